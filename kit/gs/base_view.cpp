@@ -243,16 +243,25 @@ void QvGsBaseVectorizeView::eraseAllDrawables() {
 }
 
 void QvGsBaseVectorizeView::update() {
-  updateGeometryPass();
+  if (!regenerationPass()) return;
   updateScreenPass();
 }
 
-void QvGsBaseVectorizeView::updateGeometryPass() {
+void QvGsBaseVectorizeView::updateGeometryPass() { regenerationPass(); }
+
+bool QvGsBaseVectorizeView::regenerationPass() {
+  syncFrozenLayers();
+  // Nothing to draw again: the view was only to be checked.
+  if ((flags() & kNeedsRedrawing) == 0) {
+    setNeedsRecheck(false);
+    return false;
+  }
   failed_ = 0;
   firstFailure_ = 0;
   settleModelChanges();
   attachModels();
   updateCullingVolume();
+  return true;
 }
 
 void QvGsBaseVectorizeView::updateScreenPass() {
@@ -392,18 +401,6 @@ void QvGsBaseVectorizeView::drawRoots() {
 }
 
 void QvGsBaseVectorizeView::attachModels() {
-  const bool frozenChanged = frozen_ != frozenAtLastUpdate_;
-  const std::vector<QvDbStub*> previous = std::move(frozenAtLastUpdate_);
-  frozenAtLastUpdate_ = frozen_;
-  // The layers frozen or thawed here since the last update.
-  std::vector<QvDbStub*> toggled;
-  const std::vector<QvDbStub*>* lists[] = {&frozen_, &previous};
-  if (frozenChanged)
-    for (const std::vector<QvDbStub*>* list : lists)
-      for (QvDbStub* layer : *list)
-        if ((std::find(frozen_.begin(), frozen_.end(), layer) == frozen_.end()) !=
-            (std::find(previous.begin(), previous.end(), layer) == previous.end()))
-          toggled.push_back(layer);
   // What was recorded in device coordinates for another place on the device, or in another
   // render mode, is made again.
   const QvGeTransform3d toDevice = worldToDeviceMatrix();
@@ -419,12 +416,6 @@ void QvGsBaseVectorizeView::attachModels() {
     if (model == nullptr || std::find(seen.begin(), seen.end(), model) != seen.end()) continue;
     seen.push_back(model);
     model->addViewReference(this);
-    // Whatever hung on a layer's visibility in this view is made again, and the layers frozen
-    // or thawed here are read again for it.
-    if (frozenChanged) {
-      model->invalidateViewChanges(*this, QvGsAwareness::kFrozenLayers);
-      for (QvDbStub* layer : toggled) model->markLayerInvalid(layer, viewNumber());
-    }
     model->attachView(*this);
   }
 }
@@ -486,7 +477,9 @@ void QvGsBaseVectorizeView::drawRoot(const Root& root) {
       selectRenderType(cacheModel_);
       node->update(*this, nullptr);
       node->display(*this);
+      // What the node shows now is drawn: a change marked while it was made is no change since.
       if (node->isContainer()) static_cast<QvGsContainerNode*>(node)->clearRepaintMarks();
+      node->clearChangedMark();
       return;
     }
   }
@@ -529,6 +522,10 @@ void QvGsBaseVectorizeView::drawHighlighted(const QvGiDrawable& drawable, bool w
 
 void QvGsBaseVectorizeView::beforeGeometry() {
   QvGiBaseVectorizer::beforeGeometry();
+  // Every primitive takes the vectorizer's own path; one that does not bypass the view's path
+  // (bypassesViewPath) is not routed through a model entry and model-to-eye stage of the view
+  // (refreshed at each model transform), and the view's output has no second branch.
+  QV_NOT_BUILT_NOOP("the view's model entry, model-to-eye stage and embranchment, and a layer's traits record opened for the drawing from the current model");
   if (cacheModel_ != nullptr) {
     cacheModel_->recordHighlight(*this);
     // The traits of a primitive being recorded choose its run (and device object).
@@ -542,6 +539,7 @@ void QvGsBaseVectorizeView::beforeGeometry() {
 
 void QvGsBaseVectorizeView::endViewVectorization() {
   QvGiBaseVectorizer::endViewVectorization();
+  linetyper_.setDrawContext(nullptr);
   if (cacheModel_ != nullptr) cacheModel_->clearSelectionTarget();
 }
 
@@ -565,6 +563,8 @@ QvRgb QvGsBaseVectorizeView::penColor(std::int32_t pen) {
 }
 
 bool QvGsBaseVectorizeView::isDrawAborted() const {
+  // A selection stops where its process says, at its checkpoints, not through this answer.
+  QV_NOT_BUILT_NOOP("the abort answer while selecting (the drawable done, a hit that asks to stop) and the selection told of each drawable's beginning");
   return (flags() & kNeverAborted) == 0 && QvGiBaseVectorizer::isDrawAborted();
 }
 
@@ -583,6 +583,22 @@ bool QvGsBaseVectorizeView::fillPlane(QvGeVector3d& normal) const {
 void QvGsBaseVectorizeView::resolveEffectiveTraits(const QvGiSubEntityTraitsData* parent,
                                                    QvGiSubEntityTraitsData& traits) {
   QvGiBaseVectorizer::resolveEffectiveTraits(parent, traits);
+  if ((flags() & kFixedDeviations) != 0 || renderMode_ == 0) {
+    applyLinetypeTraits(parent, traits);
+  } else {
+    // Shaded modes outside a cache recording lay no linetype.
+    traits.linetype = nullptr;
+    setFlags(flags() | kBypassViewPath);
+  }
+  if (QvCmColorWord::methodOf(traits.color) == kQvColorByPen) {
+    const std::int32_t pen = std::int32_t(traits.color & 0xFFFF);
+    traits.color = renderMode_ == 0 && pen != 0
+                       ? std::uint32_t(kQvColorByColor) << 24 | qvColorWordRgb(penColor(pen))
+                       : kQvGiForegroundColor;
+  }
+}
+
+void QvGsBaseVectorizeView::applyLinetypeTraits(const QvGiSubEntityTraitsData*, QvGiSubEntityTraitsData& traits) {
   if (renderMode_ == 0 && (flags() & kFillPlaneSet) != 0 && traits.fillType == kQvGiFillAlways) {
     // The plane's normal in world coordinates against the direction the view looks along.
     const QvGeTransform3d toWorld = modelToWorldTransform();
@@ -593,16 +609,28 @@ void QvGsBaseVectorizeView::resolveEffectiveTraits(const QvGiSubEntityTraitsData
     const bool faceOn = lengths > 0 && n.cross(eye_).length() <= 1e-10 * lengths;
     if (!faceOn) traits.fillType = kQvGiFillNever;
   }
-  if (renderMode_ != 0 || std::abs(traits.linetypeScale * context()->linetypeScale()) <= 1e-10)
+  const double drawingScale = context() != nullptr ? context()->linetypeScale() : 1.0;
+  if (std::abs(traits.linetypeScale * drawingScale) <= 1e-10) {
     traits.linetype = nullptr;
-  else
-    traits.linetypeScale *= linetypeScaleFactor_;
-  if (QvCmColorWord::methodOf(traits.color) == kQvColorByPen) {
-    const std::int32_t pen = std::int32_t(traits.color & 0xFFFF);
-    traits.color = renderMode_ == 0 && pen != 0
-                       ? std::uint32_t(kQvColorByColor) << 24 | qvColorWordRgb(penColor(pen))
-                       : kQvGiForegroundColor;
+    setFlags(flags() | kBypassViewPath);
+    return;
   }
+  traits.linetypeScale *= linetypeScaleFactor_;
+  // The linetyper's answer to the linetype at this scale and two pixels' length (the
+  // alternate scale where the pattern is too dense, continuous, the parent's or the layer's
+  // linetype instead) is not asked: it takes the linetype as it is.
+  QV_NOT_BUILT_NOOP("the linetyper's answer to the linetype and scale the view sets (alternate scale, continuous, by block, by layer)");
+  setFlags(flags() & ~kBypassViewPath);
+}
+
+bool QvGsBaseVectorizeView::bypassesViewPath() {
+  if ((flags() & kBypassViewPath) != 0) return true;
+  return (flags() & kUsesPlotStyles) != 0 && currentPlotStyle().linetype != 31;
+}
+
+void QvGsBaseVectorizeView::setFillType(std::uint32_t fillType) {
+  noteViewDependency(QvGsAwareness::kRenderMode);
+  QvGiBaseVectorizer::setFillType(fillType);
 }
 
 void QvGsBaseVectorizeView::setLineweightScale(double scale) {
@@ -628,23 +656,88 @@ void QvGsBaseVectorizeView::freezeLayer(QvDbStub* layer) {
   if (layer == nullptr) return;
   if (std::find(frozen_.begin(), frozen_.end(), layer) != frozen_.end()) return;
   frozen_.push_back(layer);
-  invalidate();
+  setNeedsRecheck(true);
 }
 
 void QvGsBaseVectorizeView::thawLayer(QvDbStub* layer) {
   const auto at = std::find(frozen_.begin(), frozen_.end(), layer);
-  if (at == frozen_.end()) return;
-  frozen_.erase(at);
-  invalidate();
+  if (at != frozen_.end()) frozen_.erase(at);
+  setNeedsRecheck(true);
 }
 
 void QvGsBaseVectorizeView::clearFrozenLayers() {
-  if (frozen_.empty()) return;
   frozen_.clear();
-  invalidate();
+  setNeedsRecheck(true);
+}
+
+void QvGsBaseVectorizeView::syncFrozenLayers() {
+  std::vector<QvDbStub*> thawed = frozenAtLastUpdate_;
+  frozenAtLastUpdate_ = frozen_;
+  {
+    // Also in a view to be redrawn anyway: its recordings of layers frozen until now hold
+    // nothing of them and must be made again. What was frozen before and still is leaves
+    // thawed; what was not is newly frozen.
+    std::vector<QvDbStub*> frozen;
+    for (auto at = frozen_.rbegin(); at != frozen_.rend(); ++at) {
+      const auto before = std::find(thawed.begin(), thawed.end(), *at);
+      if (before != thawed.end())
+        thawed.erase(before);
+      else
+        frozen.push_back(*at);
+    }
+    if (thawed.empty() && frozen.empty()) {
+      setNeedsRecheck(false);
+    } else {
+      // A view without cached roots is drawn again as well: what it draws hangs on the list.
+      invalidate();
+      std::vector<QvGsBaseModel*> seen;
+      for (const Root& root : roots_) {
+        auto* model = static_cast<QvGsBaseModel*>(static_cast<QvGsModel*>(root.model.get()));
+        if (model == nullptr || std::find(seen.begin(), seen.end(), model) != seen.end()) continue;
+        seen.push_back(model);
+        for (QvDbStub* layer : thawed) model->markLayerInvalid(layer, viewNumber());
+        for (QvDbStub* layer : frozen) model->markLayerInvalid(layer, viewNumber());
+        model->invalidateViewChanges(*this, QvGsAwareness::kFrozenLayers);
+      }
+    }
+  }
+  // The drawing's layer traits record is the default one here: the device begins the view's
+  // vectorization, which starts it afresh, right before this step.
+}
+
+bool QvGsBaseVectorizeView::isValid() const {
+  if ((flags() & (kNeedsRedrawing | kNeedsRecheck)) != 0) return false;
+  if (device_ == nullptr) return true;
+  if ((device_->flags() & QvGsBaseVectorizeDevice::kInvalid) != 0) return false;
+  const std::size_t cached = std::size_t(numCachedRoots());
+  if (cached > 0) {
+    if (cached < roots_.size()) return false;
+    const auto stale = [this] {
+      const_cast<QvGsBaseVectorizeView*>(this)->setNeedsRecheck(true);
+      return false;
+    };
+    for (const Root& root : roots_) {
+      const auto* model = static_cast<const QvGsBaseModel*>(static_cast<const QvGsModel*>(root.model.get()));
+      if (!model->viewData(viewNumber()) ||
+          (model->viewRecord(viewNumber()).changes & QvGsAwareness::kStale) != 0)
+        return stale();
+      QvSmartPtr<QvGiDrawable> holder;
+      const QvGiDrawable* drawable = rootDrawable(root, holder);
+      const QvGsNode* node = drawable != nullptr ? drawable->graphicsCache() : nullptr;
+      if (node != nullptr && node->model() == model && (node->nodeFlags() & QvGsNode::kChanged) != 0) return stale();
+    }
+  }
+  const QvGsPixelRect mine = qvGsOrdered(coveredPixelRect());
+  return std::none_of(device_->invalidRects().begin(), device_->invalidRects().end(), [&](const QvGsPixelRect& r) {
+    const QvGsPixelRect o = qvGsOrdered(r);
+    return o.xMin <= mine.xMax && mine.xMin <= o.xMax && o.yMin <= mine.yMax && mine.yMin <= o.yMax;
+  });
 }
 
 bool QvGsBaseVectorizeView::measureRoots(QvGeExtents3d& world, bool skipLayouts) const {
+  // Measured by an extents calculator of its own, not by a pass of the view's drawing into the
+  // view's accumulator behind a second conveyor output.
+  QV_NOT_BUILT_NOOP("the view's extents as a pass of its own drawing (flags 0x4000004) into its accumulator, and collectRootExtents");
   QvGiExtCalc calculator;
   calculator.setContext(context());
   QvRxClass* layout = skipLayouts ? qvFindRegisteredClass(u"AcDbLayout") : nullptr;
@@ -671,25 +764,58 @@ bool QvGsBaseVectorizeView::sceneExtents(QvGeBoundBlock3d& box) const {
 
 bool QvGsBaseVectorizeView::viewExtents(QvGeExtents3d& box) const { return measureRoots(box, true); }
 
+bool qvRayCrossingsOdd(const QvGePoint2d& point, const QvGePoint2d* contour, std::int32_t count) {
+  bool odd = false;
+  for (std::int32_t k = 0; k < count; ++k) {
+    const QvGePoint2d& a = contour[k];
+    const QvGePoint2d& b = contour[(k + 1) % count];
+    // The ray crosses the edge a-b: the edge spans the point's y (its upper end excluded, so a
+    // vertex on the ray counts once) and meets the line right of the point.
+    if ((a.y > point.y) != (b.y > point.y) && point.x < a.x + (point.y - a.y) * (b.x - a.x) / (b.y - a.y)) odd = !odd;
+  }
+  return odd;
+}
+
 bool QvGsBaseVectorizeView::isPointInViewport(const QvGePoint2d& point) const {
   if (clipCounts_.empty()) {
-    const QvGsPixelRect area = qvGsOrdered(pixelRect());
+    const QvGsPixelRect area = qvGsOrdered(roundedPixelRect());
     return area.xMin <= point.x && point.x <= area.xMax && area.yMin <= point.y && point.y <= area.yMax;
   }
   std::int32_t inside = 0;
   std::size_t at = 0;
   for (const std::int32_t count : clipCounts_) {
-    bool odd = false;
-    for (std::int32_t k = 0; k < count; ++k) {
-      const QvGePoint2d& a = clipPoints_[at + std::size_t(k)];
-      const QvGePoint2d& b = clipPoints_[at + std::size_t((k + 1) % count)];
-      // The ray from the point towards +x crosses the edge a-b.
-      if ((a.y > point.y) != (b.y > point.y) && point.x < a.x + (point.y - a.y) * (b.x - a.x) / (b.y - a.y)) odd = !odd;
-    }
-    if (odd) ++inside;
+    if (qvRayCrossingsOdd(point, clipPoints_.data() + at, count)) ++inside;
     at += std::size_t(count);
   }
   return inside % 2 == 1;
+}
+
+bool QvGsBaseVectorizeView::takeAccumulatedExtents(QvGeBoundBlock3d& box) const {
+  QvGeExtents3d gathered;
+  if (extAccum_ == nullptr || !extAccum_->extents(gathered)) return false;
+  box.setMinMax(gathered.minPoint(), gathered.maxPoint());
+  box.applyTransform(eyeToOutputTransform());
+  QvGePoint3d low, high;
+  box.getMinMaxPoints(low, high);
+  return (high.x - low.x) + (high.y - low.y) + (high.z - low.z) > 0.0;
+}
+
+void QvGsBaseVectorizeView::invalidateDrawablePath(const QvGiPathNode& path) {
+  if ((flags() & kNeedsRedrawing) != 0) return;
+  const QvGiPathNode* root = &path;
+  while (root->parent() != nullptr) root = root->parent();
+  const auto matches = [root](const Root& record) {
+    return root->drawableId() != nullptr ? record.id == root->drawableId() : record.drawable == root->drawable();
+  };
+  if (std::none_of(roots_.rbegin(), roots_.rend(), matches)) return;
+  QvSmartPtr<QvGiDrawable> opened;
+  const QvGiDrawable* drawable = path.drawable();
+  if (drawable == nullptr && path.drawableId() != nullptr && context() != nullptr)
+    drawable = context()->openDrawable(path.drawableId(), opened);
+  if (drawable == nullptr) return;
+  const QvGsNode* node = drawable->graphicsCache();
+  QvGeExtents3d box;
+  if (node != nullptr && node->extents(box)) invalidateExtents(box);
 }
 
 QvGeExtents3d qvGsEyeExtentsOf(const QvGeExtents3d& box, const QvGeTransform3d& toEye) {
@@ -769,10 +895,65 @@ QvGiDeviationTable QvGsBaseVectorizeView::deviationTable() const {
 
 // ---- Culling and the graphics cache -------------------------------------------------------
 
+namespace {
+
+// The map of a view's unit field (x and y from -1/2 to 1/2 across its effective field, the
+// camera at the centre) onto its window's place on the device.
+QvGeTransform3d unitFieldToDevice(const QvGsBaseVectorizeView& view) {
+  QvGePoint2d low, high;
+  view.deviceCorners(low, high);
+  return QvGeTransform3d::translation({(low.x + high.x) / 2, (low.y + high.y) / 2, 0}) *
+         QvGeTransform3d::scaling(high.x - low.x, high.y - low.y, 1);
+}
+
+// The unit field of a view in world coordinates.
+QvGeTransform3d unitFieldToWorld(const QvGsBaseVectorizeView& view) {
+  QvGeTransform3d frame;
+  frame.setFromFrame(view.position(), view.xAxisVector() * view.fieldWidth(), view.upVector() * view.fieldHeight(),
+                     view.eyeVector());
+  return frame;
+}
+
+}  // namespace
+
+bool QvGsBaseVectorizeView::takeSheetCulling() {
+  if (device_ == nullptr || isSheetView() || !isViewportView() || isPerspective()) return false;
+  const QvGsBaseVectorizeView* sheet = device_->sheetView();
+  if (sheet == nullptr || sheet == this || !sheet->hasCullingVolume()) return false;
+  // A world point of the sheet's field goes to its place on the device, and from there into
+  // this view's world: the sheet's volume becomes the part of this view's world the sheet shows.
+  const QvGeTransform3d carry = unitFieldToWorld(*this) * unitFieldToDevice(*this).inverted() *
+                                unitFieldToDevice(*sheet) * unitFieldToWorld(*sheet).inverted();
+  QvSmartPtr<QvGsCullingVolume> volume;
+  if (sheet->culling_->volumeKind() == QvGsCullingVolume::kFrustum)
+    volume = QvSmartPtr<QvGsCullingVolume>::adopt(new QvRxObjectImpl<QvGsFrustumCullingVolume>());
+  else
+    volume = QvSmartPtr<QvGsCullingVolume>::adopt(new QvRxObjectImpl<QvGsOrthoCullingVolume>());
+  volume->assignFrom(sheet->culling_.get());
+  volume->applyTransform(carry);
+  culling_ = volume;
+  // Exact while this view's place lies on the sheet's.
+  QvGePoint2d a1, a2, b1, b2;
+  sheet->deviceCorners(a1, a2);
+  deviceCorners(b1, b2);
+  const auto within = [](double b1, double b2, double a1, double a2) {
+    return std::min(b1, b2) >= std::min(a1, a2) && std::max(b1, b2) <= std::max(a1, a2);
+  };
+  const bool exact = within(b1.x, b2.x, a1.x, a2.x) && within(b1.y, b2.y, a1.y, a2.y);
+  setFlags(exact ? flags() | kCullingExact : flags() & ~kCullingExact);
+  return true;
+}
+
 void QvGsBaseVectorizeView::updateCullingVolume() {
+  try {
+    if (takeSheetCulling()) return;
+  } catch (const QvError&) {
+    // A sheet whose place cannot be inverted lends nothing: the view makes its own volume.
+  }
   const QvGeVector3d direction = target_ - position_;
   if (direction.length() <= 0.0 || (width_ == 0.0 && height_ == 0.0)) {
     culling_ = {};
+    setFlags(flags() & ~kCullingExact);
     return;
   }
   try {
@@ -789,10 +970,16 @@ void QvGsBaseVectorizeView::updateCullingVolume() {
       static_cast<QvGsOrthoCullingVolume&>(*culling_)
           .setFromView(position_, direction, up_, fieldWidth(), fieldHeight());
     }
+    setFlags(flags() | kCullingExact);
   } catch (const QvError&) {
     // A camera the volume cannot be set from culls nothing.
     culling_ = {};
+    setFlags(flags() & ~kCullingExact);
   }
+}
+
+void QvGsBaseVectorizeView::transformCullingVolume(const QvGeTransform3d& m) {
+  if (culling_) culling_->applyTransform(m);
 }
 
 const QvSiShape& QvGsBaseVectorizeView::queryShape(const QvGeExtents3d& extents, std::int32_t count,
@@ -860,7 +1047,7 @@ std::int32_t QvGsBaseVectorizeView::cullingClassify(const QvGsCullingPrimitive& 
 }
 
 void QvGsBaseVectorizeView::invalidateExtents(const QvGeExtents3d& box) {
-  if (!isValid() || device_ == nullptr) return;
+  if ((flags() & kNeedsRedrawing) != 0 || device_ == nullptr) return;
   const QvGePoint3d low = box.minPoint(), high = box.maxPoint();
   if (high.x < low.x || high.y < low.y || high.z < low.z) return;
   const QvGeTransform3d toDevice = worldToDeviceMatrix();

@@ -42,12 +42,14 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   static constexpr std::uint32_t kBackClipped = 0x200;
   static constexpr std::uint32_t kPerspective = 0x1000;
   static constexpr std::uint32_t kBorderVisible = 0x2000;
+  static constexpr std::uint32_t kBypassViewPath = 0x4000;
   static constexpr std::uint32_t kFixedDeviations = 0x8000;
   static constexpr std::uint32_t kNeedsRedrawing = 0x10000;
   static constexpr std::uint32_t kHidden = 0x40000;
   static constexpr std::uint32_t kHighlightedDrawing = 0x200000;
   static constexpr std::uint32_t kNeverAborted = 0x400000;
   static constexpr std::uint32_t kUsesPlotStyles = 0x800000;
+  static constexpr std::uint32_t kCullingExact = 0x1000000;
   // Projection kind of setView.
   static constexpr std::int32_t kPerspectiveProjection = 1;
 
@@ -77,6 +79,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   const QvGePoint3d& target() const { return target_; }
   const QvGeVector3d& upVector() const { return up_; }
   const QvGeVector3d& eyeVector() const { return eye_; }
+  const QvGeVector3d& xAxisVector() const { return xAxis_; }
   bool isPerspective() const { return (flags() & kPerspective) != 0; }
   double lensLength() const { return lens_; }
   // A lens length that is not a positive finite number (a damaged viewport's 0, say) keeps the
@@ -128,6 +131,24 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   void setViewportBorderProperties(std::uint32_t color, std::int32_t width);
   std::uint32_t viewportBorderColor() const { return borderColor_; }
   std::int32_t viewportBorderWidth() const { return borderWidth_; }
+  void viewportBorderProperties(std::uint32_t& color, std::int32_t& width) const {
+    color = borderColor_;
+    width = borderWidth_;
+  }
+  // The clip region's counts and points as stored (empty: none).
+  void viewportClipRegion(std::vector<std::int32_t>& counts, std::vector<QvGePoint2d>& points) const {
+    counts = clipCounts_;
+    points = clipPoints_;
+  }
+  // An interactive session's frame rate, its end and a flush of what is drawn mean nothing to
+  // a view that draws each update whole; the optional query answers no, the optional setting
+  // (an object for the view) is not taken, the empty query answers none.
+  void beginInteractivity(double /*frameRate*/) {}
+  void endInteractivity() {}
+  void flush() {}
+  bool optionalQueryA() const { return false; }
+  void optionalSettingD(QvRxObject* /*object*/) {}
+  QvRxObjectPtr emptyQuery(std::int32_t /*first*/, std::int32_t /*second*/) const { return {}; }
   void setViewportBorderVisibility(bool visible);
   bool isViewportBorderVisible() const { return (flags() & kBorderVisible) != 0; }
 
@@ -200,11 +221,17 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // The view's visual style becomes the traits' visual style (the data given is not read).
   void applyVisualStyle(const QvGiVisualStyle* style);
 
-  // Layers frozen in this view (a change invalidates it).
+  // Layers frozen in this view. Each call marks the view to be checked again; the update's
+  // reconciliation turns a real change of the list into a redraw.
   void freezeLayer(QvDbStub* layer);
   void thawLayer(QvDbStub* layer);
   void clearFrozenLayers();
   const std::vector<QvDbStub*>& frozenLayers() const { return frozen_; }
+  // The first step of each update: the frozen list against the one of the last reconciliation.
+  // Layers frozen or thawed since invalidate the view, their layer nodes' records for it and
+  // what its models recorded hanging on the frozen list; no change leaves the view to be
+  // checked no more. The drawing's layer traits record starts afresh.
+  virtual void syncFrozenLayers();
 
   // The box, in eye coordinates, of what the root drawables draw; false when they draw
   // nothing (or the view has no drawing context for drawables held by id).
@@ -281,7 +308,11 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // Validity: an invalid view tells its device the area it covers.
   void invalidate();
   void markInvalid() { setFlags(flags() | kNeedsRedrawing); }
-  bool isValid() const { return (flags() & kNeedsRedrawing) == 0; }
+  // Valid: neither to be redrawn nor checked again, on a device not to be redrawn whole, its
+  // cached roots' models holding fresh data for it (a root drawn uncached keeps the view
+  // invalid), and no rectangle of the device to repaint meeting it. A model found stale marks
+  // the view to be checked again.
+  bool isValid() const;
   bool isVisible() const { return (flags() & kHidden) == 0; }
   void hide();
   void show();
@@ -318,6 +349,8 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // valid unless the drawing was aborted.
   virtual void update();
   void updateGeometryPass();
+  // The geometry pass; false when the view needed no more than the check of its frozen list.
+  bool regenerationPass();
   void updateScreenPass();
   // Before the models are told of the view: the stale mark of each model's record of the view
   // and the changed marks of the root nodes (and a root container's children) are cleared.
@@ -399,13 +432,23 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   bool fillPlane(QvGeVector3d& normal) const override;
   // A layer is visible unless it is frozen in this view.
   bool isLayerVisible(QvDbStub* layer) const override;
-  // The base resolution, then the view's rules: in wireframe an area always filled whose
-  // plane is given is filled only when seen face on (else outlined); a linetype scale that
-  // comes to nothing (the traits' times the drawing's) and every render mode but wireframe
-  // draw continuous; a colour given by pen number becomes the pen palette's true colour in
-  // wireframe (pen 0 and the shaded modes: colour index 7).
+  // The base resolution, then the view's rules: the linetype rules below while recording into
+  // a cache or in wireframe, else continuous, bypassing the view's path; a colour given by pen
+  // number becomes the pen palette's true colour in wireframe (pen 0 and the shaded modes:
+  // colour index 7).
   void resolveEffectiveTraits(const QvGiSubEntityTraitsData* parent,
                               QvGiSubEntityTraitsData& traits) override;
+  // The linetype rules of the view: in wireframe an area always filled whose plane is given
+  // is filled only when seen face on; a linetype scale that comes to nothing (the traits'
+  // times the drawing's) draws continuous and bypasses the view's path; any other is scaled
+  // by the view's linetype scale factor (the drawing's scale is the linetyper's to apply).
+  void applyLinetypeTraits(const QvGiSubEntityTraitsData* parent, QvGiSubEntityTraitsData& traits);
+  // Whether the primitive about to be drawn skips the view's model stage and linetyper: no
+  // linetype is to be applied by the view, or the plot style in force gives a linetype of
+  // its own.
+  bool bypassesViewPath();
+  // A fill asked for depends on the render mode (an awareness bit of the graphics cache).
+  void setFillType(std::uint32_t fillType) override;
   // The pen palette's red, green and blue of pen (0 to 255; black above).
   static QvRgb penColor(std::int32_t pen);
   // The largest distance a tessellation of kind may stray at point: half a pixel of the view.
@@ -426,8 +469,16 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
 
   // The culling volume, set from the camera at each update: an ortho volume for a parallel
   // view, a frustum for a perspective one. Without one everything touches and lies inside.
+  // A viewport's view of a sheet takes the sheet view's volume instead, carried over to its
+  // own camera through the two views' places on the device.
   void updateCullingVolume();
   bool hasCullingVolume() const { return culling_.get() != nullptr; }
+  // Whether the culling volume may be trusted to hold all the view shows: set with a volume
+  // of the view's own, and for a viewport's volume carried over from the sheet when the
+  // viewport lies on the sheet.
+  bool isCullingExact() const { return (flags() & kCullingExact) != 0; }
+  // Moves the culling volume (nothing without one).
+  void transformCullingVolume(const QvGeTransform3d& m);
   bool cullingTouches(const QvGsCullingPrimitive& primitive) const;
   std::int32_t cullingClassify(const QvGsCullingPrimitive& primitive) const;
   // The shape a spatial index over world boxes is asked with for what the view may show of
@@ -440,6 +491,14 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
                               const std::int32_t* points = nullptr);
   // The device area of a box in world coordinates is repainted at the next update.
   void invalidateExtents(const QvGeExtents3d& box);
+  // The device area of the drawable at the end of path is repainted at the next update, when
+  // the path starts at one of the view's roots (matched by id, else by drawable, from the last
+  // root) and the drawable's cache node knows its extents; nothing while the view is invalid.
+  void invalidateDrawablePath(const QvGiPathNode& path);
+  // What the view's extents accumulator gathered, taken through the model-to-view stage's
+  // eye-to-output transform; false without an accumulator, with nothing gathered or for a box
+  // of no size.
+  bool takeAccumulatedExtents(QvGeBoundBlock3d& box) const;
   // The lights that are on, in world coordinates, which a container's display hands a view
   // rendering in a mode above 2; a derived view that shades uses them, this one does not.
   virtual void addPointLight(const QvGiPointLightTraitsData&) {}
@@ -516,6 +575,9 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   void fitDepth(double& zMin, double& zMax, double lower, double upper) const;
   std::int32_t numCachedRoots() const;
   void refreshCamera();
+  // The viewport's culling volume carried over from its device's sheet view; false (nothing
+  // changed) when the view is no viewport of a sheet, is perspective or the sheet has none.
+  bool takeSheetCulling();
   void turnCamera(double aboutX, double aboutUp, bool pan);
   void effectiveField(double& width, double& height) const;
   void drawRoot(const Root& root);
@@ -598,6 +660,10 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   double alternateLinetypeScaleFactor_ = 1.0;
   ViewportPart viewport_{*this};
 };
+
+// Whether a ray from point toward +x crosses an odd number of the contour's edges (the closing
+// edge from the last point to the first included): whether the point lies inside it.
+bool qvRayCrossingsOdd(const QvGePoint2d& point, const QvGePoint2d* contour, std::int32_t count);
 
 // A box taken into eye coordinates: its minimum corner through toEye, grown by each of its
 // edges that has a length, each through toEye.

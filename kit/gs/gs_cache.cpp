@@ -95,7 +95,16 @@ class ChildCollector : public QvGiBaseVectorizer {
 // notes as what the recording depends on; the deviations are the view's.
 class RecordingCalc : public QvGiExtCalc {
  public:
-  explicit RecordingCalc(QvGsBaseVectorizeView& view) : view_(view) { setContext(view.context()); }
+  // What is drawn passes into accumulator, which holds the extents (the calculator's own box
+  // stays empty).
+  RecordingCalc(QvGsBaseVectorizeView& view, QvGsExtAccum& accumulator) : view_(view), accumulator_(accumulator) {
+    setContext(view.context());
+    outputConnector().setSink(&accumulator.geometry());
+    accumulator.setDrawContext(this);
+  }
+  ~RecordingCalc() override { accumulator_.setDrawContext(nullptr); }
+  RecordingCalc(const RecordingCalc&) = delete;
+  RecordingCalc& operator=(const RecordingCalc&) = delete;
   std::uint32_t regenerationKind() const override {
     view_.noteViewDependency(QvGsAwareness::kRegenerationKind);
     return QvGiExtCalc::regenerationKind();
@@ -118,6 +127,7 @@ class RecordingCalc : public QvGiExtCalc {
 
  private:
   QvGsBaseVectorizeView& view_;
+  QvGsExtAccum& accumulator_;
 };
 
 // The layer's traits written into taker: its draw flags, what its world drawing sets and, when
@@ -467,9 +477,11 @@ void QvGsEntityNode::update(QvGsBaseVectorizeView& view, QvGsContainerNode* cont
     // and the entity is drawn uncached.
     made = model_->newRecording();
     view.setViewDependencies(0);
-    RecordingCalc calc(view);
+    QvGsExtAccum& accumulator = model_->extentsAccumulator();
+    accumulator.setExtents(QvGeExtents3d());
+    RecordingCalc calc(view, accumulator);
     calc.drawDrawable(drawable);
-    calc.extents(made->extents);
+    accumulator.extents(made->extents);
     for (QvDbStub* layer : calc.layers) {
       QvGsLayerNode* node = model_->layerNode(layer, view);
       if (node == nullptr) continue;
@@ -888,7 +900,8 @@ void QvGsContainerNode::invalidate(QvGsContainerNode*, QvGsBaseVectorizeView* vi
 // ---- The model ------------------------------------------------------------------------------
 
 QvGsBaseModel::QvGsBaseModel()
-    : materials_(QvGsMaterialCachePtr::adopt(new QvRxObjectImpl<QvGsMaterialCache>(this))) {}
+    : materials_(QvGsMaterialCachePtr::adopt(new QvRxObjectImpl<QvGsMaterialCache>(this))),
+      extAccum_(QvSmartPtr<QvGsExtAccum>::adopt(new QvRxObjectImpl<QvGsExtAccum>())) {}
 
 QvGsBaseModel::~QvGsBaseModel() {
   unlinkBranches(highlightRoots_);

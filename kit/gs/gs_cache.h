@@ -29,6 +29,7 @@
 #include "kit/gi/material_traits.h"
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/rx/memory_stream.h"
+#include "kit/gs/gs_ext_accum.h"
 #include "kit/gs/light_traits_data.h"
 #include "kit/gs/spatial_index.h"
 
@@ -623,6 +624,10 @@ class QvGsBaseModel : public QvGsModel {
   // layer has no node here.
   void markLayerInvalid(QvDbStub* layer, std::int32_t viewNumber);
   QvGsMaterialCache& materialCache() const { return *materials_; }
+  // The accumulator the geometry recorded for an entity passes into: reset before each
+  // recording, whose extents it then holds. Told a view (by whoever draws for that view's
+  // extents) it widens each primitive by half its lineweight there.
+  QvGsExtAccum& extentsAccumulator() const { return *extAccum_; }
   // Layers whose traits were found changed by the queued refreshes so far.
   std::int64_t changedLayers() const { return changedLayers_; }
   // Highlights (on) or unhighlights what path names; each node whose highlighting changes is
@@ -725,6 +730,7 @@ class QvGsBaseModel : public QvGsModel {
   std::int64_t changedLayers_ = 0;
   bool destroying_ = false;
   QvGsMaterialCachePtr materials_;
+  QvSmartPtr<QvGsExtAccum> extAccum_;
   QvGsMetafileRun* cursor_ = nullptr;
   QvGsBaseVectorizeView* recordingView_ = nullptr;
   QvGeTransform3d transform_;

@@ -26,7 +26,11 @@ void QvGsExtAccum::setDrawContext(QvGiConveyorContext* context) {
 
 double QvGsExtAccum::halfWidthAt(const QvGePoint3d& reference) {
   if (view_ == nullptr || context_ == nullptr) return 0.0;
-  const std::int32_t pixels = view_->lineweightToPixels(context_->resolvedTraits().lineweight);
+  // The lineweight codes below 0 (by layer, by block, the default) are no widths: only a
+  // drawing that leaves them unresolved meets them here, and it is not widened.
+  const std::int32_t lineweight = context_->resolvedTraits().lineweight;
+  if (lineweight < 0) return 0.0;
+  const std::int32_t pixels = view_->lineweightToPixels(lineweight);
   if (pixels <= 1) return 0.0;
   const QvGeTransform3d toDevice = const_cast<QvGsBaseVectorizeView*>(view_)->worldToDeviceMatrix();
   QvGePoint3d p = reference, q = reference + view_->upVector();

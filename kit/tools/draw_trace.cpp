@@ -72,8 +72,15 @@ class FigureCollector : public QvGiGeometrySimplifier {
   void polylineOut(std::int32_t count, const QvGePoint3d* points) override {
     add(false, count, points);
   }
+  // A polygon never filled is its closed outline, as a device draws it in wireframe.
   void polygonAsShell(std::int32_t count, const QvGePoint3d* points,
                       const QvGeVector3d*) override {
+    if (count > 1 && renderMode() == 0 && fillType() == kQvGiFillNever) {
+      std::vector<QvGePoint3d> ring(points, points + count);
+      ring.push_back(points[0]);
+      add(false, count + 1, ring.data());
+      return;
+    }
     add(count >= 3, count, points);
   }
   // A filled face is one polygon, as a device fills it, not the triangles it is cut into.

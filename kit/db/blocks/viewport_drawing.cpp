@@ -15,7 +15,6 @@
 #include "kit/gi/viewport_traits.h"
 #include "kit/gi/world_draw.h"
 #include "kit/rx/class_registration.h"
-#include "kit/rx/raise.h"
 
 namespace {
 
@@ -80,14 +79,9 @@ bool QvDbViewport::drawWorld(QvGiWorldDraw* draw) const {
   traits.setFillType(2);
   const QvGePoint3d c = borderCenter();
   const double w = borderWidth() / 2, h = borderHeight() / 2;
-  // An outline (fill type 2) round the four corners.
+  // One polygon of the four corners, never filled: an outline round what the viewport shows.
   const QvGePoint3d corners[4] = {{c.x - w, c.y - h, 0}, {c.x - w, c.y + h, 0}, {c.x + w, c.y + h, 0}, {c.x + w, c.y - h, 0}};
-  // Drawn as a closed polyline of the four corners: the bitmap device fills a polygon of fill
-  // type 2 (its simplifier turns every polygon into a filled shell), which hides what the
-  // viewport shows.
-  QV_NOT_BUILT_NOOP("the border as one polygon of the four corners, once an unfilled polygon is outlined by every device");
-  const QvGePoint3d outline[5] = {corners[0], corners[1], corners[2], corners[3], corners[0]};
-  draw->geometry().drawPolyline(5, outline);
+  draw->geometry().drawPolygon(4, corners);
   return true;
 }
 

@@ -193,6 +193,17 @@ void QvGsBitmapVectorizeView::RasterSink::polylineOut(std::int32_t count, const 
   for (std::int32_t i = 1; i < count; ++i) segment(points[i - 1], points[i], color, width);
 }
 
+void QvGsBitmapVectorizeView::RasterSink::polygonAsShell(std::int32_t count, const QvGePoint3d* points,
+                                                         const QvGeVector3d* normal) {
+  if (renderMode() == 0 && drawContext() != nullptr && count > 1 && fillType() == kQvGiFillNever) {
+    std::vector<QvGePoint3d> ring(points, points + count);
+    ring.push_back(points[0]);
+    polylineOut(count + 1, ring.data());
+    return;
+  }
+  QvGiGeometrySimplifier::polygonAsShell(count, points, normal);
+}
+
 void QvGsBitmapVectorizeView::RasterSink::triangleOut(const std::int32_t* indices, const QvGeVector3d*) {
   QvGePoint2d corners[3];
   std::uint32_t colors[3];

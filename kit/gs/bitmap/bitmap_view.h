@@ -61,6 +61,9 @@ class QvGsBitmapVectorizeView : public QvGsBaseVectorizeView, public QvGsPropert
    public:
     explicit RasterSink(QvGsBitmapVectorizeView& view) : view_(view) {}
     void polylineOut(std::int32_t count, const QvGePoint3d* points) override;
+    // In wireframe a polygon whose traits say it is never filled is drawn as its closed
+    // outline; any other is filled.
+    void polygonAsShell(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d* normal) override;
     // Flat in the colour in force; with true colours at the vertices, shaded between them;
     // within a raster image, textured by the image.
     void triangleOut(const std::int32_t* indices, const QvGeVector3d* normal) override;

@@ -1301,7 +1301,8 @@ TEST_F(GsCacheTest, ACachedRootIsDrawnInItsModelsRenderModeAndTypeWithTheCacheFl
   EXPECT_EQ(direct.type, 0) << "the device's default";
   EXPECT_EQ(direct.flags & cacheFlags, 0u);
   EXPECT_EQ(view->renderMode(), 0);
-  EXPECT_TRUE(view->isValid()) << "the mode set back leaves the view drawn";
+  EXPECT_EQ(view->flags() & QvGsBaseVectorizeView::kNeedsRedrawing, 0u) << "the mode set back leaves the view drawn";
+  EXPECT_FALSE(view->isValid()) << "a root drawn uncached may have changed unseen";
   model->setRenderModeOverride(7);
   model->onModified(byKind, &block);
   redraw();
@@ -1309,4 +1310,130 @@ TEST_F(GsCacheTest, ACachedRootIsDrawnInItsModelsRenderModeAndTypeWithTheCacheFl
   model->invalidateView(*view);
   EXPECT_FALSE(view->modelsHaveViewData());
   view->outputConnector().setSink(nullptr);
+}
+
+// The extents of a recording are what passed into the model's accumulator: its own box, grown
+// by half the entity's lineweight on a view the accumulator is told.
+TEST_F(GsCacheTest, ARecordingsExtentsComeFromTheModelsAccumulator) {
+  CachedLine thick(1, 1);
+  thick.world = [](QvGiWorldDraw& draw) {
+    draw.subEntityTraits().setLineweight(40);  // 40 pixels: 4 drawing units here, 2 either side
+    const QvGePoint3d points[2] = {{1, 1, 0}, {2, 1, 0}};
+    draw.geometry().drawPolyline(2, points);
+  };
+  block.entities = {&thick};
+  view->addDrawable(&block, newModel().get());
+  const auto nodeBox = [&] {
+    QvGeExtents3d box;
+    EXPECT_NE(thick.cache, nullptr);
+    if (thick.cache != nullptr) EXPECT_TRUE(thick.cache->extents(box));
+    return box;
+  };
+  device->update(nullptr);
+  EXPECT_EQ(nodeBox().minPoint(), QvGePoint3d(1, 1, 0));
+  EXPECT_EQ(nodeBox().maxPoint(), QvGePoint3d(2, 1, 0));
+  QvGeExtents3d held;
+  ASSERT_TRUE(model->extentsAccumulator().extents(held));
+  EXPECT_EQ(held.maxPoint(), QvGePoint3d(2, 1, 0)) << "the accumulator keeps the last recording's box";
+
+  model->extentsAccumulator().setView(view.get());
+  model->onModified(thick, &block);
+  redraw();
+  EXPECT_EQ(nodeBox().minPoint(), QvGePoint3d(-1, -1, -2));
+  EXPECT_EQ(nodeBox().maxPoint(), QvGePoint3d(4, 3, 2));
+  model->extentsAccumulator().setView(nullptr);
+  view->eraseAllDrawables();
+  model = {};  // its nodes go before the entity they point at
+}
+
+// The path of a cached entity under a root has the entity's area repainted at the next update;
+// a path from no root of the view, or a view already invalid, repaints nothing.
+TEST_F(GsCacheTest, ADrawablesPathHasItsAreaRepainted) {
+  module.partial = true;  // a device that keeps the rectangles to repaint
+  view->eraseAllDrawables();
+  view = {};
+  device = module.createDevice();
+  device->setDrawContext(&context);
+  device->onSizePixels({0, 0, 100, 100});
+  view = addedView();
+  view->setView({5, 5, 10}, {5, 5, 0}, {0, 1, 0}, 10, 10);
+  block.entities = {&a, &b};
+  view->addDrawable(&block, newModel().get());
+  device->update(nullptr);
+  ASSERT_TRUE(device->invalidRects().empty());
+  const PathTo root(&block), entity(&b, &root), stray(&b, nullptr), strayRoot(&other), strayEntity(&b, &strayRoot);
+  view->invalidateDrawablePath(strayEntity);
+  EXPECT_TRUE(device->invalidRects().empty()) << "no root of the view";
+  view->invalidateDrawablePath(entity);
+  ASSERT_EQ(device->invalidRects().size(), 1u);
+  // b runs from (2, 2) to (3, 2): ten pixels a unit about the target (5, 5).
+  const QvGsPixelRect area = qvGsOrdered(device->invalidRects()[0]);
+  EXPECT_LE(area.xMin, 20);
+  EXPECT_GE(area.xMax, 30);
+  EXPECT_LT(area.xMax - area.xMin, 20) << "b's area, not the view's";
+  device->update(nullptr);
+  view->invalidate();
+  const std::size_t before = device->invalidRects().size();
+  view->invalidateDrawablePath(entity);
+  EXPECT_EQ(device->invalidRects().size(), before) << "an invalid view repaints all anyway";
+  (void)stray;
+}
+
+// Freezing and thawing only mark the view to be checked; the update draws it again when the
+// frozen list really changed (also without cached roots), and otherwise just clears the mark.
+TEST_F(GsCacheTest, TheFrozenListIsReconciledAtTheUpdate) {
+  view->addDrawable(&a);
+  device->update(nullptr);
+  ASSERT_EQ(a.drawings, 1);
+  QvDbStub* const layer = reinterpret_cast<QvDbStub*>(0x10);
+  const std::uint32_t both = QvGsBaseVectorizeView::kNeedsRedrawing | QvGsBaseVectorizeView::kNeedsRecheck;
+  view->freezeLayer(nullptr);
+  EXPECT_EQ(view->flags() & both, 0u) << "no layer, nothing";
+  view->freezeLayer(layer);
+  view->freezeLayer(layer);
+  EXPECT_EQ(view->frozenLayers().size(), 1u);
+  EXPECT_EQ(view->flags() & both, QvGsBaseVectorizeView::kNeedsRecheck) << "checked again, not redrawn yet";
+  EXPECT_FALSE(view->isValid());
+  device->update(nullptr);
+  EXPECT_EQ(a.drawings, 2) << "a real change draws the view again";
+  EXPECT_EQ(view->flags() & both, 0u);
+  view->thawLayer(layer);
+  view->freezeLayer(layer);
+  device->update(nullptr);
+  EXPECT_EQ(a.drawings, 2) << "thawed and frozen again: the list is what it was";
+  EXPECT_EQ(view->flags() & both, 0u);
+  view->thawLayer(reinterpret_cast<QvDbStub*>(0x20));
+  EXPECT_EQ(view->flags() & both, QvGsBaseVectorizeView::kNeedsRecheck) << "thawing a layer not frozen checks too";
+  device->update(nullptr);
+  EXPECT_EQ(a.drawings, 2);
+}
+
+// A view is valid only while its device has nothing to repaint in it, its cached roots' model
+// holds fresh data for it and no root is drawn uncached; a stale model marks it to be checked.
+TEST_F(GsCacheTest, AViewIsValidWhileNothingItShowsWaitsToBeDrawn) {
+  module.partial = true;
+  view = {};
+  device = module.createDevice();
+  device->setDrawContext(&context);
+  device->onSizePixels({0, 0, 100, 100});
+  view = addedView();
+  view->setView({5, 5, 10}, {5, 5, 0}, {0, 1, 0}, 10, 10);
+  view->setViewport({0, 0}, {0.5, 1});  // the left half of the device
+  block.entities = {&a};
+  view->addDrawable(&block, newModel().get());
+  device->update(nullptr);
+  ASSERT_TRUE(view->isValid());
+  device->invalidateRect({70, 10, 90, 20});
+  EXPECT_TRUE(view->isValid()) << "a rectangle to repaint off the view";
+  device->invalidateRect({40, 10, 60, 20});
+  EXPECT_FALSE(view->isValid()) << "one reaching into it";
+  device->update(nullptr);
+  ASSERT_TRUE(view->isValid());
+  model->invalidateKind(2);  // the model's data for the view goes stale
+  EXPECT_FALSE(view->isValid());
+  EXPECT_NE(view->flags() & QvGsBaseVectorizeView::kNeedsRecheck, 0u);
+  device->update(nullptr);
+  view->addDrawable(&b);
+  device->update(nullptr);
+  EXPECT_FALSE(view->isValid()) << "a root drawn uncached";
 }

@@ -31,10 +31,12 @@ class GsContext : public TestContext {
   bool isDrawAborted() const override { return aborted; }
   std::int32_t viewportCircleZoomPercent(QvDbStub*) const override { return circleZoom; }
   std::uint32_t plotStyleMode() const override { return plotStyles; }
-  // Plot styles whose screening tells what they were filled for: the colour index, or 200.
+  // Plot styles whose screening tells what they were filled for: the colour index, or 200
+  // (that one with a linetype of its own, 4).
   void plotStyleByNameId(QvGiPlotStyleRecord& record, QvDbStub*) const override {
     record = {};
     record.screening = 200;
+    record.linetype = 4;
     ++styleFills;
   }
   void plotStyleByColorIndex(QvGiPlotStyleRecord& record, std::int16_t index) const override {

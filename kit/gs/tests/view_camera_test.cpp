@@ -337,6 +337,35 @@ TEST_F(ViewCameraTest, TheDepthRangeComesFromTheAccumulatedExtents) {
   view.setExtentsAccumulator(nullptr);
 }
 
+// The accumulated extents are taken through the eye-to-output transform; a box of no size, or
+// none, is no answer.
+TEST_F(ViewCameraTest, TheAccumulatedExtentsAreTakenWhenTheyHaveASize) {
+  QvRxObjectImpl<QvGsBaseVectorizeView> view;
+  view.setViewportRect({0, 0, 100, 100});
+  view.setView({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, 10, 10);
+  view.beginViewVectorization();
+  QvGeBoundBlock3d box;
+  EXPECT_FALSE(view.takeAccumulatedExtents(box)) << "no accumulator";
+  QvGiExtAccum accumulator;
+  view.setExtentsAccumulator(&accumulator);
+  EXPECT_FALSE(view.takeAccumulatedExtents(box)) << "nothing gathered";
+  const QvGePoint3d dot[1] = {{1, 1, 0}};
+  accumulator.geometry().onPolyline(1, dot, nullptr, nullptr, -1);
+  EXPECT_FALSE(view.takeAccumulatedExtents(box)) << "a point has no size";
+  const QvGePoint3d line[2] = {{1, 1, 0}, {3, 2, 0}};
+  accumulator.geometry().onPolyline(2, line, nullptr, nullptr, -1);
+  ASSERT_TRUE(view.takeAccumulatedExtents(box));
+  QvGeBoundBlock3d expected({1, 1, 0}, {3, 2, 0});
+  expected.applyTransform(view.eyeToOutputTransform());
+  QvGePoint3d low, high, expectedLow, expectedHigh;
+  box.getMinMaxPoints(low, high);
+  expected.getMinMaxPoints(expectedLow, expectedHigh);
+  EXPECT_TRUE(low == expectedLow && high == expectedHigh);
+  EXPECT_FALSE(low == QvGePoint3d(1, 1, 0)) << "taken into the output's coordinates";
+  view.setExtentsAccumulator(nullptr);
+  view.endViewVectorization();
+}
+
 // At the start of a vectorization a view with cached roots fixes its deviations to powers of
 // two, and the view takes the drawing context's plot style mode.
 TEST_F(ViewCameraTest, VectorizationFixesDeviationsAndTakesThePlotStyleMode) {

@@ -97,3 +97,64 @@ TEST_F(ViewDeviceAreaTest, QueryShapesFollowTheFieldThePointsAndTheClippingPlane
   view.setView({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, 10, 10, QvGsBaseVectorizeView::kPerspectiveProjection);
   EXPECT_EQ(&view.queryShape(all), &QvSi::overallSpace()) << "a perspective view";
 }
+
+// A point is in the view within the window's rounded corners, not the whole device rectangle
+// the window lies in; with a clip region, inside an odd number of its contours.
+TEST_F(ViewDeviceAreaTest, APointIsInTheViewByItsWindowOrItsClipRegionsContours) {
+  QvGsViewPtr view = addedView();
+  view->setViewport({0.1, 0.2}, {0.6, 0.9});  // device 10..60 by 20..90
+  const struct {
+    QvGePoint2d point;
+    bool inside;
+  } unclipped[] = {{{10, 20}, true}, {{60, 90}, true}, {{80, 50}, false}, {{9.5, 50}, false}};
+  for (const auto& c : unclipped) EXPECT_EQ(view->isPointInViewport(c.point), c.inside) << c.point.x;
+  // A square with a square hole in it.
+  const std::int32_t counts[] = {4, 4};
+  const QvGePoint2d points[] = {{0, 0}, {40, 0}, {40, 40}, {0, 40}, {10, 10}, {30, 10}, {30, 30}, {10, 30}};
+  view->setViewportClipRegion(2, counts, points);
+  const struct {
+    QvGePoint2d point;
+    bool inside;
+  } clipped[] = {{{5, 5}, true}, {{20, 20}, false}, {{35, 20}, true}, {{80, 50}, false}};
+  for (const auto& c : clipped) EXPECT_EQ(view->isPointInViewport(c.point), c.inside) << c.point.x;
+  EXPECT_TRUE(qvRayCrossingsOdd({12, 25}, points + 4, 4));
+  EXPECT_FALSE(qvRayCrossingsOdd({12, 25}, points + 4, 3)) << "the closing edge closes the triangle below it";
+  EXPECT_TRUE(qvRayCrossingsOdd({25, 15}, points + 4, 3));
+}
+
+// A viewport's view of a sheet culls by the sheet view's volume carried to its own camera:
+// what lies on the sheet touches (though outside the viewport's field), what lies off it does
+// not; the volume is exact while the viewport lies on the sheet.
+TEST_F(ViewDeviceAreaTest, AViewportsCullingVolumeIsTheSheetsCarriedToItsCamera) {
+  QvGsClientViewInfo sheetInfo, viewportInfo;
+  sheetInfo.words[3] = 0x2;
+  viewportInfo.words[3] = 0x1;
+  QvGsViewPtr sheet = device->createView(&sheetInfo);
+  device->addView(sheet.get());
+  sheet->setViewportRectPixels(device->deviceRect());
+  sheet->setView({50, 50, 10}, {50, 50, 0}, {0, 1, 0}, 100, 100);
+  QvGsViewPtr viewport = device->createView(&viewportInfo);
+  device->addView(viewport.get());
+  viewport->setViewportRectPixels(device->deviceRect());
+  viewport->setViewport({0.2, 0.2}, {0.6, 0.6});  // 40 pixels showing a field of 10
+  viewport->setView({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, 10, 10);
+  ASSERT_TRUE(viewport->hasCullingVolume());
+  EXPECT_TRUE(viewport->isCullingExact());
+  // The sheet's device 0..100 is the viewport's world -10..15 on both axes.
+  const auto touches = [&](double x, double y) {
+    return viewport->cullingTouches(QvGsCullingBBox(QvGeExtents3d({x - 0.5, y - 0.5, 0}, {x + 0.5, y + 0.5, 0})));
+  };
+  EXPECT_TRUE(touches(0, 0));
+  EXPECT_TRUE(touches(12, -8)) << "off the viewport's field, on the sheet";
+  EXPECT_FALSE(touches(20, 0));
+  EXPECT_FALSE(touches(0, -12));
+  viewport->setViewport({0.8, 0.8}, {1.2, 1.2});
+  EXPECT_FALSE(viewport->isCullingExact()) << "reaching off the sheet";
+  // A view of its own makes its own volume, which is exact.
+  QvGsViewPtr plain = addedView();
+  plain->setView({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, 10, 10);
+  EXPECT_TRUE(plain->isCullingExact());
+  EXPECT_FALSE(plain->cullingTouches(QvGsCullingBBox(QvGeExtents3d({12, -8, 0}, {13, -7, 0}))));
+  plain->transformCullingVolume(QvGeTransform3d::translation({10, -10, 0}));
+  EXPECT_TRUE(plain->cullingTouches(QvGsCullingBBox(QvGeExtents3d({12, -8, 0}, {13, -7, 0}))));
+}

@@ -30,14 +30,14 @@ TEST_F(ViewLineweightTest, LineweightsAreScaledOrLookedUpByStandardIndex) {
 // The same scale again changes nothing; a scale given while a table is set drops the table.
 TEST_F(ViewLineweightTest, ANewScaleDropsTheTableAndInvalidates) {
   QvGsViewPtr view = addedView();
-  view->update();
+  device->update(nullptr);
   ASSERT_TRUE(view->isValid());
   view->setLineweightScale(1.0);
   EXPECT_TRUE(view->isValid());
   const std::uint8_t widths[] = {7, 7};
   view->setLineweightTable(2, widths);
   EXPECT_FALSE(view->isValid());
-  view->update();
+  device->update(nullptr);
   view->setLineweightScale(1.0);
   EXPECT_FALSE(view->isValid());
   EXPECT_EQ(view->lineweightToPixels(40), 40);
@@ -80,4 +80,55 @@ TEST_F(ViewLineweightTest, ThePlotStyleFollowsTheTraitsAndIsFilledOnlyWhenItChan
 
   view->setRenderMode(2);
   EXPECT_EQ(view->currentPlotStyle(), defaults) << "only wireframe draws with plot styles";
+}
+
+// The linetype the view leaves on the effective traits and whether the primitive bypasses the
+// view's path: scaled by the view's factor in wireframe or while recording into a cache;
+// continuous and bypassing for a scale that comes to nothing or a shaded mode outside a cache;
+// a plot style with a linetype of its own bypasses as well.
+TEST_F(ViewLineweightTest, LinetypesFollowTheRenderModeTheScaleAndThePlotStyle) {
+  QvGsViewPtr view = addedView();
+  view->setDrawContext(&context);
+  view->setLinetypeScaleFactor(2.0);
+  QvDbStub* const dashed = reinterpret_cast<QvDbStub*>(0x40);
+  const struct {
+    std::int32_t mode;
+    bool recording;
+    double scale;
+    bool kept;
+    double scaled;
+  } cases[] = {
+      {0, false, 1.5, true, 3.0},
+      {0, false, 0.0, false, 0.0},
+      {3, false, 1.5, false, 0.0},
+      {3, true, 1.5, true, 3.0},
+  };
+  for (const auto& c : cases) {
+    view->setRenderMode(c.mode);
+    const std::uint32_t base = view->flags() & ~QvGsBaseVectorizeView::kFixedDeviations;
+    view->setFlags(c.recording ? base | QvGsBaseVectorizeView::kFixedDeviations : base);
+    view->setLinetype(dashed);
+    view->setLinetypeScale(c.scale);
+    view->setLinetypeScale(c.scale + 1);  // the traits change, so they are resolved again
+    view->setLinetypeScale(c.scale);
+    const QvGiSubEntityTraitsData& traits = view->resolvedTraits();
+    EXPECT_EQ(traits.linetype, c.kept ? dashed : nullptr) << c.mode << ' ' << c.scale;
+    if (c.kept) EXPECT_DOUBLE_EQ(traits.linetypeScale, c.scaled) << c.mode;
+    EXPECT_EQ(view->bypassesViewPath(), !c.kept) << c.mode << ' ' << c.scale;
+  }
+  view->setFlags(view->flags() & ~QvGsBaseVectorizeView::kFixedDeviations);
+  view->setRenderMode(0);
+  view->setLinetypeScale(1.0);
+  ASSERT_FALSE(view->bypassesViewPath());
+  context.plotStyles = 2;
+  view->setFlags(view->flags() | QvGsBaseVectorizeView::kUsesPlotStyles);
+  int tag = 0;
+  view->setPlotStyleName(kQvGiPlotStyleByName, testId(tag));
+  EXPECT_TRUE(view->bypassesViewPath()) << "the plot style's own linetype";
+  context.plotStyles = 0;
+  EXPECT_FALSE(view->bypassesViewPath()) << "the default style keeps the object's";
+  // Asking for a fill makes the drawing depend on the render mode.
+  view->setViewDependencies(0);
+  view->setFillType(kQvGiFillAlways);
+  EXPECT_NE(view->viewDependencies() & QvGsAwareness::kRenderMode, 0u);
 }

@@ -251,6 +251,17 @@ TEST_F(ViewViewportTest, TheWindowAndTheClipRegionTravelInTheirPixelAndPointForm
   view->viewportClipRegionPixels(gotCounts, gotPoints);
   EXPECT_EQ(gotCounts, (std::vector<std::int32_t>{3, 4}));
   EXPECT_EQ(gotPoints, (std::vector<std::int32_t>(points, points + 14)));
+  std::vector<QvGePoint2d> gotPointForms;
+  view->viewportClipRegion(gotCounts, gotPointForms);
+  EXPECT_EQ(gotCounts, (std::vector<std::int32_t>{3, 4}));
+  ASSERT_EQ(gotPointForms.size(), 7u);
+  EXPECT_TRUE(gotPointForms[6] == QvGePoint2d(20, 30));
+  view->setViewportBorderProperties(0x00FF8000, 3);
+  std::uint32_t color = 0;
+  std::int32_t width = 0;
+  view->viewportBorderProperties(color, width);
+  EXPECT_EQ(color, 0x00FF8000u);
+  EXPECT_EQ(width, 3);
   const std::int32_t bad = -1;
   EXPECT_EQ(qvCodeThrownBy([&] { view->setViewportClipRegionPixels(1, &bad, points); }), eQvInvalidInput);
   EXPECT_EQ(view->viewportRectPixels().xMax, device->deviceRect().xMax);

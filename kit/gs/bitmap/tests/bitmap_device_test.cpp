@@ -604,7 +604,8 @@ TEST_F(BitmapDeviceTest, AViewMarkedNeverAbortedDrawsWhateverTheContextAsks) {
   view->update();
   view->endViewVectorization();
   EXPECT_EQ(inked().count({4, 2}), 1u);
-  EXPECT_TRUE(view->isValid());
+  // Drawn whole (its device, never updated, still waits to be drawn as a whole).
+  EXPECT_EQ(view->flags() & (QvGsBaseVectorizeView::kNeedsRedrawing | QvGsBaseVectorizeView::kNeedsRecheck), 0u);
   view->eraseAllDrawables();
   device->setDrawContext(&context);
 }
@@ -818,3 +819,27 @@ TEST_F(BitmapDeviceTest, SelfDrawingObjectsPaintTheirVisiblePart) {
 }
 
 }  // namespace
+
+// A polygon never filled is its outline in wireframe (a viewport's border, a sheet's edge):
+// its middle stays the background; the same polygon always filled is inked through.
+TEST_F(BitmapDeviceTest, APolygonNeverFilledIsOutlinedInWireframe) {
+  QvGsViewPtr view = worldView(20, 20);
+  std::uint32_t fill = kQvGiFillNever;
+  square.setTraits = [&fill](QvGiSubEntityTraits& traits) { traits.setFillType(fill); };
+  square.world = [](QvGiWorldDraw& draw) {
+    const QvGePoint3d corners[4] = {{2, 2, 0}, {2, 12, 0}, {12, 12, 0}, {12, 2, 0}};
+    draw.geometry().drawPolygon(4, corners);
+  };
+  view->addDrawable(&square);
+  device->update(nullptr);
+  Pixels written = inked();
+  EXPECT_EQ(written.count({7, 7}), 0u) << "the middle is left as it was";
+  for (const std::pair<int, int> edge : {std::pair{7, 2}, {7, 12}, {2, 7}, {12, 7}})
+    EXPECT_EQ(written.count(edge), 1u) << edge.first << ',' << edge.second;
+  fill = kQvGiFillAlways;
+  view->invalidate();
+  device->update(nullptr);
+  written = inked();
+  EXPECT_EQ(written.count({7, 7}), 1u);
+  view->eraseAllDrawables();
+}

@@ -750,6 +750,7 @@ TEST_F(LayoutViewsTest, AViewportDrawsItsBorderAndHandsOverItsLooks) {
   };
   const std::vector<std::string> lines = outlines(drawn());
   ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("polygon", 0), 0u) << "one polygon, never filled: " << lines[0];
   EXPECT_NE(lines[0].find(RecordingDraw::list(4, std::vector<QvGePoint3d>{{3, 4, 0}, {3, 6, 0}, {7, 6, 0}, {7, 4, 0}}.data())),
             std::string::npos)
       << lines[0];
