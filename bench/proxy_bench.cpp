@@ -1,7 +1,8 @@
 // Proxy graphics: the explode of a drawing's custom-class entities against opening it, in
 // the same run, and the triangulation of one convex shell face of 500 and of 2,000 vertices
 // (median times). Exits 1 when the explode takes longer than the open, or the larger face
-// more than 20 times the smaller one's time.
+// more than 8 times the smaller one's time: a triangulation linear in the corners takes 4
+// times as long for 4 times the corners, a quadratic one 16 times.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -98,6 +99,6 @@ int main(int argc, char** argv) {
   hctTerm();
   const double small = triangulate(500), large = triangulate(2000);
   std::printf("convex face: 500 vertices %.3f ms, 2000 vertices %.3f ms (%.1f times)\n", small, large, large / small);
-  if (large > 20 * small) status = 1;
+  if (large > 8 * small) status = 1;
   return status;
 }

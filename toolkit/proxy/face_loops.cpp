@@ -297,7 +297,38 @@ void hctBridgeHoles(HctFaceLoop* first) {
   }
 }
 
+namespace {
+
+// Whether the ring is a convex polygon turning right at every corner and going round once
+// (its edges' x direction changes sign at most twice): every corner is then an ear, and a
+// corner clipped from it leaves another such polygon.
+bool isConvexOnce(const HctFaceLoop* loop) {
+  const HctFaceNode* v = loop->first;
+  int changes = 0, lastSign = 0;
+  for (uint32_t i = 0; i < loop->count; ++i, v = v->next) {
+    if (turnAt(loop, v) != kRight) return false;
+    const double dx = pointOf(loop, v->next).x - pointOf(loop, v).x;
+    const int sign = dx > 0 ? 1 : dx < 0 ? -1 : 0;
+    if (sign == 0) continue;
+    if (lastSign != 0 && sign != lastSign) ++changes;
+    lastSign = sign;
+  }
+  // The change from the last edge back to the first closes the count.
+  v = loop->first;
+  for (uint32_t i = 0; i < loop->count; ++i, v = v->next) {
+    const double dx = pointOf(loop, v->next).x - pointOf(loop, v).x;
+    if (dx == 0) continue;
+    if ((dx > 0 ? 1 : -1) != lastSign) ++changes;
+    break;
+  }
+  return changes <= 2;
+}
+
+}  // namespace
+
 void hctEarClip(HctFaceLoop* first) {
+  // A convex ring needs no search for its ears: clipping stays linear in its corners.
+  const bool convex = isConvexOnce(first);
   const uint64_t limit = uint64_t{first->count} * first->count;
   uint64_t steps = 0;
   while (first->count > 3) {
@@ -307,7 +338,7 @@ void hctEarClip(HctFaceLoop* first) {
       if (++moves >= first->count || ++steps > limit) return;
     }
     HctFaceNode* a = first->first;
-    if (!isEar(first, a)) {
+    if (!convex && !isEar(first, a)) {
       first->first = a->next;
       if (++steps > limit) return;
       continue;

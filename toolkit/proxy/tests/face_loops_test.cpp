@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -145,3 +146,45 @@ TEST(FaceLoops, PointInLoopCountsTheBoundaryAsInside) {
 }
 
 }  // namespace
+
+// The triangles of a ring as their corner indices, in the order made.
+std::vector<std::vector<uint32_t>> trianglesOf(const HctFaceLoop* result) {
+  std::vector<std::vector<uint32_t>> triangles;
+  for (const HctFaceLoop* loop = result; loop; loop = loop->next) {
+    std::vector<uint32_t> corners;
+    const HctFaceNode* n = loop->first;
+    for (uint32_t k = 0; k < loop->count; ++k, n = n->next) corners.push_back(n->index);
+    triangles.push_back(corners);
+  }
+  return triangles;
+}
+
+// A convex ring is clipped corner after corner from its first point without a search for its
+// ears; a ring turning one way but going round twice (a five-pointed star) is no convex ring.
+TEST(FaceLoops, ConvexRingsBecomeAFanAndStarsAreSearched) {
+  const auto ring = [](int n, int step) {
+    std::vector<HctPoint2d> points;
+    for (int i = 0; i < n; ++i) {
+      const double a = -2 * std::numbers::pi * step * i / n;
+      points.push_back({10 * std::cos(a), 10 * std::sin(a)});
+    }
+    return points;
+  };
+  const std::vector<uint32_t> indices = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  const std::vector<HctPoint2d> convex = ring(12, 1);
+  HctFaceLoop* fan = hctTriangulateFace(hctNewFaceLoop(convex.data(), indices.data(), nullptr, 12, 0), 0);
+  const auto triangles = trianglesOf(fan);
+  ASSERT_EQ(triangles.size(), 10u);
+  for (const auto& triangle : triangles) {
+    ASSERT_EQ(triangle.size(), 3u);
+    EXPECT_TRUE(triangle[0] == 0 || triangle[1] == 0 || triangle[2] == 0);
+  }
+  hctFreeFaceLoops(fan);
+  const std::vector<HctPoint2d> star = ring(5, 2);
+  HctFaceLoop* searched = hctTriangulateFace(hctNewFaceLoop(star.data(), indices.data(), nullptr, 5, 0), 0);
+  const auto pieces = trianglesOf(searched);
+  EXPECT_TRUE(std::any_of(pieces.begin(), pieces.end(), [](const std::vector<uint32_t>& t) {
+    return std::find(t.begin(), t.end(), 0u) == t.end();
+  }));  // a fan from the first point would cover the star's middle twice
+  hctFreeFaceLoops(searched);
+}
