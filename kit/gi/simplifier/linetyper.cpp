@@ -96,6 +96,15 @@ void QvGiLinetyper::dashChain(std::int32_t count, const QvGePoint3d* points,
     return destination_->onPolyline(count, points, normal, extrusion, -1);
   }
   const QvGePolyline3d curve(count, points);
+  std::optional<CurveWidthEvaluator> chainWidth;
+  if (chainBand_) width_ = &chainWidth.emplace(chainWidth_, curve, chainTransform_, &planeNormal_);
+  struct Thin {
+    QvGiLinetyper& linetyper;
+    bool chain;
+    ~Thin() {
+      if (chain) linetyper.width_ = nullptr;
+    }
+  } thin{*this, chainBand_};
   const bool drawn = applier_.dashCurve(curve, *this, closingMode);
   if (!drawn) {
     const std::int32_t dots = closingMode == QvGiLinetypeApplier::kOpen ? count : 1;
@@ -128,8 +137,8 @@ void QvGiLinetyper::putDot(double param) {
   }
   std::size_t segment = 0;
   const QvGePoint3d point = pointAt(param, segment);
-  if (band_.kind == Band::kNone) return destination_->onPolyline(1, &point, normal_, extrusion_, -1);
-  const QvGeVector3d e = bandOffset(param, segment, point);
+  if (width_ == nullptr) return destination_->onPolyline(1, &point, normal_, extrusion_, -1);
+  const QvGeVector3d e = bandOffset(param, point);
   const QvGePoint3d bar[2] = {point + e, point - e};
   destination_->onPolyline(2, bar, normal_, extrusion_, -1);
 }
@@ -148,42 +157,11 @@ void QvGiLinetyper::putDash(double from, double to) {
   }
   piece_.push_back(end);
   pieceAlong_.push_back(to);
-  if (band_.kind != Band::kNone) return wideDashOut();
+  if (width_ != nullptr) return wideDashOut();
   destination_->onPolyline(std::int32_t(piece_.size()), piece_.data(), normal_, extrusion_, -1);
 }
 
 // ---- The band of wide polylines ------------------------------------------------------------
-
-QvGeVector3d QvGiLinetyper::bandOffset(double param, std::size_t segment,
-                                       const QvGePoint3d& point) const {
-  const double total = along_.back();
-  const double f = total > 0.0 ? std::clamp(param / total, 0.0, 1.0) : 0.0;
-  const double width = (1.0 - f) * band_.startWidth + f * band_.endWidth;
-  switch (band_.kind) {
-    case Band::kLine:
-      return band_.half * width;
-    case Band::kArc: {
-      QvGePoint3d own = point;
-      if (band_.transform != nullptr) own.applyTransform(band_.inverse);
-      QvGeVector3d half = (own - band_.center) * (0.5 / band_.radius);
-      if (band_.transform != nullptr) half.applyTransform(*band_.transform);
-      return half * width;
-    }
-    case Band::kChain: {
-      QvGeVector3d d = tangentAt(segment);
-      // The band keeps its width in the polyline's own units, scaled as the chain is.
-      if (band_.transform != nullptr) {
-        QvGeVector3d back = d;
-        const double m = back.applyTransform(band_.inverse).length();
-        if (m > 0.0) d = d / m;
-      }
-      return d.cross(planeNormal_) * (0.5 * width);
-    }
-    case Band::kNone:
-      break;
-  }
-  return {};
-}
 
 void QvGiLinetyper::wideDashOut() {
   constexpr double kTolerance = 1e-10;
@@ -194,61 +172,59 @@ void QvGiLinetyper::wideDashOut() {
     const std::size_t n = i + 1 - start;
     // A run of one point is a repeated vertex between two runs that cover it.
     if (n > 1) {
-      outline_.assign(2 * n, QvGePoint3d());
+      outline_.assign(piece_.begin() + std::ptrdiff_t(start), piece_.begin() + std::ptrdiff_t(i + 1));
+      outlineParams_.clear();
       for (std::size_t k = 0; k < n; ++k) {
         // The last point takes its width from its incoming side.
         const double param = pieceAlong_[start + k] - (k + 1 == n ? kTolerance : 0.0);
-        std::size_t segment = 0;
-        pointAt(param, segment);
-        const QvGePoint3d& p = piece_[start + k];
-        const QvGeVector3d e = bandOffset(param, segment, p);
-        outline_[k] = p + e;
-        outline_[2 * n - 1 - k] = p - e;
+        outlineParams_.push_back(param * widthParamScale_);
       }
+      qvBuildWideOutline(outline_, outlineParams_, *width_);
       destination_->onPolygon(std::int32_t(outline_.size()), outline_.data(), normal_, extrusion_);
     }
     start = i + 1;
   }
 }
 
-void QvGiLinetyper::setChainBand(double width, const QvGeTransform3d* transform) {
-  band_ = Band{};
-  if (transform != nullptr && !transform->invertAffine(band_.inverse, 1e-300)) return;
-  band_.kind = Band::kChain;
-  band_.startWidth = band_.endWidth = width;
-  band_.transform = transform;
+void QvGiLinetyper::clearBand() {
+  width_ = nullptr;
+  widthParamScale_ = 1.0;
+  lineBand_.reset();
+  arcBand_.reset();
+  chainBand_ = false;
+  chainTransform_ = nullptr;
 }
 
-double QvGiLinetyper::setSegmentBand(const QvGiPolyline& polyline,
-                                     const QvGeTransform3d* transform, std::uint32_t segment) {
-  band_ = Band{};
-  if (transform != nullptr && !transform->invertAffine(band_.inverse, 1e-300)) return 1.0;
+void QvGiLinetyper::setChainBand(double width, const QvGeTransform3d* transform) {
+  clearBand();
+  QvGeTransform3d inverse;
+  if (transform != nullptr && !transform->invertAffine(inverse, 1e-300)) return;
+  chainBand_ = true;
+  chainWidth_ = width;
+  chainTransform_ = transform;
+}
+
+double QvGiLinetyper::setSegmentBand(const QvGiPolyline& polyline, const QvGeTransform3d* transform,
+                                     std::uint32_t segment, const std::vector<QvGePoint3d>& chain) {
+  clearBand();
+  QvGeTransform3d inverse;
+  if (transform != nullptr && !transform->invertAffine(inverse, 1e-300)) return 1.0;
   double start = 0.0, end = 0.0;
   qvSegmentWidths(polyline, segment, start, end);
-  band_.startWidth = start;
-  band_.endWidth = end;
-  band_.transform = transform;
+  double length = 0.0;
+  for (std::size_t i = 1; i < chain.size(); ++i) length += chain[i].distance(chain[i - 1]);
   if (polyline.segmentKindAt(segment) == QvGiPolyline::kLine) {
-    QvGeLineSeg3d line;
-    polyline.lineSegment3dAt(segment, line);
-    QvGeVector3d across = polyline.planeNormal().cross(line.endPoint() - line.startPoint());
-    int status = 0;
-    across.normalizeWithStatus(qvGeDefaultTolerance, status);
-    band_.half = status == 0 ? across * 0.5 : QvGeVector3d();
-    if (transform != nullptr) band_.half.applyTransform(*transform);
-    band_.kind = Band::kLine;
+    polyline.lineSegment3dAt(segment, bandLine_);
+    lineBand_.emplace(start, end, bandLine_, polyline.planeNormal(), transform);
+    width_ = &*lineBand_;
+    widthParamScale_ = length > 0.0 ? 1.0 / length : 0.0;
     return 1.0;
   }
-  QvGeCircArc3d arc;
-  polyline.arcSegment3dAt(segment, arc);
-  const double radius = arc.radius();
+  polyline.arcSegment3dAt(segment, bandArc_);
+  const double radius = bandArc_.radius();
   if (!(radius > 0.0) || !std::isfinite(radius)) return 1.0;
-  // Widths past the arc's diameter would fold the band over its centre.
-  band_.startWidth = std::min(start, 2.0 * radius);
-  band_.endWidth = std::min(end, 2.0 * radius);
-  band_.center = arc.center();
-  band_.radius = radius;
-  band_.kind = Band::kArc;
+  arcBand_.emplace(start, end, length, bandArc_, transform);
+  width_ = &*arcBand_;
   const double c = std::min((start + end) * 0.25, radius);
   return (radius + c) / radius;
 }
@@ -576,9 +552,9 @@ void QvGiLinetyper::onPline(const QvGiPolyline& polyline, const QvGeTransform3d*
   if (whole && order.size() > 1) std::rotate(order.begin(), order.begin() + 1, order.end());
   std::vector<QvGePoint3d> chain;
   struct BandReset {
-    Band& band;
-    ~BandReset() { band = Band{}; }
-  } reset{band_};
+    QvGiLinetyper& linetyper;
+    ~BandReset() { linetyper.clearBand(); }
+  } reset{*this};
   if (polyline.continuousLinetype() && !vertexWidths) {
     for (std::uint32_t segment : order) appendSegment(polyline, transform, segment, chain);
     if (uniformlyWide) {
@@ -593,7 +569,7 @@ void QvGiLinetyper::onPline(const QvGiPolyline& polyline, const QvGeTransform3d*
     chain.clear();
     appendSegment(polyline, transform, segment, chain);
     const double factor =
-        uniformlyWide || vertexWidths ? setSegmentBand(polyline, transform, segment) : 1.0;
+        uniformlyWide || vertexWidths ? setSegmentBand(polyline, transform, segment, chain) : 1.0;
     dashChainMeasured(chain, &normal, extrusion, QvGiLinetypeApplier::kOpen, factor);
   }
 }

@@ -14,10 +14,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "kit/gi/simplifier/geometry_simplifier.h"
 #include "kit/gi/simplifier/linetype_applier.h"
+#include "kit/gi/simplifier/width_evaluators.h"
 #include "kit/ge/transform3d.h"
 #include "kit/gi/text_style.h"
 
@@ -102,16 +104,20 @@ class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier
   void followTraits();
   void appendSegment(const QvGiPolyline& polyline, const QvGeTransform3d* transform,
                      std::uint32_t segment, std::vector<QvGePoint3d>& chain);
-  // The band of one wide segment, or of a uniformly wide chain; answers the factor by which
-  // lengths along the segment are measured longer (an arc's on the middle of its outer half).
+  // The band of one wide segment (whose chain of points is given), or of a uniformly wide
+  // chain; answers the factor by which lengths along the segment are measured longer (an
+  // arc's on the middle of its outer half).
   double setSegmentBand(const QvGiPolyline& polyline, const QvGeTransform3d* transform,
-                        std::uint32_t segment);
+                        std::uint32_t segment, const std::vector<QvGePoint3d>& chain);
   void setChainBand(double width, const QvGeTransform3d* transform);
+  void clearBand();
   // Dashes the chain with lengths measured factor times longer.
   void dashChainMeasured(std::vector<QvGePoint3d>& chain, const QvGeVector3d* normal,
                          const QvGeVector3d* extrusion, std::int32_t closingMode, double factor);
-  // From the centre line at a chord length (on the segment given) to one edge of the band.
-  QvGeVector3d bandOffset(double param, std::size_t segment, const QvGePoint3d& point) const;
+  // From the centre line at a chord length to one edge of the band.
+  QvGeVector3d bandOffset(double param, const QvGePoint3d& point) const {
+    return width_->offsetAt(param * widthParamScale_, point);
+  }
   // The piece in piece_ (at the chord lengths in pieceAlong_) as polygons of its band, one per
   // run of points without a repeated vertex.
   void wideDashOut();
@@ -142,18 +148,20 @@ class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier
   std::vector<QvGePoint3d> piece_;
   std::vector<double> pieceAlong_;
   std::vector<QvGePoint3d> outline_;
-  // The band of the wide polyline being dashed: none, a straight segment's (widths growing
-  // along it, across it by half), an arc segment's (along its radius), or a uniform width
-  // across the chain. The transform carries the polyline's coordinates to the chain's.
-  struct Band {
-    enum Kind { kNone, kLine, kArc, kChain } kind = kNone;
-    double startWidth = 0.0, endWidth = 0.0;
-    QvGeVector3d half;
-    QvGePoint3d center;
-    double radius = 0.0;
-    const QvGeTransform3d* transform = nullptr;
-    QvGeTransform3d inverse;
-  } band_;
+  std::vector<double> outlineParams_;
+  // The band of the wide polyline being dashed (no evaluator on a thin one): a straight
+  // segment's (its chord lengths taken to the segment's 0 to 1 by widthParamScale_), an arc
+  // segment's, or, while a chain is dashed, a uniform width across it (chainWidth_ and
+  // chainTransform_, the transform carrying the polyline's coordinates to the chain's).
+  LinetypeWidthEvaluator* width_ = nullptr;
+  double widthParamScale_ = 1.0;
+  QvGeLineSeg3d bandLine_;
+  QvGeCircArc3d bandArc_;
+  std::optional<LineSegWidthEvaluator> lineBand_;
+  std::optional<CircArcWidthEvaluator> arcBand_;
+  bool chainBand_ = false;
+  double chainWidth_ = 0.0;
+  const QvGeTransform3d* chainTransform_ = nullptr;
   double dashScale_ = 1.0;
   // The pattern places shapes or texts (their frames need the chain's plane).
   bool symbols_ = false;
