@@ -24,6 +24,8 @@
 #include "kit/ge/nurb_curve.h"
 #include "kit/ge/plane_fitting.h"
 #include "kit/gi/context.h"
+#include "kit/gi/drawable.h"
+#include "kit/gi/drawable_overrule.h"
 #include "kit/gi/polyline.h"
 #include "kit/gi/primitive_attributes.h"
 #include "kit/gi/text_style.h"
@@ -89,10 +91,11 @@ QvResultCode QvDbExplodeSink::explodeEntity(const QvDbEntity& entity, QvArray<Qv
   // unless the caller attached one.
   const QvDrawingContextScope drawing(*this, database_);
   QV_NOT_BUILT_NOOP("the explode object as a vectorizer (QvGiDrawObjectForExplode): its conveyor and simplifier, "
-                    "the viewport drawing of an entity whose world drawing is not complete, drawing overrules, "
+                    "the viewport drawing of an entity whose world drawing is not complete, "
                     "the text style records of exploded texts and its replaced forms for block references and R12");
-  entity.setDrawTraits(this);
-  entity.drawWorld(this);
+  // A drawing overrule of the entity's class takes the steps while overruling is on.
+  qvGiDispatchSetDrawTraits(entity, this);
+  qvGiDispatchDrawWorld(entity, this);
   return takePieces(pieces, &entity);
 }
 
@@ -497,12 +500,12 @@ void QvDbExplodeSink::drawDrawable(const QvGiDrawable* drawable) {
       drawNested(*entity);
     return;
   }
-  drawable->drawWorld(this);
+  qvGiDispatchDrawWorld(*drawable, this);
 }
 
 void QvDbExplodeSink::drawNested(const QvDbEntity& entity) {
   const QvGiSubEntityTraitsData saved = traitsData();
-  entity.setDrawTraits(this);
-  entity.drawWorld(this);
+  qvGiDispatchSetDrawTraits(entity, this);
+  qvGiDispatchDrawWorld(entity, this);
   traitsData() = saved;
 }
