@@ -176,9 +176,14 @@ void QvGiLinetyperImpl::dashChain(std::int32_t count, const QvGePoint3d* points,
     }
   } thin{*this, chainBand_};
   const bool drawn = applier_.dashCurve(curve, *this, closingMode);
-  if (!drawn) {
-    const std::int32_t dots = closingMode == QvGiLinetypeApplier::kOpen ? count : 1;
-    for (std::int32_t i = 0; i < dots; ++i) putDot(along_[std::size_t(i)]);
+  // A pattern that cannot be laid and has no visible dash leaves a dot at every vertex of an
+  // open chain, and at the start and the end of one fitted closed (twice in one place when it
+  // closes).
+  if (!drawn && closingMode == QvGiLinetypeApplier::kOpen) {
+    for (std::int32_t i = 0; i < count; ++i) putDot(along_[std::size_t(i)]);
+  } else if (!drawn) {
+    putDot(along_.front());
+    putDot(along_.back());
   }
   chain_ = nullptr;
 }

@@ -311,6 +311,13 @@ TEST_F(LinetyperTest, GapsOnlyPatternPutsADotAtEveryVertex) {
     ASSERT_EQ(sink.lines[i].size(), 1u);
     EXPECT_TRUE(same(sink.lines[i][0], chain[i]));
   }
+  // A circle broken into its samples in the same case shows one place: a dot at its start,
+  // twice.
+  sink.lines.clear();
+  linetyper.onCircle({0, 0, 0}, 1, {0, 0, 1}, nullptr);
+  ASSERT_EQ(sink.lines.size(), 2u);
+  EXPECT_EQ(sink.lines[0].size(), 1u);
+  EXPECT_TRUE(same(sink.lines[0][0], sink.lines[1][0]));
 }
 
 TEST_F(LinetyperTest, BadCoordinatesDrawWithoutAWalk) {
