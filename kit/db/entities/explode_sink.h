@@ -176,6 +176,10 @@ class QvDbExplodeSink : public QvGiWorldDrawImpl {
   void drawNested(const QvDbEntity& entity);
 
  private:
+  // The viewport draw an entity whose world drawing is not complete draws the rest into: a
+  // view along -Z whose eye and device coordinates are world coordinates.
+  class ViewportDraw;
+
   struct FaceData {
     const QvGiFaceAttributes* faces = nullptr;
     std::int32_t face = 0;
