@@ -1,7 +1,7 @@
 // How the kit reaches the modules that work on raster images: the conversion extension the
 // raster processing module attaches to the image class, that module's interface, and the
-// interface of a module that reads image files (looked up as "RxRasterServices"; no module of
-// this program provides it). The free functions convert an image and give one an origin kind.
+// interface of a module that reads image files (looked up as "RxRasterServices", which
+// kit/gi/raster_files provides for PNG files). The free functions convert an image and give one an origin kind.
 #pragma once
 
 #include <cstdint>

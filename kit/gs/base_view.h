@@ -514,7 +514,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   virtual void drawViewportBorder();
   // The stage that lays linetypes on what the view draws; a derived view puts it where its
   // geometry should be dashed.
-  QvGiLinetyper& linetyper() { return linetyper_; }
+  QvGiLinetyperImpl& linetyper() { return linetyper_; }
 
  private:
   // The view's viewport interface: answers from the view, reference counting the view's.
@@ -632,7 +632,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   std::vector<QvGePoint2d> clipPoints_;
   std::uint32_t borderColor_ = 0;
   std::int32_t borderWidth_ = 0;
-  QvGiLinetyper linetyper_;
+  QvGiLinetyperImpl linetyper_;
   // The clipper of infinite lines and rays (made at the first), fed through the eye feed.
   QvSmartPtr<QvGiOrthoClipper> eyeClipper_;
   QvGiConveyorConnector eyeFeed_;

@@ -325,7 +325,7 @@ void qvDrawModelSpaceTrace(QvDbDatabase& database, std::ostream& out,
   collector.setDeviation(deviations);
   // Linetypes are laid in front of the collector; a pattern shorter than a device unit draws
   // as a continuous line.
-  QvGiLinetyper linetyper(&collector);
+  QvGiLinetyperImpl linetyper(&collector);
   linetyper.setDrawContext(&drawing);
   linetyper.setDeviation(deviations);
   linetyper.setShortestPattern(1.0 / scale);
@@ -353,7 +353,7 @@ std::vector<Figure> figuresThrough(QvGsBaseVectorizeView& view, double deviation
   QvGiDeviationTable deviations;
   for (int kind = 0; kind < 5; ++kind) deviations.append(deviation);
   collector.setDeviation(deviations);
-  QvGiLinetyper linetyper(&collector);
+  QvGiLinetyperImpl linetyper(&collector);
   linetyper.setDrawContext(&view);
   linetyper.setDeviation(deviations);
   linetyper.setShortestPattern(1.0);

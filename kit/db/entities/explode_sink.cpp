@@ -1,5 +1,6 @@
 #include "kit/db/entities/explode_sink.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -24,9 +25,13 @@
 #include "kit/ge/nurb_curve.h"
 #include "kit/ge/plane_fitting.h"
 #include "kit/gi/context.h"
+#include "kit/gi/drawable.h"
+#include "kit/gi/drawable_overrule.h"
 #include "kit/gi/polyline.h"
 #include "kit/gi/primitive_attributes.h"
 #include "kit/gi/text_style.h"
+#include "kit/gi/viewport.h"
+#include "kit/gi/world_draw.h"
 #include "kit/rx/raise.h"
 
 namespace {
@@ -77,6 +82,161 @@ QvDrawingContextScope::~QvDrawingContextScope() {
 QvExplodeTextMaker& qvExplodeTextMaker() { return textMaker; }
 QvExplodeSolidHatchMaker& qvExplodeSolidHatchMaker() { return hatchMaker; }
 
+// The viewport draw of an explode: its common draw is the sink's; its viewport looks along -Z
+// with world, eye and device coordinates alike; its geometry is the sink's, eye and device
+// primitives carried back to the model coordinates in force first. Pictures, metafiles and
+// self-painting objects have no entity: they are left out, counted.
+class QvDbExplodeSink::ViewportDraw : public QvGiViewportDraw {
+ public:
+  explicit ViewportDraw(QvDbExplodeSink& sink) : sink_(sink), view_(sink), geometry_(sink) {}
+  void addReference() override {}
+  void releaseReference() override {}
+  std::uint32_t regenerationKind() const override { return sink_.regenerationKind(); }
+  bool isDrawAborted() const override { return sink_.isDrawAborted(); }
+  QvGiSubEntityTraits& subEntityTraits() override { return sink_.subEntityTraits(); }
+  QvGiGeometry& primitiveSink() override { return geometry_; }
+  double deviation(std::uint32_t kind, const QvGePoint3d& point) const override { return sink_.deviation(kind, point); }
+  std::int32_t isolinesCount() const override { return sink_.isolinesCount(); }
+  QvGiContext* context() const override { return sink_.context(); }
+  QvGiViewport& viewport() const override { return view_; }
+  QvGiViewportGeometry& viewportGeometry() override { return geometry_; }
+
+ private:
+  class View : public QvGiViewport {
+   public:
+    explicit View(const QvDbExplodeSink& sink) : sink_(sink) {}
+    void addReference() override {}
+    void releaseReference() override {}
+    QvGeTransform3d modelToEyeTransform() const override { return sink_.modelToWorldTransform(); }
+    QvGeTransform3d eyeToModelTransform() const override { return sink_.worldToModelTransform(); }
+    QvGeTransform3d worldToEyeTransform() const override { return {}; }
+    QvGeTransform3d eyeToWorldTransform() const override { return {}; }
+    bool isPerspective() const override { return false; }
+    bool doPerspective(QvGePoint3d&) const override { return false; }
+    bool doInversePerspective(QvGePoint3d&) const override { return false; }
+    QvGeVector2d pixelDensity(const QvGePoint3d&) const override { return {}; }
+    std::int32_t viewportNumber() const override { return -1; }
+    std::int32_t clientWindowId() const override { return 0; }
+    double linetypeScaleFactor() const override { return 1.0; }
+    double twoPixelLength() const override { return 0.0; }
+    bool isLayerVisible(QvDbStub*) const override { return true; }
+    QvGePoint3d cameraLocation() const override { return {0, 0, 1}; }
+    QvGePoint3d cameraTarget() const override { return {}; }
+    QvGeVector3d cameraUpVector() const override { return {0, 1, 0}; }
+    QvGeVector3d eyeVector() const override { return {0, 0, 1}; }
+    void fieldCorners(QvGePoint2d& lowerLeft, QvGePoint2d& upperRight) const override {
+      lowerLeft = upperRight = QvGePoint2d();
+    }
+    bool clipPlanes(bool& frontOn, bool& backOn, double& front, double& back) const override {
+      frontOn = backOn = false;
+      front = back = 0.0;
+      return false;
+    }
+
+   private:
+    const QvDbExplodeSink& sink_;
+  };
+
+  class Geometry : public QvGiViewportGeometry {
+   public:
+    explicit Geometry(QvDbExplodeSink& sink) : sink_(sink) {}
+    void addReference() override {}
+    void releaseReference() override {}
+    QvGeTransform3d modelToWorldTransform() const override { return sink_.modelToWorldTransform(); }
+    QvGeTransform3d worldToModelTransform() const override { return sink_.worldToModelTransform(); }
+    void pushModelTransform(const QvGeTransform3d& matrix) override { sink_.pushModelTransform(matrix); }
+    void pushModelTransformByNormal(const QvGeVector3d& normal) override { sink_.pushModelTransformByNormal(normal); }
+    void popModelTransform() override { sink_.popModelTransform(); }
+    void drawCircle3Points(const QvGePoint3d& first, const QvGePoint3d& second, const QvGePoint3d& third) override {
+      sink_.drawCircle3Points(first, second, third);
+    }
+    void drawCircle(const QvGePoint3d& center, double radius, const QvGeVector3d& normal) override {
+      sink_.drawCircle(center, radius, normal);
+    }
+    void drawArc3Points(const QvGePoint3d& start, const QvGePoint3d& middle, const QvGePoint3d& end,
+                        std::int32_t arcKind) override {
+      sink_.drawArc3Points(start, middle, end, arcKind);
+    }
+    void drawArc(const QvGePoint3d& center, double radius, const QvGeVector3d& normal, const QvGeVector3d& startVector,
+                 double sweep, std::int32_t arcKind) override {
+      sink_.drawArc(center, radius, normal, startVector, sweep, arcKind);
+    }
+    void drawPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d* normal,
+                      std::int32_t baseMarker) override {
+      sink_.drawPolyline(count, points, normal, baseMarker);
+    }
+    void drawPolygon(std::int32_t count, const QvGePoint3d* points) override { sink_.drawPolygon(count, points); }
+    void drawPline(const QvGiPolyline& polyline, std::uint32_t firstSegment, std::uint32_t segmentCount) override {
+      sink_.drawPline(polyline, firstSegment, segmentCount);
+    }
+    void drawMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices, const QvGiEdgeAttributes* edges,
+                  const QvGiFaceAttributes* faces, const QvGiVertexAttributes* vertexData) override {
+      sink_.drawMesh(rows, columns, vertices, edges, faces, vertexData);
+    }
+    void drawShell(std::int32_t vertexCount, const QvGePoint3d* vertices, std::int32_t faceListLength,
+                   const std::int32_t* faceList, const QvGiEdgeAttributes* edges, const QvGiFaceAttributes* faces,
+                   const QvGiVertexAttributes* vertexData) override {
+      sink_.drawShell(vertexCount, vertices, faceListLength, faceList, edges, faces, vertexData);
+    }
+    void drawTextStyled(const QvGePoint3d& position, const QvGeVector3d& normal, const QvGeVector3d& direction,
+                        const char16_t* characters, std::int32_t count, bool raw, const QvGiTextStyle& style) override {
+      sink_.drawTextStyled(position, normal, direction, characters, count, raw, style);
+    }
+    void drawText(const QvGePoint3d& position, const QvGeVector3d& normal, const QvGeVector3d& direction,
+                  double height, double widthFactor, double obliquingAngle, const QvString& text) override {
+      sink_.drawText(position, normal, direction, height, widthFactor, obliquingAngle, text);
+    }
+    void drawXline(const QvGePoint3d& first, const QvGePoint3d& second) override { sink_.drawXline(first, second); }
+    void drawRay(const QvGePoint3d& base, const QvGePoint3d& through) override { sink_.drawRay(base, through); }
+    void drawNurbs(const QvGeNurbCurve3d& curve) override { sink_.drawNurbs(curve); }
+    void drawEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind) override {
+      sink_.drawEllipArc(arc, endPoints, arcKind);
+    }
+    void drawDrawable(const QvGiDrawable* drawable) override { sink_.drawDrawable(drawable); }
+    void pushClipBoundary(const QvGiClipBoundary& boundary) override { sink_.pushClipBoundary(boundary); }
+    void popClipBoundary() override { sink_.popClipBoundary(); }
+    void drawWorldLine(const QvGePoint3d& first, const QvGePoint3d& second) override {
+      sink_.drawWorldLine(first, second);
+    }
+    void drawPolylineEye(std::int32_t count, const QvGePoint3d* points) override {
+      sink_.drawPolyline(count, inModel(count, points), nullptr, -1);
+    }
+    void drawPolygonEye(std::int32_t count, const QvGePoint3d* points) override {
+      sink_.drawPolygon(count, inModel(count, points));
+    }
+    void drawPolylineDc(std::int32_t count, const QvGePoint3d* points) override { drawPolylineEye(count, points); }
+    void drawPolygonDc(std::int32_t count, const QvGePoint3d* points) override { drawPolygonEye(count, points); }
+    void drawRasterImageDc(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, const QvGiRasterImage*,
+                           const QvGePoint2d*, std::uint32_t, bool, double, double, double) override {
+      sink_.drop();
+    }
+    void drawMetafileDc(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, const QvRxObject*, bool,
+                        bool) override {
+      sink_.drop();
+    }
+    void drawSelfDrawableDc(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, const QvGiSelfGdiDrawable*,
+                            bool, bool) override {
+      sink_.drop();
+    }
+
+   private:
+    // World points carried back into the model coordinates in force, which the sink carries
+    // out again.
+    const QvGePoint3d* inModel(std::int32_t count, const QvGePoint3d* points) {
+      const QvGeTransform3d back = sink_.worldToModelTransform();
+      moved_.assign(points, points + std::max(count, 0));
+      for (QvGePoint3d& p : moved_) p.applyTransform(back);
+      return moved_.data();
+    }
+    QvDbExplodeSink& sink_;
+    std::vector<QvGePoint3d> moved_;
+  };
+
+  QvDbExplodeSink& sink_;
+  mutable View view_;
+  Geometry geometry_;
+};
+
 QvResultCode QvDbExplodeSink::explodeEntity(const QvDbEntity& entity, QvArray<QvRxObjectPtr>& pieces) {
   entity.requireReadAccess();
   database_ = entity.database();
@@ -88,11 +248,15 @@ QvResultCode QvDbExplodeSink::explodeEntity(const QvDbEntity& entity, QvArray<Qv
   // The entity draws as it would on a display of its drawing: through that drawing's context
   // unless the caller attached one.
   const QvDrawingContextScope drawing(*this, database_);
-  QV_NOT_BUILT_NOOP("the explode object as a vectorizer (QvGiDrawObjectForExplode): its conveyor and simplifier, "
-                    "the viewport drawing of an entity whose world drawing is not complete, drawing overrules, "
-                    "the text style records of exploded texts and its replaced forms for block references and R12");
-  entity.setDrawTraits(this);
-  entity.drawWorld(this);
+  QV_NOT_BUILT_NOOP("the explode object as a vectorizer over the base vectorizer (QvGiDrawObjectForExplode): "
+                    "its conveyor and simplifier, which the sink stands in for with its own breakdown");
+  // A drawing overrule of the entity's class takes the steps while overruling is on. What the
+  // world drawing leaves to the viewport drawing is drawn into a view of world coordinates.
+  qvGiDispatchSetDrawTraits(entity, this);
+  if (!qvGiDispatchDrawWorld(entity, this)) {
+    ViewportDraw viewport(*this);
+    qvGiDispatchDrawViewport(entity, &viewport);
+  }
   return takePieces(pieces, &entity);
 }
 
@@ -497,12 +661,12 @@ void QvDbExplodeSink::drawDrawable(const QvGiDrawable* drawable) {
       drawNested(*entity);
     return;
   }
-  drawable->drawWorld(this);
+  qvGiDispatchDrawWorld(*drawable, this);
 }
 
 void QvDbExplodeSink::drawNested(const QvDbEntity& entity) {
   const QvGiSubEntityTraitsData saved = traitsData();
-  entity.setDrawTraits(this);
-  entity.drawWorld(this);
+  qvGiDispatchSetDrawTraits(entity, this);
+  qvGiDispatchDrawWorld(entity, this);
   traitsData() = saved;
 }

@@ -10,7 +10,10 @@
 // cannot be copied so draws into the sink in its own traits; a piece that cannot be carried (a
 // circle under a non-uniform scale with no copy that takes it) and what the sink makes no
 // entity of (meshes of 32767 rows or columns or more, faces naming vertices a shell has not)
-// are left out, counted, and reported once per explode.
+// are left out, counted, and reported once per explode. An entity draws through the drawing
+// overrule of its class while overruling is on; what its world drawing leaves to its viewport
+// drawing is drawn into a view whose eye and device coordinates are world coordinates (the
+// pictures, metafiles and self-painting objects it draws there are left out, counted).
 #pragma once
 
 #include <cstdint>
@@ -176,6 +179,10 @@ class QvDbExplodeSink : public QvGiWorldDrawImpl {
   void drawNested(const QvDbEntity& entity);
 
  private:
+  // The viewport draw an entity whose world drawing is not complete draws the rest into: a
+  // view along -Z whose eye and device coordinates are world coordinates.
+  class ViewportDraw;
+
   struct FaceData {
     const QvGiFaceAttributes* faces = nullptr;
     std::int32_t face = 0;

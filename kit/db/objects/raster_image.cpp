@@ -234,9 +234,9 @@ QvArray<QvGePoint2d> QvDbRasterImageImpl::clipPolygon() const {
   return clipBoundary;
 }
 
-QvArray<QvGePoint2d> QvDbRasterImageImpl::invertedClipPolygon() const {
-  QvArray<QvGePoint2d> keyhole;
-  if (clipBoundary.length() < 2) return keyhole;
+void QvDbRasterImageImpl::buildInvertedClipPolygon(QvArray<QvGePoint2d>& keyhole) const {
+  keyhole = QvArray<QvGePoint2d>();
+  if (clipBoundary.length() < 2) return;
   const QvArray<QvGePoint2d> clip = clipPolygon();
   const double w = size.x - 0.5;
   const double h = size.y - 0.5;
@@ -261,7 +261,6 @@ QvArray<QvGePoint2d> QvDbRasterImageImpl::invertedClipPolygon() const {
   for (int step : {0, 3, 2, 1}) keyhole.append(corners[(nearestEdge + step) % 4]);
   keyhole.append(foot);
   for (std::uint32_t j = nearestPoint; j < clip.length(); ++j) keyhole.append(clip[j]);
-  return keyhole;
 }
 
 QvGeTransform3d QvDbRasterImageImpl::pixelToModel() const {

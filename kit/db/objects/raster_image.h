@@ -55,8 +55,13 @@ class QvDbRasterImageImpl : public QvDbImageImpl {
   QvArray<QvGePoint2d> clipPolygon() const;
   // The keyhole polygon of an inverted clip: the whole picture and the clip polygon joined by
   // a bridge traversed both ways, so that its even-odd fill is the picture less the clip.
-  // Empty for a boundary of fewer than 2 points.
-  QvArray<QvGePoint2d> invertedClipPolygon() const;
+  // Empty for a boundary of fewer than 2 points. The output is emptied first.
+  void buildInvertedClipPolygon(QvArray<QvGePoint2d>& out) const;
+  QvArray<QvGePoint2d> invertedClipPolygon() const {
+    QvArray<QvGePoint2d> keyhole;
+    buildInvertedClipPolygon(keyhole);
+    return keyhole;
+  }
   // The transform from pixel coordinates to model coordinates.
   QvGeTransform3d pixelToModel() const;
   // The closed polygon the frame follows, in model coordinates.
@@ -171,3 +176,9 @@ class QvDbWipeout : public QvDbRasterImage {
   const char16_t* subclassMarker() const override;
 };
 using QvDbWipeoutPtr = QvSmartPtr<QvDbWipeout>;
+
+class QvGiContext;
+// Whether frames of images are drawn for a drawing in a drawing context: FRAME, or the image
+// frame mode of its raster variables when FRAME is 3 (by object); a plot shows mode 1 only,
+// a display any mode but 0.
+bool qvIsImageFrameShown(QvDbDatabase* database, const QvGiContext& context);

@@ -14,11 +14,7 @@
 #include "kit/gi/text_style.h"
 #include "kit/gi/world_draw.h"
 
-namespace {
-
-// Whether frames of images show: FRAME, or the image frame mode when FRAME is 3 (by object).
-// Mode 2 shows frames on screen only: a plot shows mode 1 alone.
-bool isImageFrameShown(QvDbDatabase* database, const QvGiContext& context) {
+bool qvIsImageFrameShown(QvDbDatabase* database, const QvGiContext& context) {
   std::int16_t mode = database->valueFRAME();
   if (mode >= 3) {
     const std::int16_t stored = qvImageFrameSetting(database);
@@ -26,6 +22,8 @@ bool isImageFrameShown(QvDbDatabase* database, const QvGiContext& context) {
   }
   return context.isPlotting() ? mode == 1 : mode != 0;
 }
+
+namespace {
 
 // The frame setting of the drawing's raster variables: 1 over the picture, 2 under it.
 bool drawsFrame(std::int16_t setting) { return setting == 1 || setting == 2; }
@@ -50,8 +48,12 @@ bool isSquareToScreen(const QvDbRasterImageImpl& impl, QvGiViewportDraw& draw) {
 void drawImage(const QvDbRasterImageImpl& impl, const QvGiRasterImage& picture, QvGiViewportDraw& draw) {
   if ((impl.displayOptions & kQvImageShowUnaligned) == 0 && !isSquareToScreen(impl, draw)) return;
   QvArray<QvGePoint2d> boundary;
-  if ((impl.displayOptions & kQvImageClip) != 0)
-    boundary = impl.clipInverted ? impl.invertedClipPolygon() : impl.clipBoundary;
+  if ((impl.displayOptions & kQvImageClip) != 0) {
+    if (impl.clipInverted)
+      impl.buildInvertedClipPolygon(boundary);
+    else
+      boundary = impl.clipBoundary;
+  }
   draw.viewportGeometry().drawRasterImageDc(impl.insertion, impl.uVector, impl.vVector, &picture,
                                             boundary.isEmpty() ? nullptr : boundary.begin(),
                                             std::uint32_t(boundary.length()),
@@ -99,7 +101,7 @@ bool QvDbRasterImage::drawWorld(QvGiWorldDraw* draw) const {
     return false;
   QvGiContext* context = draw->context();
   QvDbDatabase* owner = context != nullptr ? context->database() : nullptr;
-  if (owner != nullptr && (!isImageFrameShown(owner, *context) || !drawsFrame(qvImageFrameSetting(owner))))
+  if (owner != nullptr && (!qvIsImageFrameShown(owner, *context) || !drawsFrame(qvImageFrameSetting(owner))))
     return true;
   QvArray<QvGePoint3d> frame;
   boundaryVertices(frame);
@@ -112,7 +114,7 @@ void QvDbRasterImage::drawViewport(QvGiViewportDraw* draw) const {
   const QvDbRasterImageImpl& impl = *imageImpl();
   QvGiContext* context = draw->context();
   QvDbDatabase* owner = context != nullptr ? context->database() : nullptr;
-  const bool shown = owner == nullptr || isImageFrameShown(owner, *context);
+  const bool shown = owner == nullptr || qvIsImageFrameShown(owner, *context);
   const std::int16_t setting = owner != nullptr ? qvImageFrameSetting(owner) : -1;
   // Frame setting 2 draws the frame under the picture, 1 over it.
   QvArray<QvGePoint3d> frame;

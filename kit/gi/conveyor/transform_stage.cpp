@@ -3,7 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-QV_RX_DEFINE_MEMBERS(QvGiTranslationXform, QvGiConveyorNode, qvGiNewStage<QvGiTranslationXform>)
+QV_RX_DEFINE_MEMBERS(QvGiXformOptimizer, QvGiConveyorNode, nullptr)
+QV_RX_DEFINE_MEMBERS(QvGiTranslationXform, QvGiXformOptimizer, qvGiNewStage<QvGiTranslationXform>)
 QV_RX_DEFINE_MEMBERS(QvGiXform, QvGiConveyorNode, qvGiNewStage<QvGiXform>)
 
 namespace {
@@ -31,12 +32,51 @@ bool hasUnitAxes(const QvGeTransform3d& m) {
 
 // QvGiTranslationXform
 
-void QvGiTranslationXform::setOffset(const QvGeVector3d& offset) {
-  offset_ = offset;
-  const bool enabled = !offset.isZeroWithin(qvGeDefaultTolerance);
+void QvGiTranslationXform::setEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
   repointSources();
+}
+
+void QvGiTranslationXform::setOffset(const QvGeVector3d& offset) {
+  owner_ = nullptr;
+  offset_ = offset;
+  setEnabled(!offset.isZeroWithin(qvGeDefaultTolerance));
+}
+
+bool QvGiTranslationXform::setMatrix(const QvGeTransform3d& matrix) {
+  setOffset(matrix.translationPart());
+  return enabled_;
+}
+
+void QvGiTranslationXform::attachOwner(QvGiXform* owner) {
+  owner_ = owner;
+  if (owner != nullptr) offset_ = owner->matrix().translationPart();
+  setEnabled(owner != nullptr);
+}
+
+QvGiConveyorGeometry& QvGiTranslationXform::optimizedGeometry() {
+  if (owner_ != nullptr) QvGiConveyorNodeBase::setSink(owner_->output().sink());
+  return *this;
+}
+
+void QvGiTranslationXform::attachSource(::QvGiConveyorOutput& source) {
+  if (owner_ != nullptr) return owner_->input().attachSource(source);
+  QvGiConveyorNodeBase::attachSource(source);
+}
+
+void QvGiTranslationXform::detachSource(::QvGiConveyorOutput& source) {
+  if (owner_ != nullptr) return owner_->input().detachSource(source);
+  QvGiConveyorNodeBase::detachSource(source);
+}
+
+void QvGiTranslationXform::setSink(QvGiConveyorGeometry* geometry) {
+  if (owner_ != nullptr) return owner_->output().setSink(geometry);
+  QvGiConveyorNodeBase::setSink(geometry);
+}
+
+QvGiConveyorGeometry* QvGiTranslationXform::sink() const {
+  return owner_ != nullptr ? owner_->output().sink() : QvGiConveyorNodeBase::sink();
 }
 
 const QvGePoint3d* QvGiTranslationXform::moved(std::int32_t count, const QvGePoint3d* points) {
@@ -173,7 +213,7 @@ void QvGiXform::setMatrix(const QvGeTransform3d& matrix) {
     kind_ = kOrthogonal;
   } else if (hasUnitAxes(matrix)) {
     kind_ = kTranslation;
-    translation_.setOffset(matrix.translationPart());
+    translation_.attachOwner(this);
   } else {
     kind_ = kUniform;
     scale_ = largest;
@@ -185,8 +225,7 @@ void QvGiXform::setMatrix(const QvGeTransform3d& matrix) {
 QvGiConveyorGeometry* QvGiXform::intakeGeometry() {
   if (kind_ == kIdentity) return nullptr;
   if (kind_ != kTranslation) return this;
-  translation_.output().setSink(&destination());
-  return &translation_;
+  return &translation_.optimizedGeometry();
 }
 
 const QvGePoint3d* QvGiXform::points(std::int32_t count, const QvGePoint3d* given) {

@@ -16,12 +16,47 @@
 #include "kit/gi/conveyor/point_mapping_stage.h"
 #include "kit/gi/primitive_attributes.h"
 
+class QvGiXform;
+
+// A cheaper stage a transform stage hands its sources to for the matrices it is made for (a
+// kit class without a creation function).
+class QvGiXformOptimizer : public QvGiConveyorNodeBase {
+  QV_RX_DECLARE_MEMBERS(QvGiXformOptimizer)
+  // Takes what the stage keeps of the matrix; answers whether that leaves anything to do.
+  virtual bool setMatrix(const QvGeTransform3d& matrix) = 0;
+  // The matrix the stage applies.
+  virtual QvGeTransform3d matrix() const = 0;
+  // Binds the stage to the transform stage that owns it (none unbinds it).
+  virtual void attachOwner(QvGiXform* owner) = 0;
+  // The stage's own geometry.
+  virtual QvGiConveyorGeometry& optimizedGeometry() = 0;
+};
+
 // Adds an offset to every point it receives; vectors, radii, angles and attributes pass
-// unchanged. Left out of the chain while the offset is zero.
-class QvGiTranslationXform : public QvGiConveyorNodeBase, public QvGiConveyorGeometry {
+// unchanged. Left out of the chain while the offset is zero. Bound to an owning transform
+// stage it is a face of that stage: it takes the owner's translation as its offset, its ends
+// are the owner's, and its results go to the owner's sink.
+class QvGiTranslationXform : public QvGiXformOptimizer, public QvGiConveyorGeometry {
   QV_RX_DECLARE_MEMBERS(QvGiTranslationXform)
+  // Each drops the owner: the matrix's translation part, or the vector, is the offset.
+  bool setMatrix(const QvGeTransform3d& matrix) override;
+  void setTranslation(const QvGeVector3d& translation) { setOffset(translation); }
   void setOffset(const QvGeVector3d& offset);
+  // The identity with the offset as its translation.
+  QvGeTransform3d matrix() const override { return QvGeTransform3d::translation(offset_); }
+  // With an owner: its matrix's translation is the offset and the stage is on; without one,
+  // the stage is off.
+  void attachOwner(QvGiXform* owner) override;
+  // Takes the owner's sink as its own first.
+  QvGiConveyorGeometry& optimizedGeometry() override;
   QvGeVector3d offset() const { return offset_; }
+  QvGeVector3d translation() const { return offset_; }
+
+  // While owned, the owner's ends.
+  void attachSource(::QvGiConveyorOutput& source) override;
+  void detachSource(::QvGiConveyorOutput& source) override;
+  void setSink(QvGiConveyorGeometry* geometry) override;
+  QvGiConveyorGeometry* sink() const override;
 
   QV_GI_CONVEYOR_GEOMETRY_OVERRIDES;
 
@@ -30,9 +65,11 @@ class QvGiTranslationXform : public QvGiConveyorNodeBase, public QvGiConveyorGeo
 
  private:
   const QvGePoint3d* moved(std::int32_t count, const QvGePoint3d* points);
+  void setEnabled(bool enabled);
 
   bool enabled_ = false;
   QvGeVector3d offset_;
+  QvGiXform* owner_ = nullptr;
   std::vector<QvGePoint3d> points_;
 };
 

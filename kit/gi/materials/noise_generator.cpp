@@ -6,6 +6,14 @@
 
 namespace {
 
+QvRxObject* newNoiseGenerator() { return new QvRxObjectImpl<QvGiNoiseGeneratorImpl>(); }
+
+}  // namespace
+
+QV_RX_DEFINE_MEMBERS(QvGiNoiseGenerator, QvRxObject, newNoiseGenerator)
+
+namespace {
+
 // One state for the process, as the run-time library keeps it.
 std::uint32_t randomState = 1;
 

@@ -8,10 +8,13 @@
 
 #include "kit/ge/point2d.h"
 #include "kit/ge/point3d.h"
+#include "kit/rx/rx_members.h"
 #include "kit/rx/rx_object.h"
 
+// A kit class; one made through it is a counted QvGiNoiseGeneratorImpl whose tables are built
+// on first use from the run-time generator as it stands (reseed to fix them).
 class QvGiNoiseGenerator : public QvRxObject {
- public:
+  QV_RX_DECLARE_MEMBERS(QvGiNoiseGenerator)
   // Seeds the run-time generator and builds the tables from it.
   virtual void reseed(int seed) = 0;
   // Each is 0 at the lattice points, and 0 for a coordinate that is not finite or lies beyond

@@ -6,8 +6,11 @@
 
 #include "kit/gi/conveyor/conveyor_classes.h"
 #include "kit/gi/materials/material_classes.h"
+#include "kit/gi/materials/noise_generator.h"
 #include "kit/gi/simplifier/foreshortening_preprocessor.h"
 #include "kit/gi/simplifier/hidden_line_remover.h"
+#include "kit/gi/simplifier/linetype_applier.h"
+#include "kit/gi/simplifier/linetyper.h"
 #include "kit/gi/simplifier/metafiler.h"
 #include "kit/gi/simplifier/plot_generator.h"
 #include "kit/gi/simplifier/rect_selection.h"
@@ -30,10 +33,13 @@ struct ModuleClass {
 #define QV_GI_CLASS(Class) ModuleClass{u## #Class, &Class::staticClass, &Class::registerClass, &Class::unregisterClass}
 // In the order of registration: every class after its parent.
 const ModuleClass kClasses[] = {
+    QV_GI_CLASS(QvGiHlrResults),
     QV_GI_CLASS(QvGiConveyorNode),
+    QV_GI_CLASS(QvGiLinetypeApplier),
     QV_GI_CLASS(QvGiConveyorEmbranchment),
     QV_GI_CLASS(QvGiExtAccum),
     QV_GI_CLASS(QvGiHLRemover),
+    QV_GI_CLASS(QvGiLinetyper),
     QV_GI_CLASS(QvGiModelToViewProc),
     QV_GI_CLASS(QvGiOrthoClipper),
     QV_GI_CLASS(QvGiOrthoPrismIntersector),
@@ -58,10 +64,12 @@ const ModuleClass kClasses[] = {
     QV_GI_CLASS(QvGiMapperItemEntry),
     QV_GI_CLASS(QvGiMapperItem),
     QV_GI_CLASS(QvGiMapperRenderItem),
+    QV_GI_CLASS(QvGiNoiseGenerator),
     QV_GI_CLASS(QvGiRasterImageLoaderPE),
     QV_GI_CLASS(QvGiRasterImageLoader),
     QV_GI_CLASS(QvGiXYProjector),
     QV_GI_CLASS(QvGiPlaneProjector),
+    QV_GI_CLASS(QvGiXformOptimizer),
     QV_GI_CLASS(QvGiTranslationXform),
 };
 #undef QV_GI_CLASS
@@ -69,11 +77,14 @@ const ModuleClass kClasses[] = {
 // The order of unregistration, by name.
 constexpr std::u16string_view kStopOrder[] = {
     u"QvGiPlotGenerator",
+    u"QvGiHlrResults",
     u"QvGiTranslationXform",
+    u"QvGiXformOptimizer",
     u"QvGiPlaneProjector",
     u"QvGiXYProjector",
     u"QvGiRasterImageLoader",
     u"QvGiRasterImageLoaderPE",
+    u"QvGiNoiseGenerator",
     u"QvGiMapperRenderItem",
     u"QvGiMapperItem",
     u"QvGiMapperItemEntry",
@@ -85,9 +96,11 @@ constexpr std::u16string_view kStopOrder[] = {
     u"QvGiMaterialTextureData",
     u"QvGiProceduralGenerator",
     u"QvGiProceduralGeneratorPE",
+    u"QvGiLinetypeApplier",
     u"QvGiConveyorEmbranchment",
     u"QvGiExtAccum",
     u"QvGiHLRemover",
+    u"QvGiLinetyper",
     u"QvGiModelToViewProc",
     u"QvGiOrthoClipper",
     u"QvGiOrthoPrismIntersector",
@@ -113,8 +126,6 @@ const ModuleClass* classNamed(std::u16string_view name) {
 
 void QvGiModuleObject::startModule() {
   running = this;
-  QV_NOT_BUILT_NOOP("the class descriptors of the hidden-line results, the linetype applier, the linetyper, the "
-                    "noise generator and the transform optimizer, which the kit keeps as plain classes");
   // A class another module registered before is left to it.
   for (const ModuleClass& c : kClasses) {
     if (c.staticClass() != nullptr) continue;

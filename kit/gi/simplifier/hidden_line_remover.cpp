@@ -7,6 +7,29 @@
 #include "kit/rx/grow_or_raise.h"
 
 QV_RX_DEFINE_MEMBERS(QvGiHLRemover, QvGiConveyorNode, qvGiNewStage<QvGiHLRemover>)
+QV_RX_DEFINE_MEMBERS(QvGiHlrResults, QvRxObject, nullptr)
+
+namespace {
+
+class DataIterator : public QvGiHlrResults {
+ public:
+  explicit DataIterator(const std::vector<QvGiHLRemover::Polyline>& polylines) : polylines_(polylines) {}
+  const QvGiHLRemover::Polyline* next() override {
+    return at_ < polylines_.size() ? &polylines_[at_++] : nullptr;
+  }
+  void rewind() override { at_ = 0; }
+
+ private:
+  const std::vector<QvGiHLRemover::Polyline>& polylines_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace
+
+QvSmartPtr<QvGiHlrResults> QvGiHLRemover::results(std::size_t* count) {
+  if (count != nullptr) *count = polylines_.size();
+  return QvRxObjectImpl<DataIterator, QvGiHlrResults>::createObject(polylines_);
+}
 
 namespace {
 
@@ -36,6 +59,12 @@ void QvGiHLRemover::polylineOut(std::int32_t count, const QvGePoint3d* points) {
     const QvGiSubEntityTraitsData& traits = context->resolvedTraits();
     polyline.color = traits.color;
     polyline.lineweight = traits.lineweight;
+  }
+  polyline.low = polyline.high = points[0];
+  for (std::int32_t i = 1; i < count; ++i) {
+    const QvGePoint3d& p = points[i];
+    polyline.low = {std::min(polyline.low.x, p.x), std::min(polyline.low.y, p.y), std::min(polyline.low.z, p.z)};
+    polyline.high = {std::max(polyline.high.x, p.x), std::max(polyline.high.y, p.y), std::max(polyline.high.z, p.z)};
   }
   qvGrowOrRaise([&] {
     polyline.points.assign(points, points + count);

@@ -14,16 +14,20 @@
 #include "kit/gi/conveyor/conveyor_node.h"
 #include "kit/gi/simplifier/geometry_simplifier.h"
 
+class QvGiHlrResults;
+
 class QvGiHLRemover : public QvGiConveyorNodeBase, public QvGiGeometrySimplifier {
   QV_RX_DECLARE_MEMBERS(QvGiHLRemover)
 
   // One collected polyline: the resolved colour word and lineweight it arrived with, its
-  // points (released once it is processed) and its visible pieces, two points each.
+  // points (released once it is processed), its visible pieces, two points each, and the box
+  // of its points.
   struct Polyline {
     std::uint32_t color = 0;
     std::int32_t lineweight = 0;
     std::vector<QvGePoint3d> points;
     std::vector<QvGePoint3d> visible;
+    QvGePoint3d low, high;
   };
   // One collected triangle and its box.
   struct Triangle {
@@ -50,6 +54,9 @@ class QvGiHLRemover : public QvGiConveyorNodeBase, public QvGiGeometrySimplifier
   // to stop keep no visible pieces. The triangles are dropped either way.
   void removeHiddenLines();
   const std::vector<Polyline>& results() const { return polylines_; }
+  // A new walk over the collected polylines, at the first, and their number; the walk reads
+  // the remover's collection, which must stay until the walk is done with.
+  QvSmartPtr<QvGiHlrResults> results(std::size_t* count);
   void clearCollected();
 
   // The visible pieces of the segment from to to, given the triangles that may hide it,
@@ -92,4 +99,15 @@ class QvGiHLRemover : public QvGiConveyorNodeBase, public QvGiGeometrySimplifier
   std::vector<const Triangle*> found_;
   double planeTolerance_ = 1e-9, depthTolerance_ = 1e-9;
   bool enabled_ = false, inverted_ = false;
+};
+
+// A walk over a hidden-line remover's collected polylines (a kit class without a creation
+// function; the remover makes its walks).
+class QvGiHlrResults : public QvRxObject {
+  QV_RX_DECLARE_MEMBERS(QvGiHlrResults)
+  // The next polyline (its colour and lineweight, points, visible pieces and box), or null at
+  // the end.
+  virtual const QvGiHLRemover::Polyline* next() = 0;
+  // Back to the first.
+  virtual void rewind() = 0;
 };

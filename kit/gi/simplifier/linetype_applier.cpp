@@ -1,5 +1,7 @@
 #include "kit/gi/simplifier/linetype_applier.h"
 
+QV_RX_DEFINE_MEMBERS(QvGiLinetypeApplier, QvRxObject, []() -> QvRxObject* { return new QvRxObjectImpl<QvGiLinetypeApplier>(); })
+
 #include <cmath>
 
 #include "kit/ge/ge_messages.h"

@@ -2,7 +2,8 @@
 // of the curve's parameter) and shape or text elements to a segment taker. Lengths are measured
 // on the curve itself, so any bounded curve that answers lengthBetween and paramAtLength can be
 // dashed. An open curve gets a whole number of cycles with the leftover shared between both
-// ends; a closed one gets a whole number of cycles stretched to fit.
+// ends; a closed one gets a whole number of cycles stretched to fit. A kit class: one made
+// through its class is counted and holds one reference, one held as a member counts nothing.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +11,17 @@
 #include "kit/ge/curve3d.h"
 #include "kit/ge/interval.h"
 #include "kit/gi/linetype_traits.h"
+#include "kit/rx/rx_members.h"
+#include "kit/rx/rx_object.h"
 
-class QvGiLinetypeApplier {
- public:
+class QvGiLinetypeApplier : public QvRxObject {
+  QV_RX_DECLARE_MEMBERS(QvGiLinetypeApplier)
+  QvGiLinetypeApplier() = default;
+  QvGiLinetypeApplier(const QvGiLinetypeApplier&) = delete;
+  QvGiLinetypeApplier& operator=(const QvGiLinetypeApplier&) = delete;
+  void addReference() override {}
+  void releaseReference() override {}
+
   // The most whole cycles laid along one curve; a pattern that would repeat more often is
   // drawn as a continuous line.
   static constexpr std::int64_t kMaxRepetitions = 50000;

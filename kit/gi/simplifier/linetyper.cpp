@@ -17,19 +17,82 @@
 #include "kit/gi/polyline.h"
 #include "kit/gi/simplifier/wide_polyline.h"
 #include "kit/gi/text_style_taker.h"
-#include "kit/rx/raise.h"
 
-QvGiLinetyper::QvGiLinetyper(QvGiConveyorGeometry* destination)
-    : destination_(destination != nullptr ? destination : &empty_) {
-  QV_NOT_BUILT_NOOP("the linetyper as a registered conveyor node: its sources routed past it while it steps "
-                    "aside, setLinetype answering the record's state flags, its linetype and text style traits");
+QV_RX_DEFINE_MEMBERS(QvGiLinetyper, QvGiConveyorNode, qvGiNewStage<QvGiLinetyperImpl>)
+
+QvGiLinetyperImpl::QvGiLinetyperImpl(QvGiConveyorGeometry* destination) {
+  if (destination != nullptr) output().setSink(destination);
 }
 
-void QvGiLinetyper::setDestination(QvGiConveyorGeometry* destination) {
-  destination_ = destination != nullptr ? destination : &empty_;
+void QvGiLinetyperImpl::setDashing(bool dashing) {
+  if (dashing == dashing_) return;
+  dashing_ = dashing;
+  repointSources();
 }
 
-bool QvGiLinetyper::setPattern(const QvGiLinetypePattern& pattern, double scale,
+void QvGiLinetyperImpl::activate() {
+  if (isActive()) return;
+  stateFlags_ &= ~std::uint32_t(kSwitchedOff);
+  repointSources();
+}
+
+void QvGiLinetyperImpl::deactivate() {
+  if (!isActive()) return;
+  stateFlags_ |= kSwitchedOff;
+  repointSources();
+}
+
+void QvGiLinetyperImpl::LinetypeTraits::assignElements(const std::vector<QvGiLinetypeElement>& elements) {
+  node_.pattern_.elements = elements;
+  node_.pattern_.flags &= ~std::uint32_t(QvGiLinetypePattern::kCycleLengthValid);
+  node_.cachedLinetype_ = nullptr;
+}
+
+void QvGiLinetyperImpl::LinetypeTraits::assignCycleLength(double length) {
+  node_.pattern_.cycleLength = length;
+  if (std::abs(length) > 1e-10)
+    node_.pattern_.flags |= QvGiLinetypePattern::kCycleLengthValid;
+  else
+    node_.pattern_.flags &= ~std::uint32_t(QvGiLinetypePattern::kCycleLengthValid);
+}
+
+std::uint32_t QvGiLinetyperImpl::setLinetype(QvDbStub* id, double scale, double shortest) {
+  linetypeSet_ = true;
+  if (id != cachedLinetype_ || scale != requestedScale_) {
+    requestedScale_ = effectiveScale_ = scale;
+    const std::uint32_t switchedOff = stateFlags_ & kSwitchedOff;
+    QvGiConveyorContext* context = drawContext();
+    QvGiContext* drawing = context != nullptr ? context->giContext() : nullptr;
+    QvSmartPtr<QvGiDrawable> held;
+    const QvGiDrawable* opened = drawing != nullptr && id != nullptr ? drawing->openDrawable(id, held) : nullptr;
+    pattern_ = QvGiLinetypePattern{};
+    if (opened != nullptr) {
+      stateFlags_ = qvGiDispatchSetDrawTraits(*opened, &linetypeTraits_);
+      if ((stateFlags_ & (kByBlock | kByLayer | kContinuous)) == 0 && pattern_.elements.empty())
+        stateFlags_ |= kContinuous;
+    } else {
+      stateFlags_ = kContinuous;
+    }
+    cachedLinetype_ = id;
+    stateFlags_ = (stateFlags_ & ~std::uint32_t(kSwitchedOff)) | switchedOff;
+  }
+  // A scaled cycle that is not a number cannot be laid either.
+  const double cycle = pattern_.validCycleLength() * effectiveScale_;
+  if ((stateFlags_ & kContinuous) != 0 || cycle < shortest || !std::isfinite(cycle))
+    stateFlags_ |= kTooFine;
+  else
+    stateFlags_ &= ~std::uint32_t(kTooFine);
+  applier_.loadPattern(pattern_, effectiveScale_);
+  dashScale_ = effectiveScale_;
+  symbols_ = std::any_of(pattern_.elements.begin(), pattern_.elements.end(),
+                         [](const QvGiLinetypeElement& e) { return e.isSymbol(); });
+  const bool dashing = (stateFlags_ & kPassThrough) == 0;
+  if (dashing == dashing_) repointSources();
+  setDashing(dashing);
+  return stateFlags_;
+}
+
+bool QvGiLinetyperImpl::setPattern(const QvGiLinetypePattern& pattern, double scale,
                                double shortest) {
   applier_.loadPattern(pattern, scale);
   dashScale_ = scale;
@@ -42,12 +105,19 @@ bool QvGiLinetyper::setPattern(const QvGiLinetypePattern& pattern, double scale,
   const std::size_t count = pattern.elements.size();
   const bool dotAndGap = count == 2 && pattern.elements[0].length == 0.0;
   const double average = count > 0 ? cycle / double(count) : cycle;
-  dashing_ = pattern.isBroken() && std::isfinite(cycle) && cycle > 1e-10 &&
-             !(cycle < shortest) && (dotAndGap || !(average < 2.0 * shortest));
+  setDashing(pattern.isBroken() && std::isfinite(cycle) && cycle > 1e-10 && !(cycle < shortest) &&
+             (dotAndGap || !(average < 2.0 * shortest)));
+  stateFlags_ = (stateFlags_ & kSwitchedOff) | (dashing_ ? 0u : std::uint32_t(pattern.isBroken() ? kTooFine : kContinuous));
   return dashing_;
 }
 
-void QvGiLinetyper::followTraits() {
+void QvGiLinetyperImpl::clearPattern() {
+  setDashing(false);
+  stateFlags_ = (stateFlags_ & kSwitchedOff) | kContinuous;
+}
+
+void QvGiLinetyperImpl::followTraits() {
+  if (linetypeSet_) return;
   QvGiConveyorContext* context = drawContext();
   QvGiContext* drawing = context != nullptr ? context->giContext() : nullptr;
   if (drawing == nullptr) return;
@@ -68,7 +138,7 @@ void QvGiLinetyper::followTraits() {
 
 // ---- Dashing a chain of points -----------------------------------------------------------
 
-void QvGiLinetyper::dashChain(std::int32_t count, const QvGePoint3d* points,
+void QvGiLinetyperImpl::dashChain(std::int32_t count, const QvGePoint3d* points,
                               const QvGeVector3d* normal, const QvGeVector3d* extrusion,
                               std::int32_t closingMode) {
   chain_ = points;
@@ -93,19 +163,33 @@ void QvGiLinetyper::dashChain(std::int32_t count, const QvGePoint3d* points,
   // distance overflows) cannot be measured: it goes on as it came.
   if (!std::isfinite(along_.back())) {
     chain_ = nullptr;
-    return destination_->onPolyline(count, points, normal, extrusion, -1);
+    return destination().onPolyline(count, points, normal, extrusion, -1);
   }
   const QvGePolyline3d curve(count, points);
+  std::optional<CurveWidthEvaluator> chainWidth;
+  if (chainBand_) width_ = &chainWidth.emplace(chainWidth_, curve, chainTransform_, &planeNormal_);
+  struct Thin {
+    QvGiLinetyperImpl& linetyper;
+    bool chain;
+    ~Thin() {
+      if (chain) linetyper.width_ = nullptr;
+    }
+  } thin{*this, chainBand_};
   const bool drawn = applier_.dashCurve(curve, *this, closingMode);
-  if (!drawn) {
-    const std::int32_t dots = closingMode == QvGiLinetypeApplier::kOpen ? count : 1;
-    for (std::int32_t i = 0; i < dots; ++i) putDot(along_[std::size_t(i)]);
+  // A pattern that cannot be laid and has no visible dash leaves a dot at every vertex of an
+  // open chain, and at the start and the end of one fitted closed (twice in one place when it
+  // closes).
+  if (!drawn && closingMode == QvGiLinetypeApplier::kOpen) {
+    for (std::int32_t i = 0; i < count; ++i) putDot(along_[std::size_t(i)]);
+  } else if (!drawn) {
+    putDot(along_.front());
+    putDot(along_.back());
   }
   chain_ = nullptr;
 }
 
 // The point at a chord length along the chain and the segment holding it.
-QvGePoint3d QvGiLinetyper::pointAt(double param, std::size_t& segment) const {
+QvGePoint3d QvGiLinetyperImpl::pointAt(double param, std::size_t& segment) const {
   const std::size_t last = along_.size() - 1;
   if (last == 0 || !(param > 0.0)) {
     segment = 0;
@@ -121,20 +205,20 @@ QvGePoint3d QvGiLinetyper::pointAt(double param, std::size_t& segment) const {
   return chain_[segment] + (chain_[segment + 1] - chain_[segment]) * f;
 }
 
-void QvGiLinetyper::putDot(double param) {
+void QvGiLinetyperImpl::putDot(double param) {
   if (kept_ != nullptr) {
     const QvGePoint3d point = kept_->evaluatePoint(param);
-    return destination_->onPolyline(1, &point, normal_, extrusion_, -1);
+    return destination().onPolyline(1, &point, normal_, extrusion_, -1);
   }
   std::size_t segment = 0;
   const QvGePoint3d point = pointAt(param, segment);
-  if (band_.kind == Band::kNone) return destination_->onPolyline(1, &point, normal_, extrusion_, -1);
-  const QvGeVector3d e = bandOffset(param, segment, point);
+  if (width_ == nullptr) return destination().onPolyline(1, &point, normal_, extrusion_, -1);
+  const QvGeVector3d e = bandOffset(param, point);
   const QvGePoint3d bar[2] = {point + e, point - e};
-  destination_->onPolyline(2, bar, normal_, extrusion_, -1);
+  destination().onPolyline(2, bar, normal_, extrusion_, -1);
 }
 
-void QvGiLinetyper::putDash(double from, double to) {
+void QvGiLinetyperImpl::putDash(double from, double to) {
   if (kept_ != nullptr) return keptPieceOut(from, to);
   std::size_t first = 0, last = 0;
   piece_.assign(1, pointAt(from, first));
@@ -148,44 +232,13 @@ void QvGiLinetyper::putDash(double from, double to) {
   }
   piece_.push_back(end);
   pieceAlong_.push_back(to);
-  if (band_.kind != Band::kNone) return wideDashOut();
-  destination_->onPolyline(std::int32_t(piece_.size()), piece_.data(), normal_, extrusion_, -1);
+  if (width_ != nullptr) return wideDashOut();
+  destination().onPolyline(std::int32_t(piece_.size()), piece_.data(), normal_, extrusion_, -1);
 }
 
 // ---- The band of wide polylines ------------------------------------------------------------
 
-QvGeVector3d QvGiLinetyper::bandOffset(double param, std::size_t segment,
-                                       const QvGePoint3d& point) const {
-  const double total = along_.back();
-  const double f = total > 0.0 ? std::clamp(param / total, 0.0, 1.0) : 0.0;
-  const double width = (1.0 - f) * band_.startWidth + f * band_.endWidth;
-  switch (band_.kind) {
-    case Band::kLine:
-      return band_.half * width;
-    case Band::kArc: {
-      QvGePoint3d own = point;
-      if (band_.transform != nullptr) own.applyTransform(band_.inverse);
-      QvGeVector3d half = (own - band_.center) * (0.5 / band_.radius);
-      if (band_.transform != nullptr) half.applyTransform(*band_.transform);
-      return half * width;
-    }
-    case Band::kChain: {
-      QvGeVector3d d = tangentAt(segment);
-      // The band keeps its width in the polyline's own units, scaled as the chain is.
-      if (band_.transform != nullptr) {
-        QvGeVector3d back = d;
-        const double m = back.applyTransform(band_.inverse).length();
-        if (m > 0.0) d = d / m;
-      }
-      return d.cross(planeNormal_) * (0.5 * width);
-    }
-    case Band::kNone:
-      break;
-  }
-  return {};
-}
-
-void QvGiLinetyper::wideDashOut() {
+void QvGiLinetyperImpl::wideDashOut() {
   constexpr double kTolerance = 1e-10;
   std::size_t start = 0;
   for (std::size_t i = 0; i < piece_.size(); ++i) {
@@ -194,66 +247,64 @@ void QvGiLinetyper::wideDashOut() {
     const std::size_t n = i + 1 - start;
     // A run of one point is a repeated vertex between two runs that cover it.
     if (n > 1) {
-      outline_.assign(2 * n, QvGePoint3d());
+      outline_.assign(piece_.begin() + std::ptrdiff_t(start), piece_.begin() + std::ptrdiff_t(i + 1));
+      outlineParams_.clear();
       for (std::size_t k = 0; k < n; ++k) {
         // The last point takes its width from its incoming side.
         const double param = pieceAlong_[start + k] - (k + 1 == n ? kTolerance : 0.0);
-        std::size_t segment = 0;
-        pointAt(param, segment);
-        const QvGePoint3d& p = piece_[start + k];
-        const QvGeVector3d e = bandOffset(param, segment, p);
-        outline_[k] = p + e;
-        outline_[2 * n - 1 - k] = p - e;
+        outlineParams_.push_back(param * widthParamScale_);
       }
-      destination_->onPolygon(std::int32_t(outline_.size()), outline_.data(), normal_, extrusion_);
+      qvBuildWideOutline(outline_, outlineParams_, *width_);
+      destination().onPolygon(std::int32_t(outline_.size()), outline_.data(), normal_, extrusion_);
     }
     start = i + 1;
   }
 }
 
-void QvGiLinetyper::setChainBand(double width, const QvGeTransform3d* transform) {
-  band_ = Band{};
-  if (transform != nullptr && !transform->invertAffine(band_.inverse, 1e-300)) return;
-  band_.kind = Band::kChain;
-  band_.startWidth = band_.endWidth = width;
-  band_.transform = transform;
+void QvGiLinetyperImpl::clearBand() {
+  width_ = nullptr;
+  widthParamScale_ = 1.0;
+  lineBand_.reset();
+  arcBand_.reset();
+  chainBand_ = false;
+  chainTransform_ = nullptr;
 }
 
-double QvGiLinetyper::setSegmentBand(const QvGiPolyline& polyline,
-                                     const QvGeTransform3d* transform, std::uint32_t segment) {
-  band_ = Band{};
-  if (transform != nullptr && !transform->invertAffine(band_.inverse, 1e-300)) return 1.0;
+void QvGiLinetyperImpl::setChainBand(double width, const QvGeTransform3d* transform) {
+  clearBand();
+  QvGeTransform3d inverse;
+  if (transform != nullptr && !transform->invertAffine(inverse, 1e-300)) return;
+  chainBand_ = true;
+  chainWidth_ = width;
+  chainTransform_ = transform;
+}
+
+double QvGiLinetyperImpl::setSegmentBand(const QvGiPolyline& polyline, const QvGeTransform3d* transform,
+                                     std::uint32_t segment, const std::vector<QvGePoint3d>& chain) {
+  clearBand();
+  QvGeTransform3d inverse;
+  if (transform != nullptr && !transform->invertAffine(inverse, 1e-300)) return 1.0;
   double start = 0.0, end = 0.0;
   qvSegmentWidths(polyline, segment, start, end);
-  band_.startWidth = start;
-  band_.endWidth = end;
-  band_.transform = transform;
+  double length = 0.0;
+  for (std::size_t i = 1; i < chain.size(); ++i) length += chain[i].distance(chain[i - 1]);
   if (polyline.segmentKindAt(segment) == QvGiPolyline::kLine) {
-    QvGeLineSeg3d line;
-    polyline.lineSegment3dAt(segment, line);
-    QvGeVector3d across = polyline.planeNormal().cross(line.endPoint() - line.startPoint());
-    int status = 0;
-    across.normalizeWithStatus(qvGeDefaultTolerance, status);
-    band_.half = status == 0 ? across * 0.5 : QvGeVector3d();
-    if (transform != nullptr) band_.half.applyTransform(*transform);
-    band_.kind = Band::kLine;
+    polyline.lineSegment3dAt(segment, bandLine_);
+    lineBand_.emplace(start, end, bandLine_, polyline.planeNormal(), transform);
+    width_ = &*lineBand_;
+    widthParamScale_ = length > 0.0 ? 1.0 / length : 0.0;
     return 1.0;
   }
-  QvGeCircArc3d arc;
-  polyline.arcSegment3dAt(segment, arc);
-  const double radius = arc.radius();
+  polyline.arcSegment3dAt(segment, bandArc_);
+  const double radius = bandArc_.radius();
   if (!(radius > 0.0) || !std::isfinite(radius)) return 1.0;
-  // Widths past the arc's diameter would fold the band over its centre.
-  band_.startWidth = std::min(start, 2.0 * radius);
-  band_.endWidth = std::min(end, 2.0 * radius);
-  band_.center = arc.center();
-  band_.radius = radius;
-  band_.kind = Band::kArc;
+  arcBand_.emplace(start, end, length, bandArc_, transform);
+  width_ = &*arcBand_;
   const double c = std::min((start + end) * 0.25, radius);
   return (radius + c) / radius;
 }
 
-void QvGiLinetyper::dashChainMeasured(std::vector<QvGePoint3d>& chain, const QvGeVector3d* normal,
+void QvGiLinetyperImpl::dashChainMeasured(std::vector<QvGePoint3d>& chain, const QvGeVector3d* normal,
                                       const QvGeVector3d* extrusion, std::int32_t closingMode,
                                       double factor) {
   if (chain.size() < 2) return;
@@ -276,7 +327,7 @@ bool finite(const QvGePoint3d& p) {
 
 }  // namespace
 
-QvGeVector3d QvGiLinetyper::tangentAt(std::size_t segment) const {
+QvGeVector3d QvGiLinetyperImpl::tangentAt(std::size_t segment) const {
   const std::size_t last = along_.size() - 1;
   if (segment >= last) segment = last > 0 ? last - 1 : 0;
   // Forward to the next vertex that differs, else back to the last one that did.
@@ -295,23 +346,22 @@ QvGeVector3d QvGiLinetyper::tangentAt(std::size_t segment) const {
   return qvGeXAxis3d;
 }
 
-bool QvGiLinetyper::loadTextStyle(QvDbStub* id) {
+bool QvGiLinetyperImpl::loadTextStyle(QvDbStub* id) {
   if (styleLoaded_ && id == styleId_) return styleFound_;
   QvGiConveyorContext* context = drawContext();
   QvGiContext* drawing = context != nullptr ? context->giContext() : nullptr;
   QvSmartPtr<QvGiDrawable> held;
   const QvGiDrawable* opened =
       drawing != nullptr && id != nullptr ? drawing->openDrawable(id, held) : nullptr;
-  QvStaticRxObject<QvGiTextStyleTaker> taker;
-  if (opened != nullptr) qvGiDispatchSetDrawTraits(*opened, &taker);
-  loadedStyle_ = opened != nullptr ? taker.style : QvGiTextStyle();
+  loadedStyle_ = QvGiTextStyle();
+  if (opened != nullptr) qvGiDispatchSetDrawTraits(*opened, &textStyleTraits_);
   styleId_ = id;
   styleLoaded_ = true;
   styleFound_ = opened != nullptr;
   return styleFound_;
 }
 
-bool QvGiLinetyper::prepareSymbolStyle(const QvGeVector3d& direction, double scale,
+bool QvGiLinetyperImpl::prepareSymbolStyle(const QvGeVector3d& direction, double scale,
                                        QvGeVector3d& directionOut, QvGeVector3d& upOut) {
   workingStyle_ = loadedStyle_;
   workingStyle_.setTextSize(1.0);
@@ -344,7 +394,7 @@ bool QvGiLinetyper::prepareSymbolStyle(const QvGeVector3d& direction, double sca
 
 // The symbol sits at the parameter, moved along the curve and across it (to its left) by the
 // element's offset, and is turned by the element's rotation about the plane normal.
-void QvGiLinetyper::putSymbol(double param, const QvGiLinetypeElement& element) {
+void QvGiLinetyperImpl::putSymbol(double param, const QvGiLinetypeElement& element) {
   if (chain_ == nullptr && kept_ == nullptr) return;
   QvGeVector3d tangent;
   const QvGePoint3d at = frameAt(param, tangent);
@@ -361,39 +411,39 @@ void QvGiLinetyper::putSymbol(double param, const QvGiLinetypeElement& element) 
   QvGeVector3d directionOut, upOut;
   if (!prepareSymbolStyle(direction, element.symbolScale, directionOut, upOut)) return;
   if ((element.flags & QvGiLinetypeElement::kText) != 0) {
-    destination_->onText(position, directionOut, upOut, element.text.c_str(),
+    destination().onText(position, directionOut, upOut, element.text.c_str(),
                          element.text.length(), false, &workingStyle_, extrusion_);
   } else {
-    destination_->onShape(position, directionOut, upOut, element.shapeNumber, &workingStyle_,
+    destination().onShape(position, directionOut, upOut, element.shapeNumber, &workingStyle_,
                           extrusion_);
   }
 }
 
 // ---- Entry points --------------------------------------------------------------------------
 
-void QvGiLinetyper::onPolyline(std::int32_t count, const QvGePoint3d* points,
+void QvGiLinetyperImpl::onPolyline(std::int32_t count, const QvGePoint3d* points,
                                const QvGeVector3d* normal, const QvGeVector3d* extrusion,
                                std::int32_t baseMarker) {
   followTraits();
   if (!dashes() || count < 2)
-    return destination_->onPolyline(count, points, normal, extrusion, baseMarker);
+    return destination().onPolyline(count, points, normal, extrusion, baseMarker);
   dashChain(count, points, normal, extrusion, tessellationMode_);
 }
 
-void QvGiLinetyper::onPolygon(std::int32_t count, const QvGePoint3d* points,
+void QvGiLinetyperImpl::onPolygon(std::int32_t count, const QvGePoint3d* points,
                               const QvGeVector3d* normal, const QvGeVector3d* extrusion) {
   followTraits();
   if (!dashes() || count < 2 || isFillOn())
-    return destination_->onPolygon(count, points, normal, extrusion);
+    return destination().onPolygon(count, points, normal, extrusion);
   std::vector<QvGePoint3d> closed(points, points + count);
   closed.push_back(points[0]);
   dashChain(count + 1, closed.data(), normal, extrusion, QvGiLinetypeApplier::kFitClosed);
 }
 
-void QvGiLinetyper::onCircle(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
+void QvGiLinetyperImpl::onCircle(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
                              const QvGeVector3d* extrusion) {
   followTraits();
-  if (!dashes()) return destination_->onCircle(center, radius, normal, extrusion);
+  if (!dashes()) return destination().onCircle(center, radius, normal, extrusion);
   if (keepCircularArcs_) {
     const QvGeCircArc3d circle(center, normal, radius);
     return dashKeptCurve(circle, circle, circle.normal(), extrusion, deviation(0, center));
@@ -403,10 +453,10 @@ void QvGiLinetyper::onCircle(const QvGePoint3d& center, double radius, const QvG
   tessellationMode_ = QvGiLinetypeApplier::kOpen;
 }
 
-void QvGiLinetyper::onCircle3Points(const QvGePoint3d& first, const QvGePoint3d& second,
+void QvGiLinetyperImpl::onCircle3Points(const QvGePoint3d& first, const QvGePoint3d& second,
                                     const QvGePoint3d& third, const QvGeVector3d* extrusion) {
   followTraits();
-  if (!dashes()) return destination_->onCircle3Points(first, second, third, extrusion);
+  if (!dashes()) return destination().onCircle3Points(first, second, third, extrusion);
   if (keepCircularArcs_) {
     QvGeCircArc3d circle;
     int status = 0;
@@ -423,12 +473,12 @@ void QvGiLinetyper::onCircle3Points(const QvGePoint3d& first, const QvGePoint3d&
   tessellationMode_ = QvGiLinetypeApplier::kOpen;
 }
 
-void QvGiLinetyper::onArc(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
+void QvGiLinetyperImpl::onArc(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
                           const QvGeVector3d& startVector, double sweep, std::int32_t arcKind,
                           const QvGeVector3d* extrusion) {
   followTraits();
   if (!dashes())
-    return destination_->onArc(center, radius, normal, startVector, sweep, arcKind, extrusion);
+    return destination().onArc(center, radius, normal, startVector, sweep, arcKind, extrusion);
   if (keepCircularArcs_) {
     const QvGeCircArc3d arc(center, normal, startVector.unitCopy(), radius, 0.0, sweep);
     return dashKeptCurve(arc, arc, arc.normal(), extrusion, deviation(0, center));
@@ -436,11 +486,11 @@ void QvGiLinetyper::onArc(const QvGePoint3d& center, double radius, const QvGeVe
   QvGiGeometrySimplifier::onArc(center, radius, normal, startVector, sweep, arcKind, extrusion);
 }
 
-void QvGiLinetyper::onArc3Points(const QvGePoint3d& start, const QvGePoint3d& middle,
+void QvGiLinetyperImpl::onArc3Points(const QvGePoint3d& start, const QvGePoint3d& middle,
                                  const QvGePoint3d& end, std::int32_t arcKind,
                                  const QvGeVector3d* extrusion) {
   followTraits();
-  if (!dashes()) return destination_->onArc3Points(start, middle, end, arcKind, extrusion);
+  if (!dashes()) return destination().onArc3Points(start, middle, end, arcKind, extrusion);
   if (keepCircularArcs_) {
     QvGeCircArc3d arc;
     int status = 0;
@@ -451,10 +501,10 @@ void QvGiLinetyper::onArc3Points(const QvGePoint3d& start, const QvGePoint3d& mi
   QvGiGeometrySimplifier::onArc3Points(start, middle, end, arcKind, extrusion);
 }
 
-void QvGiLinetyper::onEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints,
+void QvGiLinetyperImpl::onEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints,
                                std::int32_t arcKind, const QvGeVector3d* extrusion) {
   followTraits();
-  if (!dashes()) return destination_->onEllipArc(arc, endPoints, arcKind, extrusion);
+  if (!dashes()) return destination().onEllipArc(arc, endPoints, arcKind, extrusion);
   if (keepFreeCurves_) {
     const double tolerance = deviation(1, arc.center());
     const QvGeCachingCurve3d samples(arc, tolerance);
@@ -463,9 +513,9 @@ void QvGiLinetyper::onEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* end
   QvGiGeometrySimplifier::onEllipArc(arc, endPoints, arcKind, extrusion);
 }
 
-void QvGiLinetyper::onNurbs(const QvGeNurbCurve3d& curve) {
+void QvGiLinetyperImpl::onNurbs(const QvGeNurbCurve3d& curve) {
   followTraits();
-  if (!dashes()) return destination_->onNurbs(curve);
+  if (!dashes()) return destination().onNurbs(curve);
   if (keepFreeCurves_ && curve.controlPointCount() > 0) {
     const double tolerance = deviation(1, curve.controlPointAt(0));
     const QvGeCachingCurve3d samples(curve, tolerance);
@@ -479,7 +529,7 @@ void QvGiLinetyper::onNurbs(const QvGeNurbCurve3d& curve) {
 
 // ---- Curves that keep their kind ----------------------------------------------------------
 
-void QvGiLinetyper::dashKeptCurve(const QvGeCurve3d& measured, const QvGeCurve3d& curve, const QvGeVector3d& normal,
+void QvGiLinetyperImpl::dashKeptCurve(const QvGeCurve3d& measured, const QvGeCurve3d& curve, const QvGeVector3d& normal,
                                   const QvGeVector3d* extrusion, double tolerance) {
   int status = 1;
   planeNormal_ = normal;
@@ -489,7 +539,7 @@ void QvGiLinetyper::dashKeptCurve(const QvGeCurve3d& measured, const QvGeCurve3d
   extrusion_ = extrusion;
   kept_ = &curve;
   struct Forget {
-    QvGiLinetyper& linetyper;
+    QvGiLinetyperImpl& linetyper;
     ~Forget() { linetyper.kept_ = nullptr; }
   } forget{*this};
   applier_.assignDeviation(tolerance);
@@ -497,7 +547,7 @@ void QvGiLinetyper::dashKeptCurve(const QvGeCurve3d& measured, const QvGeCurve3d
   applier_.dashCurve(measured, *this, QvGiLinetypeApplier::kFitIfClosed);
 }
 
-QvGePoint3d QvGiLinetyper::frameAt(double param, QvGeVector3d& tangent) const {
+QvGePoint3d QvGiLinetyperImpl::frameAt(double param, QvGeVector3d& tangent) const {
   if (kept_ == nullptr) {
     std::size_t segment = 0;
     const QvGePoint3d at = pointAt(param, segment);
@@ -513,19 +563,19 @@ QvGePoint3d QvGiLinetyper::frameAt(double param, QvGeVector3d& tangent) const {
   return at;
 }
 
-void QvGiLinetyper::keptPieceOut(double from, double to) {
+void QvGiLinetyperImpl::keptPieceOut(double from, double to) {
   if (kept_->isOfKind(kCircArc3d)) {
     const auto& arc = static_cast<const QvGeCircArc3d&>(*kept_);
     QvGeVector3d start = kept_->evaluatePoint(from) - arc.center();
     int status = 0;
     start.normalizeWithStatus(qvGeDefaultTolerance, status);
     if (status != 0) return;
-    return destination_->onArc(arc.center(), arc.radius(), arc.normal(), start, to - from, 0, extrusion_);
+    return destination().onArc(arc.center(), arc.radius(), arc.normal(), start, to - from, 0, extrusion_);
   }
   if (kept_->isOfKind(kEllipArc3d)) {
     QvGeEllipArc3d piece(static_cast<const QvGeEllipArc3d&>(*kept_));
     piece.setAngles(from, to);
-    return destination_->onEllipArc(piece, nullptr, 0, extrusion_);
+    return destination().onEllipArc(piece, nullptr, 0, extrusion_);
   }
   if (kept_->isOfKind(kNurbCurve3d)) {
     // The piece between the two parameters, split out of the curve.
@@ -536,7 +586,7 @@ void QvGiLinetyper::keptPieceOut(double from, double to) {
     QvGeCurve3d *piece = nullptr, *after = nullptr;
     tail->splitAt(to, piece, after);
     delete after;
-    if (piece != nullptr && piece->isOfKind(kNurbCurve3d)) destination_->onNurbs(static_cast<const QvGeNurbCurve3d&>(*piece));
+    if (piece != nullptr && piece->isOfKind(kNurbCurve3d)) destination().onNurbs(static_cast<const QvGeNurbCurve3d&>(*piece));
     delete piece;
     delete rest;
   }
@@ -548,10 +598,10 @@ void QvGiLinetyper::keptPieceOut(double from, double to) {
 // their samples. On a wide polyline the dashes are pieces of its band: a uniform width across
 // the chain, or each segment's widths growing from its start to its end, an arc's dashes
 // measured on the middle of its band's outer half.
-void QvGiLinetyper::onPline(const QvGiPolyline& polyline, const QvGeTransform3d* transform,
+void QvGiLinetyperImpl::onPline(const QvGiPolyline& polyline, const QvGeTransform3d* transform,
                             std::uint32_t firstSegment, std::uint32_t segmentCount) {
   followTraits();
-  if (!dashes()) return destination_->onPline(polyline, transform, firstSegment, segmentCount);
+  if (!dashes()) return destination().onPline(polyline, transform, firstSegment, segmentCount);
   const std::uint32_t vertices = polyline.vertexCount();
   if (vertices < 2)
     return QvGiGeometrySimplifier::onPline(polyline, transform, firstSegment, segmentCount);
@@ -576,9 +626,9 @@ void QvGiLinetyper::onPline(const QvGiPolyline& polyline, const QvGeTransform3d*
   if (whole && order.size() > 1) std::rotate(order.begin(), order.begin() + 1, order.end());
   std::vector<QvGePoint3d> chain;
   struct BandReset {
-    Band& band;
-    ~BandReset() { band = Band{}; }
-  } reset{band_};
+    QvGiLinetyperImpl& linetyper;
+    ~BandReset() { linetyper.clearBand(); }
+  } reset{*this};
   if (polyline.continuousLinetype() && !vertexWidths) {
     for (std::uint32_t segment : order) appendSegment(polyline, transform, segment, chain);
     if (uniformlyWide) {
@@ -593,14 +643,14 @@ void QvGiLinetyper::onPline(const QvGiPolyline& polyline, const QvGeTransform3d*
     chain.clear();
     appendSegment(polyline, transform, segment, chain);
     const double factor =
-        uniformlyWide || vertexWidths ? setSegmentBand(polyline, transform, segment) : 1.0;
+        uniformlyWide || vertexWidths ? setSegmentBand(polyline, transform, segment, chain) : 1.0;
     dashChainMeasured(chain, &normal, extrusion, QvGiLinetypeApplier::kOpen, factor);
   }
 }
 
 // Appends the points of one segment: a line's ends, an arc's samples within the deviation, a
 // vertex repeated in place twice; carried by the transform.
-void QvGiLinetyper::appendSegment(const QvGiPolyline& polyline, const QvGeTransform3d* transform,
+void QvGiLinetyperImpl::appendSegment(const QvGiPolyline& polyline, const QvGeTransform3d* transform,
                                   std::uint32_t segment, std::vector<QvGePoint3d>& chain) {
   const std::size_t from = chain.size();
   switch (polyline.segmentKindAt(segment)) {
@@ -630,50 +680,50 @@ void QvGiLinetyper::appendSegment(const QvGiPolyline& polyline, const QvGeTransf
 
 // ---- Primitives that are never dashed ------------------------------------------------------
 
-void QvGiLinetyper::onXline(const QvGePoint3d& first, const QvGePoint3d& second) {
-  destination_->onXline(first, second);
+void QvGiLinetyperImpl::onXline(const QvGePoint3d& first, const QvGePoint3d& second) {
+  destination().onXline(first, second);
 }
 
-void QvGiLinetyper::onRay(const QvGePoint3d& base, const QvGePoint3d& through) {
-  destination_->onRay(base, through);
+void QvGiLinetyperImpl::onRay(const QvGePoint3d& base, const QvGePoint3d& through) {
+  destination().onRay(base, through);
 }
 
-void QvGiLinetyper::onMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices,
+void QvGiLinetyperImpl::onMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices,
                            const QvGiEdgeAttributes* edges, const QvGiFaceAttributes* faces,
                            const QvGiVertexAttributes* vertexData) {
-  destination_->onMesh(rows, columns, vertices, edges, faces, vertexData);
+  destination().onMesh(rows, columns, vertices, edges, faces, vertexData);
 }
 
-void QvGiLinetyper::onShell(std::int32_t vertexCount, const QvGePoint3d* vertices,
+void QvGiLinetyperImpl::onShell(std::int32_t vertexCount, const QvGePoint3d* vertices,
                             std::int32_t faceListLength, const std::int32_t* faceList,
                             const QvGiEdgeAttributes* edges, const QvGiFaceAttributes* faces,
                             const QvGiVertexAttributes* vertexData) {
-  destination_->onShell(vertexCount, vertices, faceListLength, faceList, edges, faces, vertexData);
+  destination().onShell(vertexCount, vertices, faceListLength, faceList, edges, faces, vertexData);
 }
 
-void QvGiLinetyper::onText(const QvGePoint3d& position, const QvGeVector3d& direction,
+void QvGiLinetyperImpl::onText(const QvGePoint3d& position, const QvGeVector3d& direction,
                            const QvGeVector3d& up, const char16_t* characters, std::int32_t count,
                            bool raw, const QvGiTextStyle* style, const QvGeVector3d* extrusion) {
-  destination_->onText(position, direction, up, characters, count, raw, style, extrusion);
+  destination().onText(position, direction, up, characters, count, raw, style, extrusion);
 }
 
-void QvGiLinetyper::onShape(const QvGePoint3d& position, const QvGeVector3d& direction,
+void QvGiLinetyperImpl::onShape(const QvGePoint3d& position, const QvGeVector3d& direction,
                             const QvGeVector3d& up, std::int32_t shapeNumber,
                             const QvGiTextStyle* style, const QvGeVector3d* extrusion) {
-  destination_->onShape(position, direction, up, shapeNumber, style, extrusion);
+  destination().onShape(position, direction, up, shapeNumber, style, extrusion);
 }
 
-void QvGiLinetyper::onRasterImage(const QvGePoint3d& origin, const QvGeVector3d& u,
+void QvGiLinetyperImpl::onRasterImage(const QvGePoint3d& origin, const QvGeVector3d& u,
                                   const QvGeVector3d& v, const QvGiRasterImage* image,
                                   const QvGePoint2d* boundary, std::uint32_t boundaryCount,
                                   bool transparency, double brightness, double contrast,
                                   double fade) {
-  destination_->onRasterImage(origin, u, v, image, boundary, boundaryCount, transparency,
+  destination().onRasterImage(origin, u, v, image, boundary, boundaryCount, transparency,
                               brightness, contrast, fade);
 }
 
-void QvGiLinetyper::onMetafile(const QvGePoint3d& origin, const QvGeVector3d& u,
+void QvGiLinetyperImpl::onMetafile(const QvGePoint3d& origin, const QvGeVector3d& u,
                                const QvGeVector3d& v, const QvRxObject* metafile,
                                bool deviceAligned, bool clippingAllowed) {
-  destination_->onMetafile(origin, u, v, metafile, deviceAligned, clippingAllowed);
+  destination().onMetafile(origin, u, v, metafile, deviceAligned, clippingAllowed);
 }

@@ -10,40 +10,98 @@
 // meshes, shells, text, shapes, rays, infinite lines, raster images and metafiles. The shapes
 // and texts a complex linetype places along its elements go to the destination as shapes and
 // texts in the element's text style, turned with the curve (or from the X axis) and sized by
-// the element's scale.
+// the element's scale. The linetyper is a conveyor node, a kit class under QvGiConveyorNode:
+// the view in front of it hands it the linetype in force (setLinetype), and its sources skip
+// it while it has nothing to dash.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "kit/gi/simplifier/geometry_simplifier.h"
 #include "kit/gi/simplifier/linetype_applier.h"
+#include "kit/gi/simplifier/width_evaluators.h"
 #include "kit/ge/transform3d.h"
 #include "kit/gi/text_style.h"
+#include "kit/gi/conveyor/conveyor_node.h"
+#include "kit/gi/conveyor/deviation.h"
+#include "kit/gi/linetype_traits.h"
 
-class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier::SegTaker {
+class QvGiLinetyper : public QvGiConveyorNodeBase {
+  QV_RX_DECLARE_MEMBERS(QvGiLinetyper)
+  // The state flags setLinetype answers: bits a linetype record sets (by block, by layer,
+  // continuous), the pattern too fine to be seen, the node switched off. Every other bit the
+  // record answers is kept and answered too.
+  enum StateFlags : std::uint32_t {
+    kByBlock = 0x0200,
+    kByLayer = 0x0400,
+    kContinuous = 0x0800,
+    kTooFine = 0x2000,
+    kSwitchedOff = 0x4000,
+    kPassThrough = kByBlock | kByLayer | kContinuous | kTooFine,
+  };
+
+  virtual void setDrawContext(QvGiConveyorContext* context) = 0;
+  virtual void setDeviationSource(const QvGiDeviation* deviation) = 0;
+  virtual void setDeviationValues(const QvGiDeviationTable& values) = 0;
+  // Loads the linetype of id (opened through the draw context's drawing context) at the
+  // scale; a pattern whose scaled cycle is below shortest is too fine. Answers the state flags
+  // and re-routes the sources.
+  virtual std::uint32_t setLinetype(QvDbStub* id, double scale, double shortest) = 0;
+  // What a linetype record writes its pattern through.
+  virtual QvGiLinetypeTraits& linetypeTraits() = 0;
+  virtual void activate() = 0;
+  virtual bool isActive() const = 0;
+  virtual void deactivate() = 0;
+  // Whether circles and circular arcs keep their kind: dashed along the exact arc, their dashes
+  // go on as arcs (off: dashed along their samples as polylines); and whether elliptical arcs
+  // and NURBS curves do: measured along their samples, their dashes are cut from the curve
+  // itself and go on as elliptical arcs and NURBS curves.
+  virtual void setKeepCircularArcs(bool keep) = 0;
+  virtual bool keepsCircularArcs() const = 0;
+  virtual void setKeepFreeCurves(bool keep) = 0;
+  virtual bool keepsFreeCurves() const = 0;
+};
+
+// The linetyper itself. Its sources deliver into it while it dashes (switched on, a pattern
+// loaded that is neither continuous, by block, by layer nor too fine) and straight into its
+// sink otherwise; fed directly (as a sink of its own), it passes on unchanged what it would
+// not dash. One made through the QvGiLinetyper class is counted; one held as a member lives
+// as long as its holder.
+class QvGiLinetyperImpl : public QvGiLinetyper,
+                          public QvGiGeometrySimplifier,
+                          private QvGiLinetypeApplier::SegTaker {
  public:
-  explicit QvGiLinetyper(QvGiConveyorGeometry* destination = nullptr);
+  explicit QvGiLinetyperImpl(QvGiConveyorGeometry* destination = nullptr);
 
-  void setDestination(QvGiConveyorGeometry* destination);
+  // The output end's sink.
+  void setDestination(QvGiConveyorGeometry* destination) { output().setSink(destination); }
   // The simplifier's, forgetting the linetype last followed.
-  void setDrawContext(QvGiConveyorContext* context) {
+  void setDrawContext(QvGiConveyorContext* context) override {
     QvGiGeometrySimplifier::setDrawContext(context);
     followed_ = false;
     styleLoaded_ = false;
   }
+  void setDeviationSource(const QvGiDeviation* deviation) override { setDeviation(deviation); }
+  void setDeviationValues(const QvGiDeviationTable& values) override { setDeviation(values); }
+  std::uint32_t setLinetype(QvDbStub* id, double scale, double shortest) override;
+  QvGiLinetypeTraits& linetypeTraits() override { return linetypeTraits_; }
+  // The state flags as they stand.
+  std::uint32_t stateFlags() const { return stateFlags_; }
+
   // Loads the pattern at the scale; answers whether curves are dashed from now on: not for a
   // pattern without gaps or symbols, nor one whose scaled cycle is below shortest (the
   // length of a device unit) or whose average element is below twice that, unless it is a
   // dot and a gap.
   bool setPattern(const QvGiLinetypePattern& pattern, double scale, double shortest = 0.0);
   // Back to continuous lines.
-  void clearPattern() { dashing_ = false; }
-  // With a draw context the linetyper follows the traits in force: before each primitive it
-  // loads their linetype (by block and by layer already resolved), laid at their linetype
-  // scale times the drawing's times the scale the record hands over with its pattern (an
-  // annotation scale's), with shortest as in setPattern. Without a context the pattern set
-  // last holds.
+  void clearPattern();
+  // With a draw context, and until setLinetype is called, the linetyper follows the traits in
+  // force: before each primitive it loads their linetype (by block and by layer already
+  // resolved), laid at their linetype scale times the drawing's times the scale the record
+  // hands over with its pattern (an annotation scale's), with shortest as in setPattern.
+  // Without a context the pattern set last holds.
   void setShortestPattern(double shortest) { shortest_ = shortest; }
   // Units of the geometry the linetyper receives per drawing unit (1 at first): a linetyper
   // behind a view's transform to its device lays patterns scaled by the view's.
@@ -53,24 +111,56 @@ class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier
   }
   bool isDashing() const { return dashing_; }
   // Switched off, the linetyper passes every primitive on unchanged whatever its pattern;
-  // it is made switched on.
-  void activate() { active_ = true; }
-  void deactivate() { active_ = false; }
-  bool isActive() const { return active_; }
-  // Whether circles and circular arcs keep their kind: dashed along the exact arc, their dashes
-  // go on as arcs (off: dashed along their samples as polylines); and whether elliptical arcs
-  // and NURBS curves do: measured along their samples, their dashes are cut from the curve
-  // itself and go on as elliptical arcs and NURBS curves.
-  void setKeepCircularArcs(bool keep) { keepCircularArcs_ = keep; }
-  bool keepsCircularArcs() const { return keepCircularArcs_; }
-  void setKeepFreeCurves(bool keep) { keepFreeCurves_ = keep; }
-  bool keepsFreeCurves() const { return keepFreeCurves_; }
+  // it is made switched on. Each re-routes the sources when it changes the switch.
+  void activate() override;
+  void deactivate() override;
+  bool isActive() const override { return (stateFlags_ & kSwitchedOff) == 0; }
+  void setKeepCircularArcs(bool keep) override { keepCircularArcs_ = keep; }
+  bool keepsCircularArcs() const override { return keepCircularArcs_; }
+  void setKeepFreeCurves(bool keep) override { keepFreeCurves_ = keep; }
+  bool keepsFreeCurves() const override { return keepFreeCurves_; }
 
   QV_GI_CONVEYOR_GEOMETRY_OVERRIDES;
 
  private:
   // Whether primitives are dashed now.
-  bool dashes() const { return dashing_ && active_; }
+  bool dashes() const { return dashing_ && isActive(); }
+  QvGiConveyorGeometry* intakeGeometry() override { return dashes() ? this : nullptr; }
+  // Sets whether curves are dashed, re-routing the sources when that changes.
+  void setDashing(bool dashing);
+
+  // The linetype traits a record writes its pattern through: into the node's pattern and
+  // effective scale; counted as the node is.
+  class LinetypeTraits : public QvGiLinetypeTraits {
+   public:
+    explicit LinetypeTraits(QvGiLinetyperImpl& node) : node_(node) {}
+    void addReference() override { node_.addReference(); }
+    void releaseReference() override { node_.releaseReference(); }
+    // Recomputed from the elements (and then kept) while no valid length is held.
+    double cycleLength() override { return node_.pattern_.validCycleLength(); }
+    std::vector<QvGiLinetypeElement> elements() const override { return node_.pattern_.elements; }
+    double patternScale() const override { return node_.effectiveScale_; }
+    // Clears the valid length and the linetype id last loaded.
+    void assignElements(const std::vector<QvGiLinetypeElement>& elements) override;
+    void assignPatternScale(double scale) override { node_.effectiveScale_ = scale; }
+    // Valid when longer than 1e-10; a zero length is recomputed on demand.
+    void assignCycleLength(double length) override;
+
+   private:
+    QvGiLinetyperImpl& node_;
+  };
+  // The text style traits a text style record writes its style through.
+  class TextStyleTraits : public QvGiTextStyleTraits {
+   public:
+    explicit TextStyleTraits(QvGiLinetyperImpl& node) : node_(node) {}
+    void addReference() override { node_.addReference(); }
+    void releaseReference() override { node_.releaseReference(); }
+    void textStyle(QvGiTextStyle& style) const override { style = node_.loadedStyle_; }
+    void assignTextStyle(const QvGiTextStyle& style) override { node_.loadedStyle_ = style; }
+
+   private:
+    QvGiLinetyperImpl& node_;
+  };
   // Dashes a curve kept as its kind: measured along measured (the curve itself, or a caching
   // curve of its samples), its pieces cut from curve.
   void dashKeptCurve(const QvGeCurve3d& measured, const QvGeCurve3d& curve, const QvGeVector3d& normal,
@@ -102,25 +192,36 @@ class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier
   void followTraits();
   void appendSegment(const QvGiPolyline& polyline, const QvGeTransform3d* transform,
                      std::uint32_t segment, std::vector<QvGePoint3d>& chain);
-  // The band of one wide segment, or of a uniformly wide chain; answers the factor by which
-  // lengths along the segment are measured longer (an arc's on the middle of its outer half).
+  // The band of one wide segment (whose chain of points is given), or of a uniformly wide
+  // chain; answers the factor by which lengths along the segment are measured longer (an
+  // arc's on the middle of its outer half).
   double setSegmentBand(const QvGiPolyline& polyline, const QvGeTransform3d* transform,
-                        std::uint32_t segment);
+                        std::uint32_t segment, const std::vector<QvGePoint3d>& chain);
   void setChainBand(double width, const QvGeTransform3d* transform);
+  void clearBand();
   // Dashes the chain with lengths measured factor times longer.
   void dashChainMeasured(std::vector<QvGePoint3d>& chain, const QvGeVector3d* normal,
                          const QvGeVector3d* extrusion, std::int32_t closingMode, double factor);
-  // From the centre line at a chord length (on the segment given) to one edge of the band.
-  QvGeVector3d bandOffset(double param, std::size_t segment, const QvGePoint3d& point) const;
+  // From the centre line at a chord length to one edge of the band.
+  QvGeVector3d bandOffset(double param, const QvGePoint3d& point) const {
+    return width_->offsetAt(param * widthParamScale_, point);
+  }
   // The piece in piece_ (at the chord lengths in pieceAlong_) as polygons of its band, one per
   // run of points without a repeated vertex.
   void wideDashOut();
 
-  QvGiConveyorGeometry* destination_;
-  QvGiEmptyGeometry empty_;
   QvGiLinetypeApplier applier_;
   bool dashing_ = false;
-  bool active_ = true;
+  std::uint32_t stateFlags_ = kContinuous;
+  // What setLinetype loaded: the pattern, the id and scale asked for, and the scale the
+  // pattern is laid at; set, the traits in force are no longer followed.
+  QvGiLinetypePattern pattern_;
+  QvDbStub* cachedLinetype_ = nullptr;
+  double requestedScale_ = 1.0;
+  double effectiveScale_ = 1.0;
+  bool linetypeSet_ = false;
+  LinetypeTraits linetypeTraits_{*this};
+  TextStyleTraits textStyleTraits_{*this};
   // The curve kept as its kind while it is dashed (null for a chain of points).
   const QvGeCurve3d* kept_ = nullptr;
   bool keepCircularArcs_ = false;
@@ -142,18 +243,20 @@ class QvGiLinetyper : public QvGiGeometrySimplifier, private QvGiLinetypeApplier
   std::vector<QvGePoint3d> piece_;
   std::vector<double> pieceAlong_;
   std::vector<QvGePoint3d> outline_;
-  // The band of the wide polyline being dashed: none, a straight segment's (widths growing
-  // along it, across it by half), an arc segment's (along its radius), or a uniform width
-  // across the chain. The transform carries the polyline's coordinates to the chain's.
-  struct Band {
-    enum Kind { kNone, kLine, kArc, kChain } kind = kNone;
-    double startWidth = 0.0, endWidth = 0.0;
-    QvGeVector3d half;
-    QvGePoint3d center;
-    double radius = 0.0;
-    const QvGeTransform3d* transform = nullptr;
-    QvGeTransform3d inverse;
-  } band_;
+  std::vector<double> outlineParams_;
+  // The band of the wide polyline being dashed (no evaluator on a thin one): a straight
+  // segment's (its chord lengths taken to the segment's 0 to 1 by widthParamScale_), an arc
+  // segment's, or, while a chain is dashed, a uniform width across it (chainWidth_ and
+  // chainTransform_, the transform carrying the polyline's coordinates to the chain's).
+  LinetypeWidthEvaluator* width_ = nullptr;
+  double widthParamScale_ = 1.0;
+  QvGeLineSeg3d bandLine_;
+  QvGeCircArc3d bandArc_;
+  std::optional<LineSegWidthEvaluator> lineBand_;
+  std::optional<CircArcWidthEvaluator> arcBand_;
+  bool chainBand_ = false;
+  double chainWidth_ = 0.0;
+  const QvGeTransform3d* chainTransform_ = nullptr;
   double dashScale_ = 1.0;
   // The pattern places shapes or texts (their frames need the chain's plane).
   bool symbols_ = false;

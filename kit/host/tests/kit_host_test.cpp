@@ -16,6 +16,7 @@
 #include "kit/gs/bitmap/bitmap_view.h"
 #include "kit/gs/gs_module_object.h"
 #include "kit/gi/font_services.h"
+#include "kit/gi/raster_services.h"
 #include "kit/gi/fonts/font_table.h"
 #include "kit/gi/fonts/shx_font.h"
 #include "kit/gi/fonts/truetype_font.h"
@@ -80,6 +81,8 @@ TEST_F(KitHost, StaticMapHoldsTheBitmapRasterModelerAndRecomputeModules) {
   }
   bitmap.release();
   EXPECT_FALSE(linker->loadApplication(u"RasterProcessor", false).isNull());
+  EXPECT_FALSE(QvSmartPtr<QvRxRasterServices>::cast(linker->loadApplication(u"RxRasterServices", false).get()).isNull())
+      << "image files are read";
   // The dimension block recompute gives every dimension class its extension.
   EXPECT_FALSE(linker->loadModule(kQvRecomputeDimBlockModuleName, false).isNull());
   EXPECT_NE(QvDbRotatedDimension::staticClass()->findProtocolExtension(QvDbDimensionRecomputePE::staticClass()),

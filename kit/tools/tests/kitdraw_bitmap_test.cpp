@@ -384,4 +384,30 @@ TEST(KittoolKitdrawBitmap, VerticalTextStandsOneCharacterUnderTheOther) {
   EXPECT_EQ(runs, 3);
 }
 
+// A raster image whose PNG file lies beside the drawing draws its pixels: the picture's left
+// half red and its right half blue (raster_image.py writes both files).
+TEST(KittoolKitdrawBitmap, AnImageWhosePictureIsFoundDrawsItsPixels) {
+  const std::string drawing = testScratchPath("raster-image.dxf");
+  for (const char* name : {"raster-image.dxf", "two-colours.png"}) {
+    std::ifstream in(testDataDir() + "/" + name, std::ios::binary);
+    std::ofstream out(testScratchPath(name), std::ios::binary);
+    out << in.rdbuf();
+  }
+  const std::string picture = testScratchPath("raster-image.bmp");
+  ASSERT_EQ(kittoolRun("kitdraw", drawing + " --bitmap " + picture).status, 0);
+  const Bmp bmp = readBmp(picture);
+  ASSERT_GT(bmp.width, 0);
+  Box red, blue;
+  for (int row = 0; row < bmp.height; ++row)
+    for (int column = 0; column < bmp.width; ++column) {
+      const std::uint32_t rgb = bmp.rgb(column, row);
+      if (rgb == 0xFF0000) red.add(column, row);
+      if (rgb == 0x0000FF) blue.add(column, row);
+    }
+  ASSERT_LE(red.xMin, red.xMax) << "no red pixel";
+  ASSERT_LE(blue.xMin, blue.xMax) << "no blue pixel";
+  EXPECT_LT(red.xMax, blue.xMin) << "red on the left";
+  EXPECT_GT((red.xMax - red.xMin) * (red.yMax - red.yMin), 10000) << "a filled half, not a frame";
+}
+
 }  // namespace

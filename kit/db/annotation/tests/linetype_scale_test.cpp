@@ -113,7 +113,7 @@ TEST_F(LinetypeScaleTest, DashesAreLaidAtTheScaleTheRecordHandsOver) {
     QvGiBaseVectorizer vectorizer;
     vectorizer.setContext(&context);
     PieceCount sink;
-    QvGiLinetyper linetyper(&sink);
+    QvGiLinetyperImpl linetyper(&sink);
     linetyper.setDrawContext(&vectorizer);
     vectorizer.outputConnector().setSink(&linetyper);
     vectorizer.draw(*line);

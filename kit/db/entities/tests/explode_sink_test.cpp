@@ -19,7 +19,9 @@
 #include "kit/db/entities/vertex_3d.h"
 #include "kit/db/hatch/hatch.h"
 #include "kit/ge/ellip_arc3d.h"
+#include "kit/gi/drawable_overrule.h"
 #include "kit/gi/primitive_attributes.h"
+#include "kit/gi/world_draw.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {
@@ -271,6 +273,39 @@ TEST_F(ExplodeSinkTest, EntitiesExplodeIntoWhatTheyDraw) {
     const double u = (at.x - 1) / 4, v = (at.y - 2) / 2;
     EXPECT_NEAR(u * u + v * v, 1.0, 1e-6);
   }
+}
+
+// While overruling is on, a drawing overrule of the entity's class draws in its place: a line
+// overruled to draw a circle explodes into that circle.
+class CircleInstead : public QvStaticRxObject<QvGiDrawableOverrule> {
+ public:
+  bool drawWorld(const QvGiDrawable&, QvGiWorldDraw* draw) override {
+    draw->geometry().drawCircle({1, 1, 0}, 2, {0, 0, 1});
+    return true;
+  }
+};
+
+TEST_F(ExplodeSinkTest, ADrawingOverruleDrawsInTheEntitysPlace) {
+  QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+  database_->addObject(line.get());
+  line->applyDatabaseDefaults(database_.get());
+  line->assignStartPoint({0, 0, 0});
+  line->assignEndPoint({5, 0, 0});
+  CircleInstead overrule;
+  qvGiAddDrawableOverrule(QvDbLine::staticClass(), &overrule);
+  const auto explode = [&] {
+    QvArray<QvRxObjectPtr> pieces;
+    EXPECT_EQ(sink_.explodeEntity(*line, pieces), eQvOk);
+    return pieces.length() == 1 ? pieces[0] : QvRxObjectPtr();
+  };
+  EXPECT_TRUE(QvSmartPtr<QvDbLine>::cast(explode().get())) << "overruling off: the line itself";
+  qvGiSetOverruling(true);
+  const QvRxObjectPtr piece = explode();
+  qvGiSetOverruling(false);
+  qvGiRemoveDrawableOverrule(QvDbLine::staticClass(), &overrule);
+  auto circle = QvSmartPtr<QvDbCircle>::cast(piece.get());
+  ASSERT_TRUE(circle);
+  EXPECT_DOUBLE_EQ(circle->radius(), 2.0);
 }
 
 // The face records of the first polyface mesh drawn, each as its four signed places.

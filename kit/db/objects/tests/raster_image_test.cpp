@@ -11,7 +11,10 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/entities/explode_sink.h"
 #include "kit/db/entities/line.h"
+#include "kit/db/entities/polyline_2d.h"
+#include "kit/db/entities/vertex_2d.h"
 #include "kit/db/objects/raster_image.h"
 #include "kit/db/objects/raster_image_def.h"
 #include "kit/db/objects/raster_image_def_reactor.h"
@@ -363,6 +366,36 @@ TEST_F(RasterImageTest, AnImageWithoutItsPictureDrawsItsFileNameBetweenItsFrames
     made->drawViewport(&draw);
     EXPECT_EQ(draw.drawn, c.drawn);
   }
+}
+
+// An image draws its picture and frame in its viewport drawing; exploded, that drawing goes
+// into the sink's view of world coordinates, and the frame becomes a closed polyline around
+// the picture.
+TEST_F(RasterImageTest, AnExplodedImageGivesTheFrameItsViewportDrawingDraws) {
+  QvDbRasterImageDefPtr definition = add<QvDbRasterImageDef>();
+  definition->setSourceFileName(u"a.png");
+  QvDbRasterImagePtr made = image();  // 10 x 6 pixels of 0.5 at (10, 20)
+  made->setImageDefId(definition->objectId());
+  made->setDisplayOptions(kQvImageShow);
+  database_->assignFRAME(1);
+  qvOpenRasterVariables(database_.get(), kQvDbForWrite)->setImageFrame(1);
+  QvStaticRxObject<PaperContext> context;
+  context.drawing = database_.get();
+  QvDbExplodeSink sink;
+  sink.setContext(&context);
+  QvArray<QvRxObjectPtr> pieces;
+  ASSERT_EQ(sink.explodeEntity(*made, pieces), eQvOk);
+  ASSERT_EQ(pieces.length(), 1);
+  auto frame = QvSmartPtr<QvDb2dPolyline>::cast(pieces[0].get());
+  ASSERT_TRUE(frame);
+  EXPECT_TRUE(frame->isClosedCurve());
+  std::vector<QvGePoint3d> corners;
+  for (QvDbObjectIteratorPtr it = frame->iterateVertices(); !it->done(); it->step())
+    corners.push_back(QvDb2dVertexPtr::cast(it->entity(kQvDbForRead).get())->position());
+  ASSERT_EQ(corners.size(), 4u);
+  EXPECT_TRUE(corners[0].equalsWithin({10, 20, 0}));
+  EXPECT_TRUE(corners[2].equalsWithin({15, 23, 0}));
+
 }
 
 // A picture of a given size that reports a resolution of 100 pixels per inch.

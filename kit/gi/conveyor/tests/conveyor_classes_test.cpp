@@ -22,6 +22,7 @@ std::string narrow(const std::u16string& text) { return std::string(text.begin()
 QvRxClass* expectedParent(const std::u16string& name) {
   const bool ownKind = name == u"QvGiPolyline" || name == u"QvGiConveyorNode" ||
                        name == u"QvGiSpatialFilter" || name == u"QvGiModelToViewProc";
+  if (name == u"QvGiTranslationXform") return QvGiXformOptimizer::staticClass();
   return ownKind ? QvRxObject::staticClass() : QvGiConveyorNode::staticClass();
 }
 

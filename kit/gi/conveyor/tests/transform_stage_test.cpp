@@ -49,6 +49,43 @@ TEST(GiTransformStageTest, TheMatrixDecidesTheRoute) {
   EXPECT_EQ(chain.stage.kind(), QvGiXform::kDegenerate);
 }
 
+// The translation stage alone: its matrix or offset turns it on and off; bound to an owner it
+// takes the owner's translation and sink and its ends are the owner's.
+TEST(GiTransformStageTest, TheTranslationStageWorksAloneOrAsAFaceOfItsOwner) {
+  QvGiTranslationXform shift;
+  QvGiConveyorEntryPoint entry;
+  QvGiRecorder sink;
+  shift.input().attachSource(entry);
+  shift.output().setSink(&sink);
+  EXPECT_EQ(entry.sink(), static_cast<QvGiConveyorGeometry*>(&sink)) << "no offset: left out";
+  EXPECT_FALSE(shift.setMatrix(QvGeTransform3d::rotation(0.5, {0, 0, 1})))
+      << "only the translation part is kept";
+  EXPECT_TRUE(shift.setMatrix(QvGeTransform3d::translation({0, 3, 0})));
+  EXPECT_EQ(entry.sink(), static_cast<QvGiConveyorGeometry*>(&shift));
+  EXPECT_TRUE(shift.matrix().translationPart().equalsWithin({0, 3, 0}));
+  EXPECT_TRUE(shift.matrix().determinant3() == 1.0);
+  shift.setTranslation({});
+  EXPECT_EQ(entry.sink(), static_cast<QvGiConveyorGeometry*>(&sink));
+  shift.input().detachSource(entry);
+
+  QvGiXform owner;
+  owner.output().setSink(&sink);
+  owner.setMatrix(QvGeTransform3d::translation({4, 0, 0}));
+  QvGiTranslationXform face;
+  face.attachOwner(&owner);
+  EXPECT_TRUE(face.offset().equalsWithin({4, 0, 0}));
+  EXPECT_EQ(face.output().sink(), static_cast<QvGiConveyorGeometry*>(&sink)) << "the owner's sink";
+  QvGiConveyorEntryPoint through;
+  face.input().attachSource(through);  // attached to the owner, which routes it
+  ASSERT_NE(through.sink(), static_cast<QvGiConveyorGeometry*>(&sink));
+  through.sink()->onPolyline(1, std::vector<QvGePoint3d>{{1, 1, 1}}.data(), nullptr, nullptr, -1);
+  ASSERT_EQ(sink.received.size(), 1u);
+  expectPoint(sink.received[0].points[0], {5, 1, 1}, 0);
+  owner.input().detachSource(through);
+  face.attachOwner(nullptr);
+  EXPECT_EQ(face.output().sink(), nullptr) << "unbound: its own sink, never given";
+}
+
 TEST(GiTransformStageTest, CirclesAndArcsUnderEachKind) {
   Chain chain;
   chain.stage.setMatrix(QvGeTransform3d::scaling(2, 1, 1));

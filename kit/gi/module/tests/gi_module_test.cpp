@@ -85,3 +85,40 @@ TEST_F(GiModule, KeepsTheRasterProcessorWhileItRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The classes the module registers that no other manifest lists: each under its parent, made
+// through its class (counted, one reference) or, for the interfaces without a creation
+// function, never; all gone after the stop.
+TEST_F(GiModule, RegistersItsInterfaceAndHelperClassesUnderTheirParents) {
+  struct Row {
+    const char16_t* name;
+    QvRxClass* (*parent)();
+    bool made;
+  };
+  const Row rows[] = {
+      {u"QvGiHlrResults", &QvRxObject::staticClass, false},
+      {u"QvGiLinetypeApplier", &QvRxObject::staticClass, true},
+      {u"QvGiLinetyper", &QvGiConveyorNode::staticClass, true},
+      {u"QvGiNoiseGenerator", &QvRxObject::staticClass, true},
+      {u"QvGiXformOptimizer", &QvGiConveyorNode::staticClass, false},
+      {u"QvGiTranslationXform", &QvGiXformOptimizer::staticClass, true},
+  };
+  qvGiModuleAcquire();
+  for (const Row& row : rows) {
+    QvRxClass* found = qvFindRegisteredClass(row.name);
+    ASSERT_NE(found, nullptr) << int(&row - rows);
+    EXPECT_EQ(found->parentClass(), row.parent()) << int(&row - rows);
+    EXPECT_EQ(found->creationFunction() != nullptr, row.made) << int(&row - rows);
+    if (!row.made) continue;
+    QvRxObjectPtr made = QvRxObjectPtr::adopt(found->createInstance());
+    ASSERT_FALSE(made.isNull());
+    EXPECT_EQ(made->referenceCount(), 1);
+    EXPECT_TRUE(made->runtimeClass()->isDescendantOf(found)) << int(&row - rows);
+  }
+  qvGiModuleRelease();
+  for (const Row& row : rows) EXPECT_EQ(qvFindRegisteredClass(row.name), nullptr) << int(&row - rows);
+}
+
+}  // namespace

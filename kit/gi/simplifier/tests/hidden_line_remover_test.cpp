@@ -107,6 +107,33 @@ TEST_F(HiddenLineRemoverTest, TrianglesLeavingAGapWithinTheToleranceHideOneInter
   expectPoints(remover.results().at(0).visible, {{-2, 1, 0}, {1, 1, 0}, {7, 1, 0}, {10, 1, 0}});
 }
 
+TEST_F(HiddenLineRemoverTest, AWalkOverTheResultsGivesEachPolylineWithItsBoxAndStartsAgain) {
+  collectSquare(remover, 1);
+  const QvGePoint3d first[3] = {{-2, 5, 0}, {12, 5, 0}, {12, 7, 3}};
+  const QvGePoint3d second[2] = {{-2, 20, 2}, {3, 20, 2}};
+  remover.polylineOut(3, first);
+  remover.polylineOut(2, second);
+  remover.removeHiddenLines();
+  std::size_t count = 0;
+  QvSmartPtr<QvGiHlrResults> walk = remover.results(&count);
+  ASSERT_FALSE(walk.isNull());
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(walk->referenceCount(), 1);
+  for (int pass = 0; pass < 2; ++pass) {
+    const QvGiHLRemover::Polyline* one = walk->next();
+    ASSERT_NE(one, nullptr);
+    EXPECT_LT(one->low.distance({-2, 5, 0}), 1e-12);
+    EXPECT_LT(one->high.distance({12, 7, 3}), 1e-12);
+    expectPoints(one->visible, {{-2, 5, 0}, {0, 5, 0}, {10, 5, 0}, {12, 5, 0}, {12, 5, 0}, {12, 7, 3}});
+    const QvGiHLRemover::Polyline* two = walk->next();
+    ASSERT_NE(two, nullptr);
+    EXPECT_LT(two->high.distance({3, 20, 2}), 1e-12);
+    EXPECT_EQ(walk->next(), nullptr) << "at the end";
+    EXPECT_EQ(walk->next(), nullptr);
+    walk->rewind();
+  }
+}
+
 TEST_F(HiddenLineRemoverTest, AnEnabledStageHandsOnPiecesOfLinesOnlyAndADisabledOneEverything) {
   Kept kept;
   QvGiConveyorEntryPoint source;

@@ -230,7 +230,7 @@ class LinetyperTest : public testing::Test {
     return sum;
   }
   Sink sink;
-  QvGiLinetyper linetyper;
+  QvGiLinetyperImpl linetyper;
 };
 
 TEST_F(LinetyperTest, ContinuousOrTooFinePatternsLeaveLinesWhole) {
@@ -311,6 +311,13 @@ TEST_F(LinetyperTest, GapsOnlyPatternPutsADotAtEveryVertex) {
     ASSERT_EQ(sink.lines[i].size(), 1u);
     EXPECT_TRUE(same(sink.lines[i][0], chain[i]));
   }
+  // A circle broken into its samples in the same case shows one place: a dot at its start,
+  // twice.
+  sink.lines.clear();
+  linetyper.onCircle({0, 0, 0}, 1, {0, 0, 1}, nullptr);
+  ASSERT_EQ(sink.lines.size(), 2u);
+  EXPECT_EQ(sink.lines[0].size(), 1u);
+  EXPECT_TRUE(same(sink.lines[0][0], sink.lines[1][0]));
 }
 
 TEST_F(LinetyperTest, BadCoordinatesDrawWithoutAWalk) {
@@ -521,7 +528,7 @@ TEST_F(LinetyperTraitsTest, FollowsTheLinetypeAndScaleInForce) {
   v.context.objects[continuous.id] = &continuous;
   v.context.objects[scaled.id] = &scaled;
   Sink sink;
-  QvGiLinetyper linetyper(&sink);
+  QvGiLinetyperImpl linetyper(&sink);
   linetyper.setDrawContext(&v);
   v.outputConnector().setSink(&linetyper);
   QvDbStub* linetype = nullptr;
@@ -547,6 +554,78 @@ TEST_F(LinetyperTraitsTest, FollowsTheLinetypeAndScaleInForce) {
   }
 }
 
+// As a node the linetyper routes its sources by the linetype it is given: into itself while it
+// dashes, past it (straight into its sink) for a linetype that is continuous, by layer, has no
+// elements, does not open or is too fine, and while it is switched off.
+TEST_F(LinetyperTraitsTest, ANodeRoutesItsSourcesByTheLinetypeItIsGiven) {
+  int tags[4] = {};
+  TestLinetype dashed, byLayer, empty;
+  dashed.flags = empty.flags = 0;
+  byLayer.flags = kQvGiLinetypeByLayer;
+  dashed.pattern = patternOf({0.1, -0.1});
+  dashed.id = testId(tags[0]);
+  byLayer.id = testId(tags[1]);
+  empty.id = testId(tags[2]);
+  FollowingVectorizer v;
+  for (TestLinetype* t : {&dashed, &byLayer, &empty}) v.context.objects[t->id] = t;
+  Sink sink;
+  QvGiLinetyperImpl node;
+  node.setDrawContext(&v);
+  QvGiConveyorEntryPoint entry;
+  node.input().attachSource(entry);
+  node.output().setSink(&sink);
+  QvGiConveyorGeometry* const past = &sink;
+  QvGiConveyorGeometry* const through = &node;
+  EXPECT_EQ(entry.sink(), past) << "made stepping aside";
+  EXPECT_EQ(node.stateFlags(), 0x0800u);
+
+  const struct {
+    QvDbStub* id;
+    double shortest;
+    std::uint32_t flags;
+  } cases[] = {
+      {dashed.id, 0.1, 0x0000},       // a cycle of 0.2 shows
+      {dashed.id, 0.5, 0x2000},       // below the shortest pattern
+      {dashed.id, 0.1, 0x0000},       // the same id and scale again: routed back
+      {byLayer.id, 0.0, 0x0400},      // for the view to resolve
+      {empty.id, 0.0, 0x2800},        // no elements, neither by block nor by layer: continuous
+      {testId(tags[3]), 0.0, 0x2800}, // nothing opens
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(node.setLinetype(c.id, 1.0, c.shortest), c.flags) << c.shortest;
+    EXPECT_EQ(entry.sink(), c.flags == 0 ? through : past) << c.flags;
+  }
+  ASSERT_EQ(node.setLinetype(dashed.id, 1.0, 0.1), 0u);
+  const QvGePoint3d line[2] = {{0, 0, 0}, {1, 0, 0}};
+  entry.sink()->onPolyline(2, line, nullptr, nullptr, -1);
+  EXPECT_EQ(sink.lines.size(), 6u) << "dashed on its way through";
+
+  // Switched off the sources go past; twice changes nothing, and a linetype set meanwhile
+  // keeps the switch.
+  node.deactivate();
+  node.deactivate();
+  EXPECT_FALSE(node.isActive());
+  EXPECT_EQ(entry.sink(), past);
+  EXPECT_EQ(node.setLinetype(dashed.id, 2.0, 0.1), 0x4000u);
+  EXPECT_EQ(entry.sink(), past);
+  node.activate();
+  EXPECT_EQ(entry.sink(), through);
+
+  // The traits a record writes through: new elements forget the linetype loaded, so the same
+  // id loads again; a zero cycle length is recomputed from the elements.
+  QvGiLinetypeTraits& traits = node.linetypeTraits();
+  traits.assignElements({});
+  EXPECT_EQ(node.setLinetype(dashed.id, 2.0, 0.1), 0u) << "loaded again, not left empty";
+  traits.assignElements(patternOf({0.3, -0.2}).elements);
+  traits.assignCycleLength(0.0);
+  EXPECT_DOUBLE_EQ(traits.cycleLength(), 0.5);
+  traits.assignCycleLength(2.0);
+  EXPECT_DOUBLE_EQ(traits.cycleLength(), 2.0);
+  traits.assignPatternScale(3.0);
+  EXPECT_DOUBLE_EQ(traits.patternScale(), 3.0);
+  node.input().detachSource(entry);
+}
+
 // A new draw context may hold another record under the same id: the linetyper forgets the
 // linetype it followed and loads it again from the new context.
 TEST_F(LinetyperTraitsTest, ANewDrawContextLoadsTheLinetypeAgain) {
@@ -559,7 +638,7 @@ TEST_F(LinetyperTraitsTest, ANewDrawContextLoadsTheLinetypeAgain) {
   first.context.objects[dashed.id] = &dashed;
   second.context.objects[continuous.id] = &continuous;
   Sink sink;
-  QvGiLinetyper linetyper(&sink);
+  QvGiLinetyperImpl linetyper(&sink);
   TestDrawable entity;
   entity.setTraits = [&](QvGiSubEntityTraits& t) { t.setLinetype(dashed.id); };
   entity.world = drawUnitLine;
@@ -662,7 +741,7 @@ TEST_F(LinetyperTraitsTest, ShapesAndTextsFollowTheCurveAtTheirOffsets) {
     for (TestDrawable* record : std::initializer_list<TestDrawable*>{&shapes, &font, &complex})
       v.context.objects[record->id] = record;
     Sink sink;
-    QvGiLinetyper linetyper(&sink);
+    QvGiLinetyperImpl linetyper(&sink);
     linetyper.setDrawContext(&v);
     v.outputConnector().setSink(&linetyper);
     TestDrawable entity;
@@ -722,7 +801,7 @@ TEST_F(LinetyperTraitsTest, SymbolsThatCannotBePlacedAreLeftOut) {
     shape.offset = {c.offset, 0};
     complex.pattern.elements = {dash, shape};
     Sink sink;
-    QvGiLinetyper linetyper(&sink);
+    QvGiLinetyperImpl linetyper(&sink);
     linetyper.setDrawContext(&v);
     v.outputConnector().setSink(&linetyper);
     TestDrawable entity;
@@ -776,7 +855,7 @@ class KeptCurvesTest : public testing::Test {
   // On the ellipse of radii 2 and 1 about the origin in the XY plane.
   static bool onEllipse(const QvGePoint3d& p) { return std::abs(p.x * p.x / 4 + p.y * p.y - 1) < 1e-9; }
   CurveSink sink;
-  QvGiLinetyper linetyper;
+  QvGiLinetyperImpl linetyper;
 };
 
 TEST_F(KeptCurvesTest, CirclesAndArcsKeptAsArcsAreDashedIntoArcPiecesOnTheExactArc) {
