@@ -95,6 +95,9 @@ void QvDbModelerGeometryImpl::storeColorObjectId(QvDbObjectId id, bool passOn) {
 
 void QvDbModelerGeometryImpl::storeMaterialId(QvDbObjectId id, bool passOn) {
   QvDbEntityImpl::storeMaterialId(id, passOn);
+  // Its sibling for the material mapper waits for the entity part to keep a mapper.
+  QV_NOT_BUILT_NOOP("storeMaterialMapper: the entity part stores the mapper, the body's mapper attributes are "
+                    "taken away and the modification count raised");
   acquireBody()->removeMaterialAttributes();
   ++modificationCount;
 }
@@ -109,8 +112,6 @@ void QvDbModelerGeometryImpl::showColorOverBody(std::uint32_t word) {
 
 QvResultCode QvDbModelerGeometryImpl::assignSubentityColor(std::int32_t kind, std::int32_t index,
                                                            const QvCmColor& color) {
-  QV_NOT_BUILT_NOOP("storeMaterialMapper: the entity part keeps no mapper to store; the record would take the "
-                    "body's mapper attributes away and raise the modification count");
   const QvResultCode code = acquireBody()->assignSubentityColor(kind, index, color);
   if (code != eQvOk) return code;
   for (QvDbModelerWire& wire : wires)

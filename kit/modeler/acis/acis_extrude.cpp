@@ -17,6 +17,7 @@
 #include "kit/modeler/acis/acis_shape_text.h"
 #include "kit/modeler/acis/acis_topology.h"
 #include "kit/modeler/acis/acis_walk.h"
+#include "kit/rx/raise.h"
 
 namespace ACIS {
 
@@ -136,6 +137,10 @@ bool sweepLump(Face& face, double height, const QvGeTransform3d* placed, Shape& 
 }  // namespace
 
 bool File::extrude(double height, double taper) {
+  // The solid is written as a shape's text and read in.
+  QV_NOT_BUILT_NOOP("the extrusion made through the topology calls: side loops on sibling coedges (makeSibling), "
+                    "faces inserted after the base (insertAfter), spline faces' pcurves (buildBoundaryPcurve, "
+                    "buildLinePcurve)");
   if (std::abs(taper) > kNoLength || !(std::abs(height) > kNoLength) || !std::isfinite(height)) return false;
   const auto* body = dynamic_cast<const Body*>(firstBody());
   if (body == nullptr || !body->isPlanarRegion() || body->firstLump() == nullptr) return false;

@@ -8,6 +8,8 @@
 #include "kit/modeler/acis/acis_intcurve.h"
 #include "kit/modeler/acis/acis_par_cur.h"
 #include "kit/modeler/acis/acis_records.h"
+#include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/acis/acis_surface_defs.h"
 
 namespace ACIS {
 
@@ -118,6 +120,31 @@ bool PCurve::getParamCurve(QvGeNurbCurve2d& out) const {
   if (named == nullptr || (std::abs(refKind_) != 1 && std::abs(refKind_) != 2)) return false;
   const auto* intersection = dynamic_cast<const Int_cur*>(named->definition().subtype());
   return intersection != nullptr && kitFormOf(&intersection->pcurve(std::abs(refKind_)), out);
+}
+
+void PCurveDef::setCurve(SubtypeObject* subtype, bool reversed) {
+  subtype_ = subtype;
+  reversed_.setValue(reversed);
+  offsets_[0] = offsets_[1] = 0.0;
+}
+
+void PCurve::initLine(bool reversed, const QvGeInterval& interval, const QvGePoint2d& start, const QvGePoint2d& end,
+                      std::unique_ptr<SurfaceDef> surface) {
+  refKind_ = 0;
+  refCurve_ = Pointer();
+  keptLong_ = 0;
+  File& file = *owningFile();
+  auto* line = file.makeSubtype<Exp_par_cur>();
+  const double knots[] = {interval.lowerBound(), interval.lowerBound(), interval.upperBound(), interval.upperBound()};
+  QvGePoint3dArray points;
+  points.append(QvGePoint3d(start.x, start.y, 0));
+  points.append(QvGePoint3d(end.x, end.y, 0));
+  QvGeDoubleArray weights;
+  weights.append(1.0);
+  weights.append(1.0);
+  line->mutableCurve().setDefinition(1, QvGeKnotVector(4, knots, 1e-9), points, weights, false);
+  line->setSurface(std::move(surface));
+  definition_.setCurve(line, reversed);
 }
 
 }  // namespace ACIS

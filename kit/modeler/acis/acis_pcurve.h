@@ -11,6 +11,8 @@
 
 namespace ACIS {
 
+class SurfaceDef;
+
 class PCurveDef : public BaseObject {
  public:
   using BaseObject::BaseObject;
@@ -29,6 +31,9 @@ class PCurveDef : public BaseObject {
   // The offsets alone: a pcurve that names another curve reads and writes them itself.
   void readOffsets(StreamIn& in);
   void writeOffsets(StreamOut& out) const;
+  // The definition made to hold the subtype (the file's) with the reversed logical and no
+  // offsets.
+  void setCurve(SubtypeObject* subtype, bool reversed);
 
  private:
   Logical reversed_{kReversedForward};
@@ -67,6 +72,11 @@ class PCurve : public Entity {
   // then moved by the offsets), or the named intersection curve's first or second
   // parameter-space curve as it stands; false when there is none.
   bool getParamCurve(QvGeNurbCurve2d& out) const;
+  // The pcurve made to own a straight line in the surface's parameter space: from start to end
+  // over the interval (degree 1, weights 1, knots low, low, high, high), an explicit curve on
+  // the surface definition (handed over); reversed as asked, no offsets, naming no curve.
+  void initLine(bool reversed, const QvGeInterval& interval, const QvGePoint2d& start, const QvGePoint2d& end,
+                std::unique_ptr<SurfaceDef> surface);
 
  private:
   Pointer extraRef_;             // from version 700

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "kit/modeler/acis/acis_file.h"
-#include "kit/rx/raise.h"
 #include "kit/modeler/acis/acis_shape_text.h"
 #include "kit/rx/memory_stream.h"
 
@@ -106,11 +105,6 @@ bool File::buildBox(double lengthX, double lengthY, double lengthZ) {
   if (!allPositive({lengthX, lengthY, lengthZ})) return false;
   const Triple half = {lengthX / 2, lengthY / 2, lengthZ / 2};
   // The builders write the shape's text and read it in.
-  QV_NOT_BUILT_NOOP("the topology construction and editing calls (Face of a loop and a surface, Loop of coedges, "
-                    "setFirstCoedge, setFace, appendLoop, Loop::reverse, Coedge of an edge and a sense, makeSibling, "
-                    "insertAfter, setLoop, swapDirection, flipSense, splitAt, buildBoundaryPcurve, buildLinePcurve, "
-                    "ellipticArc, isClosedWithin), PCurve::initLine, SplineDef::setReversed/setSubtype, "
-                    "SurfaceDef::resetRanges, and the builders making their bodies through them");
   Shape shape;
   for (const auto& edge : kBoxEdges) shape.straightEdge(scaled(edge[0], half), scaled(edge[1], half), true);
   for (const SignedFace& face : kBoxFaces)

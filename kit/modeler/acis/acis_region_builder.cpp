@@ -1,6 +1,7 @@
 // A one-face planar body bounded by a chain of kit curves: the region the modeler makes of
 // drawing curves. Each curve becomes a curve record and an edge from its start point to the
 // next curve's; the edges' coedges run round one loop of a forward face on the curves' plane.
+// The records are made and linked through the topology's own constructors.
 #include <vector>
 
 #include "kit/ge/circ_arc3d.h"
@@ -24,11 +25,7 @@ enum : std::size_t {
   kBodyLump = 1,
   kLumpShell = 2, kLumpBody = 3,
   kShellFace = 3, kShellLump = 5,
-  kFaceLoop = 2, kFaceShell = 3, kFaceSurface = 5,
-  kLoopCoedge = 2, kLoopFace = 3,
-  kCoedgeNext = 1, kCoedgePrevious = 2, kCoedgeEdge = 4, kCoedgeOwner = 5,
-  kEdgeStart = 1, kEdgeEnd = 2, kEdgeCoedge = 3, kEdgeCurve = 4,
-  kVertexEdge = 1, kVertexPoint = 3,
+  kFaceShell = 3,
 };
 
 QvGePoint3d startPointOf(const QvGeCurve3d& curve) {
@@ -39,42 +36,10 @@ QvGePoint3d startPointOf(const QvGeCurve3d& curve) {
   return curve.evaluatePoint(interval.lowerBound());
 }
 
-Vertex* vertexAt(File& file, const QvGePoint3d& position) {
-  Vertex* vertex = file.make<Vertex>();
-  vertex->setLink(kVertexPoint, file.make<Point>(position));
-  return vertex;
-}
-
-// An edge along the curve from start to end, forward; both vertices take it as their edge.
-Edge* edgeBetween(File& file, Curve* curve, Vertex* start, Vertex* end) {
-  Edge* edge = file.make<Edge>();
-  edge->setLink(kEdgeCurve, curve);
-  edge->setLink(kEdgeStart, start);
-  edge->setLink(kEdgeEnd, end);
-  start->setLink(kVertexEdge, edge);
-  end->setLink(kVertexEdge, edge);
-  return edge;
-}
-
-// A loop of the coedges in order, each the next of the one before, the last closing the ring.
-Loop* loopOf(File& file, const std::vector<Coedge*>& coedges) {
-  Loop* loop = file.make<Loop>();
-  loop->setLink(kLoopCoedge, coedges.front());
-  for (std::size_t i = 0; i < coedges.size(); ++i) {
-    coedges[i]->setLink(kCoedgeNext, coedges[(i + 1) % coedges.size()]);
-    coedges[i]->setLink(kCoedgePrevious, coedges[(i + coedges.size() - 1) % coedges.size()]);
-    coedges[i]->setLink(kCoedgeOwner, loop);
-  }
-  return loop;
-}
-
 // The plane surface, a forward face of the loop on it, a shell and a lump, linked to the body.
 void planarFaceBody(File& file, Body& body, Loop& loop, const QvGePlane& plane) {
   Plane* surface = file.make<Plane>(plane.pointOnPlane(), plane.normal());
-  Face* face = file.make<Face>();
-  face->setLink(kFaceLoop, &loop);
-  face->setLink(kFaceSurface, surface);
-  loop.setLink(kLoopFace, face);
+  Face* face = file.make<Face>(&loop, static_cast<Entity*>(surface));
   Shell* shell = file.make<Shell>();
   shell->setLink(kShellFace, face);
   face->setLink(kFaceShell, shell);
@@ -110,17 +75,14 @@ bool File::buildPlanarRegion(std::span<const QvGeCurve3d* const> curves) {
     QvGePlane plane;
     if (qvPlaneOfCurves(curves.data(), int(curves.size()), plane) != kQvPlaneFitted) raise(ErrorCode::kBadToken);
     std::vector<Vertex*> vertices;
-    for (const QvGeCurve3d* curve : curves) vertices.push_back(vertexAt(*this, startPointOf(*curve)));
+    for (const QvGeCurve3d* curve : curves) vertices.push_back(Vertex::atPosition(*this, startPointOf(*curve)));
     std::vector<Coedge*> coedges;
     for (std::size_t i = 0; i < curves.size(); ++i) {
       Curve* record = curveFromKitCurve(*this, *curves[i]);
-      Edge* edge = edgeBetween(*this, record, vertices[i], vertices[(i + 1) % vertices.size()]);
-      Coedge* coedge = make<Coedge>();
-      coedge->setLink(kCoedgeEdge, edge);
-      edge->setLink(kEdgeCoedge, coedge);
-      coedges.push_back(coedge);
+      Edge* edge = make<Edge>(static_cast<Entity*>(record), vertices[i], vertices[(i + 1) % vertices.size()], false);
+      coedges.push_back(make<Coedge>(edge, false));
     }
-    planarFaceBody(*this, *body, *loopOf(*this, coedges), plane);
+    planarFaceBody(*this, *body, *make<Loop>(std::span<Coedge* const>(coedges)), plane);
     rebuildIndexTables();
     return true;
   } catch (const ABException&) {

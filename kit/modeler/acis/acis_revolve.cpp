@@ -31,6 +31,7 @@
 #include "kit/modeler/acis/acis_spl_sur.h"
 #include "kit/modeler/acis/acis_topology.h"
 #include "kit/modeler/acis/acis_walk.h"
+#include "kit/rx/raise.h"
 
 namespace ACIS {
 
@@ -420,6 +421,10 @@ bool turnLump(Face& face, const Axis& axis, double angle, Shape& shape) {
 }  // namespace
 
 bool File::revolve(const QvGePoint3d& axisPoint, const QvGeVector3d& axisDirection, double angle) {
+  // The solid is written as a shape's text and read in.
+  QV_NOT_BUILT_NOOP("the revolution made through the topology calls: profile coedges cut at the axis (splitAt), "
+                    "side faces on sibling coedges (makeSibling, insertAfter), spline faces' boundary pcurves "
+                    "(buildBoundaryPcurve)");
   if (!std::isfinite(angle) || std::abs(angle) <= kSmallestTurn) return false;
   const auto* body = dynamic_cast<const Body*>(firstBody());
   if (body == nullptr || !body->isPlanarRegion() || body->firstLump() == nullptr) return false;

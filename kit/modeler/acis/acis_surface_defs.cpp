@@ -81,7 +81,17 @@ void SurfaceDef::setRanges(const QvGeInterval& u, const QvGeInterval& v) {
   intervals_[1] = v;
 }
 
+void SurfaceDef::resetRanges() {
+  intervals_[0] = QvGeInterval(1e-12);
+  intervals_[1] = QvGeInterval(1e-12);
+}
+
 // ---- spline
+
+void SplineDef::setSubtype(SubtypeObject* subtype) {
+  if (subtype_ != nullptr) raise(ErrorCode::kBadData);
+  subtype_ = subtype;
+}
 
 SplineDef::SplineDef(File& file) : SurfaceDef(file) { logicals_[0] = Logical(kReversedForward, false); }
 

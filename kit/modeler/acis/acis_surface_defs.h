@@ -30,6 +30,12 @@ class SurfaceDef : public GeometryDef {
   const QvGeInterval& uRange() const { return intervals_[0]; }
   const QvGeInterval& vRange() const { return intervals_[1]; }
   void setRanges(const QvGeInterval& u, const QvGeInterval& v);
+  void getRanges(QvGeInterval& u, QvGeInterval& v) const {
+    u = intervals_[0];
+    v = intervals_[1];
+  }
+  // Both ranges unbounded (tolerance 1e-12).
+  void resetRanges();
 };
 
 class PlaneDef : public SurfaceDef {
@@ -138,6 +144,10 @@ class SplineDef : public SurfaceDef {
   bool projectPoint(const QvGePoint3d&, QvGePoint3d&) const override { return false; }
   bool getNurbSurface(QvGeNurbSurface& out, const QvGeInterval& u, const QvGeInterval& v) const override;
   bool isReversed() const { return logicals_[0].value(); }
+  const Logical& reversedFlag() const { return logicals_[0]; }
+  void setReversed(bool reversed) { logicals_[0].setValue(reversed); }
+  // The subtype (the file's) installed; code 6 when the definition holds one.
+  void setSubtype(SubtypeObject* subtype);
   // The subtype when it is of a class built; null otherwise.
   const Spl_sur* splineSurface() const;
 };

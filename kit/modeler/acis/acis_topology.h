@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "kit/ge/ellip_arc3d.h"
 #include "kit/ge/interval.h"
 #include "kit/ge/transform3d.h"
 #include "kit/modeler/acis/acis_entity.h"
@@ -137,6 +138,9 @@ class Wire : public TopologyRecord {
 class Face : public TopologyRecord, public QvIBrFace {
  public:
   explicit Face(File& file);
+  // A face of the loop (the first of its next chain) on the surface record: each loop of the
+  // chain takes this face (code 6 when one already has a face).
+  Face(File& file, Loop* loop, Entity* surface);
   std::string typeName(std::int32_t) const override { return "face"; }
   std::span<const TopologyField> fields() const override;
   Face* next() const;
@@ -147,6 +151,11 @@ class Face : public TopologyRecord, public QvIBrFace {
   const SurfaceDef* surfaceDefinition() const;
   bool isForward() const override { return !logicals_[0].value(); }
   bool isDoubleSided() const { return logicals_[1].value(); }
+  void setShell(Shell* shell) { setLink(3, shell); }
+  void setDoubleSided(bool doubleSided) { setLogical(1, doubleSided); }
+  void setReversed(bool reversed) { setLogical(0, reversed); }
+  // The face takes this face's next, shell and subshell, and becomes this face's next.
+  void insertAfter(Face* face);
   // Its surface stands for a plane (a plane record, or a cone flat enough to be one).
   bool liesOnPlane() const;
   // A face without loops passes with no surface or on a sphere or torus. Walking the loops: a
@@ -211,6 +220,23 @@ class Face : public TopologyRecord, public QvIBrFace {
 class Loop : public TopologyRecord, public QvIBrLoop {
  public:
   using TopologyRecord::TopologyRecord;
+  // A loop of the coedge's ring: each coedge met walking next from it (until back at it or a
+  // null link) takes this loop as its owner.
+  Loop(File& file, Coedge* coedge);
+  // A loop of the coedges in their order: the first is the loop's coedge, each further one
+  // (nulls skipped) is put after the one placed before it; all take this loop.
+  Loop(File& file, std::span<Coedge* const> coedges);
+  // The first coedge, the start coedge found anew and the ring given this loop; code 6 when
+  // the loop has a first coedge.
+  void setFirstCoedge(Coedge* coedge);
+  // Code 6 when the loop has a face.
+  void setFace(Face* face);
+  // The loop put after the last loop of this loop's next chain.
+  void appendLoop(Loop* loop);
+  // The ring run the other way: every coedge's next and previous exchanged, its sense turned.
+  void reverse();
+  // False without a start coedge; true when the start coedge's next is null or itself.
+  bool isSingleCoedge();
   std::string typeName(std::int32_t) const override { return "loop"; }
   std::span<const TopologyField> fields() const override;
   Loop* next() const;
@@ -246,6 +272,10 @@ class Loop : public TopologyRecord, public QvIBrLoop {
 class Vertex : public TopologyRecord, public QvIBrVertex {
  public:
   explicit Vertex(File& file);
+  // A vertex on the point record.
+  Vertex(File& file, Entity* point);
+  // A new point record at the position and a vertex on it.
+  static Vertex* atPosition(File& file, const QvGePoint3d& position);
   void exportFields(StreamOut& out) override;
   std::string typeName(std::int32_t) const override { return "vertex"; }
   std::span<const TopologyField> fields() const override;
@@ -286,6 +316,16 @@ class Tvertex : public Vertex {
 class Edge : public TopologyRecord, public QvIBrEdge {
  public:
   explicit Edge(File& file);
+  // An edge on the curve record between the vertices (reversed, respectively sense 1,
+  // running against the curve); each vertex given takes it as its edge; its parameters are
+  // worked out when it has a curve.
+  Edge(File& file, Entity* curve, Vertex* start, Vertex* end, bool reversed);
+  Edge(File& file, Entity* curve, Vertex* start, Vertex* end, int sense);
+  void setCoedge(Coedge* coedge);
+  // The coedge becomes the first of the ring of partners, or the last, closing the ring.
+  void addCoedge(Coedge* coedge);
+  void setStartVertex(Vertex* vertex);
+  void setEndVertex(Vertex* vertex);
   void importFields(StreamIn& in) override;
   void exportFields(StreamOut& out) override;
   std::string typeName(std::int32_t) const override { return "edge"; }
@@ -342,6 +382,45 @@ class Tedge : public Edge {
 class Coedge : public TopologyRecord, public QvIBrCoedge {
  public:
   explicit Coedge(File& file);
+  // A coedge on the edge (reversed, respectively sense 1, running against it), a ring of
+  // itself, owned by nothing, put into the edge's ring of partners.
+  Coedge(File& file, Edge* edge, bool reversed);
+  Coedge(File& file, Edge* edge, int sense);
+  // A new coedge on the same edge, of the opposite sense or the same; code 1 without edge.
+  Coedge* makeSibling(bool opposite);
+  // The coedge takes this coedge's next and owner loop and comes after it in the ring.
+  void insertAfter(Coedge* coedge);
+  Edge* edgeOf() const { return edge(); }
+  Loop* loopOf() const { return loop(); }
+  // The owner loop set; the one before answered.
+  Loop* setLoop(Loop* loop);
+  void setEdge(Edge* edge);
+  void setReversed(bool reversed) { setLogical(0, reversed); }
+  void swapDirection();
+  void flipSense() { setLogical(0, isForward()); }
+  // The start vertex's position; code 2 without edge.
+  QvGePoint3d startPosition() const;
+  // The edge's curve (mode 2: oriented along the coedge) when it is an elliptic arc: copied
+  // out with its interval (when asked); false otherwise.
+  bool ellipticArc(int mode, QvGeEllipArc3d& out, QvGeInterval* range);
+  // False without both end vertices; true for one vertex at both ends or two within the
+  // tolerance.
+  bool isClosedWithin(double tolerance) const;
+  // The edge cut at a new vertex at the point: a new edge on a copy of the curve takes the
+  // part after the point along the coedge, with a new coedge put after this one (the edge's
+  // other coedges are not split). Nothing without a curve; code 1 when a record cannot be
+  // made.
+  void splitAt(const QvGePoint3d& point);
+  // A straight pcurve for a coedge along side 0 to 3 of its spline face's parameter rectangle
+  // (3: v low, u rising; 1: u high; 2: v high; 0: u low), run the other way on a reversed
+  // face, over the coedge's curve's interval, on a copy of the face's spline definition
+  // (the same subtype). False when the coedge has no edge, no loop on such a face, or the
+  // face gives no NURBS surface.
+  bool buildBoundaryPcurve(int side);
+  // The same for a coedge whose edge runs inside its spline face: from the parameters of the
+  // edge curve's ends (the closing seam of a closed direction a whole period on); false as
+  // above or when the edge has no curve.
+  bool buildLinePcurve();
   std::string typeName(std::int32_t) const override { return "coedge"; }
   std::span<const TopologyField> fields() const override;
   Coedge* next() const;

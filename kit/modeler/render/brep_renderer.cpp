@@ -65,31 +65,29 @@ bool QvBrepRendererImpl::draw(QvGiCommonDraw* context, std::uint32_t flags, cons
   }
 }
 
-void QvBrepRendererImpl::fillCache(const QvBrepTessellationSettings& settings, const QvGiCommonDraw* context) {
+void QvBrepRendererImpl::fillCache(const QvBrepTessellationSettings& settings, QvGiCommonDraw* context) {
   if (!cache_) cache_ = std::make_unique<QvBrepRenderCache>();
-  cache_->meshes.clear();
+  cache_->elements.clear();
   cache_->transform.setToIdentity();
   ++meshings_;
-  report_ = qvBrepMeshFaces(*source_, settings, context, cache_->meshes);
+  std::vector<QvBrepFaceMesh> meshes;
+  report_ = qvBrepMeshFaces(*source_, settings, context, meshes);
+  cache_->elements.reserve(meshes.size());
+  for (const QvBrepFaceMesh& mesh : meshes) cache_->elements.push_back(qvBrepCacheElementOf(mesh, context));
+  cache_->madeWithContext = context != nullptr;
   cache_->settings = settings;
   QvGeTransform3d body;
-  if (source_->bodyTransform(body)) cache_->transform.postMultiplyBy(body);
+  if (source_->bodyTransform(body)) cache_->transformBy(body);
 }
 
 void QvBrepRendererImpl::drawShaded(QvGiCommonDraw* context) {
   const QvBrepTessellationSettings defaults;
   const QvBrepTessellationSettings& settings = settings_ != nullptr ? *settings_ : defaults;
-  if (!cacheOn_ || !cache_ || cache_->meshes.empty() || !cache_->matches(settings)) fillCache(settings, context);
-  if (context != nullptr) {
-    QvGiGeometry& geometry = context->primitiveSink();
-    const QvBrepAutoModelTransform transform(cache_->transform, geometry);
-    const QvBrepAutoMaterial material(context);
-    for (const QvBrepFaceMesh& mesh : cache_->meshes) {
-      // Each face starts from the body's own material and mapper.
-      const QvBrepAutoMaterial face(context);
-      qvBrepDrawFaceMesh(mesh, context->subEntityTraits(), geometry);
-    }
-  }
+  // A cache made for the silhouettes alone holds no materials: a shaded draw makes it again.
+  if (!cacheOn_ || !cache_ || cache_->elements.empty() || !cache_->matches(settings) ||
+      (context != nullptr && !cache_->madeWithContext))
+    fillCache(settings, context);
+  cache_->draw(context);
   if (!cacheOn_) cache_.reset();
 }
 
@@ -102,7 +100,7 @@ bool QvBrepRendererImpl::drawSilhouettes(QvGiCommonDraw* context, const QvGeVect
   if (context != nullptr) {
     QvGiGeometry& geometry = context->primitiveSink();
     const QvBrepAutoModelTransform transform(cache_->transform, geometry);
-    qvBrepDrawMeshSilhouettes(cache_->meshes, viewDirection, context->subEntityTraits(), geometry);
+    qvBrepDrawCacheSilhouettes(cache_->elements, viewDirection, context->subEntityTraits(), geometry);
   }
   if (!cacheOn_) cache_.reset();
   return true;
@@ -114,5 +112,5 @@ bool QvBrepRendererImpl::drawCache(QvGiViewportDraw* context) {
 }
 
 void QvBrepRendererImpl::transformCache(const QvGeTransform3d& matrix) {
-  if (cache_) cache_->transform.postMultiplyBy(matrix);
+  if (cache_) cache_->transformBy(matrix);
 }

@@ -12,6 +12,7 @@
 #include "kit/modeler/render/brep_walks.h"
 #include "kit/modeler/render/face_mesh.h"
 #include "kit/modeler/render/isoline_drawer.h"
+#include "kit/modeler/render/render_cache.h"
 #include "kit/modeler/render/tessellation_settings.h"
 #include "kit/rx/wide_string.h"
 
@@ -90,6 +91,6 @@ class QvBrepRendererImpl : public QvBrepRenderer {
   std::int32_t meshings_ = 0;
 
   // The cache made anew from the source with the settings given.
-  void fillCache(const QvBrepTessellationSettings& settings, const QvGiCommonDraw* context);
+  void fillCache(const QvBrepTessellationSettings& settings, QvGiCommonDraw* context);
   void drawShaded(QvGiCommonDraw* context);
 };

@@ -254,11 +254,9 @@ QvBrepDrawReport qvBrepMeshFaces(const QvBrBrep& brep, const QvBrepTessellationS
     const bool direct = wrapper->kind() == kPlane && std::abs(du) <= 1e-10 && std::abs(dv) <= 1e-10;
     const ParamMesh param = direct ? triangulated(polygons) : gridded(polygons, *wrapper, settings, du, dv);
     const auto* side = dynamic_cast<const QvIBrFace*>(face.implementation());
-    // The cached mesh keeps plain arrays and draws its normals per vertex.
-    QV_NOT_BUILT_NOOP("the cache element's variable-width index arrays, packed edge flags and triangle references, "
-                      "computeTriangleNormals, setSingleNormal, removeTriangles and compact");
     QvBrepFaceMesh mesh;
     mesh.marker = qvBrepFaceMarker(index);
+    mesh.planar = wrapper->kind() == kPlane;
     QvCmColorWord color;
     mesh.hasColor = face.readColor(color);
     mesh.color = color.word;
@@ -284,62 +282,43 @@ QvBrepDrawReport qvBrepMeshFaces(const QvBrBrep& brep, const QvBrepTessellationS
   return report;
 }
 
-void qvBrepDrawFaceMesh(const QvBrepFaceMesh& mesh, QvGiSubEntityTraits& traits, QvGiGeometry& geometry) {
-  if (mesh.triangles.empty()) return;
-  std::vector<std::int32_t> faceList;
-  faceList.reserve(4 * mesh.triangles.size());
-  for (const auto& t : mesh.triangles) faceList.insert(faceList.end(), {3, t[0], t[1], t[2]});
-  // A side shows where it bounds the face or where the face folds across it.
-  const std::vector<std::int32_t> across = mesh.neighbours();
-  std::vector<std::uint8_t> visible(across.size(), 0);
-  for (std::size_t s = 0; s < across.size(); ++s) {
-    if (across[s] < 0) {
-      visible[s] = 1;
-      continue;
-    }
-    const QvGeVector3d a = triangleNormal(mesh, s / 3), b = triangleNormal(mesh, std::size_t(across[s]));
-    visible[s] = a.isParallelWith(b) ? 0 : 2;
-  }
-  QvGiEdgeAttributes edges;
-  edges.visibility = visible.data();
-  QvGiVertexAttributes vertexData;
-  vertexData.normals = mesh.normals.data();
-  vertexData.orientation = -1;
-  const QvBrepAutoColor color(mesh.hasColor ? mesh.color : kNoColor, traits);
-  if (mesh.hasMaterial) traits.setMaterial(mesh.material);
-  if (mesh.hasMapper) traits.setMapper(&mesh.mapper);
-  geometry.drawShell(std::int32_t(mesh.vertices.size()), mesh.vertices.data(), std::int32_t(faceList.size()),
-                     faceList.data(), &edges, nullptr, &vertexData);
-}
-
-void qvBrepDrawMeshSilhouettes(const std::vector<QvBrepFaceMesh>& meshes, const QvGeVector3d& viewDirection,
-                               QvGiSubEntityTraits& traits, QvGiGeometry& geometry) {
-  constexpr double kFlat = 1e-8;
-  for (const QvBrepFaceMesh& mesh : meshes) {
+QvBrepRenderCacheElement qvBrepCacheElementOf(const QvBrepFaceMesh& mesh, QvGiCommonDraw* context) {
+  QvBrepRenderCacheElement element;
+  element.selectionMarker = mesh.marker;
+  element.color = mesh.hasColor ? mesh.color : kNoColor;
+  element.vertices.reserve(std::uint32_t(mesh.vertices.size()));
+  for (const QvGePoint3d& p : mesh.vertices) element.vertices.append(p);
+  element.vertexNormals.reserve(std::uint32_t(mesh.normals.size()));
+  for (const QvGeVector3d& n : mesh.normals) element.vertexNormals.append(n);
+  element.triangles = QvBrepIndexArray(0, qvBrepIndexWidthFor(mesh.vertices.size()));
+  for (const Triangle& t : mesh.triangles)
+    for (const std::int32_t v : t) element.triangles.append(std::uint32_t(v));
+  if (mesh.planar && !mesh.normals.empty()) element.setSingleNormal(mesh.normals.front());
+  else element.computeTriangleNormals();
+  if (!mesh.triangles.empty()) {
     const std::vector<std::int32_t> across = mesh.neighbours();
-    const QvBrepAutoColor color(mesh.hasColor ? mesh.color : kNoColor, traits);
+    element.triangleReferences = QvBrepIndexArray(std::uint32_t(across.size()), qvBrepIndexWidthFor(across.size()));
+    std::vector<std::uint8_t> visible(across.size(), 0);
     for (std::size_t s = 0; s < across.size(); ++s) {
-      const std::size_t t = s / 3;
-      if (across[s] < 0 || std::size_t(across[s]) < t) continue;  // each inner side once
-      const QvGeVector3d ni = triangleNormal(mesh, t), ng = triangleNormal(mesh, std::size_t(across[s]));
-      if (ni.isZeroWithin() || ng.isZeroWithin() || ni.isParallelWith(ng)) continue;
-      const double i = viewDirection.dot(ni), k = viewDirection.dot(ng);
-      const bool silhouette = (std::abs(i) <= kFlat && std::abs(k) > kFlat && k < 0) ||
-                              (std::abs(k) <= kFlat && std::abs(i) > kFlat && i < 0) ||
-                              (std::abs(i) > kFlat && std::abs(k) > kFlat && ((i < 0) != (k < 0)));
-      if (!silhouette) continue;
-      const auto& v = mesh.triangles[t];
-      const QvGePoint3d side[2] = {mesh.vertices[std::size_t(v[s % 3])], mesh.vertices[std::size_t(v[(s + 1) % 3])]};
-      traits.setSelectionMarker(mesh.marker);
-      geometry.drawPolyline(2, side, nullptr, -1);
+      element.triangleReferences.setAt(std::uint32_t(s), std::uint32_t(across[s] + 1));
+      if (across[s] < 0) {
+        visible[s] = 1;
+        continue;
+      }
+      const QvGeVector3d a = triangleNormal(mesh, s / 3), b = triangleNormal(mesh, std::size_t(across[s]));
+      visible[s] = a.isParallelWith(b) ? 0 : 2;
     }
+    element.edgeFlagPacking = qvBrepPackEdgeVisibility(visible, element.edgeFlags);
   }
+  if (context != nullptr) {
+    const QvBrepAutoMaterial guard(context);
+    QvGiSubEntityTraits& traits = context->subEntityTraits();
+    if (mesh.hasMaterial) traits.setMaterial(mesh.material);
+    if (mesh.hasMapper) traits.setMapper(&mesh.mapper);
+    element.material = traits.material();
+    if (const QvGiMappingSettings* mapper = traits.mapper())
+      element.mapper = std::make_shared<const QvGiMappingSettings>(*mapper);
+  }
+  element.compact();
+  return element;
 }
-
-bool QvBrepRenderCache::matches(const QvBrepTessellationSettings& other) const {
-  return settings.countLimit == other.countLimit && settings.distanceTolerance == other.distanceTolerance &&
-         settings.angleTolerance == other.angleTolerance && settings.auxTolerance1 == other.auxTolerance1 &&
-         settings.auxTolerance2 == other.auxTolerance2 && settings.edgeSampleCount == other.edgeSampleCount &&
-         settings.gridDivisions == other.gridDivisions;
-}
-

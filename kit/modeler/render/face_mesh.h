@@ -2,8 +2,8 @@
 // (its region there cut by the grid of the surface's step limits into cells, each cell cut
 // into triangles; a plane without step limits cut into triangles as it stands), each vertex
 // on the surface with the face's normal, vertices at one place welded so that a closed face
-// gives a closed shell. The meshes are kept by the renderer as its cache: they are drawn
-// again without tessellating, and the view's silhouettes are read off them.
+// gives a closed shell. Each mesh becomes one element of the renderer's cache, which draws it
+// and keeps it for later draws and the view's silhouettes.
 #pragma once
 
 #include <array>
@@ -16,6 +16,7 @@
 #include "kit/ge/vector3d.h"
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/modeler/render/isoline_drawer.h"
+#include "kit/modeler/render/render_cache.h"
 #include "kit/modeler/render/tessellation_settings.h"
 
 class QvGiCommonDraw;
@@ -29,6 +30,7 @@ struct QvBrepFaceMesh {
   std::int32_t marker = 0;  // the face's selection marker
   std::uint32_t color = 0;  // the face's own colour word (method none when it has none)
   bool hasColor = false;
+  bool planar = false;  // the face lies on a plane: its normal is one for the whole face
   // The face's material (the object the drawing's context names for the face's material
   // handle; null when the context knows none) and its material mapping (projection, tiling,
   // tiling again and automatic transform, then the matrix), when the face has them.
@@ -47,24 +49,10 @@ struct QvBrepFaceMesh {
 QvBrepDrawReport qvBrepMeshFaces(const QvBrBrep& brep, const QvBrepTessellationSettings& settings,
                                  const QvGiCommonDraw* draw, std::vector<QvBrepFaceMesh>& meshes);
 
-// One face's shell with its vertex normals, its own colour, material and mapper (the traits
-// keep the material and mapper the shell leaves them with: the caller guards them); the sides
-// visible where they bound the face or fold.
-void qvBrepDrawFaceMesh(const QvBrepFaceMesh& mesh, QvGiSubEntityTraits& traits, QvGiGeometry& geometry);
-
-// The sides between a triangle facing along the view direction and one facing away, each as a
-// two-point polyline with its face's colour and marker.
-void qvBrepDrawMeshSilhouettes(const std::vector<QvBrepFaceMesh>& meshes, const QvGeVector3d& viewDirection,
-                               QvGiSubEntityTraits& traits, QvGiGeometry& geometry);
-
-// The render cache: the meshes with the settings they were made with and the transform they
-// are drawn under.
-struct QvBrepRenderCache {
-  std::vector<QvBrepFaceMesh> meshes;
-  QvBrepTessellationSettings settings;
-  QvGeTransform3d transform;
-
-  // Whether the meshes were made with settings that tessellate as these do (the flag for
-  // deriving the angle aside).
-  bool matches(const QvBrepTessellationSettings& other) const;
-};
+// The cache element of one face's mesh: its triangles and the triangles across their sides at
+// the narrowest widths, each side shown where it bounds the face, hidden where the triangles
+// on both sides lie in one plane, a fold otherwise; the plane's one normal or a normal per
+// triangle besides the vertex normals; the face's colour and marker and, with a draw context,
+// the material and mapper the traits hold once the face's own are set on them (set back
+// afterwards); compacted.
+QvBrepRenderCacheElement qvBrepCacheElementOf(const QvBrepFaceMesh& mesh, QvGiCommonDraw* context);

@@ -360,6 +360,7 @@ class FaceIsolines {
     if (region.bounded) wrapper->addPoles(box);
     const QvBrepGridSpec grid = wrapper->isolineGrid(box, counts_);
     wrapper->setLineDeviation(deviationFor(*wrapper));
+    wrapper->setLineContext(&context_);
     const std::vector<QvBrepParamLoop> boundary = qvBrepHatchBoundary(region.polygons);
     return (noU || drawFamily(*wrapper, boundary, true, grid.startU, grid.stepU, box)) &&
            (noV || drawFamily(*wrapper, boundary, false, grid.startV, grid.stepV, box));

@@ -17,6 +17,7 @@
 #include "kit/ge/surface_directions.h"
 #include "kit/ge/torus.h"
 #include "kit/gi/geometry.h"
+#include "kit/gi/world_draw.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -134,6 +135,12 @@ QvBrepGridSpec QvBrepSurfaceWrapper::isolineGrid(const QvBrepParamBox& box, cons
   if (a > 0) grid.startU = box.low.x, grid.stepU = (box.high.x - box.low.x) / a;
   if (b > 0) grid.startV = box.low.y, grid.stepV = (box.high.y - box.low.y) / b;
   return grid;
+}
+
+double QvBrepSurfaceWrapper::lineDeviationAt(const QvGePoint3d& point) const {
+  if (lineContext_ == nullptr) return lineDeviation_;
+  const double deviation = lineContext_->deviation(1, point);
+  return std::isfinite(deviation) && deviation > 0 ? deviation : lineDeviation_;
 }
 
 int QvBrepSurfaceWrapper::drawLineAtU(double u, double va, double vb, QvGiGeometry& geometry) const {
@@ -473,10 +480,10 @@ class NurbsWrapper : public QvBrepSurfaceWrapper {
     if (!(value >= first && value <= last)) return 0;
     QvGeNurbCurve3d curve;
     fixedV ? nurbs_.isoCurveU(value, curve) : nurbs_.isoCurveV(value, curve);
-    // The drawing's deviation is the one the drawer took near the surface's middle.
-    QV_NOT_BUILT_NOOP("the deviation of kind 1 at the iso curve's first control point");
+    // The drawing's deviation at the curve's first control point, in model units.
     const double scale = g.modelToWorldTransform().largestAxisScale();
-    const double deviation = scale > 0 ? lineDeviation() / scale : lineDeviation();
+    const double world = lineDeviationAt(curve.controlPointAt(0));
+    const double deviation = scale > 0 ? world / scale : world;
     QvGePoint3dArray points;
     curve.addSamplePoints(from, to, deviation, points, nullptr);
     if (points.length() < 2) return 0;

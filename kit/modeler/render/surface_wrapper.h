@@ -15,6 +15,8 @@
 #include "kit/ge/surface.h"
 #include "kit/modeler/render/tessellation_settings.h"
 
+class QvGiCommonDraw;
+
 class QvBrFace;
 class QvGiGeometry;
 
@@ -100,10 +102,16 @@ class QvBrepSurfaceWrapper {
   virtual int drawLineAtV(double v, double ua, double ub, QvGiGeometry& geometry) const;
   // The drawing's deviation in world units, for lines sampled to it (0: the curves' own density).
   void setLineDeviation(double deviation) { lineDeviation_ = deviation; }
+  // The draw the lines are for (not owned; null: none): a kind that samples its lines where
+  // they lie asks it for the deviation there.
+  void setLineContext(const QvGiCommonDraw* draw) { lineContext_ = draw; }
 
  protected:
   QvGePoint3d at(double u, double v) const { return surface_->evaluatePoint(QvGePoint2d(u, v)); }
   double lineDeviation() const { return lineDeviation_; }
+  // The draw's deviation of curves (kind 1) at the point; without a draw, or when it gives
+  // none, the line deviation.
+  double lineDeviationAt(const QvGePoint3d& point) const;
   // A polyline of count points on the line.
   int drawSampled(bool fixedU, double fixed, double from, double to, int count, QvGiGeometry& geometry) const;
   // Three points on the line drawn as an arc through them (a polyline when they make none).
@@ -120,6 +128,7 @@ class QvBrepSurfaceWrapper {
   double gapU_ = 0, gapV_ = 0;
   bool faceSense_ = true;
   double lineDeviation_ = 0;
+  const QvGiCommonDraw* lineContext_ = nullptr;
 };
 
 // The knots' distinct values (ascending) merged where two lie closer than the gap: the first

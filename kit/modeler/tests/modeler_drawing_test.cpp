@@ -383,12 +383,12 @@ TEST_F(ModelerDrawingTest, TheRenderCacheReplaysMeshesWhileTheSettingsHoldAndGiv
   ShellCapture first(context_.get(), kQvGiRegenHidden);
   ASSERT_TRUE(renderer.draw(&first, kQvBrepDrawShaded, nullptr));
   ASSERT_NE(renderer.cache(), nullptr);
-  const std::vector<QvBrepFaceMesh>* meshes = &renderer.cache()->meshes;
-  const QvGePoint3d* kept = meshes->front().vertices.data();
+  const std::vector<QvBrepRenderCacheElement>* meshes = &renderer.cache()->elements;
+  const QvGePoint3d* kept = meshes->front().vertices.begin();
   settings.deriveAngleFlag = 1;
   ShellCapture second(context_.get(), kQvGiRegenHidden);
   renderer.draw(&second, kQvBrepDrawShaded, nullptr);
-  EXPECT_EQ(renderer.cache()->meshes.front().vertices.data(), kept);
+  EXPECT_EQ(renderer.cache()->elements.front().vertices.begin(), kept);
   ASSERT_EQ(second.shells.size(), first.shells.size());
   EXPECT_EQ(second.shells[0].triangles, first.shells[0].triangles);
 

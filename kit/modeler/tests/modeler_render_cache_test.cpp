@@ -249,6 +249,13 @@ TEST_F(ModelerRenderCacheTest, AShadedFaceHandsItsMaterialAndMapperToTheTraits) 
   ASSERT_EQ(body->assignSubentityMapping(1, 2, matrix, 2, 3, 4), eQvOk);
   ASSERT_EQ(body->assignSubentityMaterial(1, 3, QvDbHandle(0x77)), eQvOk);  // a handle the context does not know
   QvStaticRxObject<MaterialContext> context;
+  // A cache made first for the silhouettes had no draw to take the materials from: the
+  // shaded draw makes it again.
+  QvModelerGeometryImpl* kept = keptBody(*solid);
+  ASSERT_NE(kept, nullptr);
+  kept->turnRenderCacheOn();
+  CaptureDraw silhouettes;
+  ASSERT_TRUE(kept->drawFromRenderCache(&silhouettes));
   for (int pass = 0; pass < 2; ++pass) {  // meshed, then drawn from the cache
     MaterialCapture draw;
     draw.setContext(&context);
@@ -273,6 +280,7 @@ TEST_F(ModelerRenderCacheTest, AShadedFaceHandsItsMaterialAndMapperToTheTraits) 
     EXPECT_EQ(draw.subEntityTraits().material(), own) << pass;
     EXPECT_EQ(draw.subEntityTraits().mapper(), nullptr) << pass;
   }
+  EXPECT_EQ(kept->renderer().meshings(), 2);  // for the silhouettes, then once for both shaded draws
 }
 
 }  // namespace

@@ -85,9 +85,9 @@ void meshBody(const CorpusBody& body, const std::string& where, MeshFigures& fig
   EXPECT_EQ(renderer.lastReport().skippedFaces, where == "rotsur_band_400" ? 1 : 0) << where;
   figures.skipped += renderer.lastReport().skippedFaces;
   ASSERT_NE(renderer.cache(), nullptr);
-  std::vector<const QvBrepFaceMesh*> drawn;
-  for (const QvBrepFaceMesh& mesh : renderer.cache()->meshes) {
-    if (!mesh.triangles.empty()) {
+  std::vector<const QvBrepRenderCacheElement*> drawn;
+  for (const QvBrepRenderCacheElement& mesh : renderer.cache()->elements) {
+    if (mesh.triangleCount() != 0) {
       drawn.push_back(&mesh);
       continue;
     }
@@ -96,8 +96,8 @@ void meshBody(const CorpusBody& body, const std::string& where, MeshFigures& fig
   ASSERT_EQ(drawn.size(), draw.shells.size()) << where;
   for (std::size_t f = 0; f < draw.shells.size(); ++f) {
     const Shell& shell = draw.shells[f];
-    const QvBrepFaceMesh& mesh = *drawn[f];
-    const std::size_t face = std::size_t((mesh.marker - 5) / 4);
+    const QvBrepRenderCacheElement& mesh = *drawn[f];
+    const std::size_t face = std::size_t((mesh.selectionMarker - 5) / 4);
     ASSERT_LT(face, closed.size()) << where;
     ASSERT_EQ(shell.normals.size(), shell.vertices.size()) << where;
     std::map<std::pair<std::int32_t, std::int32_t>, int> sides;

@@ -552,4 +552,48 @@ TEST(IsolineDrawerTest, AnIsolineOnAFilletsTorusFaceIsOnePieceAlsoWhereItRunsAlo
   }
 }
 
+// A draw whose curve deviation (kind 1) is its own, every other kind far finer; it keeps the
+// points it was asked at.
+class CurveDeviationDraw : public CaptureDraw {
+ public:
+  explicit CurveDeviationDraw(double curves) : curves_(curves) {}
+  mutable std::vector<QvGePoint3d> asked;
+  double deviation(std::uint32_t kind, const QvGePoint3d& point) const override {
+    if (kind != 1) return 1e-9;
+    asked.push_back(point);
+    return curves_;
+  }
+
+ private:
+  double curves_;
+};
+
+TEST(IsolineDrawerTest, ANurbsIsolineTakesTheDrawsCurveDeviationAtItsFirstControlPoint) {
+  for (const double deviation : {1e-2, 1e-4}) {
+    const std::unique_ptr<QvBrepSurfaceWrapper> wrapper = qvBrepCreateSurfaceWrapper(parabolicSheet());
+    ASSERT_NE(wrapper, nullptr);
+    wrapper->setLineDeviation(1.0);  // what the draw gives holds over it
+    CurveDeviationDraw draw(deviation);
+    wrapper->setLineContext(&draw);
+    ASSERT_GT(wrapper->drawLineAtV(0.5, 0.1, 0.9, draw.primitiveSink()), 2);
+    ASSERT_EQ(draw.asked.size(), 1u);
+    // The curve at v = 0.5 starts at the control point (0, 5, 0).
+    EXPECT_LT(draw.asked[0].distance(QvGePoint3d(0, 5, 0)), 1e-9);
+    const std::vector<QvGePoint3d>& line = draw.primitives.at(0).points;
+    double worst = 0;
+    for (std::size_t i = 0; i + 1 < line.size(); ++i)
+      worst = std::max(worst, fromParabola(line[i] + (line[i + 1] - line[i]) / 2));
+    EXPECT_LE(worst, deviation * (1 + 1e-6)) << deviation;
+    EXPECT_GT(worst, deviation / 10) << deviation;
+  }
+  // A draw that gives no deviation leaves the line deviation.
+  const std::unique_ptr<QvBrepSurfaceWrapper> wrapper = qvBrepCreateSurfaceWrapper(parabolicSheet());
+  wrapper->setLineDeviation(1e-2);
+  CurveDeviationDraw none(0.0);
+  wrapper->setLineContext(&none);
+  const int coarse = wrapper->drawLineAtV(0.5, 0.1, 0.9, none.primitiveSink());
+  wrapper->setLineDeviation(1e-5);
+  EXPECT_GT(wrapper->drawLineAtV(0.5, 0.1, 0.9, none.primitiveSink()), coarse);
+}
+
 }  // namespace
