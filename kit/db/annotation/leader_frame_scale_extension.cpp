@@ -1,6 +1,7 @@
 // The leader, frame and block reference classes' way to their per-scale data (kit/db/dims): the
 // values of a QvDbLeaderObjectContextData, a QvDbFcfObjectContextData or a
-// QvDbBlkRefObjectContextData read into a QvLeaderFrameScaleValues and stored back.
+// QvDbBlkRefObjectContextData read into a QvLeaderFrameScaleValues and stored back; and the
+// attachment of a QvDbMTextObjectContextData stored (for the text a leader follows).
 #include "kit/db/annotation/leader_frame_scale_extension.h"
 
 #include "kit/db/annotation/annotation_scale_data.h"
@@ -63,6 +64,8 @@ class LeaderFrameScaleDataPE : public QvDbLeaderFrameScaleDataPE {
     else if (const auto* frame = qvScaleDataOf<QvDbFcfObjectContextData>(object)) writeFrame(*frame->fcfDataImpl(), values);
     else if (const auto* reference = qvScaleDataOf<QvDbBlkRefObjectContextData>(object))
       reference->blkRefDataImpl()->position = values.location;
+    else if (const auto* text = qvScaleDataOf<QvDbMTextObjectContextData>(object))
+      text->mtextDataImpl()->attachment = std::uint8_t(values.attachment);
     else return false;
     return true;
   }

@@ -23,6 +23,7 @@
 #include "kit/db/entities/line.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/symtab/xrecord_entries.h"
+#include "kit/db/text/mtext.h"
 #include "kit/ge/transform3d.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -293,6 +294,38 @@ TEST_F(AnnotativeDrawingTest, ALeaderFollowsAnAnnotativeBlockReferenceAtTheCurre
   makeCurrent(u"1:1");
   ASSERT_EQ(leader->followAnnotation(), eQvOk);
   expectNear(leader->tailVertex(), {2.0, 4.0, 0.0});
+}
+
+// A leader linked to an annotative MText follows its place and attachment at the current scale
+// and turns the attachment at that scale only; at the text's default scale, its own.
+TEST_F(AnnotativeDrawingTest, ALeaderFollowsAnAnnotativeMTextAtTheCurrentScale) {
+  QvSmartPtr<QvDbMText> text = add<QvDbMText>();
+  text->assignInsertionPoint({10.0, 5.0, 0.0});
+  text->assignAttachment(1);
+  text->mtextImpl()->actualWidth = 4.0;
+  text->mtextImpl()->actualHeight = 1.0;
+  const auto half = QvSmartPtr<QvDbMTextObjectContextData>::cast(annotativeAtHalf(*text).get());
+  ASSERT_TRUE(half);
+  half->setVector11({-10.0, 5.0, 0.0});
+  QvSmartPtr<QvDbLeader> leader = add<QvDbLeader>();
+  for (const QvGePoint3d& point : {QvGePoint3d(0.0, -10.0, 0.0), QvGePoint3d(), QvGePoint3d(1.0, 1.0, 0.0)})
+    leader->addVertex(point);
+  leader->overrideDIMGAP(0.5);
+  leader->overrideDIMSCALE(1.0);
+  leader->overrideDIMTAD(0);
+  makeCurrent(u"1:2");
+  leader->linkAnnotation(text->objectId());
+  ASSERT_EQ(leader->followAnnotation(), eQvOk);
+  // Left of the leader: turned middle right, the end the gap to the right of the text.
+  expectNear(leader->tailVertex(), {-9.5, 5.0, 0.0});
+  EXPECT_TRUE(leader->hookLineOnXDirFlag());
+  EXPECT_EQ(half->value70(), 6);
+  EXPECT_EQ(text->attachment(), 1) << "its own attachment stays";
+  makeCurrent(u"1:1");
+  ASSERT_EQ(leader->followAnnotation(), eQvOk);
+  expectNear(leader->tailVertex(), {9.5, 5.0, 0.0});
+  EXPECT_FALSE(leader->hookLineOnXDirFlag());
+  EXPECT_EQ(text->attachment(), 1);
 }
 
 // An annotative frame's location and direction are those of its data of the current scale,
