@@ -1,10 +1,12 @@
 // The copies context data take from the entity they belong to: what a new annotation scale of
 // the entity starts from.
 #include "kit/db/annotation/annotation_scale_data.h"
+#include "kit/db/annotation/leader_frame_scale_extension.h"
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/dims/fcf.h"
 #include "kit/db/dims/leader.h"
+#include "kit/db/dims/leader_frame_scale_data.h"
 #include "kit/db/text/text.h"
 
 namespace {
@@ -31,13 +33,9 @@ void QvDbLeaderObjectContextData::assignFrom(const QvRxObject* other) {
   if (qvAssignFromOwnClass(this, other, staticClass())) return;
   const QvDbLeader* leader = exactly<QvDbLeader>(other);
   if (leader == nullptr) return;
-  const QvDbLeaderImpl& from = *leader->leaderImpl();
-  QvDbLeaderObjectContextDataImpl& data = *leaderDataImpl();
-  data.vertices = from.vertices;
-  data.horizontalDirection = from.horizontalDirection;
-  data.blockOffset = from.blockOffset;
-  data.annotationOffset = from.offsetFromAnnotation;
-  data.hooklineFlag = from.hookLineOnXDir;
+  QvLeaderFrameScaleValues values;
+  qvCopyLeaderGeometry(values, *leader->leaderImpl());
+  qvStoreLeaderData(*leaderDataImpl(), values);
 }
 
 void QvDbBlkRefObjectContextData::assignFrom(const QvRxObject* other) {

@@ -26,14 +26,6 @@ void readLeader(const QvDbLeaderObjectContextDataImpl& impl, QvLeaderFrameScaleV
   values.hookLineOnXDir = impl.hooklineFlag;
 }
 
-void writeLeader(QvDbLeaderObjectContextDataImpl& impl, const QvLeaderFrameScaleValues& values) {
-  impl.vertices = values.vertices;
-  impl.annotationOffset = values.offsetFromAnnotation;
-  impl.blockOffset = values.blockOffset;
-  impl.horizontalDirection = values.horizontalDirection;
-  impl.hooklineFlag = values.hookLineOnXDir;
-}
-
 void readFrame(const QvDbFcfObjectContextDataImpl& impl, QvLeaderFrameScaleValues& values) {
   values.kind = QvLeaderFrameScaleValues::kFrame;
   values.location = impl.location;
@@ -60,7 +52,7 @@ class LeaderFrameScaleDataPE : public QvDbLeaderFrameScaleDataPE {
     return true;
   }
   bool write(QvDbObject* object, const QvLeaderFrameScaleValues& values) const override {
-    if (const auto* leader = qvScaleDataOf<QvDbLeaderObjectContextData>(object)) writeLeader(*leader->leaderDataImpl(), values);
+    if (const auto* leader = qvScaleDataOf<QvDbLeaderObjectContextData>(object)) qvStoreLeaderData(*leader->leaderDataImpl(), values);
     else if (const auto* frame = qvScaleDataOf<QvDbFcfObjectContextData>(object)) writeFrame(*frame->fcfDataImpl(), values);
     else if (const auto* reference = qvScaleDataOf<QvDbBlkRefObjectContextData>(object))
       reference->blkRefDataImpl()->position = values.location;
@@ -76,6 +68,14 @@ QvStaticRxObject<LeaderFrameScaleDataPE> scaleDataPE;
 constexpr QvClassOfKind kKinds[] = {&QvDbLeader::staticClass, &QvDbFcf::staticClass, &QvDbBlockReference::staticClass};
 
 }  // namespace
+
+void qvStoreLeaderData(QvDbLeaderObjectContextDataImpl& data, const QvLeaderFrameScaleValues& values) {
+  data.vertices = values.vertices;
+  data.annotationOffset = values.offsetFromAnnotation;
+  data.blockOffset = values.blockOffset;
+  data.horizontalDirection = values.horizontalDirection;
+  data.hooklineFlag = values.hookLineOnXDir;
+}
 
 void qvAttachLeaderFrameScaleExtension() {
   qvAttachToKinds(QvDbLeaderFrameScaleDataPE::staticClass(), &scaleDataPE, kKinds);

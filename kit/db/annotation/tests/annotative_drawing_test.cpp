@@ -50,6 +50,21 @@ class AnnotativeDrawingTest : public ObjectTest {
     EXPECT_EQ(contexts(&entity).attachContext(&entity, *scale(u"1:2")), eQvOk);
     return contexts(&entity).dataForContext(&entity, *scale(u"1:2"));
   }
+  // A leader from (0,0,0) to (10,0,0) made annotative at 1:1 and 1:2 (annotativeAtHalf), its
+  // data of 1:2 running from (0,5,0) to (20,5,0).
+  struct LeaderAtTwoScales {
+    QvSmartPtr<QvDbLeader> leader;
+    QvSmartPtr<QvDbLeaderObjectContextData> half;
+  };
+  LeaderAtTwoScales leaderAtTwoScales() {
+    LeaderAtTwoScales made{add<QvDbLeader>(), {}};
+    made.leader->addVertex({0.0, 0.0, 0.0});
+    made.leader->addVertex({10.0, 0.0, 0.0});
+    made.half = QvSmartPtr<QvDbLeaderObjectContextData>::cast(annotativeAtHalf(*made.leader).get());
+    if (!made.half) ADD_FAILURE() << "no data of 1:2";
+    else made.half->setVertices({{0.0, 5.0, 0.0}, {20.0, 5.0, 0.0}});
+    return made;
+  }
   // Gives viewport a scale record naming the scales in order.
   void nameScales(QvDbViewport& viewport, const std::vector<const char16_t*>& names) {
     QvResBufPtr head, at;
@@ -82,15 +97,11 @@ TEST_F(AnnotativeDrawingTest, TheScaleADrawingIsMadeAt) {
 // An annotative leader draws the path of its data at the scale drawn, its arrowhead in the
 // ratio of the default scale to that one; at its default scale its own path and arrow.
 TEST_F(AnnotativeDrawingTest, ALeaderDrawsItsDataOfTheScale) {
-  QvSmartPtr<QvDbLeader> leader = add<QvDbLeader>();
+  const auto [leader, half] = leaderAtTwoScales();
+  ASSERT_TRUE(half);
   leader->applyDatabaseDefaults(database_.get());
-  leader->addVertex({0.0, 0.0, 0.0});
-  leader->addVertex({10.0, 0.0, 0.0});
   leader->overrideDIMASZ(1.0);
   leader->overrideDIMSCALE(1.0);
-  const auto half = QvSmartPtr<QvDbLeaderObjectContextData>::cast(annotativeAtHalf(*leader).get());
-  ASSERT_TRUE(half);
-  half->setVertices({{0.0, 5.0, 0.0}, {20.0, 5.0, 0.0}});
   const struct {
     const char16_t* current;
     QvGePoint3d tip, pathEnd;
@@ -173,10 +184,7 @@ class ViewportDrawFor : public QvGiViewportDraw {
 // entity's data of that scale; a draw naming no viewport, or an object that is no viewport,
 // takes the drawing's current scale.
 TEST_F(AnnotativeDrawingTest, ADrawForAViewportTakesItsScale) {
-  QvSmartPtr<QvDbLeader> leader = add<QvDbLeader>();
-  leader->addVertex({0.0, 0.0, 0.0});
-  leader->addVertex({10.0, 0.0, 0.0});
-  const QvDbObjectContextDataPtr half = annotativeAtHalf(*leader);
+  const auto [leader, half] = leaderAtTwoScales();
   ASSERT_TRUE(half);
   QvSmartPtr<QvDbViewport> viewport = add<QvDbViewport>();
   nameScales(*viewport, {u"1:2"});
@@ -205,12 +213,8 @@ TEST_F(AnnotativeDrawingTest, ADrawForAViewportTakesItsScale) {
 // The vertex, direction and offset accessors and the curve of an annotative leader work on its
 // data of the drawing's current scale; its own geometry stands at its default scale.
 TEST_F(AnnotativeDrawingTest, AnAnnotativeLeadersAccessorsWorkOnItsDataOfTheCurrentScale) {
-  QvSmartPtr<QvDbLeader> leader = add<QvDbLeader>();
-  leader->addVertex({0.0, 0.0, 0.0});
-  leader->addVertex({10.0, 0.0, 0.0});
-  const auto half = QvSmartPtr<QvDbLeaderObjectContextData>::cast(annotativeAtHalf(*leader).get());
+  const auto [leader, half] = leaderAtTwoScales();
   ASSERT_TRUE(half);
-  half->setVertices({{0.0, 5.0, 0.0}, {20.0, 5.0, 0.0}});
   half->setHorizontalDirection({0.0, 1.0, 0.0});
   makeCurrent(u"1:2");
   EXPECT_EQ(leader->vertexCount(), 2);
@@ -246,12 +250,8 @@ TEST_F(AnnotativeDrawingTest, AnAnnotativeLeadersAccessorsWorkOnItsDataOfTheCurr
 // A transform moves every scale's data with the leader's own geometry; each annotation
 // direction stays of unit length.
 TEST_F(AnnotativeDrawingTest, ATransformMovesEveryScalesDataOfALeaderAndAFrame) {
-  QvSmartPtr<QvDbLeader> leader = add<QvDbLeader>();
-  leader->addVertex({0.0, 0.0, 0.0});
-  leader->addVertex({10.0, 0.0, 0.0});
-  const auto half = QvSmartPtr<QvDbLeaderObjectContextData>::cast(annotativeAtHalf(*leader).get());
+  const auto [leader, half] = leaderAtTwoScales();
   ASSERT_TRUE(half);
-  half->setVertices({{0.0, 5.0, 0.0}, {20.0, 5.0, 0.0}});
   half->setHorizontalDirection({1.0, 0.0, 0.0});
   half->setBlockOffset({1.0, 0.0, 0.0});
   QvSmartPtr<QvDbFcf> frame = add<QvDbFcf>();

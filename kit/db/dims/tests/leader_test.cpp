@@ -41,15 +41,6 @@ class LeaderTest : public EntityTest {
   }
 };
 
-// A copy filer that keeps the references a writer notes.
-class NotingFilerBase : public VersionedCopyFilerBase {
- public:
-  using VersionedCopyFilerBase::VersionedCopyFilerBase;
-  void noteReference(QvDbObjectId id, int type) override { noted.emplace_back(id, type); }
-  std::vector<std::pair<QvDbObjectId, int>> noted;
-};
-using NotingFiler = QvStaticRxObject<NotingFilerBase>;
-
 }  // namespace
 
 // A hook line (the last segment leaving the annotation's direction) comes back from R2000 and
@@ -320,7 +311,7 @@ TEST_F(LeaderTest, ItNotesItsArrowheadBlockOnlyWhenItOverridesIt) {
     leader->setStyleId(styleId);
     if (own) leader->overrideDIMLDRBLK(dot);
     ASSERT_EQ(leader->effectiveDIMLDRBLK(), dot);
-    NotingFiler filer(kR2000);
+    NotingCopyFiler filer(kR2000);
     ASSERT_EQ(leader->writeDwgFields(&filer), eQvOk);
     const auto notedDot = std::count(filer.noted.begin(), filer.noted.end(), std::make_pair(dot, int(kQvHardPointerRef)));
     EXPECT_EQ(notedDot, own ? 1 : 0);
