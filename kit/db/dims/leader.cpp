@@ -85,7 +85,7 @@ const QvFieldValue kUnitZValue = QvFieldValue::of(kUnitZ);
 
 const QvDbLeader& leaderOf(const Context& context) { return static_cast<const QvDbLeader&>(*context.record); }
 
-// The style by name, looked up in the record's database (10 without one).
+// The style by name, looked up in the record's database (122, thrown, without one).
 void writeStyleName(const Context& context, QvDbDxfFiler* filer, int group) {
   filer->writeName(group, qvRecordNameOfId(context.impl.dimStyleId));
 }

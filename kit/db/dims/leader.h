@@ -204,7 +204,9 @@ class QvDbLeader : public QvDbCurve {
 
   // The entity's traits; what it draws nested (its arrowhead block) takes its by-block traits.
   std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;
-  // The path, its arrowhead and hook line (only the vertices' box for the extents).
+  // The path, its arrowhead and hook line (only the vertices' box for the extents); an annotative
+  // leader declines the world draw (but for explodes and recorded graphics) and draws in each
+  // viewport's draw at that viewport's scale.
   bool drawWorld(QvGiWorldDraw* draw) const override;
   void drawViewport(QvGiViewportDraw* draw) const override;
   // What it draws, a spline path as a spline (its control frame never).

@@ -19,6 +19,7 @@
 #include "kit/db/entities/explode_sink_variants.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/text/mtext.h"
+#include "kit/db/text/text.h"
 #include "kit/ge/nurb_curve.h"
 #include "kit/ge/transform3d.h"
 #include "kit/gi/context.h"
@@ -273,6 +274,8 @@ bool QvDbLeader::drawWorld(QvGiWorldDraw* draw) const {
     draw->geometry().setExtents(low, high);
     return true;
   }
+  // An annotative leader draws per viewport, at the viewport's scale (its viewport draw).
+  if (qvDrawsPerScale(*draw, *this)) return false;
   drawLeader(*this, *draw, draw->geometry());
   return true;
 }

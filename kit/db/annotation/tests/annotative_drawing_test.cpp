@@ -77,6 +77,65 @@ class AnnotativeDrawingTest : public ObjectTest {
   }
 };
 
+// A viewport geometry that draws nothing.
+class ViewportDrawsNothing : public QvGiViewportGeometry {
+ public:
+  void addReference() override {}
+  void releaseReference() override {}
+  long referenceCount() const override { return 1; }
+  QvGeTransform3d modelToWorldTransform() const override { return {}; }
+  QvGeTransform3d worldToModelTransform() const override { return {}; }
+  QV_GI_GEOMETRY_DRAWS_NOTHING
+  void drawPolylineEye(std::int32_t, const QvGePoint3d*) override {}
+  void drawPolygonEye(std::int32_t, const QvGePoint3d*) override {}
+  void drawPolylineDc(std::int32_t, const QvGePoint3d*) override {}
+  void drawPolygonDc(std::int32_t, const QvGePoint3d*) override {}
+  void drawRasterImageDc(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, const QvGiRasterImage*,
+                         const QvGePoint2d*, std::uint32_t, bool, double, double, double) override {}
+  void drawMetafileDc(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, const QvRxObject*, bool,
+                      bool) override {}
+};
+
+// The viewport geometry of a ViewportDrawFor: its polylines, polygons and nested drawables go to
+// the draw's recorder.
+class ViewportPaths : public ViewportDrawsNothing {
+ public:
+  explicit ViewportPaths(DrawingRecorder& recorder) : recorder_(recorder) {}
+  void drawPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d* normal,
+                    std::int32_t marker) override {
+    recorder_.drawPolyline(count, points, normal, marker);
+  }
+  void drawPolygon(std::int32_t count, const QvGePoint3d* points) override { recorder_.drawPolygon(count, points); }
+  void drawDrawable(const QvGiDrawable* drawable) override { recorder_.drawDrawable(drawable); }
+
+ private:
+  DrawingRecorder& recorder_;
+};
+
+// A draw made for a viewport object (none: the drawing's current scale): its scale questions
+// are answered, and what is drawn in it is kept in recorder.
+class ViewportDrawFor : public QvGiViewportDraw {
+ public:
+  explicit ViewportDrawFor(QvDbStub* viewport) : viewportId(viewport) {}
+  void addReference() override {}
+  void releaseReference() override {}
+  long referenceCount() const override { return 1; }
+  std::uint32_t regenerationKind() const override { return kQvGiRegenStandard; }
+  bool isDrawAborted() const override { return false; }
+  QvGiSubEntityTraits& subEntityTraits() override { return recorder.subEntityTraits(); }
+  QvGiGeometry& primitiveSink() override { return recorder.primitiveSink(); }
+  double deviation(std::uint32_t, const QvGePoint3d&) const override { return 0.0; }
+  std::int32_t isolinesCount() const override { return 4; }
+  QvGiContext* context() const override { return recorder.context(); }
+  QvGiViewport& viewport() const override { qvRaise(eQvNotApplicable); }
+  QvGiViewportGeometry& viewportGeometry() override { return paths; }
+  QvDbStub* viewportObjectId() const override { return viewportId; }
+
+  QvDbStub* viewportId;
+  DrawingRecorder recorder;
+  ViewportPaths paths{recorder};
+};
+
 }  // namespace
 
 // A viewport's own scale is the last its record names; without a record, and for a draw made
@@ -94,8 +153,9 @@ TEST_F(AnnotativeDrawingTest, TheScaleADrawingIsMadeAt) {
   EXPECT_EQ(identity(qvDrawAnnotationScale(world, *named)), identity(scale(u"1:4")));
 }
 
-// An annotative leader draws the path of its data at the scale drawn, its arrowhead in the
-// ratio of the default scale to that one; at its default scale its own path and arrow.
+// An annotative leader declines the world draw and draws in a viewport's draw the path of its
+// data at the scale drawn, its arrowhead in the ratio of the default scale to that one; at its
+// default scale its own path and arrow.
 TEST_F(AnnotativeDrawingTest, ALeaderDrawsItsDataOfTheScale) {
   const auto [leader, half] = leaderAtTwoScales();
   ASSERT_TRUE(half);
@@ -113,9 +173,13 @@ TEST_F(AnnotativeDrawingTest, ALeaderDrawsItsDataOfTheScale) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(QvString(c.current).narrowText()));
     makeCurrent(c.current);
-    DrawingRecorder recorder;
-    recorder.kind = kQvGiRegenStandard;
-    leader->drawWorld(&recorder);
+    DrawingRecorder world;
+    world.kind = kQvGiRegenStandard;
+    EXPECT_FALSE(leader->drawWorld(&world));
+    EXPECT_TRUE(world.polylines.empty() && world.polygons.empty());
+    ViewportDrawFor draw(nullptr);
+    leader->drawViewport(&draw);
+    const DrawingRecorder& recorder = draw.recorder;
     ASSERT_EQ(recorder.polygons.size(), 1u) << "the arrowhead";
     expectNear(recorder.polygons[0][1], c.tip);
     EXPECT_NEAR(c.tip.x - recorder.polygons[0][0].x, -c.arrowLength, 1e-9);
@@ -153,32 +217,6 @@ TEST_F(AnnotativeDrawingTest, AFrameDrawsAtItsDataOfTheScale) {
   EXPECT_GT(ownHeight, 0.0);
   EXPECT_NEAR(halfHeight, 2.0 * ownHeight, 1e-9);
 }
-
-namespace {
-
-// A draw made for a viewport object: only its scale questions are answered (it draws nothing).
-class ViewportDrawFor : public QvGiViewportDraw {
- public:
-  explicit ViewportDrawFor(QvDbStub* viewport) : viewportId(viewport) {}
-  void addReference() override {}
-  void releaseReference() override {}
-  long referenceCount() const override { return 1; }
-  std::uint32_t regenerationKind() const override { return kQvGiRegenStandard; }
-  bool isDrawAborted() const override { return false; }
-  QvGiSubEntityTraits& subEntityTraits() override { return recorder.subEntityTraits(); }
-  QvGiGeometry& primitiveSink() override { return recorder.primitiveSink(); }
-  double deviation(std::uint32_t, const QvGePoint3d&) const override { return 0.0; }
-  std::int32_t isolinesCount() const override { return 4; }
-  QvGiContext* context() const override { return recorder.context(); }
-  QvGiViewport& viewport() const override { qvRaise(eQvNotApplicable); }
-  QvGiViewportGeometry& viewportGeometry() override { qvRaise(eQvNotApplicable); }
-  QvDbStub* viewportObjectId() const override { return viewportId; }
-
-  QvDbStub* viewportId;
-  DrawingRecorder recorder;
-};
-
-}  // namespace
 
 // A draw made for a paper-space viewport takes that viewport's own scale, and an annotative
 // entity's data of that scale; a draw naming no viewport, or an object that is no viewport,
