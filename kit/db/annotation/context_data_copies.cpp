@@ -1,7 +1,6 @@
 // The copies context data take from the entity they belong to: what a new annotation scale of
 // the entity starts from.
 #include "kit/db/annotation/annotation_scale_data.h"
-#include "kit/db/annotation/leader_frame_scale_extension.h"
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/dims/fcf.h"
@@ -33,9 +32,7 @@ void QvDbLeaderObjectContextData::assignFrom(const QvRxObject* other) {
   if (qvAssignFromOwnClass(this, other, staticClass())) return;
   const QvDbLeader* leader = exactly<QvDbLeader>(other);
   if (leader == nullptr) return;
-  QvLeaderFrameScaleValues values;
-  qvCopyLeaderGeometry(values, *leader->leaderImpl());
-  qvStoreLeaderData(*leaderDataImpl(), values);
+  qvCopyLeaderGeometry(*leaderDataImpl(), *leader->leaderImpl());
 }
 
 void QvDbBlkRefObjectContextData::assignFrom(const QvRxObject* other) {

@@ -19,11 +19,7 @@ namespace {
 
 void readLeader(const QvDbLeaderObjectContextDataImpl& impl, QvLeaderFrameScaleValues& values) {
   values.kind = QvLeaderFrameScaleValues::kLeader;
-  values.vertices = impl.vertices;
-  values.offsetFromAnnotation = impl.annotationOffset;
-  values.blockOffset = impl.blockOffset;
-  values.horizontalDirection = impl.horizontalDirection;
-  values.hookLineOnXDir = impl.hooklineFlag;
+  qvCopyLeaderGeometry(values, impl);
 }
 
 void readFrame(const QvDbFcfObjectContextDataImpl& impl, QvLeaderFrameScaleValues& values) {
@@ -52,7 +48,7 @@ class LeaderFrameScaleDataPE : public QvDbLeaderFrameScaleDataPE {
     return true;
   }
   bool write(QvDbObject* object, const QvLeaderFrameScaleValues& values) const override {
-    if (const auto* leader = qvScaleDataOf<QvDbLeaderObjectContextData>(object)) qvStoreLeaderData(*leader->leaderDataImpl(), values);
+    if (const auto* leader = qvScaleDataOf<QvDbLeaderObjectContextData>(object)) qvCopyLeaderGeometry(*leader->leaderDataImpl(), values);
     else if (const auto* frame = qvScaleDataOf<QvDbFcfObjectContextData>(object)) writeFrame(*frame->fcfDataImpl(), values);
     else if (const auto* reference = qvScaleDataOf<QvDbBlkRefObjectContextData>(object))
       reference->blkRefDataImpl()->position = values.location;
@@ -68,14 +64,6 @@ QvStaticRxObject<LeaderFrameScaleDataPE> scaleDataPE;
 constexpr QvClassOfKind kKinds[] = {&QvDbLeader::staticClass, &QvDbFcf::staticClass, &QvDbBlockReference::staticClass};
 
 }  // namespace
-
-void qvStoreLeaderData(QvDbLeaderObjectContextDataImpl& data, const QvLeaderFrameScaleValues& values) {
-  data.vertices = values.vertices;
-  data.annotationOffset = values.offsetFromAnnotation;
-  data.blockOffset = values.blockOffset;
-  data.horizontalDirection = values.horizontalDirection;
-  data.hooklineFlag = values.hookLineOnXDir;
-}
 
 void qvAttachLeaderFrameScaleExtension() {
   qvAttachToKinds(QvDbLeaderFrameScaleDataPE::staticClass(), &scaleDataPE, kKinds);

@@ -3,12 +3,5 @@
 // attached to the three classes with the other annotation extensions and taken off with them.
 #pragma once
 
-class QvDbLeaderObjectContextDataImpl;
-struct QvLeaderFrameScaleValues;
-
 void qvAttachLeaderFrameScaleExtension();
 void qvDetachLeaderFrameScaleExtension();
-
-// A leader's per-scale data stores the leader geometry of values (its vertices, offsets,
-// annotation direction and hook-line side).
-void qvStoreLeaderData(QvDbLeaderObjectContextDataImpl& data, const QvLeaderFrameScaleValues& values);

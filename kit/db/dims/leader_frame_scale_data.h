@@ -39,7 +39,7 @@ struct QvLeaderFrameScaleValues {
 };
 
 // Copies a leader's per-scale geometry between two records that carry it under the same names
-// (the leader's own fields and QvLeaderFrameScaleValues).
+// (the leader's own fields, a scale's data record and QvLeaderFrameScaleValues).
 template <class To, class From>
 void qvCopyLeaderGeometry(To& to, const From& from) {
   to.vertices = from.vertices;
