@@ -112,9 +112,9 @@ QV_FIELD_ROWS_BEGIN(QvDbLeaderObjectContextDataImpl)
      .hand = {writeVerticesDwg, readVerticesDwg, writeCountDxf, readCountDxf}},
     {.member = "vertices", .dxf = 10, .dump = 1, .hand = {.writeDxf = writeVerticesDxf, .readDxf = readVertexDxf}},
     {QV_MEMBER(horizontalDirection), .type = QvFieldType::kVector3d, .dxf = 11, .dwg = kQvDwgPlain, .dump = 2},
-    {QV_MEMBER(hooklineFlag), .type = QvFieldType::kBool, .dxf = 290, .dwg = kQvDwgPlain, .dump = 3},
+    {QV_MEMBER(hookLineOnXDir), .type = QvFieldType::kBool, .dxf = 290, .dwg = kQvDwgPlain, .dump = 3},
     {QV_MEMBER(blockOffset), .type = QvFieldType::kVector3d, .dxf = 12, .dwg = kQvDwgPlain, .dump = 4},
-    {QV_MEMBER(annotationOffset), .type = QvFieldType::kVector3d, .dxf = 13, .dwg = kQvDwgPlain, .dump = 5},
+    {QV_MEMBER(offsetFromAnnotation), .type = QvFieldType::kVector3d, .dxf = 13, .dwg = kQvDwgPlain, .dump = 5},
 QV_FIELD_ROWS_END(kLeaderDataFields)
 }  // namespace leader_rows
 using leader_rows::kLeaderDataFields;
@@ -448,9 +448,10 @@ void QvDbLeaderObjectContextData::removeLastVertex() {
   leaderDataImpl()->vertices.pop_back();
 }
 
-QV_ROW_GETTER(QvDbLeaderObjectContextData, QvDbLeaderObjectContextDataImpl, leaderDataImpl, annotationOffset, annotationOffset)
+QV_ROW_GETTER(QvDbLeaderObjectContextData, QvDbLeaderObjectContextDataImpl, leaderDataImpl, offsetFromAnnotation,
+              annotationOffset)
 QV_ROW_SETTER(QvDbLeaderObjectContextData, QvDbLeaderObjectContextDataImpl, leaderDataImpl, kLeaderDataFields,
-              annotationOffset, setAnnotationOffset)
+              offsetFromAnnotation, setAnnotationOffset)
 QV_ROW_GETTER(QvDbLeaderObjectContextData, QvDbLeaderObjectContextDataImpl, leaderDataImpl, blockOffset, blockOffset)
 QV_ROW_SETTER(QvDbLeaderObjectContextData, QvDbLeaderObjectContextDataImpl, leaderDataImpl, kLeaderDataFields,
               blockOffset, setBlockOffset)
@@ -458,9 +459,9 @@ QV_ROW_GETTER(QvDbLeaderObjectContextData, QvDbLeaderObjectContextDataImpl, lead
               horizontalDirection)
 QV_ROW_SETTER(QvDbLeaderObjectContextData, QvDbLeaderObjectContextDataImpl, leaderDataImpl, kLeaderDataFields,
               horizontalDirection, setHorizontalDirection)
-QV_ROW_GETTER(QvDbLeaderObjectContextData, QvDbLeaderObjectContextDataImpl, leaderDataImpl, hooklineFlag, hooklineFlag)
+QV_ROW_GETTER(QvDbLeaderObjectContextData, QvDbLeaderObjectContextDataImpl, leaderDataImpl, hookLineOnXDir, hooklineFlag)
 QV_ROW_SETTER(QvDbLeaderObjectContextData, QvDbLeaderObjectContextDataImpl, leaderDataImpl, kLeaderDataFields,
-              hooklineFlag, setHooklineFlag)
+              hookLineOnXDir, setHooklineFlag)
 
 void QvDbLeaderObjectContextData::readClassDwg(QvDbDwgFiler* filer) {
   auto context = contextOf(*leaderDataImpl(), this);

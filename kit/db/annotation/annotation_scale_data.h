@@ -102,14 +102,15 @@ class QvDbTextObjectContextData : public QvDbAnnotScaleObjectContextData {
 };
 using QvDbTextObjectContextDataPtr = QvSmartPtr<QvDbTextObjectContextData>;
 
-// The geometry of a leader at one annotation scale.
+// The geometry of a leader at one annotation scale, its fields named as the leader's own
+// (qvCopyLeaderGeometry copies between them).
 class QvDbLeaderObjectContextDataImpl : public QvDbAnnotScaleObjectContextDataImpl {
  public:
   std::vector<QvGePoint3d> vertices;
-  QvGeVector3d annotationOffset;
+  QvGeVector3d offsetFromAnnotation;
   QvGeVector3d blockOffset;
   QvGeVector3d horizontalDirection;
-  bool hooklineFlag = false;
+  bool hookLineOnXDir = false;
 };
 
 class QvDbLeaderObjectContextData : public QvDbAnnotScaleObjectContextData {

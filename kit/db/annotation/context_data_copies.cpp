@@ -5,6 +5,7 @@
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/dims/fcf.h"
 #include "kit/db/dims/leader.h"
+#include "kit/db/dims/leader_frame_scale_data.h"
 #include "kit/db/text/text.h"
 
 namespace {
@@ -31,13 +32,7 @@ void QvDbLeaderObjectContextData::assignFrom(const QvRxObject* other) {
   if (qvAssignFromOwnClass(this, other, staticClass())) return;
   const QvDbLeader* leader = exactly<QvDbLeader>(other);
   if (leader == nullptr) return;
-  const QvDbLeaderImpl& from = *leader->leaderImpl();
-  QvDbLeaderObjectContextDataImpl& data = *leaderDataImpl();
-  data.vertices = from.vertices;
-  data.horizontalDirection = from.horizontalDirection;
-  data.blockOffset = from.blockOffset;
-  data.annotationOffset = from.offsetFromAnnotation;
-  data.hooklineFlag = from.hookLineOnXDir;
+  qvCopyLeaderGeometry(*leaderDataImpl(), *leader->leaderImpl());
 }
 
 void QvDbBlkRefObjectContextData::assignFrom(const QvRxObject* other) {

@@ -1,6 +1,7 @@
 // The leader, frame and block reference classes' way to their per-scale data (kit/db/dims): the
 // values of a QvDbLeaderObjectContextData, a QvDbFcfObjectContextData or a
-// QvDbBlkRefObjectContextData read into a QvLeaderFrameScaleValues and stored back.
+// QvDbBlkRefObjectContextData read into a QvLeaderFrameScaleValues and stored back; and the
+// attachment of a QvDbMTextObjectContextData stored (for the text a leader follows).
 #include "kit/db/annotation/leader_frame_scale_extension.h"
 
 #include "kit/db/annotation/annotation_scale_data.h"
@@ -18,19 +19,7 @@ namespace {
 
 void readLeader(const QvDbLeaderObjectContextDataImpl& impl, QvLeaderFrameScaleValues& values) {
   values.kind = QvLeaderFrameScaleValues::kLeader;
-  values.vertices = impl.vertices;
-  values.offsetFromAnnotation = impl.annotationOffset;
-  values.blockOffset = impl.blockOffset;
-  values.horizontalDirection = impl.horizontalDirection;
-  values.hookLineOnXDir = impl.hooklineFlag;
-}
-
-void writeLeader(QvDbLeaderObjectContextDataImpl& impl, const QvLeaderFrameScaleValues& values) {
-  impl.vertices = values.vertices;
-  impl.annotationOffset = values.offsetFromAnnotation;
-  impl.blockOffset = values.blockOffset;
-  impl.horizontalDirection = values.horizontalDirection;
-  impl.hooklineFlag = values.hookLineOnXDir;
+  qvCopyLeaderGeometry(values, impl);
 }
 
 void readFrame(const QvDbFcfObjectContextDataImpl& impl, QvLeaderFrameScaleValues& values) {
@@ -59,10 +48,12 @@ class LeaderFrameScaleDataPE : public QvDbLeaderFrameScaleDataPE {
     return true;
   }
   bool write(QvDbObject* object, const QvLeaderFrameScaleValues& values) const override {
-    if (const auto* leader = qvScaleDataOf<QvDbLeaderObjectContextData>(object)) writeLeader(*leader->leaderDataImpl(), values);
+    if (const auto* leader = qvScaleDataOf<QvDbLeaderObjectContextData>(object)) qvCopyLeaderGeometry(*leader->leaderDataImpl(), values);
     else if (const auto* frame = qvScaleDataOf<QvDbFcfObjectContextData>(object)) writeFrame(*frame->fcfDataImpl(), values);
     else if (const auto* reference = qvScaleDataOf<QvDbBlkRefObjectContextData>(object))
       reference->blkRefDataImpl()->position = values.location;
+    else if (const auto* text = qvScaleDataOf<QvDbMTextObjectContextData>(object))
+      text->mtextDataImpl()->attachment = std::uint8_t(values.attachment);
     else return false;
     return true;
   }

@@ -63,7 +63,8 @@ void writeTextDxf(const Context& context, QvDbDxfFiler* filer, int group) {
   filer->writeString(group, fileText(context.impl, filer));
 }
 
-// DXF names the dimension style; a name is looked up in the record's database (10 without one).
+// DXF names the dimension style; a name is looked up in the record's database (122, thrown,
+// without one).
 void writeStyleName(const Context& context, QvDbDxfFiler* filer, int group) {
   filer->writeString(group, qvRecordNameOfId(context.impl.dimStyleId));
 }

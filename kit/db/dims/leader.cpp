@@ -5,6 +5,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/header/dim_override_list.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/object/object_with_impl.h"
@@ -17,6 +18,7 @@
 #include "kit/ge/ge_messages.h"
 #include "kit/ge/plane.h"
 #include "kit/ge/transform3d.h"
+#include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -83,7 +85,7 @@ const QvFieldValue kUnitZValue = QvFieldValue::of(kUnitZ);
 
 const QvDbLeader& leaderOf(const Context& context) { return static_cast<const QvDbLeader&>(*context.record); }
 
-// The style by name, looked up in the record's database (10 without one).
+// The style by name, looked up in the record's database (122, thrown, without one).
 void writeStyleName(const Context& context, QvDbDxfFiler* filer, int group) {
   filer->writeName(group, qvRecordNameOfId(context.impl.dimStyleId));
 }
@@ -157,20 +159,8 @@ namespace {
 
 QvLeaderFrameScaleValues ownGeometry(const Impl& impl) {
   QvLeaderFrameScaleValues values;
-  values.vertices = impl.vertices;
-  values.offsetFromAnnotation = impl.offsetFromAnnotation;
-  values.blockOffset = impl.blockOffset;
-  values.horizontalDirection = impl.horizontalDirection;
-  values.hookLineOnXDir = impl.hookLineOnXDir;
+  qvCopyLeaderGeometry(values, impl);
   return values;
-}
-
-void storeOwnGeometry(Impl& impl, const QvLeaderFrameScaleValues& values) {
-  impl.vertices = values.vertices;
-  impl.offsetFromAnnotation = values.offsetFromAnnotation;
-  impl.blockOffset = values.blockOffset;
-  impl.horizontalDirection = values.horizontalDirection;
-  impl.hookLineOnXDir = values.hookLineOnXDir;
 }
 
 }  // namespace
@@ -182,7 +172,7 @@ QvLeaderActiveData::QvLeaderActiveData(const QvDbLeader& leader) {
 
 void QvLeaderActiveData::store(QvDbLeader& leader) const {
   if (!data_) {
-    storeOwnGeometry(*leader.leaderImpl(), values);
+    qvCopyLeaderGeometry(*leader.leaderImpl(), values);
     return;
   }
   const auto writer = QvSmartPtr<QvDbLeaderFrameScaleDataPE>::cast(&leader);
@@ -195,7 +185,7 @@ void QvDbLeaderImpl::takeContextData(QvDbObject* object, const QvDbObject* conte
   QvLeaderFrameScaleValues values;
   if (!reader || !reader->read(contextData, values) || values.kind != QvLeaderFrameScaleValues::kLeader)
     qvRaise(eQvNotThatKindOfClass);
-  storeOwnGeometry(*this, values);
+  qvCopyLeaderGeometry(*this, values);
 }
 
 void QvDbLeaderImpl::updateHookLineFlag() { updateHookLineFlag(ownGeometry(*this)); }
@@ -210,32 +200,37 @@ void QvDbLeaderImpl::updateHookLineFlag(const QvLeaderFrameScaleValues& geometry
   hookLinePresent = angle > kLeastHookAngle && angle < kGreatestHookAngle;
 }
 
+namespace {
+
+// Moves a leader's per-scale geometry (its own or a scale's data) by matrix: offsets as vectors,
+// vertices as points, the annotation direction made unit again; answers that direction's length
+// after the move.
+template <class Geometry>
+double moveGeometry(Geometry& geometry, const QvGeTransform3d& matrix) {
+  geometry.offsetFromAnnotation.applyTransform(matrix);
+  geometry.blockOffset.applyTransform(matrix);
+  for (QvGePoint3d& vertex : geometry.vertices) vertex.applyTransform(matrix);
+  geometry.horizontalDirection.applyTransform(matrix);
+  const double length = geometry.horizontalDirection.length();
+  if (std::abs(length) > kLengthTolerance) geometry.horizontalDirection = geometry.horizontalDirection / length;
+  return length;
+}
+
+}  // namespace
+
 QvResultCode QvDbLeader::applyTransform(const QvGeTransform3d& matrix) {
   requireWriteAccess();
   Impl& impl = *leaderImpl();
   QvGeVector3d across = impl.normal.cross(impl.horizontalDirection);
-  impl.offsetFromAnnotation.applyTransform(matrix);
-  impl.blockOffset.applyTransform(matrix);
-  for (QvGePoint3d& vertex : impl.vertices) vertex.applyTransform(matrix);
   impl.planeOrigin.applyTransform(matrix);
   impl.normal.applyTransform(matrix);
   impl.normal = impl.normal.unitCopy();
-  impl.horizontalDirection.applyTransform(matrix);
-  const double widthScale = impl.horizontalDirection.length();
-  if (std::abs(widthScale) > kLengthTolerance) impl.horizontalDirection = impl.horizontalDirection / widthScale;
-  impl.textWidth *= widthScale;
+  impl.textWidth *= moveGeometry(impl, matrix);
   across.applyTransform(matrix);
   impl.textHeight *= across.length();
   transformXData(matrix);
   // Every annotation scale's data moves as the own geometry does; the text sizes were scaled once.
-  qvChangeScalesData(*this, [&](QvLeaderFrameScaleValues& values) {
-    values.offsetFromAnnotation.applyTransform(matrix);
-    values.blockOffset.applyTransform(matrix);
-    for (QvGePoint3d& vertex : values.vertices) vertex.applyTransform(matrix);
-    values.horizontalDirection.applyTransform(matrix);
-    const double length = values.horizontalDirection.length();
-    if (std::abs(length) > kLengthTolerance) values.horizontalDirection = values.horizontalDirection / length;
-  });
+  qvChangeScalesData(*this, [&](QvLeaderFrameScaleValues& values) { moveGeometry(values, matrix); });
   return eQvOk;
 }
 
@@ -430,6 +425,17 @@ bool filesTextSize(const QvDbDwgFiler* filer) {
   return filer->dwgVersion() <= kVersion2007 || filer->filerKind() != kQvFileFiler;
 }
 
+// Whether the leader holds a DIMLDRBLK override of its own (a damaged override list holds none
+// that can be read; the audit reports it).
+bool hasArrowheadOverride(const QvDbLeader& leader) {
+  try {
+    return !qvFindDimOverride(leader, QvDimVarGroup::DIMLDRBLK).isNull();
+  } catch (const QvError& error) {
+    if (error.code() != eQvBadDxfSequence) throw;
+    return false;
+  }
+}
+
 }  // namespace
 
 QvResultCode QvDbLeader::writeDwgFields(QvDbDwgFiler* filer) const {
@@ -456,7 +462,10 @@ QvResultCode QvDbLeader::writeDwgFields(QvDbDwgFiler* filer) const {
   filer->writeBoolean(impl.hasArrowhead);
   const QvDbObjectId arrow = qvEffectiveDIMLDRBLK(impl.dimStyleId, *this);
   filer->writeInt16(arrow.isNull() ? 0 : version <= kR13 ? kArrowBlockR13 : kArrowBlockLater);
-  if (!arrow.isNull() && filer->followsReferences()) filer->noteReference(arrow, kQvHardPointerRef);
+  // The block is the leader's own reference only through its own override (a style's arrowhead
+  // is the style's).
+  if (!arrow.isNull() && filer->followsReferences() && hasArrowheadOverride(*this))
+    filer->noteReference(arrow, kQvHardPointerRef);
   if (version <= kQvDwgVersionR14) {
     filer->writeDouble(qvEffectiveDIMASZ(impl.dimStyleId, *this) * scale);
     filer->writeBoolean(false);

@@ -174,15 +174,17 @@ class QvDbLeader : public QvDbCurve {
   QvResultCode unlinkAnnotation();
   QvDbObjectId linkedAnnotationId() const;
   // Moves the last vertex to the annotation (write access; 4 without one, for an annotation of
-  // another class or plane, or a text of no size, the leader then unchanged). At a text: beside
-  // it by the gap, the text's attachment turned to the side the leader comes from, below it
-  // with DIMTAD; at a frame: at its left or right end; at a block reference: its position and
+  // another class or plane, or a text of no size, the leader then unchanged). At a text (its
+  // place, direction, width and attachment at its current annotation scale): beside it by the
+  // gap, the text's attachment turned to the side the leader comes from (at that scale), below
+  // it with DIMTAD; at a frame: at its left or right end; at a block reference: its position and
   // the offset kept. The hook-line flag follows.
   QvResultCode followAnnotation();
   // The annotation's notices: a change of its geometry reaches the leader's watcher (which
   // follows it); erasing it drops the link (the leader stays in its reactors), unerasing an
   // annotation that still lists the leader links it again. Nothing while the database reads a
-  // file or during undo.
+  // file or during undo; a change while a save prepares the drawing for an older version is not
+  // followed either.
   void geometryNotice(const QvDbObject* object) override;
   void eraseNotice(const QvDbObject* object, bool erasing) override;
 
@@ -202,7 +204,9 @@ class QvDbLeader : public QvDbCurve {
 
   // The entity's traits; what it draws nested (its arrowhead block) takes its by-block traits.
   std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;
-  // The path, its arrowhead and hook line (only the vertices' box for the extents).
+  // The path, its arrowhead and hook line (only the vertices' box for the extents); an annotative
+  // leader declines the world draw (but for explodes and recorded graphics) and draws in each
+  // viewport's draw at that viewport's scale.
   bool drawWorld(QvGiWorldDraw* draw) const override;
   void drawViewport(QvGiViewportDraw* draw) const override;
   // What it draws, a spline path as a spline (its control frame never).

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "kit/db/blocks/block_reference.h"
+#include "kit/db/core/database/conversion_meter.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/eval_watcher.h"
@@ -94,6 +95,21 @@ TextPlacement placementOf(const QvDbMText& text) {
   return placement;
 }
 
+// Turns a multi-line text's attachment, its location kept: in its data of the drawing's current
+// annotation scale when it keeps such data (its own too when that data is its default entry),
+// else its own. The leader's scale extension stores into the text's data.
+void setAttachmentPoint(const QvDbLeader& leader, QvDbMText& text, int attachment) {
+  const QvDbObjectContextDataPtr data = text.mtextImpl()->currentContextData(&text);
+  if (data) {
+    const auto writer = QvSmartPtr<QvDbLeaderFrameScaleDataPE>::cast(&leader);
+    QvLeaderFrameScaleValues values;
+    values.kind = QvLeaderFrameScaleValues::kText;
+    values.attachment = attachment;
+    if (!writer || !writer->write(data.get(), values)) qvRaise(eQvNotThatKindOfClass);
+  }
+  if (!data || data->isDefaultEntry()) text.assignAttachment(attachment);
+}
+
 // The last vertex at a multi-line text; false when the text has no size. The text's attachment
 // turns to the side the leader comes from when the text can be changed (not while it is
 // telling its reactors of a change).
@@ -120,7 +136,7 @@ bool endAtText(const QvDbLeader& leader, QvDbMText& text, const QvGePoint3d& bef
     geometry.hookLineOnXDir = middle <= 0.0;
     attachment = middle > 0.0 ? 4 : column == 2 ? attachment : 6;
   }
-  if (attachment != placement.attachment && text.isWriteEnabled()) text.assignAttachment(attachment);
+  if (attachment != placement.attachment && text.isWriteEnabled()) setAttachmentPoint(leader, text, attachment);
   end = placementOf(text).location + geometry.offsetFromAnnotation;
   end = middle >= 0.0 ? end - x * gap : end + x * gap;
   if (leader.effectiveDIMTAD() != 0) {
@@ -231,7 +247,8 @@ void QvDbLeader::geometryNotice(const QvDbObject* object) {
   requireNotifyAccess();
   const QvDbDatabase* owner = database();
   if (object == nullptr || object->objectId() != leaderImpl()->annotationId) return;
-  if ((owner != nullptr && owner->isReadingFile()) || object->isUndoing()) return;
+  // Nor while a save prepares the drawing's objects for an older version.
+  if ((owner != nullptr && (owner->isReadingFile() || qvIsDatabaseConverting(owner))) || object->isUndoing()) return;
   qvScheduleRecompute(this, object);
 }
 

@@ -19,6 +19,7 @@
 #include "kit/db/entities/explode_sink_variants.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/text/mtext.h"
+#include "kit/db/text/text.h"
 #include "kit/ge/nurb_curve.h"
 #include "kit/ge/transform3d.h"
 #include "kit/gi/context.h"
@@ -88,27 +89,21 @@ bool activeScaleData(const QvDbLeader& leader, const QvGiCommonDraw& draw, Scale
   return true;
 }
 
-// The hook line and the line under a text on top; answers how many points were added. The hook
-// line runs from the last vertex moved by the arrow size to the last vertex; the line under the
-// text goes on from there by the gap and the text's width.
-int addHookAndUnderline(const Impl& impl, const Scale& scale, const Style& style, Points& points) {
+// The hook line and the line under a text on top; answers whether a point was added (one, a copy
+// of the last vertex). The hook line starts at the former last vertex moved by the arrow size
+// and ends at the last point; under a text on top the last point moves on by the gap and the
+// text's width, so that one segment runs on under the text.
+bool addHookAndUnderline(const Impl& impl, const Scale& scale, const Style& style, Points& points) {
   const bool textOnTop = style.textAbove != 0 && impl.annotationType == kTextAnnotation;
-  const bool underline = textOnTop && style.gap > 0.0;
-  if (!impl.hookLinePresent && !textOnTop) return 0;
+  if (!impl.hookLinePresent && !textOnTop) return false;
   const QvGeVector3d& x = scale.direction;
   const double side = scale.hookLineOnXDir ? 1.0 : -1.0;
-  const QvGePoint3d last = points.back();
-  int added = 0;
-  if (impl.hookLinePresent || !underline) {
-    points.push_back(last);
-    ++added;
-  }
-  if (impl.hookLinePresent) points[points.size() - 2] = last + x * (style.arrowSize * side);
-  if (underline) {
-    points.push_back(last - x * ((std::fabs(style.gap) * style.scale + impl.textWidth) * side));
-    ++added;
-  }
-  return added;
+  points.push_back(points.back());
+  const std::size_t last = points.size() - 1;
+  if (impl.hookLinePresent) points[last - 1] = points[last - 1] + x * (style.arrowSize * side);
+  if (textOnTop && style.gap > 0.0)
+    points[last] = points[last] - x * ((std::fabs(style.gap) * style.scale + impl.textWidth) * side);
+  return true;
 }
 
 // Whether the first segment leaves room for the arrowhead (twice its size).
@@ -177,13 +172,14 @@ void drawSegment(QvGiGeometry& geometry, const QvGePoint3d& from, const QvGePoin
   geometry.drawPolyline(2, segment, &normal);
 }
 
-// The points added after the vertices run straight; the spline ends where they start.
-void drawSplinePath(const QvDbLeader& leader, const Scale& scale, Points points, int added, QvGiCommonDraw& draw,
+// The point added after the vertices runs straight; the spline ends where it starts.
+void drawSplinePath(const QvDbLeader& leader, const Scale& scale, Points points, bool added, QvGiCommonDraw& draw,
                     QvGiGeometry& geometry) {
   const Impl& impl = *leader.leaderImpl();
-  for (std::size_t i = points.size() - std::size_t(added); i < points.size(); ++i)
-    drawSegment(geometry, points[i - 1], points[i], impl.normal);
-  points.resize(points.size() - std::size_t(added));
+  if (added) {
+    drawSegment(geometry, points[points.size() - 2], points.back(), impl.normal);
+    points.pop_back();
+  }
   QvGeNurbCurve3d curve;
   if (!qvFitLeaderSpline(impl, scale.direction, scale.hookLineOnXDir, points, curve)) return;
   geometry.drawNurbs(curve);
@@ -233,7 +229,7 @@ void drawLeader(const QvDbLeader& leader, QvGiCommonDraw& draw, QvGiGeometry& ge
     traits.setTrueColor(style.lineColor.trueColorValue());
   else if (impl.byBlockColorIndex != -1)
     traits.setColorIndex(std::uint16_t(impl.byBlockColorIndex));
-  const int added = addHookAndUnderline(impl, scale, style, points);
+  const bool added = addHookAndUnderline(impl, scale, style, points);
   drawArrowhead(leader, style, points, draw, geometry);
   trimUnderArrowhead(impl, style, points);
   if (impl.isSplinePath)
@@ -278,6 +274,8 @@ bool QvDbLeader::drawWorld(QvGiWorldDraw* draw) const {
     draw->geometry().setExtents(low, high);
     return true;
   }
+  // An annotative leader draws per viewport, at the viewport's scale (its viewport draw).
+  if (qvDrawsPerScale(*draw, *this)) return false;
   drawLeader(*this, *draw, draw->geometry());
   return true;
 }

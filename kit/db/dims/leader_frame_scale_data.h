@@ -1,8 +1,9 @@
-// What a leader or a tolerance frame shows at one annotation scale, and where a block reference
-// stands at one. The per-scale data objects live above the dimensions (kit/db/annotation); that
-// area gives the leader, frame and block reference classes the extension
-// QvDbLeaderFrameScaleDataPE, through which drawing reads a scale's values and the leader's and
-// frame's operations change them.
+// What a leader or a tolerance frame shows at one annotation scale, where a block reference
+// stands at one, and which attachment a multi-line text has at one. The per-scale data objects
+// live above the dimensions (kit/db/annotation); that area gives the leader, frame and block
+// reference classes the extension QvDbLeaderFrameScaleDataPE, through which drawing reads a
+// scale's values and the leader's and frame's operations change them (a leader's following
+// turns its text's attachment at the text's current scale through it too).
 #pragma once
 
 #include <functional>
@@ -19,7 +20,7 @@ class QvDbEntity;
 class QvGiCommonDraw;
 
 struct QvLeaderFrameScaleValues {
-  enum Kind { kLeader, kFrame, kBlockReference };
+  enum Kind { kLeader, kFrame, kBlockReference, kText };
   Kind kind = kLeader;  // whose data was read
   bool defaultEntry = false;  // the scale whose values the entity itself carries too
   bool hasScaleFactor = false;
@@ -33,7 +34,20 @@ struct QvLeaderFrameScaleValues {
   // A tolerance frame; a block reference's position.
   QvGePoint3d location;
   QvGeVector3d direction{1.0, 0.0, 0.0};
+  // A multi-line text's attachment (1-9; only stored, for the text a leader ends at).
+  int attachment = 1;
 };
+
+// Copies a leader's per-scale geometry between two records that carry it under the same names
+// (the leader's own fields, a scale's data record and QvLeaderFrameScaleValues).
+template <class To, class From>
+void qvCopyLeaderGeometry(To& to, const From& from) {
+  to.vertices = from.vertices;
+  to.offsetFromAnnotation = from.offsetFromAnnotation;
+  to.blockOffset = from.blockOffset;
+  to.horizontalDirection = from.horizontalDirection;
+  to.hookLineOnXDir = from.hookLineOnXDir;
+}
 
 class QvDbLeaderFrameScaleDataPE : public QvRxObject {
   QV_RX_DECLARE_MEMBERS(QvDbLeaderFrameScaleDataPE)
@@ -41,9 +55,10 @@ class QvDbLeaderFrameScaleDataPE : public QvRxObject {
   // The values of contextData; false (values untouched) when it is no leader's or frame's
   // per-scale data.
   virtual bool read(const QvDbObject* contextData, QvLeaderFrameScaleValues& values) const = 0;
-  // Stores the values of values' kind into contextData (the leader's vertices, offsets,
-  // direction and hook-line side; the frame's location and direction; a block reference's
-  // position); its scale stays. False (nothing stored) when it is no such data.
+  // Stores the values of contextData's kind into it (the leader's vertices, offsets, direction
+  // and hook-line side; the frame's location and direction; a block reference's position; a
+  // multi-line text's attachment); its scale stays. False (nothing stored) when it is no such
+  // data.
   virtual bool write(QvDbObject* contextData, const QvLeaderFrameScaleValues& values) const = 0;
 };
 

@@ -6,10 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/dims/leader.h"
+#include "kit/host/kit_entry_points.h"
+#include "kit/rx/file_path.h"
 #include "kit/tools/tests/corpus_copies.h"
+#include "kit/tools/tests/draw_calls.h"
 #include "kit/tools/tests/kdump_records.h"
 #include "kit/tools/tests/kittool_run.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
@@ -76,3 +83,46 @@ TEST(ResaveSampleLeader, LaterSavesCopiedDrawTheOriginalsLeaders) {
 }
 
 }  // namespace
+
+// A leader built through the API with the Open30 arrowhead block, written as R14 (which names
+// the arrowhead in the leader's DIMBLK override) and as R12 (where the leader becomes the
+// pieces it draws): the toolkit reads each copy and draws the arrowhead's arms through the tip
+// and its stem at the leader's start, as the kit draws them. The R12 copy draws whole as the
+// kit's; the toolkit's own drawing of an R14 leader starts its path half an arrow size from the
+// tip, where the kit's starts behind the arrowhead.
+TEST(ResaveLeaderArrowhead, TheArrowheadBlockDrawsInTheToolkitsR14AndR12Copies) {
+  QvKitHostSession session;
+  session.start();
+  QvDbDatabasePtr database = qvCreateDatabase(session.hostServices(), true, 0);
+  {
+    QvSmartPtr<QvDbLeader> leader = QvDbLeader::newInstance();
+    leader->applyDatabaseDefaults(database.get());
+    for (const QvGePoint3d& point : {QvGePoint3d(0, 0, 0), QvGePoint3d(100, 50, 0), QvGePoint3d(150, 50, 0)})
+      leader->addVertex(point);
+    leader->overrideDIMASZ(10.0);
+    leader->overrideDIMLDRBLKByName(u"Open30");
+    QvDbBlockTableRecordPtr model(database->modelSpaceId().openObject(kQvDbForWrite));
+    model->appendEntity(leader.get());
+  }
+  // The traits and the arrowhead: an arm to the tip and on to the other arm, the stem from the tip.
+  const auto arrowhead = [](const std::string& trace) {
+    const std::vector<std::string> calls = traceLines(trace);
+    std::string first;
+    for (std::size_t i = 0; i < calls.size() && i < 7; ++i) first += calls[i] + "\n";
+    return first;
+  };
+  for (const int version : {21, 16}) {
+    SCOPED_TRACE(version);
+    const std::string copy = testScratchPath("leader-arrowhead-" + std::to_string(version) + ".dwg");
+    session.writeReplacing(*database, qvPathFromUtf8(copy), version);
+    const KittoolRun check = kittoolRun("hctdump", "--check '" + copy + "'");
+    EXPECT_EQ(check.status, 0) << check.out.substr(0, 400);
+    const KittoolRun kit = kittoolRun("kitdraw", "'" + copy + "'", false);
+    ASSERT_EQ(kit.status, 0);
+    const std::string toolkit = toolkitDrawn(copy, "");
+    ASSERT_GE(traceLines(toolkit).size(), 7u) << toolkit;
+    expectSameCalls(arrowhead(kit.out), arrowhead(toolkit), 2);
+    EXPECT_EQ(traceLines(toolkit)[5].rfind("moveTo ", 0), 0u) << "the stem starts a stroke of its own";
+    if (version == 16) expectSameCalls(kit.out, toolkit, 2);
+  }
+}

@@ -23,6 +23,7 @@
 #include "kit/db/entities/line.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/symtab/xrecord_entries.h"
+#include "kit/db/text/mtext.h"
 #include "kit/ge/transform3d.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -49,6 +50,21 @@ class AnnotativeDrawingTest : public ObjectTest {
     EXPECT_EQ(contexts(&entity).attachContext(&entity, *scale(u"1:2")), eQvOk);
     return contexts(&entity).dataForContext(&entity, *scale(u"1:2"));
   }
+  // A leader from (0,0,0) to (10,0,0) made annotative at 1:1 and 1:2 (annotativeAtHalf), its
+  // data of 1:2 running from (0,5,0) to (20,5,0).
+  struct LeaderAtTwoScales {
+    QvSmartPtr<QvDbLeader> leader;
+    QvSmartPtr<QvDbLeaderObjectContextData> half;
+  };
+  LeaderAtTwoScales leaderAtTwoScales() {
+    LeaderAtTwoScales made{add<QvDbLeader>(), {}};
+    made.leader->addVertex({0.0, 0.0, 0.0});
+    made.leader->addVertex({10.0, 0.0, 0.0});
+    made.half = QvSmartPtr<QvDbLeaderObjectContextData>::cast(annotativeAtHalf(*made.leader).get());
+    if (!made.half) ADD_FAILURE() << "no data of 1:2";
+    else made.half->setVertices({{0.0, 5.0, 0.0}, {20.0, 5.0, 0.0}});
+    return made;
+  }
   // Gives viewport a scale record naming the scales in order.
   void nameScales(QvDbViewport& viewport, const std::vector<const char16_t*>& names) {
     QvResBufPtr head, at;
@@ -59,6 +75,65 @@ class AnnotativeDrawingTest : public ObjectTest {
     }
     qvAssignXrecordItems(viewport.xrecordInExtensionDictionary(QvString(kQvViewportScaleRecord), true).get(), head.get());
   }
+};
+
+// A viewport geometry that draws nothing.
+class ViewportDrawsNothing : public QvGiViewportGeometry {
+ public:
+  void addReference() override {}
+  void releaseReference() override {}
+  long referenceCount() const override { return 1; }
+  QvGeTransform3d modelToWorldTransform() const override { return {}; }
+  QvGeTransform3d worldToModelTransform() const override { return {}; }
+  QV_GI_GEOMETRY_DRAWS_NOTHING
+  void drawPolylineEye(std::int32_t, const QvGePoint3d*) override {}
+  void drawPolygonEye(std::int32_t, const QvGePoint3d*) override {}
+  void drawPolylineDc(std::int32_t, const QvGePoint3d*) override {}
+  void drawPolygonDc(std::int32_t, const QvGePoint3d*) override {}
+  void drawRasterImageDc(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, const QvGiRasterImage*,
+                         const QvGePoint2d*, std::uint32_t, bool, double, double, double) override {}
+  void drawMetafileDc(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, const QvRxObject*, bool,
+                      bool) override {}
+};
+
+// The viewport geometry of a ViewportDrawFor: its polylines, polygons and nested drawables go to
+// the draw's recorder.
+class ViewportPaths : public ViewportDrawsNothing {
+ public:
+  explicit ViewportPaths(DrawingRecorder& recorder) : recorder_(recorder) {}
+  void drawPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d* normal,
+                    std::int32_t marker) override {
+    recorder_.drawPolyline(count, points, normal, marker);
+  }
+  void drawPolygon(std::int32_t count, const QvGePoint3d* points) override { recorder_.drawPolygon(count, points); }
+  void drawDrawable(const QvGiDrawable* drawable) override { recorder_.drawDrawable(drawable); }
+
+ private:
+  DrawingRecorder& recorder_;
+};
+
+// A draw made for a viewport object (none: the drawing's current scale): its scale questions
+// are answered, and what is drawn in it is kept in recorder.
+class ViewportDrawFor : public QvGiViewportDraw {
+ public:
+  explicit ViewportDrawFor(QvDbStub* viewport) : viewportId(viewport) {}
+  void addReference() override {}
+  void releaseReference() override {}
+  long referenceCount() const override { return 1; }
+  std::uint32_t regenerationKind() const override { return kQvGiRegenStandard; }
+  bool isDrawAborted() const override { return false; }
+  QvGiSubEntityTraits& subEntityTraits() override { return recorder.subEntityTraits(); }
+  QvGiGeometry& primitiveSink() override { return recorder.primitiveSink(); }
+  double deviation(std::uint32_t, const QvGePoint3d&) const override { return 0.0; }
+  std::int32_t isolinesCount() const override { return 4; }
+  QvGiContext* context() const override { return recorder.context(); }
+  QvGiViewport& viewport() const override { qvRaise(eQvNotApplicable); }
+  QvGiViewportGeometry& viewportGeometry() override { return paths; }
+  QvDbStub* viewportObjectId() const override { return viewportId; }
+
+  QvDbStub* viewportId;
+  DrawingRecorder recorder;
+  ViewportPaths paths{recorder};
 };
 
 }  // namespace
@@ -78,18 +153,15 @@ TEST_F(AnnotativeDrawingTest, TheScaleADrawingIsMadeAt) {
   EXPECT_EQ(identity(qvDrawAnnotationScale(world, *named)), identity(scale(u"1:4")));
 }
 
-// An annotative leader draws the path of its data at the scale drawn, its arrowhead in the
-// ratio of the default scale to that one; at its default scale its own path and arrow.
+// An annotative leader declines the world draw and draws in a viewport's draw the path of its
+// data at the scale drawn, its arrowhead in the ratio of the default scale to that one; at its
+// default scale its own path and arrow.
 TEST_F(AnnotativeDrawingTest, ALeaderDrawsItsDataOfTheScale) {
-  QvSmartPtr<QvDbLeader> leader = add<QvDbLeader>();
+  const auto [leader, half] = leaderAtTwoScales();
+  ASSERT_TRUE(half);
   leader->applyDatabaseDefaults(database_.get());
-  leader->addVertex({0.0, 0.0, 0.0});
-  leader->addVertex({10.0, 0.0, 0.0});
   leader->overrideDIMASZ(1.0);
   leader->overrideDIMSCALE(1.0);
-  const auto half = QvSmartPtr<QvDbLeaderObjectContextData>::cast(annotativeAtHalf(*leader).get());
-  ASSERT_TRUE(half);
-  half->setVertices({{0.0, 5.0, 0.0}, {20.0, 5.0, 0.0}});
   const struct {
     const char16_t* current;
     QvGePoint3d tip, pathEnd;
@@ -101,9 +173,13 @@ TEST_F(AnnotativeDrawingTest, ALeaderDrawsItsDataOfTheScale) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(QvString(c.current).narrowText()));
     makeCurrent(c.current);
-    DrawingRecorder recorder;
-    recorder.kind = kQvGiRegenStandard;
-    leader->drawWorld(&recorder);
+    DrawingRecorder world;
+    world.kind = kQvGiRegenStandard;
+    EXPECT_FALSE(leader->drawWorld(&world));
+    EXPECT_TRUE(world.polylines.empty() && world.polygons.empty());
+    ViewportDrawFor draw(nullptr);
+    leader->drawViewport(&draw);
+    const DrawingRecorder& recorder = draw.recorder;
     ASSERT_EQ(recorder.polygons.size(), 1u) << "the arrowhead";
     expectNear(recorder.polygons[0][1], c.tip);
     EXPECT_NEAR(c.tip.x - recorder.polygons[0][0].x, -c.arrowLength, 1e-9);
@@ -142,40 +218,11 @@ TEST_F(AnnotativeDrawingTest, AFrameDrawsAtItsDataOfTheScale) {
   EXPECT_NEAR(halfHeight, 2.0 * ownHeight, 1e-9);
 }
 
-namespace {
-
-// A draw made for a viewport object: only its scale questions are answered (it draws nothing).
-class ViewportDrawFor : public QvGiViewportDraw {
- public:
-  explicit ViewportDrawFor(QvDbStub* viewport) : viewportId(viewport) {}
-  void addReference() override {}
-  void releaseReference() override {}
-  long referenceCount() const override { return 1; }
-  std::uint32_t regenerationKind() const override { return kQvGiRegenStandard; }
-  bool isDrawAborted() const override { return false; }
-  QvGiSubEntityTraits& subEntityTraits() override { return recorder.subEntityTraits(); }
-  QvGiGeometry& primitiveSink() override { return recorder.primitiveSink(); }
-  double deviation(std::uint32_t, const QvGePoint3d&) const override { return 0.0; }
-  std::int32_t isolinesCount() const override { return 4; }
-  QvGiContext* context() const override { return recorder.context(); }
-  QvGiViewport& viewport() const override { qvRaise(eQvNotApplicable); }
-  QvGiViewportGeometry& viewportGeometry() override { qvRaise(eQvNotApplicable); }
-  QvDbStub* viewportObjectId() const override { return viewportId; }
-
-  QvDbStub* viewportId;
-  DrawingRecorder recorder;
-};
-
-}  // namespace
-
 // A draw made for a paper-space viewport takes that viewport's own scale, and an annotative
 // entity's data of that scale; a draw naming no viewport, or an object that is no viewport,
 // takes the drawing's current scale.
 TEST_F(AnnotativeDrawingTest, ADrawForAViewportTakesItsScale) {
-  QvSmartPtr<QvDbLeader> leader = add<QvDbLeader>();
-  leader->addVertex({0.0, 0.0, 0.0});
-  leader->addVertex({10.0, 0.0, 0.0});
-  const QvDbObjectContextDataPtr half = annotativeAtHalf(*leader);
+  const auto [leader, half] = leaderAtTwoScales();
   ASSERT_TRUE(half);
   QvSmartPtr<QvDbViewport> viewport = add<QvDbViewport>();
   nameScales(*viewport, {u"1:2"});
@@ -204,12 +251,8 @@ TEST_F(AnnotativeDrawingTest, ADrawForAViewportTakesItsScale) {
 // The vertex, direction and offset accessors and the curve of an annotative leader work on its
 // data of the drawing's current scale; its own geometry stands at its default scale.
 TEST_F(AnnotativeDrawingTest, AnAnnotativeLeadersAccessorsWorkOnItsDataOfTheCurrentScale) {
-  QvSmartPtr<QvDbLeader> leader = add<QvDbLeader>();
-  leader->addVertex({0.0, 0.0, 0.0});
-  leader->addVertex({10.0, 0.0, 0.0});
-  const auto half = QvSmartPtr<QvDbLeaderObjectContextData>::cast(annotativeAtHalf(*leader).get());
+  const auto [leader, half] = leaderAtTwoScales();
   ASSERT_TRUE(half);
-  half->setVertices({{0.0, 5.0, 0.0}, {20.0, 5.0, 0.0}});
   half->setHorizontalDirection({0.0, 1.0, 0.0});
   makeCurrent(u"1:2");
   EXPECT_EQ(leader->vertexCount(), 2);
@@ -245,12 +288,8 @@ TEST_F(AnnotativeDrawingTest, AnAnnotativeLeadersAccessorsWorkOnItsDataOfTheCurr
 // A transform moves every scale's data with the leader's own geometry; each annotation
 // direction stays of unit length.
 TEST_F(AnnotativeDrawingTest, ATransformMovesEveryScalesDataOfALeaderAndAFrame) {
-  QvSmartPtr<QvDbLeader> leader = add<QvDbLeader>();
-  leader->addVertex({0.0, 0.0, 0.0});
-  leader->addVertex({10.0, 0.0, 0.0});
-  const auto half = QvSmartPtr<QvDbLeaderObjectContextData>::cast(annotativeAtHalf(*leader).get());
+  const auto [leader, half] = leaderAtTwoScales();
   ASSERT_TRUE(half);
-  half->setVertices({{0.0, 5.0, 0.0}, {20.0, 5.0, 0.0}});
   half->setHorizontalDirection({1.0, 0.0, 0.0});
   half->setBlockOffset({1.0, 0.0, 0.0});
   QvSmartPtr<QvDbFcf> frame = add<QvDbFcf>();
@@ -293,6 +332,38 @@ TEST_F(AnnotativeDrawingTest, ALeaderFollowsAnAnnotativeBlockReferenceAtTheCurre
   makeCurrent(u"1:1");
   ASSERT_EQ(leader->followAnnotation(), eQvOk);
   expectNear(leader->tailVertex(), {2.0, 4.0, 0.0});
+}
+
+// A leader linked to an annotative MText follows its place and attachment at the current scale
+// and turns the attachment at that scale only; at the text's default scale, its own.
+TEST_F(AnnotativeDrawingTest, ALeaderFollowsAnAnnotativeMTextAtTheCurrentScale) {
+  QvSmartPtr<QvDbMText> text = add<QvDbMText>();
+  text->assignInsertionPoint({10.0, 5.0, 0.0});
+  text->assignAttachment(1);
+  text->mtextImpl()->actualWidth = 4.0;
+  text->mtextImpl()->actualHeight = 1.0;
+  const auto half = QvSmartPtr<QvDbMTextObjectContextData>::cast(annotativeAtHalf(*text).get());
+  ASSERT_TRUE(half);
+  half->setVector11({-10.0, 5.0, 0.0});
+  QvSmartPtr<QvDbLeader> leader = add<QvDbLeader>();
+  for (const QvGePoint3d& point : {QvGePoint3d(0.0, -10.0, 0.0), QvGePoint3d(), QvGePoint3d(1.0, 1.0, 0.0)})
+    leader->addVertex(point);
+  leader->overrideDIMGAP(0.5);
+  leader->overrideDIMSCALE(1.0);
+  leader->overrideDIMTAD(0);
+  makeCurrent(u"1:2");
+  leader->linkAnnotation(text->objectId());
+  ASSERT_EQ(leader->followAnnotation(), eQvOk);
+  // Left of the leader: turned middle right, the end the gap to the right of the text.
+  expectNear(leader->tailVertex(), {-9.5, 5.0, 0.0});
+  EXPECT_TRUE(leader->hookLineOnXDirFlag());
+  EXPECT_EQ(half->value70(), 6);
+  EXPECT_EQ(text->attachment(), 1) << "its own attachment stays";
+  makeCurrent(u"1:1");
+  ASSERT_EQ(leader->followAnnotation(), eQvOk);
+  expectNear(leader->tailVertex(), {9.5, 5.0, 0.0});
+  EXPECT_FALSE(leader->hookLineOnXDirFlag());
+  EXPECT_EQ(text->attachment(), 1);
 }
 
 // An annotative frame's location and direction are those of its data of the current scale,

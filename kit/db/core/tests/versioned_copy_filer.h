@@ -2,6 +2,9 @@
 // the version (thickness, extrusion, colour).
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "kit/db/core/filers/dwg_copy_filer.h"
 
 class VersionedCopyFilerBase : public QvDbDwgCopyFiler {
@@ -17,6 +20,15 @@ class VersionedCopyFilerBase : public QvDbDwgCopyFiler {
 };
 
 using VersionedCopyFiler = QvStaticRxObject<VersionedCopyFilerBase>;
+
+// The versioned copy filer keeping the references a writer notes, in order.
+class NotingCopyFilerBase : public VersionedCopyFilerBase {
+ public:
+  using VersionedCopyFilerBase::VersionedCopyFilerBase;
+  void noteReference(QvDbObjectId id, int type) override { noted.emplace_back(id, type); }
+  std::vector<std::pair<QvDbObjectId, int>> noted;
+};
+using NotingCopyFiler = QvStaticRxObject<NotingCopyFilerBase>;
 
 // The copy filer on the stack.
 using CopyFiler = QvStaticRxObject<QvDbDwgCopyFiler>;

@@ -3,6 +3,7 @@
 // draw context measures nothing, so each box is two half gaps (one text height) wide.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,41 @@ TEST_F(FcfDrawingTest, TheLayoutIsKeptUntilAChangeClearsIt) {
   EXPECT_EQ(draw(), 5u);
   frame->assignDimStyleId(frame->dimStyleId());
   EXPECT_FALSE(impl.layoutCache.empty()) << "the same style again";
+}
+
+// The frame's records: DWG carries its place, direction, text and style in every version, and
+// R13 and R14 records also the three leading values (the frame's own one kept); DXF leaves out a
+// default normal and direction, and a DXF record without the frame's subclass keeps the defaults.
+TEST_F(FcfDrawingTest, ItsRecordsInDwgAndDxf) {
+  QvSmartPtr<QvDbFcf> frame = frameOf(u"A%%vB", {0.0, 1.0, 0.0});
+  frame->setLocation({1.0, 2.0, 3.0});
+  frame->fcfImpl()->legacyValue = 2.5;
+  for (const int version : {kR14, kR2000}) {
+    SCOPED_TRACE(version);
+    const QvSmartPtr<QvDbFcf> copy = dwgCopy(*frame, version);
+    expectNear(copy->location(), {1.0, 2.0, 3.0});
+    expectNear(QvGePoint3d() + copy->direction(), {0.0, 1.0, 0.0});
+    EXPECT_EQ(std::string(copy->text().narrowText()), "A%%vB");
+    EXPECT_EQ(copy->dimStyleId(), frame->dimStyleId());
+    EXPECT_EQ(copy->fcfImpl()->legacyValue, version == kR14 ? 2.5 : 0.0);
+  }
+  const std::vector<RecordedItem> turned = dxfItems(*frame);
+  EXPECT_EQ(itemOf(turned, 210), nullptr) << "the default normal";
+  ASSERT_NE(itemOf(turned, 11), nullptr);
+  const QvSmartPtr<QvDbFcf> read = dxfRead<QvDbFcf>(turned);
+  expectNear(QvGePoint3d() + read->direction(), {0.0, 1.0, 0.0});
+  expectNear(read->location(), {1.0, 2.0, 3.0});
+  const std::vector<RecordedItem> plain = dxfItems(*frameOf(u"A"));
+  EXPECT_EQ(itemOf(plain, 11), nullptr) << "the default direction";
+
+  std::vector<RecordedItem> entityOnly = turned;
+  entityOnly.erase(std::find_if(entityOnly.begin(), entityOnly.end(),
+                                [](const RecordedItem& item) { return item.code == 100 && item.text == u"AcDbFcf"; }),
+                   entityOnly.end());
+  const QvSmartPtr<QvDbFcf> bare = dxfRead<QvDbFcf>(entityOnly);
+  EXPECT_TRUE(bare->text().isEmpty());
+  expectNear(bare->location(), {0.0, 0.0, 0.0});
+  expectNear(QvGePoint3d() + bare->direction(), {1.0, 0.0, 0.0});
 }
 
 }  // namespace

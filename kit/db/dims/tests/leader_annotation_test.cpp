@@ -8,7 +8,9 @@
 
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/database/conversion_meter.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/dims/fcf.h"
 #include "kit/db/dims/leader.h"
 #include "kit/db/entities/line.h"
@@ -128,6 +130,24 @@ TEST_F(LeaderAnnotationTest, FollowsAMovedTextUntilUnlinked) {
   move(textId, {2.0, 3.0, 0.0});
   expectNear(tailOf(leaderId), {11.5, 8.0, 0.0});
   EXPECT_EQ(open(leaderId, kQvDbForWrite)->followAnnotation(), eQvNotApplicable);
+}
+
+// A text that a save's preparation changes for an older version is not followed: the leader
+// keeps its end until the next change after the preparation.
+TEST_F(LeaderAnnotationTest, AChangeWhileASavePreparesTheDrawingIsNotFollowed) {
+  const QvDbObjectId textId = text({10.0, 5.0, 0.0}, 4);
+  const QvDbObjectId leaderId = leader();
+  link(leaderId, textId);
+  ASSERT_EQ(open(leaderId, kQvDbForWrite)->followAnnotation(), eQvOk);
+  const QvGePoint3d before = tailOf(leaderId);
+  QvDbConversionMeter& meter = database_->databaseImpl()->conversionMeter;
+  meter.setOwner(database_.get());
+  meter.startMeter(QvString());
+  move(textId, {2.0, 3.0, 0.0});
+  meter.stopMeter();
+  expectNear(tailOf(leaderId), before);
+  move(textId, {2.0, 3.0, 0.0});
+  expectNear(tailOf(leaderId), before + QvGeVector3d(4.0, 6.0, 0.0));
 }
 
 // A frame's leader ends at its left end when the frame lies ahead of the vertex before, else at

@@ -86,7 +86,7 @@ TEST_F(LeaderDrawingTest, ArrowheadBlocksTrimThePathByTheirKind) {
 
 // The hook line ends at the last vertex, coming along the annotation's direction (against it
 // when the hook does not run on X); a text on top carries the line on by the gap and the text's
-// width.
+// width. Either adds one point to the path.
 TEST_F(LeaderDrawingTest, HookLineAndTheLineUnderATextOnTop) {
   const struct {
     const char* name;
@@ -97,7 +97,8 @@ TEST_F(LeaderDrawingTest, HookLineAndTheLineUnderATextOnTop) {
       {"hook against X", true, false, 0, {{1.82, 1.0, 0.0}, {2.0, 1.0, 0.0}}},
       {"hook on X", true, true, 0, {{2.18, 1.0, 0.0}, {2.0, 1.0, 0.0}}},
       {"text on top", false, false, 1, {{2.0, 1.0, 0.0}, {3.59, 1.0, 0.0}}},
-      {"hook and text on top", true, false, 1, {{1.82, 1.0, 0.0}, {2.0, 1.0, 0.0}, {3.59, 1.0, 0.0}}},
+      // One segment from the hook's start on under the text (through the last vertex).
+      {"hook and text on top", true, false, 1, {{1.82, 1.0, 0.0}, {3.59, 1.0, 0.0}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,7 +112,7 @@ TEST_F(LeaderDrawingTest, HookLineAndTheLineUnderATextOnTop) {
     DrawingRecorder recorder;
     draw(*leader, recorder);
     const Points path = recorder.path();
-    ASSERT_GE(path.size(), c.tail.size());
+    ASSERT_EQ(path.size(), 3u) << "one point after the two vertices";
     for (std::size_t i = 0; i < c.tail.size(); ++i)
       expectPoint(path[path.size() - c.tail.size() + i], c.tail[i]);
   }

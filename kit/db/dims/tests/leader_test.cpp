@@ -12,11 +12,13 @@
 #include "kit/db/core/header/dim_override_values.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_impl.h"
+#include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/leader.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/db/symtab/symbol_table.h"
 #include "kit/db/text/mtext.h"
 #include "kit/ge/transform3d.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -294,6 +296,26 @@ TEST_F(LeaderTest, AnArrowheadGoesByNameThroughR14Files) {
   qvSetDimOverride(*damaged, 5, *qvInt16Item(3));
   EXPECT_NO_THROW(damaged->leaderImpl()->convertForVersion(damaged.get(), 0, kR14));
   EXPECT_TRUE(damaged->effectiveDIMLDRBLK().isNull());
+}
+
+// A written leader notes its arrowhead block as a reference of its own only when it overrides
+// DIMLDRBLK itself (its style's arrowhead is the style's reference).
+TEST_F(LeaderTest, ItNotesItsArrowheadBlockOnlyWhenItOverridesIt) {
+  const QvDbObjectId dot = qvArrowheadBlockId(u"_Dot", database_.get());
+  auto table = QvSmartPtr<QvDbSymbolTable>::cast(database_->dimStyleTableId().safeOpenObject(kQvDbForRead).get());
+  const QvDbObjectId styleId = table->tableImpl()->items().front();
+  QvSmartPtr<QvDbDimStyleTableRecord>(styleId.safeOpenObject(kQvDbForWrite))->dimStyleImpl()->dimldrblk = dot;
+  for (const bool own : {false, true}) {
+    SCOPED_TRACE(own ? "its own override" : "its style's arrowhead");
+    QvSmartPtr<QvDbLeader> leader = leaderThrough({{0, 0, 0}, {5, 0, 0}}, false);
+    leader->setStyleId(styleId);
+    if (own) leader->overrideDIMLDRBLK(dot);
+    ASSERT_EQ(leader->effectiveDIMLDRBLK(), dot);
+    NotingCopyFiler filer(kR2000);
+    ASSERT_EQ(leader->writeDwgFields(&filer), eQvOk);
+    const auto notedDot = std::count(filer.noted.begin(), filer.noted.end(), std::make_pair(dot, int(kQvHardPointerRef)));
+    EXPECT_EQ(notedDot, own ? 1 : 0);
+  }
 }
 
 // The audit finds an annotation type without an id, an id without a type, an id that does not

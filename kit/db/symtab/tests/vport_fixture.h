@@ -14,13 +14,7 @@
 #include "kit/db/symtab/view_table_record.h"
 #include "kit/db/symtab/viewport_table_record.h"
 
-class VportNotingFilerBase : public VersionedCopyFilerBase {
- public:
-  using VersionedCopyFilerBase::VersionedCopyFilerBase;
-  void noteReference(QvDbObjectId id, int type) override { noted.emplace_back(id, type); }
-  std::vector<std::pair<QvDbObjectId, int>> noted;
-};
-using VportNotingFiler = QvStaticRxObject<VportNotingFilerBase>;
+using VportNotingFiler = NotingCopyFiler;
 
 class VportTest : public SymtabTest {
  protected:
