@@ -328,8 +328,11 @@ int QvDbMText::verticalMode() const {
 void QvDbMText::applySubclassDefaults(QvDbDatabase* database, bool passOn) {
   QvDbEntity::applySubclassDefaults(database, passOn);
   if (database == nullptr) return;
-  mtextImpl()->textStyleId = database->valueTEXTSTYLE();
-  mtextImpl()->textHeight = database->valueTEXTSIZE();
+  QvDbMTextImpl& impl = *mtextImpl();
+  impl.textStyleId = database->valueTEXTSTYLE();
+  impl.textHeight = database->valueTEXTSIZE();
+  // A text outside a database takes the one its style belongs to.
+  if (!impl.textStyleId.isNull()) impl.adoptDatabase(impl.textStyleId.database());
 }
 
 QvResultCode QvDbMText::assignAttachmentKeepingText(int attachment) {

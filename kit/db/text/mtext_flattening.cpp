@@ -105,7 +105,7 @@ class Flattener {
     }
     if (atLineStart_) startLine(run.style);
     if (run.tab) {
-      fill(run.style, qvNextTabStop(paragraph(), x_, data_.textHeight) - x_ + widthOf(run.style, QvString(u" ")) / 2.0);
+      fill(run.style, qvNextTabStop(paragraph(), x_) - x_ + widthOf(run.style, QvString(u" ")) / 2.0);
       return;
     }
     const double width = run.stacked ? std::max(widthOf(run.style, run.upperText()), widthOf(run.style, run.lowerText()))

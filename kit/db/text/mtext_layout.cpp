@@ -383,12 +383,24 @@ struct Line {
 
 }  // namespace
 
-double qvNextTabStop(const QvMTextParagraphProps& paragraph, double x, double textHeight) {
-  for (double stop : paragraph.tabStops)
-    if (stop > x + kZero) return stop;
-  const double interval = paragraph.defaultTabWidth > 0.00001 ? paragraph.defaultTabWidth : 4.0 * textHeight;
-  if (!(interval > 0.00001)) return x;
-  return (std::floor(x / interval + kZero) + 1.0) * interval;
+// The first of the paragraph's stops past x (the last when none is), unless it lies within
+// 0.00001 after x: then the next multiple of the default width (x itself, nudged on, without
+// one). A position before the start gets the start.
+double qvNextTabStop(const QvMTextParagraphProps& paragraph, double x) {
+  constexpr double kNudge = 0.00001;
+  const double nudged = x + kNudge;
+  const double width = paragraph.defaultTabWidth;
+  const double byDefault = width > kNudge ? width * std::trunc(x / width + 1.0) : nudged;
+  double chosen = 0.0;
+  if (!paragraph.tabStops.isEmpty() && x >= 0.0) {
+    chosen = paragraph.tabStops[paragraph.tabStops.length() - 1];
+    for (double stop : paragraph.tabStops)
+      if (stop > x) {
+        chosen = stop;
+        break;
+      }
+  }
+  return chosen > nudged ? chosen : byDefault;
 }
 
 namespace {
@@ -476,7 +488,7 @@ struct Layout {
 
   void giveTabWidth(Chunk& word, double penX, const QvMTextParagraphProps& props, bool firstTab) {
     Item& tab = *word.items.front();
-    double target = qvNextTabStop(props, penX, data.textHeight);
+    double target = qvNextTabStop(props, penX);
     const double hanging = std::max(0.0, props.leftIndent);
     if (firstTab && props.firstLineIndent < 0.0 && hanging > penX && hanging < target) target = hanging;
     tab.advance = tab.inkHighX = target - penX;
@@ -613,15 +625,14 @@ struct Layout {
     place(overlineY(style), fragment.overlinePoints);
   }
 
-  // The span a run's lines take, relative to its start: a shape font's from the ink's left end
-  // where it lies before the pen (a text starting with a blank from the pen) to the advance;
-  // other fonts' (measured upright) from the pen as far as the ink or the advance reaches.
+  // The span a run's lines take, relative to its start: a shape font's (measured slanted) from
+  // the ink's left end where it lies before the pen; other fonts' (measured upright) from the
+  // pen; both as far as the ink or the advance reaches, whichever is further.
   void decorateRun(QvMTextFragmentData& fragment, const QvGePoint3d& at, const QvString& drawn) const {
     if (measuresSlanted(fragment.style)) {
       const TextMeasure m = measureText(context, fragment.style, drawn);
-      const bool blankFirst = !drawn.isEmpty() && isBlank(drawn.charAt(0));
-      const double from = m.hasInk() && !blankFirst ? std::min(m.low.x, 0.0) : 0.0;
-      decorate(fragment, at, from, m.end.x);
+      if (!m.hasInk()) return decorate(fragment, at, 0.0, m.end.x);
+      decorate(fragment, at, std::min(m.low.x, 0.0), std::max(m.end.x, m.high.x));
       return;
     }
     const TextMeasure upright = measureText(context, uprightStyle(fragment.style), drawn);
@@ -758,8 +769,7 @@ struct Layout {
     reached.text = trimmed;
     reached.metricsKnown = false;
     measureFragment(reached);
-    reached.underlinePoints[1].x = reached.position.x + reached.advance;
-    reached.overlinePoints[1].x = reached.position.x + reached.advance;
+    decorateRun(reached, reached.position, trimmed);
   }
 
   void alignStart(const QvMTextParagraphProps& props, double& x, bool& centred, bool& right) const {

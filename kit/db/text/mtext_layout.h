@@ -46,9 +46,10 @@ struct QvMTextColumnSettings {
 QvResultCode qvLayOutMTextColumns(const QvGiContext& context, QvMTextRendererData& data,
                                   const QvMTextColumnSettings& columns, const QvGiTextStyle& base,
                                   QvMTextFragments& fragments);
-// The next tab stop after x: the paragraph's stops, else multiples of its tab interval (four
-// times textHeight when it has none).
+// The next tab stop after x: the first of the paragraph's stops past x, or the next multiple
+// of its default tab width when that stop lies within 0.00001 after x (or there is none);
+// 0 for a position before the start.
 struct QvMTextParagraphProps;
-double qvNextTabStop(const QvMTextParagraphProps& paragraph, double x, double textHeight);
+double qvNextTabStop(const QvMTextParagraphProps& paragraph, double x);
 // Drawing directions 3 and 4 are vertical, 1 and 2 horizontal, any other follows the style.
 bool qvIsVerticalText(bool styleVertical, int drawingDirection);

@@ -361,27 +361,18 @@ void QvDbText::drawFieldBackground(QvGiCommonDraw& draw, QvGiGeometry& geometry,
   }
 }
 
-namespace {
-
-// Drawing reads the text, and every kind of text answers whether it is annotative: one without
-// the annotative extension is refused (63), once the extension's class is registered.
-void requireDrawableText(const QvDbEntity& text) {
-  text.requireReadAccess();
-  if (QvDbAnnotativeObjectPE::staticClass() != nullptr) qvAnnotativeObjectPE(&text);
-}
-
-}  // namespace
-
+// The world draw reads the text, which answers whether it is annotative through its extension
+// (63 for a kind without one); an annotative text is drawn by each viewport's draw instead,
+// at that viewport's scale, but for explodes, recorded graphics and extents.
 bool QvDbText::drawWorld(QvGiWorldDraw* draw) const {
-  requireDrawableText(*this);
+  requireReadAccess();
+  qvAnnotativeObjectPE(this);
+  if (qvDrawsPerScale(*draw, *this)) return false;
   drawText(*draw, draw->geometry());
   return true;
 }
 
-void QvDbText::drawViewport(QvGiViewportDraw* draw) const {
-  requireDrawableText(*this);
-  drawText(*draw, draw->viewportGeometry());
-}
+void QvDbText::drawViewport(QvGiViewportDraw* draw) const { drawText(*draw, draw->viewportGeometry()); }
 
 // ---- the multi-line text
 
@@ -460,14 +451,14 @@ QvResultCode QvDbMText::layOutInStyle(const QvGiContext& context, QvDbObjectId t
   return 0;
 }
 
+// An annotative MText is drawn by each viewport's draw, at that viewport's scale.
 bool QvDbMText::drawWorld(QvGiWorldDraw* draw) const {
-  requireDrawableText(*this);
+  if (qvDrawsPerScale(*draw, *this)) return false;
   drawInStyle(*draw, draw->geometry(), mtextImpl()->textStyleId, mtextImpl()->database());
   return true;
 }
 
 void QvDbMText::drawViewport(QvGiViewportDraw* draw) const {
-  requireDrawableText(*this);
   drawInStyle(*draw, draw->viewportGeometry(), mtextImpl()->textStyleId, mtextImpl()->database());
 }
 
@@ -562,7 +553,8 @@ void QvDbMText::drawFragments(QvGiCommonDraw& draw, QvGiGeometry& geometry, cons
   const std::uint32_t entityColor = traits.trueColor();
   // The decorations are drawn whole, whatever the entity's linetype.
   QvDbStub* const entityLinetype = traits.linetype();
-  if (QvDbDatabase* owner = impl.database(); owner != nullptr) traits.setLinetype(qvContinuousLinetypeIdOf(owner).stub());
+  QvDbDatabase* const drawing = draw.context() != nullptr ? draw.context()->database() : nullptr;
+  if (drawing != nullptr) traits.setLinetype(qvContinuousLinetypeIdOf(drawing).stub());
   if (impl.backgroundFlags & QvDbMTextImpl::kBackgroundFill) {
     const std::uint32_t fill = traits.fillType();
     impl.drawBackground(geometry, draw, data, columns);
@@ -636,7 +628,7 @@ bool QvDbAttributeDefinition::drawWorld(QvGiWorldDraw* draw) const {
     const int mode = drawing->valueATTMODE();
     const bool invisible = (impl.flags & QvDbAttributeImpl::kInvisible) != 0;
     if ((impl.flags & QvDbAttributeImpl::kConstant) != 0 && mode != 0 && (mode != 1 || !invisible))
-      QvDbAttributeBase::drawWorld(draw);
+      return QvDbAttributeBase::drawWorld(draw);
     return true;
   }
   if (impl.isMultiline()) return QvDbAttributeBase::drawWorld(draw);

@@ -20,6 +20,7 @@
 #include "kit/db/dims/fcf.h"
 #include "kit/db/dims/leader.h"
 #include "kit/db/dims/tests/drawing_recorder.h"
+#include "kit/db/dims/tests/viewport_draw_recorder.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/symtab/xrecord_entries.h"
@@ -77,64 +78,7 @@ class AnnotativeDrawingTest : public ObjectTest {
   }
 };
 
-// A viewport geometry that draws nothing.
-class ViewportDrawsNothing : public QvGiViewportGeometry {
- public:
-  void addReference() override {}
-  void releaseReference() override {}
-  long referenceCount() const override { return 1; }
-  QvGeTransform3d modelToWorldTransform() const override { return {}; }
-  QvGeTransform3d worldToModelTransform() const override { return {}; }
-  QV_GI_GEOMETRY_DRAWS_NOTHING
-  void drawPolylineEye(std::int32_t, const QvGePoint3d*) override {}
-  void drawPolygonEye(std::int32_t, const QvGePoint3d*) override {}
-  void drawPolylineDc(std::int32_t, const QvGePoint3d*) override {}
-  void drawPolygonDc(std::int32_t, const QvGePoint3d*) override {}
-  void drawRasterImageDc(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, const QvGiRasterImage*,
-                         const QvGePoint2d*, std::uint32_t, bool, double, double, double) override {}
-  void drawMetafileDc(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, const QvRxObject*, bool,
-                      bool) override {}
-};
-
-// The viewport geometry of a ViewportDrawFor: its polylines, polygons and nested drawables go to
-// the draw's recorder.
-class ViewportPaths : public ViewportDrawsNothing {
- public:
-  explicit ViewportPaths(DrawingRecorder& recorder) : recorder_(recorder) {}
-  void drawPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d* normal,
-                    std::int32_t marker) override {
-    recorder_.drawPolyline(count, points, normal, marker);
-  }
-  void drawPolygon(std::int32_t count, const QvGePoint3d* points) override { recorder_.drawPolygon(count, points); }
-  void drawDrawable(const QvGiDrawable* drawable) override { recorder_.drawDrawable(drawable); }
-
- private:
-  DrawingRecorder& recorder_;
-};
-
-// A draw made for a viewport object (none: the drawing's current scale): its scale questions
-// are answered, and what is drawn in it is kept in recorder.
-class ViewportDrawFor : public QvGiViewportDraw {
- public:
-  explicit ViewportDrawFor(QvDbStub* viewport) : viewportId(viewport) {}
-  void addReference() override {}
-  void releaseReference() override {}
-  long referenceCount() const override { return 1; }
-  std::uint32_t regenerationKind() const override { return kQvGiRegenStandard; }
-  bool isDrawAborted() const override { return false; }
-  QvGiSubEntityTraits& subEntityTraits() override { return recorder.subEntityTraits(); }
-  QvGiGeometry& primitiveSink() override { return recorder.primitiveSink(); }
-  double deviation(std::uint32_t, const QvGePoint3d&) const override { return 0.0; }
-  std::int32_t isolinesCount() const override { return 4; }
-  QvGiContext* context() const override { return recorder.context(); }
-  QvGiViewport& viewport() const override { qvRaise(eQvNotApplicable); }
-  QvGiViewportGeometry& viewportGeometry() override { return paths; }
-  QvDbStub* viewportObjectId() const override { return viewportId; }
-
-  QvDbStub* viewportId;
-  DrawingRecorder recorder;
-  ViewportPaths paths{recorder};
-};
+using LeaderViewportDraw = ViewportDrawFor<DrawingRecorder>;
 
 }  // namespace
 
@@ -177,7 +121,7 @@ TEST_F(AnnotativeDrawingTest, ALeaderDrawsItsDataOfTheScale) {
     world.kind = kQvGiRegenStandard;
     EXPECT_FALSE(leader->drawWorld(&world));
     EXPECT_TRUE(world.polylines.empty() && world.polygons.empty());
-    ViewportDrawFor draw(nullptr);
+    LeaderViewportDraw draw(nullptr);
     leader->drawViewport(&draw);
     const DrawingRecorder& recorder = draw.recorder;
     ASSERT_EQ(recorder.polygons.size(), 1u) << "the arrowhead";
@@ -240,7 +184,7 @@ TEST_F(AnnotativeDrawingTest, ADrawForAViewportTakesItsScale) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const ViewportDrawFor draw(c.id);
+    const LeaderViewportDraw draw(c.id);
     EXPECT_EQ(identity(qvDrawAnnotationScale(draw, *leader)), identity(scale(c.scale)));
     const QvDbObjectContextDataPtr data = qvDrawContextData(draw, *leader);
     ASSERT_TRUE(data);

@@ -14,6 +14,7 @@
 #include "kit/db/core/object/annotative_protocol.h"
 #include "kit/db/core/object/context_data_manager.h"
 #include "kit/db/core/object/object_context_protocol.h"
+#include "kit/db/dims/tests/viewport_draw_recorder.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/text/attribute.h"
 #include "kit/db/text/mtext.h"
@@ -85,12 +86,19 @@ class AnnotativeTextDrawingTest : public ObjectTest {
     half.setPosition(QvGePoint2d(5, 6));
     return half;
   }
+  // What entity draws as a view draws it: the world draw, or, where an annotative text leaves
+  // that to each viewport, the draw of a viewport at the drawing's scale.
   std::vector<std::string> drawnBy(const QvDbEntity& entity, std::uint32_t kind = kQvGiRegenStandard) {
     QvStaticRxObject<CellContext> context;
     TextRecorder draw(kind);
     draw.setContext(&context);
-    entity.drawWorld(&draw);
-    return draw.drawn;
+    if (entity.drawWorld(&draw)) return draw.drawn;
+    EXPECT_TRUE(draw.drawn.empty()) << "a world draw declined draws nothing";
+    EXPECT_LT(kind, kQvGiRegenExplode) << "explodes, recorded graphics and extents take the world draw";
+    ViewportDrawFor<TextRecorder> viewport(nullptr, kind);
+    viewport.recorder.setContext(&context);
+    entity.drawViewport(&viewport);
+    return viewport.recorder.drawn;
   }
 };
 

@@ -256,7 +256,7 @@ TEST(MTextLayout, ObliquedRunsReachAsFarAsTheirSlant) {
   } lines[] = {
       {"forward, upright glyphs", true, 15, -0.2 * t, -0.2 * t + 1.2},
       {"backward, shape font", false, -15, 0.0, t + 1.2},
-      {"forward, shape font", false, 15, 0.0, 1.2},
+      {"forward, shape font", false, 15, 0.0, 1.2 + t},  // as far as the slanted ink reaches
   };
   for (const auto& c : lines) {
     SCOPED_TRACE(c.what);
@@ -268,6 +268,34 @@ TEST(MTextLayout, ObliquedRunsReachAsFarAsTheirSlant) {
     EXPECT_NEAR(out.fragments[0].underlinePoints[0].x, c.from, 1e-9);
     EXPECT_NEAR(out.fragments[0].underlinePoints[1].x, c.to, 1e-9);
   }
+}
+
+// A tab goes to the paragraph's next stop, or to the next multiple of the default width when
+// that stop lies within 0.00001 or there is none past the position; a position before the
+// start goes to the start.
+TEST(MTextLayout, TabsGoToTheNextStopOrTheDefaultWidth) {
+  QvMTextParagraphProps stops;
+  stops.tabStops.append(2.0);
+  stops.tabStops.append(5.0);
+  stops.defaultTabWidth = 4.0;
+  QvMTextParagraphProps plain;
+  plain.defaultTabWidth = 4.0;
+  const QvMTextParagraphProps none;
+  const struct {
+    const char* what;
+    const QvMTextParagraphProps& paragraph;
+    double x, stop;
+  } cases[] = {
+      {"before a stop", stops, 1.0, 2.0},
+      {"within 0.00001 of a stop", stops, 1.999995, 4.0},
+      {"at a stop", stops, 2.0, 5.0},
+      {"past the last stop", stops, 6.0, 8.0},
+      {"before the start", stops, -1.0, 0.0},
+      {"no stops", plain, 3.0, 4.0},
+      {"no stops, on a multiple", plain, 4.0, 8.0},
+      {"no default width", none, 3.0, 3.00001},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(qvNextTabStop(c.paragraph, c.x), c.stop, 1e-12) << c.what;
 }
 
 TEST(MTextLayout, UnderlineEndsAtTheLastVisibleCharacter) {

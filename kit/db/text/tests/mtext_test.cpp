@@ -329,6 +329,15 @@ TEST_F(MTextTest, ColumnListNamingTheTextItselfIsRefused) {
   EXPECT_TRUE(made->mtextImpl()->columnEntityIds.isEmpty());
 }
 
+// The drawing's defaults give a text outside the drawing its style, and with it the drawing.
+TEST_F(MTextTest, TheDrawingsDefaultsGiveATextItsStyleAndItsDrawing) {
+  QvDbMTextPtr made = QvDbMText::newInstance();
+  ASSERT_EQ(made->mtextImpl()->database(), nullptr);
+  made->applyDatabaseDefaults(database_.get());
+  EXPECT_EQ(made->textStyleId(), database_->valueTEXTSTYLE());
+  EXPECT_EQ(made->mtextImpl()->database(), database_.get());
+}
+
 // Two static columns saved as R2000 become two MText entities of the model space with the
 // column data; reading the file back gives the one MText with its columns and contents.
 TEST_F(MTextTest, StaticColumnsTravelAsEntitiesAndMergeOnReading) {

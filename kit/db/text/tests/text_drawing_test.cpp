@@ -165,8 +165,10 @@ TEST_F(TextEntityDrawingTest, MTextDrawsItsBackgroundThenItsFragments) {
   EXPECT_DOUBLE_EQ(made->mtextImpl()->actualWidth, 1.2);
   EXPECT_DOUBLE_EQ(made->mtextImpl()->actualHeight, 1.2);
 
-  // The underline is drawn continuous whatever the entity's linetype, which is given back.
-  QvStaticRxObject<CellContext> context;
+  // The underline is drawn continuous whatever the entity's linetype (the Continuous of the
+  // drawing drawn), which is given back.
+  DatabaseContext::drawing = database_.get();
+  QvStaticRxObject<DatabaseContext> context;
   DrawRecorder draw;
   draw.setContext(&context);
   QvDbStub* const dashed = reinterpret_cast<QvDbStub*>(std::uintptr_t(0x40));
@@ -175,6 +177,7 @@ TEST_F(TextEntityDrawingTest, MTextDrawsItsBackgroundThenItsFragments) {
   ASSERT_EQ(draw.lineLinetypes.size(), 1u);
   EXPECT_EQ(draw.lineLinetypes[0], qvContinuousLinetypeIdOf(database_.get()).stub());
   EXPECT_EQ(draw.subEntityTraits().linetype(), dashed);
+  DatabaseContext::drawing = nullptr;
 }
 
 // Memory running out while an MText is laid out fails its drawing instead of drawing nothing:
@@ -439,36 +442,28 @@ TEST_F(TextEntityDrawingTest, TextsAndAttributesDrawAsTheirFlagsSay) {
   EXPECT_EQ(drawnBy(*attribute), (std::vector<std::string>{"text one @0,9 h=1", "text two @0,7.333 h=1"}));
 }
 
-// Drawing reads a text; a kind of text that cannot answer whether it is annotative is refused.
-TEST_F(TextEntityDrawingTest, TextsAreDrawnOnlyOpenAndWithTheirAnnotativeExtension) {
+// The world draw reads a text; a kind of text that cannot answer whether it is annotative is
+// refused.
+TEST_F(TextEntityDrawingTest, ATextsWorldDrawNeedsItOpenAndItsAnnotativeExtension) {
   QvDbTextPtr text = make<QvDbText>();
   text->assignTextString(u"hi");
   text->assignHeight(1.0);
-  QvDbMTextPtr mtext = make<QvDbMText>();
-  mtext->assignContents(u"hi");
-  const QvDbObjectId ids[] = {text->objectId(), mtext->objectId()};
-  text = nullptr, mtext = nullptr;
+  const QvDbObjectId id = text->objectId();
+  text = nullptr;
   QvStaticRxObject<CellContext> context;
   DrawRecorder draw;
   draw.setContext(&context);
-  for (const QvDbObjectId id : ids) {
-    const auto* closed = static_cast<const QvDbEntity*>(id.stub()->object());
-    EXPECT_EQ(qvCodeThrownBy([&] { closed->drawWorld(&draw); }), eQvNotOpenForRead);
-  }
+  const auto* closed = static_cast<const QvDbEntity*>(id.stub()->object());
+  EXPECT_EQ(qvCodeThrownBy([&] { closed->drawWorld(&draw); }), eQvNotOpenForRead);
   QvRxClass* protocol = QvDbAnnotativeObjectPE::staticClass();
   ASSERT_NE(protocol, nullptr);
+  const QvDbEntityPtr open(id.safeOpenObject(kQvDbForRead));
   const QvRxObjectPtr extension = QvDbText::staticClass()->detachProtocolExtension(protocol);
-  const QvRxObjectPtr mtextExtension = QvDbMText::staticClass()->detachProtocolExtension(protocol);
-  ASSERT_TRUE(extension && mtextExtension);
-  for (const QvDbObjectId id : ids) {
-    const QvDbEntityPtr open(id.safeOpenObject(kQvDbForRead));
-    EXPECT_EQ(qvCodeThrownBy([&] { open->drawWorld(&draw); }), eQvNotThatKindOfClass);
-  }
+  ASSERT_TRUE(extension);
+  EXPECT_EQ(qvCodeThrownBy([&] { open->drawWorld(&draw); }), eQvNotThatKindOfClass);
   QvDbText::staticClass()->attachProtocolExtension(protocol, extension.get());
-  QvDbMText::staticClass()->attachProtocolExtension(protocol, mtextExtension.get());
   EXPECT_TRUE(draw.drawn.empty());
-  const QvDbEntityPtr open(ids[0].safeOpenObject(kQvDbForRead));
-  open->drawWorld(&draw);
+  EXPECT_TRUE(open->drawWorld(&draw));
   EXPECT_EQ(draw.drawn, (std::vector<std::string>{"text hi @0,0 h=1"}));
 }
 
