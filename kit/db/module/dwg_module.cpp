@@ -39,6 +39,7 @@
 #include "kit/db/objects/sortents_table.h"
 #include "kit/db/objects/styles/style_classes.h"
 #include "kit/db/proxy/proxy_classes.h"
+#include "kit/db/proxy/proxy_wrapper_classes.h"
 #include "kit/db/render/render_classes.h"
 #include "kit/db/symtab/symtab_classes.h"
 #include "kit/gs/db/gs_db_classes.h"
@@ -140,10 +141,6 @@ void finishReadDrawing(QvDbDatabase& database, QvAuditInfo* info, bool fix) {
 }
 
 void setServices(QvDwgModule&) {
-  // The proxy wrapper and DXF zombie classes (proxy_wrapper_classes.h) are not registered here:
-  // a drawing's wrapper proxies (r13-example's) would then be read through them and lose the
-  // form their DXF copies keep.
-  QV_NOT_BUILT_NOOP("registering the proxy wrapper and DXF zombie classes with the module");
   QvDbServices services;
   services.files = qvDwgFileEntryPoints();
   services.files.createController = &qvCreateDrawingFileController;
@@ -182,6 +179,21 @@ void setServices(QvDwgModule&) {
   qvDrawOrderFlusher() = &qvFlushDrawOrderTable;
   qvStoredAnnotationScaleFinder() = &qvStoredAnnotationScale;
   qvStandInReader() = &qvHatchFromBlockReference;
+}
+
+// The classes of proxies with no class of their own, after the proxy classes themselves.
+void registerProxyWrapperClasses(QvDwgModule&) {
+  qvRegisterProxyEntityWrapperClass();
+  qvRegisterProxyObjectWrapperClass();
+  qvRegisterDxfZombieEntityClass();
+  qvRegisterDxfZombieObjectClass();
+}
+
+void unregisterProxyWrapperClasses(QvDwgModule&) {
+  qvUnregisterDxfZombieObjectClass();
+  qvUnregisterDxfZombieEntityClass();
+  qvUnregisterProxyObjectWrapperClass();
+  qvUnregisterProxyEntityWrapperClass();
 }
 
 void attachProxyExtensions(QvDwgModule&) {
@@ -314,6 +326,7 @@ constexpr StartStep kStartSteps[] = {
 #define QV_BUILT_IN_CLASS(...)
 #include "kit/db/module/classes.def"
     {enterEditor, removeEditor},
+    {registerProxyWrapperClasses, unregisterProxyWrapperClasses},
     {attachProxyExtensions, detachProxyExtensions},
     {attachViewportSwitch, detachViewportSwitch},
     {attachDrawingExtents, detachDrawingExtents},
