@@ -171,6 +171,7 @@ void setServices(QvDwgModule&) {
   };
   qvSpatialClipReader() = &qvReadSpatialClip;
   qvXrefResolver() = &qvResolveXref;
+  qvDbMergeHooks() = qvXrefMergeHooks();
   qvAttributeTextMaker() = &qvTextOfAttribute;
   qvExplodeTextMaker() = &qvTextOfDrawnString;
   qvExplodeSolidHatchMaker() = &qvSolidHatchOfArcRegion;
@@ -195,6 +196,10 @@ void unregisterProxyWrapperClasses(QvDwgModule&) {
   qvUnregisterProxyObjectWrapperClass();
   qvUnregisterProxyEntityWrapperClass();
 }
+
+// The class the plot settings validator's protocol extension is attached to.
+void registerValidatorClass(QvDwgModule&) { qvRegisterPlotSettingsValidatorClass(); }
+void unregisterValidatorClass(QvDwgModule&) { qvUnregisterPlotSettingsValidatorClass(); }
 
 void attachProxyExtensions(QvDwgModule&) {
   qvAttachProxyExtensions();
@@ -284,6 +289,7 @@ void clearServices(QvDwgModule&) {
   qvSystemHooks().databaseMaker = nullptr;
   qvSpatialClipReader() = nullptr;
   qvXrefResolver() = nullptr;
+  qvDbMergeHooks() = QvDbMergeHooks();
   qvAttributeTextMaker() = nullptr;
   qvExplodeTextMaker() = nullptr;
   qvExplodeSolidHatchMaker() = nullptr;
@@ -327,6 +333,7 @@ constexpr StartStep kStartSteps[] = {
 #include "kit/db/module/classes.def"
     {enterEditor, removeEditor},
     {registerProxyWrapperClasses, unregisterProxyWrapperClasses},
+    {registerValidatorClass, unregisterValidatorClass},
     {attachProxyExtensions, detachProxyExtensions},
     {attachViewportSwitch, detachViewportSwitch},
     {attachDrawingExtents, detachDrawingExtents},

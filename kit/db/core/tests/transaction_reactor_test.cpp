@@ -319,6 +319,19 @@ TEST_F(Transactions, AnIdMappingRecordMakesItsMappingTheOneInUse) {
                        {nodes[0], nodes[1], true, false}, {nodes[2], nodes[3], false, true}}));
   EXPECT_TRUE(nodes[2].stub()->hasFlags(kQvStubRedirected));
   EXPECT_FALSE(nodes[0].stub()->hasFlags(kQvStubRedirected));
+  // Redone, the stub mark record the replay left ends the marking: the mapping in use goes
+  // with its marks and the cached record ids are looked up again; undone once more, the
+  // mapping that record kept is in use again.
+  database_->databaseImpl()->standardTextStyleCache = nodes[1];
+  EXPECT_TRUE(nodes[0].stub()->hasFlags(kQvStubMappingBits));
+  database_->redo();
+  EXPECT_EQ(database_->idMappingInUse(), nullptr);
+  EXPECT_FALSE(nodes[0].stub()->hasFlags(kQvStubMappingBits));
+  EXPECT_TRUE(database_->databaseImpl()->standardTextStyleCache.isNull());
+  database_->undo();
+  ASSERT_NE(database_->idMappingInUse(), nullptr);
+  EXPECT_EQ(database_->idMappingInUse()->prefixRecordId(), nodes[4]);
+  EXPECT_TRUE(nodes[0].stub()->hasFlags(kQvStubMappingBits));
   database_->setIdMappingInUse(nullptr);
 }
 
