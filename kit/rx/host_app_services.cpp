@@ -223,9 +223,10 @@ QvRxObjectPtr QvDbHostAppServices::layoutManager() {
 }
 
 QvDbPlotSettingsValidator* QvDbHostAppServices::plotSettingsValidator() {
+  const bool making = plotSettingsValidator_.isNull();
   auto* validator = managerMadeBy<QvDbPlotSettingsValidator>(plotSettingsValidator_,
                                                              u"QvDbPlotSettingsValidatorImpl");
-  validator->refreshLists(nullptr);
+  if (making) validator->rebuildLists(nullptr);
   return validator;
 }
 

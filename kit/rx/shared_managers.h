@@ -45,8 +45,8 @@ class QvDbLayoutManager : public QvRxObject {
 // Checks the plot settings of layouts and page setups against the output devices.
 class QvDbPlotSettingsValidator : public QvRxObject {
  public:
-  // Rebuilds the device and media lists for pageSetup (null: for no page setup).
-  virtual void refreshLists(QvRxObject* pageSetup) = 0;
+  // Rebuilds the device and style sheet lists, in step with pageSetup when one is given.
+  virtual void rebuildLists(QvRxObject* pageSetup) = 0;
 };
 
 // The hatch patterns of the pattern files.

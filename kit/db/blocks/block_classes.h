@@ -18,6 +18,7 @@
 #include "kit/db/blocks/layout_protocol.h"
 #include "kit/db/blocks/minsert_block.h"
 #include "kit/db/blocks/plot_settings.h"
+#include "kit/db/blocks/plot_settings_validator.h"
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/blocks/viewport_views.h"
 #include "kit/db/blocks/vx_table_rebuild.h"

@@ -1,6 +1,7 @@
 #include "kit/db/blocks/block_table_record.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_set>
 
 #include "kit/db/blocks/block_markers.h"
@@ -206,14 +207,26 @@ QvDbObjectPtr QvDbBlockTableRecord::marker(QvDbObjectId& id, const char16_t* cla
   QvDbDatabase* owner = database();
   if (owner == nullptr || !isResidentId()) return nullptr;
   if (!isWriteEnabled()) upgradeToWrite();
-  QvRxClass* cls = qvFindRegisteredClass(className);
-  if (cls == nullptr) qvRaise(eQvNotInitializedYet);
-  QvDbObjectPtr made(QvRxObjectPtr::adopt(cls->createInstance()));
-  if (!made) qvRaise(eQvNotThatKindOfClass);
+  QvDbObjectPtr made = className == std::u16string_view(u"AcDbBlockBegin") ? qvNewBlockBegin() : qvNewBlockEnd();
   id = owner->addObject(made.get(), objectId());
   made.release();
   return id.openObject(mode, true);
 }
+
+namespace {
+
+QvDbObjectPtr newMarker(const char16_t* className) {
+  QvRxClass* cls = qvFindRegisteredClass(className);
+  if (cls == nullptr) qvRaise(eQvNotInitializedYet);
+  QvDbObjectPtr made(QvRxObjectPtr::adopt(cls->createInstance()));
+  if (!made) qvRaise(eQvNotThatKindOfClass);
+  return made;
+}
+
+}  // namespace
+
+QvDbObjectPtr qvNewBlockBegin() { return newMarker(u"AcDbBlockBegin"); }
+QvDbObjectPtr qvNewBlockEnd() { return newMarker(u"AcDbBlockEnd"); }
 
 QvDbObjectPtr QvDbBlockTableRecord::blockBegin(QvDbOpenMode mode) {
   return marker(blockImpl()->blockBeginId, u"AcDbBlockBegin", mode);
@@ -236,6 +249,9 @@ void QvDbBlockTableRecord::onClose() {
     blockBegin(kQvDbForRead);
     blockEnd(kQvDbForRead);
   }
+  QvFontFileDependency& pathEntry = impl.xrefPathEntry;
+  if (!pathEntry.registered && !impl.xrefPath.isEmpty() && owner != nullptr && !objectId().isErased())
+    pathEntry.update(impl.xrefPath, database(), true);
   QvDbSymbolTableRecord::onClose();
 }
 

@@ -3,6 +3,8 @@
 // insert it. Model space and the paper spaces are block records too.
 #pragma once
 
+#include "kit/db/symtab/text_style_table_record.h"
+
 #include <memory>
 #include <vector>
 
@@ -115,6 +117,12 @@ class QvDbBlockTableRecordImpl : public QvDbSymbolTableRecordImpl {
   QvDbObjectId blockBeginId;
   QvDbObjectId blockEndId;
   QvString xrefPath;
+  // The path's entry in the database's file dependencies ("Acad:XRef").
+  QvFontFileDependency xrefPathEntry = [] {
+    QvFontFileDependency entry;
+    entry.feature = QvString(u"Acad:XRef");
+    return entry;
+  }();
   std::vector<QvDbObjectId> nestedXrefIds;
   // The resolved drawing of an external reference; the one an undo took off, kept for a redo.
   std::shared_ptr<QvDbXrefAttachment> xref;
@@ -160,6 +168,8 @@ class QvDbBlockTableRecord : public QvDbSymbolTableRecord {
   // lacks (not while the database reads a file, whose records name their own; not while the
   // marker classes are not registered).
   void onClose() override;
+  QvResultCode checkErase(bool erasing) const override;
+  void onHandOver(QvDbObject* newObject) override;
   bool hasAttributeDefinitions() const;
   bool isExternalReference() const;
   bool isOverlayReference() const;
@@ -170,9 +180,16 @@ class QvDbBlockTableRecord : public QvDbSymbolTableRecord {
   // An xref whose drawing is not loaded (blockFlags bit 1).
   bool isUnloaded() const;
   void setUnloaded(bool unloaded);
-  // The stored path of an external reference's drawing.
+  // The stored path of an external reference's drawing. Setting another path (compared
+  // exactly) clears kXrefFileNotFound and, in a database, puts it in the old path's place among
+  // the file dependencies ("Acad:XRef"); the record's close enters a path not entered yet, an
+  // erase takes it out and an unerase puts it back.
   QvString pathName() const;
   void setPathName(const QvString& path);
+  // The external references nested in this one's drawing (write access for the changes).
+  std::vector<QvDbObjectId> nestedXrefIds() const;
+  void addNestedXrefId(QvDbObjectId id);
+  void clearNestedXrefIds();
   // The bits of blockFlags telling why the last resolution failed (kXrefLoadFailed,
   // kXrefFileNotFound), set or cleared (write access).
   std::uint32_t xrefFailureFlags() const;
@@ -182,6 +199,12 @@ class QvDbBlockTableRecord : public QvDbSymbolTableRecord {
   // The attached external database, or null.
   QvDbDatabase* xrefDatabase() const;
   QvDbIdMapping* xrefMapping() const;
+  // The object the record holds (its attached drawing), or null; and bit 1 of its flag word
+  // (kUnloaded), which the undo records of merges keep. Setting the bit takes write access and
+  // records nothing itself.
+  QvRxObject* heldObject() const;
+  bool flagBit1() const;
+  void setFlagBit1(bool on);
   // Attaches a resolved drawing (write access): the record records its state for undo, takes
   // the database's INSBASE as its origin, is marked resolved and loses kXrefLoadFailed. An
   // undo takes the drawing off again, a redo puts it back.
@@ -259,3 +282,7 @@ QvXrefResolver& qvXrefResolver();
 // Whether SORTENTS of database asks that blocks draw their entities in their draw order on a
 // display (false without a database).
 bool qvSortsEntitiesForDisplay(QvDbDatabase* database);
+
+// A new block begin or block end marker through its class (254 while it is not registered).
+QvDbObjectPtr qvNewBlockBegin();
+QvDbObjectPtr qvNewBlockEnd();

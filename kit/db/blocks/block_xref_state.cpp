@@ -139,7 +139,42 @@ QvString QvDbBlockTableRecord::pathName() const {
 
 void QvDbBlockTableRecord::setPathName(const QvString& path) {
   requireWriteAccess();
-  blockImpl()->xrefPath = path;
+  Impl& impl = *blockImpl();
+  if (impl.xrefPath == path) return;
+  impl.xrefPath = path;
+  impl.blockFlags &= ~Impl::kXrefFileNotFound;
+  if (database() != nullptr) impl.xrefPathEntry.update(path, database(), true);
+}
+
+std::vector<QvDbObjectId> QvDbBlockTableRecord::nestedXrefIds() const {
+  requireReadAccess();
+  return blockImpl()->nestedXrefIds;
+}
+
+void QvDbBlockTableRecord::addNestedXrefId(QvDbObjectId id) {
+  requireWriteAccess();
+  blockImpl()->nestedXrefIds.push_back(id);
+}
+
+void QvDbBlockTableRecord::clearNestedXrefIds() {
+  requireWriteAccess();
+  blockImpl()->nestedXrefIds.clear();
+}
+
+QvResultCode QvDbBlockTableRecord::checkErase(bool erasing) const {
+  Impl& impl = *blockImpl();
+  if (QvDbDatabase* db = database(); db != nullptr && !impl.xrefPathEntry.fileName.isEmpty()) {
+    if (erasing)
+      impl.xrefPathEntry.unregister(db);
+    else
+      impl.xrefPathEntry.update(impl.xrefPathEntry.fileName, db, true);
+  }
+  return QvDbSymbolTableRecord::checkErase(erasing);
+}
+
+void QvDbBlockTableRecord::onHandOver(QvDbObject* newObject) {
+  blockImpl()->xrefPathEntry.unregister(database());
+  QvDbSymbolTableRecord::onHandOver(newObject);
 }
 
 std::uint32_t QvDbBlockTableRecord::xrefFailureFlags() const {
@@ -169,6 +204,19 @@ QvDbIdMapping* QvDbBlockTableRecord::xrefMapping() const {
   requireReadAccess();
   const auto& xref = blockImpl()->xref;
   return xref != nullptr ? xref->mapping.get() : nullptr;
+}
+
+QvRxObject* QvDbBlockTableRecord::heldObject() const { return xrefDatabase(); }
+
+bool QvDbBlockTableRecord::flagBit1() const {
+  requireReadAccess();
+  return (blockImpl()->blockFlags & Impl::kUnloaded) != 0;
+}
+
+void QvDbBlockTableRecord::setFlagBit1(bool on) {
+  requireWriteAccess(false, true);
+  std::uint32_t& flags = blockImpl()->blockFlags;
+  flags = on ? (flags | Impl::kUnloaded) : (flags & ~Impl::kUnloaded);
 }
 
 void QvDbBlockTableRecord::recordXrefStateUndo() {

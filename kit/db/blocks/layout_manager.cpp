@@ -292,7 +292,7 @@ QvDbObjectId qvCreateLayoutForBlock(QvDbDatabase& database, const QvString& name
   if (!layout) qvRaise(eQvNotThatKindOfClass);
   if (!qvIsValidLayoutName(name, QvCodePageId(database.valueDWGCODEPAGE()))) qvRaise(eQvInvalidLayoutName);
   layout->setLayoutName(name);
-  if (database.valueMEASUREMENT() == 1) qvPlotSettingsValidator().setPlotPaperUnits(layout.get(), 1);
+  if (database.valueMEASUREMENT() == 1) qvPlotSettingsValidator().assignPaperUnits(layout.get(), 1);
   layout->addToLayoutDictionary(&database, blockRecord);
   const QvDbObjectId id = layout->objectId();
   qvTellLayoutReactors(database, [&](QvDbLayoutManagerReactor& r) { r.onLayoutAdded(name, id); });

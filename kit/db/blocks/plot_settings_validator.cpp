@@ -1,8 +1,10 @@
 #include "kit/db/blocks/plot_settings_validator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "kit/db/blocks/block_table_record.h"
@@ -18,6 +20,7 @@
 #include "kit/ge/vector3d.h"
 #include "kit/gi/abstract_view.h"
 #include "kit/rx/case_mapping.h"
+#include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 
@@ -31,6 +34,18 @@ constexpr std::int16_t kLastScaleType = 32;
 const char16_t kNoneDevice[] = u"none_device";
 const char16_t kNoneName[] = u"None";
 const char16_t kUserMedia[] = u"none_user_media";
+const char16_t kEPlotName[] = u"DWF6 ePlot.pc3";
+
+// A plot configuration file: a name longer than three characters ending in ".pc3" in any
+// letter case.
+bool namesConfigurationFile(const QvString& name) {
+  static constexpr char16_t kExtension[] = u".pc3";
+  const int length = name.length();
+  if (length <= 3) return false;
+  for (int i = 0; i < 4; ++i)
+    if (qvLowerCaseUnit(name.charAt(length - 4 + i)) != kExtension[i]) return false;
+  return true;
+}
 
 bool equalNoCase(const QvString& a, const QvString& b) {
   return qvCompareIgnoringCase(a.c_str(), a.length(), b.c_str(), b.length()) == 0;
@@ -44,13 +59,7 @@ QvString displayNameOf(const char16_t* canonical) {
 }
 
 // The scale value (numerator over denominator) of the standard scale types 0 to 32.
-double standardScale(std::int16_t type) {
-  static const double kDenominators[] = {1, 1536, 768, 384, 192, 128, 96, 64, 48, 32, 24, 16, 12, 4, 2, 1, 1,
-                                         2, 4,    8,   10,  16,  20,  30, 40, 50, 100};
-  static const double kNumerators[] = {2, 4, 8, 10, 100, 1000};
-  if (type < std::int16_t(std::size(kDenominators))) return 1.0 / kDenominators[type];
-  return kNumerators[type - std::int16_t(std::size(kDenominators))];
-}
+double standardScale(std::int16_t type) { return qvStandardScales()[std::size_t(type)].value; }
 
 Impl& valuesOf(QvDbPlotSettings* ps) {
   ps->requireWriteAccess();
@@ -185,6 +194,63 @@ const std::vector<QvPlotMediaRecord>& qvNoneDeviceMedia() {
   return media;
 }
 
+const std::vector<QvPlotMediaRecord>& qvEPlotDeviceMedia() {
+  static const std::vector<QvPlotMediaRecord> media = {
+#define QV_MEDIA(NAME, WIDTH, HEIGHT, LEFT, TOP, RIGHT, BOTTOM, UNITS) \
+  {QvString(NAME), displayNameOf(NAME), WIDTH, HEIGHT, LEFT, TOP, RIGHT, BOTTOM, UNITS},
+#include "kit/db/blocks/eplot_device_media.def"
+  };
+  return media;
+}
+
+const std::array<QvStandardScale, 33>& qvStandardScales() {
+  static const std::array<QvStandardScale, 33> scales = [] {
+    static const double kDenominators[] = {1, 1536, 768, 384, 192, 128, 96, 64, 48, 32, 24, 16, 12, 4, 2, 1, 1,
+                                           2, 4,    8,   10,  16,  20,  30, 40, 50, 100};
+    static const double kNumerators[] = {2, 4, 8, 10, 100, 1000};
+    std::array<QvStandardScale, 33> rows{};
+    for (std::int16_t type = 0; type <= kLastScaleType; ++type) {
+      QvStandardScale& row = rows[std::size_t(type)];
+      const bool below = type < std::int16_t(std::size(kDenominators));
+      row.numerator = below ? 1.0 : kNumerators[type - std::int16_t(std::size(kDenominators))];
+      row.denominator = below ? kDenominators[type] : 1.0;
+      row.type = type;
+      row.value = row.numerator / row.denominator;
+    }
+    return rows;
+  }();
+  return scales;
+}
+
+const QvPlotMediaRecord* qvNearestMedia(const std::vector<QvPlotMediaRecord>& media, double width, double height,
+                                        std::int16_t units, bool matchPrintable) {
+  const double factor = units == 0 ? kInch : 1.0;
+  double best = std::numeric_limits<double>::infinity();
+  const QvPlotMediaRecord* found = nullptr;
+  for (const QvPlotMediaRecord& record : media) {
+    if (units == 2 && record.units != 2) continue;
+    const double own = record.units == 0 ? kInch : 1.0;
+    double w = record.width, h = record.height;
+    if (matchPrintable) {
+      w = w - record.right - record.left;
+      h = h - record.top - record.bottom;
+    }
+    const double distance = std::abs(factor * width - own * w) + std::abs(factor * height - own * h);
+    if (distance < best) {
+      best = distance;
+      found = &record;
+    }
+    if (distance < 1e-7) break;
+  }
+  return found;
+}
+
+std::int16_t qvStandardScaleIndex(double value) {
+  for (std::int16_t type = kLastScaleType; type >= 0; --type)
+    if (std::abs(standardScale(type) - value) <= 1e-5) return type;
+  return -1;
+}
+
 void qvRecomputePlotArea(QvPlotSettingsValues& ps, const QvPlotArea& area) {
   const bool fit = (ps.plotLayoutFlags & Impl::kUseStandardScale) != 0 && ps.stdScaleType == 0;
   const bool centred = (ps.plotLayoutFlags & Impl::kPlotCentered) != 0;
@@ -226,58 +292,199 @@ void qvRecomputePlotArea(QvPlotSettingsValues& ps, const QvPlotArea& area) {
 
 QvDbPlotSettingsValidatorImpl& qvPlotSettingsValidator() {
   static QvStaticRxObject<QvDbPlotSettingsValidatorImpl> validator;
+  static const bool listed = (validator.rebuildLists(nullptr), true);
+  (void)listed;
   return validator;
 }
 
-// ---- media
+// ---- classes
 
-QvResultCode QvDbPlotSettingsValidatorImpl::loadMedia(QvDbPlotSettings* ps) {
-  const Impl& impl = *ps->plotSettingsImpl();
-  if (!equalNoCase(impl.plotCfgName, QvString(kNoneDevice)) && !equalNoCase(impl.plotCfgName, QvString(kNoneName)))
-    return eQvInvalidInput;
-  media_ = qvNoneDeviceMedia();
-  if (impl.canonicalMediaName == QvString(kUserMedia)) {
-    const double factor = impl.plotPaperUnits == 0 ? 1.0 / kInch : 1.0;
-    QvPlotMediaRecord own{QvString(kUserMedia), QvString(), impl.paperWidth * factor, impl.paperHeight * factor,
-                          impl.marginLeft * factor, impl.marginTop * factor, impl.marginRight * factor,
-                          impl.marginBottom * factor, impl.plotPaperUnits};
-    const char16_t* unitName = impl.plotPaperUnits == 0 ? u"Inches" : impl.plotPaperUnits == 1 ? u"Millimeters" : u"Pixels";
-    char text[128];
-    std::snprintf(text, sizeof text, "Previous paper size (%.2f x %.2f ", own.width, own.height);
-    own.displayName = QvString(text, kQvCodePageAnsi1252);
-    own.displayName.appendWide(unitName).appendWide(u")");
-    media_.push_back(own);
+QV_RX_DEFINE_MEMBERS(QvDbPlotSettingsValidatorPE, QvRxObject, nullptr)
+QV_RX_DEFINE_MEMBERS(QvDbPlotSettingsValidatorImpl, QvRxObject, QvDbPlotSettingsValidatorImpl::constructInstance)
+
+namespace {
+QvRxClass* validatorClass = nullptr;
+}
+
+QvRxObject* QvDbPlotSettingsValidatorImpl::constructInstance() {
+  return QvRxObjectImpl<QvDbPlotSettingsValidatorImpl>::createObject().detach();
+}
+
+QvRxClass* qvPlotSettingsValidatorClass() { return validatorClass; }
+
+void qvRegisterPlotSettingsValidatorClass() {
+  if (validatorClass != nullptr) qvRaise(eQvExtendedError);
+  validatorClass = qvRegisterClassDescriptor(QvString(u"QvDbPlotSettingsValidator"), QvRxObject::staticClass(),
+                                             nullptr, 0, 0, 0, QvString(), QvString());
+}
+
+void qvUnregisterPlotSettingsValidatorClass() {
+  if (validatorClass == nullptr) qvRaise(eQvNotInitializedYet);
+  qvUnregisterClassDescriptor(validatorClass);
+  validatorClass = nullptr;
+}
+
+QvDbPlotSettingsValidatorPE* QvDbPlotSettingsValidatorImpl::validatorExtension() {
+  if (validatorClass == nullptr || QvDbPlotSettingsValidatorPE::staticClass() == nullptr) return nullptr;
+  QvRxObject* attached = validatorClass->findProtocolExtension(QvDbPlotSettingsValidatorPE::staticClass());
+  if (attached == nullptr) return nullptr;
+  auto* extension = dynamic_cast<QvDbPlotSettingsValidatorPE*>(attached);
+  if (extension == nullptr) qvRaise(eQvNotThatKindOfClass);
+  return extension;
+}
+
+// ---- lists
+
+std::int32_t QvDbPlotSettingsValidatorImpl::deviceIndex(const QvString& name) const {
+  for (std::size_t at = 0; at < deviceNames_.size(); ++at)
+    if (equalNoCase(deviceNames_[at], name)) return std::int32_t(at);
+  return -1;
+}
+
+std::int32_t QvDbPlotSettingsValidatorImpl::mediaIndex(const QvString& name) const {
+  for (std::size_t at = 0; at < media_.size(); ++at)
+    if (media_[at].canonicalName == name) return std::int32_t(at);
+  return -1;
+}
+
+bool QvDbPlotSettingsValidatorImpl::isCurrentDevice(const QvString& name) const {
+  return currentDevice_ >= 0 && std::size_t(currentDevice_) < deviceNames_.size() &&
+         deviceNames_[std::size_t(currentDevice_)] == name;
+}
+
+bool QvDbPlotSettingsValidatorImpl::isCurrentMedia(const QvString& name) const {
+  const QvPlotMediaRecord* record = currentRecord();
+  return record != nullptr && record->canonicalName == name;
+}
+
+const QvPlotMediaRecord* QvDbPlotSettingsValidatorImpl::currentRecord() const {
+  if (currentMedia_ < 0 || std::size_t(currentMedia_) >= media_.size()) return nullptr;
+  return &media_[std::size_t(currentMedia_)];
+}
+
+bool QvDbPlotSettingsValidatorImpl::isQuarterTurn(const QvDbPlotSettings* ps) {
+  const std::int16_t rotation = ps->plotSettingsImpl()->plotRotation;
+  return rotation == 1 || rotation == 3;
+}
+
+QvResultCode QvDbPlotSettingsValidatorImpl::useDevice(QvDbPlotSettings* ps, const QvString& name) {
+  if (!isCurrentDevice(name)) {
+    currentDevice_ = deviceIndex(name);
+    if (currentDevice_ < 0 || loadMediaList(ps) != eQvOk) return eQvInvalidInput;
+  }
+  if (media_.empty() && loadMediaList(ps) != eQvOk) return eQvInvalidInput;
+  return eQvOk;
+}
+
+QvResultCode QvDbPlotSettingsValidatorImpl::useMedia(const QvString& name) {
+  if (!isCurrentMedia(name)) {
+    currentMedia_ = mediaIndex(name);
+    if (currentMedia_ < 0) return eQvInvalidInput;
   }
   return eQvOk;
 }
 
-const QvPlotMediaRecord* QvDbPlotSettingsValidatorImpl::mediaNamed(const QvString& name) const {
-  for (const QvPlotMediaRecord& record : media_)
-    if (record.canonicalName == name) return &record;
-  return nullptr;
+QvResultCode QvDbPlotSettingsValidatorImpl::syncWith(QvDbPlotSettings* ps, bool withMedia) {
+  if (useDevice(ps, ps->plotCfgName()) != eQvOk) return eQvInvalidInput;
+  if (withMedia && useMedia(ps->plotSettingsImpl()->canonicalMediaName) != eQvOk) return eQvInvalidInput;
+  return eQvOk;
 }
+
+QvResultCode QvDbPlotSettingsValidatorImpl::loadMediaList(QvDbPlotSettings* ps) {
+  if (currentDevice_ < 0 || std::size_t(currentDevice_) >= deviceNames_.size()) return eQvInvalidInput;
+  const QvString device = deviceNames_[std::size_t(currentDevice_)];
+  const Impl& impl = *ps->plotSettingsImpl();
+  if (device == QvString(kNoneName)) {
+    media_ = qvNoneDeviceMedia();
+    if (impl.canonicalMediaName == QvString(kUserMedia)) {
+      const double factor = impl.plotPaperUnits == 0 ? 1.0 / kInch : 1.0;
+      QvPlotMediaRecord own{QvString(kUserMedia), QvString(), impl.paperWidth * factor, impl.paperHeight * factor,
+                            impl.marginLeft * factor, impl.marginTop * factor, impl.marginRight * factor,
+                            impl.marginBottom * factor, impl.plotPaperUnits};
+      const char16_t* unitName =
+          impl.plotPaperUnits == 0 ? u"Inches" : impl.plotPaperUnits == 1 ? u"Millimeters" : u"Pixels";
+      char text[128];
+      std::snprintf(text, sizeof text, "Previous paper size (%.2f x %.2f ", own.width, own.height);
+      own.displayName = QvString(text, kQvCodePageAnsi1252);
+      own.displayName.appendWide(unitName).appendWide(u")");
+      media_.push_back(own);
+    }
+  } else if (device == QvString(kEPlotName)) {
+    media_ = qvEPlotDeviceMedia();
+  } else if (QvDbPlotSettingsValidatorPE* extension = validatorExtension()) {
+    media_.clear();
+    if (extension->fillMediaList(device, media_) != eQvOk) return eQvInvalidInput;
+  }
+  return media_.empty() ? eQvInvalidInput : eQvOk;
+}
+
+void QvDbPlotSettingsValidatorImpl::rebuildLists(QvRxObject* given) {
+  deviceNames_ = {QvString(kNoneName), QvString(kEPlotName)};
+  QvDbPlotSettingsValidatorPE* extension = validatorExtension();
+  if (extension == nullptr) return;
+  extension->appendDeviceNames(deviceNames_);
+  if (auto* ps = dynamic_cast<QvDbPlotSettings*>(given)) syncWith(ps, true);
+  styleSheetNames_.clear();
+  extension->appendStyleSheetNames(styleSheetNames_);
+}
+
+QvResultCode QvDbPlotSettingsValidatorImpl::deviceNames(std::vector<QvString>& names) const {
+  names.insert(names.end(), deviceNames_.begin(), deviceNames_.end());
+  return eQvOk;
+}
+
+QvResultCode QvDbPlotSettingsValidatorImpl::styleSheetNames(std::vector<QvString>& names) const {
+  names.insert(names.end(), styleSheetNames_.begin(), styleSheetNames_.end());
+  return eQvOk;
+}
+
+QvResultCode QvDbPlotSettingsValidatorImpl::mediaNames(QvDbPlotSettings* ps, std::vector<QvString>& names) {
+  if (ps == nullptr || syncWith(ps, false) != eQvOk) return eQvInvalidInput;
+  for (const QvPlotMediaRecord& record : media_) names.push_back(record.canonicalName);
+  return eQvOk;
+}
+
+QvString QvDbPlotSettingsValidatorImpl::mediaDisplayName(QvDbPlotSettings* ps, const QvString& name) {
+  if (ps == nullptr || name.isEmpty() || syncWith(ps, false) != eQvOk) return QvString();
+  for (const QvPlotMediaRecord& record : media_)
+    if (equalNoCase(record.canonicalName, name)) return record.displayName;
+  return QvString();
+}
+
+QvString QvDbPlotSettingsValidatorImpl::mediaDisplayNameAt(QvDbPlotSettings* ps, std::size_t index) {
+  if (ps == nullptr || syncWith(ps, false) != eQvOk || index >= media_.size()) return QvString();
+  return media_[index].displayName;
+}
+
+// ---- device and media
 
 QvResultCode QvDbPlotSettingsValidatorImpl::selectPlotDevice(QvDbPlotSettings* ps, const QvString& device,
                                                          const QvString& media) {
   if (ps == nullptr || device.isEmpty()) return eQvInvalidInput;
-  if (!equalNoCase(device, QvString(kNoneName))) return eQvInvalidInput;
-  valuesOf(ps).plotCfgName = QvString(kNoneDevice);
-  if (loadMedia(ps) != eQvOk) return eQvInvalidInput;
+  Impl& impl = valuesOf(ps);
+  if (useDevice(ps, device) != eQvOk) return eQvInvalidInput;
+  impl.plotCfgName = equalNoCase(device, QvString(kNoneName)) ? QvString(kNoneDevice) : device;
+  if (namesConfigurationFile(impl.plotCfgName)) impl.plotConfigEntry.update(impl.plotCfgName, ps->database(), true);
   return selectMedia(ps, media.isEmpty() ? media_.front().canonicalName : media);
 }
 
 QvResultCode QvDbPlotSettingsValidatorImpl::selectMedia(QvDbPlotSettings* ps, const QvString& name) {
   if (ps == nullptr || name.isEmpty()) return eQvInvalidInput;
   Impl& impl = valuesOf(ps);
-  if (loadMedia(ps) != eQvOk) return eQvInvalidInput;
-  if (name == QvString(kUserMedia) && impl.canonicalMediaName != QvString(kUserMedia)) {
+  const QvString userMedia(kUserMedia);
+  const bool toUser = name == userMedia, fromUser = impl.canonicalMediaName == userMedia;
+  if (toUser && !fromUser) {
     impl.canonicalMediaName = name;
-    loadMedia(ps);
+    media_.clear();
+  } else if (!toUser && fromUser) {
+    impl.canonicalMediaName = QvString();
+    media_.clear();
+  } else if (toUser && fromUser) {
+    media_.clear();
   }
-  const QvPlotMediaRecord* record = mediaNamed(name);
-  if (record == nullptr) return eQvInvalidInput;
-  const QvPlotMediaRecord chosen = *record;
+  if (syncWith(ps, false) != eQvOk || useMedia(name) != eQvOk) return eQvInvalidInput;
   impl.canonicalMediaName = name;
+  const QvPlotMediaRecord chosen = *currentRecord();
   QvDbDatabase* database = ps->database();
   if (database == nullptr) {
     impl.plotPaperUnits = std::int16_t(chosen.units);
@@ -296,32 +503,21 @@ QvResultCode QvDbPlotSettingsValidatorImpl::selectMedia(QvDbPlotSettings* ps, co
   return recompute(ps);
 }
 
-QvResultCode QvDbPlotSettingsValidatorImpl::mediaNames(QvDbPlotSettings* ps, std::vector<QvString>& names) {
-  if (ps == nullptr || loadMedia(ps) != eQvOk) return eQvInvalidInput;
-  for (const QvPlotMediaRecord& record : media_) names.push_back(record.canonicalName);
-  return eQvOk;
-}
-
-QvString QvDbPlotSettingsValidatorImpl::mediaDisplayName(QvDbPlotSettings* ps, const QvString& name) {
-  if (ps == nullptr || name.isEmpty() || loadMedia(ps) != eQvOk) return QvString();
-  for (const QvPlotMediaRecord& record : media_)
-    if (equalNoCase(record.canonicalName, name)) return record.displayName;
-  return QvString();
-}
-
-QvString QvDbPlotSettingsValidatorImpl::mediaDisplayNameAt(QvDbPlotSettings* ps, std::size_t index) {
-  if (ps == nullptr || loadMedia(ps) != eQvOk || index >= media_.size()) return QvString();
-  return media_[index].displayName;
+QvResultCode QvDbPlotSettingsValidatorImpl::selectNearestMedia(QvDbPlotSettings* ps, double width, double height,
+                                                           std::int16_t units, bool matchPrintable) {
+  if (ps == nullptr || units < 0 || units > 2 || syncWith(ps, false) != eQvOk) return eQvInvalidInput;
+  const QvPlotMediaRecord* nearest = qvNearestMedia(media_, width, height, units, matchPrintable);
+  return selectMedia(ps, nearest != nullptr ? nearest->canonicalName : QvString());
 }
 
 // ---- setters
 
-QvResultCode QvDbPlotSettingsValidatorImpl::setPlotPaperUnits(QvDbPlotSettings* ps, std::int16_t units) {
-  if (ps == nullptr || units < 0 || units > 2) return eQvInvalidInput;
+QvResultCode QvDbPlotSettingsValidatorImpl::assignPaperUnits(QvDbPlotSettings* ps, std::int16_t units) {
+  if (ps == nullptr) return eQvInvalidInput;
   Impl& impl = valuesOf(ps);
-  if (loadMedia(ps) != eQvOk) return eQvInvalidInput;
-  const QvPlotMediaRecord* record = mediaNamed(impl.canonicalMediaName);
-  if (record == nullptr || (record->units == 2) != (units == 2)) return eQvInvalidInput;
+  if (syncWith(ps, true) != eQvOk || currentDevice_ < 0) return eQvInvalidInput;
+  const QvPlotMediaRecord* record = currentRecord();
+  if (record == nullptr || units < 0 || units > 2 || (record->units == 2) != (units == 2)) return eQvInvalidInput;
   impl.plotPaperUnits = units;
   return recompute(ps);
 }
@@ -366,6 +562,17 @@ QvResultCode QvDbPlotSettingsValidatorImpl::assignWindow(QvDbPlotSettings* ps, d
   return eQvOk;
 }
 
+QvResultCode QvDbPlotSettingsValidatorImpl::assignViewName(QvDbPlotSettings* ps, const QvString& name) {
+  if (ps == nullptr) return eQvInvalidInput;
+  Impl& impl = valuesOf(ps);
+  QvDbDatabase* database = ps->database();
+  if (database == nullptr) qvRaise(eQvNoDatabase);
+  const QvDbObjectPtr table = database->viewTableId().safeOpenObject(kQvDbForRead);
+  const auto views = QvSmartPtr<QvDbSymbolTable>::cast(table.get());
+  impl.plotViewId = views ? views->lookupRecordId(name) : QvDbObjectId();
+  return recompute(ps);
+}
+
 QvResultCode QvDbPlotSettingsValidatorImpl::assignStandardScaleUse(QvDbPlotSettings* ps, bool use) {
   if (ps == nullptr) return eQvInvalidInput;
   setFlag(valuesOf(ps), Impl::kUseStandardScale, use);
@@ -381,6 +588,17 @@ QvResultCode QvDbPlotSettingsValidatorImpl::assignCustomScale(QvDbPlotSettings* 
   return recompute(ps);
 }
 
+QvResultCode QvDbPlotSettingsValidatorImpl::selectStyleSheet(QvDbPlotSettings* ps, const QvString& name) {
+  if (ps == nullptr) return eQvInvalidInput;
+  if (!name.isEmpty() && std::none_of(styleSheetNames_.begin(), styleSheetNames_.end(),
+                                      [&](const QvString& listed) { return equalNoCase(listed, name); }))
+    return eQvInvalidInput;
+  Impl& impl = valuesOf(ps);
+  impl.currentStyleSheet = name;
+  impl.styleSheetEntry.update(name, ps->database(), true);
+  return eQvOk;
+}
+
 QvResultCode QvDbPlotSettingsValidatorImpl::assignStandardScaleType(QvDbPlotSettings* ps, std::int16_t type) {
   if (ps == nullptr || type < 0 || type > kLastScaleType) return eQvInvalidInput;
   Impl& impl = valuesOf(ps);
@@ -393,9 +611,8 @@ QvResultCode QvDbPlotSettingsValidatorImpl::assignStandardScaleType(QvDbPlotSett
 }
 
 QvResultCode QvDbPlotSettingsValidatorImpl::assignStandardScaleValue(QvDbPlotSettings* ps, double value) {
-  for (std::int16_t type = kLastScaleType; type >= 0; --type)
-    if (std::abs(standardScale(type) - value) <= 1e-5) return assignStandardScaleType(ps, type);
-  return eQvInvalidInput;
+  const std::int16_t type = qvStandardScaleIndex(value);
+  return type < 0 ? eQvInvalidInput : assignStandardScaleType(ps, type);
 }
 
 QvResultCode QvDbPlotSettingsValidatorImpl::assignZoomToPaper(QvDbPlotSettings* ps, bool zoom) {

@@ -39,6 +39,7 @@
 #include "kit/db/objects/sortents_table.h"
 #include "kit/db/objects/styles/style_classes.h"
 #include "kit/db/proxy/proxy_classes.h"
+#include "kit/db/proxy/proxy_wrapper_classes.h"
 #include "kit/db/render/render_classes.h"
 #include "kit/db/symtab/symtab_classes.h"
 #include "kit/gs/db/gs_db_classes.h"
@@ -140,10 +141,6 @@ void finishReadDrawing(QvDbDatabase& database, QvAuditInfo* info, bool fix) {
 }
 
 void setServices(QvDwgModule&) {
-  // The proxy wrapper and DXF zombie classes (proxy_wrapper_classes.h) are not registered here:
-  // a drawing's wrapper proxies (r13-example's) would then be read through them and lose the
-  // form their DXF copies keep.
-  QV_NOT_BUILT_NOOP("registering the proxy wrapper and DXF zombie classes with the module");
   QvDbServices services;
   services.files = qvDwgFileEntryPoints();
   services.files.createController = &qvCreateDrawingFileController;
@@ -174,6 +171,7 @@ void setServices(QvDwgModule&) {
   };
   qvSpatialClipReader() = &qvReadSpatialClip;
   qvXrefResolver() = &qvResolveXref;
+  qvDbMergeHooks() = qvXrefMergeHooks();
   qvAttributeTextMaker() = &qvTextOfAttribute;
   qvExplodeTextMaker() = &qvTextOfDrawnString;
   qvExplodeSolidHatchMaker() = &qvSolidHatchOfArcRegion;
@@ -183,6 +181,25 @@ void setServices(QvDwgModule&) {
   qvStoredAnnotationScaleFinder() = &qvStoredAnnotationScale;
   qvStandInReader() = &qvHatchFromBlockReference;
 }
+
+// The classes of proxies with no class of their own, after the proxy classes themselves.
+void registerProxyWrapperClasses(QvDwgModule&) {
+  qvRegisterProxyEntityWrapperClass();
+  qvRegisterProxyObjectWrapperClass();
+  qvRegisterDxfZombieEntityClass();
+  qvRegisterDxfZombieObjectClass();
+}
+
+void unregisterProxyWrapperClasses(QvDwgModule&) {
+  qvUnregisterDxfZombieObjectClass();
+  qvUnregisterDxfZombieEntityClass();
+  qvUnregisterProxyObjectWrapperClass();
+  qvUnregisterProxyEntityWrapperClass();
+}
+
+// The class the plot settings validator's protocol extension is attached to.
+void registerValidatorClass(QvDwgModule&) { qvRegisterPlotSettingsValidatorClass(); }
+void unregisterValidatorClass(QvDwgModule&) { qvUnregisterPlotSettingsValidatorClass(); }
 
 void attachProxyExtensions(QvDwgModule&) {
   qvAttachProxyExtensions();
@@ -272,6 +289,7 @@ void clearServices(QvDwgModule&) {
   qvSystemHooks().databaseMaker = nullptr;
   qvSpatialClipReader() = nullptr;
   qvXrefResolver() = nullptr;
+  qvDbMergeHooks() = QvDbMergeHooks();
   qvAttributeTextMaker() = nullptr;
   qvExplodeTextMaker() = nullptr;
   qvExplodeSolidHatchMaker() = nullptr;
@@ -314,6 +332,8 @@ constexpr StartStep kStartSteps[] = {
 #define QV_BUILT_IN_CLASS(...)
 #include "kit/db/module/classes.def"
     {enterEditor, removeEditor},
+    {registerProxyWrapperClasses, unregisterProxyWrapperClasses},
+    {registerValidatorClass, unregisterValidatorClass},
     {attachProxyExtensions, detachProxyExtensions},
     {attachViewportSwitch, detachViewportSwitch},
     {attachDrawingExtents, detachDrawingExtents},

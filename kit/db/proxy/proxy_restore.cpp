@@ -21,13 +21,18 @@ namespace {
 
 constexpr int kNewestReadVersion = 29;
 
-// A new object of the built class stuff stands for; null when there is none.
+// A new object of the built class stuff stands for; null when there is none or when that
+// class makes proxies.
 QvDbObjectPtr newOriginal(const QvProxyStuff& stuff) {
   const QvRxClass* stored = stuff.originalClass();
   const QvRxClass* cls = stored != nullptr ? qvFindRegisteredClass(stored->className()) : nullptr;
   if (cls == nullptr || cls->creationFunction() == nullptr) return QvDbObjectPtr();
   if (cls == QvDbProxyEntity::staticClass() || cls == QvDbProxyObject::staticClass()) return QvDbObjectPtr();
   QvRxObjectPtr made = QvRxObjectPtr::adopt(cls->createInstance());
+  // A class whose objects are proxies themselves (the wrappers, the DXF zombies) has nothing
+  // to restore: the proxy stays as it was read.
+  if (dynamic_cast<QvDbProxyEntity*>(made.get()) != nullptr || dynamic_cast<QvDbProxyObject*>(made.get()) != nullptr)
+    return QvDbObjectPtr();
   return QvDbObjectPtr::cast(made.get());
 }
 

@@ -531,27 +531,48 @@ QvResultCode qvReleaseXrefMapping(QvDbBlockTableRecord& given) {
   return eQvOk;
 }
 
+namespace {
+
+// The held drawing of record merged into host again under a new mapping (the kept one let go
+// first, its undo record taken), answering null for the drawing's model space.
+QvDbIdMapping* mergeHeldDrawing(QvDbDatabase& host, QvDbBlockTableRecord& record, QvDbXrefAttachment& attachment) {
+  QvDbDatabase& external = *attachment.database;
+  qvRecordXrefMappingUndo(record);
+  // The kept mapping goes first: the new one pairs the same keys.
+  qvReplaceXrefMapping(attachment, QvDbIdMappingCopy(), &host);
+  QvDbIdMappingPtr mapping = QvDbIdMapping::create();
+  setUpMergeMapping(*mapping, external, host, record);
+  merge(*mapping, record, false);
+  attachment.mapping = mapping;
+  attachment.startRedirection();
+  // The drawing's model space holds a pair without value: the mapping answers null for it.
+  mapping->assign({external.modelSpaceId(), QvDbObjectId(), false, false});
+  setRedirectedTablesUnsorted(external);
+  return mapping.get();
+}
+
+QvDbBlockTableRecord& blockRecordOf(QvDbObject& object) {
+  auto* record = dynamic_cast<QvDbBlockTableRecord*>(&object);
+  if (record == nullptr) qvRaise(eQvNotThatKindOfClass);
+  return *record;
+}
+
+const QvDbBlockTableRecord& blockRecordOf(const QvDbObject& object) {
+  return blockRecordOf(const_cast<QvDbObject&>(object));
+}
+
+}  // namespace
+
 QvResultCode qvResolveIntoHost(QvDbBlockTableRecord& given) {
   QvDbDatabase* host = given.database();
   if (host == nullptr) return eQvNoDatabase;
   QvDbBlockTableRecordPtr record(given.objectId().safeOpenObject(kQvDbForWrite).get());
   const std::shared_ptr<QvDbXrefAttachment> attachment = record->blockImpl()->xref;
   if (attachment == nullptr || !attachment->database) return eQvNoDatabase;
-  QvDbDatabase& external = *attachment->database;
   const QvDbIdMappingCopy before = qvCopyIdMapping(attachment->mapping.get());
   host->startTransaction();
   try {
-    qvRecordXrefMappingUndo(*record);
-    // The kept mapping goes first: the new one pairs the same keys.
-    qvReplaceXrefMapping(*attachment, QvDbIdMappingCopy(), host);
-    QvDbIdMappingPtr mapping = QvDbIdMapping::create();
-    setUpMergeMapping(*mapping, external, *host, *record);
-    merge(*mapping, *record, false);
-    attachment->mapping = mapping;
-    attachment->startRedirection();
-    // The drawing's model space holds a pair without value: the mapping answers null for it.
-    mapping->assign({external.modelSpaceId(), QvDbObjectId(), false, false});
-    setRedirectedTablesUnsorted(external);
+    mergeHeldDrawing(*host, *record, *attachment);
     host->endTransaction();
   } catch (...) {
     record.release();
@@ -563,4 +584,42 @@ QvResultCode qvResolveIntoHost(QvDbBlockTableRecord& given) {
     throw;
   }
   return eQvOk;
+}
+
+void qvMergeSymbolTableRecords(QvDbBlockTableRecord& given) {
+  QvDbDatabase* host = given.database();
+  if (host == nullptr) qvRaise(eQvNoDatabase);
+  QvDbBlockTableRecordPtr record(given.objectId().safeOpenObject(kQvDbForWrite).get());
+  const std::shared_ptr<QvDbXrefAttachment> attachment = record->blockImpl()->xref;
+  if (attachment == nullptr || !attachment->database) qvRaise(eQvNoDatabase);
+  host->recordMergeUndo(*record);
+  QvDbIdMapping* mapping = mergeHeldDrawing(*host, *record, *attachment);
+  record->setFlagBit1(false);
+  host->setIdMappingInUse(mapping);
+  host->recordStubMarkUndo();
+}
+
+void qvUnmergeSymbolTableRecords(QvDbBlockTableRecord& given) {
+  QvDbDatabase* host = given.database();
+  if (host == nullptr) qvRaise(eQvNoDatabase);
+  QvDbBlockTableRecordPtr record(given.objectId().safeOpenObject(kQvDbForWrite).get());
+  host->recordUnmergeUndo(*record);
+  if (!host->valueVISRETAIN()) {
+    for (TableGetter table : kRedirectedTables) qvEraseXrefDependentRecords((host->*table)(), record->objectId());
+  }
+  if (const std::shared_ptr<QvDbXrefAttachment> attachment = record->blockImpl()->xref) {
+    qvRecordXrefMappingUndo(*record);
+    qvReplaceXrefMapping(*attachment, QvDbIdMappingCopy(), host);
+  }
+  record->setFlagBit1(true);
+}
+
+QvDbMergeHooks qvXrefMergeHooks() {
+  QvDbMergeHooks hooks;
+  hooks.merge = [](QvDbObject& record) { qvMergeSymbolTableRecords(blockRecordOf(record)); };
+  hooks.unmerge = [](QvDbObject& record) { qvUnmergeSymbolTableRecords(blockRecordOf(record)); };
+  hooks.holdsObject = [](const QvDbObject& record) { return blockRecordOf(record).heldObject() != nullptr; };
+  hooks.flagBit1 = [](const QvDbObject& record) { return blockRecordOf(record).flagBit1(); };
+  hooks.setFlagBit1 = [](QvDbObject& record, bool on) { blockRecordOf(record).setFlagBit1(on); };
+  return hooks;
 }

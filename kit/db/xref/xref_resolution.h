@@ -6,6 +6,7 @@
 // external database and the id mapping until it is unloaded.
 #pragma once
 
+#include "kit/db/core/database/database_merges.h"
 #include "kit/db/core/ids/id_mapping.h"
 #include "kit/db/core/ids/object_id.h"
 #include "kit/rx/error.h"
@@ -78,3 +79,16 @@ QvResultCode qvReleaseXrefMapping(QvDbBlockTableRecord& record);
 // transaction and gives the record its mapping back, so both are as before; an undo in the
 // host takes the merge back the same way. No reactor is told.
 QvResultCode qvResolveIntoHost(QvDbBlockTableRecord& record);
+
+// Merges the held drawing of an external reference record into its host again (as
+// qvResolveIntoHost, in the caller's transaction) and records it: the merge record (3) first,
+// the record's flag bit 1 (unloaded) cleared, the new mapping made the host's mapping in use
+// and the marking recorded (11). 122 thrown when the record is in no database or holds no
+// drawing.
+void qvMergeSymbolTableRecords(QvDbBlockTableRecord& record);
+// Takes a merge back and records it (4 first): unless the host's VISRETAIN is on the dependent
+// layers, linetypes and text styles of the record are erased; the drawing's redirection ends
+// (it stays held) and the record's flag bit 1 is set. 122 thrown outside a database.
+void qvUnmergeSymbolTableRecords(QvDbBlockTableRecord& record);
+// The hooks through which the database replays merge records.
+QvDbMergeHooks qvXrefMergeHooks();

@@ -261,7 +261,7 @@ struct TestLayoutManager : QvDbLayoutManager {
 };
 
 struct TestValidator : QvDbPlotSettingsValidator {
-  void refreshLists(QvRxObject* pageSetup) override { refreshed += pageSetup == nullptr ? 1 : 100; }
+  void rebuildLists(QvRxObject* pageSetup) override { refreshed += pageSetup == nullptr ? 1 : 100; }
   int refreshed = 0;
 };
 
@@ -333,7 +333,7 @@ TEST_F(HostServices, ManagersAreMadeOnceAndPreparedOnEveryCall) {
   auto* validator = dynamic_cast<TestValidator*>(host->plotSettingsValidator());
   ASSERT_NE(validator, nullptr);
   EXPECT_EQ(host->plotSettingsValidator(), validator);
-  EXPECT_EQ(validator->refreshed, 2);  // refreshed for no page setup on each call
+  EXPECT_EQ(validator->refreshed, 1);  // its lists built for no page setup once, when made
   EXPECT_EQ(validator->referenceCount(), 1);
 
   auto* manager = dynamic_cast<TestHatchManager*>(host->hatchPatternManager());

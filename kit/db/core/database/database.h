@@ -127,8 +127,19 @@ class QvDbDatabase : public QvDbObject {
   // recorded mapping the one in use (its cached prefix record id left) and records a stub
   // mark record.
   void recordIdMappingUndo(const QvDbIdMapping& mapping);
-  // The undo record of the marking step of a merge (no payload).
+  // The undo record of the marking step of a merge (no payload). Replay clears the stub marks.
   void recordStubMarkUndo();
+  // The undo records of a merge (3) and an unmerge (4) of another drawing's records for a block
+  // record of this database: its id, whether it holds its drawing and its flag bit 1 (63 for
+  // an object that is no block record). Replay merges or unmerges again, or sets the bit back
+  // (database_merges.h).
+  void recordMergeUndo(const QvDbObject& blockRecord);
+  void recordUnmergeUndo(const QvDbObject& blockRecord);
+  // Ends the marking of a merge: records the id mapping in use (when there is one) for undo and
+  // lets it go, whose marks then leave the stubs; the cached ids of the standard records,
+  // materials, text and dimension styles and the multiline style dictionary are looked up
+  // again.
+  void clearStubMarks();
   // The long transaction in progress (the null id for none). Setting it records the id it
   // replaces for undo; replay sets that id again.
   QvDbObjectId activeLongTransaction() const;

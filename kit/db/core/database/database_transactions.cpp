@@ -4,6 +4,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/database_merges.h"
 #include "kit/db/core/database/database_nesting.h"
 #include "kit/db/core/database/db_services.h"
 #include "kit/db/core/filers/undo_filer.h"
@@ -26,8 +27,6 @@ constexpr std::int16_t kRecordingOnOpcode = -1;
 constexpr std::int16_t kMarkOpcode = 0;
 constexpr std::int16_t kFileVersionOpcode = 1;
 constexpr std::int16_t kCurrentLayoutOpcode = 2;
-constexpr std::int16_t kMergeOpcode = 3;
-constexpr std::int16_t kUnmergeOpcode = 4;
 constexpr std::int16_t kLongTransactionOpcode = 9;
 constexpr std::int16_t kIdMappingOpcode = 10;
 constexpr std::int16_t kStubMarkOpcode = 11;
@@ -72,7 +71,7 @@ T* readIdentity(QvDbDwgFiler& filer) {
 
 // The id mapping's fields in order, then each pair (key, value, the key stub's marks), ended
 // by a null key.
-void writeIdMapping(QvDbDwgFiler& filer, const QvDbIdMapping& mapping) {
+void qvWriteIdMapping(QvDbDwgFiler& filer, const QvDbIdMapping& mapping) {
   writeIdentity(filer, mapping.destinationDatabase());
   filer.writeInt32(mapping.cloneContext());
   filer.writeInt32(mapping.duplicateRecordPolicy());
@@ -89,7 +88,7 @@ void writeIdMapping(QvDbDwgFiler& filer, const QvDbIdMapping& mapping) {
 
 // A new mapping read into holder (the one held before released): the pairs are assigned with
 // their two flags, and each key stub takes the recorded redirected mark.
-void readIdMapping(QvDbIdMappingPtr& holder, QvDbDwgFiler& filer) {
+void qvReadIdMapping(QvDbIdMappingPtr& holder, QvDbDwgFiler& filer) {
   holder = QvDbIdMapping::create();
   QvDbIdMapping& mapping = *holder;
   mapping.setDestinationDatabase(readIdentity<QvDbDatabase>(filer));
@@ -400,19 +399,23 @@ void QvDbDatabase::replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass* classT
     return;
   }
   if (opcode == kIdMappingOpcode) {
-    readIdMapping(databaseImpl_->idMappingInUse, *filer);
+    qvReadIdMapping(databaseImpl_->idMappingInUse, *filer);
     recordStubMarkUndo();
     return;
   }
-  if (opcode == kMergeOpcode || opcode == kUnmergeOpcode || opcode == kStubMarkOpcode) {
-    QV_NOT_BUILT_NOOP("the undo records of merges and stub marks replayed (merging records and clearing stub marks)");
+  if (opcode == kQvMergeUndoOpcode || opcode == kQvUnmergeUndoOpcode) {
+    qvReplayMergeUndo(*this, opcode, *filer);
+    return;
+  }
+  if (opcode == kStubMarkOpcode) {
+    clearStubMarks();
     return;
   }
   qvReplayHeaderUndo(*this, opcode, *filer);  // other opcodes are not used: nothing happens
 }
 
 void QvDbDatabase::recordIdMappingUndo(const QvDbIdMapping& mapping) {
-  if (QvDbUndoFiler* undo = beginDatabaseRecord(*this, kIdMappingOpcode)) writeIdMapping(*undo, mapping);
+  if (QvDbUndoFiler* undo = beginDatabaseRecord(*this, kIdMappingOpcode)) qvWriteIdMapping(*undo, mapping);
 }
 
 void QvDbDatabase::recordStubMarkUndo() { beginDatabaseRecord(*this, kStubMarkOpcode); }

@@ -8,6 +8,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/database_merges.h"
 #include "kit/db/core/filers/undo_filer.h"
 #include "kit/db/core/ids/id_mapping.h"
 #include "kit/db/core/ids/stub.h"
@@ -319,7 +320,96 @@ TEST_F(Transactions, AnIdMappingRecordMakesItsMappingTheOneInUse) {
                        {nodes[0], nodes[1], true, false}, {nodes[2], nodes[3], false, true}}));
   EXPECT_TRUE(nodes[2].stub()->hasFlags(kQvStubRedirected));
   EXPECT_FALSE(nodes[0].stub()->hasFlags(kQvStubRedirected));
+  // Redone, the stub mark record the replay left ends the marking: the mapping in use goes
+  // with its marks and the cached record ids are looked up again; undone once more, the
+  // mapping that record kept is in use again.
+  database_->databaseImpl()->standardTextStyleCache = nodes[1];
+  EXPECT_TRUE(nodes[0].stub()->hasFlags(kQvStubMappingBits));
+  database_->redo();
+  EXPECT_EQ(database_->idMappingInUse(), nullptr);
+  EXPECT_FALSE(nodes[0].stub()->hasFlags(kQvStubMappingBits));
+  EXPECT_TRUE(database_->databaseImpl()->standardTextStyleCache.isNull());
+  database_->undo();
+  ASSERT_NE(database_->idMappingInUse(), nullptr);
+  EXPECT_EQ(database_->idMappingInUse()->prefixRecordId(), nodes[4]);
+  EXPECT_TRUE(nodes[0].stub()->hasFlags(kQvStubMappingBits));
   database_->setIdMappingInUse(nullptr);
+}
+
+// What a block record and a merge would do, for the replay of merge records: the record's
+// held drawing and bit, and the merges and unmerges asked for (each records itself).
+struct MergeState {
+  bool held = false;
+  bool bit = false;
+  int merges = 0;
+  int unmerges = 0;
+};
+MergeState mergeState;
+
+QvDbMergeHooks fakeMergeHooks() {
+  QvDbMergeHooks hooks;
+  hooks.merge = [](QvDbObject& record) {
+    ++mergeState.merges;
+    record.database()->recordMergeUndo(record);
+    mergeState.bit = false;
+  };
+  hooks.unmerge = [](QvDbObject& record) {
+    ++mergeState.unmerges;
+    record.database()->recordUnmergeUndo(record);
+    mergeState.bit = true;
+  };
+  hooks.holdsObject = [](const QvDbObject&) { return mergeState.held; };
+  hooks.flagBit1 = [](const QvDbObject&) { return mergeState.bit; };
+  hooks.setFlagBit1 = [](QvDbObject&, bool on) { mergeState.bit = on; };
+  return hooks;
+}
+
+// Each merge and unmerge record replays as its table says: by whether the record held its
+// drawing and how its bit stands; without the hooks a record cannot be taken (254).
+TEST_F(Transactions, MergeRecordsReplayByTheHeldDrawingAndTheBit) {
+  const QvDbObjectId record = addNode();
+  {
+    QvDbObjectPtr opened = record.safeOpenObject(kQvDbForWrite);
+    EXPECT_EQ(qvCodeThrownBy([&] { database_->recordMergeUndo(*opened); }), eQvNotInitializedYet);
+  }
+  const QvDbMergeHooks kept = qvDbMergeHooks();
+  qvDbMergeHooks() = fakeMergeHooks();
+  struct Case {
+    const char* what;
+    bool merge, held, bitRecorded, bitNow;
+    int merges, unmerges;
+    bool bitAfter;
+  };
+  const Case cases[] = {
+      {"merge of a record holding no drawing: unmerged, bit back", true, false, true, false, 0, 1, true},
+      {"merge of a record holding its drawing: bit back", true, true, true, false, 0, 0, true},
+      {"merge of a record holding its drawing, bit as recorded: nothing", true, true, false, false, 0, 0, false},
+      {"unmerge of a record holding its drawing: merged again", false, true, false, true, 1, 0, false},
+      {"unmerge of a record holding no drawing: bit back", false, false, false, true, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mergeState = MergeState{c.held, c.bitRecorded};
+    database_->startUndoMark();
+    {
+      QvDbObjectPtr opened = record.safeOpenObject(kQvDbForWrite);
+      if (c.merge)
+        database_->recordMergeUndo(*opened);
+      else
+        database_->recordUnmergeUndo(*opened);
+    }
+    mergeState.bit = c.bitNow;
+    database_->undo();
+    EXPECT_EQ(mergeState.merges, c.merges);
+    EXPECT_EQ(mergeState.unmerges, c.unmerges);
+    EXPECT_EQ(mergeState.bit, c.bitAfter);
+    // What the replay recorded takes its change back again.
+    if (mergeState.bit != c.bitNow) {
+      database_->redo();
+      EXPECT_EQ(mergeState.bit, c.bitNow);
+    }
+  }
+  qvDbMergeHooks() = kept;
 }
 
 }  // namespace transaction_reactor_tests

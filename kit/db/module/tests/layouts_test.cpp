@@ -15,6 +15,7 @@
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/file_dependencies.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/db/symtab/dictionary.h"
@@ -365,7 +366,8 @@ TEST_F(Layouts, ValidatorKnowsTheNoneDeviceAndItsMedia) {
   EXPECT_DOUBLE_EQ(left, 6.35);
   EXPECT_DOUBLE_EQ(top, 6.35);
   EXPECT_EQ(ps->plotPaperUnits(), 0);
-  EXPECT_EQ(validator.selectPlotDevice(ps.get(), u"DWF6 ePlot.pc3", QvString()), eQvInvalidInput);
+  EXPECT_EQ(validator.selectPlotDevice(ps.get(), u"Some plotter.pc3", QvString()), eQvInvalidInput);
+  EXPECT_EQ(qvText(ps->plotSettingsImpl()->plotCfgName), u"none_device") << "a refused device changes nothing";
 
   struct Media {
     const char16_t* name;
@@ -378,8 +380,8 @@ TEST_F(Layouts, ValidatorKnowsTheNoneDeviceAndItsMedia) {
     EXPECT_EQ(validator.selectMedia(ps.get(), m.name), m.code);
     EXPECT_EQ(ps->plotPaperUnits(), m.units);
   }
-  EXPECT_EQ(validator.setPlotPaperUnits(ps.get(), 2), eQvInvalidInput) << "no pixels for an ISO sheet";
-  EXPECT_EQ(validator.setPlotPaperUnits(ps.get(), 1), eQvOk);
+  EXPECT_EQ(validator.assignPaperUnits(ps.get(), 2), eQvInvalidInput) << "no pixels for an ISO sheet";
+  EXPECT_EQ(validator.assignPaperUnits(ps.get(), 1), eQvOk);
   EXPECT_EQ(qvText(validator.mediaDisplayName(ps.get(), u"iso_a4_(210.00_x_297.00_mm)")), u"ISO A4 (210.00 x 297.00 MM)");
   std::vector<QvString> names;
   EXPECT_EQ(validator.mediaNames(ps.get(), names), eQvOk);
@@ -400,6 +402,132 @@ TEST_F(Layouts, ValidatorKnowsTheNoneDeviceAndItsMedia) {
   EXPECT_EQ(numerator, 1.0);
   EXPECT_EQ(denominator, 0.5) << "type 17 keeps its scale value as denominator";
   EXPECT_EQ(validator.assignStandardScaleType(ps.get(), 33), eQvInvalidInput);
+}
+
+// The ePlot device: its own media, its name entered as the page setup's plot configuration
+// file; the nearest medium by size; a page setup's own paper listed as the "None" device's
+// last medium; windows, views and style sheets; the reset to no device.
+TEST_F(Layouts, ValidatorKnowsTheEPlotDeviceAndFindsTheNearestMedium) {
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  QvDbPlotSettingsValidatorImpl& validator = qvPlotSettingsValidator();
+  const QvDbLayoutPtr ps = openLayout(database->findLayout(u"Layout1"), kQvDbForWrite);
+  std::vector<QvString> devices;
+  EXPECT_EQ(validator.deviceNames(devices), eQvOk);
+  ASSERT_EQ(devices.size(), 2u);
+  EXPECT_EQ(qvText(devices[1]), u"DWF6 ePlot.pc3");
+
+  EXPECT_EQ(validator.selectPlotDevice(ps.get(), u"dwf6 eplot.pc3", QvString()), eQvOk);
+  EXPECT_EQ(qvText(ps->plotCfgName()), u"dwf6 eplot.pc3");
+  EXPECT_EQ(qvText(ps->canonicalMediaName()), u"ISO_full_bleed_B5_(250.00_x_176.00_MM)");
+  double width, height, left, bottom, right, top;
+  ps->plotPaperSize(width, height);
+  ps->plotPaperMargins(left, bottom, right, top);
+  EXPECT_DOUBLE_EQ(width, 250.0);
+  EXPECT_DOUBLE_EQ(height, 176.0);
+  EXPECT_DOUBLE_EQ(left, 0.79375);
+  QvFileDependencyInfoPtr entry;
+  EXPECT_EQ(database->fileDependencyManager()->findEntry(u"Acad:PlotConfig", u"dwf6 eplot.pc3", entry, true), eQvOk);
+  std::vector<QvString> names;
+  EXPECT_EQ(validator.mediaNames(ps.get(), names), eQvOk);
+  EXPECT_EQ(names.size(), 94u);
+  EXPECT_EQ(validator.selectMedia(ps.get(), u"Letter_(8.50_x_11.00_Inches)"), eQvInvalidInput) << "not this device's";
+
+  struct Nearest {
+    double width, height;
+    std::int16_t units;
+    bool printable;
+    const char16_t* media;
+  };
+  for (const Nearest& n : {Nearest{8.5, 11.0, 0, false, u"ANSI_full_bleed_A_(8.50_x_11.00_Inches)"},
+                           Nearest{210.0, 297.0, 1, false, u"ISO_full_bleed_A4_(210.00_x_297.00_MM)"},
+                           Nearest{420.0 - 17.7937 - 17.7938, 297.0 - 5.79375 - 5.79375, 1, true,
+                                   u"ISO_A3_(420.00_x_297.00_MM)"}}) {
+    SCOPED_TRACE(qvPathToUtf8(QvString(n.media)));
+    EXPECT_EQ(validator.selectNearestMedia(ps.get(), n.width, n.height, n.units, n.printable), eQvOk);
+    EXPECT_EQ(qvText(ps->canonicalMediaName()), n.media);
+  }
+  EXPECT_EQ(validator.selectNearestMedia(ps.get(), 480, 640, 2, false), eQvInvalidInput) << "no pixel media here";
+  EXPECT_EQ(validator.selectNearestMedia(ps.get(), 8.5, 11.0, 3, false), eQvInvalidInput);
+
+  EXPECT_EQ(validator.selectPlotDevice(ps.get(), u"None", QvString()), eQvOk);
+  EXPECT_EQ(validator.selectNearestMedia(ps.get(), 8.5, 11.0, 0, false), eQvOk);
+  EXPECT_EQ(qvText(ps->canonicalMediaName()), u"Letter_(8.50_x_11.00_Inches)") << "the first of equal sheets";
+  EXPECT_EQ(validator.selectNearestMedia(ps.get(), 500, 700, 2, false), eQvOk);
+  EXPECT_EQ(qvText(ps->canonicalMediaName()), u"VGA_(480.00_x_640.00_Pixels)");
+  EXPECT_EQ(validator.selectMedia(ps.get(), u"Letter_(8.50_x_11.00_Inches)"), eQvOk);
+  EXPECT_EQ(ps->plotPaperUnits(), 0);
+  EXPECT_EQ(validator.selectMedia(ps.get(), u"none_user_media"), eQvOk);
+  names.clear();
+  EXPECT_EQ(validator.mediaNames(ps.get(), names), eQvOk);
+  ASSERT_EQ(names.size(), 47u);
+  EXPECT_EQ(qvText(validator.mediaDisplayNameAt(ps.get(), 46)), u"Previous paper size (8.50 x 11.00 Inches)");
+  EXPECT_EQ(qvText(validator.mediaDisplayNameAt(ps.get(), 47)), u"");
+  ps->plotPaperSize(width, height);
+  EXPECT_DOUBLE_EQ(width, 215.9) << "the page setup keeps its own paper";
+
+  // A window is stored as corners and not recomputed; a view is found by name.
+  EXPECT_EQ(validator.assignWindow(ps.get(), 10, 5, 0, 0), eQvOk);
+  double xmin, ymin, xmax, ymax;
+  ps->plotWindowArea(xmin, ymin, xmax, ymax);
+  EXPECT_EQ(QvGePoint2d(xmin, ymin), QvGePoint2d(0, 0));
+  EXPECT_EQ(QvGePoint2d(xmax, ymax), QvGePoint2d(10, 5));
+  EXPECT_EQ(validator.assignViewName(ps.get(), u"No such view"), eQvOk);
+  EXPECT_TRUE(ps->plotSettingsImpl()->plotViewId.isNull());
+  QvDbPlotSettingsPtr loose = QvDbPlotSettings::newInstance();
+  EXPECT_EQ(qvCodeThrownBy([&] { validator.assignViewName(loose.get(), u"Front"); }), eQvNoDatabase);
+
+  EXPECT_EQ(validator.selectStyleSheet(ps.get(), u"monochrome.ctb"), eQvInvalidInput) << "no style sheets listed";
+  EXPECT_EQ(validator.selectStyleSheet(ps.get(), QvString()), eQvOk);
+  EXPECT_EQ(qvText(ps->currentStyleSheet()), u"");
+
+  const std::uint16_t flags = ps->plotSettingsImpl()->plotLayoutFlags;
+  EXPECT_EQ(validator.resetToNoDevice(ps.get()), eQvOk);
+  EXPECT_EQ(ps->plotSettingsImpl()->plotLayoutFlags, flags);
+  EXPECT_EQ(qvText(ps->plotSettingsImpl()->plotCfgName), u"none_device");
+  EXPECT_EQ(qvText(ps->canonicalMediaName()), u"");
+  EXPECT_EQ(validator.selectMedia(nullptr, u"Letter_(8.50_x_11.00_Inches)"), eQvInvalidInput);
+}
+
+// A protocol extension on the validator's class adds devices with their media and style
+// sheets; one of another class is refused with 63.
+TEST_F(Layouts, AValidatorExtensionAddsDevicesMediaAndStyleSheets) {
+  struct Extension : QvDbPlotSettingsValidatorPE {
+    void appendDeviceNames(std::vector<QvString>& names) override { names.push_back(QvString(u"Plotter.pc3")); }
+    QvResultCode fillMediaList(const QvString& device, std::vector<QvPlotMediaRecord>& media) override {
+      if (device != QvString(u"Plotter.pc3")) return eQvInvalidInput;
+      media.push_back({QvString(u"Roll"), QvString(u"Roll paper"), 36, 48, 0.5, 0.5, 0.5, 0.5, 0});
+      return eQvOk;
+    }
+    void appendStyleSheetNames(std::vector<QvString>& names) override { names.push_back(QvString(u"mono.ctb")); }
+  };
+  QvRxClass* cls = qvPlotSettingsValidatorClass();
+  ASSERT_NE(cls, nullptr);
+  EXPECT_EQ(qvCodeThrownBy([] { qvRegisterPlotSettingsValidatorClass(); }), eQvExtendedError);
+  QvStaticRxObject<Extension> extension;
+  cls->attachProtocolExtension(QvDbPlotSettingsValidatorPE::staticClass(), &extension);
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  const QvDbLayoutPtr ps = openLayout(database->findLayout(u"Layout1"), kQvDbForWrite);
+  QvStaticRxObject<QvDbPlotSettingsValidatorImpl> validator;
+  validator.rebuildLists(ps.get());
+  std::vector<QvString> names;
+  validator.deviceNames(names);
+  validator.styleSheetNames(names);
+  ASSERT_EQ(names.size(), 4u);
+  EXPECT_EQ(qvText(names[2]), u"Plotter.pc3");
+  EXPECT_EQ(qvText(names[3]), u"mono.ctb");
+  EXPECT_EQ(validator.selectPlotDevice(ps.get(), u"plotter.PC3", QvString()), eQvOk);
+  EXPECT_EQ(qvText(ps->canonicalMediaName()), u"Roll");
+  double width, height;
+  ps->plotPaperSize(width, height);
+  EXPECT_DOUBLE_EQ(width, 36 * 25.4);
+  EXPECT_EQ(validator.selectStyleSheet(ps.get(), u"MONO.ctb"), eQvOk);
+  EXPECT_EQ(qvText(ps->currentStyleSheet()), u"MONO.ctb");
+  cls->detachProtocolExtension(QvDbPlotSettingsValidatorPE::staticClass());
+
+  QvStaticRxObject<QvDbPlotSettingsValidatorImpl> other;
+  cls->attachProtocolExtension(QvDbPlotSettingsValidatorPE::staticClass(), &other);
+  EXPECT_EQ(qvCodeThrownBy([&] { validator.rebuildLists(nullptr); }), eQvNotThatKindOfClass);
+  cls->detachProtocolExtension(QvDbPlotSettingsValidatorPE::staticClass());
 }
 
 // Fit to paper and centring: the larger of the two ratios of plotted size to printable size

@@ -1,11 +1,13 @@
-// The four classes a drawing's class list may name for proxies of its own making: registered,
-// each makes a proxy entity or proxy object marked as a wrapper or a DXF zombie, and each goes
-// when it is unregistered.
+// The four classes a drawing's class list may name for proxies of its own making: registered by
+// the database module's start, each makes a proxy entity or proxy object marked as a wrapper or
+// a DXF zombie, each goes when it is unregistered, and a proxy standing for one of them stays a
+// proxy.
 #include <gtest/gtest.h>
 
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/proxy/proxy_entity.h"
 #include "kit/db/proxy/proxy_object.h"
+#include "kit/db/proxy/proxy_restore.h"
 #include "kit/db/proxy/proxy_wrapper_classes.h"
 #include "kit/rx/class_registration.h"
 
@@ -14,10 +16,6 @@ namespace {
 class ProxyWrapperClassesTest : public EntityTest {};
 
 TEST_F(ProxyWrapperClassesTest, EachClassMakesAMarkedProxy) {
-  qvRegisterProxyEntityWrapperClass();
-  qvRegisterProxyObjectWrapperClass();
-  qvRegisterDxfZombieEntityClass();
-  qvRegisterDxfZombieObjectClass();
   const struct {
     const char16_t* name;
     const char* dxfName;
@@ -63,6 +61,29 @@ TEST_F(ProxyWrapperClassesTest, EachClassMakesAMarkedProxy) {
   qvUnregisterProxyEntityWrapperClass();
   for (const auto& row : rows) EXPECT_EQ(qvFindRegisteredClass(row.name), nullptr) << row.dxfName;
   EXPECT_EQ(qvProxyEntityWrapperClass(), nullptr);
+  // Back as the module's start left them.
+  qvRegisterProxyEntityWrapperClass();
+  qvRegisterProxyObjectWrapperClass();
+  qvRegisterDxfZombieEntityClass();
+  qvRegisterDxfZombieObjectClass();
+  EXPECT_NE(qvProxyObjectWrapperClass(), nullptr);
+}
+
+// A proxy read for a wrapper class (what a drawing's own wrapper proxies are) has no object of
+// another class to become: it is left as it is, with nothing reported.
+TEST_F(ProxyWrapperClassesTest, AProxyOfAWrapperClassStaysAProxy) {
+  for (QvRxClass* cls : {qvProxyObjectWrapperClass(), qvProxyEntityWrapperClass()}) {
+    ASSERT_NE(cls, nullptr);
+    SCOPED_TRACE(entityNarrow(cls->className()));
+    QvRxObjectPtr made = qvCreateObjectByClassName(cls->className());
+    auto* proxy = dynamic_cast<QvDbObject*>(made.get());
+    ASSERT_NE(proxy, nullptr);
+    const QvDbProxyObjectPtr object = QvDbProxyObjectPtr::cast(made.get());
+    const QvDbProxyEntityPtr entity = QvDbProxyEntityPtr::cast(made.get());
+    const QvProxyStuff& stuff = object ? static_cast<const QvProxyStuff&>(*object->proxyImpl()) : *entity->proxyImpl();
+    ASSERT_EQ(stuff.originalClass(), cls);
+    EXPECT_FALSE(qvRestoreFromProxy(proxy, stuff));
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/file_dependencies.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/entities/curve.h"
@@ -447,6 +448,98 @@ TEST_F(XrefResolution, UnloadTakesTheDrawingOffAndErasesTheLayersUnlessVisretain
     EXPECT_TRUE(block->isResolved());
     EXPECT_FALSE(block->isUnloaded());
     EXPECT_EQ(qvUnloadXref(block.get()), 0);
+  }
+}
+
+// Unmerging and merging a resolved drawing's records are taken back and done again through
+// the host's own undo records: an unmerge erases the dependent layers, marks the block unloaded
+// and ends the redirection, and its undo merges again; a merge brings them back, clears the
+// mark and makes its mapping the one in use, and its undo lets that mapping go and marks the
+// block as it was. A record of another kind is refused.
+TEST_F(XrefResolution, MergesAndUnmergesAreUndoneThroughTheHostsRecords) {
+  host_->assignVISRETAIN(false);
+  QvDbDatabase* external = resolvedDrawing();
+  ASSERT_NE(external, nullptr);
+  const auto dependentLayers = [&] {
+    std::size_t count = 0;
+    for (const auto& layer : hostLayers()) count += layer.second == blockId_ ? 1 : 0;
+    return count;
+  };
+  const auto unloadedMark = [&] {
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+    return block->flagBit1();
+  };
+  const auto redirected = [&] {
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+    return block->xrefMapping() != nullptr;
+  };
+  ASSERT_EQ(dependentLayers(), 2u);
+  startRecording();
+  {
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+    qvUnmergeSymbolTableRecords(*block);
+  }
+  EXPECT_EQ(dependentLayers(), 0u);
+  EXPECT_TRUE(unloadedMark());
+  EXPECT_FALSE(redirected());
+  host_->undo();
+  EXPECT_EQ(dependentLayers(), 2u);
+  EXPECT_FALSE(unloadedMark());
+  EXPECT_TRUE(redirected());
+  host_->redo();
+  EXPECT_EQ(dependentLayers(), 0u);
+  EXPECT_TRUE(unloadedMark());
+
+  host_->startUndoMark();
+  {
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+    qvMergeSymbolTableRecords(*block);
+  }
+  EXPECT_EQ(dependentLayers(), 2u);
+  EXPECT_FALSE(unloadedMark());
+  EXPECT_TRUE(redirected());
+  ASSERT_NE(host_->idMappingInUse(), nullptr);
+  EXPECT_EQ(host_->idMappingInUse()->originDatabase(), external);
+  host_->undo();
+  EXPECT_EQ(dependentLayers(), 0u);
+  EXPECT_TRUE(unloadedMark()) << "the mark the block had before the merge";
+  EXPECT_EQ(host_->idMappingInUse(), nullptr) << "the marking step taken back";
+
+  EXPECT_EQ(qvCodeThrownBy([&] {
+              QvDbObjectPtr layers = host_->layerTableId().openObject(kQvDbForWrite);
+              host_->recordMergeUndo(*layers);
+            }),
+            eQvNotThatKindOfClass);
+}
+
+// An external reference's path is among the host's file dependencies while the record lives:
+// entered when the record closes, moved with a new path (which also forgets that the file was
+// not found), taken out by an erase and put back by an unerase. Nested ids are listed as given.
+TEST_F(XrefResolution, ThePathIsAFileDependencyWhileTheRecordLives) {
+  const QvString first = qvPathFromUtf8(pathName());
+  const QvString second(u"other/drawing.dwg");
+  const auto listed = [&](const QvString& path) {
+    QvFileDependencyInfoPtr entry;
+    return host_->fileDependencyManager()->findEntry(u"Acad:XRef", path, entry, true) == eQvOk;
+  };
+  EXPECT_TRUE(listed(first));
+  {
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForWrite));
+    block->setXrefFailureFlags(QvDbBlockTableRecordImpl::kXrefFileNotFound, true);
+    block->setPathName(second);
+    EXPECT_EQ(block->xrefFailureFlags(), 0u);
+    block->addNestedXrefId(host_->modelSpaceId());
+    EXPECT_EQ(block->nestedXrefIds(), std::vector<QvDbObjectId>{host_->modelSpaceId()});
+    block->clearNestedXrefIds();
+    EXPECT_TRUE(block->nestedXrefIds().empty());
+  }
+  EXPECT_FALSE(listed(first));
+  EXPECT_TRUE(listed(second));
+  for (const bool erasing : {true, false}) {
+    SCOPED_TRACE(erasing ? "erased" : "unerased");
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForWrite, true));
+    block->erase(erasing);
+    EXPECT_EQ(listed(second), !erasing);
   }
 }
 
