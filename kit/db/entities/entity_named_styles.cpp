@@ -4,6 +4,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/entity_container.h"
 #include "kit/db/symtab/dictionary.h"
@@ -18,9 +19,9 @@ namespace {
 QvDbColorObjectOps colorObjectOps;
 
 constexpr std::uint8_t kPlotStyleById = 3;
-constexpr int kNameGroup = 1001;
-constexpr int kShortGroup = 1070;
-constexpr int kPointGroup = 1011;
+constexpr int kNameGroup = kQvXDataAppName;
+constexpr int kShortGroup = kQvXDataInt16;
+constexpr int kPointGroup = kQvXDataWorldPosition;
 const char16_t kMapperApp[] = u"ACAD_MATERIAL_MAPPER";
 const char16_t kMapperTilingApp[] = u"ACAD_MATERIAL_MAPPER_2";
 

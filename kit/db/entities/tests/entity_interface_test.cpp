@@ -21,6 +21,7 @@
 #include "kit/db/symtab/plot_style_names.h"
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/ge/plane.h"
+#include "kit/gs/gs_cache.h"
 #include "kit/rx/error.h"
 #include "kit/rx/rx_class.h"
 
@@ -441,6 +442,48 @@ TEST_F(EntityInterfaceTest, AnAuditSendsAPlotStyleOrMaterialOutsideTheirDictiona
   EntityAuditLog log(true);
   sound->audit(&log);
   EXPECT_TRUE(log.lines.empty()) << "the default entry and a dictionary's material pass";
+}
+
+TEST_F(EntityInterfaceTest, HighlightingReachesTheModelThatCachesTheEntityWholeOrByMarkers) {
+  QvSmartPtr<QvDbLine> entity = line({0, 0, 0}, {1, 0, 0});
+  entity->highlightPath(true);  // no model caches it: nothing happens
+  QvGsBaseModelPtr model = QvGsBaseModelPtr::adopt(new QvRxObjectImpl<QvGsBaseModel>());
+  QvGsNode* node = model->newNode(*entity);
+  ASSERT_EQ(entity->graphicsCache(), node);
+  entity->highlightPath(true);
+  EXPECT_TRUE(node->isHighlighted());
+  entity->highlightPath(false);
+  EXPECT_FALSE(node->isHighlighted());
+
+  qvRxAddOverrule(QvDbLine::staticClass(), QvRxOverruleFamily::kSubentity, &markers_);
+  qvRxSetOverruling(true);
+  QvDbFullSubentPath path;
+  path.objectIds = {entity->objectId()};
+  entity->highlightPath(true, &path);
+  const std::vector<const QvGsHighlightBranch*> roots = model->highlightBranches();
+  ASSERT_EQ(roots.size(), 1u) << "one path from the entity's owner";
+  ASSERT_EQ(roots[0]->children().size(), 1u);
+  EXPECT_EQ(roots[0]->children()[0]->drawableId(), entity->objectId().stub());
+  EXPECT_EQ(roots[0]->children()[0]->markers(), (std::vector<std::int32_t>{7, 9}));
+  entity->highlightPath(false, &path);
+  EXPECT_TRUE(model->highlightBranches().empty());
+  path.objectIds.clear();
+  EXPECT_EQ(thrownCode([&] { entity->highlightPath(true, &path); }), eQvInvalidInput);
+}
+
+TEST_F(EntityInterfaceTest, ExchangedIdsTakeTheirNeighbourLinksAlongAndAnObjectThatIsNoEntityIsRefused) {
+  QvSmartPtr<QvDbLine> first = line({0, 0, 0}, {1, 0, 0});
+  QvSmartPtr<QvDbLine> second = line({0, 0, 0}, {0, 1, 0});
+  const QvDbObjectId before = line({0, 0, 0}, {0, 0, 1})->objectId();
+  const QvDbObjectId after = line({0, 0, 0}, {1, 1, 1})->objectId();
+  first->entityImpl()->setNeighbourLinks(before, after);
+  first->exchangeIdentityWith(second->objectId(), false, false);
+  EXPECT_TRUE(first->previousEntityId().isNull());
+  EXPECT_EQ(second->previousEntityId(), before);
+  EXPECT_EQ(second->nextEntityId(), after);
+  EXPECT_EQ(thrownCode([&] { second->exchangeIdentityWith(database_->layerZeroId(), false, false); }),
+            eQvNotThatKindOfClass);
+  EXPECT_EQ(second->previousEntityId(), before) << "nothing changed";
 }
 
 }  // namespace
