@@ -262,6 +262,8 @@ class QvDbEntity : public QvDbObject {
 
   // The colour object's value when one is referenced, else the stored word.
   std::uint32_t packedColor() const;
+  // The colour object's colour with its names when one is referenced (a reference to an object
+  // of another class reads as none), else the stored word without names.
   QvCmColor color() const;
   // 256 by layer, 0 by block, the nearest index of a true colour, 7 foreground, 257 none.
   int colorIndex() const;

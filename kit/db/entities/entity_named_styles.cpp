@@ -30,12 +30,10 @@ QvDbDictionaryPtr openDictionary(QvDbObjectId id, QvDbOpenMode mode) {
 }
 
 // The colour of the colour object id names; false when it does not open or is none.
-bool colorObjectColor(QvDbObjectId id, QvCmColor& color, bool throwForOtherClass) {
+bool colorObjectColor(QvDbObjectId id, QvCmColor& color) {
   QvDbObjectPtr object;
   if (id.isNull() || id.openObjectWithResult(object, kQvDbForRead, true) != eQvOk) return false;
-  if (colorObjectOps.colorOf != nullptr && colorObjectOps.colorOf(*object, color)) return true;
-  if (throwForOtherClass) qvRaise(eQvNotThatKindOfClass);
-  return false;
+  return colorObjectOps.colorOf != nullptr && colorObjectOps.colorOf(*object, color);
 }
 
 // The plot style name dictionary: made with its "Normal" default when missing; 63 for an
@@ -134,7 +132,7 @@ QvDbObjectId qvNamedColorEntry(QvDbDatabase* database, const QvCmColor& color, s
     entry = dictionary->putEntry(text, made.get());
   }
   QvCmColor named;
-  if (!colorObjectColor(entry, named, false) || named.trueColorValue() != word) return QvDbObjectId();
+  if (!colorObjectColor(entry, named) || named.trueColorValue() != word) return QvDbObjectId();
   return entry;
 }
 
@@ -147,14 +145,16 @@ QvResultCode QvDbEntity::assignColorObjectId(QvDbObjectId id, bool passOn) {
 std::uint32_t QvDbEntity::packedColor() const {
   requireReadAccess();
   QvCmColor named;
-  if (colorObjectColor(entityImpl()->colorObjectId, named, false)) return named.trueColorValue();
+  if (colorObjectColor(entityImpl()->colorObjectId, named)) return named.trueColorValue();
   return entityImpl()->colorWord;
 }
 
+// A reference a damaged file left to an object of another class reads as none: drawing and
+// exploding ask for the colour, and the stored word stands.
 QvCmColor QvDbEntity::color() const {
   requireReadAccess();
   QvCmColor color;
-  if (colorObjectColor(entityImpl()->colorObjectId, color, true)) return color;
+  if (colorObjectColor(entityImpl()->colorObjectId, color)) return color;
   color.setEntityColor(entityImpl()->colorWord);
   return color;
 }

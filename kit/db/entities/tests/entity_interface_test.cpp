@@ -358,6 +358,11 @@ TEST_F(EntityInterfaceTest, ATrueColourWithANameKeepsOneColourObjectInTheColourD
   EXPECT_EQ(entityNarrow(first->color().colorName()), "Slate");
   EXPECT_EQ(thrownCode([&] { first->assignColorObjectId(second->objectId()); }), eQvNotThatKindOfClass);
   EXPECT_EQ(first->entityImpl()->colorObjectId, entry) << "unchanged by the refusal";
+  // A damaged file's reference to an object of another class reads as no colour object.
+  second->assignColorIndex(5);
+  second->entityImpl()->colorObjectId = first->objectId();
+  EXPECT_EQ(second->color().colorIndex(), 5);
+  EXPECT_EQ(second->packedColor(), second->entityImpl()->colorWord);
 }
 
 TEST_F(EntityInterfaceTest, TheMaterialMapperIsKeptInExtendedDataAndADamagedOneGivesNone) {
