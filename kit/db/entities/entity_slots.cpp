@@ -47,6 +47,13 @@ void takeCloneFlags(const QvDbObject& source, QvDbObjectPtr& clone) {
 
 QvDbBlockEntityAppender& qvBlockEntityAppender() { return blockEntityAppender; }
 
+// A copy of an entity made by assignFrom (duplicate, transformedCopy) takes what the object's
+// copy filer carries; the owned entities of a complex entity are not copied one by one into
+// the copy's own list.
+[[maybe_unused]] static void ownedEntitiesCopied() {
+  QV_NOT_BUILT_NOOP("an entity's assignFrom copying the other entity's owned-entity list into its own");
+}
+
 QvResultCode QvDbEntity::transformedCopy(const QvGeTransform3d& matrix, QvSmartPtr<QvDbEntity>& copy) const {
   requireReadAccess();
   const QvRxObjectPtr duplicated = duplicate();
