@@ -17,7 +17,7 @@ class QvRxOverrule : public QvRxObject {
 };
 
 // Which chain of a descriptor a family keeps its overrules in.
-enum class QvRxOverruleFamily : int { kObject = 0, kDrawable = 1, kGeometry = 2, kTransform = 3 };
+enum class QvRxOverruleFamily : int { kObject = 0, kDrawable = 1, kGeometry = 2, kTransform = 3, kSubentity = 4 };
 
 // The process-wide overruling switch.
 void qvRxSetOverruling(bool on);

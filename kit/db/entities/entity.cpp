@@ -103,15 +103,24 @@ void QvDbEntityImpl::storeColorIndex(int index, bool passOn) {
   passOnChange(passOn, [index](QvDbEntity& entity) { entity.entityImpl()->storeColorIndex(index, false); });
 }
 
+
 void QvDbEntityImpl::storeColor(const QvCmColor& color, bool passOn) {
   colorWord = color.trueColorValue();
-  // The entity keeps the word and no colour object.
-  QV_NOT_BUILT_NOOP("a named colour's colour object in the colour dictionary");
-  colorObjectId.setNull();
+  colorObjectId = qvNamedColorEntry(database(), color, colorWord);
   passOnChange(passOn, [color](QvDbEntity& entity) { entity.entityImpl()->storeColor(color, false); });
 }
 
-void QvDbEntityImpl::storeColorObjectId(QvDbObjectId id, bool) { colorObjectId = id; }
+void QvDbEntityImpl::storeColorObjectId(QvDbObjectId id, bool passOn) {
+  if (!id.isNull()) {
+    const QvDbObjectPtr object = id.safeOpenObject(kQvDbForRead);
+    QvCmColor named;
+    if (qvColorObjectOps().colorOf == nullptr || !qvColorObjectOps().colorOf(*object, named))
+      qvRaise(eQvNotThatKindOfClass);
+    colorWord = named.trueColorValue();
+  }
+  colorObjectId = id;
+  passOnChange(passOn, [id](QvDbEntity& entity) { entity.entityImpl()->storeColorObjectId(id, false); });
+}
 
 void QvDbEntityImpl::storeLayerId(QvDbObjectId id, bool passOn) {
   adoptDatabase(id.database());
@@ -176,11 +185,6 @@ QvDbObjectId QvDbEntityImpl::layerId() {
 QvString QvDbEntityImpl::layerName() { return qvRecordNameOfId(layerId()); }
 QvString QvDbEntityImpl::linetypeName() { return qvRecordNameOfId(linetypeId()); }
 
-QvDbObjectId QvDbEntityImpl::plotStyleNameId() {
-  if (!plotStyleId.isNull() || database() == nullptr) return plotStyleId;
-  QV_NOT_BUILT_NOOP("the plot style name dictionary's default entry looked up");
-  return plotStyleId;
-}
 
 void QvDbEntityImpl::setNeighbourLinks(QvDbObjectId previous, QvDbObjectId next) {
   links_ = std::make_shared<QvDbNeighbourLinks>(QvDbNeighbourLinks{previous, next});
@@ -202,16 +206,6 @@ QvResultCode QvDbEntity::assignColor(const QvCmColor& color, bool passOn) {
   return eQvOk;
 }
 
-QvResultCode QvDbEntity::assignColorObjectId(QvDbObjectId id, bool passOn) {
-  requireWriteAccess();
-  if (!id.isNull()) {
-    // Colour objects ("AcDbColor") are not built: no id can name one yet.
-    static_cast<void>(id.safeOpenObject(kQvDbForRead));
-    qvRaise(eQvNotThatKindOfClass);
-  }
-  entityImpl()->storeColorObjectId(id, passOn);
-  return eQvOk;
-}
 
 QvResultCode QvDbEntity::assignTransparency(std::uint32_t value, bool passOn) {
   requireWriteAccess();
@@ -315,17 +309,7 @@ void QvDbEntity::assignReceivesShadows(bool receives) {
                    : std::uint8_t(flags | QvDbEntityImpl::kNoReceiveShadows);
 }
 
-std::uint32_t QvDbEntity::packedColor() const {
-  requireReadAccess();
-  return entityImpl()->colorWord;
-}
 
-QvCmColor QvDbEntity::color() const {
-  requireReadAccess();
-  QvCmColor color;
-  color.setEntityColor(entityImpl()->colorWord);
-  return color;
-}
 
 int QvDbEntity::colorIndex() const {
   requireReadAccess();
@@ -433,14 +417,6 @@ QvResultCode QvDbEntity::applyTransform(const QvGeTransform3d&) { return eQvNotA
 
 QvResultCode QvDbEntity::computeExtents(QvGeExtents3d&) const { return eQvNotApplicable; }
 
-QvResultCode QvDbEntity::transformedCopy(const QvGeTransform3d& matrix, QvSmartPtr<QvDbEntity>& copy) const {
-  requireReadAccess();
-  QvSmartPtr<QvDbEntity> made(QvRxObjectPtr::adopt(runtimeClass()->createInstance()));
-  made->assignFrom(this);
-  const QvResultCode result = made->transformWithOverrules(matrix);
-  if (result == eQvOk) copy = made;
-  return result;
-}
 
 // An entity with no explode of its own comes apart into what it draws.
 QvResultCode QvDbEntity::explode(QvArray<QvRxObjectPtr>& pieces) const {

@@ -20,8 +20,27 @@
 #include "kit/ge/vector3d.h"
 #include "kit/rx/shared_array.h"
 
+class QvDbBlockTableRecord;
 class QvDbEntity;
 class QvEntityContainer;
+class QvGePlane;
+class QvGiWorldDraw;
+
+// A material mapper as an entity keeps it: how a material's texture is projected, tiled and
+// placed (a new one projects 1, tiles 1 by 1, transforms automatically, identity placement).
+struct QvDbMaterialMapper {
+  std::int16_t projection = 1;
+  std::int16_t uTiling = 1;
+  std::int16_t vTiling = 1;
+  std::int16_t autoTransform = 1;
+  QvGeTransform3d transform;
+};
+
+// A grip as the grip operations hand it: its point and a kind of the supplying class's own.
+struct QvDbGripData {
+  QvGePoint3d point;
+  std::int32_t kind = 0;
+};
 
 // The previous and next entity of an entity in its owner's list as DWG files up to R2000 keep
 // them; copies of an entity share the pair.
@@ -82,9 +101,13 @@ class QvDbEntityImpl : public QvDbObjectImpl {
   // 0 by block, 256 by layer, 257 none, 1-255 an index (code 5 otherwise, nothing changed);
   // the colour object id is cleared.
   virtual void storeColorIndex(int index, bool passOn);
-  // The colour's word; the colour object id follows the named colour (not kept here: cleared).
+  // The colour's word. A named colour of an entity in a database names its entry of the
+  // colour dictionary ("ACAD_COLOR", made when missing; a true colour missing from it is added
+  // as a new colour object) as the colour object when that object's colour is the word; any
+  // other colour keeps no colour object.
   virtual void storeColor(const QvCmColor& color, bool passOn);
-  // The colour object id as given (the colour word stays).
+  // Stores id; a colour object's colour becomes the colour word (the open's code thrown, 63
+  // for an object that is no colour object).
   virtual void storeColorObjectId(QvDbObjectId id, bool passOn);
   virtual void storeLayerId(QvDbObjectId id, bool passOn);
   virtual double thickness() const { return 0.0; }
@@ -101,6 +124,14 @@ class QvDbEntityImpl : public QvDbObjectImpl {
   virtual void storeStyleIdOfKind(QvDbObjectId id, int kind, bool passOn);
   // Stores id with the kind bits 0x18 (explicit) for a non-null id, 0 for a null one.
   void storeMaterialId(QvDbObjectId id, bool passOn);
+  // The graphics bytes resized to size; their address (null when size is 0).
+  std::uint8_t* resizeGraphicsData(std::uint32_t size);
+  // The address and length of the graphics bytes.
+  void graphicsData(const std::uint8_t*& data, std::uint32_t& length) const;
+  // Called after the entity's properties were copied from another; nothing in the base.
+  virtual void afterCopyHook() {}
+  // The cached material mapper (valid while the kMapperCached bit is set).
+  std::shared_ptr<const QvDbMaterialMapper> mapperCache;
 
   // The layer: null reads as the database's layer "0" (cached when it is the entity's
   // database's).
@@ -186,6 +217,17 @@ class QvDbEntity : public QvDbObject {
   QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
   // The neighbour links go to the replacing entity (63 when it is none).
   void onHandOver(QvDbObject* newObject) override;
+  // The neighbour links of the two entities are exchanged (write access here, the other entity
+  // opened for write: 63 when it is none).
+  void onSwapIdWith(QvDbObjectId otherId, bool swapExtensionData, bool swapExtDict) override;
+  // A record of the entity class carries one 16-bit value, read and passed over; other records
+  // go to the object base.
+  void replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass* classTag) override;
+  // The object base's clone, which must be an entity (63), with the source's graphics-modified
+  // flag when it is open for write.
+  void cloneDeep(QvDbObject* owner, QvDbObjectPtr& clone, QvDbIdMapping& mapping, bool isPrimary) const override;
+  void cloneForWblock(QvRxObject* owner, QvDbObjectPtr& clone, QvDbIdMapping& mapping,
+                      bool isPrimary) const override;
   // A clone joins the entity list of owner (a block definition or a complex entity); an owner
   // without one: the object base's rule.
   void addCloneToOwner(QvDbIdMappingPair& pair, QvDbObject* owner, QvDbIdMapping& mapping) override;
@@ -220,6 +262,8 @@ class QvDbEntity : public QvDbObject {
 
   // The colour object's value when one is referenced, else the stored word.
   std::uint32_t packedColor() const;
+  // The colour object's colour with its names when one is referenced (a reference to an object
+  // of another class reads as none), else the stored word without names.
   QvCmColor color() const;
   // 256 by layer, 0 by block, the nearest index of a true colour, 7 foreground, 257 none.
   int colorIndex() const;
@@ -260,6 +304,92 @@ class QvDbEntity : public QvDbObject {
   // reference gives its block's entities with their by-block values resolved and its
   // attributes as texts.
   virtual QvResultCode explodeGeometry(QvArray<QvRxObjectPtr>& pieces) const;
+  // The pieces of explode (explodeIntoBlock) or explodeGeometry (explodeGeometryIntoBlock)
+  // appended to block, their new ids to ids when given; the explode's code with nothing
+  // appended when it fails.
+  virtual QvResultCode explodeIntoBlock(QvDbBlockTableRecord* block, QvArray<QvDbObjectId>* ids = nullptr) const;
+  virtual QvResultCode explodeGeometryIntoBlock(QvDbBlockTableRecord* block, QvArray<QvDbObjectId>* ids = nullptr) const;
+  // Through the transform overrules (the entity's own operations while overruling is off).
+  QvResultCode transformedCopyWithOverrules(const QvGeTransform3d& matrix, QvSmartPtr<QvDbEntity>& copy) const;
+  QvResultCode explodeWithOverrules(QvArray<QvRxObjectPtr>& pieces) const;
+  // Through the sub-entity overrules.
+  QvResultCode subentityPathsWithOverrules(std::int32_t type, std::int32_t marker, const QvGePoint3d& pick,
+                                           const QvGeTransform3d& view, std::vector<QvDbFullSubentPath>& paths,
+                                           const std::vector<QvDbObjectId>& insertStack) const;
+  QvResultCode selectionMarkersWithOverrules(const QvDbFullSubentPath& path, std::vector<std::int32_t>& markers) const;
+  // The world drawing through the drawable overrules.
+  virtual bool drawThroughOverrules(QvGiWorldDraw* draw) const;
+  // The entity's own placement of a compound entity; identity and 4 in the base.
+  virtual QvResultCode compoundTransform(QvGeTransform3d& matrix) const;
+  // The plane of a planar entity; 4 in the base.
+  virtual QvResultCode planeOf(QvGePlane& plane, std::int32_t& kind) const;
+  // Highlights (on) or unhighlights the entity in the graphics system's model that caches it:
+  // the whole entity without a path, else each part the path's selection markers name.
+  // Nothing when no model caches it.
+  virtual void highlightPath(bool on, const QvDbFullSubentPath* path = nullptr) const;
+
+  // Grip and snap operations, each forwarded to the grip-points protocol extension of the
+  // entity's class (entity_grip_points.h) with the entity first; 3 without one. Snap queries:
+  // the snap points of a snap mode near pick (last the previous point, view the view's
+  // matrix), with the geometry ids they lie on, or seen through an insertion matrix.
+  virtual QvResultCode gripPeOperation7(std::int32_t osnapMode, std::int32_t marker, const QvGePoint3d& pick,
+                                        const QvGePoint3d& last, const QvGeTransform3d& view,
+                                        QvArray<QvGePoint3d>& snapPoints, QvArray<std::int32_t>& geometryIds) const;
+  virtual QvResultCode gripPeOperation6(std::int32_t osnapMode, std::int32_t marker, const QvGePoint3d& pick,
+                                        const QvGePoint3d& last, const QvGeTransform3d& view,
+                                        QvArray<QvGePoint3d>& snapPoints) const;
+  virtual QvResultCode gripPeOperation7b(std::int32_t osnapMode, std::int32_t marker, const QvGePoint3d& pick,
+                                         const QvGePoint3d& last, const QvGeTransform3d& insertion,
+                                         const QvGeTransform3d& view, QvArray<QvGePoint3d>& snapPoints) const;
+  // Grips: with their data for a view (its unit size, the grip size in pixels, its direction
+  // and matrix, flags of the caller), the plain grip points, with the snap modes and geometry
+  // ids of each, and those of a sub-entity; the stretch points.
+  virtual QvResultCode gripPeOperation6b(QvArray<QvDbGripData>& grips, double viewUnitSize, std::int32_t gripSize,
+                                         const QvGeVector3d& viewDirection, const QvGeTransform3d& view,
+                                         std::int32_t flags) const;
+  virtual QvResultCode gripPeOperation1(QvArray<QvGePoint3d>& grips) const;
+  virtual QvResultCode gripPeOperation3(QvArray<QvGePoint3d>& grips, QvArray<std::int32_t>& osnapModes,
+                                        QvArray<std::int32_t>& geometryIds) const;
+  virtual QvResultCode gripPeOperation4(const QvDbFullSubentPath& path, QvArray<QvDbGripData>& grips,
+                                        double viewUnitSize, std::int32_t flags) const;
+  virtual QvResultCode gripPeOperation1b(QvArray<QvGePoint3d>& stretchPoints) const;
+  // Moves the grips (gripPeMoveByOffset) or stretch points (gripPeMoveByOffset2) of indices by
+  // offset. Without an extension: 5 for no indices, else the whole entity is moved by offset.
+  virtual QvResultCode gripPeMoveByOffset(const QvArray<std::int32_t>& indices, const QvGeVector3d& offset);
+  virtual QvResultCode gripPeMoveByOffset2(const QvArray<std::int32_t>& indices, const QvGeVector3d& offset);
+
+  // Fixed answers of the interface: true, true, false; 4 (not applicable) for the queries
+  // that apply to no entity; 3 (not implemented yet) for the two five-argument operations;
+  // the hooks do nothing.
+  virtual bool alwaysTrueQuery() const { return true; }
+  virtual bool alwaysTrueQuery2() const { return true; }
+  virtual bool alwaysFalseQuery() const { return false; }
+  virtual QvResultCode notApplicableQuery1() const;
+  virtual QvResultCode notApplicableQuery2() const;
+  virtual QvResultCode notApplicableQuery3() const;
+  virtual QvResultCode notApplicableQuery4() const;
+  virtual QvResultCode notApplicableQuery5() const;
+  virtual QvResultCode unimplementedOperation5(QvRxObject* first, QvRxObject* second, QvRxObject* third,
+                                               QvRxObject* fourth, QvRxObject* fifth);
+  virtual QvResultCode unimplementedOperation6(QvRxObject* first, QvRxObject* second, QvRxObject* third,
+                                               QvRxObject* fourth, QvRxObject* fifth);
+  virtual void reservedHook1() {}
+  virtual void reservedHook2() {}
+  virtual void reservedHook3() {}
+  virtual void reservedHook4() {}
+
+  // The material by its name in the material dictionary ("ACAD_MATERIAL", made when missing):
+  // write access, 122 without a database, 37 for a name it does not hold (thrown).
+  QvResultCode assignMaterialByName(const QvString& name, bool passOn = true);
+  // The plot style by its name in the plot style name dictionary (made with "Normal" when
+  // missing; 63 when it is of another class): write access, 122 without a database, 26 for a
+  // name it does not hold (thrown).
+  QvResultCode assignPlotStyleNameByText(const QvString& name, bool passOn = true);
+  // The material mapper of the "ACAD_MATERIAL_MAPPER" extended data (with the tiling of
+  // "ACAD_MATERIAL_MAPPER_2"), cached; null for none or damaged data.
+  std::shared_ptr<const QvDbMaterialMapper> materialMapper() const;
+  // Writes the mapper's extended data (null removes it).
+  void assignMaterialMapper(const QvDbMaterialMapper* mapper, bool passOn = true);
 
   // The neighbour links as the entity keeps them (null ids when none).
   QvDbObjectId previousEntityId() const;
@@ -283,3 +413,23 @@ using QvDbEntityPtr = QvSmartPtr<QvDbEntity>;
 // 256). True when it passed.
 bool qvAuditColorIndexValue(int& index, QvAuditInfo* info, QvDbHostAppServices* services,
                             const QvDbObject* object);
+// A colour of an index checked as qvAuditColorIndexValue does; a failed one becomes by layer
+// when fixing. Other methods pass.
+bool qvAuditIndexColor(QvCmColor& color, QvAuditInfo* info, QvDbHostAppServices* services,
+                       const QvDbObject* object = nullptr);
+
+// How entities reach the block records (set by the database module): appends entity to block
+// as the block's own append does, answering its new id.
+using QvDbBlockEntityAppender = QvDbObjectId (*)(QvDbBlockTableRecord& block, QvDbEntity* entity);
+QvDbBlockEntityAppender& qvBlockEntityAppender();
+// How entities reach the named colour objects (set by the database module): the colour of a
+// colour object (false for an object of another class), and a new colour object.
+struct QvDbColorObjectOps {
+  bool (*colorOf)(const QvDbObject& object, QvCmColor& color) = nullptr;
+  QvDbObjectPtr (*make)(const QvCmColor& color) = nullptr;
+};
+QvDbColorObjectOps& qvColorObjectOps();
+// The entry of database's colour dictionary that names color (its book and colour names) when
+// that entry's colour is word, adding a true colour the dictionary lacks; null for a colour
+// without a name, without a database or whose entry holds another colour.
+QvDbObjectId qvNamedColorEntry(QvDbDatabase* database, const QvCmColor& color, std::uint32_t word);

@@ -8,7 +8,10 @@
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/rx/color_word.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/dictionary_with_default.h"
 #include "kit/rx/host_app_services.h"
+#include "kit/rx/rx_class.h"
 
 namespace {
 
@@ -39,13 +42,82 @@ int auditLinetypeScale(QvDbEntityImpl& impl, const QvDbObject* named, QvAuditInf
   return 1;
 }
 
+// Whether id opens as an entry of the dictionary dictionaryId (erased ones too); false when
+// either does not open.
+bool isEntryOf(QvDbObjectId dictionaryId, QvDbObjectId id, const char16_t* className) {
+  try {
+    QvDbObjectPtr entry, opened;
+    if (id.isNull() || id.openObjectWithResult(entry, kQvDbForRead, true) != eQvOk) return false;
+    if (className != nullptr) {
+      const QvRxClass* cls = entry->runtimeClass();
+      while (cls != nullptr && cls->className() != QvString(className)) cls = cls->parentClass();
+      if (cls == nullptr) return false;
+    }
+    if (dictionaryId.isNull() || dictionaryId.openObjectWithResult(opened, kQvDbForRead) != eQvOk) return false;
+    const QvDbDictionaryPtr dictionary = QvDbDictionaryPtr::cast(opened.get());
+    return dictionary && dictionary->hasId(id);
+  } catch (const QvError&) {
+    return false;
+  }
+}
+
+// A plot style by id must be an entry of the plot style name dictionary (a dictionary with
+// default); when fixing it becomes by layer.
+int auditPlotStyle(QvDbEntityImpl& impl, const QvDbObject* named, QvAuditInfo* info) {
+  if (impl.plotStyleKind != 3 || impl.database() == nullptr) return 0;
+  const QvDbObjectId id = impl.plotStyleNameId();
+  QvDbObjectId dictionaryId;
+  try {
+    dictionaryId = impl.database()->plotStyleNameDictionaryId(false);
+    QvDbObjectPtr opened;
+    if (dictionaryId.openObjectWithResult(opened, kQvDbForRead) != eQvOk ||
+        !QvDbDictionaryWithDefaultPtr::cast(opened.get()))
+      dictionaryId = QvDbObjectId();
+  } catch (const QvError&) {
+    dictionaryId = QvDbObjectId();
+  }
+  if (isEntryOf(dictionaryId, id, nullptr)) return 0;
+  QvDbHostAppServices* services = servicesOf(impl);
+  info->printObjectError(named, qvAuditMessage(services, eQvPlotStyleIdText, qvAuditIdText(id)),
+                         qvAuditMessage(services, eQvInvalidText), qvAuditMessage(services, eQvSetToByLayerText));
+  if (info->shouldFixErrors()) {
+    impl.plotStyleKind = 0;
+    impl.plotStyleId = QvDbObjectId();
+  }
+  return 1;
+}
+
+// A material must be a material of the material dictionary (not made when missing); when
+// fixing the entity takes the "ByLayer" material.
+int auditMaterial(QvDbEntityImpl& impl, const QvDbObject* named, QvAuditInfo* info) {
+  if (impl.database() == nullptr) return 0;
+  const QvDbObjectId id = impl.materialId();
+  if (id.isNull()) return 0;
+  QvDbObjectId dictionaryId;
+  try {
+    dictionaryId = impl.database()->materialDictionaryId(false);
+  } catch (const QvError&) {
+  }
+  if (isEntryOf(dictionaryId, id, u"AcDbMaterial")) return 0;
+  QvDbHostAppServices* services = servicesOf(impl);
+  info->printObjectError(named, qvAuditMessage(services, eQvMaterialIdText, qvAuditIdText(id)),
+                         qvAuditMessage(services, eQvInvalidText), qvAuditMessage(services, eQvSetToByLayerText));
+  if (info->shouldFixErrors()) {
+    impl.storedMaterialId = impl.database()->byLayerMaterialId();
+    impl.propertyFlags = std::uint8_t(impl.propertyFlags & ~QvDbEntityImpl::kMaterialKindMask);
+  }
+  return 1;
+}
+
 }  // namespace
 
 void QvDbEntityImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   QvDbObjectImpl::audit(object, info);
-  int errors = auditColor(*this, object, info);
+  int errors = auditPlotStyle(*this, object, info);
+  errors += auditColor(*this, object, info);
   errors += auditLinetypeScale(*this, object, info);
   errors += qvEntityFields().audit(*this, object, servicesOf(*this), info);
+  errors += auditMaterial(*this, object, info);
   if (errors == 0) return;
   info->countErrorsFound(errors);
   if (info->shouldFixErrors()) info->countErrorsFixed(errors);
@@ -64,3 +136,11 @@ bool qvAuditColorIndexValue(int& index, QvAuditInfo* info, QvDbHostAppServices* 
   return false;
 }
 
+
+bool qvAuditIndexColor(QvCmColor& color, QvAuditInfo* info, QvDbHostAppServices* services, const QvDbObject* object) {
+  if (color.colorMethod() != kQvColorByAci) return true;
+  int index = QvCmColorWord::colorIndexOf(color.entityColor());
+  if (qvAuditColorIndexValue(index, info, services, object)) return true;
+  if (info->shouldFixErrors()) color.setColorMethod(kQvColorByLayer);
+  return false;
+}

@@ -24,14 +24,24 @@ std::uint32_t QvDbEntity::setDrawTraits(QvGiDrawableTraits* traits) const {
   auto entity = QvSmartPtr<QvGiSubEntityTraits>::cast(traits);
   if (entity.isNull()) return flags;
   QvDbEntity& self = const_cast<QvDbEntity&>(*this);
-  entity->setTrueColor(packedColor());
   entity->setLayer(layerId().stub());
+  entity->setTrueColor(packedColor());
   entity->setLinetype(self.entityImpl()->linetypeId().stub());
-  entity->setLinetypeScale(linetypeScale());
+  entity->setMaterial(self.entityImpl()->materialId().stub());
+  if (const std::shared_ptr<const QvDbMaterialMapper> mapper = materialMapper()) {
+    QvGiMappingSettings settings;
+    settings.projection = mapper->projection;
+    settings.tiling = mapper->uTiling;
+    settings.autoTransform = mapper->autoTransform;
+    settings.transform = mapper->transform;
+    entity->setMapper(&settings);
+  } else {
+    entity->setMapper(nullptr);
+  }
   entity->setLineweight(lineWeight());
+  entity->setLinetypeScale(linetypeScale());
   entity->setThickness(entityImpl()->thickness());
   entity->setPlotStyleName(plotStyleKind(), plotStyleNameId().stub());
-  entity->setMaterial(self.entityImpl()->materialId().stub());
   entity->setTransparency(transparency());
   return flags;
 }

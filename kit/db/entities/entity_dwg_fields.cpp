@@ -192,7 +192,8 @@ void readColor(Context& context, QvDbDwgFiler* filer) {
   QvCmColorWord::setColorIndexOf(impl.colorWord, index);
   if (!wide) return;
   if ((flags & (kColorObject | kColorWordFollows)) == (kColorObject | kColorWordFollows)) {
-    // Colour objects are not built: the reference is kept, the index stays the colour.
+    // The colour object's reference is kept with the index as the stored word; the entity's
+    // colour queries answer the object's colour.
     impl.colorObjectId = filer->readHardPointer();
   } else if (flags & kColorWordFollows) {
     impl.colorWord = std::uint32_t(filer->readInt32());

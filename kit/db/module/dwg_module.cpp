@@ -35,6 +35,7 @@
 #include "kit/db/module/proxy_dxf_items.h"
 #include "kit/db/module/standard_dictionaries.h"
 #include "kit/db/module/standard_objects.h"
+#include "kit/db/objects/named_color.h"
 #include "kit/db/objects/object_classes.h"
 #include "kit/db/objects/sortents_table.h"
 #include "kit/db/objects/styles/style_classes.h"
@@ -180,6 +181,17 @@ void setServices(QvDwgModule&) {
   qvDrawOrderFlusher() = &qvFlushDrawOrderTable;
   qvStoredAnnotationScaleFinder() = &qvStoredAnnotationScale;
   qvStandInReader() = &qvHatchFromBlockReference;
+  qvBlockEntityAppender() = [](QvDbBlockTableRecord& block, QvDbEntity* entity) { return block.appendEntity(entity); };
+  qvColorObjectOps().colorOf = [](const QvDbObject& object, QvCmColor& color) {
+    const auto* named = dynamic_cast<const QvDbColor*>(&object);
+    if (named != nullptr) color = named->colorValue();
+    return named != nullptr;
+  };
+  qvColorObjectOps().make = [](const QvCmColor& color) {
+    QvDbColorPtr made = QvDbColor::newInstance();
+    made->setColor(color);
+    return QvDbObjectPtr(made.get());
+  };
 }
 
 // The classes of proxies with no class of their own, after the proxy classes themselves.
@@ -298,6 +310,8 @@ void clearServices(QvDwgModule&) {
   qvDrawOrderFlusher() = nullptr;
   qvStoredAnnotationScaleFinder() = nullptr;
   qvStandInReader() = nullptr;
+  qvBlockEntityAppender() = nullptr;
+  qvColorObjectOps() = QvDbColorObjectOps();
   qvSetDbServices(QvDbServices());
 }
 

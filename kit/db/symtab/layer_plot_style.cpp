@@ -7,6 +7,7 @@
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_with_default.h"
 #include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/plot_style_names.h"
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -17,7 +18,7 @@ constexpr int kByBlockIndex = 0;
 constexpr int kByLayerIndex = 256;
 
 // "ByBlock", "ByLayer" or "Color_n" for a colour index (negative or above 256: by layer).
-QvString colorPlotStyleName(std::int16_t index) {
+QvString colorPlotStyleName(int index) {
   if (index < 0 || index > kByLayerIndex) index = kByLayerIndex;
   if (index == kByBlockIndex) return QvString(u"ByBlock");
   if (index == kByLayerIndex) return QvString(u"ByLayer");
@@ -26,39 +27,46 @@ QvString colorPlotStyleName(std::int16_t index) {
   return name;
 }
 
-// The plot style dictionary opened for read (null when it does not open); an object of another
-// class throws 63 when classChecked, else gives null.
-QvDbDictionaryWithDefaultPtr plotStyleDictionary(QvDbDatabase* database, bool create, bool classChecked) {
-  const QvDbObjectPtr opened = database->plotStyleNameDictionaryId(create).openObject(kQvDbForRead);
-  return classChecked ? QvDbDictionaryWithDefaultPtr(opened) : QvDbDictionaryWithDefaultPtr::cast(opened.get());
+}  // namespace
+
+QvString qvPlotStyleNameText(QvDbDatabase* database, QvDbObjectId id, int colorIndex) {
+  if (database == nullptr) qvRaise(eQvNoDatabase);
+  if (database->valuePSTYLEMODE()) return colorPlotStyleName(colorIndex);
+  const QvDbObjectPtr opened = database->plotStyleNameDictionaryId(false).openObject(kQvDbForRead);
+  if (!opened) return QvString(u"Normal");
+  QvDbDictionaryWithDefaultPtr dictionary(opened);
+  return dictionary->nameOf(id.isNull() ? dictionary->defaultId() : id);
 }
 
-}  // namespace
+QvResultCode qvPlotStyleIdByName(QvDbDatabase* database, const QvString& name, QvDbObjectId& id) {
+  if (database == nullptr) return eQvNoDatabase;
+  if (database->valuePSTYLEMODE()) return eQvPlotStyleColorDependent;
+  const QvDbObjectPtr opened = database->plotStyleNameDictionaryId(true).openObject(kQvDbForRead);
+  QvDbDictionaryWithDefaultPtr dictionary = QvDbDictionaryWithDefaultPtr::cast(opened.get());
+  if (!dictionary) return eQvInvalidDrawing;
+  QvResultCode status = eQvOk;
+  const QvDbObjectId found = dictionary->lookupId(name, &status);
+  if (status == eQvKeyNotFound) {
+    dictionary->upgradeToWrite();
+    id = dictionary->putEntry(name, QvDbPlaceHolder::newInstance().get());
+    return eQvKeyNotFound;
+  }
+  if (status == eQvOk) id = found;
+  return status;
+}
 
 QvString QvDbLayerTableRecord::plotStyleName() const {
   requireReadAccess();
   QvDbDatabase* db = database();
   if (db == nullptr) return QvString();
-  if (db->valuePSTYLEMODE()) return colorPlotStyleName(std::int16_t(colorIndex()));
-  QvDbDictionaryWithDefaultPtr dictionary = plotStyleDictionary(db, false, true);
-  if (!dictionary) return QvString(u"Normal");
-  const QvDbObjectId id = layerImpl()->plotStyleNameId;
-  return dictionary->nameOf(id.isNull() ? dictionary->defaultId() : id);
+  return qvPlotStyleNameText(db, layerImpl()->plotStyleNameId, colorIndex());
 }
 
 QvResultCode QvDbLayerTableRecord::setPlotStyleName(const QvString& name) {
-  QvDbDatabase* db = database();
-  if (db == nullptr) return eQvNoDatabase;
-  if (db->valuePSTYLEMODE()) return eQvPlotStyleColorDependent;
-  QvDbDictionaryWithDefaultPtr dictionary = plotStyleDictionary(db, true, false);
-  if (!dictionary) return eQvInvalidDrawing;
-  QvResultCode status = eQvOk;
-  QvDbObjectId id = dictionary->lookupId(name, &status);
-  if (status == eQvKeyNotFound) {
-    dictionary->upgradeToWrite();
-    id = dictionary->putEntry(name, QvDbPlaceHolder::newInstance().get());
-    status = eQvOk;
-  }
+  QvDbObjectId id;
+  QvResultCode status = qvPlotStyleIdByName(database(), name, id);
+  // A name the dictionary lacked has its new entry.
+  if (status == eQvKeyNotFound) status = eQvOk;
   if (status == eQvOk) setPlotStyleNameId(id);
   return status;
 }

@@ -10,6 +10,7 @@ enum QvXDataItemCode : int {
   kQvXDataBinary = 1004,
   kQvXDataHandle = 1005,
   kQvXDataPoint = 1010,
+  kQvXDataWorldPosition = 1011,
   kQvXDataReal = 1040,
   kQvXDataInt16 = 1070,
   kQvXDataInt32 = 1071,

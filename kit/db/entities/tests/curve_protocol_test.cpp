@@ -69,4 +69,42 @@ TEST_F(CurveProtocolTest, ForwardedOperationsReachTheirExtensionOperationOrAnswe
   EXPECT_EQ(ray->curvePeOperation1(nullptr), 3u);
 }
 
+// A curve that answers only distances (the parameter is the distance, none below 0) and points
+// (on the x axis): everything else is the base's.
+class DistanceOnlyCurve : public QvDbCurve {
+ public:
+  DistanceOnlyCurve() : QvDbCurve(new QvDbCurveImpl) {}
+  QvResultCode parameterAtDistance(double distance, double& parameter) const override {
+    if (distance < 0) return eQvInvalidInput;
+    parameter = distance;
+    return eQvOk;
+  }
+  QvResultCode pointAtParameter(double parameter, QvGePoint3d& point) const override {
+    point = QvGePoint3d(parameter, 0, 0);
+    return eQvOk;
+  }
+};
+
+TEST_F(CurveProtocolTest, TheBaseChainsThroughTheParameterAndAnswersThreeForWhatOnlyACurveKnows) {
+  QvStaticRxObject<DistanceOnlyCurve> curve;
+  EXPECT_TRUE(curve.isClosedCurve()) << "no end points: (0, 0, 0) twice";
+  EXPECT_FALSE(curve.isPeriodicCurve());
+  QvGePoint3d point(7, 7, 7);
+  EXPECT_EQ(curve.pointAtDistance(-1, point), eQvInvalidInput) << "the first step's refusal";
+  EXPECT_EQ(point, QvGePoint3d(7, 7, 7));
+  EXPECT_EQ(curve.pointAtDistance(2.5, point), eQvOk);
+  EXPECT_EQ(point, QvGePoint3d(2.5, 0, 0));
+  double value = 9;
+  EXPECT_EQ(curve.distanceAtPoint(point, value), eQvNotImplementedYet);
+  EXPECT_EQ(curve.area(value), eQvNotImplementedYet);
+  QvGeVector3d derivative(1, 2, 3);
+  EXPECT_EQ(curve.secondDerivativeAtParameter(0, derivative), eQvNotImplementedYet);
+  EXPECT_EQ(curve.firstDerivativeAtPoint(point, derivative), eQvNotImplementedYet);
+  EXPECT_EQ(value, 9);
+  EXPECT_EQ(derivative, QvGeVector3d(1, 2, 3));
+  curve.reverseDirection();
+  EXPECT_EQ(curve.pointAtDistance(1, point), eQvOk);
+  EXPECT_EQ(point, QvGePoint3d(1, 0, 0)) << "reversing changes nothing in the base";
+}
+
 }  // namespace
