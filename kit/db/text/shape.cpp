@@ -6,6 +6,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
@@ -83,6 +84,23 @@ void QvDbShapeImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   info->countErrorsFound(found);
   if (!fix) return;
   info->countErrorsFixed(found);
+  object->erase(true);
+}
+
+void QvDbShapeImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  QvDbEntityImpl::prepareForSave(object, fileKind, version);
+  constexpr int kDwgFile = 0;
+  if (fileKind != kDwgFile || shapeNumber != 0 || shapeName.isEmpty() || object->objectId().isNull()) return;
+  auto* shape = static_cast<QvDbShape*>(object);
+  object->requireWriteAccess();
+  const QvString name = shapeName;
+  if (shape->assignShapeName(name) == eQvOk) return;
+  if (QvDbHostAppServices* services = servicesOf(*this)) {
+    QvString text = qvConcat(qvAuditObjectText(object), u": ");
+    text = qvConcat(text, qvAuditMessage(services, eQvShapeNameUnresolvedText, name));
+    text = qvConcat(qvConcat(text, u" ("), qvAuditMessage(services, eQvInvalidText));
+    services->warnText(qvConcat(qvConcat(text, u"): "), qvAuditMessage(services, eQvRemovedText)));
+  }
   object->erase(true);
 }
 
@@ -409,11 +427,16 @@ QvResultCode QvDbShape::writeDxf(QvDbDxfFiler* filer) const {
   const bool named = !shapeName().isEmpty();
   const bool written = named || !r12ShapeNameOf(*this).isEmpty();
   QvDbHostAppServices* services = servicesOf(*shapeImpl());
-  if (!named && !r12 && services != nullptr) {
+  // An R12 file's reading takes a shape by its number in the drawing's only shape-file style:
+  // with several, the copy's reading cannot resolve it, which the host is told now.
+  const bool styleLost = r12 && written && !named && soleShapeFileStyle(database()) != shapeImpl()->shapeStyleId;
+  if (!named && (!r12 || styleLost) && services != nullptr) {
     QvSmartPtr<QvDbTextStyleTableRecord> style = qvOpenTextStyle(shapeImpl()->shapeStyleId);
     services->warnText(style ? qvAuditMessage(services, eQvShapeNameWithoutFontText, style->fileName())
                              : qvAuditMessage(services, eQvShapeStyleNotSetText));
   }
+  if (styleLost && services != nullptr)
+    services->warnText(qvAuditMessage(services, eQvShapeNameUnresolvedText, r12ShapeNameOf(*this)));
   return written ? QvDbEntity::writeDxf(filer) : eQvOk;
 }
 

@@ -15,6 +15,10 @@ class QvDbShapeImpl : public QvDbEntityImpl, public QvDb2dEntityImpl {
   // The entity's audit, then a missing shape style and a shape number 0: each one error
   // ("Removed"); when fixing, the shape is erased.
   void audit(QvDbObject* object, QvAuditInfo* info) override;
+  // A DWG record holds the shape's number, not its name: a shape read by a name its font did
+  // not resolve is resolved again; one still without its number is erased for the save (the
+  // save's undo gives it back), told to the host with its class and handle.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
 
   QvGePoint3d position;  // entity coordinates
   double size = 1.0;
@@ -62,7 +66,8 @@ class QvDbShape : public QvDbEntity {
   QvResultCode assignShapeName(const QvString& name);
 
   // DWG: the same record in every version. DXF: a shape whose name is unknown is left out of
-  // the file with a warning.
+  // the file with a warning; one an R12 file can only give by its number, whose style a
+  // reading cannot tell (the drawing has several shape-file styles), is written so and told.
   QvResultCode writeDxf(QvDbDxfFiler* filer) const override;
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
