@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/entity_2d.h"
@@ -83,3 +84,9 @@ class QvDbShape : public QvDbEntity {
 };
 
 using QvDbShapePtr = QvSmartPtr<QvDbShape>;
+
+// Whether the drawing's shape of the handle has for its style a record of that name (any
+// case), shape-file kind and file name (compared without their extension, in any case: an
+// R12 file names a shape file without it). False for a handle of no shape.
+bool qvShapeHasStyle(QvDbDatabase& database, std::uint64_t shape, const std::string& styleName,
+                     const std::string& fileName, bool shapeFile);

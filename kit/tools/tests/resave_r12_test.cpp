@@ -319,3 +319,51 @@ TEST_F(KittoolResaveR12, WhatACopyCannotHoldIsToldAtTheSaveAndNotAgain) {
     for (const std::string& line : warningLinesOf(second.out, copy)) EXPECT_EQ(said.count(line), 1u) << line;
   }
 }
+
+namespace {
+
+// The font file of the style of a kitdump's first shape, without its folder, in upper case;
+// empty when there is none.
+std::string shapeStyleFileOf(const std::string& dump) {
+  std::istringstream in(dump);
+  std::string style, file;
+  bool shape = false;
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (const std::string& line : lines) {
+    if (line.rfind("ENTITY ", 0) == 0) shape = style.empty() && line.rfind("ENTITY SHAPE ", 0) == 0;
+    if (shape && line.rfind(" 340 ", 0) == 0) style = line.substr(5);
+  }
+  bool inStyle = false;
+  for (const std::string& line : lines) {
+    if (line.rfind(" 5 ", 0) == 0) inStyle = line.substr(3) == style;
+    if (inStyle && line.rfind(" 3 ", 0) == 0) file = line.substr(3);
+  }
+  // kitdump writes a backslash as "\x5C".
+  for (std::size_t at; (at = file.find("\\x5C")) != std::string::npos;) file.replace(at, 4, "/");
+  file = file.substr(file.find_last_of("/\"", file.size() - 2) + 1);
+  for (char& c : file) c = char(std::toupper(static_cast<unsigned char>(c)));
+  const std::size_t dot = file.find('.');
+  return dot == std::string::npos ? file.substr(0, file.size() - 1) : file.substr(0, dot);
+}
+
+}  // namespace
+
+// A shape filed by its number keeps its shape-file style in R12 DWG copies, among several
+// unnamed shape-file styles too (it took the first style, a font's), and a re-read of the copy
+// finds the same style.
+TEST_F(KittoolResaveR12, AShapeByNumberKeepsItsShapeFileStyleInR12DwgCopies) {
+  for (const char* input : {"/dwg/r10-entities.dwg", "/dwg/r2000-sample.dwg"}) {
+    SCOPED_TRACE(input);
+    const std::string drawing = std::string(testDrawingsDir()) + input;
+    const std::string expected = shapeStyleFileOf(kittoolRun("kitdump", "--all " + drawing, false).out);
+    ASSERT_FALSE(expected.empty());
+    std::string from = drawing;
+    for (const char* copy : {"first.dwg", "second.dwg"}) {
+      const std::string to = (folder_ / copy).string();
+      ASSERT_EQ(kittoolRun("kitresave", "--r12 " + from + " " + to).status, 0);
+      EXPECT_EQ(shapeStyleFileOf(kittoolRun("kitdump", "--all " + to, false).out), expected) << copy;
+      from = to;
+    }
+  }
+}
