@@ -391,10 +391,23 @@ void writeNormal(const Context& context, QvDbDxfFiler* filer, int group) {
     filer->writeVector3dOpt(group, context.impl.normal, kUnitZ, kNormalPrecision);
 }
 
-// The style's group is only the R12 DWG reader's, which names the style: no DXF file writes it,
-// and readDxfR12Fields reads it with the style's file.
+// The style's groups are only the R12 DWG reader's, which names the style and, before it, the
+// style's file (shape-file styles are mostly unnamed): no DXF file writes them.
 void writeNoStyle(const Context&, QvDbDxfFiler*, int) {}
-bool readNoStyle(Context&, QvDbDxfFiler*, int, int) { return false; }
+bool readR12StyleFile(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (!context.r12 || code != group) return false;
+  context.impl.r12StyleFile = filer->readStringValue().narrowText();
+  return true;
+}
+bool readR12Style(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (!context.r12 || code != group) return false;
+  const QvDbObjectId style = r12ShapeStyle(filer->database(), filer->readStringValue(), context.impl.r12StyleFile);
+  if (!style.isNull()) {
+    context.impl.shapeStyleId = style;
+    context.impl.adoptDatabase(style.database());
+  }
+  return true;
+}
 
 // DXF order: thickness, position, size, name, rotation, width factor, obliquing, normal; the
 // DWG record: position, size, rotation, width factor, obliquing, thickness, number, normal,
@@ -417,7 +430,8 @@ QV_FIELD_ROWS_BEGIN(QvDbShapeImpl)
      .hand = {.writeDxf = writeNormal}},
     {QV_MEMBER(shapeNumber), .type = QvFieldType::kInt16, .dwg = kQvDwgPlain, .dwgPlace = 7},
     {QV_MEMBER(shapeStyleId), .type = QvFieldType::kId, .reference = kQvHardPointerRef, .dxf = 7, .inR12 = true,
-     .dwg = kQvDwgPlain, .dwgPlace = 9, .hand = {.writeDxf = writeNoStyle, .readDxf = readNoStyle}},
+     .dwg = kQvDwgPlain, .dwgPlace = 9, .hand = {.writeDxf = writeNoStyle, .readDxf = readR12Style}},
+    {.member = "r12StyleFile", .dxf = 3, .inR12 = true, .hand = {.writeDxf = writeNoStyle, .readDxf = readR12StyleFile}},
     {.member = "styleOfNumber", .dxf = 340, .hand = {.writeDxf = writeStyleOfNumberedShape, .readDxf = readStyleHandle}},
 QV_FIELD_ROWS_END(kShapeFields)
 
@@ -479,25 +493,14 @@ QvResultCode QvDbShape::readDxfR12Fields(QvDbDxfFiler* filer) {
   Context own{impl, this, true};
   QvFieldContext<QvDbEntityImpl> common{impl, this, true};
   impl.shapeName.makeEmpty();  // holds the name read until the style is known
-  // The reading of R12 DWG files names the shape's style (group 7) and its file (group 3).
-  constexpr int kStyleFileGroup = 3;
-  constexpr int kStyleNameGroup = 7;
-  std::string styleFile;
+  impl.r12StyleFile.clear();
   while (!filer->atObjectEnd() && !filer->atExtendedData()) {
     const int code = filer->nextGroupCode();
-    if (code == kStyleFileGroup) {
-      styleFile = filer->readStringValue().narrowText();
-    } else if (code == kStyleNameGroup) {
-      const QvDbObjectId style = r12ShapeStyle(filer->database(), filer->readStringValue(), styleFile);
-      if (!style.isNull()) {
-        impl.shapeStyleId = style;
-        impl.adoptDatabase(style.database());
-      }
-    } else if (!coordinates.take(filer, code) && !kShapeFields.readDxf(own, filer, code) &&
-               !qvEntityFields().readDxf(common, filer, code)) {
+    if (!coordinates.take(filer, code) && !kShapeFields.readDxf(own, filer, code) &&
+        !qvEntityFields().readDxf(common, filer, code))
       qvSkipDxfGroup(filer);
-    }
   }
+  impl.r12StyleFile.clear();
   impl.normal = coordinates.normalOr(impl.normal, filer->auditRecord(), objectId());
   impl.position = coordinates.point(0);
   if (coordinates.hasElevation() && !coordinates.zRead[0]) impl.position.z = coordinates.elevation;

@@ -29,6 +29,7 @@ class QvDbShapeImpl : public QvDbEntityImpl, public QvDb2dEntityImpl {
   std::int16_t shapeNumber = 0;
   QvDbObjectId shapeStyleId;
   QvString shapeName;  // cache of the name in the style's font
+  std::string r12StyleFile;  // while an R12 record is read: its style's file, when given
 };
 
 class QvDbShape : public QvDbEntity {
