@@ -11,6 +11,7 @@
 #include "kit/db/core/header/lineweight_index.h"
 #include "kit/db/core/object/annotative_protocol.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/context_data_manager.h"
 #include "kit/db/core/object/object_context_manager.h"
@@ -175,13 +176,17 @@ void nullHandlesR12Lacks(QvDbEntityImpl& impl, QvDbObject* object, QvDbDatabase*
   QvResBufPtr chain = impl.xdataToResBuf(QvString(), false);
   std::vector<QvDbHandle> nulled;
   // A dimension's style overrides ("DSTYLE" of "ACAD") are turned into names by the dimension's
-  // own step for R12: their handles stay for it.
+  // own step for R12: their handles stay for it. Any other entity's (a leader's, which R12
+  // files explode, and the pieces that take its place) are handles like the rest.
+  const QvRxClass* dimension = qvRegisteredClassNamed({u"AcDbDimension"});
+  const bool namesOverrides = dimension != nullptr && object->runtimeClass()->isDescendantOf(dimension);
   bool acad = false;
   int overrides = 0;  // the braces open in the overrides, or -1 after the marker before its brace
   for (QvResBuf* item = chain.get(); item != nullptr; item = item->next().get()) {
     const int code = item->typeCode();
     if (code == kQvXDataAppName) acad = item->getString() == QvString(u"ACAD");
-    if (code == kQvXDataAppName || (acad && code == kQvXDataText && item->getString() == QvString(u"DSTYLE"))) {
+    if (code == kQvXDataAppName ||
+        (namesOverrides && acad && code == kQvXDataText && item->getString() == QvString(u"DSTYLE"))) {
       overrides = code == kQvXDataAppName ? 0 : -1;
       continue;
     }

@@ -149,7 +149,20 @@ void QvDbSplineImpl::transformBy(const QvGeTransform3d& matrix) {
     tangent->applyTransform(matrix);
     if (!tangent->isZeroWithin()) *tangent = *tangent / tangent->length();
   }
-  planarity = Planarity::kUndetermined;
+  invalidatePlanarity();
+}
+
+void QvDbSplineImpl::updatePlanarity() {
+  if (planarity != Planarity::kUndetermined) return;
+  const QvGePoint3dArray& points = storedFitPoints().isEmpty() ? storedControlPoints() : storedFitPoints();
+  QvGeVector3d found;
+  const int status = qvNormalOfPointArray(points, &found);
+  if (status == kQvPlaneFitted) {
+    planarity = Planarity::kPlanar;
+    normal = found.equalsWithin(QvGeVector3d(0.0, 0.0, -1.0)) ? QvGeVector3d(0.0, 0.0, 1.0) : found;
+  } else {
+    planarity = status == kQvPlaneFitPointOff ? Planarity::kNonPlanar : Planarity::kDegenerate;
+  }
 }
 
 void QvDbSplineImpl::reverse() {
@@ -232,7 +245,7 @@ void QvDbSpline::assignFitData(const QvGePoint3dArray& points, int, double toler
   requireWriteAccess();
   QvDbSplineImpl& impl = *splineImpl();
   impl.setFitData(points, startTangent, endTangent, QvGeTolerance{tolerance, tolerance});
-  impl.planarity = QvDbSplineImpl::Planarity::kUndetermined;
+  impl.invalidatePlanarity();
 }
 
 void QvDbSpline::nurbsData(int& degree, bool& rational, bool& closed, bool& periodic, QvGePoint3dArray& controlPoints,
@@ -260,25 +273,15 @@ void QvDbSpline::assignNurbs(int degree, bool rational, bool, bool periodic, con
   impl.storeCurve(QvGeNurbCurve3d(degree, knots, controlPoints, rational ? weights : QvGeDoubleArray(), periodic),
                   knots.tolerance());
   impl.controlPointTolerance = controlPointTolerance;
-  impl.planarity = QvDbSplineImpl::Planarity::kUndetermined;
+  impl.invalidatePlanarity();
 }
 
 // ---- entity
 
 bool QvDbSpline::liesInPlane() const {
   requireReadAccess();
-  switch (splineImpl()->planarity) {
-    case QvDbSplineImpl::Planarity::kPlanar:
-    case QvDbSplineImpl::Planarity::kDegenerate: return true;
-    case QvDbSplineImpl::Planarity::kNonPlanar: return false;
-    case QvDbSplineImpl::Planarity::kUndetermined: break;
-  }
-  // Asked of its defining points; the record keeps its planarity unknown, as filed.
-  const QvDbSplineImpl& impl = *splineImpl();
-  QvGePlane plane;
-  const QvGeTolerance tolerance{kCoincident, kCoincident};
-  return qvFitPlaneToPointArray(impl.holdsOnlyFitData() ? impl.storedFitPoints() : impl.storedControlPoints(),
-                                plane, tolerance) != kQvPlaneFitPointOff;
+  splineImpl()->updatePlanarity();
+  return splineImpl()->planarity != QvDbSplineImpl::Planarity::kNonPlanar;
 }
 
 QvResultCode QvDbSpline::applyTransform(const QvGeTransform3d& matrix) {

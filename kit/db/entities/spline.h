@@ -13,9 +13,9 @@
 
 class QvDbSplineImpl : public QvDbCurveImpl, public QvGeNurbCurve3d {
  public:
-  // Whether the defining points lie in a plane: not known until determined (the plane fit is
-  // not built), or as a DXF record's flags say; degenerate when they determine no plane (too
-  // few, or on a line), which counts as planar.
+  // Whether the defining points lie in a plane: not known until determined (updatePlanarity),
+  // or as a DXF record's flags say; degenerate when they determine no plane (too few, or on a
+  // line), which counts as planar.
   enum class Planarity : std::uint8_t { kUndetermined, kPlanar, kNonPlanar, kDegenerate };
 
   QvDbSplineImpl();
@@ -63,6 +63,13 @@ class QvDbSplineImpl : public QvDbCurveImpl, public QvGeNurbCurve3d {
   // The parametrisation reversed: control points, weights and knots (t -> -t), fit points
   // and tangents (swapped and negated).
   void reverse();
+
+  // Every change of the curve data makes the planarity undetermined again.
+  void invalidatePlanarity() { planarity = Planarity::kUndetermined; }
+  // An undetermined planarity found by a plane fit through the fit points when there are any,
+  // else the control points: planar with the fitted normal (-Z kept as +Z), non-planar when a
+  // point is off the plane, degenerate (the normal kept) otherwise. Any other state stays.
+  void updatePlanarity();
 
   Planarity planarity = Planarity::kUndetermined;
   double controlPointTolerance = 1e-10;

@@ -336,6 +336,7 @@ QvResultCode QvDbSpline::writeDxfFields(QvDbDxfFiler* filer) const {
   if (filer->dwgVersion() <= kLastR12Version) return eQvOk;
   if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
   filer->writeSubclassMarker(kSplineMarker);
+  splineImpl()->updatePlanarity();
   SplineRecord record = recordOf(*splineImpl());
   kSplineFields.writeDxf(Context{record, const_cast<QvDbSpline*>(this), false}, filer);
   return eQvOk;

@@ -21,6 +21,7 @@
 #include "kit/db/dwg/dwg_class_map.h"
 #include "kit/db/dwg/dwg_classes.h"
 #include "kit/db/dwg/dwg_file_writer.h"
+#include "kit/db/dwg/r12/r12_file_controller.h"
 #include "kit/db/dxf/dxf_writer.h"
 #include "kit/db/entities/entity_classes.h"
 #include "kit/db/entities/version_explode.h"
@@ -48,6 +49,7 @@
 #include "kit/db/xref/xref_classes.h"
 #include "kit/db/sysvars/sysvar_dictionary.h"
 #include "kit/db/text/attribute.h"
+#include "kit/db/text/shape.h"
 #include "kit/db/text/text_classes.h"
 #include "kit/gi/module/gi_module.h"
 #include "kit/modeler/modeler_classes.h"
@@ -177,6 +179,7 @@ void setServices(QvDwgModule&) {
   qvExplodeTextMaker() = &qvTextOfDrawnString;
   qvExplodeSolidHatchMaker() = &qvSolidHatchOfArcRegion;
   qvEntityVersionExplode() = &qvExplodeEntity;
+  qvR12ShapeStyleTest() = &qvShapeHasStyle;
   qvSortedEntityIteratorMaker() = &qvSortedEntityIterator;
   qvDrawOrderFlusher() = &qvFlushDrawOrderTable;
   qvStoredAnnotationScaleFinder() = &qvStoredAnnotationScale;
@@ -306,6 +309,7 @@ void clearServices(QvDwgModule&) {
   qvExplodeTextMaker() = nullptr;
   qvExplodeSolidHatchMaker() = nullptr;
   qvEntityVersionExplode() = nullptr;
+  qvR12ShapeStyleTest() = nullptr;
   qvSortedEntityIteratorMaker() = nullptr;
   qvDrawOrderFlusher() = nullptr;
   qvStoredAnnotationScaleFinder() = nullptr;

@@ -75,7 +75,7 @@ QvResultCode QvDbHelixImpl::buildCurve() {
   QvGeNurbCurve3d curve;
   if (const QvResultCode code = qvBuildHelixCurve(parameters(), curve); code != eQvOk) return code;
   storeCurve(curve, knotVector().tolerance());
-  planarity = Planarity::kUndetermined;
+  invalidatePlanarity();
   return eQvOk;
 }
 
@@ -220,7 +220,7 @@ QvResultCode QvDbHelix::applyTransform(const QvGeTransform3d& matrix) {
     QvGeNurbCurve3d curve;
     if (const QvResultCode code = qvBuildHelixCurve(helix, curve); code != eQvOk) return code;
     impl.storeCurve(curve, impl.knotVector().tolerance());
-    impl.planarity = QvDbSplineImpl::Planarity::kUndetermined;
+    impl.invalidatePlanarity();
   }
   impl.storeParameters(helix);
   transformXData(matrix);

@@ -30,6 +30,7 @@ namespace {
 // The newest versions whose files lack the class: a light is erased from their DXF files up
 // to the first, and marked up to the second.
 constexpr int kLastErasedFromDxf = 21;
+constexpr int kDwgFile = 0;
 constexpr int kLastUnmarkedVersion = 25;
 constexpr double kDefaultLimitStart = 1.0;
 constexpr double kDefaultLimitEnd = 10.0;
@@ -78,7 +79,10 @@ QvDbLightImpl::QvDbLightImpl() : color(kQvColorByColor) { color.setRGB(255, 255,
 
 void QvDbLightImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
-  if (version <= kQvDwgVersionR12 || (version <= kLastErasedFromDxf && fileKind == 1)) {
+  // Older DXF files (text or binary) and R12 files have no record of a light: the save leaves
+  // it out (its undo gives it back) and tells the host.
+  if (version <= kQvDwgVersionR12 || (version <= kLastErasedFromDxf && fileKind != kDwgFile)) {
+    qvTellLeftOutOfVersion(*object);
     object->erase(true);
   } else if (version <= kLastUnmarkedVersion) {
     qvMarkSavedByObjectVersion(*this);

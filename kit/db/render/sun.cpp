@@ -28,6 +28,7 @@ namespace {
 constexpr std::int32_t kLastMillisecond = 86399999;
 // The newest version whose files lack the class: its objects are marked there.
 constexpr int kLastUnmarkedVersion = 25;
+constexpr int kDwgFile = 0;
 
 using Context = QvFieldContext<QvDbSunImpl>;
 
@@ -79,7 +80,10 @@ double turnOf(double degrees) {
 
 void QvDbSunImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbObjectImpl::prepareForSave(object, fileKind, version);
-  if (version <= kQvDwgVersionR12 || (version <= kLastUnmarkedVersion && fileKind == 1)) {
+  // A DXF file (text or binary) of a version before the class, and any R12 file, has no record
+  // of it: the save leaves the sun out (its undo gives it back) and tells the host.
+  if (version <= kQvDwgVersionR12 || (version <= kLastUnmarkedVersion && fileKind != kDwgFile)) {
+    qvTellLeftOutOfVersion(*object);
     object->erase(true);
   } else if (version <= kLastUnmarkedVersion) {
     qvMarkSavedByObjectVersion(*this);

@@ -1,11 +1,14 @@
 #include "kit/db/text/shape.h"
 
+#include <cctype>
 #include <cmath>
 #include <string>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/file_entry_points.h"
+#include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
@@ -83,6 +86,23 @@ void QvDbShapeImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   info->countErrorsFound(found);
   if (!fix) return;
   info->countErrorsFixed(found);
+  object->erase(true);
+}
+
+void QvDbShapeImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  QvDbEntityImpl::prepareForSave(object, fileKind, version);
+  constexpr int kDwgFile = 0;
+  if (fileKind != kDwgFile || shapeNumber != 0 || shapeName.isEmpty() || object->objectId().isNull()) return;
+  auto* shape = static_cast<QvDbShape*>(object);
+  object->requireWriteAccess();
+  const QvString name = shapeName;
+  if (shape->assignShapeName(name) == eQvOk) return;
+  if (QvDbHostAppServices* services = servicesOf(*this)) {
+    QvString text = qvConcat(qvAuditObjectText(object), u": ");
+    text = qvConcat(text, qvAuditMessage(services, eQvShapeNameUnresolvedText, name));
+    text = qvConcat(qvConcat(text, u" ("), qvAuditMessage(services, eQvInvalidText));
+    services->warnText(qvConcat(qvConcat(text, u"): "), qvAuditMessage(services, eQvRemovedText)));
+  }
   object->erase(true);
 }
 
@@ -249,10 +269,20 @@ QvString r12ShapeNameOf(const QvDbShape& shape) {
 // end resolves it further (resolveReadName).
 void readShapeName(QvDbShape* shape, QvDbDxfFiler* filer) { shape->assignShapeName(filer->readStringValue()); }
 
+// The file name without its extension, in upper case.
+std::string fileStem(std::string name) {
+  const std::size_t folder = name.find_last_of("/\\");
+  const std::size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && (folder == std::string::npos || dot > folder)) name.erase(dot);
+  for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
 // The style an R12 shape names by its style record, as the kit's reader of R12 DWG files gives
-// it (an R12 DXF file names none): the shape-file style of that name (any case), else the text
-// style the table finds by it. Null when there is none.
-QvDbObjectId r12ShapeStyle(QvDbDatabase* database, const QvString& name) {
+// it (an R12 DXF file names none): the shape-file style of that name (any case) and, when the
+// reading gave one, of that file (shape-file styles are mostly unnamed), else the text style
+// the table finds by the name. Null when there is none.
+QvDbObjectId r12ShapeStyle(QvDbDatabase* database, const QvString& name, const std::string& file = std::string()) {
   if (database == nullptr) return QvDbObjectId();
   const auto table = QvSmartPtr<QvDbSymbolTable>::cast(database->textStyleTableId().safeOpenObject(kQvDbForRead).get());
   if (!table) return QvDbObjectId();
@@ -261,7 +291,8 @@ QvDbObjectId r12ShapeStyle(QvDbDatabase* database, const QvString& name) {
     const QvSmartPtr<QvDbTextStyleTableRecord> style = qvOpenTextStyle(records->getRecordId());
     if (!style || !style->isShapeFile()) continue;
     const QvString held = style->recordName();
-    if (qvCompareIgnoringCase(held.c_str(), held.length(), name.c_str(), name.length()) == 0) return records->getRecordId();
+    if (qvCompareIgnoringCase(held.c_str(), held.length(), name.c_str(), name.length()) != 0) continue;
+    if (file.empty() || fileStem(style->fileName().narrowText()) == fileStem(file)) return records->getRecordId();
   }
   return name.isEmpty() ? QvDbObjectId() : table->lookupRecordId(name);
 }
@@ -360,11 +391,17 @@ void writeNormal(const Context& context, QvDbDxfFiler* filer, int group) {
     filer->writeVector3dOpt(group, context.impl.normal, kUnitZ, kNormalPrecision);
 }
 
-// The style's group is only the R12 DWG reader's, which names the style: no DXF file writes it.
+// The style's groups are only the R12 DWG reader's, which names the style and, before it, the
+// style's file (shape-file styles are mostly unnamed): no DXF file writes them.
 void writeNoStyle(const Context&, QvDbDxfFiler*, int) {}
+bool readR12StyleFile(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (!context.r12 || code != group) return false;
+  context.impl.r12StyleFile = filer->readStringValue().narrowText();
+  return true;
+}
 bool readR12Style(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (!context.r12 || code != group) return false;
-  const QvDbObjectId style = r12ShapeStyle(filer->database(), filer->readStringValue());
+  const QvDbObjectId style = r12ShapeStyle(filer->database(), filer->readStringValue(), context.impl.r12StyleFile);
   if (!style.isNull()) {
     context.impl.shapeStyleId = style;
     context.impl.adoptDatabase(style.database());
@@ -394,6 +431,7 @@ QV_FIELD_ROWS_BEGIN(QvDbShapeImpl)
     {QV_MEMBER(shapeNumber), .type = QvFieldType::kInt16, .dwg = kQvDwgPlain, .dwgPlace = 7},
     {QV_MEMBER(shapeStyleId), .type = QvFieldType::kId, .reference = kQvHardPointerRef, .dxf = 7, .inR12 = true,
      .dwg = kQvDwgPlain, .dwgPlace = 9, .hand = {.writeDxf = writeNoStyle, .readDxf = readR12Style}},
+    {.member = "r12StyleFile", .dxf = 3, .inR12 = true, .hand = {.writeDxf = writeNoStyle, .readDxf = readR12StyleFile}},
     {.member = "styleOfNumber", .dxf = 340, .hand = {.writeDxf = writeStyleOfNumberedShape, .readDxf = readStyleHandle}},
 QV_FIELD_ROWS_END(kShapeFields)
 
@@ -409,11 +447,17 @@ QvResultCode QvDbShape::writeDxf(QvDbDxfFiler* filer) const {
   const bool named = !shapeName().isEmpty();
   const bool written = named || !r12ShapeNameOf(*this).isEmpty();
   QvDbHostAppServices* services = servicesOf(*shapeImpl());
-  if (!named && !r12 && services != nullptr) {
+  // An R12 file's reading takes a shape by its number in the drawing's only shape-file style:
+  // with several, the copy's reading cannot resolve it, which the host is told now.
+  const bool styleLost = r12 && written && !named && !qvWritingDxfFormOfAnotherFile() &&
+                         soleShapeFileStyle(database()) != shapeImpl()->shapeStyleId;
+  if (!named && (!r12 || styleLost) && services != nullptr) {
     QvSmartPtr<QvDbTextStyleTableRecord> style = qvOpenTextStyle(shapeImpl()->shapeStyleId);
     services->warnText(style ? qvAuditMessage(services, eQvShapeNameWithoutFontText, style->fileName())
                              : qvAuditMessage(services, eQvShapeStyleNotSetText));
   }
+  if (styleLost && services != nullptr)
+    services->warnText(qvAuditMessage(services, eQvShapeNameUnresolvedText, r12ShapeNameOf(*this)));
   return written ? QvDbEntity::writeDxf(filer) : eQvOk;
 }
 
@@ -449,12 +493,14 @@ QvResultCode QvDbShape::readDxfR12Fields(QvDbDxfFiler* filer) {
   Context own{impl, this, true};
   QvFieldContext<QvDbEntityImpl> common{impl, this, true};
   impl.shapeName.makeEmpty();  // holds the name read until the style is known
+  impl.r12StyleFile.clear();
   while (!filer->atObjectEnd() && !filer->atExtendedData()) {
     const int code = filer->nextGroupCode();
     if (!coordinates.take(filer, code) && !kShapeFields.readDxf(own, filer, code) &&
         !qvEntityFields().readDxf(common, filer, code))
       qvSkipDxfGroup(filer);
   }
+  impl.r12StyleFile.clear();
   impl.normal = coordinates.normalOr(impl.normal, filer->auditRecord(), objectId());
   impl.position = coordinates.point(0);
   if (coordinates.hasElevation() && !coordinates.zRead[0]) impl.position.z = coordinates.elevation;
@@ -476,4 +522,16 @@ QvResultCode QvDbShape::readDxfR12Fields(QvDbDxfFiler* filer) {
       services->warnText(qvAuditMessage(services, eQvShapeNameUnresolvedText, name));
   }
   return eQvOk;
+}
+
+bool qvShapeHasStyle(QvDbDatabase& database, std::uint64_t shape, const std::string& styleName,
+                     const std::string& fileName, bool shapeFile) {
+  const QvSmartPtr<QvDbShape> opened = QvSmartPtr<QvDbShape>::cast(database.idFromHandle(QvDbHandle(shape)).openObject(kQvDbForRead).get());
+  if (!opened) return false;
+  const QvSmartPtr<QvDbTextStyleTableRecord> style = qvOpenTextStyle(opened->shapeStyleId());
+  if (!style || style->isShapeFile() != shapeFile) return false;
+  const QvString held = style->recordName();
+  const QvString name(styleName.c_str(), QvCodePageId(0));
+  return qvCompareIgnoringCase(held.c_str(), held.length(), name.c_str(), name.length()) == 0 &&
+         fileStem(style->fileName().narrowText()) == fileStem(fileName);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/entity_2d.h"
@@ -15,6 +16,10 @@ class QvDbShapeImpl : public QvDbEntityImpl, public QvDb2dEntityImpl {
   // The entity's audit, then a missing shape style and a shape number 0: each one error
   // ("Removed"); when fixing, the shape is erased.
   void audit(QvDbObject* object, QvAuditInfo* info) override;
+  // A DWG record holds the shape's number, not its name: a shape read by a name its font did
+  // not resolve is resolved again; one still without its number is erased for the save (the
+  // save's undo gives it back), told to the host with its class and handle.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
 
   QvGePoint3d position;  // entity coordinates
   double size = 1.0;
@@ -24,6 +29,7 @@ class QvDbShapeImpl : public QvDbEntityImpl, public QvDb2dEntityImpl {
   std::int16_t shapeNumber = 0;
   QvDbObjectId shapeStyleId;
   QvString shapeName;  // cache of the name in the style's font
+  std::string r12StyleFile;  // while an R12 record is read: its style's file, when given
 };
 
 class QvDbShape : public QvDbEntity {
@@ -62,7 +68,8 @@ class QvDbShape : public QvDbEntity {
   QvResultCode assignShapeName(const QvString& name);
 
   // DWG: the same record in every version. DXF: a shape whose name is unknown is left out of
-  // the file with a warning.
+  // the file with a warning; one an R12 file can only give by its number, whose style a
+  // reading cannot tell (the drawing has several shape-file styles), is written so and told.
   QvResultCode writeDxf(QvDbDxfFiler* filer) const override;
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
@@ -78,3 +85,9 @@ class QvDbShape : public QvDbEntity {
 };
 
 using QvDbShapePtr = QvSmartPtr<QvDbShape>;
+
+// Whether the drawing's shape of the handle has for its style a record of that name (any
+// case), shape-file kind and file name (compared without their extension, in any case: an
+// R12 file names a shape file without it). False for a handle of no shape.
+bool qvShapeHasStyle(QvDbDatabase& database, std::uint64_t shape, const std::string& styleName,
+                     const std::string& fileName, bool shapeFile);

@@ -129,7 +129,16 @@ struct ListedDifference {
 // A hatch an R13 file keeps as a reference to a block of its strokes is read as the hatch: the
 // copy holds the hatch, neither the reference nor the block and its 1,299 lines.
 constexpr const char* kHatchStandIn = "an R13 hatch stand-in is read as the hatch";
+// A shape a DXF file names by a name whose font is missing here has no number, which is all a
+// DWG record holds of it: the save leaves it out and tells the host.
+constexpr const char* kShapeByNameOnly = "a shape named only by its name, its font missing, is left out of DWG copies";
 const ListedDifference kListedDifferences[] = {
+    {"dxf/sample_AC1009_ascii.dxf", "SHAPE: 1 -> 0", kShapeByNameOnly},
+    {"dxf/sample_AC1009_ascii.dxf", "entities in \"*MODEL_SPACE\": 565 -> 564", kShapeByNameOnly},
+    {"dxf/sample_AC1015_ascii.dxf", "SHAPE: 1 -> 0", kShapeByNameOnly},
+    {"dxf/sample_AC1015_ascii.dxf", "entities in \"*MODEL_SPACE\": 183 -> 182", kShapeByNameOnly},
+    {"dxf/sample_AC1018_ascii.dxf", "SHAPE: 1 -> 0", kShapeByNameOnly},
+    {"dxf/sample_AC1018_ascii.dxf", "entities in \"*MODEL_SPACE\": 183 -> 182", kShapeByNameOnly},
     {"r13-example.dwg", "HATCH: 0 -> 1", kHatchStandIn},
     {"r13-example.dwg", "INSERT: 12 -> 11", kHatchStandIn},
     {"r13-example.dwg", "LINE: 1367 -> 70", kHatchStandIn},
@@ -140,6 +149,7 @@ const ListedDifference kListedDifferences[] = {
 // Drawings that are the same drawing as another one saved otherwise (binary, another version),
 // whose copies differ as that one's do.
 constexpr std::pair<const char*, const char*> kSameDrawingAs[] = {
+    {"dxf/sample_AC1009_binary.dxf", "dxf/sample_AC1009_ascii.dxf"},
     {"dxf/sample_AC1015_binary.dxf", "dxf/sample_AC1015_ascii.dxf"},
     {"dxf/sample_AC1024_binary.dxf", "dxf/sample_AC1018_ascii.dxf"},
 };

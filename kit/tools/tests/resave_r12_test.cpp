@@ -261,3 +261,109 @@ TEST_F(KittoolResaveR12, ExtendedDataHandlesR12CannotHoldAreToldAtTheSave) {
     EXPECT_NE(dump.out.find(" 1000 \"ARCHTICK\""), std::string::npos);
   }
 }
+
+namespace {
+
+// The warning lines of a kitresave run, each without the file it names (the text after it).
+std::set<std::string> warningLinesOf(const std::string& said, const std::string& file) {
+  std::set<std::string> lines;
+  std::istringstream in(said);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("kitresave: ", 0) != 0) continue;
+    const std::size_t at = line.find(file);
+    lines.insert(at == std::string::npos ? line : line.substr(at + file.size()));
+  }
+  return lines;
+}
+
+}  // namespace
+
+// What a copy's form has no place for is told at the save with what the copy loses, and the
+// copy's re-save in its own form tells nothing the first save did not: a shape an R12 DXF file
+// can only give by its number in a drawing of two shape-file styles; a leader's arrowhead
+// override by handle, which the R12 pieces it explodes into keep null; a shape a DXF file gave
+// by a name its missing font cannot resolve, which a DWG record cannot hold; a viewport
+// record's sun, which R2000 DXF and R12 files have no record of.
+TEST_F(KittoolResaveR12, WhatACopyCannotHoldIsToldAtTheSaveAndNotAgain) {
+  struct Case {
+    const char* input;
+    const char* options;
+    const char* copy;
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {
+      {"/dwg/r2000-sample.dwg", "--r12", "shapes.dxf",
+       {": Can't get Shape name without \"D:\\Albert DC\\Documents\\Visual Studio 2022\\Repos\\ACadSharp\\samples\\sample_base\\test_shape.shx\"",
+        ": Can't resolve Shape name \"1\""}},
+      {"/dwg/r2000-leader.dwg", "--r12", "leader.dwg", {": AcDbLeader(72E): XData handle (77A) (Invalid): Set to Null"}},
+      {"/dwg/r2000-leader.dwg", "--r12", "leader.dxf", {": AcDbLeader(72E): XData handle (77A) (Invalid): Set to Null"}},
+      {"/dxf/sample_AC1015_ascii.dxf", "", "shape.dwg",
+       {": AcDbShape(889): Can't resolve Shape name \"MY-SHAPE\" (Invalid): Removed"}},
+      {"/dxf/sample_AC1015_ascii.dxf", "--r12", "shape-r12.dwg", {": Record SHAPE MY-SHAPE is skipped"}},
+      {"/dwg/r13-example.dwg", "", "sun.dxf", {": SUN 761 left out: a file of this version has no record of its class"}},
+      {"/dwg/r13-example.dwg", "--binary", "sun-binary.dxf",
+       {": SUN 761 left out: a file of this version has no record of its class"}},
+      {"/dwg/r13-example.dwg", "--r12", "sun-r12.dwg", {": SUN 761 left out: a file of this version has no record of its class"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.input) + " " + c.copy);
+    const std::string input = std::string(testDrawingsDir()) + c.input;
+    const std::string copy = (folder_ / c.copy).string();
+    const std::string again = (folder_ / (std::string("again-") + c.copy)).string();
+    const KittoolRun first = kittoolRun("kitresave", std::string(c.options) + " " + input + " " + copy);
+    ASSERT_EQ(first.status, 0) << first.out;
+    const std::set<std::string> said = warningLinesOf(first.out, input);
+    for (const std::string& line : c.told) EXPECT_EQ(said.count(line), 1u) << line << "\n" << first.out;
+    const KittoolRun second = kittoolRun("kitresave", std::string(c.options) + " " + copy + " " + again);
+    ASSERT_EQ(second.status, 0) << second.out;
+    for (const std::string& line : warningLinesOf(second.out, copy)) EXPECT_EQ(said.count(line), 1u) << line;
+  }
+}
+
+namespace {
+
+// The font file of the style of a kitdump's first shape, without its folder, in upper case;
+// empty when there is none.
+std::string shapeStyleFileOf(const std::string& dump) {
+  std::istringstream in(dump);
+  std::string style, file;
+  bool shape = false;
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (const std::string& line : lines) {
+    if (line.rfind("ENTITY ", 0) == 0) shape = style.empty() && line.rfind("ENTITY SHAPE ", 0) == 0;
+    if (shape && line.rfind(" 340 ", 0) == 0) style = line.substr(5);
+  }
+  bool inStyle = false;
+  for (const std::string& line : lines) {
+    if (line.rfind(" 5 ", 0) == 0) inStyle = line.substr(3) == style;
+    if (inStyle && line.rfind(" 3 ", 0) == 0) file = line.substr(3);
+  }
+  // kitdump writes a backslash as "\x5C".
+  for (std::size_t at; (at = file.find("\\x5C")) != std::string::npos;) file.replace(at, 4, "/");
+  file = file.substr(file.find_last_of("/\"", file.size() - 2) + 1);
+  for (char& c : file) c = char(std::toupper(static_cast<unsigned char>(c)));
+  const std::size_t dot = file.find('.');
+  return dot == std::string::npos ? file.substr(0, file.size() - 1) : file.substr(0, dot);
+}
+
+}  // namespace
+
+// A shape filed by its number keeps its shape-file style in R12 DWG copies, among several
+// unnamed shape-file styles too (it took the first style, a font's), and a re-read of the copy
+// finds the same style.
+TEST_F(KittoolResaveR12, AShapeByNumberKeepsItsShapeFileStyleInR12DwgCopies) {
+  for (const char* input : {"/dwg/r10-entities.dwg", "/dwg/r2000-sample.dwg"}) {
+    SCOPED_TRACE(input);
+    const std::string drawing = std::string(testDrawingsDir()) + input;
+    const std::string expected = shapeStyleFileOf(kittoolRun("kitdump", "--all " + drawing, false).out);
+    ASSERT_FALSE(expected.empty());
+    std::string from = drawing;
+    for (const char* copy : {"first.dwg", "second.dwg"}) {
+      const std::string to = (folder_ / copy).string();
+      ASSERT_EQ(kittoolRun("kitresave", "--r12 " + from + " " + to).status, 0);
+      EXPECT_EQ(shapeStyleFileOf(kittoolRun("kitdump", "--all " + to, false).out), expected) << copy;
+      from = to;
+    }
+  }
+}

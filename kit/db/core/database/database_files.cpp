@@ -210,3 +210,13 @@ void QvDbDatabase::writeToStream(QvStreamBuf* stream, int fileType, QvDbFileVers
                                  bool savePreview, int dxfPrecision) {
   writeFile(stream, fileType, version, savePreview, dxfPrecision);
 }
+
+namespace {
+thread_local bool writingDxfFormOfAnotherFile = false;
+}  // namespace
+
+bool qvWritingDxfFormOfAnotherFile() { return writingDxfFormOfAnotherFile; }
+QvDxfFormOfAnotherFileScope::QvDxfFormOfAnotherFileScope() : before_(writingDxfFormOfAnotherFile) {
+  writingDxfFormOfAnotherFile = true;
+}
+QvDxfFormOfAnotherFileScope::~QvDxfFormOfAnotherFileScope() { writingDxfFormOfAnotherFile = before_; }

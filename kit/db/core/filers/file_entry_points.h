@@ -27,3 +27,18 @@ void qvWriteDxfStream(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersi
                       bool preview, int precision);
 // The stream's file name; empty for streams without one (memory streams answer code 4).
 QvString qvStreamFileName(QvStreamBuf& stream);
+
+// Whether the DXF being written on this thread is the form another writer lays out as its own
+// file (the R12 DWG writer's), not a DXF file: what only a DXF file would lose is not told
+// then. A scope marks the writing.
+bool qvWritingDxfFormOfAnotherFile();
+class QvDxfFormOfAnotherFileScope {
+ public:
+  QvDxfFormOfAnotherFileScope();
+  ~QvDxfFormOfAnotherFileScope();
+  QvDxfFormOfAnotherFileScope(const QvDxfFormOfAnotherFileScope&) = delete;
+  QvDxfFormOfAnotherFileScope& operator=(const QvDxfFormOfAnotherFileScope&) = delete;
+
+ private:
+  bool before_;
+};

@@ -46,6 +46,7 @@ struct QvR12TableRecord {
   std::uint8_t flags = 0;
   bool referenced = false;
   std::uint32_t value = 0;  // blocks: the offset of the first entity in the block section
+  std::string file;         // text styles: the font or shape file
   QvR12DxfGroups groups;
 };
 

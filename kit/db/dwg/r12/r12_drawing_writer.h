@@ -51,6 +51,10 @@ using QvR12CheckFold = std::uint16_t (*)(std::uint16_t value, const void* bytes,
 struct QvR12ShapeNumbers {
   std::function<int(const QvR12DxfRecord& style, const std::string& name)> numberIn;
   std::function<void(const std::string& name)> leftOut;
+  // Whether the style record (DXF groups 2, 3 and 70) is the style of the drawing's shape of
+  // the handle (group 5, hex), for a shape filed by its number (an R12 DXF record names no
+  // style).
+  std::function<bool(const std::string& handle, const QvR12DxfRecord& style)> isStyleOf;
 };
 
 class QvR12DrawingWriter {

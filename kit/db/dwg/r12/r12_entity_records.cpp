@@ -194,7 +194,12 @@ void QvR12DrawingReader::readShape(QvR12ByteCursor& body, QvR12DxfGroups& out) {
   out.real(40, body.real());
   out.text(2, std::to_string(body.u8()));
   if ((record_.option & 0x0001) != 0) out.real(50, body.real() * kDegreesPerRadian);
-  out.text(7, recordName(kQvR12TextStyles, body.u8()));  // a shape file's style is mostly unnamed
+  // A shape file's style is mostly unnamed: its file goes before its name (group 3, which only
+  // this reading gives a shape) to tell such styles apart.
+  const int style = body.u8();
+  const std::vector<QvR12TableRecord>& styles = tables_[kQvR12TextStyles];
+  if (std::size_t(style) < styles.size() && std::size_t(style) < fileCounts_[kQvR12TextStyles]) out.text(3, styles[std::size_t(style)].file);
+  out.text(7, recordName(kQvR12TextStyles, style));
   if ((record_.option & 0x0004) != 0) out.real(41, body.real());
   if ((record_.option & 0x0008) != 0) out.real(51, body.real() * kDegreesPerRadian);
   readNormal(body, out, 0x0010);

@@ -272,9 +272,12 @@ void QvR12DrawingWriter::writeArc(const QvR12DxfRecord& e, Record& r, QvR12ByteS
 std::pair<int, int> QvR12DrawingWriter::shapeOf(const QvR12DxfRecord& shape) const {
   constexpr int kLargestShapeNumber = 255;
   const std::string name = shape.text(2);
-  const int named = shape.has(7) ? indexOf(4, shape.text(7)) : -1;
+  int named = shape.has(7) ? indexOf(4, shape.text(7)) : -1;
   if (!name.empty() && name.size() <= 5 && name.find_first_not_of("0123456789") == std::string::npos) {
     const int number = std::atoi(name.c_str());
+    // A shape filed by its number keeps the style the drawing gives it.
+    for (std::size_t style = 0; named < 0 && shapeNumbers_.isStyleOf && shape.has(5) && style < records_[4].size(); ++style)
+      if (shapeNumbers_.isStyleOf(shape.text(5), *records_[4][style])) named = int(style);
     return {number <= kLargestShapeNumber ? number : 0, std::max(named, 0)};
   }
   if (!shapeNumbers_.numberIn) return {0, 0};

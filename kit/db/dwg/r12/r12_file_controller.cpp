@@ -1,5 +1,7 @@
 #include "kit/db/dwg/r12/r12_file_controller.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -108,17 +110,31 @@ QvDbFilerControllerPtr qvDwgR12CreateFileController(QvStreamBuf* stream, QvDbFil
   return QvDbFilerControllerPtr::adopt(new QvRxObjectImpl<QvDwgR12FileLoader>(stream, int(version), checkValues));
 }
 
+QvR12ShapeStyleTest& qvR12ShapeStyleTest() {
+  static QvR12ShapeStyleTest test = nullptr;
+  return test;
+}
+
 void qvDwgR12WriteDatabase(QvDbDatabase& database, QvStreamBuf& stream,
                            std::uint16_t (*fold)(std::uint16_t value, const void* bytes, std::uint32_t count),
                            void (*leftOutShape)(QvDbDatabase& database, const std::string& name)) {
   constexpr QvDbFileVersion kR12 = 16;
   constexpr int kBinaryDxf = 2;
   QvMemoryStreamPtr memory = QvMemoryStream::newStream(kChunk);
-  qvWriteDxfStream(&database, memory.get(), kR12, kBinaryDxf, false, -1);
+  {
+    const QvDxfFormOfAnotherFileScope form;
+    qvWriteDxfStream(&database, memory.get(), kR12, kBinaryDxf, false, -1);
+  }
   QvR12ShapeNumbers shapeNumbers;
   shapeNumbers.numberIn = [&database](const QvR12DxfRecord& style, const std::string& name) {
     return shapeNumberIn(database, style, name);
   };
+  if (const QvR12ShapeStyleTest test = qvR12ShapeStyleTest())
+    shapeNumbers.isStyleOf = [&database, test](const std::string& handle, const QvR12DxfRecord& style) {
+      constexpr std::int64_t kShapeFileStyle = 0x01;
+      const std::uint64_t shape = std::strtoull(handle.c_str(), nullptr, 16);
+      return test(database, shape, style.text(2), style.text(3), (style.integer(70) & kShapeFileStyle) != 0);
+    };
   if (leftOutShape != nullptr)
     shapeNumbers.leftOut = [&database, leftOutShape](const std::string& name) { leftOutShape(database, name); };
   putWhole(stream, qvR12DxfToDwg(wholeStream(*memory), fold, std::move(shapeNumbers)));

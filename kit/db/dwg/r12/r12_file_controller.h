@@ -2,6 +2,9 @@
 // its records handed on as R12 DXF text, and the DXF loader reads that text into the database.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/rx/file_version.h"
 #include "kit/rx/stream_buf.h"
@@ -30,6 +33,13 @@ void qvDwgR12ReadDatabase(QvStreamBuf& stream, QvDbDatabase& database, QvDbHostA
 // with its check value made by fold. Nothing reaches stream unless the whole file was made. A
 // shape filed by a name that no shape file gives a number is left out, and leftOutShape (when
 // given) hears its name.
+// The test, put in place by the database module, of whether a style record (its name, file name
+// and whether it describes a shape file) is the style of the drawing's shape of the handle;
+// without it a shape filed by its number takes the first style.
+using QvR12ShapeStyleTest = bool (*)(QvDbDatabase& database, std::uint64_t shape, const std::string& styleName,
+                                     const std::string& fileName, bool shapeFile);
+QvR12ShapeStyleTest& qvR12ShapeStyleTest();
+
 void qvDwgR12WriteDatabase(QvDbDatabase& database, QvStreamBuf& stream,
                            std::uint16_t (*fold)(std::uint16_t value, const void* bytes, std::uint32_t count),
                            void (*leftOutShape)(QvDbDatabase& database, const std::string& name) = nullptr);

@@ -54,13 +54,15 @@ void readLinetype(QvR12ByteCursor& in, QvR12DxfGroups& out) {
   for (int i = 0; i < dashes; ++i) out.real(49, in.real());
 }
 
-void readTextStyle(QvR12ByteCursor& in, QvR12DxfGroups& out, bool shapeFile) {
+void readTextStyle(QvR12ByteCursor& in, QvR12DxfGroups& out, QvR12TableRecord& record) {
+  const bool shapeFile = (record.flags & kShapeFileStyle) != 0;
   out.real(40, in.real());
   out.real(41, in.real());
   angle(in, out, 50);
   out.integer(71, in.u8() & 0x06);
   out.real(42, in.real());
-  out.text(3, in.fixedText(64));
+  record.file = in.fixedText(64);
+  out.text(3, record.file);
   if (!shapeFile) out.text(4, in.fixedText(64));
 }
 
@@ -195,7 +197,7 @@ void QvR12DrawingReader::readRecordFields(int table, QvR12ByteCursor& in, QvR12T
       out.text(6, name.empty() ? "CONTINUOUS" : name);
       break;
     }
-    case kQvR12TextStyles: readTextStyle(in, out, (record.flags & 0x01) != 0); break;
+    case kQvR12TextStyles: readTextStyle(in, out, record); break;
     case kQvR12Views: readView(in, out, version_); break;
     case kQvR12Ucs:
       point3(in, out, 10);

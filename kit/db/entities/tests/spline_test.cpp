@@ -145,14 +145,18 @@ TEST_F(SplineTest, EverySplineKindKeepsItsDataThroughDwgAndDxf) {
   }
 }
 
+// A spline whose planarity is not known yet is found planar by its points before the record
+// is written: the normal leads and the flags say planar (8), and linear too (16) for points
+// that determine no plane.
 TEST_F(SplineTest, DxfRecordsFollowTheirGroupOrderAndSayClosedAndRational) {
   QvDbSplinePtr rational = withControlData(kRational);
   EXPECT_EQ(ownCodes(dxfItems(*rational)),
-            (std::vector<int>{70, 71, 72, 73, 74, 42, 43, 40, 40, 40, 40, 40, 40, 10, 41, 10, 41, 10, 41}));
-  EXPECT_EQ(itemOf(dxfItems(*rational), 70)->integer, 4);
-  EXPECT_EQ(itemOf(dxfItems(*withControlData(kLoop)), 70)->integer, 3);
+            (std::vector<int>{210, 70, 71, 72, 73, 74, 42, 43, 40, 40, 40, 40, 40, 40, 10, 41, 10, 41, 10, 41}));
+  EXPECT_EQ(itemOf(dxfItems(*rational), 70)->integer, 4 | 8);
+  EXPECT_EQ(itemOf(dxfItems(*withControlData(kLoop)), 70)->integer & 3, 3);
   const std::vector<RecordedItem> fit = dxfItems(*withFitData({{0, 0, 0}, {1, 1, 0}}, {1, 0, 0}));
-  EXPECT_EQ(ownCodes(fit), (std::vector<int>{70, 71, 72, 73, 74, 44, 12, 11, 11}));
+  EXPECT_EQ(ownCodes(fit), (std::vector<int>{210, 70, 71, 72, 73, 74, 44, 12, 11, 11}));
+  EXPECT_EQ(itemOf(fit, 70)->integer, 8 | 16);
   // No such entity in R12: nothing at all, not even the common part.
   EXPECT_TRUE(dxfItems(*rational, kR12Dxf).empty());
 }
@@ -300,8 +304,8 @@ TEST_F(SplineTest, DxfFlagsSayWhetherTheSplineIsPlanar) {
     bool planar;
     int written;  // the planarity bits written back
   };
-  // Flags that do not say (16 alone): the points answer, and the record still does not say.
-  const Case cases[] = {{8, 0, true, 8}, {24, 0, true, 24}, {0, 0, false, 0}, {16, 0, true, 0}};
+  // Flags that do not say (16 alone): the points answer, and the record then says planar.
+  const Case cases[] = {{8, 0, true, 8}, {24, 0, true, 24}, {0, 0, false, 0}, {16, 0, true, 8}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
     std::vector<RecordedItem> items = dxfItems(*withControlData(kCubic));
