@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "frontend/convert/stop_signals.h"
 #include "frontend/fonts/file_search.h"
 #include "frontend/fonts/glyph_device.h"
 
@@ -26,6 +27,8 @@ bool ConverterHost::GlyphMetrics(uint16_t code, const HctGlyphFace& face, HctGly
     return false;
   }
 }
+
+bool ConverterHost::StopRequested() { return ::StopRequested().load(); }
 
 std::string ConverterHost::FindFile(HctFileKind kind, std::string_view name) {
   if (kind != HctFileKind::ExternalReference) return {};

@@ -35,6 +35,9 @@ class ConverterHost : public HctHost {
   bool GlyphMetrics(uint16_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics) override;
   // An external reference's drawing: SearchXrefFile with the process-wide settings.
   std::string FindFile(HctFileKind kind, std::string_view name) override;
+  // The process's stop request (stop_signals.h): a stop heard while a page is drawn ends
+  // the draw at its next entity or hundred segments.
+  bool StopRequested() override;
   // Kept, in order, until taken.
   void Warning(const std::string& text) override { warnings_.push_back(text); }
   std::vector<std::string> TakeWarnings() { return std::exchange(warnings_, {}); }

@@ -254,12 +254,12 @@ constexpr std::array<EntityWarningRow, 12> kEntityWarnings = {{
 using DrawingWarningRow = EntityWarningRow;
 
 constexpr std::array<DrawingWarningRow, 5> kDrawingWarnings = {{
-    {"1 hatch was drawn as boundary only", "1 hatch has a pattern too fine for the page and was "
-                                           "drawn as its boundary only. Choose a larger pattern "
-                                           "scale in your CAD program to see it."},
-    {"hatches were drawn as boundary only", "% hatches have patterns too fine for the page and "
-                                            "were drawn as their boundaries only. Choose larger "
-                                            "pattern scales in your CAD program to see them."},
+    {"1 hatch was drawn as boundary only", "1 hatch was drawn as its boundary only: the "
+                                           "drawing's hatch patterns are too fine to draw them all. "
+                                           "Choose a larger pattern scale in your CAD program to see it."},
+    {"hatches were drawn as boundary only", "% hatches were drawn as their boundaries only: the "
+                                            "drawing's hatch patterns are too fine to draw them all. "
+                                            "Choose larger pattern scales in your CAD program to see them."},
     {"carried a handle already in use", "1 object of the drawing shared its identifier with "
                                         "another and got a new one; nothing was left out. Save "
                                         "the drawing again in your CAD program to mend it for good."},

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@
 #include "kit/rx/file_path.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/rx_module.h"
+#include "kit/rx/runtime.h"
+#include "kit/rx/system_services.h"
 
 namespace {
 
@@ -185,10 +188,25 @@ void drawAll(QvGiBaseVectorizer& vectorizer, const std::vector<QvDbObjectId>& id
 
 // Prints as a device is driven: a stroke is its segments, each in whole device units, with a
 // moveTo only where the pen is not already at its start and nothing for a segment that ends
-// where the pen stands; a fill leaves the pen where nobody knows.
+// where the pen stands; a fill leaves the pen where nobody knows. A point that lands at no
+// finite place a device unit can name (a text 1e300 high, an infinite coordinate) is left out
+// with the segments it ends, and the kit's services are told once how many were.
 class TracePrinter {
  public:
   explicit TracePrinter(std::ostream& out) : out_(out) {}
+  TracePrinter(const TracePrinter&) = delete;
+  TracePrinter& operator=(const TracePrinter&) = delete;
+  ~TracePrinter() {
+    if (leftOut_ == 0 || !qvIsKitRunning()) return;
+    try {
+      if (QvRxSystemServices* services = qvSystemServices())
+        services->reportWarning(qvPathFromUtf8(std::to_string(leftOut_) +
+                                               (leftOut_ == 1 ? " point lies" : " points lie") +
+                                               " at no finite place on the device and " +
+                                               (leftOut_ == 1 ? "is" : "are") + " left out of the trace"));
+    } catch (const std::exception&) {  // out of memory: the line is lost, the trace stands
+    }
+  }
   void figure(const Figure& f, const QvGeTransform3d& toDevice) {
     if (!lineweightKnown_ || f.tracedLineweight != tracedLineweight_) {
       out_ << "lineweight " << f.lineweight << '\n';
@@ -201,18 +219,27 @@ class TracePrinter {
       return;
     }
     if (f.filled) {
+      std::vector<Device> kept;
+      for (const QvGePoint3d& p : f.points)
+        if (const std::optional<Device> d = placed(p, toDevice)) kept.push_back(*d);
+      if (kept.empty()) return;
       out_ << "polygon";
-      for (const QvGePoint3d& p : f.points) {
-        const Device d = device(p, toDevice);
-        out_ << ' ' << d.x << ' ' << d.y;
-      }
+      for (const Device& d : kept) out_ << ' ' << d.x << ' ' << d.y;
       out_ << '\n';
       penKnown_ = false;
       return;
     }
-    Device from = device(f.points.front(), toDevice);
+    std::optional<Device> previous = placed(f.points.front(), toDevice);
+    Device from = previous.value_or(Device{});
     for (std::size_t i = f.points.size() > 1 ? 1 : 0; i < f.points.size(); ++i) {
-      const Device to = device(f.points[i], toDevice);
+      const std::optional<Device> placedTo = i == 0 ? previous : placed(f.points[i], toDevice);
+      if (!previous || !placedTo) {
+        // A segment with an end at no finite place draws nothing; the pen is not moved.
+        previous = placedTo;
+        if (placedTo) from = *placedTo;
+        continue;
+      }
+      const Device to = *placedTo;
       if (!penKnown_ || from != pen_) {
         out_ << "moveTo " << from.x << ' ' << from.y << "\nlineTo " << to.x << ' ' << to.y << '\n';
       } else if (to != pen_) {
@@ -224,26 +251,38 @@ class TracePrinter {
   }
 
  private:
-  void rings(const Figure& f, const QvGeTransform3d& toDevice) {
-    out_ << "polyPolygon " << f.ringCounts.size();
-    std::size_t at = 0;
-    for (const int count : f.ringCounts) {
-      out_ << ' ' << count;
-      for (int k = 0; k < count; ++k, ++at) {
-        const Device d = device(f.points[at], toDevice);
-        out_ << ' ' << d.x << ' ' << d.y;
-      }
-    }
-    out_ << '\n';
-    penKnown_ = false;
-  }
   struct Device {
     long x, y;
     bool operator!=(const Device& other) const { return x != other.x || y != other.y; }
   };
-  static Device device(QvGePoint3d p, const QvGeTransform3d& toDevice) {
+  void rings(const Figure& f, const QvGeTransform3d& toDevice) {
+    std::vector<std::vector<Device>> kept;
+    std::size_t at = 0;
+    for (const int count : f.ringCounts) {
+      std::vector<Device> ring;
+      for (int k = 0; k < count && at < f.points.size(); ++k, ++at)
+        if (const std::optional<Device> d = placed(f.points[at], toDevice)) ring.push_back(*d);
+      if (!ring.empty()) kept.push_back(std::move(ring));
+    }
+    penKnown_ = false;
+    if (kept.empty()) return;
+    out_ << "polyPolygon " << kept.size();
+    for (const std::vector<Device>& ring : kept) {
+      out_ << ' ' << ring.size();
+      for (const Device& d : ring) out_ << ' ' << d.x << ' ' << d.y;
+    }
+    out_ << '\n';
+  }
+  // The point in whole device units; none (counted) when it lands at no finite place or so
+  // far out that a whole number of device units cannot name it.
+  std::optional<Device> placed(QvGePoint3d p, const QvGeTransform3d& toDevice) {
     p.applyTransform(toDevice);
-    return {std::lround(p.x), std::lround(p.y)};
+    constexpr double kFarthest = 1e15;
+    if (!(std::fabs(p.x) <= kFarthest && std::fabs(p.y) <= kFarthest)) {
+      ++leftOut_;
+      return std::nullopt;
+    }
+    return Device{std::lround(p.x), std::lround(p.y)};
   }
   std::ostream& out_;
   int color_ = -1;
@@ -251,6 +290,7 @@ class TracePrinter {
   bool lineweightKnown_ = false;
   Device pen_{0, 0};
   bool penKnown_ = false;
+  long leftOut_ = 0;  // points at no finite place on the device
 };
 
 // The scale and placement that fit extents into the middle of the device rectangle.

@@ -146,9 +146,7 @@ int32_t drawCells(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& w
   if (clip == HctReferenceClip::kNothing) return 1;
   HctList* list = call.entityList;
   HctListNode* cursor = hctListCursor(list);
-  HctWalk* outermost = walk;
-  while (outermost->outer) outermost = outermost->outer;
-  const HctRenderState* state = hctRenderState();
+  HctRenderState* state = hctRenderState();
   const int64_t bound = state != nullptr && state->insertCellBound > 0 ? state->insertCellBound : kHctMaxInsertCells;
   int32_t result = 1;
   const int32_t rowStride = cellStride(deviceStep(walk, w, p, true), p.rows);
@@ -162,7 +160,11 @@ int32_t drawCells(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& w
   for (int32_t r = 0; r < p.rows && result; r = nextCell(r, rowStride, p.rows), ++rowsDone) {
     int64_t columnsDone = 0;
     for (int32_t c = 0; c < p.columns && result; c = nextCell(c, columnStride, p.columns), ++columnsDone) {
-      if (++outermost->cellsDrawn > bound) {
+      if (state->drawStopped) {
+        result = 0;
+        break;
+      }
+      if (++state->cellsDrawn > bound) {
         hctSetLastError(kHctErrBlockHeaderInvalid);
         hctCountCellsLeftOut((drawnAlong(p.rows, rowStride) - rowsDone) * drawnColumns - columnsDone, bound);
         r = p.rows - 1;

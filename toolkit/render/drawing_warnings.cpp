@@ -43,12 +43,23 @@ HctWarningList* warningList() {
   return state->warnings;
 }
 
+namespace {
+
+// A measuring pass tells nothing: the pass drawn after it leaves out the same.
+bool measuring() {
+  const HctRenderState* state = hctRenderState();
+  return state != nullptr && state->measuringPass != 0;
+}
+
+}  // namespace
+
 void hctCountDeepBlockReference() {
+  if (measuring()) return;
   if (HctWarningList* list = warningList()) ++list->deepReferences;
 }
 
 void hctCountCellsLeftOut(int64_t cells, int64_t bound) {
-  HctWarningList* list = warningList();
+  HctWarningList* list = measuring() ? nullptr : warningList();
   if (list == nullptr || cells <= 0) return;
   list->cellsLeftOut += cells;
   list->cellBound = bound;
@@ -67,7 +78,7 @@ std::vector<std::string> hctTakeDrawingWarnings() {
   if (const int64_t cells = std::exchange(state->warnings->cellsLeftOut, 0); cells > 0) {
     const int64_t bound = state->warnings->cellBound;
     char text[128];
-    std::snprintf(text, sizeof text, "%" PRId64 " block reference cells left out: the page's block references need "
+    std::snprintf(text, sizeof text, "%" PRId64 " block reference cells left out: the drawing's block references need "
                   "more than %" PRId64 " copies", cells, bound);
     lines.emplace_back(text);
   }

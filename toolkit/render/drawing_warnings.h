@@ -21,9 +21,10 @@ void hctAddDrawingWarning(std::string line);
 // than 32 levels left out".
 void hctCountDeepBlockReference();
 
-// Counts cells of block references left out because the layout's walk reached its bound of
-// copies (bound); the lines taken next end with one line giving the count: "N block reference cells
-// left out: the page's block references need more than 4194304 copies".
+// Counts cells of block references left out because the drawing's pages reached their bound
+// of copies (bound); the lines taken next end with one line giving the count: "N block
+// reference cells left out: the drawing's block references need more than 4194304 copies".
+// Neither count counts during a measuring pass (the pass drawn after it counts).
 void hctCountCellsLeftOut(int64_t cells, int64_t bound);
 
 // The lines kept since the last call, taken (none without a renderer).

@@ -408,6 +408,10 @@ int32_t hctDrawEntity(const HctDrawCall& call) {
     walk->skipMask = view->attributesPending ? view->insertSkipMask : call.skipMask;
     view->skipMask = walk->skipMask;
     if (call.depth == 0) reportProgress(walk);
+    if (hctDrawStopAsked(drawing)) {
+      result = 0;
+      break;
+    }
     if (!hctWalkFetch(walk) || walk->entity.type == kHctEntEndBlk) break;
     const uint16_t type = walk->entity.type;
     if (type == kHctEntRay || type == kHctEntXLine) state->extentsExclusion |= 1;

@@ -6,7 +6,6 @@
 void hctBeginHatchBudget() {
   HctRenderState* state = hctRenderState();
   if (state == nullptr) return;
-  state->hatchBudget.piecesLeft = kHctMaxPageHatchPieces;
   state->hatchBudget.outlined = 0;
 }
 
@@ -35,5 +34,5 @@ void hctEndHatchBudget() {
 
 std::string hctHatchBudgetWarning(int32_t count) {
   const std::string hatches = count == 1 ? "1 hatch was" : std::to_string(count) + " hatches were";
-  return hatches + " drawn as boundary only: the page's hatch patterns need more than ten million dashes";
+  return hatches + " drawn as boundary only: the drawing's hatch patterns need more than ten million dashes";
 }

@@ -7,6 +7,7 @@
 
 #include "toolkit/proxy/hatch_lines.h"
 #include "toolkit/render/detail/hatch_draw.h"
+#include "toolkit/render/draw_budget.h"
 
 namespace {
 
@@ -143,6 +144,7 @@ class FamilyLayer {
  private:
   void sweep(const Family& f, int64_t k, int64_t direction, int64_t most) {
     for (int64_t tried = 0; tried < most; ++tried, k += direction) {
+      if (hctDrawWasStopped()) return;  // the host stopped the draw: nothing more is laid
       const double px = f.def->baseX + static_cast<double>(k) * f.def->offsetX;
       const double py = f.def->baseY + static_cast<double>(k) * f.def->offsetY;
       const HctPatternLine line = lineThrough(f, px, py);

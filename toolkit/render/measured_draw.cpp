@@ -18,11 +18,16 @@ int32_t measuringPass(HctDrawing* drawing, HctViewState* view, void* measuringUs
   void* const host = drawing->userValue;
   drawing->userValue = measuringUser;
   HctRenderState* state = hctRenderState();
+  // The pass spends nothing of the drawing's budget: the pass drawn after it spends.
+  const double piecesLeft = state->hatchBudget.piecesLeft;
+  const int64_t cellsDrawn = state->cellsDrawn;
   hctQuietHatchBudget(true);
   state->measuringPass = 1;
   const int32_t result = hctDrawView(drawing);
   state->measuringPass = 0;
   hctQuietHatchBudget(false);
+  state->hatchBudget.piecesLeft = piecesLeft;
+  state->cellsDrawn = cellsDrawn;
   hctInvalidateViewCache(drawing);
   drawing->userValue = host;
   view->lastColor = -1;

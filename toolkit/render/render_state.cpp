@@ -51,7 +51,7 @@ void setDefaults(HctRenderState* s) {
   s->procs.drawSolid = hctDefaultSolidProc;
   s->curveSegments = 10;
   s->arcSegments = 10;
-  s->hatchBudget.piecesLeft = kHctMaxPageHatchPieces;
+  s->hatchBudget.piecesLeft = kHctMaxPageHatchPieces;  // as hctBeginDrawingBudget
   hctMatrixSetIdentity(&s->currentMatrix);
 }
 

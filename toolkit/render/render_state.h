@@ -11,6 +11,7 @@
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/handle.h"
 #include "toolkit/render/device_procs.h"
+#include "toolkit/render/draw_budget.h"
 #include "toolkit/render/detail/hatch_budget.h"
 #include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/detail/view_source.h"
@@ -81,11 +82,16 @@ struct HctRenderState {
   char xrefName[512];                          // "" in the root drawing
   // Linetype pattern walk and wide pieces of every viewport record (primitive_output.cpp).
   HctPatternWork pattern;
-  // What the hatches of the page being drawn have laid (hatch_budget.cpp).
+  // What the hatches of the drawing have laid (hatch_budget.cpp).
   HctHatchBudget hatchBudget;
+  // Block-reference cells drawn since the drawing's budget began (block_reference.cpp).
+  int64_t cellsDrawn;
+  // The host's stop procedure and whether it stopped the draw in progress (draw_budget.h).
+  HctStopProc stopProc;
+  uint8_t drawStopped;
   // The warning lines of the draw in progress (drawing_warnings.cpp); null until the first.
   HctWarningList* warnings;
-  // Block-reference cells one layout block walk draws at most (block_reference.cpp); 0 for
+  // Block-reference cells the drawing's pages draw at most (block_reference.cpp); 0 for
   // kHctMaxInsertCells (tests set a smaller bound).
   int64_t insertCellBound;
   // The innermost entity walk in progress (entity_dispatch.cpp; block references nest walks,

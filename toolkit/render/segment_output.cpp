@@ -208,10 +208,11 @@ HctViewState* hctBoundsView(const HctViewState* view, int32_t slot) {
 
 void hctCountTick(HctDrawing* drawing, HctViewState* view) {
   HctRenderState* state = hctRenderState();
-  if (!state || !view || !state->procs.tick) return;
+  if (!state || !view || (!state->procs.tick && !state->stopProc)) return;
   if (++view->tickCounter >= state->tickInterval) {
     view->tickCounter = 0;
-    state->procs.tick(hctUserValue(drawing));
+    if (state->procs.tick) state->procs.tick(hctUserValue(drawing));
+    hctDrawStopAsked(drawing);
   }
 }
 
@@ -221,6 +222,7 @@ int32_t hctClipDeviceSegment(HctDrawing* drawing, const double* a, const double*
   HctRenderState* state = hctRenderState();
   if (!view || !state || slot < 0 || slot >= kHctMaxViewportRecords) return 0;
   hctCountTick(drawing, view);
+  if (state->drawStopped) return 0;  // the host stopped the draw: nothing more reaches it
   HctViewState* bounds = hctBoundsView(view, slot);
   const bool widenAfter = visibleExtents(state);
   if (bounds && !widenAfter) {

@@ -8,6 +8,7 @@
 #include "toolkit/core/table_access.h"
 #include "toolkit/render/detail/draw_order.h"
 #include "toolkit/render/detail/hatch_budget.h"
+#include "toolkit/render/draw_budget.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/view_setup.h"
 
@@ -103,6 +104,7 @@ int32_t hctDrawView(HctDrawing* drawing) {
     hctSetLastError(kHctErrGeneral);
     return 0;
   }
+  hctClearDrawStop();
   hctBeginHatchBudget();
   const int32_t result = view->displayListCache && view->root == drawing ? hctDrawCachedView(drawing, &drawLayout)
                                                                          : drawLayout(drawing);
@@ -123,6 +125,7 @@ int32_t hctDrawBlock(HctDrawing* drawing, const HctHandle& blockHandle) {
   }
   view->totalEntities = hctListCount(list);
   view->drawnEntities = 0;
+  hctClearDrawStop();
   hctBeginHatchBudget();
   const int32_t result = hctDrawEntityList(drawing, list, nullptr);
   hctEndHatchBudget();

@@ -34,6 +34,7 @@ class HctDeviceHost final : public HctHost {
   bool GlyphMetrics(uint16_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics) override;
   std::string FindFile(HctFileKind kind, std::string_view name) override;
   void Progress(int32_t percent) override;
+  bool StopRequested() override { return services_ != nullptr && services_->StopRequested(); }
   void Warning(const std::string& text) override;
 
  private:

@@ -134,6 +134,9 @@ class HctHost {
   virtual std::string FindFile(HctFileKind /*kind*/, std::string_view /*name*/) { return {}; }
   // How far the draw has come, 0 to 100.
   virtual void Progress(int32_t /*percent*/) {}
+  // Whether the draw is to stop now (asked at every entity and every hundred segments);
+  // once true, nothing more is drawn and the draw fails as stopped. False by default.
+  virtual bool StopRequested() { return false; }
   // Something the drawing asked for that could not be drawn as stored, one line for a person
   // ("hatch 2B: its pattern needs ...").
   virtual void Warning(const std::string& /*text*/) {}
@@ -166,6 +169,7 @@ class HctBoundsHost final : public HctHost {
     return services_.FindFile(kind, name);
   }
   void Progress(int32_t percent) override { services_.Progress(percent); }
+  bool StopRequested() override { return services_.StopRequested(); }
   // What is drawn for real warns then; measuring warns nothing.
   void Warning(const std::string&) override {}
 

@@ -23,9 +23,10 @@
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/text_utf8.h"
+#include "toolkit/render/draw_budget.h"
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/measured_draw.h"
 #include "toolkit/render/render_state.h"
-#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/solid_request.h"
 #include "toolkit/render/view_setup.h"
 #include "toolkit/render/view_types.h"
@@ -282,6 +283,7 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
     return false;
   }
   drawing_ = drawing;
+  hctBeginDrawingBudget();  // the drawing's pages share one budget of work
   hctSetSizeFactor(kDrawingSizeFactor);
   hctSetLineweightScale(0.0);
   hctSetCurveSegments(kDrawingCurveSegments);
@@ -374,6 +376,7 @@ bool HctSession::SelectLayoutByName(std::string_view name) {
 
 bool HctSession::Draw(HctHost& host) {
   const std::lock_guard lock(ToolkitLock());
+  stopped_ = false;
   if (!drawing_ || !viewSelected_) return false;
   // Model space is framed by what it draws: stored extents are often stale (programs write
   // them once, or 1e20 for none), and serve only when nothing is drawn. A paper layout keeps
@@ -388,6 +391,7 @@ bool HctSession::Draw(HctHost& host) {
   const bool drawn = hctDrawViewMeasured(drawing_, &layouts_->extents, &rect, measure,
                                          measuring.userValue()) == 1;
   drawing_->userValue = nullptr;
+  stopped_ = hctDrawWasStopped() != 0;
   for (const std::string& warning : hctTakeDrawingWarnings()) host.Warning(warning);
-  return drawn;
+  return drawn && !stopped_;
 }

@@ -145,8 +145,12 @@ class HctSession {
   // ...", images that cannot be placed, damaged entities); measuring and drawing may name
   // one thing twice. The
   // host is bound to this drawing for the time of the call only. False without a drawing or
-  // a selected view, or when the renderer fails.
+  // a selected view, when the renderer fails, or when host.StopRequested() stopped the draw
+  // (Stopped() then says so). The pages drawn since Open share one budget of work
+  // (toolkit/render/draw_budget.h): what a page leaves out past it reaches host.Warning.
   bool Draw(HctHost& host);
+  // Whether the last Draw was ended by its host's stop.
+  bool Stopped() const { return stopped_; }
 
  private:
   struct Layouts;  // the layout list and the selected view's extents
@@ -160,6 +164,7 @@ class HctSession {
   HctDeviceRect deviceRect_{0, 0, 10000, 10000};
   bool viewSelected_ = false;
   bool modelSelected_ = false;
+  bool stopped_ = false;  // the last Draw was stopped by its host
 };
 
 // Replaces the entities of classes the toolkit does not draw itself (type 498 and up, not a

@@ -12,6 +12,7 @@
 #include "toolkit/core/font_file.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/render/device_procs.h"
+#include "toolkit/render/draw_budget.h"
 #include "toolkit/render/render_state.h"
 
 static_assert(kHctHostPaperColour == kHctPaperColour,
@@ -57,6 +58,11 @@ void OnFindXrefFile(char* name, char* path, void* user) {
 
 void OnViewProgress(int16_t percent, void* user) {
   if (HctHostBinding* binding = HctHostBinding::Of(user)) binding->host().Progress(percent);
+}
+
+int32_t OnStopAsked(void* user) {
+  HctHostBinding* binding = HctHostBinding::Of(user);
+  return binding != nullptr && binding->host().StopRequested() ? 1 : 0;
 }
 
 }  // namespace
@@ -109,6 +115,7 @@ void hctInstallHostProcs() {
   hctSetGlyphOutlineProc(OnGlyphOutline);
   hctSetXrefSearchProc(OnFindXrefFile);
   hctSetViewProgressProc(OnViewProgress);
+  hctSetStopProc(OnStopAsked);
 }
 
 bool HctHostBinding::Glyph(uint16_t code, const HctGlyphFace& face, double penX, double penY,

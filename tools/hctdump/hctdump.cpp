@@ -1,5 +1,6 @@
 // hctdump: prints a drawing as canonical, sorted, diff-friendly text (toolkit/dump/dump.h),
 // or the built-in default header, or the list of header variables.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -56,6 +57,17 @@ HctDrawing* openDrawing(const char* path) {
   return drawing;
 }
 
+// status when standard output kept everything written to it; else 1, with one line saying
+// why (a full disk), where the dump would end without a word.
+int finishOutput(int status) {
+  errno = 0;
+  if (std::cout.flush().good() && std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  const int reason = errno;
+  std::fprintf(stderr, "hctdump: standard output: %s\n",
+               reason != 0 ? std::strerror(reason) : "what was written could not be kept");
+  return 1;
+}
+
 // Opens the drawing and dumps it. 0 on success, 1 on failure.
 int dumpFile(const char* path) {
   if (!startToolkit()) return 1;
@@ -64,7 +76,7 @@ int dumpFile(const char* path) {
   int status = 1;
   if (drawing != nullptr) {
     hctWarnIfReadDamaged("hctdump", path);
-    status = hctDumpDrawing(drawing, std::cout) == 1 && std::cout.good() ? 0 : 1;
+    status = finishOutput(hctDumpDrawing(drawing, std::cout) == 1 ? 0 : 1);
     hctFreeDrawing(drawing);
   }
   hctTerm();
@@ -111,11 +123,11 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(argument, "--default-header") == 0) {
     hctDumpHeader(hctBuiltInDefaultHeader(), std::cout);
-    return std::cout.good() ? 0 : 1;
+    return finishOutput(0);
   }
   if (std::strcmp(argument, "--header-variables") == 0) {
     hctDumpHeaderVariables(std::cout);
-    return std::cout.good() ? 0 : 1;
+    return finishOutput(0);
   }
   if (argument[0] == '-' && argument[1] != '\0') {
     std::fprintf(stderr, "hctdump: unknown option %s\n%s", argument, kUsage);

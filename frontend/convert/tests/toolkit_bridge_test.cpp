@@ -17,6 +17,7 @@
 #include "fake_engines.h"
 #include "frontend/convert/conversion.h"
 #include "frontend/convert/drawing_source.h"
+#include "frontend/convert/stop_signals.h"
 #include "frontend/convert/toolkit_device.h"
 #include "frontend/convert/toolkit_source.h"
 #include "frontend/pdf/tests/pdf_test_support.h"
@@ -289,6 +290,31 @@ TEST_F(ToolkitBridgeTest, MissingTrueTypeFontsDrawFromTheirSubstitutes) {
   }
   EXPECT_EQ(trace.text().find("lineTo"), std::string::npos) << "a text was stroked";
   EXPECT_NE(trace.text().find("olygon"), std::string::npos) << trace.text();
+}
+
+// The converter's services that count the lines drawn.
+class LineCounter final : public ConverterHost {
+ public:
+  void LineTo(int32_t, int32_t) override { ++lines; }
+  long lines = 0;
+};
+
+// The process's stop reaches the draw of a page: with a stop asked the page ends at its first
+// entity, nothing drawn, and the draw fails as stopped; without one it draws.
+TEST_F(ToolkitBridgeTest, AStopAskedWhileAPageIsDrawnEndsTheDraw) {
+  std::string reason;
+  ASSERT_TRUE(Source().Open(kDrawings / "dwg" / "r2000-entities-2d.dwg", reason)) << reason;
+  LineCounter stopped;
+  StopRequested() = true;
+  const bool drawnWhileStopped = Source().DrawLayoutInto(0, HctDeviceRect{0, 0, 10000, 7071}, stopped);
+  StopRequested() = false;
+  EXPECT_FALSE(drawnWhileStopped);
+  EXPECT_TRUE(Source().session().Stopped());
+  EXPECT_EQ(stopped.lines, 0);
+  LineCounter drawn;
+  EXPECT_TRUE(Source().DrawLayoutInto(0, HctDeviceRect{0, 0, 10000, 7071}, drawn));
+  EXPECT_FALSE(Source().session().Stopped());
+  EXPECT_GT(drawn.lines, 100);
 }
 
 }  // namespace

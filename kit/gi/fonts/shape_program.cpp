@@ -93,7 +93,7 @@ class ShapeProgram {
       case kPenDown: s_.penDown = true; break;
       case kPenUp: s_.penDown = false; break;
       case kDivideScale: divideScale(in_.byte()); break;
-      case kMultiplyScale: multiplyScale(in_.byte()); break;
+      case kMultiplyScale: return multiplyScale(in_.byte());
       case kPush: push(); break;
       case kPop: pop(); break;
       case kSubShape: return subShape();
@@ -116,8 +116,13 @@ class ShapeProgram {
     if (divisor == 0) return;
     s_.scale = {s_.scale.x / divisor, s_.scale.y / divisor};
   }
-  void multiplyScale(std::uint8_t factor) {
+  // A scale past the bound ends the program as a damaged one, the scale set back to one so
+  // that nothing of the damage carries to the next character.
+  QvResultCode multiplyScale(std::uint8_t factor) {
     s_.scale = {s_.scale.x * factor, s_.scale.y * factor};
+    if (std::abs(s_.scale.x) <= kQvShxMaxScale && std::abs(s_.scale.y) <= kQvShxMaxScale) return 0;
+    s_.scale = {1.0, 1.0};
+    return eQvKeyNotFound;
   }
   void push() {
     if (s_.positions.size() >= kQvShxMaxPositionStack) {

@@ -14,9 +14,11 @@ class QvShxFont;
 
 // Bounds that keep a damaged or hostile program finite. A push beyond the position stack's
 // bound ends the glyph's program (the glyph keeps what was drawn); sub-shapes nested deeper
-// than the bound, a sub-shape calling one that is still running and a program running longer
-// than the step budget end like a missing sub-shape.
+// than the bound, a sub-shape calling one that is still running, a program running longer
+// than the step budget and a scale multiplied past its bound (whose vectors would reach no
+// finite place, taking the extents of the whole text along) end like a missing sub-shape.
 inline constexpr std::size_t kQvShxMaxPositionStack = 64;
+inline constexpr double kQvShxMaxScale = 16777216.0;
 inline constexpr int kQvShxMaxSubShapeNesting = 16;
 inline constexpr std::uint32_t kQvShxMaxSteps = 1u << 20;
 

@@ -90,6 +90,8 @@ void QvGiBaseVectorizer::beginViewVectorization() {
   dirty_ = true;
   nesting_ = 0;
   nestedLeftOut_ = 0;
+  referencesDrawn_ = 0;
+  referencesLeftOut_ = 0;
 }
 
 void QvGiBaseVectorizer::endViewVectorization() {
@@ -98,11 +100,23 @@ void QvGiBaseVectorizer::endViewVectorization() {
   effectiveMaterialCache_.clear();
   current_ = nullptr;
   parentTraits_ = nullptr;
-  if (nestedLeftOut_ == 0 || !qvIsKitRunning()) return;
-  if (QvRxSystemServices* services = qvSystemServices())
+  if ((nestedLeftOut_ == 0 && referencesLeftOut_ == 0) || !qvIsKitRunning()) return;
+  QvRxSystemServices* services = qvSystemServices();
+  if (services == nullptr) return;
+  if (nestedLeftOut_ > 0)
     services->reportWarning(services->formatMessage(eQvNestedDrawablesLeftOutText,
                                                      std::int32_t(std::min<std::int64_t>(nestedLeftOut_, INT32_MAX)),
                                                      kMaxNesting));
+  if (referencesLeftOut_ > 0)
+    services->reportWarning(services->formatMessage(
+        eQvBlockReferencesLeftOutText, std::int32_t(std::min<std::int64_t>(referencesLeftOut_, INT32_MAX)),
+        std::int32_t(std::min<std::int64_t>(referenceBound_, INT32_MAX))));
+}
+
+bool QvGiBaseVectorizer::takeBlockReference() {
+  if ((drawFlags_ & kQvGiDrawPassesByBlock) == 0 || ++referencesDrawn_ <= referenceBound_) return true;
+  ++referencesLeftOut_;
+  return false;
 }
 
 void QvGiBaseVectorizer::setMaterialCacheModes(std::uint32_t mode) {
@@ -364,6 +378,7 @@ void QvGiBaseVectorizer::drawNested(const QvGiDrawable& drawable, QvGiDrawableDe
                                     std::uint32_t parentFlags) {
   if ((parentFlags & kQvGiDrawPassesByBlock) == 0) {
     drawFlags_ = desc.drawFlags = resetEntityTraits(drawable);
+    if (!takeBlockReference()) return;
     const int kind = drawable.drawableKind();
     if (isDrawableVisible(drawFlags_) || (kind >= 1 && kind <= 3)) drawWorldThenViewport(drawable);
     return;
@@ -385,7 +400,7 @@ void QvGiBaseVectorizer::drawNested(const QvGiDrawable& drawable, QvGiDrawableDe
   resolveEffectiveTraits(parentTraits_, parentTraits);
   parentTraits_ = &parentTraits;
   drawFlags_ = desc.drawFlags = resetEntityTraits(drawable);
-  if (!isDrawableVisible(drawFlags_)) return;
+  if (!takeBlockReference() || !isDrawableVisible(drawFlags_)) return;
   const std::uint32_t dimension = kQvGiDrawEntity | kQvGiDrawPassesByBlock | kQvGiDrawDimension;
   if ((parentFlags & dimension) != dimension) {
     drawWorldThenViewport(drawable);

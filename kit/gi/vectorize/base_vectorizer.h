@@ -99,13 +99,23 @@ class QvGiBaseVectorizer : public QvGiWorldDrawImpl,
   virtual void beginViewVectorization();
   // Ends a view's vectorization; drawables left out since its beginning for lying in more than
   // kMaxNesting blocks are told in one warning to the system services: "N drawables nested
-  // deeper than 32 levels left out".
+  // deeper than 32 levels left out", and block references left out past the bound of
+  // references in another: "N block references left out: the view's block references need
+  // more than 4194304 copies".
   virtual void endViewVectorization();
   // Blocks (drawables whose content takes by-block values from them) a drawable may lie in and
   // still be drawn; the toolkit's renderer stops at the same depth.
   static constexpr std::int32_t kMaxNesting = 32;
   // Drawables left out since the view's vectorization began for lying deeper than kMaxNesting.
   std::int64_t nestedLeftOut() const { return nestedLeftOut_; }
+  // Block references nested in others (drawables passing by-block values on, inside another
+  // drawable) one view's vectorization draws at most, as the toolkit's renderer bounds its
+  // copies: blocks that double at every level would otherwise keep a view busy for days.
+  static constexpr std::int64_t kMaxBlockReferences = std::int64_t{1} << 22;
+  // The bound in force from the next vectorization on (kMaxBlockReferences until set).
+  void setBlockReferenceBound(std::int64_t bound) { referenceBound_ = bound; }
+  // Nested block references left out since the view's vectorization began for the bound.
+  std::int64_t referencesLeftOut() const { return referencesLeftOut_; }
   // Puts the traits back to their defaults and has the drawable set its own; its draw flags.
   virtual std::uint32_t resetEntityTraits(const QvGiDrawable& drawable);
   // World drawing, then viewport drawing when the world drawing is not complete and the
@@ -263,6 +273,12 @@ class QvGiBaseVectorizer : public QvGiWorldDrawImpl,
   QvGiDrawableDesc* current_ = nullptr;
   std::int32_t nesting_ = 0;  // blocks around the drawable being drawn
   std::int64_t nestedLeftOut_ = 0;
+  std::int64_t referencesDrawn_ = 0;  // nested block references since the view began
+  std::int64_t referencesLeftOut_ = 0;
+  std::int64_t referenceBound_ = kMaxBlockReferences;
+  // Counts a drawable about to draw with its flags set; false (counted as left out) for a
+  // block reference past the bound.
+  bool takeBlockReference();
   std::uint32_t drawFlags_ = 0;
   std::uint32_t flags_ = kWorldOnly;
   const QvGiSubEntityTraitsData* parentTraits_ = nullptr;

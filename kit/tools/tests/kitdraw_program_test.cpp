@@ -19,6 +19,7 @@
 
 #include "kit/tools/tests/draw_calls.h"
 #include "kit/tools/tests/kittool_run.h"
+#include "tools/make_shx/shx_writer.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_scratch.h"
 
@@ -81,7 +82,10 @@ TEST(KittoolKitdraw, ADamagedSolidIsLeftOutWithOneLineNamingIt) {
 // record whose check value fails refuses the drawing with the reason, as the other tools do,
 // where it was drawn from its damaged bytes without a word; a hatch too dense to draw is told
 // once; a text 1e300 high no longer fails the --gs and --bitmap pictures ("Degenerate
-// geometry"). The two DXF files are made by data/hostile_draws.py.
+// geometry"), and the trace leaves the points it cannot place out with one line, where it
+// printed the smallest integer for them; a damaged shape font whose glyph multiplies its scale
+// past any finite number leaves that glyph out, where its points took every other line of the
+// picture off the page. The two DXF files are made by data/hostile_draws.py.
 TEST(KittoolKitdraw, DamagedAndHostileDrawingsAreToldOrRefusedInEveryWayOfDrawing) {
   std::string made = testScratchPath("kitdraw_hostile_XXXXXX");
   ASSERT_NE(::mkdtemp(made.data()), nullptr);
@@ -92,14 +96,27 @@ TEST(KittoolKitdraw, DamagedAndHostileDrawingsAreToldOrRefusedInEveryWayOfDrawin
   bytes[0x53f7] = char(bytes[0x53f7] ^ 1);  // inside a record: its check value fails
   const std::string damaged = (folder / "check-value.dwg").string();
   std::ofstream(damaged, std::ios::binary) << bytes;
+  // A vertical text "ABC" of a shape font whose A multiplies its scale by 255 a hundred and
+  // forty times before its strokes; B and C draw a stroke each.
+  const std::string damagedFont = (folder / "damaged-font.dxf").string();
+  std::filesystem::copy_file(testDataDir() + "/vertical-text.dxf", damagedFont);
+  std::string overflowing;
+  for (int i = 0; i < 140; ++i) overflowing += "4,255,";
+  mireval::shx::compileShpFile("*0,5,vtxt\n10,2,2,0,0\n*65,300,A\n" + overflowing +
+                                   "1,8,(4,3),8,(0,1),0\n*66,4,B\n1,8,(10,0),0\n*67,4,C\n1,8,(10,0),0\n",
+                               (folder / "vtxt.shx").string());
   struct Case {
     std::string file;
     int status;
-    const char* line;  // told once on standard error
+    const char* line;       // told once on standard error in every way
+    const char* traceLine;  // told once by the trace alone
+    std::size_t strokes;    // lineTo calls of the trace and --gs at least
   } const cases[] = {
-      {damaged, 1, ": CRC does not match"},
-      {testDataDir() + "/dense-hatch.dxf", 0, ": Hatch pattern too dense: "},
-      {testDataDir() + "/huge-text.dxf", 0, ""},
+      {damaged, 1, ": CRC does not match", "", 0},
+      {testDataDir() + "/dense-hatch.dxf", 0, ": Hatch pattern too dense: ", "", 1},
+      {testDataDir() + "/huge-text.dxf", 0, "",
+       ": 45 points lie at no finite place on the device and are left out of the trace", 1},
+      {damagedFont, 0, "", "", 2},
   };
   const std::string bitmap = (folder / "out.bmp").string();
   for (const Case& c : cases) {
@@ -108,13 +125,22 @@ TEST(KittoolKitdraw, DamagedAndHostileDrawingsAreToldOrRefusedInEveryWayOfDrawin
       std::filesystem::remove(bitmap);
       const KittoolRun run = kittoolRun("kitdraw", way + c.file, true);
       EXPECT_EQ(run.status, c.status) << run.out.substr(0, 300);
-      if (*c.line != '\0') {
-        const std::string told = "kitdraw: " + c.file + c.line;
+      const char* line = way.empty() && *c.traceLine != '\0' ? c.traceLine : c.line;
+      if (*line != '\0') {
+        const std::string told = "kitdraw: " + c.file + line;
         const std::size_t at = run.out.find(told);
         EXPECT_NE(at, std::string::npos) << run.out.substr(0, 300);
         EXPECT_EQ(run.out.find(told, at + 1), std::string::npos) << "told once";
       } else {
         EXPECT_EQ(run.out.find("kitdraw:"), std::string::npos) << run.out.substr(0, 300);
+      }
+      EXPECT_EQ(run.out.find("-9223372036854775808"), std::string::npos) << run.out.substr(0, 300);
+      if (!way.starts_with("--bitmap")) {
+        const std::vector<std::string> lines = traceLines(run.out);
+        EXPECT_GE(std::size_t(std::count_if(lines.begin(), lines.end(),
+                                            [](const std::string& l) { return l.starts_with("lineTo "); })),
+                  c.strokes)
+            << run.out.substr(0, 300);
       }
       if (way.starts_with("--bitmap")) EXPECT_EQ(std::filesystem::exists(bitmap), c.status == 0);
     }

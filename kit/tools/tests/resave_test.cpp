@@ -250,7 +250,8 @@ TEST_F(KittoolResave, ToolOutputsAreWholeOrAbsentAndNeverTheInput) {
 TEST_F(KittoolResave, ToolsWhoseStandardOutputFailsSaySo) {
   const std::string drawn = std::string(testDrawingsDir()) + "/dwg/r2000-entities-2d.dwg";
   const std::string solids = std::string(testDrawingsDir()) + "/dxf/3dsolids.dxf";
-  for (const std::string& run : {"kitdump " + drawn, "kitdraw " + drawn, "kitdraw --gs " + drawn, "kitsat " + solids}) {
+  for (const std::string& run : {"kitdump " + drawn, "kitdraw " + drawn, "kitdraw --gs " + drawn, "kitsat " + solids,
+                                 "hctdump " + drawn}) {
     SCOPED_TRACE(run);
     const std::string program = run.substr(0, run.find(' '));
     // Standard error goes to the test's pipe (3), standard output to the full device; the

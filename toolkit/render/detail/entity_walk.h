@@ -20,9 +20,9 @@ struct HctPlotStyle;
 
 // Deepest block-reference nesting that is drawn; deeper references are refused.
 inline constexpr int16_t kHctMaxBlockDepth = 32;
-// Block-reference cells drawn at most under one layout block walk; damaged row and column
-// counts, multiplied through nested references, would otherwise keep the walk busy for days.
-// What the bound leaves out is counted in the drawing's warnings.
+// Block-reference cells the pages of one drawing draw at most (draw_budget.h); damaged row
+// and column counts, multiplied through nested references, would otherwise keep the walk busy
+// for days. What the bound leaves out is counted in the drawing's warnings.
 inline constexpr int64_t kHctMaxInsertCells = int64_t{1} << 22;
 // A refused block reference (nested too deep or inserting itself through other blocks)
 // fails with kHctErrBlockHeaderInvalid; the walk's allocations with kHctErrWalkBuffers and
@@ -42,7 +42,6 @@ struct HctWalk {
   double savedWorkingScale[kHctMaxViewportRecords];
   double savedLtscale;
   int32_t recordCount;
-  int64_t cellsDrawn;             // block-reference cells drawn under the outermost walk
 
   // The entity being drawn.
   HctEntityHeader entity;

@@ -13,6 +13,7 @@
 #include "toolkit/render/detail/draw_order.h"
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/detail/pending_xrefs.h"
+#include "toolkit/render/draw_budget.h"
 #include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/tests/dispatch_fixture.h"
@@ -166,8 +167,9 @@ TEST_F(DispatchTest, MultipleInsertCellsFollowTheRotatedAxes) {
   EXPECT_EQ(segments(), expected);
 }
 
-// A multiple insert of more cells than a page draws: the cells past the bound are left out,
-// counted in one warning line.
+// A multiple insert of more cells than a drawing draws: the cells past the bound are left
+// out, counted in one warning line; a second page of the drawing has none left until the
+// drawing's budget begins again.
 TEST_F(DispatchTest, CellsPastTheBoundAreLeftOutWithOneLine) {
   HctList* content = nullptr;
   const HctHandle b = block("MANY", &content);
@@ -180,11 +182,19 @@ TEST_F(DispatchTest, CellsPastTheBoundAreLeftOutWithOneLine) {
   resetSelections();
   hctTakeDrawingWarnings();
   hctRenderState()->insertCellBound = 100;
+  hctBeginDrawingBudget();
+  const auto leftOut = [](int cells) {
+    return std::vector<std::string>{std::to_string(cells) + " block reference cells left out: the drawing's block "
+                                    "references need more than 100 copies"};
+  };
   EXPECT_EQ(draw(dwg()->modelSpace), 1);
+  EXPECT_EQ(hctTakeDrawingWarnings(), leftOut(500));
+  EXPECT_EQ(draw(dwg()->modelSpace), 1);
+  EXPECT_EQ(hctTakeDrawingWarnings(), leftOut(600));
+  hctBeginDrawingBudget();
+  EXPECT_EQ(draw(dwg()->modelSpace), 1);
+  EXPECT_EQ(hctTakeDrawingWarnings(), leftOut(500));
   hctRenderState()->insertCellBound = 0;
-  EXPECT_EQ(hctTakeDrawingWarnings(),
-            std::vector<std::string>{"500 block reference cells left out: the page's block references need more "
-                                     "than 100 copies"});
 }
 
 // Cells of a multiple insert spaced finer than a device unit are thinned to one per device unit

@@ -162,6 +162,10 @@ TEST_F(ShapeProgramTest, DamagedProgramsAreBounded) {
     fanOut += "0\n";
   }
   fanOut += "*73,3,x\n2,8,(1,0),0\n";
+  std::string overflowing = "8,(1,0)";  // 255 to the 140th is past any double
+  for (int i = 0; i < 140; ++i) overflowing += ",4,255";
+  overflowing += ",8,(0,1),0";
+  std::string large = "8,(1,0),4,255,4,255,4,255,4,255,8,(0,1),0";  // 255 to the 4th is past the bound
   const struct {
     const char* what;
     std::string shp;
@@ -172,12 +176,20 @@ TEST_F(ShapeProgramTest, DamagedProgramsAreBounded) {
       {"two sub-shapes calling each other", "*65,3,A\n8,(1,0),7,66,0\n*66,3,B\n8,(0,1),7,65,0\n", 2},
       {"sub-shapes nested beyond the bound", deep, std::size_t(kQvShxMaxSubShapeNesting)},
       {"a fan-out of sub-shapes beyond the step budget", fanOut, 0},
+      {"a scale multiplied past any finite number", "*65,3,A\n" + overflowing + "\n", 1},
+      {"a scale multiplied past the bound", "*65,3,A\n" + large + "\n", 1},
+      {"a scale within the bound", "*65,3,A\n8,(1,0),4,255,4,255,8,(0,1),0\n", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     QvSmartPtr<QvShxFont> font = shxFont(c.shp);
-    EXPECT_EQ(drawCode(*font, 65).geometry.size(), c.polylines);
+    const Drawn drawn = drawCode(*font, 65);
+    EXPECT_EQ(drawn.geometry.size(), c.polylines) << ::testing::PrintToString(drawn.geometry);
   }
+  // Nothing of a scale past the bound carries to the next character.
+  QvSmartPtr<QvShxFont> font = shxFont("*65,3,A\n" + large + "\n*66,3,B\n8,(4,0),0\n");
+  drawCode(*font, 65);
+  EXPECT_EQ(drawCode(*font, 66).geometry, (std::vector<std::string>{"L 0,0 4,0"}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "drawing_fixture.h"
 #include "kit/gi/drawable_overrule.h"
+#include "kit/rx/message_table.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -340,6 +341,40 @@ TEST_F(BaseVectorizerTest, NestedDrawablesOnAFrozenLayerAreHiddenButLightsDrawAt
   worldCalls = 0;
   v.draw(block);
   EXPECT_EQ(worldCalls, 0) << "inside a block reference the light is hidden like the rest";
+}
+
+// Block references nested in others past the view's bound are left out and counted (kitdraw
+// of blocks that double at each of 30 levels ran for hours); the count starts again with the
+// next view, and the warning says how many the bound left out.
+TEST_F(BaseVectorizerTest, NestedBlockReferencesPastTheBoundAreLeftOut) {
+  TestDrawable inner = entity;  // a block reference of one line
+  inner.flags = kQvGiDrawEntity | kQvGiDrawPassesByBlock;
+  inner.world = [this](QvGiWorldDraw& draw) { draw.geometry().drawDrawable(&entity); };
+  TestDrawable outer;
+  outer.flags = kQvGiDrawEntity | kQvGiDrawPassesByBlock;
+  outer.world = [&](QvGiWorldDraw& draw) {
+    for (int i = 0; i < 10; ++i) draw.geometry().drawDrawable(&inner);
+  };
+  v.setBlockReferenceBound(4);
+  for (int view = 0; view < 2; ++view) {
+    SCOPED_TRACE(view);
+    sink.drawn.clear();
+    v.beginViewVectorization();
+    v.draw(outer);
+    EXPECT_EQ(sink.drawn.size(), 4u);
+    EXPECT_EQ(v.referencesLeftOut(), 6);
+    v.endViewVectorization();
+  }
+  v.setBlockReferenceBound(QvGiBaseVectorizer::kMaxBlockReferences);
+  sink.drawn.clear();
+  v.beginViewVectorization();
+  v.draw(outer);
+  EXPECT_EQ(sink.drawn.size(), 10u);
+  EXPECT_EQ(v.referencesLeftOut(), 0);
+  v.endViewVectorization();
+  const QvFormatArg counts[] = {6, 4};
+  EXPECT_EQ(qvFormatMessageFromTable(eQvBlockReferencesLeftOutText, counts),
+            u"6 block references left out: the view's block references need more than 4 copies");
 }
 
 TEST_F(BaseVectorizerTest, ADrawableThatThrowsLeavesTheTraitsAndDescriptionsAsTheyWere) {

@@ -1,0 +1,154 @@
+// The pages of one drawing share one budget of work: a drawing of many hatches, each within
+// its own bound, draws the patterns the budget allows and the rest as their boundaries, with
+// one warning for each page; the pages drawn since the drawing was opened share it, as they
+// share the bound of block-reference cells, which the measuring pass does not spend or count.
+// A host's stop is heard inside one hatch's pattern.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "toolkit/core/tests/command_output.h"
+#include "toolkit/core/tests/temp_folder.h"
+#include "toolkit/render/render_state.h"
+#include "toolkit/session/drawing_session.h"
+#include "tests/support/test_paths.h"
+
+namespace {
+
+// Counts the lines drawn and keeps the warnings; asks to stop once stopAfter lines are drawn
+// (never while stopAfter is 0).
+class CountingHost final : public HctHost {
+ public:
+  void MoveTo(int32_t, int32_t) override {}
+  void LineTo(int32_t, int32_t) override { ++lines; }
+  void Polygon(uint16_t, uint16_t, std::span<const HctHostPoint>) override {}
+  void PolyPolygon(std::span<const HctHostPoint>, std::span<const int32_t>) override {}
+  void TriangleStrip(std::span<const HctHostPoint>) override {}
+  void Color(int16_t) override {}
+  void LineWidth(double) override {}
+  void Warning(const std::string& text) override { warnings.push_back(text); }
+  bool StopRequested() override { return stopAfter > 0 && lines >= stopAfter; }
+
+  long lines = 0;
+  long stopAfter = 0;
+  std::vector<std::string> warnings;
+};
+
+class DrawingBudget : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HctStartFailure failure;
+    ASSERT_TRUE(HctSession::Start(nullptr, &failure)) << failure.text;
+  }
+  void TearDown() override { HctSession::Stop(); }
+
+  // A drawing of count hatches of 0.01 dashes at 0.002 spacing over a 10 x 10 square frame,
+  // opened in session_.
+  void openHatches(int count) {
+    const std::string path = folder_.path() + "/hatches" + std::to_string(count) + ".dxf";
+    const std::string command = "/usr/bin/python3 '" + testDataDir() + "/ezdxf_fine_hatches.py' '" + path + "' " +
+                                std::to_string(count) + " 2>&1";
+    int status = -1;
+    const std::string output = commandOutput(command, &status);
+    ASSERT_EQ(status, 0) << output;
+    std::string reason;
+    ASSERT_TRUE(session_.Open(path, reason)) << reason;
+  }
+
+  // Model space of the open drawing on a 10,000 device-unit page (dashes of 10 units, so
+  // none is drawn whole); expectDrawn: what Draw answers.
+  CountingHost drawModel(long stopAfter = 0, bool expectDrawn = true) {
+    CountingHost host;
+    host.stopAfter = stopAfter;
+    EXPECT_TRUE(session_.SelectLayout(0));
+    EXPECT_EQ(session_.Draw(host), expectDrawn);
+    return host;
+  }
+
+  CountingHost drawHatches(int count) {
+    openHatches(count);
+    return drawModel();
+  }
+
+  TempFolder folder_;
+  HctSession session_;
+};
+
+TEST_F(DrawingBudget, HatchesPastTheDrawingsBudgetAreDrawnAsTheirBoundaryWithOneWarning) {
+  // Each hatch's estimate is about 3.5 million pieces: two fit in the drawing's ten million.
+  const CountingHost two = drawHatches(2);
+  EXPECT_TRUE(two.warnings.empty());
+  ASSERT_GT(two.lines, 10000);
+
+  const CountingHost twenty = drawHatches(20);
+  EXPECT_EQ(twenty.warnings, std::vector<std::string>{"18 hatches were drawn as boundary only: the drawing's hatch "
+                                                       "patterns need more than ten million dashes"});
+  // Two patterns and eighteen outlines of eight edges.
+  EXPECT_LE(twenty.lines, two.lines + 18 * 8);
+  EXPECT_GE(twenty.lines, two.lines);
+}
+
+// A second page of the same drawing (as ten layouts viewing one hatch would be) gets what
+// the first left: the two patterns drawn once are outlines the second time, and a drawing
+// opened again starts with the whole budget.
+TEST_F(DrawingBudget, PagesOfOneDrawingShareTheBudget) {
+  openHatches(2);
+  const CountingHost first = drawModel();
+  EXPECT_TRUE(first.warnings.empty());
+  const CountingHost second = drawModel();
+  EXPECT_EQ(second.warnings, std::vector<std::string>{"2 hatches were drawn as boundary only: the drawing's hatch "
+                                                       "patterns need more than ten million dashes"});
+  EXPECT_LE(second.lines, 2 * 8);
+  openHatches(2);
+  const CountingHost reopened = drawModel();
+  EXPECT_TRUE(reopened.warnings.empty());
+  EXPECT_EQ(reopened.lines, first.lines);
+}
+
+// A stop asked while one hatch's pattern is laid ends the draw within the next hundred
+// segments: the draw fails as stopped; the next draw is not stopped.
+TEST_F(DrawingBudget, AStopIsHeardInsideOneHatch) {
+  openHatches(1);
+  const CountingHost whole = drawModel();
+  ASSERT_GT(whole.lines, 4000);
+  const CountingHost stopped = drawModel(2000, false);
+  EXPECT_TRUE(session_.Stopped());
+  EXPECT_GE(stopped.lines, 2000);
+  EXPECT_LE(stopped.lines, 2100);
+  openHatches(1);
+  const CountingHost again = drawModel();
+  EXPECT_FALSE(session_.Stopped());
+  EXPECT_EQ(again.lines, whole.lines);
+}
+
+// A multiple insert of 30 by 20 cells two units apart, under a bound of 100 cells: model
+// space, measured before it is drawn, tells the 500 left out once, and its second draw
+// leaves out all 600.
+TEST_F(DrawingBudget, CellsPastTheBoundAreCountedOnceForAMeasuredPage) {
+  const std::string path = folder_.path() + "/minsert.dxf";
+  const std::string command = "/usr/bin/python3 -c \"import ezdxf, sys\n"
+                              "doc = ezdxf.new('R2000')\n"
+                              "doc.blocks.new('CELL').add_line((0, 0), (1, 0))\n"
+                              "doc.modelspace().add_blockref('CELL', (0, 0)).grid(size=(30, 20), spacing=(2, 2))\n"
+                              "doc.saveas(sys.argv[1])\" '" + path + "' 2>&1";
+  int status = -1;
+  const std::string output = commandOutput(command, &status);
+  ASSERT_EQ(status, 0) << output;
+  std::string reason;
+  ASSERT_TRUE(session_.Open(path, reason)) << reason;
+  hctRenderState()->insertCellBound = 100;
+  const CountingHost first = drawModel();
+  const CountingHost second = drawModel();
+  hctRenderState()->insertCellBound = 0;
+  const auto leftOut = [](int cells) {
+    return std::vector<std::string>{std::to_string(cells) + " block reference cells left out: the drawing's block "
+                                    "references need more than 100 copies"};
+  };
+  EXPECT_EQ(first.warnings, leftOut(500));
+  EXPECT_EQ(first.lines, 100);
+  EXPECT_EQ(second.warnings, leftOut(600));
+  EXPECT_EQ(second.lines, 0);
+}
+
+}  // namespace
