@@ -194,14 +194,85 @@ void QvDbTextImpl::transformBy(const QvGeTransform3d& matrix, bool mirrorText, b
         generationFlags ^= kMirroredInX;
         rotation = kUnitX.angleAroundReference(-xMoved, kUnitZ);
       }
-    } else if ((xMoved.x < 0.0) != (x.x < 0.0)) {
-      // Read left to right again: a half turn about the end the text reached. Without a font
-      // the box's width is the width-scaled height of nothing measured: 0.
-      rotation += kPi;
-      rotation -= std::floor(rotation / kTwoPi) * kTwoPi;
+    } else {
+      keepReadable(x, xMoved);
     }
   }
   if (height > 0.0) height = yMoved.length();
+}
+
+void QvDbTextImpl::keepReadable(const QvGeVector3d& along, const QvGeVector3d& alongMoved) {
+  const TextBox box = textBox();
+  QvGePoint3d insertion = planePoint(position), alignment = planePoint(alignmentPoint);
+  QvGeVector3d toInsertion, toAlignment;
+  bool movesAlignment = false;
+  // Signs of components within the tolerance of the vector's length count as none: a text
+  // along y mirrored across y has had its up direction turned, not its reading direction.
+  const double tolerance = kZero * along.length();
+  const bool reversed = (along.x > tolerance && alongMoved.x < -tolerance) ||
+                        (along.x < -tolerance && alongMoved.x > tolerance);
+  if (reversed) {
+    // Reads left to right again: half a turn, the text moved back over its width so that it
+    // covers the mirrored place.
+    rotation += kPi;
+    rotation -= std::floor(rotation / kTwoPi) * kTwoPi;
+    const QvGeVector3d d = qvTurnedAboutZ(kUnitX, rotation) * box.width;
+    toInsertion = -d;
+    // A centred text's mirrored alignment point is already its new centre; the other modes'
+    // point moves to the text's new end.
+    movesAlignment = horizontalMode != 0 && horizontalMode != 1 && horizontalMode != 4;
+    toAlignment = d;
+  } else {
+    // The up direction turned: the text moved across its height back onto the mirrored place.
+    const QvGeVector3d up = qvTurnedAboutZ(QvGeVector3d(0.0, 1.0, 0.0), rotation);
+    QvGeVector3d offset;
+    switch (verticalMode) {
+      case 0: offset = up * (box.min.y + box.max.y); break;
+      case 1: offset = -up * (box.max.y - box.min.y); break;
+      case 2: offset = -up * box.min.y; break;
+      case 3: offset = up * (box.max.y - box.min.y); break;
+      default: break;
+    }
+    if ((generationFlags & kMirroredInY) != 0) offset = -offset;
+    toInsertion = -offset;
+    movesAlignment = verticalMode != 0 || horizontalMode != 0;
+    toAlignment = verticalMode != 0 ? offset : -offset;
+  }
+  insertion = insertion + toInsertion;
+  position = {insertion.x, insertion.y};
+  elevation = insertion.z;
+  if (movesAlignment) {
+    alignment = alignment + toAlignment;
+    alignmentPoint = {alignment.x, alignment.y};
+    elevation = alignment.z;
+  }
+}
+
+QvDbTextImpl::TextBox QvDbTextImpl::textBox() const {
+  QvGiTextStyle style = qvDrawingStyleFromTextStyleId(textStyleId, database());
+  style.setTextSize(std::abs(height));
+  style.setXScale(std::abs(widthFactor));
+  style.setObliquingAngle(oblique);
+  bool backward = (generationFlags & kMirroredInX) != 0 || style.isBackward();
+  if (widthFactor < -kZero) backward = !backward;
+  const bool upsideDown = (generationFlags & kMirroredInY) != 0 || style.isUpsideDown();
+  style.setBackward(backward);
+  style.setUpsideDown(upsideDown);
+  style.loadFonts(database());
+  QvStaticRxObject<QvGiContextForDbDatabase> context(database());
+  TextBox box;
+  context.textExtents(style, text.c_str(), text.length(), false, box.min, box.max, nullptr);
+  box.width = box.max.x - box.min.x;
+  box.height = box.max.y - box.min.y;
+  if (backward) {
+    box.width = -box.width;
+    box.min.x = -box.min.x;
+  }
+  if (upsideDown) {
+    box.height = -box.height;
+    box.min.y = -box.min.y;
+  }
+  return box;
 }
 
 // ---- the text

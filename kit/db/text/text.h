@@ -40,6 +40,20 @@ class QvDbTextImpl : public QvDbEntityImpl, public QvDb2dEntityImpl {
   // the height with it. A mirroring matrix toggles a mirror flag when mirrorText is set
   // (upside down when mirrorInY), else moves the text so that it stays readable.
   void transformBy(const QvGeTransform3d& matrix, bool mirrorText, bool mirrorInY);
+  // The extents of the whole string in the text's style at its size, width factor, obliquing
+  // angle and mirrors (min, max), and the box's width and height: each negated, with min.x
+  // respectively min.y, when the text is backward respectively upside down. All 0 when nothing
+  // measures the string.
+  struct TextBox {
+    QvGePoint3d min, max;
+    double width = 0.0, height = 0.0;
+  };
+  TextBox textBox() const;
+  // The readable form of a text a mirror reversed: along is the baseline before the transform
+  // and alongMoved after it, the rotation already alongMoved's. Reversed along the baseline, it
+  // turns half round and moves back over the box's width; otherwise it moves across the
+  // box's height as its vertical mode places it.
+  void keepReadable(const QvGeVector3d& along, const QvGeVector3d& alongMoved);
   // Takes source's text: its plane, points, sizes, angles, mirrors, string, style and modes.
   void takeTextFrom(const QvDbTextImpl& source);
   // Stores the string (an attribute's multiline form takes it as its contents too).

@@ -20,6 +20,10 @@
 #include "kit/db/text/mtext.h"
 #include "kit/db/text/text.h"
 #include "kit/gi/context.h"
+#include "kit/gi/conveyor/conveyor_geometry.h"
+#include "kit/gi/font.h"
+#include "kit/gi/font_services.h"
+#include "kit/rx/runtime.h"
 #include "kit/gi/tests/world_draw_stub.h"
 
 namespace {
@@ -139,6 +143,50 @@ TEST_F(AnnotativeTextDrawingTest, ATransformTakesEveryScalesPlacementAlong) {
   EXPECT_NEAR(text->normal().z, 1.0, 1e-9);
   makeCurrent(u"1:2");
   EXPECT_EQ(drawnBy(*text), std::vector<std::string>{"ab @-6,5 h=5 dir=-1,0"});
+}
+
+// Every character a stroke 6 units wide from the baseline to the ascent of 10, advancing by 6.
+class StrokeFont : public QvFont {
+ public:
+  std::uint32_t kindFlags() const override { return kShapesVersion11; }
+  bool hasShape(std::uint32_t) const override { return true; }
+  double ascent() const override { return 10.0; }
+  QvResultCode drawCharacter(std::uint32_t, QvGePoint2d& advance, QvGiConveyorGeometry* sink,
+                             const QvFontCharacterRecord&) override {
+    advance = QvGePoint2d(6.0, 0.0);
+    const QvGePoint3d stroke[] = {{0, 0, 0}, {6, 10, 0}};
+    if (sink != nullptr) sink->onPolyline(2, stroke, nullptr, nullptr, -1);
+    return eQvOk;
+  }
+};
+
+class StrokeFontServices : public QvDbFontServices {
+ public:
+  void loadStyleFonts(QvGiTextStyle& style, QvDbDatabase*) override { style.setLoadedFont(QvSmartPtr<QvRxObject>(&font_)); }
+  QvString fontFilePath(const QvGiTextStyle&, QvDbDatabase*) override { return QvString(); }
+  QvString bigFontFilePath(const QvGiTextStyle&, QvDbDatabase*) override { return QvString(); }
+  QvSmartPtr<QvFont> defaultFont() override { return QvSmartPtr<QvFont>(&font_); }
+
+ private:
+  QvStaticRxObject<StrokeFont> font_;
+};
+
+// Mirrored with MIRRTEXT off, every scale's placement moves back over the width the text has at
+// that scale ("ab": 3 at 1:1, 6 at 1:2, twice as high), as the text's own does.
+TEST_F(AnnotativeTextDrawingTest, AMirrorKeepsEveryScalesPlacementReadable) {
+  QvDbFontServices::registerClass();
+  QvStaticRxObject<StrokeFontServices> services;
+  qvSystemRegistry()->setItem(kQvFontServicesName, &services);
+  database_->assignMIRRTEXT(false);
+  QvDbTextPtr text = make<QvDbText>();
+  placedAtTwoScales(*text);
+  ASSERT_EQ(text->applyTransform(QvGeTransform3d::scaling(-1, 1, 1)), eQvOk);
+  EXPECT_EQ(drawnBy(*text), std::vector<std::string>{"ab @-4,2 h=2.5 dir=1,0"});
+  makeCurrent(u"1:2");
+  EXPECT_EQ(drawnBy(*text), std::vector<std::string>{"ab @-11,6 h=5 dir=1,0"});
+  EXPECT_FALSE(text->isMirroredInX());
+  qvSystemRegistry()->removeByName(kQvFontServicesName);
+  QvDbFontServices::unregisterClass();
 }
 
 // The text an annotative attribute explodes into keeps the attribute's placement at each scale.

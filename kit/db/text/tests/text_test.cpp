@@ -8,6 +8,7 @@
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/text/text.h"
+#include "kit/gi/conveyor/conveyor_geometry.h"
 #include "kit/gi/font.h"
 #include "kit/gi/font_services.h"
 #include "kit/rx/error.h"
@@ -282,6 +283,110 @@ TEST_F(TextTest, AuditReportsEachBadValueAndRepairsWithTheDrawingsValues) {
     EXPECT_DOUBLE_EQ(made->height(), fix ? database_->valueTEXTSIZE() : 0.0);
     EXPECT_EQ(made->textStyle() == shapes, !fix);
   }
+}
+
+// A font whose every character is a stroke from 2 units below the baseline to 10 above it,
+// 6 units wide, and advances by 6; handed out for every style.
+class StrokeFont : public QvFont {
+ public:
+  std::uint32_t kindFlags() const override { return kShapesVersion11; }
+  bool hasShape(std::uint32_t) const override { return true; }
+  double ascent() const override { return 10.0; }
+  double descent() const override { return 2.0; }
+  QvResultCode drawCharacter(std::uint32_t, QvGePoint2d& advance, QvGiConveyorGeometry* sink,
+                             const QvFontCharacterRecord&) override {
+    advance = QvGePoint2d(6.0, 0.0);
+    if (sink != nullptr) {
+      const QvGePoint3d stroke[] = {{0, -2, 0}, {6, 10, 0}};
+      sink->onPolyline(2, stroke, nullptr, nullptr, -1);
+    }
+    return eQvOk;
+  }
+};
+
+class StrokeFontServices : public QvDbFontServices {
+ public:
+  void loadStyleFonts(QvGiTextStyle& style, QvDbDatabase*) override { style.setLoadedFont(QvSmartPtr<QvRxObject>(&font_)); }
+  QvString fontFilePath(const QvGiTextStyle&, QvDbDatabase*) override { return QvString(); }
+  QvString bigFontFilePath(const QvGiTextStyle&, QvDbDatabase*) override { return QvString(); }
+  QvSmartPtr<QvFont> defaultFont() override { return QvSmartPtr<QvFont>(&font_); }
+
+ private:
+  QvStaticRxObject<StrokeFont> font_;
+};
+
+// "Hello" 2.5 high in the stroke font measures 7.5 by 3, from 0.5 below its baseline. Mirrored
+// with MIRRTEXT off, a text reversed along its baseline turns half round and moves back over
+// that width (a backward one forward); its alignment point goes to the new end, a centred
+// text's stays on the mirrored centre. A text whose up direction turned moves across its
+// height as its vertical mode places it. Both land on the ink's mirrored place.
+TEST_F(TextTest, AMirroredTextStaysReadableOverTheMirroredPlace) {
+  QvDbFontServices::registerClass();
+  QvStaticRxObject<StrokeFontServices> services;
+  qvSystemRegistry()->setItem(kQvFontServicesName, &services);
+  database_->assignMIRRTEXT(false);
+  const QvGeTransform3d acrossY = QvGeTransform3d::scaling(-1, 1, 1), acrossX = QvGeTransform3d::scaling(1, -1, 1);
+  const struct {
+    const char* what;
+    QvGeTransform3d mirror;
+    int horizontal, vertical;
+    std::uint8_t flags;
+    double rotation;
+    QvGePoint3d position, alignment;  // after the mirror
+    double rotationAfter;
+  } cases[] = {
+      {"left, across y", acrossY, 0, 0, 0, 0, {-7.5, 1, 0}, {-10, 1, 0}, 0},
+      {"centred, across y", acrossY, 1, 0, 0, 0, {-7.5, 1, 0}, {-10, 1, 0}, 0},
+      {"right, across y", acrossY, 2, 0, 0, 0, {-7.5, 1, 0}, {-2.5, 1, 0}, 0},
+      {"aligned, across y", acrossY, 3, 0, 0, 0, {-7.5, 1, 0}, {-2.5, 1, 0}, 0},
+      {"middle, across y", acrossY, 4, 0, 0, 0, {-7.5, 1, 0}, {-10, 1, 0}, 0},
+      {"fit, across y", acrossY, 5, 0, 0, 0, {-7.5, 1, 0}, {-2.5, 1, 0}, 0},
+      {"backward, across y", acrossY, 0, 0, QvDbTextImpl::kMirroredInX, 0, {7.5, 1, 0}, {-10, 1, 0}, 0},
+      {"baseline left, across x", acrossX, 0, 0, 0, 0, {0, -3, 0}, {10, -1, 0}, 0},
+      {"baseline right, across x", acrossX, 2, 0, 0, 0, {0, -3, 0}, {10, -3, 0}, 0},
+      {"bottom, across x", acrossX, 0, 1, 0, 0, {0, 2, 0}, {10, -4, 0}, 0},
+      {"middle line, across x", acrossX, 0, 2, 0, 0, {0, -1.5, 0}, {10, -0.5, 0}, 0},
+      {"top, across x", acrossX, 0, 3, 0, 0, {0, -4, 0}, {10, 2, 0}, 0},
+      // Upright text mirrored across y has its up direction turned, not its reading direction.
+      {"upright, across y", acrossY, 0, 0, 0, kPi / 2, {2, 1, 0}, {-10, 1, 0}, kPi / 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvDbTextPtr made = text(c.horizontal, c.vertical);
+    QvDbTextImpl& impl = *made->textImpl();
+    impl.position = {0, 1};
+    impl.alignmentPoint = {10, 1};
+    impl.generationFlags = c.flags;
+    impl.rotation = c.rotation;
+    ASSERT_EQ(made->applyTransform(c.mirror), 0u);
+    expectNear(made->position(), c.position);
+    expectNear(made->alignmentPoint(), c.alignment);
+    EXPECT_NEAR(std::remainder(made->rotation() - c.rotationAfter, kTwoPi), 0.0, 1e-12);
+    EXPECT_EQ(impl.generationFlags, c.flags) << "readable: no mirror flag";
+  }
+  // The box itself: width and min.x negated for a backward text, height and min.y for one
+  // upside down.
+  QvDbTextPtr boxed = text();
+  QvDbTextImpl::TextBox box = boxed->textImpl()->textBox();
+  EXPECT_NEAR(box.width, 7.5, 1e-12);
+  EXPECT_NEAR(box.height, 3.0, 1e-12);
+  expectNear(box.min, {0, -0.5, 0});
+  expectNear(box.max, {7.5, 2.5, 0});
+  boxed->textImpl()->generationFlags = QvDbTextImpl::kMirroredInY;
+  boxed->textImpl()->widthFactor = -2.0;  // backward by its width factor, twice as wide
+  box = boxed->textImpl()->textBox();
+  EXPECT_NEAR(box.width, -15.0, 1e-12);
+  EXPECT_NEAR(box.height, -3.0, 1e-12);
+  expectNear(box.min, {0, 0.5, 0});
+
+  // With MIRRTEXT the text is mirrored in place: backward, rotation 0, on its own point.
+  database_->assignMIRRTEXT(true);
+  QvDbTextPtr mirrored = text();
+  ASSERT_EQ(mirrored->applyTransform(acrossY), 0u);
+  EXPECT_TRUE(mirrored->isMirroredInX());
+  expectNear(mirrored->position(), {0, 0, 0});
+  qvSystemRegistry()->removeByName(kQvFontServicesName);
+  QvDbFontServices::unregisterClass();
 }
 
 TEST_F(TextTest, TransformsScaleTheHeightAndKeepMirroredTextReadable) {
