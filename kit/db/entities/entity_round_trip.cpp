@@ -69,9 +69,8 @@ void restoreMarker(QvDbEntityImpl& impl, const Items& items, std::size_t at) {
     impl.lineWeight = qvLineWeightFromIndexTable(items[at + 1]->getInt16() - kLineWeightIndexOffset);
     return;
   }
-  // A colour of a colour book names its colour object, whose colour word the entity takes;
-  // named colour objects are not built yet, so the word comes from the items for both: the
-  // entity keeps its colour (the book's name is not kept).
+  // A colour of a colour book names its colour object; the entity takes the colour word the
+  // items keep for both, so it keeps its colour (the book's name is not kept).
   impl.colorWord = std::uint32_t(items[at + 2]->getInt32());
 }
 

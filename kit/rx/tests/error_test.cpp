@@ -28,7 +28,7 @@ TEST(Errors, CodesAndDescriptionsOfTheErrorClasses) {
       {QvError_FileException::fromErrno(48, QvString(u"c.dwg"), ENOENT), 48,
        u"Can't open file: \"c.dwg\" (No such file or directory)"},
       {QvError(814), 814, u"Duplicate ownership of reference <?>"},
-      {QvError(842), 842, u"Unknown message (code: 842)"},
+      {QvError(843), 843, u"Unknown message (code: 843)"},
       {QvError(0xFFFFFFFFu), 0xFFFFFFFFu, u"Unknown message (code: -1)"},
   };
   for (const Case& c : cases) {

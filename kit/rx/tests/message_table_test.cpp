@@ -30,9 +30,9 @@ TEST(MessageTable, SampledRowsAreTheTextsByteForByte) {
 }
 
 TEST(MessageTable, HoldsExactly842EntriesAndPaddedRowsKeepTheirBlanks) {
-  for (QvResultCode code = 0; code < 842; ++code)
+  for (QvResultCode code = 0; code < 843; ++code)
     ASSERT_NE(qvMessageTableEntry(code), nullptr) << code;
-  EXPECT_EQ(qvMessageTableEntry(842), nullptr);
+  EXPECT_EQ(qvMessageTableEntry(843), nullptr);
   EXPECT_EQ(qvMessageTableEntry(0xFFFFFFFFu), nullptr);
   // Rows 344 to 391 are padded with blanks to fixed widths (27 units up to 364, then 31).
   for (QvResultCode code = 344; code <= 391; ++code) {
@@ -50,7 +50,7 @@ TEST(MessageTable, FormatsEntriesWithTheirArgumentsAndNamesUnknownCodes) {
   const QvFormatArg names[] = {u"AcDbLine", u"AcDbCircle"};
   EXPECT_EQ(qvFormatMessageFromTable(786, names),
             u"Object of class AcDbLine can't be cast to AcDbCircle.");
-  EXPECT_EQ(qvFormatMessageFromTable(842), u"Unknown message (code: 842)");
+  EXPECT_EQ(qvFormatMessageFromTable(843), u"Unknown message (code: 843)");
   // A format text given fewer arguments than it asks for never reads beyond them.
   EXPECT_EQ(qvFormatMessageFromTable(786), u"Object of class <?> can't be cast to <?>.");
 }

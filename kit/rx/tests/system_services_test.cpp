@@ -34,7 +34,7 @@ TEST(SystemServices, MessagesAreFilledOnlyWhenArgumentsCome) {
   EXPECT_EQ(qvText(services.formatMessageArgs(5, {})), u"Invalid input");
   EXPECT_EQ(qvText(services.formatMessageArgs(449, {})), u"Layout %d");
   EXPECT_EQ(qvText(services.formatMessage(449, 3)), u"Layout 3");
-  EXPECT_EQ(qvText(services.formatMessageArgs(842, {})), u"Unknown message (code: 842)");
+  EXPECT_EQ(qvText(services.formatMessageArgs(843, {})), u"Unknown message (code: 843)");
   EXPECT_EQ(qvText(services.moduleFileName(u"  Modeler ")), u"Modeler.tlx");
   QvString guid = services.newGuidText();
   EXPECT_EQ(guid.length(), 38);
