@@ -261,6 +261,8 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   void markContentInStep();
   void bringContentUpToDate();
   std::vector<std::uint8_t> cellRecordBytes() const;
+  // Whether a content of the records' size stands for the records as they are now.
+  bool contentInStep() const;
   std::vector<std::uint8_t> recordsInStepWithContent;
   // The 2010 layout after the block reference part; any error while filing it is 3.
   void readDwgCurrent(QvDbDwgFiler* filer);

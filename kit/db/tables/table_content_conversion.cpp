@@ -213,6 +213,17 @@ void QvDbTableImpl::markContentInStep() {
   }
 }
 
+bool QvDbTableImpl::contentInStep() const {
+  if (!content || content->rowTotal() != std::int32_t(numRows) || content->columnTotal() != std::int32_t(numColumns) ||
+      recordsInStepWithContent.empty())
+    return false;
+  try {
+    return cellRecordBytes() == recordsInStepWithContent;
+  } catch (const QvError&) {
+    return false;
+  }
+}
+
 void QvDbTableImpl::bringContentUpToDate() {
   // Records without cells hold nothing of a content that has some.
   if (!content || content->rowTotal() == 0 || numRows == 0 || numColumns == 0) return;

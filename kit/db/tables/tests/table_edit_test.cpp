@@ -245,4 +245,24 @@ TEST_F(TableEditSaveTest, EditsReachTheContentCopyOfOlderAndDxfFiles) {
   }
 }
 
+// The kinds of a table's cells while its content stands for the records: a text, a block, a
+// cell without contents (0), one whose first content is of neither kind with more behind it
+// (3); once the records are edited they answer.
+TEST_F(TableEditSaveTest, CellKindsComeFromTheContentWhileItStandsForTheRecords) {
+  QvDbTablePtr read = readTable();
+  QvDbTableContent& content = read->tableImpl()->contentObject();
+  content.dropContent(1, 2, 0);
+  content.addContent(2, 2, 0);  // a content of no kind before the text
+  content.addContent(1, 1, 0);  // alone, of no kind
+  content.dropContent(1, 1, 1);
+  const struct {
+    std::uint32_t row, column;
+    std::int32_t kind;
+  } cases[] = {{1, 0, 1}, {2, 1, 2}, {1, 2, 0}, {2, 2, 3}, {1, 1, 0}};
+  for (const auto& c : cases) EXPECT_EQ(read->cellKind(c.row, c.column), c.kind) << c.row << c.column;
+  read->assignCellText(1, 0, u"edited");
+  EXPECT_EQ(read->cellKind(1, 2), 1);
+  EXPECT_EQ(read->cellKind(2, 1), 2);
+}
+
 }  // namespace
