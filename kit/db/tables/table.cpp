@@ -1,5 +1,6 @@
 #include "kit/db/tables/table.h"
 
+#include "kit/db/core/filers/dwg_copy_filer.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
@@ -125,8 +126,9 @@ void writeDwgLegacy(const QvDbTableImpl& impl, QvDbDwgFiler* filer) {
 constexpr int kFirstCurrentLayoutVersion = 28;
 // The kit draws a table from its cell records, made from the content a 2010 record holds; a
 // table without content (read from an older file or DXF) is given one made from its records
-// when it is written in that form. Any error of either copy is reported as a form the kit
-// cannot file (3): a table read from a 2010 file then stays what the file held.
+// when it is written in that form, and a content the records were edited since is brought up
+// to date from them first. Any error of either copy is reported as a form the kit cannot file
+// (3): a table read from a 2010 file then stays what the file held.
 
 bool currentLayout(const QvDbDwgFiler* filer) {
   return filer->filerKind() == kQvFileFiler && filer->dwgVersion() >= kFirstCurrentLayoutVersion;
@@ -212,6 +214,15 @@ QvDbTableCell QvDbTable::cell(std::uint32_t row, std::uint32_t column) const {
   return *found;
 }
 
+std::vector<std::uint8_t> QvDbTableImpl::cellRecordBytes() const {
+  QvStaticRxObject<QvDbDwgCopyFiler> filer;
+  writeDwgLegacy(*this, &filer);
+  std::vector<std::uint8_t> bytes(std::size_t(filer.length()));
+  filer.seek(0, kQvSeekFromStart);
+  if (!bytes.empty()) filer.readBytes(bytes.data(), std::uint32_t(bytes.size()));
+  return bytes;
+}
+
 QvResultCode QvDbTable::syncContentSize() {
   QvDbTableImpl& impl = *tableImpl();
   if (impl.numRows == 0 || impl.numColumns == 0) return eQvInvalidInput;
@@ -234,7 +245,10 @@ QvResultCode QvDbTable::readDwgFields(QvDbDwgFiler* filer) {
   if (currentLayout(filer)) {
     QvDbTableImpl& impl = *tableImpl();
     impl.readDwgCurrent(filer);
-    qvTableFormNotFiled([&] { impl.copyCellsFromContent(impl.contentObject()); });
+    qvTableFormNotFiled([&] {
+      impl.copyCellsFromContent(impl.contentObject());
+      impl.markContentInStep();
+    });
     return eQvOk;
   }
   readDwgLegacy(*tableImpl(), filer);
@@ -246,7 +260,12 @@ QvResultCode QvDbTable::writeDwgFields(QvDbDwgFiler* filer) const {
   if (currentLayout(filer)) {
     QvDbTableImpl& impl = *tableImpl();
     qvTableFormNotFiled([&] {
-      if (impl.contentObject().rowTotal() == 0) impl.copyCellsToContent(impl.contentObject());
+      // The content written holds the records' edits since it was read.
+      if (impl.contentObject().rowTotal() == 0)
+        impl.copyCellsToContent(impl.contentObject());
+      else
+        impl.bringContentUpToDate();
+      impl.markContentInStep();
     });
     impl.writeDwgCurrent(filer);
     return eQvOk;

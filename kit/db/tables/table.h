@@ -253,6 +253,17 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   // The form of 2010 records: the embedded table content (made on first use, never resident)
   // and the values filed around it.
   QvDbTableContent& contentObject();
+  // The content stands for the cell records as they were when it was read or last brought up
+  // to date: markContentInStep keeps the records' bytes of that moment; bringContentUpToDate
+  // gives a content that holds rows the records' edits since (a content of the records' size
+  // takes them in place and keeps what the records cannot hold; one of another size is made
+  // again from the records). A content without rows is left to the writer.
+  void markContentInStep();
+  void bringContentUpToDate();
+  std::vector<std::uint8_t> cellRecordBytes() const;
+  // Whether a content of the records' size stands for the records as they are now.
+  bool contentInStep() const;
+  std::vector<std::uint8_t> recordsInStepWithContent;
   // The 2010 layout after the block reference part; any error while filing it is 3.
   void readDwgCurrent(QvDbDwgFiler* filer);
   void writeDwgCurrent(QvDbDwgFiler* filer);

@@ -286,6 +286,8 @@ QvString QvDbTableCell::text() const {
 void QvDbTableCell::setText(const QvString& text) {
   if (value.get() == nullptr || value->referenceCount() > 1) value = newValue();
   value->setString(text);
+  // A value that shows a formatted text shows the new text so formatted.
+  if (!value->displayText().isEmpty()) value->formatDisplayText();
 }
 
 // ---- DWG

@@ -86,7 +86,8 @@ class QvDbTableCell {
 
   // The text of the cell's value (its text, else its display text).
   QvString text() const;
-  // Stores text in the value as a text value.
+  // Stores text in the value as a text value; a value showing a formatted text (one read from
+  // a file) shows the new text formatted.
   void setText(const QvString& text);
 
   // One cell of a DWG record at the filer's version. Counts beyond the record are damage (83).

@@ -362,9 +362,24 @@ void QvDbTable::assignCellEdgeVisibility(std::uint32_t row, std::uint32_t column
   tableImpl()->assignLegacyCellEdgeVisibility(row, column, edges, std::int16_t(visibility != 0 ? 1 : 0));
 }
 
+// While the content stands for the records (a table read from a 2010 file, not edited since)
+// it tells the kinds the records cannot: 0 for a cell without contents, 3 for one whose first
+// content is neither a value, a field nor a block behind which more contents follow.
 std::int32_t QvDbTable::cellKind(std::uint32_t row, std::uint32_t column) const {
   requireReadAccess();
-  return std::int32_t(existingCell(*tableImpl(), row, column).type);
+  const QvDbTableCell& cell = existingCell(*tableImpl(), row, column);
+  const QvDbTableImpl& impl = *tableImpl();
+  if (impl.contentInStep()) {
+    const QvDbTableContent& content = *impl.content;
+    const std::int32_t r = std::int32_t(row), c = std::int32_t(column);
+    const std::int32_t total = content.contentTotal(r, c);
+    if (total == 0) return 0;
+    const std::int32_t kind = content.kindOfContent(r, c);
+    if (kind == kQvContentValue || kind == kQvContentField) return kQvTableTextCell;
+    if (kind == kQvContentBlock) return kQvTableBlockCell;
+    return total >= 2 ? 3 : 0;
+  }
+  return std::int32_t(cell.type);
 }
 
 QvString QvDbTable::cellText(std::uint32_t row, std::uint32_t column) const {

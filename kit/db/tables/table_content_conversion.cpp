@@ -11,6 +11,7 @@
 #include "kit/db/text/attribute.h"
 #include "kit/ge/extents3d.h"
 #include "kit/ge/transform3d.h"
+#include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -201,6 +202,57 @@ void QvDbTableImpl::copyCellsToContent(QvDbTableContent& target) {
     target.assignCellStyleName(std::int32_t(row), -1, QvString(rowStyleOfKind(legacyRowKind(row))));
   for (std::uint32_t row = 0; row < numRows; ++row)
     for (std::uint32_t column = 0; column < numColumns; ++column) copyCell(*this, row, column, target);
+}
+
+void QvDbTableImpl::markContentInStep() {
+  try {
+    recordsInStepWithContent = cellRecordBytes();
+  } catch (const QvError&) {
+    // Records that do not file leave the content to be brought up to date at the next write.
+    recordsInStepWithContent.clear();
+  }
+}
+
+bool QvDbTableImpl::contentInStep() const {
+  if (!content || content->rowTotal() != std::int32_t(numRows) || content->columnTotal() != std::int32_t(numColumns) ||
+      recordsInStepWithContent.empty())
+    return false;
+  try {
+    return cellRecordBytes() == recordsInStepWithContent;
+  } catch (const QvError&) {
+    return false;
+  }
+}
+
+void QvDbTableImpl::bringContentUpToDate() {
+  // Records without cells hold nothing of a content that has some.
+  if (!content || content->rowTotal() == 0 || numRows == 0 || numColumns == 0) return;
+  const std::vector<std::uint8_t> now = cellRecordBytes();
+  if (!recordsInStepWithContent.empty() && now == recordsInStepWithContent) return;
+  if (content->rowTotal() != std::int32_t(numRows) || content->columnTotal() != std::int32_t(numColumns)) {
+    // Rows or columns came or went: where each cell of the old content now stands is not
+    // known, so the records make the content again.
+    QvDbTableContentPtr made = QvDbTableContent::newInstance();
+    copyCellsToContent(*made);
+    content = made;
+  } else {
+    QvDbTableContent& target = *content;
+    // The records' merges and fills replace the content's: the copy adds merges and fills and
+    // takes none away.
+    for (std::uint32_t row = 0; row < numRows; ++row)
+      for (std::uint32_t column = 0; column < numColumns; ++column) {
+        const std::int32_t r = std::int32_t(row), c = std::int32_t(column);
+        if (target.isInMergeRange(r, c)) target.removeMergeRange(target.mergeRangeOf(r, c));
+        if (!cellAt(row, column)->merged && legacyCellBackgroundIsNone(row, column) &&
+            target.effectiveBackgroundColor(r, c).colorMethod() != kQvColorNone) {
+          QvCmColor none;
+          none.setColorMethod(kQvColorNone);
+          target.assignBackgroundColor(r, c, none);
+        }
+      }
+    copyCellsToContent(target);
+    }
+  recordsInStepWithContent = now;
 }
 
 namespace {

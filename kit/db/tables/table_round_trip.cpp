@@ -324,14 +324,17 @@ void QvDbTableImpl::takeContentAfterLoad() {
       taken->assignFrom(copy.get());
       completeContentCopy(*taken);
       content = taken;
+      markContentInStep();
       return;
     }
   }
   // A content the record gave stays; otherwise the cell records make one.
-  if (content && content->rowTotal() > 0) return;
-  QvDbTableContentPtr made = QvDbTableContent::newInstance();
-  copyCellsToContent(*made);
-  content = made;
+  if (!content || content->rowTotal() == 0) {
+    QvDbTableContentPtr made = QvDbTableContent::newInstance();
+    copyCellsToContent(*made);
+    content = made;
+  }
+  markContentInStep();
 }
 
 void QvDbTableImpl::convertForVersion(QvDbObject* object, int context, int version) {
@@ -471,9 +474,10 @@ void QvDbTableImpl::saveRoundTrip2008(QvDbObject* object, int fileKind, int vers
   const QvDbObjectPtr xrecord = object->openOrCreateXrecord(QvString(kQvRoundTripXrecordName), -1);
   if (!xrecord) return;
   QvDbTableContentPtr copy = QvDbTableContent::newInstance();
-  if (content && content->rowTotal() > 0)
+  if (content && content->rowTotal() > 0) {
+    bringContentUpToDate();
     copy->assignFrom(content.get());
-  else
+  } else
     copyCellsToContent(*copy);
   owner->addObject(copy.get(), xrecord->objectId());
   roundTripContentId = copy->objectId();

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "kit/db/fields/field.h"
+#include "kit/db/objects/tests/dwg_record_support.h"
 #include "kit/db/tables/table.h"
 #include "kit/db/tables/tests/merged_title_table.h"
 #include "kit/db/tables/tests/table_test_support.h"
@@ -149,6 +151,118 @@ TEST_F(TableEditTest, TheContentIsSizedToTheTable) {
   table->tableImpl()->numColumns = 0;
   EXPECT_EQ(table->syncContentSize(), 5u);
   EXPECT_EQ(content.columnTotal(), 3);
+}
+
+// A table read from a 2010 record and edited through its operations writes its edits: the
+// 2010 record and the content copy an older file or a DXF file keeps hold them, and what the
+// records cannot hold stays in a content of the same size.
+class TableEditSaveTest : public MergedTitleTableTest {
+ protected:
+  void SetUp() override {
+    MergedTitleTableTest::SetUp();
+    QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
+    block->setRecordName(u"CELLS");
+    QvSmartPtr<QvDbBlockTable> blocks(database_->blockTableId().openObject(kQvDbForWrite));
+    blockId = blocks->addRecord(block.get());
+  }
+  QvDbTablePtr copy2010(const QvDbTable& from) {
+    const QvArray<std::uint8_t> record =
+        dwgFileRecord(database_.get(), kR2010, [&](QvDbDwgFiler* out) { EXPECT_EQ(from.writeDwgFields(out), 0u); });
+    QvDbTablePtr read = add<QvDbTable>();
+    read->setBlockTableRecord(blockId);
+    EXPECT_EQ(readDwgFileRecord(database_.get(), kR2010, record, [&](QvDbDwgFiler* in) { return read->readDwgFields(in); }),
+              0u);
+    return read;
+  }
+  // A table read from 2010 with a note of its own in the content of cell (2, 2).
+  QvDbTablePtr readTable() {
+    QvDbTablePtr source = fixture();
+    source->setBlockTableRecord(blockId);
+    QvDbTablePtr read = copy2010(*source);
+    EXPECT_EQ(read->textString(1, 1), QvString(u"x"));
+    QvValuePtr note = qvNewValue();
+    note->setDouble(7.0);
+    read->tableImpl()->contentObject().assignCustomEntry(2, 2, QvString(u"note"), note);
+    return read;
+  }
+  static double note(QvDbTableContent& content) {
+    const QvValuePtr held = content.customEntryValue(2, 2, QvString(u"note"));
+    return held ? held->realValue() : 0.0;
+  }
+  QvDbObjectId blockId;
+};
+
+TEST_F(TableEditSaveTest, EditsInPlaceAreWrittenIn2010AndKeepWhatTheContentAloneHolds) {
+  QvDbTablePtr read = readTable();
+  read->assignCellText(1, 1, u"edited");
+  EXPECT_EQ(entityNarrow(read->textString(1, 1)), "edited");  // its read value showed "x"
+  read->assignColumnWidthAt(2, 9.0);
+  read->assignCellBackgroundNone(1, 0, true);
+  read->unmergeCellRange(0, 0, 0, 2);
+  read->assignCellText(0, 2, u"right");
+  const QvDbTablePtr again = copy2010(*read);
+  EXPECT_EQ(entityNarrow(again->textString(1, 1)), "edited");
+  EXPECT_EQ(again->textString(0, 2), QvString(u"right"));
+  EXPECT_FALSE(again->cell(0, 1).merged);
+  EXPECT_EQ(again->columnWidthAt(2), 9.0);
+  EXPECT_TRUE(again->cellBackgroundIsNone(1, 0));
+  EXPECT_EQ(again->textString(0, 0), QvString(u"Title"));
+  EXPECT_EQ(note(again->tableImpl()->contentObject()), 7.0);
+
+  // Unchanged since it was read: the content is written as it stands.
+  QvDbTablePtr unchanged = readTable();
+  EXPECT_EQ(note(copy2010(*unchanged)->tableImpl()->contentObject()), 7.0);
+}
+
+TEST_F(TableEditSaveTest, RowsAddedAreWrittenIn2010) {
+  QvDbTablePtr read = readTable();
+  read->insertRowsAt(2, 2.5, 1);
+  read->assignCellText(2, 0, u"added");
+  const QvDbTablePtr again = copy2010(*read);
+  ASSERT_EQ(again->rowCount(), 4u);
+  EXPECT_EQ(again->textString(2, 0), QvString(u"added"));
+  EXPECT_EQ(again->rowHeightAt(2), 2.5);
+  EXPECT_EQ(again->cell(3, 1).type, kQvTableBlockCell);
+  EXPECT_EQ(again->textString(3, 0), QvString(u"x"));
+}
+
+// The content copy a DWG file before 2010 (R2000, 2007) or a DXF file keeps.
+TEST_F(TableEditSaveTest, EditsReachTheContentCopyOfOlderAndDxfFiles) {
+  const struct {
+    int fileKind, version;
+  } cases[] = {{0, kR2000}, {0, kR2007}, {1, kR2010}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fileKind) + " " + std::to_string(c.version));
+    QvDbTablePtr read = readTable();
+    read->assignCellText(1, 1, u"edited");
+    read->assignColumnWidthAt(2, 9.0);
+    read->impl()->prepareForSave(read.get(), c.fileKind, c.version);
+    QvDbTableContentPtr copy(read->tableImpl()->roundTripContentId.safeOpenObject(kQvDbForRead));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(entityNarrow(copy->displayText(1, 1)), "edited");
+    EXPECT_EQ(copy->columnWidth(2), 9.0);
+    EXPECT_EQ(note(*copy), 7.0);
+  }
+}
+
+// The kinds of a table's cells while its content stands for the records: a text, a block, a
+// cell without contents (0), one whose first content is of neither kind with more behind it
+// (3); once the records are edited they answer.
+TEST_F(TableEditSaveTest, CellKindsComeFromTheContentWhileItStandsForTheRecords) {
+  QvDbTablePtr read = readTable();
+  QvDbTableContent& content = read->tableImpl()->contentObject();
+  content.dropContent(1, 2, 0);
+  content.addContent(2, 2, 0);  // a content of no kind before the text
+  content.addContent(1, 1, 0);  // alone, of no kind
+  content.dropContent(1, 1, 1);
+  const struct {
+    std::uint32_t row, column;
+    std::int32_t kind;
+  } cases[] = {{1, 0, 1}, {2, 1, 2}, {1, 2, 0}, {2, 2, 3}, {1, 1, 0}};
+  for (const auto& c : cases) EXPECT_EQ(read->cellKind(c.row, c.column), c.kind) << c.row << c.column;
+  read->assignCellText(1, 0, u"edited");
+  EXPECT_EQ(read->cellKind(1, 2), 1);
+  EXPECT_EQ(read->cellKind(2, 1), 2);
 }
 
 }  // namespace
