@@ -117,8 +117,10 @@ void auditArrowhead(QvDbLeader& leader, QvAuditInfo* info) {
 }  // namespace
 
 void QvDbLeaderImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
-  QvDimStyleRef<QvDbCurveImpl>::prepareForSave(object, fileKind, version);
+  // The pieces of a leader a file cannot hold are drawn with its style overrides as they stand:
+  // the entity's own save step then nulls the handles the file has no place for.
   qvExplodedForR12Save(object, version, kLastVersionWithoutLeaders);
+  QvDimStyleRef<QvDbCurveImpl>::prepareForSave(object, fileKind, version);
   if (version <= kLastVersionWithoutLeaders || version > kQvDwgVersionR14 || database() == nullptr) return;
   const bool wasModified = hasState(kQvOpenGraphicsModified);
   nameArrowhead(*static_cast<QvDbLeader*>(object));
