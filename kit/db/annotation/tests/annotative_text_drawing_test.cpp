@@ -15,6 +15,7 @@
 #include "kit/db/core/object/context_data_manager.h"
 #include "kit/db/core/object/object_context_protocol.h"
 #include "kit/db/dims/tests/viewport_draw_recorder.h"
+#include "kit/db/text/tests/stroke_font.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/text/attribute.h"
 #include "kit/db/text/mtext.h"
@@ -144,32 +145,6 @@ TEST_F(AnnotativeTextDrawingTest, ATransformTakesEveryScalesPlacementAlong) {
   makeCurrent(u"1:2");
   EXPECT_EQ(drawnBy(*text), std::vector<std::string>{"ab @-6,5 h=5 dir=-1,0"});
 }
-
-// Every character a stroke 6 units wide from the baseline to the ascent of 10, advancing by 6.
-class StrokeFont : public QvFont {
- public:
-  std::uint32_t kindFlags() const override { return kShapesVersion11; }
-  bool hasShape(std::uint32_t) const override { return true; }
-  double ascent() const override { return 10.0; }
-  QvResultCode drawCharacter(std::uint32_t, QvGePoint2d& advance, QvGiConveyorGeometry* sink,
-                             const QvFontCharacterRecord&) override {
-    advance = QvGePoint2d(6.0, 0.0);
-    const QvGePoint3d stroke[] = {{0, 0, 0}, {6, 10, 0}};
-    if (sink != nullptr) sink->onPolyline(2, stroke, nullptr, nullptr, -1);
-    return eQvOk;
-  }
-};
-
-class StrokeFontServices : public QvDbFontServices {
- public:
-  void loadStyleFonts(QvGiTextStyle& style, QvDbDatabase*) override { style.setLoadedFont(QvSmartPtr<QvRxObject>(&font_)); }
-  QvString fontFilePath(const QvGiTextStyle&, QvDbDatabase*) override { return QvString(); }
-  QvString bigFontFilePath(const QvGiTextStyle&, QvDbDatabase*) override { return QvString(); }
-  QvSmartPtr<QvFont> defaultFont() override { return QvSmartPtr<QvFont>(&font_); }
-
- private:
-  QvStaticRxObject<StrokeFont> font_;
-};
 
 // Mirrored with MIRRTEXT off, every scale's placement moves back over the width the text has at
 // that scale ("ab": 3 at 1:1, 6 at 1:2, twice as high), as the text's own does.

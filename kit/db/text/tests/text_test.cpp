@@ -8,6 +8,7 @@
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/text/text.h"
+#include "kit/db/text/tests/stroke_font.h"
 #include "kit/gi/conveyor/conveyor_geometry.h"
 #include "kit/gi/font.h"
 #include "kit/gi/font_services.h"
@@ -212,17 +213,7 @@ class DeepFont : public QvFont {
   double descent() const override { return 6.0; }
 };
 
-class DeepFontServices : public QvDbFontServices {
- public:
-  void loadStyleFonts(QvGiTextStyle& style, QvDbDatabase*) override { style.setLoadedFont(QvSmartPtr<QvRxObject>(&font_)); }
-  QvString fontFilePath(const QvGiTextStyle&, QvDbDatabase*) override { return QvString(); }
-  QvString bigFontFilePath(const QvGiTextStyle&, QvDbDatabase*) override { return QvString(); }
-  QvSmartPtr<QvFont> defaultFont() override { return font(); }
-
- private:
-  QvSmartPtr<QvFont> font() { return QvSmartPtr<QvFont>(&font_); }
-  QvStaticRxObject<DeepFont> font_;
-};
+using DeepFontServices = SingleFontServices<DeepFont>;
 
 // A bottom text rises by the font's depth below the baseline, also when it is left-aligned and
 // so never measured; a text the fonts leave without a font stays on its point.
@@ -284,36 +275,6 @@ TEST_F(TextTest, AuditReportsEachBadValueAndRepairsWithTheDrawingsValues) {
     EXPECT_EQ(made->textStyle() == shapes, !fix);
   }
 }
-
-// A font whose every character is a stroke from 2 units below the baseline to 10 above it,
-// 6 units wide, and advances by 6; handed out for every style.
-class StrokeFont : public QvFont {
- public:
-  std::uint32_t kindFlags() const override { return kShapesVersion11; }
-  bool hasShape(std::uint32_t) const override { return true; }
-  double ascent() const override { return 10.0; }
-  double descent() const override { return 2.0; }
-  QvResultCode drawCharacter(std::uint32_t, QvGePoint2d& advance, QvGiConveyorGeometry* sink,
-                             const QvFontCharacterRecord&) override {
-    advance = QvGePoint2d(6.0, 0.0);
-    if (sink != nullptr) {
-      const QvGePoint3d stroke[] = {{0, -2, 0}, {6, 10, 0}};
-      sink->onPolyline(2, stroke, nullptr, nullptr, -1);
-    }
-    return eQvOk;
-  }
-};
-
-class StrokeFontServices : public QvDbFontServices {
- public:
-  void loadStyleFonts(QvGiTextStyle& style, QvDbDatabase*) override { style.setLoadedFont(QvSmartPtr<QvRxObject>(&font_)); }
-  QvString fontFilePath(const QvGiTextStyle&, QvDbDatabase*) override { return QvString(); }
-  QvString bigFontFilePath(const QvGiTextStyle&, QvDbDatabase*) override { return QvString(); }
-  QvSmartPtr<QvFont> defaultFont() override { return QvSmartPtr<QvFont>(&font_); }
-
- private:
-  QvStaticRxObject<StrokeFont> font_;
-};
 
 // "Hello" 2.5 high in the stroke font measures 7.5 by 3, from 0.5 below its baseline. Mirrored
 // with MIRRTEXT off, a text reversed along its baseline turns half round and moves back over
