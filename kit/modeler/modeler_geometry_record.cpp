@@ -95,10 +95,14 @@ void QvDbModelerGeometryImpl::storeColorObjectId(QvDbObjectId id, bool passOn) {
 
 void QvDbModelerGeometryImpl::storeMaterialId(QvDbObjectId id, bool passOn) {
   QvDbEntityImpl::storeMaterialId(id, passOn);
-  // Its sibling for the material mapper waits for the entity part to keep a mapper.
-  QV_NOT_BUILT_NOOP("storeMaterialMapper: the entity part stores the mapper, the body's mapper attributes are "
-                    "taken away and the modification count raised");
   acquireBody()->removeMaterialAttributes();
+  ++modificationCount;
+}
+
+void QvDbModelerGeometryImpl::storeMaterialMapper(QvDbEntity& entity, const QvDbMaterialMapper* mapper) {
+  if (entity.entityImpl() != this) qvRaise(eQvInvalidInput);
+  entity.assignMaterialMapper(mapper);
+  acquireBody()->removeMaterialMapperAttributes();
   ++modificationCount;
 }
 

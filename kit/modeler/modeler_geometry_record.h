@@ -95,6 +95,11 @@ class QvDbModelerGeometryImpl : public QvDbEntityImpl {
   // do not come here): the entity part stores the id and its kind bits, the body's faces lose
   // their material attributes, the modification count goes up.
   void storeMaterialId(QvDbObjectId id, bool passOn);
+  // The record's own mapper store, beside it (the entity's assignMaterialMapper does not come
+  // here): entity, the record's own (5 for another, nothing changed), keeps mapper (none
+  // removes it; the entity's write access is required), the body's faces lose their mapper
+  // attributes, the modification count goes up.
+  void storeMaterialMapper(QvDbEntity& entity, const QvDbMaterialMapper* mapper);
   // The colour of a face or an edge (kind 1 or 2) given to the body; when the body took it, the
   // stored wires of that subentity (selection marker -index) take its true colour and the
   // modification count rises. The body's answer.

@@ -1,5 +1,5 @@
-// The colour of a solid shown over its whole body, a subentity's colour reaching its stored
-// wires, and the curves of the edges body kept for the wires that name them.
+// The colour, material and mapper of a solid shown over its whole body, a subentity's colour
+// reaching its stored wires, and the curves of the edges body kept for the wires that name them.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -122,6 +122,64 @@ TEST_F(ModelerRecordColourTest, AColourObjectOrAMaterialOfTheRecordTakesTheParts
   EXPECT_NE(solid->body()->readSubentityMaterial(1, 2, material), eQvOk);
   EXPECT_EQ(record.wires.size(), 2u);
   EXPECT_EQ(record.modificationCount, count + 1);
+}
+
+TEST_F(ModelerRecordColourTest, AMapperOfTheRecordIsKeptByTheEntityAndTakesTheFacesOwnAway) {
+  QvDb3dSolidPtr solid = colouredBox();
+  QvDbModelerGeometryImpl& record = *solid->solidImpl();
+  const QvGeTransform3d scaled = QvGeTransform3d::scaling(2, 3, 1);
+  QvGeTransform3d matrix;
+  std::uint8_t projection = 0, tiling = 0, automatic = 0;
+  const auto faceMapped = [&](std::int32_t face) {
+    return solid->body()->readSubentityMapping(1, face, matrix, projection, tiling, automatic) == eQvOk;
+  };
+  ASSERT_EQ(solid->body()->assignSubentityMapping(1, 2, scaled, 2, 1, 1), eQvOk);
+  ASSERT_EQ(solid->body()->assignSubentityMapping(1, 4, scaled, 3, 2, 0), eQvOk);
+  QvDbMaterialMapper mapper;
+  mapper.projection = 2;
+  mapper.uTiling = 2;
+  mapper.vTiling = 3;
+  mapper.autoTransform = 0;
+  mapper.transform = QvGeTransform3d::translation(QvGeVector3d(1, 2, 3));
+
+  // The entity's own setter stores the mapper and leaves the body alone.
+  std::int32_t count = record.modificationCount;
+  solid->assignMaterialMapper(&mapper);
+  EXPECT_TRUE(faceMapped(2));
+  EXPECT_EQ(record.modificationCount, count);
+
+  // Another entity is refused with nothing changed.
+  QvDb3dSolidPtr other = boxSolid();
+  EXPECT_THROW(record.storeMaterialMapper(*other, &mapper), QvError);
+  EXPECT_FALSE(other->materialMapper());
+  EXPECT_TRUE(faceMapped(2));
+  EXPECT_EQ(record.modificationCount, count);
+
+  // The record's store: the entity keeps the mapper, no face keeps its own, one modification.
+  solid->assignMaterialMapper(nullptr);
+  record.storeMaterialMapper(*solid, &mapper);
+  const std::shared_ptr<const QvDbMaterialMapper> kept = solid->materialMapper();
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->projection, 2);
+  EXPECT_EQ(kept->uTiling, 2);
+  EXPECT_EQ(kept->vTiling, 3);
+  EXPECT_EQ(kept->autoTransform, 0);
+  EXPECT_EQ(kept->transform, mapper.transform);
+  EXPECT_FALSE(faceMapped(2));
+  EXPECT_FALSE(faceMapped(4));
+  EXPECT_EQ(satOf(*solid->body()).find("materialmapper"), std::string::npos);
+  EXPECT_EQ(record.modificationCount, count + 1);
+  // The faces' colours and the stored curves stay.
+  QvCmColor read;
+  EXPECT_EQ(solid->body()->readSubentityColor(1, 1, read), eQvOk);
+  EXPECT_EQ(record.wires.size(), 2u);
+
+  // No mapper takes the entity's away and counts again.
+  ASSERT_EQ(solid->body()->assignSubentityMapping(1, 2, scaled, 2, 1, 1), eQvOk);
+  record.storeMaterialMapper(*solid, nullptr);
+  EXPECT_FALSE(solid->materialMapper());
+  EXPECT_FALSE(faceMapped(2));
+  EXPECT_EQ(record.modificationCount, count + 2);
 }
 
 TEST_F(ModelerRecordColourTest, TheNumberedOperationsReachTheBodyWhichDoesNoneOfThem) {
