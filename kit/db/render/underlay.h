@@ -167,6 +167,13 @@ class QvDbUnderlayReference : public QvDbEntity {
   // kind (122 without a database).
   virtual bool allowsObjectSnap() const = 0;
 
+  // The object-snap query: the snap points of the definition's item (loaded when it is not)
+  // under the reference's transform, with no insertion, and the item's code; 57 when the
+  // definition gives no item.
+  QvResultCode gripPeOperation6(std::int32_t osnapMode, std::int32_t marker, const QvGePoint3d& pick,
+                                const QvGePoint3d& last, const QvGeTransform3d& view,
+                                QvArray<QvGePoint3d>& snapPoints) const override;
+
   // 136 and nothing changes for a matrix that is not scaled-orthogonal.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;

@@ -147,13 +147,6 @@ void QvDbUnderlayReference::setTransform(const QvGeTransform3d& matrix) {
   impl.scaleZ = plane(2, 2);
 }
 
-// The object-snap query of a reference (its item's snap points under the reference's
-// transform, code 57 when the definition does not load) needs the entity's snap operations,
-// which the kit's entities do not have yet.
-[[maybe_unused]] static void underlaySnapPoints() {
-  QV_NOT_BUILT_NOOP("an underlay reference's object-snap query handed to its item's snapPoints");
-}
-
 bool QvDbUnderlayReference::frameShown(std::int16_t kindSetting, bool plotting) const {
   QvDbDatabase* owner = database();
   if (owner == nullptr) qvRaise(eQvNoDatabase);
