@@ -139,8 +139,8 @@ QvUnderlayDrawParams QvDbUnderlayReference::drawParams() const {
   QvUnderlayDrawParams params;
   params.contrast = contrast();
   params.fade = fade();
-  params.flag2 = (flags() & kQvUnderlayItemFlag2) != 0;
-  params.flag3 = (flags() & kQvUnderlayItemFlag3) != 0;
+  params.flag2 = itemDrawFlag2();
+  params.flag3 = itemDrawFlag3();
   return params;
 }
 

@@ -106,6 +106,13 @@ QV_ROW_GETTER(QvDbUnderlayReference, QvDbUnderlayReferenceImpl, referenceImpl, c
 
 bool QvDbUnderlayReference::isClipped() const { return (flags() & kQvUnderlayClipped) != 0; }
 bool QvDbUnderlayReference::isShown() const { return (flags() & kQvUnderlayShown) != 0; }
+bool QvDbUnderlayReference::itemDrawFlag2() const { return (flags() & kQvUnderlayItemFlag2) != 0; }
+bool QvDbUnderlayReference::itemDrawFlag3() const { return (flags() & kQvUnderlayItemFlag3) != 0; }
+
+QvResultCode QvDbUnderlayReference::unsupportedOperation(QvRxObject*, QvRxObject*, QvRxObject*, QvRxObject*,
+                                                         QvRxObject*, QvRxObject*) const {
+  return eQvNotApplicable;
+}
 
 QvGeVector3d QvDbUnderlayReference::scaleFactors() const {
   requireReadAccess();

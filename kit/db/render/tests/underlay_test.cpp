@@ -14,6 +14,7 @@
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
+#include "kit/db/render/sun_and_light.h"
 #include "kit/db/render/underlay.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/gi/clip_boundary.h"
@@ -98,6 +99,9 @@ TEST_F(UnderlayTest, EveryFlagsValueComesBackThroughDxfAndDwg) {
   for (const int flags : {0, 1, 3, 11, 15}) {
     QvDbPdfReferencePtr made = reference();
     made->setFlags(std::uint8_t(flags));
+    EXPECT_EQ((std::vector<bool>{made->isClipped(), made->isShown(), made->itemDrawFlag2(), made->itemDrawFlag3()}),
+              (std::vector<bool>{(flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0, (flags & 8) != 0}))
+        << flags;
     EXPECT_EQ(dxfObject<QvDbPdfReference>(dxfItems(*made))->flags(), flags) << flags;
     EXPECT_EQ(dwgRecordCopy(*made)->flags(), flags) << flags;
   }
@@ -206,8 +210,25 @@ TEST_F(UnderlayTest, ObjectSnapsFollowTheHostsSettingOfTheKind) {
     EXPECT_EQ((std::vector<bool>{kinds[0]->allowsObjectSnap(), kinds[1]->allowsObjectSnap(), kinds[2]->allowsObjectSnap()}),
               (std::vector<bool>{first, !first, first}));
   }
+  const QvDbEntity& asEntity = *kinds[1];
+  EXPECT_EQ(asEntity.allowsObjectSnap(), false) << "the entity's own query";
+  EXPECT_TRUE(QvDbLight::newInstance()->allowsObjectSnap()) << "other entities allow snaps";
   QvDbPdfReferencePtr loose = QvDbPdfReference::newInstance();
   EXPECT_EQ(qvCodeThrownBy([&] { loose->allowsObjectSnap(); }), eQvNoDatabase);
+}
+
+// The kinds' fixed answers: no reference supports the six-argument operation, and only a
+// PDF reference's traits add bit 8 to the entity's flags.
+TEST_F(UnderlayTest, OnlyAPdfReferencesTraitsAddBitEight) {
+  const QvDbUnderlayReferencePtr kinds[] = {QvDbUnderlayReferencePtr(QvDbDwfReference::newInstance().get()),
+                                            QvDbUnderlayReferencePtr(QvDbDgnReference::newInstance().get()),
+                                            QvDbUnderlayReferencePtr(QvDbPdfReference::newInstance().get())};
+  std::vector<std::uint32_t> traits;
+  for (const QvDbUnderlayReferencePtr& kind : kinds) {
+    EXPECT_EQ(kind->unsupportedOperation(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), eQvNotApplicable);
+    traits.push_back(kind->setDrawTraits(nullptr));
+  }
+  EXPECT_EQ(traits, (std::vector<std::uint32_t>{kQvGiDrawEntity, kQvGiDrawEntity, kQvGiDrawEntity | 0x100u}));
 }
 
 TEST_F(UnderlayTest, DefinitionsKeepTheirNamesAndArePostedIntoTheirKindsDictionary) {
