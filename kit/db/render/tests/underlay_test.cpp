@@ -1,7 +1,8 @@
 // Underlays: definitions and references through DWG and DXF (flags that come back whatever
 // they are, boundaries appended group by group, damaged counts refused), the placement and its
 // decomposition, transforms that keep it or are refused, the frame rule, posting definitions
-// into their dictionary, R12 saves, and the three lines a missing document is drawn as.
+// into their dictionary, R12 saves, the three lines a missing document is drawn as, and the
+// object-snap query handed to the document's item.
 #include <gtest/gtest.h>
 
 #include <cmath>
