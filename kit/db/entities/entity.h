@@ -358,6 +358,9 @@ class QvDbEntity : public QvDbObject {
   virtual QvResultCode gripPeMoveByOffset(const QvArray<std::int32_t>& indices, const QvGeVector3d& offset);
   virtual QvResultCode gripPeMoveByOffset2(const QvArray<std::int32_t>& indices, const QvGeVector3d& offset);
 
+  // Whether object snaps may use the entity; true in the base.
+  virtual bool allowsObjectSnap() const { return true; }
+
   // Fixed answers of the interface: true, true, false; 4 (not applicable) for the queries
   // that apply to no entity; 3 (not implemented yet) for the two five-argument operations;
   // the hooks do nothing.

@@ -60,6 +60,11 @@ QV_UNDERLAY_KIND_MEMBERS(Dgn, DGN)
 QV_UNDERLAY_KIND_MEMBERS(Pdf, PDF)
 #undef QV_UNDERLAY_KIND_MEMBERS
 
+std::uint32_t QvDbPdfReference::setDrawTraits(QvGiDrawableTraits* traits) const {
+  return QvDbUnderlayReference::setDrawTraits(traits) | 0x100u;
+}
+
+
 
 namespace {
 

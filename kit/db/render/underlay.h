@@ -146,6 +146,9 @@ class QvDbUnderlayReference : public QvDbEntity {
   std::uint8_t fade() const;
   bool isClipped() const;
   bool isShown() const;
+  // Flag bits 2 and 3, handed to the item's drawing.
+  bool itemDrawFlag2() const;
+  bool itemDrawFlag3() const;
   QvGeVector3d normal() const;
   QvGePoint3d position() const;
   double rotation() const;
@@ -159,13 +162,23 @@ class QvDbUnderlayReference : public QvDbEntity {
   // its X and Y axes are not perpendicular.
   void setTransform(const QvGeTransform3d& matrix);
 
+  // An operation no reference supports: 4 (not applicable) for every kind.
+  virtual QvResultCode unsupportedOperation(QvRxObject* first, QvRxObject* second, QvRxObject* third,
+                                            QvRxObject* fourth, QvRxObject* fifth, QvRxObject* sixth) const;
   // Whether the frame shows on screen and in plots: by FRAME, or by the kind's own variable
   // when FRAME is 3 (122 without a database).
   virtual bool isFrameVisible() const = 0;
   virtual bool isFramePlotted() const = 0;
   // Whether object snaps may use the underlay: the host's DWFOSNAP, DGNOSNAP or PDFOSNAP by
   // kind (122 without a database).
-  virtual bool allowsObjectSnap() const = 0;
+  bool allowsObjectSnap() const override = 0;
+
+  // The object-snap query: the snap points of the definition's item (loaded when it is not)
+  // under the reference's transform, with no insertion, and the item's code; 57 when the
+  // definition gives no item.
+  QvResultCode gripPeOperation6(std::int32_t osnapMode, std::int32_t marker, const QvGePoint3d& pick,
+                                const QvGePoint3d& last, const QvGeTransform3d& view,
+                                QvArray<QvGePoint3d>& snapPoints) const override;
 
   // 136 and nothing changes for a matrix that is not scaled-orthogonal.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
@@ -198,7 +211,8 @@ class QvDbUnderlayReference : public QvDbEntity {
 };
 using QvDbUnderlayReferencePtr = QvSmartPtr<QvDbUnderlayReference>;
 
-#define QV_UNDERLAY_REFERENCE_KIND(Kind)                                                   \
+// Extra: members only that kind declares.
+#define QV_UNDERLAY_REFERENCE_KIND(Kind, ...)                                              \
   class QvDb##Kind##ReferenceImpl : public QvDbUnderlayReferenceImpl {};                   \
   class QvDb##Kind##Reference : public QvDbUnderlayReference {                             \
     QV_RX_DECLARE_MEMBERS(QvDb##Kind##Reference)                                           \
@@ -208,9 +222,11 @@ using QvDbUnderlayReferencePtr = QvSmartPtr<QvDbUnderlayReference>;
     bool isFrameVisible() const override;                                                  \
     bool isFramePlotted() const override;                                                  \
     bool allowsObjectSnap() const override;                                                \
+    __VA_ARGS__                                                                            \
   };                                                                                       \
   using QvDb##Kind##ReferencePtr = QvSmartPtr<QvDb##Kind##Reference>;
 QV_UNDERLAY_REFERENCE_KIND(Dwf)
 QV_UNDERLAY_REFERENCE_KIND(Dgn)
-QV_UNDERLAY_REFERENCE_KIND(Pdf)
+// A PDF reference's traits answer the entity's flags with bit 8 (0x100) set.
+QV_UNDERLAY_REFERENCE_KIND(Pdf, std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;)
 #undef QV_UNDERLAY_REFERENCE_KIND

@@ -123,12 +123,24 @@ QvResultCode QvDbUnderlayReference::layerAt(std::int32_t index, QvUnderlayLayerR
   return eQvOk;
 }
 
+QvResultCode QvDbUnderlayReference::gripPeOperation6(std::int32_t osnapMode, std::int32_t marker,
+                                                     const QvGePoint3d& pick, const QvGePoint3d& last,
+                                                     const QvGeTransform3d& view,
+                                                     QvArray<QvGePoint3d>& snapPoints) const {
+  requireReadAccess();
+  QvDbUnderlayItemPtr item;
+  if (loadedItem(item) != eQvOk || !item) return eQvFileNotFound;
+  QvArray<std::int32_t> geometryIds;
+  return item->snapPoints(transform(), osnapMode, marker, pick, last, QvGeTransform3d(), view, snapPoints,
+                          geometryIds);
+}
+
 QvUnderlayDrawParams QvDbUnderlayReference::drawParams() const {
   QvUnderlayDrawParams params;
   params.contrast = contrast();
   params.fade = fade();
-  params.flag2 = (flags() & kQvUnderlayItemFlag2) != 0;
-  params.flag3 = (flags() & kQvUnderlayItemFlag3) != 0;
+  params.flag2 = itemDrawFlag2();
+  params.flag3 = itemDrawFlag3();
   return params;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "kit/ge/point2d.h"
+#include "kit/ge/point3d.h"
 #include "kit/ge/transform3d.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_members.h"
@@ -41,6 +42,13 @@ class QvDbUnderlayItem : public QvRxObject {
   virtual void extents(QvGePoint2d& minimum, QvGePoint2d& maximum) const = 0;
   virtual void drawWorld(QvGiWorldDraw* draw, const QvUnderlayDrawParams& params) const = 0;
   virtual void drawViewport(QvGiViewportDraw* draw, const QvUnderlayDrawParams& params) const = 0;
+  // The snap points of a snap mode near pick (last the previous point, view the view's matrix)
+  // appended to snapPoints, for the item placed by placement and seen through insertion; the
+  // geometry ids they lie on to geometryIds. The code is the reference's answer.
+  virtual QvResultCode snapPoints(const QvGeTransform3d& placement, std::int32_t osnapMode, std::int32_t marker,
+                                  const QvGePoint3d& pick, const QvGePoint3d& last, const QvGeTransform3d& insertion,
+                                  const QvGeTransform3d& view, QvArray<QvGePoint3d>& snapPoints,
+                                  QvArray<std::int32_t>& geometryIds) const = 0;
   virtual std::int32_t layerCount() const = 0;
   // 0 when record is filled.
   virtual QvResultCode layerAt(std::int32_t index, QvUnderlayLayerRecord& record) const = 0;

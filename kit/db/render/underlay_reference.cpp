@@ -106,6 +106,13 @@ QV_ROW_GETTER(QvDbUnderlayReference, QvDbUnderlayReferenceImpl, referenceImpl, c
 
 bool QvDbUnderlayReference::isClipped() const { return (flags() & kQvUnderlayClipped) != 0; }
 bool QvDbUnderlayReference::isShown() const { return (flags() & kQvUnderlayShown) != 0; }
+bool QvDbUnderlayReference::itemDrawFlag2() const { return (flags() & kQvUnderlayItemFlag2) != 0; }
+bool QvDbUnderlayReference::itemDrawFlag3() const { return (flags() & kQvUnderlayItemFlag3) != 0; }
+
+QvResultCode QvDbUnderlayReference::unsupportedOperation(QvRxObject*, QvRxObject*, QvRxObject*, QvRxObject*,
+                                                         QvRxObject*, QvRxObject*) const {
+  return eQvNotApplicable;
+}
 
 QvGeVector3d QvDbUnderlayReference::scaleFactors() const {
   requireReadAccess();
@@ -145,13 +152,6 @@ void QvDbUnderlayReference::setTransform(const QvGeTransform3d& matrix) {
   impl.scaleX = plane(0, 0);
   impl.scaleY = plane(1, 1);
   impl.scaleZ = plane(2, 2);
-}
-
-// The object-snap query of a reference (its item's snap points under the reference's
-// transform, code 57 when the definition does not load) needs the entity's snap operations,
-// which the kit's entities do not have yet.
-[[maybe_unused]] static void underlaySnapPoints() {
-  QV_NOT_BUILT_NOOP("an underlay reference's object-snap query handed to its item's snapPoints");
 }
 
 bool QvDbUnderlayReference::frameShown(std::int16_t kindSetting, bool plotting) const {

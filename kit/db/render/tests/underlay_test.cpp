@@ -1,7 +1,8 @@
 // Underlays: definitions and references through DWG and DXF (flags that come back whatever
 // they are, boundaries appended group by group, damaged counts refused), the placement and its
 // decomposition, transforms that keep it or are refused, the frame rule, posting definitions
-// into their dictionary, R12 saves, and the three lines a missing document is drawn as.
+// into their dictionary, R12 saves, the three lines a missing document is drawn as, and the
+// object-snap query handed to the document's item.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
+#include "kit/db/render/sun_and_light.h"
 #include "kit/db/render/underlay.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/gi/clip_boundary.h"
@@ -98,6 +100,9 @@ TEST_F(UnderlayTest, EveryFlagsValueComesBackThroughDxfAndDwg) {
   for (const int flags : {0, 1, 3, 11, 15}) {
     QvDbPdfReferencePtr made = reference();
     made->setFlags(std::uint8_t(flags));
+    EXPECT_EQ((std::vector<bool>{made->isClipped(), made->isShown(), made->itemDrawFlag2(), made->itemDrawFlag3()}),
+              (std::vector<bool>{(flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0, (flags & 8) != 0}))
+        << flags;
     EXPECT_EQ(dxfObject<QvDbPdfReference>(dxfItems(*made))->flags(), flags) << flags;
     EXPECT_EQ(dwgRecordCopy(*made)->flags(), flags) << flags;
   }
@@ -206,8 +211,25 @@ TEST_F(UnderlayTest, ObjectSnapsFollowTheHostsSettingOfTheKind) {
     EXPECT_EQ((std::vector<bool>{kinds[0]->allowsObjectSnap(), kinds[1]->allowsObjectSnap(), kinds[2]->allowsObjectSnap()}),
               (std::vector<bool>{first, !first, first}));
   }
+  const QvDbEntity& asEntity = *kinds[1];
+  EXPECT_EQ(asEntity.allowsObjectSnap(), false) << "the entity's own query";
+  EXPECT_TRUE(QvDbLight::newInstance()->allowsObjectSnap()) << "other entities allow snaps";
   QvDbPdfReferencePtr loose = QvDbPdfReference::newInstance();
   EXPECT_EQ(qvCodeThrownBy([&] { loose->allowsObjectSnap(); }), eQvNoDatabase);
+}
+
+// The kinds' fixed answers: no reference supports the six-argument operation, and only a
+// PDF reference's traits add bit 8 to the entity's flags.
+TEST_F(UnderlayTest, OnlyAPdfReferencesTraitsAddBitEight) {
+  const QvDbUnderlayReferencePtr kinds[] = {QvDbUnderlayReferencePtr(QvDbDwfReference::newInstance().get()),
+                                            QvDbUnderlayReferencePtr(QvDbDgnReference::newInstance().get()),
+                                            QvDbUnderlayReferencePtr(QvDbPdfReference::newInstance().get())};
+  std::vector<std::uint32_t> traits;
+  for (const QvDbUnderlayReferencePtr& kind : kinds) {
+    EXPECT_EQ(kind->unsupportedOperation(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), eQvNotApplicable);
+    traits.push_back(kind->setDrawTraits(nullptr));
+  }
+  EXPECT_EQ(traits, (std::vector<std::uint32_t>{kQvGiDrawEntity, kQvGiDrawEntity, kQvGiDrawEntity | 0x100u}));
 }
 
 TEST_F(UnderlayTest, DefinitionsKeepTheirNamesAndArePostedIntoTheirKindsDictionary) {
@@ -276,6 +298,22 @@ class LoggingItem : public QvDbUnderlayItem {
                      std::to_string(p.flag2) + std::to_string(p.flag3) + " layers" + std::to_string(p.layers.length()));
   }
   void drawViewport(QvGiViewportDraw*, const QvUnderlayDrawParams&) const override {}
+  // Logs what it is asked and answers one point: pick carried by placement, then insertion.
+  QvResultCode snapPoints(const QvGeTransform3d& placement, std::int32_t mode, std::int32_t marker,
+                          const QvGePoint3d& pick, const QvGePoint3d& last, const QvGeTransform3d& insertion,
+                          const QvGeTransform3d& view, QvArray<QvGePoint3d>& points,
+                          QvArray<std::int32_t>& ids) const override {
+    const auto coords = [](const QvGePoint3d& p) {
+      return std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + "," + std::to_string(int(p.z));
+    };
+    lines_.push_back("snap mode" + std::to_string(mode) + " marker" + std::to_string(marker) + " pick" +
+                     coords(pick) + " last" + coords(last) + " placed" + coords(qvTransformTimesPoint3d(placement, QvGePoint3d())) +
+                     " insertion" + (insertion == QvGeTransform3d() ? "1" : "0") + " view" +
+                     coords(qvTransformTimesPoint3d(view, QvGePoint3d())) + " points" + std::to_string(points.length()) + " ids" +
+                     std::to_string(ids.length()));
+    points.append(qvTransformTimesPoint3d(insertion * placement, pick));
+    return snapAnswer;
+  }
   std::int32_t layerCount() const override { return std::int32_t(layers.size()); }
   QvResultCode layerAt(std::int32_t index, QvUnderlayLayerRecord& record) const override {
     if (index < 0 || std::size_t(index) >= layers.size()) return eQvInvalidIndex;
@@ -284,6 +322,7 @@ class LoggingItem : public QvDbUnderlayItem {
     return eQvOk;
   }
   std::vector<const char16_t*> layers;
+  QvResultCode snapAnswer = eQvOk;
 
  private:
   std::vector<std::string>& lines_;
@@ -406,6 +445,48 @@ TEST_F(UnderlayTest, LayersNamedInTheReferencesOverrideDataAreOff) {
   }
   EXPECT_EQ(states, (std::vector<std::u16string>{u"Walls on", u"Doors off", u"Text on", u"5 on"}));
   EXPECT_EQ(made->layerAt(4, record), eQvInvalidIndex) << "the item's own code";
+}
+
+// The object-snap query goes to the document's item with the reference's transform, the
+// query's mode, marker, pick and last point, no insertion, the view, the caller's points and
+// no geometry ids, and answers the item's code; without an item (no host, a missing item, no
+// definition) it answers 57 and adds no point.
+TEST_F(UnderlayTest, TheObjectSnapQueryAsksTheDocumentsItem) {
+  QvDbPdfDefinitionPtr def = definition(u"plan.pdf", u"2");
+  QvDbPdfReferencePtr made = reference();
+  const QvGeTransform3d view = QvGeTransform3d::translation(QvGeVector3d(0, 0, 9));
+  QvArray<QvGePoint3d> points;
+  EXPECT_EQ(made->gripPeOperation6(1, 0, QvGePoint3d(), QvGePoint3d(), view, points), eQvFileNotFound)
+      << "no definition";
+  made->setDefinitionId(def->objectId());
+  made->setTransform(QvGeTransform3d::translation(QvGeVector3d(0, 7, 0)));
+  EXPECT_EQ(made->gripPeOperation6(1, 0, QvGePoint3d(), QvGePoint3d(), view, points), eQvFileNotFound)
+      << "no host";
+
+  std::vector<std::string> itemLines;
+  QvStaticRxObject<TestHost> host;
+  host.item = QvRxObjectImpl<LoggingItem, QvDbUnderlayItem>::createObject(itemLines);
+  QvDbPdfDefinition::staticClass()->attachProtocolExtension(QvDbUnderlayHostPE::staticClass(), &host);
+  struct Detach {
+    ~Detach() { QvDbPdfDefinition::staticClass()->detachProtocolExtension(QvDbUnderlayHostPE::staticClass()); }
+  } detach;
+  def->setItemName(u"9");
+  EXPECT_EQ(made->gripPeOperation6(1, 0, QvGePoint3d(), QvGePoint3d(), view, points), eQvFileNotFound)
+      << "the file lacks the item";
+  EXPECT_EQ(points.length(), 0u);
+  def->setItemName(u"2");
+
+  points.append(QvGePoint3d(8, 8, 8));
+  EXPECT_EQ(made->gripPeOperation6(2, 5, QvGePoint3d(1, 2, 0), QvGePoint3d(3, 4, 0), view, points), eQvOk);
+  ASSERT_EQ(points.length(), 2u);
+  EXPECT_EQ(points[1], QvGePoint3d(1, 9, 0));
+  EXPECT_TRUE(def->isLoaded());
+  EXPECT_EQ(itemLines, (std::vector<std::string>{"snap mode2 marker5 pick1,2,0 last3,4,0 placed0,7,0 insertion1 "
+                                                 "view0,0,9 points1 ids0"}));
+  static_cast<LoggingItem*>(host.item.get())->snapAnswer = eQvNotApplicable;
+  EXPECT_EQ(made->gripPeOperation6(2, 5, QvGePoint3d(), QvGePoint3d(), view, points), eQvNotApplicable)
+      << "the item's code";
+  EXPECT_EQ(host.opened, 2) << "a loaded definition keeps its item";
 }
 
 }  // namespace underlay_tests
