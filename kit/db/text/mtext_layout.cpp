@@ -322,7 +322,12 @@ struct Line {
     inkWidth = inkEnd - firstBearing;
   }
 
-  static double gapBelow(const Line& previous, double factor) { return factor * previous.nextGapHeight / 3.0; }
+  QvMTextLineHeights heights() const {
+    return QvMTextLineHeights{tallestItemHeight, maxCharHeight, maxStackHeight, lastCharHeight, nextGapHeight};
+  }
+  static double gapBelow(const Line& previous, double factor) {
+    return qvMTextLineSpacingExtra(previous.heights(), factor);
+  }
 
   void computePitch(bool firstLine, const QvMTextRendererData& data, const Line* previous) {
     const double h = data.textHeight, f = data.lineSpacingFactor;
@@ -382,6 +387,24 @@ struct Line {
 };
 
 }  // namespace
+
+double qvMTextLineSpacingExtra(const QvMTextLineHeights& line, double factor) {
+  const double h1 = line.tallestItemHeight, h2 = line.maxCharHeight, h4 = line.lastCharHeight;
+  const double h5 = line.nextGapHeight, f = factor;
+  if (std::max(h1, h5) < h4) {
+    // The last item stands taller than the rest: the gap shrinks by its excess.
+    const double t = f * (h2 / 3.0 - (h4 - h1)), w = f * (4.0 / 3.0 * h5 - h4);
+    return (t > 0.0 && w > 0.0 ? std::max(t, w) : 0.0) + (f - 1.0) * h4;
+  }
+  if (h1 <= h5) return (f - 1.0) * h5 + f * h5 / 3.0;
+  if (h5 <= h4) return f * h2 / 3.0 + (f - 1.0) * h1;
+  return std::max(f * h2 / 3.0 + (f - 1.0) * h1, f * h5 / 3.0 - (h1 - h5) + (f - 1.0) * h5);
+}
+
+double qvMTextLineMetric(const QvMTextLineHeights& line, std::int32_t kind) {
+  if (kind == 1) return std::max({line.tallestItemHeight, line.lastCharHeight, line.nextGapHeight});
+  return line.maxStackHeight;
+}
 
 // The first of the paragraph's stops past x (the last when none is), unless it lies within
 // 0.00001 after x: then the next multiple of the default width (x itself, nudged on, without

@@ -298,6 +298,47 @@ TEST(MTextLayout, TabsGoToTheNextStopOrTheDefaultWidth) {
   for (const auto& c : cases) EXPECT_NEAR(qvNextTabStop(c.paragraph, c.x), c.stop, 1e-12) << c.what;
 }
 
+// The room an at-least spaced line leaves below itself: a third of the height that counts times
+// the factor plus the factor's excess; the last item standing taller than the rest shrinks it.
+TEST(MTextLayout, AtLeastSpacingLeavesRoomByTheFactorAndTheLinesHeights) {
+  const struct {
+    const char* what;
+    QvMTextLineHeights line;  // tallest, largest, stacked, last, kept
+    double factor, extra;
+  } cases[] = {
+      {"one height, factor 1: a third of it", {2.5, 2.5, 0.0, 2.5, 2.5}, 1.0, 2.5 / 3.0},
+      {"the last taller, both gaps above 0", {1.8, 3.0, 0.0, 2.0, 1.8}, 2.0, 1.6 + 2.0},
+      {"the last taller, a gap not above 0", {1.0, 3.0, 0.0, 2.0, 1.5}, 2.0, 2.0},
+      {"the tallest not above the kept height", {1.0, 3.0, 0.0, 1.0, 2.0}, 2.0, 2.0 + 4.0 / 3.0},
+      {"the tallest above the kept, the kept not above the last", {3.0, 3.0, 0.0, 2.5, 2.0}, 2.0, 2.0 + 3.0},
+      {"the tallest above the kept, the kept above the last: by the largest", {3.0, 3.0, 0.0, 1.0, 2.0}, 2.0,
+       2.0 + 3.0},
+      {"the same, by the kept height", {2.2, 0.3, 0.0, 1.0, 2.0}, 2.0, 4.0 / 3.0 - 0.2 + 2.0},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(qvMTextLineSpacingExtra(c.line, c.factor), c.extra, 1e-12) << c.what;
+  const QvMTextLineHeights line{1.0, 5.0, 7.0, 2.0, 3.0};
+  EXPECT_DOUBLE_EQ(qvMTextLineMetric(line, 1), 3.0);
+  EXPECT_DOUBLE_EQ(qvMTextLineMetric(line, 0), 7.0);
+  EXPECT_DOUBLE_EQ(qvMTextLineMetric(line, 2), 7.0);
+
+  // A factor of 2 doubles the pitch of lines of one height: 2 x 5/3 h between the baselines.
+  static QvStaticRxObject<MonoContext> mono;
+  for (const double factor : {1.0, 2.0, 0.5}) {
+    QvMTextRendererData data;
+    data.contents = QvString(u"a\\Pb");
+    data.textHeight = 2.5;
+    data.lineSpacingStyle = 1;
+    data.lineSpacingFactor = factor;
+    data.attachment = 1;
+    QvGiTextStyle base;
+    base.setTextSize(2.5);
+    QvMTextFragments fragments;
+    ASSERT_EQ(qvLayOutMText(mono, data, base, fragments), 0u);
+    ASSERT_EQ(fragments.size(), 2u);
+    EXPECT_NEAR(fragments[0].position.y - fragments[1].position.y, factor * 5.0 / 3.0 * 2.5, 1e-9) << factor;
+  }
+}
+
 TEST(MTextLayout, UnderlineEndsAtTheLastVisibleCharacter) {
   const LaidOut out = layOut(u"\\Labc   ", 1.0);
   ASSERT_EQ(out.result, 0u);
