@@ -208,6 +208,7 @@ struct Item {
   double inkLowX = 0.0, inkHighX = 0.0, inkLowY = 0.0, inkHighY = 0.0;
   double trailingBlanks = 0.0;  // advance of the trailing blanks
   double stackHeight = 0.0;
+  bool joinedToPrevious = false;  // a character of a hard-space run after its first: no break before it
 
   bool hasText() const { return run.stacked ? !upper.isEmpty() || !lower.isEmpty() : !text.isEmpty(); }
   bool endsLine() const { return run.lineBreak; }
@@ -930,7 +931,8 @@ struct Layout {
       columns.push_back(std::move(open));
       open = VerticalColumn();
     };
-    for (Item& item : items) {
+    for (auto at = items.begin(); at != items.end(); ++at) {
+      Item& item = *at;
       const bool isBreak = !item.hasText() && (item.endsLine() || item.endsParagraph());
       if (isBreak) {
         if (open.items.empty()) columns.emplace_back().length = cell(item) - item.height / 3.0;
@@ -939,7 +941,13 @@ struct Layout {
       }
       if (!item.hasText()) continue;
       if (item.stacked()) item.measure(context);
-      if (limited && !open.items.empty() && open.length + verticalExtent(item) >= data.referenceWidth) close();
+      // A hard-space run goes into one column whole: the column ends before it when the run
+      // as a whole does not fit, never inside it.
+      double extent = verticalExtent(item);
+      for (auto next = std::next(at); next != items.end() && next->joinedToPrevious; ++next)
+        extent += verticalExtent(*next);
+      if (limited && !open.items.empty() && !item.joinedToPrevious && open.length + extent >= data.referenceWidth)
+        close();
       open.items.push_back(&item);
       open.length += verticalExtent(item);
       open.width = std::max(open.width, widestCharacter(item));
@@ -965,6 +973,7 @@ struct Layout {
       for (int i = 0; i < item.text.length(); ++i) {
         Item single = item;
         single.text = item.text.substring(i, 1);
+        single.joinedToPrevious = item.noBreak() && i > 0;
         characters.push_back(std::move(single));
       }
     }

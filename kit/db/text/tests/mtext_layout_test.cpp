@@ -121,6 +121,7 @@ TEST(MTextLayout, WordsWrapOnlyWhenTheWidthIsWorthIt) {
     Placements fragments;
   } cases[] = {
       {"wraps at 7", u"aaa bbb", 7.0, {"aaa @0,-2.5|", "bbb@0,-6.667"}},
+      {"a hard space keeps its words on one line", u"c aaa\\~bbb", 7.0, {"c @0,-2.5|", "aaa bbb@0,-6.667"}},
       {"no wrapping at a tenth of the height", u"aaa bbb", 0.2, {"aaa bbb@0,-2.5"}},
       {"no wrapping without a width", u"aaa bbb", 0.0, {"aaa bbb@0,-2.5"}},
       {"a word wider than the width stands alone", u"aaaaaa b", 3.0, {"aaaaaa @0,-2.5|", "b@0,-6.667"}},
@@ -496,6 +497,8 @@ TEST(MTextVertical, CharactersRunDownColumnsThatFollowAlongX) {
       {"the width ends a column", u"abc", 1, 3.0, {"a@0,-1", "b@0,-2.333|", "c@2,-1"}, 10.0 / 3.0, 7.0 / 3.0},
       {"bottom right: the columns end at the point", u"ab", 9, 0.0, {"a@-1.333,1.333", "b@-1.333,0"}, 4.0 / 3.0,
        7.0 / 3.0},
+      {"a hard-space run stays whole in one column", u"a x\\~y", 1, 3.0, {"a@0,-1|", "x@2,-1", "y@2,-3.667"},
+       10.0 / 3.0, 11.0 / 3.0},
   };
   static QvStaticRxObject<MonoContext> mono;
   for (const auto& c : cases) {
