@@ -208,6 +208,7 @@ struct Item {
   double inkLowX = 0.0, inkHighX = 0.0, inkLowY = 0.0, inkHighY = 0.0;
   double trailingBlanks = 0.0;  // advance of the trailing blanks
   double stackHeight = 0.0;
+  bool joinedToPrevious = false;  // a character of a hard-space run after its first: no break before it
 
   bool hasText() const { return run.stacked ? !upper.isEmpty() || !lower.isEmpty() : !text.isEmpty(); }
   bool endsLine() const { return run.lineBreak; }
@@ -322,7 +323,12 @@ struct Line {
     inkWidth = inkEnd - firstBearing;
   }
 
-  static double gapBelow(const Line& previous, double factor) { return factor * previous.nextGapHeight / 3.0; }
+  QvMTextLineHeights heights() const {
+    return QvMTextLineHeights{tallestItemHeight, maxCharHeight, maxStackHeight, lastCharHeight, nextGapHeight};
+  }
+  static double gapBelow(const Line& previous, double factor) {
+    return qvMTextLineSpacingExtra(previous.heights(), factor);
+  }
 
   void computePitch(bool firstLine, const QvMTextRendererData& data, const Line* previous) {
     const double h = data.textHeight, f = data.lineSpacingFactor;
@@ -382,6 +388,24 @@ struct Line {
 };
 
 }  // namespace
+
+double qvMTextLineSpacingExtra(const QvMTextLineHeights& line, double factor) {
+  const double h1 = line.tallestItemHeight, h2 = line.maxCharHeight, h4 = line.lastCharHeight;
+  const double h5 = line.nextGapHeight, f = factor;
+  if (std::max(h1, h5) < h4) {
+    // The last item stands taller than the rest: the gap shrinks by its excess.
+    const double t = f * (h2 / 3.0 - (h4 - h1)), w = f * (4.0 / 3.0 * h5 - h4);
+    return (t > 0.0 && w > 0.0 ? std::max(t, w) : 0.0) + (f - 1.0) * h4;
+  }
+  if (h1 <= h5) return (f - 1.0) * h5 + f * h5 / 3.0;
+  if (h5 <= h4) return f * h2 / 3.0 + (f - 1.0) * h1;
+  return std::max(f * h2 / 3.0 + (f - 1.0) * h1, f * h5 / 3.0 - (h1 - h5) + (f - 1.0) * h5);
+}
+
+double qvMTextLineMetric(const QvMTextLineHeights& line, std::int32_t kind) {
+  if (kind == 1) return std::max({line.tallestItemHeight, line.lastCharHeight, line.nextGapHeight});
+  return line.maxStackHeight;
+}
 
 // The first of the paragraph's stops past x (the last when none is), unless it lies within
 // 0.00001 after x: then the next multiple of the default width (x itself, nudged on, without
@@ -907,7 +931,8 @@ struct Layout {
       columns.push_back(std::move(open));
       open = VerticalColumn();
     };
-    for (Item& item : items) {
+    for (auto at = items.begin(); at != items.end(); ++at) {
+      Item& item = *at;
       const bool isBreak = !item.hasText() && (item.endsLine() || item.endsParagraph());
       if (isBreak) {
         if (open.items.empty()) columns.emplace_back().length = cell(item) - item.height / 3.0;
@@ -916,7 +941,13 @@ struct Layout {
       }
       if (!item.hasText()) continue;
       if (item.stacked()) item.measure(context);
-      if (limited && !open.items.empty() && open.length + verticalExtent(item) >= data.referenceWidth) close();
+      // A hard-space run goes into one column whole: the column ends before it when the run
+      // as a whole does not fit, never inside it.
+      double extent = verticalExtent(item);
+      for (auto next = std::next(at); next != items.end() && next->joinedToPrevious; ++next)
+        extent += verticalExtent(*next);
+      if (limited && !open.items.empty() && !item.joinedToPrevious && open.length + extent >= data.referenceWidth)
+        close();
       open.items.push_back(&item);
       open.length += verticalExtent(item);
       open.width = std::max(open.width, widestCharacter(item));
@@ -942,6 +973,7 @@ struct Layout {
       for (int i = 0; i < item.text.length(); ++i) {
         Item single = item;
         single.text = item.text.substring(i, 1);
+        single.joinedToPrevious = item.noBreak() && i > 0;
         characters.push_back(std::move(single));
       }
     }

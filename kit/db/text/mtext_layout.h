@@ -51,5 +51,24 @@ QvResultCode qvLayOutMTextColumns(const QvGiContext& context, QvMTextRendererDat
 // 0 for a position before the start.
 struct QvMTextParagraphProps;
 double qvNextTabStop(const QvMTextParagraphProps& paragraph, double x);
+// The five heights a laid-out line keeps, in the order the line holds them: the character
+// height of the item whose ink reaches highest, the largest character height, the largest
+// stacked height, the character height of the last item with text, and the largest character
+// height kept for the spacing of the following line.
+struct QvMTextLineHeights {
+  double tallestItemHeight = 0.0;
+  double maxCharHeight = 0.0;
+  double maxStackHeight = 0.0;
+  double lastCharHeight = 0.0;
+  double nextGapHeight = 0.0;
+};
+// The room an at-least spaced line leaves below itself for the next line, for the spacing
+// factor: a third of its character height times the factor, plus the factor's excess over 1
+// times that height, so that the pitch grows with the factor; the line's tallest, largest and
+// last heights decide which height counts.
+double qvMTextLineSpacingExtra(const QvMTextLineHeights& line, double factor);
+// Kind 1: the largest of the tallest item's, the last item's and the kept character height;
+// any other kind: the largest stacked height.
+double qvMTextLineMetric(const QvMTextLineHeights& line, std::int32_t kind);
 // Drawing directions 3 and 4 are vertical, 1 and 2 horizontal, any other follows the style.
 bool qvIsVerticalText(bool styleVertical, int drawingDirection);

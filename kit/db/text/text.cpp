@@ -224,16 +224,19 @@ void QvDbTextImpl::keepReadable(const QvGeVector3d& along, const QvGeVector3d& a
     toAlignment = d;
   } else {
     // The up direction turned: the text moved across its height back onto the mirrored place.
+    // An upside-down text is its upright form turned over its baseline, so it moves the other
+    // way by the same amount: the offset of the upright box, negated.
     const QvGeVector3d up = qvTurnedAboutZ(QvGeVector3d(0.0, 1.0, 0.0), rotation);
+    const double low = box.upsideDown ? -box.min.y : box.min.y, high = box.max.y;
     QvGeVector3d offset;
     switch (verticalMode) {
-      case 0: offset = up * (box.min.y + box.max.y); break;
-      case 1: offset = -up * (box.max.y - box.min.y); break;
-      case 2: offset = -up * box.min.y; break;
-      case 3: offset = up * (box.max.y - box.min.y); break;
+      case 0: offset = up * (low + high); break;
+      case 1: offset = -up * (high - low); break;
+      case 2: offset = -up * low; break;
+      case 3: offset = up * (high - low); break;
       default: break;
     }
-    if ((generationFlags & kMirroredInY) != 0) offset = -offset;
+    if (box.upsideDown) offset = -offset;
     toInsertion = -offset;
     movesAlignment = verticalMode != 0 || horizontalMode != 0;
     toAlignment = verticalMode != 0 ? offset : -offset;
@@ -268,6 +271,7 @@ QvDbTextImpl::TextBox QvDbTextImpl::textBox() const {
     box.width = -box.width;
     box.min.x = -box.min.x;
   }
+  box.upsideDown = upsideDown;
   if (upsideDown) {
     box.height = -box.height;
     box.min.y = -box.min.y;

@@ -47,6 +47,7 @@ class QvDbTextImpl : public QvDbEntityImpl, public QvDb2dEntityImpl {
   struct TextBox {
     QvGePoint3d min, max;
     double width = 0.0, height = 0.0;
+    bool upsideDown = false;  // by the generation flags or the style
   };
   TextBox textBox() const;
   // The readable form of a text a mirror reversed: along is the baseline before the transform

@@ -121,6 +121,7 @@ TEST(MTextLayout, WordsWrapOnlyWhenTheWidthIsWorthIt) {
     Placements fragments;
   } cases[] = {
       {"wraps at 7", u"aaa bbb", 7.0, {"aaa @0,-2.5|", "bbb@0,-6.667"}},
+      {"a hard space keeps its words on one line", u"c aaa\\~bbb", 7.0, {"c @0,-2.5|", "aaa bbb@0,-6.667"}},
       {"no wrapping at a tenth of the height", u"aaa bbb", 0.2, {"aaa bbb@0,-2.5"}},
       {"no wrapping without a width", u"aaa bbb", 0.0, {"aaa bbb@0,-2.5"}},
       {"a word wider than the width stands alone", u"aaaaaa b", 3.0, {"aaaaaa @0,-2.5|", "b@0,-6.667"}},
@@ -298,6 +299,47 @@ TEST(MTextLayout, TabsGoToTheNextStopOrTheDefaultWidth) {
   for (const auto& c : cases) EXPECT_NEAR(qvNextTabStop(c.paragraph, c.x), c.stop, 1e-12) << c.what;
 }
 
+// The room an at-least spaced line leaves below itself: a third of the height that counts times
+// the factor plus the factor's excess; the last item standing taller than the rest shrinks it.
+TEST(MTextLayout, AtLeastSpacingLeavesRoomByTheFactorAndTheLinesHeights) {
+  const struct {
+    const char* what;
+    QvMTextLineHeights line;  // tallest, largest, stacked, last, kept
+    double factor, extra;
+  } cases[] = {
+      {"one height, factor 1: a third of it", {2.5, 2.5, 0.0, 2.5, 2.5}, 1.0, 2.5 / 3.0},
+      {"the last taller, both gaps above 0", {1.8, 3.0, 0.0, 2.0, 1.8}, 2.0, 1.6 + 2.0},
+      {"the last taller, a gap not above 0", {1.0, 3.0, 0.0, 2.0, 1.5}, 2.0, 2.0},
+      {"the tallest not above the kept height", {1.0, 3.0, 0.0, 1.0, 2.0}, 2.0, 2.0 + 4.0 / 3.0},
+      {"the tallest above the kept, the kept not above the last", {3.0, 3.0, 0.0, 2.5, 2.0}, 2.0, 2.0 + 3.0},
+      {"the tallest above the kept, the kept above the last: by the largest", {3.0, 3.0, 0.0, 1.0, 2.0}, 2.0,
+       2.0 + 3.0},
+      {"the same, by the kept height", {2.2, 0.3, 0.0, 1.0, 2.0}, 2.0, 4.0 / 3.0 - 0.2 + 2.0},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(qvMTextLineSpacingExtra(c.line, c.factor), c.extra, 1e-12) << c.what;
+  const QvMTextLineHeights line{1.0, 5.0, 7.0, 2.0, 3.0};
+  EXPECT_DOUBLE_EQ(qvMTextLineMetric(line, 1), 3.0);
+  EXPECT_DOUBLE_EQ(qvMTextLineMetric(line, 0), 7.0);
+  EXPECT_DOUBLE_EQ(qvMTextLineMetric(line, 2), 7.0);
+
+  // A factor of 2 doubles the pitch of lines of one height: 2 x 5/3 h between the baselines.
+  static QvStaticRxObject<MonoContext> mono;
+  for (const double factor : {1.0, 2.0, 0.5}) {
+    QvMTextRendererData data;
+    data.contents = QvString(u"a\\Pb");
+    data.textHeight = 2.5;
+    data.lineSpacingStyle = 1;
+    data.lineSpacingFactor = factor;
+    data.attachment = 1;
+    QvGiTextStyle base;
+    base.setTextSize(2.5);
+    QvMTextFragments fragments;
+    ASSERT_EQ(qvLayOutMText(mono, data, base, fragments), 0u);
+    ASSERT_EQ(fragments.size(), 2u);
+    EXPECT_NEAR(fragments[0].position.y - fragments[1].position.y, factor * 5.0 / 3.0 * 2.5, 1e-9) << factor;
+  }
+}
+
 TEST(MTextLayout, UnderlineEndsAtTheLastVisibleCharacter) {
   const LaidOut out = layOut(u"\\Labc   ", 1.0);
   ASSERT_EQ(out.result, 0u);
@@ -455,6 +497,8 @@ TEST(MTextVertical, CharactersRunDownColumnsThatFollowAlongX) {
       {"the width ends a column", u"abc", 1, 3.0, {"a@0,-1", "b@0,-2.333|", "c@2,-1"}, 10.0 / 3.0, 7.0 / 3.0},
       {"bottom right: the columns end at the point", u"ab", 9, 0.0, {"a@-1.333,1.333", "b@-1.333,0"}, 4.0 / 3.0,
        7.0 / 3.0},
+      {"a hard-space run stays whole in one column", u"a x\\~y", 1, 3.0, {"a@0,-1|", "x@2,-1", "y@2,-3.667"},
+       10.0 / 3.0, 11.0 / 3.0},
   };
   static QvStaticRxObject<MonoContext> mono;
   for (const auto& c : cases) {

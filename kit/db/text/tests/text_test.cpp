@@ -280,7 +280,8 @@ TEST_F(TextTest, AuditReportsEachBadValueAndRepairsWithTheDrawingsValues) {
 // with MIRRTEXT off, a text reversed along its baseline turns half round and moves back over
 // that width (a backward one forward); its alignment point goes to the new end, a centred
 // text's stays on the mirrored centre. A text whose up direction turned moves across its
-// height as its vertical mode places it. Both land on the ink's mirrored place.
+// height as its vertical mode places it, an upside-down one the other way by as much. All land
+// on the mirrored place of their box.
 TEST_F(TextTest, AMirroredTextStaysReadableOverTheMirroredPlace) {
   QvDbFontServices::registerClass();
   QvStaticRxObject<StrokeFontServices> services;
@@ -308,6 +309,10 @@ TEST_F(TextTest, AMirroredTextStaysReadableOverTheMirroredPlace) {
       {"bottom, across x", acrossX, 0, 1, 0, 0, {0, 2, 0}, {10, -4, 0}, 0},
       {"middle line, across x", acrossX, 0, 2, 0, 0, {0, -1.5, 0}, {10, -0.5, 0}, 0},
       {"top, across x", acrossX, 0, 3, 0, 0, {0, -4, 0}, {10, 2, 0}, 0},
+      // Upside down: the upright text's move, the other way (the ink covers the mirrored ink).
+      {"upside down baseline left, across x", acrossX, 0, 0, QvDbTextImpl::kMirroredInY, 0, {0, 1, 0}, {10, -1, 0}, 0},
+      {"upside down bottom, across x", acrossX, 0, 1, QvDbTextImpl::kMirroredInY, 0, {0, -4, 0}, {10, 2, 0}, 0},
+      {"upside down top, across x", acrossX, 0, 3, QvDbTextImpl::kMirroredInY, 0, {0, 2, 0}, {10, -4, 0}, 0},
       // Upright text mirrored across y has its up direction turned, not its reading direction.
       {"upright, across y", acrossY, 0, 0, 0, kPi / 2, {2, 1, 0}, {-10, 1, 0}, kPi / 2},
   };
@@ -324,6 +329,28 @@ TEST_F(TextTest, AMirroredTextStaysReadableOverTheMirroredPlace) {
     expectNear(made->alignmentPoint(), c.alignment);
     EXPECT_NEAR(std::remainder(made->rotation() - c.rotationAfter, kTwoPi), 0.0, 1e-12);
     EXPECT_EQ(impl.generationFlags, c.flags) << "readable: no mirror flag";
+  }
+  // Placed again from its alignment point (as closing it does), the measured box of the text,
+  // upright or upside down (turned over its baseline), covers its mirrored box.
+  for (const std::uint8_t flags : {std::uint8_t(0), QvDbTextImpl::kMirroredInY}) {
+    for (const int vertical : {0, 1, 2, 3}) {
+      SCOPED_TRACE(testing::Message() << "flags " << int(flags) << ", vertical " << vertical);
+      QvDbTextPtr made = text(0, vertical);
+      made->textImpl()->generationFlags = flags;
+      made->assignPosition({10, 1, 0});
+      made->assignAlignmentPoint({10, 1, 0});
+      made->adjustAlignment();
+      const auto boxSpan = [&] {  // -0.5 to 2.5 about the baseline, turned over it upside down
+        const double y = made->position().y;
+        return flags != 0 ? std::pair(y - 2.5, y + 0.5) : std::pair(y - 0.5, y + 2.5);
+      };
+      const auto [low, high] = boxSpan();
+      EXPECT_EQ(made->applyTransform(acrossX), 0u);
+      if (vertical != 0) made->adjustAlignment();
+      const auto [lowAfter, highAfter] = boxSpan();
+      EXPECT_NEAR(lowAfter, -high, 1e-9);
+      EXPECT_NEAR(highAfter, -low, 1e-9);
+    }
   }
   // The box itself: width and min.x negated for a backward text, height and min.y for one
   // upside down.
