@@ -84,6 +84,11 @@ QvRxObjectPtr qvAsDatabase(QvRxObject* object) {
   return QvRxObjectPtr::adopt(object->queryProtocol(databaseClass));
 }
 
+// The services' class descriptor: QvDbHostAppServices has none in the class dictionary.
+[[maybe_unused]] static void hostServicesClassLeft() {
+  QV_NOT_BUILT_NOOP("the host services' class descriptor, registered under \"QvDbBaseHostAppServices\"");
+}
+
 QvString QvDbHostAppServices::productName() const { return qvDbLibraryInfo().productName(); }
 QvString QvDbHostAppServices::companyName() const { return qvDbLibraryInfo().maker(); }
 QvString QvDbHostAppServices::productVersionText() const { return qvDbLibraryInfo().versionText(); }
