@@ -67,6 +67,33 @@ Manager* managerMadeBy(QvRxObjectPtr& kept, const char16_t* className) {
 
 }  // namespace
 
+QvDbLibraryInfo::QvDbLibraryInfo() {
+  const QvFormatArg args[] = {kMajorVersion, kMinorVersion};
+  version_.formatArgs(u"%d.%2.2d", args);
+}
+
+const QvDbLibraryInfo& qvDbLibraryInfo() {
+  static const QvDbLibraryInfo info;
+  return info;
+}
+
+QvRxObjectPtr qvAsDatabase(QvRxObject* object) {
+  if (object == nullptr || !qvSystemRegistryOrNull()) return QvRxObjectPtr();
+  const QvRxClass* databaseClass = qvFindRegisteredClass(u"QvDbDatabase");
+  if (databaseClass == nullptr) return QvRxObjectPtr();
+  return QvRxObjectPtr::adopt(object->queryProtocol(databaseClass));
+}
+
+// The services' class descriptor: QvDbHostAppServices has none in the class dictionary.
+[[maybe_unused]] static void hostServicesClassLeft() {
+  QV_NOT_BUILT_NOOP("the host services' class descriptor, registered under \"QvDbBaseHostAppServices\"");
+}
+
+QvString QvDbHostAppServices::productName() const { return qvDbLibraryInfo().productName(); }
+QvString QvDbHostAppServices::companyName() const { return qvDbLibraryInfo().maker(); }
+QvString QvDbHostAppServices::productVersionText() const { return qvDbLibraryInfo().versionText(); }
+QvString QvDbHostAppServices::releaseVersionText() const { return qvDbLibraryInfo().versionText(); }
+
 QvString QvDbHostAppServices::locateFile(const QvString& fileName, const QvString& drawingFileName,
                                          int hint) {
   QvString name = fileName;

@@ -29,6 +29,30 @@ enum QvFindFileHint : int {
   kQvFindBesideDrawing10 = 10,
 };
 
+// The kit's identity: one process-wide object made on first use. The version text is made
+// once from the major and minor versions as "%d.%2.2d" ("3.02").
+class QvDbLibraryInfo {
+ public:
+  static constexpr std::int32_t kMajorVersion = 3;
+  static constexpr std::int32_t kMinorVersion = 2;
+  virtual ~QvDbLibraryInfo() = default;
+  virtual QvString productName() const { return u"Mireval drawing kit"; }
+  virtual QvString versionText() const { return version_; }
+  virtual QvString maker() const { return u"Tolvan Software"; }
+  virtual QvString legalNotice() const { return u"Copyright (C) Tolvan Software"; }
+  virtual QvString buildText() const { return u"Mireval drawing kit 3.02"; }
+
+ private:
+  friend const QvDbLibraryInfo& qvDbLibraryInfo();
+  QvDbLibraryInfo();
+  QvString version_;
+};
+const QvDbLibraryInfo& qvDbLibraryInfo();
+
+// The object as a database (the database class's queryProtocol answer, a reference added),
+// or null when it is none, is null, or the database class is not registered.
+QvRxObjectPtr qvAsDatabase(QvRxObject* object);
+
 class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
  public:
   // The full name of the file name names, or an empty text. Names may use '/' or '\' and are
@@ -38,9 +62,32 @@ class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
   // fonts (1, 3) last in the system's font folders.
   virtual QvString locateFile(const QvString& name, const QvString& drawingFileName, int hint);
   virtual QvDbHostAppProgressMeter* progressMeter() { return this; }
-  virtual QvString productName() const { return u"Mireval drawing kit"; }
-  virtual QvString companyName() const { return u"Tolvan Software"; }
-  virtual QvString versionText() const { return u"3.02"; }
+  // The meter is the services' own: nothing to give back.
+  virtual void disposeProgressMeter(QvDbHostAppProgressMeter*) {}
+  // The product's identity, from the library information (qvDbLibraryInfo).
+  virtual QvString productName() const;
+  virtual QvString programName() const { return productName(); }
+  virtual QvString companyName() const;
+  virtual std::int32_t productMajorVersion() const { return QvDbLibraryInfo::kMajorVersion; }
+  virtual QvString productVersionText() const;
+  virtual std::int32_t releaseMajorVersion() const { return QvDbLibraryInfo::kMajorVersion; }
+  virtual std::int32_t releaseMinorVersion() const { return QvDbLibraryInfo::kMinorVersion; }
+  virtual QvString releaseVersionText() const;
+  QvString versionText() const { return productVersionText(); }
+  // The text the host shows for something it cannot show (every argument ignored).
+  virtual QvString unsupportedText(QvRxObject*, QvRxObject*, std::int32_t, std::int32_t,
+                                   const QvString&) const {
+    return u"*unsupported*";
+  }
+  // The reserved slots of the services: each answers null, false, 1 or nothing.
+  virtual QvRxObjectPtr nullServiceA() { return QvRxObjectPtr(); }
+  virtual void noOpHook(QvRxObject*, std::int32_t, std::int32_t) {}
+  virtual std::int32_t optionAlwaysOn() const { return 1; }
+  virtual bool optionAlwaysOff(QvRxObject*, std::int32_t, std::int32_t) const { return false; }
+  virtual QvRxObjectPtr nullServiceB() { return QvRxObjectPtr(); }
+  virtual QvRxObjectPtr newDatabaseCompanion() { return QvRxObjectPtr(); }
+  virtual QvRxObjectPtr nullServiceC() { return QvRxObjectPtr(); }
+  virtual QvRxObjectPtr nullServiceD() { return QvRxObjectPtr(); }
   // A variable the host offers to a drawing's expressions (DIESEL's GETENV), found by name
   // without case: false when it offers none of that name. A drawing never reads the process
   // environment itself; these services offer none.

@@ -5,25 +5,27 @@
 #include "kit/rx/code_page.h"
 #include "kit/rx/format_arg.h"
 
-void QvDbHostAppProgressMeter::print(const QvString& line) {
-  if (silent_ || output_ == nullptr) return;
+void qvConsoleWrite(std::FILE* output, const char16_t* format, QvFormatArgs args) {
+  if (output == nullptr) return;
+  QvString line;
+  line.formatArgs(format, args);
   QvArray<char> bytes;
   qvWideToUtf8(line.c_str(), line.length(), bytes);
-  std::fputs(bytes.begin(), output_);
+  std::fputs(bytes.begin(), output);
+}
+
+void QvDbHostAppProgressMeter::print(const char16_t* format, QvFormatArgs args) {
+  if (!silent_) qvConsoleWrite(output_, format, args);
 }
 
 void QvDbHostAppProgressMeter::startMeter(const QvString& text) {
   const QvFormatArg args[] = {prefix_, text};
-  QvString line;
-  line.formatArgs(u"%ls------- Started %ls\n", args);
-  print(line);
+  print(u"%ls------- Started %ls\n", args);
 }
 
 void QvDbHostAppProgressMeter::stopMeter() {
   const QvFormatArg args[] = {prefix_};
-  QvString line;
-  line.formatArgs(u"%ls------- Stopped\n", args);
-  print(line);
+  print(u"%ls------- Stopped\n", args);
 }
 
 void QvDbHostAppProgressMeter::setMeterLimit(std::int32_t limit) {
@@ -31,9 +33,7 @@ void QvDbHostAppProgressMeter::setMeterLimit(std::int32_t limit) {
   count_ = 0;
   lastPrinted_ = 0;
   const QvFormatArg args[] = {prefix_, limit};
-  QvString line;
-  line.formatArgs(u"%lsMeter Limit: %d\n", args);
-  print(line);
+  print(u"%lsMeter Limit: %d\n", args);
 }
 
 void QvDbHostAppProgressMeter::stepMeter() {
@@ -43,7 +43,5 @@ void QvDbHostAppProgressMeter::stepMeter() {
   if (percent - double(lastPrinted_) * 100 / limit_ <= 0.7) return;
   lastPrinted_ = count_;
   const QvFormatArg args[] = {prefix_, percent};
-  QvString line;
-  line.formatArgs(u"%lsProgress: %2.2lf%%\n", args);
-  print(line);
+  print(u"%lsProgress: %2.2lf%%\n", args);
 }

@@ -5,7 +5,15 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "kit/rx/format_arg.h"
 #include "kit/rx/wide_string.h"
+
+// Formats a wide text (format with args) and writes it, in UTF-8, to output (the standard
+// output by default); a null output writes nothing.
+void qvConsoleWrite(std::FILE* output, const char16_t* format, QvFormatArgs args);
+inline void qvConsoleWrite(const char16_t* format, QvFormatArgs args) {
+  qvConsoleWrite(stdout, format, args);
+}
 
 class QvDbHostAppProgressMeter {
  public:
@@ -21,7 +29,7 @@ class QvDbHostAppProgressMeter {
   void setMeterOutput(std::FILE* output) { output_ = output; }
 
  private:
-  void print(const QvString& line);
+  void print(const char16_t* format, QvFormatArgs args);
 
   QvString prefix_;
   std::int32_t limit_ = 0;

@@ -282,3 +282,12 @@ QvDbAnnotativeDecompositionPE& QvDbAnnotativeDecompositionPE::instance() {
   static QvStaticRxObject<QvDbAnnotativeDecompositionPE> decomposing;
   return decomposing;
 }
+
+// What the save and the read of annotative entities leave out so far.
+[[maybe_unused]] static void annotativeSaveStepsLeft() {
+  QV_NOT_BUILT_NOOP("the decomposition of annotative kinds other than texts and block references (dimensions and "
+                    "tolerances with the override of the reciprocal scale, multiline texts, leaders, hatches)");
+  QV_NOT_BUILT_NOOP("the save of an annotative entity of one scale, or without visual fidelity: the move to the "
+                    "layer of its current scale and the exchange of the default entries");
+  QV_NOT_BUILT_NOOP("the read's step giving an entity on a layer of a scale outside an anonymous block that scale");
+}

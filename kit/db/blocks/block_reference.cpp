@@ -299,6 +299,7 @@ QvResultCode QvDbBlockReference::transformedCopy(const QvGeTransform3d& matrix, 
   if (const QvResultCode code = made->setBlockTransform(product(matrix, made->referenceImpl()->blockTransform()));
       code != eQvOk)
     return code;
+  made->transformAttributes(matrix);  // the copies of the attributes assignFrom made
   made->transformXData(matrix);
   copy = QvSmartPtr<QvDbEntity>(made.get());
   return eQvOk;

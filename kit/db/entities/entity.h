@@ -220,6 +220,9 @@ class QvDbEntity : public QvDbObject {
   // The neighbour links of the two entities are exchanged (write access here, the other entity
   // opened for write: 63 when it is none).
   void onSwapIdWith(QvDbObjectId otherId, bool swapExtensionData, bool swapExtDict) override;
+  // The object copy, then this entity's owned-entity list becomes copies of the other entity's
+  // (QvEntityContainer::copyFrom) when both have one.
+  void assignFrom(const QvRxObject* other) override;
   // A record of the entity class carries one 16-bit value, read and passed over; other records
   // go to the object base.
   void replayUndoRecord(QvDbDwgFiler* filer, const QvRxClass* classTag) override;

@@ -150,6 +150,23 @@ void QvEntityContainer::clear() {
   touched();
 }
 
+void QvEntityContainer::copyFrom(QvEntityContainer& other) {
+  if (&other == this) return;
+  clear();
+  other.buildPendingList();
+  std::vector<QvDbObjectPtr> copies;
+  for (QvDbObjectIteratorPtr it = other.newIterator(true, true); !it->done(); it->step(true, true)) {
+    const QvDbObjectPtr source = it->entity(kQvDbForRead);
+    if (source.isNull()) continue;
+    copies.push_back(QvDbObjectPtr::cast(source->duplicate().get()));
+  }
+  for (QvDbObjectPtr& copy : copies) {
+    auto* entity = dynamic_cast<QvDbEntity*>(copy.get());
+    if (entity == nullptr) qvRaise(eQvNotThatKindOfClass);
+    append(entity);
+  }
+}
+
 bool QvEntityContainer::neighboursOf(QvDbObjectId id, QvDbObjectId& previous, QvDbObjectId& next) {
   buildPendingList();
   if (positions_.empty())

@@ -47,6 +47,10 @@ class QvEntityContainer : public QvOwnedEntities {
   QvDbObjectId removeLast();
   // Empties the list without touching the entities.
   void clear();
+  // Replaces this list by copies of other's live entities, in order: each opened for read,
+  // duplicated and appended here (the copy of an entity with sub-entities owns copies of them,
+  // never the source's own). A list of its own is a no-op.
+  void copyFrom(QvEntityContainer& other);
   // The live entities around id in the list (null at the ends); false when id is not listed.
   bool neighboursOf(QvDbObjectId id, QvDbObjectId& previous, QvDbObjectId& next);
 

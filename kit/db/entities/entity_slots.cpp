@@ -2,6 +2,7 @@
 // explodes into a block, highlighting, the graphics bytes, and the fixed answers of the
 // interface's remaining slots.
 #include "kit/db/entities/entity.h"
+#include "kit/db/entities/entity_container.h"
 #include "kit/db/entities/gs_path.h"
 
 #include "kit/db/core/filers/dwg_filer.h"
@@ -47,11 +48,12 @@ void takeCloneFlags(const QvDbObject& source, QvDbObjectPtr& clone) {
 
 QvDbBlockEntityAppender& qvBlockEntityAppender() { return blockEntityAppender; }
 
-// A copy of an entity made by assignFrom (duplicate, transformedCopy) takes what the object's
-// copy filer carries; the owned entities of a complex entity are not copied one by one into
-// the copy's own list.
-[[maybe_unused]] static void ownedEntitiesCopied() {
-  QV_NOT_BUILT_NOOP("an entity's assignFrom copying the other entity's owned-entity list into its own");
+void QvDbEntity::assignFrom(const QvRxObject* other) {
+  QvDbObject::assignFrom(other);
+  const auto* source = dynamic_cast<const QvDbEntity*>(other);
+  QvEntityContainer* own = qvEntityContainerOf(this);
+  QvEntityContainer* theirs = source != nullptr ? qvEntityContainerOf(source) : nullptr;
+  if (own != nullptr && theirs != nullptr) own->copyFrom(*theirs);
 }
 
 QvResultCode QvDbEntity::transformedCopy(const QvGeTransform3d& matrix, QvSmartPtr<QvDbEntity>& copy) const {

@@ -6,6 +6,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/module/dwg_module.h"
+#include "kit/host/ex_host_app_services.h"
 #include "kit/host/kit_entry_points.h"
 #include "kit/host/kit_start.h"
 #include "kit/db/dims/dimension_kinds.h"
@@ -160,6 +161,16 @@ TEST_F(KitHost, ServicesAnswerAsSystemAndHostAndFindSystemFonts) {
   QvString untouched = u"kept";
   EXPECT_FALSE(services->findTrueTypeFontFile(u"No Such Family 42", false, false, untouched));
   EXPECT_EQ(qvText(untouched), u"kept");
+}
+
+TEST_F(KitHost, OnlyADatabaseAnswersAsADatabase) {
+  QvRxObject* ownServices = static_cast<ExHostAppServices*>(services.get());
+  EXPECT_TRUE(qvAsDatabase(ownServices).isNull());  // before the kit runs: no database class
+  qvStartDrawingKit(system());
+  QvRxObjectPtr made = services->createDatabase(false, 0);
+  EXPECT_EQ(qvAsDatabase(made.get()).get(), made.get());
+  EXPECT_TRUE(qvAsDatabase(ownServices).isNull());
+  EXPECT_TRUE(qvAsDatabase(nullptr).isNull());
 }
 
 // r2000-text.dwg's styles name "arial.ttf" with the typeface "Arial" (descriptor 34), neither

@@ -206,6 +206,45 @@ TEST_F(HostServices, MeterPrintsProgressWhenItMovesByMoreThanSevenTenthsOfAPerce
   EXPECT_EQ(meterOutput(*host, [&] { host->startMeter(u"quiet"); }), "");
 }
 
+TEST_F(HostServices, IdentityComesFromTheLibraryInformation) {
+  const QvDbLibraryInfo& info = qvDbLibraryInfo();
+  EXPECT_EQ(&info, &qvDbLibraryInfo());
+  EXPECT_EQ(qvText(info.versionText()), u"3.02");
+  EXPECT_EQ(qvText(host->productVersionText()), u"3.02");
+  EXPECT_EQ(qvText(host->releaseVersionText()), u"3.02");
+  EXPECT_EQ(host->productMajorVersion(), 3);
+  EXPECT_EQ(host->releaseMajorVersion(), 3);
+  EXPECT_EQ(host->releaseMinorVersion(), 2);
+  EXPECT_EQ(qvText(host->productName()), qvText(info.productName()));
+  EXPECT_EQ(qvText(host->programName()), qvText(info.productName()));
+  EXPECT_EQ(qvText(host->companyName()), qvText(info.maker()));
+  EXPECT_FALSE(info.productName().isEmpty() || info.maker().isEmpty() ||
+               info.legalNotice().isEmpty() || info.buildText().isEmpty());
+  // The reserved slots.
+  EXPECT_EQ(qvText(host->unsupportedText(host.get(), nullptr, 7, -1, u"x")), u"*unsupported*");
+  EXPECT_EQ(host->optionAlwaysOn(), 1);
+  EXPECT_FALSE(host->optionAlwaysOff(host.get(), 1, 1));
+  host->noOpHook(host.get(), 1, 2);
+  host->disposeProgressMeter(host->progressMeter());
+  EXPECT_EQ(host->progressMeter(), static_cast<QvDbHostAppProgressMeter*>(host.get()));
+  EXPECT_TRUE(host->nullServiceA().isNull() && host->nullServiceB().isNull() &&
+              host->nullServiceC().isNull() && host->nullServiceD().isNull() &&
+              host->newDatabaseCompanion().isNull());
+}
+
+TEST_F(HostServices, ConsoleWritesFormatTheWideTextAsUtf8) {
+  std::FILE* file = std::tmpfile();
+  const QvString word(u"\u00e9t\u00e9");
+  const QvFormatArg args[] = {word, 42};
+  qvConsoleWrite(file, u"%ls: %d\n", args);
+  qvConsoleWrite(nullptr, u"%ls: %d\n", args);
+  std::string text;
+  std::rewind(file);
+  for (int c; (c = std::fgetc(file)) != EOF;) text += char(c);
+  std::fclose(file);
+  EXPECT_EQ(text, "\xc3\xa9t\xc3\xa9: 42\n");
+}
+
 TEST_F(HostServices, ReadingADrawingOpensTheFileFirst) {
   std::string missing = folder / "missing.dwg";
   try {

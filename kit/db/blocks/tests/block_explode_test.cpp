@@ -13,6 +13,7 @@
 #include "kit/db/entities/ellipse.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/polyline_2d.h"
+#include "kit/db/entities/vertex_2d.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/linetype_table_record.h"
@@ -110,6 +111,34 @@ TEST_F(BlockExplodeTest, PlainExplodeMovesTheBlocksEntitiesAndKeepsTheirOwnValue
   EXPECT_EQ(inserted->explode(none), eQvCannotExplode);
   EXPECT_EQ(make<QvDbBlockReference>()->explode(none), eQvCannotExplode) << "no block";
   EXPECT_TRUE(none.isEmpty());
+}
+
+// A heavy polyline of the block comes out with copies of its vertices, moved with it.
+TEST_F(BlockExplodeTest, APolylineOfTheBlockComesOutWithItsVertices) {
+  QvDb2dPolylinePtr polyline = QvDb2dPolyline::newInstance();
+  polyline->applyDatabaseDefaults(database_.get());
+  block()->appendEntity(polyline.get());
+  for (double x : {1.0, 2.0}) {
+    QvDb2dVertexPtr vertex = QvDb2dVertex::newInstance();
+    vertex->assignPosition({x, 0, 0});
+    polyline->appendVertexEntity(vertex.get());
+  }
+  polyline.release();
+  QvArray<QvRxObjectPtr> pieces;
+  ASSERT_EQ(reference()->explode(pieces), eQvOk);
+  std::vector<QvDbEntityPtr> made = entities(pieces);
+  ASSERT_EQ(made.size(), 1u);
+  const auto moved = QvDb2dPolylinePtr::cast(made[0].get());
+  ASSERT_TRUE(moved);
+  std::vector<QvGePoint3d> points;
+  for (QvDbObjectIteratorPtr it = moved->iterateVertices(); !it->done(); it->step()) {
+    QvDbObjectPtr vertex = it->entity(kQvDbForRead);
+    points.push_back(moved->worldPointOfVertex(*static_cast<QvDb2dVertex*>(vertex.get())));
+  }
+  ASSERT_EQ(points.size(), 2u);
+  // Less the origin (1, 0), doubled, moved to (10, 10).
+  EXPECT_TRUE(points[0].equalsWithin({10, 10, 0}));
+  EXPECT_TRUE(points[1].equalsWithin({12, 10, 0}));
 }
 
 // The block's line on layer "0" or on B, by block or red, inserted on A (colour 5, linetype

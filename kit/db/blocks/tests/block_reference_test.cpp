@@ -286,6 +286,26 @@ TEST_F(BlockReferenceTest, TransformsMoveTheReferenceAndItsAttributes) {
     }
     expectNear(QvDbAttributePtr(valueId.openObject(kQvDbForRead))->position(), c.attributeAt);
   }
+  // A copy owns copies of the attributes, moved with it; the source's stay.
+  QvDbBlockReferencePtr owner = reference<QvDbBlockReference>();
+  QvDbAttributePtr value = attribute(u"A");
+  value->assignPosition({3, 4, 0});
+  const QvDbObjectId valueId = owner->appendAttribute(value.get());
+  value.release();
+  QvSmartPtr<QvDbEntity> made;
+  ASSERT_EQ(owner->transformedCopy(QvGeTransform3d::uniformScaling(2), made), 0u);
+  const QvDbBlockReferencePtr copy = QvDbBlockReferencePtr::cast(made.get());
+  ASSERT_FALSE(copy.isNull());
+  std::vector<QvGePoint3d> copied;
+  for (QvDbObjectIteratorPtr it = copy->attributeIterator(); !it->done(); it->step()) {
+    QvDbAttributePtr taken = QvDbAttributePtr::cast(it->entity(kQvDbForRead).get());
+    ASSERT_FALSE(taken.isNull());
+    EXPECT_NE(taken.get(), QvDbAttributePtr(valueId.openObject(kQvDbForRead)).get());
+    copied.push_back(taken->position());
+  }
+  ASSERT_EQ(copied.size(), 1u);
+  expectNear(copied[0], {6, 8, 0});
+  expectNear(QvDbAttributePtr(valueId.openObject(kQvDbForRead))->position(), {3, 4, 0});
 }
 
 // Scales the block must keep uniform: 137 for unequal factors and matrices, 5 for a zero factor.

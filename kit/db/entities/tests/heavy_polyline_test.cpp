@@ -245,6 +245,40 @@ TEST_F(HeavyPolylineTest, TheListClosesWithASequenceEndAndPassesChangesOn) {
   EXPECT_FALSE(changed->polylineImpl()->takesVertexClass(QvDb3dPolylineVertex::staticClass()));
 }
 
+// A copy of a polyline owns copies of the vertices, never the source's own: a copy made by
+// transformedCopy moves its vertices and leaves the source's where they were.
+TEST_F(HeavyPolylineTest, ACopyOwnsCopiesOfTheSourcesVertices) {
+  const QvDb2dPolylinePtr polyline = make<QvDb2dPolyline>();
+  const QvDbObjectId first = polyline->appendVertexEntity(vertex2d({1, 2, 0}, 0, 0, 0.5, 0).get());
+  const QvDbObjectId erased = polyline->appendVertexEntity(vertex2d({9, 9, 0}, 0, 0, 0, 0).get());
+  polyline->appendVertexEntity(vertex2d({3, 4, 0}, 0, 0, 0, 0).get());
+  ASSERT_EQ(erased.openObject(kQvDbForWrite)->erase(), 0u);
+  QvSmartPtr<QvDbEntity> made;
+  ASSERT_EQ(polyline->transformedCopy(QvGeTransform3d::translation({10, 0, 0}), made), 0u);
+  const auto copy = QvDb2dPolylinePtr::cast(made.get());
+  ASSERT_FALSE(copy.isNull());
+  std::vector<QvGePoint3d> positions;
+  std::vector<const QvDbObject*> vertices;
+  for (QvDbObjectIteratorPtr it = copy->iterateVertices(); !it->done(); it->step()) {
+    QvDbObjectPtr vertex = it->entity(kQvDbForRead);
+    ASSERT_NE(dynamic_cast<QvDb2dVertex*>(vertex.get()), nullptr);
+    positions.push_back(static_cast<QvDb2dVertex*>(vertex.get())->position());
+    vertices.push_back(vertex.get());
+    EXPECT_DOUBLE_EQ(static_cast<QvDb2dVertex*>(vertex.get())->bulge(), positions.size() == 1 ? 0.5 : 0);
+  }
+  ASSERT_EQ(positions.size(), 2u) << "live vertices only";
+  expectNear(positions[0], {11, 2, 0});
+  expectNear(positions[1], {13, 4, 0});
+  QvDbObjectPtr original = first.openObject(kQvDbForRead);
+  EXPECT_EQ(std::find(vertices.begin(), vertices.end(), original.get()), vertices.end());
+  expectNear(static_cast<QvDb2dVertex*>(original.get())->position(), {1, 2, 0});
+  // Copying into an entity with a list of its own replaces that list.
+  copy->assignFrom(copy.get());
+  std::size_t count = 0;
+  for (QvDbObjectIteratorPtr it = copy->iterateVertices(); !it->done(); it->step()) ++count;
+  EXPECT_EQ(count, 2u);
+}
+
 // The records after a polyline's in DXF: vertices up to the sequence end, whatever its case; a
 // record of another class is left out and reported once; a record not starting with 0 is 69.
 TEST_F(HeavyPolylineTest, TheDxfSequenceTakesVerticesUpToTheSequenceEnd) {
