@@ -115,19 +115,25 @@ bool finitePoint(const HctPoint3d& p) {
 
 bool measureBlock(HctDrawing* drawing, const HctList* entities, int16_t depth, Box* out);
 
-// The extents a reference's cells cover, placed by w (its block's box placed at the four
-// corner cells: the cells lie on an affine grid, so those hold the rest). False when the
-// block's entities do not tell.
-bool referenceBox(HctDrawing* drawing, const HctBlockRecord& block, const HctMatrix& w,
-                  const Placement& p, int16_t depth, Box* out) {
+// The extents the cells of rows r0..r1 and columns c0..c1 of a reference cover, placed by w
+// (its block's box placed at the four corner cells: the cells lie on an affine grid, so those
+// hold the rest). False when the block's entities do not tell.
+bool gridBox(HctDrawing* drawing, const HctBlockRecord& block, const HctMatrix& w, const Placement& p,
+             int32_t r0, int32_t r1, int32_t c0, int32_t c1, int16_t depth, Box* out) {
   Box inner;
   if (!measureBlock(drawing, block.entities, depth, &inner)) return false;
   if (inner.empty()) return true;
-  const int32_t rows[2] = {0, p.rows - 1}, columns[2] = {0, p.columns - 1};
+  const int32_t rows[2] = {r0, r1}, columns[2] = {c0, c1};
   for (int32_t r : rows) {
     for (int32_t c : columns) out->addPlaced(inner, cellMatrix(w, p, r, c));
   }
   return finitePoint(out->low) && finitePoint(out->high);
+}
+
+// The extents every cell of a reference covers, placed by w.
+bool referenceBox(HctDrawing* drawing, const HctBlockRecord& block, const HctMatrix& w,
+                  const Placement& p, int16_t depth, Box* out) {
+  return gridBox(drawing, block, w, p, 0, p.rows - 1, 0, p.columns - 1, depth, out);
 }
 
 // Adds what one entity of a block covers (its coordinates moved by base); false when the
@@ -235,6 +241,34 @@ bool belowDeviceUnit(const HctWalk* walk, const HctBlockRecord& block, const Hct
   return true;
 }
 
+// Draws the outline of the extents the cells of a reference from (row, column) on cover (the
+// rest of that row and every row after it), placed in the walk's coordinates by local: the
+// edges of the box's foot, and of its top with the edges between when it has a height.
+// False, drawing nothing, when the block's entities do not tell their extents.
+bool drawRemainingExtents(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& local,
+                          const Placement& p, int32_t row, int32_t column) {
+  Box box;
+  const int16_t depth = walk->call->depth + 1;
+  if (!gridBox(walk->drawing, block, local, p, row, row, column, p.columns - 1, depth, &box)) return false;
+  if (row + 1 < p.rows && !gridBox(walk->drawing, block, local, p, row + 1, p.rows - 1, 0, p.columns - 1, depth, &box))
+    return false;
+  if (box.empty()) return true;
+  const HctPoint3d& a = box.low;
+  const HctPoint3d& b = box.high;
+  const auto foot = [&](double z, int k) {
+    return HctPoint3d{(k == 1 || k == 2) ? b.x : a.x, k >= 2 ? b.y : a.y, z};
+  };
+  const bool tall = b.z != a.z;
+  for (int k = 0; k < 4; ++k) {
+    hctWalkSegment(walk, foot(a.z, k), foot(a.z, (k + 1) % 4), walk->matrices);
+    if (tall) {
+      hctWalkSegment(walk, foot(b.z, k), foot(b.z, (k + 1) % 4), walk->matrices);
+      hctWalkSegment(walk, foot(a.z, k), foot(b.z, k), walk->matrices);
+    }
+  }
+  return true;
+}
+
 // True when the block's list is already being walked by this walk or one around it.
 bool blockInUse(const HctWalk* walk, const HctList* entities) {
   for (const HctWalk* w = walk; w; w = w->outer) {
@@ -288,9 +322,11 @@ int32_t nextCell(int32_t index, int32_t stride, int32_t count) {
 }
 
 // Draws the block once per cell, cells finer than the device thinned to one per device unit;
-// a nested reference whose cells all lie within one device unit is not drawn. 1; 0 when a recursive walk failed for memory.
-int32_t drawCells(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& w,
-                  const Placement& p) {
+// a nested reference whose cells all lie within one device unit is not drawn. Past the
+// drawing's bound of cells the rest of the reference is drawn as the outline of its extents
+// (left out when its block's entities do not tell them), counted for the warnings. 1; 0 when a recursive walk failed for memory.
+int32_t drawCells(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& local,
+                  const HctMatrix& w, const Placement& p) {
   const HctDrawCall& call = *walk->call;
   if (!hctWalkMayEnterBlock(walk, block) || belowDeviceUnit(walk, block, w, p)) return 1;
   const HctReferenceClip clip = hctPushReferenceClip(walk, block, cellMatrix(w, p, 0, 0));
@@ -317,7 +353,9 @@ int32_t drawCells(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& w
       }
       if (++state->cellsDrawn > bound) {
         hctSetLastError(kHctErrBlockHeaderInvalid);
-        hctCountCellsLeftOut((drawnAlong(p.rows, rowStride) - rowsDone) * drawnColumns - columnsDone, bound);
+        const int64_t past = (drawnAlong(p.rows, rowStride) - rowsDone) * drawnColumns - columnsDone;
+        if (drawRemainingExtents(walk, block, local, p, r, c)) hctCountCellsDrawnAsExtents(past, bound);
+        else hctCountCellsLeftOut(past, bound);
         r = p.rows - 1;
         break;
       }
@@ -475,11 +513,13 @@ int32_t hctDrawBlockReference(HctWalk* walk) {
   const int16_t pdmode = walk->header ? walk->header->pdmode : 0;
   if (!isInsert && walk->header) walk->header->pdmode = 0;
 
+  // local places the reference in the walk's coordinates, w in the world's.
+  HctMatrix local;
+  hctMatrixSetIdentity(&local);
   HctMatrix w = walk->transform;
   if (e.flags & kHctEntFlagExtruded) {
-    HctMatrix ocs;
-    hctArbitraryAxisMatrix(e.extrusion, &ocs);
-    hctMatrixMultiply(ocs, walk->transform, &w);
+    hctArbitraryAxisMatrix(e.extrusion, &local);
+    hctMatrixMultiply(local, walk->transform, &w);
   }
   view->xrefBlockFlag = 0;
   const HctHandle blockHandle = isInsert ? walk->data.insert.block : walk->data.dimension.block;
@@ -505,7 +545,7 @@ int32_t hctDrawBlockReference(HctWalk* walk) {
   }
   // A block inserting itself directly is not drawn.
   if (draw && block.entities != walk->call->entityList) {
-    result = drawCells(walk, block, w, placement);
+    result = drawCells(walk, block, local, w, placement);
   }
   state->dimensionBlock = 0;
   view->layerZeroSubstitute = substitute;

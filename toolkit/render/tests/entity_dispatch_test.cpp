@@ -167,34 +167,65 @@ TEST_F(DispatchTest, MultipleInsertCellsFollowTheRotatedAxes) {
   EXPECT_EQ(segments(), expected);
 }
 
-// A multiple insert of more cells than a drawing draws: the cells past the bound are left
-// out, counted in one warning line; a second page of the drawing has none left until the
-// drawing's budget begins again.
-TEST_F(DispatchTest, CellsPastTheBoundAreLeftOutWithOneLine) {
-  HctList* content = nullptr;
-  const HctHandle b = block("MANY", &content);
-  add(content, line(0, 0, 0, 0));
-  TestEntity ref = insert(b, {0, 0, 0});
-  ref.data->insert.rowCount = 30;
-  ref.data->insert.columnCount = 20;
-  ref.data->insert.rowSpacing = ref.data->insert.columnSpacing = 2.0;  // cells the device tells apart
-  add(dwg()->modelSpace, ref);
-  resetSelections();
-  hctTakeDrawingWarnings();
-  hctRenderState()->insertCellBound = 100;
-  hctBeginDrawingBudget();
-  const auto leftOut = [](int cells) {
-    return std::vector<std::string>{std::to_string(cells) + " block reference cells left out: the drawing's block "
-                                    "references need more than 100 copies"};
+// A multiple insert of more cells than a drawing draws: the cells past the bound are drawn as
+// the outline of the extents they cover (a block of a line), or left out when the block's
+// entities do not tell their extents (a block of a point), counted in one warning line; a
+// second page of the drawing has no cells left until the drawing's budget begins again.
+TEST_F(DispatchTest, CellsPastTheBoundAreDrawnAsTheirExtentsOrLeftOutWithOneLine) {
+  struct Case {
+    const char* block;
+    bool point;
+    const char* said;
+  } const cases[] = {
+      {"LINES", false, " block reference cells drawn as their extents"},
+      {"POINTS", true, " block reference cells left out"},
   };
-  EXPECT_EQ(draw(dwg()->modelSpace), 1);
-  EXPECT_EQ(hctTakeDrawingWarnings(), leftOut(500));
-  EXPECT_EQ(draw(dwg()->modelSpace), 1);
-  EXPECT_EQ(hctTakeDrawingWarnings(), leftOut(600));
-  hctBeginDrawingBudget();
-  EXPECT_EQ(draw(dwg()->modelSpace), 1);
-  EXPECT_EQ(hctTakeDrawingWarnings(), leftOut(500));
-  hctRenderState()->insertCellBound = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.block);
+    HctList* content = nullptr;
+    const HctHandle b = block(k.block, &content);
+    if (k.point) {
+      TestEntity dot = make(kHctEntPoint);
+      add(content, dot);
+    } else {
+      add(content, line(0, 0, 0, 0));
+    }
+    HctList* space = nullptr;
+    block((std::string("SPACE_") + k.block).c_str(), &space);
+    TestEntity ref = insert(b, {0, 0, 0});
+    ref.data->insert.rowCount = 30;
+    ref.data->insert.columnCount = 20;
+    ref.data->insert.rowSpacing = ref.data->insert.columnSpacing = 2.0;  // cells the device tells apart
+    add(space, ref);
+    resetSelections();
+    hctTakeDrawingWarnings();
+    hctRenderState()->insertCellBound = 100;
+    hctBeginDrawingBudget();
+    const auto told = [&](int cells) {
+      return std::vector<std::string>{std::to_string(cells) + k.said +
+                                      ": the drawing's block references need more than 100 copies"};
+    };
+    // Rows 0 to 4 are drawn; the rest, rows 5 to 29, cover x 0..38 and y 10..58.
+    const std::vector<DeviceSegment> box{{0, 10, 38, 10}, {38, 10, 38, 58}, {38, 58, 0, 58}, {0, 58, 0, 10}};
+    const auto endsWithBox = [&] {
+      const std::vector<DeviceSegment> all = segments();
+      return all.size() >= 4 && std::vector<DeviceSegment>(all.end() - 4, all.end()) == box;
+    };
+    EXPECT_EQ(draw(space), 1);
+    EXPECT_EQ(hctTakeDrawingWarnings(), told(500));
+    EXPECT_EQ(endsWithBox(), !k.point);
+    device.clear();
+    EXPECT_EQ(draw(space), 1);
+    EXPECT_EQ(hctTakeDrawingWarnings(), told(600));
+    if (!k.point) {
+      const std::vector<DeviceSegment> whole{{0, 0, 38, 0}, {38, 0, 38, 58}, {38, 58, 0, 58}, {0, 58, 0, 0}};
+      EXPECT_EQ(segments(), whole);
+    }
+    hctBeginDrawingBudget();
+    EXPECT_EQ(draw(space), 1);
+    EXPECT_EQ(hctTakeDrawingWarnings(), told(500));
+    hctRenderState()->insertCellBound = 0;
+  }
 }
 
 // Cells of a multiple insert spaced finer than a device unit are thinned to one per device unit
