@@ -7,6 +7,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_access.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/list.h"
 #include "toolkit/core/runtime.h"
@@ -84,6 +85,190 @@ HctMatrix cellMatrix(const HctMatrix& w, const Placement& p, int32_t row, int32_
   return v;
 }
 
+// A box growing to hold points (empty while low.x > high.x).
+struct Box {
+  HctPoint3d low{1.0, 0.0, 0.0}, high{-1.0, 0.0, 0.0};
+  bool empty() const { return low.x > high.x; }
+  void add(const HctPoint3d& p) {
+    if (empty()) {
+      low = high = p;
+      return;
+    }
+    low = {std::fmin(low.x, p.x), std::fmin(low.y, p.y), std::fmin(low.z, p.z)};
+    high = {std::fmax(high.x, p.x), std::fmax(high.y, p.y), std::fmax(high.z, p.z)};
+  }
+  // The eight corners of b placed by m.
+  void addPlaced(const Box& b, const HctMatrix& m) {
+    for (int k = 0; k < 8; ++k) {
+      const HctPoint3d corner{(k & 1) ? b.high.x : b.low.x, (k & 2) ? b.high.y : b.low.y,
+                              (k & 4) ? b.high.z : b.low.z};
+      HctPoint3d placed;
+      hctTransformPoint3d(corner, m, &placed);
+      add(placed);
+    }
+  }
+};
+
+bool finitePoint(const HctPoint3d& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+bool measureBlock(HctDrawing* drawing, const HctList* entities, int16_t depth, Box* out);
+
+// The extents the cells of rows r0..r1 and columns c0..c1 of a reference cover, placed by w
+// (its block's box placed at the four corner cells: the cells lie on an affine grid, so those
+// hold the rest). False when the block's entities do not tell.
+bool gridBox(HctDrawing* drawing, const HctBlockRecord& block, const HctMatrix& w, const Placement& p,
+             int32_t r0, int32_t r1, int32_t c0, int32_t c1, int16_t depth, Box* out) {
+  Box inner;
+  if (!measureBlock(drawing, block.entities, depth, &inner)) return false;
+  if (inner.empty()) return true;
+  const int32_t rows[2] = {r0, r1}, columns[2] = {c0, c1};
+  for (int32_t r : rows) {
+    for (int32_t c : columns) out->addPlaced(inner, cellMatrix(w, p, r, c));
+  }
+  return finitePoint(out->low) && finitePoint(out->high);
+}
+
+// The extents every cell of a reference covers, placed by w.
+bool referenceBox(HctDrawing* drawing, const HctBlockRecord& block, const HctMatrix& w,
+                  const Placement& p, int16_t depth, Box* out) {
+  return gridBox(drawing, block, w, p, 0, p.rows - 1, 0, p.columns - 1, depth, out);
+}
+
+// Adds what one entity of a block covers (its coordinates moved by base); false when the
+// entity's kind, thickness or plane leaves its extents untold.
+bool measureEntity(HctDrawing* drawing, const HctEntityHeader& e, const HctEntityData& d,
+                   const HctPoint3d& base, int16_t depth, Box* box) {
+  const auto at = [&](const HctPoint3d& p) { box->add({p.x - base.x, p.y - base.y, p.z - base.z}); };
+  const bool planar = (e.flags & kHctEntFlagExtruded) == 0;
+  if (e.thickness != 0.0) return false;
+  switch (e.type) {
+    case kHctEntLine:
+    case kHctEnt3dLine:
+      at(d.line.start);
+      at(d.line.end);
+      return true;
+    case kHctEnt3dFace:
+      for (const HctPoint3d& corner : d.face3d.corners) at(corner);
+      return true;
+    case kHctEntTrace:
+    case kHctEntSolid:
+      if (!planar) return false;
+      for (const HctPoint3d& corner : d.trace.corners) at({corner.x, corner.y, d.trace.elevation});
+      return true;
+    case kHctEntCircle:
+    case kHctEntArc: {
+      if (!planar) return false;
+      const HctPoint3d& c = e.type == kHctEntCircle ? d.circle.center : d.arc.center;
+      const double r = e.type == kHctEntCircle ? d.circle.radius : d.arc.radius;
+      at({c.x - r, c.y - r, c.z});
+      at({c.x + r, c.y + r, c.z});
+      return true;
+    }
+    case kHctEntInsert: {
+      if (!planar) return false;
+      HctBlockRecord block;
+      if (!hctGetBlockByHandle(drawing, d.insert.block, &block) || !block.entities) return true;
+      if ((block.flags & kHctBlockXref) || d.insert.hasAttributes) return false;
+      HctMatrix m;
+      hctMatrixSetIdentity(&m);
+      hctMatrixPreTranslate({-base.x, -base.y, -base.z}, &m);
+      return referenceBox(drawing, block, m, insertPlacement(d.insert), depth + 1, box);
+    }
+    default:
+      return false;
+  }
+}
+
+// The extents of a block's entities in its own coordinates (the BLOCK entity's base point
+// taken off), kept for the rest of the walk. False when some entity does not tell its
+// extents, the block inserts itself or nests too deep, or the table of kept extents is full.
+bool measureBlock(HctDrawing* drawing, const HctList* entities, int16_t depth, Box* out) {
+  HctRenderState* state = hctRenderState();
+  if (state == nullptr || entities == nullptr || depth >= kHctMaxBlockDepth) return false;
+  for (int32_t i = 0; i < state->blockBoxCount; ++i) {
+    const HctBlockBox& kept = state->blockBoxes[i];
+    if (kept.entities != entities) continue;
+    if (kept.known != 1) return false;
+    out->low = kept.low;
+    out->high = kept.high;
+    return true;
+  }
+  if (state->blockBoxCount >= kHctBlockBoxCount) return false;
+  const int32_t slot = state->blockBoxCount++;
+  state->blockBoxes[slot] = {entities, 2, {}, {}};
+  auto* list = const_cast<HctList*>(entities);
+  HctListNode* cursor = hctListCursor(list);
+  hctRewindEntities(list);
+  HctEntityHeader e;
+  HctEntityData d;
+  HctPoint3d base{};
+  Box box;
+  bool known = true;
+  while (known && hctNextEntity(list, &e, &d) && e.type != kHctEntEndBlk) {
+    if (e.type == kHctEntBlock) base = d.block.basePoint;
+    else if (e.type != kHctEntSeqEnd) known = measureEntity(drawing, e, d, base, depth, &box);
+  }
+  hctListSetCursor(list, cursor);
+  known = known && (box.empty() || (finitePoint(box.low) && finitePoint(box.high)));
+  state->blockBoxes[slot] = {entities, uint8_t(known ? 1 : 0), box.low, box.high};
+  if (known) *out = box;
+  return known;
+}
+
+// True when a nested reference's cells, placed by w, cover less than one device unit across
+// and up in every record of the view: nothing the device shows is lost when they are not
+// drawn, and a block doubling through many levels costs what its visible leaves cost.
+bool belowDeviceUnit(const HctWalk* walk, const HctBlockRecord& block, const HctMatrix& w,
+                     const Placement& p) {
+  const HctRenderState* state = hctRenderState();
+  if (walk->call->depth == 0 || state->procs.entityFilter != nullptr) return false;
+  Box box;
+  if (!referenceBox(walk->drawing, block, w, p, walk->call->depth + 1, &box)) return false;
+  if (box.empty()) return false;
+  const HctViewState* view = walk->view;
+  for (int32_t i = 0; i < walk->recordCount; ++i) {
+    const HctMatrix& m = view->records[i].matrix;
+    // A perspective record: its device size is not the box's.
+    if (m.m[0][3] != 0.0 || m.m[1][3] != 0.0 || m.m[2][3] != 0.0) return false;
+    Box device;
+    device.addPlaced(box, m);
+    const double across = (device.high.x - device.low.x) * view->precisionFactor;
+    const double up = (device.high.y - device.low.y) * view->precisionFactor;
+    if (!(across < 1.0) || !(up < 1.0)) return false;
+  }
+  return true;
+}
+
+// Draws the outline of the extents the cells of a reference from (row, column) on cover (the
+// rest of that row and every row after it), placed in the walk's coordinates by local: the
+// edges of the box's foot, and of its top with the edges between when it has a height.
+// False, drawing nothing, when the block's entities do not tell their extents.
+bool drawRemainingExtents(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& local,
+                          const Placement& p, int32_t row, int32_t column) {
+  Box box;
+  const int16_t depth = walk->call->depth + 1;
+  if (!gridBox(walk->drawing, block, local, p, row, row, column, p.columns - 1, depth, &box)) return false;
+  if (row + 1 < p.rows && !gridBox(walk->drawing, block, local, p, row + 1, p.rows - 1, 0, p.columns - 1, depth, &box))
+    return false;
+  if (box.empty()) return true;
+  const HctPoint3d& a = box.low;
+  const HctPoint3d& b = box.high;
+  const auto foot = [&](double z, int k) {
+    return HctPoint3d{(k == 1 || k == 2) ? b.x : a.x, k >= 2 ? b.y : a.y, z};
+  };
+  const bool tall = b.z != a.z;
+  for (int k = 0; k < 4; ++k) {
+    hctWalkSegment(walk, foot(a.z, k), foot(a.z, (k + 1) % 4), walk->matrices);
+    if (tall) {
+      hctWalkSegment(walk, foot(b.z, k), foot(b.z, (k + 1) % 4), walk->matrices);
+      hctWalkSegment(walk, foot(a.z, k), foot(b.z, k), walk->matrices);
+    }
+  }
+  return true;
+}
+
 // True when the block's list is already being walked by this walk or one around it.
 bool blockInUse(const HctWalk* walk, const HctList* entities) {
   for (const HctWalk* w = walk; w; w = w->outer) {
@@ -136,12 +321,14 @@ int32_t nextCell(int32_t index, int32_t stride, int32_t count) {
   return next >= count ? count - 1 : int32_t(next);
 }
 
-// Draws the block once per cell, cells finer than the device thinned to one per device unit.
-// 1; 0 when a recursive walk failed for memory.
-int32_t drawCells(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& w,
-                  const Placement& p) {
+// Draws the block once per cell, cells finer than the device thinned to one per device unit;
+// a nested reference whose cells all lie within one device unit is not drawn. Past the
+// drawing's bound of cells the rest of the reference is drawn as the outline of its extents
+// (left out when its block's entities do not tell them), counted for the warnings. 1; 0 when a recursive walk failed for memory.
+int32_t drawCells(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& local,
+                  const HctMatrix& w, const Placement& p) {
   const HctDrawCall& call = *walk->call;
-  if (!hctWalkMayEnterBlock(walk, block)) return 1;
+  if (!hctWalkMayEnterBlock(walk, block) || belowDeviceUnit(walk, block, w, p)) return 1;
   const HctReferenceClip clip = hctPushReferenceClip(walk, block, cellMatrix(w, p, 0, 0));
   if (clip == HctReferenceClip::kNothing) return 1;
   HctList* list = call.entityList;
@@ -166,7 +353,9 @@ int32_t drawCells(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& w
       }
       if (++state->cellsDrawn > bound) {
         hctSetLastError(kHctErrBlockHeaderInvalid);
-        hctCountCellsLeftOut((drawnAlong(p.rows, rowStride) - rowsDone) * drawnColumns - columnsDone, bound);
+        const int64_t past = (drawnAlong(p.rows, rowStride) - rowsDone) * drawnColumns - columnsDone;
+        if (drawRemainingExtents(walk, block, local, p, r, c)) hctCountCellsDrawnAsExtents(past, bound);
+        else hctCountCellsLeftOut(past, bound);
         r = p.rows - 1;
         break;
       }
@@ -277,6 +466,10 @@ int32_t queueXref(HctWalk* walk, const char* path) {
 
 }  // namespace
 
+void hctForgetBlockBoxes() {
+  if (HctRenderState* state = hctRenderState()) state->blockBoxCount = 0;
+}
+
 bool hctWalkMayEnterBlock(HctWalk* walk, const HctBlockRecord& block) {
   if (!block.entities) return false;
   if (blockInUse(walk, block.entities)) {
@@ -320,11 +513,13 @@ int32_t hctDrawBlockReference(HctWalk* walk) {
   const int16_t pdmode = walk->header ? walk->header->pdmode : 0;
   if (!isInsert && walk->header) walk->header->pdmode = 0;
 
+  // local places the reference in the walk's coordinates, w in the world's.
+  HctMatrix local;
+  hctMatrixSetIdentity(&local);
   HctMatrix w = walk->transform;
   if (e.flags & kHctEntFlagExtruded) {
-    HctMatrix ocs;
-    hctArbitraryAxisMatrix(e.extrusion, &ocs);
-    hctMatrixMultiply(ocs, walk->transform, &w);
+    hctArbitraryAxisMatrix(e.extrusion, &local);
+    hctMatrixMultiply(local, walk->transform, &w);
   }
   view->xrefBlockFlag = 0;
   const HctHandle blockHandle = isInsert ? walk->data.insert.block : walk->data.dimension.block;
@@ -350,7 +545,7 @@ int32_t hctDrawBlockReference(HctWalk* walk) {
   }
   // A block inserting itself directly is not drawn.
   if (draw && block.entities != walk->call->entityList) {
-    result = drawCells(walk, block, w, placement);
+    result = drawCells(walk, block, local, w, placement);
   }
   state->dimensionBlock = 0;
   view->layerZeroSubstitute = substitute;

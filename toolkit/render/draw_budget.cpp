@@ -1,5 +1,6 @@
 #include "toolkit/render/draw_budget.h"
 
+#include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/detail/hatch_budget.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/view_setup.h"
@@ -9,6 +10,7 @@ void hctBeginDrawingBudget() {
   if (state == nullptr) return;
   state->hatchBudget.piecesLeft = kHctMaxPageHatchPieces;
   state->cellsDrawn = 0;
+  hctForgetBlockBoxes();
 }
 
 void hctSetStopProc(HctStopProc proc) {

@@ -4,8 +4,9 @@
 // drawing) share one bound of hatch pattern pieces (kHctMaxPageHatchPieces) and one of
 // block-reference cells, nested references counted among them (kHctMaxInsertCells), so that
 // a drawing of many layouts viewing one costly entity costs what one page of it costs. Past
-// the bound hatches are drawn as their boundaries and cells are left out, each page saying
-// how much in its warnings. A measuring pass spends nothing: the pass drawn after it spends.
+// the bound hatches are drawn as their boundaries and cells as the outline of the extents
+// they cover (left out when their block's entities do not tell them), each page saying how
+// much in its warnings. A measuring pass spends nothing: the pass drawn after it spends.
 //
 // Stop: the host's stop procedure is asked at every entity of a walk and at every tick
 // (every tickInterval device segments). Once it answers non-zero the draw sends nothing more

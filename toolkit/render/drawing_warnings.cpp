@@ -13,6 +13,7 @@ struct HctWarningList {
   std::vector<std::string> lines;
   int64_t deepReferences = 0;  // block references past the nesting bound since the last take
   int64_t cellsLeftOut = 0;    // block reference cells past the bound of copies since then
+  int64_t cellsAsExtents = 0;  // those drawn as their block's extents since then
   int64_t cellBound = 0;       // that bound
 };
 
@@ -65,6 +66,13 @@ void hctCountCellsLeftOut(int64_t cells, int64_t bound) {
   list->cellBound = bound;
 }
 
+void hctCountCellsDrawnAsExtents(int64_t cells, int64_t bound) {
+  HctWarningList* list = measuring() ? nullptr : warningList();
+  if (list == nullptr || cells <= 0) return;
+  list->cellsAsExtents += cells;
+  list->cellBound = bound;
+}
+
 std::vector<std::string> hctTakeDrawingWarnings() {
   HctRenderState* state = hctRenderState();
   if (state == nullptr || state->warnings == nullptr) return {};
@@ -80,6 +88,13 @@ std::vector<std::string> hctTakeDrawingWarnings() {
     char text[128];
     std::snprintf(text, sizeof text, "%" PRId64 " block reference cells left out: the drawing's block references need "
                   "more than %" PRId64 " copies", cells, bound);
+    lines.emplace_back(text);
+  }
+  if (const int64_t cells = std::exchange(state->warnings->cellsAsExtents, 0); cells > 0) {
+    const int64_t bound = state->warnings->cellBound;
+    char text[128];
+    std::snprintf(text, sizeof text, "%" PRId64 " block reference cells drawn as their extents: the drawing's block "
+                  "references need more than %" PRId64 " copies", cells, bound);
     lines.emplace_back(text);
   }
   return lines;

@@ -396,6 +396,7 @@ int32_t hctDrawEntity(const HctDrawCall& call) {
   walk->header = hctHeaderOf(drawing);
   walk->transform = call.transform;
   walk->outer = state->innermostWalk;
+  if (walk->outer == nullptr && call.depth == 0) hctForgetBlockBoxes();
   state->innermostWalk = walk;
   setUp(walk);
   int32_t result = 1;

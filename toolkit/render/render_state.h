@@ -20,6 +20,7 @@
 struct HctDisplayCache;
 struct HctDrawing;
 struct HctEntityHeader;
+struct HctList;
 struct HctPendingXref;
 struct HctRenderWork;
 struct HctWalk;
@@ -36,6 +37,17 @@ inline constexpr int kHctMaxViewportRecords = 49;
 
 // Size of the display-list cache's clip-code table.
 inline constexpr int kHctClipCodeTableSize = 4096;
+
+// The extents of one block's entities in its own coordinates (block_reference.cpp): known 1
+// with low and high, 2 while the block is being measured, 0 when its entities do not tell.
+struct HctBlockBox {
+  const HctList* entities;
+  uint8_t known;
+  HctPoint3d low, high;
+};
+
+// Blocks whose extents a draw keeps at most.
+inline constexpr int kHctBlockBoxCount = 256;
 
 // The renderer state, one per process.
 struct HctRenderState {
@@ -94,6 +106,10 @@ struct HctRenderState {
   // Block-reference cells the drawing's pages draw at most (block_reference.cpp); 0 for
   // kHctMaxInsertCells (tests set a smaller bound).
   int64_t insertCellBound;
+  // The extents of the blocks nested references were measured against, forgotten when the
+  // drawing's budget begins and when a top-level walk begins (block_reference.cpp).
+  HctBlockBox blockBoxes[kHctBlockBoxCount];
+  int32_t blockBoxCount;
   // The innermost entity walk in progress (entity_dispatch.cpp; block references nest walks,
   // and entity drawers reached through the procedure table find theirs here).
   HctWalk* innermostWalk;

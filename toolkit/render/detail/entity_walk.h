@@ -84,6 +84,10 @@ struct HctWalk {
   HctLinetypeRecord longDash;
 };
 
+// Forgets the block extents nested references were measured against (block_reference.cpp):
+// the lists they were taken from may have changed or gone.
+void hctForgetBlockBoxes();
+
 // --- The walk (entity_dispatch.cpp) ---------------------------------------------------------
 
 // Reads the next entity of the walk: in draw order when the walk has one, else in list

@@ -167,34 +167,65 @@ TEST_F(DispatchTest, MultipleInsertCellsFollowTheRotatedAxes) {
   EXPECT_EQ(segments(), expected);
 }
 
-// A multiple insert of more cells than a drawing draws: the cells past the bound are left
-// out, counted in one warning line; a second page of the drawing has none left until the
-// drawing's budget begins again.
-TEST_F(DispatchTest, CellsPastTheBoundAreLeftOutWithOneLine) {
-  HctList* content = nullptr;
-  const HctHandle b = block("MANY", &content);
-  add(content, line(0, 0, 0, 0));
-  TestEntity ref = insert(b, {0, 0, 0});
-  ref.data->insert.rowCount = 30;
-  ref.data->insert.columnCount = 20;
-  ref.data->insert.rowSpacing = ref.data->insert.columnSpacing = 2.0;  // cells the device tells apart
-  add(dwg()->modelSpace, ref);
-  resetSelections();
-  hctTakeDrawingWarnings();
-  hctRenderState()->insertCellBound = 100;
-  hctBeginDrawingBudget();
-  const auto leftOut = [](int cells) {
-    return std::vector<std::string>{std::to_string(cells) + " block reference cells left out: the drawing's block "
-                                    "references need more than 100 copies"};
+// A multiple insert of more cells than a drawing draws: the cells past the bound are drawn as
+// the outline of the extents they cover (a block of a line), or left out when the block's
+// entities do not tell their extents (a block of a point), counted in one warning line; a
+// second page of the drawing has no cells left until the drawing's budget begins again.
+TEST_F(DispatchTest, CellsPastTheBoundAreDrawnAsTheirExtentsOrLeftOutWithOneLine) {
+  struct Case {
+    const char* block;
+    bool point;
+    const char* said;
+  } const cases[] = {
+      {"LINES", false, " block reference cells drawn as their extents"},
+      {"POINTS", true, " block reference cells left out"},
   };
-  EXPECT_EQ(draw(dwg()->modelSpace), 1);
-  EXPECT_EQ(hctTakeDrawingWarnings(), leftOut(500));
-  EXPECT_EQ(draw(dwg()->modelSpace), 1);
-  EXPECT_EQ(hctTakeDrawingWarnings(), leftOut(600));
-  hctBeginDrawingBudget();
-  EXPECT_EQ(draw(dwg()->modelSpace), 1);
-  EXPECT_EQ(hctTakeDrawingWarnings(), leftOut(500));
-  hctRenderState()->insertCellBound = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.block);
+    HctList* content = nullptr;
+    const HctHandle b = block(k.block, &content);
+    if (k.point) {
+      TestEntity dot = make(kHctEntPoint);
+      add(content, dot);
+    } else {
+      add(content, line(0, 0, 0, 0));
+    }
+    HctList* space = nullptr;
+    block((std::string("SPACE_") + k.block).c_str(), &space);
+    TestEntity ref = insert(b, {0, 0, 0});
+    ref.data->insert.rowCount = 30;
+    ref.data->insert.columnCount = 20;
+    ref.data->insert.rowSpacing = ref.data->insert.columnSpacing = 2.0;  // cells the device tells apart
+    add(space, ref);
+    resetSelections();
+    hctTakeDrawingWarnings();
+    hctRenderState()->insertCellBound = 100;
+    hctBeginDrawingBudget();
+    const auto told = [&](int cells) {
+      return std::vector<std::string>{std::to_string(cells) + k.said +
+                                      ": the drawing's block references need more than 100 copies"};
+    };
+    // Rows 0 to 4 are drawn; the rest, rows 5 to 29, cover x 0..38 and y 10..58.
+    const std::vector<DeviceSegment> box{{0, 10, 38, 10}, {38, 10, 38, 58}, {38, 58, 0, 58}, {0, 58, 0, 10}};
+    const auto endsWithBox = [&] {
+      const std::vector<DeviceSegment> all = segments();
+      return all.size() >= 4 && std::vector<DeviceSegment>(all.end() - 4, all.end()) == box;
+    };
+    EXPECT_EQ(draw(space), 1);
+    EXPECT_EQ(hctTakeDrawingWarnings(), told(500));
+    EXPECT_EQ(endsWithBox(), !k.point);
+    device.clear();
+    EXPECT_EQ(draw(space), 1);
+    EXPECT_EQ(hctTakeDrawingWarnings(), told(600));
+    if (!k.point) {
+      const std::vector<DeviceSegment> whole{{0, 0, 38, 0}, {38, 0, 38, 58}, {38, 58, 0, 58}, {0, 58, 0, 0}};
+      EXPECT_EQ(segments(), whole);
+    }
+    hctBeginDrawingBudget();
+    EXPECT_EQ(draw(space), 1);
+    EXPECT_EQ(hctTakeDrawingWarnings(), told(500));
+    hctRenderState()->insertCellBound = 0;
+  }
 }
 
 // Cells of a multiple insert spaced finer than a device unit are thinned to one per device unit
@@ -236,6 +267,72 @@ TEST_F(DispatchTest, CellsFinerThanTheDeviceAreThinnedToOnePerDeviceUnit) {
     EXPECT_EQ(segments(), expected);
   }
   view->curveScale = scale;
+}
+
+// A nested reference whose block, placed, lies within one device unit is not drawn; one two
+// units across is, and so is one whose block holds an entity that does not tell its extents
+// (a point) and one at the top level of the walk. Blocks that double twenty levels deep, each
+// level a line and two references of the next at half its size, draw only the levels the device can show: none of
+// their references is left out by the bound of cells. (A host's entity filter, which may
+// move what it sees, keeps every reference drawn.)
+TEST_F(DispatchTest, NestedReferencesWithinOneDeviceUnitAreNotDrawn) {
+  hctSetEntityFilterProc(nullptr);
+  HctList* tiny = nullptr;
+  const HctHandle tinyBlock = block("TINY", &tiny);
+  add(tiny, line(0, 0, 0.5, 0.5));
+  HctList* dotted = nullptr;
+  const HctHandle dottedBlock = block("DOTTED", &dotted);
+  add(dotted, line(0, 0, 0.5, 0.5));
+  TestEntity dot = make(kHctEntPoint);
+  dot.data->point.position = {0.25, 0.25, 0};
+  add(dotted, dot);
+  HctList* outer = nullptr;
+  const HctHandle outerBlock = block("OUTER", &outer);
+  add(outer, line(0, 0, 10, 0));
+  add(outer, insert(tinyBlock, {20, 0, 0}));
+  TestEntity twice = insert(tinyBlock, {40, 0, 0});
+  twice.data->insert.xScale = twice.data->insert.yScale = 4.0;
+  add(outer, twice);
+  add(outer, insert(dottedBlock, {60, 0, 0}));
+  add(dwg()->modelSpace, insert(outerBlock, {100, 100, 0}));
+  add(dwg()->modelSpace, insert(tinyBlock, {100, 300, 0}));
+  resetSelections();
+  EXPECT_EQ(draw(dwg()->modelSpace), 1);
+  const auto drawnAt = [&](int x, int y) {
+    for (const DeviceSegment& s : segments())
+      if (s[0] >= x && s[0] <= x + 1 && s[1] >= y && s[1] <= y + 1) return true;
+    return false;
+  };
+  EXPECT_TRUE(drawnAt(100, 100));
+  EXPECT_FALSE(drawnAt(120, 100));
+  EXPECT_TRUE(drawnAt(140, 100));
+  EXPECT_TRUE(drawnAt(160, 100));
+  EXPECT_TRUE(drawnAt(100, 300));
+
+  constexpr int kLevels = 20;
+  std::vector<HctHandle> levels(kLevels);
+  std::vector<HctList*> lists(kLevels);
+  for (int k = 0; k < kLevels; ++k) levels[k] = block(("LEVEL" + std::to_string(k)).c_str(), &lists[k]);
+  for (int k = 0; k < kLevels; ++k) add(lists[k], line(0, 0, 512, 0));
+  for (int k = 0; k + 1 < kLevels; ++k) {
+    for (double y : {0.0, 1.0}) {
+      TestEntity half = insert(levels[k + 1], {0, y, 0});
+      half.data->insert.xScale = half.data->insert.yScale = 0.5;
+      add(lists[k], half);
+    }
+  }
+  HctList* space = nullptr;
+  block("DOUBLING", &space);
+  add(space, insert(levels[0], {0, 500, 0}));
+  resetSelections();
+  hctTakeDrawingWarnings();
+  hctRenderState()->insertCellBound = 5000;
+  hctBeginDrawingBudget();
+  EXPECT_EQ(draw(space), 1);
+  EXPECT_TRUE(hctTakeDrawingWarnings().empty());
+  EXPECT_FALSE(segments().empty());
+  EXPECT_LT(hctRenderState()->cellsDrawn, 5000);
+  hctRenderState()->insertCellBound = 0;
 }
 
 // BYBLOCK colour passes down through nested references; the attributes after an INSERT take

@@ -123,8 +123,8 @@ TEST_F(DrawingBudget, AStopIsHeardInsideOneHatch) {
 }
 
 // A multiple insert of 30 by 20 cells two units apart, under a bound of 100 cells: model
-// space, measured before it is drawn, tells the 500 left out once, and its second draw
-// leaves out all 600.
+// space, measured before it is drawn, tells the 500 drawn as their extents (one outline of
+// four lines) once, and its second draw draws all 600 so.
 TEST_F(DrawingBudget, CellsPastTheBoundAreCountedOnceForAMeasuredPage) {
   const std::string path = folder_.path() + "/minsert.dxf";
   const std::string command = "/usr/bin/python3 -c \"import ezdxf, sys\n"
@@ -141,14 +141,14 @@ TEST_F(DrawingBudget, CellsPastTheBoundAreCountedOnceForAMeasuredPage) {
   const CountingHost first = drawModel();
   const CountingHost second = drawModel();
   hctRenderState()->insertCellBound = 0;
-  const auto leftOut = [](int cells) {
-    return std::vector<std::string>{std::to_string(cells) + " block reference cells left out: the drawing's block "
-                                    "references need more than 100 copies"};
+  const auto asExtents = [](int cells) {
+    return std::vector<std::string>{std::to_string(cells) + " block reference cells drawn as their extents: the "
+                                    "drawing's block references need more than 100 copies"};
   };
-  EXPECT_EQ(first.warnings, leftOut(500));
-  EXPECT_EQ(first.lines, 100);
-  EXPECT_EQ(second.warnings, leftOut(600));
-  EXPECT_EQ(second.lines, 0);
+  EXPECT_EQ(first.warnings, asExtents(500));
+  EXPECT_EQ(first.lines, 104);
+  EXPECT_EQ(second.warnings, asExtents(600));
+  EXPECT_EQ(second.lines, 4);
 }
 
 }  // namespace
