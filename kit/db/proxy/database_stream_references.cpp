@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/table_index.h"
 #include "kit/gi/text_style.h"
 
@@ -48,4 +49,18 @@ std::int32_t QvGrDatabaseReferences::linetypeIndexOf(QvDbStub* linetype) const {
 
 std::uint64_t QvGrDatabaseReferences::handleOf(QvDbStub* object) const {
   return QvDbObjectId(object).handle();
+}
+
+// Counted in the order the dictionary's iterator visits its entries, as the replay takes them.
+std::int32_t QvGrDatabaseReferences::plotStyleNameIndexOf(QvDbStub* name) const {
+  const QvDbObjectId id(name);
+  if (id.isNull()) return 0;
+  const QvDbObjectId dictionaryId = database_->plotStyleNameDictionaryId(false);
+  if (dictionaryId.isNull()) return 0;
+  const QvDbDictionaryPtr dictionary(dictionaryId.safeOpenObject(kQvDbForRead));
+  std::int32_t at = 0;
+  for (QvDbDictionaryIteratorPtr entry = dictionary->createIterator(kQvDictionaryItemOrder); !entry->done();
+       entry->next(), ++at)
+    if (entry->objectId() == id) return at;
+  return 0;
 }

@@ -20,6 +20,7 @@ class QvGrDatabaseReferences : public QvGrStreamReferences {
   std::int32_t layerIndexOf(QvDbStub* layer) const override;
   std::int32_t linetypeIndexOf(QvDbStub* linetype) const override;
   std::uint64_t handleOf(QvDbStub* object) const override;
+  std::int32_t plotStyleNameIndexOf(QvDbStub* name) const override;
 
  private:
   QvDbDatabase* database_;

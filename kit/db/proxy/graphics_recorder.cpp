@@ -18,19 +18,10 @@
 #include "kit/gi/primitive_attributes.h"
 #include "kit/gi/text_style.h"
 #include "kit/rx/color_word.h"
+#include "kit/rx/raise.h"
 #include "kit/rx/wide_string.h"
 
 namespace {
-
-// The record types the recorder writes.
-enum Record : std::int32_t {
-  kExtents = 1, kCircle = 2, kCircle3 = 3, kArc = 4, kArc3 = 5, kPolyline = 6, kPolygon = 7, kMesh = 8,
-  kShell = 9, kText = 10, kStyledText = 11, kXline = 12, kRay = 13, kColor = 14, kLayer = 16,
-  kLinetype = 18, kMarker = 19, kFill = 20, kTrueColor = 22, kLineweight = 23, kLinetypeScale = 24,
-  kThickness = 25, kPlotStyle = 26, kPushClip = 27, kPopClip = 28, kPushTransform = 29,
-  kPushByNormal = 30, kPopTransform = 31, kNormalPolyline = 32, kLwPolyline = 33, kMaterial = 34,
-  kUnicodeText = 36, kUnicodeStyledText = 38,
-};
 
 // Samples of a curve the stream has no record for, as fine as a display would draw them.
 constexpr double kCurveDeviation = 1e-3;
@@ -61,10 +52,10 @@ QvArray<std::uint8_t> QvGrRecorder::stream() const {
 
 // ---- values and records
 
-void QvGrRecorder::open(std::int32_t type) {
+void QvGrRecorder::open(QvGrRecordType type) {
   recordStart_ = out_.size();
   int32(0);
-  int32(type);
+  int32(std::int32_t(type));
 }
 
 void QvGrRecorder::close() {
@@ -139,7 +130,7 @@ QvGeVector3d QvGrRecorder::turnedUnit(const QvGeVector3d& value) const {
 
 void QvGrRecorder::writeTraitChanges() {
   const QvGiSubEntityTraitsData& now = traitsData();
-  const auto write = [&](std::int32_t type, auto&& values) {
+  const auto write = [&](QvGrRecordType type, auto&& values) {
     open(type);
     values();
     close();
@@ -147,27 +138,49 @@ void QvGrRecorder::writeTraitChanges() {
   const int index = QvCmColorWord::colorIndexOf(now.color);
   if (index != QvCmColorWord::colorIndexOf(written_.color)) {
     QvCmColorWord::setColorIndexOf(written_.color, index);
-    write(kColor, [&] { int32(index); });
+    write(QvGrRecordType::Color, [&] { int32(index); });
   }
-  if (now.color != written_.color) write(kTrueColor, [&] { int32(std::int32_t(now.color)); });
+  if (now.color != written_.color) write(QvGrRecordType::TrueColor, [&] { int32(std::int32_t(now.color)); });
   if (now.layer != written_.layer && now.layer != nullptr)
-    write(kLayer, [&] { int32(references_.layerIndexOf(now.layer)); });
-  if (now.linetype != written_.linetype) write(kLinetype, [&] { int32(references_.linetypeIndexOf(now.linetype)); });
-  if (now.fillType != written_.fillType) write(kFill, [&] { int32(std::int32_t(now.fillType)); });
-  if (now.lineweight != written_.lineweight) write(kLineweight, [&] { int32(now.lineweight); });
-  if (now.linetypeScale != written_.linetypeScale) write(kLinetypeScale, [&] { dbl(now.linetypeScale); });
-  if (now.thickness != written_.thickness) write(kThickness, [&] { dbl(now.thickness); });
+    write(QvGrRecordType::Layer, [&] { int32(references_.layerIndexOf(now.layer)); });
+  if (now.linetype != written_.linetype)
+    write(QvGrRecordType::Linetype, [&] { int32(references_.linetypeIndexOf(now.linetype)); });
+  if (now.fillType != written_.fillType) write(QvGrRecordType::FillType, [&] { int32(std::int32_t(now.fillType)); });
+  if (now.lineweight != written_.lineweight) write(QvGrRecordType::Lineweight, [&] { int32(now.lineweight); });
+  if (now.linetypeScale != written_.linetypeScale)
+    write(QvGrRecordType::LinetypeScale, [&] { dbl(now.linetypeScale); });
+  if (now.thickness != written_.thickness) write(QvGrRecordType::Thickness, [&] { dbl(now.thickness); });
+  if (now.plotStyleNameKind != written_.plotStyleNameKind || now.plotStyleNameId != written_.plotStyleNameId) {
+    write(QvGrRecordType::PlotStyleName, [&] {
+      int32(std::int32_t(now.plotStyleNameKind));
+      int32(references_.plotStyleNameIndexOf(now.plotStyleNameId));
+    });
+  }
   if (now.material != written_.material) {
-    write(kMaterial, [&] {
+    write(QvGrRecordType::Material, [&] {
       const std::uint64_t handle = references_.handleOf(now.material);
       for (int i = 0; i < 8; ++i) out_.push_back(std::uint8_t(handle >> (8 * i)));
+    });
+  }
+  if (now.mapperPresent != written_.mapperPresent || (now.mapperPresent && !(now.mapper == written_.mapper))) {
+    // With no mapper set the record carries the defaults: projection, tiling and automatic
+    // transform 1 and the identity matrix. The v tiling has no place in the record.
+    const QvGiMappingSettings mapper = now.mapperPresent ? now.mapper : QvGiMappingSettings();
+    write(QvGrRecordType::MaterialMapping, [&] {
+      int32(0);
+      int32(0);
+      int32(mapper.projection);
+      int32(mapper.tiling);
+      int32(mapper.autoTransform);
+      int32(0);
+      matrix(mapper.transform);
     });
   }
   written_ = now;
 }
 
 void QvGrRecorder::setSelectionMarker(std::int32_t marker) {
-  open(kMarker);
+  open(QvGrRecordType::SelectionMarker);
   int32(marker);
   close();
 }
@@ -180,7 +193,7 @@ void QvGrRecorder::pushModelTransform(const QvGeTransform3d& matrix) {
     folded_ = folded_ * matrix;
     return;
   }
-  open(kPushTransform);
+  open(QvGrRecordType::PushModelTransform);
   this->matrix(matrix);
   close();
 }
@@ -190,7 +203,7 @@ void QvGrRecorder::pushModelTransformByNormal(const QvGeVector3d& normal) {
     pushModelTransform(QvGeTransform3d::planeToWorld(normal));
     return;
   }
-  open(kPushByNormal);
+  open(QvGrRecordType::PushModelTransformByNormal);
   vector(normal);
   close();
 }
@@ -203,12 +216,12 @@ void QvGrRecorder::popModelTransform() {
     }
     return;
   }
-  open(kPopTransform);
+  open(QvGrRecordType::PopModelTransform);
   close();
 }
 
 void QvGrRecorder::pushClipBoundary(const QvGiClipBoundary& boundary) {
-  open(kPushClip);
+  open(QvGrRecordType::PushClipBoundary);
   vector(boundary.normal);
   point(boundary.origin);
   int32(std::int32_t(boundary.points.size()));
@@ -227,7 +240,7 @@ void QvGrRecorder::pushClipBoundary(const QvGiClipBoundary& boundary) {
 }
 
 void QvGrRecorder::popClipBoundary() {
-  open(kPopClip);
+  open(QvGrRecordType::PopClipBoundary);
   close();
 }
 
@@ -235,7 +248,7 @@ void QvGrRecorder::setExtents(const QvGePoint3d& lower, const QvGePoint3d& upper
   QvGeExtents3d box;
   box.addPoint(placed(lower));
   box.addPoint(placed(upper));
-  open(kExtents);
+  open(QvGrRecordType::Extents);
   point(box.minPoint());
   point(box.maxPoint());
   close();
@@ -243,12 +256,12 @@ void QvGrRecorder::setExtents(const QvGePoint3d& lower, const QvGePoint3d& upper
 
 // ---- geometry
 
-void QvGrRecorder::openWithPoints(std::int32_t type, std::initializer_list<QvGePoint3d> points) {
+void QvGrRecorder::openWithPoints(QvGrRecordType type, std::initializer_list<QvGePoint3d> points) {
   open(type);
   for (const QvGePoint3d& at : points) point(placed(at));
 }
 
-void QvGrRecorder::writePoints(std::int32_t type, std::int32_t count, const QvGePoint3d* points) {
+void QvGrRecorder::writePoints(QvGrRecordType type, std::int32_t count, const QvGePoint3d* points) {
   open(type);
   int32(count);
   for (std::int32_t i = 0; i < count; ++i) point(placed(points[i]));
@@ -258,27 +271,27 @@ void QvGrRecorder::drawPolyline(std::int32_t count, const QvGePoint3d* points, c
                                 std::int32_t) {
   writeTraitChanges();
   const bool withNormal = normal != nullptr && version_ > 21;
-  writePoints(withNormal ? kNormalPolyline : kPolyline, count, points);
+  writePoints(withNormal ? QvGrRecordType::PolylineWithNormal : QvGrRecordType::Polyline, count, points);
   if (withNormal) vector(moving_ ? turned(*normal).unitCopy() : *normal);
   close();
 }
 
 void QvGrRecorder::drawPolygon(std::int32_t count, const QvGePoint3d* points) {
   writeTraitChanges();
-  writePoints(kPolygon, count, points);
+  writePoints(QvGrRecordType::Polygon, count, points);
   close();
 }
 
 void QvGrRecorder::drawCircle3Points(const QvGePoint3d& first, const QvGePoint3d& second, const QvGePoint3d& third) {
   writeTraitChanges();
-  openWithPoints(kCircle3, {first, second, third});
+  openWithPoints(QvGrRecordType::CircleThreePoints, {first, second, third});
   close();
 }
 
 void QvGrRecorder::drawArc3Points(const QvGePoint3d& start, const QvGePoint3d& middle, const QvGePoint3d& end,
                                   std::int32_t arcKind) {
   writeTraitChanges();
-  openWithPoints(kArc3, {start, middle, end});
+  openWithPoints(QvGrRecordType::ArcThreePoints, {start, middle, end});
   int32(arcKind);
   close();
 }
@@ -289,7 +302,7 @@ void QvGrRecorder::drawCircle(const QvGePoint3d& center, double radius, const Qv
   writeTraitChanges();
   QvGeCircArc3d circle(center, normal, radius);
   if (foldsTransforms()) circle.applyTransform(folded_);
-  open(kCircle);
+  open(QvGrRecordType::Circle);
   point(circle.center());
   dbl(circle.radius());
   vector(circle.normal());
@@ -299,7 +312,7 @@ void QvGrRecorder::drawCircle(const QvGePoint3d& center, double radius, const Qv
 void QvGrRecorder::drawArc(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
                            const QvGeVector3d& startVector, double sweep, std::int32_t arcKind) {
   writeTraitChanges();
-  open(kArc);
+  open(QvGrRecordType::CircularArc);
   if (foldsTransforms()) {
     QvGeCircArc3d arc(center, normal, startVector, radius, 0.0, sweep);
     arc.applyTransform(folded_);
@@ -321,13 +334,13 @@ void QvGrRecorder::drawArc(const QvGePoint3d& center, double radius, const QvGeV
 
 void QvGrRecorder::drawXline(const QvGePoint3d& first, const QvGePoint3d& second) {
   writeTraitChanges();
-  openWithPoints(kXline, {first, second});
+  openWithPoints(QvGrRecordType::Xline, {first, second});
   close();
 }
 
 void QvGrRecorder::drawRay(const QvGePoint3d& base, const QvGePoint3d& through) {
   writeTraitChanges();
-  openWithPoints(kRay, {base, through});
+  openWithPoints(QvGrRecordType::Ray, {base, through});
   close();
 }
 
@@ -357,7 +370,7 @@ void QvGrRecorder::drawPline(const QvGiPolyline& pline, std::uint32_t, std::uint
   if (version_ >= 24 && source != nullptr && !moving_) {
     writeTraitChanges();
     const QvArray<std::uint8_t> data = qvLwPolylineRecordData(*source);
-    open(kLwPolyline);
+    open(QvGrRecordType::LwPolyline);
     int32(std::int32_t(data.length()));
     bytes(data.begin(), data.length());
     out_.insert(out_.end(), {0, 0, 0});
@@ -445,7 +458,7 @@ void QvGrRecorder::drawMesh(std::int32_t rows, std::int32_t columns, const QvGeP
                             const QvGiVertexAttributes* vertexData) {
   if (rows < 1 || columns < 1) return;
   writeTraitChanges();
-  open(kMesh);
+  open(QvGrRecordType::Mesh);
   int32(rows);
   int32(columns);
   for (std::int32_t i = 0; i < rows * columns; ++i) point(placed(vertices[i]));
@@ -466,7 +479,7 @@ void QvGrRecorder::drawShell(std::int32_t vertexCount, const QvGePoint3d* vertic
     faceCount += faceList[at] > 0 ? 1 : 0;
   }
   writeTraitChanges();
-  writePoints(kShell, vertexCount, vertices);
+  writePoints(QvGrRecordType::Shell, vertexCount, vertices);
   int32(faceListLength);
   for (std::int32_t i = 0; i < faceListLength; ++i) int32(faceList[i]);
   writeEdgeData(edges, edgeCount);
@@ -480,7 +493,7 @@ void QvGrRecorder::drawText(const QvGePoint3d& position, const QvGeVector3d& nor
   writeTraitChanges();
   const bool wide = version_ >= 26;
   const double scale = foldsTransforms() ? folded_.largestAxisScale() : 1.0;
-  open(wide ? kUnicodeText : kText);
+  open(wide ? QvGrRecordType::UnicodeText : QvGrRecordType::Text);
   point(placed(position));
   vector(turnedUnit(normal));
   vector(turnedUnit(direction));
@@ -498,7 +511,7 @@ void QvGrRecorder::drawTextStyled(const QvGePoint3d& position, const QvGeVector3
   const bool wide = version_ >= 26;
   const QvString whole(characters);
   const QvString text = count < 0 || count > whole.length() ? whole : QvString(characters, count);
-  open(wide ? kUnicodeStyledText : kStyledText);
+  open(wide ? QvGrRecordType::UnicodeTextWithStyle : QvGrRecordType::TextWithStyle);
   point(placed(position));
   vector(turnedUnit(normal));
   vector(turnedUnit(direction));
@@ -557,6 +570,10 @@ QvArray<std::uint8_t> recordInto(QvGrRecorder& recorder, const QvDbEntity& entit
 }  // namespace
 
 QvArray<std::uint8_t> qvRecordGraphics(const QvDbEntity& entity, std::int32_t version) {
+  // The converter draws the newer entities of its re-saved copy from these recordings, so a
+  // drawing whose PROXYGRAPHICS is 0 is recorded in full until a save can tell a user's copy
+  // from the converter's.
+  QV_NOT_BUILT_NOOP("a save of a drawing whose PROXYGRAPHICS is 0 recording only each entity's box and class name");
   const QvGrDatabaseReferences references(entity.database());
   QvGrRecorder recorder(version, references);
   return recordInto(recorder, entity);

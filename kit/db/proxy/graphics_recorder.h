@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "kit/db/proxy/graphics_record_type.h"
 #include "kit/db/proxy/graphics_stream_replay.h"
 #include "kit/ge/transform3d.h"
 #include "kit/gi/world_draw_impl.h"
@@ -73,7 +74,7 @@ class QvGrRecorder : public QvGiWorldDrawImpl {
 
  private:
   bool foldsTransforms() const { return version_ <= 21 || moving_; }
-  void open(std::int32_t type);
+  void open(QvGrRecordType type);
   void close();
   void int32(std::int32_t value);
   void dbl(double value);
@@ -93,9 +94,9 @@ class QvGrRecorder : public QvGiWorldDrawImpl {
   void writeVertexData(const QvGiVertexAttributes* vertices, std::int32_t count);
   void int16s(const std::vector<std::int16_t>& values);
   // Opens a record of type and writes the points (placed); the caller closes it.
-  void openWithPoints(std::int32_t type, std::initializer_list<QvGePoint3d> points);
+  void openWithPoints(QvGrRecordType type, std::initializer_list<QvGePoint3d> points);
   // Opens a record of type with the count and the points (placed); the caller closes it.
-  void writePoints(std::int32_t type, std::int32_t count, const QvGePoint3d* points);
+  void writePoints(QvGrRecordType type, std::int32_t count, const QvGePoint3d* points);
   void writeCurveSamples(const class QvGeCurve3d& curve);
 
   std::int32_t version_;

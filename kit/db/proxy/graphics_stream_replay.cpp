@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "kit/db/proxy/graphics_record_type.h"
 #include "kit/db/proxy/graphics_stream_handlers.h"
 #include "kit/db/proxy/graphics_stream_reader.h"
 #include "kit/gi/clip_boundary.h"
@@ -158,7 +159,7 @@ void pushModelTransform(Replay& r) { r.geometry.pushModelTransform(r.in.readMatr
 void pushTransformByNormal(Replay& r) { r.geometry.pushModelTransformByNormal(r.in.readVector()); }
 void popModelTransform(Replay& r) { r.geometry.popModelTransform(); }
 
-// Indexed by record type; null for types that stand for nothing.
+// Indexed by record type (QvGrRecordType); null for types that stand for nothing.
 constexpr std::array<Handler, 39> kHandlers = {
     nullptr,          drawExtents,        drawCircle,         drawCircle3Points,
     drawArc,          drawArc3Points,     drawPolyline,       drawPolygon,
@@ -171,6 +172,17 @@ constexpr std::array<Handler, 39> kHandlers = {
     drawPolylineWithNormal, qvGrDrawLwPolyline, setMaterial,  setMapper,
     qvGrDrawUnicodeText, nullptr,         qvGrDrawUnicodeStyledText,
 };
+
+static_assert(kHandlers.size() == std::size_t(kQvGrRecordTypeEnd));
+constexpr Handler handlerFor(QvGrRecordType type) { return kHandlers[std::size_t(type)]; }
+static_assert(handlerFor(QvGrRecordType::Mesh) == qvGrDrawMesh);
+static_assert(handlerFor(QvGrRecordType::Color) == setColorIndex);
+static_assert(handlerFor(QvGrRecordType::Layer) == setLayer);
+static_assert(handlerFor(QvGrRecordType::TrueColor) == setTrueColor);
+static_assert(handlerFor(QvGrRecordType::PushClipBoundary) == pushClipBoundary);
+static_assert(handlerFor(QvGrRecordType::PolylineWithNormal) == drawPolylineWithNormal);
+static_assert(handlerFor(QvGrRecordType::MaterialMapping) == setMapper);
+static_assert(handlerFor(QvGrRecordType::UnicodeTextWithStyle) == qvGrDrawUnicodeStyledText);
 
 Handler handlerOf(std::int32_t type) {
   return type >= 0 && type < std::int32_t(kHandlers.size()) ? kHandlers[std::size_t(type)]

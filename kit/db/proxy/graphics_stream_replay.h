@@ -43,6 +43,9 @@ class QvGrStreamReferences {
   virtual std::int32_t layerIndexOf(QvDbStub*) const { return 0; }
   virtual std::int32_t linetypeIndexOf(QvDbStub*) const { return kQvGrByLayerLinetype; }
   virtual std::uint64_t handleOf(QvDbStub*) const { return 0; }
+  // The position of a plot style name in the drawing's plot style name dictionary (0 when
+  // there is no dictionary or the name is not in it).
+  virtual std::int32_t plotStyleNameIndexOf(QvDbStub*) const { return 0; }
 };
 
 struct QvGrReplayOutcome {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
@@ -216,6 +217,53 @@ TEST_F(GraphicsRecorderTest, TraitsAreWrittenOnlyWhereTheyChange) {
       types.push_back(stream[at + 4]);
     EXPECT_EQ(types, c.types);
   }
+}
+
+// A plot style name and a mapper are traits too: each change gives its record before the next
+// geometry, taking the mapper off writes the defaults, and the replay sets them again.
+TEST_F(GraphicsRecorderTest, PlotStyleNamesAndMappersAreRecordedWhereTheyChange) {
+  const QvGePoint3d line[] = {{0, 0, 0}, {1, 0, 0}};
+  QvGiMappingSettings mapper;
+  mapper.projection = 2;
+  mapper.tiling = 3;
+  mapper.autoTransform = 4;
+  mapper.transform(0, 3) = 5;
+  const QvGrStreamReferences references;
+  QvGrRecorder recorder(23, references);
+  recorder.startFromCurrentTraits();
+  recorder.setPlotStyleName(kQvGiPlotStyleByLayer, nullptr);
+  recorder.setMapper(&mapper);
+  recorder.drawPolyline(2, line, nullptr, -1);
+  recorder.drawPolyline(2, line, nullptr, -1);
+  // Each record's type and size, in stream order.
+  const auto records = [](const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::pair<int, int>> out;
+    for (std::size_t at = 8; at + 8 <= bytes.size(); at += bytes[at] | bytes[at + 1] << 8)
+      out.emplace_back(bytes[at + 4], bytes[at] | bytes[at + 1] << 8);
+    return out;
+  };
+  const QvArray<std::uint8_t> first = recorder.stream();
+  std::vector<std::uint8_t> bytes(first.begin(), first.end());
+  EXPECT_EQ(records(bytes), (std::vector<std::pair<int, int>>{{26, 16}, {35, 160}, {6, 60}, {6, 60}}));
+  RecordingDraw again;
+  EXPECT_TRUE(qvReplayGraphicsStream(bytes, again, QvGrStreamReferences()).framingIntact);
+  const QvGiSubEntityTraitsData& replayed = again.traitsData();
+  EXPECT_EQ(replayed.plotStyleNameKind, kQvGiPlotStyleByLayer);
+  ASSERT_TRUE(replayed.mapperPresent);
+  EXPECT_EQ(replayed.mapper.projection, 2);
+  EXPECT_EQ(replayed.mapper.tiling, 3);
+  EXPECT_EQ(replayed.mapper.autoTransform, 4);
+  EXPECT_EQ(replayed.mapper.transform(0, 3), 5);
+
+  recorder.setMapper(nullptr);
+  recorder.drawPolyline(2, line, nullptr, -1);
+  const QvArray<std::uint8_t> second = recorder.stream();
+  std::vector<std::uint8_t> all(second.begin(), second.end());
+  RecordingDraw last;
+  EXPECT_TRUE(qvReplayGraphicsStream(all, last, QvGrStreamReferences()).framingIntact);
+  EXPECT_EQ(records(all),
+            (std::vector<std::pair<int, int>>{{26, 16}, {35, 160}, {6, 60}, {6, 60}, {35, 160}, {6, 60}}));
+  EXPECT_EQ(last.traitsData().mapper.projection, 1) << "no mapper: the record carries the defaults";
 }
 
 TEST_F(GraphicsRecorderTest, AColourAndALineMakeTheEightyBytesOfTheLayout) {
