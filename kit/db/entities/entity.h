@@ -364,9 +364,9 @@ class QvDbEntity : public QvDbObject {
   // Whether object snaps may use the entity; true in the base.
   virtual bool allowsObjectSnap() const { return true; }
 
-  // Fixed answers of the interface: true, true, false; 4 (not applicable) for the queries
-  // that apply to no entity; 3 (not implemented yet) for the two five-argument operations;
-  // the hooks do nothing.
+  // Fixed answers of the interface: true, true, false; 4 (eQvNotApplicable) for the queries
+  // that apply to no entity; 3 (eQvNotImplementedYet), the interface's own answer, for the two
+  // five-argument operations; the hooks do nothing.
   virtual bool alwaysTrueQuery() const { return true; }
   virtual bool alwaysTrueQuery2() const { return true; }
   virtual bool alwaysFalseQuery() const { return false; }
