@@ -76,9 +76,9 @@ void QvDbBlockExplodeSink::drawDrawable(const QvGiDrawable* drawable) {
   QvDbExplodeSink::drawDrawable(drawable);
 }
 
-void QvDbBlockExplodeSink::keep(QvDbEntity& piece) {
-  inheritBlockProperties(piece);
-  QvDbExplodeSink::keep(piece);
+void QvDbBlockExplodeSink::addObject(const QvGiDrawable* object) {
+  if (const auto* piece = dynamic_cast<const QvDbEntity*>(object)) inheritBlockProperties(const_cast<QvDbEntity&>(*piece));
+  QvDbExplodeSink::addObject(object);
 }
 
 QvResultCode QvDbBlockReference::explode(QvArray<QvRxObjectPtr>& pieces) const {

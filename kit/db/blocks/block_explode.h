@@ -28,7 +28,8 @@ class QvDbBlockExplodeSink : public QvDbExplodeSink {
   void drawDrawable(const QvGiDrawable* drawable) override;
 
  protected:
-  void keep(QvDbEntity& piece) override;
+  // A nested entity's copy takes the reference's layer and by-block values, then is kept.
+  void addObject(const QvGiDrawable* object) override;
 
  private:
   // The reference's values and the database's standard records they are compared with.

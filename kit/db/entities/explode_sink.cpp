@@ -82,182 +82,150 @@ QvDrawingContextScope::~QvDrawingContextScope() {
 QvExplodeTextMaker& qvExplodeTextMaker() { return textMaker; }
 QvExplodeSolidHatchMaker& qvExplodeSolidHatchMaker() { return hatchMaker; }
 
-// The viewport draw of an explode: its common draw is the sink's; its viewport looks along -Z
-// with world, eye and device coordinates alike; its geometry is the sink's, eye and device
-// primitives carried back to the model coordinates in force first. Pictures, metafiles and
-// self-painting objects have no entity: they are left out, counted.
-class QvDbExplodeSink::ViewportDraw : public QvGiViewportDraw {
+// The view of an explode: it looks along -Z with world, eye and device coordinates alike.
+class QvDbExplodeSink::View : public QvGiViewport {
  public:
-  explicit ViewportDraw(QvDbExplodeSink& sink) : sink_(sink), view_(sink), geometry_(sink) {}
+  explicit View(const QvDbExplodeSink& sink) : sink_(sink) {}
   void addReference() override {}
   void releaseReference() override {}
-  std::uint32_t regenerationKind() const override { return sink_.regenerationKind(); }
-  bool isDrawAborted() const override { return sink_.isDrawAborted(); }
-  QvGiSubEntityTraits& subEntityTraits() override { return sink_.subEntityTraits(); }
-  QvGiGeometry& primitiveSink() override { return geometry_; }
-  double deviation(std::uint32_t kind, const QvGePoint3d& point) const override { return sink_.deviation(kind, point); }
-  std::int32_t isolinesCount() const override { return sink_.isolinesCount(); }
-  QvGiContext* context() const override { return sink_.context(); }
-  QvGiViewport& viewport() const override { return view_; }
-  QvGiViewportGeometry& viewportGeometry() override { return geometry_; }
+  QvGeTransform3d modelToEyeTransform() const override { return sink_.modelToWorldTransform(); }
+  QvGeTransform3d eyeToModelTransform() const override { return sink_.worldToModelTransform(); }
+  QvGeTransform3d worldToEyeTransform() const override { return {}; }
+  QvGeTransform3d eyeToWorldTransform() const override { return {}; }
+  bool isPerspective() const override { return false; }
+  bool doPerspective(QvGePoint3d&) const override { return false; }
+  bool doInversePerspective(QvGePoint3d&) const override { return false; }
+  QvGeVector2d pixelDensity(const QvGePoint3d&) const override { return {}; }
+  std::int32_t viewportNumber() const override { return -1; }
+  std::int32_t clientWindowId() const override { return 0; }
+  double linetypeScaleFactor() const override { return 1.0; }
+  double twoPixelLength() const override { return 0.0; }
+  bool isLayerVisible(QvDbStub*) const override { return true; }
+  QvGePoint3d cameraLocation() const override { return {0, 0, 1}; }
+  QvGePoint3d cameraTarget() const override { return {}; }
+  QvGeVector3d cameraUpVector() const override { return {0, 1, 0}; }
+  QvGeVector3d eyeVector() const override { return {0, 0, 1}; }
+  void fieldCorners(QvGePoint2d& lowerLeft, QvGePoint2d& upperRight) const override {
+    lowerLeft = upperRight = QvGePoint2d();
+  }
+  bool clipPlanes(bool& frontOn, bool& backOn, double& front, double& back) const override {
+    frontOn = backOn = false;
+    front = back = 0.0;
+    return false;
+  }
 
  private:
-  class View : public QvGiViewport {
-   public:
-    explicit View(const QvDbExplodeSink& sink) : sink_(sink) {}
-    void addReference() override {}
-    void releaseReference() override {}
-    QvGeTransform3d modelToEyeTransform() const override { return sink_.modelToWorldTransform(); }
-    QvGeTransform3d eyeToModelTransform() const override { return sink_.worldToModelTransform(); }
-    QvGeTransform3d worldToEyeTransform() const override { return {}; }
-    QvGeTransform3d eyeToWorldTransform() const override { return {}; }
-    bool isPerspective() const override { return false; }
-    bool doPerspective(QvGePoint3d&) const override { return false; }
-    bool doInversePerspective(QvGePoint3d&) const override { return false; }
-    QvGeVector2d pixelDensity(const QvGePoint3d&) const override { return {}; }
-    std::int32_t viewportNumber() const override { return -1; }
-    std::int32_t clientWindowId() const override { return 0; }
-    double linetypeScaleFactor() const override { return 1.0; }
-    double twoPixelLength() const override { return 0.0; }
-    bool isLayerVisible(QvDbStub*) const override { return true; }
-    QvGePoint3d cameraLocation() const override { return {0, 0, 1}; }
-    QvGePoint3d cameraTarget() const override { return {}; }
-    QvGeVector3d cameraUpVector() const override { return {0, 1, 0}; }
-    QvGeVector3d eyeVector() const override { return {0, 0, 1}; }
-    void fieldCorners(QvGePoint2d& lowerLeft, QvGePoint2d& upperRight) const override {
-      lowerLeft = upperRight = QvGePoint2d();
-    }
-    bool clipPlanes(bool& frontOn, bool& backOn, double& front, double& back) const override {
-      frontOn = backOn = false;
-      front = back = 0.0;
-      return false;
-    }
-
-   private:
-    const QvDbExplodeSink& sink_;
-  };
-
-  class Geometry : public QvGiViewportGeometry {
-   public:
-    explicit Geometry(QvDbExplodeSink& sink) : sink_(sink) {}
-    void addReference() override {}
-    void releaseReference() override {}
-    QvGeTransform3d modelToWorldTransform() const override { return sink_.modelToWorldTransform(); }
-    QvGeTransform3d worldToModelTransform() const override { return sink_.worldToModelTransform(); }
-    void pushModelTransform(const QvGeTransform3d& matrix) override { sink_.pushModelTransform(matrix); }
-    void pushModelTransformByNormal(const QvGeVector3d& normal) override { sink_.pushModelTransformByNormal(normal); }
-    void popModelTransform() override { sink_.popModelTransform(); }
-    void drawCircle3Points(const QvGePoint3d& first, const QvGePoint3d& second, const QvGePoint3d& third) override {
-      sink_.drawCircle3Points(first, second, third);
-    }
-    void drawCircle(const QvGePoint3d& center, double radius, const QvGeVector3d& normal) override {
-      sink_.drawCircle(center, radius, normal);
-    }
-    void drawArc3Points(const QvGePoint3d& start, const QvGePoint3d& middle, const QvGePoint3d& end,
-                        std::int32_t arcKind) override {
-      sink_.drawArc3Points(start, middle, end, arcKind);
-    }
-    void drawArc(const QvGePoint3d& center, double radius, const QvGeVector3d& normal, const QvGeVector3d& startVector,
-                 double sweep, std::int32_t arcKind) override {
-      sink_.drawArc(center, radius, normal, startVector, sweep, arcKind);
-    }
-    void drawPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d* normal,
-                      std::int32_t baseMarker) override {
-      sink_.drawPolyline(count, points, normal, baseMarker);
-    }
-    void drawPolygon(std::int32_t count, const QvGePoint3d* points) override { sink_.drawPolygon(count, points); }
-    void drawPline(const QvGiPolyline& polyline, std::uint32_t firstSegment, std::uint32_t segmentCount) override {
-      sink_.drawPline(polyline, firstSegment, segmentCount);
-    }
-    void drawMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices, const QvGiEdgeAttributes* edges,
-                  const QvGiFaceAttributes* faces, const QvGiVertexAttributes* vertexData) override {
-      sink_.drawMesh(rows, columns, vertices, edges, faces, vertexData);
-    }
-    void drawShell(std::int32_t vertexCount, const QvGePoint3d* vertices, std::int32_t faceListLength,
-                   const std::int32_t* faceList, const QvGiEdgeAttributes* edges, const QvGiFaceAttributes* faces,
-                   const QvGiVertexAttributes* vertexData) override {
-      sink_.drawShell(vertexCount, vertices, faceListLength, faceList, edges, faces, vertexData);
-    }
-    void drawTextStyled(const QvGePoint3d& position, const QvGeVector3d& normal, const QvGeVector3d& direction,
-                        const char16_t* characters, std::int32_t count, bool raw, const QvGiTextStyle& style) override {
-      sink_.drawTextStyled(position, normal, direction, characters, count, raw, style);
-    }
-    void drawText(const QvGePoint3d& position, const QvGeVector3d& normal, const QvGeVector3d& direction,
-                  double height, double widthFactor, double obliquingAngle, const QvString& text) override {
-      sink_.drawText(position, normal, direction, height, widthFactor, obliquingAngle, text);
-    }
-    void drawXline(const QvGePoint3d& first, const QvGePoint3d& second) override { sink_.drawXline(first, second); }
-    void drawRay(const QvGePoint3d& base, const QvGePoint3d& through) override { sink_.drawRay(base, through); }
-    void drawNurbs(const QvGeNurbCurve3d& curve) override { sink_.drawNurbs(curve); }
-    void drawEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind) override {
-      sink_.drawEllipArc(arc, endPoints, arcKind);
-    }
-    void drawDrawable(const QvGiDrawable* drawable) override { sink_.drawDrawable(drawable); }
-    void pushClipBoundary(const QvGiClipBoundary& boundary) override { sink_.pushClipBoundary(boundary); }
-    void popClipBoundary() override { sink_.popClipBoundary(); }
-    void drawWorldLine(const QvGePoint3d& first, const QvGePoint3d& second) override {
-      sink_.drawWorldLine(first, second);
-    }
-    void drawPolylineEye(std::int32_t count, const QvGePoint3d* points) override {
-      sink_.drawPolyline(count, inModel(count, points), nullptr, -1);
-    }
-    void drawPolygonEye(std::int32_t count, const QvGePoint3d* points) override {
-      sink_.drawPolygon(count, inModel(count, points));
-    }
-    void drawPolylineDc(std::int32_t count, const QvGePoint3d* points) override { drawPolylineEye(count, points); }
-    void drawPolygonDc(std::int32_t count, const QvGePoint3d* points) override { drawPolygonEye(count, points); }
-    void drawRasterImageDc(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, const QvGiRasterImage*,
-                           const QvGePoint2d*, std::uint32_t, bool, double, double, double) override {
-      sink_.drop();
-    }
-    void drawMetafileDc(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, const QvRxObject*, bool,
-                        bool) override {
-      sink_.drop();
-    }
-    void drawSelfDrawableDc(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, const QvGiSelfGdiDrawable*,
-                            bool, bool) override {
-      sink_.drop();
-    }
-
-   private:
-    // World points carried back into the model coordinates in force, which the sink carries
-    // out again.
-    const QvGePoint3d* inModel(std::int32_t count, const QvGePoint3d* points) {
-      const QvGeTransform3d back = sink_.worldToModelTransform();
-      moved_.assign(points, points + std::max(count, 0));
-      for (QvGePoint3d& p : moved_) p.applyTransform(back);
-      return moved_.data();
-    }
-    QvDbExplodeSink& sink_;
-    std::vector<QvGePoint3d> moved_;
-  };
-
-  QvDbExplodeSink& sink_;
-  mutable View view_;
-  Geometry geometry_;
+  const QvDbExplodeSink& sink_;
 };
+
+// The sink's simplifier: what reaches it in world coordinates goes to the sink's own
+// operations, which hand back to the simplifier what they do not take.
+class QvDbExplodeSink::Simplifier : public QvGiGeometrySimplifier {
+ public:
+  explicit Simplifier(QvDbExplodeSink& sink) : sink_(sink) {}
+
+  void onCircle(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
+                const QvGeVector3d* extrusion) override {
+    sink_.onCircle(center, radius, normal, extrusion);
+  }
+  void onCircle3Points(const QvGePoint3d& first, const QvGePoint3d& second, const QvGePoint3d& third,
+                       const QvGeVector3d* extrusion) override {
+    sink_.onCircle3Points(first, second, third, extrusion);
+  }
+  void onArc(const QvGePoint3d& center, double radius, const QvGeVector3d& normal, const QvGeVector3d& startVector,
+             double sweep, std::int32_t arcKind, const QvGeVector3d* extrusion) override {
+    sink_.onArc(center, radius, normal, startVector, sweep, arcKind, extrusion);
+  }
+  void onArc3Points(const QvGePoint3d& start, const QvGePoint3d& middle, const QvGePoint3d& end, std::int32_t arcKind,
+                    const QvGeVector3d* extrusion) override {
+    sink_.onArc3Points(start, middle, end, arcKind, extrusion);
+  }
+  void onText(const QvGePoint3d& position, const QvGeVector3d& direction, const QvGeVector3d& up,
+              const char16_t* characters, std::int32_t count, bool raw, const QvGiTextStyle* style,
+              const QvGeVector3d* extrusion) override {
+    sink_.onText(position, direction, up, characters, count, raw, style, extrusion);
+  }
+  void onMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices, const QvGiEdgeAttributes* edges,
+              const QvGiFaceAttributes* faces, const QvGiVertexAttributes* vertexData) override {
+    sink_.onMesh(rows, columns, vertices, edges, faces, vertexData);
+  }
+  void onShell(std::int32_t vertexCount, const QvGePoint3d* vertices, std::int32_t faceListLength,
+               const std::int32_t* faceList, const QvGiEdgeAttributes* edges, const QvGiFaceAttributes* faces,
+               const QvGiVertexAttributes* vertexData) override {
+    sink_.onShell(vertexCount, vertices, faceListLength, faceList, edges, faces, vertexData);
+  }
+  void onEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind,
+                  const QvGeVector3d* extrusion) override {
+    sink_.onEllipArc(arc, endPoints, arcKind, extrusion);
+  }
+  void onNurbs(const QvGeNurbCurve3d& curve) override { sink_.onNurbs(curve); }
+  void polylineOut(std::int32_t count, const QvGePoint3d* points) override { sink_.polylineOut(count, points); }
+  void polygonOutIndexed(const std::int32_t* face, const std::int32_t* edgeIndices,
+                         const QvGeVector3d* normal) override {
+    sink_.polygonOutIndexed(face, edgeIndices, normal);
+  }
+
+  // The simplifier's own handling, for what the sink hands back.
+  void simplifyArc(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
+                   const QvGeVector3d& startVector, double sweep, std::int32_t arcKind,
+                   const QvGeVector3d* extrusion) {
+    QvGiGeometrySimplifier::onArc(center, radius, normal, startVector, sweep, arcKind, extrusion);
+  }
+  void simplifyEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind,
+                        const QvGeVector3d* extrusion) {
+    QvGiGeometrySimplifier::onEllipArc(arc, endPoints, arcKind, extrusion);
+  }
+  void simplifyNurbs(const QvGeNurbCurve3d& curve) { QvGiGeometrySimplifier::onNurbs(curve); }
+  void samplesOut(std::int32_t arcKind, const QvGePoint3d& center, std::vector<QvGePoint3d>& points,
+                  const QvGeVector3d* normal, const QvGeVector3d* extrusion) {
+    arcPointsOut(arcKind, center, points, normal, extrusion);
+  }
+
+ private:
+  QvDbExplodeSink& sink_;
+};
+
+QvDbExplodeSink::QvDbExplodeSink()
+    : view_(std::make_unique<View>(*this)), simplifier_(std::make_unique<Simplifier>(*this)) {
+  setFlags(kDrawInvisible | kDrawOffLayers | kDrawFrozenLayers);
+  simplifier_->setDrawContext(this);
+  simplifier_->setDeviation(static_cast<const QvGiDeviation*>(this));
+  outputConnector().setSink(simplifier_.get());
+}
+
+QvDbExplodeSink::~QvDbExplodeSink() { outputConnector().setSink(nullptr); }
+
+QvGiGeometrySimplifier& QvDbExplodeSink::simplifier() { return *simplifier_; }
+
+QvGiViewport& QvDbExplodeSink::viewport() const { return *view_; }
+
+double QvDbExplodeSink::deviation(std::uint32_t, const QvGePoint3d&) const {
+  return deviation_ > 0.0 && std::isfinite(deviation_) ? deviation_ : kCurveDeviation;
+}
 
 QvResultCode QvDbExplodeSink::explodeEntity(const QvDbEntity& entity, QvArray<QvRxObjectPtr>& pieces) {
   entity.requireReadAccess();
   database_ = entity.database();
   results_.clear();
   dropped_ = 0;
-  current_ = QvGeTransform3d();
-  stack_.clear();
-  traitsData() = QvGiSubEntityTraitsData();
   // The entity draws as it would on a display of its drawing: through that drawing's context
   // unless the caller attached one.
   const QvDrawingContextScope drawing(*this, database_);
-  QV_NOT_BUILT_NOOP("the explode object as a vectorizer over the base vectorizer (QvGiDrawObjectForExplode): "
-                    "its conveyor and simplifier, which the sink stands in for with its own breakdown");
-  // A drawing overrule of the entity's class takes the steps while overruling is on. What the
-  // world drawing leaves to the viewport drawing is drawn into a view of world coordinates.
-  qvGiDispatchSetDrawTraits(entity, this);
-  if (!qvGiDispatchDrawWorld(entity, this)) {
-    ViewportDraw viewport(*this);
-    qvGiDispatchDrawViewport(entity, &viewport);
-  }
+  beginViewVectorization();
+  resetEntityTraits(entity);
+  drawEntity(entity);
+  endViewVectorization();
   return takePieces(pieces, &entity);
+}
+
+void QvDbExplodeSink::drawEntity(const QvDbEntity& entity) {
+  if (!qvGiDispatchDrawWorld(entity, this)) qvGiDispatchDrawViewport(entity, this);
+}
+
+void QvDbExplodeSink::addObject(const QvGiDrawable* object) {
+  const auto* made = dynamic_cast<const QvDbObject*>(object);
+  if (made == nullptr) qvRaise(eQvNotThatKindOfClass);
+  results_.push_back(QvRxObjectPtr(const_cast<QvDbObject*>(made)));
 }
 
 QvResultCode QvDbExplodeSink::takePieces(QvArray<QvRxObjectPtr>& pieces, const QvDbEntity* entity) {
@@ -287,38 +255,24 @@ void QvDbExplodeSink::applyTraits(QvDbEntity& piece) const {
     piece.assignPlotStyleNameId(std::uint8_t(traits.plotStyleNameKind), QvDbObjectId(traits.plotStyleNameId), false);
 }
 
-void QvDbExplodeSink::add(QvDbEntity* made) {
+void QvDbExplodeSink::addEntity(QvDbEntity* made, bool toWorld) {
   QvSmartPtr<QvDbEntity> piece(made);
-  if (current_ != QvGeTransform3d() && piece->transformWithOverrules(current_) != eQvOk) {
+  const QvGeTransform3d toWorldMatrix = toWorld ? modelToWorldTransform() : QvGeTransform3d();
+  if (toWorldMatrix != QvGeTransform3d() && piece->transformWithOverrules(toWorldMatrix) != eQvOk) {
     QvSmartPtr<QvDbEntity> copy;
-    if (piece->transformedCopy(current_, copy) != eQvOk || !copy) {
+    if (piece->transformedCopyWithOverrules(toWorldMatrix, copy) != eQvOk || !copy) {
       ++dropped_;
       return;
     }
     piece = copy;
   }
   applyTraits(*piece);
-  keep(*piece);
+  results_.push_back(QvRxObjectPtr(piece.get()));
 }
 
-void QvDbExplodeSink::keep(QvDbEntity& piece) { results_.push_back(QvRxObjectPtr(&piece)); }
+// ---- What the simplifier hands on (world coordinates)
 
-void QvDbExplodeSink::pushModelTransform(const QvGeTransform3d& matrix) {
-  stack_.push_back(current_);
-  current_ = current_ * matrix;
-}
-
-void QvDbExplodeSink::pushModelTransformByNormal(const QvGeVector3d& normal) {
-  pushModelTransform(QvGeTransform3d::planeToWorld(normal));
-}
-
-void QvDbExplodeSink::popModelTransform() {
-  if (stack_.empty()) return;
-  current_ = stack_.back();
-  stack_.pop_back();
-}
-
-void QvDbExplodeSink::drawCircle(const QvGePoint3d& center, double radius, const QvGeVector3d& normal) {
+void QvDbExplodeSink::makeCircle(const QvGePoint3d& center, double radius, const QvGeVector3d& normal) {
   if (!finite(&center, 1) || !std::isfinite(radius)) {
     ++dropped_;
     return;
@@ -328,24 +282,35 @@ void QvDbExplodeSink::drawCircle(const QvGePoint3d& center, double radius, const
   circle->assignRadius(radius);
   circle->assignNormal(unitOr(normal, qvGeZAxis3d));
   circle->assignThickness(traitsData().thickness);
-  add(circle.get());
+  addEntity(circle.get(), false);
 }
 
-void QvDbExplodeSink::drawCircle3Points(const QvGePoint3d& first, const QvGePoint3d& second,
-                                        const QvGePoint3d& third) {
+// The circle carries the thickness in force itself; the extrusion it stands for is not used.
+void QvDbExplodeSink::onCircle(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
+                               const QvGeVector3d*) {
+  makeCircle(center, radius, normal);
+}
+
+void QvDbExplodeSink::onCircle3Points(const QvGePoint3d& first, const QvGePoint3d& second, const QvGePoint3d& third,
+                                      const QvGeVector3d*) {
   const QvGeCircArc3d through(first, second, third);
-  drawCircle(through.center(), through.radius(), through.normal());
+  makeCircle(through.center(), through.radius(), through.normal());
 }
 
-// The arc runs counter-clockwise about its normal: a negative sweep ends where it starts. A
-// sector (kind 1) or chord (kind 2) arc fills its region with a solid hatch as well.
-void QvDbExplodeSink::drawArc(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
-                              const QvGeVector3d& startVector, double sweep, std::int32_t arcKind) {
+// The arc runs counter-clockwise about its normal: a negative sweep ends where it starts. An
+// extrusion that is the thickness in force along the normal is the arc's thickness; another
+// one breaks the arc down in the simplifier.
+void QvDbExplodeSink::onArc(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
+                            const QvGeVector3d& startVector, double sweep, std::int32_t arcKind,
+                            const QvGeVector3d* extrusion) {
   if (!finite(&center, 1) || !std::isfinite(radius) || !std::isfinite(sweep)) {
     ++dropped_;
     return;
   }
   const QvGeVector3d axis = unitOr(normal, qvGeZAxis3d);
+  const double thickness = traitsData().thickness;
+  if (extrusion != nullptr && !extrusion->equalsWithin(axis * thickness))
+    return simplifier_->simplifyArc(center, radius, normal, startVector, sweep, arcKind, extrusion);
   QvGeVector3d xAxis = qvGeXAxis3d;
   xAxis.applyTransform(QvGeTransform3d::planeToWorld(axis));
   const double from = xAxis.angleAroundReference(startVector, axis);
@@ -353,10 +318,10 @@ void QvDbExplodeSink::drawArc(const QvGePoint3d& center, double radius, const Qv
   arc->assignCenter(center);
   arc->assignRadius(radius);
   arc->assignNormal(axis);
-  arc->assignThickness(traitsData().thickness);
+  arc->assignThickness(thickness);
   arc->assignStartAngle(sweep > 0 ? from : from + sweep);
   arc->assignEndAngle(sweep > 0 ? from + sweep : from);
-  add(arc.get());
+  addEntity(arc.get(), false);
   if (arcKind == 1 || arcKind == 2) addArcRegion(*arc, arcKind == 1);
 }
 
@@ -385,33 +350,60 @@ void QvDbExplodeSink::addArcRegion(const QvDbArc& arc, bool sector) {
   region.end = flat(end);
   region.center = flat(arc.center());
   region.sector = sector;
-  if (QvDbEntityPtr hatch = qvExplodeSolidHatchMaker()(region)) add(hatch.get());
+  if (QvDbEntityPtr hatch = qvExplodeSolidHatchMaker()(region)) addEntity(hatch.get(), false);
 }
 
-void QvDbExplodeSink::drawArc3Points(const QvGePoint3d& start, const QvGePoint3d& middle, const QvGePoint3d& end,
-                                     std::int32_t arcKind) {
+void QvDbExplodeSink::onArc3Points(const QvGePoint3d& start, const QvGePoint3d& middle, const QvGePoint3d& end,
+                                   std::int32_t arcKind, const QvGeVector3d* extrusion) {
   const QvGeCircArc3d through(start, middle, end);
   const QvGeVector3d axis = through.normal();
   const QvGeVector3d toStart = start - through.center(), toEnd = end - through.center();
   double sweep = toStart.angleAroundReference(toEnd, axis);
   if (sweep <= 0) sweep += 2 * M_PI;
-  drawArc(through.center(), through.radius(), axis, toStart, sweep, arcKind);
+  onArc(through.center(), through.radius(), axis, toStart, sweep, arcKind, extrusion);
 }
 
+void QvDbExplodeSink::onEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind,
+                                 const QvGeVector3d* extrusion) {
+  simplifier_->simplifyEllipArc(arc, endPoints, arcKind, extrusion);
+}
+
+void QvDbExplodeSink::onNurbs(const QvGeNurbCurve3d& curve) { simplifier_->simplifyNurbs(curve); }
+
+void QvDbExplodeSink::arcOut(std::int32_t arcKind, const QvGePoint3d& center, std::vector<QvGePoint3d>& points,
+                             const QvGeVector3d* normal, const QvGeVector3d* extrusion) {
+  simplifier_->samplesOut(arcKind, center, points, normal, extrusion);
+}
+
+void QvDbExplodeSink::polylineOut(std::int32_t count, const QvGePoint3d* points) {
+  makePolyline(count, points, false);
+}
+
+// ---- What the sink takes at the geometry interface (model coordinates)
+
 // Two points make a line; more make a closed or open polyline, 2D when they lie in one plane.
-void QvDbExplodeSink::drawPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d*,
-                                   std::int32_t) {
+// Points in model coordinates are carried to world coordinates first, so that a polyline
+// drawn under any transform (a non-uniform scale too) keeps its shape.
+void QvDbExplodeSink::makePolyline(std::int32_t count, const QvGePoint3d* points, bool toWorld) {
   if (count < 2 || points == nullptr) return;
   if (!finite(points, count)) {
     ++dropped_;
     return;
+  }
+  if (toWorld) {
+    const QvGeTransform3d toWorldMatrix = modelToWorldTransform();
+    if (toWorldMatrix != QvGeTransform3d()) {
+      std::vector<QvGePoint3d> moved(points, points + count);
+      for (QvGePoint3d& p : moved) p.applyTransform(toWorldMatrix);
+      return makePolyline(count, moved.data(), false);
+    }
   }
   if (count == 2) {
     QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
     line->assignStartPoint(points[0]);
     line->assignEndPoint(points[1]);
     line->assignThickness(traitsData().thickness);
-    add(line.get());
+    addEntity(line.get(), toWorld);
     return;
   }
   const bool closed = points[count - 1].equalsWithin(points[0]);
@@ -437,7 +429,7 @@ void QvDbExplodeSink::drawPolyline(std::int32_t count, const QvGePoint3d* points
       polyline->appendVertexEntity(vertex.get());
     }
     if (closed) polyline->markClosed();
-    add(polyline.get());
+    addEntity(polyline.get(), toWorld);
     return;
   }
   QvSmartPtr<QvDb3dPolyline> polyline = QvDb3dPolyline::newInstance();
@@ -448,21 +440,16 @@ void QvDbExplodeSink::drawPolyline(std::int32_t count, const QvGePoint3d* points
     polyline->appendVertexEntity(vertex.get());
   }
   if (closed) polyline->markClosed();
-  add(polyline.get());
+  addEntity(polyline.get(), toWorld);
+}
+
+void QvDbExplodeSink::drawPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d*,
+                                   std::int32_t) {
+  makePolyline(count, points, true);
 }
 
 // Three or four points make a 2D solid, whose corners run in the crossed order 0 1 3 2.
-void QvDbExplodeSink::drawPolygon(std::int32_t count, const QvGePoint3d* points) {
-  if (points == nullptr || count < 3) return;
-  if (!finite(points, count)) {
-    ++dropped_;
-    return;
-  }
-  if (count > 4) {
-    std::vector<std::int32_t> face{count};
-    for (std::int32_t i = 0; i < count; ++i) face.push_back(i);
-    return drawShell(count, points, count + 1, face.data(), nullptr, nullptr, nullptr);
-  }
+void QvDbExplodeSink::makeSolid(std::int32_t count, const QvGePoint3d* points) {
   QvSmartPtr<QvDbSolid> solid = QvDbSolid::newInstance();
   QvGeVector3d normal;
   if (qvNormalOfPoints(points, count, &normal) == kQvPlaneFitted) {
@@ -473,36 +460,35 @@ void QvDbExplodeSink::drawPolygon(std::int32_t count, const QvGePoint3d* points)
   solid->assignPointAt(1, points[1]);
   solid->assignPointAt(3, points[2]);
   solid->assignPointAt(2, points[count == 4 ? 3 : 2]);
-  add(solid.get());
+  addEntity(solid.get(), true);
 }
 
-// A whole lightweight polyline is copied; a part of one, or one of another source, gives the
-// lines and arcs of its segments.
+void QvDbExplodeSink::drawPolygon(std::int32_t count, const QvGePoint3d* points) {
+  if (points == nullptr || count < 1) return;
+  if (!finite(points, count)) {
+    ++dropped_;
+    return;
+  }
+  if (count == 3 || count == 4) return makeSolid(count, points);
+  QvGiBaseVectorizer::drawPolygon(count, points);
+}
+
 void QvDbExplodeSink::drawPline(const QvGiPolyline& polyline, std::uint32_t firstSegment, std::uint32_t segmentCount) {
   const auto* source = dynamic_cast<const QvDbPolyline*>(polyline.sourceEntity());
   if (source != nullptr && firstSegment == 0 && segmentCount == 0) {
     QvSmartPtr<QvDbPolyline> copy = QvDbPolyline::newInstance();
     copy->assignFrom(source);
-    add(copy.get());
-    return;
+    // One that cannot be carried (under a non-uniform scale) runs down the conveyor instead.
+    const std::int32_t droppedBefore = dropped_;
+    addEntity(copy.get(), true);
+    if (dropped_ == droppedBefore) return;
+    dropped_ = droppedBefore;
   }
-  addSegments(source, firstSegment, segmentCount);
+  QvGiBaseVectorizer::drawPline(polyline, firstSegment, segmentCount);
 }
 
-void QvDbExplodeSink::addSegments(const QvDbPolyline* source, std::uint32_t firstSegment, std::uint32_t segmentCount) {
-  QvArray<QvRxObjectPtr> pieces;
-  if (source == nullptr || source->explode(pieces) != eQvOk) {
-    ++dropped_;
-    return;
-  }
-  const std::uint32_t end = segmentCount == 0 ? std::uint32_t(pieces.length()) : firstSegment + segmentCount;
-  for (std::uint32_t i = firstSegment; i < end && i < std::uint32_t(pieces.length()); ++i)
-    if (auto* piece = dynamic_cast<QvDbEntity*>(pieces[i].get())) add(piece);
-}
-
-void QvDbExplodeSink::drawMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices,
-                               const QvGiEdgeAttributes*, const QvGiFaceAttributes* faces,
-                               const QvGiVertexAttributes*) {
+void QvDbExplodeSink::onMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices,
+                             const QvGiEdgeAttributes*, const QvGiFaceAttributes* faces, const QvGiVertexAttributes*) {
   if (vertices == nullptr || rows < 1 || columns < 1) return;
   if (rows >= kMeshLimit || columns >= kMeshLimit) {
     ++dropped_;
@@ -521,12 +507,12 @@ void QvDbExplodeSink::drawMesh(std::int32_t rows, std::int32_t columns, const Qv
     applyTraits(*vertex);
     mesh->appendMeshVertex(vertex.get());
   }
-  add(mesh.get());
+  addEntity(mesh.get(), false);
 }
 
-void QvDbExplodeSink::drawShell(std::int32_t vertexCount, const QvGePoint3d* vertices, std::int32_t faceListLength,
-                                const std::int32_t* faceList, const QvGiEdgeAttributes* edges,
-                                const QvGiFaceAttributes* faces, const QvGiVertexAttributes*) {
+void QvDbExplodeSink::onShell(std::int32_t vertexCount, const QvGePoint3d* vertices, std::int32_t faceListLength,
+                              const std::int32_t* faceList, const QvGiEdgeAttributes* edges,
+                              const QvGiFaceAttributes* faces, const QvGiVertexAttributes* vertexData) {
   if (vertices == nullptr || faceList == nullptr || vertexCount < 1 || faceListLength < 1) return;
   if (vertexCount >= kMeshLimit) {
     ++dropped_;
@@ -539,10 +525,21 @@ void QvDbExplodeSink::drawShell(std::int32_t vertexCount, const QvGePoint3d* ver
     applyTraits(*vertex);
     mesh->appendVertex(vertex.get());
   }
+  simplifier_->setVertexData(vertexCount, vertices, vertexData);
+  struct Current {
+    QvDbExplodeSink& sink;
+    ~Current() {
+      sink.currentMesh_ = nullptr;
+      sink.currentEdges_ = nullptr;
+      sink.currentFace_ = FaceData();
+    }
+  } current{*this};
+  currentMesh_ = mesh.get();
+  currentEdges_ = edges;
+  currentFace_ = FaceData{faces, 0};
   bool any = false;
   std::int32_t edge = 0;
-  FaceData data{faces, 0};
-  for (std::int32_t at = 0; at < faceListLength; ++data.face) {
+  for (std::int32_t at = 0; at < faceListLength; ++currentFace_.face) {
     // A face: its loop, then the holes (negative counts) that follow it.
     std::int32_t end = at, corners = 0;
     bool whole = true;
@@ -557,7 +554,7 @@ void QvDbExplodeSink::drawShell(std::int32_t vertexCount, const QvGePoint3d* ver
       ++dropped_;
       break;
     }
-    if (addShellFace(*mesh, vertexCount, vertices, faceList + at, end - at, edge, edges, data)) {
+    if (addShellFace(vertexCount, vertices, faceList + at, end - at, edge)) {
       any = true;
     } else {
       ++dropped_;
@@ -565,36 +562,89 @@ void QvDbExplodeSink::drawShell(std::int32_t vertexCount, const QvGePoint3d* ver
     edge += corners;
     at = end;
   }
-  if (any) add(mesh.get());
+  simplifier_->setVertexData(0, nullptr, nullptr);
+  if (any) addEntity(mesh.get(), false);
 }
+
+// One face record of the mesh being built, with the traits in force and its face's own data.
+void QvDbExplodeSink::polygonOutIndexed(const std::int32_t* face, const std::int32_t* edgeIndices,
+                                        const QvGeVector3d*) {
+  if (currentMesh_ == nullptr || face == nullptr) return;
+  if (face[0] > 4) qvRaise(eQvInvalidIndex);
+  QvSmartPtr<QvDbFaceRecord> record = QvDbFaceRecord::newInstance();
+  applyTraits(*record);
+  faceTraits(*record, currentFace_.faces, currentFace_.face, true, 0);
+  for (std::int32_t place = 0; place < face[0]; ++place) {
+    record->setVertexAt(place, std::int16_t(face[1 + place] + 1));
+    const std::int32_t edge = edgeIndices != nullptr ? edgeIndices[place] : -1;
+    if (edge < 0 || (currentEdges_ != nullptr && !currentEdges_->isVisible(edge)))
+      record->makeEdgeInvisibleAt(place);
+  }
+  currentMesh_->appendFaceRecord(record.get());
+}
+
+// ---- Text
 
 void QvDbExplodeSink::drawTextStyled(const QvGePoint3d& position, const QvGeVector3d& normal,
                                      const QvGeVector3d& direction, const char16_t* characters, std::int32_t count,
                                      bool raw, const QvGiTextStyle& style) {
   if (characters == nullptr) return;
-  QvDrawnText drawn;
-  drawn.position = position;
-  drawn.normal = normal;
-  drawn.direction = direction;
-  drawn.text = count < 0 ? QvString(characters) : QvString(characters, count);
-  drawn.raw = raw;
-  drawn.height = style.textSize();
-  drawn.widthFactor = style.xScale();
-  drawn.oblique = style.obliquingAngle();
-  drawn.style = &style;
-  addText(drawn);
+  const DrawnText saved = drawnText_;
+  drawnText_ = DrawnText{&style, false, style.obliquingAngle()};
+  try {
+    QvGiBaseVectorizer::drawTextStyled(position, normal, direction, characters, count, raw, style);
+  } catch (...) {
+    drawnText_ = saved;
+    throw;
+  }
+  drawnText_ = saved;
 }
 
+// A text of a height, width factor and obliquing angle, its control codes read.
 void QvDbExplodeSink::drawText(const QvGePoint3d& position, const QvGeVector3d& normal, const QvGeVector3d& direction,
                                double height, double widthFactor, double oblique, const QvString& text) {
+  const DrawnText saved = drawnText_;
+  drawnText_ = DrawnText{nullptr, true, oblique};
+  try {
+    QvGiBaseVectorizer::drawText(position, normal, direction, height, widthFactor, oblique, text);
+  } catch (...) {
+    drawnText_ = saved;
+    throw;
+  }
+  drawnText_ = saved;
+}
+
+// The direction vector carries the width and the up vector the height (and the slant of the
+// obliquing angle); a text drawn at the geometry interface comes with its style as drawn, whose
+// mirroring its vectors carry turned.
+void QvDbExplodeSink::onText(const QvGePoint3d& position, const QvGeVector3d& direction, const QvGeVector3d& up,
+                             const char16_t* characters, std::int32_t count, bool raw, const QvGiTextStyle* style,
+                             const QvGeVector3d*) {
+  if (characters == nullptr) return;
+  const double width = direction.length();
+  if (!(width > 1e-100) || !std::isfinite(width)) {
+    ++dropped_;
+    return;
+  }
+  const QvGeVector3d along = direction / width;
+  const QvGeVector3d upright = up - along * up.dot(along);
+  const double height = upright.length();
+  const QvGiTextStyle* drawnStyle = drawnText_.plain ? nullptr : (drawnText_.style != nullptr ? drawnText_.style : style);
+  const bool backward = drawnStyle != nullptr && drawnText_.style != nullptr && drawnStyle->isBackward();
+  const bool upsideDown = drawnStyle != nullptr && drawnText_.style != nullptr && drawnStyle->isUpsideDown();
+  const QvGeVector3d unturned = backward ? -direction : direction;
+  const QvGeVector3d upward = upsideDown ? -upright : upright;
   QvDrawnText drawn;
   drawn.position = position;
-  drawn.normal = normal;
-  drawn.direction = direction;
-  drawn.text = text;
+  drawn.normal = unitOr(unturned.cross(upward), qvGeZAxis3d);
+  drawn.direction = unturned;
+  drawn.text = count < 0 ? QvString(characters) : QvString(characters, count);
+  drawn.raw = drawnText_.plain ? false : raw;
   drawn.height = height;
-  drawn.widthFactor = widthFactor;
-  drawn.oblique = oblique;
+  drawn.widthFactor = height > 1e-100 ? width / height : 1.0;
+  drawn.oblique = drawnText_.style != nullptr || drawnText_.plain ? drawnText_.oblique
+                                                                 : std::atan2(up.dot(along), height);
+  drawn.style = drawnStyle;
   addText(drawn);
 }
 
@@ -610,63 +660,51 @@ void QvDbExplodeSink::addText(const QvDrawnText& given) {
     return;
   }
   QvDbEntityPtr text = qvExplodeTextMaker()(database_, drawn);
-  if (text) add(text.get());
+  if (text) addEntity(text.get(), false);
 }
+
+// ---- Construction lines, rays and nested drawables
 
 void QvDbExplodeSink::drawXline(const QvGePoint3d& first, const QvGePoint3d& second) {
   QvSmartPtr<QvDbXline> line = QvDbXline::newInstance();
   line->assignBasePoint(first);
   line->assignUnitDir(unitOr(second - first, qvGeXAxis3d));
-  add(line.get());
+  addEntity(line.get(), true);
 }
 
 void QvDbExplodeSink::drawRay(const QvGePoint3d& base, const QvGePoint3d& through) {
   QvSmartPtr<QvDbRay> ray = QvDbRay::newInstance();
   ray->assignBasePoint(base);
   ray->assignUnitDir(unitOr(through - base, qvGeXAxis3d));
-  add(ray.get());
+  addEntity(ray.get(), true);
 }
 
-void QvDbExplodeSink::drawWorldLine(const QvGePoint3d& first, const QvGePoint3d& second) {
-  const QvGePoint3d points[2] = {first, second};
-  drawPolyline(2, points, nullptr, -1);
-}
-
-void QvDbExplodeSink::drawCurveSamples(const QvGeCurve3d& curve) {
-  QvGeInterval range;
-  curve.getInterval(range);
-  QvGePoint3dArray samples;
-  const double given = deviation(1, curve.evaluatePoint(range.lowerBound()));
-  curve.samplePointsOverRange(&range, given > 0.0 && std::isfinite(given) ? given : kCurveDeviation, samples,
-                              nullptr);
-  if (samples.length() > 1) drawPolyline(std::int32_t(samples.length()), samples.begin(), nullptr, -1);
-}
-
-void QvDbExplodeSink::drawNurbs(const QvGeNurbCurve3d& curve) { drawCurveSamples(curve); }
-
-void QvDbExplodeSink::drawEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d*, std::int32_t) {
-  drawCurveSamples(arc);
-}
-
-// A nested entity comes out as a copy of itself carried by the transform in force (when the
-// transform is one its class cannot take, as what it draws); another drawable draws into the
+// A nested entity comes out as a copy of itself carried by the transform in force, keeping its
+// own properties; one its class cannot carry so gives the pieces it explodes into, each taken
+// the same way (nested no deeper than a view draws blocks). Another drawable draws into the
 // sink.
 void QvDbExplodeSink::drawDrawable(const QvGiDrawable* drawable) {
   if (drawable == nullptr) return;
-  if (const auto* entity = dynamic_cast<const QvDbEntity*>(drawable)) {
-    QvSmartPtr<QvDbEntity> copy;
-    if (entity->transformedCopy(current_, copy) == eQvOk && copy)
-      keep(*copy);
-    else
-      drawNested(*entity);
+  const auto* entity = dynamic_cast<const QvDbEntity*>(drawable);
+  if (entity == nullptr) {
+    qvGiDispatchDrawWorld(*drawable, this);
     return;
   }
-  qvGiDispatchDrawWorld(*drawable, this);
-}
-
-void QvDbExplodeSink::drawNested(const QvDbEntity& entity) {
-  const QvGiSubEntityTraitsData saved = traitsData();
-  qvGiDispatchSetDrawTraits(entity, this);
-  qvGiDispatchDrawWorld(entity, this);
-  traitsData() = saved;
+  QvSmartPtr<QvDbEntity> copy;
+  if (entity->transformedCopyWithOverrules(modelToWorldTransform(), copy) == eQvOk && copy) {
+    addObject(copy.get());
+    return;
+  }
+  QvArray<QvRxObjectPtr> pieces;
+  if (nestedDepth_ >= kMaxNesting || entity->explodeWithOverrules(pieces) != eQvOk) {
+    ++dropped_;
+    return;
+  }
+  ++nestedDepth_;
+  struct Leave {
+    std::int32_t& depth;
+    ~Leave() { --depth; }
+  } leave{nestedDepth_};
+  for (const QvRxObjectPtr& piece : pieces)
+    if (const auto* nested = dynamic_cast<const QvDbEntity*>(piece.get())) drawDrawable(nested);
 }

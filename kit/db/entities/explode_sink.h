@@ -1,27 +1,31 @@
-// The explode sink: a world draw that turns what an entity draws into new entities that belong
-// to no database yet. Lines and polylines become lines, 2D polylines (planar) or 3D polylines,
-// polygons of three or four points 2D solids and larger ones polyface meshes, texts
-// single-line texts, circles and arcs their entities (a sector or chord arc a solid hatch as
-// well), construction lines and rays theirs, meshes and shells polygon or polyface meshes with
-// their face and edge data, a lightweight polyline drawn whole a copy of it, elliptical arcs
-// and NURBS curves polylines sampled within the deviation in force, and a nested entity a
-// transformed copy of itself. Each new entity takes the traits in force when it was drawn.
-// Pushed model transforms carry what is drawn into world coordinates; a nested entity that
-// cannot be copied so draws into the sink in its own traits; a piece that cannot be carried (a
-// circle under a non-uniform scale with no copy that takes it) and what the sink makes no
-// entity of (meshes of 32767 rows or columns or more, faces naming vertices a shell has not)
-// are left out, counted, and reported once per explode. An entity draws through the drawing
-// overrule of its class while overruling is on; what its world drawing leaves to its viewport
-// drawing is drawn into a view whose eye and device coordinates are world coordinates (the
-// pictures, metafiles and self-painting objects it draws there are left out, counted).
+// The explode sink: a vectorizer that turns what an entity draws into new entities that belong
+// to no database yet. What it does not take at the geometry interface runs down its conveyor
+// (pushed model transforms carry it into world coordinates) into its geometry simplifier,
+// whose circles, arcs, texts, meshes, shells, polylines and faces it takes again. Lines and
+// polylines become lines, 2D polylines (planar) or 3D polylines, polygons of three or four
+// points 2D solids and larger ones polyface meshes, texts single-line texts, circles and arcs
+// their entities (a sector or chord arc a solid hatch as well), construction lines and rays
+// theirs, meshes and shells polygon or polyface meshes with their face and edge data, a
+// lightweight polyline drawn whole a copy of it, elliptical arcs and NURBS curves polylines
+// sampled within the deviation in force, and a nested entity a transformed copy of itself (the
+// pieces it explodes into when it has none). Each new entity takes the traits in force when it
+// was drawn; what lies on layers that are off or frozen is kept. A piece that cannot be
+// carried (a circle under a non-uniform scale with no copy that takes it) and what the sink
+// makes no entity of (meshes of 32767 rows or columns or more, faces naming vertices a shell
+// has not, self-painting objects) are left out, counted, and reported once per explode. An
+// entity draws through the drawing overrule of its class while overruling is on; what its
+// world drawing leaves to its viewport drawing is drawn into a view whose eye and device
+// coordinates are world coordinates.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "kit/ge/point2d.h"
 #include "kit/ge/transform3d.h"
-#include "kit/gi/world_draw_impl.h"
+#include "kit/gi/simplifier/geometry_simplifier.h"
+#include "kit/gi/vectorize/base_vectorizer.h"
 #include "kit/rx/shared_array.h"
 #include "kit/rx/rx_object.h"
 
@@ -96,9 +100,12 @@ class QvDrawingContextScope {
   QvSmartPtr<QvGiContext> context_;
 };
 
-class QvDbExplodeSink : public QvGiWorldDrawImpl {
+class QvDbExplodeSink : public QvGiBaseVectorizer {
  public:
-  QvDbExplodeSink() = default;
+  // The vectorizer draws what lies on layers that are off or frozen as well; its output
+  // connector feeds the simplifier, which works in the vectorizer's conveyor context.
+  QvDbExplodeSink();
+  ~QvDbExplodeSink() override;
 
   // Draws entity into the sink and appends the new entities to pieces in drawing order: eQvOk
   // when at least one was appended, else 153 (pieces left as they were). Pieces left out are
@@ -113,100 +120,141 @@ class QvDbExplodeSink : public QvGiWorldDrawImpl {
   // How many pieces were left out since the last take.
   std::int32_t droppedCount() const { return dropped_; }
 
+  // Asks entity for its world drawing (through the drawing overrule of its class while
+  // overruling is on) and, when that is not complete, for its viewport drawing, in a view
+  // whose eye and device coordinates are world coordinates.
+  virtual void drawEntity(const QvDbEntity& entity);
+  // Keeps a finished object as it is (code 63 for a drawable that is no database object).
+  virtual void addObject(const QvGiDrawable* object);
+
   std::uint32_t regenerationKind() const override { return kQvGiRegenExplode; }
-  bool isDrawAborted() const override { return false; }
   // The deviation curves are sampled within: the one the caller set (0 at first, when
   // curves are sampled within 1e-3).
-  double deviation(std::uint32_t, const QvGePoint3d&) const override { return deviation_; }
+  double deviation(std::uint32_t, const QvGePoint3d&) const override;
   void setDeviation(double deviation) { deviation_ = deviation; }
-  QvGeTransform3d modelToWorldTransform() const override { return current_; }
-  QvGeTransform3d worldToModelTransform() const override { return current_.inverted(); }
+  QvGiViewport& viewport() const override;
+  QvGiGeometrySimplifier& simplifier();
 
-  void setExtents(const QvGePoint3d&, const QvGePoint3d&) override {}
-  void pushModelTransform(const QvGeTransform3d& matrix) override;
-  void pushModelTransformByNormal(const QvGeVector3d& normal) override;
-  void popModelTransform() override;
-  void drawCircle3Points(const QvGePoint3d& first, const QvGePoint3d& second, const QvGePoint3d& third) override;
-  void drawCircle(const QvGePoint3d& center, double radius, const QvGeVector3d& normal) override;
-  void drawArc3Points(const QvGePoint3d& start, const QvGePoint3d& middle, const QvGePoint3d& end,
-                      std::int32_t arcKind) override;
-  void drawArc(const QvGePoint3d& center, double radius, const QvGeVector3d& normal, const QvGeVector3d& startVector,
-               double sweep, std::int32_t arcKind) override;
+  // The world and viewport geometry the sink takes itself; the rest runs down the conveyor.
   void drawPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d* normal,
                     std::int32_t baseMarker) override;
-  // Three or four points: a 2D solid; more: a polyface mesh of its one face.
+  // Three or four points: a 2D solid; more: down the conveyor (a polyface mesh of one face).
   void drawPolygon(std::int32_t count, const QvGePoint3d* points) override;
+  // A whole lightweight polyline is copied; a part of one, one of another source, or a copy
+  // the transform in force cannot carry runs down the conveyor (its thin runs polylines, its
+  // arcs arcs, its wide segments faces).
   void drawPline(const QvGiPolyline& polyline, std::uint32_t firstSegment, std::uint32_t segmentCount) override;
-  // A polygon mesh of rows x columns vertices; with face data a polyface mesh of its quads,
-  // each face record with its face's data (a visibility other than 1 hides it).
-  void drawMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices, const QvGiEdgeAttributes*,
-                const QvGiFaceAttributes*, const QvGiVertexAttributes*) override;
-  // A polyface mesh of the shell's faces (see explode_sink_faces.cpp), each face record with
-  // its face's data and its edges' visibility; faces naming vertices the shell has not are
-  // left out, counted.
-  void drawShell(std::int32_t vertexCount, const QvGePoint3d* vertices, std::int32_t faceListLength,
-                 const std::int32_t* faceList, const QvGiEdgeAttributes*, const QvGiFaceAttributes*,
-                 const QvGiVertexAttributes*) override;
-  // A single-line text (left out, counted, while no text maker is in place).
   void drawTextStyled(const QvGePoint3d& position, const QvGeVector3d& normal, const QvGeVector3d& direction,
                       const char16_t* characters, std::int32_t count, bool raw, const QvGiTextStyle& style) override;
   void drawText(const QvGePoint3d& position, const QvGeVector3d& normal, const QvGeVector3d& direction,
                 double height, double widthFactor, double oblique, const QvString& text) override;
   void drawXline(const QvGePoint3d& first, const QvGePoint3d& second) override;
   void drawRay(const QvGePoint3d& base, const QvGePoint3d& through) override;
-  void drawNurbs(const QvGeNurbCurve3d& curve) override;
-  void drawEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind) override;
-  // A nested entity: its transformed copy, else what it draws; another drawable draws.
+  // A nested entity: its transformed copy, else the pieces it explodes into, each taken so; a
+  // drawable that is no entity draws into the sink.
   void drawDrawable(const QvGiDrawable* drawable) override;
   // Clip boundaries do not act on an explode.
   void pushClipBoundary(const QvGiClipBoundary&) override {}
   void popClipBoundary() override {}
-  void drawWorldLine(const QvGePoint3d& first, const QvGePoint3d& second) override;
+  void drawSelfDrawableDc(const QvGePoint3d&, const QvGeVector3d&, const QvGeVector3d&, const QvGiSelfGdiDrawable*,
+                          bool, bool) override {
+    drop();
+  }
+
+  // What reaches the simplifier, in world coordinates.
+  virtual void onCircle(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
+                        const QvGeVector3d* extrusion);
+  virtual void onCircle3Points(const QvGePoint3d& first, const QvGePoint3d& second, const QvGePoint3d& third,
+                               const QvGeVector3d* extrusion);
+  // An arc; a sector (kind 1) or chord (kind 2) arc a solid hatch of its region as well. An
+  // extrusion other than the thickness in force breaks it down in the simplifier.
+  virtual void onArc(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
+                     const QvGeVector3d& startVector, double sweep, std::int32_t arcKind,
+                     const QvGeVector3d* extrusion);
+  virtual void onArc3Points(const QvGePoint3d& start, const QvGePoint3d& middle, const QvGePoint3d& end,
+                            std::int32_t arcKind, const QvGeVector3d* extrusion);
+  // A single-line text of the direction and up vectors (left out, counted, while no text
+  // maker is in place).
+  virtual void onText(const QvGePoint3d& position, const QvGeVector3d& direction, const QvGeVector3d& up,
+                      const char16_t* characters, std::int32_t count, bool raw, const QvGiTextStyle* style,
+                      const QvGeVector3d* extrusion);
+  // A polygon mesh of rows x columns vertices; with face data a polyface mesh of its quads,
+  // each face record with its face's data (a visibility other than 1 hides it).
+  virtual void onMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices,
+                      const QvGiEdgeAttributes* edges, const QvGiFaceAttributes* faces,
+                      const QvGiVertexAttributes* vertexData);
+  // A polyface mesh of the shell's faces (see explode_sink_faces.cpp), each face record with
+  // its face's data and its edges' visibility; faces naming vertices the shell has not are
+  // left out, counted.
+  virtual void onShell(std::int32_t vertexCount, const QvGePoint3d* vertices, std::int32_t faceListLength,
+                       const std::int32_t* faceList, const QvGiEdgeAttributes* edges,
+                       const QvGiFaceAttributes* faces, const QvGiVertexAttributes* vertexData);
+  // Elliptical arcs and NURBS curves: sampled by the simplifier within the deviation.
+  virtual void onEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind,
+                          const QvGeVector3d* extrusion);
+  virtual void onNurbs(const QvGeNurbCurve3d& curve);
+  // The simplifier's outputs: a line or polyline; one face record of the polyface mesh being
+  // built (face: a count of at most four corners, then their vertices; an edge index per
+  // corner, negative for an edge a cut made, which is invisible).
+  virtual void polylineOut(std::int32_t count, const QvGePoint3d* points);
+  virtual void polygonOutIndexed(const std::int32_t* face, const std::int32_t* edgeIndices,
+                                 const QvGeVector3d* normal);
 
  protected:
-  // The common end of every piece: carried to world coordinates (in place, else as a copy),
-  // given the traits in force, and kept; left out and counted when it cannot be carried.
-  void add(QvDbEntity* made);
-  // The lines and arcs of segmentCount segments of source from firstSegment (0: all of them).
-  void addSegments(const QvDbPolyline* source, std::uint32_t firstSegment, std::uint32_t segmentCount);
+  // The common end of every piece: carried to world coordinates when toWorld (in place, else
+  // as a copy), given the traits in force, and kept; left out and counted when it cannot be
+  // carried.
+  void addEntity(QvDbEntity* made, bool toWorld);
   // Counts a piece left out.
   void drop() { ++dropped_; }
   QvDbDatabase* database() const { return database_; }
-  // Keeps a finished piece as it is (the copies of nested entities, the pieces made of
-  // primitives once carried and given the traits).
-  virtual void keep(QvDbEntity& piece);
-  // Draws a nested entity into the sink in its own traits (those in force come back after).
-  void drawNested(const QvDbEntity& entity);
+  // The entity of a line or polyline of points (model coordinates when toWorld).
+  void makePolyline(std::int32_t count, const QvGePoint3d* points, bool toWorld);
+  void makeSolid(std::int32_t count, const QvGePoint3d* points);
+  void makeCircle(const QvGePoint3d& center, double radius, const QvGeVector3d& normal);
+  // Gives a new entity the traits in force.
+  void applyTraits(QvDbEntity& piece) const;
+  // The simplifier's breakdown of an arc's samples by arc kind (0 open, 1 sector, 2 chord).
+  void arcOut(std::int32_t arcKind, const QvGePoint3d& center, std::vector<QvGePoint3d>& points,
+              const QvGeVector3d* normal, const QvGeVector3d* extrusion);
 
  private:
-  // The viewport draw an entity whose world drawing is not complete draws the rest into: a
-  // view along -Z whose eye and device coordinates are world coordinates.
-  class ViewportDraw;
+  class View;
+  class Simplifier;
 
   struct FaceData {
     const QvGiFaceAttributes* faces = nullptr;
     std::int32_t face = 0;
   };
-  void applyTraits(QvDbEntity& piece) const;
+  // A text drawn at the geometry interface, while it runs down the conveyor: its style as
+  // drawn (the conveyor carries a copy with size and mirroring taken into its vectors).
+  struct DrawnText {
+    const QvGiTextStyle* style = nullptr;
+    bool plain = false;
+    double oblique = 0.0;
+  };
   // A face's own data on its record; visibleValue is the visibility byte that shows it.
   void faceTraits(QvDbEntity& record, const QvGiFaceAttributes* faces, std::int32_t face, bool withLayer,
                   std::uint8_t visibleValue) const;
-  void addFaceRecords(QvDbPolyFaceMesh& mesh, const std::vector<QvExplodeFaceCorner>& corners,
-                      const QvGiEdgeAttributes* edges, const FaceData& data);
-  bool addShellFace(QvDbPolyFaceMesh& mesh, std::int32_t vertexCount, const QvGePoint3d* vertices,
-                    const std::int32_t* record, std::int32_t length, std::int32_t firstEdge,
-                    const QvGiEdgeAttributes* edges, const FaceData& data);
+  void addFaceRecords(const std::vector<QvExplodeFaceCorner>& corners);
+  bool addShellFace(std::int32_t vertexCount, const QvGePoint3d* vertices, const std::int32_t* record,
+                    std::int32_t length, std::int32_t firstEdge);
   void drawFacedMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices,
                      const QvGiFaceAttributes& faces);
-  void drawCurveSamples(const QvGeCurve3d& curve);
   void addText(const QvDrawnText& drawn);
   void addArcRegion(const QvDbArc& arc, bool sector);
   void report(const QvDbEntity& entity) const;
 
   QvDbDatabase* database_ = nullptr;
-  QvGeTransform3d current_;
-  std::vector<QvGeTransform3d> stack_;
   std::vector<QvRxObjectPtr> results_;
   std::int32_t dropped_ = 0;
   double deviation_ = 0.0;
+  std::int32_t nestedDepth_ = 0;
+  DrawnText drawnText_;
+  // While a shell becomes a polyface mesh: the mesh, the shell's edge data, and its face data.
+  QvDbPolyFaceMesh* currentMesh_ = nullptr;
+  const QvGiEdgeAttributes* currentEdges_ = nullptr;
+  FaceData currentFace_;
+  std::unique_ptr<View> view_;
+  std::unique_ptr<Simplifier> simplifier_;
 };

@@ -73,20 +73,18 @@ void QvDbExplodeSink::faceTraits(QvDbEntity& record, const QvGiFaceAttributes* f
 
 // Up to four corners as one record; more as the fan of the first, whose inner edges are
 // invisible.
-void QvDbExplodeSink::addFaceRecords(QvDbPolyFaceMesh& mesh, const std::vector<Corner>& corners,
-                                     const QvGiEdgeAttributes* edges, const FaceData& data) {
+void QvDbExplodeSink::addFaceRecords(const std::vector<Corner>& corners) {
   const std::size_t n = corners.size();
   auto record = [&](std::initializer_list<Corner> list) {
-    QvSmartPtr<QvDbFaceRecord> face = QvDbFaceRecord::newInstance();
-    applyTraits(*face);
-    faceTraits(*face, data.faces, data.face, true, 0);
+    std::int32_t face[5] = {std::int32_t(list.size())};
+    std::int32_t edges[4] = {};
     int place = 0;
     for (const Corner& c : list) {
-      face->setVertexAt(place, std::int16_t(c.vertex + 1));
-      if (c.edge < 0 || (edges != nullptr && !edges->isVisible(c.edge))) face->makeEdgeInvisibleAt(place);
+      face[1 + place] = c.vertex;
+      edges[place] = c.edge;
       ++place;
     }
-    mesh.appendFaceRecord(face.get());
+    polygonOutIndexed(face, edges, nullptr);
   };
   if (n == 3) return record({corners[0], corners[1], corners[2]});
   if (n == 4) return record({corners[0], corners[1], corners[2], corners[3]});
@@ -97,9 +95,8 @@ void QvDbExplodeSink::addFaceRecords(QvDbPolyFaceMesh& mesh, const std::vector<C
 
 // One face of the face list (its outer loop, then its holes): whole when that is enough,
 // else its tessellated pieces. False when it names a vertex the shell has not.
-bool QvDbExplodeSink::addShellFace(QvDbPolyFaceMesh& mesh, std::int32_t vertexCount, const QvGePoint3d* vertices,
-                                   const std::int32_t* record, std::int32_t length, std::int32_t firstEdge,
-                                   const QvGiEdgeAttributes* edges, const FaceData& data) {
+bool QvDbExplodeSink::addShellFace(std::int32_t vertexCount, const QvGePoint3d* vertices, const std::int32_t* record,
+                                   std::int32_t length, std::int32_t firstEdge) {
   std::vector<std::int32_t> vertexOf;
   for (std::int32_t at = 0; at < length; at += std::abs(record[at]) + 1)
     for (std::int32_t k = 1; k <= std::abs(record[at]); ++k) {
@@ -111,7 +108,7 @@ bool QvDbExplodeSink::addShellFace(QvDbPolyFaceMesh& mesh, std::int32_t vertexCo
   if (outer == length - 1 && outer <= 4) {
     std::vector<Corner> corners;
     for (std::int32_t k = 0; k < outer; ++k) corners.push_back({record[1 + k], firstEdge + k});
-    addFaceRecords(mesh, corners, edges, data);
+    addFaceRecords(corners);
     return true;
   }
   const QvGeTransform3d toPlane = QvGeTransform3d::worldToPlane(loopNormal(vertices, record + 1, outer));
@@ -137,7 +134,7 @@ bool QvDbExplodeSink::addShellFace(QvDbPolyFaceMesh& mesh, std::int32_t vertexCo
   // The outer loop turns counter-clockwise in its own plane; the pieces come back clockwise.
   const QvGeTess::ContourPtr pieces = first->tessellate(0, -1.0);
   for (const QvGeTess::Contour* piece = pieces.get(); piece != nullptr; piece = piece->next())
-    if (piece->vertexCount() >= 3) addFaceRecords(mesh, pieceCorners(*piece, vertexOf, true), edges, data);
+    if (piece->vertexCount() >= 3) addFaceRecords(pieceCorners(*piece, vertexOf, true));
   return true;
 }
 
@@ -166,5 +163,5 @@ void QvDbExplodeSink::drawFacedMesh(std::int32_t rows, std::int32_t columns, con
       for (int place = 0; place < 4; ++place) record->setVertexAt(place, std::int16_t(corners[place]));
       mesh->appendFaceRecord(record.get());
     }
-  add(mesh.get());
+  addEntity(mesh.get(), false);
 }

@@ -24,13 +24,19 @@ constexpr double kQuartersPerRadian = 2.0 / M_PI;
 
 // ---- R12 kinds
 
+// No viewport drawing is asked for.
+void QvDbR12ExplodeSink::drawEntity(const QvDbEntity& entity) { entity.drawThroughOverrules(this); }
+
 void QvDbR12ExplodeSink::drawXline(const QvGePoint3d& first, const QvGePoint3d& second) { drawRay(first, second); }
 
-void QvDbR12ExplodeSink::drawRay(const QvGePoint3d& base, const QvGePoint3d& through) { drawWorldLine(base, through); }
+void QvDbR12ExplodeSink::drawRay(const QvGePoint3d& base, const QvGePoint3d& through) {
+  const QvGePoint3d ends[2] = {base, through};
+  makePolyline(2, ends, true);
+}
 
-// Never a copy: the lines and arcs of the segments asked for.
+// Never a copy: down the conveyor.
 void QvDbR12ExplodeSink::drawPline(const QvGiPolyline& polyline, std::uint32_t firstSegment, std::uint32_t segmentCount) {
-  addSegments(dynamic_cast<const QvDbPolyline*>(polyline.sourceEntity()), firstSegment, segmentCount);
+  QvGiBaseVectorizer::drawPline(polyline, firstSegment, segmentCount);
 }
 
 QvGePoint3dArray QvDbR12ExplodeSink::samples(const QvGeCurve3d& curve, std::int64_t count) const {
@@ -38,7 +44,7 @@ QvGePoint3dArray QvDbR12ExplodeSink::samples(const QvGeCurve3d& curve, std::int6
   QvGeInterval range;
   curve.getInterval(range);
   QvGePoint3dArray points;
-  if (deviation_ > 0.0) curve.samplePointsOverRange(&range, deviation_, points, nullptr);
+  if (r12Deviation_ > 0.0) curve.samplePointsOverRange(&range, r12Deviation_, points, nullptr);
   if (points.length() >= count) return points;
   points = QvGePoint3dArray();
   const double from = range.lowerBound(), to = range.upperBound();
@@ -47,34 +53,36 @@ QvGePoint3dArray QvDbR12ExplodeSink::samples(const QvGeCurve3d& curve, std::int6
   return points;
 }
 
-void QvDbR12ExplodeSink::drawEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind) {
+void QvDbR12ExplodeSink::onEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind,
+                                    const QvGeVector3d* extrusion) {
   const double sweep = arc.endAngle() - arc.startAngle();
   if (!std::isfinite(sweep)) {
     drop();
     return;
   }
-  QvGePoint3dArray points = samples(arc, std::int64_t(std::floor(accuracy_ * sweep * kQuartersPerRadian + 1.5)));
-  if (points.length() < 2) {
+  const QvGePoint3dArray sampled = samples(arc, std::int64_t(std::floor(accuracy_ * sweep * kQuartersPerRadian + 1.5)));
+  if (sampled.length() < 2) {
     drop();
     return;
   }
+  std::vector<QvGePoint3d> points(sampled.begin(), sampled.end());
   if (endPoints != nullptr) {
-    points.setAt(0, endPoints[0]);
-    points.setAt(points.length() - 1, endPoints[1]);
+    points.front() = endPoints[0];
+    points.back() = endPoints[1];
   }
-  if (arcKind == 1) points.append(arc.center());
-  if (arcKind == 1 || arcKind == 2) points.append(points[0]);
-  drawPolyline(std::int32_t(points.length()), points.begin(), nullptr, -1);
+  const bool hasPlane = arc.majorRadius() > 0.0 && arc.minorRadius() > 0.0;
+  const QvGeVector3d normal = hasPlane ? arc.normal() : QvGeVector3d();
+  arcOut(arcKind, arc.center(), points, hasPlane ? &normal : nullptr, extrusion);
 }
 
-void QvDbR12ExplodeSink::drawNurbs(const QvGeNurbCurve3d& curve) {
+void QvDbR12ExplodeSink::onNurbs(const QvGeNurbCurve3d& curve) {
   if (curve.controlPointCount() < 1) return;
   const QvGePoint3dArray points = samples(curve, std::int64_t(accuracy_) * (curve.controlPointCount() - 1) + 1);
   if (points.length() < 2) {
     drop();
     return;
   }
-  drawPolyline(std::int32_t(points.length()), points.begin(), nullptr, -1);
+  simplifier().onPolyline(std::int32_t(points.length()), points.begin(), nullptr, nullptr, -1);
 }
 
 // ---- dimensions and leaders
@@ -101,5 +109,5 @@ void QvDbLeaderExplodeSink::drawNurbs(const QvGeNurbCurve3d& curve) {
     drop();
     return;
   }
-  add(spline.get());
+  addEntity(spline.get(), true);
 }

@@ -1,10 +1,11 @@
 // The explode sink for the explodes that want other pieces than the plain one.
 //
-// - For an R12 file only R12 kinds come out: construction lines and rays become lines between
-//   their two points, a lightweight polyline the lines and arcs of its segments, elliptical arcs
-//   and NURBS curves polylines of as many points as the host's R12 save accuracy asks (segments
-//   per quarter turn; per control span for a NURBS curve), finer where the R12 save deviation
-//   asks for more.
+// - For an R12 file only R12 kinds come out: the entity draws its world drawing alone,
+//   construction lines and rays become lines between their two points, a lightweight polyline
+//   runs down the conveyor (its thin runs polylines, its arcs arcs, its wide segments faces),
+//   elliptical arcs and NURBS curves polylines of as many points as the host's R12 save
+//   accuracy asks (segments per quarter turn; per control span for a NURBS curve), finer where
+//   the R12 save deviation asks for more.
 // - A dimension's block: its definition points leave nothing.
 // - A leader: its curve becomes a spline.
 #pragma once
@@ -18,21 +19,25 @@ class QvDbR12ExplodeSink : public QvDbExplodeSink {
  public:
   // accuracy: segments per quarter turn (at least one); deviation: the largest distance of a
   // chord from its curve (0: none asked for).
-  QvDbR12ExplodeSink(std::int16_t accuracy, double deviation) : accuracy_(accuracy < 1 ? 1 : accuracy), deviation_(deviation) {}
+  QvDbR12ExplodeSink(std::int16_t accuracy, double deviation)
+      : accuracy_(accuracy < 1 ? 1 : accuracy), r12Deviation_(deviation) {}
 
+  void drawEntity(const QvDbEntity& entity) override;
   void drawXline(const QvGePoint3d& first, const QvGePoint3d& second) override;
   void drawRay(const QvGePoint3d& base, const QvGePoint3d& through) override;
   void drawPline(const QvGiPolyline& polyline, std::uint32_t firstSegment, std::uint32_t segmentCount) override;
-  void drawNurbs(const QvGeNurbCurve3d& curve) override;
-  // An open arc as a polyline, a sector closed through the centre, a chord closed.
-  void drawEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind) override;
+  void onNurbs(const QvGeNurbCurve3d& curve) override;
+  // An open arc as a polyline; a sector (through the centre) or chord as a face when the fill
+  // type in force fills, else closed.
+  void onEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind,
+                  const QvGeVector3d* extrusion) override;
 
  private:
   // At least count points of curve from its start to its end (the deviation's when more).
   QvGePoint3dArray samples(const QvGeCurve3d& curve, std::int64_t count) const;
 
   std::int16_t accuracy_;
-  double deviation_;
+  double r12Deviation_;
 };
 
 class QvDbDimensionExplodeSink : public QvDbExplodeSink {

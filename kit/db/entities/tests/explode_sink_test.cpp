@@ -11,6 +11,7 @@
 #include "kit/db/entities/explode_sink.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/polyface_mesh.h"
+#include "kit/db/entities/polyline.h"
 #include "kit/db/entities/polyline_2d.h"
 #include "kit/db/entities/polyline_3d.h"
 #include "kit/db/entities/solid.h"
@@ -201,7 +202,8 @@ TEST_F(ExplodeSinkTest, MeshesBecomePolygonMeshesUpToTheirSixteenBitSize) {
   expectSame(at, want);
 
   // Sizes a mesh cannot hold leave nothing behind, counted.
-  sink_.drawMesh(0x7fff, 1, grid, nullptr, nullptr, nullptr);
+  const std::vector<QvGePoint3d> column(0x7fff);
+  sink_.drawMesh(0x7fff, 1, column.data(), nullptr, nullptr, nullptr);
   EXPECT_EQ(sink_.droppedCount(), 1);
   EXPECT_TRUE(taken<QvDbEntity>(eQvCannotExplode).empty());
 }
@@ -238,22 +240,58 @@ TEST_F(ExplodeSinkTest, ShellsBecomePolyfaceMeshesOfTheirFaces) {
   EXPECT_TRUE(taken<QvDbEntity>(eQvCannotExplode).empty());
 }
 
-// A circle under a non-uniform scale has no circle to become: it is left out, and the explode
-// says so once, however many were lost.
-TEST_F(ExplodeSinkTest, PiecesThatCannotBeCarriedAreLeftOutAndReportedOnce) {
+// Under a non-uniform scale a circle has no circle to become, nor a lightweight polyline a
+// copy: they run down the conveyor and come out as what it makes of them (the ellipse's
+// samples, the polyline's runs and arcs); a polyline keeps its carried points. What is left out
+// (meshes too large) the explode reports once, however many were lost.
+TEST_F(ExplodeSinkTest, PiecesUnderANonUniformScaleComeOutAndLossesAreReportedOnce) {
   QvSmartPtr<QvDbLine> source = QvDbLine::newInstance();
   database_->addObject(source.get());
   sink_.pushModelTransform(QvGeTransform3d::scaling(2, 1, 1));
   sink_.drawCircle({0, 0, 0}, 1, {0, 0, 1});
-  sink_.drawCircle({5, 0, 0}, 1, {0, 0, 1});
-  const QvGePoint3d two[] = {{0, 0, 0}, {1, 1, 0}};
-  sink_.drawPolyline(2, two, nullptr, -1);
+  const QvGePoint3d square[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  sink_.drawPolyline(4, square, nullptr, -1);
+  QvSmartPtr<QvDbPolyline> outline = QvDbPolyline::newInstance();
+  outline->insertVertex(0u, QvGePoint2d(0, 0));
+  outline->insertVertex(1u, QvGePoint2d(1, 0), 1.0);
+  outline->insertVertex(2u, QvGePoint2d(1, 2));
+  qvGiDispatchDrawWorld(*outline, &sink_);
+  sink_.popModelTransform();
+  const std::vector<QvGePoint3d> column(0x7fff);
+  sink_.drawMesh(0x7fff, 1, column.data(), nullptr, nullptr, nullptr);
+  sink_.drawMesh(1, 0x7fff, column.data(), nullptr, nullptr, nullptr);
   EXPECT_EQ(sink_.droppedCount(), 2);
   QvArray<QvRxObjectPtr> pieces;
   EXPECT_EQ(sink_.takePieces(pieces, source.get()), eQvOk);
-  ASSERT_EQ(pieces.length(), 1);
-  EXPECT_TRUE(QvSmartPtr<QvDbLine>::cast(pieces[0].get())->endPoint().equalsWithin({2, 1, 0}));
   EXPECT_EQ(services_.warnings.size(), 1u);
+  ASSERT_GE(pieces.length(), 3);
+  // The circle: a closed polyline through (2, 0) and (0, 1), within the deviation of the ellipse.
+  auto ellipse = QvSmartPtr<QvDb2dPolyline>::cast(pieces[0].get());
+  ASSERT_TRUE(ellipse);
+  EXPECT_TRUE(ellipse->isClosedCurve());
+  double widest = 0, highest = 0;
+  for (const QvGePoint3d& p : vertices2d(*ellipse)) {
+    widest = std::max(widest, std::abs(p.x));
+    highest = std::max(highest, std::abs(p.y));
+    EXPECT_NEAR(p.x * p.x / 4 + p.y * p.y, 1.0, 2e-3);
+  }
+  EXPECT_NEAR(widest, 2.0, 1e-3);
+  EXPECT_NEAR(highest, 1.0, 1e-3);
+  auto square2d = QvSmartPtr<QvDb2dPolyline>::cast(pieces[1].get());
+  ASSERT_TRUE(square2d);
+  expectSame(vertices2d(*square2d), {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}});
+  // The lightweight polyline: its line and its arc (now elliptical), the arc's end on the
+  // scaled last vertex (2, 2).
+  bool reachesTop = false;
+  for (int i = 2; i < pieces.length(); ++i) {
+    EXPECT_FALSE(QvSmartPtr<QvDbPolyline>::cast(pieces[i].get())) << "a copy the scale cannot carry";
+    std::vector<QvGePoint3d> points;
+    if (auto line = QvSmartPtr<QvDbLine>::cast(pieces[i].get())) points = {line->startPoint(), line->endPoint()};
+    if (auto run = QvSmartPtr<QvDb2dPolyline>::cast(pieces[i].get())) points = vertices2d(*run);
+    ASSERT_FALSE(points.empty()) << i;
+    for (const QvGePoint3d& p : points) reachesTop = reachesTop || p.equalsWithin({2, 2, 0});
+  }
+  EXPECT_TRUE(reachesTop);
 }
 
 // Entities without an explode of their own come apart into what they draw.
