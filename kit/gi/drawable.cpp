@@ -12,19 +12,19 @@ QvRxObject* QvGiDrawable::queryProtocol(const QvRxClass* cls) const {
   return QvRxObject::queryProtocol(cls);
 }
 
-std::uint32_t qvGiDispatchSetDrawTraits(const QvGiDrawable& drawable, QvGiDrawableTraits* traits) {
+std::uint32_t QvGiDrawable::dispatchSetDrawTraits(const QvGiDrawable& drawable, QvGiDrawableTraits* traits) {
   if (QvGiDrawableOverrule* first = qvGiFirstDrawableOverrule(drawable))
     return first->setDrawTraits(drawable, traits);
   return drawable.setDrawTraits(traits);
 }
 
-bool qvGiDispatchDrawWorld(const QvGiDrawable& drawable, QvGiWorldDraw* draw) {
+bool QvGiDrawable::dispatchDrawWorld(const QvGiDrawable& drawable, QvGiWorldDraw* draw) {
   if (QvGiDrawableOverrule* first = qvGiFirstDrawableOverrule(drawable))
     return first->drawWorld(drawable, draw);
   return drawable.drawWorld(draw);
 }
 
-void qvGiDispatchDrawViewport(const QvGiDrawable& drawable, QvGiViewportDraw* draw) {
+void QvGiDrawable::dispatchDrawViewport(const QvGiDrawable& drawable, QvGiViewportDraw* draw) {
   if (QvGiDrawableOverrule* first = qvGiFirstDrawableOverrule(drawable))
     return first->drawViewport(drawable, draw);
   drawable.drawViewport(draw);

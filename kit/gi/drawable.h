@@ -43,6 +43,12 @@ class QvGiDrawable : public QvRxObject {
   virtual bool drawWorld(QvGiWorldDraw* draw) const = 0;
   // Draws what depends on the viewport.
   virtual void drawViewport(QvGiViewportDraw* draw) const = 0;
+
+  // The three drawing steps, through the overrule chain of the drawable's class while
+  // overruling is on, else straight to the drawable.
+  static std::uint32_t dispatchSetDrawTraits(const QvGiDrawable& drawable, QvGiDrawableTraits* traits);
+  static bool dispatchDrawWorld(const QvGiDrawable& drawable, QvGiWorldDraw* draw);
+  static void dispatchDrawViewport(const QvGiDrawable& drawable, QvGiViewportDraw* draw);
   // The box of what the drawable draws, in world coordinates. One that cannot tell answers 35
   // (invalid extents) and leaves the box as it was.
   virtual QvResultCode drawableExtents(QvGeExtents3d& extents) const;
@@ -61,8 +67,3 @@ inline constexpr std::uint32_t kQvGiDrawFrozen = 0x400;     // material: the by-
 inline constexpr std::uint32_t kQvGiDrawOff = 0x800;
 inline constexpr std::uint32_t kQvGiDrawPlotted = 0x1000;
 
-// The three drawing steps, through the overrule chain of the drawable's class while overruling
-// is on, else straight to the drawable.
-std::uint32_t qvGiDispatchSetDrawTraits(const QvGiDrawable& drawable, QvGiDrawableTraits* traits);
-bool qvGiDispatchDrawWorld(const QvGiDrawable& drawable, QvGiWorldDraw* draw);
-void qvGiDispatchDrawViewport(const QvGiDrawable& drawable, QvGiViewportDraw* draw);

@@ -16,7 +16,7 @@ class QvGiConveyorGeometry;
 class QvStreamBuf;
 
 // What the caller tells a font with every character it draws or measures.
-struct QvFontCharacterRecord {
+struct QvFontDrawOptions {
   static constexpr std::uint8_t kVertical = 0x02;
   static constexpr std::uint8_t kUnderline = 0x04;
   static constexpr std::uint8_t kOverline = 0x08;
@@ -57,21 +57,21 @@ class QvFont : public QvRxObject {
   // advance in font units; 0, or 29 when the font has neither the code nor a stand-in.
   virtual QvResultCode drawCharacter(std::uint32_t /*code*/, QvGePoint2d& advance,
                                      QvGiConveyorGeometry* /*sink*/,
-                                     const QvFontCharacterRecord& /*record*/) {
+                                     const QvFontDrawOptions& /*record*/) {
     advance = QvGePoint2d();
     return eQvNotImplementedYet;
   }
   // As drawCharacter, into the draw's primitive sink (draw may be null).
   virtual QvResultCode drawCharacterOutline(std::uint32_t /*code*/, QvGePoint2d& advance,
                                             QvGiCommonDraw* /*draw*/,
-                                            const QvFontCharacterRecord& /*record*/) {
+                                            const QvFontDrawOptions& /*record*/) {
     advance = QvGePoint2d();
     return eQvNotImplementedYet;
   }
   // The advance of code and, when asked, the under- and overline segments (two points each).
   virtual void measureCharacter(std::uint32_t /*code*/, QvGePoint2d& /*advance*/,
                                 QvGePoint3d* /*overline*/, QvGePoint3d* /*underline*/,
-                                const QvFontCharacterRecord& /*record*/) {}
+                                const QvFontDrawOptions& /*record*/) {}
   virtual double ascent() const { return 0.0; }
   virtual double descent() const { return 0.0; }
   // Every code the font draws, in ascending order.

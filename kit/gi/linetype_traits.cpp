@@ -27,7 +27,7 @@ std::uint32_t qvGiLoadLinetype(QvGiContext& context, QvDbStub* id, QvGiLinetypeP
   QvSmartPtr<QvGiDrawable> held;
   const QvGiDrawable* opened = id != nullptr ? context.openDrawable(id, held) : nullptr;
   if (opened == nullptr) return kQvGiLinetypeContinuous;
-  std::uint32_t flags = qvGiDispatchSetDrawTraits(*opened, &traits);
+  std::uint32_t flags = QvGiDrawable::dispatchSetDrawTraits(*opened, &traits);
   const std::uint32_t kinds = kQvGiLinetypeByBlock | kQvGiLinetypeByLayer |
                               kQvGiLinetypeContinuous;
   if ((flags & kinds) == 0 && traits.pattern.elements.empty())

@@ -70,11 +70,11 @@ class ChildCollector : public QvGiBaseVectorizer {
       takeLight_(*drawable, modelToWorldTransform());
     // Blocks that insert themselves end at a depth no real drawing reaches.
     if (!takeLight_ || depth_ >= kDepthLimit) return;
-    const std::uint32_t word = qvGiDispatchSetDrawTraits(*drawable, &subEntityTraits());
+    const std::uint32_t word = QvGiDrawable::dispatchSetDrawTraits(*drawable, &subEntityTraits());
     if ((word & (kQvGiDrawVisibleOnOffLayer | kQvGiDrawPassesByBlock)) == 0) return;
     ++depth_;
     try {
-      qvGiDispatchDrawWorld(*drawable, this);
+      QvGiDrawable::dispatchDrawWorld(*drawable, this);
     } catch (...) {
       --depth_;
       throw;
@@ -136,9 +136,9 @@ class RecordingCalc : public QvGiExtCalc {
 bool takeLayerTraits(const QvGiDrawable& layer, QvGiLayerTraitsTaker& taker, bool drawViewport) {
   taker.reset();
   QvGiLayerTraits& traits = taker;
-  taker.data().flags = qvGiDispatchSetDrawTraits(layer, &traits);
-  if (qvGiDispatchDrawWorld(layer, &static_cast<QvGiWorldDraw&>(taker))) return false;
-  if (drawViewport) qvGiDispatchDrawViewport(layer, &static_cast<QvGiViewportDraw&>(taker));
+  taker.data().flags = QvGiDrawable::dispatchSetDrawTraits(layer, &traits);
+  if (QvGiDrawable::dispatchDrawWorld(layer, &static_cast<QvGiWorldDraw&>(taker))) return false;
+  if (drawViewport) QvGiDrawable::dispatchDrawViewport(layer, &static_cast<QvGiViewportDraw&>(taker));
   return true;
 }
 
@@ -154,7 +154,7 @@ bool outsideView(const QvGsBaseVectorizeView& view, const QvGiDrawable& drawable
 // The draw flags a drawable answers when it writes its traits into a record nobody reads.
 std::uint32_t probeTraits(const QvGiDrawable& drawable) {
   QvStaticRxObject<QvGiSubEntityTraitsRecord> probe;
-  return qvGiDispatchSetDrawTraits(drawable, &probe);
+  return QvGiDrawable::dispatchSetDrawTraits(drawable, &probe);
 }
 
 }  // namespace
@@ -774,7 +774,7 @@ bool QvGsContainerNode::collect(QvGsBaseVectorizeView& view, bool reorder) {
     }
     addChild(child, false);
   }, takeLight);
-  qvGiDispatchDrawWorld(*drawable, &collector);
+  QvGiDrawable::dispatchDrawWorld(*drawable, &collector);
   if (repeated) noteRepeated();
   return true;
 }
@@ -1222,7 +1222,7 @@ void QvGsMaterialNode::refresh(QvGsBaseVectorizeView& view) {
   const QvGiDrawable* material = openDrawable(holder);
   if (material == nullptr) return;
   QvStaticRxObject<QvGiMaterialTraitsTaker> taker;
-  qvGiDispatchSetDrawTraits(*material, &taker);
+  QvGiDrawable::dispatchSetDrawTraits(*material, &taker);
   traits_ = taker.data();
   valid_ = true;
   ++readings_;
@@ -1306,7 +1306,7 @@ void QvGsLightNode::readTraits(const QvGiDrawable* light) {
   if (light == nullptr) return;
   const auto take = [&](auto traits) -> QvGsLightTraits {
     if (traits.isNull()) qvRaise(eQvNotInitializedYet);
-    qvGiDispatchSetDrawTraits(*light, traits.get());
+    QvGiDrawable::dispatchSetDrawTraits(*light, traits.get());
     return traits->data();
   };
   switch (light->drawableKind()) {

@@ -44,13 +44,13 @@ bool sameViewportValues(const QvGiViewportTraitsData& a, const QvGiViewportTrait
 
 QvGiViewportTraitsData viewportValuesOf(const QvGiDrawable& drawable) {
   QvSmartPtr<QvGiViewportTraitsImpl> traits = QvGiViewportTraitsImpl::createObject();
-  qvGiDispatchSetDrawTraits(drawable, traits.get());
+  QvGiDrawable::dispatchSetDrawTraits(drawable, traits.get());
   return traits->data();
 }
 
 const QvGiVisualStyle* visualStyleOf(const QvGiDrawable& drawable) {
   QvSmartPtr<QvGiVisualStyleTraitsImpl> traits = QvGiVisualStyleTraitsImpl::createObject();
-  qvGiDispatchSetDrawTraits(drawable, traits.get());
+  QvGiDrawable::dispatchSetDrawTraits(drawable, traits.get());
   return traits->visualStyleData();
 }
 
@@ -59,7 +59,7 @@ template <class Traits>
 QvSmartPtr<Traits> filledTraits(const QvGiDrawable& drawable) {
   QvSmartPtr<Traits> traits = Traits::createObject();
   if (traits.isNull()) qvRaise(eQvNotInitializedYet);
-  qvGiDispatchSetDrawTraits(drawable, traits.get());
+  QvGiDrawable::dispatchSetDrawTraits(drawable, traits.get());
   return traits;
 }
 

@@ -172,7 +172,7 @@ bool QvDbModelerGeometryImpl::drawWorld(QvGiWorldDraw* draw, const QvDbEntity* o
     case kQvGiRegenProxyGraphics:
       // Explode into R12 entities neither replays nor records the stored wires.
       if (savesAsWires(databaseOf(*draw))) {
-        drawWires(draw, kQvBrepDrawLoopEdges, dynamic_cast<const QvDbR12ExplodeSink*>(draw) == nullptr, owner);
+        drawWires(draw, kQvBrepDrawLoopEdges, dynamic_cast<const QvGiDrawObjectForExplodeAsR12*>(draw) == nullptr, owner);
         break;
       }
       [[fallthrough]];

@@ -764,7 +764,7 @@ QvResultCode QvDbMLeader::transformedCopy(const QvGeTransform3d& matrix, QvSmart
 
 QvResultCode QvDbMLeader::explode(QvArray<QvRxObjectPtr>& pieces) const {
   requireReadAccess();
-  QvDbLeaderExplodeSink sink;
+  QvGiDrawObjectForExplodeLeader sink;
   return sink.explodeEntity(*this, pieces);
 }
 

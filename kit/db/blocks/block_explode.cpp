@@ -36,7 +36,7 @@ QvSmartPtr<QvDbLayerTableRecord> openLayer(QvDbObjectId id) {
 
 QvAttributeTextMaker& qvAttributeTextMaker() { return attributeTextMaker; }
 
-QvResultCode QvDbBlockExplodeSink::explodeReference(const QvDbBlockReference& reference,
+QvResultCode QvGiDrawObjectForExplodeBlockRefGeometry::explodeReference(const QvDbBlockReference& reference,
                                                     QvArray<QvRxObjectPtr>& pieces) {
   reference.requireReadAccess();
   from_ = Inherited();
@@ -57,7 +57,7 @@ QvResultCode QvDbBlockExplodeSink::explodeReference(const QvDbBlockReference& re
 
 // By-layer values of the reference stand for its layer's values once the piece is on another
 // layer (a layer that does not open leaves them as the reference has them).
-void QvDbBlockExplodeSink::inheritBlockProperties(QvDbEntity& piece) const {
+void QvGiDrawObjectForExplodeBlockRefGeometry::inheritBlockProperties(QvDbEntity& piece) const {
   if (!from_.layerZero.isNull() && piece.layerId() == from_.layerZero) piece.assignLayerId(from_.layer, true, true);
   const QvSmartPtr<QvDbLayerTableRecord> layer =
       piece.layerId() != from_.layer ? openLayer(from_.layer) : QvSmartPtr<QvDbLayerTableRecord>();
@@ -70,28 +70,28 @@ void QvDbBlockExplodeSink::inheritBlockProperties(QvDbEntity& piece) const {
   if (piece.color().isByBlock()) piece.assignColor(layer && from_.color.isByLayer() ? layer->color() : from_.color);
 }
 
-void QvDbBlockExplodeSink::drawDrawable(const QvGiDrawable* drawable) {
+void QvGiDrawObjectForExplodeBlockRefGeometry::drawDrawable(const QvGiDrawable* drawable) {
   const auto* entity = dynamic_cast<const QvDbEntity*>(drawable);
   if (entity != nullptr && entity->runtimeClass()->className() == QvString(kAttributeDefinitionClass)) return;
-  QvDbExplodeSink::drawDrawable(drawable);
+  QvGiDrawObjectForExplode::drawDrawable(drawable);
 }
 
-void QvDbBlockExplodeSink::addObject(const QvGiDrawable* object) {
+void QvGiDrawObjectForExplodeBlockRefGeometry::addObject(const QvGiDrawable* object) {
   if (const auto* piece = dynamic_cast<const QvDbEntity*>(object)) inheritBlockProperties(const_cast<QvDbEntity&>(*piece));
-  QvDbExplodeSink::addObject(object);
+  QvGiDrawObjectForExplode::addObject(object);
 }
 
 QvResultCode QvDbBlockReference::explode(QvArray<QvRxObjectPtr>& pieces) const {
   requireReadAccess();
   QvSmartPtr<QvDbBlockTableRecord> block(blockTableRecord().openObject(kQvDbForRead));
   if (!block || !block->isExplodable()) return eQvCannotExplode;
-  QvDbExplodeSink sink;
+  QvGiDrawObjectForExplode sink;
   return sink.explodeEntity(*this, pieces);
 }
 
 QvResultCode QvDbBlockReference::explodeGeometry(QvArray<QvRxObjectPtr>& pieces) const {
   requireReadAccess();
-  QvDbBlockExplodeSink sink;
+  QvGiDrawObjectForExplodeBlockRefGeometry sink;
   QvArray<QvRxObjectPtr> made;
   sink.explodeReference(*this, made);
   for (QvDbObjectIteratorPtr it = attributeIterator(); !it->done(); it->step()) {
@@ -133,13 +133,13 @@ namespace {
 QvArray<QvRxObjectPtr> piecesFor(const QvDbEntity& entity, int version) {
   QvArray<QvRxObjectPtr> pieces;
   if (version > kLastR12Version) {
-    QvDbExplodeSink sink;
+    QvGiDrawObjectForExplode sink;
     sink.explodeEntity(entity, pieces);
     return pieces;
   }
   QvDbDatabase* database = entity.database();
   const QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
-  QvDbR12ExplodeSink sink(services != nullptr ? services->readR12SaveAccuracy() : kDefaultR12Accuracy,
+  QvGiDrawObjectForExplodeAsR12 sink(services != nullptr ? services->readR12SaveAccuracy() : kDefaultR12Accuracy,
                           services != nullptr ? services->readR12SaveDeviation() : 0.0);
   sink.explodeEntity(entity, pieces);
   return pieces;

@@ -17,7 +17,7 @@
 
 class QvDbBlockReference;
 
-class QvDbBlockExplodeSink : public QvDbExplodeSink {
+class QvGiDrawObjectForExplodeBlockRefGeometry : public QvGiDrawObjectForExplode {
  public:
   // Takes reference's values, then explodes it as explodeEntity does.
   QvResultCode explodeReference(const QvDbBlockReference& reference, QvArray<QvRxObjectPtr>& pieces);

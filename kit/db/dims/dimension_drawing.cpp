@@ -105,7 +105,7 @@ bool QvDbDimension::drawWorld(QvGiWorldDraw* draw) const {
 
 QvResultCode QvDbDimension::explode(QvArray<QvRxObjectPtr>& pieces) const {
   requireReadAccess();
-  QvDbDimensionExplodeSink sink;
+  QvGiDrawObjectForExplodeDimension sink;
   return sink.explodeEntity(*this, pieces);
 }
 

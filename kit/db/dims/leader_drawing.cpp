@@ -287,6 +287,6 @@ void QvDbLeader::drawViewport(QvGiViewportDraw* draw) const {
 
 QvResultCode QvDbLeader::explode(QvArray<QvRxObjectPtr>& pieces) const {
   requireReadAccess();
-  QvDbLeaderExplodeSink sink;
+  QvGiDrawObjectForExplodeLeader sink;
   return sink.explodeEntity(*this, pieces);
 }

@@ -420,7 +420,7 @@ QvResultCode QvDbEntity::computeExtents(QvGeExtents3d&) const { return eQvNotApp
 
 // An entity with no explode of its own comes apart into what it draws.
 QvResultCode QvDbEntity::explode(QvArray<QvRxObjectPtr>& pieces) const {
-  QvDbExplodeSink sink;
+  QvGiDrawObjectForExplode sink;
   return sink.explodeEntity(*this, pieces);
 }
 

@@ -75,4 +75,4 @@ QvResultCode QvDbEntity::selectionMarkersWithOverrules(const QvDbFullSubentPath&
   return overrule != nullptr ? overrule->selectionMarkers(*this, path, markers) : selectionMarkers(path, markers);
 }
 
-bool QvDbEntity::drawThroughOverrules(QvGiWorldDraw* draw) const { return qvGiDispatchDrawWorld(*this, draw); }
+bool QvDbEntity::drawThroughOverrules(QvGiWorldDraw* draw) const { return QvGiDrawable::dispatchDrawWorld(*this, draw); }

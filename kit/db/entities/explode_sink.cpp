@@ -83,9 +83,9 @@ QvExplodeTextMaker& qvExplodeTextMaker() { return textMaker; }
 QvExplodeSolidHatchMaker& qvExplodeSolidHatchMaker() { return hatchMaker; }
 
 // The view of an explode: it looks along -Z with world, eye and device coordinates alike.
-class QvDbExplodeSink::View : public QvGiViewport {
+class QvGiDrawObjectForExplode::View : public QvGiViewport {
  public:
-  explicit View(const QvDbExplodeSink& sink) : sink_(sink) {}
+  explicit View(const QvGiDrawObjectForExplode& sink) : sink_(sink) {}
   void addReference() override {}
   void releaseReference() override {}
   QvGeTransform3d modelToEyeTransform() const override { return sink_.modelToWorldTransform(); }
@@ -115,14 +115,14 @@ class QvDbExplodeSink::View : public QvGiViewport {
   }
 
  private:
-  const QvDbExplodeSink& sink_;
+  const QvGiDrawObjectForExplode& sink_;
 };
 
 // The sink's simplifier: what reaches it in world coordinates goes to the sink's own
 // operations, which hand back to the simplifier what they do not take.
-class QvDbExplodeSink::Simplifier : public QvGiGeometrySimplifier {
+class QvGiDrawObjectForExplode::Simplifier : public QvGiGeometrySimplifier {
  public:
-  explicit Simplifier(QvDbExplodeSink& sink) : sink_(sink) {}
+  explicit Simplifier(QvGiDrawObjectForExplode& sink) : sink_(sink) {}
 
   void onCircle(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
                 const QvGeVector3d* extrusion) override {
@@ -182,10 +182,10 @@ class QvDbExplodeSink::Simplifier : public QvGiGeometrySimplifier {
   }
 
  private:
-  QvDbExplodeSink& sink_;
+  QvGiDrawObjectForExplode& sink_;
 };
 
-QvDbExplodeSink::QvDbExplodeSink()
+QvGiDrawObjectForExplode::QvGiDrawObjectForExplode()
     : view_(std::make_unique<View>(*this)), simplifier_(std::make_unique<Simplifier>(*this)) {
   setFlags(kDrawInvisible | kDrawOffLayers | kDrawFrozenLayers);
   simplifier_->setDrawContext(this);
@@ -193,17 +193,17 @@ QvDbExplodeSink::QvDbExplodeSink()
   outputConnector().setSink(simplifier_.get());
 }
 
-QvDbExplodeSink::~QvDbExplodeSink() { outputConnector().setSink(nullptr); }
+QvGiDrawObjectForExplode::~QvGiDrawObjectForExplode() { outputConnector().setSink(nullptr); }
 
-QvGiGeometrySimplifier& QvDbExplodeSink::simplifier() { return *simplifier_; }
+QvGiGeometrySimplifier& QvGiDrawObjectForExplode::simplifier() { return *simplifier_; }
 
-QvGiViewport& QvDbExplodeSink::viewport() const { return *view_; }
+QvGiViewport& QvGiDrawObjectForExplode::viewport() const { return *view_; }
 
-double QvDbExplodeSink::deviation(std::uint32_t, const QvGePoint3d&) const {
+double QvGiDrawObjectForExplode::deviation(std::uint32_t, const QvGePoint3d&) const {
   return deviation_ > 0.0 && std::isfinite(deviation_) ? deviation_ : kCurveDeviation;
 }
 
-QvResultCode QvDbExplodeSink::explodeEntity(const QvDbEntity& entity, QvArray<QvRxObjectPtr>& pieces) {
+QvResultCode QvGiDrawObjectForExplode::explodeEntity(const QvDbEntity& entity, QvArray<QvRxObjectPtr>& pieces) {
   entity.requireReadAccess();
   database_ = entity.database();
   results_.clear();
@@ -218,18 +218,18 @@ QvResultCode QvDbExplodeSink::explodeEntity(const QvDbEntity& entity, QvArray<Qv
   return takePieces(pieces, &entity);
 }
 
-void QvDbExplodeSink::drawEntity(const QvDbEntity& entity) {
-  if (!qvGiDispatchDrawWorld(entity, this)) qvGiDispatchDrawViewport(entity, this);
+void QvGiDrawObjectForExplode::drawEntity(const QvDbEntity& entity) {
+  if (!QvGiDrawable::dispatchDrawWorld(entity, this)) QvGiDrawable::dispatchDrawViewport(entity, this);
 }
 
-void QvDbExplodeSink::addObject(const QvGiDrawable* object) {
+void QvGiDrawObjectForExplode::addObject(const QvGiDrawable* object) {
   const auto* made = dynamic_cast<const QvDbObject*>(object);
   if (made == nullptr) qvRaise(eQvNotThatKindOfClass);
   results_.push_back(QvRxObjectPtr(const_cast<QvDbObject*>(made)));
 }
 
-QvResultCode QvDbExplodeSink::takePieces(QvArray<QvRxObjectPtr>& pieces, const QvDbEntity* entity) {
-  for (const QvRxObjectPtr& piece : results_) pieces.append(piece);
+QvResultCode QvGiDrawObjectForExplode::takePieces(QvArray<QvRxObjectPtr>& pieces, const QvDbEntity* entity) {
+  appendResults(pieces);
   if (dropped_ > 0 && entity != nullptr) report(*entity);
   const bool any = !results_.empty();
   results_.clear();
@@ -237,14 +237,19 @@ QvResultCode QvDbExplodeSink::takePieces(QvArray<QvRxObjectPtr>& pieces, const Q
   return any ? eQvOk : eQvCannotExplode;
 }
 
-void QvDbExplodeSink::report(const QvDbEntity& entity) const {
+void QvGiDrawObjectForExplode::appendResults(QvArray<QvRxObjectPtr>& pieces) const {
+  pieces.reserve(pieces.length() + QvArray<QvRxObjectPtr>::size_type(results_.size()));
+  for (const QvRxObjectPtr& piece : results_) pieces.append(piece);
+}
+
+void QvGiDrawObjectForExplode::report(const QvDbEntity& entity) const {
   QvDbDatabase* database = entity.database();
   QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
   if (services == nullptr) return;
   services->warnCodeForObject(eQvCannotExplode, entity.objectId().handle(), entity.runtimeClass()->className());
 }
 
-void QvDbExplodeSink::applyTraits(QvDbEntity& piece) const {
+void QvGiDrawObjectForExplode::applyTraits(QvDbEntity& piece) const {
   const QvGiSubEntityTraitsData& traits = traitsData();
   if (traits.layer != nullptr) piece.assignLayerId(QvDbObjectId(traits.layer), false, true);
   piece.assignColorIndex(colorIndex(), false);
@@ -255,7 +260,7 @@ void QvDbExplodeSink::applyTraits(QvDbEntity& piece) const {
     piece.assignPlotStyleNameId(std::uint8_t(traits.plotStyleNameKind), QvDbObjectId(traits.plotStyleNameId), false);
 }
 
-void QvDbExplodeSink::addEntity(QvDbEntity* made, bool toWorld) {
+void QvGiDrawObjectForExplode::addEntity(QvDbEntity* made, bool toWorld) {
   QvSmartPtr<QvDbEntity> piece(made);
   const QvGeTransform3d toWorldMatrix = toWorld ? modelToWorldTransform() : QvGeTransform3d();
   if (toWorldMatrix != QvGeTransform3d() && piece->transformWithOverrules(toWorldMatrix) != eQvOk) {
@@ -272,7 +277,7 @@ void QvDbExplodeSink::addEntity(QvDbEntity* made, bool toWorld) {
 
 // ---- What the simplifier hands on (world coordinates)
 
-void QvDbExplodeSink::makeCircle(const QvGePoint3d& center, double radius, const QvGeVector3d& normal) {
+void QvGiDrawObjectForExplode::makeCircle(const QvGePoint3d& center, double radius, const QvGeVector3d& normal) {
   if (!finite(&center, 1) || !std::isfinite(radius)) {
     ++dropped_;
     return;
@@ -286,12 +291,12 @@ void QvDbExplodeSink::makeCircle(const QvGePoint3d& center, double radius, const
 }
 
 // The circle carries the thickness in force itself; the extrusion it stands for is not used.
-void QvDbExplodeSink::onCircle(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
+void QvGiDrawObjectForExplode::onCircle(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
                                const QvGeVector3d*) {
   makeCircle(center, radius, normal);
 }
 
-void QvDbExplodeSink::onCircle3Points(const QvGePoint3d& first, const QvGePoint3d& second, const QvGePoint3d& third,
+void QvGiDrawObjectForExplode::onCircle3Points(const QvGePoint3d& first, const QvGePoint3d& second, const QvGePoint3d& third,
                                       const QvGeVector3d*) {
   const QvGeCircArc3d through(first, second, third);
   makeCircle(through.center(), through.radius(), through.normal());
@@ -300,7 +305,7 @@ void QvDbExplodeSink::onCircle3Points(const QvGePoint3d& first, const QvGePoint3
 // The arc runs counter-clockwise about its normal: a negative sweep ends where it starts. An
 // extrusion that is the thickness in force along the normal is the arc's thickness; another
 // one breaks the arc down in the simplifier.
-void QvDbExplodeSink::onArc(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
+void QvGiDrawObjectForExplode::onArc(const QvGePoint3d& center, double radius, const QvGeVector3d& normal,
                             const QvGeVector3d& startVector, double sweep, std::int32_t arcKind,
                             const QvGeVector3d* extrusion) {
   if (!finite(&center, 1) || !std::isfinite(radius) || !std::isfinite(sweep)) {
@@ -326,7 +331,7 @@ void QvDbExplodeSink::onArc(const QvGePoint3d& center, double radius, const QvGe
 }
 
 // Left out, counted, while no hatch maker is in place.
-void QvDbExplodeSink::addArcRegion(const QvDbArc& arc, bool sector) {
+void QvGiDrawObjectForExplode::addArcRegion(const QvDbArc& arc, bool sector) {
   if (qvExplodeSolidHatchMaker() == nullptr) {
     ++dropped_;
     return;
@@ -353,7 +358,7 @@ void QvDbExplodeSink::addArcRegion(const QvDbArc& arc, bool sector) {
   if (QvDbEntityPtr hatch = qvExplodeSolidHatchMaker()(region)) addEntity(hatch.get(), false);
 }
 
-void QvDbExplodeSink::onArc3Points(const QvGePoint3d& start, const QvGePoint3d& middle, const QvGePoint3d& end,
+void QvGiDrawObjectForExplode::onArc3Points(const QvGePoint3d& start, const QvGePoint3d& middle, const QvGePoint3d& end,
                                    std::int32_t arcKind, const QvGeVector3d* extrusion) {
   const QvGeCircArc3d through(start, middle, end);
   const QvGeVector3d axis = through.normal();
@@ -363,19 +368,19 @@ void QvDbExplodeSink::onArc3Points(const QvGePoint3d& start, const QvGePoint3d& 
   onArc(through.center(), through.radius(), axis, toStart, sweep, arcKind, extrusion);
 }
 
-void QvDbExplodeSink::onEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind,
+void QvGiDrawObjectForExplode::onEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind,
                                  const QvGeVector3d* extrusion) {
   simplifier_->simplifyEllipArc(arc, endPoints, arcKind, extrusion);
 }
 
-void QvDbExplodeSink::onNurbs(const QvGeNurbCurve3d& curve) { simplifier_->simplifyNurbs(curve); }
+void QvGiDrawObjectForExplode::onNurbs(const QvGeNurbCurve3d& curve) { simplifier_->simplifyNurbs(curve); }
 
-void QvDbExplodeSink::arcOut(std::int32_t arcKind, const QvGePoint3d& center, std::vector<QvGePoint3d>& points,
+void QvGiDrawObjectForExplode::arcOut(std::int32_t arcKind, const QvGePoint3d& center, std::vector<QvGePoint3d>& points,
                              const QvGeVector3d* normal, const QvGeVector3d* extrusion) {
   simplifier_->samplesOut(arcKind, center, points, normal, extrusion);
 }
 
-void QvDbExplodeSink::polylineOut(std::int32_t count, const QvGePoint3d* points) {
+void QvGiDrawObjectForExplode::polylineOut(std::int32_t count, const QvGePoint3d* points) {
   makePolyline(count, points, false);
 }
 
@@ -384,7 +389,7 @@ void QvDbExplodeSink::polylineOut(std::int32_t count, const QvGePoint3d* points)
 // Two points make a line; more make a closed or open polyline, 2D when they lie in one plane.
 // Points in model coordinates are carried to world coordinates first, so that a polyline
 // drawn under any transform (a non-uniform scale too) keeps its shape.
-void QvDbExplodeSink::makePolyline(std::int32_t count, const QvGePoint3d* points, bool toWorld) {
+void QvGiDrawObjectForExplode::makePolyline(std::int32_t count, const QvGePoint3d* points, bool toWorld) {
   if (count < 2 || points == nullptr) return;
   if (!finite(points, count)) {
     ++dropped_;
@@ -443,13 +448,13 @@ void QvDbExplodeSink::makePolyline(std::int32_t count, const QvGePoint3d* points
   addEntity(polyline.get(), toWorld);
 }
 
-void QvDbExplodeSink::drawPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d*,
+void QvGiDrawObjectForExplode::drawPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d*,
                                    std::int32_t) {
   makePolyline(count, points, true);
 }
 
 // Three or four points make a 2D solid, whose corners run in the crossed order 0 1 3 2.
-void QvDbExplodeSink::makeSolid(std::int32_t count, const QvGePoint3d* points) {
+void QvGiDrawObjectForExplode::makeSolid(std::int32_t count, const QvGePoint3d* points) {
   QvSmartPtr<QvDbSolid> solid = QvDbSolid::newInstance();
   QvGeVector3d normal;
   if (qvNormalOfPoints(points, count, &normal) == kQvPlaneFitted) {
@@ -463,7 +468,7 @@ void QvDbExplodeSink::makeSolid(std::int32_t count, const QvGePoint3d* points) {
   addEntity(solid.get(), true);
 }
 
-void QvDbExplodeSink::drawPolygon(std::int32_t count, const QvGePoint3d* points) {
+void QvGiDrawObjectForExplode::drawPolygon(std::int32_t count, const QvGePoint3d* points) {
   if (points == nullptr || count < 1) return;
   if (!finite(points, count)) {
     ++dropped_;
@@ -473,7 +478,7 @@ void QvDbExplodeSink::drawPolygon(std::int32_t count, const QvGePoint3d* points)
   QvGiBaseVectorizer::drawPolygon(count, points);
 }
 
-void QvDbExplodeSink::drawPline(const QvGiPolyline& polyline, std::uint32_t firstSegment, std::uint32_t segmentCount) {
+void QvGiDrawObjectForExplode::drawPline(const QvGiPolyline& polyline, std::uint32_t firstSegment, std::uint32_t segmentCount) {
   const auto* source = dynamic_cast<const QvDbPolyline*>(polyline.sourceEntity());
   if (source != nullptr && firstSegment == 0 && segmentCount == 0) {
     QvSmartPtr<QvDbPolyline> copy = QvDbPolyline::newInstance();
@@ -487,7 +492,7 @@ void QvDbExplodeSink::drawPline(const QvGiPolyline& polyline, std::uint32_t firs
   QvGiBaseVectorizer::drawPline(polyline, firstSegment, segmentCount);
 }
 
-void QvDbExplodeSink::onMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices,
+void QvGiDrawObjectForExplode::onMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices,
                              const QvGiEdgeAttributes*, const QvGiFaceAttributes* faces, const QvGiVertexAttributes*) {
   if (vertices == nullptr || rows < 1 || columns < 1) return;
   if (rows >= kMeshLimit || columns >= kMeshLimit) {
@@ -510,7 +515,7 @@ void QvDbExplodeSink::onMesh(std::int32_t rows, std::int32_t columns, const QvGe
   addEntity(mesh.get(), false);
 }
 
-void QvDbExplodeSink::onShell(std::int32_t vertexCount, const QvGePoint3d* vertices, std::int32_t faceListLength,
+void QvGiDrawObjectForExplode::onShell(std::int32_t vertexCount, const QvGePoint3d* vertices, std::int32_t faceListLength,
                               const std::int32_t* faceList, const QvGiEdgeAttributes* edges,
                               const QvGiFaceAttributes* faces, const QvGiVertexAttributes* vertexData) {
   if (vertices == nullptr || faceList == nullptr || vertexCount < 1 || faceListLength < 1) return;
@@ -527,7 +532,7 @@ void QvDbExplodeSink::onShell(std::int32_t vertexCount, const QvGePoint3d* verti
   }
   simplifier_->setVertexData(vertexCount, vertices, vertexData);
   struct Current {
-    QvDbExplodeSink& sink;
+    QvGiDrawObjectForExplode& sink;
     ~Current() {
       sink.currentMesh_ = nullptr;
       sink.currentEdges_ = nullptr;
@@ -567,7 +572,7 @@ void QvDbExplodeSink::onShell(std::int32_t vertexCount, const QvGePoint3d* verti
 }
 
 // One face record of the mesh being built, with the traits in force and its face's own data.
-void QvDbExplodeSink::polygonOutIndexed(const std::int32_t* face, const std::int32_t* edgeIndices,
+void QvGiDrawObjectForExplode::polygonOutIndexed(const std::int32_t* face, const std::int32_t* edgeIndices,
                                         const QvGeVector3d*) {
   if (currentMesh_ == nullptr || face == nullptr) return;
   if (face[0] > 4) qvRaise(eQvInvalidIndex);
@@ -585,7 +590,7 @@ void QvDbExplodeSink::polygonOutIndexed(const std::int32_t* face, const std::int
 
 // ---- Text
 
-void QvDbExplodeSink::drawTextStyled(const QvGePoint3d& position, const QvGeVector3d& normal,
+void QvGiDrawObjectForExplode::drawTextStyled(const QvGePoint3d& position, const QvGeVector3d& normal,
                                      const QvGeVector3d& direction, const char16_t* characters, std::int32_t count,
                                      bool raw, const QvGiTextStyle& style) {
   if (characters == nullptr) return;
@@ -601,7 +606,7 @@ void QvDbExplodeSink::drawTextStyled(const QvGePoint3d& position, const QvGeVect
 }
 
 // A text of a height, width factor and obliquing angle, its control codes read.
-void QvDbExplodeSink::drawText(const QvGePoint3d& position, const QvGeVector3d& normal, const QvGeVector3d& direction,
+void QvGiDrawObjectForExplode::drawText(const QvGePoint3d& position, const QvGeVector3d& normal, const QvGeVector3d& direction,
                                double height, double widthFactor, double oblique, const QvString& text) {
   const DrawnText saved = drawnText_;
   drawnText_ = DrawnText{nullptr, true, oblique};
@@ -617,7 +622,7 @@ void QvDbExplodeSink::drawText(const QvGePoint3d& position, const QvGeVector3d& 
 // The direction vector carries the width and the up vector the height (and the slant of the
 // obliquing angle); a text drawn at the geometry interface comes with its style as drawn, whose
 // mirroring its vectors carry turned.
-void QvDbExplodeSink::onText(const QvGePoint3d& position, const QvGeVector3d& direction, const QvGeVector3d& up,
+void QvGiDrawObjectForExplode::onText(const QvGePoint3d& position, const QvGeVector3d& direction, const QvGeVector3d& up,
                              const char16_t* characters, std::int32_t count, bool raw, const QvGiTextStyle* style,
                              const QvGeVector3d*) {
   if (characters == nullptr) return;
@@ -649,7 +654,7 @@ void QvDbExplodeSink::onText(const QvGePoint3d& position, const QvGeVector3d& di
 }
 
 // A text whose place or size is not finite, or drawn while no maker is in place, is left out.
-void QvDbExplodeSink::addText(const QvDrawnText& given) {
+void QvGiDrawObjectForExplode::addText(const QvDrawnText& given) {
   QvDrawnText drawn = given;
   drawn.thickness = traitsData().thickness;
   const bool usable = finite(&drawn.position, 1) && std::isfinite(drawn.normal.length()) &&
@@ -665,14 +670,14 @@ void QvDbExplodeSink::addText(const QvDrawnText& given) {
 
 // ---- Construction lines, rays and nested drawables
 
-void QvDbExplodeSink::drawXline(const QvGePoint3d& first, const QvGePoint3d& second) {
+void QvGiDrawObjectForExplode::drawXline(const QvGePoint3d& first, const QvGePoint3d& second) {
   QvSmartPtr<QvDbXline> line = QvDbXline::newInstance();
   line->assignBasePoint(first);
   line->assignUnitDir(unitOr(second - first, qvGeXAxis3d));
   addEntity(line.get(), true);
 }
 
-void QvDbExplodeSink::drawRay(const QvGePoint3d& base, const QvGePoint3d& through) {
+void QvGiDrawObjectForExplode::drawRay(const QvGePoint3d& base, const QvGePoint3d& through) {
   QvSmartPtr<QvDbRay> ray = QvDbRay::newInstance();
   ray->assignBasePoint(base);
   ray->assignUnitDir(unitOr(through - base, qvGeXAxis3d));
@@ -683,11 +688,11 @@ void QvDbExplodeSink::drawRay(const QvGePoint3d& base, const QvGePoint3d& throug
 // own properties; one its class cannot carry so gives the pieces it explodes into, each taken
 // the same way (nested no deeper than a view draws blocks). Another drawable draws into the
 // sink.
-void QvDbExplodeSink::drawDrawable(const QvGiDrawable* drawable) {
+void QvGiDrawObjectForExplode::drawDrawable(const QvGiDrawable* drawable) {
   if (drawable == nullptr) return;
   const auto* entity = dynamic_cast<const QvDbEntity*>(drawable);
   if (entity == nullptr) {
-    qvGiDispatchDrawWorld(*drawable, this);
+    QvGiDrawable::dispatchDrawWorld(*drawable, this);
     return;
   }
   QvSmartPtr<QvDbEntity> copy;

@@ -100,12 +100,12 @@ class QvDrawingContextScope {
   QvSmartPtr<QvGiContext> context_;
 };
 
-class QvDbExplodeSink : public QvGiBaseVectorizer {
+class QvGiDrawObjectForExplode : public QvGiBaseVectorizer {
  public:
   // The vectorizer draws what lies on layers that are off or frozen as well; its output
   // connector feeds the simplifier, which works in the vectorizer's conveyor context.
-  QvDbExplodeSink();
-  ~QvDbExplodeSink() override;
+  QvGiDrawObjectForExplode();
+  ~QvGiDrawObjectForExplode() override;
 
   // Draws entity into the sink and appends the new entities to pieces in drawing order: eQvOk
   // when at least one was appended, else 153 (pieces left as they were). Pieces left out are
@@ -243,6 +243,8 @@ class QvDbExplodeSink : public QvGiBaseVectorizer {
                      const QvGiFaceAttributes& faces);
   void addText(const QvDrawnText& drawn);
   void addArcRegion(const QvDbArc& arc, bool sector);
+  // The pieces in the order they were made, appended to pieces.
+  void appendResults(QvArray<QvRxObjectPtr>& pieces) const;
   void report(const QvDbEntity& entity) const;
 
   QvDbDatabase* database_ = nullptr;

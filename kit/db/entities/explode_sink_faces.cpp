@@ -53,7 +53,7 @@ std::vector<Corner> pieceCorners(const QvGeTess::Contour& piece, const std::vect
 
 }  // namespace
 
-void QvDbExplodeSink::faceTraits(QvDbEntity& record, const QvGiFaceAttributes* faces, std::int32_t face,
+void QvGiDrawObjectForExplode::faceTraits(QvDbEntity& record, const QvGiFaceAttributes* faces, std::int32_t face,
                                  bool withLayer, std::uint8_t visibleValue) const {
   if (faces == nullptr) return;
   if (faces->colors != nullptr) record.assignColorIndex(faces->colors[face], false);
@@ -73,7 +73,7 @@ void QvDbExplodeSink::faceTraits(QvDbEntity& record, const QvGiFaceAttributes* f
 
 // Up to four corners as one record; more as the fan of the first, whose inner edges are
 // invisible.
-void QvDbExplodeSink::addFaceRecords(const std::vector<Corner>& corners) {
+void QvGiDrawObjectForExplode::addFaceRecords(const std::vector<Corner>& corners) {
   const std::size_t n = corners.size();
   auto record = [&](std::initializer_list<Corner> list) {
     std::int32_t face[5] = {std::int32_t(list.size())};
@@ -95,7 +95,7 @@ void QvDbExplodeSink::addFaceRecords(const std::vector<Corner>& corners) {
 
 // One face of the face list (its outer loop, then its holes): whole when that is enough,
 // else its tessellated pieces. False when it names a vertex the shell has not.
-bool QvDbExplodeSink::addShellFace(std::int32_t vertexCount, const QvGePoint3d* vertices, const std::int32_t* record,
+bool QvGiDrawObjectForExplode::addShellFace(std::int32_t vertexCount, const QvGePoint3d* vertices, const std::int32_t* record,
                                    std::int32_t length, std::int32_t firstEdge) {
   std::vector<std::int32_t> vertexOf;
   for (std::int32_t at = 0; at < length; at += std::abs(record[at]) + 1)
@@ -139,7 +139,7 @@ bool QvDbExplodeSink::addShellFace(std::int32_t vertexCount, const QvGePoint3d* 
 }
 
 // The quads of a mesh in row order, each with its face's data; all their edges show.
-void QvDbExplodeSink::drawFacedMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices,
+void QvGiDrawObjectForExplode::drawFacedMesh(std::int32_t rows, std::int32_t columns, const QvGePoint3d* vertices,
                                     const QvGiFaceAttributes& faces) {
   if (std::int64_t(rows) * columns >= kFaceLimit) {
     drop();

@@ -25,21 +25,21 @@ constexpr double kQuartersPerRadian = 2.0 / M_PI;
 // ---- R12 kinds
 
 // No viewport drawing is asked for.
-void QvDbR12ExplodeSink::drawEntity(const QvDbEntity& entity) { entity.drawThroughOverrules(this); }
+void QvGiDrawObjectForExplodeAsR12::drawEntity(const QvDbEntity& entity) { entity.drawThroughOverrules(this); }
 
-void QvDbR12ExplodeSink::drawXline(const QvGePoint3d& first, const QvGePoint3d& second) { drawRay(first, second); }
+void QvGiDrawObjectForExplodeAsR12::drawXline(const QvGePoint3d& first, const QvGePoint3d& second) { drawRay(first, second); }
 
-void QvDbR12ExplodeSink::drawRay(const QvGePoint3d& base, const QvGePoint3d& through) {
+void QvGiDrawObjectForExplodeAsR12::drawRay(const QvGePoint3d& base, const QvGePoint3d& through) {
   const QvGePoint3d ends[2] = {base, through};
   makePolyline(2, ends, true);
 }
 
 // Never a copy: down the conveyor.
-void QvDbR12ExplodeSink::drawPline(const QvGiPolyline& polyline, std::uint32_t firstSegment, std::uint32_t segmentCount) {
+void QvGiDrawObjectForExplodeAsR12::drawPline(const QvGiPolyline& polyline, std::uint32_t firstSegment, std::uint32_t segmentCount) {
   QvGiBaseVectorizer::drawPline(polyline, firstSegment, segmentCount);
 }
 
-QvGePoint3dArray QvDbR12ExplodeSink::samples(const QvGeCurve3d& curve, std::int64_t count) const {
+QvGePoint3dArray QvGiDrawObjectForExplodeAsR12::samples(const QvGeCurve3d& curve, std::int64_t count) const {
   count = std::clamp<std::int64_t>(count, 2, kMostSamples);
   QvGeInterval range;
   curve.getInterval(range);
@@ -53,7 +53,7 @@ QvGePoint3dArray QvDbR12ExplodeSink::samples(const QvGeCurve3d& curve, std::int6
   return points;
 }
 
-void QvDbR12ExplodeSink::onEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind,
+void QvGiDrawObjectForExplodeAsR12::onEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind,
                                     const QvGeVector3d* extrusion) {
   const double sweep = arc.endAngle() - arc.startAngle();
   if (!std::isfinite(sweep)) {
@@ -75,7 +75,7 @@ void QvDbR12ExplodeSink::onEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d
   arcOut(arcKind, arc.center(), points, hasPlane ? &normal : nullptr, extrusion);
 }
 
-void QvDbR12ExplodeSink::onNurbs(const QvGeNurbCurve3d& curve) {
+void QvGiDrawObjectForExplodeAsR12::onNurbs(const QvGeNurbCurve3d& curve) {
   if (curve.controlPointCount() < 1) return;
   const QvGePoint3dArray points = samples(curve, std::int64_t(accuracy_) * (curve.controlPointCount() - 1) + 1);
   if (points.length() < 2) {
@@ -87,13 +87,13 @@ void QvDbR12ExplodeSink::onNurbs(const QvGeNurbCurve3d& curve) {
 
 // ---- dimensions and leaders
 
-void QvDbDimensionExplodeSink::drawDrawable(const QvGiDrawable* drawable) {
+void QvGiDrawObjectForExplodeDimension::drawDrawable(const QvGiDrawable* drawable) {
   const auto* point = dynamic_cast<const QvDbPoint*>(drawable);
   if (point != nullptr && point->runtimeClass() == QvDbPoint::staticClass()) return;
-  QvDbExplodeSink::drawDrawable(drawable);
+  QvGiDrawObjectForExplode::drawDrawable(drawable);
 }
 
-void QvDbLeaderExplodeSink::drawNurbs(const QvGeNurbCurve3d& curve) {
+void QvGiDrawObjectForExplodeLeader::drawNurbs(const QvGeNurbCurve3d& curve) {
   int degree = 0;
   bool rational = false, periodic = false;
   QvGeKnotVector knots;

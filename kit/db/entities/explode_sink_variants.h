@@ -15,11 +15,11 @@
 #include "kit/db/entities/explode_sink.h"
 #include "kit/ge/curve3d.h"
 
-class QvDbR12ExplodeSink : public QvDbExplodeSink {
+class QvGiDrawObjectForExplodeAsR12 : public QvGiDrawObjectForExplode {
  public:
   // accuracy: segments per quarter turn (at least one); deviation: the largest distance of a
   // chord from its curve (0: none asked for).
-  QvDbR12ExplodeSink(std::int16_t accuracy, double deviation)
+  QvGiDrawObjectForExplodeAsR12(std::int16_t accuracy, double deviation)
       : accuracy_(accuracy < 1 ? 1 : accuracy), r12Deviation_(deviation) {}
 
   void drawEntity(const QvDbEntity& entity) override;
@@ -40,12 +40,12 @@ class QvDbR12ExplodeSink : public QvDbExplodeSink {
   double r12Deviation_;
 };
 
-class QvDbDimensionExplodeSink : public QvDbExplodeSink {
+class QvGiDrawObjectForExplodeDimension : public QvGiDrawObjectForExplode {
  public:
   void drawDrawable(const QvGiDrawable* drawable) override;
 };
 
-class QvDbLeaderExplodeSink : public QvDbExplodeSink {
+class QvGiDrawObjectForExplodeLeader : public QvGiDrawObjectForExplode {
  public:
   // A spline of the curve's control data (left out, counted, when the data cannot make one).
   void drawNurbs(const QvGeNurbCurve3d& curve) override;

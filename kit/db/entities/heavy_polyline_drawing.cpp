@@ -147,7 +147,7 @@ bool QvDb2dPolyline::drawWorld(QvGiWorldDraw* draw) const {
   QvDbPolylinePtr chain = QvDbPolyline::newInstance();
   if (chained && chain->fillFrom2dPolyline(const_cast<QvDb2dPolyline*>(this), true) == eQvOk &&
       chain->vertexCount() > 0)
-    qvGiDispatchDrawWorld(*chain, draw);
+    QvGiDrawable::dispatchDrawWorld(*chain, draw);
   if (curveKind() < 2) return true;
   QvDbDatabase* base = databaseFor(*this, draw);
   if (base == nullptr || !base->valueSPLFRAME()) return true;

@@ -130,7 +130,7 @@ bool QvDbWipeout::drawWorld(QvGiWorldDraw* draw) const {
   const bool measuring = draw->regenerationKind() == kQvGiRegenExtents;
   QvGiContext* context = draw->context();
   QvDbDatabase* owner = context != nullptr ? context->database() : nullptr;
-  const QvDbWipeoutVariablesPtr variables = qvOpenWipeoutVariables(owner, kQvDbForRead);
+  const QvDbWipeoutVariablesPtr variables = QvDbWipeoutVariables::openForDrawing(owner, kQvDbForRead);
   const bool frameWanted = measuring || !variables || variables->isFrameShown();
   QvGiSubEntityTraits& traits = draw->subEntityTraits();
   if (!measuring && owner != nullptr && vertices.length() > 1) {

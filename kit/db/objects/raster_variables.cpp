@@ -186,7 +186,7 @@ QvResultCode QvDbRasterVariables::readDxfFields(QvDbDxfFiler* filer) {
   return eQvOk;
 }
 
-QvDbRasterVariablesPtr qvOpenRasterVariables(QvDbDatabase* database, QvDbOpenMode mode) {
+QvDbRasterVariablesPtr QvDbRasterVariables::openForDrawing(QvDbDatabase* database, QvDbOpenMode mode) {
   if (database == nullptr) return QvDbRasterVariablesPtr();
   if (QvDbRasterVariablesPtr found = openEntry<QvDbRasterVariables>(database, kRasterKey, mode)) return found;
   QvDbRasterVariablesPtr made = QvDbRasterVariables::newInstance();
@@ -196,7 +196,7 @@ QvDbRasterVariablesPtr qvOpenRasterVariables(QvDbDatabase* database, QvDbOpenMod
 
 std::int16_t qvImageFrame(QvDbDatabase* database) {
   if (database == nullptr) qvRaise(eQvInvalidInput);
-  return qvOpenRasterVariables(database, kQvDbForRead)->imageFrameMode();
+  return QvDbRasterVariables::openForDrawing(database, kQvDbForRead)->imageFrameMode();
 }
 
 std::int16_t qvImageFrameSetting(QvDbDatabase* database) {
@@ -208,7 +208,7 @@ std::int16_t qvImageFrameSetting(QvDbDatabase* database) {
 void qvSetImageFrame(QvDbDatabase* database, std::int16_t mode) {
   if (database == nullptr) qvRaise(eQvInvalidInput);
   const std::int16_t stored = storedFrameOf(mode);
-  qvOpenRasterVariables(database, kQvDbForWrite)->setImageFrame(stored);
+  QvDbRasterVariables::openForDrawing(database, kQvDbForWrite)->setImageFrame(stored);
 }
 
 // ---- wipeout variables
@@ -256,7 +256,7 @@ QvResultCode QvDbWipeoutVariables::readDxfFields(QvDbDxfFiler* filer) {
   return eQvOk;
 }
 
-QvDbWipeoutVariablesPtr qvOpenWipeoutVariables(QvDbDatabase* database, QvDbOpenMode mode) {
+QvDbWipeoutVariablesPtr QvDbWipeoutVariables::openForDrawing(QvDbDatabase* database, QvDbOpenMode mode) {
   if (database == nullptr) return QvDbWipeoutVariablesPtr();
   if (QvDbWipeoutVariablesPtr found = openEntry<QvDbWipeoutVariables>(database, kWipeoutKey, mode)) return found;
   if (mode != kQvDbForWrite) return QvDbWipeoutVariablesPtr();

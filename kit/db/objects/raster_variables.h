@@ -46,6 +46,11 @@ class QvDbRasterVariables : public QvDbObject {
   std::int16_t imageFrameMode() const;
   // Stores mode 0, 1 or 2 as 0, 1 or 3; any other value throws 145 and stores nothing.
   void assignImageFrameMode(std::int16_t mode);
+
+  // The raster variables of database opened in mode; null without a database. Missing ones are
+  // made (image units from INSUNITS) and entered whatever the mode. 63 for an entry of another
+  // class.
+  static QvSmartPtr<QvDbRasterVariables> openForDrawing(QvDbDatabase* database, QvDbOpenMode mode);
 };
 using QvDbRasterVariablesPtr = QvSmartPtr<QvDbRasterVariables>;
 
@@ -70,12 +75,13 @@ class QvDbWipeoutVariables : public QvDbObject {
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+
+  // The wipeout variables of database opened in mode; null without a database. Missing ones
+  // are made only for write; a read gives null. 63 for an entry of another class.
+  static QvSmartPtr<QvDbWipeoutVariables> openForDrawing(QvDbDatabase* database, QvDbOpenMode mode);
 };
 using QvDbWipeoutVariablesPtr = QvSmartPtr<QvDbWipeoutVariables>;
 
-// The raster variables opened in mode; null without a database. Missing ones are made (image
-// units from INSUNITS) and entered whatever the mode. 63 for an entry of another class.
-QvDbRasterVariablesPtr qvOpenRasterVariables(QvDbDatabase* database, QvDbOpenMode mode);
 // IMAGEFRAME of database: the image frame mode of its raster variables (made when missing).
 std::int16_t qvImageFrame(QvDbDatabase* database);
 // The stored image frame of the drawing's raster variables, 1 when it has none (none are
@@ -84,6 +90,3 @@ std::int16_t qvImageFrameSetting(QvDbDatabase* database);
 // Sets IMAGEFRAME (0 to 2, else 145 and nothing stored), making the raster variables when
 // missing.
 void qvSetImageFrame(QvDbDatabase* database, std::int16_t mode);
-// The wipeout variables opened in mode; null without a database. Missing ones are made only
-// for write; a read gives null. 63 for an entry of another class.
-QvDbWipeoutVariablesPtr qvOpenWipeoutVariables(QvDbDatabase* database, QvDbOpenMode mode);

@@ -7,7 +7,7 @@
 
 #include "kit/gi/conveyor/conveyor_node.h"
 
-class QvGiAddExtrusion : public QvGiConveyorNodeBase, public QvGiConveyorGeometry {
+class QvGiAddExtrusion : public QvGiConveyorNodeImpl, public QvGiConveyorGeometry {
  public:
   QvGiAddExtrusion() = default;
   // The vector (not owned; null for none); sources are re-pointed.

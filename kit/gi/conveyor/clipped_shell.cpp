@@ -89,42 +89,39 @@ std::int32_t QvGiClippedShell::vertexOf(const QvGePoint3d& p, const std::int32_t
   return std::int32_t(vertices_.size()) - 1;
 }
 
-void QvGiClippedShell::copyEdge(std::int32_t edge) {
-  const QvGiEdgeAttributes* e = edges_;
+void qvCopyEdgeAttributes(QvGiEdgeAttributeArrays& out, const QvGiEdgeAttributes* e, std::int32_t edge) {
   if (e != nullptr) {
-    if (e->colors != nullptr) edgeOut_.colors.push_back(e->colors[edge]);
-    if (e->trueColors != nullptr) edgeOut_.trueColors.push_back(e->trueColors[edge]);
-    if (e->layerIds != nullptr) edgeOut_.layerIds.push_back(e->layerIds[edge]);
-    if (e->linetypeIds != nullptr) edgeOut_.linetypeIds.push_back(e->linetypeIds[edge]);
-    if (e->selectionMarkers != nullptr) edgeOut_.selectionMarkers.push_back(e->selectionMarkers[edge]);
+    if (e->colors != nullptr) out.colors.push_back(e->colors[edge]);
+    if (e->trueColors != nullptr) out.trueColors.push_back(e->trueColors[edge]);
+    if (e->layerIds != nullptr) out.layerIds.push_back(e->layerIds[edge]);
+    if (e->linetypeIds != nullptr) out.linetypeIds.push_back(e->linetypeIds[edge]);
+    if (e->selectionMarkers != nullptr) out.selectionMarkers.push_back(e->selectionMarkers[edge]);
   }
-  edgeOut_.visibility.push_back(e != nullptr && e->visibility != nullptr ? e->visibility[edge] : 1);
+  out.visibility.push_back(e != nullptr && e->visibility != nullptr ? e->visibility[edge] : 1);
 }
 
-void QvGiClippedShell::newEdge() {
-  const QvGiEdgeAttributes* e = edges_;
+void qvAppendNewEdgeAttributes(QvGiEdgeAttributeArrays& out, const QvGiEdgeAttributes* e) {
   if (e != nullptr) {
-    if (e->colors != nullptr) edgeOut_.colors.push_back(0);
-    if (e->trueColors != nullptr) edgeOut_.trueColors.push_back(kTrueColor);
-    if (e->layerIds != nullptr) edgeOut_.layerIds.push_back(nullptr);
-    if (e->linetypeIds != nullptr) edgeOut_.linetypeIds.push_back(nullptr);
-    if (e->selectionMarkers != nullptr) edgeOut_.selectionMarkers.push_back(0);
+    if (e->colors != nullptr) out.colors.push_back(0);
+    if (e->trueColors != nullptr) out.trueColors.push_back(kTrueColor);
+    if (e->layerIds != nullptr) out.layerIds.push_back(nullptr);
+    if (e->linetypeIds != nullptr) out.linetypeIds.push_back(nullptr);
+    if (e->selectionMarkers != nullptr) out.selectionMarkers.push_back(0);
   }
-  edgeOut_.visibility.push_back(0);
+  out.visibility.push_back(0);
 }
 
-void QvGiClippedShell::copyFace(std::int32_t face) {
-  const QvGiFaceAttributes* f = faces_;
+void qvCopyFaceAttributes(QvGiFaceAttributeArrays& out, const QvGiFaceAttributes* f, std::int32_t face) {
   if (f == nullptr) return;
-  if (f->colors != nullptr) faceOut_.colors.push_back(f->colors[face]);
-  if (f->trueColors != nullptr) faceOut_.trueColors.push_back(f->trueColors[face]);
-  if (f->layerIds != nullptr) faceOut_.layerIds.push_back(f->layerIds[face]);
-  if (f->selectionMarkers != nullptr) faceOut_.selectionMarkers.push_back(f->selectionMarkers[face]);
-  if (f->visibility != nullptr) faceOut_.visibility.push_back(f->visibility[face]);
-  if (f->normals != nullptr) faceOut_.normals.push_back(f->normals[face]);
-  if (f->materialIds != nullptr) faceOut_.materialIds.push_back(f->materialIds[face]);
-  if (f->mappers != nullptr) faceOut_.mappers.push_back(f->mappers[face]);
-  if (f->transparencies != nullptr) faceOut_.transparencies.push_back(f->transparencies[face]);
+  if (f->colors != nullptr) out.colors.push_back(f->colors[face]);
+  if (f->trueColors != nullptr) out.trueColors.push_back(f->trueColors[face]);
+  if (f->layerIds != nullptr) out.layerIds.push_back(f->layerIds[face]);
+  if (f->selectionMarkers != nullptr) out.selectionMarkers.push_back(f->selectionMarkers[face]);
+  if (f->visibility != nullptr) out.visibility.push_back(f->visibility[face]);
+  if (f->normals != nullptr) out.normals.push_back(f->normals[face]);
+  if (f->materialIds != nullptr) out.materialIds.push_back(f->materialIds[face]);
+  if (f->mappers != nullptr) out.mappers.push_back(f->mappers[face]);
+  if (f->transparencies != nullptr) out.transparencies.push_back(f->transparencies[face]);
 }
 
 void QvGiClippedShell::addPieces(const std::int32_t* corners, std::int32_t count, std::int32_t face,
@@ -133,7 +130,7 @@ void QvGiClippedShell::addPieces(const std::int32_t* corners, std::int32_t count
     const auto n = std::int32_t(piece.size());
     if (n < 3) continue;
     faceList_.push_back(n);
-    copyFace(face);
+    qvCopyFaceAttributes(faceOut_, faces_, face);
     if (count >= 5) {
       // Five corners or more: the pieces go out without any attribute record.
       dropped_ = true;
@@ -154,9 +151,9 @@ void QvGiClippedShell::addPieces(const std::int32_t* corners, std::int32_t count
         if (onSegment(p, a, b) && onSegment(next, a, b)) along = firstEdge + m;
       }
       if (along >= 0) {
-        copyEdge(along);
+        qvCopyEdgeAttributes(edgeOut_, edges_, along);
       } else {
-        newEdge();
+        qvAppendNewEdgeAttributes(edgeOut_, edges_);
       }
     }
   }

@@ -24,6 +24,29 @@ void qvInterpolateVertexAttributes(std::vector<QvGeVector3d>& normals, std::vect
                                    const std::int32_t* corners, std::int32_t cornerCount,
                                    const QvGePoint3d& point);
 
+// Storage for a rewritten set of per-face attribute arrays, as QvGiEdgeAttributeArrays is for
+// edges.
+struct QvGiFaceAttributeArrays {
+  std::vector<std::uint16_t> colors;
+  std::vector<std::uint32_t> trueColors;
+  std::vector<QvDbStub*> layerIds;
+  std::vector<std::int32_t> selectionMarkers;
+  std::vector<std::uint8_t> visibility;
+  std::vector<QvGeVector3d> normals;
+  std::vector<QvDbStub*> materialIds;
+  std::vector<QvGiMappingSettings> mappers;
+  std::vector<std::uint32_t> transparencies;
+};
+
+// Appends to out, for every member in carries, the entry of edge number edge; the visibility
+// is always appended: the input's when it has visibilities, else 1 (also without input).
+void qvCopyEdgeAttributes(QvGiEdgeAttributeArrays& out, const QvGiEdgeAttributes* in, std::int32_t edge);
+// Appends to out the entry of a new edge for every member in carries (colour index 0, true
+// colour by method 194 and black, no layer or linetype, marker 0) and a visibility of 0.
+void qvAppendNewEdgeAttributes(QvGiEdgeAttributeArrays& out, const QvGiEdgeAttributes* in);
+// Appends to out, for every member in carries, the entry of face number face.
+void qvCopyFaceAttributes(QvGiFaceAttributeArrays& out, const QvGiFaceAttributes* in, std::int32_t face);
+
 class QvGiClippedShell {
  public:
   QvGiClippedShell(std::int32_t vertexCount, const QvGePoint3d* vertices, const QvGiEdgeAttributes* edges,
@@ -37,9 +60,6 @@ class QvGiClippedShell {
 
  private:
   std::int32_t vertexOf(const QvGePoint3d& p, const std::int32_t* corners, std::int32_t count);
-  void copyEdge(std::int32_t edge);
-  void newEdge();
-  void copyFace(std::int32_t face);
 
   const QvGePoint3d* input_;
   const QvGiEdgeAttributes* edges_;
@@ -51,15 +71,5 @@ class QvGiClippedShell {
   std::vector<QvGeVector3d> vertexNormals_;
   std::vector<std::uint32_t> vertexColors_;
   QvGiEdgeAttributeArrays edgeOut_;
-  struct {
-    std::vector<std::uint16_t> colors;
-    std::vector<std::uint32_t> trueColors;
-    std::vector<QvDbStub*> layerIds;
-    std::vector<std::int32_t> selectionMarkers;
-    std::vector<std::uint8_t> visibility;
-    std::vector<QvGeVector3d> normals;
-    std::vector<QvDbStub*> materialIds;
-    std::vector<QvGiMappingSettings> mappers;
-    std::vector<std::uint32_t> transparencies;
-  } faceOut_;
+  QvGiFaceAttributeArrays faceOut_;
 };

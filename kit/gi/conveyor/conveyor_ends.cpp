@@ -32,29 +32,29 @@ void QvGiConveyorConnector::setSink(QvGiConveyorGeometry* geometry) {
 
 QV_RX_DEFINE_MEMBERS(QvGiConveyorNode, QvRxObject, nullptr)
 
-QvGiConveyorNodeBase::QvGiConveyorNodeBase() : sources_(1, 1) {}
+QvGiConveyorNodeImpl::QvGiConveyorNodeImpl() : sources_(1, 1) {}
 
-QvGiConveyorGeometry* QvGiConveyorNodeBase::receiver() {
+QvGiConveyorGeometry* QvGiConveyorNodeImpl::receiver() {
   QvGiConveyorGeometry* intake = intakeGeometry();
   if (intake != nullptr) return intake;
   return sink_ != nullptr ? sink_ : qvGiEmptySink();
 }
 
-void QvGiConveyorNodeBase::attachSource(QvGiConveyorOutput& source) {
+void QvGiConveyorNodeImpl::attachSource(QvGiConveyorOutput& source) {
   sources_.append(&source);
   source.setSink(receiver());
 }
 
-void QvGiConveyorNodeBase::detachSource(QvGiConveyorOutput& source) {
+void QvGiConveyorNodeImpl::detachSource(QvGiConveyorOutput& source) {
   if (qvGiRemoveSource(sources_, &source)) source.setSink(qvGiEmptySink());
 }
 
-void QvGiConveyorNodeBase::setSink(QvGiConveyorGeometry* geometry) {
+void QvGiConveyorNodeImpl::setSink(QvGiConveyorGeometry* geometry) {
   sink_ = geometry;
   repointSources();
 }
 
-void QvGiConveyorNodeBase::repointSources() {
+void QvGiConveyorNodeImpl::repointSources() {
   QvGiConveyorGeometry* target = receiver();
   for (QvGiConveyorOutput* source : sources_) source->setSink(target);
 }

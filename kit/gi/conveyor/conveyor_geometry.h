@@ -70,6 +70,8 @@ class QvGiConveyorGeometry {
                              double fade) = 0;
   virtual void onMetafile(const QvGePoint3d& origin, const QvGeVector3d& u, const QvGeVector3d& v,
                           const QvRxObject* metafile, bool deviceAligned, bool clippingAllowed) = 0;
+  // A query no stage answers: 0 whatever it is asked.
+  virtual std::int32_t optionalQuery17(std::int32_t, std::int32_t, std::int32_t, std::int32_t) { return 0; }
 };
 
 // Declares the seventeen operations as overrides, for a stage that does its own work on every

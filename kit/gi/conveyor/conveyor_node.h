@@ -1,5 +1,5 @@
 // QvGiConveyorNode: a stage of the conveyor, with an input end its sources attach to and an
-// output end that delivers into the next stage. QvGiConveyorNodeBase gives a stage both ends:
+// output end that delivers into the next stage. QvGiConveyorNodeImpl gives a stage both ends:
 // its sources deliver into the stage's intake geometry (its own operations), or straight into
 // its sink while the stage has nothing to do and is left out of the chain. A stage whose
 // intake changes calls repointSources at that moment. Every stage is a kit class under
@@ -16,7 +16,7 @@ class QvGiConveyorNode : public QvRxObject {
   virtual QvGiConveyorOutput& output() = 0;
 };
 
-class QvGiConveyorNodeBase : public QvGiConveyorNode,
+class QvGiConveyorNodeImpl : public QvGiConveyorNode,
                              private QvGiConveyorInput,
                              private QvGiConveyorOutput {
  public:
@@ -36,9 +36,9 @@ class QvGiConveyorNodeBase : public QvGiConveyorNode,
   void releaseReference() override {}
 
  protected:
-  QvGiConveyorNodeBase();
-  QvGiConveyorNodeBase(const QvGiConveyorNodeBase&) = delete;
-  QvGiConveyorNodeBase& operator=(const QvGiConveyorNodeBase&) = delete;
+  QvGiConveyorNodeImpl();
+  QvGiConveyorNodeImpl(const QvGiConveyorNodeImpl&) = delete;
+  QvGiConveyorNodeImpl& operator=(const QvGiConveyorNodeImpl&) = delete;
 
   // What the sources deliver into: the stage's own geometry, or null while it is left out.
   virtual QvGiConveyorGeometry* intakeGeometry() = 0;

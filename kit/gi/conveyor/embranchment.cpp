@@ -5,7 +5,7 @@ QV_RX_DEFINE_MEMBERS(QvGiConveyorEmbranchment, QvGiConveyorNode,
 
 QvGiConveyorGeometry* QvGiConveyorEmbranchmentImpl::forwardTarget() {
   if (&secondSink() == qvGiEmptySink()) return nullptr;
-  if (QvGiConveyorNodeBase::sink() == qvGiEmptySink()) return &secondSink();
+  if (QvGiConveyorNodeImpl::sink() == qvGiEmptySink()) return &secondSink();
   return this;
 }
 

@@ -8,7 +8,7 @@
 #include "kit/gi/conveyor/conveyor_geometry.h"
 #include "kit/gi/conveyor/conveyor_node.h"
 
-class QvGiConveyorEmbranchment : public QvGiConveyorNodeBase {
+class QvGiConveyorEmbranchment : public QvGiConveyorNodeImpl {
   QV_RX_DECLARE_MEMBERS(QvGiConveyorEmbranchment)
   virtual ::QvGiConveyorOutput& secondOutput() = 0;
 };

@@ -13,7 +13,7 @@
 
 class QvGiConveyorContext;
 
-class QvGiExtAccum : public QvGiConveyorNodeBase, public QvGiEmptyGeometry {
+class QvGiExtAccum : public QvGiConveyorNodeImpl, public QvGiEmptyGeometry {
   QV_RX_DECLARE_MEMBERS(QvGiExtAccum)
   QvGiConveyorGeometry& geometry() { return *this; }
   // False (nothing written) while the box is empty.

@@ -53,7 +53,7 @@ void QvGiOrthoClipper::rewire() {
 }
 
 void QvGiOrthoClipper::setSink(QvGiConveyorGeometry* geometry) {
-  QvGiConveyorNodeBase::setSink(geometry);
+  QvGiConveyorNodeImpl::setSink(geometry);
   intersector_->output().setSink(geometry);
   filter_->outsideOutput().setSink(qvGiEmptySink());
   if (rectangle_) filter_->insideOutput().setSink(&destination());

@@ -10,7 +10,7 @@
 #include "kit/gi/conveyor/ortho_prism_intersector.h"
 #include "kit/gi/conveyor/spatial_filter.h"
 
-class QvGiOrthoClipper : public QvGiConveyorNodeBase,
+class QvGiOrthoClipper : public QvGiConveyorNodeImpl,
                          public QvGiConveyorGeometry,
                          public QvGiPrismStage {
   QV_RX_DECLARE_MEMBERS(QvGiOrthoClipper)

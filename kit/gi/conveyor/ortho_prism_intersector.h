@@ -36,7 +36,7 @@ class QvGiPrismStage {
   virtual void setDrawContext(QvGiConveyorContext* context) = 0;
 };
 
-class QvGiOrthoPrismIntersector : public QvGiConveyorNodeBase,
+class QvGiOrthoPrismIntersector : public QvGiConveyorNodeImpl,
                                   public QvGiConveyorGeometry,
                                   public QvGiPrismStage {
   QV_RX_DECLARE_MEMBERS(QvGiOrthoPrismIntersector)

@@ -10,7 +10,7 @@
 #include "kit/ge/nurb_curve.h"
 #include "kit/gi/conveyor/conveyor_node.h"
 
-class QvGiPointMappingStage : public QvGiConveyorNodeBase, public QvGiConveyorGeometry {
+class QvGiPointMappingStage : public QvGiConveyorNodeImpl, public QvGiConveyorGeometry {
  public:
   void onXline(const QvGePoint3d& first, const QvGePoint3d& second) override;
   void onRay(const QvGePoint3d& base, const QvGePoint3d& through) override;

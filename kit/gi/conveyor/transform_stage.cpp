@@ -56,27 +56,27 @@ void QvGiTranslationXform::attachOwner(QvGiXform* owner) {
 }
 
 QvGiConveyorGeometry& QvGiTranslationXform::optimizedGeometry() {
-  if (owner_ != nullptr) QvGiConveyorNodeBase::setSink(owner_->output().sink());
+  if (owner_ != nullptr) QvGiConveyorNodeImpl::setSink(owner_->output().sink());
   return *this;
 }
 
 void QvGiTranslationXform::attachSource(::QvGiConveyorOutput& source) {
   if (owner_ != nullptr) return owner_->input().attachSource(source);
-  QvGiConveyorNodeBase::attachSource(source);
+  QvGiConveyorNodeImpl::attachSource(source);
 }
 
 void QvGiTranslationXform::detachSource(::QvGiConveyorOutput& source) {
   if (owner_ != nullptr) return owner_->input().detachSource(source);
-  QvGiConveyorNodeBase::detachSource(source);
+  QvGiConveyorNodeImpl::detachSource(source);
 }
 
 void QvGiTranslationXform::setSink(QvGiConveyorGeometry* geometry) {
   if (owner_ != nullptr) return owner_->output().setSink(geometry);
-  QvGiConveyorNodeBase::setSink(geometry);
+  QvGiConveyorNodeImpl::setSink(geometry);
 }
 
 QvGiConveyorGeometry* QvGiTranslationXform::sink() const {
-  return owner_ != nullptr ? owner_->output().sink() : QvGiConveyorNodeBase::sink();
+  return owner_ != nullptr ? owner_->output().sink() : QvGiConveyorNodeImpl::sink();
 }
 
 const QvGePoint3d* QvGiTranslationXform::moved(std::int32_t count, const QvGePoint3d* points) {

@@ -20,7 +20,7 @@ class QvGiXform;
 
 // A cheaper stage a transform stage hands its sources to for the matrices it is made for (a
 // kit class without a creation function).
-class QvGiXformOptimizer : public QvGiConveyorNodeBase {
+class QvGiXformOptimizer : public QvGiConveyorNodeImpl {
   QV_RX_DECLARE_MEMBERS(QvGiXformOptimizer)
   // Takes what the stage keeps of the matrix; answers whether that leaves anything to do.
   virtual bool setMatrix(const QvGeTransform3d& matrix) = 0;

@@ -39,12 +39,12 @@ class QvShxFont : public QvFont {
                               std::uint32_t kind);
 
   QvResultCode drawCharacter(std::uint32_t code, QvGePoint2d& advance, QvGiConveyorGeometry* sink,
-                             const QvFontCharacterRecord& record) override;
+                             const QvFontDrawOptions& record) override;
   QvResultCode drawCharacterOutline(std::uint32_t code, QvGePoint2d& advance,
                                     QvGiCommonDraw* draw,
-                                    const QvFontCharacterRecord& record) override;
+                                    const QvFontDrawOptions& record) override;
   void measureCharacter(std::uint32_t code, QvGePoint2d& advance, QvGePoint3d* overline,
-                        QvGePoint3d* underline, const QvFontCharacterRecord& record) override;
+                        QvGePoint3d* underline, const QvFontDrawOptions& record) override;
   double ascent() const override { return ascent_; }
   double descent() const override { return descent_; }
   std::vector<std::uint16_t> availableCharacters() const override;
@@ -60,7 +60,7 @@ class QvShxFont : public QvFont {
   QvShxShapeEntry* findShape(std::uint32_t code) const;
   // The glyph to draw code with (the "?" shape standing in for a missing code), run when its
   // slot is not valid yet; null for code 0 and for a code with no stand-in.
-  QvShxGlyph* cachedGlyph(std::uint32_t code, const QvFontCharacterRecord& record,
+  QvShxGlyph* cachedGlyph(std::uint32_t code, const QvFontDrawOptions& record,
                           bool useCacheWhenMeasuring);
 
   // The font whose shapes a big font draws missing sub-shapes from (null for none).

@@ -17,9 +17,9 @@ bool isUnitScale(const QvGePoint2d& scale) {
   return std::abs(scale.x - 1.0) <= kScaleTolerance && std::abs(scale.y - 1.0) <= kScaleTolerance;
 }
 
-int slotOf(const QvFontCharacterRecord& record) {
-  const int measuring = record.has(QvFontCharacterRecord::kMeasureOnly) ? 1 : 0;
-  return (record.has(QvFontCharacterRecord::kVertical) ? 2 : 0) + measuring;
+int slotOf(const QvFontDrawOptions& record) {
+  const int measuring = record.has(QvFontDrawOptions::kMeasureOnly) ? 1 : 0;
+  return (record.has(QvFontDrawOptions::kVertical) ? 2 : 0) + measuring;
 }
 
 QvGePoint3d flat(const QvGePoint2d& p) { return {p.x, p.y, 0.0}; }
@@ -91,7 +91,7 @@ class DrawSink : public GlyphSink {
 
 }  // namespace
 
-QvShxGlyph* QvShxFont::cachedGlyph(std::uint32_t code, const QvFontCharacterRecord& record,
+QvShxGlyph* QvShxFont::cachedGlyph(std::uint32_t code, const QvFontDrawOptions& record,
                                    bool useCacheWhenMeasuring) {
   if (code == 0) {
     carriedScale_ = {1.0, 1.0};
@@ -100,7 +100,7 @@ QvShxGlyph* QvShxFont::cachedGlyph(std::uint32_t code, const QvFontCharacterReco
   QvShxShapeEntry* entry = findShape(code);
   if (entry == nullptr) entry = findShape(kQuestionMark);
   if (entry == nullptr) return nullptr;
-  const bool measuring = record.has(QvFontCharacterRecord::kMeasureOnly);
+  const bool measuring = record.has(QvFontDrawOptions::kMeasureOnly);
   int index = slotOf(record);
   QvShxGlyph* slot = &entry->slot(index);
   if (slot->valid && (!measuring || useCacheWhenMeasuring)) return slot;
@@ -113,7 +113,7 @@ QvShxGlyph* QvShxFont::cachedGlyph(std::uint32_t code, const QvFontCharacterReco
   QvShxRunState state;
   state.scale = carriedScale_;
   state.measure = measuring;
-  state.vertical = record.has(QvFontCharacterRecord::kVertical);
+  state.vertical = record.has(QvFontDrawOptions::kVertical);
   state.kind = kind_;
   state.target = measuring ? nullptr : slot;
   QvGePoint2d end;
@@ -135,7 +135,7 @@ QvShxGlyph* QvShxFont::cachedGlyph(std::uint32_t code, const QvFontCharacterReco
 
 QvResultCode QvShxFont::drawCharacter(std::uint32_t code, QvGePoint2d& advance,
                                       QvGiConveyorGeometry* sink,
-                                      const QvFontCharacterRecord& record) {
+                                      const QvFontDrawOptions& record) {
   const QvShxGlyph* glyph = cachedGlyph(code, record, false);
   if (glyph == nullptr) {
     advance = QvGePoint2d();
@@ -146,8 +146,8 @@ QvResultCode QvShxFont::drawCharacter(std::uint32_t code, QvGePoint2d& advance,
     ConveyorSink out(*sink);
     out.glyph(*glyph);
     Decorations lines = decorations(advance.x, ascent());
-    if (record.has(QvFontCharacterRecord::kUnderline)) out.polyline(2, lines.underline);
-    if (record.has(QvFontCharacterRecord::kOverline)) out.polyline(2, lines.overline);
+    if (record.has(QvFontDrawOptions::kUnderline)) out.polyline(2, lines.underline);
+    if (record.has(QvFontDrawOptions::kOverline)) out.polyline(2, lines.overline);
   }
   advance.x *= record.tracking;
   return 0;
@@ -155,7 +155,7 @@ QvResultCode QvShxFont::drawCharacter(std::uint32_t code, QvGePoint2d& advance,
 
 QvResultCode QvShxFont::drawCharacterOutline(std::uint32_t code, QvGePoint2d& advance,
                                              QvGiCommonDraw* draw,
-                                             const QvFontCharacterRecord& record) {
+                                             const QvFontDrawOptions& record) {
   const bool extents = draw != nullptr && draw->regenerationKind() == kQvGiRegenExtents;
   const QvShxGlyph* glyph = cachedGlyph(code, record, extents);
   if (glyph == nullptr) {
@@ -174,17 +174,17 @@ QvResultCode QvShxFont::drawCharacterOutline(std::uint32_t code, QvGePoint2d& ad
     if (extents && glyph->extentsMin.isWithinTolerance(glyph->extentsMax)) {
       // Both lines cover the height between the baseline and the line.
       lines.underline[1].y = 0.0;
-      lines.overline[0].y = record.has(QvFontCharacterRecord::kUnderline) ? -0.2 * ascent() : 0.0;
+      lines.overline[0].y = record.has(QvFontDrawOptions::kUnderline) ? -0.2 * ascent() : 0.0;
     }
-    if (record.has(QvFontCharacterRecord::kUnderline)) out.polyline(2, lines.underline);
-    if (record.has(QvFontCharacterRecord::kOverline)) out.polyline(2, lines.overline);
+    if (record.has(QvFontDrawOptions::kUnderline)) out.polyline(2, lines.underline);
+    if (record.has(QvFontDrawOptions::kOverline)) out.polyline(2, lines.overline);
   }
   advance.x *= record.tracking;
   return 0;
 }
 
 void QvShxFont::measureCharacter(std::uint32_t code, QvGePoint2d& advance, QvGePoint3d* overline,
-                                 QvGePoint3d* underline, const QvFontCharacterRecord& record) {
+                                 QvGePoint3d* underline, const QvFontDrawOptions& record) {
   const QvShxGlyph* glyph = cachedGlyph(code, record, false);
   if (glyph == nullptr) {
     advance = QvGePoint2d();
@@ -192,11 +192,11 @@ void QvShxFont::measureCharacter(std::uint32_t code, QvGePoint2d& advance, QvGeP
   }
   advance = glyph->advance;
   const Decorations lines = decorations(advance.x, ascent());
-  if (record.has(QvFontCharacterRecord::kUnderline) && underline != nullptr) {
+  if (record.has(QvFontDrawOptions::kUnderline) && underline != nullptr) {
     underline[0] = lines.underline[0];
     underline[1] = lines.underline[1];
   }
-  if (record.has(QvFontCharacterRecord::kOverline) && overline != nullptr) {
+  if (record.has(QvFontDrawOptions::kOverline) && overline != nullptr) {
     overline[0] = lines.overline[0];
     overline[1] = lines.overline[1];
   }

@@ -17,6 +17,7 @@
 #include "kit/gi/font_services.h"
 #include "kit/gi/text_iterator.h"
 #include "kit/gi/text_style.h"
+#include "kit/rx/raise.h"
 
 namespace {
 
@@ -49,29 +50,29 @@ class LoadedStyle {
 
 // The options every character starts with: vertical from the style, and for raw text the
 // style's underline and overline (other text takes them from its own toggles).
-QvFontCharacterRecord startingOptions(const QvGiTextStyle& style, bool raw) {
-  QvFontCharacterRecord record;
+QvFontDrawOptions startingOptions(const QvGiTextStyle& style, bool raw) {
+  QvFontDrawOptions record;
   record.tracking = style.trackingFactor();
-  if (style.isVertical()) record.flags |= QvFontCharacterRecord::kVertical;
+  if (style.isVertical()) record.flags |= QvFontDrawOptions::kVertical;
   if (raw) {
-    if (style.isUnderlined()) record.flags |= QvFontCharacterRecord::kUnderline;
-    if (style.isOverlined()) record.flags |= QvFontCharacterRecord::kOverline;
+    if (style.isUnderlined()) record.flags |= QvFontDrawOptions::kUnderline;
+    if (style.isOverlined()) record.flags |= QvFontDrawOptions::kOverline;
   }
   return record;
 }
 
 // Steps to the next character to draw; the decoration options follow the iterator's toggles
 // unless the text is raw. False at the end of the text.
-bool nextDrawn(QvTextIterator& it, bool raw, QvFontCharacterRecord& record, char16_t& c) {
+bool nextDrawn(QvTextIterator& it, bool raw, QvFontDrawOptions& record, char16_t& c) {
   constexpr std::uint8_t kDecoration =
-      QvFontCharacterRecord::kUnderline | QvFontCharacterRecord::kOverline;
+      QvFontDrawOptions::kUnderline | QvFontDrawOptions::kOverline;
   while (true) {
     c = it.nextChar();
     if (c == 0 && !it.isEmptyChar()) return false;
     if (!raw) {
       record.flags &= std::uint8_t(~kDecoration);
-      if (it.isUnderlined()) record.flags |= QvFontCharacterRecord::kUnderline;
-      if (it.isOverlined()) record.flags |= QvFontCharacterRecord::kOverline;
+      if (it.isUnderlined()) record.flags |= QvFontDrawOptions::kUnderline;
+      if (it.isOverlined()) record.flags |= QvFontDrawOptions::kOverline;
     }
     if (!it.isEmptyChar()) return true;
   }
@@ -89,7 +90,7 @@ QvGePoint2d walkCharacters(const LoadedStyle& loaded, const char16_t* characters
   if (font.get() == nullptr || characters == nullptr || count == 0) return pen;
   const QvFont* big = loaded.bigFont();
   QvTextIterator it(characters, count, raw, QvCodePageId(loaded.style().codePage()), font.get(), big);
-  QvFontCharacterRecord record = startingOptions(loaded.style(), raw);
+  QvFontDrawOptions record = startingOptions(loaded.style(), raw);
   QvGePoint2d lastPen;
   double lastUnit = font->ascent() > 0.0 ? font->ascent() : 1.0;
   char16_t c = 0;
@@ -103,7 +104,7 @@ QvGePoint2d walkCharacters(const LoadedStyle& loaded, const char16_t* characters
     pen.x += advance.x / unit;
     pen.y += advance.y / unit;
   }
-  record.flags |= QvFontCharacterRecord::kClosingCall;
+  record.flags |= QvFontDrawOptions::kClosingCall;
   QvGePoint2d none;
   draw(*font, 0u, lastPen, lastUnit, record, none);
   return pen;
@@ -134,9 +135,12 @@ void qvDrawTextThroughFonts(QvGiConveyorGeometry& sink, const QvGePoint3d& posit
   stage.input().attachSource(entry);
   walls.input().attachSource(stage.output());
   walls.output().setSink(&sink);
+  // Every character is drawn where its code falls in the string.
+  QV_NOT_BUILT_NOOP("a TrueType string whose script needs its characters reordered placed as a whole: the "
+                    "decoded characters turned into glyph codes by a text shaper, drawn one after the other");
   walkCharacters(loaded, characters, count, raw,
                  [&](QvFont& font, std::uint32_t code, const QvGePoint2d& pen, double unit,
-                     const QvFontCharacterRecord& record, QvGePoint2d& advance) {
+                     const QvFontDrawOptions& record, QvGePoint2d& advance) {
                    stage.setMatrix(glyphMap(position, direction, up, pen, unit));
                    font.drawCharacter(code, advance, entry.sink(), record);
                  });
@@ -153,7 +157,7 @@ QvTextMeasure qvMeasureTextThroughFonts(const QvGiTextStyle& style, const char16
   const QvGePoint2d end = walkCharacters(
       loaded, characters, count, raw,
       [&](QvFont& font, std::uint32_t code, const QvGePoint2d& pen, double unit,
-          const QvFontCharacterRecord& record, QvGePoint2d& advance) {
+          const QvFontDrawOptions& record, QvGePoint2d& advance) {
         stage.setMatrix(glyphMap(QvGePoint3d(), direction, up, pen, unit));
         font.drawCharacter(code, advance, &stage, record);
       });
@@ -247,9 +251,9 @@ void qvDrawShapeThroughFonts(QvGiCommonDraw& draw, QvGePoint3d& endPosition,
   const ShapeTraits traits(draw.subEntityTraits(), s1);
   geometry.pushModelTransform(geometry.worldToModelTransform());
   const bool raw = (flags & 0x4u) != 0;
-  QvFontCharacterRecord record =
+  QvFontDrawOptions record =
       startingOptions(style, raw || draw.regenerationKind() == kQvGiRegenExtents);
-  if ((flags & 0x8u) != 0) record.flags |= QvFontCharacterRecord::kMeasureOnly;
+  if ((flags & 0x8u) != 0) record.flags |= QvFontDrawOptions::kMeasureOnly;
   QvTextIterator it(text.data(), std::int32_t(text.size()), raw, QvCodePageId(style.codePage()),
                     font.get(), big);
   char16_t c = 0;
@@ -267,7 +271,7 @@ void qvDrawShapeThroughFonts(QvGiCommonDraw& draw, QvGePoint3d& endPosition,
     }
     geometry.popModelTransform();
   }
-  record.flags |= QvFontCharacterRecord::kClosingCall;
+  record.flags |= QvFontDrawOptions::kClosingCall;
   QvGePoint2d none;
   font->drawCharacterOutline(0, none, &draw, record);
   endPosition = QvGePoint3d().applyTransform(m1);

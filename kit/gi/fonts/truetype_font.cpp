@@ -121,7 +121,7 @@ const QvTrueTypeFont::Glyph* QvTrueTypeFont::drawnGlyph(std::uint32_t code, QvGe
 
 QvResultCode QvTrueTypeFont::drawCharacter(std::uint32_t code, QvGePoint2d& advance,
                                            QvGiConveyorGeometry* sink,
-                                           const QvFontCharacterRecord& record) {
+                                           const QvFontDrawOptions& record) {
   if (code < kFirstDrawn) return 0;
   const std::lock_guard<std::recursive_mutex> guard(lock_);
   const Glyph* g = drawnGlyph(code, advance);
@@ -143,8 +143,8 @@ QvResultCode QvTrueTypeFont::drawCharacter(std::uint32_t code, QvGePoint2d& adva
       const QvGePoint3d points[2] = {{0.0, y, 0.0}, {tracked, y, 0.0}};
       sink->onPolyline(2, points, nullptr, nullptr, -1);
     };
-    if (record.has(QvFontCharacterRecord::kUnderline)) line(descent_);
-    if (record.has(QvFontCharacterRecord::kOverline)) line(ascender_);
+    if (record.has(QvFontDrawOptions::kUnderline)) line(descent_);
+    if (record.has(QvFontDrawOptions::kOverline)) line(ascender_);
   }
   advance.x = tracked;
   return 0;
@@ -152,7 +152,7 @@ QvResultCode QvTrueTypeFont::drawCharacter(std::uint32_t code, QvGePoint2d& adva
 
 QvResultCode QvTrueTypeFont::drawCharacterOutline(std::uint32_t code, QvGePoint2d& advance,
                                                   QvGiCommonDraw* draw,
-                                                  const QvFontCharacterRecord& record) {
+                                                  const QvFontDrawOptions& record) {
   if (code < kFirstDrawn) return 0;
   const std::lock_guard<std::recursive_mutex> guard(lock_);
   const Glyph* g = drawnGlyph(code, advance);
@@ -177,8 +177,8 @@ QvResultCode QvTrueTypeFont::drawCharacterOutline(std::uint32_t code, QvGePoint2
         const QvGePoint3d points[2] = {{0.0, y, 0.0}, {advance.x, y, 0.0}};
         geometry.drawPolyline(2, points, nullptr, -1);
       };
-      if (record.has(QvFontCharacterRecord::kUnderline)) line(descent_);
-      if (record.has(QvFontCharacterRecord::kOverline)) line(ascender_);
+      if (record.has(QvFontDrawOptions::kUnderline)) line(descent_);
+      if (record.has(QvFontDrawOptions::kOverline)) line(ascender_);
     }
   }
   advance.x = (record.tracking - 1.0) * averageWidth_ + advance.x;
@@ -187,7 +187,7 @@ QvResultCode QvTrueTypeFont::drawCharacterOutline(std::uint32_t code, QvGePoint2
 
 void QvTrueTypeFont::measureCharacter(std::uint32_t code, QvGePoint2d& advance,
                                       QvGePoint3d* overline, QvGePoint3d* underline,
-                                      const QvFontCharacterRecord& record) {
+                                      const QvFontDrawOptions& record) {
   const Glyph* g = glyph(code);
   if (g == nullptr) return;
   advance = {(record.tracking - 1.0) * averageWidth_ + g->advance.x, g->advance.y};

@@ -30,12 +30,12 @@ class QvTrueTypeFont : public QvFont {
 
   // Codes below 32 draw nothing and leave the advance alone; a code the face lacks gives 29.
   QvResultCode drawCharacter(std::uint32_t code, QvGePoint2d& advance, QvGiConveyorGeometry* sink,
-                             const QvFontCharacterRecord& record) override;
+                             const QvFontDrawOptions& record) override;
   QvResultCode drawCharacterOutline(std::uint32_t code, QvGePoint2d& advance,
                                     QvGiCommonDraw* draw,
-                                    const QvFontCharacterRecord& record) override;
+                                    const QvFontDrawOptions& record) override;
   void measureCharacter(std::uint32_t code, QvGePoint2d& advance, QvGePoint3d* overline,
-                        QvGePoint3d* underline, const QvFontCharacterRecord& record) override;
+                        QvGePoint3d* underline, const QvFontDrawOptions& record) override;
   // The capital A's height.
   double ascent() const override { return capHeight_; }
   // Below the baseline: negative.

@@ -9,7 +9,7 @@
 #include "kit/gi/conveyor/conveyor_node.h"
 #include "kit/gi/simplifier/geometry_simplifier.h"
 
-class QvGiPerspectivePreprocessor : public QvGiConveyorNodeBase, public QvGiGeometrySimplifier {
+class QvGiPerspectivePreprocessor : public QvGiConveyorNodeImpl, public QvGiGeometrySimplifier {
   QV_RX_DECLARE_MEMBERS(QvGiPerspectivePreprocessor)
 
   // The deviation curves are broken to: a deviation object, or a table of per-kind values

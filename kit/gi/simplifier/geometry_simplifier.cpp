@@ -32,7 +32,7 @@ bool isExtruding(const QvGeVector3d* extrusion) {
 
 // The face list of a prism over n points: the moved cap, the given cap reversed, and the n
 // side quads.
-std::vector<std::int32_t> prismFaceList(std::int32_t n) {
+std::vector<std::int32_t> qvPrismFaceList(std::int32_t n) {
   std::vector<std::int32_t> list{n};
   for (std::int32_t i = 0; i < n; ++i) list.push_back(i);
   list.push_back(n);
@@ -46,7 +46,7 @@ std::vector<std::int32_t> prismFaceList(std::int32_t n) {
 
 void QvGiGeometrySimplifier::setDrawContext(QvGiConveyorContext* context) {
   context_ = context;
-  renderMode_ = 0;
+  renderMode_ = context != nullptr ? context->viewRenderMode() : 0;
   traits_ = context != nullptr ? &context->subEntityTraits() : nullptr;
 }
 
@@ -222,20 +222,23 @@ void QvGiGeometrySimplifier::onPolygon(std::int32_t count, const QvGePoint3d* po
   std::vector<QvGePoint3d> prism;
   for (std::int32_t i = 0; i < count; ++i) prism.push_back(points[i] + *extrusion);
   prism.insert(prism.end(), points, points + count);
-  const std::vector<std::int32_t> faces = prismFaceList(count);
+  const std::vector<std::int32_t> faces = qvPrismFaceList(count);
   onShell(2 * count, prism.data(), std::int32_t(faces.size()), faces.data(), nullptr, nullptr,
           nullptr);
 }
 
+// The one face carries the given normal as its face data, and nothing else.
 void QvGiGeometrySimplifier::polygonAsShell(std::int32_t count, const QvGePoint3d* points,
-                                            const QvGeVector3d*) {
+                                            const QvGeVector3d* normal) {
   if (count < 3) {
     polylineOut(count, points);
     return;
   }
   std::vector<std::int32_t> face{count};
   for (std::int32_t i = 0; i < count; ++i) face.push_back(i);
-  onShell(count, points, count + 1, face.data(), nullptr, nullptr, nullptr);
+  QvGiFaceAttributes faces;
+  faces.normals = normal;
+  onShell(count, points, count + 1, face.data(), nullptr, normal != nullptr ? &faces : nullptr, nullptr);
 }
 
 const QvGePoint3d* QvGiGeometrySimplifier::gathered(std::int32_t count,

@@ -26,7 +26,7 @@ class QvGiGeometrySimplifier : public QvGiConveyorGeometry {
   QvGiGeometrySimplifier& operator=(const QvGiGeometrySimplifier&) = delete;
 
   // Connects the simplifier to the vectorizer that feeds it (null disconnects); the render mode
-  // goes back to 0.
+  // becomes that of the view feeding the vectorizer (0 without one).
   void setDrawContext(QvGiConveyorContext* context);
   QvGiConveyorContext* drawContext() const { return context_; }
   // Render modes 0 to 6 of the view in force; 0 without one.

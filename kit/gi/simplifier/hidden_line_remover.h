@@ -16,7 +16,7 @@
 
 class QvGiHlrResults;
 
-class QvGiHLRemover : public QvGiConveyorNodeBase, public QvGiGeometrySimplifier {
+class QvGiHLRemover : public QvGiConveyorNodeImpl, public QvGiGeometrySimplifier {
   QV_RX_DECLARE_MEMBERS(QvGiHLRemover)
 
   // One collected polyline: the resolved colour word and lineweight it arrived with, its

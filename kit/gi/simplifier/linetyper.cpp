@@ -67,7 +67,7 @@ std::uint32_t QvGiLinetyperImpl::setLinetype(QvDbStub* id, double scale, double 
     const QvGiDrawable* opened = drawing != nullptr && id != nullptr ? drawing->openDrawable(id, held) : nullptr;
     pattern_ = QvGiLinetypePattern{};
     if (opened != nullptr) {
-      stateFlags_ = qvGiDispatchSetDrawTraits(*opened, &linetypeTraits_);
+      stateFlags_ = QvGiDrawable::dispatchSetDrawTraits(*opened, &linetypeTraits_);
       if ((stateFlags_ & (kByBlock | kByLayer | kContinuous)) == 0 && pattern_.elements.empty())
         stateFlags_ |= kContinuous;
     } else {
@@ -354,7 +354,7 @@ bool QvGiLinetyperImpl::loadTextStyle(QvDbStub* id) {
   const QvGiDrawable* opened =
       drawing != nullptr && id != nullptr ? drawing->openDrawable(id, held) : nullptr;
   loadedStyle_ = QvGiTextStyle();
-  if (opened != nullptr) qvGiDispatchSetDrawTraits(*opened, &textStyleTraits_);
+  if (opened != nullptr) QvGiDrawable::dispatchSetDrawTraits(*opened, &textStyleTraits_);
   styleId_ = id;
   styleLoaded_ = true;
   styleFound_ = opened != nullptr;

@@ -28,7 +28,7 @@
 #include "kit/gi/conveyor/deviation.h"
 #include "kit/gi/linetype_traits.h"
 
-class QvGiLinetyper : public QvGiConveyorNodeBase {
+class QvGiLinetyper : public QvGiConveyorNodeImpl {
   QV_RX_DECLARE_MEMBERS(QvGiLinetyper)
   // The state flags setLinetype answers: bits a linetype record sets (by block, by layer,
   // continuous), the pattern too fine to be seen, the node switched off. Every other bit the

@@ -38,7 +38,7 @@ class QvGiGeometryMetafile : public QvGiMetafile {
   std::vector<QvRxObjectPtr> held_;
 };
 
-class QvGiMetafiler : public QvGiConveyorNodeBase, public QvGiGeometrySimplifier {
+class QvGiMetafiler : public QvGiConveyorNodeImpl, public QvGiGeometrySimplifier {
   QV_RX_DECLARE_MEMBERS(QvGiMetafiler)
 
   ~QvGiMetafiler() override;

@@ -43,7 +43,7 @@ const std::vector<QvGiLinetypePattern>& qvPlotStyleLinetypes();
 void qvBuildPlotStyleLinetypes();
 void qvClearPlotStyleLinetypes();
 
-class QvGiPlotGenerator : public QvGiConveyorNodeBase, public QvGiGeometrySimplifier {
+class QvGiPlotGenerator : public QvGiConveyorNodeImpl, public QvGiGeometrySimplifier {
   QV_RX_DECLARE_MEMBERS(QvGiPlotGenerator)
 
   QvGiPlotGenerator();

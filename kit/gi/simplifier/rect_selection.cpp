@@ -164,7 +164,7 @@ void QvGiRectIntersDetector::rectangle(QvArray<QvGePoint2d>& points, bool& clipL
 }
 
 void QvGiRectIntersDetector::setSink(QvGiConveyorGeometry* geometry) {
-  QvGiConveyorNodeBase::setSink(geometry);
+  QvGiConveyorNodeImpl::setSink(geometry);
   intersector_->output().setSink(geometry);
 }
 

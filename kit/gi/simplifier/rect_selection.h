@@ -20,7 +20,7 @@ class QvGiSelectorReactor {
   virtual void onSelected(const QvGiDrawableDesc& drawable) = 0;
 };
 
-class QvGiSelector : public QvGiConveyorNodeBase, public QvGiGeometrySimplifier {
+class QvGiSelector : public QvGiConveyorNodeImpl, public QvGiGeometrySimplifier {
   QV_RX_DECLARE_MEMBERS(QvGiSelector)
 
   // Set before the first primitive arrives.
@@ -38,7 +38,7 @@ class QvGiSelector : public QvGiConveyorNodeBase, public QvGiGeometrySimplifier 
   QvGiSelectorReactor* reactor_ = nullptr;
 };
 
-class QvGiRectIntersDetector : public QvGiConveyorNodeBase, public QvGiGeometrySimplifier {
+class QvGiRectIntersDetector : public QvGiConveyorNodeImpl, public QvGiGeometrySimplifier {
   QV_RX_DECLARE_MEMBERS(QvGiRectIntersDetector)
 
   // Makes its prism intersector through its class (code 254 before it is registered).

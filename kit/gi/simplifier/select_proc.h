@@ -30,7 +30,7 @@ class QvGiSelectionReceiver {
   virtual std::int32_t onDescSelected(const QvGiDrawableDesc& drawable) = 0;
 };
 
-class QvGiSelectProc : public QvGiConveyorNodeBase, public QvGiGeometrySimplifier {
+class QvGiSelectProc : public QvGiConveyorNodeImpl, public QvGiGeometrySimplifier {
   QV_RX_DECLARE_MEMBERS(QvGiSelectProc)
 
   enum Mode : std::int32_t {

@@ -127,12 +127,12 @@ void QvGiBaseVectorizer::setMaterialCacheModes(std::uint32_t mode) {
 std::uint32_t QvGiBaseVectorizer::resetEntityTraits(const QvGiDrawable& drawable) {
   traitsData() = QvGiSubEntityTraitsData();
   dirty_ = true;
-  return qvGiDispatchSetDrawTraits(drawable, &static_cast<QvGiSubEntityTraits&>(*this));
+  return QvGiDrawable::dispatchSetDrawTraits(drawable, &static_cast<QvGiSubEntityTraits&>(*this));
 }
 
 bool QvGiBaseVectorizer::drawWorldThenViewport(const QvGiDrawable& drawable) {
-  const bool complete = qvGiDispatchDrawWorld(drawable, this);
-  if (!complete && (flags_ & kWorldOnly) == 0) qvGiDispatchDrawViewport(drawable, this);
+  const bool complete = QvGiDrawable::dispatchDrawWorld(drawable, this);
+  if (!complete && (flags_ & kWorldOnly) == 0) QvGiDrawable::dispatchDrawViewport(drawable, this);
   return complete;
 }
 
@@ -173,9 +173,9 @@ QvDbStub* QvGiBaseVectorizer::loadLayerTraits(QvDbStub* layer) {
     return nullptr;
   }
   QvGiLayerTraits& takerTraits = layerTaker_;
-  layerTaker_.data().flags = qvGiDispatchSetDrawTraits(*opened, &takerTraits);
-  if (!qvGiDispatchDrawWorld(*opened, &static_cast<QvGiWorldDraw&>(layerTaker_)))
-    qvGiDispatchDrawViewport(*opened, &layerTaker_);
+  layerTaker_.data().flags = QvGiDrawable::dispatchSetDrawTraits(*opened, &takerTraits);
+  if (!QvGiDrawable::dispatchDrawWorld(*opened, &static_cast<QvGiWorldDraw&>(layerTaker_)))
+    QvGiDrawable::dispatchDrawViewport(*opened, &layerTaker_);
   return opened->drawableId();
 }
 

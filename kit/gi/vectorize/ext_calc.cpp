@@ -9,8 +9,8 @@ void QvGiExtCalc::drawDrawable(const QvGiDrawable* drawable) {
     bool& flag;
     ~ClearAtEnd() { flag = false; }
   } clear{extentsGiven_};
-  qvGiDispatchSetDrawTraits(*drawable, &subEntityTraits());
-  qvGiDispatchDrawWorld(*drawable, this);
+  QvGiDrawable::dispatchSetDrawTraits(*drawable, &subEntityTraits());
+  QvGiDrawable::dispatchDrawWorld(*drawable, this);
 }
 
 void QvGiExtCalc::setExtents(const QvGePoint3d& minPoint, const QvGePoint3d& maxPoint) {

@@ -229,8 +229,8 @@ void QvGiFastExtCalc::drawEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d*
 
 void QvGiFastExtCalc::drawDrawable(const QvGiDrawable* drawable) {
   if (extentsGiven_ || drawable == nullptr) return;
-  qvGiDispatchSetDrawTraits(*drawable, &subEntityTraits());
-  qvGiDispatchDrawWorld(*drawable, this);
+  QvGiDrawable::dispatchSetDrawTraits(*drawable, &subEntityTraits());
+  QvGiDrawable::dispatchDrawWorld(*drawable, this);
   extentsGiven_ = false;
 }
 

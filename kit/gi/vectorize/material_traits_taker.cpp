@@ -78,7 +78,7 @@ void QvGiTraitsCache::lookup(QvDbStub* material, QvGiContext& context, bool forc
   QvSmartPtr<QvGiDrawable> held;
   const QvGiDrawable* opened = context.openDrawable(material, held);
   if (opened == nullptr) return;
-  flags_ = qvGiDispatchSetDrawTraits(*opened, this);
+  flags_ = QvGiDrawable::dispatchSetDrawTraits(*opened, this);
   const bool keep = mode_ == kKeepAll || force ||
                     (flags_ & (kQvGiMaterialByBlock | kQvGiMaterialByLayer)) != 0;
   if (mode_ != kOff && keep) entries_.push_back({material, data(), flags_});

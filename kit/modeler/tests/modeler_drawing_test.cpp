@@ -229,14 +229,14 @@ TEST_F(ModelerDrawingTest, AnExplodeIntoR12EntitiesLeavesTheStoredWiresAlone) {
   QvDb3dSolidPtr solid = cylinder();
   database_->appServices()->writeAcisSaveAsMode(1);
   QvArray<QvRxObjectPtr> pieces;
-  QvDbR12ExplodeSink r12(4, 0.0);
+  QvGiDrawObjectForExplodeAsR12 r12(4, 0.0);
   r12.setContext(context_.get());
   EXPECT_EQ(r12.explodeEntity(*solid, pieces), eQvOk);
   EXPECT_FALSE(pieces.isEmpty());
   EXPECT_EQ(solid->solidImpl()->isolineCount, -1);
   EXPECT_TRUE(solid->solidImpl()->wires.empty());
   QvArray<QvRxObjectPtr> later;
-  QvDbExplodeSink sink;
+  QvGiDrawObjectForExplode sink;
   sink.setContext(context_.get());
   EXPECT_EQ(sink.explodeEntity(*solid, later), eQvOk);
   EXPECT_GT(later.length(), pieces.length());

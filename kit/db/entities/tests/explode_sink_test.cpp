@@ -19,6 +19,7 @@
 #include "kit/db/entities/vertex_2d.h"
 #include "kit/db/entities/vertex_3d.h"
 #include "kit/db/hatch/hatch.h"
+#include "kit/db/symtab/layer_table_record.h"
 #include "kit/ge/ellip_arc3d.h"
 #include "kit/gi/drawable_overrule.h"
 #include "kit/gi/primitive_attributes.h"
@@ -59,7 +60,7 @@ class ExplodeSinkTest : public StartedDwgModule {
 
   QvStaticRxObject<RecordingServices> services_;
   QvDbDatabasePtr database_;
-  QvDbExplodeSink sink_;
+  QvGiDrawObjectForExplode sink_;
 };
 
 TEST_F(ExplodeSinkTest, PolylinesBecomeLinesOrPlanarOrSpatialPolylines) {
@@ -255,7 +256,7 @@ TEST_F(ExplodeSinkTest, PiecesUnderANonUniformScaleComeOutAndLossesAreReportedOn
   outline->insertVertex(0u, QvGePoint2d(0, 0));
   outline->insertVertex(1u, QvGePoint2d(1, 0), 1.0);
   outline->insertVertex(2u, QvGePoint2d(1, 2));
-  qvGiDispatchDrawWorld(*outline, &sink_);
+  QvGiDrawable::dispatchDrawWorld(*outline, &sink_);
   sink_.popModelTransform();
   const std::vector<QvGePoint3d> column(0x7fff);
   sink_.drawMesh(0x7fff, 1, column.data(), nullptr, nullptr, nullptr);
@@ -311,6 +312,52 @@ TEST_F(ExplodeSinkTest, EntitiesExplodeIntoWhatTheyDraw) {
     const double u = (at.x - 1) / 4, v = (at.y - 2) / 2;
     EXPECT_NEAR(u * u + v * v, 1.0, 1e-6);
   }
+}
+
+// An explode keeps what lies on a layer that is off and frozen, and tells drawables it draws
+// them for an explode.
+TEST_F(ExplodeSinkTest, GeometryOnLayersThatAreOffOrFrozenIsExploded) {
+  QvSmartPtr<QvDbEllipse> ellipse = QvDbEllipse::newInstance();
+  database_->addObject(ellipse.get());
+  ellipse->applyDatabaseDefaults(database_.get());
+  ellipse->set({0, 0, 0}, {0, 0, 1}, {2, 0, 0}, 0.5);
+  {
+    QvSmartPtr<QvDbLayerTableRecord> layer(ellipse->layerId().openObject(kQvDbForWrite));
+    ASSERT_TRUE(layer);
+    layer->setIsFrozen(true);
+    layer->setIsOff(true);
+  }
+  QvArray<QvRxObjectPtr> pieces;
+  ASSERT_EQ(sink_.explodeEntity(*ellipse, pieces), eQvOk);
+  ASSERT_EQ(pieces.length(), 1);
+  EXPECT_TRUE(QvSmartPtr<QvDb2dPolyline>::cast(pieces[0].get()));
+  EXPECT_EQ(sink_.regenerationKind(), kQvGiRegenExplode);
+}
+
+// A finished object is kept as it is; a drawable that is no database object is refused.
+class LooseDrawable : public QvGiDrawable {
+ public:
+  void addReference() override {}
+  void releaseReference() override {}
+  bool isResident() const override { return false; }
+  QvDbStub* drawableId() const override { return nullptr; }
+  void setGraphicsCache(QvGsNode*) override {}
+  QvGsNode* graphicsCache() const override { return nullptr; }
+  std::uint32_t setDrawTraits(QvGiDrawableTraits*) const override { return 0; }
+  bool drawWorld(QvGiWorldDraw*) const override { return true; }
+  void drawViewport(QvGiViewportDraw*) const override {}
+};
+
+TEST_F(ExplodeSinkTest, AddedObjectsAreKeptAsTheyAreAndOthersRefused) {
+  QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+  line->assignColorIndex(6);
+  sink_.setColorIndex(2);
+  sink_.addObject(line.get());
+  auto lines = taken<QvDbLine>();
+  ASSERT_TRUE(lines.at(0));
+  EXPECT_EQ(lines[0]->colorIndex(), 6);
+  const LooseDrawable loose;
+  EXPECT_EQ(qvCodeThrownBy([&] { sink_.addObject(&loose); }), eQvNotThatKindOfClass);
 }
 
 // While overruling is on, a drawing overrule of the entity's class draws in its place: a line

@@ -18,7 +18,7 @@ namespace {
 
 class ExplodeSinkVariantsTest : public EntityTest {
  protected:
-  static std::vector<QvDbEntityPtr> taken(QvDbExplodeSink& sink) {
+  static std::vector<QvDbEntityPtr> taken(QvGiDrawObjectForExplode& sink) {
     QvArray<QvRxObjectPtr> pieces;
     sink.takePieces(pieces);
     std::vector<QvDbEntityPtr> out;
@@ -33,7 +33,7 @@ class ExplodeSinkVariantsTest : public EntityTest {
 };
 
 TEST_F(ExplodeSinkVariantsTest, R12PiecesAreOfR12KindsOnly) {
-  QvDbR12ExplodeSink sink(8, 0.0);
+  QvGiDrawObjectForExplodeAsR12 sink(8, 0.0);
   sink.drawRay({0, 0, 0}, {1, 0, 0});
   sink.drawXline({0, 0, 0}, {1, 0, 0});
   for (const QvDbEntityPtr& piece : taken(sink)) {
@@ -65,7 +65,7 @@ TEST_F(ExplodeSinkVariantsTest, R12PiecesAreOfR12KindsOnly) {
 }
 
 TEST_F(ExplodeSinkVariantsTest, DimensionsLeaveTheirDefinitionPointsOut) {
-  QvDbDimensionExplodeSink sink;
+  QvGiDrawObjectForExplodeDimension sink;
   QvSmartPtr<QvDbPoint> point = make<QvDbPoint>();
   QvSmartPtr<QvDbLine> line = make<QvDbLine>();
   sink.drawDrawable(point.get());
@@ -79,7 +79,7 @@ TEST_F(ExplodeSinkVariantsTest, LeaderCurvesBecomeSplines) {
   const double knots[] = {0, 0, 0, 0, 1, 1, 1, 1};
   const QvGePoint3d points[] = {{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}};
   const QvGeNurbCurve3d curve(3, QvGeKnotVector(8, knots), points, 4, nullptr, 0);
-  QvDbLeaderExplodeSink sink;
+  QvGiDrawObjectForExplodeLeader sink;
   sink.pushModelTransform(QvGeTransform3d::translation({0, 0, 5}));
   sink.drawNurbs(curve);
   std::vector<QvDbEntityPtr> pieces = taken(sink);
@@ -90,7 +90,7 @@ TEST_F(ExplodeSinkVariantsTest, LeaderCurvesBecomeSplines) {
   EXPECT_TRUE(spline->controlPointAt(3).equalsWithin({4, 0, 5})) << "carried to world coordinates";
 
   // The plain sink samples the same curve.
-  QvDbExplodeSink plain;
+  QvGiDrawObjectForExplode plain;
   plain.drawNurbs(curve);
   pieces = taken(plain);
   ASSERT_EQ(pieces.size(), 1u);

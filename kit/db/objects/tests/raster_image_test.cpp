@@ -356,7 +356,7 @@ TEST_F(RasterImageTest, AnImageWithoutItsPictureDrawsItsFileNameBetweenItsFrames
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     database_->assignFRAME(c.frame);
-    qvOpenRasterVariables(database_.get(), kQvDbForWrite)->setImageFrame(c.imageFrame);
+    QvDbRasterVariables::openForDrawing(database_.get(), kQvDbForWrite)->setImageFrame(c.imageFrame);
     definition->imageDefImpl()->loaded = c.loaded;
     QvStaticRxObject<PaperContext> context;
     context.drawing = database_.get();
@@ -378,10 +378,10 @@ TEST_F(RasterImageTest, AnExplodedImageGivesTheFrameItsViewportDrawingDraws) {
   made->setImageDefId(definition->objectId());
   made->setDisplayOptions(kQvImageShow);
   database_->assignFRAME(1);
-  qvOpenRasterVariables(database_.get(), kQvDbForWrite)->setImageFrame(1);
+  QvDbRasterVariables::openForDrawing(database_.get(), kQvDbForWrite)->setImageFrame(1);
   QvStaticRxObject<PaperContext> context;
   context.drawing = database_.get();
-  QvDbExplodeSink sink;
+  QvGiDrawObjectForExplode sink;
   sink.setContext(&context);
   QvArray<QvRxObjectPtr> pieces;
   ASSERT_EQ(sink.explodeEntity(*made, pieces), eQvOk);

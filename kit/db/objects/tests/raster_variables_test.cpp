@@ -30,10 +30,10 @@ TEST(ImageUnits, FromInsunits) {
 }
 
 TEST_F(RasterVariablesTest, OpeningForReadMakesMissingRasterVariablesButNoWipeoutVariables) {
-  EXPECT_FALSE(qvOpenRasterVariables(nullptr, kQvDbForRead));
+  EXPECT_FALSE(QvDbRasterVariables::openForDrawing(nullptr, kQvDbForRead));
   database_->assignINSUNITS(4);
   ASSERT_FALSE(hasEntry(u"ACAD_IMAGE_VARS"));
-  QvDbRasterVariablesPtr raster = qvOpenRasterVariables(database_.get(), kQvDbForRead);
+  QvDbRasterVariablesPtr raster = QvDbRasterVariables::openForDrawing(database_.get(), kQvDbForRead);
   ASSERT_TRUE(raster);
   EXPECT_FALSE(raster->isWriteEnabled());
   EXPECT_EQ(raster->imageUnits(), 1);
@@ -42,11 +42,11 @@ TEST_F(RasterVariablesTest, OpeningForReadMakesMissingRasterVariablesButNoWipeou
   EXPECT_EQ(namedObjects(kQvDbForRead)->lookupId(u"ACAD_IMAGE_VARS"), raster->objectId());
   const QvDbObjectId made = raster->objectId();
   raster = QvDbRasterVariablesPtr();
-  EXPECT_EQ(qvOpenRasterVariables(database_.get(), kQvDbForWrite)->objectId(), made) << "found the second time";
+  EXPECT_EQ(QvDbRasterVariables::openForDrawing(database_.get(), kQvDbForWrite)->objectId(), made) << "found the second time";
 
-  EXPECT_FALSE(qvOpenWipeoutVariables(database_.get(), kQvDbForRead));
+  EXPECT_FALSE(QvDbWipeoutVariables::openForDrawing(database_.get(), kQvDbForRead));
   EXPECT_FALSE(hasEntry(u"ACAD_WIPEOUT_VARS"));
-  QvDbWipeoutVariablesPtr wipeout = qvOpenWipeoutVariables(database_.get(), kQvDbForWrite);
+  QvDbWipeoutVariablesPtr wipeout = QvDbWipeoutVariables::openForDrawing(database_.get(), kQvDbForWrite);
   ASSERT_TRUE(wipeout);
   EXPECT_TRUE(wipeout->isFrameShown());
   EXPECT_TRUE(hasEntry(u"ACAD_WIPEOUT_VARS"));
@@ -55,8 +55,8 @@ TEST_F(RasterVariablesTest, OpeningForReadMakesMissingRasterVariablesButNoWipeou
 TEST_F(RasterVariablesTest, AnEntryOfAnotherClassIsRefused) {
   for (const char16_t* key : {u"ACAD_IMAGE_VARS", u"ACAD_WIPEOUT_VARS"})
     namedObjects(kQvDbForWrite)->putEntry(key, QvDbXrecord::newInstance().get());
-  EXPECT_EQ(qvCodeThrownBy([&] { qvOpenRasterVariables(database_.get(), kQvDbForRead); }), eQvNotThatKindOfClass);
-  EXPECT_EQ(qvCodeThrownBy([&] { qvOpenWipeoutVariables(database_.get(), kQvDbForRead); }), eQvNotThatKindOfClass);
+  EXPECT_EQ(qvCodeThrownBy([&] { QvDbRasterVariables::openForDrawing(database_.get(), kQvDbForRead); }), eQvNotThatKindOfClass);
+  EXPECT_EQ(qvCodeThrownBy([&] { QvDbWipeoutVariables::openForDrawing(database_.get(), kQvDbForRead); }), eQvNotThatKindOfClass);
 }
 
 TEST_F(RasterVariablesTest, FramesShowOnlyAtOne) {
@@ -77,7 +77,7 @@ TEST_F(RasterVariablesTest, ImageFrameShowsAndStoresTheFrameValueAsModes) {
   } modes[] = {{0, 0}, {1, 1}, {2, 3}};
   for (const auto& m : modes) {
     qvSetImageFrame(database_.get(), m.mode);
-    EXPECT_EQ(qvOpenRasterVariables(database_.get(), kQvDbForRead)->imageFrame(), m.stored) << m.mode;
+    EXPECT_EQ(QvDbRasterVariables::openForDrawing(database_.get(), kQvDbForRead)->imageFrame(), m.stored) << m.mode;
     EXPECT_EQ(qvImageFrame(database_.get()), m.mode);
   }
   // Stored values other than 0 and 3 read as shown and plotted.

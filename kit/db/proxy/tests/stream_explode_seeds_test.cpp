@@ -28,7 +28,7 @@ TEST_F(StreamExplodeSeedsTest, EverySeedExplodesIntoEntitiesModelSpaceTakes) {
     std::ifstream file(folder + name, std::ios::binary);
     ASSERT_TRUE(file) << folder + name;
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    QvDbExplodeSink sink;
+    QvGiDrawObjectForExplode sink;
     sink.setDatabase(database_.get());
     qvReplayGraphicsStream(bytes, sink, references);
     QvArray<QvRxObjectPtr> made;

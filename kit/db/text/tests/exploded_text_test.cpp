@@ -43,7 +43,7 @@ class ExplodedTextTest : public EntityTest {
     sink_.drawTextStyled({1, 2, 0}, qvGeZAxis3d, {0, 1, 0}, string, -1, raw, style);
   }
 
-  QvDbExplodeSink sink_;
+  QvGiDrawObjectForExplode sink_;
 };
 
 TEST_F(ExplodedTextTest, ATextExplodesIntoATextWhereItStood) {

@@ -27,7 +27,7 @@ class StrokeFont : public QvFont {
   double ascent() const override { return 10.0; }
   double descent() const override { return 2.0; }
   QvResultCode drawCharacter(std::uint32_t, QvGePoint2d& advance, QvGiConveyorGeometry* sink,
-                             const QvFontCharacterRecord&) override {
+                             const QvFontDrawOptions&) override {
     advance = QvGePoint2d(6.0, 0.0);
     if (sink != nullptr) {
       const QvGePoint3d stroke[] = {{0, -2, 0}, {6, 10, 0}};

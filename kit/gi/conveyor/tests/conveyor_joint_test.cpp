@@ -22,7 +22,7 @@ class Recorder : public QvGiEmptyGeometry {
 };
 
 // A stage that adds 100 to every x, left out of the chain while switched off.
-class Shift : public QvGiConveyorNodeBase, public QvGiEmptyGeometry {
+class Shift : public QvGiConveyorNodeImpl, public QvGiEmptyGeometry {
  public:
   void setOn(bool on) {
     on_ = on;

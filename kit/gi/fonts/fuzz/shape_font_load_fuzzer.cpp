@@ -18,12 +18,12 @@ namespace {
 
 void drawEveryCode(QvFont& font) {
   QvGiEmptyGeometry sink;
-  const std::uint8_t flagSets[] = {0, QvFontCharacterRecord::kVertical,
-                                   QvFontCharacterRecord::kMeasureOnly,
-                                   QvFontCharacterRecord::kUnderline | QvFontCharacterRecord::kOverline};
+  const std::uint8_t flagSets[] = {0, QvFontDrawOptions::kVertical,
+                                   QvFontDrawOptions::kMeasureOnly,
+                                   QvFontDrawOptions::kUnderline | QvFontDrawOptions::kOverline};
   for (const std::uint16_t code : font.availableCharacters()) {
     for (const std::uint8_t flags : flagSets) {
-      const QvFontCharacterRecord record{flags, 1.0};
+      const QvFontDrawOptions record{flags, 1.0};
       QvGePoint2d advance;
       font.drawCharacter(code, advance, &sink, record);
       font.drawCharacter(code, advance, &sink, record);

@@ -79,12 +79,12 @@ TEST_F(OutlineDrawingTest, TrueTypeGlyphsAreFilledShellsAndBoxesForExtents) {
   const std::string x = RecordingSink::number(untracked.x);
   const std::string under = RecordingSink::number(font->descent());
   const std::string over = RecordingSink::number(font->overlinePosition(font->ascent()));
-  constexpr std::uint8_t kBoth = QvFontCharacterRecord::kUnderline | QvFontCharacterRecord::kOverline;
+  constexpr std::uint8_t kBoth = QvFontDrawOptions::kUnderline | QvFontDrawOptions::kOverline;
   const struct {
     const char* what;
     std::uint32_t kind;
     std::uint32_t code;
-    QvFontCharacterRecord record;
+    QvFontDrawOptions record;
     std::vector<std::string> drawn;
   } cases[] = {
       {"a glyph with a hole, filled", 0, 'O', {}, {"S 1/1 fill=1"}},
@@ -168,7 +168,7 @@ TEST_F(OutlineDrawingTest, DecorationLinesLieAtThePositionsTheFontAnswers) {
     QvGePoint2d advance;
     QvGePoint3d over[2], under[2];
     c.font->measureCharacter('A', advance, over, under,
-                             {QvFontCharacterRecord::kUnderline | QvFontCharacterRecord::kOverline, 1.0});
+                             {QvFontDrawOptions::kUnderline | QvFontDrawOptions::kOverline, 1.0});
     EXPECT_GT(advance.x, 0.0);
     for (const QvGePoint3d& p : under) EXPECT_NEAR(p.y, c.font->underlinePosition(c.font->ascent()), 1e-9);
     for (const QvGePoint3d& p : over) EXPECT_NEAR(p.y, c.font->overlinePosition(c.font->ascent()), 1e-9);

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr std::uint8_t kVertical = QvFontCharacterRecord::kVertical;
-constexpr std::uint8_t kMeasure = QvFontCharacterRecord::kMeasureOnly;
+constexpr std::uint8_t kVertical = QvFontDrawOptions::kVertical;
+constexpr std::uint8_t kMeasure = QvFontDrawOptions::kMeasureOnly;
 
 struct Drawn {
   QvResultCode result = 0;
@@ -109,7 +109,7 @@ TEST_F(ShapeProgramTest, VerticalOnlyCommandsRunOnlyInVerticalText) {
 TEST_F(ShapeProgramTest, UnderlineOverlineAndTrackingFollowTheAdvance) {
   QvSmartPtr<QvShxFont> font = oneShape("8,(10,0),0");
   const Drawn drawn = drawCode(
-      *font, 65, QvFontCharacterRecord::kUnderline | QvFontCharacterRecord::kOverline, 1.5);
+      *font, 65, QvFontDrawOptions::kUnderline | QvFontDrawOptions::kOverline, 1.5);
   // Ascent 10: lines at -2 and 12, shifted left by 1.5.
   EXPECT_EQ(drawn.geometry,
             (std::vector<std::string>{"L 0,0 10,0", "L -1.5,-2 8.5,-2", "L -1.5,12 8.5,12"}));

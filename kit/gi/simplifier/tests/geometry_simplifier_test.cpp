@@ -88,6 +88,61 @@ class Simplifying : public testing::Test {
   Recording simplifier;
 };
 
+// A polygon handed on as a one-face shell carries its normal, when it has one, as that face's
+// only data.
+class ShellNormals : public QvGiGeometrySimplifier {
+ public:
+  void onShell(std::int32_t, const QvGePoint3d*, std::int32_t length, const std::int32_t* faceList,
+               const QvGiEdgeAttributes*, const QvGiFaceAttributes* faces, const QvGiVertexAttributes*) override {
+    lists.emplace_back(faceList, faceList + length);
+    carried.push_back(faces);
+    if (faces != nullptr) {
+      normal = faces->normals != nullptr ? faces->normals[0] : QvGeVector3d();
+      others = faces->colors != nullptr || faces->trueColors != nullptr || faces->layerIds != nullptr ||
+               faces->visibility != nullptr || faces->materialIds != nullptr || faces->transparencies != nullptr;
+    }
+  }
+  std::vector<std::vector<std::int32_t>> lists;
+  std::vector<const QvGiFaceAttributes*> carried;
+  QvGeVector3d normal;
+  bool others = false;
+};
+
+TEST(GeometrySimplifierPolygons, AOneFaceShellCarriesThePolygonsNormal) {
+  ShellNormals simplifier;
+  const QvGePoint3d square[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  const QvGeVector3d up(0, 0, 1);
+  simplifier.polygonAsShell(4, square, &up);
+  simplifier.polygonAsShell(4, square, nullptr);
+  ASSERT_EQ(simplifier.lists.size(), 2u);
+  EXPECT_EQ(simplifier.lists[0], (std::vector<std::int32_t>{4, 0, 1, 2, 3}));
+  ASSERT_NE(simplifier.carried[0], nullptr);
+  EXPECT_TRUE(simplifier.normal.equalsWithin(up));
+  EXPECT_FALSE(simplifier.others);
+  EXPECT_EQ(simplifier.carried[1], nullptr);
+}
+
+// Connected to a vectorizer fed by a view, the simplifier takes the view's render mode; a
+// vectorizer without a view, or no vectorizer, gives 0.
+class ShadedViewVectorizer : public QvGiBaseVectorizer {
+ public:
+  std::int32_t viewRenderMode() const override { return 5; }
+};
+
+TEST(GeometrySimplifierContext, TakesTheRenderModeOfTheViewThatFeedsIt) {
+  ShadedViewVectorizer shaded;
+  QvGiBaseVectorizer plain;
+  QvGiGeometrySimplifier simplifier;
+  simplifier.setRenderMode(3);
+  simplifier.setDrawContext(&shaded);
+  EXPECT_EQ(simplifier.renderMode(), 5);
+  simplifier.setDrawContext(&plain);
+  EXPECT_EQ(simplifier.renderMode(), 0);
+  simplifier.setRenderMode(3);
+  simplifier.setDrawContext(nullptr);
+  EXPECT_EQ(simplifier.renderMode(), 0);
+}
+
 TEST_F(Simplifying, CirclesAreSampledWithinTheDeviation) {
   struct Case {
     double radius, deviation;
