@@ -163,6 +163,23 @@ TEST_F(ExplodeSinkTest, ArcsRunCounterClockwiseWhateverTheSweep) {
   EXPECT_NEAR(through[0]->endAngle(), 180 * kDegree, 1e-9);
 }
 
+// A thick arc stays an arc of that thickness (its extrusion is the thickness along its normal);
+// an arc reaching the sink with another extrusion is broken down into the walls it sweeps.
+TEST_F(ExplodeSinkTest, AThickArcKeepsItsThicknessAndAnotherExtrusionSweepsWalls) {
+  sink_.setThickness(0.5);
+  sink_.drawArc({0, 0, 0}, 2, {0, 0, 1}, {1, 0, 0}, kPi, 0);
+  auto thick = taken<QvDbArc>();
+  ASSERT_TRUE(thick.at(0));
+  EXPECT_EQ(thick.size(), 1u);
+  EXPECT_EQ(thick[0]->thickness(), 0.5);
+  const QvGeVector3d slanted(1, 0, 1);
+  sink_.onArc({0, 0, 0}, 2, {0, 0, 1}, {1, 0, 0}, kPi, 0, &slanted);
+  auto walls = taken<QvDbPolygonMesh>();
+  ASSERT_TRUE(walls.at(0));
+  EXPECT_EQ(walls.size(), 1u);
+  EXPECT_EQ(walls[0]->columnCount(), 2);
+}
+
 TEST_F(ExplodeSinkTest, PiecesTakeTheTraitsAndTransformsInForce) {
   QvSmartPtr<QvDbLine> placed = QvDbLine::newInstance();
   database_->addObject(placed.get());
