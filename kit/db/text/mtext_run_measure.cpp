@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/db/text/mtext_fragments.h"
+#include "kit/db/text/mtext_iterator.h"
 #include "kit/gi/context.h"
 #include "kit/gi/font.h"
 
@@ -329,6 +330,45 @@ void TextProps::splitStack(const QvGePoint3d& at, QvMTextFragmentData& upper, Qv
   if (!marked) return;
   upper.underlined = true;
   upper.underlinePoints[0] = mark[0], upper.underlinePoints[1] = mark[1];
+}
+
+double TextProps::layoutHardSpaceRun(const QvGiContext& context, const QvGePoint3d& at,
+                                     std::vector<QvMTextFragmentData>& fragments, bool wordMode) const {
+  const QvString contents = text();
+  // Raw for the base: the walk decodes the "%%" codes itself.
+  QvMTextIterator reader(contents.c_str(), true, QvCodePageId(style.codePage()), fontOf(style),
+                         dynamic_cast<const QvFont*>(style.bigFont().get()));
+  reader.setFieldsEnabled(false);
+  reader.setDatabase(context.database());
+  std::vector<TextProps> runs;
+  // The style stack starts from the run's properties, without its characters.
+  std::deque<TextProps> styles(1, *this);
+  TextProps& base = styles.back();
+  base.runText.makeEmpty();
+  base.textInRunText = false;
+  base.textStart = base.sourceStart = nullptr;
+  base.textLength = base.sourceLength = 0;
+  base.stacked = false;
+  std::vector<QvMTextParagraphProps> paragraphs;
+  reader.readRuns(runs, styles, paragraphs, wordMode);
+  double x = at.x, y = at.y;
+  bool first = true;
+  for (TextProps& piece : runs) {
+    piece.measure(context);
+    QvMTextFragmentData fragment;
+    fragment.copyStyle(piece);
+    fragment.color = piece.color;
+    fragment.text = piece.text();
+    fragment.inkWidth = piece.inkWidth, fragment.inkHeight = piece.height, fragment.advance = piece.advance;
+    fragment.metricsKnown = true;
+    fragment.isTab = piece.tab, fragment.isField = piece.fieldText;
+    if (!first) x = at.x + verticalOffset - piece.advance;
+    fragment.position = QvGePoint3d(x, y, at.z);
+    fragments.push_back(std::move(fragment));
+    y += piece.advance;
+    first = false;
+  }
+  return x;
 }
 
 // ---- fragments and paragraphs

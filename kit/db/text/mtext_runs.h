@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kit/ge/point3d.h"
 #include "kit/gi/text_style.h"
@@ -101,6 +102,12 @@ struct TextProps {
   void markLineBreak() { lineBreak = true; }
   // The fewest blanks of the run's style whose advance reaches room less half a blank.
   QvString spacesForWidth(double room, const QvGiContext& context) const;
+  // A hard-space run as one unbreakable piece: its text read again into runs ("%%" codes
+  // decoded, fields off, word mode as given), each measured and appended as a fragment; the
+  // first at at, each later one back along x by its advance from the run's vertical offset and
+  // on along y by the advances before it. Answers the x given to the last fragment.
+  double layoutHardSpaceRun(const QvGiContext& context, const QvGePoint3d& at,
+                            std::vector<QvMTextFragmentData>& fragments, bool wordMode) const;
 
  private:
   void measureVertical(const QvGiContext& context);

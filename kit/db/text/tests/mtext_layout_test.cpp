@@ -653,4 +653,27 @@ TEST(MTextRunMeasure, BlanksForAWidthReachItLessHalfABlank) {
   EXPECT_EQ(run.spacesForWidth(1e300, mono).length(), 0xFFFF) << "never more than a text holds";
 }
 
+// A hard-space run read again: "%%d" decoded, a height code splitting it into two fragments,
+// the second back along x by its advance and on along y by the first's.
+TEST(MTextRunMeasure, AHardSpaceRunIsReadAgainIntoFragmentsPlacedByTheirAdvances) {
+  static QvStaticRxObject<MonoContext> mono;
+  TextProps run;
+  run.runText = QvString(u"a%%d\\H2x;b");
+  run.textInRunText = true;
+  run.textLength = run.runText.length();
+  run.hardSpace = true;
+  run.style.setTextSize(1.0);
+  QvMTextFragments fragments;
+  const double last = run.layoutHardSpaceRun(mono, QvGePoint3d(10, 20, 3), fragments, false);
+  ASSERT_EQ(fragments.size(), 2u);
+  EXPECT_EQ(fragments[0].text, QvString(u"a\u00B0"));
+  EXPECT_EQ(fragments[1].text, QvString(u"b"));
+  EXPECT_EQ(fragments[0].position, QvGePoint3d(10, 20, 3));
+  EXPECT_NEAR(fragments[1].position.x, 10 - 1.2, 1e-12);
+  EXPECT_NEAR(fragments[1].position.y, 20 + 1.2, 1e-12);
+  EXPECT_NEAR(fragments[1].advance, 1.2, 1e-12);
+  EXPECT_TRUE(fragments[1].metricsKnown);
+  EXPECT_NEAR(last, 10 - 1.2, 1e-12);
+}
+
 }  // namespace
