@@ -177,8 +177,9 @@ void drawSolid(const QvDbHatchImpl& hatch, const QvDbEntity& owner, const QvGeHa
   const bool shaded = hatch.gradientFill && !exploding && shadeGradient(hatch, owner, plane, draw, mesh, colors);
   std::vector<QvGePoint3d> corners;
   std::vector<std::int32_t> face;
-  if (!shaded && !exploding && simpleLoop(boundary, mesh, corners)) {
-    // One simple loop fills as one face (as the toolkit's copy draws it), not as triangles.
+  if (!shaded && simpleLoop(boundary, mesh, corners)) {
+    // One simple loop fills as one face (as the toolkit's copy draws it), not as triangles; an
+    // explode makes one solid of it when it has at most four corners.
     face.push_back(static_cast<std::int32_t>(corners.size()));
     for (std::size_t i = 0; i < corners.size(); ++i) face.push_back(static_cast<std::int32_t>(i));
   } else {

@@ -1,65 +1,121 @@
 // A hatch exploded: it draws itself into a collector that turns every two-point stroke into a
-// line and every triangle of a fill into a 2D solid, with the hatch's properties.
+// line and every fill face into 2D solids, with the hatch's properties: a face of at most four
+// corners without holes becomes one solid, any other face the solids of its triangles.
+#include "kit/db/hatch/hatch_explode.h"
+
 #include <cmath>
 
 #include "kit/db/entities/line.h"
-#include "kit/db/entities/solid.h"
 #include "kit/db/hatch/hatch_drawing.h"
-#include "kit/gi/world_draw_impl.h"
+#include "kit/ge/plane.h"
 #include "kit/rx/result_codes.h"
 
 namespace {
 
-class ExplodeCollector : public QvGiDrawsNothing<QvGiWorldDrawImpl> {
- public:
-  ExplodeCollector(const QvDbHatch& hatch, QvArray<QvRxObjectPtr>& pieces) : hatch_(hatch), pieces_(pieces) {}
-
-  std::uint32_t regenerationKind() const override { return kQvGiRegenExplode; }
-  bool isDrawAborted() const override { return false; }
-  double deviation(std::uint32_t, const QvGePoint3d&) const override { return 0.0; }
-  QvGeTransform3d modelToWorldTransform() const override { return {}; }
-  QvGeTransform3d worldToModelTransform() const override { return {}; }
-
-  // Strokes, dots and outlines: a line per segment.
-  void drawPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d* normal, std::int32_t) override {
-    for (std::int32_t i = 1; i < count; ++i) {
-      QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
-      line->copyPropertiesFrom(&hatch_, true);
-      line->assignStartPoint(points[i - 1]);
-      line->assignEndPoint(points[i]);
-      if (normal != nullptr) line->assignNormal(*normal);
-      pieces_.append(QvRxObjectPtr(line));
-    }
+// The normal of the plane through the corners; false when they span none (collinear, or
+// corners off the plane of the others).
+bool planeNormalOf(const std::vector<QvGePoint3d>& corners, QvGeVector3d& normal) {
+  QvGeVector3d sum;
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const QvGePoint3d& a = corners[i];
+    const QvGePoint3d& b = corners[(i + 1) % corners.size()];
+    sum = sum + QvGeVector3d((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y));
   }
-  // A fill: a 2D solid per triangle.
-  void drawShell(std::int32_t vertexCount, const QvGePoint3d* vertices, std::int32_t length, const std::int32_t* faces,
-                 const QvGiEdgeAttributes*, const QvGiFaceAttributes*, const QvGiVertexAttributes*) override {
-    for (std::int32_t f = 0; f + 3 < length; f += 1 + std::abs(faces[f])) {
-      if (faces[f] != 3) continue;
-      QvSmartPtr<QvDbSolid> solid = QvDbSolid::newInstance();
-      solid->copyPropertiesFrom(&hatch_, true);
-      solid->assignNormal(hatch_.normal());
-      bool sound = true;
-      for (unsigned corner = 0; corner < 4; ++corner) {
-        const std::int32_t index = faces[f + 1 + std::min(corner, 2u)];
-        if (index < 0 || index >= vertexCount) sound = false;
-        if (sound) solid->assignPointAt(corner, vertices[index]);
-      }
-      if (sound) pieces_.append(QvRxObjectPtr(solid));
-    }
-  }
+  int status = 0;
+  sum.normalizeWithStatus(qvGeDefaultTolerance, status);
+  if (status != 0) return false;
+  const QvGePlane plane(corners.front(), sum);
+  for (const QvGePoint3d& corner : corners)
+    if (!plane.containsPoint(corner, qvGeDefaultTolerance)) return false;
+  normal = sum;
+  return true;
+}
 
- private:
-  const QvDbHatch& hatch_;
-  QvArray<QvRxObjectPtr>& pieces_;
-};
+// Without a plane: the fan's triangle normals summed in two groups by their side of the first
+// group's sum, so that a folded quadrilateral still faces the way most of it does.
+QvGeVector3d fanNormalOf(const std::vector<QvGePoint3d>& p) {
+  QvGeVector3d a, b;
+  for (std::size_t i = 1; i + 1 < p.size(); ++i) {
+    const QvGeVector3d n = (p[i + 1] - p[0]).cross(p[i] - p[0]);
+    QvGeVector3d& side = n.dot(a) >= 0.0 ? a : b;
+    side = side + n;
+  }
+  QvGeVector3d sum = a + b;
+  int status = 0;
+  sum.normalizeWithStatus(qvGeDefaultTolerance, status);
+  if (status == 0) return sum;
+  b.normalizeWithStatus(qvGeDefaultTolerance, status);
+  return b;
+}
 
 }  // namespace
+
+QvSmartPtr<QvDbSolid> qvSolidFromCorners(const std::vector<QvGePoint3d>& corners, const QvGeVector3d* normal) {
+  if (corners.size() != 3 && corners.size() != 4) return {};
+  QvSmartPtr<QvDbSolid> solid = QvDbSolid::newInstance();
+  QvGeVector3d direction;
+  if (normal != nullptr) {
+    direction = *normal;
+  } else if (!planeNormalOf(corners, direction)) {
+    direction = fanNormalOf(corners);
+  }
+  solid->assignNormal(direction);
+  // A 2D solid's corners go 0, 1, 3, 2 round its outline.
+  solid->assignPointAt(0, corners[0]);
+  solid->assignPointAt(1, corners[1]);
+  solid->assignPointAt(3, corners[2]);
+  solid->assignPointAt(2, corners.size() == 4 ? corners[3] : corners[2]);
+  return solid;
+}
+
+void QvGiDrawObjectForExplodeHatch::FaceTaker::polygonOutIndexed(const std::int32_t* face, const std::int32_t*,
+                                                                 const QvGeVector3d* normal) {
+  owner_.polygonOutIndexed(face, normal);
+}
+
+QvGiDrawObjectForExplodeHatch::QvGiDrawObjectForExplodeHatch(const QvDbHatch& hatch,
+                                                             QvArray<QvRxObjectPtr>& pieces)
+    : hatch_(hatch), pieces_(pieces), faces_(*this) {}
+
+void QvGiDrawObjectForExplodeHatch::drawPolyline(std::int32_t count, const QvGePoint3d* points,
+                                                 const QvGeVector3d* normal, std::int32_t) {
+  for (std::int32_t i = 1; i < count; ++i) {
+    QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+    line->copyPropertiesFrom(&hatch_, true);
+    line->assignStartPoint(points[i - 1]);
+    line->assignEndPoint(points[i]);
+    if (normal != nullptr) line->assignNormal(*normal);
+    pieces_.append(QvRxObjectPtr(line));
+  }
+}
+
+void QvGiDrawObjectForExplodeHatch::drawShell(std::int32_t vertexCount, const QvGePoint3d* vertices,
+                                              std::int32_t length, const std::int32_t* faces,
+                                              const QvGiEdgeAttributes*, const QvGiFaceAttributes*,
+                                              const QvGiVertexAttributes*) {
+  onShell(vertexCount, vertices, length, faces);
+}
+
+void QvGiDrawObjectForExplodeHatch::onShell(std::int32_t vertexCount, const QvGePoint3d* vertices,
+                                            std::int32_t length, const std::int32_t* faces) {
+  faces_.setVertexData(vertexCount, vertices, nullptr);
+  faces_.shellFacesAsPolygons(length, faces, nullptr, 4);
+  faces_.setVertexData(0, nullptr, nullptr);
+}
+
+void QvGiDrawObjectForExplodeHatch::polygonOutIndexed(const std::int32_t* face, const QvGeVector3d* normal) {
+  std::vector<QvGePoint3d> corners;
+  for (std::int32_t k = 0; k < face[0]; ++k) corners.push_back(faces_.vertexAt(face[1 + k]));
+  QvSmartPtr<QvDbSolid> solid = qvSolidFromCorners(corners, normal);
+  if (solid.isNull()) return;
+  solid->copyPropertiesFrom(&hatch_, true);
+  pieces_.append(QvRxObjectPtr(solid));
+}
 
 QvResultCode QvDbHatch::explode(QvArray<QvRxObjectPtr>& pieces) const {
   requireReadAccess();
   const auto before = pieces.length();
-  ExplodeCollector collector(*this, pieces);
+  QvGiDrawObjectForExplodeHatch collector(*this, pieces);
   qvDrawHatchFill(*hatchImpl(), *this, collector);
   return pieces.length() > before ? eQvOk : eQvCannotExplode;
 }

@@ -50,6 +50,20 @@ void dropVirtualEdgesAcross(QvDbTableImpl& impl, std::uint32_t index, bool along
 }
 
 // count rows (or columns) of default cells of the size put before index.
+// A content of the records' size gets the same new rows (columns), so that what only it holds
+// (extra contents, custom entries, data links) stays with its cells when the records are
+// written into it.
+void shiftContentAlong(QvDbTableImpl& impl, std::uint32_t index, std::uint32_t count, bool alongRows) {
+  QvDbTableContent* content = impl.content.get();
+  if (content == nullptr || content->rowTotal() != std::int32_t(impl.numRows) ||
+      content->columnTotal() != std::int32_t(impl.numColumns))
+    return;
+  if (alongRows)
+    content->addRowsBefore(std::int32_t(index), std::int32_t(count));
+  else
+    content->addColumnsBefore(std::int32_t(index), std::int32_t(count));
+}
+
 void insertLines(QvDbTableImpl& impl, std::uint32_t index, double size, std::uint32_t count, bool alongRows) {
   const std::uint32_t total = alongRows ? impl.numRows : impl.numColumns;
   if (count == 0 || index > total || !isSize(size) || std::uint64_t(total) + count > 0x7FFFFFFFu ||
@@ -74,6 +88,7 @@ void insertLines(QvDbTableImpl& impl, std::uint32_t index, double size, std::uin
       if (kept != nullptr) cells.setAt(column, *kept);
     }
   }
+  shiftContentAlong(impl, index, count, alongRows);
   impl.cells = grid;
   if (alongRows) {
     impl.numRows = rows;

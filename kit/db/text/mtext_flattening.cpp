@@ -57,29 +57,28 @@ class Flattener {
     return end.x;
   }
   void appendSource(const QvString& text) { out_.append(text.c_str(), std::size_t(text.length())); }
-  // Blanks whose width reaches amount less half a blank, up to the reference width and as many
-  // as the units to spare allow.
-  void fill(const QvGiTextStyle& style, double amount) {
+  // The run's blanks for amount (the fewest whose width reaches it less half a blank), up to
+  // the reference width and as many as the units to spare allow.
+  void fill(const TextProps& run, double amount) {
     if (data_.referenceWidth > kZero) amount = std::min(amount, data_.referenceWidth - x_);
-    if (!(amount > kZero)) return;
-    const double blank = widthOf(style, QvString(u" "));
-    if (!(blank > kZero)) return;
-    const double wanted = std::ceil((amount - blank / 2.0) / blank - kZero);
-    const std::int64_t count = wanted > 0.0 ? std::int64_t(std::min(wanted, double(spare_))) : 0;
-    out_.append(std::size_t(count), u' ');
+    const double blank = widthOf(run.style, QvString(u" "));
+    if (!(amount > kZero) || !(blank > kZero)) return;
+    const QvString blanks = run.spacesForWidth(std::min(amount, double(spare_ + 1) * blank), context_);
+    const std::int64_t count = std::min<std::int64_t>(blanks.length(), spare_);
+    out_.append(blanks.c_str(), std::size_t(count));
     spare_ -= count;
     x_ += double(count) * blank;
   }
-  void startLine(const QvGiTextStyle& style) {
+  void startLine(const TextProps& run) {
     x_ = 0.0;
     const QvMTextParagraphProps& props = paragraph();
-    fill(style, lineStartsParagraph_ ? props.firstLineIndent + props.leftIndent : props.leftIndent);
+    fill(run, lineStartsParagraph_ ? props.firstLineIndent + props.leftIndent : props.leftIndent);
     atLineStart_ = false;
     lineStartsParagraph_ = false;
   }
   // A line wrapped at the reference width ends in a break instead of its trailing blanks; with
   // no units to spare for the break the line runs on.
-  void breakLine(const QvGiTextStyle& style) {
+  void breakLine(const TextProps& run) {
     std::int64_t blanks = 0;
     while (!out_.empty() && out_.back() == u' ') out_.pop_back(), ++blanks;
     spare_ += blanks;
@@ -91,7 +90,7 @@ class Flattener {
     }
     out_.append(kParagraphBreak);
     spare_ -= breakUnits;
-    startLine(style);
+    startLine(run);
   }
   void take(const TextProps& run) {
     const bool code = run.textLength == 0 && !run.tab && !run.lineBreak && !run.paragraphBreak && !run.stacked;
@@ -103,14 +102,14 @@ class Flattener {
       atLineStart_ = true;
       return;
     }
-    if (atLineStart_) startLine(run.style);
+    if (atLineStart_) startLine(run);
     if (run.tab) {
-      fill(run.style, qvNextTabStop(paragraph(), x_) - x_ + widthOf(run.style, QvString(u" ")) / 2.0);
+      fill(run, paragraph().nextTabStop(x_) - x_ + widthOf(run.style, QvString(u" ")) / 2.0);
       return;
     }
     const double width = run.stacked ? std::max(widthOf(run.style, run.upperText()), widthOf(run.style, run.lowerText()))
                                      : widthOf(run.style, run.text());
-    if (data_.referenceWidth > kZero && x_ > kZero && x_ + width > data_.referenceWidth + kZero) breakLine(run.style);
+    if (data_.referenceWidth > kZero && x_ > kZero && x_ + width > data_.referenceWidth + kZero) breakLine(run);
     appendSource(source);
     x_ += width;
   }

@@ -16,6 +16,9 @@ struct QvTextFragmentData {
   QvString text;         // without format codes
 };
 
+class QvGiContext;
+struct TextProps;
+
 struct QvMTextFragmentData : QvTextFragmentData {
   QvCmColorWord color{std::uint32_t(kQvColorByColor) << 24};
   double inkWidth = 0.0;
@@ -36,6 +39,15 @@ struct QvMTextFragmentData : QvTextFragmentData {
 
   // The position and the drawn decorations mapped by matrix.
   void transformBy(const QvGeTransform3d& matrix);
+  // The run's text style values.
+  void copyStyle(const TextProps& run);
+  // Once: the ink width and height and the advance of the text (a stack part keeps what the
+  // stack gave it).
+  void measure(const QvGiContext& context);
+  // An underlined (overlined) measured run's line as a segment of the fragment's own over the
+  // run's span; the style stops drawing it.
+  void takeUnderline(const TextProps& run);
+  void takeOverline(const TextProps& run);
 };
 
 using QvMTextFragments = std::vector<QvMTextFragmentData>;

@@ -102,7 +102,7 @@ void QvMTextIterator::closeRunAt(std::vector<TextProps>& runs, TextProps& style,
 
 void QvMTextIterator::appendLineBreakRun(std::vector<TextProps>& runs, TextProps& style) {
   if (style.sourceStart != nullptr) style.sourceLength = int(cursor() - style.sourceStart);
-  style.lineBreak = true;
+  style.markLineBreak();
   runs.push_back(style);
   style.lineBreak = false;
   style.sourceStart = cursor();
@@ -127,7 +127,7 @@ void QvMTextIterator::appendTabRun(std::vector<TextProps>& runs, TextProps& styl
 void QvMTextIterator::appendParagraphBreak(std::vector<TextProps>& runs, TextProps& style,
                                            std::vector<QvMTextParagraphProps>& paragraphs) {
   if (style.sourceStart != nullptr) style.sourceLength = int(cursor() - style.sourceStart);
-  style.lineBreak = true;
+  style.markLineBreak();
   style.paragraphBreak = true;
   runs.push_back(style);
   // The new paragraph starts with the settings of the one it ends.

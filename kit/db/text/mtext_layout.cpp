@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/db/text/mtext_iterator.h"
+#include "kit/db/text/mtext_run_measure.h"
 #include "kit/gi/context.h"
 #include "kit/gi/font.h"
 #include "kit/rx/error.h"
@@ -29,174 +30,7 @@ bool qvIsVerticalText(bool styleVertical, int drawingDirection) {
 
 namespace {
 
-constexpr double kZero = 1e-10;
-// The slash of a diagonal stack ("#") runs at this angle, twice the size long.
-constexpr double kSlashAngle = 0.959931;
-
-bool isBlank(char16_t c) { return c == u' '; }
-
-QvString trimmedOfBlanks(const QvString& text) {
-  int n = text.length();
-  while (n > 0 && isBlank(text.charAt(n - 1))) --n;
-  return n == text.length() ? text : text.substring(0, n);
-}
-
-struct TextMeasure {
-  QvGePoint3d low, high, end;
-  bool hasInk() const { return !low.equalsWithin(high); }
-};
-
-TextMeasure measureText(const QvGiContext& context, const QvGiTextStyle& style, const QvString& text) {
-  TextMeasure m;
-  if (!text.isEmpty()) context.textExtents(style, text.c_str(), text.length(), true, m.low, m.high, &m.end);
-  return m;
-}
-
-const QvFont* fontOf(const QvGiTextStyle& style) { return dynamic_cast<const QvFont*>(style.font().get()); }
-
-double underlineY(const QvGiTextStyle& style) {
-  const QvFont* font = fontOf(style);
-  return font != nullptr ? font->underlinePosition(style.textSize()) : -0.2 * style.textSize();
-}
-
-double overlineY(const QvGiTextStyle& style) {
-  const QvFont* font = fontOf(style);
-  return font != nullptr ? font->overlinePosition(style.textSize()) : 1.2 * style.textSize();
-}
-
-bool styleUnderlined(const QvGiTextStyle& style) { return (style.flags() & QvGiTextStyle::kUnderlined) != 0; }
-bool styleOverlined(const QvGiTextStyle& style) { return (style.flags() & QvGiTextStyle::kOverlined) != 0; }
-
-// A text measured as one run: its ink box (all 0 without ink) widened by the under- and
-// overline it draws, and the pen after it.
-struct RunBox {
-  double lowX = 0.0, highX = 0.0, lowY = 0.0, highY = 0.0, advance = 0.0;
-
-  double width() const { return std::max(advance, highX); }
-  double inkWidth() const { return highX - lowX; }
-  double height() const { return highY - lowY; }
-};
-
-RunBox measureRun(const QvGiContext& context, const QvGiTextStyle& style, const QvString& text) {
-  const TextMeasure m = measureText(context, style, text);
-  RunBox box;
-  box.advance = m.end.x;
-  if (m.hasInk()) box.lowX = m.low.x, box.highX = m.high.x, box.lowY = m.low.y, box.highY = m.high.y;
-  if (styleUnderlined(style)) box.lowY = std::min(box.lowY, underlineY(style));
-  if (styleOverlined(style)) box.highY = std::max(box.highY, 1.2 * style.textSize());
-  return box;
-}
-
-// Whether the style's glyphs come from a shape font (or no font), which the draw context
-// measures slanted; TrueType glyphs are measured upright and their slant added.
-bool measuresSlanted(const QvGiTextStyle& style) {
-  const QvFont* font = fontOf(style);
-  return font == nullptr || font->isShapeFont();
-}
-
-// How far the slant reaches: tan(obliquing angle) times the size (0 without slant).
-double slantReach(const QvGiTextStyle& style) {
-  const double s = std::tan(style.obliquingAngle()) * style.textSize();
-  return std::abs(s) > kZero ? s : 0.0;
-}
-
-QvGiTextStyle uprightStyle(QvGiTextStyle style) {
-  style.setObliquingAngle(0.0);
-  return style;
-}
-
-// A run measured with its slant: its box and how far the obliqued glyphs reach beyond it on
-// the left (negative) and on the right. A shape font's box is measured slanted: its right
-// overhang is what lies beyond the advance, its left one the reach of a backward slant. Other
-// fonts are measured upright: the reach is an overhang of its own on its side, and the box
-// widened by it.
-struct SlantedBox {
-  RunBox box;
-  double leftOverhang = 0.0, rightOverhang = 0.0;
-};
-
-SlantedBox addSlantAndLineExtents(const QvGiContext& context, const QvGiTextStyle& style, const QvString& text) {
-  const double s = slantReach(style);
-  SlantedBox slanted;
-  if (measuresSlanted(style) || s == 0.0) {
-    slanted.box = measureRun(context, style, text);
-    if (s > 0.0) slanted.rightOverhang = std::max(slanted.box.highX - slanted.box.advance, 0.0);
-    if (s < 0.0) slanted.leftOverhang = s;
-    return slanted;
-  }
-  slanted.box = measureRun(context, uprightStyle(style), text);
-  (s > 0.0 ? slanted.rightOverhang : slanted.leftOverhang) = s;
-  return slanted;
-}
-
-// A stacked fraction sized from its parts, each measured as a run of the stack's own size:
-// '/' and '^' set the upper part over the lower with a third of the size between them, '#'
-// sets them side by side. An obliqued stack takes the room its slanted parts reach. Fills the
-// stack's measures; the run's room on the line is the result.
-struct StackParts {
-  const QvGiContext& context;
-  const QvGiTextStyle& style;
-  QvString upper, lower;
-};
-
-double measureOverEachOther(QvMTextStack& stack, const StackParts& parts, const SlantedBox& up,
-                            const SlantedBox& down, double size) {
-  stack.stackWidth = std::max(stack.upperInkWidth, stack.lowerInkWidth);
-  stack.totalHeight += size / 3.0;
-  const bool lowerWider = stack.lowerWidth >= stack.upperWidth;
-  const double room = std::max(stack.upperWidth, stack.lowerWidth) - (lowerWider ? stack.lowerLeftEnd : stack.upperLeftEnd) / 2.0;
-  const double s = slantReach(parts.style);
-  if (s == 0.0) return room;
-  if (measuresSlanted(parts.style)) {
-    const RunBox& wider = lowerWider ? down.box : up.box;
-    const RunBox upright = measureRun(parts.context, uprightStyle(parts.style), lowerWider ? parts.lower : parts.upper);
-    const double d = upright.highX - wider.highX;
-    return s > 0.0 ? wider.highX - upright.lowX
-                   : std::abs(s) - std::min(stack.upperLeftEnd, stack.lowerLeftEnd) - d +
-                         std::max(stack.upperWidth, stack.lowerWidth);
-  }
-  stack.upperInkWidth += up.rightOverhang - up.leftOverhang;
-  stack.lowerInkWidth += down.rightOverhang - down.leftOverhang;
-  stack.upperLeftEnd += up.leftOverhang, stack.lowerLeftEnd += down.leftOverhang;
-  stack.stackWidth = std::max(stack.upperInkWidth, stack.lowerInkWidth);
-  return std::abs(s) + stack.stackWidth;
-}
-
-double measureSideBySide(QvMTextStack& stack, const StackParts& parts, const SlantedBox& up, const SlantedBox& down,
-                         double size) {
-  stack.stackWidth = stack.lowerInkWidth + stack.upperWidth;
-  const double s = slantReach(parts.style);
-  if (s == 0.0) return stack.upperWidth + stack.lowerWidth;
-  const double lowerRightEnd = down.box.highX;
-  if (measuresSlanted(parts.style)) {
-    double gap = lowerRightEnd - stack.lowerLeftEnd;
-    if (s < 0.0) {
-      const RunBox upright = measureRun(parts.context, uprightStyle(parts.style), parts.lower);
-      const double d = upright.highX - lowerRightEnd;
-      gap = upright.advance - stack.lowerLeftEnd - s - d;
-    }
-    return stack.upperRightEnd - stack.upperLeftEnd + size / 3.0 + gap;
-  }
-  stack.upperLeftEnd += up.leftOverhang, stack.lowerLeftEnd += down.leftOverhang;
-  const double lowerSpan = lowerRightEnd - stack.lowerLeftEnd;
-  if (s > 0.0) {
-    stack.upperRightEnd += s;
-    return s + lowerSpan + (stack.upperRightEnd - stack.upperLeftEnd) + 0.44999999999999996 * size;
-  }
-  return lowerSpan + (stack.upperRightEnd - stack.upperLeftEnd) + 0.7999999999999999 * size;
-}
-
-double measureStack(QvMTextStack& stack, const StackParts& parts, double size) {
-  const SlantedBox up = addSlantAndLineExtents(parts.context, parts.style, parts.upper);
-  const SlantedBox down = addSlantAndLineExtents(parts.context, parts.style, parts.lower);
-  stack.upperInkWidth = up.box.inkWidth(), stack.lowerInkWidth = down.box.inkWidth();
-  stack.upperWidth = up.box.width(), stack.lowerWidth = down.box.width();
-  stack.upperHeight = up.box.height(), stack.lowerHeight = down.box.height();
-  stack.upperLeftEnd = up.box.lowX, stack.lowerLeftEnd = down.box.lowX, stack.upperRightEnd = up.box.highX;
-  stack.totalHeight = stack.upperHeight + stack.lowerHeight;
-  return stack.separator == u'#' ? measureSideBySide(stack, parts, up, down, size)
-                                 : measureOverEachOther(stack, parts, up, down, size);
-}
+using namespace qv_mtext;
 
 // One run of the contents with its measures (in the run's own units, x along the baseline).
 struct Item {
@@ -223,26 +57,29 @@ struct Item {
   // What follows the ink: the advance beyond the rightmost ink.
   double trailingPart() const { return advance - inkHighX; }
 
+  // The run measured with the item's text: a stack by its parts, other runs with the ink of
+  // glyphs measured upright reaching as far as their slant beyond their box.
   void measure(const QvGiContext& context) {
     height = run.style.textSize();
-    trailingBlanks = 0.0;
     if (run.stacked) {
       // The stack's ink is taken as its width from the start; it reaches no lower than the
       // line's baseline and as high as both parts.
-      advance = measureStack(run.stack, StackParts{context, run.style, upper, lower}, height);
+      run.measureStack(context);
+      advance = run.advance;
+      trailingBlanks = 0.0;
       inkLowX = inkLowY = 0.0;
       inkHighX = run.stack.stackWidth;
       inkHighY = stackHeight = run.stack.totalHeight;
       return;
     }
-    const SlantedBox slanted = addSlantAndLineExtents(context, run.style, text);
-    const RunBox& box = slanted.box;
-    advance = box.advance;
-    inkLowX = box.lowX, inkHighX = box.highX, inkLowY = box.lowY, inkHighY = box.highY;
-    // Glyphs measured upright reach as far as their slant beyond their box.
-    if (!measuresSlanted(run.style)) inkLowX += slanted.leftOverhang, inkHighX += slanted.rightOverhang;
-    const QvString trimmed = trimmedOfBlanks(text);
-    if (trimmed.length() != text.length()) trailingBlanks = advance - measureText(context, run.style, trimmed).end.x;
+    run.runText = text;
+    run.textInRunText = true;
+    run.textLength = text.length();
+    run.measure(context);
+    advance = run.advance;
+    inkLowX = run.minCorner.x, inkHighX = run.maxCorner.x, inkLowY = run.minCorner.y, inkHighY = run.maxCorner.y;
+    if (!measuresSlanted(run.style)) inkLowX += run.leftSlantOverhang, inkHighX += run.rightSlantOverhang;
+    trailingBlanks = run.trailingSpaceWidth;
   }
 };
 
@@ -407,26 +244,6 @@ double qvMTextLineMetric(const QvMTextLineHeights& line, std::int32_t kind) {
   return line.maxStackHeight;
 }
 
-// The first of the paragraph's stops past x (the last when none is), unless it lies within
-// 0.00001 after x: then the next multiple of the default width (x itself, nudged on, without
-// one). A position before the start gets the start.
-double qvNextTabStop(const QvMTextParagraphProps& paragraph, double x) {
-  constexpr double kNudge = 0.00001;
-  const double nudged = x + kNudge;
-  const double width = paragraph.defaultTabWidth;
-  const double byDefault = width > kNudge ? width * std::trunc(x / width + 1.0) : nudged;
-  double chosen = 0.0;
-  if (!paragraph.tabStops.isEmpty() && x >= 0.0) {
-    chosen = paragraph.tabStops[paragraph.tabStops.length() - 1];
-    for (double stop : paragraph.tabStops)
-      if (stop > x) {
-        chosen = stop;
-        break;
-      }
-  }
-  return chosen > nudged ? chosen : byDefault;
-}
-
 namespace {
 
 struct Paragraph {
@@ -512,7 +329,7 @@ struct Layout {
 
   void giveTabWidth(Chunk& word, double penX, const QvMTextParagraphProps& props, bool firstTab) {
     Item& tab = *word.items.front();
-    double target = qvNextTabStop(props, penX);
+    double target = props.nextTabStop(penX);
     const double hanging = std::max(0.0, props.leftIndent);
     if (firstTab && props.firstLineIndent < 0.0 && hanging > penX && hanging < target) target = hanging;
     tab.advance = tab.inkHighX = target - penX;
@@ -663,18 +480,9 @@ struct Layout {
     decorate(fragment, at, 0.0, std::max(upright.hasInk() ? upright.high.x : 0.0, upright.end.x));
   }
 
-  void measureFragment(QvMTextFragmentData& fragment) const {
-    if (fragment.metricsKnown) return;
-    const TextMeasure m = measureText(context, fragment.style, fragment.text);
-    fragment.inkWidth = m.high.x - m.low.x;
-    fragment.inkHeight = m.high.y - m.low.y;
-    fragment.advance = m.end.x;
-    fragment.metricsKnown = true;
-  }
-
   QvMTextFragmentData fragmentOf(const Item& item, const QvGePoint3d& at, bool startsParagraph) const {
     QvMTextFragmentData fragment;
-    fragment.style = item.run.style;
+    fragment.copyStyle(item.run);
     fragment.color = item.run.color;
     fragment.position = at;
     fragment.text = item.text;
@@ -684,53 +492,17 @@ struct Layout {
     return fragment;
   }
 
-  // A measured stack split at its position into the upper and the lower part, the bar of '/'
-  // or the slash of '#' going with the upper part as its underline. '/' and '^' set the parts
-  // a sixth of the size above and below the stack's middle height, '/' centring each over the
-  // stack's width, '^' starting both at the stack's start; '#' sets the upper part on the
-  // middle height and the lower one on the baseline a third of the size after the upper ink,
-  // with a slash twice the size long through the middle of the gap.
+  // A measured stack's parts that hold text, split at its position.
   void emitStack(const Item& item, const QvGePoint3d& at, bool startsParagraph) {
-    const QvMTextStack& stack = item.run.stack;
-    const double size = item.height, middle = at.y + stack.totalHeight / 2.0;
-    QvGePoint3d upperAt, lowerAt, mark[2];
-    bool marked = true;
-    if (stack.separator == u'#') {
-      const double upperInk = stack.upperRightEnd - stack.upperLeftEnd;
-      upperAt = QvGePoint3d(at.x - stack.upperLeftEnd, middle, at.z);
-      lowerAt = QvGePoint3d(at.x + upperInk + size / 3.0 - stack.lowerLeftEnd, at.y, at.z);
-      const QvGePoint3d centre(at.x + upperInk + size / 6.0, middle, at.z);
-      const QvGeVector3d half(size * std::cos(kSlashAngle), size * std::sin(kSlashAngle), 0.0);
-      mark[0] = centre - half, mark[1] = centre + half;
-    } else {
-      marked = stack.separator == u'/';
-      const auto partX = [&](double ink, double leftEnd) {
-        return (marked ? at.x + (stack.stackWidth - ink) / 2.0 : at.x) - leftEnd;
-      };
-      upperAt = QvGePoint3d(partX(stack.upperInkWidth, stack.upperLeftEnd), middle + size / 6.0, at.z);
-      lowerAt = QvGePoint3d(partX(stack.lowerInkWidth, stack.lowerLeftEnd), middle - size / 6.0 - stack.lowerHeight, at.z);
-      mark[0] = QvGePoint3d(at.x, middle, at.z), mark[1] = QvGePoint3d(at.x + stack.stackWidth, middle, at.z);
-    }
+    QvMTextFragmentData upper, lower;
+    item.run.splitStack(at, upper, lower);
     bool first = true;
-    const auto emit = [&](const QvString& text, const QvGePoint3d& position, bool top) {
-      if (text.isEmpty()) return;
-      QvMTextFragmentData fragment = fragmentOf(item, position, startsParagraph && first);
-      fragment.text = text;
-      fragment.isStackTop = top;
-      fragment.isStackBottom = !top;
-      fragment.inkWidth = stack.stackWidth;
-      fragment.inkHeight = std::min(stack.upperHeight, stack.lowerHeight);
-      fragment.advance = item.advance;
-      fragment.metricsKnown = true;
-      if (top && marked) {
-        fragment.underlined = true;
-        fragment.underlinePoints[0] = mark[0], fragment.underlinePoints[1] = mark[1];
-      }
-      out.push_back(std::move(fragment));
+    for (QvMTextFragmentData* part : {&upper, &lower}) {
+      if (part->text.isEmpty()) continue;
+      part->startsParagraph = startsParagraph && first;
+      out.push_back(std::move(*part));
       first = false;
-    };
-    emit(item.upper, upperAt, true);
-    emit(item.lower, lowerAt, false);
+    }
   }
 
   void emitChunk(const Chunk& chunk, const QvGePoint3d& at, bool startsParagraph, bool lastChunk) {
@@ -792,7 +564,7 @@ struct Layout {
     if (trimmed.length() == reached.text.length() || !(reached.underlined || reached.overlined)) return;
     reached.text = trimmed;
     reached.metricsKnown = false;
-    measureFragment(reached);
+    reached.measure(context);
     decorateRun(reached, reached.position, trimmed);
   }
 

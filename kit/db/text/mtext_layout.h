@@ -46,11 +46,6 @@ struct QvMTextColumnSettings {
 QvResultCode qvLayOutMTextColumns(const QvGiContext& context, QvMTextRendererData& data,
                                   const QvMTextColumnSettings& columns, const QvGiTextStyle& base,
                                   QvMTextFragments& fragments);
-// The next tab stop after x: the first of the paragraph's stops past x, or the next multiple
-// of its default tab width when that stop lies within 0.00001 after x (or there is none);
-// 0 for a position before the start.
-struct QvMTextParagraphProps;
-double qvNextTabStop(const QvMTextParagraphProps& paragraph, double x);
 // The five heights a laid-out line keeps, in the order the line holds them: the character
 // height of the item whose ink reaches highest, the largest character height, the largest
 // stacked height, the character height of the last item with text, and the largest character

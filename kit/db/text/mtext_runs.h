@@ -3,11 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "kit/ge/point3d.h"
 #include "kit/gi/text_style.h"
 #include "kit/rx/color_word.h"
 #include "kit/rx/shared_array.h"
 #include "kit/rx/wide_string.h"
+
+class QvGiContext;
+struct QvMTextFragmentData;
 
 // A stacked fraction: upper and lower text as spans of the run's own text, and what measuring
 // the stack finds (each part measured as a run of the stack's own size).
@@ -57,11 +62,55 @@ struct TextProps {
   const char16_t* sourceStart = nullptr;
   int sourceLength = 0;
 
+  // What measuring finds (mtext_run_measure.cpp), in the run's units relative to its start.
+  double width = 0.0;          // the room on the line: the advance or the ink's right end
+  double height = 0.0;         // of the extents
+  double inkWidth = 0.0;
+  double extentsHeight = 0.0;  // kept apart from height for vertical runs
+  double trailingSpaceWidth = 0.0;
+  QvGePoint3d minCorner, maxCorner;
+  double verticalOffset = 0.0;  // a vertical run's ink left end
+  double advance = 0.0;         // where the next run starts
+  double leftSlantOverhang = 0.0, rightSlantOverhang = 0.0;
+  double underlineFrom = 0.0, underlineTo = 0.0, overlineFrom = 0.0, overlineTo = 0.0;
+
   bool hasPendingText() const { return textStart != nullptr; }
   QvString text() const;
   QvString upperText() const { return runText.substring(stack.upperStart, stack.upperLength); }
   QvString lowerText() const { return runText.substring(stack.lowerStart, stack.lowerLength); }
   QvString sourceText() const;
+
+  // Stacked: an upper or lower part; else some text.
+  bool hasContent() const;
+  // Fills the measures through the context's text extents; a run without content stays as it
+  // is. A stacked run measures its stack, a vertical one along its column.
+  void measure(const QvGiContext& context);
+  void measureStack(const QvGiContext& context);
+  // The slant overhangs of a measured horizontal run and its under- and overline spans.
+  void addSlantAndLineExtents();
+  // The two fragments of a measured stacked run placed at at: the parts by the separator, the
+  // bar of '/' or the slash of '#' as the upper part's underline.
+  void splitStack(const QvGePoint3d& at, QvMTextFragmentData& upper, QvMTextFragmentData& lower) const;
+  // The height the run gives its line: the extents' (useExtents), a stack's whole height, or
+  // at least (lineHeight) or just (baseLineHeight) the text size.
+  double lineHeight(bool useExtents) const;
+  double baseLineHeight(bool useExtents) const;
+  // Where the ink starts: a shape font's left end, other fonts' moved by the left slant.
+  double leftBearing() const;
+  // How far the advance reaches past the ink (0 for vertical runs, never negative).
+  double trailingAdvance() const;
+  void markLineBreak() { lineBreak = true; }
+  // The fewest blanks of the run's style whose advance reaches room less half a blank.
+  QvString spacesForWidth(double room, const QvGiContext& context) const;
+  // A hard-space run as one unbreakable piece: its text read again into runs ("%%" codes
+  // decoded, fields off, word mode as given), each measured and appended as a fragment; the
+  // first at at, each later one back along x by its advance from the run's vertical offset and
+  // on along y by the advances before it. Answers the x given to the last fragment.
+  double layoutHardSpaceRun(const QvGiContext& context, const QvGePoint3d& at,
+                            std::vector<QvMTextFragmentData>& fragments, bool wordMode) const;
+
+ private:
+  void measureVertical(const QvGiContext& context);
 };
 
 struct QvMTextParagraphProps {
@@ -79,4 +128,9 @@ struct QvMTextParagraphProps {
   bool alignmentGiven = false;
   bool spacingGiven = false;
   bool lineSpacingGiven = false;
+
+  // The next tab position after x: the first stop past x (the last when none is), unless it
+  // lies within 0.00001 after x: then the next multiple of the default width (x nudged on
+  // without one). A position before the start gets 0.
+  double nextTabStop(double x) const;
 };

@@ -100,7 +100,7 @@ std::int32_t QvFileDependencyManager::addEntry(const QvString& feature, const Qv
 
 // The host locates the file once: its name part is kept, and its folder when the path is
 // not the name given.
-bool QvFileDependencyManager::located(Slot& slot) {
+bool QvFileDependencyManager::locateEntryFile(Slot& slot) {
   QvFileDependencyInfo& entry = *slot.entry;
   if (!entry.foundFileName.isEmpty()) return true;
   --pendingSearches_;
@@ -117,7 +117,7 @@ bool QvFileDependencyManager::located(Slot& slot) {
   return true;
 }
 
-bool QvFileDependencyManager::refreshed(QvFileDependencyInfo& entry) {
+bool QvFileDependencyManager::refreshFileInfo(QvFileDependencyInfo& entry) {
   QvRxSystemServices* services = qvSystemServices();
   if (services == nullptr) return false;
   const QvString where = entry.location();
@@ -175,11 +175,11 @@ QvResultCode QvFileDependencyManager::fetched(Slot& slot, QvFileDependencyInfoPt
   if (!slot.entry) return eQvInvalidIndex;
   entry = slot.entry;
   if (useCached) return eQvOk;
-  if (!located(slot)) {
+  if (!locateEntryFile(slot)) {
     entry.release();
     return eQvKeyNotFound;
   }
-  if (refreshed(*entry)) entry->modified = true;
+  if (refreshFileInfo(*entry)) entry->modified = true;
   return eQvOk;
 }
 
@@ -197,8 +197,8 @@ QvResultCode QvFileDependencyManager::findEntry(const QvString& feature, const Q
 QvResultCode QvFileDependencyManager::refreshEntryAt(std::int32_t index) {
   Slot& slot = slotAt(index);
   if (!slot.entry) return eQvInvalidIndex;
-  if (!located(slot)) return eQvKeyNotFound;
-  refreshed(*slot.entry);
+  if (!locateEntryFile(slot)) return eQvKeyNotFound;
+  refreshFileInfo(*slot.entry);
   slot.entry->modified = false;
   return eQvOk;
 }
@@ -227,7 +227,7 @@ std::int32_t QvFileDependencyManager::entryCount() {
   std::int32_t count = 0;
   for (Slot& slot : slots_) {
     if (!slot.entry) continue;
-    if (pendingSearches_ > 0 && !located(slot)) continue;
+    if (pendingSearches_ > 0 && !locateEntryFile(slot)) continue;
     ++count;
   }
   pendingSearches_ = 0;
@@ -303,7 +303,7 @@ std::int32_t QvFileDependencyManager::nextEntryIndex() {
   if (!walking_) return 0;
   while (++walkAt_ < slots_.size()) {
     Slot& slot = slots_[walkAt_];
-    if (!slot.entry || reportedCopies_.count(slot.entry->index) != 0 || !located(slot)) continue;
+    if (!slot.entry || reportedCopies_.count(slot.entry->index) != 0 || !locateEntryFile(slot)) continue;
     const QvFileDependencyInfo& entry = *slot.entry;
     if (walkModifiedOnly_ && !entry.modified) continue;
     if (walkGraphicsOnly_ && !entry.affectsGraphics) continue;

@@ -92,10 +92,10 @@ class QvFileDependencyManager : public QvRxObject {
   // The slot of index (index 0 and above 65536 reduced); 28 thrown past the list.
   Slot& slotAt(std::int32_t index);
   // Whether the entry's file is found (searched once); a file not found drops the entry.
-  bool located(Slot& slot);
+  bool locateEntryFile(Slot& slot);
   // Refreshes the time stamp and size, and a referenced drawing's identifiers: whether they
   // changed.
-  bool refreshed(QvFileDependencyInfo& entry);
+  bool refreshFileInfo(QvFileDependencyInfo& entry);
   bool refreshedDrawingIds(QvFileDependencyInfo& entry);
   QvResultCode fetched(Slot& slot, QvFileDependencyInfoPtr& entry, bool useCached);
   // The next entry of the referenced drawing being walked, copied into this list; 0 when that

@@ -1,6 +1,7 @@
 // Hatches and MPolygons drawing themselves: pattern strokes, solid fills and gradients in the
 // hatch's plane, with the warnings of a pattern too dense and of a damaged gradient.
 #include "kit/db/hatch/hatch_drawing.h"
+#include "kit/db/hatch/hatch_explode.h"
 
 #include <gtest/gtest.h>
 
@@ -403,6 +404,80 @@ TEST_F(HatchDrawingTest, ExplodeGivesALinePerStrokeAndASolidPerTriangle) {
   QvArray<QvRxObjectPtr> nothing;
   EXPECT_EQ(empty->explode(nothing), eQvCannotExplode);
   EXPECT_TRUE(nothing.isEmpty());
+}
+
+double solidArea(const QvDbSolid& solid) {
+  // Corners 0, 1, 3, 2 go round the outline.
+  const QvGePoint3d p[4] = {solid.pointAt(0), solid.pointAt(1), solid.pointAt(3), solid.pointAt(2)};
+  double twice = 0.0;
+  for (int i = 0; i < 4; ++i) twice += p[i].x * p[(i + 1) % 4].y - p[(i + 1) % 4].x * p[i].y;
+  return std::fabs(twice) / 2;
+}
+
+TEST_F(HatchDrawingTest, AFaceOfUpToFourCornersExplodesIntoOneSolidAndLargerFacesIntoTriangles) {
+  QvSmartPtr<QvDbHatch> quad = make<QvDbHatch>();
+  quad->addBoundaryLoop(QvDbHatchImpl::kExternal | QvDbHatchImpl::kPolyline, square(0, 0, 3, 2));
+  quad->assignPattern(QvDbHatchImpl::kPredefined, u"SOLID");
+  quad->assignColorIndex(3);
+  QvArray<QvRxObjectPtr> one;
+  ASSERT_EQ(quad->explode(one), eQvOk);
+  ASSERT_EQ(one.length(), 1u);
+  QvSmartPtr<QvDbSolid> solid = one[0];
+  ASSERT_FALSE(solid.isNull());
+  EXPECT_EQ(solid->colorIndex(), 3);
+  EXPECT_EQ(solid->pointAt(0), QvGePoint3d(0, 0, 0));
+  EXPECT_EQ(solid->pointAt(1), QvGePoint3d(3, 0, 0));
+  EXPECT_EQ(solid->pointAt(3), QvGePoint3d(3, 2, 0));
+  EXPECT_EQ(solid->pointAt(2), QvGePoint3d(0, 2, 0));
+  EXPECT_NEAR(solidArea(*solid), 6, 1e-9);
+
+  // An L of six corners: tessellated, every piece a triangle, the area kept.
+  QvGePolyline2d ell;
+  for (const QvGePoint2d& p : {QvGePoint2d(0, 0), {4, 0}, {4, 1}, {1, 1}, {1, 3}, {0, 3}}) ell.vertices().append(p);
+  ell.setClosed(true);
+  QvSmartPtr<QvDbHatch> large = make<QvDbHatch>();
+  large->addBoundaryLoop(QvDbHatchImpl::kExternal | QvDbHatchImpl::kPolyline, ell);
+  large->assignPattern(QvDbHatchImpl::kPredefined, u"SOLID");
+  QvArray<QvRxObjectPtr> pieces;
+  ASSERT_EQ(large->explode(pieces), eQvOk);
+  EXPECT_EQ(pieces.length(), 4u);
+  double area = 0.0;
+  for (const QvRxObjectPtr& piece : pieces) {
+    QvSmartPtr<QvDbSolid> triangle = piece;
+    ASSERT_FALSE(triangle.isNull());
+    EXPECT_EQ(triangle->pointAt(2), triangle->pointAt(3));
+    area += solidArea(*triangle);
+  }
+  EXPECT_NEAR(area, 6, 1e-9);
+}
+
+TEST_F(HatchDrawingTest, ASolidFromCornersTakesTheGivenNormalElseThePlanesElseTheFans) {
+  struct Case {
+    const char* what;
+    std::vector<QvGePoint3d> corners;
+    const QvGeVector3d* given;
+    bool made;
+    QvGeVector3d normal;
+  };
+  const QvGeVector3d tilted = QvGeVector3d(0, 1, 1).unitCopy();
+  const Case cases[] = {
+      {"the given normal", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, &tilted, true, tilted},
+      {"a clockwise triangle's plane", {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, nullptr, true, {0, 0, -1}},
+      {"a square in the x-z plane", {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, nullptr, true, {0, -1, 0}},
+      // Off any plane: the fan's two triangles, each (p[i + 1] - p[0]) x (p[i] - p[0]), summed.
+      {"a twisted quadrilateral", {{0, 0, 0}, {2, 0, 0}, {2, 2, 0.5}, {0, 2, 0}}, nullptr, true,
+       QvGeVector3d(1, 1, -8).unitCopy()},
+      {"two corners", {{0, 0, 0}, {1, 0, 0}}, nullptr, false, {}},
+      {"five corners", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0.5, 0}}, nullptr, false, {}},
+  };
+  for (const Case& c : cases) {
+    QvSmartPtr<QvDbSolid> solid = qvSolidFromCorners(c.corners, c.given);
+    ASSERT_EQ(!solid.isNull(), c.made) << c.what;
+    if (!c.made) continue;
+    EXPECT_TRUE(solid->normal().equalsWithin(c.normal, QvGeTolerance{1e-9, 1e-9})) << c.what;
+    EXPECT_EQ(solid->pointAt(0), c.corners[0]) << c.what;
+    EXPECT_EQ(solid->pointAt(3), c.corners[2]) << c.what;
+  }
 }
 
 }  // namespace

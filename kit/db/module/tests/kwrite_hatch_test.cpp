@@ -267,7 +267,7 @@ TEST_F(KwriteHatchTest, R13FilesHoldABlockReferenceInEachHatchsPlace) {
       EXPECT_FALSE(hatch->xData(u"ACAD")) << "the hatch's record leaves with the reference";
       QvArray<QvRxObjectPtr> pieces;
       ASSERT_EQ(hatch->explode(pieces), eQvOk);
-      EXPECT_EQ(pieces.length(), solidFill ? 2u : strokes.length());
+      EXPECT_EQ(pieces.length(), solidFill ? 1u : strokes.length()) << "a fill of four corners is one solid";
     }
     const QvDbObjectPtr line = back->idFromHandle(edgeId.handle()).safeOpenObject(kQvDbForRead);
     ASSERT_EQ(line->persistentReactorIds().length(), 2u);

@@ -185,8 +185,8 @@ class TableEditSaveTest : public MergedTitleTableTest {
     read->tableImpl()->contentObject().assignCustomEntry(2, 2, QvString(u"note"), note);
     return read;
   }
-  static double note(QvDbTableContent& content) {
-    const QvValuePtr held = content.customEntryValue(2, 2, QvString(u"note"));
+  static double note(QvDbTableContent& content, std::int32_t row = 2, std::int32_t column = 2) {
+    const QvValuePtr held = content.customEntryValue(row, column, QvString(u"note"));
     return held ? held->realValue() : 0.0;
   }
   QvDbObjectId blockId;
@@ -224,6 +224,17 @@ TEST_F(TableEditSaveTest, RowsAddedAreWrittenIn2010) {
   EXPECT_EQ(again->rowHeightAt(2), 2.5);
   EXPECT_EQ(again->cell(3, 1).type, kQvTableBlockCell);
   EXPECT_EQ(again->textString(3, 0), QvString(u"x"));
+  // What only the content held moved with its cell.
+  EXPECT_EQ(note(again->tableImpl()->contentObject(), 3, 2), 7.0);
+
+  QvDbTablePtr wider = readTable();
+  wider->insertColumnsAt(0, 4.0, 2);  // before the merged title, which it does not cut
+  wider->assignCellText(1, 1, u"new");
+  const QvDbTablePtr widened = copy2010(*wider);
+  ASSERT_EQ(widened->columnCount(), 5u);
+  EXPECT_EQ(widened->textString(1, 1), QvString(u"new"));
+  EXPECT_EQ(widened->textString(1, 3), QvString(u"x"));
+  EXPECT_EQ(note(widened->tableImpl()->contentObject(), 2, 4), 7.0);
 }
 
 // The content copy a DWG file before 2010 (R2000, 2007) or a DXF file keeps.

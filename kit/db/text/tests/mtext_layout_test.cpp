@@ -4,6 +4,7 @@
 // the height below, a blank has no ink. An obliqued style leans the ink's top by its slant, as
 // a context drawing the glyphs slanted does.
 #include "kit/db/text/mtext_layout.h"
+#include "kit/db/text/mtext_run_measure.h"
 
 #include <gtest/gtest.h>
 
@@ -296,7 +297,7 @@ TEST(MTextLayout, TabsGoToTheNextStopOrTheDefaultWidth) {
       {"no stops, on a multiple", plain, 4.0, 8.0},
       {"no default width", none, 3.0, 3.00001},
   };
-  for (const auto& c : cases) EXPECT_NEAR(qvNextTabStop(c.paragraph, c.x), c.stop, 1e-12) << c.what;
+  for (const auto& c : cases) EXPECT_NEAR(c.paragraph.nextTabStop(c.x), c.stop, 1e-12) << c.what;
 }
 
 // The room an at-least spaced line leaves below itself: a third of the height that counts times
@@ -517,6 +518,162 @@ TEST(MTextVertical, CharactersRunDownColumnsThatFollowAlongX) {
     EXPECT_NEAR(data.actualWidth, c.actualWidth, 1e-9);
     EXPECT_NEAR(data.actualHeight, c.actualHeight, 1e-9);
   }
+}
+
+// A run measured alone, through the monospaced context: its room, ink and trailing blanks, the
+// heights it gives its line, where its ink starts and how far its pen runs past the ink; the
+// slant of upright-measured glyphs widens it and overhangs on the slant's side.
+TEST(MTextRunMeasure, ARunsMeasuresComeFromItsInkAndItsAdvance) {
+  static QvStaticRxObject<MonoContext> mono;
+  static QvStaticRxObject<UprightFont> upright;
+  const double t = std::tan(15.0 * 3.141592653589793 / 180.0);
+  const struct {
+    const char* what;
+    std::u16string text;
+    bool trueType;
+    double degrees;
+    double width, inkWidth, trailing, extentsHeight, lineHeight, baseLineHeight, bearing, trailingAdvance;
+    double leftOverhang, rightOverhang;
+  } cases[] = {
+      {"two letters and a blank", u"ab ", false, 0, 1.8, 1.2, 0.6, 1, 1, 1, 0, 0.6, 0, 0},
+      {"blanks only", u"   ", false, 0, 1.8, 0, 0, 0, 1, 1, 0, 1.8, 0, 0},
+      {"a descender", u"gp", false, 0, 1.2, 1.2, 0, 1.25, 1.25, 1, 0, 0, 0, 0},
+      {"upright glyphs leaning forward", u"ab", true, 15, 1.2 + t, 1.2, 0, 1, 1, 1, 0, 0, 0, t},
+      {"upright glyphs leaning back", u"ab", true, -15, 1.2 + t, 1.2, 0, 1, 1, 1, -t, 0, -t, 0},
+      {"a shape font leaning forward", u"ab", false, 15, 1.2 + t, 1.2 + t, 0, 1, 1, 1, 0, 0, 0, t},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextProps run;
+    run.runText = QvString(c.text.c_str());
+    run.textInRunText = true;
+    run.textLength = run.runText.length();
+    run.style.setTextSize(1.0);
+    if (c.trueType) run.style.setLoadedFont(QvSmartPtr<QvRxObject>(&upright));
+    run.style.setObliquingAngle(c.degrees * 3.141592653589793 / 180.0);
+    ASSERT_TRUE(run.hasContent());
+    run.measure(mono);
+    EXPECT_NEAR(run.width, c.width, 1e-9);
+    EXPECT_NEAR(run.inkWidth, c.inkWidth, 1e-9);
+    EXPECT_NEAR(run.trailingSpaceWidth, c.trailing, 1e-9);
+    EXPECT_NEAR(run.extentsHeight, c.extentsHeight, 1e-9);
+    EXPECT_NEAR(run.lineHeight(false), c.lineHeight, 1e-9);
+    EXPECT_NEAR(run.baseLineHeight(false), c.baseLineHeight, 1e-9);
+    EXPECT_NEAR(run.lineHeight(true), c.extentsHeight, 1e-9);
+    EXPECT_NEAR(run.leftBearing(), c.bearing, 1e-9);
+    EXPECT_NEAR(run.trailingAdvance(), c.trailingAdvance, 1e-9);
+    EXPECT_NEAR(run.leftSlantOverhang, c.leftOverhang, 1e-9);
+    EXPECT_NEAR(run.rightSlantOverhang, c.rightOverhang, 1e-9);
+  }
+  // An underlined upright run without slant: its line from the pen to the further of its ink
+  // and its advance; the fragment takes the line as a segment and stops the font drawing it.
+  TextProps line;
+  line.runText = QvString(u"ab ");
+  line.textInRunText = true;
+  line.textLength = 3;
+  line.style.setTextSize(1.0);
+  line.style.setLoadedFont(QvSmartPtr<QvRxObject>(&upright));
+  line.style.setUnderlined(true);
+  line.measure(mono);
+  EXPECT_NEAR(line.underlineFrom, 0.0, 1e-12);
+  EXPECT_NEAR(line.underlineTo, 1.8, 1e-12);
+  QvMTextFragmentData fragment;
+  fragment.copyStyle(line);
+  fragment.position = QvGePoint3d(10, 20, 0);
+  fragment.takeUnderline(line);
+  EXPECT_TRUE(fragment.underlined);
+  EXPECT_FALSE(fragment.style.isUnderlined());
+  EXPECT_NEAR(fragment.underlinePoints[1].x, 11.8, 1e-12);
+  EXPECT_NEAR(fragment.underlinePoints[0].y, 20 - 0.2, 1e-12);
+
+  TextProps empty, emptyStack;
+  emptyStack.stacked = true;
+  EXPECT_FALSE(empty.hasContent());
+  EXPECT_FALSE(emptyStack.hasContent());
+  empty.measure(mono);
+  EXPECT_EQ(empty.width, 0.0);
+}
+
+// A stack of "1" over "22" at size 1 split at (5, 7): '/' centres both parts over the stack's
+// width with a bar at the middle height, '^' starts both at the stack's start without a bar,
+// '#' sets them side by side with a slash twice the size long through the gap.
+TEST(MTextRunMeasure, AStackSplitsIntoItsTwoPartsAndItsMark) {
+  static QvStaticRxObject<MonoContext> mono;
+  const double middle = 7 + (1 + 1 + 1 / 3.0) / 2;
+  const struct {
+    char16_t separator;
+    QvGePoint3d upper, lower;
+    bool mark;
+  } cases[] = {
+      {u'/', {5.3, middle + 1 / 6.0, 0}, {5, middle - 1 / 6.0 - 1, 0}, true},
+      {u'^', {5, middle + 1 / 6.0, 0}, {5, middle - 1 / 6.0 - 1, 0}, false},
+      {u'#', {5, 7 + 1.0, 0}, {5 + 0.6 + 1 / 3.0, 7, 0}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(1, char(c.separator)));
+    TextProps run;
+    run.runText = QvString(u"122");
+    run.stacked = true;
+    run.stack.upperStart = 0, run.stack.upperLength = 1, run.stack.lowerStart = 1, run.stack.lowerLength = 2;
+    run.stack.separator = c.separator;
+    run.style.setTextSize(1.0);
+    run.measure(mono);
+    QvMTextFragmentData upper, lower;
+    run.splitStack(QvGePoint3d(5, 7, 0), upper, lower);
+    EXPECT_EQ(fragmentText(upper.text), "1");
+    EXPECT_EQ(fragmentText(lower.text), "22");
+    EXPECT_TRUE(upper.isStackTop && lower.isStackBottom);
+    EXPECT_TRUE(upper.position.equalsWithin(c.upper, QvGeTolerance{1e-9, 1e-9}));
+    EXPECT_TRUE(lower.position.equalsWithin(c.lower, QvGeTolerance{1e-9, 1e-9}));
+    EXPECT_EQ(upper.underlined, c.mark);
+    EXPECT_FALSE(lower.underlined);
+    EXPECT_NEAR(upper.inkHeight, 1.0, 1e-12);
+    if (c.separator == u'/') {
+      EXPECT_NEAR(upper.underlinePoints[0].x, 5.0, 1e-12);
+      EXPECT_NEAR(upper.underlinePoints[1].x, 6.2, 1e-12);
+      EXPECT_NEAR(upper.underlinePoints[1].y, (7 + 1 + 1 + 1 / 3.0 + 7) / 2, 1e-12);
+    }
+    if (c.separator == u'#') {
+      const QvGeVector3d slash = upper.underlinePoints[1] - upper.underlinePoints[0];
+      EXPECT_NEAR(slash.length(), 2.0, 1e-12);
+      EXPECT_NEAR(std::atan2(slash.y, slash.x), 0.959931, 1e-12);
+      EXPECT_NEAR((upper.underlinePoints[0].x + upper.underlinePoints[1].x) / 2, 5 + 0.6 + 1 / 6.0, 1e-12);
+    }
+  }
+}
+
+// Blanks for a width: the fewest whose advance reaches the width less half a blank.
+TEST(MTextRunMeasure, BlanksForAWidthReachItLessHalfABlank) {
+  static QvStaticRxObject<MonoContext> mono;
+  TextProps run;
+  run.style.setTextSize(0.5 / 0.6);  // a blank advances 0.5
+  EXPECT_EQ(run.spacesForWidth(1.6, mono).length(), 3);
+  EXPECT_EQ(run.spacesForWidth(1.5, mono).length(), 3);
+  EXPECT_EQ(run.spacesForWidth(0.2, mono).length(), 0);
+  EXPECT_EQ(run.spacesForWidth(1e300, mono).length(), 0xFFFF) << "never more than a text holds";
+}
+
+// A hard-space run read again: "%%d" decoded, a height code splitting it into two fragments,
+// the second back along x by its advance and on along y by the first's.
+TEST(MTextRunMeasure, AHardSpaceRunIsReadAgainIntoFragmentsPlacedByTheirAdvances) {
+  static QvStaticRxObject<MonoContext> mono;
+  TextProps run;
+  run.runText = QvString(u"a%%d\\H2x;b");
+  run.textInRunText = true;
+  run.textLength = run.runText.length();
+  run.hardSpace = true;
+  run.style.setTextSize(1.0);
+  QvMTextFragments fragments;
+  const double last = run.layoutHardSpaceRun(mono, QvGePoint3d(10, 20, 3), fragments, false);
+  ASSERT_EQ(fragments.size(), 2u);
+  EXPECT_EQ(fragments[0].text, QvString(u"a\u00B0"));
+  EXPECT_EQ(fragments[1].text, QvString(u"b"));
+  EXPECT_EQ(fragments[0].position, QvGePoint3d(10, 20, 3));
+  EXPECT_NEAR(fragments[1].position.x, 10 - 1.2, 1e-12);
+  EXPECT_NEAR(fragments[1].position.y, 20 + 1.2, 1e-12);
+  EXPECT_NEAR(fragments[1].advance, 1.2, 1e-12);
+  EXPECT_TRUE(fragments[1].metricsKnown);
+  EXPECT_NEAR(last, 10 - 1.2, 1e-12);
 }
 
 }  // namespace
