@@ -557,13 +557,28 @@ void QvGrRecorder::drawDrawable(const QvGiDrawable* drawable) {
 
 namespace {
 
+// What a recording draws: the entity's world drawing or the graphics it keeps, at a save (where
+// a drawing whose PROXYGRAPHICS is 0 keeps only each entity's box and class name), or the
+// world drawing of a move (in full).
+enum class Drawn { kAtSave, kStoredAtSave, kMoved };
+
+bool recordsBoxOnly(const QvDbEntity& entity) {
+  const QvDbDatabase* database = entity.database();
+  return database != nullptr && database->valuePROXYGRAPHICS() == 0;
+}
+
 // The entity draws as on a display of its drawing, through that drawing's context: texts are
 // laid out in their styles' fonts, as the drawing shows them (the dummy context measures none).
-QvArray<std::uint8_t> recordInto(QvGrRecorder& recorder, const QvDbEntity& entity) {
+QvArray<std::uint8_t> recordInto(QvGrRecorder& recorder, const QvDbEntity& entity, Drawn drawn) {
   const QvDrawingContextScope drawing(recorder, entity.database());
   entity.setDrawTraits(&recorder);
   recorder.startFromCurrentTraits();
-  entity.drawWorld(&recorder);
+  if (drawn != Drawn::kMoved && recordsBoxOnly(entity))
+    qvDrawExtentsBox(entity, recorder, qvDrawnClassName(entity));
+  else if (drawn == Drawn::kStoredAtSave)
+    qvDrawStoredGraphics(entity, recorder);
+  else
+    entity.drawWorld(&recorder);
   return recorder.stream();
 }
 
@@ -576,20 +591,17 @@ QvArray<std::uint8_t> qvRecordGraphics(const QvDbEntity& entity, std::int32_t ve
   QV_NOT_BUILT_NOOP("a save of a drawing whose PROXYGRAPHICS is 0 recording only each entity's box and class name");
   const QvGrDatabaseReferences references(entity.database());
   QvGrRecorder recorder(version, references);
-  return recordInto(recorder, entity);
+  return recordInto(recorder, entity, Drawn::kAtSave);
 }
 
 QvArray<std::uint8_t> qvRecordStoredGraphics(const QvDbEntity& entity, std::int32_t version) {
   const QvGrDatabaseReferences references(entity.database());
   QvGrRecorder recorder(version, references);
-  entity.setDrawTraits(&recorder);
-  recorder.startFromCurrentTraits();
-  qvDrawStoredGraphics(entity, recorder);
-  return recorder.stream();
+  return recordInto(recorder, entity, Drawn::kStoredAtSave);
 }
 
 QvArray<std::uint8_t> qvRecordGraphicsMoved(const QvDbEntity& entity, std::int32_t version, const QvGeTransform3d& matrix) {
   const QvGrDatabaseReferences references(entity.database());
   QvGrRecorder recorder(version, references, matrix);
-  return recordInto(recorder, entity);
+  return recordInto(recorder, entity, Drawn::kMoved);
 }

@@ -115,6 +115,8 @@ class QvGrRecorder : public QvGiWorldDrawImpl {
 // caller.
 QvArray<std::uint8_t> qvRecordGraphics(const QvDbEntity& entity, std::int32_t version);
 // The graphics the entity keeps from its file, replayed into a recording for a file of version.
+// Where the entity's drawing has PROXYGRAPHICS 0, these two record only the entity's box and
+// class name.
 QvArray<std::uint8_t> qvRecordStoredGraphics(const QvDbEntity& entity, std::int32_t version);
 // What the entity draws recorded moved by matrix (a uniformly scaled turn), for a file of
 // version; a proxy's stored graphics are replayed in full into the recording.

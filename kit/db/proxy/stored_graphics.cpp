@@ -28,12 +28,6 @@ std::int32_t proxyShow(const QvDbDatabase* database) {
   return services != nullptr ? services->readPROXYSHOW() : kShowGraphics;
 }
 
-// A proxy's name is that of the class it stands for.
-QvString className(const QvDbEntity& entity) {
-  const auto* proxy = dynamic_cast<const QvDbProxyEntity*>(&entity);
-  return proxy != nullptr ? proxy->originalClassName() : entity.runtimeClass()->className();
-}
-
 void drawPolyline(QvGiWorldDraw& draw, std::initializer_list<QvGePoint3d> points) {
   draw.geometry().drawPolyline(std::int32_t(points.size()), points.begin());
 }
@@ -44,7 +38,7 @@ bool qvDrawStoredGraphics(const QvDbEntity& entity, QvGiWorldDraw& draw) {
   QvDbDatabase* database = entity.database() != nullptr ? entity.database() : draw.context()->database();
   const std::int32_t show = proxyShow(database);
   if (show != kShowGraphics && !drawsFullGraphics(draw.regenerationKind())) {
-    if (show == kShowBox) qvDrawExtentsBox(entity, draw, className(entity));
+    if (show == kShowBox) qvDrawExtentsBox(entity, draw, qvDrawnClassName(entity));
     return true;
   }
   QvArray<std::uint8_t>* stored = entity.impl()->graphicsBytes();
@@ -52,6 +46,11 @@ bool qvDrawStoredGraphics(const QvDbEntity& entity, QvGiWorldDraw& draw) {
   const std::span<std::uint8_t> bytes(stored->mutableData(), stored->length());
   const QvGrDatabaseReferences references(database);
   return qvReplayGraphicsStream(bytes, draw, references).framingIntact;
+}
+
+QvString qvDrawnClassName(const QvDbEntity& entity) {
+  const auto* proxy = dynamic_cast<const QvDbProxyEntity*>(&entity);
+  return proxy != nullptr ? proxy->originalClassName() : entity.runtimeClass()->className();
 }
 
 void qvDrawExtentsBox(const QvDbEntity& entity, QvGiWorldDraw& draw, const QvString& name) {
