@@ -585,10 +585,6 @@ QvArray<std::uint8_t> recordInto(QvGrRecorder& recorder, const QvDbEntity& entit
 }  // namespace
 
 QvArray<std::uint8_t> qvRecordGraphics(const QvDbEntity& entity, std::int32_t version) {
-  // The converter draws the newer entities of its re-saved copy from these recordings, so a
-  // drawing whose PROXYGRAPHICS is 0 is recorded in full until a save can tell a user's copy
-  // from the converter's.
-  QV_NOT_BUILT_NOOP("a save of a drawing whose PROXYGRAPHICS is 0 recording only each entity's box and class name");
   const QvGrDatabaseReferences references(entity.database());
   QvGrRecorder recorder(version, references);
   return recordInto(recorder, entity, Drawn::kAtSave);
