@@ -4,6 +4,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/entities/entity.h"
+#include "kit/db/entities/entity_with_gr_data_pe.h"
 #include "kit/db/proxy/database_stream_references.h"
 #include "kit/db/proxy/graphics_stream_replay.h"
 #include "kit/db/proxy/proxy_entity.h"
@@ -66,4 +67,21 @@ void qvDrawExtentsBox(const QvDbEntity& entity, QvGiWorldDraw& draw, const QvStr
   drawPolyline(draw, {{x1, y1, z1}, {x1, y0, z1}, {x0, y0, z1}, {x0, y1, z1}, {x1, y1, z1}});
   for (const auto& [x, y] : {std::pair{x1, y1}, std::pair{x1, y0}, std::pair{x0, y0}, std::pair{x0, y1}})
     drawPolyline(draw, {{x, y, z1}, {x, y, z0}});
+}
+
+namespace {
+
+class StoredGraphicsExtension : public QvDbEntityWithGrDataPE {
+ public:
+  bool drawStoredGraphics(const QvDbEntity& entity, QvGiWorldDraw& draw) const override {
+    qvDrawStoredGraphics(entity, draw);
+    return true;
+  }
+};
+
+}  // namespace
+
+QvDbEntityWithGrDataPE& qvStoredGraphicsExtension() {
+  static QvStaticRxObject<StoredGraphicsExtension> extension;
+  return extension;
 }

@@ -18,3 +18,8 @@ bool qvDrawStoredGraphics(const QvDbEntity& entity, QvGiWorldDraw& draw);
 void qvDrawExtentsBox(const QvDbEntity& entity, QvGiWorldDraw& draw, const QvString& name);
 // The class name such a box carries: a proxy's is that of the class it stands for.
 QvString qvDrawnClassName(const QvDbEntity& entity);
+
+class QvDbEntityWithGrDataPE;
+// The one stored-graphics extension the database module attaches to the classes drawn from
+// their stored graphics: it draws them by qvDrawStoredGraphics.
+QvDbEntityWithGrDataPE& qvStoredGraphicsExtension();

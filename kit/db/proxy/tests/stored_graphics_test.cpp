@@ -10,12 +10,15 @@
 
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/entities/circle.h"
+#include "kit/db/entities/entity_with_gr_data_pe.h"
 #include "kit/db/entities/polyline_2d.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/proxy/graphics_recorder.h"
 #include "kit/db/proxy/proxy_entity.h"
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
 #include "kit/gi/world_draw.h"
+#include "kit/modeler/sub_d_mesh.h"
+#include "kit/db/text/rtext.h"
 
 namespace {
 
@@ -124,6 +127,45 @@ TEST_F(StoredGraphicsTest, ProxyGraphicsOffRecordsBoxesAtASave) {
     EXPECT_EQ(replayed(qvRecordGraphicsMoved(*kept, kR2000Version, QvGeTransform3d())),
               (std::vector<std::string>{kStored}));
   }
+}
+
+// The base entity draws through the stored-graphics extension its class holds: the database
+// module attaches it to the proxy entity, the reactive text and the subdivision mesh, which then
+// replay the stream they keep; a class without it (a circle) draws nothing there. A reactive
+// text that cannot be laid out (a zero normal) falls back to what it keeps.
+TEST_F(StoredGraphicsTest, TheStoredGraphicsExtensionDrawsTheClassesThatKeepGraphics) {
+  ASSERT_NE(QvDbEntityWithGrDataPE::staticClass(), nullptr);
+  StreamBuilder s;
+  s.open(6).int32(3).point(0, 0, 1).point(2, 0, 1).point(2, 3, 1).close();
+  const auto keeping = [&](QvDbEntity& entity) {
+    entity.entityImpl()->graphics.resize(0);
+    for (const std::uint8_t byte : s.bytes) entity.entityImpl()->graphics.append(byte);
+  };
+  QvDbRTextPtr text = make<QvDbRText>();
+  QvDbSubDMeshPtr mesh = make<QvDbSubDMesh>();
+  QvDbCirclePtr circle = make<QvDbCircle>();
+  const QvDbProxyEntityPtr kept = proxy();
+  for (QvDbEntity* entity : std::initializer_list<QvDbEntity*>{text.get(), mesh.get(), circle.get()}) keeping(*entity);
+  struct Case {
+    const QvDbEntity* entity;
+    std::vector<std::string> drawn;
+  };
+  for (const Case& c : {Case{kept.get(), {kStored}}, Case{text.get(), {kStored}}, Case{mesh.get(), {kStored}},
+                        Case{circle.get(), {}}}) {
+    SCOPED_TRACE(entityNarrow(c.entity->runtimeClass()->className()));
+    EXPECT_EQ(qvEntityWithGrDataPE(*c.entity).isNull(), c.drawn.empty());
+    KindedDraw draw(kQvGiRegenStandard);
+    EXPECT_TRUE(c.entity->QvDbEntity::drawWorld(&draw));
+    EXPECT_EQ(draw.lines, c.drawn);
+  }
+  KindedDraw laidOut(kQvGiRegenStandard);
+  text->assignContents(u"shown");
+  text->drawWorld(&laidOut);
+  EXPECT_NE(laidOut.lines, std::vector<std::string>{kStored});
+  text->rtextImpl()->normal = QvGeVector3d();
+  KindedDraw fallback(kQvGiRegenStandard);
+  EXPECT_TRUE(text->drawWorld(&fallback));
+  EXPECT_EQ(fallback.lines, std::vector<std::string>{kStored});
 }
 
 TEST_F(StoredGraphicsTest, ADeepBoxHasTwoRectanglesAndFourEdges) {
