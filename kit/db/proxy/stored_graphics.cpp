@@ -71,7 +71,7 @@ void qvDrawExtentsBox(const QvDbEntity& entity, QvGiWorldDraw& draw, const QvStr
 
 namespace {
 
-class StoredGraphicsExtension : public QvDbEntityWithGrDataPE {
+class QvDbEntityWithGrDataPEImpl : public QvDbEntityWithGrDataPE {
  public:
   bool drawStoredGraphics(const QvDbEntity& entity, QvGiWorldDraw& draw) const override {
     qvDrawStoredGraphics(entity, draw);
@@ -82,6 +82,6 @@ class StoredGraphicsExtension : public QvDbEntityWithGrDataPE {
 }  // namespace
 
 QvDbEntityWithGrDataPE& qvStoredGraphicsExtension() {
-  static QvStaticRxObject<StoredGraphicsExtension> extension;
+  static QvStaticRxObject<QvDbEntityWithGrDataPEImpl> extension;
   return extension;
 }
