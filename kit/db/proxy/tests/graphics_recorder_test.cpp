@@ -314,7 +314,8 @@ TEST_F(GraphicsRecorderTest, CurvesWithoutARecordAreSampledWithinTheDrawsDeviati
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QvGrRecorder recorder(23, QvGrStreamReferences());
+    const QvGrStreamReferences references;
+    QvGrRecorder recorder(23, references);
     if (c.filled) recorder.subEntityTraits().setFillType(kQvGiFillAlways);
     if (c.arc != nullptr)
       recorder.geometry().drawEllipArc(*c.arc, c.endPoints, c.arcKind);
