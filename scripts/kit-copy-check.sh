@@ -5,13 +5,13 @@
 #   NAME FORM: FAULT; ...           each check that fails, then the pages' figures
 #   NAME: not read by the kit: WHY  a drawing the kit does not read (a newer version) is passed
 #                                   over
-# The forms: "dxf" and "binary dxf" (R2000 DXF, text and binary), or with --r12 "r12 dwg" and
-# "r12 dxf". The checks of every copy:
+# The forms: "dxf" and "binary dxf" (R2000 DXF, text and binary), with --r12 "r12 dwg" and
+# "r12 dxf", or with --dwg "dwg" (R2000 DWG). The checks of every copy:
 #   not re-saved: REASON          kitresave failed (its first line)
 #   ezdxf: N errors (FIRST)       ezdxf's readfile, then its audit, of a DXF copy (a copy
 #                                 readfile refuses as it refuses the DXF original is only noted)
-#   damaged copy (CODE)           `hctdump --check` of an R12 DWG copy (`hctdump` of an R12 DXF
-#                                 copy, which the check does not cover) does not answer 0
+#   damaged copy (CODE)           `hctdump --check` of a DWG copy (`hctdump` of an R12 DXF copy,
+#                                 which the check does not cover) does not answer 0
 #   kinds differ: K a→b, ...      an R2000 copy's entity count by kind (kitdump, every block)
 #                                 differs from the original's
 #   not converted: REASON         mireval wrote no PDF of the copy
@@ -24,18 +24,20 @@
 # --again each copy is re-saved in its own form and a warning that re-save gives and the first
 # did not is a fault ("new warnings on re-save: ...").
 # Exits 0 when every copy is sound, else 1.
-# Usage: kit-copy-check.sh BUILD_DIR [--r12] [--again] [--limit PERCENT] [FILE...]
+# Usage: kit-copy-check.sh BUILD_DIR [--r12 | --dwg] [--again] [--limit PERCENT] [FILE...]
 #   FILE   default: every drawing under $MIREVAL_DRAWINGS_DIR, else the build's
 #          MIREVAL_DRAWINGS_DIR, else ../shared/drawings (dwg/*.dwg and dxf/*.dxf)
 set -uo pipefail
 build=$1
 shift
 r12=
+dwg=
 again=
 limit=1
-while [ "${1:-}" = "--r12" ] || [ "${1:-}" = "--again" ] || [ "${1:-}" = "--limit" ]; do
+while [ "${1:-}" = "--r12" ] || [ "${1:-}" = "--dwg" ] || [ "${1:-}" = "--again" ] || [ "${1:-}" = "--limit" ]; do
   case $1 in
     --r12) r12=1; shift ;;
+    --dwg) dwg=1; shift ;;
     --again) again=1; shift ;;
     --limit) limit=$2; shift 2 ;;
   esac
@@ -91,7 +93,8 @@ convert() {  # DRAWING PDF: mireval's conversion; the reason when it wrote nothi
   if [ ! -s "$2" ]; then echo "${said:-no PDF}" | head -1; fi
 }
 
-if [ -n "$r12" ]; then forms=("r12 dwg" "r12 dxf"); else forms=("dxf" "binary dxf"); fi
+if [ -n "$r12" ] && [ -n "$dwg" ]; then echo "kit-copy-check.sh: --r12 and --dwg are two runs" >&2; exit 2; fi
+if [ -n "$r12" ]; then forms=("r12 dwg" "r12 dxf"); elif [ -n "$dwg" ]; then forms=("dwg"); else forms=("dxf" "binary dxf"); fi
 for drawing in "${files[@]}"; do
   name=$(basename "$drawing")
   # Drawings of versions the kit does not read (newer than 2010) are only named.
@@ -112,6 +115,7 @@ for drawing in "${files[@]}"; do
       "binary dxf") options=(--binary); copy="$work/$name.$tag.dxf" ;;
       "r12 dwg") options=(--r12); copy="$work/$name.$tag.dwg" ;;
       "r12 dxf") options=(--r12); copy="$work/$name.$tag.dxf" ;;
+      dwg) copy="$work/$name.$tag.dwg" ;;
       *) copy="$work/$name.$tag.dxf" ;;
     esac
     faults=()
@@ -141,12 +145,13 @@ for drawing in "${files[@]}"; do
         *) faults+=("$found") ;;
       esac
     fi
-    if [ -n "$r12" ]; then
-      # The check covers DWG files; a DXF copy is read whole by the toolkit's dump instead.
+    if [ -n "$r12" ] || [ "${copy##*.}" = dwg ]; then
+      # The check covers DWG files; an R12 DXF copy is read whole by the toolkit's dump instead.
       if [ "${copy##*.}" = dwg ]; then "$bin/hctdump" --check "$copy" >/dev/null 2>&1; else "$bin/hctdump" "$copy" >/dev/null 2>&1; fi
       answer=$?
       [ "$answer" -ne 0 ] && faults+=("damaged copy ($answer)")
-    else
+    fi
+    if [ -z "$r12" ]; then
       differing=$(kinds_differing "$drawing" "$copy")
       [ -n "$differing" ] && faults+=("kinds differ: $differing")
     fi

@@ -70,5 +70,8 @@ void QvKitHostSession::readAuditWrite(const QvString& input, const QvString& out
   if (writing != nullptr) *writing = false;
   QvDbDatabasePtr database = readAndAudit(input);
   if (writing != nullptr) *writing = true;
+  // The copy is drawn in the drawing's place, its newer entities from their recorded graphics:
+  // they are recorded in full even where the drawing keeps only boxes (PROXYGRAPHICS 0).
+  database->assignPROXYGRAPHICS(1);
   writeReplacing(*database, output, version, 0, check);
 }

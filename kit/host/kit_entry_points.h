@@ -46,8 +46,10 @@ class QvKitHostSession {
   // check refuses throws 50 naming output with check's reason, and output stays as it was.
   void writeReplacing(QvDbDatabase& database, const QvString& output, std::int32_t version, int fileType = 0,
                       const QvReplacingOutput::Check& check = {});
-  // readAndAudit, then writeReplacing (with check). *writing, when given, tells a failure of
-  // the write (set once the drawing is read and audited) from one of the read.
+  // readAndAudit, then writeReplacing (with check) of a copy to be drawn in the drawing's place:
+  // its graphics are recorded in full whatever the drawing's PROXYGRAPHICS says (the copy's is
+  // 1). *writing, when given, tells a failure of the write (set once the drawing is read and
+  // audited) from one of the read.
   void readAuditWrite(const QvString& input, const QvString& output, std::int32_t version,
                       const QvReplacingOutput::Check& check = {}, bool* writing = nullptr);
 

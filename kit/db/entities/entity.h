@@ -189,6 +189,9 @@ class QvDbEntity : public QvDbObject {
   // style, material, transparency) to sub-entity traits; the draw flags mark an entity, and an
   // invisible one. Other traits objects get nothing.
   std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;
+  // Draws the graphics the entity keeps through the stored-graphics extension its class holds
+  // (QvDbEntityWithGrDataPE), else nothing; true: the drawing is complete.
+  bool drawWorld(QvGiWorldDraw* draw) const override;
   // The parts of the entity by selection marker: the paths of the parts a marker of type names
   // (paths emptied first; insertStack the block references the entity is drawn through, the
   // innermost first), the markers of a path, a new entity standing for a path's part, and

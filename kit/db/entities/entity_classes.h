@@ -7,6 +7,7 @@
 #include "kit/db/entities/curve.h"
 #include "kit/db/entities/ellipse.h"
 #include "kit/db/entities/entity.h"
+#include "kit/db/entities/entity_with_gr_data_pe.h"
 #include "kit/db/entities/entity_grip_points.h"
 #include "kit/db/entities/entity_link_keeper.h"
 #include "kit/db/entities/entity_overrules.h"

@@ -42,6 +42,7 @@
 #include "kit/db/objects/styles/style_classes.h"
 #include "kit/db/proxy/proxy_classes.h"
 #include "kit/db/proxy/proxy_wrapper_classes.h"
+#include "kit/db/proxy/stored_graphics.h"
 #include "kit/db/render/render_classes.h"
 #include "kit/db/symtab/symtab_classes.h"
 #include "kit/gs/db/gs_db_classes.h"
@@ -216,7 +217,20 @@ void unregisterProxyWrapperClasses(QvDwgModule&) {
 void registerValidatorClass(QvDwgModule&) { qvRegisterPlotSettingsValidatorClass(); }
 void unregisterValidatorClass(QvDwgModule&) { qvUnregisterPlotSettingsValidatorClass(); }
 
+// The classes the kit draws from the graphics they keep: the proxy entity, the reactive text
+// and the subdivision mesh.
+QvRxClass* const* storedGraphicsClasses() {
+  static QvRxClass* classes[3];
+  classes[0] = QvDbProxyEntity::staticClass();
+  classes[1] = QvDbRText::staticClass();
+  classes[2] = QvDbSubDMesh::staticClass();
+  return classes;
+}
+
 void attachProxyExtensions(QvDwgModule&) {
+  QvRxClass* const* classes = storedGraphicsClasses();
+  for (int i = 0; i < 3; ++i)
+    classes[i]->attachProtocolExtension(QvDbEntityWithGrDataPE::staticClass(), &qvStoredGraphicsExtension());
   qvAttachProxyExtensions();
   qvAttachProxyDxfItems();
   qvAttachProxyDwgItems();
@@ -226,6 +240,8 @@ void detachProxyExtensions(QvDwgModule&) {
   qvDetachProxyDwgItems();
   qvDetachProxyDxfItems();
   qvDetachProxyExtensions();
+  QvRxClass* const* classes = storedGraphicsClasses();
+  for (int i = 0; i < 3; ++i) classes[i]->detachProtocolExtension(QvDbEntityWithGrDataPE::staticClass());
 }
 
 void attachViewportSwitch(QvDwgModule&) { qvAttachViewportSwitch(); }

@@ -21,13 +21,6 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/wide_string.h"
 
-namespace {
-
-// Samples of a curve the stream has no record for, as fine as a display would draw them.
-constexpr double kCurveDeviation = 1e-3;
-
-}  // namespace
-
 QvGrRecorder::QvGrRecorder(std::int32_t version, const QvGrStreamReferences& references)
     : version_(version), references_(references) {
   out_.resize(8, 0);
@@ -349,18 +342,36 @@ void QvGrRecorder::drawWorldLine(const QvGePoint3d& first, const QvGePoint3d& se
   drawPolyline(2, points, nullptr, -1);
 }
 
-void QvGrRecorder::writeCurveSamples(const QvGeCurve3d& curve) {
-  QvGeInterval range;
-  curve.getInterval(range);
+std::vector<QvGePoint3d> QvGrRecorder::samplesOf(const QvGeCurve3d& curve, double from, double to, std::uint32_t kind,
+                                                  const QvGePoint3d& at) const {
   QvGePoint3dArray samples;
-  curve.samplePointsOverRange(&range, kCurveDeviation, samples, nullptr);
-  if (samples.length() > 1) drawPolyline(std::int32_t(samples.length()), samples.begin(), nullptr, -1);
+  curve.addSamplePoints(from, to, deviation(kind, at), samples, nullptr);
+  return {samples.begin(), samples.end()};
 }
 
-void QvGrRecorder::drawNurbs(const QvGeNurbCurve3d& curve) { writeCurveSamples(curve); }
+void QvGrRecorder::drawNurbs(const QvGeNurbCurve3d& curve) {
+  if (curve.controlPointCount() == 0) return;
+  const std::vector<QvGePoint3d> samples =
+      samplesOf(curve, curve.startParameter(), curve.endParameter(), 1, curve.controlPointAt(0));
+  if (!samples.empty()) drawPolyline(std::int32_t(samples.size()), samples.data(), nullptr, -1);
+}
 
-void QvGrRecorder::drawEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d*, std::int32_t) {
-  writeCurveSamples(arc);
+// The arc's samples, its given end points in place of the first and last; a sector closes over
+// the centre, a sector or chord is a polygon when filled, else a closed polyline.
+void QvGrRecorder::drawEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* endPoints, std::int32_t arcKind) {
+  std::vector<QvGePoint3d> samples = samplesOf(arc, arc.startAngle(), arc.endAngle(), 1, arc.center());
+  if (endPoints != nullptr && !samples.empty()) {
+    samples.front() = endPoints[0];
+    samples.back() = endPoints[1];
+  }
+  if (arcKind < 0 || arcKind > 2) return;
+  if (arcKind == 1) samples.push_back(arc.center());
+  if (arcKind != 0 && traitsData().fillType == kQvGiFillAlways) {
+    drawPolygon(std::int32_t(samples.size()), samples.data());
+    return;
+  }
+  if (arcKind != 0 && !samples.empty()) samples.push_back(samples.front());
+  drawPolyline(std::int32_t(samples.size()), samples.data(), nullptr, -1);
 }
 
 // One record of the whole polyline from version 24 when a lightweight polyline stands behind
@@ -393,8 +404,11 @@ void QvGrRecorder::drawPline(const QvGiPolyline& pline, std::uint32_t, std::uint
       pline.arcSegment3dAt(i, arc);
       QvGeInterval range;
       arc.getInterval(range);
-      QvGePoint3dArray samples;
-      arc.samplePointsOverRange(&range, kCurveDeviation, samples, nullptr);
+      std::vector<QvGePoint3d> samples = samplesOf(arc, range.lowerBound(), range.upperBound(), 0, arc.center());
+      if (!samples.empty()) {
+        samples.front() = arc.startPoint();
+        samples.back() = arc.endPoint();
+      }
       for (const QvGePoint3d& at : samples)
         if (run.empty() || !(run.back() == at)) run.push_back(at);
     } else {
@@ -557,39 +571,47 @@ void QvGrRecorder::drawDrawable(const QvGiDrawable* drawable) {
 
 namespace {
 
+// What a recording draws: the entity's world drawing or the graphics it keeps, at a save (where
+// a drawing whose PROXYGRAPHICS is 0 keeps only each entity's box and class name), or the
+// world drawing of a move (in full).
+enum class Drawn { kAtSave, kStoredAtSave, kMoved };
+
+bool recordsBoxOnly(const QvDbEntity& entity) {
+  const QvDbDatabase* database = entity.database();
+  return database != nullptr && database->valuePROXYGRAPHICS() == 0;
+}
+
 // The entity draws as on a display of its drawing, through that drawing's context: texts are
 // laid out in their styles' fonts, as the drawing shows them (the dummy context measures none).
-QvArray<std::uint8_t> recordInto(QvGrRecorder& recorder, const QvDbEntity& entity) {
+QvArray<std::uint8_t> recordInto(QvGrRecorder& recorder, const QvDbEntity& entity, Drawn drawn) {
   const QvDrawingContextScope drawing(recorder, entity.database());
   entity.setDrawTraits(&recorder);
   recorder.startFromCurrentTraits();
-  entity.drawWorld(&recorder);
+  if (drawn != Drawn::kMoved && recordsBoxOnly(entity))
+    qvDrawExtentsBox(entity, recorder, qvDrawnClassName(entity));
+  else if (drawn == Drawn::kStoredAtSave)
+    qvDrawStoredGraphics(entity, recorder);
+  else
+    entity.drawWorld(&recorder);
   return recorder.stream();
 }
 
 }  // namespace
 
 QvArray<std::uint8_t> qvRecordGraphics(const QvDbEntity& entity, std::int32_t version) {
-  // The converter draws the newer entities of its re-saved copy from these recordings, so a
-  // drawing whose PROXYGRAPHICS is 0 is recorded in full until a save can tell a user's copy
-  // from the converter's.
-  QV_NOT_BUILT_NOOP("a save of a drawing whose PROXYGRAPHICS is 0 recording only each entity's box and class name");
   const QvGrDatabaseReferences references(entity.database());
   QvGrRecorder recorder(version, references);
-  return recordInto(recorder, entity);
+  return recordInto(recorder, entity, Drawn::kAtSave);
 }
 
 QvArray<std::uint8_t> qvRecordStoredGraphics(const QvDbEntity& entity, std::int32_t version) {
   const QvGrDatabaseReferences references(entity.database());
   QvGrRecorder recorder(version, references);
-  entity.setDrawTraits(&recorder);
-  recorder.startFromCurrentTraits();
-  qvDrawStoredGraphics(entity, recorder);
-  return recorder.stream();
+  return recordInto(recorder, entity, Drawn::kStoredAtSave);
 }
 
 QvArray<std::uint8_t> qvRecordGraphicsMoved(const QvDbEntity& entity, std::int32_t version, const QvGeTransform3d& matrix) {
   const QvGrDatabaseReferences references(entity.database());
   QvGrRecorder recorder(version, references, matrix);
-  return recordInto(recorder, entity);
+  return recordInto(recorder, entity, Drawn::kMoved);
 }

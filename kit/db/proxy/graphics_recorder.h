@@ -35,6 +35,9 @@ class QvGrRecorder : public QvGiWorldDrawImpl {
 
   std::uint32_t regenerationKind() const override { return kQvGiRegenProxyGraphics; }
   bool isDrawAborted() const override { return false; }
+  // Curves are broken down as a simplifier given no deviation breaks them: 0.0 for every kind,
+  // which samples a circular or elliptical arc at pi/16 and a NURBS curve within a thousandth
+  // of its control box.
   double deviation(std::uint32_t, const QvGePoint3d&) const override { return 0.0; }
   QvGeTransform3d modelToWorldTransform() const override { return folded_; }
   QvGeTransform3d worldToModelTransform() const override { return folded_.inverted(); }
@@ -97,7 +100,10 @@ class QvGrRecorder : public QvGiWorldDrawImpl {
   void openWithPoints(QvGrRecordType type, std::initializer_list<QvGePoint3d> points);
   // Opens a record of type with the count and the points (placed); the caller closes it.
   void writePoints(QvGrRecordType type, std::int32_t count, const QvGePoint3d* points);
-  void writeCurveSamples(const class QvGeCurve3d& curve);
+  // The points a curve the stream has no record for is sampled into from from to to, within
+  // this draw's deviation of kind (0 circular arcs, 1 elliptical arcs and NURBS curves) at at.
+  std::vector<QvGePoint3d> samplesOf(const class QvGeCurve3d& curve, double from, double to, std::uint32_t kind,
+                                     const QvGePoint3d& at) const;
 
   std::int32_t version_;
   bool moving_ = false;
@@ -115,6 +121,8 @@ class QvGrRecorder : public QvGiWorldDrawImpl {
 // caller.
 QvArray<std::uint8_t> qvRecordGraphics(const QvDbEntity& entity, std::int32_t version);
 // The graphics the entity keeps from its file, replayed into a recording for a file of version.
+// Where the entity's drawing has PROXYGRAPHICS 0, these two record only the entity's box and
+// class name.
 QvArray<std::uint8_t> qvRecordStoredGraphics(const QvDbEntity& entity, std::int32_t version);
 // What the entity draws recorded moved by matrix (a uniformly scaled turn), for a file of
 // version; a proxy's stored graphics are replayed in full into the recording.

@@ -4,6 +4,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/entities/entity.h"
+#include "kit/db/entities/entity_with_gr_data_pe.h"
 #include "kit/db/proxy/database_stream_references.h"
 #include "kit/db/proxy/graphics_stream_replay.h"
 #include "kit/db/proxy/proxy_entity.h"
@@ -28,12 +29,6 @@ std::int32_t proxyShow(const QvDbDatabase* database) {
   return services != nullptr ? services->readPROXYSHOW() : kShowGraphics;
 }
 
-// A proxy's name is that of the class it stands for.
-QvString className(const QvDbEntity& entity) {
-  const auto* proxy = dynamic_cast<const QvDbProxyEntity*>(&entity);
-  return proxy != nullptr ? proxy->originalClassName() : entity.runtimeClass()->className();
-}
-
 void drawPolyline(QvGiWorldDraw& draw, std::initializer_list<QvGePoint3d> points) {
   draw.geometry().drawPolyline(std::int32_t(points.size()), points.begin());
 }
@@ -44,7 +39,7 @@ bool qvDrawStoredGraphics(const QvDbEntity& entity, QvGiWorldDraw& draw) {
   QvDbDatabase* database = entity.database() != nullptr ? entity.database() : draw.context()->database();
   const std::int32_t show = proxyShow(database);
   if (show != kShowGraphics && !drawsFullGraphics(draw.regenerationKind())) {
-    if (show == kShowBox) qvDrawExtentsBox(entity, draw, className(entity));
+    if (show == kShowBox) qvDrawExtentsBox(entity, draw, qvDrawnClassName(entity));
     return true;
   }
   QvArray<std::uint8_t>* stored = entity.impl()->graphicsBytes();
@@ -52,6 +47,11 @@ bool qvDrawStoredGraphics(const QvDbEntity& entity, QvGiWorldDraw& draw) {
   const std::span<std::uint8_t> bytes(stored->mutableData(), stored->length());
   const QvGrDatabaseReferences references(database);
   return qvReplayGraphicsStream(bytes, draw, references).framingIntact;
+}
+
+QvString qvDrawnClassName(const QvDbEntity& entity) {
+  const auto* proxy = dynamic_cast<const QvDbProxyEntity*>(&entity);
+  return proxy != nullptr ? proxy->originalClassName() : entity.runtimeClass()->className();
 }
 
 void qvDrawExtentsBox(const QvDbEntity& entity, QvGiWorldDraw& draw, const QvString& name) {
@@ -67,4 +67,21 @@ void qvDrawExtentsBox(const QvDbEntity& entity, QvGiWorldDraw& draw, const QvStr
   drawPolyline(draw, {{x1, y1, z1}, {x1, y0, z1}, {x0, y0, z1}, {x0, y1, z1}, {x1, y1, z1}});
   for (const auto& [x, y] : {std::pair{x1, y1}, std::pair{x1, y0}, std::pair{x0, y0}, std::pair{x0, y1}})
     drawPolyline(draw, {{x, y, z1}, {x, y, z0}});
+}
+
+namespace {
+
+class QvDbEntityWithGrDataPEImpl : public QvDbEntityWithGrDataPE {
+ public:
+  bool drawStoredGraphics(const QvDbEntity& entity, QvGiWorldDraw& draw) const override {
+    qvDrawStoredGraphics(entity, draw);
+    return true;
+  }
+};
+
+}  // namespace
+
+QvDbEntityWithGrDataPE& qvStoredGraphicsExtension() {
+  static QvStaticRxObject<QvDbEntityWithGrDataPEImpl> extension;
+  return extension;
 }

@@ -16,3 +16,10 @@ bool qvDrawStoredGraphics(const QvDbEntity& entity, QvGiWorldDraw& draw);
 // joining edges when the box has depth) and the name at its lower corner; nothing when the
 // entity has no extents.
 void qvDrawExtentsBox(const QvDbEntity& entity, QvGiWorldDraw& draw, const QvString& name);
+// The class name such a box carries: a proxy's is that of the class it stands for.
+QvString qvDrawnClassName(const QvDbEntity& entity);
+
+class QvDbEntityWithGrDataPE;
+// The one stored-graphics extension the database module attaches to the classes drawn from
+// their stored graphics: it draws them by qvDrawStoredGraphics.
+QvDbEntityWithGrDataPE& qvStoredGraphicsExtension();

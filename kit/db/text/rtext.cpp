@@ -169,7 +169,18 @@ QvString QvDbRText::shownText() const {
 }
 
 // Laid out and drawn as MText from the position: plain text has its code characters escaped.
+// A text that cannot be laid out (a zero normal, a style that fails) draws the graphics it keeps
+// from its file instead.
 bool QvDbRText::drawWorld(QvGiWorldDraw* draw) const {
+  try {
+    return drawAsMText(draw);
+  } catch (const QvError& error) {
+    if (error.code() == eQvOutOfMemory) throw;
+    return QvDbEntity::drawWorld(draw);
+  }
+}
+
+bool QvDbRText::drawAsMText(QvGiWorldDraw* draw) const {
   QvDbRTextImpl& impl = *rtextImpl();
   const QvGeVector3d normal = impl.normal.unitCopy();
   const QvGeVector3d across = normal.somePerpendicular();

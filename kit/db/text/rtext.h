@@ -67,5 +67,8 @@ class QvDbRText : public QvDbEntity {
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+
+ private:
+  bool drawAsMText(QvGiWorldDraw* draw) const;
 };
 using QvDbRTextPtr = QvSmartPtr<QvDbRText>;

@@ -5,13 +5,17 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "kit/host/kit_entry_points.h"
+#include "kit/rx/file_path.h"
 #include "kit/tools/resave.h"
 #include "kit/tools/tests/kittool_run.h"
 #include "tests/support/test_paths.h"
@@ -66,6 +70,27 @@ std::map<std::string, std::string> graphicsSizesOf(const std::string& path) {
     if (code == "92" && entityPart && !handle.empty()) sizes[handle] = value;
   }
   return sizes;
+}
+
+// The record count (the second head word) of the graphics stream of each record of kind in a
+// text DXF file, by handle.
+std::map<std::string, std::uint32_t> recordCountsOf(const std::string& path, const std::string& kind) {
+  std::ifstream in(path);
+  std::map<std::string, std::string> hex;
+  std::string handle, current;
+  for (const auto& [code, value] : textDxfGroups(in)) {
+    if (code == "0") current = value, handle.clear();
+    if (current != kind) continue;
+    if (code == "5") handle = value;
+    if (code == "310" && !handle.empty()) hex[handle] += value;
+  }
+  std::map<std::string, std::uint32_t> counts;
+  for (const auto& [at, bytes] : hex) {
+    std::uint32_t count = 0;
+    for (int i = 3; i >= 0 && bytes.size() >= 16; --i) count = count * 256 + std::stoul(bytes.substr(8 + 2 * i, 2), nullptr, 16);
+    counts[at] = count;
+  }
+  return counts;
 }
 
 // The text with the escapes "\U+00XX" of characters below 256 as the bytes of the ANSI_1252 code
@@ -164,6 +189,60 @@ TEST_F(KitresaveDxf, EntitiesKeepTheirGraphicsStreamsInTextAndBinaryDxf) {
     const std::string binary = resaved(folder + input, "copy_binary.dxf", true);
     EXPECT_EQ(graphicsSizesOf(text), expected);
     EXPECT_EQ(graphicsSizesOf(resaved(binary, "binary_as_text.dxf", false)), expected);
+  }
+}
+
+// A text DXF file written again with PROXYGRAPHICS set to proxyGraphics and its records of kind
+// without graphics streams (as files other programs write carry none), line ends as they were.
+std::string withoutGraphics(const std::string& path, const std::string& kind, char proxyGraphics) {
+  std::ifstream in(path, std::ios::binary);
+  std::string kept, current, variable, code, value;
+  bool entityPart = false;
+  while (std::getline(in, code) && std::getline(in, value)) {
+    const auto trimmed = [](std::string text) {
+      text.erase(0, text.find_first_not_of(" \r"));
+      return text.erase(text.find_last_not_of(" \r") + 1);
+    };
+    const std::string group = trimmed(code), held = trimmed(value);
+    if (group == "0") current = held;
+    if (group == "9") variable = held;
+    if (group == "100") entityPart = held == "AcDbEntity";
+    if (current == kind && entityPart && (group == "92" || group == "310")) continue;
+    if (variable == "$PROXYGRAPHICS" && group == "70") value.replace(value.find_first_not_of(' '), 1, 1, proxyGraphics);
+    kept += code + "\n" + value + "\n";
+  }
+  return kept;
+}
+
+// A drawing whose PROXYGRAPHICS is 0 gets only each entity's box and class name (a styled text
+// and a polyline) as the graphics a user's DWG copy records, while the copy the converter draws
+// in the drawing's place records its multileaders in full, as for PROXYGRAPHICS 1. The drawings'
+// multileaders come without graphics, so that each copy records its own (each DWG copy is looked
+// at through its DXF copy, which carries the graphics as read).
+TEST_F(KitresaveDxf, ProxyGraphicsOffKeepsBoxesInAUsersCopyButNotInTheConvertersCopy) {
+  QvKitHostSession session;
+  session.start();
+  const auto countsThroughDwg = [&](const std::string& drawing, const std::string& copy) {
+    return recordCountsOf(resaved(resaved(drawing, copy + ".dwg", false), copy + ".dxf", false), "MULTILEADER");
+  };
+  for (const char* name : {"r2000-leader", "r2000-sample"}) {
+    SCOPED_TRACE(name);
+    const std::string full = resaved(std::string(testDrawingsDir()) + "/dwg/" + name + ".dwg", "full.dxf", false);
+    const std::string on = folder_ + "/on.dxf", off = folder_ + "/off.dxf";
+    std::ofstream(on, std::ios::binary) << withoutGraphics(full, "MULTILEADER", '1');
+    std::ofstream(off, std::ios::binary) << withoutGraphics(full, "MULTILEADER", '0');
+    ASSERT_TRUE(recordCountsOf(off, "MULTILEADER").empty());
+    const std::map<std::string, std::uint32_t> expected = countsThroughDwg(on, "on");
+    ASSERT_EQ(expected.size(), recordCountsOf(full, "MULTILEADER").size());
+    std::map<std::string, std::uint32_t> boxes = expected;
+    for (auto& [handle, count] : boxes) {
+      EXPECT_GT(count, 2u) << handle;
+      count = 2;
+    }
+    EXPECT_EQ(countsThroughDwg(off, "user"), boxes);
+    const std::string converted = folder_ + "/converted.dwg";
+    session.readAuditWrite(qvPathFromUtf8(off), qvPathFromUtf8(converted), 23);
+    EXPECT_EQ(recordCountsOf(resaved(converted, "converted.dxf", false), "MULTILEADER"), expected);
   }
 }
 

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
+#include "kit/ge/ellip_arc3d.h"
+#include "kit/ge/nurb_curve.h"
 #include "kit/gi/clip_boundary.h"
 #include "kit/gi/primitive_attributes.h"
 #include "kit/gi/text_style.h"
@@ -280,6 +283,64 @@ TEST_F(GraphicsRecorderTest, AColourAndALineMakeTheEightyBytesOfTheLayout) {
   const QvArray<std::uint8_t> stream = recorder.stream();
   EXPECT_EQ(std::vector<std::uint8_t>(stream.begin(), stream.end()), expected);
   EXPECT_EQ(recorder.recordCount(), 2);
+}
+
+// Curves the stream has no record for are broken down as a simplifier given no deviation does:
+// an elliptical arc at pi/16 a segment (its given end points in place of its own), a sector
+// closed over the centre, a sector or chord filled as a polygon and else closed, a NURBS curve
+// into a polyline from end to end.
+TEST_F(GraphicsRecorderTest, CurvesWithoutARecordAreSampledWithinTheDrawsDeviation) {
+  const double pi = 3.141592653589793;
+  const QvGeEllipArc3d whole({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 4, 2);
+  const QvGeEllipArc3d half({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 4, 2, 0, pi);
+  const QvGePoint3d ends[] = {{5, 0, 0}, {-5, 0, 0}};
+  struct Case {
+    const char* name;
+    const QvGeEllipArc3d* arc;  // none: the whole ellipse as a NURBS curve
+    const QvGePoint3d* endPoints;
+    std::int32_t arcKind;
+    bool filled;
+    std::string kind, first, last;
+    std::size_t points;  // 0: more than 8
+  };
+  const Case cases[] = {
+      {"whole", &whole, nullptr, 0, false, "polyline", "4,0,0", "4,0,0", 33},
+      {"sector", &half, nullptr, 1, true, "polygon", "4,0,0", "0,0,0", 18},
+      {"chord", &half, nullptr, 2, false, "polyline", "4,0,0", "4,0,0", 18},
+      {"open sector", &half, nullptr, 1, false, "polyline", "4,0,0", "4,0,0", 19},
+      {"end points", &half, ends, 0, false, "polyline", "5,0,0", "-5,0,0", 17},
+      {"no such kind", &half, nullptr, 3, false, "", "", "", 0},
+      {"nurbs", nullptr, nullptr, 0, false, "polyline", "4,0,0", "", 0},  // ends within the knot tolerance
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QvGrStreamReferences references;
+    QvGrRecorder recorder(23, references);
+    if (c.filled) recorder.subEntityTraits().setFillType(kQvGiFillAlways);
+    if (c.arc != nullptr)
+      recorder.geometry().drawEllipArc(*c.arc, c.endPoints, c.arcKind);
+    else
+      recorder.geometry().drawNurbs(QvGeNurbCurve3d(whole));
+    RecordingDraw draw;
+    std::vector<std::vector<std::string>> drawn;
+    for (const std::string& line : replayed(recorder.stream(), draw)) {
+      std::vector<std::string> words;
+      std::istringstream in(line);
+      for (std::string word; in >> word;) words.push_back(word);
+      if (words[0] == "polyline" || words[0] == "polygon") drawn.push_back(words);
+    }
+    if (c.kind.empty()) {
+      EXPECT_TRUE(drawn.empty());
+      continue;
+    }
+    ASSERT_EQ(drawn.size(), 1u);
+    const std::vector<std::string>& words = drawn[0];
+    EXPECT_EQ(words[0], c.kind);
+    EXPECT_EQ(words[1], c.first);
+    if (!c.last.empty()) EXPECT_EQ(words.back(), c.last);
+    if (c.points != 0) EXPECT_EQ(words.size() - 1, c.points);
+    else EXPECT_GT(words.size() - 1, 8u);
+  }
 }
 
 TEST_F(GraphicsRecorderTest, NothingDrawnIsTheEightByteHead) {

@@ -10,11 +10,15 @@
 
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/entities/circle.h"
+#include "kit/db/entities/entity_with_gr_data_pe.h"
 #include "kit/db/entities/polyline_2d.h"
 #include "kit/db/entities/tests/entity_test_support.h"
+#include "kit/db/proxy/graphics_recorder.h"
 #include "kit/db/proxy/proxy_entity.h"
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
 #include "kit/gi/world_draw.h"
+#include "kit/modeler/sub_d_mesh.h"
+#include "kit/db/text/rtext.h"
 
 namespace {
 
@@ -57,6 +61,7 @@ class StoredGraphicsTest : public EntityTest {
 };
 
 const char* const kStored = "polyline 0,0,1 2,0,1 2,3,1";
+constexpr std::int32_t kR2000Version = 23;
 
 TEST_F(StoredGraphicsTest, ProxyShowDecidesTheDisplayOnlyAndTheOtherKindsDrawInFull) {
   const std::vector<std::string> graphics = {kStored};
@@ -81,6 +86,86 @@ TEST_F(StoredGraphicsTest, ProxyShowDecidesTheDisplayOnlyAndTheOtherKindsDrawInF
     EXPECT_EQ(drawn(*entity, c.kind), c.lines);
   }
   EXPECT_TRUE(services_.warnings.empty());
+}
+
+// A drawing with PROXYGRAPHICS 0 records at a save only each entity's box and class name,
+// whether the entity draws itself or replays what it keeps; a move re-records in full.
+TEST_F(StoredGraphicsTest, ProxyGraphicsOffRecordsBoxesAtASave) {
+  const QvDbProxyEntityPtr kept = proxy();
+  QvDbCirclePtr circle = make<QvDbCircle>();
+  circle->assignCenter({1, 1, 0});
+  circle->assignRadius(1);
+  const auto replayed = [](const QvArray<std::uint8_t>& stream) {
+    std::vector<std::uint8_t> bytes(stream.begin(), stream.end());
+    RecordingDraw draw;
+    EXPECT_TRUE(qvReplayGraphicsStream(bytes, draw, QvGrStreamReferences()).framingIntact);
+    return draw.lines;
+  };
+  const auto boxOf = [](const char* name, const char* rectangle) {
+    return std::vector<std::string>{
+        std::string("styled ") + name + " raw0 size0 x1 flags0 font'' big'' face'' d0", rectangle};
+  };
+  const std::vector<std::string> proxyBox =
+      boxOf("0,0,1 0,0,1 1,0,0 'ExThing'", "polyline 0,0,1 2,0,1 2,3,1 0,3,1 0,0,1");
+  const std::vector<std::string> circleBox =
+      boxOf("0,0,0 0,0,1 1,0,0 'AcDbCircle'", "polyline 0,0,0 2,0,0 2,2,0 0,2,0 0,0,0");
+  struct Case {
+    std::int16_t proxyGraphics;
+    std::vector<std::string> kept, circle;
+  };
+  for (const Case& c : {Case{1, {kStored}, {}}, Case{0, proxyBox, circleBox}}) {
+    SCOPED_TRACE(c.proxyGraphics);
+    database_->assignPROXYGRAPHICS(c.proxyGraphics);
+    EXPECT_EQ(replayed(qvRecordStoredGraphics(*kept, kR2000Version)), c.kept);
+    const std::vector<std::string> drawn = replayed(qvRecordGraphics(*circle, kR2000Version));
+    if (c.proxyGraphics != 0) {
+      ASSERT_EQ(drawn.size(), 1u);
+      EXPECT_EQ(drawn[0].rfind("circle ", 0), 0u) << drawn[0];
+    } else {
+      EXPECT_EQ(drawn, c.circle);
+    }
+    EXPECT_EQ(replayed(qvRecordGraphicsMoved(*kept, kR2000Version, QvGeTransform3d())),
+              (std::vector<std::string>{kStored}));
+  }
+}
+
+// The base entity draws through the stored-graphics extension its class holds: the database
+// module attaches it to the proxy entity, the reactive text and the subdivision mesh, which then
+// replay the stream they keep; a class without it (a circle) draws nothing there. A reactive
+// text that cannot be laid out (a zero normal) falls back to what it keeps.
+TEST_F(StoredGraphicsTest, TheStoredGraphicsExtensionDrawsTheClassesThatKeepGraphics) {
+  ASSERT_NE(QvDbEntityWithGrDataPE::staticClass(), nullptr);
+  StreamBuilder s;
+  s.open(6).int32(3).point(0, 0, 1).point(2, 0, 1).point(2, 3, 1).close();
+  const auto keeping = [&](QvDbEntity& entity) {
+    entity.entityImpl()->graphics.resize(0);
+    for (const std::uint8_t byte : s.bytes) entity.entityImpl()->graphics.append(byte);
+  };
+  QvDbRTextPtr text = make<QvDbRText>();
+  QvDbSubDMeshPtr mesh = make<QvDbSubDMesh>();
+  QvDbCirclePtr circle = make<QvDbCircle>();
+  const QvDbProxyEntityPtr kept = proxy();
+  for (QvDbEntity* entity : std::initializer_list<QvDbEntity*>{text.get(), mesh.get(), circle.get()}) keeping(*entity);
+  struct Case {
+    const QvDbEntity* entity;
+    std::vector<std::string> drawn;
+  };
+  for (const Case& c : {Case{kept.get(), {kStored}}, Case{text.get(), {kStored}}, Case{mesh.get(), {kStored}},
+                        Case{circle.get(), {}}}) {
+    SCOPED_TRACE(entityNarrow(c.entity->runtimeClass()->className()));
+    EXPECT_EQ(qvEntityWithGrDataPE(*c.entity).isNull(), c.drawn.empty());
+    KindedDraw draw(kQvGiRegenStandard);
+    EXPECT_TRUE(c.entity->QvDbEntity::drawWorld(&draw));
+    EXPECT_EQ(draw.lines, c.drawn);
+  }
+  KindedDraw laidOut(kQvGiRegenStandard);
+  text->assignContents(u"shown");
+  text->drawWorld(&laidOut);
+  EXPECT_NE(laidOut.lines, std::vector<std::string>{kStored});
+  text->rtextImpl()->normal = QvGeVector3d();
+  KindedDraw fallback(kQvGiRegenStandard);
+  EXPECT_TRUE(text->drawWorld(&fallback));
+  EXPECT_EQ(fallback.lines, std::vector<std::string>{kStored});
 }
 
 TEST_F(StoredGraphicsTest, ADeepBoxHasTwoRectanglesAndFourEdges) {
