@@ -37,12 +37,6 @@ QvDbDatabase* databaseOfDevice(const QvGsBaseVectorizeDevice& device) {
   return context != nullptr ? dynamic_cast<QvDbDatabase*>(context->database()) : nullptr;
 }
 
-// Whether the device rectangle (its corners in either order) covers the point.
-bool covers(const QvGsDeviceRect& rect, const QvGePoint2d& point) {
-  return point.x >= std::min(rect.xMin, rect.xMax) && point.x <= std::max(rect.xMin, rect.xMax) &&
-         point.y >= std::min(rect.yMin, rect.yMax) && point.y <= std::max(rect.yMin, rect.yMax);
-}
-
 }  // namespace
 
 // The helper's ear on its database: every change of an object may change what a view shows,
@@ -96,6 +90,8 @@ QvDbGsLinkReactorPtr qvCreateGsLinkReactor(QvGsBaseVectorizeView* view, QvDbObje
           ? QvDbGsLinkReactorPtr(QvRxObjectImpl<QvDbGsLinkReactor>::createObject(view, object->objectId(), paper).get())
           : QvDbGsLinkReactorPtr(QvRxObjectImpl<QvDbGsLinkReactorMS>::createObject(view, object->objectId()).get());
   object->addTransientReactor(link.get());
+  // The object knows the view that shows it.
+  qvViewportDataOf(object)->setLinkedGsView(object, qvGsViewObject(view));
   return link;
 }
 
@@ -103,6 +99,7 @@ void QvDbGsLinkReactorMS::unlink() {
   if (viewportId_.isNull()) return;
   const QvDbObjectPtr object = viewportId_.safeOpenObject(kQvDbForRead, true);
   object->removeTransientReactor(this);
+  qvViewportDataOf(object.get())->setLinkedGsView(object.get(), nullptr);
 }
 
 void QvDbGsLinkReactorMS::modifyNotice(const QvDbObject* object) {
@@ -190,7 +187,16 @@ void QvGsLayoutHelper::takeCacheModel(QvGsBaseVectorizeDevice& device) {
   if (database_ == nullptr || context == nullptr || !context->cacheOption()) return;
   if (!cachedDatabases().insert(database_).second) return;
   model_ = device.createModel();
-  model_->setDrawableOpener(qvGsContextOpener(device.drawContext()));
+  model_->setDrawableOpener(&qvOpenDrawableForCache);
+}
+
+QvGiDrawable* qvOpenDrawableForCache(QvDbStub* id, QvSmartPtr<QvGiDrawable>& holder) {
+  const QvDbObjectPtr object = openOrNull(QvDbObjectId(id));
+  if (object.isNull()) return nullptr;
+  auto* drawable = dynamic_cast<QvGiDrawable*>(object.get());
+  if (drawable == nullptr) throw QvError_NotThatKindOfClass(object->runtimeClass(), QvGiDrawable::staticClass());
+  holder = QvSmartPtr<QvGiDrawable>(drawable);
+  return drawable;
 }
 
 void QvGsLayoutHelper::addShownDrawable(QvGsBaseVectorizeView& view, const QvGiDrawable* drawable) const {
@@ -251,7 +257,7 @@ bool QvGsLayoutHelper::pickCurrentView(const QvGePoint2d& point) {
   if (device_.isNull()) return false;
   for (std::int32_t i = device_->numViews() - 1; i >= 0; --i) {
     QvGsBaseVectorizeView* view = device_->viewAt(i);
-    if (view->isVisible() && covers(view->viewportRect(), point)) {
+    if (view->isVisible() && view->isPointInViewport(point)) {
       current_ = i;
       return true;
     }
@@ -496,7 +502,7 @@ bool QvGsPaperLayoutHelper::pickCurrentView(const QvGePoint2d& point) {
     if (i == sheetIndex_) continue;
     QvGsBaseVectorizeView* view = viewAt(i);
     if (view == modelView_.get() && i == numViews() - 1) continue;
-    if (view->isVisible() && covers(view->viewportRect(), point)) {
+    if (view->isVisible() && view->isPointInViewport(point)) {
       setCurrentView(view);
       return true;
     }
@@ -562,11 +568,22 @@ bool QvGsPaperLayoutHelper::syncWithLayout(const QvDbLayout& layout) {
       continue;
     }
     if (std::fabs(viewport->viewHeight()) <= kZero) continue;
+    // The visible views but the model-type view, and the last of them.
+    std::int32_t visible = 0, lastVisible = -1;
+    for (std::int32_t i = 0; i < numViews(); ++i) {
+      QvGsBaseVectorizeView* shown = viewAt(i);
+      if (shown == modelView_.get() || !shown->isVisible()) continue;
+      ++visible;
+      lastVisible = i;
+    }
     const QvGsViewPtr current = currentView();
-    // Before the model-type view while it is shown; appended otherwise (no index).
-    QvGsViewPtr view = insertViewportView(indexOf(modelView_.get()), *viewport);
-    if (!viewport->isActive()) {
-      if (view->isVisible()) view->hide();
+    // In the place of the last visible view when as many are visible as may be; before the
+    // model-type view while it is shown; appended otherwise.
+    QvGsViewPtr view = visible == limit && lastVisible >= 0 ? insertViewportView(lastVisible, *viewport)
+                       : modelViewShown() != 0          ? insertViewportView(indexOf(modelView_.get()), *viewport)
+                                                        : appendViewportView(*viewport);
+    if (!viewport->isActive() && view->isVisible()) {
+      view->hide();
       --counted;
     }
     known_.push_back(id);
@@ -655,31 +672,58 @@ bool QvGsPaperLayoutHelper::placeViews() {
 
 bool QvGsPaperLayoutHelper::followModelType(const QvDbLayout& layout, QvGsBaseVectorizeView& sheet) {
   const bool modelType = layout.modelType();
+  const QvDbObjectId overall = layout.overallViewportId();
+  const QvDbObjectPtr overallViewport = openOrNull(overall);
+  // The overall viewport is shown by the model-type view or by the sheet.
+  const auto showOverallIn = [&](QvGsBaseVectorizeView* view) {
+    if (!overallViewport.isNull())
+      qvViewportDataOf(overallViewport.get())->setLinkedGsView(overallViewport.get(), qvGsViewObject(view));
+  };
   bool changed = false;
-  if (modelType != modelTypeSeen_) {
+  if (modelType == modelTypeSeen_) {
+    if (!overallViewport.isNull() && qvViewportDataOf(overallViewport.get())->linkedGsView(overallViewport.get()) == nullptr)
+      showOverallIn(modelType && !modelView_.isNull() ? modelView_.get() : &sheet);
+  } else {
     changed = true;
     const QvDbObjectPtr block = openOrNull(layout.blockTableRecordId());
     const auto* drawable = dynamic_cast<const QvGiDrawable*>(block.get());
-    const QvDbObjectId overall = layout.overallViewportId();
     if (modelType && modelView_.isNull() && drawable != nullptr) {
-      modelView_ = createView();
+      QvGsClientViewInfo info;
+      modelView_ = createView(&info);
+      modelView_->setViewportObjectId(overall.stub());
       addShownDrawable(*modelView_, drawable);
     }
     if (modelType && !modelView_.isNull()) {
       // The sheet keeps the layout's paper; the block moves to the view over it.
-      sheet.eraseAllDrawables();
-      addShownDrawable(sheet, &layout);
+      if (drawable != nullptr) sheet.eraseDrawable(drawable);
       sheetLacksBlock_ = true;
       addView(modelView_.get(), overall);
+      showOverallIn(modelView_.get());
     } else if (!modelType) {
       if (sheetLacksBlock_) addShownDrawable(sheet, drawable);
       sheetLacksBlock_ = false;
       if (!modelView_.isNull()) eraseView(modelView_.get());
+      showOverallIn(&sheet);
     }
     modelTypeSeen_ = modelType;
   }
   if (modelTypeSeen_ && modelViewShown() != 0) sheet.copyViewTo(*modelView_);
   return changed;
+}
+
+QvGsPaperLayoutHelper::~QvGsPaperLayoutHelper() {
+  // The overall viewport no longer shown by the model-type view.
+  if (modelView_.isNull()) return;
+  try {
+    unlinkAllViews();
+  } catch (const QvError&) {
+  }
+  const QvDbObjectPtr opened = openOrNull(layoutRecordId());
+  const auto* layout = dynamic_cast<const QvDbLayout*>(opened.get());
+  const QvDbObjectPtr overall = layout != nullptr ? openOrNull(layout->overallViewportId(), true) : QvDbObjectPtr();
+  if (overall.isNull()) return;
+  const QvDbAbstractViewportDataPtr data = qvViewportDataOf(overall.get());
+  if (data->linkedGsView(overall.get()) == qvGsViewObject(modelView_.get())) data->setLinkedGsView(overall.get(), nullptr);
 }
 
 void QvGsPaperLayoutHelper::update(QvGsPixelRect* changed) {

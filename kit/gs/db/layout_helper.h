@@ -195,6 +195,8 @@ struct QvGsPaperViewData {
 class QvGsPaperLayoutHelper : public QvGsLayoutHelper {
   QV_RX_DECLARE_MEMBERS(QvGsPaperLayoutHelper)
 
+  ~QvGsPaperLayoutHelper() override;
+
   // The sheet view (null when out of range); code 5 for a view of another device.
   QvGsViewPtr sheetView() const;
   void setSheetView(QvGsBaseVectorizeView* view);
@@ -258,6 +260,10 @@ class QvGsPaperLayoutHelper : public QvGsLayoutHelper {
 };
 
 using QvGsLayoutHelperPtr = QvSmartPtr<QvGsLayoutHelper>;
+
+// The drawable of id opened for read, held by holder, as a graphics cache model of a helper
+// opens what it keeps: null when it does not open; code 63 for an object that is no drawable.
+QvGiDrawable* qvOpenDrawableForCache(QvDbStub* id, QvSmartPtr<QvGiDrawable>& holder);
 
 // New helpers bound to device for the layout of id.
 QvSmartPtr<QvGsModelLayoutHelper> qvCreateModelLayoutHelper(QvGsBaseVectorizeDevice* device, QvDbObjectId layout);
