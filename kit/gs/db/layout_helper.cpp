@@ -160,6 +160,11 @@ QvGsLayoutHelper::~QvGsLayoutHelper() {
 }
 
 void QvGsLayoutHelper::attach(QvGsBaseVectorizeDevice* device, QvDbObjectId layout) {
+  QV_NOT_BUILT_NOOP("the helpers as the abstract QvGsLayoutHelper, QvGsModelLayoutHelper and QvGsPaperLayoutHelper "
+                    "over the implementations QvGsLayoutHelperImpl<Base>, QvGsModelLayoutHelperImpl and "
+                    "QvGsPaperLayoutHelperImpl, with the database-reactor part QvGsLayoutHelperInt keeping the "
+                    "database, the device, the layout, the current view and the cache model (each helper is one "
+                    "concrete class holding its state and operations)");
   if (device == nullptr) qvRaise(eQvInvalidInput);
   device_ = QvGsDevicePtr(device);
   layoutId_ = layout;

@@ -29,3 +29,8 @@ class QvDbVisualSelection : public QvDbSelectionMethod {
 class QvDbParametrizedSFilter : public QvDbSelectionFilter {
   QV_RX_DECLARE_MEMBERS(QvDbParametrizedSFilter)
 };
+
+// The class the graphics system registers for its views under the name "QvGsViewImpl", as
+// the abstract viewport data of views and viewports look it up; code 254 while no class of
+// that name is registered.
+QvRxClass* qvGsViewImplClass();

@@ -17,6 +17,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/base_database_protocol.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/xdata/selection_classes.h"
 #include "kit/db/entities/circle.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/polyline.h"
@@ -1122,4 +1123,18 @@ TEST_F(LayoutViewsTest, BackgroundObjectsHandTheirValuesToTheTraitsOfTheirKind) 
   sky->backgroundImpl()->sunId = sunId;
   sky->setDrawTraits(skyTraits.get());
   EXPECT_EQ(skyTraits->data().sky.skySunDirection, QvGeVector3d(0, 0, -1)) << "the sun's own direction";
+}
+
+// The graphics system's view class, as the database's view records and viewports look it up:
+// the class its module registers while it runs.
+TEST_F(LayoutViewsTest, TheViewClassIsFoundWhileTheGraphicsModuleRuns) {
+  QvRxClass* found = qvGsViewImplClass();
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->className(), QvString(u"QvGsViewImpl"));
+}
+
+class NoGraphicsModule : public LoaderTest {};
+
+TEST_F(NoGraphicsModule, TheViewClassIsNotInitializedWithoutIt) {
+  EXPECT_EQ(qvCodeThrownBy([] { qvGsViewImplClass(); }), eQvNotInitializedYet);
 }
