@@ -196,6 +196,7 @@ void QvGsLayoutHelper::takeCacheModel(QvGsBaseVectorizeDevice& device) {
 }
 
 QvGiDrawable* qvOpenDrawableForCache(QvDbStub* id, QvSmartPtr<QvGiDrawable>& holder) {
+  holder = nullptr;
   const QvDbObjectPtr object = openOrNull(QvDbObjectId(id));
   if (object.isNull()) return nullptr;
   auto* drawable = dynamic_cast<QvGiDrawable*>(object.get());

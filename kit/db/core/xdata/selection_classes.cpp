@@ -15,3 +15,10 @@ QvRxClass* qvGsViewImplClass() {
   if (found == nullptr) qvRaise(eQvNotInitializedYet);
   return found;
 }
+
+std::int32_t qvRoundToInt32(double value) {
+  const double shifted = value >= 0 ? value + 0.5 : value - 0.5;
+  // NaN fails both comparisons and overflows too.
+  if (!(shifted <= 2147483647.0 && shifted >= -2147483648.0)) qvRaise(eQvArithmeticOverflow);
+  return std::int32_t(shifted);
+}

@@ -1133,8 +1133,19 @@ TEST_F(LayoutViewsTest, TheViewClassIsFoundWhileTheGraphicsModuleRuns) {
   EXPECT_EQ(found->className(), QvString(u"QvGsViewImpl"));
 }
 
-class NoGraphicsModule : public LoaderTest {};
+class GraphicsModuleAccess : public LoaderTest {};
 
-TEST_F(NoGraphicsModule, TheViewClassIsNotInitializedWithoutIt) {
+TEST_F(GraphicsModuleAccess, TheViewClassIsNotInitializedWithoutTheModule) {
   EXPECT_EQ(qvCodeThrownBy([] { qvGsViewImplClass(); }), eQvNotInitializedYet);
+}
+
+// Halves go away from zero; what lands outside the int32 range overflows (308), unclamped.
+TEST_F(GraphicsModuleAccess, RealsRoundHalfAwayFromZeroWithinTheInt32Range) {
+  const struct {
+    double value;
+    std::int32_t rounded;
+  } rounded[] = {{2.5, 3}, {-2.5, -3}, {2.4999, 2}, {2147483646.5, 2147483647}, {-2147483647.5, -2147483647 - 1}};
+  for (const auto& c : rounded) EXPECT_EQ(qvRoundToInt32(c.value), c.rounded) << c.value;
+  for (const double value : {2147483647.0, -2147483648.0, 1e300, std::nan("")})
+    EXPECT_EQ(qvCodeThrownBy([&] { qvRoundToInt32(value); }), eQvArithmeticOverflow) << value;
 }
