@@ -133,6 +133,11 @@ class QvDbAbstractViewportData : public QvAbstractViewPE {
   // A value kept in memory with the object, never filed or copied.
   virtual std::int32_t auxiliaryValue(QvRxObject* view) const = 0;
   virtual void setAuxiliaryValue(QvRxObject* view, std::int32_t value) const = 0;
+  // The graphics view (its root object) that shows the object, none when none; a link kept
+  // in memory only: the setter does not open the object for write, so the link is neither
+  // filed, copied nor undone. Objects that no view shows (named views) answer none.
+  virtual QvRxObject* linkedGsView(QvRxObject* viewport) const = 0;
+  virtual void setLinkedGsView(QvRxObject* viewport, QvRxObject* view) const = 0;
 };
 
 using QvAbstractViewPEPtr = QvSmartPtr<QvAbstractViewPE>;

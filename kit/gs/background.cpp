@@ -28,8 +28,9 @@ struct Field {
 };
 
 Field fieldOf(const QvGsBaseVectorizeView& view) {
-  const double w = view.fieldWidth() / 2, h = view.fieldHeight() / 2;
-  return {{-w, -h, 0}, {w, -h, 0}, {w, h, 0}, {-w, h, 0}};
+  QvGePoint3d corners[5];
+  qvBackgroundCorners(view, corners);
+  return {corners[0], corners[1], corners[2], corners[3]};
 }
 
 Field mappedField(QvGsBaseVectorizeView& view) {
@@ -37,6 +38,20 @@ Field mappedField(QvGsBaseVectorizeView& view) {
   field.map(view.eyeToOutputTransform());
   return field;
 }
+
+}  // namespace
+
+void qvBackgroundCorners(const QvGsBaseVectorizeView& view, QvGePoint3d (&corners)[5]) {
+  QvGePoint2d low, high;
+  view.fieldCorners(low, high);
+  corners[0] = QvGePoint3d(low.x, low.y, 0);
+  corners[1] = QvGePoint3d(high.x, low.y, 0);
+  corners[2] = QvGePoint3d(high.x, high.y, 0);
+  corners[3] = QvGePoint3d(low.x, high.y, 0);
+  corners[4] = corners[0];
+}
+
+namespace {
 
 bool offers(const QvGsPropertiesDirectRenderOutput* output, std::uint32_t bit) {
   return output != nullptr && (output->supportedOutputs() & bit) != 0;

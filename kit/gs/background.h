@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <variant>
 
+#include "kit/ge/point3d.h"
 #include "kit/gi/raster_image.h"
 #include "kit/gs/background_traits_data.h"
 #include "kit/rx/rx_members.h"
@@ -31,7 +32,10 @@ class QvGsBackground : public QvRxObject {
                     const QvGsBackgroundRecord& record, QvGsPropertiesDirectRenderOutput* output) = 0;
 };
 
-class QvGsSolidBackgroundImpl : public QvGsBackground {
+// The empty base every background kind derives from beside QvGsBackground.
+class QvGsBackgroundImpl {};
+
+class QvGsSolidBackgroundImpl : public QvGsBackground, public QvGsBackgroundImpl {
   QV_RX_DECLARE_MEMBERS(QvGsSolidBackgroundImpl)
   std::int32_t backgroundKind() const override { return kSolid; }
   void draw(QvGsBaseVectorizeView& view, const QvGiDrawable* source, const QvGsBackgroundRecord& record,
@@ -40,7 +44,7 @@ class QvGsSolidBackgroundImpl : public QvGsBackground {
 
 // A band from the bottom colour through the middle one to the top colour across the field,
 // centred on the horizon, turned by the rotation; fills of the end colours beyond the band.
-class QvGsGradientBackgroundImpl : public QvGsBackground {
+class QvGsGradientBackgroundImpl : public QvGsBackground, public QvGsBackgroundImpl {
   QV_RX_DECLARE_MEMBERS(QvGsGradientBackgroundImpl)
   std::int32_t backgroundKind() const override { return kGradient; }
   void draw(QvGsBaseVectorizeView& view, const QvGiDrawable* source, const QvGsBackgroundRecord& record,
@@ -50,7 +54,7 @@ class QvGsGradientBackgroundImpl : public QvGsBackground {
 // The picture of the record's file, fitted to the field, placed at its centre or tiled. A
 // picture that cannot be loaded draws nothing; the failure is remembered, so the file is not
 // tried again at every update, until the background is given another file.
-class QvGsImageBackgroundImpl : public QvGsBackground {
+class QvGsImageBackgroundImpl : public QvGsBackground, public QvGsBackgroundImpl {
   QV_RX_DECLARE_MEMBERS(QvGsImageBackgroundImpl)
   std::int32_t backgroundKind() const override { return kImage; }
   void draw(QvGsBaseVectorizeView& view, const QvGiDrawable* source, const QvGsBackgroundRecord& record,
@@ -69,19 +73,23 @@ class QvGsImageBackgroundImpl : public QvGsBackground {
   std::int32_t attempts_ = 0;
 };
 
-class QvGsGroundPlaneBackgroundImpl : public QvGsBackground {
+class QvGsGroundPlaneBackgroundImpl : public QvGsBackground, public QvGsBackgroundImpl {
   QV_RX_DECLARE_MEMBERS(QvGsGroundPlaneBackgroundImpl)
   std::int32_t backgroundKind() const override { return kGroundPlane; }
   void draw(QvGsBaseVectorizeView&, const QvGiDrawable*, const QvGsBackgroundRecord&,
             QvGsPropertiesDirectRenderOutput*) override {}
 };
 
-class QvGsSkyBackgroundImpl : public QvGsBackground {
+class QvGsSkyBackgroundImpl : public QvGsBackground, public QvGsBackgroundImpl {
   QV_RX_DECLARE_MEMBERS(QvGsSkyBackgroundImpl)
   std::int32_t backgroundKind() const override { return kSky; }
   void draw(QvGsBaseVectorizeView&, const QvGiDrawable*, const QvGsBackgroundRecord&,
             QvGsPropertiesDirectRenderOutput*) override {}
 };
+
+// The view's field in eye coordinates as its field corners give it: lower left, lower right,
+// upper right, upper left, and the lower left again closing the ring.
+void qvBackgroundCorners(const QvGsBaseVectorizeView& view, QvGePoint3d (&corners)[5]);
 
 // The six classes registered (code 312 when one already is) and unregistered (254 when one
 // is not), by the graphics system's module.

@@ -10,6 +10,7 @@
 #include "kit/gs/gs_cache.h"
 #include "kit/gs/light_traits_data.h"
 #include "kit/gs/render_traits_data.h"
+#include "kit/rx/raise.h"
 #include "kit/rx/rx_members.h"
 
 namespace {
@@ -79,6 +80,12 @@ QvRxClass* entityNodeClass() { return rows[2].slot; }
 
 int starts = 0;
 
+ClassRow* rowNamed(std::string_view name) {
+  for (ClassRow& row : rows)
+    if (name == row.name) return &row;
+  qvRaise(eQvInvalidInput);
+}
+
 }  // namespace
 
 void qvRegisterGsClassRows() {
@@ -93,3 +100,13 @@ void qvUnregisterGsClassRows() {
   for (auto row = std::rbegin(rows); row != std::rend(rows); ++row)
     if (row->slot != nullptr) qvUnregisterClassSlot(row->slot);
 }
+
+QvRxClass* qvGsClassRowClass(std::string_view name) { return rowNamed(name)->slot; }
+
+void qvRegisterGsClassRow(std::string_view name) {
+  ClassRow& row = *rowNamed(name);
+  if (row.slot != nullptr) qvRaise(eQvExtendedError);
+  qvRegisterClassSlot(row.slot, row.name, row.parent(), row.creation, QvRxClassFacts{});
+}
+
+void qvUnregisterGsClassRow(std::string_view name) { qvUnregisterClassSlot(rowNamed(name)->slot); }

@@ -5,6 +5,8 @@
 
 #include "kit/db/blocks/drawing_context.h"
 #include "kit/db/blocks/layout.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/symtab/symbol_tables.h"
 #include "kit/gs/db/layout_views.h"
 #include "kit/ge/extents3d.h"
 #include "kit/gs/bitmap/bitmap_device.h"
@@ -53,6 +55,12 @@ QvSmartPtr<QvGiRasterImage> qvDrawModelSpacePicture(QvDbDatabase& database, QvMo
   QvGsViewPtr view = device->createView();
   device->addView(view.get());
   view->setViewportRectPixels(device->deviceRect());
+  // The view draws for the active viewport record: its background, in a shaded render mode.
+  {
+    const QvSmartPtr<QvDbViewportTable> table(database.viewportTableId().safeOpenObject(kQvDbForRead).get());
+    view->setViewportObjectId(table->activeRecordId().stub());
+  }
+  if (picture.renderMode != 0) view->setRenderMode(picture.renderMode);
   // Model space is drawn thin, as the converter draws it.
   view->setLineweightScale(0.0);
   for (const QvDbObjectId& id : ids) view->addDrawableId(id.stub());
@@ -105,6 +113,8 @@ QvSmartPtr<QvGiRasterImage> qvDrawLayoutPicture(QvDbDatabase& database, QvDbObje
   }
   qvFrameLayoutSheet(*sheet, layout);
   paper.placeViews();
+  if (picture.renderMode != 0)
+    for (std::int32_t i = 0; i < helper->numViews(); ++i) helper->viewAt(i)->setRenderMode(picture.renderMode);
   // Lineweights shown, as on the sheet of the calls.
   const double scale = qvLayoutLineweightUnits(database, *sheet) / 100.0;
   for (std::int32_t i = 0; i < helper->numViews(); ++i) helper->viewAt(i)->setLineweightScale(scale);

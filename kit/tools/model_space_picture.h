@@ -1,7 +1,7 @@
 // Model space drawn through the graphics system, as a preview is drawn: a bitmap device of
 // "WinBitmap.gs" with a white background and the 256-colour palette of a light background,
-// one view whose camera looks down on what is drawn (fitted to the picture), every
-// model-space entity a root drawable of that view. The picture is read at 24 bits or, with
+// one view drawing for the active viewport record, whose camera looks down on what is drawn
+// (fitted to the picture), every model-space entity a root drawable of that view. The picture is read at 24 bits or, with
 // 8, through the palette; written as a BMP file.
 #pragma once
 
@@ -23,6 +23,10 @@ struct QvModelSpacePicture {
   // Painted behind model space by the background of its record's kind (none: the device's
   // white).
   std::optional<QvGsBackgroundRecord> background;
+  // The render mode every view draws in: 0 wireframe, as the converter draws; any other
+  // draws shaded, and each view paints the background its viewport (the "*Active" viewport
+  // record, a paper-space viewport) names behind what it draws.
+  std::int32_t renderMode = 0;
   // Set by the drawing: entities left out because they failed to draw, colour indices
   // outside the palette.
   std::int32_t failedEntities = 0;

@@ -173,6 +173,16 @@ void QvDbViewport::setTransientTag(std::int32_t tag) {
   viewportImpl()->transientTag = tag;
 }
 
+QvRxObject* QvDbViewport::graphicsView() const {
+  requireReadAccess();
+  return viewportImpl()->graphicsView;
+}
+
+void QvDbViewport::setGraphicsView(QvRxObject* view) {
+  requireReadAccess();
+  viewportImpl()->graphicsView = view;
+}
+
 // ---- frozen layers and the clip entity
 
 void QvDbViewport::frozenLayers(std::vector<QvDbObjectId>& out) const {

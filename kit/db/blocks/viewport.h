@@ -97,6 +97,7 @@ class QvDbViewportImpl : public QvDbEntityImpl {
   std::int16_t shadePlotMode = 0;
   bool pendingLayoutRegistration = false;
   std::int32_t transientTag = 0;  // neither filed nor copied
+  QvRxObject* graphicsView = nullptr;  // the view that shows the viewport; neither filed nor copied
 };
 
 class QvDbViewport : public QvDbEntity {
@@ -154,6 +155,10 @@ class QvDbViewport : public QvDbEntity {
   // marks the viewport changed nor records undo.
   std::int32_t transientTag() const;
   void setTransientTag(std::int32_t tag);
+  // The graphics view (its root object, not owned) that shows the viewport; read access for
+  // both, the setter neither marks the viewport changed nor records undo.
+  QvRxObject* graphicsView() const;
+  void setGraphicsView(QvRxObject* view);
 
   // The status flags (bits of QvDbViewportFlag; the others are kept as they are).
   std::uint32_t statusFlags() const;

@@ -163,6 +163,10 @@ class QvDbAbstractViewportDataForDbViewport : public QvDbAbstractViewportData {
   void setAuxiliaryValue(QvRxObject* view, std::int32_t value) const override {
     viewportOf(view)->setTransientTag(value);
   }
+  QvRxObject* linkedGsView(QvRxObject* viewport) const override { return viewportOf(viewport)->graphicsView(); }
+  void setLinkedGsView(QvRxObject* viewport, QvRxObject* view) const override {
+    viewportOf(viewport)->setGraphicsView(view);
+  }
 };
 
 void QvDbAbstractViewportDataForDbViewport::setView(QvRxObject* view, const QvGePoint3d& target,

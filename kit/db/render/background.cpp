@@ -2,6 +2,8 @@
 
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/render/render_rows.h"
+#include "kit/db/render/sun_and_light.h"
+#include "kit/gi/background_traits.h"
 #include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbBackground, "AcDbBackground", QvDbObject, nullptr, 0, 0, 0)
@@ -85,3 +87,79 @@ QV_RENDER_FILING(QvDbGradientBackground, QvDbBackground, kGradientFiling, backgr
 QV_RENDER_FILING(QvDbImageBackground, QvDbBackground, kImageFiling, backgroundImpl)
 QV_RENDER_FILING(QvDbGroundPlaneBackground, QvDbBackground, kGroundPlaneFiling, backgroundImpl)
 QV_RENDER_FILING(QvDbSkyBackground, QvDbBackground, kSkyFiling, backgroundImpl)
+
+// ---- Drawing: the values handed to the traits of the background's kind, setter by setter.
+
+int QvDbSolidBackground::drawableKind() const { return 5; }
+int QvDbGradientBackground::drawableKind() const { return 6; }
+int QvDbImageBackground::drawableKind() const { return 7; }
+int QvDbGroundPlaneBackground::drawableKind() const { return 7; }
+int QvDbSkyBackground::drawableKind() const { return 11; }
+
+std::uint32_t QvDbSolidBackground::setDrawTraits(QvGiDrawableTraits* traits) const {
+  requireReadAccess();
+  const auto solid = QvSmartPtr<QvGiSolidBackgroundTraits>::cast(traits);
+  if (!solid.isNull()) solid->setFillColor(backgroundImpl()->solidColor);
+  return 0;
+}
+
+std::uint32_t QvDbGradientBackground::setDrawTraits(QvGiDrawableTraits* traits) const {
+  requireReadAccess();
+  const auto gradient = QvSmartPtr<QvGiGradientBackgroundTraits>::cast(traits);
+  if (gradient.isNull()) return 0;
+  const QvDbGradientBackgroundImpl& values = *backgroundImpl();
+  gradient->setTopColor(values.gradientColor1);
+  gradient->setMiddleColor(values.gradientColor2);
+  gradient->setBottomColor(values.gradientColor3);
+  gradient->setHorizon(values.gradientReal1);
+  gradient->setHeight(values.gradientReal2);
+  gradient->setRotation(values.gradientReal3);
+  return 0;
+}
+
+std::uint32_t QvDbImageBackground::setDrawTraits(QvGiDrawableTraits* traits) const {
+  requireReadAccess();
+  const auto image = QvSmartPtr<QvGiImageBackgroundTraits>::cast(traits);
+  if (image.isNull()) return 0;
+  const QvDbImageBackgroundImpl& values = *backgroundImpl();
+  image->setImageFile(values.imageFileName);
+  image->setFitToScreen(values.imageFlag1);
+  image->setKeepAspectRatio(values.imageFlag2);
+  image->setTiled(values.imageFlag3);
+  image->setOffsetX(values.imageReal1);
+  image->setOffsetY(values.imageReal2);
+  image->setScaleX(values.imageReal3);
+  image->setScaleY(values.imageReal4);
+  return 0;
+}
+
+std::uint32_t QvDbGroundPlaneBackground::setDrawTraits(QvGiDrawableTraits* traits) const {
+  requireReadAccess();
+  const auto ground = QvSmartPtr<QvGiGroundPlaneBackgroundTraits>::cast(traits);
+  if (ground.isNull()) return 0;
+  const QvDbGroundPlaneBackgroundImpl& values = *backgroundImpl();
+  ground->setSkyZenithColor(values.groundColor1);
+  ground->setSkyHorizonColor(values.groundColor2);
+  ground->setUndergroundHorizonColor(values.groundColor3);
+  ground->setUndergroundAzimuthColor(values.groundColor4);
+  ground->setNearGroundColor(values.groundColor5);
+  ground->setFarGroundColor(values.groundColor6);
+  return 0;
+}
+
+// The sky of the sun the background names; a sun that does not open, or another object,
+// hands nothing.
+std::uint32_t QvDbSkyBackground::setDrawTraits(QvGiDrawableTraits* traits) const {
+  requireReadAccess();
+  const auto sky = QvSmartPtr<QvGiSkyBackgroundTraits>::cast(traits);
+  if (sky.isNull()) return 0;
+  QvDbObjectPtr opened;
+  const QvDbObjectId sun = backgroundImpl()->sunId;
+  if (sun.isNull() || sun.openObjectWithResult(opened, kQvDbForRead) != eQvOk) return 0;
+  const auto* light = dynamic_cast<const QvDbSun*>(opened.get());
+  if (light == nullptr) return 0;
+  QvGiSkyParameters parameters;
+  light->skyParameters(parameters);
+  sky->setSkySettings(parameters);
+  return 0;
+}

@@ -65,7 +65,9 @@ class QvDbSkyBackgroundImpl : public QvDbBackgroundImpl {
 };
 
 // The DWG record opens with its version (1; a later one is not read, the values kept); the DXF
-// groups follow the subclass marker strictly in order (69 at the first other group).
+// groups follow the subclass marker strictly in order (69 at the first other group). Each
+// background is drawn as a drawable of its kind (5 solid, 6 gradient, 7 image and ground
+// plane, 11 sky) that hands its values to the background traits of that kind.
 #define QV_BACKGROUND_KIND(Kind)                                                                  \
   class QvDb##Kind##Background : public QvDbBackground {                                         \
     QV_RX_DECLARE_MEMBERS(QvDb##Kind##Background)                                                \
@@ -78,6 +80,9 @@ class QvDbSkyBackgroundImpl : public QvDbBackgroundImpl {
     QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;                             \
     QvResultCode readDxfFields(QvDbDxfFiler* filer) override;                                    \
     QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;                             \
+    int drawableKind() const override;                                                           \
+    std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;                      \
+    QvGiDrawable* drawablePart() const override { return const_cast<QvDb##Kind##Background*>(this); } \
   };                                                                                             \
   using QvDb##Kind##BackgroundPtr = QvSmartPtr<QvDb##Kind##Background>;
 QV_BACKGROUND_KIND(Solid)

@@ -137,6 +137,8 @@ class QvDbAbstractViewportDataForDbViewTabRec : public QvDbAbstractViewportDataF
   void setSnapIsoPair(QvRxObject*, std::int16_t) const override {}
   std::int32_t auxiliaryValue(QvRxObject*) const override { return 0; }
   void setAuxiliaryValue(QvRxObject*, std::int32_t) const override {}
+  QvRxObject* linkedGsView(QvRxObject*) const override { return nullptr; }
+  void setLinkedGsView(QvRxObject*, QvRxObject*) const override {}
 
  private:
   static QvSmartPtr<QvDbViewTableRecord> viewOf(QvRxObject* view) { return QvSmartPtr<QvDbViewTableRecord>(view); }
@@ -226,6 +228,10 @@ class QvDbAbstractViewportDataForDbVpTabRec : public QvDbAbstractViewportDataFor
   void setSnapIsoPair(QvRxObject* view, std::int16_t pair) const override { vportOf(view)->setSnapPair(pair); }
   std::int32_t auxiliaryValue(QvRxObject* view) const override { return vportOf(view)->transientTag(); }
   void setAuxiliaryValue(QvRxObject* view, std::int32_t value) const override { vportOf(view)->setTransientTag(value); }
+  QvRxObject* linkedGsView(QvRxObject* viewport) const override { return vportOf(viewport)->graphicsView(); }
+  void setLinkedGsView(QvRxObject* viewport, QvRxObject* view) const override {
+    vportOf(viewport)->setGraphicsView(view);
+  }
 
  private:
   static QvDbViewportTableRecordPtr vportOf(QvRxObject* view) { return QvDbViewportTableRecordPtr(view); }

@@ -104,6 +104,16 @@ void QvDbViewportTableRecord::setTransientTag(std::int32_t tag) {
   viewportImpl()->transientTag = tag;
 }
 
+QvRxObject* QvDbViewportTableRecord::graphicsView() const {
+  requireReadAccess();
+  return viewportImpl()->graphicsView;
+}
+
+void QvDbViewportTableRecord::setGraphicsView(QvRxObject* view) {
+  requireReadAccess();
+  viewportImpl()->graphicsView = view;
+}
+
 void QvDbViewportTableRecord::assignFrom(const QvRxObject* other) {
   QvDbAbstractViewTableRecord::assignFrom(other);
   auto source = QvDbViewportTableRecordPtr::cast(other);

@@ -38,6 +38,7 @@ class QvDbViewportTableRecordImpl : public QvDbAbstractViewTableRecordImpl {
   std::int16_t circleSides = 100;
   std::int16_t snapIsopair = 0;
   std::int32_t transientTag = 0;  // neither filed nor copied
+  QvRxObject* graphicsView = nullptr;  // the view that shows the record; neither filed nor copied
   bool fastZoom = true;
   bool iconOn = true;
   bool iconAtOrigin = true;
@@ -95,6 +96,10 @@ class QvDbViewportTableRecord : public QvDbAbstractViewTableRecord {
   // Read access for both.
   std::int32_t transientTag() const;
   void setTransientTag(std::int32_t tag);
+  // The graphics view (its root object, not owned) that shows the record; read access for
+  // both, the setter neither marks the record changed nor records undo.
+  QvRxObject* graphicsView() const;
+  void setGraphicsView(QvRxObject* view);
 
   // The abstract record's part, then corners, UCS follow, circle sides, fast zoom, icon and
   // grid flags, grid spacing, snap (angle and base left out at version 26), the UCS above 21

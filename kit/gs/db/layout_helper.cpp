@@ -37,54 +37,7 @@ QvDbDatabase* databaseOfDevice(const QvGsBaseVectorizeDevice& device) {
   return context != nullptr ? dynamic_cast<QvDbDatabase*>(context->database()) : nullptr;
 }
 
-// Whether the device rectangle (its corners in either order) covers the point.
-bool covers(const QvGsDeviceRect& rect, const QvGePoint2d& point) {
-  return point.x >= std::min(rect.xMin, rect.xMax) && point.x <= std::max(rect.xMin, rect.xMax) &&
-         point.y >= std::min(rect.yMin, rect.yMax) && point.y <= std::max(rect.yMin, rect.yMax);
-}
-
 }  // namespace
-
-// The helper's ear on its database: every change of an object may change what a view shows,
-// so the device is drawn anew.
-class QvGsLayoutHelper::Listener : public QvDbDatabaseReactor {
- public:
-  explicit Listener(QvGsLayoutHelper* helper) : helper_(helper) {}
-  void addNotice(const QvDbDatabase*, const QvDbObject* object) override {
-    if (QvGsModel* model = cached(object)) {
-      model->setInsertKind(0);
-      model->onAddedById(*object, object->ownerId().stub());
-    }
-  }
-  void modifyNotice(const QvDbDatabase*, const QvDbObject* object) override {
-    if (QvGsModel* model = cached(object)) model->onModifiedById(*object, object->ownerId().stub());
-  }
-  void eraseNotice(const QvDbDatabase*, const QvDbObject* object, bool erasing) override {
-    QvGsModel* model = cached(object);
-    if (model == nullptr) return;
-    if (erasing) {
-      model->onErasedById(*object, object->ownerId().stub());
-      return;
-    }
-    model->setInsertKind(1);
-    model->onAddedById(*object, object->ownerId().stub());
-  }
-  void databaseDestroying(QvDbDatabase*) override {
-    if (helper_ != nullptr) helper_->detach();
-  }
-  void forget() { helper_ = nullptr; }
-
- private:
-  // The helper's model for a notice of object; without one the device is invalidated and the
-  // answer is null.
-  QvGsModel* cached(const QvDbObject* object) {
-    if (helper_ == nullptr) return nullptr;
-    if (!helper_->model_.isNull() && object != nullptr) return helper_->model_.get();
-    if (!helper_->device_.isNull()) helper_->device_->invalidate();
-    return nullptr;
-  }
-  QvGsLayoutHelper* helper_;
-};
 
 // ---- Links of the views to their objects ------------------------------------------------
 
@@ -96,6 +49,8 @@ QvDbGsLinkReactorPtr qvCreateGsLinkReactor(QvGsBaseVectorizeView* view, QvDbObje
           ? QvDbGsLinkReactorPtr(QvRxObjectImpl<QvDbGsLinkReactor>::createObject(view, object->objectId(), paper).get())
           : QvDbGsLinkReactorPtr(QvRxObjectImpl<QvDbGsLinkReactorMS>::createObject(view, object->objectId()).get());
   object->addTransientReactor(link.get());
+  // The object knows the view that shows it.
+  qvViewportDataOf(object)->setLinkedGsView(object, qvGsViewObject(view));
   return link;
 }
 
@@ -103,6 +58,7 @@ void QvDbGsLinkReactorMS::unlink() {
   if (viewportId_.isNull()) return;
   const QvDbObjectPtr object = viewportId_.safeOpenObject(kQvDbForRead, true);
   object->removeTransientReactor(this);
+  qvViewportDataOf(object.get())->setLinkedGsView(object.get(), nullptr);
 }
 
 void QvDbGsLinkReactorMS::modifyNotice(const QvDbObject* object) {
@@ -147,33 +103,7 @@ void QvDbGsLinkReactor::eraseNotice(const QvDbObject* object, bool erasing) {
   helper_->resetActiveLimit();
 }
 
-// ---- Common part --------------------------------------------------------------------------
-
-QvGsLayoutHelper::QvGsLayoutHelper() = default;
-
-QvGsLayoutHelper::~QvGsLayoutHelper() {
-  // A viewport that no longer opens keeps its reactor; the helper goes all the same.
-  while (!links_.empty()) {
-    try {
-      unlinkAllViews();
-    } catch (const QvError&) {
-    }
-  }
-  detach();
-}
-
-void QvGsLayoutHelper::attach(QvGsBaseVectorizeDevice* device, QvDbObjectId layout) {
-  if (device == nullptr) qvRaise(eQvInvalidInput);
-  device_ = QvGsDevicePtr(device);
-  layoutId_ = layout;
-  current_ = 0;
-  database_ = databaseOfDevice(*device);
-  takeCacheModel(*device);
-  if (database_ != nullptr) {
-    listener_ = QvSmartPtr<QvDbDatabaseReactor>(QvRxObjectImpl<Listener>::createObject(this).get());
-    database_->addReactor(listener_.get());
-  }
-}
+// ---- The database-reactor side ------------------------------------------------------------
 
 namespace {
 
@@ -185,107 +115,186 @@ std::set<const QvDbDatabase*>& cachedDatabases() {
 
 }  // namespace
 
-void QvGsLayoutHelper::takeCacheModel(QvGsBaseVectorizeDevice& device) {
-  const auto* context = dynamic_cast<const QvGiContextForDbDatabase*>(device.drawContext());
-  if (database_ == nullptr || context == nullptr || !context->cacheOption()) return;
-  if (!cachedDatabases().insert(database_).second) return;
-  model_ = device.createModel();
-  model_->setDrawableOpener(qvGsContextOpener(device.drawContext()));
+void QvGsLayoutHelperInt::attach(QvGsBaseVectorizeDevice* wrapped, QvDbObjectId layout) {
+  if (wrapped == nullptr) qvRaise(eQvInvalidInput);
+  device = QvGsDevicePtr(wrapped);
+  layoutId = layout;
+  current = 0;
+  database = databaseOfDevice(*wrapped);
+  takeCacheModel(*wrapped);
+  if (database != nullptr) {
+    database->addReactor(this);
+    listening_ = true;
+  }
 }
 
-void QvGsLayoutHelper::addShownDrawable(QvGsBaseVectorizeView& view, const QvGiDrawable* drawable) const {
+void QvGsLayoutHelperInt::takeCacheModel(QvGsBaseVectorizeDevice& wrapped) {
+  const auto* context = dynamic_cast<const QvGiContextForDbDatabase*>(wrapped.drawContext());
+  if (database == nullptr || context == nullptr || !context->cacheOption()) return;
+  if (!cachedDatabases().insert(database).second) return;
+  model = wrapped.createModel();
+  model->setDrawableOpener(&qvOpenDrawableForCache);
+}
+
+void QvGsLayoutHelperInt::detach() {
+  if (!model.isNull()) {
+    cachedDatabases().erase(database);
+    model.release();
+  }
+  release();
+  database = nullptr;
+  device.release();
+  layoutId = QvDbObjectId();
+  current = 0;
+}
+
+void QvGsLayoutHelperInt::release() {
+  if (listening_ && database != nullptr) database->removeReactor(this);
+  listening_ = false;
+}
+
+QvGsModel* QvGsLayoutHelperInt::cached(const QvDbObject* object) {
+  if (!model.isNull() && object != nullptr) return model.get();
+  if (!device.isNull()) device->invalidate();
+  return nullptr;
+}
+
+void QvGsLayoutHelperInt::addNotice(const QvDbDatabase*, const QvDbObject* object) {
+  if (QvGsModel* kept = cached(object)) {
+    kept->setInsertKind(0);
+    kept->onAddedById(*object, object->ownerId().stub());
+  }
+}
+
+void QvGsLayoutHelperInt::modifyNotice(const QvDbDatabase*, const QvDbObject* object) {
+  if (QvGsModel* kept = cached(object)) kept->onModifiedById(*object, object->ownerId().stub());
+}
+
+void QvGsLayoutHelperInt::eraseNotice(const QvDbDatabase*, const QvDbObject* object, bool erasing) {
+  QvGsModel* kept = cached(object);
+  if (kept == nullptr) return;
+  if (erasing) {
+    kept->onErasedById(*object, object->ownerId().stub());
+    return;
+  }
+  kept->setInsertKind(1);
+  kept->onAddedById(*object, object->ownerId().stub());
+}
+
+QvGiDrawable* qvOpenDrawableForCache(QvDbStub* id, QvSmartPtr<QvGiDrawable>& holder) {
+  holder = nullptr;
+  const QvDbObjectPtr object = openOrNull(QvDbObjectId(id));
+  if (object.isNull()) return nullptr;
+  auto* drawable = dynamic_cast<QvGiDrawable*>(object.get());
+  if (drawable == nullptr) throw QvError_NotThatKindOfClass(object->runtimeClass(), QvGiDrawable::staticClass());
+  holder = QvSmartPtr<QvGiDrawable>(drawable);
+  return drawable;
+}
+
+// ---- Common part --------------------------------------------------------------------------
+
+template <class Base>
+QvGsLayoutHelperImpl<Base>::QvGsLayoutHelperImpl() : int_(QvRxObjectImpl<QvGsLayoutHelperInt>::createObject()) {}
+
+template <class Base>
+QvGsLayoutHelperImpl<Base>::~QvGsLayoutHelperImpl() {
+  // A viewport that no longer opens keeps its reactor; the helper goes all the same.
+  while (!links_.empty()) {
+    try {
+      unlinkAllViews();
+    } catch (const QvError&) {
+    }
+  }
+  int_->detach();
+}
+
+template <class Base>
+void QvGsLayoutHelperImpl<Base>::addShownDrawable(QvGsBaseVectorizeView& view, const QvGiDrawable* drawable) const {
   if (drawable == nullptr) return;
-  if (!model_.isNull())
-    view.addDrawable(drawable, model_.get());
+  if (!int_->model.isNull())
+    view.addDrawable(drawable, int_->model.get());
   else
     view.addDrawable(drawable);
 }
 
-void QvGsLayoutHelper::detach() {
-  if (!model_.isNull()) {
-    cachedDatabases().erase(database_);
-    model_.release();
-  }
-  if (!listener_.isNull()) {
-    static_cast<Listener&>(*listener_).forget();
-    if (database_ != nullptr) database_->removeReactor(listener_.get());
-    listener_.release();
-  }
-  database_ = nullptr;
-  device_.release();
-  layoutId_ = QvDbObjectId();
-  current_ = 0;
-  links_.clear();
-}
-
-std::int32_t QvGsLayoutHelper::indexOf(const QvGsBaseVectorizeView* view) const {
-  if (device_.isNull()) return -1;
-  for (std::int32_t i = 0; i < device_->numViews(); ++i)
-    if (device_->viewAt(i) == view) return i;
+template <class Base>
+std::int32_t QvGsLayoutHelperImpl<Base>::indexOf(const QvGsBaseVectorizeView* view) const {
+  if (int_->device.isNull()) return -1;
+  for (std::int32_t i = 0; i < int_->device->numViews(); ++i)
+    if (int_->device->viewAt(i) == view) return i;
   return -1;
 }
 
-QvGsViewPtr QvGsLayoutHelper::currentView() const {
-  if (device_.isNull()) return {};
-  return QvGsViewPtr(device_->viewAt(current_));
+template <class Base>
+QvGsViewPtr QvGsLayoutHelperImpl<Base>::currentView() const {
+  if (int_->device.isNull()) return {};
+  return QvGsViewPtr(int_->device->viewAt(int_->current));
 }
 
-void QvGsLayoutHelper::setCurrentView(QvGsBaseVectorizeView* view) {
+template <class Base>
+void QvGsLayoutHelperImpl<Base>::setCurrentView(QvGsBaseVectorizeView* view) {
   const std::int32_t index = indexOf(view);
   if (view == nullptr || index < 0) qvRaise(eQvInvalidInput);
-  current_ = index;
+  int_->current = index;
 }
 
-bool QvGsLayoutHelper::setCurrentViewByViewport(QvDbObjectId viewport) {
-  if (device_.isNull()) return false;
-  for (std::int32_t i = 0; i < device_->numViews(); ++i) {
-    if (viewportOf(device_->viewAt(i)) == viewport && !viewport.isNull()) {
-      current_ = i;
+template <class Base>
+bool QvGsLayoutHelperImpl<Base>::setCurrentViewByViewport(QvDbObjectId viewport) {
+  if (int_->device.isNull()) return false;
+  for (std::int32_t i = 0; i < int_->device->numViews(); ++i) {
+    if (viewportOf(int_->device->viewAt(i)) == viewport && !viewport.isNull()) {
+      int_->current = i;
       return true;
     }
   }
   return false;
 }
 
-bool QvGsLayoutHelper::pickCurrentView(const QvGePoint2d& point) {
-  if (device_.isNull()) return false;
-  for (std::int32_t i = device_->numViews() - 1; i >= 0; --i) {
-    QvGsBaseVectorizeView* view = device_->viewAt(i);
-    if (view->isVisible() && covers(view->viewportRect(), point)) {
-      current_ = i;
+template <class Base>
+bool QvGsLayoutHelperImpl<Base>::pickCurrentView(const QvGePoint2d& point) {
+  if (int_->device.isNull()) return false;
+  for (std::int32_t i = int_->device->numViews() - 1; i >= 0; --i) {
+    QvGsBaseVectorizeView* view = int_->device->viewAt(i);
+    if (view->isVisible() && view->isPointInViewport(point)) {
+      int_->current = i;
       return true;
     }
   }
   return false;
 }
 
-QvDbObjectId QvGsLayoutHelper::viewportOf(const QvGsBaseVectorizeView* view) const {
+template <class Base>
+QvDbObjectId QvGsLayoutHelperImpl<Base>::viewportOf(const QvGsBaseVectorizeView* view) const {
   for (const QvDbGsLinkReactorPtr& link : links_)
     if (link->view() == view) return link->shownId();
   return QvDbObjectId();
 }
 
-std::int32_t QvGsLayoutHelper::numLinks(const QvGsBaseVectorizeView* view) const {
+template <class Base>
+std::int32_t QvGsLayoutHelperImpl<Base>::numLinks(const QvGsBaseVectorizeView* view) const {
   return std::int32_t(
       std::count_if(links_.begin(), links_.end(), [&](const QvDbGsLinkReactorPtr& l) { return l->view() == view; }));
 }
 
-void QvGsLayoutHelper::linkView(QvGsBaseVectorizeView* view, QvDbObjectId shown) {
+template <class Base>
+void QvGsLayoutHelperImpl<Base>::linkView(QvGsBaseVectorizeView* view, QvDbObjectId shown) {
   if (numLinks(view) != 0) return;
   const QvDbObjectPtr object = shown.safeOpenObject(kQvDbForRead);
   links_.push_back(qvCreateGsLinkReactor(view, object.get(), paperSide()));
 }
 
-void QvGsLayoutHelper::linkAllViews() {
-  if (device_.isNull()) return;
-  for (std::int32_t i = 0; i < device_->numViews(); ++i) {
-    QvGsBaseVectorizeView* view = device_->viewAt(i);
+template <class Base>
+void QvGsLayoutHelperImpl<Base>::linkAllViews() {
+  if (int_->device.isNull()) return;
+  for (std::int32_t i = 0; i < int_->device->numViews(); ++i) {
+    QvGsBaseVectorizeView* view = int_->device->viewAt(i);
     const QvDbObjectPtr object = viewportOf(view).safeOpenObject(kQvDbForRead);
     links_.push_back(qvCreateGsLinkReactor(view, object.get(), paperSide()));
   }
 }
 
-void QvGsLayoutHelper::unlinkAllViews() {
+template <class Base>
+void QvGsLayoutHelperImpl<Base>::unlinkAllViews() {
   while (!links_.empty()) {
     const QvDbGsLinkReactorPtr last = links_.back();
     links_.pop_back();
@@ -293,7 +302,8 @@ void QvGsLayoutHelper::unlinkAllViews() {
   }
 }
 
-void QvGsLayoutHelper::dropLinksOf(const QvGsBaseVectorizeView* view) {
+template <class Base>
+void QvGsLayoutHelperImpl<Base>::dropLinksOf(const QvGsBaseVectorizeView* view) {
   std::vector<QvDbGsLinkReactorPtr> dropped;
   for (const QvDbGsLinkReactorPtr& link : links_)
     if (link->view() == view) dropped.push_back(link);
@@ -301,61 +311,61 @@ void QvGsLayoutHelper::dropLinksOf(const QvGsBaseVectorizeView* view) {
   for (const QvDbGsLinkReactorPtr& link : dropped) link->unlink();
 }
 
-void QvGsLayoutHelper::addView(QvGsBaseVectorizeView* view, QvDbObjectId shown) {
-  device_->addView(view);
+template <class Base>
+void QvGsLayoutHelperImpl<Base>::addView(QvGsBaseVectorizeView* view, QvDbObjectId shown) {
+  int_->device->addView(view);
   linkView(view, shown);
 }
 
-void QvGsLayoutHelper::insertView(std::int32_t index, QvGsBaseVectorizeView* view, QvDbObjectId shown) {
-  device_->insertView(index, view);
+template <class Base>
+void QvGsLayoutHelperImpl<Base>::insertView(std::int32_t index, QvGsBaseVectorizeView* view, QvDbObjectId shown) {
+  int_->device->insertView(index, view);
   linkView(view, shown);
 }
 
-bool QvGsLayoutHelper::eraseView(QvGsBaseVectorizeView* view) {
+template <class Base>
+bool QvGsLayoutHelperImpl<Base>::eraseView(QvGsBaseVectorizeView* view) {
   const std::int32_t index = indexOf(view);
   if (index < 0) return false;
   return eraseViewAt(index);
 }
 
-bool QvGsLayoutHelper::eraseViewAt(std::int32_t index) {
+template <class Base>
+bool QvGsLayoutHelperImpl<Base>::eraseViewAt(std::int32_t index) {
   QvGsBaseVectorizeView* view = viewAt(index);
   if (view == nullptr) return false;
   dropLinksOf(view);
-  if (current_ >= index && current_ > 0) --current_;
-  return device_->eraseViewAt(index);
+  if (int_->current >= index && int_->current > 0) --int_->current;
+  return int_->device->eraseViewAt(index);
 }
 
-void QvGsLayoutHelper::eraseAllViews() {
+template <class Base>
+void QvGsLayoutHelperImpl<Base>::eraseAllViews() {
   unlinkAllViews();
-  device_->eraseAllViews();
-  current_ = 0;
+  int_->device->eraseAllViews();
+  int_->current = 0;
 }
+
+template class QvGsLayoutHelperImpl<QvGsModelLayoutHelper>;
+template class QvGsLayoutHelperImpl<QvGsPaperLayoutHelper>;
 
 QvSmartPtr<QvGsModelLayoutHelper> qvCreateModelLayoutHelper(QvGsBaseVectorizeDevice* device, QvDbObjectId layout) {
-  QvSmartPtr<QvGsModelLayoutHelper> helper = QvRxObjectImpl<QvGsModelLayoutHelper>::createObject();
+  QvSmartPtr<QvGsModelLayoutHelperImpl> helper = QvRxObjectImpl<QvGsModelLayoutHelperImpl>::createObject();
   helper->attach(device, layout);
-  return helper;
+  return QvSmartPtr<QvGsModelLayoutHelper>(helper.get());
 }
 
 QvSmartPtr<QvGsPaperLayoutHelper> qvCreatePaperLayoutHelper(QvGsBaseVectorizeDevice* device, QvDbObjectId layout) {
-  QvSmartPtr<QvGsPaperLayoutHelper> helper = QvRxObjectImpl<QvGsPaperLayoutHelper>::createObject();
+  QvSmartPtr<QvGsPaperLayoutHelperImpl> helper = QvRxObjectImpl<QvGsPaperLayoutHelperImpl>::createObject();
   helper->attach(device, layout);
-  return helper;
+  return QvSmartPtr<QvGsPaperLayoutHelper>(helper.get());
 }
 
 // ---- Model space --------------------------------------------------------------------------
 
-void QvGsModelLayoutHelper::addView(QvGsBaseVectorizeView* view, QvDbObjectId shown) {
-  QvGsLayoutHelper::addView(view, shown);
-}
-
-void QvGsModelLayoutHelper::insertView(std::int32_t index, QvGsBaseVectorizeView* view, QvDbObjectId shown) {
-  QvGsLayoutHelper::insertView(index, view, shown);
-}
-
 void qvLineweightPixelTable(std::vector<std::uint8_t>& table, double scale);
 
-void QvGsModelLayoutHelper::update(QvGsPixelRect* changed) {
+void QvGsModelLayoutHelperImpl::update(QvGsPixelRect* changed) {
   QvGsDevicePtr device = wrappedDevice();
   if (device.isNull()) return;
   if (database() != nullptr) {
@@ -378,30 +388,32 @@ void QvGsModelLayoutHelper::update(QvGsPixelRect* changed) {
   device->update(changed);
 }
 
+using PaperBase = QvGsLayoutHelperImpl<QvGsPaperLayoutHelper>;
+
 // ---- Paper space --------------------------------------------------------------------------
 
-QvGsViewPtr QvGsPaperLayoutHelper::sheetView() const {
+QvGsViewPtr QvGsPaperLayoutHelperImpl::sheetView() const {
   QvGsDevicePtr device = wrappedDevice();
   return device.isNull() ? QvGsViewPtr() : QvGsViewPtr(device->viewAt(sheetIndex_));
 }
 
-void QvGsPaperLayoutHelper::setSheetView(QvGsBaseVectorizeView* view) {
+void QvGsPaperLayoutHelperImpl::setSheetView(QvGsBaseVectorizeView* view) {
   const std::int32_t index = indexOf(view);
   if (view == nullptr || index < 0) qvRaise(eQvInvalidInput);
   sheetIndex_ = index;
 }
 
-QvGsPaperViewData& QvGsPaperLayoutHelper::dataAt(std::int32_t index) {
+QvGsPaperViewData& QvGsPaperLayoutHelperImpl::dataAt(std::int32_t index) {
   if (index < 0 || std::size_t(index) >= data_.size()) qvRaise(eQvInvalidIndex);
   return data_[std::size_t(index)];
 }
 
-const QvGsPaperViewData& QvGsPaperLayoutHelper::viewData(std::int32_t index) const {
+const QvGsPaperViewData& QvGsPaperLayoutHelperImpl::viewData(std::int32_t index) const {
   if (index < 0 || std::size_t(index) >= data_.size()) qvRaise(eQvInvalidIndex);
   return data_[std::size_t(index)];
 }
 
-void QvGsPaperLayoutHelper::setViewClipRegion(std::int32_t index, std::int32_t contours, const std::int32_t* counts,
+void QvGsPaperLayoutHelperImpl::setViewClipRegion(std::int32_t index, std::int32_t contours, const std::int32_t* counts,
                                               const QvGePoint3d* points) {
   QvGsPaperViewData& data = dataAt(index);
   if (viewAt(index) == nullptr) return;
@@ -411,7 +423,19 @@ void QvGsPaperLayoutHelper::setViewClipRegion(std::int32_t index, std::int32_t c
   data.clipPoints.assign(points, points + total);
 }
 
-void QvGsPaperLayoutHelper::syncViewWithViewport(QvGsBaseVectorizeView* view, const QvDbViewport& viewport) {
+void QvGsPaperLayoutHelperImpl::setViewPaperRect(std::int32_t index, const QvGePoint2d& low, const QvGePoint2d& high) {
+  QvGsPaperViewData& data = dataAt(index);
+  if (viewAt(index) == nullptr) return;
+  data.paperMin = low;
+  data.paperMax = high;
+}
+
+QvDbObjectPtr QvGsPaperLayoutHelperImpl::sheetViewport() const {
+  const QvGsViewPtr sheet = sheetView();
+  return sheet.isNull() ? QvDbObjectPtr() : openOrNull(viewportOf(sheet.get()));
+}
+
+void QvGsPaperLayoutHelperImpl::syncViewWithViewport(QvGsBaseVectorizeView* view, const QvDbViewport& viewport) {
   const std::int32_t index = indexOf(view);
   if (view == nullptr || index < 0) qvRaise(eQvInvalidInput);
   QvRxObject* viewObject = qvGsViewObject(view);
@@ -424,15 +448,14 @@ void QvGsPaperLayoutHelper::syncViewWithViewport(QvGsBaseVectorizeView* view, co
   for (const QvDbObjectId& layer : frozen) stubs.push_back(layer.stub());
   views->setFrozenLayers(viewObject, stubs);
 
-  QvGsPaperViewData& data = dataAt(index);
   const QvGePoint3d centre = viewport.borderCenter();
   const double w = viewport.borderWidth(), h = viewport.borderHeight();
-  data.paperMin = QvGePoint2d(centre.x - w / 2, centre.y - h / 2);
-  data.paperMax = QvGePoint2d(centre.x + w / 2, centre.y + h / 2);
+  setViewPaperRect(index, QvGePoint2d(centre.x - w / 2, centre.y - h / 2), QvGePoint2d(centre.x + w / 2, centre.y + h / 2));
+  QvGsPaperViewData& data = dataAt(index);
 
   const QvGsViewPtr sheet = sheetView();
   if (sheet.isNull() || sheet.get() == view) return;
-  const QvDbObjectPtr opened = openOrNull(viewportOf(sheet.get()));
+  const QvDbObjectPtr opened = sheetViewport();
   const auto* sheetViewport = dynamic_cast<const QvDbViewport*>(opened.get());
   if (sheetViewport == nullptr || sheetViewport == &viewport) return;
   if (viewport.hasFlag(kQvViewportNonRectangularClip) && !sheetViewport->isLayerFrozen(viewport.layerId())) {
@@ -463,20 +486,20 @@ QvGsViewPtr QvGsPaperLayoutHelper::insertViewportView(std::int32_t index, const 
   return view;
 }
 
-void QvGsPaperLayoutHelper::addView(QvGsBaseVectorizeView* view, QvDbObjectId shown) {
-  QvGsLayoutHelper::addView(view, shown);
+void QvGsPaperLayoutHelperImpl::addView(QvGsBaseVectorizeView* view, QvDbObjectId shown) {
+  PaperBase::addView(view, shown);
   data_.resize(std::size_t(numViews()));
 }
 
-void QvGsPaperLayoutHelper::insertView(std::int32_t index, QvGsBaseVectorizeView* view, QvDbObjectId shown) {
+void QvGsPaperLayoutHelperImpl::insertView(std::int32_t index, QvGsBaseVectorizeView* view, QvDbObjectId shown) {
   if (index < 0 || std::size_t(index) > data_.size()) qvRaise(eQvInvalidIndex);
-  QvGsLayoutHelper::insertView(index, view, shown);
+  PaperBase::insertView(index, view, shown);
   data_.insert(data_.begin() + index, QvGsPaperViewData());
   if (numViews() > 1 && sheetIndex_ >= index) ++sheetIndex_;
 }
 
-bool QvGsPaperLayoutHelper::eraseViewAt(std::int32_t index) {
-  const bool erased = QvGsLayoutHelper::eraseViewAt(index);
+bool QvGsPaperLayoutHelperImpl::eraseViewAt(std::int32_t index) {
+  const bool erased = PaperBase::eraseViewAt(index);
   if (erased) {
     dataAt(index);
     data_.erase(data_.begin() + index);
@@ -485,18 +508,18 @@ bool QvGsPaperLayoutHelper::eraseViewAt(std::int32_t index) {
   return erased;
 }
 
-void QvGsPaperLayoutHelper::eraseAllViews() {
-  QvGsLayoutHelper::eraseAllViews();
+void QvGsPaperLayoutHelperImpl::eraseAllViews() {
+  PaperBase::eraseAllViews();
   data_.clear();
   known_.clear();
 }
 
-bool QvGsPaperLayoutHelper::pickCurrentView(const QvGePoint2d& point) {
+bool QvGsPaperLayoutHelperImpl::pickCurrentView(const QvGePoint2d& point) {
   for (std::int32_t i = numViews() - 1; i >= 0; --i) {
     if (i == sheetIndex_) continue;
     QvGsBaseVectorizeView* view = viewAt(i);
     if (view == modelView_.get() && i == numViews() - 1) continue;
-    if (view->isVisible() && covers(view->viewportRect(), point)) {
+    if (view->isVisible() && view->isPointInViewport(point)) {
       setCurrentView(view);
       return true;
     }
@@ -506,11 +529,11 @@ bool QvGsPaperLayoutHelper::pickCurrentView(const QvGePoint2d& point) {
   return true;
 }
 
-std::int32_t QvGsPaperLayoutHelper::modelViewShown() const {
+std::int32_t QvGsPaperLayoutHelperImpl::modelViewShown() const {
   return !modelView_.isNull() && indexOf(modelView_.get()) >= 0 ? 1 : 0;
 }
 
-void QvGsPaperLayoutHelper::applyActiveLimit(std::int32_t limit) {
+void QvGsPaperLayoutHelperImpl::applyActiveLimit(std::int32_t limit) {
   std::int32_t counted = 0;
   // Showing and hiding leave the views where they are: the model-type view is looked for once.
   const std::int32_t end = numViews() - modelViewShown();
@@ -531,7 +554,7 @@ void QvGsPaperLayoutHelper::applyActiveLimit(std::int32_t limit) {
   }
 }
 
-bool QvGsPaperLayoutHelper::syncWithLayout(const QvDbLayout& layout) {
+bool QvGsPaperLayoutHelperImpl::syncWithLayout(const QvDbLayout& layout) {
   const std::int32_t limit = database() != nullptr ? database()->valueMAXACTVP() : 64;
   if (known_.empty()) {
     for (std::int32_t i = 0; i < numViews(); ++i) known_.push_back(viewportOf(viewAt(i)));
@@ -562,11 +585,22 @@ bool QvGsPaperLayoutHelper::syncWithLayout(const QvDbLayout& layout) {
       continue;
     }
     if (std::fabs(viewport->viewHeight()) <= kZero) continue;
+    // The visible views but the model-type view, and the last of them.
+    std::int32_t visible = 0, lastVisible = -1;
+    for (std::int32_t i = 0; i < numViews(); ++i) {
+      QvGsBaseVectorizeView* shown = viewAt(i);
+      if (shown == modelView_.get() || !shown->isVisible()) continue;
+      ++visible;
+      lastVisible = i;
+    }
     const QvGsViewPtr current = currentView();
-    // Before the model-type view while it is shown; appended otherwise (no index).
-    QvGsViewPtr view = insertViewportView(indexOf(modelView_.get()), *viewport);
-    if (!viewport->isActive()) {
-      if (view->isVisible()) view->hide();
+    // In the place of the last visible view when as many are visible as may be; before the
+    // model-type view while it is shown; appended otherwise.
+    QvGsViewPtr view = visible == limit && lastVisible >= 0 ? insertViewportView(lastVisible, *viewport)
+                       : modelViewShown() != 0          ? insertViewportView(indexOf(modelView_.get()), *viewport)
+                                                        : appendViewportView(*viewport);
+    if (!viewport->isActive() && view->isVisible()) {
+      view->hide();
       --counted;
     }
     known_.push_back(id);
@@ -584,7 +618,7 @@ bool QvGsPaperLayoutHelper::syncWithLayout(const QvDbLayout& layout) {
   return changed;
 }
 
-bool QvGsPaperLayoutHelper::placeViews() {
+bool QvGsPaperLayoutHelperImpl::placeViews() {
   QvGsDevicePtr device = wrappedDevice();
   if (device.isNull()) return false;
   const QvDbObjectPtr opened = openOrNull(layoutRecordId());
@@ -653,28 +687,40 @@ bool QvGsPaperLayoutHelper::placeViews() {
   return typeChanged;
 }
 
-bool QvGsPaperLayoutHelper::followModelType(const QvDbLayout& layout, QvGsBaseVectorizeView& sheet) {
+bool QvGsPaperLayoutHelperImpl::followModelType(const QvDbLayout& layout, QvGsBaseVectorizeView& sheet) {
   const bool modelType = layout.modelType();
+  const QvDbObjectId overall = layout.overallViewportId();
+  const QvDbObjectPtr overallViewport = openOrNull(overall);
+  // The overall viewport is shown by the model-type view or by the sheet.
+  const auto showOverallIn = [&](QvGsBaseVectorizeView* view) {
+    if (!overallViewport.isNull())
+      qvViewportDataOf(overallViewport.get())->setLinkedGsView(overallViewport.get(), qvGsViewObject(view));
+  };
   bool changed = false;
-  if (modelType != modelTypeSeen_) {
+  if (modelType == modelTypeSeen_) {
+    if (!overallViewport.isNull() && qvViewportDataOf(overallViewport.get())->linkedGsView(overallViewport.get()) == nullptr)
+      showOverallIn(modelType && !modelView_.isNull() ? modelView_.get() : &sheet);
+  } else {
     changed = true;
     const QvDbObjectPtr block = openOrNull(layout.blockTableRecordId());
     const auto* drawable = dynamic_cast<const QvGiDrawable*>(block.get());
-    const QvDbObjectId overall = layout.overallViewportId();
     if (modelType && modelView_.isNull() && drawable != nullptr) {
-      modelView_ = createView();
+      QvGsClientViewInfo info;
+      modelView_ = createView(&info);
+      modelView_->setViewportObjectId(overall.stub());
       addShownDrawable(*modelView_, drawable);
     }
     if (modelType && !modelView_.isNull()) {
       // The sheet keeps the layout's paper; the block moves to the view over it.
-      sheet.eraseAllDrawables();
-      addShownDrawable(sheet, &layout);
+      if (drawable != nullptr) sheet.eraseDrawable(drawable);
       sheetLacksBlock_ = true;
       addView(modelView_.get(), overall);
+      showOverallIn(modelView_.get());
     } else if (!modelType) {
       if (sheetLacksBlock_) addShownDrawable(sheet, drawable);
       sheetLacksBlock_ = false;
       if (!modelView_.isNull()) eraseView(modelView_.get());
+      showOverallIn(&sheet);
     }
     modelTypeSeen_ = modelType;
   }
@@ -682,7 +728,22 @@ bool QvGsPaperLayoutHelper::followModelType(const QvDbLayout& layout, QvGsBaseVe
   return changed;
 }
 
-void QvGsPaperLayoutHelper::update(QvGsPixelRect* changed) {
+QvGsPaperLayoutHelperImpl::~QvGsPaperLayoutHelperImpl() {
+  // The overall viewport no longer shown by the model-type view.
+  if (modelView_.isNull()) return;
+  try {
+    unlinkAllViews();
+  } catch (const QvError&) {
+  }
+  const QvDbObjectPtr opened = openOrNull(layoutRecordId());
+  const auto* layout = dynamic_cast<const QvDbLayout*>(opened.get());
+  const QvDbObjectPtr overall = layout != nullptr ? openOrNull(layout->overallViewportId(), true) : QvDbObjectPtr();
+  if (overall.isNull()) return;
+  const QvDbAbstractViewportDataPtr data = qvViewportDataOf(overall.get());
+  if (data->linkedGsView(overall.get()) == qvGsViewObject(modelView_.get())) data->setLinkedGsView(overall.get(), nullptr);
+}
+
+void QvGsPaperLayoutHelperImpl::update(QvGsPixelRect* changed) {
   const bool typeChanged = placeViews();
   QvGsDevicePtr device = wrappedDevice();
   if (!device.isNull()) device->update(changed);

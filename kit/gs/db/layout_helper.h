@@ -5,11 +5,17 @@
 // the viewport lies on the sheet, clipped to the viewport's boundary.
 //
 // A helper listens to its database: an object appended, changed, erased or brought back
-// invalidates the wrapped device. Each view is linked to the object it shows (a viewport
-// record or a paper-space viewport), at most once by the add operations, through a reactor on
-// that object: a changed viewport record gives its view the new camera, a changed paper-space
+// reaches the helper's graphics cache model, or invalidates the wrapped device without one.
+// Each view is linked to the object it shows (a viewport record or a paper-space viewport), at
+// most once by the add operations, through a reactor on that object, and the object knows the
+// view: a changed viewport record gives its view the new camera, a changed paper-space
 // viewport derives its view again, an erased one takes its view off the device and one brought
 // back puts the view back where it was.
+//
+// Callers see the helpers through their faces (QvGsLayoutHelper, QvGsModelLayoutHelper,
+// QvGsPaperLayoutHelper); QvGsLayoutHelperImpl<Base> implements what both share over a
+// database-reactor part (QvGsLayoutHelperInt), QvGsModelLayoutHelperImpl and
+// QvGsPaperLayoutHelperImpl the rest.
 #pragma once
 
 #include <cstdint>
@@ -75,108 +81,69 @@ using QvDbGsLinkReactorPtr = QvSmartPtr<QvDbGsLinkReactorMS>;
 QvDbGsLinkReactorPtr qvCreateGsLinkReactor(QvGsBaseVectorizeView* view, QvDbObject* object,
                                            QvGsPaperLayoutHelper* paper = nullptr);
 
+// A layout helper as its callers see it: a graphics device whose operations go to the
+// wrapped device, with a current view and the links of its views to the objects they show.
 class QvGsLayoutHelper : public QvGsDevice {
   QV_RX_DECLARE_MEMBERS(QvGsLayoutHelper)
 
-  QvGsLayoutHelper();
-  ~QvGsLayoutHelper() override;
-  QvGsLayoutHelper(const QvGsLayoutHelper&) = delete;
-  QvGsLayoutHelper& operator=(const QvGsLayoutHelper&) = delete;
-
-  QvDbObjectId layoutRecordId() const { return layoutId_; }
-  QvDbDatabase* database() const { return database_; }
+  virtual QvDbObjectId layoutRecordId() const = 0;
   // The wrapped device's view at the current index; null when the index is out of range.
-  QvGsViewPtr currentView() const;
+  virtual QvGsViewPtr currentView() const = 0;
   // Code 5 for a view the wrapped device does not hold (the index stays).
-  void setCurrentView(QvGsBaseVectorizeView* view);
-  // The first view showing viewport becomes current; false (nothing changes) when none does.
-  bool setCurrentViewByViewport(QvDbObjectId viewport);
+  virtual void setCurrentView(QvGsBaseVectorizeView* view) = 0;
   // The graphics cache model the helper made (null: none). A helper makes one when its
   // device's drawing context asks for a graphics cache and no other helper keeps one for the
   // database; the database's notices then reach the model instead of invalidating the device.
-  QvGsModel* cacheModel() const { return model_.get(); }
-  // Gives view the drawable, cached in the helper's model when it keeps one; null: nothing.
-  void addShownDrawable(QvGsBaseVectorizeView& view, const QvGiDrawable* drawable) const;
-  QvGsDevicePtr wrappedDevice() const { return device_; }
+  virtual QvGsModel* cacheModel() const = 0;
+  virtual QvGsDevicePtr wrappedDevice() const = 0;
+  // The first view showing viewport becomes current; false (nothing changes) when none does.
+  virtual bool setCurrentViewByViewport(QvDbObjectId viewport) = 0;
   // Makes current the view under a device point (device coordinates); false when none is.
-  virtual bool pickCurrentView(const QvGePoint2d& point);
+  virtual bool pickCurrentView(const QvGePoint2d& point) = 0;
+
+  virtual QvDbDatabase* database() const = 0;
+  // Gives view the drawable, cached in the helper's model when it keeps one; null: nothing.
+  virtual void addShownDrawable(QvGsBaseVectorizeView& view, const QvGiDrawable* drawable) const = 0;
 
   // The device operations, forwarded to the wrapped device (the view operations keep the
   // links to the views' objects).
-  QvGiContext* drawContext() const { return device_->drawContext(); }
-  void setDrawContext(QvGiContext* context) { device_->setDrawContext(context); }
-  void invalidate() { device_->invalidate(); }
-  void invalidateRect(const QvGsPixelRect& rect) { device_->invalidateRect(rect); }
-  bool isValid() const { return device_->isValid(); }
-  void onSize(const QvGsDeviceRect& rect) { device_->onSize(rect); }
-  void onSizePixels(const QvGsPixelRect& rect) { device_->onSizePixels(rect); }
-  QvGsViewPtr createView(const QvGsClientViewInfo* info = nullptr) { return device_->createView(info); }
-  std::int32_t numViews() const { return device_->numViews(); }
-  QvGsBaseVectorizeView* viewAt(std::int32_t index) const { return device_->viewAt(index); }
-  bool setBackgroundColor(std::uint32_t color) { return device_->setBackgroundColor(color); }
-  std::uint32_t backgroundColor() const { return device_->backgroundColor(); }
-  void setLogicalPalette(const std::uint32_t* colors, std::int32_t count) {
-    device_->setLogicalPalette(colors, count);
-  }
-  QvRxDictionaryPtr properties() override { return device_->properties(); }
-  QvSmartPtr<QvGsModel> createModel() override { return device_->createModel(); }
-
+  virtual QvGiContext* drawContext() const = 0;
+  virtual void setDrawContext(QvGiContext* context) = 0;
+  virtual void invalidate() = 0;
+  virtual void invalidateRect(const QvGsPixelRect& rect) = 0;
+  virtual bool isValid() const = 0;
+  virtual void onSize(const QvGsDeviceRect& rect) = 0;
+  virtual void onSizePixels(const QvGsPixelRect& rect) = 0;
+  virtual QvGsViewPtr createView(const QvGsClientViewInfo* info = nullptr) = 0;
+  virtual std::int32_t numViews() const = 0;
+  virtual QvGsBaseVectorizeView* viewAt(std::int32_t index) const = 0;
+  virtual bool setBackgroundColor(std::uint32_t color) = 0;
+  virtual std::uint32_t backgroundColor() const = 0;
+  virtual void setLogicalPalette(const std::uint32_t* colors, std::int32_t count) = 0;
   // The view's object is given with it (the client words have no room for an id).
-  virtual void addView(QvGsBaseVectorizeView* view, QvDbObjectId shown);
-  virtual void insertView(std::int32_t index, QvGsBaseVectorizeView* view, QvDbObjectId shown);
-  virtual bool eraseView(QvGsBaseVectorizeView* view);
-  virtual bool eraseViewAt(std::int32_t index);
-  virtual void eraseAllViews();
+  virtual void addView(QvGsBaseVectorizeView* view, QvDbObjectId shown) = 0;
+  virtual void insertView(std::int32_t index, QvGsBaseVectorizeView* view, QvDbObjectId shown) = 0;
+  virtual bool eraseView(QvGsBaseVectorizeView* view) = 0;
+  virtual bool eraseViewAt(std::int32_t index) = 0;
+  virtual void eraseAllViews() = 0;
   virtual void update(QvGsPixelRect* changed) = 0;
 
   // The object a view shows (null for a view without link).
-  QvDbObjectId viewportOf(const QvGsBaseVectorizeView* view) const;
+  virtual QvDbObjectId viewportOf(const QvGsBaseVectorizeView* view) const = 0;
   // Links a view to the object it shows, once (a second link of a linked view does nothing);
   // the object's open code passes on.
-  void linkView(QvGsBaseVectorizeView* view, QvDbObjectId shown);
+  virtual void linkView(QvGsBaseVectorizeView* view, QvDbObjectId shown) = 0;
   // Links every view again, without looking for links it has: each view gets one more.
-  void linkAllViews();
-  void unlinkAllViews();
-  std::int32_t numLinks(const QvGsBaseVectorizeView* view) const;
+  virtual void linkAllViews() = 0;
+  virtual void unlinkAllViews() = 0;
+  virtual std::int32_t numLinks(const QvGsBaseVectorizeView* view) const = 0;
   // The index of view among the wrapped device's views; -1 when it is none of them.
-  std::int32_t indexOf(const QvGsBaseVectorizeView* view) const;
-
-  // Binds the helper to the wrapped device and the layout, and listens to the database of
-  // the device's drawing context (none: the helper listens to nothing).
-  void attach(QvGsBaseVectorizeDevice* device, QvDbObjectId layout);
-  // The database went: the helper forgets it, the device and the layout.
-  void detach();
-
- protected:
-  void dropLinksOf(const QvGsBaseVectorizeView* view);
-  // Makes the helper's graphics cache model when the device's context asks for one and the
-  // database has none yet.
-  void takeCacheModel(QvGsBaseVectorizeDevice& device);
-  // The paper helper its views' links tell; none for model space.
-  virtual QvGsPaperLayoutHelper* paperSide() { return nullptr; }
-
- private:
-  class Listener;
-  QvGsDevicePtr device_;
-  QvDbDatabase* database_ = nullptr;
-  QvDbObjectId layoutId_;
-  std::int32_t current_ = 0;
-  std::vector<QvDbGsLinkReactorPtr> links_;
-  QvSmartPtr<QvDbDatabaseReactor> listener_;
-  QvSmartPtr<QvGsModel> model_;
+  virtual std::int32_t indexOf(const QvGsBaseVectorizeView* view) const = 0;
 };
 
+// The model-space helper's face: nothing beyond the common one.
 class QvGsModelLayoutHelper : public QvGsLayoutHelper {
   QV_RX_DECLARE_MEMBERS(QvGsModelLayoutHelper)
-
-  void addView(QvGsBaseVectorizeView* view, QvDbObjectId shown) override;
-  void insertView(std::int32_t index, QvGsBaseVectorizeView* view, QvDbObjectId shown) override;
-  // The lineweight display followed (every view gets the table of LWDISPSCALE when it turns
-  // on, scale 0 when it turns off), then the wrapped device's update.
-  void update(QvGsPixelRect* changed) override;
-
- private:
-  bool lineweightsSeen_ = false;
 };
 
 // Where a paper helper's view lies on the sheet, and its clip boundary in paper units.
@@ -192,19 +159,148 @@ struct QvGsPaperViewData {
   double linetypeScale = 1.0;
 };
 
+// The paper helper's face: the sheet view and the views of the layout's viewports.
 class QvGsPaperLayoutHelper : public QvGsLayoutHelper {
   QV_RX_DECLARE_MEMBERS(QvGsPaperLayoutHelper)
 
   // The sheet view (null when out of range); code 5 for a view of another device.
-  QvGsViewPtr sheetView() const;
-  void setSheetView(QvGsBaseVectorizeView* view);
+  virtual QvGsViewPtr sheetView() const = 0;
+  virtual void setSheetView(QvGsBaseVectorizeView* view) = 0;
   // The view takes the viewport's camera, frozen layers, place on the sheet and, for a
   // clipped viewport, its pending clip boundary. Code 5 for a foreign view.
-  void syncViewWithViewport(QvGsBaseVectorizeView* view, const QvDbViewport& viewport);
+  virtual void syncViewWithViewport(QvGsBaseVectorizeView* view, const QvDbViewport& viewport) = 0;
+  virtual QvGsViewPtr appendViewportView(const QvDbViewport& viewport) { return insertViewportView(-1, viewport); }
   // A view of model space for the viewport, added (index below 0) or inserted, derived from
   // the viewport and made current.
-  QvGsViewPtr insertViewportView(std::int32_t index, const QvDbViewport& viewport);
-  QvGsViewPtr appendViewportView(const QvDbViewport& viewport) { return insertViewportView(-1, viewport); }
+  virtual QvGsViewPtr insertViewportView(std::int32_t index, const QvDbViewport& viewport);
+
+  // The placing part of update alone, without drawing; true when the layout's model type
+  // changed.
+  virtual bool placeViews() = 0;
+  // The view of a layout of the model type (null until the type is seen on).
+  virtual QvGsViewPtr modelTypeView() const = 0;
+  virtual const QvGsPaperViewData& viewData(std::int32_t index) const = 0;
+  // The next update applies the limit of active viewports again (a viewport was erased or
+  // brought back).
+  virtual void resetActiveLimit() = 0;
+  // Code 28 (invalid index) beyond the view data; nothing when the device has no view there.
+  virtual void setViewClipRegion(std::int32_t index, std::int32_t contours, const std::int32_t* counts,
+                                 const QvGePoint3d* points) = 0;
+};
+
+// The helper's database-reactor side: what it shows (database, wrapped device, layout), its
+// current view and its cache model, and the database's notices passed on to the model (or
+// the device invalidated without one).
+class QvGsLayoutHelperInt : public QvDbDatabaseReactor {
+ public:
+  // Binds to the wrapped device and the layout, and listens to the database of the device's
+  // drawing context (none: it listens to nothing).
+  void attach(QvGsBaseVectorizeDevice* device, QvDbObjectId layout);
+  // The database went: the device, the layout, the current view and the model are forgotten.
+  void detach();
+  // No longer listening (the helper goes).
+  void release();
+
+  void addNotice(const QvDbDatabase*, const QvDbObject* object) override;
+  void modifyNotice(const QvDbDatabase*, const QvDbObject* object) override;
+  void eraseNotice(const QvDbDatabase*, const QvDbObject* object, bool erasing) override;
+  void databaseDestroying(QvDbDatabase*) override { detach(); }
+
+  QvDbDatabase* database = nullptr;
+  QvGsDevicePtr device;
+  QvDbObjectId layoutId;
+  std::int32_t current = 0;
+  QvSmartPtr<QvGsModel> model;
+
+ private:
+  // The model for a notice of object; without one the device is invalidated and the answer
+  // is null.
+  QvGsModel* cached(const QvDbObject* object);
+  // Makes the cache model when the device's context asks for one and the database has none.
+  void takeCacheModel(QvGsBaseVectorizeDevice& device);
+  bool listening_ = false;
+};
+
+// The common implementation of both helpers over their face Base.
+template <class Base>
+class QvGsLayoutHelperImpl : public Base {
+ public:
+  QvGsLayoutHelperImpl();
+  ~QvGsLayoutHelperImpl() override;
+  QvGsLayoutHelperImpl(const QvGsLayoutHelperImpl&) = delete;
+  QvGsLayoutHelperImpl& operator=(const QvGsLayoutHelperImpl&) = delete;
+
+  QvDbObjectId layoutRecordId() const override { return int_->layoutId; }
+  QvGsViewPtr currentView() const override;
+  void setCurrentView(QvGsBaseVectorizeView* view) override;
+  QvGsModel* cacheModel() const override { return int_->model.get(); }
+  QvGsDevicePtr wrappedDevice() const override { return int_->device; }
+  bool setCurrentViewByViewport(QvDbObjectId viewport) override;
+  bool pickCurrentView(const QvGePoint2d& point) override;
+  QvDbDatabase* database() const override { return int_->database; }
+  void addShownDrawable(QvGsBaseVectorizeView& view, const QvGiDrawable* drawable) const override;
+
+  QvGiContext* drawContext() const override { return int_->device->drawContext(); }
+  void setDrawContext(QvGiContext* context) override { int_->device->setDrawContext(context); }
+  void invalidate() override { int_->device->invalidate(); }
+  void invalidateRect(const QvGsPixelRect& rect) override { int_->device->invalidateRect(rect); }
+  bool isValid() const override { return int_->device->isValid(); }
+  void onSize(const QvGsDeviceRect& rect) override { int_->device->onSize(rect); }
+  void onSizePixels(const QvGsPixelRect& rect) override { int_->device->onSizePixels(rect); }
+  QvGsViewPtr createView(const QvGsClientViewInfo* info = nullptr) override { return int_->device->createView(info); }
+  std::int32_t numViews() const override { return int_->device->numViews(); }
+  QvGsBaseVectorizeView* viewAt(std::int32_t index) const override { return int_->device->viewAt(index); }
+  bool setBackgroundColor(std::uint32_t color) override { return int_->device->setBackgroundColor(color); }
+  std::uint32_t backgroundColor() const override { return int_->device->backgroundColor(); }
+  void setLogicalPalette(const std::uint32_t* colors, std::int32_t count) override {
+    int_->device->setLogicalPalette(colors, count);
+  }
+  QvRxDictionaryPtr properties() override { return int_->device->properties(); }
+  QvSmartPtr<QvGsModel> createModel() override { return int_->device->createModel(); }
+
+  void addView(QvGsBaseVectorizeView* view, QvDbObjectId shown) override;
+  void insertView(std::int32_t index, QvGsBaseVectorizeView* view, QvDbObjectId shown) override;
+  bool eraseView(QvGsBaseVectorizeView* view) override;
+  bool eraseViewAt(std::int32_t index) override;
+  void eraseAllViews() override;
+
+  QvDbObjectId viewportOf(const QvGsBaseVectorizeView* view) const override;
+  void linkView(QvGsBaseVectorizeView* view, QvDbObjectId shown) override;
+  void linkAllViews() override;
+  void unlinkAllViews() override;
+  std::int32_t numLinks(const QvGsBaseVectorizeView* view) const override;
+  std::int32_t indexOf(const QvGsBaseVectorizeView* view) const override;
+
+  void attach(QvGsBaseVectorizeDevice* device, QvDbObjectId layout) { int_->attach(device, layout); }
+  void detach() { int_->detach(); }
+
+ protected:
+  void dropLinksOf(const QvGsBaseVectorizeView* view);
+  // The paper helper its views' links tell; none for model space.
+  virtual QvGsPaperLayoutHelper* paperSide() { return nullptr; }
+
+ private:
+  std::vector<QvDbGsLinkReactorPtr> links_;
+  QvSmartPtr<QvGsLayoutHelperInt> int_;
+};
+
+class QvGsModelLayoutHelperImpl : public QvGsLayoutHelperImpl<QvGsModelLayoutHelper> {
+ public:
+  // The lineweight display followed (every view gets the table of LWDISPSCALE when it turns
+  // on, scale 0 when it turns off), then the wrapped device's update.
+  void update(QvGsPixelRect* changed) override;
+
+ private:
+  bool lineweightsSeen_ = false;
+};
+
+class QvGsPaperLayoutHelperImpl : public QvGsLayoutHelperImpl<QvGsPaperLayoutHelper> {
+ public:
+  ~QvGsPaperLayoutHelperImpl() override;
+
+  QvGsViewPtr sheetView() const override;
+  void setSheetView(QvGsBaseVectorizeView* view) override;
+  void syncViewWithViewport(QvGsBaseVectorizeView* view, const QvDbViewport& viewport) override;
 
   void addView(QvGsBaseVectorizeView* view, QvDbObjectId shown) override;
   void insertView(std::int32_t index, QvGsBaseVectorizeView* view, QvDbObjectId shown) override;
@@ -217,27 +313,25 @@ class QvGsPaperLayoutHelper : public QvGsLayoutHelper {
   // device's update. A layout of the model type shows its block through a view of its own
   // over the sheet, with the sheet's camera.
   void update(QvGsPixelRect* changed) override;
-  // The placing part of update alone, without drawing; true when the layout's model type
-  // changed.
-  bool placeViews();
-  // The view of a layout of the model type (null until the type is seen on).
-  QvGsViewPtr modelTypeView() const { return modelView_; }
-
-  const QvGsPaperViewData& viewData(std::int32_t index) const;
-  // The next update applies the limit of active viewports again (a viewport was erased or
-  // brought back).
-  void resetActiveLimit() { seenLimit_ = 0; }
-  // Code 28 (invalid index) beyond the view data; nothing when the device has no view there.
+  bool placeViews() override;
+  QvGsViewPtr modelTypeView() const override { return modelView_; }
+  const QvGsPaperViewData& viewData(std::int32_t index) const override;
+  void resetActiveLimit() override { seenLimit_ = 0; }
   void setViewClipRegion(std::int32_t index, std::int32_t contours, const std::int32_t* counts,
-                         const QvGePoint3d* points);
+                         const QvGePoint3d* points) override;
+  // The corners of the viewport on the sheet stored into view data index (code 28 beyond the
+  // view data; nothing when the device has no view there).
+  void setViewPaperRect(std::int32_t index, const QvGePoint2d& low, const QvGePoint2d& high);
+  // The viewport the sheet view shows, opened for read (null when it does not open).
+  QvDbObjectPtr sheetViewport() const;
+  // Takes in new viewports of the layout and a changed limit of active viewports; true when
+  // views changed.
+  bool syncWithLayout(const QvDbLayout& layout);
 
  protected:
   QvGsPaperLayoutHelper* paperSide() override { return this; }
 
  private:
-  // Takes in new viewports of the layout and a changed limit of active viewports; true when
-  // views changed.
-  bool syncWithLayout(const QvDbLayout& layout);
   void applyActiveLimit(std::int32_t limit);
   // Follows the layout's model type: its view made, added over the sheet or taken off; true
   // when the type changed.
@@ -258,6 +352,10 @@ class QvGsPaperLayoutHelper : public QvGsLayoutHelper {
 };
 
 using QvGsLayoutHelperPtr = QvSmartPtr<QvGsLayoutHelper>;
+
+// The drawable of id opened for read, held by holder, as a graphics cache model of a helper
+// opens what it keeps: null when it does not open; code 63 for an object that is no drawable.
+QvGiDrawable* qvOpenDrawableForCache(QvDbStub* id, QvSmartPtr<QvGiDrawable>& holder);
 
 // New helpers bound to device for the layout of id.
 QvSmartPtr<QvGsModelLayoutHelper> qvCreateModelLayoutHelper(QvGsBaseVectorizeDevice* device, QvDbObjectId layout);

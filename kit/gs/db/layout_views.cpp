@@ -83,6 +83,8 @@ QvGsLayoutHelperPtr qvSetupModelLayoutViews(QvGsBaseVectorizeDevice* device, QvG
   if (device == nullptr) qvRaise(eQvInvalidInput);
   device->setDrawContext(context);
   QvDbDatabase& database = databaseOf(context);
+  // A plot shows the first active configuration alone, over the whole device.
+  single = single || context->isPlotting();
   const QvSmartPtr<QvDbBlockTableRecord> model(database.modelSpaceId().safeOpenObject(kQvDbForRead).get());
   const QvDbLayoutPtr layout(model->layoutId().safeOpenObject(kQvDbForRead).get());
   QvSmartPtr<QvGsModelLayoutHelper> helper = qvCreateModelLayoutHelper(device, layout->objectId());
@@ -101,6 +103,8 @@ QvGsLayoutHelperPtr qvSetupModelLayoutViews(QvGsBaseVectorizeDevice* device, QvG
     if (qvCompareIgnoringCase(name.c_str(), name.length(), qvDbNameActive.c_str(), qvDbNameActive.length()) != 0)
       continue;
     QvGsViewPtr view = helper->createView();
+    // What the view draws is drawn for its record (its background and looks among others).
+    view->setViewportObjectId(record->objectId().stub());
     device->addView(view.get());
     helper->linkView(view.get(), record->objectId());
     viewFrom(*view, record.get());

@@ -13,7 +13,8 @@
 class QvGiContext;
 
 // TILEMODE 1: model space; else the current paper-space block's layout; with no paper-space
-// block the result is null. single: one model view over the whole device, lineweights thin.
+// block the result is null. single (and a context that plots): one model view over the whole
+// device, lineweights thin.
 QvGsLayoutHelperPtr qvSetupActiveLayoutViews(QvGsBaseVectorizeDevice* device, QvGiContext* context,
                                              bool single = false);
 QvGsLayoutHelperPtr qvSetupModelLayoutViews(QvGsBaseVectorizeDevice* device, QvGiContext* context,

@@ -10,6 +10,7 @@
 #include "kit/gi/conveyor/conveyor_node.h"
 #include "kit/gi/simplifier/plot_generator.h"
 #include "kit/gi/simplifier/select_proc.h"
+#include "kit/gs/gs_properties.h"
 #include "kit/gs/tests/gs_fixture.h"
 #include "kit/gi/conveyor/ext_accum.h"
 #include "kit/rx/class_registration.h"
@@ -128,6 +129,22 @@ TEST_F(GsModuleObject, RegistersEveryClassOfItsTable) {
   for (const Row& row : rows) EXPECT_EQ(qvFindRegisteredClass(row.name), nullptr) << named(row.name);
   QvGiExtAccum::unregisterClass();
   QvGiConveyorNode::unregisterClass();
+}
+
+// A second start of a running module object fails (312) at the first row of its table; a
+// class of the table that another module registered first is left to it, at the start and at
+// the stop.
+TEST_F(GsModuleObject, ASecondStartFailsAndAnotherModulesClassIsLeftToIt) {
+  QvGsProperties::registerClass();
+  QvRxStaticModule<QvGsModuleObject> object{u"TL_Gs.dll"};
+  object.startModule();
+  EXPECT_NE(QvGsVisualStyleProperties::staticClass(), nullptr);
+  EXPECT_EQ(qvCodeThrownBy([&] { object.startModule(); }), eQvExtendedError);
+  object.stopModule();
+  EXPECT_EQ(QvGsVisualStyleProperties::staticClass(), nullptr);
+  EXPECT_EQ(qvFindRegisteredClass(u"QvGsNode"), nullptr);
+  EXPECT_NE(QvGsProperties::staticClass(), nullptr) << "another module's";
+  QvGsProperties::unregisterClass();
 }
 
 }  // namespace

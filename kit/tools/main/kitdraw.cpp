@@ -1,7 +1,7 @@
 // kitdraw: draws model space of a drawing read by the kit through the kit's vectorizer, fitted
 // to the drawn content on the device rectangle 0,0 .. 10000,7071, or a paper layout through its
 // layout helper, and prints hctdraw's lines; or renders model space through the graphics
-// system's bitmap device into a BMP picture.
+// system's bitmap device into a BMP picture, in wireframe or shaded.
 #include <algorithm>
 #include <cctype>
 #include <csignal>
@@ -44,6 +44,8 @@ constexpr const char* kUsage =
     "                 OUT is replaced only once the picture is whole, and OUT naming\n"
     "                 FILE itself (also through a link) is refused\n"
     "  --bits N       the picture's depth: 24 (the default) or 8 (through the palette)\n"
+    "  --shaded       with --bitmap: draw shaded (render mode 3) instead of in wireframe;\n"
+    "                 each view paints its viewport's background behind the drawing\n"
     "  --gs           print the calls as drawn through a graphics-system view\n";
 
 struct Arguments {
@@ -53,7 +55,11 @@ struct Arguments {
   std::string bitmap;
   int bits = 24;
   bool gs = false;
+  bool shaded = false;
 };
+
+// The render mode of --shaded.
+constexpr std::int32_t kShadedRenderMode = 3;
 
 std::set<std::string> parseKinds(const std::string& list) {
   std::set<std::string> kinds;
@@ -81,6 +87,8 @@ int parseArguments(int argc, char** argv, Arguments& out) {
     } else if (argument == "--bitmap") {
       if (i + 1 >= argc || argv[i + 1][0] == '\0') return 2;
       out.bitmap = argv[++i];
+    } else if (argument == "--shaded") {
+      out.shaded = true;
     } else if (argument == "--bits") {
       if (i + 1 >= argc) return 2;
       const std::string bits = argv[++i];
@@ -93,7 +101,7 @@ int parseArguments(int argc, char** argv, Arguments& out) {
     }
   }
   if (positional.empty() || positional.size() > 2) return 2;
-  if (out.bits != 24 && out.bitmap.empty()) return 2;
+  if ((out.bits != 24 || out.shaded) && out.bitmap.empty()) return 2;
   out.file = positional[0];
   if (positional.size() == 2) out.layout = positional[1];
   return 0;
@@ -117,6 +125,7 @@ void writeBitmap(const QvGiRasterImage& image, const std::string& path) {
 void render(QvDbDatabase& database, const Arguments& arguments) {
   QvModelSpacePicture picture;
   picture.bitsPerPixel = arguments.bits;
+  if (arguments.shaded) picture.renderMode = kShadedRenderMode;
   writeBitmap(*qvDrawModelSpacePicture(database, picture, arguments.kinds), arguments.bitmap);
   if (picture.failedEntities > 0)
     std::fprintf(stderr, "kitdraw: %s: %d entities could not be drawn\n", arguments.file.c_str(),
@@ -130,6 +139,7 @@ void render(QvDbDatabase& database, const Arguments& arguments) {
 void renderLayout(QvDbDatabase& database, QvDbObjectId layout, const Arguments& arguments) {
   QvModelSpacePicture picture;
   picture.bitsPerPixel = arguments.bits;
+  if (arguments.shaded) picture.renderMode = kShadedRenderMode;
   writeBitmap(*qvDrawLayoutPicture(database, layout, picture), arguments.bitmap);
   if (picture.failedEntities > 0)
     std::fprintf(stderr, "kitdraw: %s: %d entities could not be drawn\n", arguments.file.c_str(),

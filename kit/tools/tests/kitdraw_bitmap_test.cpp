@@ -410,4 +410,38 @@ TEST(KittoolKitdrawBitmap, AnImageWhosePictureIsFoundDrawsItsPixels) {
   EXPECT_GT((red.xMax - red.xMin) * (red.yMax - red.yMin), 10000) << "a filled half, not a frame";
 }
 
+// The active viewport record of viewport-background.dxf names a solid background
+// (viewport_background.py writes the drawing). Drawn shaded, the picture shows it wherever the
+// drawing leaves the picture free, under the same ink as in wireframe; in wireframe nothing of
+// it shows.
+TEST(KittoolKitdrawBitmap, TheActiveViewportsBackgroundShowsInAShadedPicture) {
+  const std::string drawing = testDataDir() + "/viewport-background.dxf";
+  struct Row {
+    const char* switches;
+    std::uint32_t free;  // red, green and blue where nothing is drawn
+  } const rows[] = {
+      {"", 0xFFFFFF},
+      {" --shaded", 0x336699},
+  };
+  std::vector<long> inks;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.switches);
+    const std::string picture = testScratchPath("viewport-background.bmp");
+    const KittoolRun run = kittoolRun("kitdraw", drawing + " --bitmap " + picture + row.switches);
+    ASSERT_EQ(run.status, 0) << run.out;
+    const Bmp bmp = readBmp(picture);
+    ASSERT_EQ(bmp.width, 1000);
+    long free = 0, ink = 0;
+    for (int r = 0; r < bmp.height; ++r)
+      for (int c = 0; c < bmp.width; ++c) ++(bmp.rgb(c, r) == row.free ? free : ink);
+    EXPECT_EQ(bmp.rgb(0, 0), row.free);
+    EXPECT_EQ(bmp.rgb(bmp.width - 1, bmp.height - 1), row.free);
+    EXPECT_NE(bmp.rgb(bmp.width / 2, bmp.height / 2), row.free) << "the lines cross in the middle";
+    EXPECT_GT(free, 90L * bmp.width * bmp.height / 100);
+    inks.push_back(ink);
+  }
+  ASSERT_EQ(inks.size(), 2u);
+  EXPECT_EQ(inks[0], inks[1]) << "the background lies behind the drawing";
+}
+
 }  // namespace

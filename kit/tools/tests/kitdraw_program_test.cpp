@@ -42,6 +42,7 @@ TEST(KittoolKitdraw, ArgumentsThatCannotBeUsedAreRefused) {
       {"--bitmap", 2},
       {"--bits 8 FILE", 2},           // a depth without a picture
       {"--bitmap out.bmp --bits 12 FILE", 2},
+      {"--shaded FILE", 2},           // a render mode without a picture
       {"A B C", 2},
       {"FILE Layout1", 1},            // no such file
       {"/nonexistent.dwg", 1},

@@ -352,6 +352,22 @@ class TestHost : public QvDbUnderlayHostPE {
   mutable int opened = 0;
 };
 
+// The logging host attached to the PDF definitions' class while it lives, its item logging
+// into itemLines.
+struct AttachedHost {
+  AttachedHost() {
+    host.item = QvRxObjectImpl<LoggingItem, QvDbUnderlayItem>::createObject(itemLines);
+    QvDbPdfDefinition::staticClass()->attachProtocolExtension(QvDbUnderlayHostPE::staticClass(), &host);
+  }
+  ~AttachedHost() { QvDbPdfDefinition::staticClass()->detachProtocolExtension(QvDbUnderlayHostPE::staticClass()); }
+  AttachedHost(const AttachedHost&) = delete;
+  AttachedHost& operator=(const AttachedHost&) = delete;
+  LoggingItem& item() { return static_cast<LoggingItem&>(*host.item); }
+
+  std::vector<std::string> itemLines;
+  QvStaticRxObject<TestHost> host;
+};
+
 // The world draw logging the corners of the clip it is given.
 class ClipDraw : public KindedDraw {
  public:
@@ -372,13 +388,9 @@ TEST_F(UnderlayTest, ALoadedDefinitionHandsTheDrawingToItsItem) {
   EXPECT_EQ(def->load(QvString()), eQvBadProtocolExtension);
   EXPECT_FALSE(def->isLoaded());
 
-  std::vector<std::string> itemLines;
-  QvStaticRxObject<TestHost> host;
-  host.item = QvRxObjectImpl<LoggingItem, QvDbUnderlayItem>::createObject(itemLines);
-  QvDbPdfDefinition::staticClass()->attachProtocolExtension(QvDbUnderlayHostPE::staticClass(), &host);
-  struct Detach {
-    ~Detach() { QvDbPdfDefinition::staticClass()->detachProtocolExtension(QvDbUnderlayHostPE::staticClass()); }
-  } detach;
+  AttachedHost attached;
+  TestHost& host = attached.host;
+  std::vector<std::string>& itemLines = attached.itemLines;
 
   host.refuse = eQvFileNotFound;
   EXPECT_EQ(def->load(QvString()), eQvFileNotFound);
@@ -416,14 +428,8 @@ TEST_F(UnderlayTest, LayersNamedInTheReferencesOverrideDataAreOff) {
   EXPECT_EQ(made->layerCount(), 0);
   EXPECT_EQ(made->layerAt(0, record), eQvBadProtocolExtension);
 
-  std::vector<std::string> itemLines;
-  QvStaticRxObject<TestHost> host;
-  host.item = QvRxObjectImpl<LoggingItem, QvDbUnderlayItem>::createObject(itemLines);
-  static_cast<LoggingItem*>(host.item.get())->layers = {u"Walls", u"Doors", u"Text", u"5"};
-  QvDbPdfDefinition::staticClass()->attachProtocolExtension(QvDbUnderlayHostPE::staticClass(), &host);
-  struct Detach {
-    ~Detach() { QvDbPdfDefinition::staticClass()->detachProtocolExtension(QvDbUnderlayHostPE::staticClass()); }
-  } detach;
+  AttachedHost attached;
+  attached.item().layers = {u"Walls", u"Doors", u"Text", u"5"};
 
   ASSERT_TRUE(database_->registerApplication(QvString(u"AdeskUnderlayLayerOverrideData")));
   QvResBufPtr chain = QvResBuf::create(1001);
@@ -463,13 +469,9 @@ TEST_F(UnderlayTest, TheObjectSnapQueryAsksTheDocumentsItem) {
   EXPECT_EQ(made->gripPeOperation6(1, 0, QvGePoint3d(), QvGePoint3d(), view, points), eQvFileNotFound)
       << "no host";
 
-  std::vector<std::string> itemLines;
-  QvStaticRxObject<TestHost> host;
-  host.item = QvRxObjectImpl<LoggingItem, QvDbUnderlayItem>::createObject(itemLines);
-  QvDbPdfDefinition::staticClass()->attachProtocolExtension(QvDbUnderlayHostPE::staticClass(), &host);
-  struct Detach {
-    ~Detach() { QvDbPdfDefinition::staticClass()->detachProtocolExtension(QvDbUnderlayHostPE::staticClass()); }
-  } detach;
+  AttachedHost attached;
+  TestHost& host = attached.host;
+  std::vector<std::string>& itemLines = attached.itemLines;
   def->setItemName(u"9");
   EXPECT_EQ(made->gripPeOperation6(1, 0, QvGePoint3d(), QvGePoint3d(), view, points), eQvFileNotFound)
       << "the file lacks the item";
@@ -483,7 +485,7 @@ TEST_F(UnderlayTest, TheObjectSnapQueryAsksTheDocumentsItem) {
   EXPECT_TRUE(def->isLoaded());
   EXPECT_EQ(itemLines, (std::vector<std::string>{"snap mode2 marker5 pick1,2,0 last3,4,0 placed0,7,0 insertion1 "
                                                  "view0,0,9 points1 ids0"}));
-  static_cast<LoggingItem*>(host.item.get())->snapAnswer = eQvNotApplicable;
+  attached.item().snapAnswer = eQvNotApplicable;
   EXPECT_EQ(made->gripPeOperation6(2, 5, QvGePoint3d(), QvGePoint3d(), view, points), eQvNotApplicable)
       << "the item's code";
   EXPECT_EQ(host.opened, 2) << "a loaded definition keeps its item";

@@ -17,15 +17,22 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/base_database_protocol.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/xdata/selection_classes.h"
 #include "kit/db/entities/circle.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/polyline.h"
 #include "kit/db/module/tests/loader_test_support.h"
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
+#include "kit/db/render/background.h"
+#include "kit/db/render/sun_and_light.h"
 #include "kit/db/symtab/abstract_view_table_record.h"
 #include "kit/gi/abstract_view.h"
 #include "kit/gs/light_traits_data.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/symbol_tables.h"
+#include "kit/db/symtab/viewport_table_record.h"
+#include "kit/gs/background_traits_data.h"
+#include "kit/gs/gs_view_protocol.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/rx_module.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -864,3 +871,281 @@ TEST_F(LayoutViewsTest, ViewportBorderExtentsAndClipEntity) {
 }
 
 }  // namespace
+
+namespace {
+
+// The graphics view a shown object knows (its view link).
+QvRxObject* linkedView(QvDbObjectId id) {
+  const QvDbObjectPtr object = id.safeOpenObject(kQvDbForRead, true);
+  return qvViewportDataOf(object.get())->linkedGsView(object.get());
+}
+
+}  // namespace
+
+// Every object a helper's view shows knows that view while it is linked: each viewport its
+// paper view, the overall viewport the sheet or, while the layout is of the model type, the
+// model-type view; a view taken off the helper, or the helper gone, leaves its object knowing
+// none. The "*Active" record knows its model view, and the model view draws for it.
+TEST_F(LayoutViewsTest, EachShownObjectKnowsTheViewThatShowsIt) {
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  const QvDbObjectId layoutId = layoutNamed(*drawing, u"Layout1");
+  std::vector<QvDbObjectId> ids;
+  {
+    const QvDbLayoutPtr layout(layoutId.safeOpenObject(kQvDbForRead).get());
+    QvSmartPtr<QvDbBlockTableRecord> sheet(layout->blockTableRecordId().safeOpenObject(kQvDbForWrite).get());
+    for (int k = 0; k < 3; ++k) ids.push_back(appendViewport(*sheet, 10 * k)->objectId());
+  }
+  QvGsPaperLayoutHelper& views = paper(*drawing, layoutId);
+  ASSERT_EQ(views.numViews(), 3);
+  for (std::int32_t i = 0; i < 3; ++i) EXPECT_EQ(linkedView(ids[std::size_t(i)]), qvGsViewObject(views.viewAt(i))) << i;
+  const auto setModelType = [&](bool on) {
+    QvDbLayoutPtr layout(layoutId.safeOpenObject(kQvDbForWrite).get());
+    layout->setModelType(on);
+  };
+  setModelType(true);
+  views.update(nullptr);
+  ASSERT_FALSE(views.modelTypeView().isNull());
+  EXPECT_EQ(linkedView(ids[0]), qvGsViewObject(views.modelTypeView().get()));
+  setModelType(false);
+  views.update(nullptr);
+  EXPECT_EQ(linkedView(ids[0]), qvGsViewObject(views.sheetView().get()));
+
+  EXPECT_TRUE(views.eraseView(views.viewAt(2)));
+  EXPECT_EQ(linkedView(ids[2]), nullptr);
+  helper.release();
+  EXPECT_EQ(linkedView(ids[0]), nullptr);
+  EXPECT_EQ(linkedView(ids[1]), nullptr);
+  device->eraseAllViews();
+
+  context = QvRxObjectImpl<QvGiContextForDbDatabase, QvGiContext>::createObject(drawing.get());
+  helper = qvSetupModelLayoutViews(device.get(), context.get());
+  ASSERT_EQ(helper->numViews(), 1);
+  const QvDbObjectId active = helper->viewportOf(helper->viewAt(0));
+  EXPECT_EQ(linkedView(active), qvGsViewObject(helper->viewAt(0)));
+  EXPECT_EQ(helper->viewAt(0)->viewportObjectId(), active.stub());
+  helper->eraseAllViews();
+  EXPECT_EQ(linkedView(active), nullptr);
+}
+
+// A context that plots gives model space one view, of the first "*Active" record, over the
+// whole device and with thin lineweights; otherwise each "*Active" record gets its own view.
+TEST_F(LayoutViewsTest, APlotShowsTheFirstActiveViewportAlone) {
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  drawing->assignLWDISPLAY(true);
+  {
+    QvSmartPtr<QvDbViewportTable> table(drawing->viewportTableId().safeOpenObject(kQvDbForWrite).get());
+    QvDbViewportTableRecordPtr second = QvDbViewportTableRecord::newInstance();
+    second->setRecordName(u"*Active");
+    second->setLowerLeftCorner(QvGePoint2d(0.5, 0));
+    table->addRecord(second.get());
+  }
+  class PlottingContext : public QvGiContextForDbDatabase {
+   public:
+    using QvGiContextForDbDatabase::QvGiContextForDbDatabase;
+    bool isPlotting() const override { return true; }
+  };
+  struct Row {
+    bool plotting;
+    std::int32_t views;
+  } const rows[] = {{false, 2}, {true, 1}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.plotting);
+    context = row.plotting ? QvSmartPtr<QvGiContext>(QvRxObjectImpl<PlottingContext, QvGiContext>::createObject(drawing.get()).get())
+                           : QvRxObjectImpl<QvGiContextForDbDatabase, QvGiContext>::createObject(drawing.get());
+    helper = qvSetupModelLayoutViews(device.get(), context.get());
+    ASSERT_EQ(helper->numViews(), row.views);
+    if (row.plotting) {
+      QvGePoint2d low, high;
+      helper->viewAt(0)->viewportWindow(low, high);
+      EXPECT_EQ(low, QvGePoint2d(0, 0));
+      EXPECT_EQ(high, QvGePoint2d(1, 1));
+      EXPECT_EQ(helper->viewAt(0)->lineweightScale(), 0.0);
+    } else {
+      EXPECT_GT(helper->viewAt(0)->lineweightToPixels(211), 0);
+    }
+    helper->eraseAllViews();
+    helper.release();
+  }
+}
+
+// Picking asks each view whether its window or, when it has one, its clip region holds the
+// point: the later of two views over the whole device, clipped to a triangle, is picked inside
+// the triangle only.
+TEST_F(LayoutViewsTest, APickFollowsTheClipRegionOfTheView) {
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  context = QvRxObjectImpl<QvGiContextForDbDatabase, QvGiContext>::createObject(drawing.get());
+  helper = qvSetupModelLayoutViews(device.get(), context.get());
+  ASSERT_EQ(helper->numViews(), 1);
+  QvGsViewPtr clipped = helper->createView();
+  helper->addView(clipped.get(), helper->viewportOf(helper->viewAt(0)));
+  const std::int32_t counts[] = {3};
+  const QvGePoint2d triangle[] = {{0, 0}, {1000, 0}, {0, 700}};
+  clipped->setViewportClipRegion(1, counts, triangle);
+  helper->onSizePixels({0, 700, 1000, 0});
+  const struct {
+    QvGePoint2d point;
+    std::int32_t picked;
+  } cases[] = {{{100, 100}, 1}, {{900, 600}, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.point.x);
+    EXPECT_TRUE(helper->pickCurrentView(c.point));
+    EXPECT_EQ(helper->currentView().get(), helper->viewAt(c.picked));
+  }
+  clipped->hide();
+  EXPECT_TRUE(helper->pickCurrentView({100, 100}));
+  EXPECT_EQ(helper->currentView().get(), helper->viewAt(0)) << "a hidden view is never picked";
+  helper->eraseAllViews();
+}
+
+// A cache model of a helper opens what it keeps for read: an entity as its drawable, nothing
+// for a null or erased id.
+TEST_F(LayoutViewsTest, TheCacheOpensDrawablesForRead) {
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  QvDbObjectId lineId;
+  {
+    QvSmartPtr<QvDbBlockTableRecord> model(drawing->modelSpaceId().safeOpenObject(kQvDbForWrite).get());
+    lineId = model->appendEntity(QvDbLine::newInstance().get());
+  }
+  QvSmartPtr<QvGiDrawable> holder;
+  const QvGiDrawable* opened = qvOpenDrawableForCache(lineId.stub(), holder);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->drawableId(), lineId.stub());
+  EXPECT_EQ(holder.get(), opened);
+  {
+    QvSmartPtr<QvDbLine> line(lineId.safeOpenObject(kQvDbForWrite).get());
+    line->erase(true);
+  }
+  QvSmartPtr<QvGiDrawable> none;
+  EXPECT_EQ(qvOpenDrawableForCache(lineId.stub(), none), nullptr);
+  EXPECT_EQ(qvOpenDrawableForCache(nullptr, none), nullptr);
+}
+
+// A viewport appended while as many views show as MAXACTVP allows (a viewport switched off
+// after the set-up still showing its view) takes the place of the last view shown; the next
+// reconciliation then hides the view of the viewport that is off.
+TEST_F(LayoutViewsTest, AViewportAppendedAtTheLimitTakesThePlaceOfTheLastShownView) {
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  const QvDbObjectId layoutId = layoutNamed(*drawing, u"Layout1");
+  QvDbObjectId sheetId;
+  std::vector<QvDbObjectId> ids;
+  {
+    const QvDbLayoutPtr layout(layoutId.safeOpenObject(kQvDbForRead).get());
+    sheetId = layout->blockTableRecordId();
+    QvSmartPtr<QvDbBlockTableRecord> sheet(sheetId.safeOpenObject(kQvDbForWrite).get());
+    for (int k = 0; k < 3; ++k) ids.push_back(appendViewport(*sheet, 10 * k)->objectId());
+  }
+  drawing->assignMAXACTVP(3);
+  QvGsPaperLayoutHelper& views = paper(*drawing, layoutId);
+  ASSERT_EQ(views.numViews(), 3);
+  views.placeViews();  // the first reconciliation notes what is there
+  {
+    QvDbViewportPtr first(ids[1].safeOpenObject(kQvDbForWrite).get());
+    first->setFlag(kQvViewportOff, true);
+  }
+  QvDbObjectId appended;
+  {
+    QvSmartPtr<QvDbBlockTableRecord> sheet(sheetId.safeOpenObject(kQvDbForWrite).get());
+    appended = appendViewport(*sheet, 40)->objectId();
+  }
+  views.placeViews();
+  ASSERT_EQ(views.numViews(), 4);
+  EXPECT_EQ(views.viewportOf(views.viewAt(2)), appended);
+  EXPECT_EQ(views.viewportOf(views.viewAt(3)), ids[2]);
+  EXPECT_FALSE(views.viewAt(1)->isVisible()) << "switched off";
+  EXPECT_TRUE(views.viewAt(2)->isVisible() && views.viewAt(3)->isVisible());
+}
+
+// A background object is a drawable of its kind that hands its values to the background
+// traits of that kind, setter by setter, and leaves traits of other kinds alone; a sky
+// background hands its sun's sky, and nothing while its sun is missing.
+TEST_F(LayoutViewsTest, BackgroundObjectsHandTheirValuesToTheTraitsOfTheirKind) {
+  QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+  QvDbSolidBackgroundPtr solid = QvDbSolidBackground::newInstance();
+  solid->backgroundImpl()->solidColor = 0xC2112233u;
+  QvDbGradientBackgroundPtr gradient = QvDbGradientBackground::newInstance();
+  gradient->backgroundImpl()->gradientColor1 = 0xC2000001u;
+  gradient->backgroundImpl()->gradientColor2 = 0xC2000002u;
+  gradient->backgroundImpl()->gradientColor3 = 0xC2000003u;
+  gradient->backgroundImpl()->gradientReal1 = 0.5;
+  gradient->backgroundImpl()->gradientReal2 = 0.25;
+  gradient->backgroundImpl()->gradientReal3 = 0.125;
+  QvDbImageBackgroundPtr image = QvDbImageBackground::newInstance();
+  image->backgroundImpl()->imageFileName = u"sky.png";
+  image->backgroundImpl()->imageFlag1 = true;
+  image->backgroundImpl()->imageFlag3 = true;
+  image->backgroundImpl()->imageReal1 = 1;
+  image->backgroundImpl()->imageReal2 = 2;
+  image->backgroundImpl()->imageReal3 = 3;
+  image->backgroundImpl()->imageReal4 = 4;
+  QvDbGroundPlaneBackgroundPtr ground = QvDbGroundPlaneBackground::newInstance();
+  ground->backgroundImpl()->groundColor1 = 0xC2000011u;
+  ground->backgroundImpl()->groundColor6 = 0xC2000066u;
+  QvDbSkyBackgroundPtr sky = QvDbSkyBackground::newInstance();
+
+  EXPECT_EQ(solid->drawableKind(), 5);
+  EXPECT_EQ(gradient->drawableKind(), 6);
+  EXPECT_EQ(image->drawableKind(), 7);
+  EXPECT_EQ(ground->drawableKind(), 7);
+  EXPECT_EQ(sky->drawableKind(), 11);
+
+  const auto solidTraits = QvGiSolidBackgroundTraitsImpl::createObject();
+  const auto gradientTraits = QvGiGradientBackgroundTraitsImpl::createObject();
+  const auto imageTraits = QvGiImageBackgroundTraitsImpl::createObject();
+  const auto groundTraits = QvGiGroundPlaneBackgroundTraitsImpl::createObject();
+  const auto skyTraits = QvGiSkyBackgroundTraitsImpl::createObject();
+  QvGiDrawableTraits* const every[] = {solidTraits.get(), gradientTraits.get(), imageTraits.get(),
+                                       groundTraits.get(), skyTraits.get()};
+  // Each background given the traits of every kind: only its own take anything.
+  for (QvGiDrawableTraits* traits : every) {
+    solid->setDrawTraits(traits);
+    gradient->setDrawTraits(traits);
+    image->setDrawTraits(traits);
+    ground->setDrawTraits(traits);
+    sky->setDrawTraits(traits);
+  }
+  EXPECT_EQ(solidTraits->data().color, 0xC2112233u);
+  const QvGiGradientBackgroundTraitsData g = gradientTraits->data();
+  EXPECT_EQ(std::vector<std::uint32_t>({g.topColor, g.middleColor, g.bottomColor}),
+            std::vector<std::uint32_t>({0xC2000001u, 0xC2000002u, 0xC2000003u}));
+  EXPECT_EQ(std::vector<double>({g.horizon, g.height, g.rotation}), std::vector<double>({0.5, 0.25, 0.125}));
+  const QvGiImageBackgroundTraitsData i = imageTraits->data();
+  EXPECT_EQ(i.imageFile, QvString(u"sky.png"));
+  EXPECT_EQ(std::vector<bool>({i.fitToScreen, i.keepAspectRatio, i.tiled}), std::vector<bool>({true, false, true}));
+  EXPECT_EQ(std::vector<double>({i.offsetX, i.offsetY, i.scaleX, i.scaleY}), std::vector<double>({1, 2, 3, 4}));
+  EXPECT_EQ(groundTraits->data().skyZenithColor, 0xC2000011u);
+  EXPECT_EQ(groundTraits->data().farGroundColor, 0xC2000066u);
+  EXPECT_EQ(skyTraits->data().sky.skySunDirection, QvGiSkyParameters().skySunDirection) << "no sun, nothing handed";
+
+  QvDbSunPtr sun = QvDbSun::newInstance();
+  sun->setSunDirection(QvGeVector3d(0, 0, -1));
+  const QvDbObjectId sunId = drawing->addObject(sun.get(), drawing->namedObjectsDictionaryId());
+  sun.release();
+  sky->backgroundImpl()->sunId = sunId;
+  sky->setDrawTraits(skyTraits.get());
+  EXPECT_EQ(skyTraits->data().sky.skySunDirection, QvGeVector3d(0, 0, -1)) << "the sun's own direction";
+}
+
+// The graphics system's view class, as the database's view records and viewports look it up:
+// the class its module registers while it runs.
+TEST_F(LayoutViewsTest, TheViewClassIsFoundWhileTheGraphicsModuleRuns) {
+  QvRxClass* found = qvGsViewImplClass();
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->className(), QvString(u"QvGsViewImpl"));
+}
+
+class GraphicsModuleAccess : public LoaderTest {};
+
+TEST_F(GraphicsModuleAccess, TheViewClassIsNotInitializedWithoutTheModule) {
+  EXPECT_EQ(qvCodeThrownBy([] { qvGsViewImplClass(); }), eQvNotInitializedYet);
+}
+
+// Halves go away from zero; what lands outside the int32 range overflows (308), unclamped.
+TEST_F(GraphicsModuleAccess, RealsRoundHalfAwayFromZeroWithinTheInt32Range) {
+  const struct {
+    double value;
+    std::int32_t rounded;
+  } rounded[] = {{2.5, 3}, {-2.5, -3}, {2.4999, 2}, {2147483646.5, 2147483647}, {-2147483647.5, -2147483647 - 1}};
+  for (const auto& c : rounded) EXPECT_EQ(qvRoundToInt32(c.value), c.rounded) << c.value;
+  for (const double value : {2147483647.0, -2147483648.0, 1e300, std::nan("")})
+    EXPECT_EQ(qvCodeThrownBy([&] { qvRoundToInt32(value); }), eQvArithmeticOverflow) << value;
+}
