@@ -389,9 +389,7 @@ void QvDbEntity::applyDatabaseDefaults(QvDbDatabase* source, bool passOn) {
   impl.storeLayerId(values.header.clayer, false);
   impl.storeLinetypeId(values.header.celtype, false);
   impl.storeMaterialId(values.header.cmaterial, false);
-  QvCmColor current;
-  current.setEntityColor(values.header.cecolor.entityColor());
-  impl.storeColor(current, passOn);
+  assignColor(values.header.cecolor, passOn);
   impl.storeLinetypeScale(values.header.celtscale, passOn);
   impl.storeLineWeight(values.header.celweight, passOn);
   impl.storePlotStyleName(std::uint8_t(values.header.cepsntype), values.header.cepsnid, passOn);

@@ -327,6 +327,17 @@ TEST_F(EntityInterfaceTest, DatabaseDefaultsTakeTheCurrentMaterialWithItsKindOrR
     EXPECT_EQ(entity->materialId(), c.reads);
   }
 
+  // A named current colour names its colour object, as an assigned one does.
+  QvCmColor named(kQvColorByColor);
+  named.setRGB(40, 50, 60);
+  named.setNames(u"Dusk", u"Book");
+  database_->databaseImpl()->header.cecolor = named;
+  QvSmartPtr<QvDbLine> coloured = line({0, 0, 0}, {1, 0, 0});
+  EXPECT_FALSE(coloured->entityImpl()->colorObjectId.isNull());
+  EXPECT_EQ(entityNarrow(coloured->color().colorName()), "Dusk");
+  EXPECT_EQ(coloured->packedColor(), named.trueColorValue());
+  database_->databaseImpl()->header.cecolor = QvCmColor(kQvColorByLayer);
+
   QvSmartPtr<QvDbLine> resident = line({0, 0, 0}, {1, 0, 0});
   resident->assignColorIndex(3);
   QvDbDatabasePtr other = qvCreateDatabase(nullptr, true, 0);
