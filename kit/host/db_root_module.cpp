@@ -6,6 +6,7 @@
 #include "kit/gi/fonts/style_font_services.h"
 #include "kit/gi/fonts/truetype_font.h"
 #include "kit/rx/font_map.h"
+#include "kit/rx/host_app_services.h"
 #include "kit/rx/runtime.h"
 #include "kit/rx/rx_dictionary.h"
 
@@ -30,6 +31,7 @@ void QvDbRootModule::startModule() {
   qvRegisterFontClasses();
   qvSystemRegistry()->setItem(kQvTrueTypeEngineName, trueTypeEngine());
   qvCreateFontTable();
+  QvDbBaseHostAppServices::registerClass();
   QvStyleFontServices::setHostLookup(hostOf);
   const QvSmartPtr<QvStyleFontServices> services =
       QvRxObjectImpl<QvStyleFontServices>::createObject();
@@ -40,6 +42,7 @@ void QvDbRootModule::stopModule() {
   if (const QvRxDictionaryPtr registry = qvSystemRegistryOrNull())
     registry->removeByName(kQvFontServicesName);
   QvStyleFontServices::setHostLookup(nullptr);
+  QvDbBaseHostAppServices::unregisterClass();
   qvReleaseFontTable();
   if (const QvRxDictionaryPtr registry = qvSystemRegistryOrNull())
     registry->removeByName(kQvTrueTypeEngineName);

@@ -84,9 +84,27 @@ QvRxObjectPtr qvAsDatabase(QvRxObject* object) {
   return QvRxObjectPtr::adopt(object->queryProtocol(databaseClass));
 }
 
-// The services' class descriptor: QvDbHostAppServices has none in the class dictionary.
-[[maybe_unused]] static void hostServicesClassLeft() {
-  QV_NOT_BUILT_NOOP("the host services' class descriptor, registered under \"QvDbBaseHostAppServices\"");
+QV_RX_DEFINE_MEMBERS(QvDbBaseHostAppServices, QvRxObject, nullptr)
+
+QvRxClass* QvDbHostAppServices::classDescriptor_ = nullptr;
+QvRxClass* QvDbHostAppServices::staticClass() { return classDescriptor_; }
+void QvDbHostAppServices::registerClass() {
+  QvRxClass* base = QvDbBaseHostAppServices::staticClass();
+  if (base == nullptr) qvRaise(eQvNotInitializedYet);
+  qvRegisterClassSlot(classDescriptor_, "QvDbHostAppServices", base, nullptr, QvRxClassFacts{});
+}
+void QvDbHostAppServices::unregisterClass() { qvUnregisterClassSlot(classDescriptor_); }
+QvSmartPtr<QvDbHostAppServices> QvDbHostAppServices::newInstance() {
+  return QvSmartPtr<QvDbHostAppServices>(QvRxObjectPtr::adopt(qvCreateFromClassSlot(classDescriptor_)));
+}
+QvRxClass* QvDbHostAppServices::runtimeClass() const {
+  if (classDescriptor_ != nullptr) return classDescriptor_;
+  if (QvRxClass* base = QvDbBaseHostAppServices::staticClass()) return base;
+  return QvRxObject::staticClass();
+}
+QvRxObject* QvDbHostAppServices::queryProtocol(const QvRxClass* cls) const {
+  if (QvRxObject* answer = qvQueryProtocolLevel(this, classDescriptor_, cls)) return answer;
+  return QvDbBaseHostAppServices::queryProtocol(cls);
 }
 
 QvString QvDbHostAppServices::productName() const { return qvDbLibraryInfo().productName(); }

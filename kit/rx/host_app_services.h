@@ -12,6 +12,7 @@
 #include "kit/rx/error.h"
 #include "kit/rx/password_cache.h"
 #include "kit/rx/progress_meter.h"
+#include "kit/rx/rx_members.h"
 #include "kit/rx/rx_dictionary.h"
 #include "kit/rx/shared_managers.h"
 #include "kit/rx/stream_buf.h"
@@ -53,7 +54,19 @@ const QvDbLibraryInfo& qvDbLibraryInfo();
 // or null when it is none, is null, or the database class is not registered.
 QvRxObjectPtr qvAsDatabase(QvRxObject* object);
 
-class QvDbHostAppServices : public QvRxObject, public QvDbHostAppProgressMeter {
+// The class the host services are registered under ("QvDbBaseHostAppServices", under
+// QvRxObject, no creation function): the kit's root module registers it at its start and
+// removes it at its stop (312 when registered already, 254 when not registered).
+class QvDbBaseHostAppServices : public QvRxObject {
+  QV_RX_DECLARE_MEMBERS(QvDbBaseHostAppServices)
+};
+
+// The services' own class family ("QvDbHostAppServices", under QvDbBaseHostAppServices, which
+// must be registered first: 254 otherwise). An object's run-time class is that class while it
+// is registered, else "QvDbBaseHostAppServices" while that is, else QvRxObject's.
+class QvDbHostAppServices : public QvDbBaseHostAppServices, public QvDbHostAppProgressMeter {
+  QV_RX_DECLARE_MEMBERS(QvDbHostAppServices)
+
  public:
   // The full name of the file name names, or an empty text. Names may use '/' or '\' and are
   // matched folder by folder without case. drawingFileName is the file of the drawing asking

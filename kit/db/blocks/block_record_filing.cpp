@@ -147,6 +147,14 @@ QvResultCode QvDbBlockTableRecord::readDwgFields(QvDbDwgFiler* filer) {
     impl.explodable = filer->readBoolean();
     impl.blockScaling = std::uint8_t(filer->readInt8());
   }
+  // An undo or a redo gives the record back its path, and the path's file dependency follows
+  // it (an erased record's waits for its unerase).
+  if (kind == kQvUndoFiler && database() != nullptr) {
+    if (objectId().isErased())
+      impl.xrefPathEntry.fileName = impl.xrefPath;
+    else
+      impl.xrefPathEntry.update(impl.xrefPath, database(), true);
+  }
   if (kind != kQvFileFiler) return eQvOk;
   const QvString base = impl.QvDbSymbolTableRecordImpl::name();
   if (base.length() > 2 && base.startsWith(u"*") && base.charAt(base.length() - 1) >= u'0' &&

@@ -35,7 +35,7 @@ class QvDbBlockReferenceImpl : public QvDbEntityImpl {
   static constexpr double kLargestScale = 1e99;
 
   QvOwnedEntities* entityContainer() const override { return const_cast<QvBlockAttributes*>(&attributes); }
-  QvEntityContainer* ownedEntities() const override { return const_cast<QvBlockAttributes*>(&attributes); }
+  QvEntityContainer* ownedEntityContainer() const override { return const_cast<QvBlockAttributes*>(&attributes); }
 
   // The entity audit, the attribute list with its sequence end, the scale factors, then the
   // block record: missing, erased or of another class is reported and, when fixing, the

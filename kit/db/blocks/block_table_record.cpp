@@ -11,6 +11,7 @@
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/ids/id_mapping.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/symbol_table.h"
@@ -130,6 +131,36 @@ void QvDbBlockTableRecordImpl::numberAnonymousName(std::size_t position) {
   QvString numbered;
   numbered.format(u"%ls%d", prefix.c_str(), int(position));
   indexName = numbered;
+}
+
+bool QvDbBlockTableRecordImpl::bindName(int kind, int policy, const QvString& baseName, int n,
+                                        const QvString& prefix) {
+  const bool overlay = (flags() & kOverlay) != 0;
+  if ((flags() & kXref) != 0 && !overlay) return false;
+  if (overlay && policy != 1 && policy != 4) return false;
+  if ((flags() & kAnonymous) == 0) {
+    QvDbSymbolTableRecordImpl::bindName(kind, overlay ? 4 : policy, baseName, n, prefix);
+  } else if (policy == 3 && kind == kQvCloneXrefBind) {
+    QvString name = baseName;
+    QvDbSymbolTableRecordImpl::storeName(name.appendWide(u"|REF"));
+  }
+  indexName = QvDbSymbolTableRecordImpl::name();
+  return true;
+}
+
+bool QvDbBlockTableRecordImpl::addToTable(QvDbIdMappingPair& pair, QvDbSymbolTable& table, QvDbIdMapping& mapping,
+                                          QvDbSymbolTableRecord& record) {
+  const bool added = QvDbSymbolTableRecordImpl::addToTable(pair, table, mapping, record);
+  if (!isXrefOrOverlay() || mapping.prefixRecordId().isNull()) return added;
+  const QvDbBlockTableRecordPtr reference =
+      QvDbBlockTableRecordPtr::cast(mapping.prefixRecordId().safeOpenObject(kQvDbForWrite).get());
+  if (!reference) qvRaise(eQvNotThatKindOfClass);
+  reference->addNestedXrefId(pair.value.isNull() ? record.objectId() : pair.value);
+  return added;
+}
+
+void QvDbBlockTableRecordImpl::memberModified(QvDbObject* object, const QvDbObject*) {
+  if (dynamic_cast<QvDbBlockTableRecord*>(object) == nullptr) qvRaise(eQvNotThatKindOfClass);
 }
 
 void QvDbBlockTableRecord::setRecordName(const QvString& name) {

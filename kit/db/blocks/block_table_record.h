@@ -103,6 +103,18 @@ class QvDbBlockTableRecordImpl : public QvDbSymbolTableRecordImpl {
   void takeShortName(QvDbSymbolTableRecord* record, const QvString& shortName, int version) override;
   // The numbered full name for position n of the table's list (anonymous records only).
   void numberAnonymousName(std::size_t position) override;
+  // A bound name: none for an external reference that is no overlay, nor for an overlay but
+  // under policies 1 and 4; other named records take the base record's (policy 4 for an
+  // overlay), an anonymous one appends "|REF" under policy 3 with kind 4. The full name then
+  // becomes the name as set.
+  bool bindName(int kind, int policy, const QvString& baseName, int n, const QvString& prefix) override;
+  // The base record's step; an external reference or overlay is then listed among the nested
+  // references of the block the mapping's prefix record names (63 when that is no block record).
+  bool addToTable(QvDbIdMappingPair& pair, QvDbSymbolTable& table, QvDbIdMapping& mapping,
+                  QvDbSymbolTableRecord& record) override;
+  // A member of the record was modified and closed: object must be a block record (63
+  // otherwise); nothing else happens.
+  void memberModified(QvDbObject* object, const QvDbObject* member) override;
   bool isAnonymous() const { return (flags() & kAnonymous) != 0; }
   bool isXrefOrOverlay() const { return (flags() & (kXref | kOverlay)) != 0; }
 

@@ -135,7 +135,20 @@ void QvDbPlotSettingsImpl::readDwgData(QvDbObject* record, QvDbDwgFiler* filer) 
   shadePlotCustomDpi = 300;
   Context context{*this, record, false};
   kPlotSettingsFields.readDwg(context, filer);
-  if (filer->filerKind() == kQvFileFiler) registerFiles();
+  const int kind = filer->filerKind();
+  if (kind == kQvFileFiler) registerFiles();
+  // An undo or a redo gives the page setup back its files, and their entries follow them (an
+  // erased page setup's wait for its unerase).
+  if (kind == kQvUndoFiler && database() != nullptr) {
+    const QvString config = namesConfigurationFile(plotCfgName) ? plotCfgName : QvString();
+    if (record->objectId().isErased()) {
+      plotConfigEntry.fileName = config;
+      styleSheetEntry.fileName = currentStyleSheet;
+    } else {
+      plotConfigEntry.update(config, database(), true);
+      styleSheetEntry.update(currentStyleSheet, database(), true);
+    }
+  }
 }
 
 QvDbPlotSettingsImpl::QvDbPlotSettingsImpl() {

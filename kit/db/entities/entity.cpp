@@ -63,7 +63,7 @@ void QvDbEntityImpl::setUndoRecorded(bool on) {
 template <class Change>
 void QvDbEntityImpl::passOnChange(bool passOn, Change change) {
   if (!passOn) return;
-  if (QvEntityContainer* owned = ownedEntities()) owned->forEachEntity(change);
+  if (QvEntityContainer* owned = ownedEntityContainer()) owned->forEachEntity(change);
 }
 
 QvDbObjectId QvDbEntityImpl::linetypeId() {
@@ -210,8 +210,8 @@ QvResultCode QvDbEntity::assignColor(const QvCmColor& color, bool passOn) {
 QvResultCode QvDbEntity::assignTransparency(std::uint32_t value, bool passOn) {
   requireWriteAccess();
   entityImpl()->transparency = value;
-  if (passOn && entityImpl()->ownedEntities() != nullptr)
-    entityImpl()->ownedEntities()->forEachEntity([value](QvDbEntity& entity) { entity.assignTransparency(value, false); });
+  if (passOn && entityImpl()->ownedEntityContainer() != nullptr)
+    entityImpl()->ownedEntityContainer()->forEachEntity([value](QvDbEntity& entity) { entity.assignTransparency(value, false); });
   return eQvOk;
 }
 
@@ -388,17 +388,15 @@ void QvDbEntity::applyDatabaseDefaults(QvDbDatabase* source, bool passOn) {
   const QvDbDatabaseImpl& values = *owner->databaseImpl();
   impl.storeLayerId(values.header.clayer, false);
   impl.storeLinetypeId(values.header.celtype, false);
-  impl.storedMaterialId = values.header.cmaterial;
-  QvCmColor current;
-  current.setEntityColor(values.header.cecolor.entityColor());
-  impl.storeColor(current, passOn);
+  impl.storeMaterialId(values.header.cmaterial, false);
+  assignColor(values.header.cecolor, passOn);
   impl.storeLinetypeScale(values.header.celtscale, passOn);
   impl.storeLineWeight(values.header.celweight, passOn);
   impl.storePlotStyleName(std::uint8_t(values.header.cepsntype), values.header.cepsnid, passOn);
   impl.propertyFlags = std::uint8_t((impl.propertyFlags & ~(QvDbEntityImpl::kInvisible | 0x03)) |
                                     (values.header.cshadow & 0x03));
-  if (passOn && impl.ownedEntities() != nullptr)
-    impl.ownedEntities()->forEachEntity([owner](QvDbEntity& entity) { entity.applyDatabaseDefaults(owner, true); });
+  if (passOn && impl.ownedEntityContainer() != nullptr)
+    impl.ownedEntityContainer()->forEachEntity([owner](QvDbEntity& entity) { entity.applyDatabaseDefaults(owner, true); });
   applySubclassDefaults(owner, passOn);
 }
 
@@ -409,8 +407,8 @@ void QvDbEntity::copyPropertiesFrom(const QvDbEntity* other, bool passOn) {
   if (other == nullptr) qvRaise(eQvNullObjectPointer);
   other->requireReadAccess();
   entityImpl()->copyCommonProperties(*other->entityImpl(), passOn);
-  if (passOn && entityImpl()->ownedEntities() != nullptr)
-    entityImpl()->ownedEntities()->forEachEntity([other](QvDbEntity& entity) { entity.copyPropertiesFrom(other, false); });
+  if (passOn && entityImpl()->ownedEntityContainer() != nullptr)
+    entityImpl()->ownedEntityContainer()->forEachEntity([other](QvDbEntity& entity) { entity.copyPropertiesFrom(other, false); });
 }
 
 QvResultCode QvDbEntity::applyTransform(const QvGeTransform3d&) { return eQvNotApplicable; }

@@ -128,6 +128,11 @@ class QvDbEntityImpl : public QvDbObjectImpl {
   std::uint8_t* resizeGraphicsData(std::uint32_t size);
   // The address and length of the graphics bytes.
   void graphicsData(const std::uint8_t*& data, std::uint32_t& length) const;
+  // What entity draws, recorded into bytes as a proxy graphics stream for a file of version:
+  // the stream's size and record count, then a record per primitive (for version 21 and below
+  // every transform is folded into the points). The recorder is the one the database module
+  // puts in place (qvProxyGraphicsRecorder); without it, code 254.
+  virtual void saveProxyGraphics(const QvDbEntity& entity, QvArray<std::uint8_t>& bytes, std::int32_t version);
   // Called after the entity's properties were copied from another; nothing in the base.
   virtual void afterCopyHook() {}
   // The cached material mapper (valid while the kMapperCached bit is set).
@@ -141,8 +146,9 @@ class QvDbEntityImpl : public QvDbObjectImpl {
   // The stored plot style id; when null, the plot style name dictionary's default entry
   // (null while that dictionary is not there).
   QvDbObjectId plotStyleNameId();
-  // The owned-entity list of entities that have one; null here.
-  virtual QvEntityContainer* ownedEntities() const { return nullptr; }
+  // The owned-entity list of entities that have one (polylines and meshes, block references
+  // and minserts); null here.
+  virtual QvEntityContainer* ownedEntityContainer() const { return nullptr; }
   // Takes the neighbour links out of the entity (none afterwards); null when it has none.
   std::shared_ptr<QvDbNeighbourLinks> takeNeighbourLinks() { return std::move(links_); }
   void setNeighbourLinks(QvDbObjectId previous, QvDbObjectId next);

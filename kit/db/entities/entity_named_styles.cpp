@@ -214,6 +214,6 @@ void QvDbEntity::assignMaterialMapper(const QvDbMaterialMapper* mapper, bool pas
   QvDbEntityImpl& impl = *entityImpl();
   impl.mapperCache = mapper != nullptr ? std::make_shared<const QvDbMaterialMapper>(*mapper) : nullptr;
   impl.propertyFlags |= QvDbEntityImpl::kMapperCached;
-  if (passOn && impl.ownedEntities() != nullptr)
-    impl.ownedEntities()->forEachEntity([mapper](QvDbEntity& entity) { entity.assignMaterialMapper(mapper, false); });
+  if (passOn && impl.ownedEntityContainer() != nullptr)
+    impl.ownedEntityContainer()->forEachEntity([mapper](QvDbEntity& entity) { entity.assignMaterialMapper(mapper, false); });
 }

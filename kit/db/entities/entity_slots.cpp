@@ -1,9 +1,10 @@
 // The entity's geometric entry points that need no class of their own: the transformed copy,
-// explodes into a block, highlighting, the graphics bytes, and the fixed answers of the
-// interface's remaining slots.
+// explodes into a block, highlighting, the graphics bytes and their proxy recording, and the
+// fixed answers of the interface's remaining slots.
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/entity_container.h"
 #include "kit/db/entities/gs_path.h"
+#include "kit/db/entities/proxy_graphics_saver.h"
 
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
@@ -137,6 +138,17 @@ std::uint8_t* QvDbEntityImpl::resizeGraphicsData(std::uint32_t size) {
 void QvDbEntityImpl::graphicsData(const std::uint8_t*& data, std::uint32_t& length) const {
   data = graphics.isEmpty() ? nullptr : graphics.begin();
   length = graphics.length();
+}
+
+QvProxyGraphicsRecorder& qvProxyGraphicsRecorder() {
+  static QvProxyGraphicsRecorder recorder = nullptr;
+  return recorder;
+}
+
+void QvDbEntityImpl::saveProxyGraphics(const QvDbEntity& entity, QvArray<std::uint8_t>& bytes, std::int32_t version) {
+  const QvProxyGraphicsRecorder recorder = qvProxyGraphicsRecorder();
+  if (recorder == nullptr) qvRaise(eQvNotInitializedYet);
+  bytes = recorder(entity, version);
 }
 
 void QvDbEntity::onSwapIdWith(QvDbObjectId otherId, bool swapExtensionData, bool swapExtDict) {

@@ -74,7 +74,7 @@ class QvPolylineBaseImpl : public QvDbCurveImpl {
   static constexpr std::uint16_t kPlinegen = 0x80;
 
   QvOwnedEntities* entityContainer() const override { return const_cast<QvPolylineVertices*>(&vertices); }
-  QvEntityContainer* ownedEntities() const override { return const_cast<QvPolylineVertices*>(&vertices); }
+  QvEntityContainer* ownedEntityContainer() const override { return const_cast<QvPolylineVertices*>(&vertices); }
   // The vertex classes the list takes (the class or one derived from it).
   virtual bool takesVertexClass(const QvRxClass* cls) const = 0;
 

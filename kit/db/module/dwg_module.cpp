@@ -24,6 +24,7 @@
 #include "kit/db/dwg/r12/r12_file_controller.h"
 #include "kit/db/dxf/dxf_writer.h"
 #include "kit/db/entities/entity_classes.h"
+#include "kit/db/entities/proxy_graphics_saver.h"
 #include "kit/db/entities/version_explode.h"
 #include "kit/db/fields/field_classes.h"
 #include "kit/db/hatch/exploded_arc_hatch.h"
@@ -40,6 +41,7 @@
 #include "kit/db/objects/object_classes.h"
 #include "kit/db/objects/sortents_table.h"
 #include "kit/db/objects/styles/style_classes.h"
+#include "kit/db/proxy/graphics_recorder.h"
 #include "kit/db/proxy/proxy_classes.h"
 #include "kit/db/proxy/proxy_wrapper_classes.h"
 #include "kit/db/proxy/stored_graphics.h"
@@ -178,6 +180,7 @@ void setServices(QvDwgModule&) {
   qvDbMergeHooks() = qvXrefMergeHooks();
   qvAttributeTextMaker() = &qvTextOfAttribute;
   qvExplodeTextMaker() = &qvTextOfDrawnString;
+  qvProxyGraphicsRecorder() = &qvRecordGraphics;
   qvExplodeSolidHatchMaker() = &qvSolidHatchOfArcRegion;
   qvEntityVersionExplode() = &qvExplodeEntity;
   qvR12ShapeStyleTest() = &qvShapeHasStyle;
@@ -323,6 +326,7 @@ void clearServices(QvDwgModule&) {
   qvDbMergeHooks() = QvDbMergeHooks();
   qvAttributeTextMaker() = nullptr;
   qvExplodeTextMaker() = nullptr;
+  qvProxyGraphicsRecorder() = nullptr;
   qvExplodeSolidHatchMaker() = nullptr;
   qvEntityVersionExplode() = nullptr;
   qvR12ShapeStyleTest() = nullptr;

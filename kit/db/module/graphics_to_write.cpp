@@ -55,6 +55,6 @@ bool qvGraphicsToWrite(const QvDbObject& object, int version, QvArray<std::uint8
     out = qvRecordStoredGraphics(*entity, version);
     return true;
   }
-  out = qvRecordGraphics(*entity, version);
+  entity->entityImpl()->saveProxyGraphics(*entity, out, version);
   return true;
 }

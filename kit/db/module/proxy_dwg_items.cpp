@@ -2,7 +2,6 @@
 
 #include "kit/db/core/object/proxy_conversion.h"
 #include "kit/db/module/dwg_proxy_filer.h"
-#include "kit/db/proxy/graphics_recorder.h"
 #include "kit/db/proxy/proxy_entity.h"
 #include "kit/db/proxy/proxy_object.h"
 #include "kit/rx/error.h"
@@ -77,7 +76,10 @@ class ProxyDwgItems : public QvDbProxyConversionPE {
                   [&](QvDwgProxyFiler& filer) { return entity->QvDbEntity::writeDwgFields(&filer); });
     // The graphics the entity keeps, else what it draws.
     const QvArray<std::uint8_t>* kept = entity->impl()->graphicsBytes();
-    stuff.graphics = kept != nullptr && !kept->isEmpty() ? *kept : qvRecordGraphics(*entity, version);
+    if (kept != nullptr && !kept->isEmpty())
+      stuff.graphics = *kept;
+    else
+      entity->entityImpl()->saveProxyGraphics(*entity, stuff.graphics, version);
     stuff.noteGraphicsKind(entity->database());
     return QvDbObjectPtr(proxy.get());
   }

@@ -14,8 +14,9 @@ class QvDbRegAppTableRecordImpl : public QvDbSymbolTableRecordImpl {
   // Filed after the common record fields in DWG files; 0 when new.
   std::uint8_t dwgByte = 0;
 
-  // An application never depends on an external reference.
+  // An application never depends on an external reference, and keeps its name when bound.
   void setXrefBlockId(QvDbObjectId) override {}
+  bool bindName(int, int, const QvString&, int, const QvString&) override { return false; }
 };
 
 // Font records name a font as the host spells it: their names are not audited.

@@ -9,6 +9,8 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/named_lookups.h"
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/core/ids/id_mapping.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/symtab/dictionary_long_names.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/symbol_table.h"
@@ -29,6 +31,10 @@ constexpr int kFirstRecordLongNameVersion = 17;
 
 constexpr int kShortNameWithShortPrefix = 31;
 constexpr int kShortXrefNameLength = 30;
+// The name of an xref block marked for its dependents' long names, alone or as their prefix.
+constexpr int kMarkedPrefixLength = 4;
+// A table holds far fewer records: a merged name still taken after so many tries is refused.
+constexpr int kMaxMergeNameTries = 1 << 20;
 
 // The code-point ranges a record name may hold (beyond its first and last place rules).
 struct CodeRange {
@@ -67,14 +73,23 @@ QvString nameOfRecord(QvDbObjectId id) {
   return record ? record->recordImpl()->name() : QvString();
 }
 
+bool carriesLongXrefNameMark(QvDbObjectId id) {
+  const QvDbStub* stub = id.stub();
+  return stub != nullptr && stub->hasFlags(kQvLongXrefNameMark);
+}
+
 // The record's name cut for an old target (before the characters are made safe).
 QvString cutName(const QvDbSymbolTableRecordImpl& record) {
   const QvString& name = record.name();
   const int bar = name.findChar(u'|');
-  if (bar <= 0) return name.leftChars(kQvShortRecordNameLength);
+  if (bar <= 0)
+    return name.leftChars(carriesLongXrefNameMark(record.objectId()) ? kMarkedPrefixLength : kQvShortRecordNameLength);
   if (bar <= 4) return name.leftChars(kShortNameWithShortPrefix);
-  QvString prefix = nameOfRecord(record.xrefBlockId());
-  prefix = prefix.isEmpty() ? name.leftChars(4) : prefix.leftChars(kQvShortRecordNameLength);
+  const QvDbObjectId block = record.xrefBlockId();
+  QvString prefix = nameOfRecord(block);
+  prefix = prefix.isEmpty() ? name.leftChars(4)
+                            : prefix.leftChars(carriesLongXrefNameMark(block) ? kMarkedPrefixLength
+                                                                               : kQvShortRecordNameLength);
   const int restLength = std::min(kQvShortRecordNameLength, kShortXrefNameLength - prefix.length());
   prefix.appendChar(u'|');
   return prefix.append(name.substringFrom(bar + 1).leftChars(restLength));
@@ -92,6 +107,43 @@ void reportName(QvDbSymbolTableRecord* record, QvAuditInfo* info, const QvString
 }
 
 }  // namespace
+
+void qvMarkLongXrefName(const QvDbSymbolTableRecord* record, std::vector<QvDbStub*>& marked) {
+  const QvDbSymbolTableRecordImpl& impl = *record->recordImpl();
+  if ((impl.flags() & QvDbSymbolTableRecordImpl::kXrefDependent) == 0 ||
+      impl.name().length() <= kShortNameWithShortPrefix)
+    return;
+  QvDbStub* block = impl.xrefBlockId().stub();
+  if (block == nullptr || block->hasFlags(kQvLongXrefNameMark)) return;
+  block->setFlags(kQvLongXrefNameMark);
+  marked.push_back(block);
+}
+
+void qvRenameForMerge(QvDbSymbolTableRecord& record, QvDbIdMappingPair& pair, const QvDbIdMapping& mapping) {
+  const QvString source = nameOfRecord(pair.key);
+  QvDbSymbolTableRecordImpl& impl = *record.recordImpl();
+  if (mapping.duplicateRecordPolicy() == 3) {
+    const QvString prefix = nameOfRecord(mapping.prefixRecordId());
+    for (int n = 0; n < kMaxMergeNameTries; ++n) {
+      const QvFormatArg args[] = {prefix, n, source};
+      QvString name;
+      name.formatArgs(u"%ls$%d$%ls", args);
+      try {
+        impl.setName(name);
+        return;
+      } catch (const QvError_DuplicateRecordName&) {
+      }
+    }
+    qvRaise(eQvDuplicateRecordName);
+  }
+  try {
+    impl.setName(source);
+  } catch (const QvError_DuplicateRecordName& duplicate) {
+    pair.value = duplicate.recordId();
+    QvDbDatabase* destination = mapping.destinationDatabase();
+    record.setOwnerId(destination != nullptr ? destination->impl()->objectId() : QvDbObjectId());
+  }
+}
 
 int qvFirstInvalidNameChar(const QvString& name) {
   const int length = name.length();

@@ -4,6 +4,7 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/ids/id_mapping.h"
@@ -100,30 +101,92 @@ QvResultCode QvDbSymbolTableRecord::checkErase(bool erasing) const {
 namespace {
 
 constexpr int kSameRecordPolicy = 2;
+constexpr int kNumberedNamePolicy = 3;
 constexpr int kPrefixedNamePolicy = 4;
 constexpr int kStrippedNamePolicy = 5;
+// The clone kind that adds the records of an external reference as they are.
+constexpr int kQvCloneXrefAsIs = 9;
 // A table holds far fewer records: a name still taken after so many tries is refused.
 constexpr int kMaxNameTries = 1 << 20;
 
+void ownByDestination(QvDbSymbolTableRecord& record, const QvDbIdMapping& mapping) {
+  QvDbDatabase* destination = mapping.destinationDatabase();
+  record.setOwnerId(destination != nullptr ? destination->impl()->objectId() : QvDbObjectId());
+}
+
 // Adds record (a clone) to table: true when added. A name the table holds gives false: under
-// the prefixed-name policy the caller tries the next name; otherwise pair.value becomes the
-// record holding it, which under policy 2 the clone replaces by taking its id.
+// the numbered- and prefixed-name policies the caller tries the next name; otherwise
+// pair.value becomes the record holding it, which under policy 2 the clone replaces by taking
+// its id. A record of an external reference being attached (kind 4) that has no name is told
+// to the origin's host; it stands for the table's nameless record when there is one, else it
+// takes a generated name ending in "_XREF" and is added again.
 bool addClonedRecord(QvDbIdMappingPair& pair, QvDbSymbolTable& table, QvDbIdMapping& mapping,
-                     QvDbSymbolTableRecord& record) {
-  try {
-    table.addRecord(&record);
-    return true;
-  } catch (const QvError_DuplicateRecordName& duplicate) {
-    const int policy = mapping.duplicateRecordPolicy();
-    if (policy == 3 || policy == kPrefixedNamePolicy) return false;
-    pair.value = duplicate.recordId();
-    if (policy == kSameRecordPolicy) {
-      record.exchangeIdentityWith(pair.value, false, false);
-    } else {
-      QvDbDatabase* destination = mapping.destinationDatabase();
-      record.setOwnerId(destination != nullptr ? destination->impl()->objectId() : QvDbObjectId());
+                     QvDbSymbolTableRecord& record, int policy) {
+  for (;;) {
+    try {
+      table.addRecord(&record);
+      return true;
+    } catch (const QvError_DuplicateRecordName& duplicate) {
+      if (policy == kNumberedNamePolicy || policy == kPrefixedNamePolicy) return false;
+      pair.value = duplicate.recordId();
+      if (policy == kSameRecordPolicy)
+        record.exchangeIdentityWith(pair.value, false, false);
+      else
+        ownByDestination(record, mapping);
+      return false;
+    } catch (const QvError& error) {
+      if (error.code() != eQvEmptyRecordName || mapping.cloneContext() != kQvCloneXrefBind) throw;
+      QvDbDatabase* origin = mapping.originDatabase();
+      if (QvDbHostAppServices* services = origin != nullptr ? origin->appServices() : nullptr)
+        services->warnCodeForObject(eQvEmptyRecordName, record.objectId().handle(), record.runtimeClass()->className());
+      const QvDbObjectId nameless = table.lookupRecordId(QvString());
+      if (!nameless.isNull()) {
+        pair.value = nameless;
+        ownByDestination(record, mapping);
+        return true;
+      }
+      record.setOwnerId(QvDbObjectId());
+      QvString generated = qvAuditGeneratedName(record.objectId());
+      record.recordImpl()->storeName(generated.appendWide(u"_XREF"));
     }
-    return false;
+  }
+}
+
+// A clone of a record of the external reference named by the mapping's prefix record: kind 3
+// (binding) takes the bound name "PREFIX$n$NAME" with the first n the table accepts; kind 4
+// (attaching) depends on the reference and takes the name "PREFIX|NAME" (a record the merge
+// has named so already, or that depends on another reference, keeps its name) and is added
+// through addToTable; kind 9 is added as it is; any other kind adds nothing. A record that
+// refuses a bound name is added under its own.
+void addBoundClone(QvDbIdMappingPair& pair, QvDbSymbolTable& table, QvDbIdMapping& mapping,
+                   QvDbSymbolTableRecord& record) {
+  QvDbSymbolTableRecordImpl& impl = *record.recordImpl();
+  const QvString base = impl.name();
+  const QvDbObjectId reference = mapping.prefixRecordId();
+  switch (mapping.cloneContext()) {
+    case kQvCloneInsertNamed: {
+      const QvString prefix = qvRecordNameOfId(reference);
+      for (int n = 0; n < kMaxNameTries; ++n) {
+        if (!impl.bindName(kQvCloneInsertNamed, kNumberedNamePolicy, base, n, prefix)) {
+          addClonedRecord(pair, table, mapping, record, mapping.duplicateRecordPolicy());
+          return;
+        }
+        if (addClonedRecord(pair, table, mapping, record, kNumberedNamePolicy)) return;
+      }
+      qvRaise(eQvDuplicateRecordName);
+    }
+    case kQvCloneXrefBind:
+      if ((impl.flags() & QvDbSymbolTableRecordImpl::kXrefDependent) == 0) {
+        impl.setXrefBlockId(reference);
+        impl.bindName(kQvCloneXrefBind, kNumberedNamePolicy, base, 0, qvRecordNameOfId(reference));
+      }
+      impl.addToTable(pair, table, mapping, record);
+      return;
+    case kQvCloneXrefAsIs:
+      addClonedRecord(pair, table, mapping, record, mapping.duplicateRecordPolicy());
+      return;
+    default:
+      return;
   }
 }
 
@@ -136,6 +199,10 @@ void QvDbSymbolTableRecord::addCloneToOwner(QvDbIdMappingPair& pair, QvDbObject*
     return;
   }
   requireWriteAccess();
+  if (!mapping.prefixRecordId().isNull()) {
+    addBoundClone(pair, *table, mapping, *this);
+    return;
+  }
   QvDbSymbolTableRecordImpl* record = recordImpl();
   const int policy = mapping.duplicateRecordPolicy();
   const int kind = mapping.cloneContext();
@@ -143,12 +210,38 @@ void QvDbSymbolTableRecord::addCloneToOwner(QvDbIdMappingPair& pair, QvDbObject*
   if (policy == kPrefixedNamePolicy) {
     for (int n = 0; n < kMaxNameTries; ++n) {
       record->storeName(qvBoundRecordName(kind, policy, base, base, n, QvString()));
-      if (addClonedRecord(pair, *table, mapping, *this)) return;
+      if (addClonedRecord(pair, *table, mapping, *this, policy)) return;
     }
     qvRaise(eQvDuplicateRecordName);
   }
   if (policy == kStrippedNamePolicy) record->storeName(qvBoundRecordName(kind, policy, base, base, 0, QvString()));
-  addClonedRecord(pair, *table, mapping, *this);
+  addClonedRecord(pair, *table, mapping, *this, policy);
+}
+
+bool qvAddClonedRecord(QvDbIdMappingPair& pair, QvDbSymbolTable& table, QvDbIdMapping& mapping,
+                       QvDbSymbolTableRecord& record) {
+  return addClonedRecord(pair, table, mapping, record, mapping.duplicateRecordPolicy());
+}
+
+bool QvDbSymbolTableRecordImpl::bindName(int kind, int policy, const QvString& baseName, int n,
+                                         const QvString& prefix) {
+  storeName(qvBoundRecordName(kind, policy, name(), baseName, n, prefix));
+  return true;
+}
+
+bool QvDbSymbolTableRecordImpl::addToTable(QvDbIdMappingPair& pair, QvDbSymbolTable& table, QvDbIdMapping& mapping,
+                                           QvDbSymbolTableRecord& record) {
+  const bool added = qvAddClonedRecord(pair, table, mapping, record);
+  const QvDbObjectId destination = pair.value.isNull() ? record.objectId() : pair.value;
+  QvDbSymbolTableRecordPtr placed =
+      destination == record.objectId() ? QvDbSymbolTableRecordPtr(&record)
+                                       : QvDbSymbolTableRecordPtr::cast(destination.openObject(kQvDbForWrite).get());
+  if (!placed) return added;
+  QvDbSymbolTableRecordImpl& placedImpl = *placed->recordImpl();
+  if ((placedImpl.flags() & kXrefDependent) == 0 || (placedImpl.flags() & kXrefResolved) != 0) return added;
+  placed->requireWriteAccess();
+  placedImpl.setFlags(std::uint8_t(placedImpl.flags() | kXrefResolved));
+  return added;
 }
 
 void QvDbSymbolTableRecord::onSwapIdWith(QvDbObjectId, bool, bool) {

@@ -7,6 +7,8 @@
 
 #include "kit/db/core/object/object.h"
 
+class QvDbIdMapping;
+struct QvDbIdMappingPair;
 class QvDbSymbolTable;
 class QvDbSymbolTableRecord;
 
@@ -71,6 +73,15 @@ class QvDbSymbolTableRecordImpl : public QvDbObjectImpl {
   // Numbers an anonymous name for the record's position in its table's list (block records:
   // "*U" at position 12 becomes "*U12"); nothing for other records.
   virtual void numberAnonymousName(std::size_t /*position*/) {}
+  // The name a record bound or attached under an external reference takes (the plain store of
+  // qvBoundRecordName of kind, policy, the current name, baseName, n and prefix): true. Block
+  // records and registered applications answer for themselves (false: the name stays).
+  virtual bool bindName(int kind, int policy, const QvString& baseName, int n, const QvString& prefix);
+  // Adds record (a clone, this its implementation) to table by the mapping's duplicate policy
+  // (see qvAddClonedRecord): true when added; the record the pair then stands for is resolved
+  // when it depends on an external reference. Block records add more.
+  virtual bool addToTable(QvDbIdMappingPair& pair, QvDbSymbolTable& table, QvDbIdMapping& mapping,
+                          QvDbSymbolTableRecord& record);
   // A dependent record whose name has no vertical bar loses the dependent and resolved bits.
   void dropDependenceWithoutBar();
   // Opens the owner and, when it is a table, clears its index-sorted flag; true.

@@ -25,7 +25,8 @@ bool QvDbTableRow::takesRecordClass(const QvRxClass* cls) const {
   QV_DB_DEFINE_CONSTRUCT_INSTANCE(Class, Impl)
 #define QV_DB_DEFINE_TABLE_CLASS(Class, Impl) QV_DB_DEFINE_TABLE_CLASS_OF(Class, QvDbSymbolTable, Impl)
 
-// Rows whose record class is null take any record until that class is built.
+// The block table's row names no record class (block records are defined above the tables):
+// it takes any record.
 const QvDbTableRow QvDbBlockTable::kRow{u"BLOCK_RECORD", nullptr, true};
 const QvDbTableRow QvDbLayerTable::kRow{u"LAYER", &QvDbLayerTableRecord::staticClass, true};
 const QvDbTableRow QvDbTextStyleTable::kRow{u"STYLE", &QvDbTextStyleTableRecord::staticClass,

@@ -1,9 +1,9 @@
 // The concrete symbol tables. Each is a pair (object_with_impl.h) of its public class and a
 // table implementation made from the class's row: the table's DXF name, the class of the
-// records it takes and whether their names must be unique. A row's record class is null while
-// that record class is not built: the table then takes any record. Tables that keep ids of
-// their own (block, linetype, dimension style) add them to their implementation; the other
-// behaviour of each table comes with its records.
+// records it takes and whether their names must be unique. The block table's row names none
+// (block records are defined above the tables, in kit/db/blocks): it takes any record. Tables
+// that keep ids of their own (block, linetype, dimension style) add them to their
+// implementation; the other behaviour of each table comes with its records.
 #pragma once
 
 #include <vector>

@@ -464,6 +464,10 @@ QvResultCode QvDbTextStyleTableRecord::readDwgFields(QvDbDwgFiler* filer) {
   if (QvResultCode result = QvDbSymbolTableRecord::readDwgFields(filer)) return result;
   Context context{*styleImpl(), this, false};
   kStyleFields.readDwg(context, filer);
+  // An undo or a redo gives the style back its fonts, and their entries follow them (an erased
+  // style's come back with its unerase).
+  if (filer->filerKind() == kQvUndoFiler && database() != nullptr && !objectId().isErased())
+    styleImpl()->updateDependencies(database());
   if (filer->filerKind() != kQvFileFiler) return eQvOk;
   styleImpl()->takeFontXData(this);
   styleImpl()->updateDependencies(database());

@@ -15,6 +15,7 @@
 #include "kit/db/blocks/layout.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_iterator.h"
+#include "kit/db/symtab/record_names.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/versions/dictionary_variables.h"
@@ -113,13 +114,10 @@ std::array<QvDbObjectId, 9> tablesOf(const QvDbDatabaseImpl& impl) {
           impl.ucsTableId,     impl.viewportTableId, impl.regAppTableId, impl.dimStyleTableId};
 }
 
-// The long-name mark of a stub: a record depending on an external reference whose name is
-// longer than an R14 target keeps carries it while the tables are prepared for such a save.
-constexpr std::uint32_t kLongDependentNameMark = 0x10;
-constexpr int kLongestDependentName = 31;
-
-// Marks the long dependent names of every table; the marks go when it goes, however the
-// conversion ends.
+// Marks the xref blocks of every table's records whose dependent names are longer than an R14
+// target keeps (qvMarkLongXrefName), before any table is prepared: the block table goes first
+// and its xref blocks take their short names from the marks the other tables' records make.
+// The marks go when this goes, however the conversion ends.
 class LongDependentNames {
  public:
   LongDependentNames(const LongDependentNames&) = delete;
@@ -128,25 +126,17 @@ class LongDependentNames {
     for (const QvDbObjectId& table : tables) {
       if (table.isErased()) continue;
       QvDbSymbolTablePtr opened(table.safeOpenObject(kQvDbForRead));
-      for (QvDbSymbolTableIteratorPtr it = opened->createIterator(); !it->done(); it->step()) mark(it->getRecordId());
+      for (QvDbSymbolTableIteratorPtr it = opened->createIterator(); !it->done(); it->step()) {
+        QvDbSymbolTableRecordPtr record = QvDbSymbolTableRecordPtr::cast(it->getRecordId().openObject(kQvDbForRead).get());
+        if (record) qvMarkLongXrefName(record.get(), marked_);
+      }
     }
   }
   ~LongDependentNames() {
-    for (QvDbStub* stub : marked_) stub->clearFlags(kLongDependentNameMark);
+    for (QvDbStub* stub : marked_) stub->clearFlags(kQvLongXrefNameMark);
   }
 
  private:
-  void mark(QvDbObjectId id) {
-    QvDbSymbolTableRecordPtr record = QvDbSymbolTableRecordPtr::cast(id.openObject(kQvDbForRead).get());
-    QvDbStub* stub = id.stub();
-    if (!record || stub == nullptr || stub->hasFlags(kLongDependentNameMark)) return;
-    const QvDbSymbolTableRecordImpl& impl = *record->recordImpl();
-    if ((impl.flags() & QvDbSymbolTableRecordImpl::kXrefDependent) == 0 ||
-        impl.name().length() <= kLongestDependentName)
-      return;
-    stub->setFlags(kLongDependentNameMark);
-    marked_.push_back(stub);
-  }
   std::vector<QvDbStub*> marked_;
 };
 

@@ -22,6 +22,8 @@
 #include "kit/gi/fonts/shx_font.h"
 #include "kit/gi/fonts/truetype_font.h"
 #include "kit/gi/text_style.h"
+#include "kit/rx/class_registration.h"
+#include "kit/rx/rx_class.h"
 #include "kit/rx/rx_dictionary.h"
 #include "kit/rx/runtime.h"
 #include "kit/rx/file_path.h"
@@ -144,6 +146,38 @@ TEST_F(KitHost, TheRootModuleProvidesTheFontServicesWhileTheKitRuns) {
     EXPECT_EQ(QvShxFont::staticClass(), nullptr);
     EXPECT_FALSE(qvFontServices());
   }
+}
+
+// The services run under the class the root module registers while the kit runs; their own
+// class can be registered under it only then.
+TEST_F(KitHost, TheHostServicesRunUnderTheClassTheRootModuleRegisters) {
+  QvRxObject* own = static_cast<ExHostAppServices*>(services.get());
+  EXPECT_EQ(own->runtimeClass(), QvRxObject::staticClass());
+  qvStartDrawingKit(system());
+  QvRxClass* base = QvDbBaseHostAppServices::staticClass();
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(qvFindRegisteredClass(u"QvDbBaseHostAppServices"), base);
+  EXPECT_EQ(base->parentClass(), QvRxObject::staticClass());
+  EXPECT_EQ(base->creationFunction(), nullptr);
+  EXPECT_EQ(own->runtimeClass(), base);
+  EXPECT_EQ(QvRxObjectPtr::adopt(own->queryProtocol(base)).get(), own);
+  EXPECT_EQ(qvCodeThrownBy([] { QvDbBaseHostAppServices::registerClass(); }), eQvExtendedError);
+
+  QvDbHostAppServices::registerClass();
+  QvRxClass* services = QvDbHostAppServices::staticClass();
+  ASSERT_NE(services, nullptr);
+  EXPECT_EQ(qvText(services->className()), u"QvDbHostAppServices");
+  EXPECT_EQ(services->parentClass(), base);
+  EXPECT_EQ(own->runtimeClass(), services);
+  EXPECT_EQ(QvRxObjectPtr::adopt(own->queryProtocol(base)).get(), own);
+  QvDbHostAppServices::unregisterClass();
+  EXPECT_EQ(own->runtimeClass(), base);
+  EXPECT_EQ(qvCodeThrownBy([] { QvDbHostAppServices::unregisterClass(); }), eQvNotInitializedYet);
+
+  qvStopDrawingKit();
+  EXPECT_EQ(QvDbBaseHostAppServices::staticClass(), nullptr);
+  EXPECT_EQ(own->runtimeClass(), QvRxObject::staticClass());
+  EXPECT_EQ(qvCodeThrownBy([] { QvDbHostAppServices::registerClass(); }), eQvNotInitializedYet);
 }
 
 TEST_F(KitHost, ServicesAnswerAsSystemAndHostAndFindSystemFonts) {

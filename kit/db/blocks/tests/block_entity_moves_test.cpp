@@ -4,11 +4,13 @@
 
 #include "kit/db/blocks/block_markers.h"
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/ids/id_mapping.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/result_codes.h"
+#include "kit/rx/tests/kit_test_support.h"
 
 namespace {
 
@@ -85,6 +87,72 @@ TEST_F(BlockEntityMoves, ABlockKnowsWhetherItIsReferencedAndItsStoredOrigin) {
   const QvDbObjectId line = addLine(database_->modelSpaceId());
   ASSERT_TRUE(qvAddBlockReference(record.get(), line));
   EXPECT_TRUE(record->hasReferences());
+}
+
+}  // namespace
+
+namespace {
+
+// A block record bound or attached under an external reference: an external reference keeps
+// its name, an overlay takes a bound one under policies 1 and 4 only, an anonymous record
+// appends "|REF" when attached, a named one takes the bound name; an attached clone that is
+// itself a reference is listed among the nested references of the block being attached.
+TEST_F(BlockEntityMoves, BoundBlockNamesFollowTheKindOfRecordAndAttachedReferencesNestUnderTheirBlock) {
+  using Impl = QvDbBlockTableRecordImpl;
+  const struct {
+    const char16_t* name;
+    std::uint8_t flags;
+    int kind, policy;
+    bool bound;
+    const char* after;
+  } cases[] = {
+      {u"DOOR", 0, 3, 3, true, "PLAN$0$DOOR"},
+      {u"NESTED", Impl::kXref, 3, 3, false, "NESTED"},
+      {u"OVER", Impl::kXref | Impl::kOverlay, 3, 3, false, "OVER"},
+      {u"OVER", Impl::kXref | Impl::kOverlay, 3, 1, true, "PLAN$0$OVER"},
+      {u"*U", Impl::kAnonymous, 4, 3, true, "*U|REF"},
+      {u"*U", Impl::kAnonymous, 3, 3, true, "*U"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.after);
+    QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
+    Impl& impl = *block->blockImpl();
+    impl.storeName(c.name);
+    impl.setFlags(c.flags);
+    EXPECT_EQ(impl.bindName(c.kind, c.policy, QvString(c.name), 0, u"PLAN"), c.bound);
+    EXPECT_EQ(qvText(impl.name()), qvText(QvString(c.after, kQvCodePageUndefined)));
+  }
+
+  const QvDbObjectId plan = addBlock(u"PLAN");
+  QvDbBlockTableRecordPtr nested = QvDbBlockTableRecord::newInstance();
+  nested->blockImpl()->storeName(u"PLAN|NESTED");
+  nested->blockImpl()->setFlags(Impl::kXref);
+  const QvDbObjectId id = database_->addObject(nested.get());
+  QvSmartPtr<QvDbIdMapping> mapping = QvDbIdMapping::create();
+  mapping->setOriginDatabase(database_.get());
+  mapping->setCloneContext(kQvCloneXrefBind);
+  mapping->setPrefixRecordId(plan);
+  mapping->setDuplicateRecordPolicy(1);
+  QvDbIdMappingPair pair;
+  pair.value = id;
+  {
+    QvSmartPtr<QvDbBlockTable> table(database_->blockTableId().openObject(kQvDbForWrite));
+    EXPECT_TRUE(nested->blockImpl()->addToTable(pair, *table, *mapping, *nested));
+    EXPECT_EQ(table->lookupRecordId(u"PLAN|NESTED"), id);
+  }
+  nested.release();
+  QvDbBlockTableRecordPtr reference(plan.safeOpenObject(kQvDbForRead));
+  EXPECT_EQ(reference->nestedXrefIds(), std::vector<QvDbObjectId>{id});
+
+  // A member's change reaches the record as a block record, or is refused.
+  QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+  EXPECT_NO_THROW(reference->blockImpl()->memberModified(reference.get(), line.get()));
+  try {
+    reference->blockImpl()->memberModified(line.get(), line.get());
+    ADD_FAILURE() << "a line is no block record";
+  } catch (const QvError& error) {
+    EXPECT_EQ(error.code(), eQvNotThatKindOfClass);
+  }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // A page setup read from a file lists its plot configuration (a ".pc3" file only) and its plot
-// style table in the drawing's file dependencies; erasing the page setup takes them out.
+// style table in the drawing's file dependencies; erasing the page setup takes them out, and
+// an undo or a redo of a change of its files lists the files it then names.
 #include <gtest/gtest.h>
 
 #include "kit/db/blocks/plot_settings.h"
+#include "kit/db/blocks/plot_settings_validator.h"
 #include "kit/db/core/database/file_dependencies.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 
@@ -55,6 +57,33 @@ TEST_F(PlotSettingsDependenciesTest, AFilesRecordListsItsFilesUntilTheObjectIsEr
     EXPECT_EQ(countOf(u"Acad:PlotConfig", device.device), 0);
     EXPECT_EQ(countOf(u"Acad:PlotStyle", u"mono.ctb"), styles);
   }
+}
+
+TEST_F(PlotSettingsDependenciesTest, UndoAndRedoListTheFilesThePageSetupNamesThen) {
+  QvSmartPtr<QvDbPlotSettings> source = added();
+  source->plotSettingsImpl()->plotCfgName = QvString(u"Office.pc3");
+  source->plotSettingsImpl()->currentStyleSheet = QvString(u"mono.ctb");
+  const QvDbObjectId id = readBy(kQvFileFiler, *source)->objectId();
+  const std::int32_t styles = countOf(u"Acad:PlotStyle", u"mono.ctb");
+  ASSERT_EQ(countOf(u"Acad:PlotConfig", u"Office.pc3"), 1);
+
+  database_->startUndoMark();
+  {
+    QvSmartPtr<QvDbPlotSettings> ps(id.safeOpenObject(kQvDbForWrite));
+    QvDbPlotSettingsValidatorImpl& validator = qvPlotSettingsValidator();
+    ASSERT_EQ(validator.selectPlotDevice(ps.get(), u"DWF6 ePlot.pc3", QvString()), eQvOk);
+    ASSERT_EQ(validator.selectStyleSheet(ps.get(), QvString()), eQvOk);
+  }
+  const auto expectListed = [&](bool before) {
+    EXPECT_EQ(countOf(u"Acad:PlotConfig", u"Office.pc3"), before ? 1 : 0);
+    EXPECT_EQ(countOf(u"Acad:PlotConfig", u"DWF6 ePlot.pc3"), before ? 0 : 1);
+    EXPECT_EQ(countOf(u"Acad:PlotStyle", u"mono.ctb"), before ? styles : styles - 1);
+  };
+  expectListed(false);
+  database_->undo();
+  expectListed(true);
+  database_->redo();
+  expectListed(false);
 }
 
 }  // namespace

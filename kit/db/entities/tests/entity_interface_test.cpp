@@ -2,7 +2,8 @@
 // (the moves falling back on moving the whole entity), the transform and sub-entity overrules,
 // explodes into a block, the fixed answers of the interface's remaining slots, and the
 // properties kept in dictionaries and extended data (named colours, material and plot style by
-// name, the material mapper).
+// name, the material mapper), the database defaults and the proxy graphics recording.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "kit/db/entities/entity_overrules.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/polyline.h"
+#include "kit/db/entities/proxy_graphics_saver.h"
+#include "kit/db/entities/sequence_end.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/objects/named_color.h"
 #include "kit/db/symtab/dictionary.h"
@@ -303,6 +306,76 @@ TEST_F(EntityInterfaceTest, MaterialAndPlotStyleByNameComeFromTheirDictionaries)
   QvSmartPtr<QvDbLine> loose = QvDbLine::newInstance();
   EXPECT_EQ(thrownCode([&] { loose->assignMaterialByName(u"Global"); }), eQvNoDatabase);
   EXPECT_EQ(thrownCode([&] { loose->assignPlotStyleNameByText(u"Normal"); }), eQvNoDatabase);
+}
+
+TEST_F(EntityInterfaceTest, DatabaseDefaultsTakeTheCurrentMaterialWithItsKindOrRefuseBeforeAnyChange) {
+  const QvDbObjectId global = database_->globalMaterialId();
+  ASSERT_FALSE(global.isNull());
+  const struct {
+    QvDbObjectId current;
+    std::uint8_t kind;
+    QvDbObjectId reads;
+  } cases[] = {{global, QvDbEntityImpl::kMaterialExplicit, global},
+               {QvDbObjectId(), 0, database_->byLayerMaterialId()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    QvSmartPtr<QvDbLine> entity = line({0, 0, 0}, {1, 0, 0});
+    entity->entityImpl()->propertyFlags |= QvDbEntityImpl::kMaterialByBlock;
+    database_->databaseImpl()->header.cmaterial = c.current;
+    entity->applyDatabaseDefaults(database_.get());
+    EXPECT_EQ(entity->entityImpl()->propertyFlags & QvDbEntityImpl::kMaterialKindMask, c.kind);
+    EXPECT_EQ(entity->materialId(), c.reads);
+  }
+
+  // A named current colour names its colour object, as an assigned one does.
+  QvCmColor named(kQvColorByColor);
+  named.setRGB(40, 50, 60);
+  named.setNames(u"Dusk", u"Book");
+  database_->databaseImpl()->header.cecolor = named;
+  QvSmartPtr<QvDbLine> coloured = line({0, 0, 0}, {1, 0, 0});
+  EXPECT_FALSE(coloured->entityImpl()->colorObjectId.isNull());
+  EXPECT_EQ(entityNarrow(coloured->color().colorName()), "Dusk");
+  EXPECT_EQ(coloured->packedColor(), named.trueColorValue());
+  database_->databaseImpl()->header.cecolor = QvCmColor(kQvColorByLayer);
+
+  QvSmartPtr<QvDbLine> resident = line({0, 0, 0}, {1, 0, 0});
+  resident->assignColorIndex(3);
+  QvDbDatabasePtr other = qvCreateDatabase(nullptr, true, 0);
+  EXPECT_EQ(thrownCode([&] { resident->applyDatabaseDefaults(other.get()); }), eQvWrongDatabase);
+  EXPECT_EQ(resident->colorIndex(), 3) << "refused before any change";
+  QvSmartPtr<QvDbLine> loose = QvDbLine::newInstance();
+  EXPECT_EQ(thrownCode([&] { loose->applyDatabaseDefaults(nullptr); }), eQvNoDatabase);
+}
+
+// The recording starts with its size and record count: an entity that draws nothing is those
+// 8 bytes alone; without the database module there is no recorder.
+TEST_F(EntityInterfaceTest, ProxyGraphicsAreRecordedWithTheirSizeAndRecordCountFirst) {
+  const auto word = [](const QvArray<std::uint8_t>& bytes, int at) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, bytes.begin() + at, 4);
+    return value;
+  };
+  for (const std::int32_t version : {kQvDwgVersionR14, kR2000}) {
+    SCOPED_TRACE(version);
+    QvSmartPtr<QvDbSequenceEnd> nothing = make<QvDbSequenceEnd>();
+    QvArray<std::uint8_t> bytes;
+    nothing->entityImpl()->saveProxyGraphics(*nothing, bytes, version);
+    ASSERT_EQ(bytes.length(), 8);
+    EXPECT_EQ(word(bytes, 0), 8u);
+    EXPECT_EQ(word(bytes, 4), 0u);
+
+    QvSmartPtr<QvDbLine> drawn = line({0, 0, 0}, {4, 0, 0});
+    drawn->entityImpl()->saveProxyGraphics(*drawn, bytes, version);
+    ASSERT_GT(bytes.length(), 8);
+    EXPECT_EQ(word(bytes, 0), std::uint32_t(bytes.length()));
+    EXPECT_GE(word(bytes, 4), 1u);
+  }
+  const QvProxyGraphicsRecorder kept = qvProxyGraphicsRecorder();
+  qvProxyGraphicsRecorder() = nullptr;
+  QvSmartPtr<QvDbLine> drawn = line({0, 0, 0}, {4, 0, 0});
+  QvArray<std::uint8_t> bytes;
+  EXPECT_EQ(thrownCode([&] { drawn->entityImpl()->saveProxyGraphics(*drawn, bytes, kR2000); }), eQvNotInitializedYet);
+  qvProxyGraphicsRecorder() = kept;
 }
 
 TEST_F(EntityInterfaceTest, PlotStyleNamesFollowTheDrawingsPlotStyleMode) {

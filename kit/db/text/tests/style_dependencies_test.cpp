@@ -1,5 +1,6 @@
 // The font files of text styles in the drawing's file dependency list: listed once under
-// "Acad:Text", their count following styles added, renamed, given another font and erased.
+// "Acad:Text", their count following styles added, renamed, given another font and erased, and
+// an undo or a redo of a change of font.
 #include <gtest/gtest.h>
 
 #include "kit/db/core/database/file_dependencies.h"
@@ -46,6 +47,24 @@ TEST_F(StyleDependenciesTest, AFontIsListedOnceWithACountThatFollowsItsStyles) {
   EXPECT_EQ(countOf(u"romans.shx"), before);
   first.safeOpenObject(kQvDbForWrite, true)->erase(false);
   EXPECT_EQ(countOf(u"romans.shx"), before + 1);
+}
+
+TEST_F(StyleDependenciesTest, UndoAndRedoOfAChangeOfFontListTheFontTheStyleThenNames) {
+  const QvDbObjectId style = addStyle(u"Undone", u"txt.shx");
+  const std::int32_t before = countOf(u"txt.shx");
+  database_->startUndoMark();
+  {
+    QvSmartPtr<QvDbTextStyleTableRecord> opened(style.safeOpenObject(kQvDbForWrite));
+    opened->setFileName(QvString(u"isocp.shx"));
+  }
+  EXPECT_EQ(countOf(u"txt.shx"), before - 1);
+  EXPECT_EQ(countOf(u"isocp.shx"), 1);
+  database_->undo();
+  EXPECT_EQ(countOf(u"txt.shx"), before);
+  EXPECT_EQ(countOf(u"isocp.shx"), 0);
+  database_->redo();
+  EXPECT_EQ(countOf(u"txt.shx"), before - 1);
+  EXPECT_EQ(countOf(u"isocp.shx"), 1);
 }
 
 }  // namespace

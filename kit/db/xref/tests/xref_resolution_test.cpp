@@ -543,6 +543,39 @@ TEST_F(XrefResolution, ThePathIsAFileDependencyWhileTheRecordLives) {
   }
 }
 
+// An undo gives the record its old path and the path's entry back; a redo the new ones.
+TEST_F(XrefResolution, UndoAndRedoTakeThePathsFileDependencyAlong) {
+  const QvString first = qvPathFromUtf8(pathName());
+  const QvString second(u"other/drawing.dwg");
+  const auto listed = [&](const QvString& path) {
+    QvFileDependencyInfoPtr entry;
+    return host_->fileDependencyManager()->findEntry(u"Acad:XRef", path, entry, true) == eQvOk;
+  };
+  startRecording();
+  setPath(qvPathToUtf8(second));
+  ASSERT_TRUE(listed(second));
+  ASSERT_FALSE(listed(first));
+  host_->undo();
+  {
+    QvDbBlockTableRecordPtr block(blockId_.openObject(kQvDbForRead));
+    EXPECT_EQ(qvText(block->pathName()), qvText(first));
+  }
+  EXPECT_TRUE(listed(first));
+  EXPECT_FALSE(listed(second));
+  host_->redo();
+  EXPECT_TRUE(listed(second));
+  EXPECT_FALSE(listed(first));
+
+  // Undoing an erase lists the path again; redoing it takes the path out.
+  host_->startUndoMark();
+  QvDbBlockTableRecordPtr(blockId_.openObject(kQvDbForWrite))->erase(true);
+  ASSERT_FALSE(listed(second));
+  host_->undo();
+  EXPECT_TRUE(listed(second));
+  host_->redo();
+  EXPECT_FALSE(listed(second));
+}
+
 TEST_F(XrefResolution, AReferenceToTheBlockDrawsTheReferencedDrawing) {
   QvDbDatabasePtr alone = read(pathName());
   std::ostringstream expected;
