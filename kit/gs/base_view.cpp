@@ -537,6 +537,40 @@ void QvGsBaseVectorizeView::beforeGeometry() {
   if (keeping_ != nullptr) keepTraits();
 }
 
+const QvGiDrawable* QvGsBaseVectorizeView::openDrawableForDraw(QvDbStub* id, QvSmartPtr<QvGiDrawable>& holder) {
+  if (cacheModel_ != nullptr) {
+    layerNode_ = cacheModel_->layerNode(id, *this);
+    if (layerNode_ != nullptr) return layerNode_->openDrawable(holder);
+  }
+  return context() != nullptr && id != nullptr ? context()->openDrawable(id, holder) : nullptr;
+}
+
+const QvGiLayerTraitsData& QvGsBaseVectorizeView::currentDrawableRecord() const {
+  if (cacheModel_ != nullptr && layerNode_ != nullptr && layerNode_->model() == cacheModel_) {
+    try {
+      return layerNode_->record(viewNumber());
+    } catch (const QvError&) {
+      // A view number the node keeps no record for takes the vectorizer's own.
+    }
+  }
+  return QvGiBaseVectorizer::layerTraitsData();
+}
+
+QvDbStub* QvGsBaseVectorizeView::loadLayerTraits(QvDbStub* layer) {
+  layerNode_ = nullptr;
+  QvDbStub* loaded = QvGiBaseVectorizer::loadLayerTraits(layer);
+  if (cacheModel_ != nullptr && layer != nullptr) {
+    QvSmartPtr<QvGiDrawable> holder;
+    openDrawableForDraw(layer, holder);
+  }
+  return loaded;
+}
+
+QvRxObject* QvGsBaseVectorizeView::gsView() const {
+  const QvGiWorldDraw* root = this;
+  return const_cast<QvGiWorldDraw*>(root);
+}
+
 void QvGsBaseVectorizeView::endViewVectorization() {
   QvGiBaseVectorizer::endViewVectorization();
   linetyper_.setDrawContext(nullptr);
@@ -563,9 +597,11 @@ QvRgb QvGsBaseVectorizeView::penColor(std::int32_t pen) {
 }
 
 bool QvGsBaseVectorizeView::isDrawAborted() const {
-  // A selection stops where its process says, at its checkpoints, not through this answer.
-  QV_NOT_BUILT_NOOP("the abort answer while selecting (the drawable done, a hit that asks to stop) and the selection told of each drawable's beginning");
-  return (flags() & kNeverAborted) == 0 && QvGiBaseVectorizer::isDrawAborted();
+  if ((flags() & kNeverAborted) != 0) return false;
+  if (selecting_ == nullptr) return QvGiBaseVectorizer::isDrawAborted();
+  // While selecting: the rest of the drawable is skipped, or a hit asked to stop.
+  const QvGiDrawableDesc* desc = currentDrawableDesc();
+  return (desc != nullptr && (desc->selectionFlags & kQvGiSelectionDone) != 0) || (flags() & kSelectionStopped) != 0;
 }
 
 void QvGsBaseVectorizeView::setFillPlane(const QvGeVector3d* normal) {
@@ -598,7 +634,7 @@ void QvGsBaseVectorizeView::resolveEffectiveTraits(const QvGiSubEntityTraitsData
   }
 }
 
-void QvGsBaseVectorizeView::applyLinetypeTraits(const QvGiSubEntityTraitsData*, QvGiSubEntityTraitsData& traits) {
+void QvGsBaseVectorizeView::applyLinetypeTraits(const QvGiSubEntityTraitsData* parent, QvGiSubEntityTraitsData& traits) {
   if (renderMode_ == 0 && (flags() & kFillPlaneSet) != 0 && traits.fillType == kQvGiFillAlways) {
     // The plane's normal in world coordinates against the direction the view looks along.
     const QvGeTransform3d toWorld = modelToWorldTransform();
@@ -610,17 +646,38 @@ void QvGsBaseVectorizeView::applyLinetypeTraits(const QvGiSubEntityTraitsData*, 
     if (!faceOn) traits.fillType = kQvGiFillNever;
   }
   const double drawingScale = context() != nullptr ? context()->linetypeScale() : 1.0;
-  if (std::abs(traits.linetypeScale * drawingScale) <= 1e-10) {
+  const double own = traits.linetypeScale;
+  if (std::abs(own * drawingScale) <= 1e-10) {
     traits.linetype = nullptr;
     setFlags(flags() | kBypassViewPath);
     return;
   }
-  traits.linetypeScale *= linetypeScaleFactor_;
-  // The linetyper's answer to the linetype at this scale and two pixels' length (the
-  // alternate scale where the pattern is too dense, continuous, the parent's or the layer's
-  // linetype instead) is not asked: it takes the linetype as it is.
-  QV_NOT_BUILT_NOOP("the linetyper's answer to the linetype and scale the view sets (alternate scale, continuous, by block, by layer)");
-  setFlags(flags() & ~kBypassViewPath);
+  // The linetyper is asked what the linetype comes to at its full scale against two pixels'
+  // length; the traits keep the view's factor only (the drawing's scale is laid where the
+  // pattern is laid).
+  traits.linetypeScale = own * linetypeScaleFactor_;
+  const auto ask = [&](QvDbStub* linetype) {
+    linetyper_.setDrawContext(this);
+    return linetyper_.setLinetype(linetype, drawingScale * traits.linetypeScale, twoPixelLength());
+  };
+  std::uint32_t answer = ask(traits.linetype);
+  if ((answer & QvGiLinetyper::kPatternTooFine) != 0) {
+    traits.linetypeScale = own * alternateLinetypeScaleFactor_;
+    answer = ask(traits.linetype);
+  }
+  if ((answer & QvGiLinetyper::kContinuous) != 0) {
+    traits.linetype = nullptr;
+    setFlags(flags() | kBypassViewPath);
+    return;
+  }
+  if ((answer & QvGiLinetyper::kByBlock) != 0) {
+    traits.linetype = parent != nullptr ? parent->linetype : nullptr;
+    answer = ask(traits.linetype);
+  } else if ((answer & QvGiLinetyper::kByLayer) != 0) {
+    traits.linetype = currentDrawableRecord().linetype;
+    answer = ask(traits.linetype);
+  }
+  setFlags((answer & QvGiLinetyper::kContinuous) != 0 ? flags() | kBypassViewPath : flags() & ~kBypassViewPath);
 }
 
 bool QvGsBaseVectorizeView::bypassesViewPath() {

@@ -28,6 +28,7 @@ class QvGiExtAccum;
 class QvGiSelectProc;
 class QvGiSelectionReceiver;
 class QvGsBaseModel;
+class QvGsLayerNode;
 class QvGsMaterialNode;
 class QvGsModel;
 class QvGsNode;
@@ -50,6 +51,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   static constexpr std::uint32_t kNeverAborted = 0x400000;
   static constexpr std::uint32_t kUsesPlotStyles = 0x800000;
   static constexpr std::uint32_t kCullingExact = 0x1000000;
+  static constexpr std::uint32_t kSelectionStopped = 0x2000000;  // a hit asked the selection to stop
   // Projection kind of setView.
   static constexpr std::int32_t kPerspectiveProjection = 1;
 
@@ -376,8 +378,12 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   void drawRay(const QvGePoint3d& base, const QvGePoint3d& through) override;
 
   void beginViewVectorization() override;
-  // False with kNeverAborted set, else the drawing context's answer.
+  // False with kNeverAborted set; while selecting, true once the drawable's description asks
+  // to skip the rest of it or a receiver took a drawable (its answer's bit 0 stops the
+  // selection); else the drawing context's answer.
   bool isDrawAborted() const override;
+  // Each drawable's drawing begins here, before its world drawing.
+  virtual void onDrawableBegin(const QvGiDrawable& drawable);
   // While selecting, the selection process hears when each sub-entity and drawable is complete.
   // While a cached root is drawn, its model's highlight branch of the drawable is current, and
   // the highlighting in force before the drawable is in force again after it.
@@ -427,6 +433,19 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   std::int32_t renderType() const { return renderType_; }
   // The model whose cached root is being drawn (null: none).
   QvGsBaseModel* currentCacheModel() const { return cacheModel_; }
+  // Opens the layer of id for the drawing: while a cached root is drawn, the model's node of
+  // the layer gives the traits record the drawing takes (currentDrawableRecord) and the answer
+  // is the layer it holds (null without one); with no node, or no model current, the layer is
+  // opened through the drawing context.
+  const QvGiDrawable* openDrawableForDraw(QvDbStub* id, QvSmartPtr<QvGiDrawable>& holder);
+  // The layer traits the drawing takes: the record of the current model's layer node for this
+  // view while a cached root is drawn and one is set, else the vectorizer's own.
+  const QvGiLayerTraitsData& currentDrawableRecord() const;
+  const QvGiLayerTraitsData& layerTraitsData() const override { return currentDrawableRecord(); }
+  // The vectorizer's own record is loaded, and the current model's node of the layer opened.
+  QvDbStub* loadLayerTraits(QvDbStub* layer) override;
+  // The view as the graphics-system view of what its conveyor draws.
+  QvRxObject* gsView() const override;
   // The plane of the area about to be drawn (null: none), for the fill rule below.
   void setFillPlane(const QvGeVector3d* normal) override;
   bool fillPlane(QvGeVector3d& normal) const override;
@@ -653,6 +672,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   Keeping* keeping_ = nullptr;                       // the device object being recorded into
   QvGiConveyorGeometry* keptDestination_ = nullptr;  // the output's target before it
   QvGsBaseModel* cacheModel_ = nullptr;
+  QvGsLayerNode* layerNode_ = nullptr;  // whose record the drawing takes (of cacheModel_)
   struct PickedChildren;
   const PickedChildren* picked_ = nullptr;  // of the cached block being selected in
   std::int32_t pickDepth_ = 0;              // nesting below that block's drawing
