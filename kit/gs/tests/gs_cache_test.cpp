@@ -714,6 +714,52 @@ class CachedLayer : public TestLayer {
 
 }  // namespace
 
+// While a cached root draws, the layer traits the drawing takes are the record of its model's
+// node of the layer for this view, and opening the layer for the drawing answers the node's
+// layer; a root drawn without a cache takes the vectorizer's own record.
+TEST_F(GsCacheTest, ACachedDrawingTakesItsLayersTraitsFromTheModelsLayerNode) {
+  int tag = 0;
+  CachedLayer red;
+  red.id = testId(tag);
+  red.color = 0xC3000001;
+  context.objects[red.id] = &red;
+  struct Seen {
+    const QvGiLayerTraitsData* record = nullptr;
+    std::uint32_t color = 0;
+    const QvGiDrawable* opened = nullptr;
+  };
+  const auto seeing = [&](CachedLine& line, Seen& seen) {
+    line.setTraits = [&red](QvGiSubEntityTraits& traits) { traits.setLayer(red.id); };
+    line.world = [this, &seen, &red](QvGiWorldDraw& draw) {
+      view->resolvedTraits();
+      seen.record = &view->currentDrawableRecord();
+      seen.color = seen.record->color;
+      QvSmartPtr<QvGiDrawable> holder;
+      seen.opened = view->openDrawableForDraw(red.id, holder);
+      const QvGePoint3d points[2] = {{1, 1, 0}, {2, 1, 0}};
+      draw.geometry().drawPolyline(2, points);
+    };
+  };
+  Seen cached, direct;
+  seeing(a, cached);
+  seeing(far, direct);
+  view->addDrawable(&a, newModel().get());
+  model->setDrawableOpener(qvGsContextOpener(&context));
+  view->addDrawable(&far);
+  device->update(nullptr);
+  ASSERT_NE(red.cache, nullptr);
+  const auto& node = static_cast<const QvGsLayerNode&>(*red.cache);
+  EXPECT_EQ(cached.record, &node.record(view->viewNumber()));
+  EXPECT_EQ(cached.color, red.color);
+  EXPECT_EQ(cached.opened, &red);
+  EXPECT_NE(direct.record, &node.record(view->viewNumber())) << "no model is current";
+  EXPECT_EQ(direct.color, red.color);
+  EXPECT_EQ(direct.opened, &red) << "opened through the drawing context";
+  view->eraseAllDrawables();
+  model = {};
+  context.objects.erase(red.id);
+}
+
 // Entities name their layers' nodes: a layer turned off and on changes nothing cached, a
 // layer whose colour changes draws again exactly the entities on it, a layer frozen in a view
 // of the device is marked so, and a layer that goes drops what was drawn on it.
