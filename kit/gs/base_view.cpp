@@ -8,10 +8,10 @@
 #include "kit/gi/abstract_view.h"
 #include "kit/gi/context.h"
 #include "kit/gi/standard_lineweights.h"
-#include "kit/gi/vectorize/ext_calc.h"
 #include "kit/gs/properties_direct_output.h"
 #include "kit/gi/core_class_members.h"
 #include "kit/gs/gs_cache.h"
+#include "kit/gs/gs_ext_accum.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
@@ -33,6 +33,13 @@ QvGsBaseVectorizeView::QvGsBaseVectorizeView() {
   // part through the view's viewport drawing.
   setFlags((flags() & ~(kHidden | kWorldOnly)) | kNeedsRedrawing);
   setRegenerationMode(2);
+  modelToEye_.input().attachSource(modelEntry_);
+  linetyper_.input().attachSource(modelToEye_.output());
+  eyeConnector().attachSource(linetyper_.output());
+  // The devices lay linetypes where their geometry leaves the view, in device units; the
+  // view's linetyper answers what a linetype comes to and passes what it is given on.
+  linetyper_.deactivate();
+  embranchment_.input().attachSource(QvGiBaseVectorizer::outputConnector());
 }
 
 QvGsBaseVectorizeView::~QvGsBaseVectorizeView() {
@@ -265,6 +272,8 @@ bool QvGsBaseVectorizeView::regenerationPass() {
 }
 
 void QvGsBaseVectorizeView::updateScreenPass() {
+  // A device that renders itself has the extents gathered, and device objects made, first.
+  if (deviceRendersItself(nullptr, nullptr)) collectRootExtents(true);
   prepareViewArea();
   displayViewportProperties();
   if (!background_.isNull())
@@ -294,6 +303,7 @@ void QvGsBaseVectorizeView::settleModelChanges() {
 }
 
 bool QvGsBaseVectorizeView::modelsHaveViewData() const {
+  if ((flags() & kExtentsPass) != 0) return false;
   std::vector<const QvGsModel*> seen;
   for (const Root& root : roots_) {
     const auto* model = static_cast<const QvGsModel*>(root.model.get());
@@ -485,6 +495,13 @@ void QvGsBaseVectorizeView::drawRoot(const Root& root) {
   }
   setFlags(flags() & ~kFixedDeviations);
   selectRenderType(nullptr);
+  if (!root.deviceObject.isNull()) {
+    // Made while the extents were collected: played once and let go.
+    const QvRxObjectPtr object = root.deviceObject;
+    const_cast<Root&>(root).deviceObject = {};
+    playDeviceObject(object.get());
+    return;
+  }
   QvSmartPtr<QvGiDrawable> opened;
   if (const QvGiDrawable* drawable = rootDrawable(root, opened)) draw(*drawable);
 }
@@ -522,10 +539,14 @@ void QvGsBaseVectorizeView::drawHighlighted(const QvGiDrawable& drawable, bool w
 
 void QvGsBaseVectorizeView::beforeGeometry() {
   QvGiBaseVectorizer::beforeGeometry();
-  // Every primitive takes the vectorizer's own path; one that does not bypass the view's path
-  // (bypassesViewPath) is not routed through a model entry and model-to-eye stage of the view
-  // (refreshed at each model transform), and the view's output has no second branch.
-  QV_NOT_BUILT_NOOP("the view's model entry, model-to-eye stage and embranchment, and a layer's traits record opened for the drawing from the current model");
+  // A primitive with a linetype for the view to lay takes the view's path: the model entry, the
+  // model-to-eye stage and the linetyper, into the vectorizer's eye input.
+  if (bypassesViewPath()) {
+    setModelRoute(nullptr);
+  } else {
+    refreshModelToEye();
+    setModelRoute(modelEntry_.sink());
+  }
   if (cacheModel_ != nullptr) {
     cacheModel_->recordHighlight(*this);
     // The traits of a primitive being recorded choose its run (and device object).
@@ -535,6 +556,37 @@ void QvGsBaseVectorizeView::beforeGeometry() {
     }
   }
   if (keeping_ != nullptr) keepTraits();
+}
+
+void QvGsBaseVectorizeView::refreshModelToEye() {
+  QvGiModelToViewProc& stage = modelToViewProc();
+  const QvGeTransform3d& toEye = stage.modelToEye();
+  if (!(toEye == modelToEye_.matrix())) modelToEye_.setMatrix(toEye);
+  // Circles start where they start in world coordinates, as on the vectorizer's own path.
+  const bool framed = !(stage.eyeToOutput() == QvGeTransform3d());
+  if (framed != eyeFramed_ || (framed && !(stage.worldToEye() == eyeFrame_))) {
+    eyeFramed_ = framed;
+    eyeFrame_ = stage.worldToEye();
+    modelToEye_.setOutputFrame(framed ? &eyeFrame_ : nullptr);
+  }
+}
+
+void QvGsBaseVectorizeView::pushModelTransform(const QvGeTransform3d& matrix) {
+  QvGiBaseVectorizer::pushModelTransform(matrix);
+  refreshModelToEye();
+  objectToDeviceValid_ = false;
+}
+
+void QvGsBaseVectorizeView::pushModelTransformByNormal(const QvGeVector3d& normal) {
+  QvGiBaseVectorizer::pushModelTransformByNormal(normal);
+  refreshModelToEye();
+  objectToDeviceValid_ = false;
+}
+
+void QvGsBaseVectorizeView::popModelTransform() {
+  QvGiBaseVectorizer::popModelTransform();
+  refreshModelToEye();
+  objectToDeviceValid_ = false;
 }
 
 const QvGiDrawable* QvGsBaseVectorizeView::openDrawableForDraw(QvDbStub* id, QvSmartPtr<QvGiDrawable>& holder) {
@@ -791,35 +843,171 @@ bool QvGsBaseVectorizeView::isValid() const {
   });
 }
 
-bool QvGsBaseVectorizeView::measureRoots(QvGeExtents3d& world, bool skipLayouts) const {
-  // Measured by an extents calculator of its own, not by a pass of the view's drawing into the
-  // view's accumulator behind a second conveyor output.
-  QV_NOT_BUILT_NOOP("the view's extents as a pass of its own drawing (flags 0x4000004) into its accumulator, and collectRootExtents");
-  QvGiExtCalc calculator;
-  calculator.setContext(context());
-  QvRxClass* layout = skipLayouts ? qvFindRegisteredClass(u"AcDbLayout") : nullptr;
-  for (const Root& root : roots_) {
-    try {
-      QvSmartPtr<QvGiDrawable> opened;
-      const QvGiDrawable* drawable = rootDrawable(root, opened);
-      if (drawable == nullptr) continue;
-      if (layout != nullptr && QvRxObjectPtr::adopt(drawable->queryProtocol(layout))) continue;
-      calculator.drawDrawable(drawable);
-    } catch (const QvError&) {
-      // A drawable that cannot be measured is left out, as a failing one is left out of an update.
+void QvGsBaseVectorizeView::collectRootExtents(bool toDevice) {
+  // Made through its class once that is registered (a class of another kind is refused, code
+  // 63), else as the graphics cache's models make theirs: a view measures whether or not the
+  // graphics module has started.
+  if (viewAccum_.isNull() && QvGsExtAccum::staticClass() != nullptr)
+    viewAccum_ = QvGsExtAccum::newInstance();
+  else if (viewAccum_.isNull())
+    viewAccum_ = QvSmartPtr<QvGsExtAccum>::adopt(new QvRxObjectImpl<QvGsExtAccum>());
+  else
+    viewAccum_->setExtents(QvGeExtents3d());
+  viewAccum_->setDrawContext(this);
+  extAccum_ = viewAccum_.get();
+  const std::uint32_t kind = regenerationKind();
+  const bool perView = kind >= 2 && kind <= 4;
+  QvGiConveyorOutput& vectorizerOutput = QvGiBaseVectorizer::outputConnector();
+  for (std::size_t i = 0; i < roots_.size(); ++i) {
+    if (isDrawAborted()) break;
+    Root& root = roots_[i];
+    QvSmartPtr<QvGiDrawable> holder;
+    if (QvGsNode* node = rootNode(root, holder)) {
+      QvGsBaseModel* const model = node->model();
+      QvGsExtAccum& accumulator = model->extentsAccumulator();
+      // Put back whatever leaves the record's drawing: the accumulator's joint, bit 0x4, the
+      // render mode and the current model (0x8000 stays set until a record without a node).
+      struct Restore {
+        QvGsBaseVectorizeView& view;
+        QvGsExtAccum& accumulator;
+        QvGsBaseModel* model;
+        std::uint32_t offLayers;
+        std::int32_t mode;
+        ~Restore() {
+          accumulator.input().detachSource(view.embranchment_.secondOutput());
+          view.setFlags((view.flags() & ~kDrawOffLayers) | offLayers);
+          if (view.renderMode() != mode) view.setRenderMode(mode);
+          view.cacheModel_ = model;
+        }
+      } restore{*this, accumulator, cacheModel_, flags() & kDrawOffLayers, renderMode()};
+      cacheModel_ = model;
+      accumulator.setView(perView ? this : nullptr);
+      accumulator.input().attachSource(embranchment_.secondOutput());
+      setFlags(flags() | kFixedDeviations | kDrawOffLayers);
+      const std::int32_t override = model->renderModeOverride();
+      if (override != 7 && override != renderMode()) setRenderMode(override);
+      selectRenderType(model);
+      accumulator.setDrawContext(this);
+      node->update(*this, nullptr);
+      QvGeExtents3d box;
+      if (node->extents(box)) {
+        root.extents = box;
+        // The node's extents are in world coordinates, the accumulator's in the output's.
+        viewAccum_->addExtents(qvGsEyeExtentsOf(box, eyeToOutputTransform() * viewingMatrix()));
+      }
+      continue;
     }
+    setFlags(flags() & ~kFixedDeviations);
+    selectRenderType(nullptr);
+    QvSmartPtr<QvGiDrawable> opened;
+    const QvGiDrawable* drawable = rootDrawable(root, opened);
+    root.deviceObject = createDeviceObject();
+    if (!root.deviceObject.isNull()) {
+      QvGeExtents3d before;
+      const bool hadBefore = viewAccum_->extents(before);
+      viewAccum_->setExtents(QvGeExtents3d());
+      viewAccum_->setView(toDevice && perView ? this : nullptr);
+      QvGiConveyorGeometry* const destination = embranchment_.output().sink();
+      struct Restore {
+        QvGsBaseVectorizeView& view;
+        bool toDevice;
+        QvGiConveyorGeometry* destination;
+        ~Restore() {
+          if (!toDevice) view.embranchment_.output().setSink(destination);
+          view.viewAccum_->input().detachSource(view.embranchment_.secondOutput());
+        }
+      } restore{*this, toDevice, destination};
+      viewAccum_->input().attachSource(embranchment_.secondOutput());
+      if (toDevice) {
+        beginDeviceObject(root.deviceObject.get());
+        if (drawable != nullptr) draw(*drawable);
+        endDeviceObject(root.deviceObject.get());
+      } else {
+        embranchment_.output().setSink(qvGiEmptySink());
+        if (drawable != nullptr) draw(*drawable);
+      }
+      if ((flags() & kNeedsRedrawing) == 0 && root.extents.isValidExtents()) invalidateExtents(root.extents);
+      if (!isDrawAborted()) {
+        QvGeExtents3d gathered;
+        if (viewAccum_->extents(gathered)) {
+          root.extents = gathered;
+          invalidateExtents(gathered);
+        } else {
+          root.extents = QvGeExtents3d();
+        }
+      }
+      if (hadBefore) viewAccum_->addExtents(before);
+      continue;
+    }
+    // Drawn into the accumulator alone: it adds to the extents and reaches no device.
+    struct Rejoin {
+      QvGsBaseVectorizeView& view;
+      QvGiConveyorOutput& output;
+      ~Rejoin() {
+        view.viewAccum_->input().detachSource(output);
+        view.embranchment_.input().attachSource(output);
+      }
+    } rejoin{*this, vectorizerOutput};
+    embranchment_.input().detachSource(vectorizerOutput);
+    viewAccum_->setView(nullptr);
+    viewAccum_->input().attachSource(vectorizerOutput);
+    if (drawable != nullptr) draw(*drawable);
   }
-  return calculator.extents(world);
+}
+
+bool QvGsBaseVectorizeView::measureRoots(QvGeBoundBlock3d& eye, bool skipLayouts) {
+  // Every root but the layouts drawn directly, without its cache, into the view's accumulator;
+  // the output leads nowhere, the clipper of infinite lines is off the eye feed, and the pass
+  // draws in eye coordinates with nothing but layers that are off kept.
+  std::vector<Root> kept;
+  kept.swap(roots_);
+  QvRxClass* layout = skipLayouts ? qvFindRegisteredClass(u"AcDbLayout") : nullptr;
+  for (const Root& root : kept) {
+    QvSmartPtr<QvGiDrawable> opened;
+    const QvGiDrawable* drawable = rootDrawable(root, opened);
+    if (drawable == nullptr) continue;
+    if (layout != nullptr && QvRxObjectPtr::adopt(drawable->queryProtocol(layout))) continue;
+    roots_.push_back({root.holder, root.drawable, root.id, QvRxObjectPtr(), QvGeExtents3d(), QvRxObjectPtr()});
+  }
+  struct Restore {
+    QvGsBaseVectorizeView& view;
+    std::vector<Root>& kept;
+    std::uint32_t flags;
+    QvGiConveyorGeometry* destination;
+    QvGeTransform3d toOutput;
+    ~Restore() {
+      view.embranchment_.output().setSink(destination);
+      view.roots_.swap(kept);
+      view.setFlags(flags);
+      view.setEyeToOutputTransform(toOutput);
+      if (view.eyeClipper_) view.eyeClipper_->input().attachSource(view.eyeFeed_);
+      view.dropMatrixCaches();
+    }
+  } restore{*this, kept, flags(), embranchment_.output().sink(), eyeToOutputTransform()};
+  if (eyeClipper_) eyeClipper_->input().detachSource(eyeFeed_);
+  embranchment_.output().setSink(qvGiEmptySink());
+  setFlags(kExtentsPass | kDrawOffLayers);
+  beginViewVectorization();
+  setEyeToOutputTransform(QvGeTransform3d());
+  collectRootExtents(false);
+  endViewVectorization();
+  return takeAccumulatedExtents(eye);
 }
 
 bool QvGsBaseVectorizeView::sceneExtents(QvGeBoundBlock3d& box) const {
-  QvGeExtents3d world;
-  if (!measureRoots(world, false)) return false;
-  box = qvEyeBoxOf(world.minPoint(), world.maxPoint(), viewingMatrix());
-  return true;
+  return const_cast<QvGsBaseVectorizeView*>(this)->measureRoots(box, false);
 }
 
-bool QvGsBaseVectorizeView::viewExtents(QvGeExtents3d& box) const { return measureRoots(box, true); }
+bool QvGsBaseVectorizeView::viewExtents(QvGeBoundBlock3d& box) { return measureRoots(box, true); }
+
+bool QvGsBaseVectorizeView::viewExtents(QvGeExtents3d& box) const {
+  QvGeBoundBlock3d eye;
+  if (!const_cast<QvGsBaseVectorizeView*>(this)->measureRoots(eye, true)) return false;
+  QvGePoint3d low, high;
+  eye.getMinMaxPoints(low, high);
+  box = qvGsEyeExtentsOf(QvGeExtents3d(low, high), viewingMatrix().inverted());
+  return true;
+}
 
 bool qvRayCrossingsOdd(const QvGePoint2d& point, const QvGePoint2d* contour, std::int32_t count) {
   bool odd = false;

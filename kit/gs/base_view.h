@@ -13,7 +13,9 @@
 #include "kit/ge/bound_block3d.h"
 #include "kit/ge/point2d.h"
 #include "kit/gi/context.h"
+#include "kit/gi/conveyor/embranchment.h"
 #include "kit/gi/conveyor/ortho_clipper.h"
+#include "kit/gi/conveyor/transform_stage.h"
 #include "kit/gi/simplifier/linetyper.h"
 #include "kit/gi/vectorize/base_vectorizer.h"
 #include "kit/gi/viewport.h"
@@ -25,6 +27,7 @@
 #include "kit/rx/color_word.h"
 
 class QvGiExtAccum;
+class QvGsExtAccum;
 class QvGiSelectProc;
 class QvGiSelectionReceiver;
 class QvGsBaseModel;
@@ -52,6 +55,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   static constexpr std::uint32_t kUsesPlotStyles = 0x800000;
   static constexpr std::uint32_t kCullingExact = 0x1000000;
   static constexpr std::uint32_t kSelectionStopped = 0x2000000;  // a hit asked the selection to stop
+  static constexpr std::uint32_t kExtentsPass = 0x4000000;       // viewExtents is drawing
   // Projection kind of setView.
   static constexpr std::int32_t kPerspectiveProjection = 1;
 
@@ -238,9 +242,25 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // The box, in eye coordinates, of what the root drawables draw; false when they draw
   // nothing (or the view has no drawing context for drawables held by id).
   bool sceneExtents(QvGeBoundBlock3d& box) const;
-  // The box, in world coordinates, of what the root drawables draw, layouts left out; false
-  // when they draw nothing.
+  // The box of what the root drawables draw, layouts left out, measured by a pass of the
+  // view's own drawing (every root drawn directly, nothing reaching the device, no clipping,
+  // layers that are off included) into its extents accumulator: in eye coordinates, or as
+  // the world box round it; false when they draw nothing of any size. The view is left as it
+  // was found.
+  bool viewExtents(QvGeBoundBlock3d& box);
   bool viewExtents(QvGeExtents3d& box) const;
+  // Gathers the extents of the root drawables into the view's extents accumulator (made at the
+  // first call), until the drawing is aborted: a
+  // cached root through its node's update, its model's accumulator on the embranchment's second
+  // output; any other drawn into the accumulator alone, or, when the view makes it a device
+  // object, into that object (to the device only when toDevice), its area repainted.
+  void collectRootExtents(bool toDevice);
+  // The view's output end: the embranchment's first output.
+  QvGiConveyorOutput& outputConnector() override { return embranchment_.output(); }
+  // A model transform pushed or popped is carried to the model-to-eye stage as well.
+  void pushModelTransform(const QvGeTransform3d& matrix) override;
+  void pushModelTransformByNormal(const QvGeVector3d& normal) override;
+  void popModelTransform() override;
   // Whether a device point lies in the view: inside an odd number of the clip region's
   // contours (a contour inside another is a hole), else within the rounded device rectangle,
   // its edges included.
@@ -265,7 +285,8 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // A view whose device renders itself gives the depth limits its projection fits into; the
   // base view answers false (either place may be null).
   virtual bool deviceRendersItself(double* lower, double* upper) const;
-  // The accumulator of what the view draws (not held); none until a drawing sets one.
+  // The accumulator of what the view draws (not held); none until a drawing sets one, the
+  // view's own from its first collectRootExtents.
   void setExtentsAccumulator(QvGiExtAccum* accumulator) { extAccum_ = accumulator; }
   // Eye point (x, y, z) to (x, y, z) / (1 - z / f); false (point unchanged) when the view is
   // parallel or the point is at or behind the camera.
@@ -572,6 +593,10 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
     const QvGiDrawable* drawable = nullptr;
     QvDbStub* id = nullptr;
     QvRxObjectPtr model;  // a QvGsModel, or none
+    // The drawable's last known extents in world coordinates (invalid until known), and the
+    // device object collectRootExtents made for it (played once by the next drawing).
+    QvGeExtents3d extents;
+    QvRxObjectPtr deviceObject;
   };
   // The root's drawable: the one given, else its id opened through the drawing context (held
   // by holder); null when it does not open.
@@ -601,7 +626,10 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   void effectiveField(double& width, double& height) const;
   void drawRoot(const Root& root);
   void drawInfinite(const QvGePoint3d& first, const QvGePoint3d& second, bool ray);
-  bool measureRoots(QvGeExtents3d& world, bool skipLayouts) const;
+  // The extents pass of viewExtents (layouts left out when skipLayouts), in eye coordinates.
+  bool measureRoots(QvGeBoundBlock3d& eye, bool skipLayouts);
+  // The model-to-eye stage takes the model-to-view stage's matrix (framed as that stage's).
+  void refreshModelToEye();
   // The device's pixels per unit of the eye field along x and y.
   void pixelDensity(double& x, double& y) const;
   // The viewport properties' answer for kind, or none.
@@ -651,7 +679,18 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   std::vector<QvGePoint2d> clipPoints_;
   std::uint32_t borderColor_ = 0;
   std::int32_t borderWidth_ = 0;
+  // The view's own conveyor: primitives in model coordinates enter at the model entry and pass
+  // the model-to-eye stage and the linetyper into the vectorizer's eye input; infinite lines
+  // and rays enter the eye feed and pass the clipper and the linetyper. The vectorizer's output
+  // ends in the embranchment, whose first output the device consumes and whose second takes
+  // extents accumulators while collectRootExtents runs.
+  QvGiConveyorConnector modelEntry_;
+  QvGiXform modelToEye_;
   QvGiLinetyperImpl linetyper_;
+  QvGiConveyorEmbranchmentImpl embranchment_;
+  QvSmartPtr<QvGsExtAccum> viewAccum_;  // the view's own, made at the first collectRootExtents
+  QvGeTransform3d eyeFrame_;             // the model-to-eye stage's output frame, while framed
+  bool eyeFramed_ = false;
   // The clipper of infinite lines and rays (made at the first), fed through the eye feed.
   QvSmartPtr<QvGiOrthoClipper> eyeClipper_;
   QvGiConveyorConnector eyeFeed_;
