@@ -42,18 +42,7 @@ QvGsBaseVectorizeView::QvGsBaseVectorizeView() {
   embranchment_.input().attachSource(QvGiBaseVectorizer::outputConnector());
 }
 
-QvGsBaseVectorizeView::~QvGsBaseVectorizeView() {
-  leaveModels();
-  if (device_ != nullptr && numbered_) device_->giveViewNumber(number_);
-}
-
-void QvGsBaseVectorizeView::init(QvGsBaseVectorizeDevice* device, const QvGsClientViewInfo* info) {
-  if (device_ != nullptr && numbered_) device_->giveViewNumber(number_);
-  device_ = device;
-  numbered_ = device != nullptr;
-  number_ = numbered_ ? device->takeViewNumber() : 0;
-  if (info != nullptr) info_ = *info;
-}
+QvGsBaseVectorizeView::~QvGsBaseVectorizeView() { leaveModels(); }
 
 void QvGsBaseVectorizeView::setDrawContext(QvGiContext* context) {
   QvGiWorldDrawImpl::setContext(context);
@@ -223,7 +212,7 @@ bool QvGsBaseVectorizeView::eraseDrawable(const QvGiDrawable* drawable) {
   if (drawable == nullptr) qvRaise(eQvNullObjectPointer);
   for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) {
     QvSmartPtr<QvGiDrawable> holder;
-    if (rootDrawable(*it, holder) != drawable) continue;
+    if (openRecordDrawable(*it, holder) != drawable) continue;
     QvGeExtents3d box;
     const bool measured = drawable->drawableExtents(box) == eQvOk && box.isValidExtents();
     if (auto* model = static_cast<QvGsBaseModel*>(static_cast<QvGsModel*>(it->model.get()))) {
@@ -294,7 +283,7 @@ void QvGsBaseVectorizeView::settleModelChanges() {
     if (model == nullptr) continue;
     model->clearStaleMark(viewNumber());
     QvSmartPtr<QvGiDrawable> holder;
-    const QvGiDrawable* drawable = rootDrawable(root, holder);
+    const QvGiDrawable* drawable = openRecordDrawable(root, holder);
     QvGsNode* node = drawable != nullptr ? drawable->graphicsCache() : nullptr;
     if (node == nullptr || node->model() != model) continue;
     if (node->isContainer()) static_cast<QvGsContainerNode*>(node)->clearRepaintMarks();
@@ -440,7 +429,7 @@ void QvGsBaseVectorizeView::invalidateModels(std::uint32_t mask) {
   }
 }
 
-const QvGiDrawable* QvGsBaseVectorizeView::rootDrawable(const Root& root, QvSmartPtr<QvGiDrawable>& holder) const {
+const QvGiDrawable* QvGsBaseVectorizeView::openRecordDrawable(const Root& root, QvSmartPtr<QvGiDrawable>& holder) const {
   if (root.drawable != nullptr || context() == nullptr) return root.drawable;
   return context()->openDrawable(root.id, holder);
 }
@@ -448,7 +437,7 @@ const QvGiDrawable* QvGsBaseVectorizeView::rootDrawable(const Root& root, QvSmar
 QvGsNode* QvGsBaseVectorizeView::rootNode(const Root& root, QvSmartPtr<QvGiDrawable>& holder) {
   auto* model = static_cast<QvGsModel*>(root.model.get());
   if (model == nullptr) return nullptr;
-  const QvGiDrawable* drawable = rootDrawable(root, holder);
+  const QvGiDrawable* drawable = openRecordDrawable(root, holder);
   if (drawable == nullptr) return nullptr;
   QvGsNode* node = drawable->graphicsCache();
   if (node == nullptr) return model->newNode(*drawable);
@@ -503,7 +492,7 @@ void QvGsBaseVectorizeView::drawRoot(const Root& root) {
     return;
   }
   QvSmartPtr<QvGiDrawable> opened;
-  if (const QvGiDrawable* drawable = rootDrawable(root, opened)) draw(*drawable);
+  if (const QvGiDrawable* drawable = openRecordDrawable(root, opened)) draw(*drawable);
 }
 
 void QvGsBaseVectorizeView::drawLive(const QvGiDrawable& drawable) {
@@ -619,6 +608,7 @@ QvDbStub* QvGsBaseVectorizeView::loadLayerTraits(QvDbStub* layer) {
 }
 
 QvRxObject* QvGsBaseVectorizeView::gsView() const {
+  // The world draw part stands for the view's root object, as for its protocol.
   const QvGiWorldDraw* root = this;
   return const_cast<QvGiWorldDraw*>(root);
 }
@@ -831,7 +821,7 @@ bool QvGsBaseVectorizeView::isValid() const {
           (model->viewRecord(viewNumber()).changes & QvGsAwareness::kStale) != 0)
         return stale();
       QvSmartPtr<QvGiDrawable> holder;
-      const QvGiDrawable* drawable = rootDrawable(root, holder);
+      const QvGiDrawable* drawable = openRecordDrawable(root, holder);
       const QvGsNode* node = drawable != nullptr ? drawable->graphicsCache() : nullptr;
       if (node != nullptr && node->model() == model && (node->nodeFlags() & QvGsNode::kChanged) != 0) return stale();
     }
@@ -900,7 +890,7 @@ void QvGsBaseVectorizeView::collectRootExtents(bool toDevice) {
     setFlags(flags() & ~kFixedDeviations);
     selectRenderType(nullptr);
     QvSmartPtr<QvGiDrawable> opened;
-    const QvGiDrawable* drawable = rootDrawable(root, opened);
+    const QvGiDrawable* drawable = openRecordDrawable(root, opened);
     root.deviceObject = createDeviceObject();
     if (!root.deviceObject.isNull()) {
       QvGeExtents3d before;
@@ -964,7 +954,7 @@ bool QvGsBaseVectorizeView::measureRoots(QvGeBoundBlock3d& eye, bool skipLayouts
   QvRxClass* layout = skipLayouts ? qvFindRegisteredClass(u"AcDbLayout") : nullptr;
   for (const Root& root : kept) {
     QvSmartPtr<QvGiDrawable> opened;
-    const QvGiDrawable* drawable = rootDrawable(root, opened);
+    const QvGiDrawable* drawable = openRecordDrawable(root, opened);
     if (drawable == nullptr) continue;
     if (layout != nullptr && QvRxObjectPtr::adopt(drawable->queryProtocol(layout))) continue;
     roots_.push_back({root.holder, root.drawable, root.id, QvRxObjectPtr(), QvGeExtents3d(), QvRxObjectPtr()});

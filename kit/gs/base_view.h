@@ -22,6 +22,7 @@
 #include "kit/gs/background.h"
 #include "kit/gs/base_device.h"
 #include "kit/gs/culling_volume.h"
+#include "kit/gs/gs_view_impl.h"
 #include "kit/gs/light_traits_data.h"
 #include "kit/gs/spatial_index.h"
 #include "kit/rx/color_word.h"
@@ -38,7 +39,7 @@ class QvGsNode;
 class QvGiVisualStyle;
 class QvGsProperties;
 
-class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
+class QvGsBaseVectorizeView : public QvGsViewImpl, public QvGiBaseVectorizer {
  public:
   // View flags (bits of the vectorizer's flags word).
   static constexpr std::uint32_t kFillPlaneSet = 0x80;
@@ -69,12 +70,6 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // Itself for the view class, else the vectorizer's answer.
   QvRxObject* queryProtocol(const QvRxClass* cls) const override;
 
-  // Binds the view to device (taking a view number from it) and copies the client words.
-  void init(QvGsBaseVectorizeDevice* device, const QvGsClientViewInfo* info);
-  QvGsBaseVectorizeDevice* device() const { return device_; }
-  const QvGsClientViewInfo& clientInfo() const { return info_; }
-  std::int32_t viewNumber() const { return number_; }
-  void setModule(QvGsBaseModule* module) { module_ = module; }
   virtual void setDrawContext(QvGiContext* context);
 
   // Camera. Code 5 when width and height are both 0 or the position is the target; nothing
@@ -247,7 +242,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // layers that are off included) into its extents accumulator: in eye coordinates, or as
   // the world box round it; false when they draw nothing of any size. The view is left as it
   // was found.
-  bool viewExtents(QvGeBoundBlock3d& box);
+  bool viewExtents(QvGeBoundBlock3d& box) override;
   bool viewExtents(QvGeExtents3d& box) const;
   // Gathers the extents of the root drawables into the view's extents accumulator (made at the
   // first call), until the drawing is aborted: a
@@ -600,7 +595,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   };
   // The root's drawable: the one given, else its id opened through the drawing context (held
   // by holder); null when it does not open.
-  const QvGiDrawable* rootDrawable(const Root& root, QvSmartPtr<QvGiDrawable>& holder) const;
+  const QvGiDrawable* openRecordDrawable(const Root& root, QvSmartPtr<QvGiDrawable>& holder) const;
   std::int32_t rootWeight(const Root& root) const;
   void addRoot(Root root);
   // The root's node in its model (made when missing); null without a model, or when the
@@ -637,11 +632,6 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
 
   QvSmartPtr<QvGsBackground> background_;
   QvGsBackgroundRecord backgroundRecord_;
-  QvGsBaseModule* module_ = nullptr;
-  QvGsBaseVectorizeDevice* device_ = nullptr;
-  QvGsClientViewInfo info_;
-  std::int32_t number_ = 0;
-  bool numbered_ = false;
 
  protected:
   std::int32_t renderMode_ = 0;

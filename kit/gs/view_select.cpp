@@ -100,7 +100,7 @@ void QvGsBaseVectorizeView::select(const QvGePoint2d* points, std::int32_t count
   for (const Root& root : roots_) {
     if (isDrawAborted()) break;
     QvSmartPtr<QvGiDrawable> holder;
-    const QvGiDrawable* drawable = rootDrawable(root, holder);
+    const QvGiDrawable* drawable = openRecordDrawable(root, holder);
     if (drawable == nullptr) continue;
     const QvGsNode* node = root.model ? drawable->graphicsCache() : nullptr;
     QvGeExtents3d total;

@@ -86,6 +86,16 @@ TEST_F(DeviceTest, ViewNumbersAreReusedAfterAViewIsGone) {
   unbound->init(nullptr, &info);
   EXPECT_EQ(unbound->viewNumber(), 0);
   EXPECT_EQ(unbound->clientInfo().words[3], 2);
+  // Bound again through the view's own part: the number comes from the new device, the words
+  // stay when none are given, and the number goes back when the view goes.
+  QvGsViewImpl& impl = *unbound;
+  impl.init(device.get(), nullptr);
+  EXPECT_EQ(impl.device(), device.get());
+  EXPECT_EQ(impl.viewNumber(), 0) << "the free number";
+  EXPECT_EQ(impl.clientInfo().words[3], 2);
+  EXPECT_TRUE(device->isViewNumberInUse(0));
+  unbound.release();
+  EXPECT_FALSE(device->isViewNumberInUse(0));
 }
 
 TEST_F(DeviceTest, APartialDeviceKeepsTheRectanglesThatAreNotContained) {
