@@ -7,6 +7,7 @@
 
 #include "kit/gi/abstract_view.h"
 #include "kit/gi/context.h"
+#include "kit/ge/tolerance.h"
 #include "kit/gi/standard_lineweights.h"
 #include "kit/gs/properties_direct_output.h"
 #include "kit/gi/core_class_members.h"
@@ -98,11 +99,17 @@ void QvGsBaseVectorizeView::viewportClipRegionPixels(std::vector<std::int32_t>& 
 }
 
 void QvGsBaseVectorizeView::setViewportRect(const QvGsDeviceRect& rect) {
-  if (rect == rect_) return;
+  // Corners that are the stored ones within the equal-point tolerance change nothing.
+  const double tolerance = qvGeDefaultTolerance.equalPoint;
+  const auto same = [tolerance](double x0, double y0, double x1, double y1) {
+    return std::hypot(x0 - x1, y0 - y1) <= tolerance;
+  };
+  if (same(rect.xMin, rect.yMin, rect_.xMin, rect_.yMin) && same(rect.xMax, rect.yMax, rect_.xMax, rect_.yMax)) return;
   qvGsPixelsOf(rect);  // refused before anything changes when it leaves the int32 range
   invalidate();
   rect_ = rect;
   dropMatrixCaches();
+  updateCullingVolume();
   invalidate();
 }
 
@@ -261,14 +268,16 @@ bool QvGsBaseVectorizeView::regenerationPass() {
 }
 
 void QvGsBaseVectorizeView::updateScreenPass() {
-  // A device that renders itself has the extents gathered, and device objects made, first.
-  if (deviceRendersItself(nullptr, nullptr)) collectRootExtents(true);
+  // A device that renders itself has the extents gathered, the caches brought up to date and
+  // device objects made first.
+  const bool collected = deviceRendersItself(nullptr, nullptr);
+  if (collected) collectRootExtents(true);
   prepareViewArea();
   displayViewportProperties();
   if (!background_.isNull())
     background_->draw(*this, nullptr, backgroundRecord_,
                       dynamic_cast<QvGsPropertiesDirectRenderOutput*>(this));
-  drawRoots();
+  drawRoots(!collected);
   drawViewportBorder();
   // An interrupted drawing leaves the view to be drawn and checked again.
   if (isDrawAborted())
@@ -388,11 +397,14 @@ void QvGsBaseVectorizeView::drawViewportBorder() {
   invalidateEffectiveTraits();
 }
 
-void QvGsBaseVectorizeView::drawRoots() {
-  for (const Root& root : roots_) {
+void QvGsBaseVectorizeView::drawRoots(bool updateCaches) {
+  // The list's length is read again at each step: a drawing may change the roots.
+  for (std::size_t i = 0; i < roots_.size(); ++i) {
+    // An aborted drawing leaves the rest undrawn rather than recording nothing for it.
     if (isDrawAborted()) return;
+    const Root root = roots_[i];
     try {
-      drawRoot(root);
+      drawRoot(root, updateCaches);
     } catch (const QvError& error) {
       if (failed_++ == 0) firstFailure_ = error.code();
     }
@@ -449,7 +461,7 @@ void QvGsBaseVectorizeView::selectRenderType(const QvGsModel* model) {
   if (type != renderType_) setRenderType(type);
 }
 
-void QvGsBaseVectorizeView::drawRoot(const Root& root) {
+void QvGsBaseVectorizeView::drawRoot(const Root& root, bool updateCaches) {
   if (root.model) {
     QvSmartPtr<QvGiDrawable> holder;
     if (QvGsNode* node = rootNode(root, holder)) {
@@ -474,7 +486,7 @@ void QvGsBaseVectorizeView::drawRoot(const Root& root) {
       const std::int32_t override = cacheModel_->renderModeOverride();
       if (override != 7 && override != renderMode()) setRenderMode(override);
       selectRenderType(cacheModel_);
-      node->update(*this, nullptr);
+      if (updateCaches) node->update(*this, nullptr);
       node->display(*this);
       // What the node shows now is drawn: a change marked while it was made is no change since.
       if (node->isContainer()) static_cast<QvGsContainerNode*>(node)->clearRepaintMarks();
@@ -486,9 +498,9 @@ void QvGsBaseVectorizeView::drawRoot(const Root& root) {
   selectRenderType(nullptr);
   if (!root.deviceObject.isNull()) {
     // Made while the extents were collected: played once and let go.
-    const QvRxObjectPtr object = root.deviceObject;
-    const_cast<Root&>(root).deviceObject = {};
-    playDeviceObject(object.get());
+    for (Root& kept : roots_)
+      if (kept.deviceObject.get() == root.deviceObject.get()) kept.deviceObject = {};
+    playDeviceObject(root.deviceObject.get());
     return;
   }
   QvSmartPtr<QvGiDrawable> opened;
@@ -800,8 +812,9 @@ void QvGsBaseVectorizeView::syncFrozenLayers() {
       }
     }
   }
-  // The drawing's layer traits record is the default one here: the device begins the view's
-  // vectorization, which starts it afresh, right before this step.
+  // The drawing's layer traits record is the vectorizer's own again (the device begins the
+  // view's vectorization, which starts it afresh, right before this step).
+  layerNode_ = nullptr;
 }
 
 bool QvGsBaseVectorizeView::isValid() const {

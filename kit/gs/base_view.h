@@ -545,7 +545,9 @@ class QvGsBaseVectorizeView : public QvGsViewImpl, public QvGiBaseVectorizer {
   virtual void prepareViewArea() {}
   // The first part of the display step, before the background and the drawables.
   virtual void displayViewportProperties() {}
-  virtual void drawRoots();
+  // Draws the roots in order: a cached one through its node (brought up to date first when
+  // updateCaches), any other directly or by playing the device object made for it.
+  virtual void drawRoots(bool updateCaches = true);
   virtual void drawViewportBorder();
   // The stage that lays linetypes on what the view draws; a derived view puts it where its
   // geometry should be dashed.
@@ -619,7 +621,7 @@ class QvGsBaseVectorizeView : public QvGsViewImpl, public QvGiBaseVectorizer {
   bool takeSheetCulling();
   void turnCamera(double aboutX, double aboutUp, bool pan);
   void effectiveField(double& width, double& height) const;
-  void drawRoot(const Root& root);
+  void drawRoot(const Root& root, bool updateCaches);
   void drawInfinite(const QvGePoint3d& first, const QvGePoint3d& second, bool ray);
   // The extents pass of viewExtents (layouts left out when skipLayouts), in eye coordinates.
   bool measureRoots(QvGeBoundBlock3d& eye, bool skipLayouts);
