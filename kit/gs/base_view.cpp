@@ -1084,6 +1084,7 @@ void QvGsBaseVectorizeView::beginViewVectorization() {
   QvGiBaseVectorizer::beginViewVectorization();
   if (cacheModel_ != nullptr) cacheModel_->clearSelectionTarget();
   setEyeToOutputTransform(eyeToDeviceMatrix());
+  refreshModelToEye();
   linetyper_.setDrawContext(this);
   // Cached geometry is made for deviations that change only by powers of two; a perspective
   // view asks the view at each point; any other view's stages take the five values at once.

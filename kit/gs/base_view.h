@@ -484,6 +484,9 @@ class QvGsBaseVectorizeView : public QvGsViewImpl, public QvGiBaseVectorizer {
   bool bypassesViewPath();
   // A fill asked for depends on the render mode (an awareness bit of the graphics cache).
   void setFillType(std::uint32_t fillType) override;
+  // A drawable's traits start never filled in the wireframe modes (below 2), always filled in
+  // the others.
+  std::uint32_t defaultFillType() const override { return renderMode_ < 2 ? kQvGiFillNever : kQvGiFillAlways; }
   // The pen palette's red, green and blue of pen (0 to 255; black above).
   static QvRgb penColor(std::int32_t pen);
   // The largest distance a tessellation of kind may stray at point: half a pixel of the view.

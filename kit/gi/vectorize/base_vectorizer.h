@@ -118,6 +118,8 @@ class QvGiBaseVectorizer : public QvGiWorldDrawImpl,
   std::int64_t referencesLeftOut() const { return referencesLeftOut_; }
   // Puts the traits back to their defaults and has the drawable set its own; its draw flags.
   virtual std::uint32_t resetEntityTraits(const QvGiDrawable& drawable);
+  // The fill type the traits are put back to (never filled here).
+  virtual std::uint32_t defaultFillType() const { return kQvGiFillNever; }
   // World drawing, then viewport drawing when the world drawing is not complete and the
   // vectorizer is not world-only; the world drawing's answer.
   virtual bool drawWorldThenViewport(const QvGiDrawable& drawable);

@@ -153,3 +153,30 @@ TEST_F(ViewLineweightTest, LinetypesFollowTheRenderModeTheScaleAndThePlotStyle) 
   view->setFillType(kQvGiFillAlways);
   EXPECT_NE(view->viewDependencies() & QvGsAwareness::kRenderMode, 0u);
 }
+
+namespace {
+
+using ViewFillTest = GsTest;
+
+// A drawable's traits start never filled in the wireframe modes and always filled in the
+// shaded ones; what the drawable sets itself holds.
+TEST_F(ViewFillTest, TraitsStartFilledByTheRenderMode) {
+  QvGsViewPtr view = addedView();
+  view->setDrawContext(&context);
+  TestDrawable plain, filled;
+  filled.setTraits = [](QvGiSubEntityTraits& traits) { traits.setFillType(kQvGiFillAlways); };
+  const struct {
+    std::int32_t mode;
+    std::uint32_t fill;
+  } cases[] = {{-1, kQvGiFillNever}, {0, kQvGiFillNever}, {1, kQvGiFillNever},
+               {2, kQvGiFillAlways}, {3, kQvGiFillAlways}, {6, kQvGiFillAlways}};
+  for (const auto& c : cases) {
+    view->setRenderMode(c.mode);
+    view->resetEntityTraits(plain);
+    EXPECT_EQ(view->fillType(), c.fill) << c.mode;
+    view->resetEntityTraits(filled);
+    EXPECT_EQ(view->fillType(), kQvGiFillAlways) << c.mode;
+  }
+}
+
+}  // namespace
