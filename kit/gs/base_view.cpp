@@ -250,7 +250,14 @@ void QvGsBaseVectorizeView::update() {
   updateScreenPass();
 }
 
-void QvGsBaseVectorizeView::updateGeometryPass() { regenerationPass(); }
+void QvGsBaseVectorizeView::updateGeometryPass() {
+  // The first of a device's two passes also brings the caches up to date and gathers the
+  // extents (and device objects) for the second to draw.
+  if (!regenerationPass()) return;
+  collectRootExtents(true);
+  settleModelChanges();
+  collectedForScreen_ = true;
+}
 
 bool QvGsBaseVectorizeView::regenerationPass() {
   syncFrozenLayers();
@@ -270,8 +277,12 @@ bool QvGsBaseVectorizeView::regenerationPass() {
 void QvGsBaseVectorizeView::updateScreenPass() {
   // A device that renders itself has the extents gathered, the caches brought up to date and
   // device objects made first.
-  const bool collected = deviceRendersItself(nullptr, nullptr);
-  if (collected) collectRootExtents(true);
+  bool collected = collectedForScreen_;
+  collectedForScreen_ = false;
+  if (!collected && deviceRendersItself(nullptr, nullptr)) {
+    collectRootExtents(true);
+    collected = true;
+  }
   prepareViewArea();
   displayViewportProperties();
   if (!background_.isNull())

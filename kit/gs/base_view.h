@@ -364,7 +364,9 @@ class QvGsBaseVectorizeView : public QvGsViewImpl, public QvGiBaseVectorizer {
   // Draws every root drawable; one that fails is left out and counted, and the update goes on.
   // It is the geometry pass (the models told of the view, the culling volume set) and the
   // screen pass (area, background, roots, border) at once; the screen pass leaves the view
-  // valid unless the drawing was aborted.
+  // valid unless the drawing was aborted. A device updating in two passes runs the geometry
+  // pass, which then also brings the caches up to date and gathers the roots' extents and
+  // device objects, over all its views before the screen passes, which draw what it gathered.
   virtual void update();
   void updateGeometryPass();
   // The geometry pass; false when the view needed no more than the check of its frozen list.
@@ -684,6 +686,7 @@ class QvGsBaseVectorizeView : public QvGsViewImpl, public QvGiBaseVectorizer {
   QvGiLinetyperImpl linetyper_;
   QvGiConveyorEmbranchmentImpl embranchment_;
   QvSmartPtr<QvGsExtAccum> viewAccum_;  // the view's own, made at the first collectRootExtents
+  bool collectedForScreen_ = false;      // the geometry pass gathered what the screen pass draws
   QvGeTransform3d eyeFrame_;             // the model-to-eye stage's output frame, while framed
   bool eyeFramed_ = false;
   // The clipper of infinite lines and rays (made at the first), fed through the eye feed.

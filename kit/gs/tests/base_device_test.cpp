@@ -201,8 +201,9 @@ TEST_F(DeviceTest, ModuleReactorsHearOfEveryViewMade) {
   EXPECT_EQ(first.seen.size(), 1u);
 }
 
-// A device that updates in parts draws every view through its two passes; a pass cut short
-// leaves the view to be drawn and checked again.
+// A device that updates in parts draws every view through its two passes: the first draws each
+// drawable into a device object as it gathers the extents, the second plays it to the device;
+// a pass cut short leaves the view to be drawn and checked again.
 TEST_F(DeviceTest, APartialDeviceDrawsItsViewsInTwoPasses) {
   module.partial = true;
   QvGsDevicePtr partial = module.createDevice();
@@ -218,8 +219,11 @@ TEST_F(DeviceTest, APartialDeviceDrawsItsViewsInTwoPasses) {
     view->setView({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, 10, 10);
     view->addDrawable(&drawn);
   }
+  Sink first(*views[0]), second(*views[1]);
   partial->update(nullptr);
   EXPECT_EQ(drawings, 2);
+  EXPECT_EQ(first.drawn.size(), 1u);
+  EXPECT_EQ(second.drawn.size(), 1u);
   EXPECT_TRUE(partial->isValid());
   for (const QvGsViewPtr& view : views) EXPECT_EQ(view->flags() & QvGsBaseVectorizeView::kNeedsRecheck, 0u);
   views[0]->invalidate();
@@ -228,7 +232,10 @@ TEST_F(DeviceTest, APartialDeviceDrawsItsViewsInTwoPasses) {
   context.aborted = false;
   EXPECT_FALSE(views[0]->isValid());
   EXPECT_FALSE(partial->isValid());
-  for (const QvGsViewPtr& view : views) view->eraseAllDrawables();
+  for (const QvGsViewPtr& view : views) {
+    view->outputConnector().setSink(nullptr);
+    view->eraseAllDrawables();
+  }
   partial->eraseAllViews();
 }
 
