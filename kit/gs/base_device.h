@@ -57,6 +57,11 @@ class QvGsBaseVectorizeDevice : public QvGsDevice {
   void onSize(const QvGsDeviceRect& rect);
   // The new device rectangle, given to every view; the device becomes invalid.
   virtual void onSizePixels(const QvGsPixelRect& rect);
+  // Palette and display-mode notices of a window system; a device drawing into memory has no
+  // use for them.
+  virtual void onPaletteNoticeA(std::intptr_t) {}
+  virtual void onPaletteNoticeB(std::intptr_t) {}
+  virtual void onDisplayChange(std::int32_t, std::int32_t, std::int32_t) {}
 
   // A new view of the device's module bound to this device, not yet added.
   QvGsViewPtr createView(const QvGsClientViewInfo* info = nullptr);
@@ -97,6 +102,8 @@ class QvGsBaseVectorizeDevice : public QvGsDevice {
   // Whether views order their roots by the weight of their render types (off at first).
   bool sortsByRenderType() const { return (flags_ & kSortByRenderType) != 0; }
   void setSortsByRenderType(bool on) { flags_ = on ? flags_ | kSortByRenderType : flags_ & ~kSortByRenderType; }
+  // Whether container nodes display every child instead of asking their spatial index.
+  bool bypassesSpatialIndex() const { return (flags_ & kBypassSpatialIndex) != 0; }
   const std::vector<QvGsPixelRect>& invalidRects() const { return invalidRects_; }
   // The first view whose client flags mark the whole paper sheet, or null.
   QvGsBaseVectorizeView* sheetView() const;

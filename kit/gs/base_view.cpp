@@ -7,11 +7,12 @@
 
 #include "kit/gi/abstract_view.h"
 #include "kit/gi/context.h"
+#include "kit/ge/tolerance.h"
 #include "kit/gi/standard_lineweights.h"
-#include "kit/gi/vectorize/ext_calc.h"
 #include "kit/gs/properties_direct_output.h"
 #include "kit/gi/core_class_members.h"
 #include "kit/gs/gs_cache.h"
+#include "kit/gs/gs_ext_accum.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
@@ -33,20 +34,16 @@ QvGsBaseVectorizeView::QvGsBaseVectorizeView() {
   // part through the view's viewport drawing.
   setFlags((flags() & ~(kHidden | kWorldOnly)) | kNeedsRedrawing);
   setRegenerationMode(2);
+  modelToEye_.input().attachSource(modelEntry_);
+  linetyper_.input().attachSource(modelToEye_.output());
+  eyeConnector().attachSource(linetyper_.output());
+  // The devices lay linetypes where their geometry leaves the view, in device units; the
+  // view's linetyper answers what a linetype comes to and passes what it is given on.
+  linetyper_.deactivate();
+  embranchment_.input().attachSource(QvGiBaseVectorizer::outputConnector());
 }
 
-QvGsBaseVectorizeView::~QvGsBaseVectorizeView() {
-  leaveModels();
-  if (device_ != nullptr && numbered_) device_->giveViewNumber(number_);
-}
-
-void QvGsBaseVectorizeView::init(QvGsBaseVectorizeDevice* device, const QvGsClientViewInfo* info) {
-  if (device_ != nullptr && numbered_) device_->giveViewNumber(number_);
-  device_ = device;
-  numbered_ = device != nullptr;
-  number_ = numbered_ ? device->takeViewNumber() : 0;
-  if (info != nullptr) info_ = *info;
-}
+QvGsBaseVectorizeView::~QvGsBaseVectorizeView() { leaveModels(); }
 
 void QvGsBaseVectorizeView::setDrawContext(QvGiContext* context) {
   QvGiWorldDrawImpl::setContext(context);
@@ -102,11 +99,17 @@ void QvGsBaseVectorizeView::viewportClipRegionPixels(std::vector<std::int32_t>& 
 }
 
 void QvGsBaseVectorizeView::setViewportRect(const QvGsDeviceRect& rect) {
-  if (rect == rect_) return;
+  // Corners that are the stored ones within the equal-point tolerance change nothing.
+  const double tolerance = qvGeDefaultTolerance.equalPoint;
+  const auto same = [tolerance](double x0, double y0, double x1, double y1) {
+    return std::hypot(x0 - x1, y0 - y1) <= tolerance;
+  };
+  if (same(rect.xMin, rect.yMin, rect_.xMin, rect_.yMin) && same(rect.xMax, rect.yMax, rect_.xMax, rect_.yMax)) return;
   qvGsPixelsOf(rect);  // refused before anything changes when it leaves the int32 range
   invalidate();
   rect_ = rect;
   dropMatrixCaches();
+  updateCullingVolume();
   invalidate();
 }
 
@@ -216,7 +219,7 @@ bool QvGsBaseVectorizeView::eraseDrawable(const QvGiDrawable* drawable) {
   if (drawable == nullptr) qvRaise(eQvNullObjectPointer);
   for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) {
     QvSmartPtr<QvGiDrawable> holder;
-    if (rootDrawable(*it, holder) != drawable) continue;
+    if (openRecordDrawable(*it, holder) != drawable) continue;
     QvGeExtents3d box;
     const bool measured = drawable->drawableExtents(box) == eQvOk && box.isValidExtents();
     if (auto* model = static_cast<QvGsBaseModel*>(static_cast<QvGsModel*>(it->model.get()))) {
@@ -247,7 +250,14 @@ void QvGsBaseVectorizeView::update() {
   updateScreenPass();
 }
 
-void QvGsBaseVectorizeView::updateGeometryPass() { regenerationPass(); }
+void QvGsBaseVectorizeView::updateGeometryPass() {
+  // The first of a device's two passes also brings the caches up to date and gathers the
+  // extents (and device objects) for the second to draw.
+  if (!regenerationPass()) return;
+  collectRootExtents(true);
+  settleModelChanges();
+  collectedForScreen_ = true;
+}
 
 bool QvGsBaseVectorizeView::regenerationPass() {
   syncFrozenLayers();
@@ -265,12 +275,20 @@ bool QvGsBaseVectorizeView::regenerationPass() {
 }
 
 void QvGsBaseVectorizeView::updateScreenPass() {
+  // A device that renders itself has the extents gathered, the caches brought up to date and
+  // device objects made first.
+  bool collected = collectedForScreen_;
+  collectedForScreen_ = false;
+  if (!collected && deviceRendersItself(nullptr, nullptr)) {
+    collectRootExtents(true);
+    collected = true;
+  }
   prepareViewArea();
   displayViewportProperties();
   if (!background_.isNull())
     background_->draw(*this, nullptr, backgroundRecord_,
                       dynamic_cast<QvGsPropertiesDirectRenderOutput*>(this));
-  drawRoots();
+  drawRoots(!collected);
   drawViewportBorder();
   // An interrupted drawing leaves the view to be drawn and checked again.
   if (isDrawAborted())
@@ -285,7 +303,7 @@ void QvGsBaseVectorizeView::settleModelChanges() {
     if (model == nullptr) continue;
     model->clearStaleMark(viewNumber());
     QvSmartPtr<QvGiDrawable> holder;
-    const QvGiDrawable* drawable = rootDrawable(root, holder);
+    const QvGiDrawable* drawable = openRecordDrawable(root, holder);
     QvGsNode* node = drawable != nullptr ? drawable->graphicsCache() : nullptr;
     if (node == nullptr || node->model() != model) continue;
     if (node->isContainer()) static_cast<QvGsContainerNode*>(node)->clearRepaintMarks();
@@ -294,6 +312,7 @@ void QvGsBaseVectorizeView::settleModelChanges() {
 }
 
 bool QvGsBaseVectorizeView::modelsHaveViewData() const {
+  if ((flags() & kExtentsPass) != 0) return false;
   std::vector<const QvGsModel*> seen;
   for (const Root& root : roots_) {
     const auto* model = static_cast<const QvGsModel*>(root.model.get());
@@ -389,11 +408,14 @@ void QvGsBaseVectorizeView::drawViewportBorder() {
   invalidateEffectiveTraits();
 }
 
-void QvGsBaseVectorizeView::drawRoots() {
-  for (const Root& root : roots_) {
+void QvGsBaseVectorizeView::drawRoots(bool updateCaches) {
+  // The list's length is read again at each step: a drawing may change the roots.
+  for (std::size_t i = 0; i < roots_.size(); ++i) {
+    // An aborted drawing leaves the rest undrawn rather than recording nothing for it.
     if (isDrawAborted()) return;
+    const Root root = roots_[i];
     try {
-      drawRoot(root);
+      drawRoot(root, updateCaches);
     } catch (const QvError& error) {
       if (failed_++ == 0) firstFailure_ = error.code();
     }
@@ -430,7 +452,7 @@ void QvGsBaseVectorizeView::invalidateModels(std::uint32_t mask) {
   }
 }
 
-const QvGiDrawable* QvGsBaseVectorizeView::rootDrawable(const Root& root, QvSmartPtr<QvGiDrawable>& holder) const {
+const QvGiDrawable* QvGsBaseVectorizeView::openRecordDrawable(const Root& root, QvSmartPtr<QvGiDrawable>& holder) const {
   if (root.drawable != nullptr || context() == nullptr) return root.drawable;
   return context()->openDrawable(root.id, holder);
 }
@@ -438,7 +460,7 @@ const QvGiDrawable* QvGsBaseVectorizeView::rootDrawable(const Root& root, QvSmar
 QvGsNode* QvGsBaseVectorizeView::rootNode(const Root& root, QvSmartPtr<QvGiDrawable>& holder) {
   auto* model = static_cast<QvGsModel*>(root.model.get());
   if (model == nullptr) return nullptr;
-  const QvGiDrawable* drawable = rootDrawable(root, holder);
+  const QvGiDrawable* drawable = openRecordDrawable(root, holder);
   if (drawable == nullptr) return nullptr;
   QvGsNode* node = drawable->graphicsCache();
   if (node == nullptr) return model->newNode(*drawable);
@@ -450,7 +472,7 @@ void QvGsBaseVectorizeView::selectRenderType(const QvGsModel* model) {
   if (type != renderType_) setRenderType(type);
 }
 
-void QvGsBaseVectorizeView::drawRoot(const Root& root) {
+void QvGsBaseVectorizeView::drawRoot(const Root& root, bool updateCaches) {
   if (root.model) {
     QvSmartPtr<QvGiDrawable> holder;
     if (QvGsNode* node = rootNode(root, holder)) {
@@ -475,7 +497,7 @@ void QvGsBaseVectorizeView::drawRoot(const Root& root) {
       const std::int32_t override = cacheModel_->renderModeOverride();
       if (override != 7 && override != renderMode()) setRenderMode(override);
       selectRenderType(cacheModel_);
-      node->update(*this, nullptr);
+      if (updateCaches) node->update(*this, nullptr);
       node->display(*this);
       // What the node shows now is drawn: a change marked while it was made is no change since.
       if (node->isContainer()) static_cast<QvGsContainerNode*>(node)->clearRepaintMarks();
@@ -485,8 +507,15 @@ void QvGsBaseVectorizeView::drawRoot(const Root& root) {
   }
   setFlags(flags() & ~kFixedDeviations);
   selectRenderType(nullptr);
+  if (!root.deviceObject.isNull()) {
+    // Made while the extents were collected: played once and let go.
+    for (Root& kept : roots_)
+      if (kept.deviceObject.get() == root.deviceObject.get()) kept.deviceObject = {};
+    playDeviceObject(root.deviceObject.get());
+    return;
+  }
   QvSmartPtr<QvGiDrawable> opened;
-  if (const QvGiDrawable* drawable = rootDrawable(root, opened)) draw(*drawable);
+  if (const QvGiDrawable* drawable = openRecordDrawable(root, opened)) draw(*drawable);
 }
 
 void QvGsBaseVectorizeView::drawLive(const QvGiDrawable& drawable) {
@@ -522,10 +551,14 @@ void QvGsBaseVectorizeView::drawHighlighted(const QvGiDrawable& drawable, bool w
 
 void QvGsBaseVectorizeView::beforeGeometry() {
   QvGiBaseVectorizer::beforeGeometry();
-  // Every primitive takes the vectorizer's own path; one that does not bypass the view's path
-  // (bypassesViewPath) is not routed through a model entry and model-to-eye stage of the view
-  // (refreshed at each model transform), and the view's output has no second branch.
-  QV_NOT_BUILT_NOOP("the view's model entry, model-to-eye stage and embranchment, and a layer's traits record opened for the drawing from the current model");
+  // A primitive with a linetype for the view to lay takes the view's path: the model entry, the
+  // model-to-eye stage and the linetyper, into the vectorizer's eye input.
+  if (bypassesViewPath()) {
+    setModelRoute(nullptr);
+  } else {
+    refreshModelToEye();
+    setModelRoute(modelEntry_.sink());
+  }
   if (cacheModel_ != nullptr) {
     cacheModel_->recordHighlight(*this);
     // The traits of a primitive being recorded choose its run (and device object).
@@ -535,6 +568,72 @@ void QvGsBaseVectorizeView::beforeGeometry() {
     }
   }
   if (keeping_ != nullptr) keepTraits();
+}
+
+void QvGsBaseVectorizeView::refreshModelToEye() {
+  QvGiModelToViewProc& stage = modelToViewProc();
+  const QvGeTransform3d& toEye = stage.modelToEye();
+  if (!(toEye == modelToEye_.matrix())) modelToEye_.setMatrix(toEye);
+  // Circles start where they start in world coordinates, as on the vectorizer's own path.
+  const bool framed = !(stage.eyeToOutput() == QvGeTransform3d());
+  if (framed != eyeFramed_ || (framed && !(stage.worldToEye() == eyeFrame_))) {
+    eyeFramed_ = framed;
+    eyeFrame_ = stage.worldToEye();
+    modelToEye_.setOutputFrame(framed ? &eyeFrame_ : nullptr);
+  }
+}
+
+void QvGsBaseVectorizeView::pushModelTransform(const QvGeTransform3d& matrix) {
+  QvGiBaseVectorizer::pushModelTransform(matrix);
+  refreshModelToEye();
+  objectToDeviceValid_ = false;
+}
+
+void QvGsBaseVectorizeView::pushModelTransformByNormal(const QvGeVector3d& normal) {
+  QvGiBaseVectorizer::pushModelTransformByNormal(normal);
+  refreshModelToEye();
+  objectToDeviceValid_ = false;
+}
+
+void QvGsBaseVectorizeView::popModelTransform() {
+  QvGiBaseVectorizer::popModelTransform();
+  refreshModelToEye();
+  objectToDeviceValid_ = false;
+}
+
+const QvGiDrawable* QvGsBaseVectorizeView::openDrawableForDraw(QvDbStub* id, QvSmartPtr<QvGiDrawable>& holder) {
+  if (cacheModel_ != nullptr) {
+    layerNode_ = cacheModel_->layerNode(id, *this);
+    if (layerNode_ != nullptr) return layerNode_->openDrawable(holder);
+  }
+  return context() != nullptr && id != nullptr ? context()->openDrawable(id, holder) : nullptr;
+}
+
+const QvGiLayerTraitsData& QvGsBaseVectorizeView::currentDrawableRecord() const {
+  if (cacheModel_ != nullptr && layerNode_ != nullptr && layerNode_->model() == cacheModel_) {
+    try {
+      return layerNode_->record(viewNumber());
+    } catch (const QvError&) {
+      // A view number the node keeps no record for takes the vectorizer's own.
+    }
+  }
+  return QvGiBaseVectorizer::layerTraitsData();
+}
+
+QvDbStub* QvGsBaseVectorizeView::loadLayerTraits(QvDbStub* layer) {
+  layerNode_ = nullptr;
+  QvDbStub* loaded = QvGiBaseVectorizer::loadLayerTraits(layer);
+  if (cacheModel_ != nullptr && layer != nullptr) {
+    QvSmartPtr<QvGiDrawable> holder;
+    openDrawableForDraw(layer, holder);
+  }
+  return loaded;
+}
+
+QvRxObject* QvGsBaseVectorizeView::gsView() const {
+  // The world draw part stands for the view's root object, as for its protocol.
+  const QvGiWorldDraw* root = this;
+  return const_cast<QvGiWorldDraw*>(root);
 }
 
 void QvGsBaseVectorizeView::endViewVectorization() {
@@ -563,9 +662,11 @@ QvRgb QvGsBaseVectorizeView::penColor(std::int32_t pen) {
 }
 
 bool QvGsBaseVectorizeView::isDrawAborted() const {
-  // A selection stops where its process says, at its checkpoints, not through this answer.
-  QV_NOT_BUILT_NOOP("the abort answer while selecting (the drawable done, a hit that asks to stop) and the selection told of each drawable's beginning");
-  return (flags() & kNeverAborted) == 0 && QvGiBaseVectorizer::isDrawAborted();
+  if ((flags() & kNeverAborted) != 0) return false;
+  if (selecting_ == nullptr) return QvGiBaseVectorizer::isDrawAborted();
+  // While selecting: the rest of the drawable is skipped, or a hit asked to stop.
+  const QvGiDrawableDesc* desc = currentDrawableDesc();
+  return (desc != nullptr && (desc->selectionFlags & kQvGiSelectionDone) != 0) || (flags() & kSelectionStopped) != 0;
 }
 
 void QvGsBaseVectorizeView::setFillPlane(const QvGeVector3d* normal) {
@@ -598,7 +699,7 @@ void QvGsBaseVectorizeView::resolveEffectiveTraits(const QvGiSubEntityTraitsData
   }
 }
 
-void QvGsBaseVectorizeView::applyLinetypeTraits(const QvGiSubEntityTraitsData*, QvGiSubEntityTraitsData& traits) {
+void QvGsBaseVectorizeView::applyLinetypeTraits(const QvGiSubEntityTraitsData* parent, QvGiSubEntityTraitsData& traits) {
   if (renderMode_ == 0 && (flags() & kFillPlaneSet) != 0 && traits.fillType == kQvGiFillAlways) {
     // The plane's normal in world coordinates against the direction the view looks along.
     const QvGeTransform3d toWorld = modelToWorldTransform();
@@ -610,17 +711,38 @@ void QvGsBaseVectorizeView::applyLinetypeTraits(const QvGiSubEntityTraitsData*, 
     if (!faceOn) traits.fillType = kQvGiFillNever;
   }
   const double drawingScale = context() != nullptr ? context()->linetypeScale() : 1.0;
-  if (std::abs(traits.linetypeScale * drawingScale) <= 1e-10) {
+  const double own = traits.linetypeScale;
+  if (std::abs(own * drawingScale) <= 1e-10) {
     traits.linetype = nullptr;
     setFlags(flags() | kBypassViewPath);
     return;
   }
-  traits.linetypeScale *= linetypeScaleFactor_;
-  // The linetyper's answer to the linetype at this scale and two pixels' length (the
-  // alternate scale where the pattern is too dense, continuous, the parent's or the layer's
-  // linetype instead) is not asked: it takes the linetype as it is.
-  QV_NOT_BUILT_NOOP("the linetyper's answer to the linetype and scale the view sets (alternate scale, continuous, by block, by layer)");
-  setFlags(flags() & ~kBypassViewPath);
+  // The linetyper is asked what the linetype comes to at its full scale against two pixels'
+  // length; the traits keep the view's factor only (the drawing's scale is laid where the
+  // pattern is laid).
+  traits.linetypeScale = own * linetypeScaleFactor_;
+  const auto ask = [&](QvDbStub* linetype) {
+    linetyper_.setDrawContext(this);
+    return linetyper_.setLinetype(linetype, drawingScale * traits.linetypeScale, twoPixelLength());
+  };
+  std::uint32_t answer = ask(traits.linetype);
+  if ((answer & QvGiLinetyper::kPatternTooFine) != 0) {
+    traits.linetypeScale = own * alternateLinetypeScaleFactor_;
+    answer = ask(traits.linetype);
+  }
+  if ((answer & QvGiLinetyper::kContinuous) != 0) {
+    traits.linetype = nullptr;
+    setFlags(flags() | kBypassViewPath);
+    return;
+  }
+  if ((answer & QvGiLinetyper::kByBlock) != 0) {
+    traits.linetype = parent != nullptr ? parent->linetype : nullptr;
+    answer = ask(traits.linetype);
+  } else if ((answer & QvGiLinetyper::kByLayer) != 0) {
+    traits.linetype = currentDrawableRecord().linetype;
+    answer = ask(traits.linetype);
+  }
+  setFlags((answer & QvGiLinetyper::kContinuous) != 0 ? flags() | kBypassViewPath : flags() & ~kBypassViewPath);
 }
 
 bool QvGsBaseVectorizeView::bypassesViewPath() {
@@ -701,8 +823,9 @@ void QvGsBaseVectorizeView::syncFrozenLayers() {
       }
     }
   }
-  // The drawing's layer traits record is the default one here: the device begins the view's
-  // vectorization, which starts it afresh, right before this step.
+  // The drawing's layer traits record is the vectorizer's own again (the device begins the
+  // view's vectorization, which starts it afresh, right before this step).
+  layerNode_ = nullptr;
 }
 
 bool QvGsBaseVectorizeView::isValid() const {
@@ -722,7 +845,7 @@ bool QvGsBaseVectorizeView::isValid() const {
           (model->viewRecord(viewNumber()).changes & QvGsAwareness::kStale) != 0)
         return stale();
       QvSmartPtr<QvGiDrawable> holder;
-      const QvGiDrawable* drawable = rootDrawable(root, holder);
+      const QvGiDrawable* drawable = openRecordDrawable(root, holder);
       const QvGsNode* node = drawable != nullptr ? drawable->graphicsCache() : nullptr;
       if (node != nullptr && node->model() == model && (node->nodeFlags() & QvGsNode::kChanged) != 0) return stale();
     }
@@ -734,35 +857,171 @@ bool QvGsBaseVectorizeView::isValid() const {
   });
 }
 
-bool QvGsBaseVectorizeView::measureRoots(QvGeExtents3d& world, bool skipLayouts) const {
-  // Measured by an extents calculator of its own, not by a pass of the view's drawing into the
-  // view's accumulator behind a second conveyor output.
-  QV_NOT_BUILT_NOOP("the view's extents as a pass of its own drawing (flags 0x4000004) into its accumulator, and collectRootExtents");
-  QvGiExtCalc calculator;
-  calculator.setContext(context());
-  QvRxClass* layout = skipLayouts ? qvFindRegisteredClass(u"AcDbLayout") : nullptr;
-  for (const Root& root : roots_) {
-    try {
-      QvSmartPtr<QvGiDrawable> opened;
-      const QvGiDrawable* drawable = rootDrawable(root, opened);
-      if (drawable == nullptr) continue;
-      if (layout != nullptr && QvRxObjectPtr::adopt(drawable->queryProtocol(layout))) continue;
-      calculator.drawDrawable(drawable);
-    } catch (const QvError&) {
-      // A drawable that cannot be measured is left out, as a failing one is left out of an update.
+void QvGsBaseVectorizeView::collectRootExtents(bool toDevice) {
+  // Made through its class once that is registered (a class of another kind is refused, code
+  // 63), else as the graphics cache's models make theirs: a view measures whether or not the
+  // graphics module has started.
+  if (viewAccum_.isNull() && QvGsExtAccum::staticClass() != nullptr)
+    viewAccum_ = QvGsExtAccum::newInstance();
+  else if (viewAccum_.isNull())
+    viewAccum_ = QvSmartPtr<QvGsExtAccum>::adopt(new QvRxObjectImpl<QvGsExtAccum>());
+  else
+    viewAccum_->setExtents(QvGeExtents3d());
+  viewAccum_->setDrawContext(this);
+  extAccum_ = viewAccum_.get();
+  const std::uint32_t kind = regenerationKind();
+  const bool perView = kind >= 2 && kind <= 4;
+  QvGiConveyorOutput& vectorizerOutput = QvGiBaseVectorizer::outputConnector();
+  for (std::size_t i = 0; i < roots_.size(); ++i) {
+    if (isDrawAborted()) break;
+    Root& root = roots_[i];
+    QvSmartPtr<QvGiDrawable> holder;
+    if (QvGsNode* node = rootNode(root, holder)) {
+      QvGsBaseModel* const model = node->model();
+      QvGsExtAccum& accumulator = model->extentsAccumulator();
+      // Put back whatever leaves the record's drawing: the accumulator's joint, bit 0x4, the
+      // render mode and the current model (0x8000 stays set until a record without a node).
+      struct Restore {
+        QvGsBaseVectorizeView& view;
+        QvGsExtAccum& accumulator;
+        QvGsBaseModel* model;
+        std::uint32_t offLayers;
+        std::int32_t mode;
+        ~Restore() {
+          accumulator.input().detachSource(view.embranchment_.secondOutput());
+          view.setFlags((view.flags() & ~kDrawOffLayers) | offLayers);
+          if (view.renderMode() != mode) view.setRenderMode(mode);
+          view.cacheModel_ = model;
+        }
+      } restore{*this, accumulator, cacheModel_, flags() & kDrawOffLayers, renderMode()};
+      cacheModel_ = model;
+      accumulator.setView(perView ? this : nullptr);
+      accumulator.input().attachSource(embranchment_.secondOutput());
+      setFlags(flags() | kFixedDeviations | kDrawOffLayers);
+      const std::int32_t override = model->renderModeOverride();
+      if (override != 7 && override != renderMode()) setRenderMode(override);
+      selectRenderType(model);
+      accumulator.setDrawContext(this);
+      node->update(*this, nullptr);
+      QvGeExtents3d box;
+      if (node->extents(box)) {
+        root.extents = box;
+        // The node's extents are in world coordinates, the accumulator's in the output's.
+        viewAccum_->addExtents(qvGsEyeExtentsOf(box, eyeToOutputTransform() * viewingMatrix()));
+      }
+      continue;
     }
+    setFlags(flags() & ~kFixedDeviations);
+    selectRenderType(nullptr);
+    QvSmartPtr<QvGiDrawable> opened;
+    const QvGiDrawable* drawable = openRecordDrawable(root, opened);
+    root.deviceObject = createDeviceObject();
+    if (!root.deviceObject.isNull()) {
+      QvGeExtents3d before;
+      const bool hadBefore = viewAccum_->extents(before);
+      viewAccum_->setExtents(QvGeExtents3d());
+      viewAccum_->setView(toDevice && perView ? this : nullptr);
+      QvGiConveyorGeometry* const destination = embranchment_.output().sink();
+      struct Restore {
+        QvGsBaseVectorizeView& view;
+        bool toDevice;
+        QvGiConveyorGeometry* destination;
+        ~Restore() {
+          if (!toDevice) view.embranchment_.output().setSink(destination);
+          view.viewAccum_->input().detachSource(view.embranchment_.secondOutput());
+        }
+      } restore{*this, toDevice, destination};
+      viewAccum_->input().attachSource(embranchment_.secondOutput());
+      if (toDevice) {
+        beginDeviceObject(root.deviceObject.get());
+        if (drawable != nullptr) draw(*drawable);
+        endDeviceObject(root.deviceObject.get());
+      } else {
+        embranchment_.output().setSink(qvGiEmptySink());
+        if (drawable != nullptr) draw(*drawable);
+      }
+      if ((flags() & kNeedsRedrawing) == 0 && root.extents.isValidExtents()) invalidateExtents(root.extents);
+      if (!isDrawAborted()) {
+        QvGeExtents3d gathered;
+        if (viewAccum_->extents(gathered)) {
+          root.extents = gathered;
+          invalidateExtents(gathered);
+        } else {
+          root.extents = QvGeExtents3d();
+        }
+      }
+      if (hadBefore) viewAccum_->addExtents(before);
+      continue;
+    }
+    // Drawn into the accumulator alone: it adds to the extents and reaches no device.
+    struct Rejoin {
+      QvGsBaseVectorizeView& view;
+      QvGiConveyorOutput& output;
+      ~Rejoin() {
+        view.viewAccum_->input().detachSource(output);
+        view.embranchment_.input().attachSource(output);
+      }
+    } rejoin{*this, vectorizerOutput};
+    embranchment_.input().detachSource(vectorizerOutput);
+    viewAccum_->setView(nullptr);
+    viewAccum_->input().attachSource(vectorizerOutput);
+    if (drawable != nullptr) draw(*drawable);
   }
-  return calculator.extents(world);
+}
+
+bool QvGsBaseVectorizeView::measureRoots(QvGeBoundBlock3d& eye, bool skipLayouts) {
+  // Every root but the layouts drawn directly, without its cache, into the view's accumulator;
+  // the output leads nowhere, the clipper of infinite lines is off the eye feed, and the pass
+  // draws in eye coordinates with nothing but layers that are off kept.
+  std::vector<Root> kept;
+  kept.swap(roots_);
+  QvRxClass* layout = skipLayouts ? qvFindRegisteredClass(u"AcDbLayout") : nullptr;
+  for (const Root& root : kept) {
+    QvSmartPtr<QvGiDrawable> opened;
+    const QvGiDrawable* drawable = openRecordDrawable(root, opened);
+    if (drawable == nullptr) continue;
+    if (layout != nullptr && QvRxObjectPtr::adopt(drawable->queryProtocol(layout))) continue;
+    roots_.push_back({root.holder, root.drawable, root.id, QvRxObjectPtr(), QvGeExtents3d(), QvRxObjectPtr()});
+  }
+  struct Restore {
+    QvGsBaseVectorizeView& view;
+    std::vector<Root>& kept;
+    std::uint32_t flags;
+    QvGiConveyorGeometry* destination;
+    QvGeTransform3d toOutput;
+    ~Restore() {
+      view.embranchment_.output().setSink(destination);
+      view.roots_.swap(kept);
+      view.setFlags(flags);
+      view.setEyeToOutputTransform(toOutput);
+      if (view.eyeClipper_) view.eyeClipper_->input().attachSource(view.eyeFeed_);
+      view.dropMatrixCaches();
+    }
+  } restore{*this, kept, flags(), embranchment_.output().sink(), eyeToOutputTransform()};
+  if (eyeClipper_) eyeClipper_->input().detachSource(eyeFeed_);
+  embranchment_.output().setSink(qvGiEmptySink());
+  setFlags(kExtentsPass | kDrawOffLayers);
+  beginViewVectorization();
+  setEyeToOutputTransform(QvGeTransform3d());
+  collectRootExtents(false);
+  endViewVectorization();
+  return takeAccumulatedExtents(eye);
 }
 
 bool QvGsBaseVectorizeView::sceneExtents(QvGeBoundBlock3d& box) const {
-  QvGeExtents3d world;
-  if (!measureRoots(world, false)) return false;
-  box = qvEyeBoxOf(world.minPoint(), world.maxPoint(), viewingMatrix());
-  return true;
+  return const_cast<QvGsBaseVectorizeView*>(this)->measureRoots(box, false);
 }
 
-bool QvGsBaseVectorizeView::viewExtents(QvGeExtents3d& box) const { return measureRoots(box, true); }
+bool QvGsBaseVectorizeView::viewExtents(QvGeBoundBlock3d& box) { return measureRoots(box, true); }
+
+bool QvGsBaseVectorizeView::viewExtents(QvGeExtents3d& box) const {
+  QvGeBoundBlock3d eye;
+  if (!const_cast<QvGsBaseVectorizeView*>(this)->measureRoots(eye, true)) return false;
+  QvGePoint3d low, high;
+  eye.getMinMaxPoints(low, high);
+  box = qvGsEyeExtentsOf(QvGeExtents3d(low, high), viewingMatrix().inverted());
+  return true;
+}
 
 bool qvRayCrossingsOdd(const QvGePoint2d& point, const QvGePoint2d* contour, std::int32_t count) {
   bool odd = false;
@@ -836,6 +1095,7 @@ void QvGsBaseVectorizeView::beginViewVectorization() {
   QvGiBaseVectorizer::beginViewVectorization();
   if (cacheModel_ != nullptr) cacheModel_->clearSelectionTarget();
   setEyeToOutputTransform(eyeToDeviceMatrix());
+  refreshModelToEye();
   linetyper_.setDrawContext(this);
   // Cached geometry is made for deviations that change only by powers of two; a perspective
   // view asks the view at each point; any other view's stages take the five values at once.

@@ -13,28 +13,33 @@
 #include "kit/ge/bound_block3d.h"
 #include "kit/ge/point2d.h"
 #include "kit/gi/context.h"
+#include "kit/gi/conveyor/embranchment.h"
 #include "kit/gi/conveyor/ortho_clipper.h"
+#include "kit/gi/conveyor/transform_stage.h"
 #include "kit/gi/simplifier/linetyper.h"
 #include "kit/gi/vectorize/base_vectorizer.h"
 #include "kit/gi/viewport.h"
 #include "kit/gs/background.h"
 #include "kit/gs/base_device.h"
 #include "kit/gs/culling_volume.h"
+#include "kit/gs/gs_view_impl.h"
 #include "kit/gs/light_traits_data.h"
 #include "kit/gs/spatial_index.h"
 #include "kit/rx/color_word.h"
 
 class QvGiExtAccum;
+class QvGsExtAccum;
 class QvGiSelectProc;
 class QvGiSelectionReceiver;
 class QvGsBaseModel;
+class QvGsLayerNode;
 class QvGsMaterialNode;
 class QvGsModel;
 class QvGsNode;
 class QvGiVisualStyle;
 class QvGsProperties;
 
-class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
+class QvGsBaseVectorizeView : public QvGsViewImpl, public QvGiBaseVectorizer {
  public:
   // View flags (bits of the vectorizer's flags word).
   static constexpr std::uint32_t kFillPlaneSet = 0x80;
@@ -50,6 +55,8 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   static constexpr std::uint32_t kNeverAborted = 0x400000;
   static constexpr std::uint32_t kUsesPlotStyles = 0x800000;
   static constexpr std::uint32_t kCullingExact = 0x1000000;
+  static constexpr std::uint32_t kSelectionStopped = 0x2000000;  // a hit asked the selection to stop
+  static constexpr std::uint32_t kExtentsPass = 0x4000000;       // viewExtents is drawing
   // Projection kind of setView.
   static constexpr std::int32_t kPerspectiveProjection = 1;
 
@@ -63,12 +70,6 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // Itself for the view class, else the vectorizer's answer.
   QvRxObject* queryProtocol(const QvRxClass* cls) const override;
 
-  // Binds the view to device (taking a view number from it) and copies the client words.
-  void init(QvGsBaseVectorizeDevice* device, const QvGsClientViewInfo* info);
-  QvGsBaseVectorizeDevice* device() const { return device_; }
-  const QvGsClientViewInfo& clientInfo() const { return info_; }
-  std::int32_t viewNumber() const { return number_; }
-  void setModule(QvGsBaseModule* module) { module_ = module; }
   virtual void setDrawContext(QvGiContext* context);
 
   // Camera. Code 5 when width and height are both 0 or the position is the target; nothing
@@ -236,9 +237,25 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // The box, in eye coordinates, of what the root drawables draw; false when they draw
   // nothing (or the view has no drawing context for drawables held by id).
   bool sceneExtents(QvGeBoundBlock3d& box) const;
-  // The box, in world coordinates, of what the root drawables draw, layouts left out; false
-  // when they draw nothing.
+  // The box of what the root drawables draw, layouts left out, measured by a pass of the
+  // view's own drawing (every root drawn directly, nothing reaching the device, no clipping,
+  // layers that are off included) into its extents accumulator: in eye coordinates, or as
+  // the world box round it; false when they draw nothing of any size. The view is left as it
+  // was found.
+  bool viewExtents(QvGeBoundBlock3d& box) override;
   bool viewExtents(QvGeExtents3d& box) const;
+  // Gathers the extents of the root drawables into the view's extents accumulator (made at the
+  // first call), until the drawing is aborted: a
+  // cached root through its node's update, its model's accumulator on the embranchment's second
+  // output; any other drawn into the accumulator alone, or, when the view makes it a device
+  // object, into that object (to the device only when toDevice), its area repainted.
+  void collectRootExtents(bool toDevice);
+  // The view's output end: the embranchment's first output.
+  QvGiConveyorOutput& outputConnector() override { return embranchment_.output(); }
+  // A model transform pushed or popped is carried to the model-to-eye stage as well.
+  void pushModelTransform(const QvGeTransform3d& matrix) override;
+  void pushModelTransformByNormal(const QvGeVector3d& normal) override;
+  void popModelTransform() override;
   // Whether a device point lies in the view: inside an odd number of the clip region's
   // contours (a contour inside another is a hole), else within the rounded device rectangle,
   // its edges included.
@@ -263,7 +280,8 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // A view whose device renders itself gives the depth limits its projection fits into; the
   // base view answers false (either place may be null).
   virtual bool deviceRendersItself(double* lower, double* upper) const;
-  // The accumulator of what the view draws (not held); none until a drawing sets one.
+  // The accumulator of what the view draws (not held); none until a drawing sets one, the
+  // view's own from its first collectRootExtents.
   void setExtentsAccumulator(QvGiExtAccum* accumulator) { extAccum_ = accumulator; }
   // Eye point (x, y, z) to (x, y, z) / (1 - z / f); false (point unchanged) when the view is
   // parallel or the point is at or behind the camera.
@@ -346,7 +364,9 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   // Draws every root drawable; one that fails is left out and counted, and the update goes on.
   // It is the geometry pass (the models told of the view, the culling volume set) and the
   // screen pass (area, background, roots, border) at once; the screen pass leaves the view
-  // valid unless the drawing was aborted.
+  // valid unless the drawing was aborted. A device updating in two passes runs the geometry
+  // pass, which then also brings the caches up to date and gathers the roots' extents and
+  // device objects, over all its views before the screen passes, which draw what it gathered.
   virtual void update();
   void updateGeometryPass();
   // The geometry pass; false when the view needed no more than the check of its frozen list.
@@ -376,8 +396,12 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   void drawRay(const QvGePoint3d& base, const QvGePoint3d& through) override;
 
   void beginViewVectorization() override;
-  // False with kNeverAborted set, else the drawing context's answer.
+  // False with kNeverAborted set; while selecting, true once the drawable's description asks
+  // to skip the rest of it or a receiver took a drawable (its answer's bit 0 stops the
+  // selection); else the drawing context's answer.
   bool isDrawAborted() const override;
+  // Each drawable's drawing begins here, before its world drawing.
+  virtual void onDrawableBegin(const QvGiDrawable& drawable);
   // While selecting, the selection process hears when each sub-entity and drawable is complete.
   // While a cached root is drawn, its model's highlight branch of the drawable is current, and
   // the highlighting in force before the drawable is in force again after it.
@@ -427,6 +451,19 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   std::int32_t renderType() const { return renderType_; }
   // The model whose cached root is being drawn (null: none).
   QvGsBaseModel* currentCacheModel() const { return cacheModel_; }
+  // Opens the layer of id for the drawing: while a cached root is drawn, the model's node of
+  // the layer gives the traits record the drawing takes (currentDrawableRecord) and the answer
+  // is the layer it holds (null without one); with no node, or no model current, the layer is
+  // opened through the drawing context.
+  const QvGiDrawable* openDrawableForDraw(QvDbStub* id, QvSmartPtr<QvGiDrawable>& holder);
+  // The layer traits the drawing takes: the record of the current model's layer node for this
+  // view while a cached root is drawn and one is set, else the vectorizer's own.
+  const QvGiLayerTraitsData& currentDrawableRecord() const;
+  const QvGiLayerTraitsData& layerTraitsData() const override { return currentDrawableRecord(); }
+  // The vectorizer's own record is loaded, and the current model's node of the layer opened.
+  QvDbStub* loadLayerTraits(QvDbStub* layer) override;
+  // The view as the graphics-system view of what its conveyor draws.
+  QvRxObject* gsView() const override;
   // The plane of the area about to be drawn (null: none), for the fill rule below.
   void setFillPlane(const QvGeVector3d* normal) override;
   bool fillPlane(QvGeVector3d& normal) const override;
@@ -449,6 +486,9 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   bool bypassesViewPath();
   // A fill asked for depends on the render mode (an awareness bit of the graphics cache).
   void setFillType(std::uint32_t fillType) override;
+  // A drawable's traits start never filled in the wireframe modes (below 2), always filled in
+  // the others.
+  std::uint32_t defaultFillType() const override { return renderMode_ < 2 ? kQvGiFillNever : kQvGiFillAlways; }
   // The pen palette's red, green and blue of pen (0 to 255; black above).
   static QvRgb penColor(std::int32_t pen);
   // The largest distance a tessellation of kind may stray at point: half a pixel of the view.
@@ -510,7 +550,9 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   virtual void prepareViewArea() {}
   // The first part of the display step, before the background and the drawables.
   virtual void displayViewportProperties() {}
-  virtual void drawRoots();
+  // Draws the roots in order: a cached one through its node (brought up to date first when
+  // updateCaches), any other directly or by playing the device object made for it.
+  virtual void drawRoots(bool updateCaches = true);
   virtual void drawViewportBorder();
   // The stage that lays linetypes on what the view draws; a derived view puts it where its
   // geometry should be dashed.
@@ -553,10 +595,14 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
     const QvGiDrawable* drawable = nullptr;
     QvDbStub* id = nullptr;
     QvRxObjectPtr model;  // a QvGsModel, or none
+    // The drawable's last known extents in world coordinates (invalid until known), and the
+    // device object collectRootExtents made for it (played once by the next drawing).
+    QvGeExtents3d extents;
+    QvRxObjectPtr deviceObject;
   };
   // The root's drawable: the one given, else its id opened through the drawing context (held
   // by holder); null when it does not open.
-  const QvGiDrawable* rootDrawable(const Root& root, QvSmartPtr<QvGiDrawable>& holder) const;
+  const QvGiDrawable* openRecordDrawable(const Root& root, QvSmartPtr<QvGiDrawable>& holder) const;
   std::int32_t rootWeight(const Root& root) const;
   void addRoot(Root root);
   // The root's node in its model (made when missing); null without a model, or when the
@@ -580,9 +626,12 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   bool takeSheetCulling();
   void turnCamera(double aboutX, double aboutUp, bool pan);
   void effectiveField(double& width, double& height) const;
-  void drawRoot(const Root& root);
+  void drawRoot(const Root& root, bool updateCaches);
   void drawInfinite(const QvGePoint3d& first, const QvGePoint3d& second, bool ray);
-  bool measureRoots(QvGeExtents3d& world, bool skipLayouts) const;
+  // The extents pass of viewExtents (layouts left out when skipLayouts), in eye coordinates.
+  bool measureRoots(QvGeBoundBlock3d& eye, bool skipLayouts);
+  // The model-to-eye stage takes the model-to-view stage's matrix (framed as that stage's).
+  void refreshModelToEye();
   // The device's pixels per unit of the eye field along x and y.
   void pixelDensity(double& x, double& y) const;
   // The viewport properties' answer for kind, or none.
@@ -590,11 +639,6 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
 
   QvSmartPtr<QvGsBackground> background_;
   QvGsBackgroundRecord backgroundRecord_;
-  QvGsBaseModule* module_ = nullptr;
-  QvGsBaseVectorizeDevice* device_ = nullptr;
-  QvGsClientViewInfo info_;
-  std::int32_t number_ = 0;
-  bool numbered_ = false;
 
  protected:
   std::int32_t renderMode_ = 0;
@@ -632,7 +676,19 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   std::vector<QvGePoint2d> clipPoints_;
   std::uint32_t borderColor_ = 0;
   std::int32_t borderWidth_ = 0;
+  // The view's own conveyor: primitives in model coordinates enter at the model entry and pass
+  // the model-to-eye stage and the linetyper into the vectorizer's eye input; infinite lines
+  // and rays enter the eye feed and pass the clipper and the linetyper. The vectorizer's output
+  // ends in the embranchment, whose first output the device consumes and whose second takes
+  // extents accumulators while collectRootExtents runs.
+  QvGiConveyorConnector modelEntry_;
+  QvGiXform modelToEye_;
   QvGiLinetyperImpl linetyper_;
+  QvGiConveyorEmbranchmentImpl embranchment_;
+  QvSmartPtr<QvGsExtAccum> viewAccum_;  // the view's own, made at the first collectRootExtents
+  bool collectedForScreen_ = false;      // the geometry pass gathered what the screen pass draws
+  QvGeTransform3d eyeFrame_;             // the model-to-eye stage's output frame, while framed
+  bool eyeFramed_ = false;
   // The clipper of infinite lines and rays (made at the first), fed through the eye feed.
   QvSmartPtr<QvGiOrthoClipper> eyeClipper_;
   QvGiConveyorConnector eyeFeed_;
@@ -653,6 +709,7 @@ class QvGsBaseVectorizeView : public QvGiBaseVectorizer {
   Keeping* keeping_ = nullptr;                       // the device object being recorded into
   QvGiConveyorGeometry* keptDestination_ = nullptr;  // the output's target before it
   QvGsBaseModel* cacheModel_ = nullptr;
+  QvGsLayerNode* layerNode_ = nullptr;  // whose record the drawing takes (of cacheModel_)
   struct PickedChildren;
   const PickedChildren* picked_ = nullptr;  // of the cached block being selected in
   std::int32_t pickDepth_ = 0;              // nesting below that block's drawing

@@ -843,7 +843,7 @@ void QvGsContainerNode::display(QvGsBaseVectorizeView& view) {
     for (const QvGsLightNode* light : lights_) light->giveTo(view);
   QvGeExtents3d total;
   const bool bypass = view.device() != nullptr &&
-                      (view.device()->flags() & QvGsBaseVectorizeDevice::kBypassSpatialIndex) != 0;
+                      view.device()->bypassesSpatialIndex();
   std::unordered_set<QvGsEntityNode*> shown;
   const bool query = !bypass && index_->totalExtents(total) && view.hasCullingVolume();
   ShownMarker marker;

@@ -1,5 +1,6 @@
 // Infinite lines and rays: written in eye coordinates into the view's own clipper, which keeps
-// what lies within the field (and the clipping planes), and on into the eye-space input.
+// what lies within the field (and the clipping planes), and on through the view's linetyper
+// into the eye-space input.
 #include "kit/gs/base_view.h"
 #include "kit/gs/gs_cache.h"
 
@@ -18,6 +19,7 @@ void QvGsBaseVectorizeView::drawInfinite(const QvGePoint3d& first, const QvGePoi
   if (!eyeClipper_) {
     eyeClipper_ = QvGiOrthoClipper::newInstance();
     eyeClipper_->input().attachSource(eyeFeed_);
+    linetyper_.input().attachSource(eyeClipper_->output());
   }
   resolvedTraits();
   const double halfWidth = fieldWidth() / 2, halfHeight = fieldHeight() / 2;
@@ -26,7 +28,6 @@ void QvGsBaseVectorizeView::drawInfinite(const QvGePoint3d& first, const QvGePoi
   field.append(QvGePoint2d(-halfWidth, -halfHeight));
   field.append(QvGePoint2d(halfWidth, halfHeight));
   eyeClipper_->setBoundaryArray(field, isBackClipped(), backClip_ - distance, isFrontClipped(), frontClip_ - distance);
-  eyeClipper_->output().setSink(&eyeSink());
   const QvGeTransform3d& toEye = modelToViewProc().modelToEye();
   const QvGePoint3d a = qvTransformTimesPoint3d(toEye, first), b = qvTransformTimesPoint3d(toEye, second);
   if (ray)

@@ -91,6 +91,7 @@ void QvGsBaseVectorizeView::select(const QvGePoint2d* points, std::int32_t count
       stage.input().detachSource(output);
       output.setSink(sink);
       view.selecting_ = previous;
+      view.setFlags(view.flags() & ~kSelectionStopped);
     }
   } restore{*this, stage, output, sink, selecting_};
   beginViewVectorization();
@@ -99,7 +100,7 @@ void QvGsBaseVectorizeView::select(const QvGePoint2d* points, std::int32_t count
   for (const Root& root : roots_) {
     if (isDrawAborted()) break;
     QvSmartPtr<QvGiDrawable> holder;
-    const QvGiDrawable* drawable = rootDrawable(root, holder);
+    const QvGiDrawable* drawable = openRecordDrawable(root, holder);
     if (drawable == nullptr) continue;
     const QvGsNode* node = root.model ? drawable->graphicsCache() : nullptr;
     QvGeExtents3d total;
@@ -144,9 +145,24 @@ bool QvGsBaseVectorizeView::drawWorldThenViewport(const QvGiDrawable& drawable) 
     }
   } restore{*this, model, drawable, model != nullptr ? model->selectionTarget(drawable, *this) : nullptr,
             flags() & kHighlightedDrawing};
+  onDrawableBegin(drawable);
   const bool complete = QvGiBaseVectorizer::drawWorldThenViewport(drawable);
-  if (selecting_ != nullptr) selecting_->checkpoint(QvGiSelectProc::kDrawableDone);
+  if (selecting_ != nullptr) {
+    selecting_->checkpoint(QvGiSelectProc::kDrawableDone);
+    // A receiver that took the drawable asks the selection to stop.
+    if (const QvGiDrawableDesc* desc = currentDrawableDesc();
+        desc != nullptr && (desc->selectionFlags & kQvGiSelectionSelected) != 0) {
+      desc->selectionFlags &= ~kQvGiSelectionSelected;
+      setFlags(flags() | kSelectionStopped);
+    }
+  }
   return complete;
+}
+
+void QvGsBaseVectorizeView::onDrawableBegin(const QvGiDrawable&) {
+  // The selection stage keeps what it notes of a drawable in the drawable's description, which
+  // starts clear, and takes only the checkpoints of what is complete: a beginning tells it
+  // nothing.
 }
 
 void QvGsBaseVectorizeView::onSelectionMarkerChanging() {

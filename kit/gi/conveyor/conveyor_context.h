@@ -10,6 +10,7 @@ class QvGiContext;
 class QvGiDrawable;
 struct QvGiDrawableDesc;
 class QvGiViewport;
+class QvRxObject;
 
 class QvGiConveyorContext {
  public:
@@ -31,5 +32,7 @@ class QvGiConveyorContext {
   // The viewport being drawn (none outside a view), and the render mode of the view that feeds
   // the conveyor (0, two-dimensional wireframe, without a view).
   virtual const QvGiViewport* giViewport() const { return nullptr; }
+  // The graphics-system view that feeds the conveyor (none without one).
+  virtual QvRxObject* gsView() const { return nullptr; }
   virtual std::int32_t viewRenderMode() const { return 0; }
 };

@@ -82,6 +82,11 @@ std::uint32_t QvGiLinetyperImpl::setLinetype(QvDbStub* id, double scale, double 
     stateFlags_ |= kTooFine;
   else
     stateFlags_ &= ~std::uint32_t(kTooFine);
+  const bool ofElements = (stateFlags_ & (kByBlock | kByLayer | kContinuous)) == 0;
+  if (ofElements && (cycle < shortest || !std::isfinite(cycle)))
+    stateFlags_ |= kPatternTooFine;
+  else
+    stateFlags_ &= ~std::uint32_t(kPatternTooFine);
   applier_.loadPattern(pattern_, effectiveScale_);
   dashScale_ = effectiveScale_;
   symbols_ = std::any_of(pattern_.elements.begin(), pattern_.elements.end(),

@@ -32,11 +32,15 @@ class QvGiLinetyper : public QvGiConveyorNodeImpl {
   QV_RX_DECLARE_MEMBERS(QvGiLinetyper)
   // The state flags setLinetype answers: bits a linetype record sets (by block, by layer,
   // continuous), the pattern too fine to be seen, the node switched off. Every other bit the
-  // record answers is kept and answered too.
+  // record answers is kept and answered too. Too fine is also answered for a continuous
+  // linetype (nothing to see); kPatternTooFine only for a pattern of elements (neither by
+  // block, by layer nor continuous) whose scaled cycle is below the shortest length, where a
+  // view may try the pattern at another scale.
   enum StateFlags : std::uint32_t {
     kByBlock = 0x0200,
     kByLayer = 0x0400,
     kContinuous = 0x0800,
+    kPatternTooFine = 0x1000,
     kTooFine = 0x2000,
     kSwitchedOff = 0x4000,
     kPassThrough = kByBlock | kByLayer | kContinuous | kTooFine,

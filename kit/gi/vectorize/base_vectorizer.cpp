@@ -126,6 +126,7 @@ void QvGiBaseVectorizer::setMaterialCacheModes(std::uint32_t mode) {
 
 std::uint32_t QvGiBaseVectorizer::resetEntityTraits(const QvGiDrawable& drawable) {
   traitsData() = QvGiSubEntityTraitsData();
+  traitsData().fillType = defaultFillType();
   dirty_ = true;
   return QvGiDrawable::dispatchSetDrawTraits(drawable, &static_cast<QvGiSubEntityTraits&>(*this));
 }

@@ -118,6 +118,8 @@ class QvGiBaseVectorizer : public QvGiWorldDrawImpl,
   std::int64_t referencesLeftOut() const { return referencesLeftOut_; }
   // Puts the traits back to their defaults and has the drawable set its own; its draw flags.
   virtual std::uint32_t resetEntityTraits(const QvGiDrawable& drawable);
+  // The fill type the traits are put back to (never filled here).
+  virtual std::uint32_t defaultFillType() const { return kQvGiFillNever; }
   // World drawing, then viewport drawing when the world drawing is not complete and the
   // vectorizer is not world-only; the world drawing's answer.
   virtual bool drawWorldThenViewport(const QvGiDrawable& drawable);
@@ -228,9 +230,15 @@ class QvGiBaseVectorizer : public QvGiWorldDrawImpl,
   bool admits();
   // The extrusion of the resolved thickness along normal (null without thickness).
   const QvGeVector3d* extrusionAlong(const QvGeVector3d& normal);
-  QvGiConveyorGeometry& modelSink() { return *model_.sink(); }
+  QvGiConveyorGeometry& modelSink() { return modelRoute_ != nullptr ? *modelRoute_ : *model_.sink(); }
+  // Where the primitives about to be drawn in model coordinates go instead of the model-to-view
+  // stage's model input (null: there); a derived vectorizer sets it before each primitive.
+  void setModelRoute(QvGiConveyorGeometry* route) { modelRoute_ = route; }
   // Where primitives already in eye coordinates enter the model-to-view stage.
   QvGiConveyorGeometry& eyeSink() { return *eye_.sink(); }
+  // The connector feeding the model-to-view stage's eye input; stages of a derived vectorizer
+  // attach to it.
+  QvGiConveyorConnector& eyeConnector() { return eye_; }
   bool isDrawableVisible(std::uint32_t drawFlags);
 
  private:
@@ -269,6 +277,7 @@ class QvGiBaseVectorizer : public QvGiWorldDrawImpl,
   QvGiConveyorEntryPoint entry_;
   QvGiXform deviceTransform_;
   QvGiConveyorConnector eye_, model_, output_;
+  QvGiConveyorGeometry* modelRoute_ = nullptr;
   QvGiModelToViewProc modelToView_;
   QvGiDrawableDesc* current_ = nullptr;
   std::int32_t nesting_ = 0;  // blocks around the drawable being drawn

@@ -85,11 +85,11 @@ QvGsBitmapVectorizeView::QvGsBitmapVectorizeView() : hidden_(QvGiHLRemover::newI
   sink_.setDrawContext(this);
   hidden_->output().setSink(&sink_);
   hidden_->input().attachSource(hiddenFeed_);
-  linetyper().setDestination(hiddenFeed_.sink());
-  linetyper().setDrawContext(this);
+  dasher_.setDestination(hiddenFeed_.sink());
+  dasher_.setDrawContext(this);
   // A linetype whose pattern is shorter than a pixel draws continuous.
-  linetyper().setShortestPattern(1.0);
-  outputConnector().setSink(&linetyper());
+  dasher_.setShortestPattern(1.0);
+  outputConnector().setSink(&dasher_);
 }
 
 bool QvGsBitmapVectorizeView::removesHiddenLines() const {
@@ -123,10 +123,10 @@ void QvGsBitmapVectorizeView::beginViewVectorization() {
   QvGiDeviationTable halfPixel;
   for (int kind = 0; kind < 5; ++kind) halfPixel.append(0.5);
   sink_.setDeviation(halfPixel);
-  linetyper().setDeviation(halfPixel);
+  dasher_.setDeviation(halfPixel);
   sink_.setRenderMode(renderMode());
-  linetyper().setDrawContext(this);
-  linetyper().setPatternUnits(deviceUnitsPerDrawingUnit());
+  dasher_.setDrawContext(this);
+  dasher_.setPatternUnits(deviceUnitsPerDrawingUnit());
   // Hidden lines are removed in the device's space; its depth runs against the eye's where
   // the matrices turn it.
   hidden_->setDrawContext(this);
@@ -134,7 +134,7 @@ void QvGsBitmapVectorizeView::beginViewVectorization() {
   hidden_->setRenderMode(renderMode());
   hidden_->setInvertedDepth(eyeToDeviceMatrix()(2, 2) < 0);
   hidden_->enable(removesHiddenLines());
-  linetyper().setDestination(hiddenFeed_.sink());
+  dasher_.setDestination(hiddenFeed_.sink());
   // Beside other views the view keeps to its rectangle on the picture; alone, its own
   // clipping is all.
   QvGsPixelBuffer& pixels = bitmapDevice().pixels();
@@ -146,6 +146,7 @@ void QvGsBitmapVectorizeView::endViewVectorization() {
   if (hidden_->isEnabled()) hidden_->removeHiddenLines();
   hidden_->clearCollected();
   QvGsBaseVectorizeView::endViewVectorization();
+  dasher_.setDrawContext(nullptr);
 }
 
 std::uint32_t QvGsBitmapVectorizeView::currentColor() {

@@ -1,5 +1,5 @@
 // The view of a bitmap device: what leaves its conveyor (in device coordinates) is dashed by
-// the linetyper, passes the hidden-line stage (which works only in the hidden-line mode of a
+// a linetyper of its own in device units, passes the hidden-line stage (which works only in the hidden-line mode of a
 // device that removes hidden lines), is broken down by a geometry simplifier and drawn by the
 // device's rasteriser:
 // polylines as thin lines, filled faces as triangles, each in the device colour of the traits
@@ -12,6 +12,7 @@
 
 #include "kit/gi/simplifier/geometry_simplifier.h"
 #include "kit/gi/simplifier/hidden_line_remover.h"
+#include "kit/gi/simplifier/linetyper.h"
 #include "kit/gs/base_view.h"
 #include "kit/gs/properties_direct_output.h"
 
@@ -88,6 +89,8 @@ class QvGsBitmapVectorizeView : public QvGsBaseVectorizeView, public QvGsPropert
 
   RasterSink sink_{*this};
   QvSmartPtr<QvGiHLRemover> hidden_;
+  // Lays the linetypes in force on what leaves the conveyor, in device units.
+  QvGiLinetyperImpl dasher_;
   // The linetyper's output: into the hidden-line stage while it works, else into the sink.
   QvGiConveyorEntryPoint hiddenFeed_;
   std::int32_t outsidePalette_ = 0;

@@ -86,6 +86,16 @@ TEST_F(DeviceTest, ViewNumbersAreReusedAfterAViewIsGone) {
   unbound->init(nullptr, &info);
   EXPECT_EQ(unbound->viewNumber(), 0);
   EXPECT_EQ(unbound->clientInfo().words[3], 2);
+  // Bound again through the view's own part: the number comes from the new device, the words
+  // stay when none are given, and the number goes back when the view goes.
+  QvGsViewImpl& impl = *unbound;
+  impl.init(device.get(), nullptr);
+  EXPECT_EQ(impl.device(), device.get());
+  EXPECT_EQ(impl.viewNumber(), 0) << "the free number";
+  EXPECT_EQ(impl.clientInfo().words[3], 2);
+  EXPECT_TRUE(device->isViewNumberInUse(0));
+  unbound.release();
+  EXPECT_FALSE(device->isViewNumberInUse(0));
 }
 
 TEST_F(DeviceTest, APartialDeviceKeepsTheRectanglesThatAreNotContained) {
@@ -191,8 +201,9 @@ TEST_F(DeviceTest, ModuleReactorsHearOfEveryViewMade) {
   EXPECT_EQ(first.seen.size(), 1u);
 }
 
-// A device that updates in parts draws every view through its two passes; a pass cut short
-// leaves the view to be drawn and checked again.
+// A device that updates in parts draws every view through its two passes: the first draws each
+// drawable into a device object as it gathers the extents, the second plays it to the device;
+// a pass cut short leaves the view to be drawn and checked again.
 TEST_F(DeviceTest, APartialDeviceDrawsItsViewsInTwoPasses) {
   module.partial = true;
   QvGsDevicePtr partial = module.createDevice();
@@ -208,8 +219,11 @@ TEST_F(DeviceTest, APartialDeviceDrawsItsViewsInTwoPasses) {
     view->setView({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, 10, 10);
     view->addDrawable(&drawn);
   }
+  Sink first(*views[0]), second(*views[1]);
   partial->update(nullptr);
   EXPECT_EQ(drawings, 2);
+  EXPECT_EQ(first.drawn.size(), 1u);
+  EXPECT_EQ(second.drawn.size(), 1u);
   EXPECT_TRUE(partial->isValid());
   for (const QvGsViewPtr& view : views) EXPECT_EQ(view->flags() & QvGsBaseVectorizeView::kNeedsRecheck, 0u);
   views[0]->invalidate();
@@ -218,7 +232,10 @@ TEST_F(DeviceTest, APartialDeviceDrawsItsViewsInTwoPasses) {
   context.aborted = false;
   EXPECT_FALSE(views[0]->isValid());
   EXPECT_FALSE(partial->isValid());
-  for (const QvGsViewPtr& view : views) view->eraseAllDrawables();
+  for (const QvGsViewPtr& view : views) {
+    view->outputConnector().setSink(nullptr);
+    view->eraseAllDrawables();
+  }
   partial->eraseAllViews();
 }
 

@@ -387,7 +387,8 @@ TEST_F(GsCacheTest, HighlightingRedrawsExactlyTheNodesWhoseHighlightingChanged) 
 
 namespace {
 
-// Keeps the drawable at the end of each selected path and the one at its root.
+// Keeps the drawable at the end of each selected path and the one at its root, answering each
+// with answer (bit 0 asks the view to stop selecting).
 class PathReceiver : public QvGiSelectionReceiver {
  public:
   std::int32_t onPathSelected(const QvGiPathNode& path, const QvGiViewport*) override {
@@ -395,23 +396,26 @@ class PathReceiver : public QvGiSelectionReceiver {
     while (root->parent() != nullptr) root = root->parent();
     leaves.push_back(path.drawable());
     roots.push_back(root->drawable());
-    return kSelected;
+    return answer;
   }
   std::int32_t onDescSelected(const QvGiDrawableDesc& desc) override {
     leaves.push_back(desc.object);
-    return kSelected;
+    return answer;
   }
   std::vector<const QvGiDrawable*> leaves, roots;
+  std::int32_t answer = 0;
 };
 
 // What the rectangle between the world points low and high selects in view in mode, its corners
 // given in device coordinates.
-PathReceiver selectRectangle(QvGsBaseVectorizeView& view, QvGePoint2d low, QvGePoint2d high, std::int32_t mode) {
+PathReceiver selectRectangle(QvGsBaseVectorizeView& view, QvGePoint2d low, QvGePoint2d high, std::int32_t mode,
+                             std::int32_t answer = 0) {
   const QvGeTransform3d toDevice = view.worldToDeviceMatrix();
   const QvGePoint3d l = qvTransformTimesPoint3d(toDevice, QvGePoint3d(low.x, low.y, 0));
   const QvGePoint3d h = qvTransformTimesPoint3d(toDevice, QvGePoint3d(high.x, high.y, 0));
   const QvGePoint2d corners[2] = {{l.x, l.y}, {h.x, h.y}};
   PathReceiver receiver;
+  receiver.answer = answer;
   view.select(corners, 2, &receiver, mode);
   return receiver;
 }
@@ -425,8 +429,8 @@ TEST_F(GsCacheTest, ViewSelectsTheRootsAndNestedEntitiesItsRectangleMeetsAndHigh
   Sink sink(*view);
   device->update(nullptr);
   ASSERT_EQ(model->recordingsMade(), 3);
-  auto select = [&](QvGePoint2d low, QvGePoint2d high, std::int32_t mode) {
-    return selectRectangle(*view, low, high, mode);
+  auto select = [&](QvGePoint2d low, QvGePoint2d high, std::int32_t mode, std::int32_t answer = 0) {
+    return selectRectangle(*view, low, high, mode, answer);
   };
   using Set = std::vector<const QvGiDrawable*>;
   struct Row {
@@ -434,6 +438,7 @@ TEST_F(GsCacheTest, ViewSelectsTheRootsAndNestedEntitiesItsRectangleMeetsAndHigh
     QvGePoint2d low, high;
     std::int32_t mode;
     Set leaves;
+    std::int32_t answer = 0;
   };
   const Row rows[] = {
       {"window around a and b", {0.5, 0.5}, {3.5, 2.5}, QvGiSelectProc::kEnclosing, {&a, &b}},
@@ -441,10 +446,16 @@ TEST_F(GsCacheTest, ViewSelectsTheRootsAndNestedEntitiesItsRectangleMeetsAndHigh
       {"crossing over half of c", {2.5, 2.5}, {3.5, 3.5}, QvGiSelectProc::kTouching, {&c}},
       {"crossing over the far root", {499, 499}, {502, 501}, QvGiSelectProc::kTouching, {&far}},
       {"window over nothing", {7, 7}, {9, 9}, QvGiSelectProc::kEnclosing, {}},
+      // A receiver that takes what it is given stops the selection there: the rest of the
+      // block and the far root are not drawn into it.
+      {"window around a and b, stopping at the first", {0.5, 0.5}, {3.5, 2.5}, QvGiSelectProc::kEnclosing, {&a},
+       QvGiSelectionReceiver::kSelected},
+      {"crossing over everything, stopping at the first", {0, 0}, {502, 501}, QvGiSelectProc::kTouching, {&a},
+       QvGiSelectionReceiver::kSelected},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    PathReceiver got = select(row.low, row.high, row.mode);
+    PathReceiver got = select(row.low, row.high, row.mode, row.answer);
     EXPECT_EQ(got.leaves, row.leaves);
     for (const QvGiDrawable* root : got.roots)
       EXPECT_TRUE(root == &block || root == &far) << "each path leads from a root of the view";
@@ -703,6 +714,52 @@ class CachedLayer : public TestLayer {
 
 }  // namespace
 
+// While a cached root draws, the layer traits the drawing takes are the record of its model's
+// node of the layer for this view, and opening the layer for the drawing answers the node's
+// layer; a root drawn without a cache takes the vectorizer's own record.
+TEST_F(GsCacheTest, ACachedDrawingTakesItsLayersTraitsFromTheModelsLayerNode) {
+  int tag = 0;
+  CachedLayer red;
+  red.id = testId(tag);
+  red.color = 0xC3000001;
+  context.objects[red.id] = &red;
+  struct Seen {
+    const QvGiLayerTraitsData* record = nullptr;
+    std::uint32_t color = 0;
+    const QvGiDrawable* opened = nullptr;
+  };
+  const auto seeing = [&](CachedLine& line, Seen& seen) {
+    line.setTraits = [&red](QvGiSubEntityTraits& traits) { traits.setLayer(red.id); };
+    line.world = [this, &seen, &red](QvGiWorldDraw& draw) {
+      view->resolvedTraits();
+      seen.record = &view->currentDrawableRecord();
+      seen.color = seen.record->color;
+      QvSmartPtr<QvGiDrawable> holder;
+      seen.opened = view->openDrawableForDraw(red.id, holder);
+      const QvGePoint3d points[2] = {{1, 1, 0}, {2, 1, 0}};
+      draw.geometry().drawPolyline(2, points);
+    };
+  };
+  Seen cached, direct;
+  seeing(a, cached);
+  seeing(far, direct);
+  view->addDrawable(&a, newModel().get());
+  model->setDrawableOpener(qvGsContextOpener(&context));
+  view->addDrawable(&far);
+  device->update(nullptr);
+  ASSERT_NE(red.cache, nullptr);
+  const auto& node = static_cast<const QvGsLayerNode&>(*red.cache);
+  EXPECT_EQ(cached.record, &node.record(view->viewNumber()));
+  EXPECT_EQ(cached.color, red.color);
+  EXPECT_EQ(cached.opened, &red);
+  EXPECT_NE(direct.record, &node.record(view->viewNumber())) << "no model is current";
+  EXPECT_EQ(direct.color, red.color);
+  EXPECT_EQ(direct.opened, &red) << "opened through the drawing context";
+  view->eraseAllDrawables();
+  model = {};
+  context.objects.erase(red.id);
+}
+
 // Entities name their layers' nodes: a layer turned off and on changes nothing cached, a
 // layer whose colour changes draws again exactly the entities on it, a layer frozen in a view
 // of the device is marked so, and a layer that goes drops what was drawn on it.
@@ -761,12 +818,15 @@ TEST_F(GsCacheTest, LayerNodesDropOnlyTheRecordingsTheirChangesConcern) {
   redraw();
   EXPECT_EQ(model->recordingsMade(), first + 2);
 
-  // Thawed: the layer's record is to be read again for the view.
+  // Thawed: the layer's record is to be read again for the view, and the drawing that takes
+  // its traits reads it.
   EXPECT_TRUE(blueNode.isValid(0));
   view->thawLayer(blue.id);
-  redraw();
+  view->syncFrozenLayers();
   EXPECT_FALSE(blueNode.isValid(0));
   EXPECT_TRUE(blueNode.isFilled(0));
+  redraw();
+  EXPECT_TRUE(blueNode.isValid(0));
 
   model->onErased(red, nullptr);
   EXPECT_EQ(red.cache, nullptr);

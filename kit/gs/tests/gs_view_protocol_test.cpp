@@ -95,6 +95,15 @@ TEST_F(GsViewProtocol, CopyingBetweenGraphicsViews) {
   protocol->setUcsFrom(qvGsViewObject(other.get()), object);
 }
 
+// The view's conveyor stages reach the view itself through their context.
+TEST_F(GsViewProtocol, TheConveyorContextAnswersTheViewAsItsGraphicsView) {
+  const QvGiConveyorContext& stages = *view;
+  ASSERT_EQ(stages.gsView(), object);
+  EXPECT_EQ(QvRxObjectPtr::adopt(stages.gsView()->queryProtocol(QvGsBaseVectorizeView::staticClass())).get(), object);
+  QvStaticRxObject<QvGiBaseVectorizer> plain;
+  EXPECT_EQ(static_cast<const QvGiConveyorContext&>(plain).gsView(), nullptr);
+}
+
 // The extents of the root drawables, in eye coordinates; zooming centres the view on them.
 TEST_F(GsViewProtocol, ExtentsAreThoseOfTheRootDrawables) {
   QvGeBoundBlock3d box;

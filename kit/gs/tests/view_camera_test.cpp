@@ -337,6 +337,40 @@ TEST_F(ViewCameraTest, TheDepthRangeComesFromTheAccumulatedExtents) {
   view.setExtentsAccumulator(nullptr);
 }
 
+// A view whose device renders itself gathers the roots' extents before it draws: each root
+// without a cache is drawn once, into a device object that the drawing then plays to the
+// device, and the depth range comes from what was gathered.
+TEST_F(ViewCameraTest, ASelfRenderingViewCollectsTheExtentsAndPlaysTheDeviceObjects) {
+  int drawings = 0;
+  TestDrawable line;
+  line.world = [&drawings](QvGiWorldDraw& draw) {
+    ++drawings;
+    const QvGePoint3d points[2] = {{1, 1, 2}, {-1, 0, -3}};
+    draw.geometry().drawPolyline(2, points);
+  };
+  QvRxObjectImpl<SelfRenderingView> view;
+  view.setViewportRect({0, 0, 100, 100});
+  view.setView({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, 10, 10);
+  view.setDrawContext(&context);
+  view.addDrawable(&line);
+  Sink sink(view);
+  for (int pass = 1; pass <= 2; ++pass) {
+    view.invalidate();
+    view.beginViewVectorization();
+    view.update();
+    view.endViewVectorization();
+    EXPECT_EQ(drawings, pass) << "drawn once, for the extents and the device at once";
+    ASSERT_EQ(sink.drawn.size(), std::size_t(pass)) << "the device object played once";
+    EXPECT_NEAR(sink.drawn.back().points[0].x, 60, 1e-9);
+  }
+  double front = 0, back = 0;
+  ASSERT_TRUE(view.depthRange(front, back));
+  EXPECT_NEAR(front, 2, 1e-9);
+  EXPECT_NEAR(back, -3, 1e-9);
+  view.outputConnector().setSink(nullptr);
+  view.eraseAllDrawables();
+}
+
 // The accumulated extents are taken through the eye-to-output transform; a box of no size, or
 // none, is no answer.
 TEST_F(ViewCameraTest, TheAccumulatedExtentsAreTakenWhenTheyHaveASize) {

@@ -81,19 +81,50 @@ TEST_F(ViewCopyTest, PointInViewportFollowsTheClipRegionWithItsHoles) {
   EXPECT_FALSE(view->isPointInViewport({150, 50}));
 }
 
+// The view's extents are measured by a pass of its own drawing: every root drawn directly,
+// an infinite line adding nothing, nothing reaching the device, and the view left as it was.
 TEST_F(ViewCopyTest, ViewExtentsAreTheWorldBoxOfTheRootDrawables) {
+  module.startModule();
   QvGsViewPtr view = addedView();
+  view->setView({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, 10, 10);
+  view->setDrawContext(&context);
   TestDrawable line;
   line.world = [](QvGiWorldDraw& draw) {
     const QvGePoint3d points[2] = {{1, 2, 0}, {4, 6, 3}};
     draw.geometry().drawPolyline(2, points);
+    draw.geometry().drawXline({0, 0, 0}, {1, 1, 0});
   };
   QvGeExtents3d box;
   EXPECT_FALSE(view->viewExtents(box));
   view->addDrawable(&line);
+  Sink sink(*view);
+  device->update(nullptr);
+  const std::size_t drawn = sink.drawn.size();
+  ASSERT_GT(drawn, 0u);
+  ASSERT_TRUE(view->isValid());
+  const std::uint32_t flags = view->flags();
+  const QvGeTransform3d toOutput = view->eyeToOutputTransform();
   ASSERT_TRUE(view->viewExtents(box));
-  EXPECT_EQ(box.minPoint().x, 1.0);
-  EXPECT_EQ(box.maxPoint().y, 6.0);
-  EXPECT_EQ(box.maxPoint().z, 3.0);
+  EXPECT_NEAR(box.minPoint().x, 1.0, 1e-9);
+  EXPECT_NEAR(box.maxPoint().y, 6.0, 1e-9);
+  EXPECT_NEAR(box.maxPoint().z, 3.0, 1e-9);
+  QvGeBoundBlock3d eye;
+  ASSERT_TRUE(view->viewExtents(eye));
+  QvGePoint3d low, high;
+  eye.getMinMaxPoints(low, high);
+  EXPECT_NEAR(high.x, 4.0, 1e-9) << "in eye coordinates (the target at the origin)";
+  EXPECT_NEAR(low.z, 0.0, 1e-9);
+  EXPECT_EQ(sink.drawn.size(), drawn) << "nothing reached the device";
+  EXPECT_EQ(view->flags(), flags);
+  EXPECT_TRUE(view->eyeToOutputTransform() == toOutput);
+  EXPECT_TRUE(view->isValid());
+  EXPECT_EQ(view->numRootDrawables(), 1);
+  device->update(nullptr);
+  view->invalidate();
+  device->update(nullptr);
+  EXPECT_EQ(sink.drawn.size(), 2 * drawn) << "the view draws as before";
+  view->outputConnector().setSink(nullptr);
   view->eraseAllDrawables();
+  view = {};
+  module.stopModule();
 }

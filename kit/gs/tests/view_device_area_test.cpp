@@ -148,6 +148,18 @@ TEST_F(ViewDeviceAreaTest, AViewportsCullingVolumeIsTheSheetsCarriedToItsCamera)
   EXPECT_TRUE(touches(12, -8)) << "off the viewport's field, on the sheet";
   EXPECT_FALSE(touches(20, 0));
   EXPECT_FALSE(touches(0, -12));
+  // A device rectangle moved off the sheet carries the volume again at once; one the same
+  // within the equal-point tolerance changes nothing.
+  device->update(nullptr);
+  viewport->setViewportRect({50, 50, 150, 150});
+  EXPECT_FALSE(viewport->isCullingExact()) << "reaching off the sheet";
+  viewport->setViewportRectPixels(device->deviceRect());
+  EXPECT_TRUE(viewport->isCullingExact());
+  device->update(nullptr);
+  ASSERT_TRUE(viewport->isValid());
+  const QvGsDeviceRect rect = viewport->viewportRect();
+  viewport->setViewportRect({rect.xMin + 1e-12, rect.yMin, rect.xMax, rect.yMax - 1e-12});
+  EXPECT_TRUE(viewport->isValid());
   viewport->setViewport({0.8, 0.8}, {1.2, 1.2});
   EXPECT_FALSE(viewport->isCullingExact()) << "reaching off the sheet";
   // A view of its own makes its own volume, which is exact.

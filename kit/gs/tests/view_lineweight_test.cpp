@@ -83,39 +83,60 @@ TEST_F(ViewLineweightTest, ThePlotStyleFollowsTheTraitsAndIsFilledOnlyWhenItChan
 }
 
 // The linetype the view leaves on the effective traits and whether the primitive bypasses the
-// view's path: scaled by the view's factor in wireframe or while recording into a cache;
-// continuous and bypassing for a scale that comes to nothing or a shaded mode outside a cache;
-// a plot style with a linetype of its own bypasses as well.
+// view's path, as the view's linetyper answers for the linetype at its scale against two
+// pixels: scaled by the view's factor in wireframe or while recording into a cache, by the
+// alternate factor where the pattern would be too fine to see; continuous and bypassing for a
+// linetype without a pattern, one that does not open, a scale that comes to nothing or a
+// shaded mode outside a cache; a plot style with a linetype of its own bypasses as well.
 TEST_F(ViewLineweightTest, LinetypesFollowTheRenderModeTheScaleAndThePlotStyle) {
   QvGsViewPtr view = addedView();
   view->setDrawContext(&context);
+  // Ten pixels a unit: two pixels are 0.2 units.
+  view->setView({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, 10, 10);
+  ASSERT_DOUBLE_EQ(view->twoPixelLength(), 0.2);
   view->setLinetypeScaleFactor(2.0);
-  QvDbStub* const dashed = reinterpret_cast<QvDbStub*>(0x40);
+  view->setAlternateLinetypeScaleFactor(20.0);
+  int tags[3] = {};
+  TestLinetype dashed, continuous;
+  dashed.flags = continuous.flags = 0;
+  dashed.pattern.elements.resize(2);
+  dashed.pattern.elements[0].length = 0.5;
+  dashed.pattern.elements[1].length = -0.5;
+  context.objects[testId(tags[0])] = &dashed;
+  context.objects[testId(tags[1])] = &continuous;
+  QvDbStub* const missing = testId(tags[2]);
   const struct {
     std::int32_t mode;
     bool recording;
+    QvDbStub* linetype;
     double scale;
     bool kept;
     double scaled;
   } cases[] = {
-      {0, false, 1.5, true, 3.0},
-      {0, false, 0.0, false, 0.0},
-      {3, false, 1.5, false, 0.0},
-      {3, true, 1.5, true, 3.0},
+      {0, false, testId(tags[0]), 1.5, true, 3.0},
+      {0, false, testId(tags[0]), 0.05, true, 1.0},  // a cycle of 0.1 is too fine: the alternate
+      {0, false, testId(tags[0]), 0.0, false, 0.0},
+      {0, false, testId(tags[1]), 1.5, false, 0.0},
+      {0, false, missing, 1.5, false, 0.0},
+      {3, false, testId(tags[0]), 1.5, false, 0.0},
+      {3, true, testId(tags[0]), 1.5, true, 3.0},
   };
   for (const auto& c : cases) {
     view->setRenderMode(c.mode);
     const std::uint32_t base = view->flags() & ~QvGsBaseVectorizeView::kFixedDeviations;
     view->setFlags(c.recording ? base | QvGsBaseVectorizeView::kFixedDeviations : base);
-    view->setLinetype(dashed);
+    view->setLinetype(c.linetype);
     view->setLinetypeScale(c.scale);
     view->setLinetypeScale(c.scale + 1);  // the traits change, so they are resolved again
     view->setLinetypeScale(c.scale);
     const QvGiSubEntityTraitsData& traits = view->resolvedTraits();
-    EXPECT_EQ(traits.linetype, c.kept ? dashed : nullptr) << c.mode << ' ' << c.scale;
-    if (c.kept) EXPECT_DOUBLE_EQ(traits.linetypeScale, c.scaled) << c.mode;
+    EXPECT_EQ(traits.linetype, c.kept ? c.linetype : nullptr) << c.mode << ' ' << c.scale;
+    if (c.kept) {
+      EXPECT_DOUBLE_EQ(traits.linetypeScale, c.scaled) << c.mode << ' ' << c.scale;
+    }
     EXPECT_EQ(view->bypassesViewPath(), !c.kept) << c.mode << ' ' << c.scale;
   }
+  view->setLinetype(testId(tags[0]));
   view->setFlags(view->flags() & ~QvGsBaseVectorizeView::kFixedDeviations);
   view->setRenderMode(0);
   view->setLinetypeScale(1.0);
@@ -132,3 +153,30 @@ TEST_F(ViewLineweightTest, LinetypesFollowTheRenderModeTheScaleAndThePlotStyle) 
   view->setFillType(kQvGiFillAlways);
   EXPECT_NE(view->viewDependencies() & QvGsAwareness::kRenderMode, 0u);
 }
+
+namespace {
+
+using ViewFillTest = GsTest;
+
+// A drawable's traits start never filled in the wireframe modes and always filled in the
+// shaded ones; what the drawable sets itself holds.
+TEST_F(ViewFillTest, TraitsStartFilledByTheRenderMode) {
+  QvGsViewPtr view = addedView();
+  view->setDrawContext(&context);
+  TestDrawable plain, filled;
+  filled.setTraits = [](QvGiSubEntityTraits& traits) { traits.setFillType(kQvGiFillAlways); };
+  const struct {
+    std::int32_t mode;
+    std::uint32_t fill;
+  } cases[] = {{-1, kQvGiFillNever}, {0, kQvGiFillNever}, {1, kQvGiFillNever},
+               {2, kQvGiFillAlways}, {3, kQvGiFillAlways}, {6, kQvGiFillAlways}};
+  for (const auto& c : cases) {
+    view->setRenderMode(c.mode);
+    view->resetEntityTraits(plain);
+    EXPECT_EQ(view->fillType(), c.fill) << c.mode;
+    view->resetEntityTraits(filled);
+    EXPECT_EQ(view->fillType(), kQvGiFillAlways) << c.mode;
+  }
+}
+
+}  // namespace

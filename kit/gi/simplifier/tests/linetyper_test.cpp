@@ -585,9 +585,10 @@ TEST_F(LinetyperTraitsTest, ANodeRoutesItsSourcesByTheLinetypeItIsGiven) {
     std::uint32_t flags;
   } cases[] = {
       {dashed.id, 0.1, 0x0000},       // a cycle of 0.2 shows
-      {dashed.id, 0.5, 0x2000},       // below the shortest pattern
+      {dashed.id, 0.5, 0x3000},       // below the shortest pattern: a pattern too fine
       {dashed.id, 0.1, 0x0000},       // the same id and scale again: routed back
       {byLayer.id, 0.0, 0x0400},      // for the view to resolve
+      {byLayer.id, 0.5, 0x2400},      // too fine, but no pattern of its own to scale
       {empty.id, 0.0, 0x2800},        // no elements, neither by block nor by layer: continuous
       {testId(tags[3]), 0.0, 0x2800}, // nothing opens
   };

@@ -552,6 +552,12 @@ TEST_F(BitmapDeviceTest, AnAreaSeenEdgeOnIsOutlinedAndShadedModesDrawLinetypesCo
   auto& bitmapView = static_cast<QvGsBitmapVectorizeView&>(*view);
   int tag = 0;
   QvDbStub* dashed = testId(tag);
+  TestLinetype pattern;
+  pattern.flags = 0;
+  pattern.pattern.elements.resize(2);
+  pattern.pattern.elements[0].length = 2.0;
+  pattern.pattern.elements[1].length = -2.0;
+  context.objects[dashed] = &pattern;
   const struct {
     std::int32_t mode;
     double scale;
@@ -565,6 +571,7 @@ TEST_F(BitmapDeviceTest, AnAreaSeenEdgeOnIsOutlinedAndShadedModesDrawLinetypesCo
     bitmapView.resolveEffectiveTraits(nullptr, traits);
     EXPECT_EQ(traits.linetype == dashed, c.kept) << c.mode << ' ' << c.scale;
   }
+  context.objects.erase(dashed);
 }
 
 TEST_F(BitmapDeviceTest, OnlyBesideOtherViewsIsAViewCutToItsRectangleOnThePicture) {
