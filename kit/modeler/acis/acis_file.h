@@ -253,4 +253,8 @@ class File : public ISATConverter, public QvIBrFile {
   std::vector<std::int32_t> selection_;
 };
 
+// The side faces between two caps whose loops correspond coedge by coedge, the bottom cap
+// turned over, for a sweep along the unit direction: each inserted after the top cap.
+void qvAcisExtrudeSideFaces(File& model, Face& bottom, Face& top, const QvGeVector3d& direction);
+
 }  // namespace ACIS

@@ -160,6 +160,29 @@ ConeDef::ConeDef(File& file) : SurfaceDef(file) {
   logicals_[0] = Logical(kReversedForward);
 }
 
+ConeDef::ConeDef(File& file, const QvGeEllipArc3d& base) : ConeDef(file) { fromEllipse(base); }
+
+void ConeDef::fromEllipse(const QvGeEllipArc3d& base) {
+  vectors_[0] = base.center().asVector();
+  vectors_[1] = base.normal();
+  vectors_[2] = base.majorAxis() * base.majorRadius();
+  doubles_ = {base.majorRadius() > 0.0 ? base.minorRadius() / base.majorRadius() : 1.0, 0.0, 1.0, base.majorRadius()};
+  intervals_ = {QvGeInterval(1e-12), QvGeInterval(1e-12), QvGeInterval(1e-12)};
+}
+
+void ConeDef::fromCircles(const QvGePoint3d& p1, double r1, const QvGePoint3d& p2, double r2, const QvGeVector3d& n,
+                          bool outward) {
+  const double h = p1.distance(p2), d = std::fabs(r1 - r2), length = std::sqrt(d * d + h * h);
+  if (!(length > 0.0) || n.isZeroWithin()) raise(ErrorCode::kCannotMake);
+  const QvGeVector3d unit = n.unitCopy();
+  vectors_[0] = p1.asVector();
+  vectors_[1] = unit;
+  vectors_[2] = unit.somePerpendicular() * r1;
+  const bool narrowing = (r1 > r2) != ((p2 - p1).dot(unit) > 0.0);
+  doubles_ = {1.0, narrowing == outward ? d / length : -d / length, outward ? h / length : -h / length, r1};
+  intervals_ = {QvGeInterval(1e-12), QvGeInterval(1e-12), QvGeInterval(1e-12)};
+}
+
 std::span<const GeometryField> ConeDef::fields() const { return kConeFields; }
 
 void ConeDef::afterImport(const StreamIn& in) {

@@ -67,6 +67,18 @@ class PlaneDef : public SurfaceDef {
 class ConeDef : public SurfaceDef {
  public:
   explicit ConeDef(File& file);
+  // The cylinder through the arc's whole ellipse (fromEllipse).
+  ConeDef(File& file, const QvGeEllipArc3d& base);
+  // The cylinder through the arc's whole ellipse: the ellipse as the base, an unbounded range,
+  // sine 0, cosine 1, the u scale the major radius.
+  void fromEllipse(const QvGeEllipArc3d& base);
+  // The cone between the circle of radius r1 about p1 and that of r2 about p2, both of normal
+  // n, the first the base (the circle about p1 as an ellipse): with h = |p1 - p2|, d = |r1 - r2|
+  // and L = sqrt(d^2 + h^2), the cosine h / L when outward, else -h / L, the sine d / L when
+  // (r1 > r2) differs from ((p2 - p1) . n > 0) exactly when outward, else -d / L; the u scale
+  // the major radius. Code 1 for two circles that make no cone (L of 0).
+  void fromCircles(const QvGePoint3d& p1, double r1, const QvGePoint3d& p2, double r2, const QvGeVector3d& n,
+                   bool outward);
   const char* keyword() const override { return "cone"; }
   std::span<const GeometryField> fields() const override;
   QvGeEntityKind kitKind() const override;

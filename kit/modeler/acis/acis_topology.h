@@ -359,6 +359,9 @@ class Edge : public TopologyRecord, public QvIBrEdge {
   std::unique_ptr<QvGeCurve3d> curve() override;
   // The same, then reversed for a reversed edge.
   std::unique_ptr<QvGeCurve3d> curveAlongEdge();
+  // The parameter interval of curve (selector 7) or of curveAlongEdge (selector 6); unbounded
+  // for another selector or an edge without curve.
+  QvGeInterval curveRange(int selector);
   bool getNurbCurve(QvGeNurbCurve3d& out) override;
   void nextCoedge(QvIBrEntity* start, QvIBrEntity*& iterator) override;
   bool hasColorAttribute(unsigned kinds) const override;
