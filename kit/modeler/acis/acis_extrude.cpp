@@ -192,29 +192,6 @@ void loopSides(File& model, Face& top, Coedge& o0, Coedge& p0, const QvGeVector3
   } while (o != &o0);
 }
 
-// The loops of the profile face made to run counter-clockwise about the unit normal where they
-// bound it and clockwise round its holes (the loop bounding most taken as the outer one);
-// false when the face's edges cannot be read.
-bool orientProfile(Face& face, const QvGeVector3d& normal) {
-  std::vector<ProfileLoop> profile;
-  try {
-    if (!readProfile(face, profile)) return false;
-  } catch (const ABException&) {
-    return false;
-  }
-  std::vector<Loop*> loops;
-  walkChain(face.firstLoop(), [](Loop& loop) { return loop.next(); }, [&](Loop& loop) { loops.push_back(&loop); });
-  if (loops.size() != profile.size() || loops.empty()) return false;
-  std::vector<double> areas;
-  for (const ProfileLoop& loop : profile) areas.push_back(loopArea(loop, normal));
-  const std::size_t outer = std::size_t(
-      std::max_element(areas.begin(), areas.end(), [](double a, double b) { return std::abs(a) < std::abs(b); }) -
-      areas.begin());
-  for (std::size_t i = 0; i < loops.size(); ++i)
-    if ((i == outer) != (areas[i] > 0)) loops[i]->reverse();
-  return true;
-}
-
 }  // namespace
 
 void qvAcisExtrudeSideFaces(File& model, Face& bottom, Face& top, const QvGeVector3d& direction) {
@@ -260,7 +237,7 @@ bool File::extrude(double height, double taper) {
   if (!usable) return false;
   for (const Sweep& sweep : sweeps) {
     const double scale = hasTransform ? qvTransformTimesVector3d(placed, sweep.normal).length() : 1.0;
-    if (!(scale > 0) || !std::isfinite(scale) || !orientProfile(*sweep.face, sweep.normal)) return false;
+    if (!(scale > 0) || !std::isfinite(scale) || !orientProfileLoops(*sweep.face, sweep.normal)) return false;
   }
   for (const Sweep& sweep : sweeps) {
     const double scale = hasTransform ? qvTransformTimesVector3d(placed, sweep.normal).length() : 1.0;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "kit/ge/line3d.h"
 #include "kit/modeler/acis/acis_curve_defs.h"
+#include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/acis/acis_surface_defs.h"
 #include "kit/modeler/acis/acis_topology.h"
@@ -179,6 +181,29 @@ int addProfileEdge(Shape& shape, const ProfileEdge& edge) {
   else
     shape.straightEdge(from, to, false);
   return int(shape.edges.size()) - 1;
+}
+
+// The loops of the profile face made to run counter-clockwise about the unit normal where they
+// bound it and clockwise round its holes (the loop bounding most taken as the outer one);
+// false when the face's edges cannot be read.
+bool orientProfileLoops(Face& face, const QvGeVector3d& normal) {
+  std::vector<ProfileLoop> profile;
+  try {
+    if (!readProfile(face, profile)) return false;
+  } catch (const ABException&) {
+    return false;
+  }
+  std::vector<Loop*> loops;
+  walkChain(face.firstLoop(), [](Loop& loop) { return loop.next(); }, [&](Loop& loop) { loops.push_back(&loop); });
+  if (loops.size() != profile.size() || loops.empty()) return false;
+  std::vector<double> areas;
+  for (const ProfileLoop& loop : profile) areas.push_back(loopArea(loop, normal));
+  const std::size_t outer = std::size_t(
+      std::max_element(areas.begin(), areas.end(), [](double a, double b) { return std::abs(a) < std::abs(b); }) -
+      areas.begin());
+  for (std::size_t i = 0; i < loops.size(); ++i)
+    if ((i == outer) != (areas[i] > 0)) loops[i]->reverse();
+  return true;
 }
 
 }  // namespace ACIS

@@ -42,6 +42,10 @@ bool readProfile(Face& face, std::vector<ProfileLoop>& loops);
 double loopArea(const ProfileLoop& loop, const QvGeVector3d& normal);
 // The loops turned round when the one bounding most runs clockwise about the unit normal.
 void orientLoops(std::vector<ProfileLoop>& loops, const QvGeVector3d& normal);
+// The face's loops turned in place (Loop::reverse) where needed so that the one bounding most
+// runs counter-clockwise about the unit normal and every other one clockwise; false when the
+// face's edges cannot be read.
+bool orientProfileLoops(Face& face, const QvGeVector3d& normal);
 // Every loop turned round: its edges in the other order, each running the other way.
 void reverseLoops(std::vector<ProfileLoop>& loops);
 
