@@ -345,6 +345,12 @@ class Edge : public TopologyRecord, public QvIBrEdge {
   const std::string& text() const { return text_; }
   // Same start and end vertex and no curve.
   bool isDegenerate() const;
+  // Same start and end vertex and a curve.
+  bool isClosedCurveEdge() const;
+  // The vertex is the start or the end vertex.
+  bool hasVertex(const Vertex* vertex) const;
+  // The point equals either vertex's point within the tolerance.
+  bool touchesPoint(const QvGePoint3d& point, double tolerance) const;
   // The coedges of the partner ring, from the first until null or back at it.
   std::size_t coedgeCount() const;
   std::int32_t subentityIndex() const { return subentityIndex_; }

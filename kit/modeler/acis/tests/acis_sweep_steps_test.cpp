@@ -104,6 +104,15 @@ TEST(AcisSweepStepsTest, AStraightCopyAndAnEdgesCurveRanges) {
   EXPECT_NEAR(own.upperBound(), 3, 1e-12);
   EXPECT_NEAR(along.length(), 2, 1e-12);
   EXPECT_FALSE(other.isBounded());
+  // What an edge tells of its ends.
+  EXPECT_TRUE(edge->hasVertex(edge->startVertex()));
+  EXPECT_FALSE(edge->hasVertex(Vertex::atPosition(file, {1, 3, 0})));
+  EXPECT_TRUE(edge->touchesPoint({1, 1.0005, 0}, 1e-3));
+  EXPECT_FALSE(edge->touchesPoint({1, 2, 0}, 1e-3));
+  EXPECT_FALSE(edge->isClosedCurveEdge());
+  Vertex* corner = Vertex::atPosition(file, {0, 0, 0});
+  EXPECT_TRUE(file.make<Edge>(static_cast<Entity*>(line), corner, corner, false)->isClosedCurveEdge());
+  EXPECT_FALSE(file.make<Edge>(static_cast<Entity*>(nullptr), corner, corner, false)->isClosedCurveEdge());
 }
 
 TEST(AcisSweepStepsTest, ArcsSweptAboutTheAxisTurnPositively) {
