@@ -654,7 +654,11 @@ void qvAcisRevolveSideFaces(File& model, Face& startCap, Face& endCap, const QvG
       if (carried != nullptr) {
         startArc = carried->makeSibling(true);
       } else if (bigC->endVertex() != p->startVertex()) {
-        startArc = qvAcisSweepArcCoedge(bigC->endVertex(), p->startVertex(), axisPoint, a, sweep);
+        // The arc runs from the end cap back to the start cap: its edge is swept forwards from
+        // the start cap's corner (turning positively from there the arc would go the long way
+        // round) and the coedge runs against it.
+        startArc = qvAcisSweepArcCoedge(p->startVertex(), bigC->endVertex(), axisPoint, a, sweep);
+        startArc->flipSense();
       }
       if (i == 0) firstStart = startArc;
       Coedge* endArc = nullptr;

@@ -308,4 +308,28 @@ TEST(AcisSweepStepsTest, AProfileRunningClockwiseIsTurnedBeforeTheSweep) {
   }
 }
 
+// The arcs a partial turn's corners sweep span the turn, whichever way it goes (none goes the
+// long way round from one cap to the other).
+TEST(AcisSweepStepsTest, TheCornersArcsSpanTheTurn) {
+  for (const double angle : {kPi / 2, -kPi / 2, kPi, 3 * kPi / 2}) {
+    SCOPED_TRACE(angle);
+    File file;
+    rectangle(file, {{1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}});
+    ASSERT_TRUE(file.revolve({0, 0, 0}, qvGeZAxis3d, angle));
+    int arcs = 0;
+    for (std::int32_t n = 1; auto* edge = dynamic_cast<Edge*>(file.indexedEntity(2, n)); ++n) {
+      if (edge->curveKind() != kEllipArc3d) continue;
+      ++arcs;
+      EXPECT_NEAR(edge->curveRange(7).length(), std::abs(angle), 1e-9) << n;
+      // Its middle lies within the turn: at half the angle from the profile.
+      const std::unique_ptr<QvGeCurve3d> curve = edge->curve();
+      QvGeInterval range;
+      curve->getInterval(range);
+      const QvGePoint3d middle = curve->evaluatePoint((range.lowerBound() + range.upperBound()) / 2);
+      EXPECT_NEAR(std::atan2(middle.y, middle.x), angle / 2, 1e-9) << n;
+    }
+    EXPECT_EQ(arcs, 4);
+  }
+}
+
 }  // namespace
