@@ -14,6 +14,7 @@
 #include "kit/ge/circ_arc3d.h"
 #include "kit/ge/ellip_arc3d.h"
 #include "kit/ge/line3d.h"
+#include "kit/ge/nurb_curve.h"
 #include "kit/modeler/acis/acis_curve_defs.h"
 #include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/acis/acis_point_transform.h"
@@ -329,6 +330,43 @@ TEST(AcisSweepStepsTest, TheCornersArcsSpanTheTurn) {
       EXPECT_NEAR(std::atan2(middle.y, middle.x), angle / 2, 1e-9) << n;
     }
     EXPECT_EQ(arcs, 4);
+  }
+}
+
+// A closed spline swept straight gets a sum surface of the spline and the seam; it is written
+// as such in SAT and SAB of 400 and 700 and read back the same.
+TEST(AcisSweepStepsTest, ASweptSplinesSumSurfaceGoesThroughEveryForm) {
+  QvGePoint3dArray round;
+  for (const QvGePoint3d& p : {QvGePoint3d(1, 0, 0), QvGePoint3d(1, 1, 0), QvGePoint3d(-1, 1, 0),
+                               QvGePoint3d(-1, -1, 0), QvGePoint3d(1, -1, 0), QvGePoint3d(1, 0, 0)})
+    round.append(p);
+  const double knots[] = {0, 0, 0, 1, 2, 3, 4, 4, 4};
+  const QvGeNurbCurve3d loop(2, QvGeKnotVector(9, knots), round, QvGeDoubleArray());
+  File file;
+  ASSERT_TRUE(file.buildPlanarRegion(std::vector<const QvGeCurve3d*>{&loop}));
+  ASSERT_TRUE(file.extrude(2, 0));
+  for (const std::uint32_t version : {400u, 700u}) {
+    SCOPED_TRACE(version);
+    const std::string text = written(file, kQvAcisSat | version);
+    EXPECT_NE(text.find("sumsur"), std::string::npos);
+    for (const std::uint32_t form : {kQvAcisSat, kQvAcisSab}) {
+      File again;
+      ASSERT_TRUE(readModel(again, written(file, form | version)));
+      EXPECT_EQ(satRecords(again, version), satRecords(file, version));
+    }
+  }
+  // The side face's surface runs round the spline and up the seam: its point at the middle of
+  // its ranges lies half way up, on the spline's middle moved there.
+  for (std::int32_t n = 1; auto* face = dynamic_cast<Face*>(file.indexedEntity(1, n)); ++n) {
+    if (face->surfaceDefinition()->kitKind() != kNurbSurface) continue;
+    const std::unique_ptr<QvGeSurface> surface = face->surfaceDefinition()->createKitSurface();
+    ASSERT_NE(surface, nullptr);
+    QvGeInterval u, v;
+    surface->getEnvelope(u, v);
+    EXPECT_NEAR(v.length(), 2, 1e-9);
+    const QvGePoint3d middle = surface->evaluatePoint(QvGePoint2d(u.lowerBound() + u.length() / 2, v.lowerBound() + 1));
+    EXPECT_NEAR(middle.z, 1, 1e-9);
+    EXPECT_LT(loop.evaluatePoint(2).distance(QvGePoint3d(middle.x, middle.y, 0)), 1e-9);
   }
 }
 
