@@ -306,8 +306,8 @@ void TorusDef::setGeometry(const QvGePoint3d& centre, const QvGeVector3d& axis, 
   vectors_[2] = reference.isZeroWithin() ? perpendicularTo(axis) : reference.unitCopy();
   doubles_[0] = major;
   doubles_[1] = minor;
-  intervals_[0] = QvGeInterval(1e-12);
-  intervals_[1] = QvGeInterval(1e-12);
+  intervals_[0] = QvGeInterval(0, 2 * kPi);
+  intervals_[1] = QvGeInterval(0, 2 * kPi);
 }
 
 void TorusDef::afterImport(const StreamIn&) {

@@ -125,7 +125,7 @@ class TorusDef : public SurfaceDef {
  public:
   explicit TorusDef(File& file);
   // The torus about the centre and axis, the reference direction normalised, both angle
-  // ranges unbounded (ranges of 0 to 2 pi would cut the isolines of a face across angle 0).
+  // ranges 0 to 2 pi.
   void setGeometry(const QvGePoint3d& centre, const QvGeVector3d& axis, const QvGeVector3d& reference, double major,
                    double minor);
   const char* keyword() const override { return "torus"; }
