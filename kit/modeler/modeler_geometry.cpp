@@ -19,20 +19,32 @@ QvModelerGeometryCreatorPtr creatorFrom(const QvRxObjectPtr& entry) {
   return QvModelerGeometryCreatorPtr(made);
 }
 
-QvModelerGeometryCreatorPtr publishedCreator() {
+// The entry under the creator's key in the service dictionary as a class descriptor: null
+// when absent, code 63 for an entry of another kind.
+QvRxClass* publishedClass() {
   const QvRxDictionaryPtr services = qvServiceDictionary();
-  return services ? creatorFrom(services->itemByName(kQvModelerGeometryCreatorKey)) : QvModelerGeometryCreatorPtr();
+  if (!services) return nullptr;
+  const QvRxObjectPtr entry = services->itemByName(kQvModelerGeometryCreatorKey);
+  if (!entry) return nullptr;
+  auto* cls = dynamic_cast<QvRxClass*>(entry.get());
+  if (cls == nullptr) qvRaiseNotThatKindOfClass(entry->runtimeClass(), QvRxClass::staticClass());
+  return cls;
 }
 
 }  // namespace
+
+QvRxClass* qvModelerGeometryCreatorClass() {
+  if (QvRxClass* found = publishedClass()) return found;
+  const QvRxDynamicLinkerPtr linker = qvDynamicLinker();
+  if (!linker || !linker->loadModule(kQvModelerGeometryModuleName, true)) return nullptr;
+  return publishedClass();
+}
 
 // The interface's own class when it was given a creation function, else the creator the
 // modeler module publishes, the module loaded first when it is not there.
 QvModelerGeometryCreatorPtr qvModelerGeometryCreator() {
   if (QvModelerGeometryCreatorPtr own = creatorFrom(qvClassDictionary()->itemByName(u"QvModelerGeometryCreator")))
     return own;
-  if (QvModelerGeometryCreatorPtr published = publishedCreator()) return published;
-  const QvRxDynamicLinkerPtr linker = qvDynamicLinker();
-  if (!linker || !linker->loadModule(kQvModelerGeometryModuleName, true)) return QvModelerGeometryCreatorPtr();
-  return publishedCreator();
+  QvRxClass* published = qvModelerGeometryCreatorClass();
+  return published != nullptr ? creatorFrom(QvRxObjectPtr(published)) : QvModelerGeometryCreatorPtr();
 }

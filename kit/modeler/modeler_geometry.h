@@ -4,6 +4,8 @@
 // kit keeps the bytes only (modeler_geometry_keeper.h).
 #pragma once
 
+class QvRxClass;
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -222,3 +224,7 @@ using QvModelerGeometryCreatorPtr = QvSmartPtr<QvModelerGeometryCreator>;
 // "QvModelerGeometryCreator" (the module loaded by name when the key is absent); null when no
 // modeler is there.
 QvModelerGeometryCreatorPtr qvModelerGeometryCreator();
+// The class the modeler module publishes in the service dictionary under
+// "QvModelerGeometryCreator", the module "ModelerGeometry" loaded (silently) first when it is
+// absent; null when still absent; code 63 for an entry that is no class descriptor.
+QvRxClass* qvModelerGeometryCreatorClass();

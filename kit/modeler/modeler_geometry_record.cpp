@@ -76,11 +76,32 @@ QvResultCode QvDbModelerGeometryImpl::transformBy(const QvGeTransform3d& m) {
 }
 
 void QvDbModelerGeometryImpl::storeColorIndex(int index, bool passOn) {
-  QvDbEntityImpl::storeColorIndex(index, passOn);
+  const QvResultCode code = storePackedColor(index, passOn);
+  if (code != eQvOk) qvRaise(code);
+}
+
+QvResultCode QvDbModelerGeometryImpl::storePackedColor(int index, bool passOn) {
+  try {
+    QvDbEntityImpl::storeColorIndex(index, passOn);
+  } catch (const QvError& error) {
+    return error.code();
+  }
   std::uint32_t word = 0;
   QvCmColorWord::setMethodOf(word, kQvColorByColor);
   QvCmColorWord::setColorIndexOf(word, index);
   showColorOverBody(word);
+  return eQvOk;
+}
+
+QvResultCode QvDbModelerGeometryImpl::writeBodyToStream(QvStreamBuf* stream, std::uint32_t version) {
+  return acquireBody()->writeToStream(stream, version, true);
+}
+
+QvResultCode QvDbModelerGeometryImpl::readBodyFromStream(QvStreamBuf* stream, std::uint32_t version) {
+  QvModelerGeometryPtr body = acquireBody();
+  dropCaches();
+  std::uint32_t word = version;
+  return body->readFromStream(stream, &word, true);
 }
 
 void QvDbModelerGeometryImpl::storeColor(const QvCmColor& color, bool passOn) {

@@ -81,6 +81,34 @@ class QvDbModelerGeometryImpl : public QvDbEntityImpl {
   QvResultCode operation(std::int32_t number, Words... words) {
     return numberedOperation(number, std::array<std::intptr_t, sizeof...(Words)>{std::intptr_t(words)...});
   }
+  // The record's numbered operations by their own names, each passing its words on.
+  using Word = std::intptr_t;
+  QvResultCode operation52(Word a, Word b, Word c) { return operation(52, a, b, c); }
+  QvResultCode operation53(Word a, Word b, Word c, Word d) { return operation(53, a, b, c, d); }
+  QvResultCode operation55(Word a, Word b, Word c, Word d, Word e, Word f, Word g, Word h) {
+    return operation(55, a, b, c, d, e, f, g, h);
+  }
+  QvResultCode operation56(Word a, Word b, Word c) { return operation(56, a, b, c); }
+  QvResultCode operation63(Word a) { return operation(63, a); }
+  QvResultCode operation69(Word a, Word b, Word c, Word d, Word e) { return operation(69, a, b, c, d, e); }
+  QvResultCode operation70(Word a) { return operation(70, a); }
+  QvResultCode operation71(Word a, Word b, Word c) { return operation(71, a, b, c); }
+  QvResultCode operation72(Word a, Word b, Word c) { return operation(72, a, b, c); }
+  QvResultCode operation73(Word a, Word b) { return operation(73, a, b); }
+  QvResultCode subentityOperation74(Word a, Word b, Word c, Word d, Word e, Word f) {
+    return operation(74, a, b, c, d, e, f);
+  }
+  QvResultCode operation87(Word a, Word b, Word c, Word d, Word e, Word f) { return operation(87, a, b, c, d, e, f); }
+  QvResultCode operation88(Word a, Word b, Word c, Word d) { return operation(88, a, b, c, d); }
+  QvResultCode operation89(Word a, Word b) { return operation(89, a, b); }
+  QvResultCode operation90(Word a, const QvRxObjectPtr& pointer, Word b) {
+    const QvRxObjectPtr copy = pointer;
+    return operation(90, a, copy.get(), b);
+  }
+  // The body written to the stream in the version (the body's writeToStream with the flag
+  // true), respectively read from it after the caches are dropped.
+  QvResultCode writeBodyToStream(QvStreamBuf* stream, std::uint32_t version);
+  QvResultCode readBodyFromStream(QvStreamBuf* stream, std::uint32_t version);
   // The numbered flag of a subentity (77): false in this program's modeler.
   bool subentityFlag77(std::intptr_t word) { return acquireBody()->numberedFlag(77, word); }
   std::int32_t modificationCountOf() const { return modificationCount; }
@@ -89,6 +117,8 @@ class QvDbModelerGeometryImpl : public QvDbEntityImpl {
   // and silhouettes take the colour (from an index, a true colour word of it; else the record's
   // colour word as stored) and replay without the colour check. The modification count rises.
   void storeColorIndex(int index, bool passOn) override;
+  // The same answering the entity part's failure as its code (nothing changed) and 0 after.
+  QvResultCode storePackedColor(int index, bool passOn);
   void storeColor(const QvCmColor& color, bool passOn) override;
   void storeColorObjectId(QvDbObjectId id, bool passOn) override;
   // The record's own material store (the entity's material setters store the id directly and

@@ -6,7 +6,19 @@
 
 #include "kit/modeler/modeler_geometry_record.h"
 
-class QvDbRegionImpl : public QvDbModelerGeometryImpl {};
+class QvDbRegionImpl : public QvDbModelerGeometryImpl {
+ public:
+  // The region's numbered operations by their own names, each passing its words to the body.
+  QvResultCode operation38(Word a) { return operation(38, a); }
+  QvResultCode operation40(Word a, Word b, Word c, Word d, Word e, Word f, Word g, Word h, Word i, Word j, Word k,
+                           Word l, Word m) {
+    return operation(40, a, b, c, d, e, f, g, h, i, j, k, l, m);
+  }
+  QvResultCode operation66(Word a, Word b, Word c, Word d, Word e, Word f) { return operation(66, a, b, c, d, e, f); }
+  QvResultCode operation67(Word a, Word b, Word c, Word d, Word e) { return operation(67, a, b, c, d, e); }
+  // The sum of the lengths of the body's edges.
+  QvResultCode edgeLengthSum(double& length) { return acquireBody()->getEdgeLengthSum(length); }
+};
 
 class QvDbRegion : public QvDbEntity {
   QV_RX_DECLARE_MEMBERS(QvDbRegion)

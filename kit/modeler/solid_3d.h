@@ -22,6 +22,23 @@ class QvDb3dSolidImpl : public QvDbModelerGeometryImpl {
   // warns the host with its code).
   void convertForVersion(QvDbObject* object, int context, int version) override;
 
+  // The solid's numbered operations by their own names, each passing its words to the body
+  // (47 to 51 and 54 change the shape: the caches go first, the count rises on 0).
+  QvResultCode operation38(Word a) { return operation(38, a); }
+  QvResultCode operation44(Word a, Word b, Word c, Word d) { return operation(44, a, b, c, d); }
+  QvResultCode operation45(Word a, Word b, Word c, Word d, Word e, Word f, Word g, Word h) {
+    return operation(45, a, b, c, d, e, f, g, h);
+  }
+  QvResultCode operation46(Word a, Word b) { return operation(46, a, b); }
+  QvResultCode operation47(Word a, Word b, Word c) { return operation(47, a, b, c); }
+  QvResultCode operation48(Word a, Word b, Word c) { return operation(48, a, b, c); }
+  QvResultCode operation49() { return operation(49); }
+  QvResultCode operation50(Word a, Word b) { return operation(50, a, b); }
+  QvResultCode operation51(Word a) { return operation(51, a); }
+  QvResultCode operation54(Word a, Word b, Word c, Word d, Word e, Word f, Word g) {
+    return operation(54, a, b, c, d, e, f, g);
+  }
+
   QvDbObjectId historyId;
 
  private:

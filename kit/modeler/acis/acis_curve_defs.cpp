@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string_view>
 
 #include "kit/ge/line3d.h"
 #include "kit/modeler/acis/acis_error.h"
@@ -52,6 +53,13 @@ constexpr CurveDefRow kCurveDefRows[] = {
     {"null_curve", makeDef<Null_curveDef>},
 };
 
+// A new definition of the keyword's row; code 1 for a keyword of none.
+std::unique_ptr<CurveDef> makeCurveDef(File& file, std::string_view keyword) {
+  for (const CurveDefRow& row : kCurveDefRows)
+    if (keyword == row.keyword) return row.make(file);
+  raise(ErrorCode::kCannotMake);
+}
+
 }  // namespace
 
 // ---- straight
@@ -64,6 +72,19 @@ StraightDef::StraightDef(File& file, const QvGePoint3d& root, const QvGeVector3d
 }
 
 std::span<const GeometryField> StraightDef::fields() const { return kStraightFields; }
+
+void StraightDef::setLine(const QvGePoint3d& root, const QvGeVector3d& direction) {
+  vectors_[0] = root.asVector();
+  vectors_[1] = direction;
+}
+
+std::unique_ptr<StraightDef> StraightDef::copyInline(File& file) const {
+  std::unique_ptr<CurveDef> made = makeCurveDef(file, keyword());
+  auto copy = std::unique_ptr<StraightDef>(static_cast<StraightDef*>(made.release()));
+  copy->setLine(root(), direction());
+  copy->setRange(range());
+  return copy;
+}
 
 QvGePoint3d StraightDef::evaluatePoint(double parameter) const { return root() + direction() * parameter; }
 

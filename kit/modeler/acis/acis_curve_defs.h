@@ -53,6 +53,9 @@ class StraightDef : public CurveDef {
   std::unique_ptr<QvGeCurve3d> createKitCurve(const QvGeInterval& interval) const override;
   QvGePoint3d root() const { return pointOf(vectors_[0]); }
   const QvGeVector3d& direction() const { return vectors_[1]; }
+  void setLine(const QvGePoint3d& root, const QvGeVector3d& direction);
+  // A new definition of the same keyword in the file, with the line and the range copied.
+  std::unique_ptr<StraightDef> copyInline(File& file) const;
 };
 
 // An ellipse by centre, normal, major axis (its length the major radius) and the ratio of the

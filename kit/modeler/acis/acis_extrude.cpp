@@ -1,9 +1,9 @@
-// A planar region swept straight into a solid. The profile's loops are read as kit curves in
-// the direction of their coedges and turned, where needed, to run counter-clockwise about the
-// sweep (holes clockwise). The solid is then written as a shape: the base cap on the profile's
-// plane facing against the sweep, the top cap moved by the sweep facing along it, and one side
-// face per profile edge whose loop runs along the base edge, up the next corner's vertical
-// edge, back along the top edge and down the corner's own, so that every face looks outwards.
+// A planar region swept straight into a solid, built in place through the topology calls. Each
+// profile face (the first face of the first shell of every lump) gets a copy moved along its
+// normal as the second cap; the cap at the sweep's start is turned over so that both caps look
+// outwards, and one side face joins the caps along every pair of corresponding coedges: a
+// plane for a line, a cylinder for an elliptic arc, a sum surface (the edge's curve plus the
+// vertical line) for a NURBS curve.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -11,10 +11,13 @@
 
 #include "kit/ge/ellip_arc3d.h"
 #include "kit/ge/line3d.h"
+#include "kit/ge/plane.h"
+#include "kit/modeler/acis/acis_curve_defs.h"
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/acis/acis_profile.h"
-#include "kit/modeler/acis/acis_shape_text.h"
+#include "kit/modeler/acis/acis_spl_sur.h"
+#include "kit/modeler/acis/acis_surface_defs.h"
 #include "kit/modeler/acis/acis_topology.h"
 #include "kit/modeler/acis/acis_walk.h"
 #include "kit/rx/raise.h"
@@ -24,135 +27,232 @@ namespace ACIS {
 namespace {
 
 constexpr double kNoLength = 1e-10;
-constexpr char kSweepDate[] = "Fri Dec 18 12:00:00 2026";
+// The closures and the singularity of a sum surface.
+constexpr std::int32_t kOpen = 0, kClosed = 1, kNonSingular = 0;
 
-ShapeTriple triple(const QvGePoint3d& point) { return shapeTriple(point); }
-ShapeTriple triple(const QvGeVector3d& vector) { return shapeTriple(vector); }
-
-// The shape's edge along the profile edge moved by shift.
-int addEdge(Shape& shape, const ProfileEdge& edge, const QvGeVector3d& shift) {
-  return addProfileEdge(shape, edge.movedBy(QvGeTransform3d::translation(shift)));
+// The edge's curve record as an intersection curve; code 1 for another kind.
+const IntcurveDef& intcurveOf(const Edge& edge) {
+  const auto* record = dynamic_cast<const Intcurve*>(edge.curveRecord());
+  if (record == nullptr) raise(ErrorCode::kCannotMake);
+  return record->definition();
 }
 
-// The surface an edge sweeps along the unit direction, and whether the face must turn it round
-// to look outwards (to the right of the edge seen from the sweep's end).
-std::string sideSurface(const ProfileEdge& edge, const QvGeVector3d& sweep, bool& reversed) {
-  const QvGeEllipArc3d* arc = edge.arc();
-  if (arc == nullptr) {
-    const QvGeVector3d along = edge.to - edge.from;
-    reversed = false;
-    return Shape::planeSurface(triple(edge.from), triple(along.cross(sweep).unitCopy()),
-                               triple(along.unitCopy()));
+// The edge's curve record as a straight line; code 1 for another kind.
+const StraightDef& straightOf(const Edge& edge) {
+  const auto* record = dynamic_cast<const Straight*>(edge.curveRecord());
+  if (record == nullptr) raise(ErrorCode::kCannotMake);
+  return record->definition();
+}
+
+// The kind of the coedge's edge curve; external without edge or curve.
+QvGeEntityKind curveKindOf(const Coedge& coedge) {
+  return coedge.edge() != nullptr ? coedge.edge()->curveKind() : kExternalCurve3d;
+}
+
+// A straight record along the segment between the points, a forward edge on it between the
+// vertices and a forward coedge on the edge.
+Coedge* straightCoedge(File& model, Vertex* from, Vertex* to) {
+  if (from == nullptr || to == nullptr) raise(ErrorCode::kCannotMake);
+  Curve* line = curveFromKitCurve(model, QvGeLineSeg3d(from->position(), to->position()));
+  Edge* edge = model.make<Edge>(static_cast<Entity*>(line), from, to, false);
+  return model.make<Coedge>(edge, false);
+}
+
+// The spline surface record of a new sum surface of the two curves about the origin over the
+// ranges, with no approximation, the closures given and no singularity.
+Entity* sumSurface(File& model, std::unique_ptr<CurveDef> first, std::unique_ptr<CurveDef> second,
+                   const QvGePoint3d& origin, const QvGeInterval& u, const QvGeInterval& v, bool uClosed) {
+  auto* sum = model.makeSubtype<Sum_spl_sur>();
+  sum->setCurves(std::move(first), std::move(second), origin);
+  sum->setURange(u);
+  sum->setVRange(v);
+  sum->setProcedural(uClosed ? kClosed : kOpen, kOpen, kNonSingular, kNonSingular);
+  Spline* spline = model.make<Spline>();
+  spline->definition().setSubtype(sum);
+  return spline;
+}
+
+// The interval negated and its ends exchanged when reversed.
+QvGeInterval turnedRange(const QvGeInterval& range, bool reversed) {
+  if (!reversed) return range;
+  QvGeInterval turned(range);
+  turned.setBounds(-range.upperBound(), -range.lowerBound());
+  return turned;
+}
+
+// The elliptic arc of the coedge's edge curve (in the curve's own direction).
+QvGeEllipArc3d arcOf(Coedge& coedge) {
+  QvGeEllipArc3d arc;
+  if (!coedge.ellipticArc(0, arc, nullptr)) raise(ErrorCode::kCannotMake);
+  return arc;
+}
+
+// A cylinder face through the arc looks away from its axis; it is turned round where the
+// coedge runs clockwise about the sweep (a hole).
+bool cylinderReversed(const QvGeEllipArc3d& arc, const Coedge& coedge, const QvGeVector3d& n) {
+  const bool codirectional = arc.normal().isCodirectionalWith(n);
+  const bool against = coedge.isForward() != coedge.edge()->isForward();
+  return !codirectional != against;
+}
+
+Face* addFace(File& model, Face& after, Loop* loop, Entity* surface, bool reversed) {
+  Face* face = model.make<Face>(loop, surface);
+  face->setReversed(reversed);
+  after.insertAfter(face);
+  return face;
+}
+
+// The side face of a loop of one coedge: a cylinder for an elliptic arc, a sum surface for a
+// NURBS curve (with a seam between the caps' vertices).
+void singleCoedgeSide(File& model, Face& top, Coedge& o0, Coedge& p0, const QvGeVector3d& n) {
+  if (curveKindOf(o0) == kEllipArc3d) {
+    Coedge* x = p0.makeSibling(true);
+    Coedge* y = o0.makeSibling(true);
+    Loop* first = model.make<Loop>(x);
+    first->appendLoop(model.make<Loop>(y));
+    const QvGeEllipArc3d arc = arcOf(o0);
+    addFace(model, top, first, model.make<Cone>(arc), cylinderReversed(arc, *y, n));
+    return;
   }
-  // A forward cylinder looks away from its axis.
-  const double t = arc->startAngle();
-  const QvGeVector3d major = arc->majorAxis() * arc->majorRadius(), minor = arc->minorAxis() * arc->minorRadius();
-  const QvGeVector3d tangent = minor * std::cos(t) - major * std::sin(t);
-  const QvGeVector3d radial = major * std::cos(t) + minor * std::sin(t);
-  reversed = tangent.cross(sweep).dot(radial) < 0;
-  return "cone-surface " + satNumbers(triple(arc->center())) + " " + satNumbers(triple(sweep)) + " " +
-         satNumbers(triple(major)) + " " + satNumber(arc->minorRadius() / arc->majorRadius()) + " I I 0 1 " +
-         satNumber(arc->majorRadius()) + " forward I I I I";
+  if (curveKindOf(o0) != kNurbCurve3d) return;
+  Coedge* r = p0.makeSibling(true);
+  Coedge* q = o0.makeSibling(true);
+  Coedge* s1 = straightCoedge(model, o0.edge()->startVertex(), p0.edge()->startVertex());
+  Coedge* s2 = s1->makeSibling(true);
+  Coedge* ring[] = {r, s2, q, s1};
+  Loop* loop = model.make<Loop>(std::span<Coedge* const>(ring));
+  const IntcurveDef& bottom = intcurveOf(*o0.edge());
+  const bool reversed = (!bottom.isReversed() && o0.edge()->isForward()) != q->isForward();
+  auto along = std::make_unique<IntcurveDef>(model, bottom, reversed);
+  const QvGeInterval u = turnedRange(QvGeInterval(along->startParam(), along->endParam()), reversed);
+  const StraightDef& seam = straightOf(*s1->edge());
+  Entity* surface = sumSurface(model, std::move(along), seam.copyInline(model), seam.root(), u,
+                               s1->edge()->curveRange(7), true);
+  addFace(model, top, loop, surface, false);
+  r->buildBoundaryPcurve(2);
+  s2->buildBoundaryPcurve(1);
+  q->buildBoundaryPcurve(3);
+  s1->buildBoundaryPcurve(0);
 }
 
-// A loop of one closed elliptic edge sweeps a cylinder bounded by the two caps' edges alone;
-// any other loop has a vertical edge at each corner (a closed NURBS edge its seam).
-bool needsVerticals(const ProfileLoop& loop) { return loop.size() > 1 || loop.front().nurbs() != nullptr; }
-
-// The side faces of one loop, given its base, top and vertical edges (none for a loop of one
-// closed elliptic edge). A NURBS edge sweeps a spline surface facing along its tangent x the
-// sweep, which is outwards.
-void addSideFaces(std::vector<ShapeFace>& faces, const ProfileLoop& loop, const QvGeVector3d& offset,
-                  const std::vector<int>& base, const std::vector<int>& top, const std::vector<int>& vertical) {
-  const std::size_t count = loop.size();
-  const QvGeVector3d sweep = offset.unitCopy();
-  for (std::size_t i = 0; i < count; ++i) {
+// The side faces of a loop of several coedges, walked in pairs: o backwards on the turned-over
+// bottom cap, p forwards on the top cap. Each face's loop runs back along p's edge, down the
+// start-side vertical, along o's edge and up the end-side vertical; neighbouring faces share
+// their verticals.
+void loopSides(File& model, Face& top, Coedge& o0, Coedge& p0, const QvGeVector3d& n) {
+  Coedge* previousEnd = nullptr;
+  Coedge* firstStart = nullptr;
+  Coedge* o = &o0;
+  Coedge* p = &p0;
+  do {
+    if (o == nullptr || p == nullptr || o->edge() == nullptr || p->edge() == nullptr) raise(ErrorCode::kCannotMake);
+    Coedge* e = p->makeSibling(true);
+    Coedge* f = previousEnd != nullptr ? previousEnd->makeSibling(true) : straightCoedge(model, p->startVertex(), o->endVertex());
+    if (firstStart == nullptr) firstStart = f;
+    Coedge* g = o->makeSibling(true);
+    Coedge* m = o->previous() == &o0 ? firstStart->makeSibling(true) : straightCoedge(model, o->startVertex(), p->endVertex());
+    Coedge* ring[] = {e, f, g, m};
+    Loop* loop = model.make<Loop>(std::span<Coedge* const>(ring));
+    Entity* surface = nullptr;
     bool reversed = false;
-    std::shared_ptr<const QvGeNurbSurface> spline;
-    if (const QvGeNurbCurve3d* nurbs = loop[i].nurbs())
-      spline = std::make_shared<const QvGeNurbSurface>(translationalSurface(*nurbs, offset));
-    std::string surface = spline ? std::string() : sideSurface(loop[i], sweep, reversed);
-    if (vertical.empty()) {
-      faces.push_back({std::move(surface), reversed, {{{base[i], false}}, {{top[i], true}}}});
-      continue;
-    }
-    faces.push_back({std::move(surface), reversed,
-                     {{{base[i], false}, {vertical[(i + 1) % count], false}, {top[i], true}, {vertical[i], true}}},
-                     spline});
-  }
-}
-
-// The shape of the loops swept by the vector; the loops run counter-clockwise about it.
-Shape sweptShape(const std::vector<ProfileLoop>& loops, const QvGeVector3d& offset) {
-  const QvGeVector3d sweep = offset.unitCopy();
-  const QvGePoint3d root = loops.front().front().from;
-  const ShapeTriple reference = triple(sweep.somePerpendicular());
-  Shape shape;
-  ShapeFace baseCap{Shape::planeSurface(triple(root), triple(-sweep), reference), false, {}};
-  ShapeFace topCap{Shape::planeSurface(triple(root + offset), triple(sweep), reference), false, {}};
-  std::vector<ShapeFace> sides;
-  for (const ProfileLoop& loop : loops) {
-    std::vector<int> base, top, vertical;
-    for (const ProfileEdge& edge : loop) base.push_back(addEdge(shape, edge, QvGeVector3d()));
-    for (const ProfileEdge& edge : loop) top.push_back(addEdge(shape, edge, offset));
-    if (needsVerticals(loop)) {
-      for (const ProfileEdge& edge : loop) {
-        shape.straightEdge(triple(edge.from), triple(edge.from + offset), false);
-        vertical.push_back(int(shape.edges.size()) - 1);
+    switch (curveKindOf(*o)) {
+      case kEllipArc3d: {
+        const QvGeEllipArc3d arc = arcOf(*o);
+        surface = model.make<Cone>(arc);
+        reversed = cylinderReversed(arc, *g, n);
+        break;
       }
+      case kLineSeg3d: {
+        // The plane through p's start, p's end and a bottom corner, in this order: the kit's
+        // plane of three points looks along (first - second) x (third - second), outwards.
+        const QvGePlane plane(p->startVertex()->position(), p->endVertex()->position(),
+                              o->edge()->startVertex()->position());
+        surface = model.make<Plane>(plane.pointOnPlane(), plane.normal());
+        break;
+      }
+      case kNurbCurve3d: {
+        const IntcurveDef& upper = intcurveOf(*p->edge());
+        const bool turned = (!upper.isReversed() && p->edge()->isForward()) != p->isForward();
+        std::unique_ptr<StraightDef> down = straightOf(*f->edge()).copyInline(model);
+        const QvGePoint3d corner = p->startVertex()->position();
+        if (f->edge()->isForward() != f->isForward()) down->setLine(corner, -down->direction());
+        surface = sumSurface(model, std::make_unique<IntcurveDef>(model, upper, turned), std::move(down), corner,
+                             turnedRange(p->edge()->curveRange(7), !p->isForward()), f->edge()->curveRange(7), false);
+        // The surface runs along p and down the vertical: its normal looks into the solid.
+        reversed = true;
+        break;
+      }
+      default: break;
     }
-    std::vector<ShapeCoedge> baseLoop, topLoop;
-    for (auto at = base.rbegin(); at != base.rend(); ++at) baseLoop.push_back({*at, true});
-    for (int edge : top) topLoop.push_back({edge, false});
-    baseCap.loops.push_back(std::move(baseLoop));
-    topCap.loops.push_back(std::move(topLoop));
-    addSideFaces(sides, loop, offset, base, top, vertical);
-  }
-  shape.faces.push_back(std::move(baseCap));
-  for (ShapeFace& face : sides) shape.faces.push_back(std::move(face));
-  shape.faces.push_back(std::move(topCap));
-  return shape;
-}
-
-// The lump's profile face swept by height (in drawing units, through the body's transform when
-// it has one) added to the shape as a lump of its own; false for a face the sweep refuses.
-bool sweepLump(Face& face, double height, const QvGeTransform3d* placed, Shape& shape) {
-  QvGeVector3d normal;
-  if (!face.planeNormal(&normal) || normal.isZeroWithin()) return false;
-  normal = normal.unitCopy();
-  const double scale = placed != nullptr ? qvTransformTimesVector3d(*placed, normal).length() : 1.0;
-  if (!(scale > 0)) return false;
-  std::vector<ProfileLoop> loops;
-  try {
-    if (!readProfile(face, loops)) return false;
-  } catch (const ABException&) {
-    return false;
-  }
-  // The loops run counter-clockwise about the face's normal; a downward sweep turns them.
-  if (height < 0) reverseLoops(loops);
-  shape.appendLump(sweptShape(loops, normal * (height / scale)));
-  return true;
+    addFace(model, top, loop, surface, reversed);
+    for (Coedge* side : ring) side->buildLinePcurve();
+    previousEnd = m;
+    o = o->previous();
+    p = p->next();
+  } while (o != &o0);
 }
 
 }  // namespace
 
+void qvAcisExtrudeSideFaces(File& model, Face& bottom, Face& top, const QvGeVector3d& direction) {
+  Loop* first = bottom.firstLoop();
+  Loop* upper = top.firstLoop();
+  for (Loop* lower = first; lower != nullptr;) {
+    if (upper == nullptr) raise(ErrorCode::kCannotMake);
+    Coedge* o0 = lower->startCoedge();
+    Coedge* p0 = upper->startCoedge();
+    if (o0 == nullptr || p0 == nullptr) raise(ErrorCode::kCannotMake);
+    if (lower->isSingleCoedge())
+      singleCoedgeSide(model, top, *o0, *p0, direction);
+    else
+      loopSides(model, top, *o0, *p0, direction);
+    lower = lower->next();
+    upper = upper->next();
+    if (lower == first) break;
+  }
+}
+
 bool File::extrude(double height, double taper) {
-  // The solid is written as a shape's text and read in.
-  QV_NOT_BUILT_NOOP("the extrusion made through the topology calls: side loops on sibling coedges (makeSibling), "
-                    "faces inserted after the base (insertAfter), spline faces' pcurves (buildBoundaryPcurve, "
-                    "buildLinePcurve)");
   if (std::abs(taper) > kNoLength || !(std::abs(height) > kNoLength) || !std::isfinite(height)) return false;
-  const auto* body = dynamic_cast<const Body*>(firstBody());
+  auto* body = dynamic_cast<Body*>(firstBody());
   if (body == nullptr || !body->isPlanarRegion() || body->firstLump() == nullptr) return false;
+  // The height comes in drawing units: through the body's transform, its scale divides it.
   QvGeTransform3d placed;
   const bool hasTransform = body->transformMatrix(placed);
-  Shape shape;
+  struct Sweep {
+    Face* face;
+    QvGeVector3d normal;
+  };
+  std::vector<Sweep> sweeps;
   bool usable = true;
   walkChain(body->firstLump(), [](Lump& lump) { return lump.next(); }, [&](Lump& lump) {
-    if (usable) usable = sweepLump(*lump.firstShell()->firstFace(), height, hasTransform ? &placed : nullptr, shape);
+    Face* face = lump.firstShell() != nullptr ? lump.firstShell()->firstFace() : nullptr;
+    QvGeVector3d normal;
+    if (face == nullptr || !face->planeNormal(&normal) || normal.isZeroWithin()) {
+      usable = false;
+      return;
+    }
+    sweeps.push_back({face, normal.unitCopy()});
   });
-  if (!usable || !readShape(*this, shape, kSweepDate)) return false;
-  if (hasTransform) dynamic_cast<Body&>(*firstBody()).setTransform(placed);
+  if (!usable) return false;
+  for (const Sweep& sweep : sweeps) {
+    const double scale = hasTransform ? qvTransformTimesVector3d(placed, sweep.normal).length() : 1.0;
+    if (!(scale > 0) || !std::isfinite(scale) || !orientProfileLoops(*sweep.face, sweep.normal)) return false;
+  }
+  for (const Sweep& sweep : sweeps) {
+    const double scale = hasTransform ? qvTransformTimesVector3d(placed, sweep.normal).length() : 1.0;
+    Face& profile = *sweep.face;
+    profile.setDoubleSided(false);
+    Face* copy = translatedFaceCopy(&profile, sweep.normal * (height / scale));
+    profile.insertAfter(copy);
+    if (height > 0) {
+      reverseFace(profile);
+      qvAcisExtrudeSideFaces(*this, profile, *copy, sweep.normal);
+    } else {
+      reverseFace(*copy);
+      qvAcisExtrudeSideFaces(*this, *copy, profile, sweep.normal);
+    }
+  }
   rebuildIndexTables();
   return true;
 }

@@ -20,9 +20,18 @@
 #include "kit/rx/memory_stream.h"
 #include "kit/rx/stream_buf.h"
 
+class QvGeEllipArc3d;
+class QvGeLine3d;
+class QvGeNurbCurve3d;
+
 namespace ACIS {
 
+class Body;
+class Coedge;
 class Face;
+class Loop;
+class Shell;
+class Vertex;
 
 class File : public ISATConverter, public QvIBrFile {
  public:
@@ -139,6 +148,18 @@ class File : public ISATConverter, public QvIBrFile {
   // direction in the plane, a lump on the axis or on both sides of it, a model that is no
   // planar region, or edges of other kinds.
   bool revolve(const QvGePoint3d& axisPoint, const QvGeVector3d& axisDirection, double angle);
+  // The axis projected into the plane of the first body's first profile face (its direction
+  // made a unit vector); false when the projection has no direction.
+  bool axisInProfilePlane(const QvGePoint3d& point, const QvGeVector3d& direction, QvGePoint3d& outPoint,
+                          QvGeVector3d& outDirection);
+  // The unit direction from the axis to the profile point farthest from it; false when the
+  // profile lies on the axis or reaches both sides of it.
+  bool profileRadialDirection(Face& face, const QvGePoint3d& axisPoint, const QvGeVector3d& axisDirection,
+                              QvGeVector3d& radial);
+  // The face's normal with its sense (zero when not planar), the radial direction and the
+  // sweep tangent axis x radial, all unit; false as profileRadialDirection.
+  bool profileFrame(Face& face, const QvGePoint3d& axisPoint, const QvGeVector3d& axisDirection, QvGeVector3d& n,
+                    QvGeVector3d& r, QvGeVector3d& t);
   // Face copies and reversal (acis_face_copy.cpp), for faces on a plane. A copy is a new face
   // of new records moved by the transform: its plane, and per loop new points (one per point
   // record of the old loop), vertices, curves, edges and coedges (forward, along the old
@@ -252,5 +273,48 @@ class File : public ISATConverter, public QvIBrFile {
   std::int32_t selectionMode_ = 0;
   std::vector<std::int32_t> selection_;
 };
+
+// The side faces between two caps whose loops correspond coedge by coedge, the bottom cap
+// turned over, for a sweep along the unit direction: each inserted after the top cap.
+void qvAcisExtrudeSideFaces(File& model, Face& bottom, Face& top, const QvGeVector3d& direction);
+
+// The revolve's steps (acis_revolve.cpp).
+// The foot of q on the line through p0 along the unit direction d.
+QvGePoint3d qvAcisProjectOntoLine(const QvGePoint3d& p0, const QvGeVector3d& d, const QvGePoint3d& q);
+// The points where the planar NURBS curve meets the line in its plane; false for none.
+bool qvAcisIntersectSplineLine(const QvGeNurbCurve3d& curve, const QvGeLine3d& line, std::vector<QvGePoint3d>& points);
+// Every arc (of a loop of more than one coedge) and NURBS edge of the body cut where it meets
+// the axis between its ends.
+void qvAcisSplitProfileAtAxis(Body& body, const QvGePoint3d& axisPoint, const QvGeVector3d& axisDirection);
+// The faces a full turn of the profile's loops sweeps, added to the shell.
+void qvAcisRevolveFullFaces(Shell& shell, Face& profile, const QvGePoint3d& axisPoint, const QvGeVector3d& axis,
+                            const QvGeVector3d& r, const QvGeVector3d& t, double angle);
+// A reversed coedge on a curveless edge whose two ends are one new vertex at the position.
+Coedge* qvAcisPointCoedge(File& model, const QvGePoint3d& position);
+// A loop on a (on b without a), a second on b chained after it when both are given; code 1
+// for neither.
+Loop* qvAcisMakeLoops(File& model, Coedge* a, Coedge* b);
+// The cone a profile line from p to q sweeps between the circles (either may be missing: the
+// line's end there is the apex); code 1 for neither.
+Entity* qvAcisConeBetweenCircles(File& model, const QvGeEllipArc3d* a, const QvGeEllipArc3d* b, const QvGePoint3d& p,
+                                 const QvGePoint3d& q, const QvGeVector3d& axis);
+// The same between the circles of the two coedges' edges (as they run).
+Entity* qvAcisRevolvedCircleSurface(File& model, Coedge* a, Coedge* b, const QvGePoint3d& p, const QvGePoint3d& q,
+                                    const QvGeVector3d& axis);
+// The kit curve of the coedge's edge; null for no coedge.
+std::unique_ptr<QvGeCurve3d> qvAcisCoedgeKitCurve(Coedge* coedge);
+// The second cap's vertices and edges joined to the first cap's where the profile lies on the
+// axis; false when a spline edge cannot be converted.
+bool qvAcisMergeAxisTopology(Face& first, Face& second);
+// At the ends of the coedge's edge the old vertex replaced by the new one.
+void qvAcisReplaceEdgeVertex(Coedge& coedge, Vertex* replacement, Vertex* old);
+// The side faces of a partial turn between the start cap and the end cap, each after the end cap.
+void qvAcisRevolveSideFaces(File& model, Face& startCap, Face& endCap, const QvGePoint3d& axisPoint,
+                            const QvGeVector3d& a, const QvGeVector3d& r, const QvGeVector3d& t, double sweep);
+// The torus the full circle of the coedge's edge sweeps about the axis.
+Entity* qvAcisRevolveCircleTorus(Coedge& coedge, File& model, const QvGeVector3d& t, const QvGePoint3d& axisPoint,
+                                 const QvGeVector3d& a);
+// A forward coedge on a new edge from u to w on the arc u's point turns along about the axis.
+Coedge* qvAcisSweepArcCoedge(Vertex* u, Vertex* w, const QvGePoint3d& axisPoint, const QvGeVector3d& a, double sweep);
 
 }  // namespace ACIS

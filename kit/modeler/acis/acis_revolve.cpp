@@ -1,34 +1,33 @@
-// A planar region turned about an axis in its plane into a solid, written as a shape. The
-// profile's loops are read as kit curves and turned, where needed, to run counter-clockwise
-// about m = r x a (r the direction from the axis to the profile, a the axis), so the material
-// lies to the left of every edge and the outward side of an edge is T x m; an arc or NURBS
-// edge that touches the axis between its ends is first split there into two edges meeting at
-// a corner on the axis. Each profile edge
-// not on the axis sweeps one side face: a plane, cylinder or cone for a line, a torus or sphere
-// for a circular arc, the exact spline surface of its rotation for a NURBS curve or an ellipse
-// (made a record once the shape is read). Each profile corner off the axis sweeps an arc about
-// it. A full turn keeps no profile edge: its side faces are bounded by the corners' circles
-// alone, a spline face also by its profile edge as the seam. A partial
-// turn keeps the profile as the start cap (looking along m), adds its copy turned by the angle
-// as the end cap, turned over, and bounds each side face by the start-cap edge, the arc of its
-// first corner, the end-cap edge and the arc of its last corner; an edge on the axis is shared
-// by both caps. Each side face looks the way the profile's outward side turns to.
+// A planar region turned about an axis in its plane into a solid, built through the topology
+// calls. The axis is first projected into the profile's plane and the profile's arcs and NURBS
+// edges cut where they touch it. A full turn makes a new body whose faces are the surfaces
+// the profile's edges sweep, bounded by the circles its corners sweep (a point coedge where a
+// cone or torus reaches the axis); the old body is deleted. A partial turn keeps the profile
+// as one cap, adds a copy turned by the angle as the other, joins the two where the profile
+// lies on the axis, and adds one side face per profile edge off the axis, bounded by the two
+// caps' edges and the arcs their corners sweep.
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
-#include <string>
+#include <set>
+#include <unordered_set>
 #include <vector>
 
+#include "kit/ge/circ_arc3d.h"
 #include "kit/ge/ellip_arc3d.h"
 #include "kit/ge/line2d.h"
 #include "kit/ge/line3d.h"
 #include "kit/ge/nurb_curve.h"
+#include "kit/ge/plane.h"
 #include "kit/ge/tolerance.h"
+#include "kit/modeler/acis/acis_curve_defs.h"
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/acis/acis_point_transform.h"
 #include "kit/modeler/acis/acis_profile.h"
 #include "kit/modeler/acis/acis_spl_sur.h"
+#include "kit/modeler/acis/acis_surface_defs.h"
 #include "kit/modeler/acis/acis_topology.h"
 #include "kit/modeler/acis/acis_walk.h"
 #include "kit/rx/raise.h"
@@ -40,400 +39,710 @@ namespace {
 constexpr double kOnAxis = 1e-6;
 constexpr double kSmallestTurn = 1e-6;
 constexpr double kFullTurn = 2 * std::numbers::pi;
-constexpr int kRadialSamples = 64;
-constexpr char kRevolveDate[] = "Sat Dec 19 12:00:00 2026";
+constexpr double kHalfPi = std::numbers::pi / 2;
 
-struct Axis {
-  QvGePoint3d root;
-  QvGeVector3d along;  // unit
-
-  QvGePoint3d foot(const QvGePoint3d& p) const { return root + along * (p - root).dot(along); }
-  double distance(const QvGePoint3d& p) const { return p.distance(foot(p)); }
-  bool holds(const QvGePoint3d& p) const { return distance(p) <= kOnAxis; }
-  // The point turned by the angle about the axis (right-handed); a point on the axis stays.
-  QvGePoint3d turned(const QvGePoint3d& p, double angle) const {
-    if (holds(p)) return p;
-    const QvGePoint3d base = foot(p);
-    const QvGeVector3d out = p - base;
-    return base + out * std::cos(angle) + along.cross(out) * std::sin(angle);
-  }
-  QvGeVector3d turned(const QvGeVector3d& v, double angle) const {
-    return along * v.dot(along) + (v - along * v.dot(along)) * std::cos(angle) + along.cross(v) * std::sin(angle);
-  }
+// The links the builder sets, by record (the slots of the records' rows).
+enum : std::size_t {
+  kBodyLump = 1,
+  kLumpNext = 1, kLumpShell = 2, kLumpBody = 3,
+  kShellFace = 3, kShellLump = 5,
+  kFaceShell = 3,
+  kEdgeStart = 1, kEdgeEnd = 2, kVertexEdge = 1, kVertexPoint = 3,
 };
 
-// The profile edge turned by the angle, its corners on the axis kept as they are so that both
-// caps share them.
-ProfileEdge turnedEdge(const ProfileEdge& edge, const Axis& axis, double angle) {
-  ProfileEdge moved = edge.movedBy(QvGeTransform3d::rotation(angle, axis.along, axis.root));
-  moved.from = axis.turned(edge.from, angle);
-  moved.to = axis.turned(edge.to, angle);
-  return moved;
+bool onAxis(double distance) { return std::abs(distance) <= kOnAxis; }
+
+// The loops of the face, first to last, once each.
+std::vector<Loop*> loopsOf(Face& face) {
+  std::vector<Loop*> loops;
+  walkChain(face.firstLoop(), [](Loop& loop) { return loop.next(); }, [&](Loop& loop) { loops.push_back(&loop); });
+  return loops;
 }
 
-bool liesOnAxis(const ProfileEdge& edge, const Axis& axis) {
-  return edge.isLine() && axis.holds(edge.from) && axis.holds(edge.to);
+// The coedges of the loop from its start coedge along next (or previous), once each.
+std::vector<Coedge*> ringOf(Loop& loop, bool forwards = true) {
+  std::vector<Coedge*> ring;
+  std::unordered_set<const Coedge*> met;
+  for (Coedge* at = loop.startCoedge(); at != nullptr && met.insert(at).second;
+       at = forwards ? at->next() : at->previous())
+    ring.push_back(at);
+  return ring;
 }
 
-// A NURBS edge or an elliptic arc that is no circle sweeps a spline surface.
-bool sweepsSpline(const ProfileEdge& edge) {
-  return edge.nurbs() != nullptr || (edge.arc() != nullptr && !edge.arc()->isCircular());
+// The whole circle about the axis through the point (its foot the centre), as a kit arc.
+QvGeCircArc3d circleThrough(const QvGePoint3d& point, const QvGePoint3d& foot, const QvGeVector3d& axis) {
+  return QvGeCircArc3d(foot, axis, point - foot, point.distance(foot), 0, kFullTurn);
 }
 
-QvGePoint3d pointAt(const QvGeCurve3d& curve, double fraction) {
-  QvGeInterval range;
-  curve.getInterval(range);
-  return curve.evaluatePoint(range.lowerBound() + (range.upperBound() - range.lowerBound()) * fraction);
+// A new edge on a new ellipse record of the circle, from the vertex round to itself, with a
+// coedge on it (reversed or not).
+Coedge* circleCoedge(File& model, const QvGeCircArc3d& circle, Vertex* at, bool reversed) {
+  Curve* curve = curveFromKitCurve(model, circle);
+  Edge* edge = model.make<Edge>(static_cast<Entity*>(curve), at, at, false);
+  return model.make<Coedge>(edge, reversed);
 }
 
-// The unit direction from the axis to the profile point farthest from it; false when the
-// profile lies on the axis or reaches both sides of it.
-bool radialDirection(const std::vector<ProfileLoop>& loops, const Axis& axis, QvGeVector3d& radial) {
-  std::vector<QvGePoint3d> samples;
-  for (const ProfileLoop& loop : loops)
-    for (const ProfileEdge& edge : loop)
-      for (int i = 0; i <= kRadialSamples; ++i) samples.push_back(pointAt(*edge.curve, double(i) / kRadialSamples));
-  double farthest = 0;
-  for (const QvGePoint3d& s : samples) {
-    if (axis.distance(s) > farthest) {
-      farthest = axis.distance(s);
-      radial = s - axis.foot(s);
-    }
+// The face on the loop and the surface added to the shell: its first face when it has none,
+// otherwise right after the first.
+Face* addToShell(File& model, Shell& shell, Loop* loop, Entity* surface, bool reversed) {
+  Face* face = model.make<Face>(loop, surface);
+  face->setReversed(reversed);
+  if (Face* first = shell.firstFace()) {
+    first->insertAfter(face);
+  } else {
+    shell.setLink(kShellFace, face);
+    face->setShell(&shell);
   }
-  if (farthest <= kOnAxis) return false;
-  radial = radial.unitCopy();
-  for (const QvGePoint3d& s : samples)
-    if ((s - axis.foot(s)).dot(radial) < -kOnAxis) return false;
-  return true;
+  return face;
 }
 
-// The parameters, in order, at which a NURBS edge that is no line meets the axis, found in
-// the axis's plane (x along the axis, y away from it); a point within 1e-3 of the one before
-// counts once.
-std::vector<double> nurbsAxisMeetings(const QvGeNurbCurve3d& curve, const Axis& axis) {
-  QvGeLine3d straight;
-  if (curve.isLinear(straight, QvGeTolerance{1e-8, 1e-8})) return {};
+Face* addAfter(File& model, Face& after, Loop* loop, Entity* surface, bool reversed) {
+  Face* face = model.make<Face>(loop, surface);
+  face->setReversed(reversed);
+  after.insertAfter(face);
+  return face;
+}
+
+// The kit arc of the coedge's edge as the coedge runs; false for no edge or another curve.
+bool arcAlong(Coedge* coedge, QvGeEllipArc3d& arc) {
+  return coedge != nullptr && coedge->ellipticArc(2, arc, nullptr);
+}
+
+// A torus record about the axis of the arc's circle.
+Entity* torusOf(File& model, const QvGePoint3d& centre, const QvGeVector3d& axis, const QvGeVector3d& reference,
+                double major, double minor) {
+  Torus* torus = model.make<Torus>();
+  torus->definition().setGeometry(centre, axis, reference, major, minor);
+  return torus;
+}
+
+Entity* splineOf(File& model, Spl_sur* surface) {
+  Spline* spline = model.make<Spline>();
+  spline->definition().setSubtype(surface);
+  return spline;
+}
+
+}  // namespace
+
+// ---- shared steps
+
+QvGePoint3d qvAcisProjectOntoLine(const QvGePoint3d& p0, const QvGeVector3d& d, const QvGePoint3d& q) {
+  return p0 + d * (q - p0).dot(d);
+}
+
+bool qvAcisIntersectSplineLine(const QvGeNurbCurve3d& curve, const QvGeLine3d& line, std::vector<QvGePoint3d>& points) {
+  points.clear();
   int degree = 0;
   bool rational = false, periodic = false;
   QvGeKnotVector knots;
-  QvGePoint3dArray points;
+  QvGePoint3dArray controls;
   QvGeDoubleArray weights;
-  curve.getDefinition(degree, rational, periodic, knots, points, weights);
-  QvGeVector3d away;
-  for (const QvGePoint3d& p : points)
-    if (axis.distance(p) > away.length()) away = p - axis.foot(p);
-  if (away.length() <= kOnAxis) return {};
-  away = away.unitCopy();
+  curve.getDefinition(degree, rational, periodic, knots, controls, weights);
+  // The curve's own plane: the line's point as origin, x along the line, y the direction in
+  // the plane away from it.
+  const QvGePoint3d origin = line.basePoint();
+  const QvGeVector3d x = line.direction().unitCopy();
+  QvGeVector3d y;
+  for (const QvGePoint3d& p : controls) {
+    const QvGeVector3d away = (p - origin) - x * (p - origin).dot(x);
+    if (away.length() > y.length()) y = away;
+  }
+  if (y.isZeroWithin()) return false;
+  y = y.unitCopy();
   QvGeNurbCurve2d::PointArray flat;
-  for (const QvGePoint3d& p : points) flat.append(QvGePoint2d((p - axis.root).dot(axis.along), (p - axis.root).dot(away)));
+  for (const QvGePoint3d& p : controls) flat.append(QvGePoint2d((p - origin).dot(x), (p - origin).dot(y)));
   QvGeNurbCurve2d planar;
   planar.setDefinition(degree, knots, flat, weights, periodic);
   QvGeNurbCurve2d::PointArray met;
   QvGeDoubleArray params;
   if (!planar.intersectWithLinear(QvGeLine2d(QvGePoint2d(0, 0), QvGeVector2d(1, 0)), met, qvGeDefaultTolerance, &params))
-    return {};
-  std::vector<double> found;
-  QvGePoint3d last;
-  for (int i = 0; i < int(params.length()); ++i) {
-    const QvGePoint3d at = curve.evaluatePoint(params[i]);
-    if (!found.empty() && at.distance(last) <= 1e-3) continue;
-    found.push_back(params[i]);
-    last = at;
-  }
-  return found;
+    return false;
+  // Each point where the curve itself is at the parameter found.
+  for (int i = 0; i < int(params.length()); ++i) points.push_back(curve.evaluatePoint(params[i]));
+  return !points.empty();
 }
 
-// Every arc of a loop of more than one edge that meets the axis at exactly one point between
-// its ends, and every NURBS edge wherever it meets the axis between its ends, is split there,
-// so that the point becomes a corner on the axis that both caps and the side faces meet at (a
-// profile touching the axis from one side).
-void splitAtAxis(std::vector<ProfileLoop>& loops, const Axis& axis) {
+void qvAcisSplitProfileAtAxis(Body& body, const QvGePoint3d& axisPoint, const QvGeVector3d& axisDirection) {
+  const QvGeLine3d axis(axisPoint, axisDirection);
   constexpr QvGeTolerance kMeeting{1e-4, 1e-4};
-  const QvGeLine3d line(axis.root, axis.along);
-  for (ProfileLoop& loop : loops) {
-    for (std::size_t i = 0; i < loop.size(); ++i) {
-      if (const QvGeNurbCurve3d* nurbs = loop[i].nurbs()) {
-        for (const double at : nurbsAxisMeetings(*nurbs, axis)) {
-          const QvGePoint3d corner = loop[i].curve->evaluatePoint(at);
-          if (corner.distance(loop[i].from) <= 1e-8 || corner.distance(loop[i].to) <= 1e-8) continue;
-          QvGeCurve3d *first = nullptr, *second = nullptr;
-          loop[i].curve->splitAt(at, first, second);
-          std::unique_ptr<QvGeCurve3d> before(first), after(second);
-          if (before == nullptr || after == nullptr) break;
-          const QvGePoint3d from = loop[i].from, to = loop[i].to;
-          loop[i] = ProfileEdge{std::move(before), from, corner};
-          loop.insert(loop.begin() + std::ptrdiff_t(i) + 1, ProfileEdge{std::move(after), corner, to});
-          ++i;
+  std::vector<Coedge*> coedges;
+  std::vector<bool> single;
+  walkChain(body.firstLump(), [](Lump& lump) { return lump.next(); }, [&](Lump& lump) {
+    walkChain(lump.firstShell(), [](Shell& shell) { return shell.next(); }, [&](Shell& shell) {
+      walkChain(shell.firstFace(), [](Face& face) { return face.next(); }, [&](Face& face) {
+        for (Loop* loop : loopsOf(face)) {
+          const std::vector<Coedge*> ring = ringOf(*loop);
+          for (Coedge* coedge : ring) {
+            coedges.push_back(coedge);
+            single.push_back(ring.size() == 1);
+          }
         }
-        continue;
+      });
+    });
+  });
+  for (std::size_t i = 0; i < coedges.size(); ++i) {
+    Coedge* coedge = coedges[i];
+    Edge* edge = coedge->edge();
+    if (edge == nullptr || edge->startVertex() == nullptr || edge->endVertex() == nullptr) continue;
+    const QvGePoint3d start = edge->startVertex()->position(), end = edge->endVertex()->position();
+    switch (edge->curveKind()) {
+      case kEllipArc3d: {
+        if (single[i]) break;
+        const std::unique_ptr<QvGeCurve3d> kit = edge->curve();
+        if (kit == nullptr) break;
+        int count = 0;
+        QvGePoint3d p1, p2;
+        if (!static_cast<const QvGeEllipArc3d&>(*kit).intersectWithLinear(axis, count, p1, p2, kMeeting) || count != 1)
+          break;
+        if (p1.distance(start) <= 1e-4 || p1.distance(end) <= 1e-4) break;
+        coedge->splitAt(p1);
+        break;
       }
-      const QvGeEllipArc3d* arc = loop[i].arc();
-      if (arc == nullptr || loop.size() < 2) continue;
-      int count = 0;
-      QvGePoint3d meet, other;
-      if (!arc->intersectWithLinear(line, count, meet, other, kMeeting) || count != 1) continue;
-      if (meet.distance(loop[i].from) <= kMeeting.equalPoint || meet.distance(loop[i].to) <= kMeeting.equalPoint) continue;
-      double at = arc->parameterOf(meet);
-      if (at < arc->startAngle()) at += kFullTurn;
-      if (!(at > arc->startAngle() && at < arc->endAngle())) continue;
-      auto first = std::unique_ptr<QvGeEllipArc3d>(static_cast<QvGeEllipArc3d*>(arc->clone()));
-      auto second = std::unique_ptr<QvGeEllipArc3d>(static_cast<QvGeEllipArc3d*>(arc->clone()));
-      first->setAngles(arc->startAngle(), at);
-      second->setAngles(at, arc->endAngle());
-      const QvGePoint3d corner = first->evaluatePoint(at), from = loop[i].from, to = loop[i].to;
-      loop[i] = ProfileEdge{std::move(first), from, corner};
-      loop.insert(loop.begin() + std::ptrdiff_t(i) + 1, ProfileEdge{std::move(second), corner, to});
-      ++i;
-    }
-  }
-}
-
-// A loop of one whole circle that touches the axis: the circle made to start and end at the
-// touching point (running the same way), so that both caps share its one vertex there.
-void restartTouchingCircles(std::vector<ProfileLoop>& loops, const Axis& axis) {
-  constexpr double kTouching = 1e-6;
-  for (ProfileLoop& loop : loops) {
-    if (loop.size() != 1) continue;
-    const QvGeEllipArc3d* arc = loop[0].arc();
-    if (arc == nullptr || !arc->isCircular() || !arc->isClosed()) continue;
-    const QvGePoint3d centre = arc->center();
-    const double offset = axis.distance(centre), radius = arc->majorRadius();
-    if (std::abs(offset - radius) > kTouching || offset <= kOnAxis) continue;
-    const QvGePoint3d corner = axis.foot(centre);
-    const QvGeVector3d major = (corner - centre).unitCopy();
-    const QvGeVector3d minor = arc->normal().cross(major).unitCopy();
-    loop[0] = ProfileEdge{std::make_unique<QvGeEllipArc3d>(centre, major, minor, radius, radius, 0.0, kFullTurn), corner,
-                          corner};
-  }
-}
-
-// A side face's surface (its text, or the spline surface made a record once the text is
-// read) and the direction its own normal takes at a point on it.
-struct SideSurface {
-  std::string text;
-  QvGeVector3d normal;
-  std::shared_ptr<const QvGeNurbSurface> spline = nullptr;
-};
-
-// The rational surface the edge's curve sweeps about the axis from angle 0 to sweep: u the
-// curve's parameter, v the angle, its normal Su x Sv at the edge's middle turned half way.
-SideSurface splineSide(const ProfileEdge& edge, const Axis& axis, double sweep) {
-  const std::unique_ptr<QvGeNurbCurve3d> form =
-      edge.nurbs() != nullptr ? std::make_unique<QvGeNurbCurve3d>(*edge.nurbs())
-                              : std::make_unique<QvGeNurbCurve3d>(*edge.arc());
-  auto surface = std::make_shared<QvGeNurbSurface>();
-  if (!revolveCurve(*form, axis.root, axis.along, 0, sweep, *surface)) return {};
-  const QvGePoint3d middle = pointAt(*edge.curve, 0.5);
-  const QvGeVector3d tangent = pointAt(*edge.curve, 0.501) - pointAt(*edge.curve, 0.499);
-  const QvGePoint3d there = axis.turned(middle, sweep / 2);
-  const QvGeVector3d around = axis.along.cross(there - axis.foot(there));
-  return {"", axis.turned(tangent, sweep / 2).cross(around), surface};
-}
-
-// The surface a profile edge (in its start-cap place) sweeps by the sweep, its normal taken at
-// the point on it that the edge's point at is turned to half way; empty for an edge of
-// another kind.
-SideSurface sideSurface(const ProfileEdge& edge, const Axis& axis, const QvGePoint3d& at, double sweep) {
-  if (sweepsSpline(edge)) return splineSide(edge, axis, sweep);
-  const double angle = sweep / 2;
-  const QvGePoint3d there = axis.turned(at, angle);
-  const QvGeVector3d outThere = (there - axis.foot(there)).unitCopy();
-  const QvGeEllipArc3d* arc = edge.arc();
-  if (arc == nullptr) {
-    const double rise = (edge.to - edge.from).dot(axis.along);
-    const double d0 = axis.distance(edge.from), d1 = axis.distance(edge.to);
-    if (std::abs(rise) <= kOnAxis * 1e-3) {
-      const QvGePoint3d wide = d0 >= d1 ? edge.from : edge.to;
-      return {Shape::planeSurface(shapeTriple(edge.from + (edge.to - edge.from) * 0.5), shapeTriple(axis.along),
-                                  shapeTriple((wide - axis.foot(wide)).unitCopy())),
-              axis.along};
-    }
-    // A cone (a cylinder when both radii agree) based on the wider end, its axis running to
-    // the other end so that its angle stays within a quarter turn.
-    const bool fromWide = d0 >= d1;
-    const QvGePoint3d wide = fromWide ? edge.from : edge.to, narrow = fromWide ? edge.to : edge.from;
-    const QvGeVector3d toNarrow = (axis.foot(narrow) - axis.foot(wide)).unitCopy();
-    const double slope = std::atan2(std::min(d0, d1) - std::max(d0, d1), std::abs(rise));
-    const double radius = std::max(d0, d1);
-    return {"cone-surface " + satNumbers(shapeTriple(axis.foot(wide))) + " " + satNumbers(shapeTriple(toNarrow)) + " " +
-                satNumbers(shapeTriple(wide - axis.foot(wide))) + " 1 I I " + satNumber(std::sin(slope)) + " " +
-                satNumber(std::cos(slope)) + " " + satNumber(radius) + " forward I I I I",
-            outThere * std::cos(slope) - toNarrow * std::sin(slope)};
-  }
-  const QvGePoint3d centre = arc->center(), base = axis.foot(centre);
-  const double offset = axis.distance(centre), radius = arc->majorRadius();
-  if (offset <= kOnAxis)
-    return {"sphere-surface " + satNumbers(shapeTriple(base)) + " " + satNumber(radius) + " " +
-                satNumbers(shapeTriple(outThere)) + " " + satNumbers(shapeTriple(axis.along)) + " forward_v I I I I",
-            there - base};
-  return {"torus-surface " + satNumbers(shapeTriple(base)) + " " + satNumbers(shapeTriple(axis.along)) + " " +
-              satNumber(offset) + " " + satNumber(radius) + " " + satNumbers(shapeTriple((centre - base).unitCopy())) +
-              " forward_v I I I I",
-          there - axis.turned(centre, angle)};
-}
-
-// Whether the face on the surface must turn it round to look the way the profile's outward
-// side at the edge's middle turns to.
-bool turnedRound(const ProfileEdge& edge, const QvGeVector3d& m, const Axis& axis, const SideSurface& surface,
-                 double angle) {
-  const QvGeVector3d tangent = pointAt(*edge.curve, 0.501) - pointAt(*edge.curve, 0.499);
-  return surface.normal.dot(axis.turned(tangent.cross(m), angle)) < 0;
-}
-
-struct Revolution {
-  Axis axis;
-  QvGeVector3d m;     // the start cap's outward normal
-  double from = 0;    // the start cap's angle from the profile
-  double sweep = 0;   // positive
-  bool full = false;
-  Shape shape;
-};
-
-// A loop of one reversed coedge on a curveless edge at the point.
-std::vector<ShapeCoedge> apexLoop(Shape& shape, const QvGePoint3d& point) {
-  const int at = shape.vertex(shapeTriple(point));
-  shape.edges.push_back({at, at, 1.0, 0.0, std::string()});
-  return {{int(shape.edges.size()) - 1, true}};
-}
-
-// The arc a corner off the axis sweeps from its start-cap place; -1 for a corner on it.
-int cornerArc(Revolution& turn, const QvGePoint3d& corner) {
-  if (turn.axis.holds(corner)) return -1;
-  const QvGePoint3d start = turn.axis.turned(corner, turn.from), end = turn.axis.turned(corner, turn.from + turn.sweep);
-  const QvGePoint3d base = turn.axis.foot(start);
-  const int first = turn.shape.vertex(shapeTriple(start));
-  const int last = turn.full ? first : turn.shape.vertex(shapeTriple(end));
-  turn.shape.edges.push_back({first, last, 0, turn.sweep,
-                              "ellipse-curve " + satNumbers(shapeTriple(base)) + " " + satNumbers(shapeTriple(turn.axis.along)) +
-                                  " " + satNumbers(shapeTriple(start - base)) + " 1 I I"});
-  return int(turn.shape.edges.size()) - 1;
-}
-
-// The side faces and caps of one loop; false for an edge that sweeps no surface the builder
-// writes.
-bool addLoop(Revolution& turn, const ProfileLoop& profile, ShapeFace& startCap, ShapeFace& endCap) {
-  const std::size_t count = profile.size();
-  std::vector<ProfileEdge> start;
-  for (const ProfileEdge& edge : profile) start.push_back(turnedEdge(edge, turn.axis, turn.from));
-  // A loop of one closed edge on a torus or a sphere needs no corner: a spline surface gets
-  // the arc of its corner as its seam.
-  const bool closedEdge = count == 1 && !sweepsSpline(profile.front());
-  std::vector<int> arcs(count, -1), base(count, -1), top(count, -1);
-  if (!closedEdge)
-    for (std::size_t i = 0; i < count; ++i) arcs[i] = cornerArc(turn, profile[i].from);
-  std::vector<ShapeCoedge> startLoop, endLoop;
-  if (!turn.full) {
-    for (std::size_t i = 0; i < count; ++i) {
-      base[i] = addProfileEdge(turn.shape, start[i]);
-      top[i] = liesOnAxis(profile[i], turn.axis)
-                   ? base[i]
-                   : addProfileEdge(turn.shape, turnedEdge(profile[i], turn.axis, turn.from + turn.sweep));
-      startLoop.push_back({base[i], false});
-    }
-    for (std::size_t i = count; i-- > 0;) endLoop.push_back({top[i], true});
-    startCap.loops.push_back(std::move(startLoop));
-    endCap.loops.push_back(std::move(endLoop));
-  }
-  for (std::size_t i = 0; i < count; ++i) {
-    if (liesOnAxis(profile[i], turn.axis)) continue;
-    const QvGePoint3d middle = pointAt(*start[i].curve, 0.5);
-    SideSurface surface = sideSurface(start[i], turn.axis, middle, turn.sweep);
-    if (surface.text.empty() && !surface.spline) return false;
-    ShapeFace face{surface.text, turnedRound(start[i], turn.m, turn.axis, surface, turn.sweep / 2), {}, surface.spline};
-    const int first = arcs[i], last = arcs[(i + 1) % count];
-    if (!turn.full) {
-      std::vector<ShapeCoedge> loop{{base[i], true}};
-      if (first >= 0) loop.push_back({first, false});
-      loop.push_back({top[i], false});
-      if (last >= 0) loop.push_back({last, true});
-      if (closedEdge && turn.axis.holds(start[i].from)) {
-        // Both caps' circles start at their shared vertex on the axis: one loop of the two.
-        face.loops = {{{base[i], true}, {top[i], false}}};
-      } else if (closedEdge) {
-        face.loops = {{{base[i], true}}, {{top[i], false}}};
-      } else {
-        face.loops.push_back(std::move(loop));
+      case kNurbCurve3d: {
+        QvGeNurbCurve3d nurbs;
+        QvGeLine3d straight;
+        if (!edge->getNurbCurve(nurbs) || nurbs.isLinear(straight, QvGeTolerance{1e-8, 1e-8})) break;
+        std::vector<QvGePoint3d> found;
+        if (!qvAcisIntersectSplineLine(nurbs, axis, found)) break;
+        std::vector<QvGePoint3d> kept;
+        for (const QvGePoint3d& p : found)
+          if (kept.empty() || !p.equalsWithin(kept.back(), QvGeTolerance{1e-3, 1e-3})) kept.push_back(p);
+        // The points in the coedge's direction, each cut on the piece that follows the one before.
+        if (coedge->isForward() != edge->isForward()) std::reverse(kept.begin(), kept.end());
+        Coedge* piece = coedge;
+        for (QvGePoint3d p : kept) {
+          // The point the curve answers its parameter for, so that the pieces' ends find it again.
+          if (const auto* record = dynamic_cast<const Curve*>(piece->edge()->curveRecord())) {
+            const CurveDef& definition = record->definition();
+            if (const std::unique_ptr<QvGeCurve3d> whole = definition.createKitCurve(QvGeInterval()))
+              for (int step = 0; step < 3; ++step) p = whole->evaluatePoint(definition.paramOf(p));
+          }
+          Edge* at = piece->edge();
+          if (p.distance(at->startVertex()->position()) <= 1e-8 || p.distance(at->endVertex()->position()) <= 1e-8)
+            continue;
+          piece->splitAt(p);
+          piece = piece->next();
+        }
+        break;
       }
-    } else if (surface.spline) {
-      // A whole turn of a spline surface: its seam is the profile edge, met both ways.
-      const int seam = addProfileEdge(turn.shape, start[i]);
-      std::vector<ShapeCoedge> loop{{seam, true}};
-      if (first >= 0) loop.push_back({first, false});
-      loop.push_back({seam, false});
-      if (last >= 0) loop.push_back({last, true});
-      face.loops.push_back(std::move(loop));
-    } else if (!closedEdge) {
-      const bool plane = surface.text.starts_with("plane"), sphere = surface.text.starts_with("sphere");
-      const bool apexes = !plane && !sphere;
-      if (first >= 0) face.loops.push_back({{first, false}});
-      else if (apexes) face.loops.push_back(apexLoop(turn.shape, start[i].from));
-      if (last >= 0) face.loops.push_back({{last, true}});
-      else if (apexes) face.loops.push_back(apexLoop(turn.shape, start[i].to));
+      default: break;
     }
-    turn.shape.faces.push_back(std::move(face));
   }
+}
+
+bool File::axisInProfilePlane(const QvGePoint3d& point, const QvGeVector3d& direction, QvGePoint3d& outPoint,
+                              QvGeVector3d& outDirection) {
+  outPoint = QvGePoint3d();
+  outDirection = QvGeVector3d();
+  const auto* body = dynamic_cast<const Body*>(firstBody());
+  if (body == nullptr || body->firstLump() == nullptr || body->firstLump()->firstShell() == nullptr) return false;
+  const Face* face = body->firstLump()->firstShell()->firstFace();
+  const SurfaceDef* definition = face != nullptr ? face->surfaceDefinition() : nullptr;
+  const std::unique_ptr<QvGeSurface> surface = definition != nullptr ? definition->createKitSurface() : nullptr;
+  if (surface == nullptr) return false;
+  QvGePoint3d q;
+  surface->projectPoint(point, outPoint);
+  surface->projectPoint(point + direction, q);
+  outDirection = q - outPoint;
+  if (outDirection.isZeroWithin() || !std::isfinite(outDirection.length())) return false;
+  outDirection = outDirection.unitCopy();
   return true;
 }
 
-// The lump's profile face turned about the axis added to the shape as a lump of its own;
-// false for a profile on the axis or on both sides of it, or edges the builder refuses.
-bool turnLump(Face& face, const Axis& axis, double angle, Shape& shape) {
-  std::vector<ProfileLoop> loops;
-  try {
-    if (!readProfile(face, loops)) return false;
-  } catch (const ABException&) {
-    return false;
+bool File::profileRadialDirection(Face& face, const QvGePoint3d& axisPoint, const QvGeVector3d& axisDirection,
+                                  QvGeVector3d& radial) {
+  radial = QvGeVector3d();
+  double farthest = 0;
+  for (Loop* loop : loopsOf(face)) {
+    for (Coedge* coedge : ringOf(*loop)) {
+      Edge* edge = coedge->edge();
+      const std::unique_ptr<QvGeCurve3d> curve = edge != nullptr ? edge->curve() : nullptr;
+      if (curve == nullptr) continue;
+      QvGeInterval range;
+      curve->getInterval(range);
+      QvGePoint3dArray samples;
+      curve->samplePointsOverRange(&range, 0, samples, nullptr);
+      for (const QvGePoint3d& s : samples) {
+        const QvGePoint3d foot = qvAcisProjectOntoLine(axisPoint, axisDirection, s);
+        const double d = s.distance(foot);
+        if (!onAxis(d) && !radial.isZeroWithin(QvGeTolerance{1e-6, 1e-6}) && !(s - foot).isCodirectionalWith(radial))
+          return false;
+        if (d > farthest) {
+          farthest = d;
+          radial = s - foot;
+        }
+      }
+    }
   }
-  splitAtAxis(loops, axis);
-  QvGeVector3d radial;
-  if (!radialDirection(loops, axis, radial)) return false;
-  const QvGeVector3d m = radial.cross(axis.along);
-  orientLoops(loops, m);
-  restartTouchingCircles(loops, axis);
-  Revolution turn;
-  turn.axis = axis;
-  turn.full = angle - kSmallestTurn < -kFullTurn || angle + kSmallestTurn > kFullTurn;
-  turn.sweep = turn.full ? kFullTurn : std::abs(angle);
-  turn.from = turn.full || angle > 0 ? 0 : angle;
-  turn.m = axis.turned(m, turn.from);
-  const QvGePoint3d root = loops.front().front().from;
-  const QvGeVector3d endNormal = -axis.turned(m, turn.from + turn.sweep);
-  ShapeFace startCap{Shape::planeSurface(shapeTriple(axis.turned(root, turn.from)), shapeTriple(turn.m),
-                                         shapeTriple(axis.turned(radial, turn.from))),
-                     false, {}};
-  ShapeFace endCap{Shape::planeSurface(shapeTriple(axis.turned(root, turn.from + turn.sweep)), shapeTriple(endNormal),
-                                       shapeTriple(axis.turned(radial, turn.from + turn.sweep))),
-                   false, {}};
-  try {
-    for (const ProfileLoop& loop : loops)
-      if (!addLoop(turn, loop, startCap, endCap)) return false;
-  } catch (const ABException&) {
-    return false;
-  }
-  if (!turn.full) {
-    turn.shape.faces.insert(turn.shape.faces.begin(), std::move(startCap));
-    turn.shape.faces.push_back(std::move(endCap));
-  }
-  shape.appendLump(turn.shape);
+  if (onAxis(farthest)) return false;
+  radial = radial.unitCopy();
   return true;
+}
+
+bool File::profileFrame(Face& face, const QvGePoint3d& axisPoint, const QvGeVector3d& axisDirection, QvGeVector3d& n,
+                        QvGeVector3d& r, QvGeVector3d& t) {
+  n = QvGeVector3d();
+  face.planeNormal(&n);
+  if (!profileRadialDirection(face, axisPoint, axisDirection, r)) return false;
+  t = axisDirection.cross(r);
+  if (!n.isZeroWithin()) n = n.unitCopy();
+  r = r.unitCopy();
+  t = t.unitCopy();
+  return true;
+}
+
+std::unique_ptr<QvGeCurve3d> qvAcisCoedgeKitCurve(Coedge* coedge) {
+  if (coedge == nullptr || coedge->edge() == nullptr) return nullptr;
+  return coedge->edge()->curve();
+}
+
+Coedge* qvAcisPointCoedge(File& model, const QvGePoint3d& position) {
+  Vertex* vertex = Vertex::atPosition(model, position);
+  Edge* edge = model.make<Edge>(static_cast<Entity*>(nullptr), vertex, vertex, false);
+  return model.make<Coedge>(edge, true);
+}
+
+Loop* qvAcisMakeLoops(File& model, Coedge* a, Coedge* b) {
+  if (a == nullptr && b == nullptr) raise(ErrorCode::kCannotMake);
+  Loop* first = model.make<Loop>(a != nullptr ? a : b);
+  if (a != nullptr && b != nullptr) first->appendLoop(model.make<Loop>(b));
+  return first;
+}
+
+Entity* qvAcisConeBetweenCircles(File& model, const QvGeEllipArc3d* a, const QvGeEllipArc3d* b, const QvGePoint3d& p,
+                                 const QvGePoint3d& q, const QvGeVector3d& axis) {
+  const bool outward = (q - p).dot(axis) > 0;
+  Cone* cone = model.make<Cone>();
+  if (a != nullptr && b != nullptr) {
+    cone->definition().fromCircles(a->center(), a->majorRadius(), b->center(), b->majorRadius(), axis, outward,
+                                   a->majorAxis());
+  } else if (b != nullptr) {
+    cone->definition().fromCircles(b->center(), b->majorRadius(), p, 0, axis, outward, b->majorAxis());
+  } else if (a != nullptr) {
+    cone->definition().fromCircles(a->center(), a->majorRadius(), q, 0, axis, outward, a->majorAxis());
+  } else {
+    raise(ErrorCode::kCannotMake);
+  }
+  return cone;
+}
+
+Entity* qvAcisRevolvedCircleSurface(File& model, Coedge* a, Coedge* b, const QvGePoint3d& p, const QvGePoint3d& q,
+                                    const QvGeVector3d& axis) {
+  QvGeEllipArc3d first, second;
+  const bool hasFirst = arcAlong(a, first), hasSecond = arcAlong(b, second);
+  return qvAcisConeBetweenCircles(model, hasFirst ? &first : nullptr, hasSecond ? &second : nullptr, p, q, axis);
+}
+
+// ---- the full turn
+
+namespace {
+
+// The profile edge's copy for a spline face: a new curve record of the edge's kit curve, a new
+// edge on it between the vertices (in the edge's direction, a new vertex standing in for a
+// missing one) with the edge's sense, and a coedge on it with the coedge's sense.
+Coedge* profileCopy(File& model, Coedge& coedge, const QvGeCurve3d& curve, Vertex*& start, Vertex*& end,
+                    const QvGePoint3d& p0, const QvGePoint3d& p1) {
+  if (start == nullptr) start = Vertex::atPosition(model, p0);
+  if (end == nullptr) end = Vertex::atPosition(model, p1);
+  Edge& old = *coedge.edge();
+  const bool along = coedge.isForward();
+  Vertex* from = along ? start : end;
+  Vertex* to = along ? end : start;
+  Edge* edge = model.make<Edge>(static_cast<Entity*>(curveFromKitCurve(model, curve)), from, to, !old.isForward());
+  return model.make<Coedge>(edge, !coedge.isForward());
+}
+
+void fullLoopFaces(File& model, Shell& shell, Loop& loop, const QvGePoint3d& axisPoint, const QvGeVector3d& a,
+                   const QvGeVector3d& r, const QvGeVector3d& t, double angle) {
+  const std::vector<Coedge*> ring = ringOf(loop);
+  if (ring.empty()) return;
+  Vertex* carried = nullptr;
+  Vertex* firstVertex = nullptr;
+  Coedge* firstBottom = nullptr;
+  Coedge* previousTop = nullptr;
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    Coedge& c = *ring[i];
+    Edge* e = c.edge();
+    if (e == nullptr) {
+      carried = nullptr;
+      continue;
+    }
+    const bool last = i + 1 == ring.size();
+    const QvGePoint3d p0 = c.startVertex()->position(), p1 = c.endVertex()->position();
+    const QvGePoint3d q0 = qvAcisProjectOntoLine(axisPoint, a, p0), q1 = qvAcisProjectOntoLine(axisPoint, a, p1);
+    const double d0 = p0.distance(q0), d1 = p1.distance(q1);
+    const bool axis0 = onAxis(d0), axis1 = onAxis(d1);
+    Vertex* start = carried;
+    if (start == nullptr && !axis0) start = Vertex::atPosition(model, p0);
+    if (i == 0) firstVertex = start;
+    Vertex* end = nullptr;
+    if (!axis1) end = last && firstVertex != nullptr ? firstVertex : Vertex::atPosition(model, p1);
+    Coedge* bottom = nullptr;
+    if (i == 0) {
+      if (!axis0) bottom = circleCoedge(model, circleThrough(p0, q0, a), start, false);
+      firstBottom = bottom;
+    } else if (previousTop != nullptr) {
+      bottom = previousTop->makeSibling(true);
+    }
+    Coedge* top = nullptr;
+    if (last && firstBottom != nullptr) {
+      top = firstBottom->makeSibling(true);
+    } else if (!axis1) {
+      top = circleCoedge(model, circleThrough(p1, q1, a), end, true);
+    }
+    const auto pointOr = [&](Coedge* coedge, const QvGePoint3d& at) {
+      return coedge != nullptr ? coedge : qvAcisPointCoedge(model, at);
+    };
+    const std::unique_ptr<QvGeCurve3d> kit = e->curve();
+    Loop* faceLoop = nullptr;
+    Entity* surface = nullptr;
+    bool reversed = false;
+    Coedge* copy = nullptr;
+    Coedge* partner = nullptr;
+    switch (e->curveKind()) {
+      case kEllipArc3d: {
+        const auto& arc = static_cast<const QvGeEllipArc3d&>(*kit);
+        QvGeVector3d normal = arc.normal();
+        if (c.isForward() != e->isForward()) normal = -normal;
+        if (arc.isCircular()) {
+          const QvGePoint3d centre = qvAcisProjectOntoLine(axisPoint, a, arc.center());
+          const double d = centre.distance(arc.center());
+          reversed = t.isCodirectionalWith(normal);
+          if (d > kOnAxis) {
+            const double major = (arc.center() - centre).isCodirectionalWith(r) ? d : -d;
+            surface = torusOf(model, centre, a, (arc.center() - centre).unitCopy(), major, arc.majorRadius());
+            faceLoop = qvAcisMakeLoops(model, pointOr(bottom, p0), pointOr(top, p1));
+          } else {
+            Sphere* sphere = model.make<Sphere>();
+            sphere->definition().setGeometry(centre, arc.majorRadius(), r, a, QvGeInterval(-kHalfPi, kHalfPi),
+                                             QvGeInterval(-std::numbers::pi, std::numbers::pi));
+            surface = sphere;
+            if (bottom != nullptr || top != nullptr) faceLoop = qvAcisMakeLoops(model, bottom, top);
+          }
+        } else {
+          copy = profileCopy(model, c, arc, start, end, p0, p1);
+          partner = copy->makeSibling(true);
+          surface = splineOf(model, Rot_spl_sur::revolveEllipseEdge(*partner, axisPoint, a, angle));
+        }
+        break;
+      }
+      case kLineSeg3d: {
+        const QvGeVector3d along = p0 - p1;
+        if (along.isPerpendicularWith(a)) {
+          Plane* plane = model.make<Plane>(p0 + (p1 - p0) * 0.5, d0 < d1 ? -a : a);
+          surface = plane;
+          faceLoop = qvAcisMakeLoops(model, bottom, top);
+        } else if (along.isParallelWith(a)) {
+          QvGeEllipArc3d circle;
+          if (bottom == nullptr || top == nullptr || !arcAlong(bottom, circle)) break;
+          surface = model.make<Cone>(circle);
+          faceLoop = qvAcisMakeLoops(model, bottom, top);
+          reversed = along.isCodirectionalWith(a);
+        } else {
+          surface = qvAcisRevolvedCircleSurface(model, bottom, top, p0, p1, a);
+          faceLoop = qvAcisMakeLoops(model, pointOr(bottom, p0), pointOr(top, p1));
+        }
+        break;
+      }
+      case kNurbCurve3d: {
+        QvGeNurbCurve3d nurbs;
+        if ((bottom == nullptr && top == nullptr) || !e->getNurbCurve(nurbs)) break;
+        copy = profileCopy(model, c, nurbs, start, end, p0, p1);
+        partner = copy->makeSibling(true);
+        surface = splineOf(model, Rot_spl_sur::revolveIntcurveEdge(partner, axisPoint, a, angle));
+        break;
+      }
+      default: break;
+    }
+    if (copy != nullptr) {
+      Coedge* order[] = {copy, top, partner, bottom};
+      faceLoop = model.make<Loop>(std::span<Coedge* const>(order));
+    }
+    if (faceLoop != nullptr || surface != nullptr) {
+      addToShell(model, shell, faceLoop, surface, reversed);
+      if (copy != nullptr) {
+        if (bottom != nullptr) bottom->buildBoundaryPcurve(1);
+        copy->buildBoundaryPcurve(2);
+        if (top != nullptr) top->buildBoundaryPcurve(0);
+        partner->buildBoundaryPcurve(3);
+      }
+    }
+    carried = end;
+    previousTop = top;
+  }
 }
 
 }  // namespace
 
+void qvAcisRevolveFullFaces(Shell& shell, Face& profile, const QvGePoint3d& axisPoint, const QvGeVector3d& a,
+                            const QvGeVector3d& r, const QvGeVector3d& t, double angle) {
+  File& model = *shell.owningFile();
+  for (Loop* loop : loopsOf(profile)) {
+    const std::vector<Coedge*> ring = ringOf(*loop);
+    QvGeEllipArc3d arc;
+    if (ring.size() == 1 && ring.front()->ellipticArc(0, arc, nullptr) && arc.isCircular()) {
+      const QvGePoint3d centre = qvAcisProjectOntoLine(axisPoint, a, arc.center());
+      addToShell(model, shell, nullptr,
+                 torusOf(model, centre, a, (arc.center() - centre).unitCopy(), centre.distance(arc.center()),
+                         arc.majorRadius()),
+                 false);
+      continue;
+    }
+    fullLoopFaces(model, shell, *loop, axisPoint, a, r, t, angle);
+  }
+}
+
+// ---- the partial turn
+
+void qvAcisReplaceEdgeVertex(Coedge& coedge, Vertex* replacement, Vertex* old) {
+  Edge* edge = coedge.edge();
+  if (edge == nullptr) return;
+  if (edge->startVertex() == old) edge->setStartVertex(replacement);
+  if (edge->endVertex() == old) edge->setEndVertex(replacement);
+  if (replacement != nullptr) replacement->setLink(kVertexEdge, edge);
+}
+
+bool qvAcisMergeAxisTopology(Face& first, Face& second) {
+  File& model = *first.owningFile();
+  std::set<Entity*> gathered;
+  bool converted = true;
+  const std::vector<Loop*> loopsA = loopsOf(first), loopsB = loopsOf(second);
+  for (std::size_t l = 0; l < loopsA.size() && l < loopsB.size(); ++l) {
+    const std::vector<Coedge*> ringA = ringOf(*loopsA[l]), ringB = ringOf(*loopsB[l], false);
+    for (std::size_t i = 0; i < ringA.size() && i < ringB.size(); ++i) {
+      Coedge& cA = *ringA[i];
+      Coedge& cB = *ringB[i];
+      Edge* eA = cA.edge();
+      Edge* eB = cB.edge();
+      if (eA == nullptr || eB == nullptr) continue;
+      Vertex* sA = cA.startVertex();
+      Vertex* tA = cA.endVertex();
+      Vertex* sB = cB.startVertex();
+      Vertex* tB = cB.endVertex();
+      const QvGeTolerance close{1e-6, 1e-6};
+      const bool m1 = sA->position().equalsWithin(tB->position(), close);
+      const bool m2 = tA->position().equalsWithin(sB->position(), close);
+      std::vector<Vertex*> replaced;
+      if (m1 && tB != sA) {
+        qvAcisReplaceEdgeVertex(cB, sA, tB);
+        if (cB.next() != nullptr) qvAcisReplaceEdgeVertex(*cB.next(), sA, tB);
+        replaced.push_back(tB);
+      }
+      if (m2 && sB != tA) {
+        qvAcisReplaceEdgeVertex(cB, tA, sB);
+        if (cB.previous() != nullptr) qvAcisReplaceEdgeVertex(*cB.previous(), tA, sB);
+        replaced.push_back(sB);
+      }
+      const auto stays = [&](const Vertex* vertex) {
+        return vertex != nullptr && std::find(replaced.begin(), replaced.end(), vertex) == replaced.end();
+      };
+      for (std::size_t v = 0; v < replaced.size(); ++v) {
+        Vertex* vertex = replaced[v];
+        if (v == 1 && replaced[0] == vertex) break;
+        if (vertex == sA || vertex == tA) continue;
+        if (eB->startVertex() == vertex || eB->endVertex() == vertex) continue;
+        gathered.insert(vertex);
+        Entity* point = vertex->pointRecord();
+        const bool shared = point == sA->pointRecord() || point == tA->pointRecord() ||
+                            (stays(eB->startVertex()) && eB->startVertex()->pointRecord() == point) ||
+                            (stays(eB->endVertex()) && eB->endVertex()->pointRecord() == point);
+        if (point != nullptr && !shared) gathered.insert(point);
+      }
+      if (!(m1 && m2)) continue;
+      bool join = eA->curveKind() == kLineSeg3d && eB->curveKind() == kLineSeg3d;
+      if (eA->curveKind() == kNurbCurve3d && eB->curveKind() == kNurbCurve3d) {
+        QvGeNurbCurve3d na, nb;
+        QvGeLine3d la, lb;
+        if (!eA->getNurbCurve(na) || !eB->getNurbCurve(nb)) {
+          converted = false;
+        } else {
+          join = na.isLinear(la) && nb.isLinear(lb);
+        }
+      }
+      if (!join || eA == eB) continue;
+      cB.setEdge(eA);
+      cB.setReversed(cA.isForward());
+      cB.setLink(3, nullptr);
+      eA->addCoedge(&cB);
+      if (eB->startVertex() != nullptr) eB->startVertex()->setLink(kVertexEdge, eA);
+      if (eB->endVertex() != nullptr) eB->endVertex()->setLink(kVertexEdge, eA);
+      gathered.insert(eB);
+      // The copy's curve goes with its edge: no record is left that nothing refers to.
+      if (eB->curveRecord() != nullptr && eB->curveRecord() != eA->curveRecord()) gathered.insert(eB->curveRecord());
+    }
+  }
+  for (Entity* entity : gathered) model.removeEntity(entity);
+  return converted;
+}
+
+Entity* qvAcisRevolveCircleTorus(Coedge& coedge, File& model, const QvGeVector3d&, const QvGePoint3d& axisPoint,
+                                 const QvGeVector3d& a) {
+  const std::unique_ptr<QvGeCurve3d> kit = qvAcisCoedgeKitCurve(&coedge);
+  if (kit == nullptr || kit->kind() != kEllipArc3d) raise(ErrorCode::kCannotMake);
+  const auto& circle = static_cast<const QvGeEllipArc3d&>(*kit);
+  const QvGePoint3d foot = QvGeLine3d(axisPoint, a).closestPointTo(circle.center());
+  return torusOf(model, foot, a.unitCopy(), (circle.center() - foot).unitCopy(), foot.distance(circle.center()),
+                 circle.majorRadius());
+}
+
+Coedge* qvAcisSweepArcCoedge(Vertex* u, Vertex* w, const QvGePoint3d& axisPoint, const QvGeVector3d& a, double) {
+  if (u == nullptr || w == nullptr) raise(ErrorCode::kCannotMake);
+  File& model = *u->owningFile();
+  const QvGePoint3d x1 = u->position(), x2 = w->position();
+  const QvGePoint3d foot = qvAcisProjectOntoLine(axisPoint, a, x1);
+  QvGeCircArc3d arc(foot, a, x1 - foot, x1.distance(foot), 0, kFullTurn);
+  arc.setAngles(arc.parameterOf(x1), arc.parameterOf(x2));
+  Edge* edge = model.make<Edge>(static_cast<Entity*>(curveFromKitCurve(model, arc)), u, w, false);
+  return model.make<Coedge>(edge, false);
+}
+
+void qvAcisRevolveSideFaces(File& model, Face& startCap, Face& endCap, const QvGePoint3d& axisPoint,
+                            const QvGeVector3d& a, const QvGeVector3d& r, const QvGeVector3d& t, double sweep) {
+  const std::vector<Loop*> loopsA = loopsOf(startCap), loopsB = loopsOf(endCap);
+  for (std::size_t l = 0; l < loopsA.size(); ++l) {
+    if (l >= loopsB.size()) raise(ErrorCode::kCannotMake);
+    Loop& la = *loopsA[l];
+    Loop& lb = *loopsB[l];
+    const std::vector<Coedge*> ringA = ringOf(la, false), ringB = ringOf(lb);
+    if (ringA.empty() || ringB.empty()) raise(ErrorCode::kCannotMake);
+    QvGeEllipArc3d circle;
+    if (ringA.size() == 1 && ringA.front()->ellipticArc(0, circle, nullptr) && circle.isCircular()) {
+      Coedge& c0 = *ringA.front();
+      Coedge& d0 = *ringB.front();
+      int count = 0;
+      QvGePoint3d p1, p2;
+      const bool meets = circle.intersectWithLinear(QvGeLine3d(axisPoint, a), count, p1, p2, QvGeTolerance{1e-6, 1e-6}) &&
+                         count > 0;
+      Loop* loop = nullptr;
+      if (meets) {
+        Vertex* v = Vertex::atPosition(model, p1);
+        std::set<Entity*> gone;
+        for (Edge* edge : {c0.edge(), d0.edge()}) {
+          for (Vertex* end : {edge->startVertex(), edge->endVertex()}) {
+            if (end == nullptr) continue;
+            gone.insert(end);
+            if (end->pointRecord() != nullptr) gone.insert(end->pointRecord());
+          }
+        }
+        for (Edge* edge : {c0.edge(), d0.edge()}) {
+          edge->setStartVertex(v);
+          edge->setEndVertex(v);
+        }
+        v->setLink(kVertexEdge, c0.edge());
+        for (Entity* entity : gone) model.removeEntity(entity);
+        Coedge* ring[] = {d0.makeSibling(true), c0.makeSibling(true)};
+        loop = model.make<Loop>(std::span<Coedge* const>(ring));
+      } else {
+        loop = model.make<Loop>(d0.makeSibling(true));
+        loop->appendLoop(model.make<Loop>(c0.makeSibling(true)));
+      }
+      addAfter(model, endCap, loop, qvAcisRevolveCircleTorus(c0, model, t, axisPoint, a), false);
+      continue;
+    }
+    Coedge* carried = nullptr;   // the end-side arc of the pair before
+    Coedge* firstStart = nullptr;
+    for (std::size_t i = 0; i < ringA.size() && i < ringB.size(); ++i) {
+      Coedge& c = *ringA[i];
+      Coedge& d = *ringB[i];
+      if (d.edge() == c.edge()) {
+        carried = nullptr;
+        continue;
+      }
+      Coedge* bigC = d.makeSibling(true);
+      Coedge* p = c.makeSibling(true);
+      Coedge* startArc = nullptr;
+      if (carried != nullptr) {
+        startArc = carried->makeSibling(true);
+      } else if (bigC->endVertex() != p->startVertex()) {
+        // The arc runs from the end cap back to the start cap: its edge is swept forwards from
+        // the start cap's corner (turning positively from there the arc would go the long way
+        // round) and the coedge runs against it.
+        startArc = qvAcisSweepArcCoedge(p->startVertex(), bigC->endVertex(), axisPoint, a, sweep);
+        startArc->flipSense();
+      }
+      if (i == 0) firstStart = startArc;
+      Coedge* endArc = nullptr;
+      if (i + 1 == ringA.size() && firstStart != nullptr) {
+        endArc = firstStart->makeSibling(true);
+      } else if (p->endVertex() != bigC->startVertex()) {
+        endArc = qvAcisSweepArcCoedge(p->endVertex(), bigC->startVertex(), axisPoint, a, sweep);
+      }
+      Edge& edge = *p->edge();
+      Entity* surface = nullptr;
+      bool reversed = false, spline = false;
+      switch (edge.curveKind()) {
+        case kEllipArc3d: {
+          const std::unique_ptr<QvGeCurve3d> kit = edge.curve();
+          const auto& arc = static_cast<const QvGeEllipArc3d&>(*kit);
+          const QvGePoint3d foot = qvAcisProjectOntoLine(axisPoint, a, arc.center());
+          const double dist = foot.distance(arc.center()), radius = arc.majorRadius();
+          QvGeVector3d normal = arc.normal();
+          if (edge.isForward() != p->isForward()) normal = -normal;
+          if (!arc.isCircular() || (dist > kOnAxis && dist < radius)) {
+            surface = splineOf(model, Rot_spl_sur::revolveEllipseEdge(*p, axisPoint, a, sweep));
+            spline = true;
+          } else if (dist > kOnAxis) {
+            surface = torusOf(model, foot, a, (arc.center() - foot).unitCopy(), dist, radius);
+            reversed = !t.isCodirectionalWith(normal);
+          } else {
+            Sphere* sphere = model.make<Sphere>();
+            sphere->definition().setGeometry(foot, radius, r, a, QvGeInterval(-kHalfPi, kHalfPi), QvGeInterval(0, sweep));
+            surface = sphere;
+            reversed = !t.isCodirectionalWith(normal);
+          }
+          break;
+        }
+        case kLineSeg3d: {
+          const QvGeVector3d delta = bigC->startVertex()->position() - bigC->endVertex()->position();
+          if (delta.isPerpendicularWith(a)) {
+            // A sector across the axis: its normal is the axis one way or the other, the way the
+            // start cap's outward side at c looks (c's direction x the cap's normal), whatever
+            // the angle (three of its corners lie on one line for a half turn).
+            QvGeVector3d capNormal;
+            startCap.planeNormal(&capNormal);
+            const QvGeVector3d along = c.endVertex()->position() - c.startVertex()->position();
+            surface = model.make<Plane>(bigC->startVertex()->position(), along.cross(capNormal).dot(a) >= 0 ? a : -a);
+          } else if (!delta.isParallelWith(a)) {
+            QvGeEllipArc3d first, second;
+            const bool hasFirst = arcAlong(startArc, first), hasSecond = arcAlong(endArc, second);
+            // p runs against the profile: taken from its end the cone looks outwards.
+            surface = qvAcisConeBetweenCircles(model, hasSecond ? &second : nullptr, hasFirst ? &first : nullptr,
+                                               p->endVertex()->position(), p->startVertex()->position(), a);
+            spline = true;
+          } else {
+            QvGeEllipArc3d first;
+            if (!arcAlong(startArc, first)) raise(ErrorCode::kCannotMake);
+            surface = model.make<Cone>(first);
+            reversed = delta.isCodirectionalWith(a);
+          }
+          break;
+        }
+        case kNurbCurve3d:
+          surface = splineOf(model, Rot_spl_sur::revolveIntcurveEdge(p, axisPoint, a, sweep));
+          spline = true;
+          break;
+        default: break;
+      }
+      Coedge* order[] = {bigC, startArc, p, endArc};
+      Loop* loop = model.make<Loop>(std::span<Coedge* const>(order));
+      addAfter(model, endCap, loop, surface, reversed);
+      if (spline) {
+        bigC->buildBoundaryPcurve(2);
+        p->buildBoundaryPcurve(3);
+        if (endArc != nullptr) endArc->buildBoundaryPcurve(1);
+        if (startArc != nullptr) startArc->buildBoundaryPcurve(0);
+      }
+      carried = endArc;
+    }
+  }
+}
+
+// ---- the driver
+
 bool File::revolve(const QvGePoint3d& axisPoint, const QvGeVector3d& axisDirection, double angle) {
-  // The solid is written as a shape's text and read in.
-  QV_NOT_BUILT_NOOP("the revolution made through the topology calls: profile coedges cut at the axis (splitAt), "
-                    "side faces on sibling coedges (makeSibling, insertAfter), spline faces' boundary pcurves "
-                    "(buildBoundaryPcurve)");
   if (!std::isfinite(angle) || std::abs(angle) <= kSmallestTurn) return false;
-  const auto* body = dynamic_cast<const Body*>(firstBody());
+  auto* body = dynamic_cast<Body*>(firstBody());
   if (body == nullptr || !body->isPlanarRegion() || body->firstLump() == nullptr) return false;
-  Face& first = *body->firstLump()->firstShell()->firstFace();
-  QvGeVector3d normal;
-  if (!first.planeNormal(&normal) || normal.isZeroWithin() || first.firstLoop() == nullptr ||
-      first.firstLoop()->startCoedge() == nullptr || first.firstLoop()->startCoedge()->startVertex() == nullptr)
-    return false;
-  normal = normal.unitCopy();
   // The axis comes in drawing units: taken into the body's own, where a mirror turns the
   // other way.
   QvGeTransform3d placed, toBody;
@@ -446,20 +755,76 @@ bool File::revolve(const QvGePoint3d& axisPoint, const QvGeVector3d& axisDirecti
     direction = qvTransformTimesVector3d(toBody, axisDirection);
     if (placed.determinant3() < 0) angle = -angle;
   }
-  // The axis projected into the profile's plane.
-  const QvGePoint3d root = first.firstLoop()->startCoedge()->startVertex()->position();
-  Axis axis;
-  axis.root = point - normal * (point - root).dot(normal);
-  const QvGeVector3d along = direction - normal * direction.dot(normal);
-  if (!std::isfinite(along.length()) || along.isZeroWithin()) return false;
-  axis.along = along.unitCopy();
-  Shape shape;
-  bool usable = true;
+  QvGePoint3d p;
+  QvGeVector3d d;
+  if (!axisInProfilePlane(point, direction, p, d)) return false;
+  if (angle - kSmallestTurn < -kFullTurn || angle + kSmallestTurn > kFullTurn) angle = kFullTurn;
+  // Every profile must lie on one side of the axis before anything changes.
+  std::vector<Face*> profiles;
   walkChain(body->firstLump(), [](Lump& lump) { return lump.next(); }, [&](Lump& lump) {
-    if (usable) usable = turnLump(*lump.firstShell()->firstFace(), axis, angle, shape);
+    if (lump.firstShell() != nullptr && lump.firstShell()->firstFace() != nullptr)
+      profiles.push_back(lump.firstShell()->firstFace());
   });
-  if (!usable || shape.faces.empty() || !readShape(*this, shape, kRevolveDate)) return false;
-  if (hasTransform) dynamic_cast<Body&>(*firstBody()).setTransform(placed);
+  for (Face* face : profiles) {
+    QvGeVector3d radial, normal;
+    if (!profileRadialDirection(*face, p, d, radial)) return false;
+    if (!face->planeNormal(&normal) || normal.isZeroWithin() || !orientProfileLoops(*face, normal.unitCopy()))
+      return false;
+  }
+  qvAcisSplitProfileAtAxis(*body, p, d);
+  if (angle == kFullTurn) {
+    const std::size_t before = size();
+    Body* made = make<Body>();
+    Lump* firstLump = nullptr;
+    for (Face* face : profiles) {
+      QvGeVector3d n, r, t;
+      if (!profileFrame(*face, p, d, n, r, t)) return false;
+      if (t.isCodirectionalWith(n)) reverseFace(*face);
+      Lump* lump = make<Lump>();
+      Shell* shell = make<Shell>();
+      lump->setLink(kLumpShell, shell);
+      shell->setLink(kShellLump, lump);
+      lump->setLink(kLumpBody, made);
+      if (firstLump == nullptr) {
+        made->setLink(kBodyLump, lump);
+        firstLump = lump;
+      } else {
+        lump->setLink(kLumpNext, firstLump->next());
+        firstLump->setLink(kLumpNext, lump);
+      }
+      qvAcisRevolveFullFaces(*shell, *face, p, d.unitCopy(), r, t, kFullTurn);
+    }
+    std::unordered_set<const Entity*> old;
+    for (std::size_t i = 0; i < before; ++i) {
+      const Entity* entity = entityAt(std::int64_t(i));
+      if (entity != nullptr && entity->typeName(0) != "asmheader") old.insert(entity);
+    }
+    removeRecords([&](const Entity& entity) { return old.count(&entity) != 0; });
+    if (hasTransform) made->setTransform(placed);
+    renumber();
+    rebuildIndexTables();
+    return true;
+  }
+  const QvGeVector3d a = d.unitCopy();
+  for (Face* face : profiles) {
+    QvGeVector3d n, r, t;
+    if (!profileFrame(*face, p, d, n, r, t)) return false;
+    const bool k = angle >= 0;
+    const bool turnCopy = (k && !t.isCodirectionalWith(n)) || (!k && t.isCodirectionalWith(n));
+    Face* copy = rotatedFaceCopy(face, p, d, angle);
+    face->insertAfter(copy);
+    face->setDoubleSided(false);
+    reverseFace(turnCopy ? *copy : *face);
+    if (!qvAcisMergeAxisTopology(*face, *copy)) return false;
+    if (k) {
+      qvAcisRevolveSideFaces(*this, *face, *copy, p, a, r, t, angle);
+    } else {
+      r.rotateAboutAxis(angle, d);
+      t.rotateAboutAxis(angle, d);
+      qvAcisRevolveSideFaces(*this, *copy, *face, p, a, r, t, -angle);
+    }
+    renumber();
+  }
   rebuildIndexTables();
   return true;
 }

@@ -61,9 +61,6 @@ struct ShapeLayout {
 
 std::string record(const std::string& typeAndFields) { return typeAndFields.substr(0, typeAndFields.find(' ')) + " $-1 -1 $-1" + typeAndFields.substr(typeAndFields.find(' ')) + " #"; }
 
-// The plane a face of a spline surface is written on until its record is made.
-std::string planeStandIn() { return Shape::planeSurface({0, 0, 0}, {0, 0, 1}, {1, 0, 0}); }
-
 std::string colour(int owner) { return "color-adesk-attrib $-1 -1 $-1 $-1 " + ref(owner) + " 256 #"; }
 
 }  // namespace
@@ -100,7 +97,7 @@ std::string shapeText(const Shape& shape, const char* date) {
                                  (face.reversed ? " reversed" : " forward") + " single #";
     lines[std::size_t(at.faceColour + int(f))] = colour(faceAt);
     lines[std::size_t(at.surface + int(f))] =
-        record(face.surface.empty() ? planeStandIn() : face.surface);
+        record(face.surface);
     for (std::size_t l = 0; l < face.loops.size(); ++l, ++loop) {
       const int first = at.coedge + int(coedgeEdge.size()), count = int(face.loops[l].size());
       lines[std::size_t(loop)] = "loop $-1 -1 $-1 " + ref(l + 1 < face.loops.size() ? loop + 1 : -1) + " " +
@@ -148,7 +145,5 @@ std::string shapeText(const Shape& shape, const char* date) {
   return text;
 }
 
-int shapeFaceRecord(const Shape& shape, std::size_t face) { return ShapeLayout(shape).face + int(face); }
-int shapeEdgeRecord(const Shape& shape, std::size_t edge) { return ShapeLayout(shape).edge + int(edge); }
 
 }  // namespace ACIS

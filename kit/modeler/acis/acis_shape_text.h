@@ -35,18 +35,12 @@ struct ShapeEdge {
   int start, end;  // vertices from 0
   double startParameter, endParameter;
   std::string curve;  // the curve record's type and fields; empty for an edge without curve
-  // A curve the text has no form for (a NURBS curve): the edge is written without curve and
-  // takes this one's record once the text is read (readShape).
-  std::shared_ptr<const QvGeCurve3d> kitCurve = nullptr;
 };
 
 struct ShapeFace {
   std::string surface;  // the surface record's type and fields
   bool reversed;
   std::vector<std::vector<ShapeCoedge>> loops;
-  // A spline surface: the face is written on a stand-in plane and takes an exact spline
-  // record of this surface once the text is read (readShape).
-  std::shared_ptr<const QvGeNurbSurface> kitSurface = nullptr;
 };
 
 struct Shape {
@@ -100,8 +94,5 @@ struct Shape {
 
 // The SAT 700 text of the shape's body.
 std::string shapeText(const Shape& shape, const char* date);
-// The record numbers of the shape's face and edge in its text.
-int shapeFaceRecord(const Shape& shape, std::size_t face);
-int shapeEdgeRecord(const Shape& shape, std::size_t edge);
 
 }  // namespace ACIS

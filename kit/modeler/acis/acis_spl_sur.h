@@ -74,6 +74,8 @@ class Spl_sur : public SubtypeObject {
   const Summary_BS3_Surface& summary() const { return summary_; }
   const QvGeInterval& uRange() const { return ranges_[0].interval; }
   const QvGeInterval& vRange() const { return ranges_[1].interval; }
+  void setURange(const QvGeInterval& range) { ranges_[0].interval = range; }
+  void setVRange(const QvGeInterval& range) { ranges_[1].interval = range; }
   const Enum::Bs_BigForm& closure(int direction) const { return closures_[direction]; }
   const Enum::Bs_BigSing& singularity(int direction) const { return singularities_[direction]; }
   bool trailingFlag() const { return trailingFlag_.value(); }

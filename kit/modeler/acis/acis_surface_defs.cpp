@@ -160,6 +160,30 @@ ConeDef::ConeDef(File& file) : SurfaceDef(file) {
   logicals_[0] = Logical(kReversedForward);
 }
 
+ConeDef::ConeDef(File& file, const QvGeEllipArc3d& base) : ConeDef(file) { fromEllipse(base); }
+
+void ConeDef::fromEllipse(const QvGeEllipArc3d& base) {
+  vectors_[0] = base.center().asVector();
+  vectors_[1] = base.normal();
+  vectors_[2] = base.majorAxis() * base.majorRadius();
+  doubles_ = {base.majorRadius() > 0.0 ? base.minorRadius() / base.majorRadius() : 1.0, 0.0, 1.0, base.majorRadius()};
+  intervals_ = {QvGeInterval(1e-12), QvGeInterval(1e-12), QvGeInterval(1e-12)};
+}
+
+void ConeDef::fromCircles(const QvGePoint3d& p1, double r1, const QvGePoint3d& p2, double r2, const QvGeVector3d& n,
+                          bool outward, const QvGeVector3d& reference) {
+  const double h = p1.distance(p2), d = std::fabs(r1 - r2), length = std::sqrt(d * d + h * h);
+  if (!(length > 0.0) || n.isZeroWithin()) raise(ErrorCode::kCannotMake);
+  const QvGeVector3d unit = n.unitCopy();
+  vectors_[0] = p1.asVector();
+  vectors_[1] = unit;
+  const QvGeVector3d across = reference - unit * reference.dot(unit);
+  vectors_[2] = (across.isZeroWithin() ? unit.somePerpendicular() : across.unitCopy()) * r1;
+  const bool narrowing = (r1 > r2) != ((p2 - p1).dot(unit) > 0.0);
+  doubles_ = {1.0, narrowing == outward ? d / length : -d / length, outward ? h / length : -h / length, r1};
+  intervals_ = {QvGeInterval(1e-12), QvGeInterval(1e-12), QvGeInterval(1e-12)};
+}
+
 std::span<const GeometryField> ConeDef::fields() const { return kConeFields; }
 
 void ConeDef::afterImport(const StreamIn& in) {
@@ -238,6 +262,16 @@ SphereDef::SphereDef(File& file) : SurfaceDef(file) {
 
 std::span<const GeometryField> SphereDef::fields() const { return kSphereFields; }
 
+void SphereDef::setGeometry(const QvGePoint3d& centre, double radius, const QvGeVector3d& reference,
+                            const QvGeVector3d& pole, const QvGeInterval& u, const QvGeInterval& v) {
+  vectors_[0] = centre.asVector();
+  doubles_[0] = radius;
+  vectors_[1] = reference.unitCopy();
+  vectors_[2] = pole.unitCopy();
+  intervals_[0] = u;
+  intervals_[1] = v;
+}
+
 // The whole sphere about the pole direction; none for a zero direction.
 std::unique_ptr<QvGeSurface> SphereDef::createKitSurface() const {
   const QvGeVector3d& reference = vectors_[1];
@@ -264,6 +298,17 @@ TorusDef::TorusDef(File& file) : SurfaceDef(file) {
 }
 
 std::span<const GeometryField> TorusDef::fields() const { return kTorusFields; }
+
+void TorusDef::setGeometry(const QvGePoint3d& centre, const QvGeVector3d& axis, const QvGeVector3d& reference,
+                           double major, double minor) {
+  vectors_[0] = centre.asVector();
+  vectors_[1] = axis;
+  vectors_[2] = reference.isZeroWithin() ? perpendicularTo(axis) : reference.unitCopy();
+  doubles_[0] = major;
+  doubles_[1] = minor;
+  intervals_[0] = QvGeInterval(0, 2 * kPi);
+  intervals_[1] = QvGeInterval(0, 2 * kPi);
+}
 
 void TorusDef::afterImport(const StreamIn&) {
   if (vectors_[2].isZeroWithin()) vectors_[2] = perpendicularTo(vectors_[1]);

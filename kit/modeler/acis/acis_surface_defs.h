@@ -67,6 +67,20 @@ class PlaneDef : public SurfaceDef {
 class ConeDef : public SurfaceDef {
  public:
   explicit ConeDef(File& file);
+  // The cylinder through the arc's whole ellipse (fromEllipse).
+  ConeDef(File& file, const QvGeEllipArc3d& base);
+  // The cylinder through the arc's whole ellipse: the ellipse as the base, an unbounded range,
+  // sine 0, cosine 1, the u scale the major radius.
+  void fromEllipse(const QvGeEllipArc3d& base);
+  // The cone between the circle of radius r1 about p1 and that of r2 about p2, both of normal
+  // n, the first the base (the circle about p1 as an ellipse): with h = |p1 - p2|, d = |r1 - r2|
+  // and L = sqrt(d^2 + h^2), the cosine h / L when outward, else -h / L, the sine d / L when
+  // (r1 > r2) differs from ((p2 - p1) . n > 0) exactly when outward, else -d / L; the u scale
+  // the major radius. Code 1 for two circles that make no cone (L of 0).
+  // The base's major axis runs along the reference direction (some perpendicular of n when
+  // it is none or not across n).
+  void fromCircles(const QvGePoint3d& p1, double r1, const QvGePoint3d& p2, double r2, const QvGeVector3d& n,
+                   bool outward, const QvGeVector3d& reference = QvGeVector3d());
   const char* keyword() const override { return "cone"; }
   std::span<const GeometryField> fields() const override;
   QvGeEntityKind kitKind() const override;
@@ -92,6 +106,10 @@ class ConeDef : public SurfaceDef {
 class SphereDef : public SurfaceDef {
  public:
   explicit SphereDef(File& file);
+  // The sphere about the centre, its pole and reference direction (both normalised), over the
+  // parameter ranges.
+  void setGeometry(const QvGePoint3d& centre, double radius, const QvGeVector3d& reference, const QvGeVector3d& pole,
+                   const QvGeInterval& u, const QvGeInterval& v);
   const char* keyword() const override { return "sphere"; }
   std::span<const GeometryField> fields() const override;
   QvGeEntityKind kitKind() const override { return kSphere; }
@@ -106,6 +124,10 @@ class SphereDef : public SurfaceDef {
 class TorusDef : public SurfaceDef {
  public:
   explicit TorusDef(File& file);
+  // The torus about the centre and axis, the reference direction normalised, both angle
+  // ranges 0 to 2 pi.
+  void setGeometry(const QvGePoint3d& centre, const QvGeVector3d& axis, const QvGeVector3d& reference, double major,
+                   double minor);
   const char* keyword() const override { return "torus"; }
   std::span<const GeometryField> fields() const override;
   QvGeEntityKind kitKind() const override { return kTorus; }

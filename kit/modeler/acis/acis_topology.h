@@ -345,6 +345,12 @@ class Edge : public TopologyRecord, public QvIBrEdge {
   const std::string& text() const { return text_; }
   // Same start and end vertex and no curve.
   bool isDegenerate() const;
+  // Same start and end vertex and a curve.
+  bool isClosedCurveEdge() const;
+  // The vertex is the start or the end vertex.
+  bool hasVertex(const Vertex* vertex) const;
+  // The point equals either vertex's point within the tolerance.
+  bool touchesPoint(const QvGePoint3d& point, double tolerance) const;
   // The coedges of the partner ring, from the first until null or back at it.
   std::size_t coedgeCount() const;
   std::int32_t subentityIndex() const { return subentityIndex_; }
@@ -359,6 +365,9 @@ class Edge : public TopologyRecord, public QvIBrEdge {
   std::unique_ptr<QvGeCurve3d> curve() override;
   // The same, then reversed for a reversed edge.
   std::unique_ptr<QvGeCurve3d> curveAlongEdge();
+  // The parameter interval of curve (selector 7) or of curveAlongEdge (selector 6); unbounded
+  // for another selector or an edge without curve.
+  QvGeInterval curveRange(int selector);
   bool getNurbCurve(QvGeNurbCurve3d& out) override;
   void nextCoedge(QvIBrEntity* start, QvIBrEntity*& iterator) override;
   bool hasColorAttribute(unsigned kinds) const override;

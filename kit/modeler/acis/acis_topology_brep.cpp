@@ -232,6 +232,14 @@ std::unique_ptr<QvGeCurve3d> Edge::curveAlongEdge() {
   return kitCurve;
 }
 
+QvGeInterval Edge::curveRange(int selector) {
+  QvGeInterval range(1e-12);
+  if (selector != 6 && selector != 7) return range;
+  const std::unique_ptr<QvGeCurve3d> kitCurve = selector == 7 ? curve() : curveAlongEdge();
+  if (kitCurve != nullptr) kitCurve->getInterval(range);
+  return range;
+}
+
 bool Edge::getNurbCurve(QvGeNurbCurve3d& out) {
   const std::unique_ptr<QvGeCurve3d> kitCurve = curve();
   return kitCurve != nullptr && nurbFormOf(*kitCurve, out);

@@ -307,6 +307,17 @@ void Edge::addCoedge(Coedge* coedge) {
   last->setLink(kCoedgePartner, coedge);
 }
 
+bool Edge::isClosedCurveEdge() const { return startVertex() == endVertex() && curveRecord() != nullptr; }
+
+bool Edge::hasVertex(const Vertex* vertex) const { return startVertex() == vertex || endVertex() == vertex; }
+
+bool Edge::touchesPoint(const QvGePoint3d& point, double tolerance) const {
+  const QvGeTolerance within{tolerance, tolerance};
+  for (const Vertex* end : {startVertex(), endVertex()})
+    if (end != nullptr && end->position().equalsWithin(point, within)) return true;
+  return false;
+}
+
 void Edge::setStartVertex(Vertex* vertex) {
   setLink(kEdgeStart, vertex);
   paramsKnown_ = false;

@@ -91,6 +91,19 @@ TEST_F(ModelerModuleUseTest, CreatorsAndRenderingBodiesHoldTheModuleWhileTheyLiv
   module.startModule();
   EXPECT_EQ(qvServiceDictionary()->itemByName(kQvModelerGeometryCreatorKey).get(),
             static_cast<QvRxObject*>(QvModelerGeometryCreatorABImpl::staticClass()));
+  EXPECT_EQ(qvModelerGeometryCreatorClass(), QvModelerGeometryCreatorABImpl::staticClass());
+  // An entry under the key that is no class descriptor is refused with code 63.
+  {
+    const QvRxObjectPtr kept = qvServiceDictionary()->itemByName(kQvModelerGeometryCreatorKey);
+    qvServiceDictionary()->setItem(kQvModelerGeometryCreatorKey, qvServiceDictionary().get());
+    try {
+      qvModelerGeometryCreatorClass();
+      ADD_FAILURE() << "no error";
+    } catch (const QvError& error) {
+      EXPECT_EQ(error.code(), eQvNotThatKindOfClass);
+    }
+    qvServiceDictionary()->setItem(kQvModelerGeometryCreatorKey, kept.get());
+  }
   EXPECT_EQ(module.referenceCount(), 0);
   {
     const QvModelerGeometryCreatorPtr creator = qvModelerGeometryCreator();

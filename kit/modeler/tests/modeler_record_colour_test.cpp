@@ -101,6 +101,30 @@ TEST_F(ModelerRecordColourTest, ASolidsColourStripsItsPartsColoursAndRecoloursIt
   EXPECT_EQ(solid->solidImpl()->wires[0].color, indexWord(5));
 }
 
+// The record's packed colour answers the entity part's refusal as its code, nothing changed;
+// its stream operations write the body and read one in place of the caches.
+TEST_F(ModelerRecordColourTest, APackedColourAnswersItsCodeAndTheBodyGoesThroughStreams) {
+  QvDb3dSolidPtr solid = colouredBox();
+  QvDbModelerGeometryImpl& record = *solid->solidImpl();
+  const std::int32_t count = record.modificationCount;
+  EXPECT_EQ(record.storePackedColor(300, true), eQvInvalidInput);
+  EXPECT_EQ(record.wires[0].color, indexWord(5));
+  EXPECT_EQ(record.modificationCount, count);
+  EXPECT_EQ(record.storePackedColor(4, true), eQvOk);
+  EXPECT_EQ(record.wires[0].color, indexWord(4));
+  EXPECT_EQ(record.modificationCount, count + 1);
+
+  QvMemoryStreamPtr stream = QvMemoryStream::newStream();
+  ASSERT_EQ(record.writeBodyToStream(stream.get(), kQvAcisSat | 700), eQvOk);
+  stream->rewind();
+  QvDb3dSolidPtr copy = QvDb3dSolid::newInstance();
+  QvDbModelerGeometryImpl& other = *copy->solidImpl();
+  other.wires = {wireOf(-1, indexWord(5))};
+  ASSERT_EQ(other.readBodyFromStream(stream.get(), kQvAcisSat | 700), eQvOk);
+  EXPECT_TRUE(other.wires.empty());
+  EXPECT_EQ(satOf(*copy->body()), satOf(*solid->body()));
+}
+
 TEST_F(ModelerRecordColourTest, AColourObjectOrAMaterialOfTheRecordTakesThePartsOwnAway) {
   // Clearing the colour object shows the entity's colour word over the whole body.
   QvDb3dSolidPtr solid = colouredBox();
@@ -184,7 +208,7 @@ TEST_F(ModelerRecordColourTest, AMapperOfTheRecordIsKeptByTheEntityAndTakesTheFa
 
 TEST_F(ModelerRecordColourTest, TheNumberedOperationsReachTheBodyWhichDoesNoneOfThem) {
   QvDb3dSolidPtr solid = colouredBox();
-  QvDbModelerGeometryImpl& record = *solid->solidImpl();
+  QvDb3dSolidImpl& record = *solid->solidImpl();
   QvDb3dSolidPtr other = boxSolid();
   int anything = 0;
   struct Case {
@@ -202,10 +226,14 @@ TEST_F(ModelerRecordColourTest, TheNumberedOperationsReachTheBodyWhichDoesNoneOf
       {"36 in mode 3", [&] { return record.operation36(3, other.get(), 0); }, eQvInvalidInput, false},
       {"37 without a body", [&] { return record.operation37(1, nullptr); }, eQvInvalidInput, false},
       {"37", [&] { return record.operation37(2, other->body()); }, eQvNotImplementedYet, true},
-      {"52, a shape change", [&] { return record.operation(52, 1, 2, 3); }, eQvNotImplementedYet, true},
-      {"54 of the solid", [&] { return record.operation(54, 1, 2, 3, 4, 5, 6, 7); }, eQvNotImplementedYet, true},
-      {"44 of the solid, a query", [&] { return record.operation(44, 1, 2, 3, 4); }, eQvNotImplementedYet, false},
-      {"87, a query", [&] { return record.operation(87, 1, 2, 3, 4, 5, 6); }, eQvNotImplementedYet, false},
+      {"52, a shape change", [&] { return record.operation52(1, 2, 3); }, eQvNotImplementedYet, true},
+      {"63, a shape change", [&] { return record.operation63(1); }, eQvNotImplementedYet, true},
+      {"54 of the solid", [&] { return record.operation54(1, 2, 3, 4, 5, 6, 7); }, eQvNotImplementedYet, true},
+      {"49 of the solid", [&] { return record.operation49(); }, eQvNotImplementedYet, true},
+      {"44 of the solid, a query", [&] { return record.operation44(1, 2, 3, 4); }, eQvNotImplementedYet, false},
+      {"87, a query", [&] { return record.operation87(1, 2, 3, 4, 5, 6); }, eQvNotImplementedYet, false},
+      {"74 of a subentity", [&] { return record.subentityOperation74(1, 2, 3, 4, 5, 6); }, eQvNotImplementedYet, false},
+      {"90 with a pointer", [&] { return record.operation90(1, QvRxObjectPtr(other), 2); }, eQvNotImplementedYet, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -135,7 +135,8 @@ TEST(AcisRevolveTest, ProfilesTurnIntoClosedSolidsFullAndPartWay) {
       {"a bow, full turn", {&chord, &bow}, 2 * kTurnPi, {{"plane 2", 1}, {"spline 1", 1}}, 3, 2, 2},
       {"an oval, half turn", {&oval}, kTurnPi, {{"plane 1", 2}, {"spline 1", 1}}, 3, 2, 3, 0},
       {"an oval, full turn", {&oval}, 2 * kTurnPi, {{"spline 1", 1}}, 2, 1, 3, 0},
-      {"an arc touching the axis, full turn", toAxis.arc(), 2 * kTurnPi, {{"cone 2", 1}, {"torus 2", 2}}, 4, 3, 0.5, 0},
+      // Each torus meets the axis at a point edge with a vertex of its own.
+      {"an arc touching the axis, full turn", toAxis.arc(), 2 * kTurnPi, {{"cone 2", 1}, {"torus 2", 2}}, 4, 4, 0.5, 0},
       {"an arc touching the axis, quarter turn", toAxis.arc(), kTurnPi / 2, {{"plane 1", 2}, {"cone 1", 1}, {"torus 1", 2}}, 8, 5, 0.5, 0},
       {"an arc touching the axis, quarter turn backwards", toAxis.arc(), -kTurnPi / 2, {{"plane 1", 2}, {"cone 1", 1}, {"torus 1", 2}}, 8, 5, 0.5, 0},
       {"a parabola touching the axis, full turn", toAxis.nurbs(), 2 * kTurnPi, {{"cone 2", 1}, {"spline 1", 2}}, 4, 3, 0.5, 0},
