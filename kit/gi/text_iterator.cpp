@@ -290,6 +290,14 @@ void QvTextIterator::appendAllChars(QvArray<std::uint16_t>& codes) {
     if (!emptyChar_) codes.append(c);
 }
 
+void QvTextIterator::collectCharacters(std::vector<char16_t>& characters) {
+  while (true) {
+    const char16_t c = nextChar();
+    if (c == 0 && !emptyChar_) return;
+    if (!emptyChar_) characters.push_back(c);
+  }
+}
+
 int QvTextIterator::nextChunk(int n, QvString& out) {
   out.makeEmpty();
   if (peek(0) == 0) return 0;
