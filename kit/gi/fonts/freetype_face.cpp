@@ -132,6 +132,7 @@ std::vector<QvShapedGlyph> QvFreeTypeFace::shape(const std::vector<char16_t>& ch
     for (unsigned k = 0; k < count; ++k) {
       QvShapedGlyph glyph;
       glyph.index = infos[k].codepoint;
+      glyph.cluster = infos[k].cluster;
       glyph.offset = {double(positions[k].x_offset), double(positions[k].y_offset)};
       glyph.advance = {double(positions[k].x_advance), double(positions[k].y_advance)};
       glyph.own = {double(hb_font_get_glyph_h_advance(font, glyph.index)), 0.0};

@@ -30,10 +30,12 @@ struct QvGlyphOutline {
 };
 
 // What the face says of itself, in font units.
-// One glyph of a shaped string, in font units: the face's glyph index, where it stands from the
-// pen (offset), how far it moves the pen (advance) and how far its own advance would (own).
+// One glyph of a shaped string, in font units: the face's glyph index, the unit of the string
+// its characters start at (cluster), where it stands from the pen (offset), how far it moves
+// the pen (advance) and how far its own advance would (own).
 struct QvShapedGlyph {
   std::uint32_t index = 0;
+  std::uint32_t cluster = 0;
   QvGePoint2d offset;
   QvGePoint2d advance;
   QvGePoint2d own;

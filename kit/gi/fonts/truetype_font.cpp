@@ -90,6 +90,7 @@ std::vector<QvTrueTypeFont::PlacedGlyph> QvTrueTypeFont::placeCharacters(
   for (const QvShapedGlyph& shaped : face_->shape(characters)) {
     PlacedGlyph glyph;
     glyph.code = kGlyphCodeBit | shaped.index;
+    glyph.character = shaped.cluster;
     glyph.offset = {shaped.offset.x * scale_, shaped.offset.y * scale_};
     glyph.adjustment = {(shaped.advance.x - shaped.own.x) * scale_, (shaped.advance.y - shaped.own.y) * scale_};
     placed.push_back(glyph);

@@ -37,9 +37,11 @@ class QvTrueTypeFont : public QvFont {
   // reorders or joins (QvFreeTypeFace::needsShaping).
   bool flagBit1(const std::vector<char16_t>& characters) const;
   // A glyph of a placed string, in font units: drawn offset from the pen, the pen then moved by
-  // the drawn advance plus the adjustment (the shaped advance less the glyph's own).
+  // the drawn advance plus the adjustment (the shaped advance less the glyph's own); character
+  // is the place in the string of the first character it draws.
   struct PlacedGlyph {
     std::uint32_t code = 0;
+    std::uint32_t character = 0;
     QvGePoint2d offset;
     QvGePoint2d adjustment;
   };

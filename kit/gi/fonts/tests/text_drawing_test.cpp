@@ -3,6 +3,7 @@
 // characters from the big font, decorations from the "%%u" codes; measures in the style's
 // units with blanks counting in the advance but not in the ink; TrueType strings of the
 // scripts that shaping reorders or joins placed as a whole.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -246,12 +247,12 @@ struct GlyphShells : QvGiEmptyGeometry {
                const QvGiEdgeAttributes*, const QvGiFaceAttributes*, const QvGiVertexAttributes*) override {
     shells.emplace_back(vertices, vertices + count);
   }
-  void onPolyline(std::int32_t, const QvGePoint3d*, const QvGeVector3d*, const QvGeVector3d*,
+  void onPolyline(std::int32_t, const QvGePoint3d* points, const QvGeVector3d*, const QvGeVector3d*,
                   std::int32_t) override {
-    ++lines;
+    lineStarts.push_back(points[0].x);
   }
   std::vector<std::vector<QvGePoint3d>> shells;
-  int lines = 0;
+  std::vector<double> lineStarts;
 };
 
 struct ShellDraw : ShapeDraw {
@@ -290,13 +291,14 @@ TEST_F(TextDrawingTest, ReorderedScriptsArePlacedAsAWholeAndOthersCharacterByCha
     const char* what;
     std::u16string text;
     std::vector<std::uint32_t> drawn;  // the glyphs from left to right, each after the previous
-    int lines;
+    std::vector<std::size_t> underlined;  // of those
   } cases[] = {
-      {"Hebrew: the first letter rightmost", {kAlef, kBet}, {kBet, kAlef}, 0},
-      {"Latin: as it reads, no kerning", u"AV", {'A', 'V'}, 0},
-      {"Latin: the underline codes still work", u"%%uAV", {'A', 'V'}, 2},
-      {"Latin then Hebrew: each run in its direction", {'A', kAlef, kBet}, {'A', kBet, kAlef}, 0},
-      {"Hebrew then Latin: the runs laid out from the right", {kAlef, kBet, 'A'}, {'A', kBet, kAlef}, 0},
+      {"Hebrew: the first letter rightmost", {kAlef, kBet}, {kBet, kAlef}, {}},
+      {"Latin: as it reads, no kerning", u"AV", {'A', 'V'}, {}},
+      {"Latin: the underline codes still work", u"%%uAV", {'A', 'V'}, {0, 1}},
+      {"Latin then Hebrew: each run in its direction", {'A', kAlef, kBet}, {'A', kBet, kAlef}, {}},
+      {"Hebrew then Latin: the runs laid out from the right", {kAlef, kBet, 'A'}, {'A', kBet, kAlef}, {}},
+      {"Hebrew: the underline follows its letters", u"\u05D0%%u\u05D1%%uA", {'A', kBet, kAlef}, {1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -305,11 +307,16 @@ TEST_F(TextDrawingTest, ReorderedScriptsArePlacedAsAWholeAndOthersCharacterByCha
                            trueTypeStyle(font, 1.0), nullptr);
     ASSERT_EQ(sink.shells.size(), c.drawn.size());
     double pen = 0.0;
+    std::vector<double> underlineStarts;
     for (std::size_t k = 0; k < c.drawn.size(); ++k) {
       EXPECT_NEAR(shiftOf(sink.shells[k], *font, c.drawn[k]), pen, 1e-6) << "glyph " << k;
+      if (std::find(c.underlined.begin(), c.underlined.end(), k) != c.underlined.end())
+        underlineStarts.push_back(pen);
       pen += advanceOf(*font, c.drawn[k]);
     }
-    EXPECT_EQ(sink.lines, c.lines);
+    ASSERT_EQ(sink.lineStarts.size(), underlineStarts.size());
+    for (std::size_t k = 0; k < underlineStarts.size(); ++k)
+      EXPECT_NEAR(sink.lineStarts[k], underlineStarts[k], 1e-6);
     // The measure and the shape drawing place the same glyphs the same way.
     EXPECT_NEAR(qvMeasureTextThroughFonts(trueTypeStyle(font, 1000.0), c.text.c_str(), -1, false,
                                           nullptr).end.x, pen, 1e-6);
@@ -322,6 +329,7 @@ TEST_F(TextDrawingTest, ReorderedScriptsArePlacedAsAWholeAndOthersCharacterByCha
     for (std::size_t k = 0; k < c.drawn.size(); ++k)
       EXPECT_NEAR(shiftOf(draw.shells[k], *font, c.drawn[k]), shiftOf(sink.shells[k], *font, c.drawn[k]), 1e-6);
     EXPECT_NEAR(end.x, pen, 1e-6);
+    EXPECT_EQ(draw.drawn.size(), c.underlined.size());
     EXPECT_TRUE(draw.stack.empty());
   }
 }
