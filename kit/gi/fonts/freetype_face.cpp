@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string_view>
 
 #include "common/glyph_outline/outline_runs.h"
 
@@ -95,6 +96,63 @@ std::vector<ScriptRun> scriptRuns(const std::vector<char16_t>& units) {
   return runs;
 }
 
+bool isRightToLeft(const ScriptRun& run) {
+  return hb_script_get_horizontal_direction(run.script) == HB_DIRECTION_RTL;
+}
+
+bool isDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
+
+// The end of the number starting at units[at], or at itself: European digits, the separators
+// that stand between two of them, a plus or minus sign leading a digit.
+std::size_t numberEnd(const std::vector<char16_t>& units, std::size_t at, std::size_t end) {
+  std::size_t i = at;
+  if (i + 1 < end && (units[i] == u'+' || units[i] == u'-' || units[i] == u'\u2212') && isDigit(units[i + 1])) ++i;
+  if (i == end || !isDigit(units[i])) return at;
+  while (i < end) {
+    if (isDigit(units[i])) {
+      ++i;
+    } else if (i + 1 < end && isDigit(units[i + 1]) &&
+               std::u16string_view(u".,:/+-\u2212\u00A0").find(units[i]) != std::u16string_view::npos) {
+      i += 2;
+    } else {
+      break;
+    }
+  }
+  return i;
+}
+
+// The runs in the order they are laid out from the left. A number inside a right-to-left run
+// is cut from it as a left-to-right run of its own, so that it keeps its order there; the
+// pieces of such a run stand from the right.
+std::vector<ScriptRun> visualRuns(const std::vector<char16_t>& units) {
+  const std::vector<ScriptRun> runs = scriptRuns(units);
+  const bool fromTheRight = !runs.empty() && isRightToLeft(runs.front());
+  std::vector<ScriptRun> ordered;
+  for (const ScriptRun& run : runs) {
+    std::vector<ScriptRun> pieces;
+    if (isRightToLeft(run)) {
+      std::size_t at = run.start;
+      for (std::size_t i = run.start; i < run.end;) {
+        const std::size_t end = numberEnd(units, i, run.end);
+        if (end == i) {
+          ++i;
+          continue;
+        }
+        if (at < i) pieces.push_back({at, i, run.script});
+        pieces.push_back({i, end, HB_SCRIPT_COMMON});
+        at = i = end;
+      }
+      if (at < run.end) pieces.push_back({at, run.end, run.script});
+      if (!fromTheRight) std::reverse(pieces.begin(), pieces.end());
+    } else {
+      pieces.push_back(run);
+    }
+    ordered.insert(ordered.end(), pieces.begin(), pieces.end());
+  }
+  if (fromTheRight) std::reverse(ordered.begin(), ordered.end());
+  return ordered;
+}
+
 }  // namespace
 
 bool QvFreeTypeFace::needsShaping(const std::vector<char16_t>& characters) {
@@ -106,10 +164,8 @@ bool QvFreeTypeFace::needsShaping(const std::vector<char16_t>& characters) {
 
 std::vector<QvShapedGlyph> QvFreeTypeFace::shape(const std::vector<char16_t>& characters) const {
   std::vector<QvShapedGlyph> glyphs;
-  std::vector<ScriptRun> runs = scriptRuns(characters);
+  const std::vector<ScriptRun> runs = visualRuns(characters);
   if (runs.empty()) return glyphs;
-  if (hb_script_get_horizontal_direction(runs.front().script) == HB_DIRECTION_RTL)
-    std::reverse(runs.begin(), runs.end());
   const std::lock_guard<std::mutex> guard(library_->lock);
   FT_Face face = faceOf(face_);
   // The face's own tables read through FreeType, positions in font units.

@@ -73,7 +73,9 @@ class QvFreeTypeFace {
   // The characters shaped by HarfBuzz into the face's glyphs in visual order, left to right:
   // the text cut into runs of one script (characters common to all scripts join the run they
   // stand in), each run shaped in its script's direction, the runs of a text whose first
-  // script is written right to left laid out from the right.
+  // script is written right to left laid out from the right. A number in a right-to-left run
+  // (European digits, the separators between them, a sign leading them) is a left-to-right run
+  // of its own there and reads as written.
   std::vector<QvShapedGlyph> shape(const std::vector<char16_t>& characters) const;
   // The character codes the face maps, ascending.
   std::vector<std::uint32_t> characters() const;

@@ -299,17 +299,32 @@ TEST_F(TextDrawingTest, ReorderedScriptsArePlacedAsAWholeAndOthersCharacterByCha
       {"Latin then Hebrew: each run in its direction", {'A', kAlef, kBet}, {'A', kBet, kAlef}, {}},
       {"Hebrew then Latin: the runs laid out from the right", {kAlef, kBet, 'A'}, {'A', kBet, kAlef}, {}},
       {"Hebrew: the underline follows its letters", u"\u05D0%%u\u05D1%%uA", {'A', kBet, kAlef}, {1}},
+      {"Hebrew then a number: the number reads as written, left of the letters",
+       u"\u05D0\u05D1 123", {'1', '2', '3', ' ', kBet, kAlef}, {}},
+      {"a number between Hebrew words keeps its separators in order",
+       u"\u05D0 1.5 \u05D1", {kBet, ' ', '1', '.', '5', ' ', kAlef}, {}},
+      {"a sign leads its number", u"\u05D0 -5", {'-', '5', ' ', kAlef}, {}},
+      {"a number opening Hebrew text stands right of it", u"12 \u05D0", {kAlef, ' ', '1', '2'}, {}},
+      {"Latin then Hebrew then a number: the number stays on the Hebrew's left",
+       u"A \u05D0\u05D1 12", {'A', ' ', '1', '2', ' ', kBet, kAlef}, {}},
+      {"Latin with a number: as it reads", u"AB 1.5", {'A', 'B', ' ', '1', '.', '5'}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     GlyphShells sink;
     qvDrawTextThroughFonts(sink, {}, {1000, 0, 0}, {0, 1000, 0}, c.text.c_str(), -1, false,
                            trueTypeStyle(font, 1.0), nullptr);
-    ASSERT_EQ(sink.shells.size(), c.drawn.size());
+    // A space advances the pen and draws nothing.
+    std::vector<std::uint32_t> inked;
+    for (std::uint32_t code : c.drawn)
+      if (code != ' ') inked.push_back(code);
+    ASSERT_EQ(sink.shells.size(), inked.size());
     double pen = 0.0;
     std::vector<double> underlineStarts;
-    for (std::size_t k = 0; k < c.drawn.size(); ++k) {
-      EXPECT_NEAR(shiftOf(sink.shells[k], *font, c.drawn[k]), pen, 1e-6) << "glyph " << k;
+    for (std::size_t k = 0, shell = 0; k < c.drawn.size(); ++k) {
+      if (c.drawn[k] != ' ') {
+        EXPECT_NEAR(shiftOf(sink.shells[shell++], *font, c.drawn[k]), pen, 1e-6) << "glyph " << k;
+      }
       if (std::find(c.underlined.begin(), c.underlined.end(), k) != c.underlined.end())
         underlineStarts.push_back(pen);
       pen += advanceOf(*font, c.drawn[k]);
@@ -325,9 +340,9 @@ TEST_F(TextDrawingTest, ReorderedScriptsArePlacedAsAWholeAndOthersCharacterByCha
     QvGePoint3d end;
     qvDrawShapeThroughFonts(draw, end, codes.data(), std::int32_t(codes.size()),
                             trueTypeStyle(font, 1000.0), 0, nullptr);
-    ASSERT_EQ(draw.shells.size(), c.drawn.size());
-    for (std::size_t k = 0; k < c.drawn.size(); ++k)
-      EXPECT_NEAR(shiftOf(draw.shells[k], *font, c.drawn[k]), shiftOf(sink.shells[k], *font, c.drawn[k]), 1e-6);
+    ASSERT_EQ(draw.shells.size(), inked.size());
+    for (std::size_t k = 0; k < inked.size(); ++k)
+      EXPECT_NEAR(shiftOf(draw.shells[k], *font, inked[k]), shiftOf(sink.shells[k], *font, inked[k]), 1e-6);
     EXPECT_NEAR(end.x, pen, 1e-6);
     EXPECT_EQ(draw.drawn.size(), c.underlined.size());
     EXPECT_TRUE(draw.stack.empty());
