@@ -290,6 +290,19 @@ void QvTextIterator::appendAllChars(QvArray<std::uint16_t>& codes) {
     if (!emptyChar_) codes.append(c);
 }
 
+void QvTextIterator::collectCharacters(std::vector<char16_t>& characters,
+                                       std::vector<std::uint8_t>* decorations) {
+  while (true) {
+    const char16_t c = nextChar();
+    if (c == 0 && !emptyChar_) return;
+    if (emptyChar_) continue;
+    characters.push_back(c);
+    if (decorations != nullptr)
+      decorations->push_back(std::uint8_t((underline_ ? QvFontDrawOptions::kUnderline : 0) |
+                                          (overline_ ? QvFontDrawOptions::kOverline : 0)));
+  }
+}
+
 int QvTextIterator::nextChunk(int n, QvString& out) {
   out.makeEmpty();
   if (peek(0) == 0) return 0;

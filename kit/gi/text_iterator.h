@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kit/gi/font.h"
 #include "kit/rx/ansi_string.h"
@@ -43,6 +44,11 @@ class QvTextIterator {
   char16_t currentChar();
   // Appends the current character and every following one up to the end.
   void appendAllChars(QvArray<std::uint16_t>& codes);
+  // Appends every character nextChar hands out from here to the end, empty characters left out;
+  // with decorations, also for each character the underline (bit 0x04) and overline (0x08)
+  // its toggles leave on.
+  void collectCharacters(std::vector<char16_t>& characters,
+                         std::vector<std::uint8_t>* decorations = nullptr);
   // The next piece of at least n units of undecoded text (codes never cut): 0 when nothing is
   // left, 3 when more follows, 1 for the last piece.
   int nextChunk(int n, QvString& out);

@@ -4,8 +4,13 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
+#include <hb-ft.h>
+#include <hb-ot.h>
+#include <hb.h>
 
+#include <algorithm>
 #include <mutex>
+#include <string_view>
 
 #include "common/glyph_outline/outline_runs.h"
 
@@ -38,7 +43,162 @@ class Collector : public OutlineRunSink {
   QvGlyphOutline& out_;
 };
 
+// The code point starting at units[i], i moved past it (a lone surrogate stands for itself).
+std::uint32_t nextCodePoint(const std::vector<char16_t>& units, std::size_t& i) {
+  const std::uint32_t first = units[i++];
+  if (first >= 0xD800 && first < 0xDC00 && i < units.size() && units[i] >= 0xDC00 && units[i] < 0xE000)
+    return 0x10000 + ((first - 0xD800) << 10) + (units[i++] - 0xDC00);
+  return first;
+}
+
+bool isNeutral(hb_script_t script) {
+  return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
+}
+
+bool reordersOrJoins(hb_script_t script) {
+  if (hb_script_get_horizontal_direction(script) == HB_DIRECTION_RTL) return true;
+  switch (script) {
+    case HB_SCRIPT_DEVANAGARI: case HB_SCRIPT_BENGALI: case HB_SCRIPT_GURMUKHI:
+    case HB_SCRIPT_GUJARATI: case HB_SCRIPT_ORIYA: case HB_SCRIPT_TAMIL: case HB_SCRIPT_TELUGU:
+    case HB_SCRIPT_KANNADA: case HB_SCRIPT_MALAYALAM: case HB_SCRIPT_SINHALA:
+    case HB_SCRIPT_THAI: case HB_SCRIPT_LAO: case HB_SCRIPT_TIBETAN: case HB_SCRIPT_MYANMAR:
+    case HB_SCRIPT_KHMER: case HB_SCRIPT_MONGOLIAN: case HB_SCRIPT_BALINESE:
+    case HB_SCRIPT_JAVANESE: case HB_SCRIPT_TAI_THAM: case HB_SCRIPT_NEW_TAI_LUE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A piece of the text in one script: units [start, end).
+struct ScriptRun {
+  std::size_t start = 0, end = 0;
+  hb_script_t script = HB_SCRIPT_COMMON;
+};
+
+std::vector<ScriptRun> scriptRuns(const std::vector<char16_t>& units) {
+  hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+  std::vector<ScriptRun> runs;
+  for (std::size_t i = 0; i < units.size();) {
+    const std::size_t at = i;
+    const hb_script_t script = hb_unicode_script(unicode, nextCodePoint(units, i));
+    if (runs.empty()) {
+      runs.push_back({at, i, script});
+    } else if (isNeutral(script) || script == runs.back().script) {
+      runs.back().end = i;
+    } else if (isNeutral(runs.back().script)) {
+      runs.back().end = i;
+      runs.back().script = script;  // the neutral characters opening the text join the first script
+    } else {
+      runs.push_back({at, i, script});
+    }
+  }
+  return runs;
+}
+
+bool isRightToLeft(const ScriptRun& run) {
+  return hb_script_get_horizontal_direction(run.script) == HB_DIRECTION_RTL;
+}
+
+bool isDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
+
+// The end of the number starting at units[at], or at itself: European digits, the separators
+// that stand between two of them, a plus or minus sign leading a digit.
+std::size_t numberEnd(const std::vector<char16_t>& units, std::size_t at, std::size_t end) {
+  std::size_t i = at;
+  if (i + 1 < end && (units[i] == u'+' || units[i] == u'-' || units[i] == u'\u2212') && isDigit(units[i + 1])) ++i;
+  if (i == end || !isDigit(units[i])) return at;
+  while (i < end) {
+    if (isDigit(units[i])) {
+      ++i;
+    } else if (i + 1 < end && isDigit(units[i + 1]) &&
+               std::u16string_view(u".,:/+-\u2212\u00A0").find(units[i]) != std::u16string_view::npos) {
+      i += 2;
+    } else {
+      break;
+    }
+  }
+  return i;
+}
+
+// The runs in the order they are laid out from the left. A number inside a right-to-left run
+// is cut from it as a left-to-right run of its own, so that it keeps its order there; the
+// pieces of such a run stand from the right.
+std::vector<ScriptRun> visualRuns(const std::vector<char16_t>& units) {
+  const std::vector<ScriptRun> runs = scriptRuns(units);
+  const bool fromTheRight = !runs.empty() && isRightToLeft(runs.front());
+  std::vector<ScriptRun> ordered;
+  for (const ScriptRun& run : runs) {
+    std::vector<ScriptRun> pieces;
+    if (isRightToLeft(run)) {
+      std::size_t at = run.start;
+      for (std::size_t i = run.start; i < run.end;) {
+        const std::size_t end = numberEnd(units, i, run.end);
+        if (end == i) {
+          ++i;
+          continue;
+        }
+        if (at < i) pieces.push_back({at, i, run.script});
+        pieces.push_back({i, end, HB_SCRIPT_COMMON});
+        at = i = end;
+      }
+      if (at < run.end) pieces.push_back({at, run.end, run.script});
+      if (!fromTheRight) std::reverse(pieces.begin(), pieces.end());
+    } else {
+      pieces.push_back(run);
+    }
+    ordered.insert(ordered.end(), pieces.begin(), pieces.end());
+  }
+  if (fromTheRight) std::reverse(ordered.begin(), ordered.end());
+  return ordered;
+}
+
 }  // namespace
+
+bool QvFreeTypeFace::needsShaping(const std::vector<char16_t>& characters) {
+  hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+  for (std::size_t i = 0; i < characters.size();)
+    if (reordersOrJoins(hb_unicode_script(unicode, nextCodePoint(characters, i)))) return true;
+  return false;
+}
+
+std::vector<QvShapedGlyph> QvFreeTypeFace::shape(const std::vector<char16_t>& characters) const {
+  std::vector<QvShapedGlyph> glyphs;
+  const std::vector<ScriptRun> runs = visualRuns(characters);
+  if (runs.empty()) return glyphs;
+  const std::lock_guard<std::mutex> guard(library_->lock);
+  FT_Face face = faceOf(face_);
+  // The face's own tables read through FreeType, positions in font units.
+  hb_font_t* font = hb_ft_font_create_referenced(face);
+  hb_ot_font_set_funcs(font);
+  hb_font_set_scale(font, face->units_per_EM, face->units_per_EM);
+  hb_buffer_t* buffer = hb_buffer_create();
+  const auto* text = reinterpret_cast<const std::uint16_t*>(characters.data());
+  for (const ScriptRun& run : runs) {
+    hb_buffer_clear_contents(buffer);
+    hb_buffer_add_utf16(buffer, text, int(characters.size()), unsigned(run.start), int(run.end - run.start));
+    hb_buffer_set_script(buffer, run.script);
+    const hb_direction_t direction = hb_script_get_horizontal_direction(run.script);
+    hb_buffer_set_direction(buffer, direction == HB_DIRECTION_RTL ? direction : HB_DIRECTION_LTR);
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(font, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+    for (unsigned k = 0; k < count; ++k) {
+      QvShapedGlyph glyph;
+      glyph.index = infos[k].codepoint;
+      glyph.cluster = infos[k].cluster;
+      glyph.offset = {double(positions[k].x_offset), double(positions[k].y_offset)};
+      glyph.advance = {double(positions[k].x_advance), double(positions[k].y_advance)};
+      glyph.own = {double(hb_font_get_glyph_h_advance(font, glyph.index)), 0.0};
+      glyphs.push_back(glyph);
+    }
+  }
+  hb_buffer_destroy(buffer);
+  hb_font_destroy(font);
+  return glyphs;
+}
 
 std::unique_ptr<QvFreeTypeFace> QvFreeTypeFace::open(const std::string& path, int index) {
   static std::weak_ptr<Library> shared;
@@ -79,10 +239,18 @@ QvFreeTypeFace::~QvFreeTypeFace() {
 }
 
 bool QvFreeTypeFace::outline(std::uint32_t code, QvGlyphOutline& out) const {
+  FT_UInt index = 0;
+  {
+    const std::lock_guard<std::mutex> guard(library_->lock);
+    index = FT_Get_Char_Index(faceOf(face_), code);
+  }
+  return index != 0 && glyphOutline(index, out);
+}
+
+bool QvFreeTypeFace::glyphOutline(std::uint32_t index, QvGlyphOutline& out) const {
   const std::lock_guard<std::mutex> guard(library_->lock);
   FT_Face face = faceOf(face_);
-  const FT_UInt index = FT_Get_Char_Index(face, code);
-  if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0 ||
+  if (index >= FT_UInt(face->num_glyphs) || FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0 ||
       face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
     return false;
   out = QvGlyphOutline();

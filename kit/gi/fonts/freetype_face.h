@@ -30,6 +30,17 @@ struct QvGlyphOutline {
 };
 
 // What the face says of itself, in font units.
+// One glyph of a shaped string, in font units: the face's glyph index, the unit of the string
+// its characters start at (cluster), where it stands from the pen (offset), how far it moves
+// the pen (advance) and how far its own advance would (own).
+struct QvShapedGlyph {
+  std::uint32_t index = 0;
+  std::uint32_t cluster = 0;
+  QvGePoint2d offset;
+  QvGePoint2d advance;
+  QvGePoint2d own;
+};
+
 struct QvFaceMetrics {
   double unitsPerEm = 0.0;
   double ascender = 0.0;
@@ -53,6 +64,19 @@ class QvFreeTypeFace {
   const QvFaceMetrics& metrics() const { return metrics_; }
   // The outline of the character code (Unicode); false when the face has no glyph for it.
   bool outline(std::uint32_t code, QvGlyphOutline& out) const;
+  // The outline of the face's glyph number index; false when there is no such glyph.
+  bool glyphOutline(std::uint32_t index, QvGlyphOutline& out) const;
+  // Whether the characters (16-bit units, surrogate pairs decoded) hold one of a script whose
+  // characters shaping reorders or joins: the right-to-left scripts, the Indic scripts and
+  // those of South-East Asia, Tibetan and Mongolian.
+  static bool needsShaping(const std::vector<char16_t>& characters);
+  // The characters shaped by HarfBuzz into the face's glyphs in visual order, left to right:
+  // the text cut into runs of one script (characters common to all scripts join the run they
+  // stand in), each run shaped in its script's direction, the runs of a text whose first
+  // script is written right to left laid out from the right. A number in a right-to-left run
+  // (European digits, the separators between them, a sign leading them) is a left-to-right run
+  // of its own there and reads as written.
+  std::vector<QvShapedGlyph> shape(const std::vector<char16_t>& characters) const;
   // The character codes the face maps, ascending.
   std::vector<std::uint32_t> characters() const;
 

@@ -11,6 +11,7 @@
 #include "kit/gi/conveyor/ext_accum.h"
 #include "kit/gi/conveyor/transform_stage.h"
 #include "kit/gi/font.h"
+#include "kit/gi/fonts/truetype_font.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/world_draw.h"
@@ -78,10 +79,47 @@ bool nextDrawn(QvTextIterator& it, bool raw, QvFontDrawOptions& record, char16_t
   }
 }
 
+// A string placed as a whole: its glyphs in the order they are drawn from left to right, and
+// the decorations the toggles leave on for each of its decoded characters.
+struct PlacedString {
+  std::vector<QvTrueTypeFont::PlacedGlyph> glyphs;
+  std::vector<std::uint8_t> decorations;
+
+  // The options of a glyph: those of the whole text, with the decorations of the character it
+  // draws unless the text is raw.
+  QvFontDrawOptions optionsOf(const QvTrueTypeFont::PlacedGlyph& glyph, QvFontDrawOptions record,
+                              bool raw) const {
+    if (raw || glyph.character >= decorations.size()) return record;
+    record.flags &= std::uint8_t(~(QvFontDrawOptions::kUnderline | QvFontDrawOptions::kOverline));
+    record.flags |= decorations[glyph.character];
+    return record;
+  }
+};
+
+// A string whose main font is a TrueType font and whose characters are of a script that
+// shaping reorders or joins is placed as a whole: its decoded characters turned by the font
+// into glyph codes. Nothing for every other string, which is drawn one character after the
+// other.
+std::optional<PlacedString> placedString(QvFont& font, const QvFont* big, const char16_t* characters,
+                                         std::int32_t count, bool raw, const QvGiTextStyle& style) {
+  if (font.isShapeFont()) return std::nullopt;
+  const auto* trueType = dynamic_cast<const QvTrueTypeFont*>(&font);
+  if (trueType == nullptr) return std::nullopt;
+  std::vector<char16_t> decoded;
+  PlacedString placed;
+  QvTextIterator(characters, count, raw, QvCodePageId(style.codePage()), &font, big)
+      .collectCharacters(decoded, &placed.decorations);
+  if (!trueType->flagBit1(decoded)) return std::nullopt;
+  placed.glyphs = trueType->placeCharacters(decoded);
+  return placed;
+}
+
 // Calls draw(font, code, pen, unit, record, advance) for each character, the pen in units of
 // the drawing font's ascent (so that main-font and big-font characters keep one pen), then
 // the closing call (code 0, option 0x10) of the main font at the last character's place so
-// that it draws what it kept pending. Answers the pen after the last character.
+// that it draws what it kept pending. A string placed as a whole calls draw for each of its
+// glyph codes instead, each decorated as the character it draws, with no closing call.
+// Answers the pen after the last character.
 template <class Draw>
 QvGePoint2d walkCharacters(const LoadedStyle& loaded, const char16_t* characters,
                            std::int32_t count, bool raw, Draw draw) {
@@ -89,6 +127,18 @@ QvGePoint2d walkCharacters(const LoadedStyle& loaded, const char16_t* characters
   QvGePoint2d pen;
   if (font.get() == nullptr || characters == nullptr || count == 0) return pen;
   const QvFont* big = loaded.bigFont();
+  if (const auto placed = placedString(*font, big, characters, count, raw, loaded.style())) {
+    const QvFontDrawOptions record = startingOptions(loaded.style(), raw);
+    const double unit = font->ascent() > 0.0 ? font->ascent() : 1.0;
+    for (const QvTrueTypeFont::PlacedGlyph& glyph : placed->glyphs) {
+      QvGePoint2d advance;
+      draw(*font, glyph.code, QvGePoint2d(pen.x + glyph.offset.x / unit, pen.y + glyph.offset.y / unit),
+           unit, placed->optionsOf(glyph, record, raw), advance);
+      pen.x += (advance.x + glyph.adjustment.x) / unit;
+      pen.y += (advance.y + glyph.adjustment.y) / unit;
+    }
+    return pen;
+  }
   QvTextIterator it(characters, count, raw, QvCodePageId(loaded.style().codePage()), font.get(), big);
   QvFontDrawOptions record = startingOptions(loaded.style(), raw);
   QvGePoint2d lastPen;
@@ -135,9 +185,6 @@ void qvDrawTextThroughFonts(QvGiConveyorGeometry& sink, const QvGePoint3d& posit
   stage.input().attachSource(entry);
   walls.input().attachSource(stage.output());
   walls.output().setSink(&sink);
-  // Every character is drawn where its code falls in the string.
-  QV_NOT_BUILT_NOOP("a TrueType string whose script needs its characters reordered placed as a whole: the "
-                    "decoded characters turned into glyph codes by a text shaper, drawn one after the other");
   walkCharacters(loaded, characters, count, raw,
                  [&](QvFont& font, std::uint32_t code, const QvGePoint2d& pen, double unit,
                      const QvFontDrawOptions& record, QvGePoint2d& advance) {
@@ -254,6 +301,20 @@ void qvDrawShapeThroughFonts(QvGiCommonDraw& draw, QvGePoint3d& endPosition,
   QvFontDrawOptions record =
       startingOptions(style, raw || draw.regenerationKind() == kQvGiRegenExtents);
   if ((flags & 0x8u) != 0) record.flags |= QvFontDrawOptions::kMeasureOnly;
+  if (const auto placed = placedString(*font, big, text.data(), std::int32_t(text.size()), raw, style)) {
+    for (const QvTrueTypeFont::PlacedGlyph& glyph : placed->glyphs) {
+      geometry.pushModelTransform(QvGeTransform3d(m1).postMultiplyBy(
+          QvGeTransform3d::translation({glyph.offset.x, glyph.offset.y, 0.0})));
+      QvGePoint2d advance;
+      font->drawCharacterOutline(glyph.code, advance, &draw, placed->optionsOf(glyph, record, raw));
+      m1.postMultiplyBy(QvGeTransform3d::translation(
+          {advance.x + glyph.adjustment.x, advance.y + glyph.adjustment.y, 0.0}));
+      geometry.popModelTransform();
+    }
+    endPosition = QvGePoint3d().applyTransform(m1);
+    geometry.popModelTransform();
+    return;
+  }
   QvTextIterator it(text.data(), std::int32_t(text.size()), raw, QvCodePageId(style.codePage()),
                     font.get(), big);
   char16_t c = 0;

@@ -80,9 +80,30 @@ QvSmartPtr<QvTrueTypeFont> QvTrueTypeFont::open(const QvString& path,
   return font;
 }
 
+bool QvTrueTypeFont::flagBit1(const std::vector<char16_t>& characters) const {
+  return QvFreeTypeFace::needsShaping(characters);
+}
+
+std::vector<QvTrueTypeFont::PlacedGlyph> QvTrueTypeFont::placeCharacters(
+    const std::vector<char16_t>& characters) const {
+  std::vector<PlacedGlyph> placed;
+  for (const QvShapedGlyph& shaped : face_->shape(characters)) {
+    PlacedGlyph glyph;
+    glyph.code = kGlyphCodeBit | shaped.index;
+    glyph.character = shaped.cluster;
+    glyph.offset = {shaped.offset.x * scale_, shaped.offset.y * scale_};
+    glyph.adjustment = {(shaped.advance.x - shaped.own.x) * scale_, (shaped.advance.y - shaped.own.y) * scale_};
+    placed.push_back(glyph);
+  }
+  return placed;
+}
+
 QvTrueTypeFont::Glyph* QvTrueTypeFont::buildGlyph(std::uint32_t code) {
   QvGlyphOutline outline;
-  if (!face_->outline(code, outline)) return nullptr;
+  const std::uint32_t index = code & ~kGlyphCodeBit;
+  const bool found = (code & kGlyphCodeBit) != 0 ? index != 0 && face_->glyphOutline(index, outline)
+                                              : face_->outline(code, outline);
+  if (!found) return nullptr;
   Glyph glyph;
   addContours(outline, scale_, glyph.contours);
   if (syntheticItalic_)

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "kit/gi/fonts/face_match.h"
 #include "kit/gi/fonts/font_table.h"
@@ -27,6 +28,25 @@ class QvTrueTypeFont : public QvFont {
   bool hasShape(std::uint32_t) const override { return false; }
   QvString fileName() const override { return path_; }
   bool isShapeFont() const override { return false; }
+
+  // A code with this bit set is a glyph code: the face's glyph of the number in the other bits
+  // (placeCharacters answers them), drawn and measured like a character.
+  static constexpr std::uint32_t kGlyphCodeBit = 0x80000000u;
+
+  // Whether the characters are placed as a whole: they hold a script whose characters shaping
+  // reorders or joins (QvFreeTypeFace::needsShaping).
+  bool flagBit1(const std::vector<char16_t>& characters) const;
+  // A glyph of a placed string, in font units: drawn offset from the pen, the pen then moved by
+  // the drawn advance plus the adjustment (the shaped advance less the glyph's own); character
+  // is the place in the string of the first character it draws.
+  struct PlacedGlyph {
+    std::uint32_t code = 0;
+    std::uint32_t character = 0;
+    QvGePoint2d offset;
+    QvGePoint2d adjustment;
+  };
+  // The characters shaped into glyph codes to draw one after the other, left to right.
+  std::vector<PlacedGlyph> placeCharacters(const std::vector<char16_t>& characters) const;
 
   // Codes below 32 draw nothing and leave the advance alone; a code the face lacks gives 29.
   QvResultCode drawCharacter(std::uint32_t code, QvGePoint2d& advance, QvGiConveyorGeometry* sink,

@@ -201,6 +201,15 @@ TEST(TextIterator, ChunksNeverCutACode) {
   all.appendAllChars(codes);
   EXPECT_EQ(std::vector<std::uint16_t>(codes.begin(), codes.end()),
             (std::vector<std::uint16_t>{65, 256, 66}));
+  // Collected: the decoded characters only, the toggles and escapes consumed, each with the
+  // decorations left on.
+  QvTextIterator decoded(u"%%uA\\U+05D0%%u%%oB", -1, false, 30, nullptr, nullptr);
+  std::vector<char16_t> characters;
+  std::vector<std::uint8_t> decorations;
+  decoded.collectCharacters(characters, &decorations);
+  EXPECT_EQ(std::u16string(characters.begin(), characters.end()), u"A\u05D0B");
+  EXPECT_EQ(decorations, (std::vector<std::uint8_t>{QvFontDrawOptions::kUnderline, QvFontDrawOptions::kUnderline,
+                                                    QvFontDrawOptions::kOverline}));
 }
 
 TEST(TextIterator, EncodesIntoACodePageWithEscapesForWhatItLacks) {

@@ -1,12 +1,17 @@
 // Texts drawn and measured through their style's fonts: glyphs mapped so that the font's
 // ascent spans the up vector, each character after the previous one's advance, big-font
 // characters from the big font, decorations from the "%%u" codes; measures in the style's
-// units with blanks counting in the advance but not in the ink.
+// units with blanks counting in the advance but not in the ink; TrueType strings of the
+// scripts that shaping reorders or joins placed as a whole.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "kit/gi/fonts/tests/font_fixture.h"
 #include "kit/gi/fonts/text_drawing.h"
+#include "kit/gi/fonts/truetype_font.h"
+#include "kit/rx/file_path.h"
 #include "kit/gi/tests/recording_world_draw.h"
 #include "kit/gi/text_style.h"
 
@@ -215,6 +220,161 @@ TEST_F(TextDrawingTest, ShapeThicknessIsInGlyphUnitsWhileTheShapeDraws) {
   qvDrawShapeThroughFonts(draw, end, &none, 0, style, 0, nullptr);
   EXPECT_EQ(end.x, 7.0);
   EXPECT_TRUE(draw.drawn.empty());
+}
+
+// A TrueType string of a script whose characters shaping reorders or joins is placed as a
+// whole: its glyphs come out left to right as they are read on the page, joined letters in
+// their joined forms; other strings draw one character after the other as before.
+
+// The face carrying Hebrew and Arabic that the tests draw with; null (and a skip) without it.
+QvSmartPtr<QvTrueTypeFont> hebrewAndArabicFace() {
+  const std::string path = catalogueFace("DejaVu Sans");
+  if (path.find("DejaVuSans.ttf") == std::string::npos) return nullptr;
+  return QvTrueTypeFont::open(qvPathFromUtf8(path), {});
+}
+
+QvGiTextStyle trueTypeStyle(const QvSmartPtr<QvTrueTypeFont>& font, double size) {
+  QvGiTextStyle style;
+  style.setLoadedFont(QvSmartPtr<QvRxObject>(font.get()));
+  style.setFontLoaded(true);
+  style.setTextSize(size);
+  return style;
+}
+
+// The glyph shells a text draws, each as its vertices, and the count of lines drawn.
+struct GlyphShells : QvGiEmptyGeometry {
+  void onShell(std::int32_t count, const QvGePoint3d* vertices, std::int32_t, const std::int32_t*,
+               const QvGiEdgeAttributes*, const QvGiFaceAttributes*, const QvGiVertexAttributes*) override {
+    shells.emplace_back(vertices, vertices + count);
+  }
+  void onPolyline(std::int32_t, const QvGePoint3d* points, const QvGeVector3d*, const QvGeVector3d*,
+                  std::int32_t) override {
+    lineStarts.push_back(points[0].x);
+  }
+  std::vector<std::vector<QvGePoint3d>> shells;
+  std::vector<double> lineStarts;
+};
+
+struct ShellDraw : ShapeDraw {
+  void drawShell(std::int32_t count, const QvGePoint3d* vertices, std::int32_t, const std::int32_t*,
+                 const QvGiEdgeAttributes*, const QvGiFaceAttributes*, const QvGiVertexAttributes*) override {
+    std::vector<QvGePoint3d> shell(vertices, vertices + count);
+    for (QvGePoint3d& p : shell)
+      for (auto m = stack.rbegin(); m != stack.rend(); ++m) p.applyTransform(*m);
+    shells.push_back(shell);
+  }
+  std::vector<std::vector<QvGePoint3d>> shells;
+};
+
+// How far along x the shell stands from the glyph the face draws for the character code; NaN
+// when the shell is not that glyph moved along x.
+double shiftOf(const std::vector<QvGePoint3d>& shell, QvTrueTypeFont& font, std::uint32_t code) {
+  QvGePoint2d advance;
+  font.drawCharacter(code, advance, nullptr, {});  // the glyph with its faces, as drawn alone
+  const QvTrueTypeFont::Glyph* glyph = font.glyph(code);
+  if (glyph == nullptr || shell.empty() || std::size_t(glyph->covered) != shell.size()) return NAN;
+  const double dx = shell[0].x - glyph->contours.points[0].x;
+  for (std::size_t k = 0; k < shell.size(); ++k) {
+    const QvGePoint3d& p = glyph->contours.points[k];
+    if (std::fabs(shell[k].x - p.x - dx) > 1e-6 || std::fabs(shell[k].y - p.y) > 1e-6) return NAN;
+  }
+  return dx;
+}
+
+double advanceOf(QvTrueTypeFont& font, std::uint32_t code) { return font.glyph(code)->advance.x; }
+
+TEST_F(TextDrawingTest, ReorderedScriptsArePlacedAsAWholeAndOthersCharacterByCharacter) {
+  const QvSmartPtr<QvTrueTypeFont> font = hebrewAndArabicFace();
+  if (!font) GTEST_SKIP() << "the DejaVu Sans face (fonts-dejavu-core) is not installed";
+  constexpr char16_t kAlef = 0x05D0, kBet = 0x05D1;
+  const struct {
+    const char* what;
+    std::u16string text;
+    std::vector<std::uint32_t> drawn;  // the glyphs from left to right, each after the previous
+    std::vector<std::size_t> underlined;  // of those
+  } cases[] = {
+      {"Hebrew: the first letter rightmost", {kAlef, kBet}, {kBet, kAlef}, {}},
+      {"Latin: as it reads, no kerning", u"AV", {'A', 'V'}, {}},
+      {"Latin: the underline codes still work", u"%%uAV", {'A', 'V'}, {0, 1}},
+      {"Latin then Hebrew: each run in its direction", {'A', kAlef, kBet}, {'A', kBet, kAlef}, {}},
+      {"Hebrew then Latin: the runs laid out from the right", {kAlef, kBet, 'A'}, {'A', kBet, kAlef}, {}},
+      {"Hebrew: the underline follows its letters", u"\u05D0%%u\u05D1%%uA", {'A', kBet, kAlef}, {1}},
+      {"Hebrew then a number: the number reads as written, left of the letters",
+       u"\u05D0\u05D1 123", {'1', '2', '3', ' ', kBet, kAlef}, {}},
+      {"a number between Hebrew words keeps its separators in order",
+       u"\u05D0 1.5 \u05D1", {kBet, ' ', '1', '.', '5', ' ', kAlef}, {}},
+      {"a sign leads its number", u"\u05D0 -5", {'-', '5', ' ', kAlef}, {}},
+      {"a number opening Hebrew text stands right of it", u"12 \u05D0", {kAlef, ' ', '1', '2'}, {}},
+      {"Latin then Hebrew then a number: the number stays on the Hebrew's left",
+       u"A \u05D0\u05D1 12", {'A', ' ', '1', '2', ' ', kBet, kAlef}, {}},
+      {"Latin with a number: as it reads", u"AB 1.5", {'A', 'B', ' ', '1', '.', '5'}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GlyphShells sink;
+    qvDrawTextThroughFonts(sink, {}, {1000, 0, 0}, {0, 1000, 0}, c.text.c_str(), -1, false,
+                           trueTypeStyle(font, 1.0), nullptr);
+    // A space advances the pen and draws nothing.
+    std::vector<std::uint32_t> inked;
+    for (std::uint32_t code : c.drawn)
+      if (code != ' ') inked.push_back(code);
+    ASSERT_EQ(sink.shells.size(), inked.size());
+    double pen = 0.0;
+    std::vector<double> underlineStarts;
+    for (std::size_t k = 0, shell = 0; k < c.drawn.size(); ++k) {
+      if (c.drawn[k] != ' ') {
+        EXPECT_NEAR(shiftOf(sink.shells[shell++], *font, c.drawn[k]), pen, 1e-6) << "glyph " << k;
+      }
+      if (std::find(c.underlined.begin(), c.underlined.end(), k) != c.underlined.end())
+        underlineStarts.push_back(pen);
+      pen += advanceOf(*font, c.drawn[k]);
+    }
+    ASSERT_EQ(sink.lineStarts.size(), underlineStarts.size());
+    for (std::size_t k = 0; k < underlineStarts.size(); ++k)
+      EXPECT_NEAR(sink.lineStarts[k], underlineStarts[k], 1e-6);
+    // The measure and the shape drawing place the same glyphs the same way.
+    EXPECT_NEAR(qvMeasureTextThroughFonts(trueTypeStyle(font, 1000.0), c.text.c_str(), -1, false,
+                                          nullptr).end.x, pen, 1e-6);
+    const std::vector<std::int32_t> codes(c.text.begin(), c.text.end());
+    ShellDraw draw;
+    QvGePoint3d end;
+    qvDrawShapeThroughFonts(draw, end, codes.data(), std::int32_t(codes.size()),
+                            trueTypeStyle(font, 1000.0), 0, nullptr);
+    ASSERT_EQ(draw.shells.size(), inked.size());
+    for (std::size_t k = 0; k < inked.size(); ++k)
+      EXPECT_NEAR(shiftOf(draw.shells[k], *font, inked[k]), shiftOf(sink.shells[k], *font, inked[k]), 1e-6);
+    EXPECT_NEAR(end.x, pen, 1e-6);
+    EXPECT_EQ(draw.drawn.size(), c.underlined.size());
+    EXPECT_TRUE(draw.stack.empty());
+  }
+}
+
+TEST_F(TextDrawingTest, ArabicLettersAreDrawnInTheirJoinedForms) {
+  const QvSmartPtr<QvTrueTypeFont> font = hebrewAndArabicFace();
+  if (!font) GTEST_SKIP() << "the DejaVu Sans face (fonts-dejavu-core) is not installed";
+  constexpr char16_t kBeh = 0x0628;
+  const auto draw = [&](const std::u16string& text) {
+    GlyphShells sink;
+    qvDrawTextThroughFonts(sink, {}, {1000, 0, 0}, {0, 1000, 0}, text.c_str(), -1, false,
+                           trueTypeStyle(font, 1.0), nullptr);
+    return sink.shells;
+  };
+  // Alone, the letter is its isolated form.
+  const auto alone = draw({kBeh});
+  ASSERT_EQ(alone.size(), 1u);
+  EXPECT_NEAR(shiftOf(alone[0], *font, kBeh), 0.0, 1e-6);
+  // Twice: the final form on the left and the initial form on the right, neither isolated nor
+  // the same as the other.
+  const auto joined = draw({kBeh, kBeh});
+  ASSERT_EQ(joined.size(), 2u);
+  for (const auto& shell : joined) EXPECT_TRUE(std::isnan(shiftOf(shell, *font, kBeh)));
+  const auto moved = [](const std::vector<QvGePoint3d>& a, const std::vector<QvGePoint3d>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+      if (std::fabs(a[k].x - b[k].x - (a[0].x - b[0].x)) > 1e-6 || std::fabs(a[k].y - b[k].y) > 1e-6) return false;
+    return true;
+  };
+  EXPECT_FALSE(moved(joined[0], joined[1]));
 }
 
 }  // namespace
