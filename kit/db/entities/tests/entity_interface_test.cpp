@@ -449,6 +449,26 @@ TEST_F(EntityInterfaceTest, AnAuditSendsAPlotStyleOrMaterialOutsideTheirDictiona
   EXPECT_TRUE(log.lines.empty()) << "the default entry and a dictionary's material pass";
 }
 
+// The linetype is checked before the layer; fixing gives ByLayer and layer "0".
+TEST_F(EntityInterfaceTest, AnAuditChecksTheLinetypeBeforeTheLayer) {
+  for (const bool fix : {false, true}) {
+    QvSmartPtr<QvDbLine> entity = line({0, 0, 0}, {1, 0, 0});
+    const QvDbObjectId stranger = line({0, 0, 0}, {0, 1, 0})->objectId();
+    ASSERT_EQ(entity->assignLayerId(stranger, false, true), eQvOk);
+    ASSERT_EQ(entity->assignLinetypeId(stranger), eQvOk);
+    EntityAuditLog log(fix);
+    entity->audit(&log);
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines[0].rfind("LinetypeId (", 0), 0u) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("\"ByLayer\""), std::string::npos) << log.lines[0];
+    EXPECT_EQ(log.lines[1].rfind("LayerId (", 0), 0u) << log.lines[1];
+    EXPECT_NE(log.lines[1].find("\"0\""), std::string::npos) << log.lines[1];
+    EXPECT_EQ(log.errorsFoundCount(), 2);
+    EXPECT_EQ(entity->linetypeId(), fix ? database_->byLayerLinetypeId() : stranger);
+    EXPECT_EQ(entity->layerId(), fix ? database_->layerZeroId() : stranger);
+  }
+}
+
 TEST_F(EntityInterfaceTest, HighlightingReachesTheModelThatCachesTheEntityWholeOrByMarkers) {
   QvSmartPtr<QvDbLine> entity = line({0, 0, 0}, {1, 0, 0});
   entity->highlightPath(true);  // no model caches it: nothing happens
