@@ -10,27 +10,40 @@
 #include "kit/db/core/object/annotative_protocol.h"
 
 inline constexpr char16_t kQvAnnotativeDecompositionApplication[] = u"AcadAnnotativeDecomposition";
+inline constexpr char16_t kQvMultilineAttributeDecompositionApplication[] = u"AcadMAttdefInAnnoBlockDecomposition";
 
+class QvDbBlockReference;
 class QvDbDatabase;
 class QvDbEntity;
+class QvDbObjectContextData;
 
 class QvDbAnnotativeDecompositionPE : public QvDbAnnotativeObjectPEImpl {
  public:
-  // Texts and block references whose every scale's data is of their kind are decomposed; any
-  // other kind answers false. A QvError on the way takes back all that was made (the host is
-  // warned) and answers false, so that the entity is saved as it is; another error takes it
-  // back and reaches the save.
+  // With visual fidelity (SAVEFIDELITY not 0, or no host) an entity of a decomposed kind with
+  // two or more scales, every scale's data of its kind, is decomposed: true. Otherwise the
+  // entity is saved at the data of the current scale (or the default), and the answer is false:
+  // with visual fidelity, or when that data is the default, the entity moves to the layer of
+  // that scale (dimensions and frames with the override of DIMSCALE at its reciprocal) and is
+  // listed as decomposed; else that data becomes the default. A QvError on the way takes back
+  // all that was made (the host is warned) and answers false, so that the entity is saved as it
+  // is; another error takes it back and reaches the save.
   bool decomposeForSave(QvDbObject* object, int fileKind, int version) const override;
 
   static QvDbAnnotativeDecompositionPE& instance();
 };
 
-// The kinds whose copies a save makes and a read makes whole again: texts, and block references
-// without attributes.
+// The kinds whose copies a save makes and a read makes whole again: texts, multiline texts,
+// leaders, feature control frames, multileaders, dimensions, and block references without
+// attributes.
 bool qvDecomposedKind(const QvDbEntity& entity);
 // Gives object (open for write, in a database) the decomposition marker as its extended data of
-// the application.
-void qvMarkDecomposed(QvDbObject& object);
+// the application (registered when missing).
+void qvMarkDecomposed(QvDbObject& object, const char16_t* application = kQvAnnotativeDecompositionApplication);
+// The copy of a block reference at the scale of data (open for write): data alone, its default,
+// in its scales' set; each attribute keeps only its data of that scale (when it has some), a
+// multiline attribute is marked under "AcadMAttdefInAnnoBlockDecomposition" and listed as
+// decomposed, and every attribute loses its "AcadAnnotative" data.
+void qvPrepareDecomposedReference(QvDbBlockReference& reference, const QvDbObjectContextData& data);
 
 // After a drawing is read: every block reference carrying the decomposition marker whose block
 // is an anonymous one holding copies of one decomposed kind, one a scale, each on a layer whose
@@ -39,6 +52,7 @@ void qvMarkDecomposed(QvDbObject& object);
 // first copy's the default), annotative; the block and the copies go, and so does the
 // reference's entry in the list of decomposed references. Anything else (no anonymous block, no
 // copies, another kind, a layer naming no scale, two copies of one scale, a QvError on the way)
-// leaves the reference as it stands. Then every marked layer of a scale that nothing is drawn
-// on any more goes.
+// leaves the reference as it stands. An entity outside anonymous blocks on a marked layer of a
+// scale (one a save left at that scale) leaves the list and, when it lacks that scale, takes it
+// and is annotative. Then every marked layer of a scale that nothing is drawn on any more goes.
 void qvRecomposeAnnotativeObjects(QvDbDatabase& database);

@@ -15,6 +15,9 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_copy_filer.h"
+#include "kit/db/core/header/dim_override_list.h"
+#include "kit/db/core/xdata/xdata_codes.h"
+#include "kit/db/dims/dimension.h"
 #include "kit/db/core/object/context_data_manager.h"
 #include "kit/db/core/object/object_context_protocol.h"
 #include "kit/db/symtab/symbol_table.h"
@@ -27,6 +30,8 @@
 #include "kit/rx/result_codes.h"
 
 namespace {
+
+constexpr int kDimScaleGroup = 40;  // DIMSCALE
 
 // One copy of the decomposed entity: the copy (open for write), its layer and the scale that
 // layer names.
@@ -151,6 +156,12 @@ void recompose(QvDbBlockReference& reference, QvDbBlockTableRecord& block, const
     set->addContextData(each.get());
   }
   raiseUnless(manager->saveToObject(made.get()));
+  // A dimension's copies carry DIMSCALE at their scale's reciprocal; the whole one takes 0.
+  if (made->runtimeClass()->isDescendantOf(QvDbDimension::staticClass())) {
+    QvResBufPtr zero = QvResBuf::create(kQvXDataReal);
+    zero->setDouble(0.0);
+    qvSetDimOverride(*made, kDimScaleGroup, *zero);
+  }
   raiseUnless(qvAnnotativeObjectPE(made.get()).setAnnotative(made.get(), true));
   placeAsReference(*made, placement);
 }
@@ -179,11 +190,48 @@ bool recomposed(QvDbObjectId referenceId, std::vector<QvDbObjectId>& layers) {
 // each layer holds.
 struct Survey {
   std::vector<QvDbObjectId> marked;
+  std::vector<QvDbObjectId> onScaleLayers;  // entities outside anonymous blocks on marked scale layers
   std::map<QvDbObjectId, int> entitiesOnLayer;
   std::set<QvDbObjectId> emptied;  // the layers of recomposed copies
 };
 
 void countLayer(Survey& survey, const QvDbEntity& entity) { ++survey.entitiesOnLayer[entity.layerId()]; }
+
+// Whether the layer is one a save made for a scale: marked, with a scale record.
+bool isMarkedScaleLayer(QvDbObjectId layerId) {
+  QvDbObjectPtr layer;
+  if (layerId.isNull() || layerId.openObjectWithResult(layer, kQvDbForRead) != eQvOk) return false;
+  return layer->xData(QvString(kQvAnnotativeDecompositionApplication)) && !qvLayerScaleId(*layer).isNull();
+}
+
+// An entity a save left on the layer of the scale it was saved at: it leaves the list of
+// decomposed objects and, when it lacks that scale, takes it (data made from the entity as it
+// stands) and is annotative. A QvError leaves it as it stands.
+void takeScaleOfLayer(QvDbDatabase& database, QvDbObjectId id) {
+  try {
+    qvUnlistDecomposed(database, id);
+  } catch (const QvError&) {
+    // a damaged list stays as it is
+  }
+  try {
+    QvDbObjectPtr opened;
+    if (id.openObjectWithResult(opened, kQvDbForWrite) != eQvOk) return;
+    const QvDbEntityPtr entity = QvDbEntityPtr::cast(opened.get());
+    const QvDbAnnotationScalePtr scale = entity ? scaleOfLayer(entity->layerId()) : QvDbAnnotationScalePtr();
+    if (!scale) return;
+    QvDbEntityImpl& impl = *entity->entityImpl();
+    if (QvDbContextDataManager* manager = impl.contextDataManager(); manager != nullptr && manager->sets().empty())
+      impl.loadContextData(entity.get());
+    const QvSmartPtr<QvDbObjectContextInterface> contexts = qvObjectContextInterface(entity.get());
+    if (!contexts || contexts->holdsContext(entity.get(), *scale)) return;
+    raiseUnless(contexts->attachContext(entity.get(), *scale));
+    QvDbContextDataManager* manager = impl.contextDataManager();
+    if (manager == nullptr) qvRaise(eQvNotThatKindOfClass);
+    raiseUnless(manager->saveToObject(entity.get()));
+    raiseUnless(qvAnnotativeObjectPE(entity.get()).setAnnotative(entity.get(), true));
+  } catch (const QvError&) {
+  }
+}
 
 // The table of id, null when it does not open as one.
 QvDbSymbolTablePtr tableOf(QvDbObjectId id) {
@@ -199,12 +247,16 @@ Survey surveyOf(QvDbDatabase& database) {
   for (QvDbSymbolTableIteratorPtr it = blocks->createIterator(); !it->done(); it->step()) {
     const QvDbBlockTableRecordPtr block = QvDbBlockTableRecordPtr::cast(it->getRecord().get());
     if (!block) continue;
+    const bool anonymous = block->blockImpl()->isAnonymous();
     for (QvDbObjectIteratorPtr entities = block->newEntityIterator(); !entities->done(); entities->step()) {
       QvDbObjectPtr opened;
       if (entities->objectId().openObjectWithResult(opened, kQvDbForRead) != eQvOk) continue;
       const QvDbEntityPtr entity = QvDbEntityPtr::cast(opened.get());
       if (!entity) continue;
       countLayer(survey, *entity);
+      if (!anonymous && !entity->xData(QvString(kQvAnnotativeDecompositionApplication)) &&
+          isMarkedScaleLayer(entity->layerId()))
+        survey.onScaleLayers.push_back(entity->objectId());
       const QvDbBlockReferencePtr reference = QvDbBlockReferencePtr::cast(entity.get());
       if (!reference) continue;
       if (reference->runtimeClass() == QvDbBlockReference::staticClass() &&
@@ -253,6 +305,7 @@ void qvRecomposeAnnotativeObjects(QvDbDatabase& database) {
           survey.emptied.insert(layer);
         }
     }
+    for (const QvDbObjectId entity : survey.onScaleLayers) takeScaleOfLayer(database, entity);
     dropEmptyScaleLayers(database, survey);
   } catch (const QvError& error) {
     // The drawing stays as far as the pass came; the read itself stands.

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -22,17 +24,22 @@
 #include "kit/db/core/object/context_data_manager.h"
 #include "kit/db/core/object/object_context_protocol.h"
 #include "kit/db/core/tests/recording_services.h"
+#include "kit/db/dims/dimension_kinds.h"
+#include "kit/db/dims/fcf.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/db/symtab/xrecord_entries.h"
+#include "kit/db/text/attribute.h"
+#include "kit/db/text/mtext.h"
 #include "kit/db/text/text.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/memory_stream.h"
 #include "kit/rx/tests/kit_test_support.h"
 #include "kit/tools/tests/whole_dump.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -192,6 +199,49 @@ class AnnotativeDecomposition : public KwriteTest {
     });
   }
 
+  // A multiline text, a rotated dimension and a feature control frame on "Walls", annotative at
+  // 1:1 and 1:2 (the text and the frame placed elsewhere at 1:2).
+  void buildKinds() {
+    const QvDbObjectId model = database_->databaseImpl()->modelSpaceIdCache;
+    {
+      // The layer a drawing with dimensions has (ezdxf makes it otherwise, through a plot style
+      // this drawing lacks).
+      QvDbLayerTableRecordPtr points = QvDbLayerTableRecord::newInstance();
+      points->setRecordName(u"Defpoints");
+      QvDbSymbolTablePtr(database_->layerTableId().safeOpenObject(kQvDbForWrite))->addRecord(points.get());
+    }
+    QvSmartPtr<QvDbMText> mtext = QvDbMText::newInstance();
+    mtext->applyDatabaseDefaults(database_.get());
+    mtext->assignContents(u"Hall");
+    mtext->assignTextHeight(2);
+    mtext->assignInsertionPoint({0, 10, 0});
+    mtext->assignLayerId(layer(u"Walls"));
+    mtext_ = append(model, mtext.get());
+    mtext.release();
+    annotate(mtext_, [](QvDbEntity& entity, bool half) {
+      static_cast<QvDbMText&>(entity).assignInsertionPoint(half ? QvGePoint3d(0, 20, 0) : QvGePoint3d(0, 10, 0));
+    });
+    QvSmartPtr<QvDbRotatedDimension> dimension = QvDbRotatedDimension::newInstance();
+    dimension->applyDatabaseDefaults(database_.get());
+    dimension->assignFirstExtensionOrigin({0, -10, 0});
+    dimension->assignSecondExtensionOrigin({10, -10, 0});
+    dimension->assignDimensionLineAnchor({5, -6, 0});
+    dimension->assignLayerId(layer(u"Walls"));
+    dimension_ = append(model, dimension.get());
+    dimension.release();
+    annotate(dimension_, [](QvDbEntity&, bool) {});
+    QvSmartPtr<QvDbFcf> frame = QvDbFcf::newInstance();
+    frame->applyDatabaseDefaults(database_.get());
+    frame->setText(u"{\\Fgdt;j}%%v0.1");
+    frame->setLocation({30, 0, 0});
+    frame->assignLayerId(layer(u"Walls"));
+    frame_ = append(model, frame.get());
+    frame.release();
+    annotate(frame_, [](QvDbEntity& entity, bool half) {
+      static_cast<QvDbFcf&>(entity).setLocation(half ? QvGePoint3d(40, 0, 0) : QvGePoint3d(30, 0, 0));
+    });
+  }
+
   // The bytes of a drawing read saved as R2000 with visual fidelity.
   std::vector<std::uint8_t> savedWithFidelity(QvDbDatabase& read, bool dxf) {
     QvDbHostAppServices* own = std::exchange(read.databaseImpl()->hostServices, &services_);
@@ -204,6 +254,7 @@ class AnnotativeDecomposition : public KwriteTest {
   QvDbHostAppServices* before_ = nullptr;
   QvDbObjectId text_;
   QvDbObjectId reference_;
+  QvDbObjectId mtext_, dimension_, frame_;
 };
 
 // The records of the toolkit's dump of bytes whose head line starts with head (or is head, when
@@ -249,11 +300,19 @@ TEST_F(AnnotativeDecomposition, AnR2000SaveWritesEachScalesCopyOnItsLayer) {
     EXPECT_EQ(texts.find(" 10 3.000000000 4.000000000 0.000000000\n 40 5.000000000") != std::string::npos, decomposed) << texts;
     EXPECT_EQ(texts.find(" 8 \"Walls @ 2\"") != std::string::npos, decomposed) << texts;
     EXPECT_EQ(inserts.find(" 8 \"Walls @ 2\"") != std::string::npos, decomposed) << inserts;
+    // Without visual fidelity each entity is saved at the current scale (its default, 1:1), on
+    // that scale's layer, and is listed all the same.
     for (const char* layer : {"Walls @ 1", "Walls @ 2"}) {
       const std::string record = toolkitRecords(bytes, std::string("LAYER \"") + layer + "\"");
-      EXPECT_EQ(record.find("1001 \"AcadAnnotativeDecomposition\"") != std::string::npos, decomposed) << layer;
+      EXPECT_EQ(record.find("1001 \"AcadAnnotativeDecomposition\"") != std::string::npos,
+                decomposed || layer == std::string("Walls @ 1"))
+          << layer;
     }
-    EXPECT_EQ(toolkitRecords(bytes, "OBJECT DICTIONARY ").find("\"ACDB_RECOMPOSE_DATA\"") != std::string::npos, decomposed);
+    if (!decomposed) {
+      EXPECT_NE(toolkitRecords(bytes, "ENTITY TEXT " + hex(text_), true).find(" 8 \"Walls @ 1\""), std::string::npos);
+      EXPECT_NE(toolkitRecords(bytes, "ENTITY INSERT " + hex(reference_), true).find(" 8 \"Walls @ 1\""), std::string::npos);
+    }
+    EXPECT_NE(toolkitRecords(bytes, "OBJECT DICTIONARY ").find("\"ACDB_RECOMPOSE_DATA\""), std::string::npos);
   }
 }
 
@@ -415,6 +474,180 @@ TEST_F(DamagedDecomposition, IsLeftAsItStands) {
     EXPECT_EQ(describe(reference), c.read);
     EXPECT_EQ(kwriteToolkitCheck(kwriteBytes(*read, 23), "annotative-decomposition-damaged.dwg"), 0);
   }
+}
+
+
+// What ezdxf, a reader nobody here wrote, finds in a DXF copy: see the script.
+std::string ezdxfCopies(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+  const std::string path = kwriteSaved(bytes, name);
+  const std::string command =
+      "/usr/bin/python3 " + std::string(testSourceDir()) + "/kit/tools/tests/data/annotative_copies.py " + path;
+  std::string out;
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
+  EXPECT_EQ(::pclose(pipe), 0) << command;
+  return out;
+}
+
+// The entity's class, whether it is annotative and the scales it holds data for (sorted).
+std::string wholeOf(QvDbObjectId id) {
+  const QvDbEntityPtr entity(id.safeOpenObject(kQvDbForRead));
+  std::ostringstream out;
+  out << narrow(entity->runtimeClass()->className()) << " on " << nameOf(entity->layerId())
+      << (qvIsAnnotative(entity.get()) ? " annotative" : "");
+  const QvDbContextDataManager* manager = entity->entityImpl()->contextDataManager();
+  const QvDbContextDataSet* set = manager != nullptr ? manager->findSet(kQvAnnotationScalesCollection) : nullptr;
+  std::vector<std::string> scales;
+  if (set != nullptr)
+    for (const auto& [identifier, entry] : set->entries())
+      if (const auto* data = dynamic_cast<const QvDbAnnotScaleObjectContextData*>(entry.data.get()))
+        scales.push_back(narrow(QvDbScalePtr::cast(data->scaleId().safeOpenObject(kQvDbForRead).get())->scaleName()) +
+                         (data->isDefaultEntry() ? "*" : ""));
+  std::sort(scales.begin(), scales.end());
+  for (const std::string& scale : scales) out << " " << scale;
+  return out.str();
+}
+
+// A multiline text, a dimension and a frame, each at two scales: the copy holds a marked
+// reference for each, whose block holds a copy at each scale on that scale's layer (the text at
+// 1:2 twice as high, it and the frame placed as at that scale, the dimension and the frame with
+// DIMSCALE 2), as ezdxf reads the DXF copy
+// and the toolkit the DWG copy; the kit reading either copy makes each whole again.
+TEST_F(AnnotativeDecomposition, EveryAnnotativeKindIsSavedAsItsCopiesAndReadWhole) {
+  buildKinds();
+  const std::string before[] = {wholeOf(mtext_), wholeOf(dimension_), wholeOf(frame_)};
+  EXPECT_EQ(before[0], "AcDbMText on Walls annotative 1:1* 1:2");
+  services_.writeSAVEFIDELITY(1);
+  std::vector<std::uint8_t> dwg = r2000Bytes(*database_, false);
+  std::vector<std::uint8_t> dxf = r2000Bytes(*database_, true);
+  EXPECT_EQ(kwriteToolkitCheck(dwg, "annotative-kinds.dwg"), 0);
+  for (const QvDbObjectId entity : {mtext_, dimension_, frame_})
+    EXPECT_NE(toolkitRecords(dwg, "ENTITY INSERT " + hex(entity), true).find("1001 \"AcadAnnotativeDecomposition\""),
+              std::string::npos)
+        << hex(entity);
+
+  const std::string copies = ezdxfCopies(dxf, "annotative-kinds.dxf");
+  for (const std::string& expected :
+       {"INSERT " + hex(mtext_) + "\n  MTEXT on Walls @ 1 height 2 at 0,10\n  MTEXT on Walls @ 2 height 4 at 0,20\n",
+        "INSERT " + hex(dimension_) + "\n  DIMENSION on Walls @ 1 dimscale 1\n  DIMENSION on Walls @ 2 dimscale 2\n",
+        "INSERT " + hex(frame_) + "\n  TOLERANCE on Walls @ 1 dimscale 1 at 30,0\n  TOLERANCE on Walls @ 2 dimscale 2 at 40,0\n",
+        std::string("LAYER Walls @ 1\nLAYER Walls @ 2\n")})
+    EXPECT_NE(copies.find(expected), std::string::npos) << expected << "\nin\n" << copies;
+
+  for (const bool fromDxf : {false, true}) {
+    SCOPED_TRACE(fromDxf ? "DXF" : "DWG");
+    QvDbDatabasePtr read = loaderRead(fromDxf ? dxf : dwg, false);
+    int at = 0;
+    for (const QvDbObjectId entity : {mtext_, dimension_, frame_})
+      EXPECT_EQ(wholeOf(read->idFromHandle(entity.handle())), before[at++]);
+    EXPECT_TRUE(QvDbSymbolTablePtr(read->layerTableId().safeOpenObject(kQvDbForRead))->lookupRecordId(u"Walls @ 2").isNull());
+  }
+}
+
+// Saved at one scale: an entity of one scale with visual fidelity, and one of two without it,
+// whose current scale is its default or not. The first two go to the layer of that scale and
+// are listed; the third keeps its layer and saves the data of the current scale as its default.
+// Reading the copy gives each entity back with its scales; the drawing in memory is as before.
+TEST_F(AnnotativeDecomposition, AnEntitySavedAtOneScale) {
+  struct Case {
+    const char* what;
+    bool oneScale;
+    std::int16_t fidelity;
+    const char16_t* current;
+    const char* layer;  // of the text in the file
+    bool listed;
+    const char* read;   // the text read back
+  };
+  const Case cases[] = {
+      {"one scale, visual fidelity", true, 1, u"1:1", "Walls @ 1", true, "AcDbText on Walls @ 1 annotative 1:1*"},
+      {"two scales, the current one the default", false, 0, u"1:1", "Walls @ 1", true,
+       "AcDbText on Walls @ 1 annotative 1:1* 1:2"},
+      {"two scales, the current one not the default", false, 0, u"1:2", "Walls", false,
+       "AcDbText on Walls annotative 1:1 1:2*"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    buildFixture();
+    if (c.oneScale) {
+      const QvDbEntityPtr text(text_.safeOpenObject(kQvDbForWrite));
+      const QvDbObjectContextPtr half =
+          database_->objectContextManager()->collectionByName(kQvAnnotationScalesCollection)->contextByName(u"1:2");
+      ASSERT_EQ(qvObjectContextInterface(text.get())->detachContext(text.get(), *half), eQvOk);
+    }
+    database_->assignCANNOSCALE(QvSmartPtr<QvRxObject>(
+        database_->objectContextManager()->collectionByName(kQvAnnotationScalesCollection)->contextByName(c.current).get()));
+    services_.writeSAVEFIDELITY(c.fidelity);
+    const std::string before = dumpAll(*database_);
+    std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
+    EXPECT_EQ(firstDifference(dumpAll(*database_), before), "");
+    EXPECT_EQ(kwriteToolkitCheck(bytes, "annotative-one-scale.dwg"), 0);
+    const std::string text = toolkitRecords(bytes, "ENTITY TEXT " + hex(text_), true);
+    EXPECT_NE(text.find(std::string(" 8 \"") + c.layer + "\"\n"), std::string::npos) << text;
+    EXPECT_EQ(toolkitRecords(bytes, "OBJECT DICTIONARY ").find("\"ACDB_RECOMPOSE_DATA\"") != std::string::npos, c.listed);
+    QvDbDatabasePtr read = loaderRead(bytes, false);
+    EXPECT_EQ(wholeOf(read->idFromHandle(text_.handle())), c.read);
+    const QvDbDictionaryPtr named(read->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
+    EXPECT_FALSE(named->openEntry(kQvRecomposeRecord, kQvDbForRead)) << "the read takes every entity off the list";
+  }
+}
+
+
+// An entity outside any anonymous block on a layer a save made for a scale takes that scale
+// when read, and is annotative; one already of that scale keeps what it holds.
+TEST_F(DamagedDecomposition, AnEntityOnALayerOfAScaleTakesThatScaleWhenRead) {
+  const QvDbObjectId onHalf = copyOn(database_->databaseImpl()->modelSpaceIdCache,
+                                     scaleLayer(u"Walls @ 2", scaleId(*database_, u"1:2")), 5);
+  const QvDbObjectId plain = copyOn(database_->databaseImpl()->modelSpaceIdCache, layer(u"Walls"), 5);
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
+  QvDbDatabasePtr read = loaderRead(bytes, false);
+  EXPECT_EQ(wholeOf(read->idFromHandle(onHalf.handle())), "AcDbText on Walls @ 2 annotative 1:2*");
+  EXPECT_EQ(wholeOf(read->idFromHandle(plain.handle())), "AcDbText on Walls") << "another layer changes nothing";
+}
+
+
+// The copy of a reference at one scale keeps only that scale's data, its default, and so does
+// each of its attributes, which loses its annotative record; a reference with attributes is
+// saved at its current scale, not as copies.
+TEST_F(AnnotativeDecomposition, AReferencesCopyAtAScaleKeepsThatScaleAlone) {
+  buildFixture();
+  QvDbObjectId attributeId;
+  {
+    QvDbBlockReferencePtr reference(reference_.safeOpenObject(kQvDbForWrite));
+    QvSmartPtr<QvDbAttribute> attribute = QvDbAttribute::newInstance();
+    attribute->assignTag(u"ROOM");
+    attribute->assignTextString(u"12");
+    attribute->assignLayerId(layer(u"Walls"));
+    attributeId = reference->appendAttribute(attribute.get());
+  }
+  annotate(attributeId, [](QvDbEntity& entity, bool half) {
+    static_cast<QvDbText&>(entity).assignPosition(half ? QvGePoint3d(22, 0, 0) : QvGePoint3d(11, 0, 0));
+  });
+  EXPECT_EQ(wholeOf(attributeId), "AcDbAttribute on Walls annotative 1:1* 1:2");
+
+  services_.writeSAVEFIDELITY(1);
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
+  EXPECT_EQ(toolkitRecords(bytes, "ENTITY INSERT " + hex(reference_), true).find("AcadAnnotativeDecomposition"),
+            std::string::npos)
+      << "saved whole";
+  EXPECT_NE(toolkitRecords(bytes, "ENTITY INSERT " + hex(reference_), true).find(" 8 \"Walls @ 1\""), std::string::npos);
+
+  {
+    QvDbBlockReferencePtr reference(reference_.safeOpenObject(kQvDbForWrite));
+    const QvDbContextDataSet* set = reference->entityImpl()->contextDataManager()->findSet(kQvAnnotationScalesCollection);
+    ASSERT_NE(set, nullptr);
+    QvDbObjectContextDataPtr half;
+    for (const auto& [identifier, entry] : set->entries())
+      if (!entry.data->isDefaultEntry()) half = entry.data;
+    ASSERT_TRUE(half);
+    qvPrepareDecomposedReference(*reference, *half);
+  }
+  EXPECT_EQ(wholeOf(reference_), "AcDbBlockReference on Walls annotative 1:2*");
+  EXPECT_EQ(wholeOf(attributeId), "AcDbAttribute on Walls 1:2*");
+  EXPECT_FALSE(QvDbObjectPtr(attributeId.safeOpenObject(kQvDbForRead))->xData(kQvAnnotativeApplication));
 }
 
 }  // namespace
