@@ -26,6 +26,8 @@
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/dims/fcf.h"
+#include "kit/db/dims/leader.h"
+#include "kit/db/annotation/mleader.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/symtab/dictionary.h"
@@ -240,6 +242,24 @@ class AnnotativeDecomposition : public KwriteTest {
     annotate(frame_, [](QvDbEntity& entity, bool half) {
       static_cast<QvDbFcf&>(entity).setLocation(half ? QvGePoint3d(40, 0, 0) : QvGePoint3d(30, 0, 0));
     });
+    QvSmartPtr<QvDbLeader> leader = QvDbLeader::newInstance();
+    leader->applyDatabaseDefaults(database_.get());
+    leader->addVertex({50, 0, 0});
+    leader->addVertex({55, 5, 0});
+    leader->assignLayerId(layer(u"Walls"));
+    leader_ = append(model, leader.get());
+    leader.release();
+    annotate(leader_, [](QvDbEntity& entity, bool half) {
+      auto& path = static_cast<QvDbLeader&>(entity);
+      path.dropLastVertex();
+      path.addVertex(half ? QvGePoint3d(60, 10, 0) : QvGePoint3d(55, 5, 0));
+    });
+    QvSmartPtr<QvDbMLeader> mleader = QvDbMLeader::newInstance();
+    mleader->applyDatabaseDefaults(database_.get());
+    mleader->assignLayerId(layer(u"Walls"));
+    mleader_ = append(model, mleader.get());
+    mleader.release();
+    annotate(mleader_, [](QvDbEntity&, bool) {});
   }
 
   // The bytes of a drawing read saved as R2000 with visual fidelity.
@@ -254,7 +274,7 @@ class AnnotativeDecomposition : public KwriteTest {
   QvDbHostAppServices* before_ = nullptr;
   QvDbObjectId text_;
   QvDbObjectId reference_;
-  QvDbObjectId mtext_, dimension_, frame_;
+  QvDbObjectId mtext_, dimension_, frame_, leader_, mleader_;
 };
 
 // The records of the toolkit's dump of bytes whose head line starts with head (or is head, when
@@ -517,13 +537,14 @@ std::string wholeOf(QvDbObjectId id) {
 // and the toolkit the DWG copy; the kit reading either copy makes each whole again.
 TEST_F(AnnotativeDecomposition, EveryAnnotativeKindIsSavedAsItsCopiesAndReadWhole) {
   buildKinds();
-  const std::string before[] = {wholeOf(mtext_), wholeOf(dimension_), wholeOf(frame_)};
+  const std::string before[] = {wholeOf(mtext_), wholeOf(dimension_), wholeOf(frame_), wholeOf(leader_),
+                                wholeOf(mleader_)};
   EXPECT_EQ(before[0], "AcDbMText on Walls annotative 1:1* 1:2");
   services_.writeSAVEFIDELITY(1);
   std::vector<std::uint8_t> dwg = r2000Bytes(*database_, false);
   std::vector<std::uint8_t> dxf = r2000Bytes(*database_, true);
   EXPECT_EQ(kwriteToolkitCheck(dwg, "annotative-kinds.dwg"), 0);
-  for (const QvDbObjectId entity : {mtext_, dimension_, frame_})
+  for (const QvDbObjectId entity : {mtext_, dimension_, frame_, leader_, mleader_})
     EXPECT_NE(toolkitRecords(dwg, "ENTITY INSERT " + hex(entity), true).find("1001 \"AcadAnnotativeDecomposition\""),
               std::string::npos)
         << hex(entity);
@@ -533,6 +554,7 @@ TEST_F(AnnotativeDecomposition, EveryAnnotativeKindIsSavedAsItsCopiesAndReadWhol
        {"INSERT " + hex(mtext_) + "\n  MTEXT on Walls @ 1 height 2 at 0,10\n  MTEXT on Walls @ 2 height 4 at 0,20\n",
         "INSERT " + hex(dimension_) + "\n  DIMENSION on Walls @ 1 dimscale 1\n  DIMENSION on Walls @ 2 dimscale 2\n",
         "INSERT " + hex(frame_) + "\n  TOLERANCE on Walls @ 1 dimscale 1 at 30,0\n  TOLERANCE on Walls @ 2 dimscale 2 at 40,0\n",
+        "INSERT " + hex(leader_) + "\n  LEADER on Walls @ 1 to 55,5\n  LEADER on Walls @ 2 to 60,10\n",
         std::string("LAYER Walls @ 1\nLAYER Walls @ 2\n")})
     EXPECT_NE(copies.find(expected), std::string::npos) << expected << "\nin\n" << copies;
 
@@ -540,7 +562,7 @@ TEST_F(AnnotativeDecomposition, EveryAnnotativeKindIsSavedAsItsCopiesAndReadWhol
     SCOPED_TRACE(fromDxf ? "DXF" : "DWG");
     QvDbDatabasePtr read = loaderRead(fromDxf ? dxf : dwg, false);
     int at = 0;
-    for (const QvDbObjectId entity : {mtext_, dimension_, frame_})
+    for (const QvDbObjectId entity : {mtext_, dimension_, frame_, leader_, mleader_})
       EXPECT_EQ(wholeOf(read->idFromHandle(entity.handle())), before[at++]);
     EXPECT_TRUE(QvDbSymbolTablePtr(read->layerTableId().safeOpenObject(kQvDbForRead))->lookupRecordId(u"Walls @ 2").isNull());
   }

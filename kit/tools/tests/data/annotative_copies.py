@@ -2,8 +2,8 @@
 """The annotative copies of a DXF file as ezdxf reads them: per model-space INSERT carrying
 "AcadAnnotativeDecomposition" data, in file order, a line "INSERT handle" and then one line per
 entity of its block, sorted: its type, its layer, and for a multiline text its height, for a
-dimension or frame its DIMSCALE override, for a multiline text or frame its place. Then each
-layer carrying the same data: "LAYER name".
+dimension or frame its DIMSCALE override, for a multiline text or frame its place, for a leader
+its last vertex. Then each layer carrying the same data: "LAYER name".
 Exits 3 when ezdxf is missing."""
 import sys
 
@@ -35,6 +35,9 @@ def describe(entity):
         line += " dimscale %s" % ("none" if scale is None else "%g" % scale)
     if entity.dxftype() in ("MTEXT", "TOLERANCE"):
         line += " at %g,%g" % (entity.dxf.insert.x, entity.dxf.insert.y)
+    if entity.dxftype() == "LEADER":
+        last = entity.vertices[-1]
+        line += " to %g,%g" % (last[0], last[1])
     return line
 
 
