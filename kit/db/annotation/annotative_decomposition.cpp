@@ -289,6 +289,21 @@ void overrideDimensionScale(QvDbEntity& copy, double factor) {
   qvSetDimOverride(copy, kDimScaleGroup, *value);
 }
 
+// Each attribute of the reference holding data of the context takes it as a text does.
+void attributesTake(QvDbBlockReference& reference, const QvDbObjectContext& context, double ratio) {
+  for (QvDbObjectIteratorPtr it = reference.attributeIterator(); !it->done(); it->step()) {
+    const QvDbEntityPtr attribute(it->objectId().safeOpenObject(kQvDbForWrite));
+    QvDbContextDataManager* manager = nullptr;
+    attribute->entityImpl()->loadContextData(attribute.get());
+    manager = attribute->entityImpl()->contextDataManager();
+    const QvDbContextDataSet* set = manager != nullptr ? manager->findSet(kQvAnnotationScalesCollection) : nullptr;
+    const QvDbObjectContextDataPtr data = set != nullptr ? set->findByContext(&context) : QvDbObjectContextDataPtr();
+    if (data && dynamic_cast<QvDbText*>(attribute.get()) != nullptr &&
+        data->runtimeClass()->isDescendantOf(QvDbTextObjectContextData::staticClass()))
+      textTakes(*attribute, static_cast<const Data&>(*data), ratio);
+  }
+}
+
 // A deep copy of entity in block showing data's scale, on that scale's layer.
 void placeCopy(QvDbEntity& entity, QvDbObjectId block, const Data& data, const Kind& kind, double defaultFactor) {
   QvDbDatabase& database = *entity.database();
@@ -301,9 +316,10 @@ void placeCopy(QvDbEntity& entity, QvDbObjectId block, const Data& data, const K
   if (!mapping->lookup(pair) || pair.value.isNull()) qvRaise(eQvNotThatKindOfClass);
   QvDbEntityPtr copy(pair.value.safeOpenObject(kQvDbForWrite));
   kind.takes(*copy, data, defaultFactor / factor);
-  if (auto* reference = dynamic_cast<QvDbBlockReference*>(copy.get()))
+  if (auto* reference = dynamic_cast<QvDbBlockReference*>(copy.get())) {
+    attributesTake(*reference, *context, defaultFactor / factor);
     qvPrepareDecomposedReference(*reference, data);
-  else
+  } else
     keepOnlyScale(*copy, *context);
   if (kind.dimensionLike) overrideDimensionScale(*copy, factor);
   ScaleLayers layers(database, copy->layerId(), data.scaleId());
@@ -384,6 +400,22 @@ void saveAtCurrentScale(QvDbEntity& entity, bool fidelity) {
   if (saved != eQvOk) qvRaise(saved);
 }
 
+// Whether entity (annotative or not) is one whose copies at each scale take its place: visual
+// fidelity, two or more scales, a decomposed kind with every scale's data of its kind.
+bool decomposes(QvDbEntity& entity, bool fidelity) {
+  if (!fidelity) return false;
+  QvDbEntityImpl& impl = *entity.entityImpl();
+  if (const QvDbContextDataManager* manager = impl.contextDataManager(); manager != nullptr && manager->sets().empty())
+    impl.loadContextData(&entity);
+  const QvDbContextDataSet* set = scaleSet(entity);
+  if (set == nullptr || set->entries().size() < 2 || !set->defaultEntry() || kindOf(entity, *set) == nullptr) return false;
+  try {
+    return qvIsAnnotative(&entity);
+  } catch (const QvError&) {
+    return false;
+  }
+}
+
 // Runs step inside a transaction of the entity's database: a QvError takes back all it made
 // (the host is warned) and answers false; another error takes it back and goes on.
 template <class Step>
@@ -411,9 +443,18 @@ bool QvDbAnnotativeDecompositionPE::decomposeForSave(QvDbObject* object, int, in
   const QvDbContextDataSet* set = database != nullptr ? scaleSet(*entity) : nullptr;
   if (set == nullptr || !set->defaultEntry()) return false;
   const bool fidelity = visualFidelity(*database);
-  const Kind* kind = kindOf(*entity, *set);
-  if (fidelity && set->entries().size() >= 2 && kind != nullptr && qvDecomposedKind(*entity))
-    return inTransaction(*database, [&] { decompose(*entity, *set, *kind); });
+  // The attributes of a reference whose copies take (or took) its place go into the copies as
+  // they stand; the reference's own attributes then belong to nothing the file holds.
+  if (entity->ownerId().isNull()) return false;
+  QvDbObjectPtr owner;
+  if (entity->ownerId().openObjectWithResult(owner, kQvDbForRead) == eQvOk && owner) {
+    auto* reference = dynamic_cast<QvDbBlockReference*>(owner.get());
+    if (reference != nullptr &&
+        (reference->xData(QvString(kQvAnnotativeDecompositionApplication)) || decomposes(*reference, fidelity)))
+      return false;
+  }
+  if (decomposes(*entity, fidelity))
+    return inTransaction(*database, [&] { decompose(*entity, *set, *kindOf(*entity, *set)); });
   inTransaction(*database, [&] { saveAtCurrentScale(*entity, fidelity); });
   return false;
 }
@@ -452,22 +493,9 @@ void qvPrepareDecomposedReference(QvDbBlockReference& reference, const QvDbObjec
   }
 }
 
-bool qvDecomposedKind(const QvDbEntity& entity) {
-  if (kindOfClass(entity) == nullptr) return false;
-  // A reference's copies made whole again would leave their attributes behind: a reference
-  // with attributes is saved at one scale.
-  const auto* reference = dynamic_cast<const QvDbBlockReference*>(&entity);
-  return reference == nullptr || reference->attributeIterator()->done();
-}
+bool qvDecomposedKind(const QvDbEntity& entity) { return kindOfClass(entity) != nullptr; }
 
 QvDbAnnotativeDecompositionPE& QvDbAnnotativeDecompositionPE::instance() {
   static QvStaticRxObject<QvDbAnnotativeDecompositionPE> decomposing;
   return decomposing;
-}
-
-// What the save and the read of annotative entities leave out so far.
-[[maybe_unused]] static void annotativeSaveStepsLeft() {
-  QV_NOT_BUILT_NOOP("the copies at each scale of a block reference with attributes made whole again by a read "
-                    "(the reference with its attributes, each attribute's data of each scale): such a reference "
-                    "is saved at its current scale");
 }

@@ -33,8 +33,8 @@ class QvDbAnnotativeDecompositionPE : public QvDbAnnotativeObjectPEImpl {
 };
 
 // The kinds whose copies a save makes and a read makes whole again: texts, multiline texts,
-// leaders, feature control frames, multileaders, dimensions, and block references without
-// attributes.
+// leaders, feature control frames, multileaders, dimensions and block references (their
+// attributes with them).
 bool qvDecomposedKind(const QvDbEntity& entity);
 // Gives object (open for write, in a database) the decomposition marker as its extended data of
 // the application (registered when missing).
@@ -49,8 +49,10 @@ void qvPrepareDecomposedReference(QvDbBlockReference& reference, const QvDbObjec
 // is an anonymous one holding copies of one decomposed kind, one a scale, each on a layer whose
 // record names a scale of the drawing, gives its place (its id) to the entity made again from
 // its first copy, with the reference's common properties and each copy's data of its scale (the
-// first copy's the default), annotative; the block and the copies go, and so does the
-// reference's entry in the list of decomposed references. Anything else (no anonymous block, no
+// first copy's the default), annotative (a reference with copies of the first copy's
+// attributes, each taking every copy's data of the attribute at its place); the block and the
+// copies go, and so do the entries of the reference and the copies' attributes in the list of
+// decomposed references. Anything else (no anonymous block, no
 // copies, another kind, a layer naming no scale, two copies of one scale, a QvError on the way)
 // leaves the reference as it stands. An entity outside anonymous blocks on a marked layer of a
 // scale (one a save left at that scale) leaves the list and, when it lacks that scale, takes it

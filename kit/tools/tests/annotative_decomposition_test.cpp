@@ -631,10 +631,11 @@ TEST_F(DamagedDecomposition, AnEntityOnALayerOfAScaleTakesThatScaleWhenRead) {
 }
 
 
-// The copy of a reference at one scale keeps only that scale's data, its default, and so does
-// each of its attributes, which loses its annotative record; a reference with attributes is
-// saved at its current scale, not as copies.
-TEST_F(AnnotativeDecomposition, AReferencesCopyAtAScaleKeepsThatScaleAlone) {
+// A reference with an attribute, both at two scales: the copy at each scale holds the attribute
+// placed as at that scale; reading the copy gives the reference back with the attribute, each
+// with both scales. The copy of a reference at one scale keeps only that scale's data, its
+// default, and so does each of its attributes, which loses its annotative record.
+TEST_F(AnnotativeDecomposition, AReferenceIsSavedWithItsAttributesAtEachScale) {
   buildFixture();
   QvDbObjectId attributeId;
   {
@@ -642,23 +643,49 @@ TEST_F(AnnotativeDecomposition, AReferencesCopyAtAScaleKeepsThatScaleAlone) {
     QvSmartPtr<QvDbAttribute> attribute = QvDbAttribute::newInstance();
     attribute->assignTag(u"ROOM");
     attribute->assignTextString(u"12");
+    attribute->assignHeight(1.5);
+    attribute->assignPosition({11, 0, 0});
     attribute->assignLayerId(layer(u"Walls"));
     attributeId = reference->appendAttribute(attribute.get());
   }
   annotate(attributeId, [](QvDbEntity& entity, bool half) {
     static_cast<QvDbText&>(entity).assignPosition(half ? QvGePoint3d(22, 0, 0) : QvGePoint3d(11, 0, 0));
   });
-  EXPECT_EQ(wholeOf(attributeId), "AcDbAttribute on Walls annotative 1:1* 1:2");
+  const std::string attribute = wholeOf(attributeId);
+  EXPECT_EQ(attribute, "AcDbAttribute on Walls annotative 1:1* 1:2");
 
   services_.writeSAVEFIDELITY(1);
-  std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
-  EXPECT_EQ(toolkitRecords(bytes, "ENTITY INSERT " + hex(reference_), true).find("AcadAnnotativeDecomposition"),
-            std::string::npos)
-      << "saved whole";
-  EXPECT_NE(toolkitRecords(bytes, "ENTITY INSERT " + hex(reference_), true).find(" 8 \"Walls @ 1\""), std::string::npos);
+  for (const bool dxf : {false, true}) {
+    SCOPED_TRACE(dxf ? "DXF" : "DWG");
+    std::vector<std::uint8_t> bytes = r2000Bytes(*database_, dxf);
+    if (!dxf) {
+      EXPECT_EQ(kwriteToolkitCheck(bytes, "annotative-attributes.dwg"), 0);
+      EXPECT_NE(toolkitRecords(bytes, "ENTITY INSERT " + hex(reference_), true).find("AcadAnnotativeDecomposition"),
+                std::string::npos);
+      const std::string attributes = toolkitRecords(bytes, "ENTITY ATTRIB ");
+      EXPECT_NE(attributes.find(" 10 11.000000000 0.000000000 0.000000000\n 40 1.500000000"), std::string::npos)
+          << attributes;
+      EXPECT_NE(attributes.find(" 10 22.000000000 0.000000000 0.000000000\n 40 3.000000000"), std::string::npos)
+          << attributes;
+    }
+    QvDbDatabasePtr read = loaderRead(bytes, false);
+    const QvDbObjectId reference = read->idFromHandle(reference_.handle());
+    EXPECT_EQ(wholeOf(reference), "AcDbBlockReference on Walls annotative 1:1* 1:2");
+    const std::vector<QvDbObjectId> attributes = [&] {
+      std::vector<QvDbObjectId> ids;
+      QvDbBlockReferencePtr opened(reference.safeOpenObject(kQvDbForRead));
+      for (QvDbObjectIteratorPtr it = opened->attributeIterator(); !it->done(); it->step()) ids.push_back(it->objectId());
+      return ids;
+    }();
+    ASSERT_EQ(attributes.size(), 1u);
+    EXPECT_EQ(wholeOf(attributes[0]), attribute);
+    const QvDbDictionaryPtr named(read->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
+    EXPECT_FALSE(named->openEntry(kQvRecomposeRecord, kQvDbForRead));
+  }
 
   {
     QvDbBlockReferencePtr reference(reference_.safeOpenObject(kQvDbForWrite));
+    reference->entityImpl()->loadContextData(reference.get());
     const QvDbContextDataSet* set = reference->entityImpl()->contextDataManager()->findSet(kQvAnnotationScalesCollection);
     ASSERT_NE(set, nullptr);
     QvDbObjectContextDataPtr half;
