@@ -238,9 +238,7 @@ class ScaleLayers {
   static QvString numbered(const QvString& name, double reciprocal, int number) {
     return formatted(" @ %g (%d)", name, reciprocal, number);
   }
-  bool ofScale(QvDbObjectId layer) const {
-    return qvLayerScaleId(*QvDbObjectPtr(layer.safeOpenObject(kQvDbForRead))) == scale_;
-  }
+  bool ofScale(QvDbObjectId layer) const { return qvAnnotationScaleInfoIds(layer) == scale_; }
   // A copy of the source layer under name, with the scale's record and the marker.
   QvDbObjectId made(const QvDbSymbolTableRecord& source, const QvString& name) {
     QvDbLayerTableRecordPtr layer = QvDbLayerTableRecord::newInstance();

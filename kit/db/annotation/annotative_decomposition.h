@@ -7,6 +7,7 @@
 // entity whole again.
 #pragma once
 
+#include "kit/db/annotation/annotation_scale.h"
 #include "kit/db/core/object/annotative_protocol.h"
 
 inline constexpr char16_t kQvAnnotativeDecompositionApplication[] = u"AcadAnnotativeDecomposition";
@@ -44,6 +45,15 @@ void qvMarkDecomposed(QvDbObject& object, const char16_t* application = kQvAnnot
 // multiline attribute is marked under "AcadMAttdefInAnnoBlockDecomposition" and listed as
 // decomposed, and every attribute loses its "AcadAnnotative" data.
 void qvPrepareDecomposedReference(QvDbBlockReference& reference, const QvDbObjectContextData& data);
+
+// The scale the "ASDK_XREC_ANNO_SCALE_INFO" record of the object (a layer of a scale) names
+// first, and through second (when given) the object named next (the layer its objects came
+// from; null when none). A null id when the object does not open (erased ones do), has no such
+// record or the record names nothing; with mustExist those throw 21 instead.
+QvDbObjectId qvAnnotationScaleInfoIds(QvDbObjectId objectId, QvDbObjectId* second = nullptr, bool mustExist = false);
+// The annotation scale (a context bound to the scale) the object's record names; 21 (thrown)
+// as qvAnnotationScaleInfoIds with mustExist.
+QvDbAnnotationScalePtr qvAnnotationScaleOfInfo(QvDbObjectId objectId);
 
 // After a drawing is read: every block reference carrying the decomposition marker whose block
 // is an anonymous one holding copies of one decomposed kind, one a scale, each on a layer whose

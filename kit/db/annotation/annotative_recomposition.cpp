@@ -24,6 +24,7 @@
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/blocks/annotation_scale_records.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
@@ -45,16 +46,16 @@ struct Copy {
 // The context of the scale a layer's record names; null when the layer names none or the id
 // is no scale of the drawing.
 QvDbAnnotationScalePtr scaleOfLayer(QvDbObjectId layerId) {
-  QvDbObjectPtr layer;
-  if (layerId.isNull() || layerId.openObjectWithResult(layer, kQvDbForRead, true) != eQvOk) return {};
-  const QvDbObjectId scaleId = qvLayerScaleId(*layer);
+  QvDbAnnotationScalePtr context;
+  try {
+    context = qvAnnotationScaleOfInfo(layerId);
+  } catch (const QvError&) {
+    return {};
+  }
   QvDbObjectPtr scale;
-  if (scaleId.isNull() || scaleId.openObjectWithResult(scale, kQvDbForRead) != eQvOk ||
+  if (!context || context->scaleId().openObjectWithResult(scale, kQvDbForRead) != eQvOk ||
       dynamic_cast<QvDbScale*>(scale.get()) == nullptr)
     return {};
-  const QvRxObjectPtr made = QvRxObjectPtr::adopt(QvDbAnnotationScale::constructInstance());
-  QvDbAnnotationScalePtr context(made);
-  context->bindScale(scaleId);
   return context;
 }
 
@@ -353,6 +354,36 @@ void dropEmptyScaleLayers(QvDbDatabase& database, const Survey& survey) {
 }
 
 }  // namespace
+
+QvDbObjectId qvAnnotationScaleInfoIds(QvDbObjectId objectId, QvDbObjectId* second, bool mustExist) {
+  const auto missing = [mustExist]() -> QvDbObjectId {
+    if (mustExist) qvRaise(eQvNullObjectId);
+    return {};
+  };
+  QvDbObjectPtr object;
+  if (objectId.isNull() || objectId.openObjectWithResult(object, kQvDbForWrite, true) != eQvOk) return missing();
+  if (object->extensionDictionary().isNull() || object->extensionDictionary().isErased()) return missing();
+  QvDbObjectPtr xrecord;
+  try {
+    xrecord = object->xrecordInExtensionDictionary(QvString(kQvLayerScaleRecord), false);
+  } catch (const QvError&) {
+    // an entry that is no xrecord names nothing
+  }
+  if (!xrecord) return missing();
+  const std::vector<QvDbObjectId> ids = qvScaleRecordIds(*object, kQvLayerScaleRecord);
+  if (ids.empty() || ids.front().isNull()) return missing();
+  if (second != nullptr) *second = ids.size() > 1 ? ids[1] : QvDbObjectId();
+  return ids.front();
+}
+
+QvDbAnnotationScalePtr qvAnnotationScaleOfInfo(QvDbObjectId objectId) {
+  const QvDbObjectId scale = qvAnnotationScaleInfoIds(objectId, nullptr, true);
+  if (scale.isNull()) return {};
+  const QvRxObjectPtr made = QvRxObjectPtr::adopt(QvDbAnnotationScale::constructInstance());
+  QvDbAnnotationScalePtr context(made);
+  context->bindScale(scale);
+  return context;
+}
 
 void qvRecomposeAnnotativeObjects(QvDbDatabase& database) {
   // No object carries the marker of an application the drawing does not know.

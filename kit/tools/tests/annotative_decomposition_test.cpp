@@ -37,6 +37,7 @@
 #include "kit/db/text/attribute.h"
 #include "kit/db/text/mtext.h"
 #include "kit/db/text/text.h"
+#include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/memory_stream.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -697,6 +698,37 @@ TEST_F(AnnotativeDecomposition, AReferenceIsSavedWithItsAttributesAtEachScale) {
   EXPECT_EQ(wholeOf(reference_), "AcDbBlockReference on Walls annotative 1:2*");
   EXPECT_EQ(wholeOf(attributeId), "AcDbAttribute on Walls 1:2*");
   EXPECT_FALSE(QvDbObjectPtr(attributeId.safeOpenObject(kQvDbForRead))->xData(kQvAnnotativeApplication));
+}
+
+
+template <class Call>
+QvResultCode thrownCode(Call call) {
+  try {
+    call();
+  } catch (const QvError& error) {
+    return error.code();
+  }
+  return eQvOk;
+}
+
+// The scale information of a layer of a scale: its scale and the layer its objects came from,
+// an erased layer's too; a layer without it answers null, or 21 when it must have it.
+TEST_F(DamagedDecomposition, ALayerOfAScaleNamesItsScaleAndItsSourceLayer) {
+  const QvDbObjectId half = scaleId(*database_, u"1:2");
+  const QvDbObjectId ofScale = scaleLayer(u"Walls @ 2", half);
+  for (const bool erased : {false, true}) {
+    SCOPED_TRACE(erased);
+    if (erased) QvDbObjectPtr(ofScale.safeOpenObject(kQvDbForWrite))->erase();
+    QvDbObjectId source;
+    EXPECT_EQ(qvAnnotationScaleInfoIds(ofScale, &source, true), half);
+    EXPECT_EQ(source, layer(u"Walls"));
+    const QvDbAnnotationScalePtr scale = qvAnnotationScaleOfInfo(ofScale);
+    ASSERT_TRUE(scale);
+    EXPECT_EQ(scale->scaleId(), half);
+  }
+  EXPECT_TRUE(qvAnnotationScaleInfoIds(layer(u"Walls")).isNull());
+  EXPECT_EQ(thrownCode([&] { qvAnnotationScaleInfoIds(layer(u"Walls"), nullptr, true); }), 21u);
+  EXPECT_EQ(thrownCode([&] { qvAnnotationScaleOfInfo(layer(u"Walls")); }), 21u);
 }
 
 }  // namespace
