@@ -331,6 +331,13 @@ void placeCopy(QvDbEntity& entity, QvDbObjectId block, const Data& data, const K
 // the entity's extension dictionary (its scales' data) leaves the file with it.
 void decompose(QvDbEntity& entity, const QvDbContextDataSet& set, const Kind& kind) {
   QvDbDatabase& database = *entity.database();
+  // The copies are cloned from the stored data: a scale attached since the entity last stored
+  // its data goes with them too.
+  if (QvDbContextDataManager* manager = entity.entityImpl()->contextDataManager()) {
+    entity.requireWriteAccess();
+    const QvResultCode stored = manager->saveToObject(&entity);
+    if (stored != eQvOk) qvRaise(stored);
+  }
   const double defaultFactor = factorOf(set.defaultEntry().get());
   QvDbBlockReferencePtr reference = qvReferenceToNewBlock(entity, {}, QvString(kDecompositionBlock));
   // The default scale's copy first: the read makes the entity again from the first copy.
