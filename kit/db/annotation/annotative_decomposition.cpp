@@ -16,12 +16,12 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/deep_clone.h"
 #include "kit/db/core/object/context_data_manager.h"
-#include "kit/db/core/header/dim_override_list.h"
 #include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/core/rows/text_list_row.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/core/xdata/xdata_codes.h"
+#include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/dimension.h"
 #include "kit/db/dims/fcf.h"
 #include "kit/db/dims/leader.h"
@@ -45,7 +45,6 @@ namespace {
 
 const char16_t kDecompositionBlock[] = u"*U";
 const char16_t kMarkerData[] = u"AnnotativeData";
-constexpr int kDimScaleGroup = 40;  // DIMSCALE
 
 using Data = QvDbAnnotScaleObjectContextData;
 
@@ -281,11 +280,7 @@ void keepOnlyScale(QvDbObject& copy, const QvDbObjectContext& context) {
 }
 
 // The override of DIMSCALE (group 40) at the reciprocal of factor.
-void overrideDimensionScale(QvDbEntity& copy, double factor) {
-  QvResBufPtr value = QvResBuf::create(kQvXDataReal);
-  value->setDouble(1.0 / factor);
-  qvSetDimOverride(copy, kDimScaleGroup, *value);
-}
+void overrideDimensionScale(QvDbEntity& copy, double factor) { qvOverrideDIMSCALE(copy, 1.0 / factor); }
 
 // Each attribute of the reference holding data of the context takes it as a text does.
 void attributesTake(QvDbBlockReference& reference, const QvDbObjectContext& context, double ratio) {

@@ -15,8 +15,7 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_copy_filer.h"
-#include "kit/db/core/header/dim_override_list.h"
-#include "kit/db/core/xdata/xdata_codes.h"
+#include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/dimension.h"
 #include "kit/db/entities/entity_container.h"
 #include "kit/db/core/object/context_data_manager.h"
@@ -32,8 +31,6 @@
 #include "kit/rx/result_codes.h"
 
 namespace {
-
-constexpr int kDimScaleGroup = 40;  // DIMSCALE
 
 // One copy of the decomposed entity: the copy (open for write), its layer and the scale that
 // layer names.
@@ -220,11 +217,7 @@ void recompose(QvDbBlockReference& reference, QvDbBlockTableRecord& block, const
   }
   raiseUnless(manager->saveToObject(made.get()));
   // A dimension's copies carry DIMSCALE at their scale's reciprocal; the whole one takes 0.
-  if (made->runtimeClass()->isDescendantOf(QvDbDimension::staticClass())) {
-    QvResBufPtr zero = QvResBuf::create(kQvXDataReal);
-    zero->setDouble(0.0);
-    qvSetDimOverride(*made, kDimScaleGroup, *zero);
-  }
+  if (made->runtimeClass()->isDescendantOf(QvDbDimension::staticClass())) qvOverrideDIMSCALE(*made, 0.0);
   raiseUnless(qvAnnotativeObjectPE(made.get()).setAnnotative(made.get(), true));
   restoreAttributeData(*made, attributeData);
   placeAsReference(*made, placement);
