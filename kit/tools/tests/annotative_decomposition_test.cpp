@@ -498,37 +498,6 @@ TEST_F(DamagedDecomposition, IsLeftAsItStands) {
 }
 
 
-// A text of three scales, the third attached just before the save, saved as an R14 DWG with
-// visual fidelity: a reference to an anonymous block holding its three copies, each on the
-// layer of its scale; an R14 DXF save leaves it whole, on its own layer.
-TEST_F(AnnotativeDecomposition, AnR14DwgSaveDecomposesToo) {
-  buildFixture();
-  {
-    const QvDbEntityPtr text(text_.safeOpenObject(kQvDbForWrite));
-    const QvDbObjectContextPtr quarter =
-        database_->objectContextManager()->collectionByName(kQvAnnotationScalesCollection)->contextByName(u"1:4");
-    ASSERT_EQ(qvObjectContextInterface(text.get())->attachContext(text.get(), *quarter), eQvOk);
-  }
-  services_.writeSAVEFIDELITY(1);
-  std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 21);
-  for (const std::u16string& warning : services_.warnings) ADD_FAILURE() << std::string(warning.begin(), warning.end());
-  EXPECT_EQ(kwriteToolkitCheck(bytes, "annotative-r14.dwg"), 0);
-  EXPECT_NE(toolkitRecords(bytes, "ENTITY INSERT " + hex(text_), true).find("AcadAnnotativeDecomposition"),
-            std::string::npos);
-  const std::string texts = toolkitRecords(bytes, "ENTITY TEXT ");
-  for (const char* layer : {" 8 \"WALLS @ 1\"", " 8 \"WALLS @ 2\"", " 8 \"WALLS @ 4\""})  // R14 names in capitals
-    EXPECT_NE(texts.find(layer), std::string::npos) << layer << "\n" << texts;
-
-  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
-  database_->writeFile(stream.get(), 1, QvDbFileVersion(21), false);
-  std::vector<std::uint8_t> dxf(stream->length());
-  stream->seek(0, kQvSeekFromStart);
-  if (!dxf.empty()) stream->getBytes(dxf.data(), std::uint32_t(dxf.size()));
-  const std::string text(dxf.begin(), dxf.end());
-  EXPECT_EQ(text.find("AcadAnnotativeDecomposition"), std::string::npos);
-  EXPECT_EQ(text.find("Walls @ 1"), std::string::npos);
-}
-
 // What ezdxf, a reader nobody here wrote, finds in a DXF copy: see the script.
 std::string ezdxfCopies(const std::vector<std::uint8_t>& bytes, const std::string& name) {
   const std::string path = kwriteSaved(bytes, name);
@@ -760,6 +729,45 @@ TEST_F(DamagedDecomposition, ALayerOfAScaleNamesItsScaleAndItsSourceLayer) {
   EXPECT_TRUE(qvAnnotationScaleInfoIds(layer(u"Walls")).isNull());
   EXPECT_EQ(thrownCode([&] { qvAnnotationScaleInfoIds(layer(u"Walls"), nullptr, true); }), 21u);
   EXPECT_EQ(thrownCode([&] { qvAnnotationScaleOfInfo(layer(u"Walls")); }), 21u);
+}
+
+// A text of three scales, the third attached just before the save, saved as an R14 DWG with
+// visual fidelity: a reference to an anonymous block holding its three copies, each on the
+// layer of its scale; an R14 DXF save and a 2010 save leave it whole, on its own layer.
+TEST_F(AnnotativeDecomposition, AnR14DwgSaveDecomposesToo) {
+  buildFixture();
+  {
+    const QvDbEntityPtr text(text_.safeOpenObject(kQvDbForWrite));
+    const QvDbObjectContextPtr quarter =
+        database_->objectContextManager()->collectionByName(kQvAnnotationScalesCollection)->contextByName(u"1:4");
+    ASSERT_EQ(qvObjectContextInterface(text.get())->attachContext(text.get(), *quarter), eQvOk);
+  }
+  services_.writeSAVEFIDELITY(1);
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 21);
+  for (const std::u16string& warning : services_.warnings) ADD_FAILURE() << std::string(warning.begin(), warning.end());
+  EXPECT_EQ(kwriteToolkitCheck(bytes, "annotative-r14.dwg"), 0);
+  EXPECT_NE(toolkitRecords(bytes, "ENTITY INSERT " + hex(text_), true).find("AcadAnnotativeDecomposition"),
+            std::string::npos);
+  const std::string texts = toolkitRecords(bytes, "ENTITY TEXT ");
+  for (const char* layer : {" 8 \"WALLS @ 1\"", " 8 \"WALLS @ 2\"", " 8 \"WALLS @ 4\""})  // R14 names in capitals
+    EXPECT_NE(texts.find(layer), std::string::npos) << layer << "\n" << texts;
+
+  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+  database_->writeFile(stream.get(), 1, QvDbFileVersion(21), false);
+  std::vector<std::uint8_t> dxf(stream->length());
+  stream->seek(0, kQvSeekFromStart);
+  if (!dxf.empty()) stream->getBytes(dxf.data(), std::uint32_t(dxf.size()));
+  const std::string text(dxf.begin(), dxf.end());
+  EXPECT_EQ(text.find("AcadAnnotativeDecomposition"), std::string::npos);
+  EXPECT_EQ(text.find("Walls @ 1"), std::string::npos);
+
+  // A 2010 file holds the scales themselves: nothing is decomposed or moved.
+  std::vector<std::uint8_t> newest = kwriteBytes(*database_, 29);
+  const std::string all(newest.begin(), newest.end());
+  EXPECT_FALSE(newest.empty());
+  EXPECT_EQ(all.find("@ 1"), std::string::npos);
+  QvDbDatabasePtr read = loaderRead(newest, false);
+  EXPECT_EQ(wholeOf(read->idFromHandle(text_.handle())).rfind("AcDbText on Walls annotative 1:1* 1:2", 0), 0u);
 }
 
 }  // namespace
