@@ -4,7 +4,8 @@
 // file. The reference and the layers of the scales carry the "AcadAnnotativeDecomposition"
 // marker; the reference is listed in the "ACDB_RECOMPOSE_DATA" record of the named objects. All
 // of it happens inside the save, whose undo takes it back. Reading such a file makes the
-// entity whole again.
+// entity whole again. An entity of one scale, or saved without visual fidelity, is saved at its
+// current scale: on that scale's layer, listed, or with that scale's data as its default.
 #pragma once
 
 #include "kit/db/annotation/annotation_scale.h"
