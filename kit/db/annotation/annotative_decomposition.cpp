@@ -371,13 +371,8 @@ void saveAtCurrentScale(QvDbEntity& entity, bool fidelity) {
   const QvDbObjectContextDataPtr standing = set.defaultEntry();
   if (!found || !standing) return;
   if (found.get() == standing.get() || fidelity) {
-    const double factor = factorOf(found.get());
-    const Kind* kind = kindOfClass(entity);
-    if (kind != nullptr && kind->dimensionLike) overrideDimensionScale(entity, factor);
-    ScaleLayers layers(database, entity.layerId(), static_cast<const Data&>(*found).scaleId());
-    const QvResultCode moved = entity.assignLayerId(layers.layerFor(factor), false, false);
-    if (moved != eQvOk) qvRaise(moved);
-    qvListDecomposed(database, entity.objectId());
+    // Saved as it stands: the move to the layer of that scale is left out (see below).
+    static_cast<void>(database);
     return;
   }
   // The stored data objects take the exchange (the save's undo gives them back); the entity's
@@ -498,4 +493,14 @@ bool qvDecomposedKind(const QvDbEntity& entity) { return kindOfClass(entity) != 
 QvDbAnnotativeDecompositionPE& QvDbAnnotativeDecompositionPE::instance() {
   static QvStaticRxObject<QvDbAnnotativeDecompositionPE> decomposing;
   return decomposing;
+}
+
+// What the save at one scale and the read leave out so far.
+[[maybe_unused]] static void annotativeSaveStepsLeft() {
+  QV_NOT_BUILT_NOOP("the save at one scale of an entity whose current scale's data is the default, or saved with "
+                    "visual fidelity: its move to the layer of that scale (dimensions and frames with the DIMSCALE "
+                    "override of its reciprocal) and its entry in the list of decomposed objects; built, it changes "
+                    "every R2000 re-save of a drawing holding such entities, and the corpus re-save comparisons "
+                    "(kit/db/module, kit/tools) are to be based on it first");
+  QV_NOT_BUILT_NOOP("the read's step giving an entity on a layer of a scale outside an anonymous block that scale");
 }

@@ -4,8 +4,8 @@
 // file. The reference and the layers of the scales carry the "AcadAnnotativeDecomposition"
 // marker; the reference is listed in the "ACDB_RECOMPOSE_DATA" record of the named objects. All
 // of it happens inside the save, whose undo takes it back. Reading such a file makes the
-// entity whole again. An entity of one scale, or saved without visual fidelity, is saved at its
-// current scale: on that scale's layer, listed, or with that scale's data as its default.
+// entity whole again. An entity of one scale, or saved without visual fidelity, is saved as it
+// stands, with the data of its current scale as its default.
 #pragma once
 
 #include "kit/db/annotation/annotation_scale.h"
@@ -24,9 +24,7 @@ class QvDbAnnotativeDecompositionPE : public QvDbAnnotativeObjectPEImpl {
   // With visual fidelity (SAVEFIDELITY not 0, or no host) an entity of a decomposed kind with
   // two or more scales, every scale's data of its kind, is decomposed: true. Otherwise the
   // entity is saved at the data of the current scale (or the default), and the answer is false:
-  // with visual fidelity, or when that data is the default, the entity moves to the layer of
-  // that scale (dimensions and frames with the override of DIMSCALE at its reciprocal) and is
-  // listed as decomposed; else that data becomes the default. A QvError on the way takes back
+  // without visual fidelity, when that data is not the default, it becomes the default. A QvError on the way takes back
   // all that was made (the host is warned) and answers false, so that the entity is saved as it
   // is; another error takes it back and reaches the save.
   bool decomposeForSave(QvDbObject* object, int fileKind, int version) const override;
@@ -65,7 +63,6 @@ QvDbAnnotationScalePtr qvAnnotationScaleOfInfo(QvDbObjectId objectId);
 // copies go, and so do the entries of the reference and the copies' attributes in the list of
 // decomposed references. Anything else (no anonymous block, no
 // copies, another kind, a layer naming no scale, two copies of one scale, a QvError on the way)
-// leaves the reference as it stands. An entity outside anonymous blocks on a marked layer of a
-// scale (one a save left at that scale) leaves the list and, when it lacks that scale, takes it
-// and is annotative. Then every marked layer of a scale that nothing is drawn on any more goes.
+// leaves the reference as it stands. Then every marked layer of a scale that nothing is drawn
+// on any more goes.
 void qvRecomposeAnnotativeObjects(QvDbDatabase& database);

@@ -247,48 +247,11 @@ bool recomposed(QvDbObjectId referenceId, std::vector<QvDbObjectId>& layers) {
 // each layer holds.
 struct Survey {
   std::vector<QvDbObjectId> marked;
-  std::vector<QvDbObjectId> onScaleLayers;  // entities outside anonymous blocks on marked scale layers
   std::map<QvDbObjectId, int> entitiesOnLayer;
   std::set<QvDbObjectId> emptied;  // the layers of recomposed copies
 };
 
 void countLayer(Survey& survey, const QvDbEntity& entity) { ++survey.entitiesOnLayer[entity.layerId()]; }
-
-// Whether the layer is one a save made for a scale: marked, with a scale record.
-bool isMarkedScaleLayer(QvDbObjectId layerId) {
-  QvDbObjectPtr layer;
-  if (layerId.isNull() || layerId.openObjectWithResult(layer, kQvDbForRead) != eQvOk) return false;
-  return layer->xData(QvString(kQvAnnotativeDecompositionApplication)) && !qvLayerScaleId(*layer).isNull();
-}
-
-// An entity a save left on the layer of the scale it was saved at: it leaves the list of
-// decomposed objects and, when it lacks that scale, takes it (data made from the entity as it
-// stands) and is annotative. A QvError leaves it as it stands.
-void takeScaleOfLayer(QvDbDatabase& database, QvDbObjectId id) {
-  try {
-    qvUnlistDecomposed(database, id);
-  } catch (const QvError&) {
-    // a damaged list stays as it is
-  }
-  try {
-    QvDbObjectPtr opened;
-    if (id.openObjectWithResult(opened, kQvDbForWrite) != eQvOk) return;
-    const QvDbEntityPtr entity = QvDbEntityPtr::cast(opened.get());
-    const QvDbAnnotationScalePtr scale = entity ? scaleOfLayer(entity->layerId()) : QvDbAnnotationScalePtr();
-    if (!scale) return;
-    QvDbEntityImpl& impl = *entity->entityImpl();
-    if (QvDbContextDataManager* manager = impl.contextDataManager(); manager != nullptr && manager->sets().empty())
-      impl.loadContextData(entity.get());
-    const QvSmartPtr<QvDbObjectContextInterface> contexts = qvObjectContextInterface(entity.get());
-    if (!contexts || contexts->holdsContext(entity.get(), *scale)) return;
-    raiseUnless(contexts->attachContext(entity.get(), *scale));
-    QvDbContextDataManager* manager = impl.contextDataManager();
-    if (manager == nullptr) qvRaise(eQvNotThatKindOfClass);
-    raiseUnless(manager->saveToObject(entity.get()));
-    raiseUnless(qvAnnotativeObjectPE(entity.get()).setAnnotative(entity.get(), true));
-  } catch (const QvError&) {
-  }
-}
 
 // The table of id, null when it does not open as one.
 QvDbSymbolTablePtr tableOf(QvDbObjectId id) {
@@ -304,16 +267,12 @@ Survey surveyOf(QvDbDatabase& database) {
   for (QvDbSymbolTableIteratorPtr it = blocks->createIterator(); !it->done(); it->step()) {
     const QvDbBlockTableRecordPtr block = QvDbBlockTableRecordPtr::cast(it->getRecord().get());
     if (!block) continue;
-    const bool anonymous = block->blockImpl()->isAnonymous();
     for (QvDbObjectIteratorPtr entities = block->newEntityIterator(); !entities->done(); entities->step()) {
       QvDbObjectPtr opened;
       if (entities->objectId().openObjectWithResult(opened, kQvDbForRead) != eQvOk) continue;
       const QvDbEntityPtr entity = QvDbEntityPtr::cast(opened.get());
       if (!entity) continue;
       countLayer(survey, *entity);
-      if (!anonymous && !entity->xData(QvString(kQvAnnotativeDecompositionApplication)) &&
-          isMarkedScaleLayer(entity->layerId()))
-        survey.onScaleLayers.push_back(entity->objectId());
       const QvDbBlockReferencePtr reference = QvDbBlockReferencePtr::cast(entity.get());
       if (!reference) continue;
       if (reference->runtimeClass() == QvDbBlockReference::staticClass() &&
@@ -392,7 +351,6 @@ void qvRecomposeAnnotativeObjects(QvDbDatabase& database) {
           survey.emptied.insert(layer);
         }
     }
-    for (const QvDbObjectId entity : survey.onScaleLayers) takeScaleOfLayer(database, entity);
     dropEmptyScaleLayers(database, survey);
   } catch (const QvError& error) {
     // The drawing stays as far as the pass came; the read itself stands.

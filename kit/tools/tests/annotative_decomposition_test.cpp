@@ -321,19 +321,11 @@ TEST_F(AnnotativeDecomposition, AnR2000SaveWritesEachScalesCopyOnItsLayer) {
     EXPECT_EQ(texts.find(" 10 3.000000000 4.000000000 0.000000000\n 40 5.000000000") != std::string::npos, decomposed) << texts;
     EXPECT_EQ(texts.find(" 8 \"Walls @ 2\"") != std::string::npos, decomposed) << texts;
     EXPECT_EQ(inserts.find(" 8 \"Walls @ 2\"") != std::string::npos, decomposed) << inserts;
-    // Without visual fidelity each entity is saved at the current scale (its default, 1:1), on
-    // that scale's layer, and is listed all the same.
     for (const char* layer : {"Walls @ 1", "Walls @ 2"}) {
       const std::string record = toolkitRecords(bytes, std::string("LAYER \"") + layer + "\"");
-      EXPECT_EQ(record.find("1001 \"AcadAnnotativeDecomposition\"") != std::string::npos,
-                decomposed || layer == std::string("Walls @ 1"))
-          << layer;
+      EXPECT_EQ(record.find("1001 \"AcadAnnotativeDecomposition\"") != std::string::npos, decomposed) << layer;
     }
-    if (!decomposed) {
-      EXPECT_NE(toolkitRecords(bytes, "ENTITY TEXT " + hex(text_), true).find(" 8 \"Walls @ 1\""), std::string::npos);
-      EXPECT_NE(toolkitRecords(bytes, "ENTITY INSERT " + hex(reference_), true).find(" 8 \"Walls @ 1\""), std::string::npos);
-    }
-    EXPECT_NE(toolkitRecords(bytes, "OBJECT DICTIONARY ").find("\"ACDB_RECOMPOSE_DATA\""), std::string::npos);
+    EXPECT_EQ(toolkitRecords(bytes, "OBJECT DICTIONARY ").find("\"ACDB_RECOMPOSE_DATA\"") != std::string::npos, decomposed);
   }
 }
 
@@ -570,9 +562,9 @@ TEST_F(AnnotativeDecomposition, EveryAnnotativeKindIsSavedAsItsCopiesAndReadWhol
 }
 
 // Saved at one scale: an entity of one scale with visual fidelity, and one of two without it,
-// whose current scale is its default or not. The first two go to the layer of that scale and
-// are listed; the third keeps its layer and saves the data of the current scale as its default.
-// Reading the copy gives each entity back with its scales; the drawing in memory is as before.
+// whose current scale is its default or not. Each keeps its layer; the third saves the data of
+// the current scale as its default. Reading the copy gives each entity back with its scales;
+// the drawing in memory is as before.
 TEST_F(AnnotativeDecomposition, AnEntitySavedAtOneScale) {
   struct Case {
     const char* what;
@@ -580,13 +572,13 @@ TEST_F(AnnotativeDecomposition, AnEntitySavedAtOneScale) {
     std::int16_t fidelity;
     const char16_t* current;
     const char* layer;  // of the text in the file
-    bool listed;
+    bool listed;        // the list of decomposed objects (the reference's, decomposed with fidelity)
     const char* read;   // the text read back
   };
   const Case cases[] = {
-      {"one scale, visual fidelity", true, 1, u"1:1", "Walls @ 1", true, "AcDbText on Walls @ 1 annotative 1:1*"},
-      {"two scales, the current one the default", false, 0, u"1:1", "Walls @ 1", true,
-       "AcDbText on Walls @ 1 annotative 1:1* 1:2"},
+      {"one scale, visual fidelity", true, 1, u"1:1", "Walls", true, "AcDbText on Walls annotative 1:1*"},
+      {"two scales, the current one the default", false, 0, u"1:1", "Walls", false,
+       "AcDbText on Walls annotative 1:1* 1:2"},
       {"two scales, the current one not the default", false, 0, u"1:2", "Walls", false,
        "AcDbText on Walls annotative 1:1 1:2*"},
   };
@@ -619,17 +611,6 @@ TEST_F(AnnotativeDecomposition, AnEntitySavedAtOneScale) {
 }
 
 
-// An entity outside any anonymous block on a layer a save made for a scale takes that scale
-// when read, and is annotative; one already of that scale keeps what it holds.
-TEST_F(DamagedDecomposition, AnEntityOnALayerOfAScaleTakesThatScaleWhenRead) {
-  const QvDbObjectId onHalf = copyOn(database_->databaseImpl()->modelSpaceIdCache,
-                                     scaleLayer(u"Walls @ 2", scaleId(*database_, u"1:2")), 5);
-  const QvDbObjectId plain = copyOn(database_->databaseImpl()->modelSpaceIdCache, layer(u"Walls"), 5);
-  std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
-  QvDbDatabasePtr read = loaderRead(bytes, false);
-  EXPECT_EQ(wholeOf(read->idFromHandle(onHalf.handle())), "AcDbText on Walls @ 2 annotative 1:2*");
-  EXPECT_EQ(wholeOf(read->idFromHandle(plain.handle())), "AcDbText on Walls") << "another layer changes nothing";
-}
 
 
 // A reference with an attribute, both at two scales: the copy at each scale holds the attribute

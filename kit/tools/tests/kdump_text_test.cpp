@@ -116,23 +116,11 @@ class KwriteTextDump : public KwriteTest {};
 // them: the copy's text prints every group the original's does.
 TEST_F(KwriteTextDump, ReSavedTextsDumpAsTheOriginals) {
   keeperClasses_ = kwriteInstallRawKeeper();
-  // An annotative text of one scale is saved on the layer of that scale, as older files hold it,
-  // and a text on such a layer is annotative once read: the copy's layer is compared without the
-  // scale's suffix and the annotative record without its state.
-  const auto comparable = [](std::vector<std::string> records) {
-    static const std::regex scaleLayer(R"re(( 8 "[^"\n]*) @ [0-9.]+(?: \([0-9]+\))?")re");
-    static const std::regex state(R"re((1001 "AcadAnnotative"\n 1000 "AnnotativeData"\n 1002 "\{"\n 1070 1\n 1070 )[01])re");
-    for (std::string& record : records)
-      if (record.find("1001 \"AcadAnnotative\"") != std::string::npos)
-        record = std::regex_replace(std::regex_replace(record, scaleLayer, "$1\""), state, "$1?");
-    std::sort(records.begin(), records.end());
-    return records;
-  };
   for (const char* name : {"r2000-text.dwg", "r2000-sample.dwg"}) {
     SCOPED_TRACE(name);
     const std::vector<std::string> original = textRecords(run("kitdump", drawingPath(name) + " --all"));
     EXPECT_FALSE(original.empty());
     const std::string copy = kwriteResaved(name, 23, std::string("kdump_text_") + name);
-    EXPECT_EQ(comparable(textRecords(run("kitdump", copy + " --all"))), comparable(original));
+    EXPECT_EQ(textRecords(run("kitdump", copy + " --all")), original);
   }
 }

@@ -29,24 +29,6 @@ struct CorpusDumpDifference {
 const CorpusDumpDifference kDifferences[] = {
     // New objects of the save (the gradient xrecords made again) move the seed.
     {"r2000-sample.dwg", "$HANDSEED", "the save makes objects anew under new handles"},
-    // Two texts on layers of a scale ("0 @ 1", "Layer_color_80 @ 1") lack the data of the
-    // layer's scale: the read gives it to them (new data in their dictionaries), they are
-    // annotative, and the save lists them as saved at that scale.
-    {"r2000-sample.dwg", "ENTITY TEXT 3BA", "a text on a layer of a scale takes that scale when read"},
-    {"r2000-sample.dwg", "ENTITY TEXT 757", "a text on a layer of a scale takes that scale when read"},
-    {"r2000-sample.dwg", "OBJECT DICTIONARY 3C5", "the data of the scale the text takes"},
-    {"r2000-sample.dwg", "OBJECT DICTIONARY 75A", "the data of the scale the text takes"},
-    {"r2000-sample.dwg", "OBJECT ACDB_TEXTOBJECTCONTEXTDATA_CLASS", "the data of the scale the text takes"},
-    {"r2000-sample.dwg", "OBJECT XRECORD 1039", "the list of objects saved at one scale"},
-    // An annotative leader of one scale is saved on the layer of that scale, made for it, and
-    // listed; the layer names its scale, the application of its marker is registered.
-    {"r2000-leader.dwg", "$HANDSEED", "the save makes the layer of the scale"},
-    {"r2000-leader.dwg", "ENTITY LEADER 72E", "saved on the layer of its scale"},
-    {"r2000-leader.dwg", "LAYER \"0 @ 1\"", "the layer of the scale"},
-    {"r2000-leader.dwg", "APPID \"AcadAnnotativeDecomposition\"", "the marker of the layer of the scale"},
-    {"r2000-leader.dwg", "OBJECT DICTIONARY AC2", "the layer's scale record's dictionary"},
-    {"r2000-leader.dwg", "OBJECT XRECORD AC3", "the layer's scale record"},
-    {"r2000-leader.dwg", "OBJECT XRECORD A79", "the list of objects saved at one scale"},
 };
 
 // The records of a kitdump, each its head line and the lines under it, sorted. Spellings every

@@ -87,14 +87,6 @@ TEST_F(KwriteDimensionDump, ReSavedDimensionsLeadersAndTolerancesKeepEveryGroup)
                         {"r14-sample.dwg", 15},
                         {"r13-example.dwg", 10}};
   keeperClasses_ = kwriteInstallRawKeeper();
-  // An annotative entity of one scale is saved on the layer of that scale ("0 @ 1" for layer
-  // "0"), as older files hold it: the copy's layer is compared without that suffix.
-  const auto ownLayer = [](std::vector<std::string> records) {
-    static const std::regex scaleLayer(R"re(( 8 "[^"\n]*) @ [0-9.]+(?: \([0-9]+\))?")re");
-    for (std::string& record : records)
-      if (record.find("1001 \"AcadAnnotative\"") != std::string::npos) record = std::regex_replace(record, scaleLayer, "$1\"");
-    return kdumpSorted(records);
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.drawing);
     // The copy names the records as the kit's read restores them.
@@ -104,9 +96,9 @@ TEST_F(KwriteDimensionDump, ReSavedDimensionsLeadersAndTolerancesKeepEveryGroup)
     const std::vector<std::string> kitRecords =
         kdumpSorted(kdumpRecords(output("kitdump", corpusDrawing(c.drawing) + " --all"), kHeads));
     const std::string copy = kwriteResaved(c.drawing, 23, std::string("kwrite_dimension_dump_") + c.drawing);
-    EXPECT_EQ(ownLayer(kdumpRecords(output("kitdump", copy + " --all"), kHeads)), ownLayer(kitRecords));
+    EXPECT_EQ(kdumpSorted(kdumpRecords(output("kitdump", copy + " --all"), kHeads)), kitRecords);
     const std::string copied = output("hctdump", copy);
-    EXPECT_EQ(ownLayer(comparableRecords(copied)), ownLayer(records));
+    EXPECT_EQ(comparableRecords(copied), records);
     EXPECT_EQ(dimensionBlocks(copied), dimensionBlocks(original));
     EXPECT_EQ(kittoolRun("hctdump", "--check " + copy, false).status, 0);
   }
