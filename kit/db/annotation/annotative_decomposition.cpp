@@ -361,10 +361,9 @@ bool visualFidelity(const QvDbDatabase& database) {
 }
 
 // An entity saved as it stands: the data of the current scale (or the default) is what the
-// file shows. With visual fidelity, or when that is the default's, the entity goes to the layer
-// of that scale and is listed as decomposed; otherwise that data becomes the default.
+// file shows. Without visual fidelity, when that is not the default's, that data becomes the
+// default.
 void saveAtCurrentScale(QvDbEntity& entity, bool fidelity) {
-  QvDbDatabase& database = *entity.database();
   QvDbContextDataManager* manager = nullptr;
   QvDbContextDataSet& set = loadedSet(entity, manager);
   const QvDbObjectContextDataPtr found = entity.entityImpl()->currentContextData(&entity);
@@ -372,7 +371,6 @@ void saveAtCurrentScale(QvDbEntity& entity, bool fidelity) {
   if (!found || !standing) return;
   if (found.get() == standing.get() || fidelity) {
     // Saved as it stands: the move to the layer of that scale is left out (see below).
-    static_cast<void>(database);
     return;
   }
   // The stored data objects take the exchange (the save's undo gives them back); the entity's

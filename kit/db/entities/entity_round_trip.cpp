@@ -141,7 +141,7 @@ Items markersFor(const QvDbEntityImpl& impl, int version) {
 
 // Whether an annotative entity saved into a file that holds no annotative data (R2000 and 2004
 // files, R13 and R14 DWG) had its copies at each of its scales take its place; one that did not
-// may have been moved to the layer of the scale it is saved at (the annotative extension says).
+// is saved at its current scale (the annotative extension says how).
 bool decomposedForSave(QvDbEntityImpl& impl, QvDbObject* object, int fileKind, int version) {
   if (version <= kQvDwgVersionR12 || version > kQvDwgVersionR2004) return false;
   if (version < kQvDwgVersionCompact && fileKind != 0) return false;
