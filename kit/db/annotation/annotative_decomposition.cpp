@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "kit/db/annotation/annotation_scale_data.h"
+#include "kit/db/annotation/dimension_context_data.h"
+#include "kit/db/annotation/mleader.h"
+#include "kit/db/annotation/mleader_context_data.h"
 #include "kit/db/annotation/recompose_list.h"
 #include "kit/db/blocks/annotation_scale_records.h"
 #include "kit/db/blocks/block_explode.h"
@@ -18,6 +21,10 @@
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/core/xdata/xdata_codes.h"
+#include "kit/db/dims/dim_style_vars.h"
+#include "kit/db/dims/dimension.h"
+#include "kit/db/dims/fcf.h"
+#include "kit/db/dims/leader.h"
 #include "kit/db/entities/xdata_items.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/layer_table_record.h"
@@ -25,11 +32,14 @@
 #include "kit/db/symtab/xrecord.h"
 #include "kit/db/symtab/xrecord_entries.h"
 #include "kit/db/symtab/xrecord_rows.h"
+#include "kit/db/text/attribute.h"
+#include "kit/db/text/mtext.h"
 #include "kit/db/text/text.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
+#include "kit/rx/rx_class.h"
 
 namespace {
 
@@ -53,8 +63,54 @@ void textTakes(QvDbEntity& entity, const Data& data, double ratio) {
   text.assignAlignmentPoint(impl.planeToWorld(impl.planePoint(values.alignmentPoint)));
 }
 
+// Multiline text: its location, direction, attachment and sizes as the data holds them, its
+// text height as the text at that scale shows it.
+void mtextTakes(QvDbEntity& entity, const Data& data, double ratio) {
+  QvDbMTextImpl& impl = *static_cast<QvDbMText&>(entity).mtextImpl();
+  const QvDbMTextObjectContextDataImpl& values = *static_cast<const QvDbMTextObjectContextData&>(data).mtextDataImpl();
+  entity.requireWriteAccess();
+  impl.insertionPoint = values.insertionPoint;
+  impl.xDirection = values.xDirection;
+  impl.attachment = values.attachment;
+  impl.referenceWidth = values.referenceWidth;
+  impl.definedHeight = values.definedHeight;
+  impl.textHeight *= ratio;
+}
+
+// Leaders and feature control frames take the data through their own hook.
+void ownHookTakes(QvDbEntity& entity, const Data& data, double) {
+  entity.requireWriteAccess();
+  entity.entityImpl()->takeContextData(&entity, &data, 0);
+}
+
+// Multileader: the data's whole context record.
+void mleaderTakes(QvDbEntity& entity, const Data& data, double) {
+  entity.requireWriteAccess();
+  static_cast<QvDbMLeader&>(entity).mleaderImpl()->defaultContext =
+      static_cast<const QvDbMLeaderObjectContextData&>(data).record();
+}
+
+// Dimension: the text placement and the block of that scale (its own block rebuilt when the
+// data keeps none that opens).
+void dimensionTakes(QvDbEntity& entity, const Data& data, double) {
+  auto& dimension = static_cast<QvDbDimension&>(entity);
+  const QvDbDimensionObjectContextDataImpl& values =
+      *static_cast<const QvDbDimensionObjectContextData&>(data).dimensionDataImpl();
+  dimension.requireWriteAccess();
+  QvDbDimensionImpl& impl = *dimension.dimensionImpl();
+  if (!values.defaultTextPosition) {
+    impl.textPosition.x = values.textPosition.x;
+    impl.textPosition.y = values.textPosition.y;
+  }
+  QvDbObjectPtr block;
+  if (!values.blockId.isNull() && values.blockId.openObjectWithResult(block, kQvDbForRead) == eQvOk)
+    dimension.assignBlockId(values.blockId, false);
+  else
+    dimension.recomputeBlock(true);
+}
+
 // Block reference: its position, rotation and scale factors.
-void referenceTakes(QvDbEntity& entity, const Data& data, double) {
+void blockReferenceTakes(QvDbEntity& entity, const Data& data, double) {
   auto& reference = static_cast<QvDbBlockReference&>(entity);
   const QvDbBlkRefObjectContextDataImpl& values = *static_cast<const QvDbBlkRefObjectContextData&>(data).blkRefDataImpl();
   reference.setPosition(values.position);
@@ -67,12 +123,27 @@ struct Kind {
   QvRxClass* (*entity)();
   QvRxClass* (*data)();
   void (*takes)(QvDbEntity&, const Data&, double);
+  bool exact;          // the entity class itself, not one derived from it
+  bool dimensionLike;  // takes the override of the reciprocal scale
 };
 
-constexpr Kind kKinds[] = {
-    {&QvDbText::staticClass, &QvDbTextObjectContextData::staticClass, &textTakes},
-    {&QvDbBlockReference::staticClass, &QvDbBlkRefObjectContextData::staticClass, &referenceTakes},
+const Kind kKinds[] = {
+    {&QvDbText::staticClass, &QvDbTextObjectContextData::staticClass, &textTakes, true, false},
+    {&QvDbMText::staticClass, &QvDbMTextObjectContextData::staticClass, &mtextTakes, true, false},
+    {&QvDbBlockReference::staticClass, &QvDbBlkRefObjectContextData::staticClass, &blockReferenceTakes, true, false},
+    {&QvDbLeader::staticClass, &QvDbLeaderObjectContextData::staticClass, &ownHookTakes, true, false},
+    {&QvDbFcf::staticClass, &QvDbFcfObjectContextData::staticClass, &ownHookTakes, true, true},
+    {&QvDbMLeader::staticClass, &QvDbMLeaderObjectContextData::staticClass, &mleaderTakes, true, false},
+    {&QvDbDimension::staticClass, &QvDbDimensionObjectContextData::staticClass, &dimensionTakes, false, true},
 };
+
+// The kind of entity's class; null for a class no kind names.
+const Kind* kindOfClass(const QvDbEntity& entity) {
+  const QvRxClass* cls = entity.runtimeClass();
+  for (const Kind& kind : kKinds)
+    if (kind.exact ? cls == kind.entity() : cls->isDescendantOf(kind.entity())) return &kind;
+  return nullptr;
+}
 
 const QvDbContextDataSet* scaleSet(const QvDbObject& object) {
   const QvDbContextDataManager* manager = object.impl()->contextDataManager();
@@ -81,15 +152,12 @@ const QvDbContextDataSet* scaleSet(const QvDbObject& object) {
 
 // The entity's kind when every data of its set is of the kind's data class; else null.
 const Kind* kindOf(const QvDbEntity& entity, const QvDbContextDataSet& set) {
-  if (!qvDecomposedKind(entity)) return nullptr;
-  for (const Kind& kind : kKinds) {
-    if (entity.runtimeClass() != kind.entity()) continue;
-    const bool all = std::all_of(set.entries().begin(), set.entries().end(), [&](const auto& entry) {
-      return entry.second.data && entry.second.data->runtimeClass() == kind.data();
-    });
-    return all ? &kind : nullptr;
-  }
-  return nullptr;
+  const Kind* kind = kindOfClass(entity);
+  if (kind == nullptr) return nullptr;
+  const bool all = std::all_of(set.entries().begin(), set.entries().end(), [&](const auto& entry) {
+    return entry.second.data && entry.second.data->runtimeClass()->isDescendantOf(kind->data());
+  });
+  return all ? kind : nullptr;
 }
 
 // The scale's factor: 20 (thrown) when its scale does not open, 5 when it is no finite
@@ -109,14 +177,14 @@ double factorOf(const QvDbObjectContextData* data) {
 }  // namespace
 
 // 1001 the application, 1000 "AnnotativeData", 1002 "{", 1070 1, 1070 1, 1002 "}".
-void qvMarkDecomposed(QvDbObject& object) {
-  object.database()->registerApplication(QvString(kQvAnnotativeDecompositionApplication));
+void qvMarkDecomposed(QvDbObject& object, const char16_t* application) {
+  object.database()->registerApplication(QvString(application));
   auto text = [](int code, const char16_t* value) {
     QvResBufPtr item = QvResBuf::create(code);
     item->setString(QvString(value));
     return item;
   };
-  const QvXDataItems items{text(kQvXDataAppName, kQvAnnotativeDecompositionApplication),
+  const QvXDataItems items{text(kQvXDataAppName, application),
                            text(kQvXDataText, kMarkerData),
                            text(kQvXDataControl, u"{"),
                            qvNewResBufInt16(kQvXDataInt16, 1),
@@ -169,9 +237,7 @@ class ScaleLayers {
   static QvString numbered(const QvString& name, double reciprocal, int number) {
     return formatted(" @ %g (%d)", name, reciprocal, number);
   }
-  bool ofScale(QvDbObjectId layer) const {
-    return qvLayerScaleId(*QvDbObjectPtr(layer.safeOpenObject(kQvDbForRead))) == scale_;
-  }
+  bool ofScale(QvDbObjectId layer) const { return qvAnnotationScaleInfoIds(layer) == scale_; }
   // A copy of the source layer under name, with the scale's record and the marker.
   QvDbObjectId made(const QvDbSymbolTableRecord& source, const QvString& name) {
     QvDbLayerTableRecordPtr layer = QvDbLayerTableRecord::newInstance();
@@ -190,20 +256,45 @@ class ScaleLayers {
 
 // ---- the copies
 
-// Leaves the copy's set with the data of its own scale alone, as its default.
-void keepOnlyScale(QvDbEntity& copy, const QvDbObjectContext& context) {
-  QvDbEntityImpl& impl = *copy.entityImpl();
-  impl.loadContextData(&copy);
-  QvDbContextDataManager* manager = impl.contextDataManager();
+// The scales' set of object (its data loaded first); 26 (thrown) when it has none.
+QvDbContextDataSet& loadedSet(QvDbObject& object, QvDbContextDataManager*& manager) {
+  QvDbObjectImpl& impl = *object.impl();
+  if (auto* entity = dynamic_cast<QvDbEntity*>(&object)) entity->entityImpl()->loadContextData(entity);
+  manager = impl.contextDataManager();
   QvDbContextDataSet* set = manager != nullptr ? manager->findSet(kQvAnnotationScalesCollection) : nullptr;
   if (set == nullptr) qvRaise(eQvKeyNotFound);
+  return *set;
+}
+
+// Leaves the object's set with the data of its own scale alone, as its default.
+void keepOnlyScale(QvDbObject& copy, const QvDbObjectContext& context) {
+  QvDbContextDataManager* manager = nullptr;
+  QvDbContextDataSet& set = loadedSet(copy, manager);
   std::vector<QvDbObjectContextPtr> others;
-  for (const auto& [identifier, entry] : set->entries())
+  for (const auto& [identifier, entry] : set.entries())
     if (identifier != context.uniqueIdentifier()) others.emplace_back(entry.data->contextObject());
   for (const QvDbObjectContextPtr& other : others)
-    if (other) set->removeContext(other.get());
-  if (set->setDefaultContext(&context) != eQvOk) qvRaise(eQvKeyNotFound);
+    if (other) set.removeContext(other.get());
+  if (set.setDefaultContext(&context) != eQvOk) qvRaise(eQvKeyNotFound);
   manager->saveToObject(&copy);
+}
+
+// The override of DIMSCALE (group 40) at the reciprocal of factor.
+void overrideDimensionScale(QvDbEntity& copy, double factor) { qvOverrideDIMSCALE(copy, 1.0 / factor); }
+
+// Each attribute of the reference holding data of the context takes it as a text does.
+void attributesTake(QvDbBlockReference& reference, const QvDbObjectContext& context, double ratio) {
+  for (QvDbObjectIteratorPtr it = reference.attributeIterator(); !it->done(); it->step()) {
+    const QvDbEntityPtr attribute(it->objectId().safeOpenObject(kQvDbForWrite));
+    QvDbContextDataManager* manager = nullptr;
+    attribute->entityImpl()->loadContextData(attribute.get());
+    manager = attribute->entityImpl()->contextDataManager();
+    const QvDbContextDataSet* set = manager != nullptr ? manager->findSet(kQvAnnotationScalesCollection) : nullptr;
+    const QvDbObjectContextDataPtr data = set != nullptr ? set->findByContext(&context) : QvDbObjectContextDataPtr();
+    if (data && dynamic_cast<QvDbText*>(attribute.get()) != nullptr &&
+        data->runtimeClass()->isDescendantOf(QvDbTextObjectContextData::staticClass()))
+      textTakes(*attribute, static_cast<const Data&>(*data), ratio);
+  }
 }
 
 // A deep copy of entity in block showing data's scale, on that scale's layer.
@@ -218,7 +309,12 @@ void placeCopy(QvDbEntity& entity, QvDbObjectId block, const Data& data, const K
   if (!mapping->lookup(pair) || pair.value.isNull()) qvRaise(eQvNotThatKindOfClass);
   QvDbEntityPtr copy(pair.value.safeOpenObject(kQvDbForWrite));
   kind.takes(*copy, data, defaultFactor / factor);
-  keepOnlyScale(*copy, *context);
+  if (auto* reference = dynamic_cast<QvDbBlockReference*>(copy.get())) {
+    attributesTake(*reference, *context, defaultFactor / factor);
+    qvPrepareDecomposedReference(*reference, data);
+  } else
+    keepOnlyScale(*copy, *context);
+  if (kind.dimensionLike) overrideDimensionScale(*copy, factor);
   ScaleLayers layers(database, copy->layerId(), data.scaleId());
   const QvResultCode moved = copy->assignLayerId(layers.layerFor(factor), false, false);
   if (moved != eQvOk) qvRaise(moved);
@@ -230,6 +326,13 @@ void placeCopy(QvDbEntity& entity, QvDbObjectId block, const Data& data, const K
 // the entity's extension dictionary (its scales' data) leaves the file with it.
 void decompose(QvDbEntity& entity, const QvDbContextDataSet& set, const Kind& kind) {
   QvDbDatabase& database = *entity.database();
+  // The copies are cloned from the stored data: a scale attached since the entity last stored
+  // its data goes with them too.
+  if (QvDbContextDataManager* manager = entity.entityImpl()->contextDataManager()) {
+    entity.requireWriteAccess();
+    const QvResultCode stored = manager->saveToObject(&entity);
+    if (stored != eQvOk) qvRaise(stored);
+  }
   const double defaultFactor = factorOf(set.defaultEntry().get());
   QvDbBlockReferencePtr reference = qvReferenceToNewBlock(entity, {}, QvString(kDecompositionBlock));
   // The default scale's copy first: the read makes the entity again from the first copy.
@@ -249,45 +352,153 @@ void decompose(QvDbEntity& entity, const QvDbContextDataSet& set, const Kind& ki
 
 }  // namespace
 
+namespace {
+
+// Whether the host asks for visual fidelity (on without a host).
+bool visualFidelity(const QvDbDatabase& database) {
+  const QvDbHostAppServices* services = database.appServices();
+  return services == nullptr || services->readSAVEFIDELITY() != 0;
+}
+
+// An entity saved as it stands: the data of the current scale (or the default) is what the
+// file shows. Without visual fidelity, when that is not the default's, that data becomes the
+// default.
+void saveAtCurrentScale(QvDbEntity& entity, bool fidelity) {
+  QvDbContextDataManager* manager = nullptr;
+  QvDbContextDataSet& set = loadedSet(entity, manager);
+  const QvDbObjectContextDataPtr found = entity.entityImpl()->currentContextData(&entity);
+  const QvDbObjectContextDataPtr standing = set.defaultEntry();
+  if (!found || !standing) return;
+  if (found.get() == standing.get() || fidelity) {
+    // Saved as it stands: the move to the layer of that scale is left out (see below).
+    return;
+  }
+  // The stored data objects take the exchange (the save's undo gives them back); the entity's
+  // own copies stay as they are, so that nothing writes the exchange again after the undo.
+  bool stored = false;
+  for (const auto& [identifier, entry] : set.entries()) {
+    if (entry.data.get() != found.get() && entry.data.get() != standing.get()) continue;
+    if (entry.dataId.isNull()) continue;
+    const QvDbObjectContextDataPtr data =
+        QvDbObjectContextDataPtr::cast(entry.dataId.safeOpenObject(kQvDbForWrite).get());
+    if (!data) qvRaise(eQvNotThatKindOfClass);
+    data->setDefaultEntry(entry.data.get() == found.get());
+    stored = true;
+  }
+  if (stored) return;
+  entity.requireWriteAccess();
+  standing->setDefaultEntry(false);
+  found->setDefaultEntry(true);
+  const QvResultCode saved = manager->saveToObject(&entity);
+  if (saved != eQvOk) qvRaise(saved);
+}
+
+// Whether entity (annotative or not) is one whose copies at each scale take its place: visual
+// fidelity, two or more scales, a decomposed kind with every scale's data of its kind.
+bool decomposes(QvDbEntity& entity, bool fidelity) {
+  if (!fidelity) return false;
+  QvDbEntityImpl& impl = *entity.entityImpl();
+  if (const QvDbContextDataManager* manager = impl.contextDataManager(); manager != nullptr && manager->sets().empty())
+    impl.loadContextData(&entity);
+  const QvDbContextDataSet* set = scaleSet(entity);
+  if (set == nullptr || set->entries().size() < 2 || !set->defaultEntry() || kindOf(entity, *set) == nullptr) return false;
+  try {
+    return qvIsAnnotative(&entity);
+  } catch (const QvError&) {
+    return false;
+  }
+}
+
+// Runs step inside a transaction of the entity's database: a QvError takes back all it made
+// (the host is warned) and answers false; another error takes it back and goes on.
+template <class Step>
+bool inTransaction(QvDbDatabase& database, Step step) {
+  database.startTransaction();
+  try {
+    step();
+  } catch (const QvError& error) {
+    database.abortTransaction();
+    if (QvDbHostAppServices* services = database.appServices()) services->warnError(error);
+    return false;
+  } catch (...) {
+    database.abortTransaction();
+    throw;
+  }
+  database.endTransaction();
+  return true;
+}
+
+}  // namespace
+
 bool QvDbAnnotativeDecompositionPE::decomposeForSave(QvDbObject* object, int, int) const {
   auto* entity = dynamic_cast<QvDbEntity*>(object);
   QvDbDatabase* database = entity != nullptr ? entity->database() : nullptr;
   const QvDbContextDataSet* set = database != nullptr ? scaleSet(*entity) : nullptr;
-  const Kind* kind = set != nullptr && set->defaultEntry() ? kindOf(*entity, *set) : nullptr;
-  if (kind == nullptr) return false;
-  database->startTransaction();
-  try {
-    decompose(*entity, *set, *kind);
-  } catch (const QvError& error) {
-    database->abortTransaction();
-    if (QvDbHostAppServices* services = database->appServices()) services->warnError(error);
-    return false;
-  } catch (...) {
-    database->abortTransaction();
-    throw;
+  if (set == nullptr || !set->defaultEntry()) return false;
+  const bool fidelity = visualFidelity(*database);
+  // The attributes of a reference whose copies take (or took) its place go into the copies as
+  // they stand; the reference's own attributes then belong to nothing the file holds.
+  if (entity->ownerId().isNull()) return false;
+  QvDbObjectPtr owner;
+  if (entity->ownerId().openObjectWithResult(owner, kQvDbForRead) == eQvOk && owner) {
+    auto* reference = dynamic_cast<QvDbBlockReference*>(owner.get());
+    if (reference != nullptr &&
+        (reference->xData(QvString(kQvAnnotativeDecompositionApplication)) || decomposes(*reference, fidelity)))
+      return false;
   }
-  database->endTransaction();
-  return true;
+  if (decomposes(*entity, fidelity))
+    return inTransaction(*database, [&] { decompose(*entity, *set, *kindOf(*entity, *set)); });
+  inTransaction(*database, [&] { saveAtCurrentScale(*entity, fidelity); });
+  return false;
 }
 
-bool qvDecomposedKind(const QvDbEntity& entity) {
-  const QvRxClass* kind = entity.runtimeClass();
-  if (kind == QvDbText::staticClass()) return true;
-  // Attributes stay with the entity they belong to: a reference with attributes is saved whole.
-  const auto* reference = dynamic_cast<const QvDbBlockReference*>(&entity);
-  return kind == QvDbBlockReference::staticClass() && reference->attributeIterator()->done();
+void qvPrepareDecomposedReference(QvDbBlockReference& reference, const QvDbObjectContextData& data) {
+  QvDbContextDataManager* manager = nullptr;
+  QvDbContextDataSet& set = loadedSet(reference, manager);
+  const QvDbObjectContextPtr context(data.contextObject());
+  if (!context) qvRaise(eQvNullObjectPointer);
+  const QvDbObjectContextDataPtr kept = QvDbObjectContextDataPtr::cast(data.duplicate().get());
+  if (!kept) qvRaise(eQvNotThatKindOfClass);
+  set.clear(true);
+  kept->setDefaultEntry(true);
+  set.addContextData(kept.get());
+  manager->saveToObject(&reference);
+  QvDbDatabase& database = *reference.database();
+  for (QvDbObjectIteratorPtr it = reference.attributeIterator(); !it->done(); it->step()) {
+    const QvDbEntityPtr attribute(it->objectId().safeOpenObject(kQvDbForWrite));
+    QvDbContextDataManager* held = attribute->entityImpl()->contextDataManager();
+    if (held != nullptr && !held->sets().empty()) {
+      QvDbContextDataSet* own = held->findSet(kQvAnnotationScalesCollection);
+      if (own != nullptr && own->hasContext(context.get())) keepOnlyScale(*attribute, *context);
+    } else if (!attribute->extensionDictionary().isNull()) {
+      attribute->entityImpl()->loadContextData(attribute.get());
+      const QvDbContextDataSet* own = held != nullptr ? held->findSet(kQvAnnotationScalesCollection) : nullptr;
+      if (own != nullptr && own->hasContext(context.get())) keepOnlyScale(*attribute, *context);
+    }
+    const auto* text = dynamic_cast<const QvDbAttribute*>(attribute.get());
+    if (text != nullptr && text->isMultiline()) {
+      qvMarkDecomposed(*attribute, kQvMultilineAttributeDecompositionApplication);
+      qvListDecomposed(database, attribute->objectId());
+    }
+    QvResBufPtr bare = QvResBuf::create(kQvXDataAppName);
+    bare->setString(QvString(kQvAnnotativeApplication));
+    attribute->setXData(bare.get());
+  }
 }
+
+bool qvDecomposedKind(const QvDbEntity& entity) { return kindOfClass(entity) != nullptr; }
 
 QvDbAnnotativeDecompositionPE& QvDbAnnotativeDecompositionPE::instance() {
   static QvStaticRxObject<QvDbAnnotativeDecompositionPE> decomposing;
   return decomposing;
 }
 
-// What the save and the read of annotative entities leave out so far.
+// What the save at one scale and the read leave out so far.
 [[maybe_unused]] static void annotativeSaveStepsLeft() {
-  QV_NOT_BUILT_NOOP("the decomposition of annotative kinds other than texts and block references (dimensions and "
-                    "tolerances with the override of the reciprocal scale, multiline texts, leaders, hatches)");
-  QV_NOT_BUILT_NOOP("the save of an annotative entity of one scale, or without visual fidelity: the move to the "
-                    "layer of its current scale and the exchange of the default entries");
+  QV_NOT_BUILT_NOOP("the save at one scale of an entity whose current scale's data is the default, or saved with "
+                    "visual fidelity: its move to the layer of that scale (dimensions and frames with the DIMSCALE "
+                    "override of its reciprocal) and its entry in the list of decomposed objects; built, it changes "
+                    "every R2000 re-save of a drawing holding such entities, and the corpus re-save comparisons "
+                    "(kit/db/module, kit/tools) are to be based on it first");
   QV_NOT_BUILT_NOOP("the read's step giving an entity on a layer of a scale outside an anonymous block that scale");
 }

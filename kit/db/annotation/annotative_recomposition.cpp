@@ -15,11 +15,15 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_copy_filer.h"
+#include "kit/db/dims/dim_style_vars.h"
+#include "kit/db/dims/dimension.h"
+#include "kit/db/entities/entity_container.h"
 #include "kit/db/core/object/context_data_manager.h"
 #include "kit/db/core/object/object_context_protocol.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/blocks/annotation_scale_records.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
@@ -39,16 +43,16 @@ struct Copy {
 // The context of the scale a layer's record names; null when the layer names none or the id
 // is no scale of the drawing.
 QvDbAnnotationScalePtr scaleOfLayer(QvDbObjectId layerId) {
-  QvDbObjectPtr layer;
-  if (layerId.isNull() || layerId.openObjectWithResult(layer, kQvDbForRead, true) != eQvOk) return {};
-  const QvDbObjectId scaleId = qvLayerScaleId(*layer);
+  QvDbAnnotationScalePtr context;
+  try {
+    context = qvAnnotationScaleOfInfo(layerId);
+  } catch (const QvError&) {
+    return {};
+  }
   QvDbObjectPtr scale;
-  if (scaleId.isNull() || scaleId.openObjectWithResult(scale, kQvDbForRead) != eQvOk ||
+  if (!context || context->scaleId().openObjectWithResult(scale, kQvDbForRead) != eQvOk ||
       dynamic_cast<QvDbScale*>(scale.get()) == nullptr)
     return {};
-  const QvRxObjectPtr made = QvRxObjectPtr::adopt(QvDbAnnotationScale::constructInstance());
-  QvDbAnnotationScalePtr context(made);
-  context->bindScale(scaleId);
   return context;
 }
 
@@ -72,19 +76,72 @@ std::vector<Copy> copiesOf(QvDbBlockTableRecord& block) {
   return sound ? copies : std::vector<Copy>{};
 }
 
-// The copy's data of its scale: the data it holds for it, else new data taken from the copy;
+void raiseUnless(QvResultCode code) {
+  if (code != eQvOk) qvRaise(code);
+}
+
+// The entity's data of scale: the data it holds for it, else new data taken from the entity;
 // a copy of its own, not in the drawing.
-QvDbObjectContextDataPtr dataOf(const Copy& copy) {
-  QvDbEntityImpl& impl = *copy.entity->entityImpl();
+QvDbObjectContextDataPtr dataOf(QvDbEntity& entity, const QvDbAnnotationScale& scale) {
+  QvDbEntityImpl& impl = *entity.entityImpl();
   if (const QvDbContextDataManager* manager = impl.contextDataManager(); manager != nullptr && manager->sets().empty())
-    impl.loadContextData(copy.entity.get());
-  const QvSmartPtr<QvDbObjectContextPE> contexts = QvSmartPtr<QvDbObjectContextPE>::cast(qvObjectContextInterface(copy.entity.get()).get());
+    impl.loadContextData(&entity);
+  const QvSmartPtr<QvDbObjectContextPE> contexts = QvSmartPtr<QvDbObjectContextPE>::cast(qvObjectContextInterface(&entity).get());
   if (!contexts) qvRaise(eQvNotThatKindOfClass);
-  QvDbObjectContextDataPtr data = contexts->dataForContext(copy.entity.get(), *copy.scale);
+  QvDbObjectContextDataPtr data = contexts->dataForContext(&entity, scale);
   if (data) return QvDbObjectContextDataPtr(data->duplicate());
-  data = contexts->newDataForContext(copy.entity.get(), *copy.scale);
+  data = contexts->newDataForContext(&entity, scale);
   if (!data) qvRaise(eQvNotThatKindOfClass);
   return data;
+}
+
+QvDbObjectContextDataPtr dataOf(const Copy& copy) { return dataOf(*copy.entity, *copy.scale); }
+
+// The attributes of a reference, in order, open for write.
+std::vector<QvDbEntityPtr> attributesOf(const QvDbEntity& entity) {
+  std::vector<QvDbEntityPtr> attributes;
+  const auto* reference = dynamic_cast<const QvDbBlockReference*>(&entity);
+  if (reference == nullptr) return attributes;
+  for (QvDbObjectIteratorPtr it = reference->attributeIterator(); !it->done(); it->step())
+    attributes.emplace_back(it->objectId().safeOpenObject(kQvDbForWrite));
+  return attributes;
+}
+
+// For each attribute index of the copies (references), each copy's data of its scale for the
+// attribute there, in copy order; 5 (thrown) when the copies do not hold as many attributes.
+std::vector<std::vector<QvDbObjectContextDataPtr>> attributeDataOf(const std::vector<Copy>& copies) {
+  std::vector<std::vector<QvDbObjectContextDataPtr>> gathered;
+  for (const Copy& copy : copies) {
+    const std::vector<QvDbEntityPtr> attributes = attributesOf(*copy.entity);
+    if (&copy != &copies.front() && attributes.size() != gathered.size()) qvRaise(eQvInvalidInput);
+    gathered.resize(attributes.size());
+    for (std::size_t index = 0; index < attributes.size(); ++index) {
+      QvDbObjectContextDataPtr data = dataOf(*attributes[index], *copy.scale);
+      data->setDefaultEntry(&copy == &copies.front());
+      gathered[index].push_back(data);
+    }
+  }
+  return gathered;
+}
+
+// Each attribute of the reference made whole takes the data gathered for its index, as its
+// only data, and is annotative.
+void restoreAttributeData(QvDbEntity& made, const std::vector<std::vector<QvDbObjectContextDataPtr>>& gathered) {
+  const std::vector<QvDbEntityPtr> attributes = attributesOf(made);
+  for (std::size_t index = 0; index < attributes.size() && index < gathered.size(); ++index) {
+    QvDbEntity& attribute = *attributes[index];
+    QvDbContextDataManager* manager = attribute.entityImpl()->contextDataManager();
+    if (manager == nullptr) qvRaise(eQvNotThatKindOfClass);
+    QvDbContextDataSet* set = manager->findSet(kQvAnnotationScalesCollection);
+    if (set == nullptr) {
+      manager->addSet(std::make_unique<QvDbContextDataSet>(QvString(kQvAnnotationScalesCollection)));
+      set = manager->findSet(kQvAnnotationScalesCollection);
+    }
+    set->clear(true);
+    for (const QvDbObjectContextDataPtr& data : gathered[index]) set->addContextData(data.get());
+    raiseUnless(manager->saveToObject(&attribute));
+    raiseUnless(qvAnnotativeObjectPE(&attribute).setAnnotative(&attribute, true));
+  }
 }
 
 // A new entity in the first copy's state, with neither id, extension dictionary nor reactors.
@@ -97,10 +154,6 @@ QvDbEntityPtr duplicateOf(const QvDbEntity& first) {
   if (!made) qvRaise(eQvNotThatKindOfClass);
   made->readDwgRecord(&filer);
   return made;
-}
-
-void raiseUnless(QvResultCode code) {
-  if (code != eQvOk) qvRaise(code);
 }
 
 // The reference's own placement, applied to the entity made whole: its axes made unit long when
@@ -125,7 +178,18 @@ void recompose(QvDbBlockReference& reference, QvDbBlockTableRecord& block, const
   QvDbDatabase& database = *reference.database();
   std::vector<QvDbObjectContextDataPtr> data;
   for (const Copy& copy : copies) data.push_back(dataOf(copy));
+  const std::vector<std::vector<QvDbObjectContextDataPtr>> attributeData = attributeDataOf(copies);
   const QvDbEntityPtr made = duplicateOf(*copies.front().entity);
+  // A reference made whole owns copies of the first copy's attributes, not theirs.
+  if (QvEntityContainer* attributes = qvEntityContainerOf(made.get()); attributes != nullptr && !attributeData.empty()) {
+    attributes->clear();
+    QvEntityContainer* first = qvEntityContainerOf(copies.front().entity.get());
+    if (first == nullptr) qvRaise(eQvNotThatKindOfClass);
+    attributes->copyFrom(*first);
+  }
+  std::vector<QvDbObjectId> copiedAttributes;
+  for (const Copy& copy : copies)
+    for (const QvDbEntityPtr& attribute : attributesOf(*copy.entity)) copiedAttributes.push_back(attribute->objectId());
   const QvDbObjectId id = reference.objectId();
   const QvGeTransform3d placement = reference.blockTransform();
   made->entityImpl()->copyCommonProperties(*reference.entityImpl(), false);
@@ -135,6 +199,7 @@ void recompose(QvDbBlockReference& reference, QvDbBlockTableRecord& block, const
   raiseUnless(block.erase(true));
   try {
     qvUnlistDecomposed(database, id);
+    for (const QvDbObjectId attribute : copiedAttributes) qvUnlistDecomposed(database, attribute);
   } catch (const QvError&) {
     // a damaged list stays as it is
   }
@@ -151,7 +216,10 @@ void recompose(QvDbBlockReference& reference, QvDbBlockTableRecord& block, const
     set->addContextData(each.get());
   }
   raiseUnless(manager->saveToObject(made.get()));
+  // A dimension's copies carry DIMSCALE at their scale's reciprocal; the whole one takes 0.
+  if (made->runtimeClass()->isDescendantOf(QvDbDimension::staticClass())) qvOverrideDIMSCALE(*made, 0.0);
   raiseUnless(qvAnnotativeObjectPE(made.get()).setAnnotative(made.get(), true));
+  restoreAttributeData(*made, attributeData);
   placeAsReference(*made, placement);
 }
 
@@ -238,6 +306,36 @@ void dropEmptyScaleLayers(QvDbDatabase& database, const Survey& survey) {
 }
 
 }  // namespace
+
+QvDbObjectId qvAnnotationScaleInfoIds(QvDbObjectId objectId, QvDbObjectId* second, bool mustExist) {
+  const auto missing = [mustExist]() -> QvDbObjectId {
+    if (mustExist) qvRaise(eQvNullObjectId);
+    return {};
+  };
+  QvDbObjectPtr object;
+  if (objectId.isNull() || objectId.openObjectWithResult(object, kQvDbForWrite, true) != eQvOk) return missing();
+  if (object->extensionDictionary().isNull() || object->extensionDictionary().isErased()) return missing();
+  QvDbObjectPtr xrecord;
+  try {
+    xrecord = object->xrecordInExtensionDictionary(QvString(kQvLayerScaleRecord), false);
+  } catch (const QvError&) {
+    // an entry that is no xrecord names nothing
+  }
+  if (!xrecord) return missing();
+  const std::vector<QvDbObjectId> ids = qvScaleRecordIds(*object, kQvLayerScaleRecord);
+  if (ids.empty() || ids.front().isNull()) return missing();
+  if (second != nullptr) *second = ids.size() > 1 ? ids[1] : QvDbObjectId();
+  return ids.front();
+}
+
+QvDbAnnotationScalePtr qvAnnotationScaleOfInfo(QvDbObjectId objectId) {
+  const QvDbObjectId scale = qvAnnotationScaleInfoIds(objectId, nullptr, true);
+  if (scale.isNull()) return {};
+  const QvRxObjectPtr made = QvRxObjectPtr::adopt(QvDbAnnotationScale::constructInstance());
+  QvDbAnnotationScalePtr context(made);
+  context->bindScale(scale);
+  return context;
+}
 
 void qvRecomposeAnnotativeObjects(QvDbDatabase& database) {
   // No object carries the marker of an application the drawing does not know.

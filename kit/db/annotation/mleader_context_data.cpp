@@ -1,5 +1,7 @@
 #include "kit/db/annotation/mleader_context_data.h"
 
+#include "kit/db/annotation/annotative_decomposition.h"
+
 #include "kit/db/annotation/mleader.h"
 #include "kit/db/blocks/viewport_annotation_scale.h"
 #include "kit/db/core/database/database.h"
@@ -99,6 +101,10 @@ QvResultCode QvDbAnnotativeMLeaderPEImpl::setAnnotative(QvDbObject* object, bool
 QvResultCode QvDbAnnotativeMLeaderPEImpl::queryStateFlag(const QvDbObject*, bool& flag) const {
   flag = false;
   return eQvNotImplementedYet;
+}
+
+bool QvDbAnnotativeMLeaderPEImpl::decomposeForSave(QvDbObject* object, int fileKind, int version) const {
+  return QvDbAnnotativeDecompositionPE::instance().decomposeForSave(object, fileKind, version);
 }
 
 QvDbAnnotativeMLeaderPEImpl& QvDbAnnotativeMLeaderPEImpl::instance() {

@@ -45,6 +45,8 @@ class QvDbAnnotativeMLeaderPEImpl : public QvDbAnnotativeObjectPE {
   QvResultCode setAnnotative(QvDbObject* object, bool annotative) const override;
   // 3, the flag false.
   QvResultCode queryStateFlag(const QvDbObject* object, bool& flag) const override;
+  // As every annotative kind's (annotative_decomposition.h).
+  bool decomposeForSave(QvDbObject* object, int fileKind, int version) const override;
 
   static QvDbAnnotativeMLeaderPEImpl& instance();
 };

@@ -6,6 +6,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/rx/rx_class.h"
 #include "kit/db/entities/entity_container.h"
+#include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/rx/color_word.h"
@@ -31,9 +32,10 @@ QvSmartPtr<QvDbSymbolTableRecord> openRecord(QvDbObjectId id) {
   return QvSmartPtr<QvDbSymbolTableRecord>::cast(object.get());
 }
 
+// Whether id names a layer record whose name begins with "*".
 bool isHiddenLayer(QvDbObjectId id) {
   QvSmartPtr<QvDbSymbolTableRecord> layer = openRecord(id);
-  return layer && layer->recordName().startsWith(u"*");
+  return layer && QvSmartPtr<QvDbLayerTableRecord>::cast(layer.get()) && layer->recordName().startsWith(u"*");
 }
 
 // The id of name in the table of tableId (the open's code thrown); null when absent.

@@ -109,6 +109,17 @@ int auditMaterial(QvDbEntityImpl& impl, const QvDbObject* named, QvAuditInfo* in
   return 1;
 }
 
+// The field row of member's check (layer, linetype): printed on info when it fails and, when
+// fixing, fixed; the count of errors.
+int auditRow(QvDbEntityImpl& impl, const char* member, const QvDbObject* named, QvAuditInfo* info) {
+  const QvFieldRow<QvDbEntityImpl>* row = qvEntityFields().rowOf(member);
+  if (row == nullptr || row->check == nullptr || !row->isIn(impl) || row->check(impl)) return 0;
+  QvDbHostAppServices* services = servicesOf(impl);
+  info->printObjectError(named, qvFieldValueText(row->form(), row->valueText, row->get(impl), services),
+                         qvAuditMessage(services, row->ruleText), row->fix(impl, services, info->shouldFixErrors()));
+  return 1;
+}
+
 }  // namespace
 
 void QvDbEntityImpl::audit(QvDbObject* object, QvAuditInfo* info) {
@@ -116,7 +127,8 @@ void QvDbEntityImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   int errors = auditPlotStyle(*this, object, info);
   errors += auditColor(*this, object, info);
   errors += auditLinetypeScale(*this, object, info);
-  errors += qvEntityFields().audit(*this, object, servicesOf(*this), info);
+  errors += auditRow(*this, "linetypeId", object, info);
+  errors += auditRow(*this, "layerId", object, info);
   errors += auditMaterial(*this, object, info);
   if (errors == 0) return;
   info->countErrorsFound(errors);

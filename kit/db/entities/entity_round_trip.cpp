@@ -139,20 +139,18 @@ Items markersFor(const QvDbEntityImpl& impl, int version) {
   return added;
 }
 
-// Whether an annotative entity saved with visual fidelity into a file that holds no annotative
-// data (R2000 and 2004 files, R13 and R14 DWG) had its copies at each of its two or more scales
-// take its place.
+// Whether an annotative entity saved into a file that holds no annotative data (R2000 and 2004
+// files, R13 and R14 DWG) had its copies at each of its scales take its place; one that did not
+// is saved at its current scale (the annotative extension says how).
 bool decomposedForSave(QvDbEntityImpl& impl, QvDbObject* object, int fileKind, int version) {
   if (version <= kQvDwgVersionR12 || version > kQvDwgVersionR2004) return false;
   if (version < kQvDwgVersionCompact && fileKind != 0) return false;
   const QvDbContextDataManager* manager = impl.contextDataManager();
   if (manager == nullptr || impl.database() == nullptr) return false;
-  const QvDbHostAppServices* services = impl.database()->appServices();
-  if (services != nullptr && services->readSAVEFIDELITY() == 0) return false;
   // An entity an undo made again holds its data in its extension dictionary only.
   if (manager->sets().empty()) impl.loadContextData(object);
   const QvDbContextDataSet* set = manager->findSet(kQvAnnotationScalesCollection);
-  if (set == nullptr || set->entries().size() < 2) return false;
+  if (set == nullptr || set->entries().empty()) return false;
   try {
     if (!qvIsAnnotative(object)) return false;
   } catch (const QvError&) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -22,17 +24,25 @@
 #include "kit/db/core/object/context_data_manager.h"
 #include "kit/db/core/object/object_context_protocol.h"
 #include "kit/db/core/tests/recording_services.h"
+#include "kit/db/dims/dimension_kinds.h"
+#include "kit/db/dims/fcf.h"
+#include "kit/db/dims/leader.h"
+#include "kit/db/annotation/mleader.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/db/symtab/xrecord_entries.h"
+#include "kit/db/text/attribute.h"
+#include "kit/db/text/mtext.h"
 #include "kit/db/text/text.h"
+#include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/memory_stream.h"
 #include "kit/rx/tests/kit_test_support.h"
 #include "kit/tools/tests/whole_dump.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -192,6 +202,67 @@ class AnnotativeDecomposition : public KwriteTest {
     });
   }
 
+  // A multiline text, a rotated dimension and a feature control frame on "Walls", annotative at
+  // 1:1 and 1:2 (the text and the frame placed elsewhere at 1:2).
+  void buildKinds() {
+    const QvDbObjectId model = database_->databaseImpl()->modelSpaceIdCache;
+    {
+      // The layer a drawing with dimensions has (ezdxf makes it otherwise, through a plot style
+      // this drawing lacks).
+      QvDbLayerTableRecordPtr points = QvDbLayerTableRecord::newInstance();
+      points->setRecordName(u"Defpoints");
+      QvDbSymbolTablePtr(database_->layerTableId().safeOpenObject(kQvDbForWrite))->addRecord(points.get());
+    }
+    QvSmartPtr<QvDbMText> mtext = QvDbMText::newInstance();
+    mtext->applyDatabaseDefaults(database_.get());
+    mtext->assignContents(u"Hall");
+    mtext->assignTextHeight(2);
+    mtext->assignInsertionPoint({0, 10, 0});
+    mtext->assignLayerId(layer(u"Walls"));
+    mtext_ = append(model, mtext.get());
+    mtext.release();
+    annotate(mtext_, [](QvDbEntity& entity, bool half) {
+      static_cast<QvDbMText&>(entity).assignInsertionPoint(half ? QvGePoint3d(0, 20, 0) : QvGePoint3d(0, 10, 0));
+    });
+    QvSmartPtr<QvDbRotatedDimension> dimension = QvDbRotatedDimension::newInstance();
+    dimension->applyDatabaseDefaults(database_.get());
+    dimension->assignFirstExtensionOrigin({0, -10, 0});
+    dimension->assignSecondExtensionOrigin({10, -10, 0});
+    dimension->assignDimensionLineAnchor({5, -6, 0});
+    dimension->assignLayerId(layer(u"Walls"));
+    dimension_ = append(model, dimension.get());
+    dimension.release();
+    annotate(dimension_, [](QvDbEntity&, bool) {});
+    QvSmartPtr<QvDbFcf> frame = QvDbFcf::newInstance();
+    frame->applyDatabaseDefaults(database_.get());
+    frame->setText(u"{\\Fgdt;j}%%v0.1");
+    frame->setLocation({30, 0, 0});
+    frame->assignLayerId(layer(u"Walls"));
+    frame_ = append(model, frame.get());
+    frame.release();
+    annotate(frame_, [](QvDbEntity& entity, bool half) {
+      static_cast<QvDbFcf&>(entity).setLocation(half ? QvGePoint3d(40, 0, 0) : QvGePoint3d(30, 0, 0));
+    });
+    QvSmartPtr<QvDbLeader> leader = QvDbLeader::newInstance();
+    leader->applyDatabaseDefaults(database_.get());
+    leader->addVertex({50, 0, 0});
+    leader->addVertex({55, 5, 0});
+    leader->assignLayerId(layer(u"Walls"));
+    leader_ = append(model, leader.get());
+    leader.release();
+    annotate(leader_, [](QvDbEntity& entity, bool half) {
+      auto& path = static_cast<QvDbLeader&>(entity);
+      path.dropLastVertex();
+      path.addVertex(half ? QvGePoint3d(60, 10, 0) : QvGePoint3d(55, 5, 0));
+    });
+    QvSmartPtr<QvDbMLeader> mleader = QvDbMLeader::newInstance();
+    mleader->applyDatabaseDefaults(database_.get());
+    mleader->assignLayerId(layer(u"Walls"));
+    mleader_ = append(model, mleader.get());
+    mleader.release();
+    annotate(mleader_, [](QvDbEntity&, bool) {});
+  }
+
   // The bytes of a drawing read saved as R2000 with visual fidelity.
   std::vector<std::uint8_t> savedWithFidelity(QvDbDatabase& read, bool dxf) {
     QvDbHostAppServices* own = std::exchange(read.databaseImpl()->hostServices, &services_);
@@ -204,6 +275,7 @@ class AnnotativeDecomposition : public KwriteTest {
   QvDbHostAppServices* before_ = nullptr;
   QvDbObjectId text_;
   QvDbObjectId reference_;
+  QvDbObjectId mtext_, dimension_, frame_, leader_, mleader_;
 };
 
 // The records of the toolkit's dump of bytes whose head line starts with head (or is head, when
@@ -415,6 +487,268 @@ TEST_F(DamagedDecomposition, IsLeftAsItStands) {
     EXPECT_EQ(describe(reference), c.read);
     EXPECT_EQ(kwriteToolkitCheck(kwriteBytes(*read, 23), "annotative-decomposition-damaged.dwg"), 0);
   }
+}
+
+
+// What ezdxf, a reader nobody here wrote, finds in a DXF copy: see the script.
+std::string ezdxfCopies(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+  const std::string path = kwriteSaved(bytes, name);
+  const std::string command =
+      "/usr/bin/python3 " + std::string(testSourceDir()) + "/kit/tools/tests/data/annotative_copies.py " + path;
+  std::string out;
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
+  EXPECT_EQ(::pclose(pipe), 0) << command;
+  return out;
+}
+
+// The entity's class, whether it is annotative and the scales it holds data for (sorted).
+std::string wholeOf(QvDbObjectId id) {
+  const QvDbEntityPtr entity(id.safeOpenObject(kQvDbForRead));
+  std::ostringstream out;
+  out << narrow(entity->runtimeClass()->className()) << " on " << nameOf(entity->layerId())
+      << (qvIsAnnotative(entity.get()) ? " annotative" : "");
+  const QvDbContextDataManager* manager = entity->entityImpl()->contextDataManager();
+  const QvDbContextDataSet* set = manager != nullptr ? manager->findSet(kQvAnnotationScalesCollection) : nullptr;
+  std::vector<std::string> scales;
+  if (set != nullptr)
+    for (const auto& [identifier, entry] : set->entries())
+      if (const auto* data = dynamic_cast<const QvDbAnnotScaleObjectContextData*>(entry.data.get()))
+        scales.push_back(narrow(QvDbScalePtr::cast(data->scaleId().safeOpenObject(kQvDbForRead).get())->scaleName()) +
+                         (data->isDefaultEntry() ? "*" : ""));
+  std::sort(scales.begin(), scales.end());
+  for (const std::string& scale : scales) out << " " << scale;
+  return out.str();
+}
+
+// A multiline text, a dimension and a frame, each at two scales: the copy holds a marked
+// reference for each, whose block holds a copy at each scale on that scale's layer (the text at
+// 1:2 twice as high, it and the frame placed as at that scale, the dimension and the frame with
+// DIMSCALE 2), as ezdxf reads the DXF copy
+// and the toolkit the DWG copy; the kit reading either copy makes each whole again.
+TEST_F(AnnotativeDecomposition, EveryAnnotativeKindIsSavedAsItsCopiesAndReadWhole) {
+  buildKinds();
+  const std::string before[] = {wholeOf(mtext_), wholeOf(dimension_), wholeOf(frame_), wholeOf(leader_),
+                                wholeOf(mleader_)};
+  EXPECT_EQ(before[0], "AcDbMText on Walls annotative 1:1* 1:2");
+  services_.writeSAVEFIDELITY(1);
+  std::vector<std::uint8_t> dwg = r2000Bytes(*database_, false);
+  std::vector<std::uint8_t> dxf = r2000Bytes(*database_, true);
+  EXPECT_EQ(kwriteToolkitCheck(dwg, "annotative-kinds.dwg"), 0);
+  for (const QvDbObjectId entity : {mtext_, dimension_, frame_, leader_, mleader_})
+    EXPECT_NE(toolkitRecords(dwg, "ENTITY INSERT " + hex(entity), true).find("1001 \"AcadAnnotativeDecomposition\""),
+              std::string::npos)
+        << hex(entity);
+
+  const std::string copies = ezdxfCopies(dxf, "annotative-kinds.dxf");
+  for (const std::string& expected :
+       {"INSERT " + hex(mtext_) + "\n  MTEXT on Walls @ 1 height 2 at 0,10\n  MTEXT on Walls @ 2 height 4 at 0,20\n",
+        "INSERT " + hex(dimension_) + "\n  DIMENSION on Walls @ 1 dimscale 1\n  DIMENSION on Walls @ 2 dimscale 2\n",
+        "INSERT " + hex(frame_) + "\n  TOLERANCE on Walls @ 1 dimscale 1 at 30,0\n  TOLERANCE on Walls @ 2 dimscale 2 at 40,0\n",
+        "INSERT " + hex(leader_) + "\n  LEADER on Walls @ 1 to 55,5\n  LEADER on Walls @ 2 to 60,10\n",
+        std::string("LAYER Walls @ 1\nLAYER Walls @ 2\n")})
+    EXPECT_NE(copies.find(expected), std::string::npos) << expected << "\nin\n" << copies;
+
+  for (const bool fromDxf : {false, true}) {
+    SCOPED_TRACE(fromDxf ? "DXF" : "DWG");
+    QvDbDatabasePtr read = loaderRead(fromDxf ? dxf : dwg, false);
+    int at = 0;
+    for (const QvDbObjectId entity : {mtext_, dimension_, frame_, leader_, mleader_})
+      EXPECT_EQ(wholeOf(read->idFromHandle(entity.handle())), before[at++]);
+    EXPECT_TRUE(QvDbSymbolTablePtr(read->layerTableId().safeOpenObject(kQvDbForRead))->lookupRecordId(u"Walls @ 2").isNull());
+  }
+}
+
+// Saved at one scale: an entity of one scale with visual fidelity, and one of two without it,
+// whose current scale is its default or not. Each keeps its layer; the third saves the data of
+// the current scale as its default. Reading the copy gives each entity back with its scales;
+// the drawing in memory is as before.
+TEST_F(AnnotativeDecomposition, AnEntitySavedAtOneScale) {
+  struct Case {
+    const char* what;
+    bool oneScale;
+    std::int16_t fidelity;
+    const char16_t* current;
+    const char* layer;  // of the text in the file
+    bool listed;        // the list of decomposed objects (the reference's, decomposed with fidelity)
+    const char* read;   // the text read back
+  };
+  const Case cases[] = {
+      {"one scale, visual fidelity", true, 1, u"1:1", "Walls", true, "AcDbText on Walls annotative 1:1*"},
+      {"two scales, the current one the default", false, 0, u"1:1", "Walls", false,
+       "AcDbText on Walls annotative 1:1* 1:2"},
+      {"two scales, the current one not the default", false, 0, u"1:2", "Walls", false,
+       "AcDbText on Walls annotative 1:1 1:2*"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    buildFixture();
+    if (c.oneScale) {
+      const QvDbEntityPtr text(text_.safeOpenObject(kQvDbForWrite));
+      const QvDbObjectContextPtr half =
+          database_->objectContextManager()->collectionByName(kQvAnnotationScalesCollection)->contextByName(u"1:2");
+      ASSERT_EQ(qvObjectContextInterface(text.get())->detachContext(text.get(), *half), eQvOk);
+    }
+    database_->assignCANNOSCALE(QvSmartPtr<QvRxObject>(
+        database_->objectContextManager()->collectionByName(kQvAnnotationScalesCollection)->contextByName(c.current).get()));
+    services_.writeSAVEFIDELITY(c.fidelity);
+    const std::string before = dumpAll(*database_);
+    std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
+    EXPECT_EQ(firstDifference(dumpAll(*database_), before), "");
+    EXPECT_EQ(kwriteToolkitCheck(bytes, "annotative-one-scale.dwg"), 0);
+    const std::string text = toolkitRecords(bytes, "ENTITY TEXT " + hex(text_), true);
+    EXPECT_NE(text.find(std::string(" 8 \"") + c.layer + "\"\n"), std::string::npos) << text;
+    EXPECT_EQ(toolkitRecords(bytes, "OBJECT DICTIONARY ").find("\"ACDB_RECOMPOSE_DATA\"") != std::string::npos, c.listed);
+    QvDbDatabasePtr read = loaderRead(bytes, false);
+    EXPECT_EQ(wholeOf(read->idFromHandle(text_.handle())), c.read);
+    const QvDbDictionaryPtr named(read->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
+    EXPECT_FALSE(named->openEntry(kQvRecomposeRecord, kQvDbForRead)) << "the read takes every entity off the list";
+  }
+}
+
+
+
+
+// A reference with an attribute, both at two scales: the copy at each scale holds the attribute
+// placed as at that scale; reading the copy gives the reference back with the attribute, each
+// with both scales. The copy of a reference at one scale keeps only that scale's data, its
+// default, and so does each of its attributes, which loses its annotative record.
+TEST_F(AnnotativeDecomposition, AReferenceIsSavedWithItsAttributesAtEachScale) {
+  buildFixture();
+  QvDbObjectId attributeId;
+  {
+    QvDbBlockReferencePtr reference(reference_.safeOpenObject(kQvDbForWrite));
+    QvSmartPtr<QvDbAttribute> attribute = QvDbAttribute::newInstance();
+    attribute->assignTag(u"ROOM");
+    attribute->assignTextString(u"12");
+    attribute->assignHeight(1.5);
+    attribute->assignPosition({11, 0, 0});
+    attribute->assignLayerId(layer(u"Walls"));
+    attributeId = reference->appendAttribute(attribute.get());
+  }
+  annotate(attributeId, [](QvDbEntity& entity, bool half) {
+    static_cast<QvDbText&>(entity).assignPosition(half ? QvGePoint3d(22, 0, 0) : QvGePoint3d(11, 0, 0));
+  });
+  const std::string attribute = wholeOf(attributeId);
+  EXPECT_EQ(attribute, "AcDbAttribute on Walls annotative 1:1* 1:2");
+
+  services_.writeSAVEFIDELITY(1);
+  for (const bool dxf : {false, true}) {
+    SCOPED_TRACE(dxf ? "DXF" : "DWG");
+    std::vector<std::uint8_t> bytes = r2000Bytes(*database_, dxf);
+    if (!dxf) {
+      EXPECT_EQ(kwriteToolkitCheck(bytes, "annotative-attributes.dwg"), 0);
+      EXPECT_NE(toolkitRecords(bytes, "ENTITY INSERT " + hex(reference_), true).find("AcadAnnotativeDecomposition"),
+                std::string::npos);
+      const std::string attributes = toolkitRecords(bytes, "ENTITY ATTRIB ");
+      EXPECT_NE(attributes.find(" 10 11.000000000 0.000000000 0.000000000\n 40 1.500000000"), std::string::npos)
+          << attributes;
+      EXPECT_NE(attributes.find(" 10 22.000000000 0.000000000 0.000000000\n 40 3.000000000"), std::string::npos)
+          << attributes;
+    }
+    QvDbDatabasePtr read = loaderRead(bytes, false);
+    const QvDbObjectId reference = read->idFromHandle(reference_.handle());
+    EXPECT_EQ(wholeOf(reference), "AcDbBlockReference on Walls annotative 1:1* 1:2");
+    const std::vector<QvDbObjectId> attributes = [&] {
+      std::vector<QvDbObjectId> ids;
+      QvDbBlockReferencePtr opened(reference.safeOpenObject(kQvDbForRead));
+      for (QvDbObjectIteratorPtr it = opened->attributeIterator(); !it->done(); it->step()) ids.push_back(it->objectId());
+      return ids;
+    }();
+    ASSERT_EQ(attributes.size(), 1u);
+    EXPECT_EQ(wholeOf(attributes[0]), attribute);
+    const QvDbDictionaryPtr named(read->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
+    EXPECT_FALSE(named->openEntry(kQvRecomposeRecord, kQvDbForRead));
+  }
+
+  {
+    QvDbBlockReferencePtr reference(reference_.safeOpenObject(kQvDbForWrite));
+    reference->entityImpl()->loadContextData(reference.get());
+    const QvDbContextDataSet* set = reference->entityImpl()->contextDataManager()->findSet(kQvAnnotationScalesCollection);
+    ASSERT_NE(set, nullptr);
+    QvDbObjectContextDataPtr half;
+    for (const auto& [identifier, entry] : set->entries())
+      if (!entry.data->isDefaultEntry()) half = entry.data;
+    ASSERT_TRUE(half);
+    qvPrepareDecomposedReference(*reference, *half);
+  }
+  EXPECT_EQ(wholeOf(reference_), "AcDbBlockReference on Walls annotative 1:2*");
+  EXPECT_EQ(wholeOf(attributeId), "AcDbAttribute on Walls 1:2*");
+  EXPECT_FALSE(QvDbObjectPtr(attributeId.safeOpenObject(kQvDbForRead))->xData(kQvAnnotativeApplication));
+}
+
+
+template <class Call>
+QvResultCode thrownCode(Call call) {
+  try {
+    call();
+  } catch (const QvError& error) {
+    return error.code();
+  }
+  return eQvOk;
+}
+
+// The scale information of a layer of a scale: its scale and the layer its objects came from,
+// an erased layer's too; a layer without it answers null, or 21 when it must have it.
+TEST_F(DamagedDecomposition, ALayerOfAScaleNamesItsScaleAndItsSourceLayer) {
+  const QvDbObjectId half = scaleId(*database_, u"1:2");
+  const QvDbObjectId ofScale = scaleLayer(u"Walls @ 2", half);
+  for (const bool erased : {false, true}) {
+    SCOPED_TRACE(erased);
+    if (erased) QvDbObjectPtr(ofScale.safeOpenObject(kQvDbForWrite))->erase();
+    QvDbObjectId source;
+    EXPECT_EQ(qvAnnotationScaleInfoIds(ofScale, &source, true), half);
+    EXPECT_EQ(source, layer(u"Walls"));
+    const QvDbAnnotationScalePtr scale = qvAnnotationScaleOfInfo(ofScale);
+    ASSERT_TRUE(scale);
+    EXPECT_EQ(scale->scaleId(), half);
+  }
+  EXPECT_TRUE(qvAnnotationScaleInfoIds(layer(u"Walls")).isNull());
+  EXPECT_EQ(thrownCode([&] { qvAnnotationScaleInfoIds(layer(u"Walls"), nullptr, true); }), 21u);
+  EXPECT_EQ(thrownCode([&] { qvAnnotationScaleOfInfo(layer(u"Walls")); }), 21u);
+}
+
+// A text of three scales, the third attached just before the save, saved as an R14 DWG with
+// visual fidelity: a reference to an anonymous block holding its three copies, each on the
+// layer of its scale; an R14 DXF save and a 2010 save leave it whole, on its own layer.
+TEST_F(AnnotativeDecomposition, AnR14DwgSaveDecomposesToo) {
+  buildFixture();
+  {
+    const QvDbEntityPtr text(text_.safeOpenObject(kQvDbForWrite));
+    const QvDbObjectContextPtr quarter =
+        database_->objectContextManager()->collectionByName(kQvAnnotationScalesCollection)->contextByName(u"1:4");
+    ASSERT_EQ(qvObjectContextInterface(text.get())->attachContext(text.get(), *quarter), eQvOk);
+  }
+  services_.writeSAVEFIDELITY(1);
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 21);
+  for (const std::u16string& warning : services_.warnings) ADD_FAILURE() << std::string(warning.begin(), warning.end());
+  EXPECT_EQ(kwriteToolkitCheck(bytes, "annotative-r14.dwg"), 0);
+  EXPECT_NE(toolkitRecords(bytes, "ENTITY INSERT " + hex(text_), true).find("AcadAnnotativeDecomposition"),
+            std::string::npos);
+  const std::string texts = toolkitRecords(bytes, "ENTITY TEXT ");
+  for (const char* layer : {" 8 \"WALLS @ 1\"", " 8 \"WALLS @ 2\"", " 8 \"WALLS @ 4\""})  // R14 names in capitals
+    EXPECT_NE(texts.find(layer), std::string::npos) << layer << "\n" << texts;
+
+  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+  database_->writeFile(stream.get(), 1, QvDbFileVersion(21), false);
+  std::vector<std::uint8_t> dxf(stream->length());
+  stream->seek(0, kQvSeekFromStart);
+  if (!dxf.empty()) stream->getBytes(dxf.data(), std::uint32_t(dxf.size()));
+  const std::string text(dxf.begin(), dxf.end());
+  EXPECT_EQ(text.find("AcadAnnotativeDecomposition"), std::string::npos);
+  EXPECT_EQ(text.find("Walls @ 1"), std::string::npos);
+
+  // A 2010 file holds the scales themselves: nothing is decomposed or moved.
+  std::vector<std::uint8_t> newest = kwriteBytes(*database_, 29);
+  const std::string all(newest.begin(), newest.end());
+  EXPECT_FALSE(newest.empty());
+  EXPECT_EQ(all.find("@ 1"), std::string::npos);
+  QvDbDatabasePtr read = loaderRead(newest, false);
+  EXPECT_EQ(wholeOf(read->idFromHandle(text_.handle())).rfind("AcDbText on Walls annotative 1:1* 1:2", 0), 0u);
 }
 
 }  // namespace

@@ -19,10 +19,14 @@
 #include "kit/db/entities/sequence_end.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/objects/named_color.h"
+#include "kit/db/entities/entity_messages.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_with_default.h"
 #include "kit/db/symtab/plot_style_names.h"
+#include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symtab_messages.h"
+#include "kit/db/symtab/text_style_table_record.h"
 #include "kit/ge/plane.h"
 #include "kit/gs/gs_cache.h"
 #include "kit/rx/error.h"
@@ -520,6 +524,58 @@ TEST_F(EntityInterfaceTest, AnAuditSendsAPlotStyleOrMaterialOutsideTheirDictiona
   EntityAuditLog log(true);
   sound->audit(&log);
   EXPECT_TRUE(log.lines.empty()) << "the default entry and a dictionary's material pass";
+}
+
+// A layer whose name begins with "*" may be neither left nor taken unless the check is skipped:
+// 448 and no change. Another record so named is no layer.
+TEST_F(EntityInterfaceTest, AHiddenLayerIsNeitherLeftNorTakenUnlessTheCheckIsSkipped) {
+  const auto record = [&](QvDbSymbolTableRecord* made, QvDbObjectId table) {
+    made->setRecordName(u"*Hidden");
+    return QvDbSymbolTablePtr(table.safeOpenObject(kQvDbForWrite))->addRecord(made);
+  };
+  const QvDbObjectId hidden = record(QvDbLayerTableRecord::newInstance().get(), database_->layerTableId());
+  const QvDbObjectId style = record(QvDbTextStyleTableRecord::newInstance().get(), database_->textStyleTableId());
+  const QvDbObjectId zero = database_->layerZeroId();
+  struct Case {
+    const char* what;
+    QvDbObjectId from, to;
+    bool skipCheck;
+    QvResultCode code;
+  };
+  const Case cases[] = {
+      {"to a hidden layer", zero, hidden, false, eQvHiddenLayerNotAllowed},
+      {"from a hidden layer", hidden, zero, false, eQvHiddenLayerNotAllowed},
+      {"to a hidden layer, unchecked", zero, hidden, true, eQvOk},
+      {"from a hidden layer, unchecked", hidden, zero, true, eQvOk},
+      {"to a record named so that is no layer", zero, style, false, eQvOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvSmartPtr<QvDbLine> entity = line({0, 0, 0}, {1, 0, 0});
+    ASSERT_EQ(entity->assignLayerId(c.from, false, true), eQvOk);
+    EXPECT_EQ(entity->assignLayerId(c.to, false, c.skipCheck), c.code);
+    EXPECT_EQ(entity->layerId(), c.code == eQvOk ? c.to : c.from);
+  }
+}
+
+// The linetype is checked before the layer; fixing gives ByLayer and layer "0".
+TEST_F(EntityInterfaceTest, AnAuditChecksTheLinetypeBeforeTheLayer) {
+  for (const bool fix : {false, true}) {
+    QvSmartPtr<QvDbLine> entity = line({0, 0, 0}, {1, 0, 0});
+    const QvDbObjectId stranger = line({0, 0, 0}, {0, 1, 0})->objectId();
+    ASSERT_EQ(entity->assignLayerId(stranger, false, true), eQvOk);
+    ASSERT_EQ(entity->assignLinetypeId(stranger), eQvOk);
+    EntityAuditLog log(fix);
+    entity->audit(&log);
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines[0].rfind("LinetypeId (", 0), 0u) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("\"ByLayer\""), std::string::npos) << log.lines[0];
+    EXPECT_EQ(log.lines[1].rfind("LayerId (", 0), 0u) << log.lines[1];
+    EXPECT_NE(log.lines[1].find("\"0\""), std::string::npos) << log.lines[1];
+    EXPECT_EQ(log.errorsFoundCount(), 2);
+    EXPECT_EQ(entity->linetypeId(), fix ? database_->byLayerLinetypeId() : stranger);
+    EXPECT_EQ(entity->layerId(), fix ? database_->layerZeroId() : stranger);
+  }
 }
 
 TEST_F(EntityInterfaceTest, HighlightingReachesTheModelThatCachesTheEntityWholeOrByMarkers) {
