@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -17,6 +18,7 @@
 #include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/tests/dispatch_fixture.h"
+#include "toolkit/render/tests/hatch_fixture.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -333,6 +335,99 @@ TEST_F(DispatchTest, NestedReferencesWithinOneDeviceUnitAreNotDrawn) {
   EXPECT_FALSE(segments().empty());
   EXPECT_LT(hctRenderState()->cellsDrawn, 5000);
   hctRenderState()->insertCellBound = 0;
+}
+
+// Text, light and heavy polylines (with bulges and widths) and hatches tell their extents as
+// lines do: a nested reference of a block holding one, placed within one device unit, is not
+// drawn, and the same block at eight times the size is.
+// (Texts are drawn in the init data's built-in font.)
+class NestedExtentsTest : public DispatchTest {
+ protected:
+  void SetUp() override {
+    const char* dir = std::getenv("MIREVAL_DATA_DIR");
+    const std::string path = std::string(dir != nullptr ? dir : testBinDir()) + "/cvt.dat";
+    ASSERT_EQ(hctInit(path.c_str(), nullptr), 1) << path;
+    DispatchTest::SetUp();
+  }
+  void TearDown() override {
+    DispatchTest::TearDown();
+    hctTerm();
+  }
+};
+
+TEST_F(NestedExtentsTest, NestedReferencesOfTextPolylinesAndHatchesWithinOneDeviceUnitAreNotDrawn) {
+  hctSetEntityFilterProc(nullptr);
+  struct Case {
+    const char* kind;
+    std::function<void(HctList*)> fill;  // content less than half a unit across
+  } const cases[] = {
+      {"TEXT",
+       [&](HctList* list) {
+         TestEntity text = make(kHctEntText);
+         text.data->text.height = 0.1;
+         std::strcpy(text.data->text.text, "AB");
+         add(list, text);
+       }},
+      {"LWPOLYLINE",
+       [&](HctList* list) {
+         TestEntity lw = make(hctClassLwPolyline(dwg()));
+         const std::vector<double> values = {0, 0, 0.5, 0.05, 0.05, 0.3, 0, 0, 0.05, 0.05};  // x, y, bulge, widths
+         std::vector<uint8_t> bytes(values.size() * 8);
+         std::memcpy(bytes.data(), values.data(), bytes.size());
+         lw.data->lwPolyline.vertexCount = 2;
+         lw.data->lwPolyline.flags = kHctLwBulges | kHctLwWidths;
+         lw.data->lwPolyline.vertices = makeBlob(bytes);
+         add(list, lw);
+       }},
+      {"POLYLINE",
+       [&](HctList* list) {
+         TestEntity poly = make(kHctEntPolyline);
+         poly.data->polyline.flags = 1;
+         add(list, poly);
+         for (const HctPoint2d& p : std::vector<HctPoint2d>{{0, 0}, {0.4, 0}, {0.4, 0.4}}) {
+           TestEntity v = make(kHctEntVertex);
+           v.data->vertex.position = {p.x, p.y, 0};
+           v.data->vertex.bulge = 0.5;
+           add(list, v);
+         }
+         add(list, make(kHctEntSeqEnd));
+       }},
+      {"HATCH",
+       [&](HctList* list) {
+         TestEntity hatch = make(hctClassHatch(dwg()));
+         HatchBoundary square;
+         square.square(0, 0, 0.4, 0.4);
+         setHatch(&hatch.data->hatch, square, HatchPattern().family(0, 0, 0, 0, 0.05));
+         add(list, hatch);
+       }},
+  };
+  // Anything drawn in the square of side units from (x, y).
+  const auto drawnAt = [&](int x, int y, int side) {
+    for (const DeviceSegment& s : segments())
+      if (s[0] >= x - 1 && s[0] <= x + side && s[1] >= y - 1 && s[1] <= y + side) return true;
+    return false;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    HctList* content = nullptr;
+    const HctHandle contentBlock = block(c.kind, &content);
+    c.fill(content);
+    HctList* outer = nullptr;
+    const HctHandle outerBlock = block((std::string("OUTER_") + c.kind).c_str(), &outer);
+    add(outer, insert(contentBlock, {20, 0, 0}));
+    TestEntity larger = insert(contentBlock, {40, 0, 0});
+    larger.data->insert.xScale = larger.data->insert.yScale = 8.0;
+    add(outer, larger);
+    HctList* space = nullptr;
+    block((std::string("SPACE_") + c.kind).c_str(), &space);
+    add(space, insert(outerBlock, {100, 100, 0}));
+    resetSelections();
+    device.clear();
+    hctForgetBlockBoxes();
+    EXPECT_EQ(draw(space), 1);
+    EXPECT_FALSE(drawnAt(120, 100, 2));
+    EXPECT_TRUE(drawnAt(140, 100, 8));
+  }
 }
 
 // BYBLOCK colour passes down through nested references; the attributes after an INSERT take
