@@ -470,8 +470,9 @@ int32_t nextCell(int32_t index, int32_t stride, int32_t count) {
 }
 
 // Draws the block once per cell, cells finer than the device thinned to one per device unit;
-// a nested reference whose cells all lie within one device unit is not drawn. Past the
-// drawing's bound of cells the rest of the reference is drawn as the outline of its extents
+// a nested reference whose cells all lie within one device unit is not drawn. Each cell
+// spends one piece of the drawing's budget and one for each entity of its block. Past the
+// drawing's bound of pieces the rest of the reference is drawn as the outline of its extents
 // (left out when its block's entities do not tell them), counted for the warnings. 1; 0 when a recursive walk failed for memory.
 int32_t drawCells(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& local,
                   const HctMatrix& w, const Placement& p) {
@@ -491,6 +492,8 @@ int32_t drawCells(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& l
     return stride <= 1 ? int64_t(count) : int64_t((count - 1 + stride - 1) / stride) + 1;
   };
   const int64_t drawnColumns = drawnAlong(p.columns, columnStride);
+  // What one cell costs the budget: itself and each entity of its block's list.
+  const int64_t cellWeight = 1 + int64_t(hctListCount(block.entities));
   int64_t rowsDone = 0;
   for (int32_t r = 0; r < p.rows && result; r = nextCell(r, rowStride, p.rows), ++rowsDone) {
     int64_t columnsDone = 0;
@@ -499,7 +502,8 @@ int32_t drawCells(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& l
         result = 0;
         break;
       }
-      if (++state->cellsDrawn > bound) {
+      state->cellsDrawn += cellWeight;
+      if (state->cellsDrawn > bound) {
         hctSetLastError(kHctErrBlockHeaderInvalid);
         const int64_t past = (drawnAlong(p.rows, rowStride) - rowsDone) * drawnColumns - columnsDone;
         if (drawRemainingExtents(walk, block, local, p, r, c)) hctCountCellsDrawnAsExtents(past, bound);

@@ -201,11 +201,12 @@ TEST_F(DispatchTest, CellsPastTheBoundAreDrawnAsTheirExtentsOrLeftOutWithOneLine
     add(space, ref);
     resetSelections();
     hctTakeDrawingWarnings();
-    hctRenderState()->insertCellBound = 100;
+    // Each cell spends itself and its block's one entity: a bound of 200 draws 100 cells.
+    hctRenderState()->insertCellBound = 200;
     hctBeginDrawingBudget();
     const auto told = [&](int cells) {
       return std::vector<std::string>{std::to_string(cells) + k.said +
-                                      ": the drawing's block references need more than 100 copies"};
+                                      ": the drawing's block references draw more than 200 entities"};
     };
     // Rows 0 to 4 are drawn; the rest, rows 5 to 29, cover x 0..38 and y 10..58.
     const std::vector<DeviceSegment> box{{0, 10, 38, 10}, {38, 10, 38, 58}, {38, 58, 0, 58}, {0, 58, 0, 10}};
