@@ -37,6 +37,8 @@ constexpr uint8_t kAttributeConstant = 0x02;
 // POLYLINE flags.
 constexpr int16_t kPolylineClosed = 0x01;
 constexpr int16_t kPolylineMesh = 0x10;
+// VERTEX flag of a mesh's vertex that holds a position.
+constexpr int16_t kVertexMesh = 0x40;
 
 // The placement of one reference: rows and columns, scales, rotation and insertion point.
 struct Placement {
@@ -244,6 +246,7 @@ bool measureHatch(HctDrawing* drawing, const HctHatchData& hatch, const HctPoint
 struct OpenPolyline {
   bool open = false;
   bool closed = false;
+  bool polyface = false;
   double defaultStart = 0.0, defaultEnd = 0.0;
   VertexRun run;
 };
@@ -258,7 +261,8 @@ bool measureEntity(HctDrawing* drawing, const HctEntityHeader& e, const HctEntit
   if (e.type == kHctEntVertex) {
     if (!polyline->open) return true;
     const HctVertexData& v = d.vertex;
-    if (v.flags & kHctVertexFaceRecord) return true;
+    // A polyface mesh's face records (no position) lack the coordinate bit its vertices have.
+    if (polyline->polyface && (v.flags & kVertexMesh) == 0) return true;
     if (!finitePoint(v.position)) return true;
     polyline->run.add(v.position, v.bulge, v.startWidthGiven ? v.startWidth : polyline->defaultStart,
                       v.endWidthGiven ? v.endWidth : polyline->defaultEnd);
@@ -300,6 +304,7 @@ bool measureEntity(HctDrawing* drawing, const HctEntityHeader& e, const HctEntit
       *polyline = OpenPolyline{};
       polyline->open = true;
       polyline->closed = (d.polyline.flags & kPolylineClosed) != 0;
+      polyline->polyface = (d.polyline.flags & kHctPolylinePolyface) != 0;
       polyline->defaultStart = d.polyline.defaultStartWidth;
       polyline->defaultEnd = d.polyline.defaultEndWidth;
       return true;

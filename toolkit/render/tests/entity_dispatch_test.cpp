@@ -393,6 +393,29 @@ TEST_F(NestedExtentsTest, NestedReferencesOfTextPolylinesAndHatchesWithinOneDevi
          }
          add(list, make(kHctEntSeqEnd));
        }},
+      {"POLYFACE beside a shorter line",  // the mesh, not the line, tells how far the block reaches
+       [&](HctList* list) {
+         add(list, line(0, 0, 0.05, 0));
+         TestEntity poly = make(kHctEntPolyline);
+         poly.data->polyline.flags = kHctPolylinePolyface;
+         poly.data->polyline.mVertexCount = 3;
+         poly.data->polyline.nVertexCount = 1;
+         add(list, poly);
+         for (const HctPoint2d& p : std::vector<HctPoint2d>{{0, 0}, {0.4, 0}, {0.4, 0.4}}) {
+           TestEntity v = make(kHctEntVertex);
+           v.data->vertex.position = {p.x, p.y, 0};
+           v.data->vertex.flags = 0xC0;
+           add(list, v);
+         }
+         TestEntity face = make(kHctEntVertex);
+         face.data->vertex.flags = kHctVertexFaceRecord;
+         face.data->vertex.faceIndexCount = 3;
+         face.data->vertex.faceIndices[0] = 1;
+         face.data->vertex.faceIndices[1] = 2;
+         face.data->vertex.faceIndices[2] = 3;
+         add(list, face);
+         add(list, make(kHctEntSeqEnd));
+       }},
       {"HATCH",
        [&](HctList* list) {
          TestEntity hatch = make(hctClassHatch(dwg()));
