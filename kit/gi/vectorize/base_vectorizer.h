@@ -8,6 +8,7 @@
 // user attaches its sink. Users derive from it; it counts no references.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <unordered_map>
 
@@ -114,8 +115,13 @@ class QvGiBaseVectorizer : public QvGiWorldDrawImpl,
   // they draw: blocks that double at every level, or a multiple insert of millions of cells,
   // would otherwise keep a view busy for days.
   static constexpr std::int64_t kMaxBlockReferences = 1000000;
-  // The bound in force from the next vectorization on (kMaxBlockReferences until set).
+  // The bound in force from the next vectorization on (defaultBlockReferenceBound() until set).
   void setBlockReferenceBound(std::int64_t bound) { referenceBound_ = bound; }
+  // The bound vectorizers made from now on start with: kMaxBlockReferences until set. A
+  // harness that draws arbitrary bytes by the thousand sets a smaller one, so that no input
+  // keeps one draw busy for more than a few seconds.
+  static void setDefaultBlockReferenceBound(std::int64_t bound) { defaultReferenceBound_.store(bound); }
+  static std::int64_t defaultBlockReferenceBound() { return defaultReferenceBound_.load(); }
   // Nested block references and drawables inside block references left out since the view's
   // vectorization began for the bound.
   std::int64_t referencesLeftOut() const { return referencesLeftOut_; }
@@ -278,7 +284,8 @@ class QvGiBaseVectorizer : public QvGiWorldDrawImpl,
   std::int64_t nestedLeftOut_ = 0;
   std::int64_t referencesDrawn_ = 0;  // nested block references since the view began
   std::int64_t referencesLeftOut_ = 0;
-  std::int64_t referenceBound_ = kMaxBlockReferences;
+  std::int64_t referenceBound_ = defaultReferenceBound_.load();
+  static inline std::atomic<std::int64_t> defaultReferenceBound_{kMaxBlockReferences};
   // Counts a drawable about to draw with its flags set when it is a block reference or lies in
   // one (parentFlags, those of the drawable around it, pass by-block values on); false
   // (counted as left out) for one past the bound.

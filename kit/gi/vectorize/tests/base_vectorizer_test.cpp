@@ -373,6 +373,18 @@ TEST_F(BaseVectorizerTest, NestedBlockReferencesPastTheBoundAreLeftOut) {
   EXPECT_EQ(sink.drawn.size(), 10u);
   EXPECT_EQ(v.referencesLeftOut(), 0);
   v.endViewVectorization();
+  // A smaller bound set for vectorizers to come (as a fuzz harness sets one) holds for those
+  // made after it.
+  QvGiBaseVectorizer::setDefaultBlockReferenceBound(4);
+  Vectorizer w;
+  QvGiBaseVectorizer::setDefaultBlockReferenceBound(QvGiBaseVectorizer::kMaxBlockReferences);
+  w.context.objects[layer.id] = &layer;
+  Sink wSink{w};
+  w.beginViewVectorization();
+  w.draw(outer);
+  EXPECT_EQ(wSink.drawn.size(), 2u);
+  EXPECT_EQ(w.referencesLeftOut(), 8);
+  w.endViewVectorization();
   const QvFormatArg counts[] = {8, 4};
   EXPECT_EQ(qvFormatMessageFromTable(eQvBlockReferencesLeftOutText, counts),
             u"8 entities of block references left out: the view's block references draw more than 4 entities");
