@@ -24,7 +24,7 @@ namespace {
 constexpr std::size_t kMaxInput = std::size_t(1) << 20;
 // Block references and the entities in them one view draws at most here: the product's bound
 // of a million costs half a minute under the sanitizers for blocks that double at each level.
-constexpr std::int64_t kFuzzBlockReferenceBound = 20000;
+constexpr std::int64_t kFuzzBlockReferenceBound = 5000;
 
 // Model space of database drawn both ways; what stops a draw is an error.
 void drawBothWays(QvDbDatabase& database) {

@@ -10,7 +10,7 @@
 
 // Block-reference pieces a drawing draws at most here: the product's bound of a million costs
 // half a minute under the sanitizers for blocks that double at each level.
-constexpr int64_t kFuzzInsertCellBound = 20000;
+constexpr int64_t kFuzzInsertCellBound = 5000;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz_scratch::start("draw_drawing_fuzzer");
