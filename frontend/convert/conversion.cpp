@@ -5,7 +5,6 @@
 
 #include <memory>
 #include <optional>
-#include <set>
 #include <system_error>
 #include <utility>
 
@@ -386,15 +385,10 @@ void ConversionRun::WarnAboutMending(std::size_t i) {
 }
 
 // One warning per thing drawing i's pages left out; a thing left out of several pages is
-// named once. Returns the warnings shown.
+// named once (with the largest count a page gave). Returns the warnings shown.
 std::vector<std::string> ConversionRun::WarnAboutDrawing(std::size_t i) {
-  std::set<std::string> shown;
-  std::vector<std::string> leftOut;
-  for (std::string& warning : services_.source.TakeDrawingWarnings()) {
-    if (!shown.insert(warning).second) continue;
-    Warn(i, warning);
-    leftOut.push_back(std::move(warning));
-  }
+  std::vector<std::string> leftOut = OncePerDrawing(services_.source.TakeDrawingWarnings());
+  for (const std::string& warning : leftOut) Warn(i, warning);
   return leftOut;
 }
 

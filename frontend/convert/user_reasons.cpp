@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <utility>
 
 #include "frontend/convert/releases_read.h"
@@ -253,7 +254,19 @@ constexpr std::array<EntityWarningRow, 12> kEntityWarnings = {{
 // for what the warning names in quotes (a layout's name), else for the count it starts with.
 using DrawingWarningRow = EntityWarningRow;
 
-constexpr std::array<DrawingWarningRow, 5> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 8> kDrawingWarnings = {{
+    {"block reference cells drawn as their extents", "% copies of blocks were drawn as the outline "
+                                                     "of the space they take: the drawing's block "
+                                                     "references draw more than this program draws "
+                                                     "of them. Explode or thin out the largest "
+                                                     "multiple or nested blocks in your CAD program "
+                                                     "to see them all."},
+    {"block reference cells left out", "% copies of blocks were left out: the drawing's block "
+                                       "references draw more than this program draws of them. "
+                                       "Explode or thin out the largest multiple or nested blocks "
+                                       "in your CAD program to see them all."},
+    {"nested deeper than", "% blocks nested too deep to draw were left out. Explode the deepest "
+                           "blocks in your CAD program and convert the drawing again."},
     {"1 hatch was drawn as boundary only", "1 hatch was drawn as its boundary only: the "
                                            "drawing's hatch patterns are too fine to draw them all. "
                                            "Choose a larger pattern scale in your CAD program to see it."},
@@ -323,6 +336,39 @@ UserReason UserWarning(std::string_view warning, std::string_view newest) {
   return {"something the drawing holds could not be read and was mended or left out." +
               std::string(kRepairAdvice),
           std::string(warning)};
+}
+
+namespace {
+
+// The count a warning starts with ("38 hatches were ...") and what follows it, a singular
+// hatch sentence taken as its plural; -1 and the whole warning when it starts with none.
+std::pair<long long, std::string> LeadingCount(const std::string& warning) {
+  std::size_t digits = 0;
+  while (digits < warning.size() && digits < 18 && warning[digits] >= '0' && warning[digits] <= '9') ++digits;
+  if (digits == 0 || digits >= warning.size() || warning[digits] != ' ') return {-1, warning};
+  std::string rest = warning.substr(digits + 1);
+  constexpr std::string_view kOneHatch = "hatch was ";
+  if (rest.starts_with(kOneHatch)) rest = "hatches were " + rest.substr(kOneHatch.size());
+  return {std::atoll(warning.substr(0, digits).c_str()), rest};
+}
+
+}  // namespace
+
+std::vector<std::string> OncePerDrawing(std::vector<std::string> warnings) {
+  std::vector<std::string> kept;
+  std::vector<std::pair<long long, std::string>> keys;
+  for (std::string& warning : warnings) {
+    auto key = LeadingCount(warning);
+    const auto same = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.second == key.second; });
+    if (same == keys.end()) {
+      keys.push_back(std::move(key));
+      kept.push_back(std::move(warning));
+    } else if (key.first > same->first) {
+      same->first = key.first;
+      kept[std::size_t(same - keys.begin())] = std::move(warning);
+    }
+  }
+  return kept;
 }
 
 UserReason NothingDrawn(const std::vector<std::string>& leftOut, std::string_view newest) {

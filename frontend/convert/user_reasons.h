@@ -47,6 +47,13 @@ UserReason LayoutFailure(std::string_view layout);
 // newer format names.
 UserReason UserWarning(std::string_view warning, std::string_view newest);
 
+// The warnings of one drawing's pages, each told once: a warning repeated word for word, and
+// warnings that differ only in the count they start with (each page telling how many of its
+// hatches or block reference cells it left out: "38 hatches were drawn ...", "40 hatches
+// were drawn ...", "1 hatch was drawn ..."), are kept once, with the largest count, where the
+// first of them stood.
+std::vector<std::string> OncePerDrawing(std::vector<std::string> warnings);
+
 // The reason of a drawing whose pages got no mark at all because what it holds was left out,
 // from the drawing warnings that say what was left out ("3DSOLID 99: its SAT version 700 is
 // not supported"): "nothing could be drawn: 4 3D solids of a newer format were skipped, ..."

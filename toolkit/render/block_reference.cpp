@@ -2,6 +2,8 @@
 // block), the BLOCK entity that opens a block's list, attribute definitions and attributes.
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
@@ -13,6 +15,9 @@
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/zeroed_alloc.h"
+#include "toolkit/core/classes.h"
+#include "toolkit/core/stream.h"
+#include "toolkit/render/detail/hatch_draw.h"
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/detail/pending_xrefs.h"
@@ -29,6 +34,11 @@ constexpr double kUnsetRotation = 1e90;
 // ATTDEF / ATTRIB flags.
 constexpr uint8_t kAttributeInvisible = 0x01;
 constexpr uint8_t kAttributeConstant = 0x02;
+// POLYLINE flags.
+constexpr int16_t kPolylineClosed = 0x01;
+constexpr int16_t kPolylineMesh = 0x10;
+// VERTEX flag of a mesh's vertex that holds a position.
+constexpr int16_t kVertexMesh = 0x40;
 
 // The placement of one reference: rows and columns, scales, rotation and insertion point.
 struct Placement {
@@ -136,13 +146,136 @@ bool referenceBox(HctDrawing* drawing, const HctBlockRecord& block, const HctMat
   return gridBox(drawing, block, w, p, 0, p.rows - 1, 0, p.columns - 1, depth, out);
 }
 
+// A bulge below this magnitude is a straight segment.
+constexpr double kFlatBulge = 5e-05;
+
+// Adds what an arc segment from a to b of the given bulge covers beyond its ends: up to a
+// half circle it lies within the ends' box widened by its height; a longer arc within its
+// circle, which lies within twice the radius of the chord's middle. Nothing for a straight one.
+void addBulge(const HctPoint3d& a, const HctPoint3d& b, double bulge, Box* box) {
+  if (!std::isfinite(bulge) || std::fabs(bulge) < kFlatBulge) return;
+  const double chord = std::hypot(b.x - a.x, b.y - a.y);
+  const double reach = std::fabs(bulge) <= 1.0 ? std::fabs(bulge) * chord / 2
+                                               : chord * (1.0 + bulge * bulge) / (2.0 * std::fabs(bulge));
+  for (const HctPoint3d& end : {a, b}) {
+    box->add({end.x - reach, end.y - reach, end.z});
+    box->add({end.x + reach, end.y + reach, end.z});
+  }
+}
+
+// The vertices of one polyline as they are measured: each is widened by its widths (twice
+// the widest, which holds a mitred joint) and each arc segment adds its circle.
+struct VertexRun {
+  Box points;
+  double widest = 0.0;
+  bool started = false;
+  HctPoint3d first{}, previous{};
+  double previousBulge = 0.0;
+
+  void add(const HctPoint3d& p, double bulge, double startWidth, double endWidth) {
+    for (double w : {startWidth, endWidth}) {
+      if (std::isfinite(w)) widest = std::fmax(widest, std::fabs(w));
+    }
+    if (started) addBulge(previous, p, previousBulge, &points);
+    else first = p;
+    points.add(p);
+    started = true;
+    previous = p;
+    previousBulge = bulge;
+  }
+  // Closes the run (the last arc back to the first vertex when closed) into box.
+  void end(bool closed, const HctPoint3d& base, Box* box) {
+    if (!started) return;
+    if (closed) addBulge(previous, first, previousBulge, &points);
+    const double margin = 2.0 * widest;
+    box->add({points.low.x - margin - base.x, points.low.y - margin - base.y, points.low.z - base.z});
+    box->add({points.high.x + margin - base.x, points.high.y + margin - base.y, points.high.z - base.z});
+  }
+};
+
+// Adds an LWPOLYLINE's vertices (x, y, the bulge and two widths as its flags say).
+bool measureLightweight(const HctLwPolylineData& lw, const HctPoint3d& base, Box* box) {
+  const int32_t perVertex = 2 + ((lw.flags & kHctLwBulges) ? 1 : 0) + ((lw.flags & kHctLwWidths) ? 2 : 0);
+  const int32_t size = lw.vertices ? hctBlobSize(lw.vertices) : 0;
+  const int32_t held = size / (perVertex * 8);
+  const int32_t count = lw.vertexCount < held ? lw.vertexCount : held;
+  if (count <= 0) return true;
+  HctStream* stream = hctStreamOpenRead(lw.vertices);
+  if (stream == nullptr) return false;
+  const double constant = (lw.flags & kHctLwConstantWidthGiven) ? lw.constantWidth : 0.0;
+  VertexRun run;
+  for (int32_t i = 0; i < count; ++i) {
+    double values[5] = {0.0, 0.0, 0.0, constant, constant};
+    hctStreamReadRealArray(stream, values, 2);
+    if (lw.flags & kHctLwBulges) hctStreamReadReal(stream, &values[2]);
+    if (lw.flags & kHctLwWidths) hctStreamReadRealArray(stream, values + 3, 2);
+    const HctPoint3d p{values[0], values[1], lw.elevation};
+    if (finitePoint(p)) run.add(p, values[2], values[3], values[4]);
+  }
+  hctStreamFree(stream);
+  run.end((lw.flags & kHctLwClosed) != 0, base, box);
+  return true;
+}
+
+// Adds a hatch's boundary loops (every pattern line and fill lies within them), widened by
+// half their larger side: the loops' arcs and splines are chords, which a finer cut of the
+// same curves may pass.
+bool measureHatch(HctDrawing* drawing, const HctHatchData& hatch, const HctPoint3d& base, Box* box) {
+  HctHatchLoops read;
+  try {
+    read = hctReadHatchLoops(drawing, hatch, 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!read.ok) return false;  // drawn, so that its warning is said
+  Box loops;
+  for (const HctHatchLoop& loop : read.loops) {
+    for (const HctHatchEdge& edge : loop.edges) {
+      loops.add({edge.x0, edge.y0, hatch.elevation.z});
+      loops.add({edge.x1, edge.y1, hatch.elevation.z});
+    }
+  }
+  if (loops.empty()) return true;
+  const double margin = std::fmax(loops.high.x - loops.low.x, loops.high.y - loops.low.y) / 2;
+  box->add({loops.low.x - margin - base.x, loops.low.y - margin - base.y, loops.low.z - base.z});
+  box->add({loops.high.x + margin - base.x, loops.high.y + margin - base.y, loops.high.z - base.z});
+  return true;
+}
+
+// The POLYLINE whose VERTEX entities a block's walk is in, while measuring.
+struct OpenPolyline {
+  bool open = false;
+  bool closed = false;
+  bool polyface = false;
+  double defaultStart = 0.0, defaultEnd = 0.0;
+  VertexRun run;
+};
+
 // Adds what one entity of a block covers (its coordinates moved by base); false when the
-// entity's kind, thickness or plane leaves its extents untold.
+// entity's kind, thickness or plane leaves its extents untold. A POLYLINE opens a run of
+// vertices its SEQEND ends.
 bool measureEntity(HctDrawing* drawing, const HctEntityHeader& e, const HctEntityData& d,
-                   const HctPoint3d& base, int16_t depth, Box* box) {
+                   const HctPoint3d& base, int16_t depth, OpenPolyline* polyline, Box* box) {
   const auto at = [&](const HctPoint3d& p) { box->add({p.x - base.x, p.y - base.y, p.z - base.z}); };
   const bool planar = (e.flags & kHctEntFlagExtruded) == 0;
+  if (e.type == kHctEntVertex) {
+    if (!polyline->open) return true;
+    const HctVertexData& v = d.vertex;
+    // A polyface mesh's face records (no position) lack the coordinate bit its vertices have.
+    if (polyline->polyface && (v.flags & kVertexMesh) == 0) return true;
+    if (!finitePoint(v.position)) return true;
+    polyline->run.add(v.position, v.bulge, v.startWidthGiven ? v.startWidth : polyline->defaultStart,
+                      v.endWidthGiven ? v.endWidth : polyline->defaultEnd);
+    return true;
+  }
+  if (e.type == kHctEntSeqEnd) {
+    if (polyline->open) polyline->run.end(polyline->closed, base, box);
+    *polyline = OpenPolyline{};
+    return true;
+  }
   if (e.thickness != 0.0) return false;
+  if (e.type == hctClassLwPolyline(drawing)) return planar && measureLightweight(d.lwPolyline, base, box);
+  if (e.type == hctClassHatch(drawing)) return planar && measureHatch(drawing, d.hatch, base, box);
   switch (e.type) {
     case kHctEntLine:
     case kHctEnt3dLine:
@@ -164,6 +297,23 @@ bool measureEntity(HctDrawing* drawing, const HctEntityHeader& e, const HctEntit
       const double r = e.type == kHctEntCircle ? d.circle.radius : d.arc.radius;
       at({c.x - r, c.y - r, c.z});
       at({c.x + r, c.y + r, c.z});
+      return true;
+    }
+    case kHctEntPolyline:
+      if (!planar && !(d.polyline.flags & (kHctPolyline3d | kHctPolylinePolyface | kPolylineMesh))) return false;
+      *polyline = OpenPolyline{};
+      polyline->open = true;
+      polyline->closed = (d.polyline.flags & kPolylineClosed) != 0;
+      polyline->polyface = (d.polyline.flags & kHctPolylinePolyface) != 0;
+      polyline->defaultStart = d.polyline.defaultStartWidth;
+      polyline->defaultEnd = d.polyline.defaultEndWidth;
+      return true;
+    case kHctEntText:
+    case kHctEntAttdef: {
+      if (!planar) return false;
+      std::vector<HctPoint3d> corners;
+      if (!hctTextEntityCorners(drawing, &e, &d, &corners)) return false;
+      for (const HctPoint3d& corner : corners) at(corner);
       return true;
     }
     case kHctEntInsert: {
@@ -205,11 +355,14 @@ bool measureBlock(HctDrawing* drawing, const HctList* entities, int16_t depth, B
   HctEntityData d;
   HctPoint3d base{};
   Box box;
+  OpenPolyline polyline;
   bool known = true;
   while (known && hctNextEntity(list, &e, &d) && e.type != kHctEntEndBlk) {
     if (e.type == kHctEntBlock) base = d.block.basePoint;
-    else if (e.type != kHctEntSeqEnd) known = measureEntity(drawing, e, d, base, depth, &box);
+    else known = measureEntity(drawing, e, d, base, depth, &polyline, &box);
   }
+  // A polyline the list ends inside: what its vertices cover.
+  if (polyline.open) polyline.run.end(polyline.closed, base, &box);
   hctListSetCursor(list, cursor);
   known = known && (box.empty() || (finitePoint(box.low) && finitePoint(box.high)));
   state->blockBoxes[slot] = {entities, uint8_t(known ? 1 : 0), box.low, box.high};
@@ -322,8 +475,9 @@ int32_t nextCell(int32_t index, int32_t stride, int32_t count) {
 }
 
 // Draws the block once per cell, cells finer than the device thinned to one per device unit;
-// a nested reference whose cells all lie within one device unit is not drawn. Past the
-// drawing's bound of cells the rest of the reference is drawn as the outline of its extents
+// a nested reference whose cells all lie within one device unit is not drawn. Each cell
+// spends one piece of the drawing's budget and one for each entity of its block. Past the
+// drawing's bound of pieces the rest of the reference is drawn as the outline of its extents
 // (left out when its block's entities do not tell them), counted for the warnings. 1; 0 when a recursive walk failed for memory.
 int32_t drawCells(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& local,
                   const HctMatrix& w, const Placement& p) {
@@ -343,6 +497,8 @@ int32_t drawCells(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& l
     return stride <= 1 ? int64_t(count) : int64_t((count - 1 + stride - 1) / stride) + 1;
   };
   const int64_t drawnColumns = drawnAlong(p.columns, columnStride);
+  // What one cell costs the budget: itself and each entity of its block's list.
+  const int64_t cellWeight = 1 + int64_t(hctListCount(block.entities));
   int64_t rowsDone = 0;
   for (int32_t r = 0; r < p.rows && result; r = nextCell(r, rowStride, p.rows), ++rowsDone) {
     int64_t columnsDone = 0;
@@ -351,7 +507,8 @@ int32_t drawCells(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& l
         result = 0;
         break;
       }
-      if (++state->cellsDrawn > bound) {
+      state->cellsDrawn += cellWeight;
+      if (state->cellsDrawn > bound) {
         hctSetLastError(kHctErrBlockHeaderInvalid);
         const int64_t past = (drawnAlong(p.rows, rowStride) - rowsDone) * drawnColumns - columnsDone;
         if (drawRemainingExtents(walk, block, local, p, r, c)) hctCountCellsDrawnAsExtents(past, bound);

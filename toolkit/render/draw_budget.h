@@ -2,7 +2,8 @@
 //
 // Budget: the pages drawn since hctBeginDrawingBudget (a session begins one when it opens a
 // drawing) share one bound of hatch pattern pieces (kHctMaxPageHatchPieces) and one of
-// block-reference cells, nested references counted among them (kHctMaxInsertCells), so that
+// block-reference pieces (each cell and the entities of its block, nested references counted
+// among them: kHctMaxInsertCells), so that
 // a drawing of many layouts viewing one costly entity costs what one page of it costs. Past
 // the bound hatches are drawn as their boundaries and cells as the outline of the extents
 // they cover (left out when their block's entities do not tell them), each page saying how

@@ -12,7 +12,7 @@
 struct HctWarningList {
   std::vector<std::string> lines;
   int64_t deepReferences = 0;  // block references past the nesting bound since the last take
-  int64_t cellsLeftOut = 0;    // block reference cells past the bound of copies since then
+  int64_t cellsLeftOut = 0;    // block reference cells past the bound of pieces since then
   int64_t cellsAsExtents = 0;  // those drawn as their block's extents since then
   int64_t cellBound = 0;       // that bound
 };
@@ -86,15 +86,15 @@ std::vector<std::string> hctTakeDrawingWarnings() {
   if (const int64_t cells = std::exchange(state->warnings->cellsLeftOut, 0); cells > 0) {
     const int64_t bound = state->warnings->cellBound;
     char text[128];
-    std::snprintf(text, sizeof text, "%" PRId64 " block reference cells left out: the drawing's block references need "
-                  "more than %" PRId64 " copies", cells, bound);
+    std::snprintf(text, sizeof text, "%" PRId64 " block reference cells left out: the drawing's block references draw "
+                  "more than %" PRId64 " entities", cells, bound);
     lines.emplace_back(text);
   }
   if (const int64_t cells = std::exchange(state->warnings->cellsAsExtents, 0); cells > 0) {
     const int64_t bound = state->warnings->cellBound;
     char text[128];
     std::snprintf(text, sizeof text, "%" PRId64 " block reference cells drawn as their extents: the drawing's block "
-                  "references need more than %" PRId64 " copies", cells, bound);
+                  "references draw more than %" PRId64 " entities", cells, bound);
     lines.emplace_back(text);
   }
   return lines;

@@ -22,12 +22,12 @@ void hctAddDrawingWarning(std::string line);
 void hctCountDeepBlockReference();
 
 // Counts cells of block references left out because the drawing's pages reached their bound
-// of copies (bound); the lines taken next end with one line giving the count: "N block
-// reference cells left out: the drawing's block references need more than 4194304 copies".
-// hctCountCellsDrawnAsExtents counts those drawn as the outline of their block's extents
-// instead: "N block reference cells drawn as their extents: the drawing's block references
-// need more than 4194304 copies". No count counts during a measuring pass (the pass drawn
-// after it counts).
+// of block-reference pieces (bound); the lines taken next end with one line giving the
+// count: "N block reference cells left out: the drawing's block references draw more than
+// 1000000 entities". hctCountCellsDrawnAsExtents counts those drawn as the outline of their
+// block's extents instead: "N block reference cells drawn as their extents: the drawing's
+// block references draw more than 1000000 entities". No count counts during a measuring
+// pass (the pass drawn after it counts).
 void hctCountCellsLeftOut(int64_t cells, int64_t bound);
 void hctCountCellsDrawnAsExtents(int64_t cells, int64_t bound);
 

@@ -96,14 +96,15 @@ struct HctRenderState {
   HctPatternWork pattern;
   // What the hatches of the drawing have laid (hatch_budget.cpp).
   HctHatchBudget hatchBudget;
-  // Block-reference cells drawn since the drawing's budget began (block_reference.cpp).
+  // Block-reference pieces drawn since the drawing's budget began: per cell one and its
+  // block's entities (block_reference.cpp).
   int64_t cellsDrawn;
   // The host's stop procedure and whether it stopped the draw in progress (draw_budget.h).
   HctStopProc stopProc;
   uint8_t drawStopped;
   // The warning lines of the draw in progress (drawing_warnings.cpp); null until the first.
   HctWarningList* warnings;
-  // Block-reference cells the drawing's pages draw at most (block_reference.cpp); 0 for
+  // Block-reference pieces the drawing's pages draw at most (block_reference.cpp); 0 for
   // kHctMaxInsertCells (tests set a smaller bound).
   int64_t insertCellBound;
   // The extents of the blocks nested references were measured against, forgotten when the

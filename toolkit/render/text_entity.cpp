@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
+#include <algorithm>
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
@@ -16,6 +18,8 @@
 #include "toolkit/render/detail/text_line.h"
 #include "toolkit/render/view_setup.h"
 #include "toolkit/text/font_bytes.h"
+#include "toolkit/text/style_fonts.h"
+#include "toolkit/text/text_stroke.h"
 #include "toolkit/text/font_search.h"
 #include "toolkit/text/glyph_stroker.h"
 
@@ -106,6 +110,88 @@ bool terminated(const char (&field)[N]) {
 }
 
 }  // namespace
+
+namespace {
+
+// Adds the corners of the box one line of text covers as drawText draws it, in the text's
+// entity coordinates (before its object coordinate system), widened by its height on every
+// side (over- and underlines, a glyph's pen past its measured strokes). False when the box
+// cannot be told: quick text, a vertical style, a text the fonts cannot measure.
+bool lineCorners(HctDrawing* drawing, const HctPoint3d& insertion, const char* text, HctTextParams params,
+                 const HctHandle& styleHandle, std::vector<HctPoint3d>* corners) {
+  if (hctIsBlankText(text) != 0) return true;
+  const HctHeader* header = hctHeaderOf(drawing);
+  if (header != nullptr && header->qtextmode != 0) return false;
+  const HctTextStyleRecord style = readStyle(drawing, styleHandle);
+  if ((style.flags & kHctStyleVertical) != 0) return false;
+  HctPoint3d placed = insertion;
+  if (alignmentPointKnown(insertion, params) && hctJustifyText(drawing, text, &placed, &params, style) == 0)
+    return false;
+  HctStyleFonts fonts{};
+  if (hctResolveStyleFonts(drawing, style, &fonts) == 0) return true;  // drawn as nothing
+  const HctContext* context = hctContext();
+  const double type1 = fonts.type1 && context != nullptr ? context->options.type1HeightFactor : 1.0;
+  const bool trueType = (fonts.font->fontKind & kHctFontTrueType) != 0;
+  HctTextMeasureRequest request{};
+  request.text = text;
+  request.font = fonts.font;
+  request.bigFont = trueType ? nullptr : fonts.bigFont;
+  request.fontFile = style.fontFile;
+  request.height = params.height * type1;
+  request.widthFactor = params.widthFactor;
+  request.obliqueAngle = hctDrawnObliqueAngle(params.obliqueAngle);
+  request.generationFlags = params.generationFlags | (style.generationFlags & (kHctTextBackward | kHctTextUpsideDown));
+  request.advanceBox = params.horizontalAlignment == kHctAlignFit ? 1 : 0;
+  HctTextBox box{};
+  double descent = 0;
+  const HctGlyphProcs saved = hctSetGlyphProcs(hctRendererGlyphProcs());
+  const int32_t measured = hctMeasureText(drawing, request, &box, &descent);
+  hctSetGlyphProcs(saved);
+  if (measured == 0) return false;
+  if (box.min.x > box.max.x || box.min.y > box.max.y) box = HctTextBox{};
+  // The measured box is the drawn one up to the signs a mirrored text gives its axes: the
+  // box made symmetric in each axis holds both.
+  const double margin = std::abs(request.height);
+  const double x = std::max(std::abs(box.min.x), std::abs(box.max.x)) + margin;
+  const double y = std::max({std::abs(box.min.y), std::abs(box.max.y), std::abs(descent)}) + margin;
+  if (!std::isfinite(x) || !std::isfinite(y)) return false;
+  const double c = std::cos(params.rotation), s = std::sin(params.rotation);
+  for (const double ox : {-x, x}) {
+    for (const double oy : {-y, y}) corners->push_back({placed.x + ox * c - oy * s, placed.y + ox * s + oy * c, placed.z});
+  }
+  return true;
+}
+
+}  // namespace
+
+bool hctTextEntityCorners(HctDrawing* drawing, const HctEntityHeader* header, const void* data,
+                          std::vector<HctPoint3d>* corners) {
+  if (drawing == nullptr || header == nullptr || data == nullptr || corners == nullptr) return false;
+  hctInstallTrueTypeRoutine();
+  const int32_t error = hctGetLastError();
+  bool told = false;
+  switch (header->type) {
+    case kHctEntText: {
+      const auto& text = *static_cast<const HctTextData*>(data);
+      told = terminated(text.text) &&
+             lineCorners(drawing, text.insertion, text.text, hctTextParamsOf(text), text.style, corners);
+      break;
+    }
+    case kHctEntAttdef: {
+      // Its tag or its default value, as the nesting decides: the box of both.
+      const auto& attdef = *static_cast<const HctAttdefData*>(data);
+      const HctTextParams params = hctTextParamsOf(attdef.base);
+      told = terminated(attdef.tag) && terminated(attdef.defaultValue) &&
+             lineCorners(drawing, attdef.base.insertion, attdef.tag, params, attdef.base.style, corners) &&
+             lineCorners(drawing, attdef.base.insertion, attdef.defaultValue, params, attdef.base.style, corners);
+      break;
+    }
+    default:
+      break;
+  }
+  hctSetLastError(error);
+  return told;
+}
 
 int32_t hctDrawShapeWithStyle(HctDrawing* drawing, const HctEntityHeader* header,
                               const HctShapeData& shape, const HctTextStyleRecord& style,

@@ -199,6 +199,42 @@ TEST_F(InputRefusalTest, EntityListsCutShortAreToldAndADrawingLeftEmptyFails) {
   }
 }
 
+// Small drawings that ask for far more drawing work than they hold (data/make_work_drawings.py):
+// a multiple insert of 30,000 by 30,000 cells, ten layouts viewing one storm of fine hatches,
+// blocks doubling 30 levels deep. Each converts well within the time limit to a PDF of a few
+// megabytes at most, with one warning line saying how much was drawn as outlines.
+TEST_F(InputRefusalTest, DrawingsAskingForFarMoreWorkThanTheyHoldAreBoundedWithOneLine) {
+  fs::create_directories(Input(""));
+  const auto made = pdftest::RunTool(
+      {"/usr/bin/python3", (programtest::kTestData / "make_work_drawings.py").string(), Input("").string()});
+  ASSERT_NE(made.exitCode, 3) << "python3-ezdxf is not installed (scripts/install-deps.sh)";
+  ASSERT_EQ(made.exitCode, 0) << made.errors;
+  constexpr std::uintmax_t kFewMegabytes = 10u << 20;
+  const std::string asOutlines = " copies of blocks were drawn as the outline of the space they take";
+  const struct {
+    const char* drawing;
+    std::string said;  // the one message line's words after the drawing's name
+  } cases[] = {
+      {"minsert.dxf", "899833334" + asOutlines},
+      {"hatch_layouts.dxf", "40 hatches were drawn as their boundaries only"},
+      {"doubling.dxf", asOutlines},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.drawing);
+    const fs::path input = Input(c.drawing);
+    const fs::path out = folder_.file(std::string(c.drawing) + ".pdf");
+    const auto run = Run({c.drawing, input, true, "", ""}, out);
+    ASSERT_NE(run.exitCode, 124) << "the run did not end within " << kPromptly << " s";
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    const std::string messages = programtest::MessageLines(run.errors);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), 1) << messages;
+    EXPECT_NE(messages.find(input.string() + ": "), std::string::npos) << messages;
+    EXPECT_NE(messages.find(c.said), std::string::npos) << messages;
+    ASSERT_TRUE(fs::exists(out));
+    EXPECT_LT(fs::file_size(out), kFewMegabytes);
+  }
+}
+
 // A protected 2004 DWG: the toolkit refuses it and the kit, which has no decryption service in
 // the program, cannot read it either. Alone it fails with the kit's reason and leaves no PDF,
 // silently under /Hide; in a folder run it is reported and the next drawing still converts.

@@ -323,6 +323,10 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "1 entity carried a handle already in use and was given a new one",
       "2 entities carried handles already in use and were given new ones",
       "the layout \"Lost\" has no block record and is skipped",
+      "899833334 block reference cells drawn as their extents: the drawing's block references draw more than "
+      "1000000 entities",
+      "5 block reference cells left out: the drawing's block references draw more than 1000000 entities",
+      "2 block reference(s) nested deeper than 32 levels left out",
       "3DSOLID 2A: its solid model could not be kept in the converted drawing",
       "PDFUNDERLAY 2F: it holds no graphics to draw it by and is left out",
       "Invalid group code: Object of class AcDbTable, handle 528.",
@@ -343,9 +347,41 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
   EXPECT_EQ(UserWarning("LINE 40: its data is damaged; what is sound is drawn", "DWG 2010").sentence,
             "a line with damaged data was drawn in part. Open the drawing in your CAD program, let it "
             "repair the drawing (audit or recover), save it and convert it again.");
+  // The work the drawing's block references ask for is not damage.
+  EXPECT_EQ(UserWarning("5 block reference cells left out: the drawing's block references draw more than 1000000 "
+                        "entities", "DWG 2010").sentence,
+            "5 copies of blocks were left out: the drawing's block references draw more than this program "
+            "draws of them. Explode or thin out the largest multiple or nested blocks in your CAD program to "
+            "see them all.");
+  EXPECT_EQ(UserWarning("2 block reference(s) nested deeper than 32 levels left out", "DWG 2010").sentence,
+            "2 blocks nested too deep to draw were left out. Explode the deepest blocks in your CAD program "
+            "and convert the drawing again.");
   EXPECT_EQ(UserWarning("the layout \"Lost\" has no block record and is skipped", "DWG 2010").sentence,
             "the layout \"Lost\" was left out: its contents cannot be found. Open the drawing in your "
             "CAD program, let it repair the drawing (audit or recover), save it and convert it again.");
+}
+
+// The pages of one drawing each tell what they left out: ten layouts viewing one hatch storm
+// tell it once, with the largest count; other warnings are kept in their order, repeats once.
+TEST(UserWarningTest, WarningsOfADrawingsPagesAreToldOnce) {
+  const std::string hatches = " hatches were drawn as boundary only: the drawing's hatch patterns need more than ten "
+                              "million dashes";
+  const std::string oneHatch = "1 hatch was drawn as boundary only: the drawing's hatch patterns need more than ten "
+                               "million dashes";
+  const std::string cells = " block reference cells drawn as their extents: the drawing's block references draw "
+                            "more than 1000000 entities";
+  const struct Case {
+    const char* name;
+    std::vector<std::string> pages, told;
+  } cases[] = {
+      {"counts of eleven pages", {"38" + hatches, "40" + hatches, "40" + hatches, "12" + hatches}, {"40" + hatches}},
+      {"singular and plural", {oneHatch, "3" + hatches}, {"3" + hatches}},
+      {"one hatch on every page", {oneHatch, oneHatch}, {oneHatch}},
+      {"kinds kept apart in order",
+       {"LINE 40: its data is damaged", "5" + cells, "2" + hatches, "LINE 40: its data is damaged", "9" + cells},
+       {"LINE 40: its data is damaged", "9" + cells, "2" + hatches}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OncePerDrawing(c.pages), c.told) << c.name;
 }
 
 // Every way the reading of a drawing fails, with the source's reason as the real source words

@@ -113,8 +113,9 @@ void QvGiBaseVectorizer::endViewVectorization() {
         std::int32_t(std::min<std::int64_t>(referenceBound_, INT32_MAX))));
 }
 
-bool QvGiBaseVectorizer::takeBlockReference() {
-  if ((drawFlags_ & kQvGiDrawPassesByBlock) == 0 || ++referencesDrawn_ <= referenceBound_) return true;
+bool QvGiBaseVectorizer::takeBlockReference(std::uint32_t parentFlags) {
+  const bool counted = ((drawFlags_ | parentFlags) & kQvGiDrawPassesByBlock) != 0;
+  if (!counted || ++referencesDrawn_ <= referenceBound_) return true;
   ++referencesLeftOut_;
   return false;
 }
@@ -379,7 +380,7 @@ void QvGiBaseVectorizer::drawNested(const QvGiDrawable& drawable, QvGiDrawableDe
                                     std::uint32_t parentFlags) {
   if ((parentFlags & kQvGiDrawPassesByBlock) == 0) {
     drawFlags_ = desc.drawFlags = resetEntityTraits(drawable);
-    if (!takeBlockReference()) return;
+    if (!takeBlockReference(parentFlags)) return;
     const int kind = drawable.drawableKind();
     if (isDrawableVisible(drawFlags_) || (kind >= 1 && kind <= 3)) drawWorldThenViewport(drawable);
     return;
@@ -401,7 +402,7 @@ void QvGiBaseVectorizer::drawNested(const QvGiDrawable& drawable, QvGiDrawableDe
   resolveEffectiveTraits(parentTraits_, parentTraits);
   parentTraits_ = &parentTraits;
   drawFlags_ = desc.drawFlags = resetEntityTraits(drawable);
-  if (!takeBlockReference() || !isDrawableVisible(drawFlags_)) return;
+  if (!takeBlockReference(parentFlags) || !isDrawableVisible(drawFlags_)) return;
   const std::uint32_t dimension = kQvGiDrawEntity | kQvGiDrawPassesByBlock | kQvGiDrawDimension;
   if ((parentFlags & dimension) != dimension) {
     drawWorldThenViewport(drawable);

@@ -8,6 +8,7 @@
 // user attaches its sink. Users derive from it; it counts no references.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <unordered_map>
 
@@ -99,22 +100,30 @@ class QvGiBaseVectorizer : public QvGiWorldDrawImpl,
   virtual void beginViewVectorization();
   // Ends a view's vectorization; drawables left out since its beginning for lying in more than
   // kMaxNesting blocks are told in one warning to the system services: "N drawables nested
-  // deeper than 32 levels left out", and block references left out past the bound of
-  // references in another: "N block references left out: the view's block references need
-  // more than 4194304 copies".
+  // deeper than 32 levels left out", and the block references and entities in them left out
+  // past the bound of those: "N entities of block references left out: the view's block
+  // references draw more than 1000000 entities".
   virtual void endViewVectorization();
   // Blocks (drawables whose content takes by-block values from them) a drawable may lie in and
   // still be drawn; the toolkit's renderer stops at the same depth.
   static constexpr std::int32_t kMaxNesting = 32;
   // Drawables left out since the view's vectorization began for lying deeper than kMaxNesting.
   std::int64_t nestedLeftOut() const { return nestedLeftOut_; }
-  // Block references nested in others (drawables passing by-block values on, inside another
-  // drawable) one view's vectorization draws at most, as the toolkit's renderer bounds its
-  // copies: blocks that double at every level would otherwise keep a view busy for days.
-  static constexpr std::int64_t kMaxBlockReferences = std::int64_t{1} << 22;
-  // The bound in force from the next vectorization on (kMaxBlockReferences until set).
+  // Nested block references (drawables passing by-block values on, inside another drawable)
+  // and drawables inside block references that one view's vectorization draws at most, each
+  // counting one, as the toolkit's renderer bounds the cells of references and the entities
+  // they draw: blocks that double at every level, or a multiple insert of millions of cells,
+  // would otherwise keep a view busy for days.
+  static constexpr std::int64_t kMaxBlockReferences = 1000000;
+  // The bound in force from the next vectorization on (defaultBlockReferenceBound() until set).
   void setBlockReferenceBound(std::int64_t bound) { referenceBound_ = bound; }
-  // Nested block references left out since the view's vectorization began for the bound.
+  // The bound vectorizers made from now on start with: kMaxBlockReferences until set. A
+  // harness that draws arbitrary bytes by the thousand sets a smaller one, so that no input
+  // keeps one draw busy for more than a few seconds.
+  static void setDefaultBlockReferenceBound(std::int64_t bound) { defaultReferenceBound_.store(bound); }
+  static std::int64_t defaultBlockReferenceBound() { return defaultReferenceBound_.load(); }
+  // Nested block references and drawables inside block references left out since the view's
+  // vectorization began for the bound.
   std::int64_t referencesLeftOut() const { return referencesLeftOut_; }
   // Puts the traits back to their defaults and has the drawable set its own; its draw flags.
   virtual std::uint32_t resetEntityTraits(const QvGiDrawable& drawable);
@@ -284,10 +293,12 @@ class QvGiBaseVectorizer : public QvGiWorldDrawImpl,
   std::int64_t nestedLeftOut_ = 0;
   std::int64_t referencesDrawn_ = 0;  // nested block references since the view began
   std::int64_t referencesLeftOut_ = 0;
-  std::int64_t referenceBound_ = kMaxBlockReferences;
-  // Counts a drawable about to draw with its flags set; false (counted as left out) for a
-  // block reference past the bound.
-  bool takeBlockReference();
+  std::int64_t referenceBound_ = defaultReferenceBound_.load();
+  static inline std::atomic<std::int64_t> defaultReferenceBound_{kMaxBlockReferences};
+  // Counts a drawable about to draw with its flags set when it is a block reference or lies in
+  // one (parentFlags, those of the drawable around it, pass by-block values on); false
+  // (counted as left out) for one past the bound.
+  bool takeBlockReference(std::uint32_t parentFlags);
   std::uint32_t drawFlags_ = 0;
   std::uint32_t flags_ = kWorldOnly;
   const QvGiSubEntityTraitsData* parentTraits_ = nullptr;

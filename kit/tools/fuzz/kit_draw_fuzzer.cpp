@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kit/db/core/database/database.h"
+#include "kit/gi/vectorize/base_vectorizer.h"
 #include "kit/host/fuzz/fuzz_session.h"
 #include "kit/host/kit_entry_points.h"
 #include "kit/rx/error.h"
@@ -21,6 +22,9 @@
 namespace {
 
 constexpr std::size_t kMaxInput = std::size_t(1) << 20;
+// Block references and the entities in them one view draws at most here: the product's bound
+// of a million costs half a minute under the sanitizers for blocks that double at each level.
+constexpr std::int64_t kFuzzBlockReferenceBound = 5000;
 
 // Model space of database drawn both ways; what stops a draw is an error.
 void drawBothWays(QvDbDatabase& database) {
@@ -42,6 +46,7 @@ void drawBothWays(QvDbDatabase& database) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  QvGiBaseVectorizer::setDefaultBlockReferenceBound(kFuzzBlockReferenceBound);
   // A first draw makes what the graphics keep for the process (the graphics modules, their
   // tables) before the stop is registered.
   qvStartFuzzSession([] { drawBothWays(*qvCreateDatabase(qvFuzzSession().hostServices(), true, 0)); });

@@ -421,6 +421,54 @@ std::string nestedBlocksDxf(int levels) {
   return out.str();
 }
 
+// An R12 DXF of blocks that double levels deep: each block two references of the next at the
+// same size one unit apart, the last a line; model space the reference to the first.
+std::string doublingBlocksDxf(int levels) {
+  std::ostringstream out;
+  const auto group = [&](int code, const std::string& value) { out << code << '\n' << value << '\n'; };
+  const auto reference = [&](int to, const char* y) {
+    group(0, "INSERT"), group(8, "0"), group(2, "D" + std::to_string(to));
+    group(10, "0.0"), group(20, y), group(30, "0.0");
+  };
+  group(0, "SECTION"), group(2, "BLOCKS");
+  for (int i = 0; i <= levels; ++i) {
+    group(0, "BLOCK"), group(8, "0"), group(2, "D" + std::to_string(i)), group(70, "0");
+    group(10, "0.0"), group(20, "0.0"), group(30, "0.0"), group(3, "D" + std::to_string(i));
+    if (i == levels) {
+      group(0, "LINE"), group(8, "0"), group(10, "0.0"), group(20, "0.0"), group(30, "0.0");
+      group(11, "1.0"), group(21, "0.0"), group(31, "0.0");
+    } else {
+      reference(i + 1, "0.0");
+      reference(i + 1, "1.0");
+    }
+    group(0, "ENDBLK"), group(8, "0");
+  }
+  group(0, "ENDSEC"), group(0, "SECTION"), group(2, "ENTITIES");
+  reference(0, "0.0");
+  group(0, "ENDSEC"), group(0, "EOF");
+  return out.str();
+}
+
+// Blocks that double 30 levels deep (2^30 lines; kitdraw ran for hours): the view draws the
+// million references and entities in them its bound allows and says in one line how many
+// more it left out.
+TEST(KittoolKitdraw, BlocksDoublingThirtyLevelsDeepAreBoundedWithOneLine) {
+  std::string made = testScratchPath("kitdraw_doubling_XXXXXX");
+  ASSERT_NE(::mkdtemp(made.data()), nullptr);
+  const std::filesystem::path folder = made;
+  const std::string file = (folder / "doubling.dxf").string();
+  std::ofstream(file) << doublingBlocksDxf(30);
+  const KittoolRun told = kittoolRun("kitdraw", file, true);
+  EXPECT_EQ(told.status, 0);
+  const std::string said = " entities of block references left out: the view's block references draw more than "
+                           "1000000 entities\n";
+  const std::size_t at = told.out.find("kitdraw: " + file + ": ");
+  ASSERT_NE(at, std::string::npos) << told.out.substr(0, 200);
+  EXPECT_NE(told.out.find(said, at), std::string::npos) << told.out.substr(at, 200);
+  EXPECT_EQ(told.out.find("kitdraw:", at + 1), std::string::npos) << "one line";
+  std::filesystem::remove_all(folder);
+}
+
 // Blocks nested past 32 levels: what lies deeper is left out as the toolkit leaves it, with
 // one line, on each of kitdraw's paths; thousands of levels end the same way, not by the stack.
 TEST(KittoolKitdraw, NestingPastTheBoundIsLeftOutWithOneLineAsTheToolkitLeavesIt) {

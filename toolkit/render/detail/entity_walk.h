@@ -20,10 +20,14 @@ struct HctPlotStyle;
 
 // Deepest block-reference nesting that is drawn; deeper references are refused.
 inline constexpr int16_t kHctMaxBlockDepth = 32;
-// Block-reference cells the pages of one drawing draw at most (draw_budget.h); damaged row
-// and column counts, multiplied through nested references, would otherwise keep the walk busy
-// for days. What the bound leaves out is counted in the drawing's warnings.
-inline constexpr int64_t kHctMaxInsertCells = int64_t{1} << 22;
+// Block-reference pieces the pages of one drawing draw at most (draw_budget.h): each cell of
+// a reference counts one and one more for every entity of its block's list, nested references
+// among them, so that the bound weighs what the cells draw. Damaged row and column counts,
+// multiplied through nested references, would otherwise keep the walk busy for days and fill
+// a page with hundreds of megabytes. A million is more than the block contents of the largest
+// real drawings draw and keeps such a drawing's work to seconds. What the bound leaves out is
+// counted in the drawing's warnings.
+inline constexpr int64_t kHctMaxInsertCells = 1000000;
 // A refused block reference (nested too deep or inserting itself through other blocks)
 // fails with kHctErrBlockHeaderInvalid; the walk's allocations with kHctErrWalkBuffers and
 // kHctErrDrawOrderNodes.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/errors.h"
@@ -30,6 +31,15 @@ struct HctTextStyleRecord;
 // style's shape file (exactly that shape; nothing when the file is missing).
 int32_t hctDrawTextEntity(HctDrawing* drawing, const HctEntityHeader* header, const void* data,
                           const HctMatrix* blockTransform, const HctMatrix* transforms);
+
+// Adds to corners the corners of a box holding what a TEXT or ATTDEF (its tag and its default
+// value both) draws, in the entity's coordinates before its object coordinate system, as
+// hctDrawTextEntity places it: measured with its style's fonts, symmetric about the placed
+// insertion point in the text's direction and widened by its height on every side. True
+// when told (a blank text adds nothing); false for other kinds, quick text, a vertical
+// style or a text its fonts cannot measure. The last error is left as it was.
+bool hctTextEntityCorners(HctDrawing* drawing, const HctEntityHeader* header, const void* data,
+                          std::vector<HctPoint3d>* corners);
 
 // The matrix of a text or shape entity: its object coordinate system (when its header
 // has one), then blockTransform (null: identity).

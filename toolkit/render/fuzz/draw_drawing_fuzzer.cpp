@@ -8,6 +8,10 @@
 #include "toolkit/render/detail/render_internal.h"
 #include "toolkit/session/fuzz_scratch.h"
 
+// Block-reference pieces a drawing draws at most here: the product's bound of a million costs
+// half a minute under the sanitizers for blocks that double at each level.
+constexpr int64_t kFuzzInsertCellBound = 5000;
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz_scratch::start("draw_drawing_fuzzer");
   if (!hctInitRenderer()) {
@@ -15,6 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::abort();
   }
   hctSetDisplayListCache(0);
+  hctRenderState()->insertCellBound = kFuzzInsertCellBound;
   return 0;
 }
 

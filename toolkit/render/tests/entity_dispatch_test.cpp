@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -17,6 +18,7 @@
 #include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/tests/dispatch_fixture.h"
+#include "toolkit/render/tests/hatch_fixture.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -199,11 +201,12 @@ TEST_F(DispatchTest, CellsPastTheBoundAreDrawnAsTheirExtentsOrLeftOutWithOneLine
     add(space, ref);
     resetSelections();
     hctTakeDrawingWarnings();
-    hctRenderState()->insertCellBound = 100;
+    // Each cell spends itself and its block's one entity: a bound of 200 draws 100 cells.
+    hctRenderState()->insertCellBound = 200;
     hctBeginDrawingBudget();
     const auto told = [&](int cells) {
       return std::vector<std::string>{std::to_string(cells) + k.said +
-                                      ": the drawing's block references need more than 100 copies"};
+                                      ": the drawing's block references draw more than 200 entities"};
     };
     // Rows 0 to 4 are drawn; the rest, rows 5 to 29, cover x 0..38 and y 10..58.
     const std::vector<DeviceSegment> box{{0, 10, 38, 10}, {38, 10, 38, 58}, {38, 58, 0, 58}, {0, 58, 0, 10}};
@@ -333,6 +336,122 @@ TEST_F(DispatchTest, NestedReferencesWithinOneDeviceUnitAreNotDrawn) {
   EXPECT_FALSE(segments().empty());
   EXPECT_LT(hctRenderState()->cellsDrawn, 5000);
   hctRenderState()->insertCellBound = 0;
+}
+
+// Text, light and heavy polylines (with bulges and widths) and hatches tell their extents as
+// lines do: a nested reference of a block holding one, placed within one device unit, is not
+// drawn, and the same block at eight times the size is.
+// (Texts are drawn in the init data's built-in font.)
+class NestedExtentsTest : public DispatchTest {
+ protected:
+  void SetUp() override {
+    const char* dir = std::getenv("MIREVAL_DATA_DIR");
+    const std::string path = std::string(dir != nullptr ? dir : testBinDir()) + "/cvt.dat";
+    ASSERT_EQ(hctInit(path.c_str(), nullptr), 1) << path;
+    DispatchTest::SetUp();
+  }
+  void TearDown() override {
+    DispatchTest::TearDown();
+    hctTerm();
+  }
+};
+
+TEST_F(NestedExtentsTest, NestedReferencesOfTextPolylinesAndHatchesWithinOneDeviceUnitAreNotDrawn) {
+  hctSetEntityFilterProc(nullptr);
+  struct Case {
+    const char* kind;
+    std::function<void(HctList*)> fill;  // content less than half a unit across
+  } const cases[] = {
+      {"TEXT",
+       [&](HctList* list) {
+         TestEntity text = make(kHctEntText);
+         text.data->text.height = 0.1;
+         std::strcpy(text.data->text.text, "AB");
+         add(list, text);
+       }},
+      {"LWPOLYLINE",
+       [&](HctList* list) {
+         TestEntity lw = make(hctClassLwPolyline(dwg()));
+         const std::vector<double> values = {0, 0, 0.5, 0.05, 0.05, 0.3, 0, 0, 0.05, 0.05};  // x, y, bulge, widths
+         std::vector<uint8_t> bytes(values.size() * 8);
+         std::memcpy(bytes.data(), values.data(), bytes.size());
+         lw.data->lwPolyline.vertexCount = 2;
+         lw.data->lwPolyline.flags = kHctLwBulges | kHctLwWidths;
+         lw.data->lwPolyline.vertices = makeBlob(bytes);
+         add(list, lw);
+       }},
+      {"POLYLINE",
+       [&](HctList* list) {
+         TestEntity poly = make(kHctEntPolyline);
+         poly.data->polyline.flags = 1;
+         add(list, poly);
+         for (const HctPoint2d& p : std::vector<HctPoint2d>{{0, 0}, {0.4, 0}, {0.4, 0.4}}) {
+           TestEntity v = make(kHctEntVertex);
+           v.data->vertex.position = {p.x, p.y, 0};
+           v.data->vertex.bulge = 0.5;
+           add(list, v);
+         }
+         add(list, make(kHctEntSeqEnd));
+       }},
+      {"POLYFACE beside a shorter line",  // the mesh, not the line, tells how far the block reaches
+       [&](HctList* list) {
+         add(list, line(0, 0, 0.05, 0));
+         TestEntity poly = make(kHctEntPolyline);
+         poly.data->polyline.flags = kHctPolylinePolyface;
+         poly.data->polyline.mVertexCount = 3;
+         poly.data->polyline.nVertexCount = 1;
+         add(list, poly);
+         for (const HctPoint2d& p : std::vector<HctPoint2d>{{0, 0}, {0.4, 0}, {0.4, 0.4}}) {
+           TestEntity v = make(kHctEntVertex);
+           v.data->vertex.position = {p.x, p.y, 0};
+           v.data->vertex.flags = 0xC0;
+           add(list, v);
+         }
+         TestEntity face = make(kHctEntVertex);
+         face.data->vertex.flags = kHctVertexFaceRecord;
+         face.data->vertex.faceIndexCount = 3;
+         face.data->vertex.faceIndices[0] = 1;
+         face.data->vertex.faceIndices[1] = 2;
+         face.data->vertex.faceIndices[2] = 3;
+         add(list, face);
+         add(list, make(kHctEntSeqEnd));
+       }},
+      {"HATCH",
+       [&](HctList* list) {
+         TestEntity hatch = make(hctClassHatch(dwg()));
+         HatchBoundary square;
+         square.square(0, 0, 0.4, 0.4);
+         setHatch(&hatch.data->hatch, square, HatchPattern().family(0, 0, 0, 0, 0.05));
+         add(list, hatch);
+       }},
+  };
+  // Anything drawn in the square of side units from (x, y).
+  const auto drawnAt = [&](int x, int y, int side) {
+    for (const DeviceSegment& s : segments())
+      if (s[0] >= x - 1 && s[0] <= x + side && s[1] >= y - 1 && s[1] <= y + side) return true;
+    return false;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    HctList* content = nullptr;
+    const HctHandle contentBlock = block(c.kind, &content);
+    c.fill(content);
+    HctList* outer = nullptr;
+    const HctHandle outerBlock = block((std::string("OUTER_") + c.kind).c_str(), &outer);
+    add(outer, insert(contentBlock, {20, 0, 0}));
+    TestEntity larger = insert(contentBlock, {40, 0, 0});
+    larger.data->insert.xScale = larger.data->insert.yScale = 8.0;
+    add(outer, larger);
+    HctList* space = nullptr;
+    block((std::string("SPACE_") + c.kind).c_str(), &space);
+    add(space, insert(outerBlock, {100, 100, 0}));
+    resetSelections();
+    device.clear();
+    hctForgetBlockBoxes();
+    EXPECT_EQ(draw(space), 1);
+    EXPECT_FALSE(drawnAt(120, 100, 2));
+    EXPECT_TRUE(drawnAt(140, 100, 8));
+  }
 }
 
 // BYBLOCK colour passes down through nested references; the attributes after an INSERT take

@@ -122,7 +122,8 @@ TEST_F(DrawingBudget, AStopIsHeardInsideOneHatch) {
   EXPECT_EQ(again.lines, whole.lines);
 }
 
-// A multiple insert of 30 by 20 cells two units apart, under a bound of 100 cells: model
+// A multiple insert of 30 by 20 cells two units apart, under a bound of 100 cells (each
+// spending itself and the three entities of its block's list: BLOCK, LINE, ENDBLK): model
 // space, measured before it is drawn, tells the 500 drawn as their extents (one outline of
 // four lines) once, and its second draw draws all 600 so.
 TEST_F(DrawingBudget, CellsPastTheBoundAreCountedOnceForAMeasuredPage) {
@@ -137,13 +138,13 @@ TEST_F(DrawingBudget, CellsPastTheBoundAreCountedOnceForAMeasuredPage) {
   ASSERT_EQ(status, 0) << output;
   std::string reason;
   ASSERT_TRUE(session_.Open(path, reason)) << reason;
-  hctRenderState()->insertCellBound = 100;
+  hctRenderState()->insertCellBound = 400;
   const CountingHost first = drawModel();
   const CountingHost second = drawModel();
   hctRenderState()->insertCellBound = 0;
   const auto asExtents = [](int cells) {
     return std::vector<std::string>{std::to_string(cells) + " block reference cells drawn as their extents: the "
-                                    "drawing's block references need more than 100 copies"};
+                                    "drawing's block references draw more than 400 entities"};
   };
   EXPECT_EQ(first.warnings, asExtents(500));
   EXPECT_EQ(first.lines, 104);

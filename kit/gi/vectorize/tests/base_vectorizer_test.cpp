@@ -343,9 +343,10 @@ TEST_F(BaseVectorizerTest, NestedDrawablesOnAFrozenLayerAreHiddenButLightsDrawAt
   EXPECT_EQ(worldCalls, 0) << "inside a block reference the light is hidden like the rest";
 }
 
-// Block references nested in others past the view's bound are left out and counted (kitdraw
-// of blocks that double at each of 30 levels ran for hours); the count starts again with the
-// next view, and the warning says how many the bound left out.
+// Block references nested in others and the entities in them past the view's bound are left
+// out and counted (kitdraw of blocks that double at each of 30 levels ran for hours): under a
+// bound of 4 the first two references draw their lines and the other eight are left out; the
+// count starts again with the next view, and the warning says how many the bound left out.
 TEST_F(BaseVectorizerTest, NestedBlockReferencesPastTheBoundAreLeftOut) {
   TestDrawable inner = entity;  // a block reference of one line
   inner.flags = kQvGiDrawEntity | kQvGiDrawPassesByBlock;
@@ -361,8 +362,8 @@ TEST_F(BaseVectorizerTest, NestedBlockReferencesPastTheBoundAreLeftOut) {
     sink.drawn.clear();
     v.beginViewVectorization();
     v.draw(outer);
-    EXPECT_EQ(sink.drawn.size(), 4u);
-    EXPECT_EQ(v.referencesLeftOut(), 6);
+    EXPECT_EQ(sink.drawn.size(), 2u);
+    EXPECT_EQ(v.referencesLeftOut(), 8);
     v.endViewVectorization();
   }
   v.setBlockReferenceBound(QvGiBaseVectorizer::kMaxBlockReferences);
@@ -372,9 +373,21 @@ TEST_F(BaseVectorizerTest, NestedBlockReferencesPastTheBoundAreLeftOut) {
   EXPECT_EQ(sink.drawn.size(), 10u);
   EXPECT_EQ(v.referencesLeftOut(), 0);
   v.endViewVectorization();
-  const QvFormatArg counts[] = {6, 4};
+  // A smaller bound set for vectorizers to come (as a fuzz harness sets one) holds for those
+  // made after it.
+  QvGiBaseVectorizer::setDefaultBlockReferenceBound(4);
+  Vectorizer w;
+  QvGiBaseVectorizer::setDefaultBlockReferenceBound(QvGiBaseVectorizer::kMaxBlockReferences);
+  w.context.objects[layer.id] = &layer;
+  Sink wSink{w};
+  w.beginViewVectorization();
+  w.draw(outer);
+  EXPECT_EQ(wSink.drawn.size(), 2u);
+  EXPECT_EQ(w.referencesLeftOut(), 8);
+  w.endViewVectorization();
+  const QvFormatArg counts[] = {8, 4};
   EXPECT_EQ(qvFormatMessageFromTable(eQvBlockReferencesLeftOutText, counts),
-            u"6 block references left out: the view's block references need more than 4 copies");
+            u"8 entities of block references left out: the view's block references draw more than 4 entities");
 }
 
 TEST_F(BaseVectorizerTest, ADrawableThatThrowsLeavesTheTraitsAndDescriptionsAsTheyWere) {
