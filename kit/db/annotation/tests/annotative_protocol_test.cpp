@@ -286,6 +286,33 @@ TEST_F(AnnotativeProtocolTest, AnEntitysDataAreWrittenAtCloseAndFollowTheCurrent
   EXPECT_FALSE(line->entityImpl()->currentContextData(line.get()));
 }
 
+// A scale attached or detached is the entity's change: closed with no other change, the
+// entity files its data as they now stand.
+TEST_F(AnnotativeProtocolTest, AttachingOrDetachingAScaleAloneIsWrittenAtClose) {
+  QvSmartPtr<QvDbText> text = make<QvDbText>();
+  QvDbObjectContextPE& extension = contexts(text.get());
+  ASSERT_EQ(extension.attachContext(text.get(), *scale(u"1:1")), eQvOk);
+  const QvDbObjectId id = text->objectId();
+  text->closeObject();
+  const auto scalesKept = [&] {
+    QvSmartPtr<QvDbText> again(id.safeOpenObject(kQvDbForRead));
+    QvDbEntityImpl& impl = *again->entityImpl();
+    impl.newContextDataManager();
+    impl.loadContextData(again.get());
+    const QvDbContextDataSet* loaded = scaleSet(again.get());
+    return loaded != nullptr ? loaded->entries().size() : 0u;
+  };
+  ASSERT_EQ(scalesKept(), 1u);
+  text = QvSmartPtr<QvDbText>(id.safeOpenObject(kQvDbForWrite));
+  ASSERT_EQ(extension.attachContext(text.get(), *scale(u"1:4")), eQvOk);
+  text->closeObject();
+  EXPECT_EQ(scalesKept(), 2u) << "the attached scale alone";
+  text = QvSmartPtr<QvDbText>(id.safeOpenObject(kQvDbForWrite));
+  ASSERT_EQ(extension.detachContext(text.get(), *scale(u"1:1")), eQvOk);
+  text->closeObject();
+  EXPECT_EQ(scalesKept(), 1u) << "the detached scale alone";
+}
+
 // A multiline attribute cut for an older file and put together again gives its multiline form
 // the MText part of its data at each scale; data of another kind are reported and leave the
 // form without any.

@@ -39,11 +39,22 @@ bool QvDbObjectContextPE::holdsContext(const QvDbObject* object, const QvDbObjec
   return set != nullptr && set->hasContext(&context);
 }
 
+namespace {
+
+// A scale attached or detached changes an object open for write as any setter does, so that
+// closing it files its data.
+void changingContexts(QvDbObject* object) {
+  if (object->isWriteEnabled()) object->requireWriteAccess();
+}
+
+}  // namespace
+
 QvResultCode QvDbObjectContextPE::attachContext(QvDbObject* object, const QvDbObjectContext& context) const {
   QvDbContextDataManager* manager = managerOf(object);
   if (manager == nullptr) return eQvNotImplementedYet;
   const QvDbObjectContextDataPtr data = newDataForContext(object, context);
   if (!data) return eQvNotApplicable;
+  changingContexts(object);
   const QvString name = context.collectionName();
   QvDbContextDataSet* set = manager->findSet(name);
   if (set == nullptr) {
@@ -59,6 +70,8 @@ QvResultCode QvDbObjectContextPE::detachContext(QvDbObject* object, const QvDbOb
   if (managerOf(object) == nullptr) return eQvNotImplementedYet;
   QvDbContextDataSet* set = setOf(object, context.collectionName());
   if (set == nullptr) return eQvNotImplementedYet;
+  if (!set->findByContext(&context)) return eQvKeyNotFound;
+  changingContexts(object);
   return set->removeContext(&context);
 }
 
