@@ -1,12 +1,10 @@
-// A hatch exploded: it draws itself into a collector that turns every two-point stroke into a
-// line and every fill face into 2D solids, with the hatch's properties: a face of at most four
-// corners without holes becomes one solid, any other face the solids of its triangles.
+// A hatch exploded: it draws itself into the explode vectorizer, every two-point stroke becoming
+// a line and every fill face 2D solids: a face of at most four corners without holes one solid,
+// any other face the solids of its triangles.
 #include "kit/db/hatch/hatch_explode.h"
 
 #include <cmath>
 
-#include "kit/db/entities/line.h"
-#include "kit/db/hatch/hatch_drawing.h"
 #include "kit/ge/plane.h"
 #include "kit/rx/result_codes.h"
 
@@ -70,52 +68,31 @@ QvSmartPtr<QvDbSolid> qvSolidFromCorners(const std::vector<QvGePoint3d>& corners
 
 void QvGiDrawObjectForExplodeHatch::FaceTaker::polygonOutIndexed(const std::int32_t* face, const std::int32_t*,
                                                                  const QvGeVector3d* normal) {
-  owner_.polygonOutIndexed(face, normal);
-}
-
-QvGiDrawObjectForExplodeHatch::QvGiDrawObjectForExplodeHatch(const QvDbHatch& hatch,
-                                                             QvArray<QvRxObjectPtr>& pieces)
-    : hatch_(hatch), pieces_(pieces), faces_(*this) {}
-
-void QvGiDrawObjectForExplodeHatch::drawPolyline(std::int32_t count, const QvGePoint3d* points,
-                                                 const QvGeVector3d* normal, std::int32_t) {
-  for (std::int32_t i = 1; i < count; ++i) {
-    QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
-    line->copyPropertiesFrom(&hatch_, true);
-    line->assignStartPoint(points[i - 1]);
-    line->assignEndPoint(points[i]);
-    if (normal != nullptr) line->assignNormal(*normal);
-    pieces_.append(QvRxObjectPtr(line));
-  }
-}
-
-void QvGiDrawObjectForExplodeHatch::drawShell(std::int32_t vertexCount, const QvGePoint3d* vertices,
-                                              std::int32_t length, const std::int32_t* faces,
-                                              const QvGiEdgeAttributes*, const QvGiFaceAttributes*,
-                                              const QvGiVertexAttributes*) {
-  onShell(vertexCount, vertices, length, faces);
+  owner_.solidOf(face, normal);
 }
 
 void QvGiDrawObjectForExplodeHatch::onShell(std::int32_t vertexCount, const QvGePoint3d* vertices,
-                                            std::int32_t length, const std::int32_t* faces) {
+                                            std::int32_t faceListLength, const std::int32_t* faceList,
+                                            const QvGiEdgeAttributes*, const QvGiFaceAttributes*,
+                                            const QvGiVertexAttributes*) {
   faces_.setVertexData(vertexCount, vertices, nullptr);
-  faces_.shellFacesAsPolygons(length, faces, nullptr, 4);
+  faces_.shellFacesAsPolygons(faceListLength, faceList, nullptr, 4);
   faces_.setVertexData(0, nullptr, nullptr);
 }
 
-void QvGiDrawObjectForExplodeHatch::polygonOutIndexed(const std::int32_t* face, const QvGeVector3d* normal) {
+void QvGiDrawObjectForExplodeHatch::polygonOutIndexed(const std::int32_t* face, const std::int32_t*,
+                                                      const QvGeVector3d* normal) {
+  solidOf(face, normal);
+}
+
+void QvGiDrawObjectForExplodeHatch::solidOf(const std::int32_t* face, const QvGeVector3d* normal) {
   std::vector<QvGePoint3d> corners;
   for (std::int32_t k = 0; k < face[0]; ++k) corners.push_back(faces_.vertexAt(face[1 + k]));
   QvSmartPtr<QvDbSolid> solid = qvSolidFromCorners(corners, normal);
-  if (solid.isNull()) return;
-  solid->copyPropertiesFrom(&hatch_, true);
-  pieces_.append(QvRxObjectPtr(solid));
+  if (!solid.isNull()) addEntity(solid.get(), false);
 }
 
 QvResultCode QvDbHatch::explode(QvArray<QvRxObjectPtr>& pieces) const {
-  requireReadAccess();
-  const auto before = pieces.length();
-  QvGiDrawObjectForExplodeHatch collector(*this, pieces);
-  qvDrawHatchFill(*hatchImpl(), *this, collector);
-  return pieces.length() > before ? eQvOk : eQvCannotExplode;
+  QvGiDrawObjectForExplodeHatch explode;
+  return explode.explodeEntity(*this, pieces);
 }
