@@ -144,11 +144,7 @@ bool lineCorners(HctDrawing* drawing, const HctPoint3d& insertion, const char* t
   request.advanceBox = params.horizontalAlignment == kHctAlignFit ? 1 : 0;
   HctTextBox box{};
   double descent = 0;
-  const HctGlyphProcs saved = hctSetGlyphProcs(hctRendererGlyphProcs());
-  const int32_t measured = hctMeasureText(drawing, request, &box, &descent);
-  hctSetGlyphProcs(saved);
-  if (measured == 0) return false;
-  if (box.min.x > box.max.x || box.min.y > box.max.y) box = HctTextBox{};
+  if (!hctMeasureRenderedText(drawing, request, &box, &descent)) return false;
   // The measured box is the drawn one up to the signs a mirrored text gives its axes: the
   // box made symmetric in each axis holds both.
   const double margin = std::abs(request.height);

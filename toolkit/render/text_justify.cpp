@@ -48,12 +48,7 @@ bool measure(HctDrawing* drawing, const HctTextParams& params, const char* text,
   request.advanceBox = params.horizontalAlignment == kHctAlignFit ? 1 : 0;
   HctTextBox box{};
   double descent = 0;
-  // TrueType characters are measured through the renderer's outline routine.
-  const HctGlyphProcs saved = hctSetGlyphProcs(hctRendererGlyphProcs());
-  const int32_t measured = hctMeasureText(drawing, request, &box, &descent);
-  hctSetGlyphProcs(saved);
-  if (measured == 0) return false;
-  if (box.min.x > box.max.x || box.min.y > box.max.y) box = HctTextBox{};  // nothing drawn: an empty box at 0
+  if (!hctMeasureRenderedText(drawing, request, &box, &descent)) return false;
   const Mirror mirror = mirrorOf(params);
   const double x0 = box.min.x * mirror.x, x1 = box.max.x * mirror.x;
   const double y0 = box.min.y * mirror.y, y1 = box.max.y * mirror.y;
@@ -144,4 +139,14 @@ int32_t hctJustifyText(HctDrawing* drawing, const char* text, HctPoint3d* insert
   params->widthFactor = work.widthFactor;
   params->rotation = work.rotation;
   return result;
+}
+
+bool hctMeasureRenderedText(HctDrawing* drawing, const HctTextMeasureRequest& request, HctTextBox* box,
+                            double* descent) {
+  const HctGlyphProcs saved = hctSetGlyphProcs(hctRendererGlyphProcs());
+  const int32_t measured = hctMeasureText(drawing, request, box, descent);
+  hctSetGlyphProcs(saved);
+  if (measured == 0) return false;
+  if (box->min.x > box->max.x || box->min.y > box->max.y) *box = HctTextBox{};
+  return true;
 }

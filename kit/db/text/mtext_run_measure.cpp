@@ -385,20 +385,26 @@ void QvMTextFragmentData::measure(const QvGiContext& context) {
   advance = m.end.x;
 }
 
+namespace {
+
+// A line of a fragment over a run's span at height y above the fragment's position.
+void placeLine(const QvGePoint3d& position, double y, double from, double to, QvGePoint3d* points) {
+  points[0] = QvGePoint3d(position.x + from, position.y + y, position.z);
+  points[1] = QvGePoint3d(position.x + to, position.y + y, position.z);
+}
+
+}  // namespace
+
 void QvMTextFragmentData::takeUnderline(const TextProps& run) {
   if (!styleUnderlined(run.style)) return;
-  const double y = position.y + underlineY(run.style);
-  underlinePoints[0] = QvGePoint3d(position.x + run.underlineFrom, y, position.z);
-  underlinePoints[1] = QvGePoint3d(position.x + run.underlineTo, y, position.z);
+  placeLine(position, underlineY(run.style), run.underlineFrom, run.underlineTo, underlinePoints);
   underlined = true;
   style.setUnderlined(false);
 }
 
 void QvMTextFragmentData::takeOverline(const TextProps& run) {
   if (!styleOverlined(run.style)) return;
-  const double y = position.y + overlineY(run.style);
-  overlinePoints[0] = QvGePoint3d(position.x + run.overlineFrom, y, position.z);
-  overlinePoints[1] = QvGePoint3d(position.x + run.overlineTo, y, position.z);
+  placeLine(position, overlineY(run.style), run.overlineFrom, run.overlineTo, overlinePoints);
   overlined = true;
   style.setOverlined(false);
 }

@@ -9,7 +9,14 @@
 
 struct HctDrawing;
 struct HctFont;
+struct HctTextBox;
+struct HctTextMeasureRequest;
 struct HctTextStyleRecord;
+
+// The box of a text measured as the renderer draws it (TrueType characters through its
+// outline routine): an empty box at 0 when nothing is drawn; false when it cannot be measured.
+bool hctMeasureRenderedText(HctDrawing* drawing, const HctTextMeasureRequest& request, HctTextBox* box,
+                            double* descent);
 
 // Measures text with font (and bigFont, may be null) and places it by params' alignment:
 // - left on the baseline: nothing changes;
