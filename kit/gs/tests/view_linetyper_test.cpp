@@ -52,10 +52,8 @@ class DashingView : public QvGsBaseVectorizeView {
 TEST_F(ViewLinetyperTest, PrimitivesWithALinetypeTakeTheViewsPathThroughItsLinetyper) {
   int tags[2] = {};
   TestLinetype dashed, continuous;
-  dashed.flags = continuous.flags = 0;
-  dashed.pattern.elements.resize(2);
-  dashed.pattern.elements[0].length = 0.5;
-  dashed.pattern.elements[1].length = -0.5;
+  dashed.dashAndGap(0.5);
+  continuous.flags = 0;
   context.objects[testId(tags[0])] = &dashed;
   context.objects[testId(tags[1])] = &continuous;
   const struct {

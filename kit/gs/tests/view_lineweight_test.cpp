@@ -98,10 +98,8 @@ TEST_F(ViewLineweightTest, LinetypesFollowTheRenderModeTheScaleAndThePlotStyle) 
   view->setAlternateLinetypeScaleFactor(20.0);
   int tags[3] = {};
   TestLinetype dashed, continuous;
-  dashed.flags = continuous.flags = 0;
-  dashed.pattern.elements.resize(2);
-  dashed.pattern.elements[0].length = 0.5;
-  dashed.pattern.elements[1].length = -0.5;
+  dashed.dashAndGap(0.5);
+  continuous.flags = 0;
   context.objects[testId(tags[0])] = &dashed;
   context.objects[testId(tags[1])] = &continuous;
   QvDbStub* const missing = testId(tags[2]);

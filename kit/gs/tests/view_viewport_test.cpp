@@ -154,10 +154,7 @@ TEST_F(ViewViewportTest, TheLinetypeScaleFactorScalesPatternsAndIsCopied) {
 
   int dashed = 0;
   TestLinetype pattern;
-  pattern.flags = 0;
-  pattern.pattern.elements.resize(2);
-  pattern.pattern.elements[0].length = 0.5;
-  pattern.pattern.elements[1].length = -0.5;
+  pattern.dashAndGap(0.5);
   context.objects[testId(dashed)] = &pattern;
   QvGiSubEntityTraitsData traits;
   traits.linetype = testId(dashed);

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "toolkit/core/context.h"
@@ -19,6 +21,7 @@
 #include "toolkit/render/detail/entity_dispatch.h"
 #include "toolkit/render/detail/render_internal.h"
 #include "toolkit/render/tests/recording_device.h"
+#include "tests/support/test_paths.h"
 
 // One entity with its (large) data on the heap.
 struct TestEntity {
@@ -173,4 +176,20 @@ class DispatchTest : public ::testing::Test {
   RecordingDevice device;
   BuiltDrawing built;
   HctViewState* view = nullptr;
+};
+
+// The dispatch fixture with the toolkit started on the init data, for what draws in its
+// built-in font (texts, annotations, tolerance fields).
+class InitDataDispatchTest : public DispatchTest {
+ protected:
+  void SetUp() override {
+    const char* dir = std::getenv("MIREVAL_DATA_DIR");
+    const std::string path = std::string(dir != nullptr ? dir : testBinDir()) + "/cvt.dat";
+    ASSERT_EQ(hctInit(path.c_str(), nullptr), 1) << path;
+    DispatchTest::SetUp();
+  }
+  void TearDown() override {
+    DispatchTest::TearDown();
+    hctTerm();
+  }
 };

@@ -342,19 +342,7 @@ TEST_F(DispatchTest, NestedReferencesWithinOneDeviceUnitAreNotDrawn) {
 // lines do: a nested reference of a block holding one, placed within one device unit, is not
 // drawn, and the same block at eight times the size is.
 // (Texts are drawn in the init data's built-in font.)
-class NestedExtentsTest : public DispatchTest {
- protected:
-  void SetUp() override {
-    const char* dir = std::getenv("MIREVAL_DATA_DIR");
-    const std::string path = std::string(dir != nullptr ? dir : testBinDir()) + "/cvt.dat";
-    ASSERT_EQ(hctInit(path.c_str(), nullptr), 1) << path;
-    DispatchTest::SetUp();
-  }
-  void TearDown() override {
-    DispatchTest::TearDown();
-    hctTerm();
-  }
-};
+using NestedExtentsTest = InitDataDispatchTest;
 
 TEST_F(NestedExtentsTest, NestedReferencesOfTextPolylinesAndHatchesWithinOneDeviceUnitAreNotDrawn) {
   hctSetEntityFilterProc(nullptr);

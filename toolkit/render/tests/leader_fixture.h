@@ -38,13 +38,10 @@ class BlobWriter {
 };
 
 // Annotations and tolerance fields are drawn in the built-in font of the init data.
-class LeaderTest : public DispatchTest {
+class LeaderTest : public InitDataDispatchTest {
  protected:
   void SetUp() override {
-    const char* dir = std::getenv("MIREVAL_DATA_DIR");
-    const std::string path = std::string(dir != nullptr ? dir : testBinDir()) + "/cvt.dat";
-    ASSERT_EQ(hctInit(path.c_str(), nullptr), 1) << path;
-    DispatchTest::SetUp();
+    InitDataDispatchTest::SetUp();
     dwg()->versionIndex = 7;
     hctInitDimStyleRecord(dwg(), &style);
     std::strcpy(style.name, "LEADERS");
@@ -58,8 +55,7 @@ class LeaderTest : public DispatchTest {
 
   void TearDown() override {
     hctMTextFrameRequest() = HctMTextFrameRequest{};
-    DispatchTest::TearDown();
-    hctTerm();
+    InitDataDispatchTest::TearDown();
   }
 
   // Stores the style's changed values.

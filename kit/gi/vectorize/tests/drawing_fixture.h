@@ -75,6 +75,13 @@ class TestLinetype : public TestDrawable {
     }
     return flags;
   }
+  // A pattern of one dash and one gap, each length long; no kind flags.
+  void dashAndGap(double length) {
+    flags = 0;
+    pattern.elements.resize(2);
+    pattern.elements[0].length = length;
+    pattern.elements[1].length = -length;
+  }
   QvGiLinetypePattern pattern;
   double scale = 1.0;  // applied to the traits' pattern scale, as a record's own factor is
 };

@@ -553,10 +553,7 @@ TEST_F(BitmapDeviceTest, AnAreaSeenEdgeOnIsOutlinedAndShadedModesDrawLinetypesCo
   int tag = 0;
   QvDbStub* dashed = testId(tag);
   TestLinetype pattern;
-  pattern.flags = 0;
-  pattern.pattern.elements.resize(2);
-  pattern.pattern.elements[0].length = 2.0;
-  pattern.pattern.elements[1].length = -2.0;
+  pattern.dashAndGap(2.0);
   context.objects[dashed] = &pattern;
   const struct {
     std::int32_t mode;
