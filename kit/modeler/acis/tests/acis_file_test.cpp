@@ -7,6 +7,7 @@
 #include "kit/modeler/acis/acis_records.h"
 #include "kit/modeler/acis/acis_refinement.h"
 #include "kit/modeler/acis/tests/acis_test_support.h"
+#include "kit/rx/date_time.h"
 
 namespace {
 
@@ -65,11 +66,15 @@ TEST(AcisFileTest, SeedModelsReadTheSameRecordsFromSatAndSab) {
     File binaryAsText;
     ASSERT_TRUE(readModel(binaryAsText, written(binary, kQvAcisSat))) << name;
     EXPECT_EQ(satRecords(binaryAsText), satRecords(text)) << name;
-    // SAB written back is the same token sequence.
+    // SAB written back is the same token sequence (both written with one save date).
+    QvDateTime saved;
+    saved.setCalendarDate(8, 4, 2005);
+    binary.setSaveTime(saved);
     const std::string sab = written(binary, binaryWord);
     File again;
     ASSERT_TRUE(readModel(again, sab)) << name;
-    EXPECT_EQ(written(again, binaryWord).substr(100), sab.substr(100)) << name;
+    again.setSaveTime(saved);
+    EXPECT_EQ(written(again, binaryWord), sab) << name;
   }
 }
 
