@@ -148,7 +148,7 @@ QvResultCode QvDbBlockTableRecord::readDwgFields(QvDbDwgFiler* filer) {
     impl.blockScaling = std::uint8_t(filer->readInt8());
   }
   // An undo or a redo gives the record back its path, and the path's file dependency follows
-  // it (an erased record's waits for its unerase).
+  // it (an erased record's entry is added again when the record is unerased).
   if (kind == kQvUndoFiler && database() != nullptr) {
     if (objectId().isErased())
       impl.xrefPathEntry.fileName = impl.xrefPath;

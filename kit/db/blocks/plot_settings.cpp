@@ -138,7 +138,7 @@ void QvDbPlotSettingsImpl::readDwgData(QvDbObject* record, QvDbDwgFiler* filer) 
   const int kind = filer->filerKind();
   if (kind == kQvFileFiler) registerFiles();
   // An undo or a redo gives the page setup back its files, and their entries follow them (an
-  // erased page setup's wait for its unerase).
+  // erased page setup's are added again when it is unerased).
   if (kind == kQvUndoFiler && database() != nullptr) {
     const QvString config = namesConfigurationFile(plotCfgName) ? plotCfgName : QvString();
     if (record->objectId().isErased()) {

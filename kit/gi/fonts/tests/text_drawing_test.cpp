@@ -226,7 +226,8 @@ TEST_F(TextDrawingTest, ShapeThicknessIsInGlyphUnitsWhileTheShapeDraws) {
 // whole: its glyphs come out left to right as they are read on the page, joined letters in
 // their joined forms; other strings draw one character after the other as before.
 
-// The face carrying Hebrew and Arabic that the tests draw with; null (and a skip) without it.
+// The face carrying Hebrew and Arabic that the tests draw with (fonts-dejavu-core is installed
+// with the project); null when it cannot be found.
 QvSmartPtr<QvTrueTypeFont> hebrewAndArabicFace() {
   const std::string path = catalogueFace("DejaVu Sans");
   if (path.find("DejaVuSans.ttf") == std::string::npos) return nullptr;
@@ -285,7 +286,7 @@ double advanceOf(QvTrueTypeFont& font, std::uint32_t code) { return font.glyph(c
 
 TEST_F(TextDrawingTest, ReorderedScriptsArePlacedAsAWholeAndOthersCharacterByCharacter) {
   const QvSmartPtr<QvTrueTypeFont> font = hebrewAndArabicFace();
-  if (!font) GTEST_SKIP() << "the DejaVu Sans face (fonts-dejavu-core) is not installed";
+  ASSERT_TRUE(font) << "the DejaVu Sans face (fonts-dejavu-core, installed with the project) is not found";
   constexpr char16_t kAlef = 0x05D0, kBet = 0x05D1;
   const struct {
     const char* what;
@@ -351,7 +352,7 @@ TEST_F(TextDrawingTest, ReorderedScriptsArePlacedAsAWholeAndOthersCharacterByCha
 
 TEST_F(TextDrawingTest, ArabicLettersAreDrawnInTheirJoinedForms) {
   const QvSmartPtr<QvTrueTypeFont> font = hebrewAndArabicFace();
-  if (!font) GTEST_SKIP() << "the DejaVu Sans face (fonts-dejavu-core) is not installed";
+  ASSERT_TRUE(font) << "the DejaVu Sans face (fonts-dejavu-core, installed with the project) is not found";
   constexpr char16_t kBeh = 0x0628;
   const auto draw = [&](const std::u16string& text) {
     GlyphShells sink;
