@@ -40,7 +40,6 @@ struct Item {
   double height = 0.0;    // character height
   double advance = 0.0;
   double inkLowX = 0.0, inkHighX = 0.0, inkLowY = 0.0, inkHighY = 0.0;
-  double trailingBlanks = 0.0;  // advance of the trailing blanks
   double stackHeight = 0.0;
   bool joinedToPrevious = false;  // a character of a hard-space run after its first: no break before it
 
@@ -66,7 +65,6 @@ struct Item {
       // line's baseline and as high as both parts.
       run.measureStack(context);
       advance = run.advance;
-      trailingBlanks = 0.0;
       inkLowX = inkLowY = 0.0;
       inkHighX = run.stack.stackWidth;
       inkHighY = stackHeight = run.stack.totalHeight;
@@ -79,7 +77,6 @@ struct Item {
     advance = run.advance;
     inkLowX = run.minCorner.x, inkHighX = run.maxCorner.x, inkLowY = run.minCorner.y, inkHighY = run.maxCorner.y;
     if (!measuresSlanted(run.style)) inkLowX += run.leftSlantOverhang, inkHighX += run.rightSlantOverhang;
-    trailingBlanks = run.trailingSpaceWidth;
   }
 };
 
@@ -334,7 +331,6 @@ struct Layout {
     if (firstTab && props.firstLineIndent < 0.0 && hanging > penX && hanging < target) target = hanging;
     tab.advance = tab.inkHighX = target - penX;
     tab.inkLowX = 0.0;
-    tab.trailingBlanks = 0.0;
   }
 
   // A word too wide for a table cell, cut between characters: each piece as long as its ink
