@@ -297,6 +297,16 @@ void attributesTake(QvDbBlockReference& reference, const QvDbObjectContext& cont
   }
 }
 
+// Moves entity (open for write) to the layer of data's scale; a dimension-like one takes the
+// override of DIMSCALE at the reciprocal of the scale's factor.
+void moveToScaleLayer(QvDbEntity& entity, const Data& data, bool dimensionLike) {
+  const double factor = factorOf(&data);
+  if (dimensionLike) overrideDimensionScale(entity, factor);
+  ScaleLayers layers(*entity.database(), entity.layerId(), data.scaleId());
+  const QvResultCode moved = entity.assignLayerId(layers.layerFor(factor), false, false);
+  if (moved != eQvOk) qvRaise(moved);
+}
+
 // A deep copy of entity in block showing data's scale, on that scale's layer.
 void placeCopy(QvDbEntity& entity, QvDbObjectId block, const Data& data, const Kind& kind, double defaultFactor) {
   QvDbDatabase& database = *entity.database();
@@ -314,10 +324,7 @@ void placeCopy(QvDbEntity& entity, QvDbObjectId block, const Data& data, const K
     qvPrepareDecomposedReference(*reference, data);
   } else
     keepOnlyScale(*copy, *context);
-  if (kind.dimensionLike) overrideDimensionScale(*copy, factor);
-  ScaleLayers layers(database, copy->layerId(), data.scaleId());
-  const QvResultCode moved = copy->assignLayerId(layers.layerFor(factor), false, false);
-  if (moved != eQvOk) qvRaise(moved);
+  moveToScaleLayer(*copy, data, kind.dimensionLike);
 }
 
 // ---- the reference
@@ -360,9 +367,10 @@ bool visualFidelity(const QvDbDatabase& database) {
   return services == nullptr || services->readSAVEFIDELITY() != 0;
 }
 
-// An entity saved as it stands: the data of the current scale (or the default) is what the
-// file shows. Without visual fidelity, when that is not the default's, that data becomes the
-// default.
+// An entity saved at the data of the current scale (or the default). When that data is the
+// default's, or with visual fidelity, the entity moves to the layer of that scale (dimensions
+// and frames with the DIMSCALE override) and is listed as decomposed; otherwise that data
+// becomes the default.
 void saveAtCurrentScale(QvDbEntity& entity, bool fidelity) {
   QvDbContextDataManager* manager = nullptr;
   QvDbContextDataSet& set = loadedSet(entity, manager);
@@ -370,7 +378,12 @@ void saveAtCurrentScale(QvDbEntity& entity, bool fidelity) {
   const QvDbObjectContextDataPtr standing = set.defaultEntry();
   if (!found || !standing) return;
   if (found.get() == standing.get() || fidelity) {
-    // Saved as it stands: the move to the layer of that scale is left out (see below).
+    const auto* data = dynamic_cast<const Data*>(found.get());
+    if (data == nullptr) qvRaise(eQvNotThatKindOfClass);
+    const Kind* kind = kindOfClass(entity);
+    entity.requireWriteAccess();
+    moveToScaleLayer(entity, *data, kind != nullptr && kind->dimensionLike);
+    qvListDecomposed(*entity.database(), entity.objectId());
     return;
   }
   // The stored data objects take the exchange (the save's undo gives them back); the entity's
@@ -491,14 +504,4 @@ bool qvDecomposedKind(const QvDbEntity& entity) { return kindOfClass(entity) != 
 QvDbAnnotativeDecompositionPE& QvDbAnnotativeDecompositionPE::instance() {
   static QvStaticRxObject<QvDbAnnotativeDecompositionPE> decomposing;
   return decomposing;
-}
-
-// What the save at one scale and the read leave out so far.
-[[maybe_unused]] static void annotativeSaveStepsLeft() {
-  QV_NOT_BUILT_NOOP("the save at one scale of an entity whose current scale's data is the default, or saved with "
-                    "visual fidelity: its move to the layer of that scale (dimensions and frames with the DIMSCALE "
-                    "override of its reciprocal) and its entry in the list of decomposed objects; built, it changes "
-                    "every R2000 re-save of a drawing holding such entities, and the corpus re-save comparisons "
-                    "(kit/db/module, kit/tools) are to be based on it first");
-  QV_NOT_BUILT_NOOP("the read's step giving an entity on a layer of a scale outside an anonymous block that scale");
 }

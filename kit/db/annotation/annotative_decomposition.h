@@ -4,8 +4,9 @@
 // file. The reference and the layers of the scales carry the "AcadAnnotativeDecomposition"
 // marker; the reference is listed in the "ACDB_RECOMPOSE_DATA" record of the named objects. All
 // of it happens inside the save, whose undo takes it back. Reading such a file makes the
-// entity whole again. An entity of one scale, or saved without visual fidelity, is saved as it
-// stands, with the data of its current scale as its default.
+// entity whole again. An entity of one scale, or saved without visual fidelity, is saved at
+// its current scale: on that scale's layer and listed, or with that scale's data as its
+// default. An entity read on such a layer, outside anonymous blocks, takes that layer's scale.
 #pragma once
 
 #include "kit/db/annotation/annotation_scale.h"
@@ -24,10 +25,16 @@ class QvDbAnnotativeDecompositionPE : public QvDbAnnotativeObjectPEImpl {
   // With visual fidelity (SAVEFIDELITY not 0, or no host) an entity of a decomposed kind with
   // two or more scales, every scale's data of its kind, is decomposed: true. Otherwise the
   // entity is saved at the data of the current scale (or the default), and the answer is false:
-  // without visual fidelity, when that data is not the default, it becomes the default. A QvError on the way takes back
+  // with visual fidelity, or when that data is the default, the entity moves to the layer of
+  // that scale (dimensions and frames with the override of DIMSCALE at its reciprocal) and is
+  // listed as decomposed; else that data becomes the default. A QvError on the way takes back
   // all that was made (the host is warned) and answers false, so that the entity is saved as it
   // is; another error takes it back and reaches the save.
   bool decomposeForSave(QvDbObject* object, int fileKind, int version) const override;
+  // After a read: the entity leaves the list of decomposed objects; one on a marked layer of a
+  // scale whose block is not anonymous takes that scale when it lacks it (its data stored) and
+  // is annotative. A QvError on the way leaves the entity as far as it came.
+  void restoreAfterLoad(QvDbObject* object) const override;
 
   static QvDbAnnotativeDecompositionPE& instance();
 };

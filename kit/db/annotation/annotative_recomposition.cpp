@@ -337,6 +337,60 @@ QvDbAnnotationScalePtr qvAnnotationScaleOfInfo(QvDbObjectId objectId) {
   return context;
 }
 
+namespace {
+
+// The block record holding entity: its owner, or the owner's when that is an entity (an
+// attribute's reference, a vertex's polyline); null when none opens.
+QvDbBlockTableRecordPtr blockOf(const QvDbEntity& entity) {
+  QvDbObjectId owner = entity.ownerId();
+  for (int step = 0; step < 2; ++step) {
+    QvDbObjectPtr opened;
+    if (owner.openObjectWithResult(opened, kQvDbForRead) != eQvOk) return {};
+    if (QvDbBlockTableRecordPtr block = QvDbBlockTableRecordPtr::cast(opened.get())) return block;
+    if (!QvDbEntityPtr::cast(opened.get())) return {};
+    owner = opened->ownerId();
+  }
+  return {};
+}
+
+// An entity on a marked layer of a scale (one a save left at that scale), outside anonymous
+// blocks (the copies' blocks), takes that scale when it lacks it and is annotative.
+void takeScaleOfLayer(QvDbEntity& entity) {
+  QvDbObjectPtr layer;
+  if (entity.layerId().openObjectWithResult(layer, kQvDbForRead) != eQvOk ||
+      !layer->xData(QvString(kQvAnnotativeDecompositionApplication)))
+    return;
+  layer.release();
+  const QvDbBlockTableRecordPtr block = blockOf(entity);
+  if (!block || block->blockImpl()->isAnonymous()) return;
+  const QvDbAnnotationScalePtr scale = scaleOfLayer(entity.layerId());
+  if (!scale) return;
+  const QvSmartPtr<QvDbObjectContextInterface> contexts = qvObjectContextInterface(&entity);
+  if (!contexts) qvRaise(eQvNotThatKindOfClass);
+  QvDbEntityImpl& impl = *entity.entityImpl();
+  if (QvDbContextDataManager* manager = impl.contextDataManager(); manager != nullptr && manager->sets().empty())
+    impl.loadContextData(&entity);
+  if (contexts->holdsContext(&entity, *scale)) return;
+  raiseUnless(contexts->attachContext(&entity, *scale));
+  QvDbContextDataManager* manager = impl.contextDataManager();
+  if (manager == nullptr) qvRaise(eQvNotThatKindOfClass);
+  raiseUnless(manager->saveToObject(&entity));
+  raiseUnless(qvAnnotativeObjectPE(&entity).setAnnotative(&entity, true));
+}
+
+}  // namespace
+
+void QvDbAnnotativeDecompositionPE::restoreAfterLoad(QvDbObject* object) const {
+  auto* entity = dynamic_cast<QvDbEntity*>(object);
+  if (entity == nullptr || entity->database() == nullptr) return;
+  try {
+    qvUnlistDecomposed(*entity->database(), entity->objectId());
+    takeScaleOfLayer(*entity);
+  } catch (const QvError&) {
+    // the entity stays as far as the step came
+  }
+}
+
 void qvRecomposeAnnotativeObjects(QvDbDatabase& database) {
   // No object carries the marker of an application the drawing does not know.
   const QvDbSymbolTablePtr applications = tableOf(database.regAppTableId());

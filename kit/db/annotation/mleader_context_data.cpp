@@ -107,6 +107,10 @@ bool QvDbAnnotativeMLeaderPEImpl::decomposeForSave(QvDbObject* object, int fileK
   return QvDbAnnotativeDecompositionPE::instance().decomposeForSave(object, fileKind, version);
 }
 
+void QvDbAnnotativeMLeaderPEImpl::restoreAfterLoad(QvDbObject* object) const {
+  QvDbAnnotativeDecompositionPE::instance().restoreAfterLoad(object);
+}
+
 QvDbAnnotativeMLeaderPEImpl& QvDbAnnotativeMLeaderPEImpl::instance() {
   static QvStaticRxObject<QvDbAnnotativeMLeaderPEImpl> own;
   return own;

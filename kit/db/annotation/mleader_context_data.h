@@ -47,6 +47,7 @@ class QvDbAnnotativeMLeaderPEImpl : public QvDbAnnotativeObjectPE {
   QvResultCode queryStateFlag(const QvDbObject* object, bool& flag) const override;
   // As every annotative kind's (annotative_decomposition.h).
   bool decomposeForSave(QvDbObject* object, int fileKind, int version) const override;
+  void restoreAfterLoad(QvDbObject* object) const override;
 
   static QvDbAnnotativeMLeaderPEImpl& instance();
 };

@@ -53,19 +53,24 @@ void qvListDecomposed(QvDbDatabase& database, QvDbObjectId id) {
 }
 
 void qvUnlistDecomposed(QvDbDatabase& database, QvDbObjectId id) {
+  // Looked up for read first: every entity read asks, and few are listed.
   QvDbObjectPtr opened;
-  if (database.namedObjectsDictionaryId().openObjectWithResult(opened, kQvDbForWrite) != eQvOk) return;
-  const QvDbDictionaryPtr named = QvDbDictionaryPtr::cast(opened.get());
-  const QvDbObjectPtr record = named ? named->openEntry(QvString(kQvRecomposeRecord), kQvDbForWrite) : QvDbObjectPtr();
+  if (database.namedObjectsDictionaryId().openObjectWithResult(opened, kQvDbForRead) != eQvOk) return;
+  QvDbDictionaryPtr named = QvDbDictionaryPtr::cast(opened.get());
+  opened.release();
+  QvDbObjectPtr record = named ? named->openEntry(QvString(kQvRecomposeRecord), kQvDbForRead) : QvDbObjectPtr();
   if (!record) return;
   DecomposedList list = readList(*record, database);
   const auto at = std::find(list.ids.begin(), list.ids.end(), id);
   if (at == list.ids.end()) return;
   list.ids.erase(at);
+  const QvDbObjectId recordId = record->objectId();
+  record.release();
+  named.release();
   if (!list.ids.empty()) {
-    writeList(*record, list, database);
+    writeList(*recordId.safeOpenObject(kQvDbForWrite), list, database);
     return;
   }
-  named->removeById(record->objectId());
-  record->erase(true);
+  QvDbDictionaryPtr(database.namedObjectsDictionaryId().safeOpenObject(kQvDbForWrite))->removeById(recordId);
+  recordId.safeOpenObject(kQvDbForWrite)->erase(true);
 }

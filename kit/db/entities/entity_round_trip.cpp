@@ -251,16 +251,19 @@ void QvDbEntityImpl::convertForVersion(QvDbObject* object, int context, int vers
   QvDbObjectImpl::convertForVersion(object, context, version);
   if (isBeingSaved()) return;
   loadContextData(object);
-  QvResBufPtr chain = xdataToResBuf(kAcadApp, false);
-  if (!chain) return;
-  try {
-    Items items = qvXDataItemsOf(chain.get());
-    const bool backReferences = takeHatchBackReferences(items, *this);
-    if (takeMarkers(items, this) || backReferences)
-      setXDataFromResBuf(qvXDataChainOf(items).get(), false, kXDataSizeLimit);
-  } catch (const QvError& error) {
-    if (database() != nullptr && database()->appServices() != nullptr)
-      database()->appServices()->warnCodeForObject(error.code(), objectId().handle(), QvString());
+  if (QvResBufPtr chain = xdataToResBuf(kAcadApp, false)) {
+    try {
+      Items items = qvXDataItemsOf(chain.get());
+      const bool backReferences = takeHatchBackReferences(items, *this);
+      if (takeMarkers(items, this) || backReferences)
+        setXDataFromResBuf(qvXDataChainOf(items).get(), false, kXDataSizeLimit);
+    } catch (const QvError& error) {
+      if (database() != nullptr && database()->appServices() != nullptr)
+        database()->appServices()->warnCodeForObject(error.code(), objectId().handle(), QvString());
+    }
+    clearState(kQvOpenGraphicsModified);
   }
-  clearState(kQvOpenGraphicsModified);
+  // Last, what a save at one scale left (the annotative extension of the kind knows).
+  if (const QvSmartPtr<QvDbAnnotativeObjectPE> annotative = QvSmartPtr<QvDbAnnotativeObjectPE>::cast(object))
+    annotative->restoreAfterLoad(object);
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,8 @@
 #include "kit/db/core/object/context_data_manager.h"
 #include "kit/db/core/object/object_context_protocol.h"
 #include "kit/db/core/tests/recording_services.h"
+#include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/dims/fcf.h"
 #include "kit/db/dims/leader.h"
@@ -154,6 +157,26 @@ class AnnotativeDecomposition : public KwriteTest {
   }
   QvDbObjectId append(QvDbObjectId block, QvDbEntity* entity) {
     return QvDbBlockTableRecordPtr(block.safeOpenObject(kQvDbForWrite))->appendEntity(entity);
+  }
+  // A marked layer of a scale named name, its record naming scaleId (of "Walls").
+  QvDbObjectId scaleLayer(const char16_t* name, QvDbObjectId scaleId) {
+    QvDbSymbolTablePtr layers(database_->layerTableId().safeOpenObject(kQvDbForWrite));
+    QvDbLayerTableRecordPtr made = QvDbLayerTableRecord::newInstance();
+    made->setRecordName(name);
+    const QvDbObjectId id = layers->addRecord(made.get());
+    qvWriteLayerScaleRecord(*made, scaleId, layer(u"Walls"));
+    qvMarkDecomposed(*made);
+    return id;
+  }
+  // A text "Room" of height in block on onLayer.
+  QvDbObjectId copyOn(QvDbObjectId block, QvDbObjectId onLayer, double height) {
+    QvSmartPtr<QvDbText> text = QvDbText::newInstance();
+    text->assignTextString(u"Room");
+    text->assignHeight(height);
+    text->assignLayerId(onLayer);
+    const QvDbObjectId id = append(block, text.get());
+    text.release();
+    return id;
   }
   // Makes the entity annotative as it stands (the current scale, 1:1, its default) and gives it
   // data at 1:2 taken from it while halfScale holds.
@@ -295,6 +318,27 @@ std::string hex(QvDbObjectId id) {
   return out.str();
 }
 
+// The handles the file's list of decomposed objects names, in order (none without a list).
+std::vector<std::string> listedIn(const std::vector<std::uint8_t>& bytes) {
+  const std::string dictionaries = toolkitRecords(bytes, "OBJECT DICTIONARY ");
+  const std::string entry = " 3 \"ACDB_RECOMPOSE_DATA\"\n 350 ";
+  const std::size_t at = dictionaries.find(entry);
+  if (at == std::string::npos) return {};
+  const std::size_t from = at + entry.size();
+  const std::string list = toolkitRecords(bytes, "OBJECT XRECORD " + dictionaries.substr(from, dictionaries.find('\n', from) - from), true);
+  std::vector<std::string> handles;
+  std::istringstream lines(list.substr(list.find("\n 90 ")));  // the owner's 330 comes before
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(" 330 ", 0) == 0) handles.push_back(line.substr(5));
+  return handles;
+}
+
+// The layer a record of the toolkit's dump names (group 8).
+std::string layerIn(const std::string& record) {
+  const std::size_t at = record.find("\n 8 \"");
+  return at == std::string::npos ? std::string() : record.substr(at + 5, record.find('"', at + 5) - at - 5);
+}
+
 TEST_F(AnnotativeDecomposition, AnR2000SaveWritesEachScalesCopyOnItsLayer) {
   buildFixture();
   const std::string before = dumpAll(*database_);
@@ -321,11 +365,19 @@ TEST_F(AnnotativeDecomposition, AnR2000SaveWritesEachScalesCopyOnItsLayer) {
     EXPECT_EQ(texts.find(" 10 3.000000000 4.000000000 0.000000000\n 40 5.000000000") != std::string::npos, decomposed) << texts;
     EXPECT_EQ(texts.find(" 8 \"Walls @ 2\"") != std::string::npos, decomposed) << texts;
     EXPECT_EQ(inserts.find(" 8 \"Walls @ 2\"") != std::string::npos, decomposed) << inserts;
+    // Without visual fidelity each entity is saved at the current scale (its default, 1:1), on
+    // that scale's layer, and is listed all the same.
     for (const char* layer : {"Walls @ 1", "Walls @ 2"}) {
       const std::string record = toolkitRecords(bytes, std::string("LAYER \"") + layer + "\"");
-      EXPECT_EQ(record.find("1001 \"AcadAnnotativeDecomposition\"") != std::string::npos, decomposed) << layer;
+      EXPECT_EQ(record.find("1001 \"AcadAnnotativeDecomposition\"") != std::string::npos,
+                decomposed || layer == std::string("Walls @ 1"))
+          << layer;
     }
-    EXPECT_EQ(toolkitRecords(bytes, "OBJECT DICTIONARY ").find("\"ACDB_RECOMPOSE_DATA\"") != std::string::npos, decomposed);
+    if (!decomposed) {
+      EXPECT_EQ(layerIn(toolkitRecords(bytes, "ENTITY TEXT " + hex(text_), true)), "Walls @ 1");
+      EXPECT_EQ(layerIn(toolkitRecords(bytes, "ENTITY INSERT " + hex(reference_), true)), "Walls @ 1");
+    }
+    EXPECT_EQ(listedIn(bytes), (std::vector<std::string>{hex(text_), hex(reference_)})) << "decomposed or moved";
   }
 }
 
@@ -412,25 +464,6 @@ TEST_F(AnnotativeDecomposition, AFailedDecompositionLeavesTheEntitySavedWhole) {
 // read is written soundly.
 class DamagedDecomposition : public AnnotativeDecomposition {
  protected:
-  // A copy of the text at scale on layer name, its record naming scaleId (of "Walls").
-  QvDbObjectId scaleLayer(const char16_t* name, QvDbObjectId scaleId) {
-    QvDbSymbolTablePtr layers(database_->layerTableId().safeOpenObject(kQvDbForWrite));
-    QvDbLayerTableRecordPtr made = QvDbLayerTableRecord::newInstance();
-    made->setRecordName(name);
-    const QvDbObjectId id = layers->addRecord(made.get());
-    qvWriteLayerScaleRecord(*made, scaleId, layer(u"Walls"));
-    qvMarkDecomposed(*made);
-    return id;
-  }
-  QvDbObjectId copyOn(QvDbObjectId block, QvDbObjectId onLayer, double height) {
-    QvSmartPtr<QvDbText> text = QvDbText::newInstance();
-    text->assignTextString(u"Room");
-    text->assignHeight(height);
-    text->assignLayerId(onLayer);
-    const QvDbObjectId id = append(block, text.get());
-    text.release();
-    return id;
-  }
   // The reference (under text_) to a block named blockName holding a copy on "Walls @ 1" (1:1)
   // and one on "Walls @ 2", whose record names secondScale.
   void buildDecomposition(const char16_t* blockName, QvDbObjectId secondScale) {
@@ -561,10 +594,12 @@ TEST_F(AnnotativeDecomposition, EveryAnnotativeKindIsSavedAsItsCopiesAndReadWhol
   }
 }
 
-// Saved at one scale: an entity of one scale with visual fidelity, and one of two without it,
-// whose current scale is its default or not. Each keeps its layer; the third saves the data of
-// the current scale as its default. Reading the copy gives each entity back with its scales;
-// the drawing in memory is as before.
+// Saved at one scale: a text of one scale, or one of two without visual fidelity. When the data
+// of the current scale (or the default, when the text has none of it) is the default, or with
+// visual fidelity, the text moves to the layer of that scale and is listed as decomposed;
+// otherwise it keeps its layer and saves the current scale's data as its default. Reading the
+// copy gives the text back with its scales on the layer it was saved on, and takes it off the
+// list; the drawing in memory is as before.
 TEST_F(AnnotativeDecomposition, AnEntitySavedAtOneScale) {
   struct Case {
     const char* what;
@@ -572,21 +607,22 @@ TEST_F(AnnotativeDecomposition, AnEntitySavedAtOneScale) {
     std::int16_t fidelity;
     const char16_t* current;
     const char* layer;  // of the text in the file
-    bool listed;        // the list of decomposed objects (the reference's, decomposed with fidelity)
     const char* read;   // the text read back
   };
   const Case cases[] = {
-      {"one scale, visual fidelity", true, 1, u"1:1", "Walls", true, "AcDbText on Walls annotative 1:1*"},
-      {"two scales, the current one the default", false, 0, u"1:1", "Walls", false,
-       "AcDbText on Walls annotative 1:1* 1:2"},
-      {"two scales, the current one not the default", false, 0, u"1:2", "Walls", false,
-       "AcDbText on Walls annotative 1:1 1:2*"},
+      {"one scale, visual fidelity", true, 1, u"1:1", "Walls @ 1", "AcDbText on Walls @ 1 annotative 1:1*"},
+      {"one scale, no visual fidelity", true, 0, u"1:1", "Walls @ 1", "AcDbText on Walls @ 1 annotative 1:1*"},
+      {"one scale, the current scale one it lacks", true, 0, u"1:2", "Walls @ 1", "AcDbText on Walls @ 1 annotative 1:1*"},
+      {"two scales, the current one the default", false, 0, u"1:1", "Walls @ 1",
+       "AcDbText on Walls @ 1 annotative 1:1* 1:2"},
+      {"two scales, the current one not the default", false, 0, u"1:2", "Walls", "AcDbText on Walls annotative 1:1 1:2*"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TearDown();
     SetUp();
     buildFixture();
+    QvDbObjectPtr(reference_.safeOpenObject(kQvDbForWrite))->erase();  // the text alone is listed
     if (c.oneScale) {
       const QvDbEntityPtr text(text_.safeOpenObject(kQvDbForWrite));
       const QvDbObjectContextPtr half =
@@ -600,9 +636,9 @@ TEST_F(AnnotativeDecomposition, AnEntitySavedAtOneScale) {
     std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
     EXPECT_EQ(firstDifference(dumpAll(*database_), before), "");
     EXPECT_EQ(kwriteToolkitCheck(bytes, "annotative-one-scale.dwg"), 0);
-    const std::string text = toolkitRecords(bytes, "ENTITY TEXT " + hex(text_), true);
-    EXPECT_NE(text.find(std::string(" 8 \"") + c.layer + "\"\n"), std::string::npos) << text;
-    EXPECT_EQ(toolkitRecords(bytes, "OBJECT DICTIONARY ").find("\"ACDB_RECOMPOSE_DATA\"") != std::string::npos, c.listed);
+    EXPECT_EQ(layerIn(toolkitRecords(bytes, "ENTITY TEXT " + hex(text_), true)), c.layer);
+    const bool moved = c.layer != std::string("Walls");
+    EXPECT_EQ(listedIn(bytes), moved ? std::vector<std::string>{hex(text_)} : std::vector<std::string>{});
     QvDbDatabasePtr read = loaderRead(bytes, false);
     EXPECT_EQ(wholeOf(read->idFromHandle(text_.handle())), c.read);
     const QvDbDictionaryPtr named(read->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
@@ -610,8 +646,163 @@ TEST_F(AnnotativeDecomposition, AnEntitySavedAtOneScale) {
   }
 }
 
+// A dimension and a frame of one scale (1:2) saved with visual fidelity move to that scale's
+// layer with DIMSCALE overridden at the scale's reciprocal; a leader moves without it.
+TEST_F(AnnotativeDecomposition, ADimensionSavedAtOneScaleTakesTheOverride) {
+  buildKinds();
+  for (const QvDbObjectId id : {dimension_, frame_, leader_}) {
+    const QvDbEntityPtr entity(id.safeOpenObject(kQvDbForWrite));
+    const QvDbObjectContextPtr full =
+        database_->objectContextManager()->collectionByName(kQvAnnotationScalesCollection)->contextByName(u"1:1");
+    ASSERT_EQ(qvObjectContextInterface(entity.get())->detachContext(entity.get(), *full), eQvOk);
+  }
+  database_->assignCANNOSCALE(QvSmartPtr<QvRxObject>(
+      database_->objectContextManager()->collectionByName(kQvAnnotationScalesCollection)->contextByName(u"1:2").get()));
+  EXPECT_EQ(wholeOf(dimension_), "AcDbRotatedDimension on Walls annotative 1:2*");
+  services_.writeSAVEFIDELITY(1);
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
+  EXPECT_EQ(kwriteToolkitCheck(bytes, "annotative-one-scale-kinds.dwg"), 0);
+  const std::string overridden = " 1070 40\n 1040 2.000000000\n";
+  for (const auto& [id, head, override] : {std::tuple{dimension_, "ENTITY DIMENSION ", true},
+                                           std::tuple{frame_, "ENTITY TOLERANCE ", true},
+                                           std::tuple{leader_, "ENTITY LEADER ", false}}) {
+    const std::string record = toolkitRecords(bytes, head + hex(id), true);
+    EXPECT_EQ(layerIn(record), "Walls @ 2") << record;
+    EXPECT_EQ(record.find(overridden) != std::string::npos, override) << record;
+  }
+}
 
+// The layer of a scale a text of one scale (1:1) moves to, by the layers the drawing holds:
+// "Walls @ 1" made when free; a layer of that name and scale taken; one of that name and
+// another scale renamed "(1)", the text's then "(2)"; a "(1)" of the scale taken, one of another
+// scale passed for "(2)"; a text on a layer of its scale stays. The copy's layers name their
+// scales and the layer their objects came from.
+TEST_F(AnnotativeDecomposition, TheLayerOfAScaleIsNamedAfterTheLayersThere) {
+  struct Layer {
+    const char16_t* name;
+    const char16_t* scale;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Layer> existing;  // before the save
+    bool onScaleLayer;            // the text on the first of them
+    const char* layer;            // the text's in the copy
+    std::vector<Layer> copy;      // layers of the copy with their scales
+  };
+  const Case cases[] = {
+      {"no layer of the scale", {}, false, "Walls @ 1", {{u"Walls @ 1", u"1:1"}}},
+      {"a layer of the name and scale", {{u"Walls @ 1", u"1:1"}}, false, "Walls @ 1", {{u"Walls @ 1", u"1:1"}}},
+      {"a layer of the name and another scale", {{u"Walls @ 1", u"1:2"}}, false, "Walls @ 1 (2)",
+       {{u"Walls @ 1 (1)", u"1:2"}, {u"Walls @ 1 (2)", u"1:1"}}},
+      {"a first numbered layer of the scale", {{u"Walls @ 1 (1)", u"1:1"}}, false, "Walls @ 1 (1)",
+       {{u"Walls @ 1 (1)", u"1:1"}}},
+      {"a first numbered layer of another scale", {{u"Walls @ 1 (1)", u"1:2"}}, false, "Walls @ 1 (2)",
+       {{u"Walls @ 1 (1)", u"1:2"}, {u"Walls @ 1 (2)", u"1:1"}}},
+      {"the text on a layer of its scale", {{u"Walls @ 1", u"1:1"}}, true, "Walls @ 1", {{u"Walls @ 1", u"1:1"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    for (const Layer& made : c.existing) {
+      const QvDbObjectId id = scaleLayer(made.name, scaleId(*database_, made.scale));
+      if (c.onScaleLayer && &made == &c.existing.front()) text_ = copyOn(database_->databaseImpl()->modelSpaceIdCache, id, 2.5);
+    }
+    if (!c.onScaleLayer) text_ = copyOn(database_->databaseImpl()->modelSpaceIdCache, layer(u"Walls"), 2.5);
+    {
+      const QvDbEntityPtr text(text_.safeOpenObject(kQvDbForWrite));
+      ASSERT_EQ(qvAnnotativeObjectPE(text.get()).setAnnotative(text.get(), true), eQvOk);
+    }
+    services_.writeSAVEFIDELITY(1);
+    const std::string before = dumpAll(*database_);
+    std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
+    EXPECT_EQ(firstDifference(dumpAll(*database_), before), "") << "the save gives every layer its name back";
+    EXPECT_EQ(layerIn(toolkitRecords(bytes, "ENTITY TEXT " + hex(text_), true)), c.layer);
+    QvDbDatabasePtr read = loaderRead(bytes, false);
+    const QvDbSymbolTablePtr layers(read->layerTableId().safeOpenObject(kQvDbForRead));
+    std::vector<std::string> found, expected;
+    for (QvDbSymbolTableIteratorPtr it = layers->createIterator(); !it->done(); it->step()) {
+      QvDbObjectId source;
+      const QvDbObjectId scale = qvAnnotationScaleInfoIds(it->getRecordId(), &source);
+      if (scale.isNull()) continue;
+      found.push_back(nameOf(it->getRecordId()) + " " +
+                      narrow(QvDbScalePtr::cast(scale.safeOpenObject(kQvDbForRead).get())->scaleName()) + " from " +
+                      nameOf(source));
+    }
+    for (const Layer& layer : c.copy)
+      expected.push_back(narrow(QvString(layer.name)) + " " + narrow(QvString(layer.scale)) + " from Walls");
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected);
+  }
+}
 
+// Reading a text on a marked layer of a scale ("Walls @ 2", 1:2): outside anonymous blocks it
+// takes the scale (beside those it holds) and is annotative; in an anonymous block, on a plain
+// layer, or on a marked layer whose scale record is damaged it stays as it is, and the read goes
+// on. DWG and DXF copies alike.
+TEST_F(AnnotativeDecomposition, AnEntityOnALayerOfAScaleTakesThatScaleWhenRead) {
+  enum class On { kScaleLayer, kPlainLayer, kNoScaleNamed, kNotAScale };
+  struct Case {
+    const char* what;
+    const char16_t* block;  // null: model space
+    On on;
+    bool annotative;        // at 1:1 and 1:4 before the save, 1:4 current
+    const char* read;
+  };
+  const Case cases[] = {
+      {"model space", nullptr, On::kScaleLayer, false, "AcDbText on Walls @ 2 annotative 1:2*"},
+      {"a named block", u"PLAIN", On::kScaleLayer, false, "AcDbText on Walls @ 2 annotative 1:2*"},
+      {"annotative at other scales", nullptr, On::kScaleLayer, true, "AcDbText on Walls @ 2 annotative 1:1 1:2 1:4*"},
+      {"an anonymous block", u"*U", On::kScaleLayer, false, "AcDbText on Walls @ 2"},
+      {"a plain layer", nullptr, On::kPlainLayer, false, "AcDbText on Walls"},
+      {"a record naming no scale", nullptr, On::kNoScaleNamed, false, "AcDbText on Walls @ 2"},
+      {"a record naming a layer", nullptr, On::kNotAScale, false, "AcDbText on Walls @ 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    QvDbObjectId block = database_->databaseImpl()->modelSpaceIdCache;
+    if (c.block != nullptr) {
+      QvDbBlockTableRecordPtr made = QvDbBlockTableRecord::newInstance();
+      made->setRecordName(c.block);
+      block = QvDbSymbolTablePtr(database_->blockTableId().safeOpenObject(kQvDbForWrite))->addRecord(made.get());
+      QvSmartPtr<QvDbBlockReference> reference = QvDbBlockReference::newInstance();
+      reference->setBlockTableRecord(block);
+      append(database_->databaseImpl()->modelSpaceIdCache, reference.get());
+    }
+    QvDbObjectId onLayer = layer(u"Walls");
+    if (c.on != On::kPlainLayer) {
+      onLayer = scaleLayer(u"Walls @ 2", c.on == On::kNotAScale ? layer(u"Walls") : scaleId(*database_, u"1:2"));
+      if (c.on == On::kNoScaleNamed) {
+        const QvDbObjectPtr layerRecord(onLayer.safeOpenObject(kQvDbForWrite));
+        QvResBufPtr items = qvNewResBufInt16(70, 1);
+        QvResBufPtr text = QvResBuf::create(1);
+        text->setString(QvString(u"damaged"));
+        items->setNext(text.get());
+        qvAssignXrecordItems(layerRecord->xrecordInExtensionDictionary(QvString(kQvLayerScaleRecord), false).get(),
+                             items.get());
+      }
+    }
+    const QvDbObjectId text = copyOn(block, onLayer, 5);
+    if (c.annotative) {
+      // Saved without visual fidelity at 1:4, not its default: on its layer, 1:4 its default.
+      const QvDbEntityPtr entity(text.safeOpenObject(kQvDbForWrite));
+      ASSERT_EQ(qvAnnotativeObjectPE(entity.get()).setAnnotative(entity.get(), true), eQvOk);
+      const QvDbObjectContextPtr quarter =
+          database_->objectContextManager()->collectionByName(kQvAnnotationScalesCollection)->contextByName(u"1:4");
+      ASSERT_EQ(qvObjectContextInterface(entity.get())->attachContext(entity.get(), *quarter), eQvOk);
+      database_->assignCANNOSCALE(QvSmartPtr<QvRxObject>(quarter.get()));
+    }
+    services_.writeSAVEFIDELITY(0);
+    for (const bool dxf : {false, true}) {
+      SCOPED_TRACE(dxf ? "DXF" : "DWG");
+      std::vector<std::uint8_t> bytes = r2000Bytes(*database_, dxf);
+      QvDbDatabasePtr read = loaderRead(bytes, false);
+      EXPECT_EQ(wholeOf(read->idFromHandle(text.handle())), c.read);
+    }
+  }
+}
 
 // A reference with an attribute, both at two scales: the copy at each scale holds the attribute
 // placed as at that scale; reading the copy gives the reference back with the attribute, each

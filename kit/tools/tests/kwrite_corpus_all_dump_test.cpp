@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/db/module/tests/kwrite_scale_layers.h"
 #include "kit/tools/tests/corpus_copies.h"
 #include "kit/tools/tests/kittool_run.h"
 #include "tests/support/test_paths.h"
@@ -29,6 +30,9 @@ struct CorpusDumpDifference {
 const CorpusDumpDifference kDifferences[] = {
     // New objects of the save (the gradient xrecords made again) move the seed.
     {"r2000-sample.dwg", "$HANDSEED", "the save makes objects anew under new handles"},
+    // The annotative leader of one scale is saved on the layer of that scale, which the save
+    // makes (the rest of what that changes is taken out by kwriteThroughScaleLayers).
+    {"r2000-leader.dwg", "$HANDSEED", "the save makes the layer of the scale"},
 };
 
 // The records of a kitdump, each its head line and the lines under it, sorted. Spellings every
@@ -92,7 +96,8 @@ TEST(KwriteCorpusAllDump, R2000DrawingsResavedKeepEveryRecordWithEveryGroup) {
     const KittoolRun after = kittoolRun("kitdump", copy + " --all", false);
     ASSERT_EQ(before.status, 0);
     ASSERT_EQ(after.status, 0);
-    const std::vector<std::string> kept = corpusRecords(before.out), written = corpusRecords(after.out);
+    const auto [copied, read] = kwriteThroughScaleLayers(after.out, before.out, true);
+    const std::vector<std::string> kept = corpusRecords(read), written = corpusRecords(copied);
     EXPECT_GT(kept.size(), 100u);
     EXPECT_EQ(corpusUnlisted(name, kept, written), std::vector<std::string>()) << "records lost or changed";
     EXPECT_EQ(corpusUnlisted(name, written, kept), std::vector<std::string>()) << "records the copy adds";

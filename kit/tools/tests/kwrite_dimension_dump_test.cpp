@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kit/db/module/tests/kwrite_dump_lines.h"
+#include "kit/db/module/tests/kwrite_scale_layers.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/tools/tests/kdump_records.h"
 #include "kit/tools/tests/kittool_run.h"
@@ -90,14 +91,16 @@ TEST_F(KwriteDimensionDump, ReSavedDimensionsLeadersAndTolerancesKeepEveryGroup)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.drawing);
     // The copy names the records as the kit's read restores them.
-    const std::string original = kwriteThroughRestoredNames(output("hctdump", corpusDrawing(c.drawing)));
+    // An annotative leader of one scale is saved on the layer of that scale (compared through
+    // the layer it came from, kwriteThroughScaleLayers).
+    const std::string read = kwriteThroughRestoredNames(output("hctdump", corpusDrawing(c.drawing)));
+    const std::string copy = kwriteResaved(c.drawing, 23, std::string("kwrite_dimension_dump_") + c.drawing);
+    const auto [kitCopy, kitRead] =
+        kwriteThroughScaleLayers(output("kitdump", copy + " --all"), output("kitdump", corpusDrawing(c.drawing) + " --all"), true);
+    EXPECT_EQ(kdumpSorted(kdumpRecords(kitCopy, kHeads)), kdumpSorted(kdumpRecords(kitRead, kHeads)));
+    const auto [copied, original] = kwriteThroughScaleLayers(output("hctdump", copy), read);
     const std::vector<std::string> records = comparableRecords(original);
     EXPECT_EQ(records.size(), c.records);
-    const std::vector<std::string> kitRecords =
-        kdumpSorted(kdumpRecords(output("kitdump", corpusDrawing(c.drawing) + " --all"), kHeads));
-    const std::string copy = kwriteResaved(c.drawing, 23, std::string("kwrite_dimension_dump_") + c.drawing);
-    EXPECT_EQ(kdumpSorted(kdumpRecords(output("kitdump", copy + " --all"), kHeads)), kitRecords);
-    const std::string copied = output("hctdump", copy);
     EXPECT_EQ(comparableRecords(copied), records);
     EXPECT_EQ(dimensionBlocks(copied), dimensionBlocks(original));
     EXPECT_EQ(kittoolRun("hctdump", "--check " + copy, false).status, 0);

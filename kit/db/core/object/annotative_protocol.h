@@ -27,6 +27,9 @@ class QvDbAnnotativeObjectPE : public QvRxObject {
   // into a file of version that holds no annotative data: true when its copies at each scale
   // took its place; false when object is to be saved as it is.
   virtual bool decomposeForSave(QvDbObject*, int /*fileKind*/, int /*version*/) const { return false; }
+  // The last step of object's conversion after a drawing is read (object open for write);
+  // nothing in the base.
+  virtual void restoreAfterLoad(QvDbObject*) const {}
 };
 
 // The extension of the entity kinds that keep context data (one object for the program).

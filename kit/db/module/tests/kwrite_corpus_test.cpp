@@ -5,6 +5,7 @@
 // that of the original.
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/module/tests/kwrite_dump_lines.h"
+#include "kit/db/module/tests/kwrite_scale_layers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -679,8 +680,8 @@ TEST_F(KwriteCorpusTest, R2000DrawingsReadAndWriteAsR2000ThroughTheBuiltClasses)
                              "r2000-leader.dwg", "r2000-multiline.dwg", "r2000-polyline.dwg",
                              "r2000-sample.dwg", "r2000-spline.dwg", "r2000-text.dwg"}) {
       SCOPED_TRACE(name);
-      const auto [written, original] =
-          kwriteLoopDumps(name, 23, keeper ? "kwrite_whole_copy_" : "kwrite_proxy_copy_", keeper);
+      const auto [written, original] = kwriteThroughScaleLayers(
+          kwriteLoopDumps(name, 23, keeper ? "kwrite_whole_copy_" : "kwrite_proxy_copy_", keeper));
       const auto [copy, copyGradients] =
           kwriteTakeGradientRecords(kwriteWithoutLayoutSelfReferences(
               kwriteWithoutAnonymousNumbers(kwriteWithoutDefaultShadePlot(written))));
@@ -724,7 +725,7 @@ TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirBlocksAndLinesThroughTheBuiltClas
                            "r2000-leader.dwg", "r2000-multiline.dwg", "r2000-polyline.dwg", "r2000-sample.dwg",
                            "r2000-spline.dwg", "r2000-text.dwg"}) {
     SCOPED_TRACE(name);
-    const auto [copy, original] = kwriteLoopDumps(name, 23, "kwrite_built_copy_");
+    const auto [copy, original] = kwriteThroughScaleLayers(kwriteLoopDumps(name, 23, "kwrite_built_copy_"));
     const std::string blocks = kwriteSection(kwriteWithoutLineSpacingData(original, 23), "BLOCKS");
     EXPECT_NE(blocks.find("ENTITY "), std::string::npos);
     // Anonymous block names carry the kit's numbers (kwriteWithoutAnonymousNumbers).
@@ -806,7 +807,7 @@ TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirTextsThroughTheirClasses) {
   keeperClasses_ = kwriteInstallRawKeeper();
   for (const char* name : {"r2000-text.dwg", "r2000-sample.dwg", "r2000-leader.dwg"}) {
     SCOPED_TRACE(name);
-    const auto [copy, original] = kwriteLoopDumps(name, 23, "kwrite_text_copy_");
+    const auto [copy, original] = kwriteThroughScaleLayers(kwriteLoopDumps(name, 23, "kwrite_text_copy_"));
     const std::string texts = kwriteEntitiesOf(kwriteWithoutLineSpacingData(original, 23), kinds);
     EXPECT_NE(texts.find("ENTITY MTEXT "), std::string::npos) << "the drawing holds multi-line texts";
     EXPECT_EQ(kwriteUnexpectedDifferences(kwriteEntitiesOf(kwriteWithoutAnonymousNumbers(copy), kinds), texts, allowed), "");
@@ -863,7 +864,7 @@ TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersion) {
   for (const auto& [name, version] : {std::pair{"r13-example.dwg", 19}, std::pair{"r14-example.dwg", 21},
                                       std::pair{"r14-sample.dwg", 21}}) {
     SCOPED_TRACE(name);
-    const auto [written, original] = kwriteLoopDumps(name, version);
+    const auto [written, original] = kwriteThroughScaleLayers(kwriteLoopDumps(name, version));
     const auto [copyRecords, copyGradients] = kwriteTakeGradientRecords(kwriteWithoutNameRecords(kwriteWithoutViewportSections(
         kwriteWithoutLayoutSelfReferences(kwriteWithoutHatchStandIns(kwriteWithoutAnonymousNumbers(written))))));
     const auto [keptRecords, gradients] = kwriteTakeGradientRecords(kwriteWithoutNameRecords(
@@ -1018,8 +1019,8 @@ TEST_F(KwriteCorpusTest, R13AndR14DrawingsKeepTheirBlocksAndLinesAsR2000) {
   keeperClasses_ = kwriteInstallRawKeeper();
   for (const char* name : {"r13-example.dwg", "r14-example.dwg", "r14-sample.dwg"}) {
     SCOPED_TRACE(name);
-    const auto [written, read] = kwriteLoopDumps(name, 23, "kwrite_r2000_copy_");
-    const std::string original = kwriteThroughRestoredNames(read);
+    const auto [saved, read] = kwriteLoopDumps(name, 23, "kwrite_r2000_copy_");
+    const auto [written, original] = kwriteThroughScaleLayers(saved, kwriteThroughRestoredNames(read));
     const std::string blocks = kwriteWithoutHatchStandIns(
         kwriteWithoutLineWeightItems(kwriteSection(kwriteWithoutLineSpacingData(original, 23), "BLOCKS")));
     const std::string copy = kwriteHeadsOnly(
