@@ -688,9 +688,11 @@ TEST_F(AnnotativeDecomposition, TheLayerOfAScaleIsNamedAfterTheLayersThere) {
     bool onScaleLayer;            // the text on the first of them
     const char* layer;            // the text's in the copy
     std::vector<Layer> copy;      // layers of the copy with their scales
+    bool ownDictionary = false;   // "Walls" with an extension dictionary of its own
   };
   const Case cases[] = {
       {"no layer of the scale", {}, false, "Walls @ 1", {{u"Walls @ 1", u"1:1"}}},
+      {"the source layer with a dictionary", {}, false, "Walls @ 1", {{u"Walls @ 1", u"1:1"}}, true},
       {"a layer of the name and scale", {{u"Walls @ 1", u"1:1"}}, false, "Walls @ 1", {{u"Walls @ 1", u"1:1"}}},
       {"a layer of the name and another scale", {{u"Walls @ 1", u"1:2"}}, false, "Walls @ 1 (2)",
        {{u"Walls @ 1 (1)", u"1:2"}, {u"Walls @ 1 (2)", u"1:1"}}},
@@ -709,6 +711,8 @@ TEST_F(AnnotativeDecomposition, TheLayerOfAScaleIsNamedAfterTheLayersThere) {
       if (c.onScaleLayer && &made == &c.existing.front()) text_ = copyOn(database_->databaseImpl()->modelSpaceIdCache, id, 2.5);
     }
     if (!c.onScaleLayer) text_ = copyOn(database_->databaseImpl()->modelSpaceIdCache, layer(u"Walls"), 2.5);
+    if (c.ownDictionary)
+      ASSERT_TRUE(QvDbObjectPtr(layer(u"Walls").safeOpenObject(kQvDbForWrite))->xrecordInExtensionDictionary(QvString(u"OWN"), true));
     {
       const QvDbEntityPtr text(text_.safeOpenObject(kQvDbForWrite));
       ASSERT_EQ(qvAnnotativeObjectPE(text.get()).setAnnotative(text.get(), true), eQvOk);
@@ -733,6 +737,12 @@ TEST_F(AnnotativeDecomposition, TheLayerOfAScaleIsNamedAfterTheLayersThere) {
       expected.push_back(narrow(QvString(layer.name)) + " " + narrow(QvString(layer.scale)) + " from Walls");
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, expected);
+    if (c.ownDictionary) {
+      const QvDbObjectPtr walls(layers->lookupRecordId(u"Walls").safeOpenObject(kQvDbForWrite));
+      EXPECT_TRUE(walls->xrecordInExtensionDictionary(QvString(u"OWN"), false)) << "the source keeps its dictionary";
+      const QvDbObjectPtr made(layers->lookupRecordId(u"Walls @ 1").safeOpenObject(kQvDbForWrite));
+      EXPECT_NE(made->extensionDictionary(), walls->extensionDictionary());
+    }
   }
 }
 

@@ -665,7 +665,9 @@ std::string kwriteWithoutDefaultShadePlot(const std::string& original) {
 // the handle seed moves; empty dictionaries; MText line spacing data), the
 // anonymous and further paper-space block numbers (taken out of both dumps, which also takes
 // the group names' numbers out), the viewports' default shade-plot sections and the
-// true-colour round trip's flags and book name.
+// true-colour round trip's flags and book name, and what the annotative steps change (an
+// annotative entity of one scale saved on the layer of its scale, compared through the layer it
+// came from; kwriteThroughScaleLayers).
 TEST_F(KwriteCorpusTest, R2000DrawingsReadAndWriteAsR2000ThroughTheBuiltClasses) {
   std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
   allowed.push_back(kwriteValueOf("$HANDSEED 5 "));
@@ -710,7 +712,8 @@ std::string kwriteSection(const std::string& dump, const std::string& name) {
 // The kit's own classes file what they have built (block records, their markers, lines,
 // xrecords, dictionaries, draw-order tables and id buffers); the keeper stands in for the
 // other classes only. Written as R2000, the toolkit finds every block, entity list (in order)
-// and line of the original in the copy.
+// and line of the original in the copy (an entity saved on the layer of its scale on the layer
+// it came from, kwriteThroughScaleLayers).
 TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirBlocksAndLinesThroughTheBuiltClasses) {
   // The further paper spaces' blocks carry the kit's numbers (kwriteWithoutAnonymousNumbers
   // takes them out with the other anonymous numbers); the true-colour round trip
@@ -798,8 +801,9 @@ TEST_F(KwriteCorpusTest, HeavyPolylinesKeepTheirVerticesAndSequenceEndsThroughTh
 // R2000, the toolkit finds each of them in the copy as in the original (contents bytes, heights,
 // alignment, rotation, style, the column and background data an R2000 file keeps in "ACAD"
 // data), but for the line spacing data the record holds itself (kwriteWithoutLineSpacingData),
-// an escape the drawing's code page holds as a byte (kwriteEscapeAsByte) and the true-colour
-// round trip's flags and book name (kwriteRoundTripColorFlags, kwriteColorBookName).
+// an escape the drawing's code page holds as a byte (kwriteEscapeAsByte), the true-colour
+// round trip's flags and book name (kwriteRoundTripColorFlags, kwriteColorBookName) and the
+// annotative flag of a text the read gives the scale of its layer (kwriteThroughScaleLayers).
 TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirTextsThroughTheirClasses) {
   const std::vector<std::string> kinds = {"TEXT", "MTEXT", "SHAPE"};
   const std::vector<KwriteAllowedDifference> allowed = {kwriteEscapeAsByte(), kwriteRoundTripColorFlags(),
@@ -847,7 +851,9 @@ TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirTextsThroughTheirClasses) {
 // - the long names the round-trip records give back where the kit's save keeps them (the plot
 //   style dictionary's entries; kwriteRestoredLongName) and the plot style the toolkit then
 //   finds by that name (kwriteNormalPlotStyleFound); the long-name groups, the layers' plot
-//   style names and the records holding only them (kwriteWithoutNameRecords).
+//   style names and the records holding only them (kwriteWithoutNameRecords);
+// - what the annotative steps change: the entities the read takes off the list of decomposed
+//   objects, the scale it gives a text on a layer of a scale (kwriteThroughScaleLayers).
 TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersion) {
   std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
   for (const char* start : {"$ATTDIA 70 ", "$OSMODE 70 ", "$DIMBLK 1 ", "dimblkHandle ", "$HANDSEED 5 "})
@@ -1005,8 +1011,9 @@ TEST_F(KwriteCorpusTest, HatchesTravelThroughTheHatchClass) {
 // them. Besides what the R2000 loop allows: shortened application names (kwriteShortenedName),
 // what kwriteWithoutLeftOut leaves out of the original, the MText line spacing data the R2000
 // record holds itself (kwriteWithoutLineSpacingData), an escape the code page holds as a byte
-// (kwriteEscapeAsByte) and the lineweights restored from the round-trip items
-// (kwriteWithoutLineWeightItems: 158, index 30, is by block). Paper-space viewports compare by
+// (kwriteEscapeAsByte), the lineweights restored from the round-trip items
+// (kwriteWithoutLineWeightItems: 158, index 30, is by block) and the annotative flag of a text
+// the read gives the scale of its layer (kwriteThroughScaleLayers). Paper-space viewports compare by
 // their place in the lists only: the R13/R14 form keeps the view's centre and height in "MVIEW"
 // data, which the load does not take into the record yet.
 TEST_F(KwriteCorpusTest, R13AndR14DrawingsKeepTheirBlocksAndLinesAsR2000) {
