@@ -338,9 +338,12 @@ void QvDbTableImpl::takeContentAfterLoad() {
 }
 
 void QvDbTableImpl::convertForVersion(QvDbObject* object, int context, int version) {
+  const bool restoring = !isBeingSaved() && !(context == 0 && version > kLastFormWithRoundTrip);
+  // Asked before the entity's own step, which takes every entity read off the list.
+  const bool listed = restoring && qvRecomposeListContains(database(), object->objectId());
   QvDbBlockReferenceImpl::convertForVersion(object, context, version);
-  if (isBeingSaved() || (context == 0 && version > kLastFormWithRoundTrip)) return;
-  listedForRecompose = qvRecomposeListContains(database(), object->objectId());
+  if (!restoring) return;
+  listedForRecompose = listed;
   const auto warned = [this](const std::function<void()>& step) {
     try {
       step();

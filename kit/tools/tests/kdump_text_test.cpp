@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kit/db/module/tests/kwrite_dump_lines.h"
+#include "kit/db/module/tests/kwrite_scale_layers.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/tools/tests/kdump_records.h"
 #include "kit/tools/tests/kittool_run.h"
@@ -86,6 +87,7 @@ std::string withContents(const std::string& record, const std::string& contents)
 // an MText the contents its "ACAD_MTEXT_RT" record holds (those of the newer program that saved
 // the file; every such record of these drawings matches its text's checksum). The kit reads a
 // "\U+00B0" the file holds as the degree sign, which the drawing's code page spells as one byte.
+// A text a save left on a layer of its scale is annotative once read (kwriteAsReadOnScaleLayers).
 TEST(KdumpReader, KitdumpPrintsTextsAsHctdumpDoes) {
   struct Case {
     const char* drawing;
@@ -96,7 +98,7 @@ TEST(KdumpReader, KitdumpPrintsTextsAsHctdumpDoes) {
   const std::regex acadBlocks("( 1001 \"ACAD\"\n)( 10[0-9][0-9] [^\n]*\n)*");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.drawing);
-    const std::string dump = kwriteThroughRestoredNames(run("hctdump", drawingPath(c.drawing)));
+    const std::string dump = kwriteAsReadOnScaleLayers(kwriteThroughRestoredNames(run("hctdump", drawingPath(c.drawing))));
     const std::map<std::string, std::string> restored = contentsRecords(dump);
     std::vector<std::string> toolkit = textRecords(dump);
     for (std::string& record : toolkit) {

@@ -198,27 +198,26 @@ inline bool isListed(const Dump& dump, const std::string& handle) {
   return std::find(items.begin(), items.end(), " 330 " + handle) != items.end();
 }
 
-}  // namespace kwrite_scale_layers
+// The entity's annotative record with its flag (item 4) 1, as the read sets it.
+inline void markAnnotative(Record& entity) {
+  const auto record = std::find_if(entity.lines.begin(), entity.lines.end(), isAnnotativeRecord);
+  if (entity.lines.end() - record > 4 && record[3] == " 1070 1" && record[4] == " 1070 0") record[4] = " 1070 1";
+}
 
-// The dumps of a re-saved copy and of its original without what the annotative steps change:
-// in the copy, each layer of a scale the save made (checked to hold its source layer's
-// properties) goes with its dictionary and record, and each entity the save moved there and
-// listed names its source layer again; the marker's application, new in the copy, goes; the
-// data of a scale the read gave an entity on a marked layer of a scale goes with its entry,
-// and that entity's annotative flag in the original reads 1 as the read sets it; in both, the
-// list of decomposed objects names no entities (the read takes them off; the copy's, checked to
-// be on marked layers of scales).
-// With readBack the dumps are of the kit's reads of both files (kitdump): the read took the
-// copy's entities off its list too, and the original's read gave its entities their data.
-inline std::pair<std::string, std::string> kwriteThroughScaleLayers(const std::string& copyDump,
-                                                                      const std::string& originalDump,
-                                                                      bool readBack = false) {
-  using namespace kwrite_scale_layers;
-  Dump copy(copyDump), original(originalDump);
-  const std::map<std::string, MadeLayer> made = madeLayers(copy, original);
-  std::set<std::size_t> dropped;
+// Whether a block of the name is anonymous (the spaces' blocks are not).
+inline bool isAnonymousBlock(std::string name) {
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+  return name.rfind("\"*", 0) == 0 && name.rfind("\"*MODEL_SPACE", 0) != 0 && name.rfind("\"*PAPER_SPACE", 0) != 0;
+}
+
+// The records of the layers the save made and of the marker's application new in the copy
+// go into dropped; answers the layer lines of the entities moved there (and listed, unless
+// readBack), each with its source's.
+inline std::vector<std::pair<std::string*, std::string>> movedEntities(Dump& copy, const Dump& original,
+                                                                      const std::map<std::string, MadeLayer>& made,
+                                                                      bool readBack, std::set<std::size_t>& dropped) {
+  std::vector<std::pair<std::string*, std::string>> renamed;
   for (const auto& [name, layer] : made) dropped.insert(layer.records.begin(), layer.records.end());
-  std::vector<std::pair<std::string*, std::string>> renamed;  // the layer lines of the entities moved and listed
   for (std::size_t at = 0; at < copy.records.size(); ++at) {
     Record& record = copy.records[at];
     if (record.head.rfind("APPID ", 0) == 0 && isDecompositionMarker(" 1001 " + record.head.substr(6)) &&
@@ -230,6 +229,13 @@ inline std::pair<std::string, std::string> kwriteThroughScaleLayers(const std::s
     for (std::string& line : record.lines)
       if (line == " 8 " + moved->first) renamed.emplace_back(&line, " 8 " + moved->second.source);
   }
+  return renamed;
+}
+
+// The data of a scale new in the copy under an entity on a marked layer of a scale (the read
+// gave it) goes into dropped with its entry, and the entity's annotative flag in the original
+// reads 1 as the read sets it. With readBack only data the original's read made too goes.
+inline void dropDataTheReadGave(Dump& copy, Dump& original, bool readBack, std::set<std::size_t>& dropped) {
   for (std::size_t at = 0; at < copy.records.size(); ++at) {
     const Record& data = copy.records[at];
     if (data.head.rfind("OBJECT ", 0) != 0 || data.head.find("CONTEXTDATA") == std::string::npos ||
@@ -250,10 +256,30 @@ inline std::pair<std::string, std::string> kwriteThroughScaleLayers(const std::s
     std::vector<std::string>& entries = copy.records[copy.indexOf(valueOf(data, " 330 "))].lines;
     const auto entry = std::find(entries.begin(), entries.end(), " 350 " + handleOf(data));
     if (entry != entries.begin() && entry != entries.end()) entries.erase(entry - 1, entry + 1);
-    std::vector<std::string>& flags = original.records[original.indexOf(handleOf(*entity))].lines;
-    const auto record = std::find_if(flags.begin(), flags.end(), isAnnotativeRecord);
-    if (flags.end() - record > 4 && record[3] == " 1070 1" && record[4] == " 1070 0") record[4] = " 1070 1";
+    markAnnotative(original.records[original.indexOf(handleOf(*entity))]);
   }
+}
+
+}  // namespace kwrite_scale_layers
+
+// The dumps of a re-saved copy and of its original without what the annotative steps change:
+// in the copy, each layer of a scale the save made (checked to hold its source layer's
+// properties) goes with its dictionary and record, and each entity the save moved there and
+// listed names its source layer again; the marker's application, new in the copy, goes; the
+// data of a scale the read gave an entity on a marked layer of a scale goes with its entry,
+// and that entity's annotative flag in the original reads 1 as the read sets it; in both, the
+// list of decomposed objects names no entities (the read takes them off; the copy's, checked to
+// be on marked layers of scales).
+// With readBack the dumps are of the kit's reads of both files (kitdump): the read took the
+// copy's entities off its list too, and the original's read gave its entities their data.
+inline std::pair<std::string, std::string> kwriteThroughScaleLayers(const std::string& copyDump,
+                                                                      const std::string& originalDump,
+                                                                      bool readBack = false) {
+  using namespace kwrite_scale_layers;
+  Dump copy(copyDump), original(originalDump);
+  std::set<std::size_t> dropped;
+  const auto renamed = movedEntities(copy, original, madeLayers(copy, original), readBack, dropped);
+  dropDataTheReadGave(copy, original, readBack, dropped);
   dropListedEntities(copy, true);
   dropListedEntities(original, false);
   for (const auto& [line, source] : renamed) *line = source;
@@ -262,4 +288,19 @@ inline std::pair<std::string, std::string> kwriteThroughScaleLayers(const std::s
 
 inline std::pair<std::string, std::string> kwriteThroughScaleLayers(const std::pair<std::string, std::string>& dumps) {
   return kwriteThroughScaleLayers(dumps.first, dumps.second);
+}
+
+// The toolkit's dump of a file as the kit reads it: an entity outside anonymous blocks on a
+// marked layer of a scale, whose annotative record's flag the file holds 0 (its scales left
+// out, as a save at one scale leaves them), is annotative (its flag 1).
+inline std::string kwriteAsReadOnScaleLayers(const std::string& dump) {
+  using namespace kwrite_scale_layers;
+  Dump read(dump);
+  std::string block;
+  for (Record& record : read.records) {
+    if (record.head.rfind("BLOCK \"", 0) == 0) block = record.head.substr(6);
+    const Record* layer = record.head.rfind("ENTITY ", 0) == 0 ? read.layerOf(record) : nullptr;
+    if (layer != nullptr && isMarkedLayer(*layer) && !isAnonymousBlock(block)) markAnnotative(record);
+  }
+  return textOf(read.records);
 }
