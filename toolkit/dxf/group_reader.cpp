@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/core/handle_ops.h"
+#include "toolkit/dxf/detail/group_index.h"
 #include "toolkit/dxf/detail/utf8_text.h"
 
 namespace {
@@ -189,6 +191,7 @@ HctDxfReadResult failLongLine() {
 struct Line {
   int64_t start;
   int64_t kept;  // bytes before the cut
+  int64_t end;   // its line end (or the end of the file)
 };
 
 // Stores up to kHctDxfMaxLineLength characters of line as text; *length gets how many.
@@ -199,6 +202,11 @@ void storeLine(const HctDxfReader* reader, const Line& line, char* text, size_t*
   *length = static_cast<size_t>(stored);
 }
 
+// Moves the reader past the line end at end.
+void passLineEnd(HctDxfReader* reader, int64_t end) {
+  reader->position = hctDxfPastLineEnd(reader->bytes, reader->size, end);
+}
+
 // Takes one line and moves past its end. End when nothing was left to read; a line too long
 // fails, its first characters stored as the group's text.
 HctDxfReadResult takeLine(HctDxfReader* reader, Line* line) {
@@ -206,18 +214,13 @@ HctDxfReadResult takeLine(HctDxfReader* reader, Line* line) {
   if (start >= reader->size) return kHctDxfReadEnd;
   int64_t cut = -1;
   const int64_t end = findLineEnd(reader, start, &cut);
-  *line = Line{start, cut - start};
+  *line = Line{start, cut - start, end};
   if (line->kept > kHctDxfMaxLineLength || end - start > kHctDxfRawLineLimit) {
     size_t length = 0;
     storeLine(reader, *line, reader->group.text, &length);
     return failLongLine();
   }
-  reader->position = end;
-  if (end < reader->size) {
-    const uint8_t byte = reader->bytes[reader->position++];
-    const int partner = reader->position < reader->size ? reader->bytes[reader->position] : -1;
-    if ((byte == '\r' && partner == '\n') || (byte == '\n' && partner == '\r')) ++reader->position;
-  }
+  passLineEnd(reader, end);
   return kHctDxfReadOk;
 }
 
@@ -255,22 +258,48 @@ HctDxfReadResult readAsciiCode(HctDxfReader* reader) {
   return kHctDxfReadOk;
 }
 
-HctDxfReadResult readAsciiGroup(HctDxfReader* reader) {
+// The value line of a group whose code is read: stored, decoded and converted by the code's
+// kind (passed over unread when skimming).
+void takeValue(HctDxfReader* reader, const Line& line) {
   HctDxfGroup* group = &reader->group;
-  HctDxfReadResult result = readAsciiCode(reader);
-  if (result != kHctDxfReadOk) return result;
-  Line line{};
-  result = takeLine(reader, &line);
-  if (result != kHctDxfReadOk) return result;
   if (reader->skim != 0 && group->code != 0 && group->code != 2) {
     group->text[0] = '\0';  // a skimmed value is passed over unread
-    return kHctDxfReadOk;
+    return;
   }
   size_t length = 0;
   storeLine(reader, line, group->text, &length);
   decodeText(reader);
   trimName(group);
   convertText(group, hctDxfValueKind(group->code, false));
+}
+
+// A group the index holds: its code and value line are known, the reader moves past them.
+HctDxfReadResult readIndexedGroup(HctDxfReader* reader, const HctDxfGroupIndex::Group& indexed) {
+  reader->groupStart = reader->position;
+  reader->group.code = indexed.code;
+  passLineEnd(reader, indexed.valueEnd);
+  takeValue(reader, Line{indexed.valueStart, indexed.valueKept, indexed.valueEnd});
+  return kHctDxfReadOk;
+}
+
+HctDxfReadResult readAsciiGroup(HctDxfReader* reader) {
+  HctDxfGroupIndex* index = reader->index;
+  const int64_t start = reader->position;
+  HctDxfGroupIndex::Group indexed;
+  if (index != nullptr && !index->recording() && index->take(start, reader->bytes, reader->size, &indexed)) {
+    return readIndexedGroup(reader, indexed);
+  }
+  HctDxfReadResult result = readAsciiCode(reader);
+  if (result != kHctDxfReadOk) return result;
+  Line line{};
+  result = takeLine(reader, &line);
+  if (result != kHctDxfReadOk) return result;
+  takeValue(reader, line);
+  if (index != nullptr && index->recording()) {
+    index->record(start, reader->groupStart, {reader->group.code, line.start, line.kept, line.end}, reader->position);
+  } else if (index != nullptr) {
+    index->passed(start, reader->position);
+  }
   return kHctDxfReadOk;
 }
 
@@ -455,8 +484,19 @@ int hctDxfOpenReader(HctDxfReader* reader, HctFile* file, bool binary, int16_t v
   return 1;
 }
 
+void hctDxfStartGroupIndex(HctDxfReader* reader) {
+  if (reader == nullptr || reader->binary || reader->bytes == nullptr || reader->index != nullptr) return;
+  reader->index = new (std::nothrow) HctDxfGroupIndex(reader->size, reader->position);
+}
+
+void hctDxfStopGroupIndex(HctDxfReader* reader) {
+  if (reader != nullptr && reader->index != nullptr) reader->index->stopRecording();
+}
+
 void hctDxfCloseReader(HctDxfReader* reader) {
   if (reader == nullptr) return;
+  delete reader->index;
+  reader->index = nullptr;
   hctSysFree(const_cast<uint8_t*>(reader->bytes));
   reader->bytes = nullptr;
   reader->file = nullptr;
@@ -490,6 +530,7 @@ int64_t hctDxfTell(const HctDxfReader* reader) { return reader->position; }
 int hctDxfSeek(HctDxfReader* reader, int64_t position) {
   if (position < reader->dataStart || position > reader->size) return 0;
   reader->position = position;
+  if (reader->index != nullptr) reader->index->sought(position, reader->bytes, reader->size);
   return 1;
 }
 
