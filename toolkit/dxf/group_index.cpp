@@ -61,6 +61,7 @@ bool HctDxfGroupIndex::take(int64_t position, const uint8_t* bytes, int64_t size
   group->valueStart = position + entry.valueOffset;
   group->valueKept = entry.valueKept;
   group->valueEnd = group->valueStart + entry.valueKept;
+  group->next = next;
   passed(position, next);
   return true;
 }

@@ -202,11 +202,6 @@ void storeLine(const HctDxfReader* reader, const Line& line, char* text, size_t*
   *length = static_cast<size_t>(stored);
 }
 
-// Moves the reader past the line end at end.
-void passLineEnd(HctDxfReader* reader, int64_t end) {
-  reader->position = hctDxfPastLineEnd(reader->bytes, reader->size, end);
-}
-
 // Takes one line and moves past its end. End when nothing was left to read; a line too long
 // fails, its first characters stored as the group's text.
 HctDxfReadResult takeLine(HctDxfReader* reader, Line* line) {
@@ -220,7 +215,7 @@ HctDxfReadResult takeLine(HctDxfReader* reader, Line* line) {
     storeLine(reader, *line, reader->group.text, &length);
     return failLongLine();
   }
-  passLineEnd(reader, end);
+  reader->position = hctDxfPastLineEnd(reader->bytes, reader->size, end);
   return kHctDxfReadOk;
 }
 
@@ -277,7 +272,7 @@ void takeValue(HctDxfReader* reader, const Line& line) {
 HctDxfReadResult readIndexedGroup(HctDxfReader* reader, const HctDxfGroupIndex::Group& indexed) {
   reader->groupStart = reader->position;
   reader->group.code = indexed.code;
-  passLineEnd(reader, indexed.valueEnd);
+  reader->position = indexed.next;
   takeValue(reader, Line{indexed.valueStart, indexed.valueKept, indexed.valueEnd});
   return kHctDxfReadOk;
 }
@@ -296,7 +291,7 @@ HctDxfReadResult readAsciiGroup(HctDxfReader* reader) {
   if (result != kHctDxfReadOk) return result;
   takeValue(reader, line);
   if (index != nullptr && index->recording()) {
-    index->record(start, reader->groupStart, {reader->group.code, line.start, line.kept, line.end}, reader->position);
+    index->record(start, reader->groupStart, {reader->group.code, line.start, line.kept, line.end, 0}, reader->position);
   } else if (index != nullptr) {
     index->passed(start, reader->position);
   }

@@ -17,13 +17,15 @@ int64_t hctDxfPastLineEnd(const uint8_t* bytes, int64_t size, int64_t end);
 
 class HctDxfGroupIndex {
  public:
-  // Where one group's lines lie: its code, and the first byte, the length before the cut and
-  // the end (the line end or the end of the file) of its value line.
+  // Where one group's lines lie: its code, the first byte, the length before the cut and the
+  // end (the line end or the end of the file) of its value line, and where the read after
+  // it starts (take gives it; record is not given it).
   struct Group {
     uint16_t code = 0;
     int64_t valueStart = 0;
     int64_t valueKept = 0;
     int64_t valueEnd = 0;
+    int64_t next = 0;
   };
 
   // An index for a file of fileSize bytes whose groups start at dataStart; it records the
