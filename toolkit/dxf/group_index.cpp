@@ -4,14 +4,6 @@
 #include <algorithm>
 #include <new>
 
-int64_t hctDxfPastLineEnd(const uint8_t* bytes, int64_t size, int64_t end) {
-  if (end >= size) return end;
-  const uint8_t byte = bytes[end++];
-  const int partner = end < size ? bytes[end] : -1;
-  if ((byte == '\r' && partner == '\n') || (byte == '\n' && partner == '\r')) ++end;
-  return end;
-}
-
 HctDxfGroupIndex::HctDxfGroupIndex(int64_t fileSize, int64_t dataStart) : recordedEnd_(dataStart) {
   // Half the file's bytes at most; the reservation is only touched as groups are recorded.
   const int64_t budget = fileSize > 0 ? fileSize / 2 : 0;
@@ -24,53 +16,21 @@ HctDxfGroupIndex::HctDxfGroupIndex(int64_t fileSize, int64_t dataStart) : record
   }
 }
 
-bool HctDxfGroupIndex::addMark(uint32_t entry, int64_t position) {
-  if (marks_.size() == marks_.capacity()) return false;
-  marks_.push_back(Mark{entry, static_cast<uint32_t>(position)});
-  return true;
-}
-
-void HctDxfGroupIndex::record(int64_t readStart, int64_t codeStart, const Group& group, int64_t next) {
+void HctDxfGroupIndex::recordAtMark(int64_t readStart, const Entry& entry) {
   if (!recording_) return;
-  const auto entry = static_cast<uint32_t>(entries_.size());
-  const bool marked = entry % kMarkSpacing == 0 || entries_.back().valueOffset == 0;
+  const bool marked = markNext_ || entries_.size() % kMarkSpacing == 0;
   if (readStart != recordedEnd_ || entries_.size() == entries_.capacity() ||
-      (marked && !addMark(entry, readStart))) {
+      (marked && marks_.size() == marks_.capacity())) {
     recording_ = false;
     return;
   }
-  const int64_t offset = group.valueStart - readStart;
-  const bool fits = codeStart == readStart && offset > 0 && offset <= UINT8_MAX && group.valueKept <= UINT8_MAX &&
-                    group.valueEnd == group.valueStart + group.valueKept;
-  entries_.push_back(fits ? Entry{group.code, static_cast<uint8_t>(offset), static_cast<uint8_t>(group.valueKept)}
-                          : Entry{group.code, 0, 0});
-  recordedEnd_ = next;
+  if (marked) marks_.push_back(Mark{static_cast<uint32_t>(entries_.size()), static_cast<uint32_t>(readStart)});
+  entries_.push_back(entry);
 }
 
 int64_t HctDxfGroupIndex::nextRead(const Entry& entry, int64_t position, const uint8_t* bytes, int64_t size) {
   if (entry.valueOffset == 0) return -1;
   return hctDxfPastLineEnd(bytes, size, position + entry.valueOffset + entry.valueKept);
-}
-
-bool HctDxfGroupIndex::take(int64_t position, const uint8_t* bytes, int64_t size, Group* group) {
-  if (position != cursorPosition_ || cursor_ >= entries_.size()) return false;
-  const Entry& entry = entries_[cursor_];
-  const int64_t next = nextRead(entry, position, bytes, size);
-  if (next < 0) return false;
-  group->code = entry.code;
-  group->valueStart = position + entry.valueOffset;
-  group->valueKept = entry.valueKept;
-  group->valueEnd = group->valueStart + entry.valueKept;
-  group->next = next;
-  passed(position, next);
-  return true;
-}
-
-void HctDxfGroupIndex::passed(int64_t position, int64_t next) {
-  if (position != cursorPosition_ || cursor_ >= entries_.size()) return;
-  previousPosition_ = position;
-  ++cursor_;
-  cursorPosition_ = next;
 }
 
 void HctDxfGroupIndex::sought(int64_t position, const uint8_t* bytes, int64_t size) {

@@ -280,9 +280,10 @@ HctDxfReadResult readIndexedGroup(HctDxfReader* reader, const HctDxfGroupIndex::
 HctDxfReadResult readAsciiGroup(HctDxfReader* reader) {
   HctDxfGroupIndex* index = reader->index;
   const int64_t start = reader->position;
-  HctDxfGroupIndex::Group indexed;
-  if (index != nullptr && !index->recording() && index->take(start, reader->bytes, reader->size, &indexed)) {
-    return readIndexedGroup(reader, indexed);
+  const bool recording = index != nullptr && index->recording();
+  if (index != nullptr && !recording) {
+    HctDxfGroupIndex::Group indexed;
+    if (index->take(start, reader->bytes, reader->size, &indexed)) return readIndexedGroup(reader, indexed);
   }
   HctDxfReadResult result = readAsciiCode(reader);
   if (result != kHctDxfReadOk) return result;
@@ -290,7 +291,7 @@ HctDxfReadResult readAsciiGroup(HctDxfReader* reader) {
   result = takeLine(reader, &line);
   if (result != kHctDxfReadOk) return result;
   takeValue(reader, line);
-  if (index != nullptr && index->recording()) {
+  if (recording) {
     index->record(start, reader->groupStart, {reader->group.code, line.start, line.kept, line.end, 0}, reader->position);
   } else if (index != nullptr) {
     index->passed(start, reader->position);
