@@ -254,18 +254,24 @@ HctDxfReadResult readAsciiCode(HctDxfReader* reader) {
 }
 
 // The value line of a group whose code is read: stored, decoded and converted by the code's
-// kind (passed over unread when skimming).
+// kind. Kept out of line, so that the walks that skim stay short.
+[[gnu::noinline]] void storeValue(HctDxfReader* reader, const Line& line) {
+  HctDxfGroup* group = &reader->group;
+  size_t length = 0;
+  storeLine(reader, line, group->text, &length);
+  decodeText(reader);
+  trimName(group);
+  convertText(group, hctDxfValueKind(group->code, false));
+}
+
+// The value line as storeValue takes it, or passed over unread when skimming.
 void takeValue(HctDxfReader* reader, const Line& line) {
   HctDxfGroup* group = &reader->group;
   if (reader->skim != 0 && group->code != 0 && group->code != 2) {
     group->text[0] = '\0';  // a skimmed value is passed over unread
     return;
   }
-  size_t length = 0;
-  storeLine(reader, line, group->text, &length);
-  decodeText(reader);
-  trimName(group);
-  convertText(group, hctDxfValueKind(group->code, false));
+  storeValue(reader, line);
 }
 
 // A group the index holds: its code and value line are known, the reader moves past them.
