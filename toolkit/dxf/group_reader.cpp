@@ -264,6 +264,49 @@ HctDxfReadResult readAsciiCode(HctDxfReader* reader) {
   convertText(group, hctDxfValueKind(group->code, false));
 }
 
+// The first byte below 32 at or after start, looking at the bytes before limit only; limit
+// when there is none. Eight bytes are looked at a time.
+int64_t firstControlByte(const uint8_t* bytes, int64_t start, int64_t limit) {
+  int64_t i = start;
+  for (; i + 8 <= limit; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    if (const uint64_t marks = controlBytes(word); marks != 0) return i + (std::countr_zero(marks) >> 3);
+  }
+  while (i < limit && bytes[i] >= 32) ++i;
+  return i;
+}
+
+// Spaces before a code that readPlainGroup takes; more, and the general reading reads it.
+constexpr int64_t kPlainCodeSpaces = 8;
+
+// The group at the reader's position when it has the form nearly every group has: a code
+// line of at most kPlainCodeSpaces spaces and one to five digits giving at most 65,535, and a
+// value line of at most kHctDxfMaxLineLength bytes, each ended by CR or LF with no other byte
+// below 32 in it. Reads it as the general reading would (the code, the group's start, the
+// position after it; value gets its value line); false, with nothing changed, for any other
+// group, which the general reading then reads.
+bool readPlainGroup(HctDxfReader* reader, Line* value) {
+  const uint8_t* bytes = reader->bytes;
+  const int64_t size = reader->size;
+  const int64_t start = reader->position;
+  int64_t i = start;
+  while (i < size && i - start < kPlainCodeSpaces && bytes[i] == ' ') ++i;
+  const int64_t digits = i;
+  uint32_t code = 0;
+  while (i < size && i - digits < 5 && bytes[i] >= '0' && bytes[i] <= '9') code = code * 10 + (bytes[i++] - '0');
+  if (i == digits || i >= size || (bytes[i] != '\r' && bytes[i] != '\n') || code > 0xFFFF) return false;
+  const int64_t valueStart = hctDxfPastLineEnd(bytes, size, i);
+  const int64_t limit = size - valueStart > kHctDxfMaxLineLength ? valueStart + kHctDxfMaxLineLength + 1 : size;
+  const int64_t end = firstControlByte(bytes, valueStart, limit);
+  if (end >= limit || (bytes[end] != '\r' && bytes[end] != '\n')) return false;
+  reader->groupStart = start;
+  reader->group.code = static_cast<uint16_t>(code);
+  reader->position = hctDxfPastLineEnd(bytes, size, end);
+  *value = Line{valueStart, end - valueStart, end};
+  return true;
+}
+
 // The value line as storeValue takes it, or passed over unread when skimming.
 void takeValue(HctDxfReader* reader, const Line& line) {
   HctDxfGroup* group = &reader->group;
@@ -291,11 +334,13 @@ HctDxfReadResult readAsciiGroup(HctDxfReader* reader) {
     HctDxfGroupIndex::Group indexed;
     if (index->take(start, reader->bytes, reader->size, &indexed)) return readIndexedGroup(reader, indexed);
   }
-  HctDxfReadResult result = readAsciiCode(reader);
-  if (result != kHctDxfReadOk) return result;
   Line line{};
-  result = takeLine(reader, &line);
-  if (result != kHctDxfReadOk) return result;
+  if (!readPlainGroup(reader, &line)) {
+    HctDxfReadResult result = readAsciiCode(reader);
+    if (result != kHctDxfReadOk) return result;
+    result = takeLine(reader, &line);
+    if (result != kHctDxfReadOk) return result;
+  }
   takeValue(reader, line);
   if (recording) {
     index->record(start, reader->groupStart, {reader->group.code, line.start, line.kept, line.end, 0}, reader->position);
