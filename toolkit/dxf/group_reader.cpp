@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/core/handle_ops.h"
+#include "toolkit/dxf/detail/group_index.h"
 #include "toolkit/dxf/detail/utf8_text.h"
 
 namespace {
@@ -189,6 +191,7 @@ HctDxfReadResult failLongLine() {
 struct Line {
   int64_t start;
   int64_t kept;  // bytes before the cut
+  int64_t end;   // its line end (or the end of the file)
 };
 
 // Stores up to kHctDxfMaxLineLength characters of line as text; *length gets how many.
@@ -206,18 +209,13 @@ HctDxfReadResult takeLine(HctDxfReader* reader, Line* line) {
   if (start >= reader->size) return kHctDxfReadEnd;
   int64_t cut = -1;
   const int64_t end = findLineEnd(reader, start, &cut);
-  *line = Line{start, cut - start};
+  *line = Line{start, cut - start, end};
   if (line->kept > kHctDxfMaxLineLength || end - start > kHctDxfRawLineLimit) {
     size_t length = 0;
     storeLine(reader, *line, reader->group.text, &length);
     return failLongLine();
   }
-  reader->position = end;
-  if (end < reader->size) {
-    const uint8_t byte = reader->bytes[reader->position++];
-    const int partner = reader->position < reader->size ? reader->bytes[reader->position] : -1;
-    if ((byte == '\r' && partner == '\n') || (byte == '\n' && partner == '\r')) ++reader->position;
-  }
+  reader->position = hctDxfPastLineEnd(reader->bytes, reader->size, end);
   return kHctDxfReadOk;
 }
 
@@ -255,22 +253,100 @@ HctDxfReadResult readAsciiCode(HctDxfReader* reader) {
   return kHctDxfReadOk;
 }
 
-HctDxfReadResult readAsciiGroup(HctDxfReader* reader) {
+// The value line of a group whose code is read: stored, decoded and converted by the code's
+// kind. Kept out of line, so that the walks that skim stay short.
+[[gnu::noinline]] void storeValue(HctDxfReader* reader, const Line& line) {
   HctDxfGroup* group = &reader->group;
-  HctDxfReadResult result = readAsciiCode(reader);
-  if (result != kHctDxfReadOk) return result;
-  Line line{};
-  result = takeLine(reader, &line);
-  if (result != kHctDxfReadOk) return result;
-  if (reader->skim != 0 && group->code != 0 && group->code != 2) {
-    group->text[0] = '\0';  // a skimmed value is passed over unread
-    return kHctDxfReadOk;
-  }
   size_t length = 0;
   storeLine(reader, line, group->text, &length);
   decodeText(reader);
   trimName(group);
   convertText(group, hctDxfValueKind(group->code, false));
+}
+
+// The first byte below 32 at or after start, looking at the bytes before limit only; limit
+// when there is none. Eight bytes are looked at a time.
+int64_t firstControlByte(const uint8_t* bytes, int64_t start, int64_t limit) {
+  int64_t i = start;
+  for (; i + 8 <= limit; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    if (const uint64_t marks = controlBytes(word); marks != 0) return i + (std::countr_zero(marks) >> 3);
+  }
+  while (i < limit && bytes[i] >= 32) ++i;
+  return i;
+}
+
+// Spaces before a code that readPlainGroup takes; more, and the general reading reads it.
+constexpr int64_t kPlainCodeSpaces = 8;
+
+// The group at the reader's position when it has the form nearly every group has: a code
+// line of at most kPlainCodeSpaces spaces and one to five digits giving at most 65,535, and a
+// value line of at most kHctDxfMaxLineLength bytes, each ended by CR or LF with no other byte
+// below 32 in it. Reads it as the general reading would (the code, the group's start, the
+// position after it; value gets its value line); false, with nothing changed, for any other
+// group, which the general reading then reads.
+bool readPlainGroup(HctDxfReader* reader, Line* value) {
+  const uint8_t* bytes = reader->bytes;
+  const int64_t size = reader->size;
+  const int64_t start = reader->position;
+  int64_t i = start;
+  while (i < size && i - start < kPlainCodeSpaces && bytes[i] == ' ') ++i;
+  const int64_t digits = i;
+  uint32_t code = 0;
+  while (i < size && i - digits < 5 && bytes[i] >= '0' && bytes[i] <= '9') code = code * 10 + (bytes[i++] - '0');
+  if (i == digits || i >= size || (bytes[i] != '\r' && bytes[i] != '\n') || code > 0xFFFF) return false;
+  const int64_t valueStart = hctDxfPastLineEnd(bytes, size, i);
+  const int64_t limit = size - valueStart > kHctDxfMaxLineLength ? valueStart + kHctDxfMaxLineLength + 1 : size;
+  const int64_t end = firstControlByte(bytes, valueStart, limit);
+  if (end >= limit || (bytes[end] != '\r' && bytes[end] != '\n')) return false;
+  reader->groupStart = start;
+  reader->group.code = static_cast<uint16_t>(code);
+  reader->position = hctDxfPastLineEnd(bytes, size, end);
+  *value = Line{valueStart, end - valueStart, end};
+  return true;
+}
+
+// The value line as storeValue takes it, or passed over unread when skimming.
+void takeValue(HctDxfReader* reader, const Line& line) {
+  HctDxfGroup* group = &reader->group;
+  if (reader->skim != 0 && group->code != 0 && group->code != 2) {
+    group->text[0] = '\0';  // a skimmed value is passed over unread
+    return;
+  }
+  storeValue(reader, line);
+}
+
+// A group the index holds: its code and value line are known, the reader moves past them.
+HctDxfReadResult readIndexedGroup(HctDxfReader* reader, const HctDxfGroupIndex::Group& indexed) {
+  reader->groupStart = reader->position;
+  reader->group.code = indexed.code;
+  reader->position = indexed.next;
+  takeValue(reader, Line{indexed.valueStart, indexed.valueKept, indexed.valueEnd});
+  return kHctDxfReadOk;
+}
+
+HctDxfReadResult readAsciiGroup(HctDxfReader* reader) {
+  HctDxfGroupIndex* index = reader->index;
+  const int64_t start = reader->position;
+  const bool recording = index != nullptr && index->recording();
+  if (index != nullptr && !recording) {
+    HctDxfGroupIndex::Group indexed;
+    if (index->take(start, reader->bytes, reader->size, &indexed)) return readIndexedGroup(reader, indexed);
+  }
+  Line line{};
+  if (!readPlainGroup(reader, &line)) {
+    HctDxfReadResult result = readAsciiCode(reader);
+    if (result != kHctDxfReadOk) return result;
+    result = takeLine(reader, &line);
+    if (result != kHctDxfReadOk) return result;
+  }
+  takeValue(reader, line);
+  if (recording) {
+    index->record(start, reader->groupStart, {reader->group.code, line.start, line.kept, line.end, 0}, reader->position);
+  } else if (index != nullptr) {
+    index->passed(start, reader->position);
+  }
   return kHctDxfReadOk;
 }
 
@@ -455,8 +531,19 @@ int hctDxfOpenReader(HctDxfReader* reader, HctFile* file, bool binary, int16_t v
   return 1;
 }
 
+void hctDxfStartGroupIndex(HctDxfReader* reader) {
+  if (reader == nullptr || reader->binary || reader->bytes == nullptr || reader->index != nullptr) return;
+  reader->index = new (std::nothrow) HctDxfGroupIndex(reader->size, reader->position);
+}
+
+void hctDxfStopGroupIndex(HctDxfReader* reader) {
+  if (reader != nullptr && reader->index != nullptr) reader->index->stopRecording();
+}
+
 void hctDxfCloseReader(HctDxfReader* reader) {
   if (reader == nullptr) return;
+  delete reader->index;
+  reader->index = nullptr;
   hctSysFree(const_cast<uint8_t*>(reader->bytes));
   reader->bytes = nullptr;
   reader->file = nullptr;
@@ -490,6 +577,7 @@ int64_t hctDxfTell(const HctDxfReader* reader) { return reader->position; }
 int hctDxfSeek(HctDxfReader* reader, int64_t position) {
   if (position < reader->dataStart || position > reader->size) return 0;
   reader->position = position;
+  if (reader->index != nullptr) reader->index->sought(position, reader->bytes, reader->size);
   return 1;
 }
 

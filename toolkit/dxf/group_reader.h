@@ -35,6 +35,8 @@ inline constexpr int kHctDxfBinaryMagicSize = 18;
 
 // The group last read. Only the fields the code's kind selects are refreshed; ASCII files
 // also refresh text for every kind.
+class HctDxfGroupIndex;
+
 struct HctDxfGroup {
   uint16_t code;
   char text[kHctDxfTextCapacity];
@@ -70,6 +72,7 @@ struct HctDxfReader {
                          // a read starting at or past it gives the end of the data
   uint8_t utf8Text;      // 1: texts are UTF-8, decoded into the code page textCodePage
   int16_t textCodePage;  // code-page index of decoded texts
+  HctDxfGroupIndex* index;  // the groups an ASCII file's opening pass read, or null
   HctDxfGroup group;
 };
 
@@ -82,8 +85,16 @@ struct HctDxfReader {
 // exceeds kHctDxfMaxFileSize, whose bytes cannot be held or read whole, or a binary file
 // without its sentinel (the reader then holds no file and no bytes).
 int hctDxfOpenReader(HctDxfReader* reader, HctFile* file, bool binary, int16_t versionIndex);
-// Frees the bytes the reader holds and forgets its file; reading then gives the end of the
-// data. Safe for a reader that never opened or is already closed (zeroed), or null.
+// Records where the groups read from now on lie (an ASCII reader at its data start; nothing
+// for a binary one), so that reading them again after a seek takes each group's code and value
+// line from the record instead of reading its lines again (toolkit/dxf/detail/group_index.h);
+// the groups read and every failure stay the same. Recording ends at the first seek or at
+// hctDxfStopGroupIndex; the record lives until the reader closes. Nothing is recorded when
+// memory is short.
+void hctDxfStartGroupIndex(HctDxfReader* reader);
+void hctDxfStopGroupIndex(HctDxfReader* reader);
+// Frees the bytes and the group record the reader holds and forgets its file; reading then
+// gives the end of the data. Safe for a reader that never opened or is already closed (zeroed), or null.
 void hctDxfCloseReader(HctDxfReader* reader);
 
 // Reads the next group into reader->group, skipping comments (code 999). ASCII: empty

@@ -196,6 +196,7 @@ bool prepare(HctDrawing* drawing, HctDxfState* state) {
     return false;
   }
   drawing->readPosition = &state->reader.position;
+  hctDxfStartGroupIndex(&state->reader);  // the record passes read the same groups again
   hctBlobFree(drawing->dxfBlockPositions);
   hctBlobFree(drawing->dxfViewportPositions);
   drawing->dxfBlockPositions = hctBlobNew(kHctDefaultChunkSize);
@@ -262,6 +263,7 @@ int32_t hctDxfReadFile(HctDrawing* drawing, void*, void*, void*) {
     drawing->readPosition = nullptr;
     return 0;
   }
+  hctDxfStopGroupIndex(&state->reader);
   finish(state, drawing);
   hctSetLastError(kHctErrNone);
   return 1;

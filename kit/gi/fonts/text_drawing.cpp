@@ -62,56 +62,64 @@ QvFontDrawOptions startingOptions(const QvGiTextStyle& style, bool raw) {
   return record;
 }
 
-// Steps to the next character to draw; the decoration options follow the iterator's toggles
-// unless the text is raw. False at the end of the text.
-bool nextDrawn(QvTextIterator& it, bool raw, QvFontDrawOptions& record, char16_t& c) {
-  constexpr std::uint8_t kDecoration =
-      QvFontDrawOptions::kUnderline | QvFontDrawOptions::kOverline;
-  while (true) {
-    c = it.nextChar();
-    if (c == 0 && !it.isEmptyChar()) return false;
-    if (!raw) {
-      record.flags &= std::uint8_t(~kDecoration);
-      if (it.isUnderlined()) record.flags |= QvFontDrawOptions::kUnderline;
-      if (it.isOverlined()) record.flags |= QvFontDrawOptions::kOverline;
-    }
-    if (!it.isEmptyChar()) return true;
-  }
+constexpr std::uint8_t kDecoration = QvFontDrawOptions::kUnderline | QvFontDrawOptions::kOverline;
+
+// The options of the whole text with the decorations the toggles leave on, unless the text
+// is raw.
+QvFontDrawOptions decorated(QvFontDrawOptions record, std::uint8_t decorations, bool raw) {
+  if (raw) return record;
+  record.flags &= std::uint8_t(~kDecoration);
+  record.flags |= decorations;
+  return record;
 }
 
-// A string placed as a whole: its glyphs in the order they are drawn from left to right, and
-// the decorations the toggles leave on for each of its decoded characters.
-struct PlacedString {
-  std::vector<QvTrueTypeFont::PlacedGlyph> glyphs;
+// A text decoded once, as it is drawn: its characters (empty characters left out), the
+// decorations the toggles leave on for each, whether each comes from the big font, and the
+// decorations left on after its last character or empty character (none when it holds
+// neither).
+struct DecodedText {
+  std::vector<char16_t> characters;
   std::vector<std::uint8_t> decorations;
+  std::vector<bool> fromBig;
+  std::optional<std::uint8_t> endDecorations;
 
-  // The options of a glyph: those of the whole text, with the decorations of the character it
-  // draws unless the text is raw.
-  QvFontDrawOptions optionsOf(const QvTrueTypeFont::PlacedGlyph& glyph, QvFontDrawOptions record,
-                              bool raw) const {
-    if (raw || glyph.character >= decorations.size()) return record;
-    record.flags &= std::uint8_t(~(QvFontDrawOptions::kUnderline | QvFontDrawOptions::kOverline));
-    record.flags |= decorations[glyph.character];
+  // The options of character k.
+  QvFontDrawOptions optionsOf(std::size_t k, QvFontDrawOptions record, bool raw) const {
+    return k < decorations.size() ? decorated(record, decorations[k], raw) : record;
+  }
+  // The options of the closing call, which follows the whole text.
+  QvFontDrawOptions closingOptions(QvFontDrawOptions record, bool raw) const {
+    if (endDecorations) record = decorated(record, *endDecorations, raw);
+    record.flags |= QvFontDrawOptions::kClosingCall;
     return record;
   }
 };
 
-// A string whose main font is a TrueType font and whose characters are of a script that
-// shaping reorders or joins is placed as a whole: its decoded characters turned by the font
-// into glyph codes. Nothing for every other string, which is drawn one character after the
-// other.
-std::optional<PlacedString> placedString(QvFont& font, const QvFont* big, const char16_t* characters,
-                                         std::int32_t count, bool raw, const QvGiTextStyle& style) {
+DecodedText decodeText(const char16_t* characters, std::int32_t count, bool raw,
+                       const QvGiTextStyle& style, QvFont* font, const QvFont* big) {
+  DecodedText text;
+  QvTextIterator it(characters, count, raw, QvCodePageId(style.codePage()), font, big);
+  while (true) {
+    const char16_t c = it.nextChar();
+    if (c == 0 && !it.isEmptyChar()) return text;
+    text.endDecorations = std::uint8_t((it.isUnderlined() ? QvFontDrawOptions::kUnderline : 0) |
+                                       (it.isOverlined() ? QvFontDrawOptions::kOverline : 0));
+    if (it.isEmptyChar()) continue;
+    text.characters.push_back(c);
+    text.decorations.push_back(*text.endDecorations);
+    text.fromBig.push_back(it.isFromBigFont());
+  }
+}
+
+// The glyphs of a text whose main font is a TrueType font and whose characters are of a
+// script that shaping reorders or joins, placed as a whole: its decoded characters turned by
+// the font into glyph codes, in the order they are drawn from left to right. Nothing for
+// every other text, which is drawn one character after the other.
+std::optional<std::vector<QvTrueTypeFont::PlacedGlyph>> placedString(const QvFont& font, const DecodedText& text) {
   if (font.isShapeFont()) return std::nullopt;
   const auto* trueType = dynamic_cast<const QvTrueTypeFont*>(&font);
-  if (trueType == nullptr) return std::nullopt;
-  std::vector<char16_t> decoded;
-  PlacedString placed;
-  QvTextIterator(characters, count, raw, QvCodePageId(style.codePage()), &font, big)
-      .collectCharacters(decoded, &placed.decorations);
-  if (!trueType->flagBit1(decoded)) return std::nullopt;
-  placed.glyphs = trueType->placeCharacters(decoded);
-  return placed;
+  if (trueType == nullptr || !trueType->flagBit1(text.characters)) return std::nullopt;
+  return trueType->placeCharacters(text.characters);
 }
 
 // Calls draw(font, code, pen, unit, record, advance) for each character, the pen in units of
@@ -127,36 +135,33 @@ QvGePoint2d walkCharacters(const LoadedStyle& loaded, const char16_t* characters
   QvGePoint2d pen;
   if (font.get() == nullptr || characters == nullptr || count == 0) return pen;
   const QvFont* big = loaded.bigFont();
-  if (const auto placed = placedString(*font, big, characters, count, raw, loaded.style())) {
-    const QvFontDrawOptions record = startingOptions(loaded.style(), raw);
+  const DecodedText text = decodeText(characters, count, raw, loaded.style(), font.get(), big);
+  const QvFontDrawOptions record = startingOptions(loaded.style(), raw);
+  if (const auto placed = placedString(*font, text)) {
     const double unit = font->ascent() > 0.0 ? font->ascent() : 1.0;
-    for (const QvTrueTypeFont::PlacedGlyph& glyph : placed->glyphs) {
+    for (const QvTrueTypeFont::PlacedGlyph& glyph : *placed) {
       QvGePoint2d advance;
       draw(*font, glyph.code, QvGePoint2d(pen.x + glyph.offset.x / unit, pen.y + glyph.offset.y / unit),
-           unit, placed->optionsOf(glyph, record, raw), advance);
+           unit, text.optionsOf(glyph.character, record, raw), advance);
       pen.x += (advance.x + glyph.adjustment.x) / unit;
       pen.y += (advance.y + glyph.adjustment.y) / unit;
     }
     return pen;
   }
-  QvTextIterator it(characters, count, raw, QvCodePageId(loaded.style().codePage()), font.get(), big);
-  QvFontDrawOptions record = startingOptions(loaded.style(), raw);
   QvGePoint2d lastPen;
   double lastUnit = font->ascent() > 0.0 ? font->ascent() : 1.0;
-  char16_t c = 0;
-  while (nextDrawn(it, raw, record, c)) {
-    QvFont* drawing = const_cast<QvFont*>(it.isFromBigFont() && big != nullptr ? big : font.get());
+  for (std::size_t k = 0; k < text.characters.size(); ++k) {
+    QvFont* drawing = const_cast<QvFont*>(text.fromBig[k] && big != nullptr ? big : font.get());
     const double unit = drawing->ascent() > 0.0 ? drawing->ascent() : 1.0;
     QvGePoint2d advance;
-    draw(*drawing, std::uint32_t(c), pen, unit, record, advance);
+    draw(*drawing, std::uint32_t(text.characters[k]), pen, unit, text.optionsOf(k, record, raw), advance);
     lastPen = pen;
     lastUnit = unit;
     pen.x += advance.x / unit;
     pen.y += advance.y / unit;
   }
-  record.flags |= QvFontDrawOptions::kClosingCall;
   QvGePoint2d none;
-  draw(*font, 0u, lastPen, lastUnit, record, none);
+  draw(*font, 0u, lastPen, lastUnit, text.closingOptions(record, raw), none);
   return pen;
 }
 
@@ -298,15 +303,18 @@ void qvDrawShapeThroughFonts(QvGiCommonDraw& draw, QvGePoint3d& endPosition,
   const ShapeTraits traits(draw.subEntityTraits(), s1);
   geometry.pushModelTransform(geometry.worldToModelTransform());
   const bool raw = (flags & 0x4u) != 0;
-  QvFontDrawOptions record =
-      startingOptions(style, raw || draw.regenerationKind() == kQvGiRegenExtents);
-  if ((flags & 0x8u) != 0) record.flags |= QvFontDrawOptions::kMeasureOnly;
-  if (const auto placed = placedString(*font, big, text.data(), std::int32_t(text.size()), raw, style)) {
-    for (const QvTrueTypeFont::PlacedGlyph& glyph : placed->glyphs) {
+  const QvFontDrawOptions record = [&] {
+    QvFontDrawOptions starting = startingOptions(style, raw || draw.regenerationKind() == kQvGiRegenExtents);
+    if ((flags & 0x8u) != 0) starting.flags |= QvFontDrawOptions::kMeasureOnly;
+    return starting;
+  }();
+  const DecodedText decoded = decodeText(text.data(), std::int32_t(text.size()), raw, style, font.get(), big);
+  if (const auto placed = placedString(*font, decoded)) {
+    for (const QvTrueTypeFont::PlacedGlyph& glyph : *placed) {
       geometry.pushModelTransform(QvGeTransform3d(m1).postMultiplyBy(
           QvGeTransform3d::translation({glyph.offset.x, glyph.offset.y, 0.0})));
       QvGePoint2d advance;
-      font->drawCharacterOutline(glyph.code, advance, &draw, placed->optionsOf(glyph, record, raw));
+      font->drawCharacterOutline(glyph.code, advance, &draw, decoded.optionsOf(glyph.character, record, raw));
       m1.postMultiplyBy(QvGeTransform3d::translation(
           {advance.x + glyph.adjustment.x, advance.y + glyph.adjustment.y, 0.0}));
       geometry.popModelTransform();
@@ -315,15 +323,13 @@ void qvDrawShapeThroughFonts(QvGiCommonDraw& draw, QvGePoint3d& endPosition,
     geometry.popModelTransform();
     return;
   }
-  QvTextIterator it(text.data(), std::int32_t(text.size()), raw, QvCodePageId(style.codePage()),
-                    font.get(), big);
-  char16_t c = 0;
-  while (nextDrawn(it, raw, record, c)) {
-    const bool fromBig = it.isFromBigFont() && big != nullptr;
+  for (std::size_t k = 0; k < decoded.characters.size(); ++k) {
+    const bool fromBig = decoded.fromBig[k] && big != nullptr;
     QvGeTransform3d& used = fromBig ? m2 : m1;
     geometry.pushModelTransform(used);
     QvGePoint2d advance;
-    (fromBig ? big : font.get())->drawCharacterOutline(c, advance, &draw, record);
+    (fromBig ? big : font.get())
+        ->drawCharacterOutline(decoded.characters[k], advance, &draw, decoded.optionsOf(k, record, raw));
     used.postMultiplyBy(QvGeTransform3d::translation({advance.x, advance.y, 0.0}));
     if (big != nullptr) {
       const double ratio = fromBig ? s2 / s1 : s1 / s2;
@@ -332,9 +338,8 @@ void qvDrawShapeThroughFonts(QvGiCommonDraw& draw, QvGePoint3d& endPosition,
     }
     geometry.popModelTransform();
   }
-  record.flags |= QvFontDrawOptions::kClosingCall;
   QvGePoint2d none;
-  font->drawCharacterOutline(0, none, &draw, record);
+  font->drawCharacterOutline(0, none, &draw, decoded.closingOptions(record, raw));
   endPosition = QvGePoint3d().applyTransform(m1);
   geometry.popModelTransform();
 }

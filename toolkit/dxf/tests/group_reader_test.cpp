@@ -135,6 +135,41 @@ TEST(DxfAsciiGroups, BadLinesFailWithTheirCodes) {
   EXPECT_STREQ(fits.group().text, "ab");
 }
 
+// Most groups are read by a short way (a few spaces and digits, a value line without control
+// bytes), the others by the general one: groups on either side of each limit of the short way
+// read the same code, text and next position.
+TEST(DxfAsciiGroups, GroupsOnEitherSideOfTheShortWayReadAlike) {
+  struct Case {
+    std::string text;
+    uint16_t code;
+    std::string value;
+  };
+  const std::string longest(kHctDxfMaxLineLength, 'v');
+  const Case cases[] = {
+      {"        7\nx\n", 7, "x"},         {"         7\nx\n", 7, "x"},  // 8 and 9 spaces
+      {"\t7\nx\n", 7, "x"},               {" 7 \nx\n", 7, "x"},        // a TAB, a space after
+      {"65535\nx\n", 65535, "x"},          {"000070\nx\n", 70, "x"},    // five and six digits
+      {"1\r\n\r\n", 1, ""},               {"1\n\rx\n\r", 1, "x"},     // CR LF and LF CR
+      {"1\rx\r", 1, "x"},                  {"1\nx", 1, "x"},             // CR alone, no last end
+      {"1\na\tb\n", 1, "a\tb"},           {"1\nab\x01" "c\n", 1, "ab"},  // a TAB, a cut
+      {"1\n" + longest + "\n", 1, longest},
+  };
+  for (const Case& c : cases) {
+    const bool ended = c.text.back() == '\n' || c.text.back() == '\r';
+    GroupReader r(ended ? c.text + "2\nnext\n" : c.text, false);
+    ASSERT_TRUE(r.opened());
+    ASSERT_EQ(r.read(), kHctDxfReadOk) << c.text;
+    EXPECT_EQ(r.group().code, c.code) << c.text;
+    EXPECT_EQ(r.group().text, c.value) << c.text;
+    EXPECT_EQ(r.reader()->groupStart, 0) << c.text;
+    if (ended) {  // the group after it
+      ASSERT_EQ(r.read(), kHctDxfReadOk) << c.text;
+      EXPECT_EQ(r.reader()->groupStart, static_cast<int64_t>(c.text.size())) << c.text;
+      EXPECT_STREQ(r.group().text, "next") << c.text;
+    }
+  }
+}
+
 // A line keeps its leading spaces and TABs, ends at CR LF, is cut at its first other control
 // byte, may hold 2,050 characters, and one more fails with 298.
 TEST(DxfAsciiGroups, LinesAreCutAndLimited) {
