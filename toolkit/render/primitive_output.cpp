@@ -10,6 +10,7 @@
 #include "toolkit/core/header.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/render/render_state.h"
+#include "toolkit/render/detail/block_frames.h"
 #include "toolkit/render/detail/linetype_element.h"
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/view_setup.h"
@@ -668,6 +669,8 @@ void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
     drawInRange(g, p0, p1);
     return;
   }
+  // Patterns are walked from what is visible on the device, wide pieces clipped there.
+  if (hctKeepingFrame()) hctFrameSpoiled();
   if (!applies) {
     if (newSequence) g.work->restartPending = 1;
   } else if (newSequence || g.work->restartPending) {
