@@ -192,10 +192,11 @@ bool boxesApart(const double* a, const double* b, const double* e0, const double
 }  // namespace
 
 int32_t hctTruncateToDevice(double v) {
-  constexpr double lo = std::numeric_limits<int32_t>::min();
-  constexpr double hi = std::numeric_limits<int32_t>::max();
+  // Inside the range (NaN is not) the conversion truncates toward zero; every segment end
+  // comes here.
+  if (v > -2147483649.0 && v < 2147483648.0) return static_cast<int32_t>(v);
   if (std::isnan(v)) return 0;
-  return static_cast<int32_t>(std::clamp(std::trunc(v), lo, hi));
+  return v < 0.0 ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
 }
 
 uint64_t hctBoundsWidenings() { return gBoundsWidenings; }
