@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -71,9 +72,15 @@ struct Keeping {
   bool spoiled = false;
 };
 
+// The frames of one block and its base point.
+struct BlockFrames {
+  HctPoint3d base;
+  std::vector<Frame> frames;
+};
+
 // Process-wide, as the renderer's state: the frames of the measuring pass in progress by
 // block list, and the one being kept.
-std::unordered_map<const HctList*, std::vector<Frame>> gFrames;
+std::unordered_map<const HctList*, BlockFrames> gFrames;
 Keeping gKeeping;
 bool gFramesOn = true;
 
@@ -108,15 +115,18 @@ HctMatrix walkMatrix(const HctViewState* view, const HctPoint3d& base, const Hct
   return m;
 }
 
-// Whether a reference drawn by walk may use or keep a frame: one at the top of the root
-// drawing's model or paper walk, in a measuring pass, with nothing that sees every entity.
-bool framesServe(const HctWalk* walk) {
+// Whether a reference drawn by walk may use or keep a frame: an INSERT at the top of the
+// root drawing's model or paper walk, in a measuring pass, with nothing that sees every
+// entity. An external reference's block queues its drawing, and the walk of a block whose
+// reference has attributes ends their turn at its first SEQEND: such blocks are drawn.
+bool framesServe(const HctWalk* walk, const HctBlockRecord& block) {
   const HctRenderState* state = hctRenderState();
   const HctViewState* view = walk->view;
   return gFramesOn && state && state->measuringPass && !state->procs.entityFilter && !state->procs.entityDraw &&
          walk->call->depth == 0 && walk->call->xrefLevel == 0 && walk->outer == nullptr &&
          view->root == walk->drawing && view->recordCount >= 1 && !hctClipInForce(view) &&
-         !state->dimensionBlock && walk->entity.type == kHctEntInsert;
+         !state->dimensionBlock && walk->entity.type == kHctEntInsert && !walk->data.insert.hasAttributes &&
+         !(block.flags & kHctBlockXref) && !view->xrefBlockFlag;
 }
 
 Inherited inheritedBy(const HctWalk* walk) {
@@ -159,11 +169,19 @@ void hctUseBlockFrames(bool on) { gFramesOn = on; }
 
 int32_t hctMeasureBlockCell(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& v,
                             int32_t (*drawCell)(HctWalk*, const HctBlockRecord&, const HctMatrix&)) {
-  if (hct_detail::keepingFrame || !framesServe(walk)) return drawCell(walk, block, v);
+  if (hct_detail::keepingFrame || !framesServe(walk, block)) return drawCell(walk, block, v);
+  BlockFrames* kept = nullptr;
+  try {
+    const auto [entry, added] = gFrames.try_emplace(block.entities);
+    if (added) entry->second.base = blockBase(block);
+    entry->second.frames.reserve(entry->second.frames.size() + 1);
+    kept = &entry->second;
+  } catch (const std::bad_alloc&) {
+    return drawCell(walk, block, v);  // drawn without a frame
+  }
+  std::vector<Frame>& frames = kept->frames;
   const Inherited inherited = inheritedBy(walk);
-  std::vector<Frame>& frames = gFrames[block.entities];
-  const HctPoint3d base = blockBase(block);
-  const HctMatrix m = walkMatrix(walk->view, base, v);
+  const HctMatrix m = walkMatrix(walk->view, kept->base, v);
   for (const Frame& frame : frames) {
     if (!(frame.inherited == inherited) || !sameLinearPart(frame.matrix, m)) continue;
     if (frame.kept && widenByFrame(walk, frame, m)) return 1;

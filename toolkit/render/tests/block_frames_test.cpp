@@ -187,6 +187,25 @@ TEST_F(BlockFrames, TheFrameIsTheOneDrawingEveryReferenceGives) {
          });
        },
        {kU, kU, kU}, {-kU, -kU, -kU}, true},
+      {"references with attributes (none given) and a polyline in their block",
+       [this] {
+         const HctHandle block = addBlock("A", {}, [&](HctList* list) {
+           addEntity(list, kHctEntPolyline, [](HctEntityHeader&, HctEntityData&) {});
+           for (const HctPoint3d& p : {HctPoint3d{0, 0, 0}, HctPoint3d{4, 1, 0}, HctPoint3d{2, 5, 0}}) {
+             addEntity(list, kHctEntVertex, [&](HctEntityHeader&, HctEntityData& d) { d.vertex.position = p; });
+           }
+           addEntity(list, kHctEntSeqEnd, [](HctEntityHeader&, HctEntityData&) {});
+         });
+         for (int i = 0; i < 6; ++i) {
+           addEntity(built->modelSpace, kHctEntInsert, [&](HctEntityHeader&, HctEntityData& d) {
+             d.insert.block = block;
+             d.insert.insertion = {7.5 * i, 3.25 * i, 0};
+             d.insert.hasAttributes = 1;
+           });
+           addEntity(built->modelSpace, kHctEntSeqEnd, [](HctEntityHeader&, HctEntityData&) {});
+         }
+       },
+       {kU, kU, kU}, {-kU, -kU, -kU}, false},
       {"a thick block and a filled one",
        [this] {
          const HctHandle thick = addBlock("T", {}, [&](HctList* list) {
