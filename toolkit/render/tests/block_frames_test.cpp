@@ -206,6 +206,20 @@ TEST_F(BlockFrames, TheFrameIsTheOneDrawingEveryReferenceGives) {
          }
        },
        {kU, kU, kU}, {-kU, -kU, -kU}, false},
+      {"a wide polyline, filled where it lies on the device, stale extents",
+       [this] {
+         const HctHandle block = addBlock("W", {}, [&](HctList* list) {
+           addEntity(list, kHctEntPolyline, [](HctEntityHeader&, HctEntityData& d) {
+             d.polyline.defaultStartWidth = d.polyline.defaultEndWidth = 1.5;
+           });
+           for (const HctPoint3d& p : {HctPoint3d{0, 0, 0}, HctPoint3d{6, 1, 0}, HctPoint3d{3, 7, 0}}) {
+             addEntity(list, kHctEntVertex, [&](HctEntityHeader&, HctEntityData& d) { d.vertex.position = p; });
+           }
+           addEntity(list, kHctEntSeqEnd, [](HctEntityHeader&, HctEntityData&) {});
+         });
+         addGrid(block, 30);
+       },
+       {0, 0, 0}, {30, 30, 0}, false},
       {"a thick block and a filled one",
        [this] {
          const HctHandle thick = addBlock("T", {}, [&](HctList* list) {
