@@ -17,6 +17,7 @@
 #include "toolkit/core/zeroed_alloc.h"
 #include "toolkit/core/classes.h"
 #include "toolkit/core/stream.h"
+#include "toolkit/render/detail/block_frames.h"
 #include "toolkit/render/detail/hatch_draw.h"
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/drawing_warnings.h"
@@ -518,7 +519,7 @@ int32_t drawCells(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& l
       }
       const HctMatrix v = cellMatrix(w, p, r, c);
       if (!finiteMatrix(v)) continue;
-      result = drawBlockOnce(walk, block, v);
+      result = hctMeasureBlockCell(walk, block, v, drawBlockOnce);
     }
   }
   hctListSetCursor(list, cursor);

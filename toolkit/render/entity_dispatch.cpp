@@ -14,6 +14,7 @@
 #include "toolkit/core/list.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/zeroed_alloc.h"
+#include "toolkit/render/detail/block_frames.h"
 #include "toolkit/render/detail/draw_order.h"
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/detail/hatch_draw.h"
@@ -196,6 +197,7 @@ void applyObjectSystem(HctWalk* walk) {
 Next route(HctWalk* walk) {
   const uint16_t type = walk->entity.type;
   HctDrawing* drawing = walk->drawing;
+  if (hctKeepingFrame()) hctFrameSawEntity(type, walk->call->depth, hctClassLwPolyline(drawing));
   switch (type) {
     case kHctEntLine:
     case kHctEnt3dLine: hctDrawLineEntity(walk); break;

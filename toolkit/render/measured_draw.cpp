@@ -3,6 +3,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/errors.h"
+#include "toolkit/render/detail/block_frames.h"
 #include "toolkit/render/detail/hatch_budget.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/view_draw.h"
@@ -23,7 +24,9 @@ int32_t measuringPass(HctDrawing* drawing, HctViewState* view, void* measuringUs
   const int64_t cellsDrawn = state->cellsDrawn;
   hctQuietHatchBudget(true);
   state->measuringPass = 1;
+  hctForgetBlockFrames();
   const int32_t result = hctDrawView(drawing);
+  hctForgetBlockFrames();
   state->measuringPass = 0;
   hctQuietHatchBudget(false);
   state->hatchBudget.piecesLeft = piecesLeft;

@@ -10,6 +10,7 @@
 #include "toolkit/core/header.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/render/render_state.h"
+#include "toolkit/render/detail/block_frames.h"
 #include "toolkit/render/detail/linetype_element.h"
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/view_setup.h"
@@ -97,8 +98,16 @@ void drawInRecord(const Primitive& g, const HctPoint3d& a, const HctPoint3d& b, 
   if (hctRecordDrawn(g.view, slot)) hctDrawViewportSegment(g.drawing, a, b, g.transforms, slot);
 }
 
+// a-b in every drawn record from first to last.
+void drawInRecords(HctDrawing* drawing, const HctViewState* view, const HctMatrix* transforms,
+                   int32_t first, int32_t last, const HctPoint3d& a, const HctPoint3d& b) {
+  for (int32_t slot = first; slot <= last; ++slot) {
+    if (hctRecordDrawn(view, slot)) hctDrawViewportSegment(drawing, a, b, transforms, slot);
+  }
+}
+
 void drawInRange(const Primitive& g, const HctPoint3d& a, const HctPoint3d& b) {
-  for (int32_t slot = g.first; slot <= g.last; ++slot) drawInRecord(g, a, b, slot);
+  drawInRecords(g.drawing, g.view, g.transforms, g.first, g.last, a, b);
 }
 
 // A piece in its record, or in every record of the range when the pattern is shared.
@@ -639,35 +648,43 @@ void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
   HctRenderState* state = hctRenderState();
   if (!view || !state || !transforms || !finite3(p0) || !finite3(p1)) return;
   const HctEntityHeader* entity = state->currentEntity;
+  int32_t first = 0, last = 0;
+  hctRecordRange(view, entity && (entity->flags & kHctEntFlagPaperSpace), &first, &last);
+  last = std::min<int32_t>(last, kHctMaxViewportRecords - 1);
+  const double scale = patternScale(drawing, view, entity);
+  const bool applies = linetypeApplies(view, linetype, p0, p1, scale);
+  HctPatternWork* work = &state->pattern;
+  const HctPoint3d previousStart = work->previousStart;
+  work->previousStart = p0;
+  const bool newSequence = sequence != view->lastPatternSequence;
+  view->lastPatternSequence = sequence;
+  if (!applies && !wide) {
+    // A thin solid segment (most of what is drawn) needs no pattern state.
+    if (newSequence) work->restartPending = 1;
+    drawInRecords(drawing, view, transforms, first, last, p0, p1);
+    return;
+  }
   Primitive g{};
   g.drawing = drawing;
   g.view = view;
-  g.work = &state->pattern;
+  g.work = work;
   g.transforms = transforms;
   g.blockMatrix = blockMatrix;
   g.styleDrawing = styleDrawing;
-  hctRecordRange(view, entity && (entity->flags & kHctEntFlagPaperSpace), &g.first, &g.last);
-  g.last = std::min<int32_t>(g.last, kHctMaxViewportRecords - 1);
-  g.scale = patternScale(drawing, view, entity);
+  g.first = first;
+  g.last = last;
+  g.scale = scale;
   g.minimumDash = view->minimumDash > 0.0 ? view->minimumDash : 0.0;
   g.fitLength = std::isfinite(fitLength) ? fitLength : 0.0;
-
-  const bool applies = linetypeApplies(view, linetype, p0, p1, g.scale);
   g.linetype = applies ? linetype : &kContinuous;
   g.applies = applies;
   g.wide = wide;
   g.p0 = p0;
   g.p1 = p1;
-  g.previousStart = g.work->previousStart;
-  g.work->previousStart = p0;
+  g.previousStart = previousStart;
   g.shared = !perViewportMode(drawing, g.first);
-  const bool newSequence = sequence != view->lastPatternSequence;
-  view->lastPatternSequence = sequence;
-  if (!applies && !wide) {
-    if (newSequence) g.work->restartPending = 1;
-    drawInRange(g, p0, p1);
-    return;
-  }
+  // Patterns are walked from what is visible on the device, wide pieces clipped there.
+  if (hctKeepingFrame()) hctFrameSpoiled();
   if (!applies) {
     if (newSequence) g.work->restartPending = 1;
   } else if (newSequence || g.work->restartPending) {

@@ -12,6 +12,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/errors.h"
+#include "toolkit/render/detail/block_frames.h"
 #include "toolkit/render/detail/clip_edge_bands.h"
 #include "toolkit/render/detail/clip_stack.h"
 #include "toolkit/render/view_setup.h"
@@ -51,9 +52,14 @@ struct Device2 {
 };
 
 Device2 project(const HctPoint3d& p, const HctMatrix& m) {
-  return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
-          p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1]};
+  const HctDeviceOffset linear = hctLinearDevicePoint(p, m);
+  return {linear.x + m.m[3][0], linear.y + m.m[3][1]};
 }
+
+// Process-wide: the calls of hctWidenBounds and the primitives counted for the tick
+// procedure so far.
+uint64_t gBoundsWidenings = 0;
+uint64_t gTicksCounted = 0;
 
 int outcode(double x, double y, const HctDeviceBox& r) {
   int code = 0;
@@ -186,13 +192,19 @@ bool boxesApart(const double* a, const double* b, const double* e0, const double
 }  // namespace
 
 int32_t hctTruncateToDevice(double v) {
-  constexpr double lo = std::numeric_limits<int32_t>::min();
-  constexpr double hi = std::numeric_limits<int32_t>::max();
+  // Inside the range (NaN is not) the conversion truncates toward zero; every segment end
+  // comes here.
+  if (v > -2147483649.0 && v < 2147483648.0) return static_cast<int32_t>(v);
   if (std::isnan(v)) return 0;
-  return static_cast<int32_t>(std::clamp(std::trunc(v), lo, hi));
+  return v < 0.0 ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
 }
 
+uint64_t hctBoundsWidenings() { return gBoundsWidenings; }
+
+uint64_t hctTicksCounted() { return gTicksCounted; }
+
 void hctWidenBounds(HctViewState* root, double x, double y) {
+  ++gBoundsWidenings;
   root->boundsMinX = std::min(root->boundsMinX, x);
   root->boundsMinY = std::min(root->boundsMinY, y);
   root->boundsMaxX = std::max(root->boundsMaxX, x);
@@ -209,6 +221,7 @@ HctViewState* hctBoundsView(const HctViewState* view, int32_t slot) {
 void hctCountTick(HctDrawing* drawing, HctViewState* view) {
   HctRenderState* state = hctRenderState();
   if (!state || !view || (!state->procs.tick && !state->stopProc)) return;
+  ++gTicksCounted;
   if (++view->tickCounter >= state->tickInterval) {
     view->tickCounter = 0;
     if (state->procs.tick) state->procs.tick(hctUserValue(drawing));
@@ -229,6 +242,9 @@ int32_t hctClipDeviceSegment(HctDrawing* drawing, const double* a, const double*
     hctWidenBounds(bounds, a[0], a[1]);
     hctWidenBounds(bounds, b[0], b[1]);
   }
+  // A measuring pass only gathers the bounds: once the ends are in, nothing of the segment
+  // is wanted.
+  if (state->measuringPass && !widenAfter) return 0;
   const HctViewportRecord& record = view->records[slot];
   const HctDeviceBox& r = record.clampedRect;
   if (outcode(a[0], a[1], r) & outcode(b[0], b[1], r)) return 0;
@@ -257,7 +273,8 @@ int32_t hctStrokeDeviceSegment(HctDrawing* drawing, double x0, double y0, double
   if (!state || !finite2(x0, y0) || !finite2(x1, y1)) return 0;
   const double a[2] = {x0, y0}, b[2] = {x1, y1};
   const int32_t count = hctClipDeviceSegment(drawing, a, b, slot, &state->buffers[0]);
-  if (count <= 0) return 0;
+  // What a measuring pass strokes reaches no page.
+  if (count <= 0 || state->measuringPass) return 0;
   const auto* pieces = reinterpret_cast<const HctSegmentPiece*>(state->buffers[0].data);
   void* user = hctUserValue(drawing);
   for (int32_t k = 0; k < count; ++k) {
@@ -292,9 +309,12 @@ void hctDrawViewportSegment(HctDrawing* drawing, const HctPoint3d& p0, const Hct
     hctTransformPoint3d(p1, state->currentMatrix, &b);
   }
   const Device2 da = project(a, m), db = project(b, m);
+  const uint64_t widenedBefore = gBoundsWidenings;
   hctStrokeDeviceSegment(drawing, da.x, da.y, db.x, db.y, slot);
   const double t = entity ? entity->thickness : 0.0;
-  if (t == 0.0 || !std::isfinite(t)) return;
+  const bool thick = t != 0.0 && std::isfinite(t);
+  if (hctKeepingFrame()) hctFrameSawSegment(a, b, m, slot, widenedBefore, !thick && !visibleExtents(state));
+  if (!thick) return;
   Device2 ta{}, tb{};
   if (!ownSystem || thickAlongThirdAxis(type)) {
     ta = {da.x + t * m.m[2][0], da.y + t * m.m[2][1]};

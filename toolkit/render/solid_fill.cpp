@@ -9,6 +9,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/header.h"
+#include "toolkit/render/detail/block_frames.h"
 #include "toolkit/render/detail/clip_codes.h"
 #include "toolkit/render/detail/clip_stack.h"
 #include "toolkit/render/detail/ring_place.h"
@@ -84,6 +85,7 @@ int32_t fillSolidInRecords(HctDrawing* drawing, const SolidCorners& s,
                            const HctMatrix* transforms, bool applyFrame, int32_t onlySlot) {
   HctViewState* view = hctViewOf(drawing);
   if (!view || !transforms || !finiteCorners(s)) return 1;
+  if (hctKeepingFrame()) hctFrameSpoiled();  // fills widen by their own device corners
   HctMatrix frame;
   const HctEntityHeader* entity = currentEntity();
   const bool withFrame = applyFrame && extruded(entity);

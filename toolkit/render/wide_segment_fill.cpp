@@ -66,8 +66,11 @@ void hctFlushWidePiece(HctDrawing* drawing, const HctMatrix* transforms, int32_t
 }
 
 void hctFlushWidePieces(HctDrawing* drawing, const HctMatrix* transforms) {
+  const HctRenderState* state = hctRenderState();
+  if (!state) return;
+  // Every path ends here; most hold no piece in any record.
   for (int32_t slot = 0; slot < kHctPatternSlots; ++slot) {
-    hctFlushWidePiece(drawing, transforms, slot);
+    if (state->pattern.held[slot].held) hctFlushWidePiece(drawing, transforms, slot);
   }
 }
 

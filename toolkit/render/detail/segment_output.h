@@ -28,9 +28,24 @@ HctViewState* hctBoundsView(const HctViewState* view, int32_t slot);
 // Widens the gathered output bounds of root by the device point (x, y).
 void hctWidenBounds(HctViewState* root, double x, double y);
 
+// How many times hctWidenBounds was called since the process began.
+uint64_t hctBoundsWidenings();
+
+// x and y of p M before M's translation is added: hctDrawViewportSegment's device point is
+// this plus m[3][0] and m[3][1].
+struct HctDeviceOffset {
+  double x, y;
+};
+inline HctDeviceOffset hctLinearDevicePoint(const HctPoint3d& p, const HctMatrix& m) {
+  return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0],
+          p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1]};
+}
+
 // Counts one primitive for the host's tick procedure (in view); every tickInterval-th
 // count calls it with the drawing's user value. Nothing without a procedure or view.
 void hctCountTick(HctDrawing* drawing, HctViewState* view);
+// How many primitives hctCountTick counted since the process began.
+uint64_t hctTicksCounted();
 
 // Draws p0-p1 of the current entity in viewport record slot with transforms[slot] (object
 // coordinates first when the entity has its own system), plus the three extra edges of a

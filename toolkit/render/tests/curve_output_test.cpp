@@ -12,6 +12,7 @@
 #include "toolkit/core/header.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/table_records.h"
+#include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/tests/current_entity_fixture.h"
 #include "toolkit/render/tests/test_values.h"
 #include "toolkit/text/glyph_stroker.h"
@@ -210,8 +211,11 @@ TEST_F(CurveTest, AnArcSmallOnThePageGetsTheChordsThatKeepWithinHalfAUnitOfIt) {
   matrices[0].m[3][1] = -4500;  // the centre stays at (500, 500)
   EXPECT_EQ(chordsOfRadius10(), 32u);
   hctMatrixSetIdentity(&matrices[0]);
+  // A measuring pass strokes nothing: its chords are the primitives counted for the ticks.
   hctRenderState()->measuringPass = 1;
-  EXPECT_EQ(chordsOfRadius10(), 80u);
+  const uint64_t ticksBefore = hctTicksCounted();
+  EXPECT_EQ(chordsOfRadius10(), 0u);
+  EXPECT_EQ(hctTicksCounted() - ticksBefore, 80u);
   hctRenderState()->measuringPass = 0;
   view->precisionFactor = 0.1;  // each unit drawn is a tenth of the device's
   EXPECT_EQ(chordsOfRadius10(), 4u);

@@ -109,6 +109,35 @@ TEST_F(SegmentTest, HugeClipRectangleNeverOverflowsTheTruncation) {
   EXPECT_EQ(device.text(), "moveTo -2147483648 0\nlineTo 2147483647 0\n");
 }
 
+// Toward zero inside the 32-bit range, its ends past it, 0 for NaN; around each end of the
+// range the last values that still truncate into it.
+TEST(DeviceTruncation, TowardZeroClampedToThe32BitRange) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const struct {
+    double v;
+    int32_t expected;
+  } cases[] = {
+      {0.0, 0},
+      {-0.0, 0},
+      {0.9, 0},
+      {-0.9, 0},
+      {41.999, 41},
+      {-41.999, -41},
+      {2147483647.0, 2147483647},
+      {2147483647.9, 2147483647},
+      {2147483648.0, 2147483647},
+      {-2147483648.0, -2147483648},
+      {-2147483648.9, -2147483648},
+      {-2147483649.0, -2147483648},
+      {1e300, 2147483647},
+      {-1e300, -2147483648},
+      {kInf, 2147483647},
+      {-kInf, -2147483648},
+      {std::nan(""), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(hctTruncateToDevice(c.v), c.expected) << c.v;
+}
+
 TEST_F(SegmentTest, ScratchShortageSetsTheErrorAndDrawsNothing) {
   identityView(kBox100);
   HctRenderState* s = hctRenderState();
