@@ -20,8 +20,6 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbMLeaderObjectContextData, QvDbMLeaderObjectC
 
 namespace {
 
-constexpr int kVersion2007 = 27;
-
 QvDbMLeader& mleaderOf(QvDbObject* object) {
   auto* mleader = dynamic_cast<QvDbMLeader*>(object);
   if (mleader == nullptr) qvRaiseNotThatKindOfClass(object != nullptr ? object->runtimeClass() : nullptr, QvDbMLeader::staticClass());
@@ -29,7 +27,7 @@ QvDbMLeader& mleaderOf(QvDbObject* object) {
 }
 
 // Files after 2007 keep the record without its opening group.
-bool opensWithHeader(const QvDbDxfFiler* filer) { return filer->dwgVersion() <= kVersion2007; }
+bool opensWithHeader(const QvDbDxfFiler* filer) { return filer->dwgVersion() <= kQvDwgVersionR2007; }
 
 }  // namespace
 

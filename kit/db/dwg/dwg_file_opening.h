@@ -14,8 +14,8 @@ inline constexpr std::size_t kQvDwgMacroProjectHeadSize = 16;
 struct QvDwgFileOpening {
   int maintenance = 0;
   std::uint32_t previewAddress = 0;
-  int writerVersion = 29;
-  int writerMaintenance = 6;
+  int writerVersion = kQvDwgVersionNewest;
+  int writerMaintenance = kQvDwgMaintenanceNewest;
   std::int16_t codePage = 0;
   std::uint32_t securityFlags = 0;
   std::uint32_t summaryInfoAddress = 0;

@@ -20,7 +20,7 @@ class QvDbDatabase;
 struct QvDbDxfHeaderScan {
   // The version the header's "$ACADVER" names (its last occurrence; 32766 for a text naming no
   // version); 16 (R12) without a header or without the variable.
-  int version = 16;
+  int version = kQvDwgVersionR12;
   // The text of that "$ACADVER", for the error of a text naming no version.
   QvString stamp;
   QvDbHandle handseed = 0;

@@ -125,7 +125,7 @@ class QvDbDxfLoader : public QvDbFilerController {
 
   QvSmartPtr<QvDbDxfFiler> filer_;
   QvStreamBufPtr stream_;
-  int version_ = 29;
+  int version_ = kQvDwgVersionNewest;
   QvDbObjectId currentId_;
   std::map<std::u16string, QvRxClass*> classMap_;
   std::vector<QvProxyClassPtr> fileClasses_;

@@ -76,7 +76,7 @@ class QvGrRecorder : public QvGiWorldDrawImpl {
   void drawWorldLine(const QvGePoint3d& first, const QvGePoint3d& second) override;
 
  private:
-  bool foldsTransforms() const { return version_ <= 21 || moving_; }
+  bool foldsTransforms() const { return version_ <= kQvDwgVersionR14 || moving_; }
   void open(QvGrRecordType type);
   void close();
   void int32(std::int32_t value);

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kR2000 = 23;
-
 QvDbDictionaryPtr openDictionary(QvDbObjectId id) { return QvDbDictionaryPtr(id.openObject(kQvDbForWrite)); }
 
 // A new dictionary entered in owner under name.
@@ -88,7 +86,7 @@ std::vector<std::uint8_t> qvRoadDrawingBytes(QvDbHostAppServices* services, QvRo
   QvDbDatabasePtr database = qvCreateDatabase(services, true, 0);
   build(*database, shape, depth);
   QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
-  database->writeFile(stream.get(), 0, QvDbFileVersion(kR2000), false);
+  database->writeFile(stream.get(), 0, QvDbFileVersion(kQvDwgVersionR2000), false);
   std::vector<std::uint8_t> bytes(stream->length());
   stream->seek(0, kQvSeekFromStart);
   if (!bytes.empty()) stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));

@@ -118,12 +118,11 @@ QvR12ShapeStyleTest& qvR12ShapeStyleTest() {
 void qvDwgR12WriteDatabase(QvDbDatabase& database, QvStreamBuf& stream,
                            std::uint16_t (*fold)(std::uint16_t value, const void* bytes, std::uint32_t count),
                            void (*leftOutShape)(QvDbDatabase& database, const std::string& name)) {
-  constexpr QvDbFileVersion kR12 = 16;
   constexpr int kBinaryDxf = 2;
   QvMemoryStreamPtr memory = QvMemoryStream::newStream(kChunk);
   {
     const QvDxfFormOfAnotherFileScope form;
-    qvWriteDxfStream(&database, memory.get(), kR12, kBinaryDxf, false, -1);
+    qvWriteDxfStream(&database, memory.get(), kQvDwgVersionR12, kBinaryDxf, false, -1);
   }
   QvR12ShapeNumbers shapeNumbers;
   shapeNumbers.numberIn = [&database](const QvR12DxfRecord& style, const std::string& name) {
