@@ -23,7 +23,9 @@ struct AcisVersionRow {
   int lastDwgVersion;
   std::uint32_t acisVersion;
 };
-constexpr AcisVersionRow kAcisVersions[] = {{21, 106}, {23, 400}, {25, 20800}, {27, 21200}, {29, 21500}};
+constexpr AcisVersionRow kAcisVersions[] = {{kQvDwgVersionR14, 106},     {kQvDwgVersionR2000, 400},
+                                            {kQvDwgVersionR2004, 20800}, {kQvDwgVersionR2007, 21200},
+                                            {kQvDwgVersionR2010, 21500}};
 constexpr std::uint32_t kFirstVersionOfTheBody = 21200;
 constexpr std::uint32_t kLeastVersionOfTheBody = 400;
 

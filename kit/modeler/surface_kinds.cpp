@@ -13,18 +13,18 @@
 #include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbLoftedSurface, "AcDbLoftedSurface", QvDbSurface, QvDbLoftedSurface::constructInstance,
-                           26, 0, 4093, u"LOFTEDSURFACE", u"ObjectDBX Classes")
+                           kQvDwgVersionR2007Early, 0, 4093, u"LOFTEDSURFACE", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLoftedSurface, QvDbLoftedSurfaceImpl)
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbExtrudedSurface, "AcDbExtrudedSurface", QvDbSurface,
-                           QvDbExtrudedSurface::constructInstance, 26, 0, 4093, u"EXTRUDEDSURFACE",
+                           QvDbExtrudedSurface::constructInstance, kQvDwgVersionR2007Early, 0, 4093, u"EXTRUDEDSURFACE",
                            u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbExtrudedSurface, QvDbExtrudedSurfaceImpl)
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbRevolvedSurface, "AcDbRevolvedSurface", QvDbSurface,
-                           QvDbRevolvedSurface::constructInstance, 26, 0, 4093, u"REVOLVEDSURFACE",
+                           QvDbRevolvedSurface::constructInstance, kQvDwgVersionR2007Early, 0, 4093, u"REVOLVEDSURFACE",
                            u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbRevolvedSurface, QvDbRevolvedSurfaceImpl)
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbSweptSurface, "AcDbSweptSurface", QvDbSurface, QvDbSweptSurface::constructInstance,
-                           26, 0, 4093, u"SWEPTSURFACE", u"ObjectDBX Classes")
+                           kQvDwgVersionR2007Early, 0, 4093, u"SWEPTSURFACE", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbSweptSurface, QvDbSweptSurfaceImpl)
 
 namespace {

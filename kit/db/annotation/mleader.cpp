@@ -20,7 +20,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbMLeader, "AcDbMLeader", QvDbEntity, QvDbMLeader::constructInstance, 27, 25, 1025,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbMLeader, "AcDbMLeader", QvDbEntity, QvDbMLeader::constructInstance, kQvDwgVersionR2007, 25, 1025,
                            u"MULTILEADER", u"ACDB_MLEADER_CLASS")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbMLeader, QvDbMLeaderImpl)
 

@@ -14,7 +14,7 @@
 #include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbMLeaderObjectContextData, "AcDbMLeaderObjectContextData",
-                           QvDbAnnotScaleObjectContextData, QvDbMLeaderObjectContextData::constructInstance, 27, 0,
+                           QvDbAnnotScaleObjectContextData, QvDbMLeaderObjectContextData::constructInstance, kQvDwgVersionR2007, 0,
                            0x481, u"ACDB_MLEADEROBJECTCONTEXTDATA_CLASS", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbMLeaderObjectContextData, QvDbMLeaderObjectContextDataImpl)
 

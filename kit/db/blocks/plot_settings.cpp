@@ -18,7 +18,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbPlotSettings, "AcDbPlotSettings", QvDbObject, QvDbPlotSettings::constructInstance, 22,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbPlotSettings, "AcDbPlotSettings", QvDbObject, QvDbPlotSettings::constructInstance, kQvDwgVersionCompact,
                            42, 0x8000, u"PLOTSETTINGS", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbPlotSettings, QvDbPlotSettingsImpl)
 

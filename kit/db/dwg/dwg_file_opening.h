@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kit/db/core/filers/filer.h"
+
 inline constexpr std::size_t kQvDwgFileOpeningSize = 0x80;
 // The head of the "AcDb:VBAProject" section before the project's bytes.
 inline constexpr std::size_t kQvDwgMacroProjectHeadSize = 16;

@@ -11,6 +11,7 @@
 
 #include "kit/db/core/database/db_services.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/core/ids/handle.h"
 #include "kit/ge/point2d.h"
 #include "kit/ge/vector3d.h"

@@ -5,7 +5,7 @@
 #include "kit/rx/result_codes.h"
 
 // Registered under its drawing class name, the parent of every curve class.
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbCurve, "AcDbCurve", QvDbEntity, qvNullCreationFunction, 19, 0, 0)
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbCurve, "AcDbCurve", QvDbEntity, qvNullCreationFunction, kQvDwgVersionR13, 0, 0)
 QV_RX_DEFINE_MEMBERS(QvDbCurvePE, QvRxObject, nullptr)
 
 QvDbCurvePEPtr qvQueryCurvePE(const QvDbCurve* curve) {

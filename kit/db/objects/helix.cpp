@@ -13,7 +13,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbHelix, "AcDbHelix", QvDbSpline, QvDbHelix::constructInstance, 27, 1, 0xFFF, u"HELIX",
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbHelix, "AcDbHelix", QvDbSpline, QvDbHelix::constructInstance, kQvDwgVersionR2007, 1, 0xFFF, u"HELIX",
                            u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbHelix, QvDbHelixImpl)
 

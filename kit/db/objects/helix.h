@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/entities/spline.h"
 
 // What the curve of a helix is built from.

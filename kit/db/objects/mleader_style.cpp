@@ -22,7 +22,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbMLeaderStyle, "AcDbMLeaderStyle", QvDbObject, QvDbMLeaderStyle::constructInstance, 27,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbMLeaderStyle, "AcDbMLeaderStyle", QvDbObject, QvDbMLeaderStyle::constructInstance, kQvDwgVersionR2007,
                            25, 0xFFF, u"MLEADERSTYLE", u"ACDB_MLEADERSTYLE_CLASS")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbMLeaderStyle, QvDbMLeaderStyleImpl)
 

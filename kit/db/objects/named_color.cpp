@@ -8,7 +8,7 @@
 #include "kit/rx/color_word.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbColor, "AcDbColor", QvDbObject, QvDbColor::constructInstance, 23, 14, 0, u"DBCOLOR",
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbColor, "AcDbColor", QvDbObject, QvDbColor::constructInstance, kQvDwgVersionR2000, 14, 0, u"DBCOLOR",
                            u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbColor, QvDbColorImpl)
 

@@ -5,6 +5,7 @@
 // the inverted clip back.
 #include <cstddef>
 
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/objects/raster_image.h"
 #include "kit/db/symtab/round_trip_xrecord.h"

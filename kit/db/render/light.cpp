@@ -21,7 +21,7 @@
 #include "kit/rx/color_word.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbLight, "AcDbLight", QvDbEntity, QvDbLight::constructInstance, 27, 1, 0x401, u"LIGHT",
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbLight, "AcDbLight", QvDbEntity, QvDbLight::constructInstance, kQvDwgVersionR2007, 1, 0x401, u"LIGHT",
                            u"SCENEOE")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLight, QvDbLightImpl)
 

@@ -18,7 +18,7 @@
 #include "kit/rx/date_time.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbSun, "AcDbSun", QvDbObject, QvDbSun::constructInstance, 27, 1, 0x400, u"SUN",
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbSun, "AcDbSun", QvDbObject, QvDbSun::constructInstance, kQvDwgVersionR2007, 1, 0x400, u"SUN",
                            u"SCENEOE")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbSun, QvDbSunImpl)
 

@@ -16,7 +16,7 @@ QvRxClass* QvDbDictionary::staticClass() { return classDescriptor_; }
 void QvDbDictionary::registerClass() {
   qvRegisterClassSlot(classDescriptor_, "AcDbDictionary", QvDbObject::staticClass(),
                       constructInstance,
-                      QvRxClassFacts{19, 0, 0, u"DICTIONARY", u"AutoCAD 2000"});
+                      QvRxClassFacts{kQvDwgVersionR13, 0, 0, u"DICTIONARY", u"AutoCAD 2000"});
 }
 void QvDbDictionary::unregisterClass() {
   qvUnregisterClassSlot(classDescriptor_);

@@ -2,6 +2,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/db_services.h"
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/symtab/symbol_table.h"

@@ -10,7 +10,7 @@
 #include <optional>
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbFormattedTableData, "AcDbFormattedTableData", QvDbLinkedTableData,
-                           QvDbFormattedTableData::constructInstance, 27, 25, 1152, u"", u"")
+                           QvDbFormattedTableData::constructInstance, kQvDwgVersionR2007, 25, 1152, u"", u"")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbFormattedTableData, QvDbFormattedTableDataImpl)
 
 namespace {

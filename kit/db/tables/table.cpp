@@ -8,7 +8,7 @@
 #include "kit/rx/result_codes.h"
 
 // A class of the classes section: registered under its drawing name with its file facts.
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbTable, "AcDbTable", QvDbBlockReference, QvDbTable::constructInstance, 25, 0, 1025,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbTable, "AcDbTable", QvDbBlockReference, QvDbTable::constructInstance, kQvDwgVersionR2004, 0, 1025,
                            u"ACAD_TABLE", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbTable, QvDbTableImpl)
 

@@ -30,7 +30,7 @@
 #include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbArcAlignedText, "AcDbArcAlignedText", QvDbEntity, QvDbArcAlignedText::constructInstance,
-                           21, 0, 0, u"ARCALIGNEDTEXT", u"ATEXT|AutoCAD Express Tool|support@mireval.invalid")
+                           kQvDwgVersionR14, 0, 0, u"ARCALIGNEDTEXT", u"ATEXT|AutoCAD Express Tool|support@mireval.invalid")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbArcAlignedText, QvDbArcAlignedTextImpl)
 
 namespace {

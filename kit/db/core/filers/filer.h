@@ -33,6 +33,7 @@ enum QvDbFilerKind : int {
 // Version codes that decide how fields are filed, one for each version text a file starts with
 // (qvDbFileVersionFromName gives a text's code); a later format has a greater code. The early
 // codes of a release are the files its prereleases wrote.
+inline constexpr int kQvDwgVersionR2_2 = 8;         // "AC1001"
 inline constexpr int kQvDwgVersionR2_5 = 9;         // "AC1002"
 inline constexpr int kQvDwgVersionR2_6 = 10;        // "AC1003"
 inline constexpr int kQvDwgVersionR9 = 11;          // "AC1004"

@@ -58,7 +58,7 @@ void QvR12DrawingReader::readVersion() {
   stamp_ = std::string(lead);
   const QvDbFileVersion version = qvDbFileVersionFromName(stamp_.c_str());
   if (version == kQvDbFileVersionUnknown || version > kQvDwgVersionR12) qvRaise(eQvBadDwgFile);
-  if (version <= 7) qvRaise(eQvUnsupportedEarlyDwgVersion);
+  if (version < kQvDwgVersionR2_2) qvRaise(eQvUnsupportedEarlyDwgVersion);
   version_ = int(version);
 }
 

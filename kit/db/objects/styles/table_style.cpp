@@ -23,7 +23,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbTableStyle, "AcDbTableStyle", QvDbObject, QvDbTableStyle::constructInstance, 25, 0,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbTableStyle, "AcDbTableStyle", QvDbObject, QvDbTableStyle::constructInstance, kQvDwgVersionR2004, 0,
                            4095, u"TABLESTYLE", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbTableStyle, QvDbTableStyleImpl)
 

@@ -53,7 +53,8 @@
 
 namespace {
 
-constexpr int kVersions[] = {16, 19, 21, 23, 24, 25, 27, 29};
+constexpr int kVersions[] = {kQvDwgVersionR12, kQvDwgVersionR13, kQvDwgVersionR14, kQvDwgVersionR2000,
+                             kQvDwgVersionR2004Early, kQvDwgVersionR2004, kQvDwgVersionR2007, kQvDwgVersionR2010};
 enum Holder { kLayer, kDimStyle, kView, kViewport, kViewportTable, kDictionary, kHeader, kHeaderAgain };
 enum Container { kHeaderRecord, k2007Record, kVariables, kHeaderRecordAgain };
 const char16_t* const kContainers[] = {u"ACDBHEADERROUNDTRIPXREC", u"ACAD_2007HEADERVARS_RT",
