@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/proxy_class.h"

@@ -1,5 +1,6 @@
 #include "kit/db/entities/curve.h"
 
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/ge/tolerance.h"
 #include "kit/rx/result_codes.h"

@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/proxy/graphics_record_type.h"
 #include "kit/db/proxy/graphics_stream_replay.h"
 #include "kit/ge/transform3d.h"

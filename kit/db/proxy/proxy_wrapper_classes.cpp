@@ -1,5 +1,6 @@
 #include "kit/db/proxy/proxy_wrapper_classes.h"
 
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/proxy/proxy_entity.h"
 #include "kit/db/proxy/proxy_object.h"

@@ -1,6 +1,7 @@
 #include "kit/db/symtab/dictionary.h"
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/symtab/dictionary_impl.h"

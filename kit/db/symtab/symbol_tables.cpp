@@ -1,5 +1,6 @@
 #include "kit/db/symtab/symbol_tables.h"
 
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/database/standard_names.h"
 #include "kit/db/symtab/dim_style_table_record.h"

@@ -1,5 +1,6 @@
 #include "kit/db/tables/formatted_table_data.h"
 
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/fields/field.h"

@@ -18,6 +18,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/database/database.h"
 #include "kit/host/fuzz/fuzz_session.h"

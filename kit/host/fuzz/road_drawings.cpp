@@ -2,6 +2,7 @@
 
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/entities/spline.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_impl.h"

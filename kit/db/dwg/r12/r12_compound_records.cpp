@@ -1,5 +1,6 @@
 // The R12 entity kinds whose class follows from their content or from the record before them:
 // inserts (single or multiple), polylines and their vertices, dimensions and viewports.
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/dwg/r12/r12_drawing_reader.h"
 
 namespace {

@@ -4,6 +4,7 @@
 // are bounded by the file, so jump records that loop end with an error.
 #include <algorithm>
 
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/dwg/r12/r12_drawing_reader.h"
 #include "kit/rx/error.h"

@@ -7,6 +7,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/file_entry_points.h"
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/dwg/r12/r12_drawing_reader.h"
 #include "kit/db/dwg/r12/r12_drawing_writer.h"
 #include "kit/db/dwg/r12/r12_messages.h"

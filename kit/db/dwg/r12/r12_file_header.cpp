@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/dwg/r12/r12_drawing_reader.h"
 #include "kit/db/dwg/r12/r12_layout.h"
