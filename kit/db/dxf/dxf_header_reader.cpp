@@ -29,6 +29,7 @@
 
 namespace {
 
+
 // What one variable's reader works with.
 struct HeaderContext {
   QvDbDxfFiler& filer;
@@ -439,6 +440,7 @@ QvDbDxfHeaderScan qvScanDxfHeader(QvDbDxfFiler& filer) {
   filer.seek(std::int64_t(start), kQvSeekFromStart);
   return scan;
 }
+
 
 namespace {
 

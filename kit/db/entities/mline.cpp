@@ -39,6 +39,7 @@ constexpr std::uint64_t kElementUnits = 2 * 2;
 // Room reserved ahead for the vertices a DXF count announces, at most.
 constexpr std::size_t kMostReserved = 1024;
 
+
 QvDbHostAppServices* servicesOf(const QvDbObjectImpl& impl) {
   return impl.database() != nullptr ? impl.database()->appServices() : nullptr;
 }

@@ -427,6 +427,7 @@ void readDwgRecord(QvFieldContext<QvDbPolylineImpl>& context, QvDbDwgFiler* file
   if (filer->filerKind() == kQvFileFiler) impl.completeToTwoVertices();
 }
 
+
 // ---- DXF
 
 // The vertex a DXF writer or reader is at: the groups of each vertex are rows of their own over

@@ -248,6 +248,7 @@ QvCmColor qvColorOfDxfWord(std::uint32_t word) {
   return color;
 }
 
+
 void qvMarkMLeaderStyleVersion(QvDbObject* style) {
   const QvString app(kQvMLeaderStyleVersionApp);
   if (const QvResBufPtr data = style->xData(app)) {

@@ -66,6 +66,7 @@ void writeSize(QvDbDxfFiler* filer, int narrow, int wide, std::uint64_t size) {
   }
 }
 
+
 int lowVersion(std::int32_t formatVersion) { return formatVersion & 0xFFFF; }
 
 // The memory form names classes by their place in a table of the process (a pointer read back
@@ -326,6 +327,7 @@ void QvProxyStuff::writeMemoryForm(QvDbDwgFiler* filer) const {
     writeReferenceOfKind(filer, reference.kind, reference.id);
   }
 }
+
 
 QvResultCode QvProxyStuff::writeDxfFields(QvDbDxfFiler* filer, const QvArray<std::uint8_t>* graphics) const {
   if (!originalClass_) return eQvNoClassId;

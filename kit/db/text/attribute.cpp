@@ -255,6 +255,7 @@ void QvDbAttribute::assignFromDefinition(const QvDbAttributeBase& definition, co
   applyTransform(transform);
 }
 
+
 // ---- the definition
 
 QvString QvDbAttributeDefinition::prompt() const {

@@ -138,6 +138,7 @@ void writeContents(QvDbMTextImpl& impl, QvDbDxfFiler* filer) {
     filer->writeString(more == 1 ? kLastPieceGroup : kPieceGroup, piece);
 }
 
+
 }  // namespace
 
 // ---- DWG

@@ -93,6 +93,7 @@ int blockOpenedBy(const QvResBufPtr& item) {
   return kBlockCount;
 }
 
+
 // ---- writing
 
 // Appends one block: its markers around the pairs.

@@ -42,6 +42,7 @@ QvDbHostAppServices* servicesOf(const QvDbObjectImpl& impl) {
   return impl.database() != nullptr ? impl.database()->appServices() : nullptr;
 }
 
+
 // The shape font of a shape-file style, loaded through the font services; null for another
 // style or when the services are not there.
 QvSmartPtr<QvFont> shapeFontOf(QvDbObjectId style) {

@@ -151,6 +151,7 @@ void readPlain(QvDbTextImpl& impl, QvDbDwgFiler* filer, QvDbObjectId id) {
   impl.verticalMode = std::uint8_t(filer->readInt16());
 }
 
+
 double heightOrTextSize(const QvDbTextImpl& impl, const QvDbFiler* filer) {
   QvDbDatabase* database = impl.database() != nullptr ? impl.database() : filer->database();
   if (impl.height > 0.0 || database == nullptr) return impl.height;
