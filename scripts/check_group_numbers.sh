@@ -9,6 +9,7 @@
 #
 #   scripts/check_group_numbers.sh [SOURCE_DIR]   (default: the folder above this script)
 set -u
+here=$(cd "$(dirname "$0")" && pwd)
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 cd "$root" || { echo "check_group_numbers: no folder $root" >&2; exit 2; }
 list=scripts/group_number_files.txt
@@ -22,21 +23,7 @@ kit_matching() {
   grep -rnE --include='*.cpp' --include='*.h' --exclude-dir=tests "$1" kit
 }
 
-matches=$( (kit_matching "$constants"; kit_matching "$filer_writes") | sort -t: -k1,1 -k2,2n -u)
-holding=$(cut -d: -f1 <<<"$matches" | grep -v '^$' | sort -u)
-listed=$( [[ -f $list ]] && sed 's/#.*//; s/[[:space:]]*$//' "$list" | grep -v '^$' | sort -u)
-
-failed=0
-unlisted=$(comm -23 <(echo "$holding") <(echo "$listed") | grep -v '^$')
-if [[ -n $unlisted ]]; then
-  echo "group numbers in files off $list (name the group through the class's field rows):"
-  grep -F -f <(sed 's/$/:/' <<<"$unlisted") <<<"$matches" | sed 's/^/  /'
-  failed=1
-fi
-trimmed=$(comm -13 <(echo "$holding") <(echo "$listed") | grep -v '^$')
-if [[ -n $trimmed ]]; then
-  echo "listed files that no longer hold group numbers (take them off $list):"
-  sed 's/^/  /' <<<"$trimmed"
-  failed=1
-fi
-exit $failed
+(kit_matching "$constants"; kit_matching "$filer_writes") |
+  bash "$here/shrinking_list.sh" "$list" \
+    "group numbers in files off $list (name the group through the class's field rows):" \
+    "listed files that no longer hold group numbers (take them off $list):"

@@ -18,13 +18,14 @@ constexpr std::uint32_t kPageSize = 1024;
 constexpr std::uint32_t kSatBlockSize = 4096;
 constexpr std::int16_t kSatFormat = 1;
 constexpr std::int16_t kSabFormat = 2;
-constexpr int kLastSatFormatVersion = 23;  // R2000: later versions file SAB
 
 struct AcisVersionRow {
   int lastDwgVersion;
   std::uint32_t acisVersion;
 };
-constexpr AcisVersionRow kAcisVersions[] = {{21, 106}, {23, 400}, {25, 20800}, {27, 21200}, {29, 21500}};
+constexpr AcisVersionRow kAcisVersions[] = {{kQvDwgVersionR14, 106},     {kQvDwgVersionR2000, 400},
+                                            {kQvDwgVersionR2004, 20800}, {kQvDwgVersionR2007, 21200},
+                                            {kQvDwgVersionR2010, 21500}};
 constexpr std::uint32_t kFirstVersionOfTheBody = 21200;
 constexpr std::uint32_t kLeastVersionOfTheBody = 400;
 
@@ -194,7 +195,7 @@ QvAcisWritten qvWriteDwgAcisData(QvDbDwgFiler* filer, QvModelerGeometry* body, b
   const QvModelerGeometryPtr keep(body);
   qvGiveAcisSaveTime(filer, body);
   const int version = filer->dwgVersion();
-  std::int16_t format = version <= kLastSatFormatVersion ? kSatFormat : kSabFormat;
+  std::int16_t format = version <= kQvDwgVersionR2000 ? kSatFormat : kSabFormat;
   // A copy in memory (undo, audit, clone) keeps the form the body holds: nothing is converted.
   if (!inFile(filer) && body != nullptr && holdsData(body)) format = heldForm(body);
   const std::uint32_t acisVersion = qvAcisVersionForSave(inFile(filer) ? qvDwgAcisVersion(version) : 0, body);

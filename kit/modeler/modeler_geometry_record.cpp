@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int kFirstMaterialVersion = 26;  // 2007
-constexpr int kLastR12Version = 16;
 constexpr std::uint64_t kSilhouetteBitsInFile = 22;
 constexpr std::uint64_t kMaterialBitsInFile = 4;
 constexpr std::uint32_t kPageSize = 1024;
@@ -229,7 +227,7 @@ void QvDbModelerGeometryImpl::dropCaches() {
 }
 
 void QvDbModelerGeometryImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
-  if (version <= kLastR12Version && !object->objectId().isNull() && qvEntityVersionExplode() != nullptr) {
+  if (version <= kQvDwgVersionR12 && !object->objectId().isNull() && qvEntityVersionExplode() != nullptr) {
     qvEntityVersionExplode()(*static_cast<QvDbEntity*>(object), version, true);
     return;
   }
@@ -252,7 +250,7 @@ QvResultCode QvDbModelerGeometryImpl::dwgInFields(QvDbDwgFiler* filer) {
   }
   try {
     if (!filesMaterialsOnly(filer)) readWireframe(filer);
-    if (filer->dwgVersion() >= kFirstMaterialVersion) readMaterials(filer);
+    if (filer->dwgVersion() >= kQvDwgVersionR2007Early) readMaterials(filer);
   } catch (const QvError& error) {
     if (error.code() != eQvObjectImproperlyRead) throw;
     dropCaches();
@@ -294,7 +292,7 @@ void QvDbModelerGeometryImpl::dwgOutFields(QvDbDwgFiler* filer, const QvDbEntity
     if (written == QvAcisWritten::kRefused && filer->filerKind() == kQvFileFiler) warnBodyLeftOut(filer, entity);
     writeWireframe(filer, written == QvAcisWritten::kData);
   }
-  if (filer->dwgVersion() >= kFirstMaterialVersion) writeMaterials(filer);
+  if (filer->dwgVersion() >= kQvDwgVersionR2007Early) writeMaterials(filer);
 }
 
 void QvDbModelerGeometryImpl::writeWireframe(QvDbDwgFiler* filer, bool bodyWritten) const {

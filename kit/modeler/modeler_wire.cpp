@@ -9,7 +9,6 @@
 namespace {
 
 constexpr std::size_t kMostPointsKept = 255;
-constexpr int kFirstInt64ViewportVersion = 28;  // 2010
 constexpr std::uint16_t kByLayerIndex = 256;
 // The least a value takes in a file record: a 3D point three reals of two bits, a wire its
 // type, marker, colour, index, count and flag.
@@ -147,7 +146,7 @@ void qvWriteModelerWires(QvDbDwgFiler* filer, const std::vector<QvDbModelerWire>
 }
 
 void qvReadModelerSilhouette(QvDbDwgFiler* filer, QvDbModelerSilhouette& silhouette) {
-  silhouette.viewportIndex = filer->dwgVersion() < kFirstInt64ViewportVersion
+  silhouette.viewportIndex = filer->dwgVersion() < kQvDwgVersionR2010Early
                                  ? filer->readInt32()
                                  : std::int32_t(std::uint32_t(std::uint64_t(filer->readInt64())));
   silhouette.cameraPosition = filer->readPoint3d();
@@ -159,7 +158,7 @@ void qvReadModelerSilhouette(QvDbDwgFiler* filer, QvDbModelerSilhouette& silhoue
 }
 
 void qvWriteModelerSilhouette(QvDbDwgFiler* filer, const QvDbModelerSilhouette& silhouette) {
-  if (filer->dwgVersion() < kFirstInt64ViewportVersion)
+  if (filer->dwgVersion() < kQvDwgVersionR2010Early)
     filer->writeInt32(silhouette.viewportIndex);
   else
     filer->writeInt64(std::int64_t(std::uint32_t(silhouette.viewportIndex)));

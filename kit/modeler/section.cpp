@@ -19,7 +19,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbSection, "AcDbSection", QvDbEntity, QvDbSection::constructInstance, 26, 0, 0x401,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbSection, "AcDbSection", QvDbEntity, QvDbSection::constructInstance, kQvDwgVersionR2007Early, 0, 0x401,
                            u"SECTIONOBJECT", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbSection, QvDbSectionImpl)
 

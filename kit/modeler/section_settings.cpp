@@ -14,7 +14,7 @@
 #include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbSectionSettings, "AcDbSectionSettings", QvDbObject,
-                           QvDbSectionSettings::constructInstance, 26, 0, 0x400, u"SECTION_SETTINGS",
+                           QvDbSectionSettings::constructInstance, kQvDwgVersionR2007Early, 0, 0x400, u"SECTION_SETTINGS",
                            u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbSectionSettings, QvDbSectionSettingsImpl)
 

@@ -81,14 +81,14 @@ std::int32_t QvDb3dSolid::modificationCount() const {
 
 QvResultCode QvDb3dSolid::readDwgFields(QvDbDwgFiler* filer) {
   const QvResultCode code = qvModelerReadDwg(*this, *solidImpl(), filer);
-  if (code == eQvOk && filer->dwgVersion() >= kQvFirstSolidHistoryVersion)
+  if (code == eQvOk && filer->dwgVersion() >= kQvDwgVersionR2007Early)
     solidImpl()->historyId = filer->readHardOwner();
   return code;
 }
 
 QvResultCode QvDb3dSolid::writeDwgFields(QvDbDwgFiler* filer) const {
   const QvResultCode code = qvModelerWriteDwg(*this, *solidImpl(), filer);
-  if (code == eQvOk && filer->dwgVersion() >= kQvFirstSolidHistoryVersion)
+  if (code == eQvOk && filer->dwgVersion() >= kQvDwgVersionR2007Early)
     filer->writeHardOwner(solidImpl()->historyId);
   return code;
 }
@@ -107,7 +107,7 @@ QvResultCode QvDb3dSolid::readDxfFields(QvDbDxfFiler* filer) {
 
 QvResultCode QvDb3dSolid::writeDxfFields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = qvModelerWriteDxf(*this, *solidImpl(), filer); code != eQvOk) return code;
-  if (filer->dwgVersion() < kQvFirstSolidHistoryVersion) return eQvOk;
+  if (filer->dwgVersion() < kQvDwgVersionR2007Early) return eQvOk;
   filer->writeSubclassMarker(kSolidMarker);
   filer->writeObjectId(kHistoryGroup, solidImpl()->historyId);
   return eQvOk;

@@ -6,9 +6,6 @@
 #include "kit/modeler/modeler_geometry_record.h"
 #include "kit/modeler/region.h"
 
-// The first drawing version (2007) whose solid record holds the history id.
-inline constexpr int kQvFirstSolidHistoryVersion = 26;
-
 class QvDb3dSolidImpl : public QvDbModelerGeometryImpl {
  public:
   // The history id goes with the other caches.

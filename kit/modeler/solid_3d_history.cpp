@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr int kLastVersionOfOldClasses = 27;  // 2007: history classes of later drawings go
-constexpr int kNewestFileVersion = 29;
-
 // The three keys, each with the code of the value after it and how the solid fills it.
 struct HistoryItem {
   const char16_t* key;
@@ -84,8 +81,8 @@ QvDbObjectId takeHistoryItems(QvDbObject& solid) {
 // Whether the history object's class belongs to drawings newer than the version saved.
 bool historyTooNew(QvDbObjectId historyId, int version) {
   const QvDbObjectPtr history = historyId.openObject(kQvDbForRead);
-  return !history.isNull() && version < kNewestFileVersion &&
-         history->runtimeClass()->classVersion() > kLastVersionOfOldClasses;
+  return !history.isNull() && version < kQvDwgVersionNewest &&
+         history->runtimeClass()->classVersion() > kQvDwgVersionR2007;
 }
 
 }  // namespace
@@ -107,7 +104,7 @@ bool QvDb3dSolidImpl::keepHistory(QvDbObject* object, int version) {
     historyId = QvDbObjectId();
     return false;
   }
-  if (version < kQvFirstSolidHistoryVersion && qvKeepsRoundTripData(database())) {
+  if (version < kQvDwgVersionR2007Early && qvKeepsRoundTripData(database())) {
     takeHistoryItems(*object);
     qvAppendRoundTripItems(object, historyChain(*object, historyId));
   }

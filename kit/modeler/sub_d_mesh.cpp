@@ -13,7 +13,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbSubDMesh, "AcDbSubDMesh", QvDbEntity, QvDbSubDMesh::constructInstance, 29, 0, 0,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbSubDMesh, "AcDbSubDMesh", QvDbEntity, QvDbSubDMesh::constructInstance, kQvDwgVersionR2010, 0, 0,
                            u"MESH", u"AcDbSubDMesh|Description: AutoCAD subD mesh")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbSubDMesh, QvDbSubDMeshImpl)
 

@@ -10,10 +10,10 @@
 #include "kit/rx/memory_stream.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbSurface, "AcDbSurface", QvDbEntity, QvDbSurface::constructInstance, 26, 0, 4095,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbSurface, "AcDbSurface", QvDbEntity, QvDbSurface::constructInstance, kQvDwgVersionR2007Early, 0, 4095,
                            u"SURFACE", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbSurface, QvDbSurfaceImpl)
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbPlaneSurface, "AcDbPlaneSurface", QvDbSurface, QvDbPlaneSurface::constructInstance, 26,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbPlaneSurface, "AcDbPlaneSurface", QvDbSurface, QvDbPlaneSurface::constructInstance, kQvDwgVersionR2007Early,
                            0, 4095, u"PLANESURFACE", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbPlaneSurface, QvDbPlaneSurfaceImpl)
 

@@ -13,18 +13,18 @@
 #include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbLoftedSurface, "AcDbLoftedSurface", QvDbSurface, QvDbLoftedSurface::constructInstance,
-                           26, 0, 4093, u"LOFTEDSURFACE", u"ObjectDBX Classes")
+                           kQvDwgVersionR2007Early, 0, 4093, u"LOFTEDSURFACE", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLoftedSurface, QvDbLoftedSurfaceImpl)
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbExtrudedSurface, "AcDbExtrudedSurface", QvDbSurface,
-                           QvDbExtrudedSurface::constructInstance, 26, 0, 4093, u"EXTRUDEDSURFACE",
+                           QvDbExtrudedSurface::constructInstance, kQvDwgVersionR2007Early, 0, 4093, u"EXTRUDEDSURFACE",
                            u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbExtrudedSurface, QvDbExtrudedSurfaceImpl)
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbRevolvedSurface, "AcDbRevolvedSurface", QvDbSurface,
-                           QvDbRevolvedSurface::constructInstance, 26, 0, 4093, u"REVOLVEDSURFACE",
+                           QvDbRevolvedSurface::constructInstance, kQvDwgVersionR2007Early, 0, 4093, u"REVOLVEDSURFACE",
                            u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbRevolvedSurface, QvDbRevolvedSurfaceImpl)
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbSweptSurface, "AcDbSweptSurface", QvDbSurface, QvDbSweptSurface::constructInstance,
-                           26, 0, 4093, u"SWEPTSURFACE", u"ObjectDBX Classes")
+                           kQvDwgVersionR2007Early, 0, 4093, u"SWEPTSURFACE", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbSweptSurface, QvDbSweptSurfaceImpl)
 
 namespace {
@@ -33,8 +33,6 @@ namespace {
 // extended data (one 1070 of 0) instead of the entity's round-trip items; reading such a
 // file takes it off again.
 constexpr const char16_t* kSavedByApp = u"AcDbSavedByObjectVersion";
-constexpr int kSavedByFirstVersion = 17;
-constexpr int kSavedByLastVersion = 25;
 constexpr std::uint32_t kSavedByXDataLimit = 16383;
 
 QvResBufPtr savedByChain(bool withValue) {
@@ -50,7 +48,7 @@ void markSavedBy(QvDbSurfaceImpl& impl, QvDbObject* object, int fileKind, int ve
   if (impl.savedByMarked && impl.xdataToResBuf(QvString(kSavedByApp), false))
     impl.setXDataFromResBuf(savedByChain(false).get(), false, kSavedByXDataLimit);
   impl.savedByMarked = false;
-  if (version < kSavedByFirstVersion || version > kSavedByLastVersion) return;
+  if (version < kQvDwgVersionR13Early || version > kQvDwgVersionR2004) return;
   if (impl.database() != nullptr) impl.database()->registerApplication(QvString(kSavedByApp));
   impl.setXDataFromResBuf(savedByChain(true).get(), false, kSavedByXDataLimit);
   impl.savedByMarked = true;
@@ -58,7 +56,7 @@ void markSavedBy(QvDbSurfaceImpl& impl, QvDbObject* object, int fileKind, int ve
 
 void dropSavedBy(QvDbSurfaceImpl& impl, QvDbObject* object, int context, int version) {
   impl.QvDbObjectImpl::convertForVersion(object, context, version);
-  if (impl.isBeingSaved() || version > kSavedByLastVersion) return;
+  if (impl.isBeingSaved() || version > kQvDwgVersionR2004) return;
   if (!impl.xdataToResBuf(QvString(kSavedByApp), false)) return;
   impl.setXDataFromResBuf(savedByChain(false).get(), false, kSavedByXDataLimit);
 }

@@ -6,7 +6,6 @@
 
 using QvDbFileVersion = std::int32_t;
 
-inline constexpr QvDbFileVersion kQvDbFileVersionR2000 = 23;
 inline constexpr QvDbFileVersion kQvDbFileVersionUnknown = 32766;
 
 // The version a file's version text names (exact, case-sensitive, whole text); 32766 for any

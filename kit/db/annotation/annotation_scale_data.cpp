@@ -18,31 +18,31 @@
 #include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbAnnotScaleObjectContextData, "AcDbAnnotScaleObjectContextData", QvDbObjectContextData,
-                           QvDbAnnotScaleObjectContextData::constructInstance, 27, 0, 0x481,
+                           QvDbAnnotScaleObjectContextData::constructInstance, kQvDwgVersionR2007, 0, 0x481,
                            u"ACDB_ANNOTSCALEOBJECTCONTEXTDATA_CLASS", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbAnnotScaleObjectContextData, QvDbAnnotScaleObjectContextDataImpl)
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbTextObjectContextData, "AcDbTextObjectContextData", QvDbAnnotScaleObjectContextData,
-                           QvDbTextObjectContextData::constructInstance, 27, 0, 0x481,
+                           QvDbTextObjectContextData::constructInstance, kQvDwgVersionR2007, 0, 0x481,
                            u"ACDB_TEXTOBJECTCONTEXTDATA_CLASS", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbTextObjectContextData, QvDbTextObjectContextDataImpl)
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbLeaderObjectContextData, "AcDbLeaderObjectContextData", QvDbAnnotScaleObjectContextData,
-                           QvDbLeaderObjectContextData::constructInstance, 27, 0, 0x481,
+                           QvDbLeaderObjectContextData::constructInstance, kQvDwgVersionR2007, 0, 0x481,
                            u"ACDB_LEADEROBJECTCONTEXTDATA_CLASS", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLeaderObjectContextData, QvDbLeaderObjectContextDataImpl)
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbBlkRefObjectContextData, "AcDbBlkRefObjectContextData", QvDbAnnotScaleObjectContextData,
-                           QvDbBlkRefObjectContextData::constructInstance, 27, 0, 0x481,
+                           QvDbBlkRefObjectContextData::constructInstance, kQvDwgVersionR2007, 0, 0x481,
                            u"ACDB_BLKREFOBJECTCONTEXTDATA_CLASS", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbBlkRefObjectContextData, QvDbBlkRefObjectContextDataImpl)
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbFcfObjectContextData, "AcDbFcfObjectContextData", QvDbAnnotScaleObjectContextData,
-                           QvDbFcfObjectContextData::constructInstance, 27, 0, 0x481,
+                           QvDbFcfObjectContextData::constructInstance, kQvDwgVersionR2007, 0, 0x481,
                            u"ACDB_FCFOBJECTCONTEXTDATA_CLASS", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbFcfObjectContextData, QvDbFcfObjectContextDataImpl)
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbMTextObjectContextData, "AcDbMTextObjectContextData", QvDbAnnotScaleObjectContextData,
-                           QvDbMTextObjectContextData::constructInstance, 27, 0, 0x481,
+                           QvDbMTextObjectContextData::constructInstance, kQvDwgVersionR2007, 0, 0x481,
                            u"ACDB_MTEXTOBJECTCONTEXTDATA_CLASS", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbMTextObjectContextData, QvDbMTextObjectContextDataImpl)
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbMTextAttributeObjectContextData, "AcDbMTextAttributeObjectContextData",
-                           QvDbTextObjectContextData, QvDbMTextAttributeObjectContextData::constructInstance, 27, 0,
+                           QvDbTextObjectContextData, QvDbMTextAttributeObjectContextData::constructInstance, kQvDwgVersionR2007, 0,
                            0x481, u"ACDB_MTEXTATTRIBUTEOBJECTCONTEXTDATA_CLASS", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbMTextAttributeObjectContextData, QvDbMTextAttributeObjectContextDataImpl)
 

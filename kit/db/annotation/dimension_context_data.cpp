@@ -16,7 +16,7 @@
 #include "kit/ge/point3d.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbDimensionObjectContextData, "AcDbDimensionObjectContextData",
-                           QvDbAnnotScaleObjectContextData, QvDbDimensionObjectContextData::constructInstance, 27, 0,
+                           QvDbAnnotScaleObjectContextData, QvDbDimensionObjectContextData::constructInstance, kQvDwgVersionR2007, 0,
                            0x481, u"ACDB_DIMENSIONOBJECTCONTEXTDATA_CLASS", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbDimensionObjectContextData, QvDbDimensionObjectContextDataImpl)
 
@@ -229,7 +229,7 @@ bool isExactly(const QvRxObject* other) {
 }  // namespace
 
 #define QV_DEFINE_DIMENSION_KIND_DATA(Class, Parent, Name, Record, Marker, Points)                         \
-  QV_RX_DEFINE_MEMBERS_NAMED(Class, Name, Parent, Class::constructInstance, 27, 0, 0x481, Record,           \
+  QV_RX_DEFINE_MEMBERS_NAMED(Class, Name, Parent, Class::constructInstance, kQvDwgVersionR2007, 0, 0x481, Record,           \
                              u"ObjectDBX Classes")                                                          \
   QvRxObject* Class::constructInstance() { return constructKind<Class>(Points); }                           \
   const char16_t* Class::kindMarker() const { return Marker; }

@@ -15,11 +15,11 @@
 #include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbHatchScaleContextData, "AcDbHatchScaleContextData", QvDbAnnotScaleObjectContextData,
-                           QvDbHatchScaleContextData::constructInstance, 27, 0, 0x481,
+                           QvDbHatchScaleContextData::constructInstance, kQvDwgVersionR2007, 0, 0x481,
                            u"ACDB_HATCHSCALECONTEXTDATA_CLASS", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbHatchScaleContextData, QvDbHatchScaleContextDataImpl)
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbHatchViewContextData, "AcDbHatchViewContextData", QvDbHatchScaleContextData,
-                           QvDbHatchViewContextData::constructInstance, 27, 0, 0x481,
+                           QvDbHatchViewContextData::constructInstance, kQvDwgVersionR2007, 0, 0x481,
                            u"ACDB_HATCHVIEWCONTEXTDATA_CLASS", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbHatchViewContextData, QvDbHatchViewContextDataImpl)
 

@@ -20,7 +20,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbMLeader, "AcDbMLeader", QvDbEntity, QvDbMLeader::constructInstance, 27, 25, 1025,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbMLeader, "AcDbMLeader", QvDbEntity, QvDbMLeader::constructInstance, kQvDwgVersionR2007, 25, 1025,
                            u"MULTILEADER", u"ACDB_MLEADER_CLASS")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbMLeader, QvDbMLeaderImpl)
 
@@ -30,9 +30,8 @@ using Impl = QvDbMLeaderImpl;
 using Context = QvFieldContext<Impl>;
 
 const char16_t kMLeaderMarker[] = u"AcDbMLeader";
-constexpr int kVersion2007 = 27;
-constexpr QvFieldVersions kFrom2010{kVersion2007, INT_MAX};
-constexpr QvFieldVersions kUpTo2007{-1, kVersion2007};
+constexpr QvFieldVersions kFrom2010{kQvDwgVersionR2007, INT_MAX};
+constexpr QvFieldVersions kUpTo2007{-1, kQvDwgVersionR2007};
 constexpr QvFieldType kBool = QvFieldType::kBool;
 constexpr QvFieldType kInt16 = QvFieldType::kInt16;
 constexpr QvFieldType kInt32 = QvFieldType::kInt32;
@@ -492,7 +491,7 @@ QvResultCode QvDbMLeader::readDxfFields(QvDbDxfFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
   if (!filer->atSubclassMarker(kMLeaderMarker)) return eQvOk;
   Impl& impl = *mleaderImpl();
-  if (filer->dwgVersion() > kVersion2007) {
+  if (filer->dwgVersion() > kQvDwgVersionR2007) {
     if (filer->atSubclassDataEnd() || filer->nextGroupCode() != groupOf("version")) return eQvInvalidInput;
     impl.version = filer->readInt16();
   }

@@ -16,8 +16,7 @@
 
 namespace {
 
-constexpr int kVersion2007 = 27;
-constexpr QvFieldVersions kFrom2010{kVersion2007, INT_MAX};
+constexpr QvFieldVersions kFrom2010{kQvDwgVersionR2007, INT_MAX};
 constexpr QvFieldType kBool = QvFieldType::kBool;
 constexpr QvFieldType kInt16 = QvFieldType::kInt16;
 constexpr QvFieldType kInt32 = QvFieldType::kInt32;

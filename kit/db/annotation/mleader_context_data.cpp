@@ -14,13 +14,11 @@
 #include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbMLeaderObjectContextData, "AcDbMLeaderObjectContextData",
-                           QvDbAnnotScaleObjectContextData, QvDbMLeaderObjectContextData::constructInstance, 27, 0,
+                           QvDbAnnotScaleObjectContextData, QvDbMLeaderObjectContextData::constructInstance, kQvDwgVersionR2007, 0,
                            0x481, u"ACDB_MLEADEROBJECTCONTEXTDATA_CLASS", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbMLeaderObjectContextData, QvDbMLeaderObjectContextDataImpl)
 
 namespace {
-
-constexpr int kVersion2007 = 27;
 
 QvDbMLeader& mleaderOf(QvDbObject* object) {
   auto* mleader = dynamic_cast<QvDbMLeader*>(object);
@@ -29,7 +27,7 @@ QvDbMLeader& mleaderOf(QvDbObject* object) {
 }
 
 // Files after 2007 keep the record without its opening group.
-bool opensWithHeader(const QvDbDxfFiler* filer) { return filer->dwgVersion() <= kVersion2007; }
+bool opensWithHeader(const QvDbDxfFiler* filer) { return filer->dwgVersion() <= kQvDwgVersionR2007; }
 
 }  // namespace
 

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kVersion2007 = 27;
 constexpr int kDwgFile = 0;
 constexpr std::int16_t kNoVerticalAttachment = 9;
 const char16_t kContextKey[] = u"ROUNDTRIP_MLCONTEXT";
@@ -293,7 +292,7 @@ void QvDbMLeaderImpl::audit(QvDbObject* object, QvAuditInfo* info) {
 
 void QvDbMLeaderImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
-  if (version > kVersion2007) return;
+  if (version > kQvDwgVersionR2007) return;
   // A damaged record's flags are made to follow its content before the writer sees them.
   reconcileFlags(defaultContext);
   const bool keep = qvKeepsRoundTripData(database());

@@ -17,7 +17,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbScale, "AcDbScale", QvDbObject, QvDbScale::constructInstance, 27, 1, 0x481,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbScale, "AcDbScale", QvDbObject, QvDbScale::constructInstance, kQvDwgVersionR2007, 1, 0x481,
                            u"SCALE", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbScale, QvDbScaleImpl)
 

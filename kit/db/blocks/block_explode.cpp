@@ -15,8 +15,6 @@ namespace {
 
 const char16_t kAttributeDefinitionClass[] = u"AcDbAttributeDefinition";
 const char16_t kExplodedBlockName[] = u"*X";
-// The last version of R12 files.
-constexpr int kLastR12Version = 16;
 // Segments per quarter turn of a curve saved as R12 when no host says.
 constexpr std::int16_t kDefaultR12Accuracy = 8;
 
@@ -132,7 +130,7 @@ namespace {
 // host's R12 save accuracy and deviation ask.
 QvArray<QvRxObjectPtr> piecesFor(const QvDbEntity& entity, int version) {
   QvArray<QvRxObjectPtr> pieces;
-  if (version > kLastR12Version) {
+  if (version > kQvDwgVersionR12) {
     QvGiDrawObjectForExplode sink;
     sink.explodeEntity(entity, pieces);
     return pieces;
@@ -155,7 +153,7 @@ void preparePiecesForR12(const QvArray<QvRxObjectPtr>& pieces) {
     auto* made = dynamic_cast<QvDbEntity*>(piece.get());
     if (made == nullptr || made->objectId().isNull()) continue;
     const QvDbObjectPtr opened = made->objectId().openObject(kQvDbForWrite);
-    if (opened) opened->impl()->prepareForSave(opened.get(), kDwgFile, kLastR12Version);
+    if (opened) opened->impl()->prepareForSave(opened.get(), kDwgFile, kQvDwgVersionR12);
   }
 }
 
@@ -175,6 +173,6 @@ QvDbEntityPtr qvExplodeEntity(QvDbEntity& entity, int version, bool replace) {
     result = QvDbEntityPtr(qvReferenceToNewBlock(entity, pieces, QvString(kExplodedBlockName)).get());
   }
   if (replace) entity.transferIdentityTo(result.get(), true, true);
-  if (version <= kLastR12Version) preparePiecesForR12(pieces);
+  if (version <= kQvDwgVersionR12) preparePiecesForR12(pieces);
   return replace ? QvDbEntityPtr() : result;
 }

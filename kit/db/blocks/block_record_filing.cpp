@@ -17,7 +17,6 @@ namespace {
 
 using Impl = QvDbBlockTableRecordImpl;
 
-constexpr int kWideVersion = 26;
 constexpr std::uint8_t kReferenceEntry = 1;
 constexpr std::uint8_t kNestedXrefEntry = 2;
 constexpr std::uint8_t kEndOfEntries = 0;
@@ -95,7 +94,7 @@ QvResultCode QvDbBlockTableRecord::writeDwgFields(QvDbDwgFiler* filer) const {
     filer->writeInt32(std::int32_t(impl.previewBytes.length()));
     if (impl.previewBytes.length() != 0) filer->writeBytes(impl.previewBytes.begin(), std::uint32_t(impl.previewBytes.length()));
   }
-  if (version >= kWideVersion) {
+  if (version >= kQvDwgVersionR2007Early) {
     filer->writeInt16(impl.insertUnits);
     filer->writeBoolean(impl.explodable);
     filer->writeInt8(std::int8_t(impl.blockScaling));
@@ -142,7 +141,7 @@ QvResultCode QvDbBlockTableRecord::readDwgFields(QvDbDwgFiler* filer) {
     impl.description = filer->readString();
     readPreview(filer, impl);
   }
-  if (version >= kWideVersion) {
+  if (version >= kQvDwgVersionR2007Early) {
     impl.insertUnits = filer->readInt16();
     impl.explodable = filer->readBoolean();
     impl.blockScaling = std::uint8_t(filer->readInt8());
@@ -179,7 +178,7 @@ QvResultCode QvDbBlockTableRecord::writeDxfFields(QvDbDxfFiler* filer) const {
     for (QvDbObjectId id : impl.nestedXrefIds) filer->writeObjectId(332, id);
     filer->writeString(102, u"}");
   }
-  if (version >= kWideVersion) {
+  if (version >= kQvDwgVersionR2007Early) {
     filer->writeInt16(70, impl.insertUnits);
     filer->writeUInt8(280, impl.explodable ? 1 : 0);
     filer->writeUInt8(281, impl.blockScaling);

@@ -21,8 +21,6 @@
 namespace {
 
 const char16_t kReferenceMarker[] = u"AcDbBlockReference";
-// Files from this version on list a block's references in the block record.
-constexpr int kListedReferencesVersion = 22;
 
 // The block record of the name in database; null when absent.
 QvDbObjectId blockNamed(QvDbDatabase* database, const QvString& name) {
@@ -69,7 +67,7 @@ bool listedAfterDwgRead(QvDbBlockReferenceImpl& impl, const QvDbObject& referenc
         QvDbObjectPtr loaded;
         impl.blockRecordId.openObjectWithResult(loaded, kQvDbForRead, true);
       }
-      return hasId && filer->dwgVersion() >= kListedReferencesVersion;
+      return hasId && filer->dwgVersion() >= kQvDwgVersionCompact;
     }
     case kQvCopyFiler:
     case kQvDeepCloneFiler: return false;

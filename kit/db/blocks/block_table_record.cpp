@@ -68,8 +68,8 @@ bool qvSplitAnonymousName(const QvString& name, QvString& fullName, QvString& ba
   fullName = name;
   baseName = name;
   if (!name.startsWith(u"*")) return true;
-  const QvString paper(version < 17 ? u"$PAPER_SPACE" : kPaperSpace);
-  const QvString model(version < 17 ? u"$MODEL_SPACE" : kModelSpace);
+  const QvString paper(version < kQvDwgVersionR13Early ? u"$PAPER_SPACE" : kPaperSpace);
+  const QvString model(version < kQvDwgVersionR13Early ? u"$MODEL_SPACE" : kModelSpace);
   QvString upper = name;
   upper.makeUpper();
   for (const QvString& space : {paper, model}) {
@@ -82,7 +82,7 @@ bool qvSplitAnonymousName(const QvString& name, QvString& fullName, QvString& ba
   }
   if (name.length() == 1) {
     fullName = baseName = QvString(u"*U");
-    return version < 17;
+    return version < kQvDwgVersionR13Early;
   }
   int digit = 0;
   while (digit < name.length() && !isDigit(name.charAt(digit))) ++digit;
@@ -90,7 +90,7 @@ bool qvSplitAnonymousName(const QvString& name, QvString& fullName, QvString& ba
     baseName = name.leftChars(kAnonymousPrefixLength);
     return true;
   }
-  return version < 17;
+  return version < kQvDwgVersionR13Early;
 }
 
 void QvDbBlockTableRecordImpl::setName(const QvString& name) {

@@ -24,7 +24,7 @@
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbLayout, "AcDbLayout", QvDbPlotSettings, QvDbLayout::constructInstance, 22, 42, 0,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbLayout, "AcDbLayout", QvDbPlotSettings, QvDbLayout::constructInstance, kQvDwgVersionCompact, 42, 0,
                            u"LAYOUT", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLayout, QvDbLayoutImpl)
 

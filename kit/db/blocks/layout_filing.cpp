@@ -14,8 +14,6 @@ namespace {
 
 const char16_t kLayoutMarker[] = u"AcDbLayout";
 const char16_t kPlotSettingsMarker[] = u"AcDbPlotSettings";
-constexpr int kFrom2004 = 24;
-constexpr int kR2004 = 25;
 
 void writeIds(QvDbDwgFiler* filer, const std::vector<QvDbObjectId>& ids) {
   filer->writeInt32(std::int32_t(ids.size()));
@@ -56,7 +54,7 @@ void makeActiveViewportRecord(QvDbDatabase& database, QvDbObjectId record) {
 // The last active viewport read from a file: the model layout keeps none.
 QvDbObjectId keptLastActive(const QvDbLayoutImpl& impl, QvDbFiler* filer, QvDbObjectId id) {
   if (filer->filerKind() != kQvFileFiler || id.isNull() || !isModelLayout(impl, filer->database())) return id;
-  if (filer->dwgVersion() > kR2004) makeActiveViewportRecord(*filer->database(), id);
+  if (filer->dwgVersion() > kQvDwgVersionR2004) makeActiveViewportRecord(*filer->database(), id);
   return QvDbObjectId();
 }
 
@@ -84,7 +82,7 @@ QvResultCode QvDbLayout::writeDwgFields(QvDbDwgFiler* filer) const {
   filer->writePoint3d(impl.extentsMax);
   filer->writeHardPointer(impl.baseUcsId);
   filer->writeHardPointer(impl.namedUcsId);
-  if (filer->dwgVersion() < kFrom2004) return eQvOk;
+  if (filer->dwgVersion() < kQvDwgVersionR2004Early) return eQvOk;
   if (file) {
     writeIds(filer, liveIds(impl.viewportLists.viewportIds));
   } else {
@@ -118,7 +116,7 @@ QvResultCode QvDbLayout::readDwgFields(QvDbDwgFiler* filer) {
   impl.namedUcsId = filer->readHardPointer();
   impl.viewportLists.viewportIds.clear();
   impl.viewportLists.activationOrder.clear();
-  if (filer->dwgVersion() < kFrom2004) {
+  if (filer->dwgVersion() < kQvDwgVersionR2004Early) {
     impl.viewportLists.activationOrder.push_back(lastActive);
     return eQvOk;
   }

@@ -27,9 +27,6 @@
 
 namespace {
 
-constexpr int kLastVersionWithoutLayouts = 16;  // R12: R13 files brought them
-
-
 const char16_t kModelLayoutName[] = u"Model";
 const char16_t kFirstPaperLayoutName[] = u"Layout1";
 const char16_t kPaperSpaceName[] = u"*Paper_Space";
@@ -309,7 +306,7 @@ void qvCreateDefaultLayouts(QvDbDatabase& database) {
   const auto add = [&](const char16_t* name, QvDbObjectId block) {
     found.layouts.push_back(openLayout(qvCreateLayoutForBlock(database, QvString(name), block), kQvDbForWrite));
   };
-  const bool oldFile = database.originalFileVersion() <= kLastVersionWithoutLayouts;
+  const bool oldFile = database.originalFileVersion() <= kQvDwgVersionR12;
   if (!found.model) {
     add(kModelLayoutName, database.modelSpaceId());
     if (oldFile) takeOldSheet(*found.layouts.back(), false);

@@ -18,7 +18,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbPlotSettings, "AcDbPlotSettings", QvDbObject, QvDbPlotSettings::constructInstance, 22,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbPlotSettings, "AcDbPlotSettings", QvDbObject, QvDbPlotSettings::constructInstance, kQvDwgVersionCompact,
                            42, 0x8000, u"PLOTSETTINGS", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbPlotSettings, QvDbPlotSettingsImpl)
 
@@ -28,8 +28,8 @@ using Impl = QvDbPlotSettingsImpl;
 using Context = QvFieldContext<Impl>;
 
 // The versions from 2004 and from 2007 on.
-constexpr QvFieldVersions kQvFrom2004{23, INT_MAX};
-constexpr QvFieldVersions kQvFrom2007{25, INT_MAX};
+constexpr QvFieldVersions kQvFrom2004{kQvDwgVersionR2000, INT_MAX};
+constexpr QvFieldVersions kQvFrom2007{kQvDwgVersionR2004, INT_MAX};
 const char16_t kPlotSettingsMarker[] = u"AcDbPlotSettings";
 const char16_t kNoneDevice[] = u"none_device";
 const QvFieldHand<Impl> kNoHand{};
@@ -46,14 +46,14 @@ QvDbObjectId viewNamed(QvDbDatabase* database, const QvString& name) {
 
 // The plot view: its name before 2004, a hard pointer from then on.
 void writePlotViewDwg(Impl& impl, QvDbDwgFiler* filer) {
-  if (filer->dwgVersion() < 24) {
+  if (filer->dwgVersion() < kQvDwgVersionR2004Early) {
     filer->writeString(impl.plotViewName());
   } else {
     filer->writeHardPointer(impl.plotViewId);
   }
 }
 void readPlotViewDwg(Context& context, QvDbDwgFiler* filer) {
-  if (filer->dwgVersion() < 24) {
+  if (filer->dwgVersion() < kQvDwgVersionR2004Early) {
     context.impl.plotViewId = viewNamed(filer->database(), filer->readString());
   } else {
     context.impl.plotViewId = filer->readHardPointer();

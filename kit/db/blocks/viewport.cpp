@@ -16,7 +16,7 @@
 #include "kit/rx/rx_class.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbViewport, "AcDbViewport", QvDbEntity, QvDbViewport::constructInstance, 19, 0, 0,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbViewport, "AcDbViewport", QvDbEntity, QvDbViewport::constructInstance, kQvDwgVersionR13, 0, 0,
                            u"VIEWPORT", u"AutoCAD 2000")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbViewport, QvDbViewportImpl)
 

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kR2007Early = 26;
-constexpr int kR2004 = 25;
 constexpr std::uint8_t kLastRenderMode = 6;
 constexpr std::uint32_t kFrozenSlice = 65535;
 constexpr int kUcsPrecision = 16;
@@ -96,13 +94,13 @@ QvResultCode QvDbViewport::writeDwgFields(QvDbDwgFiler* filer) const {
   filer->writeDouble(impl.lensLength);
   filer->writeDouble(impl.frontClip);
   filer->writeDouble(impl.backClip);
-  if (version != kR2007Early) filer->writeDouble(impl.snapAngle);
+  if (version != kQvDwgVersionR2007Early) filer->writeDouble(impl.snapAngle);
   filer->writePoint2d(impl.viewCenter);
-  if (version != kR2007Early) filer->writePoint2d(impl.snapBase);
+  if (version != kQvDwgVersionR2007Early) filer->writePoint2d(impl.snapBase);
   filer->writeVector2d(impl.snapSpacing);
   filer->writeVector2d(impl.gridSpacing);
   filer->writeInt16(impl.circleZoomPercent);
-  if (version > kR2004) filer->writeInt16(impl.gridMajor);
+  if (version > kQvDwgVersionR2004) filer->writeInt16(impl.gridMajor);
   writeFrozenLayers(impl, filer, version > kQvDwgVersionR2000);
   filer->writeHardPointer(impl.clipEntity);
   if (version <= kQvDwgVersionR2000) filer->writeHardPointer(header);
@@ -119,7 +117,7 @@ QvResultCode QvDbViewport::writeDwgFields(QvDbDwgFiler* filer) const {
   filer->writeDouble(impl.ucsElevation);
   filer->writeInt16(std::int16_t(impl.ucsOrthoType));
   if (version > kQvDwgVersionR2000) filer->writeInt16(impl.shadePlotMode);
-  if (version <= kR2004) return eQvOk;
+  if (version <= kQvDwgVersionR2004) return eQvOk;
   filer->writeSoftPointer(impl.background);
   filer->writeHardPointer(impl.visualStyle);
   filer->writeSoftPointer(impl.shadePlotObject);
@@ -153,13 +151,13 @@ QvResultCode QvDbViewport::readDwgFields(QvDbDwgFiler* filer) {
   impl.lensLength = filer->readDouble();
   impl.frontClip = filer->readDouble();
   impl.backClip = filer->readDouble();
-  if (version != kR2007Early) impl.snapAngle = filer->readDouble();
+  if (version != kQvDwgVersionR2007Early) impl.snapAngle = filer->readDouble();
   impl.viewCenter = filer->readPoint2d();
-  if (version != kR2007Early) impl.snapBase = filer->readPoint2d();
+  if (version != kQvDwgVersionR2007Early) impl.snapBase = filer->readPoint2d();
   impl.snapSpacing = filer->readVector2d();
   impl.gridSpacing = filer->readVector2d();
   impl.circleZoomPercent = filer->readInt16();
-  if (version > kR2004) impl.gridMajor = filer->readInt16();
+  if (version > kQvDwgVersionR2004) impl.gridMajor = filer->readInt16();
   readFrozenLayers(impl, filer, version > kQvDwgVersionR2000);
   impl.clipEntity = filer->readHardPointer();
   if (version <= kQvDwgVersionR2000) impl.vxRecord = filer->readHardPointer();
@@ -176,7 +174,7 @@ QvResultCode QvDbViewport::readDwgFields(QvDbDwgFiler* filer) {
   impl.ucsElevation = filer->readDouble();
   impl.ucsOrthoType = filer->readInt16();
   if (version > kQvDwgVersionR2000) impl.shadePlotMode = filer->readInt16();
-  if (version <= kR2004) return eQvOk;
+  if (version <= kQvDwgVersionR2004) return eQvOk;
   impl.background = filer->readSoftPointer();
   impl.visualStyle = filer->readHardPointer();
   impl.shadePlotObject = filer->readSoftPointer();
@@ -234,7 +232,7 @@ QvResultCode QvDbViewport::writeDxfFields(QvDbDxfFiler* filer) const {
   filer->writeInt16(79, std::int16_t(impl.ucsOrthoType));
   filer->writeDouble(146, impl.ucsElevation, kUcsPrecision);
   if (version > kQvDwgVersionR2000) filer->writeInt16(170, impl.shadePlotMode);
-  if (version <= kR2004) return eQvOk;
+  if (version <= kQvDwgVersionR2004) return eQvOk;
   filer->writeInt16(61, impl.gridMajor);
   filer->writeObjectIdOpt(332, impl.background);
   filer->writeObjectIdOpt(333, impl.shadePlotObject);

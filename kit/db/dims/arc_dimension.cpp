@@ -9,7 +9,7 @@
 
 // A class of the classes section: registered under its drawing name with its file facts.
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbArcDimension, "AcDbArcDimension", QvDbDimension, QvDbArcDimension::constructInstance,
-                           25, 0, 1025, u"ARC_DIMENSION", u"ObjectDBX Classes")
+                           kQvDwgVersionR2004, 0, 1025, u"ARC_DIMENSION", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbArcDimension, QvDbArcDimensionImpl)
 
 namespace {

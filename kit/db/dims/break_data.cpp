@@ -8,11 +8,11 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbBreakData, "AcDbBreakData", QvDbObject, QvDbBreakData::constructInstance, 26, 0,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbBreakData, "AcDbBreakData", QvDbObject, QvDbBreakData::constructInstance, kQvDwgVersionR2007Early, 0,
                            1024, u"BREAKDATA", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbBreakData, QvDbBreakDataImpl)
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbBreakPointRef, "AcDbBreakPointRef", QvDbObject, QvDbBreakPointRef::constructInstance,
-                           26, 0, 1024, u"BREAKPOINTREF", u"ObjectDBX Classes")
+                           kQvDwgVersionR2007Early, 0, 1024, u"BREAKPOINTREF", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbBreakPointRef, QvDbBreakPointRefImpl)
 
 namespace {

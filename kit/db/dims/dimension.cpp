@@ -29,7 +29,7 @@
 #include "kit/db/objects/object_messages.h"
 
 // The abstract parent of the kinds, registered under its drawing class name.
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbDimension, "AcDbDimension", QvDbEntity, qvNullCreationFunction, 19, 0, 0)
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbDimension, "AcDbDimension", QvDbEntity, qvNullCreationFunction, kQvDwgVersionR13, 0, 0)
 
 namespace {
 

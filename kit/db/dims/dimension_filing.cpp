@@ -21,10 +21,6 @@ namespace {
 
 using Impl = QvDbDimensionImpl;
 
-constexpr int kVersion2007 = 27;
-constexpr int kR12FlatPointsVersion = 11;  // R12 writes 2D points up to this version
-constexpr int kR12NormalVersion = 12;      // and the horizontal direction and the normal from it
-constexpr int kR12StyleVersion = 14;       // and the style name from this one
 constexpr double kPointTolerance = 1e-10;
 constexpr int kNormalPrecision = 16;
 
@@ -103,7 +99,7 @@ QvDbObjectId blockByName(QvDbDatabase* database, const QvString& name) {
 // dimension's text style.
 QvString fileUserText(const QvDbDimension& dimension, const QvDbFiler* filer) {
   const Impl& impl = *dimension.dimensionImpl();
-  if (filer->filerKind() != kQvFileFiler || filer->dwgVersion() >= kVersion2007) return impl.userText;
+  if (filer->filerKind() != kQvFileFiler || filer->dwgVersion() >= kQvDwgVersionR2007) return impl.userText;
   return qvDimensionTextForOldVersion(dimension);
 }
 
@@ -213,7 +209,7 @@ QvResultCode QvDbDimension::writeDwgFields(QvDbDwgFiler* filer) const {
     filer->writeDouble(impl.lineSpacingFactor);
     filer->writeDouble(impl.measurement);
   }
-  if (version >= kVersion2007) {
+  if (version >= kQvDwgVersionR2007) {
     filer->writeBoolean(false);
     filer->writeBoolean(impl.flipArrow1);
     filer->writeBoolean(impl.flipArrow2);
@@ -251,7 +247,7 @@ QvResultCode QvDbDimension::readDwgFields(QvDbDwgFiler* filer) {
     impl.lineSpacingFactor = filer->readDouble();
     impl.measurement = storedMeasurement(filer->readDouble());
   }
-  if (version >= kVersion2007) {
+  if (version >= kQvDwgVersionR2007) {
     const bool inverted = filer->readBoolean();
     impl.flipArrow1 = filer->readBoolean();
     impl.flipArrow2 = filer->readBoolean() != inverted;
@@ -295,7 +291,7 @@ QvResultCode QvDbDimension::writeDxfFields(QvDbDxfFiler* filer) const {
     filer->writeDoubleOpt(kLineSpacingFactor, impl.lineSpacingFactor, 1.0);
     filer->writeDouble(kMeasurement, impl.measurement);
   }
-  if (version >= kVersion2007) {
+  if (version >= kQvDwgVersionR2007) {
     filer->writeInt16(kInversion, 0);
     filer->writeInt16(kFlipArrow1, impl.flipArrow1 ? 1 : 0);
     filer->writeInt16(kFlipArrow2, impl.flipArrow2 ? 1 : 0);
@@ -360,7 +356,7 @@ QvResultCode QvDbDimension::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   Impl& impl = *dimensionImpl();
   impl.beforeWrite();
   const int version = filer->dwgVersion();
-  const bool flat = version <= kR12FlatPointsVersion;
+  const bool flat = version <= kQvDwgVersionR9;
   filer->writeName(kBlockName, isLiveId(impl.blockId) ? qvRecordNameOfId(impl.blockId) : QvString());
   writeDxfPoint(filer, kDefinition, impl.definitionPoint, flat);
   writeDxfPoint(filer, kTextPosition, impl.textPosition, flat);
@@ -372,13 +368,13 @@ QvResultCode QvDbDimension::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   filer->writeInt16(kFlags, std::int16_t(dxfFlags(impl)));
   const QvString text = fileUserText(*this, filer);
   if (!text.isEmpty()) filer->writeString(kUserText, text);
-  if (version >= kR12NormalVersion) {
+  if (version >= kQvDwgVersionR10Early) {
     filer->writeAngleOpt(kHorizontalDirection, impl.horizontalDirection, 0.0);
     filer->writeVector3dOpt(kNormal, impl.normal, kUnitZ, kNormalPrecision);
   }
   filer->writeAngleOpt(kTextRotation, impl.textRotation, 0.0);
   filer->writeAngleOpt(kBlockRotation, impl.blockRotation, 0.0);
-  if (version >= kR12StyleVersion) {
+  if (version >= kQvDwgVersionR11Early) {
     const QvString style = qvRecordNameOfId(impl.dimStyleId);
     if (!style.isEmpty()) filer->writeName(kStyleName, style);
   }

@@ -18,7 +18,7 @@ QV_RX_DEFINE_MEMBERS(QvDbOrdinateDimension, QvDbDimension, QvDbOrdinateDimension
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbOrdinateDimension, QvDbOrdinateDimensionImpl)
 // A class of the classes section: registered under its drawing name with its file facts.
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbRadialDimensionLarge, "AcDbRadialDimensionLarge", QvDbDimension,
-                           QvDbRadialDimensionLarge::constructInstance, 25, 0, 1025,
+                           QvDbRadialDimensionLarge::constructInstance, kQvDwgVersionR2004, 0, 1025,
                            u"LARGE_RADIAL_DIMENSION", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbRadialDimensionLarge, QvDbRadialDimensionLargeImpl)
 

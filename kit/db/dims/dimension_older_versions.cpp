@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kR12 = 16;
 constexpr int kArrowNameOffset = 337;  // DIMBLK 342 is named under 5, DIMBLK1 under 6, ...
 constexpr int kArrows[] = {QvDimVarGroup::DIMBLK, QvDimVarGroup::DIMBLK1, QvDimVarGroup::DIMBLK2};
 constexpr int kDimfrac = QvDimVarGroup::DIMFRAC;
@@ -26,7 +25,6 @@ constexpr int kDimfitCode = 287;
 
 constexpr int kAppName = 1001;
 // The mark of a constraint dimension in the round-trip xrecord of files of 2007 and older.
-constexpr int kLastVersionWithoutConstraints = 27;
 constexpr int kDynamicFlagItem = 70;
 const char16_t kDynamicKey[] = u"ISDYNAMIC";
 constexpr int kInvisible = 1;
@@ -171,14 +169,14 @@ void qvPrepareDimensionForVersion(QvDbDimension& dimension, int version) {
     qvSaveLaterDimensionVars(dimension);
     writeFlipArrows(dimension);
   }
-  if (version <= kLastVersionWithoutConstraints && dimension.isOnConstraintLayer()) markConstraintDimension(dimension);
+  if (version <= kQvDwgVersionR2007 && dimension.isOnConstraintLayer()) markConstraintDimension(dimension);
 }
 
 void qvRestoreDimensionFromVersion(QvDbDimension& dimension, int version) {
   if (dimension.database() == nullptr) return;
-  if (version <= kLastVersionWithoutConstraints) takeConstraintMark(dimension);
+  if (version <= kQvDwgVersionR2007) takeConstraintMark(dimension);
   if (version > kQvDwgVersionR2004) return;
-  takeLegacyValue(dimension, kDimunitCode, version > kR12, &QvDimensionInfo::storeLegacyDimunit);
+  takeLegacyValue(dimension, kDimunitCode, version > kQvDwgVersionR12, &QvDimensionInfo::storeLegacyDimunit);
   if (version <= kQvDwgVersionR14) {
     takeLegacyValue(dimension, kDimfitCode, true, &QvDimensionInfo::storeLegacyDimfit);
   }

@@ -40,7 +40,6 @@ using Impl = QvDbFcfImpl;
 using Context = QvFieldContext<Impl>;
 using Type = QvFieldType;
 
-constexpr int kVersion2007 = 27;
 constexpr int kNormalPrecision = 16;
 constexpr QvFieldVersions kUpToR14{.upTo = kQvDwgVersionR14};
 const char16_t kFcfMarker[] = u"AcDbFcf";
@@ -51,7 +50,7 @@ const QvFieldValue kUnitZ = QvFieldValue::of(QvGeVector3d(0.0, 0.0, 1.0));
 // text style.
 QvString fileText(const Impl& impl, const QvDbFiler* filer) {
   QvDbDatabase* database = impl.database();
-  if (filer->filerKind() != kQvFileFiler || filer->dwgVersion() >= kVersion2007 || database == nullptr ||
+  if (filer->filerKind() != kQvFileFiler || filer->dwgVersion() >= kQvDwgVersionR2007 || database == nullptr ||
       impl.text.isEmpty())
     return impl.text;
   auto style = QvSmartPtr<QvDbDimStyleTableRecord>::cast(impl.dimStyleId.openObject(kQvDbForRead).get());

@@ -29,8 +29,6 @@ namespace {
 
 using Impl = QvDbLeaderImpl;
 
-constexpr int kR13 = kQvDwgVersionR13;
-constexpr int kVersion2007 = 27;
 constexpr std::int16_t kArrowBlockR13 = 4;
 constexpr std::int16_t kArrowBlockLater = 8;
 const char16_t kLeaderMarker[] = u"AcDbLeader";
@@ -422,7 +420,7 @@ namespace {
 // Files of 2010 and later keep no text size (the annotation gives it); copies, undo and other
 // in-memory filings keep it whatever their version.
 bool filesTextSize(const QvDbDwgFiler* filer) {
-  return filer->dwgVersion() <= kVersion2007 || filer->filerKind() != kQvFileFiler;
+  return filer->dwgVersion() <= kQvDwgVersionR2007 || filer->filerKind() != kQvFileFiler;
 }
 
 // Whether the leader holds a DIMLDRBLK override of its own (a damaged override list holds none
@@ -451,7 +449,7 @@ QvResultCode QvDbLeader::writeDwgFields(QvDbDwgFiler* filer) const {
   qvDwgWriteNormal(filer, impl.normal);
   filer->writeVector3d(impl.horizontalDirection);
   filer->writeVector3d(impl.blockOffset);
-  if (version > kR13) filer->writeVector3d(impl.offsetFromAnnotation);
+  if (version > kQvDwgVersionR13) filer->writeVector3d(impl.offsetFromAnnotation);
   const double scale = version <= kQvDwgVersionR14 ? qvEffectiveDIMSCALE(impl.dimStyleId, *this) : 1.0;
   if (version <= kQvDwgVersionR14) filer->writeDouble(qvEffectiveDIMGAP(impl.dimStyleId, *this) * scale);
   if (filesTextSize(filer)) {
@@ -461,7 +459,7 @@ QvResultCode QvDbLeader::writeDwgFields(QvDbDwgFiler* filer) const {
   filer->writeBoolean(impl.hookLineOnXDir);
   filer->writeBoolean(impl.hasArrowhead);
   const QvDbObjectId arrow = qvEffectiveDIMLDRBLK(impl.dimStyleId, *this);
-  filer->writeInt16(arrow.isNull() ? 0 : version <= kR13 ? kArrowBlockR13 : kArrowBlockLater);
+  filer->writeInt16(arrow.isNull() ? 0 : version <= kQvDwgVersionR13 ? kArrowBlockR13 : kArrowBlockLater);
   // The block is the leader's own reference only through its own override (a style's arrowhead
   // is the style's).
   if (!arrow.isNull() && filer->followsReferences() && hasArrowheadOverride(*this))
@@ -496,7 +494,7 @@ QvResultCode QvDbLeader::readDwgFields(QvDbDwgFiler* filer) {
   impl.normal = qvDwgReadNormal(filer);
   impl.horizontalDirection = filer->readVector3d();
   impl.blockOffset = filer->readVector3d();
-  if (version > kR13) impl.offsetFromAnnotation = filer->readVector3d();
+  if (version > kQvDwgVersionR13) impl.offsetFromAnnotation = filer->readVector3d();
   if (version <= kQvDwgVersionR14) filer->readDouble();
   if (filesTextSize(filer)) {
     impl.textHeight = filer->readDouble();
@@ -518,7 +516,7 @@ QvResultCode QvDbLeader::readDwgFields(QvDbDwgFiler* filer) {
   filer->readBoolean();
   impl.annotationId = filer->readHardPointer();
   impl.dimStyleId = filer->readHardPointer();
-  if (version > kVersion2007 && filer->filerKind() == kQvFileFiler) takeTextSizeFromAnnotation(impl);
+  if (version > kQvDwgVersionR2007 && filer->filerKind() == kQvFileFiler) takeTextSizeFromAnnotation(impl);
   // The record keeps no hook-line flag: the path says whether there is one.
   impl.updateHookLineFlag();
   return eQvOk;

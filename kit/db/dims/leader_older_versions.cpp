@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kLastVersionWithoutLeaders = 18;  // R13 brought them
 // The override groups of the arrowheads by name, which the files of R13 and R14 read, lie this
 // far below those by id (DIMBLK 342 is named under 5, DIMBLK1 343 under 6).
 constexpr int kArrowNameOffset = 337;
@@ -119,9 +118,9 @@ void auditArrowhead(QvDbLeader& leader, QvAuditInfo* info) {
 void QvDbLeaderImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   // The pieces of a leader a file cannot hold are drawn with its style overrides as they stand:
   // the entity's own save step then nulls the handles the file has no place for.
-  qvExplodedForR12Save(object, version, kLastVersionWithoutLeaders);
+  qvExplodedForR12Save(object, version, kQvDwgVersionR13Late);
   QvDimStyleRef<QvDbCurveImpl>::prepareForSave(object, fileKind, version);
-  if (version <= kLastVersionWithoutLeaders || version > kQvDwgVersionR14 || database() == nullptr) return;
+  if (version <= kQvDwgVersionR13Late || version > kQvDwgVersionR14 || database() == nullptr) return;
   const bool wasModified = hasState(kQvOpenGraphicsModified);
   nameArrowhead(*static_cast<QvDbLeader*>(object));
   if (!wasModified) clearState(kQvOpenGraphicsModified);

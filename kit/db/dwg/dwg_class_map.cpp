@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/proxy_class.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr int kColorNumber = 83;
-constexpr int kColorVersion = 25;
 
 const QvDbDwgClassMap::BuiltInTable* publishedTable = nullptr;
 
@@ -68,7 +68,7 @@ const QvRxClass* QvDbDwgClassMap::classForNumberWithFileClass(std::int16_t numbe
   if (number == 0) qvRaise(eQvInvalidInput);
   if (number > 0 && number < kColorNumber) {
     found = entries_[std::size_t(number)];
-  } else if (number == kColorNumber && version == kColorVersion && maintenance == 0) {
+  } else if (number == kColorNumber && version == kQvDwgVersionR2004 && maintenance == 0) {
     found = specials_.color;
   } else if (number == kProxyEntityNumber) {
     found = specials_.proxyEntity;
@@ -88,8 +88,8 @@ int QvDbDwgClassMap::classNumberForWrite(const QvRxClass* cls, int version,
 
 bool QvDbDwgClassMap::writesAsFileClass(const QvRxClass* cls, int version) const {
   const int number = classNumberOf(cls);
-  return number == 0 || (version <= 21 && number >= 77 && number <= 497) ||
-         (version <= 23 && number >= 80 && number <= 497);
+  return number == 0 || (version <= kQvDwgVersionR14 && number >= 77 && number <= 497) ||
+         (version <= kQvDwgVersionR2000 && number >= 80 && number <= 497);
 }
 
 int QvDbDwgClassMap::fileClassNumber(std::span<const QvRxClass* const> fileClasses,

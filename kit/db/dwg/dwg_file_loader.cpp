@@ -78,7 +78,7 @@ void readGraphics(QvDwgFileSplitStream& in, int version, QvArray<std::uint8_t>* 
   if (graphics != nullptr) graphics->resize(0);
   if (!in.readBoolean()) return;
   const std::uint64_t bytes =
-      version >= 28 ? std::uint64_t(in.readInt64()) : std::uint64_t(std::uint32_t(in.readRawLong()));
+      version >= kQvDwgVersionR2010Early ? std::uint64_t(in.readInt64()) : std::uint64_t(std::uint32_t(in.readRawLong()));
   if (bytes >= in.bitsLeft() / 8) throw QvError(eQvObjectImproperlyRead);
   if (graphics == nullptr) {
     in.seek(std::int64_t(bytes * 8), 1);
@@ -97,7 +97,7 @@ struct ObjectHead {
 
 ObjectHead readObjectHead(QvDwgFileSplitStream& in, int version) {
   const int type = in.readObjectType();
-  if (version >= 22) in.beginObject();
+  if (version >= kQvDwgVersionCompact) in.beginObject();
   return {type, in.readHandle()};
 }
 
@@ -110,9 +110,9 @@ struct ObjectStreams {
 
   QvDwgFileSplitStream& open(const QvArray<std::uint8_t>& bytes, const QvDwgFileFacts& facts,
                              std::uint64_t dataBits) {
-    QvDwgFileSplitStream& in = facts.version >= 28 ? framed : facts.version >= 26 ? wide : plain;
+    QvDwgFileSplitStream& in = facts.version >= kQvDwgVersionR2010Early ? framed : facts.version >= kQvDwgVersionR2007Early ? wide : plain;
     in.initFor(&bytes, facts);
-    if (facts.version >= 28) framed.setDataSizeBits(std::uint32_t(dataBits));
+    if (facts.version >= kQvDwgVersionR2010Early) framed.setDataSizeBits(std::uint32_t(dataBits));
     return in;
   }
 };
@@ -125,10 +125,9 @@ struct ObjectStreams {
 // proxy turns into the object once the read is done, and one whose record the kit cannot take
 // stays the proxy with the file's data and graphics.
 const char16_t* const kReadAsProxiesFrom2010[] = {u"AcDbTable"};
-constexpr int kFirst2010Version = 28;
 
 bool readAsProxy(const QvProxyClass& fileClass, int version) {
-  if (version < kFirst2010Version) return false;
+  if (version < kQvDwgVersionR2010Early) return false;
   for (const char16_t* name : kReadAsProxiesFrom2010)
     if (fileClass.className() == QvString(name)) return true;
   return false;
@@ -351,7 +350,7 @@ void QvDwgFileLoader::readFramedData(int record, QvArray<std::uint8_t>& bytes, b
   seekChecked(locator.address, kQvDwgSentinelSize);
   crc_->setCheckValue(kQvDwgSectionCrcSeed);
   int maintenance = 0;
-  const bool highSize = dwgVersion(&maintenance) >= 28 && maintenance > 3;
+  const bool highSize = dwgVersion(&maintenance) >= kQvDwgVersionR2010Early && maintenance > 3;
   requireBytes(highSize ? 8 : 4);
   const std::uint32_t size = readLittle(*crc_, 4);
   if (highSize && readLittle(*crc_, 4) != 0) needsRecovery();
@@ -376,15 +375,15 @@ void QvDwgFileLoader::loadClasses() {
   const int version = dwgVersion();
   QvDwgFileSplitStream plain;
   QvDwgR21FileSplitStream wide;
-  QvDwgFileSplitStream& in = version >= 26 ? wide : plain;
+  QvDwgFileSplitStream& in = version >= kQvDwgVersionR2007Early ? wide : plain;
   in.initFor(&bytes, facts());
-  in.setSplit(version >= 26);
-  if (version >= 26) in.beginObject();
-  if (version > 23) {
+  in.setSplit(version >= kQvDwgVersionR2007Early);
+  if (version >= kQvDwgVersionR2007Early) in.beginObject();
+  if (version > kQvDwgVersionR2000) {
     in.readInt32();  // the highest class number
     in.readBoolean();
   }
-  const std::uint64_t end = version >= 26 ? in.endMark() : std::uint64_t(bytes.length()) * 8 - 8;
+  const std::uint64_t end = version >= kQvDwgVersionR2007Early ? in.endMark() : std::uint64_t(bytes.length()) * 8 - 8;
   while (in.position() < end) {
     const int number = std::uint16_t(in.readInt16());
     QvProxyClassPtr made = QvProxyClass::newInstance();
@@ -394,7 +393,7 @@ void QvDwgFileLoader::loadClasses() {
     made->setDxfRecordName(in.readString());
     made->setZombie(in.readBoolean());
     made->setEntity(in.readInt16() == QvDbDwgClassMap::kProxyEntityNumber);
-    if (version > 23) {
+    if (version > kQvDwgVersionR2000) {
       in.readInt32();  // the number of objects
       const std::int32_t classVersion = in.readInt32();
       const std::int32_t classMaintenance = in.readInt32();
@@ -418,10 +417,10 @@ void QvDwgFileLoader::loadHeaderVariables() {
   const int version = dwgVersion();
   QvDwgFileSplitStream plain;
   QvDwgR21FileSplitStream wide;
-  QvDwgFileSplitStream& in = version >= 26 ? wide : plain;
+  QvDwgFileSplitStream& in = version >= kQvDwgVersionR2007Early ? wide : plain;
   in.initFor(&bytes, facts());
-  in.setSplit(version >= 26);
-  if (version >= 26) in.beginObject();
+  in.setSplit(version >= kQvDwgVersionR2007Early);
+  if (version >= kQvDwgVersionR2007Early) in.beginObject();
   qvReadDwgHeaderVariables(database(), &in, dimblkNames_);
   // The reserved group follows (none up to R13). Some R13 files carry it too, four 16-bit -1
   // where padding should be; as nothing is read after the group, those bits are left unread.
@@ -447,7 +446,7 @@ void QvDwgFileLoader::readObjectAt(QvDbStub* stub, std::uint64_t offset) {
 QvDwgFileLoader::RecordSize QvDwgFileLoader::readObjectSize(std::uint64_t offset) {
   seekChecked(offset);
   crc_->setCheckValue(kQvDwgSectionCrcSeed);
-  const bool wide = dwgVersion() >= 28;
+  const bool wide = dwgVersion() >= kQvDwgVersionR2010Early;
   std::uint64_t size = 0;
   for (int word = 0, shift = 0;; ++word, shift += 15) {
     if (word == (wide ? 5 : 2)) needsRecovery();
@@ -499,7 +498,7 @@ void QvDwgFileLoader::keepEntityLinks(QvDbStub* stub, QvDwgFileSplitStream& in, 
     QvDbObjectPtr keeper = reader(stub);
     keeper->impl()->readDwgXData(keeper.get(), &in);
     readGraphics(in, version, nullptr);
-    if (version <= 21) in.beginObject();
+    if (version <= kQvDwgVersionR14) in.beginObject();
     keeper->readDwgFields(&in);
   } catch (const QvError&) {
   }
@@ -530,7 +529,7 @@ void QvDwgFileLoader::makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& by
   QvDbObjectPtr open = QvDbObjectId(stub).safeOpenObject(kQvDbForWrite);
   open->impl()->readDwgXData(open.get(), &in);
   if (QvDbDwgClassMap::describesEntities(cls)) readGraphics(in, version, open->impl()->graphicsBytes());
-  if (version <= 21) in.beginObject();
+  if (version <= kQvDwgVersionR14) in.beginObject();
   open->readDwgFields(&in);
   open->impl()->convertForVersion(open.get(), kDwgFormat, version);
 }

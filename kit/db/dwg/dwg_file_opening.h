@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kit/db/core/filers/filer.h"
+
 inline constexpr std::size_t kQvDwgFileOpeningSize = 0x80;
 // The head of the "AcDb:VBAProject" section before the project's bytes.
 inline constexpr std::size_t kQvDwgMacroProjectHeadSize = 16;
@@ -14,8 +16,8 @@ inline constexpr std::size_t kQvDwgMacroProjectHeadSize = 16;
 struct QvDwgFileOpening {
   int maintenance = 0;
   std::uint32_t previewAddress = 0;
-  int writerVersion = 29;
-  int writerMaintenance = 6;
+  int writerVersion = kQvDwgVersionNewest;
+  int writerMaintenance = kQvDwgMaintenanceNewest;
   std::int16_t codePage = 0;
   std::uint32_t securityFlags = 0;
   std::uint32_t summaryInfoAddress = 0;

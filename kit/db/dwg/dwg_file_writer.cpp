@@ -135,14 +135,14 @@ class QvDwgFileWriter::SaveMeter {
 
 int qvDwgMaintenanceForVersion(int version) {
   switch (version) {
-    case 21: return 9;
-    case 23: return 6;
+    case kQvDwgVersionR14: return 9;
+    case kQvDwgVersionR2000: return 6;
     default: return 0;
   }
 }
 
 QvDwgFileWriter::QvDwgFileWriter(int version) {
-  if (version != 19 && version != 21 && version != 23) throw QvError(eQvInvalidDwgVersion);
+  if (version != kQvDwgVersionR13 && version != kQvDwgVersionR14 && version != kQvDwgVersionR2000) throw QvError(eQvInvalidDwgVersion);
   setDwgVersion(version, qvDwgMaintenanceForVersion(version));
 }
 
@@ -175,7 +175,7 @@ void QvDwgFileWriter::writeDatabase(QvDbDatabase* database) {
   SaveMeter meter(*database, *stream(), objects_.size());
   const int version = dwgVersion();
   for (int record : {kHeaderVariables, kClasses, kObjectMap, kFreeSpace, kTemplate}) present_[record] = true;
-  present_[kAuxiliaryHeader] = version > 19;
+  present_[kAuxiliaryHeader] = version > kQvDwgVersionR13;
   out_->seek(0, kQvSeekFromStart);
   putZeros(*out_, 25 + 9 * presentCount() + 2);
   out_->putBytes(kQvDwgFileHeaderEnd, kQvDwgSentinelSize);
@@ -183,7 +183,7 @@ void QvDwgFileWriter::writeDatabase(QvDbDatabase* database) {
   writePreview();
   writeHeaderVariables();
   writeClasses();
-  if (version <= 19) {
+  if (version <= kQvDwgVersionR13) {
     writeTemplate();
     putZeros(*out_, 124 * 4);
   } else {
@@ -193,7 +193,7 @@ void QvDwgFileWriter::writeDatabase(QvDbDatabase* database) {
   writeObjectMap();
   writeFreeSpaceRecord();
   writeSecondHeader();
-  if (version > 19) writeTemplate();
+  if (version > kQvDwgVersionR13) writeTemplate();
   writeFileHeader();
   out_->seek(0, kQvSeekFromEnd);
 }
@@ -310,8 +310,8 @@ void QvDwgFileWriter::writeFileHeader() {
   out_->putByte(std::uint8_t(maintenance));
   out_->putByte(1);
   putLittle(*out_, previewAddress, 4);
-  out_->putByte(version > 21 ? 29 : 0);
-  out_->putByte(version > 21 ? 6 : 0);
+  out_->putByte(version > kQvDwgVersionR14 ? kQvDwgVersionNewest : 0);
+  out_->putByte(version > kQvDwgVersionR14 ? kQvDwgMaintenanceNewest : 0);
   putLittle(*out_, std::uint16_t(database_->databaseImpl()->header.dwgcodepage), 2);
   putLittle(*out_, presentCount(), 4);
   for (int record = 0; record < kLocatorCount; ++record) {
@@ -370,7 +370,7 @@ QvDwgFileWriter::Locator QvDwgFileWriter::writeFramed(const std::uint8_t* start,
   out_->setCheckValue(kQvDwgSectionCrcSeed);
   putLittle(*out_, data.length() + sizeAdd, 4);
   int maintenance = 0;
-  if (dwgVersion(&maintenance) >= 28 && maintenance > 3) putLittle(*out_, 0, 4);  // the high size
+  if (dwgVersion(&maintenance) >= kQvDwgVersionR2010Early && maintenance > 3) putLittle(*out_, 0, 4);  // the high size
   if (data.length() != 0) out_->putBytes(data.begin(), std::uint32_t(data.length()));
   lastCheck_ = std::uint16_t(out_->checkValue());
   putLittle(*out_, lastCheck_, 2);
@@ -397,7 +397,7 @@ void QvDwgFileWriter::writeHeaderVariables() {
 QvDwgFileSplitStream& QvDwgFileWriter::beginSectionStream(QvDwgFileSplitStream& plain, QvDwgR21FileSplitStream& wide,
                                                           QvArray<std::uint8_t>& data, QvArray<std::uint8_t>& handles,
                                                           QvArray<std::uint8_t>& texts) {
-  if (dwgVersion() < 26) {
+  if (dwgVersion() < kQvDwgVersionR2007Early) {
     plain.attachBufferFor(&data, facts());
     return plain;
   }
@@ -412,7 +412,7 @@ void QvDwgFileWriter::writeClasses() {
   QvDwgR21FileSplitStream wide;
   QvDwgFileSplitStream& bits = beginSectionStream(plain, wide, data, handles, texts);
   const int version = dwgVersion();
-  if (version > 23) {
+  if (version > kQvDwgVersionR2000) {
     bits.writeInt32(std::int32_t(QvDbDwgClassMap::kFirstFileClassNumber + fileClasses_.size()) - 1);
     bits.writeBoolean(true);
   }
@@ -426,7 +426,7 @@ void QvDwgFileWriter::writeClasses() {
     const auto* proxy = dynamic_cast<const QvProxyClass*>(cls);
     bits.writeBoolean(proxy != nullptr && proxy->isZombie());  // the file's was-a-proxy flag
     bits.writeInt16(std::int16_t(QvDbDwgClassMap::describesEntities(cls) ? kEntityItem : kObjectItem));
-    if (version > 23) {
+    if (version > kQvDwgVersionR2000) {
       int classMaintenance = 0;
       const int classVersion = cls->classVersion(&classMaintenance);
       bits.writeInt32(0);  // the number of objects (not counted)
@@ -437,7 +437,7 @@ void QvDwgFileWriter::writeClasses() {
     }
   }
   bits.finishBuffer();
-  locators[kClasses] = writeFramed(kQvDwgClassesStart, kQvDwgClassesEnd, data, 0, version > 23);
+  locators[kClasses] = writeFramed(kQvDwgClassesStart, kQvDwgClassesEnd, data, 0, version > kQvDwgVersionR2000);
 }
 
 void QvDwgFileWriter::writeObjectRecords() {
@@ -447,7 +447,7 @@ void QvDwgFileWriter::writeObjectRecords() {
 
 void QvDwgFileWriter::writeObjects(SaveMeter& meter) {
   objectsStart_ = narrowOffset(out_->position());
-  if (dwgVersion() > 23) putLittle(*out_, kObjectsSectionMark, 4);
+  if (dwgVersion() > kQvDwgVersionR2000) putLittle(*out_, kObjectsSectionMark, 4);
   for (const ObjectToWrite& item : objects_) {
     writeObjectRecord(item);
     meter.step();
@@ -479,7 +479,7 @@ void writeGraphics(QvDwgFileSplitStream& bits, const QvArray<std::uint8_t>* grap
   const bool some = graphics != nullptr && graphics->length() != 0;
   bits.writeBoolean(some);
   if (!some) return;
-  if (version >= 28) {
+  if (version >= kQvDwgVersionR2010Early) {
     bits.writeInt64(std::int64_t(graphics->length()));
   } else {
     bits.writeRawLong(std::int32_t(graphics->length()));
@@ -495,8 +495,8 @@ void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item) {
   QvDwgFileSplitStream plain;
   QvDwgR21FileSplitStream wide;
   QvDwgR24FileSplitStream framed;
-  QvDwgFileSplitStream& bits = version >= 28 ? framed : version >= 26 ? wide : plain;
-  if (version >= 26) {
+  QvDwgFileSplitStream& bits = version >= kQvDwgVersionR2010Early ? framed : version >= kQvDwgVersionR2007Early ? wide : plain;
+  if (version >= kQvDwgVersionR2007Early) {
     static_cast<QvDwgR21FileSplitStream&>(bits).attachBuffersFor(&data, &handles, &texts, facts());
   } else {
     bits.attachBuffersFor(&data, &handles, facts());
@@ -508,7 +508,7 @@ void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item) {
   QvRxClass* saveAs = object->classToSaveAs(object->runtimeClass());
   const int typeNumber = classMap_.classNumberForWrite(saveAs, version, fileClasses_);
   bits.writeObjectType(typeNumber);
-  if (version >= 22 && version < 28) bits.reserveSizeField();
+  if (version >= kQvDwgVersionCompact && version < kQvDwgVersionR2010Early) bits.reserveSizeField();
   bits.writeHandle(item.handle);
   bits.setCurrentHandle(item.handle);
   object->impl()->writeDwgXData(object, &bits);
@@ -516,7 +516,7 @@ void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item) {
   QvArray<std::uint8_t> recorded;
   if (QvDbDwgClassMap::describesEntities(saveAs))
     writeGraphics(bits, graphicsOf(*object, typeNumber, version, recorded), version);
-  if (version <= 21) bits.reserveSizeField();
+  if (version <= kQvDwgVersionR14) bits.reserveSizeField();
   try {
     object->writeDwgFields(&bits);
   } catch (const QvError& error) {
@@ -533,7 +533,7 @@ void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item) {
     putLittle(*out_, (left & 0x7FFF) | (left > 0x7FFF ? 0x8000 : 0), 2);
     left >>= 15;
   } while (left != 0);
-  if (version >= 28) {
+  if (version >= kQvDwgVersionR2010Early) {
     std::vector<std::uint8_t> handleBits;
     appendModular(handleBits, size * 8 - bits.dataSize());
     out_->putBytes(handleBits.data(), std::uint32_t(handleBits.size()));
@@ -635,17 +635,17 @@ QvArray<std::uint8_t> QvDwgFileWriter::secondHeaderData(std::uint32_t address, c
 void QvDwgFileWriter::writeSecondHeader() {
   const std::uint32_t address = narrowOffset(out_->position());
   const int version = dwgVersion();
-  const std::uint32_t sizeAdd = version >= 20 ? 14 : 6;
-  const std::uint32_t frame = 2 * kQvDwgSentinelSize + 4 + 2 + (version >= 20 ? 8 : 0);
-  Locator templ = version > 19 ? Locator{address, 4} : locators[kTemplate];
+  const std::uint32_t sizeAdd = version >= kQvDwgVersionR13c3 ? 14 : 6;
+  const std::uint32_t frame = 2 * kQvDwgSentinelSize + 4 + 2 + (version >= kQvDwgVersionR13c3 ? 8 : 0);
+  Locator templ = version > kQvDwgVersionR13 ? Locator{address, 4} : locators[kTemplate];
   QvArray<std::uint8_t> data = secondHeaderData(address, templ);
-  for (int round = 0; round < 4 && version > 19; ++round) {
+  for (int round = 0; round < 4 && version > kQvDwgVersionR13; ++round) {
     const std::uint32_t next = address + frame + std::uint32_t(data.length());
     if (next == templ.address) break;
     templ.address = next;
     data = secondHeaderData(address, templ);
   }
-  writeFramed(kQvDwgSecondHeaderStart, kQvDwgSecondHeaderEnd, data, sizeAdd, version >= 20);
+  writeFramed(kQvDwgSecondHeaderStart, kQvDwgSecondHeaderEnd, data, sizeAdd, version >= kQvDwgVersionR13c3);
 }
 
 void QvDwgFileWriter::writeTemplate() {

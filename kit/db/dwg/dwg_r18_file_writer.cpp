@@ -25,7 +25,7 @@ constexpr std::uint64_t kMacroProjectRoom = 128;
 constexpr std::uint32_t kNeverEncrypted = 2;
 
 // The maintenance release each version is written with.
-int maintenanceFor(int version) { return version == 29 ? 6 : 0; }
+int maintenanceFor(int version) { return version == kQvDwgVersionR2010 ? 6 : 0; }
 
 std::uint32_t pageSizeFor(std::uint64_t bytes) { return std::uint32_t(qvDwgR18Aligned(bytes)); }
 
@@ -33,7 +33,7 @@ std::uint32_t pageSizeFor(std::uint64_t bytes) { return std::uint32_t(qvDwgR18Al
 
 QvDwgR18FileWriter::QvDwgR18FileWriter(int version)
     : QvDwgNamedSectionWriter(version, maintenanceFor(version)) {
-  if (version != 25 && version != 29) throw QvError(eQvInvalidDwgVersion);
+  if (version != kQvDwgVersionR2004 && version != kQvDwgVersionR2010) throw QvError(eQvInvalidDwgVersion);
 }
 
 QvDwgR24FileWriter::QvDwgR24FileWriter() : QvDwgR18FileWriter(29) {}

@@ -12,7 +12,7 @@
 class QvDwgR18FileWriter : public QvDwgNamedSectionWriter, public QvDwgR18FileController {
  public:
   // 42 for a version other than 25 or 29 (the 2010 writer is QvDwgR24FileWriter).
-  explicit QvDwgR18FileWriter(int version = 25);
+  explicit QvDwgR18FileWriter(int version = kQvDwgVersionR2004);
 
   void writeDatabase(QvDbDatabase* database) override;
 

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kVersion = 27;
 // Encrypted data pages are read back from maintenance release 2 on.
 constexpr int kMaintenance = 3;
 constexpr std::uint64_t kLargePage = 0xF800;
@@ -75,7 +74,7 @@ QvString format(const char* pattern, int a, int b, int c, int d) {
 
 }  // namespace
 
-QvDwgR21FileWriter::QvDwgR21FileWriter() : QvDwgNamedSectionWriter(kVersion, kMaintenance) {}
+QvDwgR21FileWriter::QvDwgR21FileWriter() : QvDwgNamedSectionWriter(kQvDwgVersionR2007, kMaintenance) {}
 
 void QvDwgR21FileWriter::writeShortText(const QvString& text) { qvDwgWriteWideShortText(*stream(), text); }
 

@@ -81,7 +81,7 @@ void QvDwgRecover::finishHook() {
     requireSpaceBlocks();
     requireStandardRecords();
     if (errorCount() != 0) {
-      if (dwgVersion() > 21) layoutFurtherPaperSpaces();
+      if (dwgVersion() > kQvDwgVersionR14) layoutFurtherPaperSpaces();
     } else {
       recoverRootTables(kTableKinds - 1, kTableKinds - 1);
       checkRecordClasses(kTableKinds - 1, true);

@@ -83,7 +83,7 @@ void QvDwgRecover::readSecondHeaderAt(std::uint64_t address) {
   in.setCheckValue(kQvDwgSectionCrcSeed);
   int maintenance = 0;
   const int version = dwgVersion(&maintenance);
-  const bool later = version > 20 || (version == 20 && maintenance >= 6);
+  const bool later = version > kQvDwgVersionR13c3 || (version == kQvDwgVersionR13c3 && maintenance >= 6);
   const std::int64_t size = std::int64_t(readLittle32(in)) - (later ? 14 : 6);
   const std::uint64_t left = fileLength() - in.position();
   if (size < 0 || std::uint64_t(size) >= left) return;

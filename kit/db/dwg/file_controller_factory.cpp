@@ -41,15 +41,15 @@ std::string leadingBytes(QvStreamBuf& stream) {
 }
 
 QvDwgFileLoader* newLoaderFor(QvDbFileVersion version) {
-  if (version == 26 || version == 27) return new QvRxObjectImpl<QvDwgR21FileLoader>();
-  if (version >= 28) return new QvRxObjectImpl<QvDwgR24FileLoader>();
-  if (version >= 24) return new QvRxObjectImpl<QvDwgR18FileLoader>();
+  if (version == kQvDwgVersionR2007Early || version == kQvDwgVersionR2007) return new QvRxObjectImpl<QvDwgR21FileLoader>();
+  if (version >= kQvDwgVersionR2010Early) return new QvRxObjectImpl<QvDwgR24FileLoader>();
+  if (version >= kQvDwgVersionR2004Early) return new QvRxObjectImpl<QvDwgR18FileLoader>();
   return new QvRxObjectImpl<QvDwgFileLoader>();
 }
 
 QvDbFilerControllerPtr dwgLoaderFor(QvDbFileVersion version, bool recover) {
   // 2004 and later files are read by their normal loaders, recovering or not.
-  QvDwgFileLoader* loader = recover && version <= 23 ? new QvRxObjectImpl<QvDwgRecover>() : newLoaderFor(version);
+  QvDwgFileLoader* loader = recover && version <= kQvDwgVersionR2000 ? new QvRxObjectImpl<QvDwgRecover>() : newLoaderFor(version);
   loader->setDwgVersion(version, 0);
   return QvDbFilerControllerPtr::adopt(loader);
 }
@@ -57,12 +57,12 @@ QvDbFilerControllerPtr dwgLoaderFor(QvDbFileVersion version, bool recover) {
 // The writer of version (42 for a version without one).
 QvDwgFileWriter* newWriterFor(QvDbFileVersion version) {
   switch (version) {
-    case 19:
-    case 21:
-    case 23: return new QvRxObjectImpl<QvDwgFileWriter>(int(version));
-    case 25: return new QvRxObjectImpl<QvDwgR18FileWriter>(25);
-    case 27: return new QvRxObjectImpl<QvDwgR21FileWriter>();
-    case 29: return new QvRxObjectImpl<QvDwgR24FileWriter>();
+    case kQvDwgVersionR13:
+    case kQvDwgVersionR14:
+    case kQvDwgVersionR2000: return new QvRxObjectImpl<QvDwgFileWriter>(int(version));
+    case kQvDwgVersionR2004: return new QvRxObjectImpl<QvDwgR18FileWriter>(kQvDwgVersionR2004);
+    case kQvDwgVersionR2007: return new QvRxObjectImpl<QvDwgR21FileWriter>();
+    case kQvDwgVersionR2010: return new QvRxObjectImpl<QvDwgR24FileWriter>();
     default: qvRaise(eQvInvalidDwgVersion);
   }
 }
@@ -95,7 +95,7 @@ QvDbFilerControllerPtr qvDwgCreateFileController(QvStreamBuf* stream, bool recov
   if (version == kQvDbFileVersionUnknown) qvRaise(eQvInvalidDwgVersion);
   // R12 and older files are read whole by their own reader, which hands on a controller of
   // another kind.
-  if (version <= 16) {
+  if (version <= kQvDwgVersionR12) {
     if (recover) return QvDbFilerControllerPtr::adopt(new QvRxObjectImpl<QvDwgR12Recover>(stream, int(version)));
     return qvDwgR12CreateFileController(stream, version, &qvR12CheckValueTest());
   }
@@ -116,7 +116,7 @@ void warnOfLeftOutShape(QvDbDatabase& database, const std::string& name) {
 }  // namespace
 
 void qvDwgWriteFile(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion version, bool) {
-  if (version == 16) {
+  if (version == kQvDwgVersionR12) {
     if (database == nullptr || stream == nullptr) qvRaise(eQvInvalidInput);
     qvDwgR12WriteDatabase(*database, *stream, qvR12CheckValueTest().fold, &warnOfLeftOutShape);
     return;

@@ -13,10 +13,6 @@
 
 namespace {
 
-constexpr int kLastR12Version = 16;
-// From this version on a point is one item: x, the code of y, y, and z under its code.
-constexpr int kFirstJoinedPointVersion = 17;
-constexpr int kLastOneByteCodeVersion = 18;
 constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr double kRadiansToDegrees = 57.29577951308232;
 constexpr std::uint32_t kChunkBytes = 127;
@@ -54,7 +50,7 @@ std::string QvDbBinaryDxfFiler::readZeroEnded() {
   return bytes;
 }
 
-bool QvDbBinaryDxfFiler::hasPointItems() const { return dwgVersion() >= kFirstJoinedPointVersion; }
+bool QvDbBinaryDxfFiler::hasPointItems() const { return dwgVersion() >= kQvDwgVersionR13Early; }
 
 void QvDbBinaryDxfFiler::decodePoint(int code) {
   value_.held = Held::kPoint;
@@ -264,7 +260,7 @@ void QvDbBinaryDxfFiler::putLittle(std::uint64_t value, int bytes) {
 }
 
 void QvDbBinaryDxfFiler::putCode(int code) {
-  if (dwgVersion() > kLastOneByteCodeVersion) return putLittle(std::uint16_t(code), 2);
+  if (dwgVersion() > kQvDwgVersionR13Late) return putLittle(std::uint16_t(code), 2);
   if (code < kQvDxfFirstExtendedData) return stream()->putByte(std::uint8_t(code));
   stream()->putByte(kQvBinaryDxfWideCodeMark);
   putLittle(std::uint16_t(code), 2);

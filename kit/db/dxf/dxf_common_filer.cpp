@@ -7,14 +7,8 @@
 #include "kit/db/core/ids/stub.h"
 #include "kit/rx/code_page.h"
 
-namespace {
-
-constexpr int kLastCodePageVersion = 25;
-
-}  // namespace
-
 std::uint32_t QvDbCommonDxfFiler::textCodePage() const {
-  if (dwgVersion() > kLastCodePageVersion) return 0;
+  if (dwgVersion() > kQvDwgVersionR2004) return 0;
   QvDbDatabase* owner = database();
   const std::int32_t page = owner != nullptr ? owner->databaseImpl()->header.dwgcodepage : 0;
   return page <= 0 ? kQvCodePageAnsi1252 : std::uint32_t(page);

@@ -311,10 +311,9 @@ void readMeasurement(HeaderContext& context) {
 
 // The clip frame is a flag before AC1024 (0 or 1), a byte from then on (2: shown, not plotted).
 void readClipFrame(HeaderContext& context) {
-  constexpr int kByteFromVersion = 29;
   const std::int32_t value = context.filer.readInt32();
   context.impl().header.xclipframe =
-      context.filer.dwgVersion() < kByteFromVersion ? std::int16_t(value != 0) : std::int16_t(std::int8_t(value));
+      context.filer.dwgVersion() < kQvDwgVersionR2010 ? std::int16_t(value != 0) : std::int16_t(std::int8_t(value));
 }
 
 // Variables read by a hand of their own: those of no header row, and rows whose file value

@@ -11,6 +11,7 @@
 
 #include "kit/db/core/database/db_services.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/core/ids/handle.h"
 #include "kit/ge/point2d.h"
 #include "kit/ge/vector3d.h"
@@ -20,7 +21,7 @@ class QvDbDatabase;
 struct QvDbDxfHeaderScan {
   // The version the header's "$ACADVER" names (its last occurrence; 32766 for a text naming no
   // version); 16 (R12) without a header or without the variable.
-  int version = 16;
+  int version = kQvDwgVersionR12;
   // The text of that "$ACADVER", for the error of a text naming no version.
   QvString stamp;
   QvDbHandle handseed = 0;

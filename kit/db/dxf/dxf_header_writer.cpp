@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr int kLastHostVersion = 21;       // BYLAYER upper-cased up to here
-constexpr int kFirstUpperCodePageVersion = 20;
-constexpr int kLastClipFlagVersion = 28;   // XCLIPFRAME a flag up to here, a byte after
 constexpr int kPlotStyleById = 3;
 
 // How a variable's value is written (dxf_header_layout.def says what each form means).
@@ -81,7 +78,7 @@ QvString recordName(HeaderOut& out, QvDbObjectId id, Form form) {
       return name.isEmpty() ? QvString(u"0") : name;
     case Form::Linetype:
       if (name.isEmpty()) name = qvTableRecordNameOfId(out.database.byLayerLinetypeId());
-      if (out.version <= kLastHostVersion) {
+      if (out.version <= kQvDwgVersionR14) {
         QvString upper = name;
         if (upper.makeUpper().compare(u"BYLAYER") == 0) return upper;
       }
@@ -105,14 +102,14 @@ template <class Integer, class = std::enable_if_t<std::is_integral_v<Integer>>>
 void putValue(HeaderOut& out, int group, Form form, Integer value) {
   if (form == Form::CodePage) {
     QvString name = qvCodePageName(QvCodePageId(value));
-    if (out.version >= kFirstUpperCodePageVersion) name.makeUpper();
+    if (out.version >= kQvDwgVersionR13c3) name.makeUpper();
     out.filer.writeString(group, name);
   } else {
     putInteger(out, group, std::int64_t(value));
   }
 }
 void putValue(HeaderOut& out, int group, Form form, const QvGePoint3d& value) {
-  const bool flat = (form == Form::Flat11 && out.version <= 11) || (form == Form::Flat13 && out.version <= 13);
+  const bool flat = (form == Form::Flat11 && out.version <= kQvDwgVersionR9) || (form == Form::Flat13 && out.version <= kQvDwgVersionR10);
   if (flat) out.filer.writePoint2d(group, QvGePoint2d(value.x, value.y));
   else out.filer.writePoint3d(group, value, digitsOf(form));
 }
@@ -279,7 +276,7 @@ void writePucsOrthoRef(HeaderOut& out, const char* name, int group) {
 void writeClipFrame(HeaderOut& out, const char* name, int group) {
   const std::int16_t value = out.impl().header.xclipframe;
   out.begin(name);
-  if (out.version > kLastClipFlagVersion) return out.filer.writeUInt8(group, std::uint8_t(value));
+  if (out.version > kQvDwgVersionR2010Early) return out.filer.writeUInt8(group, std::uint8_t(value));
   out.filer.writeBool(kVariables[kVarXCLIPFRAME].group, value == 1);
 }
 

@@ -30,8 +30,6 @@
 
 namespace {
 
-constexpr int kLastR12Version = 16;
-
 // A table of the TABLES section: its name there, the class that holds it, where the database
 // keeps it.
 struct TableKind {
@@ -121,7 +119,7 @@ void QvDbDxfLoader::readWholeFile() {
   QvDbDatabase& target = *database();
   QvDbDatabaseImpl& impl = *target.databaseImpl();
   const bool existing = !target.blockTableId().isNull();
-  version_ = kLastR12Version;
+  version_ = kQvDwgVersionR12;
   const QvDbDxfHeaderScan scan = qvScanDxfHeader(*filer_);
   // Stamps past the newest version read (AC1027, AC1032...) are refused naming the stamp.
   if (scan.version == kQvDbFileVersionUnknown) throw QvError_About(eQvInvalidDwgVersion, scan.stamp);
@@ -131,15 +129,15 @@ void QvDbDxfLoader::readWholeFile() {
     impl.originalVersion = QvDbFileVersion(version_);
     impl.originalMaintenance = 0;
     if (scan.handseed != 0) impl.storeHandseed(scan.handseed);
-    if (version_ <= kLastR12Version) target.createDefaultContents(0);
+    if (version_ <= kQvDwgVersionR12) target.createDefaultContents(0);
     if (scan.found) {
       filer_->seek(std::int64_t(scan.position), kQvSeekFromStart);
       qvReadDxfHeader(*filer_, target, header_);
     }
     if (impl.header.dwgcodepage <= 1) impl.header.dwgcodepage = codePage;
   }
-  standardRecordsDue_ = version_ <= kLastR12Version && !existing;
-  tablesDue_ = version_ > kLastR12Version && !existing;
+  standardRecordsDue_ = version_ <= kQvDwgVersionR12 && !existing;
+  tablesDue_ = version_ > kQvDwgVersionR12 && !existing;
   try {
     readSections();
   } catch (const QvError& error) {
@@ -340,7 +338,7 @@ void QvDbDxfLoader::readTable(const QvString& tableName) {
 QvDbObjectId QvDbDxfLoader::recordId() {
   QvDbDatabase& target = *database();
   paperSpaceMark_ = false;
-  if (version_ > kLastR12Version) {
+  if (version_ > kQvDwgVersionR12) {
     const int code = filer_->nextGroupCode();
     if (code == kQvDxfHandle || code == kQvDxfDimStyleHandle) {
       const QvDbHandle handle = filer_->readHandle();
@@ -456,7 +454,7 @@ bool QvDbDxfLoader::readBlock() {
   QvDbDatabase& target = *database();
   QvDbObjectId owner;
   QvDbObjectId beginId;
-  if (version_ <= kLastR12Version) {
+  if (version_ <= kQvDwgVersionR12) {
     owner = blocks.recordOfName(target, spaceBlockName(peekBlockName(*filer_, false)));
     beginId = newRecordId();
   } else {

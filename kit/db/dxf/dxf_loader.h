@@ -13,6 +13,7 @@
 
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/dxf_load_resolver.h"
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/dxf/dxf_header_reader.h"
@@ -125,7 +126,7 @@ class QvDbDxfLoader : public QvDbFilerController {
 
   QvSmartPtr<QvDbDxfFiler> filer_;
   QvStreamBufPtr stream_;
-  int version_ = 29;
+  int version_ = kQvDwgVersionNewest;
   QvDbObjectId currentId_;
   std::map<std::u16string, QvRxClass*> classMap_;
   std::vector<QvProxyClassPtr> fileClasses_;

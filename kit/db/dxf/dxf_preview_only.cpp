@@ -19,7 +19,6 @@ constexpr std::int64_t kOverlap = 20;
 constexpr std::int64_t kLeadRoom = 10;
 // How far back the line end before the item's code line may be.
 constexpr std::int64_t kCodeLineLook = 10;
-constexpr int kLastVersionWithoutPreview = 21;
 constexpr std::int64_t kSearchBack = -1;
 constexpr std::int64_t kGiveUp = -2;
 
@@ -58,7 +57,7 @@ std::int64_t blockStart(std::int64_t length, std::int64_t k) {
 bool QvDbDxfLoader::previewVersionAllowed() {
   const QvDbDxfHeaderScan scan = qvScanDxfHeader(*filer_);
   if (!scan.anySection) return true;
-  return scan.found && scan.version > kLastVersionWithoutPreview;
+  return scan.found && scan.version > kQvDwgVersionR14;
 }
 
 std::int64_t QvDbDxfLoader::sectionItemNear(std::int64_t start) {

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kLastR12Version = 16;
-
 // A marker that names the kind, and the kind bits it stands for.
 struct Marker {
   const char16_t* name;
@@ -89,7 +87,7 @@ QvDxfRecordKind QvDxfRecordKinds::classOf(QvDbDxfFiler& filer, const QvString& n
   const bool dimension = name == u"DIMENSION";
   if (!vertex && !polyline && !insert && !dimension) return {};
   const RecordFacts facts = scan(filer);
-  const bool r12 = filer.dwgVersion() <= kLastR12Version;
+  const bool r12 = filer.dwgVersion() <= kQvDwgVersionR12;
   const int flags = facts.flags.value_or(0);
   QvDxfRecordKind kind{true, nullptr};
   if (vertex) {

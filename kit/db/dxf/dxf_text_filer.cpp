@@ -25,7 +25,6 @@ constexpr std::size_t kCodeLineLimit = 256;
 // An unterminated last line is taken whole up to this length (a final "EOF" without its line
 // end); a longer one is a file cut short.
 constexpr std::size_t kUnterminatedLineLimit = 256;
-constexpr int kLastR12Version = 16;
 constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr double kRadiansToDegrees = 57.29577951308232;
 constexpr std::uint32_t kChunkBytes = 127;
@@ -259,7 +258,7 @@ double QvDbAsciiDxfFiler::readDouble() {
 
 double QvDbAsciiDxfFiler::readAngle() {
   double degrees = realValue();
-  if (dwgVersion() <= kLastR12Version && std::isfinite(degrees))
+  if (dwgVersion() <= kQvDwgVersionR12 && std::isfinite(degrees))
     degrees -= 360.0 * std::floor(degrees * 0.002777777777777778);
   return degrees * kDegreesToRadians;
 }
@@ -284,7 +283,7 @@ QvGePoint3d QvDbAsciiDxfFiler::readPoint3d() {
   point.z = realValue();
   pending_ = false;
   // Old files repeat the y and z of extended-data points.
-  if (dwgVersion() > kLastR12Version || code + 10 <= 1000 || peekCode() != code + 10) return point;
+  if (dwgVersion() > kQvDwgVersionR12 || code + 10 <= 1000 || peekCode() != code + 10) return point;
   point.y = realValue();
   pending_ = false;
   if (peekCode() == code + 20) {
@@ -454,7 +453,7 @@ void QvDbAsciiDxfFiler::writePoint3d(int code, const QvGePoint3d& value, int pre
   writeDouble(code, value.x, precision);
   writeDouble(code + 10, value.y, precision);
   writeDouble(code + 20, value.z, precision);
-  if (code < 1001 || dwgVersion() > kLastR12Version) return;
+  if (code < 1001 || dwgVersion() > kQvDwgVersionR12) return;
   writeDouble(code + 10, value.y, precision);
   writeDouble(code + 20, value.z, precision);
 }

@@ -29,15 +29,6 @@
 
 namespace {
 
-// Version codes at which parts of the file come and go.
-constexpr int kLastR10Version = 11;     // no viewport or UCS table up to here
-constexpr int kLastR11Version = 13;     // no application or dimension style table, no spaces' blocks
-constexpr int kLastR12Version = 16;     // no CLASSES, no block table in TABLES
-constexpr int kFirstObjectsVersion = 19;
-constexpr int kLastLockedFlagVersion = 19;  // the proxy flag 32768 is kept up to here
-constexpr int kFirstClassCountVersion = 24;
-constexpr int kFirstThumbnailVersion = 23;
-
 constexpr std::uint32_t kProxyFlagR13Only = 32768;
 constexpr std::uint32_t kThumbnailChunk = 127;
 
@@ -73,11 +64,11 @@ struct TableSlot {
   int absentUpTo;
 };
 constexpr TableSlot kTables[] = {
-    {&QvDbDatabase::viewportTableId, kLastR10Version}, {&QvDbDatabase::linetypeTableId, -1},
+    {&QvDbDatabase::viewportTableId, kQvDwgVersionR9}, {&QvDbDatabase::linetypeTableId, -1},
     {&QvDbDatabase::layerTableId, -1},                 {&QvDbDatabase::textStyleTableId, -1},
-    {&QvDbDatabase::viewTableId, -1},                  {&QvDbDatabase::ucsTableId, kLastR10Version},
-    {&QvDbDatabase::regAppTableId, kLastR11Version},   {&QvDbDatabase::dimStyleTableId, kLastR11Version},
-    {&QvDbDatabase::blockTableId, kLastR12Version},
+    {&QvDbDatabase::viewTableId, -1},                  {&QvDbDatabase::ucsTableId, kQvDwgVersionR9},
+    {&QvDbDatabase::regAppTableId, kQvDwgVersionR10},   {&QvDbDatabase::dimStyleTableId, kQvDwgVersionR10},
+    {&QvDbDatabase::blockTableId, kQvDwgVersionR12},
 };
 
 // Every reactor told of the write; an abort told when it fails.
@@ -160,12 +151,12 @@ void QvDbDxfWriter::writeFile(QvDbDatabase* database) {
 void QvDbDxfWriter::writeSections() {
   typedIds().push_back({database()->namedObjectsDictionaryId(), kQvHardOwnerRef});
   qvWriteDxfHeader(*filer_, *database());
-  if (version_ > kLastR12Version) writeClasses();
+  if (version_ > kQvDwgVersionR12) writeClasses();
   writeTables();
   writeBlocks();
   writeEntities();
-  if (version_ >= kFirstObjectsVersion) writeObjects();
-  if (version_ >= kFirstThumbnailVersion) writeThumbnail();
+  if (version_ >= kQvDwgVersionR13) writeObjects();
+  if (version_ >= kQvDwgVersionR2000) writeThumbnail();
   filer_->writeString(kQvDxfRecordStart, u"EOF");
 }
 
@@ -191,13 +182,13 @@ void QvDbDxfWriter::writeClass(const QvRxClass* entry) {
   const QvRxClass* registered = qvFindRegisteredClass(entry->className());
   const QvRxClass* cls = registered != nullptr ? registered : entry;
   std::uint32_t flags = qvFileClassProxyFlags(*database(), cls);
-  if (version_ > kLastLockedFlagVersion) flags &= ~kProxyFlagR13Only;
+  if (version_ > kQvDwgVersionR13) flags &= ~kProxyFlagR13Only;
   filer_->writeString(kQvDxfRecordStart, u"CLASS");
   filer_->writeString(kClassDxfName, cls->dxfRecordName());
   filer_->writeName(kClassName, cls->className());
   filer_->writeString(kClassApplication, qvFileClassApplicationName(*database(), cls));
   filer_->writeUInt32(kClassFlags, flags);
-  if (version_ >= kFirstClassCountVersion) filer_->writeInt32(kClassInstanceCount, std::int32_t(cls->referenceCount()));
+  if (version_ >= kQvDwgVersionR2004Early) filer_->writeInt32(kClassInstanceCount, std::int32_t(cls->referenceCount()));
   filer_->writeUInt8(kClassWasProxy, registered == nullptr ? 1 : 0);
   filer_->writeUInt8(kClassIsEntity, describesEntities(cls) ? 1 : 0);
 }
@@ -216,7 +207,7 @@ void QvDbDxfWriter::writeBlocks() {
     QvDbObjectPtr record = recordId.safeOpenObject(kQvDbForRead);
     const QvDbDxfBlockContents contents = blocks.contentsOf(record.get());
     const bool space = contents.modelSpace || contents.paperSpace;
-    if (space && version_ <= kLastR11Version) continue;
+    if (space && version_ <= kQvDwgVersionR10) continue;
     if (contents.begin.isNull()) qvRaise(eQvNullObjectPointer);
     writeObject(contents.begin);
     if (!space && !contents.external) writeEach(contents.entities);
@@ -233,7 +224,7 @@ void QvDbDxfWriter::writeEntities() {
     writeEach(blocks.contentsOf(record.get()).entities);
   };
   spaceEntities(database()->modelSpaceId());
-  if (version_ > kLastR11Version) spaceEntities(database()->paperSpaceId());
+  if (version_ > kQvDwgVersionR10) spaceEntities(database()->paperSpaceId());
   endSection();
 }
 

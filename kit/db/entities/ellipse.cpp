@@ -30,7 +30,6 @@ constexpr double kMostRatio = 1.0000000001;
 constexpr double kLeastSweep = 1e-6;
 constexpr double kLeastSquaredLength = 1e-12;
 constexpr double kPerpendicular = 1e-6;
-constexpr int kLastR12Version = 16;
 constexpr int kPrecision = 16;
 const char16_t kEllipseMarker[] = u"AcDbEllipse";
 
@@ -308,7 +307,7 @@ QvResultCode QvDbEllipse::readDwgFields(QvDbDwgFiler* filer) {
 
 QvResultCode QvDbEllipse::writeDxfFields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  if (filer->dwgVersion() <= kLastR12Version) return eQvOk;
+  if (filer->dwgVersion() <= kQvDwgVersionR12) return eQvOk;
   filer->writeSubclassMarker(kEllipseMarker);
   kEllipseFields.writeDxf({*ellipseImpl(), const_cast<QvDbEllipse*>(this), false}, filer);
   return eQvOk;

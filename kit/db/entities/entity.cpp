@@ -17,7 +17,7 @@
 #include "kit/db/symtab/symtab_messages.h"
 
 // Registered under its drawing class name, the parent of every entity class.
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbEntity, "AcDbEntity", QvDbObject, qvNullCreationFunction, 19, 0, 0)
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbEntity, "AcDbEntity", QvDbObject, qvNullCreationFunction, kQvDwgVersionR13, 0, 0)
 
 namespace {
 

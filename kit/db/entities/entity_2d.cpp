@@ -9,7 +9,6 @@ namespace {
 
 constexpr double kZeroLength = 1e-10;
 constexpr int kNormalPrecision = 16;
-constexpr int kR12FlatVersion = 11;
 constexpr int kPointsRead = 5;
 constexpr int kAxes = 3;
 constexpr int kAxisStep = 10;  // a coordinate's group: its x group, then 10 on per axis
@@ -113,7 +112,7 @@ QvGeVector3d QvDxfR12Coordinates::normalOr(const QvGeVector3d& current, QvAuditI
   return qvAuditNormalVector(normal, info, id);
 }
 
-bool qvDxfR12WritesFlatPoints(const QvDbDxfFiler* filer) { return filer->dwgVersion() <= kR12FlatVersion; }
+bool qvDxfR12WritesFlatPoints(const QvDbDxfFiler* filer) { return filer->dwgVersion() <= kQvDwgVersionR9; }
 
 void qvDxfR12WritePoint(QvDbDxfFiler* filer, int group, const QvGePoint3d& point) {
   if (qvDxfR12WritesFlatPoints(filer)) {

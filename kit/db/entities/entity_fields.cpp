@@ -29,11 +29,9 @@ using Context = QvFieldContext<Impl>;
 constexpr QvFieldVersions kAboveR14{kQvDwgVersionR14};
 constexpr QvFieldVersions kAboveR2000{kQvDwgVersionR2000};
 constexpr QvFieldVersions kAboveR2004{kQvDwgVersionR2004};
-constexpr int kDwgVersionR2007 = 27;
-constexpr QvFieldVersions kAboveR2007{kDwgVersionR2007};
+constexpr QvFieldVersions kAboveR2007{kQvDwgVersionR2007};
 constexpr QvFieldVersions kUpToR14{-1, kQvDwgVersionR14};
 constexpr QvFieldVersions kUpToR2000{-1, kQvDwgVersionR2000};
-constexpr int kLastUnhandledVersion = 11;  // R12 DXF files of older versions hold no handles
 constexpr std::uint8_t kPlotStyleById = 3;
 constexpr std::uint8_t kShadowBits = 0x03;
 
@@ -120,7 +118,7 @@ const QvFieldHand<Impl> kLineWeightHand = dwgHands.lineWeight;
 // --- the R12 form's handle, the space
 
 void writeR12Handle(const Context& context, QvDbDxfFiler* filer, int group) {
-  if (context.r12 && filer->dwgVersion() > kLastUnhandledVersion)
+  if (context.r12 && filer->dwgVersion() > kQvDwgVersionR9)
     filer->writeHandle(group, context.impl.objectId().handle());
 }
 
@@ -229,7 +227,6 @@ const QvFieldHand<Impl> kShadowHand = withDxf(dwgHands.shadow, writeShadow, read
 
 // --- the graphics a reading keeps, and those a DXF file's record carries
 
-constexpr int kLastNarrowGraphicsSizeVersion = 27;  // later files count the bytes in 64 bits
 constexpr std::uint32_t kEmptyGraphicsSize = 8;  // the empty stream's head
 
 // The graphics a DXF file's record carries for an entity of a class DWG files do not number
@@ -267,7 +264,7 @@ void writeGraphics(const Context& context, QvDbDxfFiler* filer, int group) {
   QvArray<std::uint8_t> recorded;
   const QvArray<std::uint8_t>* graphics = nullptr;
   if (!graphicsToWrite(context, version, recorded, graphics) || graphics == nullptr || graphics->length() == 0) return;
-  if (version <= kLastNarrowGraphicsSizeVersion) {
+  if (version <= kQvDwgVersionR2007) {
     filer->writeInt32(group, std::int32_t(graphics->length()));
   } else {
     filer->writeInt64(qvRowGroupOf(qvEntityFields(), "longGraphicsSize"), std::int64_t(graphics->length()));

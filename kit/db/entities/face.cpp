@@ -15,7 +15,6 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbFace, QvDbFaceImpl)
 namespace {
 
 constexpr unsigned kCorners = 4;
-constexpr int kCompactVersion = 21;  // the compact form is written above it
 const char16_t kFaceMarker[] = u"AcDbFace";
 
 using Impl = QvDbFaceImpl;
@@ -26,7 +25,7 @@ void requireCorner(unsigned index) {
 }
 
 bool compactForm(QvDbDwgFiler* filer) {
-  return filer->dwgVersion() > kCompactVersion && filer->filerKind() == kQvFileFiler;
+  return filer->dwgVersion() > kQvDwgVersionR14 && filer->filerKind() == kQvFileFiler;
 }
 
 // DWG: from R2000 in files the compact form (bits for no flags and a flat first corner, raw

@@ -23,11 +23,10 @@ using Context = QvFieldContext<Impl>;
 
 constexpr double kZeroLength = 1e-10;
 constexpr int kNormalPrecision = 16;
-constexpr int kR12TwoDimensionalVersion = 11;
 const char16_t kLineMarker[] = u"AcDbLine";
 
 // The R12 form writes 2D points up to AC1004.
-bool writesFlatPoints(const QvDbDxfFiler* filer) { return filer->dwgVersion() <= kR12TwoDimensionalVersion; }
+bool writesFlatPoints(const QvDbDxfFiler* filer) { return filer->dwgVersion() <= kQvDwgVersionR9; }
 
 void writePoint(QvDbDxfFiler* filer, int group, const QvGePoint3d& point, bool r12) {
   if (r12 && writesFlatPoints(filer)) {

@@ -30,7 +30,6 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbMline, QvDbMlineImpl)
 namespace {
 
 const char16_t kMlineMarker[] = u"AcDbMline";
-constexpr int kR12Version = 16;
 constexpr int kExactPrecision = 16;
 constexpr std::uint16_t kFiledFlags = kQvMlineClosed | kQvMlineNoStartCaps | kQvMlineNoEndCaps;
 constexpr std::uint8_t kLastJustification = kQvMlineBottom;
@@ -428,7 +427,7 @@ QvResultCode QvDbMline::readDwgFields(QvDbDwgFiler* filer) {
 }
 
 QvResultCode QvDbMline::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (filer->dwgVersion() <= kR12Version) return eQvOk;
+  if (filer->dwgVersion() <= kQvDwgVersionR12) return eQvOk;
   if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
   filer->writeSubclassMarker(kMlineMarker);
   kMlineFields.writeDxf(Context{*mlineImpl(), const_cast<QvDbMline*>(this), false}, filer);

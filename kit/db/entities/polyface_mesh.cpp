@@ -35,7 +35,6 @@ using MeshImpl = QvDbPolyFaceMeshImpl;
 const char16_t kMeshMarker[] = u"AcDbPolyFaceMesh";
 const char16_t kVertexMarker[] = u"AcDbVertex";
 const char16_t kFaceMarker[] = u"AcDbFaceRecord";
-constexpr int kLastFlatVersion = 11;
 constexpr std::int16_t kFaceRecordFlags = 128;
 
 QvDbHostAppServices* servicesOf(const QvDbObjectImpl& impl) {
@@ -51,7 +50,7 @@ QvDbPolyFaceMeshPtr openOwnerMesh(const QvDbEntity& member) {
 
 // A face record's origin, (0, 0, 0): 2D in the flat versions, except in the R12 form.
 void writeFaceOrigin(const QvFieldContext<FaceImpl>& context, QvDbDxfFiler* filer, int group) {
-  if (!context.r12 && filer->dwgVersion() <= kLastFlatVersion) filer->writePoint2d(group, QvGePoint2d());
+  if (!context.r12 && filer->dwgVersion() <= kQvDwgVersionR9) filer->writePoint2d(group, QvGePoint2d());
   else filer->writePoint3d(group, QvGePoint3d());
 }
 // The first three indices are always written outside R12; the fourth only when not 0.

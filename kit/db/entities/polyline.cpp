@@ -23,8 +23,6 @@ namespace {
 
 constexpr double kZeroLength = 1e-10;
 constexpr double kHugeBulge = 1e16;
-constexpr int kCompactPointsVersion = 22;
-constexpr int kIdentifiersVersion = 27;  // identifiers are filed above it
 constexpr int kNormalPrecision = 16;
 constexpr std::size_t kLeastVertices = 2;
 const char16_t kPolylineMarker[] = u"AcDbPolyline";
@@ -289,14 +287,14 @@ std::uint16_t dwgFlags(const QvDbPolylineImpl& impl, int version) {
   if (std::abs(impl.thicknessValue) >= kZeroLength) flags |= kHasThickness;
   if (!impl.hasWorldPlane()) flags |= kHasNormal;
   if (impl.hasAnyBulge()) flags |= kHasBulges;
-  if (version > kIdentifiersVersion && impl.hasAnyIdentifier()) flags |= kHasIdentifiers;
+  if (version > kQvDwgVersionR2007 && impl.hasAnyIdentifier()) flags |= kHasIdentifiers;
   if (impl.plinegen) flags |= kPlinegenFlag;
   if (impl.closed) flags |= kClosedFlag;
   return flags;
 }
 
 bool compactPoints(QvDbDwgFiler* filer) {
-  return filer->dwgVersion() >= kCompactPointsVersion && filer->codesAgainstDefaults();
+  return filer->dwgVersion() >= kQvDwgVersionCompact && filer->codesAgainstDefaults();
 }
 
 void writePoints(QvDbDwgFiler* filer, const std::vector<QvGePoint2d>& points) {
@@ -410,7 +408,7 @@ void readDwgRecord(QvFieldContext<QvDbPolylineImpl>& context, QvDbDwgFiler* file
   const std::size_t count = vertexCountRead(filer);
   AnnouncedLists lists;
   if (flags & kHasBulges) lists.bulges = filer->readInt32();
-  if ((flags & kHasIdentifiers) && filer->dwgVersion() > kIdentifiersVersion) lists.identifiers = filer->readInt32();
+  if ((flags & kHasIdentifiers) && filer->dwgVersion() > kQvDwgVersionR2007) lists.identifiers = filer->readInt32();
   if (flags & kHasWidths) lists.widths = filer->readInt32();
   lists.dropAbsent(filer, context.record, count);
   readPoints(filer, impl.points, count);
@@ -507,7 +505,7 @@ QV_FIELD_ROWS_BEGIN(VertexCursor)
        return qvFieldValueOf(at.index < at.impl.identifiers.size() ? at.impl.identifiers[at.index] : 0);
      },
      .set = takeIdentifier, .type = QvFieldType::kInt32, .dxf = 91,
-     .dxfVersions = {.above = kIdentifiersVersion}, .hand = {.writeDxf = writeIdentifier}},
+     .dxfVersions = {.above = kQvDwgVersionR2007}, .hand = {.writeDxf = writeIdentifier}},
 QV_FIELD_ROWS_END(kVertexFields)
 }  // namespace vertex
 using vertex::kVertexFields;

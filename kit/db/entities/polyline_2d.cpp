@@ -24,7 +24,7 @@ using Context = QvFieldContext<Impl>;
 
 const char16_t kMarker[] = u"AcDb2dPolyline";
 constexpr int kNormalPrecision = 16;
-constexpr QvFieldVersions kThicknessVersions{.above = 13};  // the R12 forms from AC1009 on
+constexpr QvFieldVersions kThicknessVersions{.above = kQvDwgVersionR10};  // the R12 forms after AC1006
 
 // DXF order (the R12 form too, leaving out what its version lacks): 66, the origin at the
 // elevation, thickness, flags, default widths, the counts as 0, normal, curve type. DWG order:

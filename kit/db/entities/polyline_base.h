@@ -98,7 +98,7 @@ QvFieldValue qvHeavyZero(Impl&) {
   return {};
 }
 // The versions after the flat R12 forms, which lack the origin and the counts.
-inline constexpr QvFieldVersions kQvAfterFlatR12{.above = 11};
+inline constexpr QvFieldVersions kQvAfterFlatR12{.above = kQvDwgVersionR9};
 
 // 66: the vertices follow (1).
 template <class Impl>

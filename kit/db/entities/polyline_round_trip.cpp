@@ -35,10 +35,6 @@ constexpr int kChunkCode = 310;
 constexpr int kIdentifierCode = 90;
 constexpr std::uint32_t kChunkSize = 127;
 constexpr std::uint32_t kWordSize = 4;
-constexpr int kFirstRoundTripVersion = 17;
-constexpr int kLastRoundTripVersion = 27;  // later files hold identifiers in the records
-constexpr int kLastHeavyOnlyVersion = 19;  // files without lightweight polylines
-constexpr int kLastConvertedVersion = 21;
 constexpr std::int16_t kLightweightPlines = 2;
 
 QvDbHostAppServices* servicesOf(const QvDbObject* object) {
@@ -46,7 +42,7 @@ QvDbHostAppServices* servicesOf(const QvDbObject* object) {
 }
 
 bool keepsRoundTrip(const QvDbObject* object, int version) {
-  if (version < kFirstRoundTripVersion || version > kLastRoundTripVersion) return false;
+  if (version < kQvDwgVersionR13Early || version > kQvDwgVersionR2007) return false;
   const QvDbHostAppServices* services = servicesOf(object);
   return services == nullptr || services->readSAVEROUNDTRIP();
 }
@@ -162,7 +158,7 @@ bool qvReadVertexIdentifierChunks(const QvResBuf* chain, std::vector<std::int32_
 
 void QvDbPolylineImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
-  if (version <= kLastHeavyOnlyVersion) {
+  if (version <= kQvDwgVersionR13) {
     // Files without lightweight polylines get a heavy one in its place, under its identity
     // (the save's undo mark gives it back).
     auto* polyline = static_cast<QvDbPolyline*>(object);
@@ -207,7 +203,7 @@ void QvDb2dVertexImpl::convertForVersion(QvDbObject* object, int context, int ve
 
 void QvDb2dPolylineImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvPolylineBaseImpl::convertForVersion(object, context, version);
-  if (isBeingSaved() || version > kLastConvertedVersion) return;
+  if (isBeingSaved() || version > kQvDwgVersionR14) return;
   const QvDbHostAppServices* services = servicesOf(object);
   if (services == nullptr || services->readPLINETYPE() != kLightweightPlines) return;
   auto* heavy = static_cast<QvDb2dPolyline*>(object);

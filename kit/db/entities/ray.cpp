@@ -39,7 +39,6 @@ void QvDbRayImpl::prepareForSave(QvDbObject* object, int fileKind, int version) 
 namespace {
 
 constexpr double kZeroLength = 1e-10;
-constexpr int kLastR12Version = 16;
 constexpr int kDirectionPrecision = 16;
 
 QvGeVector3d unitOrRaise(const QvGeVector3d& vector) {
@@ -183,7 +182,7 @@ QvResultCode QvDbRay::readDwgFields(QvDbDwgFiler* filer) {
 }
 
 QvResultCode QvDbRay::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (filer->dwgVersion() <= kLastR12Version) return eQvOk;
+  if (filer->dwgVersion() <= kQvDwgVersionR12) return eQvOk;
   if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
   filer->writeSubclassMarker(subclassMarker());
   kRayFields.writeDxf({*rayImpl(), const_cast<QvDbRay*>(this), false}, filer);

@@ -26,7 +26,6 @@ constexpr std::int16_t kFitScenario = 2;
 constexpr double kSameFitPoint = 1e-10;
 constexpr double kDxfDefaultTolerance = 1e-7;
 constexpr double kDxfDefaultFitTolerance = 1e-10;
-constexpr int kLastR12Version = 16;
 constexpr int kPrecision = 16;
 // The least a value takes in a DWG record: a real two units (bits of a file; a copy filer's
 // bytes are more), a point three reals.
@@ -333,7 +332,7 @@ QvResultCode QvDbSpline::readDwgFields(QvDbDwgFiler* filer) {
 }
 
 QvResultCode QvDbSpline::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (filer->dwgVersion() <= kLastR12Version) return eQvOk;
+  if (filer->dwgVersion() <= kQvDwgVersionR12) return eQvOk;
   if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
   filer->writeSubclassMarker(kSplineMarker);
   splineImpl()->updatePlanarity();

@@ -11,7 +11,6 @@ QV_RX_DEFINE_MEMBERS_NAMED(QvDbVertex, "AcDbVertex", QvDbEntity, qvNullCreationF
 
 namespace {
 
-constexpr int kLastR12DxfVersion = 16;
 const char16_t kVertexMarker[] = u"AcDbVertex";
 // In the order they are looked for.
 const char16_t* const kClassMarkers[] = {u"AcDb3dPolylineVertex", u"AcDbPolyFaceMeshVertex",
@@ -36,7 +35,7 @@ QvResultCode QvDbVertex::readDxfFields(QvDbDxfFiler* filer) {
 QvResultCode QvDbVertex::writeDxfFields(QvDbDxfFiler* filer) const {
   requireReadAccess();
   if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  if (filer->dwgVersion() > kLastR12DxfVersion) {
+  if (filer->dwgVersion() > kQvDwgVersionR12) {
     filer->writeSubclassMarker(kVertexMarker);
     filer->writeSubclassMarker(runtimeClass()->className());
   }

@@ -23,7 +23,6 @@ namespace {
 using Impl = QvDb2dVertexImpl;
 using Context = QvFieldContext<Impl>;
 
-constexpr int kLastVersionWithoutIdentifier = 27;
 constexpr double kUnreadWidth = -1.0;
 
 struct DefaultWidths {
@@ -84,8 +83,8 @@ QV_FIELD_ROWS_BEGIN(QvDb2dVertexImpl)
     {QV_MEMBER(endWidth), .type = QvFieldType::kReal, .dxf = 41, .inR12 = true, .hand = {.writeDxf = writeEndWidth}},
     {QV_MEMBER(bulge), .type = QvFieldType::kReal, .dxf = 42, .dxfWrite = QvDxfWrite::kUnlessDefault, .inR12 = true,
      .dwg = kQvDwgPlain, .dwgPlace = 4, .dump = 3, .accepts = qvFieldIsFinite},
-    {QV_MEMBER(identifier), .type = QvFieldType::kInt32, .dxf = 91, .dxfVersions = {.above = kLastVersionWithoutIdentifier},
-     .dwg = kQvDwgPlain, .dwgVersions = {.above = kLastVersionWithoutIdentifier}, .dwgPlace = 5,
+    {QV_MEMBER(identifier), .type = QvFieldType::kInt32, .dxf = 91, .dxfVersions = {.above = kQvDwgVersionR2007},
+     .dwg = kQvDwgPlain, .dwgVersions = {.above = kQvDwgVersionR2007}, .dwgPlace = 5,
      .hand = {.writeDxf = writeIdentifier}},
     {QV_MEMBER(flags), .type = QvFieldType::kUInt8, .dxf = 70, .dxfWrite = QvDxfWrite::kUnlessDefault, .inR12 = true,
      .dwg = kQvDwgPlain, .dwgPlace = 1, .dump = 2},

@@ -17,7 +17,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbField, "AcDbField", QvDbObject, QvDbField::constructInstance, 25, 0, 1152, u"FIELD",
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbField, "AcDbField", QvDbObject, QvDbField::constructInstance, kQvDwgVersionR2004, 0, 1152, u"FIELD",
                            u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbField, QvDbFieldImpl)
 

@@ -11,7 +11,7 @@
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbFieldList, "AcDbFieldList", QvDbObject, QvDbFieldList::constructInstance, 25, 0, 1152,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbFieldList, "AcDbFieldList", QvDbObject, QvDbFieldList::constructInstance, kQvDwgVersionR2004, 0, 1152,
                            u"FIELDLIST", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbFieldList, QvDbFieldListImpl)
 

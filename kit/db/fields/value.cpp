@@ -30,7 +30,6 @@ namespace {
 using Impl = QvValueImpl;
 using Context = QvFieldContext<Impl>;
 
-constexpr int kLastVersionWithoutFlags = kQvDwgVersionR2004;
 constexpr int kDxfPieceLength = 250;
 constexpr std::uint32_t kOldDateBytes = 8;
 constexpr std::uint32_t kDateRecordBytes = 16;
@@ -38,7 +37,7 @@ constexpr std::uint32_t kPoint2dBytes = 16;
 constexpr std::uint32_t kPoint3dBytes = 24;
 const char16_t kEndMarker[] = u"ACVALUE_END";
 
-bool withFlags(int version) { return version > kLastVersionWithoutFlags; }
+bool withFlags(int version) { return version > kQvDwgVersionR2004; }
 bool notSet(const Impl& impl) { return (impl.flags & kQvValueNotSet) != 0; }
 
 // The variant kind holding a data type's payload; kEmpty for the data types that keep none.
@@ -419,7 +418,7 @@ bool readDxfEnd(Context& context, QvDbDxfFiler* filer, int group, int code) {
 void writeDwgDataType(Impl& impl, QvDbDwgFiler* filer) { filer->writeInt32(writtenDataType(impl, filer->dwgVersion())); }
 void readDwgDataType(Context& context, QvDbDwgFiler* filer) { context.impl.dataType = filer->readInt32(); }
 
-constexpr QvFieldVersions kWithFlags{kLastVersionWithoutFlags, INT_MAX};
+constexpr QvFieldVersions kWithFlags{kQvDwgVersionR2004, INT_MAX};
 
 // DXF order; the DWG order is flags, data type, payload, unit type, format, display text.
 QV_FIELD_ROWS_BEGIN(QvValueImpl)

@@ -17,7 +17,6 @@ namespace {
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kZero = 1e-10;
 constexpr int kEdgePrecision = 16;
-constexpr int kFitDataVersion = 28;  // the 2010 format files spline fit data
 
 // Group codes of the edge records.
 constexpr int kPointGroup = 10, kSecondPointGroup = 11, kStartTangentGroup = 12, kEndTangentGroup = 13;
@@ -174,7 +173,7 @@ void qvWriteDwgSplineEdge(QvDbDwgFiler* filer, const QvGeNurbCurve2d& edge) {
     filer->writePoint2d(points[i]);
     if (rational) filer->writeDouble(weights[i]);
   }
-  if (xdata || filer->dwgVersion() < kFitDataVersion) return;
+  if (xdata || filer->dwgVersion() < kQvDwgVersionR2010Early) return;
   const QvGePoint2dArray& fit = edge.fitPoints();
   filer->writeInt32(std::int32_t(fit.length()));
   for (const QvGePoint2d& point : fit) filer->writePoint2d(point);
@@ -203,7 +202,7 @@ void qvReadDwgSplineEdge(QvDbDwgFiler* filer, QvGeNurbCurve2d& edge) {
   }
   QvGePoint2dArray fit;
   QvGeVector2d startTangent, endTangent;
-  if (!xdata && filer->dwgVersion() >= kFitDataVersion) {
+  if (!xdata && filer->dwgVersion() >= kQvDwgVersionR2010Early) {
     const std::int32_t fitCount = qvReadDwgCount(filer);
     fit.reserve(std::uint32_t(fitCount));
     for (std::int32_t i = 0; i < fitCount; ++i) fit.append(filer->readPoint2d());
@@ -338,7 +337,7 @@ void qvWriteDxfSplineEdge(QvDbDxfFiler* filer, const QvGeNurbCurve2d& edge) {
     filer->writePoint2d(kPointGroup, points[i], kEdgePrecision);
     if (rational) filer->writeDouble(kWeightGroup, weights[i], kEdgePrecision);
   }
-  if (filer->dwgVersion() < kFitDataVersion) return;
+  if (filer->dwgVersion() < kQvDwgVersionR2010Early) return;
   const QvGePoint2dArray& fit = edge.fitPoints();
   filer->writeInt32(kFitCountGroup, std::int32_t(fit.length()));
   if (fit.isEmpty()) return;
@@ -364,7 +363,7 @@ void qvReadDxfSplineEdge(QvDbDxfFiler* filer, QvGeNurbCurve2d& edge) {
   }
   QvGePoint2dArray fit;
   QvGeVector2d startTangent, endTangent;
-  if (filer->dwgVersion() >= kFitDataVersion) {
+  if (filer->dwgVersion() >= kQvDwgVersionR2010Early) {
     const std::int32_t fitCount = readCount(filer);
     for (std::int32_t i = 0; i < fitCount; ++i) fit.append(readPoint(filer));
     if (fitCount != 0) {

@@ -25,7 +25,6 @@ const char16_t kNormalSuffix[] = u",_I";
 constexpr int kSuffixLength = 3;
 constexpr double kZeroScale = 1e-10;
 constexpr double kRightAngle = 1.5707963267948966;
-constexpr int kFirstVersionWithGradient = 24;
 
 QvString upper(QvString text) {
   text.makeUpper();
@@ -111,7 +110,7 @@ void QvDbHatchImpl::convertForVersion(QvDbObject* object, int context, int versi
   QvDbEntityImpl::convertForVersion(object, context, version);
   if (isBeingSaved()) return;
   restoreRoundTripData(object);
-  if (version < kFirstVersionWithGradient && solidFill) markDuplicateLoops();
+  if (version < kQvDwgVersionR2004Early && solidFill) markDuplicateLoops();
 }
 
 // ---- pattern lines

@@ -21,7 +21,6 @@ namespace {
 using Loop = QvDbHatchImpl::Loop;
 
 constexpr std::uint32_t kReferenceBatch = 65535;
-constexpr int kFirstGradientVersion = 24;  // versions above R2000 carry the gradient items
 constexpr int kUnnamedIdFiler = 8;         // filed like the id translation and id filers
 
 // Geometry errors drop the edge being read; other errors end the read.
@@ -188,7 +187,7 @@ void QvDbHatchImpl::writeDwgFields(QvDbDwgFiler* filer) const {
     for (const Loop& loop : boundaryLoops) writeSources(filer, loop);
     return;
   }
-  if (filer->dwgVersion() >= kFirstGradientVersion) writeDwgGradient(filer);
+  if (filer->dwgVersion() >= kQvDwgVersionR2004Early) writeDwgGradient(filer);
   filer->writeDouble(planeElevation);
   qvDwgWriteNormal(filer, planeNormal);
   filer->writeString(patternName);
@@ -228,7 +227,7 @@ void QvDbHatchImpl::readDwgFields(QvDbObject* hatch, QvDbDwgFiler* filer) {
   if (qvFilesReferencesOnly(filer)) {
     for (std::uint32_t i = 0; i < boundaryLoops.length(); ++i) readSources(filer, boundaryLoops.at(i));
   } else {
-    if (filer->dwgVersion() >= kFirstGradientVersion) readDwgGradient(filer);
+    if (filer->dwgVersion() >= kQvDwgVersionR2004Early) readDwgGradient(filer);
     planeElevation = filer->readDouble();
     planeNormal = qvDwgReadNormal(filer);
     patternName = filer->readString();

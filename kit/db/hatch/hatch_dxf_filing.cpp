@@ -34,7 +34,6 @@ enum Group : int {
   kGradientAngleGroup = 460, kShiftGroup = 461, kTintGroup = 462, kColorValueGroup = 463,
   kGradientNameGroup = 470,
 };
-constexpr int kFirstGradientVersion = 24;
 constexpr int kColorOffset = 1;  // gradient colours take groups 63, 421, 431
 
 void writeLoop(QvDbDxfFiler* filer, const Loop& loop) {
@@ -97,7 +96,7 @@ void qvReadDxfPatternLines(QvDbDxfFiler* filer, QvArray<QvHatchPatternLine>& lin
 }
 
 void QvDbHatchImpl::writeDxfGradient(QvDbDxfFiler* filer, bool force) const {
-  if (filer->dwgVersion() < kFirstGradientVersion || !solidFill || (gradientColors.isEmpty() && !force)) return;
+  if (filer->dwgVersion() < kQvDwgVersionR2004Early || !solidFill || (gradientColors.isEmpty() && !force)) return;
   filer->writeInt32(kGradientGroup, gradientFill ? 1 : 0);
   filer->writeInt32(kGradientReservedGroup, 0);
   filer->writeDouble(kGradientAngleGroup, patternAngle);

@@ -7,7 +7,7 @@
 #include "kit/rx/result_codes.h"
 
 // The application text of the class: the enabler, a description, the maker and its address.
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbMPolygon, "AcDbMPolygon", QvDbEntity, QvDbMPolygon::constructInstance, 23, 12, 0xBFF,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbMPolygon, "AcDbMPolygon", QvDbEntity, QvDbMPolygon::constructInstance, kQvDwgVersionR2000, 12, 0xBFF,
                            u"MPOLYGON",
                            u"MirevalMPolygon|Version 1.0|Filled polygons with outlines|mireval|https://mireval.invalid")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbMPolygon, QvDbMPolygonImpl)

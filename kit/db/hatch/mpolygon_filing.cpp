@@ -16,7 +16,6 @@ namespace {
 using Loop = QvDbHatchImpl::Loop;
 
 const char16_t kMPolygonMarker[] = u"AcDbMPolygon";
-constexpr int kFirstGradientVersion = 24;
 constexpr int kMaxColorIndex = 257;
 
 enum Group : int {
@@ -53,7 +52,7 @@ QvResultCode QvDbMPolygon::writeDwgFields(QvDbDwgFiler* filer) const {
   const QvDbMPolygonImpl& impl = *mpolygonImpl();
   const QvDbHatchImpl& fill = impl.fill();
   filer->writeInt16(impl.formatCode);
-  if (filer->dwgVersion() >= kFirstGradientVersion) fill.writeDwgGradient(filer);
+  if (filer->dwgVersion() >= kQvDwgVersionR2004Early) fill.writeDwgGradient(filer);
   filer->writeDouble(fill.planeElevation);
   qvDwgWriteNormal(filer, fill.planeNormal);
   filer->writeString(fill.patternName);
@@ -86,7 +85,7 @@ QvResultCode QvDbMPolygon::readDwgFields(QvDbDwgFiler* filer) {
   QvDbMPolygonImpl& impl = *mpolygonImpl();
   QvDbHatchImpl& fill = impl.fill();
   filer->readInt16();  // the format code is taken from DXF only
-  if (filer->dwgVersion() >= kFirstGradientVersion) fill.readDwgGradient(filer);
+  if (filer->dwgVersion() >= kQvDwgVersionR2004Early) fill.readDwgGradient(filer);
   fill.planeElevation = filer->readDouble();
   fill.planeNormal = qvDwgReadNormal(filer);
   fill.patternName = filer->readString();

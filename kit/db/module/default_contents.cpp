@@ -33,7 +33,7 @@ namespace {
 // What the contents are made for: the version (that of the file being read, else the newest)
 // and whether the standard records are made (not for an R12 file).
 struct Road {
-  QvDbFileVersion version = 29;
+  QvDbFileVersion version = kQvDwgVersionNewest;
   bool full = true;
   bool reading = false;
 };
@@ -147,7 +147,7 @@ void addSpaceBlock(QvDbDatabase& database, const Road& road, const QvString& nam
                    const char16_t* layout, std::int16_t tab) {
   QvSmartPtr<QvDbBlockTableRecord> block = QvDbBlockTableRecord::newInstance();
   const QvDbObjectId id = addRecord(database.blockTableId(), block.get(), name);
-  if (road.version <= 16) block->setRecordName(oldName);
+  if (road.version <= kQvDwgVersionR12) block->setRecordName(oldName);
   block.release();
   if (road.reading) {
     reserveHandles(*database.databaseImpl(), 1);

@@ -86,9 +86,6 @@ QvDwgModule* startedModule = nullptr;
 constexpr const char16_t* kEditorKey = u"QvEditor";
 constexpr const char16_t* kEventKey = u"QvRxEvent";
 
-// The drawing version of the pending parents' descriptors ("AC1012").
-constexpr int kPendingParentVersion = 19;
-
 // The creation function of the abstract classes: it makes nothing.
 [[maybe_unused]] QvRxObject* createsNull() { return nullptr; }
 
@@ -522,7 +519,7 @@ void QvDwgModule::registerPendingParent(const char16_t* name, const char16_t* pa
                                         QvRxCreationFunction creation) {
   pendingParents_.reserve(pendingParents_.size() + 1);
   pendingParents_.push_back(qvRegisterClassDescriptor(
-      QvString(name), parentNamed(parent), creation, kPendingParentVersion, 0, 0,
+      QvString(name), parentNamed(parent), creation, kQvDwgVersionR13, 0, 0,
       QvString(), QvString()));
 }
 

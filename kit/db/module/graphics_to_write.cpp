@@ -28,7 +28,7 @@ bool keepsStoredGraphics(const QvDbEntity& entity, const QvArray<std::uint8_t>* 
   const QvDbDatabase* database = entity.database();
   if (database == nullptr) return true;
   const int source = int(database->originalFileVersion());
-  return !(source > 23 && version < source);
+  return !(source > kQvDwgVersionR2000 && version < source);
 }
 
 // A table of a newer file goes out with what it draws: the save writes its "*T" block, made

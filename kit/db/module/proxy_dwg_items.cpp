@@ -10,9 +10,6 @@
 
 namespace {
 
-// From 2007 on texts go to a string stream of their own.
-constexpr int kFirstSeparateStringVersion = 26;
-
 QvProxyStuff& proxyDataOf(const QvDbObject* proxy) {
   auto* stuff = dynamic_cast<QvProxyStuff*>(proxy->impl()->proxyStuff());
   if (stuff == nullptr) qvRaise(eQvNotThatKindOfClass);
@@ -42,7 +39,7 @@ void captureFields(QvDbObject* object, QvProxyStuff& stuff, int version, CommonP
   if (const QvResultCode written = commonPart(filer)) qvRaise(written);
   const std::uint32_t start = filer.position();
   const std::size_t commonReferences = filer.references().size();
-  const bool separate = version >= kFirstSeparateStringVersion;
+  const bool separate = version >= kQvDwgVersionR2007Early;
   stuff.strings = QvArray<std::uint8_t>();
   filer.openForWrite(&buffer, separate ? &stuff.strings : nullptr);
   if (const QvResultCode written = object->writeDwgFields(&filer)) qvRaise(written);

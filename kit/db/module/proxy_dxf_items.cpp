@@ -14,8 +14,6 @@
 
 namespace {
 
-// From 2007 on texts go to a string stream of their own (wide texts).
-constexpr int kFirstSeparateStringVersion = 26;
 constexpr int kSubclassMarker = 100;
 
 int dataVersion(const QvProxyStuff& stuff) { return stuff.formatVersion & 0xFFFF; }
@@ -51,7 +49,7 @@ class StoredItems {
 class ProxyDxfItems : public QvProxyDxfFormPE {
  public:
   void capture(QvDbDxfFiler* source, QvProxyStuff& stuff) const override {
-    const bool separate = dataVersion(stuff) >= kFirstSeparateStringVersion;
+    const bool separate = dataVersion(stuff) >= kQvDwgVersionR2007Early;
     QvArray<std::uint8_t> dataBytes;
     QvArray<std::uint8_t> stringBytes;
     QvDwgStream data;

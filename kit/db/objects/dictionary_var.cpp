@@ -16,7 +16,7 @@
 #include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbDictionaryVar, "AcDbDictionaryVar", QvDbObject, QvDbDictionaryVar::constructInstance,
-                           20, 0, 0, u"DICTIONARYVAR", u"ObjectDBX Classes")
+                           kQvDwgVersionR13c3, 0, 0, u"DICTIONARYVAR", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbDictionaryVar, QvDbDictionaryVarImpl)
 
 namespace {

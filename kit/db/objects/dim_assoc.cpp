@@ -34,7 +34,7 @@ static_assert(std::size(kDimAssocApplication) - 1 == 128);
 
 QV_RX_DEFINE_MEMBERS(QvDbPointRef, QvRxObject, nullptr)
 QV_RX_DEFINE_MEMBERS(QvDbOsnapPointRef, QvDbPointRef, QvDbOsnapPointRef::constructInstance)
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbDimAssoc, "AcDbDimAssoc", QvDbObject, QvDbDimAssoc::constructInstance, 19, 0, 0,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbDimAssoc, "AcDbDimAssoc", QvDbObject, QvDbDimAssoc::constructInstance, kQvDwgVersionR13, 0, 0,
                            u"DIMASSOC", kDimAssocApplication)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbDimAssoc, QvDbDimAssocImpl)
 

@@ -14,11 +14,11 @@
 #include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbFilter, "AcDbFilter", QvDbObject, qvNullCreationFunction)
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbLayerFilter, "AcDbLayerFilter", QvDbFilter, QvDbLayerFilter::constructInstance, 20,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbLayerFilter, "AcDbLayerFilter", QvDbFilter, QvDbLayerFilter::constructInstance, kQvDwgVersionR13c3,
                            0, 0x8000, u"LAYER_FILTER", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLayerFilter, QvDbLayerFilterImpl)
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbSpatialFilter, "AcDbSpatialFilter", QvDbFilter, QvDbSpatialFilter::constructInstance,
-                           20, 0, 0, u"SPATIAL_FILTER", u"ObjectDBX Classes")
+                           kQvDwgVersionR13c3, 0, 0, u"SPATIAL_FILTER", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbSpatialFilter, QvDbSpatialFilterImpl)
 
 namespace {

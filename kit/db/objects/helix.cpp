@@ -13,7 +13,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbHelix, "AcDbHelix", QvDbSpline, QvDbHelix::constructInstance, 27, 1, 0xFFF, u"HELIX",
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbHelix, "AcDbHelix", QvDbSpline, QvDbHelix::constructInstance, kQvDwgVersionR2007, 1, 0xFFF, u"HELIX",
                            u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbHelix, QvDbHelixImpl)
 
@@ -26,9 +26,6 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kZero = 1e-10;
 const char16_t kHelixMarker[] = u"AcDbHelix";
 
-// Version codes of the text DXF files that get a plain spline instead.
-constexpr int kFirstSplineOnlyVersion = 17;
-constexpr int kLastSplineOnlyVersion = 21;
 constexpr int kTextDxfSave = 1;
 
 void markParametersRead(Context& context, QvDbFiler*) { context.impl.parametersValid = true; }
@@ -140,7 +137,7 @@ QvResultCode qvBuildHelixCurve(const QvHelixParameters& helix, QvGeNurbCurve3d& 
 
 void QvDbHelixImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbSplineImpl::prepareForSave(object, fileKind, version);
-  if (fileKind != kTextDxfSave || version < kFirstSplineOnlyVersion || version > kLastSplineOnlyVersion) return;
+  if (fileKind != kTextDxfSave || version < kQvDwgVersionR13Early || version > kQvDwgVersionR14) return;
   const QvDbSplinePtr spline = qvHelixToSpline(*static_cast<QvDbHelix*>(object));
   object->transferIdentityTo(spline.get(), true, true);
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/entities/spline.h"
 
 // What the curve of a helix is built from.
@@ -29,7 +30,7 @@ QvResultCode qvBuildHelixCurve(const QvHelixParameters& helix, QvGeNurbCurve3d& 
 
 class QvDbHelixImpl : public QvDbSplineImpl {
  public:
-  std::int32_t majorVersion = 27;
+  std::int32_t majorVersion = kQvDwgVersionR2007;
   std::int32_t maintenanceVersion = 1;
   QvGePoint3d axisBasePoint{0.0, 0.0, 0.0};
   QvGePoint3d startPoint{0.0, 0.0, 0.0};

@@ -9,7 +9,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbIdBuffer, "AcDbIdBuffer", QvDbObject, QvDbIdBuffer::constructInstance, 20, 0,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbIdBuffer, "AcDbIdBuffer", QvDbObject, QvDbIdBuffer::constructInstance, kQvDwgVersionR13c3, 0,
                            0x8000, u"IDBUFFER", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbIdBuffer, QvDbIdBufferImpl)
 QV_RX_DEFINE_MEMBERS(QvDbIdBufferIterator, QvRxObject, nullptr)

@@ -13,7 +13,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbIndex, "AcDbIndex", QvDbObject, qvNullCreationFunction, 20, 0, 0, u"INDEX",
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbIndex, "AcDbIndex", QvDbObject, qvNullCreationFunction, kQvDwgVersionR13c3, 0, 0, u"INDEX",
                            u"AutoCAD 2000")
 QV_RX_DEFINE_MEMBERS(QvDbBlockIterator, QvRxObject, nullptr)
 QV_RX_DEFINE_MEMBERS(QvDbFilteredBlockIterator, QvDbBlockIterator, nullptr)

@@ -9,7 +9,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbLayerIndex, "AcDbLayerIndex", QvDbIndex, QvDbLayerIndex::constructInstance, 20, 0,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbLayerIndex, "AcDbLayerIndex", QvDbIndex, QvDbLayerIndex::constructInstance, kQvDwgVersionR13c3, 0,
                            0x8000, u"LAYER_INDEX", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLayerIndex, QvDbLayerIndexImpl)
 QV_RX_DEFINE_MEMBERS(QvDbLayerIndexIterator, QvDbFilteredBlockIterator, nullptr)

@@ -15,7 +15,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbLightList, "AcDbLightList", QvDbObject, QvDbLightList::constructInstance, 27, 0, 0,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbLightList, "AcDbLightList", QvDbObject, QvDbLightList::constructInstance, kQvDwgVersionR2007, 0, 0,
                            u"LIGHTLIST", u"SCENEOE")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLightList, QvDbLightListImpl)
 

@@ -22,7 +22,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbMLeaderStyle, "AcDbMLeaderStyle", QvDbObject, QvDbMLeaderStyle::constructInstance, 27,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbMLeaderStyle, "AcDbMLeaderStyle", QvDbObject, QvDbMLeaderStyle::constructInstance, kQvDwgVersionR2007,
                            25, 0xFFF, u"MLEADERSTYLE", u"ACDB_MLEADERSTYLE_CLASS")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbMLeaderStyle, QvDbMLeaderStyleImpl)
 
@@ -35,9 +35,8 @@ using Context = QvFieldContext<Impl>;
 
 const char16_t kStyleMarker[] = u"AcDbMLeaderStyle";
 const char16_t kRoundTripKey[] = u"ACAD_ROUNDTRIP_2010_MLEADER_STYLE";
-constexpr int kVersion2007 = 27;
 constexpr int kLastEarly2007Release = 21;  // 2007 files of this release or earlier may lack the newer fields
-constexpr QvFieldVersions kFrom2010{kVersion2007, INT_MAX};
+constexpr QvFieldVersions kFrom2010{kQvDwgVersionR2007, INT_MAX};
 constexpr std::int16_t kMarkedVersion = 2;
 constexpr std::int32_t kLeastLeaderPoints = 1;
 constexpr std::int32_t kMostLeaderPoints = 5000;
@@ -66,8 +65,8 @@ bool holdsNewerFields(const Context& context, const QvDbDwgFiler* filer) {
   if (filer->filerKind() != kQvFileFiler) return true;
   int maintenance = 0;
   const int version = filer->dwgVersion(&maintenance);
-  if (version > kVersion2007) return true;
-  if (version == kVersion2007 && maintenance > kLastEarly2007Release) return true;
+  if (version > kQvDwgVersionR2007) return true;
+  if (version == kQvDwgVersionR2007 && maintenance > kLastEarly2007Release) return true;
   return context.record != nullptr && context.record->xData(QvString(kQvMLeaderStyleVersionApp));
 }
 
@@ -324,7 +323,7 @@ void QvDbMLeaderStyleImpl::audit(QvDbObject* object, QvAuditInfo* info) {
 
 void QvDbMLeaderStyleImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbObjectImpl::prepareForSave(object, fileKind, version);
-  if (version > kVersion2007) return;
+  if (version > kQvDwgVersionR2007) return;
   const bool keep = qvKeepsRoundTripData(database());
   if (version <= kQvDwgVersionR12 || (version <= kQvDwgVersionR14 && !keep)) {
     object->erase();

@@ -8,7 +8,7 @@
 #include "kit/rx/color_word.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbColor, "AcDbColor", QvDbObject, QvDbColor::constructInstance, 23, 14, 0, u"DBCOLOR",
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbColor, "AcDbColor", QvDbObject, QvDbColor::constructInstance, kQvDwgVersionR2000, 14, 0, u"DBCOLOR",
                            u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbColor, QvDbColorImpl)
 
@@ -22,10 +22,6 @@ constexpr int kTextGroup = 1000;
 constexpr int kIndexGroup = 1070;
 constexpr int kWordGroup = 1071;
 constexpr int kDwgSave = 0;
-// The newest version whose records hold only an index, and the first DXF version with the
-// colour's groups.
-constexpr int kLastIndexOnlyVersion = 23;
-constexpr int kFirstDxfWithColor = 24;
 
 bool isBlockStart(const QvResBuf* item) {
   return item != nullptr && item->typeCode() == kTextGroup && item->getString() == QvString(kBlockName);
@@ -96,7 +92,7 @@ QvResultCode QvDbColor::writeDxfFields(QvDbDxfFiler* filer) const {
   requireReadAccess();
   if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
   filer->writeSubclassMarker(kColorMarker);
-  if (filer->dwgVersion(nullptr) >= kFirstDxfWithColor) colorImpl()->color.writeDxf(filer);
+  if (filer->dwgVersion(nullptr) >= kQvDwgVersionR2004Early) colorImpl()->color.writeDxf(filer);
   return eQvOk;
 }
 
@@ -112,7 +108,7 @@ QvResultCode QvDbColor::readDxfFields(QvDbDxfFiler* filer) {
 
 void QvDbColorImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbObjectImpl::prepareForSave(object, fileKind, version);
-  if (version > kLastIndexOnlyVersion || fileKind != kDwgSave) return;
+  if (version > kQvDwgVersionR2000 || fileKind != kDwgSave) return;
   QvResBufPtr data = xdataToResBuf(kAcadApp, false);
   if (!data) {
     data = QvResBuf::create(kAppGroup);

@@ -39,8 +39,7 @@ using Context = QvFieldContext<Impl>;
 
 constexpr int kVectorDigits = 16;
 // The versions whose records keep the clip-inverted flag: those after AC1021.
-constexpr int kVersionAC1021 = 27;
-constexpr QvFieldVersions kWithInvertedFlag{kVersionAC1021, INT_MAX};
+constexpr QvFieldVersions kWithInvertedFlag{kQvDwgVersionR2007, INT_MAX};
 // A DXF point count reserves no more room than this.
 constexpr std::int32_t kMostReservedPoints = 32767;
 

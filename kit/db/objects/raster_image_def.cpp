@@ -19,7 +19,7 @@
 #include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbRasterImageDef, "AcDbRasterImageDef", QvDbObject, QvDbRasterImageDef::constructInstance,
-                           21, 0, 0x8000, u"IMAGEDEF", u"ISM")
+                           kQvDwgVersionR14, 0, 0x8000, u"IMAGEDEF", u"ISM")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbRasterImageDef, QvDbRasterImageDefImpl)
 QV_RX_DEFINE_MEMBERS(QvDbRasterImageDefTransReactor, QvDbObjectReactor, nullptr)
 

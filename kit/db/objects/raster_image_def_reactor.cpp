@@ -6,7 +6,7 @@
 #include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbRasterImageDefReactor, "AcDbRasterImageDefReactor", QvDbObject,
-                           QvDbRasterImageDefReactor::constructInstance, 21, 0, 0x8001, u"IMAGEDEF_REACTOR", u"ISM")
+                           QvDbRasterImageDefReactor::constructInstance, kQvDwgVersionR14, 0, 0x8001, u"IMAGEDEF_REACTOR", u"ISM")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbRasterImageDefReactor, QvDbRasterImageDefReactorImpl)
 
 namespace {

@@ -5,6 +5,7 @@
 // the inverted clip back.
 #include <cstddef>
 
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/objects/raster_image.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
@@ -13,9 +14,6 @@ namespace {
 
 const char16_t kBoundaryKey[] = u"ACAD_INVERTEDCLIP_ROUNDTRIP";
 const char16_t kCompareKey[] = u"ACAD_INVERTEDCLIP_ROUNDTRIP_COMPARE";
-// The versions after R12 whose records lack the inverted flag, up to 2007.
-constexpr int kFirstVersionWithoutFlag = 17;
-constexpr int kLastVersionWithoutFlag = 27;
 
 // The points go as items of the insertion point's group.
 void addPoints(QvResBufChainBuilder& chain, const QvArray<QvGePoint2d>& points) {
@@ -43,7 +41,7 @@ bool samePoints(const QvArray<QvGePoint2d>& a, const QvArray<QvGePoint2d>& b) {
 }  // namespace
 
 void QvDbRasterImageImpl::saveInvertedClip(QvDbObject* object, int version) {
-  if (version < kFirstVersionWithoutFlag || version > kLastVersionWithoutFlag || !clipInverted) return;
+  if (version < kQvDwgVersionR13Early || version > kQvDwgVersionR2007 || !clipInverted) return;
   const QvArray<QvGePoint2d> keyhole = invertedClipPolygon();
   if (keyhole.length() < 2) return;
   // The saved picture shows the same either way; only the way back needs the xrecord.

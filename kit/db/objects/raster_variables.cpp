@@ -11,10 +11,10 @@
 #include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbRasterVariables, "AcDbRasterVariables", QvDbObject,
-                           QvDbRasterVariables::constructInstance, 21, 0, 0x8000, u"RASTERVARIABLES", u"ISM")
+                           QvDbRasterVariables::constructInstance, kQvDwgVersionR14, 0, 0x8000, u"RASTERVARIABLES", u"ISM")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbRasterVariables, QvDbRasterVariablesImpl)
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbWipeoutVariables, "AcDbWipeoutVariables", QvDbObject,
-                           QvDbWipeoutVariables::constructInstance, 23, 0, 0, u"WIPEOUTVARIABLES",
+                           QvDbWipeoutVariables::constructInstance, kQvDwgVersionR2000, 0, 0, u"WIPEOUTVARIABLES",
                            u"WipeOut|AutoCAD Express Tool|support@mireval.example")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbWipeoutVariables, QvDbWipeoutVariablesImpl)
 

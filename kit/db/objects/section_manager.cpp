@@ -13,7 +13,7 @@
 #include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbSectionManager, "AcDbSectionManager", QvDbObject,
-                           QvDbSectionManager::constructInstance, 26, 0, 0x400, u"SECTION_MANAGER",
+                           QvDbSectionManager::constructInstance, kQvDwgVersionR2007Early, 0, 0x400, u"SECTION_MANAGER",
                            u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbSectionManager, QvDbSectionManagerImpl)
 

@@ -18,7 +18,7 @@
 #include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbSortentsTable, "AcDbSortentsTable", QvDbObject, QvDbSortentsTable::constructInstance,
-                           20, 0, 0x8000, u"SORTENTSTABLE", u"ObjectDBX Classes")
+                           kQvDwgVersionR13c3, 0, 0x8000, u"SORTENTSTABLE", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbSortentsTable, QvDbSortentsTableImpl)
 
 namespace {

@@ -12,7 +12,7 @@
 
 // Registered with the proxy flag word drawings carry for the class (0x8000), so that a re-saved
 // drawing's class list keeps it.
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbSpatialIndex, "AcDbSpatialIndex", QvDbIndex, QvDbSpatialIndex::constructInstance, 20,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbSpatialIndex, "AcDbSpatialIndex", QvDbIndex, QvDbSpatialIndex::constructInstance, kQvDwgVersionR13c3,
                            0, 0x8000, u"SPATIAL_INDEX", u"AutoCAD 2000")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbSpatialIndex, QvDbSpatialIndexImpl)
 

@@ -22,13 +22,9 @@ const char16_t kProjectMarker[] = u"AcDbVbaProject";
 const char16_t kProjectEntry[] = u"VBAProject";
 constexpr int kSizeGroup = 90;
 constexpr int kDataGroup = 310;
-// The last version whose DWG records hold the bytes themselves, and the last DXF version
-// without the object's fields.
-constexpr int kLastVersionWithBytes = 23;
-constexpr int kLastDxfWithoutProject = 21;
 
 bool bytesInSection(QvDbDwgFiler* filer) {
-  return filer->filerKind() == kQvFileFiler && filer->dwgVersion(nullptr) > kLastVersionWithBytes;
+  return filer->filerKind() == kQvFileFiler && filer->dwgVersion(nullptr) > kQvDwgVersionR2000;
 }
 
 }  // namespace
@@ -79,7 +75,7 @@ QvResultCode QvDbVbaProject::writeDwgFields(QvDbDwgFiler* filer) const {
 
 QvResultCode QvDbVbaProject::writeDxfFields(QvDbDxfFiler* filer) const {
   requireReadAccess();
-  if (filer->dwgVersion(nullptr) <= kLastDxfWithoutProject) return eQvOk;
+  if (filer->dwgVersion(nullptr) <= kQvDwgVersionR14) return eQvOk;
   if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
   const QvArray<std::uint8_t>& data = projectImpl()->data;
   filer->writeSubclassMarker(kProjectMarker);

@@ -263,7 +263,7 @@ void QvGrRecorder::writePoints(QvGrRecordType type, std::int32_t count, const Qv
 void QvGrRecorder::drawPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d* normal,
                                 std::int32_t) {
   writeTraitChanges();
-  const bool withNormal = normal != nullptr && version_ > 21;
+  const bool withNormal = normal != nullptr && version_ > kQvDwgVersionR14;
   writePoints(withNormal ? QvGrRecordType::PolylineWithNormal : QvGrRecordType::Polyline, count, points);
   if (withNormal) vector(moving_ ? turned(*normal).unitCopy() : *normal);
   close();
@@ -378,7 +378,7 @@ void QvGrRecorder::drawEllipArc(const QvGeEllipArc3d& arc, const QvGePoint3d* en
 // it; else its segments as polylines (arcs sampled), widths left out.
 void QvGrRecorder::drawPline(const QvGiPolyline& pline, std::uint32_t, std::uint32_t) {
   const auto* source = dynamic_cast<const QvDbPolyline*>(pline.sourceEntity());
-  if (version_ >= 24 && source != nullptr && !moving_) {
+  if (version_ >= kQvDwgVersionR2004Early && source != nullptr && !moving_) {
     writeTraitChanges();
     const QvArray<std::uint8_t> data = qvLwPolylineRecordData(*source);
     open(QvGrRecordType::LwPolyline);
@@ -505,7 +505,7 @@ void QvGrRecorder::drawShell(std::int32_t vertexCount, const QvGePoint3d* vertic
 void QvGrRecorder::drawText(const QvGePoint3d& position, const QvGeVector3d& normal, const QvGeVector3d& direction,
                             double height, double widthFactor, double obliquingAngle, const QvString& text) {
   writeTraitChanges();
-  const bool wide = version_ >= 26;
+  const bool wide = version_ >= kQvDwgVersionR2007Early;
   const double scale = foldsTransforms() ? folded_.largestAxisScale() : 1.0;
   open(wide ? QvGrRecordType::UnicodeText : QvGrRecordType::Text);
   point(placed(position));
@@ -522,7 +522,7 @@ void QvGrRecorder::drawTextStyled(const QvGePoint3d& position, const QvGeVector3
                                   const QvGeVector3d& direction, const char16_t* characters, std::int32_t count,
                                   bool raw, const QvGiTextStyle& style) {
   writeTraitChanges();
-  const bool wide = version_ >= 26;
+  const bool wide = version_ >= kQvDwgVersionR2007Early;
   const QvString whole(characters);
   const QvString text = count < 0 || count > whole.length() ? whole : QvString(characters, count);
   open(wide ? QvGrRecordType::UnicodeTextWithStyle : QvGrRecordType::TextWithStyle);

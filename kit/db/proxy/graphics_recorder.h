@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/proxy/graphics_record_type.h"
 #include "kit/db/proxy/graphics_stream_replay.h"
 #include "kit/ge/transform3d.h"
@@ -76,7 +77,7 @@ class QvGrRecorder : public QvGiWorldDrawImpl {
   void drawWorldLine(const QvGePoint3d& first, const QvGePoint3d& second) override;
 
  private:
-  bool foldsTransforms() const { return version_ <= 21 || moving_; }
+  bool foldsTransforms() const { return version_ <= kQvDwgVersionR14 || moving_; }
   void open(QvGrRecordType type);
   void close();
   void int32(std::int32_t value);

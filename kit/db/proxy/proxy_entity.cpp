@@ -25,9 +25,6 @@ namespace {
 
 // Stored graphics of this size or less hold no record (the empty stream's head).
 constexpr std::uint32_t kEmptyGraphicsSize = 8;
-// The form graphics of an entity outside a database are recorded in.
-constexpr std::int32_t kNewestGraphicsVersion = 29;
-constexpr int kLastVersionWithoutProxies = 18;  // R13 brought them
 
 }  // namespace
 
@@ -46,7 +43,7 @@ void QvDbProxyEntityImpl::noteGraphicsKind(const QvDbDatabase* database) {
 // Files before R13 have no proxies: there the entities of the stored graphics take its place.
 void QvDbProxyEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
-  if (qvExplodedForR12Save(object, version, kLastVersionWithoutProxies)) return;
+  if (qvExplodedForR12Save(object, version, kQvDwgVersionR13Late)) return;
   qvPrepareProxyOwnedForSave(*this, fileKind, version);
 }
 
@@ -106,7 +103,7 @@ QvResultCode QvDbProxyEntity::applyTransform(const QvGeTransform3d& matrix) {
   // are replaced only once the whole recording has finished.
   if (record.graphics.length() > kEmptyGraphicsSize) {
     const QvDbDatabase* base = database();
-    const std::int32_t version = base != nullptr ? std::int32_t(base->originalFileVersion()) : kNewestGraphicsVersion;
+    const std::int32_t version = base != nullptr ? std::int32_t(base->originalFileVersion()) : kQvDwgVersionNewest;
     QvArray<std::uint8_t> moved = qvRecordGraphicsMoved(*this, version, matrix);
     record.graphics = moved;
   }

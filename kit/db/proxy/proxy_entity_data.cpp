@@ -14,7 +14,7 @@
 #include "kit/rx/raise.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbProxyEntityData, "AcDbProxyEntityData", QvDbObject, QvDbProxyEntityData::constructInstance,
-                           23, 0, 0, u"ACDB_PROXY_ENTITY_DATA", u"AutoCAD 2000")
+                           kQvDwgVersionR2000, 0, 0, u"ACDB_PROXY_ENTITY_DATA", u"AutoCAD 2000")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbProxyEntityData, QvDbProxyEntityDataImpl)
 
 namespace {

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kNewestReadVersion = 29;
-
 // A new object of the built class stuff stands for; null when there is none or when that
 // class makes proxies.
 QvDbObjectPtr newOriginal(const QvProxyStuff& stuff) {
@@ -89,7 +87,7 @@ void reportFailure(const QvDbFilerController* controller, const QvDbObject* prox
 }  // namespace
 
 QvDbObjectPtr qvRestoreFromProxy(QvDbObject* proxy, const QvProxyStuff& stuff, const QvDbFilerController* controller) {
-  if ((stuff.formatVersion & 0xFFFF) > kNewestReadVersion) return QvDbObjectPtr();
+  if ((stuff.formatVersion & 0xFFFF) > kQvDwgVersionNewest) return QvDbObjectPtr();
   QvDbObjectPtr made = newOriginal(stuff);
   if (!made) return made;
   try {

@@ -25,11 +25,6 @@ constexpr std::int32_t kProxyEntityNumber = 498;
 constexpr std::int32_t kProxyObjectNumber = 499;
 // The colour object's number, kept by 2004 files that do not list its class.
 constexpr std::int32_t kColorNumber = 83;
-constexpr std::int32_t kColorDataVersion = 25;
-constexpr int kNewestOlderDataTarget = 21;  // R14: takes older data under its own class
-constexpr int kFirstHeaderWithFormat = 22;
-constexpr int kFirstHeaderWithName = 24;
-constexpr int kLastInlineTextVersion = 25;
 
 // The groups of the proxy part of a DXF record.
 struct DxfGroups {
@@ -52,9 +47,6 @@ struct DxfGroups {
   int referencesEnd = 94;
 };
 constexpr DxfGroups kDxf;
-constexpr int kFirstProxyMarkerVersion = 21;
-constexpr int kLastNarrowSizeVersion = 27;
-constexpr int kFirstStringVersion = 27;
 // The empty proxy graphics stream: total size 8, no records.
 const QvArray<std::uint8_t>& emptyGraphics() {
   static const QvArray<std::uint8_t> bytes = [] {
@@ -67,7 +59,7 @@ const QvArray<std::uint8_t>& emptyGraphics() {
 }
 
 void writeSize(QvDbDxfFiler* filer, int narrow, int wide, std::uint64_t size) {
-  if (filer->dwgVersion() <= kLastNarrowSizeVersion) {
+  if (filer->dwgVersion() <= kQvDwgVersionR2007) {
     filer->writeInt32(narrow, std::int32_t(size));
   } else {
     filer->writeInt64(wide, std::int64_t(size));
@@ -178,7 +170,7 @@ bool QvProxyStuff::checkWriteAsOriginal(const QvDbFiler* filer) {
   const int target = filer->dwgVersion();
   const bool dxf = dynamic_cast<const QvDbDxfFiler*>(filer) != nullptr;
   writeAsOriginal = originalClass_ && !isWrapper && filer->filerKind() == kQvFileFiler && dataIsDxf == dxf &&
-                    (stored == target || (stored < target && target <= kNewestOlderDataTarget));
+                    (stored == target || (stored < target && target <= kQvDwgVersionR14));
   return writeAsOriginal;
 }
 
@@ -208,13 +200,13 @@ void QvProxyStuff::readDwgFields(QvDbDwgFiler* filer) {
 
 void QvProxyStuff::readHeader(QvDbDwgFiler* filer, int version) {
   std::int32_t number = 0;
-  if (version < kFirstHeaderWithFormat) {
+  if (version < kQvDwgVersionCompact) {
     filer->readInt32();  // the proxy kind
     number = filer->readInt32();
     dataIsDxf = true;
   } else {
     number = filer->readInt32();
-    if (version >= kFirstHeaderWithName) filer->readString();
+    if (version >= kQvDwgVersionR2004Early) filer->readString();
     formatVersion = filer->readInt32();
     dataIsDxf = filer->readBoolean();
     if (dataIsDxf) {
@@ -225,7 +217,7 @@ void QvProxyStuff::readHeader(QvDbDwgFiler* filer, int version) {
   const std::int32_t classNumber = number & 0xFFFF;
   const QvDbFilerController* controller = filer->controller();
   const QvRxClass* cls = controller != nullptr ? controller->classByNumber(classNumber) : nullptr;
-  if (cls == nullptr && classNumber == kColorNumber && formatVersion == kColorDataVersion)
+  if (cls == nullptr && classNumber == kColorNumber && formatVersion == kQvDwgVersionR2004)
     cls = qvFindRegisteredClass(u"AcDbColor");
   // A number the file does not define, or one naming a proxy class itself, leaves the record
   // without a class to stand for.
@@ -266,7 +258,7 @@ void QvProxyStuff::writeDwgFields(QvDbDwgFiler* filer) const {
   if (!writeAsOriginal) writeHeader(filer, version);
   // Items kept in DXF form carry their texts inline up to 2004 and in a string stream after:
   // for a file of the other layout they are written again item by item.
-  if (dataIsDxf && (stringBitCount != 0) != (version > kLastInlineTextVersion)) {
+  if (dataIsDxf && (stringBitCount != 0) != (version > kQvDwgVersionR2004)) {
     qvProxyDxfForm().reencode(*this, filer);
   } else {
     filer->putDataBits(data, dataBitCount);
@@ -290,13 +282,13 @@ std::int32_t QvProxyStuff::writtenClassNumber(const QvDbDwgFiler* filer) const {
 
 void QvProxyStuff::writeHeader(QvDbDwgFiler* filer, int version) const {
   const std::int32_t number = writtenClassNumber(filer);
-  if (version < kFirstHeaderWithFormat) {
+  if (version < kQvDwgVersionCompact) {
     filer->writeInt32(proxyKindNumber());
     filer->writeInt32(number);
     return;
   }
   filer->writeInt32(number);
-  if (version >= kFirstHeaderWithName) filer->writeString(QvString(u"cn:").append(originalClass_->className()));
+  if (version >= kQvDwgVersionR2004Early) filer->writeString(QvString(u"cn:").append(originalClass_->className()));
   filer->writeInt32(formatVersion);
   filer->writeBoolean(dataIsDxf);
   if (dataIsDxf) {
@@ -348,7 +340,7 @@ QvResultCode QvProxyStuff::writeDxfFields(QvDbDxfFiler* filer, const QvArray<std
   }
   const int version = filer->dwgVersion();
   const bool entity = entityImpl() != nullptr;
-  const bool proxyMarker = version >= kFirstProxyMarkerVersion;
+  const bool proxyMarker = version >= kQvDwgVersionR14;
   // Data that does not read as items (an older file's proxy marked as DXF form holding other
   // bits) goes out as it is kept, marked as not in DXF form.
   const bool itemsOut = dataIsDxf && qvProxyDxfForm().readsAsItems(*this, filer->database());
@@ -362,7 +354,7 @@ QvResultCode QvProxyStuff::writeDxfFields(QvDbDxfFiler* filer, const QvArray<std
   } else {
     filer->writeString(kDxf.className, originalClass_->className());
   }
-  if (version > kNewestOlderDataTarget) {
+  if (version > kQvDwgVersionR14) {
     filer->writeInt32(kDxf.formatVersion, formatVersion);
     filer->writeInt16(kDxf.dataIsDxf, itemsOut ? 1 : 0);
   }
@@ -385,7 +377,7 @@ void QvProxyStuff::writeGraphics(QvDbDxfFiler* filer, const QvArray<std::uint8_t
 }
 
 void QvProxyStuff::writeDwgFormData(QvDbDxfFiler* filer) const {
-  if (filer->dwgVersion() >= kFirstStringVersion && stringBitCount > 0) {
+  if (filer->dwgVersion() >= kQvDwgVersionR2007 && stringBitCount > 0) {
     filer->writeInt32(kDxf.stringBits, std::int32_t(stringBitCount));
     filer->writeBinaryValue(kDxf.stringBytes, strings);
   }

@@ -1,5 +1,6 @@
 #include "kit/db/proxy/proxy_wrapper_classes.h"
 
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/proxy/proxy_entity.h"
 #include "kit/db/proxy/proxy_object.h"
@@ -19,12 +20,12 @@ struct WrapperClass {
 
 constexpr int kMaintenance = 49;
 
-WrapperClass entityWrapper{u"AcDbProxyEntityWrapper", u"ACAD_PROXY_ENTITY_WRAPPER", u"AutoCAD 2000", true, 23,
+WrapperClass entityWrapper{u"AcDbProxyEntityWrapper", u"ACAD_PROXY_ENTITY_WRAPPER", u"AutoCAD 2000", true, kQvDwgVersionR2000,
                            &qvNewProxyEntityWrapper};
-WrapperClass objectWrapper{u"AcDbProxyObjectWrapper", u"ACAD_PROXY_OBJECT_WRAPPER", u"AutoCAD 2000", false, 23,
+WrapperClass objectWrapper{u"AcDbProxyObjectWrapper", u"ACAD_PROXY_OBJECT_WRAPPER", u"AutoCAD 2000", false, kQvDwgVersionR2000,
                            &qvNewProxyObjectWrapper};
-WrapperClass zombieEntity{u"AcDbDxfZombieEntity", u"DbDxfZombieEntity", u"AutoCAD", true, 21, &qvNewDxfZombieEntity};
-WrapperClass zombieObject{u"AcDbDxfZombieObject", u"DxfZombieObject", u"AutoCAD", false, 21, &qvNewDxfZombieObject};
+WrapperClass zombieEntity{u"AcDbDxfZombieEntity", u"DbDxfZombieEntity", u"AutoCAD", true, kQvDwgVersionR14, &qvNewDxfZombieEntity};
+WrapperClass zombieObject{u"AcDbDxfZombieObject", u"DxfZombieObject", u"AutoCAD", false, kQvDwgVersionR14, &qvNewDxfZombieObject};
 
 void registerClass(WrapperClass& row) {
   if (row.descriptor != nullptr) return;

@@ -21,17 +21,13 @@
 #include "kit/rx/color_word.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbLight, "AcDbLight", QvDbEntity, QvDbLight::constructInstance, 27, 1, 0x401, u"LIGHT",
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbLight, "AcDbLight", QvDbEntity, QvDbLight::constructInstance, kQvDwgVersionR2007, 1, 0x401, u"LIGHT",
                            u"SCENEOE")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLight, QvDbLightImpl)
 
 namespace {
 
-// The newest versions whose files lack the class: a light is erased from their DXF files up
-// to the first, and marked up to the second.
-constexpr int kLastErasedFromDxf = 21;
 constexpr int kDwgFile = 0;
-constexpr int kLastUnmarkedVersion = 25;
 constexpr double kDefaultLimitStart = 1.0;
 constexpr double kDefaultLimitEnd = 10.0;
 
@@ -81,17 +77,17 @@ void QvDbLightImpl::prepareForSave(QvDbObject* object, int fileKind, int version
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
   // Older DXF files (text or binary) and R12 files have no record of a light: the save leaves
   // it out (its undo gives it back) and tells the host.
-  if (version <= kQvDwgVersionR12 || (version <= kLastErasedFromDxf && fileKind != kDwgFile)) {
+  if (version <= kQvDwgVersionR12 || (version <= kQvDwgVersionR14 && fileKind != kDwgFile)) {
     qvTellLeftOutOfVersion(*object);
     object->erase(true);
-  } else if (version <= kLastUnmarkedVersion) {
+  } else if (version <= kQvDwgVersionR2004) {
     qvMarkSavedByObjectVersion(*this);
   }
 }
 
 void QvDbLightImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbEntityImpl::convertForVersion(object, context, version);
-  if (!isBeingSaved() && version <= kLastUnmarkedVersion) qvUnmarkSavedByObjectVersion(*this);
+  if (!isBeingSaved() && version <= kQvDwgVersionR2004) qvUnmarkSavedByObjectVersion(*this);
 }
 
 // ---- values

@@ -17,10 +17,10 @@
 #include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbFrame, "AcDbFrame", QvDbEntity, nullptr, 0, 0, 0)
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbOleFrame, "AcDbOleFrame", QvDbFrame, QvDbOleFrame::constructInstance, 19, 0, 0,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbOleFrame, "AcDbOleFrame", QvDbFrame, QvDbOleFrame::constructInstance, kQvDwgVersionR13, 0, 0,
                            u"OLEFRAME", u"AutoCAD 2000")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbOleFrame, QvDbOleFrameImpl)
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbOle2Frame, "AcDbOle2Frame", QvDbOleFrame, QvDbOle2Frame::constructInstance, 21, 0,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbOle2Frame, "AcDbOle2Frame", QvDbOleFrame, QvDbOle2Frame::constructInstance, kQvDwgVersionR14, 0,
                            0x8000, u"OLE2FRAME", u"AutoCAD 2000")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbOle2Frame, QvDbOle2FrameImpl)
 

@@ -11,7 +11,7 @@
 #include "kit/rx/result_codes.h"
 
 // The drawing and maintenance versions the render objects came with, and their proxy flags.
-#define QV_RENDER_OBJECT_FACTS 27, 1, 0x400
+#define QV_RENDER_OBJECT_FACTS kQvDwgVersionR2007, 1, 0x400
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbRenderSettings, "AcDbRenderSettings", QvDbObject, QvDbRenderSettings::constructInstance,
                            QV_RENDER_OBJECT_FACTS, u"RENDERSETTINGS", u"SCENEOE")

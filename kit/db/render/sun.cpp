@@ -18,7 +18,7 @@
 #include "kit/rx/date_time.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbSun, "AcDbSun", QvDbObject, QvDbSun::constructInstance, 27, 1, 0x400, u"SUN",
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbSun, "AcDbSun", QvDbObject, QvDbSun::constructInstance, kQvDwgVersionR2007, 1, 0x400, u"SUN",
                            u"SCENEOE")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbSun, QvDbSunImpl)
 
@@ -26,8 +26,6 @@ namespace {
 
 // The last millisecond of a day, which a DWG date never passes.
 constexpr std::int32_t kLastMillisecond = 86399999;
-// The newest version whose files lack the class: its objects are marked there.
-constexpr int kLastUnmarkedVersion = 25;
 constexpr int kDwgFile = 0;
 
 using Context = QvFieldContext<QvDbSunImpl>;
@@ -82,17 +80,17 @@ void QvDbSunImpl::prepareForSave(QvDbObject* object, int fileKind, int version) 
   QvDbObjectImpl::prepareForSave(object, fileKind, version);
   // A DXF file (text or binary) of a version before the class, and any R12 file, has no record
   // of it: the save leaves the sun out (its undo gives it back) and tells the host.
-  if (version <= kQvDwgVersionR12 || (version <= kLastUnmarkedVersion && fileKind != kDwgFile)) {
+  if (version <= kQvDwgVersionR12 || (version <= kQvDwgVersionR2004 && fileKind != kDwgFile)) {
     qvTellLeftOutOfVersion(*object);
     object->erase(true);
-  } else if (version <= kLastUnmarkedVersion) {
+  } else if (version <= kQvDwgVersionR2004) {
     qvMarkSavedByObjectVersion(*this);
   }
 }
 
 void QvDbSunImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbObjectImpl::convertForVersion(object, context, version);
-  if (!isBeingSaved() && version <= kLastUnmarkedVersion) qvUnmarkSavedByObjectVersion(*this);
+  if (!isBeingSaved() && version <= kQvDwgVersionR2004) qvUnmarkSavedByObjectVersion(*this);
 }
 
 // ---- values

@@ -23,7 +23,7 @@
 
 #define QV_UNDERLAY_APP u"ObjectDBX Classes"
 // The drawing version the underlay classes came with.
-#define QV_UNDERLAY_VERSION 26
+#define QV_UNDERLAY_VERSION kQvDwgVersionR2007Early
 #define QV_UNDERLAY_PROXY_FLAGS 0x481
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbUnderlayDefinition, "AcDbUnderlayDefinition", QvDbObject, nullptr, QV_UNDERLAY_VERSION,

@@ -23,8 +23,6 @@ QV_RX_DEFINE_MEMBERS(QvDbAbstractViewTableRecord, QvDbSymbolTableRecord, qvNullC
 namespace {
 
 constexpr int kHardOwnerReference = 3;
-constexpr int kFirstVersionNotingSun = 17;
-constexpr int kLastVersionNotingSun = 25;
 constexpr double kSmallestPositive = 1e-10;
 constexpr double kHugeValue = 1e100;
 
@@ -49,7 +47,7 @@ using AbstractContext = QvFieldContext<AbstractImpl>;
 constexpr QvFieldVersions kAboveR14{kQvDwgVersionR14};
 constexpr QvFieldVersions kAboveR2004{kQvDwgVersionR2004};
 // Versions that note the sun as an owned reference instead of filing it.
-constexpr QvFieldVersions kNotingSun{kFirstVersionNotingSun - 1, kLastVersionNotingSun};
+constexpr QvFieldVersions kNotingSun{kQvDwgVersionR13Early - 1, kQvDwgVersionR2004};
 constexpr std::uint8_t kFiledModeBits[] = {QvAbstractViewData::kPerspective, QvAbstractViewData::kFrontClip,
                                            QvAbstractViewData::kBackClip, QvAbstractViewData::kFrontClipAtEye};
 

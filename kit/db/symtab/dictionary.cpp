@@ -1,6 +1,7 @@
 #include "kit/db/symtab/dictionary.h"
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/symtab/dictionary_impl.h"
@@ -16,7 +17,7 @@ QvRxClass* QvDbDictionary::staticClass() { return classDescriptor_; }
 void QvDbDictionary::registerClass() {
   qvRegisterClassSlot(classDescriptor_, "AcDbDictionary", QvDbObject::staticClass(),
                       constructInstance,
-                      QvRxClassFacts{19, 0, 0, u"DICTIONARY", u"AutoCAD 2000"});
+                      QvRxClassFacts{kQvDwgVersionR13, 0, 0, u"DICTIONARY", u"AutoCAD 2000"});
 }
 void QvDbDictionary::unregisterClass() {
   qvUnregisterClassSlot(classDescriptor_);

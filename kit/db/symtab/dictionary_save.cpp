@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kFirstR13Version = kQvDwgVersionR12 + 1;
-
 // The live entries' names in name order.
 std::vector<QvString> namesInNameOrder(const QvDbDictionary* dictionary) {
   std::vector<QvString> names;
@@ -63,7 +61,7 @@ void QvDbDictionaryImpl::convertForVersion(QvDbObject* object, int context, int 
 void QvDbDictionaryImpl::restoreAfterLoad(QvDbObject* object, int argument, int version) {
   auto* dictionary = static_cast<QvDbDictionary*>(object);
   restoreLongNames(object, qvTakeRoundTripLongNames(object));
-  if (version >= kFirstR13Version && version <= kQvDwgVersionR13) {
+  if (version > kQvDwgVersionR12 && version <= kQvDwgVersionR13) {
     QvResBufPtr acad = xdataToResBuf(qvDbNameAcad, false);
     bool hard = false;
     if (acad && qvTakeTreatAsHard(acad, hard)) {

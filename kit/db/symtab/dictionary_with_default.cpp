@@ -9,12 +9,12 @@
 #include "kit/rx/rx_class.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbDictionaryWithDefault, "AcDbDictionaryWithDefault", QvDbDictionary,
-                           QvDbDictionaryWithDefault::constructInstance, 22, 42, 0x8000,
+                           QvDbDictionaryWithDefault::constructInstance, kQvDwgVersionCompact, 42, 0x8000,
                            u"ACDBDICTIONARYWDFLT", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbDictionaryWithDefault, QvDbDictionaryWithDefaultImpl)
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbPlaceHolder, "AcDbPlaceHolder", QvDbObject, QvDbPlaceHolder::constructInstance,
-                           22, 42, 0, u"ACDBPLACEHOLDER", u"ObjectDBX Classes")
+                           kQvDwgVersionCompact, 42, 0, u"ACDBPLACEHOLDER", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbPlaceHolder, QvDbObjectImpl)
 
 namespace {

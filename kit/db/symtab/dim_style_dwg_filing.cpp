@@ -93,7 +93,7 @@ class DimStyleDwgItems {
   }
 
   void walk(QvDimensionInfo& info, int version, QvDbDatabase* database) {
-    if (version <= 21) {
+    if (version <= kQvDwgVersionR14) {
       walkOld(info, database);
     } else {
 #define QV_DIM_DWG(FIELD, ITEM, ABOVE) \

@@ -12,9 +12,6 @@
 
 namespace {
 
-// Files from 2007 on hold wide strings.
-constexpr int kWideTextVersion = 27;
-
 // The group code of each variable, by field.
 enum DimStyleDxfGroup {
 #define QV_DIM_VAR(NAME, KIND, FIELD, IMPERIAL, METRIC, CHECK, LO, HI, UNDO, GROUP, ...) \
@@ -226,7 +223,7 @@ QvResultCode QvDbDimStyleTableRecord::writeDxfFields(QvDbDxfFiler* filer) const 
   if (QvResultCode result = QvDbSymbolTableRecord::writeDxfFields(filer)) return result;
   const int version = filer->dwgVersion();
   DimStyleDxfWriter writer(filer, *dimStyleImpl(), version > kQvDwgVersionR14);
-  if (version < kWideTextVersion && filer->filerKind() == kQvFileFiler) writer.narrowTextsFor(database());
+  if (version < kQvDwgVersionR2007 && filer->filerKind() == kQvFileFiler) writer.narrowTextsFor(database());
   if (version > kQvDwgVersionR14)
     writer.walkNew(version);
   else

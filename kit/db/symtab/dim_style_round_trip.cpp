@@ -14,9 +14,6 @@
 
 namespace {
 
-// Files from 2007 on hold wide strings.
-constexpr int kWideTextVersion = 27;
-
 constexpr int kAppName = 1001;
 constexpr int kInt16Item = 1070;
 constexpr int kRealItem = 1040;
@@ -192,7 +189,7 @@ void QvDbDimStyleTableRecordImpl::prepareForSave(QvDbObject* object, int fileKin
 void QvDbDimStyleTableRecordImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbSymbolTableRecordImpl::convertForVersion(object, context, version);
   if (isBeingSaved()) return;
-  if (version < kWideTextVersion) {
+  if (version < kQvDwgVersionR2007) {
     dimpost = qvDimStyleTextFromOldFile(dimpost, database(), dimtxsty);
     dimapost = qvDimStyleTextFromOldFile(dimapost, database(), dimtxsty);
   }

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int kLastVersionWithoutList = 21;
 // The places a count reserves at most before its ids are read.
 constexpr std::size_t kReservedIds = 64;
 
@@ -27,7 +26,7 @@ QvDbObjectId QvDbDimStyleTable::addRecord(QvDbSymbolTableRecord* record) {
 QvResultCode QvDbDimStyleTable::readDwgFields(QvDbDwgFiler* filer) {
   requireWriteAccess();
   QvDbSymbolTable::readDwgFields(filer);
-  if (filer->dwgVersion() <= kLastVersionWithoutList) return eQvOk;
+  if (filer->dwgVersion() <= kQvDwgVersionR14) return eQvOk;
   std::vector<QvDbObjectId>& ids = listOf(*this)->extraRecordIds;
   const std::uint8_t count = filer->readUInt8();
   ids.clear();
@@ -38,13 +37,13 @@ QvResultCode QvDbDimStyleTable::readDwgFields(QvDbDwgFiler* filer) {
 QvResultCode QvDbDimStyleTable::writeDwgFields(QvDbDwgFiler* filer) const {
   requireReadAccess();
   if (QvResultCode result = QvDbSymbolTable::writeDwgFields(filer)) return result;
-  if (filer->dwgVersion() > kLastVersionWithoutList) filer->writeUInt8(0);
+  if (filer->dwgVersion() > kQvDwgVersionR14) filer->writeUInt8(0);
   return eQvOk;
 }
 
 QvResultCode QvDbDimStyleTable::writeDxfFields(QvDbDxfFiler* filer) const {
   if (QvResultCode result = QvDbSymbolTable::writeDxfFields(filer)) return result;
-  if (filer->dwgVersion() > kLastVersionWithoutList) filer->writeSubclassMarker(u"AcDbDimStyleTable");
+  if (filer->dwgVersion() > kQvDwgVersionR14) filer->writeSubclassMarker(u"AcDbDimStyleTable");
   return eQvOk;
 }
 

@@ -2,6 +2,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/db_services.h"
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/symtab/symbol_table.h"
@@ -14,9 +15,8 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbDimStyleTableRecord, QvDbDimStyleTableRecord
 
 namespace {
 
-// Arrowhead blocks built while the database stands for a version below this one (R13 and
-// older) are prepared for it as a DXF save (kind 1) prepares its records.
-constexpr int kOldestVersionWithoutPreparedArrows = 20;
+// The save kind (a DXF save's) whose preparation an arrowhead block built while the database
+// stands for a file older than R13c3 gets at once.
 constexpr int kPreparedArrowSaveKind = 1;
 
 }  // namespace
@@ -80,7 +80,7 @@ QvDbObjectId qvArrowheadBlockId(const QvString& name, QvDbDatabase* database) {
   const QvDbObjectId built = build(*database, name);
   // A block built while a file older than R14 is written takes that file's form at once.
   const int version = database->fileVersion();
-  if (!built.isNull() && version < kOldestVersionWithoutPreparedArrows) {
+  if (!built.isNull() && version < kQvDwgVersionR13c3) {
     // Renaming the record for the version needs its table open for write (a save may hold it so).
     const QvDbObjectPtr table = database->blockTableId().openObject(kQvDbForWrite);
     const QvDbObjectPtr record = built.safeOpenObject(kQvDbForWrite);

@@ -22,7 +22,6 @@ constexpr int kShortValue = 70;
 constexpr int kRealValue = 40;
 constexpr int kHandleValue = 340;
 constexpr int kTextValue = 0;
-constexpr int kLastVersionWithout2010Variables = 27;
 
 using DimField =
     std::variant<std::int16_t QvDimensionInfo::*, std::int32_t QvDimensionInfo::*, std::uint8_t QvDimensionInfo::*,
@@ -63,7 +62,7 @@ const SectionPair kR2010Pairs[] = {
 
 const std::array<Section, 2> kSections = {{
     {u"ACADR14ROUNDTRIP", kQvDwgVersionR14, kR14Pairs, std::size(kR14Pairs)},
-    {u"ACADR2010ROUNDTRIP", kLastVersionWithout2010Variables, kR2010Pairs, std::size(kR2010Pairs)},
+    {u"ACADR2010ROUNDTRIP", kQvDwgVersionR2007, kR2010Pairs, std::size(kR2010Pairs)},
 }};
 
 struct Written {

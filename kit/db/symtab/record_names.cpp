@@ -25,10 +25,6 @@ namespace {
 
 constexpr int kDwgSave = 0;
 
-// The first version whose saves keep a record's long name beside the short one it gets (the
-// EXTNAMES items of its round-trip xrecord), and whose loads take it back.
-constexpr int kFirstRecordLongNameVersion = 17;
-
 constexpr int kShortNameWithShortPrefix = 31;
 constexpr int kShortXrefNameLength = 30;
 // The name of an xref block marked for its dependents' long names, alone or as their prefix.
@@ -296,14 +292,14 @@ void QvDbSymbolTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind,
   const QvString upperFormer = upper(former);
   const bool space = upperFormer.leftChars(12) == QvString(u"*MODEL_SPACE") ||
                      upperFormer.leftChars(12) == QvString(u"*PAPER_SPACE");
-  if (fileKind == kDwgSave && version >= kFirstRecordLongNameVersion && !space && qvKeepsRoundTripData(database()))
+  if (fileKind == kDwgSave && version >= kQvDwgVersionR13Early && !space && qvKeepsRoundTripData(database()))
     qvKeepRoundTripLongNames(record, {{name(), former}});
 }
 
 void QvDbSymbolTableRecordImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbObjectImpl::convertForVersion(object, context, version);
   // Only files of versions that hold short names carry long ones.
-  if (isBeingSaved() || database() == nullptr || version < kFirstRecordLongNameVersion ||
+  if (isBeingSaved() || database() == nullptr || version < kQvDwgVersionR13Early ||
       version > kQvDwgVersionR14)
     return;
   auto* record = static_cast<QvDbSymbolTableRecord*>(object);

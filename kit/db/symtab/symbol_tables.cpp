@@ -1,5 +1,6 @@
 #include "kit/db/symtab/symbol_tables.h"
 
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/database/standard_names.h"
 #include "kit/db/symtab/dim_style_table_record.h"
@@ -51,7 +52,7 @@ QV_DB_DEFINE_TABLE_CLASS(QvDbTextStyleTable, QvDbTextStyleTableImpl)
 QV_DB_DEFINE_TABLE_CLASS(QvDbFontTable, QvDbTableImplOf<QvDbFontTable>)
 QV_DB_DEFINE_TABLE_CLASS(QvDbLinetypeTable, QvDbLinetypeTableImpl)  // see linetype_table.cpp
 QV_RX_DEFINE_MEMBERS(QvDbAbstractViewTable, QvDbSymbolTable, QvDbAbstractViewTable::constructInstance,
-                     19)
+                     kQvDwgVersionR13)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbAbstractViewTable, QvDbSymbolTableImpl)
 QV_DB_DEFINE_TABLE_CLASS_OF(QvDbViewTable, QvDbAbstractViewTable, QvDbTableImplOf<QvDbViewTable>)
 QV_DB_DEFINE_TABLE_CLASS(QvDbUCSTable, QvDbTableImplOf<QvDbUCSTable>)

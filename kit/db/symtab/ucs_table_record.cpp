@@ -29,7 +29,7 @@ constexpr int kCoordinateStep = 10;
 const QvFieldRows<Impl>& ucsFields();
 
 // Versions whose files leave out 79 and 146 at their defaults.
-bool leavesOutDefaults(const QvDbDxfFiler* filer) { return filer->dwgVersion() == 20 || filer->dwgVersion() == 21; }
+bool leavesOutDefaults(const QvDbDxfFiler* filer) { return filer->dwgVersion() == kQvDwgVersionR13c3 || filer->dwgVersion() == kQvDwgVersionR14; }
 
 // A point or axis: one group, or in the R12 form one group per coordinate (10, 20, 30 and the
 // like).

@@ -22,9 +22,6 @@
 namespace {
 
 constexpr int kDwgFile = 0;
-constexpr int kFirstRecordBlockVersion = 17;
-constexpr int kFirstTableBlockVersion = 21;
-constexpr int kFirstModernColorVersion = 27;
 constexpr int kModernAmbientColorIndex = 250;
 constexpr int kKeyCode = 102;
 constexpr int kSunCode = 360;
@@ -340,7 +337,7 @@ QvString qvViewportRecordPrefix(const QvDbViewportTableRecord* record) {
 
 QvResBufPtr qvViewportRecordRoundTrip(const QvDbViewportTableRecord* record, int fileKind,
                                       int version) {
-  if (fileKind != kDwgFile || version < kFirstRecordBlockVersion || version > kQvDwgVersionR14)
+  if (fileKind != kDwgFile || version < kQvDwgVersionR13Early || version > kQvDwgVersionR14)
     return nullptr;
   record->requireReadAccess();
   const QvDbViewportTableRecordImpl& impl = *record->viewportImpl();
@@ -356,7 +353,7 @@ QvResBufPtr qvViewportRecordRoundTrip(const QvDbViewportTableRecord* record, int
 }
 
 QvResBufPtr qvViewportTableRoundTrip(const QvDbViewportTable* table, int version) {
-  if (version < kFirstTableBlockVersion || version > kQvDwgVersionR2004) return nullptr;
+  if (version < kQvDwgVersionR14 || version > kQvDwgVersionR2004) return nullptr;
   table->requireReadAccess();
   RoundTripChain chain;
   std::set<std::u16string> prefixes;
@@ -403,8 +400,8 @@ void QvDbViewportTableRecordImpl::prepareForSave(QvDbObject* object, int fileKin
   auto* record = static_cast<QvDbViewportTableRecord*>(object);
   appendRoundTripItems(object, qvViewportRecordRoundTrip(record, fileKind, version));
   QvDbDatabase* db = database();
-  if (version == kFirstModernColorVersion && db != nullptr &&
-      db->originalFileVersion() < kFirstModernColorVersion)
+  if (version == kQvDwgVersionR2007 && db != nullptr &&
+      db->originalFileVersion() < kQvDwgVersionR2007)
     ambientColor.setColorIndex(kModernAmbientColorIndex);
 }
 

@@ -25,8 +25,8 @@ using Context = QvFieldContext<Impl>;
 
 constexpr double kPaperSpaceLens = 50.0;
 constexpr int kVectorDigits = 16;
-constexpr QvFieldVersions kWithTarget{11};  // versions 12 on
-constexpr QvFieldVersions kWithSun{27};     // versions 28 on
+constexpr QvFieldVersions kWithTarget{kQvDwgVersionR9};
+constexpr QvFieldVersions kWithSun{kQvDwgVersionR2007};
 constexpr QvFieldVersions kAboveR14{kQvDwgVersionR14};
 constexpr QvFieldVersions kAboveR2004{kQvDwgVersionR2004};
 

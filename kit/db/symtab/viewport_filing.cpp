@@ -15,8 +15,8 @@ using Context = QvFieldContext<Impl>;
 constexpr QvFieldVersions kAboveR14{kQvDwgVersionR14};
 constexpr QvFieldVersions kAboveR2004{kQvDwgVersionR2004};
 // Version 26 files no snap angle and base.
-constexpr QvFieldVersions kBeforeSnapGap{-1, 25};
-constexpr QvFieldVersions kAfterSnapGap{26};
+constexpr QvFieldVersions kBeforeSnapGap{-1, kQvDwgVersionR2004};
+constexpr QvFieldVersions kAfterSnapGap{kQvDwgVersionR2007Early};
 constexpr int kVectorDigits = 16;
 constexpr std::int16_t kIconOnBit = 1;
 constexpr std::int16_t kIconAtOriginBit = 2;

@@ -23,7 +23,6 @@ constexpr std::uint8_t kXlateReferencesBit = 0x80;
 constexpr int kLowestMergeStyle = 0;
 constexpr int kHighestMergeStyle = 5;
 constexpr int kDefaultMergeStyle = 1;
-constexpr int kLastR12Version = kQvDwgVersionR12;
 
 // The group codes a version's files do not have: from R2004 on 420 to 998, before it also
 // 290 to 299 and 370 to 419.
@@ -152,7 +151,7 @@ void QvDbXrecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
 
 void QvDbXrecordImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbObjectImpl::prepareForSave(object, fileKind, version);
-  if (version <= kLastR12Version) {
+  if (version <= kQvDwgVersionR12) {
     object->erase(true);
     return;
   }

@@ -15,7 +15,6 @@ namespace {
 constexpr std::uint32_t kCodeSize = 2;
 constexpr std::uint32_t kMaxTextCount = 0xFFFF;
 constexpr std::uint32_t kMaxChunk = 0xFF;
-constexpr int kR2007 = 26;
 
 std::uint64_t littleEndian(const std::uint8_t* at, int width) {
   std::uint64_t value = 0;
@@ -144,7 +143,7 @@ void appendSaneReals(QvXrecordBytes& bytes, const std::uint8_t* at, std::uint32_
 }  // namespace
 
 QvXrecordForm qvXrecordFormFor(int version) {
-  return version < kR2007 ? QvXrecordForm::kNarrow : QvXrecordForm::kWide;
+  return version < kQvDwgVersionR2007Early ? QvXrecordForm::kNarrow : QvXrecordForm::kWide;
 }
 
 void QvXrecordItemCursor::raiseOutside() { qvRaise(eQvInvalidIndex); }

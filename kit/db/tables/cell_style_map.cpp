@@ -8,7 +8,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/tables/table_rows.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbCellStyleMap, "AcDbCellStyleMap", QvDbObject, QvDbCellStyleMap::constructInstance, 27, 1,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbCellStyleMap, "AcDbCellStyleMap", QvDbObject, QvDbCellStyleMap::constructInstance, kQvDwgVersionR2007, 1,
                            1152, u"CELLSTYLEMAP", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbCellStyleMap, QvDbCellStyleMapImpl)
 

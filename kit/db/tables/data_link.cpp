@@ -7,7 +7,7 @@
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/tables/table_rows.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbDataLink, "AcDbDataLink", QvDbObject, QvDbDataLink::constructInstance, 27, 25, 1152,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbDataLink, "AcDbDataLink", QvDbObject, QvDbDataLink::constructInstance, kQvDwgVersionR2007, 25, 1152,
                            u"DATALINK", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbDataLink, QvDbDataLinkImpl)
 

@@ -10,7 +10,7 @@
 #include "kit/db/tables/table_rows.h"
 #include "kit/rx/raise.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbDataTable, "AcDbDataTable", QvDbObject, QvDbDataTable::constructInstance, 23, 20, 0,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbDataTable, "AcDbDataTable", QvDbObject, QvDbDataTable::constructInstance, kQvDwgVersionR2000, 20, 0,
                            u"DATATABLE", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbDataTable, QvDbDataTableImpl)
 

@@ -1,5 +1,6 @@
 #include "kit/db/tables/formatted_table_data.h"
 
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/fields/field.h"
@@ -10,7 +11,7 @@
 #include <optional>
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbFormattedTableData, "AcDbFormattedTableData", QvDbLinkedTableData,
-                           QvDbFormattedTableData::constructInstance, 27, 25, 1152, u"", u"")
+                           QvDbFormattedTableData::constructInstance, kQvDwgVersionR2007, 25, 1152, u"", u"")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbFormattedTableData, QvDbFormattedTableDataImpl)
 
 namespace {

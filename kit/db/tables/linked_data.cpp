@@ -5,7 +5,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbLinkedData, "AcDbLinkedData", QvDbObject, QvDbLinkedData::constructInstance, 27, 25,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbLinkedData, "AcDbLinkedData", QvDbObject, QvDbLinkedData::constructInstance, kQvDwgVersionR2007, 25,
                            0x480, u"", u"")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLinkedData, QvDbLinkedDataImpl)
 

@@ -8,7 +8,7 @@
 #include "kit/rx/raise.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbLinkedTableData, "AcDbLinkedTableData", QvDbLinkedData,
-                           QvDbLinkedTableData::constructInstance, 27, 25, 1152, u"", u"")
+                           QvDbLinkedTableData::constructInstance, kQvDwgVersionR2007, 25, 1152, u"", u"")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLinkedTableData, QvDbLinkedTableDataImpl)
 
 namespace {

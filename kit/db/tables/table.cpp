@@ -8,7 +8,7 @@
 #include "kit/rx/result_codes.h"
 
 // A class of the classes section: registered under its drawing name with its file facts.
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbTable, "AcDbTable", QvDbBlockReference, QvDbTable::constructInstance, 25, 0, 1025,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbTable, "AcDbTable", QvDbBlockReference, QvDbTable::constructInstance, kQvDwgVersionR2004, 0, 1025,
                            u"ACAD_TABLE", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbTable, QvDbTableImpl)
 
@@ -121,9 +121,6 @@ void writeDwgLegacy(const QvDbTableImpl& impl, QvDbDwgFiler* filer) {
   writeDwgSection(impl, filer, impl.borderVisibilityFlags, kBorderVisibilityKey, kBorderBits);
 }
 
-// Files from 2010 on hold the current layout; the kit's own filers (copies, undo, references)
-// keep the legacy one at every version.
-constexpr int kFirstCurrentLayoutVersion = 28;
 // The kit draws a table from its cell records, made from the content a 2010 record holds; a
 // table without content (read from an older file or DXF) is given one made from its records
 // when it is written in that form, and a content the records were edited since is brought up
@@ -131,7 +128,7 @@ constexpr int kFirstCurrentLayoutVersion = 28;
 // (3): a table read from a 2010 file then stays what the file held.
 
 bool currentLayout(const QvDbDwgFiler* filer) {
-  return filer->filerKind() == kQvFileFiler && filer->dwgVersion() >= kFirstCurrentLayoutVersion;
+  return filer->filerKind() == kQvFileFiler && filer->dwgVersion() >= kQvDwgVersionR2010Early;
 }
 
 }  // namespace

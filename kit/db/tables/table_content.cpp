@@ -8,7 +8,7 @@
 #include "kit/rx/raise.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbTableContent, "AcDbTableContent", QvDbFormattedTableData,
-                           QvDbTableContent::constructInstance, 25, 21, 1152, u"TABLECONTENT", u"ObjectDBX Classes")
+                           QvDbTableContent::constructInstance, kQvDwgVersionR2004, 21, 1152, u"TABLECONTENT", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbTableContent, QvDbTableContentImpl)
 
 namespace {

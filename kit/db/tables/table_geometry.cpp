@@ -8,7 +8,7 @@
 #include "kit/db/tables/table_rows.h"
 #include "kit/rx/raise.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbTableGeometry, "AcDbTableGeometry", QvDbObject, QvDbTableGeometry::constructInstance, 27,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbTableGeometry, "AcDbTableGeometry", QvDbObject, QvDbTableGeometry::constructInstance, kQvDwgVersionR2007,
                            1, 0x480, u"TABLEGEOMETRY", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbTableGeometry, QvDbTableGeometryImpl)
 

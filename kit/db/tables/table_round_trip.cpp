@@ -31,7 +31,6 @@ const char16_t k2008Key[] = u"ACAD_ROUNDTRIP_2008_TABLE_ENTITY";
 const char16_t kPre2007Key[] = u"ACAD_ROUNDTRIP_PRE2007_TABLE";
 const char16_t kCellDataKey[] = u"ACAD_ROUNDTRIP_PRE2007_TABLECELL";
 constexpr int kMarker = 102;
-constexpr int kLastFormWithRoundTrip = 27;
 // The flags compared are the low 18 bits.
 constexpr std::uint32_t kLowFlagBits = 0x3FFFF;
 
@@ -338,7 +337,7 @@ void QvDbTableImpl::takeContentAfterLoad() {
 }
 
 void QvDbTableImpl::convertForVersion(QvDbObject* object, int context, int version) {
-  const bool restoring = !isBeingSaved() && !(context == 0 && version > kLastFormWithRoundTrip);
+  const bool restoring = !isBeingSaved() && !(context == 0 && version > kQvDwgVersionR2007);
   // Asked before the entity's own step, which takes every entity read off the list.
   const bool listed = restoring && qvRecomposeListContains(database(), object->objectId());
   QvDbBlockReferenceImpl::convertForVersion(object, context, version);
@@ -353,7 +352,7 @@ void QvDbTableImpl::convertForVersion(QvDbObject* object, int context, int versi
         owner->appServices()->warnText(error.description());
     }
   };
-  if (version < kLastFormWithRoundTrip) decodeLegacyTexts();  // narrow texts: before 2007
+  if (version < kQvDwgVersionR2007) decodeLegacyTexts();  // narrow texts: before 2007
   warned([&] { readRoundTrip(object); });
   warned([&] { takeContentAfterLoad(); });
 }
@@ -376,11 +375,6 @@ void QvDbTableImpl::decodeLegacyTexts() {
 // ---- saving
 
 namespace {
-
-// Versions up to this keep the cell records' own data beside them.
-constexpr int kLastFormWithCellData = kQvDwgVersionR2004;
-// From this version on a DWG record holds the content itself.
-constexpr int kFirstFormWithContent = 28;
 
 bool holdsSection(QvDbObject* object, const char16_t* key) {
   const QvRoundTripItems items(object);
@@ -578,9 +572,9 @@ void QvDbTableImpl::prepareForSave(QvDbObject* object, int fileKind, int version
                      database() != nullptr && qvKeepsRoundTripData(database());
   if (keeps) {
     try {
-      if ((version < kFirstFormWithContent || hasBreakData != 0 || !dwg) && !holdsSection(object, k2008Key))
+      if ((version < kQvDwgVersionR2010Early || hasBreakData != 0 || !dwg) && !holdsSection(object, k2008Key))
         saveRoundTrip2008(object, fileKind, version);
-      if (version <= kLastFormWithCellData && !holdsSection(object, kPre2007Key))
+      if (version <= kQvDwgVersionR2004 && !holdsSection(object, kPre2007Key))
         saveRoundTripPre2007(object, fileKind, version);
     } catch (const QvError& error) {
       // The table is written without what it could not keep; the host hears why.

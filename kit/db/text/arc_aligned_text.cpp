@@ -30,7 +30,7 @@
 #include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbArcAlignedText, "AcDbArcAlignedText", QvDbEntity, QvDbArcAlignedText::constructInstance,
-                           21, 0, 0, u"ARCALIGNEDTEXT", u"ATEXT|AutoCAD Express Tool|support@mireval.invalid")
+                           kQvDwgVersionR14, 0, 0, u"ARCALIGNEDTEXT", u"ATEXT|AutoCAD Express Tool|support@mireval.invalid")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbArcAlignedText, QvDbArcAlignedTextImpl)
 
 namespace {
@@ -78,9 +78,8 @@ bool readStyleDxf(Context& context, QvDbDxfFiler* filer, int group, int code) {
 void emptyCache(Context& context, QvDbFiler*) { context.impl.glyphs.clear(); }
 
 // Files before 2007 hold the text narrow: a file filer of such a version gets it so.
-constexpr int kNarrowTextVersion = 26;
 QvString fileText(const Impl& impl, const QvDbFiler* filer) {
-  if (filer->filerKind() != kQvFileFiler || filer->dwgVersion() > kNarrowTextVersion) return impl.text;
+  if (filer->filerKind() != kQvFileFiler || filer->dwgVersion() > kQvDwgVersionR2007Early) return impl.text;
   return impl.narrowTextForOldFiles();
 }
 void writeTextDwg(Impl& impl, QvDbDwgFiler* filer) { filer->writeString(fileText(impl, filer)); }

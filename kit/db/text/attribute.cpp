@@ -25,10 +25,6 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbAttributeDefinition, QvDbAttributeDefinition
 
 namespace {
 
-// Versions up to this one have no lock-position field: the flag travels as extended data.
-constexpr int kLastVersionWithoutLock = 25;
-// Versions up to this one have no room for the multiline form.
-constexpr int kLastVersionWithoutMultiline = 27;
 const char16_t kLockApplication[] = u"AcDbAttr";
 constexpr int kApplicationCode = 1001;
 constexpr int kShortCode = 1070;
@@ -47,7 +43,7 @@ QvResBufPtr shortItem(std::int16_t value) {
 // ---- the record: the lock flag and the multiline form in older files
 
 void QvDbAttributeImpl::writeLockXData(int version) {
-  if ((flags & kLockPosition) == 0 || version > kLastVersionWithoutLock) return;
+  if ((flags & kLockPosition) == 0 || version > kQvDwgVersionR2004) return;
   if (QvDbDatabase* database = this->database()) database->registerApplication(QvString(kLockApplication));
   QvResBufPtr name = QvResBuf::create(kApplicationCode);
   name->setString(QvString(kLockApplication));
@@ -62,7 +58,7 @@ void QvDbAttributeImpl::prepareForSave(QvDbObject* object, int fileKind, int ver
   if (hasState(kQvOpenForWrite)) object->requireWriteAccess();
   if (!wasModified) clearState(kQvOpenGraphicsModified);
   writeLockXData(version);
-  if (!isMultiline() || version > kLastVersionWithoutMultiline) return;
+  if (!isMultiline() || version > kQvDwgVersionR2007) return;
   qvSplitMultilineAttribute(static_cast<QvDbAttributeBase&>(*object), version);
   if (!wasModified) clearState(kQvOpenGraphicsModified);
 }

@@ -7,15 +7,6 @@
 
 namespace {
 
-// From this version the DWG record starts with a version byte (the definition's prompt too).
-constexpr int kVersionByteVersion = 28;
-// From this version the lock position has a field of its own (DWG and DXF).
-constexpr int kLockFieldVersion = 26;
-// From this version a definition's DXF record holds its vertical mode.
-constexpr int kDefinitionVerticalVersion = 20;
-// R12 records hold the vertical mode from these versions.
-constexpr int kR12AttributeVerticalVersion = 12;
-constexpr int kR12DefinitionVerticalVersion = 14;
 const char16_t kAttributeMarker[] = u"AcDbAttribute";
 const char16_t kDefinitionMarker[] = u"AcDbAttributeDefinition";
 
@@ -41,7 +32,7 @@ void writeAttributeGroups(const QvDbAttributeImpl& impl, QvDbDxfFiler* filer, bo
   filer->writeName(kTagGroup, impl.tag);
   filer->writeInt16(kFlagsGroup, std::int16_t(impl.flags & QvDbAttributeImpl::kFiledFlags));
   if (vertical) filer->writeInt16Opt(kVerticalGroup, impl.verticalMode, 0);
-  if (filer->dwgVersion() >= kLockFieldVersion)
+  if (filer->dwgVersion() >= kQvDwgVersionR2007Early)
     filer->writeUInt8(kLockGroup, (impl.flags & QvDbAttributeImpl::kLockPosition) != 0 ? 1 : 0);
 }
 
@@ -52,11 +43,11 @@ void writeAttributeGroups(const QvDbAttributeImpl& impl, QvDbDxfFiler* filer, bo
 void QvDbAttributeBase::writeAttributeDwgFields(QvDbDwgFiler* filer) const {
   const QvDbAttributeImpl& impl = *attributeImpl();
   const int version = filer->dwgVersion();
-  if (version >= kVersionByteVersion) filer->writeUInt8(impl.versionByte);
+  if (version >= kQvDwgVersionR2010Early) filer->writeUInt8(impl.versionByte);
   filer->writeString(impl.tag);
   filer->writeInt16(impl.fieldLength);
   filer->writeUInt8(std::uint8_t(impl.flags & QvDbAttributeImpl::kFiledFlags));
-  if (version < kLockFieldVersion) return;
+  if (version < kQvDwgVersionR2007Early) return;
   filer->writeBoolean((impl.flags & QvDbAttributeImpl::kLockPosition) != 0);
   // Files carry the multiline form elsewhere; copies take it along.
   if (filer->filerKind() == kQvFileFiler) return;
@@ -67,11 +58,11 @@ void QvDbAttributeBase::writeAttributeDwgFields(QvDbDwgFiler* filer) const {
 void QvDbAttributeBase::readAttributeDwgFields(QvDbDwgFiler* filer) {
   QvDbAttributeImpl& impl = *attributeImpl();
   const int version = filer->dwgVersion();
-  if (version >= kVersionByteVersion) impl.versionByte = filer->readUInt8();
+  if (version >= kQvDwgVersionR2010Early) impl.versionByte = filer->readUInt8();
   impl.tag = filer->readString();
   impl.fieldLength = filer->readInt16();
   impl.storeFiledFlags(filer->readUInt8());
-  if (version < kLockFieldVersion) return;
+  if (version < kQvDwgVersionR2007Early) return;
   impl.storeFlag(QvDbAttributeImpl::kLockPosition, filer->readBoolean());
   if (filer->filerKind() == kQvFileFiler) return;
   if (!filer->readBoolean()) {
@@ -98,7 +89,7 @@ QvResultCode QvDbAttribute::readDwgFields(QvDbDwgFiler* filer) {
 QvResultCode QvDbAttributeDefinition::writeDwgFields(QvDbDwgFiler* filer) const {
   if (const QvResultCode code = QvDbText::writeDwgFields(filer); code != eQvOk) return code;
   writeAttributeDwgFields(filer);
-  if (filer->dwgVersion() >= kVersionByteVersion) filer->writeUInt8(definitionImpl()->definitionVersion);
+  if (filer->dwgVersion() >= kQvDwgVersionR2010Early) filer->writeUInt8(definitionImpl()->definitionVersion);
   filer->writeString(definitionImpl()->prompt);
   return eQvOk;
 }
@@ -106,7 +97,7 @@ QvResultCode QvDbAttributeDefinition::writeDwgFields(QvDbDwgFiler* filer) const 
 QvResultCode QvDbAttributeDefinition::readDwgFields(QvDbDwgFiler* filer) {
   if (const QvResultCode code = QvDbText::readDwgFields(filer); code != eQvOk) return code;
   readAttributeDwgFields(filer);
-  if (filer->dwgVersion() >= kVersionByteVersion) definitionImpl()->definitionVersion = filer->readUInt8();
+  if (filer->dwgVersion() >= kQvDwgVersionR2010Early) definitionImpl()->definitionVersion = filer->readUInt8();
   definitionImpl()->prompt = filer->readString();
   return eQvOk;
 }
@@ -164,7 +155,7 @@ QvResultCode QvDbAttributeDefinition::writeDxfFields(QvDbDxfFiler* filer) const 
   writeDxfTextPart(filer);
   filer->writeSubclassMarker(kDefinitionMarker);
   filer->writeString(kPromptGroup, definitionImpl()->prompt);
-  writeAttributeGroups(*attributeImpl(), filer, filer->dwgVersion() >= kDefinitionVerticalVersion);
+  writeAttributeGroups(*attributeImpl(), filer, filer->dwgVersion() >= kQvDwgVersionR13c3);
   return eQvOk;
 }
 
@@ -206,7 +197,7 @@ QvResultCode QvDbAttribute::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   const QvDbAttributeImpl& impl = *attributeImpl();
   filer->writeName(kTagGroup, impl.tag);
   filer->writeInt16(kFlagsGroup, std::int16_t(impl.flags & QvDbAttributeImpl::kFiledFlags));
-  if (filer->dwgVersion() >= kR12AttributeVerticalVersion) filer->writeInt16Opt(kVerticalGroup, impl.verticalMode, 0);
+  if (filer->dwgVersion() >= kQvDwgVersionR10Early) filer->writeInt16Opt(kVerticalGroup, impl.verticalMode, 0);
   return eQvOk;
 }
 
@@ -216,6 +207,6 @@ QvResultCode QvDbAttributeDefinition::writeDxfR12Fields(QvDbDxfFiler* filer) con
   filer->writeString(kPromptGroup, definitionImpl()->prompt);
   filer->writeName(kTagGroup, impl.tag);
   filer->writeInt16(kFlagsGroup, std::int16_t(impl.flags & QvDbAttributeImpl::kFiledFlags));
-  if (filer->dwgVersion() >= kR12DefinitionVerticalVersion) filer->writeInt16Opt(kVerticalGroup, impl.verticalMode, 0);
+  if (filer->dwgVersion() >= kQvDwgVersionR11Early) filer->writeInt16Opt(kVerticalGroup, impl.verticalMode, 0);
   return eQvOk;
 }

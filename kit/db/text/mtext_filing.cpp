@@ -17,10 +17,6 @@
 
 namespace {
 
-constexpr int kLineSpacingVersion = 21;  // the record holds the line spacing above it
-constexpr int kBackgroundVersion = 23;   // the background above it
-constexpr int kDefinedHeightVersion = 25;
-constexpr int kWideTextVersion = 27;     // from it the contents are wide
 constexpr int kDxfPieceLength = 250;
 const char16_t kMTextMarker[] = u"AcDbMText";
 const QvGeVector3d kUnitX{1.0, 0.0, 0.0};
@@ -50,7 +46,7 @@ enum Group : int {
 };
 
 bool narrowContents(const QvDbFiler* filer) {
-  return filer->dwgVersion() < kWideTextVersion && filer->filerKind() == kQvFileFiler;
+  return filer->dwgVersion() < kQvDwgVersionR2007 && filer->filerKind() == kQvFileFiler;
 }
 
 // The columns travel in the record only through filers other than files.
@@ -155,7 +151,7 @@ QvResultCode QvDbMText::writeDwgFields(QvDbDwgFiler* filer) const {
   qvDwgWriteNormal(filer, impl.planeNormal);
   filer->writeVector3d(impl.xDirection);
   filer->writeDouble(impl.referenceWidth);
-  if (version > kDefinedHeightVersion) filer->writeDouble(impl.definedHeight);
+  if (version > kQvDwgVersionR2004) filer->writeDouble(impl.definedHeight);
   filer->writeDouble(impl.textHeight);
   filer->writeInt16(impl.attachment);
   filer->writeInt16(impl.drawingDirection);
@@ -163,12 +159,12 @@ QvResultCode QvDbMText::writeDwgFields(QvDbDwgFiler* filer) const {
   filer->writeDouble(impl.actualWidth);
   filer->writeString(narrowContents(filer) ? impl.contentsForOldFile() : impl.contents);
   filer->writeHardPointer(impl.resolvedTextStyleId());
-  if (version > kLineSpacingVersion) {
+  if (version > kQvDwgVersionR14) {
     filer->writeInt16(impl.lineSpacingStyle);
     filer->writeDouble(impl.lineSpacingFactor);
     filer->writeBoolean(false);
   }
-  if (version > kBackgroundVersion) {
+  if (version > kQvDwgVersionR2000) {
     filer->writeInt32(impl.backgroundFlags);
     if (impl.backgroundFlags & 1) {
       filer->writeDouble(impl.backgroundScaleFactor);
@@ -191,7 +187,7 @@ QvResultCode QvDbMText::readDwgFields(QvDbDwgFiler* filer) {
   impl.planeNormal = qvAuditNormalVector(qvDwgReadNormal(filer), filer->auditRecord(), objectId());
   impl.xDirection = filer->readVector3d();
   impl.referenceWidth = filer->readDouble();
-  if (version > kDefinedHeightVersion) impl.definedHeight = filer->readDouble();
+  if (version > kQvDwgVersionR2004) impl.definedHeight = filer->readDouble();
   impl.textHeight = filer->readDouble();
   impl.attachment = std::uint8_t(filer->readInt16());
   impl.drawingDirection = std::uint8_t(filer->readInt16());
@@ -199,12 +195,12 @@ QvResultCode QvDbMText::readDwgFields(QvDbDwgFiler* filer) {
   impl.actualWidth = filer->readDouble();
   impl.contents = filer->readString();
   impl.textStyleId = filer->readHardPointer();
-  if (version > kLineSpacingVersion) {
+  if (version > kQvDwgVersionR14) {
     impl.lineSpacingStyle = filer->readInt16();
     impl.lineSpacingFactor = filer->readDouble();
     static_cast<void>(filer->readBoolean());
   }
-  if (version > kBackgroundVersion) {
+  if (version > kQvDwgVersionR2000) {
     impl.backgroundFlags = std::uint8_t(filer->readInt32());
     if (impl.backgroundFlags & 1) {
       impl.backgroundScaleFactor = filer->readDouble();
@@ -238,18 +234,18 @@ void QvDbMText::writeMTextGroups(QvDbDxfFiler* filer, bool withStyle) const {
   filer->writePoint3d(kInsertionGroup, impl.insertionPoint);
   filer->writeDouble(kHeightGroup, impl.textHeight < 1e-16 ? 0.0 : impl.textHeight);
   filer->writeDouble(kWidthGroup, impl.referenceWidth);
-  if (version > kDefinedHeightVersion) filer->writeDouble(kDefinedHeightGroup, impl.definedHeight);
+  if (version > kQvDwgVersionR2004) filer->writeDouble(kDefinedHeightGroup, impl.definedHeight);
   filer->writeInt16(kAttachmentGroup, impl.attachment);
   filer->writeInt16(kDirectionKindGroup, impl.drawingDirection);
   writeContents(impl, filer);
   if (withStyle) qvWriteDxfTextStyleName(impl, impl.resolvedTextStyleId(), filer, kStyleGroup);
   filer->writeVector3dOpt(kNormalGroup, impl.planeNormal, kUnitZ);
   filer->writeVector3dOpt(kDirectionGroup, impl.xDirection, kUnitX);
-  if (version > kLineSpacingVersion) {
+  if (version > kQvDwgVersionR14) {
     filer->writeInt16(kSpacingStyleGroup, impl.lineSpacingStyle);
     filer->writeDouble(kSpacingFactorGroup, impl.lineSpacingFactor);
   }
-  if (version > kBackgroundVersion && impl.backgroundFlags != 0) {
+  if (version > kQvDwgVersionR2000 && impl.backgroundFlags != 0) {
     filer->writeUInt32(kBackgroundFlagsGroup, impl.backgroundFlags);
     impl.backgroundColor.writeDxf(filer, 1);
     filer->writeDouble(kBackgroundScaleGroup, impl.backgroundScaleFactor);

@@ -34,10 +34,6 @@ constexpr int kRealCode = 1040;
 constexpr int kHandleCode = 1005;
 constexpr int kShortCode = 1070;
 constexpr int kLongCode = 1071;
-constexpr int kR12Version = 16;
-constexpr int kLineSpacingUpTo = 21;
-constexpr int kBackgroundUpTo = 23;
-constexpr int kDefinedHeightUpTo = 25;
 constexpr double kZero = 1e-10;
 constexpr std::uint32_t kXDataSizeLimit = 16383;
 const char16_t kAcadApp[] = u"ACAD";
@@ -337,8 +333,8 @@ void resetBlock(QvDbMTextImpl& impl, int block) {
 // Takes every block out of the items; applies those whose flag is set (a block applied once
 // clears the flags of line spacing and background). Whether any was found.
 bool takeBlocks(QvDbMTextImpl& impl, Items& items, int version, bool apply) {
-  bool applies[kBlockCount] = {apply, apply, apply, apply && version <= kBackgroundUpTo,
-                               apply && version <= kDefinedHeightUpTo};
+  bool applies[kBlockCount] = {apply, apply, apply, apply && version <= kQvDwgVersionR2000,
+                               apply && version <= kQvDwgVersionR2004};
   using Reader = void (*)(QvDbMTextImpl&, BlockReader&);
   static constexpr Reader kReaders[kBlockCount] = {readColumnInfo, readColumnEntities, readLineSpacing, readBackground,
                                                   readDefinedHeight};
@@ -474,7 +470,7 @@ void restoreFromOldFile(QvDbMTextImpl& impl, QvDbMText& mtext) {
 
 void QvDbMTextImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   // R12 files know no MText: the texts and lines it draws take its place.
-  if (version <= kR12Version && !object->objectId().isNull()) {
+  if (version <= kQvDwgVersionR12 && !object->objectId().isNull()) {
     // The layout of the explosion sets the actual size: the state before it is recorded, so
     // that the save's undo gives back the size the drawing held.
     if (hasState(kQvOpenForWrite)) object->requireWriteAccess();
@@ -482,7 +478,7 @@ void QvDbMTextImpl::prepareForSave(QvDbObject* object, int fileKind, int version
     return;
   }
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
-  if (version <= kR12Version || object->objectId().isNull()) return;
+  if (version <= kQvDwgVersionR12 || object->objectId().isNull()) return;
   const bool wasModified = hasState(kQvOpenGraphicsModified);
   // Recorded like any change, so that the save's undo takes the blocks and columns back out.
   if (hasState(kQvOpenForWrite)) object->requireWriteAccess();
@@ -499,9 +495,9 @@ void QvDbMTextImpl::prepareForSave(QvDbObject* object, int fileKind, int version
     columnEntityIds = QvArray<QvDbObjectId>();
     columnTexts = QvArray<QvString>();
   }
-  if (version <= kLineSpacingUpTo && (lineSpacingStyle != 1 || lineSpacingFactor != 1.0)) writeLineSpacing(*this, out);
-  if (version <= kBackgroundUpTo && (backgroundFlags & 1)) writeBackground(*this, out);
-  if (version <= kBackgroundUpTo) flattenForOldFile(*this, static_cast<QvDbMText&>(*object));
+  if (version <= kQvDwgVersionR14 && (lineSpacingStyle != 1 || lineSpacingFactor != 1.0)) writeLineSpacing(*this, out);
+  if (version <= kQvDwgVersionR2000 && (backgroundFlags & 1)) writeBackground(*this, out);
+  if (version <= kQvDwgVersionR2000) flattenForOldFile(*this, static_cast<QvDbMText&>(*object));
   if (std::abs(definedHeight) > kZero) writeDefinedHeight(*this, out);
   if (changed || items.size() != before) setXDataFromResBuf(qvXDataChainOf(items).get(), false, kXDataSizeLimit);
   if (!wasModified) clearState(kQvOpenGraphicsModified);

@@ -23,7 +23,7 @@
 #include "kit/rx/runtime.h"
 #include "kit/rx/system_services.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbRText, "RText", QvDbEntity, QvDbRText::constructInstance, 23, 0, 0, u"RTEXT",
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbRText, "RText", QvDbEntity, QvDbRText::constructInstance, kQvDwgVersionR2000, 0, 0, u"RTEXT",
                            u"RText|AutoCAD Express Tool|support@mireval.invalid")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbRText, QvDbRTextImpl)
 

@@ -30,7 +30,6 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbShape, QvDbShapeImpl)
 namespace {
 
 constexpr double kZero = 1e-10;
-constexpr int kR12FlatVersion = 11;
 constexpr int kNormalPrecision = 16;
 const char16_t kShapeMarker[] = u"AcDbShape";
 const QvGeVector3d kUnitX{1.0, 0.0, 0.0};
@@ -387,7 +386,7 @@ void resolveReadName(QvDbShape& shape, QvDbDxfFiler* filer) {
 void writeNormal(const Context& context, QvDbDxfFiler* filer, int group) {
   if (!context.r12)
     filer->writeVector3dOpt(group, context.impl.normal, kUnitZ);
-  else if (filer->dwgVersion() > kR12FlatVersion)
+  else if (filer->dwgVersion() > kQvDwgVersionR9)
     filer->writeVector3dOpt(group, context.impl.normal, kUnitZ, kNormalPrecision);
 }
 

@@ -14,10 +14,6 @@
 namespace {
 
 constexpr double kZero = 1e-10;
-constexpr int kCompactVersion = 21;   // the compact form is filed above it
-constexpr int kNarrowTextVersion = 26;  // files up to it hold narrow strings
-constexpr int kR12FlatVersion = 11;   // R12 forms up to AC1004: 2D points, elevation by 38
-constexpr int kR12VerticalModeVersion = 13;
 constexpr int kNormalPrecision = 16;
 const char16_t kTextMarker[] = u"AcDbText";
 const QvGeVector3d kUnitZ{0.0, 0.0, 1.0};
@@ -55,7 +51,7 @@ enum Group : int {
 };
 
 bool compactForm(const QvDbDwgFiler* filer) {
-  return filer->dwgVersion() > kCompactVersion && filer->filerKind() == kQvFileFiler;
+  return filer->dwgVersion() > kQvDwgVersionR14 && filer->filerKind() == kQvFileFiler;
 }
 
 bool nearly(double value, double target) { return std::abs(value - target) <= kZero; }
@@ -75,7 +71,7 @@ std::uint8_t dataFlags(const QvDbTextImpl& impl) {
 
 // The string a file filer of an older version holds: narrowed for the style's fonts.
 QvString fileString(QvDbTextImpl& impl, const QvDbFiler* filer) {
-  if (filer->filerKind() != kQvFileFiler || filer->dwgVersion() > kNarrowTextVersion) return impl.text;
+  if (filer->filerKind() != kQvFileFiler || filer->dwgVersion() > kQvDwgVersionR2007Early) return impl.text;
   return impl.textForOldFile();
 }
 
@@ -304,7 +300,7 @@ QvResultCode QvDbText::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
   QvDbTextImpl& impl = *textImpl();
   const int version = filer->dwgVersion();
-  const bool flat = version <= kR12FlatVersion;
+  const bool flat = version <= kQvDwgVersionR9;
   filer->writeDoubleOpt(kThicknessGroup, impl.thicknessValue, 0.0);
   if (flat) filer->writeDoubleOpt(kElevationGroup, impl.elevation, 0.0);
   qvDxfR12WritePoint(filer, kPositionGroup, impl.planePoint(impl.position));
@@ -318,11 +314,11 @@ QvResultCode QvDbText::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   filer->writeInt16Opt(kHorizontalGroup, impl.horizontalMode, 0);
   if (impl.horizontalMode != 0) {
     qvDxfR12WritePoint(filer, kAlignmentGroup, impl.planePoint(impl.alignmentPoint));
-  } else if (impl.verticalMode != 0 && version > kR12VerticalModeVersion) {
+  } else if (impl.verticalMode != 0 && version > kQvDwgVersionR10) {
     filer->writePoint3d(kAlignmentGroup, impl.planePoint(impl.alignmentPoint));
   }
   if (!flat) qvDxfWriteNormal(filer, kNormalGroup, impl.normal);
-  if (version > kR12VerticalModeVersion && !writesOwnVerticalMode()) filer->writeInt16Opt(kVerticalGroup, impl.verticalMode, 0);
+  if (version > kQvDwgVersionR10 && !writesOwnVerticalMode()) filer->writeInt16Opt(kVerticalGroup, impl.verticalMode, 0);
   return eQvOk;
 }
 

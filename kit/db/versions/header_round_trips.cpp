@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kFirst2007Version = 27;
-
 // A round-trip dictionary that cannot be read is warned about; the load goes on.
 void readR14HeaderRoundTrip(QvDbDatabase& database) {
   try {
@@ -30,5 +28,5 @@ void qvReadHeaderRoundTrips(QvDbDatabase& database, int version, QvAuditInfo* au
     qvLoadHeaderVarsFromOlderFile(database, audit);
   else
     qvLoadHeaderVarsFromNewerFile(database, audit);
-  if (version < kFirst2007Version) qvReadHeaderVars2007RoundTrip(database, audit);
+  if (version < kQvDwgVersionR2007) qvReadHeaderVars2007RoundTrip(database, audit);
 }

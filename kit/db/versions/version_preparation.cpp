@@ -27,9 +27,6 @@
 
 namespace {
 
-// The first file version whose header holds the lighting units (2007).
-constexpr int kFirstLightingVersion = 27;
-
 // The host's SAVEROUNDTRIP (on without host services).
 bool savesRoundTrip(const QvDbDatabase& database) {
   const QvDbHostAppServices* services = database.appServices();
@@ -48,7 +45,7 @@ std::int32_t maintenanceRelease(int version) {
   switch (version) {
     case kQvDwgVersionR14: return 9;
     case kQvDwgVersionR2000: return 6;
-    case 27: return 25;  // 2007
+    case kQvDwgVersionR2007: return 25;
     case kQvDwgVersionNewest: return kQvDwgMaintenanceNewest;
     default: return 0;
   }
@@ -199,7 +196,7 @@ void qvPrepareDatabaseForVersion(QvDbDatabase* database, int version, int fileTy
 
 void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version) {
   // DWG files up to R2000 carry the viewport entity header table of the current layout.
-  if (const QvDbVXTableRebuild rebuild = qvDbServices().vxTableRebuild; fileType == 0 && version <= 23 && rebuild)
+  if (const QvDbVXTableRebuild rebuild = qvDbServices().vxTableRebuild; fileType == 0 && version <= kQvDwgVersionR2000 && rebuild)
     rebuild(*database);
   dropWhatOlderVersionsLack(*database, fileType, version);
   if (version <= kQvDwgVersionR14) {
@@ -218,7 +215,7 @@ void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version)
     else
       qvDropHeaderVarsForOlderVersion(*database);
   }
-  if (version > 16 && version <= 23)
+  if (version > kQvDwgVersionR12 && version <= kQvDwgVersionR2000)
     if (const auto toDwgProps = qvDbServices().summaryInfo.toDwgProps) toDwgProps(database);
   QvDbDatabaseImpl& impl = *database->databaseImpl();
   for (QvDbObjectId table : tablesOf(impl)) prepareOpened(table, fileType, version);
@@ -230,7 +227,7 @@ void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version)
     // whose scale nobody asked for keeps the name it was read with.
     if (const QvDbObjectContextPtr current = QvDbObjectContextPtr::cast(impl.header.cannoscale.get()))
       qvSetDictionaryVarText(*database, variables, u"CANNOSCALE", current->getName(), QvString());
-    if (version == kFirstLightingVersion && int(database->originalFileVersion()) < kFirstLightingVersion)
+    if (version == kQvDwgVersionR2007 && int(database->originalFileVersion()) < kQvDwgVersionR2007)
       qvSetDictionaryVarText(*database, variables, u"LIGHTINGUNITS", u"0", QvString());
     named->impl()->prepareForSave(named.get(), fileType, version);
   }
@@ -238,17 +235,17 @@ void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version)
 }
 
 void qvRegisterVersionClasses(QvDbDatabase* database, int version) {
-  if (version <= 16) return;
+  if (version <= kQvDwgVersionR12) return;
   switch (version) {
-    case 19:
+    case kQvDwgVersionR13:
       registerNamed(*database, {u"AcDbXrecord"});
       if (savesRoundTrip(*database)) registerNamed(*database, {u"AcDbPolyline", u"AcDbHatch", u"AcDbPlaceHolder", u"AcDbLayout"});
       break;
-    case 21:
+    case kQvDwgVersionR14:
       registerNamed(*database, {u"AcDbXrecord", u"AcDbPolyline", u"AcDbHatch"});
       if (savesRoundTrip(*database)) registerNamed(*database, {u"AcDbPlaceHolder", u"AcDbLayout"});
       break;
-    case 23:
+    case kQvDwgVersionR2000:
       registerNamed(*database, {u"AcDbPlaceHolder", u"AcDbLayout"});
       break;
     default:

@@ -18,6 +18,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/database/database.h"
 #include "kit/host/fuzz/fuzz_session.h"
@@ -29,7 +30,6 @@
 namespace {
 
 constexpr std::size_t kMaxInput = std::size_t(4) << 20;
-constexpr int kR2000 = 23;
 
 QvDbDatabasePtr read(std::uint8_t* bytes, std::size_t size) {
   QvDbDatabasePtr database = qvCreateDatabase(qvFuzzSession().hostServices(), false, 0);
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     audit.setFixErrors(true);
     database->audit(&audit);
     QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
-    database->writeFile(stream.get(), 0, QvDbFileVersion(kR2000), false);
+    database->writeFile(stream.get(), 0, QvDbFileVersion(kQvDwgVersionR2000), false);
     written.resize(stream->length());
     stream->seek(0, kQvSeekFromStart);
     if (!written.empty()) stream->getBytes(written.data(), std::uint32_t(written.size()));

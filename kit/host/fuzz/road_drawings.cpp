@@ -2,6 +2,7 @@
 
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/entities/spline.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_impl.h"
@@ -9,8 +10,6 @@
 #include "kit/rx/memory_stream.h"
 
 namespace {
-
-constexpr int kR2000 = 23;
 
 QvDbDictionaryPtr openDictionary(QvDbObjectId id) { return QvDbDictionaryPtr(id.openObject(kQvDbForWrite)); }
 
@@ -88,7 +87,7 @@ std::vector<std::uint8_t> qvRoadDrawingBytes(QvDbHostAppServices* services, QvRo
   QvDbDatabasePtr database = qvCreateDatabase(services, true, 0);
   build(*database, shape, depth);
   QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
-  database->writeFile(stream.get(), 0, QvDbFileVersion(kR2000), false);
+  database->writeFile(stream.get(), 0, QvDbFileVersion(kQvDwgVersionR2000), false);
   std::vector<std::uint8_t> bytes(stream->length());
   stream->seek(0, kQvSeekFromStart);
   if (!bytes.empty()) stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));

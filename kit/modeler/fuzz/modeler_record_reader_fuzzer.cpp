@@ -39,7 +39,9 @@
 
 namespace {
 
-constexpr int kVersions[] = {21, 23, 25, 27, 29, 24, 26, 28};
+constexpr int kVersions[] = {kQvDwgVersionR14,        kQvDwgVersionR2000,      kQvDwgVersionR2004,
+                             kQvDwgVersionR2007,      kQvDwgVersionR2010,      kQvDwgVersionR2004Early,
+                             kQvDwgVersionR2007Early, kQvDwgVersionR2010Early};
 enum Form { kCopyBytes, kFileBits, kDxfFile, kDxfCopy };
 constexpr std::size_t kDataSizeBytes = 4;
 

@@ -88,6 +88,6 @@ int main(int argc, char** argv) {
   replacingRemoveTemporariesOnSignals();
   std::signal(SIGXFSZ, SIG_IGN);
   return qvRunWithMemoryGuard("kitresave", files[0], [&] {
-    return resave(files[0], files[1], binary, recompute, recover, r12 ? kQvResaveR12Version : kQvResaveVersion);
+    return resave(files[0], files[1], binary, recompute, recover, r12 ? kQvDwgVersionR12 : kQvDwgVersionR2000);
   });
 }

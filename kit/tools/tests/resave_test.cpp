@@ -963,14 +963,14 @@ TEST_F(KittoolResave, SolidsAndRegionsGiveWayToWhatTheyDrawInAnR12Save) {
   const QvEntityVersionExplode installed = qvEntityVersionExplode();
   ASSERT_NE(installed, nullptr);
   qvEntityVersionExplode() = &recordedExplode;
-  for (const int version : {kQvResaveR12Version, kQvResaveVersion}) {
+  for (const int version : {kQvDwgVersionR12, kQvDwgVersionR2000}) {
     SCOPED_TRACE(version);
     explodesAsked().clear();
     QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
     database->writeFile(stream.get(), 0, QvDbFileVersion(version), false);
     EXPECT_GT(stream->length(), 0u);
     std::vector<std::pair<std::string, int>> expected;
-    if (version == kQvResaveR12Version)
+    if (version == kQvDwgVersionR12)
       for (const std::string& kind : kept) expected.emplace_back(kind, version);
     // (the other kinds R12 lacks ask it too)
     std::vector<std::pair<std::string, int>> asked;
@@ -1051,7 +1051,7 @@ TEST_F(KittoolResave, ShapesKeepTheirNumbersInAnR12CopyWithTheirShapeFileLoaded)
   ASSERT_EQ(shapesOf(*database),
             (std::vector<std::pair<int, std::string>>{{131, "BOX"}, {0, "NOSUCH"}, {300, "WIDE"}}));
   QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
-  database->writeFile(stream.get(), 0, QvDbFileVersion(kQvResaveR12Version), false);
+  database->writeFile(stream.get(), 0, QvDbFileVersion(kQvDwgVersionR12), false);
   std::string bytes(stream->length(), '\0');
   stream->seek(0, kQvSeekFromStart);
   stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));

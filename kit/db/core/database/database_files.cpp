@@ -181,8 +181,8 @@ QvString QvDbDatabase::filename() const { return databaseImpl_->fileName; }
 
 void QvDbDatabase::writeFile(QvStreamBuf* stream, int fileType, QvDbFileVersion version,
                              bool savePreview, int dxfPrecision) {
-  if (fileType == 0 && version <= 16) savePreview = false;
-  if (fileType != 0 && version <= 21) savePreview = false;
+  if (fileType == 0 && version <= kQvDwgVersionR12) savePreview = false;
+  if (fileType != 0 && version <= kQvDwgVersionR14) savePreview = false;
   if (stream == nullptr) qvRaise(eQvInvalidInput);
   const QvString fileName = qvStreamFileName(*stream);
   qvFireEvent([&](QvRxEventReactor& r) { r.saveStarting(this, fileName); });

@@ -194,11 +194,11 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   // The name of the file last read or written.
   QvString fileName;
   // The version of the file the database was read from, and its maintenance release.
-  QvDbFileVersion originalVersion = 29;
-  std::int32_t originalMaintenance = 6;
+  QvDbFileVersion originalVersion = kQvDwgVersionNewest;
+  std::int32_t originalMaintenance = kQvDwgMaintenanceNewest;
   // The version the database stands for now (a save's target while it prepares and writes).
-  QvDbFileVersion currentVersion = 29;
-  std::int32_t currentMaintenance = 6;
+  QvDbFileVersion currentVersion = kQvDwgVersionNewest;
+  std::int32_t currentMaintenance = kQvDwgMaintenanceNewest;
   // The first of the file header's value pairs (the host services' new-database tag).
   std::int32_t databaseTag = 0;
   // The general header variables (the dimension variables are the QvDimensionInfo part).

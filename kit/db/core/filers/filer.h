@@ -30,15 +30,32 @@ enum QvDbFilerKind : int {
   kQvWblockCloneFiler = 9,
 };
 
-// Version codes that decide how fields are filed.
-inline constexpr int kQvDwgVersionR12 = 16;
-inline constexpr int kQvDwgVersionR13 = 19;
-inline constexpr int kQvDwgVersionR13c3 = 20;
-inline constexpr int kQvDwgVersionR14 = 21;
-inline constexpr int kQvDwgVersionCompact = 22;  // first code of the compact R2000 encodings
-inline constexpr int kQvDwgVersionR2000 = 23;
-inline constexpr int kQvDwgVersionR2004 = 25;
-inline constexpr int kQvDwgVersionNewest = 29;
+// Version codes that decide how fields are filed, one for each version text a file starts with
+// (qvDbFileVersionFromName gives a text's code); a later format has a greater code. The early
+// codes of a release are the files its prereleases wrote.
+inline constexpr int kQvDwgVersionR2_2 = 8;         // "AC1001"
+inline constexpr int kQvDwgVersionR2_5 = 9;         // "AC1002"
+inline constexpr int kQvDwgVersionR2_6 = 10;        // "AC1003"
+inline constexpr int kQvDwgVersionR9 = 11;          // "AC1004"
+inline constexpr int kQvDwgVersionR10Early = 12;    // "AC1005"
+inline constexpr int kQvDwgVersionR10 = 13;         // "AC1006"
+inline constexpr int kQvDwgVersionR11Early = 14;    // "AC1007"
+inline constexpr int kQvDwgVersionR11Late = 15;     // "AC1008"
+inline constexpr int kQvDwgVersionR12 = 16;         // "AC1009", R11 and R12
+inline constexpr int kQvDwgVersionR13Early = 17;    // "AC1010"
+inline constexpr int kQvDwgVersionR13Late = 18;     // "AC1011"
+inline constexpr int kQvDwgVersionR13 = 19;         // "AC1012"
+inline constexpr int kQvDwgVersionR13c3 = 20;       // "AC1013"
+inline constexpr int kQvDwgVersionR14 = 21;         // "AC1014"
+inline constexpr int kQvDwgVersionCompact = 22;     // "AC1500", first code of the compact R2000 encodings
+inline constexpr int kQvDwgVersionR2000 = 23;       // "AC1015"
+inline constexpr int kQvDwgVersionR2004Early = 24;  // written "AC1018"
+inline constexpr int kQvDwgVersionR2004 = 25;       // "AC1018"
+inline constexpr int kQvDwgVersionR2007Early = 26;  // "AC701a"
+inline constexpr int kQvDwgVersionR2007 = 27;       // "AC1021"
+inline constexpr int kQvDwgVersionR2010Early = 28;  // no text
+inline constexpr int kQvDwgVersionR2010 = 29;       // "AC1024"
+inline constexpr int kQvDwgVersionNewest = kQvDwgVersionR2010;
 inline constexpr int kQvDwgMaintenanceNewest = 6;
 
 class QvDbFiler : public QvRxObject {

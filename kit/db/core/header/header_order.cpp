@@ -320,10 +320,10 @@ void qvWriteDwgHeaderVariables(const QvDbDatabase* database, QvDbDwgFiler* filer
 
 void qvReadDwgHeaderReserved(QvDbDwgFiler* filer) {
   const int version = filer->dwgVersion();
-  if (version <= 19) return;
+  if (version <= kQvDwgVersionR13) return;
   try {
     for (int index = 0; index < 4; ++index) filer->readInt16();
-    if (version >= 24) {
+    if (version >= kQvDwgVersionR2004Early) {
       filer->readInt32();
       filer->readInt32();
       filer->readBoolean();
@@ -335,9 +335,9 @@ void qvReadDwgHeaderReserved(QvDbDwgFiler* filer) {
 
 void qvWriteDwgHeaderReserved(QvDbDwgFiler* filer) {
   const int version = filer->dwgVersion();
-  if (version <= 19) return;
+  if (version <= kQvDwgVersionR13) return;
   for (int index = 0; index < 4; ++index) filer->writeInt16(-1);
-  if (version >= 24) {
+  if (version >= kQvDwgVersionR2004Early) {
     filer->writeInt32(0);
     filer->writeInt32(0);
     filer->writeBoolean(false);

@@ -16,7 +16,7 @@
 #include "kit/db/core/database/named_lookups.h"
 
 // Abstract: its descriptor creates nothing (drawing version 19).
-QV_RX_DEFINE_MEMBERS(QvDbObject, QvGiDrawable, qvNullCreationFunction, 19)
+QV_RX_DEFINE_MEMBERS(QvDbObject, QvGiDrawable, qvNullCreationFunction, kQvDwgVersionR13)
 
 QvDbObject::QvDbObject(QvDbObjectImpl* impl) : impl_(impl) {
   if (impl_ == nullptr) qvRaise(eQvNullObjectPointer);

@@ -13,13 +13,12 @@ QV_RX_DEFINE_MEMBERS(QvDbObjectContextData, QvDbObject, nullptr)
 namespace {
 
 const char16_t kContextDataMarker[] = u"AcDbObjectContextData";
-constexpr int kLastVersionOfThree = 27;  // files up to 2007 take record version 3 at most
 
 using Impl = QvDbObjectContextDataImpl;
 using Context = QvFieldContext<Impl>;
 
 std::int16_t dxfVersionFor(std::int16_t stored, int fileVersion) {
-  if (fileVersion > kLastVersionOfThree) return 4;
+  if (fileVersion > kQvDwgVersionR2007) return 4;
   return stored < 4 ? stored : 3;
 }
 

@@ -17,8 +17,6 @@
 
 namespace {
 
-// The first version whose records say with a flag that there is no extension dictionary.
-constexpr int kFlaggedExtDictVersion = 24;
 // Reactor ids are read in chunks of this many, the array growing only by what was read.
 constexpr std::uint32_t kReactorChunk = 0xFFFF;
 constexpr std::uint8_t kUndoErasedFlag = 0x01;
@@ -65,7 +63,7 @@ void readReactors(QvDbDwgFiler* filer, QvArray<QvDbObjectId>& reactors) {
 }
 
 void writeExtensionDictionary(QvDbDwgFiler* filer, QvDbObjectId dictionary) {
-  if (filer->dwgVersion() < kFlaggedExtDictVersion) {
+  if (filer->dwgVersion() < kQvDwgVersionR2004Early) {
     filer->writeHardOwner(dictionary);
     return;
   }
@@ -77,7 +75,7 @@ void writeExtensionDictionary(QvDbDwgFiler* filer, QvDbObjectId dictionary) {
 // A record saying it has none keeps the one the object holds, but for an undo record: the
 // object had no extension dictionary then, so the one it was given since is taken back.
 void readExtensionDictionary(QvDbDwgFiler* filer, QvDbObjectId& dictionary) {
-  if (filer->dwgVersion() >= kFlaggedExtDictVersion && filer->readBoolean()) {
+  if (filer->dwgVersion() >= kQvDwgVersionR2004Early && filer->readBoolean()) {
     if (filer->filerKind() == kQvUndoFiler) dictionary = QvDbObjectId();
     return;
   }

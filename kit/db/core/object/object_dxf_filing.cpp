@@ -21,7 +21,6 @@ constexpr int kDimStyleHandleCode = 105;
 constexpr int kControlCode = 102;
 constexpr int kOwnerCode = 330;
 constexpr int kExtDictCode = 360;
-constexpr int kLastR12Version = kQvDwgVersionR12;
 const QvString kReactorsGroup = u"{ACAD_REACTORS";
 const QvString kXDictionaryGroup = u"{ACAD_XDICTIONARY";
 const QvString kGroupEnd = u"}";
@@ -114,7 +113,7 @@ QvResultCode QvDbObject::readDxf(QvDbDxfFiler* filer) {
   requireWriteAccess(true, true);
   const bool xdataFirst = filer->filerKind() == 3;
   if (xdataFirst) impl_->readDxfXData(this, filer, true);
-  const QvResultCode result = filer->dwgVersion() <= kLastR12Version ? readDxfR12Fields(filer)
+  const QvResultCode result = filer->dwgVersion() <= kQvDwgVersionR12 ? readDxfR12Fields(filer)
                                                                       : readDxfFields(filer);
   if (result != eQvOk) return result;
   impl_->readDxfXData(this, filer, !xdataFirst);
@@ -132,7 +131,7 @@ QvResultCode QvDbObject::writeDxf(QvDbDxfFiler* filer) const {
   filer->writeString(0, classToSaveAs(runtimeClass())->dxfRecordName());
   const int version = filer->dwgVersion();
   const QvResultCode result =
-      version <= kLastR12Version ? writeDxfR12Fields(filer) : writeDxfFields(filer);
+      version <= kQvDwgVersionR12 ? writeDxfR12Fields(filer) : writeDxfFields(filer);
   if (result != eQvOk) return result;
   if (impl_->keepsXDataFor(version)) {
     filer->beginValueHook();

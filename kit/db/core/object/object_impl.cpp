@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kLastVersionWithoutFields = 23;
-
 // The object's extension dictionary, open for write; null when it does not open or is no
 // dictionary (or dictionaries are not registered).
 QvDbObjectPtr openedExtensionDictionary(QvDbObjectId id) {
@@ -47,7 +45,7 @@ void QvDbObjectImpl::setUndoRecorded(bool on) {
 }
 
 bool QvDbObjectImpl::keepsXDataFor(int version) const {
-  return xdata_ != nullptr && version > 13;
+  return xdata_ != nullptr && version > kQvDwgVersionR10;
 }
 
 void QvDbObjectImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
@@ -71,7 +69,7 @@ void QvDbObjectImpl::prepareForSave(QvDbObject* object, int fileKind, int versio
   // The extension dictionary goes with the object: without round-trip data an R2000 or older
   // file gets no field data.
   if (QvDbObjectPtr dictionary = openedExtensionDictionary(extensionDictionary_)) {
-    if (version <= kLastVersionWithoutFields && dropsRoundTripData(database_))
+    if (version <= kQvDwgVersionR2000 && dropsRoundTripData(database_))
       qvExtensionDictionaryOps()->removeEntryNamed(dictionary.get(), QvString(u"ACAD_FIELD"));
     prepareForSaveInTurn(extensionDictionary_, fileKind, version);
   }

@@ -4,6 +4,7 @@
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
+#include "kit/rx/file_version.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace filer_tests {
@@ -15,6 +16,35 @@ std::uint64_t bytesWritten(VersionedCopyFiler& filer, Write write) {
   const std::uint64_t length = filer.length();
   filer.seek(0, kQvSeekFromStart);
   return length;
+}
+
+// Each named version code is the code its file's version text reads as, and the codes rise with
+// the format's age, so a comparison of names says which file is older.
+TEST(FileVersionNames, EachNameIsTheCodeOfItsVersionText) {
+  const struct {
+    int code;
+    const char* text;
+  } names[] = {
+      {kQvDwgVersionR2_2, "AC1001"}, {kQvDwgVersionR2_5, "AC1002"}, {kQvDwgVersionR2_6, "AC1003"},
+      {kQvDwgVersionR9, "AC1004"}, {kQvDwgVersionR10Early, "AC1005"}, {kQvDwgVersionR10, "AC1006"},
+      {kQvDwgVersionR11Early, "AC1007"}, {kQvDwgVersionR11Late, "AC1008"}, {kQvDwgVersionR12, "AC1009"},
+      {kQvDwgVersionR13Early, "AC1010"}, {kQvDwgVersionR13Late, "AC1011"}, {kQvDwgVersionR13, "AC1012"},
+      {kQvDwgVersionR13c3, "AC1013"}, {kQvDwgVersionR14, "AC1014"}, {kQvDwgVersionCompact, "AC1500"},
+      {kQvDwgVersionR2000, "AC1015"}, {kQvDwgVersionR2004, "AC1018"}, {kQvDwgVersionR2007Early, "AC701a"},
+      {kQvDwgVersionR2007, "AC1021"}, {kQvDwgVersionR2010, "AC1024"},
+  };
+  int previous = 0;
+  for (const auto& name : names) {
+    EXPECT_EQ(qvDbFileVersionFromName(name.text), name.code) << name.text;
+    EXPECT_GT(name.code, previous) << name.text;
+    previous = name.code;
+  }
+  // The early 2004 code is written with the 2004 text; the early 2010 code has none.
+  EXPECT_STREQ(qvDbFileVersionName(kQvDwgVersionR2004Early), "AC1018");
+  EXPECT_EQ(kQvDwgVersionR2004Early, kQvDwgVersionR2000 + 1);
+  EXPECT_STREQ(qvDbFileVersionName(kQvDwgVersionR2010Early), "");
+  EXPECT_EQ(kQvDwgVersionR2010Early, kQvDwgVersionR2007 + 1);
+  EXPECT_EQ(kQvDwgVersionNewest, kQvDwgVersionR2010);
 }
 
 TEST(DwgFilerHelpers, ThicknessIsOneFlagForZeroFromVersion22) {

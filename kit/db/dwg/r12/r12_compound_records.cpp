@@ -1,5 +1,6 @@
 // The R12 entity kinds whose class follows from their content or from the record before them:
 // inserts (single or multiple), polylines and their vertices, dimensions and viewports.
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/dwg/r12/r12_drawing_reader.h"
 
 namespace {
@@ -44,7 +45,7 @@ void QvR12DrawingReader::readPolyline(QvR12ByteCursor& body, QvR12DxfGroups& out
   if (polylineStartWidth_ != 0.0) out.real(40, polylineStartWidth_);
   if (polylineEndWidth_ != 0.0) out.real(41, polylineEndWidth_);
   readNormal(body, out, 0x0008);
-  if (version_ < 12) return;
+  if (version_ < kQvDwgVersionR10Early) return;
   const struct {
     std::uint16_t bit;
     int code;
@@ -57,8 +58,8 @@ void QvR12DrawingReader::readPolyline(QvR12ByteCursor& body, QvR12DxfGroups& out
 void QvR12DrawingReader::readVertex(QvR12ByteCursor& body, QvR12DxfGroups& out) {
   if (openSequence_ != 19) return;  // the run drops it
   const std::uint16_t option = record_.option;
-  const bool faceRecord = version_ > 13 && (option & kFaceRecord) != 0;
-  if (version_ >= 16 && faceRecord) {
+  const bool faceRecord = version_ > kQvDwgVersionR10 && (option & kFaceRecord) != 0;
+  if (version_ >= kQvDwgVersionR12 && faceRecord) {
     out.point(10, 0.0, 0.0, 0.0);
   } else {
     const double x = body.real();
@@ -72,7 +73,7 @@ void QvR12DrawingReader::readVertex(QvR12ByteCursor& body, QvR12DxfGroups& out) 
   if ((option & 0x0004) != 0) out.real(42, body.real());
   int flags = (option & 0x0008) != 0 ? body.u8() & 0x1F : 0;
   const double tangent = (option & 0x0010) != 0 ? body.real() : 0.0;
-  const bool skipped = (option & 0x0020) != 0 && ((version_ >= 12 && version_ <= 13) || (version_ > 13 && !faceRecord));
+  const bool skipped = (option & 0x0020) != 0 && ((version_ >= kQvDwgVersionR10Early && version_ <= kQvDwgVersionR10) || (version_ > kQvDwgVersionR10 && !faceRecord));
   if (skipped) body.skip(24);
   if ((polylineFlags_ & kPolyfaceMesh) != 0)
     flags |= faceRecord ? 0x80 : 0xC0;
@@ -92,7 +93,7 @@ void QvR12DrawingReader::readDimension(QvR12ByteCursor& body, QvR12DxfGroups& ou
   const std::int16_t block = body.i16();
   if (block >= 0) out.text(2, recordName(kQvR12Blocks, block));
   const double x = body.real(), y = body.real();
-  out.point(10, x, y, version_ >= 12 ? body.real() : record_.elevation);
+  out.point(10, x, y, version_ >= kQvDwgVersionR10Early ? body.real() : record_.elevation);
   const double mx = body.real();
   out.point(11, mx, body.real(), record_.elevation);
   if ((option & 0x0001) != 0) {
@@ -106,7 +107,7 @@ void QvR12DrawingReader::readDimension(QvR12ByteCursor& body, QvR12DxfGroups& ou
   for (const int code : {13, 14, 15}) {
     if ((option & (0x0008 << (code - 13))) == 0) continue;
     const double px = body.real(), py = body.real();
-    out.point(code, px, py, version_ >= 12 ? body.real() : record_.elevation);
+    out.point(code, px, py, version_ >= kQvDwgVersionR10Early ? body.real() : record_.elevation);
   }
   if ((option & 0x0040) != 0) {
     const double px = body.real();
@@ -114,16 +115,16 @@ void QvR12DrawingReader::readDimension(QvR12ByteCursor& body, QvR12DxfGroups& ou
   }
   if ((option & 0x0080) != 0) out.real(40, body.real());
   if ((option & 0x0100) != 0) out.real(50, body.real() * kDegreesPerRadian);
-  if (version_ > 13) {
+  if (version_ > kQvDwgVersionR10) {
     if ((option & 0x0200) != 0) out.real(52, body.real() * kDegreesPerRadian);
     if ((option & 0x0400) != 0) out.real(53, body.real() * kDegreesPerRadian);
     if ((option & 0x0800) != 0) body.real();
     if ((option & 0x1000) != 0) body.real();
   }
-  if (version_ >= 12 && (option & 0x2000) != 0) out.real(51, body.real() * kDegreesPerRadian);
+  if (version_ >= kQvDwgVersionR10Early && (option & 0x2000) != 0) out.real(51, body.real() * kDegreesPerRadian);
   readNormal(body, out, 0x4000);
   std::string style;
-  if (version_ > 13 && (option & 0x8000) != 0) style = recordName(kQvR12DimStyles, body.i16());
+  if (version_ > kQvDwgVersionR10 && (option & 0x8000) != 0) style = recordName(kQvR12DimStyles, body.i16());
   out.text(3, style.empty() ? currentDimensionStyle() : style);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/dwg/r12/r12_drawing_reader.h"
 
@@ -66,23 +67,23 @@ void QvR12DrawingReader::readCommon(QvR12ByteCursor& body, QvR12DxfGroups& out) 
   std::string linetype;
   if ((flag & 0x01) != 0) colour = body.u8();
   if ((flag & 0x02) != 0) {
-    const int index = version_ > 13 ? body.i16() : body.u8();
-    if (index == 32766 || (version_ <= 13 && index == 255))
+    const int index = version_ > kQvDwgVersionR10 ? body.i16() : body.u8();
+    if (index == 32766 || (version_ <= kQvDwgVersionR10 && index == 255))
       linetype = "BYBLOCK";
     else if (index >= 0 && index != 32767)
       linetype = recordName(kQvR12Linetypes, index);
   }
   const int kind = record_.kind;
-  const bool flatKind = version_ >= 12 && (kind == 1 || kind == 2 || kind == 21 || kind == 22);
+  const bool flatKind = version_ >= kQvDwgVersionR10Early && (kind == 1 || kind == 2 || kind == 21 || kind == 22);
   if ((flag & 0x04) != 0 && !flatKind) record_.elevation = body.real();
   const double thickness = (flag & 0x08) != 0 ? body.real() : 0.0;
   std::string handle;
-  if (version_ >= 12 && (flag & 0x20) != 0) {
+  if (version_ >= kQvDwgVersionR10Early && (flag & 0x20) != 0) {
     const std::uint8_t count = body.u8();
     if (count > kMaxHandleBytes) qvRaise(eQvObjectImproperlyRead);
     handle = handleText(body.bytes(count));
   }
-  if (version_ > 13 && (record_.extra & 0x04) != 0) record_.paperSpace = (body.i16() & 0x01) != 0;
+  if (version_ > kQvDwgVersionR10 && (record_.extra & 0x04) != 0) record_.paperSpace = (body.i16() & 0x01) != 0;
   if (!handle.empty() && handles_) {
     // The loader gives an entity whose handle is taken a new one.
     if (findings_ != nullptr && !handlesSeen_.insert(handle).second) findings_->handleRepeated(handle);
@@ -139,24 +140,24 @@ void QvR12DrawingReader::readExtendedData(QvR12DxfGroups& out) {
 // The Z of a point of a kind that may leave its Z values out (flag bit 0x04 in files of
 // version code 12 and above); the elevation in older files.
 double QvR12DrawingReader::zUnlessFlat(QvR12ByteCursor& body) {
-  if (version_ < 12) return record_.elevation;
+  if (version_ < kQvDwgVersionR10Early) return record_.elevation;
   return (record_.flag & 0x04) != 0 ? 0.0 : body.real();
 }
 
 void QvR12DrawingReader::readNormal(QvR12ByteCursor& body, QvR12DxfGroups& out, std::uint16_t bit) {
-  if (version_ < 12 || (record_.option & bit) == 0) return;
+  if (version_ < kQvDwgVersionR10Early || (record_.option & bit) == 0) return;
   const double x = body.real(), y = body.real();
   out.point(210, x, y, body.real());
 }
 
 void QvR12DrawingReader::readLine(QvR12ByteCursor& body, QvR12DxfGroups& out) {
   const bool line3d = record_.kind == 21;
-  if (line3d && version_ < 10) {
+  if (line3d && version_ < kQvDwgVersionR2_6) {
     out.point(10, 0.0, 0.0, 0.0);
     out.point(11, 0.0, 0.0, 0.0);
     return;
   }
-  const bool optionalZ = line3d && version_ < 12;
+  const bool optionalZ = line3d && version_ < kQvDwgVersionR10Early;
   for (const int code : {10, 11}) {
     const std::uint16_t bit = code == 10 ? 0x0001 : 0x0002;
     const double x = body.real(), y = body.real();
@@ -170,7 +171,7 @@ void QvR12DrawingReader::readPoint(QvR12ByteCursor& body, QvR12DxfGroups& out) {
   const double x = body.real(), y = body.real();
   out.point(10, x, y, zUnlessFlat(body));
   readNormal(body, out, 0x0001);
-  if (version_ >= 12 && (record_.option & 0x0002) != 0) out.real(50, body.real() * kDegreesPerRadian);
+  if (version_ >= kQvDwgVersionR10Early && (record_.option & 0x0002) != 0) out.real(50, body.real() * kDegreesPerRadian);
 }
 
 void QvR12DrawingReader::readCircle(QvR12ByteCursor& body, QvR12DxfGroups& out) {
@@ -248,11 +249,11 @@ void QvR12DrawingReader::readTextOptions(QvR12ByteCursor& body, QvR12DxfGroups& 
     const double x = body.real();
     out.point(11, x, body.real(), record_.elevation);
   }
-  if (version_ >= 12 && has(7)) {
+  if (version_ >= kQvDwgVersionR10Early && has(7)) {
     const double x = body.real(), y = body.real();
     out.point(210, x, y, body.real());
   }
-  if (version_ > 13 && has(8)) out.integer(verticalCode, body.u8());
+  if (version_ > kQvDwgVersionR10 && has(8)) out.integer(verticalCode, body.u8());
 }
 
 void QvR12DrawingReader::readCorners(QvR12ByteCursor& body, QvR12DxfGroups& out) {
@@ -264,18 +265,18 @@ void QvR12DrawingReader::readCorners(QvR12ByteCursor& body, QvR12DxfGroups& out)
 }
 
 void QvR12DrawingReader::readFace(QvR12ByteCursor& body, QvR12DxfGroups& out) {
-  if (version_ < 10) {
+  if (version_ < kQvDwgVersionR2_6) {
     for (const int code : {10, 11, 12, 13}) out.point(code, 0.0, 0.0, 0.0);
     return;
   }
   const std::uint16_t zBits[] = {0x0001, 0x0002, 0x0004, 0x0008};
   for (int corner = 0; corner < 4; ++corner) {
     const double x = body.real(), y = body.real();
-    const double z = version_ >= 13 ? zUnlessFlat(body)
+    const double z = version_ >= kQvDwgVersionR10 ? zUnlessFlat(body)
                                     : (record_.option & zBits[corner]) != 0 ? body.real() : record_.elevation;
     out.point(10 + corner, x, y, z);
   }
-  if (version_ >= 13 && (record_.option & 0x0001) != 0) out.integer(70, body.i16() & 0xFF);
+  if (version_ >= kQvDwgVersionR10 && (record_.option & 0x0001) != 0) out.integer(70, body.i16() & 0xFF);
 }
 
 // A block's first record: its base point and external path go to the block's header.
@@ -283,8 +284,8 @@ void QvR12DrawingReader::readBlockBegin(QvR12ByteCursor& body, QvR12DxfGroups&) 
   blockBegin_.clear();
   const double x = body.real();
   blockBegin_.point(10, x, body.real(), record_.elevation);
-  if (version_ >= 12 && (record_.option & 0x0001) != 0) body.real();
-  if (version_ > 13 && (record_.option & 0x0002) != 0) blockBegin_.text(1, body.text());
+  if (version_ >= kQvDwgVersionR10Early && (record_.option & 0x0001) != 0) body.real();
+  if (version_ > kQvDwgVersionR10 && (record_.option & 0x0002) != 0) blockBegin_.text(1, body.text());
 }
 
 void QvR12DrawingReader::readNothing(QvR12ByteCursor&, QvR12DxfGroups&) {}

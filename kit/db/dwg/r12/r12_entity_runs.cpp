@@ -4,6 +4,7 @@
 // are bounded by the file, so jump records that loop end with an error.
 #include <algorithm>
 
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/dwg/r12/r12_drawing_reader.h"
 #include "kit/rx/error.h"
@@ -62,7 +63,7 @@ bool QvR12DrawingReader::nextEntity() {
     findings_->addressBad("NextEntity", next);
   }
   // Records of files older than version code 14 carry no check value to find them by.
-  if (version_ <= 13) return false;
+  if (version_ <= kQvDwgVersionR10) return false;
   return scanForRecord();
 }
 
@@ -117,7 +118,7 @@ bool QvR12DrawingReader::readRecord(QvR12DxfGroups& entity) {
     return true;
   }
   const std::size_t end = record_.start + record_.length;
-  const std::size_t check = version_ > 13 ? 2 : 0;
+  const std::size_t check = version_ > kQvDwgVersionR10 ? 2 : 0;
   if (record_.length < kFraming + check) qvRaise(eQvInvalidInput);
   if (end > file_.size()) qvRaise(eQvObjectImproperlyRead);
   spendBudget(record_.length);

@@ -7,6 +7,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/file_entry_points.h"
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/dwg/r12/r12_drawing_reader.h"
 #include "kit/db/dwg/r12/r12_drawing_writer.h"
 #include "kit/db/dwg/r12/r12_messages.h"
@@ -118,12 +119,11 @@ QvR12ShapeStyleTest& qvR12ShapeStyleTest() {
 void qvDwgR12WriteDatabase(QvDbDatabase& database, QvStreamBuf& stream,
                            std::uint16_t (*fold)(std::uint16_t value, const void* bytes, std::uint32_t count),
                            void (*leftOutShape)(QvDbDatabase& database, const std::string& name)) {
-  constexpr QvDbFileVersion kR12 = 16;
   constexpr int kBinaryDxf = 2;
   QvMemoryStreamPtr memory = QvMemoryStream::newStream(kChunk);
   {
     const QvDxfFormOfAnotherFileScope form;
-    qvWriteDxfStream(&database, memory.get(), kR12, kBinaryDxf, false, -1);
+    qvWriteDxfStream(&database, memory.get(), kQvDwgVersionR12, kBinaryDxf, false, -1);
   }
   QvR12ShapeNumbers shapeNumbers;
   shapeNumbers.numberIn = [&database](const QvR12DxfRecord& style, const std::string& name) {

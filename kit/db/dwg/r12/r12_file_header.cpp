@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/dwg/r12/r12_drawing_reader.h"
 #include "kit/db/dwg/r12/r12_layout.h"
@@ -16,9 +17,9 @@ constexpr std::uint32_t kLow30Bits = 0x3FFFFFFF;
 
 // The byte after the last header variable a file of version carries.
 std::size_t headerEnd(int version) {
-  if (version <= 10) return 0x3D5;
-  if (version <= 11) return 0x3EF;
-  if (version <= 13) return 0x51E;
+  if (version <= kQvDwgVersionR2_6) return 0x3D5;
+  if (version <= kQvDwgVersionR9) return 0x3EF;
+  if (version <= kQvDwgVersionR10) return 0x51E;
   return kQvR12FullHeaderSize;
 }
 
@@ -57,8 +58,8 @@ void QvR12DrawingReader::readVersion() {
   if (lead[0] != 'A' || lead[1] != 'C') qvRaise(eQvBadDwgFile);
   stamp_ = std::string(lead);
   const QvDbFileVersion version = qvDbFileVersionFromName(stamp_.c_str());
-  if (version == kQvDbFileVersionUnknown || version > 16) qvRaise(eQvBadDwgFile);
-  if (version <= 7) qvRaise(eQvUnsupportedEarlyDwgVersion);
+  if (version == kQvDbFileVersionUnknown || version > kQvDwgVersionR12) qvRaise(eQvBadDwgFile);
+  if (version < kQvDwgVersionR2_2) qvRaise(eQvUnsupportedEarlyDwgVersion);
   version_ = int(version);
 }
 
@@ -100,7 +101,7 @@ void QvR12DrawingReader::readFileHeader() {
   findings_->fileHeaderDamaged();
   // What the header gave before it failed stays, but only sections inside the file.
   settleLayout();
-  if (version_ <= 13) return;
+  if (version_ <= kQvDwgVersionR10) return;
   try {
     readAuxiliaryHeader();
   } catch (const QvError&) {
@@ -113,7 +114,7 @@ void QvR12DrawingReader::readFileHeader() {
 void QvR12DrawingReader::readLayout() {
   cursor_.seek(0x11);
   headerCount_ = cursor_.i16();
-  if ((version_ == 12 || version_ == 13) && headerCount_ < 160) headerCount_ = 160;
+  if ((version_ == kQvDwgVersionR10Early || version_ == kQvDwgVersionR10) && headerCount_ < 160) headerCount_ = 160;
   cursor_.seek(0x14);
   entityStart_ = cursor_.u32();
   entityEnd_ = cursor_.u32();
@@ -127,7 +128,7 @@ void QvR12DrawingReader::readLayout() {
   if (!inside(entityStart_, 0) || !inside(entityEnd_, 0) || !inside(blockStart_, blockSize_) ||
       !inside(extraStart_, extraSize_))
     qvRaise(eQvBadDwgFile);
-  const bool shortCount = version_ <= 10;
+  const bool shortCount = version_ <= kQvDwgVersionR2_6;
   for (const int table : {kQvR12Blocks, kQvR12Layers, kQvR12TextStyles, kQvR12Linetypes, kQvR12Views})
     descriptors_[table] = readDescriptor(cursor_, shortCount);
   const struct {
@@ -238,14 +239,14 @@ void QvR12DrawingReader::readHeaderVariables() {
       {0x112, int16, "$SNAPSTYLE"},  {0x114, int16, "$SNAPISOPAIR"}, {0x116, int16, "$GRIDMODE"},
       {0x118, point2, "$GRIDUNIT"},  {0x239, point3, "$VIEWDIR"},  {0x341, int16, "$FASTZOOM"}};
   for (const QvR12HeaderRow& row : kActiveView) writeRow(cursor_, row, header_);
-  if (version_ > 11) readActiveViewport();
+  if (version_ > kQvDwgVersionR9) readActiveViewport();
   cursor_.seek(0x194);
   std::string menu = cursor_.fixedText(15);
   cursor_.seek(0x1FC);
   menu += cursor_.fixedText(45);
   header_.text(9, "$MENU");
   header_.text(1, menu);
-  if (version_ > 9 || headerCount_ > 104) {
+  if (version_ > kQvDwgVersionR2_5 || headerCount_ > 104) {
     cursor_.seek(kQvR12UserVariables);
     for (const char* name : {"$USERI1", "$USERI2", "$USERI3", "$USERI4", "$USERI5"}) {
       header_.text(9, name);
@@ -257,7 +258,7 @@ void QvR12DrawingReader::readHeaderVariables() {
     }
   }
   std::int16_t treeDepth = 0;
-  if (version_ >= 16) {
+  if (version_ >= kQvDwgVersionR12) {
     cursor_.seek(0x158);
     treeDepth = cursor_.i16();
   }
@@ -269,12 +270,12 @@ void QvR12DrawingReader::readHeaderVariables() {
   currentStyle_ = cursor_.i16();
   cursor_.seek(0x31D);
   currentLinetype_ = cursor_.i16();
-  if (version_ > 11) {
+  if (version_ > kQvDwgVersionR9) {
     cursor_.seek(0x4EC);
     handles_ = (cursor_.u16() & 0xFF) != 0;
     for (const char byte : cursor_.bytes(8)) handseed_ = handseed_ << 8 | std::uint8_t(byte);
   }
-  if (version_ > 13) {
+  if (version_ > kQvDwgVersionR10) {
     cursor_.seek(0x3F9);
     const std::int16_t codePage = cursor_.i16();
     if (codePage >= 1 && codePage <= 44) {
@@ -285,7 +286,7 @@ void QvR12DrawingReader::readHeaderVariables() {
     currentDimStyle_ = cursor_.i16();
   }
   // Only a header of all 205 variables is tested; a shorter one's two bytes are not its value.
-  if (version_ >= 14 && headerCount_ == 205) requireCheckValue(0, kHeaderCheckValueAt, 0, kHeaderCheckMask, true);
+  if (version_ >= kQvDwgVersionR11Early && headerCount_ == 205) requireCheckValue(0, kHeaderCheckValueAt, 0, kHeaderCheckMask, true);
 }
 
 // What the header keeps of the active viewport (its view, snap and grid, and from R11 on its
@@ -360,7 +361,7 @@ void QvR12DrawingReader::writeHeader(QvR12DxfGroups& out) {
     out.text(9, row.name);
     out.text(row.code, records[std::size_t(row.index)].name);
   }
-  const bool oneByte = version_ <= 13;
+  const bool oneByte = version_ <= kQvDwgVersionR10;
   const std::int16_t linetype = currentLinetype_;
   auto& linetypes = tables_[kQvR12Linetypes];
   if (linetype == 32766 || (oneByte && linetype == 255)) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/dwg/r12/r12_drawing_reader.h"
 #include "kit/rx/error.h"
@@ -71,7 +72,7 @@ void readView(QvR12ByteCursor& in, QvR12DxfGroups& out, int version) {
   point2(in, out, 10);
   out.real(41, in.real());
   point3(in, out, 11);
-  if (version < 12) return;
+  if (version < kQvDwgVersionR10Early) return;
   out.integer(71, in.i16());
   point3(in, out, 12);
   out.real(42, in.real());
@@ -164,7 +165,7 @@ QvR12TableRecord QvR12DrawingReader::readTableRecord(int table, std::size_t inde
   try {
     record.flags = cursor_.u8();
     record.name = cursor_.fixedText(kNameWidth);
-    if (version_ > 13) cursor_.i16();  // the external reference's block: kept by name in R12 text
+    if (version_ > kQvDwgVersionR10) cursor_.i16();  // the external reference's block: kept by name in R12 text
     settleName(table, index, record);
     named = true;
     readRecordFields(table, cursor_, record);

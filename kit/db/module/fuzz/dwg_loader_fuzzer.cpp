@@ -20,7 +20,6 @@
 namespace {
 
 constexpr std::size_t kMaxInput = std::size_t(4) << 20;
-constexpr int kR2000 = 23;
 
 // Reads bytes into a new database (with audit, recovering); null when the read fails.
 QvDbDatabasePtr readWhole(std::vector<std::uint8_t>& bytes, QvAuditInfo* audit) {
@@ -52,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!recovered) return 0;
   try {
     QvMemoryStreamPtr copy = QvMemoryStream::newStream(1U << 16);
-    recovered->writeFile(copy.get(), 0, QvDbFileVersion(kR2000), false, 16);
+    recovered->writeFile(copy.get(), 0, QvDbFileVersion(kQvDwgVersionR2000), false, 16);
   } catch (const QvError&) {
   }
   return 0;

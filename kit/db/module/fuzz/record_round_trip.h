@@ -38,7 +38,9 @@ void fuzzRequireCopyRoundTrip(const QvDbObject& object, QvDbDatabase& database, 
 }
 
 // The versions byte 0 of a record target's input picks (bits 4-6).
-inline constexpr int kFuzzRecordVersions[] = {21, 23, 25, 27, 29, 29, 29, 29};
+inline constexpr int kFuzzRecordVersions[] = {kQvDwgVersionR14, kQvDwgVersionR2000, kQvDwgVersionR2004,
+                                              kQvDwgVersionR2007, kQvDwgVersionR2010, kQvDwgVersionR2010,
+                                              kQvDwgVersionR2010, kQvDwgVersionR2010};
 
 // One input of a record target over the classes newObject(pick, database) makes in database:
 // byte 0 picks the class (low four bits), the version (bits 4-6) and the filer kind (bit 7:

@@ -13,7 +13,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbMaterial, "AcDbMaterial", QvDbObject, QvDbMaterial::constructInstance, 23, 14,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbMaterial, "AcDbMaterial", QvDbObject, QvDbMaterial::constructInstance, kQvDwgVersionR2000, 14,
                            0x481, u"MATERIAL", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbMaterial, QvDbMaterialImpl)
 

@@ -111,7 +111,7 @@ bool readGroup(QvDbDxfFiler* filer, const QvFieldRows<Texture>& rows, Texture& t
   const auto& all = rows.rows();
   for (std::size_t i = 0; i < kColorRows; i += 3) {
     if (all[i].dxf != code) continue;
-    if (filer->dwgVersion() < 26) return false;
+    if (filer->dwgVersion() < kQvDwgVersionR2007Early) return false;
     for (std::size_t j = i; j < i + 3; ++j) {
       if (j > i) {
         if (filer->atSubclassDataEnd()) return true;

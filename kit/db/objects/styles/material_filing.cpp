@@ -15,7 +15,6 @@ using Context = QvFieldContext<Impl>;
 using Row = QvFieldRow<Impl>;
 
 const char16_t kMaterialMarker[] = u"AcDbMaterial";
-constexpr int kVersion2004 = 25;  // the last version without the 2007 values
 
 bool inCopy(const QvDbFiler* filer) { return filer->filerKind() != kQvFileFiler; }
 
@@ -131,7 +130,7 @@ bool readFileTexture(Context& context, QvDbDxfFiler* filer, int, int code) {
             }}},                                                                                          \
   {.member = "texture" #I, .type = QvFieldType::kHand, .dxf = 277,                                         \
    .hand = {.writeDxf = [](const Context& c, QvDbDxfFiler* filer, int) {                                  \
-     if ((I == kQvDiffuseChannel && filer->dwgVersion() > kVersion2004) || inCopy(filer))                  \
+     if ((I == kQvDiffuseChannel && filer->dwgVersion() > kQvDwgVersionR2004) || inCopy(filer))                  \
        qvWriteDxfProceduralTexture(filer, c.impl.storedMaps[I], I, qvTextureRecordRows());                 \
    }}}
 
@@ -156,14 +155,14 @@ bool readTiling(QvGiMaterialChannelMap& map, QvDbDxfFiler* filer, int group, int
   return true;
 }
 
-constexpr QvFieldVersions kFrom2007{kVersion2004, INT_MAX};
+constexpr QvFieldVersions kFrom2007{kQvDwgVersionR2004, INT_MAX};
 
 QV_FIELD_ROWS_BEGIN(QvDbMaterialImpl)
 {QV_MEMBER(name), .type = QvFieldType::kText, .dxf = 1},
 {QV_MEMBER(description), .type = QvFieldType::kText, .dxf = 2, .dxfWrite = QvDxfWrite::kUnlessDefault},
 QV_COLOR_ROWS(ambient, 70, 40, 90),
 QV_COLOR_ROWS(diffuse, 71, 41, 91),
-QV_MAP_ROWS(0, 42, 72, 1, kVersion2004, 3, 73, 74, 75, 43),
+QV_MAP_ROWS(0, 42, 72, 1, kQvDwgVersionR2004, 3, 73, 74, 75, 43),
 {QV_MEMBER(glossFactor), .type = QvFieldType::kReal, .dxf = 44, .dxfWrite = QvDxfWrite::kUnlessDefault, .byDefault = QvFieldValue::of(0.5)},
 QV_COLOR_ROWS(specular, 76, 45, 92),
 QV_MAP_ROWS(1, 46, 77, 1, INT_MAX, 4, 78, 79, 170, 47),
@@ -222,7 +221,7 @@ void qvWriteMaterialDwg(QvDbMaterialImpl& impl, QvDbDwgFiler* filer) {
   qvWriteDwgChannelMap(impl.storedMaps[kQvBumpChannel], filer);
   writeDouble(filer, impl.refractionIndex);
   qvWriteDwgChannelMap(impl.storedMaps[kQvRefractionChannel], filer);
-  if (filer->dwgVersion() > kVersion2004) {
+  if (filer->dwgVersion() > kQvDwgVersionR2004) {
     filer->writeDouble(impl.translucence);
     filer->writeDouble(impl.selfIllumination);
     filer->writeDouble(impl.reflectivity);
@@ -259,7 +258,7 @@ void qvReadMaterialDwg(QvDbMaterialImpl& impl, QvDbDwgFiler* filer) {
   qvReadDwgChannelMap(impl.storedMaps[kQvBumpChannel], filer);
   impl.refractionIndex = filer->readDouble();
   qvReadDwgChannelMap(impl.storedMaps[kQvRefractionChannel], filer);
-  if (filer->dwgVersion() > kVersion2004) {
+  if (filer->dwgVersion() > kQvDwgVersionR2004) {
     impl.translucence = filer->readDouble();
     impl.selfIllumination = filer->readDouble();
     impl.reflectivity = filer->readDouble();

@@ -28,7 +28,6 @@ namespace {
 using Impl = QvDbMaterialImpl;
 using Context = QvFieldContext<Impl>;
 
-constexpr int kVersion2004 = 25;
 constexpr std::int32_t kProcedural = 2;
 constexpr std::int32_t kImageFile = 1;
 const char16_t* const kChannelNames[] = {u"DIFFUSE", u"SPECULAR", u"REFLECTION", u"OPACITY", u"BUMP", u"REFRACTION"};
@@ -411,19 +410,19 @@ void QvDbMaterialImpl::prepareForSave(QvDbObject* object, int fileKind, int vers
   for (int channel = 0; channel < kQvMaterialChannelCount; ++channel) syncChannelMap(*this, object, channel, version);
   for (int channel = 0; channel < kQvMaterialChannelCount; ++channel) saveChannelTiling(*this, object, channel, version);
   saveAdvancedProperties(*this, object, version);
-  if (version > kQvDwgVersionR12 && version <= kVersion2004 && qvKeepsRoundTripData(database()))
+  if (version > kQvDwgVersionR12 && version <= kQvDwgVersionR2004 && qvKeepsRoundTripData(database()))
     saveSection(*this, object);
-  if (version > kVersion2004) dropSection(object);
+  if (version > kQvDwgVersionR2004) dropSection(object);
   QvDbObjectImpl::prepareForSave(object, fileKind, version);
   // The records before 2007 hold a diffuse texture as an image map; the section keeps its kind.
-  if (version <= kVersion2004 && storedMaps[kQvDiffuseChannel].source == kProcedural)
+  if (version <= kQvDwgVersionR2004 && storedMaps[kQvDiffuseChannel].source == kProcedural)
     storedMaps[kQvDiffuseChannel].source = kImageFile;
 }
 
 void QvDbMaterialImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbObjectImpl::convertForVersion(object, context, version);
   if (isBeingSaved()) return;
-  if (version <= kVersion2004) restoreSection(*this, object);
+  if (version <= kQvDwgVersionR2004) restoreSection(*this, object);
   restoreAdvancedProperties(*this, object);
   for (int channel = 0; channel < kQvMaterialChannelCount; ++channel) restoreChannelTiling(*this, object, channel);
   for (int channel = 0; channel < kQvMaterialChannelCount; ++channel) restoreChannelMap(*this, object, channel);

@@ -23,7 +23,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbTableStyle, "AcDbTableStyle", QvDbObject, QvDbTableStyle::constructInstance, 25, 0,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbTableStyle, "AcDbTableStyle", QvDbObject, QvDbTableStyle::constructInstance, kQvDwgVersionR2004, 0,
                            4095, u"TABLESTYLE", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbTableStyle, QvDbTableStyleImpl)
 
@@ -69,9 +69,8 @@ using StyleContext = QvFieldContext<Impl>;
 
 const char16_t kStyleMarker[] = u"AcDbTableStyle";
 constexpr int kRowRecords = 3;  // data, title, header
-constexpr int kLastOldForm = 27;
-constexpr QvFieldVersions kOldForm{-1, kLastOldForm};
-constexpr QvFieldVersions kAfter2004{25, INT_MAX};
+constexpr QvFieldVersions kOldForm{-1, kQvDwgVersionR2007};
+constexpr QvFieldVersions kAfter2004{kQvDwgVersionR2004, INT_MAX};
 constexpr std::int32_t kVisibleLine = 0;
 constexpr std::int32_t kInvisibleLine = 1;
 
@@ -170,9 +169,9 @@ QV_FIELD_ROWS_BEGIN(QvCellStyleRecord)
 {QV_MEMBER(textColor), .type = QvFieldType::kColour, .dxf = 62, .dwg = kQvDwgPlain, .dwgVersions = kOldForm, .dwgPlace = 4, .hand = kTextColorHand},
 {QV_MEMBER(fillColor), .type = QvFieldType::kColour, .dxf = 63, .dwg = kQvDwgPlain, .dwgVersions = kOldForm, .dwgPlace = 5, .hand = kFillColorHand},
 {QV_MEMBER(fillOn), .type = QvFieldType::kUInt8, .dxf = 283, .dwg = kQvDwgFlag, .dwgVersions = kOldForm, .dwgPlace = 6},
-{QV_MEMBER(dataType), .type = QvFieldType::kInt32, .dxf = 90, .dxfVersions = kAfter2004, .dwg = kQvDwgPlain, .dwgVersions = {25, kLastOldForm}, .dwgPlace = 8},
-{QV_MEMBER(unitType), .type = QvFieldType::kInt32, .dxf = 91, .dxfVersions = kAfter2004, .dwg = kQvDwgPlain, .dwgVersions = {25, kLastOldForm}, .dwgPlace = 9},
-{QV_MEMBER(formatString), .type = QvFieldType::kText, .dxf = 1, .dxfVersions = kAfter2004, .dwg = kQvDwgPlain, .dwgVersions = {25, kLastOldForm}, .dwgPlace = 10},
+{QV_MEMBER(dataType), .type = QvFieldType::kInt32, .dxf = 90, .dxfVersions = kAfter2004, .dwg = kQvDwgPlain, .dwgVersions = {kQvDwgVersionR2004, kQvDwgVersionR2007}, .dwgPlace = 8},
+{QV_MEMBER(unitType), .type = QvFieldType::kInt32, .dxf = 91, .dxfVersions = kAfter2004, .dwg = kQvDwgPlain, .dwgVersions = {kQvDwgVersionR2004, kQvDwgVersionR2007}, .dwgPlace = 9},
+{QV_MEMBER(formatString), .type = QvFieldType::kText, .dxf = 1, .dxfVersions = kAfter2004, .dwg = kQvDwgPlain, .dwgVersions = {kQvDwgVersionR2004, kQvDwgVersionR2007}, .dwgPlace = 10},
 {.member = "gridLineweight", .dxf = 274, .dwg = kQvDwgPlain, .dwgVersions = kOldForm, .dwgPlace = 7, .hand = kLinesHand},
 {.member = "gridVisibility", .dxf = 284, .hand = kVisibilityHand},
 {.member = "gridColor", .dxf = 64, .hand = kLineColorHand},
@@ -768,7 +767,7 @@ QvResultCode QvDbTableStyle::writeDwgFields(QvDbDwgFiler* filer) const {
   requireReadAccess();
   if (const QvResultCode code = QvDbObject::writeDwgFields(filer); code != eQvOk) return code;
   Impl& impl = *styleImpl();
-  if (filer->dwgVersion() > kLastOldForm) {
+  if (filer->dwgVersion() > kQvDwgVersionR2007) {
     writeDwg2010(impl, filer);
     return eQvOk;
   }
@@ -782,7 +781,7 @@ QvResultCode QvDbTableStyle::readDwgFields(QvDbDwgFiler* filer) {
   requireWriteAccess();
   if (const QvResultCode code = QvDbObject::readDwgFields(filer); code != eQvOk) return code;
   Impl& impl = *styleImpl();
-  if (filer->dwgVersion() > kLastOldForm) {
+  if (filer->dwgVersion() > kQvDwgVersionR2007) {
     readDwg2010(impl, filer);
     return eQvOk;
   }

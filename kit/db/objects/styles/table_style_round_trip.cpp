@@ -32,7 +32,6 @@ using Record = QvCellStyleRecord;
 const char16_t kTypesKey[] = u"ACAD_ROUNDTRIP_PRE2007_TABLESTYLE";
 const char16_t kMapKey[] = u"ACAD_ROUNDTRIP_2008_TABLESTYLE_CELLSTYLEMAP";
 const char16_t kRecomposeName[] = u"ACDB_RECOMPOSE_DATA";
-constexpr int kLastOldForm = 27;
 constexpr std::uint32_t kTitlePropertyFlags = 32768;
 
 // ---- the section of the round-trip xrecord: its key, then per row record (data, title,
@@ -402,7 +401,7 @@ void QvDbTableStyleImpl::convertForVersion(QvDbObject* object, int context, int 
   if (isBeingSaved()) return;
   const bool dxf = context != 0;
   // The 2010 form carries every record whole: nothing to restore or compose.
-  if (!dxf && version > kLastOldForm) return;
+  if (!dxf && version > kQvDwgVersionR2007) return;
   applyMeasurementMargins(database());
   if (!extensionOf(object)) {
     composeCellStyles();

@@ -22,7 +22,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
-QV_RX_DEFINE_MEMBERS_NAMED(QvDbVisualStyle, "AcDbVisualStyle", QvDbObject, QvDbVisualStyle::constructInstance, 26,
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbVisualStyle, "AcDbVisualStyle", QvDbObject, QvDbVisualStyle::constructInstance, kQvDwgVersionR2007Early,
                            0, 0xFFF, u"VISUALSTYLE", u"ObjectDBX Classes")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbVisualStyle, QvDbVisualStyleImpl)
 
@@ -33,7 +33,6 @@ using Context = QvFieldContext<Impl>;
 using Row = QvFieldRow<Impl>;
 
 const char16_t kStyleMarker[] = u"AcDbVisualStyle";
-constexpr int kVersion2007 = 27;  // the last version of the 2007 forms
 constexpr std::int16_t kFixedColorIndex = 5;
 
 // ---- colours between the drawing interfaces and the filers
@@ -185,7 +184,7 @@ const Row& rowOf2007(const Item2007& item) {
   }
 }
 
-bool hasItem2007(const Item2007& item, int version) { return item.what != kExtraReal || version == kVersion2007; }
+bool hasItem2007(const Item2007& item, int version) { return item.what != kExtraReal || version == kQvDwgVersionR2007; }
 
 void writeDwg2007(Impl& impl, QvDbDwgFiler* filer) {
   const int version = filer->dwgVersion();
@@ -244,7 +243,7 @@ void writeRow(const Context& context, const Row& row, QvDbDxfFiler* filer) {
 }
 
 void writeDxfProperties(const Context& context, QvDbDxfFiler* filer) {
-  const bool form2010 = filer->dwgVersion() > kVersion2007;
+  const bool form2010 = filer->dwgVersion() > kQvDwgVersionR2007;
   const Row& operation = styleRow("operation");
   for (int i = 0; i < Impl::kPropertyCount; ++i) {
     if (i == kMonoColor) writeRow(context, styleRow("fixedColor"), filer);
@@ -264,7 +263,7 @@ int propertyTaking(int code) {
 
 // After a property's group of a 2010 record: its operation when the next group holds one.
 void readOperation(Context& context, QvDbDxfFiler* filer, int property) {
-  if (filer->dwgVersion() <= kVersion2007 || filer->atSubclassDataEnd()) return;
+  if (filer->dwgVersion() <= kQvDwgVersionR2007 || filer->atSubclassDataEnd()) return;
   const Row& operation = styleRow("operation");
   if (filer->nextGroupCode() != operation.dxf) {
     filer->pushBackItem();
@@ -347,7 +346,7 @@ QvResultCode QvDbVisualStyle::writeDwgFields(QvDbDwgFiler* filer) const {
   Impl& impl = *styleImpl();
   filer->writeString(impl.description);
   filer->writeInt32(impl.type);
-  if (filer->dwgVersion() > kVersion2007) {
+  if (filer->dwgVersion() > kQvDwgVersionR2007) {
     writeDwg2010(impl, filer);
   } else {
     writeDwg2007(impl, filer);
@@ -361,7 +360,7 @@ QvResultCode QvDbVisualStyle::readDwgFields(QvDbDwgFiler* filer) {
   Context context{*styleImpl(), this, false};
   context.impl.description = filer->readString();
   context.impl.type = filer->readInt32();
-  if (filer->dwgVersion() > kVersion2007) {
+  if (filer->dwgVersion() > kQvDwgVersionR2007) {
     readDwg2010(context, filer);
   } else {
     readDwg2007(context, filer);
@@ -374,7 +373,7 @@ QvResultCode QvDbVisualStyle::writeDxfFields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbObject::writeDxfFields(filer); code != eQvOk) return code;
   filer->writeSubclassMarker(kStyleMarker);
   const Context context{*styleImpl(), const_cast<QvDbVisualStyle*>(this), false};
-  const bool form2010 = filer->dwgVersion() > kVersion2007;
+  const bool form2010 = filer->dwgVersion() > kQvDwgVersionR2007;
   kStyleRows.writeDxfRows(context, filer, {"description", "type"});
   if (form2010) kStyleRows.writeDxfRows(context, filer, {"revision", "internalUse"});
   writeDxfProperties(context, filer);
@@ -481,7 +480,7 @@ bool holdsOperations(const Impl& impl, const QvRoundTripItems& items, std::size_
 
 void QvDbVisualStyleImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbObjectImpl::prepareForSave(object, fileKind, version);
-  if (version > kVersion2007) return;
+  if (version > kQvDwgVersionR2007) return;
   if (version <= kQvDwgVersionR2004) markSavedByObjectVersion(object);
   const bool keep = qvKeepsRoundTripData(database());
   if (version <= kQvDwgVersionR14) {

@@ -103,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     database->addObject(object.get(), QvDbObjectId(), handle);
   }
   static const int kKinds[] = {kQvFileFiler, kQvFileFiler, kQvCopyFiler, kQvUndoFiler};
-  static const int kVersions[] = {19, 20, 21, 23, 29};
+  static const int kVersions[] = {kQvDwgVersionR13, kQvDwgVersionR13c3, kQvDwgVersionR14, kQvDwgVersionR2000,
+                                  kQvDwgVersionR2010};
   QvStaticRxObject<Controller> controller;
   QvStaticRxObject<HandleFiler> filer(database.get(), kKinds[data[0] & 3],
                                       kVersions[(data[0] >> 2) % 5],

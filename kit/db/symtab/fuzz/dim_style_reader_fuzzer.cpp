@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > 1 << 16) return 0;
   QvDbDatabasePtr database =
       QvDbDatabasePtr::adopt(static_cast<QvDbDatabase*>(QvDbDatabase::constructInstance()));
-  static const int kVersions[] = {21, 23, 25, 27, 29, 29, 29, 29};
+  static const int kVersions[] = {kQvDwgVersionR14, kQvDwgVersionR2000, kQvDwgVersionR2004, kQvDwgVersionR2007,
+                                  kQvDwgVersionR2010, kQvDwgVersionR2010, kQvDwgVersionR2010, kQvDwgVersionR2010};
   const int version = kVersions[(data[0] >> 1) & 7];
   QvStaticRxObject<FuzzHandleFiler> filer(database.get(), (data[0] & 1) != 0 ? kQvFileFiler : kQvCopyFiler,
                                            version);

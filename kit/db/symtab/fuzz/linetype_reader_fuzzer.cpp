@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QvDbDatabasePtr database =
       QvDbDatabasePtr::adopt(static_cast<QvDbDatabase*>(QvDbDatabase::constructInstance()));
   static const int kKinds[] = {kQvFileFiler, kQvCopyFiler, kQvUndoFiler, kQvFileFiler};
-  static const int kVersions[] = {21, 23, 25, 29};
+  static const int kVersions[] = {kQvDwgVersionR14, kQvDwgVersionR2000, kQvDwgVersionR2004, kQvDwgVersionR2010};
   const int kind = kKinds[data[0] & 3];
   const int version = kVersions[(data[0] >> 2) & 3];
   QvStaticRxObject<FuzzHandleFiler> filer(database.get(), kind, version);

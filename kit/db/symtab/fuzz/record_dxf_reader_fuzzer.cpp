@@ -36,7 +36,8 @@ constexpr QvDbObjectPtr (*kRecords[])() = {
     make<QvDbUCSTableRecord>,    make<QvDbRegAppTableRecord>,   make<QvDbDimStyleTableRecord>,
     make<QvDbViewTableRecord>,   make<QvDbViewportTableRecord>,
 };
-constexpr int kVersions[] = {16, 19, 21, 23, 25, 27, 29, 29};
+constexpr int kVersions[] = {kQvDwgVersionR12, kQvDwgVersionR13, kQvDwgVersionR14, kQvDwgVersionR2000,
+                             kQvDwgVersionR2004, kQvDwgVersionR2007, kQvDwgVersionR2010, kQvDwgVersionR2010};
 
 QvDbObjectPtr newRecord(QvDbDatabase& database, int pick) {
   QvDbObjectPtr record = kRecords[pick & 7]();

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QvDbDatabasePtr database =
       QvDbDatabasePtr::adopt(static_cast<QvDbDatabase*>(QvDbDatabase::constructInstance()));
   static const int kKinds[] = {kQvFileFiler, kQvCopyFiler, kQvUndoFiler, kQvCopyFiler};
-  static const int kVersions[] = {21, 23, 25, 29};
+  static const int kVersions[] = {kQvDwgVersionR14, kQvDwgVersionR2000, kQvDwgVersionR2004, kQvDwgVersionR2010};
   const bool ucs = (data[0] & 1) != 0;
   const int kind = kKinds[(data[0] >> 1) & 3];
   const int version = kVersions[(data[0] >> 3) & 3];

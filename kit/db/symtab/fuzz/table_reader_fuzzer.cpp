@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     database->addObject(record.get(), QvDbObjectId(), handle);
   }
   static const int kKinds[] = {kQvFileFiler, kQvCopyFiler, kQvUndoFiler, kQvCopyFiler};
-  static const int kVersions[] = {21, 23, 25, 29};
+  static const int kVersions[] = {kQvDwgVersionR14, kQvDwgVersionR2000, kQvDwgVersionR2004, kQvDwgVersionR2010};
   QvStaticRxObject<FuzzHandleFiler> filer(database.get(), kKinds[data[0] & 3],
                                            kVersions[(data[0] >> 2) & 3]);
   filer.writeBytes(data + 1, std::uint32_t(size - 1));

@@ -57,7 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QvDbDatabasePtr database =
       QvDbDatabasePtr::adopt(static_cast<QvDbDatabase*>(QvDbDatabase::constructInstance()));
   static const int kKinds[] = {kQvFileFiler, kQvCopyFiler, kQvUndoFiler, kQvCopyFiler};
-  static const int kVersions[] = {16, 19, 21, 23, 25, 26, 27, 29};
+  static const int kVersions[] = {kQvDwgVersionR12, kQvDwgVersionR13, kQvDwgVersionR14, kQvDwgVersionR2000,
+                                  kQvDwgVersionR2004, kQvDwgVersionR2007Early, kQvDwgVersionR2007,
+                                  kQvDwgVersionR2010};
   const bool viewport = (data[0] & 1) != 0;
   const int kind = kKinds[(data[0] >> 1) & 3];
   const int version = kVersions[(data[0] >> 3) & 7];

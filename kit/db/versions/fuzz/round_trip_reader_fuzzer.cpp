@@ -53,8 +53,8 @@
 
 namespace {
 
-constexpr int kVersions[] = {16, 19, 21, 23, 24, 25, 27, 29};
-constexpr int kR2000 = 23;
+constexpr int kVersions[] = {kQvDwgVersionR12, kQvDwgVersionR13, kQvDwgVersionR14, kQvDwgVersionR2000,
+                             kQvDwgVersionR2004Early, kQvDwgVersionR2004, kQvDwgVersionR2007, kQvDwgVersionR2010};
 enum Holder { kLayer, kDimStyle, kView, kViewport, kViewportTable, kDictionary, kHeader, kHeaderAgain };
 enum Container { kHeaderRecord, k2007Record, kVariables, kHeaderRecordAgain };
 const char16_t* const kContainers[] = {u"ACDBHEADERROUNDTRIPXREC", u"ACAD_2007HEADERVARS_RT",
@@ -187,10 +187,10 @@ void replaceItems(QvDbObject& object, const QvResBufPtr& chain) {
 void requireSaveReadsBack(Holder holder, QvDbObject& object, int context) {
   if (object.extensionDictionary().isNull()) return;
   replaceItems(object, nullptr);
-  object.impl()->prepareForSave(&object, kDwgKind, kR2000);
+  object.impl()->prepareForSave(&object, kDwgKind, kQvDwgVersionR2000);
   const QvResBufPtr kept = itemsLeft(object);
   try {
-    readBack(holder, object, context, kR2000);
+    readBack(holder, object, context, kQvDwgVersionR2000);
   } catch (const QvError&) {
     fuzzRequire(false);
   }
@@ -346,13 +346,13 @@ void writeRecordSeeds(const std::string& folder) {
     int readVersion;
   };
   static const Seed kSeeds[] = {
-      {kLayer, "layer_v23", kR2000, kR2000},
-      {kDimStyle, "dim_style_v23", kR2000, kR2000},
+      {kLayer, "layer_v23", kQvDwgVersionR2000, kQvDwgVersionR2000},
+      {kDimStyle, "dim_style_v23", kQvDwgVersionR2000, kQvDwgVersionR2000},
       {kDimStyle, "dim_style_v25", 25, 25},
-      {kView, "view_v23", kR2000, kR2000},
+      {kView, "view_v23", kQvDwgVersionR2000, kQvDwgVersionR2000},
       {kView, "view_v25", 25, 25},
-      {kViewport, "viewport_saved_v21_read_v23", kQvDwgVersionR14, kR2000},
-      {kViewportTable, "viewport_table_v23", kR2000, kR2000},
+      {kViewport, "viewport_saved_v21_read_v23", kQvDwgVersionR14, kQvDwgVersionR2000},
+      {kViewportTable, "viewport_table_v23", kQvDwgVersionR2000, kQvDwgVersionR2000},
       {kDictionary, "dictionary_v21", kQvDwgVersionR14, kQvDwgVersionR14},
   };
   for (const Seed& seed : kSeeds) {
@@ -401,7 +401,7 @@ void writeHeaderSeeds(const std::string& folder) {
   putContainer(header, *named, kHeaderRecord);
   putContainer(variables, *named, kVariables);
   writeSeed(folder + "/header_record_v21", pickOf(kHeader, 21), header);
-  writeSeed(folder + "/header_variables_v23", pickOf(kHeader, kR2000), variables);
+  writeSeed(folder + "/header_variables_v23", pickOf(kHeader, kQvDwgVersionR2000), variables);
   header.insert(header.end(), variables.begin(), variables.end());
   writeSeed(folder + "/header_both_v19", pickOf(kHeaderAgain, 19), header);
   writeSeed(folder + "/header_variables_v27", pickOf(kHeader, 27), variables);

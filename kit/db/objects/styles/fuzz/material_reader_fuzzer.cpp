@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr int kVersions[] = {21, 23, 24, 25, 26, 27, 29, 29};
+constexpr int kVersions[] = {kQvDwgVersionR14, kQvDwgVersionR2000, kQvDwgVersionR2004Early, kQvDwgVersionR2004,
+                             kQvDwgVersionR2007Early, kQvDwgVersionR2007, kQvDwgVersionR2010, kQvDwgVersionR2010};
 
 QvSmartPtr<QvDbMaterial> newMaterial(QvDbDatabase& database) {
   QvSmartPtr<QvDbMaterial> material = QvDbMaterial::newInstance();

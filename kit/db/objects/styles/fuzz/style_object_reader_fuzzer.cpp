@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int kR2000 = 23;
-
 QvDbObjectPtr newObject(int pick, QvDbDatabase& database) {
   QvDbObjectPtr object;
   if (pick % 2 == 0) {
@@ -79,11 +77,11 @@ void checkRoundTrip(const QvDbObject& object, int) {
     if (impl.rowRecordIndex(row) < 0) return;  // the round trip finds its records by row
   const std::vector<QvCellStyleRecord> before = impl.cellStyles;
   try {
-    impl.prepareForSave(style.get(), 0, kR2000);
+    impl.prepareForSave(style.get(), 0, kQvDwgVersionR2000);
   } catch (const QvError&) {
     return;
   }
-  impl.convertForVersion(style.get(), 0, kR2000);
+  impl.convertForVersion(style.get(), 0, kQvDwgVersionR2000);
   if (impl.cellStyles.size() != before.size()) std::abort();
   for (std::size_t i = 0; i < before.size(); ++i)
     if (!sameRecord(before[i], impl.cellStyles[i])) std::abort();
