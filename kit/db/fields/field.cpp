@@ -261,7 +261,7 @@ void startDxf(Context& context) {
 }
 
 const QvRowFiling<Impl> kFieldFiling{
-    .rows = kFieldRows, .marker = kFieldMarker, .readsMarker = false, .startDwg = startDwg, .startDxf = startDxf};
+    .rows = kFieldRows, .marker = kFieldMarker, .startDwg = startDwg, .startDxf = startDxf};
 
 }  // namespace
 

@@ -56,7 +56,7 @@ QV_FIELD_ROWS_BEGIN(QvDbHelixImpl)
     {QV_MEMBER(constraint), .type = QvFieldType::kUInt8, .dxf = 280, .dwg = kQvDwgPlain, .dwgPlace = 10, .dump = 10},
 QV_FIELD_ROWS_END_AFTER(kHelixFields, markParametersRead)
 
-const QvRowFiling<Impl> kHelixFiling{.rows = kHelixFields, .marker = kHelixMarker, .readsMarker = false};
+const QvRowFiling<Impl> kHelixFiling{.rows = kHelixFields, .marker = kHelixMarker};
 
 // The number of fit points: 8 a turn and one more, rounded; 308 beyond 32 bits, 5 below two.
 int pointCount(double turns) {
