@@ -356,7 +356,7 @@ QvResultCode QvDbDimension::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   Impl& impl = *dimensionImpl();
   impl.beforeWrite();
   const int version = filer->dwgVersion();
-  const bool flat = version <= kQvDwgVersionR9;
+  const bool flat = qvDxfR12WritesFlatPoints(filer);
   filer->writeName(kBlockName, isLiveId(impl.blockId) ? qvRecordNameOfId(impl.blockId) : QvString());
   writeDxfPoint(filer, kDefinition, impl.definitionPoint, flat);
   writeDxfPoint(filer, kTextPosition, impl.textPosition, flat);

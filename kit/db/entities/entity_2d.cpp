@@ -112,14 +112,8 @@ QvGeVector3d QvDxfR12Coordinates::normalOr(const QvGeVector3d& current, QvAuditI
   return qvAuditNormalVector(normal, info, id);
 }
 
-bool qvDxfR12WritesFlatPoints(const QvDbDxfFiler* filer) { return filer->dwgVersion() <= kQvDwgVersionR9; }
-
 void qvDxfR12WritePoint(QvDbDxfFiler* filer, int group, const QvGePoint3d& point) {
-  if (qvDxfR12WritesFlatPoints(filer)) {
-    filer->writePoint2d(group, QvGePoint2d(point.x, point.y));
-  } else {
-    filer->writePoint3d(group, point);
-  }
+  qvWriteDxfPoint(filer, group, point, true);
 }
 
 void qvDxfWriteNormal(QvDbDxfFiler* filer, int group, const QvGeVector3d& normal) {

@@ -151,7 +151,6 @@ void readPlain(QvDbTextImpl& impl, QvDbDwgFiler* filer, QvDbObjectId id) {
   impl.verticalMode = std::uint8_t(filer->readInt16());
 }
 
-
 double heightOrTextSize(const QvDbTextImpl& impl, const QvDbFiler* filer) {
   QvDbDatabase* database = impl.database() != nullptr ? impl.database() : filer->database();
   if (impl.height > 0.0 || database == nullptr) return impl.height;
@@ -300,7 +299,7 @@ QvResultCode QvDbText::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
   QvDbTextImpl& impl = *textImpl();
   const int version = filer->dwgVersion();
-  const bool flat = version <= kQvDwgVersionR9;
+  const bool flat = qvDxfR12WritesFlatPoints(filer);
   filer->writeDoubleOpt(kThicknessGroup, impl.thicknessValue, 0.0);
   if (flat) filer->writeDoubleOpt(kElevationGroup, impl.elevation, 0.0);
   qvDxfR12WritePoint(filer, kPositionGroup, impl.planePoint(impl.position));
