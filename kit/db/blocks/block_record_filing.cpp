@@ -12,6 +12,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -240,28 +241,25 @@ QV_FIELD_ROWS_BEGIN(Impl)
      .hand = {writeDwgScaling, readDwgScaling, writeDxfScaling, readDxfScaling}},
 QV_FIELD_ROWS_END(kBlockRecordFields)
 
-}  // namespace
-
-QvResultCode QvDbBlockTableRecord::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbSymbolTableRecord::writeDwgFields(filer); code != eQvOk) return code;
-  kBlockRecordFields.writeDwg(*blockImpl(), filer);
-  return eQvOk;
+// A DXF reading starts with no preview and no references.
+void startDxfRead(Context& context) {
+  context.impl.previewBytes.resize(0);
+  context.impl.referenceIds.clear();
+  context.impl.nestedXrefIds.clear();
 }
 
-QvResultCode QvDbBlockTableRecord::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbSymbolTableRecord::readDwgFields(filer); code != eQvOk) return code;
-  Impl& impl = *blockImpl();
-  Context context{impl, this, false};
-  kBlockRecordFields.readDwg(context, filer);
+// After a DWG reading: an undo or a redo gives the record back its path, and the path's file
+// dependency follows it (an erased record's entry is added again when the record is
+// unerased); a file's numbered anonymous name is kept as the file has it.
+QvResultCode finishDwgRead(Context& context, QvDbDwgFiler* filer) {
+  Impl& impl = context.impl;
   const int kind = filer->filerKind();
-  // An undo or a redo gives the record back its path, and the path's file dependency follows
-  // it (an erased record's entry is added again when the record is unerased).
-  if (kind == kQvUndoFiler && database() != nullptr) {
-    if (objectId().isErased())
+  QvDbDatabase* database = context.record->database();
+  if (kind == kQvUndoFiler && database != nullptr) {
+    if (context.record->objectId().isErased())
       impl.xrefPathEntry.fileName = impl.xrefPath;
     else
-      impl.xrefPathEntry.update(impl.xrefPath, database(), true);
+      impl.xrefPathEntry.update(impl.xrefPath, database, true);
   }
   if (kind != kQvFileFiler) return eQvOk;
   const QvString base = impl.QvDbSymbolTableRecordImpl::name();
@@ -272,25 +270,13 @@ QvResultCode QvDbBlockTableRecord::readDwgFields(QvDbDwgFiler* filer) {
   return eQvOk;
 }
 
-// ---- DXF
+// The symbol-table record's part writes the marker.
+const QvRowFiling<Impl> kBlockRecordFiling{.rows = kBlockRecordFields, .marker = u"AcDbBlockTableRecord",
+                                           .writesMarker = false, .startDxf = startDxfRead,
+                                           .finishDwg = finishDwgRead};
 
-QvResultCode QvDbBlockTableRecord::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbSymbolTableRecord::writeDxfFields(filer); code != eQvOk) return code;
-  kBlockRecordFields.writeDxf({*blockImpl(), const_cast<QvDbBlockTableRecord*>(this), false}, filer);
-  return eQvOk;
-}
+}  // namespace
 
-QvResultCode QvDbBlockTableRecord::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbSymbolTableRecord::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(u"AcDbBlockTableRecord")) return eQvOk;
-  Impl& impl = *blockImpl();
-  impl.previewBytes.resize(0);
-  impl.referenceIds.clear();
-  impl.nestedXrefIds.clear();
-  Context context{impl, this, false};
-  kBlockRecordFields.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbBlockTableRecord, QvDbSymbolTableRecord, blockImpl, kBlockRecordFiling)
 
 QvResultCode QvDbBlockTableRecord::readDxfR12Fields(QvDbDxfFiler*) { return eQvNotApplicable; }

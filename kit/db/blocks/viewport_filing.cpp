@@ -11,7 +11,7 @@
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_rows.h"
-#include "kit/db/entities/entity_2d.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -107,37 +107,12 @@ void writeDxfNumber(const Context& context, QvDbDxfFiler* filer, int group) {
   filer->writeInt16(group, viewportOf(context).number());
 }
 
-// The centre of an R12 record is flat in the flat versions.
-void writeDxfCenter(const Context& context, QvDbDxfFiler* filer, int group) {
-  if (context.r12)
-    qvDxfR12WritePoint(filer, group, context.impl.center);
-  else
-    filer->writePoint3d(group, context.impl.center);
-}
-
-// The spacings are 2D vectors, filed as points in DXF.
-template <QvGeVector2d Impl::*spacing>
-void writeDwgSpacing(Impl& impl, QvDbDwgFiler* filer) {
-  filer->writeVector2d(impl.*spacing);
-}
-template <QvGeVector2d Impl::*spacing>
-void readDwgSpacing(Context& context, QvDbDwgFiler* filer) {
-  context.impl.*spacing = filer->readVector2d();
-}
+// The spacings are 2D vectors, written as points in DXF.
 template <QvGeVector2d Impl::*spacing>
 void writeDxfSpacing(const Context& context, QvDbDxfFiler* filer, int group) {
   const QvGeVector2d& value = context.impl.*spacing;
   filer->writePoint2d(group, QvGePoint2d(value.x, value.y));
 }
-template <QvGeVector2d Impl::*spacing>
-bool readDxfSpacing(Context& context, QvDbDxfFiler* filer, int group, int code) {
-  if (code != group) return false;
-  context.impl.*spacing = filer->readVector2d();
-  return true;
-}
-template <QvGeVector2d Impl::*spacing>
-constexpr QvFieldHand<Impl> kSpacingHand{writeDwgSpacing<spacing>, readDwgSpacing<spacing>, writeDxfSpacing<spacing>,
-                                         readDxfSpacing<spacing>};
 
 // A render mode read above the last is taken as 0.
 QvFieldValue renderModeOf(Impl& impl) { return qvFieldValueOf(impl.renderMode); }
@@ -164,8 +139,8 @@ void resetDamagedRectangle(Context& context, QvDbFiler* filer) {
 QV_FIELD_ROWS_BEGIN(Impl)
     {QV_MEMBER(loadedStatus), .type = QvFieldType::kInt16, .dxf = 68, .dxfVersions = kUpToR13,
      .hand = {.writeDxf = writeDxfStatus}},
-    {QV_MEMBER(center), .type = QvFieldType::kPoint3d, .dxf = 10, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 1,
-     .hand = {.writeDxf = writeDxfCenter}},
+    {QV_MEMBER(center), .type = QvFieldType::kPoint3d, .dxf = 10, .inR12 = true, .flatInR12 = true, .dwg = kQvDwgPlain,
+     .dwgPlace = 1},
     {QV_MEMBER(width), .type = QvFieldType::kReal, .dxf = 40, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 2},
     {QV_MEMBER(height), .type = QvFieldType::kReal, .dxf = 41, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 3},
     {QV_MEMBER(loadedStatus), .type = QvFieldType::kInt16, .dxf = 68, .dxfVersions = kUpToR14, .inR12 = true,
@@ -182,10 +157,10 @@ QV_FIELD_ROWS_BEGIN(Impl)
      .dwgVersions = kBeforeSnapGap, .dwgPlace = 14},
     {QV_MEMBER(snapBase), .type = QvFieldType::kPoint2d, .dwg = kQvDwgPlain, .dwgVersions = kAfterSnapGap,
      .dwgPlace = 14},
-    {.member = "snapSpacing", .dxf = 14, .dxfVersions = kAboveR14, .dwg = kQvDwgPlain, .dwgVersions = kAboveR14,
-     .dwgPlace = 15, .hand = kSpacingHand<&Impl::snapSpacing>},
-    {.member = "gridSpacing", .dxf = 15, .dxfVersions = kAboveR14, .dwg = kQvDwgPlain, .dwgVersions = kAboveR14,
-     .dwgPlace = 16, .hand = kSpacingHand<&Impl::gridSpacing>},
+    {QV_MEMBER(snapSpacing), .type = QvFieldType::kVector2d, .dxf = 14, .dxfVersions = kAboveR14, .dwg = kQvDwgPlain,
+     .dwgVersions = kAboveR14, .dwgPlace = 15, .hand = {.writeDxf = writeDxfSpacing<&Impl::snapSpacing>}},
+    {QV_MEMBER(gridSpacing), .type = QvFieldType::kVector2d, .dxf = 15, .dxfVersions = kAboveR14, .dwg = kQvDwgPlain,
+     .dwgVersions = kAboveR14, .dwgPlace = 16, .hand = {.writeDxf = writeDxfSpacing<&Impl::gridSpacing>}},
     {QV_MEMBER(viewDirection), .type = QvFieldType::kVector3d, .dxf = 16, .dxfVersions = kAboveR14,
      .dwg = kQvDwgPlain, .dwgVersions = kAboveR14, .dwgPlace = 6},
     {QV_MEMBER(viewTarget), .type = QvFieldType::kPoint3d, .dxf = 17, .dxfVersions = kAboveR14, .dwg = kQvDwgPlain,
@@ -268,45 +243,21 @@ QV_FIELD_ROWS_BEGIN(Impl)
      .dxfWrite = QvDxfWrite::kUnlessDefault, .dwg = kQvDwgPlain, .dwgVersions = kAboveR2004, .dwgPlace = 43},
 QV_FIELD_ROWS_END_AFTER(kViewportFields, resetDamagedRectangle)
 
-// A new read starts without frozen layers and with the loaded status and number unknown.
-void startViewportRead(Impl& impl) {
-  impl.frozenLayers.clear();
-  impl.loadedStatus = -1;
-  impl.loadedNumber = -1;
+// A DWG reading starts without frozen layers; a DXF reading also with the loaded status and
+// number unknown.
+void startDwgRead(Context& context) { context.impl.frozenLayers.clear(); }
+void startDxfRead(Context& context) {
+  context.impl.frozenLayers.clear();
+  context.impl.loadedStatus = -1;
+  context.impl.loadedNumber = -1;
 }
+
+const QvRowFiling<Impl> kViewportFiling{
+    .rows = kViewportFields, .marker = kViewportMarker, .startDwg = startDwgRead, .startDxf = startDxfRead};
 
 }  // namespace
 
-QvResultCode QvDbViewport::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  kViewportFields.writeDwg(*viewportImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbViewport::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  requireWriteAccess();
-  viewportImpl()->frozenLayers.clear();
-  Context context{*viewportImpl(), this, false};
-  kViewportFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbViewport::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kViewportMarker);
-  kViewportFields.writeDxf({*viewportImpl(), const_cast<QvDbViewport*>(this), false}, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbViewport::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kViewportMarker)) return eQvOk;
-  startViewportRead(*viewportImpl());
-  Context context{*viewportImpl(), this, false};
-  kViewportFields.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbViewport, QvDbEntity, viewportImpl, kViewportFiling)
 
 // The R12 record: the entity's groups, then the viewport's centre, size, status and number (the
 // R12 DWG writer takes its record from these groups); the view travels in the extended data
@@ -321,9 +272,9 @@ QvResultCode QvDbViewport::writeDxfR12Fields(QvDbDxfFiler* filer) const {
 // viewport is taken); the view travels in its extended data, taken after the load.
 QvResultCode QvDbViewport::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
-  startViewportRead(*viewportImpl());
   QvFieldContext<QvDbEntityImpl> common{*entityImpl(), this, true};
   Context context{*viewportImpl(), this, false};
+  startDxfRead(context);
   while (!filer->atObjectEnd() && !filer->atExtendedData()) {
     const int code = filer->nextGroupCode();
     if (!qvEntityFields().readDxf(common, filer, code) && !kViewportFields.readDxf(context, filer, code))

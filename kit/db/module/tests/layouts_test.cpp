@@ -20,7 +20,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/db/symtab/dictionary.h"
-#include "kit/db/symtab/tests/marker_dxf_filer.h"
+#include "kit/db/core/tests/marker_dxf_filer.h"
 #include "kit/db/symtab/dictionary_iterator.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/xrecord.h"
