@@ -180,24 +180,18 @@ bool readDxfName(Context& context, QvDbDxfFiler* filer, int group, int code) {
 }
 
 // Explodability and scaling are byte groups in DXF; the scaling a signed byte in DWG.
-void writeDxfExplodable(const Context& context, QvDbDxfFiler* filer, int group) {
-  filer->writeUInt8(group, context.impl.explodable ? 1 : 0);
+template <auto member>
+void writeDxfByte(const Context& context, QvDbDxfFiler* filer, int group) {
+  filer->writeUInt8(group, std::uint8_t(context.impl.*member));
 }
-bool readDxfExplodable(Context& context, QvDbDxfFiler* filer, int group, int code) {
+template <auto member>
+bool readDxfByte(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  context.impl.explodable = filer->readUInt8() != 0;
+  context.impl.*member = filer->readUInt8();
   return true;
 }
 void writeDwgScaling(Impl& impl, QvDbDwgFiler* filer) { filer->writeInt8(std::int8_t(impl.blockScaling)); }
 void readDwgScaling(Context& context, QvDbDwgFiler* filer) { context.impl.blockScaling = std::uint8_t(filer->readInt8()); }
-void writeDxfScaling(const Context& context, QvDbDxfFiler* filer, int group) {
-  filer->writeUInt8(group, context.impl.blockScaling);
-}
-bool readDxfScaling(Context& context, QvDbDxfFiler* filer, int group, int code) {
-  if (code != group) return false;
-  context.impl.blockScaling = filer->readUInt8();
-  return true;
-}
 
 // DXF order as listed (the name is read, the record's base writes it); DWG order: the place
 // column.
@@ -235,10 +229,10 @@ QV_FIELD_ROWS_BEGIN(Impl)
     {QV_MEMBER(insertUnits), .type = QvFieldType::kInt16, .dxf = 70, .dxfVersions = kAboveR2004, .dwg = kQvDwgPlain,
      .dwgVersions = kAboveR2004, .dwgPlace = 16},
     {QV_MEMBER(explodable), .type = QvFieldType::kBool, .dxf = 280, .dxfVersions = kAboveR2004, .dwg = kQvDwgPlain,
-     .dwgVersions = kAboveR2004, .dwgPlace = 17, .hand = {.writeDxf = writeDxfExplodable, .readDxf = readDxfExplodable}},
+     .dwgVersions = kAboveR2004, .dwgPlace = 17, .hand = {.writeDxf = writeDxfByte<&Impl::explodable>, .readDxf = readDxfByte<&Impl::explodable>}},
     {.member = "blockScaling", .dxf = 281, .dxfVersions = kAboveR2004, .dwg = kQvDwgPlain,
      .dwgVersions = kAboveR2004, .dwgPlace = 18,
-     .hand = {writeDwgScaling, readDwgScaling, writeDxfScaling, readDxfScaling}},
+     .hand = {writeDwgScaling, readDwgScaling, writeDxfByte<&Impl::blockScaling>, readDxfByte<&Impl::blockScaling>}},
 QV_FIELD_ROWS_END(kBlockRecordFields)
 
 // A DXF reading starts with no preview and no references.
