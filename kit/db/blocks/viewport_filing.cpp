@@ -29,7 +29,7 @@ constexpr int kR2007Early = 26;
 constexpr QvFieldVersions kUpToR13{-1, kQvDwgVersionR13};
 constexpr QvFieldVersions kUpToR14{-1, kQvDwgVersionR14};
 constexpr QvFieldVersions kAboveR14{kQvDwgVersionR14};
-constexpr QvFieldVersions kR2000{kQvDwgVersionR14, kQvDwgVersionR2000};
+constexpr QvFieldVersions kR2000Versions{kQvDwgVersionR14, kQvDwgVersionR2000};  // above R14 up to R2000
 constexpr QvFieldVersions kAboveR2000{kQvDwgVersionR2000};
 constexpr QvFieldVersions kAboveR2004{kQvDwgVersionR2004};
 constexpr QvFieldVersions kBeforeSnapGap{kQvDwgVersionR14, kR2007Early - 1};
@@ -181,8 +181,8 @@ QV_FIELD_ROWS_BEGIN(Impl)
      .dwgVersions = kAboveR14, .dwgPlace = 7},
     {QV_MEMBER(circleZoomPercent), .type = QvFieldType::kInt16, .dxf = 72, .dxfVersions = kAboveR14,
      .dwg = kQvDwgPlain, .dwgVersions = kAboveR14, .dwgPlace = 17},
-    {.member = "frozenLayers", .dxf = 341, .dxfVersions = kR2000, .dwg = kQvDwgPlain, .dwgVersions = kR2000,
-     .dwgPlace = 19,
+    {.member = "frozenLayers", .dxf = 341, .dxfVersions = kR2000Versions, .dwg = kQvDwgPlain,
+     .dwgVersions = kR2000Versions, .dwgPlace = 19,
      .hand = {writeDwgFrozenLayers<kQvHardPointerRef>, readDwgFrozenLayers<kQvHardPointerRef>, writeDxfFrozenLayers,
               readDxfFrozenLayer}},
     {.member = "frozenLayers", .dxf = 331, .dxfVersions = kAboveR2000, .dwg = kQvDwgPlain,
@@ -193,7 +193,7 @@ QV_FIELD_ROWS_BEGIN(Impl)
      .dwgVersions = kAboveR14, .dwgPlace = 24},
     {QV_MEMBER(clipEntity), .type = QvFieldType::kId, .dxf = 340, .dxfVersions = kAboveR14,
      .dxfWrite = QvDxfWrite::kUnlessDefault, .dwg = kQvDwgPlain, .dwgVersions = kAboveR14, .dwgPlace = 20},
-    {QV_MEMBER(vxRecord), .type = QvFieldType::kId, .dwg = kQvDwgPlain, .dwgVersions = kR2000, .dwgPlace = 21,
+    {QV_MEMBER(vxRecord), .type = QvFieldType::kId, .dwg = kQvDwgPlain, .dwgVersions = kR2000Versions, .dwgPlace = 21,
      .hand = {.writeDwg = writeDwgHeaderRecord}},
     {QV_MEMBER(plotStyleSheet), .type = QvFieldType::kText, .dxf = 1, .dxfVersions = kAboveR14, .dwg = kQvDwgPlain,
      .dwgVersions = kAboveR14, .dwgPlace = 25},
