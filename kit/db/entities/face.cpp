@@ -153,12 +153,7 @@ QvResultCode QvDbFace::computeExtents(QvGeExtents3d& extents) const {
 // ---- filing
 
 QV_ROW_FILING(QvDbFace, QvDbEntity, faceImpl, kFaceFiling)
-
-QvResultCode QvDbFace::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  kFaceFields.writeDxf({*faceImpl(), const_cast<QvDbFace*>(this), true}, filer);
-  return eQvOk;
-}
+QV_ROW_FILING_R12_WRITE(QvDbFace, QvDbEntity, faceImpl, kFaceFiling)
 
 // Coordinates come one group at a time; a corner whose group is missing keeps its value.
 QvResultCode QvDbFace::readDxfR12Fields(QvDbDxfFiler* filer) {

@@ -189,13 +189,7 @@ QvResultCode QvDbLine::area(double& value) const {
 // ---- filing
 
 QV_ROW_FILING(QvDbLine, QvDbEntity, lineImpl, kLineFiling)
-
-QvResultCode QvDbLine::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  const Context context{*lineImpl(), const_cast<QvDbLine*>(this), true};
-  kLineFields.writeDxf(context, filer);
-  return eQvOk;
-}
+QV_ROW_FILING_R12_WRITE(QvDbLine, QvDbEntity, lineImpl, kLineFiling)
 
 // The R12 form gives coordinates one group at a time: 10, 20, 30 and 11, 21, 31, the normal by
 // 210, 220, 230 and an elevation by 38 for the ends when neither was read with its z.

@@ -38,7 +38,11 @@ QV_FIELD_ROWS_BEGIN(QvDbPointImpl)
      .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 4, .accepts = qvFieldIsFinite},
 QV_FIELD_ROWS_END(kPointFields)
 
-const QvRowFiling<Impl> kPointFiling{.rows = kPointFields, .marker = u"AcDbPoint", .others = qvReadEntityGroup<Impl>};
+// The R12 form: 39, the position (with its z whatever the version), 50 and the normal.
+const QvRowFiling<Impl> kPointFiling{.rows = kPointFields,
+                                     .marker = u"AcDbPoint",
+                                     .others = qvReadEntityGroup<Impl>,
+                                     .r12Order = {"thicknessValue", "position", "xAxisAngle", "normal"}};
 
 }  // namespace
 
@@ -83,14 +87,7 @@ QvResultCode QvDbPoint::computeExtents(QvGeExtents3d& extents) const {
 }
 
 QV_ROW_FILING(QvDbPoint, QvDbEntity, pointImpl, kPointFiling)
-
-// The R12 form: 39, the position (with its z whatever the version), 50 and the normal.
-QvResultCode QvDbPoint::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  const Context context{*pointImpl(), const_cast<QvDbPoint*>(this), true};
-  kPointFields.writeDxfRows(context, filer, {"thicknessValue", "position", "xAxisAngle", "normal"});
-  return eQvOk;
-}
+QV_ROW_FILING_R12_WRITE(QvDbPoint, QvDbEntity, pointImpl, kPointFiling)
 
 QvResultCode QvDbPoint::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();

@@ -185,6 +185,7 @@ QvResultCode QvDbFaceRecord::checkErase(bool erasing) const {
 }
 
 QV_ROW_FILING_DWG(QvDbFaceRecord, QvDbEntity, faceImpl, kFaceRecordFiling)
+QV_ROW_FILING_R12_WRITE(QvDbFaceRecord, QvDbEntity, faceImpl, kFaceRecordFiling)
 
 QvResultCode QvDbFaceRecord::readDxfFields(QvDbDxfFiler* filer) {
   requireWriteAccess();
@@ -210,12 +211,6 @@ QvResultCode QvDbFaceRecord::writeDxfFields(QvDbDxfFiler* filer) const {
 QvResultCode QvDbFaceRecord::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   qvReadDxfR12Record(*this, *faceImpl(), kFaceRecordFields, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbFaceRecord::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  kFaceRecordFields.writeDxf({*faceImpl(), const_cast<QvDbFaceRecord*>(this), true}, filer);
   return eQvOk;
 }
 
@@ -314,16 +309,11 @@ QvDbObjectId QvDbPolyFaceMesh::appendFaceRecord(QvDbFaceRecord* face) {
 }
 
 QV_ROW_FILING(QvDbPolyFaceMesh, QvDbEntity, meshImpl, kPolyFaceMeshFiling)
+QV_ROW_FILING_R12_WRITE(QvDbPolyFaceMesh, QvDbEntity, meshImpl, kPolyFaceMeshFiling)
 
 QvResultCode QvDbPolyFaceMesh::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   qvReadDxfR12Record(*this, *meshImpl(), kPolyFaceMeshFields, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbPolyFaceMesh::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  kPolyFaceMeshFields.writeDxf({*meshImpl(), const_cast<QvDbPolyFaceMesh*>(this), true}, filer);
   return eQvOk;
 }
 

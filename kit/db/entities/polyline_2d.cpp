@@ -165,6 +165,7 @@ QvGePoint3d QvDb2dPolyline::worldPointOfVertex(const QvDb2dVertex& vertex) const
 // ---- filing
 
 QV_ROW_FILING(QvDb2dPolyline, QvDbEntity, polylineImpl, k2dPolylineFiling)
+QV_ROW_FILING_R12_WRITE(QvDb2dPolyline, QvDbEntity, polylineImpl, k2dPolylineFiling)
 
 QvResultCode QvDb2dPolyline::readDxf(QvDbDxfFiler* filer) {
   if (const QvResultCode code = QvDbHeavyPolyline<QvDbCurve>::readDxf(filer); code != eQvOk) return code;
@@ -180,12 +181,6 @@ QvResultCode QvDb2dPolyline::readDxfR12Fields(QvDbDxfFiler* filer) {
   impl.normal = coordinates.normalOr(impl.normal, filer->auditRecord(), objectId());
   if (coordinates.zRead[0]) impl.elevation = coordinates.points[0][2];
   else if (coordinates.hasElevation()) impl.elevation = coordinates.elevation;
-  return eQvOk;
-}
-
-QvResultCode QvDb2dPolyline::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  k2dPolylineFields.writeDxf({*polylineImpl(), const_cast<QvDb2dPolyline*>(this), true}, filer);
   return eQvOk;
 }
 

@@ -148,6 +148,7 @@ void QvDb3dPolyline::markOpen() {
 }
 
 QV_ROW_FILING_DWG(QvDb3dPolyline, QvDbEntity, polylineImpl, k3dPolylineFiling)
+QV_ROW_FILING_R12_WRITE(QvDb3dPolyline, QvDbEntity, polylineImpl, k3dPolylineFiling)
 
 QvResultCode QvDb3dPolyline::readDxfFields(QvDbDxfFiler* filer) {
   requireWriteAccess();
@@ -174,12 +175,6 @@ QvResultCode QvDb3dPolyline::writeDxfFields(QvDbDxfFiler* filer) const {
 QvResultCode QvDb3dPolyline::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   qvReadDxfR12Record(*this, *polylineImpl(), k3dPolylineFields, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDb3dPolyline::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  k3dPolylineFields.writeDxf({*polylineImpl(), const_cast<QvDb3dPolyline*>(this), true}, filer);
   return eQvOk;
 }
 
@@ -251,16 +246,11 @@ QvDbObjectId QvDbPolygonMesh::appendMeshVertex(QvDbPolygonMeshVertex* vertex, in
 }
 
 QV_ROW_FILING(QvDbPolygonMesh, QvDbEntity, meshImpl, kPolygonMeshFiling)
+QV_ROW_FILING_R12_WRITE(QvDbPolygonMesh, QvDbEntity, meshImpl, kPolygonMeshFiling)
 
 QvResultCode QvDbPolygonMesh::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   qvReadDxfR12Record(*this, *meshImpl(), kPolygonMeshFields, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbPolygonMesh::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  kPolygonMeshFields.writeDxf({*meshImpl(), const_cast<QvDbPolygonMesh*>(this), true}, filer);
   return eQvOk;
 }
 

@@ -102,7 +102,11 @@ QV_FIELD_ROWS_BEGIN(QvDbTraceImpl)
      .dwg = kQvDwgExtrusion, .dwgPlace = 3, .hand = {.writeDxf = qvWriteNormalRow<Impl>}},
 QV_FIELD_ROWS_END_AFTER(kTraceFields, cornersToWorld)
 
-const QvRowFiling<Impl> kTraceFiling{.rows = kTraceFields, .marker = kTraceMarker, .others = qvReadEntityGroup<Impl>};
+const QvRowFiling<Impl> kTraceFiling{
+    .rows = kTraceFields,
+    .marker = kTraceMarker,
+    .others = qvReadEntityGroup<Impl>,
+    .r12Order = {"thicknessValue", "elevation", "corner0", "corner1", "corner2", "corner3", "normal"}};
 
 }  // namespace
 
@@ -168,14 +172,7 @@ QvResultCode QvDbTrace::computeExtents(QvGeExtents3d& extents) const {
 // ---- filing
 
 QV_ROW_FILING(QvDbTrace, QvDbEntity, traceImpl, kTraceFiling)
-
-QvResultCode QvDbTrace::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  const Context context{*traceImpl(), const_cast<QvDbTrace*>(this), true};
-  kTraceFields.writeDxfRows(context, filer,
-                            {"thicknessValue", "elevation", "corner0", "corner1", "corner2", "corner3", "normal"});
-  return eQvOk;
-}
+QV_ROW_FILING_R12_WRITE(QvDbTrace, QvDbEntity, traceImpl, kTraceFiling)
 
 QvResultCode QvDbTrace::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();

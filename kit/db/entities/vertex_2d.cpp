@@ -167,6 +167,7 @@ QV_ROW_GETTER(QvDb2dVertex, QvDb2dVertexImpl, vertexRecord, identifier, identifi
 QV_ROW_SETTER(QvDb2dVertex, QvDb2dVertexImpl, vertexRecord, k2dVertexFields, identifier, assignIdentifier)
 
 QV_ROW_FILING_DWG(QvDb2dVertex, QvDbEntity, vertexRecord, k2dVertexFiling)
+QV_ROW_FILING_R12_WRITE(QvDb2dVertex, QvDbEntity, vertexRecord, k2dVertexFiling)
 
 // Both widths start at -1, which the polyline resolves to its defaults.
 QvResultCode QvDb2dVertex::readDxfR12Fields(QvDbDxfFiler* filer) {
@@ -178,12 +179,6 @@ QvResultCode QvDb2dVertex::readDxfR12Fields(QvDbDxfFiler* filer) {
   start.points[0][1] = record.position.y;
   start.points[0][2] = record.position.z;
   record.position = qvReadDxfR12Record(*this, record, k2dVertexFields, filer, start).point(0);
-  return eQvOk;
-}
-
-QvResultCode QvDb2dVertex::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  k2dVertexFields.writeDxf({*vertexRecord(), const_cast<QvDb2dVertex*>(this), true}, filer);
   return eQvOk;
 }
 

@@ -77,6 +77,7 @@ void QvDbPositionVertex::assignVertexKind(int kind) {
 }
 
 QV_ROW_FILING_DWG(QvDbPositionVertex, QvDbEntity, positionImpl, kPositionVertexFiling)
+QV_ROW_FILING_R12_WRITE(QvDbPositionVertex, QvDbEntity, positionImpl, kPositionVertexFiling)
 
 // A position read without z takes the elevation when there is one.
 QvResultCode QvDbPositionVertex::readDxfR12Fields(QvDbDxfFiler* filer) {
@@ -89,12 +90,6 @@ QvResultCode QvDbPositionVertex::readDxfR12Fields(QvDbDxfFiler* filer) {
   const QvDxfR12Coordinates coordinates = qvReadDxfR12Record(*this, impl, kPositionVertexFields, filer, start);
   impl.position = coordinates.point(0);
   if (coordinates.hasElevation() && !coordinates.zRead[0]) impl.position.z = coordinates.elevation;
-  return eQvOk;
-}
-
-QvResultCode QvDbPositionVertex::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  kPositionVertexFields.writeDxf({*positionImpl(), const_cast<QvDbPositionVertex*>(this), true}, filer);
   return eQvOk;
 }
 

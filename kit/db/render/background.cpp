@@ -1,7 +1,7 @@
 #include "kit/db/render/background.h"
 
 #include "kit/db/core/object/object_with_impl.h"
-#include "kit/db/render/render_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/render/sun_and_light.h"
 #include "kit/gi/background_traits.h"
 #include "kit/rx/result_codes.h"

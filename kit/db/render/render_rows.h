@@ -1,12 +1,11 @@
-// What the render objects' row lists do beyond the walker and the filing template
-// (kit/db/core/rows/row_filing.h): comparing two records value by value.
+// What the render objects' row lists do beyond the walker: comparing two records value by
+// value.
 #pragma once
 
 #include <cstring>
 #include <initializer_list>
 
 #include "kit/db/core/rows/field_rows.h"
-#include "kit/db/core/rows/row_filing.h"
 
 // Whether a and b hold equal values in every row but those of the members skipped (reals by
 // plain equality, texts exactly).

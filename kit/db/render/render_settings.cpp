@@ -6,6 +6,7 @@
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/object/proxy_conversion.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/render/render_rows.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/rx/result_codes.h"

@@ -171,6 +171,7 @@ QvGePoint3d QvDbUCSTableRecord::orthoOrigin(int type) const {
 }
 
 QV_ROW_FILING(QvDbUCSTableRecord, QvDbSymbolTableRecord, ucsImpl, kUcsFiling)
+QV_ROW_FILING_R12_WRITE(QvDbUCSTableRecord, QvDbSymbolTableRecord, ucsImpl, kUcsFiling)
 
 QvResultCode QvDbUCSTableRecord::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
@@ -180,9 +181,3 @@ QvResultCode QvDbUCSTableRecord::readDxfR12Fields(QvDbDxfFiler* filer) {
   return eQvOk;
 }
 
-QvResultCode QvDbUCSTableRecord::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbSymbolTableRecord::writeDxfR12Fields(filer)) return result;
-  kUcsFields.writeDxf({*ucsImpl(), const_cast<QvDbUCSTableRecord*>(this), true}, filer);
-  return eQvOk;
-}

@@ -133,8 +133,12 @@ QV_FIELD_ROWS_BEGIN(Impl)
 QV_FIELD_ROWS_END(kViewFields)
 
 // The symbol table record's part writes the marker; the DXF groups of the abstract view are
-// this record's rows.
-const QvRowFiling<Impl> kViewFiling{.rows = kViewFields, .marker = u"AcDbViewTableRecord", .writesMarker = false};
+// this record's rows. The R12 form writes the groups from target on whatever its version.
+const QvRowFiling<Impl> kViewFiling{.rows = kViewFields,
+                                    .marker = u"AcDbViewTableRecord",
+                                    .writesMarker = false,
+                                    .r12Order = {"height", "centre", "width", "direction", "target", "lensLength",
+                                                 "frontClip", "backClip", "twist", "viewMode"}};
 
 const QvFieldRows<Impl>& viewFields() { return kViewFields; }
 
@@ -156,6 +160,7 @@ const QvFieldRows<QvDbViewTableRecordImpl>& qvViewFields() { return kViewFields;
 
 QV_ROW_FILING_DWG(QvDbViewTableRecord, QvDbAbstractViewTableRecord, namedViewImpl, kViewFiling)
 QV_ROW_FILING_DXF(QvDbViewTableRecord, QvDbSymbolTableRecord, namedViewImpl, kViewFiling)
+QV_ROW_FILING_R12_WRITE(QvDbViewTableRecord, QvDbSymbolTableRecord, namedViewImpl, kViewFiling)
 
 QvResultCode QvDbViewTableRecord::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
@@ -164,12 +169,3 @@ QvResultCode QvDbViewTableRecord::readDxfR12Fields(QvDbDxfFiler* filer) {
   return eQvOk;
 }
 
-// The R12 form writes the groups from target on whatever its version.
-QvResultCode QvDbViewTableRecord::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbSymbolTableRecord::writeDxfR12Fields(filer)) return result;
-  kViewFields.writeDxfRows({*namedViewImpl(), const_cast<QvDbViewTableRecord*>(this), true}, filer,
-                           {"height", "centre", "width", "direction", "target", "lensLength", "frontClip", "backClip",
-                            "twist", "viewMode"});
-  return eQvOk;
-}

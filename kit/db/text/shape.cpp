@@ -420,11 +420,14 @@ const QvRowFiling<QvDbShapeImpl> kShapeFiling{.rows = kShapeFields,
                                               .marker = kShapeMarker,
                                               .finishDwg = forgetName,
                                               .finishDxf = resolveName,
-                                              .others = qvReadEntityGroup<QvDbShapeImpl>};
+                                              .others = qvReadEntityGroup<QvDbShapeImpl>,
+                                              .r12Order = {"thicknessValue", "position", "size", "shapeName",
+                                                           "rotation", "widthFactor", "oblique", "normal"}};
 
 }  // namespace
 
 QV_ROW_FILING(QvDbShape, QvDbEntity, shapeImpl, kShapeFiling)
+QV_ROW_FILING_R12_WRITE(QvDbShape, QvDbEntity, shapeImpl, kShapeFiling)
 
 // A shape with a name, or with a number and a style, is written; one whose font cannot name it
 // goes out under its number (R2000 files with its style's handle, writeStyleOfNumberedShape) and
@@ -446,14 +449,6 @@ QvResultCode QvDbShape::writeDxf(QvDbDxfFiler* filer) const {
   if (styleLost && services != nullptr)
     services->warnText(qvAuditMessage(services, eQvShapeNameUnresolvedText, r12ShapeNameOf(*this)));
   return written ? QvDbEntity::writeDxf(filer) : eQvOk;
-}
-
-QvResultCode QvDbShape::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  const Context context{*shapeImpl(), const_cast<QvDbShape*>(this), true};
-  kShapeFields.writeDxfRows(context, filer,
-                            {"thicknessValue", "position", "size", "shapeName", "rotation", "widthFactor", "oblique", "normal"});
-  return eQvOk;
 }
 
 QvResultCode QvDbShape::readDxfR12Fields(QvDbDxfFiler* filer) {

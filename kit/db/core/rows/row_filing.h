@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
@@ -43,10 +44,9 @@ struct QvRowFiling {
   // in its place (the group left to be read, the values kept).
   const char16_t* marker = nullptr;
   QvResultCode withoutMarker = eQvOk;
-  // Whether the writing puts the marker down (false: the base class's part ends with it) and
-  // the reading takes it first (false: its groups are read from where the base's part ends).
+  // Whether the writing puts the marker down (false: the base class's part ends with it; the
+  // reading takes it all the same).
   bool writesMarker = true;
-  bool readsMarker = true;
   // Whether the DXF form starts at R13: an older DXF filer gets nothing, not even the base
   // class's part.
   bool sinceR13 = false;
@@ -73,6 +73,8 @@ struct QvRowFiling {
   // The version word the DWG record opens with (0: none); a record of a later version is not
   // read, its values kept.
   std::int32_t dwgRecordVersion = 0;
+  // The rows of the R12 DXF form in the form's order (empty: the rows it has, in list order).
+  std::initializer_list<const char*> r12Order = {};
 
   bool hasDxf(const QvDbDxfFiler* filer) const { return !sinceR13 || filer->dwgVersion() > kQvDwgVersionR12; }
 
@@ -93,8 +95,17 @@ struct QvRowFiling {
     rows.writeDxf(Context{impl, const_cast<QvDbObject*>(record), false}, filer);
     return eQvOk;
   }
+  QvResultCode writeDxfR12(Impl& impl, const QvDbObject* record, QvDbDxfFiler* filer) const {
+    const Context context{impl, const_cast<QvDbObject*>(record), true};
+    if (r12Order.size() == 0) {
+      rows.writeDxf(context, filer);
+    } else {
+      rows.writeDxfRows(context, filer, r12Order);
+    }
+    return eQvOk;
+  }
   QvResultCode readDxf(Impl& impl, QvDbObject* record, QvDbDxfFiler* filer) const {
-    if (marker != nullptr && readsMarker && !filer->atSubclassMarker(marker)) return withoutMarker;
+    if (marker != nullptr && !filer->atSubclassMarker(marker)) return withoutMarker;
     Context context{impl, record, false};
     if (startsAtDefaults) rows.startRead(context);
     if (startDxf != nullptr) startDxf(context);
@@ -120,7 +131,8 @@ struct QvRowFiling {
 
 // The filing overrides of Class over Base through FILING (a QvRowFiling) on its record IMPL():
 // the base class's part first, its failure answered as it is. QV_ROW_FILING makes all four,
-// QV_ROW_FILING_DWG and QV_ROW_FILING_DXF the pair of one form.
+// QV_ROW_FILING_DWG and QV_ROW_FILING_DXF the pair of one form, QV_ROW_FILING_R12_WRITE the
+// writing of the R12 DXF form.
 #define QV_ROW_FILING(Class, Base, IMPL, FILING) \
   QV_ROW_FILING_DWG(Class, Base, IMPL, FILING)   \
   QV_ROW_FILING_DXF(Class, Base, IMPL, FILING)
@@ -142,4 +154,9 @@ struct QvRowFiling {
   QvResultCode Class::readDxfFields(QvDbDxfFiler* filer) {                                 \
     if (const QvResultCode code = Base::readDxfFields(filer); code != eQvOk) return code;  \
     return FILING.readDxf(*IMPL(), this, filer);                                           \
+  }
+#define QV_ROW_FILING_R12_WRITE(Class, Base, IMPL, FILING)                                    \
+  QvResultCode Class::writeDxfR12Fields(QvDbDxfFiler* filer) const {                          \
+    if (const QvResultCode code = Base::writeDxfR12Fields(filer); code != eQvOk) return code; \
+    return FILING.writeDxfR12(*IMPL(), this, filer);                                          \
   }

@@ -43,3 +43,32 @@ TEST_F(LineDxfTest, AnUnknownGroupIsPassedOverAloneInEitherPart) {
     expectNear(copy->endPoint(), {4.0, 5.0, 6.0});
   }
 }
+
+// The R12 form of the flat versions writes both ends in x and y and no normal; the later R12
+// versions and the full form keep the z and the normal off Z.
+TEST_F(LineDxfTest, TheFlatR12FormWritesTwoDimensionalEndsAndNoNormal) {
+  QvSmartPtr<QvDbLine> line = make<QvDbLine>();
+  line->assignStartPoint({1.0, 2.0, 3.0});
+  line->assignEndPoint({4.0, 5.0, 6.0});
+  line->assignNormal({0.0, 0.0, -1.0});
+  const struct {
+    int version;
+    bool r12;
+    std::vector<int> codes;
+    double z;
+  } cases[] = {
+      {kR2000, false, {10, 11, 210}, 3.0},
+      {kR12Dxf, true, {10, 20, 30, 11, 21, 31, 210, 220, 230}, 3.0},
+      {kR12FlatDxf, true, {10, 20, 11, 21}, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    const std::vector<RecordedItem> items = dxfItems(*line, c.version, c.r12);
+    std::vector<int> codes;
+    for (int code : ownCodes(items))
+      if ((code >= 10 && code < 40) || code >= 210) codes.push_back(code);
+    EXPECT_EQ(codes, c.codes);
+    EXPECT_EQ(pointOf(items, 10).z, c.z);
+    EXPECT_EQ(pointOf(items, 11).x, 4.0);
+  }
+}
