@@ -258,15 +258,10 @@ const QvRowFiling<Impl> kViewportFiling{
 }  // namespace
 
 QV_ROW_FILING(QvDbViewport, QvDbEntity, viewportImpl, kViewportFiling)
-
 // The R12 record: the entity's groups, then the viewport's centre, size, status and number (the
 // R12 DWG writer takes its record from these groups); the view travels in the extended data
 // the save step gave it.
-QvResultCode QvDbViewport::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  kViewportFields.writeDxf({*viewportImpl(), const_cast<QvDbViewport*>(this), true}, filer);
-  return eQvOk;
-}
+QV_ROW_FILING_R12_WRITE(QvDbViewport, QvDbEntity, viewportImpl, kViewportFiling)
 
 // An R12 record holds the entity's groups and the viewport's in one run (any group of the
 // viewport is taken); the view travels in its extended data, taken after the load.
