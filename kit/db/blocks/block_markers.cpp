@@ -6,6 +6,7 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/result_codes.h"
@@ -31,6 +32,50 @@ QvDbBlockTableRecordPtr ownerRecord(const QvDbEntity& entity, QvDbOpenMode mode)
   if (entity.ownerId().openObjectWithResult(owner, mode, true) != 0) return nullptr;
   return QvDbBlockTableRecordPtr::cast(owner.get());
 }
+
+using RecordImpl = QvDbBlockTableRecordImpl;
+using RecordContext = QvFieldContext<RecordImpl>;
+
+void writeDxfName(const RecordContext& context, QvDbDxfFiler* filer, int group) {
+  filer->writeName(group, context.impl.indexName);
+}
+
+// The flags the file keeps: the anonymous mark is taken for a name that can bear it and never
+// taken away (an R12 read marks a block by its name alone).
+void writeDxfFlags(const RecordContext& context, QvDbDxfFiler* filer, int group) {
+  const std::int16_t stored = context.impl.flags();
+  std::int16_t flags = std::int16_t(stored & (kDxfFlagBits | RecordImpl::kAnonymous));
+  if (stored & RecordImpl::kXref) flags = std::int16_t(flags | (stored & kXrefDxfBits));
+  filer->writeInt16(group, flags);
+}
+bool readDxfFlags(RecordContext& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  RecordImpl& impl = context.impl;
+  constexpr std::int16_t kFileBits = kDxfFlagBits | kXrefDxfBits;
+  const auto read = filer->readInt16();
+  auto flags = std::int16_t(read & kFileBits);
+  if ((read & RecordImpl::kAnonymous) != 0 && mayBeAnonymous(impl)) flags = std::int16_t(flags | RecordImpl::kAnonymous);
+  impl.setFlags(std::uint8_t((impl.flags() & ~kFileBits) | flags));
+  return true;
+}
+
+void writeDxfUnloaded(const RecordContext& context, QvDbDxfFiler* filer, int group) {
+  filer->writeInt16Opt(group, (context.impl.blockFlags & RecordImpl::kUnloaded) != 0 ? 1 : 0, 0);
+}
+
+// The block record's groups of the block begin's record, in both DXF forms: its name twice,
+// the flags kept by the file, the unloaded mark, the origin, the external file and the
+// description (the names and the mark are not read back).
+QV_FIELD_ROWS_BEGIN(RecordImpl)
+    {.member = "indexName", .dxf = 2, .inR12 = true, .hand = {.writeDxf = writeDxfName}},
+    {.member = "flags", .dxf = 70, .inR12 = true, .hand = {.writeDxf = writeDxfFlags, .readDxf = readDxfFlags}},
+    {.member = "unloaded", .dxf = 71, .inR12 = true, .hand = {.writeDxf = writeDxfUnloaded}},
+    {QV_MEMBER(origin), .type = QvFieldType::kPoint3d, .dxf = 10, .inR12 = true},
+    {.member = "indexName", .dxf = 3, .inR12 = true, .hand = {.writeDxf = writeDxfName}},
+    {QV_MEMBER(xrefPath), .type = QvFieldType::kText, .dxf = 1, .inR12 = true},
+    {QV_MEMBER(description), .type = QvFieldType::kText, .dxf = 4, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .inR12 = true},
+QV_FIELD_ROWS_END(kBlockGroups)
 
 }  // namespace
 
@@ -74,45 +119,19 @@ QvResultCode QvDbBlockBegin::writeDxfR12Fields(QvDbDxfFiler* filer) const {
 QvResultCode QvDbBlockBegin::writeBlockGroups(QvDbDxfFiler* filer) const {
   QvDbBlockTableRecordPtr record = ownerRecord(*this, kQvDbForRead);
   if (!record) return eQvOk;
-  const QvDbBlockTableRecordImpl& impl = *record->blockImpl();
-  const std::int16_t stored = impl.flags();
-  std::int16_t flags = std::int16_t(stored & (kDxfFlagBits | QvDbBlockTableRecordImpl::kAnonymous));
-  if (stored & QvDbBlockTableRecordImpl::kXref) flags = std::int16_t(flags | (stored & kXrefDxfBits));
-  filer->writeName(2, impl.indexName);
-  filer->writeInt16(70, flags);
-  filer->writeInt16Opt(71, (impl.blockFlags & QvDbBlockTableRecordImpl::kUnloaded) != 0 ? 1 : 0, 0);
-  filer->writePoint3d(10, impl.origin);
-  filer->writeName(3, impl.indexName);
-  filer->writeString(1, impl.xrefPath);
-  filer->writeStringOpt(4, impl.description);
+  kBlockGroups.writeDxf({*record->blockImpl(), record.get(), false}, filer);
   return eQvOk;
 }
 
-// The block's own groups, in both DXF forms: the flags kept by the file, the origin, the
-// external file and the description go to the owner record, which the loader has set (a
-// record that reads no owner keeps nothing).
+// The block's own groups, in both DXF forms, go to the owner record, which the loader has set
+// (a record that reads no owner keeps nothing).
 QvResultCode QvDbBlockBegin::readBlockGroups(QvDbDxfFiler* filer, bool r12) {
   QvDbBlockTableRecordPtr record = ownerRecord(*this, kQvDbForWrite);
-  QvDbBlockTableRecordImpl* impl = record ? record->blockImpl() : nullptr;
-  constexpr std::int16_t kFileBits = kDxfFlagBits | kXrefDxfBits;
   while (r12 ? !filer->atObjectEnd() && !filer->atExtendedData() : !filer->atSubclassDataEnd()) {
     const int code = filer->nextGroupCode();
-    if (impl == nullptr) continue;
-    if (code == 70) {
-      // The anonymous mark is taken for a name that can bear it and never taken away (an R12
-      // read marks a block by its name alone).
-      const auto read = filer->readInt16();
-      auto flags = std::int16_t(read & kFileBits);
-      if ((read & QvDbBlockTableRecordImpl::kAnonymous) != 0 && mayBeAnonymous(*impl))
-        flags = std::int16_t(flags | QvDbBlockTableRecordImpl::kAnonymous);
-      impl->setFlags(std::uint8_t((impl->flags() & ~kFileBits) | flags));
-    } else if (code == 10) {
-      impl->origin = filer->readPoint3d();
-    } else if (code == 1) {
-      impl->xrefPath = filer->readStringValue();
-    } else if (code == 4) {
-      impl->description = filer->readStringValue();
-    }
+    if (!record) continue;
+    RecordContext context{*record->blockImpl(), record.get(), false};
+    kBlockGroups.readDxf(context, filer, code);
   }
   return eQvOk;
 }

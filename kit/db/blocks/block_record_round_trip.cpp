@@ -10,6 +10,7 @@
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/xrecord_entries.h"
 #include "kit/rx/host_app_services.h"
@@ -20,10 +21,6 @@ namespace {
 
 const char16_t kAcadApp[] = u"ACAD";
 const char16_t kDesignCenterData[] = u"DesignCenter Data";
-constexpr int kAppCode = 1001;
-constexpr int kTextCode = 1000;
-constexpr int kBraceCode = 1002;
-constexpr int kShortCode = 1070;
 constexpr std::uint32_t kXDataSizeLimit = 16383;
 
 QvResBufPtr newItem(int code, const char16_t* text) {
@@ -35,7 +32,7 @@ QvResBufPtr newItem(int code, const char16_t* text) {
 // The "DesignCenter Data" item of chain, null when it has none.
 QvResBufPtr designCenterItem(const QvResBufPtr& chain) {
   for (QvResBufPtr item = chain; item; item = item->next())
-    if (item->typeCode() == kTextCode && item->getString() == QvString(kDesignCenterData)) return item;
+    if (item->typeCode() == kQvXDataText && item->getString() == QvString(kDesignCenterData)) return item;
   return QvResBufPtr();
 }
 
@@ -61,18 +58,18 @@ void QvDbBlockTableRecordImpl::writeDesignCenterXData() {
   if (QvResBufPtr found = designCenterItem(chain)) {
     QvResBufPtr units = found->next() ? found->next()->next() : QvResBufPtr();
     if (units) units = units->next();
-    if (units && units->typeCode() == kShortCode) {
+    if (units && units->typeCode() == kQvXDataInt16) {
       units->setInt16(insertUnits);
       setXDataFromResBuf(chain.get(), false, kXDataSizeLimit);
       return;
     }
   }
-  const std::vector<QvResBufPtr> items = {newItem(kTextCode, kDesignCenterData), newItem(kBraceCode, u"{"),
-                                          qvNewResBufInt16(kShortCode, 1), qvNewResBufInt16(kShortCode, insertUnits),
-                                          newItem(kBraceCode, u"}")};
+  const std::vector<QvResBufPtr> items = {newItem(kQvXDataText, kDesignCenterData), newItem(kQvXDataControl, u"{"),
+                                          qvNewResBufInt16(kQvXDataInt16, 1), qvNewResBufInt16(kQvXDataInt16, insertUnits),
+                                          newItem(kQvXDataControl, u"}")};
   for (std::size_t i = 0; i + 1 < items.size(); ++i) items[i]->setNext(items[i + 1].get());
   if (!chain) {
-    chain = newItem(kAppCode, kAcadApp);
+    chain = newItem(kQvXDataAppName, kAcadApp);
     chain->setNext(items.front().get());
   } else {
     QvResBufPtr last = chain;
@@ -85,9 +82,9 @@ void QvDbBlockTableRecordImpl::writeDesignCenterXData() {
 std::int16_t QvDbBlockTableRecordImpl::readDesignCenterUnits() const {
   const QvResBufPtr found = designCenterItem(xdataToResBuf(QvString(kAcadApp), false));
   const QvResBufPtr brace = found ? found->next() : QvResBufPtr();
-  const QvResBufPtr first = brace && brace->typeCode() == kBraceCode ? brace->next() : QvResBufPtr();
-  const QvResBufPtr units = first && first->typeCode() == kShortCode ? first->next() : QvResBufPtr();
-  return units && units->typeCode() == kShortCode ? units->getInt16() : std::int16_t(0);
+  const QvResBufPtr first = brace && brace->typeCode() == kQvXDataControl ? brace->next() : QvResBufPtr();
+  const QvResBufPtr units = first && first->typeCode() == kQvXDataInt16 ? first->next() : QvResBufPtr();
+  return units && units->typeCode() == kQvXDataInt16 ? units->getInt16() : std::int16_t(0);
 }
 
 
@@ -129,8 +126,8 @@ void QvDbBlockTableRecordImpl::writeBlockDataXrecord(QvDbObject* record) {
     extension->putEntry(QvString(kBlockDataEntry), data.get());
   }
   const QvDbObjectPtr edit = qvXrecordEntry(data.get(), QvString(kEditEntry), true, -1);
-  const std::vector<QvResBufPtr> items = {qvNewResBufInt16(kShortCode, 0), qvNewResBufInt16(kShortCode, blockScaling),
-                                          qvNewResBufInt16(kShortCode, explodable ? 1 : 0)};
+  const std::vector<QvResBufPtr> items = {qvNewResBufInt16(kQvXDataInt16, 0), qvNewResBufInt16(kQvXDataInt16, blockScaling),
+                                          qvNewResBufInt16(kQvXDataInt16, explodable ? 1 : 0)};
   for (std::size_t i = 0; i + 1 < items.size(); ++i) items[i]->setNext(items[i + 1].get());
   qvAssignXrecordItems(edit.get(), items.front().get());
 }
@@ -145,7 +142,7 @@ void QvDbBlockTableRecordImpl::readBlockDataXrecord(QvDbObject* record) {
   std::vector<QvResBufPtr> items;
   for (QvResBufPtr item = qvXrecordItems(edit.get()); item; item = item->next()) items.push_back(item);
   const auto shortAt = [&items](std::size_t at) {
-    return at < items.size() && items[at]->typeCode() == kShortCode ? items[at]->getInt16() : std::int16_t(0);
+    return at < items.size() && items[at]->typeCode() == kQvXDataInt16 ? items[at]->getInt16() : std::int16_t(0);
   };
   if (items.size() > kExplodableItem) {
     blockScaling = std::uint8_t(shortAt(kScalingItem));

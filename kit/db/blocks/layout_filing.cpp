@@ -1,4 +1,5 @@
-// The layout's DWG and DXF records: the page-setup part, then the layout's own fields.
+// The layout's DWG and DXF records: the page-setup part, then the layout's own fields, one list
+// of rows.
 #include "kit/db/blocks/layout.h"
 
 #include <algorithm>
@@ -6,14 +7,20 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/error.h"
 #include "kit/rx/result_codes.h"
 
 namespace {
 
+using Impl = QvDbLayoutImpl;
+using Context = QvFieldContext<Impl>;
+
 const char16_t kLayoutMarker[] = u"AcDbLayout";
 const char16_t kPlotSettingsMarker[] = u"AcDbPlotSettings";
+// DWG files list the viewports of a layout after R2000.
+constexpr QvFieldVersions kWithViewportLists{kQvDwgVersionR2000};
 
 void writeIds(QvDbDwgFiler* filer, const std::vector<QvDbObjectId>& ids) {
   filer->writeInt32(std::int32_t(ids.size()));
@@ -37,7 +44,7 @@ std::vector<QvDbObjectId> liveIds(const std::vector<QvDbObjectId>& ids) {
   return live;
 }
 
-bool isModelLayout(const QvDbLayoutImpl& impl, QvDbDatabase* database) {
+bool isModelLayout(const Impl& impl, QvDbDatabase* database) {
   return database != nullptr && !impl.blockTableRecordId.isNull() && impl.blockTableRecordId == database->modelSpaceId();
 }
 
@@ -52,112 +59,126 @@ void makeActiveViewportRecord(QvDbDatabase& database, QvDbObjectId record) {
 }
 
 // The last active viewport read from a file: the model layout keeps none.
-QvDbObjectId keptLastActive(const QvDbLayoutImpl& impl, QvDbFiler* filer, QvDbObjectId id) {
+QvDbObjectId keptLastActive(const Impl& impl, QvDbFiler* filer, QvDbObjectId id) {
   if (filer->filerKind() != kQvFileFiler || id.isNull() || !isModelLayout(impl, filer->database())) return id;
   if (filer->dwgVersion() > kQvDwgVersionR2004) makeActiveViewportRecord(*filer->database(), id);
   return QvDbObjectId();
 }
 
-}  // namespace
+// The tab order is a 32-bit DWG item and a 16-bit DXF group.
+void writeDxfTabOrder(const Context& context, QvDbDxfFiler* filer, int group) {
+  filer->writeInt16(group, std::int16_t(context.impl.tabOrder));
+}
+bool readDxfTabOrder(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.tabOrder = filer->readInt16();
+  return true;
+}
 
-QvResultCode QvDbLayout::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (QvResultCode result = QvDbPlotSettings::writeDwgFields(filer)) return result;
-  const QvDbLayoutImpl& impl = *layoutImpl();
-  const bool file = filer->filerKind() == kQvFileFiler;
-  if (file) layoutImpl()->syncViewportLists(this);
-  filer->writeString(impl.layoutName);
-  filer->writeSoftPointer(impl.blockTableRecordId);
-  filer->writeInt32(impl.tabOrder);
-  filer->writeInt16(std::int16_t(impl.layoutFlags));
-  if (file) filer->writeSoftPointer(impl.lastActiveViewportId());
-  filer->writePoint3d(impl.ucsOrigin);
-  filer->writePoint2d(impl.limitsMin);
-  filer->writePoint2d(impl.limitsMax);
-  filer->writePoint3d(impl.insertionBase);
-  filer->writeVector3d(impl.ucsXAxis);
-  filer->writeVector3d(impl.ucsYAxis);
-  filer->writeDouble(impl.elevation);
-  filer->writeInt16(std::int16_t(impl.ucsOrthoType));
-  filer->writePoint3d(impl.extentsMin);
-  filer->writePoint3d(impl.extentsMax);
-  filer->writeHardPointer(impl.baseUcsId);
-  filer->writeHardPointer(impl.namedUcsId);
-  if (filer->dwgVersion() < kQvDwgVersionR2004Early) return eQvOk;
-  if (file) {
+// The last active viewport: the first live one of the activation order when written (a DWG
+// file only); read, the activation order holds it alone until the viewport lists are read.
+void writeDwgLastActive(Impl& impl, QvDbDwgFiler* filer) {
+  if (filer->filerKind() == kQvFileFiler) filer->writeSoftPointer(impl.lastActiveViewportId());
+}
+void readDwgLastActive(Context& context, QvDbDwgFiler* filer) {
+  if (filer->filerKind() != kQvFileFiler) return;
+  context.impl.viewportLists.activationOrder.assign(1, keptLastActive(context.impl, filer, filer->readSoftPointer()));
+}
+void writeDxfLastActive(const Context& context, QvDbDxfFiler* filer, int group) {
+  filer->writeObjectIdOpt(group, context.impl.lastActiveViewportId());
+}
+bool readDxfLastActive(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.viewportLists.activationOrder.assign(1, keptLastActive(context.impl, filer, filer->readObjectId()));
+  return true;
+}
+
+// The viewport lists: a file keeps the live viewports alone (their activation order starts
+// with the last active viewport read), other filers both lists as they are.
+void writeDwgViewportLists(Impl& impl, QvDbDwgFiler* filer) {
+  if (filer->filerKind() == kQvFileFiler) {
     writeIds(filer, liveIds(impl.viewportLists.viewportIds));
   } else {
     writeIds(filer, impl.viewportLists.viewportIds);
     writeIds(filer, impl.viewportLists.activationOrder);
   }
+}
+void readDwgViewportLists(Context& context, QvDbDwgFiler* filer) {
+  QvDbViewportLists& lists = context.impl.viewportLists;
+  const QvDbObjectId lastActive = lists.activationOrder.empty() ? QvDbObjectId() : lists.activationOrder.front();
+  lists.viewportIds = readIds(filer);
+  if (filer->filerKind() != kQvFileFiler) {
+    lists.activationOrder = readIds(filer);
+    return;
+  }
+  lists.activationOrder = lists.viewportIds;
+  if (lastActive.isErased()) return;
+  const auto found = std::find(lists.activationOrder.begin(), lists.activationOrder.end(), lastActive);
+  if (found != lists.activationOrder.end()) {
+    std::rotate(lists.activationOrder.begin(), found, found + 1);
+  } else if (lists.activationOrder.empty()) {
+    lists.activationOrder.push_back(lastActive);
+  }
+}
+
+// A reading starts with no viewports and an unknown last active one.
+void startListsRead(Impl& impl) {
+  impl.viewportLists.viewportIds.clear();
+  impl.viewportLists.activationOrder.assign(1, QvDbObjectId());
+}
+
+// DXF order as listed (the paper units are read, the page setup writes them); DWG order: the
+// place column.
+QV_FIELD_ROWS_BEGIN(Impl)
+    {QV_MEMBER(layoutName), .type = QvFieldType::kText, .dxf = 1, .dwg = kQvDwgPlain, .dwgPlace = 1},
+    {QV_MEMBER(layoutFlags), .type = QvFieldType::kInt16, .dxf = 70, .dwg = kQvDwgPlain, .dwgPlace = 4},
+    {QV_MEMBER(tabOrder), .type = QvFieldType::kInt32, .dxf = 71, .dwg = kQvDwgPlain, .dwgPlace = 3,
+     .hand = {.writeDxf = writeDxfTabOrder, .readDxf = readDxfTabOrder}},
+    {QV_MEMBER(plotPaperUnits), .type = QvFieldType::kInt16, .dxf = 72, .dxfVersions = kQvNoVersion},
+    {QV_MEMBER(limitsMin), .type = QvFieldType::kPoint2d, .dxf = 10, .dwg = kQvDwgPlain, .dwgPlace = 7},
+    {QV_MEMBER(limitsMax), .type = QvFieldType::kPoint2d, .dxf = 11, .dwg = kQvDwgPlain, .dwgPlace = 8},
+    {QV_MEMBER(insertionBase), .type = QvFieldType::kPoint3d, .dxf = 12, .dwg = kQvDwgPlain, .dwgPlace = 9},
+    {QV_MEMBER(extentsMin), .type = QvFieldType::kPoint3d, .dxf = 14, .dwg = kQvDwgPlain, .dwgPlace = 14},
+    {QV_MEMBER(extentsMax), .type = QvFieldType::kPoint3d, .dxf = 15, .dwg = kQvDwgPlain, .dwgPlace = 15},
+    {QV_MEMBER(elevation), .type = QvFieldType::kReal, .dxf = 146, .dwg = kQvDwgPlain, .dwgPlace = 12},
+    {QV_MEMBER(ucsOrigin), .type = QvFieldType::kPoint3d, .dxf = 13, .dwg = kQvDwgPlain, .dwgPlace = 6},
+    {QV_MEMBER(ucsXAxis), .type = QvFieldType::kVector3d, .dxf = 16, .dwg = kQvDwgPlain, .dwgPlace = 10},
+    {QV_MEMBER(ucsYAxis), .type = QvFieldType::kVector3d, .dxf = 17, .dwg = kQvDwgPlain, .dwgPlace = 11},
+    {QV_MEMBER(ucsOrthoType), .type = QvFieldType::kInt16, .dxf = 76, .dwg = kQvDwgPlain, .dwgPlace = 13},
+    {QV_MEMBER(blockTableRecordId), .type = QvFieldType::kId, .reference = kQvSoftPointerRef, .dxf = 330,
+     .dwg = kQvDwgPlain, .dwgPlace = 2},
+    {.member = "lastActiveViewport", .dxf = 331, .dwg = kQvDwgPlain, .dwgPlace = 5,
+     .hand = {writeDwgLastActive, readDwgLastActive, writeDxfLastActive, readDxfLastActive}},
+    {QV_MEMBER(namedUcsId), .type = QvFieldType::kId, .dxf = 345, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .dwg = kQvDwgPlain, .dwgPlace = 17},
+    {QV_MEMBER(baseUcsId), .type = QvFieldType::kId, .dxf = 346, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .dwg = kQvDwgPlain, .dwgPlace = 16},
+    {.member = "viewportLists", .dwg = kQvDwgPlain, .dwgVersions = kWithViewportLists, .dwgPlace = 18,
+     .hand = {.writeDwg = writeDwgViewportLists, .readDwg = readDwgViewportLists}},
+QV_FIELD_ROWS_END(kLayoutFields)
+
+}  // namespace
+
+QvResultCode QvDbLayout::writeDwgFields(QvDbDwgFiler* filer) const {
+  if (QvResultCode result = QvDbPlotSettings::writeDwgFields(filer)) return result;
+  if (filer->filerKind() == kQvFileFiler) layoutImpl()->syncViewportLists(this);
+  kLayoutFields.writeDwg(*layoutImpl(), filer);
   return eQvOk;
 }
 
 QvResultCode QvDbLayout::readDwgFields(QvDbDwgFiler* filer) {
   if (QvResultCode result = QvDbPlotSettings::readDwgFields(filer)) return result;
-  QvDbLayoutImpl& impl = *layoutImpl();
-  const bool file = filer->filerKind() == kQvFileFiler;
-  impl.layoutName = filer->readString();
-  impl.blockTableRecordId = filer->readSoftPointer();
-  impl.tabOrder = filer->readInt32();
-  impl.layoutFlags = std::uint16_t(filer->readInt16());
-  QvDbObjectId lastActive;
-  if (file) lastActive = keptLastActive(impl, filer, filer->readSoftPointer());
-  impl.ucsOrigin = filer->readPoint3d();
-  impl.limitsMin = filer->readPoint2d();
-  impl.limitsMax = filer->readPoint2d();
-  impl.insertionBase = filer->readPoint3d();
-  impl.ucsXAxis = filer->readVector3d();
-  impl.ucsYAxis = filer->readVector3d();
-  impl.elevation = filer->readDouble();
-  impl.ucsOrthoType = filer->readInt16();
-  impl.extentsMin = filer->readPoint3d();
-  impl.extentsMax = filer->readPoint3d();
-  impl.baseUcsId = filer->readHardPointer();
-  impl.namedUcsId = filer->readHardPointer();
-  impl.viewportLists.viewportIds.clear();
-  impl.viewportLists.activationOrder.clear();
-  if (filer->dwgVersion() < kQvDwgVersionR2004Early) {
-    impl.viewportLists.activationOrder.push_back(lastActive);
-    return eQvOk;
-  }
-  impl.viewportLists.viewportIds = readIds(filer);
-  if (!file) {
-    impl.viewportLists.activationOrder = readIds(filer);
-    return eQvOk;
-  }
-  impl.viewportLists.activationOrder = impl.viewportLists.viewportIds;
-  if (lastActive.isErased()) return eQvOk;
-  const auto found = std::find(impl.viewportLists.activationOrder.begin(), impl.viewportLists.activationOrder.end(), lastActive);
-  if (found != impl.viewportLists.activationOrder.end()) {
-    std::rotate(impl.viewportLists.activationOrder.begin(), found, found + 1);
-  } else if (impl.viewportLists.activationOrder.empty()) {
-    impl.viewportLists.activationOrder.push_back(lastActive);
-  }
+  startListsRead(*layoutImpl());
+  Context context{*layoutImpl(), this, false};
+  kLayoutFields.readDwg(context, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbLayout::writeDxfFields(QvDbDxfFiler* filer) const {
   if (QvResultCode result = QvDbPlotSettings::writeDxfFields(filer)) return result;
-  const QvDbLayoutImpl& impl = *layoutImpl();
   filer->writeSubclassMarker(kLayoutMarker);
   if (filer->filerKind() == kQvFileFiler) layoutImpl()->syncViewportLists(this);
-  filer->writeString(1, impl.layoutName);
-  filer->writeInt16(70, std::int16_t(impl.layoutFlags));
-  filer->writeInt16(71, std::int16_t(impl.tabOrder));
-  filer->writePoint2d(10, impl.limitsMin);
-  filer->writePoint2d(11, impl.limitsMax);
-  filer->writePoint3d(12, impl.insertionBase);
-  filer->writePoint3d(14, impl.extentsMin);
-  filer->writePoint3d(15, impl.extentsMax);
-  filer->writeDouble(146, impl.elevation);
-  filer->writePoint3d(13, impl.ucsOrigin);
-  filer->writeVector3d(16, impl.ucsXAxis);
-  filer->writeVector3d(17, impl.ucsYAxis);
-  filer->writeInt16(76, std::int16_t(impl.ucsOrthoType));
-  filer->writeObjectId(330, impl.blockTableRecordId);
-  filer->writeObjectIdOpt(331, impl.lastActiveViewportId());
-  filer->writeObjectIdOpt(345, impl.namedUcsId);
-  filer->writeObjectIdOpt(346, impl.baseUcsId);
+  kLayoutFields.writeDxf({*layoutImpl(), const_cast<QvDbLayout*>(this), false}, filer);
   return eQvOk;
 }
 
@@ -167,31 +188,9 @@ QvResultCode QvDbLayout::readDxfFields(QvDbDxfFiler* filer) {
   QvDbLayoutImpl& impl = *layoutImpl();
   if (filer->atSubclassMarker(kPlotSettingsMarker)) impl.readDxfData(this, filer);
   if (!filer->atSubclassMarker(kLayoutMarker)) return eQvOk;
-  impl.viewportLists.viewportIds.clear();
-  impl.viewportLists.activationOrder.assign(1, QvDbObjectId());
-  while (!filer->atSubclassDataEnd()) {
-    switch (filer->nextGroupCode()) {
-      case 1: impl.layoutName = filer->readStringValue(); break;
-      case 10: impl.limitsMin = filer->readPoint2d(); break;
-      case 11: impl.limitsMax = filer->readPoint2d(); break;
-      case 12: impl.insertionBase = filer->readPoint3d(); break;
-      case 13: impl.ucsOrigin = filer->readPoint3d(); break;
-      case 14: impl.extentsMin = filer->readPoint3d(); break;
-      case 15: impl.extentsMax = filer->readPoint3d(); break;
-      case 16: impl.ucsXAxis = filer->readVector3d(); break;
-      case 17: impl.ucsYAxis = filer->readVector3d(); break;
-      case 70: impl.layoutFlags = std::uint16_t(filer->readInt16()); break;
-      case 71: impl.tabOrder = filer->readInt16(); break;
-      case 72: impl.plotPaperUnits = filer->readInt16(); break;
-      case 76: impl.ucsOrthoType = filer->readInt16(); break;
-      case 146: impl.elevation = filer->readDouble(); break;
-      case 330: impl.blockTableRecordId = filer->readObjectId(); break;
-      case 345: impl.namedUcsId = filer->readObjectId(); break;
-      case 346: impl.baseUcsId = filer->readObjectId(); break;
-      case 331: impl.viewportLists.activationOrder.assign(1, keptLastActive(impl, filer, filer->readObjectId())); break;
-      default: filer->readResBuf(); break;
-    }
-  }
+  startListsRead(impl);
+  Context context{impl, this, false};
+  kLayoutFields.readDxfSubclass(context, filer, [](int) { return false; });
   if (filer->filerKind() == kQvFileFiler) qvBuildViewportListsFromDxf(impl.viewportLists, impl.blockTableRecordId);
   return eQvOk;
 }

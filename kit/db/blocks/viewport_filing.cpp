@@ -1,5 +1,5 @@
-// The viewport's own part of a DWG record in every version the kit reads and writes, and of a
-// DXF record of R13 and later.
+// The viewport's own part of a DWG record in every version the kit reads and writes, of a DXF
+// record of R13 and later, and of an R12 record: one list of rows.
 #include <algorithm>
 #include <cstdint>
 
@@ -10,62 +10,122 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
-#include "kit/db/entities/entity_2d.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
 namespace {
 
+using Impl = QvDbViewportImpl;
+using Context = QvFieldContext<Impl>;
+
+// The parts of the record by version: up to R14 the rectangle alone (R13 DXF opens it with
+// the status too); after R14 the view, snap, grid, frozen layers and UCS; after R2000 the
+// shade-plot mode; after R2004 the grid major and the render links. Version 26 files no snap
+// angle and base in DWG.
+constexpr QvFieldVersions kUpToR13{-1, kQvDwgVersionR13};
+constexpr QvFieldVersions kUpToR14{-1, kQvDwgVersionR14};
+constexpr QvFieldVersions kAboveR14{kQvDwgVersionR14};
+constexpr QvFieldVersions kR2000Versions{kQvDwgVersionR14, kQvDwgVersionR2000};  // above R14 up to R2000
+constexpr QvFieldVersions kAboveR2000{kQvDwgVersionR2000};
+constexpr QvFieldVersions kAboveR2004{kQvDwgVersionR2004};
+constexpr QvFieldVersions kBeforeSnapGap{kQvDwgVersionR14, kQvDwgVersionR2004};
+constexpr QvFieldVersions kAfterSnapGap{kQvDwgVersionR2007Early};
 constexpr std::uint8_t kLastRenderMode = 6;
 constexpr std::uint32_t kFrozenSlice = 65535;
-constexpr int kUcsPrecision = 16;
+constexpr int kUcsDigits = 16;
 const char16_t kViewportMarker[] = u"AcDbViewport";
 
-std::uint8_t renderModeRead(std::uint32_t mode) { return mode > kLastRenderMode ? 0 : std::uint8_t(mode); }
+const QvDbViewport& viewportOf(const Context& context) { return *static_cast<const QvDbViewport*>(context.record); }
 
-// The header record goes only with viewports of the current paper space block.
-QvDbObjectId headerRecordToWrite(const QvDbViewport& viewport) {
-  QvDbDatabase* database = viewport.database();
+// The header record goes only with viewports of the current paper space block (into a file;
+// other filers take it as it is).
+QvDbObjectId headerRecordToWrite(const Impl& impl) {
+  QvDbDatabase* database = impl.database();
   if (database == nullptr) return QvDbObjectId();
   try {
-    return viewport.ownerId() == database->paperSpaceId() ? viewport.viewportImpl()->vxRecord : QvDbObjectId();
+    return impl.ownerIdOfStub() == database->paperSpaceId() ? impl.vxRecord : QvDbObjectId();
   } catch (const QvError&) {
     return QvDbObjectId();
   }
 }
+void writeDwgHeaderRecord(Impl& impl, QvDbDwgFiler* filer) {
+  filer->writeHardPointer(filer->filerKind() == kQvFileFiler ? headerRecordToWrite(impl) : impl.vxRecord);
+}
 
-void writeFrozenLayers(const QvDbViewportImpl& impl, QvDbDwgFiler* filer, bool soft) {
+// The frozen layers: a count and the references in DWG (a file leaves erased layers out and
+// drops null ones read), a group per live layer in DXF (null ones read are dropped).
+template <QvDbReferenceType kind>
+void writeDwgFrozenLayers(Impl& impl, QvDbDwgFiler* filer) {
   std::vector<QvDbObjectId> written;
   for (const QvDbObjectId& layer : impl.frozenLayers)
     if (filer->filerKind() != kQvFileFiler || !layer.isErased()) written.push_back(layer);
   filer->writeInt32(std::int32_t(written.size()));
   for (const QvDbObjectId& layer : written) {
-    if (soft)
+    if (kind == kQvSoftPointerRef)
       filer->writeSoftPointer(layer);
     else
       filer->writeHardPointer(layer);
   }
 }
-
 // A count larger than the units left (each reference takes at least one) is damage (83);
-// the list grows in slices, null references left out of a file's list.
-void readFrozenLayers(QvDbViewportImpl& impl, QvDbDwgFiler* filer, bool soft) {
+// the list grows in slices.
+template <QvDbReferenceType kind>
+void readDwgFrozenLayers(Context& context, QvDbDwgFiler* filer) {
+  std::vector<QvDbObjectId>& layers = context.impl.frozenLayers;
   const std::int32_t count = filer->readInt32();
   if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
   const bool file = filer->filerKind() == kQvFileFiler;
   for (std::int32_t at = 0; at < count; ++at) {
-    if (impl.frozenLayers.size() == impl.frozenLayers.capacity())
-      impl.frozenLayers.reserve(impl.frozenLayers.size() + std::min<std::size_t>(kFrozenSlice, std::size_t(count - at)));
-    const QvDbObjectId layer = soft ? filer->readSoftPointer() : filer->readHardPointer();
-    if (!file || !layer.isNull()) impl.frozenLayers.push_back(layer);
+    if (layers.size() == layers.capacity())
+      layers.reserve(layers.size() + std::min<std::size_t>(kFrozenSlice, std::size_t(count - at)));
+    const QvDbObjectId layer = kind == kQvSoftPointerRef ? filer->readSoftPointer() : filer->readHardPointer();
+    if (!file || !layer.isNull()) layers.push_back(layer);
   }
 }
+void writeDxfFrozenLayers(const Context& context, QvDbDxfFiler* filer, int group) {
+  for (const QvDbObjectId& layer : context.impl.frozenLayers)
+    if (!layer.isErased()) filer->writeObjectId(group, layer);
+}
+bool readDxfFrozenLayer(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  if (const QvDbObjectId layer = filer->readObjectId(); !layer.isNull()) context.impl.frozenLayers.push_back(layer);
+  return true;
+}
 
-void reportReset(QvDbViewport& viewport, QvDbFiler* filer, int reset) {
-  if (reset == 0) return;
+// The status and number DXF gives are the layout's (read, they are kept as loaded).
+void writeDxfStatus(const Context& context, QvDbDxfFiler* filer, int group) {
+  filer->writeInt16(group, viewportOf(context).viewportStatus());
+}
+void writeDxfStatusUnlessOff(const Context& context, QvDbDxfFiler* filer, int group) {
+  filer->writeInt16Opt(group, viewportOf(context).viewportStatus(), 0);
+}
+void writeDxfNumber(const Context& context, QvDbDxfFiler* filer, int group) {
+  filer->writeInt16(group, viewportOf(context).number());
+}
+
+// The spacings are 2D vectors, written as points in DXF.
+template <QvGeVector2d Impl::*spacing>
+void writeDxfSpacing(const Context& context, QvDbDxfFiler* filer, int group) {
+  const QvGeVector2d& value = context.impl.*spacing;
+  filer->writePoint2d(group, QvGePoint2d(value.x, value.y));
+}
+
+// A render mode read above the last is taken as 0.
+QvFieldValue renderModeOf(Impl& impl) { return qvFieldValueOf(impl.renderMode); }
+void storeRenderMode(Context& context, QvFieldValue value, const QvDbFiler*) {
+  const std::uint32_t mode = std::uint32_t(value.integer);
+  context.impl.renderMode = mode > kLastRenderMode ? 0 : std::uint8_t(mode);
+}
+
+// A rectangle read with damaged values is reset and reported.
+void resetDamagedRectangle(Context& context, QvDbFiler* filer) {
+  const int reset = context.impl.resetDamagedRectangle();
   QvAuditInfo* info = filer->auditRecord();
-  if (info == nullptr) return;
+  if (reset == 0 || info == nullptr) return;
+  const QvDbViewport& viewport = viewportOf(context);
   QvDbHostAppServices* services = viewport.database() != nullptr ? viewport.database()->appServices() : nullptr;
   info->countErrorsFound(reset);
   info->countErrorsFixed(reset);
@@ -73,283 +133,147 @@ void reportReset(QvDbViewport& viewport, QvDbFiler* filer, int reset) {
                          qvAuditMessage(services, eQvInvalidText), qvAuditMessage(services, eQvSetToRealText, 1.0));
 }
 
-}  // namespace
+// DXF order as listed (the R12 form: the rectangle, the status and the number); DWG order:
+// the place column.
+QV_FIELD_ROWS_BEGIN(Impl)
+    {QV_MEMBER(loadedStatus), .type = QvFieldType::kInt16, .dxf = 68, .dxfVersions = kUpToR13,
+     .hand = {.writeDxf = writeDxfStatus}},
+    {QV_MEMBER(center), .type = QvFieldType::kPoint3d, .dxf = 10, .inR12 = true, .flatInR12 = true, .dwg = kQvDwgPlain,
+     .dwgPlace = 1},
+    {QV_MEMBER(width), .type = QvFieldType::kReal, .dxf = 40, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 2},
+    {QV_MEMBER(height), .type = QvFieldType::kReal, .dxf = 41, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 3},
+    {QV_MEMBER(loadedStatus), .type = QvFieldType::kInt16, .dxf = 68, .dxfVersions = kUpToR14, .inR12 = true,
+     .hand = {.writeDxf = writeDxfStatus}},
+    {QV_MEMBER(loadedStatus), .type = QvFieldType::kInt16, .dxf = 68, .dxfVersions = kAboveR14,
+     .hand = {.writeDxf = writeDxfStatusUnlessOff}},
+    {QV_MEMBER(loadedNumber), .type = QvFieldType::kInt16, .dxf = 69, .inR12 = true,
+     .hand = {.writeDxf = writeDxfNumber}},
+    {QV_MEMBER(vxRecord), .type = QvFieldType::kId, .dwg = kQvDwgPlain, .dwgVersions = kUpToR14, .dwgPlace = 4,
+     .hand = {.writeDwg = writeDwgHeaderRecord}},
+    {QV_MEMBER(viewCenter), .type = QvFieldType::kPoint2d, .dxf = 12, .dxfVersions = kAboveR14, .dwg = kQvDwgPlain,
+     .dwgVersions = kAboveR14, .dwgPlace = 13},
+    {QV_MEMBER(snapBase), .type = QvFieldType::kPoint2d, .dxf = 13, .dxfVersions = kAboveR14, .dwg = kQvDwgPlain,
+     .dwgVersions = kBeforeSnapGap, .dwgPlace = 14},
+    {QV_MEMBER(snapBase), .type = QvFieldType::kPoint2d, .dwg = kQvDwgPlain, .dwgVersions = kAfterSnapGap,
+     .dwgPlace = 14},
+    {QV_MEMBER(snapSpacing), .type = QvFieldType::kVector2d, .dxf = 14, .dxfVersions = kAboveR14, .dwg = kQvDwgPlain,
+     .dwgVersions = kAboveR14, .dwgPlace = 15, .hand = {.writeDxf = writeDxfSpacing<&Impl::snapSpacing>}},
+    {QV_MEMBER(gridSpacing), .type = QvFieldType::kVector2d, .dxf = 15, .dxfVersions = kAboveR14, .dwg = kQvDwgPlain,
+     .dwgVersions = kAboveR14, .dwgPlace = 16, .hand = {.writeDxf = writeDxfSpacing<&Impl::gridSpacing>}},
+    {QV_MEMBER(viewDirection), .type = QvFieldType::kVector3d, .dxf = 16, .dxfVersions = kAboveR14,
+     .dwg = kQvDwgPlain, .dwgVersions = kAboveR14, .dwgPlace = 6},
+    {QV_MEMBER(viewTarget), .type = QvFieldType::kPoint3d, .dxf = 17, .dxfVersions = kAboveR14, .dwg = kQvDwgPlain,
+     .dwgVersions = kAboveR14, .dwgPlace = 5},
+    {QV_MEMBER(lensLength), .type = QvFieldType::kReal, .dxf = 42, .dxfVersions = kAboveR14, .dwg = kQvDwgPlain,
+     .dwgVersions = kAboveR14, .dwgPlace = 9},
+    {QV_MEMBER(frontClip), .type = QvFieldType::kReal, .dxf = 43, .dxfVersions = kAboveR14, .dwg = kQvDwgPlain,
+     .dwgVersions = kAboveR14, .dwgPlace = 10},
+    {QV_MEMBER(backClip), .type = QvFieldType::kReal, .dxf = 44, .dxfVersions = kAboveR14, .dwg = kQvDwgPlain,
+     .dwgVersions = kAboveR14, .dwgPlace = 11},
+    {QV_MEMBER(viewHeight), .type = QvFieldType::kReal, .dxf = 45, .dxfVersions = kAboveR14, .dwg = kQvDwgPlain,
+     .dwgVersions = kAboveR14, .dwgPlace = 8},
+    {QV_MEMBER(snapAngle), .type = QvFieldType::kAngle, .dxf = 50, .dxfVersions = kAboveR14, .dwg = kQvDwgPlain,
+     .dwgVersions = kBeforeSnapGap, .dwgPlace = 12},
+    {QV_MEMBER(snapAngle), .type = QvFieldType::kAngle, .dwg = kQvDwgPlain, .dwgVersions = kAfterSnapGap,
+     .dwgPlace = 12},
+    {QV_MEMBER(twistAngle), .type = QvFieldType::kAngle, .dxf = 51, .dxfVersions = kAboveR14, .dwg = kQvDwgPlain,
+     .dwgVersions = kAboveR14, .dwgPlace = 7},
+    {QV_MEMBER(circleZoomPercent), .type = QvFieldType::kInt16, .dxf = 72, .dxfVersions = kAboveR14,
+     .dwg = kQvDwgPlain, .dwgVersions = kAboveR14, .dwgPlace = 17},
+    {.member = "frozenLayers", .dxf = 341, .dxfVersions = kR2000Versions, .dwg = kQvDwgPlain,
+     .dwgVersions = kR2000Versions, .dwgPlace = 19,
+     .hand = {writeDwgFrozenLayers<kQvHardPointerRef>, readDwgFrozenLayers<kQvHardPointerRef>, writeDxfFrozenLayers,
+              readDxfFrozenLayer}},
+    {.member = "frozenLayers", .dxf = 331, .dxfVersions = kAboveR2000, .dwg = kQvDwgPlain,
+     .dwgVersions = kAboveR2000, .dwgPlace = 19,
+     .hand = {writeDwgFrozenLayers<kQvSoftPointerRef>, readDwgFrozenLayers<kQvSoftPointerRef>, writeDxfFrozenLayers,
+              readDxfFrozenLayer}},
+    {QV_MEMBER(flags), .type = QvFieldType::kInt32, .dxf = 90, .dxfVersions = kAboveR14, .dwg = kQvDwgPlain,
+     .dwgVersions = kAboveR14, .dwgPlace = 24},
+    {QV_MEMBER(clipEntity), .type = QvFieldType::kId, .dxf = 340, .dxfVersions = kAboveR14,
+     .dxfWrite = QvDxfWrite::kUnlessDefault, .dwg = kQvDwgPlain, .dwgVersions = kAboveR14, .dwgPlace = 20},
+    {QV_MEMBER(vxRecord), .type = QvFieldType::kId, .dwg = kQvDwgPlain, .dwgVersions = kR2000Versions, .dwgPlace = 21,
+     .hand = {.writeDwg = writeDwgHeaderRecord}},
+    {QV_MEMBER(plotStyleSheet), .type = QvFieldType::kText, .dxf = 1, .dxfVersions = kAboveR14, .dwg = kQvDwgPlain,
+     .dwgVersions = kAboveR14, .dwgPlace = 25},
+    {.member = "renderMode", .get = renderModeOf, .set = storeRenderMode, .type = QvFieldType::kUInt8, .dxf = 281,
+     .dxfVersions = kAboveR14, .dwg = kQvDwgPlain, .dwgVersions = kAboveR14, .dwgPlace = 26},
+    {QV_MEMBER(ucsPerViewport), .type = QvFieldType::kInt16, .dxf = 71, .dxfVersions = kAboveR14, .dwg = kQvDwgFlag,
+     .dwgVersions = kAboveR14, .dwgPlace = 28},
+    {QV_MEMBER(ucsIconAtUcsOrigin), .type = QvFieldType::kInt16, .dxf = 74, .dxfVersions = kAboveR14,
+     .dwg = kQvDwgFlag, .dwgVersions = kAboveR14, .dwgPlace = 27},
+    {QV_MEMBER(ucsOrigin), .type = QvFieldType::kPoint3d, .dxf = 110, .dxfVersions = kAboveR14, .digits = kUcsDigits,
+     .dwg = kQvDwgPlain, .dwgVersions = kAboveR14, .dwgPlace = 29},
+    {QV_MEMBER(ucsXAxis), .type = QvFieldType::kVector3d, .dxf = 111, .dxfVersions = kAboveR14,
+     .digits = kUcsDigits, .dwg = kQvDwgPlain, .dwgVersions = kAboveR14, .dwgPlace = 30},
+    {QV_MEMBER(ucsYAxis), .type = QvFieldType::kVector3d, .dxf = 112, .dxfVersions = kAboveR14,
+     .digits = kUcsDigits, .dwg = kQvDwgPlain, .dwgVersions = kAboveR14, .dwgPlace = 31},
+    {QV_MEMBER(namedUcs), .type = QvFieldType::kId, .dxf = 345, .dxfVersions = kAboveR14,
+     .dxfWrite = QvDxfWrite::kUnlessDefault, .dwg = kQvDwgPlain, .dwgVersions = kAboveR14, .dwgPlace = 22},
+    {QV_MEMBER(baseUcs), .type = QvFieldType::kId, .dxf = 346, .dxfVersions = kAboveR14,
+     .dxfWrite = QvDxfWrite::kUnlessDefault, .dwg = kQvDwgPlain, .dwgVersions = kAboveR14, .dwgPlace = 23},
+    {QV_MEMBER(ucsOrthoType), .type = QvFieldType::kInt16, .dxf = 79, .dxfVersions = kAboveR14, .dwg = kQvDwgPlain,
+     .dwgVersions = kAboveR14, .dwgPlace = 33},
+    {QV_MEMBER(ucsElevation), .type = QvFieldType::kReal, .dxf = 146, .dxfVersions = kAboveR14,
+     .digits = kUcsDigits, .dwg = kQvDwgPlain, .dwgVersions = kAboveR14, .dwgPlace = 32},
+    {QV_MEMBER(shadePlotMode), .type = QvFieldType::kInt16, .dxf = 170, .dxfVersions = kAboveR2000,
+     .dwg = kQvDwgPlain, .dwgVersions = kAboveR2000, .dwgPlace = 34},
+    {QV_MEMBER(gridMajor), .type = QvFieldType::kInt16, .dxf = 61, .dxfVersions = kAboveR2004, .dwg = kQvDwgPlain,
+     .dwgVersions = kAboveR2004, .dwgPlace = 18},
+    {QV_MEMBER(background), .type = QvFieldType::kId, .reference = kQvSoftPointerRef, .dxf = 332,
+     .dxfVersions = kAboveR2004, .dxfWrite = QvDxfWrite::kUnlessDefault, .dwg = kQvDwgPlain,
+     .dwgVersions = kAboveR2004, .dwgPlace = 35},
+    {QV_MEMBER(shadePlotObject), .type = QvFieldType::kId, .reference = kQvSoftPointerRef, .dxf = 333,
+     .dxfVersions = kAboveR2004, .dxfWrite = QvDxfWrite::kUnlessDefault, .dwg = kQvDwgPlain,
+     .dwgVersions = kAboveR2004, .dwgPlace = 37},
+    {QV_MEMBER(visualStyle), .type = QvFieldType::kId, .dxf = 348, .dxfVersions = kAboveR2004,
+     .dxfWrite = QvDxfWrite::kUnlessDefault, .dwg = kQvDwgPlain, .dwgVersions = kAboveR2004, .dwgPlace = 36},
+    {QV_MEMBER(defaultLighting), .type = QvFieldType::kBool, .dxf = 292, .dxfVersions = kAboveR2004,
+     .dwg = kQvDwgPlain, .dwgVersions = kAboveR2004, .dwgPlace = 38},
+    {QV_MEMBER(defaultLightingType), .type = QvFieldType::kUInt8, .dxf = 282, .dxfVersions = kAboveR2004,
+     .dwg = kQvDwgPlain, .dwgVersions = kAboveR2004, .dwgPlace = 39},
+    {QV_MEMBER(brightness), .type = QvFieldType::kReal, .dxf = 141, .dxfVersions = kAboveR2004, .dwg = kQvDwgPlain,
+     .dwgVersions = kAboveR2004, .dwgPlace = 40},
+    {QV_MEMBER(contrast), .type = QvFieldType::kReal, .dxf = 142, .dxfVersions = kAboveR2004, .dwg = kQvDwgPlain,
+     .dwgVersions = kAboveR2004, .dwgPlace = 41},
+    {QV_MEMBER(ambientLight), .type = QvFieldType::kColour, .dxf = 63, .dxfVersions = kAboveR2004,
+     .dwg = kQvDwgPlain, .dwgVersions = kAboveR2004, .dwgPlace = 42},
+    {QV_MEMBER(sun), .type = QvFieldType::kId, .reference = kQvHardOwnerRef, .dxf = 361, .dxfVersions = kAboveR2004,
+     .dxfWrite = QvDxfWrite::kUnlessDefault, .dwg = kQvDwgPlain, .dwgVersions = kAboveR2004, .dwgPlace = 43},
+QV_FIELD_ROWS_END_AFTER(kViewportFields, resetDamagedRectangle)
 
-QvResultCode QvDbViewport::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  const QvDbViewportImpl& impl = *viewportImpl();
-  const int version = filer->dwgVersion();
-  filer->writePoint3d(impl.center);
-  filer->writeDouble(impl.width);
-  filer->writeDouble(impl.height);
-  const QvDbObjectId header = filer->filerKind() == kQvFileFiler ? headerRecordToWrite(*this) : impl.vxRecord;
-  if (version <= kQvDwgVersionR14) {
-    filer->writeHardPointer(header);
-    return eQvOk;
-  }
-  filer->writePoint3d(impl.viewTarget);
-  filer->writeVector3d(impl.viewDirection);
-  filer->writeDouble(impl.twistAngle);
-  filer->writeDouble(impl.viewHeight);
-  filer->writeDouble(impl.lensLength);
-  filer->writeDouble(impl.frontClip);
-  filer->writeDouble(impl.backClip);
-  if (version != kQvDwgVersionR2007Early) filer->writeDouble(impl.snapAngle);
-  filer->writePoint2d(impl.viewCenter);
-  if (version != kQvDwgVersionR2007Early) filer->writePoint2d(impl.snapBase);
-  filer->writeVector2d(impl.snapSpacing);
-  filer->writeVector2d(impl.gridSpacing);
-  filer->writeInt16(impl.circleZoomPercent);
-  if (version > kQvDwgVersionR2004) filer->writeInt16(impl.gridMajor);
-  writeFrozenLayers(impl, filer, version > kQvDwgVersionR2000);
-  filer->writeHardPointer(impl.clipEntity);
-  if (version <= kQvDwgVersionR2000) filer->writeHardPointer(header);
-  filer->writeHardPointer(impl.namedUcs);
-  filer->writeHardPointer(impl.baseUcs);
-  filer->writeInt32(std::int32_t(impl.flags));
-  filer->writeString(impl.plotStyleSheet);
-  filer->writeUInt8(impl.renderMode);
-  filer->writeBoolean(impl.ucsIconAtUcsOrigin);
-  filer->writeBoolean(impl.ucsPerViewport);
-  filer->writePoint3d(impl.ucsOrigin);
-  filer->writeVector3d(impl.ucsXAxis);
-  filer->writeVector3d(impl.ucsYAxis);
-  filer->writeDouble(impl.ucsElevation);
-  filer->writeInt16(std::int16_t(impl.ucsOrthoType));
-  if (version > kQvDwgVersionR2000) filer->writeInt16(impl.shadePlotMode);
-  if (version <= kQvDwgVersionR2004) return eQvOk;
-  filer->writeSoftPointer(impl.background);
-  filer->writeHardPointer(impl.visualStyle);
-  filer->writeSoftPointer(impl.shadePlotObject);
-  filer->writeBoolean(impl.defaultLighting);
-  filer->writeUInt8(impl.defaultLightingType);
-  filer->writeDouble(impl.brightness);
-  filer->writeDouble(impl.contrast);
-  impl.ambientLight.writeDwg(filer);
-  filer->writeHardOwner(impl.sun);
-  return eQvOk;
+// A DWG reading starts without frozen layers; a DXF reading also with the loaded status and
+// number unknown.
+void startDwgRead(Context& context) { context.impl.frozenLayers.clear(); }
+void startDxfRead(Context& context) {
+  context.impl.frozenLayers.clear();
+  context.impl.loadedStatus = -1;
+  context.impl.loadedNumber = -1;
 }
 
-QvResultCode QvDbViewport::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  requireWriteAccess();
-  QvDbViewportImpl& impl = *viewportImpl();
-  impl.frozenLayers.clear();
-  const int version = filer->dwgVersion();
-  impl.center = filer->readPoint3d();
-  impl.width = filer->readDouble();
-  impl.height = filer->readDouble();
-  reportReset(*this, filer, impl.resetDamagedRectangle());
-  if (version <= kQvDwgVersionR14) {
-    impl.vxRecord = filer->readHardPointer();
-    return eQvOk;
-  }
-  impl.viewTarget = filer->readPoint3d();
-  impl.viewDirection = filer->readVector3d();
-  impl.twistAngle = filer->readDouble();
-  impl.viewHeight = filer->readDouble();
-  impl.lensLength = filer->readDouble();
-  impl.frontClip = filer->readDouble();
-  impl.backClip = filer->readDouble();
-  if (version != kQvDwgVersionR2007Early) impl.snapAngle = filer->readDouble();
-  impl.viewCenter = filer->readPoint2d();
-  if (version != kQvDwgVersionR2007Early) impl.snapBase = filer->readPoint2d();
-  impl.snapSpacing = filer->readVector2d();
-  impl.gridSpacing = filer->readVector2d();
-  impl.circleZoomPercent = filer->readInt16();
-  if (version > kQvDwgVersionR2004) impl.gridMajor = filer->readInt16();
-  readFrozenLayers(impl, filer, version > kQvDwgVersionR2000);
-  impl.clipEntity = filer->readHardPointer();
-  if (version <= kQvDwgVersionR2000) impl.vxRecord = filer->readHardPointer();
-  impl.namedUcs = filer->readHardPointer();
-  impl.baseUcs = filer->readHardPointer();
-  impl.flags = std::uint32_t(filer->readInt32());
-  impl.plotStyleSheet = filer->readString();
-  impl.renderMode = renderModeRead(filer->readUInt8());
-  impl.ucsIconAtUcsOrigin = filer->readBoolean();
-  impl.ucsPerViewport = filer->readBoolean();
-  impl.ucsOrigin = filer->readPoint3d();
-  impl.ucsXAxis = filer->readVector3d();
-  impl.ucsYAxis = filer->readVector3d();
-  impl.ucsElevation = filer->readDouble();
-  impl.ucsOrthoType = filer->readInt16();
-  if (version > kQvDwgVersionR2000) impl.shadePlotMode = filer->readInt16();
-  if (version <= kQvDwgVersionR2004) return eQvOk;
-  impl.background = filer->readSoftPointer();
-  impl.visualStyle = filer->readHardPointer();
-  impl.shadePlotObject = filer->readSoftPointer();
-  impl.defaultLighting = filer->readBoolean();
-  impl.defaultLightingType = filer->readUInt8();
-  impl.brightness = filer->readDouble();
-  impl.contrast = filer->readDouble();
-  impl.ambientLight.readDwg(filer);
-  impl.sun = filer->readHardOwner();
-  return eQvOk;
-}
-
-QvResultCode QvDbViewport::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  const QvDbViewportImpl& impl = *viewportImpl();
-  const int version = filer->dwgVersion();
-  filer->writeSubclassMarker(kViewportMarker);
-  const std::int16_t status = viewportStatus();
-  if (version <= kQvDwgVersionR13) filer->writeInt16(68, status);
-  filer->writePoint3d(10, impl.center);
-  filer->writeDouble(40, impl.width);
-  filer->writeDouble(41, impl.height);
-  if (version <= kQvDwgVersionR14)
-    filer->writeInt16(68, status);
-  else
-    filer->writeInt16Opt(68, status, 0);
-  filer->writeInt16(69, number());
-  if (version <= kQvDwgVersionR14) return eQvOk;
-  filer->writePoint2d(12, impl.viewCenter);
-  filer->writePoint2d(13, impl.snapBase);
-  filer->writePoint2d(14, QvGePoint2d(impl.snapSpacing.x, impl.snapSpacing.y));
-  filer->writePoint2d(15, QvGePoint2d(impl.gridSpacing.x, impl.gridSpacing.y));
-  filer->writeVector3d(16, impl.viewDirection);
-  filer->writePoint3d(17, impl.viewTarget);
-  filer->writeDouble(42, impl.lensLength);
-  filer->writeDouble(43, impl.frontClip);
-  filer->writeDouble(44, impl.backClip);
-  filer->writeDouble(45, impl.viewHeight);
-  filer->writeAngle(50, impl.snapAngle);
-  filer->writeAngle(51, impl.twistAngle);
-  filer->writeInt16(72, impl.circleZoomPercent);
-  for (const QvDbObjectId& layer : impl.frozenLayers)
-    if (!layer.isErased()) filer->writeObjectId(version <= kQvDwgVersionR2000 ? 341 : 331, layer);
-  filer->writeInt32(90, std::int32_t(impl.flags));
-  filer->writeObjectIdOpt(340, impl.clipEntity);
-  filer->writeString(1, impl.plotStyleSheet);
-  filer->writeInt16(281, impl.renderMode);
-  filer->writeInt16(71, impl.ucsPerViewport ? 1 : 0);
-  filer->writeInt16(74, impl.ucsIconAtUcsOrigin ? 1 : 0);
-  filer->writePoint3d(110, impl.ucsOrigin, kUcsPrecision);
-  filer->writeVector3d(111, impl.ucsXAxis, kUcsPrecision);
-  filer->writeVector3d(112, impl.ucsYAxis, kUcsPrecision);
-  filer->writeObjectIdOpt(345, impl.namedUcs);
-  filer->writeObjectIdOpt(346, impl.baseUcs);
-  filer->writeInt16(79, std::int16_t(impl.ucsOrthoType));
-  filer->writeDouble(146, impl.ucsElevation, kUcsPrecision);
-  if (version > kQvDwgVersionR2000) filer->writeInt16(170, impl.shadePlotMode);
-  if (version <= kQvDwgVersionR2004) return eQvOk;
-  filer->writeInt16(61, impl.gridMajor);
-  filer->writeObjectIdOpt(332, impl.background);
-  filer->writeObjectIdOpt(333, impl.shadePlotObject);
-  filer->writeObjectIdOpt(348, impl.visualStyle);
-  filer->writeBool(292, impl.defaultLighting);
-  filer->writeInt16(282, impl.defaultLightingType);
-  filer->writeDouble(141, impl.brightness);
-  filer->writeDouble(142, impl.contrast);
-  impl.ambientLight.writeDxf(filer, 1);
-  filer->writeObjectIdOpt(361, impl.sun);
-  return eQvOk;
-}
-
-namespace {
-
-// One group of the viewport's own data; false for a group it does not hold.
-bool readViewportGroup(QvDbViewportImpl& impl, QvDbDxfFiler* filer, int code) {
-  switch (code) {
-    case 10: impl.center = filer->readPoint3d(); break;
-    case 40: impl.width = filer->readDouble(); break;
-    case 41: impl.height = filer->readDouble(); break;
-    case 68: impl.loadedStatus = filer->readInt16(); break;
-    case 69: impl.loadedNumber = filer->readInt16(); break;
-    case 12: impl.viewCenter = filer->readPoint2d(); break;
-    case 13: impl.snapBase = filer->readPoint2d(); break;
-    case 14: impl.snapSpacing = filer->readVector2d(); break;
-    case 15: impl.gridSpacing = filer->readVector2d(); break;
-    case 16: impl.viewDirection = filer->readVector3d(); break;
-    case 17: impl.viewTarget = filer->readPoint3d(); break;
-    case 42: impl.lensLength = filer->readDouble(); break;
-    case 43: impl.frontClip = filer->readDouble(); break;
-    case 44: impl.backClip = filer->readDouble(); break;
-    case 45: impl.viewHeight = filer->readDouble(); break;
-    case 50: impl.snapAngle = filer->readAngle(); break;
-    case 51: impl.twistAngle = filer->readAngle(); break;
-    case 72: impl.circleZoomPercent = filer->readInt16(); break;
-    case 331:
-    case 341:
-      if (const QvDbObjectId layer = filer->readObjectId(); !layer.isNull()) impl.frozenLayers.push_back(layer);
-      break;
-    case 90: impl.flags = std::uint32_t(filer->readInt32()); break;
-    case 340: impl.clipEntity = filer->readObjectId(); break;
-    case 1: impl.plotStyleSheet = filer->readStringValue(); break;
-    case 281: impl.renderMode = renderModeRead(std::uint32_t(filer->readInt16())); break;
-    case 71: impl.ucsPerViewport = filer->readInt16() != 0; break;
-    case 74: impl.ucsIconAtUcsOrigin = filer->readInt16() != 0; break;
-    case 110: impl.ucsOrigin = filer->readPoint3d(); break;
-    case 111: impl.ucsXAxis = filer->readVector3d(); break;
-    case 112: impl.ucsYAxis = filer->readVector3d(); break;
-    case 345: impl.namedUcs = filer->readObjectId(); break;
-    case 346: impl.baseUcs = filer->readObjectId(); break;
-    case 79: impl.ucsOrthoType = filer->readInt16(); break;
-    case 146: impl.ucsElevation = filer->readDouble(); break;
-    case 170: impl.shadePlotMode = filer->readInt16(); break;
-    case 61: impl.gridMajor = filer->readInt16(); break;
-    case 332: impl.background = filer->readObjectId(); break;
-    case 333: impl.shadePlotObject = filer->readObjectId(); break;
-    case 348: impl.visualStyle = filer->readObjectId(); break;
-    case 292: impl.defaultLighting = filer->readBool(); break;
-    case 282: impl.defaultLightingType = std::uint8_t(filer->readInt16()); break;
-    case 141: impl.brightness = filer->readDouble(); break;
-    case 142: impl.contrast = filer->readDouble(); break;
-    case 63:
-      filer->pushBackItem();
-      impl.ambientLight.readDxf(filer, 1);
-      break;
-    case 361: impl.sun = filer->readObjectId(); break;
-    default: return false;
-  }
-  return true;
-}
-
-// A new read starts without frozen layers and with the loaded status and number unknown.
-void startViewportRead(QvDbViewportImpl& impl) {
-  impl.frozenLayers.clear();
-  impl.loadedStatus = -1;
-  impl.loadedNumber = -1;
-}
+const QvRowFiling<Impl> kViewportFiling{
+    .rows = kViewportFields, .marker = kViewportMarker, .startDwg = startDwgRead, .startDxf = startDxfRead};
 
 }  // namespace
 
-QvResultCode QvDbViewport::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kViewportMarker)) return eQvOk;
-  QvDbViewportImpl& impl = *viewportImpl();
-  startViewportRead(impl);
-  while (!filer->atSubclassDataEnd())
-    if (!readViewportGroup(impl, filer, filer->nextGroupCode())) qvSkipDxfGroup(filer);
-  reportReset(*this, filer, impl.resetDamagedRectangle());
-  return eQvOk;
-}
-
+QV_ROW_FILING(QvDbViewport, QvDbEntity, viewportImpl, kViewportFiling)
 // The R12 record: the entity's groups, then the viewport's centre, size, status and number (the
 // R12 DWG writer takes its record from these groups); the view travels in the extended data
 // the save step gave it.
-QvResultCode QvDbViewport::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  const QvDbViewportImpl& impl = *viewportImpl();
-  qvDxfR12WritePoint(filer, 10, impl.center);
-  filer->writeDouble(40, impl.width);
-  filer->writeDouble(41, impl.height);
-  filer->writeInt16(68, viewportStatus());
-  filer->writeInt16(69, number());
-  return eQvOk;
-}
+QV_ROW_FILING_R12_WRITE(QvDbViewport, QvDbEntity, viewportImpl, kViewportFiling)
 
-// An R12 record holds the entity's groups and the viewport's centre, size, status and number
-// in one run; the view travels in its extended data, taken after the load.
+// An R12 record holds the entity's groups and the viewport's in one run (any group of the
+// viewport is taken); the view travels in its extended data, taken after the load.
 QvResultCode QvDbViewport::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
-  QvDbViewportImpl& impl = *viewportImpl();
-  QvFieldContext<QvDbEntityImpl> context{*entityImpl(), this, true};
-  startViewportRead(impl);
+  QvFieldContext<QvDbEntityImpl> common{*entityImpl(), this, true};
+  Context context{*viewportImpl(), this, false};
+  startDxfRead(context);
   while (!filer->atObjectEnd() && !filer->atExtendedData()) {
     const int code = filer->nextGroupCode();
-    if (!qvEntityFields().readDxf(context, filer, code) && !readViewportGroup(impl, filer, code)) qvSkipDxfGroup(filer);
+    if (!qvEntityFields().readDxf(common, filer, code) && !kViewportFields.readDxf(context, filer, code))
+      qvSkipDxfGroup(filer);
   }
-  reportReset(*this, filer, impl.resetDamagedRectangle());
+  kViewportFields.finishRead(context, filer);
   return eQvOk;
 }

@@ -23,6 +23,7 @@
 #include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/symbol_table.h"
@@ -43,13 +44,6 @@ const char16_t kMview[] = u"MVIEW";
 const char16_t kOpen[] = u"{";
 const char16_t kClose[] = u"}";
 const char16_t kRoundTripEntry[] = u"ACAD_XREC_ROUNDTRIP";
-constexpr int kAppCode = 1001;
-constexpr int kTextCode = 1000;
-constexpr int kBraceCode = 1002;
-constexpr int kLayerNameCode = 1003;
-constexpr int kPointCode = 1010;
-constexpr int kRealCode = 1040;
-constexpr int kShortCode = 1070;
 constexpr std::int16_t kMviewVersion = 16;
 constexpr int kSectionCode = 102;
 constexpr std::uint32_t kViewModeBits = 0x1F;
@@ -77,19 +71,19 @@ struct MviewRow {
 
 #define QV_REAL_ROW(field)                                                  \
   MviewRow {                                                                \
-    kRealCode, [](const Impl& i, QvResBuf& b) { b.setDouble(i.field); },    \
+    kQvXDataReal, [](const Impl& i, QvResBuf& b) { b.setDouble(i.field); },    \
         [](Taken& t, const QvResBuf& b) { t.impl.field = b.getDouble(); }   \
   }
 #define QV_FLAG_ROW(bit)                                                                 \
   MviewRow {                                                                             \
-    kShortCode, [](const Impl& i, QvResBuf& b) { b.setInt16(bitValue(i, bit)); },        \
+    kQvXDataInt16, [](const Impl& i, QvResBuf& b) { b.setInt16(bitValue(i, bit)); },        \
         [](Taken& t, const QvResBuf& b) { setBits(t.impl.flags, bit, b.getInt16() != 0); } \
   }
 
 const MviewRow kMviewRows[] = {
-    {kPointCode, [](const Impl& i, QvResBuf& b) { b.setPoint3d(i.viewTarget); },
+    {kQvXDataPoint, [](const Impl& i, QvResBuf& b) { b.setPoint3d(i.viewTarget); },
      [](Taken& t, const QvResBuf& b) { t.impl.viewTarget = b.getPoint3d(); }},
-    {kPointCode,
+    {kQvXDataPoint,
      [](const Impl& i, QvResBuf& b) { b.setPoint3d(QvGePoint3d(i.viewDirection.x, i.viewDirection.y, i.viewDirection.z)); },
      [](Taken& t, const QvResBuf& b) {
        const QvGePoint3d p = b.getPoint3d();
@@ -102,15 +96,15 @@ const MviewRow kMviewRows[] = {
     QV_REAL_ROW(lensLength),
     QV_REAL_ROW(frontClip),
     QV_REAL_ROW(backClip),
-    {kShortCode, [](const Impl& i, QvResBuf& b) { b.setInt16(std::int16_t(i.flags & kViewModeBits)); },
+    {kQvXDataInt16, [](const Impl& i, QvResBuf& b) { b.setInt16(std::int16_t(i.flags & kViewModeBits)); },
      [](Taken& t, const QvResBuf& b) {
        for (std::uint32_t bit = 1; bit <= kViewModeBits; bit <<= 1)
          setBits(t.impl.flags, bit, (std::uint32_t(b.getInt16()) & bit) != 0);
      }},
-    {kShortCode, [](const Impl& i, QvResBuf& b) { b.setInt16(i.circleZoomPercent); },
+    {kQvXDataInt16, [](const Impl& i, QvResBuf& b) { b.setInt16(i.circleZoomPercent); },
      [](Taken& t, const QvResBuf& b) { t.impl.circleZoomPercent = b.getInt16(); }},
     QV_FLAG_ROW(kQvViewportFastZoom),
-    {kShortCode,
+    {kQvXDataInt16,
      [](const Impl& i, QvResBuf& b) {
        b.setInt16(std::int16_t(bitValue(i, kQvViewportUcsIcon) + 2 * bitValue(i, kQvViewportUcsIconAtOrigin)));
      },
@@ -121,14 +115,14 @@ const MviewRow kMviewRows[] = {
     QV_FLAG_ROW(kQvViewportSnap),
     QV_FLAG_ROW(kQvViewportGrid),
     QV_FLAG_ROW(kQvViewportIsometricSnap),
-    {kShortCode, [](const Impl& i, QvResBuf& b) { b.setInt16(i.snapIsoPair); },
+    {kQvXDataInt16, [](const Impl& i, QvResBuf& b) { b.setInt16(i.snapIsoPair); },
      [](Taken& t, const QvResBuf& b) { t.impl.snapIsoPair = b.getInt16(); }},
     QV_REAL_ROW(snapAngle),
     QV_REAL_ROW(snapBase.x),
     QV_REAL_ROW(snapBase.y),
-    {kRealCode, [](const Impl& i, QvResBuf& b) { b.setDouble(i.snapSpacing.x); },
+    {kQvXDataReal, [](const Impl& i, QvResBuf& b) { b.setDouble(i.snapSpacing.x); },
      [](Taken& t, const QvResBuf& b) { t.snapSpacing.x = b.getDouble(); }},
-    {kRealCode, [](const Impl& i, QvResBuf& b) { b.setDouble(i.snapSpacing.y); },
+    {kQvXDataReal, [](const Impl& i, QvResBuf& b) { b.setDouble(i.snapSpacing.y); },
      [](Taken& t, const QvResBuf& b) { t.snapSpacing.y = b.getDouble(); }},
     QV_REAL_ROW(gridSpacing.x),
     QV_REAL_ROW(gridSpacing.y),
@@ -193,30 +187,30 @@ QvSmartPtr<QvDbSymbolTable> layerTable(QvDbDatabase* database) {
 // ---- the save
 
 Items mviewBlock(const Impl& impl) {
-  Items items{textItem(kTextCode, kMview), textItem(kBraceCode, kOpen), qvNewResBufInt16(kShortCode, kMviewVersion)};
+  Items items{textItem(kQvXDataText, kMview), textItem(kQvXDataControl, kOpen), qvNewResBufInt16(kQvXDataInt16, kMviewVersion)};
   for (const MviewRow& row : kMviewRows) {
     QvResBufPtr item = QvResBuf::create(row.code);
     row.put(impl, *item);
     items.push_back(item);
   }
-  items.push_back(textItem(kBraceCode, kOpen));
+  items.push_back(textItem(kQvXDataControl, kOpen));
   for (const QvDbObjectId& layer : impl.frozenLayers) {
     QvDbObjectPtr opened;
     if (layer.isErased() || layer.openObjectWithResult(opened, kQvDbForRead) != eQvOk) continue;
     if (const auto record = QvSmartPtr<QvDbLayerTableRecord>::cast(opened.get()))
-      items.push_back(textItem(kLayerNameCode, record->recordName().c_str()));
+      items.push_back(textItem(kQvXDataLayer, record->recordName().c_str()));
   }
-  items.push_back(textItem(kBraceCode, kClose));
-  items.push_back(textItem(kBraceCode, kClose));
+  items.push_back(textItem(kQvXDataControl, kClose));
+  items.push_back(textItem(kQvXDataControl, kClose));
   return items;
 }
 
 // The "ACAD" data with the MVIEW block appended (an earlier block of this object dropped).
 void putMviewBlock(QvDbViewport& viewport) {
   Items items = itemsOf(viewport.xData(QvString(kAcad)));
-  if (items.empty()) items.push_back(textItem(kAppCode, kAcad));
+  if (items.empty()) items.push_back(textItem(kQvXDataAppName, kAcad));
   for (std::size_t at = 1; at < items.size(); ++at)
-    if (isText(*items[at], kTextCode, kMview)) items.resize(at);
+    if (isText(*items[at], kQvXDataText, kMview)) items.resize(at);
   const Items block = mviewBlock(*viewport.viewportImpl());
   items.insert(items.end(), block.begin(), block.end());
   viewport.setXData(chainOf(items).get());
@@ -275,29 +269,29 @@ void expectText(const Items& items, std::size_t& at, int code, const char16_t* t
 // Reads the MVIEW block starting at `start` into the viewport; the index past its end.
 std::size_t takeMviewBlock(QvDbViewport& viewport, const Items& items, std::size_t start) {
   std::size_t at = start + 1;
-  expectText(items, at, kBraceCode, kOpen);
-  expect(items, at, kShortCode);
+  expectText(items, at, kQvXDataControl, kOpen);
+  expect(items, at, kQvXDataInt16);
   Taken taken{*viewport.viewportImpl(), viewport.viewportImpl()->snapSpacing};
   for (const MviewRow& row : kMviewRows) row.take(taken, expect(items, at, row.code));
   viewport.setSnapSpacing(taken.snapSpacing);
-  expectText(items, at, kBraceCode, kOpen);
+  expectText(items, at, kQvXDataControl, kOpen);
   std::vector<QvDbObjectId> frozen;
   const QvSmartPtr<QvDbSymbolTable> layers = layerTable(viewport.database());
-  while (at < items.size() && items[at]->typeCode() == kLayerNameCode) {
+  while (at < items.size() && items[at]->typeCode() == kQvXDataLayer) {
     const QvDbObjectId layer = layers ? layers->lookupRecordId(items[at]->getString()) : QvDbObjectId();
     if (!layer.isNull()) frozen.push_back(layer);
     ++at;
   }
   viewport.freezeLayers(frozen);
-  expectText(items, at, kBraceCode, kClose);
-  expectText(items, at, kBraceCode, kClose);
+  expectText(items, at, kQvXDataControl, kClose);
+  expectText(items, at, kQvXDataControl, kClose);
   return at;
 }
 
 void takeMview(QvDbViewport& viewport) {
   const Items items = itemsOf(viewport.xData(QvString(kAcad)));
   std::size_t start = 1;
-  while (start < items.size() && !isText(*items[start], kTextCode, kMview)) ++start;
+  while (start < items.size() && !isText(*items[start], kQvXDataText, kMview)) ++start;
   if (start >= items.size()) return;
   Items left(items.begin(), items.begin() + std::ptrdiff_t(start));
   try {

@@ -3,6 +3,7 @@
 // device's media and the fit-to-paper and centred plot recompute.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/core/tests/marker_dxf_filer.h"
 #include "kit/db/symtab/dictionary_iterator.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/xrecord.h"
@@ -563,6 +565,37 @@ TEST(PlotArea, FitToPaperAndCentredOrigin) {
     EXPECT_NEAR(values.plotOrigin.x, c.origin.x, 1e-9);
     EXPECT_NEAR(values.plotOrigin.y, c.origin.y, 1e-9);
   }
+}
+
+// A DXF layout record read back holds what was written; a group the layout does not know is
+// passed over alone, the group after it still read.
+TEST_F(Layouts, DxfRecordsReadBackPassingOverUnknownGroups) {
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  const QvDbObjectId ucs = database->ucsTableId();
+  QvDbLayoutPtr written = openLayout(database->findLayout(u"Layout1"), kQvDbForWrite);
+  written->layoutImpl()->namedUcsId = ucs;
+  written->layoutImpl()->baseUcsId = ucs;
+  written->layoutImpl()->tabOrder = 7;
+  written->layoutImpl()->ucsOrthoType = 3;
+  MarkerDxfFiler filer;
+  filer.kind = kQvCopyFiler;
+  ASSERT_EQ(written->writeDxfFields(&filer), eQvOk);
+  std::vector<RecordedItem>& items = filer.items;
+  const auto named = std::find_if(items.begin(), items.end(), [](const RecordedItem& item) { return item.code == 345; });
+  ASSERT_NE(named, items.end());
+  RecordedItem unknown;
+  unknown.code = 73;
+  unknown.integer = 1;
+  items.insert(named, unknown);
+  QvDbLayoutPtr read = QvDbLayoutPtr::cast(QvRxObjectPtr::adopt(QvDbLayout::staticClass()->createInstance()).get());
+  ASSERT_EQ(read->readDxfFields(&filer), eQvOk);
+  const QvDbLayoutImpl& r = *read->layoutImpl();
+  EXPECT_EQ(qvText(r.layoutName), u"Layout1");
+  EXPECT_EQ(r.tabOrder, 7);
+  EXPECT_EQ(r.ucsOrthoType, 3);
+  EXPECT_EQ(r.namedUcsId, ucs) << "the group after the unknown one";
+  EXPECT_EQ(r.baseUcsId, ucs);
+  EXPECT_EQ(filer.itemsLeft(), 0u);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The paper-space viewport: its defaults, checked setters and its DWG record by version.
+// The paper-space viewport: its defaults, checked setters and its DWG and DXF records by version.
 #include "kit/db/blocks/viewport.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +10,12 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_copy_filer.h"
+#include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/entities/circle.h"
 #include "kit/db/module/tests/started_module_fixture.h"
+#include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/record_names.h"
+#include "kit/db/symtab/symbol_table.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {
@@ -53,16 +57,18 @@ TEST_F(ViewportRecord, NewViewportsTakeTheDefaultsAndCheckedSetters) {
 }
 
 // Each version's record holds its fields: R14 only the rectangle, 2004 no grid major, 2007 on
-// everything; NaN sides of a damaged record are reset.
+// everything but version 26, which has no snap angle and base; NaN sides of a damaged record
+// are reset.
 TEST_F(ViewportRecord, DwgRecordsHoldTheFieldsOfTheirVersion) {
   struct Case {
     int version;
     bool view;       // the view and the rest of the R2000 fields
     bool gridMajor;  // and the render links of 2007 on
     bool shadePlot;
+    bool snap = true;  // the snap angle and base, with the view
   };
   for (const Case& c : {Case{21, false, false, false}, Case{23, true, false, false}, Case{25, true, false, true},
-                        Case{27, true, true, true}, Case{29, true, true, true}}) {
+                        Case{26, true, true, true, false}, Case{27, true, true, true}, Case{29, true, true, true}}) {
     SCOPED_TRACE(c.version);
     QvDbViewportPtr written = QvDbViewport::newInstance();
     QvDbViewportImpl& w = *written->viewportImpl();
@@ -73,6 +79,8 @@ TEST_F(ViewportRecord, DwgRecordsHoldTheFieldsOfTheirVersion) {
     w.gridMajor = 9;
     w.shadePlotMode = 2;
     w.renderMode = 3;
+    w.snapAngle = 0.5;
+    w.snapBase = QvGePoint2d(4, 5);
     QvSmartPtr<VprecVersionFiler> filer = QvSmartPtr<VprecVersionFiler>::adopt(new QvRxObjectImpl<VprecVersionFiler>);
     filer->version = c.version;
     ASSERT_EQ(written->writeDwgFields(filer.get()), eQvOk);
@@ -87,6 +95,57 @@ TEST_F(ViewportRecord, DwgRecordsHoldTheFieldsOfTheirVersion) {
     EXPECT_EQ(r.renderMode, c.view ? 3 : 0);
     EXPECT_EQ(r.gridMajor, c.gridMajor ? 9 : 5);
     EXPECT_EQ(r.shadePlotMode, c.shadePlot ? 2 : 0);
+    EXPECT_DOUBLE_EQ(r.snapAngle, c.view && c.snap ? 0.5 : 0.0);
+    EXPECT_DOUBLE_EQ(r.snapBase.y, c.view && c.snap ? 5.0 : 0.0);
+    EXPECT_EQ(filer->tell(), filer->length()) << "read up to the end of what was written";
+  }
+}
+
+// Each version's DXF record holds the groups of its version in their order: R13 opens with the
+// status too, R14 has the rectangle alone, R2000 the view and UCS with the frozen layers as 341
+// groups, 2004 the shade-plot mode and 331 groups, 2007 on the grid major and the lighting;
+// the R12 form the rectangle, status and number. A status of 0 is left out after R14.
+TEST_F(ViewportRecord, DxfRecordsHoldTheGroupsOfTheirVersion) {
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  QvSmartPtr<QvDbLayerTableRecord> layer = QvDbLayerTableRecord::newInstance();
+  qvAssignRecordName(layer.get(), u"Walls");
+  const QvDbObjectId walls = QvDbSymbolTablePtr(database->layerTableId().safeOpenObject(kQvDbForWrite))->addRecord(layer.get());
+  QvDbViewportPtr viewport = QvDbViewport::newInstance();
+  viewport->viewportImpl()->frozenLayers = {walls};
+  const std::vector<int> rectangle = {10, 40, 41};
+  const std::vector<int> view = {12, 13, 14, 15, 16, 17, 42, 43, 44, 45, 50, 51, 72};
+  const std::vector<int> ucs = {90, 1, 281, 71, 74, 110, 111, 112, 79, 146};
+  const std::vector<int> lighting = {61, 292, 282, 141, 142, 63};
+  const auto join = [](std::initializer_list<std::vector<int>> parts) {
+    std::vector<int> all;
+    for (const std::vector<int>& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  struct Case {
+    int version;
+    bool r12;
+    std::vector<int> groups;  // after the viewport's marker (the R12 form: after the layer)
+  };
+  const Case cases[] = {
+      {16, true, join({rectangle, {68, 69}})},
+      {19, false, join({{68}, rectangle, {68, 69}})},
+      {21, false, join({rectangle, {68, 69}})},
+      {23, false, join({rectangle, {69}, view, {341}, ucs})},
+      {25, false, join({rectangle, {69}, view, {331}, ucs, {170}})},
+      {27, false, join({rectangle, {69}, view, {331}, ucs, {170}, lighting})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    RecordingDxfFiler filer;
+    filer.version = c.version;
+    ASSERT_EQ(c.r12 ? viewport->writeDxfR12Fields(&filer) : viewport->writeDxfFields(&filer), eQvOk);
+    std::vector<int> groups;
+    bool mine = false;
+    for (const RecordedItem& item : filer.items) {
+      if (mine) groups.push_back(item.code);
+      mine = mine || (c.r12 ? item.code == 8 : item.code == 100 && qvText(item.text) == u"AcDbViewport");
+    }
+    EXPECT_EQ(groups, c.groups);
   }
 }
 
