@@ -15,6 +15,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <span>
 #include <vector>
 
 #include "kit/db/core/filers/dwg_filer.h"
@@ -101,10 +102,12 @@ class QvFieldRows {
   // A step after the rows are read, for what the values say together.
   using AfterRead = void (*)(Context& context, QvDbFiler* filer);
 
-  QvFieldRows(const Row* rows, std::size_t count, AfterRead afterRead = nullptr)
-      : rows_(rows, rows + count), afterRead_(afterRead) {}
+  // Refers to rows, a list that lives as long as the program (a list at namespace scope, or a
+  // function's static one): a list of constant rows then needs no step at the program's start.
+  constexpr QvFieldRows(const Row* rows, std::size_t count, AfterRead afterRead = nullptr)
+      : rows_(rows, count), afterRead_(afterRead) {}
 
-  const std::vector<Row>& rows() const { return rows_; }
+  std::span<const Row> rows() const { return rows_; }
   // The row of member (null when the list has no such row).
   const Row* rowOf(const char* member) const {
     for (const Row& row : rows_)
@@ -243,7 +246,7 @@ class QvFieldRows {
     std::stable_sort(order.begin(), order.end(), [](const Row* a, const Row* b) { return a->dwgPlace < b->dwgPlace; });
     return order;
   }
-  std::vector<Row> rows_;
+  std::span<const Row> rows_;
   AfterRead afterRead_;
 };
 
