@@ -105,7 +105,11 @@ class QvAbstractViewPeForGsView : public QvAbstractViewPE {
   QvGeTransform3d worldToEye(QvRxObject* view) const override { return gsViewOf(view)->viewingMatrix(); }
 };
 
-QvStaticRxObject<QvAbstractViewPeForGsView> gsViewProtocol;
+// Made at its first use, not at the program's start.
+QvStaticRxObject<QvAbstractViewPeForGsView>& gsViewProtocol() {
+  static QvStaticRxObject<QvAbstractViewPeForGsView> object;
+  return object;
+}
 std::atomic<int> attachments{0};
 
 }  // namespace
@@ -113,7 +117,7 @@ std::atomic<int> attachments{0};
 bool qvAttachGsViewProtocol() {
   const QvRxClass* protocol = QvAbstractViewPE::staticClass();
   if (protocol == nullptr || QvGsBaseVectorizeView::staticClass() == nullptr) return false;
-  if (attachments++ == 0) QvGsBaseVectorizeView::staticClass()->attachProtocolExtension(protocol, &gsViewProtocol);
+  if (attachments++ == 0) QvGsBaseVectorizeView::staticClass()->attachProtocolExtension(protocol, &gsViewProtocol());
   return true;
 }
 

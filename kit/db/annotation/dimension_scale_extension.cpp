@@ -71,7 +71,11 @@ class DimensionScaleDataPE : public QvDbDimensionScaleDataPE {
   }
 };
 
-QvStaticRxObject<DimensionScaleDataPE> scaleDataPE;
+// Made at its first use, not at the program's start.
+QvStaticRxObject<DimensionScaleDataPE>& scaleDataPE() {
+  static QvStaticRxObject<DimensionScaleDataPE> object;
+  return object;
+}
 
 }  // namespace
 
@@ -79,7 +83,7 @@ void qvAttachDimensionScaleExtension() {
   const QvRxClass* protocol = QvDbDimensionScaleDataPE::staticClass();
   QvRxClass* dimension = QvDbDimension::staticClass();
   if (protocol == nullptr || dimension == nullptr) qvRaise(eQvNotInitializedYet);
-  dimension->attachProtocolExtension(protocol, &scaleDataPE);
+  dimension->attachProtocolExtension(protocol, &scaleDataPE());
 }
 
 void qvDetachDimensionScaleExtension() {

@@ -59,14 +59,18 @@ class LeaderFrameScaleDataPE : public QvDbLeaderFrameScaleDataPE {
   }
 };
 
-QvStaticRxObject<LeaderFrameScaleDataPE> scaleDataPE;
+// Made at its first use, not at the program's start.
+QvStaticRxObject<LeaderFrameScaleDataPE>& scaleDataPE() {
+  static QvStaticRxObject<LeaderFrameScaleDataPE> object;
+  return object;
+}
 
 constexpr QvClassOfKind kKinds[] = {&QvDbLeader::staticClass, &QvDbFcf::staticClass, &QvDbBlockReference::staticClass};
 
 }  // namespace
 
 void qvAttachLeaderFrameScaleExtension() {
-  qvAttachToKinds(QvDbLeaderFrameScaleDataPE::staticClass(), &scaleDataPE, kKinds);
+  qvAttachToKinds(QvDbLeaderFrameScaleDataPE::staticClass(), &scaleDataPE(), kKinds);
 }
 
 void qvDetachLeaderFrameScaleExtension() {

@@ -99,14 +99,18 @@ class TextScaleDataPE : public QvDbTextScaleDataPE {
   }
 };
 
-QvStaticRxObject<TextScaleDataPE> scaleDataPE;
+// Made at its first use, not at the program's start.
+QvStaticRxObject<TextScaleDataPE>& scaleDataPE() {
+  static QvStaticRxObject<TextScaleDataPE> object;
+  return object;
+}
 
 constexpr QvClassOfKind kTextKinds[] = {&QvDbText::staticClass, &QvDbMText::staticClass};
 
 }  // namespace
 
 void qvAttachTextScaleExtension() {
-  qvAttachToKinds(QvDbTextScaleDataPE::staticClass(), &scaleDataPE, kTextKinds);
+  qvAttachToKinds(QvDbTextScaleDataPE::staticClass(), &scaleDataPE(), kTextKinds);
 }
 
 void qvDetachTextScaleExtension() {

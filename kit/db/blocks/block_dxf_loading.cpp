@@ -67,12 +67,16 @@ class DxfBlockLoading : public QvDbDxfBlockLoadPE {
   }
 };
 
-QvStaticRxObject<DxfBlockLoading> blockLoading;
+// Made at its first use, not at the program's start.
+QvStaticRxObject<DxfBlockLoading>& blockLoading() {
+  static QvStaticRxObject<DxfBlockLoading> object;
+  return object;
+}
 
 }  // namespace
 
 void qvAttachDxfBlockLoading() {
-  QvDbBlockTableRecord::staticClass()->attachProtocolExtension(QvDbDxfBlockLoadPE::staticClass(), &blockLoading);
+  QvDbBlockTableRecord::staticClass()->attachProtocolExtension(QvDbDxfBlockLoadPE::staticClass(), &blockLoading());
 }
 
 void qvDetachDxfBlockLoading() {

@@ -41,12 +41,16 @@ class DxfBlockWriting : public QvDbDxfBlockWritePE {
   }
 };
 
-QvStaticRxObject<DxfBlockWriting> blockWriting;
+// Made at its first use, not at the program's start.
+QvStaticRxObject<DxfBlockWriting>& blockWriting() {
+  static QvStaticRxObject<DxfBlockWriting> object;
+  return object;
+}
 
 }  // namespace
 
 void qvAttachDxfBlockWriting() {
-  QvDbBlockTableRecord::staticClass()->attachProtocolExtension(QvDbDxfBlockWritePE::staticClass(), &blockWriting);
+  QvDbBlockTableRecord::staticClass()->attachProtocolExtension(QvDbDxfBlockWritePE::staticClass(), &blockWriting());
 }
 
 void qvDetachDxfBlockWriting() {

@@ -57,13 +57,17 @@ class DrawingExtents : public QvDbDrawingExtentsPE {
   }
 };
 
-QvStaticRxObject<DrawingExtents> drawingExtents;
+// Made at its first use, not at the program's start.
+QvStaticRxObject<DrawingExtents>& drawingExtents() {
+  static QvStaticRxObject<DrawingExtents> object;
+  return object;
+}
 
 }  // namespace
 
 void qvAttachDrawingExtents() {
   QvDbViewportTableRecord::staticClass()->attachProtocolExtension(QvDbDrawingExtentsPE::staticClass(),
-                                                                  &drawingExtents);
+                                                                  &drawingExtents());
 }
 
 void qvDetachDrawingExtents() {

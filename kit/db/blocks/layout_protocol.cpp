@@ -34,7 +34,11 @@ class QvDbBaseLayoutPEImpl : public QvDbBaseLayoutPE {
   double leftMargin(const QvRxObject* layout) const override { return marginsOf(layout).left; }
 };
 
-QvStaticRxObject<QvDbBaseLayoutPEImpl> layoutProtocol;
+// Made at its first use, not at the program's start.
+QvStaticRxObject<QvDbBaseLayoutPEImpl>& layoutProtocol() {
+  static QvStaticRxObject<QvDbBaseLayoutPEImpl> object;
+  return object;
+}
 
 }  // namespace
 
@@ -47,7 +51,7 @@ QvSmartPtr<QvDbLayoutPaperPE> qvLayoutPaperPE(const QvDbLayout* layout) {
 
 void qvAttachLayoutProtocol() {
   QvDbLayoutPaperPE::registerClass();
-  QvDbLayout::staticClass()->attachProtocolExtension(QvDbBaseLayoutPE::staticClass(), &layoutProtocol);
+  QvDbLayout::staticClass()->attachProtocolExtension(QvDbBaseLayoutPE::staticClass(), &layoutProtocol());
 }
 
 void qvDetachLayoutProtocol() {

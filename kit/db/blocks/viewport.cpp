@@ -296,12 +296,16 @@ class ViewportSwitch : public QvDbViewportSwitchPE {
   }
 };
 
-QvStaticRxObject<ViewportSwitch> viewportSwitch;
+// Made at its first use, not at the program's start.
+QvStaticRxObject<ViewportSwitch>& viewportSwitch() {
+  static QvStaticRxObject<ViewportSwitch> object;
+  return object;
+}
 
 }  // namespace
 
 void qvAttachViewportSwitch() {
-  QvDbViewport::staticClass()->attachProtocolExtension(QvDbViewportSwitchPE::staticClass(), &viewportSwitch);
+  QvDbViewport::staticClass()->attachProtocolExtension(QvDbViewportSwitchPE::staticClass(), &viewportSwitch());
 }
 
 void qvDetachViewportSwitch() {

@@ -232,14 +232,18 @@ bool QvDbAbstractViewportDataForDbViewport::viewExtents(QvRxObject* view, QvGeBo
   return true;
 }
 
-QvStaticRxObject<QvDbAbstractViewportDataForDbViewport> viewportViews;
+// Made at its first use, not at the program's start.
+QvStaticRxObject<QvDbAbstractViewportDataForDbViewport>& viewportViews() {
+  static QvStaticRxObject<QvDbAbstractViewportDataForDbViewport> object;
+  return object;
+}
 
 }  // namespace
 
 void qvAttachViewportViews() {
   QvRxClass* viewports = QvDbViewport::staticClass();
-  viewports->attachProtocolExtension(QvAbstractViewPE::staticClass(), &viewportViews);
-  viewports->attachProtocolExtension(QvDbAbstractViewportData::staticClass(), &viewportViews);
+  viewports->attachProtocolExtension(QvAbstractViewPE::staticClass(), &viewportViews());
+  viewports->attachProtocolExtension(QvDbAbstractViewportData::staticClass(), &viewportViews());
 }
 
 void qvDetachViewportViews() {

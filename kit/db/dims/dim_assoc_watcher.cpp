@@ -44,12 +44,16 @@ class QvDbDimAssocWatcherPEImpl : public QvDbEvalWatcherPE {
   }
 };
 
-QvStaticRxObject<QvDbDimAssocWatcherPEImpl> dimAssocWatcher;
+// Made at its first use, not at the program's start.
+QvStaticRxObject<QvDbDimAssocWatcherPEImpl>& dimAssocWatcher() {
+  static QvStaticRxObject<QvDbDimAssocWatcherPEImpl> object;
+  return object;
+}
 
 }  // namespace
 
 void qvAttachDimAssocWatcher() {
-  QvDbDimAssoc::staticClass()->attachProtocolExtension(QvDbEvalWatcherPE::staticClass(), &dimAssocWatcher);
+  QvDbDimAssoc::staticClass()->attachProtocolExtension(QvDbEvalWatcherPE::staticClass(), &dimAssocWatcher());
 }
 
 void qvDetachDimAssocWatcher() {

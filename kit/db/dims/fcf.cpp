@@ -305,12 +305,16 @@ class QvDbFcfWatcherPE : public QvDbEvalWatcherPE {
   }
 };
 
-QvStaticRxObject<QvDbFcfWatcherPE> frameWatcher;
+// Made at its first use, not at the program's start.
+QvStaticRxObject<QvDbFcfWatcherPE>& frameWatcher() {
+  static QvStaticRxObject<QvDbFcfWatcherPE> object;
+  return object;
+}
 
 }  // namespace
 
 void qvAttachFcfWatcher() {
-  QvDbFcf::staticClass()->attachProtocolExtension(QvDbEvalWatcherPE::staticClass(), &frameWatcher);
+  QvDbFcf::staticClass()->attachProtocolExtension(QvDbEvalWatcherPE::staticClass(), &frameWatcher());
 }
 
 void qvDetachFcfWatcher() { QvDbFcf::staticClass()->detachProtocolExtension(QvDbEvalWatcherPE::staticClass()); }

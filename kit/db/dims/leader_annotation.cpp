@@ -293,12 +293,16 @@ class QvDbLeaderWatcherPE : public QvDbEvalWatcherPE {
   }
 };
 
-QvStaticRxObject<QvDbLeaderWatcherPE> leaderWatcher;
+// Made at its first use, not at the program's start.
+QvStaticRxObject<QvDbLeaderWatcherPE>& leaderWatcher() {
+  static QvStaticRxObject<QvDbLeaderWatcherPE> object;
+  return object;
+}
 
 }  // namespace
 
 void qvAttachLeaderWatcher() {
-  QvDbLeader::staticClass()->attachProtocolExtension(QvDbEvalWatcherPE::staticClass(), &leaderWatcher);
+  QvDbLeader::staticClass()->attachProtocolExtension(QvDbEvalWatcherPE::staticClass(), &leaderWatcher());
 }
 
 void qvDetachLeaderWatcher() {

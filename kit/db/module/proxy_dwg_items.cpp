@@ -102,10 +102,14 @@ class ProxyDwgItems : public QvDbProxyConversionPE {
   }
 };
 
-QvStaticRxObject<ProxyDwgItems> proxyDwgItems;
+// Made at its first use, not at the program's start.
+QvStaticRxObject<ProxyDwgItems>& proxyDwgItems() {
+  static QvStaticRxObject<ProxyDwgItems> object;
+  return object;
+}
 
 }  // namespace
 
-void qvAttachProxyDwgItems() { qvAttachProxyConversion(&proxyDwgItems); }
+void qvAttachProxyDwgItems() { qvAttachProxyConversion(&proxyDwgItems()); }
 
 void qvDetachProxyDwgItems() { qvDetachProxyConversion(); }

@@ -119,10 +119,14 @@ class ProxyDxfItems : public QvProxyDxfFormPE {
   }
 };
 
-QvStaticRxObject<ProxyDxfItems> proxyDxfItems;
+// Made at its first use, not at the program's start.
+QvStaticRxObject<ProxyDxfItems>& proxyDxfItems() {
+  static QvStaticRxObject<ProxyDxfItems> object;
+  return object;
+}
 
 }  // namespace
 
-void qvAttachProxyDxfItems() { qvAttachProxyDxfForm(&proxyDxfItems); }
+void qvAttachProxyDxfItems() { qvAttachProxyDxfForm(&proxyDxfItems()); }
 
 void qvDetachProxyDxfItems() { qvDetachProxyDxfForm(); }

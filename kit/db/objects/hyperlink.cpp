@@ -210,8 +210,12 @@ class EntityHyperlinks : public QvDbEntityHyperlinkPE {
   }
 };
 
-QvStaticRxObject<EntityHyperlinks> entityHyperlinks;
+// Made at its first use, not at the program's start.
+QvStaticRxObject<EntityHyperlinks>& entityHyperlinks() {
+  static QvStaticRxObject<EntityHyperlinks> object;
+  return object;
+}
 
 }  // namespace
 
-QvDbEntityHyperlinkPE* qvEntityHyperlinkPE() { return &entityHyperlinks; }
+QvDbEntityHyperlinkPE* qvEntityHyperlinkPE() { return &entityHyperlinks(); }

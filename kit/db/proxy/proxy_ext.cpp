@@ -24,8 +24,16 @@ class ProxyExtOf : public QvDbProxyExt {
   static const Proxy& cast(const QvDbObject* proxy) { return static_cast<const Proxy&>(*proxy); }
 };
 
-QvStaticRxObject<ProxyExtOf<QvDbProxyEntity>> entityExtension;
-QvStaticRxObject<ProxyExtOf<QvDbProxyObject>> objectExtension;
+// Made at its first use, not at the program's start.
+QvStaticRxObject<ProxyExtOf<QvDbProxyEntity>>& entityExtension() {
+  static QvStaticRxObject<ProxyExtOf<QvDbProxyEntity>> object;
+  return object;
+}
+// Made at its first use, not at the program's start.
+QvStaticRxObject<ProxyExtOf<QvDbProxyObject>>& objectExtension() {
+  static QvStaticRxObject<ProxyExtOf<QvDbProxyObject>> object;
+  return object;
+}
 
 }  // namespace
 
@@ -37,8 +45,8 @@ const QvDbProxyExt* QvDbProxyExt::of(const QvDbObject* proxy) {
 }
 
 void qvAttachProxyExtensions() {
-  QvDbProxyEntity::staticClass()->attachProtocolExtension(QvDbProxyExt::staticClass(), &entityExtension);
-  QvDbProxyObject::staticClass()->attachProtocolExtension(QvDbProxyExt::staticClass(), &objectExtension);
+  QvDbProxyEntity::staticClass()->attachProtocolExtension(QvDbProxyExt::staticClass(), &entityExtension());
+  QvDbProxyObject::staticClass()->attachProtocolExtension(QvDbProxyExt::staticClass(), &objectExtension());
 }
 
 void qvDetachProxyExtensions() {

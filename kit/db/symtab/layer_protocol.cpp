@@ -37,12 +37,16 @@ class QvDbBaseLayerPEImpl : public QvDbBaseLayerPE {
   }
 };
 
-QvStaticRxObject<QvDbBaseLayerPEImpl> layerProtocol;
+// Made at its first use, not at the program's start.
+QvStaticRxObject<QvDbBaseLayerPEImpl>& layerProtocol() {
+  static QvStaticRxObject<QvDbBaseLayerPEImpl> object;
+  return object;
+}
 
 }  // namespace
 
 void qvAttachLayerProtocol() {
-  QvDbLayerTableRecord::staticClass()->attachProtocolExtension(QvDbBaseLayerPE::staticClass(), &layerProtocol);
+  QvDbLayerTableRecord::staticClass()->attachProtocolExtension(QvDbBaseLayerPE::staticClass(), &layerProtocol());
 }
 
 void qvDetachLayerProtocol() {

@@ -77,14 +77,22 @@ class QvDbDatabaseHoopsPE : public QvDbBaseDatabaseHoopsPE {
   }
 };
 
-QvStaticRxObject<QvDbBaseLayerHoopsPEImpl> layerExport;
-QvStaticRxObject<QvDbDatabaseHoopsPE> databaseExport;
+// Made at its first use, not at the program's start.
+QvStaticRxObject<QvDbBaseLayerHoopsPEImpl>& layerExport() {
+  static QvStaticRxObject<QvDbBaseLayerHoopsPEImpl> object;
+  return object;
+}
+// Made at its first use, not at the program's start.
+QvStaticRxObject<QvDbDatabaseHoopsPE>& databaseExport() {
+  static QvStaticRxObject<QvDbDatabaseHoopsPE> object;
+  return object;
+}
 
 }  // namespace
 
 void qvAttachLinetypeExport() {
-  QvDbLayerTableRecord::staticClass()->attachProtocolExtension(QvDbBaseLayerHoopsPE::staticClass(), &layerExport);
-  QvDbDatabase::staticClass()->attachProtocolExtension(QvDbBaseDatabaseHoopsPE::staticClass(), &databaseExport);
+  QvDbLayerTableRecord::staticClass()->attachProtocolExtension(QvDbBaseLayerHoopsPE::staticClass(), &layerExport());
+  QvDbDatabase::staticClass()->attachProtocolExtension(QvDbBaseDatabaseHoopsPE::staticClass(), &databaseExport());
 }
 
 // Nothing for a class gone already (a start that failed part way).

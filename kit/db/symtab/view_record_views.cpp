@@ -243,8 +243,16 @@ class QvDbAbstractViewportDataForDbVpTabRec : public QvDbAbstractViewportDataFor
   }
 };
 
-QvStaticRxObject<QvDbAbstractViewportDataForDbViewTabRec> viewRecordViews;
-QvStaticRxObject<QvDbAbstractViewportDataForDbVpTabRec> viewportRecordViews;
+// Made at its first use, not at the program's start.
+QvStaticRxObject<QvDbAbstractViewportDataForDbViewTabRec>& viewRecordViews() {
+  static QvStaticRxObject<QvDbAbstractViewportDataForDbViewTabRec> object;
+  return object;
+}
+// Made at its first use, not at the program's start.
+QvStaticRxObject<QvDbAbstractViewportDataForDbVpTabRec>& viewportRecordViews() {
+  static QvStaticRxObject<QvDbAbstractViewportDataForDbVpTabRec> object;
+  return object;
+}
 
 void attachTo(QvRxClass* cls, QvRxObject* extension) {
   cls->attachProtocolExtension(QvAbstractViewPE::staticClass(), extension);
@@ -259,8 +267,8 @@ void detachFrom(QvRxClass* cls) {
 }  // namespace
 
 void qvAttachViewRecordViews() {
-  attachTo(QvDbViewTableRecord::staticClass(), &viewRecordViews);
-  attachTo(QvDbViewportTableRecord::staticClass(), &viewportRecordViews);
+  attachTo(QvDbViewTableRecord::staticClass(), &viewRecordViews());
+  attachTo(QvDbViewportTableRecord::staticClass(), &viewportRecordViews());
 }
 
 void qvDetachViewRecordViews() {

@@ -117,7 +117,11 @@ class QvDbDatabasePE : public QvDbBaseDatabasePE {
   }
 };
 
-QvStaticRxObject<QvDbDatabasePE> databaseProtocol;
+// Made at its first use, not at the program's start.
+QvStaticRxObject<QvDbDatabasePE>& databaseProtocol() {
+  static QvStaticRxObject<QvDbDatabasePE> object;
+  return object;
+}
 
 }  // namespace
 
@@ -275,7 +279,7 @@ void qvPlaceCurrentPlotArea(QvGsPixelRect& rect, QvGsDevice* device, QvDbDatabas
 }
 
 void qvAttachDatabaseProtocol() {
-  QvDbDatabase::staticClass()->attachProtocolExtension(QvDbBaseDatabasePE::staticClass(), &databaseProtocol);
+  QvDbDatabase::staticClass()->attachProtocolExtension(QvDbBaseDatabasePE::staticClass(), &databaseProtocol());
 }
 
 // Nothing when the database class is gone already (a start that failed part way).
