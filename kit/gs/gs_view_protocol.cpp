@@ -9,6 +9,7 @@
 #include "kit/gs/base_view.h"
 #include "kit/rx/error.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -105,11 +106,7 @@ class QvAbstractViewPeForGsView : public QvAbstractViewPE {
   QvGeTransform3d worldToEye(QvRxObject* view) const override { return gsViewOf(view)->viewingMatrix(); }
 };
 
-// Made at its first use, not at the program's start.
-QvStaticRxObject<QvAbstractViewPeForGsView>& gsViewProtocol() {
-  static QvStaticRxObject<QvAbstractViewPeForGsView> object;
-  return object;
-}
+QvStaticRxObject<QvAbstractViewPeForGsView>& gsViewProtocol() { return qvStaticRxObject<QvAbstractViewPeForGsView>(); }
 std::atomic<int> attachments{0};
 
 }  // namespace

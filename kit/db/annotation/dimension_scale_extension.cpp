@@ -10,6 +10,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -71,11 +72,7 @@ class DimensionScaleDataPE : public QvDbDimensionScaleDataPE {
   }
 };
 
-// Made at its first use, not at the program's start.
-QvStaticRxObject<DimensionScaleDataPE>& scaleDataPE() {
-  static QvStaticRxObject<DimensionScaleDataPE> object;
-  return object;
-}
+QvStaticRxObject<DimensionScaleDataPE>& scaleDataPE() { return qvStaticRxObject<DimensionScaleDataPE>(); }
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -59,11 +60,7 @@ class LeaderFrameScaleDataPE : public QvDbLeaderFrameScaleDataPE {
   }
 };
 
-// Made at its first use, not at the program's start.
-QvStaticRxObject<LeaderFrameScaleDataPE>& scaleDataPE() {
-  static QvStaticRxObject<LeaderFrameScaleDataPE> object;
-  return object;
-}
+QvStaticRxObject<LeaderFrameScaleDataPE>& scaleDataPE() { return qvStaticRxObject<LeaderFrameScaleDataPE>(); }
 
 constexpr QvClassOfKind kKinds[] = {&QvDbLeader::staticClass, &QvDbFcf::staticClass, &QvDbBlockReference::staticClass};
 

@@ -13,6 +13,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -99,11 +100,7 @@ class TextScaleDataPE : public QvDbTextScaleDataPE {
   }
 };
 
-// Made at its first use, not at the program's start.
-QvStaticRxObject<TextScaleDataPE>& scaleDataPE() {
-  static QvStaticRxObject<TextScaleDataPE> object;
-  return object;
-}
+QvStaticRxObject<TextScaleDataPE>& scaleDataPE() { return qvStaticRxObject<TextScaleDataPE>(); }
 
 constexpr QvClassOfKind kTextKinds[] = {&QvDbText::staticClass, &QvDbMText::staticClass};
 

@@ -8,6 +8,7 @@
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/rx/error.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -67,11 +68,7 @@ class DxfBlockLoading : public QvDbDxfBlockLoadPE {
   }
 };
 
-// Made at its first use, not at the program's start.
-QvStaticRxObject<DxfBlockLoading>& blockLoading() {
-  static QvStaticRxObject<DxfBlockLoading> object;
-  return object;
-}
+QvStaticRxObject<DxfBlockLoading>& blockLoading() { return qvStaticRxObject<DxfBlockLoading>(); }
 
 }  // namespace
 

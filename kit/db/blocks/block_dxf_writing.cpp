@@ -8,6 +8,7 @@
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/rx/error.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -41,11 +42,7 @@ class DxfBlockWriting : public QvDbDxfBlockWritePE {
   }
 };
 
-// Made at its first use, not at the program's start.
-QvStaticRxObject<DxfBlockWriting>& blockWriting() {
-  static QvStaticRxObject<DxfBlockWriting> object;
-  return object;
-}
+QvStaticRxObject<DxfBlockWriting>& blockWriting() { return qvStaticRxObject<DxfBlockWriting>(); }
 
 }  // namespace
 

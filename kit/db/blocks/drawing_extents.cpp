@@ -11,6 +11,7 @@
 #include "kit/gi/vectorize/ext_calc.h"
 #include "kit/rx/error.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 bool qvMeasureModelSpace(QvDbDatabase& database, QvGeExtents3d& box) {
   return qvMeasureBlock(database, database.databaseImpl()->modelSpaceIdCache, box);
@@ -57,11 +58,7 @@ class DrawingExtents : public QvDbDrawingExtentsPE {
   }
 };
 
-// Made at its first use, not at the program's start.
-QvStaticRxObject<DrawingExtents>& drawingExtents() {
-  static QvStaticRxObject<DrawingExtents> object;
-  return object;
-}
+QvStaticRxObject<DrawingExtents>& drawingExtents() { return qvStaticRxObject<DrawingExtents>(); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "kit/db/blocks/layout.h"
 #include "kit/db/core/object/layer_layout_protocols.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -34,11 +35,7 @@ class QvDbBaseLayoutPEImpl : public QvDbBaseLayoutPE {
   double leftMargin(const QvRxObject* layout) const override { return marginsOf(layout).left; }
 };
 
-// Made at its first use, not at the program's start.
-QvStaticRxObject<QvDbBaseLayoutPEImpl>& layoutProtocol() {
-  static QvStaticRxObject<QvDbBaseLayoutPEImpl> object;
-  return object;
-}
+QvStaticRxObject<QvDbBaseLayoutPEImpl>& layoutProtocol() { return qvStaticRxObject<QvDbBaseLayoutPEImpl>(); }
 
 }  // namespace
 

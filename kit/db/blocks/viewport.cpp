@@ -15,6 +15,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/result_codes.h"
+#include "kit/rx/static_rx_object.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbViewport, "AcDbViewport", QvDbEntity, QvDbViewport::constructInstance, 19, 0, 0,
                            u"VIEWPORT", u"AutoCAD 2000")
@@ -296,11 +297,7 @@ class ViewportSwitch : public QvDbViewportSwitchPE {
   }
 };
 
-// Made at its first use, not at the program's start.
-QvStaticRxObject<ViewportSwitch>& viewportSwitch() {
-  static QvStaticRxObject<ViewportSwitch> object;
-  return object;
-}
+QvStaticRxObject<ViewportSwitch>& viewportSwitch() { return qvStaticRxObject<ViewportSwitch>(); }
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "kit/gi/abstract_view.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -232,11 +233,7 @@ bool QvDbAbstractViewportDataForDbViewport::viewExtents(QvRxObject* view, QvGeBo
   return true;
 }
 
-// Made at its first use, not at the program's start.
-QvStaticRxObject<QvDbAbstractViewportDataForDbViewport>& viewportViews() {
-  static QvStaticRxObject<QvDbAbstractViewportDataForDbViewport> object;
-  return object;
-}
+QvStaticRxObject<QvDbAbstractViewportDataForDbViewport>& viewportViews() { return qvStaticRxObject<QvDbAbstractViewportDataForDbViewport>(); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -44,11 +45,7 @@ class QvDbDimAssocWatcherPEImpl : public QvDbEvalWatcherPE {
   }
 };
 
-// Made at its first use, not at the program's start.
-QvStaticRxObject<QvDbDimAssocWatcherPEImpl>& dimAssocWatcher() {
-  static QvStaticRxObject<QvDbDimAssocWatcherPEImpl> object;
-  return object;
-}
+QvStaticRxObject<QvDbDimAssocWatcherPEImpl>& dimAssocWatcher() { return qvStaticRxObject<QvDbDimAssocWatcherPEImpl>(); }
 
 }  // namespace
 

@@ -25,6 +25,7 @@
 #include "kit/rx/result_codes.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/entities/entity_messages.h"
+#include "kit/rx/static_rx_object.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbFcf, QvDbEntity, QvDbFcf::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbFcf, QvDbFcfImpl)
@@ -305,11 +306,7 @@ class QvDbFcfWatcherPE : public QvDbEvalWatcherPE {
   }
 };
 
-// Made at its first use, not at the program's start.
-QvStaticRxObject<QvDbFcfWatcherPE>& frameWatcher() {
-  static QvStaticRxObject<QvDbFcfWatcherPE> object;
-  return object;
-}
+QvStaticRxObject<QvDbFcfWatcherPE>& frameWatcher() { return qvStaticRxObject<QvDbFcfWatcherPE>(); }
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -293,11 +294,7 @@ class QvDbLeaderWatcherPE : public QvDbEvalWatcherPE {
   }
 };
 
-// Made at its first use, not at the program's start.
-QvStaticRxObject<QvDbLeaderWatcherPE>& leaderWatcher() {
-  static QvStaticRxObject<QvDbLeaderWatcherPE> object;
-  return object;
-}
+QvStaticRxObject<QvDbLeaderWatcherPE>& leaderWatcher() { return qvStaticRxObject<QvDbLeaderWatcherPE>(); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/stream_buf.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -102,11 +103,7 @@ class ProxyDwgItems : public QvDbProxyConversionPE {
   }
 };
 
-// Made at its first use, not at the program's start.
-QvStaticRxObject<ProxyDwgItems>& proxyDwgItems() {
-  static QvStaticRxObject<ProxyDwgItems> object;
-  return object;
-}
+QvStaticRxObject<ProxyDwgItems>& proxyDwgItems() { return qvStaticRxObject<ProxyDwgItems>(); }
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "kit/db/proxy/proxy_dxf_form.h"
 #include "kit/db/proxy/proxy_stuff.h"
 #include "kit/rx/error.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -119,11 +120,7 @@ class ProxyDxfItems : public QvProxyDxfFormPE {
   }
 };
 
-// Made at its first use, not at the program's start.
-QvStaticRxObject<ProxyDxfItems>& proxyDxfItems() {
-  static QvStaticRxObject<ProxyDxfItems> object;
-  return object;
-}
+QvStaticRxObject<ProxyDxfItems>& proxyDxfItems() { return qvStaticRxObject<ProxyDxfItems>(); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
+#include "kit/rx/static_rx_object.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbEntityHyperlinkPE, QvRxObject, nullptr)
 
@@ -210,11 +211,7 @@ class EntityHyperlinks : public QvDbEntityHyperlinkPE {
   }
 };
 
-// Made at its first use, not at the program's start.
-QvStaticRxObject<EntityHyperlinks>& entityHyperlinks() {
-  static QvStaticRxObject<EntityHyperlinks> object;
-  return object;
-}
+QvStaticRxObject<EntityHyperlinks>& entityHyperlinks() { return qvStaticRxObject<EntityHyperlinks>(); }
 
 }  // namespace
 

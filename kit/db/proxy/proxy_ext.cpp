@@ -3,6 +3,7 @@
 #include "kit/db/proxy/proxy_entity.h"
 #include "kit/db/proxy/proxy_object.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbProxyExt, QvRxObject, nullptr)
 
@@ -24,16 +25,8 @@ class ProxyExtOf : public QvDbProxyExt {
   static const Proxy& cast(const QvDbObject* proxy) { return static_cast<const Proxy&>(*proxy); }
 };
 
-// Made at its first use, not at the program's start.
-QvStaticRxObject<ProxyExtOf<QvDbProxyEntity>>& entityExtension() {
-  static QvStaticRxObject<ProxyExtOf<QvDbProxyEntity>> object;
-  return object;
-}
-// Made at its first use, not at the program's start.
-QvStaticRxObject<ProxyExtOf<QvDbProxyObject>>& objectExtension() {
-  static QvStaticRxObject<ProxyExtOf<QvDbProxyObject>> object;
-  return object;
-}
+QvStaticRxObject<ProxyExtOf<QvDbProxyEntity>>& entityExtension() { return qvStaticRxObject<ProxyExtOf<QvDbProxyEntity>>(); }
+QvStaticRxObject<ProxyExtOf<QvDbProxyObject>>& objectExtension() { return qvStaticRxObject<ProxyExtOf<QvDbProxyObject>>(); }
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ class KindRecomputePE : public QvDbDimRecomputePEImpl {
 // The extension of a kind, made at its first use (the module's start), not at the program's.
 template <class Recomputor>
 QvDbDimRecomputePEImpl* recomputePE() {
-  static QvStaticRxObject<KindRecomputePE<Recomputor>> extension;
-  return &extension;
+  return &qvStaticRxObject<KindRecomputePE<Recomputor>>();
 }
 
 struct Attachment {

@@ -3,6 +3,7 @@
 #include "kit/db/core/object/layer_layout_protocols.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -37,11 +38,7 @@ class QvDbBaseLayerPEImpl : public QvDbBaseLayerPE {
   }
 };
 
-// Made at its first use, not at the program's start.
-QvStaticRxObject<QvDbBaseLayerPEImpl>& layerProtocol() {
-  static QvStaticRxObject<QvDbBaseLayerPEImpl> object;
-  return object;
-}
+QvStaticRxObject<QvDbBaseLayerPEImpl>& layerProtocol() { return qvStaticRxObject<QvDbBaseLayerPEImpl>(); }
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "kit/gi/text_style_taker.h"
 #include "kit/rx/error.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -77,16 +78,8 @@ class QvDbDatabaseHoopsPE : public QvDbBaseDatabaseHoopsPE {
   }
 };
 
-// Made at its first use, not at the program's start.
-QvStaticRxObject<QvDbBaseLayerHoopsPEImpl>& layerExport() {
-  static QvStaticRxObject<QvDbBaseLayerHoopsPEImpl> object;
-  return object;
-}
-// Made at its first use, not at the program's start.
-QvStaticRxObject<QvDbDatabaseHoopsPE>& databaseExport() {
-  static QvStaticRxObject<QvDbDatabaseHoopsPE> object;
-  return object;
-}
+QvStaticRxObject<QvDbBaseLayerHoopsPEImpl>& layerExport() { return qvStaticRxObject<QvDbBaseLayerHoopsPEImpl>(); }
+QvStaticRxObject<QvDbDatabaseHoopsPE>& databaseExport() { return qvStaticRxObject<QvDbDatabaseHoopsPE>(); }
 
 }  // namespace
 

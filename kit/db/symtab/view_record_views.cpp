@@ -12,6 +12,7 @@
 #include "kit/gi/abstract_view.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -243,16 +244,8 @@ class QvDbAbstractViewportDataForDbVpTabRec : public QvDbAbstractViewportDataFor
   }
 };
 
-// Made at its first use, not at the program's start.
-QvStaticRxObject<QvDbAbstractViewportDataForDbViewTabRec>& viewRecordViews() {
-  static QvStaticRxObject<QvDbAbstractViewportDataForDbViewTabRec> object;
-  return object;
-}
-// Made at its first use, not at the program's start.
-QvStaticRxObject<QvDbAbstractViewportDataForDbVpTabRec>& viewportRecordViews() {
-  static QvStaticRxObject<QvDbAbstractViewportDataForDbVpTabRec> object;
-  return object;
-}
+QvStaticRxObject<QvDbAbstractViewportDataForDbViewTabRec>& viewRecordViews() { return qvStaticRxObject<QvDbAbstractViewportDataForDbViewTabRec>(); }
+QvStaticRxObject<QvDbAbstractViewportDataForDbVpTabRec>& viewportRecordViews() { return qvStaticRxObject<QvDbAbstractViewportDataForDbVpTabRec>(); }
 
 void attachTo(QvRxClass* cls, QvRxObject* extension) {
   cls->attachProtocolExtension(QvAbstractViewPE::staticClass(), extension);

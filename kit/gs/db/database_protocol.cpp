@@ -23,6 +23,7 @@
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -117,11 +118,7 @@ class QvDbDatabasePE : public QvDbBaseDatabasePE {
   }
 };
 
-// Made at its first use, not at the program's start.
-QvStaticRxObject<QvDbDatabasePE>& databaseProtocol() {
-  static QvStaticRxObject<QvDbDatabasePE> object;
-  return object;
-}
+QvStaticRxObject<QvDbDatabasePE>& databaseProtocol() { return qvStaticRxObject<QvDbDatabasePE>(); }
 
 }  // namespace
 
