@@ -233,7 +233,9 @@ bool QvDbAbstractViewportDataForDbViewport::viewExtents(QvRxObject* view, QvGeBo
   return true;
 }
 
-QvStaticRxObject<QvDbAbstractViewportDataForDbViewport>& viewportViews() { return qvStaticRxObject<QvDbAbstractViewportDataForDbViewport>(); }
+QvStaticRxObject<QvDbAbstractViewportDataForDbViewport>& viewportViews() {
+  return qvStaticRxObject<QvDbAbstractViewportDataForDbViewport>();
+}
 
 }  // namespace
 

@@ -25,8 +25,12 @@ class ProxyExtOf : public QvDbProxyExt {
   static const Proxy& cast(const QvDbObject* proxy) { return static_cast<const Proxy&>(*proxy); }
 };
 
-QvStaticRxObject<ProxyExtOf<QvDbProxyEntity>>& entityExtension() { return qvStaticRxObject<ProxyExtOf<QvDbProxyEntity>>(); }
-QvStaticRxObject<ProxyExtOf<QvDbProxyObject>>& objectExtension() { return qvStaticRxObject<ProxyExtOf<QvDbProxyObject>>(); }
+QvStaticRxObject<ProxyExtOf<QvDbProxyEntity>>& entityExtension() {
+  return qvStaticRxObject<ProxyExtOf<QvDbProxyEntity>>();
+}
+QvStaticRxObject<ProxyExtOf<QvDbProxyObject>>& objectExtension() {
+  return qvStaticRxObject<ProxyExtOf<QvDbProxyObject>>();
+}
 
 }  // namespace
 

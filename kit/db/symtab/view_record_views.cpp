@@ -244,8 +244,12 @@ class QvDbAbstractViewportDataForDbVpTabRec : public QvDbAbstractViewportDataFor
   }
 };
 
-QvStaticRxObject<QvDbAbstractViewportDataForDbViewTabRec>& viewRecordViews() { return qvStaticRxObject<QvDbAbstractViewportDataForDbViewTabRec>(); }
-QvStaticRxObject<QvDbAbstractViewportDataForDbVpTabRec>& viewportRecordViews() { return qvStaticRxObject<QvDbAbstractViewportDataForDbVpTabRec>(); }
+QvStaticRxObject<QvDbAbstractViewportDataForDbViewTabRec>& viewRecordViews() {
+  return qvStaticRxObject<QvDbAbstractViewportDataForDbViewTabRec>();
+}
+QvStaticRxObject<QvDbAbstractViewportDataForDbVpTabRec>& viewportRecordViews() {
+  return qvStaticRxObject<QvDbAbstractViewportDataForDbVpTabRec>();
+}
 
 void attachTo(QvRxClass* cls, QvRxObject* extension) {
   cls->attachProtocolExtension(QvAbstractViewPE::staticClass(), extension);
