@@ -44,7 +44,8 @@ class KitOperations {
   // Stops the kit after a successful Start.
   virtual void Stop() = 0;
   // Reads input, audits it with repair and writes it to output (created or replaced) as
-  // kind in the kit's file version. Throws KitError (or any exception) on failure;
+  // kind in the kit's file version. Output is a private copy the converter reads at once and
+  // removes: it is not flushed to disk. Throws KitError (or any exception) on failure;
   // KitOutputError when the drawing was read but output could not be written (a copy the
   // copy check refuses is the drawing's fault: KitError).
   virtual void ReadAuditWrite(const std::filesystem::path& input,

@@ -64,7 +64,9 @@ class DrawingKit : public KitOperations {
       return refusal;
     };
     try {
-      session_.readAuditWrite(KitPath(input), KitPath(output), version, check, &writing);
+      // The copy is the converter's own, read at once and removed: no flush to disk.
+      session_.readAuditWrite(KitPath(input), KitPath(output), version, check, &writing,
+                              QvOutputUse::kPrivateCopy);
     } catch (const QvError_FileException& error) {
       if (writing && !refused && error.code() != eQvUserBreak) throw KitOutputError(Utf8(error.description()));
       throw KitError(Utf8(error.description()));

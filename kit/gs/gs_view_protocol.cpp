@@ -9,6 +9,7 @@
 #include "kit/gs/base_view.h"
 #include "kit/rx/error.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ class QvAbstractViewPeForGsView : public QvAbstractViewPE {
   QvGeTransform3d worldToEye(QvRxObject* view) const override { return gsViewOf(view)->viewingMatrix(); }
 };
 
-QvStaticRxObject<QvAbstractViewPeForGsView> gsViewProtocol;
+QvStaticRxObject<QvAbstractViewPeForGsView>& gsViewProtocol() { return qvStaticRxObject<QvAbstractViewPeForGsView>(); }
 std::atomic<int> attachments{0};
 
 }  // namespace
@@ -113,7 +114,7 @@ std::atomic<int> attachments{0};
 bool qvAttachGsViewProtocol() {
   const QvRxClass* protocol = QvAbstractViewPE::staticClass();
   if (protocol == nullptr || QvGsBaseVectorizeView::staticClass() == nullptr) return false;
-  if (attachments++ == 0) QvGsBaseVectorizeView::staticClass()->attachProtocolExtension(protocol, &gsViewProtocol);
+  if (attachments++ == 0) QvGsBaseVectorizeView::staticClass()->attachProtocolExtension(protocol, &gsViewProtocol());
   return true;
 }
 

@@ -58,20 +58,20 @@ QvDbDatabasePtr QvKitHostSession::recover(const QvString& input, QvAuditInfo* au
 }
 
 void QvKitHostSession::writeReplacing(QvDbDatabase& database, const QvString& output, std::int32_t version,
-                                      int fileType, const QvReplacingOutput::Check& check) {
+                                      int fileType, const QvReplacingOutput::Check& check, QvOutputUse use) {
   if (!started_) qvRaise(eQvNotInitializedYet);
-  QvReplacingOutput target(output);
+  QvReplacingOutput target(output, use);
   database.writeFile(&target.stream(), fileType, QvDbFileVersion(version), false);
   target.commit(check);
 }
 
 void QvKitHostSession::readAuditWrite(const QvString& input, const QvString& output, std::int32_t version,
-                                      const QvReplacingOutput::Check& check, bool* writing) {
+                                      const QvReplacingOutput::Check& check, bool* writing, QvOutputUse use) {
   if (writing != nullptr) *writing = false;
   QvDbDatabasePtr database = readAndAudit(input);
   if (writing != nullptr) *writing = true;
   // The copy is drawn in the drawing's place, its newer entities from their recorded graphics:
   // they are recorded in full even where the drawing keeps only boxes (PROXYGRAPHICS 0).
   database->assignPROXYGRAPHICS(1);
-  writeReplacing(*database, output, version, 0, check);
+  writeReplacing(*database, output, version, 0, check, use);
 }

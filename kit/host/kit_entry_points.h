@@ -44,14 +44,16 @@ class QvKitHostSession {
   // throws 48 naming it; a failed write 50 naming it; output then stays as it was.
   // With check, the complete file is read back by it before it takes output's place: a file
   // check refuses throws 50 naming output with check's reason, and output stays as it was.
+  // A private copy (use) is not flushed to disk.
   void writeReplacing(QvDbDatabase& database, const QvString& output, std::int32_t version, int fileType = 0,
-                      const QvReplacingOutput::Check& check = {});
+                      const QvReplacingOutput::Check& check = {}, QvOutputUse use = QvOutputUse::kKept);
   // readAndAudit, then writeReplacing (with check) of a copy to be drawn in the drawing's place:
   // its graphics are recorded in full whatever the drawing's PROXYGRAPHICS says (the copy's is
   // 1). *writing, when given, tells a failure of the write (set once the drawing is read and
   // audited) from one of the read.
   void readAuditWrite(const QvString& input, const QvString& output, std::int32_t version,
-                      const QvReplacingOutput::Check& check = {}, bool* writing = nullptr);
+                      const QvReplacingOutput::Check& check = {}, bool* writing = nullptr,
+                      QvOutputUse use = QvOutputUse::kKept);
 
  private:
   QvKitServicesPtr services_;

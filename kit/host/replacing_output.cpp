@@ -12,7 +12,7 @@
 #include "kit/rx/error.h"
 #include "kit/rx/file_path.h"
 
-QvReplacingOutput::QvReplacingOutput(const QvString& output) : output_(output) {
+QvReplacingOutput::QvReplacingOutput(const QvString& output, QvOutputUse use) : output_(output), use_(use) {
   const std::string path = qvPathToUtf8(output);
   int descriptor = -1;
   if (replacingResolveTarget(path, target_)) descriptor = replacingCreateTemporary(target_, temporary_);
@@ -31,6 +31,7 @@ QvReplacingOutput::QvReplacingOutput(const QvString& output) : output_(output) {
   } else {
     watchSlot_ = replacingWatchTemporary(temporary_);
   }
+  stream_.setFlushToDisk(use == QvOutputUse::kKept);
   try {
     stream_.adoptDescriptor(descriptor, output);  // errors name the output
   } catch (...) {
@@ -44,7 +45,7 @@ QvReplacingOutput::~QvReplacingOutput() { discard(); }
 
 void QvReplacingOutput::commit(const Check& check) {
   try {
-    stream_.close();  // writes out what waits and flushes the file to disk
+    stream_.close();  // writes out what waits and flushes a kept file to disk
   } catch (const QvError&) {
     discard();
     throw;  // names the output with the system's reason
@@ -71,7 +72,7 @@ void QvReplacingOutput::commit(const Check& check) {
   }
   temporary_.clear();
   replacingForgetTemporary(std::exchange(watchSlot_, -1));
-  replacingSyncFolder(target_);
+  if (use_ == QvOutputUse::kKept) replacingSyncFolder(target_);
 }
 
 void QvReplacingOutput::discard() {

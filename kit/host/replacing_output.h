@@ -9,12 +9,16 @@
 #include "kit/rx/rx_object.h"
 #include "kit/rx/wide_string.h"
 
+// What an output is for: a file the user keeps is flushed to disk, with its folder, as it
+// takes its place; a program's private copy, read at once and removed, is not.
+enum class QvOutputUse : int { kKept = 0, kPrivateCopy = 1 };
+
 class QvReplacingOutput {
  public:
   // Creates the temporary for output. QvError_FileException 48 naming output when output
   // cannot take a drawing (a folder, a device, a file the user may not write) or nothing can
   // be created beside it.
-  explicit QvReplacingOutput(const QvString& output);
+  explicit QvReplacingOutput(const QvString& output, QvOutputUse use = QvOutputUse::kKept);
   QvReplacingOutput(const QvReplacingOutput&) = delete;
   QvReplacingOutput& operator=(const QvReplacingOutput&) = delete;
   // Removes the temporary unless commit took it to its place.
@@ -24,7 +28,8 @@ class QvReplacingOutput {
   QvWrFileBuf& stream() { return stream_; }
   // Whether a written file may take the output's place: empty when it may, else why not.
   using Check = std::function<std::string(const std::string& path)>;
-  // Writes out what waits, flushes the temporary to disk and renames it over the output, once
+  // Writes out what waits, flushes the temporary to disk (a kept output) and renames it over the
+  // output (then flushing the folder of a kept one), once
   // check (when given) has read the complete temporary and found nothing against it.
   // QvError_FileException 50 naming the output when a step fails or check refuses the file
   // (its answer the reason); the temporary is removed.
@@ -34,6 +39,7 @@ class QvReplacingOutput {
   void discard();
 
   QvString output_;
+  QvOutputUse use_;
   std::string target_;     // the file replaced (a link at output followed)
   std::string temporary_;  // empty while the file has no name, and once committed or discarded
   // A second descriptor of a file made without a name, which keeps it until it is named at

@@ -75,7 +75,11 @@ struct FixedTables {
     for (int byte = 0xA1; byte <= 0xDF; ++byte) kana[byte - 0x80] = char16_t(0xFF61 + byte - 0xA1);
   }
 };
-const FixedTables fixedTables;
+// Made at the first use, not at the program's start.
+const FixedTables& fixedTables() {
+  static const FixedTables tables;
+  return tables;
+}
 
 // The lead bytes the platform reports for its double-byte code pages.
 const LeadRange* platformLeads(std::uint32_t windowsCodePage) {
@@ -188,9 +192,9 @@ const char16_t* qvKitCodeTable(QvCodePageId id) {
   int table = records[qvResolveCodePageId(id)].table;
   switch (table) {
     case 0: return nullptr;
-    case kIdentityTable: return fixedTables.identity;
-    case kEmptyTable: return fixedTables.empty;
-    case kHalfWidthKana: return fixedTables.kana;
+    case kIdentityTable: return fixedTables().identity;
+    case kEmptyTable: return fixedTables().empty;
+    case kHalfWidthKana: return fixedTables().kana;
   }
   for (const KitTable& kit : kitTables)
     if (kit.windowsCodePage == table) return kit.units;

@@ -214,7 +214,7 @@ void QvWrFileBuf::close() {
     failed = true;
     if (reason == 0) reason = systemError;
   };
-  if (!failed && written_ && ::fsync(descriptor_) != 0 && errno != EINVAL) failedWith(errno);
+  if (!failed && written_ && flushToDisk_ && ::fsync(descriptor_) != 0 && errno != EINVAL) failedWith(errno);
   if (::close(descriptor_) != 0 && errno != EINTR) failedWith(errno);
   descriptor_ = -1;
   QvString name = name_;

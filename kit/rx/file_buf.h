@@ -117,10 +117,14 @@ class QvWrFileBuf : public QvBaseFileBuf {
   // writing (an exclusively created temporary), as the file named path. Code 48 naming path
   // for a descriptor that is no open regular file (it is then left to the caller).
   void adoptDescriptor(int descriptor, const QvString& path);
-  // Writes out what waits, flushes the file to disk and closes it; code 50 naming the file,
-  // with the system's reason (a full disk, the file size limit), when a write, the flush or the
-  // close failed.
+  // Writes out what waits, flushes the file to disk (unless told not to) and closes it; code
+  // 50 naming the file, with the system's reason (a full disk, the file size limit), when a
+  // write, the flush or the close failed.
   void close() override;
+  // Whether close flushes the file to disk: on by default, kept across opens. A private
+  // temporary that is read at once and removed needs no flush.
+  void setFlushToDisk(bool flush) { flushToDisk_ = flush; }
+  bool flushesToDisk() const { return flushToDisk_; }
 
   // The file pointer plus the bytes waiting.
   std::uint64_t position() override;
@@ -149,5 +153,6 @@ class QvWrFileBuf : public QvBaseFileBuf {
   std::uint32_t waiting_ = 0;
   bool written_ = false;
   bool writeFailed_ = false;
+  bool flushToDisk_ = true;
   int writeErrno_ = 0;  // the system's reason of the first failed write, 0 when unknown
 };

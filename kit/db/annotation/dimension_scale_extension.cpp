@@ -10,6 +10,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ class DimensionScaleDataPE : public QvDbDimensionScaleDataPE {
   }
 };
 
-QvStaticRxObject<DimensionScaleDataPE> scaleDataPE;
+QvStaticRxObject<DimensionScaleDataPE>& scaleDataPE() { return qvStaticRxObject<DimensionScaleDataPE>(); }
 
 }  // namespace
 
@@ -79,7 +80,7 @@ void qvAttachDimensionScaleExtension() {
   const QvRxClass* protocol = QvDbDimensionScaleDataPE::staticClass();
   QvRxClass* dimension = QvDbDimension::staticClass();
   if (protocol == nullptr || dimension == nullptr) qvRaise(eQvNotInitializedYet);
-  dimension->attachProtocolExtension(protocol, &scaleDataPE);
+  dimension->attachProtocolExtension(protocol, &scaleDataPE());
 }
 
 void qvDetachDimensionScaleExtension() {

@@ -14,6 +14,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -59,14 +60,14 @@ class LeaderFrameScaleDataPE : public QvDbLeaderFrameScaleDataPE {
   }
 };
 
-QvStaticRxObject<LeaderFrameScaleDataPE> scaleDataPE;
+QvStaticRxObject<LeaderFrameScaleDataPE>& scaleDataPE() { return qvStaticRxObject<LeaderFrameScaleDataPE>(); }
 
 constexpr QvClassOfKind kKinds[] = {&QvDbLeader::staticClass, &QvDbFcf::staticClass, &QvDbBlockReference::staticClass};
 
 }  // namespace
 
 void qvAttachLeaderFrameScaleExtension() {
-  qvAttachToKinds(QvDbLeaderFrameScaleDataPE::staticClass(), &scaleDataPE, kKinds);
+  qvAttachToKinds(QvDbLeaderFrameScaleDataPE::staticClass(), &scaleDataPE(), kKinds);
 }
 
 void qvDetachLeaderFrameScaleExtension() {

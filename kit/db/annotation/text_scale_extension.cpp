@@ -13,6 +13,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -99,14 +100,14 @@ class TextScaleDataPE : public QvDbTextScaleDataPE {
   }
 };
 
-QvStaticRxObject<TextScaleDataPE> scaleDataPE;
+QvStaticRxObject<TextScaleDataPE>& scaleDataPE() { return qvStaticRxObject<TextScaleDataPE>(); }
 
 constexpr QvClassOfKind kTextKinds[] = {&QvDbText::staticClass, &QvDbMText::staticClass};
 
 }  // namespace
 
 void qvAttachTextScaleExtension() {
-  qvAttachToKinds(QvDbTextScaleDataPE::staticClass(), &scaleDataPE, kTextKinds);
+  qvAttachToKinds(QvDbTextScaleDataPE::staticClass(), &scaleDataPE(), kTextKinds);
 }
 
 void qvDetachTextScaleExtension() {

@@ -8,6 +8,7 @@
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/rx/error.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -67,12 +68,12 @@ class DxfBlockLoading : public QvDbDxfBlockLoadPE {
   }
 };
 
-QvStaticRxObject<DxfBlockLoading> blockLoading;
+QvStaticRxObject<DxfBlockLoading>& blockLoading() { return qvStaticRxObject<DxfBlockLoading>(); }
 
 }  // namespace
 
 void qvAttachDxfBlockLoading() {
-  QvDbBlockTableRecord::staticClass()->attachProtocolExtension(QvDbDxfBlockLoadPE::staticClass(), &blockLoading);
+  QvDbBlockTableRecord::staticClass()->attachProtocolExtension(QvDbDxfBlockLoadPE::staticClass(), &blockLoading());
 }
 
 void qvDetachDxfBlockLoading() {

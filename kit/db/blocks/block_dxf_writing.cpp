@@ -8,6 +8,7 @@
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/rx/error.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -41,12 +42,12 @@ class DxfBlockWriting : public QvDbDxfBlockWritePE {
   }
 };
 
-QvStaticRxObject<DxfBlockWriting> blockWriting;
+QvStaticRxObject<DxfBlockWriting>& blockWriting() { return qvStaticRxObject<DxfBlockWriting>(); }
 
 }  // namespace
 
 void qvAttachDxfBlockWriting() {
-  QvDbBlockTableRecord::staticClass()->attachProtocolExtension(QvDbDxfBlockWritePE::staticClass(), &blockWriting);
+  QvDbBlockTableRecord::staticClass()->attachProtocolExtension(QvDbDxfBlockWritePE::staticClass(), &blockWriting());
 }
 
 void qvDetachDxfBlockWriting() {

@@ -11,6 +11,7 @@
 #include "kit/gi/vectorize/ext_calc.h"
 #include "kit/rx/error.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 bool qvMeasureModelSpace(QvDbDatabase& database, QvGeExtents3d& box) {
   return qvMeasureBlock(database, database.databaseImpl()->modelSpaceIdCache, box);
@@ -57,13 +58,13 @@ class DrawingExtents : public QvDbDrawingExtentsPE {
   }
 };
 
-QvStaticRxObject<DrawingExtents> drawingExtents;
+QvStaticRxObject<DrawingExtents>& drawingExtents() { return qvStaticRxObject<DrawingExtents>(); }
 
 }  // namespace
 
 void qvAttachDrawingExtents() {
   QvDbViewportTableRecord::staticClass()->attachProtocolExtension(QvDbDrawingExtentsPE::staticClass(),
-                                                                  &drawingExtents);
+                                                                  &drawingExtents());
 }
 
 void qvDetachDrawingExtents() {

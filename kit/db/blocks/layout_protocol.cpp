@@ -3,6 +3,7 @@
 #include "kit/db/blocks/layout.h"
 #include "kit/db/core/object/layer_layout_protocols.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ class QvDbBaseLayoutPEImpl : public QvDbBaseLayoutPE {
   double leftMargin(const QvRxObject* layout) const override { return marginsOf(layout).left; }
 };
 
-QvStaticRxObject<QvDbBaseLayoutPEImpl> layoutProtocol;
+QvStaticRxObject<QvDbBaseLayoutPEImpl>& layoutProtocol() { return qvStaticRxObject<QvDbBaseLayoutPEImpl>(); }
 
 }  // namespace
 
@@ -47,7 +48,7 @@ QvSmartPtr<QvDbLayoutPaperPE> qvLayoutPaperPE(const QvDbLayout* layout) {
 
 void qvAttachLayoutProtocol() {
   QvDbLayoutPaperPE::registerClass();
-  QvDbLayout::staticClass()->attachProtocolExtension(QvDbBaseLayoutPE::staticClass(), &layoutProtocol);
+  QvDbLayout::staticClass()->attachProtocolExtension(QvDbBaseLayoutPE::staticClass(), &layoutProtocol());
 }
 
 void qvDetachLayoutProtocol() {

@@ -15,6 +15,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/result_codes.h"
+#include "kit/rx/static_rx_object.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbViewport, "AcDbViewport", QvDbEntity, QvDbViewport::constructInstance, kQvDwgVersionR13, 0, 0,
                            u"VIEWPORT", u"AutoCAD 2000")
@@ -296,12 +297,12 @@ class ViewportSwitch : public QvDbViewportSwitchPE {
   }
 };
 
-QvStaticRxObject<ViewportSwitch> viewportSwitch;
+QvStaticRxObject<ViewportSwitch>& viewportSwitch() { return qvStaticRxObject<ViewportSwitch>(); }
 
 }  // namespace
 
 void qvAttachViewportSwitch() {
-  QvDbViewport::staticClass()->attachProtocolExtension(QvDbViewportSwitchPE::staticClass(), &viewportSwitch);
+  QvDbViewport::staticClass()->attachProtocolExtension(QvDbViewportSwitchPE::staticClass(), &viewportSwitch());
 }
 
 void qvDetachViewportSwitch() {

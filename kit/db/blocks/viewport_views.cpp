@@ -13,6 +13,7 @@
 #include "kit/gi/abstract_view.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -232,14 +233,16 @@ bool QvDbAbstractViewportDataForDbViewport::viewExtents(QvRxObject* view, QvGeBo
   return true;
 }
 
-QvStaticRxObject<QvDbAbstractViewportDataForDbViewport> viewportViews;
+QvStaticRxObject<QvDbAbstractViewportDataForDbViewport>& viewportViews() {
+  return qvStaticRxObject<QvDbAbstractViewportDataForDbViewport>();
+}
 
 }  // namespace
 
 void qvAttachViewportViews() {
   QvRxClass* viewports = QvDbViewport::staticClass();
-  viewports->attachProtocolExtension(QvAbstractViewPE::staticClass(), &viewportViews);
-  viewports->attachProtocolExtension(QvDbAbstractViewportData::staticClass(), &viewportViews);
+  viewports->attachProtocolExtension(QvAbstractViewPE::staticClass(), &viewportViews());
+  viewports->attachProtocolExtension(QvDbAbstractViewportData::staticClass(), &viewportViews());
 }
 
 void qvDetachViewportViews() {

@@ -8,6 +8,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -44,12 +45,12 @@ class QvDbDimAssocWatcherPEImpl : public QvDbEvalWatcherPE {
   }
 };
 
-QvStaticRxObject<QvDbDimAssocWatcherPEImpl> dimAssocWatcher;
+QvStaticRxObject<QvDbDimAssocWatcherPEImpl>& dimAssocWatcher() { return qvStaticRxObject<QvDbDimAssocWatcherPEImpl>(); }
 
 }  // namespace
 
 void qvAttachDimAssocWatcher() {
-  QvDbDimAssoc::staticClass()->attachProtocolExtension(QvDbEvalWatcherPE::staticClass(), &dimAssocWatcher);
+  QvDbDimAssoc::staticClass()->attachProtocolExtension(QvDbEvalWatcherPE::staticClass(), &dimAssocWatcher());
 }
 
 void qvDetachDimAssocWatcher() {

@@ -26,6 +26,7 @@
 #include "kit/rx/result_codes.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/entities/entity_messages.h"
+#include "kit/rx/static_rx_object.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbFcf, QvDbEntity, QvDbFcf::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbFcf, QvDbFcfImpl)
@@ -294,12 +295,12 @@ class QvDbFcfWatcherPE : public QvDbEvalWatcherPE {
   }
 };
 
-QvStaticRxObject<QvDbFcfWatcherPE> frameWatcher;
+QvStaticRxObject<QvDbFcfWatcherPE>& frameWatcher() { return qvStaticRxObject<QvDbFcfWatcherPE>(); }
 
 }  // namespace
 
 void qvAttachFcfWatcher() {
-  QvDbFcf::staticClass()->attachProtocolExtension(QvDbEvalWatcherPE::staticClass(), &frameWatcher);
+  QvDbFcf::staticClass()->attachProtocolExtension(QvDbEvalWatcherPE::staticClass(), &frameWatcher());
 }
 
 void qvDetachFcfWatcher() { QvDbFcf::staticClass()->detachProtocolExtension(QvDbEvalWatcherPE::staticClass()); }

@@ -19,6 +19,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -293,12 +294,12 @@ class QvDbLeaderWatcherPE : public QvDbEvalWatcherPE {
   }
 };
 
-QvStaticRxObject<QvDbLeaderWatcherPE> leaderWatcher;
+QvStaticRxObject<QvDbLeaderWatcherPE>& leaderWatcher() { return qvStaticRxObject<QvDbLeaderWatcherPE>(); }
 
 }  // namespace
 
 void qvAttachLeaderWatcher() {
-  QvDbLeader::staticClass()->attachProtocolExtension(QvDbEvalWatcherPE::staticClass(), &leaderWatcher);
+  QvDbLeader::staticClass()->attachProtocolExtension(QvDbEvalWatcherPE::staticClass(), &leaderWatcher());
 }
 
 void qvDetachLeaderWatcher() {

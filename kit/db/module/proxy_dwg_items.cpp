@@ -7,6 +7,7 @@
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/stream_buf.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -99,10 +100,10 @@ class ProxyDwgItems : public QvDbProxyConversionPE {
   }
 };
 
-QvStaticRxObject<ProxyDwgItems> proxyDwgItems;
+QvStaticRxObject<ProxyDwgItems>& proxyDwgItems() { return qvStaticRxObject<ProxyDwgItems>(); }
 
 }  // namespace
 
-void qvAttachProxyDwgItems() { qvAttachProxyConversion(&proxyDwgItems); }
+void qvAttachProxyDwgItems() { qvAttachProxyConversion(&proxyDwgItems()); }
 
 void qvDetachProxyDwgItems() { qvDetachProxyConversion(); }

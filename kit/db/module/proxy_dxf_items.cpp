@@ -11,6 +11,7 @@
 #include "kit/db/proxy/proxy_dxf_form.h"
 #include "kit/db/proxy/proxy_stuff.h"
 #include "kit/rx/error.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -117,10 +118,10 @@ class ProxyDxfItems : public QvProxyDxfFormPE {
   }
 };
 
-QvStaticRxObject<ProxyDxfItems> proxyDxfItems;
+QvStaticRxObject<ProxyDxfItems>& proxyDxfItems() { return qvStaticRxObject<ProxyDxfItems>(); }
 
 }  // namespace
 
-void qvAttachProxyDxfItems() { qvAttachProxyDxfForm(&proxyDxfItems); }
+void qvAttachProxyDxfItems() { qvAttachProxyDxfForm(&proxyDxfItems()); }
 
 void qvDetachProxyDxfItems() { qvDetachProxyDxfForm(); }

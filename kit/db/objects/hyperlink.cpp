@@ -7,6 +7,7 @@
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
+#include "kit/rx/static_rx_object.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbEntityHyperlinkPE, QvRxObject, nullptr)
 
@@ -210,8 +211,8 @@ class EntityHyperlinks : public QvDbEntityHyperlinkPE {
   }
 };
 
-QvStaticRxObject<EntityHyperlinks> entityHyperlinks;
+QvStaticRxObject<EntityHyperlinks>& entityHyperlinks() { return qvStaticRxObject<EntityHyperlinks>(); }
 
 }  // namespace
 
-QvDbEntityHyperlinkPE* qvEntityHyperlinkPE() { return &entityHyperlinks; }
+QvDbEntityHyperlinkPE* qvEntityHyperlinkPE() { return &entityHyperlinks(); }

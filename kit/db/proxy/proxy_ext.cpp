@@ -3,6 +3,7 @@
 #include "kit/db/proxy/proxy_entity.h"
 #include "kit/db/proxy/proxy_object.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbProxyExt, QvRxObject, nullptr)
 
@@ -24,8 +25,12 @@ class ProxyExtOf : public QvDbProxyExt {
   static const Proxy& cast(const QvDbObject* proxy) { return static_cast<const Proxy&>(*proxy); }
 };
 
-QvStaticRxObject<ProxyExtOf<QvDbProxyEntity>> entityExtension;
-QvStaticRxObject<ProxyExtOf<QvDbProxyObject>> objectExtension;
+QvStaticRxObject<ProxyExtOf<QvDbProxyEntity>>& entityExtension() {
+  return qvStaticRxObject<ProxyExtOf<QvDbProxyEntity>>();
+}
+QvStaticRxObject<ProxyExtOf<QvDbProxyObject>>& objectExtension() {
+  return qvStaticRxObject<ProxyExtOf<QvDbProxyObject>>();
+}
 
 }  // namespace
 
@@ -37,8 +42,8 @@ const QvDbProxyExt* QvDbProxyExt::of(const QvDbObject* proxy) {
 }
 
 void qvAttachProxyExtensions() {
-  QvDbProxyEntity::staticClass()->attachProtocolExtension(QvDbProxyExt::staticClass(), &entityExtension);
-  QvDbProxyObject::staticClass()->attachProtocolExtension(QvDbProxyExt::staticClass(), &objectExtension);
+  QvDbProxyEntity::staticClass()->attachProtocolExtension(QvDbProxyExt::staticClass(), &entityExtension());
+  QvDbProxyObject::staticClass()->attachProtocolExtension(QvDbProxyExt::staticClass(), &objectExtension());
 }
 
 void qvDetachProxyExtensions() {

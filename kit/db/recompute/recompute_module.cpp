@@ -20,6 +20,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -29,31 +30,27 @@ class KindRecomputePE : public QvDbDimRecomputePEImpl {
   std::unique_ptr<QvDimRecomputor> createRecomputor() const override { return std::make_unique<Recomputor>(); }
 };
 
-QvStaticRxObject<KindRecomputePE<QvAlignedDimRecomputor>> alignedPE;
-QvStaticRxObject<KindRecomputePE<QvRotatedDimRecomputor>> rotatedPE;
-QvStaticRxObject<KindRecomputePE<QvOrdinateDimRecomputor>> ordinatePE;
-QvStaticRxObject<KindRecomputePE<QvRadialDimRecomputor>> radialPE;
-QvStaticRxObject<KindRecomputePE<QvDiametricDimRecomputor>> diametricPE;
-QvStaticRxObject<KindRecomputePE<Qv2LineAngularDimRecomputor>> twoLinePE;
-QvStaticRxObject<KindRecomputePE<Qv3PointAngularDimRecomputor>> threePointPE;
-QvStaticRxObject<KindRecomputePE<QvRadialDimLargeRecomputor>> largeRadialPE;
-QvStaticRxObject<KindRecomputePE<QvArcDimRecomputor>> arcLengthPE;
+// The extension of a kind, made at its first use (the module's start), not at the program's.
+template <class Recomputor>
+QvDbDimRecomputePEImpl* recomputePE() {
+  return &qvStaticRxObject<KindRecomputePE<Recomputor>>();
+}
 
 struct Attachment {
   QvRxClass* (*cls)();
-  QvDbDimRecomputePEImpl* extension;
+  QvDbDimRecomputePEImpl* (*extension)();
 };
 
 const Attachment kAttachments[] = {
-    {&QvDbAlignedDimension::staticClass, &alignedPE},
-    {&QvDbRotatedDimension::staticClass, &rotatedPE},
-    {&QvDb2LineAngularDimension::staticClass, &twoLinePE},
-    {&QvDb3PointAngularDimension::staticClass, &threePointPE},
-    {&QvDbRadialDimension::staticClass, &radialPE},
-    {&QvDbDiametricDimension::staticClass, &diametricPE},
-    {&QvDbOrdinateDimension::staticClass, &ordinatePE},
-    {&QvDbArcDimension::staticClass, &arcLengthPE},
-    {&QvDbRadialDimensionLarge::staticClass, &largeRadialPE},
+    {&QvDbAlignedDimension::staticClass, &recomputePE<QvAlignedDimRecomputor>},
+    {&QvDbRotatedDimension::staticClass, &recomputePE<QvRotatedDimRecomputor>},
+    {&QvDb2LineAngularDimension::staticClass, &recomputePE<Qv2LineAngularDimRecomputor>},
+    {&QvDb3PointAngularDimension::staticClass, &recomputePE<Qv3PointAngularDimRecomputor>},
+    {&QvDbRadialDimension::staticClass, &recomputePE<QvRadialDimRecomputor>},
+    {&QvDbDiametricDimension::staticClass, &recomputePE<QvDiametricDimRecomputor>},
+    {&QvDbOrdinateDimension::staticClass, &recomputePE<QvOrdinateDimRecomputor>},
+    {&QvDbArcDimension::staticClass, &recomputePE<QvArcDimRecomputor>},
+    {&QvDbRadialDimensionLarge::staticClass, &recomputePE<QvRadialDimLargeRecomputor>},
 };
 
 // Override lists of older files name the arrowheads (groups 5, 6 and 7) where later ones give
@@ -239,7 +236,7 @@ void QvRecomputeDimBlockModule::startModule() {
     QvRxClass* cls = row.cls();
     if (cls == nullptr) qvRaise(eQvNotInitializedYet);
   }
-  for (const Attachment& row : kAttachments) row.cls()->attachProtocolExtension(protocol, row.extension);
+  for (const Attachment& row : kAttachments) row.cls()->attachProtocolExtension(protocol, row.extension());
 }
 
 void QvRecomputeDimBlockModule::stopModule() {

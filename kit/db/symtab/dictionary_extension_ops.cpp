@@ -39,8 +39,10 @@ class DictionaryOperations final : public QvDbExtensionDictionaryOps {
   }
 };
 
-DictionaryOperations operations;
 
 }  // namespace
 
-QvDbExtensionDictionaryOps* qvDictionaryExtensionOps() { return &operations; }
+QvDbExtensionDictionaryOps* qvDictionaryExtensionOps() {
+  static DictionaryOperations operations;  // made at the first call, not at the program's start
+  return &operations;
+}

@@ -3,6 +3,7 @@
 #include "kit/db/core/object/layer_layout_protocols.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -37,12 +38,12 @@ class QvDbBaseLayerPEImpl : public QvDbBaseLayerPE {
   }
 };
 
-QvStaticRxObject<QvDbBaseLayerPEImpl> layerProtocol;
+QvStaticRxObject<QvDbBaseLayerPEImpl>& layerProtocol() { return qvStaticRxObject<QvDbBaseLayerPEImpl>(); }
 
 }  // namespace
 
 void qvAttachLayerProtocol() {
-  QvDbLayerTableRecord::staticClass()->attachProtocolExtension(QvDbBaseLayerPE::staticClass(), &layerProtocol);
+  QvDbLayerTableRecord::staticClass()->attachProtocolExtension(QvDbBaseLayerPE::staticClass(), &layerProtocol());
 }
 
 void qvDetachLayerProtocol() {

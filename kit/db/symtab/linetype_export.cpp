@@ -12,6 +12,7 @@
 #include "kit/gi/text_style_taker.h"
 #include "kit/rx/error.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -77,14 +78,14 @@ class QvDbDatabaseHoopsPE : public QvDbBaseDatabaseHoopsPE {
   }
 };
 
-QvStaticRxObject<QvDbBaseLayerHoopsPEImpl> layerExport;
-QvStaticRxObject<QvDbDatabaseHoopsPE> databaseExport;
+QvStaticRxObject<QvDbBaseLayerHoopsPEImpl>& layerExport() { return qvStaticRxObject<QvDbBaseLayerHoopsPEImpl>(); }
+QvStaticRxObject<QvDbDatabaseHoopsPE>& databaseExport() { return qvStaticRxObject<QvDbDatabaseHoopsPE>(); }
 
 }  // namespace
 
 void qvAttachLinetypeExport() {
-  QvDbLayerTableRecord::staticClass()->attachProtocolExtension(QvDbBaseLayerHoopsPE::staticClass(), &layerExport);
-  QvDbDatabase::staticClass()->attachProtocolExtension(QvDbBaseDatabaseHoopsPE::staticClass(), &databaseExport);
+  QvDbLayerTableRecord::staticClass()->attachProtocolExtension(QvDbBaseLayerHoopsPE::staticClass(), &layerExport());
+  QvDbDatabase::staticClass()->attachProtocolExtension(QvDbBaseDatabaseHoopsPE::staticClass(), &databaseExport());
 }
 
 // Nothing for a class gone already (a start that failed part way).

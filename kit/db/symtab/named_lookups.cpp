@@ -33,8 +33,10 @@ class SymtabLookups final : public QvDbNamedLookups {
   }
 };
 
-const SymtabLookups lookups;
 
 }  // namespace
 
-const QvDbNamedLookups* qvSymtabNamedLookups() { return &lookups; }
+const QvDbNamedLookups* qvSymtabNamedLookups() {
+  static const SymtabLookups lookups;  // made at the first call, not at the program's start
+  return &lookups;
+}

@@ -5,6 +5,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/db/symtab/xrecord_entries.h"
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/host_app_services.h"
@@ -98,12 +99,41 @@ QvResBuf* QvResBufChainBuilder::addKey(const QvString& key, int code) {
 
 void QvResBufChainBuilder::addMarker(const QvString& key) { addText(kKeyCode, key); }
 
-QvRoundTripItems::QvRoundTripItems(QvDbObject* object) : object_(object) {
-  if (object->extensionDictionary().isNull() || !qvXrecordsRegistered()) return;
+namespace {
+
+// Object's round-trip xrecord; null when it has none.
+QvDbObjectPtr roundTripRecord(QvDbObject* object) {
+  if (object->extensionDictionary().isNull() || !qvXrecordsRegistered()) return nullptr;
   const QvDbObjectPtr opened = object->extensionDictionary().openObject(kQvDbForRead);
   const QvDbDictionaryPtr dictionary = QvDbDictionaryPtr::cast(opened.get());
-  if (!dictionary || dictionary->lookupId(QvString(kQvRoundTripXrecordName)).isErased()) return;
-  xrecord_ = object->xrecordInExtensionDictionary(QvString(kQvRoundTripXrecordName), false);
+  if (!dictionary || dictionary->lookupId(QvString(kQvRoundTripXrecordName)).isErased()) return nullptr;
+  return object->xrecordInExtensionDictionary(QvString(kQvRoundTripXrecordName), false);
+}
+
+const QvDbXrecordImpl* storedItems(const QvDbObjectPtr& record) {
+  const auto* xrecord = dynamic_cast<const QvDbXrecord*>(record.get());
+  return xrecord != nullptr ? xrecord->xrecordImpl() : nullptr;
+}
+
+}  // namespace
+
+QvRoundTripStamp::QvRoundTripStamp(const QvDbObjectPtr& record) {
+  const QvDbXrecordImpl* stored = storedItems(record);
+  if (stored == nullptr) return;
+  found_ = true;
+  narrow_ = stored->form == QvXrecordForm::kNarrow;
+  bytes_ = stored->items;
+}
+
+bool QvRoundTripStamp::matches(QvDbObject* object) const {
+  if (!found_) return false;
+  const QvDbObjectPtr record = roundTripRecord(object);
+  const QvDbXrecordImpl* stored = storedItems(record);
+  return stored != nullptr && (stored->form == QvXrecordForm::kNarrow) == narrow_ && stored->items == bytes_;
+}
+
+QvRoundTripItems::QvRoundTripItems(QvDbObject* object) : object_(object) {
+  xrecord_ = roundTripRecord(object);
   if (!xrecord_) return;
   for (QvResBufPtr item = qvXrecordItems(xrecord_.get()); item; item = item->next()) items_.push_back(item);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "kit/db/core/object/object.h"
@@ -54,6 +55,23 @@ class QvResBufChainBuilder {
   QvResBuf* tail_ = nullptr;
 };
 
+// What an object's round-trip xrecord held at one moment, its items as stored: a later look
+// tells whether it still holds them without turning them into result buffers again.
+class QvRoundTripStamp {
+ public:
+  // The record as it holds now (one QvRoundTripItems found); a null record, or an object that
+  // is no xrecord, gives a stamp that holds nothing.
+  explicit QvRoundTripStamp(const QvDbObjectPtr& record);
+  // Whether object's record holds the stamped items, as stored: false when the stamp or the
+  // object has no record.
+  bool matches(QvDbObject* object) const;
+
+ private:
+  bool found_ = false;
+  bool narrow_ = false;
+  std::vector<std::uint8_t> bytes_;
+};
+
 // The items of an object's round-trip xrecord, taken out as they are recognised; store() puts
 // back what is left. An object without an extension dictionary, or whose dictionary holds no
 // xrecord of the name, gives no items (and store() then does nothing).
@@ -65,6 +83,8 @@ class QvRoundTripItems {
   explicit QvRoundTripItems(QvDbObject* object);
 
   bool found() const { return !xrecord_.isNull(); }
+  // The xrecord read (null when none was found).
+  const QvDbObjectPtr& record() const { return xrecord_; }
   const std::vector<QvResBufPtr>& items() const { return items_; }
   std::size_t size() const { return items_.size(); }
   const QvResBufPtr& at(std::size_t position) const { return items_[position]; }

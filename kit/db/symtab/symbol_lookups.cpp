@@ -150,8 +150,10 @@ class SymbolLookups final : public QvDbSymbolLookupOps {
   }
 };
 
-SymbolLookups lookups;
 
 }  // namespace
 
-QvDbSymbolLookupOps* qvSymtabSymbolLookups() { return &lookups; }
+QvDbSymbolLookupOps* qvSymtabSymbolLookups() {
+  static SymbolLookups lookups;  // made at the first call, not at the program's start
+  return &lookups;
+}

@@ -12,6 +12,7 @@
 #include "kit/gi/abstract_view.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -243,8 +244,12 @@ class QvDbAbstractViewportDataForDbVpTabRec : public QvDbAbstractViewportDataFor
   }
 };
 
-QvStaticRxObject<QvDbAbstractViewportDataForDbViewTabRec> viewRecordViews;
-QvStaticRxObject<QvDbAbstractViewportDataForDbVpTabRec> viewportRecordViews;
+QvStaticRxObject<QvDbAbstractViewportDataForDbViewTabRec>& viewRecordViews() {
+  return qvStaticRxObject<QvDbAbstractViewportDataForDbViewTabRec>();
+}
+QvStaticRxObject<QvDbAbstractViewportDataForDbVpTabRec>& viewportRecordViews() {
+  return qvStaticRxObject<QvDbAbstractViewportDataForDbVpTabRec>();
+}
 
 void attachTo(QvRxClass* cls, QvRxObject* extension) {
   cls->attachProtocolExtension(QvAbstractViewPE::staticClass(), extension);
@@ -259,8 +264,8 @@ void detachFrom(QvRxClass* cls) {
 }  // namespace
 
 void qvAttachViewRecordViews() {
-  attachTo(QvDbViewTableRecord::staticClass(), &viewRecordViews);
-  attachTo(QvDbViewportTableRecord::staticClass(), &viewportRecordViews);
+  attachTo(QvDbViewTableRecord::staticClass(), &viewRecordViews());
+  attachTo(QvDbViewportTableRecord::staticClass(), &viewportRecordViews());
 }
 
 void qvDetachViewRecordViews() {

@@ -23,6 +23,7 @@
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/static_rx_object.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ class QvDbDatabasePE : public QvDbBaseDatabasePE {
   }
 };
 
-QvStaticRxObject<QvDbDatabasePE> databaseProtocol;
+QvStaticRxObject<QvDbDatabasePE>& databaseProtocol() { return qvStaticRxObject<QvDbDatabasePE>(); }
 
 }  // namespace
 
@@ -275,7 +276,7 @@ void qvPlaceCurrentPlotArea(QvGsPixelRect& rect, QvGsDevice* device, QvDbDatabas
 }
 
 void qvAttachDatabaseProtocol() {
-  QvDbDatabase::staticClass()->attachProtocolExtension(QvDbBaseDatabasePE::staticClass(), &databaseProtocol);
+  QvDbDatabase::staticClass()->attachProtocolExtension(QvDbBaseDatabasePE::staticClass(), &databaseProtocol());
 }
 
 // Nothing when the database class is gone already (a start that failed part way).

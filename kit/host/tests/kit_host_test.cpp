@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -31,6 +34,16 @@
 #include "kit/rx/tests/kit_test_support.h"
 #include "kit/rx/system_services.h"
 #include "tests/support/test_paths.h"
+
+// The flushes to disk this program asks for are counted here, in front of the C library's
+// fsync, and passed on to the system.
+namespace {
+std::atomic<int> fsyncCalls{0};
+}  // namespace
+extern "C" int fsync(int descriptor) {
+  ++fsyncCalls;
+  return int(::syscall(SYS_fsync, descriptor));
+}
 
 namespace {
 
@@ -336,6 +349,25 @@ TEST(KitHostSession, ResavesOfR13AndR14DrawingsRepeat) {
     EXPECT_FALSE(first.empty());
     EXPECT_TRUE(first == resave(name, "second.dwg"));
   }
+}
+
+// A user's save is flushed to disk, the file and then its folder; the converter's private copy
+// is written whole and put in place without either.
+TEST(KitHostSession, OnlyAKeptOutputIsFlushedToDisk) {
+  QvKitHostSession session;
+  session.start();
+  QvTestFolder folder;
+  const auto flushesOf = [&](const std::string& copy, QvOutputUse use) {
+    const int before = fsyncCalls.load();
+    session.readAuditWrite(qvPathFromUtf8(corpusDrawing("r2000-text.dwg")), qvPathFromUtf8(folder / copy), 23,
+                           {}, nullptr, use);
+    return fsyncCalls.load() - before;
+  };
+  EXPECT_EQ(flushesOf("kept.dwg", QvOutputUse::kKept), 2);
+  EXPECT_EQ(flushesOf("private.dwg", QvOutputUse::kPrivateCopy), 0);
+  const std::string kept = fileBytes(folder / "kept.dwg");
+  EXPECT_FALSE(kept.empty());
+  EXPECT_EQ(fileBytes(folder / "private.dwg").size(), kept.size());
 }
 
 // A new database takes its FINGERPRINTGUID from the host services' GUID source (random ones

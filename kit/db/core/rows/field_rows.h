@@ -15,6 +15,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <span>
 #include <vector>
 
 #include "kit/db/core/filers/dwg_filer.h"
@@ -104,13 +105,19 @@ class QvFieldRows {
   // A step after the rows are read, for what the values say together.
   using AfterRead = void (*)(Context& context, QvDbFiler* filer);
 
-  QvFieldRows(const Row* rows, std::size_t count, AfterRead afterRead = nullptr)
-      : rows_(rows, rows + count), afterRead_(afterRead) {}
+  // The function of QV_FIELD_ROWS_BEGIN and _END, which makes its list at its first call.
+  using List = std::span<const Row> (*)();
 
-  const std::vector<Row>& rows() const { return rows_; }
+  // The rows of list, made when first asked for, not at the program's start.
+  constexpr QvFieldRows(List list, AfterRead afterRead = nullptr) : list_(list), afterRead_(afterRead) {}
+  // Refers to rows, a list that lives as long as the program (a function's static one).
+  constexpr QvFieldRows(const Row* rows, std::size_t count, AfterRead afterRead = nullptr)
+      : rows_(rows, count), afterRead_(afterRead) {}
+
+  std::span<const Row> rows() const { return list_ != nullptr ? list_() : rows_; }
   // The row of member (null when the list has no such row).
   const Row* rowOf(const char* member) const {
-    for (const Row& row : rows_)
+    for (const Row& row : rows())
       if (std::strcmp(row.member, member) == 0) return &row;
     return nullptr;
   }
@@ -141,7 +148,7 @@ class QvFieldRows {
 
   // The DXF groups of the filer's version (the R12 form: the rows it has), in list order.
   void writeDxf(const Context& context, QvDbDxfFiler* filer) const {
-    for (const Row& row : rows_) {
+    for (const Row& row : rows()) {
       if (row.dxf == 0 || !row.dxfVersions.has(filer->dwgVersion())) continue;
       if ((context.r12 && !row.inR12) || !row.isIn(context.impl)) continue;
       writeRowDxf(context, row, filer);
@@ -158,7 +165,7 @@ class QvFieldRows {
   }
   // Reads the group of code when a row takes it (whatever the version); false otherwise.
   bool readDxf(Context& context, QvDbDxfFiler* filer, int code) const {
-    for (const Row& row : rows_) {
+    for (const Row& row : rows()) {
       if ((context.r12 && !row.inR12) || !row.isIn(context.impl)) continue;
       if (row.hand.readDxf != nullptr) {
         if (row.hand.readDxf(context, filer, row.dxf, code)) return true;
@@ -181,7 +188,7 @@ class QvFieldRows {
   }
   // Sets every value row to its default: what a reading that may leave groups out starts from.
   void startRead(Context& context) const {
-    for (const Row& row : rows_)
+    for (const Row& row : rows())
       if (row.type != QvFieldType::kHand && row.isIn(context.impl)) row.set(context, row.byDefault, nullptr);
   }
   // The after-read step alone, for readers that walk the groups themselves.
@@ -202,7 +209,7 @@ class QvFieldRows {
   // the audit fixes, fixed. The count of errors.
   int audit(Impl& impl, const QvDbObject* named, QvDbHostAppServices* services, QvAuditInfo* info) const {
     int errors = 0;
-    for (const Row& row : rows_) {
+    for (const Row& row : rows()) {
       if (row.check == nullptr || !row.isIn(impl) || row.check(impl)) continue;
       ++errors;
       const bool apply = info->shouldFixErrors();
@@ -215,7 +222,7 @@ class QvFieldRows {
   // The groups kitdump prints, in its order.
   std::vector<int> dumpGroups() const {
     std::vector<const Row*> dumped;
-    for (const Row& row : rows_)
+    for (const Row& row : rows())
       if (row.dump != 0) dumped.push_back(&row);
     std::stable_sort(dumped.begin(), dumped.end(), [](const Row* a, const Row* b) { return a->dump < b->dump; });
     std::vector<int> groups;
@@ -226,7 +233,7 @@ class QvFieldRows {
   // out).
   std::vector<int> dumpTextGroups() const {
     std::vector<int> groups;
-    for (const Row& row : rows_)
+    for (const Row& row : rows())
       if (row.dump != 0 && row.type == QvFieldType::kText) groups.push_back(row.dxf);
     return groups;
   }
@@ -246,11 +253,12 @@ class QvFieldRows {
   }
   std::vector<const Row*> dwgOrder() const {
     std::vector<const Row*> order;
-    for (const Row& row : rows_) order.push_back(&row);
+    for (const Row& row : rows()) order.push_back(&row);
     std::stable_sort(order.begin(), order.end(), [](const Row* a, const Row* b) { return a->dwgPlace < b->dwgPlace; });
     return order;
   }
-  std::vector<Row> rows_;
+  List list_ = nullptr;
+  std::span<const Row> rows_;
   AfterRead afterRead_;
 };
 
@@ -268,17 +276,22 @@ class QvFieldRows {
     context.impl.STORE(qvFieldAs<decltype(context.impl.NAME)>(value));                          \
   }
 
-// A row list: QV_FIELD_ROWS_BEGIN(Impl), the rows, then QV_FIELD_ROWS_END(name) to make
+// A row list, made at its first use: QV_FIELD_ROWS_BEGIN(Impl), the rows, then QV_FIELD_ROWS_END(name) to make
 // `name`, its QvFieldRows, or QV_FIELD_ROWS_END_AFTER(name, step) with an after-read step.
-#define QV_FIELD_ROWS_BEGIN(ImplType) \
-  using QvFieldRowImpl = ImplType;    \
-  const QvFieldRow<QvFieldRowImpl> kQvFieldRowList[] = {
+#define QV_FIELD_ROWS_BEGIN(ImplType)                                      \
+  using QvFieldRowImpl = ImplType;                                         \
+  static std::span<const QvFieldRow<QvFieldRowImpl>> qvFieldRowList() {   \
+    static const QvFieldRow<QvFieldRowImpl> list[] = {
 #define QV_FIELD_ROWS_END(name) \
   };                            \
-  const QvFieldRows<QvFieldRowImpl> name(kQvFieldRowList, std::size(kQvFieldRowList));
+  return list;                  \
+  }                             \
+  const QvFieldRows<QvFieldRowImpl> name(qvFieldRowList);
 #define QV_FIELD_ROWS_END_AFTER(name, afterRead) \
   };                                             \
-  const QvFieldRows<QvFieldRowImpl> name(kQvFieldRowList, std::size(kQvFieldRowList), afterRead);
+  return list;                                   \
+  }                                              \
+  const QvFieldRows<QvFieldRowImpl> name(qvFieldRowList, afterRead);
 
 // The positional row form of the older .def files, which a source includes between
 // QV_FIELD_ROWS_BEGIN and QV_FIELD_ROWS_END with QV_FIELD defined as QV_FIELD_ROW and

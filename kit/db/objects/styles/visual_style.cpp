@@ -428,13 +428,20 @@ void dropSavedByObjectVersion(QvDbObject* object) {
   }
 }
 
+// The key of property's operation in the round-trip record ("RTVSPropertyOp" and its number).
+const QvString& operationKey(int property) {
+  static const std::array<QvString, Impl::kPropertyCount> keys = [] {
+    std::array<QvString, Impl::kPropertyCount> made;
+    for (int i = 0; i < Impl::kPropertyCount; ++i) made[std::size_t(i)].format(u"%ls%d", kOperationKey, i);
+    return made;
+  }();
+  return keys[std::size_t(property)];
+}
+
 QvResBufPtr operationChain(const Impl& impl) {
   QvResBufChainBuilder chain;
-  for (int i = 0; i < Impl::kPropertyCount; ++i) {
-    QvString key;
-    key.format(u"%ls%d", kOperationKey, i);
-    chain.addKey(key, operationItemCode())->setInt16(impl.operations[std::size_t(i)]);
-  }
+  for (int i = 0; i < Impl::kPropertyCount; ++i)
+    chain.addKey(operationKey(i), operationItemCode())->setInt16(impl.operations[std::size_t(i)]);
   return chain.take();
 }
 
@@ -442,9 +449,7 @@ QvResBufPtr operationChain(const Impl& impl) {
 // (newer files keep their own items before them); anything else ends it. The first and the
 // end of the items taken.
 std::pair<std::size_t, std::size_t> takeOperations(Impl& impl, const QvRoundTripItems& items) {
-  QvString first;
-  first.format(u"%ls0", kOperationKey);
-  const std::size_t start = items.findKey(first);
+  const std::size_t start = items.findKey(operationKey(0));
   if (start == QvRoundTripItems::npos) return {0, 0};
   std::size_t at = start;
   for (; at + 1 < items.size() && items.nextMarker(at) == at; at += 2) {
@@ -468,9 +473,7 @@ bool holdsOperations(const Impl& impl, const QvRoundTripItems& items, std::size_
   if (end - start != 2 * std::size_t(Impl::kPropertyCount)) return false;
   for (int i = 0; i < Impl::kPropertyCount; ++i) {
     const std::size_t at = start + 2 * std::size_t(i);
-    QvString key;
-    key.format(u"%ls%d", kOperationKey, i);
-    if (items.at(at)->getString() != key || items.at(at + 1)->getInt16() != impl.operations[std::size_t(i)])
+    if (items.at(at)->getString() != operationKey(i) || items.at(at + 1)->getInt16() != impl.operations[std::size_t(i)])
       return false;
   }
   return true;
@@ -488,6 +491,8 @@ void QvDbVisualStyleImpl::prepareForSave(QvDbObject* object, int fileKind, int v
     return;
   }
   if (!keep) return;
+  // A record as the load left it still holds the operations as they are.
+  if (held && held->operations == operations && held->record.matches(object)) return;
   // Operations a record already holds (from the file read, or an earlier save) are renewed
   // where they stand, between the items of newer properties the kit keeps as they were.
   QvRoundTripItems items(object);
@@ -509,15 +514,21 @@ void QvDbVisualStyleImpl::prepareForSave(QvDbObject* object, int fileKind, int v
 }
 
 // The operations come back from the record; a record that held nothing else goes, one that
-// also holds items of newer properties stays as it is (a save renews the operations in it).
+// also holds items of newer properties stays as it is (a save renews the operations in it,
+// unless they and the record are as the load left them).
 void QvDbVisualStyleImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbObjectImpl::convertForVersion(object, context, version);
   if (isBeingSaved()) return;
   dropSavedByObjectVersion(object);
+  held.reset();
   QvRoundTripItems items(object);
   if (!items.found()) return;
   const auto [start, end] = takeOperations(*this, items);
-  if (start == 0 && end == items.size() && end > 0) qvDropRoundTripXrecord(object);
+  if (start == 0 && end == items.size() && end > 0) {
+    qvDropRoundTripXrecord(object);
+  } else if (start != end && holdsOperations(*this, items, start, end)) {
+    held = HeldOperations{QvRoundTripStamp(items.record()), operations};
+  }
 }
 
 void qvCreateDefaultVisualStyles(QvDbDatabase& database) {

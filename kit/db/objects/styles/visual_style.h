@@ -7,9 +7,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_impl.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/gi/visual_style_parts.h"
 
 class QvDbDatabase;
@@ -33,6 +35,14 @@ class QvDbVisualStyleImpl : public QvDbObjectImpl {
   std::array<std::int16_t, kPropertyCount> operations = filledOperations();
   std::int16_t revision = 2;
   int lastReadProperty = -1;  // while a DXF record is read: the property whose group came last
+  // The round-trip record and the operations as they were when a load took the operations
+  // from it and found them in the form a save writes: a save that finds both as they were
+  // leaves the record without reading its items again.
+  struct HeldOperations {
+    QvRoundTripStamp record;
+    std::array<std::int16_t, kPropertyCount> operations;
+  };
+  std::optional<HeldOperations> held;
 
  private:
   static std::array<std::int16_t, kPropertyCount> filledOperations() {

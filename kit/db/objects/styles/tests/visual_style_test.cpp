@@ -178,6 +178,34 @@ TEST_F(VisualStyleTest, ASecondSaveReplacesTheOperationsOfTheFirst) {
   EXPECT_EQ(saved.at(2 * 26 + 1)->getInt16(), 2);
 }
 
+// A load keeps a record that also holds newer items; the save after it leaves the record only
+// while the record and the operations are as the load left them.
+TEST_F(VisualStyleTest, ASaveRenewsOperationsChangedInTheRecordOrTheStyleSinceTheLoad) {
+  const QvDbVisualStylePtr style = sample();
+  style->styleImpl()->prepareForSave(style.get(), 0, kR2000);
+  QvResBufChainBuilder newer;
+  newer.addKey(QvString(u"NewerProperty"), 70)->setInt16(9);
+  qvAppendRoundTripItems(style.get(), newer.take());
+  style->styleImpl()->convertForVersion(style.get(), 0, kR2000);
+  ASSERT_EQ(QvRoundTripItems(style.get()).size(), 58u);
+  const auto savedOperation = [&] {
+    style->styleImpl()->prepareForSave(style.get(), 0, kR2000);
+    const QvRoundTripItems saved(style.get());
+    EXPECT_EQ(saved.size(), 58u);
+    return saved.at(2 * 26 + 1)->getInt16();
+  };
+  EXPECT_EQ(savedOperation(), 4);
+  {
+    QvRoundTripItems items(style.get());  // the record edited behind the style
+    items.at(2 * 26 + 1)->setInt16(7);
+    items.assign(items.chain());
+    items.store();
+  }
+  EXPECT_EQ(savedOperation(), 4);
+  style->assignPropertyOperation(26, 2);
+  EXPECT_EQ(savedOperation(), 2);
+}
+
 // The walk takes pairs up to the first entry it does not understand; a record that holds more
 // than the operations keeps all of it, and a save renews the operations where they stand.
 TEST_F(VisualStyleTest, AMalformedRoundTripEntryEndsTheWalk) {
