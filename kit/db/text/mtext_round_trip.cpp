@@ -19,6 +19,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/entities/xdata_items.h"
 #include "kit/db/text/mtext.h"
 #include "kit/rx/error.h"
@@ -28,12 +29,6 @@
 
 namespace {
 
-constexpr int kAppCode = 1001;
-constexpr int kTextCode = 1000;
-constexpr int kRealCode = 1040;
-constexpr int kHandleCode = 1005;
-constexpr int kShortCode = 1070;
-constexpr int kLongCode = 1071;
 constexpr int kR12Version = 16;
 constexpr int kLineSpacingUpTo = 21;
 constexpr int kBackgroundUpTo = 23;
@@ -87,7 +82,7 @@ QvResBufPtr newText(int code, const QvString& text) {
 }
 
 bool isText(const QvResBufPtr& item, const char16_t* text) {
-  return item->typeCode() == kTextCode && item->getString() == QvString(text);
+  return item->typeCode() == kQvXDataText && item->getString() == QvString(text);
 }
 
 // The block a marker opens; kBlockCount for any other item.
@@ -103,24 +98,24 @@ int blockOpenedBy(const QvResBufPtr& item) {
 // Appends one block: its markers around the pairs.
 struct BlockWriter {
   Items& items;
-  void open(Block block) { items.push_back(newText(kTextCode, kMarkers[block].begin)); }
-  void close(Block block) { items.push_back(newText(kTextCode, kMarkers[block].end)); }
-  void code(std::int16_t pairCode) { items.push_back(qvNewResBufInt16(kShortCode, pairCode)); }
+  void open(Block block) { items.push_back(newText(kQvXDataText, kMarkers[block].begin)); }
+  void close(Block block) { items.push_back(newText(kQvXDataText, kMarkers[block].end)); }
+  void code(std::int16_t pairCode) { items.push_back(qvNewResBufInt16(kQvXDataInt16, pairCode)); }
   void shortPair(std::int16_t pairCode, std::int16_t value) {
     code(pairCode);
-    items.push_back(qvNewResBufInt16(kShortCode, value));
+    items.push_back(qvNewResBufInt16(kQvXDataInt16, value));
   }
   void longPair(std::int16_t pairCode, std::int32_t value) {
     code(pairCode);
-    items.push_back(qvNewResBufInt32(kLongCode, value));
+    items.push_back(qvNewResBufInt32(kQvXDataInt32, value));
   }
   void realPair(std::int16_t pairCode, double value) {
     code(pairCode);
-    items.push_back(qvNewResBufDouble(kRealCode, value));
+    items.push_back(qvNewResBufDouble(kQvXDataReal, value));
   }
   void textPair(std::int16_t pairCode, const QvString& value) {
     code(pairCode);
-    items.push_back(newText(kTextCode, value));
+    items.push_back(newText(kQvXDataText, value));
   }
 };
 
@@ -135,7 +130,7 @@ void writeColumnInfo(const QvDbMTextImpl& impl, BlockWriter& out) {
   const std::int16_t heights = std::int16_t(impl.columnHeights.length());
   if (!impl.columnAutoHeight && heights != 0) {
     out.shortPair(kColumnHeightsCode, heights);
-    for (int i = 0; i < heights; ++i) out.items.push_back(qvNewResBufDouble(kRealCode, impl.columnHeights[i]));
+    for (int i = 0; i < heights; ++i) out.items.push_back(qvNewResBufDouble(kQvXDataReal, impl.columnHeights[i]));
   }
   out.close(kColumnInfo);
 }
@@ -144,7 +139,7 @@ void writeColumnEntities(const QvArray<QvDbObjectId>& ids, BlockWriter& out) {
   out.open(kColumnEntities);
   out.shortPair(kColumnEntityCount, std::int16_t(int(ids.length()) + 1));
   for (int i = 0; i < int(ids.length()); ++i) {
-    QvResBufPtr handle = QvResBuf::create(kHandleCode);
+    QvResBufPtr handle = QvResBuf::create(kQvXDataHandle);
     handle->setObjectId(ids[i]);
     out.items.push_back(handle);
   }
@@ -228,7 +223,7 @@ struct BlockReader {
   // The next pair's code; false at the block's end. 68 for a code that is no 1070 item.
   bool nextCode(int& code) {
     if (at >= end) return false;
-    if (items[at]->typeCode() != kShortCode) throw QvError(eQvInvalidResBuf);
+    if (items[at]->typeCode() != kQvXDataInt16) throw QvError(eQvInvalidResBuf);
     code = items[at++]->getInt16();
     return true;
   }
@@ -276,7 +271,7 @@ void readColumnInfo(QvDbMTextImpl& impl, BlockReader& block) {
       case kColumnGutterCode: impl.columnGutter = item->getDouble(); break;
       case kColumnHeightsCode: {
         QvArray<double> heights;
-        for (int count = item->getInt16(), i = 0; i < count; ++i) heights.append(block.value(kRealCode)->getDouble());
+        for (int count = item->getInt16(), i = 0; i < count; ++i) heights.append(block.value(kQvXDataReal)->getDouble());
         impl.columnHeights = heights;
         break;
       }
@@ -288,9 +283,9 @@ void readColumnInfo(QvDbMTextImpl& impl, BlockReader& block) {
 void readColumnEntities(QvDbMTextImpl& impl, BlockReader& block) {
   while (block.at < block.end) {
     const QvResBufPtr& item = block.items[block.at++];
-    if (item->typeCode() == kShortCode) {
+    if (item->typeCode() == kQvXDataInt16) {
       static_cast<void>(block.value());
-    } else if (item->typeCode() == kHandleCode) {
+    } else if (item->typeCode() == kQvXDataHandle) {
       const QvDbObjectId id = item->getObjectId(impl.database());
       if (!id.isNull()) impl.columnEntityIds.append(id);
     }
@@ -300,7 +295,7 @@ void readColumnEntities(QvDbMTextImpl& impl, BlockReader& block) {
 void readDefinedHeight(QvDbMTextImpl& impl, BlockReader& block) {
   for (int code = 0; block.nextCode(code);) {
     if (code == kDefinedHeightCode) {
-      impl.definedHeight = block.value(kRealCode)->getDouble();
+      impl.definedHeight = block.value(kQvXDataReal)->getDouble();
     } else {
       static_cast<void>(block.value());
     }
@@ -487,7 +482,7 @@ void QvDbMTextImpl::prepareForSave(QvDbObject* object, int fileKind, int version
   // Recorded like any change, so that the save's undo takes the blocks and columns back out.
   if (hasState(kQvOpenForWrite)) object->requireWriteAccess();
   QvResBufPtr chain = xdataToResBuf(kAcadApp, false);
-  Items items = chain ? qvXDataItemsOf(chain.get()) : Items{newText(kAppCode, kAcadApp)};
+  Items items = chain ? qvXDataItemsOf(chain.get()) : Items{newText(kQvXDataAppName, kAcadApp)};
   // A save before this one left its blocks: they are made again.
   bool changed = takeBlocks(*this, items, version, false);
   BlockWriter out{items};
