@@ -285,6 +285,8 @@ int pointOfZ(int code) {
 
 }  // namespace
 
+const QvFieldRows<QvDbTextImpl>& qvTextFields() { return kTextFields; }
+
 // ---- DWG
 
 QvResultCode QvDbText::writeDwgFields(QvDbDwgFiler* filer) const {
