@@ -12,6 +12,7 @@
 #include "kit/db/text/mtext.h"
 #include "kit/db/text/text.h"
 #include "kit/db/text/text_entity_support.h"
+#include "kit/db/text/text_style_row.h"
 #include "kit/db/text/text_messages.h"
 #include "kit/gi/text_iterator.h"
 #include "kit/rx/raise.h"
@@ -138,15 +139,6 @@ bool appendContents(MTextContext& context, QvDbDxfFiler* filer, int group, int c
   return true;
 }
 
-void writeStyle(const MTextContext& context, QvDbDxfFiler* filer, int group) {
-  qvWriteDxfTextStyleName(context.impl, context.impl.resolvedTextStyleId(), filer, group);
-}
-bool readStyle(MTextContext& context, QvDbDxfFiler* filer, int group, int code) {
-  if (code != group) return false;
-  context.impl.textStyleId = qvReadDxfTextStyle(context.record, filer, context.impl.textStyleId);
-  return true;
-}
-
 bool readDirection(MTextContext& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
   context.impl.setXDirectionChecked(filer->readVector3d(), filer->auditRecord(), context.record);
@@ -214,7 +206,7 @@ QV_FIELD_ROWS_END(kLeadingFields)
 
 // The style, which the MText embedded in a multiline attribute leaves out.
 const QvFieldRow<QvDbMTextImpl> kStyleRows[] = {
-    {.member = "textStyleId", .dxf = 7, .hand = {.writeDxf = writeStyle, .readDxf = readStyle}},
+    {.member = "textStyleId", .dxf = 7, .hand = {.writeDxf = qvWriteTextStyleRow, .readDxf = qvReadTextStyleRow}},
 };
 const QvFieldRows<QvDbMTextImpl> kStyleFields(kStyleRows, std::size(kStyleRows));
 

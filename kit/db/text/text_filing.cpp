@@ -11,6 +11,7 @@
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/text/text.h"
 #include "kit/db/text/text_entity_support.h"
+#include "kit/db/text/text_style_row.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -230,15 +231,6 @@ void writeString(const TextContext& context, QvDbDxfFiler* filer, int group) {
   filer->writeString(group, context.r12 ? context.impl.text : fileString(context.impl, filer));
 }
 
-void writeStyle(const TextContext& context, QvDbDxfFiler* filer, int group) {
-  qvWriteDxfTextStyleName(context.impl, context.impl.resolvedTextStyleId(), filer, group);
-}
-bool readStyle(TextContext& context, QvDbDxfFiler* filer, int group, int code) {
-  if (code != group) return false;
-  context.impl.textStyleId = qvReadDxfTextStyle(context.record, filer, context.impl.textStyleId);
-  return true;
-}
-
 // The groups of the first "AcDbText" subclass in DXF order, the R12 form's elevation among them.
 QV_FIELD_ROWS_BEGIN(QvDbTextImpl)
     {QV_MEMBER_STORED(thicknessValue, storeThickness), .type = QvFieldType::kThickness, .dxf = 39,
@@ -254,7 +246,7 @@ QV_FIELD_ROWS_BEGIN(QvDbTextImpl)
      .inR12 = true, .byDefault = QvFieldValue::of(1.0)},
     {QV_MEMBER(oblique), .type = QvFieldType::kAngle, .dxf = 51, .dxfWrite = QvDxfWrite::kUnlessDefault,
      .inR12 = true, .byDefault = QvFieldValue::of(0.0)},
-    {.member = "textStyleId", .dxf = 7, .inR12 = true, .hand = {.writeDxf = writeStyle, .readDxf = readStyle}},
+    {.member = "textStyleId", .dxf = 7, .inR12 = true, .hand = {.writeDxf = qvWriteTextStyleRow, .readDxf = qvReadTextStyleRow}},
     {.member = "generationFlags",
      .get = [](QvDbTextImpl& impl) { return qvFieldValueOf(std::int16_t(impl.generationFlags & QvDbTextImpl::kGenerationMask)); },
      .set = [](TextContext& context, QvFieldValue value, const QvDbFiler*) {
