@@ -11,6 +11,7 @@
 #include "kit/db/core/object/object_impl.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/entities/xdata_items.h"
 #include "kit/db/text/text_entity_support.h"
 #include "kit/db/text/text_scale_data.h"
@@ -26,14 +27,12 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbAttributeDefinition, QvDbAttributeDefinition
 namespace {
 
 const char16_t kLockApplication[] = u"AcDbAttr";
-constexpr int kApplicationCode = 1001;
-constexpr int kShortCode = 1070;
 // Items of the "AcDbAttr" data: the name, a 0, the lock flag.
 constexpr std::size_t kLockItem = 2;
 constexpr std::uint32_t kXDataSizeLimit = 16383;
 
 QvResBufPtr shortItem(std::int16_t value) {
-  QvResBufPtr item = QvResBuf::create(kShortCode);
+  QvResBufPtr item = QvResBuf::create(kQvXDataInt16);
   item->setInt16(value);
   return item;
 }
@@ -45,7 +44,7 @@ QvResBufPtr shortItem(std::int16_t value) {
 void QvDbAttributeImpl::writeLockXData(int version) {
   if ((flags & kLockPosition) == 0 || version > kQvDwgVersionR2004) return;
   if (QvDbDatabase* database = this->database()) database->registerApplication(QvString(kLockApplication));
-  QvResBufPtr name = QvResBuf::create(kApplicationCode);
+  QvResBufPtr name = QvResBuf::create(kQvXDataAppName);
   name->setString(QvString(kLockApplication));
   const QvResBufPtr chain = qvXDataChainOf({name, shortItem(0), shortItem(1)});
   setXDataFromResBuf(chain.get(), false, kXDataSizeLimit);
@@ -69,7 +68,7 @@ void QvDbAttributeImpl::convertForVersion(QvDbObject* object, int context, int v
   if (!items.empty()) {
     if (items.size() <= kLockItem) qvRaise(eQvInvalidResBuf);
     storeFlag(kLockPosition, items[kLockItem]->getInt16() != 0);
-    QvResBufPtr name = QvResBuf::create(kApplicationCode);
+    QvResBufPtr name = QvResBuf::create(kQvXDataAppName);
     name->setString(QvString(kLockApplication));
     setXDataFromResBuf(name.get(), false, kXDataSizeLimit);
   }

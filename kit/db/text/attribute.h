@@ -109,8 +109,8 @@ class QvDbAttributeBase : public QvDbText {
   bool writesOwnVerticalMode() const override { return true; }
   // An R12 group of the attribute part; false for others.
   bool readDxfR12OwnGroup(QvDbDxfFiler* filer, int code) override;
-  // The groups both subclasses read: false for others.
-  bool readAttributeDxfGroup(QvDbDxfFiler* filer, int code);
+  // The groups both subclasses read (r12: those of the R12 form); false for others.
+  bool readAttributeDxfGroup(QvDbDxfFiler* filer, int code, bool r12);
 
  private:
   // The multiline form and the MText parts of the per-scale data transformed by matrix.

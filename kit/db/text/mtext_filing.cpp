@@ -5,11 +5,14 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/text/mtext.h"
 #include "kit/db/text/text.h"
 #include "kit/db/text/text_entity_support.h"
+#include "kit/db/text/text_style_row.h"
 #include "kit/db/text/text_messages.h"
 #include "kit/gi/text_iterator.h"
 #include "kit/rx/raise.h"
@@ -22,28 +25,6 @@ const char16_t kMTextMarker[] = u"AcDbMText";
 const QvGeVector3d kUnitX{1.0, 0.0, 0.0};
 const QvGeVector3d kUnitZ{0.0, 0.0, 1.0};
 
-enum Group : int {
-  kLastPieceGroup = 1,
-  kPieceGroup = 3,
-  kStyleGroup = 7,
-  kInsertionGroup = 10,
-  kDirectionGroup = 11,
-  kHeightGroup = 40,
-  kWidthGroup = 41,
-  kActualWidthGroup = 42,
-  kActualHeightGroup = 43,
-  kSpacingFactorGroup = 44,
-  kBackgroundScaleGroup = 45,
-  kDefinedHeightGroup = 46,
-  kRotationGroup = 50,
-  kBackgroundColorGroup = 63,
-  kAttachmentGroup = 71,
-  kDirectionKindGroup = 72,
-  kSpacingStyleGroup = 73,
-  kBackgroundFlagsGroup = 90,
-  kNormalGroup = 210,
-  kTransparencyGroup = 441,
-};
 
 bool narrowContents(const QvDbFiler* filer) {
   return filer->dwgVersion() < kQvDwgVersionR2007 && filer->filerKind() == kQvFileFiler;
@@ -115,13 +96,14 @@ void repairHeight(QvDbMTextImpl& impl, QvDbObject* record, const QvDbFiler* file
   impl.textHeight = repaired;
 }
 
-// Contents of 250 characters or more go out in pieces: group 3 for all but the last (group 1).
-// Older files cut their narrow form after whole characters of the drawing's code page.
-void writeContents(QvDbMTextImpl& impl, QvDbDxfFiler* filer) {
+// Contents of 250 characters or more go out in pieces: the pieces' group for all but the last
+// (the contents' group). Older files cut their narrow form after whole characters of the
+// drawing's code page.
+void writeContents(QvDbMTextImpl& impl, QvDbDxfFiler* filer, int lastPieceGroup, int pieceGroup) {
   const bool narrow = narrowContents(filer);
   const QvString text = narrow ? impl.contentsForOldFile() : impl.contents;
   if (impl.contents.length() < kDxfPieceLength) {
-    filer->writeString(kLastPieceGroup, text);
+    filer->writeString(lastPieceGroup, text);
     return;
   }
   if (narrow) {
@@ -129,14 +111,120 @@ void writeContents(QvDbMTextImpl& impl, QvDbDxfFiler* filer) {
     QvAnsiTextIterator pieces(bytes, bytes.codePage());
     QvAnsiString piece;
     for (int more = pieces.nextChunk(kDxfPieceLength + 1, piece); more != 0; more = pieces.nextChunk(kDxfPieceLength + 1, piece))
-      filer->writeString(more == 1 ? kLastPieceGroup : kPieceGroup, QvString(piece));
+      filer->writeString(more == 1 ? lastPieceGroup : pieceGroup, QvString(piece));
     return;
   }
   QvTextIterator pieces(text.c_str(), text.length(), true, QvCodePageId(0), nullptr, nullptr);
   QvString piece;
   for (int more = pieces.nextChunk(kDxfPieceLength, piece); more != 0; more = pieces.nextChunk(kDxfPieceLength, piece))
-    filer->writeString(more == 1 ? kLastPieceGroup : kPieceGroup, piece);
+    filer->writeString(more == 1 ? lastPieceGroup : pieceGroup, piece);
 }
+
+
+// ---- the DXF rows
+
+using MTextContext = QvFieldContext<QvDbMTextImpl>;
+
+// The rows after the line spacing's and the background's versions.
+constexpr QvFieldVersions kLineSpacingVersions{.above = kQvDwgVersionR14};
+constexpr QvFieldVersions kBackgroundVersions{.above = kQvDwgVersionR2000};
+
+bool appendContents(MTextContext& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.contents.append(filer->readStringValue());
+  return true;
+}
+
+bool readDirection(MTextContext& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.setXDirectionChecked(filer->readVector3d(), filer->auditRecord(), context.record);
+  return true;
+}
+
+// A rotation read stands for the direction in the text's plane.
+bool readRotation(MTextContext& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  const double angle = filer->readAngle();
+  QvGeVector3d direction(std::cos(angle), std::sin(angle), 0.0);
+  context.impl.xDirection = direction.applyTransform(QvGeTransform3d::planeToWorld(context.impl.planeNormal));
+  return true;
+}
+
+// The background's groups are written when it has flags.
+bool hasBackground(const MTextContext& context) { return context.impl.backgroundFlags != 0; }
+
+void writeBackgroundFlags(const MTextContext& context, QvDbDxfFiler* filer, int group) {
+  if (hasBackground(context)) filer->writeUInt32(group, context.impl.backgroundFlags);
+}
+bool readBackgroundFlags(MTextContext& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.backgroundFlags = std::uint8_t(filer->readUInt32());
+  return true;
+}
+
+// The background colour in the colour groups one after the entity's.
+constexpr int kBackgroundColorOffset = 1;
+void writeBackgroundColor(const MTextContext& context, QvDbDxfFiler* filer, int) {
+  if (hasBackground(context)) context.impl.backgroundColor.writeDxf(filer, kBackgroundColorOffset);
+}
+bool readBackgroundColor(MTextContext& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  filer->pushBackItem();
+  context.impl.backgroundColor.readDxf(filer, kBackgroundColorOffset);
+  return true;
+}
+
+void writeBackgroundScale(const MTextContext& context, QvDbDxfFiler* filer, int group) {
+  if (hasBackground(context)) filer->writeDouble(group, context.impl.backgroundScaleFactor);
+}
+void writeBackgroundTransparency(const MTextContext& context, QvDbDxfFiler* filer, int group) {
+  if (hasBackground(context)) filer->writeInt32(group, std::int32_t(context.impl.backgroundTransparency));
+}
+
+// The groups before the style, in DXF order (the contents' pieces and the measured extents
+// are read only).
+QV_FIELD_ROWS_BEGIN(QvDbMTextImpl)
+    {QV_MEMBER(insertionPoint), .type = QvFieldType::kPoint3d, .dxf = 10},
+    {.member = "textHeight",
+     .get = [](QvDbMTextImpl& impl) { return QvFieldValue::of(impl.textHeight < 1e-16 ? 0.0 : impl.textHeight); },
+     .set = [](MTextContext& context, QvFieldValue value, const QvDbFiler*) { context.impl.textHeight = value.real; },
+     .type = QvFieldType::kReal, .dxf = 40},
+    {QV_MEMBER(referenceWidth), .type = QvFieldType::kReal, .dxf = 41},
+    {QV_MEMBER(definedHeight), .type = QvFieldType::kReal, .dxf = 46,
+     .dxfVersions = {.above = kQvDwgVersionR2004}},
+    {QV_MEMBER(attachment), .type = QvFieldType::kInt16, .dxf = 71},
+    {QV_MEMBER(drawingDirection), .type = QvFieldType::kInt16, .dxf = 72},
+    {.member = "contents", .dxf = 1, .hand = {.readDxf = appendContents}},
+    {.member = "contentPieces", .dxf = 3, .hand = {.readDxf = appendContents}},
+    {QV_MEMBER(actualWidth), .type = QvFieldType::kReal, .dxf = 42, .dxfVersions = kQvNoVersion},
+    {QV_MEMBER(actualHeight), .type = QvFieldType::kReal, .dxf = 43, .dxfVersions = kQvNoVersion},
+QV_FIELD_ROWS_END(kLeadingFields)
+
+// The style, which the MText embedded in a multiline attribute leaves out.
+const QvFieldRow<QvDbMTextImpl> kStyleRows[] = {
+    {.member = "textStyleId", .dxf = 7, .hand = {.writeDxf = qvWriteTextStyleRow, .readDxf = qvReadTextStyleRow}},
+};
+const QvFieldRows<QvDbMTextImpl> kStyleFields(kStyleRows, std::size(kStyleRows));
+
+// The groups after the style, in DXF order (the rotation read only).
+const QvFieldRow<QvDbMTextImpl> kTrailingRows[] = {
+    {QV_MEMBER(planeNormal), .type = QvFieldType::kNormal, .dxf = 210, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .byDefault = QvFieldValue::of(kUnitZ)},
+    {QV_MEMBER(xDirection), .type = QvFieldType::kVector3d, .dxf = 11, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .byDefault = QvFieldValue::of(kUnitX), .hand = {.readDxf = readDirection}},
+    {.member = "rotation", .dxf = 50, .hand = {.readDxf = readRotation}},
+    {QV_MEMBER(lineSpacingStyle), .type = QvFieldType::kInt16, .dxf = 73, .dxfVersions = kLineSpacingVersions},
+    {QV_MEMBER(lineSpacingFactor), .type = QvFieldType::kReal, .dxf = 44, .dxfVersions = kLineSpacingVersions},
+    {.member = "backgroundFlags", .dxf = 90, .dxfVersions = kBackgroundVersions,
+     .hand = {.writeDxf = writeBackgroundFlags, .readDxf = readBackgroundFlags}},
+    {.member = "backgroundColor", .dxf = 63, .dxfVersions = kBackgroundVersions,
+     .hand = {.writeDxf = writeBackgroundColor, .readDxf = readBackgroundColor}},
+    {QV_MEMBER(backgroundScaleFactor), .type = QvFieldType::kReal, .dxf = 45, .dxfVersions = kBackgroundVersions,
+     .hand = {.writeDxf = writeBackgroundScale}},
+    {QV_MEMBER(backgroundTransparency), .type = QvFieldType::kInt32, .dxf = 441, .dxfVersions = kBackgroundVersions,
+     .hand = {.writeDxf = writeBackgroundTransparency}},
+};
+const QvFieldRows<QvDbMTextImpl> kTrailingFields(kTrailingRows, std::size(kTrailingRows));
 
 
 }  // namespace
@@ -230,27 +318,11 @@ void QvDbMText::writeEmbeddedDxf(QvDbDxfFiler* filer) const { writeMTextGroups(f
 
 void QvDbMText::writeMTextGroups(QvDbDxfFiler* filer, bool withStyle) const {
   QvDbMTextImpl& impl = *mtextImpl();
-  const int version = filer->dwgVersion();
-  filer->writePoint3d(kInsertionGroup, impl.insertionPoint);
-  filer->writeDouble(kHeightGroup, impl.textHeight < 1e-16 ? 0.0 : impl.textHeight);
-  filer->writeDouble(kWidthGroup, impl.referenceWidth);
-  if (version > kQvDwgVersionR2004) filer->writeDouble(kDefinedHeightGroup, impl.definedHeight);
-  filer->writeInt16(kAttachmentGroup, impl.attachment);
-  filer->writeInt16(kDirectionKindGroup, impl.drawingDirection);
-  writeContents(impl, filer);
-  if (withStyle) qvWriteDxfTextStyleName(impl, impl.resolvedTextStyleId(), filer, kStyleGroup);
-  filer->writeVector3dOpt(kNormalGroup, impl.planeNormal, kUnitZ);
-  filer->writeVector3dOpt(kDirectionGroup, impl.xDirection, kUnitX);
-  if (version > kQvDwgVersionR14) {
-    filer->writeInt16(kSpacingStyleGroup, impl.lineSpacingStyle);
-    filer->writeDouble(kSpacingFactorGroup, impl.lineSpacingFactor);
-  }
-  if (version > kQvDwgVersionR2000 && impl.backgroundFlags != 0) {
-    filer->writeUInt32(kBackgroundFlagsGroup, impl.backgroundFlags);
-    impl.backgroundColor.writeDxf(filer, 1);
-    filer->writeDouble(kBackgroundScaleGroup, impl.backgroundScaleFactor);
-    filer->writeInt32(kTransparencyGroup, std::int32_t(impl.backgroundTransparency));
-  }
+  const MTextContext context{impl, const_cast<QvDbMText*>(this), false};
+  kLeadingFields.writeDxf(context, filer);
+  writeContents(impl, filer, qvRowGroupOf(kLeadingFields, "contents"), qvRowGroupOf(kLeadingFields, "contentPieces"));
+  if (withStyle) kStyleFields.writeDxf(context, filer);
+  kTrailingFields.writeDxf(context, filer);
 }
 
 QvResultCode QvDbMText::readDxfFields(QvDbDxfFiler* filer) {
@@ -275,36 +347,7 @@ void QvDbMText::readEmbeddedDxf(QvDbDxfFiler* filer) {
 }
 
 bool QvDbMText::readMTextGroup(QvDbDxfFiler* filer, int code) {
-  QvDbMTextImpl& impl = *mtextImpl();
-  switch (code) {
-    case kLastPieceGroup:
-    case kPieceGroup: impl.contents.append(filer->readStringValue()); return true;
-    case kStyleGroup: impl.textStyleId = qvReadDxfTextStyle(this, filer, impl.textStyleId); return true;
-    case kInsertionGroup: impl.insertionPoint = filer->readPoint3d(); return true;
-    case kDirectionGroup: impl.setXDirectionChecked(filer->readVector3d(), filer->auditRecord(), this); return true;
-    case kHeightGroup: impl.textHeight = filer->readDouble(); return true;
-    case kWidthGroup: impl.referenceWidth = filer->readDouble(); return true;
-    case kActualWidthGroup: impl.actualWidth = filer->readDouble(); return true;
-    case kActualHeightGroup: impl.actualHeight = filer->readDouble(); return true;
-    case kSpacingFactorGroup: impl.lineSpacingFactor = filer->readDouble(); return true;
-    case kBackgroundScaleGroup: impl.backgroundScaleFactor = filer->readDouble(); return true;
-    case kDefinedHeightGroup: impl.definedHeight = filer->readDouble(); return true;
-    case kRotationGroup: {
-      const double angle = filer->readAngle();
-      QvGeVector3d direction(std::cos(angle), std::sin(angle), 0.0);
-      impl.xDirection = direction.applyTransform(QvGeTransform3d::planeToWorld(impl.planeNormal));
-      return true;
-    }
-    case kBackgroundColorGroup:
-      filer->pushBackItem();
-      impl.backgroundColor.readDxf(filer, 1);
-      return true;
-    case kAttachmentGroup: impl.attachment = std::uint8_t(filer->readInt16()); return true;
-    case kDirectionKindGroup: impl.drawingDirection = std::uint8_t(filer->readInt16()); return true;
-    case kSpacingStyleGroup: impl.lineSpacingStyle = filer->readInt16(); return true;
-    case kBackgroundFlagsGroup: impl.backgroundFlags = std::uint8_t(filer->readUInt32()); return true;
-    case kNormalGroup: impl.planeNormal = qvAuditNormalVector(filer->readVector3d(), filer->auditRecord(), objectId()); return true;
-    case kTransparencyGroup: impl.backgroundTransparency = std::uint32_t(filer->readInt32()); return true;
-    default: return false;
-  }
+  MTextContext context{*mtextImpl(), this, false};
+  return kLeadingFields.readDxf(context, filer, code) || kStyleFields.readDxf(context, filer, code) ||
+         kTrailingFields.readDxf(context, filer, code);
 }

@@ -12,6 +12,7 @@
 #include "kit/db/blocks/block_explode.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/drawing_context.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/core/rows/text_list_row.h"
 #include "kit/db/symtab/xrecord_entries.h"
 #include "kit/db/symtab/xrecord_rows.h"
@@ -19,6 +20,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/entities/xdata_items.h"
 #include "kit/db/text/mtext.h"
 #include "kit/rx/error.h"
@@ -28,37 +30,9 @@
 
 namespace {
 
-constexpr int kAppCode = 1001;
-constexpr int kTextCode = 1000;
-constexpr int kRealCode = 1040;
-constexpr int kHandleCode = 1005;
-constexpr int kShortCode = 1070;
-constexpr int kLongCode = 1071;
 constexpr double kZero = 1e-10;
 constexpr std::uint32_t kXDataSizeLimit = 16383;
 const char16_t kAcadApp[] = u"ACAD";
-
-// The pairs' codes: the DXF groups of the properties.
-enum PairCode : std::int16_t {
-  kColumnEntityCount = 47,
-  kColumnWidthCode = 48,
-  kColumnGutterCode = 49,
-  kColumnHeightsCode = 50,
-  kSpacingFactorCode = 44,
-  kBackgroundScaleCode = 46,
-  kDefinedHeightCode = 46,
-  kBackgroundColorCode = 64,
-  kColorNameCode = 65,
-  kBookNameCode = 66,
-  kSpacingStyleCode = 73,
-  kSpacingUnusedCode = 74,
-  kColumnTypeCode = 75,
-  kColumnCountCode = 76,
-  kFlowReversedCode = 78,
-  kAutoHeightCode = 79,
-  kBackgroundFlagsCode = 91,
-  kTransparencyCode = 442,
-};
 
 enum Block { kColumnInfo, kColumnEntities, kLineSpacing, kBackground, kDefinedHeight, kBlockCount };
 
@@ -83,7 +57,7 @@ QvResBufPtr newText(int code, const QvString& text) {
 }
 
 bool isText(const QvResBufPtr& item, const char16_t* text) {
-  return item->typeCode() == kTextCode && item->getString() == QvString(text);
+  return item->typeCode() == kQvXDataText && item->getString() == QvString(text);
 }
 
 // The block a marker opens; kBlockCount for any other item.
@@ -99,76 +73,156 @@ int blockOpenedBy(const QvResBufPtr& item) {
 // Appends one block: its markers around the pairs.
 struct BlockWriter {
   Items& items;
-  void open(Block block) { items.push_back(newText(kTextCode, kMarkers[block].begin)); }
-  void close(Block block) { items.push_back(newText(kTextCode, kMarkers[block].end)); }
-  void code(std::int16_t pairCode) { items.push_back(qvNewResBufInt16(kShortCode, pairCode)); }
+  void open(Block block) { items.push_back(newText(kQvXDataText, kMarkers[block].begin)); }
+  void close(Block block) { items.push_back(newText(kQvXDataText, kMarkers[block].end)); }
+  void code(std::int16_t pairCode) { items.push_back(qvNewResBufInt16(kQvXDataInt16, pairCode)); }
   void shortPair(std::int16_t pairCode, std::int16_t value) {
     code(pairCode);
-    items.push_back(qvNewResBufInt16(kShortCode, value));
+    items.push_back(qvNewResBufInt16(kQvXDataInt16, value));
   }
   void longPair(std::int16_t pairCode, std::int32_t value) {
     code(pairCode);
-    items.push_back(qvNewResBufInt32(kLongCode, value));
+    items.push_back(qvNewResBufInt32(kQvXDataInt32, value));
   }
   void realPair(std::int16_t pairCode, double value) {
     code(pairCode);
-    items.push_back(qvNewResBufDouble(kRealCode, value));
+    items.push_back(qvNewResBufDouble(kQvXDataReal, value));
   }
   void textPair(std::int16_t pairCode, const QvString& value) {
     code(pairCode);
-    items.push_back(newText(kTextCode, value));
+    items.push_back(newText(kQvXDataText, value));
   }
 };
 
-void writeColumnInfo(const QvDbMTextImpl& impl, BlockWriter& out) {
+// ---- the pairs of each block as rows: a row's group is its pair's code, its kind the kind of
+// the value item (a row without a kind or a setter is filed by its block's hand code)
+
+using MTextContext = QvFieldContext<QvDbMTextImpl>;
+
+namespace column_info {
+QV_FIELD_ROWS_BEGIN(QvDbMTextImpl)
+    {QV_MEMBER(columnType), .type = QvFieldType::kInt16, .dxf = 75},
+    {.member = "columnAutoHeight",
+     .get = [](QvDbMTextImpl& impl) { return qvFieldValueOf(impl.columnAutoHeight); },
+     .set = [](MTextContext& context, QvFieldValue value, const QvDbFiler*) { context.impl.columnAutoHeight = value.integer == 1; },
+     .type = QvFieldType::kInt16, .dxf = 79},
+    {QV_MEMBER(columnCount), .type = QvFieldType::kInt16, .dxf = 76},
+    {.member = "columnFlowReversed",
+     .get = [](QvDbMTextImpl& impl) { return qvFieldValueOf(impl.columnFlowReversed); },
+     .set = [](MTextContext& context, QvFieldValue value, const QvDbFiler*) { context.impl.columnFlowReversed = value.integer == 1; },
+     .type = QvFieldType::kInt16, .dxf = 78},
+    {QV_MEMBER(columnWidth), .type = QvFieldType::kReal, .dxf = 48},
+    {QV_MEMBER(columnGutter), .type = QvFieldType::kReal, .dxf = 49},
+    {.member = "columnHeights", .dxf = 50},
+QV_FIELD_ROWS_END(kColumnInfoRows)
+}  // namespace column_info
+using column_info::kColumnInfoRows;
+
+namespace column_entities {
+QV_FIELD_ROWS_BEGIN(QvDbMTextImpl)
+    {.member = "columnEntityCount", .dxf = 47},
+QV_FIELD_ROWS_END(kColumnEntityRows)
+}  // namespace column_entities
+using column_entities::kColumnEntityRows;
+
+namespace line_spacing {
+QV_FIELD_ROWS_BEGIN(QvDbMTextImpl)
+    {QV_MEMBER(lineSpacingStyle), .type = QvFieldType::kInt16, .dxf = 73, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .byDefault = QvFieldValue::of(std::int32_t(1))},
+    {QV_MEMBER(lineSpacingFactor), .type = QvFieldType::kReal, .dxf = 44, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .byDefault = QvFieldValue::of(1.0)},
+QV_FIELD_ROWS_END(kLineSpacingRows)
+}  // namespace line_spacing
+using line_spacing::kLineSpacingRows;
+
+namespace background {
+QV_FIELD_ROWS_BEGIN(QvDbMTextImpl)
+    {QV_MEMBER(backgroundFlags), .type = QvFieldType::kInt32, .dxf = 91},
+    {QV_MEMBER(backgroundScaleFactor), .type = QvFieldType::kReal, .dxf = 46},
+    {.member = "backgroundColor",
+     .get = [](QvDbMTextImpl& impl) { return QvFieldValue::of(std::int32_t(impl.backgroundColor.entityColor())); },
+     .set = [](MTextContext& context, QvFieldValue value, const QvDbFiler*) {
+       context.impl.backgroundColor.setEntityColor(std::uint32_t(value.integer));
+     },
+     .type = QvFieldType::kInt32, .dxf = 64},
+    {.member = "colorName", .get = [](QvDbMTextImpl& impl) { return QvFieldValue::of(impl.backgroundColor.colorName()); },
+     .type = QvFieldType::kText, .dxf = 65},
+    {.member = "bookName", .get = [](QvDbMTextImpl& impl) { return QvFieldValue::of(impl.backgroundColor.bookName()); },
+     .type = QvFieldType::kText, .dxf = 66},
+    {QV_MEMBER(backgroundTransparency), .type = QvFieldType::kInt32, .dxf = 442},
+QV_FIELD_ROWS_END(kBackgroundRows)
+}  // namespace background
+using background::kBackgroundRows;
+
+namespace defined_height {
+QV_FIELD_ROWS_BEGIN(QvDbMTextImpl)
+    {QV_MEMBER(definedHeight), .type = QvFieldType::kReal, .dxf = 46},
+QV_FIELD_ROWS_END(kDefinedHeightRows)
+}  // namespace defined_height
+using defined_height::kDefinedHeightRows;
+
+using PairRows = QvFieldRows<QvDbMTextImpl>;
+
+// The pairs of the rows with a kind, in order; a row left out at its default when it says so.
+void writePairs(BlockWriter& out, const PairRows& rows, QvDbMTextImpl& impl) {
+  for (const PairRows::Row& row : rows.rows()) {
+    if (row.type == QvFieldType::kHand) continue;
+    const QvFieldValue value = row.get(impl);
+    const bool atDefault = row.type == QvFieldType::kReal ? value.real == row.byDefault.real
+                                                          : value.integer == row.byDefault.integer;
+    if (row.dxfWrite == QvDxfWrite::kUnlessDefault && atDefault) continue;
+    switch (row.type) {
+      case QvFieldType::kInt16: out.shortPair(std::int16_t(row.dxf), std::int16_t(value.integer)); break;
+      case QvFieldType::kInt32: out.longPair(std::int16_t(row.dxf), value.integer); break;
+      case QvFieldType::kReal: out.realPair(std::int16_t(row.dxf), value.real); break;
+      default: out.textPair(std::int16_t(row.dxf), value.text); break;
+    }
+  }
+}
+
+// The value of item as the row's kind keeps it.
+QvFieldValue pairValue(const PairRows::Row& row, const QvResBuf& item) {
+  switch (row.type) {
+    case QvFieldType::kInt16: return QvFieldValue::of(std::int32_t(item.getInt16()));
+    case QvFieldType::kInt32: return QvFieldValue::of(item.getInt32());
+    case QvFieldType::kReal: return QvFieldValue::of(item.getDouble());
+    default: return QvFieldValue::of(item.getString());
+  }
+}
+
+const PairRows::Row* rowOfPair(const PairRows& rows, int code) {
+  for (const PairRows::Row& row : rows.rows())
+    if (row.dxf == code) return &row;
+  return nullptr;
+}
+
+void writeColumnInfo(QvDbMTextImpl& impl, BlockWriter& out) {
   out.open(kColumnInfo);
-  out.shortPair(kColumnTypeCode, std::int16_t(impl.columnType));
-  out.shortPair(kAutoHeightCode, impl.columnAutoHeight ? 1 : 0);
-  out.shortPair(kColumnCountCode, std::int16_t(impl.columnCount));
-  out.shortPair(kFlowReversedCode, impl.columnFlowReversed ? 1 : 0);
-  out.realPair(kColumnWidthCode, impl.columnWidth);
-  out.realPair(kColumnGutterCode, impl.columnGutter);
+  writePairs(out, kColumnInfoRows, impl);
   const std::int16_t heights = std::int16_t(impl.columnHeights.length());
   if (!impl.columnAutoHeight && heights != 0) {
-    out.shortPair(kColumnHeightsCode, heights);
-    for (int i = 0; i < heights; ++i) out.items.push_back(qvNewResBufDouble(kRealCode, impl.columnHeights[i]));
+    out.shortPair(std::int16_t(qvRowGroupOf(kColumnInfoRows, "columnHeights")), heights);
+    for (int i = 0; i < heights; ++i) out.items.push_back(qvNewResBufDouble(kQvXDataReal, impl.columnHeights[i]));
   }
   out.close(kColumnInfo);
 }
 
 void writeColumnEntities(const QvArray<QvDbObjectId>& ids, BlockWriter& out) {
   out.open(kColumnEntities);
-  out.shortPair(kColumnEntityCount, std::int16_t(int(ids.length()) + 1));
+  out.shortPair(std::int16_t(qvRowGroupOf(kColumnEntityRows, "columnEntityCount")), std::int16_t(int(ids.length()) + 1));
   for (int i = 0; i < int(ids.length()); ++i) {
-    QvResBufPtr handle = QvResBuf::create(kHandleCode);
+    QvResBufPtr handle = QvResBuf::create(kQvXDataHandle);
     handle->setObjectId(ids[i]);
     out.items.push_back(handle);
   }
   out.close(kColumnEntities);
 }
 
-void writeLineSpacing(const QvDbMTextImpl& impl, BlockWriter& out) {
-  out.open(kLineSpacing);
-  if (impl.lineSpacingStyle != 1) out.shortPair(kSpacingStyleCode, impl.lineSpacingStyle);
-  if (impl.lineSpacingFactor != 1.0) out.realPair(kSpacingFactorCode, impl.lineSpacingFactor);
-  out.close(kLineSpacing);
-}
-
-void writeBackground(const QvDbMTextImpl& impl, BlockWriter& out) {
-  out.open(kBackground);
-  out.longPair(kBackgroundFlagsCode, impl.backgroundFlags);
-  out.realPair(kBackgroundScaleCode, impl.backgroundScaleFactor);
-  out.longPair(kBackgroundColorCode, std::int32_t(impl.backgroundColor.entityColor()));
-  out.textPair(kColorNameCode, impl.backgroundColor.colorName());
-  out.textPair(kBookNameCode, impl.backgroundColor.bookName());
-  out.longPair(kTransparencyCode, std::int32_t(impl.backgroundTransparency));
-  out.close(kBackground);
-}
-
-void writeDefinedHeight(const QvDbMTextImpl& impl, BlockWriter& out) {
-  out.open(kDefinedHeight);
-  out.realPair(kDefinedHeightCode, impl.definedHeight);
-  out.close(kDefinedHeight);
+// Each of these blocks: its markers around the pairs of its rows.
+void writeRowBlock(QvDbMTextImpl& impl, BlockWriter& out, Block block, const PairRows& rows) {
+  out.open(block);
+  writePairs(out, rows, impl);
+  out.close(block);
 }
 
 // The width of all columns side by side, and how far the first column's insertion point lies
@@ -224,7 +278,7 @@ struct BlockReader {
   // The next pair's code; false at the block's end. 68 for a code that is no 1070 item.
   bool nextCode(int& code) {
     if (at >= end) return false;
-    if (items[at]->typeCode() != kShortCode) throw QvError(eQvInvalidResBuf);
+    if (items[at]->typeCode() != kQvXDataInt16) throw QvError(eQvInvalidResBuf);
     code = items[at++]->getInt16();
     return true;
   }
@@ -235,68 +289,66 @@ struct BlockReader {
   }
 };
 
-void readLineSpacing(QvDbMTextImpl& impl, BlockReader& block) {
+// Each pair's value to the row of its code when the row stores it, else to others(code, item).
+template <class Others>
+void readPairs(QvDbMTextImpl& impl, BlockReader& block, const PairRows& rows, Others&& others) {
+  MTextContext context{impl, nullptr, false};
   for (int code = 0; block.nextCode(code);) {
     const QvResBufPtr& item = block.value();
-    if (code == kSpacingFactorCode) impl.lineSpacingFactor = item->getDouble();
-    if (code == kSpacingStyleCode) impl.lineSpacingStyle = item->getInt16();
+    const PairRows::Row* row = rowOfPair(rows, code);
+    if (row != nullptr && row->type != QvFieldType::kHand && row->set != nullptr) {
+      row->set(context, pairValue(*row, *item), nullptr);
+    } else {
+      others(code, *item);
+    }
   }
 }
 
+void readLineSpacing(QvDbMTextImpl& impl, BlockReader& block) {
+  readPairs(impl, block, kLineSpacingRows, [](int, const QvResBuf&) {});
+}
+
+// The colour's names are set together once the block is read.
 void readBackground(QvDbMTextImpl& impl, BlockReader& block) {
   QvString colorName, bookName;
-  for (int code = 0; block.nextCode(code);) {
-    const QvResBufPtr& item = block.value();
-    switch (code) {
-      case kBackgroundFlagsCode: impl.backgroundFlags = std::uint8_t(item->getInt32()); break;
-      case kBackgroundScaleCode: impl.backgroundScaleFactor = item->getDouble(); break;
-      case kBackgroundColorCode: impl.backgroundColor.setEntityColor(std::uint32_t(item->getInt32())); break;
-      case kColorNameCode: colorName = item->getString(); break;
-      case kBookNameCode: bookName = item->getString(); break;
-      case kTransparencyCode: impl.backgroundTransparency = std::uint32_t(item->getInt32()); break;
-      default: break;
-    }
-  }
+  const int colorNameCode = qvRowGroupOf(kBackgroundRows, "colorName");
+  const int bookNameCode = qvRowGroupOf(kBackgroundRows, "bookName");
+  readPairs(impl, block, kBackgroundRows, [&](int code, const QvResBuf& item) {
+    if (code == colorNameCode) colorName = item.getString();
+    if (code == bookNameCode) bookName = item.getString();
+  });
   impl.backgroundColor.setNames(colorName, bookName);
 }
 
+// The column heights: their count, then as many real items.
 void readColumnInfo(QvDbMTextImpl& impl, BlockReader& block) {
-  for (int code = 0; block.nextCode(code);) {
-    const QvResBufPtr& item = block.value();
-    switch (code) {
-      case kColumnTypeCode: impl.columnType = item->getInt16(); break;
-      case kColumnCountCode: impl.columnCount = item->getInt16(); break;
-      case kAutoHeightCode: impl.columnAutoHeight = item->getInt16() == 1; break;
-      case kFlowReversedCode: impl.columnFlowReversed = item->getInt16() == 1; break;
-      case kColumnWidthCode: impl.columnWidth = item->getDouble(); break;
-      case kColumnGutterCode: impl.columnGutter = item->getDouble(); break;
-      case kColumnHeightsCode: {
-        QvArray<double> heights;
-        for (int count = item->getInt16(), i = 0; i < count; ++i) heights.append(block.value(kRealCode)->getDouble());
-        impl.columnHeights = heights;
-        break;
-      }
-      default: break;
-    }
-  }
+  const int heightsCode = qvRowGroupOf(kColumnInfoRows, "columnHeights");
+  readPairs(impl, block, kColumnInfoRows, [&](int code, const QvResBuf& item) {
+    if (code != heightsCode) return;
+    QvArray<double> heights;
+    for (int count = item.getInt16(), i = 0; i < count; ++i) heights.append(block.value(kQvXDataReal)->getDouble());
+    impl.columnHeights = heights;
+  });
 }
 
 void readColumnEntities(QvDbMTextImpl& impl, BlockReader& block) {
   while (block.at < block.end) {
     const QvResBufPtr& item = block.items[block.at++];
-    if (item->typeCode() == kShortCode) {
+    if (item->typeCode() == kQvXDataInt16) {
       static_cast<void>(block.value());
-    } else if (item->typeCode() == kHandleCode) {
+    } else if (item->typeCode() == kQvXDataHandle) {
       const QvDbObjectId id = item->getObjectId(impl.database());
       if (!id.isNull()) impl.columnEntityIds.append(id);
     }
   }
 }
 
+// The defined height's value must be a real item.
 void readDefinedHeight(QvDbMTextImpl& impl, BlockReader& block) {
+  const int heightCode = qvRowGroupOf(kDefinedHeightRows, "definedHeight");
   for (int code = 0; block.nextCode(code);) {
-    if (code == kDefinedHeightCode) {
-      impl.definedHeight = block.value(kRealCode)->getDouble();
+    if (code == heightCode) {
+      impl.definedHeight = block.value(kQvXDataReal)->getDouble();
     } else {
       static_cast<void>(block.value());
     }
@@ -483,7 +535,7 @@ void QvDbMTextImpl::prepareForSave(QvDbObject* object, int fileKind, int version
   // Recorded like any change, so that the save's undo takes the blocks and columns back out.
   if (hasState(kQvOpenForWrite)) object->requireWriteAccess();
   QvResBufPtr chain = xdataToResBuf(kAcadApp, false);
-  Items items = chain ? qvXDataItemsOf(chain.get()) : Items{newText(kAppCode, kAcadApp)};
+  Items items = chain ? qvXDataItemsOf(chain.get()) : Items{newText(kQvXDataAppName, kAcadApp)};
   // A save before this one left its blocks: they are made again.
   bool changed = takeBlocks(*this, items, version, false);
   BlockWriter out{items};
@@ -495,10 +547,10 @@ void QvDbMTextImpl::prepareForSave(QvDbObject* object, int fileKind, int version
     columnEntityIds = QvArray<QvDbObjectId>();
     columnTexts = QvArray<QvString>();
   }
-  if (version <= kQvDwgVersionR14 && (lineSpacingStyle != 1 || lineSpacingFactor != 1.0)) writeLineSpacing(*this, out);
-  if (version <= kQvDwgVersionR2000 && (backgroundFlags & 1)) writeBackground(*this, out);
+  if (version <= kQvDwgVersionR14 && (lineSpacingStyle != 1 || lineSpacingFactor != 1.0)) writeRowBlock(*this, out, kLineSpacing, kLineSpacingRows);
+  if (version <= kQvDwgVersionR2000 && (backgroundFlags & 1)) writeRowBlock(*this, out, kBackground, kBackgroundRows);
   if (version <= kQvDwgVersionR2000) flattenForOldFile(*this, static_cast<QvDbMText&>(*object));
-  if (std::abs(definedHeight) > kZero) writeDefinedHeight(*this, out);
+  if (std::abs(definedHeight) > kZero) writeRowBlock(*this, out, kDefinedHeight, kDefinedHeightRows);
   if (changed || items.size() != before) setXDataFromResBuf(qvXDataChainOf(items).get(), false, kXDataSizeLimit);
   if (!wasModified) clearState(kQvOpenGraphicsModified);
 }

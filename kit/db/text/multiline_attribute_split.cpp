@@ -12,6 +12,8 @@
 #include "kit/db/core/object/context_data_manager.h"
 #include "kit/db/core/object/object_context_protocol.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/text_list_row.h"
 #include "kit/db/fields/field.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/xrec_dxf_filer.h"
@@ -39,13 +41,27 @@ constexpr std::int16_t kDefinitionKind = 4;
 constexpr double kLineAdvance = 5.0 / 3.0;
 constexpr double kTiny = 1e-10;
 
-enum Group : int {
-  kMarkerGroup = 1,
-  kTagGroup = 2,
-  kHeightFactorGroup = 40,
-  kCountGroup = 70,
-  kPieceGroup = 340,
+// The xrecord of a cut, in its order: the kind of the cut object, a 0, the count of the further
+// pieces and their ids, the height factor, the tag and the marker; the MText's own groups follow.
+struct CutRecord {
+  std::int16_t kind = 0;
+  std::int16_t reserved = 0;
+  std::int16_t count = 0;
+  std::vector<QvDbObjectId> pieceIds;
+  double heightFactor = 1.0;
+  QvString tag;
+  QvString marker;
 };
+
+QV_FIELD_ROWS_BEGIN(CutRecord)
+    {QV_MEMBER(kind), .type = QvFieldType::kInt16, .dxf = 70},
+    {QV_MEMBER(reserved), .type = QvFieldType::kInt16, .dxf = 70},
+    {QV_MEMBER(count), .type = QvFieldType::kInt16, .dxf = 70},
+    {QV_ID_LIST_ROW(pieceIds, 340)},
+    {QV_MEMBER(heightFactor), .type = QvFieldType::kReal, .dxf = 40},
+    {QV_MEMBER(tag), .type = QvFieldType::kText, .dxf = 2},
+    {QV_MEMBER(marker), .type = QvFieldType::kText, .dxf = 1},
+QV_FIELD_ROWS_END(kCutFields)
 
 using PiecePtr = QvSmartPtr<QvDbAttributeBase>;
 
@@ -203,15 +219,14 @@ void writeRecord(QvDbAttributeBase& object, const QvDbMText& mtext, const QvStri
   auto xrecord = QvDbXrecordPtr::cast(object.openOrCreateXrecord(QvString(kXrecordName), -1).get());
   if (!xrecord) qvRaise(eQvNotThatKindOfClass);
   xrecord->assignData(nullptr);
+  CutRecord cut;
+  cut.kind = isDefinition(object) ? kDefinitionKind : kAttributeKind;
+  cut.count = std::int16_t(pieces.empty() ? 0 : pieces.size() - 1);
+  cut.tag = tag;
+  cut.marker = QvString(kEmbeddedMarker);
+  for (std::size_t i = 1; i < pieces.size(); ++i) cut.pieceIds.push_back(pieces[i]->objectId());
   QvStaticRxObject<QvDbXrecDxfFiler> out(xrecord.get(), object.database());
-  out.writeInt16(kCountGroup, isDefinition(object) ? kDefinitionKind : kAttributeKind);
-  out.writeInt16(kCountGroup, 0);
-  const std::size_t further = pieces.empty() ? 0 : pieces.size() - 1;
-  out.writeInt16(kCountGroup, std::int16_t(further));
-  for (std::size_t i = 1; i < pieces.size(); ++i) out.writeObjectId(kPieceGroup, pieces[i]->objectId());
-  out.writeDouble(kHeightFactorGroup, 1.0);
-  out.writeString(kTagGroup, tag);
-  out.writeString(kMarkerGroup, QvString(kEmbeddedMarker));
+  kCutFields.writeDxf(QvFieldContext<CutRecord>{cut, nullptr, false}, &out);
   mtext.writeEmbeddedDxf(&out);
 }
 
@@ -266,36 +281,41 @@ std::vector<QvDbObjectPtr> openPieces(const QvDbAttributeBase& object, const std
   return pieces;
 }
 
+// The cut's groups in the rows' order, each where its row stands (68 otherwise); the id list's
+// row takes its groups while they come.
+CutRecord readCut(QvDbDxfFiler& in) {
+  CutRecord cut;
+  QvFieldContext<CutRecord> context{cut, nullptr, false};
+  for (const QvFieldRow<CutRecord>& row : kCutFields.rows()) {
+    if (row.type != QvFieldType::kHand) {
+      expectGroup(in, row.dxf);
+      row.set(context, qvReadFieldDxf(row.form(), &in, QvDbObjectId()), &in);
+      continue;
+    }
+    if (cut.count < 0) qvRaise(eQvInvalidResBuf);
+    while (!in.atSubclassDataEnd()) {
+      if (in.nextGroupCode() != row.dxf) {
+        in.pushBackItem();
+        break;
+      }
+      if (int(cut.pieceIds.size()) == cut.count) qvRaise(eQvInvalidResBuf);
+      row.hand.readDxf(context, &in, row.dxf, row.dxf);
+    }
+    if (int(cut.pieceIds.size()) != cut.count) qvRaise(eQvInvalidResBuf);
+  }
+  return cut;
+}
+
 MergeRecord readRecord(const QvDbAttributeBase& object, QvDbXrecord& xrecord) {
   MergeRecord record;
   QvStaticRxObject<QvDbXrecDxfFiler> in(&xrecord, object.database());
-  expectGroup(in, kCountGroup);
-  static_cast<void>(in.readInt16());
-  expectGroup(in, kCountGroup);
-  static_cast<void>(in.readInt16());
-  expectGroup(in, kCountGroup);
-  const int count = in.readInt16();
-  if (count < 0) qvRaise(eQvInvalidResBuf);
-  std::vector<QvDbObjectId> ids;
-  while (!in.atSubclassDataEnd()) {
-    if (in.nextGroupCode() != kPieceGroup) {
-      in.pushBackItem();
-      break;
-    }
-    if (int(ids.size()) == count) qvRaise(eQvInvalidResBuf);
-    ids.push_back(in.readObjectId());
-  }
-  if (int(ids.size()) != count) qvRaise(eQvInvalidResBuf);
-  expectGroup(in, kHeightFactorGroup);
-  record.heightFactor = in.readDouble();
-  if (!std::isfinite(record.heightFactor) || record.heightFactor <= 0.0) qvRaise(eQvInvalidResBuf);
-  expectGroup(in, kTagGroup);
-  record.tag = in.readStringValue();
-  expectGroup(in, kMarkerGroup);
-  static_cast<void>(in.readStringValue());
+  const CutRecord cut = readCut(in);
+  if (!std::isfinite(cut.heightFactor) || cut.heightFactor <= 0.0) qvRaise(eQvInvalidResBuf);
+  record.heightFactor = cut.heightFactor;
+  record.tag = cut.tag;
   record.mtext = mtextFromSingleLine(object);
   record.mtext->readEmbeddedDxf(&in);
-  record.pieces = openPieces(object, ids);
+  record.pieces = openPieces(object, cut.pieceIds);
   return record;
 }
 

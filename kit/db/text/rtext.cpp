@@ -16,6 +16,7 @@
 #include "kit/db/text/mtext.h"
 #include "kit/db/text/text.h"
 #include "kit/db/text/text_entity_support.h"
+#include "kit/db/text/text_style_row.h"
 #include "kit/gi/text_iterator.h"
 #include "kit/gi/world_draw.h"
 #include "kit/rx/file_buf.h"
@@ -64,15 +65,6 @@ bool readDxfPiece(Context& context, QvDbDxfFiler* filer, int group, int code) {
   return true;
 }
 
-void writeDxfStyle(const Context& context, QvDbDxfFiler* filer, int group) {
-  qvWriteDxfTextStyleName(context.impl, context.impl.resolvedTextStyleId(), filer, group);
-}
-bool readDxfStyle(Context& context, QvDbDxfFiler* filer, int group, int code) {
-  if (code != group) return false;
-  context.impl.textStyleId = qvReadDxfTextStyle(context.record, filer, context.impl.textStyleId);
-  return true;
-}
-
 void writeDwgStyle(Impl& impl, QvDbDwgFiler* filer) { filer->writeHardPointer(impl.resolvedTextStyleId()); }
 void readDwgStyle(Context& context, QvDbDwgFiler* filer) {
   context.impl.textStyleId = filer->readHardPointer();
@@ -92,7 +84,7 @@ QV_FIELD_ROWS_BEGIN(QvDbRTextImpl)
     {QV_MEMBER(height), .type = QvFieldType::kReal, .dxf = 40, .dwg = kQvDwgPlain, .dwgPlace = 4,
      .accepts = qvFieldIsFinite},
     {.member = "textStyleId", .dxf = 7, .dwg = kQvDwgPlain, .dwgPlace = 7,
-     .hand = {.writeDwg = writeDwgStyle, .readDwg = readDwgStyle, .writeDxf = writeDxfStyle, .readDxf = readDxfStyle}},
+     .hand = {.writeDwg = writeDwgStyle, .readDwg = readDwgStyle, .writeDxf = qvWriteTextStyleRow, .readDxf = qvReadTextStyleRow}},
     {QV_MEMBER(flags), .type = QvFieldType::kInt16, .dxf = 70, .dwg = kQvDwgPlain, .dwgPlace = 5},
     {.member = "contentPieces", .dxf = 3, .hand = {.writeDxf = writeDxfLeadingPieces, .readDxf = readDxfPiece}},
     {.member = "contentsLastPiece", .dxf = 1, .hand = {.writeDxf = writeDxfLastPiece, .readDxf = readDxfPiece}},

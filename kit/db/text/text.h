@@ -215,6 +215,11 @@ QvDbObjectId qvTextStyleIdByName(QvDbDatabase* database, const QvString& name);
 // reports "Text Style (name)" as an error found and fixed.
 QvDbObjectId qvReadDxfTextStyle(QvDbObject* record, QvDbDxfFiler* filer, QvDbObjectId current);
 
+// The text's rows of its first DXF subclass.
+template <class Impl>
+class QvFieldRows;
+const QvFieldRows<QvDbTextImpl>& qvTextFields();
+
 // The single-line text the explode makes of a drawn string (explode_sink.h): its plane,
 // rotation, size and mirrors from the drawing, the string without its trailing spaces (control
 // codes of a raw string kept literal, underline and overline as codes in front) in the text

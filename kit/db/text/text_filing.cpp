@@ -4,10 +4,14 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_lookup.h"
+#include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/text/text.h"
 #include "kit/db/text/text_entity_support.h"
+#include "kit/db/text/text_style_row.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -17,6 +21,8 @@ constexpr double kZero = 1e-10;
 constexpr int kNormalPrecision = 16;
 const char16_t kTextMarker[] = u"AcDbText";
 const QvGeVector3d kUnitZ{0.0, 0.0, 1.0};
+// A point's y and z groups follow its x group by this step each.
+constexpr int kAxisStep = 10;
 
 // Bits of the compact form's data flags: a set bit stands for a value at its default.
 enum DataFlag : std::uint8_t {
@@ -30,25 +36,6 @@ enum DataFlag : std::uint8_t {
   kNoVertical = 0x80,
 };
 
-enum Group : int {
-  kStringGroup = 1,
-  kStyleGroup = 7,
-  kPositionGroup = 10,
-  kAlignmentGroup = 11,
-  kAlignmentYGroup = 21,
-  kPositionZGroup = 30,
-  kAlignmentZGroup = 31,
-  kElevationGroup = 38,
-  kThicknessGroup = 39,
-  kHeightGroup = 40,
-  kWidthGroup = 41,
-  kRotationGroup = 50,
-  kObliqueGroup = 51,
-  kGenerationGroup = 71,
-  kHorizontalGroup = 72,
-  kVerticalGroup = 73,
-  kNormalGroup = 210,
-};
 
 bool compactForm(const QvDbDwgFiler* filer) {
   return filer->dwgVersion() > kQvDwgVersionR14 && filer->filerKind() == kQvFileFiler;
@@ -184,7 +171,110 @@ void placeFromAlignmentPoint(QvDbText& text, const QvDbTextImpl& impl, const QvD
   }
 }
 
+
+// ---- the DXF rows
+
+using TextContext = QvFieldContext<QvDbTextImpl>;
+
+void writePosition(const TextContext& context, QvDbDxfFiler* filer, int group) {
+  const QvGePoint3d point = context.impl.planePoint(context.impl.position);
+  if (context.r12) {
+    qvDxfR12WritePoint(filer, group, point);
+  } else {
+    filer->writePoint3d(group, point);
+  }
+}
+
+// The alignment point: written when the text is justified (the R12 form's vertical-only
+// justification from the versions that hold the vertical mode, and never flat).
+void writeAlignment(const TextContext& context, QvDbDxfFiler* filer, int group) {
+  const QvDbTextImpl& impl = context.impl;
+  const QvGePoint3d point = impl.planePoint(impl.alignmentPoint);
+  if (!context.r12) {
+    if (impl.horizontalMode != 0 || impl.verticalMode != 0) filer->writePoint3d(group, point);
+  } else if (impl.horizontalMode != 0) {
+    qvDxfR12WritePoint(filer, group, point);
+  } else if (impl.verticalMode != 0 && filer->dwgVersion() > kQvDwgVersionR10) {
+    filer->writePoint3d(group, point);
+  }
+}
+
+// A point group read: its x and y in plane, its z the elevation.
+template <QvGePoint2d QvDbTextImpl::*Member>
+bool readPlanePoint(TextContext& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  const QvGePoint3d point = filer->readPoint3d();
+  context.impl.*Member = {point.x, point.y};
+  context.impl.elevation = point.z;
+  return true;
+}
+
+// The elevation group, which only the flat R12 form writes (a reading takes the z of the points).
+void writeElevation(const TextContext& context, QvDbDxfFiler* filer, int group) {
+  if (context.r12 && qvDxfR12WritesFlatPoints(filer)) filer->writeDoubleOpt(group, context.impl.elevation, 0.0);
+}
+bool readNothing(TextContext&, QvDbDxfFiler*, int, int) { return false; }
+
+void writeNormal(const TextContext& context, QvDbDxfFiler* filer, int group) {
+  if (!context.r12) {
+    filer->writeVector3dOpt(group, context.impl.normal, kUnitZ, kNormalPrecision);
+  } else if (!qvDxfR12WritesFlatPoints(filer)) {
+    qvDxfWriteNormal(filer, group, context.impl.normal);
+  }
+}
+
+// A file filer's string is narrowed for older versions; the R12 form writes it as kept.
+void writeString(const TextContext& context, QvDbDxfFiler* filer, int group) {
+  filer->writeString(group, context.r12 ? context.impl.text : fileString(context.impl, filer));
+}
+
+// The groups of the first "AcDbText" subclass in DXF order, the R12 form's elevation among them.
+QV_FIELD_ROWS_BEGIN(QvDbTextImpl)
+    {QV_MEMBER_STORED(thicknessValue, storeThickness), .type = QvFieldType::kThickness, .dxf = 39,
+     .dxfWrite = QvDxfWrite::kUnlessDefault, .inR12 = true, .byDefault = QvFieldValue::of(0.0)},
+    {.member = "elevation", .dxf = 38, .hand = {.writeDxf = writeElevation, .readDxf = readNothing}},
+    {.member = "position", .dxf = 10,
+     .hand = {.writeDxf = writePosition, .readDxf = readPlanePoint<&QvDbTextImpl::position>}},
+    {QV_MEMBER(height), .type = QvFieldType::kReal, .dxf = 40, .inR12 = true},
+    {QV_MEMBER(text), .type = QvFieldType::kText, .dxf = 1, .inR12 = true, .hand = {.writeDxf = writeString}},
+    {QV_MEMBER(rotation), .type = QvFieldType::kAngle, .dxf = 50, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .inR12 = true, .byDefault = QvFieldValue::of(0.0)},
+    {QV_MEMBER(widthFactor), .type = QvFieldType::kReal, .dxf = 41, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .inR12 = true, .byDefault = QvFieldValue::of(1.0)},
+    {QV_MEMBER(oblique), .type = QvFieldType::kAngle, .dxf = 51, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .inR12 = true, .byDefault = QvFieldValue::of(0.0)},
+    {.member = "textStyleId", .dxf = 7, .inR12 = true, .hand = {.writeDxf = qvWriteTextStyleRow, .readDxf = qvReadTextStyleRow}},
+    {.member = "generationFlags",
+     .get = [](QvDbTextImpl& impl) { return qvFieldValueOf(std::int16_t(impl.generationFlags & QvDbTextImpl::kGenerationMask)); },
+     .set = [](TextContext& context, QvFieldValue value, const QvDbFiler*) {
+       context.impl.generationFlags = std::uint8_t(value.integer & QvDbTextImpl::kGenerationMask);
+     },
+     .type = QvFieldType::kInt16, .dxf = 71, .dxfWrite = QvDxfWrite::kUnlessDefault, .inR12 = true,
+     .byDefault = QvFieldValue::of(std::int32_t(0))},
+    {QV_MEMBER(horizontalMode), .type = QvFieldType::kInt16, .dxf = 72, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .inR12 = true, .byDefault = QvFieldValue::of(std::int32_t(0))},
+    {.member = "alignmentPoint", .dxf = 11,
+     .hand = {.writeDxf = writeAlignment, .readDxf = readPlanePoint<&QvDbTextImpl::alignmentPoint>}},
+    {QV_MEMBER(normal), .type = QvFieldType::kNormal, .dxf = 210, .hand = {.writeDxf = writeNormal}},
+QV_FIELD_ROWS_END(kTextFields)
+
+// The second "AcDbText" subclass: the vertical mode (in the R12 form after the first's groups).
+const QvFieldRow<QvDbTextImpl> kVerticalRows[] = {
+    {QV_MEMBER(verticalMode), .type = QvFieldType::kInt16, .dxf = 73, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .inR12 = true, .byDefault = QvFieldValue::of(std::int32_t(0))},
+};
+const QvFieldRows<QvDbTextImpl> kTextVerticalFields(kVerticalRows, std::size(kVerticalRows));
+
+// The point (0 the position, 1 the alignment point) whose z group code is; -1 for any other.
+int pointOfZ(int code) {
+  static const int kPositionZ = qvRowGroupOf(kTextFields, "position") + kAxisStep * 2;
+  static const int kAlignmentZ = qvRowGroupOf(kTextFields, "alignmentPoint") + kAxisStep * 2;
+  return code == kPositionZ ? 0 : code == kAlignmentZ ? 1 : -1;
+}
+
 }  // namespace
+
+const QvFieldRows<QvDbTextImpl>& qvTextFields() { return kTextFields; }
 
 // ---- DWG
 
@@ -220,26 +310,15 @@ QvResultCode QvDbText::writeDxfFields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
   writeDxfTextPart(filer);
   filer->writeSubclassMarker(kTextMarker);
-  filer->writeInt16Opt(kVerticalGroup, textImpl()->verticalMode, 0);
+  kTextVerticalFields.writeDxf(TextContext{*textImpl(), const_cast<QvDbText*>(this), false}, filer);
   return eQvOk;
 }
 
 void QvDbText::writeDxfTextPart(QvDbDxfFiler* filer) const {
-  QvDbTextImpl& impl = *textImpl();
   filer->writeSubclassMarker(kTextMarker);
-  filer->writeDoubleOpt(kThicknessGroup, impl.thicknessValue, 0.0);
-  filer->writePoint3d(kPositionGroup, impl.planePoint(impl.position));
-  filer->writeDouble(kHeightGroup, impl.height);
-  filer->writeString(kStringGroup, fileString(impl, filer));
-  filer->writeAngleOpt(kRotationGroup, impl.rotation, 0.0);
-  filer->writeDoubleOpt(kWidthGroup, impl.widthFactor, 1.0);
-  filer->writeAngleOpt(kObliqueGroup, impl.oblique, 0.0);
-  qvWriteDxfTextStyleName(impl, impl.resolvedTextStyleId(), filer, kStyleGroup);
-  filer->writeInt16Opt(kGenerationGroup, impl.generationFlags & QvDbTextImpl::kGenerationMask, 0);
-  filer->writeInt16Opt(kHorizontalGroup, impl.horizontalMode, 0);
-  if (impl.horizontalMode != 0 || impl.verticalMode != 0)
-    filer->writePoint3d(kAlignmentGroup, impl.planePoint(impl.alignmentPoint));
-  filer->writeVector3dOpt(kNormalGroup, impl.normal, kUnitZ, kNormalPrecision);
+  kTextFields.writeDxfRows(TextContext{*textImpl(), const_cast<QvDbText*>(this), false}, filer,
+                           {"thicknessValue", "position", "height", "text", "rotation", "widthFactor", "oblique",
+                            "textStyleId", "generationFlags", "horizontalMode", "alignmentPoint", "normal"});
 }
 
 QvResultCode QvDbText::readDxfFields(QvDbDxfFiler* filer) {
@@ -247,43 +326,16 @@ QvResultCode QvDbText::readDxfFields(QvDbDxfFiler* filer) {
   if (!filer->atSubclassMarker(kTextMarker)) return eQvOk;
   QvDbTextImpl& impl = *textImpl();
   QvFieldContext<QvDbEntityImpl> common{impl, this, false};
+  TextContext context{impl, this, false};
+  const auto entityGroup = [&](int code) { return qvEntityFields().readDxf(common, filer, code); };
   while (!filer->atSubclassDataEnd()) {
     const int code = filer->nextGroupCode();
-    switch (code) {
-      case kStringGroup: impl.text = filer->readStringValue(); break;
-      case kStyleGroup: impl.textStyleId = qvReadDxfTextStyle(this, filer, impl.textStyleId); break;
-      case kPositionGroup: {
-        const QvGePoint3d point = filer->readPoint3d();
-        impl.position = {point.x, point.y};
-        impl.elevation = point.z;
-        break;
-      }
-      case kAlignmentGroup: {
-        const QvGePoint3d point = filer->readPoint3d();
-        impl.alignmentPoint = {point.x, point.y};
-        impl.elevation = point.z;
-        break;
-      }
-      case kThicknessGroup: impl.storeThickness(filer->readDouble()); break;
-      case kHeightGroup: impl.height = filer->readDouble(); break;
-      case kWidthGroup: impl.widthFactor = filer->readDouble(); break;
-      case kRotationGroup: impl.rotation = filer->readAngle(); break;
-      case kObliqueGroup: impl.oblique = filer->readAngle(); break;
-      case kGenerationGroup: impl.generationFlags = std::uint8_t(filer->readInt16() & QvDbTextImpl::kGenerationMask); break;
-      case kHorizontalGroup: impl.horizontalMode = std::uint8_t(filer->readInt16()); break;
-      case kNormalGroup: impl.normal = qvAuditNormalVector(filer->readVector3d(), filer->auditRecord(), objectId()); break;
-      default:
-        if (!qvEntityFields().readDxf(common, filer, code)) qvSkipDxfGroup(filer);
-    }
+    if (!kTextFields.readDxf(context, filer, code) && !entityGroup(code)) qvSkipDxfGroup(filer);
   }
   if (filer->atSubclassMarker(kTextMarker)) {
     while (!filer->atSubclassDataEnd()) {
       const int code = filer->nextGroupCode();
-      if (code == kVerticalGroup) {
-        impl.verticalMode = std::uint8_t(filer->readInt16());
-      } else if (!qvEntityFields().readDxf(common, filer, code)) {
-        qvSkipDxfGroup(filer);
-      }
+      if (!kTextVerticalFields.readDxf(context, filer, code) && !entityGroup(code)) qvSkipDxfGroup(filer);
     }
   }
   if (filer->filerKind() == kQvFileFiler) {
@@ -297,27 +349,11 @@ QvResultCode QvDbText::readDxfFields(QvDbDxfFiler* filer) {
 
 QvResultCode QvDbText::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  QvDbTextImpl& impl = *textImpl();
-  const int version = filer->dwgVersion();
-  const bool flat = qvDxfR12WritesFlatPoints(filer);
-  filer->writeDoubleOpt(kThicknessGroup, impl.thicknessValue, 0.0);
-  if (flat) filer->writeDoubleOpt(kElevationGroup, impl.elevation, 0.0);
-  qvDxfR12WritePoint(filer, kPositionGroup, impl.planePoint(impl.position));
-  filer->writeDouble(kHeightGroup, impl.height);
-  filer->writeString(kStringGroup, impl.text);
-  filer->writeAngleOpt(kRotationGroup, impl.rotation, 0.0);
-  filer->writeDoubleOpt(kWidthGroup, impl.widthFactor, 1.0);
-  filer->writeAngleOpt(kObliqueGroup, impl.oblique, 0.0);
-  qvWriteDxfTextStyleName(impl, impl.resolvedTextStyleId(), filer, kStyleGroup);
-  filer->writeInt16Opt(kGenerationGroup, impl.generationFlags & QvDbTextImpl::kGenerationMask, 0);
-  filer->writeInt16Opt(kHorizontalGroup, impl.horizontalMode, 0);
-  if (impl.horizontalMode != 0) {
-    qvDxfR12WritePoint(filer, kAlignmentGroup, impl.planePoint(impl.alignmentPoint));
-  } else if (impl.verticalMode != 0 && version > kQvDwgVersionR10) {
-    filer->writePoint3d(kAlignmentGroup, impl.planePoint(impl.alignmentPoint));
-  }
-  if (!flat) qvDxfWriteNormal(filer, kNormalGroup, impl.normal);
-  if (version > kQvDwgVersionR10 && !writesOwnVerticalMode()) filer->writeInt16Opt(kVerticalGroup, impl.verticalMode, 0);
+  const TextContext context{*textImpl(), const_cast<QvDbText*>(this), true};
+  kTextFields.writeDxfRows(context, filer,
+                           {"thicknessValue", "elevation", "position", "height", "text", "rotation", "widthFactor",
+                            "oblique", "textStyleId", "generationFlags", "horizontalMode", "alignmentPoint", "normal"});
+  if (filer->dwgVersion() > kQvDwgVersionR10 && !writesOwnVerticalMode()) kTextVerticalFields.writeDxf(context, filer);
   return eQvOk;
 }
 
@@ -326,32 +362,21 @@ QvResultCode QvDbText::readDxfR12Fields(QvDbDxfFiler* filer) {
   QvDbTextImpl& impl = *textImpl();
   QvDxfR12Coordinates coordinates;
   QvFieldContext<QvDbEntityImpl> common{impl, this, true};
+  TextContext context{impl, this, true};
   bool zRead = false;
   double lastZ = 0.0;
   while (!filer->atObjectEnd() && !filer->atExtendedData()) {
     const int code = filer->nextGroupCode();
     if (coordinates.take(filer, code)) {
-      if (code == kPositionZGroup || code == kAlignmentZGroup) {
+      if (const int point = pointOfZ(code); point >= 0) {
         zRead = true;
-        lastZ = coordinates.points[code - kPositionZGroup][2];
+        lastZ = coordinates.points[point][2];
       }
       continue;
     }
     if (readDxfR12OwnGroup(filer, code)) continue;
-    switch (code) {
-      case kStringGroup: impl.text = filer->readStringValue(); break;
-      case kStyleGroup: impl.textStyleId = qvReadDxfTextStyle(this, filer, impl.textStyleId); break;
-      case kThicknessGroup: impl.storeThickness(filer->readDouble()); break;
-      case kHeightGroup: impl.height = filer->readDouble(); break;
-      case kWidthGroup: impl.widthFactor = filer->readDouble(); break;
-      case kRotationGroup: impl.rotation = filer->readAngle(); break;
-      case kObliqueGroup: impl.oblique = filer->readAngle(); break;
-      case kGenerationGroup: impl.generationFlags = std::uint8_t(filer->readInt16() & QvDbTextImpl::kGenerationMask); break;
-      case kHorizontalGroup: impl.horizontalMode = std::uint8_t(filer->readInt16()); break;
-      case kVerticalGroup: impl.verticalMode = std::uint8_t(filer->readInt16()); break;
-      default:
-        if (!qvEntityFields().readDxf(common, filer, code)) qvSkipDxfGroup(filer);
-    }
+    if (kTextFields.readDxf(context, filer, code) || kTextVerticalFields.readDxf(context, filer, code)) continue;
+    if (!qvEntityFields().readDxf(common, filer, code)) qvSkipDxfGroup(filer);
   }
   impl.normal = coordinates.normalOr(impl.normal, filer->auditRecord(), objectId());
   impl.position = {coordinates.points[0][0], coordinates.points[0][1]};
