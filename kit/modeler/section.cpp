@@ -1,5 +1,6 @@
 #include "kit/modeler/section.h"
 
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/modeler/section_settings.h"
 
 #include <algorithm>
@@ -139,6 +140,11 @@ QV_FIELD_ROWS_BEGIN(QvDbSectionImpl)
     {.member = "backLinePoint", .dxf = 12},
 QV_FIELD_ROWS_END(kSectionFields)
 
+// A DXF reading reads the vertices anew.
+void startDxf(Context& context) { context.impl.vertices.clear(); }
+
+const QvRowFiling<Impl> kSectionFiling{.rows = kSectionFields, .marker = kSectionMarker, .startDxf = startDxf};
+
 int groupOf(const char* member) { return qvRowGroupOf(kSectionFields, member); }
 
 }  // namespace
@@ -147,38 +153,7 @@ std::size_t QvDbSectionImpl::sectionLineCount() const {
   return std::min(std::size_t(std::uint32_t(sectionLineVertexCount)), vertices.size());
 }
 
-QvResultCode QvDbSection::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  Context context{*sectionImpl(), this, false};
-  kSectionFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbSection::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  kSectionFields.writeDwg(*sectionImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbSection::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kSectionMarker)) return eQvOk;
-  sectionImpl()->vertices.clear();
-  Context context{*sectionImpl(), this, false};
-  kSectionFields.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
-}
-
-QvResultCode QvDbSection::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kSectionMarker);
-  kSectionFields.writeDxf(Context{*sectionImpl(), const_cast<QvDbSection*>(this), false}, filer);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbSection, QvDbEntity, sectionImpl, kSectionFiling)
 
 QvResultCode QvDbSection::applyTransform(const QvGeTransform3d& matrix) {
   requireWriteAccess();

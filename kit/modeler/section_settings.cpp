@@ -6,6 +6,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/objects/id_list_filing.h"
 #include "kit/modeler/modeler_wire.h"
@@ -288,24 +289,13 @@ QV_FIELD_ROWS_BEGIN(QvDbSectionSettingsImpl)
     {.member = "typeStart", .dxf = 1},
 QV_FIELD_ROWS_END(kSettingsFields)
 
+const QvRowFiling<Impl> kSettingsFiling{.rows = kSettingsFields};
+
 int groupOf(const char* member) { return qvRowGroupOf(kSettingsFields, member); }
 
 }  // namespace
 
-QvResultCode QvDbSectionSettings::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbObject::readDwgFields(filer); code != eQvOk) return code;
-  Context context{*settingsImpl(), this, false};
-  kSettingsFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbSectionSettings::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (const QvResultCode code = QvDbObject::writeDwgFields(filer); code != eQvOk) return code;
-  kSettingsFields.writeDwg(*settingsImpl(), filer);
-  return eQvOk;
-}
+QV_ROW_FILING_DWG(QvDbSectionSettings, QvDbObject, settingsImpl, kSettingsFiling)
 
 QvResultCode QvDbSectionSettings::readDxfFields(QvDbDxfFiler* filer) {
   requireWriteAccess();

@@ -6,6 +6,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/rx/error.h"
@@ -324,83 +325,32 @@ QV_FIELD_ROWS_END(kRows)
 
 // ---- Filing and moving, the same for every kind
 
-template <class Impl>
-QvResultCode readKindDwg(QvDbSurface& surface, Impl& impl, QvDbDwgFiler* filer, const QvFieldRows<Impl>& rows) {
-  if (const QvResultCode code = surface.QvDbSurface::readDwgFields(filer); code != eQvOk) return code;
-  QvFieldContext<Impl> context{impl, &surface, false};
-  rows.readDwg(context, filer);
-  return eQvOk;
-}
-
-template <class Impl>
-QvResultCode writeKindDwg(const QvDbSurface& surface, Impl& impl, QvDbDwgFiler* filer,
-                          const QvFieldRows<Impl>& rows) {
-  if (const QvResultCode code = surface.QvDbSurface::writeDwgFields(filer); code != eQvOk) return code;
-  rows.writeDwg(impl, filer);
-  return eQvOk;
-}
-
 // What a DXF reading starts from: the lofted surface's lists are read anew.
-template <class Impl>
-void startKindDxf(Impl&) {}
-void startKindDxf(QvDbLoftedSurfaceImpl& impl) {
-  impl.crossSections.clear();
-  impl.guides.clear();
+void startLoftedDxf(QvFieldContext<QvDbLoftedSurfaceImpl>& context) {
+  context.impl.crossSections.clear();
+  context.impl.guides.clear();
 }
 
+// DXF after R12 only; damage read answers 69.
 template <class Impl>
-QvResultCode readKindDxf(QvDbSurface& surface, Impl& impl, QvDbDxfFiler* filer, const QvFieldRows<Impl>& rows,
-                         const char16_t* marker) {
-  if (const QvResultCode code = surface.QvDbSurface::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(marker)) return eQvOk;
-  QvFieldContext<Impl> context{impl, &surface, false};
-  startKindDxf(impl);
-  try {
-    rows.readDxfSubclass(context, filer, [](int) { return false; });
-  } catch (const QvError& error) {
-    return error.code() == eQvOutOfMemory ? eQvOutOfMemory : eQvBadDxfSequence;
-  }
-  return eQvOk;
+QvRowFiling<Impl> kindFiling(const QvFieldRows<Impl>& rows, const char16_t* marker,
+                                       void (*startDxf)(QvFieldContext<Impl>&) = nullptr) {
+  return {.rows = rows, .marker = marker, .sinceR13 = true, .startDxf = startDxf, .damageAnswers = true};
 }
 
-template <class Impl>
-QvResultCode writeKindDxf(const QvDbSurface& surface, Impl& impl, QvDbDxfFiler* filer, const QvFieldRows<Impl>& rows,
-                          const char16_t* marker) {
-  if (filer->dwgVersion() <= kQvDwgVersionR12) return eQvOk;
-  if (const QvResultCode code = surface.QvDbSurface::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(marker);
-  rows.writeDxf(QvFieldContext<Impl>{impl, const_cast<QvDbSurface*>(&surface), false}, filer);
-  return eQvOk;
-}
+const QvRowFiling<QvDbLoftedSurfaceImpl> kLoftedFiling = kindFiling(lofted::kRows, u"AcDbLoftedSurface", startLoftedDxf);
+const QvRowFiling<QvDbExtrudedSurfaceImpl> kExtrudedFiling = kindFiling(extruded::kRows, u"AcDbExtrudedSurface");
+const QvRowFiling<QvDbRevolvedSurfaceImpl> kRevolvedFiling = kindFiling(revolved::kRows, u"AcDbRevolvedSurface");
+const QvRowFiling<QvDbSweptSurfaceImpl> kSweptFiling = kindFiling(swept::kRows, u"AcDbSweptSurface");
 
 void moveMatrix(QvGeTransform3d& kept, const QvGeTransform3d& matrix) { kept.postMultiplyBy(matrix); }
 
 }  // namespace
 
-#define QV_DEFINE_SURFACE_KIND_FILING(Kind, rows, marker)                                   \
-  QvResultCode QvDb##Kind::readDwgFields(QvDbDwgFiler* filer) {                             \
-    requireWriteAccess();                                                                   \
-    return readKindDwg(*this, *kindImpl(), filer, rows);                                    \
-  }                                                                                         \
-  QvResultCode QvDb##Kind::writeDwgFields(QvDbDwgFiler* filer) const {                      \
-    requireReadAccess();                                                                    \
-    return writeKindDwg(*this, *kindImpl(), filer, rows);                                   \
-  }                                                                                         \
-  QvResultCode QvDb##Kind::readDxfFields(QvDbDxfFiler* filer) {                             \
-    requireWriteAccess();                                                                   \
-    return readKindDxf(*this, *kindImpl(), filer, rows, marker);                            \
-  }                                                                                         \
-  QvResultCode QvDb##Kind::writeDxfFields(QvDbDxfFiler* filer) const {                      \
-    requireReadAccess();                                                                    \
-    return writeKindDxf(*this, *kindImpl(), filer, rows, marker);                           \
-  }
-
-QV_DEFINE_SURFACE_KIND_FILING(LoftedSurface, lofted::kRows, u"AcDbLoftedSurface")
-QV_DEFINE_SURFACE_KIND_FILING(ExtrudedSurface, extruded::kRows, u"AcDbExtrudedSurface")
-QV_DEFINE_SURFACE_KIND_FILING(RevolvedSurface, revolved::kRows, u"AcDbRevolvedSurface")
-QV_DEFINE_SURFACE_KIND_FILING(SweptSurface, swept::kRows, u"AcDbSweptSurface")
-
-#undef QV_DEFINE_SURFACE_KIND_FILING
+QV_ROW_FILING(QvDbLoftedSurface, QvDbSurface, kindImpl, kLoftedFiling)
+QV_ROW_FILING(QvDbExtrudedSurface, QvDbSurface, kindImpl, kExtrudedFiling)
+QV_ROW_FILING(QvDbRevolvedSurface, QvDbSurface, kindImpl, kRevolvedFiling)
+QV_ROW_FILING(QvDbSweptSurface, QvDbSurface, kindImpl, kSweptFiling)
 
 // ---- Building
 

@@ -11,6 +11,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/objects/mleader_style.h"
 #include "kit/db/symtab/dictionary.h"
@@ -217,6 +218,14 @@ QV_FIELD_ROWS_BEGIN(QvDbMLeaderImpl)
     {QV_MEMBER(defaultContext.textTopAttachment), .type = kInt16, .dxf = 273, .dxfVersions = kFrom2010,
      .dwg = kQvDwgPlain, .dwgVersions = kFrom2010, .dwgPlace = 35},
 QV_FIELD_ROWS_END(kMLeaderFields)
+
+// A DWG reading reads the arrowheads and block labels anew.
+void startDwg(Context& context) {
+  context.impl.arrowheads.clear();
+  context.impl.blockLabels.clear();
+}
+
+const QvRowFiling<Impl> kMLeaderFiling{.rows = kMLeaderFields, .startDwg = startDwg};
 
 int groupOf(const char* member) { return qvRowGroupOf(kMLeaderFields, member); }
 
@@ -461,23 +470,7 @@ std::vector<MLeaderLine*> QvDbMLeaderImpl::collectLeaderLines(QvDbMLeaderAnnotCo
 
 // ---- filing
 
-QvResultCode QvDbMLeader::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  kMLeaderFields.writeDwg(*mleaderImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbMLeader::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  Impl& impl = *mleaderImpl();
-  impl.arrowheads.clear();
-  impl.blockLabels.clear();
-  Context context{impl, this, false};
-  kMLeaderFields.readDwg(context, filer);
-  return eQvOk;
-}
+QV_ROW_FILING_DWG(QvDbMLeader, QvDbEntity, mleaderImpl, kMLeaderFiling)
 
 QvResultCode QvDbMLeader::writeDxfFields(QvDbDxfFiler* filer) const {
   requireReadAccess();

@@ -12,6 +12,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/rx/raise.h"
@@ -51,6 +52,8 @@ QV_FIELD_ROWS_BEGIN(QvDbScaleImpl)
      .byDefault = QvFieldValue::of(1.0)},
     {QV_MEMBER(unitScale), .type = QvFieldType::kBool, .dxf = 290, .dwg = kQvDwgPlain, .dump = 4},
 QV_FIELD_ROWS_END(kScaleFields)
+
+const QvRowFiling<Impl> kScaleFiling{.rows = kScaleFields, .marker = kScaleMarker, .withoutMarker = eQvBadDxfSequence};
 
 bool sameUnits(const QvDbScale& a, const QvDbScale& b) {
   return std::fabs(a.drawingUnits() - b.drawingUnits()) <= kUnitTolerance &&
@@ -112,37 +115,7 @@ QvDbScale* QvDbScale::castOrThrow(QvDbObject* object) {
 
 // ---- filing
 
-QvResultCode QvDbScale::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  kScaleFields.writeDwg(*scaleImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbScale::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  Context context{*scaleImpl(), this, false};
-  kScaleFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbScale::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(kScaleMarker);
-  kScaleFields.writeDxf({*scaleImpl(), const_cast<QvDbScale*>(this), false}, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbScale::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(kScaleMarker)) return eQvBadDxfSequence;
-  Context context{*scaleImpl(), this, false};
-  kScaleFields.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbScale, QvDbObject, scaleImpl, kScaleFiling)
 
 // ---- saving and cloning
 

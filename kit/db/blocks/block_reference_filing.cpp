@@ -101,20 +101,12 @@ void readDwgScale(Context& context, QvDbDwgFiler* filer) {
 // position read stays there until the record ends.
 void writeDwgPosition(Impl& impl, QvDbDwgFiler* filer) { filer->writePoint3d(impl.planePosition()); }
 void writeDxfPosition(const Context& context, QvDbDxfFiler* filer, int group) {
-  const QvGePoint3d inPlane = context.impl.planePosition();
-  if (context.r12) {
-    qvDxfR12WritePoint(filer, group, inPlane);
-  } else {
-    filer->writePoint3d(group, inPlane);
-  }
+  qvWriteDxfPoint(filer, group, context.impl.planePosition(), context.r12);
 }
 void positionToWorld(Context& context, QvDbFiler*) { context.impl.storePlanePosition(context.impl.position); }
 
 // The normal: left out of DXF near Z (and of a flat R12 record); a DWG normal is taken as
 // stored.
-void writeDxfNormal(const Context& context, QvDbDxfFiler* filer, int group) {
-  if (!context.r12 || !qvDxfR12WritesFlatPoints(filer)) qvDxfWriteNormal(filer, group, context.impl.normal);
-}
 void readDwgNormal(Context& context, QvDbDwgFiler* filer) { context.impl.normal = qvDwgReadNormal(filer); }
 
 // The block record goes by handle in DWG and by name in DXF.
@@ -185,8 +177,8 @@ QV_FIELD_ROWS_BEGIN(QvDbBlockReferenceImpl)
      .dxfWrite = QvDxfWrite::kUnlessDefault, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 7, .dump = 6},
     {QV_MEMBER(rowSpacing), .present = isArray, .type = QvFieldType::kReal, .dxf = 45,
      .dxfWrite = QvDxfWrite::kUnlessDefault, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 7, .dump = 7},
-    {QV_MEMBER(normal), .type = QvFieldType::kNormal, .dxf = 210, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 4,
-     .hand = {.readDwg = readDwgNormal, .writeDxf = writeDxfNormal}},
+    {QV_MEMBER(normal), .type = QvFieldType::kNormal, .dxf = 210, .inR12 = true, .flatInR12 = true, .dwg = kQvDwgPlain,
+     .dwgPlace = 4, .hand = {.readDwg = readDwgNormal, .writeDxf = qvWriteNormalRow<Impl>}},
 QV_FIELD_ROWS_END_AFTER(kReferenceFields, positionToWorld)
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/rx/result_codes.h"
 
 // A class of the classes section: registered under its drawing name with its file facts.
@@ -42,6 +43,8 @@ QV_FIELD_ROWS_BEGIN(QvDbArcDimensionImpl)
      .type = Type::kPoint3d, .dwg = kQvDwgPlain, .dwgPlace = 1},
 QV_FIELD_ROWS_END_AFTER(kArcFields, takeArcPoint)
 
+const QvRowFiling<Impl> kArcFiling{.rows = kArcFields, .marker = kMarker};
+
 }  // namespace
 
 QV_ROW_GETTER(QvDbArcDimension, Impl, arcImpl, arcPoint, arcPointLocation)
@@ -69,30 +72,5 @@ QV_ROW_SETTER(QvDbArcDimension, Impl, arcImpl, kArcFields, firstLeaderPoint, ass
 QV_ROW_GETTER(QvDbArcDimension, Impl, arcImpl, secondLeaderPoint, secondLeaderPoint)
 QV_ROW_SETTER(QvDbArcDimension, Impl, arcImpl, kArcFields, secondLeaderPoint, assignSecondLeaderPoint)
 
-QvResultCode QvDbArcDimension::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbDimension::writeDwgFields(filer); code != eQvOk) return code;
-  kArcFields.writeDwg(*arcImpl(), filer);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbArcDimension, QvDbDimension, arcImpl, kArcFiling)
 
-QvResultCode QvDbArcDimension::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbDimension::readDwgFields(filer); code != eQvOk) return code;
-  Context context{*arcImpl(), this, false};
-  kArcFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbArcDimension::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbDimension::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kMarker);
-  kArcFields.writeDxf({*arcImpl(), const_cast<QvDbArcDimension*>(this), false}, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbArcDimension::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbDimension::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kMarker)) return eQvOk;
-  Context context{*arcImpl(), this, false};
-  kArcFields.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
-}

@@ -5,6 +5,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -146,22 +147,21 @@ QV_FIELD_ROWS_BEGIN(QvDbBreakDataImpl)
 QV_FIELD_ROWS_END(kRows)
 }  // namespace break_rows
 
+const QvRowFiling<RefImpl> kRefFiling{.rows = reference_rows::kRows};
+
+// A reading reads the references anew.
+void clearReferences(BreakContext& context) { context.impl.breakPointRefs.clear(); }
+
+const QvRowFiling<BreakImpl> kBreakFiling{.rows = break_rows::kRows,
+                                          .marker = kBreakDataMarker,
+                                          .startDwg = clearReferences,
+                                          .startDxf = clearReferences};
+
 }  // namespace
 
 // ---- the break point reference
 
-QvResultCode QvDbBreakPointRef::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  reference_rows::kRows.writeDwg(*refImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbBreakPointRef::readDwgFields(QvDbDwgFiler* filer) {
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  RefContext context{*refImpl(), this, false};
-  reference_rows::kRows.readDwg(context, filer);
-  return eQvOk;
-}
+QV_ROW_FILING_DWG(QvDbBreakPointRef, QvDbObject, refImpl, kRefFiling)
 
 QvResultCode QvDbBreakPointRef::writeDxfFields(QvDbDxfFiler* filer) const {
   if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
@@ -184,32 +184,5 @@ QvResultCode QvDbBreakPointRef::readDxfRefGroups(QvDbDxfFiler* filer) {
 
 // ---- the break data
 
-QvResultCode QvDbBreakData::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  break_rows::kRows.writeDwg(*breakImpl(), filer);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbBreakData, QvDbObject, breakImpl, kBreakFiling)
 
-QvResultCode QvDbBreakData::readDwgFields(QvDbDwgFiler* filer) {
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  breakImpl()->breakPointRefs.clear();
-  BreakContext context{*breakImpl(), this, false};
-  break_rows::kRows.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbBreakData::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(kBreakDataMarker);
-  break_rows::kRows.writeDxf({*breakImpl(), const_cast<QvDbBreakData*>(this), false}, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbBreakData::readDxfFields(QvDbDxfFiler* filer) {
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(kBreakDataMarker)) return eQvOk;
-  breakImpl()->breakPointRefs.clear();
-  BreakContext context{*breakImpl(), this, false};
-  break_rows::kRows.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
-}

@@ -22,7 +22,6 @@ namespace {
 using Impl = QvDbDimensionImpl;
 
 constexpr int kVersion2007 = 27;
-constexpr int kR12FlatPointsVersion = 11;  // R12 writes 2D points up to this version
 constexpr int kR12NormalVersion = 12;      // and the horizontal direction and the normal from it
 constexpr int kR12StyleVersion = 14;       // and the style name from this one
 constexpr double kPointTolerance = 1e-10;
@@ -360,7 +359,7 @@ QvResultCode QvDbDimension::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   Impl& impl = *dimensionImpl();
   impl.beforeWrite();
   const int version = filer->dwgVersion();
-  const bool flat = version <= kR12FlatPointsVersion;
+  const bool flat = qvDxfR12WritesFlatPoints(filer);
   filer->writeName(kBlockName, isLiveId(impl.blockId) ? qvRecordNameOfId(impl.blockId) : QvString());
   writeDxfPoint(filer, kDefinition, impl.definitionPoint, flat);
   writeDxfPoint(filer, kTextPosition, impl.textPosition, flat);

@@ -12,6 +12,7 @@
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/eval_watcher.h"
 #include "kit/db/core/database/conversion_meter.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/dims/dimension.h"
 #include "kit/db/dims/leader_frame_scale_data.h"
 #include "kit/db/entities/entity_fields.h"
@@ -95,6 +96,11 @@ QV_FIELD_ROWS_BEGIN(QvDbFcfImpl)
     {.member = "legacyReal", .get = zero, .set = dropValue, .type = Type::kReal, .dwg = kQvDwgPlain,
      .dwgVersions = kUpToR14, .dwgPlace = 3},
 QV_FIELD_ROWS_END(kFcfFields)
+
+// A DXF reading lays the frame out anew.
+void startDxf(Context& context) { context.impl.invalidateLayout(true); }
+
+const QvRowFiling<Impl> kFcfFiling{.rows = kFcfFields, .marker = kFcfMarker, .sinceR13 = true, .startDxf = startDxf};
 
 }  // namespace
 
@@ -275,23 +281,7 @@ QvResultCode QvDbFcf::readDwgFields(QvDbDwgFiler* filer) {
   return eQvOk;
 }
 
-QvResultCode QvDbFcf::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (filer->dwgVersion() <= kQvDwgVersionR12) return eQvOk;
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kFcfMarker);
-  kFcfFields.writeDxf({*fcfImpl(), const_cast<QvDbFcf*>(this), false}, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbFcf::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  fcfImpl()->invalidateLayout(true);
-  if (!filer->atSubclassMarker(kFcfMarker)) return eQvOk;
-  Context context{*fcfImpl(), this, false};
-  kFcfFields.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
-}
+QV_ROW_FILING_DXF(QvDbFcf, QvDbEntity, fcfImpl, kFcfFiling)
 
 namespace {
 

@@ -31,12 +31,7 @@ const char16_t kCircleMarker[] = u"AcDbCircle";
 // Files keep the centre in the object coordinate system; a centre read stays there until the
 // record ends.
 void writeCenter(const Context& context, QvDbDxfFiler* filer, int group) {
-  const QvGePoint3d inPlane = context.impl.worldToPlane(context.impl.center);
-  if (context.r12) {
-    qvDxfR12WritePoint(filer, group, inPlane);
-  } else {
-    filer->writePoint3d(group, inPlane);
-  }
+  qvWriteDxfPoint(filer, group, context.impl.worldToPlane(context.impl.center), context.r12);
 }
 void writeDwgCenter(Impl& impl, QvDbDwgFiler* filer) { filer->writePoint3d(impl.worldToPlane(impl.center)); }
 void centerToWorld(Context& context, QvDbFiler*) { context.impl.center = context.impl.planeToWorld(context.impl.center); }
@@ -59,7 +54,7 @@ QV_FIELD_ROWS_BEGIN(QvDbCircleImpl)
      .dwg = kQvDwgPlain, .dwgPlace = 2, .dump = 2, .accepts = qvFieldIsFinite,
      .hand = {.readDwg = readDwgRadius}},
     {QV_MEMBER(normal), .type = QvFieldType::kNormal, .dxf = 210, .dxfWrite = QvDxfWrite::kUnlessDefault,
-     .digits = kPrecision, .dwg = kQvDwgExtrusion, .dwgPlace = 4,
+     .digits = kPrecision, .flatInR12 = true, .dwg = kQvDwgExtrusion, .dwgPlace = 4,
      .byDefault = QvFieldValue::of(QvGeVector3d(0.0, 0.0, 1.0))},
 QV_FIELD_ROWS_END_AFTER(kCircleFields, centerToWorld)
 
@@ -130,7 +125,7 @@ void QvDbCircleImpl::writeDxfR12Data(QvDbObject* record, QvDbDxfFiler* filer) {
   const Context context{*this, record, true};
   kCircleFields.writeDxf(context, filer);
   writeDxfR12Angles(record, filer);
-  if (!qvDxfR12WritesFlatPoints(filer)) kCircleFields.writeDxfRows(context, filer, {"normal"});
+  kCircleFields.writeDxfRows(context, filer, {"normal"});
 }
 
 void QvDbCircleImpl::readDxfR12Data(QvDbObject* record, QvDbDxfFiler* filer) {

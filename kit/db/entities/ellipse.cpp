@@ -10,6 +10,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/entity_messages.h"
@@ -30,9 +31,7 @@ constexpr double kMostRatio = 1.0000000001;
 constexpr double kLeastSweep = 1e-6;
 constexpr double kLeastSquaredLength = 1e-12;
 constexpr double kPerpendicular = 1e-6;
-constexpr int kLastR12Version = 16;
 constexpr int kPrecision = 16;
-const char16_t kEllipseMarker[] = u"AcDbEllipse";
 
 // Moves value by whole turns towards target when they are half a turn or more apart.
 double towards(double value, double target) {
@@ -86,6 +85,12 @@ QV_FIELD_ROWS_BEGIN(QvDbEllipseImpl)
     {QV_MEMBER(endParameter), .type = QvFieldType::kReal, .dxf = 42, .digits = kPrecision, .dwg = kQvDwgPlain,
      .dump = 5},
 QV_FIELD_ROWS_END_AFTER(kEllipseFields, mendRead)
+
+const QvRowFiling<QvDbEllipseImpl> kEllipseFiling{.rows = kEllipseFields,
+                                                  .marker = u"AcDbEllipse",
+                                                  .sinceR13 = true,
+                                                  .startsAtDefaults = true,
+                                                  .others = qvReadEntityGroup<QvDbEllipseImpl>};
 
 }  // namespace
 
@@ -293,34 +298,5 @@ QvResultCode QvDbEllipse::area(double& value) const {
 
 // ---- filing
 
-QvResultCode QvDbEllipse::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  kEllipseFields.writeDwg(*ellipseImpl(), filer);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbEllipse, QvDbEntity, ellipseImpl, kEllipseFiling)
 
-QvResultCode QvDbEllipse::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  QvFieldContext<QvDbEllipseImpl> context{*ellipseImpl(), this, false};
-  kEllipseFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbEllipse::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  if (filer->dwgVersion() <= kLastR12Version) return eQvOk;
-  filer->writeSubclassMarker(kEllipseMarker);
-  kEllipseFields.writeDxf({*ellipseImpl(), const_cast<QvDbEllipse*>(this), false}, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbEllipse::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kEllipseMarker)) return eQvOk;
-  QvFieldContext<QvDbEllipseImpl> context{*ellipseImpl(), this, false};
-  QvFieldContext<QvDbEntityImpl> common{*ellipseImpl(), this, false};
-  kEllipseFields.startRead(context);
-  kEllipseFields.readDxfSubclass(context, filer,
-                                 [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
-  return eQvOk;
-}

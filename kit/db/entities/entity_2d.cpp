@@ -9,7 +9,6 @@ namespace {
 
 constexpr double kZeroLength = 1e-10;
 constexpr int kNormalPrecision = 16;
-constexpr int kR12FlatVersion = 11;
 constexpr int kPointsRead = 5;
 constexpr int kAxes = 3;
 constexpr int kAxisStep = 10;  // a coordinate's group: its x group, then 10 on per axis
@@ -113,14 +112,8 @@ QvGeVector3d QvDxfR12Coordinates::normalOr(const QvGeVector3d& current, QvAuditI
   return qvAuditNormalVector(normal, info, id);
 }
 
-bool qvDxfR12WritesFlatPoints(const QvDbDxfFiler* filer) { return filer->dwgVersion() <= kR12FlatVersion; }
-
 void qvDxfR12WritePoint(QvDbDxfFiler* filer, int group, const QvGePoint3d& point) {
-  if (qvDxfR12WritesFlatPoints(filer)) {
-    filer->writePoint2d(group, QvGePoint2d(point.x, point.y));
-  } else {
-    filer->writePoint3d(group, point);
-  }
+  qvWriteDxfPoint(filer, group, point, true);
 }
 
 void qvDxfWriteNormal(QvDbDxfFiler* filer, int group, const QvGeVector3d& normal) {

@@ -58,9 +58,7 @@ struct QvDxfR12Coordinates {
   QvGeVector3d normalOr(const QvGeVector3d& current, QvAuditInfo* info, QvDbObjectId id) const;
 };
 
-// The R12 forms write points without z up to AC1004.
-bool qvDxfR12WritesFlatPoints(const QvDbDxfFiler* filer);
-// A point of an R12 record: x and y only for the flat versions.
+// A point of an R12 record: x and y only for the flat versions (qvDxfR12WritesFlatPoints).
 void qvDxfR12WritePoint(QvDbDxfFiler* filer, int group, const QvGePoint3d& point);
 // The normal, left out at (0, 0, 1) (written with 16 digits).
 void qvDxfWriteNormal(QvDbDxfFiler* filer, int group, const QvGeVector3d& normal);

@@ -6,3 +6,11 @@
 #include "kit/db/entities/entity.h"
 
 const QvFieldRows<QvDbEntityImpl>& qvEntityFields();
+
+// Reads the group of code when an entity row takes it: a subclass's filing takes the entity's
+// groups among its own (a row filing's `others`).
+template <class Impl>
+bool qvReadEntityGroup(QvFieldContext<Impl>& context, QvDbDxfFiler* filer, int code) {
+  QvFieldContext<QvDbEntityImpl> common{context.impl, context.record, context.r12};
+  return qvEntityFields().readDxf(common, filer, code);
+}

@@ -4,6 +4,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/rx/raise.h"
@@ -74,20 +75,8 @@ void readDwgFace(Context& context, QvDbDwgFiler* filer) {
   if (!noFlags) impl.invisibleEdges = std::uint8_t(filer->readInt16());
 }
 
-// The R12 form writes 2D corners and no flags up to AC1004.
-template <unsigned index>
-void writeCorner(const Context& context, QvDbDxfFiler* filer, int group) {
-  if (context.r12) {
-    qvDxfR12WritePoint(filer, group, context.impl.corners[index]);
-  } else {
-    filer->writePoint3d(group, context.impl.corners[index]);
-  }
-}
-void writeFlags(const Context& context, QvDbDxfFiler* filer, int group) {
-  if (!context.r12 || !qvDxfR12WritesFlatPoints(filer)) filer->writeInt16Opt(group, context.impl.invisibleEdges, 0);
-}
-
-// The row of corner index: DXF group 10 + index, filed in DWG by the face's own form.
+// The row of corner index: DXF group 10 + index, filed in DWG by the face's own form. The flat
+// R12 form writes 2D corners and no flags.
 template <unsigned index>
 QvFieldRow<Impl> cornerRow(const char* member) {
   return {.member = member,
@@ -96,8 +85,8 @@ QvFieldRow<Impl> cornerRow(const char* member) {
           .type = QvFieldType::kPoint3d,
           .dxf = 10 + int(index),
           .inR12 = true,
-          .dump = 1 + int(index),
-          .hand = {.writeDxf = writeCorner<index>}};
+          .flatInR12 = true,
+          .dump = 1 + int(index)};
 }
 
 QV_FIELD_ROWS_BEGIN(QvDbFaceImpl)
@@ -107,8 +96,10 @@ QV_FIELD_ROWS_BEGIN(QvDbFaceImpl)
     cornerRow<2>("corner2"),
     cornerRow<3>("corner3"),
     {QV_MEMBER(invisibleEdges), .type = QvFieldType::kInt16, .dxf = 70, .dxfWrite = QvDxfWrite::kUnlessDefault,
-     .inR12 = true, .dump = 5, .hand = {.writeDxf = writeFlags}},
+     .inR12 = true, .flatInR12 = true, .dump = 5},
 QV_FIELD_ROWS_END(kFaceFields)
+
+const QvRowFiling<Impl> kFaceFiling{.rows = kFaceFields, .marker = kFaceMarker, .others = qvReadEntityGroup<Impl>};
 
 }  // namespace
 
@@ -161,40 +152,8 @@ QvResultCode QvDbFace::computeExtents(QvGeExtents3d& extents) const {
 
 // ---- filing
 
-QvResultCode QvDbFace::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  kFaceFields.writeDwg(*faceImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbFace::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  Context context{*faceImpl(), this, false};
-  kFaceFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbFace::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kFaceMarker);
-  kFaceFields.writeDxf({*faceImpl(), const_cast<QvDbFace*>(this), false}, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbFace::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kFaceMarker)) return eQvOk;
-  Context context{*faceImpl(), this, false};
-  QvFieldContext<QvDbEntityImpl> common{*faceImpl(), this, false};
-  kFaceFields.readDxfSubclass(context, filer, [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
-  return eQvOk;
-}
-
-QvResultCode QvDbFace::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  kFaceFields.writeDxf({*faceImpl(), const_cast<QvDbFace*>(this), true}, filer);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbFace, QvDbEntity, faceImpl, kFaceFiling)
+QV_ROW_FILING_R12_WRITE(QvDbFace, QvDbEntity, faceImpl, kFaceFiling)
 
 // Coordinates come one group at a time; a corner whose group is missing keeps its value.
 QvResultCode QvDbFace::readDxfR12Fields(QvDbDxfFiler* filer) {

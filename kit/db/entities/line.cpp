@@ -6,6 +6,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
@@ -23,30 +24,6 @@ using Context = QvFieldContext<Impl>;
 
 constexpr double kZeroLength = 1e-10;
 constexpr int kNormalPrecision = 16;
-constexpr int kR12TwoDimensionalVersion = 11;
-const char16_t kLineMarker[] = u"AcDbLine";
-
-// The R12 form writes 2D points up to AC1004.
-bool writesFlatPoints(const QvDbDxfFiler* filer) { return filer->dwgVersion() <= kR12TwoDimensionalVersion; }
-
-void writePoint(QvDbDxfFiler* filer, int group, const QvGePoint3d& point, bool r12) {
-  if (r12 && writesFlatPoints(filer)) {
-    filer->writePoint2d(group, QvGePoint2d(point.x, point.y));
-  } else {
-    filer->writePoint3d(group, point);
-  }
-}
-
-void writeStart(const Context& context, QvDbDxfFiler* filer, int group) {
-  writePoint(filer, group, context.impl.start, context.r12);
-}
-void writeEnd(const Context& context, QvDbDxfFiler* filer, int group) {
-  writePoint(filer, group, context.impl.end, context.r12);
-}
-void writeNormal(const Context& context, QvDbDxfFiler* filer, int group) {
-  if (context.r12 && writesFlatPoints(filer)) return;
-  qvDxfWriteNormal(filer, group, context.impl.normal);
-}
 
 // DWG files after R14 code the two ends together where the stream can; elsewhere two points.
 bool codesEndsTogether(QvDbDwgFiler* filer) {
@@ -70,17 +47,24 @@ void readDwgEnds(Context& context, QvDbDwgFiler* filer) {
   }
 }
 
-// DXF order: thickness, start, end, normal. DWG order: both ends (one item), thickness,
-// extrusion.
+// DXF order: thickness, start, end, normal (left out near Z). DWG order: both ends (one item),
+// thickness, extrusion. The flat R12 form: the ends in 2D, no normal.
 QV_FIELD_ROWS_BEGIN(QvDbLineImpl)
     {QV_MEMBER_STORED(thicknessValue, storeThickness), .type = QvFieldType::kThickness, .dxf = 39,
      .dxfWrite = QvDxfWrite::kUnlessDefault, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 2},
-    {QV_MEMBER(start), .type = QvFieldType::kPoint3d, .dxf = 10, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 1,
-     .dump = 1, .hand = {.writeDwg = writeDwgEnds, .readDwg = readDwgEnds, .writeDxf = writeStart}},
-    {QV_MEMBER(end), .type = QvFieldType::kPoint3d, .dxf = 11, .inR12 = true, .dump = 2, .hand = {.writeDxf = writeEnd}},
-    {QV_MEMBER(normal), .type = QvFieldType::kNormal, .dxf = 210, .digits = kNormalPrecision, .inR12 = true,
-     .dwg = kQvDwgExtrusion, .dwgPlace = 3, .hand = {.writeDxf = writeNormal}},
+    {QV_MEMBER(start), .type = QvFieldType::kPoint3d, .dxf = 10, .inR12 = true, .flatInR12 = true, .dwg = kQvDwgPlain,
+     .dwgPlace = 1, .dump = 1, .hand = {.writeDwg = writeDwgEnds, .readDwg = readDwgEnds}},
+    {QV_MEMBER(end), .type = QvFieldType::kPoint3d, .dxf = 11, .inR12 = true, .flatInR12 = true, .dump = 2},
+    {QV_MEMBER(normal), .type = QvFieldType::kNormal, .dxf = 210, .dxfWrite = QvDxfWrite::kUnlessDefault,
+     .digits = kNormalPrecision, .inR12 = true, .flatInR12 = true, .dwg = kQvDwgExtrusion, .dwgPlace = 3,
+     .byDefault = QvFieldValue::of(QvGeVector3d(0.0, 0.0, 1.0))},
 QV_FIELD_ROWS_END(kLineFields)
+
+// A DXF reading starts from both ends at the origin.
+void startDxf(Context& context) { context.impl.start = context.impl.end = QvGePoint3d(); }
+
+const QvRowFiling<Impl> kLineFiling{
+    .rows = kLineFields, .marker = u"AcDbLine", .startDxf = startDxf, .others = qvReadEntityGroup<Impl>};
 
 }  // namespace
 
@@ -204,44 +188,8 @@ QvResultCode QvDbLine::area(double& value) const {
 
 // ---- filing
 
-QvResultCode QvDbLine::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  kLineFields.writeDwg(*lineImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbLine::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  Context context{*lineImpl(), this, false};
-  kLineFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbLine::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kLineMarker);
-  const Context context{*lineImpl(), const_cast<QvDbLine*>(this), false};
-  kLineFields.writeDxf(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbLine::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kLineMarker)) return eQvOk;
-  QvDbLineImpl& impl = *lineImpl();
-  impl.start = impl.end = QvGePoint3d();
-  Context context{impl, this, false};
-  QvFieldContext<QvDbEntityImpl> common{impl, this, false};
-  kLineFields.readDxfSubclass(context, filer, [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
-  return eQvOk;
-}
-
-QvResultCode QvDbLine::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  const Context context{*lineImpl(), const_cast<QvDbLine*>(this), true};
-  kLineFields.writeDxf(context, filer);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbLine, QvDbEntity, lineImpl, kLineFiling)
+QV_ROW_FILING_R12_WRITE(QvDbLine, QvDbEntity, lineImpl, kLineFiling)
 
 // The R12 form gives coordinates one group at a time: 10, 20, 30 and 11, 21, 31, the normal by
 // 210, 220, 230 and an elevation by 38 for the ends when neither was read with its z.

@@ -6,6 +6,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/rx/result_codes.h"
@@ -20,7 +21,6 @@ using Context = QvFieldContext<Impl>;
 
 constexpr double kZeroLength = 1e-10;
 constexpr int kNormalPrecision = 16;
-const char16_t kPointMarker[] = u"AcDbPoint";
 const QvGeVector3d kUnitX{1.0, 0.0, 0.0};
 const QvGeVector3d kUnitZ{0.0, 0.0, 1.0};
 
@@ -37,6 +37,12 @@ QV_FIELD_ROWS_BEGIN(QvDbPointImpl)
     {QV_MEMBER(xAxisAngle), .type = QvFieldType::kAngle, .dxf = 50, .dxfWrite = QvDxfWrite::kUnlessDefault,
      .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 4, .accepts = qvFieldIsFinite},
 QV_FIELD_ROWS_END(kPointFields)
+
+// The R12 form: 39, the position (with its z whatever the version), 50 and the normal.
+const QvRowFiling<Impl> kPointFiling{.rows = kPointFields,
+                                     .marker = u"AcDbPoint",
+                                     .others = qvReadEntityGroup<Impl>,
+                                     .r12Order = {"thicknessValue", "position", "xAxisAngle", "normal"}};
 
 }  // namespace
 
@@ -80,42 +86,8 @@ QvResultCode QvDbPoint::computeExtents(QvGeExtents3d& extents) const {
   return eQvOk;
 }
 
-QvResultCode QvDbPoint::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  kPointFields.writeDwg(*pointImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbPoint::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  Context context{*pointImpl(), this, false};
-  kPointFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbPoint::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kPointMarker);
-  kPointFields.writeDxf(Context{*pointImpl(), const_cast<QvDbPoint*>(this), false}, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbPoint::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kPointMarker)) return eQvOk;
-  Context context{*pointImpl(), this, false};
-  QvFieldContext<QvDbEntityImpl> common{*pointImpl(), this, false};
-  kPointFields.readDxfSubclass(context, filer, [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
-  return eQvOk;
-}
-
-// The R12 form: 39, the position (with its z whatever the version), 50 and the normal.
-QvResultCode QvDbPoint::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  const Context context{*pointImpl(), const_cast<QvDbPoint*>(this), true};
-  kPointFields.writeDxfRows(context, filer, {"thicknessValue", "position", "xAxisAngle", "normal"});
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbPoint, QvDbEntity, pointImpl, kPointFiling)
+QV_ROW_FILING_R12_WRITE(QvDbPoint, QvDbEntity, pointImpl, kPointFiling)
 
 QvResultCode QvDbPoint::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();

@@ -11,6 +11,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/dxf_r12_record.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/entity_messages.h"
@@ -121,6 +122,11 @@ QV_FIELD_ROWS_END(kPolyFaceMeshFields)
 }  // namespace mesh
 using mesh::kPolyFaceMeshFields;
 
+const QvRowFiling<FaceImpl> kFaceRecordFiling{.rows = kFaceRecordFields};
+
+const QvRowFiling<MeshImpl> kPolyFaceMeshFiling{
+    .rows = kPolyFaceMeshFields, .marker = kMeshMarker, .others = qvReadEntityGroup<MeshImpl>};
+
 }  // namespace
 
 const QvFieldRows<QvDbFaceRecordImpl>& qvFaceRecordFields() { return kFaceRecordFields; }
@@ -178,18 +184,8 @@ QvResultCode QvDbFaceRecord::checkErase(bool erasing) const {
   return eQvOk;
 }
 
-QvResultCode QvDbFaceRecord::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  QvFieldContext<FaceImpl> context{*faceImpl(), this, false};
-  kFaceRecordFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbFaceRecord::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  kFaceRecordFields.writeDwg(*faceImpl(), filer);
-  return eQvOk;
-}
+QV_ROW_FILING_DWG(QvDbFaceRecord, QvDbEntity, faceImpl, kFaceRecordFiling)
+QV_ROW_FILING_R12_WRITE(QvDbFaceRecord, QvDbEntity, faceImpl, kFaceRecordFiling)
 
 QvResultCode QvDbFaceRecord::readDxfFields(QvDbDxfFiler* filer) {
   requireWriteAccess();
@@ -215,12 +211,6 @@ QvResultCode QvDbFaceRecord::writeDxfFields(QvDbDxfFiler* filer) const {
 QvResultCode QvDbFaceRecord::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   qvReadDxfR12Record(*this, *faceImpl(), kFaceRecordFields, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbFaceRecord::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  kFaceRecordFields.writeDxf({*faceImpl(), const_cast<QvDbFaceRecord*>(this), true}, filer);
   return eQvOk;
 }
 
@@ -318,47 +308,12 @@ QvDbObjectId QvDbPolyFaceMesh::appendFaceRecord(QvDbFaceRecord* face) {
   return id;
 }
 
-QvResultCode QvDbPolyFaceMesh::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  QvFieldContext<MeshImpl> context{*meshImpl(), this, false};
-  kPolyFaceMeshFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbPolyFaceMesh::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  kPolyFaceMeshFields.writeDwg(*meshImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbPolyFaceMesh::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kMeshMarker)) return eQvOk;
-  MeshImpl& impl = *meshImpl();
-  QvFieldContext<MeshImpl> context{impl, this, false};
-  QvFieldContext<QvDbEntityImpl> common{impl, this, false};
-  kPolyFaceMeshFields.readDxfSubclass(context, filer,
-                                      [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
-  return eQvOk;
-}
-
-QvResultCode QvDbPolyFaceMesh::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kMeshMarker);
-  kPolyFaceMeshFields.writeDxf({*meshImpl(), const_cast<QvDbPolyFaceMesh*>(this), false}, filer);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbPolyFaceMesh, QvDbEntity, meshImpl, kPolyFaceMeshFiling)
+QV_ROW_FILING_R12_WRITE(QvDbPolyFaceMesh, QvDbEntity, meshImpl, kPolyFaceMeshFiling)
 
 QvResultCode QvDbPolyFaceMesh::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   qvReadDxfR12Record(*this, *meshImpl(), kPolyFaceMeshFields, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbPolyFaceMesh::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  kPolyFaceMeshFields.writeDxf({*meshImpl(), const_cast<QvDbPolyFaceMesh*>(this), true}, filer);
   return eQvOk;
 }
 

@@ -8,6 +8,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/dxf_r12_record.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/entity_messages.h"
@@ -55,6 +56,8 @@ QV_FIELD_ROWS_BEGIN(QvDb2dPolylineImpl)
     {QV_MEMBER(elevation), .type = QvFieldType::kReal, .dwg = kQvDwgPlain, .dwgPlace = 6, .accepts = qvFieldIsFinite},
     qvHeavyVerticesRow<Impl>(8),
 QV_FIELD_ROWS_END(k2dPolylineFields)
+
+const QvRowFiling<Impl> k2dPolylineFiling{.rows = k2dPolylineFields, .marker = kMarker, .others = qvReadEntityGroup<Impl>};
 
 }  // namespace
 
@@ -161,41 +164,12 @@ QvGePoint3d QvDb2dPolyline::worldPointOfVertex(const QvDb2dVertex& vertex) const
 
 // ---- filing
 
-QvResultCode QvDb2dPolyline::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  Context context{*polylineImpl(), this, false};
-  k2dPolylineFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDb2dPolyline::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  k2dPolylineFields.writeDwg(*polylineImpl(), filer);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDb2dPolyline, QvDbEntity, polylineImpl, k2dPolylineFiling)
+QV_ROW_FILING_R12_WRITE(QvDb2dPolyline, QvDbEntity, polylineImpl, k2dPolylineFiling)
 
 QvResultCode QvDb2dPolyline::readDxf(QvDbDxfFiler* filer) {
   if (const QvResultCode code = QvDbHeavyPolyline<QvDbCurve>::readDxf(filer); code != eQvOk) return code;
   polylineImpl()->resolveVertexWidths();
-  return eQvOk;
-}
-
-QvResultCode QvDb2dPolyline::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kMarker)) return eQvOk;
-  Impl& impl = *polylineImpl();
-  Context context{impl, this, false};
-  QvFieldContext<QvDbEntityImpl> common{impl, this, false};
-  k2dPolylineFields.readDxfSubclass(context, filer,
-                                    [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
-  return eQvOk;
-}
-
-QvResultCode QvDb2dPolyline::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kMarker);
-  k2dPolylineFields.writeDxf({*polylineImpl(), const_cast<QvDb2dPolyline*>(this), false}, filer);
   return eQvOk;
 }
 
@@ -207,12 +181,6 @@ QvResultCode QvDb2dPolyline::readDxfR12Fields(QvDbDxfFiler* filer) {
   impl.normal = coordinates.normalOr(impl.normal, filer->auditRecord(), objectId());
   if (coordinates.zRead[0]) impl.elevation = coordinates.points[0][2];
   else if (coordinates.hasElevation()) impl.elevation = coordinates.elevation;
-  return eQvOk;
-}
-
-QvResultCode QvDb2dPolyline::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  k2dPolylineFields.writeDxf({*polylineImpl(), const_cast<QvDb2dPolyline*>(this), true}, filer);
   return eQvOk;
 }
 

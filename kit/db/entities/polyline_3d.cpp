@@ -8,6 +8,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/dxf_r12_record.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
@@ -98,6 +99,11 @@ QV_FIELD_ROWS_END(kPolygonMeshFields)
 }  // namespace mesh
 using mesh::kPolygonMeshFields;
 
+const QvRowFiling<Impl3d> k3dPolylineFiling{.rows = k3dPolylineFields};
+
+const QvRowFiling<MeshImpl> kPolygonMeshFiling{
+    .rows = kPolygonMeshFields, .marker = kMeshMarker, .others = qvReadEntityGroup<MeshImpl>};
+
 }  // namespace
 
 const QvFieldRows<QvDb3dPolylineImpl>& qv3dPolylineFields() { return k3dPolylineFields; }
@@ -141,18 +147,8 @@ void QvDb3dPolyline::markOpen() {
   heavyImpl()->flags &= std::uint16_t(~Base::kClosed);
 }
 
-QvResultCode QvDb3dPolyline::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  QvFieldContext<Impl3d> context{*polylineImpl(), this, false};
-  k3dPolylineFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDb3dPolyline::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  k3dPolylineFields.writeDwg(*polylineImpl(), filer);
-  return eQvOk;
-}
+QV_ROW_FILING_DWG(QvDb3dPolyline, QvDbEntity, polylineImpl, k3dPolylineFiling)
+QV_ROW_FILING_R12_WRITE(QvDb3dPolyline, QvDbEntity, polylineImpl, k3dPolylineFiling)
 
 QvResultCode QvDb3dPolyline::readDxfFields(QvDbDxfFiler* filer) {
   requireWriteAccess();
@@ -179,12 +175,6 @@ QvResultCode QvDb3dPolyline::writeDxfFields(QvDbDxfFiler* filer) const {
 QvResultCode QvDb3dPolyline::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   qvReadDxfR12Record(*this, *polylineImpl(), k3dPolylineFields, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDb3dPolyline::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  k3dPolylineFields.writeDxf({*polylineImpl(), const_cast<QvDb3dPolyline*>(this), true}, filer);
   return eQvOk;
 }
 
@@ -255,47 +245,12 @@ QvDbObjectId QvDbPolygonMesh::appendMeshVertex(QvDbPolygonMeshVertex* vertex, in
   return meshImpl()->vertices.append(vertex);
 }
 
-QvResultCode QvDbPolygonMesh::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  QvFieldContext<MeshImpl> context{*meshImpl(), this, false};
-  kPolygonMeshFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbPolygonMesh::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  kPolygonMeshFields.writeDwg(*meshImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbPolygonMesh::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kMeshMarker)) return eQvOk;
-  MeshImpl& impl = *meshImpl();
-  QvFieldContext<MeshImpl> context{impl, this, false};
-  QvFieldContext<QvDbEntityImpl> common{impl, this, false};
-  kPolygonMeshFields.readDxfSubclass(context, filer,
-                                     [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
-  return eQvOk;
-}
-
-QvResultCode QvDbPolygonMesh::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kMeshMarker);
-  kPolygonMeshFields.writeDxf({*meshImpl(), const_cast<QvDbPolygonMesh*>(this), false}, filer);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbPolygonMesh, QvDbEntity, meshImpl, kPolygonMeshFiling)
+QV_ROW_FILING_R12_WRITE(QvDbPolygonMesh, QvDbEntity, meshImpl, kPolygonMeshFiling)
 
 QvResultCode QvDbPolygonMesh::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   qvReadDxfR12Record(*this, *meshImpl(), kPolygonMeshFields, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbPolygonMesh::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  kPolygonMeshFields.writeDxf({*meshImpl(), const_cast<QvDbPolygonMesh*>(this), true}, filer);
   return eQvOk;
 }
 

@@ -7,6 +7,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/rx/raise.h"
@@ -71,9 +72,6 @@ bool readDxfCorner(Context& context, QvDbDxfFiler* filer, int group, int code) {
 void writeElevation(const Context& context, QvDbDxfFiler* filer, int group) {
   if (flatR12(context, filer)) filer->writeDoubleOpt(group, context.impl.corners[0].z, 0.0);
 }
-void writeNormal(const Context& context, QvDbDxfFiler* filer, int group) {
-  if (!flatR12(context, filer)) qvDxfWriteNormal(filer, group, context.impl.normal);
-}
 void cornersToWorld(Context& context, QvDbFiler*) { context.impl.cornersToWorld(); }
 
 // The row of corner index: DXF group 10 + index, filed in DWG with the others.
@@ -100,9 +98,15 @@ QV_FIELD_ROWS_BEGIN(QvDbTraceImpl)
     {QV_MEMBER_STORED(thicknessValue, storeThickness), .type = QvFieldType::kThickness, .dxf = 39,
      .dxfWrite = QvDxfWrite::kUnlessDefault, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 1,
      .accepts = qvFieldIsFinite},
-    {QV_MEMBER(normal), .type = QvFieldType::kNormal, .dxf = 210, .digits = kNormalPrecision, .dwg = kQvDwgExtrusion,
-     .dwgPlace = 3, .hand = {.writeDxf = writeNormal}},
+    {QV_MEMBER(normal), .type = QvFieldType::kNormal, .dxf = 210, .digits = kNormalPrecision, .flatInR12 = true,
+     .dwg = kQvDwgExtrusion, .dwgPlace = 3, .hand = {.writeDxf = qvWriteNormalRow<Impl>}},
 QV_FIELD_ROWS_END_AFTER(kTraceFields, cornersToWorld)
+
+const QvRowFiling<Impl> kTraceFiling{
+    .rows = kTraceFields,
+    .marker = kTraceMarker,
+    .others = qvReadEntityGroup<Impl>,
+    .r12Order = {"thicknessValue", "elevation", "corner0", "corner1", "corner2", "corner3", "normal"}};
 
 }  // namespace
 
@@ -167,42 +171,8 @@ QvResultCode QvDbTrace::computeExtents(QvGeExtents3d& extents) const {
 
 // ---- filing
 
-QvResultCode QvDbTrace::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  kTraceFields.writeDwg(*traceImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbTrace::readDwgFields(QvDbDwgFiler* filer) {
-  QvDbEntity::readDwgFields(filer);
-  Context context{*traceImpl(), this, false};
-  kTraceFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbTrace::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kTraceMarker);
-  kTraceFields.writeDxf({*traceImpl(), const_cast<QvDbTrace*>(this), false}, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbTrace::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kTraceMarker)) return eQvOk;
-  Context context{*traceImpl(), this, false};
-  QvFieldContext<QvDbEntityImpl> common{*traceImpl(), this, false};
-  kTraceFields.readDxfSubclass(context, filer, [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
-  return eQvOk;
-}
-
-QvResultCode QvDbTrace::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  const Context context{*traceImpl(), const_cast<QvDbTrace*>(this), true};
-  kTraceFields.writeDxfRows(context, filer,
-                            {"thicknessValue", "elevation", "corner0", "corner1", "corner2", "corner3", "normal"});
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbTrace, QvDbEntity, traceImpl, kTraceFiling)
+QV_ROW_FILING_R12_WRITE(QvDbTrace, QvDbEntity, traceImpl, kTraceFiling)
 
 QvResultCode QvDbTrace::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();

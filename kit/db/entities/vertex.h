@@ -30,12 +30,3 @@ class QvDbVertex : public QvDbEntity {
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
 };
 
-// A vertex's position as a row's hand code: without z in the R12 form up to AC1004.
-template <class Impl>
-void qvWriteVertexPosition(const QvFieldContext<Impl>& context, QvDbDxfFiler* filer, int group) {
-  if (context.r12) {
-    qvDxfR12WritePoint(filer, group, context.impl.position);
-  } else {
-    filer->writePoint3d(group, context.impl.position);
-  }
-}

@@ -7,6 +7,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/dxf_r12_record.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
@@ -77,8 +78,8 @@ void readDwgWidths(Context& context, QvDbDwgFiler* filer) {
 // 2007; not in R12), flags, tangent. DWG order: flags (a raw byte), position, widths, bulge,
 // identifier, tangent. 67 is passed over in R12: a vertex is in its owner's space.
 QV_FIELD_ROWS_BEGIN(QvDb2dVertexImpl)
-    {QV_MEMBER(position), .type = QvFieldType::kPoint3d, .dxf = 10, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 2,
-     .dump = 1, .accepts = qvFieldIsFinite, .hand = {.writeDxf = qvWriteVertexPosition<Impl>}},
+    {QV_MEMBER(position), .type = QvFieldType::kPoint3d, .dxf = 10, .inR12 = true, .flatInR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 2,
+     .dump = 1, .accepts = qvFieldIsFinite},
     {QV_MEMBER(startWidth), .type = QvFieldType::kReal, .dxf = 40, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 3,
      .hand = {.writeDwg = writeDwgWidths, .readDwg = readDwgWidths, .writeDxf = writeStartWidth}},
     {QV_MEMBER(endWidth), .type = QvFieldType::kReal, .dxf = 41, .inR12 = true, .hand = {.writeDxf = writeEndWidth}},
@@ -92,6 +93,8 @@ QV_FIELD_ROWS_BEGIN(QvDb2dVertexImpl)
     {QV_MEMBER(tangent), .type = QvFieldType::kAngle, .dxf = 50, .dxfWrite = QvDxfWrite::kUnlessDefault, .inR12 = true,
      .dwg = kQvDwgPlain, .dwgPlace = 6},
 QV_FIELD_ROWS_END(k2dVertexFields)
+
+const QvRowFiling<Impl> k2dVertexFiling{.rows = k2dVertexFields};
 
 }  // namespace
 
@@ -163,18 +166,8 @@ int QvDb2dVertex::vertexKind() const {
 QV_ROW_GETTER(QvDb2dVertex, QvDb2dVertexImpl, vertexRecord, identifier, identifier)
 QV_ROW_SETTER(QvDb2dVertex, QvDb2dVertexImpl, vertexRecord, k2dVertexFields, identifier, assignIdentifier)
 
-QvResultCode QvDb2dVertex::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  Context context{*vertexRecord(), this, false};
-  k2dVertexFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDb2dVertex::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  k2dVertexFields.writeDwg(*vertexRecord(), filer);
-  return eQvOk;
-}
+QV_ROW_FILING_DWG(QvDb2dVertex, QvDbEntity, vertexRecord, k2dVertexFiling)
+QV_ROW_FILING_R12_WRITE(QvDb2dVertex, QvDbEntity, vertexRecord, k2dVertexFiling)
 
 // Both widths start at -1, which the polyline resolves to its defaults.
 QvResultCode QvDb2dVertex::readDxfR12Fields(QvDbDxfFiler* filer) {
@@ -186,12 +179,6 @@ QvResultCode QvDb2dVertex::readDxfR12Fields(QvDbDxfFiler* filer) {
   start.points[0][1] = record.position.y;
   start.points[0][2] = record.position.z;
   record.position = qvReadDxfR12Record(*this, record, k2dVertexFields, filer, start).point(0);
-  return eQvOk;
-}
-
-QvResultCode QvDb2dVertex::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  k2dVertexFields.writeDxf({*vertexRecord(), const_cast<QvDb2dVertex*>(this), true}, filer);
   return eQvOk;
 }
 

@@ -7,6 +7,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/dxf_r12_record.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
@@ -30,11 +31,13 @@ constexpr std::uint8_t kControlFlag = 16;
 // DXF order: position, flags; DWG order: flags (a raw byte), position. 67 is passed over in
 // R12: a vertex is in its owner's space.
 QV_FIELD_ROWS_BEGIN(QvDb3dPolylineVertexImpl)
-    {QV_MEMBER(position), .type = QvFieldType::kPoint3d, .dxf = 10, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 2,
-     .dump = 1, .accepts = qvFieldIsFinite, .hand = {.writeDxf = qvWriteVertexPosition<Impl>}},
+    {QV_MEMBER(position), .type = QvFieldType::kPoint3d, .dxf = 10, .inR12 = true, .flatInR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 2,
+     .dump = 1, .accepts = qvFieldIsFinite},
     {QV_MEMBER(flags), .type = QvFieldType::kUInt8, .dxf = 70, .dxfWrite = QvDxfWrite::kUnlessDefault, .inR12 = true,
      .dwg = kQvDwgPlain, .dwgPlace = 1, .dump = 2},
 QV_FIELD_ROWS_END(kPositionVertexFields)
+
+const QvRowFiling<Impl> kPositionVertexFiling{.rows = kPositionVertexFields};
 
 }  // namespace
 
@@ -73,18 +76,8 @@ void QvDbPositionVertex::assignVertexKind(int kind) {
   positionImpl()->assignVertexKind(kind);
 }
 
-QvResultCode QvDbPositionVertex::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  Context context{*positionImpl(), this, false};
-  kPositionVertexFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbPositionVertex::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  kPositionVertexFields.writeDwg(*positionImpl(), filer);
-  return eQvOk;
-}
+QV_ROW_FILING_DWG(QvDbPositionVertex, QvDbEntity, positionImpl, kPositionVertexFiling)
+QV_ROW_FILING_R12_WRITE(QvDbPositionVertex, QvDbEntity, positionImpl, kPositionVertexFiling)
 
 // A position read without z takes the elevation when there is one.
 QvResultCode QvDbPositionVertex::readDxfR12Fields(QvDbDxfFiler* filer) {
@@ -97,12 +90,6 @@ QvResultCode QvDbPositionVertex::readDxfR12Fields(QvDbDxfFiler* filer) {
   const QvDxfR12Coordinates coordinates = qvReadDxfR12Record(*this, impl, kPositionVertexFields, filer, start);
   impl.position = coordinates.point(0);
   if (coordinates.hasElevation() && !coordinates.zRead[0]) impl.position.z = coordinates.elevation;
-  return eQvOk;
-}
-
-QvResultCode QvDbPositionVertex::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  kPositionVertexFields.writeDxf({*positionImpl(), const_cast<QvDbPositionVertex*>(this), true}, filer);
   return eQvOk;
 }
 

@@ -8,6 +8,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/fields/field_engine.h"
 #include "kit/db/fields/field_list.h"
@@ -252,6 +253,16 @@ void clearLists(Impl& impl) {
   impl.childrenAllowed = 0;
 }
 
+// A reading reads the lists anew (a DXF reading the code too).
+void startDwg(Context& context) { clearLists(context.impl); }
+void startDxf(Context& context) {
+  clearLists(context.impl);
+  context.impl.code.makeEmpty();
+}
+
+const QvRowFiling<Impl> kFieldFiling{
+    .rows = kFieldRows, .marker = kFieldMarker, .startDwg = startDwg, .startDxf = startDxf};
+
 }  // namespace
 
 double qvFieldTextChecksum(const QvString& text) {
@@ -325,7 +336,6 @@ QvString QvDbField::fieldCode(std::int32_t options) const {
   }
   return text;
 }
-
 
 namespace {
 
@@ -628,39 +638,5 @@ void QvDbField::onClose() {
 
 // ---- filing
 
-QvResultCode QvDbField::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  kFieldRows.writeDwg(*fieldImpl(), filer);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbField, QvDbObject, fieldImpl, kFieldFiling)
 
-QvResultCode QvDbField::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  clearLists(*fieldImpl());
-  Context context{*fieldImpl(), this, false};
-  kFieldRows.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbField::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(QvString(kFieldMarker));
-  const Context context{*fieldImpl(), const_cast<QvDbField*>(this), false};
-  kFieldRows.writeDxf(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbField::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(QvString(kFieldMarker))) return eQvOk;
-  Impl& impl = *fieldImpl();
-  clearLists(impl);
-  impl.code.makeEmpty();
-  Context context{impl, this, false};
-  kFieldRows.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
-}

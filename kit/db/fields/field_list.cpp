@@ -7,6 +7,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/rx/result_codes.h"
@@ -67,6 +68,12 @@ QV_FIELD_ROWS_BEGIN(QvDbFieldListImpl)
      .hand = {.writeDwg = writeDwgIds, .readDwg = readDwgIds, .writeDxf = writeDxfIds, .readDxf = readDxfId}},
 QV_FIELD_ROWS_END(kFieldListRows)
 
+
+// A DWG reading reads the ids anew.
+void startDwg(Context& context) { context.impl.ids.clear(); }
+
+const QvRowFiling<Impl> kFieldListFiling{.rows = kFieldListRows, .startDwg = startDwg};
+
 }  // namespace
 
 void QvDbFieldListImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
@@ -106,21 +113,7 @@ QvResultCode QvDbFieldList::removeField(QvDbObjectId id) {
   return eQvOk;
 }
 
-QvResultCode QvDbFieldList::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  kFieldListRows.writeDwg(*fieldListImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbFieldList::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  fieldListImpl()->ids.clear();
-  Context context{*fieldListImpl(), this, false};
-  kFieldListRows.readDwg(context, filer);
-  return eQvOk;
-}
+QV_ROW_FILING_DWG(QvDbFieldList, QvDbObject, fieldListImpl, kFieldListFiling)
 
 QvResultCode QvDbFieldList::writeDxfFields(QvDbDxfFiler* filer) const {
   requireReadAccess();

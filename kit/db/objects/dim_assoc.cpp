@@ -14,6 +14,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_codecs.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/arc.h"
 #include "kit/db/entities/circle.h"
 #include "kit/db/entities/curve.h"
@@ -84,6 +85,21 @@ QV_FIELD_ROWS_BEGIN(QvDbDimAssocImpl)
     {.member = "point", .present = never, .dxf = 10},
     {.member = "chained", .present = never, .dxf = 75},
 QV_FIELD_ROWS_END(kAssocFields)
+
+// A DXF reading starts from no point reference read; a reference it fails to read answers 5.
+void startDxf(Context& context) {
+  context.impl.readSlot = -1;
+  context.impl.flagsRead = 0;
+  context.impl.readRef = nullptr;
+  context.impl.readFailed = false;
+}
+QvResultCode finishDxf(Context& context, QvDbDxfFiler*) {
+  context.impl.readRef = nullptr;
+  return context.impl.readFailed ? eQvInvalidInput : eQvOk;
+}
+
+const QvRowFiling<Impl> kAssocFiling{
+    .rows = kAssocFields, .marker = kAssocMarker, .startDxf = startDxf, .finishDxf = finishDxf};
 
 int groupOf(std::string_view member) {
   for (const auto& row : kAssocFields.rows())
@@ -392,41 +408,7 @@ std::uint32_t QvDbDimAssoc::associationFlags() const {
   return assocImpl()->associationFlags();
 }
 
-QvResultCode QvDbDimAssoc::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbObject::readDwgFields(filer); code != eQvOk) return code;
-  Context context{*assocImpl(), this, false};
-  kAssocFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbDimAssoc::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbObject::writeDwgFields(filer); code != eQvOk) return code;
-  kAssocFields.writeDwg(*assocImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbDimAssoc::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbObject::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kAssocMarker)) return eQvOk;
-  Impl& impl = *assocImpl();
-  impl.readSlot = -1;
-  impl.flagsRead = 0;
-  impl.readRef = nullptr;
-  impl.readFailed = false;
-  Context context{impl, this, false};
-  kAssocFields.readDxfSubclass(context, filer, [](int) { return false; });
-  impl.readRef = nullptr;
-  return impl.readFailed ? eQvInvalidInput : eQvOk;
-}
-
-QvResultCode QvDbDimAssoc::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbObject::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kAssocMarker);
-  kAssocFields.writeDxf(Context{*assocImpl(), const_cast<QvDbDimAssoc*>(this), false}, filer);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbDimAssoc, QvDbObject, assocImpl, kAssocFiling)
 
 void QvDbDimAssoc::openForChangeNotice(const QvDbObject* object) {
   requireNotifyAccess();

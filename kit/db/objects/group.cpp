@@ -11,6 +11,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/objects/id_list_filing.h"
 #include "kit/db/objects/object_messages.h"
@@ -89,6 +90,8 @@ QV_FIELD_ROWS_BEGIN(QvDbGroupImpl)
      .hand = {writeDwgMembers, readDwgMembers, writeDxfMembers, readDxfMember}},
 QV_FIELD_ROWS_END(kGroupFields)
 
+const QvRowFiling<Impl> kGroupFiling{.rows = kGroupFields, .marker = kGroupMarker};
+
 }  // namespace
 
 const QvFieldRows<QvDbGroupImpl>& qvGroupFields() { return kGroupFields; }
@@ -132,37 +135,7 @@ void QvDbGroup::remove(QvDbObjectId entity) {
 
 // ---- filing
 
-QvResultCode QvDbGroup::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  kGroupFields.writeDwg(*groupImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbGroup::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  Context context{*groupImpl(), this, false};
-  kGroupFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbGroup::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(kGroupMarker);
-  kGroupFields.writeDxf({*groupImpl(), const_cast<QvDbGroup*>(this), false}, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbGroup::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(kGroupMarker)) return eQvOk;
-  Context context{*groupImpl(), this, false};
-  kGroupFields.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbGroup, QvDbObject, groupImpl, kGroupFiling)
 
 // ---- cloning and copies
 

@@ -9,6 +9,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -54,6 +55,8 @@ QV_FIELD_ROWS_BEGIN(QvDbHelixImpl)
      .dump = 9},
     {QV_MEMBER(constraint), .type = QvFieldType::kUInt8, .dxf = 280, .dwg = kQvDwgPlain, .dwgPlace = 10, .dump = 10},
 QV_FIELD_ROWS_END_AFTER(kHelixFields, markParametersRead)
+
+const QvRowFiling<Impl> kHelixFiling{.rows = kHelixFields, .marker = kHelixMarker};
 
 // The number of fit points: 8 a turn and one more, rounded; 308 beyond 32 bits, 5 below two.
 int pointCount(double turns) {
@@ -167,33 +170,7 @@ QvResultCode QvDbHelix::rebuildCurve() {
   return code;
 }
 
-QvResultCode QvDbHelix::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbSpline::writeDwgFields(filer); code != eQvOk) return code;
-  kHelixFields.writeDwg(*helixImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbHelix::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbSpline::readDwgFields(filer); code != eQvOk) return code;
-  Context context{*helixImpl(), this, false};
-  kHelixFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbHelix::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbSpline::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kHelixMarker);
-  kHelixFields.writeDxf(Context{*helixImpl(), const_cast<QvDbHelix*>(this), false}, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbHelix::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbSpline::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kHelixMarker)) return eQvOk;
-  Context context{*helixImpl(), this, false};
-  kHelixFields.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbHelix, QvDbSpline, helixImpl, kHelixFiling)
 
 QvResultCode QvDbHelix::applyTransform(const QvGeTransform3d& matrix) {
   if (!matrix.isUniformScaledOrthogonal(QvGeTolerance{kZero, kZero})) return eQvCannotScaleNonUniformly;

@@ -11,6 +11,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/object/proxy_conversion.h"
 #include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/core/xdata/xdata_codes.h"
@@ -168,6 +169,8 @@ QV_FIELD_ROWS_BEGIN(QvDbMLeaderStyleImpl)
      .dwgVersions = kFrom2010, .dwgPlace = 44},
 QV_FIELD_ROWS_END(kStyleFields)
 
+const QvRowFiling<Impl> kStyleFiling{.rows = kStyleFields, .marker = kStyleMarker};
+
 // ---- the audit
 
 // A colour by index whose index is out of range: one error, by layer when fixing.
@@ -248,7 +251,6 @@ QvCmColor qvColorOfDxfWord(std::uint32_t word) {
   }
   return color;
 }
-
 
 void qvMarkMLeaderStyleVersion(QvDbObject* style) {
   const QvString app(kQvMLeaderStyleVersionApp);
@@ -425,34 +427,5 @@ void QvDbMLeaderStyle::onClose() {
 
 // ---- filing
 
-QvResultCode QvDbMLeaderStyle::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (const QvResultCode code = QvDbObject::writeDwgFields(filer); code != eQvOk) return code;
-  kStyleFields.writeDwg(*styleImpl(), filer);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbMLeaderStyle, QvDbObject, styleImpl, kStyleFiling)
 
-QvResultCode QvDbMLeaderStyle::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbObject::readDwgFields(filer); code != eQvOk) return code;
-  Context context{*styleImpl(), this, false};
-  kStyleFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbMLeaderStyle::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (const QvResultCode code = QvDbObject::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kStyleMarker);
-  kStyleFields.writeDxf(Context{*styleImpl(), const_cast<QvDbMLeaderStyle*>(this), false}, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbMLeaderStyle::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbObject::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kStyleMarker)) return eQvOk;
-  Context context{*styleImpl(), this, false};
-  kStyleFields.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
-}

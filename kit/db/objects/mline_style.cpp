@@ -10,6 +10,7 @@
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/objects/object_messages.h"
@@ -169,6 +170,8 @@ QV_FIELD_ROWS_BEGIN(QvDbMlineStyleImpl)
 #define QV_FIELD_HAND QV_FIELD_HAND_ROW
 #include "kit/db/objects/mline_style_fields.def"
 QV_FIELD_ROWS_END(kStyleFields)
+
+const QvRowFiling<Impl> kStyleFiling{.rows = kStyleFields, .marker = kStyleMarker};
 
 // ---- the audit
 
@@ -403,20 +406,7 @@ QvDbMlineStyleElement QvDbMlineStyle::element(int index) const {
 
 // ---- filing
 
-QvResultCode QvDbMlineStyle::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (const QvResultCode code = QvDbObject::writeDwgFields(filer); code != eQvOk) return code;
-  kStyleFields.writeDwg(*styleImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbMlineStyle::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbObject::readDwgFields(filer); code != eQvOk) return code;
-  Context context{*styleImpl(), this, false};
-  kStyleFields.readDwg(context, filer);
-  return eQvOk;
-}
+QV_ROW_FILING_DWG(QvDbMlineStyle, QvDbObject, styleImpl, kStyleFiling)
 
 QvResultCode QvDbMlineStyle::writeDxfFields(QvDbDxfFiler* filer) const {
   requireReadAccess();

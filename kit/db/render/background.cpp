@@ -72,21 +72,24 @@ QV_FIELD_ROWS_END_AFTER(kRows, forgetErasedSun)
 
 namespace {
 
-const QvRenderRowFiling<QvDbSolidBackgroundImpl> kSolidFiling{solid_rows::kRows, u"AcDbSolidBackground", true};
-const QvRenderRowFiling<QvDbGradientBackgroundImpl> kGradientFiling{gradient_rows::kRows, u"AcDbGradientBackground",
-                                                                    true};
-const QvRenderRowFiling<QvDbImageBackgroundImpl> kImageFiling{image_rows::kRows, u"AcDbImageBackground", true};
-const QvRenderRowFiling<QvDbGroundPlaneBackgroundImpl> kGroundPlaneFiling{ground_plane_rows::kRows,
-                                                                          u"AcDbGroundPlaneBackground", true};
-const QvRenderRowFiling<QvDbSkyBackgroundImpl> kSkyFiling{sky_rows::kRows, u"AcDbSkyBackground", true};
+const QvRowFiling<QvDbSolidBackgroundImpl> kSolidFiling{
+    .rows = solid_rows::kRows, .marker = u"AcDbSolidBackground", .inListOrder = true, .dwgRecordVersion = 1};
+const QvRowFiling<QvDbGradientBackgroundImpl> kGradientFiling{
+    .rows = gradient_rows::kRows, .marker = u"AcDbGradientBackground", .inListOrder = true, .dwgRecordVersion = 1};
+const QvRowFiling<QvDbImageBackgroundImpl> kImageFiling{
+    .rows = image_rows::kRows, .marker = u"AcDbImageBackground", .inListOrder = true, .dwgRecordVersion = 1};
+const QvRowFiling<QvDbGroundPlaneBackgroundImpl> kGroundPlaneFiling{
+    .rows = ground_plane_rows::kRows, .marker = u"AcDbGroundPlaneBackground", .inListOrder = true, .dwgRecordVersion = 1};
+const QvRowFiling<QvDbSkyBackgroundImpl> kSkyFiling{
+    .rows = sky_rows::kRows, .marker = u"AcDbSkyBackground", .inListOrder = true, .dwgRecordVersion = 1};
 
 }  // namespace
 
-QV_RENDER_FILING(QvDbSolidBackground, QvDbBackground, kSolidFiling, backgroundImpl)
-QV_RENDER_FILING(QvDbGradientBackground, QvDbBackground, kGradientFiling, backgroundImpl)
-QV_RENDER_FILING(QvDbImageBackground, QvDbBackground, kImageFiling, backgroundImpl)
-QV_RENDER_FILING(QvDbGroundPlaneBackground, QvDbBackground, kGroundPlaneFiling, backgroundImpl)
-QV_RENDER_FILING(QvDbSkyBackground, QvDbBackground, kSkyFiling, backgroundImpl)
+QV_ROW_FILING(QvDbSolidBackground, QvDbBackground, backgroundImpl, kSolidFiling)
+QV_ROW_FILING(QvDbGradientBackground, QvDbBackground, backgroundImpl, kGradientFiling)
+QV_ROW_FILING(QvDbImageBackground, QvDbBackground, backgroundImpl, kImageFiling)
+QV_ROW_FILING(QvDbGroundPlaneBackground, QvDbBackground, backgroundImpl, kGroundPlaneFiling)
+QV_ROW_FILING(QvDbSkyBackground, QvDbBackground, backgroundImpl, kSkyFiling)
 
 // ---- Drawing: the values handed to the traits of the background's kind, setter by setter.
 

@@ -7,6 +7,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/render/saved_by_version.h"
 #include "kit/db/render/scene_rows.h"
 #include "kit/db/render/sun_and_light.h"
@@ -70,6 +71,14 @@ QV_FIELD_ROWS_BEGIN(QvDbLightImpl)
     {QV_MEMBER(falloffAngle), .type = QvFieldType::kAngle, .dxf = 51, .dwg = kQvDwgPlain},
     QV_SHADOW_ROWS(nullptr, 293, 73, 91, 280, .hand = {.writeDxf = writeDxfMapSize, .readDxf = readDxfMapSize}),
 QV_FIELD_ROWS_END(kLightFields)
+
+// A DXF reading starts from the default attenuation limits.
+void startDxf(Context& context) {
+  context.impl.attenuation.limitStart = kDefaultLimitStart;
+  context.impl.attenuation.limitEnd = kDefaultLimitEnd;
+}
+
+const QvRowFiling<QvDbLightImpl> kLightFiling{.rows = kLightFields, .marker = u"AcDbLight", .startDxf = startDxf};
 
 }  // namespace
 
@@ -255,34 +264,5 @@ void QvDbLight::drawViewport(QvGiViewportDraw* draw) const {
 
 // ---- filing
 
-QvResultCode QvDbLight::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  kLightFields.writeDwg(*lightImpl(), filer);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbLight, QvDbEntity, lightImpl, kLightFiling)
 
-QvResultCode QvDbLight::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  Context context{*lightImpl(), this, false};
-  kLightFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbLight::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(u"AcDbLight");
-  kLightFields.writeDxf(Context{*lightImpl(), const_cast<QvDbLight*>(this), false}, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbLight::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(u"AcDbLight")) return eQvOk;
-  Context context{*lightImpl(), this, false};
-  context.impl.attenuation.limitStart = kDefaultLimitStart;
-  context.impl.attenuation.limitEnd = kDefaultLimitEnd;
-  kLightFields.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
-}

@@ -94,19 +94,21 @@ using global_rows::kGlobalFields;
 
 namespace {
 
-const QvRenderRowFiling<QvDbRenderSettingsImpl> kSettingsFiling{kSettingsFields, u"AcDbRenderSettings"};
-const QvRenderRowFiling<QvDbMentalRayRenderSettingsImpl> kMentalRayFiling{kMentalRayFields,
-                                                                     u"AcDbMentalRayRenderSettings"};
-const QvRenderRowFiling<QvDbRenderEnvironmentImpl> kEnvironmentFiling{kEnvironmentFields, u"AcDbRenderEnvironment"};
-const QvRenderRowFiling<QvDbRenderGlobalImpl> kGlobalFiling{kGlobalFields, u"AcDbRenderGlobal"};
+const QvRowFiling<QvDbRenderSettingsImpl> kSettingsFiling{
+    .rows = kSettingsFields, .marker = u"AcDbRenderSettings", .inListOrder = true};
+const QvRowFiling<QvDbMentalRayRenderSettingsImpl> kMentalRayFiling{
+    .rows = kMentalRayFields, .marker = u"AcDbMentalRayRenderSettings", .inListOrder = true};
+const QvRowFiling<QvDbRenderEnvironmentImpl> kEnvironmentFiling{
+    .rows = kEnvironmentFields, .marker = u"AcDbRenderEnvironment", .inListOrder = true};
+const QvRowFiling<QvDbRenderGlobalImpl> kGlobalFiling{
+    .rows = kGlobalFields, .marker = u"AcDbRenderGlobal", .inListOrder = true};
 
 }  // namespace
 
-QV_RENDER_FILING(QvDbRenderSettings, QvDbObject, kSettingsFiling, settingsImpl)
-QV_RENDER_FILING(QvDbMentalRayRenderSettings, QvDbRenderSettings, kMentalRayFiling, mentalRayImpl)
-QV_RENDER_FILING(QvDbRenderEnvironment, QvDbObject, kEnvironmentFiling, environmentImpl)
-QV_RENDER_FILING(QvDbRenderGlobal, QvDbObject, kGlobalFiling, globalImpl)
-
+QV_ROW_FILING(QvDbRenderSettings, QvDbObject, settingsImpl, kSettingsFiling)
+QV_ROW_FILING(QvDbMentalRayRenderSettings, QvDbRenderSettings, mentalRayImpl, kMentalRayFiling)
+QV_ROW_FILING(QvDbRenderEnvironment, QvDbObject, environmentImpl, kEnvironmentFiling)
+QV_ROW_FILING(QvDbRenderGlobal, QvDbObject, globalImpl, kGlobalFiling)
 
 // ---- saving
 

@@ -8,6 +8,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/render/saved_by_version.h"
 #include "kit/db/render/scene_rows.h"
 #include "kit/db/render/sun_and_light.h"
@@ -61,6 +62,8 @@ QV_FIELD_ROWS_BEGIN(QvDbSunImpl)
      .dwg = kQvDwgPlain, .hand = {.readDwg = readDwgMilliseconds}},
     QV_SHADOW_ROWS(afterAVersion, 292, 70, 71, 280),
 QV_FIELD_ROWS_END_AFTER(kSunFields, restoreVersion)
+
+const QvRowFiling<QvDbSunImpl> kSunFiling{.rows = kSunFields, .marker = u"AcDbSun"};
 
 bool inRange(double value, double limit) { return value >= -limit && value <= limit; }
 
@@ -293,30 +296,5 @@ std::uint32_t QvDbSun::setDrawTraits(QvGiDrawableTraits* traits) const {
 
 // ---- filing
 
-QvResultCode QvDbSun::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbObject::writeDwgFields(filer); code != eQvOk) return code;
-  kSunFields.writeDwg(*sunImpl(), filer);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbSun, QvDbObject, sunImpl, kSunFiling)
 
-QvResultCode QvDbSun::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbObject::readDwgFields(filer); code != eQvOk) return code;
-  Context context{*sunImpl(), this, false};
-  kSunFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbSun::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbObject::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(u"AcDbSun");
-  kSunFields.writeDxf(Context{*sunImpl(), const_cast<QvDbSun*>(this), false}, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbSun::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbObject::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(u"AcDbSun")) return eQvOk;
-  Context context{*sunImpl(), this, false};
-  kSunFields.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
-}

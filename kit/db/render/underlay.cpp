@@ -13,6 +13,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/rx/dynamic_linker.h"
 #include "kit/rx/host_app_services.h"
@@ -64,8 +65,6 @@ std::uint32_t QvDbPdfReference::setDrawTraits(QvGiDrawableTraits* traits) const 
   return QvDbUnderlayReference::setDrawTraits(traits) | 0x100u;
 }
 
-
-
 namespace {
 
 // ---- definition rows
@@ -74,6 +73,9 @@ QV_FIELD_ROWS_BEGIN(QvDbUnderlayDefinitionImpl)
     {QV_MEMBER(sourceFileName), .type = QvFieldType::kText, .dxf = 1, .dwg = kQvDwgPlain, .dwgPlace = 1, .dump = 1},
     {QV_MEMBER(itemName), .type = QvFieldType::kText, .dxf = 2, .dwg = kQvDwgPlain, .dwgPlace = 2, .dump = 2},
 QV_FIELD_ROWS_END(kDefinitionFields)
+
+const QvRowFiling<QvDbUnderlayDefinitionImpl> kDefinitionFiling{.rows = kDefinitionFields,
+                                                                  .marker = u"AcDbUnderlayDefinition"};
 
 }  // namespace
 
@@ -152,33 +154,5 @@ QvDbObjectId QvDbUnderlayDefinition::postToDatabase(QvDbDatabase* database, cons
   return dictionary->putEntry(name, this);
 }
 
-QvResultCode QvDbUnderlayDefinition::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbObject::writeDwgFields(filer); code != eQvOk) return code;
-  kDefinitionFields.writeDwg(*definitionImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbUnderlayDefinition::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbObject::readDwgFields(filer); code != eQvOk) return code;
-  QvFieldContext<QvDbUnderlayDefinitionImpl> context{*definitionImpl(), this, false};
-  kDefinitionFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbUnderlayDefinition::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbObject::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(u"AcDbUnderlayDefinition");
-  kDefinitionFields.writeDxf(QvFieldContext<QvDbUnderlayDefinitionImpl>{*definitionImpl(),
-                                                                      const_cast<QvDbUnderlayDefinition*>(this), false},
-                             filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbUnderlayDefinition::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbObject::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(u"AcDbUnderlayDefinition")) return eQvOk;
-  QvFieldContext<QvDbUnderlayDefinitionImpl> context{*definitionImpl(), this, false};
-  kDefinitionFields.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbUnderlayDefinition, QvDbObject, definitionImpl, kDefinitionFiling)
 

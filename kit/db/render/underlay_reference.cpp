@@ -8,6 +8,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -74,6 +75,9 @@ QV_FIELD_ROWS_BEGIN(QvDbUnderlayReferenceImpl)
      .hand = {.writeDwg = writeDwgClipBoundary, .readDwg = readDwgClipBoundary, .writeDxf = writeDxfClipBoundary,
               .readDxf = readDxfClipPoint}},
 QV_FIELD_ROWS_END(kReferenceFields)
+
+const QvRowFiling<QvDbUnderlayReferenceImpl> kReferenceFiling{.rows = kReferenceFields,
+                                                                .marker = u"AcDbUnderlayReference"};
 
 }  // namespace
 
@@ -170,31 +174,5 @@ QvResultCode QvDbUnderlayReference::applyTransform(const QvGeTransform3d& matrix
   return eQvOk;
 }
 
-QvResultCode QvDbUnderlayReference::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  kReferenceFields.writeDwg(*referenceImpl(), filer);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbUnderlayReference, QvDbEntity, referenceImpl, kReferenceFiling)
 
-QvResultCode QvDbUnderlayReference::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  ReferenceContext context{*referenceImpl(), this, false};
-  kReferenceFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbUnderlayReference::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(u"AcDbUnderlayReference");
-  kReferenceFields.writeDxf(ReferenceContext{*referenceImpl(), const_cast<QvDbUnderlayReference*>(this), false},
-                            filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbUnderlayReference::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(u"AcDbUnderlayReference")) return eQvOk;
-  ReferenceContext context{*referenceImpl(), this, false};
-  kReferenceFields.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
-}

@@ -7,6 +7,7 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/symtab/audit_tally.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/gi/viewport_traits.h"
@@ -90,6 +91,11 @@ QV_FIELD_ROWS_BEGIN(AbstractImpl)
     // A note, no item: hand code.
     {.member = "sunNote", .dwg = kQvDwgPlain, .dwgVersions = kNotingSun, .hand = {.writeDwg = noteSun}},
 QV_FIELD_ROWS_END(kAbstractViewFields)
+
+// A DWG reading starts from no render mode (files up to R14 keep none).
+void startDwg(AbstractContext& context) { context.impl.renderMode = 0; }
+
+const QvRowFiling<AbstractImpl> kAbstractViewFiling{.rows = kAbstractViewFields, .startDwg = startDwg};
 
 // A list of its own (its names apart).
 namespace ucs_rows {
@@ -336,21 +342,7 @@ bool QvDbAbstractViewTableRecord::isUcsOrthographic(int& type, QvDbDatabase* dat
          viewImpl()->baseUcsId == baseUcsOf(*database, viewImpl()->isModelSpaceView());
 }
 
-QvResultCode QvDbAbstractViewTableRecord::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbSymbolTableRecord::readDwgFields(filer)) return result;
-  viewImpl()->renderMode = 0;
-  AbstractContext context{*viewImpl(), this, false};
-  kAbstractViewFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbAbstractViewTableRecord::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbSymbolTableRecord::writeDwgFields(filer)) return result;
-  kAbstractViewFields.writeDwg(*viewImpl(), filer);
-  return eQvOk;
-}
+QV_ROW_FILING_DWG(QvDbAbstractViewTableRecord, QvDbSymbolTableRecord, viewImpl, kAbstractViewFiling)
 
 namespace {
 

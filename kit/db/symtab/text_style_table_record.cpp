@@ -2,6 +2,7 @@
 
 #include "kit/db/core/database/file_dependencies.h"
 
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/gi/linetype_traits.h"
 
 #include "kit/db/core/object/audit_info.h"
@@ -451,6 +452,22 @@ QV_FIELD_ROWS_BEGIN(Impl)
     {.member = "font", .dwg = kQvDwgPlain, .dwgPlace = 10, .hand = {.writeDwg = writeDwgFont, .readDwg = readDwgFont}},
 QV_FIELD_ROWS_END(kStyleFields)
 
+
+// An undo or a redo gives the style back its fonts, and their entries follow them (an erased
+// style's come back with its unerase); a file gives the fonts of its extended data.
+QvResultCode takeFonts(Context& context, QvDbDwgFiler* filer) {
+  QvDbObject* record = context.record;
+  QvDbDatabase* database = record->database();
+  if (filer->filerKind() == kQvUndoFiler && database != nullptr && !record->objectId().isErased())
+    context.impl.updateDependencies(database);
+  if (filer->filerKind() != kQvFileFiler) return eQvOk;
+  context.impl.takeFontXData(record);
+  context.impl.updateDependencies(database);
+  return eQvOk;
+}
+
+const QvRowFiling<Impl> kStyleFiling{.rows = kStyleFields, .finishDwg = takeFonts};
+
 }  // namespace
 
 #undef QV_STYLE_VALUE
@@ -459,27 +476,7 @@ QV_FIELD_ROWS_END(kStyleFields)
 
 const QvFieldRows<QvDbTextStyleTableRecordImpl>& qvTextStyleFields() { return kStyleFields; }
 
-QvResultCode QvDbTextStyleTableRecord::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbSymbolTableRecord::readDwgFields(filer)) return result;
-  Context context{*styleImpl(), this, false};
-  kStyleFields.readDwg(context, filer);
-  // An undo or a redo gives the style back its fonts, and their entries follow them (an erased
-  // style's come back with its unerase).
-  if (filer->filerKind() == kQvUndoFiler && database() != nullptr && !objectId().isErased())
-    styleImpl()->updateDependencies(database());
-  if (filer->filerKind() != kQvFileFiler) return eQvOk;
-  styleImpl()->takeFontXData(this);
-  styleImpl()->updateDependencies(database());
-  return eQvOk;
-}
-
-QvResultCode QvDbTextStyleTableRecord::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbSymbolTableRecord::writeDwgFields(filer)) return result;
-  kStyleFields.writeDwg(*styleImpl(), filer);
-  return eQvOk;
-}
+QV_ROW_FILING_DWG(QvDbTextStyleTableRecord, QvDbSymbolTableRecord, styleImpl, kStyleFiling)
 
 QvResultCode QvDbTextStyleTableRecord::readDxf(QvDbDxfFiler* filer) {
   const QvResultCode result = QvDbObject::readDxf(filer);

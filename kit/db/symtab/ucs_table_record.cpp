@@ -8,6 +8,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/symtab/record_rows.h"
 #include "kit/rx/raise.h"
@@ -142,6 +143,16 @@ QV_FIELD_ROWS_BEGIN(Impl)
     {.member = "orthoOriginPoint", .dxf = 13, .dxfVersions = kQvNoVersion, .hand = {.readDxf = readDxfOriginPoint}},
 QV_FIELD_ROWS_END(kUcsFields)
 
+// Files before R2000 have no origins: a reading empties them.
+void clearOrigins(Context& context) { context.impl.orthoOrigins.clear(); }
+
+// The symbol table record's part writes the marker.
+const QvRowFiling<Impl> kUcsFiling{.rows = kUcsFields,
+                                   .marker = u"AcDbUCSTableRecord",
+                                   .writesMarker = false,
+                                   .startDwg = clearOrigins,
+                                   .startDxf = clearOrigins};
+
 const QvFieldRows<Impl>& ucsFields() { return kUcsFields; }
 
 }  // namespace
@@ -159,38 +170,8 @@ QvGePoint3d QvDbUCSTableRecord::orthoOrigin(int type) const {
   return ucsImpl()->origin;
 }
 
-QvResultCode QvDbUCSTableRecord::readDwgFields(QvDbDwgFiler* filer) {
-  if (QvResultCode result = QvDbSymbolTableRecord::readDwgFields(filer)) return result;
-  // Files before R2000 have no origins: a reading empties them.
-  ucsImpl()->orthoOrigins.clear();
-  Context context{*ucsImpl(), this, false};
-  kUcsFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbUCSTableRecord::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbSymbolTableRecord::writeDwgFields(filer)) return result;
-  kUcsFields.writeDwg(*ucsImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbUCSTableRecord::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbSymbolTableRecord::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(u"AcDbUCSTableRecord")) return eQvOk;
-  ucsImpl()->orthoOrigins.clear();
-  Context context{*ucsImpl(), this, false};
-  kUcsFields.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
-}
-
-QvResultCode QvDbUCSTableRecord::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbSymbolTableRecord::writeDxfFields(filer)) return result;
-  kUcsFields.writeDxf({*ucsImpl(), const_cast<QvDbUCSTableRecord*>(this), false}, filer);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbUCSTableRecord, QvDbSymbolTableRecord, ucsImpl, kUcsFiling)
+QV_ROW_FILING_R12_WRITE(QvDbUCSTableRecord, QvDbSymbolTableRecord, ucsImpl, kUcsFiling)
 
 QvResultCode QvDbUCSTableRecord::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
@@ -200,9 +181,3 @@ QvResultCode QvDbUCSTableRecord::readDxfR12Fields(QvDbDxfFiler* filer) {
   return eQvOk;
 }
 
-QvResultCode QvDbUCSTableRecord::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbSymbolTableRecord::writeDxfR12Fields(filer)) return result;
-  kUcsFields.writeDxf({*ucsImpl(), const_cast<QvDbUCSTableRecord*>(this), true}, filer);
-  return eQvOk;
-}

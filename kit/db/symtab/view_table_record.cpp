@@ -5,6 +5,7 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/symtab/audit_tally.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/result_codes.h"
@@ -131,6 +132,14 @@ QV_FIELD_ROWS_BEGIN(Impl)
      .dwgPlace = 4},
 QV_FIELD_ROWS_END(kViewFields)
 
+// The symbol table record's part writes the marker; the DXF groups of the abstract view are
+// this record's rows. The R12 form writes the groups from target on whatever its version.
+const QvRowFiling<Impl> kViewFiling{.rows = kViewFields,
+                                    .marker = u"AcDbViewTableRecord",
+                                    .writesMarker = false,
+                                    .r12Order = {"height", "centre", "width", "direction", "target", "lensLength",
+                                                 "frontClip", "backClip", "twist", "viewMode"}};
+
 const QvFieldRows<Impl>& viewFields() { return kViewFields; }
 
 }  // namespace
@@ -149,34 +158,9 @@ void Impl::audit(QvDbObject* object, QvAuditInfo* info) {
 
 const QvFieldRows<QvDbViewTableRecordImpl>& qvViewFields() { return kViewFields; }
 
-QvResultCode QvDbViewTableRecord::readDwgFields(QvDbDwgFiler* filer) {
-  if (QvResultCode result = QvDbAbstractViewTableRecord::readDwgFields(filer)) return result;
-  Context context{*namedViewImpl(), this, false};
-  kViewFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbViewTableRecord::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (QvResultCode result = QvDbAbstractViewTableRecord::writeDwgFields(filer)) return result;
-  kViewFields.writeDwg(*namedViewImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbViewTableRecord::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbSymbolTableRecord::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(u"AcDbViewTableRecord")) return eQvOk;
-  Context context{*namedViewImpl(), this, false};
-  kViewFields.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
-}
-
-QvResultCode QvDbViewTableRecord::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbSymbolTableRecord::writeDxfFields(filer)) return result;
-  kViewFields.writeDxf({*namedViewImpl(), const_cast<QvDbViewTableRecord*>(this), false}, filer);
-  return eQvOk;
-}
+QV_ROW_FILING_DWG(QvDbViewTableRecord, QvDbAbstractViewTableRecord, namedViewImpl, kViewFiling)
+QV_ROW_FILING_DXF(QvDbViewTableRecord, QvDbSymbolTableRecord, namedViewImpl, kViewFiling)
+QV_ROW_FILING_R12_WRITE(QvDbViewTableRecord, QvDbSymbolTableRecord, namedViewImpl, kViewFiling)
 
 QvResultCode QvDbViewTableRecord::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
@@ -185,12 +169,3 @@ QvResultCode QvDbViewTableRecord::readDxfR12Fields(QvDbDxfFiler* filer) {
   return eQvOk;
 }
 
-// The R12 form writes the groups from target on whatever its version.
-QvResultCode QvDbViewTableRecord::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbSymbolTableRecord::writeDxfR12Fields(filer)) return result;
-  kViewFields.writeDxfRows({*namedViewImpl(), const_cast<QvDbViewTableRecord*>(this), true}, filer,
-                           {"height", "centre", "width", "direction", "target", "lensLength", "frontClip", "backClip",
-                            "twist", "viewMode"});
-  return eQvOk;
-}

@@ -3,6 +3,7 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/symtab/record_rows.h"
 #include "kit/db/symtab/view_rows.h"
 #include "kit/db/symtab/viewport_table_record.h"
@@ -183,40 +184,19 @@ QV_FIELD_ROWS_BEGIN(Impl)
     {QV_MEMBER(ucsSaved), .type = QvFieldType::kBool, .dwg = kQvDwgPlain, .dwgVersions = kAboveR14, .dwgPlace = 17},
 QV_FIELD_ROWS_END_AFTER(kViewportFields, validateCorners)
 
+// The symbol table record's part writes the marker; the DXF groups of the abstract view are
+// this record's rows.
+const QvRowFiling<Impl> kViewportFiling{
+    .rows = kViewportFields, .marker = u"AcDbViewportTableRecord", .writesMarker = false};
+
 }  // namespace
 
 #undef QV_VPORT_SWITCH
 
 const QvFieldRows<QvDbViewportTableRecordImpl>& qvViewportFields() { return kViewportFields; }
 
-QvResultCode QvDbViewportTableRecord::readDwgFields(QvDbDwgFiler* filer) {
-  if (QvResultCode result = QvDbAbstractViewTableRecord::readDwgFields(filer)) return result;
-  Context context{*viewportImpl(), this, false};
-  kViewportFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbViewportTableRecord::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (QvResultCode result = QvDbAbstractViewTableRecord::writeDwgFields(filer)) return result;
-  kViewportFields.writeDwg(*viewportImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbViewportTableRecord::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbSymbolTableRecord::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(u"AcDbViewportTableRecord")) return eQvOk;
-  Context context{*viewportImpl(), this, false};
-  kViewportFields.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
-}
-
-QvResultCode QvDbViewportTableRecord::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbSymbolTableRecord::writeDxfFields(filer)) return result;
-  kViewportFields.writeDxf({*viewportImpl(), const_cast<QvDbViewportTableRecord*>(this), false}, filer);
-  return eQvOk;
-}
+QV_ROW_FILING_DWG(QvDbViewportTableRecord, QvDbAbstractViewTableRecord, viewportImpl, kViewportFiling)
+QV_ROW_FILING_DXF(QvDbViewportTableRecord, QvDbSymbolTableRecord, viewportImpl, kViewportFiling)
 
 QvResultCode QvDbViewportTableRecord::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();

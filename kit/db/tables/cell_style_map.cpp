@@ -6,6 +6,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/tables/table_rows.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbCellStyleMap, "AcDbCellStyleMap", QvDbObject, QvDbCellStyleMap::constructInstance, 27, 1,
@@ -90,42 +91,22 @@ QV_FIELD_ROWS_BEGIN(QvDbCellStyleMapImpl)
     {.member = "blocks", .dxf = 1, .hand = {.readDxf = readDxfBlock}},
 QV_FIELD_ROWS_END(kCellStyleMapRows)
 
-}  // namespace
-
-QvResultCode QvDbCellStyleMap::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  kCellStyleMapRows.writeDwg(*cellStyleMapImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbCellStyleMap::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  cellStyleMapImpl()->cellStyles.clear();
-  Context context{*cellStyleMapImpl(), this, false};
-  kCellStyleMapRows.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbCellStyleMap::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(QvString(kCellStyleMapMarker));
-  const Context context{*cellStyleMapImpl(), const_cast<QvDbCellStyleMap*>(this), false};
-  kCellStyleMapRows.writeDxf(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbCellStyleMap::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(QvString(kCellStyleMapMarker))) return eQvOk;
-  std::vector<QvTableFormat>& styles = cellStyleMapImpl()->cellStyles;
-  styles.clear();
-  Context context{*cellStyleMapImpl(), this, false};
-  kCellStyleMapRows.readDxfSubclass(context, filer, [](int) { return false; });
-  // The file lists the styles of positions 1, 2 and 0 first: they go back to their places.
+// A reading reads the styles anew.
+void clearStyles(Context& context) { context.impl.cellStyles.clear(); }
+// The file lists the styles of positions 1, 2 and 0 first: they go back to their places.
+QvResultCode placeStyles(Context& context, QvDbDxfFiler*) {
+  std::vector<QvTableFormat>& styles = context.impl.cellStyles;
   if (styles.size() >= 3) std::rotate(styles.begin(), styles.begin() + 2, styles.begin() + 3);
   return eQvOk;
 }
+
+const QvRowFiling<Impl> kCellStyleMapFiling{.rows = kCellStyleMapRows,
+                                            .marker = kCellStyleMapMarker,
+                                            .startDwg = clearStyles,
+                                            .startDxf = clearStyles,
+                                            .finishDxf = placeStyles};
+
+}  // namespace
+
+QV_ROW_FILING(QvDbCellStyleMap, QvDbObject, cellStyleMapImpl, kCellStyleMapFiling)
+

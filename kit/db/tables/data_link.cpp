@@ -4,6 +4,7 @@
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/tables/table_rows.h"
 
@@ -139,46 +140,20 @@ QV_FIELD_ROWS_BEGIN(QvDbDataLinkImpl)
               .readDxf = readDxfCustomData}},
 QV_FIELD_ROWS_END_AFTER(kDataLinkRows, stampAfterDxf)
 
+// A DXF reading reads the lists anew.
+void startDxf(Context& context) {
+  context.impl.objectIds.clear();
+  context.impl.customEntries.clear();
+  context.impl.stampRead = zeroStampFields();
+}
+
+const QvRowFiling<Impl> kDataLinkFiling{.rows = kDataLinkRows, .marker = kDataLinkMarker, .startDxf = startDxf};
+
 int idGroup() { return qvTableRowGroup(kDataLinkRows, "objectId"); }
 
 }  // namespace
 
-QvResultCode QvDbDataLink::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  Context context{*dataLinkImpl(), this, false};
-  kDataLinkRows.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbDataLink::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  kDataLinkRows.writeDwg(*dataLinkImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbDataLink::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(QvString(kDataLinkMarker))) return eQvOk;
-  QvDbDataLinkImpl& impl = *dataLinkImpl();
-  impl.objectIds.clear();
-  impl.customEntries.clear();
-  impl.stampRead = zeroStampFields();
-  Context context{impl, this, false};
-  kDataLinkRows.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
-}
-
-QvResultCode QvDbDataLink::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(QvString(kDataLinkMarker));
-  const Context context{*dataLinkImpl(), const_cast<QvDbDataLink*>(this), false};
-  kDataLinkRows.writeDxf(context, filer);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbDataLink, QvDbObject, dataLinkImpl, kDataLinkFiling)
 
 // ---- saving
 

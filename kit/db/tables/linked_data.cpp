@@ -4,6 +4,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/row_filing.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbLinkedData, "AcDbLinkedData", QvDbObject, QvDbLinkedData::constructInstance, 27, 25,
                            0x480, u"", u"")
@@ -18,6 +19,8 @@ QV_FIELD_ROWS_BEGIN(QvDbLinkedDataImpl)
     {QV_MEMBER(description), .type = QvFieldType::kText, .dxf = 300, .dwg = kQvDwgPlain, .dwgPlace = 2},
 QV_FIELD_ROWS_END(kLinkedDataRows)
 
+const QvRowFiling<QvDbLinkedDataImpl> kLinkedDataFiling{.rows = kLinkedDataRows, .marker = kLinkedDataMarker};
+
 }  // namespace
 
 QV_ROW_GETTER(QvDbLinkedData, QvDbLinkedDataImpl, linkedImpl, name, name)
@@ -25,35 +28,5 @@ QV_ROW_SETTER(QvDbLinkedData, QvDbLinkedDataImpl, linkedImpl, kLinkedDataRows, n
 QV_ROW_GETTER(QvDbLinkedData, QvDbLinkedDataImpl, linkedImpl, description, description)
 QV_ROW_SETTER(QvDbLinkedData, QvDbLinkedDataImpl, linkedImpl, kLinkedDataRows, description, setDescription)
 
-QvResultCode QvDbLinkedData::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  QvFieldContext<QvDbLinkedDataImpl> context{*linkedImpl(), this, false};
-  kLinkedDataRows.readDwg(context, filer);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbLinkedData, QvDbObject, linkedImpl, kLinkedDataFiling)
 
-QvResultCode QvDbLinkedData::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  kLinkedDataRows.writeDwg(*linkedImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbLinkedData::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(QvString(kLinkedDataMarker))) return eQvOk;
-  QvFieldContext<QvDbLinkedDataImpl> context{*linkedImpl(), this, false};
-  kLinkedDataRows.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
-}
-
-QvResultCode QvDbLinkedData::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(QvString(kLinkedDataMarker));
-  const QvFieldContext<QvDbLinkedDataImpl> context{*linkedImpl(), const_cast<QvDbLinkedData*>(this), false};
-  kLinkedDataRows.writeDxf(context, filer);
-  return eQvOk;
-}

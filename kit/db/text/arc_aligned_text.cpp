@@ -13,6 +13,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/arc.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/entity_messages.h"
@@ -136,6 +137,8 @@ QV_FIELD_ROWS_BEGIN(QvDbArcAlignedTextImpl)
     {QV_MEMBER(arcId), .type = QvFieldType::kId, .reference = kQvSoftPointerRef, .dxf = 330, .dwg = kQvDwgPlain,
      .dwgPlace = 28},
 QV_FIELD_ROWS_END_AFTER(kArcTextFields, emptyCache)
+
+const QvRowFiling<Impl> kArcTextFiling{.rows = kArcTextFields, .marker = kArcTextMarker, .others = qvReadEntityGroup<Impl>};
 
 #undef QV_REAL_TEXT
 
@@ -441,32 +444,5 @@ QvResultCode QvDbArcAlignedText::applyTransform(const QvGeTransform3d& matrix) {
   return eQvOk;
 }
 
-QvResultCode QvDbArcAlignedText::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  kArcTextFields.writeDwg(*arcTextImpl(), filer);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbArcAlignedText, QvDbEntity, arcTextImpl, kArcTextFiling)
 
-QvResultCode QvDbArcAlignedText::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  Context context{*arcTextImpl(), this, false};
-  kArcTextFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbArcAlignedText::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kArcTextMarker);
-  kArcTextFields.writeDxf(Context{*arcTextImpl(), const_cast<QvDbArcAlignedText*>(this), false}, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbArcAlignedText::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kArcTextMarker)) return eQvOk;
-  Impl& impl = *arcTextImpl();
-  Context context{impl, this, false};
-  QvFieldContext<QvDbEntityImpl> common{impl, this, false};
-  kArcTextFields.readDxfSubclass(context, filer, [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
-  return eQvOk;
-}

@@ -9,6 +9,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/fields/diesel.h"
 #include "kit/db/symtab/text_style_table_record.h"
@@ -97,6 +98,12 @@ QV_FIELD_ROWS_BEGIN(QvDbRTextImpl)
     {.member = "contentsLastPiece", .dxf = 1, .hand = {.writeDxf = writeDxfLastPiece, .readDxf = readDxfPiece}},
     {QV_MEMBER(contents), .type = QvFieldType::kText, .dwg = kQvDwgPlain, .dwgPlace = 6},
 QV_FIELD_ROWS_END(kRTextFields)
+
+// A DXF reading reads the contents anew.
+void startDxf(Context& context) { context.impl.contents.makeEmpty(); }
+
+const QvRowFiling<Impl> kRTextFiling{
+    .rows = kRTextFields, .marker = kRTextMarker, .startDxf = startDxf, .others = qvReadEntityGroup<Impl>};
 
 // The file's text up to its first zero byte, read only when it is no larger than the limit.
 bool readFileText(const QvString& path, QvString& out) {
@@ -218,33 +225,5 @@ QvResultCode QvDbRText::applyTransform(const QvGeTransform3d& matrix) {
   return eQvOk;
 }
 
-QvResultCode QvDbRText::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  kRTextFields.writeDwg(*rtextImpl(), filer);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbRText, QvDbEntity, rtextImpl, kRTextFiling)
 
-QvResultCode QvDbRText::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  Context context{*rtextImpl(), this, false};
-  kRTextFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbRText::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kRTextMarker);
-  kRTextFields.writeDxf(Context{*rtextImpl(), const_cast<QvDbRText*>(this), false}, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbRText::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kRTextMarker)) return eQvOk;
-  QvDbRTextImpl& impl = *rtextImpl();
-  impl.contents.makeEmpty();
-  Context context{impl, this, false};
-  QvFieldContext<QvDbEntityImpl> common{impl, this, false};
-  kRTextFields.readDxfSubclass(context, filer, [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
-  return eQvOk;
-}

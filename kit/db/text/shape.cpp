@@ -12,6 +12,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
@@ -30,19 +31,15 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbShape, QvDbShapeImpl)
 namespace {
 
 constexpr double kZero = 1e-10;
-constexpr int kR12FlatVersion = 11;
 constexpr int kNormalPrecision = 16;
 const char16_t kShapeMarker[] = u"AcDbShape";
 const QvGeVector3d kUnitX{1.0, 0.0, 0.0};
 const QvGeVector3d kUnitY{0.0, 1.0, 0.0};
 const QvGeVector3d kUnitZ{0.0, 0.0, 1.0};
 
-const QvFieldRows<QvDbShapeImpl>& shapeFields();
-
 QvDbHostAppServices* servicesOf(const QvDbObjectImpl& impl) {
   return impl.database() != nullptr ? impl.database()->appServices() : nullptr;
 }
-
 
 // The shape font of a shape-file style, loaded through the font services; null for another
 // style or when the services are not there.
@@ -232,23 +229,7 @@ QvResultCode QvDbShape::applyTransform(const QvGeTransform3d& matrix) {
   return eQvOk;
 }
 
-// ---- DWG
-
-QvResultCode QvDbShape::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  shapeFields().writeDwg(*shapeImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbShape::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  QvFieldContext<QvDbShapeImpl> context{*shapeImpl(), this, false};
-  shapeFields().readDwg(context, filer);
-  shapeImpl()->shapeName.makeEmpty();
-  return eQvOk;
-}
-
-// ---- DXF
+// ---- filing
 
 namespace {
 
@@ -325,14 +306,6 @@ int r12ShapeNumber(const QvString& name) {
   return number <= 32767 ? number : 0;
 }
 
-// The R12 form's point takes the R12 filer's coordinates.
-void writePosition(const Context& context, QvDbDxfFiler* filer, int group) {
-  if (context.r12)
-    qvDxfR12WritePoint(filer, group, context.impl.position);
-  else
-    filer->writePoint3d(group, context.impl.position);
-}
-
 // The name in the style's font; a shape no font names goes by its number. An R12 reading keeps
 // the name until the style is known (readDxfR12Fields resolves it).
 void writeName(const Context& context, QvDbDxfFiler* filer, int group) {
@@ -383,12 +356,9 @@ void resolveReadName(QvDbShape& shape, QvDbDxfFiler* filer) {
     services->warnText(qvAuditMessage(services, eQvShapeNameUnresolvedText, name));
 }
 
-// Flat R12 files keep no normal; the others keep it to 16 digits in the R12 form.
+// The R12 form keeps the normal to 16 digits.
 void writeNormal(const Context& context, QvDbDxfFiler* filer, int group) {
-  if (!context.r12)
-    filer->writeVector3dOpt(group, context.impl.normal, kUnitZ);
-  else if (filer->dwgVersion() > kR12FlatVersion)
-    filer->writeVector3dOpt(group, context.impl.normal, kUnitZ, kNormalPrecision);
+  filer->writeVector3dOpt(group, context.impl.normal, kUnitZ, context.r12 ? kNormalPrecision : kQvDxfFilerPrecision);
 }
 
 // The style's groups are only the R12 DWG reader's, which names the style and, before it, the
@@ -415,8 +385,8 @@ bool readR12Style(Context& context, QvDbDxfFiler* filer, int group, int code) {
 QV_FIELD_ROWS_BEGIN(QvDbShapeImpl)
     {QV_MEMBER_STORED(thicknessValue, storeThickness), .type = QvFieldType::kReal, .dxf = 39,
      .dxfWrite = QvDxfWrite::kUnlessDefault, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 6},
-    {QV_MEMBER(position), .type = QvFieldType::kPoint3d, .dxf = 10, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 1,
-     .hand = {.writeDxf = writePosition}},
+    {QV_MEMBER(position), .type = QvFieldType::kPoint3d, .dxf = 10, .inR12 = true, .flatInR12 = true,
+     .dwg = kQvDwgPlain, .dwgPlace = 1},
     {QV_MEMBER(size), .type = QvFieldType::kReal, .dxf = 40, .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 2},
     {.member = "shapeName", .dxf = 2, .inR12 = true, .hand = {.writeDxf = writeName, .readDxf = readName}},
     {QV_MEMBER(rotation), .type = QvFieldType::kAngle, .dxf = 50, .dxfWrite = QvDxfWrite::kUnlessDefault, .inR12 = true,
@@ -426,7 +396,7 @@ QV_FIELD_ROWS_BEGIN(QvDbShapeImpl)
     {QV_MEMBER(oblique), .type = QvFieldType::kAngle, .dxf = 51, .dxfWrite = QvDxfWrite::kUnlessDefault, .inR12 = true,
      .dwg = kQvDwgPlain, .dwgPlace = 5},
     {QV_MEMBER(normal), .type = QvFieldType::kNormal, .dxf = 210, .dxfWrite = QvDxfWrite::kUnlessDefault,
-     .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 8, .byDefault = QvFieldValue::of(QvGeVector3d(0.0, 0.0, 1.0)),
+     .inR12 = true, .flatInR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 8, .byDefault = QvFieldValue::of(QvGeVector3d(0.0, 0.0, 1.0)),
      .hand = {.writeDxf = writeNormal}},
     {QV_MEMBER(shapeNumber), .type = QvFieldType::kInt16, .dwg = kQvDwgPlain, .dwgPlace = 7},
     {QV_MEMBER(shapeStyleId), .type = QvFieldType::kId, .reference = kQvHardPointerRef, .dxf = 7, .inR12 = true,
@@ -435,9 +405,29 @@ QV_FIELD_ROWS_BEGIN(QvDbShapeImpl)
     {.member = "styleOfNumber", .dxf = 340, .hand = {.writeDxf = writeStyleOfNumberedShape, .readDxf = readStyleHandle}},
 QV_FIELD_ROWS_END(kShapeFields)
 
-const QvFieldRows<QvDbShapeImpl>& shapeFields() { return kShapeFields; }
+// A DWG record's number names the shape (its name is read from the font); a DXF record's name
+// is resolved once read.
+QvResultCode forgetName(Context& context, QvDbDwgFiler*) {
+  context.impl.shapeName.makeEmpty();
+  return eQvOk;
+}
+QvResultCode resolveName(Context& context, QvDbDxfFiler* filer) {
+  resolveReadName(*static_cast<QvDbShape*>(context.record), filer);
+  return eQvOk;
+}
+
+const QvRowFiling<QvDbShapeImpl> kShapeFiling{.rows = kShapeFields,
+                                              .marker = kShapeMarker,
+                                              .finishDwg = forgetName,
+                                              .finishDxf = resolveName,
+                                              .others = qvReadEntityGroup<QvDbShapeImpl>,
+                                              .r12Order = {"thicknessValue", "position", "size", "shapeName",
+                                                           "rotation", "widthFactor", "oblique", "normal"}};
 
 }  // namespace
+
+QV_ROW_FILING(QvDbShape, QvDbEntity, shapeImpl, kShapeFiling)
+QV_ROW_FILING_R12_WRITE(QvDbShape, QvDbEntity, shapeImpl, kShapeFiling)
 
 // A shape with a name, or with a number and a style, is written; one whose font cannot name it
 // goes out under its number (R2000 files with its style's handle, writeStyleOfNumberedShape) and
@@ -459,31 +449,6 @@ QvResultCode QvDbShape::writeDxf(QvDbDxfFiler* filer) const {
   if (styleLost && services != nullptr)
     services->warnText(qvAuditMessage(services, eQvShapeNameUnresolvedText, r12ShapeNameOf(*this)));
   return written ? QvDbEntity::writeDxf(filer) : eQvOk;
-}
-
-QvResultCode QvDbShape::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kShapeMarker);
-  kShapeFields.writeDxf(Context{*shapeImpl(), const_cast<QvDbShape*>(this), false}, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbShape::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kShapeMarker)) return eQvOk;
-  Context context{*shapeImpl(), this, false};
-  QvFieldContext<QvDbEntityImpl> common{*shapeImpl(), this, false};
-  kShapeFields.readDxfSubclass(context, filer, [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
-  resolveReadName(*this, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbShape::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  const Context context{*shapeImpl(), const_cast<QvDbShape*>(this), true};
-  kShapeFields.writeDxfRows(context, filer,
-                            {"thicknessValue", "position", "size", "shapeName", "rotation", "widthFactor", "oblique", "normal"});
-  return eQvOk;
 }
 
 QvResultCode QvDbShape::readDxfR12Fields(QvDbDxfFiler* filer) {

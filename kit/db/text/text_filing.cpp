@@ -16,7 +16,6 @@ namespace {
 constexpr double kZero = 1e-10;
 constexpr int kCompactVersion = 21;   // the compact form is filed above it
 constexpr int kNarrowTextVersion = 26;  // files up to it hold narrow strings
-constexpr int kR12FlatVersion = 11;   // R12 forms up to AC1004: 2D points, elevation by 38
 constexpr int kR12VerticalModeVersion = 13;
 constexpr int kNormalPrecision = 16;
 const char16_t kTextMarker[] = u"AcDbText";
@@ -154,7 +153,6 @@ void readPlain(QvDbTextImpl& impl, QvDbDwgFiler* filer, QvDbObjectId id) {
   impl.horizontalMode = std::uint8_t(filer->readInt16());
   impl.verticalMode = std::uint8_t(filer->readInt16());
 }
-
 
 double heightOrTextSize(const QvDbTextImpl& impl, const QvDbFiler* filer) {
   QvDbDatabase* database = impl.database() != nullptr ? impl.database() : filer->database();
@@ -304,7 +302,7 @@ QvResultCode QvDbText::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
   QvDbTextImpl& impl = *textImpl();
   const int version = filer->dwgVersion();
-  const bool flat = version <= kR12FlatVersion;
+  const bool flat = qvDxfR12WritesFlatPoints(filer);
   filer->writeDoubleOpt(kThicknessGroup, impl.thicknessValue, 0.0);
   if (flat) filer->writeDoubleOpt(kElevationGroup, impl.elevation, 0.0);
   qvDxfR12WritePoint(filer, kPositionGroup, impl.planePoint(impl.position));

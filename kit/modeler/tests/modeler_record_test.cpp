@@ -10,7 +10,7 @@
 #include "kit/rx/tests/kit_test_support.h"
 
 #include "kit/db/symtab/round_trip_xrecord.h"
-#include "kit/db/symtab/tests/marker_dxf_filer.h"
+#include "kit/db/core/tests/marker_dxf_filer.h"
 #include "kit/modeler/acis_data.h"
 #include "kit/modeler/region.h"
 #include "kit/modeler/solid_3d.h"

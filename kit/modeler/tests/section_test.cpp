@@ -12,7 +12,7 @@
 #include "kit/db/objects/section_manager.h"
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
 #include "kit/db/symtab/dictionary.h"
-#include "kit/db/symtab/tests/marker_dxf_filer.h"
+#include "kit/db/core/tests/marker_dxf_filer.h"
 #include "kit/modeler/section.h"
 #include "kit/modeler/section_settings.h"
 #include "kit/modeler/tests/modeler_test_support.h"

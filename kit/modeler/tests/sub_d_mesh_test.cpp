@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kit/db/core/tests/recording_dxf_filer.h"
-#include "kit/db/symtab/tests/marker_dxf_filer.h"
+#include "kit/db/core/tests/marker_dxf_filer.h"
 #include "kit/gi/primitive_attributes.h"
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
 #include "kit/ge/extents3d.h"

@@ -15,7 +15,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/core/xdata/xdata_codes.h"
-#include "kit/db/symtab/tests/marker_dxf_filer.h"
+#include "kit/db/core/tests/marker_dxf_filer.h"
 #include "kit/db/entities/arc.h"
 #include "kit/db/entities/line.h"
 #include "kit/modeler/region.h"

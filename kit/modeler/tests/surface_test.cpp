@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kit/db/core/database/database.h"
-#include "kit/db/symtab/tests/marker_dxf_filer.h"
+#include "kit/db/core/tests/marker_dxf_filer.h"
 #include "kit/modeler/region.h"
 #include "kit/modeler/surface.h"
 #include "kit/modeler/tests/modeler_test_support.h"

@@ -10,7 +10,7 @@
 #include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/symtab/symbol_tables.h"
-#include "kit/db/symtab/tests/marker_dxf_filer.h"
+#include "kit/db/core/tests/marker_dxf_filer.h"
 
 namespace {
 

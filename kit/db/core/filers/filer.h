@@ -31,6 +31,7 @@ enum QvDbFilerKind : int {
 };
 
 // Version codes that decide how fields are filed.
+inline constexpr int kQvDwgVersionR9 = 11;  // "AC1004"
 inline constexpr int kQvDwgVersionR12 = 16;
 inline constexpr int kQvDwgVersionR13 = 19;
 inline constexpr int kQvDwgVersionR13c3 = 20;

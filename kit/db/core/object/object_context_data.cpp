@@ -5,6 +5,7 @@
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 
@@ -33,6 +34,8 @@ QV_FIELD_ROWS_BEGIN(QvDbObjectContextDataImpl)
      .byDefault = QvFieldValue::of(std::int32_t(3)), .hand = {.writeDxf = writeVersionDxf}},
     {QV_MEMBER(isDefault), .type = QvFieldType::kBool, .dxf = 290, .dwg = kQvDwgPlain, .dump = 2},
 QV_FIELD_ROWS_END(kContextDataFields)
+
+const QvRowFiling<Impl> kContextDataFiling{.rows = kContextDataFields, .marker = kContextDataMarker};
 
 }  // namespace
 
@@ -89,19 +92,5 @@ QvResultCode QvDbObjectContextData::readDwgFields(QvDbDwgFiler* filer) {
   return dwgInContextFields(filer);
 }
 
-QvResultCode QvDbObjectContextData::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(kContextDataMarker);
-  kContextDataFields.writeDxf({*contextDataImpl(), const_cast<QvDbObjectContextData*>(this), false}, filer);
-  return eQvOk;
-}
+QV_ROW_FILING_DXF(QvDbObjectContextData, QvDbObject, contextDataImpl, kContextDataFiling)
 
-QvResultCode QvDbObjectContextData::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(kContextDataMarker)) return eQvOk;
-  Context context{*contextDataImpl(), this, false};
-  kContextDataFields.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
-}

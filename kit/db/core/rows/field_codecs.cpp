@@ -83,6 +83,7 @@ void qvWriteFieldDwg(const QvFieldForm& form, const QvFieldValue& value, QvDbDwg
     case QvFieldType::kId: writeDwgReference(form.reference, value.id, filer); break;
     case QvFieldType::kPoint2d: filer->writePoint2d(QvGePoint2d(value.point.x, value.point.y)); break;
     case QvFieldType::kPoint3d: filer->writePoint3d(value.point); break;
+    case QvFieldType::kVector2d: filer->writeVector2d(QvGeVector2d(value.vector.x, value.vector.y)); break;
     case QvFieldType::kVector3d: filer->writeVector3d(value.vector); break;
     case QvFieldType::kNormal:
       if (form.dwg == QvDwgCodec::kExtrusion) {
@@ -110,6 +111,7 @@ QvFieldValue qvReadFieldDwg(const QvFieldForm& form, QvDbDwgFiler* filer, QvDbOb
     case QvFieldType::kId: return QvFieldValue::of(readDwgReference(form.reference, filer));
     case QvFieldType::kPoint2d: return qvFieldValueOf(filer->readPoint2d());
     case QvFieldType::kPoint3d: return QvFieldValue::of(filer->readPoint3d());
+    case QvFieldType::kVector2d: return qvFieldValueOf(filer->readVector2d());
     case QvFieldType::kVector3d: return QvFieldValue::of(filer->readVector3d());
     case QvFieldType::kNormal:
       return QvFieldValue::of(qvAuditNormalVector(readDwgNormal(form, filer), filer->auditRecord(), record));
@@ -180,8 +182,19 @@ void qvWriteFieldDxf(const QvFieldForm& form, const QvFieldValue& value, QvDbDxf
       break;
     }
     case QvFieldType::kPoint3d:
-      if (anyway || value.point != byDefault.point) filer->writePoint3d(code, value.point, digitsOf(form));
+      if (!anyway && value.point == byDefault.point) break;
+      if (form.flat) {
+        filer->writePoint2d(code, QvGePoint2d(value.point.x, value.point.y), digitsOf(form));
+      } else {
+        filer->writePoint3d(code, value.point, digitsOf(form));
+      }
       break;
+    case QvFieldType::kVector2d: {
+      const QvGeVector2d vector(value.vector.x, value.vector.y);
+      const QvGeVector2d other(byDefault.vector.x, byDefault.vector.y);
+      if (anyway || vector != other) filer->writeVector2d(code, vector, digitsOf(form));
+      break;
+    }
     case QvFieldType::kVector3d:
     case QvFieldType::kNormal:
       if (anyway || value.vector != byDefault.vector) filer->writeVector3d(code, value.vector, digitsOf(form));
@@ -190,6 +203,16 @@ void qvWriteFieldDxf(const QvFieldForm& form, const QvFieldValue& value, QvDbDxf
       if (anyway || !(value.color == byDefault.color)) value.color.writeDxf(filer, qvColorGroupOffset(code));
       break;
     case QvFieldType::kHand: break;
+  }
+}
+
+bool qvDxfR12WritesFlatPoints(const QvDbDxfFiler* filer) { return filer->dwgVersion() <= kQvDwgVersionR9; }
+
+void qvWriteDxfPoint(QvDbDxfFiler* filer, int group, const QvGePoint3d& point, bool r12) {
+  if (r12 && qvDxfR12WritesFlatPoints(filer)) {
+    filer->writePoint2d(group, QvGePoint2d(point.x, point.y));
+  } else {
+    filer->writePoint3d(group, point);
   }
 }
 
@@ -212,6 +235,7 @@ QvFieldValue qvReadFieldDxf(const QvFieldForm& form, QvDbDxfFiler* filer, QvDbOb
     case QvFieldType::kId: return QvFieldValue::of(filer->readObjectId());
     case QvFieldType::kPoint2d: return qvFieldValueOf(filer->readPoint2d());
     case QvFieldType::kPoint3d: return QvFieldValue::of(filer->readPoint3d());
+    case QvFieldType::kVector2d: return qvFieldValueOf(filer->readVector2d());
     case QvFieldType::kVector3d: return QvFieldValue::of(filer->readVector3d());
     case QvFieldType::kNormal:
       return QvFieldValue::of(qvAuditNormalVector(filer->readVector3d(), filer->auditRecord(), record));
@@ -236,6 +260,7 @@ QvString qvFieldValueText(const QvFieldForm& form, QvResultCode text, const QvFi
     case QvFieldType::kThickness: return qvAuditMessage(services, text, value.real);
     case QvFieldType::kPoint2d:
     case QvFieldType::kPoint3d: return qvAuditMessage(services, text, value.point.x, value.point.y, value.point.z);
+    case QvFieldType::kVector2d: return qvAuditMessage(services, text, value.vector.x, value.vector.y);
     case QvFieldType::kVector3d:
     case QvFieldType::kNormal: return qvAuditMessage(services, text, value.vector.x, value.vector.y, value.vector.z);
     case QvFieldType::kColour: return qvAuditMessage(services, text, value.color.displayText());

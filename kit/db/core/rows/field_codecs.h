@@ -42,7 +42,13 @@ struct QvFieldForm {
   int digits = 0;  // the DXF precision of reals (0: the filer's)
   QvDwgCodec dwg = QvDwgCodec::kNone;
   const QvFieldValue* byDefault = nullptr;
+  bool flat = false;  // a Point3d in x and y (the R12 form of the flat versions)
 };
+
+// Whether the R12 form writes flat records: points in x and y, no normals (up to R9).
+bool qvDxfR12WritesFlatPoints(const QvDbDxfFiler* filer);
+// A point as a Point3d row writes it: in x and y in the R12 form (r12) of the flat versions.
+void qvWriteDxfPoint(QvDbDxfFiler* filer, int group, const QvGePoint3d& point, bool r12);
 
 // The DWG item. A Normal read is audited for the record with id `record` (null: no report).
 void qvWriteFieldDwg(const QvFieldForm& form, const QvFieldValue& value, QvDbDwgFiler* filer);

@@ -67,6 +67,9 @@ struct QvFieldRow {
   QvDxfWrite dxfWrite = QvDxfWrite::kAlways;
   int digits = 0;
   bool inR12 = false;
+  // Whether the R12 form of the flat versions (qvDxfR12WritesFlatPoints) writes the row flat: a
+  // Point3d in x and y, a row of any other kind not at all.
+  bool flatInR12 = false;
   // DWG: the item's form (none: no item), the versions it exists in and its place in the DWG
   // order (rows sharing a place keep the list's order).
   QvDwgCodec dwg = QvDwgCodec::kNone;
@@ -141,11 +144,7 @@ class QvFieldRows {
     for (const Row& row : rows_) {
       if (row.dxf == 0 || !row.dxfVersions.has(filer->dwgVersion())) continue;
       if ((context.r12 && !row.inR12) || !row.isIn(context.impl)) continue;
-      if (row.hand.writeDxf != nullptr) {
-        row.hand.writeDxf(context, filer, row.dxf);
-      } else if (row.type != QvFieldType::kHand) {
-        qvWriteFieldDxf(row.form(), row.get(context.impl), filer);
-      }
+      writeRowDxf(context, row, filer);
     }
   }
   // The DXF groups of the rows of members, in that order, whatever their versions and forms
@@ -154,11 +153,7 @@ class QvFieldRows {
     for (const char* member : members) {
       const Row* row = rowOf(member);
       if (row == nullptr || !row->isIn(context.impl)) continue;
-      if (row->hand.writeDxf != nullptr) {
-        row->hand.writeDxf(context, filer, row->dxf);
-      } else if (row->type != QvFieldType::kHand) {
-        qvWriteFieldDxf(row->form(), row->get(context.impl), filer);
-      }
+      writeRowDxf(context, *row, filer);
     }
   }
   // Reads the group of code when a row takes it (whatever the version); false otherwise.
@@ -237,6 +232,18 @@ class QvFieldRows {
   }
 
  private:
+  // The row's group by its hand code or its kind, flat where the R12 form asks it.
+  static void writeRowDxf(const Context& context, const Row& row, QvDbDxfFiler* filer) {
+    const bool flat = row.flatInR12 && context.r12 && qvDxfR12WritesFlatPoints(filer);
+    if (flat && row.type != QvFieldType::kPoint3d) return;
+    if (row.hand.writeDxf != nullptr) {
+      row.hand.writeDxf(context, filer, row.dxf);
+    } else if (row.type != QvFieldType::kHand) {
+      QvFieldForm form = row.form();
+      form.flat = flat;
+      qvWriteFieldDxf(form, row.get(context.impl), filer);
+    }
+  }
   std::vector<const Row*> dwgOrder() const {
     std::vector<const Row*> order;
     for (const Row& row : rows_) order.push_back(&row);

@@ -13,6 +13,7 @@
 #include "kit/db/core/object/color.h"
 #include "kit/ge/point2d.h"
 #include "kit/ge/point3d.h"
+#include "kit/ge/vector2d.h"
 #include "kit/ge/vector3d.h"
 #include "kit/rx/wide_string.h"
 
@@ -26,10 +27,12 @@
 //   Text       a text (T)
 //   Id         a reference (a handle of the row's reference kind; a DXF id)
 //   Point2d    x and y (2RD)
-//   Point3d    x, y and z (3BD)
+//   Point3d    x, y and z (3BD); x and y alone in the R12 form of the flat versions
+//   Vector2d   a direction in a plane (2RD)
 //   Vector3d   a direction (3BD)
 //   Normal     a plane's normal: 3BD whose x and y both 0 make z a unit, or the extrusion form;
-//              audited when read (a length off 1 is normalised and reported)
+//              audited when read (a length off 1 is normalised and reported); left out of the
+//              R12 form of the flat versions
 //   Thickness  a real along the normal (the thickness form from version 22: a flag for 0.0)
 //   Colour     a colour (the DWG colour of the version; DXF 62, 420, 430)
 //   Hand       filed by the row's own functions only
@@ -45,6 +48,7 @@ enum class QvFieldType : std::uint8_t {
   kPoint2d,
   kPoint3d,
   kVector3d,
+  kVector2d,
   kNormal,
   kThickness,
   kColour,
@@ -75,7 +79,7 @@ struct QvFieldValue {
   QvString text;             // Text
   QvDbObjectId id;           // Id
   QvGePoint3d point;         // Point2d (z 0), Point3d
-  QvGeVector3d vector;       // Vector3d, Normal
+  QvGeVector3d vector;       // Vector2d (z 0), Vector3d, Normal
   QvCmColor color;           // Colour
 
   static QvFieldValue of(std::int32_t value) {
@@ -126,6 +130,7 @@ inline QvFieldValue qvFieldValueOf(const QvString& value) { return QvFieldValue:
 inline QvFieldValue qvFieldValueOf(QvDbObjectId value) { return QvFieldValue::of(value); }
 inline QvFieldValue qvFieldValueOf(const QvGePoint2d& value) { return QvFieldValue::of(QvGePoint3d(value.x, value.y, 0.0)); }
 inline QvFieldValue qvFieldValueOf(const QvGePoint3d& value) { return QvFieldValue::of(value); }
+inline QvFieldValue qvFieldValueOf(const QvGeVector2d& value) { return QvFieldValue::of(QvGeVector3d(value.x, value.y, 0.0)); }
 inline QvFieldValue qvFieldValueOf(const QvGeVector3d& value) { return QvFieldValue::of(value); }
 inline QvFieldValue qvFieldValueOf(const QvCmColor& value) { return QvFieldValue::of(value); }
 
@@ -157,6 +162,8 @@ std::remove_cvref_t<T> qvFieldAs(const QvFieldValue& value) {
     return QvGePoint2d(value.point.x, value.point.y);
   } else if constexpr (std::is_same_v<Plain, QvGePoint3d>) {
     return value.point;
+  } else if constexpr (std::is_same_v<Plain, QvGeVector2d>) {
+    return QvGeVector2d(value.vector.x, value.vector.y);
   } else if constexpr (std::is_same_v<Plain, QvGeVector3d>) {
     return value.vector;
   } else {
@@ -194,6 +201,8 @@ auto qvFieldCast(const QvFieldValue& value) {
     return QvGePoint2d(value.point.x, value.point.y);
   } else if constexpr (type == QvFieldType::kPoint3d) {
     return value.point;
+  } else if constexpr (type == QvFieldType::kVector2d) {
+    return QvGeVector2d(value.vector.x, value.vector.y);
   } else if constexpr (type == QvFieldType::kVector3d || type == QvFieldType::kNormal) {
     return value.vector;
   } else if constexpr (type == QvFieldType::kColour) {

@@ -37,6 +37,7 @@ struct Sample {
   QvGePoint2d flat;
   QvGePoint3d point;
   QvGeVector3d direction;
+  QvGeVector2d offset;
   QvGeVector3d normal{0.0, 0.0, 1.0};
   QvGeVector3d extrusion{0.0, 0.0, 1.0};
   double thickness = 0.0;
@@ -67,6 +68,7 @@ QV_FIELD_ROWS_BEGIN(Sample)
     {QV_MEMBER(flat), .type = QvFieldType::kPoint2d, .dxf = 10, .dwg = kQvDwgPlain},
     {QV_MEMBER(point), .type = QvFieldType::kPoint3d, .dxf = 11, .dxfWrite = kUnlessDefault, .dwg = kQvDwgPlain},
     {QV_MEMBER(direction), .type = QvFieldType::kVector3d, .dxf = 12, .dwg = kQvDwgPlain},
+    {QV_MEMBER(offset), .type = QvFieldType::kVector2d, .dxf = 13, .dwg = kQvDwgPlain},
     {QV_MEMBER(normal), .type = QvFieldType::kNormal, .dxf = 210, .dxfWrite = kUnlessDefault, .dwg = kQvDwgPlain,
      .byDefault = kUnitZ},
     {QV_MEMBER(extrusion), .type = QvFieldType::kNormal, .dxf = 211, .dwg = kQvDwgExtrusion, .byDefault = kUnitZ},
@@ -92,6 +94,7 @@ Sample setSample() {
   sample.flat = QvGePoint2d(3.0, -4.0);
   sample.point = QvGePoint3d(1.0, 2.0, 3.0);
   sample.direction = QvGeVector3d(0.0, -2.0, 0.5);
+  sample.offset = QvGeVector2d(-1.5, 2.0);
   sample.normal = QvGeVector3d(0.6, 0.0, 0.8);
   sample.extrusion = QvGeVector3d(0.0, 0.8, -0.6);
   sample.thickness = -7.0;
@@ -114,6 +117,8 @@ void expectSame(const Sample& read, const Sample& written) {
   EXPECT_TRUE(read.flat == written.flat);
   EXPECT_TRUE(read.point == written.point);
   EXPECT_TRUE(read.direction == written.direction);
+  EXPECT_EQ(read.offset.x, written.offset.x);
+  EXPECT_EQ(read.offset.y, written.offset.y);
   EXPECT_TRUE(read.normal == written.normal);
   EXPECT_TRUE(read.extrusion == written.extrusion);
   EXPECT_EQ(read.thickness, written.thickness);
@@ -156,8 +161,8 @@ TEST(FieldRowCodecs, EveryKindReadsBackFromDxfAndDefaultsAreLeftOut) {
     std::vector<int> codes;
   };
   const Case cases[] = {
-      {"set", setSample(), {290, 280, 70, 71, 90, 91, 40, 41, 42, 50, 1, 10, 11, 12, 210, 211, 39, 62}},
-      {"defaults", Sample(), {290, 280, 70, 71, 91, 41, 42, 50, 10, 12, 211}},
+      {"set", setSample(), {290, 280, 70, 71, 90, 91, 40, 41, 42, 50, 1, 10, 11, 12, 13, 210, 211, 39, 62}},
+      {"defaults", Sample(), {290, 280, 70, 71, 91, 41, 42, 50, 10, 12, 13, 211}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -175,6 +180,62 @@ TEST(FieldRowCodecs, EveryKindReadsBackFromDxfAndDefaultsAreLeftOut) {
     sampleRows.readDxfSubclass(context, &filer, [](int) { return false; });
     expectSame(read, c.written);
     EXPECT_EQ(read.afterReads, 1);
+  }
+}
+
+// A record of the R12 form's flat rule: two points (one of them flat), a normal and flags (a
+// namespace of its own: one row list a namespace).
+namespace flat {
+struct FlatSample {
+  QvGePoint3d corner{1.0, 2.0, 3.0};
+  QvGePoint3d kept{4.0, 5.0, 6.0};
+  QvGeVector3d normal{0.6, 0.0, 0.8};
+  std::int16_t flags = 3;
+};
+
+QV_FIELD_ROWS_BEGIN(FlatSample)
+    {QV_MEMBER(corner), .type = QvFieldType::kPoint3d, .dxf = 10, .inR12 = true, .flatInR12 = true},
+    {QV_MEMBER(kept), .type = QvFieldType::kPoint3d, .dxf = 11, .inR12 = true},
+    {QV_MEMBER(normal), .type = QvFieldType::kNormal, .dxf = 210, .inR12 = true, .flatInR12 = true},
+    {QV_MEMBER(flags), .type = QvFieldType::kInt16, .dxf = 70, .inR12 = true, .flatInR12 = true},
+QV_FIELD_ROWS_END(flatRows)
+}  // namespace flat
+using flat::FlatSample;
+using flat::flatRows;
+
+// The R12 form of the versions up to R9 writes a flat row's point in x and y and leaves its
+// other flat rows out, in list order and in an order of the form's own; later versions and the
+// other forms keep every row whole.
+TEST(FieldRowCodecs, FlatRowsLoseTheirZAndTheirOtherGroupsInTheOldestR12Form) {
+  struct Case {
+    int version;
+    bool r12;
+    std::vector<int> codes;
+    double cornerZ;
+  };
+  const Case cases[] = {
+      {kQvDwgVersionR9, true, {10, 11}, 0.0},
+      {kQvDwgVersionR9 + 1, true, {10, 11, 210, 70}, 3.0},
+      {kQvDwgVersionR9, false, {10, 11, 210, 70}, 3.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.version) + (c.r12 ? " R12 form" : ""));
+    FlatSample sample;
+    const QvFieldContext<FlatSample> context{sample, nullptr, c.r12};
+    RecordingDxfFiler inList;
+    inList.version = c.version;
+    flatRows.writeDxf(context, &inList);
+    RecordingDxfFiler inOrder;
+    inOrder.version = c.version;
+    flatRows.writeDxfRows(context, &inOrder, {"corner", "kept", "normal", "flags"});
+    for (const RecordingDxfFiler* filer : {&inList, &inOrder}) {
+      std::vector<int> codes;
+      for (const RecordedItem& item : filer->items) codes.push_back(item.code);
+      ASSERT_EQ(codes, c.codes);
+      EXPECT_EQ(filer->items[0].point.x, 1.0);
+      EXPECT_EQ(filer->items[0].point.z, c.cornerZ);
+      EXPECT_EQ(filer->items[1].point.z, 6.0);
+    }
   }
 }
 

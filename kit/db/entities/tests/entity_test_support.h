@@ -16,7 +16,7 @@
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/module/tests/started_module_fixture.h"
-#include "kit/db/symtab/tests/marker_dxf_filer.h"
+#include "kit/db/core/tests/marker_dxf_filer.h"
 #include "kit/ge/point3d.h"
 
 inline constexpr double kPi = std::numbers::pi;

@@ -10,7 +10,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
-#include "kit/db/symtab/tests/marker_dxf_filer.h"
+#include "kit/db/core/tests/marker_dxf_filer.h"
 #include "kit/db/entities/polyline.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/hatch/mpolygon.h"

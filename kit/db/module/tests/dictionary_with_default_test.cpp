@@ -13,7 +13,7 @@
 #include "kit/db/objects/dictionary_var.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/table_index.h"
-#include "kit/db/symtab/tests/marker_dxf_filer.h"
+#include "kit/db/core/tests/marker_dxf_filer.h"
 #include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 

@@ -11,7 +11,7 @@
 
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/module/tests/kwrite_recorded_graphics.h"
-#include "kit/db/symtab/tests/marker_dxf_filer.h"
+#include "kit/db/core/tests/marker_dxf_filer.h"
 #include "kit/modeler/sub_d_mesh.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "kit/db/entities/arc.h"
 #include "kit/db/entities/polyline_3d.h"
 #include "kit/db/entities/vertex_3d.h"
-#include "kit/db/symtab/tests/marker_dxf_filer.h"
+#include "kit/db/core/tests/marker_dxf_filer.h"
 #include "kit/modeler/modeler_geometry_keeper.h"
 #include "kit/modeler/modeler_module.h"
 #include "kit/modeler/region.h"

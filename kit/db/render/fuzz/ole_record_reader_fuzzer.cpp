@@ -12,7 +12,7 @@
 #include "kit/db/module/fuzz/fuzz_start.h"
 #include "kit/db/render/ole_frame.h"
 #include "kit/db/render/ole_streams.h"
-#include "kit/db/symtab/tests/marker_dxf_filer.h"
+#include "kit/db/core/tests/marker_dxf_filer.h"
 #include "kit/rx/error.h"
 #include "kit/rx/memory_stream.h"
 

@@ -16,7 +16,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dxf_value_kind.h"
 #include "kit/db/core/ids/stub.h"
-#include "kit/db/symtab/tests/marker_dxf_filer.h"
+#include "kit/db/core/tests/marker_dxf_filer.h"
 
 // The recording filer whose references are handles of the fuzzed database.
 class FuzzDxfFilerBase : public MarkerDxfFilerBase {

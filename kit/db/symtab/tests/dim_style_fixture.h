@@ -8,7 +8,7 @@
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/dwg/dwg_stream.h"
 #include "kit/db/symtab/dim_style_table_record.h"
-#include "kit/db/symtab/tests/marker_dxf_filer.h"
+#include "kit/db/core/tests/marker_dxf_filer.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
 #include "kit/rx/rx_class.h"
 

@@ -4,7 +4,7 @@
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
-#include "kit/db/symtab/tests/marker_dxf_filer.h"
+#include "kit/db/core/tests/marker_dxf_filer.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
 #include "kit/rx/result_codes.h"
 

@@ -5,7 +5,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/symtab/plain_table_records.h"
-#include "kit/db/symtab/tests/marker_dxf_filer.h"
+#include "kit/db/core/tests/marker_dxf_filer.h"
 #include "kit/db/symtab/tests/symtab_classes.h"
 #include "kit/db/symtab/tests/tstyle_dwg_round_trip.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"

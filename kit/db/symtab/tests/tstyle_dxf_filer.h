@@ -1,7 +1,7 @@
 // The recording DXF filer answering subclass markers, and the file names of the markers.
 #pragma once
 
-#include "kit/db/symtab/tests/marker_dxf_filer.h"
+#include "kit/db/core/tests/marker_dxf_filer.h"
 
 using TstyleDxfFilerBase = MarkerDxfFilerBase;
 using TstyleDxfFiler = QvStaticRxObject<TstyleDxfFilerBase>;

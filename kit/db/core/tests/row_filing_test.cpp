@@ -1,0 +1,184 @@
+// The filing template of row classes on a small record: its DXF part under its marker and read
+// back, what a reading answers without the marker, out of order or on damage, what it starts
+// from, the base's groups among its own, the DWG record's version word and the DXF form that
+// starts at R13.
+#include "kit/db/core/rows/row_filing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/db/core/filers/filer.h"
+#include "kit/db/core/tests/marker_dxf_filer.h"
+#include "kit/db/core/tests/versioned_copy_filer.h"
+#include "kit/rx/raise.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+// Its own namespace: test sources are compiled in batches.
+namespace row_filing {
+namespace {
+
+struct Sample {
+  std::int32_t count = 0;
+  double size = 1.0;
+  QvString name;
+  int baseGroups = 0;  // groups of the base's rows taken
+};
+
+using Context = QvFieldContext<Sample>;
+constexpr int kBaseGroup = 8;
+
+// A size read below 0 is damage.
+void storeSize(Context& context, QvFieldValue value, const QvDbFiler*) {
+  if (value.real < 0.0) qvRaise(eQvInvalidInput);
+  context.impl.size = value.real;
+}
+
+QV_FIELD_ROWS_BEGIN(Sample)
+    {QV_MEMBER(count), .type = QvFieldType::kInt32, .dxf = 90, .dwg = kQvDwgPlain},
+    {.member = "size", .get = [](Sample& impl) { return qvFieldValueOf(impl.size); }, .set = storeSize,
+     .type = QvFieldType::kReal, .dxf = 40, .dwg = kQvDwgPlain, .byDefault = QvFieldValue::of(1.0)},
+    {QV_MEMBER(name), .type = QvFieldType::kText, .dxf = 1, .dwg = kQvDwgPlain},
+QV_FIELD_ROWS_END(sampleRows)
+
+void clearName(Context& context) { context.impl.name = QvString(u"cleared"); }
+bool takeBaseGroup(Context& context, QvDbDxfFiler* filer, int code) {
+  if (code != kBaseGroup) return false;
+  filer->readStringValue();
+  ++context.impl.baseGroups;
+  return true;
+}
+
+const char16_t kMarker[] = u"AcDbSample";
+const QvRowFiling<Sample> kPlain{.rows = sampleRows, .marker = kMarker};
+const QvRowFiling<Sample> kStarting{
+    .rows = sampleRows, .marker = kMarker, .startsAtDefaults = true, .startDxf = clearName, .others = takeBaseGroup};
+const QvRowFiling<Sample> kStrict{.rows = sampleRows,
+                                  .marker = kMarker,
+                                  .withoutMarker = eQvBadDxfSequence,
+                                  .inListOrder = true,
+                                  .damageAnswers = true};
+const QvRowFiling<Sample> kVersioned{.rows = sampleRows, .sinceR13 = true, .dwgRecordVersion = 2};
+
+Sample setSample() {
+  Sample sample;
+  sample.count = 7;
+  sample.size = 2.5;
+  sample.name = QvString(u"kept");
+  return sample;
+}
+
+std::vector<int> codesOf(const RecordingDxfFilerBase& filer) {
+  std::vector<int> codes;
+  for (const RecordedItem& item : filer.items) codes.push_back(item.code);
+  return codes;
+}
+
+RecordedItem groupOf(int code, double real = 0.0, const char16_t* text = u"") {
+  RecordedItem item;
+  item.code = code;
+  item.real = real;
+  item.text = QvString(text);
+  return item;
+}
+
+TEST(RowFiling, WritesItsPartUnderItsMarkerAndReadsItBack) {
+  Sample written = setSample();
+  MarkerDxfFiler filer;
+  kPlain.writeDxf(written, nullptr, &filer);
+  EXPECT_EQ(codesOf(filer), (std::vector<int>{100, 90, 40, 1}));
+  EXPECT_EQ(filer.items[0].text, QvString(kMarker));
+
+  Sample read;
+  EXPECT_EQ(kPlain.readDxf(read, nullptr, &filer), eQvOk);
+  EXPECT_EQ(read.count, 7);
+  EXPECT_EQ(read.size, 2.5);
+  EXPECT_EQ(read.name, QvString(u"kept"));
+  EXPECT_EQ(filer.itemsLeft(), 0u);
+}
+
+// A reading from the rows' defaults and the start step, taking the base's groups among its
+// own: the rows it lacks keep what the start gave them.
+TEST(RowFiling, AReadingStartsWhereItsFilingSaysAndTakesTheBaseGroups) {
+  MarkerDxfFiler filer;
+  filer.items = {groupOf(100, 0.0, kMarker), groupOf(kBaseGroup, 0.0, u"layer"), groupOf(90), groupOf(kBaseGroup)};
+  filer.items[2].integer = 4;
+  Sample read = setSample();
+  EXPECT_EQ(kStarting.readDxf(read, nullptr, &filer), eQvOk);
+  EXPECT_EQ(read.count, 4);
+  EXPECT_EQ(read.size, 1.0);
+  EXPECT_EQ(read.name, QvString(u"cleared"));
+  EXPECT_EQ(read.baseGroups, 2);
+}
+
+// What a reading answers: the group in the marker's place left to be read, a group out of list
+// order, a value the record refuses; the values read before kept.
+TEST(RowFiling, AReadingAnswersAMissingMarkerAGroupOutOfOrderAndDamage) {
+  struct Case {
+    const char* what;
+    const QvRowFiling<Sample>* filing;
+    std::vector<RecordedItem> groups;
+    QvResultCode answer;
+    std::int32_t count;
+    std::size_t left;
+  };
+  const Case cases[] = {
+      {"no marker", &kPlain, {groupOf(90)}, eQvOk, 0, 1},
+      {"no marker, strict", &kStrict, {groupOf(90)}, eQvBadDxfSequence, 0, 1},
+      {"out of order", &kStrict, {groupOf(100, 0.0, kMarker), groupOf(90), groupOf(1)}, eQvBadDxfSequence, 5, 1},
+      {"damage", &kStrict, {groupOf(100, 0.0, kMarker), groupOf(90), groupOf(40, -1.0)}, eQvBadDxfSequence, 5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MarkerDxfFiler filer;
+    filer.items = c.groups;
+    for (RecordedItem& item : filer.items)
+      if (item.code == 90) item.integer = 5;
+    Sample read;
+    EXPECT_EQ(c.filing->readDxf(read, nullptr, &filer), c.answer);
+    EXPECT_EQ(read.count, c.count);
+    EXPECT_EQ(filer.itemsLeft(), c.left);
+  }
+  // Without damageAnswers the damage is thrown.
+  MarkerDxfFiler filer;
+  filer.items = {groupOf(100, 0.0, kMarker), groupOf(40, -1.0)};
+  Sample read;
+  EXPECT_THROW(kPlain.readDxf(read, nullptr, &filer), QvError);
+}
+
+// The DWG record opens with its version; one of a later version is not read, the values kept.
+// The DXF form from R13 on: an R12 filer gets nothing.
+TEST(RowFiling, TheDwgVersionWordAndTheDxfFormSinceR13) {
+  Sample written = setSample();
+  VersionedCopyFiler filer(kQvDwgVersionR2000);
+  kVersioned.writeDwg(written, &filer);
+  filer.seek(0, kQvSeekFromStart);
+  EXPECT_EQ(filer.readInt32(), 2);
+  filer.seek(0, kQvSeekFromStart);
+  Sample read;
+  EXPECT_EQ(kVersioned.readDwg(read, nullptr, &filer), eQvOk);
+  EXPECT_EQ(read.count, 7);
+  EXPECT_EQ(read.name, QvString(u"kept"));
+
+  VersionedCopyFiler later(kQvDwgVersionR2000);
+  later.writeInt32(3);
+  sampleRows.writeDwg(written, &later);
+  later.seek(0, kQvSeekFromStart);
+  Sample unread;
+  EXPECT_EQ(kVersioned.readDwg(unread, nullptr, &later), eQvOk);
+  EXPECT_EQ(unread.count, 0);
+  EXPECT_EQ(unread.name, QvString());
+
+  MarkerDxfFiler r12;
+  r12.version = kQvDwgVersionR12;
+  EXPECT_FALSE(kVersioned.hasDxf(&r12));
+  r12.version = kQvDwgVersionR13;
+  EXPECT_TRUE(kVersioned.hasDxf(&r12));
+  EXPECT_TRUE(kPlain.hasDxf(&r12));
+  r12.version = kQvDwgVersionR12;
+  EXPECT_TRUE(kPlain.hasDxf(&r12));
+}
+
+}  // namespace
+}  // namespace row_filing
