@@ -19,6 +19,7 @@
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/filers/flat_filer.h"
 #include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/hatch/hatch.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/xrecord.h"
@@ -36,7 +37,6 @@ const char16_t kRoundTripName[] = u"ACAD_XREC_ROUNDTRIP";
 const char16_t kFirstMarker[] = u"Gradient1";
 const char16_t kSecondMarker[] = u"Gradient4";
 constexpr int kMarkerCode = 102;
-constexpr int kChunkCode = 1004;
 
 constexpr std::int32_t kAloneForm = 2;
 constexpr std::int32_t kSplitForm = 3;
@@ -135,7 +135,7 @@ bool readColorRecord(ChunkReader& reader, double& value, QvCmColor& color) {
 const QvResBuf* chunkAfter(const QvResBuf* item) {
   const QvResBuf* marker = item != nullptr ? item->next().get() : nullptr;
   const QvResBuf* chunk = marker != nullptr ? marker->next().get() : nullptr;
-  return chunk != nullptr && chunk->typeCode() == kChunkCode ? chunk : nullptr;
+  return chunk != nullptr && chunk->typeCode() == kQvXDataBinary ? chunk : nullptr;
 }
 
 // The name part at the reader's position: its length must take the rest of the chunk exactly.
@@ -210,7 +210,7 @@ QvResBufPtr textItem(int code, const char16_t* text) {
 }
 
 QvResBufPtr chunkItem(const QvBinaryData& bytes) {
-  QvResBufPtr item = QvResBuf::create(kChunkCode);
+  QvResBufPtr item = QvResBuf::create(kQvXDataBinary);
   item->setBinaryChunk(bytes);
   return item;
 }
@@ -251,7 +251,7 @@ QvArray<QvBinaryData> qvGradientRoundTripChunks(const QvDbHatchImpl& impl, QvCod
 
 bool qvReadGradientRoundTrip(const QvResBuf* items, QvCodePageId codePage, QvDbHatchImpl& impl) {
   const QvResBuf* first = items != nullptr ? items->next().get() : nullptr;
-  if (first == nullptr || first->typeCode() != kChunkCode) return false;
+  if (first == nullptr || first->typeCode() != kQvXDataBinary) return false;
   Gradient gradient;
   try {
     if (!readChunks(first, codePage, gradient)) return false;

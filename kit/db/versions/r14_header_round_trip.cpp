@@ -8,6 +8,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/header/dim_override_values.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/db/symtab/table_index.h"
@@ -27,9 +28,6 @@ constexpr int kRealCode = 40;
 constexpr int kShortCode = 70;
 constexpr int kLongCode = 90;
 constexpr int kHandleCode = 340;
-constexpr int kListTextCode = 1000;
-constexpr int kBraceCode = 1002;
-constexpr int kListShortCode = 1070;
 constexpr char16_t kDimStyleEntry[] = u"DIMSTYLEDATA";
 constexpr char16_t kListName[] = u"DSTYLE";
 
@@ -194,11 +192,11 @@ QvResBufPtr listItem(int code, const char16_t* text) {
 void writeDimStyleData(QvDbDatabase& database, QvDbDictionary& roundTrip) {
   QvDimensionInfo defaults;
   defaults.resetDefaults(database.valueMEASUREMENT());
-  const QvResBufPtr list = listItem(kListTextCode, kListName);
-  QvResBuf* open = list->setNext(listItem(kBraceCode, u"{").get());
+  const QvResBufPtr list = listItem(kQvXDataText, kListName);
+  QvResBuf* open = list->setNext(listItem(kQvXDataControl, u"{").get());
   QvResBuf* tail = qvAppendDimDifferences(open, *database.databaseImpl(), defaults, qvPlainValueCodes);
   if (tail == open) return;
-  tail->setNext(listItem(kBraceCode, u"}").get());
+  tail->setNext(listItem(kQvXDataControl, u"}").get());
   putXrecord(roundTrip, kDimStyleEntry, list.get());
 }
 
@@ -212,14 +210,14 @@ void warn(QvDbDatabase& database, QvResultCode code) {
 void applyDimStyleData(QvDbDatabase& database, const QvResBufPtr& list) {
   if (list->getString() != QvString(kListName)) badList();
   QvResBufPtr at = list->next();
-  if (!at || at->typeCode() != kBraceCode || at->getString() != QvString(u"{")) badList();
+  if (!at || at->typeCode() != kQvXDataControl || at->getString() != QvString(u"{")) badList();
   for (at = at->next();; at = at->next()) {
     if (!at) badList();
-    if (at->typeCode() == kBraceCode) {
+    if (at->typeCode() == kQvXDataControl) {
       if (at->getString() != QvString(u"}")) badList();
       return;
     }
-    if (at->typeCode() != kListShortCode) badList();
+    if (at->typeCode() != kQvXDataInt16) badList();
     const int code = at->getInt16();
     at = at->next();
     if (!at) badList();
@@ -256,7 +254,7 @@ void readEntries(QvDbDatabase& database, QvDbDictionary& roundTrip) {
     if (take(database, roundTrip, entry.name, entry.groupCode, items)) entry.apply(database, *items);
   }
   startFromMeasurementDefaults(database);
-  if (take(database, roundTrip, kDimStyleEntry, kListTextCode, items)) applyDimStyleData(database, items);
+  if (take(database, roundTrip, kDimStyleEntry, kQvXDataText, items)) applyDimStyleData(database, items);
 }
 
 // The entries a dictionary stored before still holds (those its read left) go, the dictionary
