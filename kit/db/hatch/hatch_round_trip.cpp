@@ -22,6 +22,7 @@
 #include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/hatch/hatch.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/rx/error.h"
 #include "kit/rx/flat_mem_stream.h"
@@ -33,10 +34,8 @@
 
 namespace {
 
-const char16_t kRoundTripName[] = u"ACAD_XREC_ROUNDTRIP";
 const char16_t kFirstMarker[] = u"Gradient1";
 const char16_t kSecondMarker[] = u"Gradient4";
-constexpr int kMarkerCode = 102;
 
 constexpr std::int32_t kAloneForm = 2;
 constexpr std::int32_t kSplitForm = 3;
@@ -280,19 +279,19 @@ void QvDbHatchImpl::writeRoundTripData(QvDbObject* hatch, int version) {
     return;
   }
   const QvArray<QvBinaryData> chunks = qvGradientRoundTripChunks(*this, codePageOf(hatch));
-  QvResBufPtr head = textItem(kMarkerCode, kFirstMarker);
+  QvResBufPtr head = textItem(kQvRoundTripKey, kFirstMarker);
   QvResBuf* last = head.get();
   for (std::uint32_t i = 0; i < chunks.length(); ++i) {
-    if (i != 0) last = last->setNext(textItem(kMarkerCode, kSecondMarker).get());
+    if (i != 0) last = last->setNext(textItem(kQvRoundTripKey, kSecondMarker).get());
     last = last->setNext(chunkItem(chunks[i]).get());
   }
-  QvDbXrecordPtr xrecord(hatch->openOrCreateXrecord(QvString(kRoundTripName), -1));
+  QvDbXrecordPtr xrecord(hatch->openOrCreateXrecord(QvString(kQvRoundTripXrecordName), -1));
   xrecord->assignData(head.get());
 }
 
 void QvDbHatchImpl::restoreRoundTripData(QvDbObject* hatch) {
   if (hatch->extensionDictionary().isNull()) return;
-  QvDbXrecordPtr xrecord(hatch->xrecordInExtensionDictionary(QvString(kRoundTripName), false));
+  QvDbXrecordPtr xrecord(hatch->xrecordInExtensionDictionary(QvString(kQvRoundTripXrecordName), false));
   if (!xrecord) return;
   QvResultCode status = eQvOk;
   const QvResBufPtr items = xrecord->dataAsResBufChain(&status);
@@ -302,7 +301,7 @@ void QvDbHatchImpl::restoreRoundTripData(QvDbObject* hatch) {
     return;
   }
   QvDbDictionaryPtr dictionary(hatch->extensionDictionary().safeOpenObject(kQvDbForWrite));
-  dictionary->removeByName(QvString(kRoundTripName));
+  dictionary->removeByName(QvString(kQvRoundTripXrecordName));
   xrecord->erase(true);
   hatch->releaseExtensionDictionary();
 }

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kNameCode = 102;
 constexpr int kShortValue = 70;
 constexpr int kRealValue = 40;
 constexpr int kHandleValue = 340;
@@ -108,7 +107,7 @@ QvResBufPtr sectionChain(const Section& section, const QvDimensionInfo& info) {
   }
   if (pairs.isEmpty()) return nullptr;
   QvResBufChainBuilder chain;
-  chain.addText(kNameCode, QvString(section.name));
+  chain.addText(kQvRoundTripKey, QvString(section.name));
   chain.addText(kQvXDataText, QvString(u"DSTYLE"));
   chain.addText(kQvXDataControl, QvString(u"{"));
   chain.append(pairs.take());
@@ -163,7 +162,7 @@ bool qvTakeDimStyleSections(QvDbObject* object, QvDimensionInfo& info) {
   bool r14Body = false;
   for (std::size_t at = 0; at < items.size();) {
     const QvResBuf& item = *items.at(at);
-    const Section* section = item.typeCode() == kNameCode ? sectionNamed(item) : nullptr;
+    const Section* section = item.typeCode() == kQvRoundTripKey ? sectionNamed(item) : nullptr;
     if (section == nullptr) {
       ++at;
       continue;

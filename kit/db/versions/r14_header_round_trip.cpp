@@ -10,6 +10,7 @@
 #include "kit/db/core/header/dim_override_values.h"
 #include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/db/symtab/table_index.h"
 #include "kit/db/symtab/ucs_table_record.h"
@@ -22,12 +23,6 @@
 
 namespace {
 
-constexpr int kTextCode = 1;
-constexpr int kPointCode = 10;
-constexpr int kRealCode = 40;
-constexpr int kShortCode = 70;
-constexpr int kLongCode = 90;
-constexpr int kHandleCode = 340;
 constexpr char16_t kDimStyleEntry[] = u"DIMSTYLEDATA";
 constexpr char16_t kListName[] = u"DSTYLE";
 
@@ -98,26 +93,26 @@ struct Entry {
 
 // The 16-bit stacking settings travel zero-extended to 32 bits and come back cut to 16.
 #define QV_R14_STACK(NAME)                                                                             \
-  {u## #NAME, kLongCode,                                                                               \
+  {u## #NAME, kQvRoundTripLong,                                                                               \
    [](QvDbDatabase& d, QvResBuf& item) { item.setInt32(std::uint16_t(d.value##NAME())); return true; }, \
    [](QvDbDatabase& d, const QvResBuf& item) { d.assign##NAME(std::int16_t(item.getInt32())); }}
 #define QV_R14_VALUE(NAME, CODE, SET, GET)                                                   \
   {u## #NAME, CODE, [](QvDbDatabase& d, QvResBuf& item) { item.SET(d.value##NAME()); return true; }, \
    [](QvDbDatabase& d, const QvResBuf& item) { d.assign##NAME(item.GET()); }}
-#define QV_R14_TEXT(NAME) QV_R14_VALUE(NAME, kTextCode, setString, getString)
-#define QV_R14_POINT(NAME) QV_R14_VALUE(NAME, kPointCode, setPoint3d, getPoint3d)
+#define QV_R14_TEXT(NAME) QV_R14_VALUE(NAME, kQvRoundTripText, setString, getString)
+#define QV_R14_POINT(NAME) QV_R14_VALUE(NAME, kQvRoundTripPoint, setPoint3d, getPoint3d)
 #define QV_R14_DICTIONARY(NAME, GETTER)                                                          \
-  {NAME, kHandleCode, [](QvDbDatabase& d, QvResBuf& item) { return writeDictionary(item, d.GETTER(false)); }, \
+  {NAME, kQvRoundTripHardPointer, [](QvDbDatabase& d, QvResBuf& item) { return writeDictionary(item, d.GETTER(false)); }, \
    [](QvDbDatabase& d, const QvResBuf& item) { rememberDictionary(d, item, d.databaseImpl()->GETTER##Cache); }}
 // A UCS reference the header holds with a setter.
 #define QV_R14_UCS_BASE(NAME)                                                                  \
-  {u## #NAME, kHandleCode, [](QvDbDatabase& d, QvResBuf& item) { item.setObjectId(d.value##NAME()); return true; }, \
+  {u## #NAME, kQvRoundTripHardPointer, [](QvDbDatabase& d, QvResBuf& item) { item.setObjectId(d.value##NAME()); return true; }, \
    [](QvDbDatabase& d, const QvResBuf& item) {                                                 \
      if (const QvDbObjectId id = ucsRecordOf(d, item); !id.isNull()) d.assign##NAME(id);       \
    }}
 // An orthographic UCS reference the header holds without a setter.
 #define QV_R14_UCS_REF(NAME, FIELD)                                                            \
-  {NAME, kHandleCode,                                                                          \
+  {NAME, kQvRoundTripHardPointer,                                                                          \
    [](QvDbDatabase& d, QvResBuf& item) { item.setObjectId(d.databaseImpl()->fileValues.FIELD); return true; }, \
    [](QvDbDatabase& d, const QvResBuf& item) {                                                 \
      if (const QvDbObjectId id = ucsRecordOf(d, item); !id.isNull()) d.databaseImpl()->fileValues.FIELD = id; \
@@ -132,16 +127,16 @@ const Entry kEntries[] = {
     QV_R14_DICTIONARY(u"LAYOUTDICT", layoutDictionaryId),
     QV_R14_DICTIONARY(u"PLOTSETDICT", plotSettingsDictionaryId),
     QV_R14_DICTIONARY(u"PLOTSTYLNAMDICT", plotStyleNameDictionaryId),
-    {u"LWETCUNION", kLongCode,
+    {u"LWETCUNION", kQvRoundTripLong,
      [](QvDbDatabase& d, QvResBuf& item) { item.setInt32(packedLineWeightWord(d)); return true; },
      [](QvDbDatabase& d, const QvResBuf& item) { applyLineWeightWord(d, item.getInt32()); }},
-    QV_R14_VALUE(INSUNITS, kLongCode, setInt32, getInt32),
-    QV_R14_VALUE(CEPSNTYPE, kLongCode, setInt32, getInt32),
+    QV_R14_VALUE(INSUNITS, kQvRoundTripLong, setInt32, getInt32),
+    QV_R14_VALUE(CEPSNTYPE, kQvRoundTripLong, setInt32, getInt32),
     QV_R14_TEXT(FINGERPRINTGUID),
     QV_R14_TEXT(VERSIONGUID),
-    QV_R14_VALUE(PSVPSCALE, kRealCode, setDouble, getDouble),
+    QV_R14_VALUE(PSVPSCALE, kQvRoundTripReal, setDouble, getDouble),
     QV_R14_UCS_REF(u"PUCSORTHOREF", paperUcsOrthoRefId),
-    QV_R14_VALUE(PUCSORTHOVIEW, kShortCode, setInt16, getInt16),
+    QV_R14_VALUE(PUCSORTHOVIEW, kQvRoundTripShort, setInt16, getInt16),
     QV_R14_UCS_BASE(PUCSBASE),
     QV_R14_POINT(PUCSORGTOP),
     QV_R14_POINT(PUCSORGBOTTOM),
@@ -150,7 +145,7 @@ const Entry kEntries[] = {
     QV_R14_POINT(PUCSORGFRONT),
     QV_R14_POINT(PUCSORGBACK),
     QV_R14_UCS_REF(u"UCSORTHOREF", modelUcsOrthoRefId),
-    QV_R14_VALUE(UCSORTHOVIEW, kShortCode, setInt16, getInt16),
+    QV_R14_VALUE(UCSORTHOVIEW, kQvRoundTripShort, setInt16, getInt16),
     QV_R14_UCS_BASE(UCSBASE),
     QV_R14_POINT(UCSORGTOP),
     QV_R14_POINT(UCSORGBOTTOM),
