@@ -34,6 +34,7 @@ QV_FIELD_ROWS_BEGIN(QvDbSortentsTableImpl)
 QV_FIELD_ROWS_END(kSortentsFields)
 
 int groupOf(const char* member) { return qvRowGroupOf(kSortentsFields, member); }
+
 constexpr std::size_t kListStep = 100;
 const char16_t kSortentsMarker[] = u"AcDbSortentsTable";
 

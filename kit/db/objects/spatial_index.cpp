@@ -22,6 +22,7 @@ namespace {
 
 const char16_t kSpatialIndexMarker[] = u"AcDbSpatialIndex";
 const char16_t kDataEnd[] = u"END ACDBSPATIALINDEX BINARY DATA";
+
 // The DXF groups: the bounds, the count of entities then each, the byte count then the data's
 // chunks, and the end text; the hand code below files them.
 QV_FIELD_ROWS_BEGIN(QvDbSpatialIndexImpl)

@@ -25,6 +25,7 @@ enum QvRoundTripItemCode : int {
   kQvRoundTripReal = 40,
   kQvRoundTripShort = 70,
   kQvRoundTripLong = 90,
+  kQvRoundTripBinary = 310,
   kQvRoundTripHardPointer = 340,
   kQvRoundTripHardOwner = 360,
 };
