@@ -1,6 +1,8 @@
 #include "kit/modeler/solid_3d.h"
 
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/modeler/body.h"
 #include "kit/modeler/modeler_entity_filing.h"
@@ -11,7 +13,13 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDb3dSolid, QvDb3dSolidImpl)
 
 namespace {
 
-constexpr int kHistoryGroup = 350;
+// The DXF group, filed by the hand code below: the history record.
+QV_FIELD_ROWS_BEGIN(QvDb3dSolidImpl)
+    {.member = "historyId", .dxf = 350},
+QV_FIELD_ROWS_END(kSolidFields)
+
+int groupOf(const char* member) { return qvRowGroupOf(kSolidFields, member); }
+
 const char16_t kSolidMarker[] = u"AcDb3dSolid";
 
 }  // namespace
@@ -97,7 +105,7 @@ QvResultCode QvDb3dSolid::readDxfFields(QvDbDxfFiler* filer) {
   if (const QvResultCode code = qvModelerReadDxf(*this, *solidImpl(), filer); code != eQvOk) return code;
   if (!filer->atSubclassMarker(kSolidMarker)) return eQvOk;
   while (!filer->atSubclassDataEnd()) {
-    if (filer->nextGroupCode() == kHistoryGroup)
+    if (filer->nextGroupCode() == groupOf("historyId"))
       solidImpl()->historyId = filer->readObjectId();
     else
       qvSkipDxfGroup(filer);
@@ -109,7 +117,7 @@ QvResultCode QvDb3dSolid::writeDxfFields(QvDbDxfFiler* filer) const {
   if (const QvResultCode code = qvModelerWriteDxf(*this, *solidImpl(), filer); code != eQvOk) return code;
   if (filer->dwgVersion() < kQvDwgVersionR2007Early) return eQvOk;
   filer->writeSubclassMarker(kSolidMarker);
-  filer->writeObjectId(kHistoryGroup, solidImpl()->historyId);
+  filer->writeObjectId(groupOf("historyId"), solidImpl()->historyId);
   return eQvOk;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/dump_text/dump_text.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/error.h"
 #include "kit/rx/file_version.h"
@@ -43,8 +44,7 @@ void QvDumpRecordingFilerBase::readBinaryChunk(QvBinaryData&) { notRead(); }
 
 void QvDumpRecordingFilerBase::writeString(int code, const QvString& value) {
   // Extended data files its handles as hexadecimal texts: they print as handles.
-  constexpr int kXDataHandleCode = 1005;
-  if (code == kXDataHandleCode) {
+  if (code == kQvXDataHandle) {
     const QvAnsiString digits(value, codePage_);
     add(code, dumpHandle(std::strtoull(digits.c_str(), nullptr, 16)));
     return;

@@ -18,6 +18,7 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/layout.h"
 #include "kit/db/blocks/plot_settings.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/dims/fcf.h"
 #include "kit/db/dims/leader.h"
 #include "kit/db/entities/arc.h"
@@ -256,7 +257,6 @@ const TypeGroups* groupsOf(const std::string& type) {
   return nullptr;
 }
 
-constexpr int kFirstXDataCode = 1000;
 
 std::string line(const QvDumpGroup& group) { return " " + dumpInteger(group.code) + " " + group.value; }
 
@@ -668,7 +668,7 @@ std::vector<std::string> qvDumpObjectLines(const QvDbObject& object, const std::
   addStyleElements(styleElements, lines);
   if (row->object) return lines;  // hctdump prints extended data of records only
   for (const QvDumpGroup& group : groups)
-    if (group.code >= kFirstXDataCode) lines.push_back(line(group));
+    if (group.code >= kQvXDataBase) lines.push_back(line(group));
   return lines;
 }
 

@@ -20,6 +20,7 @@
 #include "kit/db/entities/polyline_2d.h"
 #include "kit/db/entities/vertex_2d.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/xrecord_entries.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
@@ -28,11 +29,7 @@
 
 namespace {
 
-const char16_t kRoundTripName[] = u"ACAD_XREC_ROUNDTRIP";
 const char16_t kMarker[] = u"VERTEXIDENTIFIER";
-constexpr int kMarkerCode = 102;
-constexpr int kChunkCode = 310;
-constexpr int kIdentifierCode = 90;
 constexpr std::uint32_t kChunkSize = 127;
 constexpr std::uint32_t kWordSize = 4;
 constexpr std::int16_t kLightweightPlines = 2;
@@ -48,7 +45,7 @@ bool keepsRoundTrip(const QvDbObject* object, int version) {
 }
 
 void writeRoundTrip(QvDbObject* object, const QvResBuf* chain) {
-  const QvDbObjectPtr xrecord = object->openOrCreateXrecord(QvString(kRoundTripName), -1);
+  const QvDbObjectPtr xrecord = object->openOrCreateXrecord(QvString(kQvRoundTripXrecordName), -1);
   qvRequireXrecords();
   qvAssignXrecordItems(xrecord.get(), chain);
 }
@@ -56,7 +53,7 @@ void writeRoundTrip(QvDbObject* object, const QvResBuf* chain) {
 // The items of the object's round-trip xrecord; null when it has none.
 QvResBufPtr readRoundTrip(QvDbObject* object, QvDbObjectPtr& xrecord) {
   if (object->extensionDictionary().isNull()) return nullptr;
-  xrecord = object->xrecordInExtensionDictionary(QvString(kRoundTripName), false);
+  xrecord = object->xrecordInExtensionDictionary(QvString(kQvRoundTripXrecordName), false);
   if (!xrecord) return nullptr;
   qvRequireXrecords();
   return qvXrecordItems(xrecord.get());
@@ -65,14 +62,14 @@ QvResBufPtr readRoundTrip(QvDbObject* object, QvDbObjectPtr& xrecord) {
 // Takes the xrecord out of the extension dictionary, erases it and lets an empty dictionary go.
 void dropRoundTrip(QvDbObject* object, QvDbObject& xrecord) {
   QvDbDictionaryPtr dictionary(object->extensionDictionary().safeOpenObject(kQvDbForWrite));
-  dictionary->removeByName(QvString(kRoundTripName));
+  dictionary->removeByName(QvString(kQvRoundTripXrecordName));
   xrecord.erase(true);
   object->releaseExtensionDictionary();
 }
 
 // Whether the chain starts with the marker (68, thrown, for a 102 item that holds no text).
 bool startsWithMarker(const QvResBuf* chain) {
-  return chain != nullptr && chain->typeCode() == kMarkerCode && chain->getString() == QvString(kMarker);
+  return chain != nullptr && chain->typeCode() == kQvRoundTripKey && chain->getString() == QvString(kMarker);
 }
 
 void warn(const QvDbObject* object, QvResultCode code) {
@@ -96,7 +93,7 @@ void restoreRoundTrip(QvDbObject* object, const std::function<void(const QvResBu
 }
 
 QvResBufPtr markerItem() {
-  QvResBufPtr head = QvResBuf::create(kMarkerCode);
+  QvResBufPtr head = QvResBuf::create(kQvRoundTripKey);
   head->setString(QvString(kMarker));
   return head;
 }
@@ -114,7 +111,7 @@ QvResBufPtr chunkItem(const std::uint8_t* bytes, std::uint32_t count) {
   QvBinaryData chunk;
   chunk.resize(count);
   if (count != 0) std::memcpy(chunk.mutableData(), bytes, count);
-  QvResBufPtr item = QvResBuf::create(kChunkCode);
+  QvResBufPtr item = QvResBuf::create(kQvRoundTripBinary);
   item->setBinaryChunk(chunk);
   return item;
 }
@@ -140,7 +137,7 @@ QvResBufPtr qvVertexIdentifierChunks(const std::vector<std::int32_t>& identifier
 bool qvReadVertexIdentifierChunks(const QvResBuf* chain, std::vector<std::int32_t>& identifiers) {
   if (!startsWithMarker(chain)) return false;
   std::vector<std::uint8_t> bytes;
-  for (const QvResBuf* item = chain->next().get(); item != nullptr && item->typeCode() == kChunkCode;
+  for (const QvResBuf* item = chain->next().get(); item != nullptr && item->typeCode() == kQvRoundTripBinary;
        item = item->next().get()) {
     const QvBinaryData chunk = item->getBinaryChunk();
     bytes.insert(bytes.end(), chunk.begin(), chunk.end());
@@ -186,7 +183,7 @@ void QvDb2dVertexImpl::prepareForSave(QvDbObject* object, int fileKind, int vers
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
   if (identifier == 0 || !keepsRoundTrip(object, version)) return;
   QvResBufPtr head = markerItem();
-  head->setNext(qvNewResBufInt32(kIdentifierCode, identifier).get());
+  head->setNext(qvNewResBufInt32(kQvRoundTripLong, identifier).get());
   writeRoundTrip(object, head.get());
 }
 
@@ -194,7 +191,7 @@ void QvDb2dVertexImpl::convertForVersion(QvDbObject* object, int context, int ve
   QvDbEntityImpl::convertForVersion(object, context, version);
   if (isBeingSaved()) return;
   restoreRoundTrip(object, [this](const QvResBuf* chain) {
-    if (startsWithMarker(chain) && chain->next() && chain->next()->typeCode() == kIdentifierCode)
+    if (startsWithMarker(chain) && chain->next() && chain->next()->typeCode() == kQvRoundTripLong)
       identifier = chain->next()->getInt32();
   });
 }

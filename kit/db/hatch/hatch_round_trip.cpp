@@ -19,8 +19,10 @@
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/filers/flat_filer.h"
 #include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/hatch/hatch.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/rx/error.h"
 #include "kit/rx/flat_mem_stream.h"
@@ -32,11 +34,8 @@
 
 namespace {
 
-const char16_t kRoundTripName[] = u"ACAD_XREC_ROUNDTRIP";
 const char16_t kFirstMarker[] = u"Gradient1";
 const char16_t kSecondMarker[] = u"Gradient4";
-constexpr int kMarkerCode = 102;
-constexpr int kChunkCode = 1004;
 
 constexpr std::int32_t kAloneForm = 2;
 constexpr std::int32_t kSplitForm = 3;
@@ -135,7 +134,7 @@ bool readColorRecord(ChunkReader& reader, double& value, QvCmColor& color) {
 const QvResBuf* chunkAfter(const QvResBuf* item) {
   const QvResBuf* marker = item != nullptr ? item->next().get() : nullptr;
   const QvResBuf* chunk = marker != nullptr ? marker->next().get() : nullptr;
-  return chunk != nullptr && chunk->typeCode() == kChunkCode ? chunk : nullptr;
+  return chunk != nullptr && chunk->typeCode() == kQvXDataBinary ? chunk : nullptr;
 }
 
 // The name part at the reader's position: its length must take the rest of the chunk exactly.
@@ -210,7 +209,7 @@ QvResBufPtr textItem(int code, const char16_t* text) {
 }
 
 QvResBufPtr chunkItem(const QvBinaryData& bytes) {
-  QvResBufPtr item = QvResBuf::create(kChunkCode);
+  QvResBufPtr item = QvResBuf::create(kQvXDataBinary);
   item->setBinaryChunk(bytes);
   return item;
 }
@@ -251,7 +250,7 @@ QvArray<QvBinaryData> qvGradientRoundTripChunks(const QvDbHatchImpl& impl, QvCod
 
 bool qvReadGradientRoundTrip(const QvResBuf* items, QvCodePageId codePage, QvDbHatchImpl& impl) {
   const QvResBuf* first = items != nullptr ? items->next().get() : nullptr;
-  if (first == nullptr || first->typeCode() != kChunkCode) return false;
+  if (first == nullptr || first->typeCode() != kQvXDataBinary) return false;
   Gradient gradient;
   try {
     if (!readChunks(first, codePage, gradient)) return false;
@@ -280,19 +279,19 @@ void QvDbHatchImpl::writeRoundTripData(QvDbObject* hatch, int version) {
     return;
   }
   const QvArray<QvBinaryData> chunks = qvGradientRoundTripChunks(*this, codePageOf(hatch));
-  QvResBufPtr head = textItem(kMarkerCode, kFirstMarker);
+  QvResBufPtr head = textItem(kQvRoundTripKey, kFirstMarker);
   QvResBuf* last = head.get();
   for (std::uint32_t i = 0; i < chunks.length(); ++i) {
-    if (i != 0) last = last->setNext(textItem(kMarkerCode, kSecondMarker).get());
+    if (i != 0) last = last->setNext(textItem(kQvRoundTripKey, kSecondMarker).get());
     last = last->setNext(chunkItem(chunks[i]).get());
   }
-  QvDbXrecordPtr xrecord(hatch->openOrCreateXrecord(QvString(kRoundTripName), -1));
+  QvDbXrecordPtr xrecord(hatch->openOrCreateXrecord(QvString(kQvRoundTripXrecordName), -1));
   xrecord->assignData(head.get());
 }
 
 void QvDbHatchImpl::restoreRoundTripData(QvDbObject* hatch) {
   if (hatch->extensionDictionary().isNull()) return;
-  QvDbXrecordPtr xrecord(hatch->xrecordInExtensionDictionary(QvString(kRoundTripName), false));
+  QvDbXrecordPtr xrecord(hatch->xrecordInExtensionDictionary(QvString(kQvRoundTripXrecordName), false));
   if (!xrecord) return;
   QvResultCode status = eQvOk;
   const QvResBufPtr items = xrecord->dataAsResBufChain(&status);
@@ -302,7 +301,7 @@ void QvDbHatchImpl::restoreRoundTripData(QvDbObject* hatch) {
     return;
   }
   QvDbDictionaryPtr dictionary(hatch->extensionDictionary().safeOpenObject(kQvDbForWrite));
-  dictionary->removeByName(QvString(kRoundTripName));
+  dictionary->removeByName(QvString(kQvRoundTripXrecordName));
   xrecord->erase(true);
   hatch->releaseExtensionDictionary();
 }

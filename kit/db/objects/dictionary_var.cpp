@@ -10,6 +10,8 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/header/sysvar_errors.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/real_digits.h"
@@ -23,8 +25,15 @@ namespace {
 
 const char16_t kVarMarker[] = u"DictionaryVariables";
 const char16_t kVariableDictionary[] = u"AcDbVariableDictionary";
-constexpr int kValueGroup = 1;
-constexpr int kSchemaGroup = 280;
+
+// The DXF groups, filed by the hand code below: the schema, then the value.
+QV_FIELD_ROWS_BEGIN(QvDbDictionaryVarImpl)
+    {.member = "schema", .dxf = 280},
+    {.member = "value", .dxf = 1},
+QV_FIELD_ROWS_END(kDictionaryVarFields)
+
+int groupOf(const char* member) { return qvRowGroupOf(kDictionaryVarFields, member); }
+
 constexpr double kLargestReal = 1e100;
 
 bool isBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
@@ -153,8 +162,8 @@ QvResultCode QvDbDictionaryVar::writeDxfFields(QvDbDxfFiler* filer) const {
   requireReadAccess();
   if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
   filer->writeSubclassMarker(kVarMarker);
-  filer->writeInt8(kSchemaGroup, std::int8_t(varImpl()->schema));
-  filer->writeString(kValueGroup, varImpl()->value);
+  filer->writeInt8(groupOf("schema"), std::int8_t(varImpl()->schema));
+  filer->writeString(groupOf("value"), varImpl()->value);
   return eQvOk;
 }
 
@@ -164,8 +173,8 @@ QvResultCode QvDbDictionaryVar::readDxfFields(QvDbDxfFiler* filer) {
   if (!filer->atSubclassMarker(kVarMarker)) return eQvOk;
   while (!filer->atSubclassDataEnd()) {
     const int code = filer->nextGroupCode();
-    if (code == kValueGroup) varImpl()->value = filer->readStringValue();
-    if (code == kSchemaGroup) varImpl()->schema = filer->readUInt8();
+    if (code == groupOf("value")) varImpl()->value = filer->readStringValue();
+    if (code == groupOf("schema")) varImpl()->schema = filer->readUInt8();
   }
   return eQvOk;
 }

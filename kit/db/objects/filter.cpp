@@ -7,6 +7,8 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/objects/layer_index.h"
 #include "kit/db/objects/spatial_index.h"
 #include "kit/db/symtab/symbol_tables.h"
@@ -26,17 +28,34 @@ namespace {
 const char16_t kFilterMarker[] = u"AcDbFilter";
 const char16_t kLayerFilterMarker[] = u"AcDbLayerFilter";
 const char16_t kSpatialFilterMarker[] = u"AcDbSpatialFilter";
-constexpr int kLayerGroup = 8;
-constexpr int kPointCountGroup = 70;
-constexpr int kPointGroup = 10;
-constexpr int kNormalGroup = 210;
-constexpr int kOriginGroup = 11;
-constexpr int kEnabledGroup = 71;
-constexpr int kFrontClipGroup = 72;
-constexpr int kBackClipGroup = 73;
-// The front distance, then every matrix value.
-constexpr int kRealGroup = 40;
-constexpr int kBackDistanceGroup = 41;
+
+// The layer filter's DXF group: one per layer name.
+namespace layer_rows {
+QV_FIELD_ROWS_BEGIN(QvDbLayerFilterImpl)
+    {.member = "layers", .dxf = 8},
+QV_FIELD_ROWS_END(kLayerFilterFields)
+}  // namespace layer_rows
+
+int layersGroup() { return qvRowGroupOf(layer_rows::kLayerFilterFields, "layers"); }
+
+// The spatial filter's DXF groups, filed by the hand code below: the boundary's count and
+// points, the normal, the origin, the three flags, the front distance, the back distance, then
+// every value of the two matrices in the front distance's group.
+QV_FIELD_ROWS_BEGIN(QvDbSpatialFilterImpl)
+    {.member = "boundaryCount", .dxf = 70},
+    {.member = "boundary", .dxf = 10},
+    {.member = "normal", .dxf = 210},
+    {.member = "origin", .dxf = 11},
+    {.member = "enabled", .dxf = 71},
+    {.member = "frontClip", .dxf = 72},
+    {.member = "backClip", .dxf = 73},
+    {.member = "frontDistance", .dxf = 40},
+    {.member = "backDistance", .dxf = 41},
+    {.member = "matrices", .dxf = 40},
+QV_FIELD_ROWS_END(kSpatialFilterFields)
+
+int groupOf(const char* member) { return qvRowGroupOf(kSpatialFilterFields, member); }
+
 // The two matrices are filed by their first three rows.
 constexpr int kMatrixValues = 12;
 
@@ -58,7 +77,7 @@ void readDwgRows(QvDbDwgFiler* filer, QvGeTransform3d& matrix) {
 
 void writeDxfRows(QvDbDxfFiler* filer, const QvGeTransform3d& matrix) {
   for (int row = 0; row < 3; ++row)
-    for (int column = 0; column < 4; ++column) filer->writeDouble(kRealGroup, matrix(row, column));
+    for (int column = 0; column < 4; ++column) filer->writeDouble(groupOf("matrices"), matrix(row, column));
 }
 
 // The 24 matrix values from the current item on, whatever their group codes; a record whose
@@ -149,7 +168,7 @@ QvResultCode QvDbLayerFilter::writeDxfFields(QvDbDxfFiler* filer) const {
   requireReadAccess();
   if (QvResultCode result = QvDbFilter::writeDxfFields(filer)) return result;
   filer->writeSubclassMarker(kLayerFilterMarker);
-  for (const QvString& name : layerFilterImpl()->layers) filer->writeString(kLayerGroup, name);
+  for (const QvString& name : layerFilterImpl()->layers) filer->writeString(layersGroup(), name);
   return eQvOk;
 }
 
@@ -158,7 +177,7 @@ QvResultCode QvDbLayerFilter::readDxfFields(QvDbDxfFiler* filer) {
   if (QvResultCode result = QvDbFilter::readDxfFields(filer)) return result;
   if (!filer->atSubclassMarker(kLayerFilterMarker)) return eQvOk;
   while (!filer->atSubclassDataEnd())
-    if (filer->nextGroupCode() == kLayerGroup) addLayer(filer->readStringValue());
+    if (filer->nextGroupCode() == layersGroup()) addLayer(filer->readStringValue());
   return eQvOk;
 }
 
@@ -234,15 +253,15 @@ QvResultCode QvDbSpatialFilter::writeDxfFields(QvDbDxfFiler* filer) const {
   if (QvResultCode result = QvDbFilter::writeDxfFields(filer)) return result;
   const QvDbSpatialFilterImpl& impl = *spatialFilterImpl();
   filer->writeSubclassMarker(kSpatialFilterMarker);
-  filer->writeInt16(kPointCountGroup, std::int16_t(impl.boundary.size()));
-  for (const QvGePoint2d& point : impl.boundary) filer->writePoint2d(kPointGroup, point);
-  filer->writeVector3d(kNormalGroup, impl.normal);
-  filer->writePoint3d(kOriginGroup, impl.origin);
-  filer->writeInt16(kEnabledGroup, impl.enabled ? 1 : 0);
-  filer->writeInt16(kFrontClipGroup, impl.frontClip ? 1 : 0);
-  if (impl.frontClip) filer->writeDouble(kRealGroup, impl.frontDistance);
-  filer->writeInt16(kBackClipGroup, impl.backClip ? 1 : 0);
-  if (impl.backClip) filer->writeDouble(kBackDistanceGroup, impl.backDistance);
+  filer->writeInt16(groupOf("boundaryCount"), std::int16_t(impl.boundary.size()));
+  for (const QvGePoint2d& point : impl.boundary) filer->writePoint2d(groupOf("boundary"), point);
+  filer->writeVector3d(groupOf("normal"), impl.normal);
+  filer->writePoint3d(groupOf("origin"), impl.origin);
+  filer->writeInt16(groupOf("enabled"), impl.enabled ? 1 : 0);
+  filer->writeInt16(groupOf("frontClip"), impl.frontClip ? 1 : 0);
+  if (impl.frontClip) filer->writeDouble(groupOf("frontDistance"), impl.frontDistance);
+  filer->writeInt16(groupOf("backClip"), impl.backClip ? 1 : 0);
+  if (impl.backClip) filer->writeDouble(groupOf("backDistance"), impl.backDistance);
   writeDxfRows(filer, impl.inverseBlockTransform);
   writeDxfRows(filer, impl.clipSpaceTransform);
   return eQvOk;
@@ -257,43 +276,30 @@ QvResultCode QvDbSpatialFilter::readDxfFields(QvDbDxfFiler* filer) {
   // 0 until the front distance or the back flag is read: a 40 after either starts the matrices.
   int stage = 0;
   while (!filer->atSubclassDataEnd()) {
-    switch (filer->nextGroupCode()) {
-      case kPointCountGroup:
-        impl.boundary.resize(std::size_t(std::max<std::int16_t>(filer->readInt16(), 0)));
-        break;
-      case kPointGroup:
-        if (nextPoint >= impl.boundary.size()) qvRaise(eQvInvalidIndex);
-        impl.boundary[nextPoint++] = filer->readPoint2d();
-        break;
-      case kNormalGroup:
-        impl.normal = filer->readVector3d();
-        break;
-      case kOriginGroup:
-        impl.origin = filer->readPoint3d();
-        break;
-      case kEnabledGroup:
-        impl.enabled = filer->readInt16() != 0;
-        break;
-      case kFrontClipGroup:
-        impl.frontClip = filer->readInt16() != 0;
-        break;
-      case kBackClipGroup:
-        impl.backClip = filer->readInt16() != 0;
-        ++stage;
-        break;
-      case kRealGroup:
-        if (stage == 0) {
-          impl.frontDistance = filer->readDouble();
-          stage = 1;
-        } else {
-          readDxfMatrices(filer, impl);
-        }
-        break;
-      case kBackDistanceGroup:
-        impl.backDistance = filer->readDouble();
-        break;
-      default:
-        break;
+    const int code = filer->nextGroupCode();
+    if (code == groupOf("boundaryCount")) {
+      impl.boundary.resize(std::size_t(std::max<std::int16_t>(filer->readInt16(), 0)));
+    } else if (code == groupOf("boundary")) {
+      if (nextPoint >= impl.boundary.size()) qvRaise(eQvInvalidIndex);
+      impl.boundary[nextPoint++] = filer->readPoint2d();
+    } else if (code == groupOf("normal")) {
+      impl.normal = filer->readVector3d();
+    } else if (code == groupOf("origin")) {
+      impl.origin = filer->readPoint3d();
+    } else if (code == groupOf("enabled")) {
+      impl.enabled = filer->readInt16() != 0;
+    } else if (code == groupOf("frontClip")) {
+      impl.frontClip = filer->readInt16() != 0;
+    } else if (code == groupOf("backClip")) {
+      impl.backClip = filer->readInt16() != 0;
+      ++stage;
+    } else if (code == groupOf("frontDistance") && stage == 0) {
+      impl.frontDistance = filer->readDouble();
+      stage = 1;
+    } else if (code == groupOf("matrices")) {
+      readDxfMatrices(filer, impl);
+    } else if (code == groupOf("backDistance")) {
+      impl.backDistance = filer->readDouble();
     }
   }
   return eQvOk;

@@ -5,6 +5,8 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/objects/id_list_filing.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -16,7 +18,13 @@ QV_RX_DEFINE_MEMBERS(QvDbIdBufferIterator, QvRxObject, nullptr)
 
 namespace {
 
-constexpr int kIdGroup = 330;
+// The DXF group, filed by the hand code below: one per id.
+QV_FIELD_ROWS_BEGIN(QvDbIdBufferImpl)
+    {.member = "ids", .dxf = 330},
+QV_FIELD_ROWS_END(kIdBufferFields)
+
+int groupOf(const char* member) { return qvRowGroupOf(kIdBufferFields, member); }
+
 const char16_t kIdBufferMarker[] = u"AcDbIdBuffer";
 
 }  // namespace
@@ -60,7 +68,7 @@ QvResultCode QvDbIdBuffer::writeDxfFields(QvDbDxfFiler* filer) const {
   requireReadAccess();
   if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
   filer->writeSubclassMarker(kIdBufferMarker);
-  for (QvDbObjectId id : idBufferImpl()->ids) filer->writeObjectId(kIdGroup, id);
+  for (QvDbObjectId id : idBufferImpl()->ids) filer->writeObjectId(groupOf("ids"), id);
   return eQvOk;
 }
 
@@ -70,7 +78,7 @@ QvResultCode QvDbIdBuffer::readDxfFields(QvDbDxfFiler* filer) {
   if (!filer->atSubclassMarker(kIdBufferMarker)) return eQvOk;
   QvDbIdBufferImpl& impl = *idBufferImpl();
   while (!filer->atSubclassDataEnd()) {
-    if (filer->nextGroupCode() == kIdGroup) {
+    if (filer->nextGroupCode() == groupOf("ids")) {
       impl.ids.push_back(filer->readObjectId());
     } else {
       filer->readResBuf();

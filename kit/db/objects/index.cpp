@@ -9,6 +9,8 @@
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/objects/block_change_iterator.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -21,7 +23,13 @@ QV_RX_DEFINE_MEMBERS(QvDbFilteredBlockIterator, QvDbBlockIterator, nullptr)
 namespace {
 
 const char16_t kIndexMarker[] = u"AcDbIndex";
-constexpr int kUpdatedGroup = 40;
+
+// The DXF group, filed by the hand code below: when the index was last updated.
+QV_FIELD_ROWS_BEGIN(QvDbIndexImpl)
+    {.member = "lastUpdated", .dxf = 40},
+QV_FIELD_ROWS_END(kIndexFields)
+
+int groupOf(const char* member) { return qvRowGroupOf(kIndexFields, member); }
 
 // A Julian date the date can take: not negative, a day that fits its 32 bits.
 bool isStorableJulianDate(double julian) {
@@ -88,7 +96,7 @@ QvResultCode QvDbIndex::writeDxfFields(QvDbDxfFiler* filer) const {
   requireReadAccess();
   if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
   filer->writeSubclassMarker(kIndexMarker);
-  filer->writeDouble(kUpdatedGroup, indexImpl()->lastUpdated.julianDate());
+  filer->writeDouble(groupOf("lastUpdated"), indexImpl()->lastUpdated.julianDate());
   return eQvOk;
 }
 
@@ -97,7 +105,7 @@ QvResultCode QvDbIndex::readDxfFields(QvDbDxfFiler* filer) {
   if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
   if (!filer->atSubclassMarker(kIndexMarker)) return eQvOk;
   while (!filer->atSubclassDataEnd()) {
-    if (filer->nextGroupCode() != kUpdatedGroup) continue;
+    if (filer->nextGroupCode() != groupOf("lastUpdated")) continue;
     const double julian = filer->readDouble();
     if (isStorableJulianDate(julian)) indexImpl()->lastUpdated.setJulianDate(julian);
   }

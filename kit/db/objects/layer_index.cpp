@@ -4,6 +4,9 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/objects/filter.h"
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/raise.h"
@@ -17,9 +20,16 @@ QV_RX_DEFINE_MEMBERS(QvDbLayerIndexIterator, QvDbFilteredBlockIterator, nullptr)
 namespace {
 
 const char16_t kLayerIndexMarker[] = u"AcDbLayerIndex";
-constexpr int kNameGroup = 8;
-constexpr int kBufferGroup = 360;
-constexpr int kCountGroup = 90;
+using Entry = QvDbLayerIndexEntry;
+
+// An entry's items: in DWG its count, name and buffer; in DXF its name, buffer and count, the
+// count closing it.
+QV_FIELD_ROWS_BEGIN(Entry)
+    {QV_MEMBER(name), .type = QvFieldType::kText, .dxf = 8, .dwg = kQvDwgPlain, .dwgPlace = 1},
+    {QV_MEMBER(idBuffer), .type = QvFieldType::kId, .reference = kQvHardOwnerRef, .dxf = 360, .dwg = kQvDwgPlain,
+     .dwgPlace = 1},
+    {QV_MEMBER(count), .type = QvFieldType::kInt32, .dxf = 90, .dwg = kQvDwgPlain},
+QV_FIELD_ROWS_END(kEntryFields)
 
 // Files and reference collection carry the entries; copies, undo and swapping do not.
 bool carriesEntries(const QvDbDwgFiler* filer) {
@@ -66,11 +76,7 @@ QvResultCode QvDbLayerIndex::writeDwgFields(QvDbDwgFiler* filer) const {
   if (!carriesEntries(filer)) return eQvOk;
   const std::vector<QvDbLayerIndexEntry>& entries = layerIndexImpl()->entries;
   filer->writeInt32(std::int32_t(entries.size()));
-  for (const QvDbLayerIndexEntry& entry : entries) {
-    filer->writeInt32(entry.count);
-    filer->writeString(entry.name);
-    filer->writeHardOwner(entry.idBuffer);
-  }
+  for (const Entry& entry : entries) kEntryFields.writeDwg(const_cast<Entry&>(entry), filer);
   return eQvOk;
 }
 
@@ -85,10 +91,9 @@ QvResultCode QvDbLayerIndex::readDwgFields(QvDbDwgFiler* filer) {
   const std::int32_t count = filer->readInt32();
   if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
   for (std::int32_t i = 0; i < count; ++i) {
-    QvDbLayerIndexEntry entry;
-    entry.count = filer->readInt32();
-    entry.name = filer->readString();
-    entry.idBuffer = filer->readHardOwner();
+    Entry entry;
+    QvFieldContext<Entry> context{entry, this, false};
+    kEntryFields.readDwg(context, filer);
     entries.push_back(std::move(entry));
   }
   return eQvOk;
@@ -98,11 +103,8 @@ QvResultCode QvDbLayerIndex::writeDxfFields(QvDbDxfFiler* filer) const {
   requireReadAccess();
   if (QvResultCode result = QvDbIndex::writeDxfFields(filer)) return result;
   filer->writeSubclassMarker(kLayerIndexMarker);
-  for (const QvDbLayerIndexEntry& entry : layerIndexImpl()->entries) {
-    filer->writeString(kNameGroup, entry.name);
-    filer->writeObjectId(kBufferGroup, entry.idBuffer);
-    filer->writeInt32(kCountGroup, entry.count);
-  }
+  for (Entry& entry : layerIndexImpl()->entries)
+    kEntryFields.writeDxf(QvFieldContext<Entry>{entry, const_cast<QvDbLayerIndex*>(this), false}, filer);
   return eQvOk;
 }
 
@@ -110,22 +112,13 @@ QvResultCode QvDbLayerIndex::readDxfFields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   if (QvResultCode result = QvDbIndex::readDxfFields(filer)) return result;
   if (!filer->atSubclassMarker(kLayerIndexMarker)) return eQvOk;
-  QvDbLayerIndexEntry pending;
+  Entry pending;
+  QvFieldContext<Entry> context{pending, this, false};
+  const int closing = qvRowGroupOf(kEntryFields, "count");
   while (!filer->atSubclassDataEnd()) {
-    switch (filer->nextGroupCode()) {
-      case kNameGroup:
-        pending.name = filer->readStringValue();
-        break;
-      case kBufferGroup:
-        pending.idBuffer = filer->readObjectId();
-        break;
-      case kCountGroup:
-        pending.count = filer->readInt32();
-        layerIndexImpl()->entries.push_back(pending);
-        break;
-      default:
-        break;
-    }
+    const int code = filer->nextGroupCode();
+    if (!kEntryFields.readDxf(context, filer, code)) continue;
+    if (code == closing) layerIndexImpl()->entries.push_back(pending);
   }
   return eQvOk;
 }

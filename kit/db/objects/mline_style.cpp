@@ -11,6 +11,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/row_filing.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/objects/object_messages.h"
@@ -31,8 +32,9 @@ using Impl = QvDbMlineStyleImpl;
 using Context = QvFieldContext<Impl>;
 
 const char16_t kStyleMarker[] = u"AcDbMlineStyle";
-constexpr int kLinetypeGroup = 6;
-constexpr int kOffsetGroup = 49;
+// The group of a row of the style's list (below).
+int groupOf(const char* member);
+
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kLeastAngle = 10.0;
 constexpr double kGreatestAngle = 170.0;
@@ -130,9 +132,9 @@ void writeDxfElements(const Context& context, QvDbDxfFiler* filer, int group) {
   const Impl& impl = context.impl;
   filer->writeInt16(group, std::int16_t(impl.elements.size()));
   for (const QvDbMlineStyleElement& element : impl.elements) {
-    filer->writeDouble(kOffsetGroup, element.offset);
+    filer->writeDouble(groupOf("elementOffset"), element.offset);
     element.color.writeDxf(filer);
-    filer->writeName(kLinetypeGroup, linetypeName(impl.database(), element.linetype));
+    filer->writeName(groupOf("elementLinetype"), linetypeName(impl.database(), element.linetype));
   }
 }
 
@@ -170,6 +172,8 @@ QV_FIELD_ROWS_BEGIN(QvDbMlineStyleImpl)
 #define QV_FIELD_HAND QV_FIELD_HAND_ROW
 #include "kit/db/objects/mline_style_fields.def"
 QV_FIELD_ROWS_END(kStyleFields)
+
+int groupOf(const char* member) { return qvRowGroupOf(kStyleFields, member); }
 
 const QvRowFiling<Impl> kStyleFiling{.rows = kStyleFields, .marker = kStyleMarker};
 

@@ -5,6 +5,7 @@
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/rx/color_word.h"
 #include "kit/rx/result_codes.h"
 
@@ -17,14 +18,10 @@ namespace {
 const char16_t kColorMarker[] = u"AcDbColor";
 const char16_t kAcadApp[] = u"ACAD";
 const char16_t kBlockName[] = u"DBColXD";
-constexpr int kAppGroup = 1001;
-constexpr int kTextGroup = 1000;
-constexpr int kIndexGroup = 1070;
-constexpr int kWordGroup = 1071;
 constexpr int kDwgSave = 0;
 
 bool isBlockStart(const QvResBuf* item) {
-  return item != nullptr && item->typeCode() == kTextGroup && item->getString() == QvString(kBlockName);
+  return item != nullptr && item->typeCode() == kQvXDataText && item->getString() == QvString(kBlockName);
 }
 
 // The "ACAD" data with the first "DBColXD" block cut out; the block's three values into word
@@ -46,13 +43,13 @@ QvResBufPtr withoutBlock(const QvResBufPtr& data, std::uint32_t* word, QvString*
 }
 
 QvResBufPtr blockOf(const QvCmColor& color) {
-  QvResBufPtr start = QvResBuf::create(kTextGroup);
+  QvResBufPtr start = QvResBuf::create(kQvXDataText);
   start->setString(QvString(kBlockName));
-  QvResBufPtr index = QvResBuf::create(kIndexGroup);
+  QvResBufPtr index = QvResBuf::create(kQvXDataInt16);
   index->setInt16(std::int16_t(qvNearestPaletteIndex(color.red(), color.green(), color.blue()) & 0xFF));
-  QvResBufPtr word = QvResBuf::create(kWordGroup);
+  QvResBufPtr word = QvResBuf::create(kQvXDataInt32);
   word->setInt32(std::int32_t(color.entityColor()));
-  QvResBufPtr names = QvResBuf::create(kTextGroup);
+  QvResBufPtr names = QvResBuf::create(kQvXDataText);
   names->setString(color.namesAsText());
   start->setNext(index.get());
   index->setNext(word.get());
@@ -111,7 +108,7 @@ void QvDbColorImpl::prepareForSave(QvDbObject* object, int fileKind, int version
   if (version > kQvDwgVersionR2000 || fileKind != kDwgSave) return;
   QvResBufPtr data = xdataToResBuf(kAcadApp, false);
   if (!data) {
-    data = QvResBuf::create(kAppGroup);
+    data = QvResBuf::create(kQvXDataAppName);
     data->setString(QvString(kAcadApp));
   } else if (QvResBufPtr cut = withoutBlock(data, nullptr, nullptr)) {
     data = cut;

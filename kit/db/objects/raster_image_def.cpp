@@ -8,6 +8,8 @@
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/objects/object_messages.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/gi/raster_services.h"
@@ -28,15 +30,22 @@ namespace {
 const char16_t kDefMarker[] = u"AcDbRasterImageDef";
 const char16_t kImageFeature[] = u"Acad:Image";
 const char16_t kImageDictionary[] = u"ACAD_IMAGE_DICT";
-constexpr int kClassVersionGroup = 90;
-constexpr int kFileNameGroup = 1;
-constexpr int kSizeGroup = 10;
-constexpr int kPixelSizeGroup = 11;
-constexpr int kLoadedGroup = 280;
-constexpr int kUnitsGroup = 281;
+
+// The DXF groups, filed by the hand code below (the DWG items come in another order).
+QV_FIELD_ROWS_BEGIN(QvDbRasterImageDefImpl)
+    {.member = "classVersion", .dxf = 90},
+    {.member = "fileName", .dxf = 1},
+    {.member = "size", .dxf = 10},
+    {.member = "pixelSize", .dxf = 11},
+    {.member = "loaded", .dxf = 280},
+    {.member = "resolutionUnits", .dxf = 281},
+QV_FIELD_ROWS_END(kImageDefFields)
+
+int groupOf(const char* member) { return qvRowGroupOf(kImageDefFields, member); }
+
 constexpr std::int32_t kLastClassVersion = 127;
 // Resolution unit codes share the code space of INSUNITS.
-constexpr int kLastUnitCode = 20;
+constexpr int kLastResolutionUnit = 20;
 // A width in pixels closer to 0 than this gives no square pixels.
 constexpr double kSmallestWidth = 1e-10;
 
@@ -135,7 +144,7 @@ void QvDbRasterImageDefImpl::setImage(const QvSmartPtr<QvGiRasterImage>& picture
   facts.pixelHeight = double(picture->heightInPixels());
   size = QvGeVector2d(facts.pixelWidth, facts.pixelHeight);
   facts.resolutionUnits = picture->nativeResolution(facts.resolution.x, facts.resolution.y);
-  if (facts.resolutionUnits >= 0 && facts.resolutionUnits <= kLastUnitCode) {
+  if (facts.resolutionUnits >= 0 && facts.resolutionUnits <= kLastResolutionUnit) {
     resolutionUnits = std::uint8_t(facts.resolutionUnits);
     pixelSize = pixelSizeOf(facts);
   }
@@ -171,7 +180,7 @@ bool QvDbRasterImageDef::setImageFacts(const QvRasterImageFacts& facts) {
   QvDbRasterImageDefImpl& impl = *imageDefImpl();
   impl.loaded = true;
   impl.size = QvGeVector2d(facts.pixelWidth, facts.pixelHeight);
-  const bool knownUnit = facts.resolutionUnits >= 0 && facts.resolutionUnits <= kLastUnitCode;
+  const bool knownUnit = facts.resolutionUnits >= 0 && facts.resolutionUnits <= kLastResolutionUnit;
   const QvGeVector2d pixelSize = knownUnit ? pixelSizeOf(facts) : QvGeVector2d(0, 0);
   if (knownUnit && isUsable(pixelSize)) {
     impl.resolutionUnits = std::uint8_t(facts.resolutionUnits);
@@ -257,12 +266,12 @@ QvResultCode QvDbRasterImageDef::writeDxfFields(QvDbDxfFiler* filer) const {
   if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
   const QvDbRasterImageDefImpl& impl = *imageDefImpl();
   filer->writeSubclassMarker(kDefMarker);
-  filer->writeInt32(kClassVersionGroup, impl.classVersion);
-  filer->writeString(kFileNameGroup, impl.fileEntry.fileName);
-  filer->writeVector2d(kSizeGroup, impl.size);
-  filer->writeVector2d(kPixelSizeGroup, impl.pixelSize);
-  filer->writeUInt8(kLoadedGroup, impl.loaded ? 1 : 0);
-  filer->writeUInt8(kUnitsGroup, impl.resolutionUnits);
+  filer->writeInt32(groupOf("classVersion"), impl.classVersion);
+  filer->writeString(groupOf("fileName"), impl.fileEntry.fileName);
+  filer->writeVector2d(groupOf("size"), impl.size);
+  filer->writeVector2d(groupOf("pixelSize"), impl.pixelSize);
+  filer->writeUInt8(groupOf("loaded"), impl.loaded ? 1 : 0);
+  filer->writeUInt8(groupOf("resolutionUnits"), impl.resolutionUnits);
   return eQvOk;
 }
 
@@ -272,31 +281,22 @@ QvResultCode QvDbRasterImageDef::readDxfFields(QvDbDxfFiler* filer) {
   if (!filer->atSubclassMarker(kDefMarker)) return eQvOk;
   QvDbRasterImageDefImpl& impl = *imageDefImpl();
   while (!filer->atSubclassDataEnd()) {
-    switch (filer->nextGroupCode()) {
-      case kFileNameGroup: {
-        QvString name;
-        filer->readString(name);
-        QvDbDatabase* db = fileDatabase(filer);
-        impl.fileEntry.update(name, db, db != nullptr);
-        break;
-      }
-      case kSizeGroup:
-        impl.size = filer->readVector2d();
-        break;
-      case kPixelSizeGroup:
-        impl.pixelSize = filer->readVector2d();
-        break;
-      case kClassVersionGroup:
-        impl.classVersion = filer->readInt32();
-        break;
-      case kLoadedGroup:
-        impl.loaded = filer->readUInt8() != 0;
-        break;
-      case kUnitsGroup:
-        impl.resolutionUnits = filer->readUInt8();
-        break;
-      default:
-        break;
+    const int code = filer->nextGroupCode();
+    if (code == groupOf("fileName")) {
+      QvString name;
+      filer->readString(name);
+      QvDbDatabase* db = fileDatabase(filer);
+      impl.fileEntry.update(name, db, db != nullptr);
+    } else if (code == groupOf("size")) {
+      impl.size = filer->readVector2d();
+    } else if (code == groupOf("pixelSize")) {
+      impl.pixelSize = filer->readVector2d();
+    } else if (code == groupOf("classVersion")) {
+      impl.classVersion = filer->readInt32();
+    } else if (code == groupOf("loaded")) {
+      impl.loaded = filer->readUInt8() != 0;
+    } else if (code == groupOf("resolutionUnits")) {
+      impl.resolutionUnits = filer->readUInt8();
     }
   }
   return eQvOk;

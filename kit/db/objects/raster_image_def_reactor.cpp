@@ -3,6 +3,8 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbRasterImageDefReactor, "AcDbRasterImageDefReactor", QvDbObject,
@@ -12,8 +14,14 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbRasterImageDefReactor, QvDbRasterImageDefRea
 namespace {
 
 const char16_t kReactorMarker[] = u"AcDbRasterImageDefReactor";
-constexpr int kClassVersionGroup = 90;
-constexpr int kOwnerGroup = 330;
+
+// The DXF groups, filed by the hand code below: the class version, then the owner.
+QV_FIELD_ROWS_BEGIN(QvDbRasterImageDefReactorImpl)
+    {.member = "classVersion", .dxf = 90},
+    {.member = "owner", .dxf = 330},
+QV_FIELD_ROWS_END(kReactorFields)
+
+int groupOf(const char* member) { return qvRowGroupOf(kReactorFields, member); }
 
 }  // namespace
 
@@ -40,8 +48,8 @@ QvResultCode QvDbRasterImageDefReactor::writeDxfFields(QvDbDxfFiler* filer) cons
   requireReadAccess();
   if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
   filer->writeSubclassMarker(kReactorMarker);
-  filer->writeInt32(kClassVersionGroup, reactorImpl()->classVersion);
-  filer->writeObjectId(kOwnerGroup, impl()->ownerIdOfStub());
+  filer->writeInt32(groupOf("classVersion"), reactorImpl()->classVersion);
+  filer->writeObjectId(groupOf("owner"), impl()->ownerIdOfStub());
   return eQvOk;
 }
 
@@ -50,16 +58,12 @@ QvResultCode QvDbRasterImageDefReactor::readDxfFields(QvDbDxfFiler* filer) {
   if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
   if (!filer->atSubclassMarker(kReactorMarker)) return eQvOk;
   while (!filer->atSubclassDataEnd()) {
-    switch (filer->nextGroupCode()) {
-      case kClassVersionGroup:
-        reactorImpl()->classVersion = filer->readInt32();
-        break;
-      case kOwnerGroup:
-        if (const QvDbObjectId owner = filer->readObjectId(); impl()->ownerIdOfStub().isNull())
-          impl()->setOwnerIdOfStub(owner);
-        break;
-      default:
-        break;
+    const int code = filer->nextGroupCode();
+    if (code == groupOf("classVersion")) {
+      reactorImpl()->classVersion = filer->readInt32();
+    } else if (code == groupOf("owner")) {
+      if (const QvDbObjectId owner = filer->readObjectId(); impl()->ownerIdOfStub().isNull())
+        impl()->setOwnerIdOfStub(owner);
     }
   }
   return eQvOk;

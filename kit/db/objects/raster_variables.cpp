@@ -6,6 +6,9 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -20,14 +23,31 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbWipeoutVariables, QvDbWipeoutVariablesImpl)
 
 namespace {
 
-const char16_t kRasterMarker[] = u"AcDbRasterVariables";
-const char16_t kWipeoutMarker[] = u"AcDbWipeoutVariables";
 const char16_t kRasterKey[] = u"ACAD_IMAGE_VARS";
 const char16_t kWipeoutKey[] = u"ACAD_WIPEOUT_VARS";
-constexpr int kClassVersionGroup = 90;
-constexpr int kFrameGroup = 70;
-constexpr int kSetting71Group = 71;
-constexpr int kUnitsGroup = 72;
+
+// The same items in DWG and DXF order, every version alike; a DXF reading keeps the values of
+// groups it does not meet.
+namespace raster {
+QV_FIELD_ROWS_BEGIN(QvDbRasterVariablesImpl)
+    {QV_MEMBER(classVersion), .type = QvFieldType::kInt32, .dxf = 90, .dwg = kQvDwgPlain},
+    {QV_MEMBER(imageFrame), .type = QvFieldType::kInt16, .dxf = 70, .dwg = kQvDwgPlain},
+    {QV_MEMBER(setting71), .type = QvFieldType::kInt16, .dxf = 71, .dwg = kQvDwgPlain},
+    {QV_MEMBER(imageUnits), .type = QvFieldType::kInt16, .dxf = 72, .dwg = kQvDwgPlain},
+QV_FIELD_ROWS_END(kRasterVariablesFields)
+
+const QvRowFiling<QvDbRasterVariablesImpl> kRasterVariablesFiling{.rows = kRasterVariablesFields,
+                                                                  .marker = u"AcDbRasterVariables"};
+}  // namespace raster
+
+namespace wipeout {
+QV_FIELD_ROWS_BEGIN(QvDbWipeoutVariablesImpl)
+    {QV_MEMBER(frameDisplay), .type = QvFieldType::kInt16, .dxf = 70, .dwg = kQvDwgPlain},
+QV_FIELD_ROWS_END(kWipeoutVariablesFields)
+
+const QvRowFiling<QvDbWipeoutVariablesImpl> kWipeoutVariablesFiling{.rows = kWipeoutVariablesFields,
+                                                                    .marker = u"AcDbWipeoutVariables"};
+}  // namespace wipeout
 
 // INSUNITS to image units where they differ; 11 to 20 keep their value, the rest give 0.
 struct UnitPair {
@@ -126,65 +146,7 @@ void QvDbRasterVariables::assignImageFrameMode(std::int16_t mode) {
   setImageFrame(storedFrameOf(mode));
 }
 
-QvResultCode QvDbRasterVariables::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  const QvDbRasterVariablesImpl& impl = *variablesImpl();
-  filer->writeInt32(impl.classVersion);
-  filer->writeInt16(impl.imageFrame);
-  filer->writeInt16(impl.setting71);
-  filer->writeInt16(impl.imageUnits);
-  return eQvOk;
-}
-
-QvResultCode QvDbRasterVariables::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  QvDbRasterVariablesImpl& impl = *variablesImpl();
-  impl.classVersion = filer->readInt32();
-  impl.imageFrame = filer->readInt16();
-  impl.setting71 = filer->readInt16();
-  impl.imageUnits = filer->readInt16();
-  return eQvOk;
-}
-
-QvResultCode QvDbRasterVariables::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  const QvDbRasterVariablesImpl& impl = *variablesImpl();
-  filer->writeSubclassMarker(kRasterMarker);
-  filer->writeInt32(kClassVersionGroup, impl.classVersion);
-  filer->writeInt16(kFrameGroup, impl.imageFrame);
-  filer->writeInt16(kSetting71Group, impl.setting71);
-  filer->writeInt16(kUnitsGroup, impl.imageUnits);
-  return eQvOk;
-}
-
-QvResultCode QvDbRasterVariables::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(kRasterMarker)) return eQvOk;
-  QvDbRasterVariablesImpl& impl = *variablesImpl();
-  while (!filer->atSubclassDataEnd()) {
-    switch (filer->nextGroupCode()) {
-      case kClassVersionGroup:
-        impl.classVersion = filer->readInt32();
-        break;
-      case kFrameGroup:
-        impl.imageFrame = filer->readInt16();
-        break;
-      case kSetting71Group:
-        impl.setting71 = filer->readInt16();
-        break;
-      case kUnitsGroup:
-        impl.imageUnits = filer->readInt16();
-        break;
-      default:
-        break;
-    }
-  }
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbRasterVariables, QvDbObject, variablesImpl, raster::kRasterVariablesFiling)
 
 QvDbRasterVariablesPtr QvDbRasterVariables::openForDrawing(QvDbDatabase* database, QvDbOpenMode mode) {
   if (database == nullptr) return QvDbRasterVariablesPtr();
@@ -225,36 +187,7 @@ void QvDbWipeoutVariables::setFrameDisplay(std::int16_t value) {
   variablesImpl()->frameDisplay = value;
 }
 
-QvResultCode QvDbWipeoutVariables::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  filer->writeInt16(variablesImpl()->frameDisplay);
-  return eQvOk;
-}
-
-QvResultCode QvDbWipeoutVariables::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  variablesImpl()->frameDisplay = filer->readInt16();
-  return eQvOk;
-}
-
-QvResultCode QvDbWipeoutVariables::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(kWipeoutMarker);
-  filer->writeInt16(kFrameGroup, variablesImpl()->frameDisplay);
-  return eQvOk;
-}
-
-QvResultCode QvDbWipeoutVariables::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(kWipeoutMarker)) return eQvOk;
-  while (!filer->atSubclassDataEnd())
-    if (filer->nextGroupCode() == kFrameGroup) variablesImpl()->frameDisplay = filer->readInt16();
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbWipeoutVariables, QvDbObject, variablesImpl, wipeout::kWipeoutVariablesFiling)
 
 QvDbWipeoutVariablesPtr QvDbWipeoutVariables::openForDrawing(QvDbDatabase* database, QvDbOpenMode mode) {
   if (database == nullptr) return QvDbWipeoutVariablesPtr();

@@ -5,6 +5,9 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/objects/id_list_filing.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
@@ -19,11 +22,7 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbSectionManager, QvDbSectionManagerImpl)
 
 namespace {
 
-const char16_t kSectionManagerMarker[] = u"AcDbSectionManager";
 const char16_t kSectionClassName[] = u"AcDbSection";
-constexpr int kFlagGroup = 70;
-constexpr int kCountGroup = 90;
-constexpr int kSectionGroup = 330;
 
 // The section entity's class when the kit can make its objects; null while they read as
 // proxies.
@@ -31,6 +30,57 @@ const QvRxClass* sectionClass() {
   const QvRxClass* cls = qvFindRegisteredClass(kSectionClassName);
   return cls != nullptr && cls->creationFunction() != nullptr ? cls : nullptr;
 }
+
+using Impl = QvDbSectionManagerImpl;
+using Context = QvFieldContext<Impl>;
+
+int groupOf(const char* member);
+
+// The update flag: a DWG boolean, a DXF 1 or 0.
+void writeFlagDwg(Impl& impl, QvDbDwgFiler* filer) { filer->writeBoolean(impl.requiresFullUpdate); }
+void readFlagDwg(Context& context, QvDbDwgFiler* filer) { context.impl.requiresFullUpdate = filer->readBoolean(); }
+void writeFlagDxf(const Context& context, QvDbDxfFiler* filer, int group) {
+  filer->writeInt16(group, context.impl.requiresFullUpdate ? 1 : 0);
+}
+bool readFlagDxf(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.requiresFullUpdate = filer->readInt16() == 1;
+  return true;
+}
+
+// The sections: in DWG a soft-pointer list; in DXF their count, then one group each. A DXF
+// reading passes the announced count over: the list grows by the ids that are there.
+void writeSectionsDwg(Impl& impl, QvDbDwgFiler* filer) {
+  qvWriteDwgIdList(filer, impl.sectionIds, &QvDbDwgFiler::writeSoftPointer);
+}
+void readSectionsDwg(Context& context, QvDbDwgFiler* filer) {
+  context.impl.sectionIds = qvReadDwgIdList(filer, &QvDbDwgFiler::readSoftPointer, QvIdListShortfall::kKeepPresent);
+}
+void writeSectionsDxf(const Context& context, QvDbDxfFiler* filer, int group) {
+  filer->writeInt32(group, std::int32_t(context.impl.sectionIds.size()));
+  for (QvDbObjectId id : context.impl.sectionIds) filer->writeObjectId(groupOf("section"), id);
+}
+bool readSectionDxf(Context& context, QvDbDxfFiler* filer, int, int code) {
+  if (code != groupOf("section")) return false;
+  context.impl.sectionIds.push_back(filer->readObjectId());
+  return true;
+}
+
+QV_FIELD_ROWS_BEGIN(Impl)
+    {.member = "requiresFullUpdate", .dxf = 70, .dwg = kQvDwgPlain,
+     .hand = {writeFlagDwg, readFlagDwg, writeFlagDxf, readFlagDxf}},
+    {.member = "sectionIds", .dxf = 90, .dwg = kQvDwgPlain, .hand = {writeSectionsDwg, readSectionsDwg, writeSectionsDxf}},
+    // An entry of the list above, filed by its row.
+    {.member = "section", .dxf = 330, .hand = {.readDxf = readSectionDxf}},
+QV_FIELD_ROWS_END(kSectionManagerFields)
+
+int groupOf(const char* member) { return qvRowGroupOf(kSectionManagerFields, member); }
+
+// A DXF reading reads the list anew.
+void startDxf(Context& context) { context.impl.sectionIds.clear(); }
+
+const QvRowFiling<Impl> kSectionManagerFiling{
+    .rows = kSectionManagerFields, .marker = u"AcDbSectionManager", .startDxf = startDxf};
 
 }  // namespace
 
@@ -59,49 +109,12 @@ QvResultCode QvDbSectionManager::writeDwgFields(QvDbDwgFiler* filer) const {
   if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
   QvDbSectionManagerImpl& impl = *sectionManagerImpl();
   if (filer->filerKind() == kQvFileFiler && database() != nullptr) impl.collectSections(*database());
-  filer->writeBoolean(impl.requiresFullUpdate);
-  qvWriteDwgIdList(filer, impl.sectionIds, &QvDbDwgFiler::writeSoftPointer);
-  return eQvOk;
+  return kSectionManagerFiling.writeDwg(impl, filer);
 }
 
 QvResultCode QvDbSectionManager::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
   if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  QvDbSectionManagerImpl& impl = *sectionManagerImpl();
-  impl.requiresFullUpdate = filer->readBoolean();
-  impl.sectionIds = qvReadDwgIdList(filer, &QvDbDwgFiler::readSoftPointer, QvIdListShortfall::kKeepPresent);
-  return eQvOk;
+  return kSectionManagerFiling.readDwg(*sectionManagerImpl(), this, filer);
 }
 
-QvResultCode QvDbSectionManager::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  const QvDbSectionManagerImpl& impl = *sectionManagerImpl();
-  filer->writeSubclassMarker(kSectionManagerMarker);
-  filer->writeInt16(kFlagGroup, impl.requiresFullUpdate ? 1 : 0);
-  filer->writeInt32(kCountGroup, std::int32_t(impl.sectionIds.size()));
-  for (QvDbObjectId id : impl.sectionIds) filer->writeObjectId(kSectionGroup, id);
-  return eQvOk;
-}
-
-QvResultCode QvDbSectionManager::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(kSectionManagerMarker)) return eQvOk;
-  QvDbSectionManagerImpl& impl = *sectionManagerImpl();
-  impl.sectionIds.clear();
-  // The announced count is passed over: the list grows by the ids that are there.
-  while (!filer->atSubclassDataEnd()) {
-    switch (filer->nextGroupCode()) {
-      case kFlagGroup:
-        impl.requiresFullUpdate = filer->readInt16() == 1;
-        break;
-      case kSectionGroup:
-        impl.sectionIds.push_back(filer->readObjectId());
-        break;
-      default:
-        break;
-    }
-  }
-  return eQvOk;
-}
+QV_ROW_FILING_DXF(QvDbSectionManager, QvDbObject, sectionManagerImpl, kSectionManagerFiling)

@@ -10,6 +10,8 @@
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/objects/object_messages.h"
@@ -23,9 +25,16 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbSortentsTable, QvDbSortentsTableImpl)
 
 namespace {
 
-constexpr int kEntityGroup = 331;
-constexpr int kSortHandleGroup = 5;
-constexpr int kBlockGroup = 330;
+// The DXF groups: the block, then each entity with its sort handle; the hand code below files
+// them.
+QV_FIELD_ROWS_BEGIN(QvDbSortentsTableImpl)
+    {.member = "blockRecordId", .dxf = 330},
+    {.member = "entity", .dxf = 331},
+    {.member = "sortHandle", .dxf = 5},
+QV_FIELD_ROWS_END(kSortentsFields)
+
+int groupOf(const char* member) { return qvRowGroupOf(kSortentsFields, member); }
+
 constexpr std::size_t kListStep = 100;
 const char16_t kSortentsMarker[] = u"AcDbSortentsTable";
 
@@ -199,11 +208,11 @@ QvResultCode QvDbSortentsTable::writeDxfFields(QvDbDxfFiler* filer) const {
   if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
   filer->writeSubclassMarker(kSortentsMarker);
   QvDbSortentsTableImpl& impl = *sortentsImpl();
-  filer->writeObjectId(kBlockGroup, impl.blockId());
+  filer->writeObjectId(groupOf("blockRecordId"), impl.blockId());
   impl.updateSortMap();
   for (const auto& [entity, sortHandle] : impl.sortMap) {
-    filer->writeObjectId(kEntityGroup, entity);
-    filer->writeHandle(kSortHandleGroup, sortHandle);
+    filer->writeObjectId(groupOf("entity"), entity);
+    filer->writeHandle(groupOf("sortHandle"), sortHandle);
   }
   return eQvOk;
 }
@@ -213,13 +222,20 @@ QvResultCode QvDbSortentsTable::readDxfFields(QvDbDxfFiler* filer) {
   if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
   if (!filer->atSubclassMarker(kSortentsMarker)) return eQvOk;
   QvDbSortentsTableImpl& impl = *sortentsImpl();
+  const int blockGroup = groupOf("blockRecordId");
+  const int entityGroup = groupOf("entity");
+  const int sortHandleGroup = groupOf("sortHandle");
   QvDbObjectId pending;
   while (!filer->atSubclassDataEnd()) {
-    switch (filer->nextGroupCode()) {
-      case kEntityGroup: pending = filer->readObjectId(); break;
-      case kSortHandleGroup: impl.sortMap.emplace(pending, filer->readHandle()); break;
-      case kBlockGroup: impl.blockRecordId = filer->readObjectId(); break;
-      default: filer->readResBuf(); break;
+    const int code = filer->nextGroupCode();
+    if (code == entityGroup) {
+      pending = filer->readObjectId();
+    } else if (code == sortHandleGroup) {
+      impl.sortMap.emplace(pending, filer->readHandle());
+    } else if (code == blockGroup) {
+      impl.blockRecordId = filer->readObjectId();
+    } else {
+      filer->readResBuf();
     }
   }
   impl.sortMapCurrent = true;

@@ -4,6 +4,8 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/objects/id_list_filing.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/rx/error.h"
@@ -20,11 +22,18 @@ namespace {
 
 const char16_t kSpatialIndexMarker[] = u"AcDbSpatialIndex";
 const char16_t kDataEnd[] = u"END ACDBSPATIALINDEX BINARY DATA";
-constexpr int kBoundGroup = 40;
-constexpr int kCountGroup = 90;
-constexpr int kEntityGroup = 330;
-constexpr int kDataGroup = 310;
-constexpr int kEndGroup = 1;
+
+// The DXF groups: the bounds, the count of entities then each, the byte count then the data's
+// chunks, and the end text; the hand code below files them.
+QV_FIELD_ROWS_BEGIN(QvDbSpatialIndexImpl)
+    {.member = "bounds", .dxf = 40},
+    {.member = "count", .dxf = 90},
+    {.member = "entities", .dxf = 330},
+    {.member = "data", .dxf = 310},
+    {.member = "dataEnd", .dxf = 1},
+QV_FIELD_ROWS_END(kSpatialIndexFields)
+
+int groupOf(const char* member) { return qvRowGroupOf(kSpatialIndexFields, member); }
 
 }  // namespace
 
@@ -74,12 +83,12 @@ QvResultCode QvDbSpatialIndex::writeDxfFields(QvDbDxfFiler* filer) const {
   if (QvResultCode result = QvDbIndex::writeDxfFields(filer)) return result;
   const QvDbSpatialIndexImpl& impl = *spatialIndexImpl();
   filer->writeSubclassMarker(kSpatialIndexMarker);
-  for (double bound : impl.bounds) filer->writeDouble(kBoundGroup, bound);
-  filer->writeInt32(kCountGroup, std::int32_t(impl.entities.size()));
-  for (QvDbObjectId id : impl.entities) filer->writeObjectId(kEntityGroup, id);
-  filer->writeInt32(kCountGroup, std::int32_t(impl.data.size()));
-  filer->writeBinaryChunk(kDataGroup, impl.data.data(), std::uint32_t(impl.data.size()));
-  filer->writeString(kEndGroup, kDataEnd);
+  for (double bound : impl.bounds) filer->writeDouble(groupOf("bounds"), bound);
+  filer->writeInt32(groupOf("count"), std::int32_t(impl.entities.size()));
+  for (QvDbObjectId id : impl.entities) filer->writeObjectId(groupOf("entities"), id);
+  filer->writeInt32(groupOf("count"), std::int32_t(impl.data.size()));
+  filer->writeBinaryChunk(groupOf("data"), impl.data.data(), std::uint32_t(impl.data.size()));
+  filer->writeString(groupOf("dataEnd"), kDataEnd);
   return eQvOk;
 }
 
@@ -104,11 +113,11 @@ QvResultCode QvDbSpatialIndex::readDxfFields(QvDbDxfFiler* filer) {
   if (!filer->atSubclassDataEnd()) filer->readResBuf();  // the byte count: the chunks tell
   while (!filer->atSubclassDataEnd()) {
     const int code = filer->nextGroupCode();
-    if (code == kDataGroup) {
+    if (code == groupOf("data")) {
       QvBinaryData chunk;
       filer->readBinaryChunk(chunk);
       impl.data.insert(impl.data.end(), chunk.begin(), chunk.end());
-    } else if (code == kEndGroup && filer->readStringValue() == QvString(kDataEnd)) {
+    } else if (code == groupOf("dataEnd") && filer->readStringValue() == QvString(kDataEnd)) {
       break;
     } else {
       return eQvBadDxfSequence;

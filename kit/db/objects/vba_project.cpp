@@ -8,6 +8,8 @@
 #include "kit/db/core/object/binary_data.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -20,8 +22,14 @@ namespace {
 const char16_t kProjectMarker[] = u"AcDbVbaProject";
 // The entry of the "ACAD_VBA" dictionary holding the drawing's project.
 const char16_t kProjectEntry[] = u"VBAProject";
-constexpr int kSizeGroup = 90;
-constexpr int kDataGroup = 310;
+
+// The DXF groups, filed by the hand code below: the data's size, then its chunks.
+QV_FIELD_ROWS_BEGIN(QvDbVbaProjectImpl)
+    {.member = "size", .dxf = 90},
+    {.member = "data", .dxf = 310},
+QV_FIELD_ROWS_END(kVbaProjectFields)
+
+int groupOf(const char* member) { return qvRowGroupOf(kVbaProjectFields, member); }
 
 bool bytesInSection(QvDbDwgFiler* filer) {
   return filer->filerKind() == kQvFileFiler && filer->dwgVersion(nullptr) > kQvDwgVersionR2000;
@@ -79,8 +87,8 @@ QvResultCode QvDbVbaProject::writeDxfFields(QvDbDxfFiler* filer) const {
   if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
   const QvArray<std::uint8_t>& data = projectImpl()->data;
   filer->writeSubclassMarker(kProjectMarker);
-  filer->writeInt32(kSizeGroup, std::int32_t(data.length()));
-  filer->writeBinaryChunk(kDataGroup, data.begin(), std::uint32_t(data.length()));
+  filer->writeInt32(groupOf("size"), std::int32_t(data.length()));
+  filer->writeBinaryChunk(groupOf("data"), data.begin(), std::uint32_t(data.length()));
   return eQvOk;
 }
 
@@ -91,7 +99,7 @@ QvResultCode QvDbVbaProject::readDxfFields(QvDbDxfFiler* filer) {
   QvArray<std::uint8_t>& data = projectImpl()->data;
   data.resize(0);
   while (!filer->atSubclassDataEnd()) {
-    if (filer->nextGroupCode() != kDataGroup) continue;
+    if (filer->nextGroupCode() != groupOf("data")) continue;
     QvBinaryData chunk;
     filer->readBinaryChunk(chunk);
     for (std::uint8_t byte : chunk) data.append(byte);

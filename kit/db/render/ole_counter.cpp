@@ -2,13 +2,11 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/render/ole_item_handler.h"
 
 namespace {
 
-constexpr int kApplicationGroup = 1001;
-constexpr int kTextGroup = 1000;
-constexpr int kCounterGroup = 1071;
 constexpr char16_t kApplication[] = u"ACAD";
 constexpr char16_t kMarker[] = u"OLE COUNTER";
 
@@ -19,14 +17,14 @@ QvResBufPtr item(int code, const char16_t* text) {
 }
 
 QvResBufPtr zeroCounter() {
-  QvResBufPtr made = QvResBuf::create(kCounterGroup);
+  QvResBufPtr made = QvResBuf::create(kQvXDataInt32);
   made->setInt32(0);
   return made;
 }
 
 // The marker pair appended after last; the new counter.
 QvResBuf* appendMarker(QvResBuf* last) {
-  QvResBuf* marker = last->setNext(item(kTextGroup, kMarker).get());
+  QvResBuf* marker = last->setNext(item(kQvXDataText, kMarker).get());
   return marker->setNext(zeroCounter().get());
 }
 
@@ -46,16 +44,16 @@ void store(QvDbObject* object, const QvOleCounter& found) {
 QvOleCounter qvFindOleCounter(const QvDbObject* object) {
   QvResBufPtr chain = object->xData(QvString(kApplication));
   if (!chain) {
-    chain = item(kApplicationGroup, kApplication);
+    chain = item(kQvXDataAppName, kApplication);
     QvResBuf* counter = appendMarker(chain.get());
     return {chain, counter};
   }
   QvResBuf* last = chain.get();
   for (QvResBuf* at = chain.get(); at != nullptr; at = at->next().get()) {
     last = at;
-    if (at->typeCode() != kTextGroup || at->getString() != QvString(kMarker)) continue;
+    if (at->typeCode() != kQvXDataText || at->getString() != QvString(kMarker)) continue;
     QvResBuf* following = at->next().get();
-    if (following != nullptr && following->typeCode() == kCounterGroup) return {chain, following};
+    if (following != nullptr && following->typeCode() == kQvXDataInt32) return {chain, following};
     QvResBufPtr counter = zeroCounter();
     counter->setNext(following);
     at->setNext(counter.get());

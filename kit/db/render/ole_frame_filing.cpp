@@ -6,6 +6,8 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/render/ole_counter.h"
 #include "kit/db/render/ole_frame.h"
@@ -22,15 +24,22 @@ constexpr char16_t kSubclassMarker[] = u"AcDbOle2Frame";
 constexpr char16_t kTrailerText[] = u"OLE";
 constexpr std::uint32_t kRecordPageBytes = 2048;
 
-constexpr int kVersionGroup = 70;
-constexpr int kUserTypeGroup = 3;
-constexpr int kUpperLeftGroup = 10;
-constexpr int kLowerRightGroup = 11;
-constexpr int kTypeGroup = 71;
-constexpr int kPaperSpaceGroup = 72;
-constexpr int kFlagGroup = 73;
-constexpr int kSizeGroup = 90;
-constexpr int kTrailerGroup = 1;
+// The DXF groups, filed by the hand code below: the OLE version, the item's user type, the
+// corners, its type, the space, from R2000 flag 73, then the record's size, its chunks and the
+// trailer.
+QV_FIELD_ROWS_BEGIN(QvDbOle2FrameImpl)
+    {.member = "oleVersion", .dxf = 70},
+    {.member = "userTypeText", .dxf = 3},
+    {.member = "upperLeft", .dxf = 10},
+    {.member = "lowerRight", .dxf = 11},
+    {.member = "storedType", .dxf = 71},
+    {.member = "paperSpace", .dxf = 72},
+    {.member = "flag73", .dxf = 73},
+    {.member = "recordSize", .dxf = 90},
+    {.member = "trailer", .dxf = 1},
+QV_FIELD_ROWS_END(kOle2FrameFields)
+
+int groupOf(const char* member) { return qvRowGroupOf(kOle2FrameFields, member); }
 
 // The fields after the OLE version exist from the compact R2000 encodings on.
 bool hasR2000Fields(const QvDbFiler* filer) { return filer->dwgVersion() >= kQvDwgVersionCompact; }
@@ -105,15 +114,15 @@ QvResultCode QvDbOle2Frame::readDxfFields(QvDbDxfFiler* filer) {
   impl.flag73 = 1;
   while (!filer->atSubclassDataEnd()) {
     const int code = filer->nextGroupCode();
-    if (code == kVersionGroup) {
+    if (code == groupOf("oleVersion")) {
       impl.oleVersion = filer->readInt16();
-    } else if (code == kUserTypeGroup) {
+    } else if (code == groupOf("userTypeText")) {
       filer->readString(impl.userTypeText);
-    } else if (code == kTypeGroup) {
+    } else if (code == groupOf("storedType")) {
       impl.storedType = std::uint8_t(filer->readInt16());
-    } else if (code == kFlagGroup) {
+    } else if (code == groupOf("flag73")) {
       impl.flag73 = std::uint8_t(filer->readInt16());
-    } else if (code == kSizeGroup) {
+    } else if (code == groupOf("recordSize")) {
       const std::int32_t size = filer->readInt32();
       if (size < 1) continue;
       try {
@@ -144,18 +153,18 @@ QvResultCode QvDbOle2Frame::writeDxfFields(QvDbDxfFiler* filer) const {
     text = QvString();
   }
   filer->writeSubclassMarker(QvString(kSubclassMarker));
-  filer->writeInt16(kVersionGroup, std::int16_t(impl.oleVersion));
-  filer->writeStringOpt(kUserTypeGroup, text);
-  filer->writePoint3d(kUpperLeftGroup, impl.corners[QvDbOle2FrameImpl::kUpperLeft]);
-  filer->writePoint3d(kLowerRightGroup, impl.corners[QvDbOle2FrameImpl::kLowerRight]);
-  filer->writeInt16Opt(kTypeGroup, type, 0);
-  filer->writeInt16(kPaperSpaceGroup, impl.isInModelSpace() ? 0 : 1);
-  if (hasR2000Fields(filer)) filer->writeInt16(kFlagGroup, impl.flag73);
+  filer->writeInt16(groupOf("oleVersion"), std::int16_t(impl.oleVersion));
+  filer->writeStringOpt(groupOf("userTypeText"), text);
+  filer->writePoint3d(groupOf("upperLeft"), impl.corners[QvDbOle2FrameImpl::kUpperLeft]);
+  filer->writePoint3d(groupOf("lowerRight"), impl.corners[QvDbOle2FrameImpl::kLowerRight]);
+  filer->writeInt16Opt(groupOf("storedType"), type, 0);
+  filer->writeInt16(groupOf("paperSpace"), impl.isInModelSpace() ? 0 : 1);
+  if (hasR2000Fields(filer)) filer->writeInt16(groupOf("flag73"), impl.flag73);
   const std::vector<std::uint8_t> bytes = recordBytes(impl);
-  filer->writeInt32(kSizeGroup, std::int32_t(bytes.size()));
+  filer->writeInt32(groupOf("recordSize"), std::int32_t(bytes.size()));
   DXF_OLE_Out_Stream out(filer);
   if (!bytes.empty()) out.putBytes(bytes.data(), std::uint32_t(bytes.size()));
   out.finish();
-  filer->writeString(kTrailerGroup, QvString(kTrailerText));
+  filer->writeString(groupOf("trailer"), QvString(kTrailerText));
   return eQvOk;
 }

@@ -5,6 +5,8 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
@@ -21,7 +23,13 @@ namespace {
 
 const char16_t kDefaultMarker[] = u"AcDbDictionaryWithDefault";
 const char16_t kPlaceHolderMarker[] = u"AcDbPlaceHolder";
-constexpr int kDefaultGroup = 340;
+
+// The DXF group, filed by the hand code below: the default entry.
+QV_FIELD_ROWS_BEGIN(QvDbDictionaryWithDefaultImpl)
+    {.member = "defaultId", .dxf = 340},
+QV_FIELD_ROWS_END(kDictionaryWithDefaultFields)
+
+int groupOf(const char* member) { return qvRowGroupOf(kDictionaryWithDefaultFields, member); }
 
 }  // namespace
 
@@ -45,7 +53,7 @@ QvResultCode QvDbDictionaryWithDefault::readDwgFields(QvDbDwgFiler* filer) {
 QvResultCode QvDbDictionaryWithDefault::writeDxfFields(QvDbDxfFiler* filer) const {
   if (QvResultCode result = QvDbDictionary::writeDxfFields(filer)) return result;
   filer->writeSubclassMarker(kDefaultMarker);
-  filer->writeObjectId(kDefaultGroup, defaultId());
+  filer->writeObjectId(groupOf("defaultId"), defaultId());
   return eQvOk;
 }
 
@@ -53,7 +61,7 @@ QvResultCode QvDbDictionaryWithDefault::readDxfFields(QvDbDxfFiler* filer) {
   if (QvResultCode result = QvDbDictionary::readDxfFields(filer)) return result;
   if (!filer->atSubclassMarker(kDefaultMarker)) return eQvOk;
   while (!filer->atSubclassDataEnd())
-    if (filer->nextGroupCode() == kDefaultGroup) assignDefaultId(filer->readObjectId());
+    if (filer->nextGroupCode() == groupOf("defaultId")) assignDefaultId(filer->readObjectId());
   return eQvOk;
 }
 

@@ -8,16 +8,13 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/rx/case_mapping.h"
 
 namespace {
 
-constexpr int kNameCode = 102;
-constexpr int kTextCode = 1000;
-constexpr int kBraceCode = 1002;
-constexpr int kNumberCode = 1070;
 constexpr int kShortValue = 70;
 constexpr int kRealValue = 40;
 constexpr int kHandleValue = 340;
@@ -104,16 +101,16 @@ QvResBufPtr sectionChain(const Section& section, const QvDimensionInfo& info) {
   for (std::size_t i = 0; i < section.count; ++i) {
     const SectionPair& pair = section.pairs[i];
     if (!std::visit(Written{info, pair}, pair.field)) continue;
-    pairs.add(kNumberCode)->setInt16(pair.number);
+    pairs.add(kQvXDataInt16)->setInt16(pair.number);
     std::visit(Store{*pairs.add(pair.code), info}, pair.field);
   }
   if (pairs.isEmpty()) return nullptr;
   QvResBufChainBuilder chain;
-  chain.addText(kNameCode, QvString(section.name));
-  chain.addText(kTextCode, QvString(u"DSTYLE"));
-  chain.addText(kBraceCode, QvString(u"{"));
+  chain.addText(kQvRoundTripKey, QvString(section.name));
+  chain.addText(kQvXDataText, QvString(u"DSTYLE"));
+  chain.addText(kQvXDataControl, QvString(u"{"));
   chain.append(pairs.take());
-  chain.addText(kBraceCode, QvString(u"}"));
+  chain.addText(kQvXDataControl, QvString(u"}"));
   return chain.take();
 }
 
@@ -132,16 +129,16 @@ std::size_t readSection(const QvRoundTripItems& items, std::size_t at, const Sec
   };
   std::size_t next = at + 1;
   body = false;
-  if (codeAt(next) != kTextCode || codeAt(next + 1) != kBraceCode) return next;
+  if (codeAt(next) != kQvXDataText || codeAt(next + 1) != kQvXDataControl) return next;
   next += 2;
   body = true;
-  for (; codeAt(next) == kNumberCode; next += 2) {
+  for (; codeAt(next) == kQvXDataInt16; next += 2) {
     const SectionPair* pair = pairOf(section, items.at(next)->getInt16());
     if (next + 1 >= items.size()) return next + 1;
     const QvResBuf& value = *items.at(next + 1);
     if (pair != nullptr && value.typeCode() == pair->code) std::visit(Take{info, value, database}, pair->field);
   }
-  return codeAt(next) == kBraceCode ? next + 1 : next;
+  return codeAt(next) == kQvXDataControl ? next + 1 : next;
 }
 
 const Section* sectionNamed(const QvResBuf& item) {
@@ -164,7 +161,7 @@ bool qvTakeDimStyleSections(QvDbObject* object, QvDimensionInfo& info) {
   bool r14Body = false;
   for (std::size_t at = 0; at < items.size();) {
     const QvResBuf& item = *items.at(at);
-    const Section* section = item.typeCode() == kNameCode ? sectionNamed(item) : nullptr;
+    const Section* section = item.typeCode() == kQvRoundTripKey ? sectionNamed(item) : nullptr;
     if (section == nullptr) {
       ++at;
       continue;

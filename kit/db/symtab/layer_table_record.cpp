@@ -5,6 +5,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/database/standard_names.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/symtab/standard_record_ids.h"
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/raise.h"
@@ -20,8 +21,6 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLayerTableRecord, QvDbLayerTableRecordImpl)
 
 namespace {
 
-constexpr int kAppNameCode = 1001;
-constexpr int kTextCode = 1000;
 const char16_t kLayerStandardApp[] = u"AcAecLayerStandard";
 
 // The nth (from 0) text item of chain, appended empty (with those before it) when missing.
@@ -29,9 +28,9 @@ QvResBuf* textItem(QvResBuf* chain, int nth) {
   QvResBuf* last = chain;
   for (QvResBuf* item = chain; item != nullptr; item = item->next().get()) {
     last = item;
-    if (item->typeCode() == kTextCode && nth-- == 0) return item;
+    if (item->typeCode() == kQvXDataText && nth-- == 0) return item;
   }
-  for (; nth >= 0; --nth) last = last->setNext(QvResBuf::create(kTextCode).get());
+  for (; nth >= 0; --nth) last = last->setNext(QvResBuf::create(kQvXDataText).get());
   return last;
 }
 
@@ -200,7 +199,7 @@ void QvDbLayerTableRecord::setDescription(const QvString& description) {
     QvDbDatabase* db = database();
     if (db == nullptr) qvRaise(eQvNoDatabase);
     db->registerApplication(QvString(kLayerStandardApp));
-    chain = QvResBuf::create(kAppNameCode);
+    chain = QvResBuf::create(kQvXDataAppName);
     chain->setString(QvString(kLayerStandardApp));
   }
   textItem(chain.get(), 1)->setString(description);

@@ -14,7 +14,6 @@ const char16_t kQvRoundTripXrecordName[] = u"ACAD_XREC_ROUNDTRIP";
 
 namespace {
 
-constexpr int kKeyCode = 102;
 
 // Links items into one chain and answers its head (null for none).
 QvResBufPtr chainOf(const std::vector<QvResBufPtr>& items) {
@@ -27,7 +26,7 @@ bool sameText(const QvString& a, const QvString& b, bool ignoreCase) {
   return qvCompareIgnoringCase(a.c_str(), a.length(), b.c_str(), b.length()) == 0;
 }
 
-bool isKey(const QvResBuf& item) { return item.typeCode() == kKeyCode; }
+bool isKey(const QvResBuf& item) { return item.typeCode() == kQvRoundTripKey; }
 
 // The keys of chain's groups.
 std::vector<QvString> keysOf(const QvResBufPtr& chain) {
@@ -97,7 +96,7 @@ QvResBuf* QvResBufChainBuilder::addKey(const QvString& key, int code) {
   return add(code);
 }
 
-void QvResBufChainBuilder::addMarker(const QvString& key) { addText(kKeyCode, key); }
+void QvResBufChainBuilder::addMarker(const QvString& key) { addText(kQvRoundTripKey, key); }
 
 namespace {
 
@@ -141,14 +140,14 @@ QvRoundTripItems::QvRoundTripItems(QvDbObject* object) : object_(object) {
 std::size_t QvRoundTripItems::findKey(const QvString& key, std::size_t from, bool ignoreCase) const {
   for (std::size_t at = from; at < items_.size(); ++at) {
     const QvResBuf& item = *items_[at];
-    if (item.typeCode() == kKeyCode && sameText(item.getString(), key, ignoreCase)) return at;
+    if (item.typeCode() == kQvRoundTripKey && sameText(item.getString(), key, ignoreCase)) return at;
   }
   return npos;
 }
 
 std::size_t QvRoundTripItems::nextMarker(std::size_t from) const {
   std::size_t at = from;
-  while (at < items_.size() && items_[at]->typeCode() != kKeyCode) ++at;
+  while (at < items_.size() && items_[at]->typeCode() != kQvRoundTripKey) ++at;
   return at;
 }
 

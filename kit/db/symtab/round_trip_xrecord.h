@@ -17,6 +17,20 @@ class QvDbDatabase;
 
 extern const char16_t kQvRoundTripXrecordName[];
 
+// The codes of the xrecord's items: the key opening each group, then the kinds of value the
+// groups hold.
+enum QvRoundTripItemCode : int {
+  kQvRoundTripKey = 102,
+  kQvRoundTripText = 1,
+  kQvRoundTripPoint = 10,
+  kQvRoundTripReal = 40,
+  kQvRoundTripShort = 70,
+  kQvRoundTripLong = 90,
+  kQvRoundTripBinary = 310,
+  kQvRoundTripHardPointer = 340,
+  kQvRoundTripHardOwner = 360,
+};
+
 // Whether saves in older versions keep round-trip data: the host's SAVEROUNDTRIP, on for a
 // database without host services.
 bool qvKeepsRoundTripData(const QvDbDatabase* database);

@@ -5,6 +5,7 @@
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/rx/raise.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int kAppNameCode = 1001;
 
 }  // namespace
 
@@ -22,7 +22,7 @@ void qvSetAppXData(QvDbObject* object, QvResBuf* items) {
   const QvString app(u"ACAD");
   QvResBufPtr chain = object->xData(app);
   if (chain.isNull()) {
-    chain = QvResBuf::create(kAppNameCode);
+    chain = QvResBuf::create(kQvXDataAppName);
     chain->setString(app);
   }
   QvResBuf::lastOfChain(chain.get())->setNext(items);

@@ -23,8 +23,6 @@ namespace {
 
 constexpr int kDwgFile = 0;
 constexpr int kModernAmbientColorIndex = 250;
-constexpr int kKeyCode = 102;
-constexpr int kSunCode = 360;
 
 // A chain grown at its end, with the value kinds the blocks hold.
 class RoundTripChain : public QvResBufChainBuilder {
@@ -47,7 +45,7 @@ void appendRoundTripItems(QvDbObject* object, const QvResBufPtr& items) {
   qvAppendRoundTripItems(object, items);
   QvDbObjectPtr xrecord;
   for (QvResBufPtr item = items; item; item = item->next()) {
-    if (item->typeCode() != kSunCode) continue;
+    if (item->typeCode() != kQvRoundTripHardOwner) continue;
     if (!xrecord) xrecord = object->xrecordInExtensionDictionary(QvString(kQvRoundTripXrecordName), false);
     if (!xrecord) return;
     const QvDbObjectId sun = item->getObjectId(object->database());
@@ -185,7 +183,7 @@ void restoreRecordBlock(QvDbViewportTableRecord* record) {
     if (const QvResBuf* named = cursor.takeIf(340)) impl.namedUcsId = named->getObjectId(db);
     if (const QvResBuf* base = cursor.takeIf(341)) impl.baseUcsId = base->getObjectId(db);
     impl.orthoType = cursor.take(79).getInt16();
-    if (!(cursor.take(kKeyCode).getString() == QvString(u"VIEW"))) throw QvError_InvalidResBuf();
+    if (!(cursor.take(kQvRoundTripKey).getString() == QvString(u"VIEW"))) throw QvError_InvalidResBuf();
     impl.renderMode = renderModeOf(cursor.take(281));
     items.erase(at, cursor.position() - at);
   } catch (const QvError_InvalidResBuf&) {
@@ -280,7 +278,7 @@ std::size_t takeViewItem(const QvRoundTripItems& items, std::size_t at, QvDbView
     if (!isViewKey(text, key.key)) continue;
     const QvResBufPtr value = items.valueAfter(at, key.code);
     if (value) key.take(impl, *value, db);
-    if (value && key.code == kSunCode) {
+    if (value && key.code == kQvRoundTripHardOwner) {
       keepSunLoaded(db, fileKind, impl.sunId);
       ownSun(impl.sunId, impl.objectId());
     }
@@ -294,7 +292,7 @@ void restoreViewBlock(QvDbViewTableRecord* record, int fileKind) {
   if (!items.found()) return;
   QvDbViewTableRecordImpl& impl = *record->namedViewImpl();
   for (std::size_t at = 0; at < items.size();) {
-    const std::size_t taken = items.at(at)->typeCode() == kKeyCode
+    const std::size_t taken = items.at(at)->typeCode() == kQvRoundTripKey
                                   ? takeViewItem(items, at, impl, record->database(), fileKind)
                                   : 0;
     if (taken == 0)

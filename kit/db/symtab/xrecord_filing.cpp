@@ -5,6 +5,8 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/core/xdata/res_buf_dwg.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/rx/error.h"
@@ -15,7 +17,14 @@
 namespace {
 
 constexpr int kEndMark = -1;
-constexpr int kMergeStyleGroup = 280;
+
+// The DXF group, filed by the hand code below: the merge style, after R14 when not 0.
+QV_FIELD_ROWS_BEGIN(QvDbXrecordImpl)
+    {.member = "mergeStyle", .dxf = 280},
+QV_FIELD_ROWS_END(kXrecordFields)
+
+int groupOf(const char* member) { return qvRowGroupOf(kXrecordFields, member); }
+
 constexpr std::uint32_t kReadPiece = 4096;
 constexpr int kLongTextSize = 2048;
 constexpr int kTextPiece = 255;
@@ -132,7 +141,7 @@ QvResultCode QvDbXrecord::writeDxfFields(QvDbDxfFiler* filer) const {
   filer->writeSubclassMarker(kXrecordMarker);
   const int version = saveVersionFor(filer, nullptr);
   const int style = mergeStyle();
-  if (version > kQvDwgVersionR14 && style != 0) filer->writeInt8(kMergeStyleGroup, std::int8_t(style));
+  if (version > kQvDwgVersionR14 && style != 0) filer->writeInt8(groupOf("mergeStyle"), std::int8_t(style));
   const QvDbXrecordImpl& impl = *xrecordImpl();
   for (QvXrecordItemCursor cursor(&impl.items, impl.form); !cursor.atEnd(); cursor.next()) {
     const QvResBufPtr item = cursor.currentAsResBuf();
@@ -151,7 +160,7 @@ QvResultCode QvDbXrecord::readDxfFields(QvDbDxfFiler* filer) {
   impl.form = QvXrecordForm::kWide;
   int style = 1;
   if (saveVersionFor(filer, nullptr) > kQvDwgVersionR14 && !filer->atSubclassDataEnd()) {
-    if (filer->nextGroupCode() == kMergeStyleGroup) {
+    if (filer->nextGroupCode() == groupOf("mergeStyle")) {
       style = filer->readInt8();
     } else {
       filer->pushBackItem();

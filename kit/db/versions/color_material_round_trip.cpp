@@ -2,6 +2,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/rx/rx_members.h"
 
@@ -16,7 +17,6 @@ struct Recorded {
 constexpr Recorded kRecorded[] = {{u"COLORDICT", u"ACAD_COLOR", &QvDbDatabase::colorDictionaryId},
                                   {u"MATERIALDICT", u"ACAD_MATERIAL", &QvDbDatabase::materialDictionaryId}};
 
-constexpr int kHardPointerCode = 340;
 
 QvDbDictionaryPtr openRoundTripDictionary(QvDbDictionary& named) {
   return QvDbDictionaryPtr::cast(named.openEntry(kQvHeaderRoundTripName, kQvDbForWrite).get());
@@ -30,7 +30,7 @@ QvDbObjectId existing(QvDbDatabase& database, const Recorded& recorded) {
 
 void record(QvDbDictionary& roundTrip, const QvString& name, QvDbXrecord* xrecord, QvDbObjectId id) {
   roundTrip.putEntry(name, xrecord);
-  QvResBufPtr item = QvResBuf::create(kHardPointerCode);
+  QvResBufPtr item = QvResBuf::create(kQvRoundTripHardPointer);
   item->setObjectId(id);
   xrecord->assignData(item.get());
 }

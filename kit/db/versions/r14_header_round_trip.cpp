@@ -8,7 +8,9 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/header/dim_override_values.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/db/symtab/table_index.h"
 #include "kit/db/symtab/ucs_table_record.h"
@@ -21,15 +23,6 @@
 
 namespace {
 
-constexpr int kTextCode = 1;
-constexpr int kPointCode = 10;
-constexpr int kRealCode = 40;
-constexpr int kShortCode = 70;
-constexpr int kLongCode = 90;
-constexpr int kHandleCode = 340;
-constexpr int kListTextCode = 1000;
-constexpr int kBraceCode = 1002;
-constexpr int kListShortCode = 1070;
 constexpr char16_t kDimStyleEntry[] = u"DIMSTYLEDATA";
 constexpr char16_t kListName[] = u"DSTYLE";
 
@@ -100,26 +93,26 @@ struct Entry {
 
 // The 16-bit stacking settings travel zero-extended to 32 bits and come back cut to 16.
 #define QV_R14_STACK(NAME)                                                                             \
-  {u## #NAME, kLongCode,                                                                               \
+  {u## #NAME, kQvRoundTripLong,                                                                               \
    [](QvDbDatabase& d, QvResBuf& item) { item.setInt32(std::uint16_t(d.value##NAME())); return true; }, \
    [](QvDbDatabase& d, const QvResBuf& item) { d.assign##NAME(std::int16_t(item.getInt32())); }}
 #define QV_R14_VALUE(NAME, CODE, SET, GET)                                                   \
   {u## #NAME, CODE, [](QvDbDatabase& d, QvResBuf& item) { item.SET(d.value##NAME()); return true; }, \
    [](QvDbDatabase& d, const QvResBuf& item) { d.assign##NAME(item.GET()); }}
-#define QV_R14_TEXT(NAME) QV_R14_VALUE(NAME, kTextCode, setString, getString)
-#define QV_R14_POINT(NAME) QV_R14_VALUE(NAME, kPointCode, setPoint3d, getPoint3d)
+#define QV_R14_TEXT(NAME) QV_R14_VALUE(NAME, kQvRoundTripText, setString, getString)
+#define QV_R14_POINT(NAME) QV_R14_VALUE(NAME, kQvRoundTripPoint, setPoint3d, getPoint3d)
 #define QV_R14_DICTIONARY(NAME, GETTER)                                                          \
-  {NAME, kHandleCode, [](QvDbDatabase& d, QvResBuf& item) { return writeDictionary(item, d.GETTER(false)); }, \
+  {NAME, kQvRoundTripHardPointer, [](QvDbDatabase& d, QvResBuf& item) { return writeDictionary(item, d.GETTER(false)); }, \
    [](QvDbDatabase& d, const QvResBuf& item) { rememberDictionary(d, item, d.databaseImpl()->GETTER##Cache); }}
 // A UCS reference the header holds with a setter.
 #define QV_R14_UCS_BASE(NAME)                                                                  \
-  {u## #NAME, kHandleCode, [](QvDbDatabase& d, QvResBuf& item) { item.setObjectId(d.value##NAME()); return true; }, \
+  {u## #NAME, kQvRoundTripHardPointer, [](QvDbDatabase& d, QvResBuf& item) { item.setObjectId(d.value##NAME()); return true; }, \
    [](QvDbDatabase& d, const QvResBuf& item) {                                                 \
      if (const QvDbObjectId id = ucsRecordOf(d, item); !id.isNull()) d.assign##NAME(id);       \
    }}
 // An orthographic UCS reference the header holds without a setter.
 #define QV_R14_UCS_REF(NAME, FIELD)                                                            \
-  {NAME, kHandleCode,                                                                          \
+  {NAME, kQvRoundTripHardPointer,                                                                          \
    [](QvDbDatabase& d, QvResBuf& item) { item.setObjectId(d.databaseImpl()->fileValues.FIELD); return true; }, \
    [](QvDbDatabase& d, const QvResBuf& item) {                                                 \
      if (const QvDbObjectId id = ucsRecordOf(d, item); !id.isNull()) d.databaseImpl()->fileValues.FIELD = id; \
@@ -134,16 +127,16 @@ const Entry kEntries[] = {
     QV_R14_DICTIONARY(u"LAYOUTDICT", layoutDictionaryId),
     QV_R14_DICTIONARY(u"PLOTSETDICT", plotSettingsDictionaryId),
     QV_R14_DICTIONARY(u"PLOTSTYLNAMDICT", plotStyleNameDictionaryId),
-    {u"LWETCUNION", kLongCode,
+    {u"LWETCUNION", kQvRoundTripLong,
      [](QvDbDatabase& d, QvResBuf& item) { item.setInt32(packedLineWeightWord(d)); return true; },
      [](QvDbDatabase& d, const QvResBuf& item) { applyLineWeightWord(d, item.getInt32()); }},
-    QV_R14_VALUE(INSUNITS, kLongCode, setInt32, getInt32),
-    QV_R14_VALUE(CEPSNTYPE, kLongCode, setInt32, getInt32),
+    QV_R14_VALUE(INSUNITS, kQvRoundTripLong, setInt32, getInt32),
+    QV_R14_VALUE(CEPSNTYPE, kQvRoundTripLong, setInt32, getInt32),
     QV_R14_TEXT(FINGERPRINTGUID),
     QV_R14_TEXT(VERSIONGUID),
-    QV_R14_VALUE(PSVPSCALE, kRealCode, setDouble, getDouble),
+    QV_R14_VALUE(PSVPSCALE, kQvRoundTripReal, setDouble, getDouble),
     QV_R14_UCS_REF(u"PUCSORTHOREF", paperUcsOrthoRefId),
-    QV_R14_VALUE(PUCSORTHOVIEW, kShortCode, setInt16, getInt16),
+    QV_R14_VALUE(PUCSORTHOVIEW, kQvRoundTripShort, setInt16, getInt16),
     QV_R14_UCS_BASE(PUCSBASE),
     QV_R14_POINT(PUCSORGTOP),
     QV_R14_POINT(PUCSORGBOTTOM),
@@ -152,7 +145,7 @@ const Entry kEntries[] = {
     QV_R14_POINT(PUCSORGFRONT),
     QV_R14_POINT(PUCSORGBACK),
     QV_R14_UCS_REF(u"UCSORTHOREF", modelUcsOrthoRefId),
-    QV_R14_VALUE(UCSORTHOVIEW, kShortCode, setInt16, getInt16),
+    QV_R14_VALUE(UCSORTHOVIEW, kQvRoundTripShort, setInt16, getInt16),
     QV_R14_UCS_BASE(UCSBASE),
     QV_R14_POINT(UCSORGTOP),
     QV_R14_POINT(UCSORGBOTTOM),
@@ -194,11 +187,11 @@ QvResBufPtr listItem(int code, const char16_t* text) {
 void writeDimStyleData(QvDbDatabase& database, QvDbDictionary& roundTrip) {
   QvDimensionInfo defaults;
   defaults.resetDefaults(database.valueMEASUREMENT());
-  const QvResBufPtr list = listItem(kListTextCode, kListName);
-  QvResBuf* open = list->setNext(listItem(kBraceCode, u"{").get());
+  const QvResBufPtr list = listItem(kQvXDataText, kListName);
+  QvResBuf* open = list->setNext(listItem(kQvXDataControl, u"{").get());
   QvResBuf* tail = qvAppendDimDifferences(open, *database.databaseImpl(), defaults, qvPlainValueCodes);
   if (tail == open) return;
-  tail->setNext(listItem(kBraceCode, u"}").get());
+  tail->setNext(listItem(kQvXDataControl, u"}").get());
   putXrecord(roundTrip, kDimStyleEntry, list.get());
 }
 
@@ -212,14 +205,14 @@ void warn(QvDbDatabase& database, QvResultCode code) {
 void applyDimStyleData(QvDbDatabase& database, const QvResBufPtr& list) {
   if (list->getString() != QvString(kListName)) badList();
   QvResBufPtr at = list->next();
-  if (!at || at->typeCode() != kBraceCode || at->getString() != QvString(u"{")) badList();
+  if (!at || at->typeCode() != kQvXDataControl || at->getString() != QvString(u"{")) badList();
   for (at = at->next();; at = at->next()) {
     if (!at) badList();
-    if (at->typeCode() == kBraceCode) {
+    if (at->typeCode() == kQvXDataControl) {
       if (at->getString() != QvString(u"}")) badList();
       return;
     }
-    if (at->typeCode() != kListShortCode) badList();
+    if (at->typeCode() != kQvXDataInt16) badList();
     const int code = at->getInt16();
     at = at->next();
     if (!at) badList();
@@ -256,7 +249,7 @@ void readEntries(QvDbDatabase& database, QvDbDictionary& roundTrip) {
     if (take(database, roundTrip, entry.name, entry.groupCode, items)) entry.apply(database, *items);
   }
   startFromMeasurementDefaults(database);
-  if (take(database, roundTrip, kDimStyleEntry, kListTextCode, items)) applyDimStyleData(database, items);
+  if (take(database, roundTrip, kDimStyleEntry, kQvXDataText, items)) applyDimStyleData(database, items);
 }
 
 // The entries a dictionary stored before still holds (those its read left) go, the dictionary

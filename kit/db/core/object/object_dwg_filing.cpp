@@ -11,6 +11,7 @@
 #include "kit/db/core/xdata/xdata_block.h"
 #include "kit/db/core/xdata/res_buf_dwg.h"
 #include "kit/db/core/ids/stub.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/db/core/object/core_messages.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr std::uint32_t kReactorChunk = 0xFFFF;
 constexpr std::uint8_t kUndoErasedFlag = 0x01;
 constexpr std::uint8_t kUndoEraseUndoneFlag = 0x02;
-constexpr int kAppNameCode = 1001;
 constexpr int kEndOfBuffersCode = -1;
 // The size limit of one application's data arriving as result buffers.
 constexpr std::uint32_t kResBufXDataLimit = 65535;
@@ -159,7 +159,7 @@ void QvDbObject::writeDwgRecord(QvDbDwgFiler* filer) const {
   QvDbDatabase* terms = kind == kQvIdXlateFiler && filer->database() != nullptr ? filer->database() : impl_->database_;
   const QvResBufPtr chain = impl_->xdata_ ? impl_->xdata_->toResBuf(QvString(), false, terms) : QvResBufPtr();
   for (const QvResBuf* buffer = chain.get(); buffer; buffer = buffer->next().get()) {
-    if (follows && buffer->typeCode() == kAppNameCode) {
+    if (follows && buffer->typeCode() == kQvXDataAppName) {
       const QvDbObjectId application = qvRegAppIdOfName(impl_->database_, buffer->getString());
       if (!application.isNull()) filer->noteReference(application, kQvHardPointerRef);
     }

@@ -4,11 +4,11 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/xdata/xdata_block.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/rx/host_app_services.h"
 
 namespace {
 
-constexpr int kAppNameCode = 1001;
 // The bytes one application's items may take when set through the object.
 constexpr std::uint32_t kSetXDataSizeLimit = 16384;
 
@@ -38,7 +38,7 @@ QvResBufPtr QvDbObjectImpl::xdataToResBuf(const QvString& appName,
 void QvDbObjectImpl::setXDataFromResBuf(const QvResBuf* chain, bool handlesAsText,
                                         std::uint32_t sizeLimit) {
   if (chain == nullptr) return;
-  if (chain->typeCode() != kAppNameCode) throw QvError_InvalidResBuf();
+  if (chain->typeCode() != kQvXDataAppName) throw QvError_InvalidResBuf();
   storeXData(chain, handlesAsText, sizeLimit);
   setState(kQvOpenXDataModified);
   setUndoRecorded(true);

@@ -12,6 +12,7 @@
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/database/symbol_lookup_ops.h"
 #include "kit/db/core/xdata/xdata_block.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/rx/error.h"
 #include "kit/rx/format_arg.h"
 #include "kit/rx/host_app_services.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr int kAppNameCode = 1001;
-constexpr int kLayerCode = 1003;
 // Application data read from a file must stay below this many bytes.
 constexpr std::uint32_t kReadXDataLimit = 32768;
 
@@ -73,7 +72,7 @@ void QvDbObjectImpl::noteXDataLayers(QvDbDwgFiler* filer, const QvDbXDataAppEntr
   for (; !item.atDataEnd(); item.skip()) {
     const int code = item.groupCode();
     if (qvDxfValueKind(code) == kQvDxfNoValue) return;
-    if (code != kLayerCode || item.getHandle() == 0) continue;
+    if (code != kQvXDataLayer || item.getHandle() == 0) continue;
     const QvDbObjectId layer = database_->idFromHandle(item.getHandle());
     if (filer->filerKind() == kQvIdFiler)
       filer->writeHardPointer(layer);
@@ -171,7 +170,7 @@ void QvDbObjectImpl::writeDxfXData(QvDbObject*, QvDbDxfFiler* filer) const {
   std::uint32_t offset = 0;
   QvDbXDataAppEntry entry;
   while (xdata_->nextRecord(offset, entry)) {
-    filer->writeString(kAppNameCode, entry.resolvedName());
+    filer->writeString(kQvXDataAppName, entry.resolvedName());
     QvXDataIterator items = xdata_->itemsOf(entry);
     while (!items.atDataEnd()) {
       if (items.writeDxfItem(filer, database_)) continue;
