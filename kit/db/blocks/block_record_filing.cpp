@@ -10,8 +10,8 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

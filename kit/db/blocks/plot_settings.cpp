@@ -16,7 +16,6 @@
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbPlotSettings, "AcDbPlotSettings", QvDbObject, QvDbPlotSettings::constructInstance, 22,
                            42, 0x8000, u"PLOTSETTINGS", u"ObjectDBX Classes")
@@ -77,6 +76,7 @@ QV_FIELD_ROWS_BEGIN(QvDbPlotSettingsImpl)
 #define QV_FIELD QV_FIELD_ROW
 #define QV_FIELD_HAND QV_FIELD_HAND_ROW
 #include "kit/db/blocks/plot_settings_fields.def"
+#include "kit/rx/common_messages.h"
 QV_FIELD_ROWS_END(kPlotSettingsFields)
 
 // ---- the shade-plot round trip

@@ -12,8 +12,8 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -23,7 +23,6 @@
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/dims/dimension_messages.h"
 #include "kit/db/objects/object_messages.h"
@@ -404,6 +403,7 @@ void QvDbDimension::assignDefinitionPoint(const QvGePoint3d& point) {
     qvOverride##NAME(*this, value);                                        \
   }
 #include "kit/db/core/header/dim_vars.def"
+#include "kit/rx/common_messages.h"
 
 QvDbObjectId qvDimStyleIdByName(const QvString& name, QvDbDatabase* database) {
   if (database == nullptr) return QvDbObjectId();

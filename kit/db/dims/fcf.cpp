@@ -21,8 +21,8 @@
 #include "kit/db/text/mtext_code_pages.h"
 #include "kit/ge/transform3d.h"
 #include "kit/db/dims/dim_style_vars.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/entities/entity_messages.h"
 

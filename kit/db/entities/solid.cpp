@@ -9,8 +9,8 @@
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 // Registered as plain entities: a solid is not a trace for casts, only in its code.
 QV_RX_DEFINE_MEMBERS(QvDbTrace, QvDbEntity, QvDbTrace::constructInstance)

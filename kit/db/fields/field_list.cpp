@@ -9,7 +9,7 @@
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbFieldList, "AcDbFieldList", QvDbObject, QvDbFieldList::constructInstance, 25, 0, 1152,
                            u"FIELDLIST", u"ObjectDBX Classes")

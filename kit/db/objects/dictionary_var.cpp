@@ -11,9 +11,9 @@
 #include "kit/db/core/header/sysvar_errors.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/real_digits.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbDictionaryVar, "AcDbDictionaryVar", QvDbObject, QvDbDictionaryVar::constructInstance,
                            20, 0, 0, u"DICTIONARYVAR", u"ObjectDBX Classes")

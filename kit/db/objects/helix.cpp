@@ -10,8 +10,8 @@
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/entities/entity_messages.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbHelix, "AcDbHelix", QvDbSpline, QvDbHelix::constructInstance, 27, 1, 0xFFF, u"HELIX",
                            u"ObjectDBX Classes")

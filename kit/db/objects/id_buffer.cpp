@@ -6,8 +6,8 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/objects/id_list_filing.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbIdBuffer, "AcDbIdBuffer", QvDbObject, QvDbIdBuffer::constructInstance, 20, 0,
                            0x8000, u"IDBUFFER", u"ObjectDBX Classes")

@@ -10,8 +10,8 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/objects/block_change_iterator.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbIndex, "AcDbIndex", QvDbObject, qvNullCreationFunction, 20, 0, 0, u"INDEX",
                            u"AutoCAD 2000")

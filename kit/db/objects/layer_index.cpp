@@ -6,8 +6,8 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/objects/filter.h"
 #include "kit/rx/case_mapping.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbLayerIndex, "AcDbLayerIndex", QvDbIndex, QvDbLayerIndex::constructInstance, 20, 0,
                            0x8000, u"LAYER_INDEX", u"ObjectDBX Classes")

@@ -19,7 +19,6 @@
 #include "kit/db/symtab/table_index.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbMlineStyle, QvDbObject, QvDbMlineStyle::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbMlineStyle, QvDbMlineStyleImpl)
@@ -168,6 +167,7 @@ QV_FIELD_ROWS_BEGIN(QvDbMlineStyleImpl)
 #define QV_FIELD QV_FIELD_ROW
 #define QV_FIELD_HAND QV_FIELD_HAND_ROW
 #include "kit/db/objects/mline_style_fields.def"
+#include "kit/rx/common_messages.h"
 QV_FIELD_ROWS_END(kStyleFields)
 
 // ---- the audit

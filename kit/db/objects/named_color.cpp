@@ -6,7 +6,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/rx/color_word.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbColor, "AcDbColor", QvDbObject, QvDbColor::constructInstance, 23, 14, 0, u"DBCOLOR",
                            u"ObjectDBX Classes")

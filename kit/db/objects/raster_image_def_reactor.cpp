@@ -3,7 +3,7 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbRasterImageDefReactor, "AcDbRasterImageDefReactor", QvDbObject,
                            QvDbRasterImageDefReactor::constructInstance, 21, 0, 0x8001, u"IMAGEDEF_REACTOR", u"ISM")

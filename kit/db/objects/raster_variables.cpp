@@ -7,8 +7,8 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbRasterVariables, "AcDbRasterVariables", QvDbObject,
                            QvDbRasterVariables::constructInstance, 21, 0, 0x8000, u"RASTERVARIABLES", u"ISM")

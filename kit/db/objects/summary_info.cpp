@@ -12,7 +12,6 @@
 #include "kit/db/symtab/xrecord.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/objects/object_messages.h"
 #include "kit/rx/rx_class.h"
@@ -41,6 +40,7 @@ struct TextSlot {
 constexpr TextSlot kTextSlots[] = {
 #define QV_SUMMARY_TEXT(get, set, group) {group, &QvDbDatabaseSummaryInfo::set, &QvDbDatabaseSummaryInfo::get},
 #include "kit/db/objects/summary_info_texts.def"
+#include "kit/rx/common_messages.h"
 };
 // The texts in the order the xrecord lists them before its custom properties; the hyperlink
 // base (group 1, as the cookie) comes after the dates.

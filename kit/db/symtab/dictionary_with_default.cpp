@@ -5,7 +5,7 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/rx_class.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbDictionaryWithDefault, "AcDbDictionaryWithDefault", QvDbDictionary,

@@ -14,7 +14,6 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 
@@ -270,6 +269,7 @@ QV_FIELD_ROWS_BEGIN(Impl)
 #define QV_FIELD QV_FIELD_ROW
 #define QV_FIELD_HAND QV_FIELD_HAND_ROW
 #include "kit/db/symtab/linetype_fields.def"
+#include "kit/rx/common_messages.h"
 QV_FIELD_ROWS_END(linetypeFields)
 
 }  // namespace

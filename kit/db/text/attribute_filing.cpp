@@ -3,7 +3,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/text/attribute.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "kit/db/text/text_entity_support.h"
 #include "kit/db/text/text_messages.h"
 #include "kit/gi/text_iterator.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "kit/db/core/filers/undo_filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 
@@ -51,6 +50,7 @@ void QvDbDatabase::clearStubMarks() {
   setIdMappingInUse(nullptr);
 #define QV_STANDARD_RECORD(getter, table, name) state.getter##Cache = QvDbObjectId();
 #include "kit/db/core/database/standard_records.def"
+#include "kit/rx/common_messages.h"
 #undef QV_STANDARD_RECORD
   state.byLayerMaterialCache = QvDbObjectId();
   state.byBlockMaterialCache = QvDbObjectId();

@@ -3,7 +3,6 @@
 #include "kit/db/core/header/dim_override_values.h"
 #include "kit/db/core/header/dimension_info.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 
@@ -46,6 +45,7 @@ void QvDimensionInfo::setDxfValue(int code, const QvResBuf* value, QvDbDatabase*
     return;                                                                              \
   }
 #include "kit/db/core/header/dim_vars.def"
+#include "kit/rx/common_messages.h"
     default: return;
   }
 }

@@ -11,7 +11,6 @@
 #include "kit/db/core/header/lineweight_index.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
-#include "kit/rx/result_codes.h"
 #include "kit/db/core/object/core_messages.h"
 
 namespace {
@@ -304,6 +303,7 @@ void HeaderWalk::run() {
     if (!writing_) cache = id;
   };
 #include "kit/db/core/header/header_order.def"
+#include "kit/rx/common_messages.h"
 }
 
 }  // namespace

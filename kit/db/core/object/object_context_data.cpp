@@ -5,8 +5,8 @@
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbObjectContextData, QvDbObject, nullptr)
 
