@@ -47,14 +47,14 @@ QV_FIELD_ROWS_END(kSettingsFields)
 namespace mental_ray_rows {
 
 QV_FIELD_ROWS_BEGIN(QvDbMentalRayRenderSettingsImpl)
-    QV_INT(mentalRayRecordVersion, 90), QV_INT(sampleMin, 90), QV_INT(sampleMax, 90), QV_SHORT(filterKind), QV_REAL(filterWidth),
+    QV_INT(mentalRayRecordVersion, 90), QV_INT(samplingMinimum, 90), QV_INT(samplingMaximum, 90), QV_SHORT(filterKind), QV_REAL(filterWidth),
     QV_REAL(filterHeight), QV_REAL(contrastRed), QV_REAL(contrastGreen), QV_REAL(contrastBlue), QV_REAL(contrastAlpha), QV_SHORT(shadowMode),
-    QV_FLAG(shadowMapsOn), QV_FLAG(rayTracingOn), QV_INT(traceDepth1, 90), QV_INT(traceDepth2, 90), QV_INT(traceDepth3, 90), QV_FLAG(globalIlluminationOn),
-    QV_INT(globalIlluminationSamples, 90), QV_FLAG(globalIlluminationRadiusOn), QV_REAL(globalIlluminationRadius), QV_INT(photonsPerLight, 90), QV_INT(photonDepth1, 90),
-    QV_INT(photonDepth2, 90), QV_INT(photonDepth3, 90), QV_FLAG(finalGatheringOn), QV_INT(finalGatheringRays, 90), QV_FLAG(finalGatheringRadiusFlag1),
-    QV_FLAG(finalGatheringRadiusFlag2), QV_FLAG(finalGatheringRadiusFlag3), QV_REAL(finalGatheringMinRadius), QV_REAL(finalGatheringMaxRadius), QV_REAL(luminanceScale), QV_SHORT(diagnosticMode),
-    QV_SHORT(diagnosticGridMode), QV_REAL(diagnosticGridSize), QV_SHORT(diagnosticPhotonMode), QV_SHORT(diagnosticPartitionMode), QV_FLAG(exportStatisticsOn),
-    QV_TEXT(statisticsFileName), QV_INT(tileSize, 90), QV_SHORT(tileOrder), QV_INT(memoryLimit, 90), QV_FLAG(storedOnlyFlag),
+    QV_FLAG(shadowMapsOn), QV_FLAG(rayTracingOn), QV_INT(rayReflections, 90), QV_INT(rayRefractions, 90), QV_INT(rayTotal, 90), QV_FLAG(globalIlluminationOn),
+    QV_INT(globalIlluminationSamples, 90), QV_FLAG(globalIlluminationRadiusOn), QV_REAL(globalIlluminationRadius), QV_INT(photonsPerLight, 90), QV_INT(photonReflections, 90),
+    QV_INT(photonRefractions, 90), QV_INT(photonTotal, 90), QV_FLAG(finalGatheringOn), QV_INT(finalGatheringRays, 90), QV_FLAG(finalGatheringMinimumRadiusOn),
+    QV_FLAG(finalGatheringMaximumRadiusOn), QV_FLAG(finalGatheringRadiiInPixels), QV_REAL(finalGatheringMinimumRadius), QV_REAL(finalGatheringMaximumRadius), QV_REAL(luminanceScale), QV_SHORT(diagnosticMode),
+    QV_SHORT(diagnosticGridMode), QV_REAL(diagnosticGridSize), QV_SHORT(diagnosticPhotonMode), QV_SHORT(diagnosticPartitionMode), QV_FLAG(statisticsExport),
+    QV_TEXT(statisticsFile), QV_INT(tileSize, 90), QV_SHORT(tileOrder), QV_INT(memoryLimit, 90), QV_FLAG(storedOnlyFlag),
     QV_REAL(energyMultiplier),
 QV_FIELD_ROWS_END(kMentalRayFields)
 

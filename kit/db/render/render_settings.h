@@ -43,10 +43,11 @@ class QvDbRenderSettingsImpl : public QvDbObjectImpl {
 
 class QvDbMentalRayRenderSettingsImpl : public QvDbRenderSettingsImpl {
  public:
-  // The renderer's own settings, in the order its traits take them.
+  // The renderer's own settings, in the order its traits take them (the names are those of the
+  // traits record, kit/gs/render_traits_data.h).
   std::int32_t mentalRayRecordVersion = 2;
-  std::int32_t sampleMin = -1;
-  std::int32_t sampleMax = 0;
+  std::int32_t samplingMinimum = -1;
+  std::int32_t samplingMaximum = 0;
   std::int16_t filterKind = 0;
   double filterWidth = 1.0;
   double filterHeight = 1.0;
@@ -58,34 +59,34 @@ class QvDbMentalRayRenderSettingsImpl : public QvDbRenderSettingsImpl {
   std::int16_t shadowMode = 0;
   bool shadowMapsOn = true;
   bool rayTracingOn = true;
-  // The ray trace's three depth limits, and the photon trace's below.
-  std::int32_t traceDepth1 = 2;
-  std::int32_t traceDepth2 = 2;
-  std::int32_t traceDepth3 = 4;
+  // The ray trace's depth limits (reflections, refractions, in all), and the photon trace's
+  // below.
+  std::int32_t rayReflections = 2;
+  std::int32_t rayRefractions = 2;
+  std::int32_t rayTotal = 4;
   bool globalIlluminationOn = false;
   std::int32_t globalIlluminationSamples = 500;
   bool globalIlluminationRadiusOn = false;
   double globalIlluminationRadius = 1.0;
   std::int32_t photonsPerLight = 10000;
-  std::int32_t photonDepth1 = 5;
-  std::int32_t photonDepth2 = 5;
-  std::int32_t photonDepth3 = 5;
+  std::int32_t photonReflections = 5;
+  std::int32_t photonRefractions = 5;
+  std::int32_t photonTotal = 5;
   bool finalGatheringOn = false;
   std::int32_t finalGatheringRays = 1000;
-  // The three flags of how the final gathering's radii below are taken.
-  bool finalGatheringRadiusFlag1 = false;
-  bool finalGatheringRadiusFlag2 = false;
-  bool finalGatheringRadiusFlag3 = false;
-  double finalGatheringMinRadius = 1.0;
-  double finalGatheringMaxRadius = 1.0;
+  bool finalGatheringMinimumRadiusOn = false;
+  bool finalGatheringMaximumRadiusOn = false;
+  bool finalGatheringRadiiInPixels = false;
+  double finalGatheringMinimumRadius = 1.0;
+  double finalGatheringMaximumRadius = 1.0;
   double luminanceScale = 1.0;
   std::int16_t diagnosticMode = 0;
   std::int16_t diagnosticGridMode = 0;
   float diagnosticGridSize = 10.0f;
   std::int16_t diagnosticPhotonMode = 0;
   std::int16_t diagnosticPartitionMode = 0;
-  bool exportStatisticsOn = false;
-  QvString statisticsFileName;
+  bool statisticsExport = false;
+  QvString statisticsFile;
   std::int32_t tileSize = 32;
   std::int16_t tileOrder = 0;
   std::int32_t memoryLimit = 1048;

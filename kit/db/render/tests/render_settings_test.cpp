@@ -58,7 +58,7 @@ TEST_F(RenderSettingsTest, MentalRaySettingsComeBackThroughDwgAndDxfInTheirFixed
   impl.backFacesOn = false;
   impl.photonsPerLight = 123;
   impl.tileOrder = -4;
-  impl.statisticsFileName = u"photons";
+  impl.statisticsFile = u"photons";
   impl.luminanceScale = 2.5;
   impl.diagnosticGridSize = 0.75f;
 
