@@ -14,6 +14,7 @@
 #include "kit/db/symtab/view_table_record.h"
 #include "kit/db/symtab/xrecord_entries.h"
 #include "kit/rx/case_mapping.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 
@@ -76,7 +77,6 @@ QV_FIELD_ROWS_BEGIN(QvDbPlotSettingsImpl)
 #define QV_FIELD QV_FIELD_ROW
 #define QV_FIELD_HAND QV_FIELD_HAND_ROW
 #include "kit/db/blocks/plot_settings_fields.def"
-#include "kit/rx/common_messages.h"
 QV_FIELD_ROWS_END(kPlotSettingsFields)
 
 // ---- the shade-plot round trip

@@ -20,6 +20,7 @@
 #include "kit/db/symtab/standard_record_ids.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/ge/transform3d.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
@@ -403,7 +404,6 @@ void QvDbDimension::assignDefinitionPoint(const QvGePoint3d& point) {
     qvOverride##NAME(*this, value);                                        \
   }
 #include "kit/db/core/header/dim_vars.def"
-#include "kit/rx/common_messages.h"
 
 QvDbObjectId qvDimStyleIdByName(const QvString& name, QvDbDatabase* database) {
   if (database == nullptr) return QvDbObjectId();

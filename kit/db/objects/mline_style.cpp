@@ -17,6 +17,7 @@
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/table_index.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 
@@ -167,7 +168,6 @@ QV_FIELD_ROWS_BEGIN(QvDbMlineStyleImpl)
 #define QV_FIELD QV_FIELD_ROW
 #define QV_FIELD_HAND QV_FIELD_HAND_ROW
 #include "kit/db/objects/mline_style_fields.def"
-#include "kit/rx/common_messages.h"
 QV_FIELD_ROWS_END(kStyleFields)
 
 // ---- the audit

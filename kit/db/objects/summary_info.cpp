@@ -10,6 +10,7 @@
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/xrecord.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 #include "kit/db/core/object/core_messages.h"
@@ -40,7 +41,6 @@ struct TextSlot {
 constexpr TextSlot kTextSlots[] = {
 #define QV_SUMMARY_TEXT(get, set, group) {group, &QvDbDatabaseSummaryInfo::set, &QvDbDatabaseSummaryInfo::get},
 #include "kit/db/objects/summary_info_texts.def"
-#include "kit/rx/common_messages.h"
 };
 // The texts in the order the xrecord lists them before its custom properties; the hyperlink
 // base (group 1, as the cookie) comes after the dates.

@@ -13,6 +13,7 @@
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/rx/code_page.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 
 namespace {
@@ -269,7 +270,6 @@ QV_FIELD_ROWS_BEGIN(Impl)
 #define QV_FIELD QV_FIELD_ROW
 #define QV_FIELD_HAND QV_FIELD_HAND_ROW
 #include "kit/db/symtab/linetype_fields.def"
-#include "kit/rx/common_messages.h"
 QV_FIELD_ROWS_END(linetypeFields)
 
 }  // namespace

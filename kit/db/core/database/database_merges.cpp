@@ -5,6 +5,7 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/undo_filer.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 
 namespace {
@@ -50,7 +51,6 @@ void QvDbDatabase::clearStubMarks() {
   setIdMappingInUse(nullptr);
 #define QV_STANDARD_RECORD(getter, table, name) state.getter##Cache = QvDbObjectId();
 #include "kit/db/core/database/standard_records.def"
-#include "kit/rx/common_messages.h"
 #undef QV_STANDARD_RECORD
   state.byLayerMaterialCache = QvDbObjectId();
   state.byBlockMaterialCache = QvDbObjectId();

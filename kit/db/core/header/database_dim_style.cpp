@@ -8,6 +8,7 @@
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/res_buf_dwg.h"
 #include "kit/rx/class_registration.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 
 namespace {
@@ -67,7 +68,6 @@ void QvDbDatabase::assignDimensionVariablesFrom(const QvDbObject* dimStyle) {
   const QvDimensionInfo values = from;
 #define QV_DIM_VAR(NAME, KIND, FIELD, ...) assign##NAME(values.FIELD);
 #include "kit/db/core/header/dim_vars.def"
-#include "kit/rx/common_messages.h"
 }
 
 void QvDbDatabase::copyDimensionVariablesTo(QvDbObject* dimStyle) {

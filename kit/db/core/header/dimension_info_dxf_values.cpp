@@ -2,6 +2,7 @@
 #include "kit/db/core/database/db_services.h"
 #include "kit/db/core/header/dim_override_values.h"
 #include "kit/db/core/header/dimension_info.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 
 namespace {
@@ -45,7 +46,6 @@ void QvDimensionInfo::setDxfValue(int code, const QvResBuf* value, QvDbDatabase*
     return;                                                                              \
   }
 #include "kit/db/core/header/dim_vars.def"
-#include "kit/rx/common_messages.h"
     default: return;
   }
 }

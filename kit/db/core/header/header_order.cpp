@@ -9,6 +9,7 @@
 #include "kit/db/core/header/db_date.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/header/lineweight_index.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/db/core/object/core_messages.h"
@@ -303,7 +304,6 @@ void HeaderWalk::run() {
     if (!writing_) cache = id;
   };
 #include "kit/db/core/header/header_order.def"
-#include "kit/rx/common_messages.h"
 }
 
 }  // namespace
