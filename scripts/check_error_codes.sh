@@ -110,6 +110,10 @@ kit_report "kit message numbers missing from the table" \
   "$(awk 'NF >= 2 { seen[$2] = 1; if ($2 > top) top = $2 }
           END { if (length(seen)) for (n = 0; n <= top; n++) if (!(n in seen)) print n }' <<<"$rows" |
     paste -sd' ')"
+# The rows no code names stand in their own slice, texts only: a row given a name moves to the
+# slice of the area that names it.
+kit_report "kit message rows named in kit/rx/unnamed_messages.def (move them to the slice of the area naming them)" \
+  "$(awk '$1 == "kit/rx/unnamed_messages.def" && NF >= 3' <<<"$rows")"
 # Every slice is one the table includes.
 if [[ -n $rows ]]; then
   kit_report "kit message slices the table leaves out (kit/rx/message_slices.def)" \

@@ -18,4 +18,5 @@ kit/db/hatch/hatch_messages.def|QV_MESSAGE(0, u"No error", Ok) QV_MESSAGE(0, u"H
 kit/db/hatch/hatch_messages.def|QV_MESSAGE(0, u"No error", Ok) QV_MESSAGE(1, u"Again", Ok)|kit message names given twice
 kit/db/hatch/hatch_messages.def|QV_MESSAGE(0, u"No error", Ok) QV_MESSAGE(2, u"Hatch", Hatch)|kit message numbers missing from the table
 kit/db/hatch/hatch_messages.def|QV_MESSAGE(0, u"No error", Ok)|kit message slices the table leaves out
+kit/rx/unnamed_messages.def|QV_MESSAGE(1, u"Make me proxy", MakeMeProxy)|kit message rows named in kit/rx/unnamed_messages.def
 CASES

@@ -107,8 +107,6 @@ KitCopyCheck ReaderCopyCheck(DrawingSource& reader, bool& opened, bool& used) {
 
 std::unique_ptr<KitOperations> MakeNullKit() { return std::make_unique<NullKit>(); }
 
-std::vector<KitStaticModule> KitStaticModuleMap() { return {}; }
-
 int32_t KitVersionForName(std::string_view name) {
   for (const KitVersionName& row : kKitVersions)
     if (EqualsNoCase(row.name, name)) return row.version;

@@ -64,23 +64,6 @@ class KitOperations {
 // drawing kit is not available in this build".
 std::unique_ptr<KitOperations> MakeNullKit();
 
-// The module object the drawing kit's entry functions make.
-class QvRxModule;
-
-// An entry function of the kit's static module map: makes the object of the module named
-// moduleName.
-using KitModuleEntryFunction = QvRxModule* (*)(const char16_t* moduleName);
-
-// A module linked into the program: its name and entry function. The kit asks for modules
-// by name and finds them in this map; it never loads a module from disk.
-struct KitStaticModule {
-  const char16_t* name;
-  KitModuleEntryFunction entry;
-};
-
-// The static module map the kit's start-up installs. Empty: this build links no kit modules.
-std::vector<KitStaticModule> KitStaticModuleMap();
-
 // The kit's file version of a target name ("ACAD25" 9 ... "ACAD2007" 27, compared without
 // case; any other name 25).
 int32_t KitVersionForName(std::string_view name);

@@ -9,6 +9,7 @@
 #include "kit/rx/code_page.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/file_path.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "kit/ge/circ_arc3d.h"
 #include "kit/ge/ellip_arc3d.h"
 #include "kit/ge/geometry_error.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 namespace {
 

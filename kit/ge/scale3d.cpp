@@ -4,7 +4,7 @@
 
 #include "kit/ge/geometry_error.h"
 #include "kit/ge/transform3d.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 const QvGeScale3d QvGeScale3d::kUnit{1.0, 1.0, 1.0};
 

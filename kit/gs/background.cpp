@@ -9,6 +9,7 @@
 #include "kit/gs/properties_direct_output.h"
 #include "kit/rx/error.h"
 #include "kit/rx/runtime.h"
+#include "kit/rx/rx_messages.h"
 #include "kit/rx/system_services.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "common/replacing_file/replacing_file.h"
 #include "kit/rx/error.h"
 #include "kit/rx/file_path.h"
+#include "kit/rx/rx_messages.h"
 
 QvReplacingOutput::QvReplacingOutput(const QvString& output, QvOutputUse use) : output_(output), use_(use) {
   const std::string path = qvPathToUtf8(output);

@@ -18,10 +18,10 @@ class QvRxClass;
 #include "kit/ge/transform3d.h"
 #include "kit/modeler/acis/acis_version_word.h"
 #include "kit/modeler/subentity_path.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/rx_members.h"
 #include "kit/rx/rx_object.h"
 #include "kit/rx/date_time.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/shared_array.h"
 #include "kit/rx/stream_buf.h"
 

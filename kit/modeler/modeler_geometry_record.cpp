@@ -22,6 +22,7 @@
 #include "kit/rx/memory_stream.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "kit/ge/brep_traversers.h"
 #include "kit/modeler/acis/acis_topology.h"
 #include "kit/modeler/modeler_geometry_impl.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "kit/db/objects/section_manager.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/ge/tolerance.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbSection, "AcDbSection", QvDbEntity, QvDbSection::constructInstance, kQvDwgVersionR2007Early, 0, 0x401,
                            u"SECTIONOBJECT", u"ObjectDBX Classes")

@@ -11,8 +11,8 @@
 #include "kit/db/objects/id_list_filing.h"
 #include "kit/modeler/modeler_wire.h"
 #include "kit/rx/case_mapping.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbSectionSettings, "AcDbSectionSettings", QvDbObject,
                            QvDbSectionSettings::constructInstance, kQvDwgVersionR2007Early, 0, 0x400, u"SECTION_SETTINGS",

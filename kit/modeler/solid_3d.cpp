@@ -7,6 +7,7 @@
 #include "kit/modeler/body.h"
 #include "kit/modeler/modeler_entity_filing.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/rx_messages.h"
 
 QV_RX_DEFINE_MEMBERS(QvDb3dSolid, QvDbEntity, QvDb3dSolid::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDb3dSolid, QvDb3dSolidImpl)

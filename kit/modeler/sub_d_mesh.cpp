@@ -10,8 +10,8 @@
 #include "kit/db/entities/version_explode.h"
 #include "kit/ge/extents3d.h"
 #include "kit/modeler/modeler_wire.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbSubDMesh, "AcDbSubDMesh", QvDbEntity, QvDbSubDMesh::constructInstance, kQvDwgVersionR2010, 0, 0,
                            u"MESH", u"AcDbSubDMesh|Description: AutoCAD subD mesh")

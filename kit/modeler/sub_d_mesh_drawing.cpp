@@ -11,8 +11,8 @@
 #include "kit/modeler/mesh_subdivision.h"
 #include "kit/modeler/sub_d_mesh.h"
 #include "kit/rx/color_word.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

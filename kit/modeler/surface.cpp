@@ -7,8 +7,8 @@
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/modeler/modeler_entity_filing.h"
 #include "kit/modeler/region.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/memory_stream.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbSurface, "AcDbSurface", QvDbEntity, QvDbSurface::constructInstance, kQvDwgVersionR2007Early, 0, 4095,
                            u"SURFACE", u"ObjectDBX Classes")

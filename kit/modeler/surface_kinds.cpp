@@ -9,9 +9,9 @@
 #include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/core/xdata/xdata_codes.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbLoftedSurface, "AcDbLoftedSurface", QvDbSurface, QvDbLoftedSurface::constructInstance,
                            kQvDwgVersionR2007Early, 0, 4093, u"LOFTEDSURFACE", u"ObjectDBX Classes")

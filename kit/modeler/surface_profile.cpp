@@ -9,9 +9,9 @@
 #include "kit/modeler/acis_data.h"
 #include "kit/modeler/acis_dxf_lines.h"
 #include "kit/db/core/rows/row_lookup.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/memory_stream.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

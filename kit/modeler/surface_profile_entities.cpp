@@ -27,10 +27,10 @@
 #include "kit/modeler/solid_3d.h"
 #include "kit/modeler/surface_profile.h"
 #include "kit/modeler/wire_polyline.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/memory_stream.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
 namespace {

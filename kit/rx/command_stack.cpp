@@ -4,6 +4,7 @@
 
 #include "kit/rx/class_registration.h"
 #include "kit/rx/runtime.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

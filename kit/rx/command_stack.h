@@ -9,6 +9,7 @@
 #include "kit/rx/error.h"
 #include "kit/rx/rx_dictionary.h"
 #include "kit/rx/rx_members.h"
+#include "kit/rx/rx_messages.h"
 #include "kit/rx/rx_module.h"
 
 // What a command asks its user and tells them, offered by the host that runs the command.

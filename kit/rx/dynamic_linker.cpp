@@ -5,6 +5,7 @@
 #include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
 #include "kit/rx/runtime.h"
+#include "kit/rx/rx_messages.h"
 
 QV_RX_DEFINE_MEMBERS(QvRxModule, QvRxObject, nullptr)
 QV_RX_DEFINE_MEMBERS(QvRxDLinkerReactor, QvRxObject, nullptr)

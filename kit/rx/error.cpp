@@ -5,6 +5,7 @@
 
 #include "kit/rx/message_table.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 
@@ -106,6 +107,8 @@ QvError_NotThatKindOfClass::QvError_NotThatKindOfClass(const QvRxClass* objectCl
     : QvError(eQvNotThatKindOfClass, newContext<QvError_NotThatKindOfClassContext>(
                                          classNameOf(objectClass), classNameOf(askedClass))) {}
 
+QvError_InvalidKey::QvError_InvalidKey() : QvError(eQvInvalidKey) {}
+
 QvError_FileException::QvError_FileException(QvResultCode code, const QvString& fileName)
     : QvError(code, newContext<QvFileExceptionContext>(code, fileName)) {}
 
@@ -118,6 +121,9 @@ QvError_FileException QvError_FileException::fromErrno(QvResultCode code, const 
   reason.appendNarrowText(std::strerror(systemError));
   return QvError_FileException(code, fileName, reason);
 }
+
+QvError_FileNotFound::QvError_FileNotFound(const QvString& fileName)
+    : QvError_FileException(eQvFileNotFound, fileName) {}
 
 QvError_About::QvError_About(QvResultCode code, const QvString& subject)
     : QvError(code, newContext<QvSubjectErrorContext>(code, subject)) {}

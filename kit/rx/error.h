@@ -5,7 +5,7 @@
 
 #include <exception>
 
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/rx_object.h"
 #include "kit/rx/wide_string.h"
 
@@ -142,7 +142,7 @@ class QvError_InvalidIndex : public QvError {
 
 class QvError_InvalidKey : public QvError {
  public:
-  QvError_InvalidKey() : QvError(eQvInvalidKey) {}
+  QvError_InvalidKey();
 };
 
 class QvError_FileException : public QvError {
@@ -156,6 +156,5 @@ class QvError_FileException : public QvError {
 
 class QvError_FileNotFound : public QvError_FileException {
  public:
-  explicit QvError_FileNotFound(const QvString& fileName)
-      : QvError_FileException(eQvFileNotFound, fileName) {}
+  explicit QvError_FileNotFound(const QvString& fileName);
 };

@@ -10,6 +10,7 @@
 
 #include "kit/rx/error.h"
 #include "kit/rx/file_path.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

@@ -245,7 +245,7 @@ QvRxObjectPtr readThroughDatabaseModule(QvDbHostAppServices& services, QvStreamB
                                         bool partial, bool recover, QvRxObject* auditInfo,
                                         const QvString& password) {
   const QvDrawingStreamReader drawingStreamReader = qvSystemHooks().drawingStreamReader;
-  if (drawingStreamReader == nullptr) QV_NOT_BUILT("reading drawings without the database module");
+  if (drawingStreamReader == nullptr) QV_MODULE_NOT_STARTED("reading drawings without the database module");
   QvRxObjectPtr database = services.createDatabase(false, 0);
   QvRxObject* audit = !recover ? nullptr : auditInfo != nullptr ? auditInfo : database.get();
   drawingStreamReader(database.get(), stream, partial, audit, password);

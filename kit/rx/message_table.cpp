@@ -36,6 +36,8 @@ constexpr MessageTable kMessageTable = tableByCode();
 
 }  // namespace
 
+QvResultCode qvMessageTableSize() { return static_cast<QvResultCode>(kMessageTable.size()); }
+
 const char16_t* qvMessageTableEntry(QvResultCode code) {
   return code < kMessageTable.size() ? kMessageTable[code] : nullptr;
 }

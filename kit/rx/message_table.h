@@ -9,6 +9,8 @@
 
 // The table's text for code, exactly as stored; null for a code past the table.
 const char16_t* qvMessageTableEntry(QvResultCode code);
+// The count of the table's rows: every code below it has a text, the next free number is it.
+QvResultCode qvMessageTableSize();
 
 // The table's text for code filled with args; "Unknown message (code: %d)" filled with the
 // code for a code past the table.

@@ -11,6 +11,7 @@
 #include "kit/rx/file_buf.h"
 #include "kit/rx/file_path.h"
 #include "kit/rx/message_table.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <new>
 
+#include "kit/rx/common_messages.h"
 #include "kit/rx/file_path.h"
 #include "kit/rx/message_table.h"
-#include "kit/rx/result_codes.h"
 
 int qvRunWithMemoryGuard(const char* program, const std::string& file, const std::function<int()>& work) {
   try {

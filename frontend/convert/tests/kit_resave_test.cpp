@@ -42,10 +42,6 @@ TEST(KitResave, VersionNamesAndKinds) {
   }
 }
 
-TEST(KitResave, StaticModuleMapIsEmptyWithoutKitModules) {
-  EXPECT_TRUE(KitStaticModuleMap().empty());
-}
-
 class KitResaveTest : public ::testing::Test {
  protected:
   void SetUp() override {

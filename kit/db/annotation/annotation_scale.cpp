@@ -4,7 +4,7 @@
 
 #include "kit/db/annotation/scale.h"
 #include "kit/db/core/object/class_lookup.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbAnnotationScale, QvDbObjectContext, QvDbAnnotationScale::constructInstance)
 QV_RX_DEFINE_MEMBERS(QvDbAnnotationScaleView, QvDbAnnotationScale, QvDbAnnotationScaleView::constructInstance)

@@ -4,8 +4,8 @@
 #include "kit/db/annotation/scale.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/class_lookup.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbAnnotationScaleCollection, QvDbObjectContextCollection,
                      QvDbAnnotationScaleCollection::constructInstance)

@@ -14,8 +14,8 @@
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/text/attribute.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbAnnotScaleObjectContextData, "AcDbAnnotScaleObjectContextData", QvDbObjectContextData,
                            QvDbAnnotScaleObjectContextData::constructInstance, kQvDwgVersionR2007, 0, 0x481,

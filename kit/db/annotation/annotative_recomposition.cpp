@@ -24,11 +24,11 @@
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/blocks/annotation_scale_records.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

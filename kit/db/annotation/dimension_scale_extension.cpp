@@ -7,8 +7,8 @@
 #include "kit/db/annotation/dimension_context_data.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/dims/dimension_scale_data.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/static_rx_object.h"
 

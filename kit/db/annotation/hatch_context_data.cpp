@@ -11,8 +11,8 @@
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/hatch/boundary_edge_filing.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbHatchScaleContextData, "AcDbHatchScaleContextData", QvDbAnnotScaleObjectContextData,
                            QvDbHatchScaleContextData::constructInstance, kQvDwgVersionR2007, 0, 0x481,

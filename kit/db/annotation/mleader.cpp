@@ -18,8 +18,8 @@
 #include "kit/db/text/mtext.h"
 #include "kit/ge/plane.h"
 #include "kit/rx/color_word.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbMLeader, "AcDbMLeader", QvDbEntity, QvDbMLeader::constructInstance, kQvDwgVersionR2007, 25, 1025,
                            u"MULTILEADER", u"ACDB_MLEADER_CLASS")

@@ -11,8 +11,9 @@
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/objects/mleader_style.h"
 #include "kit/rx/color_word.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

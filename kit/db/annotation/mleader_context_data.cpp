@@ -9,9 +9,9 @@
 #include "kit/db/core/object/context_data_manager.h"
 #include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_object.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbMLeaderObjectContextData, "AcDbMLeaderObjectContextData",
                            QvDbAnnotScaleObjectContextData, QvDbMLeaderObjectContextData::constructInstance, kQvDwgVersionR2007, 0,

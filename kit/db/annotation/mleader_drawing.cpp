@@ -34,6 +34,7 @@
 #include "kit/gi/vectorize/ext_calc.h"
 #include "kit/gi/world_draw.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/rx_messages.h"
 #include "kit/rx/rx_object.h"
 
 namespace {

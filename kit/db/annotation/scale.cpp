@@ -15,8 +15,8 @@
 #include "kit/db/core/rows/row_filing.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbScale, "AcDbScale", QvDbObject, QvDbScale::constructInstance, kQvDwgVersionR2007, 1, 0x481,
                            u"SCALE", u"ObjectDBX Classes")

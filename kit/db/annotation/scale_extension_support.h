@@ -7,7 +7,7 @@
 
 #include "kit/db/annotation/annotation_scale_data.h"
 #include "kit/db/core/object/class_lookup.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/rx_class.h"
 
 // object as Data; null for an object of another class.

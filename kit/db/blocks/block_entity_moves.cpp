@@ -10,8 +10,9 @@
 #include "kit/db/core/filers/undo_filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_undo.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

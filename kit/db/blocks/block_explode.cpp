@@ -10,6 +10,7 @@
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/symtab/symbol_tables.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/host_app_services.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbBlockBegin, QvDbEntity, QvDbBlockBegin::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbBlockBegin, QvDbBlockBeginImpl)

@@ -12,9 +12,9 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/entities/entity_messages.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbBlockReference, QvDbEntity, QvDbBlockReference::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbBlockReference, QvDbBlockReferenceImpl)

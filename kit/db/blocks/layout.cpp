@@ -18,10 +18,10 @@
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/xrecord_entries.h"
 #include "kit/rx/ansi_string.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/message_table.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbLayout, "AcDbLayout", QvDbPlotSettings, QvDbLayout::constructInstance, kQvDwgVersionCompact, 42, 0,

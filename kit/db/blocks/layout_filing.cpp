@@ -9,8 +9,8 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/symtab/symbol_tables.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

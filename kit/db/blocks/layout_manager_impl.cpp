@@ -7,9 +7,9 @@
 #include "kit/db/core/object/editor.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/blocks/block_messages.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbLayoutManagerReactor, QvRxObject, nullptr)
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbLayoutManagerImpl, "QvDbLayoutManager", QvRxObject,

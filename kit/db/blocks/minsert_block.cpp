@@ -7,7 +7,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbMInsertBlock, QvDbBlockReference, QvDbMInsertBlock::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbMInsertBlock, QvDbMInsertBlockImpl)

@@ -14,9 +14,9 @@
 #include "kit/db/symtab/view_table_record.h"
 #include "kit/db/symtab/xrecord_entries.h"
 #include "kit/rx/case_mapping.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbPlotSettings, "AcDbPlotSettings", QvDbObject, QvDbPlotSettings::constructInstance, kQvDwgVersionCompact,
                            42, 0x8000, u"PLOTSETTINGS", u"ObjectDBX Classes")

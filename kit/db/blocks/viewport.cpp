@@ -12,9 +12,9 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/db/symtab/viewport_switch.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/static_rx_object.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbViewport, "AcDbViewport", QvDbEntity, QvDbViewport::constructInstance, kQvDwgVersionR13, 0, 0,

@@ -9,8 +9,8 @@
 #include "kit/db/symtab/ucs_table_record.h"
 #include "kit/ge/ge_messages.h"
 #include "kit/ge/tolerance.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

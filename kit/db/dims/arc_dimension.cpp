@@ -6,7 +6,7 @@
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_filing.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 // A class of the classes section: registered under its drawing name with its file facts.
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbArcDimension, "AcDbArcDimension", QvDbDimension, QvDbArcDimension::constructInstance,

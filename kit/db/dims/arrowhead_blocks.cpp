@@ -12,8 +12,8 @@
 #include "kit/db/entities/solid.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/rx/case_mapping.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

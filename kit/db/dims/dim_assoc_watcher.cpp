@@ -5,8 +5,8 @@
 #include "kit/db/dims/dimension.h"
 #include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/objects/dim_assoc.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/static_rx_object.h"
 

@@ -3,8 +3,8 @@
 #include "kit/db/core/header/dim_override_values.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/symtab/standard_record_ids.h"
 #include "kit/db/symtab/symbol_table_record.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "kit/db/dims/dimension.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/ge/transform3d.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "kit/ge/ge_messages.h"
 #include "kit/ge/plane.h"
 #include "kit/ge/transform3d.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbLeader, QvDbCurve, QvDbLeader::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLeader, QvDbLeaderImpl)

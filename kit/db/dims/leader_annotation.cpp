@@ -16,8 +16,8 @@
 #include "kit/db/dims/leader_frame_scale_data.h"
 #include "kit/db/text/mtext.h"
 #include "kit/db/text/text_scale_data.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/static_rx_object.h"
 

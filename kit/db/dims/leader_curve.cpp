@@ -9,9 +9,9 @@
 #include "kit/ge/interval.h"
 #include "kit/ge/line3d.h"
 #include "kit/ge/nurb_curve.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

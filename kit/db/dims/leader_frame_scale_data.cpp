@@ -8,9 +8,9 @@
 #include "kit/db/entities/entity.h"
 #include "kit/db/text/text.h"
 #include "kit/db/text/text_scale_data.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbLeaderFrameScaleDataPE, QvRxObject, nullptr)
 

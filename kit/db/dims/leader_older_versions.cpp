@@ -14,10 +14,11 @@
 #include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/leader.h"
 #include "kit/db/entities/version_explode.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "kit/db/dims/mleader_style_text.h"
 
 #include "kit/db/objects/mleader_style.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 void qvSetMLeaderStyleDefaultMText(QvDbMLeaderStyle& style, const QvDbMText& mtext) {
   style.setTextLeftAttachment(std::int16_t(mtext.attachment()));

@@ -7,9 +7,9 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/rx/class_registration.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "kit/db/core/object/core_messages.h"
 #include "kit/rx/ansi_string.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
-#include "kit/rx/result_codes.h"
 
 std::uint64_t QvDwgPagedStream::seek(std::int64_t offset, int origin) {
   position_ = qvCheckedSeek(position_, length(), offset, origin);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/flat_mem_stream.h"
 #include "kit/db/core/object/core_messages.h"

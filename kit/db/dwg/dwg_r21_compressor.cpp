@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

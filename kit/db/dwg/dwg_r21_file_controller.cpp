@@ -6,10 +6,10 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/dwg/dwg_messages.h"
 #include "kit/db/dwg/dwg_r21_checks.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/flat_mem_stream.h"
 #include "kit/rx/memory_stream.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "kit/db/dwg/dwg_messages.h"
 #include "kit/db/dwg/dwg_r18_file_controller.h"
 #include "kit/db/dwg/dwg_wide_texts.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/file_version.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "kit/db/dwg/dwg_messages.h"
 #include "kit/db/dwg/dwg_r21_checks.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

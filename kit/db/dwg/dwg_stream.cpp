@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "kit/db/core/filers/stored_real_bits.h"
-#include "kit/rx/result_codes.h"
 #include "kit/db/dwg/dwg_text_too_long.h"
 #include "kit/rx/ansi_string.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 #include "kit/db/core/object/core_messages.h"
 

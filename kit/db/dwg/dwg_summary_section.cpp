@@ -4,8 +4,8 @@
 
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/dwg/dwg_r18_file_controller.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
-#include "kit/rx/result_codes.h"
 
 QvReedSolomonCoder::QvReedSolomonCoder(unsigned fieldPolynomial, int t) : t_(t) {
   if (t < 1 || t > 127 || fieldPolynomial < 0x100 || fieldPolynomial > 0x1FF) throw QvError(eQvInvalidInput);

@@ -27,6 +27,7 @@
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/progress_meter.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/ge/circ_arc3d.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbArc, QvDbCurve, QvDbArc::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbArc, QvDbArcImpl)

@@ -3,7 +3,7 @@
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/ge/tolerance.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 // Registered under its drawing class name, the parent of every curve class.
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbCurve, "AcDbCurve", QvDbEntity, qvNullCreationFunction, kQvDwgVersionR13, 0, 0)

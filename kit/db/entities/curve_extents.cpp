@@ -9,7 +9,7 @@
 #include "kit/ge/nurb_curve_box.h"
 #include "kit/ge/transform3d.h"
 #include "kit/db/entities/entity_messages.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 namespace {
 

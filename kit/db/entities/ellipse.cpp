@@ -15,8 +15,8 @@
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/entities/version_explode.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbEllipse, QvDbCurve, QvDbEllipse::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbEllipse, QvDbEllipseImpl)

@@ -12,6 +12,7 @@
 #include "kit/db/symtab/dictionary_with_default.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/entity_dwg_fields.h"
 #include "kit/db/entities/entity_fields.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/version_explode.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/rx_class.h"
 
 namespace {

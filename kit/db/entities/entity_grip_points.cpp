@@ -1,7 +1,7 @@
 #include "kit/db/entities/entity_grip_points.h"
 
 #include "kit/db/core/object/object_with_impl.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbGripPointsPE, QvRxObject, nullptr)
 QV_RX_DEFINE_MEMBERS(QvDbEntityIntersectionPE, QvRxObject, nullptr)

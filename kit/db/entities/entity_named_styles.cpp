@@ -11,8 +11,8 @@
 #include "kit/db/symtab/dictionary_with_default.h"
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/rx/color_word.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

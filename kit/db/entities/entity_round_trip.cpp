@@ -20,9 +20,9 @@
 #include "kit/db/entities/xdata_items.h"
 #include "kit/db/entities/entity.h"
 #include "kit/rx/color_word.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

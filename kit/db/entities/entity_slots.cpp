@@ -10,8 +10,8 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/ge/plane.h"
 #include "kit/gs/gs_cache.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

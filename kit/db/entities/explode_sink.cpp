@@ -33,6 +33,7 @@
 #include "kit/gi/viewport.h"
 #include "kit/gi/world_draw.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

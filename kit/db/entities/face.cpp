@@ -7,8 +7,8 @@
 #include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbFace, QvDbEntity, QvDbFace::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbFace, QvDbFaceImpl)

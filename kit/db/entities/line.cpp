@@ -12,7 +12,7 @@
 #include "kit/db/entities/entity_fields.h"
 #include "kit/ge/line3d.h"
 #include "kit/ge/tolerance.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbLine, QvDbCurve, QvDbLine::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLine, QvDbLineImpl)

@@ -20,9 +20,9 @@
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/shared_services.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbMline, QvDbEntity, QvDbMline::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbMline, QvDbMlineImpl)

@@ -1,7 +1,7 @@
 #include "kit/db/entities/object_iterator.h"
 
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 void QvDbListIterator::start(bool atBeginning, bool skipErased) {
   at_ = atBeginning ? 0 : (size() == 0 ? 0 : size() - 1);

@@ -9,7 +9,7 @@
 #include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/entities/entity_fields.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbPoint, QvDbEntity, QvDbPoint::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbPoint, QvDbPointImpl)

@@ -16,8 +16,8 @@
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/symtab/symtab_messages.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbPolyFaceMeshVertex, QvDbVertex, QvDbPolyFaceMeshVertex::constructInstance)

@@ -13,8 +13,8 @@
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/entity_messages.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbPolyline, QvDbCurve, QvDbPolyline::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbPolyline, QvDbPolylineImpl)

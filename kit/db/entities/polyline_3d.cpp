@@ -15,7 +15,7 @@
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/entities/vertex_3d.h"
 #include "kit/db/symtab/symtab_messages.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/rx_class.h"
 
 QV_RX_DEFINE_MEMBERS(QvDb3dPolyline, QvDbCurve, QvDb3dPolyline::constructInstance)

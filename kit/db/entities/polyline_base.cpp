@@ -15,9 +15,9 @@
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/color_word.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
 namespace {

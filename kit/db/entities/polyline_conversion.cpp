@@ -7,7 +7,8 @@
 #include "kit/db/entities/polyline.h"
 #include "kit/db/entities/polyline_2d.h"
 #include "kit/db/entities/vertex_2d.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

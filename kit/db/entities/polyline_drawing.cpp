@@ -10,8 +10,8 @@
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/world_draw.h"
 #include "kit/ge/tolerance.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_object.h"
 
 namespace {

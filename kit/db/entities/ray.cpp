@@ -13,8 +13,8 @@
 #include "kit/db/entities/version_explode.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/world_draw.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 // Both registered as curves: a construction line is not a ray for casts, only in its code.
 QV_RX_DEFINE_MEMBERS(QvDbRay, QvDbCurve, QvDbRay::constructInstance)

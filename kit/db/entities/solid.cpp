@@ -10,8 +10,8 @@
 #include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 // Registered as plain entities: a solid is not a trace for casts, only in its code.
 QV_RX_DEFINE_MEMBERS(QvDbTrace, QvDbEntity, QvDbTrace::constructInstance)

@@ -12,9 +12,9 @@
 #include "kit/ge/ge_messages.h"
 #include "kit/ge/geometry_error.h"
 #include "kit/ge/plane_fitting.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbSpline, QvDbCurve, QvDbSpline::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbSpline, QvDbSplineImpl)

@@ -3,6 +3,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/rx_messages.h"
 
 QvEntityVersionExplode& qvEntityVersionExplode() {
   static QvEntityVersionExplode explode = nullptr;

@@ -3,7 +3,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/entities/entity_2d.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/rx_class.h"
 
 // Registered under its drawing class name, the parent of every vertex class; never made itself.

@@ -13,8 +13,8 @@
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/entities/polyline_2d.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDb2dVertex, QvDbVertex, QvDb2dVertex::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDb2dVertex, QvDb2dVertexImpl)

@@ -13,7 +13,7 @@
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/symtab/symtab_messages.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 QV_RX_DEFINE_MEMBERS(QvDb3dPolylineVertex, QvDbVertex, QvDb3dPolylineVertex::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDb3dPolylineVertex, QvDb3dPolylineVertexImpl)

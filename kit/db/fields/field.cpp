@@ -15,8 +15,8 @@
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/gi/text_iterator.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbField, "AcDbField", QvDbObject, QvDbField::constructInstance, kQvDwgVersionR2004, 0, 1152, u"FIELD",
                            u"ObjectDBX Classes")

@@ -10,7 +10,7 @@
 #include "kit/db/core/rows/row_filing.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbFieldList, "AcDbFieldList", QvDbObject, QvDbFieldList::constructInstance, kQvDwgVersionR2004, 0, 1152,
                            u"FIELDLIST", u"ObjectDBX Classes")

@@ -9,8 +9,8 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/hatch/hatch_xdata_filer.h"
 #include "kit/ge/knot_vector.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "kit/db/hatch/hatch_messages.h"
 #include "kit/db/hatch/hatch_pattern_manager.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbHatch, QvDbEntity, QvDbHatch::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbHatch, QvDbHatchImpl)

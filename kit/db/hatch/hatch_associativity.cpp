@@ -6,7 +6,7 @@
 #include "kit/db/core/object/eval_watcher.h"
 #include "kit/db/core/object/object_impl.h"
 #include "kit/db/hatch/hatch.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 void QvDbHatchImpl::dropAssociations() {
   for (std::uint32_t i = 0; i < boundaryLoops.length(); ++i) boundaryLoops.at(i).sourceIds = QvArray<QvDbObjectId>();

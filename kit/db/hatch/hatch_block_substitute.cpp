@@ -12,9 +12,9 @@
 #include "kit/db/hatch/boundary_edge_filing.h"
 #include "kit/db/hatch/hatch.h"
 #include "kit/db/hatch/hatch_xdata_filer.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

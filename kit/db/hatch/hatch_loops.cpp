@@ -8,9 +8,9 @@
 #include "kit/db/hatch/hatch_messages.h"
 #include "kit/db/hatch/hatch_report.h"
 #include "kit/db/symtab/symtab_messages.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "kit/rx/file_buf.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/runtime.h"
+#include "kit/rx/rx_messages.h"
 #include "kit/rx/stream_buf.h"
 #include "kit/rx/system_services.h"
 

@@ -9,8 +9,8 @@
 #include "kit/ge/circ_arc2d.h"
 #include "kit/ge/ellip_arc2d.h"
 #include "kit/ge/line2d.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "kit/db/hatch/hatch_xdata_filer.h"
 
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/stream_buf.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/entities/polyline.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 // The application text of the class: the enabler, a description, the maker and its address.
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbMPolygon, "AcDbMPolygon", QvDbEntity, QvDbMPolygon::constructInstance, kQvDwgVersionR2000, 12, 0xBFF,

@@ -9,7 +9,7 @@
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/hatch/boundary_edge_filing.h"
 #include "kit/db/hatch/mpolygon.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 namespace {
 

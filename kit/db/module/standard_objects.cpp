@@ -24,7 +24,7 @@
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/db/symtab/text_style_table_record.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "kit/db/objects/block_change_iterator.h"
 #include "kit/db/objects/index.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

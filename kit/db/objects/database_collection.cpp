@@ -6,8 +6,8 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/editor.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbDatabaseCollection, QvRxObject, QvDbDatabaseCollection::create)
 

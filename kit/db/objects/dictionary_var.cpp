@@ -13,9 +13,9 @@
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/real_digits.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbDictionaryVar, "AcDbDictionaryVar", QvDbObject, QvDbDictionaryVar::constructInstance,
                            kQvDwgVersionR13c3, 0, 0, u"DICTIONARYVAR", u"ObjectDBX Classes")

@@ -19,8 +19,8 @@
 #include "kit/db/entities/circle.h"
 #include "kit/db/entities/curve.h"
 #include "kit/db/objects/object_messages.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "kit/db/objects/layer_index.h"
 #include "kit/db/objects/spatial_index.h"
 #include "kit/db/symtab/symbol_tables.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbFilter, "AcDbFilter", QvDbObject, qvNullCreationFunction)
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbLayerFilter, "AcDbLayerFilter", QvDbFilter, QvDbLayerFilter::constructInstance, kQvDwgVersionR13c3,

@@ -17,8 +17,8 @@
 #include "kit/db/objects/object_messages.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/symtab_messages.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbGroup, QvDbObject, QvDbGroup::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbGroup, QvDbGroupImpl)

@@ -11,8 +11,8 @@
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/entity_messages.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbHelix, "AcDbHelix", QvDbSpline, QvDbHelix::constructInstance, kQvDwgVersionR2007, 1, 0xFFF, u"HELIX",
                            u"ObjectDBX Classes")

@@ -4,9 +4,9 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/xdata/xdata_codes.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/static_rx_object.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbEntityHyperlinkPE, QvRxObject, nullptr)

@@ -8,8 +8,8 @@
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/objects/id_list_filing.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbIdBuffer, "AcDbIdBuffer", QvDbObject, QvDbIdBuffer::constructInstance, kQvDwgVersionR13c3, 0,
                            0x8000, u"IDBUFFER", u"ObjectDBX Classes")

@@ -12,8 +12,8 @@
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/objects/block_change_iterator.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbIndex, "AcDbIndex", QvDbObject, qvNullCreationFunction, kQvDwgVersionR13c3, 0, 0, u"INDEX",
                            u"AutoCAD 2000")

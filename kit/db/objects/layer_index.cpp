@@ -9,8 +9,8 @@
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/objects/filter.h"
 #include "kit/rx/case_mapping.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbLayerIndex, "AcDbLayerIndex", QvDbIndex, QvDbLayerIndex::constructInstance, kQvDwgVersionR13c3, 0,
                            0x8000, u"LAYER_INDEX", u"ObjectDBX Classes")

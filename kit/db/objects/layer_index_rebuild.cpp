@@ -10,8 +10,8 @@
 #include "kit/db/objects/block_change_iterator.h"
 #include "kit/db/objects/layer_index.h"
 #include "kit/rx/case_mapping.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbLightList, "AcDbLightList", QvDbObject, QvDbLightList::constructInstance, kQvDwgVersionR2007, 0, 0,
                            u"LIGHTLIST", u"SCENEOE")

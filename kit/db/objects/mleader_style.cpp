@@ -19,9 +19,10 @@
 #include "kit/db/objects/object_messages.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/rx_messages.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbMLeaderStyle, "AcDbMLeaderStyle", QvDbObject, QvDbMLeaderStyle::constructInstance, kQvDwgVersionR2007,
                            25, 0xFFF, u"MLEADERSTYLE", u"ACDB_MLEADERSTYLE_CLASS")

@@ -19,9 +19,9 @@
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/table_index.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbMlineStyle, QvDbObject, QvDbMlineStyle::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbMlineStyle, QvDbMlineStyleImpl)

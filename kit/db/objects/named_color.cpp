@@ -7,7 +7,7 @@
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/rx/color_word.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbColor, "AcDbColor", QvDbObject, QvDbColor::constructInstance, kQvDwgVersionR2000, 14, 0, u"DBCOLOR",
                            u"ObjectDBX Classes")

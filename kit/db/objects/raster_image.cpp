@@ -19,9 +19,9 @@
 #include "kit/db/objects/object_messages.h"
 #include "kit/db/objects/raster_image_def.h"
 #include "kit/db/objects/raster_image_def_reactor.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbImage, "AcDbImage", QvDbEntity, nullptr, 0, 0, 0)
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbRasterImage, "AcDbRasterImage", QvDbImage, QvDbRasterImage::constructInstance,

@@ -13,12 +13,12 @@
 #include "kit/db/objects/object_messages.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/gi/raster_services.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/dynamic_linker.h"
 #include "kit/rx/error.h"
 #include "kit/rx/runtime.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbRasterImageDef, "AcDbRasterImageDef", QvDbObject, QvDbRasterImageDef::constructInstance,
                            kQvDwgVersionR14, 0, 0x8000, u"IMAGEDEF", u"ISM")

@@ -10,8 +10,8 @@
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_filing.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbRasterVariables, "AcDbRasterVariables", QvDbObject,
                            QvDbRasterVariables::constructInstance, kQvDwgVersionR14, 0, 0x8000, u"RASTERVARIABLES", u"ISM")

@@ -12,8 +12,8 @@
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/rx/class_registration.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/rx_class.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbSectionManager, "AcDbSectionManager", QvDbObject,
                            QvDbSectionManager::constructInstance, kQvDwgVersionR2007Early, 0, 0x400, u"SECTION_MANAGER",

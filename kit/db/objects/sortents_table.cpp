@@ -16,8 +16,8 @@
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/objects/object_messages.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbSortentsTable, "AcDbSortentsTable", QvDbObject, QvDbSortentsTable::constructInstance,
                            kQvDwgVersionR13c3, 0, 0x8000, u"SORTENTSTABLE", u"ObjectDBX Classes")

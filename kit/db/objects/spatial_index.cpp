@@ -8,9 +8,9 @@
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/objects/id_list_filing.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 // Registered with the proxy flag word drawings carry for the class (0x8000), so that a re-saved
 // drawing's class list keeps it.

@@ -11,8 +11,8 @@
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbVbaProject, QvDbObject, QvDbVbaProject::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbVbaProject, QvDbVbaProjectImpl)

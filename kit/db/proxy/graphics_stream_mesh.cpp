@@ -11,8 +11,8 @@
 #include "kit/db/proxy/graphics_stream_handlers.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/primitive_attributes.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "kit/db/proxy/graphics_stream_handlers.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/text_style.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/wide_string.h"
 
 namespace {

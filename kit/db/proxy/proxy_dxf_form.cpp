@@ -12,7 +12,7 @@ const QvProxyDxfFormPE& qvProxyDxfForm() {
   const auto* form = holder != nullptr && protocol != nullptr
                          ? dynamic_cast<const QvProxyDxfFormPE*>(holder->findProtocolExtension(protocol))
                          : nullptr;
-  if (form == nullptr) QV_NOT_BUILT("proxy data kept in DXF form without the database module");
+  if (form == nullptr) QV_MODULE_NOT_STARTED("proxy data kept in DXF form without the database module");
   return *form;
 }
 

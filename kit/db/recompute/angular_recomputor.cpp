@@ -9,8 +9,8 @@
 #include "kit/db/recompute/angular_engine.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/text/mtext.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "kit/db/dims/arc_dimension.h"
 #include "kit/db/recompute/angular_engine.h"
 #include "kit/db/text/mtext.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

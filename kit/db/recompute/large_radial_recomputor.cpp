@@ -7,8 +7,8 @@
 #include "kit/db/recompute/radial_engine.h"
 #include "kit/db/recompute/radial_recomputor.h"
 #include "kit/db/text/mtext.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

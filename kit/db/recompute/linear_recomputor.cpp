@@ -7,8 +7,8 @@
 #include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/recompute/recomputor_engine.h"
 #include "kit/db/text/mtext.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

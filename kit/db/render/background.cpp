@@ -4,7 +4,7 @@
 #include "kit/db/core/rows/row_filing.h"
 #include "kit/db/render/sun_and_light.h"
 #include "kit/gi/background_traits.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbBackground, "AcDbBackground", QvDbObject, nullptr, 0, 0, 0)
 

@@ -11,6 +11,7 @@
 #include "kit/db/render/saved_by_version.h"
 #include "kit/db/render/scene_rows.h"
 #include "kit/db/render/sun_and_light.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 #include "kit/gi/context.h"
 #include "kit/gi/light_traits.h"
@@ -20,7 +21,6 @@
 #include "kit/gi/world_draw.h"
 #include "kit/ge/plane.h"
 #include "kit/rx/color_word.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbLight, "AcDbLight", QvDbEntity, QvDbLight::constructInstance, kQvDwgVersionR2007, 1, 0x401, u"LIGHT",
                            u"SCENEOE")

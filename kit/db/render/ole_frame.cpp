@@ -13,8 +13,8 @@
 #include "kit/gi/context.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/world_draw.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbFrame, "AcDbFrame", QvDbEntity, nullptr, 0, 0, 0)
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbOleFrame, "AcDbOleFrame", QvDbFrame, QvDbOleFrame::constructInstance, kQvDwgVersionR13, 0, 0,

@@ -12,11 +12,11 @@
 #include "kit/db/render/ole_counter.h"
 #include "kit/db/render/ole_frame.h"
 #include "kit/db/render/ole_streams.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/memory_stream.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "kit/db/render/ole_stream_values.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/runtime.h"
 #include "kit/db/core/object/core_messages.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "kit/db/core/object/core_messages.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvOleItemInitStream, QvStreamBuf, nullptr)
 

@@ -39,8 +39,8 @@ namespace {
 #define QV_TEXT(NAME) {QV_MEMBER(NAME), .type = QvFieldType::kText, .dxf = 1, .dwg = kQvDwgPlain}
 
 QV_FIELD_ROWS_BEGIN(QvDbRenderSettingsImpl)
-    QV_INT(recordVersion, 90), QV_TEXT(firstText), QV_FLAG(traitFlag1), QV_FLAG(traitFlag2), QV_FLAG(traitFlag3),
-    QV_FLAG(traitFlag4), QV_TEXT(thirdText), QV_TEXT(secondText), QV_INT(closingValue, 90),
+    QV_INT(recordVersion, 90), QV_TEXT(firstText), QV_FLAG(materialsOn), QV_FLAG(textureSampling), QV_FLAG(backFacesOn),
+    QV_FLAG(shadowsOn), QV_TEXT(thirdText), QV_TEXT(secondText), QV_INT(closingValue, 90),
 QV_FIELD_ROWS_END(kSettingsFields)
 
 }  // namespace
@@ -48,15 +48,15 @@ QV_FIELD_ROWS_END(kSettingsFields)
 namespace mental_ray_rows {
 
 QV_FIELD_ROWS_BEGIN(QvDbMentalRayRenderSettingsImpl)
-    QV_INT(mrRecordVersion, 90), QV_INT(mrInt1, 90), QV_INT(mrInt2, 90), QV_SHORT(mrShort1), QV_REAL(mrReal1),
-    QV_REAL(mrReal2), QV_REAL(mrFloat1), QV_REAL(mrFloat2), QV_REAL(mrFloat3), QV_REAL(mrFloat4), QV_SHORT(mrShort2),
-    QV_FLAG(mrFlag1), QV_FLAG(mrFlag2), QV_INT(mrInt3, 90), QV_INT(mrInt4, 90), QV_INT(mrInt5, 90), QV_FLAG(mrFlag3),
-    QV_INT(mrInt6, 90), QV_FLAG(mrFlag4), QV_REAL(mrReal3), QV_INT(mrInt7, 90), QV_INT(mrInt8, 90),
-    QV_INT(mrInt9, 90), QV_INT(mrInt10, 90), QV_FLAG(mrFlag5), QV_INT(mrInt11, 90), QV_FLAG(mrFlag6),
-    QV_FLAG(mrFlag7), QV_FLAG(mrFlag8), QV_REAL(mrReal4), QV_REAL(mrReal5), QV_REAL(mrReal6), QV_SHORT(mrShort3),
-    QV_SHORT(mrShort4), QV_REAL(mrFloat5), QV_SHORT(mrShort5), QV_SHORT(mrShort6), QV_FLAG(mrFlag10),
-    QV_TEXT(mrText), QV_INT(mrInt12, 90), QV_SHORT(mrShort7), QV_INT(mrInt13, 90), QV_FLAG(mrFlag9),
-    QV_REAL(mrFloat6),
+    QV_INT(mentalRayRecordVersion, 90), QV_INT(samplingMinimum, 90), QV_INT(samplingMaximum, 90), QV_SHORT(filterKind), QV_REAL(filterWidth),
+    QV_REAL(filterHeight), QV_REAL(contrastRed), QV_REAL(contrastGreen), QV_REAL(contrastBlue), QV_REAL(contrastAlpha), QV_SHORT(shadowMode),
+    QV_FLAG(shadowMapsOn), QV_FLAG(rayTracingOn), QV_INT(rayReflections, 90), QV_INT(rayRefractions, 90), QV_INT(rayTotal, 90), QV_FLAG(globalIlluminationOn),
+    QV_INT(globalIlluminationSamples, 90), QV_FLAG(globalIlluminationRadiusOn), QV_REAL(globalIlluminationRadius), QV_INT(photonsPerLight, 90), QV_INT(photonReflections, 90),
+    QV_INT(photonRefractions, 90), QV_INT(photonTotal, 90), QV_FLAG(finalGatheringOn), QV_INT(finalGatheringRays, 90), QV_FLAG(finalGatheringMinimumRadiusOn),
+    QV_FLAG(finalGatheringMaximumRadiusOn), QV_FLAG(finalGatheringRadiiInPixels), QV_REAL(finalGatheringMinimumRadius), QV_REAL(finalGatheringMaximumRadius), QV_REAL(luminanceScale), QV_SHORT(diagnosticMode),
+    QV_SHORT(diagnosticGridMode), QV_REAL(diagnosticGridSize), QV_SHORT(diagnosticPhotonMode), QV_SHORT(diagnosticPartitionMode), QV_FLAG(statisticsExport),
+    QV_TEXT(statisticsFile), QV_INT(tileSize, 90), QV_SHORT(tileOrder), QV_INT(memoryLimit, 90), QV_FLAG(storedOnlyFlag),
+    QV_REAL(energyMultiplier),
 QV_FIELD_ROWS_END(kMentalRayFields)
 
 }  // namespace mental_ray_rows
@@ -66,8 +66,8 @@ namespace environment_rows {
 #define QV_BYTE(NAME) {QV_MEMBER(NAME), .type = QvFieldType::kUInt8, .dxf = 280, .dwg = kQvDwgPlain}
 
 QV_FIELD_ROWS_BEGIN(QvDbRenderEnvironmentImpl)
-    QV_INT(recordVersion, 90), QV_FLAG(envFlag1), QV_FLAG(envFlag2), QV_BYTE(red), QV_BYTE(green), QV_BYTE(blue),
-    QV_REAL(envReal1), QV_REAL(envReal2), QV_REAL(envReal3), QV_REAL(envReal4), QV_FLAG(useEnvironmentImage),
+    QV_INT(recordVersion, 90), QV_FLAG(fogOn), QV_FLAG(fogBackground), QV_BYTE(red), QV_BYTE(green), QV_BYTE(blue),
+    QV_REAL(fogNearDensity), QV_REAL(fogFarDensity), QV_REAL(fogNearDistance), QV_REAL(fogFarDistance), QV_FLAG(useEnvironmentImage),
     QV_TEXT(environmentImageFileName),
 QV_FIELD_ROWS_END(kEnvironmentFields)
 
@@ -141,7 +141,7 @@ bool QvDbRenderSettings::isEqualTo(const QvDbRenderSettings& other) const {
 
 bool QvDbMentalRayRenderSettings::isEqualToMentalRay(const QvDbMentalRayRenderSettings& other) const {
   return isEqualTo(other) &&
-         qvRowValuesEqual(kMentalRayFields, *mentalRayImpl(), *other.mentalRayImpl(), {"mrRecordVersion"});
+         qvRowValuesEqual(kMentalRayFields, *mentalRayImpl(), *other.mentalRayImpl(), {"mentalRayRecordVersion"});
 }
 
 // ---- the environment and the active settings

@@ -26,11 +26,14 @@ class QvDbRenderSettingsImpl : public QvDbObjectImpl {
   }
 
   std::int32_t recordVersion = 2;
+  // Three texts and a closing value kept as read, in the order they are declared here (the
+  // files give the third text before the second).
   QvString firstText;
-  bool traitFlag1 = true;
-  bool traitFlag2 = true;
-  bool traitFlag3 = true;
-  bool traitFlag4 = true;
+  // What a renderer's traits take: materials, texture sampling, back faces and shadows on.
+  bool materialsOn = true;
+  bool textureSampling = true;
+  bool backFacesOn = true;
+  bool shadowsOn = true;
   QvString thirdText;
   QvString secondText;
   std::int32_t closingValue = 0;
@@ -40,51 +43,56 @@ class QvDbRenderSettingsImpl : public QvDbObjectImpl {
 
 class QvDbMentalRayRenderSettingsImpl : public QvDbRenderSettingsImpl {
  public:
-  std::int32_t mrRecordVersion = 2;
-  std::int32_t mrInt1 = -1;
-  std::int32_t mrInt2 = 0;
-  std::int16_t mrShort1 = 0;
-  double mrReal1 = 1.0;
-  double mrReal2 = 1.0;
-  // Single precision, filed as doubles.
-  float mrFloat1 = 0.1f;
-  float mrFloat2 = 0.1f;
-  float mrFloat3 = 0.1f;
-  float mrFloat4 = 0.1f;
-  std::int16_t mrShort2 = 0;
-  bool mrFlag1 = true;
-  bool mrFlag2 = true;
-  std::int32_t mrInt3 = 2;
-  std::int32_t mrInt4 = 2;
-  std::int32_t mrInt5 = 4;
-  bool mrFlag3 = false;
-  std::int32_t mrInt6 = 500;
-  bool mrFlag4 = false;
-  double mrReal3 = 1.0;
-  std::int32_t mrInt7 = 10000;
-  std::int32_t mrInt8 = 5;
-  std::int32_t mrInt9 = 5;
-  std::int32_t mrInt10 = 5;
-  bool mrFlag5 = false;
-  std::int32_t mrInt11 = 1000;
-  bool mrFlag6 = false;
-  bool mrFlag7 = false;
-  bool mrFlag8 = false;
-  double mrReal4 = 1.0;
-  double mrReal5 = 1.0;
-  double mrReal6 = 1.0;
-  std::int16_t mrShort3 = 0;
-  std::int16_t mrShort4 = 0;
-  float mrFloat5 = 10.0f;
-  std::int16_t mrShort5 = 0;
-  std::int16_t mrShort6 = 0;
-  bool mrFlag10 = false;
-  QvString mrText;
-  std::int32_t mrInt12 = 32;
-  std::int16_t mrShort7 = 0;
-  std::int32_t mrInt13 = 1048;
-  bool mrFlag9 = false;
-  float mrFloat6 = 1.0f;
+  // The renderer's own settings, in the order its traits take them (the names are those of the
+  // traits record, kit/gs/render_traits_data.h).
+  std::int32_t mentalRayRecordVersion = 2;
+  std::int32_t samplingMinimum = -1;
+  std::int32_t samplingMaximum = 0;
+  std::int16_t filterKind = 0;
+  double filterWidth = 1.0;
+  double filterHeight = 1.0;
+  // The contrast colour: single precision, filed as doubles (as are the other floats).
+  float contrastRed = 0.1f;
+  float contrastGreen = 0.1f;
+  float contrastBlue = 0.1f;
+  float contrastAlpha = 0.1f;
+  std::int16_t shadowMode = 0;
+  bool shadowMapsOn = true;
+  bool rayTracingOn = true;
+  // The ray trace's depth limits (reflections, refractions, in all), and the photon trace's
+  // below.
+  std::int32_t rayReflections = 2;
+  std::int32_t rayRefractions = 2;
+  std::int32_t rayTotal = 4;
+  bool globalIlluminationOn = false;
+  std::int32_t globalIlluminationSamples = 500;
+  bool globalIlluminationRadiusOn = false;
+  double globalIlluminationRadius = 1.0;
+  std::int32_t photonsPerLight = 10000;
+  std::int32_t photonReflections = 5;
+  std::int32_t photonRefractions = 5;
+  std::int32_t photonTotal = 5;
+  bool finalGatheringOn = false;
+  std::int32_t finalGatheringRays = 1000;
+  bool finalGatheringMinimumRadiusOn = false;
+  bool finalGatheringMaximumRadiusOn = false;
+  bool finalGatheringRadiiInPixels = false;
+  double finalGatheringMinimumRadius = 1.0;
+  double finalGatheringMaximumRadius = 1.0;
+  double luminanceScale = 1.0;
+  std::int16_t diagnosticMode = 0;
+  std::int16_t diagnosticGridMode = 0;
+  float diagnosticGridSize = 10.0f;
+  std::int16_t diagnosticPhotonMode = 0;
+  std::int16_t diagnosticPartitionMode = 0;
+  bool statisticsExport = false;
+  QvString statisticsFile;
+  std::int32_t tileSize = 32;
+  std::int16_t tileOrder = 0;
+  std::int32_t memoryLimit = 1048;
+  // Filed, but handed to no renderer.
+  bool storedOnlyFlag = false;
+  float energyMultiplier = 1.0f;
 };
 
 class QvDbRenderSettings : public QvDbObject {
@@ -126,17 +134,17 @@ using QvDbMentalRayRenderSettingsPtr = QvSmartPtr<QvDbMentalRayRenderSettings>;
 class QvDbRenderEnvironmentImpl : public QvDbObjectImpl {
  public:
   std::int32_t recordVersion = 1;
-  bool envFlag1 = false;
-  bool envFlag2 = false;
+  bool fogOn = false;
+  bool fogBackground = false;
   // The colour word's method byte (by colour); a reading takes red, green and blue only.
   std::uint8_t colorMethod = 194;
   std::uint8_t red = 128;
   std::uint8_t green = 128;
   std::uint8_t blue = 128;
-  double envReal1 = 0.0;
-  double envReal2 = 100.0;
-  double envReal3 = 0.0;
-  double envReal4 = 100.0;
+  double fogNearDensity = 0.0;
+  double fogFarDensity = 100.0;
+  double fogNearDistance = 0.0;
+  double fogFarDistance = 100.0;
   bool useEnvironmentImage = false;
   QvString environmentImageFileName;
 };

@@ -16,8 +16,8 @@
 #include "kit/db/symtab/xrec_dxf_filer.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/gi/light_traits.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/date_time.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbSun, "AcDbSun", QvDbObject, QvDbSun::constructInstance, kQvDwgVersionR2007, 1, 0x400, u"SUN",
                            u"SCENEOE")

@@ -15,12 +15,13 @@
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_filing.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/dynamic_linker.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/runtime.h"
+#include "kit/rx/rx_messages.h"
 
 #define QV_UNDERLAY_APP u"ObjectDBX Classes"
 // The drawing version the underlay classes came with.

@@ -17,8 +17,9 @@
 #include "kit/gi/geometry.h"
 #include "kit/gi/text_style.h"
 #include "kit/gi/world_draw.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

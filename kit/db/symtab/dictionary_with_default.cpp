@@ -7,7 +7,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_lookup.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/rx_class.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbDictionaryWithDefault, "AcDbDictionaryWithDefault", QvDbDictionary,

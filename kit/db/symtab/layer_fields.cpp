@@ -17,6 +17,7 @@
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
+#include "kit/rx/rx_messages.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/symtab_messages.h"
 

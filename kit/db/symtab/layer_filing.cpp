@@ -4,7 +4,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/symtab/layer_fields.h"
 #include "kit/db/symtab/layer_table_record.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/rx_class.h"
 
 QvResultCode QvDbLayerTableRecord::readDwgFields(QvDbDwgFiler* filer) {

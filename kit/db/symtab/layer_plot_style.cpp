@@ -9,8 +9,8 @@
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/plot_style_names.h"
 #include "kit/db/symtab/symtab_messages.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

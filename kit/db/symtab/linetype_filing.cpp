@@ -5,8 +5,8 @@
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/symtab/linetype_fields.h"
 #include "kit/db/symtab/linetype_table_record.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
 namespace {

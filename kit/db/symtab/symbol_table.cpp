@@ -9,9 +9,9 @@
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/rx/case_mapping.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/message_table.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbSymbolTable, QvDbObject, qvNullCreationFunction)

@@ -10,11 +10,11 @@
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_table_record.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/format_arg.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/message_table.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/symtab_messages.h"
 

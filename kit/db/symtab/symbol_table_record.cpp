@@ -11,8 +11,8 @@
 #include "kit/db/symtab/record_names.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symtab_messages.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbSymbolTableRecord, QvDbObject, QvDbSymbolTableRecord::constructInstance,

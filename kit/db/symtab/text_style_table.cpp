@@ -3,9 +3,9 @@
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/text_style_table_record.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 bool QvDbTextStyleTableImpl::needsUniqueName(const QvDbSymbolTableRecord* record) const {
   if (record == nullptr) return true;

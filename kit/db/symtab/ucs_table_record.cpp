@@ -11,8 +11,8 @@
 #include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/symtab/record_rows.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbUCSTableRecord, QvDbSymbolTableRecord, QvDbUCSTableRecord::constructInstance)

@@ -4,8 +4,8 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 // A class of the classes section: registered under its drawing name with its file facts.
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbTable, "AcDbTable", QvDbBlockReference, QvDbTable::constructInstance, kQvDwgVersionR2004, 0, 1025,

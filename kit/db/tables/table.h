@@ -16,8 +16,8 @@
 #include "kit/ge/extents3d.h"
 #include "kit/ge/point3d.h"
 #include "kit/ge/vector3d.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 // The break settings of a table (filed by 2010 records): where its parts break and the rows
 // each part shows.

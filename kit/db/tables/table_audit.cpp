@@ -15,6 +15,7 @@
 #include "kit/db/tables/formatted_table_data.h"
 #include "kit/db/tables/table.h"
 #include "kit/db/tables/table_messages.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

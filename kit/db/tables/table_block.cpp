@@ -17,8 +17,8 @@
 #include "kit/db/tables/table.h"
 #include "kit/db/text/mtext.h"
 #include "kit/ge/transform3d.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

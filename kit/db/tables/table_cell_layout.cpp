@@ -15,8 +15,8 @@
 #include "kit/db/text/mtext_fragments.h"
 #include "kit/ge/extents3d.h"
 #include "kit/ge/transform3d.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

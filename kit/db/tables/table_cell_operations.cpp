@@ -6,8 +6,8 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/tables/table.h"
 #include "kit/ge/transform3d.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "kit/db/text/attribute.h"
 #include "kit/ge/extents3d.h"
 #include "kit/ge/transform3d.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

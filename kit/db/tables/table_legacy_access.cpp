@@ -8,8 +8,8 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/tables/table.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/tables/table.h"
 #include "kit/ge/transform3d.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
 namespace {

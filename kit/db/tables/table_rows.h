@@ -11,9 +11,9 @@
 #include "kit/db/core/rows/field_codecs.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/tables/table_cell.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 // The DXF group of the row named member (5 when the list has none).
 template <class Impl>

@@ -26,9 +26,9 @@
 #include "kit/gi/text_iterator.h"
 #include "kit/gi/world_draw.h"
 #include "kit/rx/code_page_table.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/real_digits.h"
 #include "kit/rx/real_format.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbArcAlignedText, "AcDbArcAlignedText", QvDbEntity, QvDbArcAlignedText::constructInstance,
                            kQvDwgVersionR14, 0, 0, u"ARCALIGNEDTEXT", u"ATEXT|AutoCAD Express Tool|support@mireval.invalid")

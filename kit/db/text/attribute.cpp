@@ -16,8 +16,8 @@
 #include "kit/db/text/text_entity_support.h"
 #include "kit/db/text/text_scale_data.h"
 #include "kit/gi/drawable.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbAttribute, QvDbText, QvDbAttribute::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbAttribute, QvDbAttributeImpl)

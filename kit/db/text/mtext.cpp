@@ -15,8 +15,8 @@
 #include "kit/db/text/text_messages.h"
 #include "kit/ge/plane.h"
 #include "kit/ge/tolerance.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbMText, QvDbEntity, QvDbMText::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbMText, QvDbMTextImpl)

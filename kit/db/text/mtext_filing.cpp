@@ -15,8 +15,8 @@
 #include "kit/db/text/text_style_row.h"
 #include "kit/db/text/text_messages.h"
 #include "kit/gi/text_iterator.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

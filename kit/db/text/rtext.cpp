@@ -19,9 +19,9 @@
 #include "kit/db/text/text_style_row.h"
 #include "kit/gi/text_iterator.h"
 #include "kit/gi/world_draw.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/file_buf.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/runtime.h"
 #include "kit/rx/system_services.h"
 

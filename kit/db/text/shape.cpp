@@ -22,8 +22,8 @@
 #include "kit/gi/font.h"
 #include "kit/gi/text_style.h"
 #include "kit/rx/case_mapping.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbShape, QvDbEntity, QvDbShape::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbShape, QvDbShapeImpl)

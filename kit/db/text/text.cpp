@@ -21,9 +21,9 @@
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/db/text/text_messages.h"
 #include "kit/gi/font.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbText, QvDbEntity, QvDbText::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbText, QvDbTextImpl)

@@ -19,6 +19,7 @@
 #include "kit/db/symtab/standard_record_ids.h"
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/gi/font.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/error.h"
 #include "kit/gi/context.h"
@@ -26,7 +27,6 @@
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/world_draw.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

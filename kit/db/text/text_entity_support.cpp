@@ -5,8 +5,8 @@
 #include "kit/db/core/object/object_impl.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/text/text.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QvSmartPtr<QvDbTextStyleTableRecord> qvOpenTextStyle(QvDbObjectId id) {
   QvDbObjectPtr object;

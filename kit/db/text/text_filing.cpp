@@ -12,8 +12,8 @@
 #include "kit/db/text/text.h"
 #include "kit/db/text/text_entity_support.h"
 #include "kit/db/text/text_style_row.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "kit/db/entities/entity.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/symbol_table.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbLongTransaction, QvDbObject, QvDbLongTransaction::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLongTransaction, QvDbLongTransactionImpl)

@@ -19,11 +19,12 @@
 #include "kit/db/xref/long_transaction.h"
 #include "kit/db/xref/xref_resolution.h"
 #include "kit/rx/class_registration.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/rx_dictionary.h"
 #include "kit/rx/runtime.h"
+#include "kit/rx/rx_messages.h"
 
 QV_RX_DEFINE_MEMBERS(QvApLongTransactionManager, QvRxObject, nullptr)
 

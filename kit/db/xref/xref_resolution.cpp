@@ -23,10 +23,11 @@
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/db/symtab/text_style_table_record.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/file_buf.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/rx_messages.h"
 #include "kit/rx/system_services.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "kit/gi/fonts/shx_header.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/error.h"
+#include "kit/rx/rx_messages.h"
 #include "kit/rx/stream_buf.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "kit/gi/fonts/shx_font.h"
 #include "kit/gi/geometry.h"
 #include "kit/gi/world_draw.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/world_draw.h"
 #include "kit/rx/file_path.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

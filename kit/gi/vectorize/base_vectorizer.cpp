@@ -8,9 +8,10 @@
 #include <numbers>
 
 #include "kit/rx/color_word.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/runtime.h"
+#include "kit/rx/rx_messages.h"
 #include "kit/rx/system_services.h"
 
 namespace {

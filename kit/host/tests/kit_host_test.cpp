@@ -30,6 +30,7 @@
 #include "kit/rx/rx_dictionary.h"
 #include "kit/rx/runtime.h"
 #include "kit/rx/file_path.h"
+#include "kit/rx/rx_messages.h"
 #include "kit/rx/tests/kit_temp_folder.h"
 #include "kit/rx/tests/kit_test_support.h"
 #include "kit/rx/system_services.h"

@@ -33,6 +33,7 @@
 #include "kit/rx/rx_dictionary.h"
 #include "kit/rx/runtime.h"
 #include "tests/support/test_scratch.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "kit/modeler/solid_3d.h"
 #include "kit/modeler/tests/modeler_test_support.h"
 #include "kit/db/core/object/color.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "kit/rx/code_page_table.h"
 #include "kit/rx/iconv_converter.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

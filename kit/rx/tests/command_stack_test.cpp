@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/rx/rx_messages.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 

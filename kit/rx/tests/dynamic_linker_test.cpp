@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kit/rx/class_registration.h"
+#include "kit/rx/rx_messages.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 #include "kit/rx/system_services.h"

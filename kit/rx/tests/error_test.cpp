@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "kit/rx/message_table.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -15,7 +16,7 @@ TEST(Errors, CodesAndDescriptionsOfTheErrorClasses) {
   struct Case {
     QvError error;
     QvResultCode code;
-    const char16_t* description;
+    std::u16string description;
   };
   const Case cases[] = {
       {QvError(28), 28, u"Invalid index"},
@@ -28,13 +29,13 @@ TEST(Errors, CodesAndDescriptionsOfTheErrorClasses) {
       {QvError_FileException::fromErrno(48, QvString(u"c.dwg"), ENOENT), 48,
        u"Can't open file: \"c.dwg\" (No such file or directory)"},
       {QvError(814), 814, u"Duplicate ownership of reference <?>"},
-      {QvError(843), 843, u"Unknown message (code: 843)"},
+      {QvError(qvFirstCodePastTable()), qvFirstCodePastTable(), qvUnknownMessageText(qvFirstCodePastTable())},
       {QvError(0xFFFFFFFFu), 0xFFFFFFFFu, u"Unknown message (code: -1)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(c.error.code(), c.code);
-    EXPECT_EQ(c.error.description(), c.description);
+    EXPECT_EQ(qvText(c.error.description()), c.description);
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "kit/rx/file_path.h"
 #include "kit/rx/memory_stream.h"
+#include "kit/rx/rx_messages.h"
 #include "kit/rx/tests/kit_temp_folder.h"
 #include "kit/rx/tests/kit_test_support.h"
 

@@ -14,6 +14,7 @@
 #include "kit/rx/class_registration.h"
 #include "kit/rx/file_path.h"
 #include "kit/rx/font_map.h"
+#include "kit/rx/rx_messages.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_temp_folder.h"
 #include "kit/rx/tests/kit_test_support.h"

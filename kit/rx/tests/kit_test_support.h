@@ -1,4 +1,5 @@
-// Helpers of the run-time tests: the code a call throws, and a test class counted by the kit.
+// Helpers of the run-time tests: the code a call throws, the first code past the message table,
+// and a test class counted by the kit.
 #pragma once
 
 #include <stdlib.h>
@@ -7,6 +8,7 @@
 
 #include "kit/rx/error.h"
 #include "kit/rx/memory.h"
+#include "kit/rx/message_table.h"
 #include "kit/rx/rx_object.h"
 #include "kit/rx/wide_string.h"
 
@@ -24,6 +26,15 @@ QvResultCode qvCodeThrownBy(Call call) {
 // A QvString's text as a standard string, for readable comparisons.
 inline std::u16string qvText(const QvString& text) {
   return std::u16string(text.c_str(), std::size_t(text.length()));
+}
+
+// The first code past the message table, which the next message added will take, and the text
+// the table gives it: "Unknown message (code: N)".
+inline QvResultCode qvFirstCodePastTable() { return qvMessageTableSize(); }
+inline std::u16string qvUnknownMessageText(QvResultCode code) {
+  std::u16string text = u"Unknown message (code: ";
+  for (char digit : std::to_string(code)) text += static_cast<char16_t>(digit);
+  return text + u")";
 }
 
 // Fails the allocation after `skip` allocations for as long as it lives, then turns the hook off.

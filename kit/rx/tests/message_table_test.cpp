@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "kit/rx/tests/kit_test_support.h"
+
 TEST(MessageTable, SampledRowsAreTheTextsByteForByte) {
   const std::pair<QvResultCode, std::u16string> rows[] = {
       {0, u"No error"},
@@ -29,10 +31,12 @@ TEST(MessageTable, SampledRowsAreTheTextsByteForByte) {
   }
 }
 
-TEST(MessageTable, HoldsExactly842EntriesAndPaddedRowsKeepTheirBlanks) {
-  for (QvResultCode code = 0; code < 843; ++code)
+TEST(MessageTable, HoldsATextForEveryCodeBelowItsSizeAndPaddedRowsKeepTheirBlanks) {
+  const QvResultCode past = qvFirstCodePastTable();
+  EXPECT_GE(past, 843u);  // rows keep their numbers and are never taken out: the table only grows
+  for (QvResultCode code = 0; code < past; ++code)
     ASSERT_NE(qvMessageTableEntry(code), nullptr) << code;
-  EXPECT_EQ(qvMessageTableEntry(843), nullptr);
+  EXPECT_EQ(qvMessageTableEntry(past), nullptr);
   EXPECT_EQ(qvMessageTableEntry(0xFFFFFFFFu), nullptr);
   // Rows 344 to 391 are padded with blanks to fixed widths (27 units up to 364, then 31).
   for (QvResultCode code = 344; code <= 391; ++code) {
@@ -50,7 +54,7 @@ TEST(MessageTable, FormatsEntriesWithTheirArgumentsAndNamesUnknownCodes) {
   const QvFormatArg names[] = {u"AcDbLine", u"AcDbCircle"};
   EXPECT_EQ(qvFormatMessageFromTable(786, names),
             u"Object of class AcDbLine can't be cast to AcDbCircle.");
-  EXPECT_EQ(qvFormatMessageFromTable(843), u"Unknown message (code: 843)");
+  EXPECT_EQ(qvText(qvFormatMessageFromTable(qvFirstCodePastTable())), qvUnknownMessageText(qvFirstCodePastTable()));
   // A format text given fewer arguments than it asks for never reads beyond them.
   EXPECT_EQ(qvFormatMessageFromTable(786), u"Object of class <?> can't be cast to <?>.");
 }

@@ -9,6 +9,7 @@
 
 #include "kit/rx/file_buf.h"
 #include "kit/rx/file_path.h"
+#include "kit/rx/rx_messages.h"
 #include "kit/rx/tests/kit_temp_folder.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -34,7 +35,7 @@ TEST(SystemServices, MessagesAreFilledOnlyWhenArgumentsCome) {
   EXPECT_EQ(qvText(services.formatMessageArgs(5, {})), u"Invalid input");
   EXPECT_EQ(qvText(services.formatMessageArgs(449, {})), u"Layout %d");
   EXPECT_EQ(qvText(services.formatMessage(449, 3)), u"Layout 3");
-  EXPECT_EQ(qvText(services.formatMessageArgs(843, {})), u"Unknown message (code: 843)");
+  EXPECT_EQ(qvText(services.formatMessageArgs(qvFirstCodePastTable(), {})), qvUnknownMessageText(qvFirstCodePastTable()));
   EXPECT_EQ(qvText(services.moduleFileName(u"  Modeler ")), u"Modeler.tlx");
   QvString guid = services.newGuidText();
   EXPECT_EQ(guid.length(), 38);

@@ -23,6 +23,7 @@
 #include "kit/rx/file_buf.h"
 #include "kit/rx/file_path.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/rx_messages.h"
 #include "kit/tools/draw_trace.h"
 #include "kit/tools/model_space_picture.h"
 #include "kit/tools/out_of_memory.h"

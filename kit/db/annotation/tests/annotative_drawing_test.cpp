@@ -26,8 +26,8 @@
 #include "kit/db/symtab/xrecord_entries.h"
 #include "kit/db/text/mtext.h"
 #include "kit/ge/transform3d.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {

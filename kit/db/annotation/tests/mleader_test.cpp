@@ -39,6 +39,7 @@
 #include "kit/ge/transform3d.h"
 #include "kit/rx/flat_mem_stream.h"
 #include "kit/rx/memory_stream.h"
+#include "kit/rx/rx_messages.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {

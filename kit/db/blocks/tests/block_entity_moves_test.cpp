@@ -9,7 +9,8 @@
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/symtab/symbol_tables.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
+#include "kit/rx/rx_messages.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {

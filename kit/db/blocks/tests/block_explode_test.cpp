@@ -19,6 +19,7 @@
 #include "kit/db/symtab/linetype_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/text/attribute.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

@@ -19,7 +19,8 @@
 #include "kit/db/core/object/object_reactor.h"
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/module/tests/started_module_fixture.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
+#include "kit/rx/rx_messages.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {

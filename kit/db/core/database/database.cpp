@@ -5,9 +5,9 @@
 #include "kit/db/core/object/editor.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/rx/class_registration.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbDatabase, QvDbObject, QvDbDatabase::constructInstance)

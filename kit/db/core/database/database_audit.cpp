@@ -17,9 +17,9 @@
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_object.h"
 #include "kit/rx/stream_buf.h"
 

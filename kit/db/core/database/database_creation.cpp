@@ -12,7 +12,7 @@
 
 void QvDbDatabase::createDefaultContents(std::int32_t measurement) {
   const QvDbDefaultContentsMaker maker = qvDbServices().defaultContents;
-  if (maker == nullptr) QV_NOT_BUILT("default contents without the database module");
+  if (maker == nullptr) QV_MODULE_NOT_STARTED("default contents without the database module");
   maker(*this, measurement);
 }
 

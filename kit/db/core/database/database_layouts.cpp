@@ -9,7 +9,7 @@ namespace {
 
 const QvDbLayoutOps& layoutOps() {
   const QvDbLayoutOps* ops = qvDbServices().layouts;
-  if (ops == nullptr) QV_NOT_BUILT("the layout operations (the database module is not started)");
+  if (ops == nullptr) QV_MODULE_NOT_STARTED("the layout operations (the database module is not started)");
   return *ops;
 }
 

@@ -8,8 +8,8 @@
 #include "kit/db/core/object/owned_entities.h"
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/core/database/symbol_lookup_ops.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 
 // The add is whole or not at all: when any step of it fails (memory running out while the

@@ -11,14 +11,14 @@ namespace {
 
 const QvDbNamedLookups& lookups() {
   const QvDbNamedLookups* installed = qvDbServices().namedLookups;
-  if (installed == nullptr) QV_NOT_BUILT("lookups without the database module");
+  if (installed == nullptr) QV_MODULE_NOT_STARTED("lookups without the database module");
   return *installed;
 }
 
 // A standard dictionary made under name in the database's named-object dictionary.
 QvDbObjectId makeStandardDictionary(QvDbDatabase& database, const char16_t* name) {
   const QvDbStandardDictionaryMaker maker = qvDbServices().standardDictionaries;
-  if (maker == nullptr) QV_NOT_BUILT("standard dictionaries made without the database module");
+  if (maker == nullptr) QV_MODULE_NOT_STARTED("standard dictionaries made without the database module");
   return maker(database, QvString(name));
 }
 

@@ -13,8 +13,9 @@
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/object_overrule.h"
 #include "kit/db/core/object/object_reactor.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

@@ -7,6 +7,6 @@
 
 QvResBufPtr QvDbDatabase::valueByName(const QvString& name) {
   const QvDbSysVarValue value = qvDbServices().sysVarValue;
-  if (value == nullptr) QV_NOT_BUILT("the system variables (the database module is not started)");
+  if (value == nullptr) QV_MODULE_NOT_STARTED("the system variables (the database module is not started)");
   return value(*this, name);
 }

@@ -8,8 +8,9 @@
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/editor.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "kit/db/core/database/symbol_lookup_ops.h"
 
 #include "kit/db/core/database/db_services.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 
 QvDbSymbolLookupOps* qvSymbolLookupOps() { return qvDbServices().symbolLookups; }

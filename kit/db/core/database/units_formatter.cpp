@@ -5,8 +5,8 @@
 #include "kit/db/core/object/color_text.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/ge/transform3d.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbUnitsFormatter, QvRxObject, nullptr)
 QV_RX_DEFINE_MEMBERS(QvDbUnitsFormatterImpl, QvDbUnitsFormatter, nullptr)

@@ -5,9 +5,9 @@
 #include <limits>
 #include <string>
 
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/real_format.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/stream_buf.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbDwgFiler, QvDbFiler, nullptr)

@@ -4,8 +4,8 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/object.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QvDbUndoFilerPtr QvDbUndoFiler::newForDatabase(QvDbDatabase* database) {
   auto filer = QvDbUndoFilerPtr::adopt(new QvRxObjectImpl<QvDbUndoFiler>());

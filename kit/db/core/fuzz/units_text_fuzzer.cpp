@@ -9,8 +9,8 @@
 
 #include "kit/db/core/database/units_text.h"
 #include "kit/db/core/object/color_text.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/res_buf_dwg.h"
 #include "kit/rx/class_registration.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

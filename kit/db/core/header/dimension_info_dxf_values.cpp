@@ -2,8 +2,8 @@
 #include "kit/db/core/database/db_services.h"
 #include "kit/db/core/header/dim_override_values.h"
 #include "kit/db/core/header/dimension_info.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

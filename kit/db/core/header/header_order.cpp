@@ -9,9 +9,9 @@
 #include "kit/db/core/header/db_date.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/header/lineweight_index.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
-#include "kit/rx/result_codes.h"
 #include "kit/db/core/object/core_messages.h"
 
 namespace {

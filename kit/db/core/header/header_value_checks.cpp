@@ -52,7 +52,7 @@ bool isObjectOfClass(const QvDbDatabase* database, const QvDbObjectId& id, const
 void requireHeldBy(const char* name, QvDbObjectId container, const QvDbObjectId& id) {
   const QvDbObjectPtr opened = container.safeOpenObject(kQvDbForRead);
   const QvDbNamedLookups* lookups = qvNamedLookups();
-  if (lookups == nullptr) QV_NOT_BUILT("the records and entries of tables and dictionaries without the database module");
+  if (lookups == nullptr) QV_MODULE_NOT_STARTED("the records and entries of tables and dictionaries without the database module");
   if (!lookups->holdsId(opened.get(), id)) refuse(name);
 }
 
@@ -164,7 +164,7 @@ void qvCheckHeaderValue(QvDbDatabase* database, const char*, std::uint8_t value,
     throw QvError_NotThatKindOfClass(block->runtimeClass(), blockClass);
   const QvDbLayoutOps* layouts = qvDbServices().layouts;
   if (layouts == nullptr || layouts->layoutOfBlock == nullptr)
-    QV_NOT_BUILT("the layout switch of TILEMODE without the database module");
+    QV_MODULE_NOT_STARTED("the layout switch of TILEMODE without the database module");
   database->setCurrentLayoutById(layouts->layoutOfBlock(space));
 }
 

@@ -4,7 +4,7 @@
 
 #include "kit/db/core/ids/id_messages.h"
 #include "kit/db/core/ids/stub.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // of context data (a default data for the current annotation scale while it is annotative).
 #pragma once
 
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/rx_members.h"
 #include "kit/rx/rx_object.h"
 

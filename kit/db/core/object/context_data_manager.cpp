@@ -5,9 +5,10 @@
 #include "kit/db/core/database/named_lookups.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/extension_dictionary_ops.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

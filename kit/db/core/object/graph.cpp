@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "kit/db/core/object/core_messages.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/ids/stub.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QvDbIdMapping::~QvDbIdMapping() {
   for (QvDbStub* stub : touched_)

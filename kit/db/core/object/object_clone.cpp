@@ -15,9 +15,10 @@
 #include "kit/db/core/object/extension_dictionary_ops.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/proxy_class.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "kit/db/core/object/object_context_data.h"
 #include "kit/db/core/object/object_context_manager.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/rx_members.h"
 #include "kit/rx/rx_object.h"
 

@@ -12,8 +12,8 @@
 #include "kit/db/core/xdata/res_buf_dwg.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/xdata/xdata_codes.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/db/core/object/core_messages.h"
 
 namespace {

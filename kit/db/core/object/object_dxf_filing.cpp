@@ -7,11 +7,11 @@
 #include "kit/db/core/ids/handle_text.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/ids/stub.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/format_arg.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/progress_meter.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/db/core/object/core_messages.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include "kit/db/core/object/owned_entities.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/xdata/xdata_block.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/db/core/object/core_messages.h"
 
 namespace {

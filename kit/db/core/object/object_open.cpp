@@ -2,8 +2,8 @@
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/object_overrule.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 #include "kit/db/core/object/core_messages.h"
 

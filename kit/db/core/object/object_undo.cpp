@@ -9,8 +9,8 @@
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/owned_entities.h"
 #include "kit/db/core/object/proxy_class.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_class.h"
 #include "kit/db/core/object/core_messages.h"
 

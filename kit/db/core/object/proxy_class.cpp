@@ -4,8 +4,8 @@
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_impl.h"
 #include "kit/rx/class_registration.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS(QvProxyClass, QvRxClass, QvProxyClass::constructInstance)
 

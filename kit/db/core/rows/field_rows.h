@@ -25,8 +25,8 @@
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/rows/field_codecs.h"
 #include "kit/db/core/rows/field_value.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/wide_string.h"
 
 // What a row's hand code and fixes are handed: the filer and the record being filed.

@@ -6,8 +6,8 @@
 #include "kit/db/core/filers/clone_filers.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/object/object.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/rx_members.h"
 
 class CloneNode : public QvDbObject {

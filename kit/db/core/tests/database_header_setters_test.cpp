@@ -14,8 +14,8 @@
 #include "kit/db/core/object/object_reactor.h"
 #include "kit/db/core/header/sysvar_errors.h"
 #include "kit/db/core/tests/object_test_support.h"
-#include "kit/rx/result_codes.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/rx/common_messages.h"
 
 namespace header_setter_tests {
 

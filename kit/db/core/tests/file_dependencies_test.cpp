@@ -12,9 +12,10 @@
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/database/file_dependencies.h"
 #include "kit/db/core/tests/object_test_support.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/file_path.h"
 #include "kit/rx/host_app_services.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/rx_messages.h"
 #include "kit/rx/tests/kit_test_support.h"
 #include "kit/rx/tests/kit_temp_folder.h"
 

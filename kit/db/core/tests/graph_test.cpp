@@ -6,7 +6,7 @@
 
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/graph.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/rx_object.h"
 #include "kit/rx/tests/kit_test_support.h"
 

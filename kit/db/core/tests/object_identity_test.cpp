@@ -9,8 +9,8 @@
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/tests/object_test_support.h"
 #include "kit/rx/class_registration.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/host_app_services.h"
-#include "kit/rx/result_codes.h"
 #include "kit/db/core/object/core_messages.h"
 
 namespace object_identity_tests {

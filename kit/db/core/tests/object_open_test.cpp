@@ -2,7 +2,7 @@
 // open modes an object ends up in, and ids redirected across two id tables.
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/tests/object_test_support.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 QV_RX_DEFINE_MEMBERS(LoggedObject, QvDbObject, nullptr)
 

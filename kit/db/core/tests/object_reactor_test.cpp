@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "kit/db/core/tests/object_test_support.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 namespace {
 

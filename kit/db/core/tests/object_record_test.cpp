@@ -10,8 +10,8 @@
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/rx/class_registration.h"
-#include "kit/rx/result_codes.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/rx/common_messages.h"
 
 namespace object_record_tests {
 

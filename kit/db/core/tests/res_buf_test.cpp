@@ -5,7 +5,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/tests/filing_classes_fixture.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "kit/db/core/object/color_text.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
-#include "kit/rx/result_codes.h"
 
 namespace units_text_tests {
 

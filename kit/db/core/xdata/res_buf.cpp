@@ -7,8 +7,8 @@
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/xdata/selection_classes.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

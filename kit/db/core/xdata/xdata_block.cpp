@@ -9,8 +9,8 @@
 #include "kit/ge/vector3d.h"
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/code_page.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

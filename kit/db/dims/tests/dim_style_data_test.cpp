@@ -14,7 +14,7 @@
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {

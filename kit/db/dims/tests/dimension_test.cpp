@@ -14,6 +14,7 @@
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/ge/plane.h"
 #include "kit/ge/transform3d.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/text/mtext.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/flat_mem_stream.h"
 #include "kit/rx/memory_stream.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "kit/gi/tests/world_draw_stub.h"
 #include "kit/gi/world_draw.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 // A viewport geometry that draws nothing.
 class ViewportDrawsNothing : public QvGiViewportGeometry {

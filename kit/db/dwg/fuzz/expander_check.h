@@ -13,8 +13,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
-#include "kit/rx/result_codes.h"
 
 inline void qvFuzzRequire(bool ok) {
   if (!ok) std::abort();

@@ -8,6 +8,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/dwg/r12/r12_drawing_reader.h"
 #include "kit/rx/error.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "kit/db/dwg/dwg_summary_section.h"
 #include "kit/db/dwg/dwg_wide_texts.h"
 #include "kit/db/dwg/tests/dwg_test_support.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/memory_stream.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

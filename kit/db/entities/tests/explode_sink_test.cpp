@@ -24,6 +24,7 @@
 #include "kit/gi/drawable_overrule.h"
 #include "kit/gi/primitive_attributes.h"
 #include "kit/gi/world_draw.h"
+#include "kit/rx/rx_messages.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "kit/db/fields/evaluators/field_evaluator_module.h"
 
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/fields/diesel.h"
 #include "kit/db/fields/field.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 const char16_t kQvFieldVariableKey[] = u"Variable";
 const char16_t kQvFieldDieselKey[] = u"DieselExpression";

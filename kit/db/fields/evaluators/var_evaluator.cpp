@@ -16,8 +16,8 @@
 #include "kit/db/fields/field_clock.h"
 #include "kit/db/objects/hyperlink.h"
 #include "kit/db/objects/summary_info.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/runtime.h"
 #include "kit/rx/system_services.h"
 

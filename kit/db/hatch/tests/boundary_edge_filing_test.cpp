@@ -13,8 +13,8 @@
 #include "kit/db/hatch/boundary_edge_filing.h"
 #include "kit/ge/ge_messages.h"
 #include "kit/ge/knot_vector.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "kit/ge/ge_messages.h"
 #include "kit/gi/primitive_attributes.h"
 #include "kit/gi/tests/world_draw_stub.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "kit/ge/ellip_arc2d.h"
 #include "kit/ge/knot_vector.h"
 #include "kit/ge/nurb_curve.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
-#include "kit/rx/result_codes.h"
 #include "kit/db/core/object/core_messages.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/hatch/mpolygon.h"
 #include "kit/db/module/tests/started_module_fixture.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

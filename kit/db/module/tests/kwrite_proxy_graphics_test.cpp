@@ -13,6 +13,7 @@
 #include "kit/db/proxy/graphics_stream_replay.h"
 #include "kit/db/proxy/proxy_entity.h"
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

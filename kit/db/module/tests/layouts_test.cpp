@@ -26,6 +26,7 @@
 #include "kit/db/symtab/xrecord.h"
 #include "kit/rx/error.h"
 #include "kit/rx/file_path.h"
+#include "kit/rx/rx_messages.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {

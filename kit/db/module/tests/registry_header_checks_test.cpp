@@ -13,7 +13,7 @@
 #include "kit/db/symtab/ucs_table_record.h"
 #include "kit/db/module/dwg_module.h"
 #include "kit/rx/class_registration.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 #include "kit/db/core/object/core_messages.h"

@@ -10,8 +10,9 @@
 #include "kit/db/objects/styles/material_filing.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/gi/material_traits.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/rx_messages.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbMaterial, "AcDbMaterial", QvDbObject, QvDbMaterial::constructInstance, kQvDwgVersionR2000, 14,
                            0x481, u"MATERIAL", u"ObjectDBX Classes")

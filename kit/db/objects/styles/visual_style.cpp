@@ -19,8 +19,8 @@
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/gi/visual_style_traits.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbVisualStyle, "AcDbVisualStyle", QvDbObject, QvDbVisualStyle::constructInstance, kQvDwgVersionR2007Early,
                            0, 0xFFF, u"VISUALSTYLE", u"ObjectDBX Classes")

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
-#include "kit/rx/result_codes.h"
 
 namespace {
 

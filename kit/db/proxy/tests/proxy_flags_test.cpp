@@ -18,7 +18,7 @@
 #include "kit/db/proxy/proxy_object.h"
 #include "kit/db/proxy/tests/proxy_test_support.h"
 #include "kit/ge/transform3d.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 namespace {
 

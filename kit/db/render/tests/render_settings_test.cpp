@@ -55,12 +55,12 @@ TEST_F(RenderSettingsTest, MentalRaySettingsComeBackThroughDwgAndDxfInTheirFixed
   QvDbMentalRayRenderSettingsPtr made = add<QvDbMentalRayRenderSettings>();
   QvDbMentalRayRenderSettingsImpl& impl = *made->mentalRayImpl();
   impl.firstText = u"Draft";
-  impl.traitFlag3 = false;
-  impl.mrInt7 = 123;
-  impl.mrShort7 = -4;
-  impl.mrText = u"photons";
-  impl.mrReal6 = 2.5;
-  impl.mrFloat5 = 0.75f;
+  impl.backFacesOn = false;
+  impl.photonsPerLight = 123;
+  impl.tileOrder = -4;
+  impl.statisticsFile = u"photons";
+  impl.luminanceScale = 2.5;
+  impl.diagnosticGridSize = 0.75f;
 
   const std::vector<RecordedItem> items = subclassItems(*made);
   const std::vector<int> expected = {100, 90, 1, 290, 290, 290, 290, 1, 1, 90, 100, 90, 90, 90, 70, 40, 40, 40, 40,
@@ -96,11 +96,11 @@ TEST_F(RenderSettingsTest, DxfGroupsOutOfOrderStopTheReadingAndWhatCameBeforeSta
 TEST_F(RenderSettingsTest, FloatsKeepSinglePrecisionAndRecordVersionsAreNotCompared) {
   QvDbMentalRayRenderSettingsPtr made = add<QvDbMentalRayRenderSettings>();
   std::vector<RecordedItem> items = subclassItems(*made);
-  // The first 40 group after mrReal2 is mrFloat1 (the mental-ray marker is item 10).
+  // The first 40 group after filterHeight is contrastRed (the mental-ray marker is item 10).
   items[17].real = 0.123456789012345;
   QvResultCode result = 1;
   QvDbMentalRayRenderSettingsPtr read = readWithResult<QvDbMentalRayRenderSettings>(items, result);
-  EXPECT_EQ(read->mentalRayImpl()->mrFloat1, 0.123456789012345f);
+  EXPECT_EQ(read->mentalRayImpl()->contrastRed, 0.123456789012345f);
   EXPECT_EQ(subclassItems(*read)[17].real, double(0.123456789012345f));
 
   QvDbRenderSettingsPtr a = add<QvDbRenderSettings>();
@@ -164,7 +164,7 @@ TEST_F(RenderSettingsTest, TheActiveObjectsAreFoundOrMadeUnderTheirKeys) {
   ASSERT_FALSE(made.isNull());
   EXPECT_EQ(qvActiveRenderSettingsId(database_.get(), true), made);
   QvDbMentalRayRenderSettingsPtr settings(made.safeOpenObject(kQvDbForRead));
-  EXPECT_EQ(settings->mentalRayImpl()->mrInt13, 1048);
+  EXPECT_EQ(settings->mentalRayImpl()->memoryLimit, 1048);
   const QvDbObjectId environment = qvRenderEnvironmentId(database_.get(), true);
   QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
   EXPECT_EQ(named->lookupId(u"ACAD_RENDER_ENVIRONMENT"), environment);

@@ -21,6 +21,7 @@
 #include "kit/gi/clip_boundary.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/rx_messages.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace underlay_tests {

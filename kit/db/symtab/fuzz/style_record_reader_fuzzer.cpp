@@ -13,8 +13,8 @@
 #include "kit/db/symtab/tests/symtab_classes.h"
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/symtab/ucs_table_record.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/runtime.h"
 #include "kit/rx/system_services.h"
 

@@ -8,7 +8,7 @@
 #include "kit/db/core/tests/record_log_filer.h"
 #include "kit/db/symtab/tests/dict_test_support.h"
 #include "kit/db/core/tests/marker_dxf_filer.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/stream_buf.h"
 #include "kit/rx/tests/kit_test_support.h"
 

@@ -7,8 +7,8 @@
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/tests/dict_test_support.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 using Names = std::vector<std::string>;

@@ -7,9 +7,9 @@
 
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/database/standard_names.h"
+#include "kit/db/symtab/dictionary_and_table_lookups.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/linetype_table_record.h"
-#include "kit/db/symtab/named_lookups.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/tests/dim_style_fixture.h"
 #include "kit/db/symtab/tests/symtab_audit_log.h"

@@ -6,7 +6,7 @@
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/core/tests/marker_dxf_filer.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 class DimstyleTable : public SymtabTest {
  protected:

@@ -1,7 +1,7 @@
 // The layer record: its defaults, the names with a meaning of their own ("0", "Defpoints"),
 // and the erase and rename rules of layer zero and the current layer.
 #include "kit/db/symtab/tests/layer_test_support.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "kit/db/symtab/tests/symtab_audit_log.h"
 #include "kit/db/symtab/tests/symtab_classes.h"
 #include "kit/db/symtab/tests/tstyle_dwg_round_trip.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 #include "kit/db/core/object/core_messages.h"

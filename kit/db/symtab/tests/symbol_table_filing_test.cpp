@@ -6,8 +6,8 @@
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/symtab/tests/symtab_audit_log.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
-#include "kit/rx/result_codes.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/rx/common_messages.h"
 
 namespace {
 

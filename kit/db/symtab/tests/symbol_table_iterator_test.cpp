@@ -2,7 +2,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/symbol_table_iterator_wrapper.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 namespace {
 

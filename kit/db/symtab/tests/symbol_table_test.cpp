@@ -2,7 +2,8 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
+#include "kit/rx/rx_messages.h"
 
 using Names = std::vector<std::string>;
 

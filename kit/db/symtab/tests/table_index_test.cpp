@@ -11,7 +11,8 @@
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/tests/dict_test_support.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

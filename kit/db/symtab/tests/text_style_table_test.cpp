@@ -7,7 +7,7 @@
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
 #include "kit/db/symtab/text_style_table_record.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "kit/db/symtab/tests/symtab_fixture.h"
 #include "kit/db/symtab/tests/tstyle_dwg_round_trip.h"
 #include "kit/db/symtab/tests/tstyle_dxf_filer.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 using TstyleUcsPtr = QvSmartPtr<QvDbUCSTableRecord>;
 

@@ -7,7 +7,7 @@
 #include "kit/db/symtab/tests/symtab_audit_log.h"
 #include "kit/db/symtab/tests/vport_fixture.h"
 #include "kit/ge/ge_messages.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/rx_class.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/db/symtab/tests/vport_fixture.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 
 namespace {
 

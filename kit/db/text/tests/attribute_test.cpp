@@ -9,7 +9,7 @@
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/fields/field.h"
 #include "kit/db/text/attribute.h"
-#include "kit/rx/result_codes.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/text/text.h"
 #include "kit/gi/text_style.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/symtab/text_style_table_record.h"
+#include "kit/rx/common_messages.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/db/text/attribute.h"
 #include "kit/db/text/mtext.h"
@@ -27,7 +28,6 @@
 #include "kit/gi/text_style.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/result_codes.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {

@@ -35,6 +35,7 @@
 #include "kit/rx/file_path.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/memory_stream.h"
+#include "kit/rx/rx_messages.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 #include "kit/ge/transform3d.h"

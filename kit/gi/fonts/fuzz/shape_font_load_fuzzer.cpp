@@ -12,6 +12,7 @@
 #include "kit/rx/error.h"
 #include "kit/rx/flat_mem_stream.h"
 #include "kit/rx/runtime.h"
+#include "kit/rx/rx_messages.h"
 #include "kit/rx/system_services.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "kit/gi/fonts/truetype_font.h"
 #include "kit/gi/tests/world_draw_stub.h"
 #include "kit/rx/file_path.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 // programs finite.
 #include "kit/gi/fonts/shape_program.h"
 #include "kit/gi/fonts/tests/font_fixture.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "kit/gi/fonts/shx_header.h"
 #include "kit/gi/fonts/tests/font_fixture.h"
 #include "kit/rx/error.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

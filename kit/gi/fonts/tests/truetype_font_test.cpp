@@ -12,6 +12,7 @@
 #include "kit/gi/fonts/truetype_font.h"
 #include "kit/rx/file_path.h"
 #include "tests/support/test_scratch.h"
+#include "kit/rx/rx_messages.h"
 
 namespace {
 

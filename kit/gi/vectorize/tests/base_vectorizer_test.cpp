@@ -9,6 +9,7 @@
 #include "drawing_fixture.h"
 #include "kit/gi/drawable_overrule.h"
 #include "kit/rx/message_table.h"
+#include "kit/rx/rx_messages.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 

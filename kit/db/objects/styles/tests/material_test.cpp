@@ -17,6 +17,7 @@
 #include "kit/db/symtab/xrecord.h"
 #include "kit/gi/material_textures.h"
 #include "kit/gi/vectorize/material_traits_taker.h"
+#include "kit/rx/rx_messages.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace material_tests {

@@ -10,6 +10,7 @@
 #include "kit/db/objects/styles/table_style.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/rx/rx_messages.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace table_style_tests {

@@ -1,4 +1,4 @@
-#include "kit/db/symtab/named_lookups.h"
+#include "kit/db/symtab/dictionary_and_table_lookups.h"
 
 #include "kit/db/core/database/named_lookups.h"
 #include "kit/db/symtab/dictionary.h"
