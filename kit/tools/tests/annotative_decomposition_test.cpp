@@ -924,6 +924,7 @@ TEST_F(AnnotativeDecomposition, AnR14DwgSaveDecomposesToo) {
         database_->objectContextManager()->collectionByName(kQvAnnotationScalesCollection)->contextByName(u"1:4");
     ASSERT_EQ(qvObjectContextInterface(text.get())->attachContext(text.get(), *quarter), eQvOk);
   }
+  const std::string scales = scalesOf(text_);
   services_.writeSAVEFIDELITY(1);
   std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 21);
   for (const std::u16string& warning : services_.warnings) ADD_FAILURE() << std::string(warning.begin(), warning.end());
@@ -933,6 +934,8 @@ TEST_F(AnnotativeDecomposition, AnR14DwgSaveDecomposesToo) {
   const std::string texts = toolkitRecords(bytes, "ENTITY TEXT ");
   for (const char* layer : {" 8 \"WALLS @ 1\"", " 8 \"WALLS @ 2\"", " 8 \"WALLS @ 4\""})  // R14 names in capitals
     EXPECT_NE(texts.find(layer), std::string::npos) << layer << "\n" << texts;
+  // The R14 copy read again makes the text whole, through the application's long name.
+  EXPECT_EQ(scalesOf(loaderRead(bytes, false)->idFromHandle(text_.handle())), scales);
 
   QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
   database_->writeFile(stream.get(), 1, QvDbFileVersion(21), false);
