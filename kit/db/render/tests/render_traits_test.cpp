@@ -12,6 +12,7 @@
 #include "kit/gs/render_traits_data.h"
 #include "kit/rx/error.h"
 #include "kit/rx/runtime.h"
+#include "kit/rx/rx_class_impl.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace render_traits_tests {
@@ -195,20 +196,60 @@ TEST_F(RenderTraitsTest, TheEnvironmentHandsItsFogAndAnImageTextureOnlyWhenAsked
   EXPECT_EQ(texture->fileName(), QvString(u"sky.png"));
 }
 
-TEST_F(RenderTraitsTest, AnEnvironmentImageNeedsTheTextureClassRegistered) {
+int texturesMade = 0;
+QvRxObject* countedImageTexture() {
+  ++texturesMade;
+  return QvGiImageFileTexture::newInstance().detach();
+}
+QvRxObject* woodTexture() { return QvGiWoodTexture::newInstance().detach(); }
+
+// The texture class's slot holds a stand-in descriptor (null: none) while it lives.
+class TextureClassStandIn {
+ public:
+  explicit TextureClassStandIn(QvRxClass* standIn)
+      : registered_(std::exchange(qvCoreClassSlot(QvCoreClass::QvGiImageFileTexture), standIn)) {}
+  ~TextureClassStandIn() { qvCoreClassSlot(QvCoreClass::QvGiImageFileTexture) = registered_; }
+
+ private:
+  QvRxClass* registered_;
+};
+
+// The code drawing an environment with an image raises, 0 when it raises none.
+QvResultCode drawingError(const QvDbRenderEnvironment& environment, QvGiRenderEnvironmentTraits* traits) {
+  try {
+    environment.setDrawTraits(traits);
+  } catch (const QvError& error) {
+    return error.code();
+  }
+  return 0;
+}
+
+TEST_F(RenderTraitsTest, TheEnvironmentImageIsMadeThroughTheTextureClass) {
   QvDbRenderEnvironmentPtr environment = add<QvDbRenderEnvironment>();
   environment->environmentImpl()->useEnvironmentImage = true;
+  environment->environmentImpl()->environmentImageFileName = u"hdr.exr";
   const auto traits = QvGiRenderEnvironmentTraitsImpl::createObject();
-  QvRxClass*& slot = qvCoreClassSlot(QvCoreClass::QvGiImageFileTexture);
-  QvRxClass* const registered = std::exchange(slot, nullptr);
-  try {
-    environment->setDrawTraits(traits.get());
-    ADD_FAILURE() << "no error";
-  } catch (const QvError& error) {
-    EXPECT_EQ(error.code(), 254u);
+  {
+    TextureClassStandIn unregistered(nullptr);
+    EXPECT_EQ(drawingError(*environment, traits.get()), 254u);
+    EXPECT_EQ(traits->environmentTexture(), nullptr);
   }
-  slot = registered;
-  EXPECT_EQ(traits->environmentTexture(), nullptr);
+  QvRxClass* parent = QvGiImageTexture::staticClass();
+  {
+    QvRxObjectImpl<QvRxNamedClassImpl> counting(nullptr, parent, &countedImageTexture, u"QvGiImageFileTexture");
+    TextureClassStandIn standIn(&counting);
+    texturesMade = 0;
+    EXPECT_EQ(drawingError(*environment, traits.get()), 0u);
+    EXPECT_EQ(texturesMade, 1);
+    const auto* texture = dynamic_cast<const QvGiImageFileTexture*>(traits->environmentTexture());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->fileName(), QvString(u"hdr.exr"));
+  }
+  {
+    QvRxObjectImpl<QvRxNamedClassImpl> wood(nullptr, parent, &woodTexture, u"QvGiImageFileTexture");
+    TextureClassStandIn standIn(&wood);
+    EXPECT_EQ(drawingError(*environment, traits.get()), 63u);
+  }
 }
 
 }  // namespace render_traits_tests
