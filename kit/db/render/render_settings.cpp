@@ -1,6 +1,7 @@
 #include "kit/db/render/render_settings.h"
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/unit_conversion.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/filer.h"
@@ -9,7 +10,12 @@
 #include "kit/db/core/rows/row_filing.h"
 #include "kit/db/render/render_rows.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
+#include "kit/gi/material_textures.h"
+#include "kit/gi/render_traits.h"
+#include "kit/rx/common_messages.h"
+#include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
+#include "kit/rx/rx_class.h"
 
 // The drawing and maintenance versions the render objects came with, and their proxy flags.
 #define QV_RENDER_OBJECT_FACTS kQvDwgVersionR2007, 1, 0x400
@@ -151,4 +157,99 @@ std::uint32_t QvDbRenderEnvironment::colorWord() const {
   const QvDbRenderEnvironmentImpl& impl = *environmentImpl();
   return (std::uint32_t(impl.colorMethod) << 24) | (std::uint32_t(impl.red) << 16) |
          (std::uint32_t(impl.green) << 8) | impl.blue;
+}
+
+// ---- Drawing: the values handed to the traits, setter by setter.
+
+namespace {
+
+// Metres in one drawing unit (INSUNITS); 1.0 without a database or for unitless drawings.
+double metresPerDrawingUnit(QvDbDatabase* database) {
+  constexpr std::int32_t kMetres = 6;
+  return database == nullptr ? 1.0 : qvUnitConversionFactor(database->valueINSUNITS(), kMetres);
+}
+
+// A new image file texture of fileName made through its class; code 254 when the class is not
+// registered. The run time registers it with no creation function: the texture's own is used
+// then.
+QvGiImageFileTexturePtr newImageFileTexture(const QvString& fileName) {
+  const QvRxClass* cls = QvGiImageFileTexture::staticClass();
+  if (cls == nullptr) qvRaise(eQvNotInitializedYet);
+  QvGiImageFileTexturePtr texture = cls->creationFunction() == nullptr
+                                        ? QvGiImageFileTexture::newInstance()
+                                        : QvGiImageFileTexturePtr(QvRxObjectPtr::adopt(cls->createInstance()));
+  if (texture.isNull()) qvRaise(eQvNotThatKindOfClass);
+  texture->setFileName(fileName);
+  return texture;
+}
+
+}  // namespace
+
+std::uint32_t QvDbRenderSettings::setDrawTraits(QvGiDrawableTraits* traits) const {
+  requireReadAccess();
+  const auto settings = QvSmartPtr<QvGiRenderSettingsTraits>::cast(traits);
+  if (settings.isNull()) return 0;
+  const QvDbRenderSettingsImpl& values = *settingsImpl();
+  settings->setMaterialsOn(values.materialsOn);
+  settings->setTextureSampling(values.textureSampling);
+  settings->setBackFacesOn(values.backFacesOn);
+  settings->setShadowsOn(values.shadowsOn);
+  settings->setExtraFlag(values.extraFlag);
+  settings->setMetreScale(metresPerDrawingUnit(database()));
+  return 0;
+}
+
+std::uint32_t QvDbMentalRayRenderSettings::setDrawTraits(QvGiDrawableTraits* traits) const {
+  QvDbRenderSettings::setDrawTraits(traits);
+  const auto mentalRay = QvSmartPtr<QvGiMentalRayRenderSettingsTraits>::cast(traits);
+  if (mentalRay.isNull()) return 0;
+  const QvDbMentalRayRenderSettingsImpl& v = *mentalRayImpl();
+  mentalRay->setSampleRange(v.samplingMinimum, v.samplingMaximum);
+  mentalRay->setPixelFilter(v.filterKind, v.filterWidth, v.filterHeight);
+  mentalRay->setContrastColor(v.contrastRed, v.contrastGreen, v.contrastBlue, v.contrastAlpha);
+  mentalRay->setShadowMode(v.shadowMode);
+  mentalRay->setShadowMapsOn(v.shadowMapsOn);
+  mentalRay->setRayTracingOn(v.rayTracingOn);
+  mentalRay->setTraceDepths(v.rayReflections, v.rayRefractions, v.rayTotal);
+  mentalRay->setGlobalIlluminationOn(v.globalIlluminationOn);
+  mentalRay->setGlobalIlluminationSamples(v.globalIlluminationSamples);
+  mentalRay->setGlobalIlluminationRadiusOn(v.globalIlluminationRadiusOn);
+  mentalRay->setGlobalIlluminationRadius(v.globalIlluminationRadius);
+  mentalRay->setPhotonsPerLight(v.photonsPerLight);
+  mentalRay->setPhotonDepths(v.photonReflections, v.photonRefractions, v.photonTotal);
+  mentalRay->setFinalGatheringOn(v.finalGatheringOn);
+  mentalRay->setFinalGatheringRays(v.finalGatheringRays);
+  mentalRay->setFinalGatheringRadiusFlags(v.finalGatheringMinimumRadiusOn, v.finalGatheringMaximumRadiusOn,
+                                          v.finalGatheringRadiiInPixels);
+  mentalRay->setFinalGatheringRadii(v.finalGatheringMinimumRadius, v.finalGatheringMaximumRadius);
+  mentalRay->setLuminanceScale(v.luminanceScale);
+  mentalRay->setDiagnosticMode(v.diagnosticMode);
+  mentalRay->setDiagnosticGrid(v.diagnosticGridMode, v.diagnosticGridSize);
+  mentalRay->setDiagnosticPhotons(v.diagnosticPhotonMode);
+  mentalRay->setDiagnosticPartition(v.diagnosticPartitionMode);
+  mentalRay->setStatisticsExport(v.statisticsExport);
+  mentalRay->setStatisticsFile(v.statisticsFile);
+  mentalRay->setTileSize(v.tileSize);
+  mentalRay->setTileOrder(v.tileOrder);
+  mentalRay->setMemoryLimit(v.memoryLimit);
+  mentalRay->setEnergyMultiplier(v.energyMultiplier);
+  return 0;
+}
+
+std::uint32_t QvDbRenderEnvironment::setDrawTraits(QvGiDrawableTraits* traits) const {
+  requireReadAccess();
+  const auto environment = QvSmartPtr<QvGiRenderEnvironmentTraits>::cast(traits);
+  if (environment.isNull()) return 0;
+  const QvDbRenderEnvironmentImpl& values = *environmentImpl();
+  environment->setFogOn(values.fogOn);
+  environment->setFogBackground(values.fogBackground);
+  environment->setFogColor(colorWord());
+  environment->setNearDistance(values.fogNearDistance);
+  environment->setFarDistance(values.fogFarDistance);
+  environment->setNearDensity(values.fogNearDensity);
+  environment->setFarDensity(values.fogFarDensity);
+  QvGiImageFileTexturePtr texture;
+  if (values.useEnvironmentImage) texture = newImageFileTexture(values.environmentImageFileName);
+  environment->setEnvironmentTexture(texture.get());
+  return 0;
 }

@@ -105,6 +105,11 @@ class QvDbRenderSettings : public QvDbObject {
   // Equal texts (exactly), closing value and flags; the record version is not compared.
   virtual bool isEqualTo(const QvDbRenderSettings& other) const;
 
+  // Render settings traits take the four flags, the extra flag and the length of one drawing
+  // unit in metres (1.0 without a database); traits of another kind are left alone. 0.
+  std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;
+  QvGiDrawable* drawablePart() const override { return const_cast<QvDbRenderSettings*>(this); }
+
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
@@ -123,6 +128,10 @@ class QvDbMentalRayRenderSettings : public QvDbRenderSettings {
 
   // isEqualTo and every mental-ray value equal; the record versions are not compared.
   virtual bool isEqualToMentalRay(const QvDbMentalRayRenderSettings& other) const;
+
+  // The render settings' values, then every mental-ray value but storedOnlyFlag to mental-ray
+  // traits. 0.
+  std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;
 
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
@@ -158,6 +167,12 @@ class QvDbRenderEnvironment : public QvDbObject {
 
   // The colour as a packed word: method byte, red, green, blue from the highest byte down.
   std::uint32_t colorWord() const;
+
+  // Environment traits take the fog's switches, colour word, distances and densities, and a new
+  // image file texture of environmentImageFileName when useEnvironmentImage is set (else no
+  // texture); code 254 when the texture class is not registered. 0.
+  std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;
+  QvGiDrawable* drawablePart() const override { return const_cast<QvDbRenderEnvironment*>(this); }
 
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
