@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::size_t kBuckets = 0x20000;
 constexpr std::size_t kSlotsPerBucket = 4;
-constexpr std::size_t kGroupBytes = 32;
+constexpr std::size_t kShuffleBlockBytes = 32;
 // Matches this far back need four equal bytes.
 constexpr std::size_t kFarDistance = 8193;
 // A candidate this long ends the search of its bucket.
@@ -20,7 +20,7 @@ constexpr std::size_t kLongLiteralRun = 278;
 
 // The stored order of a final part of t literal bytes (t below 32): the stored index of each
 // plain byte in turn.
-constexpr const char* kTailOrders[kGroupBytes] = {
+constexpr const char* kTailOrders[kShuffleBlockBytes] = {
     "",
     "0",
     "1 0",
@@ -55,12 +55,12 @@ constexpr const char* kTailOrders[kGroupBytes] = {
     "30 26-29 18-25 10-17 2-9 1 0",
 };
 
-using Order = std::array<std::uint8_t, kGroupBytes>;
+using Order = std::array<std::uint8_t, kShuffleBlockBytes>;
 
-const std::array<Order, kGroupBytes>& tailOrders() {
-  static const std::array<Order, kGroupBytes> orders = [] {
-    std::array<Order, kGroupBytes> made{};
-    for (std::size_t t = 1; t < kGroupBytes; ++t) {
+const std::array<Order, kShuffleBlockBytes>& tailOrders() {
+  static const std::array<Order, kShuffleBlockBytes> orders = [] {
+    std::array<Order, kShuffleBlockBytes> made{};
+    for (std::size_t t = 1; t < kShuffleBlockBytes; ++t) {
       const char* text = kTailOrders[t];
       std::size_t at = 0;
       while (*text != '\0') {
@@ -198,7 +198,7 @@ QvDwgR21Compressor::QvDwgR21Compressor() : slots_(kBuckets * kSlotsPerBucket, 0)
 
 void QvDwgR21Compressor::unshuffle(const std::uint8_t* stored, std::size_t count, std::uint8_t* out) {
   std::size_t at = 0;
-  for (; count - at >= kGroupBytes; at += kGroupBytes)
+  for (; count - at >= kShuffleBlockBytes; at += kShuffleBlockBytes)
     for (std::size_t part = 0; part < 4; ++part) std::memcpy(out + at + 8 * part, stored + at + 24 - 8 * part, 8);
   const std::size_t tail = count - at;
   const Order& order = tailOrders()[tail];
@@ -207,7 +207,7 @@ void QvDwgR21Compressor::unshuffle(const std::uint8_t* stored, std::size_t count
 
 void QvDwgR21Compressor::shuffle(const std::uint8_t* plain, std::size_t count, std::uint8_t* stored) {
   std::size_t at = 0;
-  for (; count - at >= kGroupBytes; at += kGroupBytes)
+  for (; count - at >= kShuffleBlockBytes; at += kShuffleBlockBytes)
     for (std::size_t part = 0; part < 4; ++part) std::memcpy(stored + at + 24 - 8 * part, plain + at + 8 * part, 8);
   const std::size_t tail = count - at;
   const Order& order = tailOrders()[tail];
