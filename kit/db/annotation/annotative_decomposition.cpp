@@ -9,7 +9,7 @@
 #include "kit/db/annotation/dimension_context_data.h"
 #include "kit/db/annotation/mleader.h"
 #include "kit/db/annotation/mleader_context_data.h"
-#include "kit/db/annotation/recompose_list.h"
+#include "kit/db/objects/styles/recompose_list.h"
 #include "kit/db/blocks/annotation_scale_records.h"
 #include "kit/db/blocks/block_explode.h"
 #include "kit/db/blocks/block_reference.h"
@@ -354,7 +354,7 @@ void decompose(QvDbEntity& entity, const QvDbContextDataSet& set, const Kind& ki
   if (QvDbObjectPtr dictionary = extension.isErased() ? QvDbObjectPtr() : extension.openObject(kQvDbForWrite))
     dictionary->erase();
   qvMarkDecomposed(*reference);
-  qvListDecomposed(database, id);
+  qvAddUniqueIdToResBufChain(&database, id);
 }
 
 }  // namespace
@@ -383,7 +383,7 @@ void saveAtCurrentScale(QvDbEntity& entity, bool fidelity) {
     const Kind* kind = kindOfClass(entity);
     entity.requireWriteAccess();
     moveToScaleLayer(entity, *data, kind != nullptr && kind->dimensionLike);
-    qvListDecomposed(*entity.database(), entity.objectId());
+    qvAddUniqueIdToResBufChain(entity.database(), entity.objectId());
     return;
   }
   // The stored data objects take the exchange (the save's undo gives them back); the entity's
@@ -491,7 +491,7 @@ void qvPrepareDecomposedReference(QvDbBlockReference& reference, const QvDbObjec
     const auto* text = dynamic_cast<const QvDbAttribute*>(attribute.get());
     if (text != nullptr && text->isMultiline()) {
       qvMarkDecomposed(*attribute, kQvMultilineAttributeDecompositionApplication);
-      qvListDecomposed(database, attribute->objectId());
+      qvAddUniqueIdToResBufChain(&database, attribute->objectId());
     }
     QvResBufPtr bare = QvResBuf::create(kQvXDataAppName);
     bare->setString(QvString(kQvAnnotativeApplication));

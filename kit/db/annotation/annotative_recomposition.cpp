@@ -9,7 +9,7 @@
 #include "kit/db/annotation/annotation_scale.h"
 #include "kit/db/annotation/annotation_scale_data.h"
 #include "kit/db/annotation/annotative_decomposition.h"
-#include "kit/db/annotation/recompose_list.h"
+#include "kit/db/objects/styles/recompose_list.h"
 #include "kit/db/annotation/scale.h"
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
@@ -198,8 +198,8 @@ void recompose(QvDbBlockReference& reference, QvDbBlockTableRecord& block, const
   for (const Copy& copy : copies) raiseUnless(copy.entity->erase(true));
   raiseUnless(block.erase(true));
   try {
-    qvUnlistDecomposed(database, id);
-    for (const QvDbObjectId attribute : copiedAttributes) qvUnlistDecomposed(database, attribute);
+    qvRecomposeListRemove(&database, id);
+    for (const QvDbObjectId attribute : copiedAttributes) qvRecomposeListRemove(&database, attribute);
   } catch (const QvError&) {
     // a damaged list stays as it is
   }
@@ -384,7 +384,7 @@ void QvDbAnnotativeDecompositionPE::restoreAfterLoad(QvDbObject* object) const {
   auto* entity = dynamic_cast<QvDbEntity*>(object);
   if (entity == nullptr || entity->database() == nullptr) return;
   try {
-    qvUnlistDecomposed(*entity->database(), entity->objectId());
+    qvRecomposeListRemove(entity->database(), entity->objectId());
     takeScaleOfLayer(*entity);
   } catch (const QvError&) {
     // the entity stays as far as the step came

@@ -16,6 +16,7 @@
 #include "kit/db/core/filers/dwg_copy_filer.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/objects/styles/recompose_list.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/db/tables/data_table.h"

@@ -16,13 +16,13 @@
 
 #include "kit/db/annotation/annotation_scale_data.h"
 #include "kit/db/annotation/annotative_decomposition.h"
-#include "kit/db/annotation/recompose_list.h"
 #include "kit/db/annotation/scale.h"
 #include "kit/db/blocks/annotation_scale_records.h"
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/object/annotative_protocol.h"
 #include "kit/db/core/object/context_data_manager.h"
+#include "kit/db/objects/styles/recompose_list.h"
 #include "kit/db/core/object/object_context_protocol.h"
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/core/xdata/res_buf.h"
@@ -318,6 +318,17 @@ std::string hex(QvDbObjectId id) {
   return out.str();
 }
 
+// The handles the database's list of decomposed objects names, in order (none without a list).
+std::vector<std::string> listedIn(QvDbDatabase& database) {
+  const QvDbDictionaryPtr named(database.namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
+  const QvDbObjectPtr list = named->openEntry(kQvRecomposeRecord, kQvDbForRead);
+  std::vector<std::string> handles;
+  if (!list) return handles;
+  for (QvResBufPtr item = qvXrecordItems(list.get()); item; item = item->next())
+    if (item->typeCode() == 330) handles.push_back(hex(item->getObjectId(&database)));
+  return handles;
+}
+
 // The handles the file's list of decomposed objects names, in order (none without a list).
 std::vector<std::string> listedIn(const std::vector<std::uint8_t>& bytes) {
   const std::string dictionaries = toolkitRecords(bytes, "OBJECT DICTIONARY ");
@@ -429,8 +440,7 @@ TEST_F(AnnotativeDecomposition, ReadingTheCopyMakesEachEntityWholeAgain) {
         const QvDbSymbolTablePtr layers(read->layerTableId().safeOpenObject(kQvDbForRead));
         EXPECT_TRUE(layers->lookupRecordId(u"Walls @ 1").isNull());
         EXPECT_TRUE(layers->lookupRecordId(u"Walls @ 2").isNull());
-        const QvDbDictionaryPtr named(read->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
-        EXPECT_FALSE(named->openEntry(kQvRecomposeRecord, kQvDbForRead));
+        EXPECT_EQ(listedIn(*read), std::vector<std::string>{});
       }
 
       bytes = savedWithFidelity(*read, dxf);
@@ -641,8 +651,7 @@ TEST_F(AnnotativeDecomposition, AnEntitySavedAtOneScale) {
     EXPECT_EQ(listedIn(bytes), moved ? std::vector<std::string>{hex(text_)} : std::vector<std::string>{});
     QvDbDatabasePtr read = loaderRead(bytes, false);
     EXPECT_EQ(wholeOf(read->idFromHandle(text_.handle())), c.read);
-    const QvDbDictionaryPtr named(read->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
-    EXPECT_FALSE(named->openEntry(kQvRecomposeRecord, kQvDbForRead)) << "the read takes every entity off the list";
+    EXPECT_EQ(listedIn(*read), std::vector<std::string>{}) << "the read takes every entity off the list";
   }
 }
 
@@ -862,8 +871,7 @@ TEST_F(AnnotativeDecomposition, AReferenceIsSavedWithItsAttributesAtEachScale) {
     }();
     ASSERT_EQ(attributes.size(), 1u);
     EXPECT_EQ(wholeOf(attributes[0]), attribute);
-    const QvDbDictionaryPtr named(read->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
-    EXPECT_FALSE(named->openEntry(kQvRecomposeRecord, kQvDbForRead));
+    EXPECT_EQ(listedIn(*read), std::vector<std::string>{});
   }
 
   {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/db/module/tests/kwrite_support.h"
+#include "kit/db/objects/styles/recompose_list.h"
 #include "kit/db/objects/styles/table_style.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/round_trip_xrecord.h"

@@ -225,12 +225,6 @@ class QvDbTableStyle : public QvDbObject {
 };
 using QvDbTableStyleSmartPtr = QvSmartPtr<QvDbTableStyle>;
 
-// The database's recompose list (the named objects dictionary's "ACDB_RECOMPOSE_DATA"): the
-// table styles whose cell style map a load may take records from. Add makes the list when
-// missing and names a style once.
-void qvAddUniqueIdToResBufChain(QvDbDatabase* database, QvDbObjectId id);
-void qvRecomposeListRemove(QvDbDatabase* database, QvDbObjectId id);
-bool qvRecomposeListContains(QvDbDatabase* database, QvDbObjectId id);
 // A new cell style map made through its class descriptor (254 while it is not registered).
 QvDbObjectPtr qvCreateCellStyleMap();
 

@@ -14,6 +14,7 @@
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/objects/styles/recompose_list.h"
 #include "kit/db/objects/styles/table_style.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
@@ -31,7 +32,6 @@ using Record = QvCellStyleRecord;
 
 const char16_t kTypesKey[] = u"ACAD_ROUNDTRIP_PRE2007_TABLESTYLE";
 const char16_t kMapKey[] = u"ACAD_ROUNDTRIP_2008_TABLESTYLE_CELLSTYLEMAP";
-const char16_t kRecomposeName[] = u"ACDB_RECOMPOSE_DATA";
 constexpr std::uint32_t kTitlePropertyFlags = 32768;
 
 // ---- the section of the round-trip xrecord: its key, then per row record (data, title,
@@ -63,20 +63,6 @@ QV_FIELD_ROWS_END(kTypesRows)
 }  // namespace types
 using types::kTypesRows;
 
-// The recompose list: its mark, then one soft pointer per table style whose map may be used.
-struct RecomposeEntry {
-  std::int32_t mark = 1;
-  QvDbObjectId style;
-};
-
-namespace recompose {
-QV_FIELD_ROWS_BEGIN(RecomposeEntry)
-{QV_MEMBER(mark), .type = QvFieldType::kInt32, .dxf = 90},
-{QV_MEMBER(style), .type = QvFieldType::kId, .dxf = 330},
-QV_FIELD_ROWS_END(kRecomposeRows)
-}  // namespace recompose
-using recompose::kRecomposeRows;
-
 // The ids of the maps a section of the xrecord names.
 struct MapId {
   QvDbObjectId map;
@@ -89,7 +75,6 @@ QV_FIELD_ROWS_END(kMapIdRows)
 }  // namespace map_ids
 using map_ids::kMapIdRows;
 
-int listedCode() { return kRecomposeRows.rows().back().dxf; }
 int mapIdCode() { return kMapIdRows.rows().front().dxf; }
 
 // The record a row type is bound to; null when none is.
@@ -142,39 +127,6 @@ void readItems(const QvRoundTripItems& items, std::size_t from, const QvFieldRow
     const int code = in.nextGroupCode();
     if (!rows.readDxf(context, &in, code)) qvSkipDxfGroup(&in);
   }
-}
-
-// ---- the recompose list
-
-QvDbDictionaryPtr namedDictionary(QvDbDatabase& database, QvDbOpenMode mode) {
-  const QvDbObjectId id = database.namedObjectsDictionaryId();
-  if (id.isErased()) return {};
-  return QvDbDictionaryPtr::cast(id.openObject(mode).get());
-}
-
-// The list's xrecord open for write; made with its mark when create is set and it is missing.
-QvDbObjectPtr recomposeList(QvDbDatabase& database, bool create) {
-  if (!qvXrecordsRegistered()) return {};
-  QvDbDictionaryPtr named = namedDictionary(database, kQvDbForWrite);
-  if (!named) return {};
-  if (!create && named->lookupId(QvString(kRecomposeName)).isErased()) return {};
-  return qvXrecordEntry(named.get(), QvString(kRecomposeName), create, -1);
-}
-
-bool listsStyle(const QvResBuf& item, QvDbObjectId style) {
-  return item.typeCode() == listedCode() && item.getHandle() == style.handle();
-}
-
-// The styles of the list as items; other items are kept in their places.
-std::vector<QvResBufPtr> itemsOf(const QvDbObject* list) {
-  std::vector<QvResBufPtr> items;
-  for (QvResBufPtr item = qvXrecordItems(list); item; item = item->next()) items.push_back(item);
-  return items;
-}
-
-void storeItems(QvDbObject* list, std::vector<QvResBufPtr>& items) {
-  for (std::size_t i = 0; i < items.size(); ++i) items[i]->setNext(i + 1 < items.size() ? items[i + 1].get() : nullptr);
-  qvAssignXrecordItems(list, items.empty() ? nullptr : items.front().get());
 }
 
 // ---- the cell style map
@@ -311,42 +263,6 @@ bool restoreFromXrecord(Impl& impl, QvDbObject* object, bool listed) {
 }
 
 }  // namespace
-
-// ---- the recompose list
-
-void qvAddUniqueIdToResBufChain(QvDbDatabase* database, QvDbObjectId id) {
-  if (database == nullptr) return;
-  const QvDbObjectPtr list = recomposeList(*database, true);
-  if (!list) return;
-  std::vector<QvResBufPtr> items = itemsOf(list.get());
-  if (std::any_of(items.begin(), items.end(), [&](const QvResBufPtr& item) { return listsStyle(*item, id); })) return;
-  RecomposeEntry entry{.style = id};
-  QvResBufPtr added = qvXrecordItemsOfRows(kRecomposeRows, entry, database);
-  if (!items.empty()) added = added->next();  // the mark opens the list only
-  for (QvResBufPtr item = added; item; item = item->next()) items.push_back(item);
-  storeItems(list.get(), items);
-}
-
-void qvRecomposeListRemove(QvDbDatabase* database, QvDbObjectId id) {
-  if (database == nullptr) return;
-  const QvDbObjectPtr list = recomposeList(*database, false);
-  if (!list) return;
-  std::vector<QvResBufPtr> items = itemsOf(list.get());
-  const auto found = std::find_if(items.begin(), items.end(), [&](const QvResBufPtr& item) { return listsStyle(*item, id); });
-  if (found == items.end()) return;
-  items.erase(found);
-  storeItems(list.get(), items);
-}
-
-bool qvRecomposeListContains(QvDbDatabase* database, QvDbObjectId id) {
-  if (database == nullptr || !qvXrecordsRegistered()) return false;
-  QvDbDictionaryPtr named = namedDictionary(*database, kQvDbForRead);
-  if (!named) return false;
-  const QvDbObjectPtr list = named->openEntry(QvString(kRecomposeName), kQvDbForRead);
-  if (!list || !QvDbXrecordPtr::cast(list.get())) return false;
-  const std::vector<QvResBufPtr> items = itemsOf(list.get());
-  return std::any_of(items.begin(), items.end(), [&](const QvResBufPtr& item) { return listsStyle(*item, id); });
-}
 
 QvDbObjectPtr qvCreateCellStyleMap() {
   QvRxClass* cls = qvRegisteredClassNamed({u"AcDbCellStyleMap"});

@@ -11,6 +11,7 @@
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/db/tables/data_table.h"
+#include "kit/db/objects/styles/recompose_list.h"
 #include "kit/db/tables/table.h"
 #include "kit/db/tables/table_geometry.h"
 #include "kit/db/tables/tests/table_test_support.h"
