@@ -20,7 +20,6 @@ using Loop = QvDbHatchImpl::Loop;
 const char16_t kMPolygonMarker[] = u"AcDbMPolygon";
 constexpr int kMaxColorIndex = 257;
 
-
 const QvGePolyline2d& polylineOf(const Loop& loop) {
   static const QvGePolyline2d kNone;
   return loop.polyline ? *loop.polyline : kNone;
@@ -190,7 +189,9 @@ void writeGradient(const Context& context, QvDbDxfFiler* filer, int) { context.i
     SET;                                                                                                        \
   }
 
-// In DXF order; the gradient's groups are the hatch's (qvHatchFields), written last and always.
+// In DXF order. The gradient's groups are the hatch's (qvHatchFields), written last for every
+// solid fill from 2004 on, one without colours too; the rows of no value name the groups the
+// loops row files inside each loop.
 QV_FIELD_ROWS_BEGIN(QvDbMPolygonImpl)
     {QV_MEMBER(formatCode), .type = QvFieldType::kInt16, .dxf = 70},
     {QV_FILL_VALUE(elevation, QvGePoint3d(0.0, 0.0, fill.planeElevation), fill.planeElevation = value.point.z),

@@ -393,21 +393,6 @@ TEST_F(HatchFilingTest, DamagedEdgesAreDroppedOrKeptAndReported) {
   database.release();
 }
 
-namespace {
-
-// The group codes a recording holds after its last subclass marker, in order.
-std::string groupsAfterMarker(const RecordingDxfFilerBase& filer) {
-  std::size_t first = 0;
-  for (std::size_t i = 0; i < filer.items.size(); ++i)
-    if (filer.items[i].code == 100) first = i + 1;
-  std::string groups;
-  for (std::size_t i = first; i < filer.items.size(); ++i)
-    groups += (groups.empty() ? "" : " ") + std::to_string(filer.items[i].code);
-  return groups;
-}
-
-}  // namespace
-
 // A reading takes the groups in any order, so only the writing holds their order: each fill
 // in the versions that differ (spline fit data from 2010, gradient groups from 2004).
 TEST_F(HatchFilingTest, DxfGroupsComeInTheirOrderByFillAndVersion) {

@@ -14,6 +14,7 @@
 #include "kit/db/entities/polyline.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/hatch/mpolygon.h"
+#include "kit/db/hatch/tests/hatch_describe.h"
 #include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
@@ -291,13 +292,7 @@ TEST_F(MPolygonTest, DxfGroupsComeInTheirOrderByFillAndVersion) {
     MarkerDxfFiler filer;
     filer.version = c.version;
     ASSERT_EQ(c.make()->writeDxfFields(&filer), eQvOk);
-    std::size_t first = 0;
-    for (std::size_t i = 0; i < filer.items.size(); ++i)
-      if (filer.items[i].code == 100) first = i + 1;
-    std::string groups;
-    for (std::size_t i = first; i < filer.items.size(); ++i)
-      groups += (groups.empty() ? "" : " ") + std::to_string(filer.items[i].code);
-    EXPECT_EQ(groups, c.groups);
+    EXPECT_EQ(groupsAfterMarker(filer), c.groups);
   }
 }
 
