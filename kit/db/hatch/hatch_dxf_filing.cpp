@@ -38,9 +38,11 @@ std::int32_t readCount(QvDbDxfFiler* filer) {
   return count < 0 ? 0 : count;
 }
 
-// A flag group read as set only when it is 1.
-QvFieldValue flagOf(bool flag) { return QvFieldValue::of(std::int32_t(flag ? 1 : 0)); }
-bool isOne(const QvFieldValue& value) { return value.integer == 1; }
+// The row of the flag NAME, a 16-bit group: 1 when set, and set when read only as 1.
+#define QV_HATCH_FLAG(NAME)                                                                                      \
+  .member = #NAME, .get = [](Impl& impl) { return QvFieldValue::of(std::int32_t(impl.NAME ? 1 : 0)); },          \
+  .set = [](Context& context, QvFieldValue value, const QvDbFiler*) { context.impl.NAME = value.integer == 1; }, \
+  .type = QvFieldType::kInt16
 
 // ---- the plane and the fill's name
 
@@ -192,12 +194,8 @@ QV_FIELD_ROWS_BEGIN(QvDbHatchImpl)
     {.member = "elevation", .get = elevationOf, .set = storeElevation, .type = QvFieldType::kPoint3d, .dxf = 10},
     {QV_MEMBER(planeNormal), .type = QvFieldType::kNormal, .dxf = 210},
     {QV_MEMBER(patternName), .type = QvFieldType::kText, .dxf = 2, .hand = {.writeDxf = writePatternName}},
-    {.member = "solidFill", .get = [](Impl& impl) { return flagOf(impl.solidFill); },
-     .set = [](Context& context, QvFieldValue value, const QvDbFiler*) { context.impl.solidFill = isOne(value); },
-     .type = QvFieldType::kInt16, .dxf = 70},
-    {.member = "associative", .get = [](Impl& impl) { return flagOf(impl.associative); },
-     .set = [](Context& context, QvFieldValue value, const QvDbFiler*) { context.impl.associative = isOne(value); },
-     .type = QvFieldType::kInt16, .dxf = 71},
+    {QV_HATCH_FLAG(solidFill), .dxf = 70},
+    {QV_HATCH_FLAG(associative), .dxf = 71},
     {.member = "boundaryLoops", .dxf = 91, .hand = {.writeDxf = writeLoops, .readDxf = readLoopCount}},
     {.member = "loopFlags", .dxf = 92, .hand = {.readDxf = readLoopGroup}},
     {.member = "edgeCount", .dxf = 93},
@@ -209,9 +207,7 @@ QV_FIELD_ROWS_BEGIN(QvDbHatchImpl)
     {.member = "pattern", .dxf = 52, .hand = {.writeDxf = writePattern}},
     {QV_MEMBER(patternAngle), .type = QvFieldType::kAngle, .dxf = 52, .dxfVersions = kQvNoVersion},
     {QV_MEMBER(patternScale), .type = QvFieldType::kReal, .dxf = 41, .dxfVersions = kQvNoVersion},
-    {.member = "patternCrossed", .get = [](Impl& impl) { return flagOf(impl.patternCrossed); },
-     .set = [](Context& context, QvFieldValue value, const QvDbFiler*) { context.impl.patternCrossed = isOne(value); },
-     .type = QvFieldType::kInt16, .dxf = 77, .dxfVersions = kQvNoVersion},
+    {QV_HATCH_FLAG(patternCrossed), .dxf = 77, .dxfVersions = kQvNoVersion},
     {.member = "patternLines", .dxf = 78, .dxfVersions = kQvNoVersion,
      .hand = {.writeDxf = writePatternLines, .readDxf = readPatternLines}},
     {.member = "lineAngle", .dxf = 53},
@@ -242,6 +238,8 @@ QV_FIELD_ROWS_BEGIN(QvDbHatchImpl)
     {.member = "color", .dxf = 62, .hand = {.readDxf = readColorIndex}},
 QV_FIELD_ROWS_END(kHatchFields)
 
+#undef QV_HATCH_FLAG
+
 int groupOf(const char* member) { return qvRowGroupOf(kHatchFields, member); }
 
 void writePattern(const Context& context, QvDbDxfFiler* filer, int) {
@@ -249,8 +247,9 @@ void writePattern(const Context& context, QvDbDxfFiler* filer, int) {
   kHatchFields.writeDxfRows(context, filer, {"patternAngle", "patternScale", "patternCrossed", "patternLines"});
 }
 
-// The hatch's part after its marker. A reading starts the lists anew; after it an associative hatch without seed points gets one,
-// the gradient flags are mended and loops that do not close reported.
+// The hatch's part after its marker. A reading starts the lists anew; after it an associative
+// hatch without seed points gets one, the gradient flags are mended and loops that do not
+// close are reported.
 const QvRowFiling<Impl> kHatchFiling{
     .rows = kHatchFields,
     .startDxf =
