@@ -10,7 +10,6 @@
 // record) and ends.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -108,10 +107,7 @@ void writeSeeds(const std::string& folder) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzStartDwgModule();
-  if (const char* folder = std::getenv("HATCH_DXF_SEEDS_OUT")) {
-    writeSeeds(folder);
-    std::exit(0);
-  }
+  fuzzWriteSeedsWhenAsked("HATCH_DXF_SEEDS_OUT", writeSeeds);
   return 0;
 }
 
