@@ -7,6 +7,8 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/hatch/hatch_xdata_filer.h"
 #include "kit/ge/knot_vector.h"
 #include "kit/rx/common_messages.h"
@@ -18,13 +20,33 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kZero = 1e-10;
 constexpr int kEdgePrecision = 16;
 
-// Group codes of the edge records.
-constexpr int kPointGroup = 10, kSecondPointGroup = 11, kStartTangentGroup = 12, kEndTangentGroup = 13;
-constexpr int kRadiusGroup = 40, kKnotGroup = 40, kWeightGroup = 42;
-constexpr int kStartAngleGroup = 50, kEndAngleGroup = 51;
-constexpr int kBulgeFlagGroup = 72, kClosedGroup = 73, kCounterClockwiseGroup = 73, kRationalGroup = 73;
-constexpr int kPeriodicGroup = 74, kVertexCountGroup = 93, kDegreeGroup = 94, kKnotCountGroup = 95;
-constexpr int kControlCountGroup = 96, kFitCountGroup = 97;
+// The edge and polyline loop records hold no values of their own between filings: their rows
+// name the groups the functions below file.
+struct EdgeRecord {};
+
+QV_FIELD_ROWS_BEGIN(EdgeRecord)
+    {.member = "point", .dxf = 10},          // a line's start, an arc's centre, a control point, a vertex
+    {.member = "secondPoint", .dxf = 11},    // a line's end, an ellipse's major axis, a fit point
+    {.member = "startTangent", .dxf = 12},
+    {.member = "endTangent", .dxf = 13},
+    {.member = "radius", .dxf = 40},         // an arc's radius, an ellipse's axis ratio
+    {.member = "knot", .dxf = 40},
+    {.member = "weight", .dxf = 42},         // a control point's weight, a vertex's bulge
+    {.member = "startAngle", .dxf = 50},
+    {.member = "endAngle", .dxf = 51},
+    {.member = "bulgeFlag", .dxf = 72},
+    {.member = "closed", .dxf = 73},
+    {.member = "counterClockwise", .dxf = 73},
+    {.member = "rational", .dxf = 73},
+    {.member = "periodic", .dxf = 74},
+    {.member = "vertexCount", .dxf = 93},
+    {.member = "degree", .dxf = 94},
+    {.member = "knotCount", .dxf = 95},
+    {.member = "controlCount", .dxf = 96},
+    {.member = "fitCount", .dxf = 97},
+QV_FIELD_ROWS_END(kEdgeGroups)
+
+int groupOf(const char* member) { return qvRowGroupOf(kEdgeGroups, member); }
 
 // x brought into [0, 2 pi) by whole turns.
 double intoFirstTurn(double x) { return x - std::floor(x / kTwoPi) * kTwoPi; }
@@ -272,8 +294,8 @@ std::int32_t readCount(QvDbDxfFiler* filer) {
 }  // namespace
 
 void qvWriteDxfLineEdge(QvDbDxfFiler* filer, const QvGeLineSeg2d& edge) {
-  filer->writePoint2d(kPointGroup, edge.startPoint(), kEdgePrecision);
-  filer->writePoint2d(kSecondPointGroup, edge.endPoint(), kEdgePrecision);
+  filer->writePoint2d(groupOf("point"), edge.startPoint(), kEdgePrecision);
+  filer->writePoint2d(groupOf("secondPoint"), edge.endPoint(), kEdgePrecision);
 }
 
 void qvReadDxfLineEdge(QvDbDxfFiler* filer, QvGeLineSeg2d& edge) {
@@ -285,11 +307,11 @@ void qvReadDxfLineEdge(QvDbDxfFiler* filer, QvGeLineSeg2d& edge) {
 void qvWriteDxfCircArcEdge(QvDbDxfFiler* filer, const QvGeCircArc2d& edge) {
   double start = 0.0, end = 0.0;
   arcAngles(edge, start, end);
-  filer->writePoint2d(kPointGroup, edge.center(), kEdgePrecision);
-  filer->writeDouble(kRadiusGroup, edge.radius(), kEdgePrecision);
-  filer->writeAngle(kStartAngleGroup, start, kEdgePrecision);
-  filer->writeAngle(kEndAngleGroup, end, kEdgePrecision);
-  filer->writeInt16(kCounterClockwiseGroup, edge.isClockWise() ? 0 : 1);
+  filer->writePoint2d(groupOf("point"), edge.center(), kEdgePrecision);
+  filer->writeDouble(groupOf("radius"), edge.radius(), kEdgePrecision);
+  filer->writeAngle(groupOf("startAngle"), start, kEdgePrecision);
+  filer->writeAngle(groupOf("endAngle"), end, kEdgePrecision);
+  filer->writeInt16(groupOf("counterClockwise"), edge.isClockWise() ? 0 : 1);
 }
 
 void qvReadDxfCircArcEdge(QvDbDxfFiler* filer, QvGeCircArc2d& edge) {
@@ -303,12 +325,12 @@ void qvReadDxfCircArcEdge(QvDbDxfFiler* filer, QvGeCircArc2d& edge) {
 void qvWriteDxfEllipArcEdge(QvDbDxfFiler* filer, const QvGeEllipArc2d& edge) {
   const double major = edge.majorRadius();
   const double ratio = major > 0.0 ? edge.minorRadius() / major : 0.0;
-  filer->writePoint2d(kPointGroup, edge.center(), kEdgePrecision);
-  filer->writeVector2d(kSecondPointGroup, edge.majorAxis() * major, kEdgePrecision);
-  filer->writeDouble(kRadiusGroup, ratio, kEdgePrecision);
-  filer->writeAngle(kStartAngleGroup, qvEllipseAngleOfParameter(edge.startAngle(), ratio), kEdgePrecision);
-  filer->writeAngle(kEndAngleGroup, qvEllipseAngleOfParameter(edge.endAngle(), ratio), kEdgePrecision);
-  filer->writeInt16(kCounterClockwiseGroup, edge.isClockWise() ? 0 : 1);
+  filer->writePoint2d(groupOf("point"), edge.center(), kEdgePrecision);
+  filer->writeVector2d(groupOf("secondPoint"), edge.majorAxis() * major, kEdgePrecision);
+  filer->writeDouble(groupOf("radius"), ratio, kEdgePrecision);
+  filer->writeAngle(groupOf("startAngle"), qvEllipseAngleOfParameter(edge.startAngle(), ratio), kEdgePrecision);
+  filer->writeAngle(groupOf("endAngle"), qvEllipseAngleOfParameter(edge.endAngle(), ratio), kEdgePrecision);
+  filer->writeInt16(groupOf("counterClockwise"), edge.isClockWise() ? 0 : 1);
 }
 
 void qvReadDxfEllipArcEdge(QvDbDxfFiler* filer, QvGeEllipArc2d& edge) {
@@ -327,23 +349,23 @@ void qvWriteDxfSplineEdge(QvDbDxfFiler* filer, const QvGeNurbCurve2d& edge) {
   QvGePoint2dArray points;
   QvGeDoubleArray weights;
   edge.getDefinition(degree, rational, periodic, knots, points, weights);
-  filer->writeInt32(kDegreeGroup, degree);
-  filer->writeInt16(kRationalGroup, rational ? 1 : 0);
-  filer->writeInt16(kPeriodicGroup, periodic ? 1 : 0);
-  filer->writeInt32(kKnotCountGroup, knots.length());
-  filer->writeInt32(kControlCountGroup, std::int32_t(points.length()));
-  for (int i = 0; i < knots.length(); ++i) filer->writeDouble(kKnotGroup, knots.knotAt(i), kEdgePrecision);
+  filer->writeInt32(groupOf("degree"), degree);
+  filer->writeInt16(groupOf("rational"), rational ? 1 : 0);
+  filer->writeInt16(groupOf("periodic"), periodic ? 1 : 0);
+  filer->writeInt32(groupOf("knotCount"), knots.length());
+  filer->writeInt32(groupOf("controlCount"), std::int32_t(points.length()));
+  for (int i = 0; i < knots.length(); ++i) filer->writeDouble(groupOf("knot"), knots.knotAt(i), kEdgePrecision);
   for (std::uint32_t i = 0; i < points.length(); ++i) {
-    filer->writePoint2d(kPointGroup, points[i], kEdgePrecision);
-    if (rational) filer->writeDouble(kWeightGroup, weights[i], kEdgePrecision);
+    filer->writePoint2d(groupOf("point"), points[i], kEdgePrecision);
+    if (rational) filer->writeDouble(groupOf("weight"), weights[i], kEdgePrecision);
   }
   if (filer->dwgVersion() < kQvDwgVersionR2010Early) return;
   const QvGePoint2dArray& fit = edge.fitPoints();
-  filer->writeInt32(kFitCountGroup, std::int32_t(fit.length()));
+  filer->writeInt32(groupOf("fitCount"), std::int32_t(fit.length()));
   if (fit.isEmpty()) return;
-  for (const QvGePoint2d& point : fit) filer->writePoint2d(kSecondPointGroup, point, kEdgePrecision);
-  filer->writeVector2d(kStartTangentGroup, edge.startTangent(), kEdgePrecision);
-  filer->writeVector2d(kEndTangentGroup, edge.endTangent(), kEdgePrecision);
+  for (const QvGePoint2d& point : fit) filer->writePoint2d(groupOf("secondPoint"), point, kEdgePrecision);
+  filer->writeVector2d(groupOf("startTangent"), edge.startTangent(), kEdgePrecision);
+  filer->writeVector2d(groupOf("endTangent"), edge.endTangent(), kEdgePrecision);
 }
 
 void qvReadDxfSplineEdge(QvDbDxfFiler* filer, QvGeNurbCurve2d& edge) {
@@ -376,12 +398,12 @@ void qvReadDxfSplineEdge(QvDbDxfFiler* filer, QvGeNurbCurve2d& edge) {
 }
 
 void qvWriteDxfPolylineVertices(QvDbDxfFiler* filer, const QvGePolyline2d& loop, bool bulged) {
-  filer->writeInt32(kVertexCountGroup, loop.vertexCount());
+  filer->writeInt32(groupOf("vertexCount"), loop.vertexCount());
   const QvArray<double>& bulges = loop.bulges();
   for (int i = 0; i < loop.vertexCount(); ++i) {
-    filer->writePoint2d(kPointGroup, loop.vertexAt(i), kEdgePrecision);
+    filer->writePoint2d(groupOf("point"), loop.vertexAt(i), kEdgePrecision);
     if (bulged)
-      filer->writeDouble(kWeightGroup, std::uint32_t(i) < bulges.length() ? bulges[std::uint32_t(i)] : 0.0,
+      filer->writeDouble(groupOf("weight"), std::uint32_t(i) < bulges.length() ? bulges[std::uint32_t(i)] : 0.0,
                          kEdgePrecision);
   }
 }
@@ -397,8 +419,8 @@ void qvReadDxfPolylineVertices(QvDbDxfFiler* filer, QvGePolyline2d& loop, bool b
 
 void qvWriteDxfPolylineLoop(QvDbDxfFiler* filer, const QvGePolyline2d& loop) {
   const bool bulged = loop.hasBulges();
-  filer->writeInt16(kBulgeFlagGroup, bulged ? 1 : 0);
-  filer->writeInt16(kClosedGroup, loop.isClosed() ? 1 : 0);
+  filer->writeInt16(groupOf("bulgeFlag"), bulged ? 1 : 0);
+  filer->writeInt16(groupOf("closed"), loop.isClosed() ? 1 : 0);
   qvWriteDxfPolylineVertices(filer, loop, bulged);
 }
 

@@ -31,6 +31,13 @@ void qvReadDwgPatternLines(QvDbDwgFiler* filer, QvArray<QvHatchPatternLine>& lin
 void qvWriteDxfPatternLines(QvDbDxfFiler* filer, const QvArray<QvHatchPatternLine>& lines);
 void qvReadDxfPatternLines(QvDbDxfFiler* filer, QvArray<QvHatchPatternLine>& lines);
 
+// The DXF groups of the hatch's record as field rows (hatch_dxf_filing.cpp), in DXF order: an
+// entity that keeps a hatch inside reads the fill's groups through them.
+template <class Impl>
+class QvFieldRows;
+class QvDbHatchImpl;
+const QvFieldRows<QvDbHatchImpl>& qvHatchFields();
+
 // Whether a DWG filer is one of the id filers, which file only the references of a record.
 bool qvFilesReferencesOnly(const QvDbDwgFiler* filer);
 
@@ -147,11 +154,10 @@ class QvDbHatchImpl : public QvDbEntityImpl {
   // the colours with their values, the name.
   void writeDwgGradient(QvDbDwgFiler* filer) const;
   void readDwgGradient(QvDbDwgFiler* filer);
-  // One DXF group of the plane, pattern, seed points or gradient, read into the fields; false
-  // (nothing read) for a group of another kind. owner names the normal's audit report.
-  bool readDxfFillGroup(QvDbObject* owner, QvDbDxfFiler* filer, int group);
-  void readDxfFields(QvDbObject* hatch, QvDbDxfFiler* filer);
+  // The DXF part of the hatch: the subclass marker and the rows' groups; read from after the
+  // marker (hatch: the record the reading reports on).
   void writeDxfFields(QvDbDxfFiler* filer) const;
+  void readDxfFields(QvDbObject* hatch, QvDbDxfFiler* filer);
   // The gradient groups (450 to 470) for 2004 and later, of a solid fill with colours or when
   // forced.
   void writeDxfGradient(QvDbDxfFiler* filer, bool force) const;
@@ -184,7 +190,6 @@ class QvDbHatchImpl : public QvDbEntityImpl {
 
  private:
   void readDwgLoops(QvDbObject* hatch, QvDbDwgFiler* filer);
-  void readDxfLoop(QvDbDxfFiler* filer);
 };
 
 class QvDbHatch : public QvDbEntity {

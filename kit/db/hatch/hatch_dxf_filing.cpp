@@ -1,11 +1,17 @@
 // The hatch's DXF record, subclass "AcDbHatch": the plane, pattern name and flags, the loops
 // with their edges and sources, the pattern with its line families, the seed points and the
-// gradient groups. Counts read are not trusted for sizing: arrays grow with what is read.
+// gradient groups. Each group is a row of the hatch's list; the repeated groups (loops, pattern
+// lines, seed points, gradient colours) are filed by the hand code of the row that opens them,
+// under the groups of rows of their own. Counts read are not trusted for sizing: arrays grow
+// with what is read.
 #include <memory>
 
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/core/object/color_groups.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/rows/row_filing.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/hatch/boundary_edge_filing.h"
 #include "kit/db/hatch/hatch.h"
@@ -14,6 +20,8 @@
 
 namespace {
 
+using Impl = QvDbHatchImpl;
+using Context = QvFieldContext<Impl>;
 using Loop = QvDbHatchImpl::Loop;
 
 const char16_t kHatchMarker[] = u"AcDbHatch";
@@ -21,33 +29,8 @@ const char16_t kSolidName[] = u"SOLID";
 constexpr int kPrecision = 16;
 constexpr int kMaxColorIndex = 257;
 
-// The groups of the record.
-enum Group : int {
-  kPatternNameGroup = 2, kOriginGroup = 10, kPatternScaleGroup = 41, kDashGroup = 49,
-  kPixelSizeGroup = 47, kPatternAngleGroup = 52, kLineAngleGroup = 53, kColorGroup = 62,
-  kGradientColorGroup = 63, kBasePointXGroup = 43, kBasePointYGroup = 44, kOffsetXGroup = 45,
-  kOffsetYGroup = 46, kSolidGroup = 70, kAssociativeGroup = 71, kEdgeTypeGroup = 72,
-  kIslandStyleGroup = 75, kPatternKindGroup = 76, kCrossedGroup = 77, kLineCountGroup = 78,
-  kDashCountGroup = 79, kLoopCountGroup = 91, kLoopFlagsGroup = 92, kEdgeCountGroup = 93,
-  kSourceCountGroup = 97, kSeedCountGroup = 98, kNormalGroup = 210, kSourceGroup = 330,
-  kGradientGroup = 450, kGradientReservedGroup = 451, kOneColorGroup = 452, kColorCountGroup = 453,
-  kGradientAngleGroup = 460, kShiftGroup = 461, kTintGroup = 462, kColorValueGroup = 463,
-  kGradientNameGroup = 470,
-};
-constexpr int kColorOffset = 1;  // gradient colours take groups 63, 421, 431
-
-void writeLoop(QvDbDxfFiler* filer, const Loop& loop) {
-  filer->writeInt32(kLoopFlagsGroup, loop.loopFlags);
-  if (loop.isPolyline()) {
-    qvWriteDxfPolylineLoop(filer, loop.polyline ? *loop.polyline : QvGePolyline2d());
-  } else {
-    const std::uint32_t count = loop.edges ? loop.edges->length() : 0;
-    filer->writeInt32(kEdgeCountGroup, std::int32_t(count));
-    for (std::uint32_t i = 0; i < count; ++i) qvWriteDxfEdge(filer, kEdgeTypeGroup, *(*loop.edges)[i]);
-  }
-  filer->writeInt32(kSourceCountGroup, std::int32_t(loop.sourceIds.length()));
-  for (const QvDbObjectId id : loop.sourceIds) filer->writeObjectId(kSourceGroup, id);
-}
+// The group of a row of the hatch's list (below).
+int groupOf(const char* member);
 
 // A count that sizes nothing: negative ones read as none.
 std::int32_t readCount(QvDbDxfFiler* filer) {
@@ -55,18 +38,246 @@ std::int32_t readCount(QvDbDxfFiler* filer) {
   return count < 0 ? 0 : count;
 }
 
+// The row of the flag NAME, a 16-bit group: 1 when set, and set when read only as 1.
+#define QV_HATCH_FLAG(NAME)                                                                                      \
+  .member = #NAME, .get = [](Impl& impl) { return QvFieldValue::of(std::int32_t(impl.NAME ? 1 : 0)); },          \
+  .set = [](Context& context, QvFieldValue value, const QvDbFiler*) { context.impl.NAME = value.integer == 1; }, \
+  .type = QvFieldType::kInt16
+
+// ---- the plane and the fill's name
+
+QvFieldValue elevationOf(Impl& impl) { return QvFieldValue::of(QvGePoint3d(0.0, 0.0, impl.planeElevation)); }
+void storeElevation(Context& context, QvFieldValue value, const QvDbFiler*) {
+  context.impl.planeElevation = value.point.z;
+}
+void writePatternName(const Context& context, QvDbDxfFiler* filer, int group) {
+  filer->writeName(group, context.impl.solidFill ? QvString(kSolidName) : context.impl.patternName);
+}
+
+// The colour index the record may hold in its own part (one outside 0-257 passed over).
+bool readColorIndex(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  const int index = filer->readInt16();
+  if (index >= 0 && index <= kMaxColorIndex) context.impl.storeColorIndex(index, false);
+  return true;
+}
+
+// ---- loops: the count, then per loop its flags, its polyline or its edges, its sources
+
+void writeLoop(QvDbDxfFiler* filer, const Loop& loop) {
+  filer->writeInt32(groupOf("loopFlags"), loop.loopFlags);
+  if (loop.isPolyline()) {
+    qvWriteDxfPolylineLoop(filer, loop.polyline ? *loop.polyline : QvGePolyline2d());
+  } else {
+    const std::uint32_t count = loop.edges ? loop.edges->length() : 0;
+    filer->writeInt32(groupOf("edgeCount"), std::int32_t(count));
+    for (std::uint32_t i = 0; i < count; ++i) qvWriteDxfEdge(filer, groupOf("edgeType"), *(*loop.edges)[i]);
+  }
+  filer->writeInt32(groupOf("sourceCount"), std::int32_t(loop.sourceIds.length()));
+  for (const QvDbObjectId id : loop.sourceIds) filer->writeObjectId(groupOf("source"), id);
+}
+
+void writeLoops(const Context& context, QvDbDxfFiler* filer, int group) {
+  filer->writeInt32(group, std::int32_t(context.impl.boundaryLoops.length()));
+  for (const Loop& loop : context.impl.boundaryLoops) writeLoop(filer, loop);
+}
+// The loop count sizes nothing: the loops are those read.
+bool readLoopCount(Context&, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  filer->readInt32();
+  return true;
+}
+
+// A loop from its flags group on; an edge of unknown type ends the read.
+Loop readLoop(QvDbDxfFiler* filer) {
+  Loop loop;
+  loop.loopFlags = filer->readInt32();
+  if (loop.isPolyline()) {
+    auto polyline = std::make_unique<QvGePolyline2d>();
+    qvReadDxfPolylineLoop(filer, *polyline);
+    loop.takePolyline(std::move(polyline));
+  } else {
+    filer->nextGroupCode();
+    const std::int32_t count = readCount(filer);
+    loop.takeEdges(std::make_unique<QvHatchEdgeList>());
+    for (std::int32_t i = 0; i < count; ++i) {
+      filer->nextGroupCode();
+      std::unique_ptr<QvGeCurve2d> edge = qvReadDxfEdge(filer, filer->readInt16());
+      if (!edge) qvRaise(eQvInvalidGroupCode);
+      loop.edges->append(edge.release());
+    }
+  }
+  filer->nextGroupCode();
+  const std::int32_t sources = readCount(filer);
+  for (std::int32_t i = 0; i < sources; ++i) {
+    filer->nextGroupCode();
+    loop.sourceIds.append(filer->readObjectId());
+  }
+  return loop;
+}
+bool readLoopGroup(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.boundaryLoops.append(readLoop(filer));
+  return true;
+}
+
+// ---- the pattern: angle, scale, crossed flag and line families, for a fill that is no solid
+
+void writePattern(const Context& context, QvDbDxfFiler* filer, int);
+void writePatternLines(const Context& context, QvDbDxfFiler* filer, int) {
+  qvWriteDxfPatternLines(filer, context.impl.patternLines);
+}
+bool readPatternLines(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  qvReadDxfPatternLines(filer, context.impl.patternLines);
+  return true;
+}
+void writePixelSize(const Context& context, QvDbDxfFiler* filer, int group) {
+  if (context.impl.hasDerivedLoop()) filer->writeDouble(group, context.impl.pixelSize);
+}
+
+// ---- seed points: the count, then each point
+
+void writeSeedPoints(const Context& context, QvDbDxfFiler* filer, int group) {
+  filer->writeInt32(group, std::int32_t(context.impl.seedPoints.length()));
+  for (const QvGePoint2d& point : context.impl.seedPoints) filer->writePoint2d(groupOf("seedPoint"), point, kPrecision);
+}
+bool readSeedPoints(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  const std::int32_t count = readCount(filer);
+  for (std::int32_t i = 0; i < count; ++i) {
+    filer->nextGroupCode();
+    context.impl.seedPoints.append(filer->readPoint2d());
+  }
+  return true;
+}
+
+// ---- the gradient: its values, then the colours each after its value, then its name
+
+void writeGradient(const Context& context, QvDbDxfFiler* filer, int) { context.impl.writeDxfGradient(filer, false); }
+
+int gradientColorOffset() { return qvColorGroupOffset(groupOf("gradientColor")); }
+void writeGradientColors(const Context& context, QvDbDxfFiler* filer, int group) {
+  const Impl& impl = context.impl;
+  filer->writeInt32(group, std::int32_t(impl.gradientColors.length()));
+  for (std::uint32_t i = 0; i < impl.gradientColors.length(); ++i) {
+    filer->writeDouble(groupOf("gradientValue"), impl.gradientValues[i]);
+    impl.gradientColors[i].writeDxf(filer, gradientColorOffset());
+  }
+}
+// The colour count sizes nothing: it starts the colours anew.
+bool readGradientColorCount(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  filer->readInt32();
+  context.impl.gradientColors = QvArray<QvCmColor>();
+  context.impl.gradientValues = QvArray<double>();
+  return true;
+}
+// A value, then its colour when one follows (any other group is left for the next read).
+bool readGradientValue(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.gradientValues.append(filer->readDouble());
+  const int next = filer->nextGroupCode();
+  filer->pushBackItem();
+  if (next == groupOf("gradientColor")) {
+    QvCmColor color;
+    color.readDxf(filer, gradientColorOffset());
+    context.impl.gradientColors.append(color);
+  }
+  return true;
+}
+
+// In DXF order. The pattern's and the gradient's rows are written by the row that opens their
+// block, and only when it is written; the rows of no value name the groups the hand code files
+// inside a repeated group.
+QV_FIELD_ROWS_BEGIN(QvDbHatchImpl)
+    {.member = "elevation", .get = elevationOf, .set = storeElevation, .type = QvFieldType::kPoint3d, .dxf = 10},
+    {QV_MEMBER(planeNormal), .type = QvFieldType::kNormal, .dxf = 210},
+    {QV_MEMBER(patternName), .type = QvFieldType::kText, .dxf = 2, .hand = {.writeDxf = writePatternName}},
+    {QV_HATCH_FLAG(solidFill), .dxf = 70},
+    {QV_HATCH_FLAG(associative), .dxf = 71},
+    {.member = "boundaryLoops", .dxf = 91, .hand = {.writeDxf = writeLoops, .readDxf = readLoopCount}},
+    {.member = "loopFlags", .dxf = 92, .hand = {.readDxf = readLoopGroup}},
+    {.member = "edgeCount", .dxf = 93},
+    {.member = "edgeType", .dxf = 72},
+    {.member = "sourceCount", .dxf = 97},
+    {.member = "source", .dxf = 330},
+    {QV_MEMBER(islandStyle), .type = QvFieldType::kInt16, .dxf = 75},
+    {QV_MEMBER(patternKind), .type = QvFieldType::kInt16, .dxf = 76},
+    {.member = "pattern", .dxf = 52, .hand = {.writeDxf = writePattern}},
+    {QV_MEMBER(patternAngle), .type = QvFieldType::kAngle, .dxf = 52, .dxfVersions = kQvNoVersion},
+    {QV_MEMBER(patternScale), .type = QvFieldType::kReal, .dxf = 41, .dxfVersions = kQvNoVersion},
+    {QV_HATCH_FLAG(patternCrossed), .dxf = 77, .dxfVersions = kQvNoVersion},
+    {.member = "patternLines", .dxf = 78, .dxfVersions = kQvNoVersion,
+     .hand = {.writeDxf = writePatternLines, .readDxf = readPatternLines}},
+    {.member = "lineAngle", .dxf = 53},
+    {.member = "lineBaseX", .dxf = 43},
+    {.member = "lineBaseY", .dxf = 44},
+    {.member = "lineOffsetX", .dxf = 45},
+    {.member = "lineOffsetY", .dxf = 46},
+    {.member = "dashCount", .dxf = 79},
+    {.member = "dash", .dxf = 49},
+    {QV_MEMBER(pixelSize), .type = QvFieldType::kReal, .dxf = 47, .hand = {.writeDxf = writePixelSize}},
+    {.member = "seedPoints", .dxf = 98, .hand = {.writeDxf = writeSeedPoints, .readDxf = readSeedPoints}},
+    {.member = "seedPoint", .dxf = 10},
+    {.member = "gradient", .dxf = 450, .hand = {.writeDxf = writeGradient}},
+    {QV_MEMBER(gradientFill), .type = QvFieldType::kInt32, .dxf = 450, .dxfVersions = kQvNoVersion},
+    {.member = "gradientReserved", .dxf = 451, .dxfVersions = kQvNoVersion,
+     .hand = {.writeDxf = [](const Context&, QvDbDxfFiler* filer, int group) { filer->writeInt32(group, 0); }}},
+    {.member = "gradientAngle", .get = [](Impl& impl) { return QvFieldValue::of(impl.patternAngle); },
+     .set = [](Context& context, QvFieldValue value, const QvDbFiler*) { context.impl.patternAngle = value.real; },
+     .type = QvFieldType::kReal, .dxf = 460, .dxfVersions = kQvNoVersion},
+    {QV_MEMBER(gradientShift), .type = QvFieldType::kReal, .dxf = 461, .dxfVersions = kQvNoVersion},
+    {QV_MEMBER(gradientOneColor), .type = QvFieldType::kInt32, .dxf = 452, .dxfVersions = kQvNoVersion},
+    {QV_MEMBER(gradientTint), .type = QvFieldType::kReal, .dxf = 462, .dxfVersions = kQvNoVersion},
+    {.member = "gradientColors", .dxf = 453, .dxfVersions = kQvNoVersion,
+     .hand = {.writeDxf = writeGradientColors, .readDxf = readGradientColorCount}},
+    {.member = "gradientValue", .dxf = 463, .hand = {.readDxf = readGradientValue}},
+    {.member = "gradientColor", .dxf = 63},
+    {QV_MEMBER(gradientName), .type = QvFieldType::kText, .dxf = 470, .dxfVersions = kQvNoVersion},
+    {.member = "color", .dxf = 62, .hand = {.readDxf = readColorIndex}},
+QV_FIELD_ROWS_END(kHatchFields)
+
+#undef QV_HATCH_FLAG
+
+int groupOf(const char* member) { return qvRowGroupOf(kHatchFields, member); }
+
+void writePattern(const Context& context, QvDbDxfFiler* filer, int) {
+  if (context.impl.solidFill) return;
+  kHatchFields.writeDxfRows(context, filer, {"patternAngle", "patternScale", "patternCrossed", "patternLines"});
+}
+
+// The hatch's part after its marker. A reading starts the lists anew; after it an associative
+// hatch without seed points gets one, the gradient flags are mended and loops that do not
+// close are reported.
+const QvRowFiling<Impl> kHatchFiling{
+    .rows = kHatchFields,
+    .startDxf =
+        [](Context& context) {
+          context.impl.boundaryLoops = QvArray<Loop>();
+          context.impl.seedPoints = QvArray<QvGePoint2d>();
+          context.impl.patternLines = QvArray<QvHatchPatternLine>();
+        },
+    .finishDxf = [](Context& context, QvDbDxfFiler* filer) {
+      Impl& impl = context.impl;
+      if (impl.associative && impl.seedPoints.isEmpty()) impl.seedPoints.append(QvGePoint2d(0.0, 0.0));
+      impl.repairGradientFlags(context.record, filer);
+      impl.reportOpenLoops(context.record, filer);
+      return eQvOk;
+    }};
+
 }  // namespace
 
 void qvWriteDxfPatternLines(QvDbDxfFiler* filer, const QvArray<QvHatchPatternLine>& lines) {
-  filer->writeInt16(kLineCountGroup, std::int16_t(lines.length()));
+  filer->writeInt16(groupOf("patternLines"), std::int16_t(lines.length()));
   for (const QvHatchPatternLine& line : lines) {
-    filer->writeAngle(kLineAngleGroup, line.angle, kPrecision);
-    filer->writeDouble(kBasePointXGroup, line.basePoint.x, kPrecision);
-    filer->writeDouble(kBasePointYGroup, line.basePoint.y, kPrecision);
-    filer->writeDouble(kOffsetXGroup, line.offset.x, kPrecision);
-    filer->writeDouble(kOffsetYGroup, line.offset.y, kPrecision);
-    filer->writeInt16(kDashCountGroup, std::int16_t(line.dashes.length()));
-    for (const double dash : line.dashes) filer->writeDouble(kDashGroup, dash, kPrecision);
+    filer->writeAngle(groupOf("lineAngle"), line.angle, kPrecision);
+    filer->writeDouble(groupOf("lineBaseX"), line.basePoint.x, kPrecision);
+    filer->writeDouble(groupOf("lineBaseY"), line.basePoint.y, kPrecision);
+    filer->writeDouble(groupOf("lineOffsetX"), line.offset.x, kPrecision);
+    filer->writeDouble(groupOf("lineOffsetY"), line.offset.y, kPrecision);
+    filer->writeInt16(groupOf("dashCount"), std::int16_t(line.dashes.length()));
+    for (const double dash : line.dashes) filer->writeDouble(groupOf("dash"), dash, kPrecision);
   }
 }
 
@@ -95,148 +306,22 @@ void qvReadDxfPatternLines(QvDbDxfFiler* filer, QvArray<QvHatchPatternLine>& lin
   }
 }
 
+const QvFieldRows<QvDbHatchImpl>& qvHatchFields() { return kHatchFields; }
+
 void QvDbHatchImpl::writeDxfGradient(QvDbDxfFiler* filer, bool force) const {
   if (filer->dwgVersion() < kQvDwgVersionR2004Early || !solidFill || (gradientColors.isEmpty() && !force)) return;
-  filer->writeInt32(kGradientGroup, gradientFill ? 1 : 0);
-  filer->writeInt32(kGradientReservedGroup, 0);
-  filer->writeDouble(kGradientAngleGroup, patternAngle);
-  filer->writeDouble(kShiftGroup, gradientShift);
-  filer->writeInt32(kOneColorGroup, gradientOneColor ? 1 : 0);
-  filer->writeDouble(kTintGroup, gradientTint);
-  filer->writeInt32(kColorCountGroup, std::int32_t(gradientColors.length()));
-  for (std::uint32_t i = 0; i < gradientColors.length(); ++i) {
-    filer->writeDouble(kColorValueGroup, gradientValues[i]);
-    gradientColors[i].writeDxf(filer, kColorOffset);
-  }
-  filer->writeString(kGradientNameGroup, gradientName);
+  const Context context{const_cast<QvDbHatchImpl&>(*this), nullptr, false};
+  kHatchFields.writeDxfRows(context, filer,
+                            {"gradientFill", "gradientReserved", "gradientAngle", "gradientShift", "gradientOneColor",
+                             "gradientTint", "gradientColors", "gradientName"});
 }
 
 void QvDbHatchImpl::writeDxfFields(QvDbDxfFiler* filer) const {
   filer->writeSubclassMarker(kHatchMarker);
-  filer->writePoint3d(kOriginGroup, QvGePoint3d(0.0, 0.0, planeElevation));
-  filer->writeVector3d(kNormalGroup, planeNormal);
-  filer->writeName(kPatternNameGroup, solidFill ? QvString(kSolidName) : patternName);
-  filer->writeInt16(kSolidGroup, solidFill ? 1 : 0);
-  filer->writeInt16(kAssociativeGroup, associative ? 1 : 0);
-  filer->writeInt32(kLoopCountGroup, std::int32_t(boundaryLoops.length()));
-  for (const Loop& loop : boundaryLoops) writeLoop(filer, loop);
-  filer->writeInt16(kIslandStyleGroup, std::int16_t(islandStyle));
-  filer->writeInt16(kPatternKindGroup, std::int16_t(patternKind));
-  if (!solidFill) {
-    filer->writeAngle(kPatternAngleGroup, patternAngle);
-    filer->writeDouble(kPatternScaleGroup, patternScale);
-    filer->writeInt16(kCrossedGroup, patternCrossed ? 1 : 0);
-    qvWriteDxfPatternLines(filer, patternLines);
-  }
-  if (hasDerivedLoop()) filer->writeDouble(kPixelSizeGroup, pixelSize);
-  filer->writeInt32(kSeedCountGroup, std::int32_t(seedPoints.length()));
-  for (const QvGePoint2d& point : seedPoints) filer->writePoint2d(kOriginGroup, point, kPrecision);
-  writeDxfGradient(filer, false);
+  kHatchFiling.writeDxf(const_cast<QvDbHatchImpl&>(*this), nullptr, filer);
 }
 
-void QvDbHatchImpl::readDxfLoop(QvDbDxfFiler* filer) {
-  Loop loop;
-  loop.loopFlags = filer->readInt32();
-  if (loop.isPolyline()) {
-    auto polyline = std::make_unique<QvGePolyline2d>();
-    qvReadDxfPolylineLoop(filer, *polyline);
-    loop.takePolyline(std::move(polyline));
-  } else {
-    filer->nextGroupCode();
-    const std::int32_t count = readCount(filer);
-    loop.takeEdges(std::make_unique<QvHatchEdgeList>());
-    for (std::int32_t i = 0; i < count; ++i) {
-      filer->nextGroupCode();
-      std::unique_ptr<QvGeCurve2d> edge = qvReadDxfEdge(filer, filer->readInt16());
-      if (!edge) qvRaise(eQvInvalidGroupCode);  // an edge of unknown type ends the read
-      loop.edges->append(edge.release());
-    }
-  }
-  filer->nextGroupCode();
-  const std::int32_t sources = readCount(filer);
-  for (std::int32_t i = 0; i < sources; ++i) {
-    filer->nextGroupCode();
-    loop.sourceIds.append(filer->readObjectId());
-  }
-  boundaryLoops.append(std::move(loop));
-}
-
-bool QvDbHatchImpl::readDxfFillGroup(QvDbObject* owner, QvDbDxfFiler* filer, int group) {
-  switch (group) {
-    case kPatternNameGroup: filer->readString(patternName); break;
-    case kOriginGroup: planeElevation = filer->readPoint3d().z; break;
-    case kPatternScaleGroup: patternScale = filer->readDouble(); break;
-    case kPixelSizeGroup: pixelSize = filer->readDouble(); break;
-    case kPatternAngleGroup: patternAngle = filer->readAngle(); break;
-    case kIslandStyleGroup: islandStyle = filer->readInt16(); break;
-    case kPatternKindGroup: patternKind = filer->readInt16(); break;
-    case kCrossedGroup: patternCrossed = filer->readInt16() == 1; break;
-    case kLineCountGroup: qvReadDxfPatternLines(filer, patternLines); break;
-    case kSeedCountGroup: {
-      const std::int32_t count = readCount(filer);
-      for (std::int32_t i = 0; i < count; ++i) {
-        filer->nextGroupCode();
-        seedPoints.append(filer->readPoint2d());
-      }
-      break;
-    }
-    case kNormalGroup:
-      planeNormal = qvAuditNormalVector(filer->readVector3d(), filer->auditRecord(), owner->objectId());
-      break;
-    case kGradientGroup: gradientFill = filer->readInt32() != 0; break;
-    case kOneColorGroup: gradientOneColor = filer->readInt32() != 0; break;
-    case kColorCountGroup:
-      filer->readInt32();
-      gradientColors = QvArray<QvCmColor>();
-      gradientValues = QvArray<double>();
-      break;
-    case kGradientAngleGroup: patternAngle = filer->readDouble(); break;
-    case kShiftGroup: gradientShift = filer->readDouble(); break;
-    case kTintGroup: gradientTint = filer->readDouble(); break;
-    case kColorValueGroup: {
-      gradientValues.append(filer->readDouble());
-      // The value's colour follows it; any other group is left for the caller.
-      const int next = filer->nextGroupCode();
-      filer->pushBackItem();
-      if (next == kGradientColorGroup) {
-        QvCmColor color;
-        color.readDxf(filer, kColorOffset);
-        gradientColors.append(color);
-      }
-      break;
-    }
-    case kGradientNameGroup: filer->readString(gradientName); break;
-    default: return false;
-  }
-  return true;
-}
-
-void QvDbHatchImpl::readDxfFields(QvDbObject* hatch, QvDbDxfFiler* filer) {
-  boundaryLoops = QvArray<Loop>();
-  seedPoints = QvArray<QvGePoint2d>();
-  patternLines = QvArray<QvHatchPatternLine>();
-  while (!filer->atSubclassDataEnd()) {
-    const int group = filer->nextGroupCode();
-    if (readDxfFillGroup(hatch, filer, group)) continue;
-    switch (group) {
-      case kColorGroup: {
-        const int index = filer->readInt16();
-        if (index >= 0 && index <= kMaxColorIndex) storeColorIndex(index, false);
-        break;
-      }
-      case kSolidGroup: solidFill = filer->readInt16() == 1; break;
-      case kAssociativeGroup: associative = filer->readInt16() == 1; break;
-      case kLoopCountGroup: filer->readInt32(); break;
-      case kLoopFlagsGroup: readDxfLoop(filer); break;
-      default:
-        qvSkipDxfGroup(filer);
-        break;
-    }
-  }
-  if (associative && seedPoints.isEmpty()) seedPoints.append(QvGePoint2d(0.0, 0.0));
-  repairGradientFlags(hatch, filer);
-  reportOpenLoops(hatch, filer);
-}
+void QvDbHatchImpl::readDxfFields(QvDbObject* hatch, QvDbDxfFiler* filer) { kHatchFiling.readDxf(*this, hatch, filer); }
 
 QvResultCode QvDbHatch::writeDxfFields(QvDbDxfFiler* filer) const {
   requireReadAccess();

@@ -6,6 +6,8 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/core/rows/row_filing.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/hatch/boundary_edge_filing.h"
 #include "kit/db/hatch/mpolygon.h"
@@ -17,12 +19,6 @@ using Loop = QvDbHatchImpl::Loop;
 
 const char16_t kMPolygonMarker[] = u"AcDbMPolygon";
 constexpr int kMaxColorIndex = 257;
-
-enum Group : int {
-  kPatternNameGroup = 2, kOriginGroup = 10, kOffsetGroup = 11, kColorGroup = 62, kFillColorGroup = 63,
-  kFormatGroup = 70, kSolidGroup = 71, kBulgeFlagGroup = 72, kClosedGroup = 73, kPatternKindGroup = 76,
-  kLoopCountGroup = 91, kLoopFlagsGroup = 92, kTailGroup = 99, kNormalGroup = 210,
-};
 
 const QvGePolyline2d& polylineOf(const Loop& loop) {
   static const QvGePolyline2d kNone;
@@ -117,83 +113,144 @@ QvResultCode QvDbMPolygon::readDwgFields(QvDbDwgFiler* filer) {
   return eQvOk;
 }
 
-QvResultCode QvDbMPolygon::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  const QvDbMPolygonImpl& impl = *mpolygonImpl();
-  const QvDbHatchImpl& fill = impl.fill();
-  filer->writeSubclassMarker(kMPolygonMarker);
-  filer->writeInt16(kFormatGroup, impl.formatCode);
-  filer->writePoint3d(kOriginGroup, QvGePoint3d(0.0, 0.0, fill.planeElevation));
-  filer->writeVector3d(kNormalGroup, fill.planeNormal);
-  filer->writeString(kPatternNameGroup, fill.patternName);
-  filer->writeInt16(kSolidGroup, fill.solidFill ? 1 : 0);
-  filer->writeInt32(kLoopCountGroup, std::int32_t(fill.boundaryLoops.length()));
-  for (const Loop& loop : fill.boundaryLoops) {
-    const QvGePolyline2d& polyline = polylineOf(loop);
-    const bool bulged = polyline.hasBulges();
-    filer->writeInt32(kLoopFlagsGroup, loop.loopFlags);
-    filer->writeInt16(kClosedGroup, polyline.isClosed() ? 1 : 0);
-    filer->writeInt16(kBulgeFlagGroup, bulged ? 1 : 0);
-    qvWriteDxfPolylineVertices(filer, polyline, bulged);
-  }
-  filer->writeInt16(kPatternKindGroup, std::int16_t(fill.patternKind));
-  filer->writeInt16(kFillColorGroup, std::int16_t(fillColorOf(impl).colorIndex()));
-  filer->writeVector2d(kOffsetGroup, fill.originOffset);
-  filer->writeInt32(kTailGroup, impl.tailValue);
-  fill.writeDxfGradient(filer, true);
-  return eQvOk;
-}
-
 namespace {
 
-// A loop from group 92 on: its flags, the closed flag (passed over), the bulge flag, the
-// vertices.
-Loop readDxfLoop(QvDbDxfFiler* filer) {
-  const std::int32_t flags = filer->readInt32();
-  filer->nextGroupCode();
-  filer->readInt16();
-  filer->nextGroupCode();
-  const bool bulged = filer->readInt16() == 1;
-  return readLoop(flags, [&](QvGePolyline2d& polyline) { qvReadDxfPolylineVertices(filer, polyline, bulged); });
-}
+using Context = QvFieldContext<QvDbMPolygonImpl>;
+
+// The group of a row of the MPolygon's list (below).
+int groupOf(const char* member);
 
 // The index of a colour group; false for one outside 0-257 (passed over).
 bool readColorIndex(QvDbDxfFiler* filer, int& index) {
   index = filer->readInt16();
   return index >= 0 && index <= kMaxColorIndex;
 }
+bool readOwnColor(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  int index = 0;
+  if (readColorIndex(filer, index)) context.impl.storeColorIndex(index, false);
+  return true;
+}
+void writeFillColor(const Context& context, QvDbDxfFiler* filer, int group) {
+  filer->writeInt16(group, std::int16_t(fillColorOf(context.impl).colorIndex()));
+}
+bool readFillColor(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  int index = 0;
+  if (readColorIndex(filer, index)) context.impl.innerHatch->assignColorIndex(index, true);
+  return true;
+}
+
+// Loops: the count, then per loop its flags, the closed flag, the bulge flag and the vertices.
+void writeLoops(const Context& context, QvDbDxfFiler* filer, int group) {
+  const QvDbHatchImpl& fill = context.impl.fill();
+  filer->writeInt32(group, std::int32_t(fill.boundaryLoops.length()));
+  for (const Loop& loop : fill.boundaryLoops) {
+    const QvGePolyline2d& polyline = polylineOf(loop);
+    const bool bulged = polyline.hasBulges();
+    filer->writeInt32(groupOf("loopFlags"), loop.loopFlags);
+    filer->writeInt16(groupOf("closed"), polyline.isClosed() ? 1 : 0);
+    filer->writeInt16(groupOf("bulgeFlag"), bulged ? 1 : 0);
+    qvWriteDxfPolylineVertices(filer, polyline, bulged);
+  }
+}
+// The loop count sizes nothing: the loops are those read.
+bool readLoopCount(Context&, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  filer->readInt32();
+  return true;
+}
+// A loop from its flags group on; the closed flag is passed over (a loop read is closed).
+bool readLoopGroup(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  const std::int32_t flags = filer->readInt32();
+  filer->nextGroupCode();
+  filer->readInt16();
+  filer->nextGroupCode();
+  const bool bulged = filer->readInt16() == 1;
+  context.impl.fill().boundaryLoops.append(
+      readLoop(flags, [&](QvGePolyline2d& polyline) { qvReadDxfPolylineVertices(filer, polyline, bulged); }));
+  return true;
+}
+
+// The trailing value is written, not read: DXF keeps it for other readers only.
+void writeTail(const Context& context, QvDbDxfFiler* filer, int group) { filer->writeInt32(group, context.impl.tailValue); }
+
+void writeGradient(const Context& context, QvDbDxfFiler* filer, int) { context.impl.fill().writeDxfGradient(filer, true); }
+
+// A value of the inner hatch read and stored through GET and SET, expressions of `fill`.
+#define QV_FILL_VALUE(NAME, GET, SET)                                                                            \
+  .member = #NAME, .get = [](QvDbMPolygonImpl& impl) {                                                          \
+    const QvDbHatchImpl& fill = impl.fill();                                                                    \
+    return qvFieldValueOf(GET);                                                                                 \
+  },                                                                                                            \
+  .set = [](Context& context, QvFieldValue value, const QvDbFiler*) {                                           \
+    QvDbHatchImpl& fill = context.impl.fill();                                                                  \
+    SET;                                                                                                        \
+  }
+
+// In DXF order. The gradient's groups are the hatch's (qvHatchFields), written last for every
+// solid fill from 2004 on, one without colours too; the rows of no value name the groups the
+// loops row files inside each loop.
+QV_FIELD_ROWS_BEGIN(QvDbMPolygonImpl)
+    {QV_MEMBER(formatCode), .type = QvFieldType::kInt16, .dxf = 70},
+    {QV_FILL_VALUE(elevation, QvGePoint3d(0.0, 0.0, fill.planeElevation), fill.planeElevation = value.point.z),
+     .type = QvFieldType::kPoint3d, .dxf = 10},
+    {QV_FILL_VALUE(normal, fill.planeNormal, fill.planeNormal = value.vector), .type = QvFieldType::kNormal,
+     .dxf = 210},
+    {QV_FILL_VALUE(patternName, fill.patternName, fill.patternName = value.text), .type = QvFieldType::kText,
+     .dxf = 2},
+    {QV_FILL_VALUE(solidFill, std::int32_t(fill.solidFill ? 1 : 0), fill.solidFill = value.integer == 1),
+     .type = QvFieldType::kInt16, .dxf = 71},
+    {.member = "loops", .dxf = 91, .hand = {.writeDxf = writeLoops, .readDxf = readLoopCount}},
+    {.member = "loopFlags", .dxf = 92, .hand = {.readDxf = readLoopGroup}},
+    {.member = "closed", .dxf = 73},
+    {.member = "bulgeFlag", .dxf = 72},
+    {QV_FILL_VALUE(patternKind, fill.patternKind, fill.patternKind = value.integer), .type = QvFieldType::kInt16,
+     .dxf = 76},
+    {.member = "fillColor", .dxf = 63, .hand = {.writeDxf = writeFillColor, .readDxf = readFillColor}},
+    {QV_FILL_VALUE(originOffset, fill.originOffset, fill.originOffset = QvGeVector2d(value.vector.x, value.vector.y)),
+     .type = QvFieldType::kVector2d, .dxf = 11},
+    {.member = "tailValue", .dxf = 99, .hand = {.writeDxf = writeTail}},
+    {.member = "gradient", .dxf = 450, .hand = {.writeDxf = writeGradient}},
+    {.member = "color", .dxf = 62, .hand = {.readDxf = readOwnColor}},
+QV_FIELD_ROWS_END(kMPolygonFields)
+
+#undef QV_FILL_VALUE
+
+int groupOf(const char* member) { return qvRowGroupOf(kMPolygonFields, member); }
+
+// After the MPolygon's own groups, the inner hatch's fill groups (pattern, seed points,
+// gradient); a reading starts the loops and pattern lines anew and mends the gradient flags.
+const QvRowFiling<QvDbMPolygonImpl> kMPolygonFiling{
+    .rows = kMPolygonFields,
+    .marker = kMPolygonMarker,
+    .startDxf =
+        [](Context& context) {
+          context.impl.fill().boundaryLoops = QvArray<Loop>();
+          context.impl.fill().patternLines = QvArray<QvHatchPatternLine>();
+        },
+    .finishDxf =
+        [](Context& context, QvDbDxfFiler* filer) {
+          context.impl.fill().repairGradientFlags(context.record, filer);
+          return eQvOk;
+        },
+    .others = [](Context& context, QvDbDxfFiler* filer, int code) {
+      QvFieldContext<QvDbHatchImpl> fill{context.impl.fill(), context.record, false};
+      return qvHatchFields().readDxf(fill, filer, code);
+    }};
 
 }  // namespace
 
+QvResultCode QvDbMPolygon::writeDxfFields(QvDbDxfFiler* filer) const {
+  requireReadAccess();
+  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
+  return kMPolygonFiling.writeDxf(*mpolygonImpl(), this, filer);
+}
+
 QvResultCode QvDbMPolygon::readDxfFields(QvDbDxfFiler* filer) {
   requireWriteAccess();
-  QvDbMPolygonImpl& impl = *mpolygonImpl();
-  QvDbHatchImpl& fill = impl.fill();
-  fill.resetDrawingCache();
+  mpolygonImpl()->fill().resetDrawingCache();
   if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kMPolygonMarker)) return eQvOk;
-  fill.boundaryLoops = QvArray<Loop>();
-  fill.patternLines = QvArray<QvHatchPatternLine>();
-  while (!filer->atSubclassDataEnd()) {
-    const int group = filer->nextGroupCode();
-    if (fill.readDxfFillGroup(this, filer, group)) continue;
-    int index = 0;
-    switch (group) {
-      case kOffsetGroup: fill.originOffset = filer->readVector2d(); break;
-      case kColorGroup:
-        if (readColorIndex(filer, index)) impl.storeColorIndex(index, false);
-        break;
-      case kFillColorGroup:
-        if (readColorIndex(filer, index)) impl.innerHatch->assignColorIndex(index, true);
-        break;
-      case kFormatGroup: impl.formatCode = filer->readInt16(); break;
-      case kSolidGroup: fill.solidFill = filer->readInt16() == 1; break;
-      case kLoopCountGroup: filer->readInt32(); break;
-      case kLoopFlagsGroup: fill.boundaryLoops.append(readDxfLoop(filer)); break;
-      default: qvSkipDxfGroup(filer); break;
-    }
-  }
-  fill.repairGradientFlags(this, filer);
-  return eQvOk;
+  return kMPolygonFiling.readDxf(*mpolygonImpl(), this, filer);
 }

@@ -18,7 +18,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -350,10 +349,7 @@ void writeSeeds(const std::string& folder) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzStartDwgModule();
-  if (const char* folder = std::getenv("MODELER_RECORD_SEEDS_OUT")) {
-    writeSeeds(folder);
-    std::exit(0);
-  }
+  fuzzWriteSeedsWhenAsked("MODELER_RECORD_SEEDS_OUT", writeSeeds);
   return 0;
 }
 

@@ -1,5 +1,5 @@
 // A hatch's filed fields as text, for tests comparing a hatch with what came back from a record,
-// and the loops those tests file.
+// the loops those tests file and the order of a recorded DXF record's groups.
 #pragma once
 
 #include <sstream>
@@ -7,6 +7,7 @@
 
 #include <numbers>
 
+#include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/hatch/hatch.h"
 #include "kit/ge/ellip_arc2d.h"
 #include "kit/ge/knot_vector.h"
@@ -110,4 +111,15 @@ inline QvSmartPtr<QvDbHatch> filedPatternHatch() {
   seeds.append(QvGePoint2d(25, 5));
   hatch->assignSeedPoints(seeds);
   return hatch;
+}
+
+// The group codes a recording holds after its last subclass marker, in order.
+inline std::string groupsAfterMarker(const RecordingDxfFilerBase& filer) {
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < filer.items.size(); ++i)
+    if (filer.items[i].code == 100) first = i + 1;
+  std::string groups;
+  for (std::size_t i = first; i < filer.items.size(); ++i)
+    groups += (groups.empty() ? "" : " ") + std::to_string(filer.items[i].code);
+  return groups;
 }

@@ -392,3 +392,65 @@ TEST_F(HatchFilingTest, DamagedEdgesAreDroppedOrKeptAndReported) {
     EXPECT_NE(warning.find(u"Hatch has invalid boundary data"), std::u16string::npos);
   database.release();
 }
+
+// A reading takes the groups in any order, so only the writing holds their order: each fill
+// in the versions that differ (spline fit data from 2010, gradient groups from 2004).
+TEST_F(HatchFilingTest, DxfGroupsComeInTheirOrderByFillAndVersion) {
+  // The plane, the name and flags, then the outer edge loop (line, arc, ellipse, spline, no
+  // sources; fit data from 2010), the derived polyline loop with its bulges and the pattern.
+  const std::string planeAndEdges =
+      "10 210 2 70 71 91 92 93 72 10 11 72 10 40 50 51 73 72 10 11 40 50 51 73 72 94 73 74 95 96 40 40 40 40 40 "
+      "40 40 40 10 10 10 10";
+  const std::string polylineAndPattern =
+      "92 72 73 93 10 42 10 42 10 42 10 42 97 75 76 52 41 77 78 53 43 44 45 46 79 53 43 44 45 46 79 49 49 49 47 98 "
+      "10 10";
+  const std::string gradient = "10 210 2 70 71 91 92 93 72 10 11 72 10 40 50 51 73 72 10 11 40 50 51 73 72 94 73 "
+                               "74 95 96 40 40 40 40 40 40 40 40 10 10 10 10 97 75 76 98 10";
+  struct Case {
+    const char* what;
+    std::function<QvDbHatchPtr()> make;
+    int version;
+    std::string groups;
+  };
+  const Case cases[] = {
+      {"pattern", [&] { return patternHatch(); }, 23, planeAndEdges + " 97 " + polylineAndPattern},
+      {"pattern", [&] { return patternHatch(); }, 29, planeAndEdges + " 97 97 " + polylineAndPattern},
+      {"solid", [&] { return solidHatch(); }, 25, "10 210 2 70 71 91 92 72 73 93 10 42 10 42 10 42 10 42 97 75 76 98"},
+      {"gradient", [&] { return gradientHatch(); }, 23, gradient},
+      {"gradient", [&] { return gradientHatch(); }, 25, gradient + " 450 451 460 461 452 462 453 463 63 463 63 470"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " in version " + std::to_string(c.version));
+    RecordingDxfFiler filer;
+    filer.version = c.version;
+    c.make()->hatchImpl()->writeDxfFields(&filer);
+    EXPECT_EQ(groupsAfterMarker(filer), c.groups);
+  }
+}
+
+// Groups of no kind the hatch knows are passed over wherever they stand, between the groups of
+// the record and after a repeated group's last entry.
+TEST_F(HatchFilingTest, DxfReadingPassesOverGroupsItDoesNotKnow) {
+  for (const int version : {23, 25}) {
+    SCOPED_TRACE(version);
+    const QvDbHatchPtr hatch = gradientHatch();
+    RecordingDxfFiler filer;
+    filer.version = version;
+    hatch->hatchImpl()->writeDxfFields(&filer);
+    std::vector<RecordedItem> items;
+    for (const RecordedItem& item : filer.items) {
+      items.push_back(item);
+      if (item.code == 97 || item.code == 76 || item.code == 63) items.push_back(RecordedItem{1, 0, 0.0, u"x", {}, {}});
+    }
+    items.push_back(RecordedItem{90, 12, 0.0, {}, {}, {}});
+    filer.items = items;
+    EXPECT_EQ(filer.nextGroupCode(), 100);
+    QvDbHatchPtr back = QvDbHatch::newInstance();
+    back->hatchImpl()->readDxfFields(back.get(), &filer);
+    EXPECT_EQ(filer.itemsLeft(), 0u);
+    EXPECT_EQ(describe(*back->hatchImpl()), describe(*hatch->hatchImpl()));
+    if (version >= 24) {
+      EXPECT_EQ(describeGradient(*back->hatchImpl()), describeGradient(*hatch->hatchImpl()));
+    }
+  }
+}

@@ -14,6 +14,7 @@
 #include "kit/db/entities/polyline.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/hatch/mpolygon.h"
+#include "kit/db/hatch/tests/hatch_describe.h"
 #include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
@@ -259,4 +260,66 @@ TEST_F(MPolygonTest, SavingAsR12ErasesIt) {
     m->mpolygonImpl()->prepareForSave(m.get(), 0, version);
     EXPECT_EQ(id.isErased(), version == 16) << version;
   }
+}
+
+// The record's groups in the order written after its marker (a reading takes them in any
+// order): a pattern's angle, scale and lines left out, the gradient groups last from 2004 on
+// for every solid fill, one without colours too.
+TEST_F(MPolygonTest, DxfGroupsComeInTheirOrderByFillAndVersion) {
+  const std::string patternGroups =
+      "70 10 210 2 71 91 92 73 72 93 10 42 10 42 10 42 10 42 92 73 72 93 10 10 10 10 76 63 11 99";
+  const std::string solidGroups = "70 10 210 2 71 91 92 73 72 93 10 10 10 10 76 63 11 99";
+  const auto solid = [&] {
+    QvDbMPolygonPtr m = make();
+    m->appendLoop(square(0, 4));
+    m->assignPattern(QvDbHatchImpl::kPredefined, u"SOLID");
+    return m;
+  };
+  struct Case {
+    const char* what;
+    std::function<QvDbMPolygonPtr()> make;
+    int version;
+    std::string groups;
+  };
+  const Case cases[] = {
+      {"pattern", [&] { return patternMPolygon(); }, 25, patternGroups},
+      {"gradient", [&] { return gradientMPolygon(); }, 23, solidGroups},
+      {"gradient", [&] { return gradientMPolygon(); }, 25, solidGroups + " 450 451 460 461 452 462 453 463 63 463 63 470"},
+      {"solid", solid, 25, solidGroups + " 450 451 460 461 452 462 453 470"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " in version " + std::to_string(c.version));
+    MarkerDxfFiler filer;
+    filer.version = c.version;
+    ASSERT_EQ(c.make()->writeDxfFields(&filer), eQvOk);
+    EXPECT_EQ(groupsAfterMarker(filer), c.groups);
+  }
+}
+
+// The fill's own groups, which the MPolygon does not write, are read into its inner hatch
+// all the same (the pattern's angle, scale and double flag, the seed points), and groups of
+// no kind it knows are passed over; its own groups 70 and 71 stay the format and the fill kind.
+TEST_F(MPolygonTest, DxfReadingTakesTheFillsGroupsAndPassesOverOthers) {
+  MarkerDxfFiler filer;
+  filer.version = 25;
+  ASSERT_EQ(patternMPolygon()->writeDxfFields(&filer), eQvOk);
+  const auto add = [&](int code) -> RecordedItem& {
+    filer.items.push_back(RecordedItem{code, 0, 0.0, {}, {}, {}});
+    return filer.items.back();
+  };
+  add(52).real = 0.75;
+  add(41).real = 3.0;
+  add(77).integer = 1;
+  add(1).text = u"unknown";
+  add(98).integer = 1;
+  add(10).point = QvGePoint3d(4, 5, 0);
+  add(90).integer = 12;
+  QvDbMPolygonPtr back = make();
+  ASSERT_EQ(back->readDxfFields(&filer), eQvOk);
+  EXPECT_EQ(filer.itemsLeft(), 0u);
+  const QvDbHatchImpl& fill = back->mpolygonImpl()->fill();
+  EXPECT_EQ(describePattern(fill), "0.75 3 1");
+  ASSERT_EQ(fill.seedPoints.length(), 1u);
+  EXPECT_EQ(fill.seedPoints[0], QvGePoint2d(4, 5));
+  EXPECT_EQ(describeShape(*back, true), describeShape(*patternMPolygon(), true));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <string>
 
 #include "kit/db/module/dwg_module.h"
 #include "kit/rx/runtime.h"
@@ -19,4 +20,13 @@ inline void fuzzStartDwgModule() {
 // Aborts (a crash to the fuzzer) when a property the target checks does not hold.
 inline void fuzzRequire(bool ok) {
   if (!ok) std::abort();
+}
+
+// For a target that writes its own seeds: when the environment names a folder in variable,
+// write(folder) writes them there and the program ends.
+inline void fuzzWriteSeedsWhenAsked(const char* variable, void (*write)(const std::string& folder)) {
+  if (const char* folder = std::getenv(variable)) {
+    write(folder);
+    std::exit(0);
+  }
 }

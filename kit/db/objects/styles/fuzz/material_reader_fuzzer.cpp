@@ -8,7 +8,6 @@
 // file, wood, marble and generic maps at every version, by both filer kinds) and ends.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -89,10 +88,7 @@ void writeSeeds(const std::string& folder) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzStartDwgModule();
-  if (const char* folder = std::getenv("MATERIAL_SEEDS_OUT")) {
-    writeSeeds(folder);
-    std::exit(0);
-  }
+  fuzzWriteSeedsWhenAsked("MATERIAL_SEEDS_OUT", writeSeeds);
   return 0;
 }
 
