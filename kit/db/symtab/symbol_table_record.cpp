@@ -352,7 +352,8 @@ QvResultCode QvDbSymbolTableRecord::writeDxfR12Fields(QvDbDxfFiler* filer) const
 }
 
 QvResultCode QvDbSymbolTableRecord::writeNameAndFlagsDxf(QvDbDxfFiler* filer) const {
-  const QvFieldContext<QvDbSymbolTableRecordImpl> context{*recordImpl(), const_cast<QvDbSymbolTableRecord*>(this), false};
+  const QvFieldContext<QvDbSymbolTableRecordImpl> context{*recordImpl(), const_cast<QvDbSymbolTableRecord*>(this),
+                                                          false};
   kRecordFields.writeDxfRows(context, filer, {"name", "flags"});
   return eQvOk;
 }

@@ -152,7 +152,9 @@ TEST_F(DictFiling, DxfFormsKeepTheFlagsOfTheirVersionAndReadingPairsObjectsWithN
   const struct {
     int version;
     std::vector<int> codes;
-  } cases[] = {{kQvDwgVersionR13, {3, 360}}, {kQvDwgVersionR14, {280, 3, 360}}, {kQvDwgVersionR2000, {280, 281, 3, 360}}};
+  } cases[] = {{kQvDwgVersionR13, {3, 360}},
+               {kQvDwgVersionR14, {280, 3, 360}},
+               {kQvDwgVersionR2000, {280, 281, 3, 360}}};
   for (const auto& c : cases) {
     DictDxfFiler filer;
     filer.version = c.version;
