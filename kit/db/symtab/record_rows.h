@@ -46,6 +46,10 @@ bool qvReadRecordFlagsRow(QvFieldContext<Impl>& context, QvDbDxfFiler* filer, in
   return true;
 }
 
+// The record base's rows: the name and the flags (readers of a record that keeps no rows of
+// its own take them from here).
+const QvFieldRows<QvDbSymbolTableRecordImpl>& qvRecordFields();
+
 #define QV_RECORD_HANDLE_ROW(DUMP) {.member = "handle", .dxf = kQvDxfHandle, .dxfVersions = kQvNoVersion, .dump = DUMP}
 #define QV_RECORD_NAME_ROW                                                        \
   {.member = "name", .dxf = 2, .dxfVersions = kQvNoVersion, .inR12 = true,        \

@@ -260,6 +260,12 @@ QV_FIELD_ROWS_BEGIN(QvDbSymbolTableRecordImpl)
     QV_RECORD_FLAGS_ROW(0),
 QV_FIELD_ROWS_END(kRecordFields)
 
+}  // namespace
+
+const QvFieldRows<QvDbSymbolTableRecordImpl>& qvRecordFields() { return kRecordFields; }
+
+namespace {
+
 bool hasBarAfterStart(const QvString& name) { return name.findCharFrom(u'|', 1) >= 0; }
 
 std::uint8_t withBit(std::uint8_t flags, std::uint8_t bit, bool on) {
