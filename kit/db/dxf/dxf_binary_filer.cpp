@@ -1,5 +1,5 @@
 #include "kit/db/dxf/dxf_binary_filer.h"
-#include "kit/db/dxf/dxf_structure.h"
+#include "kit/db/core/filers/dxf_structure.h"
 
 #include <algorithm>
 #include <cstdio>

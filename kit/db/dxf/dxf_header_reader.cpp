@@ -1,5 +1,5 @@
 #include "kit/db/dxf/dxf_header_reader.h"
-#include "kit/db/dxf/dxf_structure.h"
+#include "kit/db/core/filers/dxf_structure.h"
 
 #include <algorithm>
 #include <cmath>

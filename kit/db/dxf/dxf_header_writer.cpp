@@ -11,7 +11,7 @@
 #include "kit/db/core/database/symbol_lookup_ops.h"
 #include "kit/db/core/filers/dxf_value_kind.h"
 #include "kit/db/core/header/header_var_kinds.h"
-#include "kit/db/dxf/dxf_structure.h"
+#include "kit/db/core/filers/dxf_structure.h"
 #include "kit/rx/code_page_names.h"
 #include "kit/rx/file_version.h"
 #include "kit/rx/host_app_services.h"

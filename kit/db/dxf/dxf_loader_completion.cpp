@@ -3,7 +3,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/dxf/dxf_loader.h"
-#include "kit/db/dxf/dxf_structure.h"
+#include "kit/db/core/filers/dxf_structure.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_table_record.h"

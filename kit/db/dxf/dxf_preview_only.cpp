@@ -7,7 +7,7 @@
 
 #include "kit/db/dxf/dxf_loader.h"
 #include "kit/db/dxf/dxf_record_names.h"
-#include "kit/db/dxf/dxf_structure.h"
+#include "kit/db/core/filers/dxf_structure.h"
 
 namespace {
 

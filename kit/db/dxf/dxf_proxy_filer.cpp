@@ -2,7 +2,7 @@
 
 #include "kit/db/core/filers/dxf_value_kind.h"
 #include "kit/db/core/object/core_messages.h"
-#include "kit/db/dxf/dxf_structure.h"
+#include "kit/db/core/filers/dxf_structure.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/stream_buf.h"

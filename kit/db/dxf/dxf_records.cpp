@@ -11,7 +11,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/dxf/dxf_loader.h"
-#include "kit/db/dxf/dxf_structure.h"
+#include "kit/db/core/filers/dxf_structure.h"
 #include "kit/db/dxf/dxf_messages.h"
 #include "kit/db/dxf/dxf_record_names.h"
 #include "kit/rx/format_arg.h"

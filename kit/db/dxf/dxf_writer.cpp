@@ -17,7 +17,7 @@
 #include "kit/db/dxf/dxf_binary_filer.h"
 #include "kit/db/dxf/dxf_header_writer.h"
 #include "kit/db/dxf/dxf_messages.h"
-#include "kit/db/dxf/dxf_structure.h"
+#include "kit/db/core/filers/dxf_structure.h"
 #include "kit/db/dxf/dxf_text_filer.h"
 #include "kit/db/versions/version_messages.h"
 #include "kit/db/versions/version_preparation.h"

@@ -1,9 +1,12 @@
-// A dictionary's entries in DWG form (files and the in-memory filers) and in DXF form.
+// A dictionary's entries in DWG form (files and the in-memory filers) and in DXF form (its
+// groups as rows).
 #include <algorithm>
 
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_impl.h"
 #include "kit/db/symtab/dictionary_iterator.h"
@@ -38,6 +41,62 @@ std::vector<QvDbDictItem> filedEntries(const QvDbFiler* filer, const QvDbDiction
   for (const QvDbDictItem& item : dictionary.items())
     if (!item.id.isNull() && (keepErased || !item.id.isErased())) entries.push_back(item);
   return entries;
+}
+
+const char16_t kDictionaryMarker[] = u"AcDbDictionary";
+using Context = QvFieldContext<QvDbDictionaryImpl>;
+
+int saveVersionOf(const Context& context, const QvDbDxfFiler* filer) {
+  return context.record->saveVersionFor(filer, nullptr);
+}
+
+// The hard-owner flag: after R13, and only when set.
+void writeHardOwnership(const Context& context, QvDbDxfFiler* filer, int group) {
+  if (saveVersionOf(context, filer) > kQvDwgVersionR13 && context.impl.hardOwnership) filer->writeInt8(group, 1);
+}
+bool readHardOwnership(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.hardOwnership = filer->readUInt8() != 0;
+  return true;
+}
+
+// The merge style: after R14, left out at 0.
+void writeMergeStyle(const Context& context, QvDbDxfFiler* filer, int group) {
+  if (saveVersionOf(context, filer) > kQvDwgVersionR14)
+    filer->writeUInt8Opt(group, std::uint32_t(context.impl.mergeStyle), 0);
+}
+bool readMergeStyle(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.mergeStyle = filer->readUInt8();
+  return true;
+}
+
+void writeEntries(const Context& context, QvDbDxfFiler* filer, int group);
+
+// The DXF groups of a dictionary after the object's part. The entries go in name order, each
+// its name and then its object: as a hard owner's in a hard-owning dictionary and for the
+// entries readers take for owned (isHardOwnedDxfName), else as a soft owner's. The reading
+// (readDxfFields) pairs each object with the last name read.
+QV_FIELD_ROWS_BEGIN(QvDbDictionaryImpl)
+    {.member = "hardOwnership", .dxf = 280, .hand = {.writeDxf = writeHardOwnership, .readDxf = readHardOwnership}},
+    {.member = "mergeStyle", .dxf = 281, .hand = {.writeDxf = writeMergeStyle, .readDxf = readMergeStyle}},
+    {.member = "entryName", .dxf = 3, .hand = {.writeDxf = writeEntries}},
+    {.member = "softOwnedEntry", .dxf = 350},
+    {.member = "hardOwnedEntry", .dxf = 360},
+QV_FIELD_ROWS_END(kDictionaryFields)
+
+int groupOf(const char* member) { return qvRowGroupOf(kDictionaryFields, member); }
+
+void writeEntries(const Context& context, QvDbDxfFiler* filer, int group) {
+  static const int softGroup = groupOf("softOwnedEntry");
+  static const int hardGroup = groupOf("hardOwnedEntry");
+  const auto* dictionary = static_cast<const QvDbDictionary*>(context.record);
+  for (QvDbDictionaryIteratorPtr entries = dictionary->createIterator(); !entries->done(); entries->next()) {
+    const QvString name = entries->name();
+    filer->writeName(group, name);
+    const bool owner = context.impl.hardOwnership || isHardOwnedDxfName(name);
+    filer->writeObjectId(owner ? hardGroup : softGroup, entries->objectId());
+  }
 }
 
 }  // namespace
@@ -99,40 +158,31 @@ QvResultCode QvDbDictionary::readDwgFields(QvDbDwgFiler* filer) {
 
 QvResultCode QvDbDictionary::writeDxfFields(QvDbDxfFiler* filer) const {
   if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  const QvDbDictionaryImpl& dictionary = *dictionaryImpl();
-  filer->writeSubclassMarker(u"AcDbDictionary");
-  const int version = saveVersionFor(filer, nullptr);
-  if (version > kQvDwgVersionR13 && dictionary.hardOwnership) filer->writeInt8(280, 1);
-  if (version > kQvDwgVersionR14)
-    filer->writeUInt8Opt(281, std::uint32_t(dictionary.mergeStyle), 0);
-  for (QvDbDictionaryIteratorPtr entries = createIterator(); !entries->done(); entries->next()) {
-    const QvString name = entries->name();
-    filer->writeName(3, name);
-    const bool owner = dictionary.hardOwnership || isHardOwnedDxfName(name);
-    filer->writeObjectId(owner ? 360 : 350, entries->objectId());
-  }
+  filer->writeSubclassMarker(kDictionaryMarker);
+  const Context context{*dictionaryImpl(), const_cast<QvDbDictionary*>(this), false};
+  kDictionaryFields.writeDxf(context, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbDictionary::readDxfFields(QvDbDxfFiler* filer) {
   requireWriteAccess();
   if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(u"AcDbDictionary")) return eQvOk;
+  if (!filer->atSubclassMarker(kDictionaryMarker)) return eQvOk;
   QvDbDictionaryImpl& dictionary = *dictionaryImpl();
   dictionary.anonymousCounter = 0;
+  Context context{dictionary, this, false};
+  static const int nameGroup = groupOf("entryName");
+  static const int softGroup = groupOf("softOwnedEntry");
+  static const int hardGroup = groupOf("hardOwnedEntry");
   QvString name;
   while (!filer->atSubclassDataEnd()) {
-    switch (filer->nextGroupCode()) {
-      case 3: name = dictionary.anonymousName(filer->readStringValue()); break;
-      case 280: dictionary.hardOwnership = filer->readUInt8() != 0; break;
-      case 281: dictionary.mergeStyle = filer->readUInt8(); break;
-      case 350:
-      case 360:
-        // A group 350 or 360 without a name before it takes the last name read.
-        if (const QvDbObjectId id = filer->readObjectId(); !id.isNull())
-          dictionary.appendEntry(name, id);
-        break;
-      default: break;
+    const int code = filer->nextGroupCode();
+    if (kDictionaryFields.readDxf(context, filer, code)) continue;
+    if (code == nameGroup) {
+      name = dictionary.anonymousName(filer->readStringValue());
+    } else if (code == softGroup || code == hardGroup) {
+      // An entry's object without a name before it takes the last name read.
+      if (const QvDbObjectId id = filer->readObjectId(); !id.isNull()) dictionary.appendEntry(name, id);
     }
   }
   return eQvOk;

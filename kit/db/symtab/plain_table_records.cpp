@@ -3,6 +3,7 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/symtab/record_rows.h"
 #include "kit/db/symtab/viewport_switch.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
@@ -77,12 +78,10 @@ QvResultCode QvDbVXTableRecord::writeDwgFields(QvDbDwgFiler* filer) const {
 
 namespace {
 
-void readNameOrFlags(QvDbSymbolTableRecordImpl* record, QvDbDxfFiler* filer) {
-  switch (filer->nextGroupCode()) {
-    case 2: record->storeName(filer->readStringValue()); break;
-    case 70: record->setFlags(std::uint8_t(filer->readInt16())); break;
-    default: break;
-  }
+// The next group when it is the record's name or flags; any other passed over.
+void readNameOrFlags(QvDbSymbolTableRecord* record, QvDbDxfFiler* filer) {
+  QvFieldContext<QvDbSymbolTableRecordImpl> context{*record->recordImpl(), record, false};
+  qvRecordFields().readDxf(context, filer, filer->nextGroupCode());
 }
 
 }  // namespace
@@ -90,12 +89,12 @@ void readNameOrFlags(QvDbSymbolTableRecordImpl* record, QvDbDxfFiler* filer) {
 QvResultCode QvDbRegAppTableRecord::readDxfFields(QvDbDxfFiler* filer) {
   if (QvResultCode result = QvDbSymbolTableRecord::readDxfFields(filer)) return result;
   if (!filer->atSubclassMarker(runtimeClass()->className())) return eQvOk;
-  while (!filer->atSubclassDataEnd()) readNameOrFlags(recordImpl(), filer);
+  while (!filer->atSubclassDataEnd()) readNameOrFlags(this, filer);
   return eQvOk;
 }
 
 QvResultCode QvDbRegAppTableRecord::readDxfR12Fields(QvDbDxfFiler* filer) {
   requireWriteAccess();
-  while (!filer->atObjectEnd() && !filer->atExtendedData()) readNameOrFlags(recordImpl(), filer);
+  while (!filer->atObjectEnd() && !filer->atExtendedData()) readNameOrFlags(this, filer);
   return eQvOk;
 }

@@ -1,7 +1,8 @@
-// Rows every symbol table record's list shares. The record base writes the handle, the name
-// and the flags; a record's rows read the name and flags back inside its own subclass (both
-// DXF forms) and list all three among the groups kitdump prints. Written in a record's list
-// between QV_FIELD_ROWS_BEGIN and its end:
+// Rows every symbol table record's list shares: the handle, the name and the flags. The record
+// base writes the name and the flags through these rows (its own list, symbol_table_record.cpp)
+// in both DXF forms; a record's own list holds them too, written by no version, to read the
+// name and flags back inside its own subclass and to list all three among the groups kitdump
+// prints. Written in a record's list between QV_FIELD_ROWS_BEGIN and its end:
 //   QV_RECORD_HANDLE_ROW(1),
 //   QV_RECORD_NAME_ROW,
 //   QV_RECORD_FLAGS_ROW(5),
@@ -10,13 +11,32 @@
 #include <cstdint>
 
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/dxf_structure.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/symtab/symbol_table_record.h"
+#include "kit/db/symtab/symtab_messages.h"
+#include "kit/rx/raise.h"
+
+// The name a record files; code 37 for an empty one the record may not file.
+template <class Impl>
+void qvWriteRecordNameRow(const QvFieldContext<Impl>& context, QvDbDxfFiler* filer, int group) {
+  const QvString name = context.impl.nameForFiling();
+  if (name.isEmpty() && !context.impl.mayFileEmptyName()) qvRaise(eQvInvalidSymbolTableName);
+  filer->writeName(group, name);
+}
 
 template <class Impl>
 bool qvReadRecordNameRow(QvFieldContext<Impl>& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
   context.impl.storeName(filer->readStringValue());
   return true;
+}
+
+// The flags of a record that writes them, without the DWG 64-flag (which never goes to DXF).
+template <class Impl>
+void qvWriteRecordFlagsRow(const QvFieldContext<Impl>& context, QvDbDxfFiler* filer, int group) {
+  if (!context.impl.writesDxfFlags()) return;
+  filer->writeInt16(group, std::int16_t(context.impl.flags() & ~QvDbSymbolTableRecordImpl::kDwgFlag64));
 }
 
 template <class Impl>
@@ -26,10 +46,14 @@ bool qvReadRecordFlagsRow(QvFieldContext<Impl>& context, QvDbDxfFiler* filer, in
   return true;
 }
 
-#define QV_RECORD_HANDLE_ROW(DUMP) {.member = "handle", .dxf = 5, .dxfVersions = kQvNoVersion, .dump = DUMP}
+// The record base's rows: the name and the flags (readers of a record that keeps no rows of
+// its own take them from here).
+const QvFieldRows<QvDbSymbolTableRecordImpl>& qvRecordFields();
+
+#define QV_RECORD_HANDLE_ROW(DUMP) {.member = "handle", .dxf = kQvDxfHandle, .dxfVersions = kQvNoVersion, .dump = DUMP}
 #define QV_RECORD_NAME_ROW                                                        \
   {.member = "name", .dxf = 2, .dxfVersions = kQvNoVersion, .inR12 = true,        \
-   .hand = {.readDxf = qvReadRecordNameRow<QvFieldRowImpl>}}
+   .hand = {.writeDxf = qvWriteRecordNameRow<QvFieldRowImpl>, .readDxf = qvReadRecordNameRow<QvFieldRowImpl>}}
 #define QV_RECORD_FLAGS_ROW(DUMP)                                                      \
   {.member = "flags", .dxf = 70, .dxfVersions = kQvNoVersion, .inR12 = true, .dump = DUMP, \
-   .hand = {.readDxf = qvReadRecordFlagsRow<QvFieldRowImpl>}}
+   .hand = {.writeDxf = qvWriteRecordFlagsRow<QvFieldRowImpl>, .readDxf = qvReadRecordFlagsRow<QvFieldRowImpl>}}

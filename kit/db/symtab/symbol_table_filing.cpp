@@ -6,7 +6,9 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/dxf_structure.h"
 #include "kit/db/core/filers/filer_controller.h"
+#include "kit/db/core/rows/field_rows.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_table_record.h"
@@ -59,6 +61,24 @@ void reportRefusedRecord(QvDbDxfFiler* filer, QvDbDatabase* database,
   line.append(ignored);
   services->warnText(line);
 }
+
+void writeTableName(const QvFieldContext<QvDbSymbolTableImpl>& context, QvDbDxfFiler* filer, int group) {
+  filer->writeName(group, context.impl.tableName());
+}
+
+// The count of the table's records: in DXF every item, in R12 DXF those of its name index.
+void writeMaxEntries(const QvFieldContext<QvDbSymbolTableImpl>& context, QvDbDxfFiler* filer, int group) {
+  const std::size_t count = context.r12 ? context.impl.index().size() : context.impl.items().size();
+  filer->writeInt16(group, std::int16_t(count));
+}
+
+// A table's DXF groups, filed by the table's writers below. DXF: the name (before the object's
+// part, where the loader looks for it), the object's part, the subclass marker, the count;
+// R12 DXF the two in list order. Readings pass over them: the records read tell the count.
+QV_FIELD_ROWS_BEGIN(QvDbSymbolTableImpl)
+    {.member = "name", .dxf = kQvDxfEntryName, .inR12 = true, .hand = {.writeDxf = writeTableName}},
+    {.member = "maxEntries", .dxf = 70, .inR12 = true, .hand = {.writeDxf = writeMaxEntries}},
+QV_FIELD_ROWS_END(kTableFields)
 
 }  // namespace
 
@@ -118,11 +138,11 @@ QvResultCode QvDbSymbolTable::writeDwgFields(QvDbDwgFiler* filer) const {
 
 QvResultCode QvDbSymbolTable::writeDxfFields(QvDbDxfFiler* filer) const {
   requireReadAccess();
-  const QvDbSymbolTableImpl* table = tableImpl();
-  filer->writeName(2, table->tableName());
+  const QvFieldContext<QvDbSymbolTableImpl> context{*tableImpl(), const_cast<QvDbSymbolTable*>(this), false};
+  kTableFields.writeDxfRows(context, filer, {"name"});
   if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
   filer->writeSubclassMarker(u"AcDbSymbolTable");
-  filer->writeInt16(70, std::int16_t(table->items().size()));
+  kTableFields.writeDxfRows(context, filer, {"maxEntries"});
   return eQvOk;
 }
 
@@ -156,7 +176,7 @@ void QvDbSymbolTable::writeRecordsDxf(QvDbDxfFiler* filer, QvDbSymbolTableIterat
     if (!record || (leaveOut && isDependent(*record))) continue;
     record->writeDxf(filer);
   }
-  filer->writeString(0, u"ENDTAB");
+  filer->writeString(kQvDxfRecordStart, u"ENDTAB");
 }
 
 QvResultCode QvDbSymbolTable::readDxf(QvDbDxfFiler* filer) {
@@ -169,7 +189,7 @@ QvResultCode QvDbSymbolTable::readRecordsDxf(QvDbDxfFiler* filer) {
   requireWriteAccess();
   const bool leaveOut = leavesOutDependents(filer, database());
   for (;;) {
-    if (filer->nextGroupCode() != 0) qvRaise(eQvBadDxfSequence);
+    if (filer->nextGroupCode() != kQvDxfRecordStart) qvRaise(eQvBadDxfSequence);
     if (filer->readStringValue() == u"ENDTAB") return eQvOk;
     filer->pushBackItem();
     QvDbFilerController* controller = filer->controller();
@@ -210,7 +230,6 @@ QvResultCode QvDbSymbolTable::readDxfR12Fields(QvDbDxfFiler* filer) {
 
 QvResultCode QvDbSymbolTable::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   requireReadAccess();
-  filer->writeName(2, tableImpl()->tableName());
-  filer->writeInt16(70, std::int16_t(tableImpl()->index().size()));
+  kTableFields.writeDxf({*tableImpl(), const_cast<QvDbSymbolTable*>(this), true}, filer);
   return eQvOk;
 }

@@ -9,6 +9,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/ids/id_mapping.h"
 #include "kit/db/symtab/record_names.h"
+#include "kit/db/symtab/record_rows.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/rx/common_messages.h"
@@ -250,8 +251,20 @@ void QvDbSymbolTableRecord::onSwapIdWith(QvDbObjectId, bool, bool) {
 
 namespace {
 
-constexpr std::uint8_t kDxfFlagsMask = 0xBF;  // the DWG 64-flag never goes to DXF
 constexpr std::int16_t kDependenceWord = 0x100;
+
+// The name and flags every record's DXF part ends with (the flags left out by the records that
+// keep none), in both DXF forms.
+QV_FIELD_ROWS_BEGIN(QvDbSymbolTableRecordImpl)
+    QV_RECORD_NAME_ROW,
+    QV_RECORD_FLAGS_ROW(0),
+QV_FIELD_ROWS_END(kRecordFields)
+
+}  // namespace
+
+const QvFieldRows<QvDbSymbolTableRecordImpl>& qvRecordFields() { return kRecordFields; }
+
+namespace {
 
 bool hasBarAfterStart(const QvString& name) { return name.findCharFrom(u'|', 1) >= 0; }
 
@@ -345,11 +358,9 @@ QvResultCode QvDbSymbolTableRecord::writeDxfR12Fields(QvDbDxfFiler* filer) const
 }
 
 QvResultCode QvDbSymbolTableRecord::writeNameAndFlagsDxf(QvDbDxfFiler* filer) const {
-  const QvDbSymbolTableRecordImpl* record = recordImpl();
-  const QvString name = record->nameForFiling();
-  if (name.isEmpty() && !record->mayFileEmptyName()) qvRaise(eQvInvalidSymbolTableName);
-  filer->writeName(2, name);
-  if (record->writesDxfFlags()) filer->writeInt16(70, std::int16_t(record->flags() & kDxfFlagsMask));
+  const QvFieldContext<QvDbSymbolTableRecordImpl> context{*recordImpl(), const_cast<QvDbSymbolTableRecord*>(this),
+                                                          false};
+  kRecordFields.writeDxfRows(context, filer, {"name", "flags"});
   return eQvOk;
 }
 

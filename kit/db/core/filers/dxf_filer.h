@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "kit/db/core/object/binary_data.h"
+#include "kit/db/core/filers/dxf_structure.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/ids/handle.h"
 #include "kit/db/core/ids/object_id.h"
@@ -108,7 +109,7 @@ class QvDbDxfFiler : public QvDbFiler {
                             int precision = kQvDxfFilerPrecision) = 0;
   virtual void writeBinaryChunk(int code, const std::uint8_t* data, std::uint32_t length) = 0;
 
-  void writeSubclassMarker(const QvString& name) { writeString(100, name); }
+  void writeSubclassMarker(const QvString& name) { writeString(kQvDxfSubclassMarker, name); }
   QvString readStringValue();
   void writeBinaryValue(int code, const QvBinaryData& bytes);
 

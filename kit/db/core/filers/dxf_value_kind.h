@@ -26,10 +26,16 @@ enum QvDxfValueKind : std::uint8_t {
   kQvDxfInt64 = 18,
 };
 
-// The kit's value-type codes that are stored by code rather than by value kind.
+// The kit's value-type codes that are stored by code rather than by value kind (an object's
+// id, none, an id, a selection set, a colour, a nested list), and the real and 32-bit value a
+// variable's range limits are given in. An in-memory filer's extended data ends with a buffer
+// of the object's-id code.
+inline constexpr int kQvResBufEntityId = -1;
 inline constexpr int kQvResBufNone = 5000;
+inline constexpr int kQvResBufReal = 5001;
 inline constexpr int kQvResBufObjectId = 5006;
 inline constexpr int kQvResBufSelectionSet = 5007;
+inline constexpr int kQvResBufInt32 = 5010;
 inline constexpr int kQvResBufColor = 5011;
 inline constexpr int kQvResBufNested = 5023;
 

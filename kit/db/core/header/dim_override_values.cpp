@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr int kColorCode = 5011;
-
 QvResBufPtr itemOf(int code) { return QvResBuf::create(code); }
 
 QvResBufPtr integerItem(std::int16_t value, const QvDimValueCodes& codes) {
@@ -83,7 +81,7 @@ bool qvTryReadText(QvString& value, const QvResBuf& item) {
   return tryRead([&] { value = item.getString(); });
 }
 bool qvTryReadColor(QvCmColor& value, const QvResBuf& item) {
-  if (item.typeCode() == kColorCode) {
+  if (item.typeCode() == kQvResBufColor) {
     value = item.getColor();
     return true;
   }

@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr int kInt32LimitCode = 5010;
-constexpr int kRealLimitCode = 5001;
-
 QvInvalidSysvarValueErrCtx* newRangeContext(const QvString& name, QvResBuf* lower,
                                             QvResBuf* upper) {
   auto* context = new QvRxObjectImpl<QvInvalidSysvarValueErrCtx>();
@@ -85,15 +82,15 @@ QvString QvError_UnknownSysvar::variableName() const {
 QvError_InvalidSysvarValue qvMakeSysvarRangeError(const QvString& name, std::int32_t lower,
                                                   std::int32_t upper) {
   return QvError_InvalidSysvarValue(newRangeContext(
-      name, qvNewResBufInt32(kInt32LimitCode, lower).get(),
-      qvNewResBufInt32(kInt32LimitCode, upper).get()));
+      name, qvNewResBufInt32(kQvResBufInt32, lower).get(),
+      qvNewResBufInt32(kQvResBufInt32, upper).get()));
 }
 
 QvError_InvalidSysvarValue qvMakeSysvarRangeErrorReal(const QvString& name, double lower,
                                                       double upper) {
   return QvError_InvalidSysvarValue(newRangeContext(
-      name, qvNewResBufDouble(kRealLimitCode, lower).get(),
-      qvNewResBufDouble(kRealLimitCode, upper).get()));
+      name, qvNewResBufDouble(kQvResBufReal, lower).get(),
+      qvNewResBufDouble(kQvResBufReal, upper).get()));
 }
 
 QvError_InvalidSysvarValue qvMakeSysvarError(const QvString& name) {

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr int kIndexGroup = 62;
-constexpr int kTrueColorGroup = 420;
-constexpr int kNamesGroup = 430;
 constexpr std::uint8_t kHasColorName = 1;
 constexpr std::uint8_t kHasBookName = 2;
 
@@ -52,35 +49,35 @@ void qvColorFromDxfIndexGroup(std::int16_t& index, QvDbFiler* filer, QvDbObject*
   index = kQvIndexByLayer;
 }
 
-int qvColorGroupOffset(int indexGroup) { return indexGroup - kIndexGroup; }
+int qvColorGroupOffset(int indexGroup) { return indexGroup - kQvDxfColorIndex; }
 
 bool qvIsColorGroup(int indexGroup, int code) {
   const int offset = qvColorGroupOffset(indexGroup);
-  return code == kIndexGroup + offset || code == kTrueColorGroup + offset || code == kNamesGroup + offset;
+  return code == kQvDxfColorIndex + offset || code == kQvDxfTrueColor + offset || code == kQvDxfColorNames + offset;
 }
 
 void QvCmColor::readDxf(QvDbDxfFiler* filer, int offset) {
-  if (takeGroup(filer, kIndexGroup + offset)) {
+  if (takeGroup(filer, kQvDxfColorIndex + offset)) {
     std::int16_t index = filer->readInt16();
     qvColorFromDxfIndexGroup(index, filer, nullptr);
     setColorIndex(index);
   }
   if (filer->atSubclassDataEnd()) return;
   // Only red, green and blue come from the file: stray top bits must not make another method.
-  if (takeGroup(filer, kTrueColorGroup + offset))
+  if (takeGroup(filer, kQvDxfTrueColor + offset))
     word_ = (std::uint32_t(filer->readInt32()) & 0xFFFFFF) | std::uint32_t(kQvColorByColor) << 24;
   if (filer->atSubclassDataEnd()) return;
-  if (takeGroup(filer, kNamesGroup + offset))
+  if (takeGroup(filer, kQvDxfColorNames + offset))
     setNamesFromText(filer->readStringValue());
   else
     setNames(QvString(), QvString());
 }
 
 void QvCmColor::writeDxf(QvDbDxfFiler* filer, int offset) const {
-  filer->writeInt16(kIndexGroup + offset, std::int16_t(colorIndex()));
+  filer->writeInt16(kQvDxfColorIndex + offset, std::int16_t(colorIndex()));
   if (filer->dwgVersion() <= kQvDwgVersionR2000 || !isByColor()) return;
-  filer->writeInt32(kTrueColorGroup + offset, std::int32_t(word_ & 0xFFFFFF));
-  if (!colorName_.isEmpty()) filer->writeString(kNamesGroup + offset, namesAsText());
+  filer->writeInt32(kQvDxfTrueColor + offset, std::int32_t(word_ & 0xFFFFFF));
+  if (!colorName_.isEmpty()) filer->writeString(kQvDxfColorNames + offset, namesAsText());
 }
 
 void QvCmColor::readDwg(QvDbDwgFiler* filer) {

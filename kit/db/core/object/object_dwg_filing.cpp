@@ -22,7 +22,6 @@ namespace {
 constexpr std::uint32_t kReactorChunk = 0xFFFF;
 constexpr std::uint8_t kUndoErasedFlag = 0x01;
 constexpr std::uint8_t kUndoEraseUndoneFlag = 0x02;
-constexpr int kEndOfBuffersCode = -1;
 // The size limit of one application's data arriving as result buffers.
 constexpr std::uint32_t kResBufXDataLimit = 65535;
 
@@ -165,7 +164,7 @@ void QvDbObject::writeDwgRecord(QvDbDwgFiler* filer) const {
     }
     qvWriteResBufToDwg(filer, buffer);
   }
-  const QvResBufPtr end = QvResBuf::create(kEndOfBuffersCode);
+  const QvResBufPtr end = QvResBuf::create(kQvResBufEntityId);
   qvWriteResBufToDwg(filer, end.get());
 }
 
@@ -181,7 +180,7 @@ void QvDbObject::readDwgRecord(QvDbDwgFiler* filer) {
   impl_->clearXData();
   QvResBufPtr head;
   QvResBuf* tail = nullptr;
-  for (QvResBufPtr buffer = qvReadResBufFromDwg(filer); buffer->typeCode() != kEndOfBuffersCode;
+  for (QvResBufPtr buffer = qvReadResBufFromDwg(filer); buffer->typeCode() != kQvResBufEntityId;
        buffer = qvReadResBufFromDwg(filer)) {
     if (tail == nullptr)
       head = buffer;

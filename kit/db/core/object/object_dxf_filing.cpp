@@ -3,6 +3,7 @@
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/dxf_structure.h"
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/ids/handle_text.h"
 #include "kit/db/core/object/object.h"
@@ -16,11 +17,6 @@
 
 namespace {
 
-constexpr int kHandleCode = 5;
-constexpr int kDimStyleHandleCode = 105;
-constexpr int kControlCode = 102;
-constexpr int kOwnerCode = 330;
-constexpr int kExtDictCode = 360;
 const QvString kReactorsGroup = u"{ACAD_REACTORS";
 const QvString kXDictionaryGroup = u"{ACAD_XDICTIONARY";
 const QvString kGroupEnd = u"}";
@@ -39,7 +35,7 @@ void readControlGroup(QvDbDxfFiler* filer, Take take) {
   while (depth > 0) {
     if (filer->atSubclassDataEnd()) qvRaise(eQvObjectImproperlyRead);
     const int code = filer->nextGroupCode();
-    if (code != kControlCode) {
+    if (code != kQvDxfControl) {
       take(code);
       continue;
     }
@@ -55,23 +51,23 @@ void readControlGroup(QvDbDxfFiler* filer, Take take) {
 QvResultCode QvDbObject::writeDxfFields(QvDbDxfFiler* filer) const {
   requireReadAccess();
   if (impl_->id_.isNull()) return eQvOk;
-  filer->writeHandle(isDimStyleRecord(this) ? kDimStyleHandleCode : kHandleCode,
+  filer->writeHandle(isDimStyleRecord(this) ? kQvDxfDimStyleHandle : kQvDxfHandle,
                      impl_->id_.handle());
   const QvArray<QvDbObjectId>& reactors = impl_->persistentReactors_;
   if (!reactors.isEmpty()) {
     const bool file = filer->filerKind() == kQvFileFiler;
-    filer->writeString(kControlCode, kReactorsGroup);
+    filer->writeString(kQvDxfControl, kReactorsGroup);
     for (const QvDbObjectId& id : reactors)
-      if (!file || !id.isErased()) filer->writeObjectId(kOwnerCode, id);
-    filer->writeString(kControlCode, kGroupEnd);
+      if (!file || !id.isErased()) filer->writeObjectId(kQvDxfOwner, id);
+    filer->writeString(kQvDxfControl, kGroupEnd);
   }
   const QvDbObjectId dictionary = extensionDictionary();
   if (!dictionary.isNull()) {
-    filer->writeString(kControlCode, kXDictionaryGroup);
-    filer->writeObjectId(kExtDictCode, dictionary);
-    filer->writeString(kControlCode, kGroupEnd);
+    filer->writeString(kQvDxfControl, kXDictionaryGroup);
+    filer->writeObjectId(kQvDxfExtensionDictionary, dictionary);
+    filer->writeString(kQvDxfControl, kGroupEnd);
   }
-  filer->writeObjectId(kOwnerCode, impl_->ownerIdOfStub());
+  filer->writeObjectId(kQvDxfOwner, impl_->ownerIdOfStub());
   return eQvOk;
 }
 
@@ -82,20 +78,20 @@ QvResultCode QvDbObject::readDxfFields(QvDbDxfFiler* filer) {
   const bool file = filer->filerKind() == kQvFileFiler;
   while (!filer->atSubclassDataEnd()) {
     const int code = filer->nextGroupCode();
-    if (code == 0 || code == kHandleCode || code == kDimStyleHandleCode) continue;
-    if (code == kOwnerCode) {
+    if (code == kQvDxfRecordStart || code == kQvDxfHandle || code == kQvDxfDimStyleHandle) continue;
+    if (code == kQvDxfOwner) {
       setOwnerIdIfResident(filer->readObjectId());
-    } else if (code == kControlCode) {
+    } else if (code == kQvDxfControl) {
       const QvString text = filer->readStringValue();
       if (text == kReactorsGroup) {
         readControlGroup(filer, [&](int inner) {
-          if (inner != kOwnerCode) return;
+          if (inner != kQvDxfOwner) return;
           const QvDbObjectId id = filer->readObjectId();
           if (!id.isNull() || !file) reactors.append(id);
         });
       } else if (text == kXDictionaryGroup) {
         readControlGroup(filer, [&](int inner) {
-          if (inner == kExtDictCode) impl_->extensionDictionary_ = filer->readObjectId();
+          if (inner == kQvDxfExtensionDictionary) impl_->extensionDictionary_ = filer->readObjectId();
         });
       }
     } else {
@@ -128,7 +124,7 @@ QvResultCode QvDbObject::writeDxf(QvDbDxfFiler* filer) const {
     if (QvDbHostAppProgressMeter* meter = controller->progressMeter()) meter->stepMeter();
   impl_->prepareForFiler(filer);
   // A proxy whose stored items go out unchanged is written under the class it stands for.
-  filer->writeString(0, classToSaveAs(runtimeClass())->dxfRecordName());
+  filer->writeString(kQvDxfRecordStart, classToSaveAs(runtimeClass())->dxfRecordName());
   const int version = filer->dwgVersion();
   const QvResultCode result =
       version <= kQvDwgVersionR12 ? writeDxfR12Fields(filer) : writeDxfFields(filer);

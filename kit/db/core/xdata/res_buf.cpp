@@ -19,7 +19,7 @@ bool carriesNoValue(int code) {
   return code == 5000 || code == 5014 || (code >= 5016 && code <= 5019) || code == 5021;
 }
 
-bool holdsId(int code) { return code == kQvResBufObjectId || code == -1; }
+bool holdsId(int code) { return code == kQvResBufObjectId || code == kQvResBufEntityId; }
 
 }  // namespace
 

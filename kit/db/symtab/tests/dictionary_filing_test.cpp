@@ -143,6 +143,46 @@ TEST_F(DictFiling, OlderVersionsLeaveOutTheMergeStyleAndTheFlag) {
   }
 }
 
+// The DXF form by version, and read back as a DXF filer gives it: a group the dictionary does
+// not know is passed over, and an object takes the last name read, other groups between.
+TEST_F(DictFiling, DxfFormsKeepTheFlagsOfTheirVersionAndReadingPairsObjectsWithNames) {
+  const QvDbObjectId plain = dictPut(u"Plain");
+  dictionary_->setTreatElementsAsHard(true);
+  dictionary_->setMergeStyle(4);
+  const struct {
+    int version;
+    std::vector<int> codes;
+  } cases[] = {{kQvDwgVersionR13, {3, 360}},
+               {kQvDwgVersionR14, {280, 3, 360}},
+               {kQvDwgVersionR2000, {280, 281, 3, 360}}};
+  for (const auto& c : cases) {
+    DictDxfFiler filer;
+    filer.version = c.version;
+    dictionary_->writeDxfFields(&filer);
+    std::vector<int> codes;
+    bool inSubclass = false;
+    for (const RecordedItem& item : filer.items) {
+      if (inSubclass) codes.push_back(item.code);
+      inSubclass = inSubclass || (item.code == 100 && item.text == u"AcDbDictionary");
+    }
+    EXPECT_EQ(codes, c.codes) << c.version;
+  }
+
+  const QvDbObjectId other = dictPut(u"Other");
+  auto idOf = [](QvDbObjectId id) { return std::int64_t(reinterpret_cast<std::uintptr_t>(id.stub())); };
+  DictDxfFiler filer;
+  filer.items = {{100, 0, 0.0, u"AcDbDictionary"}, {3, 0, 0.0, u"First"}, {90, 7}, {281, 3}, {360, idOf(other)},
+                 {280, 1}, {3, 0, 0.0, u"Second"}, {350, idOf(plain)}};
+  QvDbDictionaryPtr read = QvDbDictionary::newInstance();
+  ASSERT_EQ(read->readDxfFields(&filer), eQvOk);
+  EXPECT_EQ(dictItemNames(*read), (Names{"First", "Second"}));
+  EXPECT_EQ(read->lookupId(u"First"), other);
+  EXPECT_EQ(read->lookupId(u"Second"), plain);
+  EXPECT_EQ(read->mergeStyle(), 3);
+  EXPECT_TRUE(read->isTreatElementsAsHard());
+  EXPECT_EQ(filer.itemsLeft(), 0u);
+}
+
 // A file renumbers anonymous names in file order and drops entries whose object is gone,
 // unless the filer has no controller.
 TEST_F(DictFiling, AFileRenumbersAnonymousNamesAndDropsErasedEntries) {

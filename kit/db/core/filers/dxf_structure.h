@@ -1,10 +1,12 @@
 // The group codes that shape a DXF file rather than carry a class's fields: how sections,
-// records, header variables, subclass data and extended data begin, and the few groups the
-// loader reads itself (handles, the R12 space mark, the flags that tell a record's class).
+// records, header variables, subclass data and extended data begin, the groups every object's
+// record opens with (its handle, its reactor and extension-dictionary lists, its owner), and
+// the few groups the loader reads itself (the R12 space mark, the flags that tell a record's
+// class).
 #pragma once
 
 enum QvDxfStructure : int {
-  kQvDxfRecordStart = 0,       // a record's name; SECTION, ENDSEC, EOF
+  kQvDxfRecordStart = 0,       // a record's name; SECTION, ENDSEC, EOF, ENDTAB
   kQvDxfEntryName = 2,         // a section's, a table's or a block's name
   kQvDxfHandle = 5,
   kQvDxfVariable = 9,          // a header variable's name
@@ -12,8 +14,11 @@ enum QvDxfStructure : int {
   kQvDxfFlags = 70,
   kQvDxfColumnCount = 71,      // a multiple insert's columns
   kQvDxfSubclassMarker = 100,
-  kQvDxfFirstReference = 330,  // object references: 330 + 10 x the reference kind
+  kQvDxfControl = 102,         // "{NAME" opens a list of the kit's groups, "}" ends it
   kQvDxfDimStyleHandle = 105,  // the handle of a dimension style record
+  kQvDxfFirstReference = 330,  // object references: 330 + 10 x the reference kind
+  kQvDxfOwner = 330,           // the owner, and each reactor of the reactor list
+  kQvDxfExtensionDictionary = 360,
   kQvDxfComment = 999,
   kQvDxfFirstExtendedData = 1000,
   kQvDxfExtendedData = 1001,   // an application's extended data begins
