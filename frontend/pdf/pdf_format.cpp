@@ -13,6 +13,25 @@ constexpr std::array<int64_t, 10> kPowersOfTen = {1,         10,         100,   
                                                    100000000, 1000000000};
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
+// "00" to "99", the last two digits of a number written at once.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// Writes the last two digits of value before p and drops them from value; the new start.
+char* PutTwoDigits(char* p, uint64_t& value) {
+  const size_t pair = static_cast<size_t>(value % 100);
+  value /= 100;
+  p -= 2;
+  std::memcpy(p, kDigitPairs.data() + 2 * pair, 2);
+  return p;
+}
+
 // Fallback for magnitudes beyond 64-bit fixed-point scaling.
 void AppendLargeNumber(std::string& out, double v, int decimals) {
   char buffer[400];
@@ -135,15 +154,18 @@ void AppendPdfNumber(std::string& out, double v, int decimals) {
   char* p = end;
   int digits = decimals;
   for (; digits > 0 && magnitude % 10 == 0; --digits) magnitude /= 10;
-  for (; digits > 0; --digits) {
+  for (; digits >= 2; digits -= 2) p = PutTwoDigits(p, magnitude);
+  if (digits == 1) {
     *--p = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   }
   if (p != end) *--p = '.';
-  do {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  while (magnitude >= 100) p = PutTwoDigits(p, magnitude);
+  if (magnitude >= 10) {
+    p = PutTwoDigits(p, magnitude);
+  } else {
+    *--p = static_cast<char>('0' + magnitude);
+  }
   if (rounded < 0) *--p = '-';
   out.append(p, static_cast<size_t>(end - p));
 }
