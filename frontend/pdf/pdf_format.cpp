@@ -134,13 +134,10 @@ void AppendPdfNumber(std::string& out, double v, int decimals) {
     return;
   }
   // Rounded half away from zero: below 2^53 the truncation and the part it drops are exact.
+  // (Comparisons, not branches: which way a coordinate rounds cannot be foreseen.)
   int64_t rounded = static_cast<int64_t>(scaled);
   const double dropped = scaled - static_cast<double>(rounded);
-  if (dropped >= 0.5) {
-    ++rounded;
-  } else if (dropped <= -0.5) {
-    --rounded;
-  }
+  rounded += static_cast<int64_t>(dropped >= 0.5) - static_cast<int64_t>(dropped <= -0.5);
   if (rounded == 0) {
     out.push_back('0');
     return;
