@@ -5,9 +5,13 @@
 # mireval / LibreCAD is printed with both programs' median times. Pairing the runs makes the
 # ratio stand up to a machine whose load changes during the run; the load average at the start
 # and at the end is printed with the figures.
-# Usage: bench/paired_cpu_bench.sh [-n PAIRS] [-t SECONDS] [BIN_DIR] [DRAWING ...]
+# Usage: bench/paired_cpu_bench.sh [-n PAIRS] [-t SECONDS] [-f FONT_DIR] [BIN_DIR] [DRAWING ...]
 #   PAIRS    pairs of runs per drawing (default 5)
 #   SECONDS  time limit of one run (default 300)
+#   FONT_DIR a folder of fonts both programs see beside the system's, through a fontconfig
+#            file of the bench's own (FONTCONFIG_FILE) that includes the system's; nothing is
+#            installed (bench/private_fonts.sh unpacks Debian's Liberation and URW fonts into a
+#            folder of your choice)
 #   BIN_DIR  folder of the release mireval (default build/release/bin of the clone)
 #   DRAWING  drawings to convert (default: every DXF of ../shared/drawings/dxf)
 # LibreCAD is run as "librecad dxf2pdf" (Qt's offscreen platform) when no dxf2pdf program is
@@ -18,10 +22,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 pairs=5
 limit=300
+fonts=
 while [ $# -gt 0 ]; do
   case $1 in
     -n) pairs=$2; shift 2 ;;
     -t) limit=$2; shift 2 ;;
+    -f) fonts=$2; shift 2 ;;
     *) break ;;
   esac
 done
@@ -58,6 +64,26 @@ done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$scratch
+if [ -n "$fonts" ]; then
+  if [ ! -d "$fonts" ]; then
+    echo "paired_cpu_bench: no font folder $fonts" >&2
+    exit 2
+  fi
+  fonts=$(cd "$fonts" && pwd)
+  # The bench's cache comes first, so fontconfig writes the new folder's cache there.
+  cat >"$scratch/fonts.conf" <<CONF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <cachedir>$scratch/fontconfig</cachedir>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <dir>$fonts</dir>
+</fontconfig>
+CONF
+  export FONTCONFIG_FILE=$scratch/fonts.conf
+  # Both programs find the folder's cache made before the first run.
+  if command -v fc-cache >/dev/null; then fc-cache "$fonts"; fi
+fi
 
 # Runs a command, prints its CPU seconds (user + system, to the microsecond, from the
 # children's resource usage); fails when the command fails or runs past the time limit
@@ -86,6 +112,7 @@ print("%.6f" % (after.ru_utime - before.ru_utime + after.ru_stime - before.ru_st
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 echo "paired_cpu_bench: $pairs pairs a drawing; load at start: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "paired_cpu_bench: fonts: system's${fonts:+ and $fonts}"
 printf '%-36s %10s %10s %8s\n' drawing "mireval s" "LibreCAD s" ratio
 failed=0
 for drawing in "${drawings[@]}"; do

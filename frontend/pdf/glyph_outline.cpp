@@ -105,7 +105,10 @@ class RingWriter {
   }
   bool add(Point p) {
     const int added = points_.add(p);
-    if (added > 0) rings_.points.insert(rings_.points.end(), {p.x, p.y});
+    if (added > 0) {
+      rings_.points.push_back(p.x);
+      rings_.points.push_back(p.y);
+    }
     return added >= 0;
   }
   // The ring is ended: the point closing it is dropped, its count kept.
@@ -148,9 +151,25 @@ bool ParseContour(RecordReader& reader, Parsed& outline) {
   return true;
 }
 
+// The points of one run, each with the origin added as it is read.
+class PlacedRun {
+ public:
+  PlacedRun(const Parsed& outline, const Parsed::Run& run, Point origin)
+      : points_(outline.points.data() + run.first), count_(run.count), origin_(origin) {}
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  Point operator[](size_t i) const { return {points_[i].x + origin_.x, points_[i].y + origin_.y}; }
+  Point back() const { return (*this)[count_ - 1]; }
+
+ private:
+  const Parsed::Point* points_;
+  size_t count_;
+  Point origin_;
+};
+
 // Adds the points of a quadratic run whose previous point is p0; returns the run's last point.
 template <typename Writer>
-bool AddQuadraticRun(const std::vector<Point>& q, Point& p0, Writer& contour) {
+bool AddQuadraticRun(const PlacedRun& q, Point& p0, Writer& contour) {
   if (q.size() == 1) {  // a lone point has no end point: taken as a line
     p0 = q[0];
     return contour.add(q[0]);
@@ -181,20 +200,15 @@ size_t PlacedPointBound(const Parsed& outline, const Parsed::Contour& contour) {
 
 // Writes the contour's points, origin added, through writer; false when it has too many.
 template <typename Writer>
-bool WriteContour(const Parsed& outline, const Parsed::Contour& parsed, Point origin,
-                  std::vector<Point>& run, Writer& contour) {
+bool WriteContour(const Parsed& outline, const Parsed::Contour& parsed, Point origin, Writer& contour) {
   const Point start{parsed.start.x + origin.x, parsed.start.y + origin.y};
   Point previous = start;
   for (uint32_t r = 0; r < parsed.runCount; ++r) {
     const Parsed::Run& record = outline.runs[parsed.firstRun + r];
-    run.clear();
-    for (uint32_t i = 0; i < record.count; ++i) {
-      const Parsed::Point& p = outline.points[record.first + i];
-      run.push_back({p.x + origin.x, p.y + origin.y});
-    }
+    const PlacedRun run(outline, record, origin);
     if (record.type == kOutlineLineRun) {
-      for (const Point& p : run) {
-        if (!contour.add(p)) return false;
+      for (size_t i = 0; i < run.size(); ++i) {
+        if (!contour.add(run[i])) return false;
       }
       if (!run.empty()) previous = run.back();
     } else if (!run.empty() && !AddQuadraticRun(run, previous, contour)) {
@@ -204,10 +218,9 @@ bool WriteContour(const Parsed& outline, const Parsed::Contour& parsed, Point or
   return contour.close(start);
 }
 
-bool PlaceContour(const Parsed& outline, const Parsed::Contour& parsed, Point origin,
-                  std::vector<Point>& run, GlyphContour& out) {
+bool PlaceContour(const Parsed& outline, const Parsed::Contour& parsed, Point origin, GlyphContour& out) {
   ContourWriter contour(PlacedPointBound(outline, parsed));
-  if (!WriteContour(outline, parsed, origin, run, contour)) return false;
+  if (!WriteContour(outline, parsed, origin, contour)) return false;
   out = contour.take();
   return true;
 }
@@ -248,10 +261,9 @@ bool PlaceGlyphOutline(const ParsedGlyphOutline& outline, double originX, double
   const Point origin{originX, originY};
   std::vector<GlyphContour> contours;
   contours.reserve(outline.contours.size());
-  std::vector<Point> run;
   for (const Parsed::Contour& parsed : outline.contours) {
     GlyphContour contour;
-    if (!PlaceContour(outline, parsed, origin, run, contour)) return false;
+    if (!PlaceContour(outline, parsed, origin, contour)) return false;
     contours.push_back(std::move(contour));
   }
   if (!contours.empty()) {
@@ -266,10 +278,9 @@ bool PlaceGlyphRings(const ParsedGlyphOutline& outline, double originX, double o
   rings.points.clear();
   rings.ringCounts.clear();
   const Point origin{originX, originY};
-  std::vector<Point> run;
   for (const Parsed::Contour& parsed : outline.contours) {
     RingWriter ring(rings, PlacedPointBound(outline, parsed));
-    if (!WriteContour(outline, parsed, origin, run, ring)) {
+    if (!WriteContour(outline, parsed, origin, ring)) {
       rings.points.clear();
       rings.ringCounts.clear();
       return false;

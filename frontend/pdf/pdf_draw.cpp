@@ -28,13 +28,11 @@ std::string_view ScopeOf(PDF* writer) { return PDF_get_text_parameter(writer, "s
 
 bool PathOpen(PDF* writer) { return ScopeOf(writer) == "path"; }
 
-bool ColourAllowed(PDF* writer) {
-  const std::string_view scope = ScopeOf(writer);
+bool ColourAllowed(std::string_view scope) {
   return scope == "page" || scope == "pattern" || scope == "template" || scope == "document";
 }
 
-bool MoveAllowed(PDF* writer) {
-  const std::string_view scope = ScopeOf(writer);
+bool MoveAllowed(std::string_view scope) {
   return scope == "page" || scope == "pattern" || scope == "template" || scope == "path";
 }
 
@@ -56,8 +54,13 @@ void LineTo(PdfDrawContext& context, PDF* writer, DevicePoint p) {
   PDF_lineto(writer, ToPoints(context, p.x), ToPoints(context, p.y));
 }
 
-void StrokeOpenPath(PDF* writer) {
-  if (PathOpen(writer)) PDF_stroke(writer);
+// Strokes the path being built, if any; the writer's scope after it (setting a colour
+// leaves the scope as it is).
+std::string_view StrokeOpenPath(PDF* writer) {
+  const std::string_view scope = ScopeOf(writer);
+  if (scope != "path") return scope;
+  PDF_stroke(writer);
+  return ScopeOf(writer);
 }
 
 void Paint(PDF* writer, bool outline) {
@@ -118,11 +121,11 @@ void SelectLineweightPen(PdfDrawContext& context, int32_t width) {
 
 void PdfMoveTo(PdfDrawContext& context, int32_t x, int32_t y) {
   Guarded(context, [&](PDF* writer) {
-    StrokeOpenPath(writer);
-    if (ColourAllowed(writer)) {
+    const std::string_view scope = StrokeOpenPath(writer);
+    if (ColourAllowed(scope)) {
       SetColour(writer, "stroke", ConvertColour(context.colourMode, context.strokeColour));
     }
-    if (MoveAllowed(writer)) MoveTo(context, writer, {x, y});
+    if (MoveAllowed(scope)) MoveTo(context, writer, {x, y});
   });
 }
 
@@ -139,12 +142,12 @@ void PdfFillPolygon(PdfDrawContext& context, uint16_t first, uint16_t last,
     const bool onBackground =
         context.paper || ConvertColour(context.colourMode, context.fillColour) == context.pageBackground;
     const uint32_t fill = VisibleFill(context);
-    StrokeOpenPath(writer);
-    if (ColourAllowed(writer)) {
+    const std::string_view scope = StrokeOpenPath(writer);
+    if (ColourAllowed(scope)) {
       SetColour(writer, "fill", fill);
       if (onBackground) SetColour(writer, "stroke", fill);
     }
-    if (MoveAllowed(writer)) MoveTo(context, writer, points[first]);
+    if (MoveAllowed(scope)) MoveTo(context, writer, points[first]);
     if (PathOpen(writer)) {
       for (size_t i = first + 1u; i <= last; ++i) LineTo(context, writer, points[i]);
       LineTo(context, writer, points[first]);
@@ -162,8 +165,8 @@ void PdfFillPolyPolygon(PdfDrawContext& context, std::span<const DevicePoint> po
   Guarded(context, [&](PDF* writer) {
     const uint32_t fill = VisibleFill(context);
     const uint32_t holeColour = context.pageBackground;
-    StrokeOpenPath(writer);
-    if (!ColourAllowed(writer) || !MoveAllowed(writer)) return;
+    const std::string_view scope = StrokeOpenPath(writer);
+    if (!ColourAllowed(scope) || !MoveAllowed(scope)) return;
     const std::vector<bool> holes = ClassifyHoleRings(points, counts);
     // After the complement the fill never equals the background: rings are only filled.
     const auto paintRings = [&](bool paintHoles) {
@@ -212,8 +215,8 @@ void PdfFillGlyph(PdfDrawContext& context, std::string_view key, GlyphForm& form
   }
   const DevicePoint start = points[0];
   Guarded(context, [&](PDF* writer) {
-    StrokeOpenPath(writer);
-    if (!ColourAllowed(writer) || !MoveAllowed(writer)) return;
+    const std::string_view scope = StrokeOpenPath(writer);
+    if (!ColourAllowed(scope) || !MoveAllowed(scope)) return;
     int32_t id = PDF_find_form(writer, key);
     if (id == 0) id = PDF_add_form(writer, key, form.content, form.bbox);
     SetColour(writer, "fill", VisibleFill(context));
@@ -226,8 +229,9 @@ void PdfFillGlyph(PdfDrawContext& context, std::string_view key, GlyphForm& form
 void DrawPageBackground(PdfDrawContext& context, int32_t width, int32_t height,
                         int32_t margin) {
   Guarded(context, [&](PDF* writer) {
-    if (ColourAllowed(writer)) SetColour(writer, "fill", context.pageBackground);
-    if (!MoveAllowed(writer)) return;
+    const std::string_view scope = ScopeOf(writer);
+    if (ColourAllowed(scope)) SetColour(writer, "fill", context.pageBackground);
+    if (!MoveAllowed(scope)) return;
     const auto m = static_cast<float>(margin);
     PDF_rect(writer, -m, -m, static_cast<float>(width) + 1, static_cast<float>(height) + 1);
     PDF_fill(writer);

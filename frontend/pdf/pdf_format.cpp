@@ -13,6 +13,25 @@ constexpr std::array<int64_t, 10> kPowersOfTen = {1,         10,         100,   
                                                    100000000, 1000000000};
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
+// "00" to "99", the last two digits of a number written at once.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// Writes the last two digits of value before p and drops them from value; the new start.
+char* PutTwoDigits(char* p, uint64_t& value) {
+  const size_t pair = static_cast<size_t>(value % 100);
+  value /= 100;
+  p -= 2;
+  std::memcpy(p, kDigitPairs.data() + 2 * pair, 2);
+  return p;
+}
+
 // Fallback for magnitudes beyond 64-bit fixed-point scaling.
 void AppendLargeNumber(std::string& out, double v, int decimals) {
   char buffer[400];
@@ -109,41 +128,41 @@ char32_t DecodeOne(std::string_view text, size_t& pos) {
 void AppendPdfNumber(std::string& out, double v, int decimals) {
   if (decimals < 0) decimals = 0;
   if (decimals > 9) decimals = 9;
-  const int64_t scale = kPowersOfTen[static_cast<size_t>(decimals)];
-  const double scaled = v * static_cast<double>(scale);
+  const double scaled = v * static_cast<double>(kPowersOfTen[static_cast<size_t>(decimals)]);
   if (!(std::fabs(scaled) < 9.0e15)) {
     AppendLargeNumber(out, v, decimals);
     return;
   }
-  const int64_t rounded = std::llround(scaled);
+  // Rounded half away from zero: below 2^53 the truncation and the part it drops are exact.
+  // (Comparisons, not branches: which way a coordinate rounds cannot be foreseen.)
+  int64_t rounded = static_cast<int64_t>(scaled);
+  const double dropped = scaled - static_cast<double>(rounded);
+  rounded += static_cast<int64_t>(dropped >= 0.5) - static_cast<int64_t>(dropped <= -0.5);
   if (rounded == 0) {
     out.push_back('0');
     return;
   }
   // The text is made from its last digit backwards and appended at once (page contents
-  // hold millions of numbers).
-  const uint64_t magnitude = static_cast<uint64_t>(rounded < 0 ? -rounded : rounded);
-  uint64_t whole = magnitude / static_cast<uint64_t>(scale);
-  uint64_t fraction = magnitude % static_cast<uint64_t>(scale);
+  // hold millions of numbers): the decimals without their trailing zeros, then the point
+  // when a decimal is left, then the whole part.
+  uint64_t magnitude = rounded < 0 ? 0 - static_cast<uint64_t>(rounded) : static_cast<uint64_t>(rounded);
   char buffer[32];
   char* const end = buffer + sizeof buffer;
   char* p = end;
-  if (fraction != 0) {
-    int digits = decimals;
-    while (fraction % 10 == 0) {
-      fraction /= 10;
-      --digits;
-    }
-    for (; digits > 0; --digits) {
-      *--p = static_cast<char>('0' + fraction % 10);
-      fraction /= 10;
-    }
-    *--p = '.';
+  int digits = decimals;
+  for (; digits > 0 && magnitude % 10 == 0; --digits) magnitude /= 10;
+  for (; digits >= 2; digits -= 2) p = PutTwoDigits(p, magnitude);
+  if (digits == 1) {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
   }
-  do {
-    *--p = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  } while (whole != 0);
+  if (p != end) *--p = '.';
+  while (magnitude >= 100) p = PutTwoDigits(p, magnitude);
+  if (magnitude >= 10) {
+    p = PutTwoDigits(p, magnitude);
+  } else {
+    *--p = static_cast<char>('0' + magnitude);
+  }
   if (rounded < 0) *--p = '-';
   out.append(p, static_cast<size_t>(end - p));
 }

@@ -272,6 +272,18 @@ struct Collected {
 
 // --- Defaults ---------------------------------------------------------------------------
 
+// The bytes of the data buffer an entity of the type is read into: a kind described wholly
+// by its field rows fills its own layout only, every other kind may use the whole buffer.
+size_t layoutBytes(uint16_t type) {
+  switch (type) {
+#define LAYOUT_BYTES(typeCode, member, ROWS) \
+  case typeCode: return sizeof(HctEntityData::member);
+    HCT_ROW_ENTITIES(LAYOUT_BYTES)
+#undef LAYOUT_BYTES
+    default: return sizeof(HctEntityData);
+  }
+}
+
 void setDefaults(HctDxfState* state, uint16_t type, HctEntityHeader* header, HctEntityData* data) {
   *header = HctEntityHeader{};
   header->type = type;
@@ -280,7 +292,7 @@ void setDefaults(HctDxfState* state, uint16_t type, HctEntityHeader* header, Hct
   header->lineWeight = kHctLineWeightByLayer;
   header->extrusion = {0.0, 0.0, 1.0};
   header->linetypeScale = 1.0;
-  std::memset(data, 0, sizeof *data);
+  std::memset(data, 0, layoutBytes(type));
   std::strcpy(state->entityLayerName, "0");
   std::strcpy(state->entityLinetypeName, "ByLayer");
   state->blockName[0] = '\0';

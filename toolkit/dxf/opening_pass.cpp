@@ -60,7 +60,10 @@ bool next(HctDxfState* state, int32_t failCode) {
   return result == kHctDxfReadOk;
 }
 
-bool atEndSec(const HctDxfState* state) { return hctDxfGroupIs(&state->reader, 0, "ENDSEC"); }
+// The code is looked at first: most groups are not 0, and the look-up is a call.
+bool atEndSec(const HctDxfState* state) {
+  return state->reader.group.code == 0 && hctDxfGroupIs(&state->reader, 0, "ENDSEC");
+}
 
 int32_t groupPosition(const HctDxfState* state) { return static_cast<int32_t>(state->reader.groupStart); }
 
@@ -108,7 +111,8 @@ bool scanSection(HctDxfState* state, int32_t failCode, const char* name, Mark ma
   bool ok = true;
   do {
     ok = next(state, failCode);
-    if (ok && name != nullptr && hctDxfGroupIs(&state->reader, 0, name) && !mark()) {
+    if (ok && name != nullptr && state->reader.group.code == 0 && hctDxfGroupIs(&state->reader, 0, name) &&
+        !mark()) {
       hctSetLastError(failCode);
       ok = false;
     }
