@@ -26,6 +26,7 @@
 #include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/xrecord_entries.h"
@@ -43,9 +44,7 @@ const char16_t kAcad[] = u"ACAD";
 const char16_t kMview[] = u"MVIEW";
 const char16_t kOpen[] = u"{";
 const char16_t kClose[] = u"}";
-const char16_t kRoundTripEntry[] = u"ACAD_XREC_ROUNDTRIP";
 constexpr std::int16_t kMviewVersion = 16;
-constexpr int kSectionCode = 102;
 constexpr std::uint32_t kViewModeBits = 0x1F;
 constexpr std::int16_t kNotActiveControl = 4;
 constexpr int kFileFormat = 0;
@@ -172,11 +171,6 @@ QvResBufPtr chainOf(const Items& items) {
   return head;
 }
 
-bool keepsRoundTrip(const QvDbDatabase* database) {
-  const QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
-  return services == nullptr || services->readSAVEROUNDTRIP();
-}
-
 QvSmartPtr<QvDbSymbolTable> layerTable(QvDbDatabase* database) {
   if (database == nullptr) return nullptr;
   QvDbObjectPtr table;
@@ -217,14 +211,14 @@ void putMviewBlock(QvDbViewport& viewport) {
 }
 
 void appendUcs(const Impl& impl, Items& items) {
-  items.push_back(textItem(kSectionCode, u"UCS"));
+  items.push_back(textItem(kQvRoundTripKey, u"UCS"));
   items.push_back(qvNewResBufInt16(74, impl.ucsIconAtUcsOrigin ? 1 : 0));
   items.push_back(qvNewResBufInt16(71, impl.ucsPerViewport ? 1 : 0));
-  items.push_back(pointItem(10, impl.ucsOrigin));
-  items.push_back(pointItem(10, QvGePoint3d(impl.ucsXAxis.x, impl.ucsXAxis.y, impl.ucsXAxis.z)));
-  items.push_back(pointItem(10, QvGePoint3d(impl.ucsYAxis.x, impl.ucsYAxis.y, impl.ucsYAxis.z)));
+  items.push_back(pointItem(kQvRoundTripPoint, impl.ucsOrigin));
+  items.push_back(pointItem(kQvRoundTripPoint, QvGePoint3d(impl.ucsXAxis.x, impl.ucsXAxis.y, impl.ucsXAxis.z)));
+  items.push_back(pointItem(kQvRoundTripPoint, QvGePoint3d(impl.ucsYAxis.x, impl.ucsYAxis.y, impl.ucsYAxis.z)));
   items.push_back(qvNewResBufDouble(146, impl.ucsElevation));
-  if (!impl.namedUcs.isErased()) items.push_back(idItem(340, impl.namedUcs));
+  if (!impl.namedUcs.isErased()) items.push_back(idItem(kQvRoundTripHardPointer, impl.namedUcs));
   if (!impl.baseUcs.isErased()) items.push_back(idItem(341, impl.baseUcs));
   items.push_back(qvNewResBufInt16(79, std::int16_t(impl.ucsOrthoType)));
 }
@@ -235,7 +229,7 @@ void appendToRoundTrip(QvDbViewport& viewport, const Items& items) {
   qvRequireXrecords();
   viewport.createExtensionDictionary();
   QvDbDictionaryPtr extension(viewport.extensionDictionary().safeOpenObject(kQvDbForWrite));
-  const QvDbObjectPtr xrecord = qvXrecordEntry(extension.get(), QvString(kRoundTripEntry), true, -1);
+  const QvDbObjectPtr xrecord = qvXrecordEntry(extension.get(), QvString(kQvRoundTripXrecordName), true, -1);
   Items all = itemsOf(qvXrecordItems(xrecord.get()));
   all.insert(all.end(), items.begin(), items.end());
   qvAssignXrecordItems(xrecord.get(), chainOf(all).get());
@@ -305,7 +299,7 @@ void takeMview(QvDbViewport& viewport) {
 
 std::size_t findSection(const Items& items, const char16_t* name) {
   for (std::size_t at = 0; at < items.size(); ++at)
-    if (isText(*items[at], kSectionCode, name)) return at;
+    if (isText(*items[at], kQvRoundTripKey, name)) return at;
   return items.size();
 }
 
@@ -324,14 +318,14 @@ void takeUcs(QvDbViewport& viewport, Items& items) {
     std::size_t at = start + 1;
     impl.ucsIconAtUcsOrigin = expect(items, at, 74).getInt16() != 0;
     impl.ucsPerViewport = expect(items, at, 71).getInt16() != 0;
-    impl.ucsOrigin = expect(items, at, 10).getPoint3d();
-    impl.ucsXAxis = vectorOf(expect(items, at, 10));
-    impl.ucsYAxis = vectorOf(expect(items, at, 10));
+    impl.ucsOrigin = expect(items, at, kQvRoundTripPoint).getPoint3d();
+    impl.ucsXAxis = vectorOf(expect(items, at, kQvRoundTripPoint));
+    impl.ucsYAxis = vectorOf(expect(items, at, kQvRoundTripPoint));
     impl.ucsElevation = expect(items, at, 146).getDouble();
-    if (at < items.size() && items[at]->typeCode() == 340) impl.namedUcs = items[at++]->getObjectId(database);
+    if (at < items.size() && items[at]->typeCode() == kQvRoundTripHardPointer) impl.namedUcs = items[at++]->getObjectId(database);
     if (at < items.size() && items[at]->typeCode() == 341) impl.baseUcs = items[at++]->getObjectId(database);
     impl.ucsOrthoType = expect(items, at, 79).getInt16();
-    expectText(items, at, kSectionCode, u"VIEW");
+    expectText(items, at, kQvRoundTripKey, u"VIEW");
     const std::int16_t mode = expect(items, at, 281).getInt16();
     impl.renderMode = mode >= 0 && mode <= 6 ? std::uint8_t(mode) : 0;
     items.erase(items.begin() + std::ptrdiff_t(start), items.begin() + std::ptrdiff_t(at));
@@ -355,7 +349,7 @@ void takeViewControl(QvDbViewport& viewport, Items& items) {
   if (start == items.size()) return;
   std::size_t end = start + 1;
   bool off = false;
-  for (; end < items.size() && items[end]->typeCode() != kSectionCode; ++end)
+  for (; end < items.size() && items[end]->typeCode() != kQvRoundTripKey; ++end)
     if (items[end]->typeCode() == 280 && (items[end]->getInt16() & 1) != 0) off = true;
   if (off) viewport.setFlag(kQvViewportOff, true);
   items.erase(items.begin() + std::ptrdiff_t(start), items.begin() + std::ptrdiff_t(end));
@@ -365,14 +359,14 @@ void takeShadePlot(QvDbViewport& viewport, Items& items) {
   const std::size_t start = findSection(items, u"SHADEPLOT");
   if (start == items.size()) return;
   std::size_t at = start + 1;
-  viewport.viewportImpl()->shadePlotMode = expect(items, at, 70).getInt16();
+  viewport.viewportImpl()->shadePlotMode = expect(items, at, kQvRoundTripShort).getInt16();
   items.erase(items.begin() + std::ptrdiff_t(start), items.begin() + std::ptrdiff_t(at));
 }
 
 void takeRoundTrip(QvDbViewport& viewport) {
   if (viewport.extensionDictionary().isErased() || !qvXrecordsRegistered()) return;
   QvDbDictionaryPtr extension = QvDbDictionaryPtr::cast(viewport.extensionDictionary().openObject(kQvDbForWrite).get());
-  const QvDbObjectPtr xrecord = extension ? extension->openEntry(QvString(kRoundTripEntry), kQvDbForWrite) : QvDbObjectPtr();
+  const QvDbObjectPtr xrecord = extension ? extension->openEntry(QvString(kQvRoundTripXrecordName), kQvDbForWrite) : QvDbObjectPtr();
   if (!xrecord) return;
   Items items = itemsOf(qvXrecordItems(xrecord.get()));
   takeUcs(viewport, items);
@@ -380,7 +374,7 @@ void takeRoundTrip(QvDbViewport& viewport) {
   takeViewControl(viewport, items);
   takeShadePlot(viewport, items);
   if (items.empty()) {
-    extension->removeByName(QvString(kRoundTripEntry));
+    extension->removeByName(QvString(kQvRoundTripXrecordName));
     xrecord->erase();
   } else {
     qvAssignXrecordItems(xrecord.get(), chainOf(items).get());
@@ -452,25 +446,25 @@ void QvDbViewportImpl::prepareForSave(QvDbObject* object, int fileKind, int vers
   }
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
   if (hidesOtherScales(viewport, fileKind, version)) freezeOtherScaleLayers(viewport);
-  const bool roundTrip = keepsRoundTrip(database());
+  const bool roundTrip = qvKeepsRoundTripData(database());
   Items items;
   if (version <= kQvDwgVersionR14) {
     putMviewBlock(viewport);
     if (fileKind == kFileFormat && roundTrip) {
       if (version > kQvDwgVersionR13) appendUcs(*this, items);
-      items.push_back(textItem(kSectionCode, u"VIEW"));
+      items.push_back(textItem(kQvRoundTripKey, u"VIEW"));
       items.push_back(makeItem(281, &QvResBuf::setInt8, std::int8_t(renderMode)));
       if (!clipEntity.isNull()) {
-        items.push_back(textItem(kSectionCode, u"NONRECTVIEWCLIP"));
+        items.push_back(textItem(kQvRoundTripKey, u"NONRECTVIEWCLIP"));
         items.push_back(idItem(330, clipEntity));
       }
-      items.push_back(textItem(kSectionCode, u"NEWVIEWCONTROL"));
+      items.push_back(textItem(kQvRoundTripKey, u"NEWVIEWCONTROL"));
       items.push_back(makeItem(280, &QvResBuf::setInt8, std::int8_t(viewport.isActive() ? 0 : kNotActiveControl)));
     }
   }
   if (version <= kQvDwgVersionR2000 && roundTrip && shadePlotMode != 0) {
-    items.push_back(textItem(kSectionCode, u"SHADEPLOT"));
-    items.push_back(qvNewResBufInt16(70, shadePlotMode));
+    items.push_back(textItem(kQvRoundTripKey, u"SHADEPLOT"));
+    items.push_back(qvNewResBufInt16(kQvRoundTripShort, shadePlotMode));
   }
   appendToRoundTrip(viewport, items);
 }

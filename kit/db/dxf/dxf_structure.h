@@ -12,6 +12,7 @@ enum QvDxfStructure : int {
   kQvDxfFlags = 70,
   kQvDxfColumnCount = 71,      // a multiple insert's columns
   kQvDxfSubclassMarker = 100,
+  kQvDxfControlString = 102,   // "{NAME" and "}" around an application's groups in a record
   kQvDxfFirstReference = 330,  // object references: 330 + 10 x the reference kind
   kQvDxfDimStyleHandle = 105,  // the handle of a dimension style record
   kQvDxfComment = 999,
