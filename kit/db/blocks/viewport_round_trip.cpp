@@ -8,7 +8,8 @@
 // name per frozen layer, 1002 "}", 1002 "}". The sections: 102 "UCS" (74, 71, 10 origin, 10 X
 // axis, 10 Y axis, 146, optional 340 named and 341 base UCS, 79), 102 "VIEW" (281 render
 // mode), 102 "NONRECTVIEWCLIP" (330 clip entity), 102 "NEWVIEWCONTROL" (280: 4 when not
-// active, else 0), 102 "SHADEPLOT" (70 mode).
+// active, else 0), 102 "SHADEPLOT" (70 mode). The UCS values and the render mode go under the
+// groups the viewport's record files them by.
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -48,6 +49,9 @@ constexpr std::int16_t kMviewVersion = 16;
 constexpr std::uint32_t kViewModeBits = 0x1F;
 constexpr std::int16_t kNotActiveControl = 4;
 constexpr int kFileFormat = 0;
+
+// The group of the viewport's row of member, under which the round-trip sections keep its value.
+int groupOf(const char* member) { return qvViewportGroupOf(member); }
 
 // ---- the MVIEW rows
 
@@ -212,15 +216,15 @@ void putMviewBlock(QvDbViewport& viewport) {
 
 void appendUcs(const Impl& impl, Items& items) {
   items.push_back(textItem(kQvRoundTripKey, u"UCS"));
-  items.push_back(qvNewResBufInt16(74, impl.ucsIconAtUcsOrigin ? 1 : 0));
-  items.push_back(qvNewResBufInt16(71, impl.ucsPerViewport ? 1 : 0));
+  items.push_back(qvNewResBufInt16(groupOf("ucsIconAtUcsOrigin"), impl.ucsIconAtUcsOrigin ? 1 : 0));
+  items.push_back(qvNewResBufInt16(groupOf("ucsPerViewport"), impl.ucsPerViewport ? 1 : 0));
   items.push_back(pointItem(kQvRoundTripPoint, impl.ucsOrigin));
   items.push_back(pointItem(kQvRoundTripPoint, QvGePoint3d(impl.ucsXAxis.x, impl.ucsXAxis.y, impl.ucsXAxis.z)));
   items.push_back(pointItem(kQvRoundTripPoint, QvGePoint3d(impl.ucsYAxis.x, impl.ucsYAxis.y, impl.ucsYAxis.z)));
-  items.push_back(qvNewResBufDouble(146, impl.ucsElevation));
+  items.push_back(qvNewResBufDouble(groupOf("ucsElevation"), impl.ucsElevation));
   if (!impl.namedUcs.isErased()) items.push_back(idItem(kQvRoundTripHardPointer, impl.namedUcs));
   if (!impl.baseUcs.isErased()) items.push_back(idItem(341, impl.baseUcs));
-  items.push_back(qvNewResBufInt16(79, std::int16_t(impl.ucsOrthoType)));
+  items.push_back(qvNewResBufInt16(groupOf("ucsOrthoType"), std::int16_t(impl.ucsOrthoType)));
 }
 
 // Appends items to the viewport's round-trip xrecord (made when missing).
@@ -316,17 +320,18 @@ void takeUcs(QvDbViewport& viewport, Items& items) {
   QvDbDatabase* database = viewport.database();
   try {
     std::size_t at = start + 1;
-    impl.ucsIconAtUcsOrigin = expect(items, at, 74).getInt16() != 0;
-    impl.ucsPerViewport = expect(items, at, 71).getInt16() != 0;
+    impl.ucsIconAtUcsOrigin = expect(items, at, groupOf("ucsIconAtUcsOrigin")).getInt16() != 0;
+    impl.ucsPerViewport = expect(items, at, groupOf("ucsPerViewport")).getInt16() != 0;
     impl.ucsOrigin = expect(items, at, kQvRoundTripPoint).getPoint3d();
     impl.ucsXAxis = vectorOf(expect(items, at, kQvRoundTripPoint));
     impl.ucsYAxis = vectorOf(expect(items, at, kQvRoundTripPoint));
-    impl.ucsElevation = expect(items, at, 146).getDouble();
-    if (at < items.size() && items[at]->typeCode() == kQvRoundTripHardPointer) impl.namedUcs = items[at++]->getObjectId(database);
+    impl.ucsElevation = expect(items, at, groupOf("ucsElevation")).getDouble();
+    if (at < items.size() && items[at]->typeCode() == kQvRoundTripHardPointer)
+      impl.namedUcs = items[at++]->getObjectId(database);
     if (at < items.size() && items[at]->typeCode() == 341) impl.baseUcs = items[at++]->getObjectId(database);
-    impl.ucsOrthoType = expect(items, at, 79).getInt16();
+    impl.ucsOrthoType = expect(items, at, groupOf("ucsOrthoType")).getInt16();
     expectText(items, at, kQvRoundTripKey, u"VIEW");
-    const std::int16_t mode = expect(items, at, 281).getInt16();
+    const std::int16_t mode = expect(items, at, groupOf("renderMode")).getInt16();
     impl.renderMode = mode >= 0 && mode <= 6 ? std::uint8_t(mode) : 0;
     items.erase(items.begin() + std::ptrdiff_t(start), items.begin() + std::ptrdiff_t(at));
   } catch (const QvError& error) {
@@ -366,7 +371,8 @@ void takeShadePlot(QvDbViewport& viewport, Items& items) {
 void takeRoundTrip(QvDbViewport& viewport) {
   if (viewport.extensionDictionary().isErased() || !qvXrecordsRegistered()) return;
   QvDbDictionaryPtr extension = QvDbDictionaryPtr::cast(viewport.extensionDictionary().openObject(kQvDbForWrite).get());
-  const QvDbObjectPtr xrecord = extension ? extension->openEntry(QvString(kQvRoundTripXrecordName), kQvDbForWrite) : QvDbObjectPtr();
+  const QvDbObjectPtr xrecord =
+      extension ? extension->openEntry(QvString(kQvRoundTripXrecordName), kQvDbForWrite) : QvDbObjectPtr();
   if (!xrecord) return;
   Items items = itemsOf(qvXrecordItems(xrecord.get()));
   takeUcs(viewport, items);
@@ -453,7 +459,7 @@ void QvDbViewportImpl::prepareForSave(QvDbObject* object, int fileKind, int vers
     if (fileKind == kFileFormat && roundTrip) {
       if (version > kQvDwgVersionR13) appendUcs(*this, items);
       items.push_back(textItem(kQvRoundTripKey, u"VIEW"));
-      items.push_back(makeItem(281, &QvResBuf::setInt8, std::int8_t(renderMode)));
+      items.push_back(makeItem(groupOf("renderMode"), &QvResBuf::setInt8, std::int8_t(renderMode)));
       if (!clipEntity.isNull()) {
         items.push_back(textItem(kQvRoundTripKey, u"NONRECTVIEWCLIP"));
         items.push_back(idItem(330, clipEntity));
