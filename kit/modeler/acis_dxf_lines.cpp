@@ -5,14 +5,27 @@
 #include <string>
 
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/modeler/acis_data.h"
 #include "kit/rx/memory_stream.h"
 
 namespace {
 
-constexpr int kVersionGroup = 70;
-constexpr int kLineGroup = 1;
-constexpr int kPieceGroup = 3;
+// The ACIS data in DXF, which holds no fields of a record.
+struct QvAcisDxfData {};
+
+// Its groups, filed by the hand code below: the data's form (1), each SAT line, and the pieces
+// of 255 bytes a longer line is cut into before its last.
+QV_FIELD_ROWS_BEGIN(QvAcisDxfData)
+    {.member = "form", .dxf = 70},
+    {.member = "line", .dxf = 1},
+    {.member = "piece", .dxf = 3},
+QV_FIELD_ROWS_END(kAcisDataFields)
+
+const int kFormGroup = qvRowGroupOf(kAcisDataFields, "form");
+const int kLineGroup = qvRowGroupOf(kAcisDataFields, "line");
+const int kPieceGroup = qvRowGroupOf(kAcisDataFields, "piece");
 constexpr std::size_t kPieceSize = 255;
 constexpr std::uint32_t kPageSize = 1024;
 
@@ -107,15 +120,17 @@ void putLines(QvStreamBuf* stream, const std::string& text) {
 }  // namespace
 
 void qvWriteDxfAcisData(QvDbDxfFiler* filer, QvModelerGeometry* body) {
-  filer->writeInt16(kVersionGroup, 1);
+  filer->writeInt16(kFormGroup, 1);
   if (body == nullptr) return;
   qvGiveAcisSaveTime(filer, body);
   const std::uint32_t version = qvAcisVersionForSave(inFile(filer) ? qvDwgAcisVersion(filer->dwgVersion()) : 0, body);
   writeLines(filer, body, kQvAcisSat | version, inFile(filer), true);
 }
 
-void qvWriteDxfAcisLines(QvDbDxfFiler* filer, QvModelerGeometry* body) {
-  if (body != nullptr) writeLines(filer, body, kQvAcisNoForm, false, false);
+void qvWriteDxfAcisLines(QvDbDxfFiler* filer, const QvString& heading, QvModelerGeometry* body) {
+  if (body == nullptr) return;
+  filer->writeString(kLineGroup, heading);
+  writeLines(filer, body, kQvAcisNoForm, false, false);
 }
 
 void qvReadDxfAcisLines(QvDbDxfFiler* filer, QvStreamBuf* stream, bool versionFirstOnly) {
@@ -131,7 +146,7 @@ void qvReadDxfAcisLines(QvDbDxfFiler* filer, QvStreamBuf* stream, bool versionFi
     const int code = filer->nextGroupCode();
     const bool leading = first;
     first = false;
-    if (code == kVersionGroup && (leading || !versionFirstOnly)) {
+    if (code == kFormGroup && (leading || !versionFirstOnly)) {
       filer->readInt16();
       continue;
     }

@@ -9,8 +9,9 @@
 // Group 70 and the body's SAT lines (nothing more without a body); the SAT text of an empty
 // body of version 400 when the body gives none.
 void qvWriteDxfAcisData(QvDbDxfFiler* filer, QvModelerGeometry* body);
-// The SAT lines of body as the text it holds, without transform or replacement text.
-void qvWriteDxfAcisLines(QvDbDxfFiler* filer, QvModelerGeometry* body);
+// A line holding heading, then the SAT lines of body as the text it holds, without transform or
+// replacement text (nothing without a body).
+void qvWriteDxfAcisLines(QvDbDxfFiler* filer, const QvString& heading, QvModelerGeometry* body);
 // The group 1 and 3 lines up to the end of the subclass data into stream, each ended by a line
 // feed (group 70 passed over); the first other group is left for the caller. A line end inside
 // a value ends a line there and empty lines are left out, so that what is read writes back as

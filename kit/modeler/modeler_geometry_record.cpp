@@ -342,6 +342,5 @@ void QvDbModelerGeometryImpl::dxfOutFields(QvDbDxfFiler* filer) const {
   filer->writeSubclassMarker(kModelerMarker);
   qvWriteDxfAcisData(filer, modelerGeometry.get());
   if (filer->filerKind() == kQvFileFiler || !edgesBody) return;
-  filer->writeString(1, kEdgesData);
-  qvWriteDxfAcisLines(filer, edgesBody.get());
+  qvWriteDxfAcisLines(filer, QvString(kEdgesData), edgesBody.get());
 }

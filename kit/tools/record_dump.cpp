@@ -18,8 +18,10 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/layout.h"
 #include "kit/db/blocks/plot_settings.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/dims/fcf.h"
+#include "kit/db/core/filers/dxf_structure.h"
 #include "kit/db/dims/leader.h"
 #include "kit/db/entities/arc.h"
 #include "kit/db/entities/circle.h"
@@ -165,9 +167,6 @@ TypeGroups objectRowGroups(const char* type, const QvFieldRows<Impl>& rows) {
   groups.object = true;
   return groups;
 }
-
-// The first group of a multiline style's elements: each prints its offset and colour index.
-constexpr int kStyleElementCode = 49;
 
 const std::vector<TypeGroups>& typeGroups() {
   static const std::vector<TypeGroups> table = {
@@ -418,11 +417,10 @@ bool describesEntities(const QvRxClass& cls) {
 // extensionDictionary.
 std::vector<QvDumpGroup> withoutControlGroups(const std::vector<QvDumpGroup>& groups,
                                               std::vector<QvDumpGroup>& extensionDictionary) {
-  constexpr int kControlCode = 102;
   std::vector<QvDumpGroup> kept;
   bool inside = false;
   for (const QvDumpGroup& group : groups) {
-    if (group.code == kControlCode) {
+    if (group.code == kQvDxfControl) {
       inside = group.value.rfind("\"{", 0) == 0;
     } else if (!inside) {
       kept.push_back(group);
@@ -510,24 +508,27 @@ std::vector<QvDumpGroup> asFiledLeader(std::vector<QvDumpGroup> groups) {
 // A group's members (340) sorted by handle, as hctdump prints them: the dump compares sets of
 // members, while the filing keeps the file's order.
 std::vector<QvDumpGroup> withSortedMembers(std::vector<QvDumpGroup> groups) {
-  constexpr int kMemberCode = 340;
+  const int member = qvRowGroupOf(qvGroupFields(), "members");
   std::vector<QvDumpGroup> members;
   for (const QvDumpGroup& group : groups)
-    if (group.code == kMemberCode) members.push_back(group);
+    if (group.code == member) members.push_back(group);
   const auto handleOf = [](const QvDumpGroup& group) { return std::stoull(group.value, nullptr, 16); };
   std::stable_sort(members.begin(), members.end(),
                    [&](const QvDumpGroup& a, const QvDumpGroup& b) { return handleOf(a) < handleOf(b); });
   auto next = members.begin();
   for (QvDumpGroup& group : groups)
-    if (group.code == kMemberCode) group = *next++;
+    if (group.code == member) group = *next++;
   return groups;
 }
+
+// The group of a multiline style element's offset, its first group.
+int styleElementOffset() { return qvRowGroupOf(qvMlineStyleFields(), "elementOffset"); }
 
 // A multiline style's elements as hctdump prints them: offset (49) and colour index (62) each.
 // elements starts at the first element's offset.
 void addStyleElements(const std::vector<QvDumpGroup>& elements, std::vector<std::string>& lines) {
   for (const QvDumpGroup& group : elements)
-    if (group.code == kStyleElementCode || group.code == 62) lines.push_back(line(group));
+    if (group.code == styleElementOffset() || group.code == 62) lines.push_back(line(group));
 }
 
 // A multi-line text's contents as one group 1: the filing cuts long contents into pieces, group 3
@@ -554,12 +555,11 @@ std::vector<QvDumpGroup> withWholeContents(const std::vector<QvDumpGroup>& group
 // group 1 and a group 70, told apart by the subclass marker before them.
 void addPageSetupLines(const QvDbObject& object, const std::vector<QvDumpGroup>& groups,
                        const std::vector<QvDumpGroup>& extensionDictionary, std::vector<std::string>& lines) {
-  constexpr int kMarkerCode = 100;
   std::vector<QvDumpGroup> common, page, layout;
   std::vector<QvDumpGroup>* part = &common;
   for (const QvDumpGroup& group : groups) {
-    if (group.code == kMarkerCode && group.value == "\"AcDbPlotSettings\"") part = &page;
-    if (group.code == kMarkerCode && group.value == "\"AcDbLayout\"") part = &layout;
+    if (group.code == kQvDxfSubclassMarker && group.value == "\"AcDbPlotSettings\"") part = &page;
+    if (group.code == kQvDxfSubclassMarker && group.value == "\"AcDbLayout\"") part = &layout;
     part->push_back(group);
   }
   const auto first = [&lines](const std::vector<QvDumpGroup>& from, int code, const char* absent) {
@@ -640,7 +640,7 @@ std::vector<std::string> qvDumpObjectLines(const QvDbObject& object, const std::
   std::vector<QvDumpGroup> styleElements;
   if (type == "MLINESTYLE") {
     const auto first = std::find_if(groups.begin(), groups.end(),
-                                    [](const QvDumpGroup& group) { return group.code == kStyleElementCode; });
+                                    [](const QvDumpGroup& group) { return group.code == styleElementOffset(); });
     styleElements.assign(first, groups.end());
     groups.erase(first, groups.end());
   }

@@ -14,6 +14,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/xrecord_entries.h"
@@ -31,8 +32,9 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbLayout, QvDbLayoutImpl)
 namespace {
 
 const char16_t kForbiddenNameCharacters[] = u"<>/\\\":;?*|,=`";
+// The xrecord an R14 and older save gives a layout's block, holding the block's own id as a
+// hard pointer item.
 const char16_t kSelfReferenceEntry[] = u"ACAD_LAYOUTSELFREF";
-constexpr int kSelfReferenceCode = 340;
 
 QvCodePageId codePageOf(const QvDbDatabase* database) {
   return database != nullptr ? QvCodePageId(database->valueDWGCODEPAGE()) : kQvCodePageUndefined;
@@ -89,7 +91,7 @@ void QvDbLayoutImpl::prepareForSave(QvDbObject* object, int fileKind, int versio
     block->createExtensionDictionary();
     QvDbDictionaryPtr extension(block->extensionDictionary().safeOpenObject(kQvDbForWrite));
     const QvDbObjectPtr xrecord = qvXrecordEntry(extension.get(), QvString(kSelfReferenceEntry), true, -1);
-    QvResBufPtr item = QvResBuf::create(kSelfReferenceCode);
+    QvResBufPtr item = QvResBuf::create(kQvRoundTripHardPointer);
     item->setObjectId(blockTableRecordId);
     qvAssignXrecordItems(xrecord.get(), item.get());
   }

@@ -18,7 +18,6 @@ using Impl = QvDbLayoutImpl;
 using Context = QvFieldContext<Impl>;
 
 const char16_t kLayoutMarker[] = u"AcDbLayout";
-const char16_t kPlotSettingsMarker[] = u"AcDbPlotSettings";
 // DWG files list the viewports of a layout after R2000.
 constexpr QvFieldVersions kWithViewportLists{kQvDwgVersionR2000};
 
@@ -183,10 +182,8 @@ QvResultCode QvDbLayout::writeDxfFields(QvDbDxfFiler* filer) const {
 }
 
 QvResultCode QvDbLayout::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
+  if (QvResultCode result = QvDbPlotSettings::readDxfFields(filer)) return result;
   QvDbLayoutImpl& impl = *layoutImpl();
-  if (filer->atSubclassMarker(kPlotSettingsMarker)) impl.readDxfData(this, filer);
   if (!filer->atSubclassMarker(kLayoutMarker)) return eQvOk;
   startListsRead(impl);
   Context context{impl, this, false};

@@ -9,7 +9,9 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/view_table_record.h"
 #include "kit/db/symtab/xrecord_entries.h"
@@ -79,20 +81,28 @@ QV_FIELD_ROWS_BEGIN(QvDbPlotSettingsImpl)
 #include "kit/db/blocks/plot_settings_fields.def"
 QV_FIELD_ROWS_END(kPlotSettingsFields)
 
-// ---- the shade-plot round trip
-
-const char16_t kRoundTripEntry[] = u"ACAD_XREC_ROUNDTRIP";
-constexpr int kMarkerCode = 102;
-constexpr int kShortCode = 70;
-constexpr int kIdCode = 330;
-
-bool keepsRoundTripData(const QvDbDatabase* database) {
-  const QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
-  return services == nullptr || services->readSAVEROUNDTRIP();
+// A reading starts from the shade-plot defaults, the other values kept; a DWG reading then
+// enters the files the page setup names.
+void startShadePlot(Context& context) {
+  context.impl.shadePlotMode = 0;
+  context.impl.shadePlotResLevel = 2;
+  context.impl.shadePlotCustomDpi = 300;
+}
+QvResultCode noteFilesRead(Context& context, QvDbDwgFiler* filer) {
+  context.impl.noteFilesRead(context.record, filer->filerKind());
+  return eQvOk;
 }
 
+const QvRowFiling<Impl> kPlotSettingsFiling{.rows = kPlotSettingsFields,
+                                            .marker = kPlotSettingsMarker,
+                                            .startDwg = startShadePlot,
+                                            .startDxf = startShadePlot,
+                                            .finishDwg = noteFilesRead};
+
+// ---- the shade-plot round trip
+
 QvResBufPtr marker(const char16_t* text) {
-  QvResBufPtr item = QvResBuf::create(kMarkerCode);
+  QvResBufPtr item = QvResBuf::create(kQvRoundTripKey);
   item->setString(QvString(text));
   return item;
 }
@@ -127,30 +137,6 @@ QvString QvDbPlotSettingsImpl::plotViewName() const {
   return record ? record->recordName() : QvString();
 }
 
-void QvDbPlotSettingsImpl::writeDwgData(QvDbDwgFiler* filer) { kPlotSettingsFields.writeDwg(*this, filer); }
-
-void QvDbPlotSettingsImpl::readDwgData(QvDbObject* record, QvDbDwgFiler* filer) {
-  shadePlotMode = 0;
-  shadePlotResLevel = 2;
-  shadePlotCustomDpi = 300;
-  Context context{*this, record, false};
-  kPlotSettingsFields.readDwg(context, filer);
-  const int kind = filer->filerKind();
-  if (kind == kQvFileFiler) registerFiles();
-  // An undo or a redo gives the page setup back its files, and their entries follow them (an
-  // erased page setup's are added again when it is unerased).
-  if (kind == kQvUndoFiler && database() != nullptr) {
-    const QvString config = namesConfigurationFile(plotCfgName) ? plotCfgName : QvString();
-    if (record->objectId().isErased()) {
-      plotConfigEntry.fileName = config;
-      styleSheetEntry.fileName = currentStyleSheet;
-    } else {
-      plotConfigEntry.update(config, database(), true);
-      styleSheetEntry.update(currentStyleSheet, database(), true);
-    }
-  }
-}
-
 QvDbPlotSettingsImpl::QvDbPlotSettingsImpl() {
   plotConfigEntry.feature = QvString(kPlotConfigFeature);
   styleSheetEntry.feature = QvString(kPlotStyleFeature);
@@ -161,19 +147,18 @@ void QvDbPlotSettingsImpl::registerFiles() {
   styleSheetEntry.update(currentStyleSheet, database(), true);
 }
 
-void QvDbPlotSettingsImpl::writeDxfData(const QvDbObject* record, QvDbDxfFiler* filer) {
-  filer->writeSubclassMarker(kPlotSettingsMarker);
-  kPlotSettingsFields.writeDxf(Context{*this, const_cast<QvDbObject*>(record), false}, filer);
-}
-
-void QvDbPlotSettingsImpl::readDxfData(QvDbObject* record, QvDbDxfFiler* filer) {
-  shadePlotMode = 0;
-  shadePlotResLevel = 2;
-  shadePlotCustomDpi = 300;
-  Context context{*this, record, false};
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    if (!kPlotSettingsFields.readDxf(context, filer, code)) filer->readResBuf();
+void QvDbPlotSettingsImpl::noteFilesRead(const QvDbObject* record, int filerKind) {
+  if (filerKind == kQvFileFiler) registerFiles();
+  // An undo or a redo gives the page setup back its files, and their entries follow them (an
+  // erased page setup's are added again when it is unerased).
+  if (filerKind != kQvUndoFiler || database() == nullptr) return;
+  const QvString config = namesConfigurationFile(plotCfgName) ? plotCfgName : QvString();
+  if (record->objectId().isErased()) {
+    plotConfigEntry.fileName = config;
+    styleSheetEntry.fileName = currentStyleSheet;
+  } else {
+    plotConfigEntry.update(config, database(), true);
+    styleSheetEntry.update(currentStyleSheet, database(), true);
   }
 }
 
@@ -182,28 +167,28 @@ void QvDbPlotSettingsImpl::readDxfData(QvDbObject* record, QvDbDxfFiler* filer) 
 // 102 "SHADEPLOTCUSTOMDPI", 70 dpi) in the round-trip xrecord.
 void QvDbPlotSettingsImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbObjectImpl::prepareForSave(object, fileKind, version);
-  if (!keepsRoundTripData(database())) return;
+  if (!qvKeepsRoundTripData(database())) return;
   std::vector<QvResBufPtr> items;
   if (version > kQvDwgVersionR12 && version <= kQvDwgVersionR2004 && !shadePlotId.isNull()) {
     items.push_back(marker(u"SHADEPLOTID"));
-    QvResBufPtr id = QvResBuf::create(kIdCode);
+    QvResBufPtr id = QvResBuf::create(kQvRoundTripSoftPointer);
     id->setObjectId(shadePlotId);
     items.push_back(id);
   }
   if (version <= kQvDwgVersionR2000 && (shadePlotMode != 0 || shadePlotResLevel != 2 || shadePlotCustomDpi != 300)) {
     items.push_back(marker(u"SHADEPLOT"));
-    items.push_back(qvNewResBufInt16(kShortCode, shadePlotMode));
+    items.push_back(qvNewResBufInt16(kQvRoundTripShort, shadePlotMode));
     items.push_back(marker(u"SHADEPLOTRESLEVEL"));
-    items.push_back(qvNewResBufInt16(kShortCode, shadePlotResLevel));
+    items.push_back(qvNewResBufInt16(kQvRoundTripShort, shadePlotResLevel));
     items.push_back(marker(u"SHADEPLOTCUSTOMDPI"));
-    items.push_back(qvNewResBufInt16(kShortCode, shadePlotCustomDpi));
+    items.push_back(qvNewResBufInt16(kQvRoundTripShort, shadePlotCustomDpi));
   }
   if (items.empty()) return;
   for (std::size_t i = 0; i + 1 < items.size(); ++i) items[i]->setNext(items[i + 1].get());
   qvRequireXrecords();
   object->createExtensionDictionary();
   QvDbDictionaryPtr extension(object->extensionDictionary().safeOpenObject(kQvDbForWrite));
-  const QvDbObjectPtr xrecord = qvXrecordEntry(extension.get(), QvString(kRoundTripEntry), true, -1);
+  const QvDbObjectPtr xrecord = qvXrecordEntry(extension.get(), QvString(kQvRoundTripXrecordName), true, -1);
   qvAssignXrecordItems(xrecord.get(), items.front().get());
 }
 
@@ -212,24 +197,24 @@ void QvDbPlotSettingsImpl::convertForVersion(QvDbObject* object, int context, in
   if (isBeingSaved() || object->extensionDictionary().isErased()) return;
   QvDbDictionaryPtr extension = QvDbDictionaryPtr::cast(object->extensionDictionary().openObject(kQvDbForWrite).get());
   const QvDbObjectPtr xrecord =
-      extension ? extension->openEntry(QvString(kRoundTripEntry), kQvDbForWrite) : QvDbObjectPtr();
+      extension ? extension->openEntry(QvString(kQvRoundTripXrecordName), kQvDbForWrite) : QvDbObjectPtr();
   if (!xrecord || !qvXrecordsRegistered()) return;
   std::vector<QvResBufPtr> items;
   for (QvResBufPtr item = qvXrecordItems(xrecord.get()); item; item = item->next())
     items.push_back(item);
   std::size_t at = 1;
-  if (at < items.size() && items[at]->typeCode() == kIdCode) {
+  if (at < items.size() && items[at]->typeCode() == kQvRoundTripSoftPointer) {
     shadePlotId = items[at]->getObjectId(database());
     at += 2;
   }
-  if (at + 4 < items.size() && items[at]->typeCode() == kShortCode) {
+  if (at + 4 < items.size() && items[at]->typeCode() == kQvRoundTripShort) {
     shadePlotMode = items[at]->getInt16();
     shadePlotResLevel = items[at + 2]->getInt16();
     shadePlotCustomDpi = items[at + 4]->getInt16();
   }
   // A record of defaults only stays as the file had it: the save would not write it again.
   if (shadePlotId.isNull() && shadePlotMode == 0 && shadePlotResLevel == 2 && shadePlotCustomDpi == 300) return;
-  extension->removeByName(QvString(kRoundTripEntry));
+  extension->removeByName(QvString(kQvRoundTripXrecordName));
   xrecord->erase();
   extension.release();
   object->releaseExtensionDictionary();
@@ -315,19 +300,7 @@ void QvDbPlotSettings::copyPageSetupFrom(const QvDbObject* other) {
       static_cast<const QvPlotSettingsValues&>(*source->plotSettingsImpl());
 }
 
-QvResultCode QvDbPlotSettings::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  plotSettingsImpl()->readDwgData(this, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbPlotSettings::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  plotSettingsImpl()->writeDwgData(filer);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbPlotSettings, QvDbObject, plotSettingsImpl, kPlotSettingsFiling)
 
 QvResultCode QvDbPlotSettings::checkErase(bool erasing) const {
   QvDbPlotSettingsImpl& impl = *plotSettingsImpl();
@@ -345,20 +318,6 @@ void QvDbPlotSettings::onHandOver(QvDbObject* newObject) {
   plotSettingsImpl()->plotConfigEntry.unregister(database());
   plotSettingsImpl()->styleSheetEntry.unregister(database());
   QvDbObject::onHandOver(newObject);
-}
-
-QvResultCode QvDbPlotSettings::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(kPlotSettingsMarker)) return eQvOk;
-  plotSettingsImpl()->readDxfData(this, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbPlotSettings::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  plotSettingsImpl()->writeDxfData(this, filer);
-  return eQvOk;
 }
 
 void qvTurnPlotMargins(double& left, double& bottom, double& right, double& top) {

@@ -64,12 +64,9 @@ class QvDbPlotSettingsImpl : public QvDbObjectImpl, public QvPlotSettingsValues 
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
   void convertForVersion(QvDbObject* object, int context, int version) override;
 
-  // The page-setup part of the DWG and DXF records (after the object part).
-  void writeDwgData(QvDbDwgFiler* filer);
-  void readDwgData(QvDbObject* record, QvDbDwgFiler* filer);
-  void writeDxfData(const QvDbObject* record, QvDbDxfFiler* filer);
-  // The groups of the "AcDbPlotSettings" subclass data.
-  void readDxfData(QvDbObject* record, QvDbDxfFiler* filer);
+  // After a DWG reading of record by a filer of filerKind: a file's reading enters the files
+  // the page setup names in the database's file dependencies, an undo or a redo gives them back.
+  void noteFilesRead(const QvDbObject* record, int filerKind);
   // The name of the view plotViewId names (empty when none or no view record).
   QvString plotViewName() const;
 

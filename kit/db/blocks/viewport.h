@@ -255,6 +255,10 @@ class QvDbViewport : public QvDbEntity {
 };
 using QvDbViewportPtr = QvSmartPtr<QvDbViewport>;
 
+// The DXF group of the viewport's row of member (0 when none): the round trip of older files
+// keeps some values under the groups the record files them by.
+int qvViewportGroupOf(const char* member);
+
 // Gives the viewport class the extension that switches its objects on or off (the viewport
 // entity header records reach the viewports through it), and takes it away.
 void qvAttachViewportSwitch();

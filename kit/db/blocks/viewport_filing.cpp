@@ -12,6 +12,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_filing.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
@@ -255,6 +256,8 @@ const QvRowFiling<Impl> kViewportFiling{
     .rows = kViewportFields, .marker = kViewportMarker, .startDwg = startDwgRead, .startDxf = startDxfRead};
 
 }  // namespace
+
+int qvViewportGroupOf(const char* member) { return qvRowGroupOf(kViewportFields, member); }
 
 QV_ROW_FILING(QvDbViewport, QvDbEntity, viewportImpl, kViewportFiling)
 // The R12 record: the entity's groups, then the viewport's centre, size, status and number (the

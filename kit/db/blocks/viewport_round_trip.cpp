@@ -8,7 +8,8 @@
 // name per frozen layer, 1002 "}", 1002 "}". The sections: 102 "UCS" (74, 71, 10 origin, 10 X
 // axis, 10 Y axis, 146, optional 340 named and 341 base UCS, 79), 102 "VIEW" (281 render
 // mode), 102 "NONRECTVIEWCLIP" (330 clip entity), 102 "NEWVIEWCONTROL" (280: 4 when not
-// active, else 0), 102 "SHADEPLOT" (70 mode).
+// active, else 0), 102 "SHADEPLOT" (70 mode). The UCS values and the render mode go under the
+// groups the viewport's record files them by.
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/xrecord_entries.h"
@@ -43,12 +45,13 @@ const char16_t kAcad[] = u"ACAD";
 const char16_t kMview[] = u"MVIEW";
 const char16_t kOpen[] = u"{";
 const char16_t kClose[] = u"}";
-const char16_t kRoundTripEntry[] = u"ACAD_XREC_ROUNDTRIP";
 constexpr std::int16_t kMviewVersion = 16;
-constexpr int kSectionCode = 102;
 constexpr std::uint32_t kViewModeBits = 0x1F;
 constexpr std::int16_t kNotActiveControl = 4;
 constexpr int kFileFormat = 0;
+
+// The group of the viewport's row of member, under which the round-trip sections keep its value.
+int groupOf(const char* member) { return qvViewportGroupOf(member); }
 
 // ---- the MVIEW rows
 
@@ -172,11 +175,6 @@ QvResBufPtr chainOf(const Items& items) {
   return head;
 }
 
-bool keepsRoundTrip(const QvDbDatabase* database) {
-  const QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
-  return services == nullptr || services->readSAVEROUNDTRIP();
-}
-
 QvSmartPtr<QvDbSymbolTable> layerTable(QvDbDatabase* database) {
   if (database == nullptr) return nullptr;
   QvDbObjectPtr table;
@@ -217,16 +215,16 @@ void putMviewBlock(QvDbViewport& viewport) {
 }
 
 void appendUcs(const Impl& impl, Items& items) {
-  items.push_back(textItem(kSectionCode, u"UCS"));
-  items.push_back(qvNewResBufInt16(74, impl.ucsIconAtUcsOrigin ? 1 : 0));
-  items.push_back(qvNewResBufInt16(71, impl.ucsPerViewport ? 1 : 0));
-  items.push_back(pointItem(10, impl.ucsOrigin));
-  items.push_back(pointItem(10, QvGePoint3d(impl.ucsXAxis.x, impl.ucsXAxis.y, impl.ucsXAxis.z)));
-  items.push_back(pointItem(10, QvGePoint3d(impl.ucsYAxis.x, impl.ucsYAxis.y, impl.ucsYAxis.z)));
-  items.push_back(qvNewResBufDouble(146, impl.ucsElevation));
-  if (!impl.namedUcs.isErased()) items.push_back(idItem(340, impl.namedUcs));
-  if (!impl.baseUcs.isErased()) items.push_back(idItem(341, impl.baseUcs));
-  items.push_back(qvNewResBufInt16(79, std::int16_t(impl.ucsOrthoType)));
+  items.push_back(textItem(kQvRoundTripKey, u"UCS"));
+  items.push_back(qvNewResBufInt16(groupOf("ucsIconAtUcsOrigin"), impl.ucsIconAtUcsOrigin ? 1 : 0));
+  items.push_back(qvNewResBufInt16(groupOf("ucsPerViewport"), impl.ucsPerViewport ? 1 : 0));
+  items.push_back(pointItem(kQvRoundTripPoint, impl.ucsOrigin));
+  items.push_back(pointItem(kQvRoundTripPoint, QvGePoint3d(impl.ucsXAxis.x, impl.ucsXAxis.y, impl.ucsXAxis.z)));
+  items.push_back(pointItem(kQvRoundTripPoint, QvGePoint3d(impl.ucsYAxis.x, impl.ucsYAxis.y, impl.ucsYAxis.z)));
+  items.push_back(qvNewResBufDouble(groupOf("ucsElevation"), impl.ucsElevation));
+  if (!impl.namedUcs.isErased()) items.push_back(idItem(kQvRoundTripHardPointer, impl.namedUcs));
+  if (!impl.baseUcs.isErased()) items.push_back(idItem(kQvRoundTripSecondHardPointer, impl.baseUcs));
+  items.push_back(qvNewResBufInt16(groupOf("ucsOrthoType"), std::int16_t(impl.ucsOrthoType)));
 }
 
 // Appends items to the viewport's round-trip xrecord (made when missing).
@@ -235,7 +233,7 @@ void appendToRoundTrip(QvDbViewport& viewport, const Items& items) {
   qvRequireXrecords();
   viewport.createExtensionDictionary();
   QvDbDictionaryPtr extension(viewport.extensionDictionary().safeOpenObject(kQvDbForWrite));
-  const QvDbObjectPtr xrecord = qvXrecordEntry(extension.get(), QvString(kRoundTripEntry), true, -1);
+  const QvDbObjectPtr xrecord = qvXrecordEntry(extension.get(), QvString(kQvRoundTripXrecordName), true, -1);
   Items all = itemsOf(qvXrecordItems(xrecord.get()));
   all.insert(all.end(), items.begin(), items.end());
   qvAssignXrecordItems(xrecord.get(), chainOf(all).get());
@@ -305,7 +303,7 @@ void takeMview(QvDbViewport& viewport) {
 
 std::size_t findSection(const Items& items, const char16_t* name) {
   for (std::size_t at = 0; at < items.size(); ++at)
-    if (isText(*items[at], kSectionCode, name)) return at;
+    if (isText(*items[at], kQvRoundTripKey, name)) return at;
   return items.size();
 }
 
@@ -322,17 +320,18 @@ void takeUcs(QvDbViewport& viewport, Items& items) {
   QvDbDatabase* database = viewport.database();
   try {
     std::size_t at = start + 1;
-    impl.ucsIconAtUcsOrigin = expect(items, at, 74).getInt16() != 0;
-    impl.ucsPerViewport = expect(items, at, 71).getInt16() != 0;
-    impl.ucsOrigin = expect(items, at, 10).getPoint3d();
-    impl.ucsXAxis = vectorOf(expect(items, at, 10));
-    impl.ucsYAxis = vectorOf(expect(items, at, 10));
-    impl.ucsElevation = expect(items, at, 146).getDouble();
-    if (at < items.size() && items[at]->typeCode() == 340) impl.namedUcs = items[at++]->getObjectId(database);
-    if (at < items.size() && items[at]->typeCode() == 341) impl.baseUcs = items[at++]->getObjectId(database);
-    impl.ucsOrthoType = expect(items, at, 79).getInt16();
-    expectText(items, at, kSectionCode, u"VIEW");
-    const std::int16_t mode = expect(items, at, 281).getInt16();
+    impl.ucsIconAtUcsOrigin = expect(items, at, groupOf("ucsIconAtUcsOrigin")).getInt16() != 0;
+    impl.ucsPerViewport = expect(items, at, groupOf("ucsPerViewport")).getInt16() != 0;
+    impl.ucsOrigin = expect(items, at, kQvRoundTripPoint).getPoint3d();
+    impl.ucsXAxis = vectorOf(expect(items, at, kQvRoundTripPoint));
+    impl.ucsYAxis = vectorOf(expect(items, at, kQvRoundTripPoint));
+    impl.ucsElevation = expect(items, at, groupOf("ucsElevation")).getDouble();
+    if (at < items.size() && items[at]->typeCode() == kQvRoundTripHardPointer)
+      impl.namedUcs = items[at++]->getObjectId(database);
+    if (at < items.size() && items[at]->typeCode() == kQvRoundTripSecondHardPointer) impl.baseUcs = items[at++]->getObjectId(database);
+    impl.ucsOrthoType = expect(items, at, groupOf("ucsOrthoType")).getInt16();
+    expectText(items, at, kQvRoundTripKey, u"VIEW");
+    const std::int16_t mode = expect(items, at, groupOf("renderMode")).getInt16();
     impl.renderMode = mode >= 0 && mode <= 6 ? std::uint8_t(mode) : 0;
     items.erase(items.begin() + std::ptrdiff_t(start), items.begin() + std::ptrdiff_t(at));
   } catch (const QvError& error) {
@@ -345,7 +344,7 @@ void takeClip(QvDbViewport& viewport, Items& items) {
   const std::size_t start = findSection(items, u"NONRECTVIEWCLIP");
   if (start == items.size()) return;
   std::size_t at = start + 1;
-  viewport.setClipEntityId(expect(items, at, 330).getObjectId(viewport.database()));
+  viewport.setClipEntityId(expect(items, at, kQvRoundTripSoftPointer).getObjectId(viewport.database()));
   viewport.setFlag(kQvViewportNonRectangularClip, true);
   items.erase(items.begin() + std::ptrdiff_t(start), items.begin() + std::ptrdiff_t(at));
 }
@@ -355,8 +354,8 @@ void takeViewControl(QvDbViewport& viewport, Items& items) {
   if (start == items.size()) return;
   std::size_t end = start + 1;
   bool off = false;
-  for (; end < items.size() && items[end]->typeCode() != kSectionCode; ++end)
-    if (items[end]->typeCode() == 280 && (items[end]->getInt16() & 1) != 0) off = true;
+  for (; end < items.size() && items[end]->typeCode() != kQvRoundTripKey; ++end)
+    if (items[end]->typeCode() == kQvRoundTripByte && (items[end]->getInt16() & 1) != 0) off = true;
   if (off) viewport.setFlag(kQvViewportOff, true);
   items.erase(items.begin() + std::ptrdiff_t(start), items.begin() + std::ptrdiff_t(end));
 }
@@ -365,14 +364,15 @@ void takeShadePlot(QvDbViewport& viewport, Items& items) {
   const std::size_t start = findSection(items, u"SHADEPLOT");
   if (start == items.size()) return;
   std::size_t at = start + 1;
-  viewport.viewportImpl()->shadePlotMode = expect(items, at, 70).getInt16();
+  viewport.viewportImpl()->shadePlotMode = expect(items, at, kQvRoundTripShort).getInt16();
   items.erase(items.begin() + std::ptrdiff_t(start), items.begin() + std::ptrdiff_t(at));
 }
 
 void takeRoundTrip(QvDbViewport& viewport) {
   if (viewport.extensionDictionary().isErased() || !qvXrecordsRegistered()) return;
   QvDbDictionaryPtr extension = QvDbDictionaryPtr::cast(viewport.extensionDictionary().openObject(kQvDbForWrite).get());
-  const QvDbObjectPtr xrecord = extension ? extension->openEntry(QvString(kRoundTripEntry), kQvDbForWrite) : QvDbObjectPtr();
+  const QvDbObjectPtr xrecord =
+      extension ? extension->openEntry(QvString(kQvRoundTripXrecordName), kQvDbForWrite) : QvDbObjectPtr();
   if (!xrecord) return;
   Items items = itemsOf(qvXrecordItems(xrecord.get()));
   takeUcs(viewport, items);
@@ -380,7 +380,7 @@ void takeRoundTrip(QvDbViewport& viewport) {
   takeViewControl(viewport, items);
   takeShadePlot(viewport, items);
   if (items.empty()) {
-    extension->removeByName(QvString(kRoundTripEntry));
+    extension->removeByName(QvString(kQvRoundTripXrecordName));
     xrecord->erase();
   } else {
     qvAssignXrecordItems(xrecord.get(), chainOf(items).get());
@@ -452,25 +452,25 @@ void QvDbViewportImpl::prepareForSave(QvDbObject* object, int fileKind, int vers
   }
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
   if (hidesOtherScales(viewport, fileKind, version)) freezeOtherScaleLayers(viewport);
-  const bool roundTrip = keepsRoundTrip(database());
+  const bool roundTrip = qvKeepsRoundTripData(database());
   Items items;
   if (version <= kQvDwgVersionR14) {
     putMviewBlock(viewport);
     if (fileKind == kFileFormat && roundTrip) {
       if (version > kQvDwgVersionR13) appendUcs(*this, items);
-      items.push_back(textItem(kSectionCode, u"VIEW"));
-      items.push_back(makeItem(281, &QvResBuf::setInt8, std::int8_t(renderMode)));
+      items.push_back(textItem(kQvRoundTripKey, u"VIEW"));
+      items.push_back(makeItem(groupOf("renderMode"), &QvResBuf::setInt8, std::int8_t(renderMode)));
       if (!clipEntity.isNull()) {
-        items.push_back(textItem(kSectionCode, u"NONRECTVIEWCLIP"));
-        items.push_back(idItem(330, clipEntity));
+        items.push_back(textItem(kQvRoundTripKey, u"NONRECTVIEWCLIP"));
+        items.push_back(idItem(kQvRoundTripSoftPointer, clipEntity));
       }
-      items.push_back(textItem(kSectionCode, u"NEWVIEWCONTROL"));
-      items.push_back(makeItem(280, &QvResBuf::setInt8, std::int8_t(viewport.isActive() ? 0 : kNotActiveControl)));
+      items.push_back(textItem(kQvRoundTripKey, u"NEWVIEWCONTROL"));
+      items.push_back(makeItem(kQvRoundTripByte, &QvResBuf::setInt8, std::int8_t(viewport.isActive() ? 0 : kNotActiveControl)));
     }
   }
   if (version <= kQvDwgVersionR2000 && roundTrip && shadePlotMode != 0) {
-    items.push_back(textItem(kSectionCode, u"SHADEPLOT"));
-    items.push_back(qvNewResBufInt16(70, shadePlotMode));
+    items.push_back(textItem(kQvRoundTripKey, u"SHADEPLOT"));
+    items.push_back(qvNewResBufInt16(kQvRoundTripShort, shadePlotMode));
   }
   appendToRoundTrip(viewport, items);
 }

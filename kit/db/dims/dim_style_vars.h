@@ -32,10 +32,13 @@ QvDimensionInfo qvEffectiveDimVarsOf(QvDbObjectId styleId, const QvDbObject& ent
 #include "kit/db/core/header/dim_vars.def"
 
 // The group of each dimension variable in override lists and style records, from its row in
-// dim_vars.def: QvDimVarGroup::DIMTXSTY.
+// dim_vars.def: QvDimVarGroup::DIMTXSTY. R13 and R14 lists also hold the older DIMUNIT and
+// DIMFIT, which stand for pairs of the variables and have no rows.
 struct QvDimVarGroup {
   enum : int {
 #define QV_DIM_VAR(NAME, KIND, FIELD, IMPERIAL, METRIC, CHECK, LO, HI, UNDO, GROUP, ...) NAME = GROUP,
 #include "kit/db/core/header/dim_vars.def"
+    DIMUNIT = 270,
+    DIMFIT = 287,
   };
 };

@@ -5,6 +5,7 @@
 #include "kit/db/core/header/dim_override_list.h"
 #include "kit/db/core/header/dim_override_values.h"
 #include "kit/db/core/header/dimension_info.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/dimension.h"
 #include "kit/db/dims/dimension_overrides.h"
@@ -19,21 +20,19 @@ constexpr int kDimfrac = QvDimVarGroup::DIMFRAC;
 constexpr int kDimlunit = QvDimVarGroup::DIMLUNIT;
 constexpr int kDimtmove = QvDimVarGroup::DIMTMOVE;
 constexpr int kDimatfit = QvDimVarGroup::DIMATFIT;
-// The older variables DIMUNIT and DIMFIT, which the table has no rows of.
-constexpr int kDimunitCode = 270;
-constexpr int kDimfitCode = 287;
+constexpr int kDimunit = QvDimVarGroup::DIMUNIT;
+constexpr int kDimfit = QvDimVarGroup::DIMFIT;
 
-constexpr int kAppName = 1001;
 // The mark of a constraint dimension in the round-trip xrecord of files of 2007 and older.
-constexpr int kDynamicFlagItem = 70;
 const char16_t kDynamicKey[] = u"ISDYNAMIC";
 constexpr int kInvisible = 1;
 constexpr int kVisible = 0;
-constexpr int kInt16Item = 1070;
+// The flipped arrows' extended data: the application, a 16-bit number telling which of the two
+// it is, then its 16-bit value (0 for the mark, the arrow bits for the other).
 const char16_t kFlipMarkApp[] = u"ACAD_DSTYLE_DIMFLIPARROW_SYMBOL";
 const char16_t kFlipWhichApp[] = u"ACAD_DSTYLE_DIMFLIPARROW_WHICH_SYMBOL";
-constexpr std::int16_t kFlipMarkCode = 385;
-constexpr std::int16_t kFlipWhichCode = 386;
+constexpr std::int16_t kFlipMarkNumber = 385;
+constexpr std::int16_t kFlipWhichNumber = 386;
 constexpr std::int16_t kFlipArrow1Bit = 1;
 constexpr std::int16_t kFlipArrow2Bit = 2;
 
@@ -58,9 +57,9 @@ void nameArrowheads(QvDbDimension& dimension) {
 void storeLegacyValues(QvDbDimension& dimension) {
   const QvDimensionInfo effective = qvEffectiveDimVars(dimension);
   if (overrides(dimension, kDimlunit) || overrides(dimension, kDimfrac))
-    qvSetDimOverride(dimension, kDimunitCode, *qvInt16Item(effective.legacyDimunit()));
+    qvSetDimOverride(dimension, kDimunit, *qvInt16Item(effective.legacyDimunit()));
   if (overrides(dimension, kDimtmove) || overrides(dimension, kDimatfit))
-    qvSetDimOverride(dimension, kDimfitCode, *qvInt16Item(effective.legacyDimfit()));
+    qvSetDimOverride(dimension, kDimfit, *qvInt16Item(effective.legacyDimfit()));
 }
 
 // The legacy value of code split into the variables it stands for; the pair stays, so that an
@@ -86,12 +85,12 @@ void takeLegacyValue(QvDbDimension& dimension, int code, bool takes, void (QvDim
 
 // ---- R2000 and 2004: the flipped arrows
 
-QvResBufPtr appChain(const char16_t* name, std::int16_t code, std::int16_t value) {
-  QvResBufPtr chain = QvResBuf::create(kAppName);
+QvResBufPtr appChain(const char16_t* name, std::int16_t which, std::int16_t value) {
+  QvResBufPtr chain = QvResBuf::create(kQvXDataAppName);
   chain->setString(QvString(name));
-  QvResBufPtr number = QvResBuf::create(kInt16Item);
-  number->setInt16(code);
-  QvResBufPtr item = QvResBuf::create(kInt16Item);
+  QvResBufPtr number = QvResBuf::create(kQvXDataInt16);
+  number->setInt16(which);
+  QvResBufPtr item = QvResBuf::create(kQvXDataInt16);
   item->setInt16(value);
   chain->setNext(number.get())->setNext(item.get());
   return chain;
@@ -107,12 +106,12 @@ void writeFlipArrows(QvDbDimension& dimension) {
   if (!impl.flipArrow1 && !impl.flipArrow2) return;
   const std::int16_t which =
       std::int16_t((impl.flipArrow1 ? kFlipArrow1Bit : 0) | (impl.flipArrow2 ? kFlipArrow2Bit : 0));
-  storeApp(dimension, appChain(kFlipMarkApp, kFlipMarkCode, 0).get());
-  storeApp(dimension, appChain(kFlipWhichApp, kFlipWhichCode, which).get());
+  storeApp(dimension, appChain(kFlipMarkApp, kFlipMarkNumber, 0).get());
+  storeApp(dimension, appChain(kFlipWhichApp, kFlipWhichNumber, which).get());
 }
 
 void dropApp(QvDbDimension& dimension, const char16_t* name) {
-  QvResBufPtr chain = QvResBuf::create(kAppName);
+  QvResBufPtr chain = QvResBuf::create(kQvXDataAppName);
   chain->setString(QvString(name));
   dimension.setXData(chain.get());
 }
@@ -122,8 +121,8 @@ void readFlipArrows(QvDbDimension& dimension) {
   if (chain.isNull()) return;
   const QvResBufPtr number = chain->next();
   const QvResBufPtr value = number.isNull() ? QvResBufPtr() : number->next();
-  if (!value.isNull() && number->typeCode() == kInt16Item && number->getInt16() == kFlipWhichCode &&
-      value->typeCode() == kInt16Item) {
+  if (!value.isNull() && number->typeCode() == kQvXDataInt16 && number->getInt16() == kFlipWhichNumber &&
+      value->typeCode() == kQvXDataInt16) {
     QvDbDimensionImpl& impl = *dimension.dimensionImpl();
     impl.flipArrow1 = (value->getInt16() & kFlipArrow1Bit) != 0;
     impl.flipArrow2 = (value->getInt16() & kFlipArrow2Bit) != 0;
@@ -135,7 +134,7 @@ void readFlipArrows(QvDbDimension& dimension) {
 // The round-trip items become the mark alone and the dimension is hidden (its own block too).
 void markConstraintDimension(QvDbDimension& dimension) {
   QvResBufChainBuilder chain;
-  chain.addKey(QvString(kDynamicKey), kDynamicFlagItem)->setInt16(1);
+  chain.addKey(QvString(kDynamicKey), kQvRoundTripShort)->setInt16(1);
   QvRoundTripItems items(&dimension);
   if (items.found()) {
     items.assign(chain.take());
@@ -151,7 +150,7 @@ void markConstraintDimension(QvDbDimension& dimension) {
 void takeConstraintMark(QvDbDimension& dimension) {
   QvRoundTripItems items(&dimension);
   if (!items.found() || items.findKey(QvString(kDynamicKey)) != 0) return;
-  const QvResBufPtr flag = items.valueAfter(0, kDynamicFlagItem);
+  const QvResBufPtr flag = items.valueAfter(0, kQvRoundTripShort);
   if (!flag.isNull() && flag->getInt16() != 0) dimension.assignVisibility(kVisible, true);
   items.erase(0, flag.isNull() ? 1 : 2);
   items.store();
@@ -176,9 +175,9 @@ void qvRestoreDimensionFromVersion(QvDbDimension& dimension, int version) {
   if (dimension.database() == nullptr) return;
   if (version <= kQvDwgVersionR2007) takeConstraintMark(dimension);
   if (version > kQvDwgVersionR2004) return;
-  takeLegacyValue(dimension, kDimunitCode, version > kQvDwgVersionR12, &QvDimensionInfo::storeLegacyDimunit);
+  takeLegacyValue(dimension, kDimunit, version > kQvDwgVersionR12, &QvDimensionInfo::storeLegacyDimunit);
   if (version <= kQvDwgVersionR14) {
-    takeLegacyValue(dimension, kDimfitCode, true, &QvDimensionInfo::storeLegacyDimfit);
+    takeLegacyValue(dimension, kDimfit, true, &QvDimensionInfo::storeLegacyDimfit);
   }
   qvRestoreLaterDimensionVars(dimension);
   readFlipArrows(dimension);

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kRecordStartGroup = 0;
 const char16_t kSequenceEndName[] = u"SEQEND";
 // The curve and surface types the audit lets pass.
 constexpr std::int16_t kCurveTypes[] = {0, 5, 6, 8};
@@ -36,10 +35,11 @@ bool isRecordName(const QvString& name, const char16_t* expected) {
   return qvCompareIgnoringCase(name.c_str(), name.length(), wanted.c_str(), int(wanted.size())) == 0;
 }
 
-// The name of the record the filer stands before, the item left to be read again; 69 when the
-// next group does not begin a record.
+// The name of the record the filer stands before (at the end of the one read), the item left
+// to be read again; 69 when the filer stands inside a record.
 QvString nextRecordName(QvDbDxfFiler* filer) {
-  if (filer->nextGroupCode() != kRecordStartGroup) qvRaise(eQvBadDxfSequence);
+  if (!filer->atObjectEnd()) qvRaise(eQvBadDxfSequence);
+  filer->nextGroupCode();
   QvString name;
   filer->readString(name);
   filer->pushBackItem();

@@ -24,13 +24,7 @@ namespace {
 
 const char16_t kDwgPropsName[] = u"DWGPROPS";
 const char16_t kCookie[] = u"DWGPROPS COOKIE";
-constexpr int kCookieGroup = 1;
-constexpr int kFirstCustomGroup = 300;
 constexpr int kCustomSlots = 10;
-constexpr int kZeroGroup = 40;
-constexpr int kCreatedGroup = 41;
-constexpr int kUpdatedGroup = 42;
-constexpr int kCustomCountGroup = 90;
 
 // The setter of each text by its item group.
 struct TextSlot {
@@ -42,14 +36,36 @@ constexpr TextSlot kTextSlots[] = {
 #define QV_SUMMARY_TEXT(get, set, group) {group, &QvDbDatabaseSummaryInfo::set, &QvDbDatabaseSummaryInfo::get},
 #include "kit/db/objects/summary_info_texts.def"
 };
-// The texts in the order the xrecord lists them before its custom properties; the hyperlink
-// base (group 1, as the cookie) comes after the dates.
-constexpr int kLeadingTextGroups[] = {2, 3, 4, 6, 7, 8, 9};
-constexpr int kHyperlinkGroup = 1;
 
 const TextSlot& slotOf(int group) {
   return *std::find_if(std::begin(kTextSlots), std::end(kTextSlots), [group](const TextSlot& s) { return s.group == group; });
 }
+
+// The "DWGPROPS" xrecord's items in their order: the cookie, seven texts, the first of the ten
+// custom slots (each "name=value", the groups after it), a real 0, the dates, the hyperlink
+// base (under the cookie's group) and the count of custom properties written. A text's group
+// is its slot's.
+enum class DwgPropsItem { kCookie, kText, kCustomSlots, kZero, kCreated, kUpdated, kCustomCount };
+struct DwgPropsRow {
+  DwgPropsItem item;
+  int group;
+};
+constexpr DwgPropsRow kDwgPropsRows[] = {
+    {DwgPropsItem::kCookie, 1},        {DwgPropsItem::kText, 2},     {DwgPropsItem::kText, 3},
+    {DwgPropsItem::kText, 4},          {DwgPropsItem::kText, 6},     {DwgPropsItem::kText, 7},
+    {DwgPropsItem::kText, 8},          {DwgPropsItem::kText, 9},     {DwgPropsItem::kCustomSlots, 300},
+    {DwgPropsItem::kZero, 40},         {DwgPropsItem::kCreated, 41}, {DwgPropsItem::kUpdated, 42},
+    {DwgPropsItem::kText, 1},          {DwgPropsItem::kCustomCount, 90},
+};
+
+// The group of the first row of item.
+constexpr int groupOf(DwgPropsItem item) {
+  for (const DwgPropsRow& row : kDwgPropsRows)
+    if (row.item == item) return row.group;
+  return 0;
+}
+constexpr int kCookieGroup = groupOf(DwgPropsItem::kCookie);
+constexpr int kFirstCustomGroup = groupOf(DwgPropsItem::kCustomSlots);
 
 QvDbSummaryInfoImpl* heldInfo(QvDbDatabase* database) {
   return static_cast<QvDbSummaryInfoImpl*>(database->databaseImpl()->summaryInfo.get());
@@ -99,19 +115,38 @@ QvResBuf* appendReal(QvResBufPtr& head, QvResBuf* last, int group, double value)
 // The xrecord's items for info, the first ten custom properties as "name=value".
 QvResBufPtr dwgPropsItems(QvDbDatabase* database, const QvDbDatabaseSummaryInfo& info) {
   QvResBufPtr head;
-  QvResBuf* last = appendText(head, nullptr, kCookieGroup, QvString(kCookie));
-  for (int group : kLeadingTextGroups) last = appendText(head, last, group, (info.*slotOf(group).get)());
+  QvResBuf* last = nullptr;
   const int written = std::min(info.customPropertyCount(), kCustomSlots);
-  for (int i = 0; i < kCustomSlots; ++i) {
-    QvString name, value;
-    if (i < written) info.customPropertyAt(i, name, value);
-    last = appendText(head, last, kFirstCustomGroup + i, qvConcat(qvConcat(name, u'='), value));
+  for (const DwgPropsRow& row : kDwgPropsRows) {
+    switch (row.item) {
+      case DwgPropsItem::kCookie:
+        last = appendText(head, last, row.group, QvString(kCookie));
+        break;
+      case DwgPropsItem::kText:
+        last = appendText(head, last, row.group, (info.*slotOf(row.group).get)());
+        break;
+      case DwgPropsItem::kCustomSlots:
+        for (int i = 0; i < kCustomSlots; ++i) {
+          QvString name, value;
+          if (i < written) info.customPropertyAt(i, name, value);
+          last = appendText(head, last, row.group + i, qvConcat(qvConcat(name, u'='), value));
+        }
+        break;
+      case DwgPropsItem::kZero:
+        last = appendReal(head, last, row.group, 0.0);
+        break;
+      case DwgPropsItem::kCreated:
+        last = appendReal(head, last, row.group, database->valueTDUCREATE().julianDate());
+        break;
+      case DwgPropsItem::kUpdated:
+        last = appendReal(head, last, row.group, database->valueTDUUPDATE().julianDate());
+        break;
+      case DwgPropsItem::kCustomCount:
+        last = appendItem(head, last, row.group);
+        last->setInt32(written);
+        break;
+    }
   }
-  last = appendReal(head, last, kZeroGroup, 0.0);
-  last = appendReal(head, last, kCreatedGroup, database->valueTDUCREATE().julianDate());
-  last = appendReal(head, last, kUpdatedGroup, database->valueTDUUPDATE().julianDate());
-  last = appendText(head, last, kHyperlinkGroup, info.hyperlinkBase());
-  appendItem(head, last, kCustomCountGroup)->setInt32(written);
   return head;
 }
 

@@ -114,3 +114,7 @@ class QvDbOle2Frame : public QvDbOleFrame {
 };
 
 using QvDbOle2FramePtr = QvSmartPtr<QvDbOle2Frame>;
+
+// The DXF group of the frame's row of member (0 when none): the record's hand code and the OLE
+// streams file under these ("recordChunks" the record's binary groups).
+int qvOle2FrameGroupOf(const char* member);

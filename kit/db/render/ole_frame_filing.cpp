@@ -25,8 +25,8 @@ constexpr char16_t kTrailerText[] = u"OLE";
 constexpr std::uint32_t kRecordPageBytes = 2048;
 
 // The DXF groups, filed by the hand code below: the OLE version, the item's user type, the
-// corners, its type, the space, from R2000 flag 73, then the record's size, its chunks and the
-// trailer.
+// corners, its type, the space, from R2000 flag 73, then the record's size, its chunks (the
+// OLE streams' binary groups) and the trailer.
 QV_FIELD_ROWS_BEGIN(QvDbOle2FrameImpl)
     {.member = "oleVersion", .dxf = 70},
     {.member = "userTypeText", .dxf = 3},
@@ -36,6 +36,7 @@ QV_FIELD_ROWS_BEGIN(QvDbOle2FrameImpl)
     {.member = "paperSpace", .dxf = 72},
     {.member = "flag73", .dxf = 73},
     {.member = "recordSize", .dxf = 90},
+    {.member = "recordChunks", .dxf = 310},
     {.member = "trailer", .dxf = 1},
 QV_FIELD_ROWS_END(kOle2FrameFields)
 
@@ -62,6 +63,8 @@ void skipRest(QvStreamBuf& stream) {
 }
 
 }  // namespace
+
+int qvOle2FrameGroupOf(const char* member) { return groupOf(member); }
 
 QvResultCode QvDbOle2Frame::dropUnreadable(QvDbFiler* filer, const QvError& error) {
   if (filer->auditRecord() != nullptr) throw error;

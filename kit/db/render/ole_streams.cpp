@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/render/ole_frame.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 
@@ -11,7 +12,11 @@ QV_RX_DEFINE_MEMBERS(QvOleItemInitStream, QvStreamBuf, nullptr)
 
 namespace {
 
-constexpr int kBinaryGroup = 310;
+// The group of the record's chunks.
+int chunkGroup() {
+  static const int group = qvOle2FrameGroupOf("recordChunks");
+  return group;
+}
 
 }  // namespace
 
@@ -49,10 +54,10 @@ void DXF_OLE_In_Stream::getBytes(void* destination, std::uint32_t count) {
   }
 }
 
-// The next group 310 as the current chunk; 83 when the record has no more of them.
+// The next chunk group as the current chunk; 83 when the record has no more of them.
 void DXF_OLE_In_Stream::nextChunk() {
   if (filer_->atSubclassDataEnd()) qvRaise(eQvObjectImproperlyRead);
-  if (filer_->nextGroupCode() != kBinaryGroup) {
+  if (filer_->nextGroupCode() != chunkGroup()) {
     filer_->pushBackItem();
     qvRaise(eQvObjectImproperlyRead);
   }
@@ -69,17 +74,17 @@ void DXF_OLE_Out_Stream::putBytes(const void* source, std::uint32_t count) {
     from += moved;
     count -= moved;
     if (pendingCount_ < kChunkBytes) return;
-    filer_->writeBinaryChunk(kBinaryGroup, pending_, kChunkBytes);
+    filer_->writeBinaryChunk(chunkGroup(), pending_, kChunkBytes);
     pendingCount_ = 0;
   }
   for (; count >= kChunkBytes; from += kChunkBytes, count -= kChunkBytes)
-    filer_->writeBinaryChunk(kBinaryGroup, from, kChunkBytes);
+    filer_->writeBinaryChunk(chunkGroup(), from, kChunkBytes);
   if (count > 0) std::memcpy(pending_, from, count);
   pendingCount_ = count;
 }
 
 void DXF_OLE_Out_Stream::finish() {
   if (pendingCount_ == 0) return;
-  filer_->writeBinaryChunk(kBinaryGroup, pending_, pendingCount_);
+  filer_->writeBinaryChunk(chunkGroup(), pending_, pendingCount_);
   pendingCount_ = 0;
 }

@@ -26,8 +26,11 @@ enum QvRoundTripItemCode : int {
   kQvRoundTripReal = 40,
   kQvRoundTripShort = 70,
   kQvRoundTripLong = 90,
+  kQvRoundTripByte = 280,
   kQvRoundTripBinary = 310,
+  kQvRoundTripSoftPointer = 330,
   kQvRoundTripHardPointer = 340,
+  kQvRoundTripSecondHardPointer = 341,  // a section's second hard pointer (a viewport's base UCS)
   kQvRoundTripHardOwner = 360,
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/db/blocks/block_messages.h"
@@ -568,8 +569,8 @@ TEST(PlotArea, FitToPaperAndCentredOrigin) {
   }
 }
 
-// A DXF layout record read back holds what was written; a group the layout does not know is
-// passed over alone, the group after it still read.
+// A DXF layout record read back holds what was written; a group the page setup's part or the
+// layout's part does not know is passed over alone, the group after it still read.
 TEST_F(Layouts, DxfRecordsReadBackPassingOverUnknownGroups) {
   QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
   const QvDbObjectId ucs = database->ucsTableId();
@@ -578,23 +579,31 @@ TEST_F(Layouts, DxfRecordsReadBackPassingOverUnknownGroups) {
   written->layoutImpl()->baseUcsId = ucs;
   written->layoutImpl()->tabOrder = 7;
   written->layoutImpl()->ucsOrthoType = 3;
+  written->layoutImpl()->plotCfgName = QvString(u"Sketch.pc3");
+  written->layoutImpl()->shadePlotMode = 2;
   MarkerDxfFiler filer;
   filer.kind = kQvCopyFiler;
   ASSERT_EQ(written->writeDxfFields(&filer), eQvOk);
   std::vector<RecordedItem>& items = filer.items;
-  const auto named = std::find_if(items.begin(), items.end(), [](const RecordedItem& item) { return item.code == 345; });
-  ASSERT_NE(named, items.end());
-  RecordedItem unknown;
-  unknown.code = 73;
-  unknown.integer = 1;
-  items.insert(named, unknown);
+  // Each unknown group goes before the first group of code: 2 (the configuration) in the page
+  // setup's part, 345 (the named UCS) in the layout's.
+  for (const auto& [before, unknownCode] : {std::pair{2, 71}, std::pair{345, 73}}) {
+    const auto at = std::find_if(items.begin(), items.end(), [&](const RecordedItem& item) { return item.code == before; });
+    ASSERT_NE(at, items.end()) << before;
+    RecordedItem unknown;
+    unknown.code = unknownCode;
+    unknown.integer = 1;
+    items.insert(at, unknown);
+  }
   QvDbLayoutPtr read = QvDbLayoutPtr::cast(QvRxObjectPtr::adopt(QvDbLayout::staticClass()->createInstance()).get());
   ASSERT_EQ(read->readDxfFields(&filer), eQvOk);
   const QvDbLayoutImpl& r = *read->layoutImpl();
   EXPECT_EQ(qvText(r.layoutName), u"Layout1");
+  EXPECT_EQ(qvText(r.plotCfgName), u"Sketch.pc3") << "the group after the page setup's unknown one";
+  EXPECT_EQ(r.shadePlotMode, 2);
   EXPECT_EQ(r.tabOrder, 7);
   EXPECT_EQ(r.ucsOrthoType, 3);
-  EXPECT_EQ(r.namedUcsId, ucs) << "the group after the unknown one";
+  EXPECT_EQ(r.namedUcsId, ucs) << "the group after the layout's unknown one";
   EXPECT_EQ(r.baseUcsId, ucs);
   EXPECT_EQ(filer.itemsLeft(), 0u);
 }

@@ -30,9 +30,10 @@ bool load(QvDbOle2FrameImpl& frame, bool dxf, std::uint32_t groupLength, std::ui
   try {
     if (dxf) {
       MarkerDxfFiler filer;
+      const int chunk = qvOle2FrameGroupOf("recordChunks");
       for (std::size_t at = 0; at < size; at += groupLength)
-        filer.writeBinaryChunk(310, record + at, std::uint32_t(std::min<std::size_t>(groupLength, size - at)));
-      filer.writeString(1, QvString(u"OLE"));
+        filer.writeBinaryChunk(chunk, record + at, std::uint32_t(std::min<std::size_t>(groupLength, size - at)));
+      filer.writeString(qvOle2FrameGroupOf("trailer"), QvString(u"OLE"));
       DXF_OLE_In_Stream in(&filer, announced, QvDbObjectId());
       frame.loadItem(&in);
     } else {
