@@ -294,7 +294,7 @@ void readDwg2010(Impl& impl, QvDbDwgFiler* filer) {
 // Groups 7 select the records in turn (28 past the last one); the groups of a record go to the
 // record last selected, those before the first 7 to the first. The records are read into a
 // copy that replaces the style's only when the whole record was read.
-void readDxfGroups(StyleContext& context, QvDbDxfFiler* filer) {
+QvResultCode readDxfGroups(StyleContext& context, QvDbDxfFiler* filer) {
   Impl& impl = context.impl;
   if (impl.cellStyles.empty()) qvRaise(eQvInvalidIndex);
   std::vector<Record> records = impl.cellStyles;
@@ -313,6 +313,7 @@ void readDxfGroups(StyleContext& context, QvDbDxfFiler* filer) {
       qvSkipDxfGroup(filer);
   }
   impl.cellStyles = std::move(records);
+  return eQvOk;
 }
 
 // ---- the filing's steps
@@ -351,10 +352,6 @@ QvResultCode writeDxfItems(StyleContext& context, QvDbDxfFiler* filer) {
     recordRows().writeDxf(RecordContext{context.impl.cellStyles[std::size_t(i)], context.record, false}, filer);
   return eQvOk;
 }
-QvResultCode readDxfItems(StyleContext& context, QvDbDxfFiler* filer) {
-  readDxfGroups(context, filer);
-  return eQvOk;
-}
 
 const QvRowFiling<Impl> kStyleFiling{.rows = kStyleRows,
                                      .marker = kStyleMarker,
@@ -362,7 +359,7 @@ const QvRowFiling<Impl> kStyleFiling{.rows = kStyleRows,
                                      .writeDwgItems = writeDwgItems,
                                      .readDwgItems = readDwgItems,
                                      .writeDxfGroups = writeDxfItems,
-                                     .readDxfGroupsBy = readDxfItems};
+                                     .readDxfGroupsBy = readDxfGroups};
 
 }  // namespace
 

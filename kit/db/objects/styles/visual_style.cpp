@@ -274,7 +274,7 @@ void readOperation(Context& context, QvDbDxfFiler* filer, int property) {
       std::int16_t(qvReadFieldDxf(operation.form(), filer, context.recordId()).integer);
 }
 
-void readDxfGroups(Context& context, QvDbDxfFiler* filer) {
+QvResultCode readDxfGroups(Context& context, QvDbDxfFiler* filer) {
   while (!filer->atSubclassDataEnd()) {
     const int code = filer->nextGroupCode();
     if (const int property = propertyTaking(code); property >= 0) {
@@ -285,6 +285,7 @@ void readDxfGroups(Context& context, QvDbDxfFiler* filer) {
       qvSkipDxfGroup(filer);
     }
   }
+  return eQvOk;
 }
 
 // The filing's steps: the description and type, then the form of the file's version (the
@@ -318,17 +319,13 @@ QvResultCode writeDxfItems(Context& context, QvDbDxfFiler* filer) {
   if (!form2010(filer)) kStyleRows.writeDxfRows(context, filer, {"internalUse", "extraReal"});
   return eQvOk;
 }
-QvResultCode readDxfItems(Context& context, QvDbDxfFiler* filer) {
-  readDxfGroups(context, filer);
-  return eQvOk;
-}
 
 const QvRowFiling<Impl> kStyleFiling{.rows = kStyleRows,
                                      .marker = kStyleMarker,
                                      .writeDwgItems = writeDwgItems,
                                      .readDwgItems = readDwgItems,
                                      .writeDxfGroups = writeDxfItems,
-                                     .readDxfGroupsBy = readDxfItems};
+                                     .readDxfGroupsBy = readDxfGroups};
 
 }  // namespace
 
