@@ -132,6 +132,9 @@ struct QvRowFiling {
   // The R12 DXF reading, the whole record's (null: the rows' R12 groups up to the object's end
   // or its extended data).
   QvResultCode (*readDxfR12Groups)(Context& context, QvDbDxfFiler* filer) = nullptr;
+  // The DXF groups of a part the class files between its base class's part and its marker.
+  QvResultCode (*writeDxfAhead)(Context& context, QvDbDxfFiler* filer) = nullptr;
+  QvResultCode (*readDxfAhead)(Context& context, QvDbDxfFiler* filer) = nullptr;
 
   const char16_t* markerOf(const QvDbFiler* filer) const {
     return markerOfVersion != nullptr ? markerOfVersion(filer->dwgVersion()) : marker;
@@ -154,15 +157,21 @@ struct QvRowFiling {
   QvResultCode writeDxfSteps(Impl& impl, const QvDbObject* record, QvDbDxfFiler* filer) const {
     Context context{impl, const_cast<QvDbObject*>(record), false};
     if (beforeWrite != nullptr) beforeWrite(context, filer);
+    if (writeDxfAhead != nullptr)
+      if (const QvResultCode code = writeDxfAhead(context, filer); code != eQvOk) return code;
     if (const char16_t* own = markerOf(filer); own != nullptr && writesMarker) filer->writeSubclassMarker(own);
     if (writeDxfGroups != nullptr) return writeDxfGroups(context, filer);
     rows.writeDxf(context, filer);
     return eQvOk;
   }
   QvResultCode readDxfSteps(Impl& impl, QvDbObject* record, QvDbDxfFiler* filer) const {
-    if (readDxfGroupsBy == nullptr && markerOfVersion == nullptr) return readDxf(impl, record, filer);
-    if (const char16_t* own = markerOf(filer); own != nullptr && !filer->atSubclassMarker(own)) return withoutMarker;
+    const bool bySteps = readDxfGroupsBy != nullptr || markerOfVersion != nullptr || readDxfAhead != nullptr;
+    if (!bySteps) return readDxf(impl, record, filer);
     Context context{impl, record, false};
+    if (readDxfAhead != nullptr)
+      if (const QvResultCode code = readDxfAhead(context, filer); code != eQvOk) return code;
+    const char16_t* subclass = markerOf(filer);
+    if (subclass != nullptr && !filer->atSubclassMarker(subclass)) return withoutMarker;
     if (startsAtDefaults) rows.startRead(context);
     if (startDxf != nullptr) startDxf(context);
     return readDxfGroupsBy != nullptr ? readDxfGroupsBy(context, filer) : readDxfGroups(context, filer);
@@ -247,3 +256,16 @@ struct QvRowFiling {
     requireWriteAccess();                                     \
     return FILING.readDxfR12(*IMPL(), this, filer);           \
   }
+// The four filing overrides of Class, which files no base class's part and is no record
+// (context.record null), through FILING on its record IMPL (an expression, not an accessor).
+#define QV_ROW_FILING_STEPS_ALONE(Class, IMPL, FILING)                            \
+  QvResultCode Class::writeDwgFields(QvDbDwgFiler* filer) const {                 \
+    return FILING.writeDwgSteps(IMPL, nullptr, filer);                            \
+  }                                                                               \
+  QvResultCode Class::readDwgFields(QvDbDwgFiler* filer) {                        \
+    return FILING.readDwgSteps(IMPL, nullptr, filer);                             \
+  }                                                                               \
+  QvResultCode Class::writeDxfFields(QvDbDxfFiler* filer) const {                 \
+    return FILING.hasDxf(filer) ? FILING.writeDxfSteps(IMPL, nullptr, filer) : eQvOk; \
+  }                                                                               \
+  QvResultCode Class::readDxfFields(QvDbDxfFiler* filer) { return FILING.readDxfSteps(IMPL, nullptr, filer); }
