@@ -212,12 +212,12 @@ TEST_F(MlineStyleTest, ADxfLinetypeNameTheTableDoesNotHoldLeavesNoLinetypeForThe
   EXPECT_EQ(copy->element(0).linetype, database_->byLayerLinetypeId());
 }
 
-// A group the style does not know is passed over alone: the groups after it are still read
-// (the name, the first of the style's groups, and an element's linetype, among its last).
+// A group the style does not know is passed over alone: the group after it is still read (the
+// name, the first of the style's groups; the element count, which the elements' groups follow).
 TEST_F(MlineStyleTest, ADxfGroupTheStyleDoesNotKnowIsPassedOverAlone) {
   QvDbMlineStylePtr made = looseStyle(u"Plain");
   made->addElement(0.0, QvCmColor(), database_->continuousLinetypeId());
-  for (int before : {2, 6}) {
+  for (int before : {2, 71}) {
     std::vector<RecordedItem> items = dxfItems(*made);
     const auto at = std::find_if(items.begin(), items.end(), [&](const RecordedItem& item) { return item.code == before; });
     ASSERT_NE(at, items.end()) << before;
