@@ -118,15 +118,17 @@ struct QvRowFiling {
   }
 
   // ---- A class's own steps, taken by the QV_ROW_FILING_STEPS forms (null: the rows as above).
-  // The marker of the filer's version, in place of marker.
+  // The marker of the filer's version, in place of marker (damageAnswers is not taken with it).
   const char16_t* (*markerOfVersion)(std::int32_t version) = nullptr;
-  // What a writing does first with the record (values it files brought up to date).
+  // What a writing of either form does first with the record (values it files brought up to
+  // date, a state it refuses).
   void (*beforeWrite)(Context& context, QvDbFiler* filer) = nullptr;
   // The DWG items in place of the rows' (startDwg and finishDwg still bracket the reading).
   QvResultCode (*writeDwgItems)(Context& context, QvDbDwgFiler* filer) = nullptr;
   QvResultCode (*readDwgItems)(Context& context, QvDbDwgFiler* filer) = nullptr;
   // The DXF groups after the marker in place of the rows' (startsAtDefaults and startDxf still
-  // come first; the reading's answer is the step's).
+  // come first; the reading's answer is the step's: finishDxf and damageAnswers are the rows'
+  // reading's, which the step replaces).
   QvResultCode (*writeDxfGroups)(Context& context, QvDbDxfFiler* filer) = nullptr;
   QvResultCode (*readDxfGroupsBy)(Context& context, QvDbDxfFiler* filer) = nullptr;
   // The R12 DXF reading, the whole record's (null: the rows' R12 groups up to the object's end
@@ -258,14 +260,14 @@ struct QvRowFiling {
   }
 // The four filing overrides of Class, which files no base class's part and is no record
 // (context.record null), through FILING on its record IMPL (an expression, not an accessor).
-#define QV_ROW_FILING_STEPS_ALONE(Class, IMPL, FILING)                            \
-  QvResultCode Class::writeDwgFields(QvDbDwgFiler* filer) const {                 \
-    return FILING.writeDwgSteps(IMPL, nullptr, filer);                            \
-  }                                                                               \
-  QvResultCode Class::readDwgFields(QvDbDwgFiler* filer) {                        \
-    return FILING.readDwgSteps(IMPL, nullptr, filer);                             \
-  }                                                                               \
-  QvResultCode Class::writeDxfFields(QvDbDxfFiler* filer) const {                 \
+#define QV_ROW_FILING_STEPS_ALONE(Class, IMPL, FILING)                                \
+  QvResultCode Class::writeDwgFields(QvDbDwgFiler* filer) const {                     \
+    return FILING.writeDwgSteps(IMPL, nullptr, filer);                                \
+  }                                                                                   \
+  QvResultCode Class::readDwgFields(QvDbDwgFiler* filer) {                            \
+    return FILING.readDwgSteps(IMPL, nullptr, filer);                                 \
+  }                                                                                   \
+  QvResultCode Class::writeDxfFields(QvDbDxfFiler* filer) const {                     \
     return FILING.hasDxf(filer) ? FILING.writeDxfSteps(IMPL, nullptr, filer) : eQvOk; \
-  }                                                                               \
+  }                                                                                   \
   QvResultCode Class::readDxfFields(QvDbDxfFiler* filer) { return FILING.readDxfSteps(IMPL, nullptr, filer); }
