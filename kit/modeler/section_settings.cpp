@@ -289,24 +289,11 @@ QV_FIELD_ROWS_BEGIN(QvDbSectionSettingsImpl)
     {.member = "typeStart", .dxf = 1},
 QV_FIELD_ROWS_END(kSettingsFields)
 
-const QvRowFiling<Impl> kSettingsFiling{.rows = kSettingsFields};
-
-int groupOf(const char* member) { return qvRowGroupOf(kSettingsFields, member); }
-
-}  // namespace
-
-QV_ROW_FILING_DWG(QvDbSectionSettings, QvDbObject, settingsImpl, kSettingsFiling)
-
-QvResultCode QvDbSectionSettings::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbObject::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kSettingsMarker)) return eQvOk;
-  Context context{*settingsImpl(), this, false};
+// The settings' groups in any order; groups out of sequence answer 69 (the values read before
+// them kept), other faults go on up.
+QvResultCode readSettingsGroups(Context& context, QvDbDxfFiler* filer) {
   try {
-    while (!filer->atSubclassDataEnd()) {
-      const int code = filer->nextGroupCode();
-      if (!kSettingsFields.readDxf(context, filer, code)) qvSkipDxfGroup(filer);
-    }
+    kSettingsFields.readDxfSubclass(context, filer, [](int) { return false; });
   } catch (const QvError& error) {
     if (error.code() == eQvBadDxfSequence) return eQvBadDxfSequence;
     throw;
@@ -314,10 +301,11 @@ QvResultCode QvDbSectionSettings::readDxfFields(QvDbDxfFiler* filer) {
   return eQvOk;
 }
 
-QvResultCode QvDbSectionSettings::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (const QvResultCode code = QvDbObject::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kSettingsMarker);
-  kSettingsFields.writeDxf(Context{*settingsImpl(), const_cast<QvDbSectionSettings*>(this), false}, filer);
-  return eQvOk;
-}
+const QvRowFiling<Impl> kSettingsFiling{
+    .rows = kSettingsFields, .marker = kSettingsMarker, .readDxfGroupsBy = readSettingsGroups};
+
+int groupOf(const char* member) { return qvRowGroupOf(kSettingsFields, member); }
+
+}  // namespace
+
+QV_ROW_FILING_STEPS(QvDbSectionSettings, QvDbObject, settingsImpl, kSettingsFiling)

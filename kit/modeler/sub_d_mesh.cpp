@@ -6,6 +6,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/entities/version_explode.h"
 #include "kit/ge/extents3d.h"
@@ -337,6 +338,30 @@ QV_FIELD_ROWS_END(kMeshFields)
 
 int groupOf(const char* member) { return qvRowGroupOf(kMeshFields, member); }
 
+// The mesh files its rows through its record's own readers and writers (a reading starts from
+// an empty mesh; a DXF one checks the mesh it read); a DXF record without the marker answers 69.
+QvResultCode writeDwgItems(Context& context, QvDbDwgFiler* filer) {
+  context.impl.writeDwg(filer);
+  return eQvOk;
+}
+QvResultCode readDwgItems(Context& context, QvDbDwgFiler* filer) {
+  context.impl.readDwg(filer);
+  return eQvOk;
+}
+QvResultCode writeDxfItems(Context& context, QvDbDxfFiler* filer) {
+  context.impl.writeDxf(filer, context.record);
+  return eQvOk;
+}
+QvResultCode readDxfItems(Context& context, QvDbDxfFiler* filer) { return context.impl.readDxf(filer, context.record); }
+
+const QvRowFiling<Impl> kMeshFiling{.rows = kMeshFields,
+                                    .marker = kMeshMarker,
+                                    .withoutMarker = eQvBadDxfSequence,
+                                    .writeDwgItems = writeDwgItems,
+                                    .readDwgItems = readDwgItems,
+                                    .writeDxfGroups = writeDxfItems,
+                                    .readDxfGroupsBy = readDxfItems};
+
 }  // namespace
 
 void QvDbSubDMeshImpl::clear() {
@@ -425,34 +450,7 @@ std::int32_t QvDbSubDMesh::faceCount() const {
   return meshImpl()->faceCount();
 }
 
-QvResultCode QvDbSubDMesh::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  meshImpl()->readDwg(filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbSubDMesh::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  meshImpl()->writeDwg(filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbSubDMesh::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kMeshMarker)) return eQvBadDxfSequence;
-  return meshImpl()->readDxf(filer, this);
-}
-
-QvResultCode QvDbSubDMesh::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kMeshMarker);
-  meshImpl()->writeDxf(filer, const_cast<QvDbSubDMesh*>(this));
-  return eQvOk;
-}
+QV_ROW_FILING_STEPS(QvDbSubDMesh, QvDbEntity, meshImpl, kMeshFiling)
 
 QvResultCode QvDbSubDMesh::applyTransform(const QvGeTransform3d& matrix) {
   requireWriteAccess();

@@ -5,7 +5,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
-#include "kit/modeler/modeler_entity_filing.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/modeler/region.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/memory_stream.h"
@@ -31,6 +31,31 @@ QV_FIELD_ROWS_BEGIN(QvDbSurfaceImpl)
     {QV_MEMBER(isolineCountV), .type = QvFieldType::kInt16, .dxf = 72, .dwg = kQvDwgPlain,
      .byDefault = QvFieldValue::of(std::int32_t(6))},
 QV_FIELD_ROWS_END(kSurfaceFields)
+
+// The modeler geometry's part comes between the entity's and the surface's rows.
+QvResultCode writeDwgItems(Context& context, QvDbDwgFiler* filer) {
+  context.impl.dwgOutFields(filer, *static_cast<const QvDbEntity*>(context.record));
+  kSurfaceFields.writeDwg(context.impl, filer);
+  return eQvOk;
+}
+QvResultCode readDwgItems(Context& context, QvDbDwgFiler* filer) {
+  if (const QvResultCode code = context.impl.dwgInFields(filer); code != eQvOk) return code;
+  kSurfaceFields.readDwg(context, filer);
+  return eQvOk;
+}
+QvResultCode writeModelerDxf(Context& context, QvDbDxfFiler* filer) {
+  context.impl.dxfOutFields(filer);
+  return eQvOk;
+}
+QvResultCode readModelerDxf(Context& context, QvDbDxfFiler* filer) { return context.impl.dxfInFields(filer); }
+
+const QvRowFiling<Impl> kSurfaceFiling{.rows = kSurfaceFields,
+                                       .marker = kSurfaceMarker,
+                                       .sinceR13 = true,
+                                       .writeDwgItems = writeDwgItems,
+                                       .readDwgItems = readDwgItems,
+                                       .writeDxfAhead = writeModelerDxf,
+                                       .readDxfAhead = readModelerDxf};
 
 }  // namespace
 
@@ -65,38 +90,7 @@ QvResultCode QvDbSurface::explode(QvArray<QvRxObjectPtr>& pieces) const {
   return surfaceImpl()->explode(pieces);
 }
 
-QvResultCode QvDbSurface::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = qvModelerReadDwg(*this, *surfaceImpl(), filer); code != eQvOk) return code;
-  Context context{*surfaceImpl(), this, false};
-  kSurfaceFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbSurface::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (const QvResultCode code = qvModelerWriteDwg(*this, *surfaceImpl(), filer); code != eQvOk) return code;
-  kSurfaceFields.writeDwg(*surfaceImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbSurface::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = qvModelerReadDxf(*this, *surfaceImpl(), filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kSurfaceMarker)) return eQvOk;
-  Context context{*surfaceImpl(), this, false};
-  kSurfaceFields.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
-}
-
-QvResultCode QvDbSurface::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (filer->dwgVersion() <= kQvDwgVersionR12) return eQvOk;
-  if (const QvResultCode code = qvModelerWriteDxf(*this, *surfaceImpl(), filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kSurfaceMarker);
-  kSurfaceFields.writeDxf(Context{*surfaceImpl(), const_cast<QvDbSurface*>(this), false}, filer);
-  return eQvOk;
-}
+QV_ROW_FILING_STEPS(QvDbSurface, QvDbEntity, surfaceImpl, kSurfaceFiling)
 
 QvResultCode QvDbSurface::applyTransform(const QvGeTransform3d& m) {
   requireWriteAccess();

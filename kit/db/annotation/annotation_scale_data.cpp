@@ -13,6 +13,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/text/attribute.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
@@ -363,23 +364,34 @@ void QvDbAnnotScaleObjectContextData::dwgOutContextFields(QvDbDwgFiler* filer) c
   writeClassDwg(filer);
 }
 
-QvResultCode QvDbAnnotScaleObjectContextData::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (QvResultCode result = QvDbObjectContextData::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(kAnnotScaleMarker);
-  kAnnotScaleFields.writeDxf(contextOf(*annotScaleImpl(), this), filer);
-  writeClassDxf(filer);
-  return eQvOk;
-}
+// The annotation-scale level's DXF steps (a friend of the class: the class's values are its
+// protected virtuals): the scale id first, a subclass not starting with it refused with 69,
+// then the class's values.
+struct QvAnnotScaleDxfSteps {
+  using Context = QvFieldContext<QvDbAnnotScaleObjectContextDataImpl>;
 
-QvResultCode QvDbAnnotScaleObjectContextData::readDxfFields(QvDbDxfFiler* filer) {
-  if (QvResultCode result = QvDbObjectContextData::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(kAnnotScaleMarker)) return eQvOk;
-  if (filer->atSubclassDataEnd()) return eQvBadDxfSequence;
-  auto context = contextOf(*annotScaleImpl(), this);
-  if (!kAnnotScaleFields.readDxf(context, filer, filer->nextGroupCode())) return eQvBadDxfSequence;
-  readClassDxf(filer);
-  return eQvOk;
-}
+  static QvResultCode writeGroups(Context& context, QvDbDxfFiler* filer) {
+    kAnnotScaleFields.writeDxf(context, filer);
+    static_cast<const QvDbAnnotScaleObjectContextData*>(context.record)->writeClassDxf(filer);
+    return eQvOk;
+  }
+  static QvResultCode readGroups(Context& context, QvDbDxfFiler* filer) {
+    if (filer->atSubclassDataEnd()) return eQvBadDxfSequence;
+    if (!kAnnotScaleFields.readDxf(context, filer, filer->nextGroupCode())) return eQvBadDxfSequence;
+    static_cast<QvDbAnnotScaleObjectContextData*>(context.record)->readClassDxf(filer);
+    return eQvOk;
+  }
+};
+
+namespace {
+const QvRowFiling<QvDbAnnotScaleObjectContextDataImpl> kAnnotScaleFiling{
+    .rows = kAnnotScaleFields,
+    .marker = kAnnotScaleMarker,
+    .writeDxfGroups = QvAnnotScaleDxfSteps::writeGroups,
+    .readDxfGroupsBy = QvAnnotScaleDxfSteps::readGroups};
+}  // namespace
+
+QV_ROW_FILING_STEPS_DXF(QvDbAnnotScaleObjectContextData, QvDbObjectContextData, annotScaleImpl, kAnnotScaleFiling)
 
 // ---- text
 

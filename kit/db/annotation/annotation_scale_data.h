@@ -57,6 +57,7 @@ class QvDbAnnotScaleObjectContextData : public QvDbObjectContextData {
   QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
 
  protected:
+  friend struct QvAnnotScaleDxfSteps;
   // The class's own values, after the scale id.
   virtual void readClassDwg(QvDbDwgFiler*) {}
   virtual void writeClassDwg(QvDbDwgFiler*) const {}

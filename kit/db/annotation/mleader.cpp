@@ -224,7 +224,22 @@ void startDwg(Context& context) {
   context.impl.blockLabels.clear();
 }
 
-const QvRowFiling<Impl> kMLeaderFiling{.rows = kMLeaderFields, .startDwg = startDwg};
+// After the marker: the version (files after 2007), the default context's groups, then the
+// leader's rows; a file after 2007 without the version first is refused with 5.
+QvResultCode readDxfGroups(Context& context, QvDbDxfFiler* filer) {
+  Impl& impl = context.impl;
+  if (filer->dwgVersion() > kQvDwgVersionR2007) {
+    if (filer->atSubclassDataEnd() || filer->nextGroupCode() != groupOf("version")) return eQvInvalidInput;
+    impl.version = filer->readInt16();
+  }
+  if (const int code = impl.defaultContext.readDxfContext(filer, true); code != eQvOk) return QvResultCode(code);
+  impl.arrowheads.clear();
+  kMLeaderFields.readDxfSubclass(context, filer, [](int) { return false; });
+  return eQvOk;
+}
+
+const QvRowFiling<Impl> kMLeaderFiling{
+    .rows = kMLeaderFields, .marker = kMLeaderMarker, .startDwg = startDwg, .readDxfGroupsBy = readDxfGroups};
 
 int groupOf(const char* member) { return qvRowGroupOf(kMLeaderFields, member); }
 
@@ -469,28 +484,4 @@ std::vector<MLeaderLine*> QvDbMLeaderImpl::collectLeaderLines(QvDbMLeaderAnnotCo
 
 // ---- filing
 
-QV_ROW_FILING_DWG(QvDbMLeader, QvDbEntity, mleaderImpl, kMLeaderFiling)
-
-QvResultCode QvDbMLeader::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kMLeaderMarker);
-  kMLeaderFields.writeDxf({*mleaderImpl(), const_cast<QvDbMLeader*>(this), false}, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbMLeader::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kMLeaderMarker)) return eQvOk;
-  Impl& impl = *mleaderImpl();
-  if (filer->dwgVersion() > kQvDwgVersionR2007) {
-    if (filer->atSubclassDataEnd() || filer->nextGroupCode() != groupOf("version")) return eQvInvalidInput;
-    impl.version = filer->readInt16();
-  }
-  if (const int code = impl.defaultContext.readDxfContext(filer, true); code != eQvOk) return QvResultCode(code);
-  impl.arrowheads.clear();
-  Context context{impl, this, false};
-  kMLeaderFields.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
-}
+QV_ROW_FILING_STEPS(QvDbMLeader, QvDbEntity, mleaderImpl, kMLeaderFiling)

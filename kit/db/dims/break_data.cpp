@@ -147,7 +147,7 @@ QV_FIELD_ROWS_BEGIN(QvDbBreakDataImpl)
 QV_FIELD_ROWS_END(kRows)
 }  // namespace break_rows
 
-const QvRowFiling<RefImpl> kRefFiling{.rows = reference_rows::kRows};
+const QvRowFiling<RefImpl> kRefFiling{.rows = reference_rows::kRows, .marker = kRefMarker};
 
 // A reading reads the references anew.
 void clearReferences(BreakContext& context) { context.impl.breakPointRefs.clear(); }
@@ -161,20 +161,7 @@ const QvRowFiling<BreakImpl> kBreakFiling{.rows = break_rows::kRows,
 
 // ---- the break point reference
 
-QV_ROW_FILING_DWG(QvDbBreakPointRef, QvDbObject, refImpl, kRefFiling)
-
-QvResultCode QvDbBreakPointRef::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(kRefMarker);
-  reference_rows::kRows.writeDxf({*refImpl(), const_cast<QvDbBreakPointRef*>(this), false}, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbBreakPointRef::readDxfFields(QvDbDxfFiler* filer) {
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(kRefMarker)) return eQvOk;
-  return readDxfRefGroups(filer);
-}
+QV_ROW_FILING(QvDbBreakPointRef, QvDbObject, refImpl, kRefFiling)
 
 QvResultCode QvDbBreakPointRef::readDxfRefGroups(QvDbDxfFiler* filer) {
   RefContext context{*refImpl(), this, false};

@@ -69,10 +69,26 @@ QV_FIELD_ROWS_BEGIN(QvDbFieldListImpl)
 QV_FIELD_ROWS_END(kFieldListRows)
 
 
-// A DWG reading reads the ids anew.
-void startDwg(Context& context) { context.impl.ids.clear(); }
+// A reading reads the ids anew.
+void startRead(Context& context) { context.impl.ids.clear(); }
 
-const QvRowFiling<Impl> kFieldListFiling{.rows = kFieldListRows, .startDwg = startDwg};
+// The DXF form closes the id set's groups with the list's own marker, which holds nothing.
+QvResultCode writeDxfGroups(Context& context, QvDbDxfFiler* filer) {
+  kFieldListRows.writeDxf(context, filer);
+  filer->writeSubclassMarker(QvString(kFieldListMarker));
+  return eQvOk;
+}
+QvResultCode takeListMarker(Context&, QvDbDxfFiler* filer) {
+  filer->atSubclassMarker(QvString(kFieldListMarker));
+  return eQvOk;
+}
+
+const QvRowFiling<Impl> kFieldListFiling{.rows = kFieldListRows,
+                                         .marker = kIdSetMarker,
+                                         .startDwg = startRead,
+                                         .startDxf = startRead,
+                                         .finishDxf = takeListMarker,
+                                         .writeDxfGroups = writeDxfGroups};
 
 }  // namespace
 
@@ -113,28 +129,7 @@ QvResultCode QvDbFieldList::removeField(QvDbObjectId id) {
   return eQvOk;
 }
 
-QV_ROW_FILING_DWG(QvDbFieldList, QvDbObject, fieldListImpl, kFieldListFiling)
-
-QvResultCode QvDbFieldList::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(QvString(kIdSetMarker));
-  const Context context{*fieldListImpl(), const_cast<QvDbFieldList*>(this), false};
-  kFieldListRows.writeDxf(context, filer);
-  filer->writeSubclassMarker(QvString(kFieldListMarker));
-  return eQvOk;
-}
-
-QvResultCode QvDbFieldList::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(QvString(kIdSetMarker))) return eQvOk;
-  fieldListImpl()->ids.clear();
-  Context context{*fieldListImpl(), this, false};
-  kFieldListRows.readDxfSubclass(context, filer, [](int) { return false; });
-  filer->atSubclassMarker(QvString(kFieldListMarker));
-  return eQvOk;
-}
+QV_ROW_FILING_STEPS(QvDbFieldList, QvDbObject, fieldListImpl, kFieldListFiling)
 
 QvDbFieldListPtr qvOpenFieldList(QvDbDatabase* database, QvDbOpenMode mode) {
   if (database == nullptr) return nullptr;

@@ -14,6 +14,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/gi/text_iterator.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
@@ -446,6 +447,52 @@ QV_FIELD_ROWS_BEGIN(QvValueImpl)
     {.member = "end", .dxf = 304, .dxfVersions = kWithFlags, .hand = {.writeDxf = writeDxfEnd, .readDxf = readDxfEnd}},
 QV_FIELD_ROWS_END(kValueFields)
 
+// ---- the filing's steps (a value files no base class's part)
+
+// A writing of a value whose payload the form holds needs the payload.
+QvResultCode writeDwgItems(Context& context, QvDbDwgFiler* filer) {
+  if (writesPayload(context.impl, true, filer->dwgVersion())) requirePayload(context.impl);
+  kValueFields.writeDwg(context.impl, filer);
+  return eQvOk;
+}
+QvResultCode writeDxfItems(Context& context, QvDbDxfFiler* filer) {
+  if (writesPayload(context.impl, false, filer->dwgVersion())) requirePayload(context.impl);
+  kValueFields.writeDxf(context, filer);
+  return eQvOk;
+}
+// A reading starts without flags (DXF: without text or payload read) and fits the payload to
+// the type read.
+void startDwg(Context& context) { context.impl.flags = 0; }
+void startDxf(Context& context) {
+  context.impl.flags = 0;
+  context.impl.textRead.makeEmpty();
+  context.impl.payloadDone = false;
+  context.impl.ended = false;
+}
+QvResultCode fitPayloadRead(Context& context, QvDbDwgFiler*) {
+  fitPayload(context.impl);
+  return eQvOk;
+}
+// Files of 2004 and older end the value with its payload; later ones with the end marker.
+QvResultCode readDxfGroups(Context& context, QvDbDxfFiler* filer) {
+  const bool untilMarker = withFlags(filer->dwgVersion());
+  while (!filer->atSubclassDataEnd()) {
+    const int code = filer->nextGroupCode();
+    if (!kValueFields.readDxf(context, filer, code)) qvSkipDxfGroup(filer);
+    if (untilMarker ? context.impl.ended : context.impl.payloadDone) break;
+  }
+  fitPayload(context.impl);
+  return eQvOk;
+}
+
+const QvRowFiling<Impl> kValueFiling{.rows = kValueFields,
+                                     .startDwg = startDwg,
+                                     .startDxf = startDxf,
+                                     .finishDwg = fitPayloadRead,
+                                     .writeDwgItems = writeDwgItems,
+                                     .writeDxfGroups = writeDxfItems,
+                                     .readDxfGroupsBy = readDxfGroups};
+
 // ---- dates
 
 // The calendar day of days since 1970 (universal time).
@@ -628,40 +675,4 @@ void QvValue::formatReal(const QvString& format, QvString& out) const {
   else out.format(u"%g", impl_.getDouble());
 }
 
-QvResultCode QvValue::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (writesPayload(impl_, true, filer->dwgVersion())) requirePayload(impl_);
-  kValueFields.writeDwg(impl_, filer);
-  return eQvOk;
-}
-
-QvResultCode QvValue::readDwgFields(QvDbDwgFiler* filer) {
-  impl_.flags = 0;
-  Context context{impl_, nullptr, false};
-  kValueFields.readDwg(context, filer);
-  fitPayload(impl_);
-  return eQvOk;
-}
-
-QvResultCode QvValue::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (writesPayload(impl_, false, filer->dwgVersion())) requirePayload(impl_);
-  const Context context{impl_, nullptr, false};
-  kValueFields.writeDxf(context, filer);
-  return eQvOk;
-}
-
-// Files of 2004 and older end the value with its payload; later ones with the end marker.
-QvResultCode QvValue::readDxfFields(QvDbDxfFiler* filer) {
-  impl_.flags = 0;
-  impl_.textRead.makeEmpty();
-  impl_.payloadDone = false;
-  impl_.ended = false;
-  const bool untilMarker = withFlags(filer->dwgVersion());
-  Context context{impl_, nullptr, false};
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    if (!kValueFields.readDxf(context, filer, code)) qvSkipDxfGroup(filer);
-    if (untilMarker ? impl_.ended : impl_.payloadDone) break;
-  }
-  fitPayload(impl_);
-  return eQvOk;
-}
+QV_ROW_FILING_STEPS_ALONE(QvValue, impl_, kValueFiling)

@@ -10,6 +10,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_codecs.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/rx/common_messages.h"
@@ -124,6 +125,27 @@ bool readDxfEntryGroup(ListContext& context, QvDbDxfFiler* filer, int group, int
   return true;
 }
 
+// A DXF reading counts its entries anew; it answers 69 for an entry out of its place or fewer
+// entries than the count said.
+void startListRead(ListContext& context) {
+  QvDbLightListImpl& impl = context.impl;
+  impl.versionRead = false;
+  impl.readIndex = -1;
+  impl.outOfPlace = false;
+  impl.countRead = 0;
+}
+QvResultCode answerListRead(ListContext& context, QvDbDxfFiler*) {
+  const QvDbLightListImpl& impl = context.impl;
+  const bool fewer = impl.readIndex >= 0 && impl.readIndex < impl.countRead;
+  return impl.outOfPlace || fewer ? eQvBadDxfSequence : eQvOk;
+}
+
+const QvRowFiling<QvDbLightListImpl> kListFiling{.rows = kListFields,
+                                                 .marker = u"AcDbLightList",
+                                                 .withoutMarker = eQvBadDxfSequence,
+                                                 .startDxf = startListRead,
+                                                 .finishDxf = answerListRead};
+
 }  // namespace
 
 void QvDbLightListImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
@@ -148,38 +170,4 @@ void QvDbLightList::setEntries(const QvArray<QvLightListEntry>& entries) {
   listImpl()->entries = entries;
 }
 
-QvResultCode QvDbLightList::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbObject::readDwgFields(filer); code != eQvOk) return code;
-  ListContext context{*listImpl(), this, false};
-  kListFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbLightList::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbObject::writeDwgFields(filer); code != eQvOk) return code;
-  kListFields.writeDwg(*listImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbLightList::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbObject::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(u"AcDbLightList")) return eQvBadDxfSequence;
-  QvDbLightListImpl& impl = *listImpl();
-  impl.versionRead = false;
-  impl.readIndex = -1;
-  impl.outOfPlace = false;
-  impl.countRead = 0;
-  ListContext context{impl, this, false};
-  kListFields.readDxfSubclass(context, filer, [](int) { return false; });
-  const bool fewer = impl.readIndex >= 0 && impl.readIndex < impl.countRead;
-  return impl.outOfPlace || fewer ? eQvBadDxfSequence : eQvOk;
-}
-
-QvResultCode QvDbLightList::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbObject::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(u"AcDbLightList");
-  kListFields.writeDxf(ListContext{*listImpl(), const_cast<QvDbLightList*>(this), false}, filer);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbLightList, QvDbObject, listImpl, kListFiling)

@@ -410,28 +410,7 @@ QvDbMlineStyleElement QvDbMlineStyle::element(int index) const {
 
 // ---- filing
 
-QV_ROW_FILING_DWG(QvDbMlineStyle, QvDbObject, styleImpl, kStyleFiling)
-
-QvResultCode QvDbMlineStyle::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (const QvResultCode code = QvDbObject::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kStyleMarker);
-  const Context context{*styleImpl(), const_cast<QvDbMlineStyle*>(this), false};
-  kStyleFields.writeDxf(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbMlineStyle::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbObject::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kStyleMarker)) return eQvOk;
-  Context context{*styleImpl(), this, false};
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    if (!kStyleFields.readDxf(context, filer, code)) filer->readResBuf();
-  }
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbMlineStyle, QvDbObject, styleImpl, kStyleFiling)
 
 QvDbMlineStylePtr qvNewStandardMlineStyle(QvDbObjectId linetypeId) {
   QvDbMlineStylePtr style = QvDbMlineStyle::newInstance();

@@ -12,6 +12,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/entity_messages.h"
@@ -151,11 +152,29 @@ QV_FIELD_ROWS_BEGIN(QvDbRasterImageImpl)
      .dwg = kQvDwgPlain, .dwgVersions = kWithInvertedFlag, .dwgPlace = 9},
 QV_FIELD_ROWS_END(kRasterImageFields)
 
+// A DXF reading reads the clip boundary anew.
+void startDxf(Context& context) { context.impl.clipBoundary = QvArray<QvGePoint2d>(); }
+
 // A wipeout's size below half a pixel reads as one pixel.
 void mendWipeoutSize(QvDbRasterImageImpl& impl) {
   if (impl.size.x < 0.5) impl.size.x = 1.0;
   if (impl.size.y < 0.5) impl.size.y = 1.0;
 }
+QvResultCode mendWipeoutDwg(Context& context, QvDbDwgFiler*) {
+  mendWipeoutSize(context.impl);
+  return eQvOk;
+}
+QvResultCode mendWipeoutDxf(Context& context, QvDbDxfFiler*) {
+  mendWipeoutSize(context.impl);
+  return eQvOk;
+}
+
+const QvRowFiling<Impl> kRasterImageFiling{.rows = kRasterImageFields, .marker = u"AcDbRasterImage", .startDxf = startDxf};
+const QvRowFiling<Impl> kWipeoutFiling{.rows = kRasterImageFields,
+                                       .marker = u"AcDbWipeout",
+                                       .startDxf = startDxf,
+                                       .finishDwg = mendWipeoutDwg,
+                                       .finishDxf = mendWipeoutDxf};
 
 QvDbHostAppServices* servicesOf(const QvDbObject* object) {
   return object->database() != nullptr ? object->database()->appServices() : nullptr;
@@ -445,46 +464,6 @@ QvResultCode QvDbRasterImage::computeExtents(QvGeExtents3d& extents) const {
 
 // ---- filing
 
-const char16_t* QvDbRasterImage::subclassMarker() const { return u"AcDbRasterImage"; }
-const char16_t* QvDbWipeout::subclassMarker() const { return u"AcDbWipeout"; }
-
-QvResultCode QvDbRasterImage::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbImage::writeDwgFields(filer); code != eQvOk) return code;
-  kRasterImageFields.writeDwg(*imageImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbRasterImage::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbImage::readDwgFields(filer); code != eQvOk) return code;
-  Context context{*imageImpl(), this, false};
-  kRasterImageFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbRasterImage::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbImage::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(subclassMarker());
-  kRasterImageFields.writeDxf(Context{*imageImpl(), const_cast<QvDbRasterImage*>(this), false}, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbRasterImage::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbImage::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(subclassMarker())) return eQvOk;
-  Context context{*imageImpl(), this, false};
-  context.impl.clipBoundary = QvArray<QvGePoint2d>();
-  kRasterImageFields.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
-}
-
-QvResultCode QvDbWipeout::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbRasterImage::readDwgFields(filer); code != eQvOk) return code;
-  mendWipeoutSize(*imageImpl());
-  return eQvOk;
-}
-
-QvResultCode QvDbWipeout::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbRasterImage::readDxfFields(filer); code != eQvOk) return code;
-  mendWipeoutSize(*imageImpl());
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbRasterImage, QvDbImage, imageImpl, kRasterImageFiling)
+// The wipeout's part stands in the raster image's place.
+QV_ROW_FILING(QvDbWipeout, QvDbImage, imageImpl, kWipeoutFiling)

@@ -153,10 +153,6 @@ class QvDbRasterImage : public QvDbImage {
   // The frame alone (the picture itself is the device's, drawn per viewport).
   bool drawWorld(QvGiWorldDraw* draw) const override;
   void drawViewport(QvGiViewportDraw* draw) const override;
-
- protected:
-  // The DXF subclass marker of the written class.
-  virtual const char16_t* subclassMarker() const;
 };
 using QvDbRasterImagePtr = QvSmartPtr<QvDbRasterImage>;
 
@@ -166,14 +162,14 @@ class QvDbWipeout : public QvDbRasterImage {
   explicit QvDbWipeout(QvDbWipeoutImpl* impl) : QvDbRasterImage(impl) {}
   static QvRxObject* constructInstance();
 
-  // A size below half a pixel reads as one pixel.
+  // The raster image's fields under the wipeout's own marker; a size below half a pixel reads
+  // as one pixel.
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
   // The mask in the background colour and, as the wipeout variables ask, its frame.
   bool drawWorld(QvGiWorldDraw* draw) const override;
-
- protected:
-  const char16_t* subclassMarker() const override;
 };
 using QvDbWipeoutPtr = QvSmartPtr<QvDbWipeout>;
 

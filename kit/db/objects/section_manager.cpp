@@ -79,8 +79,17 @@ int groupOf(const char* member) { return qvRowGroupOf(kSectionManagerFields, mem
 // A DXF reading reads the list anew.
 void startDxf(Context& context) { context.impl.sectionIds.clear(); }
 
-const QvRowFiling<Impl> kSectionManagerFiling{
-    .rows = kSectionManagerFields, .marker = u"AcDbSectionManager", .startDxf = startDxf};
+// A file's writing lists the drawing's sections first when the list is due (the DWG form alone
+// takes this step: its filing macro is the one with steps).
+void collectSections(Context& context, QvDbFiler* filer) {
+  const QvDbDatabase* database = context.record->database();
+  if (filer->filerKind() == kQvFileFiler && database != nullptr) context.impl.collectSections(*database);
+}
+
+const QvRowFiling<Impl> kSectionManagerFiling{.rows = kSectionManagerFields,
+                                              .marker = u"AcDbSectionManager",
+                                              .startDxf = startDxf,
+                                              .beforeWrite = collectSections};
 
 }  // namespace
 
@@ -104,17 +113,6 @@ void QvDbSectionManagerImpl::collectSections(const QvDbDatabase& database) {
   }
 }
 
-QvResultCode QvDbSectionManager::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  QvDbSectionManagerImpl& impl = *sectionManagerImpl();
-  if (filer->filerKind() == kQvFileFiler && database() != nullptr) impl.collectSections(*database());
-  return kSectionManagerFiling.writeDwg(impl, filer);
-}
-
-QvResultCode QvDbSectionManager::readDwgFields(QvDbDwgFiler* filer) {
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  return kSectionManagerFiling.readDwg(*sectionManagerImpl(), this, filer);
-}
+QV_ROW_FILING_STEPS_DWG(QvDbSectionManager, QvDbObject, sectionManagerImpl, kSectionManagerFiling)
 
 QV_ROW_FILING_DXF(QvDbSectionManager, QvDbObject, sectionManagerImpl, kSectionManagerFiling)

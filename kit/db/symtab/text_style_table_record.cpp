@@ -466,7 +466,20 @@ QvResultCode takeFonts(Context& context, QvDbDwgFiler* filer) {
   return eQvOk;
 }
 
-const QvRowFiling<Impl> kStyleFiling{.rows = kStyleFields, .finishDwg = takeFonts};
+// The groups up to the subclass's end or the extended data, each to the row that takes it.
+QvResultCode readStyleGroups(Context& context, QvDbDxfFiler* filer) {
+  while (!filer->atSubclassDataEnd() && !filer->atExtendedData())
+    kStyleFields.readDxf(context, filer, filer->nextGroupCode());
+  return eQvOk;
+}
+
+// The symbol table record's part ends with the marker; the R12 form reads the rows' R12 groups
+// up to the record's end or its extended data.
+const QvRowFiling<Impl> kStyleFiling{.rows = kStyleFields,
+                                     .marker = u"AcDbTextStyleTableRecord",
+                                     .writesMarker = false,
+                                     .finishDwg = takeFonts,
+                                     .readDxfGroupsBy = readStyleGroups};
 
 }  // namespace
 
@@ -476,7 +489,7 @@ const QvRowFiling<Impl> kStyleFiling{.rows = kStyleFields, .finishDwg = takeFont
 
 const QvFieldRows<QvDbTextStyleTableRecordImpl>& qvTextStyleFields() { return kStyleFields; }
 
-QV_ROW_FILING_DWG(QvDbTextStyleTableRecord, QvDbSymbolTableRecord, styleImpl, kStyleFiling)
+QV_ROW_FILING_STEPS(QvDbTextStyleTableRecord, QvDbSymbolTableRecord, styleImpl, kStyleFiling)
 
 QvResultCode QvDbTextStyleTableRecord::readDxf(QvDbDxfFiler* filer) {
   const QvResultCode result = QvDbObject::readDxf(filer);
@@ -484,35 +497,5 @@ QvResultCode QvDbTextStyleTableRecord::readDxf(QvDbDxfFiler* filer) {
   return result;
 }
 
-void QvDbTextStyleTableRecord::readDxfGroups(QvDbDxfFiler* filer, bool (QvDbDxfFiler::*atEnd)(), bool r12) {
-  Context context{*styleImpl(), this, r12};
-  while (!(filer->*atEnd)() && !filer->atExtendedData()) kStyleFields.readDxf(context, filer, filer->nextGroupCode());
-}
-
-QvResultCode QvDbTextStyleTableRecord::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbSymbolTableRecord::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(u"AcDbTextStyleTableRecord")) return eQvOk;
-  readDxfGroups(filer, &QvDbDxfFiler::atSubclassDataEnd, false);
-  return eQvOk;
-}
-
-QvResultCode QvDbTextStyleTableRecord::readDxfR12Fields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  readDxfGroups(filer, &QvDbDxfFiler::atObjectEnd, true);
-  return eQvOk;
-}
-
-QvResultCode QvDbTextStyleTableRecord::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbSymbolTableRecord::writeDxfFields(filer)) return result;
-  kStyleFields.writeDxf({*styleImpl(), const_cast<QvDbTextStyleTableRecord*>(this), false}, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbTextStyleTableRecord::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbSymbolTableRecord::writeDxfR12Fields(filer)) return result;
-  kStyleFields.writeDxf({*styleImpl(), const_cast<QvDbTextStyleTableRecord*>(this), true}, filer);
-  return eQvOk;
-}
+QV_ROW_FILING_R12_READ(QvDbTextStyleTableRecord, styleImpl, kStyleFiling)
+QV_ROW_FILING_R12_WRITE(QvDbTextStyleTableRecord, QvDbSymbolTableRecord, styleImpl, kStyleFiling)

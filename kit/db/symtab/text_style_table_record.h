@@ -148,8 +148,4 @@ class QvDbTextStyleTableRecord : public QvDbSymbolTableRecord {
   QvDbTextStyleTableRecordImpl* styleImpl() const {
     return static_cast<QvDbTextStyleTableRecordImpl*>(recordImpl());
   }
-
- private:
-  // The groups up to atEnd or the extended data, each to the row that takes it.
-  void readDxfGroups(QvDbDxfFiler* filer, bool (QvDbDxfFiler::*atEnd)(), bool r12);
 };

@@ -7,6 +7,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/tables/table_rows.h"
 #include "kit/rx/raise.h"
 
@@ -235,9 +236,29 @@ QV_FIELD_ROWS_END_AFTER(kDataTableRows, closeDxfColumns)
 
 int dxfGroupOf(const char* member) { return qvTableRowGroup(kDataTableRows, member); }
 
-QvString markerFor(int version) {
-  return QvString(version > kQvDwgVersionR2000 ? kDataTableMarker : kOldDataTableMarker);
+const char16_t* markerFor(std::int32_t version) {
+  return version > kQvDwgVersionR2000 ? kDataTableMarker : kOldDataTableMarker;
 }
+
+// A writing files the table's sizes as they are now.
+void noteSizes(Context& context, QvDbFiler*) {
+  const auto* table = static_cast<const QvDbDataTable*>(context.record);
+  context.impl.filedColumns = std::int32_t(table->columnCount());
+  context.impl.filedRows = std::int32_t(table->rowCount());
+}
+// A reading reads the columns anew (DXF: one column at a time, from the first).
+void startDwg(Context& context) { context.impl.columns = QvArray<QvDbDataColumnPtr>(); }
+void startDxf(Context& context) {
+  startDwg(context);
+  context.impl.readColumn = QvDbDataColumn::newInstance();
+  context.impl.readColumnsSeen = 0;
+}
+
+const QvRowFiling<Impl> kDataTableFiling{.rows = kDataTableRows,
+                                         .startDwg = startDwg,
+                                         .startDxf = startDxf,
+                                         .markerOfVersion = markerFor,
+                                         .beforeWrite = noteSizes};
 
 }  // namespace
 
@@ -428,43 +449,4 @@ void QvDbDataTable::replaceCell(std::uint32_t row, std::uint32_t column, QvDbDat
 
 // ---- filing
 
-QvResultCode QvDbDataTable::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  dataTableImpl()->filedColumns = std::int32_t(columnCount());
-  dataTableImpl()->filedRows = std::int32_t(rowCount());
-  kDataTableRows.writeDwg(*dataTableImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbDataTable::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  dataTableImpl()->columns = QvArray<QvDbDataColumnPtr>();
-  Context context{*dataTableImpl(), this, false};
-  kDataTableRows.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbDataTable::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(markerFor(filer->dwgVersion()));
-  dataTableImpl()->filedColumns = std::int32_t(columnCount());
-  dataTableImpl()->filedRows = std::int32_t(rowCount());
-  const Context context{*dataTableImpl(), const_cast<QvDbDataTable*>(this), false};
-  kDataTableRows.writeDxf(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbDataTable::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(markerFor(filer->dwgVersion()))) return eQvOk;
-  Context context{*dataTableImpl(), this, false};
-  dataTableImpl()->columns = QvArray<QvDbDataColumnPtr>();
-  dataTableImpl()->readColumn = QvDbDataColumn::newInstance();
-  dataTableImpl()->readColumnsSeen = 0;
-  kDataTableRows.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
-}
+QV_ROW_FILING_STEPS(QvDbDataTable, QvDbObject, dataTableImpl, kDataTableFiling)

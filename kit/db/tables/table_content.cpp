@@ -4,6 +4,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/tables/table_rows.h"
 #include "kit/rx/raise.h"
 
@@ -18,6 +19,32 @@ const char16_t kTableContentMarker[] = u"AcDbTableContent";
 QV_FIELD_ROWS_BEGIN(QvDbTableContentImpl)
     {QV_MEMBER(tableStyleId), .type = QvFieldType::kId, .dxf = 340, .dwg = kQvDwgPlain, .dwgPlace = 1},
 QV_FIELD_ROWS_END(kContentRows)
+
+using Context = QvFieldContext<QvDbTableContentImpl>;
+
+// The record's DWG items are its embedded form's without the table data (the base class's part
+// holds them).
+QvResultCode writeDwgItems(Context& context, QvDbDwgFiler* filer) {
+  context.impl.writeDwgEmbedded(filer, false);
+  return eQvOk;
+}
+QvResultCode readDwgItems(Context& context, QvDbDwgFiler* filer) {
+  context.impl.readDwgEmbedded(filer, false);
+  return eQvOk;
+}
+// After its marker the record holds one group: the table style when it is 340.
+QvResultCode readDxfGroup(Context& context, QvDbDxfFiler* filer) {
+  if (filer->atSubclassDataEnd()) return eQvOk;
+  const int code = filer->nextGroupCode();
+  if (!kContentRows.readDxf(context, filer, code)) qvSkipDxfGroup(filer);
+  return eQvOk;
+}
+
+const QvRowFiling<QvDbTableContentImpl> kContentFiling{.rows = kContentRows,
+                                                       .marker = kTableContentMarker,
+                                                       .writeDwgItems = writeDwgItems,
+                                                       .readDwgItems = readDwgItems,
+                                                       .readDxfGroupsBy = readDxfGroup};
 
 }  // namespace
 
@@ -88,36 +115,4 @@ void QvDbTableContent::assignColumnWidth(std::int32_t column, double width) {
   record->width = width;
 }
 
-QvResultCode QvDbTableContent::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbFormattedTableData::readDwgFields(filer)) return result;
-  contentImpl()->readDwgEmbedded(filer, false);
-  return eQvOk;
-}
-
-QvResultCode QvDbTableContent::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbFormattedTableData::writeDwgFields(filer)) return result;
-  contentImpl()->writeDwgEmbedded(filer, false);
-  return eQvOk;
-}
-
-// After its marker the record holds one group: the table style when it is 340.
-QvResultCode QvDbTableContent::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbFormattedTableData::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(QvString(kTableContentMarker)) || filer->atSubclassDataEnd()) return eQvOk;
-  QvFieldContext<QvDbTableContentImpl> context{*contentImpl(), this, false};
-  const int code = filer->nextGroupCode();
-  if (!kContentRows.readDxf(context, filer, code)) qvSkipDxfGroup(filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbTableContent::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbFormattedTableData::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(QvString(kTableContentMarker));
-  const QvFieldContext<QvDbTableContentImpl> context{*contentImpl(), const_cast<QvDbTableContent*>(this), false};
-  kContentRows.writeDxf(context, filer);
-  return eQvOk;
-}
+QV_ROW_FILING_STEPS(QvDbTableContent, QvDbFormattedTableData, contentImpl, kContentFiling)

@@ -34,7 +34,21 @@ QV_FIELD_ROWS_BEGIN(QvDbObjectContextDataImpl)
     {QV_MEMBER(isDefault), .type = QvFieldType::kBool, .dxf = 290, .dwg = kQvDwgPlain, .dump = 2},
 QV_FIELD_ROWS_END(kContextDataFields)
 
-const QvRowFiling<Impl> kContextDataFiling{.rows = kContextDataFields, .marker = kContextDataMarker};
+// The DWG items: the rows, then the fields above this level (the record's own virtuals).
+QvResultCode writeDwgItems(Context& context, QvDbDwgFiler* filer) {
+  kContextDataFields.writeDwg(context.impl, filer);
+  static_cast<const QvDbObjectContextData*>(context.record)->dwgOutContextFields(filer);
+  return eQvOk;
+}
+QvResultCode readDwgItems(Context& context, QvDbDwgFiler* filer) {
+  kContextDataFields.readDwg(context, filer);
+  return static_cast<QvDbObjectContextData*>(context.record)->dwgInContextFields(filer);
+}
+
+const QvRowFiling<Impl> kContextDataFiling{.rows = kContextDataFields,
+                                           .marker = kContextDataMarker,
+                                           .writeDwgItems = writeDwgItems,
+                                           .readDwgItems = readDwgItems};
 
 }  // namespace
 
@@ -75,21 +89,5 @@ QvDbObjectContextData* QvDbObjectContextData::castOrThrow(QvDbObject* object) {
   return static_cast<QvDbObjectContextData*>(object);
 }
 
-QvResultCode QvDbObjectContextData::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  kContextDataFields.writeDwg(*contextDataImpl(), filer);
-  dwgOutContextFields(filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbObjectContextData::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  Context context{*contextDataImpl(), this, false};
-  kContextDataFields.readDwg(context, filer);
-  return dwgInContextFields(filer);
-}
-
-QV_ROW_FILING_DXF(QvDbObjectContextData, QvDbObject, contextDataImpl, kContextDataFiling)
+QV_ROW_FILING_STEPS(QvDbObjectContextData, QvDbObject, contextDataImpl, kContextDataFiling)
 

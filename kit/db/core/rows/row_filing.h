@@ -117,6 +117,74 @@ struct QvRowFiling {
     }
   }
 
+  // ---- A class's own steps, taken by the QV_ROW_FILING_STEPS forms (null: the rows as above).
+  // The marker of the filer's version, in place of marker (damageAnswers is not taken with it).
+  const char16_t* (*markerOfVersion)(std::int32_t version) = nullptr;
+  // What a writing of either form does first with the record (values it files brought up to
+  // date, a state it refuses).
+  void (*beforeWrite)(Context& context, QvDbFiler* filer) = nullptr;
+  // The DWG items in place of the rows' (startDwg and finishDwg still bracket the reading).
+  QvResultCode (*writeDwgItems)(Context& context, QvDbDwgFiler* filer) = nullptr;
+  QvResultCode (*readDwgItems)(Context& context, QvDbDwgFiler* filer) = nullptr;
+  // The DXF groups after the marker in place of the rows' (startsAtDefaults and startDxf still
+  // come first; the reading's answer is the step's: finishDxf and damageAnswers are the rows'
+  // reading's, which the step replaces).
+  QvResultCode (*writeDxfGroups)(Context& context, QvDbDxfFiler* filer) = nullptr;
+  QvResultCode (*readDxfGroupsBy)(Context& context, QvDbDxfFiler* filer) = nullptr;
+  // The R12 DXF reading, the whole record's (null: the rows' R12 groups up to the object's end
+  // or its extended data).
+  QvResultCode (*readDxfR12Groups)(Context& context, QvDbDxfFiler* filer) = nullptr;
+  // The DXF groups of a part the class files between its base class's part and its marker.
+  QvResultCode (*writeDxfAhead)(Context& context, QvDbDxfFiler* filer) = nullptr;
+  QvResultCode (*readDxfAhead)(Context& context, QvDbDxfFiler* filer) = nullptr;
+
+  const char16_t* markerOf(const QvDbFiler* filer) const {
+    return markerOfVersion != nullptr ? markerOfVersion(filer->dwgVersion()) : marker;
+  }
+  QvResultCode writeDwgSteps(Impl& impl, const QvDbObject* record, QvDbDwgFiler* filer) const {
+    Context context{impl, const_cast<QvDbObject*>(record), false};
+    if (beforeWrite != nullptr) beforeWrite(context, filer);
+    if (writeDwgItems == nullptr) return writeDwg(impl, filer);
+    if (dwgRecordVersion != 0) filer->writeInt32(dwgRecordVersion);
+    return writeDwgItems(context, filer);
+  }
+  QvResultCode readDwgSteps(Impl& impl, QvDbObject* record, QvDbDwgFiler* filer) const {
+    if (readDwgItems == nullptr) return readDwg(impl, record, filer);
+    if (dwgRecordVersion != 0 && filer->readInt32() > dwgRecordVersion) return eQvOk;
+    Context context{impl, record, false};
+    if (startDwg != nullptr) startDwg(context);
+    if (const QvResultCode code = readDwgItems(context, filer); code != eQvOk) return code;
+    return finishDwg != nullptr ? finishDwg(context, filer) : eQvOk;
+  }
+  QvResultCode writeDxfSteps(Impl& impl, const QvDbObject* record, QvDbDxfFiler* filer) const {
+    Context context{impl, const_cast<QvDbObject*>(record), false};
+    if (beforeWrite != nullptr) beforeWrite(context, filer);
+    if (writeDxfAhead != nullptr)
+      if (const QvResultCode code = writeDxfAhead(context, filer); code != eQvOk) return code;
+    if (const char16_t* own = markerOf(filer); own != nullptr && writesMarker) filer->writeSubclassMarker(own);
+    if (writeDxfGroups != nullptr) return writeDxfGroups(context, filer);
+    rows.writeDxf(context, filer);
+    return eQvOk;
+  }
+  QvResultCode readDxfSteps(Impl& impl, QvDbObject* record, QvDbDxfFiler* filer) const {
+    const bool bySteps = readDxfGroupsBy != nullptr || markerOfVersion != nullptr || readDxfAhead != nullptr;
+    if (!bySteps) return readDxf(impl, record, filer);
+    Context context{impl, record, false};
+    if (readDxfAhead != nullptr)
+      if (const QvResultCode code = readDxfAhead(context, filer); code != eQvOk) return code;
+    const char16_t* subclass = markerOf(filer);
+    if (subclass != nullptr && !filer->atSubclassMarker(subclass)) return withoutMarker;
+    if (startsAtDefaults) rows.startRead(context);
+    if (startDxf != nullptr) startDxf(context);
+    return readDxfGroupsBy != nullptr ? readDxfGroupsBy(context, filer) : readDxfGroups(context, filer);
+  }
+  QvResultCode readDxfR12(Impl& impl, QvDbObject* record, QvDbDxfFiler* filer) const {
+    Context context{impl, record, true};
+    if (readDxfR12Groups != nullptr) return readDxfR12Groups(context, filer);
+    while (!filer->atObjectEnd() && !filer->atExtendedData()) rows.readDxf(context, filer, filer->nextGroupCode());
+    return eQvOk;
+  }
+
  private:
   QvResultCode readDxfGroups(Context& context, QvDbDxfFiler* filer) const {
     if (inListOrder) {
@@ -160,3 +228,46 @@ struct QvRowFiling {
     if (const QvResultCode code = Base::writeDxfR12Fields(filer); code != eQvOk) return code; \
     return FILING.writeDxfR12(*IMPL(), this, filer);                                          \
   }
+
+// The forms of a filing with steps of its own (the hooks after the rows' above): all four,
+// one form's pair, and the R12 DXF reading, which reads the whole record (no base class's part).
+#define QV_ROW_FILING_STEPS(Class, Base, IMPL, FILING) \
+  QV_ROW_FILING_STEPS_DWG(Class, Base, IMPL, FILING)   \
+  QV_ROW_FILING_STEPS_DXF(Class, Base, IMPL, FILING)
+#define QV_ROW_FILING_STEPS_DWG(Class, Base, IMPL, FILING)                                 \
+  QvResultCode Class::writeDwgFields(QvDbDwgFiler* filer) const {                          \
+    if (const QvResultCode code = Base::writeDwgFields(filer); code != eQvOk) return code; \
+    return FILING.writeDwgSteps(*IMPL(), this, filer);                                     \
+  }                                                                                        \
+  QvResultCode Class::readDwgFields(QvDbDwgFiler* filer) {                                 \
+    if (const QvResultCode code = Base::readDwgFields(filer); code != eQvOk) return code;  \
+    return FILING.readDwgSteps(*IMPL(), this, filer);                                      \
+  }
+#define QV_ROW_FILING_STEPS_DXF(Class, Base, IMPL, FILING)                                 \
+  QvResultCode Class::writeDxfFields(QvDbDxfFiler* filer) const {                          \
+    if (!FILING.hasDxf(filer)) return eQvOk;                                               \
+    if (const QvResultCode code = Base::writeDxfFields(filer); code != eQvOk) return code; \
+    return FILING.writeDxfSteps(*IMPL(), this, filer);                                     \
+  }                                                                                        \
+  QvResultCode Class::readDxfFields(QvDbDxfFiler* filer) {                                 \
+    if (const QvResultCode code = Base::readDxfFields(filer); code != eQvOk) return code;  \
+    return FILING.readDxfSteps(*IMPL(), this, filer);                                      \
+  }
+#define QV_ROW_FILING_R12_READ(Class, IMPL, FILING)            \
+  QvResultCode Class::readDxfR12Fields(QvDbDxfFiler* filer) { \
+    requireWriteAccess();                                     \
+    return FILING.readDxfR12(*IMPL(), this, filer);           \
+  }
+// The four filing overrides of Class, which files no base class's part and is no record
+// (context.record null), through FILING on its record IMPL (an expression, not an accessor).
+#define QV_ROW_FILING_STEPS_ALONE(Class, IMPL, FILING)                                \
+  QvResultCode Class::writeDwgFields(QvDbDwgFiler* filer) const {                     \
+    return FILING.writeDwgSteps(IMPL, nullptr, filer);                                \
+  }                                                                                   \
+  QvResultCode Class::readDwgFields(QvDbDwgFiler* filer) {                            \
+    return FILING.readDwgSteps(IMPL, nullptr, filer);                                 \
+  }                                                                                   \
+  QvResultCode Class::writeDxfFields(QvDbDxfFiler* filer) const {                     \
+    return FILING.hasDxf(filer) ? FILING.writeDxfSteps(IMPL, nullptr, filer) : eQvOk; \
+  }                                                                                   \
+  QvResultCode Class::readDxfFields(QvDbDxfFiler* filer) { return FILING.readDxfSteps(IMPL, nullptr, filer); }

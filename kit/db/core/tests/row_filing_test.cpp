@@ -1,7 +1,7 @@
 // The filing template of row classes on a small record: its DXF part under its marker and read
 // back, what a reading answers without the marker, out of order or on damage, what it starts
-// from, the base's groups among its own, the DWG record's version word and the DXF form that
-// starts at R13.
+// from, the base's groups among its own, the DWG record's version word, the DXF form that
+// starts at R13, and the forms with a class's own steps.
 #include "kit/db/core/rows/row_filing.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +178,84 @@ TEST(RowFiling, TheDwgVersionWordAndTheDxfFormSinceR13) {
   EXPECT_TRUE(kPlain.hasDxf(&r12));
   r12.version = kQvDwgVersionR12;
   EXPECT_TRUE(kPlain.hasDxf(&r12));
+}
+
+// ---- the forms with steps of the class's own
+
+const char16_t kOldMarker[] = u"AcDbOldSample";
+const char16_t* markerFor(std::int32_t version) { return version > kQvDwgVersionR2000 ? kMarker : kOldMarker; }
+// The count filed is the name's length, brought up to date before any writing.
+void countName(Context& context, QvDbFiler*) { context.impl.count = std::int32_t(context.impl.name.length()); }
+QvResultCode writeAhead(Context&, QvDbDxfFiler* filer) {
+  filer->writeString(kBaseGroup, QvString(u"ahead"));
+  return eQvOk;
+}
+QvResultCode readAhead(Context& context, QvDbDxfFiler* filer) {
+  if (filer->nextGroupCode() != kBaseGroup) return eQvBadDxfSequence;
+  filer->readStringValue();
+  ++context.impl.baseGroups;
+  return eQvOk;
+}
+// The DWG items: the name alone; a reading of them starts from clearName.
+QvResultCode writeNameOnly(Context& context, QvDbDwgFiler* filer) {
+  filer->writeString(context.impl.name);
+  return eQvOk;
+}
+QvResultCode readNameOnly(Context& context, QvDbDwgFiler* filer) {
+  context.impl.name.append(QvString(u"+")).append(filer->readString());
+  return eQvOk;
+}
+const QvRowFiling<Sample> kStepped{.rows = sampleRows,
+                                   .startDwg = clearName,
+                                   .markerOfVersion = markerFor,
+                                   .beforeWrite = countName,
+                                   .writeDwgItems = writeNameOnly,
+                                   .readDwgItems = readNameOnly,
+                                   .writeDxfAhead = writeAhead,
+                                   .readDxfAhead = readAhead};
+
+// The marker of the filer's version after the part ahead of it, the values brought up to date
+// first; a reading under another version's marker keeps its values. The DWG items in the rows'
+// place, the start step before them.
+TEST(RowFiling, TheStepFormsTakeTheMarkerOfTheVersionThePartAheadAndItemsOfTheirOwn) {
+  for (std::int32_t version : {kQvDwgVersionR2000, kQvDwgVersionR2007}) {
+    SCOPED_TRACE(version);
+    Sample written = setSample();
+    MarkerDxfFiler filer;
+    filer.version = version;
+    ASSERT_EQ(kStepped.writeDxfSteps(written, nullptr, &filer), eQvOk);
+    EXPECT_EQ(codesOf(filer), (std::vector<int>{kBaseGroup, 100, 90, 40, 1}));
+    EXPECT_EQ(filer.items[1].text, QvString(markerFor(version)));
+    EXPECT_EQ(filer.items[2].integer, 4);
+
+    Sample read;
+    EXPECT_EQ(kStepped.readDxfSteps(read, nullptr, &filer), eQvOk);
+    EXPECT_EQ(read.baseGroups, 1);
+    EXPECT_EQ(read.count, 4);
+    EXPECT_EQ(read.name, QvString(u"kept"));
+
+    MarkerDxfFiler other;
+    other.items = filer.items;
+    other.version = version == kQvDwgVersionR2000 ? kQvDwgVersionR2007 : kQvDwgVersionR2000;
+    Sample unread;
+    EXPECT_EQ(kStepped.readDxfSteps(unread, nullptr, &other), eQvOk);
+    EXPECT_EQ(unread.baseGroups, 1);
+    EXPECT_EQ(unread.count, 0);
+    EXPECT_EQ(other.itemsLeft(), 4u);
+  }
+  MarkerDxfFiler noAhead;
+  noAhead.items = {groupOf(100, 0.0, kMarker)};
+  Sample refused;
+  EXPECT_EQ(kStepped.readDxfSteps(refused, nullptr, &noAhead), eQvBadDxfSequence);
+
+  Sample written = setSample();
+  VersionedCopyFiler dwg(kQvDwgVersionR2000);
+  ASSERT_EQ(kStepped.writeDwgSteps(written, nullptr, &dwg), eQvOk);
+  dwg.seek(0, kQvSeekFromStart);
+  Sample read;
+  EXPECT_EQ(kStepped.readDwgSteps(read, nullptr, &dwg), eQvOk);
+  EXPECT_EQ(read.name, QvString(u"cleared+kept"));
+  EXPECT_EQ(read.count, 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/symbol_table.h"
@@ -293,7 +294,7 @@ void readDwg2010(Impl& impl, QvDbDwgFiler* filer) {
 // Groups 7 select the records in turn (28 past the last one); the groups of a record go to the
 // record last selected, those before the first 7 to the first. The records are read into a
 // copy that replaces the style's only when the whole record was read.
-void readDxfGroups(StyleContext& context, QvDbDxfFiler* filer) {
+QvResultCode readDxfGroups(StyleContext& context, QvDbDxfFiler* filer) {
   Impl& impl = context.impl;
   if (impl.cellStyles.empty()) qvRaise(eQvInvalidIndex);
   std::vector<Record> records = impl.cellStyles;
@@ -312,7 +313,53 @@ void readDxfGroups(StyleContext& context, QvDbDxfFiler* filer) {
       qvSkipDxfGroup(filer);
   }
   impl.cellStyles = std::move(records);
+  return eQvOk;
 }
+
+// ---- the filing's steps
+
+// A writing of a style without its three row records is refused (28) before anything is written.
+void checkRowRecords(StyleContext& context, QvDbFiler*) { requireRowRecords(context.impl); }
+
+// Files after 2007 hold the 2010 form; older ones the style's rows, then each row record's.
+QvResultCode writeDwgItems(StyleContext& context, QvDbDwgFiler* filer) {
+  Impl& impl = context.impl;
+  if (filer->dwgVersion() > kQvDwgVersionR2007) {
+    writeDwg2010(impl, filer);
+    return eQvOk;
+  }
+  kStyleRows.writeDwg(impl, filer);
+  for (int i = 0; i < kRowRecords; ++i) recordRows().writeDwg(impl.cellStyles[std::size_t(i)], filer);
+  return eQvOk;
+}
+QvResultCode readDwgItems(StyleContext& context, QvDbDwgFiler* filer) {
+  Impl& impl = context.impl;
+  if (filer->dwgVersion() > kQvDwgVersionR2007) {
+    readDwg2010(impl, filer);
+    return eQvOk;
+  }
+  requireRowRecords(impl);
+  kStyleRows.readDwg(context, filer);
+  for (int i = 0; i < kRowRecords; ++i) {
+    RecordContext recordContext{impl.cellStyles[std::size_t(i)], context.record, false};
+    recordRows().readDwg(recordContext, filer);
+  }
+  return eQvOk;
+}
+QvResultCode writeDxfItems(StyleContext& context, QvDbDxfFiler* filer) {
+  kStyleRows.writeDxf(context, filer);
+  for (int i = 0; i < kRowRecords; ++i)
+    recordRows().writeDxf(RecordContext{context.impl.cellStyles[std::size_t(i)], context.record, false}, filer);
+  return eQvOk;
+}
+
+const QvRowFiling<Impl> kStyleFiling{.rows = kStyleRows,
+                                     .marker = kStyleMarker,
+                                     .beforeWrite = checkRowRecords,
+                                     .writeDwgItems = writeDwgItems,
+                                     .readDwgItems = readDwgItems,
+                                     .writeDxfGroups = writeDxfItems,
+                                     .readDxfGroupsBy = readDxfGroups};
 
 }  // namespace
 
@@ -764,59 +811,7 @@ void QvDbTableStyle::applyDatabaseDefaults(QvDbDatabase* database) {
 
 // ---- filing
 
-QvResultCode QvDbTableStyle::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (const QvResultCode code = QvDbObject::writeDwgFields(filer); code != eQvOk) return code;
-  Impl& impl = *styleImpl();
-  if (filer->dwgVersion() > kQvDwgVersionR2007) {
-    writeDwg2010(impl, filer);
-    return eQvOk;
-  }
-  requireRowRecords(impl);
-  kStyleRows.writeDwg(impl, filer);
-  for (int i = 0; i < kRowRecords; ++i) recordRows().writeDwg(impl.cellStyles[std::size_t(i)], filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbTableStyle::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbObject::readDwgFields(filer); code != eQvOk) return code;
-  Impl& impl = *styleImpl();
-  if (filer->dwgVersion() > kQvDwgVersionR2007) {
-    readDwg2010(impl, filer);
-    return eQvOk;
-  }
-  requireRowRecords(impl);
-  StyleContext context{impl, this, false};
-  kStyleRows.readDwg(context, filer);
-  for (int i = 0; i < kRowRecords; ++i) {
-    RecordContext recordContext{impl.cellStyles[std::size_t(i)], this, false};
-    recordRows().readDwg(recordContext, filer);
-  }
-  return eQvOk;
-}
-
-QvResultCode QvDbTableStyle::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (const QvResultCode code = QvDbObject::writeDxfFields(filer); code != eQvOk) return code;
-  Impl& impl = *styleImpl();
-  requireRowRecords(impl);
-  filer->writeSubclassMarker(kStyleMarker);
-  QvDbTableStyle* self = const_cast<QvDbTableStyle*>(this);
-  kStyleRows.writeDxf(StyleContext{impl, self, false}, filer);
-  for (int i = 0; i < kRowRecords; ++i)
-    recordRows().writeDxf(RecordContext{impl.cellStyles[std::size_t(i)], self, false}, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbTableStyle::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbObject::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kStyleMarker)) return eQvOk;
-  StyleContext context{*styleImpl(), this, false};
-  readDxfGroups(context, filer);
-  return eQvOk;
-}
+QV_ROW_FILING_STEPS(QvDbTableStyle, QvDbObject, styleImpl, kStyleFiling)
 
 void qvAddStandardTableStyle(QvDbDatabase& database) {
   QvDbTableStyleSmartPtr style = QvDbTableStyle::newInstance();

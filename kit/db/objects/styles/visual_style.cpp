@@ -12,6 +12,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/core/xdata/xdata_codes.h"
@@ -273,7 +274,7 @@ void readOperation(Context& context, QvDbDxfFiler* filer, int property) {
       std::int16_t(qvReadFieldDxf(operation.form(), filer, context.recordId()).integer);
 }
 
-void readDxfGroups(Context& context, QvDbDxfFiler* filer) {
+QvResultCode readDxfGroups(Context& context, QvDbDxfFiler* filer) {
   while (!filer->atSubclassDataEnd()) {
     const int code = filer->nextGroupCode();
     if (const int property = propertyTaking(code); property >= 0) {
@@ -284,7 +285,47 @@ void readDxfGroups(Context& context, QvDbDxfFiler* filer) {
       qvSkipDxfGroup(filer);
     }
   }
+  return eQvOk;
 }
+
+// The filing's steps: the description and type, then the form of the file's version (the
+// properties one by one up to 2007, in their own records later); DXF groups read in any order.
+bool form2010(const QvDbFiler* filer) { return filer->dwgVersion() > kQvDwgVersionR2007; }
+
+QvResultCode writeDwgItems(Context& context, QvDbDwgFiler* filer) {
+  filer->writeString(context.impl.description);
+  filer->writeInt32(context.impl.type);
+  if (form2010(filer)) {
+    writeDwg2010(context.impl, filer);
+  } else {
+    writeDwg2007(context.impl, filer);
+  }
+  return eQvOk;
+}
+QvResultCode readDwgItems(Context& context, QvDbDwgFiler* filer) {
+  context.impl.description = filer->readString();
+  context.impl.type = filer->readInt32();
+  if (form2010(filer)) {
+    readDwg2010(context, filer);
+  } else {
+    readDwg2007(context, filer);
+  }
+  return eQvOk;
+}
+QvResultCode writeDxfItems(Context& context, QvDbDxfFiler* filer) {
+  kStyleRows.writeDxfRows(context, filer, {"description", "type"});
+  if (form2010(filer)) kStyleRows.writeDxfRows(context, filer, {"revision", "internalUse"});
+  writeDxfProperties(context, filer);
+  if (!form2010(filer)) kStyleRows.writeDxfRows(context, filer, {"internalUse", "extraReal"});
+  return eQvOk;
+}
+
+const QvRowFiling<Impl> kStyleFiling{.rows = kStyleRows,
+                                     .marker = kStyleMarker,
+                                     .writeDwgItems = writeDwgItems,
+                                     .readDwgItems = readDwgItems,
+                                     .writeDxfGroups = writeDxfItems,
+                                     .readDxfGroupsBy = readDxfGroups};
 
 }  // namespace
 
@@ -340,55 +381,7 @@ void QvDbVisualStyle::assignPropertyOperation(int property, std::int16_t operati
   styleImpl()->operations[std::size_t(property)] = operation;
 }
 
-QvResultCode QvDbVisualStyle::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (const QvResultCode code = QvDbObject::writeDwgFields(filer); code != eQvOk) return code;
-  Impl& impl = *styleImpl();
-  filer->writeString(impl.description);
-  filer->writeInt32(impl.type);
-  if (filer->dwgVersion() > kQvDwgVersionR2007) {
-    writeDwg2010(impl, filer);
-  } else {
-    writeDwg2007(impl, filer);
-  }
-  return eQvOk;
-}
-
-QvResultCode QvDbVisualStyle::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbObject::readDwgFields(filer); code != eQvOk) return code;
-  Context context{*styleImpl(), this, false};
-  context.impl.description = filer->readString();
-  context.impl.type = filer->readInt32();
-  if (filer->dwgVersion() > kQvDwgVersionR2007) {
-    readDwg2010(context, filer);
-  } else {
-    readDwg2007(context, filer);
-  }
-  return eQvOk;
-}
-
-QvResultCode QvDbVisualStyle::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (const QvResultCode code = QvDbObject::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kStyleMarker);
-  const Context context{*styleImpl(), const_cast<QvDbVisualStyle*>(this), false};
-  const bool form2010 = filer->dwgVersion() > kQvDwgVersionR2007;
-  kStyleRows.writeDxfRows(context, filer, {"description", "type"});
-  if (form2010) kStyleRows.writeDxfRows(context, filer, {"revision", "internalUse"});
-  writeDxfProperties(context, filer);
-  if (!form2010) kStyleRows.writeDxfRows(context, filer, {"internalUse", "extraReal"});
-  return eQvOk;
-}
-
-QvResultCode QvDbVisualStyle::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbObject::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kStyleMarker)) return eQvOk;
-  Context context{*styleImpl(), this, false};
-  readDxfGroups(context, filer);
-  return eQvOk;
-}
+QV_ROW_FILING_STEPS(QvDbVisualStyle, QvDbObject, styleImpl, kStyleFiling)
 
 // ---- round trips
 

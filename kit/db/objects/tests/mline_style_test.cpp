@@ -2,6 +2,7 @@
 // positions in files and as names in DXF, the round trips, and the audit's repairs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numbers>
 #include <string>
 
@@ -209,6 +210,30 @@ TEST_F(MlineStyleTest, ADxfLinetypeNameTheTableDoesNotHoldLeavesNoLinetypeForThe
   EXPECT_TRUE(copy->element(0).linetype.isNull());
   EXPECT_EQ(audit(*copy, true), (std::vector<std::string>{"Element(0) linetype Id (0) -> ByLayer"}));
   EXPECT_EQ(copy->element(0).linetype, database_->byLayerLinetypeId());
+}
+
+// A group the style does not know is passed over alone: the group after it is still read (the
+// name, the first of the style's groups; the element count, which the elements' groups follow).
+TEST_F(MlineStyleTest, ADxfGroupTheStyleDoesNotKnowIsPassedOverAlone) {
+  QvDbMlineStylePtr made = looseStyle(u"Plain");
+  made->addElement(0.0, QvCmColor(), database_->continuousLinetypeId());
+  for (int before : {2, 71}) {
+    std::vector<RecordedItem> items = dxfItems(*made);
+    const auto at = std::find_if(items.begin(), items.end(), [&](const RecordedItem& item) { return item.code == before; });
+    ASSERT_NE(at, items.end()) << before;
+    RecordedItem unknown;
+    unknown.code = 300;
+    unknown.text = QvString(u"unknown");
+    items.insert(at, unknown);
+    QvDbMlineStylePtr copy = QvDbMlineStyle::newInstance();
+    database_->addObject(copy.get());
+    MarkerDxfFiler reader;
+    reader.items = items;
+    ASSERT_EQ(copy->readDxfFields(&reader), 0u) << before;
+    EXPECT_EQ(copy->name(), QvString(u"Plain")) << before;
+    ASSERT_EQ(copy->elementCount(), 1) << before;
+    EXPECT_EQ(copy->element(0).linetype, database_->continuousLinetypeId()) << before;
+  }
 }
 
 TEST_F(MlineStyleTest, TheAuditKeepsEndAnglesBetween10And170Degrees) {
