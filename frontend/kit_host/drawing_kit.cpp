@@ -23,7 +23,7 @@ QvString KitPath(const std::filesystem::path& path) { return qvPathFromUtf8(path
 
 // The kit's warnings, kept until the converter takes them. Each step of the kit's meter (an
 // object read, prepared or written) hears the converter's stop: a stop ends the re-save with
-// "User break".
+// "User break". The font folders come from the converter's font catalog.
 class ConverterServices : public QvKitServices {
  public:
   void warnText(const QvString& text) override { warnings.push_back(qvWarningLine(text)); }
@@ -67,6 +67,7 @@ class CatalogFaceMatches : public QvFaceMatchKeeper {
 
 class DrawingKit : public KitOperations {
  public:
+  ~DrawingKit() override { qvSetFaceMatchKeeper(nullptr); }  // a kit left without Stop
   bool Start(std::string& reason) override {
     try {
       QvKitServicesPtr services = qvNewKitServicesOf<ConverterServices>();
