@@ -8,6 +8,8 @@
 #include "frontend/convert/drawing_source.h"
 #include "frontend/convert/temp_folder.h"
 #include "frontend/convert/toolkit_bridge.h"
+#include "frontend/fonts/font_catalog.h"
+#include "frontend/fonts/glyph_device.h"
 #include "frontend/platform/ascii_case.h"
 #include "toolkit/session/drawing_session.h"
 #include "toolkit/session/toolkit_open.h"
@@ -156,4 +158,29 @@ ResaveResult ResaveAsOlderDwg(KitOperations& kit, const std::filesystem::path& i
     std::filesystem::remove(output, ignored);
   }
   return result;
+}
+
+namespace {
+
+// The system's font catalog, through the process-wide glyph device (started here when the kit
+// asks before the toolkit has started: the device depends on nothing the toolkit sets up).
+const FontCatalog* SystemFontCatalog() {
+  return InitGlyphDevice() ? &CurrentGlyphDevice()->catalog() : nullptr;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> KeptFontFolders() {
+  const FontCatalog* catalog = SystemFontCatalog();
+  if (catalog == nullptr || catalog->FontFolders().empty()) return std::nullopt;
+  return catalog->FontFolders();
+}
+
+std::optional<std::string> KeptFontAnswer(const std::string& key) {
+  const FontCatalog* catalog = SystemFontCatalog();
+  return catalog != nullptr ? catalog->KeptAnswer(key) : std::nullopt;
+}
+
+void KeepFontAnswer(const std::string& key, const std::string& answer) {
+  if (const FontCatalog* catalog = SystemFontCatalog()) catalog->KeepAnswer(key, answer);
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -59,6 +60,14 @@ class KitOperations {
   // dropped when the next begins. Must be taken before Stop.
   virtual std::vector<std::string> TakeWarnings() { return {}; }
 };
+
+// fontconfig's answers for the kit, kept with the system's font catalog between runs (see
+// FontCatalog::Kept), so that a run whose catalog still holds need not load fontconfig's
+// configuration: the font folders fontconfig lists (nullopt without a glyph device or when the
+// catalog lists none), the answer kept under key (nullopt for none), and keeping one.
+std::optional<std::vector<std::string>> KeptFontFolders();
+std::optional<std::string> KeptFontAnswer(const std::string& key);
+void KeepFontAnswer(const std::string& key, const std::string& answer);
 
 // The kit binding of this build: no kit; it is not Available, and Start fails with "the
 // drawing kit is not available in this build".

@@ -163,14 +163,21 @@ FontCatalog FontCatalog::FromFontconfig() {
   for (int i = 0; i < list->nfont; ++i) {
     if (std::optional<FontFace> face = ReadFace(list->fonts[i])) faces.push_back(std::move(*face));
   }
-  return FontCatalog(std::move(faces));
+  FontCatalog catalog(std::move(faces));
+  if (FcStrList* folders = FcConfigGetFontDirs(nullptr)) {
+    for (FcChar8* folder = FcStrListNext(folders); folder != nullptr; folder = FcStrListNext(folders)) {
+      catalog.fontFolders_.emplace_back(AsText(folder));
+    }
+    FcStrListDone(folders);
+  }
+  return catalog;
 }
 
 // --- The catalog kept between runs ----------------------------------------------------------
 
 namespace {
 
-constexpr std::string_view kKeptMagic = "mireval font catalog 1";
+constexpr std::string_view kKeptMagic = "mireval font catalog 2";
 // A kept file larger than this is not read (a catalog of 10,000 fonts takes some 2 MB).
 constexpr std::uintmax_t kMostKeptBytes = 64u << 20;
 constexpr const char* kKeptEnvironment[] = {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME",
@@ -267,7 +274,8 @@ std::set<std::string> WatchedPaths(const std::vector<FontFace>& faces) {
 }
 
 std::string KeptText(const std::vector<FontFace>& faces,
-                     const std::map<std::pair<std::string, int64_t>, std::vector<size_t>>& rankings) {
+                     const std::map<std::pair<std::string, int64_t>, std::vector<size_t>>& rankings,
+                     const std::vector<std::string>& fontFolders, const std::map<std::string, std::string>& answers) {
   std::string out(kKeptMagic);
   out += '\n';
   for (const char* name : kKeptEnvironment) {
@@ -298,6 +306,13 @@ std::string KeptText(const std::vector<FontFace>& faces,
     PutNumber(out, key.second);
     PutNumber(out, static_cast<int64_t>(positions.size()));
     for (size_t position : positions) PutNumber(out, static_cast<int64_t>(position));
+  }
+  PutNumber(out, static_cast<int64_t>(fontFolders.size()));
+  for (const std::string& folder : fontFolders) PutField(out, folder);
+  PutNumber(out, static_cast<int64_t>(answers.size()));
+  for (const auto& [key, answer] : answers) {
+    PutField(out, key);
+    PutField(out, answer);
   }
   return out;
 }
@@ -392,6 +407,16 @@ std::optional<KeptCatalog> ParseKeptCatalog(std::string_view text) {
       return std::nullopt;  // a ranking kept twice
     }
   }
+  const int64_t folderCount = in.number(0, int64_t{1} << 24);
+  for (int64_t i = 0; in.ok() && i < folderCount; ++i) kept.fontFolders.emplace_back(in.field());
+  const int64_t answerCount = in.number(0, int64_t{1} << 24);
+  for (int64_t i = 0; in.ok() && i < answerCount; ++i) {
+    std::string key(in.field());
+    std::string answer(in.field());
+    if (in.ok() && !kept.answers.emplace(std::move(key), std::move(answer)).second) {
+      return std::nullopt;  // an answer kept twice
+    }
+  }
   if (!in.atEnd()) return std::nullopt;
   return kept;
 }
@@ -402,12 +427,14 @@ FontCatalog FontCatalog::Kept(const std::filesystem::path& file) {
       FontCatalog catalog(std::move(kept->faces));
       catalog.keptFile_ = file;
       catalog.rankings_ = std::move(kept->rankings);
+      catalog.fontFolders_ = std::move(kept->fontFolders);
+      catalog.answers_ = std::move(kept->answers);
       return catalog;
     }
   }
   FontCatalog catalog = FromFontconfig();
   if (FcInit() != FcFalse && CreatePrivateFolders(file.parent_path()) &&
-      WriteKept(file, KeptText(catalog.faces_, catalog.rankings_))) {
+      WriteKept(file, KeptText(catalog.faces_, catalog.rankings_, catalog.fontFolders_, catalog.answers_))) {
     catalog.keptFile_ = file;
   }
   return catalog;
@@ -498,9 +525,20 @@ std::vector<const FontFace*> FontCatalog::RankedFaces(std::string_view family,
   if (!keptFile_.empty()) {
     std::vector<size_t>& positions = rankings_[key];
     for (const FontFace* face : fonts) positions.push_back(static_cast<size_t>(face - faces_.data()));
-    WriteKept(keptFile_, KeptText(faces_, rankings_));
+    WriteKept(keptFile_, KeptText(faces_, rankings_, fontFolders_, answers_));
   }
   return fonts;
+}
+
+std::optional<std::string> FontCatalog::KeptAnswer(const std::string& key) const {
+  const auto kept = answers_.find(key);
+  if (kept == answers_.end()) return std::nullopt;
+  return kept->second;
+}
+
+void FontCatalog::KeepAnswer(const std::string& key, const std::string& answer) const {
+  answers_[key] = answer;
+  if (!keptFile_.empty()) WriteKept(keptFile_, KeptText(faces_, rankings_, fontFolders_, answers_));
 }
 
 std::vector<const FontFace*> FontCatalog::FontsHolding(std::string_view family,

@@ -78,6 +78,16 @@ class FontCatalog {
   // first). Empty when fontconfig cannot start or no catalog font holds the character.
   std::vector<const FontFace*> FontsHolding(std::string_view family, char32_t character) const;
 
+  // fontconfig's font folders (its configured folders and those it scanned below them) as
+  // they were when the catalog was listed; empty for a catalog made from a list.
+  const std::vector<std::string>& FontFolders() const { return fontFolders_; }
+
+  // Answers another part of the program had from fontconfig, kept with the catalog (and so
+  // as long as it holds) under a key of that part's own: the answer kept, nullopt for none.
+  std::optional<std::string> KeptAnswer(const std::string& key) const;
+  // Keeps answer under key (replacing one kept before), in the kept file too.
+  void KeepAnswer(const std::string& key, const std::string& answer) const;
+
   // The catalog font fontconfig matches for family: the family's own regular face when it
   // is installed, else its configured substitute (a metric-compatible or generic face; the
   // default face for a family fontconfig knows nothing of). Null for an empty family, when
@@ -90,21 +100,25 @@ class FontCatalog {
   std::vector<const FontFace*> RankedFaces(std::string_view family, std::optional<char32_t> character) const;
 
   std::vector<FontFace> faces_;
+  std::vector<std::string> fontFolders_;
   // A kept catalog's file and the rankings fontconfig gave (by family and character, -1 for
   // none; faces by position), kept with the faces so that a later run need not ask again.
   std::filesystem::path keptFile_;
   mutable std::map<std::pair<std::string, int64_t>, std::vector<size_t>> rankings_;
+  mutable std::map<std::string, std::string> answers_;
 };
 
 // What a kept catalog file holds (see FontCatalog::Kept): the environment variables it was
 // made under (name, "=value" or "unset"), the stamps of the paths it was made from (path,
-// "-" for one that could not be looked at), the faces and the rankings fontconfig gave. Nullopt
-// for a text that is not wholly such a file.
+// "-" for one that could not be looked at), the faces, the rankings fontconfig gave, its font
+// folders and the answers kept. Nullopt for a text that is not wholly such a file.
 struct KeptCatalog {
   std::vector<std::pair<std::string, std::string>> environment;
   std::vector<std::pair<std::string, std::string>> stamps;
   std::vector<FontFace> faces;
   std::map<std::pair<std::string, int64_t>, std::vector<size_t>> rankings;  // see FontCatalog
+  std::vector<std::string> fontFolders;
+  std::map<std::string, std::string> answers;
 };
 std::optional<KeptCatalog> ParseKeptCatalog(std::string_view text);
 

@@ -44,6 +44,9 @@ class GlyphDevice {
   GlyphDevice(const GlyphDevice&) = delete;
   GlyphDevice& operator=(const GlyphDevice&) = delete;
 
+  // The catalog, made on first use when the device was given a loader.
+  const FontCatalog& catalog();
+
   // True when FreeType started.
   bool ok() const { return library_ != nullptr; }
 
@@ -129,8 +132,6 @@ class GlyphDevice {
   // face and cached as number; null when FreeType cannot load it.
   const CachedGlyph* ReadGlyph(const CachedFont& font, FT_FaceRec_* face, uint32_t index,
                                GlyphOutlineCache::GlyphNumber number);
-  // The catalog, made on first use when the device was given a loader.
-  const FontCatalog& catalog();
 
   std::function<FontCatalog()> loadCatalog_;
   std::optional<FontCatalog> catalog_;

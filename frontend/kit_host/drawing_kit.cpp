@@ -1,10 +1,14 @@
 #include "frontend/kit_host/drawing_kit.h"
 
+#include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "frontend/convert/kit_resave.h"
 #include "frontend/convert/stop_signals.h"
+#include "kit/host/ex_host_app_services.h"
 #include "kit/host/kit_entry_points.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/result_codes.h"
@@ -19,7 +23,7 @@ QvString KitPath(const std::filesystem::path& path) { return qvPathFromUtf8(path
 
 // The kit's warnings, kept until the converter takes them. Each step of the kit's meter (an
 // object read, prepared or written) hears the converter's stop: a stop ends the re-save with
-// "User break".
+// "User break". The font folders come from the converter's font catalog.
 class ConverterServices : public QvKitServices {
  public:
   void warnText(const QvString& text) override { warnings.push_back(qvWarningLine(text)); }
@@ -27,16 +31,49 @@ class ConverterServices : public QvKitServices {
     QvKitServices::stepMeter();
     if (StopRequested().load()) throw QvError(eQvUserBreak);
   }
+  // fontconfig's font folders, from the font catalog the converter keeps between runs (the
+  // kit's own reading of fontconfig when it keeps none); read once.
+  std::vector<QvString> systemFontFolders() override {
+    std::lock_guard<std::mutex> guard(fontsLock_);
+    if (!fontFolders_) {
+      const std::optional<std::vector<std::string>> kept = KeptFontFolders();
+      fontFolders_ = kept ? qvFolderTrees(*kept) : QvKitServices::systemFontFolders();
+    }
+    return *fontFolders_;
+  }
   std::vector<std::string> warnings;
+
+ private:
+  std::mutex fontsLock_;
+  std::optional<std::vector<QvString>> fontFolders_;
+};
+
+// The kit's face matches, kept with the converter's font catalog between runs.
+class CatalogFaceMatches : public QvFaceMatchKeeper {
+ public:
+  std::optional<std::string> keptAnswer(const std::string& key) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    return KeptFontAnswer(kKeyHead + key);
+  }
+  void keepAnswer(const std::string& key, const std::string& answer) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    KeepFontAnswer(kKeyHead + key, answer);
+  }
+
+ private:
+  static constexpr const char* kKeyHead = "kit ";  // the catalog's other users keep theirs apart
+  std::mutex lock_;
 };
 
 class DrawingKit : public KitOperations {
  public:
+  ~DrawingKit() override { qvSetFaceMatchKeeper(nullptr); }  // a kit left without Stop
   bool Start(std::string& reason) override {
     try {
       QvKitServicesPtr services = qvNewKitServicesOf<ConverterServices>();
       services_ = static_cast<ConverterServices*>(services.get());
       session_.start(services);
+      qvSetFaceMatchKeeper(&faceMatches_);
       return true;
     } catch (const QvError& error) {
       reason = Utf8(error.description());
@@ -46,6 +83,7 @@ class DrawingKit : public KitOperations {
 
   void Stop() override {
     services_ = nullptr;
+    qvSetFaceMatchKeeper(nullptr);
     try {
       session_.stop();
     } catch (const QvError& error) {
@@ -86,6 +124,7 @@ class DrawingKit : public KitOperations {
  private:
   QvKitHostSession session_;
   ConverterServices* services_ = nullptr;  // held by session_ while it is started
+  CatalogFaceMatches faceMatches_;  // the process's keeper while the kit is started
   KitCopyCheck check_;
 };
 

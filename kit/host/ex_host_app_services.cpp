@@ -30,19 +30,24 @@ void addFolderTree(const std::string& top, std::vector<QvString>& folders) {
 // That configuration is shared with whoever else in the program asks fontconfig (the front end
 // loads it for its own fonts): loading a private copy cost as much again.
 std::vector<QvString> readFontFolders() {
-  std::vector<QvString> folders;
+  std::vector<std::string> tops;
   FcConfig* config = FcConfigReference(nullptr);
-  if (config == nullptr) return folders;
+  if (config == nullptr) return {};
   if (FcStrList* list = FcConfigGetFontDirs(config)) {
-    while (FcChar8* folder = FcStrListNext(list))
-      addFolderTree(reinterpret_cast<const char*>(folder), folders);
+    while (FcChar8* folder = FcStrListNext(list)) tops.emplace_back(reinterpret_cast<const char*>(folder));
     FcStrListDone(list);
   }
   FcConfigDestroy(config);
-  return folders;
+  return qvFolderTrees(tops);
 }
 
 }  // namespace
+
+std::vector<QvString> qvFolderTrees(const std::vector<std::string>& tops) {
+  std::vector<QvString> folders;
+  for (const std::string& top : tops) addFolderTree(top, folders);
+  return folders;
+}
 
 ExHostAppServices::ExHostAppServices() : fonts_(std::make_unique<QvFontConfiguration>()) {}
 

@@ -9,7 +9,9 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
+#include "kit/gi/fonts/face_match_keeper.h"  // a host keeping face matches sets its keeper
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/system_services.h"
 
@@ -73,6 +75,9 @@ template <class Services>
 QvKitServicesPtr qvNewKitServicesOf() {
   return QvKitServicesPtr::adopt(new QvRxObjectImpl<Services>());
 }
+// Each of the folders tops (UTF-8 paths) that exists and every folder below it, in order: the
+// font folders systemFontFolders lists for fontconfig's.
+std::vector<QvString> qvFolderTrees(const std::vector<std::string>& tops);
 // A warning of the kit as one line of UTF-8: the lines of a warning of several lines joined by
 // ": ".
 std::string qvWarningLine(const QvString& warning);

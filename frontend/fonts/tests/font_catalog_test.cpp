@@ -221,6 +221,14 @@ TEST(FontCatalog, AKeptCatalogIsReadBackUntilWhatItWasMadeFromChanges) {
     EXPECT_EQ(files(again.FontsHolding(a.family, a.character)), files(listed.FontsHolding(a.family, a.character)));
   }
   EXPECT_EQ(again.Substitute("Arial")->file, listed.Substitute("Arial")->file);
+  // fontconfig's font folders and the answers other parts keep come back from the file too.
+  ASSERT_FALSE(listed.FontFolders().empty());
+  EXPECT_EQ(again.FontFolders(), listed.FontFolders());
+  EXPECT_FALSE(again.KeptAnswer("face Sans").has_value());
+  again.KeepAnswer("face Sans", "/f/Sans.ttf");
+  again.KeepAnswer("face None", "");
+  EXPECT_EQ(FontCatalog::Kept(file).KeptAnswer("face Sans"), std::optional<std::string>("/f/Sans.ttf"));
+  EXPECT_EQ(FontCatalog::Kept(file).KeptAnswer("face None"), std::optional<std::string>(""));
 
   const std::string kept = FileText(file);
   const std::string name = listed.faces().front().file;
@@ -244,7 +252,7 @@ TEST(FontCatalog, AKeptCatalogIsReadBackUntilWhatItWasMadeFromChanges) {
   // Damaged files: cut short, a field longer than the file, an unknown first line, empty.
   const std::string whole = FileText(file);
   for (const std::string& damaged : {whole.substr(0, whole.size() / 2), whole.substr(0, whole.size() - 1),
-                                     std::string("mireval font catalog 1\n99999:x"),
+                                     std::string("mireval font catalog 2\n99999:x"),
                                      "other" + whole, std::string()}) {
     WriteText(file, damaged);
     ExpectSameFaces(FontCatalog::Kept(file), listed);
@@ -261,7 +269,7 @@ TEST(FontCatalog, AKeptCatalogIsReadBackUntilWhatItWasMadeFromChanges) {
 // twice.
 TEST(FontCatalog, AKeptFileIsParsedWholeOrNotAtAll) {
   const auto f = [](std::string_view x) { return std::to_string(x.size()) + ":" + std::string(x); };
-  std::string head = "mireval font catalog 1\n";
+  std::string head = "mireval font catalog 2\n";
   for (const char* name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME", "XDG_CONFIG_HOME",
                            "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
     head += f(name) + f("unset");
@@ -270,7 +278,9 @@ TEST(FontCatalog, AKeptFileIsParsedWholeOrNotAtAll) {
   const std::string face = f("2") + f("Sample") + f("Sample Alt") + f("Sample Bold") + f("/f/SampleBd.ttc") + f("3") +
                            f("1") + f("700") + f("0") + f("4294967295");
   const std::string ranking = f("1") + f("Sans") + f("65") + f("1") + f("0");
-  const std::optional<KeptCatalog> kept = ParseKeptCatalog(head + f("1") + face + ranking);
+  const std::string folders = f("2") + f("/f") + f("/f/sub");
+  const std::string answers = f("1") + f("face Sans") + f("/f/Sans.ttf");
+  const std::optional<KeptCatalog> kept = ParseKeptCatalog(head + f("1") + face + ranking + folders + answers);
   ASSERT_TRUE(kept.has_value());
   EXPECT_EQ(kept->environment.size(), 7u);
   ASSERT_EQ(kept->stamps.size(), 1u);
@@ -286,12 +296,18 @@ TEST(FontCatalog, AKeptFileIsParsedWholeOrNotAtAll) {
   EXPECT_FALSE(got.condensed);
   EXPECT_EQ(got.coverage, 4294967295u);
   EXPECT_EQ(kept->rankings, (std::map<std::pair<std::string, int64_t>, std::vector<size_t>>{{{"Sans", 65}, {0}}}));
+  EXPECT_EQ(kept->fontFolders, (std::vector<std::string>{"/f", "/f/sub"}));
+  EXPECT_EQ(kept->answers, (std::map<std::string, std::string>{{"face Sans", "/f/Sans.ttf"}}));
   const std::string body = f("1") + face;
+  const std::string none = f("0") + f("0");  // no folders, no answers
+  EXPECT_TRUE(ParseKeptCatalog(head + body + f("0") + none).has_value());
   for (const std::string& bad :
-       {head + f("2") + face + f("0"), head + body + f("0") + "x", head + f("1") + face.substr(1) + f("0"),
-        head + f("1") + f("0") + face.substr(3) + f("0"), head + f("-1"), head + f("1") + face.substr(0, 40),
-        head + body, head + body + f("1") + f("Sans") + f("65") + f("1") + f("1"),
-        head + body + f("2") + f("Sans") + f("65") + f("0") + f("Sans") + f("65") + f("0")}) {
+       {head + f("2") + face + f("0") + none, head + body + f("0") + none + "x", head + f("1") + face.substr(1) + f("0") + none,
+        head + f("1") + f("0") + face.substr(3) + f("0") + none, head + f("-1"), head + f("1") + face.substr(0, 40),
+        head + body, head + body + f("1") + f("Sans") + f("65") + f("1") + f("1") + none,
+        head + body + f("2") + f("Sans") + f("65") + f("0") + f("Sans") + f("65") + f("0") + none,
+        head + body + f("0") + f("0"), head + body + f("0") + f("2") + f("/f"),
+        head + body + f("0") + f("0") + f("2") + f("k") + f("a") + f("k") + f("b")}) {
     EXPECT_FALSE(ParseKeptCatalog(bad).has_value()) << bad.substr(head.size());
   }
 }

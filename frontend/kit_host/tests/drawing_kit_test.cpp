@@ -15,7 +15,9 @@
 #include "frontend/convert/stop_signals.h"
 #include "frontend/convert/temp_folder.h"
 #include "frontend/convert/toolkit_bridge.h"
+#include "frontend/fonts/font_catalog.h"
 #include "kit/host/fuzz/road_drawings.h"
+#include "kit/host/ex_host_app_services.h"
 #include "kit/host/kit_entry_points.h"
 #include "tests/support/test_paths.h"
 
@@ -270,3 +272,14 @@ TEST(DrawingKit, ResaveOfTheSampleKeepsItsSolidsWithoutWarnings) {
 }
 
 }  // namespace
+
+// The font folders the converter's catalog keeps give the kit the folders it lists from
+// fontconfig itself.
+TEST(DrawingKitFonts, TheCatalogsFontFoldersAreTheKitsOwn) {
+  const FontCatalog catalog = FontCatalog::FromFontconfig();
+  ASSERT_FALSE(catalog.FontFolders().empty());
+  const QvKitServicesPtr services = qvNewKitServices();
+  const std::vector<QvString> own = services->systemFontFolders();
+  ASSERT_FALSE(own.empty());
+  EXPECT_EQ(qvFolderTrees(catalog.FontFolders()), own);
+}

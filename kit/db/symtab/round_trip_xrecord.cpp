@@ -7,6 +7,7 @@
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/db/symtab/xrecord_entries.h"
+#include "kit/db/symtab/xrecord_items.h"
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/host_app_services.h"
 
@@ -189,4 +190,40 @@ void qvDropEmptyRoundTripXrecord(QvDbObject* object) {
     xrecord->erase();
   }
   object->releaseExtensionDictionary();
+}
+
+QvRoundTripItemView::QvRoundTripItemView(QvDbObject* object) {
+  xrecord_ = roundTripRecord(object);
+  const QvDbXrecordImpl* stored = storedItems(xrecord_);
+  if (stored == nullptr) return;
+  try {
+    for (QvXrecordItemCursor cursor(&stored->items, stored->form); !cursor.atEnd(); cursor.next()) {
+      cursor.dataSize();
+      places_.push_back(Place{cursor.position(), cursor.groupCode()});
+    }
+  } catch (const QvError&) {
+    places_.clear();
+    return;
+  }
+  stored_ = stored;
+}
+
+QvXrecordItemCursor QvRoundTripItemView::cursorAt(std::size_t position) const {
+  return QvXrecordItemCursor(&stored_->items, stored_->form, places_[position].offset);
+}
+
+QvString QvRoundTripItemView::text(std::size_t position) const { return cursorAt(position).currentText(); }
+
+std::int64_t QvRoundTripItemView::integer(std::size_t position) const { return cursorAt(position).currentInteger(); }
+
+std::size_t QvRoundTripItemView::findKey(const QvString& key, std::size_t from) const {
+  for (std::size_t at = nextMarker(from); at < size(); at = nextMarker(at + 1))
+    if (text(at) == key) return at;
+  return npos;
+}
+
+std::size_t QvRoundTripItemView::nextMarker(std::size_t from) const {
+  std::size_t at = from;
+  while (at < size() && code(at) != kQvRoundTripKey) ++at;
+  return at;
 }

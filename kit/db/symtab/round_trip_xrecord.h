@@ -14,6 +14,8 @@
 #include "kit/db/core/xdata/res_buf.h"
 
 class QvDbDatabase;
+class QvDbXrecordImpl;
+class QvXrecordItemCursor;
 
 extern const char16_t kQvRoundTripXrecordName[];
 
@@ -128,4 +130,41 @@ class QvRoundTripItems {
   QvDbObjectPtr xrecord_;
   std::vector<QvResBufPtr> items_;
   bool changed_ = false;
+};
+
+// The items of an object's round-trip xrecord read where the record stores them, for a step
+// that only looks at them: no result buffer is made, and a text is decoded only when asked for.
+// A record some item of which does not read is left unread (readable() false): QvRoundTripItems
+// answers its damage. Nothing may change the record while the view is in use.
+class QvRoundTripItemView {
+ public:
+  static constexpr std::size_t npos = QvRoundTripItems::npos;
+
+  // Finds object's xrecord (object open for read at least) and the places of its items.
+  explicit QvRoundTripItemView(QvDbObject* object);
+
+  bool found() const { return !xrecord_.isNull(); }
+  bool readable() const { return stored_ != nullptr; }
+  const QvDbObjectPtr& record() const { return xrecord_; }
+  std::size_t size() const { return places_.size(); }
+  int code(std::size_t position) const { return places_[position].code; }
+  // The text of a text item; empty for another item.
+  QvString text(std::size_t position) const;
+  // The whole number of an integer item; 0 for another item.
+  std::int64_t integer(std::size_t position) const;
+  // The position of the first 102 item from `from` on whose text is key; npos when none.
+  std::size_t findKey(const QvString& key, std::size_t from = 0) const;
+  // The position of the first 102 item from `from` on; size() when there is none.
+  std::size_t nextMarker(std::size_t from) const;
+
+ private:
+  struct Place {
+    std::uint32_t offset;
+    int code;
+  };
+  QvXrecordItemCursor cursorAt(std::size_t position) const;
+
+  QvDbObjectPtr xrecord_;
+  const QvDbXrecordImpl* stored_ = nullptr;
+  std::vector<Place> places_;
 };

@@ -1,5 +1,6 @@
 #include "kit/db/symtab/xrecord_items.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -175,6 +176,31 @@ QvString QvXrecordItemCursor::textAt(const std::uint8_t* at, std::uint32_t size)
   std::u16string units;
   for (std::uint32_t i = 2; i < size; i += 2) units.push_back(char16_t(littleEndian(at + i, 2)));
   return QvString(units.c_str(), int(units.size()));
+}
+
+QvString QvXrecordItemCursor::currentText() const {
+  if (!qvIsTextKind(qvDxfValueKind(groupCode()))) return QvString();
+  const std::uint32_t size = dataSize();
+  const std::uint8_t* at = valueAt(size);
+  // Narrow bytes of plain ASCII with no backslash (which could open an escape) read as
+  // themselves in every code page: no conversion is needed.
+  if (form_ == QvXrecordForm::kNarrow) {
+    const std::uint8_t* begin = at + 3;
+    const std::uint8_t* end = at + size;
+    if (std::all_of(begin, end, [](std::uint8_t byte) { return byte != 0 && byte <= 0x7F && byte != '\\'; }))
+      return QvString(std::u16string(begin, end).c_str(), int(end - begin));
+  }
+  return textAt(at, size);
+}
+
+std::int64_t QvXrecordItemCursor::currentInteger() const {
+  const QvDxfValueKind kind = qvDxfValueKind(groupCode());
+  const bool integer = kind == kQvDxfInt8 || kind == kQvDxfInt16 || kind == kQvDxfInt32 || kind == kQvDxfInt64;
+  if (!integer) return 0;
+  const std::uint32_t width = fixedWidth(kind);
+  const std::uint64_t bits = littleEndian(valueAt(width), int(width));
+  const unsigned unused = 64 - 8 * width;  // sign extension from the item's width
+  return std::int64_t(bits << unused) >> unused;
 }
 
 QvResBufPtr QvXrecordItemCursor::currentAsResBuf() const {

@@ -38,6 +38,11 @@ class QvXrecordItemCursor {
   // The current item as a new result buffer; reals that are not normal finite numbers read
   // as 0.0.
   QvResBufPtr currentAsResBuf() const;
+  // The current item's text, read where it is stored; empty for an item of no text kind.
+  QvString currentText() const;
+  // The current item's whole number (sign-extended from its width), read where it is stored; 0
+  // for an item of no integer kind.
+  std::int64_t currentInteger() const;
   // Appends the current item in form with no result buffer between: the bytes
   // qvXrecordAppendItem makes of currentAsResBuf(), errors included.
   void appendCurrentTo(QvXrecordBytes& bytes, QvXrecordForm form) const;

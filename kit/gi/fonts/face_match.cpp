@@ -1,6 +1,9 @@
 #include "kit/gi/fonts/face_match.h"
 
+#include <atomic>
+#include <charconv>
 #include <memory>
+#include <optional>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define MIREVAL_LEAK_CHECKS 1
@@ -47,11 +50,65 @@ QvFontConfiguration::~QvFontConfiguration() {
   if (config_ != nullptr) FcConfigDestroy(config_);
 }
 
+namespace {
+
+std::atomic<QvFaceMatchKeeper*> keeper{nullptr};
+
+// A match as the keeper holds it: "-" for none, else the index, whether it is named and the
+// file, split by spaces.
+std::string keptText(bool found, const QvFaceMatch& match) {
+  if (!found) return "-";
+  return std::to_string(match.index) + (match.named ? " 1 " : " 0 ") + match.file;
+}
+
+// A kept text back as a match; false for a text that is none of keptText's.
+bool readKept(const std::string& text, bool& found, QvFaceMatch& match) {
+  if (text == "-") {
+    found = false;
+    return true;
+  }
+  const std::size_t space = text.find(' ');
+  if (space == std::string::npos || space == 0 || text.size() < space + 4 || text[space + 2] != ' ' ||
+      (text[space + 1] != '0' && text[space + 1] != '1'))
+    return false;
+  int index = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + space, index);
+  if (error != std::errc() || end != text.data() + space || index < 0) return false;
+  found = true;
+  match.index = index;
+  match.named = text[space + 1] == '1';
+  match.file = text.substr(space + 3);
+  return true;
+}
+
+}  // namespace
+
+void qvSetFaceMatchKeeper(QvFaceMatchKeeper* held) { keeper.store(held); }
+
 bool QvFontConfiguration::match(const std::string& family, bool bold, bool italic,
                                 QvFaceMatch& match) {
+  if (family.empty()) return false;
+  QvFaceMatchKeeper* const kept = keeper.load();
+  const std::string key = std::string("face ") + (bold ? '1' : '0') + (italic ? '1' : '0') + ' ' + family;
+  if (kept != nullptr) {
+    bool found = false;
+    QvFaceMatch answer;
+    if (const std::optional<std::string> text = kept->keptAnswer(key); text && readKept(*text, found, answer)) {
+      if (found) match = std::move(answer);
+      return found;
+    }
+  }
   std::call_once(loaded_, [this] { config_ = FcConfigReference(nullptr); });
-  FcConfig* config = config_;
-  if (family.empty() || config == nullptr) return false;
+  if (config_ == nullptr) return false;
+  QvFaceMatch answer;
+  const bool found = configurationMatch(config_, family, bold, italic, answer);
+  if (kept != nullptr) kept->keepAnswer(key, keptText(found, answer));
+  if (found) match = std::move(answer);
+  return found;
+}
+
+bool QvFontConfiguration::configurationMatch(FcConfig* config, const std::string& family, bool bold, bool italic,
+                                             QvFaceMatch& match) {
   Pattern pattern(FcPatternCreate(), FcPatternDestroy);
   if (!pattern) return false;
   FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));

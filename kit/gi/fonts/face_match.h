@@ -9,6 +9,8 @@
 #include <mutex>
 #include <string>
 
+#include "kit/gi/fonts/face_match_keeper.h"
+
 struct QvFaceMatch {
   std::string file;
   int index = 0;  // the face's number inside a collection file
@@ -28,10 +30,15 @@ class QvFontConfiguration {
   ~QvFontConfiguration();
 
   // The face matched best for family, bold and italic. False (match untouched) when the family
-  // is empty or the configuration has no face at all.
+  // is empty or the configuration has no face at all. A match the process's keeper holds is
+  // its answer (fontconfig is not loaded for it); one fontconfig makes is handed to the keeper.
   bool match(const std::string& family, bool bold, bool italic, QvFaceMatch& match);
 
  private:
+  // fontconfig's own answer for match; config is the loaded configuration.
+  static bool configurationMatch(FcConfig* config, const std::string& family, bool bold, bool italic,
+                                 QvFaceMatch& match);
+
   std::once_flag loaded_;
   FcConfig* config_ = nullptr;
 };

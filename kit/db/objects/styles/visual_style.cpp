@@ -438,38 +438,64 @@ QvResBufPtr operationChain(const Impl& impl) {
   return chain.take();
 }
 
+// What the walk below reads of an item, from result buffers or from the record's own bytes.
+QvString keyText(const QvRoundTripItems& items, std::size_t at) { return items.at(at)->getString(); }
+QvString keyText(const QvRoundTripItemView& items, std::size_t at) { return items.text(at); }
+std::optional<std::int16_t> operationAfter(const QvRoundTripItems& items, std::size_t at) {
+  const QvResBufPtr value = items.valueAfter(at, operationItemCode());
+  return value ? std::optional<std::int16_t>(value->getInt16()) : std::nullopt;
+}
+std::optional<std::int16_t> operationAfter(const QvRoundTripItemView& items, std::size_t at) {
+  if (at + 1 >= items.size() || items.code(at + 1) != operationItemCode()) return std::nullopt;
+  return std::int16_t(items.integer(at + 1));
+}
+
 // The walk over (102 "RTVSPropertyOpN", 70 operation) pairs from the first operation's key on
 // (newer files keep their own items before them); anything else ends it. The first and the
 // end of the items taken.
-std::pair<std::size_t, std::size_t> takeOperations(Impl& impl, const QvRoundTripItems& items) {
+template <class Items>
+std::pair<std::size_t, std::size_t> takeOperations(Impl& impl, const Items& items) {
   const std::size_t start = items.findKey(operationKey(0));
-  if (start == QvRoundTripItems::npos) return {0, 0};
+  if (start == Items::npos) return {0, 0};
   std::size_t at = start;
   for (; at + 1 < items.size() && items.nextMarker(at) == at; at += 2) {
-    const QvString text = items.at(at)->getString();
+    const QvString text = keyText(items, at);
     if (!text.startsWith(kOperationKey) || text.length() <= int(kOperationKeyLength)) break;
     int property = 0;
     for (int i = int(kOperationKeyLength); i < text.length() && property < Impl::kPropertyCount; ++i) {
       const char16_t digit = text.charAt(i);
       property = digit >= u'0' && digit <= u'9' ? property * 10 + (digit - u'0') : Impl::kPropertyCount;
     }
-    const QvResBufPtr value = items.valueAfter(at, operationItemCode());
+    const std::optional<std::int16_t> value = operationAfter(items, at);
     if (property >= Impl::kPropertyCount || !value) break;
-    impl.operations[std::size_t(property)] = value->getInt16();
+    impl.operations[std::size_t(property)] = *value;
   }
   return {start, at};
 }
 
 // Whether the record's operations, from start to end, are impl's, each under its own key in
 // its place: a save then leaves the record as it is.
-bool holdsOperations(const Impl& impl, const QvRoundTripItems& items, std::size_t start, std::size_t end) {
+template <class Items>
+bool holdsOperations(const Impl& impl, const Items& items, std::size_t start, std::size_t end) {
   if (end - start != 2 * std::size_t(Impl::kPropertyCount)) return false;
   for (int i = 0; i < Impl::kPropertyCount; ++i) {
     const std::size_t at = start + 2 * std::size_t(i);
-    if (items.at(at)->getString() != operationKey(i) || items.at(at + 1)->getInt16() != impl.operations[std::size_t(i)])
+    if (keyText(items, at) != operationKey(i) || operationAfter(items, at) != impl.operations[std::size_t(i)])
       return false;
   }
   return true;
+}
+
+// The load's step on the record's items: the operations come back; a record that held nothing
+// else goes, one whose operations stand as a save writes them is stamped.
+template <class Items>
+void takeBackOperations(Impl& impl, QvDbObject* object, const Items& items) {
+  const auto [start, end] = takeOperations(impl, items);
+  if (start == 0 && end == items.size() && end > 0) {
+    qvDropRoundTripXrecord(object);
+  } else if (start != end && holdsOperations(impl, items, start, end)) {
+    impl.held = Impl::HeldOperations{QvRoundTripStamp(items.record()), impl.operations};
+  }
 }
 
 }  // namespace
@@ -508,19 +534,21 @@ void QvDbVisualStyleImpl::prepareForSave(QvDbObject* object, int fileKind, int v
 
 // The operations come back from the record; a record that held nothing else goes, one that
 // also holds items of newer properties stays as it is (a save renews the operations in it,
-// unless they and the record are as the load left them).
+// unless they and the record are as the load left them). The record's items are looked at in
+// the form it stores them.
 void QvDbVisualStyleImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbObjectImpl::convertForVersion(object, context, version);
   if (isBeingSaved()) return;
   dropSavedByObjectVersion(object);
   held.reset();
-  QvRoundTripItems items(object);
-  if (!items.found()) return;
-  const auto [start, end] = takeOperations(*this, items);
-  if (start == 0 && end == items.size() && end > 0) {
-    qvDropRoundTripXrecord(object);
-  } else if (start != end && holdsOperations(*this, items, start, end)) {
-    held = HeldOperations{QvRoundTripStamp(items.record()), operations};
+  // The record is read where it is stored; only a damaged one is turned into result buffers
+  // (which answer its damage).
+  const QvRoundTripItemView view(object);
+  if (!view.found()) return;
+  if (view.readable()) {
+    takeBackOperations(*this, object, view);
+  } else {
+    takeBackOperations(*this, object, QvRoundTripItems(object));
   }
 }
 

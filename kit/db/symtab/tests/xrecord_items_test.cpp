@@ -6,8 +6,10 @@
 #include <initializer_list>
 #include <limits>
 
+#include "kit/db/core/filers/dxf_value_kind.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/tests/filing_classes_fixture.h"
+#include "kit/rx/code_page.h"
 #include "kit/rx/error.h"
 
 namespace {
@@ -113,5 +115,41 @@ TEST_F(XrecordItems, DamagedItemsGiveTheCodeReadingThemGives) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(qvXrecordItemsStatus(c.items, QvXrecordForm::kWide), c.code);
     EXPECT_EQ(statusThroughResBufs(c.items, QvXrecordForm::kWide), c.code);
+  }
+}
+
+// Texts and whole numbers read where they are stored are the values of the result buffers, in
+// both forms: narrow texts beyond ASCII, with an escape, with a backslash or cut at a zero byte
+// are decoded as the result buffers decode them.
+TEST_F(XrecordItems, TextsAndNumbersReadInPlaceAreTheResultBuffersValues) {
+  const QvXrecordBytes wide = everyKindWide();
+  QvXrecordBytes narrow = throughResBufs(wide, QvXrecordForm::kWide, QvXrecordForm::kNarrow);
+  const auto narrowText = [&](std::initializer_list<std::uint8_t> text) {
+    putBytes(narrow, 1, 2);
+    putBytes(narrow, text.size(), 2);
+    narrow.push_back(kQvCodePageAnsi1252);
+    narrow.insert(narrow.end(), text.begin(), text.end());
+  };
+  narrowText({'A', 0xE9, 'b'});
+  narrowText({'\\', 'U', '+', '0', '0', '4', '1'});
+  narrowText({'R', 'T', 'V', 'S'});
+  narrowText({'a', 0, 'b'});
+  const struct {
+    const char* what;
+    const QvXrecordBytes& items;
+    QvXrecordForm form;
+  } cases[] = {{"wide", wide, QvXrecordForm::kWide}, {"narrow", narrow, QvXrecordForm::kNarrow}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int items = 0;
+    for (QvXrecordItemCursor cursor(&c.items, c.form); !cursor.atEnd(); cursor.next(), ++items) {
+      SCOPED_TRACE(cursor.groupCode());
+      const QvResBufPtr buffer = cursor.currentAsResBuf();
+      const QvDxfValueKind kind = qvDxfValueKind(cursor.groupCode());
+      const bool integer = kind == kQvDxfInt8 || kind == kQvDxfInt16 || kind == kQvDxfInt32 || kind == kQvDxfInt64;
+      EXPECT_EQ(cursor.currentText(), qvIsTextKind(kind) ? buffer->getString() : QvString());
+      EXPECT_EQ(cursor.currentInteger(), integer ? buffer->getInt64() : 0);
+    }
+    EXPECT_EQ(items, c.form == QvXrecordForm::kWide ? 17 : 21);
   }
 }

@@ -9,6 +9,8 @@
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
+#include "kit/db/symtab/xrecord.h"
+#include "kit/db/symtab/xrecord_items.h"
 #include "kit/gi/visual_style_traits.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -230,6 +232,38 @@ TEST_F(VisualStyleTest, AMalformedRoundTripEntryEndsTheWalk) {
   EXPECT_EQ(saved.at(2)->getString(), QvString(u"RTVSPropertyOp0"));
   EXPECT_EQ(saved.at(3)->getInt16(), 4);
   EXPECT_EQ(saved.at(58)->getString(), QvString(u"RTVSPropertyOp1x"));
+}
+
+// The load reads the record where it is stored, in the narrow form of files before 2007 as in
+// the wide one; a record some item of which does not read fails as reading it whole does.
+TEST_F(VisualStyleTest, TheLoadTakesTheOperationsFromEitherFormAndRefusesADamagedRecord) {
+  const auto recordOf = [](const QvDbVisualStylePtr& style) {
+    return static_cast<QvDbXrecord*>(QvRoundTripItems(style.get()).record().get())->xrecordImpl();
+  };
+  const struct {
+    const char* what;
+    QvXrecordForm form;
+    bool damaged;
+  } cases[] = {{"wide", QvXrecordForm::kWide, false},
+               {"narrow", QvXrecordForm::kNarrow, false},
+               {"damaged", QvXrecordForm::kWide, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QvDbVisualStylePtr style = sample();
+    style->styleImpl()->prepareForSave(style.get(), 0, kR2000);
+    QvDbXrecordImpl* stored = recordOf(style);
+    stored->items = qvXrecordConvertItems(stored->items, QvXrecordForm::kWide, c.form);
+    stored->form = c.form;
+    if (c.damaged) stored->items.push_back(1);  // half a group code
+    style->assignPropertyOperation(26, 1);
+    if (c.damaged) {
+      EXPECT_EQ(qvCodeThrownBy([&] { style->styleImpl()->convertForVersion(style.get(), 0, kR2000); }), eQvInvalidIndex);
+      continue;
+    }
+    style->styleImpl()->convertForVersion(style.get(), 0, kR2000);
+    EXPECT_EQ(style->propertyOperation(26), 4);
+    EXPECT_TRUE(style->extensionDictionary().isNull());
+  }
 }
 
 }  // namespace visual_style_tests
