@@ -164,24 +164,14 @@ class QvRxDictionaryImpl : public QvRxDictionary {
     return std::size_t(std::find(order_.begin(), order_.end(), index) - order_.begin());
   }
 
-  // Room for one more element; a full array doubles, so that filling a dictionary moves each
-  // entry a few times rather than at every addition.
-  template <class Array>
-  static void reserveOneMore(Array& array) {
-    if (array.size() < array.capacity()) return;
-    array.reserve(std::max<std::size_t>(16, 2 * array.capacity()));
-  }
-
   // Stores a new live entry (reusing the most recently removed one) and enters it in the
   // key order at position. Everything that can fail happens before the entry changes.
   std::int32_t addEntry(const QvString& key, const QvRxObject* object, std::size_t position) {
     if (removedCount_ == 0 &&
         entries_.size() >= std::size_t(std::numeric_limits<std::int32_t>::max()))
       qvRaise(eQvOutOfMemory);
-    qvGrowOrRaise([&] {
-      reserveOneMore(order_);
-      if (removedCount_ == 0) reserveOneMore(entries_);
-    });
+    qvReserveOneMore(order_);
+    if (removedCount_ == 0) qvReserveOneMore(entries_);
     std::int32_t index = std::int32_t(entries_.size());
     if (removedCount_ > 0) {
       index = freeHead_;

@@ -47,10 +47,8 @@ std::size_t QvDbDictionaryImpl::findId(QvDbObjectId id) const {
 }
 
 void QvDbDictionaryImpl::appendEntry(const QvString& name, QvDbObjectId id) {
-  qvGrowOrRaise([&] {
-    items_.reserve(items_.size() + 1);
-    index_.reserve(index_.size() + 1);
-  });
+  qvReserveOneMore(items_);
+  qvReserveOneMore(index_);
   items_.push_back(QvDbDictItem{name, id});
   index_.push_back(std::uint32_t(items_.size() - 1));
   sorted_ = index_.size() == 1;
@@ -59,10 +57,8 @@ void QvDbDictionaryImpl::appendEntry(const QvString& name, QvDbObjectId id) {
 void QvDbDictionaryImpl::insertEntry(const QvString& name, QvDbObjectId id) {
   sortIndex();
   const std::size_t position = lowerBound(name);
-  qvGrowOrRaise([&] {
-    items_.reserve(items_.size() + 1);
-    index_.reserve(index_.size() + 1);
-  });
+  qvReserveOneMore(items_);
+  qvReserveOneMore(index_);
   items_.push_back(QvDbDictItem{name, id});
   index_.insert(index_.begin() + std::ptrdiff_t(position), std::uint32_t(items_.size() - 1));
 }
