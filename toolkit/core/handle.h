@@ -1,6 +1,7 @@
 // Drawing handles: 8-byte identifiers of records, most significant byte first.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,7 +18,8 @@ static_assert(sizeof(HctHandle) == 8, "a handle is eight bytes in every record")
 // (a library call to compare eight bytes cost more than the look-up itself).
 inline uint64_t hctHandleOrderKey(const HctHandle& h) {
   uint64_t key = 0;
-  for (const uint8_t byte : h.bytes) key = key << 8 | byte;
+  std::memcpy(&key, h.bytes, sizeof key);
+  if constexpr (std::endian::native == std::endian::little) key = __builtin_bswap64(key);
   return key;
 }
 

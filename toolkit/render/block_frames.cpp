@@ -149,7 +149,7 @@ bool widenByFrame(HctWalk* walk, const Frame& frame, const HctMatrix& m) {
       hctWidenBounds(bounds, x1, y1);
     }
   }
-  for (uint64_t k = 0; k < frame.ticks; ++k) hctCountTick(walk->drawing, walk->view);
+  hctCountTicks(walk->drawing, walk->view, frame.ticks);
   return true;
 }
 

@@ -630,7 +630,11 @@ double hctNextDashPiece(HctDashState* s, const HctDashStep& step, double remaini
 void hctResetDashStates() {
   HctRenderState* state = hctRenderState();
   if (!state) return;
-  for (HctDashState& s : state->pattern.slots) resetState(&s);
+  // Thin solid segments leave the slots alone, so most resets find nothing to do.
+  if (!state->pattern.slotsReset) {
+    for (HctDashState& s : state->pattern.slots) resetState(&s);
+    state->pattern.slotsReset = 1;
+  }
   state->pattern.restartPending = 1;
 }
 
@@ -664,6 +668,7 @@ void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
     drawInRecords(drawing, view, transforms, first, last, p0, p1);
     return;
   }
+  work->slotsReset = 0;  // the walk below may change any slot
   Primitive g{};
   g.drawing = drawing;
   g.view = view;

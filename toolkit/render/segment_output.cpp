@@ -218,14 +218,44 @@ HctViewState* hctBoundsView(const HctViewState* view, int32_t slot) {
   return root && !root->extentsGathered ? root : nullptr;
 }
 
+namespace {
+
+bool ticksWanted(const HctRenderState* state, const HctViewState* view) {
+  return state && view && (state->procs.tick || state->stopProc);
+}
+
+// The counter reached the interval: it starts again, the tick procedure is called and the
+// stop procedure asked.
+void tickReached(HctDrawing* drawing, HctViewState* view, const HctRenderState* state) {
+  view->tickCounter = 0;
+  if (state->procs.tick) state->procs.tick(hctUserValue(drawing));
+  hctDrawStopAsked(drawing);
+}
+
+}  // namespace
+
 void hctCountTick(HctDrawing* drawing, HctViewState* view) {
   HctRenderState* state = hctRenderState();
-  if (!state || !view || (!state->procs.tick && !state->stopProc)) return;
+  if (!ticksWanted(state, view)) return;
   ++gTicksCounted;
-  if (++view->tickCounter >= state->tickInterval) {
-    view->tickCounter = 0;
-    if (state->procs.tick) state->procs.tick(hctUserValue(drawing));
-    hctDrawStopAsked(drawing);
+  if (++view->tickCounter >= state->tickInterval) tickReached(drawing, view, state);
+}
+
+void hctCountTicks(HctDrawing* drawing, HctViewState* view, uint64_t count) {
+  while (count > 0) {
+    HctRenderState* state = hctRenderState();
+    if (!ticksWanted(state, view)) return;
+    // Counts until the procedures are called: at least the next one, as hctCountTick calls
+    // them once the counter reaches the interval.
+    const uint64_t untilCall = static_cast<uint64_t>(std::max<int32_t>(state->tickInterval - view->tickCounter, 1));
+    if (count < untilCall) {
+      gTicksCounted += count;
+      view->tickCounter = static_cast<int16_t>(view->tickCounter + static_cast<int16_t>(count));
+      return;
+    }
+    gTicksCounted += untilCall;
+    count -= untilCall;
+    tickReached(drawing, view, state);
   }
 }
 

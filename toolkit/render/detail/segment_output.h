@@ -44,6 +44,8 @@ inline HctDeviceOffset hctLinearDevicePoint(const HctPoint3d& p, const HctMatrix
 // Counts one primitive for the host's tick procedure (in view); every tickInterval-th
 // count calls it with the drawing's user value. Nothing without a procedure or view.
 void hctCountTick(HctDrawing* drawing, HctViewState* view);
+// hctCountTick count times over, the procedures called at the same counts.
+void hctCountTicks(HctDrawing* drawing, HctViewState* view, uint64_t count);
 // How many primitives hctCountTick counted since the process began.
 uint64_t hctTicksCounted();
 

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "toolkit/render/fuzz/polyline_input.h"
 #include "toolkit/render/tests/line_pattern_fixture.h"
@@ -126,6 +128,29 @@ TEST_F(PrimitiveTest, NewSequenceMetBySolidSegmentStillRestartsThePattern) {
   const std::vector<Stroke> s = strokes();
   ASSERT_EQ(s.size(), 2 * first + 1) << device.text();
   EXPECT_TRUE(near(s[first + 1].x1, 500)) << device.text();
+}
+
+// Resetting the dash states at an entity's start leaves every record's state as a reset
+// gives it, whether the entity before walked a pattern or drew thin solid segments only.
+TEST_F(PrimitiveTest, AResetLeavesEveryRecordsDashStateAsNew) {
+  HctLinetypeRecord lt = linetypeOf({0.5, -0.25});
+  scaledView(1000.0);
+  HctPatternWork& work = hctRenderState()->pattern;
+  emit({0, 0, 0}, {5.3, 0, 0}, &lt, hctNextPatternSequence(&drawing));
+  hctResetDashStates();
+  std::vector<uint8_t> reset(sizeof work.slots);
+  std::memcpy(reset.data(), work.slots, reset.size());
+  const auto slotsAsReset = [&] { return std::memcmp(reset.data(), work.slots, reset.size()) == 0; };
+  for (bool patternBetween : {true, false}) {
+    emit({0, 10, 0}, {3.7, 10, 0}, &lt, hctNextPatternSequence(&drawing));  // mid-pattern
+    EXPECT_FALSE(slotsAsReset());
+    hctResetDashStates();
+    if (patternBetween) emit({0, 20, 0}, {2.9, 20, 0}, &lt, hctNextPatternSequence(&drawing));
+    emit({0, 30, 0}, {4, 30, 0}, nullptr, hctNextPatternSequence(&drawing));  // thin solid
+    hctResetDashStates();
+    EXPECT_TRUE(slotsAsReset()) << patternBetween;
+    EXPECT_EQ(work.restartPending, 1);
+  }
 }
 
 struct ApplyCase {

@@ -162,6 +162,35 @@ TEST_F(SegmentTest, TickAfterEveryHundredSegments) {
   EXPECT_EQ(device.wrongUserValues(), 0);
 }
 
+// A measuring pass counts a repeated block reference's primitives in one call: the tick
+// procedure is called at the counts, and leaves the counter, that one call a primitive gives.
+TEST_F(SegmentTest, CountingManyTicksAtOnceCallsTheProcedureAtTheSameCounts) {
+  HctViewState* view = identityView(kBox100);
+  struct TickCase {
+    int16_t interval, counter;
+    uint64_t count;
+  } cases[] = {{100, 0, 0},  {100, 0, 99}, {100, 0, 100}, {100, 37, 263}, {100, 99, 1},
+               {100, 0, 1000}, {1, 0, 5},  {0, 0, 4},     {-3, 2, 3},     {10, 40, 25}};
+  for (const TickCase& c : cases) {
+    const auto run = [&](bool atOnce) {
+      hctRenderState()->tickInterval = c.interval;
+      view->tickCounter = c.counter;
+      device.clear();
+      const uint64_t before = hctTicksCounted();
+      if (atOnce) {
+        hctCountTicks(&drawing, view, c.count);
+      } else {
+        for (uint64_t k = 0; k < c.count; ++k) hctCountTick(&drawing, view);
+      }
+      return std::vector<uint64_t>{device.callsNamed("tick").size(), static_cast<uint64_t>(view->tickCounter),
+                                   hctTicksCounted() - before};
+    };
+    const std::vector<uint64_t> oneByOne = run(false);
+    EXPECT_EQ(run(true), oneByOne) << c.interval << " " << c.counter << " " << c.count;
+  }
+  EXPECT_EQ(device.wrongUserValues(), 0);
+}
+
 TEST_F(SegmentTest, ThicknessAddsRisersAndTop) {
   identityView(HctDeviceBox{-1000, -1000, 1000, 1000});
   hctResetDevicePen();
