@@ -16,6 +16,7 @@
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/rows/field_codecs.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/rx/error.h"
 #include "kit/rx/result_codes.h"
 
@@ -76,6 +77,66 @@ struct QvRowFiling {
   // The rows of the R12 DXF form in the form's order (empty: the rows it has, in list order).
   std::initializer_list<const char*> r12Order = {};
 
+  // ---- steps of records whose filing reaches past their rows (each null: none)
+  // The marker the record chooses (a kind that files its part under a name of its own;
+  // null: marker).
+  const char16_t* (*markerOf)(const QvDbObject* record) = nullptr;
+  // Whether the filer gets the DWG part (null: every filer): a part only some filers take.
+  bool (*filesDwg)(const QvDbDwgFiler* filer) = nullptr;
+  // Whether a writing checks the record is open for reading, a reading that it is open for
+  // change, before the base class's part.
+  bool checksAccess = false;
+  // Steps of the writings around the rows, with the record at hand (context.record): before them
+  // (a check that refuses, a cache brought up to date), after them (items the rows do not hold,
+  // references noted); one answering other than 0 ends the writing with that answer.
+  QvResultCode (*beforeWriteDwg)(const Context& context, QvDbDwgFiler* filer) = nullptr;
+  QvResultCode (*afterWriteDwg)(const Context& context, QvDbDwgFiler* filer) = nullptr;
+  QvResultCode (*beforeWriteDxf)(const Context& context, QvDbDxfFiler* filer) = nullptr;
+  QvResultCode (*afterWriteDxf)(const Context& context, QvDbDxfFiler* filer) = nullptr;
+  // A DWG reading's step before the rows that reads or needs the filer (after startDwg).
+  QvResultCode (*beforeReadDwg)(Context& context, QvDbDwgFiler* filer) = nullptr;
+  // The class's own reading of its DXF groups, in place of the rows' loop and finishDxf (after
+  // the marker and the starts): groups that belong to several records, values kept aside
+  // while reading.
+  QvResultCode (*readDxfGroupsBy)(Context& context, QvDbDxfFiler* filer) = nullptr;
+  // The reading of the R12 DXF form, the whole record to its end (R12 has no subclasses; the
+  // base class's groups among the class's own): by the class, handed its rows.
+  QvResultCode (*readDxfR12By)(const QvFieldRows<Impl>& rows, Context& context, QvDbDxfFiler* filer) = nullptr;
+
+  const char16_t* markerFor(const QvDbObject* record) const {
+    return markerOf != nullptr ? markerOf(record) : marker;
+  }
+  bool hasDwg(const QvDbDwgFiler* filer) const { return filesDwg == nullptr || filesDwg(filer); }
+  void enterWriting(const QvDbObject* record) const {
+    if (checksAccess) record->requireReadAccess();
+  }
+  void enterReading(QvDbObject* record) const {
+    if (checksAccess) record->requireWriteAccess();
+  }
+
+  // The writings and readings with the steps above.
+  QvResultCode writeDwg(Impl& impl, const QvDbObject* record, QvDbDwgFiler* filer) const {
+    if (!hasDwg(filer)) return eQvOk;
+    const Context context{impl, const_cast<QvDbObject*>(record), false};
+    if (const QvResultCode code = step(beforeWriteDwg, context, filer); code != eQvOk) return code;
+    writeDwg(impl, filer);
+    return step(afterWriteDwg, context, filer);
+  }
+  QvResultCode readDwgPart(Impl& impl, QvDbObject* record, QvDbDwgFiler* filer) const {
+    if (!hasDwg(filer)) return eQvOk;
+    return readDwg(impl, record, filer);
+  }
+  QvResultCode writeDxfPart(Impl& impl, const QvDbObject* record, QvDbDxfFiler* filer) const {
+    const Context context{impl, const_cast<QvDbObject*>(record), false};
+    if (const QvResultCode code = step(beforeWriteDxf, context, filer); code != eQvOk) return code;
+    writeDxf(impl, record, filer);
+    return step(afterWriteDxf, context, filer);
+  }
+  QvResultCode readDxfR12(Impl& impl, QvDbObject* record, QvDbDxfFiler* filer) const {
+    Context context{impl, record, true};
+    return readDxfR12By(rows, context, filer);
+  }
+
   bool hasDxf(const QvDbDxfFiler* filer) const { return !sinceR13 || filer->dwgVersion() > kQvDwgVersionR12; }
 
   QvResultCode writeDwg(Impl& impl, QvDbDwgFiler* filer) const {
@@ -87,11 +148,12 @@ struct QvRowFiling {
     if (dwgRecordVersion != 0 && filer->readInt32() > dwgRecordVersion) return eQvOk;
     Context context{impl, record, false};
     if (startDwg != nullptr) startDwg(context);
+    if (const QvResultCode code = step(beforeReadDwg, context, filer); code != eQvOk) return code;
     rows.readDwg(context, filer);
     return finishDwg != nullptr ? finishDwg(context, filer) : eQvOk;
   }
   QvResultCode writeDxf(Impl& impl, const QvDbObject* record, QvDbDxfFiler* filer) const {
-    if (marker != nullptr && writesMarker) filer->writeSubclassMarker(marker);
+    if (const char16_t* name = markerFor(record); name != nullptr && writesMarker) filer->writeSubclassMarker(name);
     rows.writeDxf(Context{impl, const_cast<QvDbObject*>(record), false}, filer);
     return eQvOk;
   }
@@ -105,7 +167,8 @@ struct QvRowFiling {
     return eQvOk;
   }
   QvResultCode readDxf(Impl& impl, QvDbObject* record, QvDbDxfFiler* filer) const {
-    if (marker != nullptr && !filer->atSubclassMarker(marker)) return withoutMarker;
+    if (const char16_t* name = markerFor(record); name != nullptr && !filer->atSubclassMarker(name))
+      return withoutMarker;
     Context context{impl, record, false};
     if (startsAtDefaults) rows.startRead(context);
     if (startDxf != nullptr) startDxf(context);
@@ -119,6 +182,7 @@ struct QvRowFiling {
 
  private:
   QvResultCode readDxfGroups(Context& context, QvDbDxfFiler* filer) const {
+    if (readDxfGroupsBy != nullptr) return readDxfGroupsBy(context, filer);
     if (inListOrder) {
       if (const QvResultCode code = qvReadDxfRowsInOrder(rows, context, filer); code != eQvOk) return code;
     } else {
@@ -127,31 +191,42 @@ struct QvRowFiling {
     }
     return finishDxf != nullptr ? finishDxf(context, filer) : eQvOk;
   }
+  // A step of the above with what it answers (null: 0).
+  template <class Run, class StepContext, class Filer>
+  static QvResultCode step(Run run, StepContext& context, Filer* filer) {
+    return run != nullptr ? run(context, filer) : eQvOk;
+  }
 };
 
 // The filing overrides of Class over Base through FILING (a QvRowFiling) on its record IMPL():
 // the base class's part first, its failure answered as it is. QV_ROW_FILING makes all four,
 // QV_ROW_FILING_DWG and QV_ROW_FILING_DXF the pair of one form, QV_ROW_FILING_R12_WRITE the
-// writing of the R12 DXF form.
+// writing of the R12 DXF form, QV_ROW_FILING_R12_READ its reading (FILING.readDxfR12By),
+// QV_ROW_FILING_R12 both; the class declares them with QV_ROW_FILING_OVERRIDES and
+// QV_ROW_FILING_R12_OVERRIDES (row_filing_overrides.h).
 #define QV_ROW_FILING(Class, Base, IMPL, FILING) \
   QV_ROW_FILING_DWG(Class, Base, IMPL, FILING)   \
   QV_ROW_FILING_DXF(Class, Base, IMPL, FILING)
 #define QV_ROW_FILING_DWG(Class, Base, IMPL, FILING)                                       \
   QvResultCode Class::writeDwgFields(QvDbDwgFiler* filer) const {                          \
+    FILING.enterWriting(this);                                                             \
     if (const QvResultCode code = Base::writeDwgFields(filer); code != eQvOk) return code; \
-    return FILING.writeDwg(*IMPL(), filer);                                                \
+    return FILING.writeDwg(*IMPL(), this, filer);                                          \
   }                                                                                        \
   QvResultCode Class::readDwgFields(QvDbDwgFiler* filer) {                                 \
+    FILING.enterReading(this);                                                             \
     if (const QvResultCode code = Base::readDwgFields(filer); code != eQvOk) return code;  \
-    return FILING.readDwg(*IMPL(), this, filer);                                           \
+    return FILING.readDwgPart(*IMPL(), this, filer);                                       \
   }
 #define QV_ROW_FILING_DXF(Class, Base, IMPL, FILING)                                       \
   QvResultCode Class::writeDxfFields(QvDbDxfFiler* filer) const {                          \
     if (!FILING.hasDxf(filer)) return eQvOk;                                               \
+    FILING.enterWriting(this);                                                             \
     if (const QvResultCode code = Base::writeDxfFields(filer); code != eQvOk) return code; \
-    return FILING.writeDxf(*IMPL(), this, filer);                                          \
+    return FILING.writeDxfPart(*IMPL(), this, filer);                                      \
   }                                                                                        \
   QvResultCode Class::readDxfFields(QvDbDxfFiler* filer) {                                 \
+    FILING.enterReading(this);                                                             \
     if (const QvResultCode code = Base::readDxfFields(filer); code != eQvOk) return code;  \
     return FILING.readDxf(*IMPL(), this, filer);                                           \
   }
@@ -160,3 +235,11 @@ struct QvRowFiling {
     if (const QvResultCode code = Base::writeDxfR12Fields(filer); code != eQvOk) return code; \
     return FILING.writeDxfR12(*IMPL(), this, filer);                                          \
   }
+#define QV_ROW_FILING_R12_READ(Class, IMPL, FILING)                  \
+  QvResultCode Class::readDxfR12Fields(QvDbDxfFiler* filer) {        \
+    requireWriteAccess();                                            \
+    return FILING.readDxfR12(*IMPL(), this, filer);                  \
+  }
+#define QV_ROW_FILING_R12(Class, Base, IMPL, FILING) \
+  QV_ROW_FILING_R12_WRITE(Class, Base, IMPL, FILING) \
+  QV_ROW_FILING_R12_READ(Class, IMPL, FILING)
