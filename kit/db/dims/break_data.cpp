@@ -130,7 +130,8 @@ bool readRefsDxf(BreakContext& context, QvDbDxfFiler* filer, int group, int code
   for (std::int32_t i = 0; i < count && filer->atSubclassMarker(kRefMarker); ++i) {
     QvDbBreakPointRefPtr ref = QvDbBreakPointRef::newInstance();
     if (ref.isNull()) qvRaise(eQvNotInitializedYet);
-    if (const QvResultCode result = ref->readDxfRefGroups(filer)) qvRaise(result);
+    RefContext reading{*ref->refImpl(), ref.get(), false};
+    reference_rows::kRows.readDxfSubclass(reading, filer, [](int) { return false; });
     context.impl.breakPointRefs.push_back(ref);
   }
   return true;
@@ -147,7 +148,7 @@ QV_FIELD_ROWS_BEGIN(QvDbBreakDataImpl)
 QV_FIELD_ROWS_END(kRows)
 }  // namespace break_rows
 
-const QvRowFiling<RefImpl> kRefFiling{.rows = reference_rows::kRows};
+const QvRowFiling<RefImpl> kRefFiling{.rows = reference_rows::kRows, .marker = kRefMarker};
 
 // A reading reads the references anew.
 void clearReferences(BreakContext& context) { context.impl.breakPointRefs.clear(); }
@@ -161,26 +162,7 @@ const QvRowFiling<BreakImpl> kBreakFiling{.rows = break_rows::kRows,
 
 // ---- the break point reference
 
-QV_ROW_FILING_DWG(QvDbBreakPointRef, QvDbObject, refImpl, kRefFiling)
-
-QvResultCode QvDbBreakPointRef::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(kRefMarker);
-  reference_rows::kRows.writeDxf({*refImpl(), const_cast<QvDbBreakPointRef*>(this), false}, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbBreakPointRef::readDxfFields(QvDbDxfFiler* filer) {
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(kRefMarker)) return eQvOk;
-  return readDxfRefGroups(filer);
-}
-
-QvResultCode QvDbBreakPointRef::readDxfRefGroups(QvDbDxfFiler* filer) {
-  RefContext context{*refImpl(), this, false};
-  reference_rows::kRows.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbBreakPointRef, QvDbObject, refImpl, kRefFiling)
 
 // ---- the break data
 

@@ -102,6 +102,13 @@ struct QvRowFiling {
   // The reading of the R12 DXF form, the whole record to its end (R12 has no subclasses; the
   // base class's groups among the class's own): by the class, handed its rows.
   QvResultCode (*readDxfR12By)(const QvFieldRows<Impl>& rows, Context& context, QvDbDxfFiler* filer) = nullptr;
+  // A marker the DXF record may hold before its own (a class between that files no groups of
+  // its own), taken when there.
+  const char16_t* markerBefore = nullptr;
+  // Whether the DXF record may open at the marker, without the base class's part (a writer
+  // that leaves it out): the base class's part is read only when the marker does not come
+  // first.
+  bool opensAtMarker = false;
 
   const char16_t* markerFor(const QvDbObject* record) const {
     return markerOf != nullptr ? markerOf(record) : marker;
@@ -131,6 +138,10 @@ struct QvRowFiling {
     if (const QvResultCode code = step(beforeWriteDxf, context, filer); code != eQvOk) return code;
     writeDxf(impl, record, filer);
     return step(afterWriteDxf, context, filer);
+  }
+  // Whether the record opens at its marker (opensAtMarker), the marker taken.
+  bool takesOpeningMarker(const QvDbObject* record, QvDbDxfFiler* filer) const {
+    return opensAtMarker && filer->atSubclassMarker(markerFor(record));
   }
   QvResultCode readDxfR12(Impl& impl, QvDbObject* record, QvDbDxfFiler* filer) const {
     Context context{impl, record, true};
@@ -167,8 +178,13 @@ struct QvRowFiling {
     return eQvOk;
   }
   QvResultCode readDxf(Impl& impl, QvDbObject* record, QvDbDxfFiler* filer) const {
+    if (markerBefore != nullptr) filer->atSubclassMarker(markerBefore);
     if (const char16_t* name = markerFor(record); name != nullptr && !filer->atSubclassMarker(name))
       return withoutMarker;
+    return readDxfAfterMarker(impl, record, filer);
+  }
+  // The reading after the marker.
+  QvResultCode readDxfAfterMarker(Impl& impl, QvDbObject* record, QvDbDxfFiler* filer) const {
     Context context{impl, record, false};
     if (startsAtDefaults) rows.startRead(context);
     if (startDxf != nullptr) startDxf(context);
@@ -227,6 +243,7 @@ struct QvRowFiling {
   }                                                                                        \
   QvResultCode Class::readDxfFields(QvDbDxfFiler* filer) {                                 \
     FILING.enterReading(this);                                                             \
+    if (FILING.takesOpeningMarker(this, filer)) return FILING.readDxfAfterMarker(*IMPL(), this, filer); \
     if (const QvResultCode code = Base::readDxfFields(filer); code != eQvOk) return code;  \
     return FILING.readDxf(*IMPL(), this, filer);                                           \
   }
