@@ -73,8 +73,7 @@ class QvDbShape : public QvDbEntity {
   // reading cannot tell (the drawing has several shape-file styles), is written so and told.
   QvResultCode writeDxf(QvDbDxfFiler* filer) const override;
   QV_ROW_FILING_OVERRIDES;
-  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_R12_OVERRIDES;
 
   bool liesInPlane() const override { return true; }
   // Any matrix: what does not keep the shape's axes square goes into the width factor and the

@@ -1,7 +1,7 @@
 // The filing template of row classes on a small record: its DXF part under its marker and read
 // back, what a reading answers without the marker, out of order or on damage, what it starts
 // from, the base's groups among its own, the DWG record's version word and the DXF form that
-// starts at R13.
+// starts at R13; the steps of records whose filing reaches past their rows.
 #include "kit/db/core/rows/row_filing.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +178,125 @@ TEST(RowFiling, TheDwgVersionWordAndTheDxfFormSinceR13) {
   EXPECT_TRUE(kPlain.hasDxf(&r12));
   r12.version = kQvDwgVersionR12;
   EXPECT_TRUE(kPlain.hasDxf(&r12));
+}
+
+// ---- the steps around the rows
+
+const char16_t kOtherMarker[] = u"AcDbOtherSample";
+const char16_t kBetweenMarker[] = u"AcDbBetween";
+constexpr int kStepGroup = 999;
+
+const char16_t* otherMarker(const QvDbObject*) { return kOtherMarker; }
+bool notForIds(const QvDbDwgFiler* filer) { return filer->filerKind() != kQvIdFiler; }
+QvResultCode refuse(const Context&, QvDbDxfFiler*) { return eQvInvalidInput; }
+QvResultCode writeStepGroup(const Context& context, QvDbDxfFiler* filer) {
+  filer->writeInt32(kStepGroup, context.impl.count);
+  return eQvOk;
+}
+QvResultCode writeStepItem(const Context& context, QvDbDwgFiler* filer) {
+  filer->writeInt32(context.impl.count * 2);
+  return eQvOk;
+}
+QvResultCode readStepItem(Context& context, QvDbDwgFiler* filer) {
+  context.impl.baseGroups = filer->readInt32();
+  return eQvOk;
+}
+// An own loop: every group counted, none read into the rows.
+QvResultCode countGroups(Context& context, QvDbDxfFiler* filer) {
+  while (!filer->atSubclassDataEnd()) {
+    filer->nextGroupCode();
+    qvSkipDxfGroup(filer);
+    ++context.impl.baseGroups;
+  }
+  return eQvOk;
+}
+
+const QvRowFiling<Sample> kChosenMarker{.rows = sampleRows, .marker = kMarker, .markerOf = otherMarker};
+const QvRowFiling<Sample> kRefusing{.rows = sampleRows, .marker = kMarker, .beforeWriteDxf = refuse};
+const QvRowFiling<Sample> kStepped{.rows = sampleRows,
+                                   .marker = kMarker,
+                                   .filesDwg = notForIds,
+                                   .beforeWriteDwg = writeStepItem,
+                                   .afterWriteDxf = writeStepGroup,
+                                   .beforeReadDwg = readStepItem,
+                                   .markerBefore = kBetweenMarker};
+const QvRowFiling<Sample> kOwnLoop{.rows = sampleRows, .marker = kMarker, .readDxfGroupsBy = countGroups};
+const QvRowFiling<Sample> kOpening{.rows = sampleRows, .marker = kMarker, .opensAtMarker = true};
+
+// The DXF steps: a marker the record chooses, a step that refuses the writing before anything
+// is written, a group after the rows, a marker between taken when there, an own loop in place
+// of the rows', a record that opens at its marker.
+TEST(RowFiling, TheDxfStepsAroundTheRows) {
+  const Sample written = setSample();
+  {
+    MarkerDxfFiler filer;
+    Sample sample = written;
+    EXPECT_EQ(kChosenMarker.writeDxfPart(sample, nullptr, &filer), eQvOk);
+    EXPECT_EQ(filer.items[0].text, QvString(kOtherMarker));
+    Sample read;
+    EXPECT_EQ(kChosenMarker.readDxf(read, nullptr, &filer), eQvOk);
+    EXPECT_EQ(read.count, 7);
+  }
+  {
+    MarkerDxfFiler filer;
+    Sample sample = written;
+    EXPECT_EQ(kRefusing.writeDxfPart(sample, nullptr, &filer), eQvInvalidInput);
+    EXPECT_TRUE(filer.items.empty());
+  }
+  for (const bool between : {false, true}) {
+    SCOPED_TRACE(between ? "a marker between" : "no marker between");
+    MarkerDxfFiler filer;
+    if (between) filer.items.push_back(groupOf(100, 0.0, kBetweenMarker));
+    Sample sample = written;
+    EXPECT_EQ(kStepped.writeDxfPart(sample, nullptr, &filer), eQvOk);
+    EXPECT_EQ(filer.items.back().code, kStepGroup);
+    Sample read;
+    EXPECT_EQ(kStepped.readDxf(read, nullptr, &filer), eQvOk);
+    EXPECT_EQ(read.count, 7);
+    EXPECT_EQ(read.name, QvString(u"kept"));
+  }
+  {
+    MarkerDxfFiler filer;
+    filer.items = {groupOf(100, 0.0, kMarker), groupOf(90), groupOf(1, 0.0, u"not read")};
+    Sample read;
+    EXPECT_EQ(kOwnLoop.readDxf(read, nullptr, &filer), eQvOk);
+    EXPECT_EQ(read.baseGroups, 2);
+    EXPECT_EQ(read.name, QvString());
+  }
+  for (const bool opens : {false, true}) {
+    SCOPED_TRACE(opens ? "opens at the marker" : "opens with another group");
+    MarkerDxfFiler filer;
+    filer.items = {groupOf(opens ? 100 : kBaseGroup, 0.0, kMarker), groupOf(90)};
+    filer.items[1].integer = 3;
+    EXPECT_EQ(kOpening.takesOpeningMarker(nullptr, &filer), opens);
+    EXPECT_EQ(filer.itemsLeft(), opens ? 1u : 2u);
+    EXPECT_FALSE(kPlain.takesOpeningMarker(nullptr, &filer));
+  }
+}
+
+// The DWG steps: an item before the rows, written and read; a filer that gets no DWG part
+// writes and reads nothing.
+TEST(RowFiling, TheDwgStepsAroundTheRows) {
+  Sample written = setSample();
+  KindedCopyFiler filer(kQvFileFiler, kQvDwgVersionR2000);
+  EXPECT_EQ(kStepped.writeDwg(written, nullptr, &filer), eQvOk);
+  filer.seek(0, kQvSeekFromStart);
+  EXPECT_EQ(filer.readInt32(), 14);
+  filer.seek(0, kQvSeekFromStart);
+  Sample read;
+  EXPECT_EQ(kStepped.readDwgPart(read, nullptr, &filer), eQvOk);
+  EXPECT_EQ(read.baseGroups, 14);
+  EXPECT_EQ(read.count, 7);
+  EXPECT_EQ(read.name, QvString(u"kept"));
+
+  KindedCopyFiler ids(kQvIdFiler, kQvDwgVersionR2000);
+  EXPECT_EQ(kStepped.writeDwg(written, nullptr, &ids), eQvOk);
+  ids.writeInt32(5);
+  ids.seek(0, kQvSeekFromStart);
+  Sample unread;
+  EXPECT_EQ(kStepped.readDwgPart(unread, nullptr, &ids), eQvOk);
+  EXPECT_EQ(unread.count, 0);
+  EXPECT_EQ(ids.readInt32(), 5);
 }
 
 }  // namespace
