@@ -184,7 +184,7 @@ TEST(RowFiling, TheDwgVersionWordAndTheDxfFormSinceR13) {
 
 const char16_t kOtherMarker[] = u"AcDbOtherSample";
 const char16_t kBetweenMarker[] = u"AcDbBetween";
-constexpr int kStepGroup = 999;
+constexpr int kStepGroup = 91;
 
 const char16_t* otherMarker(const QvDbObject*) { return kOtherMarker; }
 bool notForIds(const QvDbDwgFiler* filer) { return filer->filerKind() != kQvIdFiler; }
@@ -192,6 +192,11 @@ QvResultCode refuse(const Context&, QvDbDxfFiler*) { return eQvInvalidInput; }
 QvResultCode writeStepGroup(const Context& context, QvDbDxfFiler* filer) {
   filer->writeInt32(kStepGroup, context.impl.count);
   return eQvOk;
+}
+bool takeStepGroup(Context& context, QvDbDxfFiler* filer, int code) {
+  if (code != kStepGroup) return false;
+  context.impl.baseGroups = filer->readInt32();
+  return true;
 }
 QvResultCode writeStepItem(const Context& context, QvDbDwgFiler* filer) {
   filer->writeInt32(context.impl.count * 2);
@@ -205,7 +210,7 @@ QvResultCode readStepItem(Context& context, QvDbDwgFiler* filer) {
 QvResultCode countGroups(Context& context, QvDbDxfFiler* filer) {
   while (!filer->atSubclassDataEnd()) {
     filer->nextGroupCode();
-    qvSkipDxfGroup(filer);
+    filer->readInt32();
     ++context.impl.baseGroups;
   }
   return eQvOk;
@@ -215,6 +220,7 @@ const QvRowFiling<Sample> kChosenMarker{.rows = sampleRows, .marker = kMarker, .
 const QvRowFiling<Sample> kRefusing{.rows = sampleRows, .marker = kMarker, .beforeWriteDxf = refuse};
 const QvRowFiling<Sample> kStepped{.rows = sampleRows,
                                    .marker = kMarker,
+                                   .others = takeStepGroup,
                                    .filesDwg = notForIds,
                                    .beforeWriteDwg = writeStepItem,
                                    .afterWriteDxf = writeStepGroup,
@@ -254,6 +260,8 @@ TEST(RowFiling, TheDxfStepsAroundTheRows) {
     EXPECT_EQ(kStepped.readDxf(read, nullptr, &filer), eQvOk);
     EXPECT_EQ(read.count, 7);
     EXPECT_EQ(read.name, QvString(u"kept"));
+    EXPECT_EQ(read.baseGroups, 7);
+    EXPECT_EQ(filer.itemsLeft(), 0u);
   }
   {
     MarkerDxfFiler filer;
