@@ -114,7 +114,10 @@ void placeR12Corners(Context& context, const QvDxfR12Coordinates& read, QvDbDxfF
   for (unsigned i = 0; i < kCorners; ++i) context.impl.corners[i] = read.point(int(i));
 }
 
-const QvRowFiling<Impl> kFaceFiling{.rows = kFaceFields, .marker = kFaceMarker, .others = qvReadEntityGroup<Impl>, .readDxfR12By = qvReadDxfR12Rows<Impl, placeR12Corners, cornersHeld>};
+const QvRowFiling<Impl> kFaceFiling{.rows = kFaceFields,
+                                    .marker = kFaceMarker,
+                                    .others = qvReadEntityGroup<Impl>,
+                                    .readDxfR12By = qvReadDxfR12Rows<Impl, placeR12Corners, cornersHeld>};
 
 }  // namespace
 

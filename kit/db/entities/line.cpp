@@ -75,7 +75,11 @@ void placeR12Ends(Context& context, const QvDxfR12Coordinates& read, QvDbDxfFile
 }
 
 const QvRowFiling<Impl> kLineFiling{
-    .rows = kLineFields, .marker = u"AcDbLine", .startDxf = startDxf, .others = qvReadEntityGroup<Impl>, .readDxfR12By = qvReadDxfR12Rows<Impl, placeR12Ends, nullptr, true>};
+    .rows = kLineFields,
+    .marker = u"AcDbLine",
+    .startDxf = startDxf,
+    .others = qvReadEntityGroup<Impl>,
+    .readDxfR12By = qvReadDxfR12Rows<Impl, placeR12Ends, nullptr, true>};
 
 }  // namespace
 

@@ -51,7 +51,8 @@ void placeR12Position(Context& context, const QvDxfR12Coordinates& read, QvDbDxf
 const QvRowFiling<Impl> kPointFiling{.rows = kPointFields,
                                      .marker = u"AcDbPoint",
                                      .others = qvReadEntityGroup<Impl>,
-                                     .r12Order = {"thicknessValue", "position", "xAxisAngle", "normal"}, .readDxfR12By = qvReadDxfR12Rows<Impl, placeR12Position>};
+                                     .r12Order = {"thicknessValue", "position", "xAxisAngle", "normal"},
+                                     .readDxfR12By = qvReadDxfR12Rows<Impl, placeR12Position>};
 
 }  // namespace
 

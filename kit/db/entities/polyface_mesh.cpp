@@ -130,7 +130,10 @@ const QvRowFiling<FaceImpl> kFaceRecordFiling{.rows = kFaceRecordFields,
                                               .markerBefore = kVertexMarker};
 
 const QvRowFiling<MeshImpl> kPolyFaceMeshFiling{
-    .rows = kPolyFaceMeshFields, .marker = kMeshMarker, .others = qvReadEntityGroup<MeshImpl>, .readDxfR12By = qvReadDxfR12Rows<MeshImpl>};
+    .rows = kPolyFaceMeshFields,
+    .marker = kMeshMarker,
+    .others = qvReadEntityGroup<MeshImpl>,
+    .readDxfR12By = qvReadDxfR12Rows<MeshImpl>};
 
 }  // namespace
 

@@ -65,7 +65,10 @@ void placeR12Origin(Context& context, const QvDxfR12Coordinates& read, QvDbDxfFi
   else if (read.hasElevation()) impl.elevation = read.elevation;
 }
 
-const QvRowFiling<Impl> k2dPolylineFiling{.rows = k2dPolylineFields, .marker = kMarker, .others = qvReadEntityGroup<Impl>, .readDxfR12By = qvReadDxfR12Rows<Impl, placeR12Origin>};
+const QvRowFiling<Impl> k2dPolylineFiling{.rows = k2dPolylineFields,
+                                          .marker = kMarker,
+                                          .others = qvReadEntityGroup<Impl>,
+                                          .readDxfR12By = qvReadDxfR12Rows<Impl, placeR12Origin>};
 
 }  // namespace
 

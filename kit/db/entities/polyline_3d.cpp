@@ -108,7 +108,10 @@ const QvRowFiling<Impl3d> k3dPolylineFiling{.rows = k3dPolylineFields,
                                             .opensAtMarker = true};
 
 const QvRowFiling<MeshImpl> kPolygonMeshFiling{
-    .rows = kPolygonMeshFields, .marker = kMeshMarker, .others = qvReadEntityGroup<MeshImpl>, .readDxfR12By = qvReadDxfR12Rows<MeshImpl>};
+    .rows = kPolygonMeshFields,
+    .marker = kMeshMarker,
+    .others = qvReadEntityGroup<MeshImpl>,
+    .readDxfR12By = qvReadDxfR12Rows<MeshImpl>};
 
 }  // namespace
 

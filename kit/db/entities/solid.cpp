@@ -118,7 +118,8 @@ const QvRowFiling<Impl> kTraceFiling{
     .rows = kTraceFields,
     .marker = kTraceMarker,
     .others = qvReadEntityGroup<Impl>,
-    .r12Order = {"thicknessValue", "elevation", "corner0", "corner1", "corner2", "corner3", "normal"}, .readDxfR12By = qvReadDxfR12Rows<Impl, placeR12Corners>};
+    .r12Order = {"thicknessValue", "elevation", "corner0", "corner1", "corner2", "corner3", "normal"},
+    .readDxfR12By = qvReadDxfR12Rows<Impl, placeR12Corners>};
 
 }  // namespace
 

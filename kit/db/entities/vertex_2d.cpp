@@ -103,7 +103,8 @@ void placeR12Position(Context& context, const QvDxfR12Coordinates& read, QvDbDxf
   context.impl.position = read.point(0);
 }
 
-const QvRowFiling<Impl> k2dVertexFiling{.rows = k2dVertexFields, .readDxfR12By = qvReadDxfR12Rows<Impl, placeR12Position, startR12Reading>};
+const QvRowFiling<Impl> k2dVertexFiling{
+    .rows = k2dVertexFields, .readDxfR12By = qvReadDxfR12Rows<Impl, placeR12Position, startR12Reading>};
 
 }  // namespace
 

@@ -46,7 +46,8 @@ void placeR12Position(Context& context, const QvDxfR12Coordinates& read, QvDbDxf
   if (read.hasElevation() && !read.zRead[0]) impl.position.z = read.elevation;
 }
 
-const QvRowFiling<Impl> kPositionVertexFiling{.rows = kPositionVertexFields, .readDxfR12By = qvReadDxfR12Rows<Impl, placeR12Position, positionHeld>};
+const QvRowFiling<Impl> kPositionVertexFiling{
+    .rows = kPositionVertexFields, .readDxfR12By = qvReadDxfR12Rows<Impl, placeR12Position, positionHeld>};
 
 }  // namespace
 

@@ -456,7 +456,8 @@ const QvRowFiling<QvDbShapeImpl> kShapeFiling{.rows = kShapeFields,
                                               .others = qvReadEntityGroup<QvDbShapeImpl>,
                                               .r12Order = {"thicknessValue", "position", "size", "shapeName",
                                                            "rotation", "widthFactor", "oblique", "normal"},
-                                              .readDxfR12By = qvReadDxfR12Rows<QvDbShapeImpl, placeR12Record, startR12Reading>};
+                                              .readDxfR12By =
+                                                  qvReadDxfR12Rows<QvDbShapeImpl, placeR12Record, startR12Reading>};
 
 }  // namespace
 

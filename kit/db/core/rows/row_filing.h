@@ -243,7 +243,8 @@ struct QvRowFiling {
   }                                                                                        \
   QvResultCode Class::readDxfFields(QvDbDxfFiler* filer) {                                 \
     FILING.enterReading(this);                                                             \
-    if (FILING.takesOpeningMarker(this, filer)) return FILING.readDxfAfterMarker(*IMPL(), this, filer); \
+    if (FILING.takesOpeningMarker(this, filer))                                            \
+      return FILING.readDxfAfterMarker(*IMPL(), this, filer);                              \
     if (const QvResultCode code = Base::readDxfFields(filer); code != eQvOk) return code;  \
     return FILING.readDxf(*IMPL(), this, filer);                                           \
   }
@@ -252,10 +253,10 @@ struct QvRowFiling {
     if (const QvResultCode code = Base::writeDxfR12Fields(filer); code != eQvOk) return code; \
     return FILING.writeDxfR12(*IMPL(), this, filer);                                          \
   }
-#define QV_ROW_FILING_R12_READ(Class, IMPL, FILING)                  \
-  QvResultCode Class::readDxfR12Fields(QvDbDxfFiler* filer) {        \
-    requireWriteAccess();                                            \
-    return FILING.readDxfR12(*IMPL(), this, filer);                  \
+#define QV_ROW_FILING_R12_READ(Class, IMPL, FILING)           \
+  QvResultCode Class::readDxfR12Fields(QvDbDxfFiler* filer) { \
+    requireWriteAccess();                                     \
+    return FILING.readDxfR12(*IMPL(), this, filer);           \
   }
 #define QV_ROW_FILING_R12(Class, Base, IMPL, FILING) \
   QV_ROW_FILING_R12_WRITE(Class, Base, IMPL, FILING) \
