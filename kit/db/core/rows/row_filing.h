@@ -109,6 +109,12 @@ struct QvRowFiling {
   // that leaves it out): the base class's part is read only when the marker does not come
   // first.
   bool opensAtMarker = false;
+  // A DXF reading's step before the marker: the part of a record the class extends, under
+  // that record's own marker.
+  QvResultCode (*beforeDxfMarker)(Context& context, QvDbDxfFiler* filer) = nullptr;
+  // The class's own writing of the R12 DXF form, in place of the rows' (rows of several lists
+  // interleaved).
+  QvResultCode (*writeDxfR12By)(const Context& context, QvDbDxfFiler* filer) = nullptr;
 
   const char16_t* markerFor(const QvDbObject* record) const {
     return markerOf != nullptr ? markerOf(record) : marker;
@@ -170,6 +176,7 @@ struct QvRowFiling {
   }
   QvResultCode writeDxfR12(Impl& impl, const QvDbObject* record, QvDbDxfFiler* filer) const {
     const Context context{impl, const_cast<QvDbObject*>(record), true};
+    if (writeDxfR12By != nullptr) return writeDxfR12By(context, filer);
     if (r12Order.size() == 0) {
       rows.writeDxf(context, filer);
     } else {
@@ -178,6 +185,10 @@ struct QvRowFiling {
     return eQvOk;
   }
   QvResultCode readDxf(Impl& impl, QvDbObject* record, QvDbDxfFiler* filer) const {
+    if (beforeDxfMarker != nullptr) {
+      Context context{impl, record, false};
+      if (const QvResultCode code = beforeDxfMarker(context, filer); code != eQvOk) return code;
+    }
     if (markerBefore != nullptr) filer->atSubclassMarker(markerBefore);
     if (const char16_t* name = markerFor(record); name != nullptr && !filer->atSubclassMarker(name))
       return withoutMarker;
