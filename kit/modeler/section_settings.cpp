@@ -308,4 +308,4 @@ int groupOf(const char* member) { return qvRowGroupOf(kSettingsFields, member); 
 
 }  // namespace
 
-QV_ROW_FILING_STEPS(QvDbSectionSettings, QvDbObject, settingsImpl, kSettingsFiling)
+QV_ROW_FILING(QvDbSectionSettings, QvDbObject, settingsImpl, kSettingsFiling)

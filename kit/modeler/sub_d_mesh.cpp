@@ -450,7 +450,7 @@ std::int32_t QvDbSubDMesh::faceCount() const {
   return meshImpl()->faceCount();
 }
 
-QV_ROW_FILING_STEPS(QvDbSubDMesh, QvDbEntity, meshImpl, kMeshFiling)
+QV_ROW_FILING(QvDbSubDMesh, QvDbEntity, meshImpl, kMeshFiling)
 
 QvResultCode QvDbSubDMesh::applyTransform(const QvGeTransform3d& matrix) {
   requireWriteAccess();

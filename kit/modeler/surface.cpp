@@ -43,7 +43,7 @@ QvResultCode readDwgItems(Context& context, QvDbDwgFiler* filer) {
   kSurfaceFields.readDwg(context, filer);
   return eQvOk;
 }
-QvResultCode writeModelerDxf(Context& context, QvDbDxfFiler* filer) {
+QvResultCode writeModelerDxf(const Context& context, QvDbDxfFiler* filer) {
   context.impl.dxfOutFields(filer);
   return eQvOk;
 }
@@ -54,8 +54,8 @@ const QvRowFiling<Impl> kSurfaceFiling{.rows = kSurfaceFields,
                                        .sinceR13 = true,
                                        .writeDwgItems = writeDwgItems,
                                        .readDwgItems = readDwgItems,
-                                       .writeDxfAhead = writeModelerDxf,
-                                       .readDxfAhead = readModelerDxf};
+                                       .beforeWriteDxf = writeModelerDxf,
+                                       .beforeDxfMarker = readModelerDxf};
 
 }  // namespace
 
@@ -90,7 +90,7 @@ QvResultCode QvDbSurface::explode(QvArray<QvRxObjectPtr>& pieces) const {
   return surfaceImpl()->explode(pieces);
 }
 
-QV_ROW_FILING_STEPS(QvDbSurface, QvDbEntity, surfaceImpl, kSurfaceFiling)
+QV_ROW_FILING(QvDbSurface, QvDbEntity, surfaceImpl, kSurfaceFiling)
 
 QvResultCode QvDbSurface::applyTransform(const QvGeTransform3d& m) {
   requireWriteAccess();

@@ -391,7 +391,7 @@ const QvRowFiling<QvDbAnnotScaleObjectContextDataImpl> kAnnotScaleFiling{
     .readDxfGroupsBy = QvAnnotScaleDxfSteps::readGroups};
 }  // namespace
 
-QV_ROW_FILING_STEPS_DXF(QvDbAnnotScaleObjectContextData, QvDbObjectContextData, annotScaleImpl, kAnnotScaleFiling)
+QV_ROW_FILING_DXF(QvDbAnnotScaleObjectContextData, QvDbObjectContextData, annotScaleImpl, kAnnotScaleFiling)
 
 // ---- text
 

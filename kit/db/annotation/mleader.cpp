@@ -484,4 +484,4 @@ std::vector<MLeaderLine*> QvDbMLeaderImpl::collectLeaderLines(QvDbMLeaderAnnotCo
 
 // ---- filing
 
-QV_ROW_FILING_STEPS(QvDbMLeader, QvDbEntity, mleaderImpl, kMLeaderFiling)
+QV_ROW_FILING(QvDbMLeader, QvDbEntity, mleaderImpl, kMLeaderFiling)

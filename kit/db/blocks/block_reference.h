@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/polyline_base.h"
 #include "kit/ge/point3d.h"
@@ -94,6 +95,10 @@ QvStandInReader& qvStandInReader();
 template <class Impl>
 class QvFieldRows;
 const QvFieldRows<QvDbBlockReferenceImpl>& qvBlockReferenceFields();
+// The multiple insert's DXF filing: the reference's rows under its own marker.
+template <class Impl>
+struct QvRowFiling;
+const QvRowFiling<QvDbBlockReferenceImpl>& qvMInsertBlockFiling();
 
 class QvDbBlockReference : public QvDbEntity {
   QV_RX_DECLARE_MEMBERS(QvDbBlockReference)
@@ -129,12 +134,8 @@ class QvDbBlockReference : public QvDbEntity {
   // Filed by the rows: DWG position, scale factors, rotation, normal, block record, the
   // has-attributes flag with the attribute list and its sequence end, then a multiple insert's
   // array; DXF "AcDbBlockReference" with the same values in the rows' order, R12 alike.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
+  QV_ROW_FILING_R12_OVERRIDES;
   // The record, then the attributes and the sequence end.
   QvResultCode readDxf(QvDbDxfFiler* filer) override;
   QvResultCode writeDxf(QvDbDxfFiler* filer) const override;
@@ -166,10 +167,6 @@ class QvDbBlockReference : public QvDbEntity {
   bool drawWorld(QvGiWorldDraw* draw) const override;
 
  protected:
-  // The DXF record under the subclass marker (the multiple insert files its own), and reading
-  // it: false when the filer is not at the marker.
-  QvResultCode writeDxfRecord(QvDbDxfFiler* filer, const char16_t* marker) const;
-  bool readDxfRecord(QvDbDxfFiler* filer, const char16_t* marker);
   // The attributes moved by matrix (transformed copies use the text's own step).
   void transformAttributes(const QvGeTransform3d& matrix);
 };

@@ -11,6 +11,8 @@
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
+#include "kit/db/entities/dxf_r12_record.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/symtab/symbol_tables.h"
@@ -21,6 +23,7 @@
 namespace {
 
 const char16_t kReferenceMarker[] = u"AcDbBlockReference";
+const char16_t kArrayMarker[] = u"AcDbMInsertBlock";
 
 // The block record of the name in database; null when absent.
 QvDbObjectId blockNamed(QvDbDatabase* database, const QvString& name) {
@@ -179,85 +182,59 @@ QV_FIELD_ROWS_BEGIN(QvDbBlockReferenceImpl)
      .dwgPlace = 4, .hand = {.readDwg = readDwgNormal, .writeDxf = qvWriteNormalRow<Impl>}},
 QV_FIELD_ROWS_END_AFTER(kReferenceFields, positionToWorld)
 
+// A file never holds a reference to no block: the audit erases such references first.
+QvResultCode refuseNoBlock(const Context& context, QvDbDwgFiler* filer) {
+  const QvDbObjectId block = context.impl.blockRecordId;
+  if (filer->filerKind() == kQvFileFiler && blockName(block).isEmpty() &&
+      dynamic_cast<QvDbBlockTableRecord*>(block.openObject(kQvDbForRead, true).get()) == nullptr)
+    qvRaise(eQvNotThatKindOfClass);
+  return eQvOk;
+}
+QvResultCode noteListedAfterDwgRead(Context& context, QvDbDwgFiler* filer) {
+  context.impl.listedInBlock = listedAfterDwgRead(context.impl, *context.record, filer);
+  return eQvOk;
+}
+
+// A DXF record is read into the plane of the normal, whichever normal it gives; a reference's
+// scale factors are checked as soon as they are read (a multiple insert's by the audit).
+void positionToPlane(Context& context) { context.impl.position = context.impl.planePosition(); }
+QvResultCode checkScaleFactors(Context& context, QvDbDxfFiler* filer) {
+  context.impl.validateScaleFactors(context.record, filer->auditRecord());
+  return eQvOk;
+}
+
+// The R12 record: the coordinates one group at a time, the position's z the elevation when
+// read without one.
+void placeR12Position(Context& context, const QvDxfR12Coordinates& read, QvDbDxfFiler* filer) {
+  Impl& impl = context.impl;
+  impl.normal = read.normalOr(impl.normal, filer->auditRecord(), context.recordId());
+  impl.position = read.point(0);
+  if (read.hasElevation() && !read.zRead[0]) impl.position.z = read.elevation;
+  kReferenceFields.finishRead(context, filer);
+  checkScaleFactors(context, filer);
+}
+
+const QvRowFiling<Impl> kReferenceFiling{.rows = kReferenceFields,
+                                         .marker = kReferenceMarker,
+                                         .startDxf = positionToPlane,
+                                         .finishDwg = noteListedAfterDwgRead,
+                                         .finishDxf = checkScaleFactors,
+                                         .others = qvReadEntityGroup<Impl>,
+                                         .beforeWriteDwg = refuseNoBlock,
+                                         .readDxfR12By = qvReadDxfR12Rows<Impl, placeR12Position>};
+const QvRowFiling<Impl> kArrayFiling{.rows = kReferenceFields,
+                                     .marker = kArrayMarker,
+                                     .startDxf = positionToPlane,
+                                     .others = qvReadEntityGroup<Impl>};
+
 }  // namespace
 
 const QvFieldRows<QvDbBlockReferenceImpl>& qvBlockReferenceFields() { return kReferenceFields; }
 
-// ---- DWG
+QV_ROW_FILING(QvDbBlockReference, QvDbEntity, referenceImpl, kReferenceFiling)
+QV_ROW_FILING_R12(QvDbBlockReference, QvDbEntity, referenceImpl, kReferenceFiling)
 
-QvResultCode QvDbBlockReference::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  QvDbBlockReferenceImpl& impl = *referenceImpl();
-  // A file never holds a reference to no block: the audit erases such references first.
-  if (filer->filerKind() == kQvFileFiler && blockName(impl.blockRecordId).isEmpty() &&
-      dynamic_cast<QvDbBlockTableRecord*>(impl.blockRecordId.openObject(kQvDbForRead, true).get()) == nullptr)
-    qvRaise(eQvNotThatKindOfClass);
-  kReferenceFields.writeDwg(impl, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbBlockReference::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  QvDbBlockReferenceImpl& impl = *referenceImpl();
-  Context context{impl, this, false};
-  kReferenceFields.readDwg(context, filer);
-  impl.listedInBlock = listedAfterDwgRead(impl, *this, filer);
-  return eQvOk;
-}
-
-// ---- DXF
-
-QvResultCode QvDbBlockReference::writeDxfRecord(QvDbDxfFiler* filer, const char16_t* marker) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(marker);
-  kReferenceFields.writeDxf({*referenceImpl(), const_cast<QvDbBlockReference*>(this), false}, filer);
-  return eQvOk;
-}
-
-bool QvDbBlockReference::readDxfRecord(QvDbDxfFiler* filer, const char16_t* marker) {
-  if (!filer->atSubclassMarker(marker)) return false;
-  QvDbBlockReferenceImpl& impl = *referenceImpl();
-  // Read into the plane of the normal, whichever normal the record gives.
-  impl.position = impl.planePosition();
-  Context context{impl, this, false};
-  QvFieldContext<QvDbEntityImpl> common{impl, this, false};
-  kReferenceFields.readDxfSubclass(context, filer, [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
-  return true;
-}
-
-QvResultCode QvDbBlockReference::writeDxfFields(QvDbDxfFiler* filer) const { return writeDxfRecord(filer, kReferenceMarker); }
-
-QvResultCode QvDbBlockReference::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (readDxfRecord(filer, kReferenceMarker)) referenceImpl()->validateScaleFactors(this, filer->auditRecord());
-  return eQvOk;
-}
-
-QvResultCode QvDbBlockReference::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  kReferenceFields.writeDxf({*referenceImpl(), const_cast<QvDbBlockReference*>(this), true}, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbBlockReference::readDxfR12Fields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  QvDbBlockReferenceImpl& impl = *referenceImpl();
-  QvDxfR12Coordinates coordinates;
-  Context context{impl, this, true};
-  QvFieldContext<QvDbEntityImpl> common{impl, this, true};
-  while (!filer->atObjectEnd() && !filer->atExtendedData()) {
-    const int code = filer->nextGroupCode();
-    if (!coordinates.take(filer, code) && !kReferenceFields.readDxf(context, filer, code) &&
-        !qvEntityFields().readDxf(common, filer, code))
-      qvSkipDxfGroup(filer);
-  }
-  impl.normal = coordinates.normalOr(impl.normal, filer->auditRecord(), objectId());
-  impl.position = coordinates.point(0);
-  if (coordinates.hasElevation() && !coordinates.zRead[0]) impl.position.z = coordinates.elevation;
-  kReferenceFields.finishRead(context, filer);
-  impl.validateScaleFactors(this, filer->auditRecord());
-  return eQvOk;
-}
+const QvRowFiling<QvDbBlockReferenceImpl>& qvMInsertBlockFiling() { return kArrayFiling; }
 
 // ---- the whole DXF record with its attributes
 

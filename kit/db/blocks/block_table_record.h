@@ -3,6 +3,7 @@
 // insert it. Model space and the paper spaces are block records too.
 #pragma once
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/symtab/text_style_table_record.h"
 
 #include <memory>
@@ -244,10 +245,7 @@ class QvDbBlockTableRecord : public QvDbSymbolTableRecord {
   // 106 for an empty name.
   void setRecordName(const QvString& name) override;
 
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
   // R12 files define blocks in their BLOCKS section: not applicable (4).
   QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
 

@@ -7,14 +7,13 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/rx/common_messages.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbMInsertBlock, QvDbBlockReference, QvDbMInsertBlock::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbMInsertBlock, QvDbMInsertBlockImpl)
 
 namespace {
-
-const char16_t kArrayMarker[] = u"AcDbMInsertBlock";
 
 // One count below 1: reported, and set to 1 when fixing; the number of errors (0 or 1).
 int auditCount(QvDbObject* object, QvAuditInfo* info, std::int16_t& count, QvResultCode text) {
@@ -62,14 +61,8 @@ QV_ROW_SETTER(QvDbMInsertBlock, QvDbBlockReferenceImpl, referenceImpl, qvBlockRe
 
 // ---- filing: the reference's rows, the array among them
 
-QvResultCode QvDbMInsertBlock::writeDxfFields(QvDbDxfFiler* filer) const { return writeDxfRecord(filer, kArrayMarker); }
-
-QvResultCode QvDbMInsertBlock::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  // The audit checks the scale factors of a multiple insert.
-  readDxfRecord(filer, kArrayMarker);
-  return eQvOk;
-}
+// The audit checks the scale factors of a multiple insert.
+QV_ROW_FILING_DXF(QvDbMInsertBlock, QvDbEntity, referenceImpl, qvMInsertBlockFiling())
 
 QvResultCode QvDbMInsertBlock::applyTransform(const QvGeTransform3d& matrix) {
   if (const QvResultCode code = QvDbBlockReference::applyTransform(matrix); code != eQvOk) return code;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/db/core/object/color.h"
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/entities/entity.h"
 #include "kit/ge/point2d.h"
 #include "kit/ge/point3d.h"
@@ -246,12 +247,8 @@ class QvDbViewport : public QvDbEntity {
   void eraseNotice(const QvDbObject* object, bool erasing) override;
   void modifyNotice(const QvDbObject* object) override;
 
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
+  QV_ROW_FILING_R12_OVERRIDES;
 };
 using QvDbViewportPtr = QvSmartPtr<QvDbViewport>;
 

@@ -252,8 +252,27 @@ void startDxfRead(Context& context) {
   context.impl.loadedNumber = -1;
 }
 
+// An R12 record holds the entity's groups and the viewport's in one run (any group of the
+// viewport is taken, whatever its form); the view travels in its extended data, taken after
+// the load.
+QvResultCode readDxfR12Record(const QvFieldRows<Impl>& rows, Context& r12, QvDbDxfFiler* filer) {
+  QvFieldContext<QvDbEntityImpl> common{r12.impl, r12.record, true};
+  Context context{r12.impl, r12.record, false};
+  startDxfRead(context);
+  while (!filer->atObjectEnd() && !filer->atExtendedData()) {
+    const int code = filer->nextGroupCode();
+    if (!qvEntityFields().readDxf(common, filer, code) && !rows.readDxf(context, filer, code)) qvSkipDxfGroup(filer);
+  }
+  rows.finishRead(context, filer);
+  return eQvOk;
+}
+
 const QvRowFiling<Impl> kViewportFiling{
-    .rows = kViewportFields, .marker = kViewportMarker, .startDwg = startDwgRead, .startDxf = startDxfRead};
+    .rows = kViewportFields,
+    .marker = kViewportMarker,
+    .startDwg = startDwgRead,
+    .startDxf = startDxfRead,
+    .readDxfR12By = readDxfR12Record};
 
 }  // namespace
 
@@ -263,20 +282,4 @@ QV_ROW_FILING(QvDbViewport, QvDbEntity, viewportImpl, kViewportFiling)
 // The R12 record: the entity's groups, then the viewport's centre, size, status and number (the
 // R12 DWG writer takes its record from these groups); the view travels in the extended data
 // the save step gave it.
-QV_ROW_FILING_R12_WRITE(QvDbViewport, QvDbEntity, viewportImpl, kViewportFiling)
-
-// An R12 record holds the entity's groups and the viewport's in one run (any group of the
-// viewport is taken); the view travels in its extended data, taken after the load.
-QvResultCode QvDbViewport::readDxfR12Fields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  QvFieldContext<QvDbEntityImpl> common{*entityImpl(), this, true};
-  Context context{*viewportImpl(), this, false};
-  startDxfRead(context);
-  while (!filer->atObjectEnd() && !filer->atExtendedData()) {
-    const int code = filer->nextGroupCode();
-    if (!qvEntityFields().readDxf(common, filer, code) && !kViewportFields.readDxf(context, filer, code))
-      qvSkipDxfGroup(filer);
-  }
-  kViewportFields.finishRead(context, filer);
-  return eQvOk;
-}
+QV_ROW_FILING_R12(QvDbViewport, QvDbEntity, viewportImpl, kViewportFiling)

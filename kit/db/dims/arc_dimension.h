@@ -6,6 +6,7 @@
 // section.
 #pragma once
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/dims/dimension.h"
 
 class QvDbArcDimensionImpl : public QvDbDimensionImpl {
@@ -59,8 +60,5 @@ class QvDbArcDimension : public QvDbDimension {
   // partial flag, both parameters, the leader flag and both leader points, in every version.
   // DXF: "AcDbArcDimension" with 13, 14, 15, 70, 40, 41, 71, 16, 17, every group written; a
   // record without the marker is a plain dimension and leaves the arc values as they are.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 };

@@ -130,7 +130,8 @@ bool readRefsDxf(BreakContext& context, QvDbDxfFiler* filer, int group, int code
   for (std::int32_t i = 0; i < count && filer->atSubclassMarker(kRefMarker); ++i) {
     QvDbBreakPointRefPtr ref = QvDbBreakPointRef::newInstance();
     if (ref.isNull()) qvRaise(eQvNotInitializedYet);
-    if (const QvResultCode result = ref->readDxfRefGroups(filer)) qvRaise(result);
+    RefContext reading{*ref->refImpl(), ref.get(), false};
+    reference_rows::kRows.readDxfSubclass(reading, filer, [](int) { return false; });
     context.impl.breakPointRefs.push_back(ref);
   }
   return true;
@@ -162,12 +163,6 @@ const QvRowFiling<BreakImpl> kBreakFiling{.rows = break_rows::kRows,
 // ---- the break point reference
 
 QV_ROW_FILING(QvDbBreakPointRef, QvDbObject, refImpl, kRefFiling)
-
-QvResultCode QvDbBreakPointRef::readDxfRefGroups(QvDbDxfFiler* filer) {
-  RefContext context{*refImpl(), this, false};
-  reference_rows::kRows.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
-}
 
 // ---- the break data
 

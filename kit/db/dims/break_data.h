@@ -10,6 +10,7 @@
 
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_impl.h"
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/ge/point3d.h"
 
 // A path to a sub-entity: the object ids from the outermost object to the selected one, the
@@ -41,13 +42,7 @@ class QvDbBreakPointRef : public QvDbObject {
   // path ids and, when there are any, the ids (soft), the sub-entity type and index and the
   // names with their number; counts larger than the record can hold are refused (83). DXF:
   // "AcDbBreakPointRef" 71, 72 (0), 91, 10, 11, a 331 per id, 73, 92, a 301 per name.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-  // The reference's own groups after its subclass marker (break data reads its references
-  // through this).
-  QvResultCode readDxfRefGroups(QvDbDxfFiler* filer);
+  QV_ROW_FILING_OVERRIDES;
 };
 using QvDbBreakPointRefPtr = QvSmartPtr<QvDbBreakPointRef>;
 
@@ -68,9 +63,6 @@ class QvDbBreakData : public QvDbObject {
   // each reference's whole record. DXF: "AcDbBreakData" 70 (0), 330 the dimension (also when
   // null), 90 the number, then each reference's groups. Reading stops at the first reference
   // that fails, keeping those read before it.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 };
 using QvDbBreakDataPtr = QvSmartPtr<QvDbBreakData>;

@@ -98,9 +98,34 @@ QV_FIELD_ROWS_BEGIN(QvDbFcfImpl)
 QV_FIELD_ROWS_END(kFcfFields)
 
 // A DXF reading lays the frame out anew.
-void startDxf(Context& context) { context.impl.invalidateLayout(true); }
+// A reading lays the frame out again.
+void startRead(Context& context) { context.impl.invalidateLayout(true); }
 
-const QvRowFiling<Impl> kFcfFiling{.rows = kFcfFields, .marker = kFcfMarker, .sinceR13 = true, .startDxf = startDxf};
+// A filing that follows references notes the text style an override names as a reference of
+// the record.
+QvResultCode noteTextStyleOverride(const Context& context, QvDbDwgFiler* filer) {
+  if (!filer->followsReferences()) return eQvOk;
+  const QvDbObject& frame = *context.record;
+  QvResBufPtr item;
+  try {
+    item = qvFindDimOverride(frame, QvDimVarGroup::DIMTXSTY);
+  } catch (const QvError& error) {
+    if (error.code() != eQvBadDxfSequence) throw;  // a damaged list: the audit reports it
+  }
+  if (item.isNull()) return eQvOk;
+  try {
+    filer->noteReference(item->getObjectId(frame.database()), kQvHardPointerRef);
+  } catch (const QvError_InvalidResBuf&) {
+  }
+  return eQvOk;
+}
+
+const QvRowFiling<Impl> kFcfFiling{.rows = kFcfFields,
+                                   .marker = kFcfMarker,
+                                   .sinceR13 = true,
+                                   .startDwg = startRead,
+                                   .startDxf = startRead,
+                                   .afterWriteDwg = noteTextStyleOverride};
 
 }  // namespace
 
@@ -252,36 +277,7 @@ QvResultCode QvDbFcf::applyTransform(const QvGeTransform3d& matrix) {
   return eQvOk;
 }
 
-QvResultCode QvDbFcf::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  kFcfFields.writeDwg(*fcfImpl(), filer);
-  if (filer->followsReferences()) noteTextStyleOverride(filer);
-  return eQvOk;
-}
-
-void QvDbFcf::noteTextStyleOverride(QvDbDwgFiler* filer) const {
-  QvResBufPtr item;
-  try {
-    item = qvFindDimOverride(*this, QvDimVarGroup::DIMTXSTY);
-  } catch (const QvError& error) {
-    if (error.code() != eQvBadDxfSequence) throw;  // a damaged list: the audit reports it
-  }
-  if (item.isNull()) return;
-  try {
-    filer->noteReference(item->getObjectId(database()), kQvHardPointerRef);
-  } catch (const QvError_InvalidResBuf&) {
-  }
-}
-
-QvResultCode QvDbFcf::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  fcfImpl()->invalidateLayout(true);
-  Context context{*fcfImpl(), this, false};
-  kFcfFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QV_ROW_FILING_DXF(QvDbFcf, QvDbEntity, fcfImpl, kFcfFiling)
+QV_ROW_FILING(QvDbFcf, QvDbEntity, fcfImpl, kFcfFiling)
 
 namespace {
 

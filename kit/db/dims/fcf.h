@@ -6,6 +6,7 @@
 #include <deque>
 #include <vector>
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/text/mtext_fragments.h"
 #include "kit/db/symtab/style_refs.h"
@@ -99,14 +100,7 @@ class QvDbFcf : public QvDbEntity {
 
   // DWG: R13 and R14 lead with three values; the text of a file before 2007 in its narrow
   // form. DXF: "AcDbFcf" with 3, 10, 1, 210 and 11; nothing for R12.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-
- private:
-  // Notes the text style an override names as a reference of the record.
-  void noteTextStyleOverride(QvDbDwgFiler* filer) const;
+  QV_ROW_FILING_OVERRIDES;
 };
 
 // Attach and detach the frame's evaluation watcher (at the database module's start and stop).

@@ -8,6 +8,7 @@
 #include "kit/db/core/header/dim_override_list.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/dimension.h"
@@ -434,11 +435,11 @@ bool hasArrowheadOverride(const QvDbLeader& leader) {
   }
 }
 
-}  // namespace
-
-QvResultCode QvDbLeader::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  const Impl& impl = *leaderImpl();
+// The DWG form: the path, its plane and offsets, the text size, the arrowhead, the annotation and
+// the style (the oldest versions with the style values the record stood for).
+QvResultCode writeDwgPart(const Context& context, QvDbDwgFiler* filer) {
+  const Impl& impl = context.impl;
+  const QvDbLeader& leader = leaderOf(context);
   const int version = filer->dwgVersion();
   filer->writeBoolean(false);
   filer->writeInt16(impl.annotationType);
@@ -450,26 +451,26 @@ QvResultCode QvDbLeader::writeDwgFields(QvDbDwgFiler* filer) const {
   filer->writeVector3d(impl.horizontalDirection);
   filer->writeVector3d(impl.blockOffset);
   if (version > kQvDwgVersionR13) filer->writeVector3d(impl.offsetFromAnnotation);
-  const double scale = version <= kQvDwgVersionR14 ? qvEffectiveDIMSCALE(impl.dimStyleId, *this) : 1.0;
-  if (version <= kQvDwgVersionR14) filer->writeDouble(qvEffectiveDIMGAP(impl.dimStyleId, *this) * scale);
+  const double scale = version <= kQvDwgVersionR14 ? qvEffectiveDIMSCALE(impl.dimStyleId, leader) : 1.0;
+  if (version <= kQvDwgVersionR14) filer->writeDouble(qvEffectiveDIMGAP(impl.dimStyleId, leader) * scale);
   if (filesTextSize(filer)) {
     filer->writeDouble(impl.textHeight);
     filer->writeDouble(impl.textWidth);
   }
   filer->writeBoolean(impl.hookLineOnXDir);
   filer->writeBoolean(impl.hasArrowhead);
-  const QvDbObjectId arrow = qvEffectiveDIMLDRBLK(impl.dimStyleId, *this);
+  const QvDbObjectId arrow = qvEffectiveDIMLDRBLK(impl.dimStyleId, leader);
   filer->writeInt16(arrow.isNull() ? 0 : version <= kQvDwgVersionR13 ? kArrowBlockR13 : kArrowBlockLater);
   // The block is the leader's own reference only through its own override (a style's arrowhead
   // is the style's).
-  if (!arrow.isNull() && filer->followsReferences() && hasArrowheadOverride(*this))
+  if (!arrow.isNull() && filer->followsReferences() && hasArrowheadOverride(leader))
     filer->noteReference(arrow, kQvHardPointerRef);
   if (version <= kQvDwgVersionR14) {
-    filer->writeDouble(qvEffectiveDIMASZ(impl.dimStyleId, *this) * scale);
+    filer->writeDouble(qvEffectiveDIMASZ(impl.dimStyleId, leader) * scale);
     filer->writeBoolean(false);
     filer->writeBoolean(false);
     filer->writeInt16(0);
-    filer->writeInt16(std::int16_t(impl.byBlockColorIndex != -1 ? impl.byBlockColorIndex : colorIndex()));
+    filer->writeInt16(std::int16_t(impl.byBlockColorIndex != -1 ? impl.byBlockColorIndex : leader.colorIndex()));
   }
   filer->writeBoolean(false);
   filer->writeBoolean(false);
@@ -478,9 +479,9 @@ QvResultCode QvDbLeader::writeDwgFields(QvDbDwgFiler* filer) const {
   return eQvOk;
 }
 
-QvResultCode QvDbLeader::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  Impl& impl = *leaderImpl();
+QvResultCode readDwgPart(Context& context, QvDbDwgFiler* filer) {
+  Impl& impl = context.impl;
+  const QvDbLeader& leader = leaderOf(context);
   const int version = filer->dwgVersion();
   filer->readBoolean();
   impl.annotationType = std::uint8_t(filer->readInt16());
@@ -510,7 +511,7 @@ QvResultCode QvDbLeader::readDwgFields(QvDbDwgFiler* filer) {
     filer->readInt16();
     // The writers put the entity's own colour here when the leader has none of its own.
     const std::int16_t byBlock = filer->readInt16();
-    impl.byBlockColorIndex = byBlock == colorIndex() ? -1 : byBlock;
+    impl.byBlockColorIndex = byBlock == leader.colorIndex() ? -1 : byBlock;
   }
   filer->readBoolean();
   filer->readBoolean();
@@ -522,27 +523,27 @@ QvResultCode QvDbLeader::readDwgFields(QvDbDwgFiler* filer) {
   return eQvOk;
 }
 
-// ---- DXF
-
-QvResultCode QvDbLeader::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kLeaderMarker);
-  kLeaderFields.writeDxf({*leaderImpl(), const_cast<QvDbLeader*>(this), false}, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbLeader::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kLeaderMarker)) return eQvOk;
-  Impl& impl = *leaderImpl();
-  impl.vertices.clear();
-  Context context{impl, this, false};
-  QvFieldContext<QvDbEntityImpl> common{impl, this, false};
-  kLeaderFields.readDxfSubclass(context, filer,
-                                [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
+// A DXF reading reads the path anew; the path read is moved onto the plane of its first point,
+// less the vertex before a hook line.
+void clearVertices(Context& context) { context.impl.vertices.clear(); }
+QvResultCode placeDxfPath(Context& context, QvDbDxfFiler*) {
+  Impl& impl = context.impl;
   if (impl.vertices.empty()) return eQvGeDegenerateGeometry;
   if (impl.vertices.size() > 2 && impl.hookLinePresent) impl.vertices.erase(impl.vertices.end() - 2);
   impl.planeOrigin = impl.vertices.front();
   for (QvGePoint3d& vertex : impl.vertices) vertex = projected(impl, vertex);
   return eQvOk;
 }
+
+const QvRowFiling<Impl> kLeaderFiling{.rows = kLeaderFields,
+                                      .marker = kLeaderMarker,
+                                      .startDxf = clearVertices,
+                                      .finishDxf = placeDxfPath,
+                                      .others = qvReadEntityGroup<Impl>,
+                                      .afterWriteDwg = writeDwgPart,
+                                      .beforeReadDwg = readDwgPart};
+
+}  // namespace
+
+QV_ROW_FILING(QvDbLeader, QvDbEntity, leaderImpl, kLeaderFiling)
+

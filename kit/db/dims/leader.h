@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kit/db/core/object/color.h"
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/dims/leader_frame_scale_data.h"
 #include "kit/db/entities/curve.h"
 #include "kit/db/symtab/style_refs.h"
@@ -231,10 +232,7 @@ class QvDbLeader : public QvDbCurve {
   // multi-line text); the vertex count is checked against what is left. DXF: "AcDbLeader" with a
   // hook point written before the last vertex when there is a hook line, and taken out again
   // on reading; the 76 count only reserves room, the vertices are the 10 groups read.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 };
 
 // The spline through the path's points, from the first segment's direction to the annotation's

@@ -8,6 +8,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
@@ -35,6 +36,52 @@ QV_FIELD_ROWS_BEGIN(QvDbArcImpl)
     {QV_MEMBER(startAngle), .type = QvFieldType::kAngle, .dxf = 50, .inR12 = true, .dwg = kQvDwgPlain, .dump = 3},
     {QV_MEMBER(endAngle), .type = QvFieldType::kAngle, .dxf = 51, .inR12 = true, .dwg = kQvDwgPlain, .dump = 4},
 QV_FIELD_ROWS_END(kArcFields)
+
+// The circle's part first: its DWG items, its DXF groups under its own marker.
+QvResultCode writeCircleDwg(const Context& context, QvDbDwgFiler* filer) {
+  return qvCircleFiling().writeDwg(context.impl, filer);
+}
+QvResultCode readCircleDwg(Context& context, QvDbDwgFiler* filer) {
+  return qvCircleFiling().readDwg(context.impl, context.record, filer);
+}
+QvResultCode writeCircleDxf(const Context& context, QvDbDxfFiler* filer) {
+  return qvCircleFiling().writeDxf(context.impl, context.record, filer);
+}
+QvResultCode readCircleDxf(Context& context, QvDbDxfFiler* filer) {
+  return qvCircleFiling().readDxf(context.impl, context.record, filer);
+}
+
+// The R12 form: the circle's groups with the angles before its normal, read in one run.
+QvResultCode writeDxfR12Record(const Context& context, QvDbDxfFiler* filer) {
+  const QvFieldContext<QvDbCircleImpl> circle{context.impl, context.record, true};
+  qvCircleFields().writeDxf(circle, filer);
+  kArcFields.writeDxf(context, filer);
+  qvCircleFields().writeDxfRows(circle, filer, {"normal"});
+  return eQvOk;
+}
+QvResultCode readDxfR12Record(const QvFieldRows<Impl>& rows, Context& context, QvDbDxfFiler* filer) {
+  QvDxfR12Coordinates coordinates;
+  QvFieldContext<QvDbCircleImpl> circle{context.impl, context.record, true};
+  QvFieldContext<QvDbEntityImpl> common{context.impl, context.record, true};
+  while (!filer->atObjectEnd() && !filer->atExtendedData()) {
+    const int code = filer->nextGroupCode();
+    if (!coordinates.take(filer, code) && !rows.readDxf(context, filer, code) &&
+        !qvCircleFields().readDxf(circle, filer, code) && !qvEntityFields().readDxf(common, filer, code))
+      qvSkipDxfGroup(filer);
+  }
+  qvPlaceCircleR12(circle, coordinates, filer);
+  return eQvOk;
+}
+
+const QvRowFiling<Impl> kArcFiling{.rows = kArcFields,
+                                   .marker = kArcMarker,
+                                   .others = qvReadEntityGroup<Impl>,
+                                   .beforeWriteDwg = writeCircleDwg,
+                                   .beforeWriteDxf = writeCircleDxf,
+                                   .beforeReadDwg = readCircleDwg,
+                                   .readDxfR12By = readDxfR12Record,
+                                   .beforeDxfMarker = readCircleDxf,
+                                   .writeDxfR12By = writeDxfR12Record};
 
 double reducedAngle(double angle) {
   if (angle < 0.0) return std::fmod(angle, kTwoPi) + kTwoPi;
@@ -75,40 +122,6 @@ double QvDbArcImpl::endParameter() const {
   return endAngle - kTwoPi * std::floor((endAngle - startAngle) / kTwoPi);
 }
 
-void QvDbArcImpl::writeDwgData(QvDbDwgFiler* filer) const {
-  QvDbCircleImpl::writeDwgData(filer);
-  kArcFields.writeDwg(const_cast<QvDbArcImpl&>(*this), filer);
-}
-
-void QvDbArcImpl::readDwgData(QvDbObject* record, QvDbDwgFiler* filer) {
-  QvDbCircleImpl::readDwgData(record, filer);
-  Context context{*this, record, false};
-  kArcFields.readDwg(context, filer);
-}
-
-void QvDbArcImpl::writeDxfData(QvDbObject* record, QvDbDxfFiler* filer) {
-  QvDbCircleImpl::writeDxfData(record, filer);
-  filer->writeSubclassMarker(kArcMarker);
-  kArcFields.writeDxf(Context{*this, record, false}, filer);
-}
-
-void QvDbArcImpl::readDxfData(QvDbObject* record, QvDbDxfFiler* filer) {
-  QvDbCircleImpl::readDxfData(record, filer);
-  if (!filer->atSubclassMarker(kArcMarker)) return;
-  Context context{*this, record, false};
-  QvFieldContext<QvDbEntityImpl> common{*this, record, false};
-  kArcFields.readDxfSubclass(context, filer, [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
-}
-
-void QvDbArcImpl::writeDxfR12Angles(QvDbObject* record, QvDbDxfFiler* filer) {
-  kArcFields.writeDxf(Context{*this, record, true}, filer);
-}
-
-bool QvDbArcImpl::readDxfR12Angle(QvDbDxfFiler* filer, int code) {
-  Context context{*this, nullptr, true};
-  return kArcFields.readDxf(context, filer, code);
-}
-
 // ---- the arc
 
 QV_ROW_GETTER(QvDbArc, QvDbCircleImpl, arcImpl, center, center)
@@ -136,15 +149,8 @@ void QvDbArc::assignEndAngle(double angle) {
   arcImpl()->endAngle = reducedAngle(angle);
 }
 
-QvResultCode QvDbArc::writeDwgFields(QvDbDwgFiler* filer) const { return qvCircularWriteDwg(this, *arcImpl(), filer); }
-QvResultCode QvDbArc::readDwgFields(QvDbDwgFiler* filer) { return qvCircularReadDwg(this, *arcImpl(), filer); }
-QvResultCode QvDbArc::writeDxfFields(QvDbDxfFiler* filer) const { return qvCircularWriteDxf(this, *arcImpl(), filer); }
-QvResultCode QvDbArc::readDxfFields(QvDbDxfFiler* filer) { return qvCircularReadDxf(this, *arcImpl(), filer); }
-QvResultCode QvDbArc::writeDxfR12Fields(QvDbDxfFiler* filer) const { return qvCircularWriteDxfR12(this, *arcImpl(), filer); }
-QvResultCode QvDbArc::readDxfR12Fields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  return qvCircularReadDxfR12(this, *arcImpl(), filer);
-}
+QV_ROW_FILING(QvDbArc, QvDbEntity, arcImpl, kArcFiling)
+QV_ROW_FILING_R12(QvDbArc, QvDbEntity, arcImpl, kArcFiling)
 
 QvResultCode QvDbArc::applyTransform(const QvGeTransform3d& matrix) {
   requireWriteAccess();

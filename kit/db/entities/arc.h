@@ -4,6 +4,7 @@
 // angle. Not a kind of circle for callers: both are curves.
 #pragma once
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/entities/circle.h"
 
 class QvDbArcImpl : public QvDbCircleImpl {
@@ -11,10 +12,6 @@ class QvDbArcImpl : public QvDbCircleImpl {
   // The circle's steps, then the angles of the moved end points in the new plane; a mirroring
   // matrix exchanges them, so that the arc still runs counter-clockwise.
   QvResultCode transformGeometry(const QvGeTransform3d& matrix) override;
-  void writeDwgData(QvDbDwgFiler* filer) const override;
-  void readDwgData(QvDbObject* record, QvDbDwgFiler* filer) override;
-  void writeDxfData(QvDbObject* record, QvDbDxfFiler* filer) override;
-  void readDxfData(QvDbObject* record, QvDbDxfFiler* filer) override;
 
   // The end angle brought into [start, start + 2π).
   double endParameter() const;
@@ -22,9 +19,6 @@ class QvDbArcImpl : public QvDbCircleImpl {
   double startAngle = 0.0;
   double endAngle = 0.0;
 
- protected:
-  void writeDxfR12Angles(QvDbObject* record, QvDbDxfFiler* filer) override;
-  bool readDxfR12Angle(QvDbDxfFiler* filer, int code) override;
 };
 
 // The arc's own rows, after the circle's.
@@ -52,12 +46,8 @@ class QvDbArc : public QvDbCurve {
   void assignStartAngle(double angle);
   void assignEndAngle(double angle);
 
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
+  QV_ROW_FILING_R12_OVERRIDES;
 
   bool liesInPlane() const override { return true; }
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;

@@ -10,7 +10,9 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/entities/dxf_r12_record.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/rx/common_messages.h"
@@ -58,6 +60,12 @@ QV_FIELD_ROWS_BEGIN(QvDbCircleImpl)
      .byDefault = QvFieldValue::of(QvGeVector3d(0.0, 0.0, 1.0))},
 QV_FIELD_ROWS_END_AFTER(kCircleFields, centerToWorld)
 
+const QvRowFiling<Impl> kCircleFiling{.rows = kCircleFields,
+                                      .marker = kCircleMarker,
+                                      .others = qvReadEntityGroup<Impl>,
+                                      .r12Order = {"thicknessValue", "center", "radius", "normal"},
+                                      .readDxfR12By = qvReadDxfR12Rows<Impl, qvPlaceCircleR12>};
+
 QvDbHostAppServices* servicesOf(const QvDbObjectImpl& impl) {
   return impl.database() != nullptr ? impl.database()->appServices() : nullptr;
 }
@@ -65,6 +73,16 @@ QvDbHostAppServices* servicesOf(const QvDbObjectImpl& impl) {
 }  // namespace
 
 const QvFieldRows<QvDbCircleImpl>& qvCircleFields() { return kCircleFields; }
+const QvRowFiling<QvDbCircleImpl>& qvCircleFiling() { return kCircleFiling; }
+
+// The centre read in the plane of the normal, at the elevation when read without z.
+void qvPlaceCircleR12(QvFieldContext<QvDbCircleImpl>& context, const QvDxfR12Coordinates& read, QvDbDxfFiler* filer) {
+  QvDbCircleImpl& impl = context.impl;
+  impl.normal = read.normalOr(impl.normal, filer->auditRecord(), context.recordId());
+  QvGePoint3d inPlane = read.point(0);
+  if (read.hasElevation() && !read.zRead[0]) inPlane.z = read.elevation;
+  impl.center = impl.planeToWorld(inPlane);
+}
 
 // ---- the record
 
@@ -100,50 +118,6 @@ QvGePoint3d QvDbCircleImpl::pointAtAngle(double angle) const {
       QvGePoint3d(inPlane.x + radius * std::cos(angle), inPlane.y + radius * std::sin(angle), inPlane.z));
 }
 
-void QvDbCircleImpl::writeDwgData(QvDbDwgFiler* filer) const {
-  kCircleFields.writeDwg(const_cast<QvDbCircleImpl&>(*this), filer);
-}
-
-void QvDbCircleImpl::readDwgData(QvDbObject* record, QvDbDwgFiler* filer) {
-  Context context{*this, record, false};
-  kCircleFields.readDwg(context, filer);
-}
-
-void QvDbCircleImpl::writeDxfData(QvDbObject* record, QvDbDxfFiler* filer) {
-  filer->writeSubclassMarker(kCircleMarker);
-  kCircleFields.writeDxf(Context{*this, record, false}, filer);
-}
-
-void QvDbCircleImpl::readDxfData(QvDbObject* record, QvDbDxfFiler* filer) {
-  if (!filer->atSubclassMarker(kCircleMarker)) return;
-  Context context{*this, record, false};
-  QvFieldContext<QvDbEntityImpl> common{*this, record, false};
-  kCircleFields.readDxfSubclass(context, filer, [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
-}
-
-void QvDbCircleImpl::writeDxfR12Data(QvDbObject* record, QvDbDxfFiler* filer) {
-  const Context context{*this, record, true};
-  kCircleFields.writeDxf(context, filer);
-  writeDxfR12Angles(record, filer);
-  kCircleFields.writeDxfRows(context, filer, {"normal"});
-}
-
-void QvDbCircleImpl::readDxfR12Data(QvDbObject* record, QvDbDxfFiler* filer) {
-  QvDxfR12Coordinates coordinates;
-  Context own{*this, record, true};
-  QvFieldContext<QvDbEntityImpl> common{*this, record, true};
-  while (!filer->atObjectEnd() && !filer->atExtendedData()) {
-    const int code = filer->nextGroupCode();
-    if (!coordinates.take(filer, code) && !readDxfR12Angle(filer, code) && !kCircleFields.readDxf(own, filer, code) &&
-        !qvEntityFields().readDxf(common, filer, code))
-      qvSkipDxfGroup(filer);
-  }
-  normal = coordinates.normalOr(normal, filer->auditRecord(), record->objectId());
-  QvGePoint3d inPlane = coordinates.point(0);
-  if (coordinates.hasElevation() && !coordinates.zRead[0]) inPlane.z = coordinates.elevation;
-  center = planeToWorld(inPlane);
-}
-
 QvGeExtents3d qvCircleExtents(const QvDbCircleImpl& impl) {
   QvGeExtents3d extents(QvGePoint3d(1e20, 1e20, 1e20), QvGePoint3d(-1e20, -1e20, -1e20));
   const QvGeVector3d& n = impl.normal;
@@ -157,43 +131,6 @@ QvGeExtents3d qvCircleExtents(const QvDbCircleImpl& impl) {
     extents.addPoint(middle + reach);
   }
   return extents;
-}
-
-// ---- shared filing of the circle and the arc
-
-QvResultCode qvCircularWriteDwg(const QvDbEntity* entity, const QvDbCircleImpl& impl, QvDbDwgFiler* filer) {
-  if (const QvResultCode code = entity->QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  impl.writeDwgData(filer);
-  return eQvOk;
-}
-
-QvResultCode qvCircularReadDwg(QvDbEntity* entity, QvDbCircleImpl& impl, QvDbDwgFiler* filer) {
-  if (const QvResultCode code = entity->QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  impl.readDwgData(entity, filer);
-  return eQvOk;
-}
-
-QvResultCode qvCircularWriteDxf(const QvDbEntity* entity, QvDbCircleImpl& impl, QvDbDxfFiler* filer) {
-  if (const QvResultCode code = entity->QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  impl.writeDxfData(const_cast<QvDbEntity*>(entity), filer);
-  return eQvOk;
-}
-
-QvResultCode qvCircularReadDxf(QvDbEntity* entity, QvDbCircleImpl& impl, QvDbDxfFiler* filer) {
-  if (const QvResultCode code = entity->QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  impl.readDxfData(entity, filer);
-  return eQvOk;
-}
-
-QvResultCode qvCircularWriteDxfR12(const QvDbEntity* entity, QvDbCircleImpl& impl, QvDbDxfFiler* filer) {
-  if (const QvResultCode code = entity->QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  impl.writeDxfR12Data(const_cast<QvDbEntity*>(entity), filer);
-  return eQvOk;
-}
-
-QvResultCode qvCircularReadDxfR12(QvDbEntity* entity, QvDbCircleImpl& impl, QvDbDxfFiler* filer) {
-  impl.readDxfR12Data(entity, filer);
-  return eQvOk;
 }
 
 // ---- the circle
@@ -210,17 +147,10 @@ void QvDbCircle::assignNormal(const QvGeVector3d& normal) {
 QV_ROW_GETTER(QvDbCircle, QvDbCircleImpl, circleImpl, thicknessValue, thickness)
 QV_ROW_SETTER(QvDbCircle, QvDbCircleImpl, circleImpl, kCircleFields, thicknessValue, assignThickness)
 
-QvResultCode QvDbCircle::writeDwgFields(QvDbDwgFiler* filer) const { return qvCircularWriteDwg(this, *circleImpl(), filer); }
-QvResultCode QvDbCircle::readDwgFields(QvDbDwgFiler* filer) { return qvCircularReadDwg(this, *circleImpl(), filer); }
-QvResultCode QvDbCircle::writeDxfFields(QvDbDxfFiler* filer) const { return qvCircularWriteDxf(this, *circleImpl(), filer); }
-QvResultCode QvDbCircle::readDxfFields(QvDbDxfFiler* filer) { return qvCircularReadDxf(this, *circleImpl(), filer); }
-QvResultCode QvDbCircle::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  return qvCircularWriteDxfR12(this, *circleImpl(), filer);
-}
-QvResultCode QvDbCircle::readDxfR12Fields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  return qvCircularReadDxfR12(this, *circleImpl(), filer);
-}
+// The R12 form: 39, 10 (2D up to AC1004), 40, then 210 after AC1004 (the arc's angles come
+// before 210).
+QV_ROW_FILING(QvDbCircle, QvDbEntity, circleImpl, kCircleFiling)
+QV_ROW_FILING_R12(QvDbCircle, QvDbEntity, circleImpl, kCircleFiling)
 
 QvResultCode QvDbCircle::applyTransform(const QvGeTransform3d& matrix) {
   requireWriteAccess();

@@ -4,6 +4,7 @@
 // record (arc.h) is the circle's with two angles.
 #pragma once
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/entities/curve.h"
 #include "kit/db/entities/entity_2d.h"
 
@@ -18,33 +19,23 @@ class QvDbCircleImpl : public QvDbCurveImpl, public QvDb2dEntityImpl {
   // or sheared), nothing changed; else the normal, thickness, centre and radius follow.
   QvResultCode transformGeometry(const QvGeTransform3d& matrix) override;
 
-  // The fields after the entity part (DWG: every version alike; a radius read that is not 0 or
-  // above is stored as 0). record is the entity being read.
-  virtual void writeDwgData(QvDbDwgFiler* filer) const;
-  virtual void readDwgData(QvDbObject* record, QvDbDwgFiler* filer);
-  // DXF: "AcDbCircle" with 39, 10, 40, 210; the arc adds "AcDbArc" with 50, 51.
-  virtual void writeDxfData(QvDbObject* record, QvDbDxfFiler* filer);
-  virtual void readDxfData(QvDbObject* record, QvDbDxfFiler* filer);
-  // R12 DXF: 39, 10 (2D up to AC1004), 40, the arc's 50 and 51, then 210 after AC1004. The
-  // reader takes the coordinates one group at a time, with 38 an elevation for a centre read
-  // without z.
-  void writeDxfR12Data(QvDbObject* record, QvDbDxfFiler* filer);
-  void readDxfR12Data(QvDbObject* record, QvDbDxfFiler* filer);
-
   // The point at an angle of the object coordinate system.
   QvGePoint3d pointAtAngle(double angle) const;
 
   double radius = 0.0;
   QvGePoint3d center;
 
- protected:
-  // The arc's angles: none for the circle.
-  virtual void writeDxfR12Angles(QvDbObject*, QvDbDxfFiler*) {}
-  virtual bool readDxfR12Angle(QvDbDxfFiler*, int) { return false; }
 };
 
-// The circle's rows (the arc's record files them too).
+// The circle's rows and filing (the arc's record files them first: DWG every version alike,
+// a radius read that is not 0 or above stored as 0; DXF "AcDbCircle" with 39, 10, 40, 210),
+// and the placing of the coordinates of an R12 record, read one group at a time, with 38 an
+// elevation for a centre read without z.
 const QvFieldRows<QvDbCircleImpl>& qvCircleFields();
+template <class Impl>
+struct QvRowFiling;
+const QvRowFiling<QvDbCircleImpl>& qvCircleFiling();
+void qvPlaceCircleR12(QvFieldContext<QvDbCircleImpl>& context, const QvDxfR12Coordinates& read, QvDbDxfFiler* filer);
 
 class QvDbCircle : public QvDbCurve {
   QV_RX_DECLARE_MEMBERS(QvDbCircle)
@@ -64,12 +55,8 @@ class QvDbCircle : public QvDbCurve {
   double thickness() const;
   void assignThickness(double thickness);
 
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
+  QV_ROW_FILING_R12_OVERRIDES;
 
   bool liesInPlane() const override { return true; }
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
@@ -95,13 +82,5 @@ class QvDbCircle : public QvDbCurve {
 
 using QvDbCirclePtr = QvSmartPtr<QvDbCircle>;
 
-// The shared steps of the circle's and the arc's filing: the entity part, then the record's
-// own data.
-QvResultCode qvCircularReadDwg(QvDbEntity* entity, QvDbCircleImpl& impl, QvDbDwgFiler* filer);
-QvResultCode qvCircularWriteDwg(const QvDbEntity* entity, const QvDbCircleImpl& impl, QvDbDwgFiler* filer);
-QvResultCode qvCircularReadDxf(QvDbEntity* entity, QvDbCircleImpl& impl, QvDbDxfFiler* filer);
-QvResultCode qvCircularWriteDxf(const QvDbEntity* entity, QvDbCircleImpl& impl, QvDbDxfFiler* filer);
-QvResultCode qvCircularReadDxfR12(QvDbEntity* entity, QvDbCircleImpl& impl, QvDbDxfFiler* filer);
-QvResultCode qvCircularWriteDxfR12(const QvDbEntity* entity, QvDbCircleImpl& impl, QvDbDxfFiler* filer);
 // The plane of the circle's centre: the extents of the whole circle (its thickness included).
 QvGeExtents3d qvCircleExtents(const QvDbCircleImpl& impl);

@@ -6,6 +6,7 @@
 // counter-clockwise about the normal.
 #pragma once
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/entities/curve.h"
 #include "kit/ge/vector3d.h"
 
@@ -61,10 +62,7 @@ class QvDbEllipse : public QvDbCurve {
 
   // DWG: centre, major axis, normal, ratio, start and end parameter, every version alike. DXF
   // (after R12 only): "AcDbEllipse" with 10, 11, 210, 40, 41, 42.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 
   bool liesInPlane() const override { return true; }
   // Any matrix: the axes become the principal axes of the image, the parameters follow the end

@@ -5,6 +5,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_filing.h"
+#include "kit/db/entities/dxf_r12_record.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/rx/common_messages.h"
@@ -98,7 +99,25 @@ QV_FIELD_ROWS_BEGIN(QvDbFaceImpl)
      .inR12 = true, .flatInR12 = true, .dump = 5},
 QV_FIELD_ROWS_END(kFaceFields)
 
-const QvRowFiling<Impl> kFaceFiling{.rows = kFaceFields, .marker = kFaceMarker, .others = qvReadEntityGroup<Impl>};
+// Coordinates come one group at a time; a corner whose group is missing keeps its value.
+QvDxfR12Coordinates cornersHeld(Impl& impl) {
+  QvDxfR12Coordinates held;
+  for (unsigned i = 0; i < kCorners; ++i) {
+    const QvGePoint3d& corner = impl.corners[i];
+    held.points[i][0] = corner.x;
+    held.points[i][1] = corner.y;
+    held.points[i][2] = corner.z;
+  }
+  return held;
+}
+void placeR12Corners(Context& context, const QvDxfR12Coordinates& read, QvDbDxfFiler*) {
+  for (unsigned i = 0; i < kCorners; ++i) context.impl.corners[i] = read.point(int(i));
+}
+
+const QvRowFiling<Impl> kFaceFiling{.rows = kFaceFields,
+                                    .marker = kFaceMarker,
+                                    .others = qvReadEntityGroup<Impl>,
+                                    .readDxfR12By = qvReadDxfR12Rows<Impl, placeR12Corners, cornersHeld>};
 
 }  // namespace
 
@@ -152,27 +171,5 @@ QvResultCode QvDbFace::computeExtents(QvGeExtents3d& extents) const {
 // ---- filing
 
 QV_ROW_FILING(QvDbFace, QvDbEntity, faceImpl, kFaceFiling)
-QV_ROW_FILING_R12_WRITE(QvDbFace, QvDbEntity, faceImpl, kFaceFiling)
+QV_ROW_FILING_R12(QvDbFace, QvDbEntity, faceImpl, kFaceFiling)
 
-// Coordinates come one group at a time; a corner whose group is missing keeps its value.
-QvResultCode QvDbFace::readDxfR12Fields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  QvDbFaceImpl& impl = *faceImpl();
-  QvDxfR12Coordinates coordinates;
-  for (unsigned i = 0; i < kCorners; ++i) {
-    const QvGePoint3d& corner = impl.corners[i];
-    coordinates.points[i][0] = corner.x;
-    coordinates.points[i][1] = corner.y;
-    coordinates.points[i][2] = corner.z;
-  }
-  Context own{impl, this, true};
-  QvFieldContext<QvDbEntityImpl> common{impl, this, true};
-  while (!filer->atObjectEnd() && !filer->atExtendedData()) {
-    const int code = filer->nextGroupCode();
-    if (!coordinates.take(filer, code) && !kFaceFields.readDxf(own, filer, code) &&
-        !qvEntityFields().readDxf(common, filer, code))
-      qvSkipDxfGroup(filer);
-  }
-  for (unsigned i = 0; i < kCorners; ++i) impl.corners[i] = coordinates.point(int(i));
-  return eQvOk;
-}

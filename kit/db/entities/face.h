@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/entities/entity.h"
 
 class QvDbFaceImpl : public QvDbEntityImpl {
@@ -39,12 +40,8 @@ class QvDbFace : public QvDbEntity {
   // DWG: from R2000 in files the compact form (flags and corner 0's z behind bits, corners
   // coded against the one before), else four points and the flags. DXF: "AcDbFace" with 10-13
   // and 70 (left out at 0); R12 up to AC1004 2D corners and no flags.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
+  QV_ROW_FILING_R12_OVERRIDES;
 
   // Any matrix moves the four corners.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;

@@ -8,6 +8,7 @@
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/entities/dxf_r12_record.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/ge/line3d.h"
@@ -63,8 +64,22 @@ QV_FIELD_ROWS_END(kLineFields)
 // A DXF reading starts from both ends at the origin.
 void startDxf(Context& context) { context.impl.start = context.impl.end = QvGePoint3d(); }
 
+// The R12 form gives coordinates one group at a time: 10, 20, 30 and 11, 21, 31, the normal by
+// 210, 220, 230 and an elevation by 38 for the ends when neither was read with its z.
+void placeR12Ends(Context& context, const QvDxfR12Coordinates& read, QvDbDxfFiler* filer) {
+  Impl& impl = context.impl;
+  impl.normal = read.normalOr(impl.normal, filer->auditRecord(), context.recordId());
+  impl.start = read.point(0);
+  impl.end = read.point(1);
+  if (read.hasElevation() && !read.zRead[0] && !read.zRead[1]) impl.start.z = impl.end.z = read.elevation;
+}
+
 const QvRowFiling<Impl> kLineFiling{
-    .rows = kLineFields, .marker = u"AcDbLine", .startDxf = startDxf, .others = qvReadEntityGroup<Impl>};
+    .rows = kLineFields,
+    .marker = u"AcDbLine",
+    .startDxf = startDxf,
+    .others = qvReadEntityGroup<Impl>,
+    .readDxfR12By = qvReadDxfR12Rows<Impl, placeR12Ends, nullptr, true>};
 
 }  // namespace
 
@@ -189,26 +204,5 @@ QvResultCode QvDbLine::area(double& value) const {
 // ---- filing
 
 QV_ROW_FILING(QvDbLine, QvDbEntity, lineImpl, kLineFiling)
-QV_ROW_FILING_R12_WRITE(QvDbLine, QvDbEntity, lineImpl, kLineFiling)
+QV_ROW_FILING_R12(QvDbLine, QvDbEntity, lineImpl, kLineFiling)
 
-// The R12 form gives coordinates one group at a time: 10, 20, 30 and 11, 21, 31, the normal by
-// 210, 220, 230 and an elevation by 38 for the ends when neither was read with its z.
-QvResultCode QvDbLine::readDxfR12Fields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  QvDbLineImpl& impl = *lineImpl();
-  QvDxfR12Coordinates coordinates;
-  QvFieldContext<QvDbEntityImpl> common{impl, this, true};
-  Context own{impl, this, true};
-  while (!filer->atObjectEnd() && !filer->atExtendedData()) {
-    const int code = filer->nextGroupCode();
-    if (!coordinates.take(filer, code) && !qvEntityFields().readDxf(common, filer, code) &&
-        !kLineFields.readDxf(own, filer, code))
-      qvSkipDxfGroup(filer);
-  }
-  impl.normal = coordinates.normalOr(impl.normal, filer->auditRecord(), objectId());
-  impl.start = coordinates.point(0);
-  impl.end = coordinates.point(1);
-  if (coordinates.hasElevation() && !coordinates.zRead[0] && !coordinates.zRead[1])
-    impl.start.z = impl.end.z = coordinates.elevation;
-  return eQvOk;
-}

@@ -2,6 +2,7 @@
 // Its parameter is the distance from the start point.
 #pragma once
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/entities/curve.h"
 #include "kit/ge/point3d.h"
 #include "kit/ge/vector3d.h"
@@ -44,12 +45,8 @@ class QvDbLine : public QvDbCurve {
   // DWG: the compact points of R2000 and later file streams, or two points; the thickness and
   // the extrusion in their compact forms; the normal read is audited. DXF: "AcDbLine" with 39,
   // 10, 11, 210; R12 also 38 (an elevation for points read without z).
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
+  QV_ROW_FILING_R12_OVERRIDES;
 
   bool liesInPlane() const override { return true; }
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;

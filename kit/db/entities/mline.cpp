@@ -15,6 +15,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/entity_messages.h"
@@ -249,6 +250,49 @@ QV_FIELD_ROWS_END(kMlineFields)
 
 int groupOf(const char* member) { return qvRowGroupOf(kMlineFields, member); }
 
+// A record read without a style takes the default style.
+QvResultCode mendDwgStyle(Context& context, QvDbDwgFiler* filer) {
+  QvDbMlineImpl& impl = context.impl;
+  if (impl.style.isNull()) {
+    if (filer->filerKind() == kQvFileFiler && filer->auditRecord() != nullptr)
+      reportMissingStyle(filer->auditRecord(), context.record, impl.style);
+    impl.assignDefaultStyle();
+  }
+  impl.forgetJustificationOffset();
+  return eQvOk;
+}
+
+// A record naming no style (or the null style) takes "Standard": a loader gives it once the
+// whole file is read, any other reader at once.
+QvResultCode readDxfGroups(Context& context, QvDbDxfFiler* filer) {
+  QvDbMlineImpl& impl = context.impl;
+  QvDbObject* mline = context.record;
+  impl.vertices.clear();
+  const QvDbObjectId before = impl.style;
+  impl.style.setNull();
+  kMlineFields.readDxfSubclass(context, filer, [&](int code) { return qvReadEntityGroup(context, filer, code); });
+  if (impl.style.isNull()) {
+    impl.style = before;
+    QvDbFilerController* controller = filer->controller();
+    if (controller != nullptr && controller->isDxfLoader()) {
+      controller->addResolver(
+          QvRxObjectImpl<MlStyleDxfLoadResolver, QvDbDxfLoadResolver>::createObject(mline->objectId()).get());
+    } else if (!mline->objectId().isNull()) {
+      static_cast<QvDbMline*>(mline)->assignStyleId(qvStandardMlineStyleId(mline->database()));
+    }
+    if (filer->auditRecord() != nullptr) reportMissingStyle(filer->auditRecord(), mline, QvDbObjectId());
+  }
+  impl.forgetJustificationOffset();
+  return eQvOk;
+}
+
+const QvRowFiling<QvDbMlineImpl> kMlineFiling{.rows = kMlineFields,
+                                              .marker = kMlineMarker,
+                                              .sinceR13 = true,
+                                              .finishDwg = mendDwgStyle,
+                                              .checksAccess = true,
+                                              .readDxfGroupsBy = readDxfGroups};
+
 void transformVector(QvGeVector3d& vector, const QvGeTransform3d& matrix) {
   vector.applyTransform(matrix);
   int status = 0;
@@ -404,60 +448,4 @@ QvResultCode QvDbMline::applyTransform(const QvGeTransform3d& matrix) {
 
 // ---- filing
 
-QvResultCode QvDbMline::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  kMlineFields.writeDwg(*mlineImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbMline::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  QvDbMlineImpl& impl = *mlineImpl();
-  Context context{impl, this, false};
-  kMlineFields.readDwg(context, filer);
-  if (impl.style.isNull()) {
-    if (filer->filerKind() == kQvFileFiler && filer->auditRecord() != nullptr)
-      reportMissingStyle(filer->auditRecord(), this, impl.style);
-    impl.assignDefaultStyle();
-  }
-  impl.forgetJustificationOffset();
-  return eQvOk;
-}
-
-QvResultCode QvDbMline::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (filer->dwgVersion() <= kQvDwgVersionR12) return eQvOk;
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kMlineMarker);
-  kMlineFields.writeDxf(Context{*mlineImpl(), const_cast<QvDbMline*>(this), false}, filer);
-  return eQvOk;
-}
-
-// A record naming no style (or the null style) takes "Standard": a loader gives it once the
-// whole file is read, any other reader at once.
-QvResultCode QvDbMline::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kMlineMarker)) return eQvOk;
-  requireWriteAccess();
-  QvDbMlineImpl& impl = *mlineImpl();
-  impl.vertices.clear();
-  const QvDbObjectId before = impl.style;
-  impl.style.setNull();
-  Context context{impl, this, false};
-  QvFieldContext<QvDbEntityImpl> common{impl, this, false};
-  kMlineFields.readDxfSubclass(context, filer, [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
-  if (impl.style.isNull()) {
-    impl.style = before;
-    QvDbFilerController* controller = filer->controller();
-    if (controller != nullptr && controller->isDxfLoader()) {
-      controller->addResolver(
-          QvRxObjectImpl<MlStyleDxfLoadResolver, QvDbDxfLoadResolver>::createObject(objectId()).get());
-    } else if (!objectId().isNull()) {
-      assignStyleId(qvStandardMlineStyleId(database()));
-    }
-    if (filer->auditRecord() != nullptr) reportMissingStyle(filer->auditRecord(), this, QvDbObjectId());
-  }
-  impl.forgetJustificationOffset();
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbMline, QvDbEntity, mlineImpl, kMlineFiling)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/mline_style_view.h"
 #include "kit/ge/point3d.h"
@@ -117,10 +118,7 @@ class QvDbMline : public QvDbEntity {
   // 70-73, 10, 210, then per vertex 11-13 and per element 74 and 41s, 75 and 42s; nothing at
   // all for R12 and older (168 without a style). A missing (or null) style reference is
   // reported and given the default style (DXF: once the load completes).
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 
   // 137 for a matrix that is not uniformly scaled and orthogonal (nothing changed); the
   // geometry is made again, then the scale and every element parameter scale with the matrix.

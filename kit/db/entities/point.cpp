@@ -8,6 +8,7 @@
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/entities/dxf_r12_record.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/rx/common_messages.h"
 
@@ -39,10 +40,19 @@ QV_FIELD_ROWS_BEGIN(QvDbPointImpl)
 QV_FIELD_ROWS_END(kPointFields)
 
 // The R12 form: 39, the position (with its z whatever the version), 50 and the normal.
+// The R12 form's position, its z the elevation when read without one.
+void placeR12Position(Context& context, const QvDxfR12Coordinates& read, QvDbDxfFiler* filer) {
+  Impl& impl = context.impl;
+  impl.normal = read.normalOr(impl.normal, filer->auditRecord(), context.recordId());
+  impl.position = read.point(0);
+  if (read.hasElevation() && !read.zRead[0]) impl.position.z = read.elevation;
+}
+
 const QvRowFiling<Impl> kPointFiling{.rows = kPointFields,
                                      .marker = u"AcDbPoint",
                                      .others = qvReadEntityGroup<Impl>,
-                                     .r12Order = {"thicknessValue", "position", "xAxisAngle", "normal"}};
+                                     .r12Order = {"thicknessValue", "position", "xAxisAngle", "normal"},
+                                     .readDxfR12By = qvReadDxfR12Rows<Impl, placeR12Position>};
 
 }  // namespace
 
@@ -87,22 +97,5 @@ QvResultCode QvDbPoint::computeExtents(QvGeExtents3d& extents) const {
 }
 
 QV_ROW_FILING(QvDbPoint, QvDbEntity, pointImpl, kPointFiling)
-QV_ROW_FILING_R12_WRITE(QvDbPoint, QvDbEntity, pointImpl, kPointFiling)
+QV_ROW_FILING_R12(QvDbPoint, QvDbEntity, pointImpl, kPointFiling)
 
-QvResultCode QvDbPoint::readDxfR12Fields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  QvDbPointImpl& impl = *pointImpl();
-  QvDxfR12Coordinates coordinates;
-  Context own{impl, this, true};
-  QvFieldContext<QvDbEntityImpl> common{impl, this, true};
-  while (!filer->atObjectEnd() && !filer->atExtendedData()) {
-    const int code = filer->nextGroupCode();
-    if (!coordinates.take(filer, code) && !kPointFields.readDxf(own, filer, code) &&
-        !qvEntityFields().readDxf(common, filer, code))
-      qvSkipDxfGroup(filer);
-  }
-  impl.normal = coordinates.normalOr(impl.normal, filer->auditRecord(), objectId());
-  impl.position = coordinates.point(0);
-  if (coordinates.hasElevation() && !coordinates.zRead[0]) impl.position.z = coordinates.elevation;
-  return eQvOk;
-}

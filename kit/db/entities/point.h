@@ -2,6 +2,7 @@
 // thickness and the angle of its symbol's x axis in the plane of the normal.
 #pragma once
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/entity_2d.h"
 
@@ -43,12 +44,8 @@ class QvDbPoint : public QvDbEntity {
 
   // DWG: position, thickness, extrusion, angle. DXF: "AcDbPoint" with 10, 39, 210, 50. R12:
   // 39, 10 (always with z), 50, 210, and 38 an elevation for a position read without z.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
+  QV_ROW_FILING_R12_OVERRIDES;
 
   bool liesInPlane() const override { return true; }
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;

@@ -121,10 +121,19 @@ QV_FIELD_ROWS_END(kPolyFaceMeshFields)
 }  // namespace mesh
 using mesh::kPolyFaceMeshFields;
 
-const QvRowFiling<FaceImpl> kFaceRecordFiling{.rows = kFaceRecordFields};
+// The R12 form's 67 is passed over: a face record is in its mesh's space.
+const QvRowFiling<FaceImpl> kFaceRecordFiling{.rows = kFaceRecordFields,
+                                              .marker = kFaceMarker,
+                                              .others = qvReadEntityGroup<FaceImpl>,
+                                              .checksAccess = true,
+                                              .readDxfR12By = qvReadDxfR12Rows<FaceImpl>,
+                                              .markerBefore = kVertexMarker};
 
 const QvRowFiling<MeshImpl> kPolyFaceMeshFiling{
-    .rows = kPolyFaceMeshFields, .marker = kMeshMarker, .others = qvReadEntityGroup<MeshImpl>};
+    .rows = kPolyFaceMeshFields,
+    .marker = kMeshMarker,
+    .others = qvReadEntityGroup<MeshImpl>,
+    .readDxfR12By = qvReadDxfR12Rows<MeshImpl>};
 
 }  // namespace
 
@@ -183,35 +192,9 @@ QvResultCode QvDbFaceRecord::checkErase(bool erasing) const {
   return eQvOk;
 }
 
-QV_ROW_FILING_DWG(QvDbFaceRecord, QvDbEntity, faceImpl, kFaceRecordFiling)
-QV_ROW_FILING_R12_WRITE(QvDbFaceRecord, QvDbEntity, faceImpl, kFaceRecordFiling)
+QV_ROW_FILING(QvDbFaceRecord, QvDbEntity, faceImpl, kFaceRecordFiling)
+QV_ROW_FILING_R12(QvDbFaceRecord, QvDbEntity, faceImpl, kFaceRecordFiling)
 
-QvResultCode QvDbFaceRecord::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  filer->atSubclassMarker(kVertexMarker);
-  if (!filer->atSubclassMarker(kFaceMarker)) return eQvOk;
-  FaceImpl& impl = *faceImpl();
-  QvFieldContext<FaceImpl> context{impl, this, false};
-  QvFieldContext<QvDbEntityImpl> common{impl, this, false};
-  kFaceRecordFields.readDxfSubclass(context, filer,
-                                    [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
-  return eQvOk;
-}
-
-QvResultCode QvDbFaceRecord::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kFaceMarker);
-  kFaceRecordFields.writeDxf({*faceImpl(), const_cast<QvDbFaceRecord*>(this), false}, filer);
-  return eQvOk;
-}
-
-// 67 is passed over: a face record is in its mesh's space.
-QvResultCode QvDbFaceRecord::readDxfR12Fields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  qvReadDxfR12Record(*this, *faceImpl(), kFaceRecordFields, filer);
-  return eQvOk;
-}
 
 QvResultCode QvDbFaceRecord::computeExtents(QvGeExtents3d&) const {
   requireReadAccess();
@@ -308,13 +291,7 @@ QvDbObjectId QvDbPolyFaceMesh::appendFaceRecord(QvDbFaceRecord* face) {
 }
 
 QV_ROW_FILING(QvDbPolyFaceMesh, QvDbEntity, meshImpl, kPolyFaceMeshFiling)
-QV_ROW_FILING_R12_WRITE(QvDbPolyFaceMesh, QvDbEntity, meshImpl, kPolyFaceMeshFiling)
-
-QvResultCode QvDbPolyFaceMesh::readDxfR12Fields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  qvReadDxfR12Record(*this, *meshImpl(), kPolyFaceMeshFields, filer);
-  return eQvOk;
-}
+QV_ROW_FILING_R12(QvDbPolyFaceMesh, QvDbEntity, meshImpl, kPolyFaceMeshFiling)
 
 QvResultCode QvDbPolyFaceMesh::applyTransform(const QvGeTransform3d& matrix) {
   return qvTransformHeavyVertices(*this, *meshImpl(), matrix);

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/entities/polyline_base.h"
 #include "kit/db/entities/vertex_3d.h"
 
@@ -50,12 +51,8 @@ class QvDbFaceRecord : public QvDbEntity {
   QvResultCode checkErase(bool erasing) const override;
   // DWG: the four indices. DXF: "AcDbFaceRecord" with 10 (0, 0, 0), 70 = 128, 71-73 always
   // and 74 unless 0; R12: 71-74 unless 0.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
+  QV_ROW_FILING_R12_OVERRIDES;
   // 35: a face record has no extents of its own.
   QvResultCode computeExtents(QvGeExtents3d& extents) const override;
 };
@@ -89,12 +86,8 @@ class QvDbPolyFaceMesh : public QvDbHeavyPolyline<QvDbEntity> {
 
   // DWG: the vertex and face counts, the list and its sequence end. DXF: "AcDbPolyFaceMesh"
   // with 66, 10 (0, 0, 0), 70 (with 64), 210, 71, 72, 75.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
+  QV_ROW_FILING_R12_OVERRIDES;
 
   // Every vertex by any matrix (face records left alone), then the extended data.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;

@@ -11,6 +11,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/rx/common_messages.h"
@@ -574,6 +575,27 @@ void readDxfPolylineGroups(QvDbPolyline* polyline, QvDbDxfFiler* filer, bool r12
   at.pending.storeInto(impl);
   if (filer->filerKind() == kQvFileFiler) impl.completeToTwoVertices();
 }
+QvResultCode readDxfGroups(QvFieldContext<QvDbPolylineImpl>& context, QvDbDxfFiler* filer) {
+  readDxfPolylineGroups(static_cast<QvDbPolyline*>(context.record), filer, false);
+  return eQvOk;
+}
+QvResultCode readDxfR12Record(const QvFieldRows<QvDbPolylineImpl>&, QvFieldContext<QvDbPolylineImpl>& context,
+                              QvDbDxfFiler* filer) {
+  readDxfPolylineGroups(static_cast<QvDbPolyline*>(context.record), filer, true);
+  return eQvOk;
+}
+
+// Id filers get no DWG part: its items hold no references.
+bool filesDwg(const QvDbDwgFiler* filer) {
+  return filer->filerKind() != kQvIdXlateFiler && filer->filerKind() != kQvIdFiler;
+}
+
+const QvRowFiling<QvDbPolylineImpl> kPolylineFiling{.rows = kPolylineFields,
+                                                    .marker = kPolylineMarker,
+                                                    .filesDwg = filesDwg,
+                                                    .checksAccess = true,
+                                                    .readDxfGroupsBy = readDxfGroups,
+                                                    .readDxfR12By = readDxfR12Record};
 
 }  // namespace
 
@@ -588,38 +610,5 @@ QV_ROW_GETTER(QvDbPolyline, QvDbPolylineImpl, polylineImpl, normal, normal)
 
 // ---- filing
 
-QvResultCode QvDbPolyline::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  if (filer->filerKind() == kQvIdXlateFiler || filer->filerKind() == kQvIdFiler) return eQvOk;
-  kPolylineFields.writeDwg(*polylineImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbPolyline::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  if (filer->filerKind() == kQvIdXlateFiler || filer->filerKind() == kQvIdFiler) return eQvOk;
-  QvFieldContext<QvDbPolylineImpl> context{*polylineImpl(), this, false};
-  kPolylineFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbPolyline::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kPolylineMarker);
-  kPolylineFields.writeDxf({*polylineImpl(), const_cast<QvDbPolyline*>(this), false}, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbPolyline::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kPolylineMarker)) return eQvOk;
-  readDxfPolylineGroups(this, filer, false);
-  return eQvOk;
-}
-
-QvResultCode QvDbPolyline::readDxfR12Fields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  readDxfPolylineGroups(this, filer, true);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbPolyline, QvDbEntity, polylineImpl, kPolylineFiling)
+QV_ROW_FILING_R12_READ(QvDbPolyline, polylineImpl, kPolylineFiling)

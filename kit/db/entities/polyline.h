@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/entities/curve.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/entities/entity_2d.h"
@@ -119,10 +120,7 @@ class QvDbPolyline : public QvDbCurve {
   // are checked against what the record has left, and a list announced but absent is dropped.
   // DXF: "AcDbPolyline" with 90, 70, 43, 38, 39, per vertex 10, 40, 41, 42, 91, then 210; the
   // R12 reader takes the same groups.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
   QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
 
   // Segment i runs from vertex i to vertex i + 1, the last one of a closed polyline back to

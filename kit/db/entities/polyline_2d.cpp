@@ -57,7 +57,18 @@ QV_FIELD_ROWS_BEGIN(QvDb2dPolylineImpl)
     qvHeavyVerticesRow<Impl>(8),
 QV_FIELD_ROWS_END(k2dPolylineFields)
 
-const QvRowFiling<Impl> k2dPolylineFiling{.rows = k2dPolylineFields, .marker = kMarker, .others = qvReadEntityGroup<Impl>};
+// The origin's z (or 38 without one) is the elevation.
+void placeR12Origin(Context& context, const QvDxfR12Coordinates& read, QvDbDxfFiler* filer) {
+  Impl& impl = context.impl;
+  impl.normal = read.normalOr(impl.normal, filer->auditRecord(), context.recordId());
+  if (read.zRead[0]) impl.elevation = read.points[0][2];
+  else if (read.hasElevation()) impl.elevation = read.elevation;
+}
+
+const QvRowFiling<Impl> k2dPolylineFiling{.rows = k2dPolylineFields,
+                                          .marker = kMarker,
+                                          .others = qvReadEntityGroup<Impl>,
+                                          .readDxfR12By = qvReadDxfR12Rows<Impl, placeR12Origin>};
 
 }  // namespace
 
@@ -165,7 +176,7 @@ QvGePoint3d QvDb2dPolyline::worldPointOfVertex(const QvDb2dVertex& vertex) const
 // ---- filing
 
 QV_ROW_FILING(QvDb2dPolyline, QvDbEntity, polylineImpl, k2dPolylineFiling)
-QV_ROW_FILING_R12_WRITE(QvDb2dPolyline, QvDbEntity, polylineImpl, k2dPolylineFiling)
+QV_ROW_FILING_R12(QvDb2dPolyline, QvDbEntity, polylineImpl, k2dPolylineFiling)
 
 QvResultCode QvDb2dPolyline::readDxf(QvDbDxfFiler* filer) {
   if (const QvResultCode code = QvDbHeavyPolyline<QvDbCurve>::readDxf(filer); code != eQvOk) return code;
@@ -173,16 +184,6 @@ QvResultCode QvDb2dPolyline::readDxf(QvDbDxfFiler* filer) {
   return eQvOk;
 }
 
-// The origin's z (or 38 without one) is the elevation.
-QvResultCode QvDb2dPolyline::readDxfR12Fields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  Impl& impl = *polylineImpl();
-  const QvDxfR12Coordinates coordinates = qvReadDxfR12Record(*this, impl, k2dPolylineFields, filer);
-  impl.normal = coordinates.normalOr(impl.normal, filer->auditRecord(), objectId());
-  if (coordinates.zRead[0]) impl.elevation = coordinates.points[0][2];
-  else if (coordinates.hasElevation()) impl.elevation = coordinates.elevation;
-  return eQvOk;
-}
 
 // ---- geometry
 

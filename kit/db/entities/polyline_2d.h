@@ -3,6 +3,7 @@
 // spline fitting whose generated vertices are further entities of the list.
 #pragma once
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/polyline_base.h"
 
@@ -63,13 +64,9 @@ class QvDb2dPolyline : public QvDbHeavyPolyline<QvDbCurve> {
   // DWG: flags, curve type, default widths, thickness, elevation, normal, the vertex list and
   // its sequence end. DXF: "AcDb2dPolyline" with 66, 10 (0, 0, elevation), 39, 70, 40, 41,
   // 71-74, 210, 75; R12 the same groups by version.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
   QvResultCode readDxf(QvDbDxfFiler* filer) override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_R12_OVERRIDES;
 
   bool liesInPlane() const override { return true; }
   // A matrix that scales uniformly and keeps right angles: the normal and thickness, the

@@ -99,10 +99,19 @@ QV_FIELD_ROWS_END(kPolygonMeshFields)
 }  // namespace mesh
 using mesh::kPolygonMeshFields;
 
-const QvRowFiling<Impl3d> k3dPolylineFiling{.rows = k3dPolylineFields};
+// The R12 form's origin, elevation and thickness are dropped.
+const QvRowFiling<Impl3d> k3dPolylineFiling{.rows = k3dPolylineFields,
+                                            .marker = k3dMarker,
+                                            .others = qvReadEntityGroup<Impl3d>,
+                                            .checksAccess = true,
+                                            .readDxfR12By = qvReadDxfR12Rows<Impl3d>,
+                                            .opensAtMarker = true};
 
 const QvRowFiling<MeshImpl> kPolygonMeshFiling{
-    .rows = kPolygonMeshFields, .marker = kMeshMarker, .others = qvReadEntityGroup<MeshImpl>};
+    .rows = kPolygonMeshFields,
+    .marker = kMeshMarker,
+    .others = qvReadEntityGroup<MeshImpl>,
+    .readDxfR12By = qvReadDxfR12Rows<MeshImpl>};
 
 }  // namespace
 
@@ -147,36 +156,9 @@ void QvDb3dPolyline::markOpen() {
   heavyImpl()->flags &= std::uint16_t(~Base::kClosed);
 }
 
-QV_ROW_FILING_DWG(QvDb3dPolyline, QvDbEntity, polylineImpl, k3dPolylineFiling)
-QV_ROW_FILING_R12_WRITE(QvDb3dPolyline, QvDbEntity, polylineImpl, k3dPolylineFiling)
+QV_ROW_FILING(QvDb3dPolyline, QvDbEntity, polylineImpl, k3dPolylineFiling)
+QV_ROW_FILING_R12(QvDb3dPolyline, QvDbEntity, polylineImpl, k3dPolylineFiling)
 
-QvResultCode QvDb3dPolyline::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (!filer->atSubclassMarker(k3dMarker)) {
-    if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-    if (!filer->atSubclassMarker(runtimeClass()->className())) return eQvOk;
-  }
-  Impl3d& impl = *polylineImpl();
-  QvFieldContext<Impl3d> context{impl, this, false};
-  QvFieldContext<QvDbEntityImpl> common{impl, this, false};
-  k3dPolylineFields.readDxfSubclass(context, filer,
-                                    [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
-  return eQvOk;
-}
-
-QvResultCode QvDb3dPolyline::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(k3dMarker);
-  k3dPolylineFields.writeDxf({*polylineImpl(), const_cast<QvDb3dPolyline*>(this), false}, filer);
-  return eQvOk;
-}
-
-// The origin, elevation and thickness read are dropped.
-QvResultCode QvDb3dPolyline::readDxfR12Fields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  qvReadDxfR12Record(*this, *polylineImpl(), k3dPolylineFields, filer);
-  return eQvOk;
-}
 
 QvResultCode QvDb3dPolyline::applyTransform(const QvGeTransform3d& matrix) {
   return qvTransformHeavyVertices(*this, *heavyImpl(), matrix);
@@ -246,13 +228,7 @@ QvDbObjectId QvDbPolygonMesh::appendMeshVertex(QvDbPolygonMeshVertex* vertex, in
 }
 
 QV_ROW_FILING(QvDbPolygonMesh, QvDbEntity, meshImpl, kPolygonMeshFiling)
-QV_ROW_FILING_R12_WRITE(QvDbPolygonMesh, QvDbEntity, meshImpl, kPolygonMeshFiling)
-
-QvResultCode QvDbPolygonMesh::readDxfR12Fields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  qvReadDxfR12Record(*this, *meshImpl(), kPolygonMeshFields, filer);
-  return eQvOk;
-}
+QV_ROW_FILING_R12(QvDbPolygonMesh, QvDbEntity, meshImpl, kPolygonMeshFiling)
 
 QvResultCode QvDbPolygonMesh::applyTransform(const QvGeTransform3d& matrix) {
   return qvTransformHeavyVertices(*this, *meshImpl(), matrix);

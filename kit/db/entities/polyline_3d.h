@@ -4,6 +4,7 @@
 // an optional smoothed surface whose fit vertices are further entities of the list.
 #pragma once
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/entities/polyline_base.h"
 
 class QvDb3dPolylineImpl : public QvPolylineBaseImpl {
@@ -35,12 +36,8 @@ class QvDb3dPolyline : public QvDbHeavyPolyline<QvDbCurve> {
   // DWG: the curve byte (1 quadratic, 2 cubic), the closed bit as a byte, the vertex list and
   // its sequence end. DXF: "AcDb3dPolyline" with 66, 10 (0, 0, 0), 70 (with 8), 40, 41 and from
   // R12 on 71-75 and 210.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
+  QV_ROW_FILING_R12_OVERRIDES;
 
   // Every vertex by any matrix, then the extended data.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
@@ -94,12 +91,8 @@ class QvDbPolygonMesh : public QvDbHeavyPolyline<QvDbEntity> {
 
   // DWG: flags, surface type, M and N counts and densities, the vertex list and its sequence
   // end. DXF: "AcDbPolygonMesh" with 66, 10 (0, 0, 0), 70 (with 16), 210, 71-75.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
+  QV_ROW_FILING_R12_OVERRIDES;
 
   // Every vertex by any matrix, then the extended data.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;

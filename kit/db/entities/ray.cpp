@@ -7,6 +7,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/entity_messages.h"
@@ -55,6 +56,19 @@ QV_FIELD_ROWS_BEGIN(QvDbRayImpl)
     {QV_MEMBER(direction), .type = QvFieldType::kVector3d, .dxf = 11, .digits = kDirectionPrecision,
      .dwg = kQvDwgPlain, .dump = 2},
 QV_FIELD_ROWS_END(kRayFields)
+
+const char16_t* markerOf(const QvDbObject* record, const QvDbFiler*) {
+  return static_cast<const QvDbRay*>(record)->subclassMarker();
+}
+
+// The ray passes over groups of its subclass it does not know; the construction line hands
+// them to the common groups.
+bool readEndlessGroup(QvFieldContext<QvDbRayImpl>& context, QvDbDxfFiler* filer, int code) {
+  return static_cast<const QvDbRay*>(context.record)->endless() && qvReadEntityGroup(context, filer, code);
+}
+
+const QvRowFiling<QvDbRayImpl> kRayFiling{
+    .rows = kRayFields, .sinceR13 = true, .others = readEndlessGroup, .markerOf = markerOf};
 
 }  // namespace
 
@@ -168,36 +182,4 @@ QvResultCode QvDbRay::area(double& value) const {
 
 // ---- filing
 
-QvResultCode QvDbRay::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  kRayFields.writeDwg(*rayImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbRay::readDwgFields(QvDbDwgFiler* filer) {
-  QvDbEntity::readDwgFields(filer);
-  QvFieldContext<QvDbRayImpl> context{*rayImpl(), this, false};
-  kRayFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbRay::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (filer->dwgVersion() <= kQvDwgVersionR12) return eQvOk;
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(subclassMarker());
-  kRayFields.writeDxf({*rayImpl(), const_cast<QvDbRay*>(this), false}, filer);
-  return eQvOk;
-}
-
-// The ray passes over groups of its subclass it does not know; the construction line hands
-// them to the common groups.
-QvResultCode QvDbRay::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(subclassMarker())) return eQvOk;
-  QvDbRayImpl& impl = *rayImpl();
-  QvFieldContext<QvDbRayImpl> context{impl, this, false};
-  QvFieldContext<QvDbEntityImpl> common{impl, this, false};
-  kRayFields.readDxfSubclass(context, filer,
-                             [&](int code) { return endless() && qvEntityFields().readDxf(common, filer, code); });
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbRay, QvDbEntity, rayImpl, kRayFiling)

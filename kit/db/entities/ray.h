@@ -4,6 +4,7 @@
 // line is no kind of ray: both are curves.
 #pragma once
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/entities/curve.h"
 #include "kit/ge/vector3d.h"
 
@@ -39,10 +40,7 @@ class QvDbRay : public QvDbCurve {
 
   // DWG: the base point and the direction as read. DXF: the subclass marker, 10, 11; nothing
   // for R12 (no such entity there).
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 
   // The ray from the base point through the base point plus the direction; the construction
   // line through both.
@@ -67,8 +65,7 @@ class QvDbRay : public QvDbCurve {
   QvResultCode secondDerivativeAtParameter(double parameter, QvGeVector3d& derivative) const override;
   QvResultCode area(double& value) const override;
 
- protected:
-  // The construction line's answers: no start, parameters both ways.
+  // The construction line's answers: no start, parameters both ways, its own subclass marker.
   virtual bool endless() const { return false; }
   virtual const char16_t* subclassMarker() const;
 };

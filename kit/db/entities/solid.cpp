@@ -8,6 +8,7 @@
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_filing.h"
+#include "kit/db/entities/dxf_r12_record.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/rx/common_messages.h"
@@ -102,11 +103,23 @@ QV_FIELD_ROWS_BEGIN(QvDbTraceImpl)
      .dwg = kQvDwgExtrusion, .dwgPlace = 3, .hand = {.writeDxf = qvWriteNormalRow<Impl>}},
 QV_FIELD_ROWS_END_AFTER(kTraceFields, cornersToWorld)
 
+// The R12 form's corners in the plane of the normal, at the elevation when there is one.
+void placeR12Corners(Context& context, const QvDxfR12Coordinates& read, QvDbDxfFiler* filer) {
+  Impl& impl = context.impl;
+  impl.normal = read.normalOr(impl.normal, filer->auditRecord(), context.recordId());
+  for (unsigned i = 0; i < kCorners; ++i) {
+    impl.corners[i] = read.point(int(i));
+    if (read.hasElevation()) impl.corners[i].z = read.elevation;
+  }
+  impl.cornersToWorld();
+}
+
 const QvRowFiling<Impl> kTraceFiling{
     .rows = kTraceFields,
     .marker = kTraceMarker,
     .others = qvReadEntityGroup<Impl>,
-    .r12Order = {"thicknessValue", "elevation", "corner0", "corner1", "corner2", "corner3", "normal"}};
+    .r12Order = {"thicknessValue", "elevation", "corner0", "corner1", "corner2", "corner3", "normal"},
+    .readDxfR12By = qvReadDxfR12Rows<Impl, placeR12Corners>};
 
 }  // namespace
 
@@ -172,25 +185,5 @@ QvResultCode QvDbTrace::computeExtents(QvGeExtents3d& extents) const {
 // ---- filing
 
 QV_ROW_FILING(QvDbTrace, QvDbEntity, traceImpl, kTraceFiling)
-QV_ROW_FILING_R12_WRITE(QvDbTrace, QvDbEntity, traceImpl, kTraceFiling)
+QV_ROW_FILING_R12(QvDbTrace, QvDbEntity, traceImpl, kTraceFiling)
 
-QvResultCode QvDbTrace::readDxfR12Fields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  QvDbTraceImpl& impl = *traceImpl();
-  QvDxfR12Coordinates coordinates;
-  Context own{impl, this, true};
-  QvFieldContext<QvDbEntityImpl> common{impl, this, true};
-  while (!filer->atObjectEnd() && !filer->atExtendedData()) {
-    const int code = filer->nextGroupCode();
-    if (!coordinates.take(filer, code) && !kTraceFields.readDxf(own, filer, code) &&
-        !qvEntityFields().readDxf(common, filer, code))
-      qvSkipDxfGroup(filer);
-  }
-  impl.normal = coordinates.normalOr(impl.normal, filer->auditRecord(), objectId());
-  for (unsigned i = 0; i < kCorners; ++i) {
-    impl.corners[i] = coordinates.point(int(i));
-    if (coordinates.hasElevation()) impl.corners[i].z = coordinates.elevation;
-  }
-  impl.cornersToWorld();
-  return eQvOk;
-}

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/entity_2d.h"
 
@@ -49,12 +50,8 @@ class QvDbTrace : public QvDbEntity {
   // plane, the normal. DXF: "AcDbTrace" with 10-13 in the plane, 39, 210; corners 1-3 take
   // corner 0's z. R12: 39, then 10-13 in the plane and 210, or up to AC1004 38 and the stored
   // x and y.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
+  QV_ROW_FILING_R12_OVERRIDES;
 
   bool liesInPlane() const override { return true; }
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;

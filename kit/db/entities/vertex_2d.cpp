@@ -93,7 +93,18 @@ QV_FIELD_ROWS_BEGIN(QvDb2dVertexImpl)
      .dwg = kQvDwgPlain, .dwgPlace = 6},
 QV_FIELD_ROWS_END(k2dVertexFields)
 
-const QvRowFiling<Impl> k2dVertexFiling{.rows = k2dVertexFields};
+// A reading starts from the position held, both widths at -1, which the polyline resolves to
+// its defaults.
+QvDxfR12Coordinates startR12Reading(Impl& record) {
+  record.startWidth = record.endWidth = kUnreadWidth;
+  return qvDxfR12StartingAt(record.position);
+}
+void placeR12Position(Context& context, const QvDxfR12Coordinates& read, QvDbDxfFiler*) {
+  context.impl.position = read.point(0);
+}
+
+const QvRowFiling<Impl> k2dVertexFiling{
+    .rows = k2dVertexFields, .readDxfR12By = qvReadDxfR12Rows<Impl, placeR12Position, startR12Reading>};
 
 }  // namespace
 
@@ -166,20 +177,8 @@ QV_ROW_GETTER(QvDb2dVertex, QvDb2dVertexImpl, vertexRecord, identifier, identifi
 QV_ROW_SETTER(QvDb2dVertex, QvDb2dVertexImpl, vertexRecord, k2dVertexFields, identifier, assignIdentifier)
 
 QV_ROW_FILING_DWG(QvDb2dVertex, QvDbEntity, vertexRecord, k2dVertexFiling)
-QV_ROW_FILING_R12_WRITE(QvDb2dVertex, QvDbEntity, vertexRecord, k2dVertexFiling)
+QV_ROW_FILING_R12(QvDb2dVertex, QvDbEntity, vertexRecord, k2dVertexFiling)
 
-// Both widths start at -1, which the polyline resolves to its defaults.
-QvResultCode QvDb2dVertex::readDxfR12Fields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  QvDb2dVertexImpl& record = *vertexRecord();
-  record.startWidth = record.endWidth = kUnreadWidth;
-  QvDxfR12Coordinates start;
-  start.points[0][0] = record.position.x;
-  start.points[0][1] = record.position.y;
-  start.points[0][2] = record.position.z;
-  record.position = qvReadDxfR12Record(*this, record, k2dVertexFields, filer, start).point(0);
-  return eQvOk;
-}
 
 QvResultCode QvDb2dVertex::applyTransform(const QvGeTransform3d& matrix) {
   requireWriteAccess();

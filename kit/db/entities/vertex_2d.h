@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/entities/vertex.h"
 #include "kit/ge/point3d.h"
 
@@ -71,8 +72,7 @@ class QvDb2dVertex : public QvDbVertex {
   // (without z up to AC1004), 40, 41, 42, 70, 50.
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_R12_OVERRIDES;
 
   // 137 for a matrix that does not scale uniformly and keep right angles (nothing changes).
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;

@@ -37,7 +37,17 @@ QV_FIELD_ROWS_BEGIN(QvDb3dPolylineVertexImpl)
      .dwg = kQvDwgPlain, .dwgPlace = 1, .dump = 2},
 QV_FIELD_ROWS_END(kPositionVertexFields)
 
-const QvRowFiling<Impl> kPositionVertexFiling{.rows = kPositionVertexFields};
+// A reading starts from the position held; a position read without z takes the elevation
+// when there is one.
+QvDxfR12Coordinates positionHeld(Impl& impl) { return qvDxfR12StartingAt(impl.position); }
+void placeR12Position(Context& context, const QvDxfR12Coordinates& read, QvDbDxfFiler*) {
+  Impl& impl = context.impl;
+  impl.position = read.point(0);
+  if (read.hasElevation() && !read.zRead[0]) impl.position.z = read.elevation;
+}
+
+const QvRowFiling<Impl> kPositionVertexFiling{
+    .rows = kPositionVertexFields, .readDxfR12By = qvReadDxfR12Rows<Impl, placeR12Position, positionHeld>};
 
 }  // namespace
 
@@ -77,21 +87,8 @@ void QvDbPositionVertex::assignVertexKind(int kind) {
 }
 
 QV_ROW_FILING_DWG(QvDbPositionVertex, QvDbEntity, positionImpl, kPositionVertexFiling)
-QV_ROW_FILING_R12_WRITE(QvDbPositionVertex, QvDbEntity, positionImpl, kPositionVertexFiling)
+QV_ROW_FILING_R12(QvDbPositionVertex, QvDbEntity, positionImpl, kPositionVertexFiling)
 
-// A position read without z takes the elevation when there is one.
-QvResultCode QvDbPositionVertex::readDxfR12Fields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  Impl& impl = *positionImpl();
-  QvDxfR12Coordinates start;
-  start.points[0][0] = impl.position.x;
-  start.points[0][1] = impl.position.y;
-  start.points[0][2] = impl.position.z;
-  const QvDxfR12Coordinates coordinates = qvReadDxfR12Record(*this, impl, kPositionVertexFields, filer, start);
-  impl.position = coordinates.point(0);
-  if (coordinates.hasElevation() && !coordinates.zRead[0]) impl.position.z = coordinates.elevation;
-  return eQvOk;
-}
 
 QvResultCode QvDbPositionVertex::applyTransform(const QvGeTransform3d& matrix) {
   requireWriteAccess();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/entities/vertex.h"
 #include "kit/ge/point3d.h"
 
@@ -52,8 +53,7 @@ class QvDbPositionVertex : public QvDbVertex {
   // with 38 an elevation standing for a z that is not given.
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_R12_OVERRIDES;
 
   // The position as a point, then the extended data; any matrix.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;

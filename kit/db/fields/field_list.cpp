@@ -129,7 +129,7 @@ QvResultCode QvDbFieldList::removeField(QvDbObjectId id) {
   return eQvOk;
 }
 
-QV_ROW_FILING_STEPS(QvDbFieldList, QvDbObject, fieldListImpl, kFieldListFiling)
+QV_ROW_FILING(QvDbFieldList, QvDbObject, fieldListImpl, kFieldListFiling)
 
 QvDbFieldListPtr qvOpenFieldList(QvDbDatabase* database, QvDbOpenMode mode) {
   if (database == nullptr) return nullptr;

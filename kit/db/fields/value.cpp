@@ -675,4 +675,4 @@ void QvValue::formatReal(const QvString& format, QvString& out) const {
   else out.format(u"%g", impl_.getDouble());
 }
 
-QV_ROW_FILING_STEPS_ALONE(QvValue, impl_, kValueFiling)
+QV_ROW_FILING_ALONE(QvValue, impl_, kValueFiling)

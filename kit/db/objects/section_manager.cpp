@@ -89,7 +89,7 @@ void collectSections(Context& context, QvDbFiler* filer) {
 const QvRowFiling<Impl> kSectionManagerFiling{.rows = kSectionManagerFields,
                                               .marker = u"AcDbSectionManager",
                                               .startDxf = startDxf,
-                                              .beforeWrite = collectSections};
+                                              .prepareWrite = collectSections};
 
 }  // namespace
 
@@ -113,6 +113,6 @@ void QvDbSectionManagerImpl::collectSections(const QvDbDatabase& database) {
   }
 }
 
-QV_ROW_FILING_STEPS_DWG(QvDbSectionManager, QvDbObject, sectionManagerImpl, kSectionManagerFiling)
+QV_ROW_FILING_DWG(QvDbSectionManager, QvDbObject, sectionManagerImpl, kSectionManagerFiling)
 
 QV_ROW_FILING_DXF(QvDbSectionManager, QvDbObject, sectionManagerImpl, kSectionManagerFiling)

@@ -7,6 +7,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_codecs.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/proxy/proxy_entity.h"
 #include "kit/db/symtab/dictionary.h"
@@ -54,6 +55,11 @@ const QvFieldRows<Impl>& dataFields() {
   return rows;
 }
 
+const QvRowFiling<Impl>& dataFiling() {
+  static const QvRowFiling<Impl> filing{.rows = dataFields(), .marker = kDataMarker, .checksAccess = true};
+  return filing;
+}
+
 }  // namespace
 
 QvGeTransform3d QvDbProxyEntityData::transform() const {
@@ -66,37 +72,7 @@ void QvDbProxyEntityData::setTransform(const QvGeTransform3d& matrix) {
   dataImpl()->transform = matrix;
 }
 
-QvResultCode QvDbProxyEntityData::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbObject::readDwgFields(filer)) return code;
-  Context context{*dataImpl(), this, false};
-  dataFields().readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbProxyEntityData::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (const QvResultCode code = QvDbObject::writeDwgFields(filer)) return code;
-  dataFields().writeDwg(*dataImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbProxyEntityData::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbObject::readDxfFields(filer)) return code;
-  if (!filer->atSubclassMarker(kDataMarker)) return eQvOk;
-  Context context{*dataImpl(), this, false};
-  dataFields().readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
-}
-
-QvResultCode QvDbProxyEntityData::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (const QvResultCode code = QvDbObject::writeDxfFields(filer)) return code;
-  filer->writeSubclassMarker(kDataMarker);
-  dataFields().writeDxf(Context{*dataImpl(), const_cast<QvDbProxyEntityData*>(this), false}, filer);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbProxyEntityData, QvDbObject, dataImpl, dataFiling())
 
 namespace {
 

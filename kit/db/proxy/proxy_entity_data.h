@@ -5,6 +5,7 @@
 
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_impl.h"
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/ge/transform3d.h"
 
 class QvDbProxyEntityDataImpl : public QvDbObjectImpl {
@@ -26,10 +27,7 @@ class QvDbProxyEntityData : public QvDbObject {
 
   // DWG: the sixteen values row by row. DXF: groups 41 to 56 row by row, the last seven as
   // angles (degrees in the file).
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 };
 using QvDbProxyEntityDataPtr = QvSmartPtr<QvDbProxyEntityData>;
 

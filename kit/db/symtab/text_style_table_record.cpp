@@ -489,7 +489,7 @@ const QvRowFiling<Impl> kStyleFiling{.rows = kStyleFields,
 
 const QvFieldRows<QvDbTextStyleTableRecordImpl>& qvTextStyleFields() { return kStyleFields; }
 
-QV_ROW_FILING_STEPS(QvDbTextStyleTableRecord, QvDbSymbolTableRecord, styleImpl, kStyleFiling)
+QV_ROW_FILING(QvDbTextStyleTableRecord, QvDbSymbolTableRecord, styleImpl, kStyleFiling)
 
 QvResultCode QvDbTextStyleTableRecord::readDxf(QvDbDxfFiler* filer) {
   const QvResultCode result = QvDbObject::readDxf(filer);

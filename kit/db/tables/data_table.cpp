@@ -236,8 +236,8 @@ QV_FIELD_ROWS_END_AFTER(kDataTableRows, closeDxfColumns)
 
 int dxfGroupOf(const char* member) { return qvTableRowGroup(kDataTableRows, member); }
 
-const char16_t* markerFor(std::int32_t version) {
-  return version > kQvDwgVersionR2000 ? kDataTableMarker : kOldDataTableMarker;
+const char16_t* markerFor(const QvDbObject*, const QvDbFiler* filer) {
+  return filer->dwgVersion() > kQvDwgVersionR2000 ? kDataTableMarker : kOldDataTableMarker;
 }
 
 // A writing files the table's sizes as they are now.
@@ -257,8 +257,8 @@ void startDxf(Context& context) {
 const QvRowFiling<Impl> kDataTableFiling{.rows = kDataTableRows,
                                          .startDwg = startDwg,
                                          .startDxf = startDxf,
-                                         .markerOfVersion = markerFor,
-                                         .beforeWrite = noteSizes};
+                                         .markerOf = markerFor,
+                                         .prepareWrite = noteSizes};
 
 }  // namespace
 
@@ -449,4 +449,4 @@ void QvDbDataTable::replaceCell(std::uint32_t row, std::uint32_t column, QvDbDat
 
 // ---- filing
 
-QV_ROW_FILING_STEPS(QvDbDataTable, QvDbObject, dataTableImpl, kDataTableFiling)
+QV_ROW_FILING(QvDbDataTable, QvDbObject, dataTableImpl, kDataTableFiling)

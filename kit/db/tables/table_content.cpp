@@ -115,4 +115,4 @@ void QvDbTableContent::assignColumnWidth(std::int32_t column, double width) {
   record->width = width;
 }
 
-QV_ROW_FILING_STEPS(QvDbTableContent, QvDbFormattedTableData, contentImpl, kContentFiling)
+QV_ROW_FILING(QvDbTableContent, QvDbFormattedTableData, contentImpl, kContentFiling)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/symtab/style_refs.h"
 #include "kit/ge/point3d.h"
@@ -117,9 +118,6 @@ class QvDbArcAlignedText : public QvDbEntity {
   // radius move with it, sizes and offsets keep their values.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
 
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 };
 using QvDbArcAlignedTextPtr = QvSmartPtr<QvDbArcAlignedText>;

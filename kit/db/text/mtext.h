@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "kit/db/core/object/color.h"
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/text/mtext_fragments.h"
 #include "kit/db/entities/entity.h"
 #include "kit/rx/shared_array.h"
@@ -227,10 +228,7 @@ class QvDbMText : public QvDbEntity {
   // The contents the layout shows: the text of the field under "TEXT" in field markers.
   void substituteTextField(QvMTextRendererData& data) const;
 
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
   // The groups of the embedded form, which an attribute's multiline form keeps in its
   // "ACAD_MLATT" xrecord: those of "AcDbMText" without the text style (the attribute's).
   // Reading takes them up to the filer's subclass end and passes over groups it does not know.
@@ -277,10 +275,6 @@ class QvDbMText : public QvDbEntity {
   void drawInStyle(QvGiCommonDraw& draw, QvGiGeometry& geometry, QvDbObjectId textStyle, QvDbDatabase* database) const;
 
  private:
-  // The groups after the subclass marker; the text style only withStyle.
-  void writeMTextGroups(QvDbDxfFiler* filer, bool withStyle) const;
-  // One group of the record; false for groups it does not know.
-  bool readMTextGroup(QvDbDxfFiler* filer, int code);
   // data laid out in the style with columns (the "TEXT" field shown); data takes the layout's
   // sizes. The layout's result code.
   QvResultCode layOutData(const QvGiContext& context, QvDbObjectId textStyle, QvDbDatabase* database,

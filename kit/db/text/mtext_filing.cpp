@@ -6,6 +6,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/symtab/symbol_table_record.h"
@@ -226,14 +227,10 @@ const QvFieldRow<QvDbMTextImpl> kTrailingRows[] = {
 };
 const QvFieldRows<QvDbMTextImpl> kTrailingFields(kTrailingRows, std::size(kTrailingRows));
 
+// ---- DWG: hand code (the record holds no groups)
 
-}  // namespace
-
-// ---- DWG
-
-QvResultCode QvDbMText::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  QvDbMTextImpl& impl = *mtextImpl();
+QvResultCode writeDwgRecord(const MTextContext& context, QvDbDwgFiler* filer) {
+  QvDbMTextImpl& impl = context.impl;
   const int version = filer->dwgVersion();
   filer->writePoint3d(impl.insertionPoint);
   qvDwgWriteNormal(filer, impl.planeNormal);
@@ -267,12 +264,11 @@ QvResultCode QvDbMText::writeDwgFields(QvDbDwgFiler* filer) const {
   return eQvOk;
 }
 
-QvResultCode QvDbMText::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  QvDbMTextImpl& impl = *mtextImpl();
+QvResultCode readDwgRecord(MTextContext& context, QvDbDwgFiler* filer) {
+  QvDbMTextImpl& impl = context.impl;
   const int version = filer->dwgVersion();
   impl.insertionPoint = filer->readPoint3d();
-  impl.planeNormal = qvAuditNormalVector(qvDwgReadNormal(filer), filer->auditRecord(), objectId());
+  impl.planeNormal = qvAuditNormalVector(qvDwgReadNormal(filer), filer->auditRecord(), context.recordId());
   impl.xDirection = filer->readVector3d();
   impl.referenceWidth = filer->readDouble();
   if (version > kQvDwgVersionR2004) impl.definedHeight = filer->readDouble();
@@ -300,54 +296,63 @@ QvResultCode QvDbMText::readDwgFields(QvDbDwgFiler* filer) {
     readColumns(impl, filer);
     readOldFileContents(impl, filer);
   } else {
-    repairHeight(impl, this, filer);
+    repairHeight(impl, context.record, filer);
   }
   return eQvOk;
 }
 
 // ---- DXF
 
-QvResultCode QvDbMText::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kMTextMarker);
-  writeMTextGroups(filer, true);
-  return eQvOk;
-}
-
-void QvDbMText::writeEmbeddedDxf(QvDbDxfFiler* filer) const { writeMTextGroups(filer, false); }
-
-void QvDbMText::writeMTextGroups(QvDbDxfFiler* filer, bool withStyle) const {
-  QvDbMTextImpl& impl = *mtextImpl();
-  const MTextContext context{impl, const_cast<QvDbMText*>(this), false};
-  kLeadingFields.writeDxf(context, filer);
-  writeContents(impl, filer, qvRowGroupOf(kLeadingFields, "contents"), qvRowGroupOf(kLeadingFields, "contentPieces"));
+// The groups after the leading rows: the contents, the text style (only withStyle), the
+// trailing rows.
+void writeGroupsAfterLeading(const MTextContext& context, QvDbDxfFiler* filer, bool withStyle) {
+  writeContents(context.impl, filer, qvRowGroupOf(kLeadingFields, "contents"),
+                qvRowGroupOf(kLeadingFields, "contentPieces"));
   if (withStyle) kStyleFields.writeDxf(context, filer);
   kTrailingFields.writeDxf(context, filer);
 }
+QvResultCode writeDxfAfterLeading(const MTextContext& context, QvDbDxfFiler* filer) {
+  writeGroupsAfterLeading(context, filer, true);
+  return eQvOk;
+}
 
-QvResultCode QvDbMText::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kMTextMarker)) return eQvOk;
-  QvFieldContext<QvDbEntityImpl> common{*mtextImpl(), this, false};
-  mtextImpl()->contents.makeEmpty();
+// One group of the record; false for groups it does not know.
+bool readMTextGroup(MTextContext& context, QvDbDxfFiler* filer, int code) {
+  return kLeadingFields.readDxf(context, filer, code) || kStyleFields.readDxf(context, filer, code) ||
+         kTrailingFields.readDxf(context, filer, code);
+}
+QvResultCode readDxfGroups(MTextContext& context, QvDbDxfFiler* filer) {
+  context.impl.contents.makeEmpty();
   while (!filer->atSubclassDataEnd()) {
     const int code = filer->nextGroupCode();
-    if (!readMTextGroup(filer, code) && !qvEntityFields().readDxf(common, filer, code)) qvSkipDxfGroup(filer);
+    if (!readMTextGroup(context, filer, code) && !qvReadEntityGroup(context, filer, code)) qvSkipDxfGroup(filer);
   }
-  repairHeight(*mtextImpl(), this, filer);
+  repairHeight(context.impl, context.record, filer);
   return eQvOk;
+}
+
+const QvRowFiling<QvDbMTextImpl> kMTextFiling{.rows = kLeadingFields,
+                                              .marker = kMTextMarker,
+                                              .afterWriteDwg = writeDwgRecord,
+                                              .afterWriteDxf = writeDxfAfterLeading,
+                                              .beforeReadDwg = readDwgRecord,
+                                              .readDxfGroupsBy = readDxfGroups};
+
+}  // namespace
+
+QV_ROW_FILING(QvDbMText, QvDbEntity, mtextImpl, kMTextFiling)
+
+void QvDbMText::writeEmbeddedDxf(QvDbDxfFiler* filer) const {
+  const MTextContext context{*mtextImpl(), const_cast<QvDbMText*>(this), false};
+  kLeadingFields.writeDxf(context, filer);
+  writeGroupsAfterLeading(context, filer, false);
 }
 
 void QvDbMText::readEmbeddedDxf(QvDbDxfFiler* filer) {
   mtextImpl()->contents.makeEmpty();
+  MTextContext context{*mtextImpl(), this, false};
   while (!filer->atSubclassDataEnd()) {
     const int code = filer->nextGroupCode();
-    if (!readMTextGroup(filer, code)) qvSkipDxfGroup(filer);
+    if (!readMTextGroup(context, filer, code)) qvSkipDxfGroup(filer);
   }
-}
-
-bool QvDbMText::readMTextGroup(QvDbDxfFiler* filer, int code) {
-  MTextContext context{*mtextImpl(), this, false};
-  return kLeadingFields.readDxf(context, filer, code) || kStyleFields.readDxf(context, filer, code) ||
-         kTrailingFields.readDxf(context, filer, code);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/entities/entity.h"
 #include "kit/ge/point3d.h"
 #include "kit/ge/vector3d.h"
@@ -63,10 +64,7 @@ class QvDbRText : public QvDbEntity {
   // Position and normal move with the transform, the height scales; the rotation stays.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
 
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 
  private:
   bool drawAsMText(QvGiWorldDraw* draw) const;

@@ -13,6 +13,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_filing.h"
+#include "kit/db/entities/dxf_r12_record.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
@@ -416,18 +417,52 @@ QvResultCode resolveName(Context& context, QvDbDxfFiler* filer) {
   return eQvOk;
 }
 
+// An R12 record: the name read is held until the style is known.
+QvDxfR12Coordinates startR12Reading(QvDbShapeImpl& impl) {
+  impl.shapeName.makeEmpty();
+  impl.r12StyleFile.clear();
+  return {};
+}
+// The name is resolved once the style is known; a number no font names stays a number (an
+// R12 DXF file names no style: a drawing of one shape file gives it). A name no font knows
+// is kept and, outside an audit, warned of as the newer records' reading does.
+void placeR12Record(Context& context, const QvDxfR12Coordinates& read, QvDbDxfFiler* filer) {
+  QvDbShapeImpl& impl = context.impl;
+  QvDbShape& shape = *static_cast<QvDbShape*>(context.record);
+  impl.r12StyleFile.clear();
+  impl.normal = read.normalOr(impl.normal, filer->auditRecord(), context.recordId());
+  impl.position = read.point(0);
+  if (read.hasElevation() && !read.zRead[0]) impl.position.z = read.elevation;
+  const QvString name = impl.shapeName;
+  if (name.isEmpty() || shape.assignShapeName(name) == eQvOk) return;
+  if (impl.shapeStyleId.isNull() && r12ShapeNumber(name) != 0)
+    if (const QvDbObjectId sole = soleShapeFileStyle(impl.database() != nullptr ? impl.database() : filer->database());
+        !sole.isNull()) {
+      impl.shapeStyleId = sole;
+      impl.adoptDatabase(sole.database());
+    }
+  if (!impl.shapeStyleId.isNull() && r12ShapeNumber(name) != 0) {
+    shape.assignShapeNumber(r12ShapeNumber(name));
+  } else if (filer->auditRecord() == nullptr) {
+    if (QvDbHostAppServices* services = servicesOf(impl))
+      services->warnText(qvAuditMessage(services, eQvShapeNameUnresolvedText, name));
+  }
+}
+
 const QvRowFiling<QvDbShapeImpl> kShapeFiling{.rows = kShapeFields,
                                               .marker = kShapeMarker,
                                               .finishDwg = forgetName,
                                               .finishDxf = resolveName,
                                               .others = qvReadEntityGroup<QvDbShapeImpl>,
                                               .r12Order = {"thicknessValue", "position", "size", "shapeName",
-                                                           "rotation", "widthFactor", "oblique", "normal"}};
+                                                           "rotation", "widthFactor", "oblique", "normal"},
+                                              .readDxfR12By =
+                                                  qvReadDxfR12Rows<QvDbShapeImpl, placeR12Record, startR12Reading>};
 
 }  // namespace
 
 QV_ROW_FILING(QvDbShape, QvDbEntity, shapeImpl, kShapeFiling)
-QV_ROW_FILING_R12_WRITE(QvDbShape, QvDbEntity, shapeImpl, kShapeFiling)
+QV_ROW_FILING_R12(QvDbShape, QvDbEntity, shapeImpl, kShapeFiling)
 
 // A shape with a name, or with a number and a style, is written; one whose font cannot name it
 // goes out under its number (R2000 files with its style's handle, writeStyleOfNumberedShape) and
@@ -449,44 +484,6 @@ QvResultCode QvDbShape::writeDxf(QvDbDxfFiler* filer) const {
   if (styleLost && services != nullptr)
     services->warnText(qvAuditMessage(services, eQvShapeNameUnresolvedText, r12ShapeNameOf(*this)));
   return written ? QvDbEntity::writeDxf(filer) : eQvOk;
-}
-
-QvResultCode QvDbShape::readDxfR12Fields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  QvDbShapeImpl& impl = *shapeImpl();
-  QvDxfR12Coordinates coordinates;
-  Context own{impl, this, true};
-  QvFieldContext<QvDbEntityImpl> common{impl, this, true};
-  impl.shapeName.makeEmpty();  // holds the name read until the style is known
-  impl.r12StyleFile.clear();
-  while (!filer->atObjectEnd() && !filer->atExtendedData()) {
-    const int code = filer->nextGroupCode();
-    if (!coordinates.take(filer, code) && !kShapeFields.readDxf(own, filer, code) &&
-        !qvEntityFields().readDxf(common, filer, code))
-      qvSkipDxfGroup(filer);
-  }
-  impl.r12StyleFile.clear();
-  impl.normal = coordinates.normalOr(impl.normal, filer->auditRecord(), objectId());
-  impl.position = coordinates.point(0);
-  if (coordinates.hasElevation() && !coordinates.zRead[0]) impl.position.z = coordinates.elevation;
-  // The name is resolved once the style is known; a number no font names stays a number (an
-  // R12 DXF file names no style: a drawing of one shape file gives it). A name no font knows
-  // is kept and, outside an audit, warned of as the newer records' reading does.
-  const QvString name = impl.shapeName;
-  if (name.isEmpty() || assignShapeName(name) == eQvOk) return eQvOk;
-  if (impl.shapeStyleId.isNull() && r12ShapeNumber(name) != 0)
-    if (const QvDbObjectId sole = soleShapeFileStyle(impl.database() != nullptr ? impl.database() : filer->database());
-        !sole.isNull()) {
-      impl.shapeStyleId = sole;
-      impl.adoptDatabase(sole.database());
-    }
-  if (!impl.shapeStyleId.isNull() && r12ShapeNumber(name) != 0) {
-    assignShapeNumber(r12ShapeNumber(name));
-  } else if (filer->auditRecord() == nullptr) {
-    if (QvDbHostAppServices* services = servicesOf(impl))
-      services->warnText(qvAuditMessage(services, eQvShapeNameUnresolvedText, name));
-  }
-  return eQvOk;
 }
 
 bool qvShapeHasStyle(QvDbDatabase& database, std::uint64_t shape, const std::string& styleName,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/entity_2d.h"
 
@@ -71,12 +72,8 @@ class QvDbShape : public QvDbEntity {
   // the file with a warning; one an R12 file can only give by its number, whose style a
   // reading cannot tell (the drawing has several shape-file styles), is written so and told.
   QvResultCode writeDxf(QvDbDxfFiler* filer) const override;
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
+  QV_ROW_FILING_R12_OVERRIDES;
 
   bool liesInPlane() const override { return true; }
   // Any matrix: what does not keep the shape's axes square goes into the width factor and the

@@ -89,5 +89,5 @@ QvDbObjectContextData* QvDbObjectContextData::castOrThrow(QvDbObject* object) {
   return static_cast<QvDbObjectContextData*>(object);
 }
 
-QV_ROW_FILING_STEPS(QvDbObjectContextData, QvDbObject, contextDataImpl, kContextDataFiling)
+QV_ROW_FILING(QvDbObjectContextData, QvDbObject, contextDataImpl, kContextDataFiling)
 

@@ -16,6 +16,7 @@
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/rows/field_codecs.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/rx/error.h"
 #include "kit/rx/result_codes.h"
 
@@ -76,27 +77,116 @@ struct QvRowFiling {
   // The rows of the R12 DXF form in the form's order (empty: the rows it has, in list order).
   std::initializer_list<const char*> r12Order = {};
 
-  bool hasDxf(const QvDbDxfFiler* filer) const { return !sinceR13 || filer->dwgVersion() > kQvDwgVersionR12; }
+  // ---- steps of records whose filing reaches past their rows (each null: none)
+  // The marker the record chooses for the filer's version (a kind that files its part under a
+  // name of its own; null: marker).
+  const char16_t* (*markerOf)(const QvDbObject* record, const QvDbFiler* filer) = nullptr;
+  // Whether the filer gets the DWG part (null: every filer): a part only some filers take.
+  bool (*filesDwg)(const QvDbDwgFiler* filer) = nullptr;
+  // Whether a writing checks the record is open for reading, a reading that it is open for
+  // change, before the base class's part.
+  bool checksAccess = false;
+  // What a writing of either form does first with the record: values it files brought up to
+  // date, a state it refuses by throwing.
+  void (*prepareWrite)(Context& context, QvDbFiler* filer) = nullptr;
+  // The class's own DWG items in place of the rows' (after the version word; startDwg,
+  // beforeReadDwg and finishDwg still bracket the reading).
+  QvResultCode (*writeDwgItems)(Context& context, QvDbDwgFiler* filer) = nullptr;
+  QvResultCode (*readDwgItems)(Context& context, QvDbDwgFiler* filer) = nullptr;
+  // Steps of the writings around the rows, with the record at hand (context.record): before them
+  // (a check that refuses, a cache brought up to date; in DXF, before the marker: the part of a
+  // record the class extends, under that record's own marker), after them (items the rows do
+  // not hold, references noted); one answering other than 0 ends the writing with that answer.
+  QvResultCode (*beforeWriteDwg)(const Context& context, QvDbDwgFiler* filer) = nullptr;
+  QvResultCode (*afterWriteDwg)(const Context& context, QvDbDwgFiler* filer) = nullptr;
+  QvResultCode (*beforeWriteDxf)(const Context& context, QvDbDxfFiler* filer) = nullptr;
+  QvResultCode (*afterWriteDxf)(const Context& context, QvDbDxfFiler* filer) = nullptr;
+  // A DWG reading's step before the rows that reads or needs the filer (after startDwg).
+  QvResultCode (*beforeReadDwg)(Context& context, QvDbDwgFiler* filer) = nullptr;
+  // The class's own DXF groups after the marker in place of the rows': the writing, and the
+  // reading in place of the rows' loop and finishDxf (after the marker and the starts), for
+  // groups that belong to several records or values kept aside while reading.
+  QvResultCode (*writeDxfGroups)(Context& context, QvDbDxfFiler* filer) = nullptr;
+  QvResultCode (*readDxfGroupsBy)(Context& context, QvDbDxfFiler* filer) = nullptr;
+  // The reading of the R12 DXF form, the whole record to its end (R12 has no subclasses; the
+  // base class's groups among the class's own): by the class, handed its rows (null: the
+  // rows' groups up to the object's end or its extended data).
+  QvResultCode (*readDxfR12By)(const QvFieldRows<Impl>& rows, Context& context, QvDbDxfFiler* filer) = nullptr;
+  // A marker the DXF record may hold before its own (a class between that files no groups of
+  // its own), taken when there.
+  const char16_t* markerBefore = nullptr;
+  // Whether the DXF record may open at the marker, without the base class's part (a writer
+  // that leaves it out): the base class's part is read only when the marker does not come
+  // first.
+  bool opensAtMarker = false;
+  // A DXF reading's step before the marker: the part of a record the class extends, under
+  // that record's own marker.
+  QvResultCode (*beforeDxfMarker)(Context& context, QvDbDxfFiler* filer) = nullptr;
+  // The class's own writing of the R12 DXF form, in place of the rows' (rows of several lists
+  // interleaved).
+  QvResultCode (*writeDxfR12By)(const Context& context, QvDbDxfFiler* filer) = nullptr;
 
+  const char16_t* markerFor(const QvDbObject* record, const QvDbFiler* filer) const {
+    return markerOf != nullptr ? markerOf(record, filer) : marker;
+  }
+  bool hasDxf(const QvDbDxfFiler* filer) const { return !sinceR13 || filer->dwgVersion() > kQvDwgVersionR12; }
+  bool hasDwg(const QvDbDwgFiler* filer) const { return filesDwg == nullptr || filesDwg(filer); }
+  void enterWriting(const QvDbObject* record) const {
+    if (checksAccess) record->requireReadAccess();
+  }
+  void enterReading(QvDbObject* record) const {
+    if (checksAccess) record->requireWriteAccess();
+  }
+
+  // The writings and readings of the class's part, with the steps above.
+  // The rows' DWG items after the version word, without the steps (a class filing another's
+  // part inside its own).
   QvResultCode writeDwg(Impl& impl, QvDbDwgFiler* filer) const {
     if (dwgRecordVersion != 0) filer->writeInt32(dwgRecordVersion);
     rows.writeDwg(impl, filer);
     return eQvOk;
   }
+  QvResultCode writeDwg(Impl& impl, const QvDbObject* record, QvDbDwgFiler* filer) const {
+    if (!hasDwg(filer)) return eQvOk;
+    Context context{impl, const_cast<QvDbObject*>(record), false};
+    if (prepareWrite != nullptr) prepareWrite(context, filer);
+    if (const QvResultCode code = step(beforeWriteDwg, context, filer); code != eQvOk) return code;
+    if (dwgRecordVersion != 0) filer->writeInt32(dwgRecordVersion);
+    if (writeDwgItems != nullptr) {
+      if (const QvResultCode code = writeDwgItems(context, filer); code != eQvOk) return code;
+    } else {
+      rows.writeDwg(impl, filer);
+    }
+    return step(afterWriteDwg, context, filer);
+  }
   QvResultCode readDwg(Impl& impl, QvDbObject* record, QvDbDwgFiler* filer) const {
+    if (!hasDwg(filer)) return eQvOk;
     if (dwgRecordVersion != 0 && filer->readInt32() > dwgRecordVersion) return eQvOk;
     Context context{impl, record, false};
     if (startDwg != nullptr) startDwg(context);
-    rows.readDwg(context, filer);
+    if (const QvResultCode code = step(beforeReadDwg, context, filer); code != eQvOk) return code;
+    if (readDwgItems != nullptr) {
+      if (const QvResultCode code = readDwgItems(context, filer); code != eQvOk) return code;
+    } else {
+      rows.readDwg(context, filer);
+    }
     return finishDwg != nullptr ? finishDwg(context, filer) : eQvOk;
   }
   QvResultCode writeDxf(Impl& impl, const QvDbObject* record, QvDbDxfFiler* filer) const {
-    if (marker != nullptr && writesMarker) filer->writeSubclassMarker(marker);
-    rows.writeDxf(Context{impl, const_cast<QvDbObject*>(record), false}, filer);
-    return eQvOk;
+    Context context{impl, const_cast<QvDbObject*>(record), false};
+    if (prepareWrite != nullptr) prepareWrite(context, filer);
+    if (const QvResultCode code = step(beforeWriteDxf, context, filer); code != eQvOk) return code;
+    if (const char16_t* name = markerFor(record, filer); name != nullptr && writesMarker) filer->writeSubclassMarker(name);
+    if (writeDxfGroups != nullptr) {
+      if (const QvResultCode code = writeDxfGroups(context, filer); code != eQvOk) return code;
+    } else {
+      rows.writeDxf(context, filer);
+    }
+    return step(afterWriteDxf, context, filer);
   }
   QvResultCode writeDxfR12(Impl& impl, const QvDbObject* record, QvDbDxfFiler* filer) const {
     const Context context{impl, const_cast<QvDbObject*>(record), true};
+    if (writeDxfR12By != nullptr) return writeDxfR12By(context, filer);
     if (r12Order.size() == 0) {
       rows.writeDxf(context, filer);
     } else {
@@ -104,8 +194,22 @@ struct QvRowFiling {
     }
     return eQvOk;
   }
+  // Whether the record opens at its marker (opensAtMarker), the marker taken.
+  bool takesOpeningMarker(const QvDbObject* record, QvDbDxfFiler* filer) const {
+    return opensAtMarker && filer->atSubclassMarker(markerFor(record, filer));
+  }
   QvResultCode readDxf(Impl& impl, QvDbObject* record, QvDbDxfFiler* filer) const {
-    if (marker != nullptr && !filer->atSubclassMarker(marker)) return withoutMarker;
+    if (beforeDxfMarker != nullptr) {
+      Context context{impl, record, false};
+      if (const QvResultCode code = beforeDxfMarker(context, filer); code != eQvOk) return code;
+    }
+    if (markerBefore != nullptr) filer->atSubclassMarker(markerBefore);
+    if (const char16_t* name = markerFor(record, filer); name != nullptr && !filer->atSubclassMarker(name))
+      return withoutMarker;
+    return readDxfAfterMarker(impl, record, filer);
+  }
+  // The reading after the marker.
+  QvResultCode readDxfAfterMarker(Impl& impl, QvDbObject* record, QvDbDxfFiler* filer) const {
     Context context{impl, record, false};
     if (startsAtDefaults) rows.startRead(context);
     if (startDxf != nullptr) startDxf(context);
@@ -116,77 +220,16 @@ struct QvRowFiling {
       return error.code() == eQvOutOfMemory ? eQvOutOfMemory : eQvBadDxfSequence;
     }
   }
-
-  // ---- A class's own steps, taken by the QV_ROW_FILING_STEPS forms (null: the rows as above).
-  // The marker of the filer's version, in place of marker (damageAnswers is not taken with it).
-  const char16_t* (*markerOfVersion)(std::int32_t version) = nullptr;
-  // What a writing of either form does first with the record (values it files brought up to
-  // date, a state it refuses).
-  void (*beforeWrite)(Context& context, QvDbFiler* filer) = nullptr;
-  // The DWG items in place of the rows' (startDwg and finishDwg still bracket the reading).
-  QvResultCode (*writeDwgItems)(Context& context, QvDbDwgFiler* filer) = nullptr;
-  QvResultCode (*readDwgItems)(Context& context, QvDbDwgFiler* filer) = nullptr;
-  // The DXF groups after the marker in place of the rows' (startsAtDefaults and startDxf still
-  // come first; the reading's answer is the step's: finishDxf and damageAnswers are the rows'
-  // reading's, which the step replaces).
-  QvResultCode (*writeDxfGroups)(Context& context, QvDbDxfFiler* filer) = nullptr;
-  QvResultCode (*readDxfGroupsBy)(Context& context, QvDbDxfFiler* filer) = nullptr;
-  // The R12 DXF reading, the whole record's (null: the rows' R12 groups up to the object's end
-  // or its extended data).
-  QvResultCode (*readDxfR12Groups)(Context& context, QvDbDxfFiler* filer) = nullptr;
-  // The DXF groups of a part the class files between its base class's part and its marker.
-  QvResultCode (*writeDxfAhead)(Context& context, QvDbDxfFiler* filer) = nullptr;
-  QvResultCode (*readDxfAhead)(Context& context, QvDbDxfFiler* filer) = nullptr;
-
-  const char16_t* markerOf(const QvDbFiler* filer) const {
-    return markerOfVersion != nullptr ? markerOfVersion(filer->dwgVersion()) : marker;
-  }
-  QvResultCode writeDwgSteps(Impl& impl, const QvDbObject* record, QvDbDwgFiler* filer) const {
-    Context context{impl, const_cast<QvDbObject*>(record), false};
-    if (beforeWrite != nullptr) beforeWrite(context, filer);
-    if (writeDwgItems == nullptr) return writeDwg(impl, filer);
-    if (dwgRecordVersion != 0) filer->writeInt32(dwgRecordVersion);
-    return writeDwgItems(context, filer);
-  }
-  QvResultCode readDwgSteps(Impl& impl, QvDbObject* record, QvDbDwgFiler* filer) const {
-    if (readDwgItems == nullptr) return readDwg(impl, record, filer);
-    if (dwgRecordVersion != 0 && filer->readInt32() > dwgRecordVersion) return eQvOk;
-    Context context{impl, record, false};
-    if (startDwg != nullptr) startDwg(context);
-    if (const QvResultCode code = readDwgItems(context, filer); code != eQvOk) return code;
-    return finishDwg != nullptr ? finishDwg(context, filer) : eQvOk;
-  }
-  QvResultCode writeDxfSteps(Impl& impl, const QvDbObject* record, QvDbDxfFiler* filer) const {
-    Context context{impl, const_cast<QvDbObject*>(record), false};
-    if (beforeWrite != nullptr) beforeWrite(context, filer);
-    if (writeDxfAhead != nullptr)
-      if (const QvResultCode code = writeDxfAhead(context, filer); code != eQvOk) return code;
-    if (const char16_t* own = markerOf(filer); own != nullptr && writesMarker) filer->writeSubclassMarker(own);
-    if (writeDxfGroups != nullptr) return writeDxfGroups(context, filer);
-    rows.writeDxf(context, filer);
-    return eQvOk;
-  }
-  QvResultCode readDxfSteps(Impl& impl, QvDbObject* record, QvDbDxfFiler* filer) const {
-    const bool bySteps = readDxfGroupsBy != nullptr || markerOfVersion != nullptr || readDxfAhead != nullptr;
-    if (!bySteps) return readDxf(impl, record, filer);
-    Context context{impl, record, false};
-    if (readDxfAhead != nullptr)
-      if (const QvResultCode code = readDxfAhead(context, filer); code != eQvOk) return code;
-    const char16_t* subclass = markerOf(filer);
-    if (subclass != nullptr && !filer->atSubclassMarker(subclass)) return withoutMarker;
-    if (startsAtDefaults) rows.startRead(context);
-    if (startDxf != nullptr) startDxf(context);
-    return readDxfGroupsBy != nullptr ? readDxfGroupsBy(context, filer) : readDxfGroups(context, filer);
-  }
   QvResultCode readDxfR12(Impl& impl, QvDbObject* record, QvDbDxfFiler* filer) const {
     Context context{impl, record, true};
-    if (readDxfR12Groups != nullptr) return readDxfR12Groups(context, filer);
+    if (readDxfR12By != nullptr) return readDxfR12By(rows, context, filer);
     while (!filer->atObjectEnd() && !filer->atExtendedData()) rows.readDxf(context, filer, filer->nextGroupCode());
     return eQvOk;
   }
 
  private:
   QvResultCode readDxfGroups(Context& context, QvDbDxfFiler* filer) const {
+    if (readDxfGroupsBy != nullptr) return readDxfGroupsBy(context, filer);
     if (inListOrder) {
       if (const QvResultCode code = qvReadDxfRowsInOrder(rows, context, filer); code != eQvOk) return code;
     } else {
@@ -195,31 +238,46 @@ struct QvRowFiling {
     }
     return finishDxf != nullptr ? finishDxf(context, filer) : eQvOk;
   }
+  // A step of the above with what it answers (null: 0).
+  template <class Run, class StepContext, class Filer>
+  static QvResultCode step(Run run, StepContext& context, Filer* filer) {
+    return run != nullptr ? run(context, filer) : eQvOk;
+  }
 };
 
 // The filing overrides of Class over Base through FILING (a QvRowFiling) on its record IMPL():
 // the base class's part first, its failure answered as it is. QV_ROW_FILING makes all four,
 // QV_ROW_FILING_DWG and QV_ROW_FILING_DXF the pair of one form, QV_ROW_FILING_R12_WRITE the
-// writing of the R12 DXF form.
+// writing of the R12 DXF form, QV_ROW_FILING_R12_READ its reading (the whole record: no base
+// class's part), QV_ROW_FILING_R12 both; the class declares them with QV_ROW_FILING_OVERRIDES
+// and QV_ROW_FILING_R12_OVERRIDES (row_filing_overrides.h). QV_ROW_FILING_ALONE makes the four
+// of a class that files no base class's part and is no record (context.record null), its
+// record IMPL an expression.
 #define QV_ROW_FILING(Class, Base, IMPL, FILING) \
   QV_ROW_FILING_DWG(Class, Base, IMPL, FILING)   \
   QV_ROW_FILING_DXF(Class, Base, IMPL, FILING)
 #define QV_ROW_FILING_DWG(Class, Base, IMPL, FILING)                                       \
   QvResultCode Class::writeDwgFields(QvDbDwgFiler* filer) const {                          \
+    FILING.enterWriting(this);                                                             \
     if (const QvResultCode code = Base::writeDwgFields(filer); code != eQvOk) return code; \
-    return FILING.writeDwg(*IMPL(), filer);                                                \
+    return FILING.writeDwg(*IMPL(), this, filer);                                          \
   }                                                                                        \
   QvResultCode Class::readDwgFields(QvDbDwgFiler* filer) {                                 \
+    FILING.enterReading(this);                                                             \
     if (const QvResultCode code = Base::readDwgFields(filer); code != eQvOk) return code;  \
     return FILING.readDwg(*IMPL(), this, filer);                                           \
   }
 #define QV_ROW_FILING_DXF(Class, Base, IMPL, FILING)                                       \
   QvResultCode Class::writeDxfFields(QvDbDxfFiler* filer) const {                          \
     if (!FILING.hasDxf(filer)) return eQvOk;                                               \
+    FILING.enterWriting(this);                                                             \
     if (const QvResultCode code = Base::writeDxfFields(filer); code != eQvOk) return code; \
     return FILING.writeDxf(*IMPL(), this, filer);                                          \
   }                                                                                        \
   QvResultCode Class::readDxfFields(QvDbDxfFiler* filer) {                                 \
+    FILING.enterReading(this);                                                             \
+    if (FILING.takesOpeningMarker(this, filer))                                            \
+      return FILING.readDxfAfterMarker(*IMPL(), this, filer);                              \
     if (const QvResultCode code = Base::readDxfFields(filer); code != eQvOk) return code;  \
     return FILING.readDxf(*IMPL(), this, filer);                                           \
   }
@@ -228,46 +286,18 @@ struct QvRowFiling {
     if (const QvResultCode code = Base::writeDxfR12Fields(filer); code != eQvOk) return code; \
     return FILING.writeDxfR12(*IMPL(), this, filer);                                          \
   }
-
-// The forms of a filing with steps of its own (the hooks after the rows' above): all four,
-// one form's pair, and the R12 DXF reading, which reads the whole record (no base class's part).
-#define QV_ROW_FILING_STEPS(Class, Base, IMPL, FILING) \
-  QV_ROW_FILING_STEPS_DWG(Class, Base, IMPL, FILING)   \
-  QV_ROW_FILING_STEPS_DXF(Class, Base, IMPL, FILING)
-#define QV_ROW_FILING_STEPS_DWG(Class, Base, IMPL, FILING)                                 \
-  QvResultCode Class::writeDwgFields(QvDbDwgFiler* filer) const {                          \
-    if (const QvResultCode code = Base::writeDwgFields(filer); code != eQvOk) return code; \
-    return FILING.writeDwgSteps(*IMPL(), this, filer);                                     \
-  }                                                                                        \
-  QvResultCode Class::readDwgFields(QvDbDwgFiler* filer) {                                 \
-    if (const QvResultCode code = Base::readDwgFields(filer); code != eQvOk) return code;  \
-    return FILING.readDwgSteps(*IMPL(), this, filer);                                      \
-  }
-#define QV_ROW_FILING_STEPS_DXF(Class, Base, IMPL, FILING)                                 \
-  QvResultCode Class::writeDxfFields(QvDbDxfFiler* filer) const {                          \
-    if (!FILING.hasDxf(filer)) return eQvOk;                                               \
-    if (const QvResultCode code = Base::writeDxfFields(filer); code != eQvOk) return code; \
-    return FILING.writeDxfSteps(*IMPL(), this, filer);                                     \
-  }                                                                                        \
-  QvResultCode Class::readDxfFields(QvDbDxfFiler* filer) {                                 \
-    if (const QvResultCode code = Base::readDxfFields(filer); code != eQvOk) return code;  \
-    return FILING.readDxfSteps(*IMPL(), this, filer);                                      \
-  }
-#define QV_ROW_FILING_R12_READ(Class, IMPL, FILING)            \
+#define QV_ROW_FILING_R12_READ(Class, IMPL, FILING)           \
   QvResultCode Class::readDxfR12Fields(QvDbDxfFiler* filer) { \
     requireWriteAccess();                                     \
     return FILING.readDxfR12(*IMPL(), this, filer);           \
   }
-// The four filing overrides of Class, which files no base class's part and is no record
-// (context.record null), through FILING on its record IMPL (an expression, not an accessor).
-#define QV_ROW_FILING_STEPS_ALONE(Class, IMPL, FILING)                                \
-  QvResultCode Class::writeDwgFields(QvDbDwgFiler* filer) const {                     \
-    return FILING.writeDwgSteps(IMPL, nullptr, filer);                                \
-  }                                                                                   \
-  QvResultCode Class::readDwgFields(QvDbDwgFiler* filer) {                            \
-    return FILING.readDwgSteps(IMPL, nullptr, filer);                                 \
-  }                                                                                   \
-  QvResultCode Class::writeDxfFields(QvDbDxfFiler* filer) const {                     \
-    return FILING.hasDxf(filer) ? FILING.writeDxfSteps(IMPL, nullptr, filer) : eQvOk; \
-  }                                                                                   \
-  QvResultCode Class::readDxfFields(QvDbDxfFiler* filer) { return FILING.readDxfSteps(IMPL, nullptr, filer); }
+#define QV_ROW_FILING_R12(Class, Base, IMPL, FILING) \
+  QV_ROW_FILING_R12_WRITE(Class, Base, IMPL, FILING) \
+  QV_ROW_FILING_R12_READ(Class, IMPL, FILING)
+#define QV_ROW_FILING_ALONE(Class, IMPL, FILING)                                                                 \
+  QvResultCode Class::writeDwgFields(QvDbDwgFiler* filer) const { return FILING.writeDwg(IMPL, nullptr, filer); } \
+  QvResultCode Class::readDwgFields(QvDbDwgFiler* filer) { return FILING.readDwg(IMPL, nullptr, filer); }         \
+  QvResultCode Class::writeDxfFields(QvDbDxfFiler* filer) const {                                                \
+    return FILING.hasDxf(filer) ? FILING.writeDxf(IMPL, nullptr, filer) : eQvOk;                                 \
+  }                                                                                                              \
+  QvResultCode Class::readDxfFields(QvDbDxfFiler* filer) { return FILING.readDxf(IMPL, nullptr, filer); }

@@ -1,7 +1,7 @@
 // The filing template of row classes on a small record: its DXF part under its marker and read
 // back, what a reading answers without the marker, out of order or on damage, what it starts
-// from, the base's groups among its own, the DWG record's version word, the DXF form that
-// starts at R13, and the forms with a class's own steps.
+// from, the base's groups among its own, the DWG record's version word and the DXF form that
+// starts at R13; the steps of records whose filing reaches past their rows.
 #include "kit/db/core/rows/row_filing.h"
 
 #include <gtest/gtest.h>
@@ -183,10 +183,12 @@ TEST(RowFiling, TheDwgVersionWordAndTheDxfFormSinceR13) {
 // ---- the forms with steps of the class's own
 
 const char16_t kOldMarker[] = u"AcDbOldSample";
-const char16_t* markerFor(std::int32_t version) { return version > kQvDwgVersionR2000 ? kMarker : kOldMarker; }
+const char16_t* markerFor(const QvDbObject*, const QvDbFiler* filer) {
+  return filer->dwgVersion() > kQvDwgVersionR2000 ? kMarker : kOldMarker;
+}
 // The count filed is the name's length, brought up to date before any writing.
 void countName(Context& context, QvDbFiler*) { context.impl.count = std::int32_t(context.impl.name.length()); }
-QvResultCode writeAhead(Context&, QvDbDxfFiler* filer) {
+QvResultCode writeAhead(const Context&, QvDbDxfFiler* filer) {
   filer->writeString(kBaseGroup, QvString(u"ahead"));
   return eQvOk;
 }
@@ -205,14 +207,14 @@ QvResultCode readNameOnly(Context& context, QvDbDwgFiler* filer) {
   context.impl.name.append(QvString(u"+")).append(filer->readString());
   return eQvOk;
 }
-const QvRowFiling<Sample> kStepped{.rows = sampleRows,
+const QvRowFiling<Sample> kOwnSteps{.rows = sampleRows,
                                    .startDwg = clearName,
-                                   .markerOfVersion = markerFor,
-                                   .beforeWrite = countName,
+                                   .markerOf = markerFor,
+                                   .prepareWrite = countName,
                                    .writeDwgItems = writeNameOnly,
                                    .readDwgItems = readNameOnly,
-                                   .writeDxfAhead = writeAhead,
-                                   .readDxfAhead = readAhead};
+                                   .beforeWriteDxf = writeAhead,
+                                   .beforeDxfMarker = readAhead};
 
 // The marker of the filer's version after the part ahead of it, the values brought up to date
 // first; a reading under another version's marker keeps its values. The DWG items in the rows'
@@ -223,13 +225,13 @@ TEST(RowFiling, TheStepFormsTakeTheMarkerOfTheVersionThePartAheadAndItemsOfTheir
     Sample written = setSample();
     MarkerDxfFiler filer;
     filer.version = version;
-    ASSERT_EQ(kStepped.writeDxfSteps(written, nullptr, &filer), eQvOk);
+    ASSERT_EQ(kOwnSteps.writeDxf(written, nullptr, &filer), eQvOk);
     EXPECT_EQ(codesOf(filer), (std::vector<int>{kBaseGroup, 100, 90, 40, 1}));
-    EXPECT_EQ(filer.items[1].text, QvString(markerFor(version)));
+    EXPECT_EQ(filer.items[1].text, QvString(markerFor(nullptr, &filer)));
     EXPECT_EQ(filer.items[2].integer, 4);
 
     Sample read;
-    EXPECT_EQ(kStepped.readDxfSteps(read, nullptr, &filer), eQvOk);
+    EXPECT_EQ(kOwnSteps.readDxf(read, nullptr, &filer), eQvOk);
     EXPECT_EQ(read.baseGroups, 1);
     EXPECT_EQ(read.count, 4);
     EXPECT_EQ(read.name, QvString(u"kept"));
@@ -238,7 +240,7 @@ TEST(RowFiling, TheStepFormsTakeTheMarkerOfTheVersionThePartAheadAndItemsOfTheir
     other.items = filer.items;
     other.version = version == kQvDwgVersionR2000 ? kQvDwgVersionR2007 : kQvDwgVersionR2000;
     Sample unread;
-    EXPECT_EQ(kStepped.readDxfSteps(unread, nullptr, &other), eQvOk);
+    EXPECT_EQ(kOwnSteps.readDxf(unread, nullptr, &other), eQvOk);
     EXPECT_EQ(unread.baseGroups, 1);
     EXPECT_EQ(unread.count, 0);
     EXPECT_EQ(other.itemsLeft(), 4u);
@@ -246,16 +248,143 @@ TEST(RowFiling, TheStepFormsTakeTheMarkerOfTheVersionThePartAheadAndItemsOfTheir
   MarkerDxfFiler noAhead;
   noAhead.items = {groupOf(100, 0.0, kMarker)};
   Sample refused;
-  EXPECT_EQ(kStepped.readDxfSteps(refused, nullptr, &noAhead), eQvBadDxfSequence);
+  EXPECT_EQ(kOwnSteps.readDxf(refused, nullptr, &noAhead), eQvBadDxfSequence);
 
   Sample written = setSample();
   VersionedCopyFiler dwg(kQvDwgVersionR2000);
-  ASSERT_EQ(kStepped.writeDwgSteps(written, nullptr, &dwg), eQvOk);
+  ASSERT_EQ(kOwnSteps.writeDwg(written, nullptr, &dwg), eQvOk);
   dwg.seek(0, kQvSeekFromStart);
   Sample read;
-  EXPECT_EQ(kStepped.readDwgSteps(read, nullptr, &dwg), eQvOk);
+  EXPECT_EQ(kOwnSteps.readDwg(read, nullptr, &dwg), eQvOk);
   EXPECT_EQ(read.name, QvString(u"cleared+kept"));
   EXPECT_EQ(read.count, 0);
+}
+
+// ---- the steps around the rows
+
+const char16_t kOtherMarker[] = u"AcDbOtherSample";
+const char16_t kBetweenMarker[] = u"AcDbBetween";
+constexpr int kStepGroup = 91;
+
+const char16_t* otherMarker(const QvDbObject*, const QvDbFiler*) { return kOtherMarker; }
+bool notForIds(const QvDbDwgFiler* filer) { return filer->filerKind() != kQvIdFiler; }
+QvResultCode refuse(const Context&, QvDbDxfFiler*) { return eQvInvalidInput; }
+QvResultCode writeStepGroup(const Context& context, QvDbDxfFiler* filer) {
+  filer->writeInt32(kStepGroup, context.impl.count);
+  return eQvOk;
+}
+bool takeStepGroup(Context& context, QvDbDxfFiler* filer, int code) {
+  if (code != kStepGroup) return false;
+  context.impl.baseGroups = filer->readInt32();
+  return true;
+}
+QvResultCode writeStepItem(const Context& context, QvDbDwgFiler* filer) {
+  filer->writeInt32(context.impl.count * 2);
+  return eQvOk;
+}
+QvResultCode readStepItem(Context& context, QvDbDwgFiler* filer) {
+  context.impl.baseGroups = filer->readInt32();
+  return eQvOk;
+}
+// An own loop: every group counted, none read into the rows.
+QvResultCode countGroups(Context& context, QvDbDxfFiler* filer) {
+  while (!filer->atSubclassDataEnd()) {
+    filer->nextGroupCode();
+    filer->readInt32();
+    ++context.impl.baseGroups;
+  }
+  return eQvOk;
+}
+
+const QvRowFiling<Sample> kChosenMarker{.rows = sampleRows, .marker = kMarker, .markerOf = otherMarker};
+const QvRowFiling<Sample> kRefusing{.rows = sampleRows, .marker = kMarker, .beforeWriteDxf = refuse};
+const QvRowFiling<Sample> kStepped{.rows = sampleRows,
+                                   .marker = kMarker,
+                                   .others = takeStepGroup,
+                                   .filesDwg = notForIds,
+                                   .beforeWriteDwg = writeStepItem,
+                                   .afterWriteDxf = writeStepGroup,
+                                   .beforeReadDwg = readStepItem,
+                                   .markerBefore = kBetweenMarker};
+const QvRowFiling<Sample> kOwnLoop{.rows = sampleRows, .marker = kMarker, .readDxfGroupsBy = countGroups};
+const QvRowFiling<Sample> kOpening{.rows = sampleRows, .marker = kMarker, .opensAtMarker = true};
+
+// The DXF steps: a marker the record chooses, a step that refuses the writing before anything
+// is written, a group after the rows, a marker between taken when there, an own loop in place
+// of the rows', a record that opens at its marker.
+TEST(RowFiling, TheDxfStepsAroundTheRows) {
+  const Sample written = setSample();
+  {
+    MarkerDxfFiler filer;
+    Sample sample = written;
+    EXPECT_EQ(kChosenMarker.writeDxf(sample, nullptr, &filer), eQvOk);
+    EXPECT_EQ(filer.items[0].text, QvString(kOtherMarker));
+    Sample read;
+    EXPECT_EQ(kChosenMarker.readDxf(read, nullptr, &filer), eQvOk);
+    EXPECT_EQ(read.count, 7);
+  }
+  {
+    MarkerDxfFiler filer;
+    Sample sample = written;
+    EXPECT_EQ(kRefusing.writeDxf(sample, nullptr, &filer), eQvInvalidInput);
+    EXPECT_TRUE(filer.items.empty());
+  }
+  for (const bool between : {false, true}) {
+    SCOPED_TRACE(between ? "a marker between" : "no marker between");
+    MarkerDxfFiler filer;
+    if (between) filer.items.push_back(groupOf(100, 0.0, kBetweenMarker));
+    Sample sample = written;
+    EXPECT_EQ(kStepped.writeDxf(sample, nullptr, &filer), eQvOk);
+    EXPECT_EQ(filer.items.back().code, kStepGroup);
+    Sample read;
+    EXPECT_EQ(kStepped.readDxf(read, nullptr, &filer), eQvOk);
+    EXPECT_EQ(read.count, 7);
+    EXPECT_EQ(read.name, QvString(u"kept"));
+    EXPECT_EQ(read.baseGroups, 7);
+    EXPECT_EQ(filer.itemsLeft(), 0u);
+  }
+  {
+    MarkerDxfFiler filer;
+    filer.items = {groupOf(100, 0.0, kMarker), groupOf(90), groupOf(1, 0.0, u"not read")};
+    Sample read;
+    EXPECT_EQ(kOwnLoop.readDxf(read, nullptr, &filer), eQvOk);
+    EXPECT_EQ(read.baseGroups, 2);
+    EXPECT_EQ(read.name, QvString());
+  }
+  for (const bool opens : {false, true}) {
+    SCOPED_TRACE(opens ? "opens at the marker" : "opens with another group");
+    MarkerDxfFiler filer;
+    filer.items = {groupOf(opens ? 100 : kBaseGroup, 0.0, kMarker), groupOf(90)};
+    filer.items[1].integer = 3;
+    EXPECT_EQ(kOpening.takesOpeningMarker(nullptr, &filer), opens);
+    EXPECT_EQ(filer.itemsLeft(), opens ? 1u : 2u);
+    EXPECT_FALSE(kPlain.takesOpeningMarker(nullptr, &filer));
+  }
+}
+
+// The DWG steps: an item before the rows, written and read; a filer that gets no DWG part
+// writes and reads nothing.
+TEST(RowFiling, TheDwgStepsAroundTheRows) {
+  Sample written = setSample();
+  KindedCopyFiler filer(kQvFileFiler, kQvDwgVersionR2000);
+  EXPECT_EQ(kStepped.writeDwg(written, nullptr, &filer), eQvOk);
+  filer.seek(0, kQvSeekFromStart);
+  EXPECT_EQ(filer.readInt32(), 14);
+  filer.seek(0, kQvSeekFromStart);
+  Sample read;
+  EXPECT_EQ(kStepped.readDwg(read, nullptr, &filer), eQvOk);
+  EXPECT_EQ(read.baseGroups, 14);
+  EXPECT_EQ(read.count, 7);
+  EXPECT_EQ(read.name, QvString(u"kept"));
+
+  KindedCopyFiler ids(kQvIdFiler, kQvDwgVersionR2000);
+  EXPECT_EQ(kStepped.writeDwg(written, nullptr, &ids), eQvOk);
+  ids.writeInt32(5);
+  ids.seek(0, kQvSeekFromStart);
+  Sample unread;
+  EXPECT_EQ(kStepped.readDwg(unread, nullptr, &ids), eQvOk);
+  EXPECT_EQ(unread.count, 0);
+  EXPECT_EQ(ids.readInt32(), 5);
 }
 
 }  // namespace

@@ -220,6 +220,41 @@ TEST_F(HeavyPolylineTest, MeshesAndFaceRecordsKeepTheirRecordsInEveryForm) {
   EXPECT_EQ(qvCodeThrownBy([&] { make<QvDbFaceRecord>()->vertexAt(4); }), 28u);
 }
 
+// What may come before a record's own part: a 3D polyline's record may open at its own marker
+// (the entity's part left out), a face record's own marker may follow the vertex's.
+TEST_F(HeavyPolylineTest, TheirDxfRecordsTakeWhatMayComeBeforeTheirOwnPart) {
+  const auto fromMarker = [](std::vector<RecordedItem> items, const char16_t* marker) {
+    const auto at = std::find_if(items.begin(), items.end(), [&](const RecordedItem& item) {
+      return item.code == 100 && item.text == QvString(marker);
+    });
+    items.erase(items.begin(), at);
+    return items;
+  };
+  const QvDb3dPolylinePtr three = make<QvDb3dPolyline>();
+  three->assignFlags(1 | 4);
+  const std::vector<RecordedItem> whole = dxfItems(*three);
+  const std::vector<RecordedItem> ownPart = fromMarker(whole, u"AcDb3dPolyline");
+  ASSERT_LT(ownPart.size(), whole.size());
+  for (const std::vector<RecordedItem>* items : {&whole, &ownPart})
+    EXPECT_EQ(dxfRead<QvDb3dPolyline>(*items)->flags(), 1 | 4 | 8) << items->size() << " (70 carries 8)";
+
+  const QvDbFaceRecordPtr face = make<QvDbFaceRecord>();
+  for (int i = 0; i < 4; ++i) face->setVertexAt(i, std::int16_t(i + 1));
+  std::vector<RecordedItem> afterVertex = dxfItems(*face);
+  RecordedItem vertexMarker;
+  vertexMarker.code = 100;
+  vertexMarker.text = QvString(u"AcDbVertex");
+  afterVertex.insert(std::find_if(afterVertex.begin(), afterVertex.end(),
+                                  [](const RecordedItem& item) {
+                                    return item.code == 100 && item.text == QvString(u"AcDbFaceRecord");
+                                  }),
+                     vertexMarker);
+  for (const std::vector<RecordedItem>& items : {dxfItems(*face), afterVertex}) {
+    const QvDbFaceRecordPtr copy = dxfRead<QvDbFaceRecord>(items);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(copy->vertexAt(i), i + 1) << items.size() << " " << i;
+  }
+}
+
 TEST_F(HeavyPolylineTest, TheListClosesWithASequenceEndAndPassesChangesOn) {
   const QvDb2dPolylinePtr polyline = make<QvDb2dPolyline>();
   const QvDbObjectId first = polyline->appendVertexEntity(vertex2d({1, 2, 0}, 0, 0, 0, 0).get());

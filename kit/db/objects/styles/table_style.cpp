@@ -355,7 +355,7 @@ QvResultCode writeDxfItems(StyleContext& context, QvDbDxfFiler* filer) {
 
 const QvRowFiling<Impl> kStyleFiling{.rows = kStyleRows,
                                      .marker = kStyleMarker,
-                                     .beforeWrite = checkRowRecords,
+                                     .prepareWrite = checkRowRecords,
                                      .writeDwgItems = writeDwgItems,
                                      .readDwgItems = readDwgItems,
                                      .writeDxfGroups = writeDxfItems,
@@ -811,7 +811,7 @@ void QvDbTableStyle::applyDatabaseDefaults(QvDbDatabase* database) {
 
 // ---- filing
 
-QV_ROW_FILING_STEPS(QvDbTableStyle, QvDbObject, styleImpl, kStyleFiling)
+QV_ROW_FILING(QvDbTableStyle, QvDbObject, styleImpl, kStyleFiling)
 
 void qvAddStandardTableStyle(QvDbDatabase& database) {
   QvDbTableStyleSmartPtr style = QvDbTableStyle::newInstance();

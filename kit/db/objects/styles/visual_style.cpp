@@ -381,7 +381,7 @@ void QvDbVisualStyle::assignPropertyOperation(int property, std::int16_t operati
   styleImpl()->operations[std::size_t(property)] = operation;
 }
 
-QV_ROW_FILING_STEPS(QvDbVisualStyle, QvDbObject, styleImpl, kStyleFiling)
+QV_ROW_FILING(QvDbVisualStyle, QvDbObject, styleImpl, kStyleFiling)
 
 // ---- round trips
 
