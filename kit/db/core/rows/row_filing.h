@@ -4,6 +4,9 @@
 //   const QvRowFiling<QvDbEllipseImpl> kEllipseFiling{.rows = kEllipseFields, .marker = u"AcDbEllipse",
 //                                                     .sinceR13 = true, .startsAtDefaults = true};
 //   QV_ROW_FILING(QvDbEllipse, QvDbEntity, ellipseImpl, kEllipseFiling)
+// What a class files past its rows is a named step of its filing, not an override of its own:
+// a marker the record chooses, steps before and after the rows, its own DXF loop, the reading
+// of its R12 form (the members after r12Order).
 #pragma once
 
 #include <cstdint>
