@@ -2,15 +2,13 @@
 
 #include "kit/db/core/header/dim_override_values.h"
 #include "kit/db/core/object/object.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 
 namespace {
 
-constexpr int kAppItem = 1001;
-constexpr int kTextItem = 1000;
-constexpr int kBraceItem = 1002;
 const char16_t kApplication[] = u"ACAD";
 const char16_t kListName[] = u"DSTYLE";
 
@@ -25,10 +23,10 @@ QvResBufPtr newItem(int code, const char16_t* text) {
 void removeOldList(const QvResBufPtr& chain) {
   QvResBufPtr start;
   QvResBufPtr before;
-  if (!qvReadResBufTyped(chain, start, before, QvString(kListName), kTextItem) || before.isNull()) return;
+  if (!qvReadResBufTyped(chain, start, before, QvString(kListName), kQvXDataText) || before.isNull()) return;
   QvResBufPtr close;
   QvResBufPtr last;
-  const bool closed = qvReadResBufTyped(start, close, last, QvString(u"}"), kBraceItem);
+  const bool closed = qvReadResBufTyped(start, close, last, QvString(u"}"), kQvXDataControl);
   before->setNext(closed ? close->next().get() : nullptr);
 }
 
@@ -55,15 +53,15 @@ void qvSetDimStyleData(QvDbObjectId styleId, QvDbObject& entity, const QvDbDimSt
   const QvResBufPtr chain = entity.xData(QvString(kApplication));
   if (!chain.isNull()) removeOldList(chain);
 
-  const QvResBufPtr list = newItem(kTextItem, kListName);
-  QvResBuf* open = list->setNext(newItem(kBraceItem, u"{").get());
+  const QvResBufPtr list = newItem(kQvXDataText, kListName);
+  QvResBuf* open = list->setNext(newItem(kQvXDataControl, u"{").get());
   QvResBuf* tail = qvAppendDimDifferences(open, *record.dimStyleImpl(), *style->dimStyleImpl());
   if (tail == open) {
     if (!chain.isNull()) entity.setXData(chain.get());
     return;
   }
-  tail = tail->setNext(newItem(kBraceItem, u"}").get());
-  const QvResBufPtr head = chain.isNull() ? newItem(kAppItem, kApplication) : chain;
+  tail = tail->setNext(newItem(kQvXDataControl, u"}").get());
+  const QvResBufPtr head = chain.isNull() ? newItem(kQvXDataAppName, kApplication) : chain;
   tail->setNext(head->next().get());
   head->setNext(list.get());
   entity.setXData(head.get());

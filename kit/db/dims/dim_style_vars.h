@@ -13,6 +13,7 @@
 
 #include "kit/db/core/xdata/res_buf.h"
 
+#include "kit/db/core/header/dimension_info.h"
 #include "kit/db/core/header/header_var_kinds.h"
 #include "kit/db/core/ids/object_id.h"
 
@@ -38,7 +39,7 @@ struct QvDimVarGroup {
   enum : int {
 #define QV_DIM_VAR(NAME, KIND, FIELD, IMPERIAL, METRIC, CHECK, LO, HI, UNDO, GROUP, ...) NAME = GROUP,
 #include "kit/db/core/header/dim_vars.def"
-    DIMUNIT = 270,
-    DIMFIT = 287,
+    DIMUNIT = QvLegacyDimVarGroup::DIMUNIT,
+    DIMFIT = QvLegacyDimVarGroup::DIMFIT,
   };
 };

@@ -5,6 +5,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/dxf_text_pieces.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
@@ -14,7 +15,6 @@
 #include "kit/db/fields/field_list.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
-#include "kit/gi/text_iterator.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 
@@ -34,7 +34,6 @@ const char16_t kFieldMarker[] = u"AcDbField";
 const char16_t kValueKey[] = u"ACFD_FIELD_VALUE";
 const char16_t kFormatSwitch[] = u"\\f ";
 const char16_t kEmptyDisplay[] = u"----";
-constexpr int kDxfPieceLength = 250;
 
 QvValuePtr newValue() { return QvRxObjectImpl<QvValue>::createObject(); }
 
@@ -67,25 +66,14 @@ QvString formatInCode(const QvString& code) {
 
 // ---- filing
 
-std::vector<QvString> codePieces(const QvString& code) {
-  std::vector<QvString> pieces;
-  if (code.length() < kDxfPieceLength) {
-    pieces.push_back(code);
-    return pieces;
-  }
-  QvTextIterator iterator(code.c_str(), code.length(), false, QvCodePageId(0), nullptr, nullptr);
-  QvString piece;
-  while (iterator.nextChunk(kDxfPieceLength, piece) != 0) pieces.push_back(piece);
-  return pieces;
-}
-bool fullPiece(const QvString& piece) { return piece.length() >= kDxfPieceLength; }
+bool fullPiece(const QvString& piece) { return piece.length() >= kQvDxfTextPieceLength; }
 
 void writeDxfFullPieces(const Context& context, QvDbDxfFiler* filer, int group) {
-  for (const QvString& piece : codePieces(context.impl.code))
+  for (const QvString& piece : qvDxfTextPieces(context.impl.code, false))
     if (fullPiece(piece)) filer->writeString(group, piece);
 }
 void writeDxfShortPiece(const Context& context, QvDbDxfFiler* filer, int group) {
-  const QvString last = codePieces(context.impl.code).back();
+  const QvString last = qvDxfTextPieces(context.impl.code, false).back();
   if (!fullPiece(last)) filer->writeString(group, last);
 }
 bool readDxfCodePiece(Context& context, QvDbDxfFiler* filer, int group, int code) {

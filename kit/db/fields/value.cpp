@@ -12,10 +12,10 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/dxf_text_pieces.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_filing.h"
-#include "kit/gi/text_iterator.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/real_format.h"
@@ -31,7 +31,6 @@ namespace {
 using Impl = QvValueImpl;
 using Context = QvFieldContext<Impl>;
 
-constexpr int kDxfPieceLength = 250;
 constexpr std::uint32_t kOldDateBytes = 8;
 constexpr std::uint32_t kDateRecordBytes = 16;
 constexpr std::uint32_t kPoint2dBytes = 16;
@@ -320,20 +319,9 @@ bool readDxfReal(Context& context, QvDbDxfFiler* filer, int group, int code) {
 // A text of 250 characters or more goes out in pieces cut by the text iterator, which keeps
 // codes and escapes whole: every piece but the last under the leading group, the last under
 // the closing one.
-std::vector<QvString> textPieces(const QvString& text) {
-  std::vector<QvString> pieces;
-  if (text.length() < kDxfPieceLength) {
-    pieces.push_back(text);
-    return pieces;
-  }
-  QvTextIterator iterator(text.c_str(), text.length(), false, QvCodePageId(0), nullptr, nullptr);
-  QvString piece;
-  while (iterator.nextChunk(kDxfPieceLength, piece) != 0) pieces.push_back(piece);
-  return pieces;
-}
 void writeDxfLeadingPieces(const Context& context, QvDbDxfFiler* filer, int group) {
   if (context.impl.dataType != kQvValueText) return;
-  const std::vector<QvString> pieces = textPieces(context.impl.getString());
+  const std::vector<QvString> pieces = qvDxfTextPieces(context.impl.getString(), false);
   for (std::size_t i = 0; i + 1 < pieces.size(); ++i) filer->writeString(group, pieces[i]);
 }
 // Each piece joins the text read so far, which becomes the payload.
@@ -348,7 +336,7 @@ bool readDxfLeadingPiece(Context& context, QvDbDxfFiler* filer, int group, int c
 }
 void writeDxfLastPiece(const Context& context, QvDbDxfFiler* filer, int group) {
   if (context.impl.dataType != kQvValueText) return;
-  filer->writeString(group, textPieces(context.impl.getString()).back());
+  filer->writeString(group, qvDxfTextPieces(context.impl.getString(), false).back());
 }
 bool readDxfLastPiece(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;

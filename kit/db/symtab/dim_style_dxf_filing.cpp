@@ -18,8 +18,6 @@ enum DimStyleDxfGroup {
   kDxfGroup_##FIELD = GROUP,
 #include "kit/db/core/header/dim_vars.def"
 };
-constexpr int kDxfGroupDimunit = 270;
-constexpr int kDxfGroupDimfit = 287;
 
 // Writes the rows of one form: the R12-R14 form writes every value, the R2000 one leaves out
 // values at their defaults.
@@ -77,9 +75,9 @@ class DimStyleDxfWriter {
   void RefUnlessNull(int code, QvDbObjectId id, QvDbObjectId) {
     if (!id.isNull()) filer_->writeObjectId(code, id);
   }
-  void compositeUnit() { filer_->writeInt16(kDxfGroupDimunit, std::int16_t(info_.legacyDimunit())); }
+  void compositeUnit() { filer_->writeInt16(QvLegacyDimVarGroup::DIMUNIT, std::int16_t(info_.legacyDimunit())); }
   void compositeFit() {
-    if (const int fit = info_.legacyDimfit(); fit != 0) filer_->writeInt8(kDxfGroupDimfit, std::int8_t(fit));
+    if (const int fit = info_.legacyDimfit(); fit != 0) filer_->writeInt8(QvLegacyDimVarGroup::DIMFIT, std::int8_t(fit));
   }
 
   // R12 (version 16) and R13/R14.

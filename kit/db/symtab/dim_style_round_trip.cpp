@@ -8,17 +8,13 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/symtab/dim_style_code_pages.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
 
 namespace {
 
-constexpr int kAppName = 1001;
-constexpr int kInt16Item = 1070;
-constexpr int kRealItem = 1040;
-constexpr int kHandleItem = 1005;
-constexpr int kBinaryItem = 1004;
 
 constexpr double kDefaultJogAngle = std::numbers::pi / 4;
 const char16_t* const kTextFillApp = u"ACAD_DSTYLE_DIMTEXT_FILL";
@@ -40,32 +36,32 @@ struct DimStyleApp {
 };
 
 const std::array<DimStyleApp, 7> kApps = {{
-    {u"ACAD_DSTYLE_DIMEXT_ENABLED", 383, kInt16Item, [](const QvDimensionInfo& d) { return d.dimfxlon != 0; },
+    {u"ACAD_DSTYLE_DIMEXT_ENABLED", 383, kQvXDataInt16, [](const QvDimensionInfo& d) { return d.dimfxlon != 0; },
      [](QvResBuf& item, const QvDimensionInfo&) { item.setInt16(1); },
      [](QvDimensionInfo& d, const QvResBuf& item, QvDbDatabase*) { d.dimfxlon = item.getInt16() != 0 ? 1 : 0; },
      [](const QvDimensionInfo& e, const QvDimensionInfo& s) { return e.dimfxlon == s.dimfxlon; }},
-    {u"ACAD_DSTYLE_DIMEXT_LENGTH", 378, kRealItem, [](const QvDimensionInfo& d) { return d.dimfxlon != 0; },
+    {u"ACAD_DSTYLE_DIMEXT_LENGTH", 378, kQvXDataReal, [](const QvDimensionInfo& d) { return d.dimfxlon != 0; },
      [](QvResBuf& item, const QvDimensionInfo& d) { item.setDouble(d.dimfxl); },
      [](QvDimensionInfo& d, const QvResBuf& item, QvDbDatabase*) { d.dimfxl = item.getDouble(); },
      [](const QvDimensionInfo& e, const QvDimensionInfo& s) { return e.dimfxlon == 0 || e.dimfxl == s.dimfxl; }},
-    {u"ACAD_DSTYLE_DIMJOGGED_JOGANGLE_SYMBOL", 384, kRealItem,
+    {u"ACAD_DSTYLE_DIMJOGGED_JOGANGLE_SYMBOL", 384, kQvXDataReal,
      [](const QvDimensionInfo& d) { return d.dimjogang != kDefaultJogAngle; },
      [](QvResBuf& item, const QvDimensionInfo& d) { item.setDouble(d.dimjogang); },
      [](QvDimensionInfo& d, const QvResBuf& item, QvDbDatabase*) { d.dimjogang = item.getDouble(); },
      [](const QvDimensionInfo& e, const QvDimensionInfo& s) { return e.dimjogang == s.dimjogang; }},
-    {u"ACAD_DSTYLE_DIMARC_LENGTH_SYMBOL", 379, kInt16Item, [](const QvDimensionInfo& d) { return d.dimarcsym != 0; },
+    {u"ACAD_DSTYLE_DIMARC_LENGTH_SYMBOL", 379, kQvXDataInt16, [](const QvDimensionInfo& d) { return d.dimarcsym != 0; },
      [](QvResBuf& item, const QvDimensionInfo& d) { item.setInt16(d.dimarcsym); },
      [](QvDimensionInfo& d, const QvResBuf& item, QvDbDatabase*) { d.dimarcsym = item.getInt16(); },
      [](const QvDimensionInfo& e, const QvDimensionInfo& s) { return e.dimarcsym == s.dimarcsym; }},
-    {u"ACAD_DSTYLE_DIM_LINETYPE", 380, kHandleItem, [](const QvDimensionInfo& d) { return !d.dimltype.isNull(); },
+    {u"ACAD_DSTYLE_DIM_LINETYPE", 380, kQvXDataHandle, [](const QvDimensionInfo& d) { return !d.dimltype.isNull(); },
      [](QvResBuf& item, const QvDimensionInfo& d) { item.setHandle(d.dimltype.handle()); },
      [](QvDimensionInfo& d, const QvResBuf& item, QvDbDatabase* db) { d.dimltype = item.getObjectId(db); },
      [](const QvDimensionInfo& e, const QvDimensionInfo& s) { return e.dimltype == s.dimltype; }},
-    {u"ACAD_DSTYLE_DIM_EXT1_LINETYPE", 381, kHandleItem, [](const QvDimensionInfo& d) { return !d.dimltex1.isNull(); },
+    {u"ACAD_DSTYLE_DIM_EXT1_LINETYPE", 381, kQvXDataHandle, [](const QvDimensionInfo& d) { return !d.dimltex1.isNull(); },
      [](QvResBuf& item, const QvDimensionInfo& d) { item.setHandle(d.dimltex1.handle()); },
      [](QvDimensionInfo& d, const QvResBuf& item, QvDbDatabase* db) { d.dimltex1 = item.getObjectId(db); },
      [](const QvDimensionInfo& e, const QvDimensionInfo& s) { return e.dimltex1 == s.dimltex1; }},
-    {u"ACAD_DSTYLE_DIM_EXT2_LINETYPE", 382, kHandleItem, [](const QvDimensionInfo& d) { return !d.dimltex2.isNull(); },
+    {u"ACAD_DSTYLE_DIM_EXT2_LINETYPE", 382, kQvXDataHandle, [](const QvDimensionInfo& d) { return !d.dimltex2.isNull(); },
      [](QvResBuf& item, const QvDimensionInfo& d) { item.setHandle(d.dimltex2.handle()); },
      [](QvDimensionInfo& d, const QvResBuf& item, QvDbDatabase* db) { d.dimltex2 = item.getObjectId(db); },
      [](const QvDimensionInfo& e, const QvDimensionInfo& s) { return e.dimltex2 == s.dimltex2; }},
@@ -79,13 +75,13 @@ QvResBuf* appendItem(QvResBuf* tail, int code) {
 }
 
 QvResBuf* appendInt16(QvResBuf* tail, std::int16_t value) {
-  QvResBuf* item = appendItem(tail, kInt16Item);
+  QvResBuf* item = appendItem(tail, kQvXDataInt16);
   item->setInt16(value);
   return item;
 }
 
 QvResBufPtr newAppChain(const char16_t* name) {
-  QvResBufPtr chain = QvResBuf::create(kAppName);
+  QvResBufPtr chain = QvResBuf::create(kQvXDataAppName);
   chain->setString(QvString(name));
   return chain;
 }
@@ -124,7 +120,7 @@ void writeTextFill(QvDbObject* object, const QvDimensionInfo& info, const QvDime
   const QvResBufPtr chain = newAppChain(kTextFillApp);
   QvResBuf* tail = appendInt16(appendInt16(chain.get(), kFillNumber), info.dimtfill);
   if (info.dimtfill == 2)
-    appendItem(appendInt16(tail, kFillColorNumber), kBinaryItem)->setBinaryChunk(fillColorBlock(info.dimtfillclr));
+    appendItem(appendInt16(tail, kFillColorNumber), kQvXDataBinary)->setBinaryChunk(fillColorBlock(info.dimtfillclr));
   storeApp(object, chain.get());
 }
 
@@ -134,10 +130,10 @@ void readTextFill(QvDbObject* object, QvDimensionInfo& info) {
   if (!chain) return;
   for (QvResBufPtr number = chain->next(); number && number->next(); number = number->next()->next()) {
     const QvResBufPtr value = number->next();
-    if (number->typeCode() != kInt16Item) continue;
-    if (number->getInt16() == kFillNumber && value->typeCode() == kInt16Item) info.dimtfill = value->getInt16();
+    if (number->typeCode() != kQvXDataInt16) continue;
+    if (number->getInt16() == kFillNumber && value->typeCode() == kQvXDataInt16) info.dimtfill = value->getInt16();
     std::uint32_t word = 0;
-    if (number->getInt16() == kFillColorNumber && value->typeCode() == kBinaryItem &&
+    if (number->getInt16() == kFillColorNumber && value->typeCode() == kQvXDataBinary &&
         colorWordOf(value->getBinaryChunk(), word))
       info.dimtfillclr.setEntityColor(word);
   }
@@ -160,7 +156,7 @@ void readApp(QvDbObject* object, QvDimensionInfo& info, const DimStyleApp& app) 
   if (!chain) return;
   const QvResBufPtr number = chain->next();
   const QvResBufPtr value = number ? number->next() : QvResBufPtr();
-  if (value && number->typeCode() == kInt16Item && number->getInt16() == app.number &&
+  if (value && number->typeCode() == kQvXDataInt16 && number->getInt16() == app.number &&
       value->typeCode() == app.valueCode)
     app.take(info, *value, object->database());
   dropApp(object, app.name);

@@ -6,6 +6,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/dxf_text_pieces.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
@@ -17,7 +18,6 @@
 #include "kit/db/text/text.h"
 #include "kit/db/text/text_entity_support.h"
 #include "kit/db/text/text_style_row.h"
-#include "kit/gi/text_iterator.h"
 #include "kit/gi/world_draw.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/file_buf.h"
@@ -37,26 +37,14 @@ using Impl = QvDbRTextImpl;
 using Context = QvFieldContext<Impl>;
 
 const char16_t kRTextMarker[] = u"RText";
-constexpr int kDxfPieceLength = 250;
 
-std::vector<QvString> contentPieces(const QvString& contents) {
-  std::vector<QvString> pieces;
-  if (contents.length() < kDxfPieceLength) {
-    pieces.push_back(contents);
-    return pieces;
-  }
-  QvTextIterator iterator(contents.c_str(), contents.length(), true, QvCodePageId(0), nullptr, nullptr);
-  QvString piece;
-  while (iterator.nextChunk(kDxfPieceLength, piece) != 0) pieces.push_back(piece);
-  return pieces;
-}
 
 void writeDxfLeadingPieces(const Context& context, QvDbDxfFiler* filer, int group) {
-  const std::vector<QvString> pieces = contentPieces(context.impl.contents);
+  const std::vector<QvString> pieces = qvDxfTextPieces(context.impl.contents, true);
   for (std::size_t i = 0; i + 1 < pieces.size(); ++i) filer->writeString(group, pieces[i]);
 }
 void writeDxfLastPiece(const Context& context, QvDbDxfFiler* filer, int group) {
-  filer->writeString(group, contentPieces(context.impl.contents).back());
+  filer->writeString(group, qvDxfTextPieces(context.impl.contents, true).back());
 }
 // The pieces come in order, the last one under its own group.
 bool readDxfPiece(Context& context, QvDbDxfFiler* filer, int group, int code) {

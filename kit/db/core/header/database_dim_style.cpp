@@ -3,6 +3,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/filers/undo_filer.h"
+#include "kit/db/core/header/dim_override_values.h"
 #include "kit/db/core/header/header_change_notices.h"
 #include "kit/db/core/header/header_undo.h"
 #include "kit/db/core/xdata/res_buf.h"
@@ -12,8 +13,6 @@
 #include "kit/rx/raise.h"
 
 namespace {
-
-constexpr int kGroupCodeItem = 70;
 
 // The variable block of a dimension style record; code 20 for null, 63 for another object
 // (the database keeps such a block too, but is no style).
@@ -29,7 +28,7 @@ auto& dimStyleBlock(Object* object) {
 }
 
 QvResBufPtr groupCodeItem(int code) {
-  QvResBufPtr item = QvResBuf::create(kGroupCodeItem);
+  QvResBufPtr item = QvResBuf::create(qvPlainValueCodes.integer);
   item->setInt16(std::int16_t(code));
   return item;
 }

@@ -7,11 +7,11 @@
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/rx/result_codes.h"
 
 namespace {
 
-constexpr int kCodeItem = 1070;
 const char16_t kApplication[] = u"ACAD";
 
 enum class Check { Readable, WrongKind, NoVariable };
@@ -57,7 +57,7 @@ void qvAuditDimOverrides(QvDbObject* entity, QvAuditInfo* info) {
   const bool fix = info->shouldFixErrors();
   int errors = 0;
   bool broken = false;
-  for (QvResBufPtr at = start->next(); !at.isNull() && at->typeCode() == kCodeItem && !broken;) {
+  for (QvResBufPtr at = start->next(); !at.isNull() && at->typeCode() == kQvXDataInt16 && !broken;) {
     const int group = at->getInt16();
     QvResBufPtr value = at->next();
     Check found = Check::WrongKind;

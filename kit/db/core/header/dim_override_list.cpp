@@ -2,18 +2,15 @@
 
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/rx/raise.h"
 
 namespace {
 
-constexpr int kTextItem = 1000;
-constexpr int kAppItem = 1001;
-constexpr int kControlItem = 1002;
-constexpr int kCodeItem = 1070;
 const char16_t kApplication[] = u"ACAD";
 
 bool isControl(const QvResBuf* item, const char16_t* text) {
-  return item != nullptr && item->typeCode() == kControlItem && item->getString() == QvString(text);
+  return item != nullptr && item->typeCode() == kQvXDataControl && item->getString() == QvString(text);
 }
 
 QvResBufPtr item(int code) { return QvResBuf::create(code); }
@@ -25,7 +22,7 @@ QvResBufPtr textItem(int code, const char16_t* text) {
 }
 
 QvResBufPtr codeItem(int code) {
-  QvResBufPtr made = item(kCodeItem);
+  QvResBufPtr made = item(kQvXDataInt16);
   made->setInt16(std::int16_t(code));
   return made;
 }
@@ -42,7 +39,7 @@ QvResBufPtr copyOf(const QvResBuf& value) {
 QvResBufPtr codeItemAfter(const QvResBufPtr& current) {
   if (current.isNull() || current->next().isNull()) return QvResBufPtr();
   if (isControl(current.get(), u"}")) return QvResBufPtr();
-  if (current->typeCode() != kCodeItem) qvRaise(eQvBadDxfSequence);
+  if (current->typeCode() != kQvXDataInt16) qvRaise(eQvBadDxfSequence);
   return current;
 }
 
@@ -79,14 +76,14 @@ QvResBufPtr qvFindDimOverride(const QvDbObject& object, int code) {
 void qvSetDimOverride(QvDbObject& object, int code, const QvResBuf& value) {
   QvResBufPtr chain = object.xData(kApplication);
   if (chain.isNull()) {
-    chain = textItem(kAppItem, kApplication);
+    chain = textItem(kQvXDataAppName, kApplication);
   }
   QvResBufPtr start = qvFindDimOverrideList(chain.get());
   if (start.isNull()) {
-    QvResBufPtr open = textItem(kControlItem, u"{");
-    QvResBufPtr frame = textItem(kTextItem, u"DSTYLE");
+    QvResBufPtr open = textItem(kQvXDataControl, u"{");
+    QvResBufPtr frame = textItem(kQvXDataText, u"DSTYLE");
     frame->setNext(open.get());
-    open->setNext(textItem(kControlItem, u"}").get());
+    open->setNext(textItem(kQvXDataControl, u"}").get());
     chain->insertChain(frame.get());
     start = open;
   } else if (QvResBufPtr found = qvFindDimOverrideInList(start.get(), code); !found.isNull()) {

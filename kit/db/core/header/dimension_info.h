@@ -9,6 +9,12 @@ class QvAuditInfo;
 class QvDbDatabase;
 class QvDbObject;
 
+// The groups of R13 and R14's DIMUNIT and DIMFIT (legacyDimunit, legacyDimfit), which stand for
+// pairs of the variables and have no rows in dim_vars.def.
+struct QvLegacyDimVarGroup {
+  enum : int { DIMUNIT = 270, DIMFIT = 287 };
+};
+
 class QvDimensionInfo {
  public:
   // Every imperial default of dim_vars.def; the leading byte cleared.

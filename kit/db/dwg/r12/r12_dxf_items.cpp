@@ -5,13 +5,12 @@
 #include "kit/db/core/filers/binary_dxf_framing.h"
 #include "kit/db/core/filers/dxf_value_kind.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/dwg/r12/r12_byte_cursor.h"
 
 namespace {
 
 constexpr std::string_view kSentinel(kQvBinaryDxfSentinel, kQvBinaryDxfSentinelLength);
-constexpr int kFirstExtendedItem = 1000;
-constexpr int kApplicationItem = 1001;
 
 std::string zeroEnded(QvR12ByteCursor& in) {
   std::string bytes;
@@ -96,7 +95,7 @@ void readBlocks(const std::vector<QvR12DxfItem>& items, std::size_t& at, QvR12Dx
 
 const QvR12DxfItem* QvR12DxfRecord::find(int code, int nth) const {
   for (const QvR12DxfItem& item : items) {
-    if (item.code == kApplicationItem) break;
+    if (item.code == kQvXDataAppName) break;
     if (item.code == code && nth-- == 0) return &item;
   }
   return nullptr;
@@ -121,8 +120,8 @@ std::vector<QvR12DxfItem> QvR12DxfRecord::extendedData() const {
   std::vector<QvR12DxfItem> data;
   bool inData = false;
   for (const QvR12DxfItem& item : items) {
-    inData = inData || item.code == kApplicationItem;
-    if (inData && item.code >= kFirstExtendedItem) data.push_back(item);
+    inData = inData || item.code == kQvXDataAppName;
+    if (inData && item.code >= kQvXDataBase) data.push_back(item);
   }
   return data;
 }
