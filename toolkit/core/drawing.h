@@ -47,7 +47,7 @@ enum HctPreviewSlot : int { kHctPreviewSlotBmp = 0, kHctPreviewSlotWmf = 1 };
 
 // The last table position and name a loader resolved, per referenced table.
 struct HctReferenceCache {
-  int16_t position;  // -1 when none
+  int16_t position;  // -1 when none, else 0
   char name[512];
   HctHandle handle;
 };
@@ -132,6 +132,7 @@ struct HctDrawing {
   uint8_t assignSpaceHandles;  // give new handles to model- and paper-space entities
   uint8_t assignBlockHandles;  // ... to block entities
   uint32_t renamedHandles;     // entities given a fresh handle because theirs was in use
+  uint32_t solidsStored;       // REGION, 3DSOLID and BODY records stored (deletions keep it)
 
   // Table record lists and the object list (hctCreateDrawingLists), with the counts the
   // file gave for each table.

@@ -277,8 +277,16 @@ bool unpackHeader(Reader& r, HctEntityHeader* h, uint16_t* dataLength) {
   return ok && r.at == variableEnd && *dataLength <= r.size - r.at;
 }
 
+// The bytes of the data record cleared before a stored entity is unpacked into it: a fixed
+// type's own layout (entities are read one after another into one buffer, so clearing all
+// 3 KB for each would cost more than the unpacking), the whole record for the others.
+size_t clearedBytes(int type) {
+  const size_t own = type >= 0 && type <= kHctLastFixedEntityType ? kFixedDataSizes[type] : 0;
+  return own != 0 ? own : sizeof(HctEntityData);
+}
+
 bool unpackData(Reader& r, int type, uint16_t length, HctEntityData* data) {
-  std::memset(data, 0, sizeof *data);
+  std::memset(data, 0, clearedBytes(type));
   if (length > sizeof *data) return false;
   const TextLayout texts = textLayout(type);
   if (texts.count == 0) return r.get(bytesOf(data), length);
@@ -467,6 +475,11 @@ void clearKnownClassProxyBit(HctDrawing* drawing, int type) {
     hctClearClassProxyBit(drawing, static_cast<uint16_t>(type));
 }
 
+// Counts a stored solid-model entity: a drawing that never stored one has none to look at.
+void countSolid(HctDrawing* drawing, int type) {
+  if (type == kHctEntRegion || type == kHctEnt3dSolid || type == kHctEntBody) ++drawing->solidsStored;
+}
+
 // The packed entity in a new node that is not linked or registered yet. Null with
 // packError when the entity cannot be packed or the node made.
 HctListNode* makeNode(const HctDrawing* drawing, HctList* list, const HctEntityHeader& h, const HctEntityData* d,
@@ -545,6 +558,7 @@ HctListNode* storeEntity(HctDrawing* drawing, HctList* list, const HctEntityHead
     return nullptr;
   }
   clearKnownClassProxyBit(drawing, h.type);
+  countSolid(drawing, h.type);
   hctSetLastError(kHctErrNone);
   return node;
 }
@@ -674,6 +688,7 @@ int hctWriteEntity(HctDrawing* drawing, HctList* list, const HctHandle& handle, 
   hctSysFree(oldData);
   if (cursorOnOld) hctListSetCursor(list, made);
   clearKnownClassProxyBit(drawing, fresh.type);
+  countSolid(drawing, fresh.type);
   hctSetLastError(kHctErrNone);
   return 1;
 }

@@ -36,6 +36,7 @@ struct EntityBuffers {
   bool make() {
     header = static_cast<HctEntityHeader*>(hctSysMalloc(sizeof(HctEntityHeader)));
     data = static_cast<HctEntityData*>(hctSysMalloc(sizeof(HctEntityData)));
+    if (data != nullptr) std::memset(data, 0, sizeof(HctEntityData));
     return header != nullptr && data != nullptr;
   }
   ~EntityBuffers() {
@@ -43,6 +44,14 @@ struct EntityBuffers {
     hctSysFree(data);
   }
 };
+
+// Clears the records before the reader's next entity. The DXF reader sets the header and
+// clears the bytes of the kind it reads itself, so its data record is left as it is: the
+// 3 KB of the whole record would be cleared again for every entity.
+void clearBuffers(const HctDrawing* drawing, EntityBuffers* buffers) {
+  std::memset(buffers->header, 0, sizeof(HctEntityHeader));
+  if (drawing->sourceFormat == kHctSourceDwg) std::memset(buffers->data, 0, sizeof(HctEntityData));
+}
 
 // The list an entity goes to; clears the paper-space flag of block entities.
 HctList* targetList(HctDrawing* drawing, HctList* blockList, HctEntityHeader* header) {
@@ -56,6 +65,29 @@ HctList* targetList(HctDrawing* drawing, HctList* blockList, HctEntityHeader* he
 bool hasText(const char* text) { return text != nullptr && text[0] != '\0'; }
 
 HctHandle layerNamed(HctDrawing* drawing, const char* name) { return hctLayerNamedOrNew(drawing, name); }
+
+// A linetype by name; a name not found gives the BYLAYER linetype.
+HctHandle linetypeNamed(HctDrawing* drawing, const char* name) {
+  HctHandle handle;
+  return hctFindLinetypeByName(drawing, name, &handle) ? handle : drawing->byLayerLinetype;
+}
+
+// The handle a table name resolves to, through the loader's cache of the name the last
+// entity gave: entities mostly repeat their predecessor's layer and linetype. The tables
+// only grow while a list loads, so a name once resolved keeps its handle.
+HctHandle cachedReference(HctDrawing* drawing, HctReferenceTable table, const char* name,
+                          HctHandle (*resolve)(HctDrawing*, const char*)) {
+  HctReferenceCache& cache = drawing->referenceCaches[table];
+  if (cache.position >= 0 && std::strcmp(cache.name, name) == 0) return cache.handle;
+  const HctHandle handle = resolve(drawing, name);
+  cache.position = -1;
+  if (!hctHandleIsNull(handle) && std::strlen(name) < sizeof cache.name) {
+    std::strcpy(cache.name, name);
+    cache.handle = handle;
+    cache.position = 0;
+  }
+  return handle;
+}
 
 // A text style by name: an empty name of an older file is "Standard"; a name not found
 // (or empty) gives the first text style.
@@ -96,9 +128,9 @@ void resolveNames(HctDrawing* drawing, int32_t type, HctEntityHeader* header, Hc
   HctEntityNames names{};
   const HctEntityNameSource source = hctReaderHooks().entityName;
   if (source == nullptr || !source(drawing, &names)) return;
-  if (hasText(names.layer)) header->layer = layerNamed(drawing, names.layer);
-  if (hasText(names.linetype) && !hctFindLinetypeByName(drawing, names.linetype, &header->linetype))
-    header->linetype = drawing->byLayerLinetype;
+  if (hasText(names.layer)) header->layer = cachedReference(drawing, kHctRefLayer, names.layer, layerNamed);
+  if (hasText(names.linetype))
+    header->linetype = cachedReference(drawing, kHctRefLinetype, names.linetype, linetypeNamed);
   if (HctHandle* style = textStyleField(drawing, type, data)) *style = textStyleNamed(drawing, names.textStyle);
   HctHandle block;
   const bool haveBlock = hasText(names.block) && hctFindBlockByName(drawing, names.block, &block);
@@ -430,8 +462,7 @@ int hctLoadEntityList(HctDrawing* drawing, HctList* blockList) {
   SequenceOwner owner;
   PolylineCollector collector(drawing);
   for (int64_t count = 0; count < kMaxEntitiesPerList; ++count) {
-    std::memset(buffers.header, 0, sizeof(HctEntityHeader));
-    std::memset(buffers.data, 0, sizeof(HctEntityData));
+    clearBuffers(drawing, &buffers);
     int16_t hasXdata = 0;
     hctSetLastError(stepError);
     int32_t type = next(drawing, buffers.header, buffers.data, &hasXdata);

@@ -91,18 +91,24 @@ void expectSame(const HctDrawing* drawing, const Entity& a, const HctEntityHeade
   EXPECT_EQ(std::memcmp(&data, a.data.get(), size), 0) << "type " << a.header.type;
 }
 
-TEST(EntityAccess, OneEntityOfEveryTypeRoundTripsAndFreesLeakFree) {
-  BuiltDrawing d;
-  ASSERT_TRUE(d.ok());
+// Appends one filled entity of every type to model space; the entities appended.
+std::vector<Entity> appendEveryType(BuiltDrawing& d) {
   const HctHandle door = d.addBlock("DOOR");
   std::vector<Entity> added;
   for (int type : everyType(d.get())) {
-    ASSERT_NE(type, 0);
+    EXPECT_NE(type, 0);
     Entity e = newEntity(d, type);
     fill(d, e, door);
-    ASSERT_EQ(hctAppendEntity(d.get(), d->modelSpace, &e.header, e.data.get()), 1) << "type " << type;
+    EXPECT_EQ(hctAppendEntity(d.get(), d->modelSpace, &e.header, e.data.get()), 1) << "type " << type;
     added.push_back(std::move(e));
   }
+  return added;
+}
+
+TEST(EntityAccess, OneEntityOfEveryTypeRoundTripsAndFreesLeakFree) {
+  BuiltDrawing d;
+  ASSERT_TRUE(d.ok());
+  const std::vector<Entity> added = appendEveryType(d);
   ASSERT_EQ(hctListCount(d->modelSpace), static_cast<int32_t>(added.size()));
   // Iteration gives them back in order, unchanged.
   ASSERT_EQ(hctRewindEntities(d->modelSpace), 1);
@@ -127,6 +133,20 @@ TEST(EntityAccess, OneEntityOfEveryTypeRoundTripsAndFreesLeakFree) {
   ASSERT_EQ(hctFindClassByName(d.get(), "DICTIONARYVAR", &dictionaryVar), 1);
   EXPECT_NE(dictionaryVar.proxyFlags & kHctClassProxyBit, 0);
 }  // the drawing frees every entity, blob and record; ASan reports any leak
+
+// Entities are read one after another into one buffer: whatever an entity of another type
+// left there must not show through, texts must end where theirs ends.
+TEST(EntityAccess, ReadingIntoAUsedBufferGivesTheStoredEntity) {
+  BuiltDrawing d;
+  ASSERT_TRUE(d.ok());
+  const std::vector<Entity> added = appendEveryType(d);
+  Entity back;
+  for (const Entity& e : added) {
+    std::memset(back.data.get(), 0xA5, sizeof(HctEntityData));
+    ASSERT_EQ(hctGetEntityByHandle(d.get(), d->modelSpace, e.header.handle, &back.header, back.data.get()), 1);
+    expectSame(d.get(), e, back.header, *back.data);
+  }
+}
 
 TEST(EntityAccess, DefaultValuedFieldsTakeNoSpace) {
   BuiltDrawing d;
@@ -202,8 +222,9 @@ TEST(EntityAccess, PlainVerticesStoreOnlyWhatTheyUse) {
     Entity back;
     std::memset(back.data.get(), 0x77, sizeof(HctEntityData));
     ASSERT_EQ(hctReadEntityRecord(node, &back.header, back.data.get(), nullptr), 1);
+    // The vertex's own layout is cleared and filled; the bytes past it are left as they were.
     EXPECT_EQ(std::memcmp(back.data.get(), e.data.get(), sizeof(HctVertexData)), 0);
-    EXPECT_EQ(reinterpret_cast<const uint8_t*>(back.data.get())[sizeof(HctEntityData) - 1], 0);  // the rest is cleared
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(back.data.get())[sizeof(HctEntityData) - 1], 0x77);
   }
 }
 

@@ -124,6 +124,54 @@ TEST_F(DxfLoadTest, LayersNamedButMissingAreCreated) {
   hctFreeDrawing(drawing);
 }
 
+// A LINE on the layer, with the linetype when one is given.
+std::string lineOn(const std::string& layer, const std::string& linetype) {
+  std::string text = "  0\nLINE\n  8\n" + layer + "\n";
+  if (!linetype.empty()) text += "  6\n" + linetype + "\n";
+  return text + " 10\n0.0\n 20\n0.0\n 11\n1.0\n 21\n1.0\n";
+}
+
+// Entities mostly repeat the previous entity's names; repeated or changing, every name
+// resolves to its own record (a linetype not in the table to BYLAYER).
+TEST_F(DxfLoadTest, RepeatedAndChangingNamesResolveToTheirRecords) {
+  struct Case {
+    const char* layer;
+    const char* linetype;          // "" when the entity names none
+    const char* storedLinetype;    // the name of the linetype it gets
+  } cases[] = {
+      {"WALLS", "DASHED", "DASHED"}, {"WALLS", "DASHED", "DASHED"}, {"DOORS", "NOSUCH", "ByLayer"},
+      {"WALLS", "DASHED", "DASHED"}, {"NEW", "NOSUCH", "ByLayer"},  {"NEW", "", "ByLayer"},
+      {"doors", "dashed", "DASHED"}, {"WALLS", "NOSUCH", "ByLayer"},
+  };
+  std::string entities;
+  for (const Case& c : cases) entities += lineOn(c.layer, c.linetype);
+  const std::string path = folder_.write(
+      "names.dxf",
+      "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nTABLES\n"
+      "  0\nTABLE\n  2\nLTYPE\n 70\n1\n  0\nLTYPE\n  5\n7A0\n  2\nDASHED\n 70\n0\n  3\nDashes\n 72\n65\n"
+      " 73\n0\n 40\n0.0\n  0\nENDTAB\n"
+      "  0\nTABLE\n  2\nLAYER\n 70\n2\n  0\nLAYER\n  5\n7B0\n  2\nWALLS\n 70\n0\n 62\n1\n  6\nCONTINUOUS\n"
+      "  0\nLAYER\n  5\n7B1\n  2\nDOORS\n 70\n0\n 62\n2\n  6\nCONTINUOUS\n  0\nENDTAB\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nENTITIES\n" + entities + "  0\nENDSEC\n  0\nEOF\n");
+  HctDrawing* drawing = hctOpenDrawing(path.c_str(), 1, 1);
+  ASSERT_NE(drawing, nullptr) << hctGetLastError();
+  ASSERT_EQ(hctRewindEntities(drawing->modelSpace), 1);
+  HctEntityHeader header{};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.layer) + " " + c.linetype);
+    ASSERT_EQ(hctNextEntity(drawing->modelSpace, &header, nullptr), 1);
+    HctLayerRecord layer{};
+    ASSERT_EQ(hctGetLayerByHandle(drawing, header.layer, &layer), 1);
+    EXPECT_STRCASEEQ(layer.name, c.layer);
+    HctLinetypeRecord linetype{};
+    ASSERT_EQ(hctGetLinetypeByHandle(drawing, header.linetype, &linetype), 1);
+    EXPECT_STRCASEEQ(linetype.name, c.storedLinetype);
+  }
+  EXPECT_EQ(hctNextEntity(drawing->modelSpace, &header, nullptr), 0);
+  hctFreeDrawing(drawing);
+}
+
 TEST_F(DxfLoadTest, SimplePolylinesBecomeLightweightPolylines) {
   const std::string path = folder_.write("p.dxf", polylineDxf(1, {{0, 0, 0}, {2, 0, 0.5}, {2, 3, 0}}));
   HctDrawing* drawing = hctOpenDrawing(path.c_str(), 1, 1);

@@ -44,11 +44,12 @@ constexpr size_t kSatHeadBytes = 32;
 
 // Calls visit(header, data, block name) for every REGION, 3DSOLID and BODY with a SAT text,
 // block by block in the order of the block table, entities in their order within the block.
-// A block's entities are walked by their headers; only the solids are read whole.
+// A block's entities are walked by their headers; only the solids are read whole. A
+// drawing that never stored a solid is not walked.
 template <typename Visit>
 void forEachSolid(HctDrawing* drawing, Visit visit) {
   std::vector<HctBlockRecord> blocks;
-  if (drawing == nullptr || hctRewindBlocks(drawing) == 0) return;
+  if (drawing == nullptr || drawing->solidsStored == 0 || hctRewindBlocks(drawing) == 0) return;
   auto record = std::make_unique<HctBlockRecord>();
   while (hctNextBlock(drawing, record.get()) != 0) {
     if (record->placeholder == 0) blocks.push_back(*record);
