@@ -79,17 +79,17 @@ int groupOf(const char* member) { return qvRowGroupOf(kSectionManagerFields, mem
 // A DXF reading reads the list anew.
 void startDxf(Context& context) { context.impl.sectionIds.clear(); }
 
-// A file's writing lists the drawing's sections first when the list is due (the DWG form alone
-// takes this step: its filing macro is the one with steps).
-void collectSections(Context& context, QvDbFiler* filer) {
+// A DWG file writing first lists the sections the drawing holds; DXF writes the list as it is.
+QvResultCode collectSections(const Context& context, QvDbDwgFiler* filer) {
   const QvDbDatabase* database = context.record->database();
   if (filer->filerKind() == kQvFileFiler && database != nullptr) context.impl.collectSections(*database);
+  return eQvOk;
 }
 
 const QvRowFiling<Impl> kSectionManagerFiling{.rows = kSectionManagerFields,
                                               .marker = u"AcDbSectionManager",
                                               .startDxf = startDxf,
-                                              .prepareWrite = collectSections};
+                                              .beforeWriteDwg = collectSections};
 
 }  // namespace
 
@@ -113,6 +113,4 @@ void QvDbSectionManagerImpl::collectSections(const QvDbDatabase& database) {
   }
 }
 
-QV_ROW_FILING_DWG(QvDbSectionManager, QvDbObject, sectionManagerImpl, kSectionManagerFiling)
-
-QV_ROW_FILING_DXF(QvDbSectionManager, QvDbObject, sectionManagerImpl, kSectionManagerFiling)
+QV_ROW_FILING(QvDbSectionManager, QvDbObject, sectionManagerImpl, kSectionManagerFiling)
