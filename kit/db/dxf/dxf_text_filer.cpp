@@ -13,8 +13,8 @@
 #include "kit/db/core/filers/dxf_value_kind.h"
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/rx/code_page.h"
-#include "kit/rx/error.h"
 #include "kit/rx/code_page_table.h"
+#include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/real_digits.h"
 #include "kit/rx/real_format.h"
@@ -368,7 +368,7 @@ void QvDbAsciiDxfFiler::readBinaryChunk(QvBinaryData& value) {
 // Writing.
 
 void QvDbAsciiDxfFiler::putLine(const std::string& text) {
-  if (blockEnd_ != 0) dropBlock();
+  if (unread() != 0) dropBlock();
   stream()->putBytes(text.data(), std::uint32_t(text.size()));
   stream()->putBytes("\r\n", 2);
 }
