@@ -2,6 +2,7 @@
 #include "kit/db/core/filers/dxf_structure.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -31,6 +32,13 @@ constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr double kRadiansToDegrees = 57.29577951308232;
 constexpr std::uint32_t kChunkBytes = 127;
 constexpr std::uint32_t kReadBlock = 4096;
+
+// qvHexDigitValue of every byte, looked up by the binary chunks' many digits.
+constexpr auto kHexValues = [] {
+  std::array<std::uint8_t, 256> values{};
+  for (int c = 0; c < 256; ++c) values[std::size_t(c)] = std::uint8_t(qvHexDigitValue(char32_t(c)));
+  return values;
+}();
 
 bool isBlank(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -358,11 +366,11 @@ QvGeScale3d QvDbAsciiDxfFiler::readScale3d() {
 void QvDbAsciiDxfFiler::readBinaryChunk(QvBinaryData& value) {
   const std::size_t count = value_.size();
   value.resize(int((count + 1) / 2));
-  auto digit = [this](std::size_t at) { return qvHexDigitValue(char32_t(std::uint8_t(value_[at]))); };
+  const auto* digits = reinterpret_cast<const std::uint8_t*>(value_.data());
+  std::uint8_t* out = value.mutableData();
   std::size_t at = 0;
-  int out = 0;
-  if (count % 2 == 1) value.mutableData()[out++] = std::uint8_t(digit(at++));
-  for (; at < count; at += 2) value.mutableData()[out++] = std::uint8_t(digit(at) * 16 + digit(at + 1));
+  if (count % 2 == 1) *out++ = kHexValues[digits[at++]];
+  for (; at < count; at += 2) *out++ = std::uint8_t(kHexValues[digits[at]] * 16 + kHexValues[digits[at + 1]]);
 }
 
 // Writing.
