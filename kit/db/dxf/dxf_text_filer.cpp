@@ -1,6 +1,8 @@
 #include "kit/db/dxf/dxf_text_filer.h"
 #include "kit/db/core/filers/dxf_structure.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -13,6 +15,7 @@
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/code_page_table.h"
+#include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/real_digits.h"
 #include "kit/rx/real_format.h"
@@ -28,6 +31,14 @@ constexpr std::size_t kUnterminatedLineLimit = 256;
 constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr double kRadiansToDegrees = 57.29577951308232;
 constexpr std::uint32_t kChunkBytes = 127;
+constexpr std::uint32_t kReadBlock = 4096;
+
+// qvHexDigitValue of every byte, looked up by the binary chunks' many digits.
+constexpr auto kHexValues = [] {
+  std::array<std::uint8_t, 256> values{};
+  for (int c = 0; c < 256; ++c) values[std::size_t(c)] = std::uint8_t(qvHexDigitValue(char32_t(c)));
+  return values;
+}();
 
 bool isBlank(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -159,11 +170,14 @@ QvDbAsciiDxfFiler::QvDbAsciiDxfFiler(QvStreamBuf* stream) : QvDbCommonDxfFiler(s
 }
 
 void QvDbAsciiDxfFiler::seek(std::int64_t offset, int origin) {
+  dropBlock();
   stream()->seek(offset, origin);
   pending_ = false;
 }
 
-std::uint64_t QvDbAsciiDxfFiler::tell() const { return pending_ ? itemStart_ : stream()->position(); }
+std::uint64_t QvDbAsciiDxfFiler::tell() const {
+  return pending_ ? itemStart_ : stream()->position() - unread();
+}
 
 void QvDbAsciiDxfFiler::setPrecision(int digits) {
   precision_ = digits;
@@ -172,31 +186,57 @@ void QvDbAsciiDxfFiler::setPrecision(int digits) {
   for (int extra = 16; extra < digits; ++extra) step_ *= 0.1;
 }
 
-void QvDbAsciiDxfFiler::readLine(std::string& out, std::size_t limit) {
+void QvDbAsciiDxfFiler::dropBlock() {
+  if (unread() != 0) stream()->seek(-std::int64_t(unread()), kQvSeekFromCurrent);
+  blockAt_ = blockEnd_ = 0;
+}
+
+bool QvDbAsciiDxfFiler::fillBlock() {
   QvStreamBuf& in = *stream();
+  blockAt_ = blockEnd_ = 0;
+  if (in.isEof()) return false;
+  if (!block_) block_ = std::make_unique<char[]>(kReadBlock);
+  const std::uint64_t start = in.position();
+  auto count = std::uint32_t(std::min<std::uint64_t>(in.length() - start, kReadBlock));
+  for (;; count /= 2) {
+    try {
+      in.getBytes(block_.get(), count);
+      break;
+    } catch (const QvError&) {
+      if (count <= 1) throw;
+      in.seek(std::int64_t(start), kQvSeekFromStart);
+    }
+  }
+  blockEnd_ = count;
+  return true;
+}
+
+void QvDbAsciiDxfFiler::readLine(std::string& out, std::size_t limit) {
   out.clear();
-  if (in.isEof()) qvRaise(eQvUnexpectedEof);
+  if (unread() == 0 && !fillBlock()) qvRaise(eQvUnexpectedEof);
   while (out.size() < limit) {
-    if (in.isEof()) {
+    if (unread() == 0 && !fillBlock()) {
       if (out.size() > kUnterminatedLineLimit) qvRaise(eQvUnexpectedEof);
       return;
     }
-    const std::uint8_t byte = in.getByte();
-    if (byte != '\r' && byte != '\n') {
-      out += char(byte);
-      continue;
-    }
-    if (!in.isEof()) {
-      const std::uint8_t next = in.getByte();
-      if ((next != '\r' && next != '\n') || next == byte) in.seek(-1, kQvSeekFromCurrent);
-    }
+    const char* const from = block_.get() + blockAt_;
+    const char* const stop = from + std::min(unread(), limit - out.size());
+    const char* end = from;
+    while (end != stop && *end != '\r' && *end != '\n') ++end;
+    out.append(from, end);
+    blockAt_ += std::size_t(end - from);
+    if (end == stop) continue;
+    const char byte = block_[blockAt_++];
+    if (unread() == 0 && !fillBlock()) return;
+    const char next = block_[blockAt_];
+    if ((next == '\r' || next == '\n') && next != byte) ++blockAt_;
     return;
   }
 }
 
 void QvDbAsciiDxfFiler::readItem() {
   do {
-    itemStart_ = stream()->position();
+    itemStart_ = stream()->position() - unread();
     readLine(line_, kCodeLineLimit);
     code_ = parseGroupCode(line_);
     readLine(value_, std::string::npos);
@@ -326,16 +366,17 @@ QvGeScale3d QvDbAsciiDxfFiler::readScale3d() {
 void QvDbAsciiDxfFiler::readBinaryChunk(QvBinaryData& value) {
   const std::size_t count = value_.size();
   value.resize(int((count + 1) / 2));
-  auto digit = [this](std::size_t at) { return qvHexDigitValue(char32_t(std::uint8_t(value_[at]))); };
+  const auto* digits = reinterpret_cast<const std::uint8_t*>(value_.data());
+  std::uint8_t* out = value.mutableData();
   std::size_t at = 0;
-  int out = 0;
-  if (count % 2 == 1) value.mutableData()[out++] = std::uint8_t(digit(at++));
-  for (; at < count; at += 2) value.mutableData()[out++] = std::uint8_t(digit(at) * 16 + digit(at + 1));
+  if (count % 2 == 1) *out++ = kHexValues[digits[at++]];
+  for (; at < count; at += 2) *out++ = std::uint8_t(kHexValues[digits[at]] * 16 + kHexValues[digits[at + 1]]);
 }
 
 // Writing.
 
 void QvDbAsciiDxfFiler::putLine(const std::string& text) {
+  if (unread() != 0) dropBlock();
   stream()->putBytes(text.data(), std::uint32_t(text.size()));
   stream()->putBytes("\r\n", 2);
 }

@@ -1,7 +1,12 @@
 // The text DXF filer: line ends, group-code syntax, value lines of any length (and one cut off
 // by the end of the file), comments, the texts' caret escapes, the coordinate items a point or
 // scale reads ahead, angles of old files, and the exact line formats it writes.
+#include <filesystem>
 #include <numbers>
+
+#include "kit/rx/file_buf.h"
+#include "kit/rx/file_path.h"
+#include "kit/rx/tests/kit_temp_folder.h"
 
 #include "kit/db/dxf/tests/dxf_filer_test_support.h"
 
@@ -79,6 +84,66 @@ TEST_F(DxfTextFilerTest, ValueLinesHaveNoLimitButMustEndBeforeTheFileDoes) {
   EXPECT_EQ(errorCodeOf([&] { runaway.filer->nextGroupCode(); }), 46);
   TextFiler empty("");
   EXPECT_EQ(errorCodeOf([&] { empty.filer->nextGroupCode(); }), 46);
+}
+
+// Every line end, a blank value, control bytes, a line longer than two blocks and a last line
+// without its end read alike wherever the filer's block boundaries fall in them; tell gives
+// the start of the next item, and seeking there reads that item again.
+TEST_F(DxfTextFilerTest, ItemsReadAlikeWhereverTheBlocksOfTheStreamEnd) {
+  const std::pair<int, std::string> items[] = {
+      {0, "SECTION"},
+      {1, ""},
+      {1, std::string("a\x01\x1f\x7f\0z", 6)},
+      {1, std::string(9000, 'v')},
+      {10, "1.5"},
+  };
+  for (const std::string end : {"\r\n", "\n", "\n\r", "\r"}) {
+    for (std::size_t shift = 4080; shift < 4098; ++shift) {
+      SCOPED_TRACE(testing::Message() << "line end " << int(end[0]) << ", first item at " << shift);
+      std::string bytes = "999\n" + std::string(shift - 5, 'c') + "\n";  // a comment as padding
+      std::vector<std::uint64_t> starts;
+      for (const auto& [code, value] : items) {
+        starts.push_back(bytes.size());
+        bytes += std::to_string(code) + end + value + end;
+      }
+      starts.push_back(bytes.size());
+      bytes += "0" + end + "EOF";
+      TextFiler in(bytes);
+      for (std::size_t k = 0; k < std::size(items); ++k) {
+        EXPECT_EQ(in.filer->nextGroupCode(), items[k].first) << k;
+        EXPECT_EQ(in.filer->valueText(), items[k].second) << k;
+        EXPECT_EQ(in.filer->tell(), starts[k + 1]) << k;
+      }
+      EXPECT_TRUE(in.filer->atObjectEnd());
+      EXPECT_EQ(in.filer->tell(), starts.back());
+      EXPECT_EQ(in.filer->valueText(), "EOF");
+      in.filer->seek(std::int64_t(starts[3]), kQvSeekFromStart);
+      EXPECT_EQ(in.stream->position(), starts[3]);
+      EXPECT_EQ(in.filer->nextGroupCode(), 1);
+      EXPECT_EQ(in.filer->valueText(), items[3].second);
+      in.filer->seek(-std::int64_t(end.size()) - 1, kQvSeekFromCurrent);  // back into the long line
+      EXPECT_EQ(errorCodeOf([&] { in.filer->nextGroupCode(); }), 67);
+    }
+  }
+}
+
+// A file cut short after it was opened: every item before the cut reads, the item the cut goes
+// through fails with code 46.
+TEST_F(DxfTextFilerTest, AFileCutShortSinceItWasOpenedReadsUpToTheCut) {
+  QvTestFolder folder;
+  std::string items;
+  while (items.size() < 20000) items += "  0\nSECTION\n";
+  const std::string path = folder.write("cut.dxf", items);
+  auto file = QvRxObjectImpl<QvRdFileBuf>::createObject();
+  file->open(qvPathFromUtf8(path), kQvShareDenyWrite, kQvAccessRead, kQvOpenExisting);
+  std::filesystem::resize_file(path, 10000);
+  auto filer = QvSmartPtr<QvDbAsciiDxfFiler>::adopt(new QvRxObjectImpl<QvDbAsciiDxfFiler>(file.get()));
+  int read = 0;
+  const int code = errorCodeOf([&] {
+    for (;; ++read) filer->nextGroupCode();
+  });
+  EXPECT_EQ(code, 46);
+  EXPECT_EQ(read, 10000 / 12);  // the item ending at byte 9996 reads; the next one is cut
 }
 
 TEST_F(DxfTextFilerTest, TextsDecodeCaretsAndMarkersMatchExactly) {
