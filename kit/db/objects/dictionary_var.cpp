@@ -11,7 +11,7 @@
 #include "kit/db/core/header/sysvar_errors.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
-#include "kit/db/core/rows/row_lookup.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
@@ -23,16 +23,29 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbDictionaryVar, QvDbDictionaryVarImpl)
 
 namespace {
 
-const char16_t kVarMarker[] = u"DictionaryVariables";
 const char16_t kVariableDictionary[] = u"AcDbVariableDictionary";
 
-// The DXF groups, filed by the hand code below: the schema, then the value.
+using VarContext = QvFieldContext<QvDbDictionaryVarImpl>;
+
+// The schema travels in DXF as an 8-bit group.
+void writeDxfSchema(const VarContext& context, QvDbDxfFiler* filer, int group) {
+  filer->writeInt8(group, std::int8_t(context.impl.schema));
+}
+bool readDxfSchema(VarContext& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.schema = filer->readUInt8();
+  return true;
+}
+
+// The schema, then the value.
 QV_FIELD_ROWS_BEGIN(QvDbDictionaryVarImpl)
-    {.member = "schema", .dxf = 280},
-    {.member = "value", .dxf = 1},
+    {QV_MEMBER(schema), .type = QvFieldType::kUInt8, .dxf = 280, .dwg = kQvDwgPlain,
+     .hand = {.writeDxf = writeDxfSchema, .readDxf = readDxfSchema}},
+    {QV_MEMBER(value), .type = QvFieldType::kText, .dxf = 1, .dwg = kQvDwgPlain},
 QV_FIELD_ROWS_END(kDictionaryVarFields)
 
-int groupOf(const char* member) { return qvRowGroupOf(kDictionaryVarFields, member); }
+const QvRowFiling<QvDbDictionaryVarImpl> kVarFiling{
+    .rows = kDictionaryVarFields, .marker = u"DictionaryVariables", .checksAccess = true};
 
 constexpr double kLargestReal = 1e100;
 
@@ -142,42 +155,7 @@ void QvDbDictionaryVar::refuseValue() const {
   throw qvMakeSysvarError(variables->nameOf(objectId()));
 }
 
-QvResultCode QvDbDictionaryVar::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  filer->writeUInt8(varImpl()->schema);
-  filer->writeString(varImpl()->value);
-  return eQvOk;
-}
-
-QvResultCode QvDbDictionaryVar::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  varImpl()->schema = filer->readUInt8();
-  varImpl()->value = filer->readString();
-  return eQvOk;
-}
-
-QvResultCode QvDbDictionaryVar::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(kVarMarker);
-  filer->writeInt8(groupOf("schema"), std::int8_t(varImpl()->schema));
-  filer->writeString(groupOf("value"), varImpl()->value);
-  return eQvOk;
-}
-
-QvResultCode QvDbDictionaryVar::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(kVarMarker)) return eQvOk;
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    if (code == groupOf("value")) varImpl()->value = filer->readStringValue();
-    if (code == groupOf("schema")) varImpl()->schema = filer->readUInt8();
-  }
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbDictionaryVar, QvDbObject, varImpl, kVarFiling)
 
 QvDbDictionaryVarPtr qvDictionaryVariable(QvDbDatabase& database, const QvString& name) {
   const QvDbDictionaryPtr named(database.namedObjectsDictionaryId().openObject(kQvDbForRead));

@@ -7,6 +7,7 @@
 
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_impl.h"
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/ge/point2d.h"
 #include "kit/rx/wide_string.h"
 
@@ -43,10 +44,7 @@ class QvDbDictionaryVar : public QvDbObject {
   // x and y so, joined by ";".
   void setValuePoint2d(const QvGePoint2d& value);
 
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 
  private:
   QvDbDictionaryVarImpl* varImpl() const { return static_cast<QvDbDictionaryVarImpl*>(impl()); }

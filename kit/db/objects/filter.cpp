@@ -8,6 +8,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/objects/layer_index.h"
 #include "kit/db/objects/spatial_index.h"
@@ -25,41 +26,52 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbSpatialFilter, QvDbSpatialFilterImpl)
 
 namespace {
 
-const char16_t kFilterMarker[] = u"AcDbFilter";
-const char16_t kLayerFilterMarker[] = u"AcDbLayerFilter";
-const char16_t kSpatialFilterMarker[] = u"AcDbSpatialFilter";
+// The filter base has no groups of its own: a reading passes over whatever its subclass holds.
+const QvFieldRows<QvDbObjectImpl> kNoFilterFields(static_cast<const QvFieldRow<QvDbObjectImpl>*>(nullptr), 0);
+const QvRowFiling<QvDbObjectImpl> kFilterFiling{.rows = kNoFilterFields, .marker = u"AcDbFilter", .checksAccess = true};
 
-// The layer filter's DXF group: one per layer name.
+// A count of entries each of which takes at least one unit of what the filer holds.
+std::int32_t checkedCount(QvDbDwgFiler* filer, std::int32_t count);
+
 namespace layer_rows {
+using LayerContext = QvFieldContext<QvDbLayerFilterImpl>;
+
+void writeDwgLayers(QvDbLayerFilterImpl& impl, QvDbDwgFiler* filer) {
+  filer->writeInt32(std::int32_t(impl.layers.size()));
+  for (const QvString& name : impl.layers) filer->writeString(name);
+}
+// Grown as names arrive: a count the record cannot hold ends with 83 at its end.
+void readDwgLayers(LayerContext& context, QvDbDwgFiler* filer) {
+  const std::int32_t count = checkedCount(filer, filer->readInt32());
+  std::vector<QvString>& layers = context.impl.layers;
+  layers.clear();
+  for (std::int32_t i = 0; i < count; ++i) layers.push_back(filer->readString());
+}
+void writeDxfLayers(const LayerContext& context, QvDbDxfFiler* filer, int group) {
+  for (const QvString& name : context.impl.layers) filer->writeString(group, name);
+}
+// A name read is added to those held.
+bool readDxfLayer(LayerContext& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.layers.push_back(filer->readStringValue());
+  return true;
+}
+
+// DWG: the count, then each name. DXF: one group per layer name.
 QV_FIELD_ROWS_BEGIN(QvDbLayerFilterImpl)
-    {.member = "layers", .dxf = 8},
+    {.member = "layers", .dxf = 8, .dwg = kQvDwgPlain,
+     .hand = {.writeDwg = writeDwgLayers, .readDwg = readDwgLayers, .writeDxf = writeDxfLayers, .readDxf = readDxfLayer}},
 QV_FIELD_ROWS_END(kLayerFilterFields)
 }  // namespace layer_rows
 
-int layersGroup() { return qvRowGroupOf(layer_rows::kLayerFilterFields, "layers"); }
+const QvRowFiling<QvDbLayerFilterImpl> kLayerFilterFiling{
+    .rows = layer_rows::kLayerFilterFields, .marker = u"AcDbLayerFilter", .checksAccess = true};
 
-// The spatial filter's DXF groups, filed by the hand code below: the boundary's count and
-// points, the normal, the origin, the three flags, the front distance, the back distance, then
-// every value of the two matrices in the front distance's group.
-QV_FIELD_ROWS_BEGIN(QvDbSpatialFilterImpl)
-    {.member = "boundaryCount", .dxf = 70},
-    {.member = "boundary", .dxf = 10},
-    {.member = "normal", .dxf = 210},
-    {.member = "origin", .dxf = 11},
-    {.member = "enabled", .dxf = 71},
-    {.member = "frontClip", .dxf = 72},
-    {.member = "backClip", .dxf = 73},
-    {.member = "frontDistance", .dxf = 40},
-    {.member = "backDistance", .dxf = 41},
-    {.member = "matrices", .dxf = 40},
-QV_FIELD_ROWS_END(kSpatialFilterFields)
-
-int groupOf(const char* member) { return qvRowGroupOf(kSpatialFilterFields, member); }
+int groupOf(const char* member);
 
 // The two matrices are filed by their first three rows.
 constexpr int kMatrixValues = 12;
 
-// A count of entries each of which takes at least one unit of what the filer holds.
 std::int32_t checkedCount(QvDbDwgFiler* filer, std::int32_t count) {
   if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
   return count;
@@ -94,24 +106,151 @@ void readDxfMatrices(QvDbDxfFiler* filer, QvDbSpatialFilterImpl& impl) {
   }
 }
 
+using SpatialImpl = QvDbSpatialFilterImpl;
+using SpatialContext = QvFieldContext<SpatialImpl>;
+
+// The boundary: its count, then its points.
+void writeDwgBoundary(SpatialImpl& impl, QvDbDwgFiler* filer) {
+  filer->writeInt16(std::int16_t(impl.boundary.size()));
+  for (const QvGePoint2d& point : impl.boundary) filer->writePoint2d(point);
+}
+void readDwgBoundary(SpatialContext& context, QvDbDwgFiler* filer) {
+  const std::int32_t count = checkedCount(filer, filer->readInt16());
+  context.impl.boundary.resize(std::size_t(count));
+  for (QvGePoint2d& point : context.impl.boundary) point = filer->readPoint2d();
+}
+void writeDxfBoundary(const SpatialContext& context, QvDbDxfFiler* filer, int group) {
+  filer->writeInt16(groupOf("boundaryCount"), std::int16_t(context.impl.boundary.size()));
+  for (const QvGePoint2d& point : context.impl.boundary) filer->writePoint2d(group, point);
+}
+
+// A flag filed as a 16-bit 1 or 0.
+template <bool SpatialImpl::*Flag>
+void writeDwgFlag(SpatialImpl& impl, QvDbDwgFiler* filer) {
+  filer->writeInt16(impl.*Flag ? 1 : 0);
+}
+template <bool SpatialImpl::*Flag>
+void readDwgFlag(SpatialContext& context, QvDbDwgFiler* filer) {
+  context.impl.*Flag = filer->readInt16() != 0;
+}
+template <bool SpatialImpl::*Flag>
+void writeDxfFlag(const SpatialContext& context, QvDbDxfFiler* filer, int group) {
+  filer->writeInt16(group, context.impl.*Flag ? 1 : 0);
+}
+
+// A clipping plane: its flag, then its distance when it clips (not clipping, a reading puts
+// the plane at no distance).
+struct ClipPlane {
+  bool SpatialImpl::*clip;
+  double SpatialImpl::*distance;
+  const char* distanceMember;
+};
+constexpr ClipPlane kFrontPlane{&SpatialImpl::frontClip, &SpatialImpl::frontDistance, "frontDistance"};
+constexpr ClipPlane kBackPlane{&SpatialImpl::backClip, &SpatialImpl::backDistance, "backDistance"};
+
+template <const ClipPlane& Plane>
+void writeDwgPlane(SpatialImpl& impl, QvDbDwgFiler* filer) {
+  writeDwgFlag<Plane.clip>(impl, filer);
+  if (impl.*Plane.clip) filer->writeDouble(impl.*Plane.distance);
+}
+template <const ClipPlane& Plane>
+void readDwgPlane(SpatialContext& context, QvDbDwgFiler* filer) {
+  readDwgFlag<Plane.clip>(context, filer);
+  context.impl.*Plane.distance = context.impl.*Plane.clip ? filer->readDouble() : SpatialImpl::kNoPlane;
+}
+template <const ClipPlane& Plane>
+void writeDxfPlane(const SpatialContext& context, QvDbDxfFiler* filer, int group) {
+  writeDxfFlag<Plane.clip>(context, filer, group);
+  if (context.impl.*Plane.clip) filer->writeDouble(groupOf(Plane.distanceMember), context.impl.*Plane.distance);
+}
+
+void writeDwgMatrices(SpatialImpl& impl, QvDbDwgFiler* filer) {
+  writeDwgRows(filer, impl.inverseBlockTransform);
+  writeDwgRows(filer, impl.clipSpaceTransform);
+}
+void readDwgMatrices(SpatialContext& context, QvDbDwgFiler* filer) {
+  readDwgRows(filer, context.impl.inverseBlockTransform);
+  readDwgRows(filer, context.impl.clipSpaceTransform);
+}
+void writeDxfMatrices(const SpatialContext& context, QvDbDxfFiler* filer, int) {
+  writeDxfRows(filer, context.impl.inverseBlockTransform);
+  writeDxfRows(filer, context.impl.clipSpaceTransform);
+}
+
+bool never(const SpatialImpl&) { return false; }
+
+// The boundary's count and points, the normal, the origin, the three flags (a clipping plane's
+// distance after its flag), then every value of the two matrices in the front distance's group.
+QV_FIELD_ROWS_BEGIN(QvDbSpatialFilterImpl)
+    {.member = "boundaryCount", .present = never, .dxf = 70},
+    {.member = "boundary", .dxf = 10, .dwg = kQvDwgPlain,
+     .hand = {.writeDwg = writeDwgBoundary, .readDwg = readDwgBoundary, .writeDxf = writeDxfBoundary}},
+    {QV_MEMBER(normal), .type = QvFieldType::kVector3d, .dxf = 210, .dwg = kQvDwgPlain},
+    {QV_MEMBER(origin), .type = QvFieldType::kPoint3d, .dxf = 11, .dwg = kQvDwgPlain},
+    {.member = "enabled", .dxf = 71, .dwg = kQvDwgPlain,
+     .hand = {.writeDwg = writeDwgFlag<&SpatialImpl::enabled>, .readDwg = readDwgFlag<&SpatialImpl::enabled>,
+              .writeDxf = writeDxfFlag<&SpatialImpl::enabled>}},
+    {.member = "frontClip", .dxf = 72, .dwg = kQvDwgPlain,
+     .hand = {.writeDwg = writeDwgPlane<kFrontPlane>, .readDwg = readDwgPlane<kFrontPlane>,
+              .writeDxf = writeDxfPlane<kFrontPlane>}},
+    {.member = "frontDistance", .present = never, .dxf = 40},
+    {.member = "backClip", .dxf = 73, .dwg = kQvDwgPlain,
+     .hand = {.writeDwg = writeDwgPlane<kBackPlane>, .readDwg = readDwgPlane<kBackPlane>,
+              .writeDxf = writeDxfPlane<kBackPlane>}},
+    {.member = "backDistance", .present = never, .dxf = 41},
+    {.member = "matrices", .dxf = 40, .dwg = kQvDwgPlain,
+     .hand = {.writeDwg = writeDwgMatrices, .readDwg = readDwgMatrices, .writeDxf = writeDxfMatrices}},
+QV_FIELD_ROWS_END(kSpatialFilterFields)
+
+int groupOf(const char* member) { return qvRowGroupOf(kSpatialFilterFields, member); }
+
+// The DXF groups in any order but the front distance's: a 40 after the front distance or the
+// back flag starts the matrices.
+QvResultCode readDxfSpatialGroups(SpatialContext& context, QvDbDxfFiler* filer) {
+  SpatialImpl& impl = context.impl;
+  std::size_t nextPoint = 0;
+  // 0 until the front distance or the back flag is read.
+  int stage = 0;
+  while (!filer->atSubclassDataEnd()) {
+    const int code = filer->nextGroupCode();
+    if (code == groupOf("boundaryCount")) {
+      impl.boundary.resize(std::size_t(std::max<std::int16_t>(filer->readInt16(), 0)));
+    } else if (code == groupOf("boundary")) {
+      if (nextPoint >= impl.boundary.size()) qvRaise(eQvInvalidIndex);
+      impl.boundary[nextPoint++] = filer->readPoint2d();
+    } else if (code == groupOf("normal")) {
+      impl.normal = filer->readVector3d();
+    } else if (code == groupOf("origin")) {
+      impl.origin = filer->readPoint3d();
+    } else if (code == groupOf("enabled")) {
+      impl.enabled = filer->readInt16() != 0;
+    } else if (code == groupOf("frontClip")) {
+      impl.frontClip = filer->readInt16() != 0;
+    } else if (code == groupOf("backClip")) {
+      impl.backClip = filer->readInt16() != 0;
+      ++stage;
+    } else if (code == groupOf("frontDistance") && stage == 0) {
+      impl.frontDistance = filer->readDouble();
+      stage = 1;
+    } else if (code == groupOf("matrices")) {
+      readDxfMatrices(filer, impl);
+    } else if (code == groupOf("backDistance")) {
+      impl.backDistance = filer->readDouble();
+    }
+  }
+  return eQvOk;
+}
+
+const QvRowFiling<QvDbSpatialFilterImpl> kSpatialFilterFiling{.rows = kSpatialFilterFields,
+                                                              .marker = u"AcDbSpatialFilter",
+                                                              .checksAccess = true,
+                                                              .readDxfGroupsBy = readDxfSpatialGroups};
+
 }  // namespace
 
 // ---- the filter base
 
-QvResultCode QvDbFilter::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(kFilterMarker);
-  return eQvOk;
-}
-
-QvResultCode QvDbFilter::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (filer->atSubclassMarker(kFilterMarker))
-    while (!filer->atSubclassDataEnd()) filer->nextGroupCode();
-  return eQvOk;
-}
+QV_ROW_FILING_DXF(QvDbFilter, QvDbObject, impl, kFilterFiling)
 
 // ---- the layer filter
 
@@ -144,42 +283,7 @@ bool QvDbLayerFilter::isValid(const QvDbDatabase* given) const {
   return std::all_of(layers.begin(), layers.end(), [&table](const QvString& name) { return table->hasRecordName(name); });
 }
 
-QvResultCode QvDbLayerFilter::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  const std::vector<QvString>& layers = layerFilterImpl()->layers;
-  filer->writeInt32(std::int32_t(layers.size()));
-  for (const QvString& name : layers) filer->writeString(name);
-  return eQvOk;
-}
-
-QvResultCode QvDbLayerFilter::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  const std::int32_t count = checkedCount(filer, filer->readInt32());
-  std::vector<QvString>& layers = layerFilterImpl()->layers;
-  layers.clear();
-  // Grown as names arrive: a count the record cannot hold ends with 83 at its end.
-  for (std::int32_t i = 0; i < count; ++i) layers.push_back(filer->readString());
-  return eQvOk;
-}
-
-QvResultCode QvDbLayerFilter::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbFilter::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(kLayerFilterMarker);
-  for (const QvString& name : layerFilterImpl()->layers) filer->writeString(layersGroup(), name);
-  return eQvOk;
-}
-
-QvResultCode QvDbLayerFilter::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbFilter::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(kLayerFilterMarker)) return eQvOk;
-  while (!filer->atSubclassDataEnd())
-    if (filer->nextGroupCode() == layersGroup()) addLayer(filer->readStringValue());
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbLayerFilter, QvDbFilter, layerFilterImpl, kLayerFilterFiling)
 
 // ---- the spatial filter
 
@@ -211,99 +315,7 @@ void QvDbSpatialFilter::clipBoundaryDefinition(QvGiClipBoundary& boundary, bool&
   }
 }
 
-QvResultCode QvDbSpatialFilter::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  const QvDbSpatialFilterImpl& impl = *spatialFilterImpl();
-  filer->writeInt16(std::int16_t(impl.boundary.size()));
-  for (const QvGePoint2d& point : impl.boundary) filer->writePoint2d(point);
-  filer->writeVector3d(impl.normal);
-  filer->writePoint3d(impl.origin);
-  filer->writeInt16(impl.enabled ? 1 : 0);
-  filer->writeInt16(impl.frontClip ? 1 : 0);
-  if (impl.frontClip) filer->writeDouble(impl.frontDistance);
-  filer->writeInt16(impl.backClip ? 1 : 0);
-  if (impl.backClip) filer->writeDouble(impl.backDistance);
-  writeDwgRows(filer, impl.inverseBlockTransform);
-  writeDwgRows(filer, impl.clipSpaceTransform);
-  return eQvOk;
-}
-
-QvResultCode QvDbSpatialFilter::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  QvDbSpatialFilterImpl& impl = *spatialFilterImpl();
-  const std::int32_t count = checkedCount(filer, filer->readInt16());
-  impl.boundary.resize(std::size_t(count));
-  for (QvGePoint2d& point : impl.boundary) point = filer->readPoint2d();
-  impl.normal = filer->readVector3d();
-  impl.origin = filer->readPoint3d();
-  impl.enabled = filer->readInt16() != 0;
-  impl.frontClip = filer->readInt16() != 0;
-  impl.frontDistance = impl.frontClip ? filer->readDouble() : QvDbSpatialFilterImpl::kNoPlane;
-  impl.backClip = filer->readInt16() != 0;
-  impl.backDistance = impl.backClip ? filer->readDouble() : QvDbSpatialFilterImpl::kNoPlane;
-  readDwgRows(filer, impl.inverseBlockTransform);
-  readDwgRows(filer, impl.clipSpaceTransform);
-  return eQvOk;
-}
-
-QvResultCode QvDbSpatialFilter::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbFilter::writeDxfFields(filer)) return result;
-  const QvDbSpatialFilterImpl& impl = *spatialFilterImpl();
-  filer->writeSubclassMarker(kSpatialFilterMarker);
-  filer->writeInt16(groupOf("boundaryCount"), std::int16_t(impl.boundary.size()));
-  for (const QvGePoint2d& point : impl.boundary) filer->writePoint2d(groupOf("boundary"), point);
-  filer->writeVector3d(groupOf("normal"), impl.normal);
-  filer->writePoint3d(groupOf("origin"), impl.origin);
-  filer->writeInt16(groupOf("enabled"), impl.enabled ? 1 : 0);
-  filer->writeInt16(groupOf("frontClip"), impl.frontClip ? 1 : 0);
-  if (impl.frontClip) filer->writeDouble(groupOf("frontDistance"), impl.frontDistance);
-  filer->writeInt16(groupOf("backClip"), impl.backClip ? 1 : 0);
-  if (impl.backClip) filer->writeDouble(groupOf("backDistance"), impl.backDistance);
-  writeDxfRows(filer, impl.inverseBlockTransform);
-  writeDxfRows(filer, impl.clipSpaceTransform);
-  return eQvOk;
-}
-
-QvResultCode QvDbSpatialFilter::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbFilter::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(kSpatialFilterMarker)) return eQvOk;
-  QvDbSpatialFilterImpl& impl = *spatialFilterImpl();
-  std::size_t nextPoint = 0;
-  // 0 until the front distance or the back flag is read: a 40 after either starts the matrices.
-  int stage = 0;
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    if (code == groupOf("boundaryCount")) {
-      impl.boundary.resize(std::size_t(std::max<std::int16_t>(filer->readInt16(), 0)));
-    } else if (code == groupOf("boundary")) {
-      if (nextPoint >= impl.boundary.size()) qvRaise(eQvInvalidIndex);
-      impl.boundary[nextPoint++] = filer->readPoint2d();
-    } else if (code == groupOf("normal")) {
-      impl.normal = filer->readVector3d();
-    } else if (code == groupOf("origin")) {
-      impl.origin = filer->readPoint3d();
-    } else if (code == groupOf("enabled")) {
-      impl.enabled = filer->readInt16() != 0;
-    } else if (code == groupOf("frontClip")) {
-      impl.frontClip = filer->readInt16() != 0;
-    } else if (code == groupOf("backClip")) {
-      impl.backClip = filer->readInt16() != 0;
-      ++stage;
-    } else if (code == groupOf("frontDistance") && stage == 0) {
-      impl.frontDistance = filer->readDouble();
-      stage = 1;
-    } else if (code == groupOf("matrices")) {
-      readDxfMatrices(filer, impl);
-    } else if (code == groupOf("backDistance")) {
-      impl.backDistance = filer->readDouble();
-    }
-  }
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbSpatialFilter, QvDbFilter, spatialFilterImpl, kSpatialFilterFiling)
 
 bool qvReadSpatialClip(const QvDbObject& filter, QvGiClipBoundary& boundary, bool plotting) {
   const auto* spatial = dynamic_cast<const QvDbSpatialFilter*>(&filter);

@@ -10,6 +10,7 @@
 
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_impl.h"
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/gi/clip_boundary.h"
 #include "kit/ge/point2d.h"
 #include "kit/ge/point3d.h"
@@ -55,10 +56,7 @@ class QvDbLayerFilter : public QvDbFilter {
   virtual bool isValid(const QvDbDatabase* database = nullptr) const;
 
   // DWG: the count, then each name. DXF: 100 "AcDbLayerFilter", then 8 for each name.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 };
 using QvDbLayerFilterPtr = QvSmartPtr<QvDbLayerFilter>;
 
@@ -100,10 +98,7 @@ class QvDbSpatialFilter : public QvDbFilter {
   // the inverse block transform and of the clip space transform. DXF: 100
   // "AcDbSpatialFilter", 70 and the 10 points, 210 the normal, 11 the origin, 71, 72 (40), 73
   // (41), then the 24 matrix values under 40.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 };
 using QvDbSpatialFilterPtr = QvSmartPtr<QvDbSpatialFilter>;
 

@@ -6,7 +6,8 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
-#include "kit/db/core/rows/row_lookup.h"
+#include "kit/db/core/rows/row_filing.h"
+#include "kit/db/core/rows/text_list_row.h"
 #include "kit/db/objects/id_list_filing.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
@@ -18,14 +19,21 @@ QV_RX_DEFINE_MEMBERS(QvDbIdBufferIterator, QvRxObject, nullptr)
 
 namespace {
 
-// The DXF group, filed by the hand code below: one per id.
+void writeDwgIds(QvDbIdBufferImpl& impl, QvDbDwgFiler* filer) {
+  qvWriteDwgIdList(filer, impl.ids, &QvDbDwgFiler::writeSoftPointer);
+}
+void readDwgIds(QvFieldContext<QvDbIdBufferImpl>& context, QvDbDwgFiler* filer) {
+  context.impl.ids = qvReadDwgIdList(filer, &QvDbDwgFiler::readSoftPointer);
+}
+
+// DWG: a byte of its own, then the counted ids. DXF: one group per id, added to those held.
 QV_FIELD_ROWS_BEGIN(QvDbIdBufferImpl)
-    {.member = "ids", .dxf = 330},
+    {QV_MEMBER(dwgByte), .type = QvFieldType::kUInt8, .dwg = kQvDwgPlain},
+    {.member = "dwgIds", .dwg = kQvDwgPlain, .hand = {.writeDwg = writeDwgIds, .readDwg = readDwgIds}},
+    {QV_ID_LIST_ROW(ids, 330)},
 QV_FIELD_ROWS_END(kIdBufferFields)
 
-int groupOf(const char* member) { return qvRowGroupOf(kIdBufferFields, member); }
-
-const char16_t kIdBufferMarker[] = u"AcDbIdBuffer";
+const QvRowFiling<QvDbIdBufferImpl> kIdBufferFiling{.rows = kIdBufferFields, .marker = u"AcDbIdBuffer", .checksAccess = true};
 
 }  // namespace
 
@@ -46,46 +54,7 @@ void QvDbIdBuffer::addId(QvDbObjectId id) {
   idBufferImpl()->ids.push_back(id);
 }
 
-QvResultCode QvDbIdBuffer::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  QvDbIdBufferImpl& impl = *idBufferImpl();
-  impl.dwgByte = filer->readUInt8();
-  impl.ids = qvReadDwgIdList(filer, &QvDbDwgFiler::readSoftPointer);
-  return eQvOk;
-}
-
-QvResultCode QvDbIdBuffer::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  const QvDbIdBufferImpl& impl = *idBufferImpl();
-  filer->writeUInt8(impl.dwgByte);
-  qvWriteDwgIdList(filer, impl.ids, &QvDbDwgFiler::writeSoftPointer);
-  return eQvOk;
-}
-
-QvResultCode QvDbIdBuffer::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(kIdBufferMarker);
-  for (QvDbObjectId id : idBufferImpl()->ids) filer->writeObjectId(groupOf("ids"), id);
-  return eQvOk;
-}
-
-QvResultCode QvDbIdBuffer::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(kIdBufferMarker)) return eQvOk;
-  QvDbIdBufferImpl& impl = *idBufferImpl();
-  while (!filer->atSubclassDataEnd()) {
-    if (filer->nextGroupCode() == groupOf("ids")) {
-      impl.ids.push_back(filer->readObjectId());
-    } else {
-      filer->readResBuf();
-    }
-  }
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbIdBuffer, QvDbObject, idBufferImpl, kIdBufferFiling)
 
 // ---- the iterator
 

@@ -8,6 +8,7 @@
 
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_impl.h"
+#include "kit/db/core/rows/row_filing_overrides.h"
 
 class QvDbIdBufferImpl : public QvDbObjectImpl {
  public:
@@ -40,10 +41,7 @@ class QvDbIdBuffer : public QvDbObject {
 
   // DWG: a file stream gets the live ids and their count, every other filer the whole list
   // position by position; a file stream's reader drops null ids. DXF: every id under 330.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 };
 using QvDbIdBufferPtr = QvSmartPtr<QvDbIdBuffer>;
 

@@ -10,7 +10,7 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/rows/field_rows.h"
-#include "kit/db/core/rows/row_lookup.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/objects/block_change_iterator.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
@@ -22,19 +22,32 @@ QV_RX_DEFINE_MEMBERS(QvDbFilteredBlockIterator, QvDbBlockIterator, nullptr)
 
 namespace {
 
-const char16_t kIndexMarker[] = u"AcDbIndex";
-
-// The DXF group, filed by the hand code below: when the index was last updated.
-QV_FIELD_ROWS_BEGIN(QvDbIndexImpl)
-    {.member = "lastUpdated", .dxf = 40},
-QV_FIELD_ROWS_END(kIndexFields)
-
-int groupOf(const char* member) { return qvRowGroupOf(kIndexFields, member); }
+using IndexContext = QvFieldContext<QvDbIndexImpl>;
 
 // A Julian date the date can take: not negative, a day that fits its 32 bits.
 bool isStorableJulianDate(double julian) {
   return julian >= 0.0 && julian < double(std::numeric_limits<std::uint32_t>::max());
 }
+
+void writeDwgStamp(QvDbIndexImpl& impl, QvDbDwgFiler* filer) { impl.lastUpdated.writeDwg(filer); }
+void readDwgStamp(IndexContext& context, QvDbDwgFiler* filer) { context.impl.lastUpdated.readDwg(filer); }
+// In DXF the date is a Julian date; one the date cannot take is passed over.
+void writeDxfStamp(const IndexContext& context, QvDbDxfFiler* filer, int group) {
+  filer->writeDouble(group, context.impl.lastUpdated.julianDate());
+}
+bool readDxfStamp(IndexContext& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  if (const double julian = filer->readDouble(); isStorableJulianDate(julian)) context.impl.lastUpdated.setJulianDate(julian);
+  return true;
+}
+
+// When the index was last updated.
+QV_FIELD_ROWS_BEGIN(QvDbIndexImpl)
+    {.member = "lastUpdated", .dxf = 40, .dwg = kQvDwgPlain,
+     .hand = {.writeDwg = writeDwgStamp, .readDwg = readDwgStamp, .writeDxf = writeDxfStamp, .readDxf = readDxfStamp}},
+QV_FIELD_ROWS_END(kIndexFields)
+
+const QvRowFiling<QvDbIndexImpl> kIndexFiling{.rows = kIndexFields, .marker = u"AcDbIndex", .checksAccess = true};
 
 }  // namespace
 
@@ -78,36 +91,4 @@ QvDbFilteredBlockIteratorPtr QvDbIndex::newIterator(const QvDbFilter*) const { q
 
 void QvDbIndex::rebuildFull() { qvRaise(eQvNotApplicable); }
 
-QvResultCode QvDbIndex::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  indexImpl()->lastUpdated.writeDwg(filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbIndex::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  indexImpl()->lastUpdated.readDwg(filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbIndex::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(kIndexMarker);
-  filer->writeDouble(groupOf("lastUpdated"), indexImpl()->lastUpdated.julianDate());
-  return eQvOk;
-}
-
-QvResultCode QvDbIndex::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(kIndexMarker)) return eQvOk;
-  while (!filer->atSubclassDataEnd()) {
-    if (filer->nextGroupCode() != groupOf("lastUpdated")) continue;
-    const double julian = filer->readDouble();
-    if (isStorableJulianDate(julian)) indexImpl()->lastUpdated.setJulianDate(julian);
-  }
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbIndex, QvDbObject, indexImpl, kIndexFiling)

@@ -8,6 +8,7 @@
 #include "kit/db/core/header/db_date.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_impl.h"
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/rx/rx_object.h"
 
 class QvDbBlockChangeIteratorImpl;
@@ -63,10 +64,7 @@ class QvDbIndex : public QvDbObject {
   // DWG: the date as the day number and the milliseconds of the day (a read value past the
   // day's end clamped to its last millisecond). DXF: 100 "AcDbIndex", then 40 the date as a
   // Julian date (negative values read change nothing).
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 
  protected:
   // Dates the index at the later of now and the database's last update (write access).

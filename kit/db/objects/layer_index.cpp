@@ -1,11 +1,14 @@
 #include "kit/db/objects/layer_index.h"
 
+#include <iterator>
+
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/objects/filter.h"
 #include "kit/rx/case_mapping.h"
@@ -19,7 +22,6 @@ QV_RX_DEFINE_MEMBERS(QvDbLayerIndexIterator, QvDbFilteredBlockIterator, nullptr)
 
 namespace {
 
-const char16_t kLayerIndexMarker[] = u"AcDbLayerIndex";
 using Entry = QvDbLayerIndexEntry;
 
 // An entry's items: in DWG its count, name and buffer; in DXF its name, buffer and count, the
@@ -35,6 +37,62 @@ QV_FIELD_ROWS_END(kEntryFields)
 bool carriesEntries(const QvDbDwgFiler* filer) {
   return filer->filerKind() == kQvFileFiler || filer->filerKind() == kQvIdFiler;
 }
+
+using IndexContext = QvFieldContext<QvDbLayerIndexImpl>;
+
+// The entries, each by its rows: in DWG after their count, carried by files and reference
+// collection only; in DXF one after another.
+void writeDwgEntries(QvDbLayerIndexImpl& impl, QvDbDwgFiler* filer) {
+  if (!carriesEntries(filer)) return;
+  filer->writeInt32(std::int32_t(impl.entries.size()));
+  for (Entry& entry : impl.entries) kEntryFields.writeDwg(entry, filer);
+}
+// Each entry takes units of the data part: a count beyond them is damage. The list grows as
+// entries arrive.
+void readDwgEntries(IndexContext& context, QvDbDwgFiler* filer) {
+  if (!carriesEntries(filer)) return;
+  const std::int32_t count = filer->readInt32();
+  if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
+  for (std::int32_t i = 0; i < count; ++i) {
+    Entry entry;
+    QvFieldContext<Entry> entryContext{entry, context.record, false};
+    kEntryFields.readDwg(entryContext, filer);
+    context.impl.entries.push_back(std::move(entry));
+  }
+}
+void writeDxfEntries(const IndexContext& context, QvDbDxfFiler* filer, int) {
+  for (Entry& entry : context.impl.entries) kEntryFields.writeDxf(QvFieldContext<Entry>{entry, context.record, false}, filer);
+}
+
+// The entries, from the name group of each.
+const QvFieldRow<QvDbLayerIndexImpl> kLayerIndexRows[] = {
+    {.member = "entries", .dxf = 8, .dwg = kQvDwgPlain,
+     .hand = {.writeDwg = writeDwgEntries, .readDwg = readDwgEntries, .writeDxf = writeDxfEntries}},
+};
+const QvFieldRows<QvDbLayerIndexImpl> kLayerIndexFields(kLayerIndexRows, std::size(kLayerIndexRows));
+
+// A DWG reading starts from no entries, whatever the filer carries.
+void startDwgEntries(IndexContext& context) { context.impl.entries.clear(); }
+
+// The DXF entries read into one pending entry, the entry added at its count (the values it
+// held carried into the next); other groups passed over.
+QvResultCode readDxfEntries(IndexContext& context, QvDbDxfFiler* filer) {
+  Entry pending;
+  QvFieldContext<Entry> entryContext{pending, context.record, false};
+  const int closing = qvRowGroupOf(kEntryFields, "count");
+  while (!filer->atSubclassDataEnd()) {
+    const int code = filer->nextGroupCode();
+    if (!kEntryFields.readDxf(entryContext, filer, code)) continue;
+    if (code == closing) context.impl.entries.push_back(pending);
+  }
+  return eQvOk;
+}
+
+const QvRowFiling<QvDbLayerIndexImpl> kLayerIndexFiling{.rows = kLayerIndexFields,
+                                                        .marker = u"AcDbLayerIndex",
+                                                        .startDwg = startDwgEntries,
+                                                        .checksAccess = true,
+                                                        .readDxfGroupsBy = readDxfEntries};
 
 bool sameWithoutCase(const QvString& a, const QvString& b) {
   return qvCompareIgnoringCase(a.c_str(), a.length(), b.c_str(), b.length()) == 0;
@@ -70,58 +128,7 @@ QvDbFilteredBlockIteratorPtr QvDbLayerIndex::newIterator(const QvDbFilter* filte
   return QvDbFilteredBlockIteratorPtr(iterator.get());
 }
 
-QvResultCode QvDbLayerIndex::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbIndex::writeDwgFields(filer)) return result;
-  if (!carriesEntries(filer)) return eQvOk;
-  const std::vector<QvDbLayerIndexEntry>& entries = layerIndexImpl()->entries;
-  filer->writeInt32(std::int32_t(entries.size()));
-  for (const Entry& entry : entries) kEntryFields.writeDwg(const_cast<Entry&>(entry), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbLayerIndex::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbIndex::readDwgFields(filer)) return result;
-  std::vector<QvDbLayerIndexEntry>& entries = layerIndexImpl()->entries;
-  entries.clear();
-  if (!carriesEntries(filer)) return eQvOk;
-  // Each entry takes units of the data part: a count beyond them is damage. The list grows as
-  // entries arrive.
-  const std::int32_t count = filer->readInt32();
-  if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
-  for (std::int32_t i = 0; i < count; ++i) {
-    Entry entry;
-    QvFieldContext<Entry> context{entry, this, false};
-    kEntryFields.readDwg(context, filer);
-    entries.push_back(std::move(entry));
-  }
-  return eQvOk;
-}
-
-QvResultCode QvDbLayerIndex::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbIndex::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(kLayerIndexMarker);
-  for (Entry& entry : layerIndexImpl()->entries)
-    kEntryFields.writeDxf(QvFieldContext<Entry>{entry, const_cast<QvDbLayerIndex*>(this), false}, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbLayerIndex::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbIndex::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(kLayerIndexMarker)) return eQvOk;
-  Entry pending;
-  QvFieldContext<Entry> context{pending, this, false};
-  const int closing = qvRowGroupOf(kEntryFields, "count");
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    if (!kEntryFields.readDxf(context, filer, code)) continue;
-    if (code == closing) layerIndexImpl()->entries.push_back(pending);
-  }
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbLayerIndex, QvDbIndex, layerIndexImpl, kLayerIndexFiling)
 
 // ---- the iterator
 

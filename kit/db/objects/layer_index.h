@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/objects/id_buffer.h"
 #include "kit/db/objects/index.h"
 #include "kit/rx/wide_string.h"
@@ -51,10 +52,7 @@ class QvDbLayerIndex : public QvDbIndex {
   // count, name and buffer as a hard owner); other filers write none and read the list empty.
   // DXF: 100 "AcDbLayerIndex", then 8 the name, 360 the buffer and 90 the count of each entry
   // (an entry is added at its 90).
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 
  private:
   // The entry of layer, made with a new empty buffer at the end when missing.

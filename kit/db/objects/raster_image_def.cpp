@@ -9,7 +9,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
-#include "kit/db/core/rows/row_lookup.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/objects/object_messages.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/gi/raster_services.h"
@@ -27,21 +27,8 @@ QV_RX_DEFINE_MEMBERS(QvDbRasterImageDefTransReactor, QvDbObjectReactor, nullptr)
 
 namespace {
 
-const char16_t kDefMarker[] = u"AcDbRasterImageDef";
 const char16_t kImageFeature[] = u"Acad:Image";
 const char16_t kImageDictionary[] = u"ACAD_IMAGE_DICT";
-
-// The DXF groups, filed by the hand code below (the DWG items come in another order).
-QV_FIELD_ROWS_BEGIN(QvDbRasterImageDefImpl)
-    {.member = "classVersion", .dxf = 90},
-    {.member = "fileName", .dxf = 1},
-    {.member = "size", .dxf = 10},
-    {.member = "pixelSize", .dxf = 11},
-    {.member = "loaded", .dxf = 280},
-    {.member = "resolutionUnits", .dxf = 281},
-QV_FIELD_ROWS_END(kImageDefFields)
-
-int groupOf(const char* member) { return qvRowGroupOf(kImageDefFields, member); }
 
 constexpr std::int32_t kLastClassVersion = 127;
 // Resolution unit codes share the code space of INSUNITS.
@@ -79,6 +66,70 @@ QvGeVector2d pixelSizeOf(const QvRasterImageFacts& facts) {
 QvDbDatabase* fileDatabase(QvDbFiler* filer) {
   return filer->filerKind() == kQvFileFiler ? filer->database() : nullptr;
 }
+
+using DefContext = QvFieldContext<QvDbRasterImageDefImpl>;
+
+// The file name is the file entry's: a name read into a file's database registers it there.
+void writeDwgFileName(QvDbRasterImageDefImpl& impl, QvDbDwgFiler* filer) { filer->writeString(impl.fileEntry.fileName); }
+void readDwgFileName(DefContext& context, QvDbDwgFiler* filer) {
+  const QvString name = filer->readString();
+  QvDbDatabase* db = fileDatabase(filer);
+  context.impl.fileEntry.update(name, db, db != nullptr);
+}
+void writeDxfFileName(const DefContext& context, QvDbDxfFiler* filer, int group) {
+  filer->writeString(group, context.impl.fileEntry.fileName);
+}
+bool readDxfFileName(DefContext& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  QvString name;
+  filer->readString(name);
+  QvDbDatabase* db = fileDatabase(filer);
+  context.impl.fileEntry.update(name, db, db != nullptr);
+  return true;
+}
+// In DXF the flag and the unit code are 8-bit groups.
+void writeDxfLoaded(const DefContext& context, QvDbDxfFiler* filer, int group) {
+  filer->writeUInt8(group, context.impl.loaded ? 1 : 0);
+}
+bool readDxfLoaded(DefContext& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.loaded = filer->readUInt8() != 0;
+  return true;
+}
+void writeDxfUnits(const DefContext& context, QvDbDxfFiler* filer, int group) {
+  filer->writeUInt8(group, context.impl.resolutionUnits);
+}
+bool readDxfUnits(DefContext& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.resolutionUnits = filer->readUInt8();
+  return true;
+}
+
+// DXF in list order; DWG: the class version, the size, the file name, the flag, the unit code,
+// the pixel size.
+QV_FIELD_ROWS_BEGIN(QvDbRasterImageDefImpl)
+    {QV_MEMBER(classVersion), .type = QvFieldType::kInt32, .dxf = 90, .dwg = kQvDwgPlain, .dwgPlace = 1},
+    {.member = "fileName", .dxf = 1, .dwg = kQvDwgPlain, .dwgPlace = 3,
+     .hand = {.writeDwg = writeDwgFileName, .readDwg = readDwgFileName, .writeDxf = writeDxfFileName,
+              .readDxf = readDxfFileName}},
+    {QV_MEMBER(size), .type = QvFieldType::kVector2d, .dxf = 10, .dwg = kQvDwgPlain, .dwgPlace = 2},
+    {QV_MEMBER(pixelSize), .type = QvFieldType::kVector2d, .dxf = 11, .dwg = kQvDwgPlain, .dwgPlace = 6},
+    {QV_MEMBER(loaded), .type = QvFieldType::kBool, .dxf = 280, .dwg = kQvDwgPlain, .dwgPlace = 4,
+     .hand = {.writeDxf = writeDxfLoaded, .readDxf = readDxfLoaded}},
+    {QV_MEMBER(resolutionUnits), .type = QvFieldType::kUInt8, .dxf = 281, .dwg = kQvDwgPlain, .dwgPlace = 5,
+     .hand = {.writeDxf = writeDxfUnits, .readDxf = readDxfUnits}},
+QV_FIELD_ROWS_END(kImageDefFields)
+
+// A definition cloned out goes with the dictionary that owns it.
+QvResultCode noteOwnerAfterDwg(const DefContext& context, QvDbDwgFiler* filer) {
+  if (filer->filerKind() == kQvWblockCloneFiler) filer->noteReference(context.record->ownerId(), 1);
+  return eQvOk;
+}
+
+const QvRowFiling<QvDbRasterImageDefImpl> kImageDefFiling{.rows = kImageDefFields,
+                                                          .marker = u"AcDbRasterImageDef",
+                                                          .checksAccess = true,
+                                                          .afterWriteDwg = noteOwnerAfterDwg};
 
 }  // namespace
 
@@ -231,76 +282,7 @@ void QvDbRasterImageDef::onHandOver(QvDbObject* newObject) {
 
 // ---- filing
 
-QvResultCode QvDbRasterImageDef::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  const QvDbRasterImageDefImpl& impl = *imageDefImpl();
-  filer->writeInt32(impl.classVersion);
-  filer->writeVector2d(impl.size);
-  filer->writeString(impl.fileEntry.fileName);
-  filer->writeBoolean(impl.loaded);
-  filer->writeUInt8(impl.resolutionUnits);
-  filer->writeVector2d(impl.pixelSize);
-  // A definition cloned out goes with the dictionary that owns it.
-  if (filer->filerKind() == kQvWblockCloneFiler) filer->noteReference(ownerId(), 1);
-  return eQvOk;
-}
-
-QvResultCode QvDbRasterImageDef::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  QvDbRasterImageDefImpl& impl = *imageDefImpl();
-  impl.classVersion = filer->readInt32();
-  impl.size = filer->readVector2d();
-  const QvString name = filer->readString();
-  QvDbDatabase* db = fileDatabase(filer);
-  impl.fileEntry.update(name, db, db != nullptr);
-  impl.loaded = filer->readBoolean();
-  impl.resolutionUnits = filer->readUInt8();
-  impl.pixelSize = filer->readVector2d();
-  return eQvOk;
-}
-
-QvResultCode QvDbRasterImageDef::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  const QvDbRasterImageDefImpl& impl = *imageDefImpl();
-  filer->writeSubclassMarker(kDefMarker);
-  filer->writeInt32(groupOf("classVersion"), impl.classVersion);
-  filer->writeString(groupOf("fileName"), impl.fileEntry.fileName);
-  filer->writeVector2d(groupOf("size"), impl.size);
-  filer->writeVector2d(groupOf("pixelSize"), impl.pixelSize);
-  filer->writeUInt8(groupOf("loaded"), impl.loaded ? 1 : 0);
-  filer->writeUInt8(groupOf("resolutionUnits"), impl.resolutionUnits);
-  return eQvOk;
-}
-
-QvResultCode QvDbRasterImageDef::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(kDefMarker)) return eQvOk;
-  QvDbRasterImageDefImpl& impl = *imageDefImpl();
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    if (code == groupOf("fileName")) {
-      QvString name;
-      filer->readString(name);
-      QvDbDatabase* db = fileDatabase(filer);
-      impl.fileEntry.update(name, db, db != nullptr);
-    } else if (code == groupOf("size")) {
-      impl.size = filer->readVector2d();
-    } else if (code == groupOf("pixelSize")) {
-      impl.pixelSize = filer->readVector2d();
-    } else if (code == groupOf("classVersion")) {
-      impl.classVersion = filer->readInt32();
-    } else if (code == groupOf("loaded")) {
-      impl.loaded = filer->readUInt8() != 0;
-    } else if (code == groupOf("resolutionUnits")) {
-      impl.resolutionUnits = filer->readUInt8();
-    }
-  }
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbRasterImageDef, QvDbObject, imageDefImpl, kImageDefFiling)
 
 // ---- the audit
 

@@ -9,6 +9,7 @@
 
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_impl.h"
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/ge/vector2d.h"
 #include "kit/gi/raster_image.h"
@@ -92,10 +93,7 @@ class QvDbRasterImageDef : public QvDbObject {
   QvResultCode checkErase(bool erasing) const override;
   void onHandOver(QvDbObject* newObject) override;
 
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 };
 using QvDbRasterImageDefPtr = QvSmartPtr<QvDbRasterImageDef>;
 

@@ -4,7 +4,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
-#include "kit/db/core/rows/row_lookup.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/rx/common_messages.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbRasterImageDefReactor, "AcDbRasterImageDefReactor", QvDbObject,
@@ -13,15 +13,28 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbRasterImageDefReactor, QvDbRasterImageDefRea
 
 namespace {
 
-const char16_t kReactorMarker[] = u"AcDbRasterImageDefReactor";
+using ReactorContext = QvFieldContext<QvDbRasterImageDefReactorImpl>;
 
-// The DXF groups, filed by the hand code below: the class version, then the owner.
+// The owner (the image) repeated in DXF: written as it is, taken only by a reactor that has no
+// owner yet.
+void writeDxfOwner(const ReactorContext& context, QvDbDxfFiler* filer, int group) {
+  filer->writeObjectId(group, context.impl.ownerIdOfStub());
+}
+bool readDxfOwner(ReactorContext& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  if (const QvDbObjectId owner = filer->readObjectId(); context.impl.ownerIdOfStub().isNull())
+    context.impl.setOwnerIdOfStub(owner);
+  return true;
+}
+
+// The class version, then (DXF only) the owner.
 QV_FIELD_ROWS_BEGIN(QvDbRasterImageDefReactorImpl)
-    {.member = "classVersion", .dxf = 90},
-    {.member = "owner", .dxf = 330},
+    {QV_MEMBER(classVersion), .type = QvFieldType::kInt32, .dxf = 90, .dwg = kQvDwgPlain},
+    {.member = "owner", .dxf = 330, .hand = {.writeDxf = writeDxfOwner, .readDxf = readDxfOwner}},
 QV_FIELD_ROWS_END(kReactorFields)
 
-int groupOf(const char* member) { return qvRowGroupOf(kReactorFields, member); }
+const QvRowFiling<QvDbRasterImageDefReactorImpl> kReactorFiling{
+    .rows = kReactorFields, .marker = u"AcDbRasterImageDefReactor", .checksAccess = true};
 
 }  // namespace
 
@@ -30,41 +43,4 @@ std::int32_t QvDbRasterImageDefReactor::classVersion() const {
   return reactorImpl()->classVersion;
 }
 
-QvResultCode QvDbRasterImageDefReactor::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  filer->writeInt32(reactorImpl()->classVersion);
-  return eQvOk;
-}
-
-QvResultCode QvDbRasterImageDefReactor::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  reactorImpl()->classVersion = filer->readInt32();
-  return eQvOk;
-}
-
-QvResultCode QvDbRasterImageDefReactor::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(kReactorMarker);
-  filer->writeInt32(groupOf("classVersion"), reactorImpl()->classVersion);
-  filer->writeObjectId(groupOf("owner"), impl()->ownerIdOfStub());
-  return eQvOk;
-}
-
-QvResultCode QvDbRasterImageDefReactor::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(kReactorMarker)) return eQvOk;
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    if (code == groupOf("classVersion")) {
-      reactorImpl()->classVersion = filer->readInt32();
-    } else if (code == groupOf("owner")) {
-      if (const QvDbObjectId owner = filer->readObjectId(); impl()->ownerIdOfStub().isNull())
-        impl()->setOwnerIdOfStub(owner);
-    }
-  }
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbRasterImageDefReactor, QvDbObject, reactorImpl, kReactorFiling)

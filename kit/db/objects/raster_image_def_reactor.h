@@ -6,6 +6,7 @@
 
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_impl.h"
+#include "kit/db/core/rows/row_filing_overrides.h"
 
 class QvDbRasterImageDefReactorImpl : public QvDbObjectImpl {
  public:
@@ -23,11 +24,8 @@ class QvDbRasterImageDefReactor : public QvDbObject {
 
   std::int32_t classVersion() const;
 
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   // The subclass part repeats the owner (the image) as 330; reading takes it only for a
   // reactor that has no owner yet.
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 };
 using QvDbRasterImageDefReactorPtr = QvSmartPtr<QvDbRasterImageDefReactor>;

@@ -11,6 +11,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/entity_messages.h"
@@ -25,18 +26,7 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbSortentsTable, QvDbSortentsTableImpl)
 
 namespace {
 
-// The DXF groups: the block, then each entity with its sort handle; the hand code below files
-// them.
-QV_FIELD_ROWS_BEGIN(QvDbSortentsTableImpl)
-    {.member = "blockRecordId", .dxf = 330},
-    {.member = "entity", .dxf = 331},
-    {.member = "sortHandle", .dxf = 5},
-QV_FIELD_ROWS_END(kSortentsFields)
-
-int groupOf(const char* member) { return qvRowGroupOf(kSortentsFields, member); }
-
 constexpr std::size_t kListStep = 100;
-const char16_t kSortentsMarker[] = u"AcDbSortentsTable";
 
 // A count read from filer: 83 when negative or larger than the units left. Each entry's sort
 // handle is among the data (a file record's references are in a stream of their own).
@@ -62,6 +52,90 @@ bool isBlockRecord(QvDbObjectId id) {
   if (id.isNull() || id.openObjectWithResult(object, kQvDbForRead) != 0) return false;
   return QvSmartPtr<QvDbBlockTableRecord>::cast(object.get()).get() != nullptr;
 }
+
+using SortentsContext = QvFieldContext<QvDbSortentsTableImpl>;
+
+bool never(const QvDbSortentsTableImpl&) { return false; }
+
+void writeDxfBlock(const SortentsContext& context, QvDbDxfFiler* filer, int group) {
+  filer->writeObjectId(group, context.impl.blockId());
+}
+int groupOf(const char* member);
+// A writing files the sort handles as they are now.
+void writeDxfEntries(const SortentsContext& context, QvDbDxfFiler* filer, int group) {
+  context.impl.updateSortMap();
+  for (const auto& [entity, sortHandle] : context.impl.sortMap) {
+    filer->writeObjectId(group, entity);
+    filer->writeHandle(groupOf("sortHandle"), sortHandle);
+  }
+}
+
+// The DXF groups: the block, then each entity with its sort handle (the DWG items are the
+// filing's own, below).
+QV_FIELD_ROWS_BEGIN(QvDbSortentsTableImpl)
+    {.member = "blockRecordId", .dxf = 330, .hand = {.writeDxf = writeDxfBlock}},
+    {.member = "entity", .dxf = 331, .hand = {.writeDxf = writeDxfEntries}},
+    {.member = "sortHandle", .present = never, .dxf = 5},
+QV_FIELD_ROWS_END(kSortentsFields)
+
+int groupOf(const char* member) { return qvRowGroupOf(kSortentsFields, member); }
+
+// DWG: the count, the block, then each entry's sort handle and entity.
+QvResultCode writeDwgEntries(SortentsContext& context, QvDbDwgFiler* filer) {
+  QvDbSortentsTableImpl& impl = context.impl;
+  impl.updateSortMap();
+  filer->writeInt32(std::int32_t(impl.sortMap.size()));
+  filer->writeSoftPointer(impl.blockRecordId);
+  for (const auto& [entity, sortHandle] : impl.sortMap) {
+    filer->writeHandle(sortHandle);
+    filer->writeSoftPointer(entity);
+  }
+  return eQvOk;
+}
+QvResultCode readDwgEntries(SortentsContext& context, QvDbDwgFiler* filer) {
+  QvDbSortentsTableImpl& impl = context.impl;
+  const std::int32_t count = readCount(filer);
+  impl.drawOrder.clear();
+  impl.sortMap.clear();
+  impl.blockRecordId = filer->readSoftPointer();
+  for (std::int32_t i = 0; i < count; ++i) {
+    const QvDbHandle sortHandle = filer->readHandle();
+    impl.sortMap.emplace(filer->readSoftPointer(), sortHandle);
+  }
+  impl.sortMapCurrent = true;
+  return eQvOk;
+}
+
+// DXF: an entity waits for its sort handle, which adds the pair to those held; other groups
+// are passed over.
+QvResultCode readDxfEntries(SortentsContext& context, QvDbDxfFiler* filer) {
+  QvDbSortentsTableImpl& impl = context.impl;
+  const int blockGroup = groupOf("blockRecordId");
+  const int entityGroup = groupOf("entity");
+  const int sortHandleGroup = groupOf("sortHandle");
+  QvDbObjectId pending;
+  while (!filer->atSubclassDataEnd()) {
+    const int code = filer->nextGroupCode();
+    if (code == entityGroup) {
+      pending = filer->readObjectId();
+    } else if (code == sortHandleGroup) {
+      impl.sortMap.emplace(pending, filer->readHandle());
+    } else if (code == blockGroup) {
+      impl.blockRecordId = filer->readObjectId();
+    } else {
+      filer->readResBuf();
+    }
+  }
+  impl.sortMapCurrent = true;
+  return eQvOk;
+}
+
+const QvRowFiling<QvDbSortentsTableImpl> kSortentsFiling{.rows = kSortentsFields,
+                                                         .marker = u"AcDbSortentsTable",
+                                                         .checksAccess = true,
+                                                         .writeDwgItems = writeDwgEntries,
+                                                         .readDwgItems = readDwgEntries,
+                                                         .readDxfGroupsBy = readDxfEntries};
 
 }  // namespace
 
@@ -174,73 +248,7 @@ QvDbObjectIteratorPtr QvDbSortentsTable::newIterator(bool forward, bool skipEras
   return std::make_unique<QvDbSortedEntitiesIterator>(this, sortentsImpl()->blockId(), forward, skipErased);
 }
 
-QvResultCode QvDbSortentsTable::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  QvDbSortentsTableImpl& impl = *sortentsImpl();
-  const std::int32_t count = readCount(filer);
-  impl.drawOrder.clear();
-  impl.sortMap.clear();
-  impl.blockRecordId = filer->readSoftPointer();
-  for (std::int32_t i = 0; i < count; ++i) {
-    const QvDbHandle sortHandle = filer->readHandle();
-    impl.sortMap.emplace(filer->readSoftPointer(), sortHandle);
-  }
-  impl.sortMapCurrent = true;
-  return eQvOk;
-}
-
-QvResultCode QvDbSortentsTable::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  QvDbSortentsTableImpl& impl = *sortentsImpl();
-  impl.updateSortMap();
-  filer->writeInt32(std::int32_t(impl.sortMap.size()));
-  filer->writeSoftPointer(impl.blockRecordId);
-  for (const auto& [entity, sortHandle] : impl.sortMap) {
-    filer->writeHandle(sortHandle);
-    filer->writeSoftPointer(entity);
-  }
-  return eQvOk;
-}
-
-QvResultCode QvDbSortentsTable::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(kSortentsMarker);
-  QvDbSortentsTableImpl& impl = *sortentsImpl();
-  filer->writeObjectId(groupOf("blockRecordId"), impl.blockId());
-  impl.updateSortMap();
-  for (const auto& [entity, sortHandle] : impl.sortMap) {
-    filer->writeObjectId(groupOf("entity"), entity);
-    filer->writeHandle(groupOf("sortHandle"), sortHandle);
-  }
-  return eQvOk;
-}
-
-QvResultCode QvDbSortentsTable::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(kSortentsMarker)) return eQvOk;
-  QvDbSortentsTableImpl& impl = *sortentsImpl();
-  const int blockGroup = groupOf("blockRecordId");
-  const int entityGroup = groupOf("entity");
-  const int sortHandleGroup = groupOf("sortHandle");
-  QvDbObjectId pending;
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    if (code == entityGroup) {
-      pending = filer->readObjectId();
-    } else if (code == sortHandleGroup) {
-      impl.sortMap.emplace(pending, filer->readHandle());
-    } else if (code == blockGroup) {
-      impl.blockRecordId = filer->readObjectId();
-    } else {
-      filer->readResBuf();
-    }
-  }
-  impl.sortMapCurrent = true;
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbSortentsTable, QvDbObject, sortentsImpl, kSortentsFiling)
 
 // ---- the sorted iterator
 

@@ -10,6 +10,7 @@
 
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_impl.h"
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/entities/object_iterator.h"
 
 class QvDbBlockTableRecord;
@@ -68,10 +69,7 @@ class QvDbSortentsTable : public QvDbObject {
   // The entities of the block in draw order.
   QvDbObjectIteratorPtr newIterator(bool forward = true, bool skipErased = true);
 
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 };
 using QvDbSortentsTablePtr = QvSmartPtr<QvDbSortentsTable>;
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/objects/index.h"
 #include "kit/rx/shared_array.h"
 
@@ -36,16 +37,12 @@ class QvDbSpatialIndex : public QvDbIndex {
   // DWG: the six bounds, the byte count and bytes, then the entities (a file gets the live
   // ones and their count, every other filer the whole list) and, in a file, the trailing
   // bits. Read from a file the object then leaves its owner and answers 88.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   // DXF: 100 "AcDbSpatialIndex", six 40, 90 and the 330 of the entities, 90 and the 310 of the
   // data, 1 "END ACDBSPATIALINDEX BINARY DATA". Another group inside the data answers 69 and
   // keeps the object; otherwise it leaves its owner once read.
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 
- private:
-  // Out of the owner's dictionary, then erased.
+  // Out of the owner's dictionary, then erased (what a reading ends with).
   void leaveOwner();
 };
 using QvDbSpatialIndexPtr = QvSmartPtr<QvDbSpatialIndex>;
