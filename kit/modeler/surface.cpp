@@ -51,7 +51,7 @@ QvResultCode readModelerDxf(Context& context, QvDbDxfFiler* filer) { return cont
 
 const QvRowFiling<Impl> kSurfaceFiling{.rows = kSurfaceFields,
                                        .marker = kSurfaceMarker,
-                                       .sinceR13 = true,
+                                       .noDxfUpTo = kQvDwgVersionR12,
                                        .writeDwgItems = writeDwgItems,
                                        .readDwgItems = readDwgItems,
                                        .beforeWriteDxf = writeModelerDxf,

@@ -333,7 +333,7 @@ void startLoftedDxf(QvFieldContext<QvDbLoftedSurfaceImpl>& context) {
 template <class Impl>
 QvRowFiling<Impl> kindFiling(const QvFieldRows<Impl>& rows, const char16_t* marker,
                                        void (*startDxf)(QvFieldContext<Impl>&) = nullptr) {
-  return {.rows = rows, .marker = marker, .sinceR13 = true, .startDxf = startDxf, .damageAnswers = true};
+  return {.rows = rows, .marker = marker, .noDxfUpTo = kQvDwgVersionR12, .startDxf = startDxf, .damageAnswers = true};
 }
 
 const QvRowFiling<QvDbLoftedSurfaceImpl> kLoftedFiling = kindFiling(lofted::kRows, u"AcDbLoftedSurface", startLoftedDxf);

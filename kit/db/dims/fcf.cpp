@@ -122,7 +122,7 @@ QvResultCode noteTextStyleOverride(const Context& context, QvDbDwgFiler* filer) 
 
 const QvRowFiling<Impl> kFcfFiling{.rows = kFcfFields,
                                    .marker = kFcfMarker,
-                                   .sinceR13 = true,
+                                   .noDxfUpTo = kQvDwgVersionR12,
                                    .startDwg = startRead,
                                    .startDxf = startRead,
                                    .afterWriteDwg = noteTextStyleOverride};

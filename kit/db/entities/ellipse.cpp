@@ -88,7 +88,7 @@ QV_FIELD_ROWS_END_AFTER(kEllipseFields, mendRead)
 
 const QvRowFiling<QvDbEllipseImpl> kEllipseFiling{.rows = kEllipseFields,
                                                   .marker = u"AcDbEllipse",
-                                                  .sinceR13 = true,
+                                                  .noDxfUpTo = kQvDwgVersionR12,
                                                   .startsAtDefaults = true,
                                                   .others = qvReadEntityGroup<QvDbEllipseImpl>};
 

@@ -288,7 +288,7 @@ QvResultCode readDxfGroups(Context& context, QvDbDxfFiler* filer) {
 
 const QvRowFiling<QvDbMlineImpl> kMlineFiling{.rows = kMlineFields,
                                               .marker = kMlineMarker,
-                                              .sinceR13 = true,
+                                              .noDxfUpTo = kQvDwgVersionR12,
                                               .finishDwg = mendDwgStyle,
                                               .checksAccess = true,
                                               .readDxfGroupsBy = readDxfGroups};

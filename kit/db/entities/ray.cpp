@@ -68,7 +68,7 @@ bool readEndlessGroup(QvFieldContext<QvDbRayImpl>& context, QvDbDxfFiler* filer,
 }
 
 const QvRowFiling<QvDbRayImpl> kRayFiling{
-    .rows = kRayFields, .sinceR13 = true, .others = readEndlessGroup, .markerOf = markerOf};
+    .rows = kRayFields, .noDxfUpTo = kQvDwgVersionR12, .others = readEndlessGroup, .markerOf = markerOf};
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/rx/common_messages.h"
@@ -23,7 +24,10 @@ const char16_t kProjectMarker[] = u"AcDbVbaProject";
 // The entry of the "ACAD_VBA" dictionary holding the drawing's project.
 const char16_t kProjectEntry[] = u"VBAProject";
 
-// The DXF groups, filed by the hand code below: the data's size, then its chunks.
+using Impl = QvDbVbaProjectImpl;
+using Context = QvFieldContext<Impl>;
+
+// The DXF groups: the data's size, then its chunks.
 QV_FIELD_ROWS_BEGIN(QvDbVbaProjectImpl)
     {.member = "size", .dxf = 90},
     {.member = "data", .dxf = 310},
@@ -35,22 +39,8 @@ bool bytesInSection(QvDbDwgFiler* filer) {
   return filer->filerKind() == kQvFileFiler && filer->dwgVersion(nullptr) > kQvDwgVersionR2000;
 }
 
-}  // namespace
-
-void QvDbVbaProject::projectData(QvArray<std::uint8_t>& out) const {
-  requireReadAccess();
-  out = projectImpl()->data;
-}
-
-void QvDbVbaProject::setProjectData(const QvArray<std::uint8_t>& data) {
-  requireWriteAccess();
-  projectImpl()->data = data;
-}
-
-QvResultCode QvDbVbaProject::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  QvArray<std::uint8_t>& data = projectImpl()->data;
+QvResultCode readDwgItems(Context& context, QvDbDwgFiler* filer) {
+  QvArray<std::uint8_t>& data = context.impl.data;
   const std::int32_t size = filer->readInt32();
   if (size < 0) qvRaise(eQvObjectImproperlyRead);
   data.resize(0);
@@ -72,31 +62,23 @@ QvResultCode QvDbVbaProject::readDwgFields(QvDbDwgFiler* filer) {
   return eQvOk;
 }
 
-QvResultCode QvDbVbaProject::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  const QvArray<std::uint8_t>& data = projectImpl()->data;
+QvResultCode writeDwgItems(Context& context, QvDbDwgFiler* filer) {
+  const QvArray<std::uint8_t>& data = context.impl.data;
   filer->writeInt32(std::int32_t(data.length()));
   if (!bytesInSection(filer) && data.length() != 0) filer->writeBytes(data.begin(), std::uint32_t(data.length()));
   return eQvOk;
 }
 
-QvResultCode QvDbVbaProject::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (filer->dwgVersion(nullptr) <= kQvDwgVersionR14) return eQvOk;
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  const QvArray<std::uint8_t>& data = projectImpl()->data;
-  filer->writeSubclassMarker(kProjectMarker);
+QvResultCode writeDxfGroups(Context& context, QvDbDxfFiler* filer) {
+  const QvArray<std::uint8_t>& data = context.impl.data;
   filer->writeInt32(groupOf("size"), std::int32_t(data.length()));
   filer->writeBinaryChunk(groupOf("data"), data.begin(), std::uint32_t(data.length()));
   return eQvOk;
 }
 
-QvResultCode QvDbVbaProject::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(kProjectMarker)) return eQvOk;
-  QvArray<std::uint8_t>& data = projectImpl()->data;
+// The chunks joined in order; the size, and any other group, passed over.
+QvResultCode readDxfGroups(Context& context, QvDbDxfFiler* filer) {
+  QvArray<std::uint8_t>& data = context.impl.data;
   data.resize(0);
   while (!filer->atSubclassDataEnd()) {
     if (filer->nextGroupCode() != groupOf("data")) continue;
@@ -106,6 +88,30 @@ QvResultCode QvDbVbaProject::readDxfFields(QvDbDxfFiler* filer) {
   }
   return eQvOk;
 }
+
+// Files before R2000 have no DXF form of the project.
+const QvRowFiling<Impl> kVbaProjectFiling{.rows = kVbaProjectFields,
+                                          .marker = kProjectMarker,
+                                          .noDxfUpTo = kQvDwgVersionR14,
+                                          .checksAccess = true,
+                                          .writeDwgItems = writeDwgItems,
+                                          .readDwgItems = readDwgItems,
+                                          .writeDxfGroups = writeDxfGroups,
+                                          .readDxfGroupsBy = readDxfGroups};
+
+}  // namespace
+
+void QvDbVbaProject::projectData(QvArray<std::uint8_t>& out) const {
+  requireReadAccess();
+  out = projectImpl()->data;
+}
+
+void QvDbVbaProject::setProjectData(const QvArray<std::uint8_t>& data) {
+  requireWriteAccess();
+  projectImpl()->data = data;
+}
+
+QV_ROW_FILING(QvDbVbaProject, QvDbObject, projectImpl, kVbaProjectFiling)
 
 bool qvDbMacroProjectBytes(QvDbDatabase* database, QvArray<std::uint8_t>& bytes) {
   bytes = QvArray<std::uint8_t>();

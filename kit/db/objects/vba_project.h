@@ -7,6 +7,7 @@
 
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_impl.h"
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/rx/shared_array.h"
 
 class QvDbVbaProjectImpl : public QvDbObjectImpl {
@@ -25,11 +26,8 @@ class QvDbVbaProject : public QvDbObject {
   void projectData(QvArray<std::uint8_t>& out) const;
   void setProjectData(const QvArray<std::uint8_t>& data);
 
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  // Nothing at all up to R14 (version 21), not even the common part.
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  // DXF: nothing at all up to R14, not even the common part.
+  QV_ROW_FILING_OVERRIDES;
 };
 using QvDbVbaProjectPtr = QvSmartPtr<QvDbVbaProject>;
 

@@ -2,7 +2,7 @@
 // its DXF groups under its subclass marker. A class states what its filing does once, as a
 // QvRowFiling, and QV_ROW_FILING makes its four filing overrides from it:
 //   const QvRowFiling<QvDbEllipseImpl> kEllipseFiling{.rows = kEllipseFields, .marker = u"AcDbEllipse",
-//                                                     .sinceR13 = true, .startsAtDefaults = true};
+//                                                     .noDxfUpTo = kQvDwgVersionR12, .startsAtDefaults = true};
 //   QV_ROW_FILING(QvDbEllipse, QvDbEntity, ellipseImpl, kEllipseFiling)
 // What a class files past its rows is a named step of its filing, not an override of its own:
 // a marker the record chooses, steps before and after the rows, its own DXF loop, the reading
@@ -51,9 +51,9 @@ struct QvRowFiling {
   // Whether the writing puts the marker down (false: the base class's part ends with it; the
   // reading takes it all the same).
   bool writesMarker = true;
-  // Whether the DXF form starts at R13: an older DXF filer gets nothing, not even the base
-  // class's part.
-  bool sinceR13 = false;
+  // The last version without the DXF form (0: none): an older DXF filer gets nothing, not even
+  // the base class's part.
+  std::int32_t noDxfUpTo = 0;
   // What a DWG reading starts from: what startDwg resets (lists read anew), otherwise the
   // values kept.
   void (*startDwg)(Context& context) = nullptr;
@@ -132,7 +132,7 @@ struct QvRowFiling {
   const char16_t* markerFor(const QvDbObject* record, const QvDbFiler* filer) const {
     return markerOf != nullptr ? markerOf(record, filer) : marker;
   }
-  bool hasDxf(const QvDbDxfFiler* filer) const { return !sinceR13 || filer->dwgVersion() > kQvDwgVersionR12; }
+  bool hasDxf(const QvDbDxfFiler* filer) const { return noDxfUpTo == 0 || filer->dwgVersion() > noDxfUpTo; }
   bool hasDwg(const QvDbDwgFiler* filer) const { return filesDwg == nullptr || filesDwg(filer); }
   void enterWriting(const QvDbObject* record) const {
     if (checksAccess) record->requireReadAccess();

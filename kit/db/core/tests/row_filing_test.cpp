@@ -59,7 +59,7 @@ const QvRowFiling<Sample> kStrict{.rows = sampleRows,
                                   .withoutMarker = eQvBadDxfSequence,
                                   .inListOrder = true,
                                   .damageAnswers = true};
-const QvRowFiling<Sample> kVersioned{.rows = sampleRows, .sinceR13 = true, .dwgRecordVersion = 2};
+const QvRowFiling<Sample> kVersioned{.rows = sampleRows, .noDxfUpTo = kQvDwgVersionR12, .dwgRecordVersion = 2};
 
 Sample setSample() {
   Sample sample;
