@@ -2,10 +2,9 @@
 
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
-#include "kit/db/core/rows/row_lookup.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/modeler/body.h"
-#include "kit/modeler/modeler_entity_filing.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_messages.h"
 
@@ -14,14 +13,48 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDb3dSolid, QvDb3dSolidImpl)
 
 namespace {
 
-// The DXF group, filed by the hand code below: the history record.
+using SolidContext = QvFieldContext<QvDb3dSolidImpl>;
+
+constexpr QvFieldVersions kFrom2007{kQvDwgVersionR2004};
+const char16_t kSolidMarker[] = u"AcDb3dSolid";
+
+// The history record, a hard owner, from 2007.
 QV_FIELD_ROWS_BEGIN(QvDb3dSolidImpl)
-    {.member = "historyId", .dxf = 350},
+    {QV_MEMBER(historyId), .type = QvFieldType::kId, .reference = kQvHardOwnerRef, .dxf = 350,
+     .dxfVersions = kFrom2007, .dwg = kQvDwgPlain, .dwgVersions = kFrom2007},
 QV_FIELD_ROWS_END(kSolidFields)
 
-int groupOf(const char* member) { return qvRowGroupOf(kSolidFields, member); }
+// The modeler record, after the entity part and before the solid's own.
+const QvDbEntity& entityOf(const SolidContext& context) { return *static_cast<const QvDbEntity*>(context.record); }
+QvResultCode writeDwgRecord(const SolidContext& context, QvDbDwgFiler* filer) {
+  context.impl.dwgOutFields(filer, entityOf(context));
+  return eQvOk;
+}
+QvResultCode readDwgRecord(SolidContext& context, QvDbDwgFiler* filer) { return context.impl.dwgInFields(filer); }
+QvResultCode writeDxfRecord(const SolidContext& context, QvDbDxfFiler* filer) {
+  context.impl.dxfOutFields(filer);
+  return eQvOk;
+}
+QvResultCode readDxfRecord(SolidContext& context, QvDbDxfFiler* filer) { return context.impl.dxfInFields(filer); }
 
-const char16_t kSolidMarker[] = u"AcDb3dSolid";
+// The marker and the history from 2007 only (the reading takes them from any version).
+QvResultCode writeDxfHistory(SolidContext& context, QvDbDxfFiler* filer) {
+  if (filer->dwgVersion() < kQvDwgVersionR2007Early) return eQvOk;
+  filer->writeSubclassMarker(kSolidMarker);
+  kSolidFields.writeDxf(context, filer);
+  return eQvOk;
+}
+
+// Nothing goes to R12 DXF and older (those get the exploded pieces).
+const QvRowFiling<QvDb3dSolidImpl> kSolidFiling{.rows = kSolidFields,
+                                                .marker = kSolidMarker,
+                                                .writesMarker = false,
+                                                .noDxfUpTo = kQvDwgVersionR12,
+                                                .beforeWriteDwg = writeDwgRecord,
+                                                .beforeWriteDxf = writeDxfRecord,
+                                                .beforeReadDwg = readDwgRecord,
+                                                .writeDxfGroups = writeDxfHistory,
+                                                .beforeDxfMarker = readDxfRecord};
 
 }  // namespace
 
@@ -88,39 +121,7 @@ std::int32_t QvDb3dSolid::modificationCount() const {
   return solidImpl()->modificationCount;
 }
 
-QvResultCode QvDb3dSolid::readDwgFields(QvDbDwgFiler* filer) {
-  const QvResultCode code = qvModelerReadDwg(*this, *solidImpl(), filer);
-  if (code == eQvOk && filer->dwgVersion() >= kQvDwgVersionR2007Early)
-    solidImpl()->historyId = filer->readHardOwner();
-  return code;
-}
-
-QvResultCode QvDb3dSolid::writeDwgFields(QvDbDwgFiler* filer) const {
-  const QvResultCode code = qvModelerWriteDwg(*this, *solidImpl(), filer);
-  if (code == eQvOk && filer->dwgVersion() >= kQvDwgVersionR2007Early)
-    filer->writeHardOwner(solidImpl()->historyId);
-  return code;
-}
-
-QvResultCode QvDb3dSolid::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = qvModelerReadDxf(*this, *solidImpl(), filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kSolidMarker)) return eQvOk;
-  while (!filer->atSubclassDataEnd()) {
-    if (filer->nextGroupCode() == groupOf("historyId"))
-      solidImpl()->historyId = filer->readObjectId();
-    else
-      qvSkipDxfGroup(filer);
-  }
-  return eQvOk;
-}
-
-QvResultCode QvDb3dSolid::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = qvModelerWriteDxf(*this, *solidImpl(), filer); code != eQvOk) return code;
-  if (filer->dwgVersion() < kQvDwgVersionR2007Early) return eQvOk;
-  filer->writeSubclassMarker(kSolidMarker);
-  filer->writeObjectId(groupOf("historyId"), solidImpl()->historyId);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDb3dSolid, QvDbEntity, solidImpl, kSolidFiling)
 
 QvResultCode QvDb3dSolid::applyTransform(const QvGeTransform3d& m) {
   requireWriteAccess();

@@ -3,6 +3,7 @@
 // module.
 #pragma once
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/modeler/modeler_geometry_record.h"
 #include "kit/modeler/region.h"
 
@@ -82,10 +83,7 @@ class QvDb3dSolid : public QvDbEntity {
   QvResultCode explode(QvArray<QvRxObjectPtr>& pieces) const override;
   // The entity part, the modeler record and, from 2007, the history id (a hard owner; DXF:
   // "AcDb3dSolid" and 350).
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 
   // Clears the history id and moves the body by an evenly scaled turn: 137 for other scaling,
   // 147 for a degenerate matrix.

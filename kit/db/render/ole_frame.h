@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/render/ole_item_handler.h"
 #include "kit/ge/point3d.h"
@@ -90,10 +91,7 @@ class QvDbOle2Frame : public QvDbOleFrame {
 
   // A record whose OLE data cannot be read is warned about, the frame erased and 312
   // returned; while recovering, the error goes on to the reader.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 
   // A new frame outside a file read numbers its item from the drawing's OLE counter at its
   // first close.
@@ -106,10 +104,6 @@ class QvDbOle2Frame : public QvDbOleFrame {
   void drawViewport(QvGiViewportDraw* draw) const override;
 
  private:
-  // What every reader does with an error of the OLE data record.
-  QvResultCode dropUnreadable(QvDbFiler* filer, const QvError& error);
-  // Raises the drawing's OLE counter to the item's number after a file read.
-  void noteItemRead(QvDbFiler* filer);
   void drawItem(QvGiViewportDraw* draw) const;
 };
 

@@ -7,6 +7,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/render/ole_counter.h"
@@ -62,45 +63,25 @@ void skipRest(QvStreamBuf& stream) {
     stream.getBytes(sink, std::uint32_t(std::min<std::uint64_t>(left, sizeof sink)));
 }
 
-}  // namespace
+using FrameContext = QvFieldContext<QvDbOle2FrameImpl>;
 
-int qvOle2FrameGroupOf(const char* member) { return groupOf(member); }
-
-QvResultCode QvDbOle2Frame::dropUnreadable(QvDbFiler* filer, const QvError& error) {
+// What every reader does with an error of the OLE data record: an audit's reading throws it,
+// any other warns with its text and erases the frame.
+QvResultCode dropUnreadable(QvDbObject* frame, QvDbFiler* filer, const QvError& error) {
   if (filer->auditRecord() != nullptr) throw error;
-  QvDbDatabase* owner = filer->database() != nullptr ? filer->database() : database();
+  QvDbDatabase* owner = filer->database() != nullptr ? filer->database() : frame->database();
   if (owner != nullptr && owner->appServices() != nullptr) owner->appServices()->warnText(error.description());
-  erase(true);
+  frame->erase(true);
   return eQvExtendedError;
 }
 
-void QvDbOle2Frame::noteItemRead(QvDbFiler* filer) {
-  if (filer->filerKind() == kQvFileFiler) qvRaiseOleCounterForItem(filer, ole2FrameImpl()->handler.get());
+// Raises the drawing's OLE counter to the item's number after a file read.
+void noteItemRead(const QvDbOle2FrameImpl& impl, QvDbFiler* filer) {
+  if (filer->filerKind() == kQvFileFiler) qvRaiseOleCounterForItem(filer, impl.handler.get());
 }
 
-QvResultCode QvDbOle2Frame::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  QvDbOle2FrameImpl& impl = *ole2FrameImpl();
-  impl.oleVersion = filer->readInt32();
-  impl.r2000Value = hasR2000Fields(filer) ? filer->readInt32() : 0;
-  const std::int32_t size = filer->readInt32();
-  try {
-    // Never more than the record holds.
-    if (size < 0 || std::uint64_t(size) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
-    DWG_OLE_In_Stream in(filer, std::uint32_t(size), objectId());
-    impl.loadItem(&in);
-    skipRest(in);
-  } catch (const QvError& error) {
-    return dropUnreadable(filer, error);
-  }
-  impl.flag73 = hasR2000Fields(filer) ? filer->readUInt8() : 1;
-  noteItemRead(filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbOle2Frame::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  const QvDbOle2FrameImpl& impl = *ole2FrameImpl();
+QvResultCode writeDwgItems(FrameContext& context, QvDbDwgFiler* filer) {
+  const QvDbOle2FrameImpl& impl = context.impl;
   filer->writeInt32(impl.oleVersion);
   if (hasR2000Fields(filer)) filer->writeInt32(impl.r2000Value);
   const std::vector<std::uint8_t> bytes = recordBytes(impl);
@@ -110,10 +91,27 @@ QvResultCode QvDbOle2Frame::writeDwgFields(QvDbDwgFiler* filer) const {
   return eQvOk;
 }
 
-QvResultCode QvDbOle2Frame::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(QvString(kSubclassMarker))) return eQvOk;
-  QvDbOle2FrameImpl& impl = *ole2FrameImpl();
+QvResultCode readDwgItems(FrameContext& context, QvDbDwgFiler* filer) {
+  QvDbOle2FrameImpl& impl = context.impl;
+  impl.oleVersion = filer->readInt32();
+  impl.r2000Value = hasR2000Fields(filer) ? filer->readInt32() : 0;
+  const std::int32_t size = filer->readInt32();
+  try {
+    // Never more than the record holds.
+    if (size < 0 || std::uint64_t(size) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
+    DWG_OLE_In_Stream in(filer, std::uint32_t(size), context.recordId());
+    impl.loadItem(&in);
+    skipRest(in);
+  } catch (const QvError& error) {
+    return dropUnreadable(context.record, filer, error);
+  }
+  impl.flag73 = hasR2000Fields(filer) ? filer->readUInt8() : 1;
+  noteItemRead(impl, filer);
+  return eQvOk;
+}
+
+QvResultCode readDxfGroups(FrameContext& context, QvDbDxfFiler* filer) {
+  QvDbOle2FrameImpl& impl = context.impl;
   impl.flag73 = 1;
   while (!filer->atSubclassDataEnd()) {
     const int code = filer->nextGroupCode();
@@ -129,33 +127,32 @@ QvResultCode QvDbOle2Frame::readDxfFields(QvDbDxfFiler* filer) {
       const std::int32_t size = filer->readInt32();
       if (size < 1) continue;
       try {
-        DXF_OLE_In_Stream in(filer, std::uint32_t(size), objectId());
+        DXF_OLE_In_Stream in(filer, std::uint32_t(size), context.recordId());
         impl.loadItem(&in);
       } catch (const QvError& error) {
-        return dropUnreadable(filer, error);
+        return dropUnreadable(context.record, filer, error);
       }
     } else {
       qvSkipDxfGroup(filer);
     }
   }
-  noteItemRead(filer);
+  noteItemRead(impl, filer);
   return eQvOk;
 }
 
-QvResultCode QvDbOle2Frame::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  const QvDbOle2FrameImpl& impl = *ole2FrameImpl();
+QvResultCode writeDxfGroups(FrameContext& context, QvDbDxfFiler* filer) {
+  const QvDbOle2FrameImpl& impl = context.impl;
+  const auto* frame = static_cast<const QvDbOle2Frame*>(context.record);
   std::int32_t type = 0;
   QvString text;
   try {
-    type = itemType();
-    text = userTypeText();
+    type = frame->itemType();
+    text = frame->userTypeText();
   } catch (const QvError&) {
     // An item that cannot answer is written without type and text.
     type = 0;
     text = QvString();
   }
-  filer->writeSubclassMarker(QvString(kSubclassMarker));
   filer->writeInt16(groupOf("oleVersion"), std::int16_t(impl.oleVersion));
   filer->writeStringOpt(groupOf("userTypeText"), text);
   filer->writePoint3d(groupOf("upperLeft"), impl.corners[QvDbOle2FrameImpl::kUpperLeft]);
@@ -171,3 +168,16 @@ QvResultCode QvDbOle2Frame::writeDxfFields(QvDbDxfFiler* filer) const {
   filer->writeString(groupOf("trailer"), QvString(kTrailerText));
   return eQvOk;
 }
+
+const QvRowFiling<QvDbOle2FrameImpl> kFrameFiling{.rows = kOle2FrameFields,
+                                                  .marker = kSubclassMarker,
+                                                  .writeDwgItems = writeDwgItems,
+                                                  .readDwgItems = readDwgItems,
+                                                  .writeDxfGroups = writeDxfGroups,
+                                                  .readDxfGroupsBy = readDxfGroups};
+
+}  // namespace
+
+int qvOle2FrameGroupOf(const char* member) { return groupOf(member); }
+
+QV_ROW_FILING(QvDbOle2Frame, QvDbEntity, ole2FrameImpl, kFrameFiling)

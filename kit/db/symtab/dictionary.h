@@ -14,6 +14,7 @@
 
 #include "kit/db/core/object/extension_dictionary_ops.h"
 #include "kit/db/core/object/object.h"
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/rx/rx_dictionary.h"
 #include "kit/rx/wide_string.h"
 
@@ -80,10 +81,7 @@ class QvDbDictionary : public QvDbObject {
   void auxiliaryNotice(const QvDbObject* object) override;
 
   // Filing: the common part, then the entries.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 
   QvDbDictionaryImpl* dictionaryImpl() const;
 };

@@ -6,6 +6,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_impl.h"
@@ -46,8 +47,8 @@ std::vector<QvDbDictItem> filedEntries(const QvDbFiler* filer, const QvDbDiction
 const char16_t kDictionaryMarker[] = u"AcDbDictionary";
 using Context = QvFieldContext<QvDbDictionaryImpl>;
 
-int saveVersionOf(const Context& context, const QvDbDxfFiler* filer) {
-  return context.record->saveVersionFor(filer, nullptr);
+int saveVersionOf(const Context& context, const QvDbFiler* filer, int* maintenance = nullptr) {
+  return context.record->saveVersionFor(filer, maintenance);
 }
 
 // The hard-owner flag: after R13, and only when set.
@@ -99,13 +100,12 @@ void writeEntries(const Context& context, QvDbDxfFiler* filer, int group) {
   }
 }
 
-}  // namespace
-
-QvResultCode QvDbDictionary::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  const QvDbDictionaryImpl& dictionary = *dictionaryImpl();
+// The DWG form: the count of entries, after R14 the merge style, after R13 the hard-owner
+// flag, for in-memory filers the anonymous counter, then each entry's name and object.
+QvResultCode writeDwgEntries(Context& context, QvDbDwgFiler* filer) {
+  const QvDbDictionaryImpl& dictionary = context.impl;
   const int kind = filer->filerKind();
-  const int version = saveVersionFor(filer, nullptr);
+  const int version = saveVersionOf(context, filer);
   // A wblock clone does not carry the entries of a soft-owning dictionary.
   const bool carried = kind != kQvWblockCloneFiler || dictionary.hardOwnership;
   const std::vector<QvDbDictItem> entries = carried ? filedEntries(filer, dictionary) : std::vector<QvDbDictItem>();
@@ -124,16 +124,15 @@ QvResultCode QvDbDictionary::writeDwgFields(QvDbDwgFiler* filer) const {
   return eQvOk;
 }
 
-QvResultCode QvDbDictionary::readDwgFields(QvDbDwgFiler* filer) {
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  QvDbDictionaryImpl& dictionary = *dictionaryImpl();
+QvResultCode readDwgEntries(Context& context, QvDbDwgFiler* filer) {
+  QvDbDictionaryImpl& dictionary = context.impl;
   const int kind = filer->filerKind();
   const std::int32_t count = filer->readInt32();
   if (count < 0) qvRaise(eQvObjectImproperlyRead);
   // The layout the writer picks: a dictionary that keeps its class's version (the dictionary
   // with default) has the later layout in R13 and R14 files too.
   int maintenance = 0;
-  const int version = saveVersionFor(filer, &maintenance);
+  const int version = saveVersionOf(context, filer, &maintenance);
   if (version > kQvDwgVersionR14) dictionary.mergeStyle = filer->readInt16();
   if (version > kQvDwgVersionR13 && !(version == kQvDwgVersionR13c3 && maintenance <= 4))
     dictionary.hardOwnership = filer->readUInt8() != 0;
@@ -156,21 +155,12 @@ QvResultCode QvDbDictionary::readDwgFields(QvDbDwgFiler* filer) {
   return eQvOk;
 }
 
-QvResultCode QvDbDictionary::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(kDictionaryMarker);
-  const Context context{*dictionaryImpl(), const_cast<QvDbDictionary*>(this), false};
-  kDictionaryFields.writeDxf(context, filer);
-  return eQvOk;
-}
+// A DXF reading counts anonymous names anew.
+void startDxfRead(Context& context) { context.impl.anonymousCounter = 0; }
 
-QvResultCode QvDbDictionary::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(kDictionaryMarker)) return eQvOk;
-  QvDbDictionaryImpl& dictionary = *dictionaryImpl();
-  dictionary.anonymousCounter = 0;
-  Context context{dictionary, this, false};
+// The rows' groups, and the entries: each object paired with the last name read.
+QvResultCode readDxfEntries(Context& context, QvDbDxfFiler* filer) {
+  QvDbDictionaryImpl& dictionary = context.impl;
   static const int nameGroup = groupOf("entryName");
   static const int softGroup = groupOf("softOwnedEntry");
   static const int hardGroup = groupOf("hardOwnedEntry");
@@ -187,3 +177,15 @@ QvResultCode QvDbDictionary::readDxfFields(QvDbDxfFiler* filer) {
   }
   return eQvOk;
 }
+
+const QvRowFiling<QvDbDictionaryImpl> kDictionaryFiling{.rows = kDictionaryFields,
+                                                        .marker = kDictionaryMarker,
+                                                        .startDxf = startDxfRead,
+                                                        .writeDwgItems = writeDwgEntries,
+                                                        .readDwgItems = readDwgEntries,
+                                                        .readDxfGroupsBy = readDxfEntries};
+
+}  // namespace
+
+// The object's part checks the access a reading needs first.
+QV_ROW_FILING(QvDbDictionary, QvDbObject, dictionaryImpl, kDictionaryFiling)

@@ -6,7 +6,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
-#include "kit/db/core/rows/row_lookup.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/rx_class.h"
 
@@ -21,15 +21,30 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbPlaceHolder, QvDbObjectImpl)
 
 namespace {
 
-const char16_t kDefaultMarker[] = u"AcDbDictionaryWithDefault";
-const char16_t kPlaceHolderMarker[] = u"AcDbPlaceHolder";
+using PlaceHolderContext = QvFieldContext<QvDbObjectImpl>;
 
-// The DXF group, filed by the hand code below: the default entry.
+// The default entry, a hard pointer in DWG.
 QV_FIELD_ROWS_BEGIN(QvDbDictionaryWithDefaultImpl)
-    {.member = "defaultId", .dxf = 340},
+    {QV_MEMBER(defaultId), .type = QvFieldType::kId, .dxf = 340, .dwg = kQvDwgPlain},
 QV_FIELD_ROWS_END(kDictionaryWithDefaultFields)
 
-int groupOf(const char* member) { return qvRowGroupOf(kDictionaryWithDefaultFields, member); }
+const QvRowFiling<QvDbDictionaryWithDefaultImpl> kDefaultFiling{.rows = kDictionaryWithDefaultFields,
+                                                                .marker = u"AcDbDictionaryWithDefault"};
+
+// A place holder files no fields; the versions up to R14 write its marker (later ones leave it
+// out), and a reading passes over whatever its marker holds.
+const QvFieldRows<QvDbObjectImpl> kPlaceHolderFields(static_cast<const QvFieldRow<QvDbObjectImpl>*>(nullptr), 0);
+
+QvResultCode writePlaceHolderMarker(const PlaceHolderContext& context, QvDbDxfFiler* filer) {
+  if (context.record->saveVersionFor(filer, nullptr) <= kQvDwgVersionR14)
+    filer->writeSubclassMarker(u"AcDbPlaceHolder");
+  return eQvOk;
+}
+
+const QvRowFiling<QvDbObjectImpl> kPlaceHolderFiling{.rows = kPlaceHolderFields,
+                                                     .marker = u"AcDbPlaceHolder",
+                                                     .writesMarker = false,
+                                                     .beforeWriteDxf = writePlaceHolderMarker};
 
 }  // namespace
 
@@ -38,45 +53,8 @@ void QvDbDictionaryWithDefaultImpl::prepareForSave(QvDbObject* object, int fileK
   QvDbDictionaryImpl::prepareForSave(object, fileKind, std::max(version, classVersion));
 }
 
-QvResultCode QvDbDictionaryWithDefault::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (QvResultCode result = QvDbDictionary::writeDwgFields(filer)) return result;
-  filer->writeHardPointer(defaultId());
-  return eQvOk;
-}
-
-QvResultCode QvDbDictionaryWithDefault::readDwgFields(QvDbDwgFiler* filer) {
-  if (QvResultCode result = QvDbDictionary::readDwgFields(filer)) return result;
-  assignDefaultId(filer->readHardPointer());
-  return eQvOk;
-}
-
-QvResultCode QvDbDictionaryWithDefault::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (QvResultCode result = QvDbDictionary::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(kDefaultMarker);
-  filer->writeObjectId(groupOf("defaultId"), defaultId());
-  return eQvOk;
-}
-
-QvResultCode QvDbDictionaryWithDefault::readDxfFields(QvDbDxfFiler* filer) {
-  if (QvResultCode result = QvDbDictionary::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(kDefaultMarker)) return eQvOk;
-  while (!filer->atSubclassDataEnd())
-    if (filer->nextGroupCode() == groupOf("defaultId")) assignDefaultId(filer->readObjectId());
-  return eQvOk;
-}
-
-QvResultCode QvDbPlaceHolder::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  if (saveVersionFor(filer, nullptr) <= kQvDwgVersionR14) filer->writeSubclassMarker(kPlaceHolderMarker);
-  return eQvOk;
-}
-
-QvResultCode QvDbPlaceHolder::readDxfFields(QvDbDxfFiler* filer) {
-  const QvResultCode result = QvDbObject::readDxfFields(filer);
-  if (result == eQvOk && filer->atSubclassMarker(kPlaceHolderMarker))
-    while (!filer->atSubclassDataEnd()) filer->nextGroupCode();
-  return result;
-}
+QV_ROW_FILING(QvDbDictionaryWithDefault, QvDbDictionary, defaultImpl, kDefaultFiling)
+QV_ROW_FILING(QvDbPlaceHolder, QvDbObject, impl, kPlaceHolderFiling)
 
 QvDbObjectId qvPlotStyleDefaultId(QvDbObjectId dictionaryId) {
   QvDbObjectPtr opened;

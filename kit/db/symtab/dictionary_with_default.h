@@ -3,6 +3,7 @@
 // value of entries that must exist but carry nothing.
 #pragma once
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_impl.h"
 
@@ -28,10 +29,7 @@ class QvDbDictionaryWithDefault : public QvDbDictionary {
   QvDbObjectId defaultId() const { return defaultImpl()->defaultId; }
   void assignDefaultId(QvDbObjectId id) { defaultImpl()->defaultId = id; }
 
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 
  private:
   QvDbDictionaryWithDefaultImpl* defaultImpl() const {
@@ -47,8 +45,7 @@ class QvDbPlaceHolder : public QvDbObject {
   static QvRxObject* constructInstance();
 
   // Files of R14 and before carry the subclass marker; later ones only the object part.
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 };
 using QvDbPlaceHolderPtr = QvSmartPtr<QvDbPlaceHolder>;
 

@@ -8,6 +8,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/ids/id_mapping.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/symtab/record_names.h"
 #include "kit/db/symtab/record_rows.h"
 #include "kit/db/symtab/symbol_table.h"
@@ -272,12 +273,13 @@ std::uint8_t withBit(std::uint8_t flags, std::uint8_t bit, bool on) {
   return std::uint8_t(on ? flags | bit : flags & ~bit);
 }
 
-}  // namespace
+using RecordContext = QvFieldContext<QvDbSymbolTableRecordImpl>;
 
-QvResultCode QvDbSymbolTableRecord::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  const QvDbSymbolTableRecordImpl* record = recordImpl();
+// The name, the flags (a byte for in-memory filers; in files up to R2004 the 64-flag, the
+// resolved bit and the dependent bit, later a dependence word) and the xref block of a
+// dependent record.
+QvResultCode writeDwgItems(RecordContext& context, QvDbDwgFiler* filer) {
+  const QvDbSymbolTableRecordImpl* record = &context.impl;
   const std::uint8_t flags = record->flags();
   const bool dependent = (flags & QvDbSymbolTableRecordImpl::kXrefDependent) != 0;
   filer->writeString(record->name());
@@ -294,10 +296,24 @@ QvResultCode QvDbSymbolTableRecord::writeDwgFields(QvDbDwgFiler* filer) const {
   return eQvOk;
 }
 
-QvResultCode QvDbSymbolTableRecord::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  QvDbSymbolTableRecordImpl* record = recordImpl();
+// A dependent record read from a file loses its resolved bit; it stays only while VISRETAIN
+// is on when it names its xref (by block or by a bar), and without either it is no longer
+// dependent.
+QvResultCode keepDependentRecordRead(QvDbObject& object, QvDbSymbolTableRecordImpl* record, QvDbDwgFiler* filer) {
+  std::uint8_t flags = withBit(record->flags(), QvDbSymbolTableRecordImpl::kXrefResolved, false);
+  if (record->xrefBlockId().isNull() && !hasBarAfterStart(record->name())) {
+    record->setFlags(withBit(flags, QvDbSymbolTableRecordImpl::kXrefDependent, false));
+    return eQvOk;
+  }
+  record->setFlags(flags);
+  const QvDbDatabase* db = filer->database() != nullptr ? filer->database() : object.database();
+  if (db == nullptr || db->valueVISRETAIN()) return eQvOk;
+  object.erase(true);
+  return eQvWasErased;
+}
+
+QvResultCode readDwgItems(RecordContext& context, QvDbDwgFiler* filer) {
+  QvDbSymbolTableRecordImpl* record = &context.impl;
   record->storeName(filer->readString());
   std::uint8_t flags = record->flags();
   const bool file = filer->filerKind() == kQvFileFiler;
@@ -315,54 +331,45 @@ QvResultCode QvDbSymbolTableRecord::readDwgFields(QvDbDwgFiler* filer) {
   const QvDbObjectId block = filer->readHardPointer();
   record->setXrefBlockIdOnly(block);
   if (file && (flags & QvDbSymbolTableRecordImpl::kXrefDependent) != 0) {
-    return keepDependentRecordRead(filer);
+    return keepDependentRecordRead(*context.record, record, filer);
   }
   return eQvOk;
 }
 
-// A dependent record read from a file loses its resolved bit; it stays only while VISRETAIN
-// is on when it names its xref (by block or by a bar), and without either it is no longer
-// dependent.
-QvResultCode QvDbSymbolTableRecord::keepDependentRecordRead(QvDbDwgFiler* filer) {
-  QvDbSymbolTableRecordImpl* record = recordImpl();
-  std::uint8_t flags = withBit(record->flags(), QvDbSymbolTableRecordImpl::kXrefResolved, false);
-  if (record->xrefBlockId().isNull() && !hasBarAfterStart(record->name())) {
-    record->setFlags(withBit(flags, QvDbSymbolTableRecordImpl::kXrefDependent, false));
-    return eQvOk;
-  }
-  record->setFlags(flags);
-  const QvDbDatabase* db = filer->database() != nullptr ? filer->database() : database();
-  if (db == nullptr || db->valueVISRETAIN()) return eQvOk;
-  erase(true);
-  return eQvWasErased;
-}
-
-QvResultCode QvDbSymbolTableRecord::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  qvPassOverDxfSubclass(filer, u"AcDbSymbolTableRecord");
-  return eQvOk;
-}
-
-QvResultCode QvDbSymbolTableRecord::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(u"AcDbSymbolTableRecord");
-  filer->writeSubclassMarker(runtimeClass()->className());
-  return writeNameAndFlagsDxf(filer);
-}
-
-QvResultCode QvDbSymbolTableRecord::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  return writeNameAndFlagsDxf(filer);
-}
-
-QvResultCode QvDbSymbolTableRecord::writeNameAndFlagsDxf(QvDbDxfFiler* filer) const {
-  const QvFieldContext<QvDbSymbolTableRecordImpl> context{*recordImpl(), const_cast<QvDbSymbolTableRecord*>(this),
-                                                          false};
+// After the record base's marker, the record's own class marker, then the name and flags.
+QvResultCode writeDxfGroups(RecordContext& context, QvDbDxfFiler* filer) {
+  filer->writeSubclassMarker(context.record->runtimeClass()->className());
   kRecordFields.writeDxfRows(context, filer, {"name", "flags"});
   return eQvOk;
 }
+
+// The record classes read the name and flags among their own groups: the base's part passes
+// over what its marker holds.
+QvResultCode passOverDxfGroups(RecordContext&, QvDbDxfFiler* filer) {
+  while (!filer->atSubclassDataEnd()) filer->nextGroupCode();
+  return eQvOk;
+}
+
+// The R12 form: the name and flags, with the record open for reading.
+QvResultCode writeDxfR12(const RecordContext& context, QvDbDxfFiler* filer) {
+  context.record->requireReadAccess();
+  kRecordFields.writeDxfRows(context, filer, {"name", "flags"});
+  return eQvOk;
+}
+
+const QvRowFiling<QvDbSymbolTableRecordImpl> kRecordFiling{.rows = kRecordFields,
+                                                           .marker = u"AcDbSymbolTableRecord",
+                                                           .checksAccess = true,
+                                                           .writeDwgItems = writeDwgItems,
+                                                           .readDwgItems = readDwgItems,
+                                                           .writeDxfGroups = writeDxfGroups,
+                                                           .readDxfGroupsBy = passOverDxfGroups,
+                                                           .writeDxfR12By = writeDxfR12};
+
+}  // namespace
+
+QV_ROW_FILING(QvDbSymbolTableRecord, QvDbObject, recordImpl, kRecordFiling)
+QV_ROW_FILING_R12_WRITE(QvDbSymbolTableRecord, QvDbObject, recordImpl, kRecordFiling)
 
 QvString QvDbSymbolTableRecord::recordName() const {
   requireReadAccess();

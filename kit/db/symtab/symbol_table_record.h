@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "kit/db/core/object/object.h"
+#include "kit/db/core/rows/row_filing_overrides.h"
 
 class QvDbIdMapping;
 struct QvDbIdMappingPair;
@@ -113,18 +114,15 @@ class QvDbSymbolTableRecord : public QvDbObject {
   // Clears the owning table's sorted flag.
   void onSwapIdWith(QvDbObjectId otherId, bool swapExtensionData, bool swapExtDict) override;
 
-  // After the object's part: the name, then the flags byte (in-memory filers) or, in files,
-  // the 64-flag, the resolved bit and the dependent bit (up to 2004) or the dependence word
-  // 0x100 (2007 on), then the xref block as a hard pointer (null unless dependent). A
+  // DWG, after the object's part: the name, then the flags byte (in-memory filers) or, in
+  // files, the 64-flag, the resolved bit and the dependent bit (up to 2004) or the dependence
+  // word 0x100 (2007 on), then the xref block as a hard pointer (null unless dependent). A
   // dependent record read from a file naming its xref is erased while VISRETAIN is off (88).
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  // Passes over the "AcDbSymbolTableRecord" subclass; names and flags are the concrete
-  // records' to read.
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  // 100 "AcDbSymbolTableRecord", 100 the class name, 2 the name for filing (an empty one
-  // refused with 37), 70 the flags without the 64-flag; R12: 2 and 70 alone.
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  // DXF: 100 "AcDbSymbolTableRecord", 100 the class name, 2 the name for filing (an empty one
+  // refused with 37), 70 the flags without the 64-flag; R12: 2 and 70 alone. Reading passes
+  // over the "AcDbSymbolTableRecord" subclass; names and flags are the concrete records' to
+  // read.
+  QV_ROW_FILING_OVERRIDES;
   QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
 
   // Whether the record is the block record of an external reference or overlay with a path
@@ -141,10 +139,6 @@ class QvDbSymbolTableRecord : public QvDbObject {
   QvDbSymbolTableRecordImpl* recordImpl() const {
     return static_cast<QvDbSymbolTableRecordImpl*>(impl());
   }
-
- private:
-  QvResultCode keepDependentRecordRead(QvDbDwgFiler* filer);
-  QvResultCode writeNameAndFlagsDxf(QvDbDxfFiler* filer) const;
 };
 
 using QvDbSymbolTableRecordPtr = QvSmartPtr<QvDbSymbolTableRecord>;

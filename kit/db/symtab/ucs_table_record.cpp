@@ -146,12 +146,21 @@ QV_FIELD_ROWS_END(kUcsFields)
 // Files before R2000 have no origins: a reading empties them.
 void clearOrigins(Context& context) { context.impl.orthoOrigins.clear(); }
 
+// The R12 form: the rows' groups up to the record's end or its extended data, the origins
+// emptied first.
+QvResultCode readDxfR12(const QvFieldRows<Impl>& rows, Context& context, QvDbDxfFiler* filer) {
+  clearOrigins(context);
+  while (!filer->atObjectEnd() && !filer->atExtendedData()) rows.readDxf(context, filer, filer->nextGroupCode());
+  return eQvOk;
+}
+
 // The symbol table record's part writes the marker.
 const QvRowFiling<Impl> kUcsFiling{.rows = kUcsFields,
                                    .marker = u"AcDbUCSTableRecord",
                                    .writesMarker = false,
                                    .startDwg = clearOrigins,
-                                   .startDxf = clearOrigins};
+                                   .startDxf = clearOrigins,
+                                   .readDxfR12By = readDxfR12};
 
 const QvFieldRows<Impl>& ucsFields() { return kUcsFields; }
 
@@ -171,13 +180,4 @@ QvGePoint3d QvDbUCSTableRecord::orthoOrigin(int type) const {
 }
 
 QV_ROW_FILING(QvDbUCSTableRecord, QvDbSymbolTableRecord, ucsImpl, kUcsFiling)
-QV_ROW_FILING_R12_WRITE(QvDbUCSTableRecord, QvDbSymbolTableRecord, ucsImpl, kUcsFiling)
-
-QvResultCode QvDbUCSTableRecord::readDxfR12Fields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  ucsImpl()->orthoOrigins.clear();
-  Context context{*ucsImpl(), this, true};
-  while (!filer->atObjectEnd() && !filer->atExtendedData()) kUcsFields.readDxf(context, filer, filer->nextGroupCode());
-  return eQvOk;
-}
-
+QV_ROW_FILING_R12(QvDbUCSTableRecord, QvDbSymbolTableRecord, ucsImpl, kUcsFiling)

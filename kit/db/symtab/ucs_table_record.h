@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/ge/point3d.h"
 #include "kit/ge/vector3d.h"
@@ -53,14 +54,10 @@ class QvDbUCSTableRecord : public QvDbSymbolTableRecord {
   // Files older than R2000 (version 21 and below) carry name, flags, origin and axes only;
   // their reader empties the orthographic origins and keeps the rest. The origin count is
   // checked against the bits left (83).
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  // 79 and 146 left out at their defaults for versions 20 and 21; 346 only for an
+  // In DXF, 79 and 146 left out at their defaults for versions 20 and 21; 346 only for an
   // orthographic UCS; 71/13 per origin (a 13 before any 71: 28).
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
+  QV_ROW_FILING_R12_OVERRIDES;
 
   QvDbUCSTableRecordImpl* ucsImpl() const { return static_cast<QvDbUCSTableRecordImpl*>(recordImpl()); }
 };

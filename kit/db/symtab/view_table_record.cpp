@@ -160,12 +160,4 @@ const QvFieldRows<QvDbViewTableRecordImpl>& qvViewFields() { return kViewFields;
 
 QV_ROW_FILING_DWG(QvDbViewTableRecord, QvDbAbstractViewTableRecord, namedViewImpl, kViewFiling)
 QV_ROW_FILING_DXF(QvDbViewTableRecord, QvDbSymbolTableRecord, namedViewImpl, kViewFiling)
-QV_ROW_FILING_R12_WRITE(QvDbViewTableRecord, QvDbSymbolTableRecord, namedViewImpl, kViewFiling)
-
-QvResultCode QvDbViewTableRecord::readDxfR12Fields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  Context context{*namedViewImpl(), this, true};
-  while (!filer->atObjectEnd() && !filer->atExtendedData()) kViewFields.readDxf(context, filer, filer->nextGroupCode());
-  return eQvOk;
-}
-
+QV_ROW_FILING_R12(QvDbViewTableRecord, QvDbSymbolTableRecord, namedViewImpl, kViewFiling)

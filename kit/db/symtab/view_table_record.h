@@ -2,6 +2,7 @@
 // view (flags bit 1), whether a camera shows it in plots, and a live section.
 #pragma once
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/symtab/abstract_view_table_record.h"
 
@@ -35,13 +36,9 @@ class QvDbViewTableRecord : public QvDbAbstractViewTableRecord {
 
   // After the abstract record's part: the paper-space bit; above 21 the UCS-saved flag and,
   // when set, the UCS; above 25 camera plottable and live section.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  // A paper-space view's lens other than 50 is written as 50 with a warning to the host.
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+  // In DXF, a paper-space view's lens other than 50 is written as 50 with a warning to the host.
+  QV_ROW_FILING_OVERRIDES;
+  QV_ROW_FILING_R12_OVERRIDES;
 
   QvDbViewTableRecordImpl* namedViewImpl() const {
     return static_cast<QvDbViewTableRecordImpl*>(recordImpl());

@@ -184,10 +184,21 @@ QV_FIELD_ROWS_BEGIN(Impl)
     {QV_MEMBER(ucsSaved), .type = QvFieldType::kBool, .dwg = kQvDwgPlain, .dwgVersions = kAboveR14, .dwgPlace = 17},
 QV_FIELD_ROWS_END_AFTER(kViewportFields, validateCorners)
 
-// The symbol table record's part writes the marker; the DXF groups of the abstract view are
-// this record's rows.
-const QvRowFiling<Impl> kViewportFiling{
-    .rows = kViewportFields, .marker = u"AcDbViewportTableRecord", .writesMarker = false};
+// The R12 form: the rows' groups up to the record's end or its extended data, from a UCS not
+// saved, then the after-read step.
+QvResultCode readDxfR12(const QvFieldRows<Impl>& rows, Context& context, QvDbDxfFiler* filer) {
+  context.impl.ucsSaved = false;
+  while (!filer->atObjectEnd() && !filer->atExtendedData()) rows.readDxf(context, filer, filer->nextGroupCode());
+  rows.finishRead(context, filer);
+  return eQvOk;
+}
+
+// The symbol table record's part writes the marker (and checks a writing's access); the DXF
+// groups of the abstract view are this record's rows.
+const QvRowFiling<Impl> kViewportFiling{.rows = kViewportFields,
+                                        .marker = u"AcDbViewportTableRecord",
+                                        .writesMarker = false,
+                                        .readDxfR12By = readDxfR12};
 
 }  // namespace
 
@@ -198,19 +209,4 @@ const QvFieldRows<QvDbViewportTableRecordImpl>& qvViewportFields() { return kVie
 QV_ROW_FILING_DWG(QvDbViewportTableRecord, QvDbAbstractViewTableRecord, viewportImpl, kViewportFiling)
 QV_ROW_FILING_DXF(QvDbViewportTableRecord, QvDbSymbolTableRecord, viewportImpl, kViewportFiling)
 
-QvResultCode QvDbViewportTableRecord::readDxfR12Fields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  viewportImpl()->ucsSaved = false;
-  Context context{*viewportImpl(), this, true};
-  while (!filer->atObjectEnd() && !filer->atExtendedData())
-    kViewportFields.readDxf(context, filer, filer->nextGroupCode());
-  kViewportFields.finishRead(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbViewportTableRecord::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbSymbolTableRecord::writeDxfR12Fields(filer)) return result;
-  kViewportFields.writeDxf({*viewportImpl(), const_cast<QvDbViewportTableRecord*>(this), true}, filer);
-  return eQvOk;
-}
+QV_ROW_FILING_R12(QvDbViewportTableRecord, QvDbSymbolTableRecord, viewportImpl, kViewportFiling)

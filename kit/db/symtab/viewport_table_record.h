@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/symtab/abstract_view_table_record.h"
 
@@ -104,12 +105,8 @@ class QvDbViewportTableRecord : public QvDbAbstractViewTableRecord {
   // The abstract record's part, then corners, UCS follow, circle sides, fast zoom, icon and
   // grid flags, grid spacing, snap (angle and base left out at version 26), the UCS above 21
   // and the grid flags and major above 25. Reading ends with the rectangle check.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
+  QV_ROW_FILING_R12_OVERRIDES;
   // The abstract record's copy, then the viewport fields but grid flags and transient tag.
   void assignFrom(const QvRxObject* other) override;
 

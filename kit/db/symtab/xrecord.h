@@ -6,6 +6,7 @@
 
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_impl.h"
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/symtab/xrecord_items.h"
 
 class QvDbXrecordImpl : public QvDbObjectImpl {
@@ -48,10 +49,7 @@ class QvDbXrecord : public QvDbObject {
   // Whether the buffer holds the narrow form.
   bool holdsNarrowForm() const;
 
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 };
 using QvDbXrecordPtr = QvSmartPtr<QvDbXrecord>;
 

@@ -6,6 +6,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/core/xdata/res_buf_dwg.h"
 #include "kit/db/symtab/xrecord.h"
@@ -84,13 +85,36 @@ bool namesNoObject(QvDbDxfFiler* filer, const QvResBuf& item) {
   return database == nullptr || database->idFromHandle(item.getHandle()).isNull();
 }
 
-}  // namespace
+using XrecordContext = QvFieldContext<QvDbXrecordImpl>;
 
-QvResultCode QvDbXrecord::readDwgFields(QvDbDwgFiler* filer) {
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  QvDbXrecordImpl& impl = *xrecordImpl();
+const QvDbXrecord& xrecordOf(const XrecordContext& context) { return *static_cast<const QvDbXrecord*>(context.record); }
+
+// The items, as buffers for the filers that follow their references, otherwise as their bytes
+// counted; after R14 the flags.
+QvResultCode writeDwgItems(XrecordContext& context, QvDbDwgFiler* filer) {
+  const QvDbXrecordImpl& impl = context.impl;
+  const QvDbXrecord& xrecord = xrecordOf(context);
   const int version = filer->dwgVersion();
-  if (filesItemsAsResBufs(filer, *this)) {
+  if (filesItemsAsResBufs(filer, xrecord)) {
+    for (QvXrecordItemCursor cursor(&impl.items, impl.form); !cursor.atEnd(); cursor.next())
+      qvWriteResBufToDwg(filer, cursor.currentAsResBuf().get(), xrecord.database());
+    qvWriteResBufToDwg(filer, QvResBuf::create(kEndMark).get());
+  } else {
+    const QvXrecordForm target = qvXrecordFormFor(version);
+    const QvXrecordBytes converted = qvXrecordConvertItems(impl.items, impl.form, target);
+    if (filer->filerKind() == kQvFileFiler) noteOwnerReferences(filer, converted, target);
+    filer->writeInt32(std::int32_t(converted.size()));
+    filer->writeBytes(converted.data(), std::uint32_t(converted.size()));
+  }
+  if (version > kQvDwgVersionR14) filer->writeInt16(std::int16_t(impl.flags & 0x0F));
+  return eQvOk;
+}
+
+QvResultCode readDwgItems(XrecordContext& context, QvDbDwgFiler* filer) {
+  QvDbXrecordImpl& impl = context.impl;
+  auto& xrecord = *static_cast<QvDbXrecord*>(context.record);
+  const int version = filer->dwgVersion();
+  if (filesItemsAsResBufs(filer, xrecord)) {
     QvResBufPtr head;
     QvResBuf* last = nullptr;
     for (QvResBufPtr item = qvReadResBufFromDwg(filer); item->typeCode() != kEndMark; item = qvReadResBufFromDwg(filer)) {
@@ -101,7 +125,7 @@ QvResultCode QvDbXrecord::readDwgFields(QvDbDwgFiler* filer) {
       }
       last = item.get();
     }
-    if (head) assignData(head.get());
+    if (head) xrecord.assignData(head.get());
   } else {
     const std::int32_t length = filer->readInt32();
     if (length < 0) qvRaise(eQvObjectImproperlyRead);
@@ -117,59 +141,52 @@ QvResultCode QvDbXrecord::readDwgFields(QvDbDwgFiler* filer) {
   return eQvOk;
 }
 
-QvResultCode QvDbXrecord::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  const QvDbXrecordImpl& impl = *xrecordImpl();
-  const int version = filer->dwgVersion();
-  if (filesItemsAsResBufs(filer, *this)) {
-    for (QvXrecordItemCursor cursor(&impl.items, impl.form); !cursor.atEnd(); cursor.next())
-      qvWriteResBufToDwg(filer, cursor.currentAsResBuf().get(), database());
-    qvWriteResBufToDwg(filer, QvResBuf::create(kEndMark).get());
-  } else {
-    const QvXrecordForm target = qvXrecordFormFor(version);
-    const QvXrecordBytes converted = qvXrecordConvertItems(impl.items, impl.form, target);
-    if (filer->filerKind() == kQvFileFiler) noteOwnerReferences(filer, converted, target);
-    filer->writeInt32(std::int32_t(converted.size()));
-    filer->writeBytes(converted.data(), std::uint32_t(converted.size()));
-  }
-  if (version > kQvDwgVersionR14) filer->writeInt16(std::int16_t(impl.flags & 0x0F));
-  return eQvOk;
-}
-
-QvResultCode QvDbXrecord::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(kXrecordMarker);
-  const int version = saveVersionFor(filer, nullptr);
-  const int style = mergeStyle();
+// After R14 the merge style when not 0, then the items (a long text in pieces, an owner
+// reference to no object left out).
+QvResultCode writeDxfGroups(XrecordContext& context, QvDbDxfFiler* filer) {
+  const QvDbXrecord& xrecord = xrecordOf(context);
+  const int version = xrecord.saveVersionFor(filer, nullptr);
+  const int style = xrecord.mergeStyle();
   if (version > kQvDwgVersionR14 && style != 0) filer->writeInt8(groupOf("mergeStyle"), std::int8_t(style));
-  const QvDbXrecordImpl& impl = *xrecordImpl();
+  const QvDbXrecordImpl& impl = context.impl;
   for (QvXrecordItemCursor cursor(&impl.items, impl.form); !cursor.atEnd(); cursor.next()) {
     const QvResBufPtr item = cursor.currentAsResBuf();
-    if (namesNoObject(filer, *item) || writeLongText(filer, *this, *item)) continue;
+    if (namesNoObject(filer, *item) || writeLongText(filer, xrecord, *item)) continue;
     filer->writeResBuf(item.get());
   }
   return eQvOk;
 }
 
-QvResultCode QvDbXrecord::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(kXrecordMarker)) return eQvOk;
-  QvDbXrecordImpl& impl = *xrecordImpl();
+// The items read anew; after R14 a merge style may come first (none read: 1).
+QvResultCode readDxfGroups(XrecordContext& context, QvDbDxfFiler* filer) {
+  auto& xrecord = *static_cast<QvDbXrecord*>(context.record);
+  QvDbXrecordImpl& impl = context.impl;
   impl.items.clear();
   impl.form = QvXrecordForm::kWide;
   int style = 1;
-  if (saveVersionFor(filer, nullptr) > kQvDwgVersionR14 && !filer->atSubclassDataEnd()) {
+  if (xrecord.saveVersionFor(filer, nullptr) > kQvDwgVersionR14 && !filer->atSubclassDataEnd()) {
     if (filer->nextGroupCode() == groupOf("mergeStyle")) {
       style = filer->readInt8();
     } else {
       filer->pushBackItem();
     }
   }
-  setMergeStyle(style);
+  xrecord.setMergeStyle(style);
   while (!filer->atSubclassDataEnd()) {
     const QvResBufPtr item = filer->readResBuf();
     qvXrecordAppendItem(impl.items, impl.form, *item);
   }
   return eQvOk;
 }
+
+const QvRowFiling<QvDbXrecordImpl> kXrecordFiling{.rows = kXrecordFields,
+                                                  .marker = kXrecordMarker,
+                                                  .writeDwgItems = writeDwgItems,
+                                                  .readDwgItems = readDwgItems,
+                                                  .writeDxfGroups = writeDxfGroups,
+                                                  .readDxfGroupsBy = readDxfGroups};
+
+}  // namespace
+
+// The object's part checks the access a reading needs first.
+QV_ROW_FILING(QvDbXrecord, QvDbObject, xrecordImpl, kXrecordFiling)
