@@ -5,7 +5,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
-#include "kit/db/core/filers/dxf_text_pieces.h"
+#include "kit/db/core/filers/dxf_text_chunks.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
@@ -66,14 +66,14 @@ QvString formatInCode(const QvString& code) {
 
 // ---- filing
 
-bool fullPiece(const QvString& piece) { return piece.length() >= kQvDxfTextPieceLength; }
+bool fullPiece(const QvString& piece) { return piece.length() >= kQvDxfTextChunkLength; }
 
 void writeDxfFullPieces(const Context& context, QvDbDxfFiler* filer, int group) {
-  for (const QvString& piece : qvDxfTextPieces(context.impl.code, false))
+  for (const QvString& piece : qvDxfTextChunks(context.impl.code, false))
     if (fullPiece(piece)) filer->writeString(group, piece);
 }
 void writeDxfShortPiece(const Context& context, QvDbDxfFiler* filer, int group) {
-  const QvString last = qvDxfTextPieces(context.impl.code, false).back();
+  const QvString last = qvDxfTextChunks(context.impl.code, false).back();
   if (!fullPiece(last)) filer->writeString(group, last);
 }
 bool readDxfCodePiece(Context& context, QvDbDxfFiler* filer, int group, int code) {

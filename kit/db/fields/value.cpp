@@ -12,7 +12,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
-#include "kit/db/core/filers/dxf_text_pieces.h"
+#include "kit/db/core/filers/dxf_text_chunks.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_filing.h"
@@ -321,7 +321,7 @@ bool readDxfReal(Context& context, QvDbDxfFiler* filer, int group, int code) {
 // the closing one.
 void writeDxfLeadingPieces(const Context& context, QvDbDxfFiler* filer, int group) {
   if (context.impl.dataType != kQvValueText) return;
-  const std::vector<QvString> pieces = qvDxfTextPieces(context.impl.getString(), false);
+  const std::vector<QvString> pieces = qvDxfTextChunks(context.impl.getString(), false);
   for (std::size_t i = 0; i + 1 < pieces.size(); ++i) filer->writeString(group, pieces[i]);
 }
 // Each piece joins the text read so far, which becomes the payload.
@@ -336,7 +336,7 @@ bool readDxfLeadingPiece(Context& context, QvDbDxfFiler* filer, int group, int c
 }
 void writeDxfLastPiece(const Context& context, QvDbDxfFiler* filer, int group) {
   if (context.impl.dataType != kQvValueText) return;
-  filer->writeString(group, qvDxfTextPieces(context.impl.getString(), false).back());
+  filer->writeString(group, qvDxfTextChunks(context.impl.getString(), false).back());
 }
 bool readDxfLastPiece(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;

@@ -4,7 +4,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
-#include "kit/db/core/filers/dxf_text_pieces.h"
+#include "kit/db/core/filers/dxf_text_chunks.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_filing.h"
@@ -103,7 +103,7 @@ void repairHeight(QvDbMTextImpl& impl, QvDbObject* record, const QvDbFiler* file
 void writeContents(QvDbMTextImpl& impl, QvDbDxfFiler* filer, int lastPieceGroup, int pieceGroup) {
   const bool narrow = narrowContents(filer);
   const QvString text = narrow ? impl.contentsForOldFile() : impl.contents;
-  if (impl.contents.length() < kQvDxfTextPieceLength) {
+  if (impl.contents.length() < kQvDxfTextChunkLength) {
     filer->writeString(lastPieceGroup, text);
     return;
   }
@@ -111,13 +111,13 @@ void writeContents(QvDbMTextImpl& impl, QvDbDxfFiler* filer, int lastPieceGroup,
     const QvAnsiString bytes = text.narrowForm(QvCodePageId(impl.database()->valueDWGCODEPAGE()));
     QvAnsiTextIterator pieces(bytes, bytes.codePage());
     QvAnsiString piece;
-    for (int more = pieces.nextChunk(kQvDxfTextPieceLength + 1, piece); more != 0; more = pieces.nextChunk(kQvDxfTextPieceLength + 1, piece))
+    for (int more = pieces.nextChunk(kQvDxfTextChunkLength + 1, piece); more != 0; more = pieces.nextChunk(kQvDxfTextChunkLength + 1, piece))
       filer->writeString(more == 1 ? lastPieceGroup : pieceGroup, QvString(piece));
     return;
   }
   QvTextIterator pieces(text.c_str(), text.length(), true, QvCodePageId(0), nullptr, nullptr);
   QvString piece;
-  for (int more = pieces.nextChunk(kQvDxfTextPieceLength, piece); more != 0; more = pieces.nextChunk(kQvDxfTextPieceLength, piece))
+  for (int more = pieces.nextChunk(kQvDxfTextChunkLength, piece); more != 0; more = pieces.nextChunk(kQvDxfTextChunkLength, piece))
     filer->writeString(more == 1 ? lastPieceGroup : pieceGroup, piece);
 }
 

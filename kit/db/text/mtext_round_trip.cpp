@@ -19,7 +19,7 @@
 #include "kit/gi/text_iterator.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
-#include "kit/db/core/filers/dxf_text_pieces.h"
+#include "kit/db/core/filers/dxf_text_chunks.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/entities/xdata_items.h"
@@ -483,7 +483,7 @@ void flattenForOldFile(QvDbMTextImpl& impl, QvDbMText& mtext) {
   kept.checksum = qvMTextContentsChecksum(narrowContents(impl));
   QvAnsiTextIterator pieces(before, before.codePage());
   QvAnsiString piece;
-  for (int more = pieces.nextChunk(kQvDxfTextPieceLength + 1, piece); more != 0; more = pieces.nextChunk(kQvDxfTextPieceLength + 1, piece))
+  for (int more = pieces.nextChunk(kQvDxfTextChunkLength + 1, piece); more != 0; more = pieces.nextChunk(kQvDxfTextChunkLength + 1, piece))
     kept.pieces.emplace_back(piece);
   const QvResBufPtr chain = qvXrecordItemsOfRows(kContentsRows, kept, impl.database());
   const QvDbObjectPtr record = mtext.openOrCreateXrecord(QvString(kContentsRecord), -1);

@@ -6,7 +6,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
-#include "kit/db/core/filers/dxf_text_pieces.h"
+#include "kit/db/core/filers/dxf_text_chunks.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
@@ -40,11 +40,11 @@ const char16_t kRTextMarker[] = u"RText";
 
 
 void writeDxfLeadingPieces(const Context& context, QvDbDxfFiler* filer, int group) {
-  const std::vector<QvString> pieces = qvDxfTextPieces(context.impl.contents, true);
+  const std::vector<QvString> pieces = qvDxfTextChunks(context.impl.contents, true);
   for (std::size_t i = 0; i + 1 < pieces.size(); ++i) filer->writeString(group, pieces[i]);
 }
 void writeDxfLastPiece(const Context& context, QvDbDxfFiler* filer, int group) {
-  filer->writeString(group, qvDxfTextPieces(context.impl.contents, true).back());
+  filer->writeString(group, qvDxfTextChunks(context.impl.contents, true).back());
 }
 // The pieces come in order, the last one under its own group.
 bool readDxfPiece(Context& context, QvDbDxfFiler* filer, int group, int code) {

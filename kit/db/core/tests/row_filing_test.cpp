@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/core/tests/marker_dxf_filer.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/rx/raise.h"
@@ -264,17 +265,23 @@ TEST(RowFiling, TheStepFormsTakeTheMarkerOfTheVersionThePartAheadAndItemsOfTheir
 
 const char16_t kOtherMarker[] = u"AcDbOtherSample";
 const char16_t kBetweenMarker[] = u"AcDbBetween";
-constexpr int kStepGroup = 91;
+// The group the steps file after the rows: the count again, a row of a list of its own.
+namespace step_rows {
+QV_FIELD_ROWS_BEGIN(Sample)
+    {QV_MEMBER(count), .type = QvFieldType::kInt32, .dxf = 91},
+QV_FIELD_ROWS_END(kStepRows)
+}  // namespace step_rows
+int stepGroup() { return qvRowGroupOf(step_rows::kStepRows, "count"); }
 
 const char16_t* otherMarker(const QvDbObject*, const QvDbFiler*) { return kOtherMarker; }
 bool notForIds(const QvDbDwgFiler* filer) { return filer->filerKind() != kQvIdFiler; }
 QvResultCode refuse(const Context&, QvDbDxfFiler*) { return eQvInvalidInput; }
 QvResultCode writeStepGroup(const Context& context, QvDbDxfFiler* filer) {
-  filer->writeInt32(kStepGroup, context.impl.count);
+  filer->writeInt32(stepGroup(), context.impl.count);
   return eQvOk;
 }
 bool takeStepGroup(Context& context, QvDbDxfFiler* filer, int code) {
-  if (code != kStepGroup) return false;
+  if (code != stepGroup()) return false;
   context.impl.baseGroups = filer->readInt32();
   return true;
 }
@@ -335,7 +342,7 @@ TEST(RowFiling, TheDxfStepsAroundTheRows) {
     if (between) filer.items.push_back(groupOf(100, 0.0, kBetweenMarker));
     Sample sample = written;
     EXPECT_EQ(kStepped.writeDxf(sample, nullptr, &filer), eQvOk);
-    EXPECT_EQ(filer.items.back().code, kStepGroup);
+    EXPECT_EQ(filer.items.back().code, stepGroup());
     Sample read;
     EXPECT_EQ(kStepped.readDxf(read, nullptr, &filer), eQvOk);
     EXPECT_EQ(read.count, 7);
