@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/xdata/res_buf_links.h"
 #include "kit/db/core/xdata/xdata_codes.h"
 
 using QvXDataItems = std::vector<QvResBufPtr>;
@@ -21,11 +22,7 @@ inline QvXDataItems qvXDataItemsOf(const QvResBuf* chain) {
 }
 
 // The items linked into one chain (null for none).
-inline QvResBufPtr qvXDataChainOf(const QvXDataItems& items) {
-  for (std::size_t i = 0; i + 1 < items.size(); ++i) items[i]->setNext(items[i + 1].get());
-  if (!items.empty()) items.back()->setNext(nullptr);
-  return items.empty() ? QvResBufPtr() : items.front();
-}
+inline QvResBufPtr qvXDataChainOf(const QvXDataItems& items) { return qvLinkResBufs(items); }
 
 // Whether item is a 1002 item holding brace ("{" or "}").
 inline bool qvXDataIsBrace(const QvResBufPtr& item, const char16_t* brace) {

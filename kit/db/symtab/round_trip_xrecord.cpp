@@ -4,6 +4,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/core/xdata/res_buf_links.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/db/symtab/xrecord_entries.h"
@@ -15,12 +16,6 @@ const char16_t kQvRoundTripXrecordName[] = u"ACAD_XREC_ROUNDTRIP";
 
 namespace {
 
-
-// Links items into one chain and answers its head (null for none).
-QvResBufPtr chainOf(const std::vector<QvResBufPtr>& items) {
-  for (std::size_t i = 0; i < items.size(); ++i) items[i]->setNext(i + 1 < items.size() ? items[i + 1].get() : nullptr);
-  return items.empty() ? QvResBufPtr() : items.front();
-}
 
 bool sameText(const QvString& a, const QvString& b, bool ignoreCase) {
   if (!ignoreCase) return a == b;
@@ -46,7 +41,7 @@ QvResBufPtr withoutGroups(const QvResBufPtr& chain, const std::vector<QvString>&
     if (isKey(*item)) dropping = std::find(keys.begin(), keys.end(), item->getString()) != keys.end();
     if (!dropping) kept.push_back(item);
   }
-  return chainOf(kept);
+  return qvLinkResBufs(kept);
 }
 
 void addToRoundTrip(QvDbObject* object, const QvResBufPtr& chain, bool before) {
@@ -157,7 +152,7 @@ QvResBufPtr QvRoundTripItems::valueAfter(std::size_t position, int code) const {
   return items_[position + 1];
 }
 
-QvResBufPtr QvRoundTripItems::chain() const { return chainOf(items_); }
+QvResBufPtr QvRoundTripItems::chain() const { return qvLinkResBufs(items_); }
 
 void QvRoundTripItems::assign(const QvResBufPtr& chain) {
   items_.clear();
@@ -177,7 +172,7 @@ void QvRoundTripItems::store() {
   changed_ = false;
   // Emptied, the record stays, so that the next save in an older version fills it again under
   // the handle it had.
-  qvAssignXrecordItems(xrecord_.get(), chainOf(items_).get());
+  qvAssignXrecordItems(xrecord_.get(), qvLinkResBufs(items_).get());
 }
 
 void qvDropEmptyRoundTripXrecord(QvDbObject* object) {

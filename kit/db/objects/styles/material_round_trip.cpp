@@ -14,6 +14,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dxf_value_kind.h"
 #include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/xdata/res_buf_links.h"
 #include "kit/db/objects/styles/material.h"
 #include "kit/db/objects/styles/material_channels.h"
 #include "kit/db/objects/styles/material_filing.h"
@@ -257,9 +258,7 @@ void saveSection(Impl& impl, QvDbObject* object) {
   std::vector<QvResBufPtr> renewed(items.items().begin(), items.items().begin() + std::ptrdiff_t(start));
   for (QvResBufPtr item = sectionChain(impl); item; item = item->next()) renewed.push_back(item);
   renewed.insert(renewed.end(), items.items().begin() + std::ptrdiff_t(end), items.items().end());
-  for (std::size_t i = 0; i < renewed.size(); ++i)
-    renewed[i]->setNext(i + 1 < renewed.size() ? renewed[i + 1].get() : nullptr);
-  items.assign(renewed.front());
+  items.assign(qvLinkResBufs(renewed));
   items.store();
 }
 

@@ -6,6 +6,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/xdata/res_buf_links.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/db/symtab/xrecord_entries.h"
@@ -54,9 +55,8 @@ std::vector<QvResBufPtr> itemsOf(const QvDbObject* list) {
   return items;
 }
 
-void storeItems(QvDbObject* list, std::vector<QvResBufPtr>& items) {
-  for (std::size_t i = 0; i < items.size(); ++i) items[i]->setNext(i + 1 < items.size() ? items[i + 1].get() : nullptr);
-  qvAssignXrecordItems(list, items.empty() ? nullptr : items.front().get());
+void storeItems(QvDbObject* list, const std::vector<QvResBufPtr>& items) {
+  qvAssignXrecordItems(list, qvLinkResBufs(items).get());
 }
 
 auto listing(std::vector<QvResBufPtr>& items, QvDbObjectId id) {

@@ -14,6 +14,7 @@
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/xdata/res_buf_links.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/objects/styles/style_round_trip.h"
@@ -526,9 +527,7 @@ void QvDbVisualStyleImpl::prepareForSave(QvDbObject* object, int fileKind, int v
   for (std::size_t i = 0; i < start; ++i) renewed.push_back(items.at(i));
   for (QvResBufPtr item = operationChain(*this); item; item = item->next()) renewed.push_back(item);
   for (std::size_t i = end; i < items.size(); ++i) renewed.push_back(items.at(i));
-  for (std::size_t i = 0; i < renewed.size(); ++i)
-    renewed[i]->setNext(i + 1 < renewed.size() ? renewed[i + 1].get() : nullptr);
-  items.assign(renewed.front());
+  items.assign(qvLinkResBufs(renewed));
   items.store();
 }
 
