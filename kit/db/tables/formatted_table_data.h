@@ -171,10 +171,7 @@ class QvDbFormattedTableData : public QvDbLinkedTableData {
   QvTableCellRange mergeRangeOf(std::int32_t row, std::int32_t column) const;
   std::vector<QvTableCellRange> mergeRanges() const;
 
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   // A range group beyond the count of the last 90 fails with 28.
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 };
 using QvDbFormattedTableDataPtr = QvSmartPtr<QvDbFormattedTableData>;

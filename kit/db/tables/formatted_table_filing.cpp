@@ -4,6 +4,7 @@
 
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/tables/table_rows.h"
 
 namespace {
@@ -106,36 +107,45 @@ void QvDbFormattedTableDataImpl::readDwgFormatted(QvDbDwgFiler* filer, bool embe
   }
 }
 
-QvResultCode QvDbFormattedTableData::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbLinkedTableData::readDwgFields(filer)) return result;
-  formattedImpl()->readDwgFormatted(filer, false);
+namespace {
+
+using Context = QvFieldContext<QvDbFormattedTableDataImpl>;
+
+// The ranges' rows count and place the ranges as their groups come, on a reading view of the
+// record made for each filing; the DWG items are the format's own writer's, shared with the
+// table content's embedded copy.
+const QvFieldRows<QvDbFormattedTableDataImpl> kNoFormattedRows(
+    static_cast<const QvFieldRow<QvDbFormattedTableDataImpl>*>(nullptr), 0);
+
+QvResultCode writeDwgItems(Context& context, QvDbDwgFiler* filer) {
+  context.impl.writeDwgFormatted(filer, false);
+  return eQvOk;
+}
+QvResultCode readDwgItems(Context& context, QvDbDwgFiler* filer) {
+  context.impl.readDwgFormatted(filer, false);
+  return eQvOk;
+}
+QvResultCode writeDxfGroups(Context& context, QvDbDxfFiler* filer) {
+  RangesReading reading{context.impl};
+  const RangesContext ranges{reading, context.record, false};
+  kFormattedRows.writeDxf(ranges, filer);
+  return eQvOk;
+}
+QvResultCode readDxfGroups(Context& context, QvDbDxfFiler* filer) {
+  RangesReading reading{context.impl};
+  RangesContext ranges{reading, context.record, false};
+  kFormattedRows.readDxfSubclass(ranges, filer, [](int) { return false; });
   return eQvOk;
 }
 
-QvResultCode QvDbFormattedTableData::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbLinkedTableData::writeDwgFields(filer)) return result;
-  formattedImpl()->writeDwgFormatted(filer, false);
-  return eQvOk;
-}
+const QvRowFiling<QvDbFormattedTableDataImpl> kFormattedFiling{.rows = kNoFormattedRows,
+                                                               .marker = kFormattedMarker,
+                                                               .checksAccess = true,
+                                                               .writeDwgItems = writeDwgItems,
+                                                               .readDwgItems = readDwgItems,
+                                                               .writeDxfGroups = writeDxfGroups,
+                                                               .readDxfGroupsBy = readDxfGroups};
 
-QvResultCode QvDbFormattedTableData::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbLinkedTableData::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(QvString(kFormattedMarker))) return eQvOk;
-  RangesReading reading{*formattedImpl()};
-  QvFieldContext<RangesReading> context{reading, this, false};
-  kFormattedRows.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
-}
+}  // namespace
 
-QvResultCode QvDbFormattedTableData::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbLinkedTableData::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(QvString(kFormattedMarker));
-  RangesReading reading{*formattedImpl()};
-  const QvFieldContext<RangesReading> context{reading, const_cast<QvDbFormattedTableData*>(this), false};
-  kFormattedRows.writeDxf(context, filer);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbFormattedTableData, QvDbLinkedTableData, formattedImpl, kFormattedFiling)

@@ -3,6 +3,7 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/fields/field.h"
 #include "kit/db/text/attribute.h"
 #include "kit/rx/raise.h"
@@ -365,36 +366,40 @@ void QvDbLinkedTableData::assignAttributeText(std::int32_t row, std::int32_t col
 
 namespace {
 
+using Context = QvFieldContext<QvDbLinkedTableDataImpl>;
+
 const char16_t kLinkedTableDataMarker[] = u"AcDbLinkedTableData";
+
+// The grid is a stream of columns, rows, cells and contents repeating by their counts, which
+// the table data's own readers walk (the DWG one shared with the table content's embedded copy).
+const QvFieldRows<QvDbLinkedTableDataImpl> kNoTableDataRows(
+    static_cast<const QvFieldRow<QvDbLinkedTableDataImpl>*>(nullptr), 0);
+
+QvResultCode writeDwgItems(Context& context, QvDbDwgFiler* filer) {
+  context.impl.writeDwgTable(filer, false);
+  return eQvOk;
+}
+QvResultCode readDwgItems(Context& context, QvDbDwgFiler* filer) {
+  context.impl.readDwgTable(filer, false);
+  return eQvOk;
+}
+QvResultCode writeDxfGroups(Context& context, QvDbDxfFiler* filer) {
+  qvWriteLinkedTableDxf(context.impl, filer);
+  return eQvOk;
+}
+QvResultCode readDxfGroups(Context& context, QvDbDxfFiler* filer) {
+  qvReadLinkedTableDxf(context.impl, filer);
+  return eQvOk;
+}
+
+const QvRowFiling<QvDbLinkedTableDataImpl> kTableDataFiling{.rows = kNoTableDataRows,
+                                                            .marker = kLinkedTableDataMarker,
+                                                            .checksAccess = true,
+                                                            .writeDwgItems = writeDwgItems,
+                                                            .readDwgItems = readDwgItems,
+                                                            .writeDxfGroups = writeDxfGroups,
+                                                            .readDxfGroupsBy = readDxfGroups};
 
 }  // namespace
 
-QvResultCode QvDbLinkedTableData::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbLinkedData::readDwgFields(filer)) return result;
-  tableDataImpl()->readDwgTable(filer, false);
-  return eQvOk;
-}
-
-QvResultCode QvDbLinkedTableData::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbLinkedData::writeDwgFields(filer)) return result;
-  tableDataImpl()->writeDwgTable(filer, false);
-  return eQvOk;
-}
-
-QvResultCode QvDbLinkedTableData::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbLinkedData::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(QvString(kLinkedTableDataMarker))) return eQvOk;
-  qvReadLinkedTableDxf(*tableDataImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbLinkedTableData::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbLinkedData::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(QvString(kLinkedTableDataMarker));
-  qvWriteLinkedTableDxf(*tableDataImpl(), filer);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbLinkedTableData, QvDbLinkedData, tableDataImpl, kTableDataFiling)

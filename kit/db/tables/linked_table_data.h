@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/tables/custom_data.h"
 #include "kit/db/tables/linked_data.h"
 #include "kit/db/tables/table_format.h"
@@ -271,10 +272,7 @@ class QvDbLinkedTableData : public QvDbLinkedData {
                            const QvString& text);  // 5
 
   // Without its marker the record keeps what it had; a reading replaces the grid.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 
  protected:
   QvTableCellRecord& cellOrInvalid(std::int32_t row, std::int32_t column) const;

@@ -4,6 +4,7 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 
@@ -237,36 +238,49 @@ QvResultCode QvDbTable::syncContentSize() {
 
 // ---- DWG
 
-QvResultCode QvDbTable::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbBlockReference::readDwgFields(filer); code != eQvOk) return code;
-  if (currentLayout(filer)) {
-    QvDbTableImpl& impl = *tableImpl();
-    impl.readDwgCurrent(filer);
-    qvTableFormNotFiled([&] {
-      impl.copyCellsFromContent(impl.contentObject());
-      impl.markContentInStep();
-    });
+namespace {
+
+using DwgContext = QvFieldContext<QvDbTableImpl>;
+
+// The table part is the filer's form of it: the current layout's, from which the cell records
+// are made when read, or the legacy one (the rows list none of it).
+const QvFieldRows<QvDbTableImpl> kNoTableRows(static_cast<const QvFieldRow<QvDbTableImpl>*>(nullptr), 0);
+
+QvResultCode readDwgItems(DwgContext& context, QvDbDwgFiler* filer) {
+  QvDbTableImpl& impl = context.impl;
+  if (!currentLayout(filer)) {
+    readDwgLegacy(impl, filer);
     return eQvOk;
   }
-  readDwgLegacy(*tableImpl(), filer);
+  impl.readDwgCurrent(filer);
+  qvTableFormNotFiled([&] {
+    impl.copyCellsFromContent(impl.contentObject());
+    impl.markContentInStep();
+  });
   return eQvOk;
 }
 
-QvResultCode QvDbTable::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbBlockReference::writeDwgFields(filer); code != eQvOk) return code;
-  if (currentLayout(filer)) {
-    QvDbTableImpl& impl = *tableImpl();
-    qvTableFormNotFiled([&] {
-      // The content written holds the records' edits since it was read.
-      if (impl.contentObject().rowTotal() == 0)
-        impl.copyCellsToContent(impl.contentObject());
-      else
-        impl.bringContentUpToDate();
-      impl.markContentInStep();
-    });
-    impl.writeDwgCurrent(filer);
+QvResultCode writeDwgItems(DwgContext& context, QvDbDwgFiler* filer) {
+  QvDbTableImpl& impl = context.impl;
+  if (!currentLayout(filer)) {
+    writeDwgLegacy(impl, filer);
     return eQvOk;
   }
-  writeDwgLegacy(*tableImpl(), filer);
+  qvTableFormNotFiled([&] {
+    // The content written holds the records' edits since it was read.
+    if (impl.contentObject().rowTotal() == 0)
+      impl.copyCellsToContent(impl.contentObject());
+    else
+      impl.bringContentUpToDate();
+    impl.markContentInStep();
+  });
+  impl.writeDwgCurrent(filer);
   return eQvOk;
 }
+
+const QvRowFiling<QvDbTableImpl> kTableDwgFiling{
+    .rows = kNoTableRows, .writeDwgItems = writeDwgItems, .readDwgItems = readDwgItems};
+
+}  // namespace
+
+QV_ROW_FILING_DWG(QvDbTable, QvDbBlockReference, tableImpl, kTableDwgFiling)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kit/db/blocks/block_reference.h"
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/objects/styles/table_style.h"
 #include "kit/db/tables/table_cell.h"
 #include "kit/db/tables/table_content.h"
@@ -574,11 +575,8 @@ class QvDbTable : public QvDbBlockReference {
   // hold the table content, from which the cell records are made and which a table without one
   // is given from its records when written (a record or content that does not read or convert:
   // 3). Counts beyond the record are damage (83).
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   // The block reference part, then "AcDbTable" (table_dxf_filing.cpp).
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 };
 
 using QvDbTablePtr = QvSmartPtr<QvDbTable>;

@@ -9,6 +9,7 @@
 #include "kit/rx/host_app_services.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/tables/table.h"
 #include "kit/db/tables/table_rows.h"
 
@@ -344,12 +345,12 @@ void reportUnheld(const QvDbTable& table, QvDbDxfFiler* filer, std::uint32_t unh
   }
 }
 
-}  // namespace
+using Context = QvFieldContext<Impl>;
 
-QvResultCode QvDbTable::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbBlockReference::writeDxfFields(filer); code != eQvOk) return code;
-  const Impl& impl = *tableImpl();
-  filer->writeSubclassMarker(kTableMarker);
+// The groups are this record's own stream (groups the rows share, told apart by the flag words
+// read before them), walked by hand: the rows list names their codes.
+QvResultCode writeDxfGroups(Context& context, QvDbDxfFiler* filer) {
+  const Impl& impl = context.impl;
   filer->writeObjectId(group("tableStyle"), impl.tableStyleId);
   filer->writeObjectId(group("blockRecord"), impl.blockRecordId);
   filer->writeVector3d(group("direction"), impl.horizontalDirection);
@@ -376,21 +377,20 @@ QvResultCode QvDbTable::writeDxfFields(QvDbDxfFiler* filer) const {
   return eQvOk;
 }
 
-QvResultCode QvDbTable::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbBlockReference::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kTableMarker)) return eQvOk;
-  Impl& impl = *tableImpl();
+QvResultCode readDxfGroups(Context& context, QvDbDxfFiler* filer) {
+  QvDbTable& table = *static_cast<QvDbTable*>(context.record);
+  Impl& impl = context.impl;
   impl.rowHeights = QvArray<double>();
   impl.columnWidths = QvArray<double>();
-  QvDbDatabase* database = this->database() != nullptr ? this->database() : filer->database();
+  QvDbDatabase* database = table.database() != nullptr ? table.database() : filer->database();
   ReadState state;
   while (!filer->atSubclassDataEnd()) {
     const int code = filer->nextGroupCode();
     if (code == group("cells") && !state.cellsRead) {
-      readCells(*this, impl, filer, state);
+      readCells(table, impl, filer, state);
       state.cellsRead = true;
     } else if (code == group("blockRecord")) {
-      setBlockTableRecord(filer->readObjectId());
+      table.setBlockTableRecord(filer->readObjectId());
     } else if (!readSizeGroup(impl, filer, code, state) && !readSingleGroup(impl, filer, code) &&
                !readSharedGroup(impl, filer, code, state, database) && !readBorderGroup(impl, filer, code, state) &&
                !readFormatGroup(impl, filer, code, state)) {
@@ -400,6 +400,13 @@ QvResultCode QvDbTable::readDxfFields(QvDbDxfFiler* filer) {
   // A size its heights, widths and cells do not fill is damage; a size without cells has none.
   if (impl.numRows == 0 || impl.numColumns == 0) impl.cells = QvArray<QvArray<QvDbTableCell>>();
   if (!sizeHeld(impl)) qvRaise(eQvBadDxfSequence);
-  reportUnheld(*this, filer, state.unheld);
+  reportUnheld(table, filer, state.unheld);
   return eQvOk;
 }
+
+const QvRowFiling<Impl> kTableDxfFiling{
+    .rows = kTableGroups, .marker = kTableMarker, .writeDxfGroups = writeDxfGroups, .readDxfGroupsBy = readDxfGroups};
+
+}  // namespace
+
+QV_ROW_FILING_DXF(QvDbTable, QvDbBlockReference, tableImpl, kTableDxfFiling)

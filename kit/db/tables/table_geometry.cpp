@@ -4,6 +4,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/tables/table_cell.h"
 #include "kit/db/tables/table_rows.h"
 #include "kit/rx/raise.h"
@@ -152,11 +153,10 @@ const QvCellGeometry& filedCell(const Impl& impl, std::int32_t row, std::int32_t
   return impl.cells[std::uint32_t(row)][std::uint32_t(column)];
 }
 
-}  // namespace
+using Context = QvFieldContext<Impl>;
 
-QvResultCode QvDbTableGeometry::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbObject::readDwgFields(filer); code != eQvOk) return code;
-  Impl& impl = *geometryImpl();
+QvResultCode readDwgItems(Context& context, QvDbDwgFiler* filer) {
+  Impl& impl = context.impl;
   const std::uint32_t rows = qvReadDwgTableCount(filer);
   const std::uint32_t columns = qvReadDwgTableCount(filer);
   filer->readInt32();
@@ -183,9 +183,8 @@ QvResultCode QvDbTableGeometry::readDwgFields(QvDbDwgFiler* filer) {
   return eQvOk;
 }
 
-QvResultCode QvDbTableGeometry::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbObject::writeDwgFields(filer); code != eQvOk) return code;
-  const Impl& impl = *geometryImpl();
+QvResultCode writeDwgItems(Context& context, QvDbDwgFiler* filer) {
+  const Impl& impl = context.impl;
   filer->writeInt32(impl.rows);
   filer->writeInt32(impl.columns);
   filer->writeInt32(impl.rows * impl.columns);
@@ -204,10 +203,8 @@ QvResultCode QvDbTableGeometry::writeDwgFields(QvDbDwgFiler* filer) const {
   return eQvOk;
 }
 
-QvResultCode QvDbTableGeometry::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbObject::writeDxfFields(filer); code != eQvOk) return code;
-  const Impl& impl = *geometryImpl();
-  filer->writeSubclassMarker(kMarker);
+QvResultCode writeDxfGroups(Context& context, QvDbDxfFiler* filer) {
+  const Impl& impl = context.impl;
   filer->writeInt32(group("rows"), impl.rows);
   filer->writeInt32(group("columns"), impl.columns);
   filer->writeInt32(group("cellCount"), impl.rows * impl.columns);
@@ -216,10 +213,8 @@ QvResultCode QvDbTableGeometry::writeDxfFields(QvDbDxfFiler* filer) const {
   return eQvOk;
 }
 
-QvResultCode QvDbTableGeometry::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbObject::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kMarker)) return eQvOk;
-  Impl& impl = *geometryImpl();
+QvResultCode readDxfGroups(Context& context, QvDbDxfFiler* filer) {
+  Impl& impl = context.impl;
   std::int32_t rows = 0, columns = 0;
   while (!filer->atSubclassDataEnd()) {
     const int code = filer->nextGroupCode();
@@ -250,3 +245,16 @@ QvResultCode QvDbTableGeometry::readDxfFields(QvDbDxfFiler* filer) {
   }
   return eQvOk;
 }
+
+// The grid is a stream the rows cannot hold (cells and contents repeat by their counts): the
+// steps walk it, the rows name its codes.
+const QvRowFiling<Impl> kGeometryFiling{.rows = kGeometryGroups,
+                                        .marker = kMarker,
+                                        .writeDwgItems = writeDwgItems,
+                                        .readDwgItems = readDwgItems,
+                                        .writeDxfGroups = writeDxfGroups,
+                                        .readDxfGroupsBy = readDxfGroups};
+
+}  // namespace
+
+QV_ROW_FILING(QvDbTableGeometry, QvDbObject, geometryImpl, kGeometryFiling)

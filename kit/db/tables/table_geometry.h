@@ -7,6 +7,7 @@
 #include "kit/db/core/ids/object_id.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_impl.h"
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/ge/vector3d.h"
 #include "kit/rx/shared_array.h"
 
@@ -61,10 +62,7 @@ class QvDbTableGeometry : public QvDbObject {
   // Rows, columns, their product (read and ignored), then every cell row by row with its
   // contents. Counts beyond the record are damage (83); counts beyond the arrays when writing
   // throw 28.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   // "AcDbTableGeometry"; a record whose cells end before rows × columns is damage (69).
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 };
 using QvDbTableGeometryPtr = QvSmartPtr<QvDbTableGeometry>;
