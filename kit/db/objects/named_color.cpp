@@ -1,9 +1,13 @@
 #include "kit/db/objects/named_color.h"
 
+#include <climits>
+
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/core/object/color_groups.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/rx/color_word.h"
@@ -71,37 +75,33 @@ void QvDbColor::setColor(const QvCmColor& color) {
 
 std::uint32_t QvDbColor::trueColorValue() const { return colorValue().trueColorValue(); }
 
-QvResultCode QvDbColor::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  colorImpl()->color.writeDwg(filer);
-  return eQvOk;
-}
+namespace {
 
-QvResultCode QvDbColor::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  colorImpl()->color.readDwg(filer);
-  return eQvOk;
-}
+using Context = QvFieldContext<QvDbColorImpl>;
 
-QvResultCode QvDbColor::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(kColorMarker);
-  if (filer->dwgVersion(nullptr) >= kQvDwgVersionR2004Early) colorImpl()->color.writeDxf(filer);
-  return eQvOk;
-}
+// The colour is read into the one the record holds (a name the DWG form does not flag stays);
+// its DXF groups from 2004 on, a reading starting from by-layer.
+QV_FIELD_ROWS_BEGIN(QvDbColorImpl)
+    {QV_MEMBER(color), .type = QvFieldType::kColour, .dxf = 62, .dxfVersions = {kQvDwgVersionR2000, INT_MAX},
+     .dwg = kQvDwgPlain,
+     .hand = {.readDwg = [](Context& context, QvDbDwgFiler* filer) { context.impl.color.readDwg(filer); },
+              .readDxf = [](Context& context, QvDbDxfFiler* filer, int group, int code) {
+                if (!qvIsColorGroup(group, code)) return false;
+                filer->pushBackItem();
+                context.impl.color.readDxf(filer);
+                return true;
+              }}},
+QV_FIELD_ROWS_END(kColorFields)
 
-QvResultCode QvDbColor::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(kColorMarker)) return eQvOk;
-  QvCmColor& color = colorImpl()->color;
-  color.setColorMethod(kQvColorByLayer);
-  if (!filer->atSubclassDataEnd()) color.readDxf(filer);
-  return eQvOk;
-}
+const QvRowFiling<QvDbColorImpl> kColorFiling{
+    .rows = kColorFields,
+    .marker = kColorMarker,
+    .startDxf = [](Context& context) { context.impl.color.setColorMethod(kQvColorByLayer); },
+    .checksAccess = true};
+
+}  // namespace
+
+QV_ROW_FILING(QvDbColor, QvDbObject, colorImpl, kColorFiling)
 
 void QvDbColorImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbObjectImpl::prepareForSave(object, fileKind, version);

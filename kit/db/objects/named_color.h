@@ -7,6 +7,7 @@
 #include "kit/db/core/object/color.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_impl.h"
+#include "kit/db/core/rows/row_filing_overrides.h"
 
 class QvDbColorImpl : public QvDbObjectImpl {
  public:
@@ -32,9 +33,6 @@ class QvDbColor : public QvDbObject {
   // The colour as a true colour (an index resolved through the palette).
   std::uint32_t trueColorValue() const;
 
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 };
 using QvDbColorPtr = QvSmartPtr<QvDbColor>;

@@ -215,37 +215,6 @@ std::uint32_t QvDbMaterial::setDrawTraits(QvGiDrawableTraits* traits) const {
   return flags;
 }
 
-// ---- filing
-
-QvResultCode QvDbMaterial::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (const QvResultCode code = QvDbObject::writeDwgFields(filer); code != eQvOk) return code;
-  if (filer->filerKind() != kQvFileFiler) materialImpl()->storedMaps = materialImpl()->publicMaps;
-  qvWriteMaterialDwg(*materialImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbMaterial::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbObject::readDwgFields(filer); code != eQvOk) return code;
-  qvReadMaterialDwg(*materialImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbMaterial::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (const QvResultCode code = QvDbObject::writeDxfFields(filer); code != eQvOk) return code;
-  if (filer->filerKind() != kQvFileFiler) materialImpl()->storedMaps = materialImpl()->publicMaps;
-  qvWriteMaterialDxf(*materialImpl(), const_cast<QvDbMaterial*>(this), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbMaterial::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbObject::readDxfFields(filer); code != eQvOk) return code;
-  return qvReadMaterialDxf(*materialImpl(), this, filer);
-}
-
 // ---- a new database's materials
 
 void qvAddDefaultMaterials(QvDbDatabase& database) {

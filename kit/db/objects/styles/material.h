@@ -11,6 +11,7 @@
 
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_impl.h"
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/gi/material_traits.h"
 
 class QvDbDatabase;
@@ -151,10 +152,8 @@ class QvDbMaterial : public QvDbObject {
   // the by-block (0x200) or by-layer (0x400) flag for those materials of the database.
   std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;
 
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  // Filed in material_filing.cpp; a DXF record without its marker: 69.
+  QV_ROW_FILING_OVERRIDES;
 };
 using QvDbMaterialPtr = QvSmartPtr<QvDbMaterial>;
 

@@ -6,6 +6,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/objects/styles/material_channels.h"
 
 namespace {
@@ -282,16 +283,36 @@ void qvReadMaterialDwg(QvDbMaterialImpl& impl, QvDbDwgFiler* filer) {
   impl.publishStoredMaps();
 }
 
-void qvWriteMaterialDxf(QvDbMaterialImpl& impl, QvDbMaterial* material, QvDbDxfFiler* filer) {
-  filer->writeSubclassMarker(kMaterialMarker);
-  const Context context{impl, material, false};
-  kMaterialRows.writeDxf(context, filer);
-}
+namespace {
 
-QvResultCode qvReadMaterialDxf(QvDbMaterialImpl& impl, QvDbMaterial* material, QvDbDxfFiler* filer) {
-  if (!filer->atSubclassMarker(kMaterialMarker)) return eQvBadDxfSequence;
-  Context context{impl, material, false};
-  kMaterialRows.readDxfSubclass(context, filer, [](int) { return false; });
-  if (inCopy(filer)) impl.publishStoredMaps();
+// A copy (undo, clone) files the maps its caller sees: the stored ones are brought up to them.
+void syncStoredMaps(Context& context, QvDbFiler* filer) {
+  if (inCopy(filer)) context.impl.storedMaps = context.impl.publicMaps;
+}
+QvResultCode writeDwgItems(Context& context, QvDbDwgFiler* filer) {
+  qvWriteMaterialDwg(context.impl, filer);
   return eQvOk;
 }
+QvResultCode readDwgItems(Context& context, QvDbDwgFiler* filer) {
+  qvReadMaterialDwg(context.impl, filer);
+  return eQvOk;
+}
+// A copy shows what it read.
+QvResultCode publishRead(Context& context, QvDbDxfFiler* filer) {
+  if (inCopy(filer)) context.impl.publishStoredMaps();
+  return eQvOk;
+}
+
+// A record without its subclass marker answers 69 (the loader drops it).
+const QvRowFiling<Impl> kMaterialFiling{.rows = kMaterialRows,
+                                        .marker = kMaterialMarker,
+                                        .withoutMarker = eQvBadDxfSequence,
+                                        .finishDxf = publishRead,
+                                        .checksAccess = true,
+                                        .prepareWrite = syncStoredMaps,
+                                        .writeDwgItems = writeDwgItems,
+                                        .readDwgItems = readDwgItems};
+
+}  // namespace
+
+QV_ROW_FILING(QvDbMaterial, QvDbObject, materialImpl, kMaterialFiling)

@@ -1,6 +1,7 @@
 // The material's own record: its DWG items in order and its DXF groups, with the values copies
 // carry that files keep elsewhere (v tilings, every channel's procedural texture, the advanced
-// values), and the item codes of the records older files keep them in.
+// values), and the item codes of the records older files keep them in. The material's filing
+// overrides are made here.
 #pragma once
 
 #include "kit/db/core/rows/field_rows.h"
@@ -8,9 +9,6 @@
 
 void qvWriteMaterialDwg(QvDbMaterialImpl& impl, QvDbDwgFiler* filer);
 void qvReadMaterialDwg(QvDbMaterialImpl& impl, QvDbDwgFiler* filer);
-void qvWriteMaterialDxf(QvDbMaterialImpl& impl, QvDbMaterial* material, QvDbDxfFiler* filer);
-// 69 for a record without its subclass marker (the loader drops it).
-QvResultCode qvReadMaterialDxf(QvDbMaterialImpl& impl, QvDbMaterial* material, QvDbDxfFiler* filer);
 
 // The rows of the record whose groups the round-trip records take as their item codes.
 const QvFieldRow<QvDbMaterialImpl>& qvMaterialRow(const char* member);
