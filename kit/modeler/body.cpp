@@ -23,10 +23,7 @@ std::int32_t QvDbBody::modificationCount() const {
   return bodyImpl()->modificationCount;
 }
 
-QvResultCode QvDbBody::readDwgFields(QvDbDwgFiler* filer) { return qvModelerReadDwg(*this, *bodyImpl(), filer); }
-QvResultCode QvDbBody::writeDwgFields(QvDbDwgFiler* filer) const { return qvModelerWriteDwg(*this, *bodyImpl(), filer); }
-QvResultCode QvDbBody::readDxfFields(QvDbDxfFiler* filer) { return qvModelerReadDxf(*this, *bodyImpl(), filer); }
-QvResultCode QvDbBody::writeDxfFields(QvDbDxfFiler* filer) const { return qvModelerWriteDxf(*this, *bodyImpl(), filer); }
+QV_ROW_FILING(QvDbBody, QvDbEntity, bodyImpl, qvModelerEntityFiling())
 
 QvResultCode QvDbBody::applyTransform(const QvGeTransform3d& m) {
   requireWriteAccess();

@@ -2,6 +2,7 @@
 // transforming the body wait for the modeler module.
 #pragma once
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/modeler/modeler_geometry_record.h"
 
 class QvDbBodyImpl : public QvDbModelerGeometryImpl {};
@@ -24,10 +25,7 @@ class QvDbBody : public QvDbEntity {
   // faces, curves of its wires; the curves of the edges for a body of one face): 0; 153 when
   // the body cannot be taken apart.
   QvResultCode explode(QvArray<QvRxObjectPtr>& pieces) const override;
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
   // Moves the body (and the extended data) by an evenly scaled turn: 137 for other scaling,
   // 147 for a degenerate matrix.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;

@@ -1,26 +1,33 @@
 #include "kit/modeler/modeler_entity_filing.h"
 
-QvResultCode qvModelerReadDwg(QvDbEntity& entity, QvDbModelerGeometryImpl& record, QvDbDwgFiler* filer) {
-  if (const QvResultCode code = entity.QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  return record.dwgInFields(filer);
-}
+#include "kit/db/entities/entity.h"
 
-QvResultCode qvModelerWriteDwg(const QvDbEntity& entity, const QvDbModelerGeometryImpl& record,
-                               QvDbDwgFiler* filer) {
-  if (const QvResultCode code = entity.QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  record.dwgOutFields(filer, entity);
+namespace {
+
+using Context = QvFieldContext<QvDbModelerGeometryImpl>;
+
+// The record is a stream of modeler data, not rows.
+const QvFieldRows<QvDbModelerGeometryImpl> kNoModelerRows(static_cast<const QvFieldRow<QvDbModelerGeometryImpl>*>(nullptr),
+                                                          0);
+
+QvResultCode writeDwgItems(Context& context, QvDbDwgFiler* filer) {
+  context.impl.dwgOutFields(filer, *static_cast<const QvDbEntity*>(context.record));
   return eQvOk;
 }
-
-QvResultCode qvModelerReadDxf(QvDbEntity& entity, QvDbModelerGeometryImpl& record, QvDbDxfFiler* filer) {
-  if (const QvResultCode code = entity.QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  return record.dxfInFields(filer);
-}
-
-QvResultCode qvModelerWriteDxf(const QvDbEntity& entity, const QvDbModelerGeometryImpl& record,
-                               QvDbDxfFiler* filer) {
-  if (filer->dwgVersion() <= kQvDwgVersionR12) return eQvOk;
-  if (const QvResultCode code = entity.QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  record.dxfOutFields(filer);
+QvResultCode readDwgItems(Context& context, QvDbDwgFiler* filer) { return context.impl.dwgInFields(filer); }
+QvResultCode writeDxfGroups(Context& context, QvDbDxfFiler* filer) {
+  context.impl.dxfOutFields(filer);
   return eQvOk;
 }
+QvResultCode readDxfGroups(Context& context, QvDbDxfFiler* filer) { return context.impl.dxfInFields(filer); }
+
+const QvRowFiling<QvDbModelerGeometryImpl> kModelerEntityFiling{.rows = kNoModelerRows,
+                                                                .noDxfUpTo = kQvDwgVersionR12,
+                                                                .writeDwgItems = writeDwgItems,
+                                                                .readDwgItems = readDwgItems,
+                                                                .writeDxfGroups = writeDxfGroups,
+                                                                .readDxfGroupsBy = readDxfGroups};
+
+}  // namespace
+
+const QvRowFiling<QvDbModelerGeometryImpl>& qvModelerEntityFiling() { return kModelerEntityFiling; }

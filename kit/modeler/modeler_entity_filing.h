@@ -1,11 +1,9 @@
-// The filing every entity holding a modeler record shares: the entity part, then the record.
+// The filing every entity holding only a modeler record shares: the entity part, then the
+// record (its own marker and stream); nothing for R12 and older (those get the exploded pieces).
+//   QV_ROW_FILING(QvDbBody, QvDbEntity, bodyImpl, qvModelerEntityFiling())
 #pragma once
 
-#include "kit/db/entities/entity.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/modeler/modeler_geometry_record.h"
 
-QvResultCode qvModelerReadDwg(QvDbEntity& entity, QvDbModelerGeometryImpl& record, QvDbDwgFiler* filer);
-QvResultCode qvModelerWriteDwg(const QvDbEntity& entity, const QvDbModelerGeometryImpl& record, QvDbDwgFiler* filer);
-QvResultCode qvModelerReadDxf(QvDbEntity& entity, QvDbModelerGeometryImpl& record, QvDbDxfFiler* filer);
-// Nothing for R12 and older (those get the exploded pieces).
-QvResultCode qvModelerWriteDxf(const QvDbEntity& entity, const QvDbModelerGeometryImpl& record, QvDbDxfFiler* filer);
+const QvRowFiling<QvDbModelerGeometryImpl>& qvModelerEntityFiling();

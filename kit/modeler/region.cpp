@@ -55,14 +55,7 @@ QvResultCode QvDbRegion::combine(int mode, QvDbRegion* other) {
   return regionImpl()->acquireBody()->combine(mode, other->regionImpl()->peekBody());
 }
 
-QvResultCode QvDbRegion::readDwgFields(QvDbDwgFiler* filer) { return qvModelerReadDwg(*this, *regionImpl(), filer); }
-QvResultCode QvDbRegion::writeDwgFields(QvDbDwgFiler* filer) const {
-  return qvModelerWriteDwg(*this, *regionImpl(), filer);
-}
-QvResultCode QvDbRegion::readDxfFields(QvDbDxfFiler* filer) { return qvModelerReadDxf(*this, *regionImpl(), filer); }
-QvResultCode QvDbRegion::writeDxfFields(QvDbDxfFiler* filer) const {
-  return qvModelerWriteDxf(*this, *regionImpl(), filer);
-}
+QV_ROW_FILING(QvDbRegion, QvDbEntity, regionImpl, qvModelerEntityFiling())
 
 QvResultCode QvDbRegion::applyTransform(const QvGeTransform3d& m) {
   requireWriteAccess();

@@ -4,6 +4,7 @@
 // for the modeler module.
 #pragma once
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/modeler/modeler_geometry_record.h"
 
 class QvDbRegionImpl : public QvDbModelerGeometryImpl {
@@ -49,10 +50,7 @@ class QvDbRegion : public QvDbEntity {
   // faces, curves of its wires; the curves of the edges for a body of one face): 0; 153 when
   // the body cannot be taken apart.
   QvResultCode explode(QvArray<QvRxObjectPtr>& pieces) const override;
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
   // Moves the body (and the extended data) by an evenly scaled turn: 137 for other scaling,
   // 147 for a degenerate matrix.
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;

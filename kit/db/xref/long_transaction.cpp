@@ -13,6 +13,7 @@
 #include "kit/db/core/object/object_reactor.h"
 #include "kit/db/core/object/object_undo.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/symbol_table.h"
@@ -218,37 +219,43 @@ QvResultCode QvDbLongTransaction::checkErase(bool erasing) const {
   return eQvOk;
 }
 
-QvResultCode QvDbLongTransaction::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  if (filer->filerKind() != kQvUndoFiler) return eQvOk;
-  const QvDbLongTransactionImpl& impl = *transactionImpl();
+namespace {
+
+using Impl = QvDbLongTransactionImpl;
+using Context = QvFieldContext<Impl>;
+
+// The work set: its count, then each member with its flags.
+void writeDwgWorkSet(Impl& impl, QvDbDwgFiler* filer) {
   filer->writeInt32(std::int32_t(impl.workSet.size()));
   for (const auto& [id, flags] : impl.workSet) {
     filer->writeSoftPointer(id);
     filer->writeUInt8(flags);
   }
-  for (const QvDbObjectId& id : {impl.originBlockId, impl.destinationBlockId, impl.lockReferenceId,
-                                 impl.lockReferenceLayerId})
-    filer->writeSoftPointer(id);
-  filer->writeInt32(impl.kind);
-  return eQvOk;
 }
-
-QvResultCode QvDbLongTransaction::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  if (filer->filerKind() != kQvUndoFiler) return eQvOk;
-  QvDbLongTransactionImpl& impl = *transactionImpl();
+void readDwgWorkSet(Context& context, QvDbDwgFiler* filer) {
   const std::int32_t count = filer->readInt32();
-  impl.workSet.clear();
+  context.impl.workSet.clear();
   for (std::int32_t n = 0; n < count; ++n) {
     const QvDbObjectId id = filer->readSoftPointer();
-    impl.workSet[id] = filer->readUInt8();
+    context.impl.workSet[id] = filer->readUInt8();
   }
-  for (QvDbObjectId* id : {&impl.originBlockId, &impl.destinationBlockId, &impl.lockReferenceId,
-                           &impl.lockReferenceLayerId})
-    *id = filer->readSoftPointer();
-  impl.kind = filer->readInt32();
-  return eQvOk;
 }
+
+QV_FIELD_ROWS_BEGIN(QvDbLongTransactionImpl)
+    {.member = "workSet", .dwg = kQvDwgPlain, .hand = {.writeDwg = writeDwgWorkSet, .readDwg = readDwgWorkSet}},
+    {QV_MEMBER(originBlockId), .type = QvFieldType::kId, .reference = kQvSoftPointerRef, .dwg = kQvDwgPlain},
+    {QV_MEMBER(destinationBlockId), .type = QvFieldType::kId, .reference = kQvSoftPointerRef, .dwg = kQvDwgPlain},
+    {QV_MEMBER(lockReferenceId), .type = QvFieldType::kId, .reference = kQvSoftPointerRef, .dwg = kQvDwgPlain},
+    {QV_MEMBER(lockReferenceLayerId), .type = QvFieldType::kId, .reference = kQvSoftPointerRef, .dwg = kQvDwgPlain},
+    {QV_MEMBER(kind), .type = QvFieldType::kInt32, .dwg = kQvDwgPlain},
+QV_FIELD_ROWS_END(kTransactionFields)
+
+// Only the undo filer carries the transaction's own part.
+const QvRowFiling<Impl> kTransactionFiling{
+    .rows = kTransactionFields,
+    .filesDwg = [](const QvDbDwgFiler* filer) { return filer->filerKind() == kQvUndoFiler; },
+    .checksAccess = true};
+
+}  // namespace
+
+QV_ROW_FILING_DWG(QvDbLongTransaction, QvDbObject, transactionImpl, kTransactionFiling)

@@ -10,6 +10,7 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/entities/circle.h"
 #include "kit/db/entities/curve.h"
 #include "kit/db/entities/line.h"
@@ -313,6 +314,40 @@ TEST_F(LongTransactionTest, UndoTakesACheckOutBack) {
   database_->undo();
   EXPECT_EQ(firstDifference(modelDump(), before), "");
   EXPECT_TRUE(manager_->currentTransactionOf(database_.get()).isNull());
+}
+
+// Only the undo filer carries the transaction's own part (the work set, the four ids, the kind),
+// which reads back whole; a file or copy filer gets the common part alone.
+TEST_F(LongTransactionTest, OnlyTheUndoFilerCarriesTheTransactionsOwnPart) {
+  QvDbObjectId transaction;
+  QvSmartPtr<QvDbIdMapping> errors = QvDbIdMapping::create();
+  ASSERT_EQ(manager_->checkOutObjects(transaction, curves_, workBlock_, *errors, QvDbObjectId()), 0u);
+  QvDbLongTransactionPtr opened(transaction.openObject(kQvDbForWrite));
+  QvDbLongTransactionImpl& impl = *opened->transactionImpl();
+  impl.kind = 2;
+  impl.lockReferenceId = curves_.front();
+  ASSERT_FALSE(impl.workSet.empty());
+  const std::map<QvDbObjectId, std::uint8_t> workSet = impl.workSet;
+  const QvDbObjectId origin = impl.originBlockId, destination = impl.destinationBlockId;
+  for (const int kind : {kQvFileFiler, kQvCopyFiler, kQvUndoFiler}) {
+    SCOPED_TRACE(kind);
+    KindedCopyFiler common(kind, kQvDwgVersionR2010);
+    opened->QvDbObject::writeDwgFields(&common);
+    KindedCopyFiler filer(kind, kQvDwgVersionR2010);
+    ASSERT_EQ(opened->writeDwgFields(&filer), 0u);
+    EXPECT_EQ(filer.tell() > common.tell(), kind == kQvUndoFiler);
+    if (kind != kQvUndoFiler) continue;
+    impl.workSet.clear();
+    impl.originBlockId = impl.destinationBlockId = impl.lockReferenceId = QvDbObjectId();
+    impl.kind = 0;
+    filer.seek(0, 0);
+    ASSERT_EQ(opened->readDwgFields(&filer), 0u);
+    EXPECT_EQ(impl.workSet, workSet);
+    EXPECT_EQ(impl.originBlockId, origin);
+    EXPECT_EQ(impl.destinationBlockId, destination);
+    EXPECT_EQ(impl.lockReferenceId, curves_.front());
+    EXPECT_EQ(impl.kind, 2);
+  }
 }
 
 // The long transaction in progress goes and comes back with the drawing's undo and redo: an
