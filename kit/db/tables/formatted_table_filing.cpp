@@ -117,21 +117,21 @@ using Context = QvFieldContext<QvDbFormattedTableDataImpl>;
 const QvFieldRows<QvDbFormattedTableDataImpl> kNoFormattedRows(
     static_cast<const QvFieldRow<QvDbFormattedTableDataImpl>*>(nullptr), 0);
 
-QvResultCode writeDwgItems(Context& context, QvDbDwgFiler* filer) {
+QvResultCode writeDwgFormat(Context& context, QvDbDwgFiler* filer) {
   context.impl.writeDwgFormatted(filer, false);
   return eQvOk;
 }
-QvResultCode readDwgItems(Context& context, QvDbDwgFiler* filer) {
+QvResultCode readDwgFormat(Context& context, QvDbDwgFiler* filer) {
   context.impl.readDwgFormatted(filer, false);
   return eQvOk;
 }
-QvResultCode writeDxfGroups(Context& context, QvDbDxfFiler* filer) {
+QvResultCode writeDxfRanges(Context& context, QvDbDxfFiler* filer) {
   RangesReading reading{context.impl};
   const RangesContext ranges{reading, context.record, false};
   kFormattedRows.writeDxf(ranges, filer);
   return eQvOk;
 }
-QvResultCode readDxfGroups(Context& context, QvDbDxfFiler* filer) {
+QvResultCode readDxfRanges(Context& context, QvDbDxfFiler* filer) {
   RangesReading reading{context.impl};
   RangesContext ranges{reading, context.record, false};
   kFormattedRows.readDxfSubclass(ranges, filer, [](int) { return false; });
@@ -141,10 +141,10 @@ QvResultCode readDxfGroups(Context& context, QvDbDxfFiler* filer) {
 const QvRowFiling<QvDbFormattedTableDataImpl> kFormattedFiling{.rows = kNoFormattedRows,
                                                                .marker = kFormattedMarker,
                                                                .checksAccess = true,
-                                                               .writeDwgItems = writeDwgItems,
-                                                               .readDwgItems = readDwgItems,
-                                                               .writeDxfGroups = writeDxfGroups,
-                                                               .readDxfGroupsBy = readDxfGroups};
+                                                               .writeDwgItems = writeDwgFormat,
+                                                               .readDwgItems = readDwgFormat,
+                                                               .writeDxfGroups = writeDxfRanges,
+                                                               .readDxfGroupsBy = readDxfRanges};
 
 }  // namespace
 

@@ -375,19 +375,19 @@ const char16_t kLinkedTableDataMarker[] = u"AcDbLinkedTableData";
 const QvFieldRows<QvDbLinkedTableDataImpl> kNoTableDataRows(
     static_cast<const QvFieldRow<QvDbLinkedTableDataImpl>*>(nullptr), 0);
 
-QvResultCode writeDwgItems(Context& context, QvDbDwgFiler* filer) {
+QvResultCode writeDwgGrid(Context& context, QvDbDwgFiler* filer) {
   context.impl.writeDwgTable(filer, false);
   return eQvOk;
 }
-QvResultCode readDwgItems(Context& context, QvDbDwgFiler* filer) {
+QvResultCode readDwgGrid(Context& context, QvDbDwgFiler* filer) {
   context.impl.readDwgTable(filer, false);
   return eQvOk;
 }
-QvResultCode writeDxfGroups(Context& context, QvDbDxfFiler* filer) {
+QvResultCode writeDxfGrid(Context& context, QvDbDxfFiler* filer) {
   qvWriteLinkedTableDxf(context.impl, filer);
   return eQvOk;
 }
-QvResultCode readDxfGroups(Context& context, QvDbDxfFiler* filer) {
+QvResultCode readDxfGrid(Context& context, QvDbDxfFiler* filer) {
   qvReadLinkedTableDxf(context.impl, filer);
   return eQvOk;
 }
@@ -395,10 +395,10 @@ QvResultCode readDxfGroups(Context& context, QvDbDxfFiler* filer) {
 const QvRowFiling<QvDbLinkedTableDataImpl> kTableDataFiling{.rows = kNoTableDataRows,
                                                             .marker = kLinkedTableDataMarker,
                                                             .checksAccess = true,
-                                                            .writeDwgItems = writeDwgItems,
-                                                            .readDwgItems = readDwgItems,
-                                                            .writeDxfGroups = writeDxfGroups,
-                                                            .readDxfGroupsBy = readDxfGroups};
+                                                            .writeDwgItems = writeDwgGrid,
+                                                            .readDwgItems = readDwgGrid,
+                                                            .writeDxfGroups = writeDxfGrid,
+                                                            .readDxfGroupsBy = readDxfGrid};
 
 }  // namespace
 
