@@ -2,6 +2,7 @@
 // of the "ACAD" extended data and a load takes back out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,26 @@ TEST_F(NamedColorTest, DxfCarriesTheColourFromVersion24) {
   QvDbColorPtr read = dxfObject<QvDbColor>(dxfItems(*made, kR2004), kR2004);
   EXPECT_EQ(read->colorValue().entityColor(), made->colorValue().entityColor());
   EXPECT_TRUE(dxfObject<QvDbColor>(dxfItems(*made, kR2000))->colorValue().isByLayer());
+}
+
+// A DWG copy carries the index alone up to 2000, the whole colour with its names after; a DXF
+// reading passes over a group of another code among the colour's and reads the rest.
+TEST_F(NamedColorTest, CopiesAndReadingsKeepTheColour) {
+  QvDbColorPtr made = bookColor();
+  const QvCmColor& sent = made->colorValue();
+  EXPECT_EQ(dwgRecordCopy(*made, kR2000)->colorValue().colorIndex(), sent.colorIndex());
+  const QvCmColor copied = dwgRecordCopy(*made, kR2004)->colorValue();
+  EXPECT_EQ(copied.entityColor(), sent.entityColor());
+  EXPECT_EQ(copied.colorName(), sent.colorName());
+  EXPECT_EQ(copied.bookName(), sent.bookName());
+
+  std::vector<RecordedItem> items = dxfItems(*made, kR2004);
+  const auto trueColour = std::find_if(items.begin(), items.end(), [](const RecordedItem& item) { return item.code == 420; });
+  ASSERT_NE(trueColour, items.end());
+  items.insert(trueColour, RecordedItem{.code = 70, .integer = 3});
+  const QvCmColor read = dxfObject<QvDbColor>(items, kR2004)->colorValue();
+  EXPECT_EQ(read.entityColor(), sent.entityColor());
+  EXPECT_EQ(read.bookName(), sent.bookName());
 }
 
 TEST_F(NamedColorTest, R2000SavesPutTheColourInFrontOfTheAcadDataAndLoadsTakeItBack) {
