@@ -556,6 +556,10 @@ TEST_F(TableGeometryTest, DxfContentEndsAndMissingCells) {
   filer.items = head;
   QvDbTableGeometryPtr partial = add<QvDbTableGeometry>();
   EXPECT_EQ(tableCodeOf([&] { partial->readDxfFields(&filer); }), 69u);
+
+  // Groups without the marker are not the object's: its grid stays as it was.
+  const std::vector<RecordedItem> unmarked(whole.begin() + 1, whole.end());
+  EXPECT_EQ(dxfObject<QvDbTableGeometry>(unmarked)->geometryImpl()->cells.length(), 0u);
 }
 
 }  // namespace
