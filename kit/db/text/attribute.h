@@ -125,8 +125,7 @@ class QvDbAttribute : public QvDbAttributeBase {
 
   // DWG: the text's record, then from 2010 a version byte, tag, field length, flags, from 2007
   // the lock position (and for copies the multiline form). DXF: the text's first part, then
-  // "AcDbAttribute" with 2, 70, 74, and from 2007 280; R12 2, 70 and 74 (from R10), its space
-  // group passed over when read.
+  // "AcDbAttribute" with 2, 70, 74, and from 2007 280; R12 2, 70 and 74 (from R10).
   QV_ROW_FILING_OVERRIDES;
   QV_ROW_FILING_R12_OVERRIDES;
 };

@@ -168,16 +168,9 @@ bool readAttributeR12Group(QvFieldContext<QvDbTextImpl>& text, QvDbDxfFiler* fil
   AttributeContext context{static_cast<QvDbAttributeImpl&>(text.impl), text.record, true};
   return kAttributeFields.readDxf(context, filer, code);
 }
-// An attribute's space group is passed over: its block reference's space holds.
-bool readAttributeR12GroupOrSpace(QvFieldContext<QvDbTextImpl>& text, QvDbDxfFiler* filer, int code) {
-  if (code != qvRowGroupOf(qvEntityFields(), "space")) return readAttributeR12Group(text, filer, code);
-  qvSkipDxfGroup(filer);
-  return true;
-}
-template <QvTextR12Own Own>
 QvResultCode readDxfR12(const QvFieldRows<QvDbAttributeImpl>&, AttributeContext& context, QvDbDxfFiler* filer) {
   QvFieldContext<QvDbTextImpl> text{context.impl, context.record, true};
-  return qvReadTextDxfR12(text, filer, Own);
+  return qvReadTextDxfR12(text, filer, readAttributeR12Group);
 }
 
 const QvRowFiling<QvDbAttributeImpl> kAttributeFiling{.rows = kAttributeFields,
@@ -188,19 +181,18 @@ const QvRowFiling<QvDbAttributeImpl> kAttributeFiling{.rows = kAttributeFields,
                                                       .beforeWriteDwg = writeTextDwg,
                                                       .beforeWriteDxf = writeTextDxf,
                                                       .beforeReadDwg = readTextDwg,
-                                                      .readDxfR12By = readDxfR12<readAttributeR12GroupOrSpace>,
+                                                      .readDxfR12By = readDxfR12,
                                                       .beforeDxfMarker = readTextDxf,
                                                       .writeDxfR12By = writeDxfR12};
 
 // A definition files as an attribute under its own marker, its prompt last in DWG; its
-// subclass holds no text groups, and its R12 space group is its own.
+// subclass holds no text groups.
 QvRowFiling<QvDbAttributeImpl> definitionFiling() {
   QvRowFiling<QvDbAttributeImpl> filing = kAttributeFiling;
   filing.marker = kDefinitionMarker;
   filing.finishDwg = readDefinitionDwg;
   filing.others = nullptr;
   filing.afterWriteDwg = writeDefinitionDwg;
-  filing.readDxfR12By = readDxfR12<readAttributeR12Group>;
   return filing;
 }
 const QvRowFiling<QvDbAttributeImpl> kDefinitionFiling = definitionFiling();

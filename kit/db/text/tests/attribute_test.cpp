@@ -131,6 +131,45 @@ TEST_F(AttributeTest, TheR12RecordKeepsTheVerticalModeApartFromTheFieldLength) {
   check(attribute<QvDbAttributeDefinition>(0x05, 2));
 }
 
+// The vertical mode of the R12 form from the first version whose record holds it: a text's 73
+// from R11, an attribute's 74 from R10, a definition's 74 from R11; the attributes never write
+// the text's 73.
+TEST_F(AttributeTest, TheR12VerticalModeFollowsTheVersionAndTheKind) {
+  enum Kind { kText, kAttribute, kDefinition };
+  struct Case {
+    Kind kind;
+    int version;
+    int verticalGroup;  // 0: none
+  };
+  const Case cases[] = {
+      {kText, kQvDwgVersionR10, 0},        {kText, kQvDwgVersionR11Early, 73},
+      {kAttribute, kQvDwgVersionR9, 0},    {kAttribute, kQvDwgVersionR10Early, 74},
+      {kDefinition, kQvDwgVersionR10, 0},  {kDefinition, kQvDwgVersionR11Early, 74},
+      {kDefinition, kR12Dxf, 74},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " at " + std::to_string(c.version));
+    std::vector<RecordedItem> items;
+    if (c.kind == kText) {
+      QvDbTextPtr text = make<QvDbText>();
+      text->assignVerticalMode(2);
+      items = dxfItems(*text, c.version, true);
+    } else {
+      items = c.kind == kAttribute ? dxfItems(*attribute<QvDbAttribute>(0, 2), c.version, true)
+                                   : dxfItems(*attribute<QvDbAttributeDefinition>(0, 2), c.version, true);
+    }
+    for (const int group : {73, 74}) {
+      const RecordedItem* item = itemOf(items, group);
+      if (group != c.verticalGroup) {
+        EXPECT_EQ(item, nullptr) << group;
+        continue;
+      }
+      ASSERT_NE(item, nullptr) << group;
+      EXPECT_EQ(item->integer, 2);
+    }
+  }
+}
+
 // The DWG record of every form: tag, field length, flags, prompt; the lock flag from 2007 on,
 // before it only through the extended data.
 TEST_F(AttributeTest, TheDwgRecordTravelsInEveryVersion) {
