@@ -102,16 +102,6 @@ class QvDbAttributeBase : public QvDbText {
   bool drawWorld(QvGiWorldDraw* draw) const override;
   void drawViewport(QvGiViewportDraw* draw) const override;
 
- protected:
-  // The attribute part of the DWG record, after the text's (the definition's prompt follows).
-  void writeAttributeDwgFields(QvDbDwgFiler* filer) const;
-  void readAttributeDwgFields(QvDbDwgFiler* filer);
-  bool writesOwnVerticalMode() const override { return true; }
-  // An R12 group of the attribute part; false for others.
-  bool readDxfR12OwnGroup(QvDbDxfFiler* filer, int code) override;
-  // The groups both subclasses read (r12: those of the R12 form); false for others.
-  bool readAttributeDxfGroup(QvDbDxfFiler* filer, int code, bool r12);
-
  private:
   // The multiline form and the MText parts of the per-scale data transformed by matrix.
   void transformMultilineForm(const QvGeTransform3d& matrix);
@@ -135,12 +125,9 @@ class QvDbAttribute : public QvDbAttributeBase {
 
   // DWG: the text's record, then from 2010 a version byte, tag, field length, flags, from 2007
   // the lock position (and for copies the multiline form). DXF: the text's first part, then
-  // "AcDbAttribute" with 2, 70, 74, and from 2007 280; R12 2, 70 and 74.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+  // "AcDbAttribute" with 2, 70, 74, and from 2007 280; R12 2, 70 and 74 (from R10).
+  QV_ROW_FILING_OVERRIDES;
+  QV_ROW_FILING_R12_OVERRIDES;
 };
 
 class QvDbAttributeDefinition : public QvDbAttributeBase {
@@ -166,12 +153,10 @@ class QvDbAttributeDefinition : public QvDbAttributeBase {
   void attachEmbeddedMText(QvDbMText* mtext);
 
   // As the attribute's, with the prompt last in DWG (after a version byte from 2010); DXF
-  // "AcDbAttributeDefinition" with 3, 2, 70, 74 (from R14) and 280 (from 2007).
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+  // "AcDbAttributeDefinition" with 3, 2, 70, 74 (from R14) and 280 (from 2007); R12 3, 2, 70 and
+  // 74 (from R11).
+  QV_ROW_FILING_OVERRIDES;
+  QV_ROW_FILING_R12_OVERRIDES;
 };
 
 using QvDbAttributePtr = QvSmartPtr<QvDbAttribute>;

@@ -8,6 +8,7 @@
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/text/attribute.h"
+#include "kit/db/text/text_filing.h"
 #include "kit/rx/common_messages.h"
 
 namespace {
@@ -21,8 +22,14 @@ bool isDefinition(const QvDbAttributeImpl& impl) { return dynamic_cast<const QvD
 
 void writeTag(const AttributeContext& context, QvDbDxfFiler* filer, int group) { filer->writeName(group, context.impl.tag); }
 
+// The first version whose record holds the vertical mode: an attribute's every DXF version and
+// the R12 form from R10, a definition's from R13c3 and the R12 form from R11.
+int firstVerticalModeVersion(const AttributeContext& context) {
+  if (isDefinition(context.impl)) return context.r12 ? kQvDwgVersionR11Early : kQvDwgVersionR13c3;
+  return context.r12 ? kQvDwgVersionR10Early : 0;
+}
 void writeVertical(const AttributeContext& context, QvDbDxfFiler* filer, int group) {
-  filer->writeInt16Opt(group, context.impl.verticalMode, 0);
+  if (filer->dwgVersion() >= firstVerticalModeVersion(context)) filer->writeInt16Opt(group, context.impl.verticalMode, 0);
 }
 bool readVertical(AttributeContext& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
@@ -60,14 +67,6 @@ QV_FIELD_ROWS_BEGIN(QvDbAttributeImpl)
     {QV_MEMBER(fieldLength), .type = QvFieldType::kInt16, .dxf = 73, .dxfVersions = kQvNoVersion, .inR12 = true},
 QV_FIELD_ROWS_END(kAttributeFields)
 
-// The own groups of the DXF form: the prompt (a definition's), the tag, the flags, the vertical
-// mode when asked, the lock position.
-void writeAttributeGroups(const AttributeContext& context, QvDbDxfFiler* filer, bool vertical) {
-  kAttributeFields.writeDxfRows(context, filer, {"prompt", "tag", "flags"});
-  if (vertical) kAttributeFields.writeDxfRows(context, filer, {"verticalMode"});
-  if (!context.r12) kAttributeFields.writeDxfRows(context, filer, {"lockPosition"});
-}
-
 // The text's groups the attribute's subclass repeats, read again, and those it passes over.
 const char* const kRepeatedTextMembers[] = {"textStyleId", "widthFactor", "rotation", "oblique", "generationFlags", "horizontalMode"};
 const char* const kPassedTextMembers[] = {"alignmentPoint", "normal"};
@@ -78,145 +77,129 @@ bool isTextGroup(const char* const (&members)[N], int code) {
                      [code](const char* member) { return qvRowGroupOf(qvTextFields(), member) == code; });
 }
 
-}  // namespace
+// The text's groups of the attribute's subclass: those it repeats read again, those it passes
+// over not taken; then the entity's.
+bool readTextGroup(AttributeContext& context, QvDbDxfFiler* filer, int code) {
+  if (isTextGroup(kRepeatedTextMembers, code)) {
+    QvFieldContext<QvDbTextImpl> text{context.impl, context.record, false};
+    return qvTextFields().readDxf(text, filer, code);
+  }
+  return !isTextGroup(kPassedTextMembers, code) && qvReadEntityGroup(context, filer, code);
+}
 
+// ---- DWG: the attribute's items after the text's record
 
-// ---- DWG
-
-void QvDbAttributeBase::writeAttributeDwgFields(QvDbDwgFiler* filer) const {
-  const QvDbAttributeImpl& impl = *attributeImpl();
+QvResultCode writeAttributeDwg(AttributeContext& context, QvDbDwgFiler* filer) {
+  const QvDbAttributeImpl& impl = context.impl;
   const int version = filer->dwgVersion();
   if (version >= kQvDwgVersionR2010Early) filer->writeUInt8(impl.versionByte);
   filer->writeString(impl.tag);
   filer->writeInt16(impl.fieldLength);
   filer->writeUInt8(std::uint8_t(impl.flags & QvDbAttributeImpl::kFiledFlags));
-  if (version < kQvDwgVersionR2007Early) return;
+  if (version < kQvDwgVersionR2007Early) return eQvOk;
   filer->writeBoolean((impl.flags & QvDbAttributeImpl::kLockPosition) != 0);
   // Files carry the multiline form elsewhere; copies take it along.
-  if (filer->filerKind() == kQvFileFiler) return;
+  if (filer->filerKind() == kQvFileFiler) return eQvOk;
   filer->writeBoolean(impl.isMultiline());
   if (impl.isMultiline()) impl.embeddedMText->writeDwgFields(filer);
+  return eQvOk;
 }
 
-void QvDbAttributeBase::readAttributeDwgFields(QvDbDwgFiler* filer) {
-  QvDbAttributeImpl& impl = *attributeImpl();
+QvResultCode readAttributeDwg(AttributeContext& context, QvDbDwgFiler* filer) {
+  QvDbAttributeImpl& impl = context.impl;
   const int version = filer->dwgVersion();
   if (version >= kQvDwgVersionR2010Early) impl.versionByte = filer->readUInt8();
   impl.tag = filer->readString();
   impl.fieldLength = filer->readInt16();
   impl.storeFiledFlags(filer->readUInt8());
-  if (version < kQvDwgVersionR2007Early) return;
+  if (version < kQvDwgVersionR2007Early) return eQvOk;
   impl.storeFlag(QvDbAttributeImpl::kLockPosition, filer->readBoolean());
-  if (filer->filerKind() == kQvFileFiler) return;
+  if (filer->filerKind() == kQvFileFiler) return eQvOk;
   if (!filer->readBoolean()) {
     impl.embeddedMText.release();
-    return;
+    return eQvOk;
   }
   if (impl.embeddedMText) impl.embeddedMText->mtextImpl()->dropFragments();
-  else impl.syncEmbeddedMText(this);
+  else impl.syncEmbeddedMText(context.record);
   impl.embeddedMText->readDwgFields(filer);
-}
-
-QvResultCode QvDbAttribute::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbText::writeDwgFields(filer); code != eQvOk) return code;
-  writeAttributeDwgFields(filer);
   return eQvOk;
 }
 
-QvResultCode QvDbAttribute::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbText::readDwgFields(filer); code != eQvOk) return code;
-  readAttributeDwgFields(filer);
+// A definition's items last: from 2010 a version byte, then the prompt.
+QvDbAttributeDefinitionImpl& definitionOf(const AttributeContext& context) {
+  return static_cast<QvDbAttributeDefinitionImpl&>(context.impl);
+}
+QvResultCode writeDefinitionDwg(const AttributeContext& context, QvDbDwgFiler* filer) {
+  if (filer->dwgVersion() >= kQvDwgVersionR2010Early) filer->writeUInt8(definitionOf(context).definitionVersion);
+  filer->writeString(definitionOf(context).prompt);
+  return eQvOk;
+}
+QvResultCode readDefinitionDwg(AttributeContext& context, QvDbDwgFiler* filer) {
+  if (filer->dwgVersion() >= kQvDwgVersionR2010Early) definitionOf(context).definitionVersion = filer->readUInt8();
+  definitionOf(context).prompt = filer->readString();
   return eQvOk;
 }
 
-QvResultCode QvDbAttributeDefinition::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbText::writeDwgFields(filer); code != eQvOk) return code;
-  writeAttributeDwgFields(filer);
-  if (filer->dwgVersion() >= kQvDwgVersionR2010Early) filer->writeUInt8(definitionImpl()->definitionVersion);
-  filer->writeString(definitionImpl()->prompt);
+// ---- the text's part: written as its first part, read whole
+
+QvResultCode writeTextDwg(const AttributeContext& context, QvDbDwgFiler* filer) {
+  return qvTextFirstPart().writeDwg(context.impl, context.record, filer);
+}
+QvResultCode readTextDwg(AttributeContext& context, QvDbDwgFiler* filer) {
+  return qvTextFiling().readDwg(context.impl, context.record, filer);
+}
+QvResultCode writeTextDxf(const AttributeContext& context, QvDbDxfFiler* filer) {
+  return qvTextFirstPart().writeDxf(context.impl, context.record, filer);
+}
+QvResultCode readTextDxf(AttributeContext& context, QvDbDxfFiler* filer) {
+  return qvTextFiling().readDxf(context.impl, context.record, filer);
+}
+
+// ---- R12 DXF: the text's groups, then the attribute's
+
+QvResultCode writeDxfR12(const AttributeContext& context, QvDbDxfFiler* filer) {
+  if (const QvResultCode code = qvTextFirstPart().writeDxfR12(context.impl, context.record, filer); code != eQvOk)
+    return code;
+  kAttributeFields.writeDxf(context, filer);
   return eQvOk;
 }
 
-QvResultCode QvDbAttributeDefinition::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbText::readDwgFields(filer); code != eQvOk) return code;
-  readAttributeDwgFields(filer);
-  if (filer->dwgVersion() >= kQvDwgVersionR2010Early) definitionImpl()->definitionVersion = filer->readUInt8();
-  definitionImpl()->prompt = filer->readString();
-  return eQvOk;
-}
-
-// ---- DXF
-
-bool QvDbAttributeBase::readAttributeDxfGroup(QvDbDxfFiler* filer, int code, bool r12) {
-  AttributeContext context{*attributeImpl(), this, r12};
+bool readAttributeR12Group(QvFieldContext<QvDbTextImpl>& text, QvDbDxfFiler* filer, int code) {
+  AttributeContext context{static_cast<QvDbAttributeImpl&>(text.impl), text.record, true};
   return kAttributeFields.readDxf(context, filer, code);
 }
-
-QvResultCode QvDbAttribute::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  writeDxfTextPart(filer);
-  filer->writeSubclassMarker(kAttributeMarker);
-  writeAttributeGroups(AttributeContext{*attributeImpl(), const_cast<QvDbAttribute*>(this), false}, filer, true);
-  return eQvOk;
+QvResultCode readDxfR12(const QvFieldRows<QvDbAttributeImpl>&, AttributeContext& context, QvDbDxfFiler* filer) {
+  QvFieldContext<QvDbTextImpl> text{context.impl, context.record, true};
+  return qvReadTextDxfR12(text, filer, readAttributeR12Group);
 }
 
-QvResultCode QvDbAttribute::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbText::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kAttributeMarker)) return eQvOk;
-  QvDbAttributeImpl& impl = *attributeImpl();
-  QvFieldContext<QvDbEntityImpl> common{impl, this, false};
-  QvFieldContext<QvDbTextImpl> text{impl, this, false};
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    if (readAttributeDxfGroup(filer, code, false)) continue;
-    if (isTextGroup(kRepeatedTextMembers, code)) {
-      qvTextFields().readDxf(text, filer, code);
-    } else if (isTextGroup(kPassedTextMembers, code) || !qvEntityFields().readDxf(common, filer, code)) {
-      qvSkipDxfGroup(filer);
-    }
-  }
-  return eQvOk;
-}
+const QvRowFiling<QvDbAttributeImpl> kAttributeFiling{.rows = kAttributeFields,
+                                                      .marker = kAttributeMarker,
+                                                      .others = readTextGroup,
+                                                      .writeDwgItems = writeAttributeDwg,
+                                                      .readDwgItems = readAttributeDwg,
+                                                      .beforeWriteDwg = writeTextDwg,
+                                                      .beforeWriteDxf = writeTextDxf,
+                                                      .beforeReadDwg = readTextDwg,
+                                                      .readDxfR12By = readDxfR12,
+                                                      .beforeDxfMarker = readTextDxf,
+                                                      .writeDxfR12By = writeDxfR12};
 
-QvResultCode QvDbAttributeDefinition::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  writeDxfTextPart(filer);
-  filer->writeSubclassMarker(kDefinitionMarker);
-  const AttributeContext context{*attributeImpl(), const_cast<QvDbAttributeDefinition*>(this), false};
-  writeAttributeGroups(context, filer, filer->dwgVersion() >= kQvDwgVersionR13c3);
-  return eQvOk;
+// A definition files as an attribute under its own marker, its prompt last in DWG; its
+// subclass holds no text groups.
+QvRowFiling<QvDbAttributeImpl> definitionFiling() {
+  QvRowFiling<QvDbAttributeImpl> filing = kAttributeFiling;
+  filing.marker = kDefinitionMarker;
+  filing.finishDwg = readDefinitionDwg;
+  filing.others = nullptr;
+  filing.afterWriteDwg = writeDefinitionDwg;
+  return filing;
 }
+const QvRowFiling<QvDbAttributeImpl> kDefinitionFiling = definitionFiling();
 
-QvResultCode QvDbAttributeDefinition::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbText::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kDefinitionMarker)) return eQvOk;
-  while (!filer->atSubclassDataEnd()) {
-    if (!readAttributeDxfGroup(filer, filer->nextGroupCode(), false)) qvSkipDxfGroup(filer);
-  }
-  return eQvOk;
-}
+}  // namespace
 
-// ---- R12 DXF
-
-bool QvDbAttributeBase::readDxfR12OwnGroup(QvDbDxfFiler* filer, int code) {
-  // An attribute's space group is passed over: its block reference's space holds.
-  if (code == qvRowGroupOf(qvEntityFields(), "space") && dynamic_cast<QvDbAttribute*>(this) != nullptr) {
-    qvSkipDxfGroup(filer);
-    return true;
-  }
-  return readAttributeDxfGroup(filer, code, true);
-}
-
-QvResultCode QvDbAttribute::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbText::writeDxfR12Fields(filer); code != eQvOk) return code;
-  const AttributeContext context{*attributeImpl(), const_cast<QvDbAttribute*>(this), true};
-  writeAttributeGroups(context, filer, filer->dwgVersion() >= kQvDwgVersionR10Early);
-  return eQvOk;
-}
-
-QvResultCode QvDbAttributeDefinition::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbText::writeDxfR12Fields(filer); code != eQvOk) return code;
-  const AttributeContext context{*attributeImpl(), const_cast<QvDbAttributeDefinition*>(this), true};
-  writeAttributeGroups(context, filer, filer->dwgVersion() >= kQvDwgVersionR11Early);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbAttribute, QvDbEntity, attributeImpl, kAttributeFiling)
+QV_ROW_FILING_R12(QvDbAttribute, QvDbEntity, attributeImpl, kAttributeFiling)
+QV_ROW_FILING(QvDbAttributeDefinition, QvDbEntity, attributeImpl, kDefinitionFiling)
+QV_ROW_FILING_R12(QvDbAttributeDefinition, QvDbEntity, attributeImpl, kDefinitionFiling)

@@ -338,21 +338,27 @@ const QvRowFiling<QvDbMTextImpl> kMTextFiling{.rows = kLeadingFields,
                                               .beforeReadDwg = readDwgRecord,
                                               .readDxfGroupsBy = readDxfGroups};
 
-}  // namespace
-
-QV_ROW_FILING(QvDbMText, QvDbEntity, mtextImpl, kMTextFiling)
-
-void QvDbMText::writeEmbeddedDxf(QvDbDxfFiler* filer) const {
-  const MTextContext context{*mtextImpl(), const_cast<QvDbMText*>(this), false};
-  kLeadingFields.writeDxf(context, filer);
+// The embedded form: no marker, the groups after the leading rows without the text style; read
+// up to the subclass end, the groups it does not know passed over.
+QvResultCode writeEmbeddedAfterLeading(const MTextContext& context, QvDbDxfFiler* filer) {
   writeGroupsAfterLeading(context, filer, false);
+  return eQvOk;
 }
-
-void QvDbMText::readEmbeddedDxf(QvDbDxfFiler* filer) {
-  mtextImpl()->contents.makeEmpty();
-  MTextContext context{*mtextImpl(), this, false};
+QvResultCode readEmbeddedGroups(MTextContext& context, QvDbDxfFiler* filer) {
+  context.impl.contents.makeEmpty();
   while (!filer->atSubclassDataEnd()) {
     const int code = filer->nextGroupCode();
     if (!readMTextGroup(context, filer, code)) qvSkipDxfGroup(filer);
   }
+  return eQvOk;
 }
+const QvRowFiling<QvDbMTextImpl> kEmbeddedFiling{
+    .rows = kLeadingFields, .afterWriteDxf = writeEmbeddedAfterLeading, .readDxfGroupsBy = readEmbeddedGroups};
+
+}  // namespace
+
+QV_ROW_FILING(QvDbMText, QvDbEntity, mtextImpl, kMTextFiling)
+
+void QvDbMText::writeEmbeddedDxf(QvDbDxfFiler* filer) const { kEmbeddedFiling.writeDxf(*mtextImpl(), this, filer); }
+
+void QvDbMText::readEmbeddedDxf(QvDbDxfFiler* filer) { kEmbeddedFiling.readDxf(*mtextImpl(), this, filer); }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/entity_2d.h"
 #include "kit/ge/point2d.h"
@@ -138,12 +139,8 @@ class QvDbText : public QvDbEntity {
 
   // DWG: from R2000 in files the compact form behind a data-flags byte, else the plain form;
   // the string narrowed for files before 2007. DXF: "AcDbText" twice (73 in the second).
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
+  QV_ROW_FILING_R12_OVERRIDES;
 
   bool liesInPlane() const override { return true; }
   // 137 for a matrix that is not uniformly scaled and orthogonal; the text is unchanged.
@@ -183,18 +180,6 @@ class QvDbText : public QvDbEntity {
                            const QvGiTextStyle& style, const QvGeVector3d& direction, const QvGePoint3d& position) const;
   // The transform of a copy made by transformedCopy (an attribute's multiline form follows).
   virtual void transformCopy(const QvGeTransform3d& matrix);
-  // The first "AcDbText" part of the DXF record (the attributes follow it with their own).
-  void writeDxfTextPart(QvDbDxfFiler* filer) const;
-  // Whether a derived class files the vertical mode under a group of its own (the attributes'
-  // 74; their 73 is the field length).
-  virtual bool writesOwnVerticalMode() const { return false; }
-  // A group of an R12 record that a derived class reads itself, before the text's own; false
-  // in the text.
-  virtual bool readDxfR12OwnGroup(QvDbDxfFiler* filer, int code) {
-    (void)filer;
-    (void)code;
-    return false;
-  }
 };
 
 using QvDbTextPtr = QvSmartPtr<QvDbText>;
@@ -214,11 +199,6 @@ QvDbObjectId qvTextStyleIdByName(QvDbDatabase* database, const QvString& name);
 // the filer (122 with neither); a name not found keeps current and, with an audit record,
 // reports "Text Style (name)" as an error found and fixed.
 QvDbObjectId qvReadDxfTextStyle(QvDbObject* record, QvDbDxfFiler* filer, QvDbObjectId current);
-
-// The text's rows of its first DXF subclass.
-template <class Impl>
-class QvFieldRows;
-const QvFieldRows<QvDbTextImpl>& qvTextFields();
 
 // The single-line text the explode makes of a drawn string (explode_sink.h): its plane,
 // rotation, size and mirrors from the drawing, the string without its trailing spaces (control

@@ -11,6 +11,7 @@
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/text/text.h"
 #include "kit/db/text/text_entity_support.h"
+#include "kit/db/text/text_filing.h"
 #include "kit/db/text/text_style_row.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
@@ -272,15 +273,11 @@ int pointOfZ(int code) {
   return code == kPositionZ ? 0 : code == kAlignmentZ ? 1 : -1;
 }
 
-}  // namespace
+// ---- the filing
 
-const QvFieldRows<QvDbTextImpl>& qvTextFields() { return kTextFields; }
-
-// ---- DWG
-
-QvResultCode QvDbText::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  QvDbTextImpl& impl = *textImpl();
+// The DWG record: from R2000 in files the compact form, else the plain form; then the style.
+QvResultCode writeDwgRecord(TextContext& context, QvDbDwgFiler* filer) {
+  QvDbTextImpl& impl = context.impl;
   const QvString text = fileString(impl, filer);
   if (compactForm(filer)) {
     writeCompact(impl, filer, text);
@@ -291,78 +288,81 @@ QvResultCode QvDbText::writeDwgFields(QvDbDwgFiler* filer) const {
   return eQvOk;
 }
 
-QvResultCode QvDbText::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  QvDbTextImpl& impl = *textImpl();
+QvResultCode readDwgRecord(TextContext& context, QvDbDwgFiler* filer) {
+  QvDbTextImpl& impl = context.impl;
   if (compactForm(filer)) {
-    readCompact(impl, filer, objectId());
+    readCompact(impl, filer, context.recordId());
   } else {
-    readPlain(impl, filer, objectId());
+    readPlain(impl, filer, context.recordId());
   }
   impl.textStyleId = filer->readHardPointer();
   if (!impl.textStyleId.isNull()) impl.adoptDatabase(impl.textStyleId.database());
   return eQvOk;
 }
 
-// ---- DXF
+// The mends of a reading: the height, and the placing of a text (no kind extending it) read
+// from a file.
+void mendRead(TextContext& context, const QvDbFiler* filer) {
+  context.impl.height = heightOrTextSize(context.impl, filer);
+  if (filer->filerKind() == kQvFileFiler && context.record->runtimeClass() == QvDbText::staticClass())
+    placeFromAlignmentPoint(*static_cast<QvDbText*>(context.record), context.impl, filer);
+}
 
-QvResultCode QvDbText::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  writeDxfTextPart(filer);
-  filer->writeSubclassMarker(kTextMarker);
-  kTextVerticalFields.writeDxf(TextContext{*textImpl(), const_cast<QvDbText*>(this), false}, filer);
+// The first part: the DWG record, the first "AcDbText" subclass, the R12 form's groups of it.
+const QvRowFiling<QvDbTextImpl> kFirstPart{
+    .rows = kTextFields,
+    .marker = kTextMarker,
+    .others = qvReadEntityGroup<QvDbTextImpl>,
+    .r12Order = {"thicknessValue", "elevation", "position", "height", "text", "rotation", "widthFactor", "oblique",
+                 "textStyleId", "generationFlags", "horizontalMode", "alignmentPoint", "normal"},
+    .writeDwgItems = writeDwgRecord,
+    .readDwgItems = readDwgRecord};
+
+// The second "AcDbText" subclass: the vertical mode.
+const QvRowFiling<QvDbTextImpl> kVerticalPart{
+    .rows = kTextVerticalFields, .marker = kTextMarker, .others = qvReadEntityGroup<QvDbTextImpl>};
+
+QvResultCode writeVerticalPart(const TextContext& context, QvDbDxfFiler* filer) {
+  return kVerticalPart.writeDxf(context.impl, context.record, filer);
+}
+// The second subclass when the record holds it, then the mends (files only).
+QvResultCode readVerticalPart(TextContext& context, QvDbDxfFiler* filer) {
+  if (const QvResultCode code = kVerticalPart.readDxf(context.impl, context.record, filer); code != eQvOk) return code;
+  if (filer->filerKind() == kQvFileFiler) mendRead(context, filer);
   return eQvOk;
 }
 
-void QvDbText::writeDxfTextPart(QvDbDxfFiler* filer) const {
-  filer->writeSubclassMarker(kTextMarker);
-  kTextFields.writeDxfRows(TextContext{*textImpl(), const_cast<QvDbText*>(this), false}, filer,
-                           {"thicknessValue", "position", "height", "text", "rotation", "widthFactor", "oblique",
-                            "textStyleId", "generationFlags", "horizontalMode", "alignmentPoint", "normal"});
+// The R12 form: the first part's groups, then the vertical mode from the versions that hold it.
+QvResultCode writeDxfR12(const TextContext& context, QvDbDxfFiler* filer) {
+  if (const QvResultCode code = kFirstPart.writeDxfR12(context.impl, context.record, filer); code != eQvOk)
+    return code;
+  if (filer->dwgVersion() <= kQvDwgVersionR10) return eQvOk;
+  return kVerticalPart.writeDxfR12(context.impl, context.record, filer);
+}
+QvResultCode readDxfR12(const QvFieldRows<QvDbTextImpl>&, TextContext& context, QvDbDxfFiler* filer) {
+  return qvReadTextDxfR12(context, filer, nullptr);
 }
 
-QvResultCode QvDbText::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kTextMarker)) return eQvOk;
-  QvDbTextImpl& impl = *textImpl();
-  QvFieldContext<QvDbEntityImpl> common{impl, this, false};
-  TextContext context{impl, this, false};
-  const auto entityGroup = [&](int code) { return qvEntityFields().readDxf(common, filer, code); };
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    if (!kTextFields.readDxf(context, filer, code) && !entityGroup(code)) qvSkipDxfGroup(filer);
-  }
-  if (filer->atSubclassMarker(kTextMarker)) {
-    while (!filer->atSubclassDataEnd()) {
-      const int code = filer->nextGroupCode();
-      if (!kTextVerticalFields.readDxf(context, filer, code) && !entityGroup(code)) qvSkipDxfGroup(filer);
-    }
-  }
-  if (filer->filerKind() == kQvFileFiler) {
-    impl.height = heightOrTextSize(impl, filer);
-    if (runtimeClass() == QvDbText::staticClass()) placeFromAlignmentPoint(*this, impl, filer);
-  }
-  return eQvOk;
+// The text's filing: its first part, then the second subclass; the R12 form whole.
+QvRowFiling<QvDbTextImpl> wholeTextFiling() {
+  QvRowFiling<QvDbTextImpl> filing = kFirstPart;
+  filing.finishDxf = readVerticalPart;
+  filing.afterWriteDxf = writeVerticalPart;
+  filing.readDxfR12By = readDxfR12;
+  filing.writeDxfR12By = writeDxfR12;
+  return filing;
 }
+const QvRowFiling<QvDbTextImpl> kTextFiling = wholeTextFiling();
 
-// ---- R12 DXF
+}  // namespace
 
-QvResultCode QvDbText::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  const TextContext context{*textImpl(), const_cast<QvDbText*>(this), true};
-  kTextFields.writeDxfRows(context, filer,
-                           {"thicknessValue", "elevation", "position", "height", "text", "rotation", "widthFactor",
-                            "oblique", "textStyleId", "generationFlags", "horizontalMode", "alignmentPoint", "normal"});
-  if (filer->dwgVersion() > kQvDwgVersionR10 && !writesOwnVerticalMode()) kTextVerticalFields.writeDxf(context, filer);
-  return eQvOk;
-}
+const QvFieldRows<QvDbTextImpl>& qvTextFields() { return kTextFields; }
+const QvRowFiling<QvDbTextImpl>& qvTextFiling() { return kTextFiling; }
+const QvRowFiling<QvDbTextImpl>& qvTextFirstPart() { return kFirstPart; }
 
-QvResultCode QvDbText::readDxfR12Fields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  QvDbTextImpl& impl = *textImpl();
+QvResultCode qvReadTextDxfR12(TextContext& context, QvDbDxfFiler* filer, QvTextR12Own own) {
+  QvDbTextImpl& impl = context.impl;
   QvDxfR12Coordinates coordinates;
-  QvFieldContext<QvDbEntityImpl> common{impl, this, true};
-  TextContext context{impl, this, true};
   bool zRead = false;
   double lastZ = 0.0;
   while (!filer->atObjectEnd() && !filer->atExtendedData()) {
@@ -374,16 +374,17 @@ QvResultCode QvDbText::readDxfR12Fields(QvDbDxfFiler* filer) {
       }
       continue;
     }
-    if (readDxfR12OwnGroup(filer, code)) continue;
+    if (own != nullptr && own(context, filer, code)) continue;
     if (kTextFields.readDxf(context, filer, code) || kTextVerticalFields.readDxf(context, filer, code)) continue;
-    if (!qvEntityFields().readDxf(common, filer, code)) qvSkipDxfGroup(filer);
+    if (!qvReadEntityGroup(context, filer, code)) qvSkipDxfGroup(filer);
   }
-  impl.normal = coordinates.normalOr(impl.normal, filer->auditRecord(), objectId());
+  impl.normal = coordinates.normalOr(impl.normal, filer->auditRecord(), context.recordId());
   impl.position = {coordinates.points[0][0], coordinates.points[0][1]};
   impl.alignmentPoint = {coordinates.points[1][0], coordinates.points[1][1]};
   impl.elevation = coordinates.hasElevation() && !coordinates.zRead[0] ? coordinates.elevation : (zRead ? lastZ : 0.0);
-  impl.height = heightOrTextSize(impl, filer);
-  if (filer->filerKind() == kQvFileFiler && runtimeClass() == QvDbText::staticClass())
-    placeFromAlignmentPoint(*this, impl, filer);
+  mendRead(context, filer);
   return eQvOk;
 }
+
+QV_ROW_FILING(QvDbText, QvDbEntity, textImpl, kTextFiling)
+QV_ROW_FILING_R12(QvDbText, QvDbEntity, textImpl, kTextFiling)

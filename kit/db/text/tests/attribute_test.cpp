@@ -94,24 +94,34 @@ TEST_F(AttributeTest, DxfFlagsFieldLengthAndVerticalModeAreRead) {
 }
 
 // The attribute's own part repeats text groups: the width factor and the justification are
-// read from it again, its alignment point and normal passed over.
+// read from it again, its alignment point and normal passed over. A definition's own part
+// passes them all over.
 TEST_F(AttributeTest, ItsOwnPartTakesTheRepeatedTextGroupsButNotThePoints) {
-  std::vector<RecordedItem> items = dxfItems(*attribute<QvDbAttribute>(0x00, 0), kR2007);
-  const auto append = [&](int code, auto fill) {
-    RecordedItem item;
-    item.code = code;
-    fill(item);
-    items.push_back(item);
+  const auto withTextGroups = [](std::vector<RecordedItem> items) {
+    const auto append = [&](int code, auto fill) {
+      RecordedItem item;
+      item.code = code;
+      fill(item);
+      items.push_back(item);
+    };
+    append(41, [](RecordedItem& item) { item.real = 0.5; });
+    append(72, [](RecordedItem& item) { item.integer = 2; });
+    append(11, [](RecordedItem& item) { item.point = {7, 8, 0}; });
+    append(210, [](RecordedItem& item) { item.point = {1, 0, 0}; });
+    return items;
   };
-  append(41, [](RecordedItem& item) { item.real = 0.5; });
-  append(72, [](RecordedItem& item) { item.integer = 2; });
-  append(11, [](RecordedItem& item) { item.point = {7, 8, 0}; });
-  append(210, [](RecordedItem& item) { item.point = {1, 0, 0}; });
-  const QvDbAttributePtr read = dxfRead<QvDbAttribute>(items, false, kR2007);
+  const QvDbAttributePtr read =
+      dxfRead<QvDbAttribute>(withTextGroups(dxfItems(*attribute<QvDbAttribute>(0x00, 0), kR2007)), false, kR2007);
   EXPECT_DOUBLE_EQ(read->widthFactor(), 0.5);
   EXPECT_EQ(read->horizontalMode(), 2);
   expectNear(read->alignmentPoint(), {0, 0, 0});
   EXPECT_TRUE(read->normal().equalsWithin(QvGeVector3d(0, 0, 1)));
+
+  const QvDbAttributeDefinitionPtr definition = dxfRead<QvDbAttributeDefinition>(
+      withTextGroups(dxfItems(*attribute<QvDbAttributeDefinition>(0x00, 0), kR2007)), false, kR2007);
+  EXPECT_DOUBLE_EQ(definition->widthFactor(), 1.0);
+  EXPECT_EQ(definition->horizontalMode(), 0);
+  EXPECT_EQ(entityNarrow(definition->tagString()), "NAME");
 }
 
 // The R12 record: tag, flags and, for the vertical mode, 74; the text's 73 is left out, so that
@@ -129,6 +139,45 @@ TEST_F(AttributeTest, TheR12RecordKeepsTheVerticalModeApartFromTheFieldLength) {
   };
   check(attribute<QvDbAttribute>(0x05, 2));
   check(attribute<QvDbAttributeDefinition>(0x05, 2));
+}
+
+// The vertical mode of the R12 form from the first version whose record holds it: a text's 73
+// from R11, an attribute's 74 from R10, a definition's 74 from R11; the attributes never write
+// the text's 73.
+TEST_F(AttributeTest, TheR12VerticalModeFollowsTheVersionAndTheKind) {
+  enum Kind { kText, kAttribute, kDefinition };
+  struct Case {
+    Kind kind;
+    int version;
+    int verticalGroup;  // 0: none
+  };
+  const Case cases[] = {
+      {kText, kQvDwgVersionR10, 0},        {kText, kQvDwgVersionR11Early, 73},
+      {kAttribute, kQvDwgVersionR9, 0},    {kAttribute, kQvDwgVersionR10Early, 74},
+      {kDefinition, kQvDwgVersionR10, 0},  {kDefinition, kQvDwgVersionR11Early, 74},
+      {kDefinition, kR12Dxf, 74},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " at " + std::to_string(c.version));
+    std::vector<RecordedItem> items;
+    if (c.kind == kText) {
+      QvDbTextPtr text = make<QvDbText>();
+      text->assignVerticalMode(2);
+      items = dxfItems(*text, c.version, true);
+    } else {
+      items = c.kind == kAttribute ? dxfItems(*attribute<QvDbAttribute>(0, 2), c.version, true)
+                                   : dxfItems(*attribute<QvDbAttributeDefinition>(0, 2), c.version, true);
+    }
+    for (const int group : {73, 74}) {
+      const RecordedItem* item = itemOf(items, group);
+      if (group != c.verticalGroup) {
+        EXPECT_EQ(item, nullptr) << group;
+        continue;
+      }
+      ASSERT_NE(item, nullptr) << group;
+      EXPECT_EQ(item->integer, 2);
+    }
+  }
 }
 
 // The DWG record of every form: tag, field length, flags, prompt; the lock flag from 2007 on,

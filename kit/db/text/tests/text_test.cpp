@@ -114,6 +114,19 @@ TEST_F(TextTest, DxfGroupsRoundTripAndShareOneElevation) {
   }
   EXPECT_NEAR(dxfRead<QvDbText>(reordered)->textImpl()->elevation, 7.0, 1e-12);
 
+  // The second part takes the entity's groups among its own and passes over those it does not
+  // know.
+  std::vector<RecordedItem> extended = items;
+  for (const auto& [code, value] : {std::pair{62, 3}, std::pair{90, 7}}) {
+    RecordedItem item;
+    item.code = code;
+    item.integer = value;
+    extended.push_back(item);
+  }
+  const QvDbTextPtr read = dxfRead<QvDbText>(extended);
+  EXPECT_EQ(read->colorIndex(), 3);
+  EXPECT_EQ(read->verticalMode(), source->verticalMode());
+
   // Defaults are left out; the first style is not named.
   const std::vector<RecordedItem> plain = dxfItems(*text());
   for (int code : {39, 50, 41, 51, 7, 71, 72, 11, 210, 73}) EXPECT_EQ(itemOf(plain, code), nullptr) << code;
