@@ -230,6 +230,34 @@ TEST_F(SplineTest, DwgRecordsWhoseListsDisagreeOrCannotFitAreRefused) {
   }
 }
 
+// Filers of references get the common entity part alone, and a reading through one leaves the
+// spline's data as it was; a copy filer gets the data.
+TEST_F(SplineTest, FilersOfReferencesGetNoSplineData) {
+  struct Case {
+    const char* name;
+    int kind;
+    bool data;
+  };
+  for (const Case& c : {Case{"copy", kQvCopyFiler, true}, Case{"id translation", kQvIdXlateFiler, false},
+                        Case{"id collection", kQvIdFiler, false}}) {
+    SCOPED_TRACE(c.name);
+    QvDbSplinePtr source = withControlData(kCubic);
+    KindedCopyFiler filer(c.kind, kR2000);
+    TestController controller;
+    filer.setController(&controller);
+    ASSERT_EQ(source->writeDwgFields(&filer), 0u);
+    filer.seek(0, 0);
+    QvDbSplinePtr common = make<QvDbSpline>();
+    common->QvDbEntity::readDwgFields(&filer);
+    EXPECT_EQ(qvDwgUnitsLeft(&filer) != 0, c.data);
+    if (c.data) continue;
+    filer.seek(0, 0);
+    QvDbSplinePtr kept = withControlData(kRational);
+    ASSERT_EQ(kept->readDwgFields(&filer), 0u);
+    expectSameData(*kept, *withControlData(kRational));
+  }
+}
+
 TEST_F(SplineTest, DwgWeightsAreKeptOnlyForRationalSplines) {
   struct Case {
     bool rational, weighted;
