@@ -309,7 +309,9 @@ QV_FIELD_ROWS_END_AFTER(kSplineFields, storeRead)
 
 int weightGroup() { return qvRowGroupOf(kSplineFields, "weights"); }
 
-// ---- the filing: each one files a record of its own, built by its steps
+// ---- the filing: each one files a record of its own, made empty here (the record the filing
+// overrides hand their filing); a writing's first step fills it from the spline, a reading's rows
+// from the file
 
 std::unique_ptr<SplineRecord> newSplineRecord() { return std::make_unique<SplineRecord>(); }
 
