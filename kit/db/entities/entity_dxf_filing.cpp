@@ -3,6 +3,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/filer_controller.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/version_explode.h"
@@ -26,6 +27,40 @@ bool r12HasClass(const QvRxClass* cls) {
   return false;
 }
 
+using Context = QvFieldContext<QvDbEntityImpl>;
+
+// The R12 record's groups up to its end, the ones no row takes passed over; the graphics kept
+// are dropped (R12 has none).
+QvResultCode readDxfR12Groups(const QvFieldRows<QvDbEntityImpl>& rows, Context& context, QvDbDxfFiler* filer) {
+  while (!filer->atObjectEnd() && !filer->atExtendedData()) {
+    if (!rows.readDxf(context, filer, filer->nextGroupCode())) qvSkipDxfGroup(filer);
+  }
+  context.impl.graphics.resize(0);
+  return eQvOk;
+}
+
+// The R12 form's rows, the record open for reading.
+QvResultCode writeDxfR12Groups(const Context& context, QvDbDxfFiler* filer) {
+  context.record->requireReadAccess();
+  qvEntityFields().writeDxf(context, filer);
+  return eQvOk;
+}
+
+// A DXF reading drops the graphics kept: the record gives its own again.
+void startDxf(Context& context) {
+  context.impl.expectedGraphicsSize = 0;
+  context.impl.graphics.resize(0);
+}
+
+// The common part under its marker. The entity's DWG part is filed by hand
+// (entity_dwg_filing.cpp): its mode flags come before the object's part, which it files itself.
+const QvRowFiling<QvDbEntityImpl> kEntityFiling{.rows = qvEntityFields(),
+                                                .marker = kEntityMarker,
+                                                .startDxf = startDxf,
+                                                .checksAccess = true,
+                                                .readDxfR12By = readDxfR12Groups,
+                                                .writeDxfR12By = writeDxfR12Groups};
+
 }  // namespace
 
 // An entity read from a file whose record names no owner belongs to model space; an owner the
@@ -47,42 +82,5 @@ QvResultCode QvDbEntity::writeDxf(QvDbDxfFiler* filer) const {
   return QvDbObject::writeDxf(filer);
 }
 
-QvResultCode QvDbEntity::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (const QvResultCode code = QvDbObject::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kEntityMarker);
-  const QvFieldContext<QvDbEntityImpl> context{*entityImpl(), const_cast<QvDbEntity*>(this), false};
-  qvEntityFields().writeDxf(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbEntity::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbObject::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kEntityMarker)) return eQvOk;
-  QvDbEntityImpl& impl = *entityImpl();
-  impl.expectedGraphicsSize = 0;
-  impl.graphics.resize(0);
-  QvFieldContext<QvDbEntityImpl> context{impl, this, false};
-  while (!filer->atSubclassDataEnd()) {
-    if (!qvEntityFields().readDxf(context, filer, filer->nextGroupCode())) qvSkipDxfGroup(filer);
-  }
-  return eQvOk;
-}
-
-QvResultCode QvDbEntity::readDxfR12Fields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  QvFieldContext<QvDbEntityImpl> context{*entityImpl(), this, true};
-  while (!filer->atObjectEnd() && !filer->atExtendedData()) {
-    if (!qvEntityFields().readDxf(context, filer, filer->nextGroupCode())) qvSkipDxfGroup(filer);
-  }
-  entityImpl()->graphics.resize(0);
-  return eQvOk;
-}
-
-QvResultCode QvDbEntity::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  const QvFieldContext<QvDbEntityImpl> context{*entityImpl(), const_cast<QvDbEntity*>(this), true};
-  qvEntityFields().writeDxf(context, filer);
-  return eQvOk;
-}
+QV_ROW_FILING_DXF(QvDbEntity, QvDbObject, entityImpl, kEntityFiling)
+QV_ROW_FILING_R12(QvDbEntity, QvDbObject, entityImpl, kEntityFiling)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/entities/curve.h"
 #include "kit/ge/nurb_curve.h"
 
@@ -132,10 +133,7 @@ class QvDbSpline : public QvDbCurve {
   // when planar, flags, counts, tolerances, tangents, knots, control points with weights,
   // fit points. Readers refuse control data whose counts disagree or whose knots decrease
   // with 83, and a DWG count larger than what is left of the record likewise.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 
   // As a DXF record or a fit said; 3 (thrown) while it is not determined.
   bool liesInPlane() const override;

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/entities/spline.h"
@@ -307,48 +309,50 @@ QV_FIELD_ROWS_END_AFTER(kSplineFields, storeRead)
 
 int weightGroup() { return qvRowGroupOf(kSplineFields, "weights"); }
 
+// ---- the filing: each one files a record of its own, made empty here (the record the filing
+// overrides hand their filing); a writing's first step fills it from the spline, a reading's rows
+// from the file
+
+std::unique_ptr<SplineRecord> newSplineRecord() { return std::make_unique<SplineRecord>(); }
+
+QvDbSplineImpl& splineOf(const Context& context) { return *static_cast<QvDbSpline*>(context.record)->splineImpl(); }
+
+// A writing files the spline's data as it stands (in DXF, its planarity found first); a reading
+// starts from the spline's normal (in DWG its control point tolerance too) and stores what it
+// read. Filers of references only get no DWG part; a DWG record says no planarity: it is found
+// again when asked.
+const QvRowFiling<SplineRecord> kSplineFiling{
+    .rows = kSplineFields,
+    .marker = kSplineMarker,
+    .noDxfUpTo = kQvDwgVersionR12,
+    .startDwg =
+        [](Context& context) {
+          context.impl.normal = splineOf(context).normal;
+          context.impl.controlTolerance = splineOf(context).controlPointTolerance;
+        },
+    .startDxf = [](Context& context) { context.impl.normal = splineOf(context).normal; },
+    .finishDwg =
+        [](Context& context, QvDbDwgFiler*) {
+          splineOf(context).planarity = Planarity::kUndetermined;
+          return eQvOk;
+        },
+    .others =
+        [](Context& context, QvDbDxfFiler* filer, int code) {
+          QvFieldContext<QvDbEntityImpl> common{splineOf(context), context.record, false};
+          return qvEntityFields().readDxf(common, filer, code);
+        },
+    .filesDwg = [](const QvDbDwgFiler* filer) { return !skipsData(filer); },
+    .beforeWriteDwg =
+        [](const Context& context, QvDbDwgFiler*) {
+          context.impl = recordOf(splineOf(context));
+          return eQvOk;
+        },
+    .beforeWriteDxf = [](const Context& context, QvDbDxfFiler*) {
+      splineOf(context).updatePlanarity();
+      context.impl = recordOf(splineOf(context));
+      return eQvOk;
+    }};
+
 }  // namespace
 
-QvResultCode QvDbSpline::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  if (skipsData(filer)) return eQvOk;
-  SplineRecord record = recordOf(*splineImpl());
-  kSplineFields.writeDwg(record, filer);
-  return eQvOk;
-}
-
-// A DWG record says no planarity: it is found again when asked.
-QvResultCode QvDbSpline::readDwgFields(QvDbDwgFiler* filer) {
-  QvDbEntity::readDwgFields(filer);
-  if (skipsData(filer)) return eQvOk;
-  QvDbSplineImpl& impl = *splineImpl();
-  SplineRecord record;
-  record.normal = impl.normal;
-  record.controlTolerance = impl.controlPointTolerance;
-  Context context{record, this, false};
-  kSplineFields.readDwg(context, filer);
-  impl.planarity = Planarity::kUndetermined;
-  return eQvOk;
-}
-
-QvResultCode QvDbSpline::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (filer->dwgVersion() <= kQvDwgVersionR12) return eQvOk;
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(kSplineMarker);
-  splineImpl()->updatePlanarity();
-  SplineRecord record = recordOf(*splineImpl());
-  kSplineFields.writeDxf(Context{record, const_cast<QvDbSpline*>(this), false}, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbSpline::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kSplineMarker)) return eQvOk;
-  QvDbSplineImpl& impl = *splineImpl();
-  SplineRecord record;
-  record.normal = impl.normal;
-  Context context{record, this, false};
-  QvFieldContext<QvDbEntityImpl> common{impl, this, false};
-  kSplineFields.readDxfSubclass(context, filer, [&](int code) { return qvEntityFields().readDxf(common, filer, code); });
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbSpline, QvDbEntity, newSplineRecord, kSplineFiling)

@@ -103,8 +103,12 @@ void placeR12Position(Context& context, const QvDxfR12Coordinates& read, QvDbDxf
   context.impl.position = read.point(0);
 }
 
+// A DXF reading of the vertex's data (after its class marker, taken by the vertex's base) starts
+// from both widths at -1.
 const QvRowFiling<Impl> k2dVertexFiling{
-    .rows = k2dVertexFields, .readDxfR12By = qvReadDxfR12Rows<Impl, placeR12Position, startR12Reading>};
+    .rows = k2dVertexFields,
+    .startDxf = [](Context& context) { context.impl.startWidth = context.impl.endWidth = kUnreadWidth; },
+    .readDxfR12By = qvReadDxfR12Rows<Impl, placeR12Position, startR12Reading>};
 
 }  // namespace
 
@@ -119,14 +123,11 @@ int QvDb2dVertexImpl::vertexKind() const {
 }
 
 QvResultCode QvDb2dVertexImpl::readVertexData(QvDbVertex* vertex, QvDbDxfFiler* filer) {
-  startWidth = endWidth = kUnreadWidth;
-  Context context{*this, vertex, false};
-  k2dVertexFields.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
+  return k2dVertexFiling.readDxfAfterMarker(*this, vertex, filer);
 }
 
 void QvDb2dVertexImpl::writeVertexData(const QvDbVertex* vertex, QvDbDxfFiler* filer) const {
-  k2dVertexFields.writeDxf({const_cast<Impl&>(*this), const_cast<QvDbVertex*>(vertex), false}, filer);
+  k2dVertexFiling.writeDxf(const_cast<Impl&>(*this), vertex, filer);
 }
 
 void QvDb2dVertexImpl::transformBy(const QvGeTransform3d& matrix, double scale, bool mirror) {

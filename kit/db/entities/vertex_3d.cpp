@@ -66,13 +66,11 @@ void QvDb3dPolylineVertexImpl::assignVertexKind(int kind) {
 }
 
 QvResultCode QvDb3dPolylineVertexImpl::readVertexData(QvDbVertex* vertex, QvDbDxfFiler* filer) {
-  Context context{*this, vertex, false};
-  kPositionVertexFields.readDxfSubclass(context, filer, [](int) { return false; });
-  return eQvOk;
+  return kPositionVertexFiling.readDxfAfterMarker(*this, vertex, filer);
 }
 
 void QvDb3dPolylineVertexImpl::writeVertexData(const QvDbVertex* vertex, QvDbDxfFiler* filer) const {
-  kPositionVertexFields.writeDxf({const_cast<Impl&>(*this), const_cast<QvDbVertex*>(vertex), false}, filer);
+  kPositionVertexFiling.writeDxf(const_cast<Impl&>(*this), vertex, filer);
 }
 
 QV_ROW_GETTER(QvDbPositionVertex, QvDb3dPolylineVertexImpl, positionImpl, position, position)

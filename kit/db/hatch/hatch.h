@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "kit/db/core/object/color.h"
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/entities/entity.h"
 #include "kit/ge/curve2d.h"
 #include "kit/ge/hatch/hatch_pattern_line.h"
@@ -250,10 +251,7 @@ class QvDbHatch : public QvDbEntity {
   double gradientTint() const;
   bool gradientOneColor() const;
 
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 
   // ---- associativity (hatch_associativity.cpp): an associative hatch names the objects its
   // loops were made from, and each of them holds the hatch among its persistent reactors.

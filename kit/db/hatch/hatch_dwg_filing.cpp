@@ -254,18 +254,3 @@ void QvDbHatchImpl::readDwgFields(QvDbObject* hatch, QvDbDwgFiler* filer) {
   repairGradientFlags(hatch, filer);
   if (!qvFilesReferencesOnly(filer)) reportOpenLoops(hatch, filer);
 }
-
-QvResultCode QvDbHatch::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  hatchImpl()->writeDwgFields(filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbHatch::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  hatchImpl()->resetDrawingCache();
-  hatchImpl()->readDwgFields(this, filer);
-  return eQvOk;
-}

@@ -3,7 +3,8 @@
 // gradient groups. Each group is a row of the hatch's list; the repeated groups (loops, pattern
 // lines, seed points, gradient colours) are filed by the hand code of the row that opens them,
 // under the groups of rows of their own. Counts read are not trusted for sizing: arrays grow
-// with what is read.
+// with what is read. The hatch's filing of both forms is stated here, its DWG items being
+// those of hatch_dwg_filing.cpp.
 #include <memory>
 
 #include "kit/db/core/filers/dxf_filer.h"
@@ -247,22 +248,37 @@ void writePattern(const Context& context, QvDbDxfFiler* filer, int) {
   kHatchFields.writeDxfRows(context, filer, {"patternAngle", "patternScale", "patternCrossed", "patternLines"});
 }
 
-// The hatch's part after its marker. A reading starts the lists anew; after it an associative
-// hatch without seed points gets one, the gradient flags are mended and loops that do not
-// close are reported.
+// The hatch's part after the entity's: in DWG its own items (hatch_dwg_filing.cpp), in DXF its
+// rows after the marker. A DXF reading starts the lists anew; after it an associative hatch
+// without seed points gets one, the gradient flags are mended and loops that do not close are
+// reported. Either reading starts the drawing cache anew.
 const QvRowFiling<Impl> kHatchFiling{
     .rows = kHatchFields,
+    .marker = kHatchMarker,
+    .startDwg = [](Context& context) { context.impl.resetDrawingCache(); },
     .startDxf =
         [](Context& context) {
+          context.impl.resetDrawingCache();
           context.impl.boundaryLoops = QvArray<Loop>();
           context.impl.seedPoints = QvArray<QvGePoint2d>();
           context.impl.patternLines = QvArray<QvHatchPatternLine>();
         },
-    .finishDxf = [](Context& context, QvDbDxfFiler* filer) {
-      Impl& impl = context.impl;
-      if (impl.associative && impl.seedPoints.isEmpty()) impl.seedPoints.append(QvGePoint2d(0.0, 0.0));
-      impl.repairGradientFlags(context.record, filer);
-      impl.reportOpenLoops(context.record, filer);
+    .finishDxf =
+        [](Context& context, QvDbDxfFiler* filer) {
+          Impl& impl = context.impl;
+          if (impl.associative && impl.seedPoints.isEmpty()) impl.seedPoints.append(QvGePoint2d(0.0, 0.0));
+          impl.repairGradientFlags(context.record, filer);
+          impl.reportOpenLoops(context.record, filer);
+          return eQvOk;
+        },
+    .checksAccess = true,
+    .writeDwgItems =
+        [](Context& context, QvDbDwgFiler* filer) {
+          context.impl.writeDwgFields(filer);
+          return eQvOk;
+        },
+    .readDwgItems = [](Context& context, QvDbDwgFiler* filer) {
+      context.impl.readDwgFields(context.record, filer);
       return eQvOk;
     }};
 
@@ -317,24 +333,11 @@ void QvDbHatchImpl::writeDxfGradient(QvDbDxfFiler* filer, bool force) const {
 }
 
 void QvDbHatchImpl::writeDxfFields(QvDbDxfFiler* filer) const {
-  filer->writeSubclassMarker(kHatchMarker);
   kHatchFiling.writeDxf(const_cast<QvDbHatchImpl&>(*this), nullptr, filer);
 }
 
-void QvDbHatchImpl::readDxfFields(QvDbObject* hatch, QvDbDxfFiler* filer) { kHatchFiling.readDxf(*this, hatch, filer); }
-
-QvResultCode QvDbHatch::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  hatchImpl()->writeDxfFields(filer);
-  return eQvOk;
+void QvDbHatchImpl::readDxfFields(QvDbObject* hatch, QvDbDxfFiler* filer) {
+  kHatchFiling.readDxfAfterMarker(*this, hatch, filer);
 }
 
-QvResultCode QvDbHatch::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  hatchImpl()->resetDrawingCache();
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(kHatchMarker)) return eQvOk;
-  hatchImpl()->readDxfFields(this, filer);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbHatch, QvDbEntity, hatchImpl, kHatchFiling)

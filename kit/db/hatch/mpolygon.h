@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/hatch/hatch.h"
 
 class QvDbMPolygonImpl : public QvDbEntityImpl {
@@ -61,10 +62,7 @@ class QvDbMPolygon : public QvDbEntity {
   // Appends a loop of polyline, closed whatever its flag says.
   void appendLoop(const QvGePolyline2d& polyline, std::int32_t flags = 0);
 
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 
   bool liesInPlane() const override { return true; }
   // Its outline in its own colour, then the inner hatch's fill in the fill colour.

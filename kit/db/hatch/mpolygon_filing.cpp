@@ -39,13 +39,12 @@ Loop readLoop(std::int32_t flags, Read read) {
 
 QvCmColor fillColorOf(const QvDbMPolygonImpl& impl) { return impl.innerHatch->color(); }
 
-}  // namespace
+using Context = QvFieldContext<QvDbMPolygonImpl>;
 
-QvResultCode QvDbMPolygon::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
-  if (qvFilesReferencesOnly(filer)) return eQvOk;
-  const QvDbMPolygonImpl& impl = *mpolygonImpl();
+// ---- DWG: the items after the entity's, written and read
+
+QvResultCode writeDwgItems(Context& context, QvDbDwgFiler* filer) {
+  const QvDbMPolygonImpl& impl = context.impl;
   const QvDbHatchImpl& fill = impl.fill();
   filer->writeInt16(impl.formatCode);
   if (filer->dwgVersion() >= kQvDwgVersionR2004Early) fill.writeDwgGradient(filer);
@@ -74,11 +73,8 @@ QvResultCode QvDbMPolygon::writeDwgFields(QvDbDwgFiler* filer) const {
   return eQvOk;
 }
 
-QvResultCode QvDbMPolygon::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
-  if (qvFilesReferencesOnly(filer)) return eQvOk;
-  QvDbMPolygonImpl& impl = *mpolygonImpl();
+QvResultCode readDwgItems(Context& context, QvDbDwgFiler* filer) {
+  QvDbMPolygonImpl& impl = context.impl;
   QvDbHatchImpl& fill = impl.fill();
   filer->readInt16();  // the format code is taken from DXF only
   if (filer->dwgVersion() >= kQvDwgVersionR2004Early) fill.readDwgGradient(filer);
@@ -112,10 +108,6 @@ QvResultCode QvDbMPolygon::readDwgFields(QvDbDwgFiler* filer) {
   impl.tailValue = filer->readInt32();
   return eQvOk;
 }
-
-namespace {
-
-using Context = QvFieldContext<QvDbMPolygonImpl>;
 
 // The group of a row of the MPolygon's list (below).
 int groupOf(const char* member);
@@ -220,13 +212,15 @@ QV_FIELD_ROWS_END(kMPolygonFields)
 
 int groupOf(const char* member) { return qvRowGroupOf(kMPolygonFields, member); }
 
-// After the MPolygon's own groups, the inner hatch's fill groups (pattern, seed points,
-// gradient); a reading starts the loops and pattern lines anew and mends the gradient flags.
+// The DWG items by hand (none for filers of references only); in DXF after the MPolygon's own
+// groups, the inner hatch's fill groups (pattern, seed points, gradient): a reading starts the
+// drawing cache, the loops and pattern lines anew and mends the gradient flags.
 const QvRowFiling<QvDbMPolygonImpl> kMPolygonFiling{
     .rows = kMPolygonFields,
     .marker = kMPolygonMarker,
     .startDxf =
         [](Context& context) {
+          context.impl.fill().resetDrawingCache();
           context.impl.fill().boundaryLoops = QvArray<Loop>();
           context.impl.fill().patternLines = QvArray<QvHatchPatternLine>();
         },
@@ -235,22 +229,16 @@ const QvRowFiling<QvDbMPolygonImpl> kMPolygonFiling{
           context.impl.fill().repairGradientFlags(context.record, filer);
           return eQvOk;
         },
-    .others = [](Context& context, QvDbDxfFiler* filer, int code) {
-      QvFieldContext<QvDbHatchImpl> fill{context.impl.fill(), context.record, false};
-      return qvHatchFields().readDxf(fill, filer, code);
-    }};
+    .others =
+        [](Context& context, QvDbDxfFiler* filer, int code) {
+          QvFieldContext<QvDbHatchImpl> fill{context.impl.fill(), context.record, false};
+          return qvHatchFields().readDxf(fill, filer, code);
+        },
+    .filesDwg = [](const QvDbDwgFiler* filer) { return !qvFilesReferencesOnly(filer); },
+    .checksAccess = true,
+    .writeDwgItems = writeDwgItems,
+    .readDwgItems = readDwgItems};
 
 }  // namespace
 
-QvResultCode QvDbMPolygon::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  return kMPolygonFiling.writeDxf(*mpolygonImpl(), this, filer);
-}
-
-QvResultCode QvDbMPolygon::readDxfFields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  mpolygonImpl()->fill().resetDrawingCache();
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  return kMPolygonFiling.readDxf(*mpolygonImpl(), this, filer);
-}
+QV_ROW_FILING(QvDbMPolygon, QvDbEntity, mpolygonImpl, kMPolygonFiling)

@@ -88,6 +88,14 @@ class SplineTest : public EntityTest {
     }
   }
 
+  // Writes source's DWG record through filer and reads it back past the common entity part:
+  // what is left to read is the spline's own items.
+  void writePastCommonPart(const QvDbSpline& source, QvDbDwgFiler& filer) {
+    ASSERT_EQ(source.writeDwgFields(&filer), 0u);
+    filer.seek(0, 0);
+    make<QvDbSpline>()->QvDbEntity::readDwgFields(&filer);
+  }
+
   // The code a spline's DWG reader throws for a record whose spline part fields writes (after
   // a valid common entity part); 0 when it reads.
   QvResultCode dwgReadCode(const std::function<void(QvDbDwgFiler&)>& fields, QvDbSplinePtr* read = nullptr) {
@@ -178,10 +186,7 @@ TEST_F(SplineTest, ClosedByTheDistanceOfTheFirstAndLastPointInEveryForm) {
       KindedCopyFiler filer(kQvCopyFiler, kR2000);
       TestController controller;
       filer.setController(&controller);
-      ASSERT_EQ(spline->writeDwgFields(&filer), 0u);
-      filer.seek(0, 0);
-      QvDbSplinePtr copy = make<QvDbSpline>();
-      copy->QvDbEntity::readDwgFields(&filer);
+      writePastCommonPart(*spline, filer);
       EXPECT_EQ(filer.readInt16(), 1);
       filer.readInt16();
       filer.readBoolean();
@@ -227,6 +232,30 @@ TEST_F(SplineTest, DwgRecordsWhoseListsDisagreeOrCannotFitAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(dwgReadCode(c.fields), c.code);
+  }
+}
+
+// Filers of references get the common entity part alone, and a reading through one leaves the
+// spline's data as it was; a copy filer gets the data.
+TEST_F(SplineTest, FilersOfReferencesGetNoSplineData) {
+  struct Case {
+    const char* name;
+    int kind;
+    bool data;
+  };
+  for (const Case& c : {Case{"copy", kQvCopyFiler, true}, Case{"id translation", kQvIdXlateFiler, false},
+                        Case{"id collection", kQvIdFiler, false}}) {
+    SCOPED_TRACE(c.name);
+    KindedCopyFiler filer(c.kind, kR2000);
+    TestController controller;
+    filer.setController(&controller);
+    writePastCommonPart(*withControlData(kCubic), filer);
+    EXPECT_EQ(qvDwgUnitsLeft(&filer) != 0, c.data);
+    if (c.data) continue;
+    filer.seek(0, 0);
+    QvDbSplinePtr kept = withControlData(kRational);
+    ASSERT_EQ(kept->readDwgFields(&filer), 0u);
+    expectSameData(*kept, *withControlData(kRational));
   }
 }
 

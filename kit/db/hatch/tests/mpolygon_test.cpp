@@ -1,7 +1,8 @@
 // The MPolygon: its records through the DWG form (a copy filer answering the version) and the
 // DXF form (a recording filer) keep what each form carries, an MPolygon without loops included;
 // loops are closed polylines whose repeated closing vertex goes; exploding gives one closed
-// lightweight polyline per loop moved by the offset; saving as R12 erases it.
+// lightweight polyline per loop moved by the offset; saving as R12 erases it; filers of
+// references only get none of its items.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -193,6 +194,31 @@ TEST_F(MPolygonTest, EachFormKeepsWhatItCarries) {
       const bool gradientFiled = form.version >= 24 && from.solidFill;
       EXPECT_EQ(describeGradient(to), describeGradient(gradientFiled ? from : fresh));
     }
+  }
+}
+
+// Filers of references only get the entity's part alone, and a reading through one leaves the
+// MPolygon as it was; a copy filer gets its items.
+TEST_F(MPolygonTest, FilersOfReferencesOnlyGetNoneOfItsItems) {
+  struct Case {
+    const char* name;
+    int kind;
+    bool items;
+  };
+  for (const Case& c : {Case{"copy", kQvCopyFiler, true}, Case{"id translation", kQvIdXlateFiler, false},
+                        Case{"id collection", kQvIdFiler, false}, Case{"unnamed id filer", 8, false}}) {
+    SCOPED_TRACE(c.name);
+    KindedCopyFiler filer(c.kind, 25);
+    ASSERT_EQ(patternMPolygon()->writeDwgFields(&filer), eQvOk);
+    filer.seek(0, kQvSeekFromStart);
+    make()->QvDbEntity::readDwgFields(&filer);
+    EXPECT_EQ(qvDwgUnitsLeft(&filer) != 0, c.items);
+    if (c.items) continue;
+    filer.seek(0, kQvSeekFromStart);
+    QvDbMPolygonPtr kept = gradientMPolygon();
+    ASSERT_EQ(kept->readDwgFields(&filer), eQvOk);
+    EXPECT_EQ(describeShape(*kept, true), describeShape(*gradientMPolygon(), true));
+    EXPECT_EQ(describeGradient(kept->mpolygonImpl()->fill()), describeGradient(gradientMPolygon()->mpolygonImpl()->fill()));
   }
 }
 
