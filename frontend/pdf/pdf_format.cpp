@@ -32,9 +32,39 @@ char* PutTwoDigits(char* p, uint64_t& value) {
   return p;
 }
 
+// The fraction of a number written with three decimals, by its thousandths: "" for 0, else the
+// point and the digits without trailing zeros (".5", ".25", ".125").
+struct FractionText {
+  std::array<char, 4> text{};
+  uint8_t length = 0;
+};
+
+constexpr auto kThousandths = [] {
+  std::array<FractionText, 1000> fractions{};
+  for (int f = 1; f < 1000; ++f) {
+    FractionText& fraction = fractions[static_cast<size_t>(f)];
+    const char digits[3] = {static_cast<char>('0' + f / 100), static_cast<char>('0' + f / 10 % 10),
+                            static_cast<char>('0' + f % 10)};
+    int kept = 3;
+    while (digits[kept - 1] == '0') --kept;
+    fraction.text[0] = '.';
+    for (int i = 0; i < kept; ++i) fraction.text[static_cast<size_t>(i + 1)] = digits[i];
+    fraction.length = static_cast<uint8_t>(kept + 1);
+  }
+  return fractions;
+}();
+
+// Writes the whole number value before p, the last digit just before it; the new start.
+char* PutWholeBefore(char* p, uint64_t value) {
+  while (value >= 100) p = PutTwoDigits(p, value);
+  if (value >= 10) return PutTwoDigits(p, value);
+  *--p = static_cast<char>('0' + value);
+  return p;
+}
+
 // Fallback for magnitudes beyond 64-bit fixed-point scaling.
-void AppendLargeNumber(std::string& out, double v, int decimals) {
-  char buffer[400];
+char* PutLargeNumber(char* out, double v, int decimals) {
+  char buffer[kMostPdfNumberChars + 8];
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
   std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
@@ -42,7 +72,8 @@ void AppendLargeNumber(std::string& out, double v, int decimals) {
     while (text.back() == '0') text.remove_suffix(1);
     if (text.back() == '.') text.remove_suffix(1);
   }
-  out.append(text);
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
 
 bool IsRegularNameByte(unsigned char c) {
@@ -125,46 +156,55 @@ char32_t DecodeOne(std::string_view text, size_t& pos) {
 
 }  // namespace
 
-void AppendPdfNumber(std::string& out, double v, int decimals) {
+char* PutPdfNumber(char* out, double v, int decimals) {
   if (decimals < 0) decimals = 0;
   if (decimals > 9) decimals = 9;
   const double scaled = v * static_cast<double>(kPowersOfTen[static_cast<size_t>(decimals)]);
-  if (!(std::fabs(scaled) < 9.0e15)) {
-    AppendLargeNumber(out, v, decimals);
-    return;
-  }
+  if (!(std::fabs(scaled) < 9.0e15)) return PutLargeNumber(out, v, decimals);
   // Rounded half away from zero: below 2^53 the truncation and the part it drops are exact.
   // (Comparisons, not branches: which way a coordinate rounds cannot be foreseen.)
   int64_t rounded = static_cast<int64_t>(scaled);
   const double dropped = scaled - static_cast<double>(rounded);
   rounded += static_cast<int64_t>(dropped >= 0.5) - static_cast<int64_t>(dropped <= -0.5);
   if (rounded == 0) {
-    out.push_back('0');
-    return;
+    *out = '0';
+    return out + 1;
   }
-  // The text is made from its last digit backwards and appended at once (page contents
-  // hold millions of numbers): the decimals without their trailing zeros, then the point
-  // when a decimal is left, then the whole part.
+  // The text is made in a buffer and copied at once (page contents hold millions of
+  // numbers): the whole part from its last digit backwards, before it the sign; after it the
+  // point and the decimals without their trailing zeros (three decimals from a table, other
+  // counts digit by digit before the whole part). The text has at most 18 characters; a fixed
+  // 24 bytes from its start are copied, which is cheaper than a copy of its own length.
+  constexpr size_t kCopied = 24;
   uint64_t magnitude = rounded < 0 ? 0 - static_cast<uint64_t>(rounded) : static_cast<uint64_t>(rounded);
-  char buffer[32];
-  char* const end = buffer + sizeof buffer;
+  char buffer[2 * kCopied] = {};
+  char* const end = buffer + kCopied;
   char* p = end;
-  int digits = decimals;
-  for (; digits > 0 && magnitude % 10 == 0; --digits) magnitude /= 10;
-  for (; digits >= 2; digits -= 2) p = PutTwoDigits(p, magnitude);
-  if (digits == 1) {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  }
-  if (p != end) *--p = '.';
-  while (magnitude >= 100) p = PutTwoDigits(p, magnitude);
-  if (magnitude >= 10) {
-    p = PutTwoDigits(p, magnitude);
+  size_t fractionLength = 0;
+  if (decimals == 3) {  // coordinates: the fraction from its table, after the whole part
+    const FractionText& fraction = kThousandths[magnitude % 1000];
+    std::memcpy(end, fraction.text.data(), fraction.text.size());
+    fractionLength = fraction.length;
+    p = PutWholeBefore(p, magnitude / 1000);
   } else {
-    *--p = static_cast<char>('0' + magnitude);
+    int digits = decimals;
+    for (; digits > 0 && magnitude % 10 == 0; --digits) magnitude /= 10;
+    for (; digits >= 2; digits -= 2) p = PutTwoDigits(p, magnitude);
+    if (digits == 1) {
+      *--p = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    }
+    if (p != end) *--p = '.';
+    p = PutWholeBefore(p, magnitude);
   }
   if (rounded < 0) *--p = '-';
-  out.append(p, static_cast<size_t>(end - p));
+  std::memcpy(out, p, kCopied);
+  return out + (end - p) + fractionLength;
+}
+
+void AppendPdfNumber(std::string& out, double v, int decimals) {
+  char text[kMostPdfNumberChars];
+  out.append(text, PutPdfNumber(text, v, decimals));
 }
 
 void AppendPdfName(std::string& out, std::string_view name) {
