@@ -18,6 +18,8 @@ inline constexpr size_t kMostPdfNumberChars = 330;
 // AppendPdfNumber's text written at out, which has room for kMostPdfNumberChars; returns
 // its end.
 char* PutPdfNumber(char* out, double v, int decimals);
+// PutPdfNumber with three decimals, the coordinates' count, on its own shorter way.
+char* PutPdfCoordinate(char* out, double v);
 
 // Appends a PDF name object ("/Title"): bytes outside '!'..'~' and the delimiters
 // ()<>[]{}/%# are written as #xx.

@@ -264,9 +264,10 @@ void PdfWriter::appendPoint(float x, float y, const char* call, const char (&the
   checkedNumber(x, call);
   checkedNumber(y, call);
   contentBuffer_.makeRoom(2 * kMostPdfNumberChars + 1 + N);
-  char* end = PutPdfNumber(contentBuffer_.cursor(), x, kCoordinateDecimals);
+  static_assert(kCoordinateDecimals == 3, "PutPdfCoordinate writes three decimals");
+  char* end = PutPdfCoordinate(contentBuffer_.cursor(), x);
   *end++ = ' ';
-  end = PutPdfNumber(end, y, kCoordinateDecimals);
+  end = PutPdfCoordinate(end, y);
   std::memcpy(end, then, N);
   contentBuffer_.advance(end + (N - 1));
 }

@@ -55,8 +55,8 @@ std::string PlainNumber(double v, int decimals) {
 }
 
 // Every count of decimals (three has a way of its own) over values of every length, on and
-// beside the half-way points, against the plain way; the text written in place is the
-// appended text, and PutPdfNumber's end is its end.
+// beside the half-way points, against the plain way; the text written in place (by
+// PutPdfCoordinate too for three) is the appended text, and the end returned is its end.
 TEST(PdfFormat, NumbersWrittenInPlaceAreThePlainText) {
   std::vector<double> values = {0.0005, -0.0005, 0.0004999, 0.0015, 0.001, 0.01, 0.1, 0.999,
                                 0.9995, 1.0005, 99.9999, 1000.5, -123.4565, 8.99e12, -8.99e12,
@@ -79,6 +79,10 @@ TEST(PdfFormat, NumbersWrittenInPlaceAreThePlainText) {
       std::memset(room, '#', sizeof room);
       const char* end = PutPdfNumber(room, v, decimals);
       ASSERT_EQ(std::string(static_cast<const char*>(room), end), appended);
+      if (decimals == 3) {
+        end = PutPdfCoordinate(room, v);
+        ASSERT_EQ(std::string(static_cast<const char*>(room), end), appended);
+      }
     }
   }
 }
