@@ -50,6 +50,13 @@ GlyphRings PlacedRings(const std::vector<uint8_t>& records, bool* placed) {
   return rings;
 }
 
+// The records converted at (100, 200), where PlacedRings places them.
+GlyphShape ConvertedShape(const std::vector<uint8_t>& records, bool* converted) {
+  GlyphShape shape;
+  *converted = ConvertGlyphOutline(records, 100, 200, shape);
+  return shape;
+}
+
 struct OutlineCase {
   const char* what;
   Fixed start;
@@ -124,11 +131,10 @@ TEST(GlyphOutline, RingsOfEveryLengthAreTheContoursPolylines) {
     builder.addRun(kOutlineQuadraticRun, std::span<const Fixed>(quadratic).first(static_cast<size_t>(length / 3)));
   }
   const std::vector<uint8_t> records = builder.finish();
-  GlyphShape shape;
-  ASSERT_TRUE(ConvertGlyphOutline(records, 100, 200, shape));
-  bool placed = false;
+  bool converted = false, placed = false;
+  const GlyphShape shape = ConvertedShape(records, &converted);
   const GlyphRings rings = PlacedRings(records, &placed);
-  ASSERT_TRUE(placed);
+  ASSERT_TRUE(converted && placed);
   ASSERT_EQ(rings.ringCounts.size(), shape.contours.size());
   size_t points = 0;
   for (size_t i = 0; i < shape.contours.size(); ++i) {
