@@ -112,6 +112,7 @@ void PdfOutputFile::discard() {
 }
 
 void PdfContentBuffer::append(std::string_view text) {
+  if (text.empty()) return;
   makeRoom(text.size());
   std::memcpy(cursor(), text.data(), text.size());
   used_ += text.size();
