@@ -26,6 +26,10 @@ constexpr FT_ULong kSymbolBlock = 0xF000;
 // and found again in their fonts.
 constexpr size_t kMostCharacters = size_t{1} << 18;
 
+// True for +0 alone: a glyph placed there takes the rings its cache entry holds, made at
+// (+0, +0).
+bool IsPositiveZero(double v) { return v == 0 && !std::signbit(v); }
+
 // Copies text when a request's name holds it; false (dest untouched) otherwise.
 bool CopyName(std::string& dest, std::string_view text) {
   if (text.size() > kHctFontNameLimit) return false;
@@ -233,7 +237,12 @@ bool GlyphDevice::PlaceGlyph(uint16_t code, double originX, double originY, std:
   if (glyph == nullptr) return false;
   // The outline's lists are handed through, so that their room serves the next glyph.
   GlyphRings rings{std::move(outline.points), std::move(outline.ringCounts)};
-  PlaceGlyphRings(glyph->outline, originX, originY, rings);
+  if (IsPositiveZero(originX) && IsPositiveZero(originY)) {
+    rings.points.assign(glyph->atOrigin.points.begin(), glyph->atOrigin.points.end());
+    rings.ringCounts.assign(glyph->atOrigin.ringCounts.begin(), glyph->atOrigin.ringCounts.end());
+  } else {
+    PlaceGlyphRings(glyph->outline, originX, originY, rings);
+  }
   outline.points = std::move(rings.points);
   outline.ringCounts = std::move(rings.ringCounts);
   outline.advance = glyph->advance;
@@ -295,11 +304,12 @@ const CachedGlyph* GlyphDevice::ReadGlyph(const CachedFont& font, FT_Face face, 
   if (!ParseGlyphOutline(builder.finish(), glyph.outline)) return nullptr;
   glyph.advance = std::round(static_cast<double>(face->glyph->metrics.horiAdvance) * font.scale);
   // A glyph whose outline cannot be placed is drawn as nothing, without an advance.
-  GlyphRings rings;
-  if (PlaceGlyphRings(glyph.outline, 0, 0, rings))
-    hctGlyphHull(rings.points, rings.ringCounts, glyph.hull);
+  if (PlaceGlyphRings(glyph.outline, 0, 0, glyph.atOrigin))
+    hctGlyphHull(glyph.atOrigin.points, glyph.atOrigin.ringCounts, glyph.hull);
   else
     glyph.advance = 0;
+  glyph.atOrigin.points.shrink_to_fit();
+  glyph.atOrigin.ringCounts.shrink_to_fit();
   glyph.hull.shrink_to_fit();
   return &glyphs_.Add(number, std::move(glyph));
 }

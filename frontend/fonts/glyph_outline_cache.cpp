@@ -44,7 +44,9 @@ const CachedGlyph& GlyphOutlineCache::Add(const GlyphFaceKey& face, uint32_t gly
 
 const CachedGlyph& GlyphOutlineCache::Add(GlyphNumber key, CachedGlyph cached) {
   if (const auto old = entries_.find(key); old != entries_.end()) Drop(old->second);
-  const size_t size = sizeof(Entry) + cached.outline.byteSize() + cached.hull.capacity() * sizeof(double);
+  const size_t size = sizeof(Entry) + cached.outline.byteSize() + cached.hull.capacity() * sizeof(double) +
+                      cached.atOrigin.points.capacity() * sizeof(double) +
+                      cached.atOrigin.ringCounts.capacity() * sizeof(int32_t);
   order_.push_front(Entry{key, size, std::move(cached)});
   entries_.emplace(key, order_.begin());
   bytes_ += size;

@@ -25,11 +25,13 @@ struct GlyphFaceKey {
   friend auto operator<=>(const GlyphFaceKey&, const GlyphFaceKey&) = default;
 };
 
-// One cached glyph: its outline, its advance in glyph units (rounded) and the hull of its
-// placed rings (hctGlyphHull of PlaceGlyphRings at the origin; x, y pairs).
+// One cached glyph: its outline, its advance in glyph units (rounded), its rings placed at
+// the origin (PlaceGlyphRings at (0, 0), where most placements ask for them) and their hull
+// (hctGlyphHull; x, y pairs).
 struct CachedGlyph {
   ParsedGlyphOutline outline;
   double advance = 0;
+  GlyphRings atOrigin;
   std::vector<double> hull;
 };
 

@@ -97,12 +97,15 @@ std::array<float, 4> BoxOf(const FormRings& rings) {
 
 bool GlyphWorthAForm(std::span<const DevicePoint> points) {
   if (points.empty()) return false;
-  const auto [left, right] = std::minmax_element(points.begin(), points.end(),
-                                                 [](DevicePoint a, DevicePoint b) { return a.x < b.x; });
-  const auto [bottom, top] = std::minmax_element(points.begin(), points.end(),
-                                                 [](DevicePoint a, DevicePoint b) { return a.y < b.y; });
-  const int64_t width = static_cast<int64_t>(right->x) - left->x;
-  const int64_t height = static_cast<int64_t>(top->y) - bottom->y;
+  int32_t left = points[0].x, right = points[0].x, bottom = points[0].y, top = points[0].y;
+  for (const DevicePoint& p : points) {  // one pass over the four extremes
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    bottom = std::min(bottom, p.y);
+    top = std::max(top, p.y);
+  }
+  const int64_t width = static_cast<int64_t>(right) - left;
+  const int64_t height = static_cast<int64_t>(top) - bottom;
   return std::max(width, height) >= kSmallestFormGlyph;
 }
 

@@ -1,6 +1,8 @@
 #include "frontend/pdf/glyph_outline.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -97,7 +99,8 @@ class ContourWriter {
 };
 
 // Builds one contour as a ring appended to rings: the points every segment starts from
-// (the closing point, the first again, is left out).
+// (the closing point, the first again, is left out). Points gather in a block of the writer's
+// own and join the ring a block at a time.
 class RingWriter {
  public:
   RingWriter(GlyphRings& rings, size_t reserve) : rings_(rings), start_(rings.points.size()) {
@@ -106,14 +109,17 @@ class RingWriter {
   bool add(Point p) {
     const int added = points_.add(p);
     if (added > 0) {
-      rings_.points.push_back(p.x);
-      rings_.points.push_back(p.y);
+      block_[used_] = p.x;
+      block_[used_ + 1] = p.y;
+      used_ += 2;
+      if (used_ == block_.size()) spill();
     }
     return added >= 0;
   }
   // The ring is ended: the point closing it is dropped, its count kept.
   bool close(Point start) {
     if (!add(start) || !add(points_.first())) return false;
+    spill();
     const size_t kept = points_.pointCount() > 1 ? points_.pointCount() - 1u : 0u;
     rings_.points.resize(start_ + 2 * kept);
     rings_.ringCounts.push_back(static_cast<int32_t>(kept));
@@ -121,9 +127,16 @@ class RingWriter {
   }
 
  private:
+  void spill() {
+    rings_.points.insert(rings_.points.end(), block_.begin(), block_.begin() + static_cast<std::ptrdiff_t>(used_));
+    used_ = 0;
+  }
+
   GlyphRings& rings_;
   size_t start_;
   PointFilter points_;
+  std::array<double, 256> block_;
+  size_t used_ = 0;
 };
 
 using Parsed = ParsedGlyphOutline;

@@ -59,6 +59,9 @@ void PDF_setcolor(PDF* p, const char* fstype, const char* colorspace, float c1, 
 
 void PDF_moveto(PDF* p, float x, float y) { WriterOf(p).moveTo(x, y); }
 void PDF_lineto(PDF* p, float x, float y) { WriterOf(p).lineTo(x, y); }
+void PDF_lineto_points(PDF* p, std::span<const DevicePoint> points, float factor) {
+  WriterOf(p).lineThrough(points, factor);
+}
 void PDF_rect(PDF* p, float x, float y, float width, float height) {
   WriterOf(p).rect(x, y, width, height);
 }
@@ -86,5 +89,7 @@ const char* PDF_get_text_parameter(PDF* p, const char* key, float /*modifier*/) 
   }
   return PdfScopeName(WriterOf(p).scope());
 }
+
+PdfScope PDF_get_scope(PDF* p) { return WriterOf(p).scope(); }
 
 void PDF_close(PDF* p) { WriterOf(p).close(); }

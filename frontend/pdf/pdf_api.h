@@ -5,9 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
+#include "frontend/pdf/device_point.h"
 #include "frontend/pdf/pdf_error.h"
+#include "frontend/pdf/pdf_scope.h"
 
 // The writer of one document (opaque).
 struct PDF;
@@ -41,6 +44,8 @@ void PDF_setcolor(PDF* p, const char* fstype, const char* colorspace, float c1, 
 // Paths.
 void PDF_moveto(PDF* p, float x, float y);
 void PDF_lineto(PDF* p, float x, float y);
+// PDF_lineto to each point in turn, at (x * factor, y * factor) computed in float.
+void PDF_lineto_points(PDF* p, std::span<const DevicePoint> points, float factor);
 void PDF_rect(PDF* p, float x, float y, float width, float height);
 void PDF_fill(PDF* p);
 void PDF_fill_stroke(PDF* p);
@@ -56,5 +61,7 @@ int32_t PDF_add_bookmark(PDF* p, const char* text, int32_t parent, int32_t open)
 // The only text parameter is "scope": "object", "document", "page" or "path" (the writer never
 // enters "pattern" or "template"). A static string; never fails for "scope".
 const char* PDF_get_text_parameter(PDF* p, const char* key, float modifier);
+// The scope the "scope" parameter names, without its text.
+PdfScope PDF_get_scope(PDF* p);
 // Finishes the document; an error when it has no page.
 void PDF_close(PDF* p);

@@ -24,25 +24,24 @@ void Guarded(PdfDrawContext& context, Step&& step) {
   }
 }
 
-std::string_view ScopeOf(PDF* writer) { return PDF_get_text_parameter(writer, "scope", 0); }
+PdfScope ScopeOf(PDF* writer) { return PDF_get_scope(writer); }
 
-bool PathOpen(PDF* writer) { return ScopeOf(writer) == "path"; }
+bool PathOpen(PDF* writer) { return ScopeOf(writer) == PdfScope::Path; }
 
-bool ColourAllowed(std::string_view scope) {
-  return scope == "page" || scope == "pattern" || scope == "template" || scope == "document";
-}
+bool ColourAllowed(PdfScope scope) { return scope == PdfScope::Page || scope == PdfScope::Document; }
 
-bool MoveAllowed(std::string_view scope) {
-  return scope == "page" || scope == "pattern" || scope == "template" || scope == "path";
-}
+bool MoveAllowed(PdfScope scope) { return scope == PdfScope::Page || scope == PdfScope::Path; }
 
 void SetColour(PDF* writer, const char* fstype, uint32_t colour) {
   const auto rgb = ColourComponents(colour);
   PDF_setcolor(writer, fstype, "rgb", rgb[0], rgb[1], rgb[2], 0);
 }
 
+// Points per device unit.
+float PointsPerUnit(const PdfDrawContext& context) { return 1.0f / context.scale; }
+
 float ToPoints(const PdfDrawContext& context, int32_t v) {
-  return static_cast<float>(v) * (1.0f / context.scale);
+  return static_cast<float>(v) * PointsPerUnit(context);
 }
 
 void MoveTo(PdfDrawContext& context, PDF* writer, DevicePoint p) {
@@ -54,11 +53,18 @@ void LineTo(PdfDrawContext& context, PDF* writer, DevicePoint p) {
   PDF_lineto(writer, ToPoints(context, p.x), ToPoints(context, p.y));
 }
 
+// LineTo each point, in one writer call.
+void LinesThrough(PdfDrawContext& context, PDF* writer, std::span<const DevicePoint> points) {
+  if (points.empty()) return;
+  context.inked = true;
+  PDF_lineto_points(writer, points, PointsPerUnit(context));
+}
+
 // Strokes the path being built, if any; the writer's scope after it (setting a colour
 // leaves the scope as it is).
-std::string_view StrokeOpenPath(PDF* writer) {
-  const std::string_view scope = ScopeOf(writer);
-  if (scope != "path") return scope;
+PdfScope StrokeOpenPath(PDF* writer) {
+  const PdfScope scope = ScopeOf(writer);
+  if (scope != PdfScope::Path) return scope;
   PDF_stroke(writer);
   return ScopeOf(writer);
 }
@@ -75,7 +81,7 @@ void Paint(PDF* writer, bool outline) {
 void PaintRing(PdfDrawContext& context, PDF* writer, std::span<const DevicePoint> ring,
                bool outline) {
   MoveTo(context, writer, ring[0]);
-  for (const DevicePoint& p : ring) LineTo(context, writer, p);
+  LinesThrough(context, writer, ring);
   LineTo(context, writer, ring[0]);
   Paint(writer, outline);
 }
@@ -121,7 +127,7 @@ void SelectLineweightPen(PdfDrawContext& context, int32_t width) {
 
 void PdfMoveTo(PdfDrawContext& context, int32_t x, int32_t y) {
   Guarded(context, [&](PDF* writer) {
-    const std::string_view scope = StrokeOpenPath(writer);
+    const PdfScope scope = StrokeOpenPath(writer);
     if (ColourAllowed(scope)) {
       SetColour(writer, "stroke", ConvertColour(context.colourMode, context.strokeColour));
     }
@@ -142,14 +148,14 @@ void PdfFillPolygon(PdfDrawContext& context, uint16_t first, uint16_t last,
     const bool onBackground =
         context.paper || ConvertColour(context.colourMode, context.fillColour) == context.pageBackground;
     const uint32_t fill = VisibleFill(context);
-    const std::string_view scope = StrokeOpenPath(writer);
+    const PdfScope scope = StrokeOpenPath(writer);
     if (ColourAllowed(scope)) {
       SetColour(writer, "fill", fill);
       if (onBackground) SetColour(writer, "stroke", fill);
     }
     if (MoveAllowed(scope)) MoveTo(context, writer, points[first]);
     if (PathOpen(writer)) {
-      for (size_t i = first + 1u; i <= last; ++i) LineTo(context, writer, points[i]);
+      LinesThrough(context, writer, points.subspan(first + 1u, last - first));
       LineTo(context, writer, points[first]);
       Paint(writer, onBackground);
     }
@@ -165,7 +171,7 @@ void PdfFillPolyPolygon(PdfDrawContext& context, std::span<const DevicePoint> po
   Guarded(context, [&](PDF* writer) {
     const uint32_t fill = VisibleFill(context);
     const uint32_t holeColour = context.pageBackground;
-    const std::string_view scope = StrokeOpenPath(writer);
+    const PdfScope scope = StrokeOpenPath(writer);
     if (!ColourAllowed(scope) || !MoveAllowed(scope)) return;
     const std::vector<bool> holes = ClassifyHoleRings(points, counts);
     // After the complement the fill never equals the background: rings are only filled.
@@ -215,7 +221,7 @@ void PdfFillGlyph(PdfDrawContext& context, std::string_view key, GlyphForm& form
   }
   const DevicePoint start = points[0];
   Guarded(context, [&](PDF* writer) {
-    const std::string_view scope = StrokeOpenPath(writer);
+    const PdfScope scope = StrokeOpenPath(writer);
     if (!ColourAllowed(scope) || !MoveAllowed(scope)) return;
     int32_t id = PDF_find_form(writer, key);
     if (id == 0) id = PDF_add_form(writer, key, form.content, form.bbox);
@@ -229,7 +235,7 @@ void PdfFillGlyph(PdfDrawContext& context, std::string_view key, GlyphForm& form
 void DrawPageBackground(PdfDrawContext& context, int32_t width, int32_t height,
                         int32_t margin) {
   Guarded(context, [&](PDF* writer) {
-    const std::string_view scope = ScopeOf(writer);
+    const PdfScope scope = ScopeOf(writer);
     if (ColourAllowed(scope)) SetColour(writer, "fill", context.pageBackground);
     if (!MoveAllowed(scope)) return;
     const auto m = static_cast<float>(margin);

@@ -1,5 +1,6 @@
 #include "frontend/pdf/pdf_format.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -32,9 +33,66 @@ char* PutTwoDigits(char* p, uint64_t& value) {
   return p;
 }
 
+// The fraction of a number written with three decimals, by its thousandths: "" for 0, else the
+// point and the digits without trailing zeros (".5", ".25", ".125").
+struct FractionText {
+  std::array<char, 4> text{};
+  uint8_t length = 0;
+};
+
+constexpr auto kThousandths = [] {
+  std::array<FractionText, 1000> fractions{};
+  for (int f = 1; f < 1000; ++f) {
+    FractionText& fraction = fractions[static_cast<size_t>(f)];
+    const char digits[3] = {static_cast<char>('0' + f / 100), static_cast<char>('0' + f / 10 % 10),
+                            static_cast<char>('0' + f % 10)};
+    int kept = 3;
+    while (digits[kept - 1] == '0') --kept;
+    fraction.text[0] = '.';
+    for (int i = 0; i < kept; ++i) fraction.text[static_cast<size_t>(i + 1)] = digits[i];
+    fraction.length = static_cast<uint8_t>(kept + 1);
+  }
+  return fractions;
+}();
+
+// Writes the whole number value before p, the last digit just before it; the new start.
+char* PutWholeBefore(char* p, uint64_t value) {
+  while (value >= 100) p = PutTwoDigits(p, value);
+  if (value >= 10) return PutTwoDigits(p, value);
+  *--p = static_cast<char>('0' + value);
+  return p;
+}
+
+// Writes a number of three decimals whose magnitude, in thousandths, is 1 to 10^7 - 1 (the
+// range of page coordinates) forwards at out: the sign, the whole part of one to four digits,
+// the fraction from its table. Its end.
+char* PutShortCoordinate(char* out, bool negative, uint64_t thousandths) {
+  const auto pair = [](uint64_t twoDigits) { return kDigitPairs.data() + 2 * twoDigits; };
+  *out = '-';
+  out += negative ? 1 : 0;
+  const uint64_t whole = thousandths / 1000;
+  if (whole < 10) {
+    *out++ = static_cast<char>('0' + whole);
+  } else if (whole < 100) {
+    std::memcpy(out, pair(whole), 2);
+    out += 2;
+  } else if (whole < 1000) {
+    *out = static_cast<char>('0' + whole / 100);
+    std::memcpy(out + 1, pair(whole % 100), 2);
+    out += 3;
+  } else {
+    std::memcpy(out, pair(whole / 100), 2);
+    std::memcpy(out + 2, pair(whole % 100), 2);
+    out += 4;
+  }
+  const FractionText& fraction = kThousandths[thousandths % 1000];
+  std::memcpy(out, fraction.text.data(), fraction.text.size());
+  return out + fraction.length;
+}
+
 // Fallback for magnitudes beyond 64-bit fixed-point scaling.
-void AppendLargeNumber(std::string& out, double v, int decimals) {
-  char buffer[400];
+char* PutLargeNumber(char* out, double v, int decimals) {
+  char buffer[kMostPdfNumberChars + 8];
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
   std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
@@ -42,7 +100,8 @@ void AppendLargeNumber(std::string& out, double v, int decimals) {
     while (text.back() == '0') text.remove_suffix(1);
     if (text.back() == '.') text.remove_suffix(1);
   }
-  out.append(text);
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
 
 bool IsRegularNameByte(unsigned char c) {
@@ -123,31 +182,31 @@ char32_t DecodeOne(std::string_view text, size_t& pos) {
   return code;
 }
 
-}  // namespace
+// Scaled rounded half away from zero, for |scaled| below 2^53: there the truncation and the
+// part it drops are exact. (Comparisons, not branches: which way a coordinate rounds cannot
+// be foreseen.)
+int64_t RoundedHalfAway(double scaled) {
+  const auto truncated = static_cast<int64_t>(scaled);
+  const double dropped = scaled - static_cast<double>(truncated);
+  return truncated + static_cast<int64_t>(dropped >= 0.5) - static_cast<int64_t>(dropped <= -0.5);
+}
 
-void AppendPdfNumber(std::string& out, double v, int decimals) {
-  if (decimals < 0) decimals = 0;
-  if (decimals > 9) decimals = 9;
+// PutPdfNumber for decimals 0 to 9, made in a buffer from the last digit backwards and copied
+// at once: the decimals without their trailing zeros, then the point when a decimal is left,
+// then the whole part and the sign. Such a text has at most 18 characters; a fixed 24 bytes
+// from its start are copied, which is cheaper than a copy of its own length.
+char* PutNumber(char* out, double v, int decimals) {
   const double scaled = v * static_cast<double>(kPowersOfTen[static_cast<size_t>(decimals)]);
-  if (!(std::fabs(scaled) < 9.0e15)) {
-    AppendLargeNumber(out, v, decimals);
-    return;
-  }
-  // Rounded half away from zero: below 2^53 the truncation and the part it drops are exact.
-  // (Comparisons, not branches: which way a coordinate rounds cannot be foreseen.)
-  int64_t rounded = static_cast<int64_t>(scaled);
-  const double dropped = scaled - static_cast<double>(rounded);
-  rounded += static_cast<int64_t>(dropped >= 0.5) - static_cast<int64_t>(dropped <= -0.5);
+  if (!(std::fabs(scaled) < 9.0e15)) return PutLargeNumber(out, v, decimals);
+  const int64_t rounded = RoundedHalfAway(scaled);
   if (rounded == 0) {
-    out.push_back('0');
-    return;
+    *out = '0';
+    return out + 1;
   }
-  // The text is made from its last digit backwards and appended at once (page contents
-  // hold millions of numbers): the decimals without their trailing zeros, then the point
-  // when a decimal is left, then the whole part.
+  constexpr size_t kCopied = 24;
   uint64_t magnitude = rounded < 0 ? 0 - static_cast<uint64_t>(rounded) : static_cast<uint64_t>(rounded);
-  char buffer[32];
-  char* const end = buffer + sizeof buffer;
+  char buffer[2 * kCopied] = {};
+  char* const end = buffer + kCopied;
   char* p = end;
   int digits = decimals;
   for (; digits > 0 && magnitude % 10 == 0; --digits) magnitude /= 10;
@@ -157,14 +216,33 @@ void AppendPdfNumber(std::string& out, double v, int decimals) {
     magnitude /= 10;
   }
   if (p != end) *--p = '.';
-  while (magnitude >= 100) p = PutTwoDigits(p, magnitude);
-  if (magnitude >= 10) {
-    p = PutTwoDigits(p, magnitude);
-  } else {
-    *--p = static_cast<char>('0' + magnitude);
-  }
+  p = PutWholeBefore(p, magnitude);
   if (rounded < 0) *--p = '-';
-  out.append(p, static_cast<size_t>(end - p));
+  std::memcpy(out, p, kCopied);
+  return out + (end - p);
+}
+
+}  // namespace
+
+char* PutPdfCoordinate(char* out, double v) {
+  const double scaled = v * 1000.0;
+  if (!(std::fabs(scaled) < 9999999.0)) return PutNumber(out, v, 3);
+  const int64_t rounded = RoundedHalfAway(scaled);
+  if (rounded == 0) {
+    *out = '0';
+    return out + 1;
+  }
+  return PutShortCoordinate(out, rounded < 0, static_cast<uint64_t>(rounded < 0 ? -rounded : rounded));
+}
+
+char* PutPdfNumber(char* out, double v, int decimals) {
+  if (decimals == 3) return PutPdfCoordinate(out, v);
+  return PutNumber(out, v, std::clamp(decimals, 0, 9));
+}
+
+void AppendPdfNumber(std::string& out, double v, int decimals) {
+  char text[kMostPdfNumberChars];
+  out.append(text, PutPdfNumber(text, v, decimals));
 }
 
 void AppendPdfName(std::string& out, std::string_view name) {

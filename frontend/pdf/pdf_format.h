@@ -1,6 +1,7 @@
 // Locale-independent formatting of PDF numbers, names and text strings.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -10,6 +11,15 @@
 // without exponent and without a minus sign on zero ("12.5", "-0.004", "3"). The caller
 // passes only finite values.
 void AppendPdfNumber(std::string& out, double v, int decimals);
+
+// The longest text AppendPdfNumber writes (a double near its largest, 9 decimals).
+inline constexpr size_t kMostPdfNumberChars = 330;
+
+// AppendPdfNumber's text written at out, which has room for kMostPdfNumberChars; returns
+// its end.
+char* PutPdfNumber(char* out, double v, int decimals);
+// PutPdfNumber with three decimals, the coordinates' count, on its own shorter way.
+char* PutPdfCoordinate(char* out, double v);
 
 // Appends a PDF name object ("/Title"): bytes outside '!'..'~' and the delimiters
 // ()<>[]{}/%# are written as #xx.

@@ -10,6 +10,7 @@
 #include "common/bytes/byte_text.h"
 #include "common/replacing_file/replacing_file.h"
 #include "frontend/pdf/pdf_error.h"
+#include "frontend/pdf/pdf_format.h"
 
 namespace {
 
@@ -108,6 +109,28 @@ void PdfOutputFile::discard() {
   }
   if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
   temporaryPath_.clear();
+}
+
+void PdfContentBuffer::append(std::string_view text) {
+  if (text.empty()) return;
+  makeRoom(text.size());
+  std::memcpy(cursor(), text.data(), text.size());
+  used_ += text.size();
+}
+
+void PdfContentBuffer::appendNumber(double v, int decimals) {
+  makeRoom(kMostPdfNumberChars);
+  advance(PutPdfNumber(cursor(), v, decimals));
+}
+
+void PdfContentBuffer::release() {
+  bytes_ = std::vector<char>();
+  used_ = 0;
+}
+
+void PdfContentBuffer::grow(size_t n) {
+  // Doubled, so that a page's room settles after a few steps; never less than 64 KiB.
+  bytes_.resize(std::max({bytes_.size() * 2, used_ + n, kFlateChunkSize + 4096}));
 }
 
 std::string PdfDeflated(std::string_view bytes) {

@@ -56,6 +56,34 @@ class PdfOutputFile {
   uint64_t offset_ = 0;
 };
 
+// A page's operators as they are written, before they go to the page's stream: numbers are
+// written straight into its room (PutPdfNumber) instead of being appended one by one.
+class PdfContentBuffer {
+ public:
+  // Bytes a writing step may put at cursor() once it made sure of them by makeRoom().
+  char* cursor() { return bytes_.data() + used_; }
+  // Takes the bytes up to end (a pointer past cursor(), within the room made).
+  void advance(char* end) { used_ = static_cast<size_t>(end - bytes_.data()); }
+  // Makes room for at least n more bytes.
+  void makeRoom(size_t n) {
+    if (bytes_.size() - used_ < n) grow(n);
+  }
+  void append(std::string_view text);
+  // AppendPdfNumber's text.
+  void appendNumber(double v, int decimals);
+  std::string_view text() const { return {bytes_.data(), used_}; }
+  size_t size() const { return used_; }
+  void clear() { used_ = 0; }
+  // Clears and gives back the room.
+  void release();
+
+ private:
+  void grow(size_t n);
+
+  std::vector<char> bytes_;
+  size_t used_ = 0;
+};
+
 // Flate-compresses a small stream whole, at the level PdfFlateStream uses, for an object that
 // states its length before its data. Throws PdfError (memory) on failure.
 std::string PdfDeflated(std::string_view bytes);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "frontend/pdf/pdf_format.h"
@@ -37,10 +38,11 @@ void AppendObjectRef(std::string& out, uint32_t number) {
   out.append(" 0 R");
 }
 
-void AppendInteger(std::string& out, int64_t value) {
+template <typename Text>
+void AppendInteger(Text& out, int64_t value) {
   char buffer[24];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, result.ptr);
+  out.append(std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)));
 }
 
 bool IsPdfDate(std::string_view value) {
@@ -191,9 +193,9 @@ void PdfWriter::translate(float dx, float dy) {
     checkedNumber(dy, "PDF_translate");
     if (dx == 0 && dy == 0) return;
     contentBuffer_.append("1 0 0 1 ");
-    AppendPdfNumber(contentBuffer_, dx, kCoordinateDecimals);
-    contentBuffer_.push_back(' ');
-    AppendPdfNumber(contentBuffer_, dy, kCoordinateDecimals);
+    contentBuffer_.appendNumber(dx, kCoordinateDecimals);
+    contentBuffer_.append(" ");
+    contentBuffer_.appendNumber(dy, kCoordinateDecimals);
     appendContent(" cm\n");
   });
 }
@@ -205,7 +207,7 @@ void PdfWriter::setLineWidth(float width) {
     if (width < 0) fail(PdfErrorClass::Value, "line width must not be negative");
     if (width == state_.lineWidth) return;
     state_.lineWidth = width;
-    AppendPdfNumber(contentBuffer_, width, kCoordinateDecimals);
+    contentBuffer_.appendNumber(width, kCoordinateDecimals);
     appendContent(" w\n");
   });
 }
@@ -245,8 +247,8 @@ void PdfWriter::setColor(std::string_view fstype, std::string_view colorspace, f
       if (current == colour) return;
       current = colour;
       for (float component : colour) {
-        AppendPdfNumber(contentBuffer_, component, kColourDecimals);
-        contentBuffer_.push_back(' ');
+        contentBuffer_.appendNumber(component, kColourDecimals);
+        contentBuffer_.append(" ");
       }
       appendContent(op);
     };
@@ -255,19 +257,26 @@ void PdfWriter::setColor(std::string_view fstype, std::string_view colorspace, f
   });
 }
 
-void PdfWriter::appendPoint(float x, float y, const char* op) {
-  checkedNumber(x, op);
-  checkedNumber(y, op);
-  AppendPdfNumber(contentBuffer_, x, kCoordinateDecimals);
-  contentBuffer_.push_back(' ');
-  AppendPdfNumber(contentBuffer_, y, kCoordinateDecimals);
+// Writes "x y" and then the text `then` (a literal: its bytes are copied with its NUL, and
+// the NUL is left out of the content).
+template <size_t N>
+void PdfWriter::appendPoint(float x, float y, const char* call, const char (&then)[N]) {
+  checkedNumber(x, call);
+  checkedNumber(y, call);
+  contentBuffer_.makeRoom(2 * kMostPdfNumberChars + 1 + N);
+  static_assert(kCoordinateDecimals == 3, "PutPdfCoordinate writes three decimals");
+  char* end = PutPdfCoordinate(contentBuffer_.cursor(), x);
+  *end++ = ' ';
+  end = PutPdfCoordinate(end, y);
+  std::memcpy(end, then, N);
+  contentBuffer_.advance(end + (N - 1));
 }
 
 void PdfWriter::moveTo(float x, float y) {
   guarded([&] {
     require(PdfScope::Page, PdfScope::Path, "PDF_moveto");
-    appendPoint(x, y, "PDF_moveto");
-    appendContent(" m\n");
+    appendPoint(x, y, "PDF_moveto", " m\n");
+    endOperator();
     scope_ = PdfScope::Path;
   });
 }
@@ -275,18 +284,27 @@ void PdfWriter::moveTo(float x, float y) {
 void PdfWriter::lineTo(float x, float y) {
   guarded([&] {
     require(PdfScope::Path, "PDF_lineto");
-    appendPoint(x, y, "PDF_lineto");
-    appendContent(" l\n");
+    appendPoint(x, y, "PDF_lineto", " l\n");
+    endOperator();
+  });
+}
+
+void PdfWriter::lineThrough(std::span<const DevicePoint> points, float factor) {
+  guarded([&] {
+    require(PdfScope::Path, "PDF_lineto");
+    for (const DevicePoint& p : points) {
+      appendPoint(static_cast<float>(p.x) * factor, static_cast<float>(p.y) * factor, "PDF_lineto", " l\n");
+      endOperator();
+    }
   });
 }
 
 void PdfWriter::rect(float x, float y, float width, float height) {
   guarded([&] {
     require(PdfScope::Page, PdfScope::Path, "PDF_rect");
-    appendPoint(x, y, "PDF_rect");
-    contentBuffer_.push_back(' ');
-    appendPoint(width, height, "PDF_rect");
-    appendContent(" re\n");
+    appendPoint(x, y, "PDF_rect", " ");
+    appendPoint(width, height, "PDF_rect", " re\n");
+    endOperator();
     scope_ = PdfScope::Path;
   });
 }
@@ -317,11 +335,16 @@ void PdfWriter::stroke() {
 
 void PdfWriter::appendContent(std::string_view text) {
   contentBuffer_.append(text);
+  endOperator();
+}
+
+// The page's stream takes the operators gathered once they fill a block.
+void PdfWriter::endOperator() {
   if (contentBuffer_.size() >= kContentFlushSize) flushContent();
 }
 
 void PdfWriter::flushContent() {
-  content_->write(contentBuffer_);
+  content_->write(contentBuffer_.text());
   contentBuffer_.clear();
 }
 
@@ -360,8 +383,8 @@ void PdfWriter::placeForm(int32_t form, const std::array<double, 6>& matrix) {
     }
     contentBuffer_.append("q ");
     for (size_t i = 0; i < matrix.size(); ++i) {
-      AppendPdfNumber(contentBuffer_, matrix[i], i < 4 ? kFormScaleDecimals : kCoordinateDecimals);
-      contentBuffer_.push_back(' ');
+      contentBuffer_.appendNumber(matrix[i], i < 4 ? kFormScaleDecimals : kCoordinateDecimals);
+      contentBuffer_.append(" ");
     }
     contentBuffer_.append("cm /G");
     AppendInteger(contentBuffer_, form);
@@ -416,7 +439,7 @@ void PdfWriter::endPage() {
     flushContent();
     const uint64_t length = content_->finish();
     content_.reset();
-    contentBuffer_.shrink_to_fit();
+    contentBuffer_.release();
     writeText("\nendstream\nendobj\n");
 
     std::string text;

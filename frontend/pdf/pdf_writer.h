@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,14 +14,9 @@
 #include <vector>
 
 #include "frontend/pdf/pdf_error.h"
+#include "frontend/pdf/device_point.h"
 #include "frontend/pdf/pdf_output.h"
-
-// Where the writer stands: before opening a file or after closing it ("object"), between
-// pages ("document"), inside a page ("page") or while a path is being built ("path").
-enum class PdfScope { Object, Document, Page, Path };
-
-// The name of a scope as the "scope" parameter answers it.
-const char* PdfScopeName(PdfScope scope);
+#include "frontend/pdf/pdf_scope.h"
 
 // One document written to one file. Every method throws PdfError on failure; a call in a scope
 // that forbids it is a "runtime error". After any error only destruction is allowed.
@@ -62,6 +58,9 @@ class PdfWriter {
   // Path construction ("page" or "path" for moveTo and rect, "path" for lineTo).
   void moveTo(float x, float y);
   void lineTo(float x, float y);
+  // lineTo each point in turn, at (x * factor, y * factor) computed in float ("path"); the
+  // same operators as those calls, written in one.
+  void lineThrough(std::span<const DevicePoint> points, float factor);
   void rect(float x, float y, float width, float height);
   // Paint and end the path ("path").
   void fill();
@@ -108,8 +107,10 @@ class PdfWriter {
   void fail(PdfErrorClass errorClass, const std::string& message);
   void warn(const std::string& message) const;
   float checkedNumber(float v, const char* call) const;
-  void appendPoint(float x, float y, const char* op);
+  template <size_t N>
+  void appendPoint(float x, float y, const char* call, const char (&then)[N]);
   void appendContent(std::string_view text);
+  void endOperator();
   void flushContent();
   template <typename Step>
   void guarded(Step&& step);
@@ -155,7 +156,7 @@ class PdfWriter {
 
   // The page being drawn.
   std::unique_ptr<PdfFlateStream> content_;
-  std::string contentBuffer_;
+  PdfContentBuffer contentBuffer_;
   GraphicsState state_;
   uint32_t pageObject_ = 0;
   uint32_t contentObject_ = 0;

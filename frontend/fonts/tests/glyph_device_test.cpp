@@ -115,7 +115,9 @@ TEST_F(InstalledGlyphDevice, RingsAndHullsAreTheOutlinesPoints) {
   HctGlyphFace request = MakeRequest("DejaVu Sans");
   device_.ResolveTrueTypeFace(request);
   for (const uint16_t code : {'O', 'g', '&', ' '}) {
-    for (const auto& [x, y] : {std::pair{0.0, 0.0}, std::pair{1234.567, -0.1}}) {
+    // The origin twice (the second time from the cache entry's rings) and -0, placed afresh.
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, std::pair{1234.567, -0.1}, std::pair{0.0, 0.0},
+                               std::pair{-0.0, 0.0}, std::pair{0.0, -0.0}}) {
       SCOPED_TRACE(std::string(1, static_cast<char>(code)) + " at " + std::to_string(x));
       GlyphShape shape;
       device_.GetGlyphOutlineShape(code, x, y, request, shape);

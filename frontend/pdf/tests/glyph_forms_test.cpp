@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,31 @@ TEST(GlyphForms, AFormIsLearntForTheBackgroundItPaintsHolesIn) {
   const GlyphForm& unpainted = LearnGlyphForm(context, key, kGlyph, kRings);
   EXPECT_EQ(Occurrences(unpainted.content, "f\n"), 1u) << "holes are not painted over";
   EXPECT_EQ(FindGlyphForm(context, GlyphFormKey("Test Sans", 0, 'p')), nullptr);
+}
+
+// A glyph is worth a form when its width or its height on the device, extremes anywhere
+// among its points, reaches kSmallestFormGlyph.
+TEST(GlyphForms, AGlyphIsWorthAFormByItsWidthOrHeight) {
+  constexpr int32_t kMost = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kLeast = std::numeric_limits<int32_t>::min();
+  struct WorthCase {
+    const char* what;
+    std::vector<DevicePoint> points;
+    bool worth;
+  };
+  const WorthCase cases[] = {
+      {"no point", {}, false},
+      {"one point", {{5, 5}}, false},
+      {"seven wide", {{3, 0}, {0, 1}, {7, 2}, {1, 3}}, false},
+      {"eight wide, extremes inside the list", {{3, 0}, {-2, 1}, {6, 2}, {1, 3}}, true},
+      {"eight high, the highest last", {{0, -4}, {1, 0}, {2, 1}, {0, 4}}, true},
+      {"seven by seven", {{0, 0}, {7, 7}, {3, 3}}, false},
+      {"wider than a 32-bit difference", {{kLeast, 0}, {kMost, 0}}, true},
+  };
+  for (const WorthCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(GlyphWorthAForm(c.points), c.worth);
+  }
 }
 
 }  // namespace

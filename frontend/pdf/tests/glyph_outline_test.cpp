@@ -1,5 +1,6 @@
 #include "frontend/pdf/glyph_outline.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,13 @@ GlyphRings PlacedRings(const std::vector<uint8_t>& records, bool* placed) {
   GlyphRings rings;
   *placed = ParseGlyphOutline(records, parsed) && PlaceGlyphRings(parsed, 100, 200, rings);
   return rings;
+}
+
+// The records converted at (100, 200), where PlacedRings places them.
+GlyphShape ConvertedShape(const std::vector<uint8_t>& records, bool* converted) {
+  GlyphShape shape;
+  *converted = ConvertGlyphOutline(records, 100, 200, shape);
+  return shape;
 }
 
 struct OutlineCase {
@@ -105,6 +113,39 @@ TEST(GlyphOutline, RecordsBecomeClosedPolylines) {
     ASSERT_EQ(rings.ringCounts.size(), 1u);
     EXPECT_EQ(Ring(rings, 0), std::vector<Pt>(c.expected.begin(), c.expected.end() - 1));
   }
+}
+
+// Rings of every length up to several hundred points, one glyph of many contours (short,
+// long, with repeated points, of one point), are the contours' polylines without their
+// closing points, each ring where it belongs.
+TEST(GlyphOutline, RingsOfEveryLengthAreTheContoursPolylines) {
+  GlyphOutlineBuilder builder;
+  for (int length : {1, 2, 3, 127, 128, 129, 130, 255, 256, 257, 400, 5}) {
+    builder.beginContour(F(length, -length));
+    std::vector<Fixed> line, quadratic;
+    for (int i = 0; i < length; ++i) {
+      line.push_back(F(i / 4, (i * 7) % 13));  // runs of up to four equal points
+      quadratic.push_back(F(i * 0.5, (i * 3) % 11 + 0.25));
+    }
+    builder.addRun(kOutlineLineRun, line);
+    builder.addRun(kOutlineQuadraticRun, std::span<const Fixed>(quadratic).first(static_cast<size_t>(length / 3)));
+  }
+  const std::vector<uint8_t> records = builder.finish();
+  bool converted = false, placed = false;
+  const GlyphShape shape = ConvertedShape(records, &converted);
+  const GlyphRings rings = PlacedRings(records, &placed);
+  ASSERT_TRUE(converted && placed);
+  ASSERT_EQ(rings.ringCounts.size(), shape.contours.size());
+  size_t points = 0;
+  for (size_t i = 0; i < shape.contours.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<Pt> polyline = Polyline(shape.contours[i]);
+    const std::vector<Pt> ring = polyline.empty() ? polyline : std::vector<Pt>(polyline.begin(), polyline.end() - 1);
+    EXPECT_EQ(Ring(rings, i), ring);
+    points += ring.size();
+  }
+  EXPECT_EQ(rings.points.size(), 2 * points);
+  EXPECT_GT(points, 2000u);
 }
 
 TEST(GlyphOutline, ContoursOfOtherTypesAreSkipped) {

@@ -1,7 +1,10 @@
 #include "frontend/pdf/pdf_format.h"
 
 #include <clocale>
+#include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +38,53 @@ TEST(PdfFormat, NumbersAreCompactAndLocaleFree) {
     EXPECT_EQ(out, c.text) << c.value << " with " << c.decimals << " decimals";
   }
   std::setlocale(LC_ALL, "C");
+}
+
+// The text of v with `decimals` decimals made the plain way: v scaled and rounded half away
+// from zero, its digits split by the point, trailing zeros dropped.
+std::string PlainNumber(double v, int decimals) {
+  const double rounded = std::round(v * std::pow(10.0, decimals));
+  if (rounded == 0) return "0";
+  std::string digits = std::to_string(static_cast<uint64_t>(std::fabs(rounded)));
+  const auto places = static_cast<size_t>(decimals);
+  if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
+  std::string text = digits.substr(0, digits.size() - places) + "." + digits.substr(digits.size() - places);
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return (rounded < 0 ? "-" : "") + text;
+}
+
+// Every count of decimals (three has a way of its own) over values of every length, on and
+// beside the half-way points, against the plain way; the text written in place (by
+// PutPdfCoordinate too for three) is the appended text, and the end returned is its end.
+TEST(PdfFormat, NumbersWrittenInPlaceAreThePlainText) {
+  std::vector<double> values = {0.0005, -0.0005, 0.0004999, 0.0015, 0.001, 0.01, 0.1, 0.999,
+                                0.9995, 1.0005, 99.9999, 1000.5, -123.4565, 8.99e12, -8.99e12,
+                                123456789.125, 0.25, 4503599627.3704995};
+  uint64_t seed = 99;  // a fixed sequence
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    const double unit = static_cast<double>(seed >> 11) / 9007199254740992.0;  // [0, 1)
+    const int digits = static_cast<int>(seed % 14);
+    values.push_back((unit - 0.5) * std::pow(10.0, digits));
+    values.push_back(std::round(unit * 2e6) / 2000.0 + 0.0005);  // thousandths and halves
+  }
+  for (int decimals = 0; decimals <= 9; ++decimals) {
+    for (const double v : values) {
+      if (!(std::fabs(v * std::pow(10.0, decimals)) < 9.0e15)) continue;
+      std::string appended;
+      AppendPdfNumber(appended, v, decimals);
+      ASSERT_EQ(appended, PlainNumber(v, decimals)) << v << " with " << decimals << " decimals";
+      char room[kMostPdfNumberChars + 1];
+      std::memset(room, '#', sizeof room);
+      const char* end = PutPdfNumber(room, v, decimals);
+      ASSERT_EQ(std::string(static_cast<const char*>(room), end), appended);
+      if (decimals == 3) {
+        end = PutPdfCoordinate(room, v);
+        ASSERT_EQ(std::string(static_cast<const char*>(room), end), appended);
+      }
+    }
+  }
 }
 
 TEST(PdfFormat, NamesEscapeDelimitersAndNonAscii) {

@@ -86,6 +86,7 @@ TEST(PdfWriter, CallsFollowTheScopeRules) {
       {"setcolor", [](PDF* p) { PDF_setcolor(p, "fill", "rgb", 1, 0, 0, 0); }, {Document, Page}},
       {"moveto", [](PDF* p) { PDF_moveto(p, 3, 4); }, {Page, Path}},
       {"lineto", [](PDF* p) { PDF_lineto(p, 3, 4); }, {Path}},
+      {"lineto_points", [](PDF* p) { PDF_lineto_points(p, std::vector<DevicePoint>{{3, 4}}, 0.5f); }, {Path}},
       {"rect", [](PDF* p) { PDF_rect(p, 0, 0, 5, 5); }, {Page, Path}},
       {"fill", [](PDF* p) { PDF_fill(p); }, {Path}},
       {"fill_stroke", [](PDF* p) { PDF_fill_stroke(p); }, {Path}},
@@ -100,6 +101,7 @@ TEST(PdfWriter, CallsFollowTheScopeRules) {
       Handle h;
       Reach(h.pdf, scope, folder.file("scope.pdf"));
       EXPECT_STREQ(PDF_get_text_parameter(h.pdf, "scope", 0), PdfScopeName(scope));
+      EXPECT_EQ(PDF_get_scope(h.pdf), scope);
       if (c.allowed.count(scope) != 0) {
         EXPECT_NO_THROW(c.run(h.pdf));
         continue;
@@ -112,6 +114,7 @@ TEST(PdfWriter, CallsFollowTheScopeRules) {
       }
       // After an error the writer refuses everything but deletion and the scope question.
       EXPECT_STREQ(PDF_get_text_parameter(h.pdf, "scope", 0), PdfScopeName(scope));
+      EXPECT_EQ(PDF_get_scope(h.pdf), scope);
       EXPECT_THROW(PDF_set_info(h.pdf, "Title", "t"), PdfError);
     }
   }
@@ -519,6 +522,67 @@ TEST(PdfWriter, PagesStreamToDiskAndOutputIsDeterministic) {
   if (!info.empty()) {
     EXPECT_EQ(info.at("Pages"), "2");
   }
+}
+
+// Lines through many device points written in one call and one call a point, on a page that
+// passes its block size many times over.
+TEST(PdfWriter, LinesThroughPointsAreTheLinesOneByOne) {
+  std::vector<DevicePoint> points;
+  uint32_t seed = 12345;  // a fixed sequence of coordinates of every size and sign
+  for (int i = 0; i < 30000; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const int32_t x = static_cast<int32_t>(seed >> 8) - (1 << 23);
+    seed = seed * 1664525u + 1013904223u;
+    points.push_back({x >> (seed % 24), static_cast<int32_t>(seed % 2001) - 1000});
+  }
+  points.push_back({std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()});
+  struct FactorCase {
+    float factor;
+    const char* name;
+  };
+  const FactorCase factors[] = {{1.0f, "one"}, {1.0f / 7.0f, "a seventh"}, {0.0f, "zero"},
+                                {-2.5f, "negative"}, {3e25f, "large"}};
+  for (const FactorCase& c : factors) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const auto write = [&](const std::filesystem::path& path, bool oneCall) {
+      Handle h;
+      ASSERT_EQ(PDF_open_file(h.pdf, path.c_str()), 1);
+      PDF_begin_page(h.pdf, 595, 842);
+      PDF_moveto(h.pdf, 0, 0);
+      if (oneCall) {
+        PDF_lineto_points(h.pdf, std::span(points).first(5), c.factor);
+        PDF_lineto_points(h.pdf, {}, c.factor);
+        PDF_lineto_points(h.pdf, std::span(points).subspan(5), c.factor);
+      } else {
+        for (const DevicePoint& p : points)
+          PDF_lineto(h.pdf, static_cast<float>(p.x) * c.factor, static_cast<float>(p.y) * c.factor);
+      }
+      PDF_stroke(h.pdf);
+      PDF_end_page(h.pdf);
+      PDF_close(h.pdf);
+    };
+    write(folder.file("calls.pdf"), false);
+    write(folder.file("one.pdf"), true);
+    EXPECT_EQ(pdftest::ReadFile(folder.file("one.pdf")), pdftest::ReadFile(folder.file("calls.pdf")));
+  }
+}
+
+// A factor that takes a point beyond the float range fails the document as the lone line does.
+TEST(PdfWriter, LinesThroughPointsRefuseACoordinateOutOfRange) {
+  TempFolder folder;
+  Handle h;
+  ASSERT_EQ(PDF_open_file(h.pdf, folder.file("range.pdf").c_str()), 1);
+  PDF_begin_page(h.pdf, 595, 842);
+  PDF_moveto(h.pdf, 0, 0);
+  const std::vector<DevicePoint> points{{1, 1}, {2000000000, 1}};
+  try {
+    PDF_lineto_points(h.pdf, points, 1e30f);
+    ADD_FAILURE() << "no error";
+  } catch (const PdfError& error) {
+    EXPECT_EQ(error.errorClass(), PdfErrorClass::Value);
+  }
+  EXPECT_THROW(PDF_lineto(h.pdf, 1, 1), PdfError);  // only deletion is left
 }
 
 }  // namespace
