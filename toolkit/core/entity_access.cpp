@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
@@ -174,17 +175,33 @@ bool packData(const HctDrawing* drawing, int type, const HctEntityData* data, Wr
   return true;
 }
 
-// Builds the whole node image (room for the link fields, then the packed entity). Null on memory
-// shortage or missing data; *size receives the image's size.
+// Bytes of the largest node image: the link fields, the packed header at its longest and the
+// whole data record.
+constexpr size_t kImageCapacity = sizeof(HctListNode) + kFixedSize + kMaxVariableSize + sizeof(HctEntityData);
+
+// The thread's buffer node images are built in before they are copied into their nodes, made
+// the first time an entity is stored (every stored entity is built there, and a fresh block of
+// this size for each cost more than the packing). Null on memory shortage.
+struct SysFree {
+  void operator()(uint8_t* bytes) const { hctSysFree(bytes); }
+};
+uint8_t* imageScratch() {
+  thread_local std::unique_ptr<uint8_t, SysFree> scratch;
+  if (!scratch) scratch.reset(static_cast<uint8_t*>(hctSysMalloc(kImageCapacity)));
+  return scratch.get();
+}
+
+// Builds the whole node image (room for the link fields, then the packed entity) in the thread's
+// image buffer, valid until the next image is built. Null on memory shortage or missing data;
+// *size receives the image's size.
 uint8_t* buildImage(const HctDrawing* drawing, const HctEntityHeader& given, const HctEntityData* data,
                     size_t* size) {
   HctEntityHeader h = given;
   hctUpdateExtrusionFlag(&h);
-  const size_t capacity = sizeof(HctListNode) + kFixedSize + kMaxVariableSize + sizeof(HctEntityData);
   // Every byte up to the final size is written below; the link fields are not copied.
-  auto* image = static_cast<uint8_t*>(hctSysMalloc(capacity));
+  uint8_t* image = imageScratch();
   if (image == nullptr) return nullptr;
-  Writer w{image, capacity, sizeof(HctListNode) + kFixedSize};
+  Writer w{image, kImageCapacity, sizeof(HctListNode) + kFixedSize};
   uint8_t a = 0;
   uint8_t b = 0;
   if (h.thickness != 0.0) { a |= kHasThickness; w.value(h.thickness); }
@@ -203,12 +220,9 @@ uint8_t* buildImage(const HctDrawing* drawing, const HctEntityHeader& given, con
   putHandleBytes(w, h.layer, layerBytes);
   putHandleBytes(w, h.linetype, linetypeBytes);
   const size_t dataLengthEnd = w.size + sizeof(uint16_t);
-  if (!packData(drawing, h.type, data, w) || !w.ok()) {
-    hctSysFree(image);
-    return nullptr;
-  }
+  if (!packData(drawing, h.type, data, w) || !w.ok()) return nullptr;
   // Fixed part.
-  Writer fixed{image, capacity, sizeof(HctListNode)};
+  Writer fixed{image, kImageCapacity, sizeof(HctListNode)};
   fixed.value(h.type);
   fixed.value(h.handle);
   fixed.value(h.flags);
@@ -475,9 +489,11 @@ void clearKnownClassProxyBit(HctDrawing* drawing, int type) {
     hctClearClassProxyBit(drawing, static_cast<uint16_t>(type));
 }
 
-// Counts a stored solid-model entity: a drawing that never stored one has none to look at.
-void countSolid(HctDrawing* drawing, int type) {
+// Counts a stored solid-model entity and a stored entity of a class or a proxy: a drawing
+// that never stored one has none to look at.
+void countStored(HctDrawing* drawing, int type) {
   if (type == kHctEntRegion || type == kHctEnt3dSolid || type == kHctEntBody) ++drawing->solidsStored;
+  if (type >= kHctEntProxy) ++drawing->classEntitiesStored;
 }
 
 // The packed entity in a new node that is not linked or registered yet. Null with
@@ -487,7 +503,6 @@ HctListNode* makeNode(const HctDrawing* drawing, HctList* list, const HctEntityH
   size_t size = 0;
   uint8_t* image = buildImage(drawing, h, d, &size);
   HctListNode* node = image != nullptr ? hctListAppendRecord(image, size, list, 0, nullptr) : nullptr;
-  hctSysFree(image);
   if (node == nullptr) hctSetLastError(packError);
   return node;
 }
@@ -558,7 +573,7 @@ HctListNode* storeEntity(HctDrawing* drawing, HctList* list, const HctEntityHead
     return nullptr;
   }
   clearKnownClassProxyBit(drawing, h.type);
-  countSolid(drawing, h.type);
+  countStored(drawing, h.type);
   hctSetLastError(kHctErrNone);
   return node;
 }
@@ -688,7 +703,7 @@ int hctWriteEntity(HctDrawing* drawing, HctList* list, const HctHandle& handle, 
   hctSysFree(oldData);
   if (cursorOnOld) hctListSetCursor(list, made);
   clearKnownClassProxyBit(drawing, fresh.type);
-  countSolid(drawing, fresh.type);
+  countStored(drawing, fresh.type);
   hctSetLastError(kHctErrNone);
   return 1;
 }
