@@ -291,19 +291,26 @@ bool unpackHeader(Reader& r, HctEntityHeader* h, uint16_t* dataLength) {
   return ok && r.at == variableEnd && *dataLength <= r.size - r.at;
 }
 
-// The bytes of the data record cleared before a stored entity is unpacked into it: a fixed
-// type's own layout (entities are read one after another into one buffer, so clearing all
-// 3 KB for each would cost more than the unpacking), the whole record for the others.
-size_t clearedBytes(int type) {
-  const size_t own = type >= 0 && type <= kHctLastFixedEntityType ? kFixedDataSizes[type] : 0;
-  return own != 0 ? own : sizeof(HctEntityData);
+// The bytes of the data record cleared before a stored entity of length packed bytes is
+// unpacked into it (entities are read one after another into one buffer, so clearing all
+// 3 KB for each would cost more than the unpacking): a fixed type's own layout (none for the
+// types without data, such as ENDBLK and SEQEND); none for a class's record without texts, packed
+// whole as its own layout, which the copy fills; the whole record for the others.
+size_t clearedBytes(int type, uint16_t length) {
+  if (type >= 0 && type <= kHctLastFixedEntityType) return kFixedDataSizes[type];
+  return length > 0 && textLayout(type).count == 0 ? 0 : sizeof(HctEntityData);
 }
 
 bool unpackData(Reader& r, int type, uint16_t length, HctEntityData* data) {
-  std::memset(data, 0, clearedBytes(type));
-  if (length > sizeof *data) return false;
+  const size_t cleared = clearedBytes(type, length);
   const TextLayout texts = textLayout(type);
-  if (texts.count == 0) return r.get(bytesOf(data), length);
+  if (texts.count == 0 && length <= sizeof *data && r.get(bytesOf(data), length)) {
+    // The copy filled the first length bytes: only the cleared bytes past them are cleared.
+    if (cleared > length) std::memset(bytesOf(data) + length, 0, cleared - length);
+    return true;
+  }
+  std::memset(data, 0, cleared);
+  if (length > sizeof *data || texts.count == 0) return false;
   // Fixed fields, then each text up to its terminator, back into its field.
   const size_t end = r.at + length;
   if (texts.fields[0].offset > length || !r.get(bytesOf(data), texts.fields[0].offset)) return false;
