@@ -250,10 +250,14 @@ struct Reader {
   bool value(T* v) { return get(v, sizeof *v); }
 };
 
+// The last count bytes of the handle; its first ones are zero. Byte by byte: a handle's
+// count is one or two bytes for most, where a copy of unknown length costs a call.
 bool getHandleBytes(Reader& r, HctHandle* handle, int count) {
   *handle = kHctNullHandle;
-  if (count < 0 || count > 8) return false;
-  return r.get(handle->bytes + (8 - count), static_cast<size_t>(count));
+  if (count < 0 || count > 8 || static_cast<size_t>(count) > r.size - r.at) return false;
+  for (int i = 0; i < count; ++i) handle->bytes[8 - count + i] = r.bytes[r.at + static_cast<size_t>(i)];
+  r.at += static_cast<size_t>(count);
+  return true;
 }
 
 bool getCountedHandle(Reader& r, HctHandle* handle) {
