@@ -295,6 +295,14 @@ bool unpackHeader(Reader& r, HctEntityHeader* h, uint16_t* dataLength) {
   return ok && r.at == variableEnd && *dataLength <= r.size - r.at;
 }
 
+// The type, handle and presence bits A of a node's fixed part; false for a node too short
+// to hold it.
+bool peekFixedPart(const HctListNode* node, uint16_t* type, HctHandle* handle, uint8_t* presence) {
+  Reader r{hctNodePayload(node), hctNodePayloadSize(node), 0};
+  uint8_t flags = 0;
+  return r.value(type) && r.value(handle) && r.value(&flags) && r.value(presence);
+}
+
 // The bytes of the data record cleared before a stored entity of length packed bytes is
 // unpacked into it (entities are read one after another into one buffer, so clearing all
 // 3 KB for each would cost more than the unpacking): a fixed type's own layout (none for the
@@ -872,12 +880,17 @@ void hctFreeEntityList(HctDrawing* drawing, HctList* list) {
   auto* made = static_cast<HctEntityData*>(hctSysMalloc(sizeof(HctEntityData)));
   HctEntityData* data = made != nullptr ? made : &spare;
   for (HctListNode* node = hctListHead(list); node != nullptr; node = node->next) {
-    // Most entities keep no blob in their type data: their header alone says what to free.
+    // Most entities keep no blob: the fixed part says so, and only the handle is left to
+    // take out of the map. Else the header, and the type data when it keeps a blob, say
+    // what to free.
     HctEntityHeader header;
-    if (!hctReadEntityRecord(node, &header, nullptr, nullptr)) continue;
+    uint8_t presence = 0;
+    if (!peekFixedPart(node, &header.type, &header.handle, &presence)) continue;
     const bool withData = freeingNeedsData(drawing, header.type, data);
-    if (withData && !hctReadEntityRecord(node, &header, data, nullptr)) continue;
-    hctFreeEntityData(drawing, &header, withData ? data : nullptr);
+    if (withData || (presence & (kHasXdata | kHasReactors)) != 0) {
+      if (!hctReadEntityRecord(node, &header, withData ? data : nullptr, nullptr)) continue;
+      hctFreeEntityData(drawing, &header, withData ? data : nullptr);
+    }
     if (drawing != nullptr && hctLocateHandle(&drawing->handleMap, header.handle) == node)
       hctUnregisterHandle(&drawing->handleMap, header.handle);
   }
