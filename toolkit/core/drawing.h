@@ -133,6 +133,7 @@ struct HctDrawing {
   uint8_t assignBlockHandles;  // ... to block entities
   uint32_t renamedHandles;     // entities given a fresh handle because theirs was in use
   uint32_t solidsStored;       // REGION, 3DSOLID and BODY records stored (deletions keep it)
+  uint32_t classEntitiesStored;  // entities of classes and proxies stored (deletions keep it)
 
   // Table record lists and the object list (hctCreateDrawingLists), with the counts the
   // file gave for each table.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
@@ -174,17 +175,33 @@ bool packData(const HctDrawing* drawing, int type, const HctEntityData* data, Wr
   return true;
 }
 
-// Builds the whole node image (room for the link fields, then the packed entity). Null on memory
-// shortage or missing data; *size receives the image's size.
+// Bytes of the largest node image: the link fields, the packed header at its longest and the
+// whole data record.
+constexpr size_t kImageCapacity = sizeof(HctListNode) + kFixedSize + kMaxVariableSize + sizeof(HctEntityData);
+
+// The thread's buffer node images are built in before they are copied into their nodes, made
+// the first time an entity is stored (every stored entity is built there, and a fresh block of
+// this size for each cost more than the packing). Null on memory shortage.
+struct SysFree {
+  void operator()(uint8_t* bytes) const { hctSysFree(bytes); }
+};
+uint8_t* imageScratch() {
+  thread_local std::unique_ptr<uint8_t, SysFree> scratch;
+  if (!scratch) scratch.reset(static_cast<uint8_t*>(hctSysMalloc(kImageCapacity)));
+  return scratch.get();
+}
+
+// Builds the whole node image (room for the link fields, then the packed entity) in the thread's
+// image buffer, valid until the next image is built. Null on memory shortage or missing data;
+// *size receives the image's size.
 uint8_t* buildImage(const HctDrawing* drawing, const HctEntityHeader& given, const HctEntityData* data,
                     size_t* size) {
   HctEntityHeader h = given;
   hctUpdateExtrusionFlag(&h);
-  const size_t capacity = sizeof(HctListNode) + kFixedSize + kMaxVariableSize + sizeof(HctEntityData);
   // Every byte up to the final size is written below; the link fields are not copied.
-  auto* image = static_cast<uint8_t*>(hctSysMalloc(capacity));
+  uint8_t* image = imageScratch();
   if (image == nullptr) return nullptr;
-  Writer w{image, capacity, sizeof(HctListNode) + kFixedSize};
+  Writer w{image, kImageCapacity, sizeof(HctListNode) + kFixedSize};
   uint8_t a = 0;
   uint8_t b = 0;
   if (h.thickness != 0.0) { a |= kHasThickness; w.value(h.thickness); }
@@ -203,12 +220,9 @@ uint8_t* buildImage(const HctDrawing* drawing, const HctEntityHeader& given, con
   putHandleBytes(w, h.layer, layerBytes);
   putHandleBytes(w, h.linetype, linetypeBytes);
   const size_t dataLengthEnd = w.size + sizeof(uint16_t);
-  if (!packData(drawing, h.type, data, w) || !w.ok()) {
-    hctSysFree(image);
-    return nullptr;
-  }
+  if (!packData(drawing, h.type, data, w) || !w.ok()) return nullptr;
   // Fixed part.
-  Writer fixed{image, capacity, sizeof(HctListNode)};
+  Writer fixed{image, kImageCapacity, sizeof(HctListNode)};
   fixed.value(h.type);
   fixed.value(h.handle);
   fixed.value(h.flags);
@@ -236,10 +250,14 @@ struct Reader {
   bool value(T* v) { return get(v, sizeof *v); }
 };
 
+// The last count bytes of the handle; its first ones are zero. Byte by byte: a handle's
+// count is one or two bytes for most, where a copy of unknown length costs a call.
 bool getHandleBytes(Reader& r, HctHandle* handle, int count) {
   *handle = kHctNullHandle;
-  if (count < 0 || count > 8) return false;
-  return r.get(handle->bytes + (8 - count), static_cast<size_t>(count));
+  if (count < 0 || count > 8 || static_cast<size_t>(count) > r.size - r.at) return false;
+  for (int i = 0; i < count; ++i) handle->bytes[8 - count + i] = r.bytes[r.at + static_cast<size_t>(i)];
+  r.at += static_cast<size_t>(count);
+  return true;
 }
 
 bool getCountedHandle(Reader& r, HctHandle* handle) {
@@ -277,19 +295,34 @@ bool unpackHeader(Reader& r, HctEntityHeader* h, uint16_t* dataLength) {
   return ok && r.at == variableEnd && *dataLength <= r.size - r.at;
 }
 
-// The bytes of the data record cleared before a stored entity is unpacked into it: a fixed
-// type's own layout (entities are read one after another into one buffer, so clearing all
-// 3 KB for each would cost more than the unpacking), the whole record for the others.
-size_t clearedBytes(int type) {
-  const size_t own = type >= 0 && type <= kHctLastFixedEntityType ? kFixedDataSizes[type] : 0;
-  return own != 0 ? own : sizeof(HctEntityData);
+// The type, handle and presence bits A of a node's fixed part; false for a node too short
+// to hold it.
+bool peekFixedPart(const HctListNode* node, uint16_t* type, HctHandle* handle, uint8_t* presence) {
+  Reader r{hctNodePayload(node), hctNodePayloadSize(node), 0};
+  uint8_t flags = 0;
+  return r.value(type) && r.value(handle) && r.value(&flags) && r.value(presence);
+}
+
+// The bytes of the data record cleared before a stored entity of length packed bytes is
+// unpacked into it (entities are read one after another into one buffer, so clearing all
+// 3 KB for each would cost more than the unpacking): a fixed type's own layout (none for the
+// types without data, such as ENDBLK and SEQEND); none for a class's record without texts, packed
+// whole as its own layout, which the copy fills; the whole record for the others.
+size_t clearedBytes(int type, uint16_t length) {
+  if (type >= 0 && type <= kHctLastFixedEntityType) return kFixedDataSizes[type];
+  return length > 0 && textLayout(type).count == 0 ? 0 : sizeof(HctEntityData);
 }
 
 bool unpackData(Reader& r, int type, uint16_t length, HctEntityData* data) {
-  std::memset(data, 0, clearedBytes(type));
-  if (length > sizeof *data) return false;
+  const size_t cleared = clearedBytes(type, length);
   const TextLayout texts = textLayout(type);
-  if (texts.count == 0) return r.get(bytesOf(data), length);
+  if (texts.count == 0 && length <= sizeof *data && r.get(bytesOf(data), length)) {
+    // The copy filled the first length bytes: only the cleared bytes past them are cleared.
+    if (cleared > length) std::memset(bytesOf(data) + length, 0, cleared - length);
+    return true;
+  }
+  std::memset(data, 0, cleared);
+  if (length > sizeof *data || texts.count == 0) return false;
   // Fixed fields, then each text up to its terminator, back into its field.
   const size_t end = r.at + length;
   if (texts.fields[0].offset > length || !r.get(bytesOf(data), texts.fields[0].offset)) return false;
@@ -475,9 +508,11 @@ void clearKnownClassProxyBit(HctDrawing* drawing, int type) {
     hctClearClassProxyBit(drawing, static_cast<uint16_t>(type));
 }
 
-// Counts a stored solid-model entity: a drawing that never stored one has none to look at.
-void countSolid(HctDrawing* drawing, int type) {
+// Counts a stored solid-model entity and a stored entity of a class or a proxy: a drawing
+// that never stored one has none to look at.
+void countStored(HctDrawing* drawing, int type) {
   if (type == kHctEntRegion || type == kHctEnt3dSolid || type == kHctEntBody) ++drawing->solidsStored;
+  if (type >= kHctEntProxy) ++drawing->classEntitiesStored;
 }
 
 // The packed entity in a new node that is not linked or registered yet. Null with
@@ -487,7 +522,6 @@ HctListNode* makeNode(const HctDrawing* drawing, HctList* list, const HctEntityH
   size_t size = 0;
   uint8_t* image = buildImage(drawing, h, d, &size);
   HctListNode* node = image != nullptr ? hctListAppendRecord(image, size, list, 0, nullptr) : nullptr;
-  hctSysFree(image);
   if (node == nullptr) hctSetLastError(packError);
   return node;
 }
@@ -558,7 +592,7 @@ HctListNode* storeEntity(HctDrawing* drawing, HctList* list, const HctEntityHead
     return nullptr;
   }
   clearKnownClassProxyBit(drawing, h.type);
-  countSolid(drawing, h.type);
+  countStored(drawing, h.type);
   hctSetLastError(kHctErrNone);
   return node;
 }
@@ -688,7 +722,7 @@ int hctWriteEntity(HctDrawing* drawing, HctList* list, const HctHandle& handle, 
   hctSysFree(oldData);
   if (cursorOnOld) hctListSetCursor(list, made);
   clearKnownClassProxyBit(drawing, fresh.type);
-  countSolid(drawing, fresh.type);
+  countStored(drawing, fresh.type);
   hctSetLastError(kHctErrNone);
   return 1;
 }
@@ -846,12 +880,17 @@ void hctFreeEntityList(HctDrawing* drawing, HctList* list) {
   auto* made = static_cast<HctEntityData*>(hctSysMalloc(sizeof(HctEntityData)));
   HctEntityData* data = made != nullptr ? made : &spare;
   for (HctListNode* node = hctListHead(list); node != nullptr; node = node->next) {
-    // Most entities keep no blob in their type data: their header alone says what to free.
+    // Most entities keep no blob: the fixed part says so, and only the handle is left to
+    // take out of the map. Else the header, and the type data when it keeps a blob, say
+    // what to free.
     HctEntityHeader header;
-    if (!hctReadEntityRecord(node, &header, nullptr, nullptr)) continue;
+    uint8_t presence = 0;
+    if (!peekFixedPart(node, &header.type, &header.handle, &presence)) continue;
     const bool withData = freeingNeedsData(drawing, header.type, data);
-    if (withData && !hctReadEntityRecord(node, &header, data, nullptr)) continue;
-    hctFreeEntityData(drawing, &header, withData ? data : nullptr);
+    if (withData || (presence & (kHasXdata | kHasReactors)) != 0) {
+      if (!hctReadEntityRecord(node, &header, withData ? data : nullptr, nullptr)) continue;
+      hctFreeEntityData(drawing, &header, withData ? data : nullptr);
+    }
     if (drawing != nullptr && hctLocateHandle(&drawing->handleMap, header.handle) == node)
       hctUnregisterHandle(&drawing->handleMap, header.handle);
   }

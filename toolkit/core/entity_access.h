@@ -26,7 +26,8 @@ int hctRewindEntities(HctList* list);
 int hctNextEntity(HctList* list, HctEntityHeader* header, HctEntityData* data);
 
 // Unpacks one node (data may be null); *next (when not null) receives the following node.
-// Of data, a fixed type's own layout is cleared and filled; its other bytes stay as they were.
+// Of data, a fixed type's own layout is cleared and filled, and a class's record (its own
+// layout) filled; the other bytes stay as they were.
 // 1; 0 for a null node or header, or a node whose packed form is inconsistent.
 int hctReadEntityRecord(const HctListNode* node, HctEntityHeader* header, HctEntityData* data,
                         HctListNode** next);

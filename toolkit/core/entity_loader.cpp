@@ -45,13 +45,11 @@ struct EntityBuffers {
   }
 };
 
-// Clears the records before the reader's next entity. The DXF reader sets the header and
-// clears the bytes of the kind it reads itself, so its data record is left as it is: the
-// 3 KB of the whole record would be cleared again for every entity.
-void clearBuffers(const HctDrawing* drawing, EntityBuffers* buffers) {
-  std::memset(buffers->header, 0, sizeof(HctEntityHeader));
-  if (drawing->sourceFormat == kHctSourceDwg) std::memset(buffers->data, 0, sizeof(HctEntityData));
-}
+// Clears the header before the reader's next entity. The readers clear the data record
+// themselves (the DXF reader the bytes of the kind it reads, the DWG readers the whole
+// record before they decode), so it is left as it is: the 3 KB of the whole record would
+// be cleared twice for every entity.
+void clearBuffers(EntityBuffers* buffers) { std::memset(buffers->header, 0, sizeof(HctEntityHeader)); }
 
 // The list an entity goes to; clears the paper-space flag of block entities.
 HctList* targetList(HctDrawing* drawing, HctList* blockList, HctEntityHeader* header) {
@@ -462,7 +460,7 @@ int hctLoadEntityList(HctDrawing* drawing, HctList* blockList) {
   SequenceOwner owner;
   PolylineCollector collector(drawing);
   for (int64_t count = 0; count < kMaxEntitiesPerList; ++count) {
-    clearBuffers(drawing, &buffers);
+    clearBuffers(&buffers);
     int16_t hasXdata = 0;
     hctSetLastError(stepError);
     int32_t type = next(drawing, buffers.header, buffers.data, &hasXdata);

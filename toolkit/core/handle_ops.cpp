@@ -77,9 +77,13 @@ int16_t hctHexToHandle(const char* text, HctHandle* handle) {
   *handle = kHctNullHandle;
   if (text == nullptr) return 0;
   while (*text == '0' && text[1] != '\0') ++text;
-  uint8_t bytes[8];
-  int32_t count = 0;
-  if (!hctHexToBytes(text, bytes, sizeof bytes, &count)) return 0;
-  std::memcpy(handle->bytes + 8 - count, bytes, static_cast<size_t>(count));
+  // The digits as one number, most significant first, as hctHexToBytes pairs them (an odd
+  // first digit alone); more than 16 do not fit the eight bytes.
+  uint64_t value = 0;
+  for (size_t i = 0; text[i] != '\0'; ++i) {
+    if (i == 2 * sizeof handle->bytes) return 0;
+    value = value << 4 | digitOf(text[i]);
+  }
+  *handle = hctHandleFromU64(value);
   return 1;
 }

@@ -49,13 +49,13 @@ size_t numberLength(const char* text) {
 // operation rounds the result correctly. True with *value for such a number pattern (as
 // numberLength measured it, without its sign); false for any other, which the full parser
 // reads.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxDigits = 19;  // 19 decimal digits never overflow 64 bits
+constexpr int kMaxPower = 22;
+constexpr uint64_t kLargestExactInteger = uint64_t{1} << 53;
+
 bool readShortDecimal(const char* text, size_t length, double* value) {
-  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  constexpr int kMaxDigits = 19;  // 19 decimal digits never overflow 64 bits
-  constexpr int kMaxPower = 22;
-  constexpr uint64_t kLargestExactInteger = uint64_t{1} << 53;
   uint64_t digits = 0;
   int count = 0;
   int power = 0;
@@ -84,6 +84,27 @@ bool readShortDecimal(const char* text, size_t length, double* value) {
   if (digits > kLargestExactInteger || power < -kMaxPower || power > kMaxPower) return false;
   const double integer = static_cast<double>(digits);
   *value = power < 0 ? integer / kPowersOfTen[-power] : integer * kPowersOfTen[power];
+  return true;
+}
+
+// The commonest numbers read in one pass: digits with at most one point among them and no
+// exponent, of at most 19 digits making an integer of at most 2^53 with at most 22 after the
+// point. Gives *value as readShortDecimal gives it for the same pattern (the same integer
+// divided by the same power of ten); false, having read nothing, for any other text (an
+// exponent included), which numberLength and readShortDecimal then read.
+bool readPlainDecimal(const char* text, double* value) {
+  uint64_t digits = 0;
+  int count = 0;
+  const char* c = text;
+  for (; isDigit(*c); ++c, ++count) digits = digits * 10 + static_cast<uint64_t>(*c - '0');
+  int after = 0;
+  if (*c == '.') {
+    for (++c; isDigit(*c); ++c, ++after) digits = digits * 10 + static_cast<uint64_t>(*c - '0');
+  }
+  count += after;
+  if (count == 0 || count > kMaxDigits || *c == 'e' || *c == 'E') return false;
+  if (digits > kLargestExactInteger || after > kMaxPower) return false;
+  *value = static_cast<double>(digits) / kPowersOfTen[after];
   return true;
 }
 
@@ -224,6 +245,8 @@ double hctSysAtof(const char* text) {
   while (isBlank(*text)) ++text;
   bool negative = *text == '-';
   if (*text == '+' || *text == '-') ++text;
+  double plain = 0.0;
+  if (readPlainDecimal(text, &plain)) return negative ? -plain : plain;
   size_t length = numberLength(text);
   if (length == 0) return 0.0;
   double value = 0.0;

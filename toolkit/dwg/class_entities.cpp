@@ -366,7 +366,6 @@ bool decodeKnownClass(const Info& info, HctEntityRead* st, HctEntityHeader* h, H
 
 void hctDecodeClassEntity(const HctEntityFileInfo& info, HctEntityRead* st, HctEntityHeader* h,
                           HctEntityData* d, HctBlob** graphics) {
-  std::memset(d, 0, sizeof *d);
   HctProxyStart proxy;
   if (h->type == kHctEntProxy) {
     proxy = hctReadProxyStart(info);

@@ -972,6 +972,8 @@ int32_t hctDxfNextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, vo
   const bool caretForm = reader->binary == 0 && type != kHctEntRegion && type != kHctEnt3dSolid &&
                          type != kHctEntBody;
   const bool caretGroup3 = type == kHctEntMText || type == kHctEntAttdef;
+  // An entity of a fixed kind: its groups are the common ones, its kind's own and its map's.
+  const bool mapped = !undecoded && !proxyEntity && kind == HctDxfEntityClass::none && type != lwClass;
   HctDxfReadResult result = hctDxfReadGroup(reader);
   while (result == kHctDxfReadOk && reader->group.code != 0) {
     bool readAhead = false;
@@ -988,6 +990,12 @@ int32_t hctDxfNextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, vo
       // other codes): skipped, so that it cannot overwrite the text's own groups. A later
       // dimension kind's own part reuses the dimension's codes (70, 40, 13 to 15) for its arc
       // or jog: skipped too, its block draws it.
+    } else if (mapped) {
+      if (commonGroup(state, header, data, info, hasXdata, &readAhead)) {
+      } else if (specialGroup(state, type, data, &collected, &readAhead)) {
+      } else if (const HctDxfMapEntry* entry = info != nullptr ? hctDxfFindEntry(map, code) : nullptr) {
+        hctDxfStoreField(state, *entry, data);
+      }
     } else if (undecoded && !(code >= 210 && code <= 230 && code % 10 == 0) && code != 38 &&
         commonGroup(state, header, data, nullptr, hasXdata, &readAhead)) {
     } else if (undecoded) {
@@ -1006,12 +1014,8 @@ int32_t hctDxfNextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, vo
       }
     } else if (type == lwClass && reader->group.code != 38 &&
         commonGroup(state, header, data, nullptr, hasXdata, &readAhead)) {
-    } else if (type == lwClass) {
+    } else {  // type == lwClass
       lwPolylineGroup(state, data, &collected);
-    } else if (commonGroup(state, header, data, info, hasXdata, &readAhead)) {
-    } else if (specialGroup(state, type, data, &collected, &readAhead)) {
-    } else if (const HctDxfMapEntry* entry = info != nullptr ? hctDxfFindEntry(map, reader->group.code) : nullptr) {
-      hctDxfStoreField(state, *entry, data);
     }
     result = readAhead ? static_cast<HctDxfReadResult>(reader->lastResult) : hctDxfReadGroup(reader);
   }

@@ -171,7 +171,8 @@ class HctSession {
 // known class) by their proxy graphics: each is exploded with these flags right after
 // itself and, when that succeeds, deleted. With flags bit 0 only the block records that
 // are not placeholders are walked, and progress goes 0, up to 10 while they are listed,
-// up to 100 while they are exploded; else 0 .. 100 over every record. With leftOut, each
+// up to 100 while they are exploded; else 0 .. 100 over every record. A drawing that never
+// stored an entity of type 498 and up is not walked (progress 0, then 100). With leftOut, each
 // entity whose graphics hold nothing to draw adds a line naming its class and handle ("PDFUNDERLAY 2F:
 // it holds no graphics to draw it by and is left out"). Returns the result of its last
 // explode or delete (1 when there was none; 0 for a null drawing).

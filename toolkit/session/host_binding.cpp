@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <typeinfo>
 
 #include "toolkit/core/colour_palette.h"
 #include "toolkit/core/font.h"
@@ -72,7 +73,11 @@ std::span<const uint32_t, 256> hctHostPalette() { return kHctColourPalette; }
 // A drawing may also be drawn into a plain device (the renderer's own tests and tools do);
 // only a binding answers the services.
 HctHostBinding* HctHostBinding::Of(void* userValue) {
-  return dynamic_cast<HctHostBinding*>(static_cast<HctDevice*>(userValue));
+  auto* device = static_cast<HctDevice*>(userValue);
+  // The class is final, so a device is a binding exactly when its type is: the type test
+  // costs far less than a cast that searches the hierarchy, and the procedures ask per entity.
+  return device != nullptr && typeid(*device) == typeid(HctHostBinding) ? static_cast<HctHostBinding*>(device)
+                                                                        : nullptr;
 }
 
 void* HctHostBinding::userValue() { return hctDeviceUserValue(this); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "toolkit/core/classes.h"
+#include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/table_access.h"
@@ -64,7 +65,8 @@ int32_t hctExplodeProxyEntities(HctDrawing* drawing, int32_t flags, HctProgressP
   if (!drawing) return 0;
   report(progress, 0);
   const int32_t count = hctBlockCount(drawing);
-  if (!hctRewindBlocks(drawing)) {
+  // A drawing that never stored an entity of a class has nothing to explode.
+  if (drawing->classEntitiesStored == 0 || !hctRewindBlocks(drawing)) {
     report(progress, 100);
     return 1;
   }

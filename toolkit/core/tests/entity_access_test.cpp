@@ -148,6 +148,39 @@ TEST(EntityAccess, ReadingIntoAUsedBufferGivesTheStoredEntity) {
   }
 }
 
+// Freeing a list frees every blob its entities keep, in the header or in the type data, and
+// takes their handles out of the map, whether an entity keeps blobs or none (the leak
+// checker reports a blob left behind).
+TEST(EntityAccess, FreeingAListFreesEveryBlobAndEveryHandle) {
+  BuiltDrawing d;
+  ASSERT_TRUE(d.ok());
+  const HctHandle door = d.addBlock("DOOR");
+  enum class HeaderBlobs { none, xdata, reactors };
+  std::vector<HctHandle> handles;
+  for (HeaderBlobs blobs : {HeaderBlobs::none, HeaderBlobs::xdata, HeaderBlobs::reactors}) {
+    for (int type : everyType(d.get())) {
+      Entity e = newEntity(d, type);
+      fill(d, e, door);  // with extended data
+      if (blobs != HeaderBlobs::xdata) {
+        hctBlobFree(e.header.xdata);
+        e.header.xdata = nullptr;
+        e.header.xdataSize = 0;
+      }
+      if (blobs == HeaderBlobs::reactors) {
+        e.header.reactors = makeBlob({0, 0, 0, 0, 0, 0, 0, 0x2A});
+        e.header.reactorCount = 1;
+      }
+      ASSERT_EQ(hctAppendEntity(d.get(), d->modelSpace, &e.header, e.data.get()), 1) << "type " << type;
+      handles.push_back(e.header.handle);
+    }
+  }
+  hctFreeEntityList(d.get(), d->modelSpace);
+  EXPECT_EQ(hctListCount(d->modelSpace), 0);
+  for (const HctHandle& handle : handles) EXPECT_EQ(hctLocateHandle(&d->handleMap, handle), nullptr);
+  std::string why;
+  EXPECT_TRUE(hctCheckHandleMap(&d->handleMap, &why, nullptr)) << why;
+}
+
 TEST(EntityAccess, DefaultValuedFieldsTakeNoSpace) {
   BuiltDrawing d;
   ASSERT_TRUE(d.ok());

@@ -91,7 +91,8 @@ TEST(RuntimeAtof, LeadingNumberWithoutLocale) {
 
 // Every number is the double strtod gives, bit for bit: short numbers that take the quick
 // road and the ones just past its limits (more than 2^53, more than 19 digits, powers of
-// ten beyond 10^22, halfway cases, subnormals), then a sweep of printed doubles.
+// ten beyond 10^22, halfway cases, subnormals; plain decimals at those limits, and with an
+// exponent cut short or other text after them), then a sweep of printed doubles.
 TEST(RuntimeAtof, SameDoubleAsStrtod) {
   const char* const cases[] = {
       "0",        "-0",        "0.0",       "7.5",       "0.1",       "0.3",       "-1250.0",
@@ -102,6 +103,8 @@ TEST(RuntimeAtof, SameDoubleAsStrtod) {
       "4.9e-324", "5e-324",    "2.4703282292062327e-324", "1.7976931348623157e308", "8.589973e9",
       "89255e-22", "0.500000000000000166533453693773481063544750213623046875",
       "9007199254740991e22",  "1234.5678e-3", "1e+5",    "1E-5",      "123.456e+007",
+      "1.5e",     "1.5E+",     "12.",       ".5",        "-.5",       "7.5abc",    "9007199254740992.5",
+      "1.234567890123456789",  "0.9007199254740993",     "1234567890.123456789",  "-0.0",
   };
   for (const char* text : cases) {
     const double expected = std::strtod(text, nullptr);

@@ -76,6 +76,13 @@ TEST(HexText, DigitsBytesAndHandles) {
       {"00000000000000000000C5", 1, 0xC5},
       {"", 1, 0},
       {"10000000000000000", 0, 0},  // 9 bytes: refused
+      {"0", 1, 0},
+      {"000", 1, 0},
+      {"2F", 1, 0x2F},
+      {"abcdef0123456789", 1, 0xABCDEF0123456789ull},
+      {"0abcdef0123456789", 1, 0xABCDEF0123456789ull},  // a leading zero does not count
+      {"G1", 1, 0x01},  // a character that is no digit counts as 0
+      {"1 2", 1, 0x102},
   };
   for (const Case& c : handles) {
     HctHandle handle = handleFromValue(0x77);

@@ -124,7 +124,8 @@ void hctReadEntityCommon(const HctEntityFileInfo& info, HctEntityRead* st, HctEn
 // the reader damaged.
 void hctReadEntityHandles(const HctEntityFileInfo& info, HctEntityRead* st, HctEntityHeader* h);
 
-// The type data of an entity whose type is 498 or a class number.
+// The type data of an entity whose type is 498 or a class number, into d as
+// hctDecodeEntityRecord cleared it.
 void hctDecodeClassEntity(const HctEntityFileInfo& info, HctEntityRead* st, HctEntityHeader* h,
                           HctEntityData* d, HctBlob** graphics);
 

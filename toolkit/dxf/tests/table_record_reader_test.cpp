@@ -24,6 +24,26 @@
 namespace {
 
 
+// A map is looked up by its codes alone, short maps (walked) and long ones (halved) alike:
+// every code from 0 to 1100 gives its own entry, and a code the map lacks gives none.
+TEST(RecordMap, EveryCodeFindsItsOwnEntryInShortAndLongMaps) {
+  for (size_t count : {size_t{0}, size_t{1}, size_t{5}, size_t{16}, size_t{17}, size_t{40}}) {
+    std::vector<HctDxfMapEntry> entries;
+    for (size_t i = 0; i < count; ++i) {
+      const auto code = static_cast<uint16_t>(7 + 23 * i);  // gaps before, between and after
+      entries.push_back({code, HctDxfField::real, static_cast<uint16_t>(8 * i), 8});
+    }
+    const HctDxfRecordMap map{entries.data(), entries.size(), -1, -1};
+    for (uint16_t code = 0; code <= 1100; ++code) {
+      const HctDxfMapEntry* wanted = nullptr;
+      for (const HctDxfMapEntry& e : entries) {
+        if (e.code == code) wanted = &e;
+      }
+      ASSERT_EQ(hctDxfFindEntry(map, code), wanted) << count << " entries, code " << code;
+    }
+  }
+}
+
 // A file with a HEADER naming the version and one TABLES section of the given tables.
 std::string tablesFile(const char* version, std::initializer_list<const char*> tables) {
   return dxfText({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", version, "0", "ENDSEC",

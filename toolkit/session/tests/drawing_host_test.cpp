@@ -248,6 +248,19 @@ std::vector<double> ShapePoints(const double* xy, int32_t count) {
   return count > 0 ? std::vector<double>(xy, xy + 2 * count) : std::vector<double>{};
 }
 
+// The procedures find their binding from the user value they are given; any other device
+// of the renderer, or none, has no binding.
+TEST(HostBinding, IsFoundOnlyFromItsOwnUserValue) {
+  OneGlyphHost host;
+  HctHostBinding binding(host, nullptr);
+  HctHostBinding other(host, nullptr);
+  HctTraceText trace;
+  EXPECT_EQ(HctHostBinding::Of(binding.userValue()), &binding);
+  EXPECT_EQ(HctHostBinding::Of(other.userValue()), &other);
+  EXPECT_EQ(HctHostBinding::Of(hctDeviceUserValue(&trace)), nullptr);
+  EXPECT_EQ(HctHostBinding::Of(nullptr), nullptr);
+}
+
 TEST(HostBinding, HandsTheRendererWhatItAsksOfAGlyph) {
   OneGlyphHost host;
   HctHostBinding binding(host, nullptr);

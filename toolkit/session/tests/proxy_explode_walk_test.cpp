@@ -83,6 +83,61 @@ TEST(ProxyExplodeWalk, EveryBlockListLosesItsProxiesForInserts) {
   for (size_t i = 1; i < gProgress.size(); ++i) EXPECT_LE(gProgress[i - 1], gProgress[i]);
 }
 
+HctHandle addLine(HctDrawing* drawing) {
+  HctEntityHeader h;
+  auto d = std::make_unique<HctEntityData>();
+  hctInitNewEntity(drawing, kHctEntLine, &h, d.get());
+  hctNewHandle(drawing, &h.handle);
+  EXPECT_EQ(hctAppendEntity(drawing, drawing->modelSpace, &h, d.get()), 1);
+  return h.handle;
+}
+
+// Replaces the model-space entity of that handle by a proxy holding a circle.
+void writeProxyOver(HctDrawing* drawing, const HctHandle& handle) {
+  HctEntityHeader h;
+  auto d = std::make_unique<HctEntityData>();
+  hctInitNewEntity(drawing, kHctEntProxy, &h, d.get());
+  h.handle = handle;
+  d->proxy.marker = kHctEntProxy;
+  d->proxy.graphics = makeBlob(circleStream());
+  EXPECT_EQ(hctWriteEntity(drawing, drawing->modelSpace, handle, &h, d.get()), 1);
+}
+
+// The walk looks only at drawings that stored an entity of a class: a proxy appended or
+// written over another entity is exploded; a drawing of plain entities is left as it is,
+// its progress going from 0 to 100 at once.
+TEST(ProxyExplodeWalk, OnlyDrawingsThatStoredAClassEntityAreWalked) {
+  enum class Second { Line, ProxyAppended, ProxyWrittenOverALine };
+  struct Case {
+    const char* name;
+    Second second;
+    std::vector<int> typesAfter;
+    std::vector<int16_t> progress;  // empty: only its ends are checked
+  };
+  const Case cases[] = {
+      {"lines only", Second::Line, {kHctEntLine, kHctEntLine}, {0, 100}},
+      {"a proxy appended", Second::ProxyAppended, {kHctEntLine, kHctEntInsert}, {}},
+      {"a proxy written over a line", Second::ProxyWrittenOverALine, {kHctEntLine, kHctEntInsert}, {}},
+  };
+  for (const Case& c : cases) {
+    BuiltDrawing d;
+    ASSERT_TRUE(d.ok());
+    addLine(d.get());
+    switch (c.second) {
+      case Second::Line: addLine(d.get()); break;
+      case Second::ProxyAppended: addProxy(d.get(), d->modelSpace); break;
+      case Second::ProxyWrittenOverALine: writeProxyOver(d.get(), addLine(d.get())); break;
+    }
+    gProgress.clear();
+    EXPECT_EQ(hctExplodeProxyEntities(d.get(), 5, recordProgress), 1) << c.name;
+    EXPECT_EQ(typesIn(d->modelSpace), c.typesAfter) << c.name;
+    ASSERT_FALSE(gProgress.empty()) << c.name;
+    if (!c.progress.empty()) EXPECT_EQ(gProgress, c.progress) << c.name;
+    EXPECT_EQ(gProgress.front(), 0) << c.name;
+    EXPECT_EQ(gProgress.back(), 100) << c.name;
+  }
+}
+
 // An entity whose graphics hold nothing to draw (no stream, a header alone) is named as left
 // out; one with a primitive is not.
 TEST(ProxyExplodeWalk, EntitiesWithoutGraphicsAreNamedAsLeftOut) {
