@@ -157,6 +157,36 @@ TEST_F(DxfTextFilerTest, TextsDecodeCaretsAndMarkersMatchExactly) {
   EXPECT_TRUE(in.filer->atSubclassMarker(u"AcDbEntity"));
 }
 
+// Texts of plain ASCII and the others read alike: in the drawing's code page with its escapes up
+// to version 25, as UTF-8 after; caret escapes decoded in both.
+TEST_F(DxfTextFilerTest, TextsReadInTheCodePageOfTheirVersion) {
+  const struct {
+    int version;
+    const char* bytes;
+    std::u16string text;
+  } cases[] = {
+      {23, "Layer 1", u"Layer 1"},
+      {23, "\\Pa\\fArial|b0;", u"\\Pa\\fArial|b0;"},
+      {23, "caf\xe9", u"caf\u00e9"},
+      {23, "caf\xc3\xa9", u"caf\u00c3\u00a9"},
+      {23, "\\U+00E9t\\U+00e9", u"\u00e9t\u00e9"},
+      {23, "A^JB^ ", u"A\nB^"},
+      {23, "\\U+00E9^J", u"\u00e9\n"},
+      {27, "Layer 1", u"Layer 1"},
+      {27, "caf\xc3\xa9", u"caf\u00e9"},
+      {27, "\\U+00E9", u"\\U+00E9"},
+      {27, "\xe9^J", u"\u00e9\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.version << " " << c.bytes);
+    TextFiler in(std::string("  1\n") + c.bytes + "\n", c.version);
+    in.filer->nextGroupCode();
+    QvString text;
+    in.filer->readString(text);
+    EXPECT_EQ(std::u16string(text.c_str(), std::size_t(text.length())), c.text);
+  }
+}
+
 TEST_F(DxfTextFilerTest, PointsReadTheirCoordinatesAndLeaveTheNextItem) {
   TextFiler full(" 10\n1\n 20\n2\n 30\n3\n 11\n4\n");
   full.filer->nextGroupCode();
