@@ -3,9 +3,12 @@
 // scale reads ahead, angles of old files, and the exact line formats it writes.
 #include <filesystem>
 #include <numbers>
+#include <random>
+#include <vector>
 
 #include "kit/rx/file_buf.h"
 #include "kit/rx/file_path.h"
+#include "kit/rx/text_escapes.h"
 #include "kit/rx/tests/kit_temp_folder.h"
 
 #include "kit/db/dxf/tests/dxf_filer_test_support.h"
@@ -272,6 +275,31 @@ TEST_F(DxfTextFilerTest, ChunksAndHandlesReadDigitsOfEitherCase) {
   EXPECT_EQ(bytes[1], 0xBC);
   in.filer->nextGroupCode();
   EXPECT_EQ(in.filer->readHandle(), 0x1A2Bu);
+}
+
+// Chunk texts of every length, of digits in either case and of the characters next to them
+// ("/:@G`g", bytes of 128 and more, which read as 0): each byte as its two digits give it, a
+// text of odd length starting with one digit alone.
+TEST_F(DxfTextFilerTest, ChunksReadAsEachPairOfTheirDigitsGives) {
+  const std::string alphabet = std::string("0123456789abcdefABCDEF") + "0123456789abcdefABCDEF" + "/:@G`g\x80\xff\x7f ";
+  std::mt19937 random(31);
+  for (int i = 0; i < 3000; ++i) {
+    std::string digits;
+    const bool plain = i % 2 == 0;
+    for (std::size_t n = std::size_t(i % 61); n > 0; --n)
+      digits += alphabet[random() % (plain ? 44 : alphabet.size())];
+    std::vector<std::uint8_t> expected;
+    std::size_t at = 0;
+    if (digits.size() % 2 == 1) expected.push_back(std::uint8_t(qvHexDigitValue(std::uint8_t(digits[at++]))));
+    for (; at < digits.size(); at += 2)
+      expected.push_back(std::uint8_t(qvHexDigitValue(std::uint8_t(digits[at])) * 16 +
+                                      qvHexDigitValue(std::uint8_t(digits[at + 1]))));
+    TextFiler in("310\n" + digits + "\n");
+    in.filer->nextGroupCode();
+    QvBinaryData chunk;
+    in.filer->readBinaryChunk(chunk);
+    ASSERT_EQ(std::vector<std::uint8_t>(chunk.begin(), chunk.end()), expected) << digits;
+  }
 }
 
 }  // namespace
