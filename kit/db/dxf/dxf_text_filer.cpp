@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -47,37 +46,6 @@ const char* lineEnd(const char* from, const char* stop) {
   const char* const searched = feed != nullptr ? feed : stop;
   const auto* ret = static_cast<const char*>(std::memchr(from, '\r', std::size_t(searched - from)));
   return ret != nullptr ? ret : searched;
-}
-
-// The four bytes of eight digits, a table look-up a digit.
-void fourBytes(const std::uint8_t* digits, std::uint8_t* out) {
-  for (int i = 0; i < 4; ++i) out[i] = std::uint8_t(kHexValues[digits[2 * i]] * 16 + kHexValues[digits[2 * i + 1]]);
-}
-
-// The four bytes of eight hexadecimal digits (either case) worked out together, the eight in
-// one 64-bit word; false, nothing written, when one of them is no such digit.
-bool eightHexDigits(const std::uint8_t* digits, std::uint8_t* out) {
-  if constexpr (std::endian::native != std::endian::little) return false;
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-  std::uint64_t word;
-  std::memcpy(&word, digits, 8);
-  if ((word & kHigh) != 0) return false;
-  // With every byte below 128, adding 128 - first sets a byte's high bit when it is at least
-  // first, adding 127 - last when it is above last; no sum carries into the next byte.
-  const auto within = [](std::uint64_t bytes, std::uint64_t first, std::uint64_t last) {
-    return (bytes + (0x80 - first) * kOnes) & ~(bytes + (0x7F - last) * kOnes) & kHigh;
-  };
-  const std::uint64_t lower = word | 0x20 * kOnes;
-  if ((within(word, '0', '9') | within(lower, 'a', 'f')) != kHigh) return false;
-  // A digit's value is its low four bits, plus 9 for a letter (bit 6 set).
-  const std::uint64_t nibbles = (word & 0x0F * kOnes) + 9 * ((word >> 6) & kOnes);
-  // Bytes 0, 2, 4 and 6 of paired hold each digit pair's value.
-  const std::uint64_t paired = ((nibbles << 4) | (nibbles >> 8)) & 0x00FF00FF00FF00FFull;
-  const std::uint64_t packed = (paired | (paired >> 8)) & 0x0000FFFF0000FFFFull;
-  const auto four = std::uint32_t(packed | (packed >> 16));
-  std::memcpy(out, &four, 4);
-  return true;
 }
 
 bool isBlank(char c) { return c == ' ' || (c >= 9 && c <= 13); }
@@ -384,9 +352,7 @@ void QvDbAsciiDxfFiler::readBinaryChunk(QvBinaryData& value) {
   std::uint8_t* out = value.mutableData();
   std::size_t at = 0;
   if (count % 2 == 1) *out++ = kHexValues[digits[at++]];
-  for (; count - at >= 8; at += 8, out += 4)
-    if (!eightHexDigits(digits + at, out)) fourBytes(digits + at, out);
-  for (; at < count; at += 2, ++out) *out = std::uint8_t(kHexValues[digits[at]] * 16 + kHexValues[digits[at + 1]]);
+  for (; at < count; at += 2) *out++ = std::uint8_t(kHexValues[digits[at]] * 16 + kHexValues[digits[at + 1]]);
 }
 
 // Writing.
