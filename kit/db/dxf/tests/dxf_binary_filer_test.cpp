@@ -34,6 +34,21 @@ TEST_F(DxfBinaryFilerTest, OldFilesHaveOneByteCodesWithAnEscapeForLargeOnes) {
   EXPECT_EQ(in.filer->readInt32(), 7);
 }
 
+// A point with no z item, followed by a code past one byte (escaped: three bytes), leaves that
+// item whole for the next read.
+TEST_F(DxfBinaryFilerTest, APointWithoutZLeavesAnEscapedCodeAfterItWhole) {
+  const std::string escaped1071("\xff\x2f\x04", 3);
+  BinaryFiler in(std::string("\x0a") + real(1.5) + "\x14" + real(2.5) + escaped1071 + std::string("\x07\0\0\0", 4), 23);
+  in.filer->setCodeWidth(1);
+  EXPECT_EQ(in.filer->nextGroupCode(), 10);
+  const QvGePoint3d point = in.filer->readPoint3d();
+  EXPECT_EQ(point.x, 1.5);
+  EXPECT_EQ(point.y, 2.5);
+  EXPECT_EQ(point.z, 0.0);
+  EXPECT_EQ(in.filer->nextGroupCode(), 1071);
+  EXPECT_EQ(in.filer->readInt32(), 7);
+}
+
 TEST_F(DxfBinaryFilerTest, BytesWidenOnWritingAndReadBackAsTheirLowByte) {
   BinaryFiler out(23);
   out.filer->writeInt8(280, -1);
