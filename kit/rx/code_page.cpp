@@ -343,6 +343,16 @@ void qvMultiByteToWide(QvCodePageId id, const char* bytes, int count, QvArray<ch
   });
 }
 
+bool qvReadsAsAscii(const char* bytes, int count) {
+  for (int at = 0; at < count; ++at) {
+    const auto byte = (unsigned char)bytes[at];
+    if (byte == 0 || byte > 0x7F) return false;
+    if (byte == '\\' && (unicodeEscape(bytes, at, count) >= 0 || isCodePageEscape(bytes, at, count)))
+      return false;
+  }
+  return true;
+}
+
 namespace {
 
 // True when the backslash at units[at] and the ASCII units after it would read back as an

@@ -30,6 +30,10 @@ QvResultCode qvWideToChar(char16_t unit, QvCodePageId id, std::uint32_t& code);
 // The bytes (count, or up to the first 0 byte) as UTF-16 units, escapes decoded. The array
 // receives the units and a final 0.
 void qvMultiByteToWide(QvCodePageId id, const char* bytes, int count, QvArray<char16_t>& out);
+// True when each of the count bytes is below 128 and none is 0, and no backslash among them
+// starts an escape: qvMultiByteToWide in any code page, and qvUtf8ToWide, then give each byte
+// as the unit of the same value.
+bool qvReadsAsAscii(const char* bytes, int count);
 // The units (count, or up to the first 0 unit) as bytes, escapes written for units the code
 // page lacks. The array receives the bytes and a final 0.
 void qvWideToMultiByte(QvCodePageId id, const char16_t* units, int count, QvArray<char>& out);

@@ -117,10 +117,17 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The exponent digits at text (no sign), clamped to 19,999; end past them.
-long clampedExponent(const char* text, const char*& end) {
+// The exponent digits at text (no sign), clamped to 19,999 (clamped then set); end past them.
+long clampedExponent(const char* text, const char*& end, bool& clamped) {
+  constexpr long kLargest = 19999;
   long value = 0;
-  for (end = text; isDigit(*end); ++end) value = std::min(19999L, value * 10 + (*end - '0'));
+  for (end = text; isDigit(*end); ++end) {
+    value = value * 10 + (*end - '0');
+    if (value > kLargest) {
+      value = kLargest;
+      clamped = true;
+    }
+  }
   return value;
 }
 
@@ -131,7 +138,7 @@ double qvTextToReal(const char* text, const char** end) {
   while (*at == ' ' || (*at >= '\t' && *at <= '\r')) ++at;
   const bool negative = *at == '-';
   if (*at == '-' || *at == '+') ++at;
-  std::string number;
+  const char* const mantissa = at;
   long leadingPower = 0;  // the decimal exponent of the first significant digit, plus one
   bool sawDigit = false;
   bool sawSignificant = false;
@@ -139,13 +146,11 @@ double qvTextToReal(const char* text, const char** end) {
   for (;; ++at) {
     if (isDigit(*at)) {
       sawDigit = true;
-      number += *at;
       sawSignificant = sawSignificant || *at != '0';
       if (!sawPoint && sawSignificant) ++leadingPower;
       if (sawPoint && !sawSignificant) --leadingPower;
     } else if (*at == '.' && !sawPoint) {
       sawPoint = true;
-      number += '.';
     } else {
       break;
     }
@@ -154,17 +159,27 @@ double qvTextToReal(const char* text, const char** end) {
     if (end != nullptr) *end = text;
     return 0.0;
   }
+  const char* const mantissaEnd = at;
+  bool clamped = false;
+  long power = 0;
+  bool negativePower = false;
   if ((*at == 'e' || *at == 'E') &&
       (isDigit(at[1]) || ((at[1] == '+' || at[1] == '-') && isDigit(at[2])))) {
-    const bool negativePower = at[1] == '-';
+    negativePower = at[1] == '-';
     const char* digits = at + 1 + (at[1] == '+' || at[1] == '-');
-    long power = clampedExponent(digits, at);
-    number += (negativePower ? "e-" : "e") + std::to_string(power);
+    power = clampedExponent(digits, at, clamped);
     leadingPower += negativePower ? -power : power;
   }
   if (end != nullptr) *end = at;
+  // The text itself is in the form std::from_chars reads, but for an exponent past the clamp.
   double value = 0.0;
-  auto parsed = std::from_chars(number.data(), number.data() + number.size(), value);
+  std::from_chars_result parsed = std::from_chars(mantissa, at, value);
+  if (clamped || parsed.ptr != at) {
+    const std::string number =
+        std::string(mantissa, mantissaEnd) + (negativePower ? "e-" : "e") + std::to_string(power);
+    value = 0.0;
+    parsed = std::from_chars(number.data(), number.data() + number.size(), value);
+  }
   if (parsed.ec == std::errc::result_out_of_range) {
     errno = ERANGE;
     value = leadingPower > 0 ? std::numeric_limits<double>::infinity() : 0.0;

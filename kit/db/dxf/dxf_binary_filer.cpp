@@ -30,24 +30,40 @@ double finiteReal(std::uint64_t bits) {
 
 std::uint64_t QvDbBinaryDxfFiler::readLittle(int bytes) {
   std::uint8_t raw[8] = {};
-  stream()->getBytes(raw, std::uint32_t(bytes));
+  readBytes(raw, std::uint32_t(bytes));
   std::uint64_t value = 0;
   for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | raw[i];
   return value;
 }
 
+std::uint8_t QvDbBinaryDxfFiler::readByte() {
+  std::uint8_t byte = 0;
+  readBytes(&byte, 1);
+  return byte;
+}
+
 int QvDbBinaryDxfFiler::readCode() {
   if (codeWidth_ == 2) return std::int16_t(readLittle(2));
-  const std::uint8_t byte = stream()->getByte();
+  const std::uint8_t byte = readByte();
   return byte == kQvBinaryDxfWideCodeMark ? std::int16_t(readLittle(2)) : byte;
 }
 
 double QvDbBinaryDxfFiler::readReal() { return finiteReal(readLittle(8)); }
 
-std::string QvDbBinaryDxfFiler::readZeroEnded() {
-  std::string bytes;
-  for (std::uint8_t byte = stream()->getByte(); byte != 0; byte = stream()->getByte()) bytes += char(byte);
-  return bytes;
+const std::string& QvDbBinaryDxfFiler::readZeroEnded() {
+  text_.clear();
+  for (;;) {
+    if (unread() == 0 && !fillBlock()) qvRaise(eQvUnexpectedEof);
+    const char* const from = unreadBytes();
+    const auto* zero = static_cast<const char*>(std::memchr(from, 0, unread()));
+    const std::size_t taken = zero != nullptr ? std::size_t(zero - from) : unread();
+    text_.append(from, taken);
+    skipUnread(taken);
+    if (zero != nullptr) {
+      skipUnread(1);
+      return text_;
+    }
+  }
 }
 
 bool QvDbBinaryDxfFiler::hasPointItems() const { return dwgVersion() >= kQvDwgVersionR13Early; }
@@ -58,10 +74,11 @@ void QvDbBinaryDxfFiler::decodePoint(int code) {
   readCode();
   value_.point.y = readReal();
   value_.point.z = 0.0;
+  const std::uint64_t beforeZ = position();
   if (readCode() == code + 20) {
     value_.point.z = readReal();
   } else {
-    stream()->seek(-codeWidth_, kQvSeekFromCurrent);
+    moveTo(beforeZ);
   }
 }
 
@@ -73,14 +90,14 @@ void QvDbBinaryDxfFiler::decodeValue(int code) {
     case kQvDxfText:
     case kQvDxfLayerName:
     case kQvDxfHandleText: {
-      const std::string bytes = readZeroEnded();
+      const std::string& bytes = readZeroEnded();
       value.held = Held::kText;
       value.text = textOfBytes(bytes.data(), bytes.size());
       break;
     }
     case kQvDxfBool:
       value.held = Held::kBool;
-      value.integer = stream()->getByte() != 0 ? 1 : 0;
+      value.integer = readByte() != 0 ? 1 : 0;
       break;
     case kQvDxfInt8:
       value.held = Held::kInteger;
@@ -109,11 +126,11 @@ void QvDbBinaryDxfFiler::decodeValue(int code) {
       value.real = readReal();
       break;
     case kQvDxfBinaryChunk: {
-      const std::uint8_t count = stream()->getByte();
+      const std::uint8_t count = readByte();
       value.held = Held::kBytes;
       value.bytes = QvBinaryData();
       value.bytes.resize(count);
-      if (count != 0) stream()->getBytes(value.bytes.mutableData(), count);
+      if (count != 0) readBytes(value.bytes.mutableData(), count);
       break;
     }
     case kQvDxfReference:
@@ -130,14 +147,36 @@ void QvDbBinaryDxfFiler::decodeValue(int code) {
   }
 }
 
+QvDbBinaryDxfFiler::Reading QvDbBinaryDxfFiler::reading() const {
+  return {dwgVersion(), textCodePage(), codeWidth_};
+}
+
 int QvDbBinaryDxfFiler::nextGroupCode() {
-  itemPosition_ = stream()->position();
+  if (pushedBack_ && position() == itemPosition_ && decodedUnder_ == reading()) {
+    pushedBack_ = false;
+    moveTo(itemEnd_);
+    return code_;
+  }
+  pushedBack_ = false;
+  decoded_ = false;
+  itemPosition_ = position();
   code_ = readCode();
   decodeValue(code_);
+  itemEnd_ = position();
+  decodedUnder_ = reading();
+  decoded_ = true;
   return code_;
 }
 
-void QvDbBinaryDxfFiler::pushBackItem() { stream()->seek(std::int64_t(itemPosition_), kQvSeekFromStart); }
+void QvDbBinaryDxfFiler::pushBackItem() {
+  moveTo(itemPosition_);
+  pushedBack_ = decoded_;
+}
+
+void QvDbBinaryDxfFiler::seek(std::int64_t offset, int origin) {
+  seekStream(offset, origin);
+  pushedBack_ = false;
+}
 
 bool QvDbBinaryDxfFiler::atSubclassDataEnd() {
   const int code = nextGroupCode();
@@ -256,13 +295,15 @@ QvGeScale3d QvDbBinaryDxfFiler::readScale3d() {
 void QvDbBinaryDxfFiler::putLittle(std::uint64_t value, int bytes) {
   std::uint8_t raw[8];
   for (int i = 0; i < bytes; ++i) raw[i] = std::uint8_t(value >> (8 * i));
-  stream()->putBytes(raw, std::uint32_t(bytes));
+  putBytes(raw, std::uint32_t(bytes));
 }
+
+void QvDbBinaryDxfFiler::putByte(std::uint8_t byte) { putBytes(&byte, 1); }
 
 void QvDbBinaryDxfFiler::putCode(int code) {
   if (dwgVersion() > kQvDwgVersionR13Late) return putLittle(std::uint16_t(code), 2);
-  if (code < kQvDxfFirstExtendedData) return stream()->putByte(std::uint8_t(code));
-  stream()->putByte(kQvBinaryDxfWideCodeMark);
+  if (code < kQvDxfFirstExtendedData) return putByte(std::uint8_t(code));
+  putByte(kQvBinaryDxfWideCodeMark);
   putLittle(std::uint16_t(code), 2);
 }
 
@@ -273,7 +314,7 @@ void QvDbBinaryDxfFiler::putReal(double value) {
 }
 
 void QvDbBinaryDxfFiler::putText(const std::string& bytes) {
-  stream()->putBytes(bytes.c_str(), std::uint32_t(bytes.size() + 1));
+  putBytes(bytes.c_str(), std::uint32_t(bytes.size() + 1));
 }
 
 void QvDbBinaryDxfFiler::writeName(int code, const QvString& name) { writeString(code, name); }
@@ -291,7 +332,7 @@ void QvDbBinaryDxfFiler::writeBool(int code, bool value) {
     case kQvDxfInt16: writeInt16(code, value ? 1 : 0); return;
     default:
       putCode(code);
-      stream()->putByte(value ? 1 : 0);
+      putByte(value ? 1 : 0);
   }
 }
 void QvDbBinaryDxfFiler::writeInt8(int code, std::int8_t value) {
@@ -363,8 +404,8 @@ void QvDbBinaryDxfFiler::writeBinaryChunk(int code, const std::uint8_t* data, st
   for (std::uint32_t done = 0; done < length;) {
     const std::uint32_t count = std::min(kChunkBytes, length - done);
     putCode(code);
-    stream()->putByte(std::uint8_t(count));
-    stream()->putBytes(data + done, count);
+    putByte(std::uint8_t(count));
+    putBytes(data + done, count);
     done += count;
   }
 }

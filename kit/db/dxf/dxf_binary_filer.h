@@ -1,6 +1,8 @@
 // The binary DXF filer: the items of a DXF file with binary group codes (one byte up to R12,
 // two bytes later) and binary values. Each item is decoded when its code is read; the typed
-// readers answer from that value and refuse one of another kind with code 68.
+// readers answer from that value and refuse one of another kind with code 68. An item pushed
+// back is decoded again only when what its decoding depends on (version, code page, code
+// width) has changed since.
 #pragma once
 
 #include <string>
@@ -17,7 +19,7 @@ class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler {
   void setCodeWidth(int width) { codeWidth_ = width; }
   int codeWidth() const { return codeWidth_; }
 
-  void seek(std::int64_t offset, int origin) override { stream()->seek(offset, origin); }
+  void seek(std::int64_t offset, int origin) override;
   int precision() const override { return -1; }
   void setPrecision(int) override {}
   bool atSubclassDataEnd() override;
@@ -83,10 +85,21 @@ class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler {
     QvDbHandle handle = 0;
   };
 
+  // What decoding an item depends on.
+  struct Reading {
+    int version = 0;
+    std::uint32_t codePage = 0;
+    int codeWidth = 0;
+    bool operator==(const Reading&) const = default;
+  };
+  Reading reading() const;
+
   int readCode();
+  std::uint8_t readByte();
   std::uint64_t readLittle(int bytes);
   double readReal();
-  std::string readZeroEnded();
+  // The bytes up to the next 0 byte (read and left out).
+  const std::string& readZeroEnded();
   void decodeValue(int code);
   void decodePoint(int code);
   const Value& require(Held held) const;
@@ -97,6 +110,7 @@ class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler {
   bool nextCoordinateIs(int expected, double& out);
   bool hasPointItems() const;
 
+  void putByte(std::uint8_t byte);
   void putCode(int code);
   void putLittle(std::uint64_t value, int bytes);
   void putReal(double value);
@@ -104,6 +118,11 @@ class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler {
 
   int codeWidth_ = 2;
   std::uint64_t itemPosition_ = 0;
+  std::uint64_t itemEnd_ = 0;
+  bool decoded_ = false;
+  bool pushedBack_ = false;
+  Reading decodedUnder_;
   int code_ = 0;
   Value value_;
+  std::string text_;
 };

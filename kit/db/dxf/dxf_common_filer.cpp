@@ -1,11 +1,87 @@
 #include "kit/db/dxf/dxf_common_filer.h"
 
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstring>
+
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dxf_value_kind.h"
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/rx/code_page.h"
+#include "kit/rx/error.h"
+#include "kit/rx/raise.h"
+#include "kit/db/core/object/core_messages.h"
+
+namespace {
+
+constexpr std::uint32_t kReadBlock = 4096;
+
+}  // namespace
+
+bool QvDbCommonDxfFiler::fillBlock() {
+  QvStreamBuf& in = *stream();
+  blockAt_ = blockEnd_ = 0;
+  if (in.isEof()) return false;
+  if (!block_) block_ = std::make_unique<char[]>(kReadBlock);
+  const std::uint64_t start = in.position();
+  auto count = std::uint32_t(std::min<std::uint64_t>(in.length() - start, kReadBlock));
+  for (;; count /= 2) {
+    try {
+      in.getBytes(block_.get(), count);
+      break;
+    } catch (const QvError&) {
+      if (count <= 1) throw;
+      in.seek(std::int64_t(start), kQvSeekFromStart);
+    }
+  }
+  blockEnd_ = count;
+  return true;
+}
+
+void QvDbCommonDxfFiler::dropBlock() {
+  if (unread() != 0) stream()->seek(-std::int64_t(unread()), kQvSeekFromCurrent);
+  blockAt_ = blockEnd_ = 0;
+}
+
+void QvDbCommonDxfFiler::readBytes(void* out, std::uint32_t count) {
+  auto* bytes = static_cast<char*>(out);
+  if (count > unread()) {
+    QvStreamBuf& in = *stream();
+    if (count - unread() > in.length() - in.position()) qvRaise(eQvUnexpectedEof);
+  }
+  while (count > 0) {
+    if (unread() == 0 && !fillBlock()) qvRaise(eQvUnexpectedEof);
+    const auto take = std::uint32_t(std::min<std::size_t>(count, unread()));
+    std::memcpy(bytes, unreadBytes(), take);
+    skipUnread(take);
+    bytes += take;
+    count -= take;
+  }
+}
+
+void QvDbCommonDxfFiler::moveTo(std::uint64_t offset) {
+  const std::uint64_t blockStart = stream_->position() - blockEnd_;
+  if (offset >= blockStart && offset - blockStart <= blockEnd_) {
+    blockAt_ = std::size_t(offset - blockStart);
+    return;
+  }
+  blockAt_ = blockEnd_ = 0;
+  stream_->seek(std::int64_t(offset), kQvSeekFromStart);
+}
+
+void QvDbCommonDxfFiler::seekStream(std::int64_t offset, int origin) {
+  if (origin == kQvSeekFromCurrent) dropBlock();
+  blockAt_ = blockEnd_ = 0;
+  stream_->seek(offset, origin);
+}
+
+void QvDbCommonDxfFiler::putBytes(const void* bytes, std::uint32_t count) {
+  if (unread() != 0) dropBlock();
+  stream_->putBytes(bytes, count);
+}
 
 std::uint32_t QvDbCommonDxfFiler::textCodePage() const {
   if (dwgVersion() > kQvDwgVersionR2004) return 0;
@@ -14,8 +90,27 @@ std::uint32_t QvDbCommonDxfFiler::textCodePage() const {
   return page <= 0 ? kQvCodePageAnsi1252 : std::uint32_t(page);
 }
 
+namespace {
+
+// Bytes below 128 as the units of the same values.
+QvString widenedAscii(const char* bytes, std::size_t count) {
+  std::array<char16_t, 512> room;
+  std::u16string large;
+  char16_t* units = room.data();
+  if (count > room.size()) {
+    large.resize(count);
+    units = large.data();
+  }
+  std::copy(bytes, bytes + count, units);
+  return QvString(units, int(count));
+}
+
+}  // namespace
+
 QvString QvDbCommonDxfFiler::textOfBytes(const char* bytes, std::size_t count) const {
   if (count == 0) return QvString();
+  // Most texts of a drawing are plain ASCII, which every code page and UTF-8 read alike.
+  if (count <= INT32_MAX && qvReadsAsAscii(bytes, int(count))) return widenedAscii(bytes, count);
   const std::uint32_t page = textCodePage();
   if (page != 0) return QvString(bytes, int(count), page);
   QvArray<char16_t> units;

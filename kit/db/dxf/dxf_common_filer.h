@@ -1,9 +1,11 @@
-// What the text and binary DXF file filers share: the stream they read or write, the controller
-// they serve (the loader or the writer, kept without a reference) and the reference step of
-// reading object ids.
+// What the text and binary DXF file filers share: the stream they read or write, read a block
+// at a time, the controller they serve (the loader or the writer, kept without a reference) and
+// the reference step of reading object ids. The filer's position (tell, seek) is that of the
+// next byte it reads.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "kit/db/core/filers/dxf_filer.h"
@@ -16,10 +18,35 @@ class QvDbCommonDxfFiler : public QvDbDxfFiler {
   int filerKind() const override { return kQvFileFiler; }
   void setController(QvDbFilerController* controller) override { controller_ = controller; }
   QvDbFilerController* controller() const override { return controller_; }
-  std::uint64_t tell() const override { return stream_->position(); }
+  std::uint64_t tell() const override { return position(); }
   QvStreamBuf* stream() const { return stream_.get(); }
 
  protected:
+  // The position of the next byte read.
+  std::uint64_t position() const { return stream_->position() - unread(); }
+  // Bytes of the read block not read yet, and where they start.
+  std::size_t unread() const { return blockEnd_ - blockAt_; }
+  const char* unreadBytes() const { return block_.get() + blockAt_; }
+  // count bytes (at most unread()) taken as read.
+  void skipUnread(std::size_t count) { blockAt_ += count; }
+  // The next block of the stream into the read block; false at the end of the stream. A
+  // stream that gives fewer bytes than its length promised (a file cut short since it was
+  // opened) is asked for ever smaller blocks, so that its error comes at the first missing byte.
+  bool fillBlock();
+  // The stream moved back to the filer's position and the read block emptied (before a write).
+  void dropBlock();
+  // The next count bytes into out; code 46 (nothing read) when the stream holds fewer.
+  void readBytes(void* out, std::uint32_t count);
+  // The filer's position moved to an offset from the start of the stream, within the read block
+  // when it lies there.
+  void moveTo(std::uint64_t offset);
+  // The stream's seek, from the filer's position for an offset from the current one; the read
+  // block is dropped (an offset from the start or the end needs no step back, so the stream may
+  // have been moved by others since the block was read).
+  void seekStream(std::int64_t offset, int origin);
+  // Writes count bytes at the filer's position.
+  void putBytes(const void* bytes, std::uint32_t count);
+
   // The code page texts are read and written in: the drawing's up to version code 25, 0 for
   // UTF-8 from 26 on.
   std::uint32_t textCodePage() const;
@@ -38,4 +65,7 @@ class QvDbCommonDxfFiler : public QvDbDxfFiler {
  private:
   QvStreamBufPtr stream_;
   QvDbFilerController* controller_ = nullptr;
+  std::unique_ptr<char[]> block_;
+  std::size_t blockAt_ = 0;
+  std::size_t blockEnd_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -31,7 +32,6 @@ constexpr std::size_t kUnterminatedLineLimit = 256;
 constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr double kRadiansToDegrees = 57.29577951308232;
 constexpr std::uint32_t kChunkBytes = 127;
-constexpr std::uint32_t kReadBlock = 4096;
 
 // qvHexDigitValue of every byte, looked up by the binary chunks' many digits.
 constexpr auto kHexValues = [] {
@@ -39,6 +39,14 @@ constexpr auto kHexValues = [] {
   for (int c = 0; c < 256; ++c) values[std::size_t(c)] = std::uint8_t(qvHexDigitValue(char32_t(c)));
   return values;
 }();
+
+// The first CR or LF of [from, stop), stop when there is none.
+const char* lineEnd(const char* from, const char* stop) {
+  const auto* feed = static_cast<const char*>(std::memchr(from, '\n', std::size_t(stop - from)));
+  const char* const searched = feed != nullptr ? feed : stop;
+  const auto* ret = static_cast<const char*>(std::memchr(from, '\r', std::size_t(searched - from)));
+  return ret != nullptr ? ret : searched;
+}
 
 bool isBlank(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -170,13 +178,12 @@ QvDbAsciiDxfFiler::QvDbAsciiDxfFiler(QvStreamBuf* stream) : QvDbCommonDxfFiler(s
 }
 
 void QvDbAsciiDxfFiler::seek(std::int64_t offset, int origin) {
-  dropBlock();
-  stream()->seek(offset, origin);
+  seekStream(offset, origin);
   pending_ = false;
 }
 
 std::uint64_t QvDbAsciiDxfFiler::tell() const {
-  return pending_ ? itemStart_ : stream()->position() - unread();
+  return pending_ ? itemStart_ : position();
 }
 
 void QvDbAsciiDxfFiler::setPrecision(int digits) {
@@ -184,31 +191,6 @@ void QvDbAsciiDxfFiler::setPrecision(int digits) {
   step_ = 5e-17;
   if (digits <= 16) step_ = 0.5 * std::pow(10.0, -double(digits < 0 ? 0 : digits));
   for (int extra = 16; extra < digits; ++extra) step_ *= 0.1;
-}
-
-void QvDbAsciiDxfFiler::dropBlock() {
-  if (unread() != 0) stream()->seek(-std::int64_t(unread()), kQvSeekFromCurrent);
-  blockAt_ = blockEnd_ = 0;
-}
-
-bool QvDbAsciiDxfFiler::fillBlock() {
-  QvStreamBuf& in = *stream();
-  blockAt_ = blockEnd_ = 0;
-  if (in.isEof()) return false;
-  if (!block_) block_ = std::make_unique<char[]>(kReadBlock);
-  const std::uint64_t start = in.position();
-  auto count = std::uint32_t(std::min<std::uint64_t>(in.length() - start, kReadBlock));
-  for (;; count /= 2) {
-    try {
-      in.getBytes(block_.get(), count);
-      break;
-    } catch (const QvError&) {
-      if (count <= 1) throw;
-      in.seek(std::int64_t(start), kQvSeekFromStart);
-    }
-  }
-  blockEnd_ = count;
-  return true;
 }
 
 void QvDbAsciiDxfFiler::readLine(std::string& out, std::size_t limit) {
@@ -219,24 +201,24 @@ void QvDbAsciiDxfFiler::readLine(std::string& out, std::size_t limit) {
       if (out.size() > kUnterminatedLineLimit) qvRaise(eQvUnexpectedEof);
       return;
     }
-    const char* const from = block_.get() + blockAt_;
+    const char* const from = unreadBytes();
     const char* const stop = from + std::min(unread(), limit - out.size());
-    const char* end = from;
-    while (end != stop && *end != '\r' && *end != '\n') ++end;
+    const char* const end = lineEnd(from, stop);
     out.append(from, end);
-    blockAt_ += std::size_t(end - from);
+    skipUnread(std::size_t(end - from));
     if (end == stop) continue;
-    const char byte = block_[blockAt_++];
+    const char byte = *end;
+    skipUnread(1);
     if (unread() == 0 && !fillBlock()) return;
-    const char next = block_[blockAt_];
-    if ((next == '\r' || next == '\n') && next != byte) ++blockAt_;
+    const char next = *unreadBytes();
+    if ((next == '\r' || next == '\n') && next != byte) skipUnread(1);
     return;
   }
 }
 
 void QvDbAsciiDxfFiler::readItem() {
   do {
-    itemStart_ = stream()->position() - unread();
+    itemStart_ = position();
     readLine(line_, kCodeLineLimit);
     code_ = parseGroupCode(line_);
     readLine(value_, std::string::npos);
@@ -376,9 +358,8 @@ void QvDbAsciiDxfFiler::readBinaryChunk(QvBinaryData& value) {
 // Writing.
 
 void QvDbAsciiDxfFiler::putLine(const std::string& text) {
-  if (unread() != 0) dropBlock();
-  stream()->putBytes(text.data(), std::uint32_t(text.size()));
-  stream()->putBytes("\r\n", 2);
+  putBytes(text.data(), std::uint32_t(text.size()));
+  putBytes("\r\n", 2);
 }
 
 void QvDbAsciiDxfFiler::putCode(int code) {

@@ -3,8 +3,7 @@
 // scales read the coordinate items that follow them. Writing gives the exact line formats:
 // the code right-aligned in three columns, integers in fixed widths, reals with the filer's
 // precision, texts in the drawing's code page (UTF-8 from version code 26 on) with control
-// characters caret-escaped; every line ends with CR LF. Reading takes the stream's bytes a
-// block at a time; the filer's position (tell, seek) is that of the next byte it reads.
+// characters caret-escaped; every line ends with CR LF.
 #pragma once
 
 #include <memory>
@@ -84,24 +83,12 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler {
   void readItem();
   // The code of the pending item, read first when none is.
   int peekCode();
-  // The next block of the stream into the read block; false at the end of the stream. A
-  // stream that gives fewer bytes than its length promised (a file cut short since it was
-  // opened) is asked for ever smaller blocks, so that its error comes at the first missing byte.
-  bool fillBlock();
-  // Bytes of the read block not read yet.
-  std::size_t unread() const { return blockEnd_ - blockAt_; }
-  // The stream moved back to the filer's position and the read block emptied (before a seek
-  // or a write).
-  void dropBlock();
   double realValue() const;
   void putLine(const std::string& text);
   void putCode(int code);
   void putReal(double value, int precision);
   void putVectorComponent(double value);
 
-  std::unique_ptr<char[]> block_;
-  std::size_t blockAt_ = 0;
-  std::size_t blockEnd_ = 0;
   bool pending_ = false;
   std::uint64_t itemStart_ = 0;
   int code_ = 0;

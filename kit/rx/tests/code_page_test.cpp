@@ -87,6 +87,41 @@ TEST(CodePages, NarrowTextReadsEscapesLeadBytesAndBadInputToDefinedText) {
   for (const Case& c : cases) EXPECT_EQ(toWide(c.id, c.bytes), c.text) << c.id << " " << c.bytes;
 }
 
+// Texts said to read as ASCII give their own bytes as units in every code page and as UTF-8;
+// the others are those with a byte of 128 or more, a 0 byte or an escape.
+TEST(CodePages, TextsThatReadAsAsciiGiveTheirOwnBytesInEveryCodePage) {
+  const struct {
+    std::string bytes;
+    bool ascii;
+  } cases[] = {
+      {"LAYER_1 ^J {}~", true},
+      {"\\PLine\\P\\fArial|b0;x", true},  // text codes: no escapes
+      {"\\U+12", true},                   // cut escape
+      {"\\U+12G4", true},                 // not four hexadecimal digits
+      {"\\U+0000", true},                 // an escape of 0 is none
+      {"\\M+9\\M+6ABCD\\M+1ABC", true},   // no such digit; too short
+      {"tail\\", true},
+      {std::string("\x01\x1f\x7f", 3), true},
+      {"\\U+4E2D", false},
+      {"a\\u+4e2d", false},
+      {"\\M+182A0", false},
+      {"\\m+10000", false},
+      {"caf\xe9", false},
+      {std::string("a\0b", 3), false},
+  };
+  ScopedEnvironment locale("LC_ALL", "C");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(qvReadsAsAscii(c.bytes.data(), int(c.bytes.size())), c.ascii);
+    if (!c.ascii) continue;
+    const std::u16string own(c.bytes.begin(), c.bytes.end());
+    for (QvCodePageId id = 0; id <= kQvCodePageCount; ++id) EXPECT_EQ(toWide(id, c.bytes), own) << id;
+    QvArray<char16_t> units;
+    qvUtf8ToWide(c.bytes.data(), int(c.bytes.size()), units);
+    EXPECT_EQ(std::u16string(units.begin(), units.end() - 1), own);
+  }
+}
+
 TEST(CodePages, CharactersACodePageLacksAreWrittenAsEscapesAndComeBack) {
   ScopedEnvironment locale("LC_ALL", "C");
   EXPECT_EQ(toBytes(30, u"\u4e2d\u00e9a"), "\\U+4E2D\xe9" "a");

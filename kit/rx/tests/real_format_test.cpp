@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "kit/rx/real_digits.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -166,6 +169,99 @@ TEST(RealParse, TextsReadAsTheirCorrectlyRoundedDoubles) {
   EXPECT_EQ(qvParseReal(QvString(u"\u00a0 3")), 0.0);  // only the listed blanks are skipped
   EXPECT_EQ(qvParseReal(QvString(u"-4.25e1")), -42.5);
   EXPECT_EQ(qvParseRealAnsi(QvAnsiString("12abc")), 12.0);
+}
+
+// The simple form of reading a number: its digits and point copied into a text of their own
+// with the exponent as a plain number (clamped to 19,999), read by std::from_chars; the end
+// position and errno as qvTextToReal gives them.
+double rebuiltTextToReal(const char* text, const char** end) {
+  const char* at = text;
+  while (*at == ' ' || (*at >= '\t' && *at <= '\r')) ++at;
+  const bool negative = *at == '-';
+  if (*at == '-' || *at == '+') ++at;
+  std::string number;
+  long leadingPower = 0;
+  bool sawDigit = false, sawSignificant = false, sawPoint = false;
+  for (;; ++at) {
+    if (*at >= '0' && *at <= '9') {
+      sawDigit = true;
+      number += *at;
+      sawSignificant = sawSignificant || *at != '0';
+      if (!sawPoint && sawSignificant) ++leadingPower;
+      if (sawPoint && !sawSignificant) --leadingPower;
+    } else if (*at == '.' && !sawPoint) {
+      sawPoint = true;
+      number += '.';
+    } else {
+      break;
+    }
+  }
+  if (!sawDigit) {
+    *end = text;
+    return 0.0;
+  }
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if ((*at == 'e' || *at == 'E') && (digit(at[1]) || ((at[1] == '+' || at[1] == '-') && digit(at[2])))) {
+    const bool negativePower = at[1] == '-';
+    at += 1 + (at[1] == '+' || at[1] == '-');
+    long power = 0;
+    for (; digit(*at); ++at) power = std::min(19999L, power * 10 + (*at - '0'));
+    number += (negativePower ? "e-" : "e") + std::to_string(power);
+    leadingPower += negativePower ? -power : power;
+  }
+  *end = at;
+  double value = 0.0;
+  if (std::from_chars(number.data(), number.data() + number.size(), value).ec == std::errc::result_out_of_range) {
+    errno = ERANGE;
+    value = leadingPower > 0 ? kInfinity : 0.0;
+  }
+  return negative ? -value : value;
+}
+
+// Texts of every form read as their simple form does: the same bits (the sign of zero too), the
+// same end and the same errno. Hand-picked texts (signs, exponent forms, many digits, halfway
+// cases, the exponent clamp, bad input) and random ones built from the same pieces.
+TEST(RealParse, TextsReadAsTheirSimpleFormReadsThem) {
+  std::vector<std::string> texts = {
+      "0", "-0", "+0.0", "-.0e5", "  12.5", "\t-3", "+-1", "--2", "-+3", ".", "-.", ".e5", "e5",
+      "1.", "1.e3", "1.5E+05", "1.5e-0007", "7E", "7e+", "7e-x", "2.5e3.5", "1..2", "0x1p3",
+      "9007199254740993", "9007199254740992.5", "9007199254740993.0000000000000000000001",
+      "0.30000000000000004441", "2.4703282292062327e-324", "2.4703282292062328e-324",
+      "4.9406564584124654e-324", "1.7976931348623157e308", "1.7976931348623158e308",
+      "1.797693134862315807e308", "179769313486231580793728971405301e276", "1e308", "1e309",
+      "-1e309", "1e-400", "-1e-400", "0.000001e-317", "1e19999", "1e20000", "1e0000000000000000019999",
+      "0.0000000000000000000001e20021", "100000e-99999", "1e-19999", "0e99999", "000000000001.5",
+      "123456789012345678901234567890123456789", "0.1000000000000000055511151231257827",
+      "1234.5678901234567", "-1234.5678901234567E-003", "1e2x", "inf", "nan", "Infinity", "",
+  };
+  std::mt19937_64 random(20261230);
+  const auto pick = [&](std::initializer_list<const char*> pieces) {
+    return std::string(pieces.begin()[random() % pieces.size()]);
+  };
+  const auto digits = [&](std::size_t most) {
+    std::string out;
+    for (std::size_t n = random() % (most + 1); n > 0; --n) out += char('0' + random() % 10);
+    return out;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    std::string text = pick({"", "", " ", "\n "}) + pick({"", "", "-", "+", "--"}) + digits(22);
+    if (random() % 3 != 0) text += "." + digits(22);
+    if (random() % 2 != 0) text += pick({"e", "E"}) + pick({"", "+", "-", "+-"}) + digits(random() % 4 == 0 ? 7 : 3);
+    text += pick({"", "", "x", ".", "e", "5"});
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    const char* end = nullptr;
+    const char* simpleEnd = nullptr;
+    errno = 0;
+    const double value = qvTextToReal(text.c_str(), &end);
+    const int error = errno;
+    errno = 0;
+    const double simple = rebuiltTextToReal(text.c_str(), &simpleEnd);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(simple)) << text;
+    ASSERT_EQ(end, simpleEnd) << text;
+    ASSERT_EQ(error, errno) << text;
+  }
 }
 
 TEST(RealParse, SeventeenSignificantDigitsReadBackToTheSameBits) {

@@ -4,6 +4,7 @@
 // for a value of another kind.
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "kit/db/dxf/dxf_file_controller.h"
 #include "kit/db/dxf/tests/dxf_filer_test_support.h"
@@ -29,6 +30,21 @@ TEST_F(DxfBinaryFilerTest, OldFilesHaveOneByteCodesWithAnEscapeForLargeOnes) {
   BinaryFiler in(out.output(), 16);
   in.filer->setCodeWidth(1);
   EXPECT_EQ(in.filer->nextGroupCode(), 70);
+  EXPECT_EQ(in.filer->nextGroupCode(), 1071);
+  EXPECT_EQ(in.filer->readInt32(), 7);
+}
+
+// A point with no z item, followed by a code past one byte (escaped: three bytes), leaves that
+// item whole for the next read.
+TEST_F(DxfBinaryFilerTest, APointWithoutZLeavesAnEscapedCodeAfterItWhole) {
+  const std::string escaped1071("\xff\x2f\x04", 3);
+  BinaryFiler in(std::string("\x0a") + real(1.5) + "\x14" + real(2.5) + escaped1071 + std::string("\x07\0\0\0", 4), 23);
+  in.filer->setCodeWidth(1);
+  EXPECT_EQ(in.filer->nextGroupCode(), 10);
+  const QvGePoint3d point = in.filer->readPoint3d();
+  EXPECT_EQ(point.x, 1.5);
+  EXPECT_EQ(point.y, 2.5);
+  EXPECT_EQ(point.z, 0.0);
   EXPECT_EQ(in.filer->nextGroupCode(), 1071);
   EXPECT_EQ(in.filer->readInt32(), 7);
 }
@@ -159,6 +175,84 @@ TEST_F(DxfBinaryFilerTest, AnglesAndChunks) {
     in.filer->readBinaryChunk(chunk);
     EXPECT_EQ(chunk.length(), length);
   }
+}
+
+// Items of every length over several read blocks: each reads as written wherever a block ends,
+// the same when it was first looked at and pushed back, and the position after each is where
+// the writer put the next.
+TEST_F(DxfBinaryFilerTest, ItemsReadAlikeWhereverTheBlocksOfTheStreamEnd) {
+  BinaryFiler out(23);
+  std::vector<std::uint64_t> ends;
+  const auto mark = [&] { ends.push_back(out.written->length()); };
+  for (int i = 0; i < 400; ++i) {
+    out.filer->writeString(1, QvString(std::string(std::size_t(i % 41), char('a' + i % 26)).c_str(), 0));
+    mark();
+    out.filer->writeDouble(40, i * 0.5);
+    mark();
+    const std::vector<std::uint8_t> data(std::size_t(i % 128), std::uint8_t(i));
+    out.filer->writeBinaryChunk(310, data.data(), std::uint32_t(data.size()));
+    if (!data.empty()) mark();
+    out.filer->writeHandle(5, QvDbHandle(i + 1));
+    mark();
+  }
+  ASSERT_GT(ends.back(), 3u * 4096);
+  for (const bool lookFirst : {false, true}) {
+    SCOPED_TRACE(lookFirst ? "each item looked at first" : "straight");
+    BinaryFiler in(out.output(), 23);
+    std::size_t item = 0;
+    const auto next = [&](int code) {
+      if (lookFirst) EXPECT_FALSE(in.filer->atObjectEnd());
+      EXPECT_EQ(in.filer->nextGroupCode(), code);
+      EXPECT_EQ(in.filer->tell(), ends[item++]);
+    };
+    for (int i = 0; i < 400; ++i) {
+      next(1);
+      QvString text;
+      in.filer->readString(text);
+      EXPECT_EQ(narrowOf(text), std::string(std::size_t(i % 41), char('a' + i % 26)));
+      next(40);
+      EXPECT_EQ(in.filer->readDouble(), i * 0.5);
+      if (i % 128 != 0) {
+        next(310);
+        QvBinaryData chunk;
+        in.filer->readBinaryChunk(chunk);
+        EXPECT_EQ(chunk.length(), i % 128);
+        EXPECT_EQ(chunk[0], std::uint8_t(i));
+      }
+      next(5);
+      EXPECT_EQ(in.filer->readHandle(), QvDbHandle(i + 1));
+    }
+    EXPECT_EQ(errorCodeOf([&] { in.filer->nextGroupCode(); }), 46);
+    in.filer->seek(std::int64_t(ends[4]), kQvSeekFromStart);  // the second chunk
+    EXPECT_EQ(in.filer->nextGroupCode(), 310);
+    EXPECT_EQ(in.filer->tell(), ends[5]);
+  }
+}
+
+// An item pushed back reads again as its decoding now gives it: here its text after the version
+// has changed from one with a code page to one with UTF-8.
+TEST_F(DxfBinaryFilerTest, AnItemPushedBackIsDecodedAgainWhenItsDecodingChanged) {
+  BinaryFiler in(code16(1) + "caf\xc3\xa9" + '\0' + code16(0) + "EOF" + '\0', 23);
+  EXPECT_FALSE(in.filer->atObjectEnd());
+  QvString text;
+  in.filer->readString(text);
+  EXPECT_EQ(std::u16string(text.c_str()), u"caf\u00c3\u00a9");
+  in.controller.version = 27;
+  EXPECT_EQ(in.filer->nextGroupCode(), 1);
+  in.filer->readString(text);
+  EXPECT_EQ(std::u16string(text.c_str()), u"caf\u00e9");
+  EXPECT_TRUE(in.filer->atObjectEnd());
+}
+
+// A value the end of the stream cuts reads nothing: code 46, and the position stays before it.
+TEST_F(DxfBinaryFilerTest, AValueCutByTheEndOfTheStreamReadsNothing) {
+  for (const std::size_t kept : {0u, 1u, 7u}) {
+    BinaryFiler in(code16(40) + real(1.5).substr(0, kept), 23);
+    EXPECT_EQ(errorCodeOf([&] { in.filer->nextGroupCode(); }), 46) << kept;
+    EXPECT_EQ(in.filer->tell(), 2u) << kept;
+  }
+  BinaryFiler text(code16(1) + "abc", 23);
+  EXPECT_EQ(errorCodeOf([&] { text.filer->nextGroupCode(); }), 46);
 }
 
 TEST_F(DxfBinaryFilerTest, TheSentinelIsKnownInAnyCase) {

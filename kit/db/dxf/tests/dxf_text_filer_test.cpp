@@ -3,9 +3,12 @@
 // scale reads ahead, angles of old files, and the exact line formats it writes.
 #include <filesystem>
 #include <numbers>
+#include <random>
+#include <vector>
 
 #include "kit/rx/file_buf.h"
 #include "kit/rx/file_path.h"
+#include "kit/rx/text_escapes.h"
 #include "kit/rx/tests/kit_temp_folder.h"
 
 #include "kit/db/dxf/tests/dxf_filer_test_support.h"
@@ -157,6 +160,36 @@ TEST_F(DxfTextFilerTest, TextsDecodeCaretsAndMarkersMatchExactly) {
   EXPECT_TRUE(in.filer->atSubclassMarker(u"AcDbEntity"));
 }
 
+// Texts of plain ASCII and the others read alike: in the drawing's code page with its escapes up
+// to version 25, as UTF-8 after; caret escapes decoded in both.
+TEST_F(DxfTextFilerTest, TextsReadInTheCodePageOfTheirVersion) {
+  const struct {
+    int version;
+    const char* bytes;
+    std::u16string text;
+  } cases[] = {
+      {23, "Layer 1", u"Layer 1"},
+      {23, "\\Pa\\fArial|b0;", u"\\Pa\\fArial|b0;"},
+      {23, "caf\xe9", u"caf\u00e9"},
+      {23, "caf\xc3\xa9", u"caf\u00c3\u00a9"},
+      {23, "\\U+00E9t\\U+00e9", u"\u00e9t\u00e9"},
+      {23, "A^JB^ ", u"A\nB^"},
+      {23, "\\U+00E9^J", u"\u00e9\n"},
+      {27, "Layer 1", u"Layer 1"},
+      {27, "caf\xc3\xa9", u"caf\u00e9"},
+      {27, "\\U+00E9", u"\\U+00E9"},
+      {27, "\xe9^J", u"\u00e9\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.version << " " << c.bytes);
+    TextFiler in(std::string("  1\n") + c.bytes + "\n", c.version);
+    in.filer->nextGroupCode();
+    QvString text;
+    in.filer->readString(text);
+    EXPECT_EQ(std::u16string(text.c_str(), std::size_t(text.length())), c.text);
+  }
+}
+
 TEST_F(DxfTextFilerTest, PointsReadTheirCoordinatesAndLeaveTheNextItem) {
   TextFiler full(" 10\n1\n 20\n2\n 30\n3\n 11\n4\n");
   full.filer->nextGroupCode();
@@ -242,6 +275,31 @@ TEST_F(DxfTextFilerTest, ChunksAndHandlesReadDigitsOfEitherCase) {
   EXPECT_EQ(bytes[1], 0xBC);
   in.filer->nextGroupCode();
   EXPECT_EQ(in.filer->readHandle(), 0x1A2Bu);
+}
+
+// Chunk texts of every length, of digits in either case and of the characters next to them
+// ("/:@G`g", bytes of 128 and more, which read as 0): each byte as its two digits give it, a
+// text of odd length starting with one digit alone.
+TEST_F(DxfTextFilerTest, ChunksReadAsEachPairOfTheirDigitsGives) {
+  const std::string alphabet = std::string("0123456789abcdefABCDEF") + "0123456789abcdefABCDEF" + "/:@G`g\x80\xff\x7f ";
+  std::mt19937 random(31);
+  for (int i = 0; i < 3000; ++i) {
+    std::string digits;
+    const bool plain = i % 2 == 0;
+    for (std::size_t n = std::size_t(i % 61); n > 0; --n)
+      digits += alphabet[random() % (plain ? 44 : alphabet.size())];
+    std::vector<std::uint8_t> expected;
+    std::size_t at = 0;
+    if (digits.size() % 2 == 1) expected.push_back(std::uint8_t(qvHexDigitValue(std::uint8_t(digits[at++]))));
+    for (; at < digits.size(); at += 2)
+      expected.push_back(std::uint8_t(qvHexDigitValue(std::uint8_t(digits[at])) * 16 +
+                                      qvHexDigitValue(std::uint8_t(digits[at + 1]))));
+    TextFiler in("310\n" + digits + "\n");
+    in.filer->nextGroupCode();
+    QvBinaryData chunk;
+    in.filer->readBinaryChunk(chunk);
+    ASSERT_EQ(std::vector<std::uint8_t>(chunk.begin(), chunk.end()), expected) << digits;
+  }
 }
 
 }  // namespace
