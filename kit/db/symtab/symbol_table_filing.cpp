@@ -94,13 +94,8 @@ QvResultCode readRecordList(Context& context, QvDbDwgFiler* filer) {
   return eQvOk;
 }
 
-// The table's subclass is passed over group by group (what its groups say, the records tell).
-QvResultCode passOverDxfGroups(Context&, QvDbDxfFiler* filer) {
-  while (!filer->atSubclassDataEnd()) filer->nextGroupCode();
-  return eQvOk;
-}
-
-// DWG: the record list after the object's part; DXF: the name ahead of the object's part.
+// DWG: the record list after the object's part; DXF: the name ahead of the object's part, the
+// subclass passed over when read (what its groups say, the records tell).
 const QvRowFiling<QvDbSymbolTableImpl> kTableFiling{.rows = kTableFields,
                                                    .marker = u"AcDbSymbolTable",
                                                    .r12Order = {"name", "maxEntries"},
@@ -109,9 +104,12 @@ const QvRowFiling<QvDbSymbolTableImpl> kTableFiling{.rows = kTableFields,
                                                    .rowsBeforeBase = {"name"},
                                                    .writeDwgItems = writeRecordList,
                                                    .readDwgItems = readRecordList,
-                                                   .readDxfGroupsBy = passOverDxfGroups};
+                                                   .readDxfGroupsBy = qvPassOverDxfGroups};
 
 }  // namespace
+
+QV_ROW_FILING(QvDbSymbolTable, QvDbObject, tableImpl, kTableFiling)
+QV_ROW_FILING_R12(QvDbSymbolTable, QvDbObject, tableImpl, kTableFiling)
 
 // ---- DWG ----
 
@@ -150,9 +148,6 @@ void QvDbSymbolTableImpl::readRecordList(QvDbDwgFiler* filer) {
     sorted_ = position == 0;
   }
 }
-
-QV_ROW_FILING(QvDbSymbolTable, QvDbObject, tableImpl, kTableFiling)
-QV_ROW_FILING_R12(QvDbSymbolTable, QvDbObject, tableImpl, kTableFiling)
 
 // ---- DXF ----
 

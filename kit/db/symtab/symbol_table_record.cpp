@@ -345,11 +345,6 @@ QvResultCode writeDxfGroups(RecordContext& context, QvDbDxfFiler* filer) {
 
 // The record classes read the name and flags among their own groups: the base's part passes
 // over what its marker holds.
-QvResultCode passOverDxfGroups(RecordContext&, QvDbDxfFiler* filer) {
-  while (!filer->atSubclassDataEnd()) filer->nextGroupCode();
-  return eQvOk;
-}
-
 const QvRowFiling<QvDbSymbolTableRecordImpl> kRecordFiling{.rows = kRecordFields,
                                                            .marker = u"AcDbSymbolTableRecord",
                                                            .r12Order = {"name", "flags"},
@@ -357,7 +352,7 @@ const QvRowFiling<QvDbSymbolTableRecordImpl> kRecordFiling{.rows = kRecordFields
                                                            .writeDwgItems = writeDwgItems,
                                                            .readDwgItems = readDwgItems,
                                                            .writeDxfGroups = writeDxfGroups,
-                                                           .readDxfGroupsBy = passOverDxfGroups};
+                                                           .readDxfGroupsBy = qvPassOverDxfGroups};
 
 }  // namespace
 

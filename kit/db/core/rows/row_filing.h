@@ -39,6 +39,14 @@ QvResultCode qvReadDxfRowsInOrder(const QvFieldRows<Impl>& rows, QvFieldContext<
   return eQvOk;
 }
 
+// A step in place of the rows' DXF loop that passes over every group of the subclass (a part
+// whose groups the record keeps nothing of, or that its subclasses read).
+template <class Impl>
+QvResultCode qvPassOverDxfGroups(QvFieldContext<Impl>&, QvDbDxfFiler* filer) {
+  while (!filer->atSubclassDataEnd()) filer->nextGroupCode();
+  return eQvOk;
+}
+
 template <class Impl>
 struct QvRowFiling {
   using Context = QvFieldContext<Impl>;
@@ -166,7 +174,8 @@ struct QvRowFiling {
     if (checkDwgWrite != nullptr && hasDwg(filer)) checkDwgWrite({impl, const_cast<QvDbObject*>(record), false});
   }
   void writeDxfBeforeBase(Impl& impl, const QvDbObject* record, QvDbDxfFiler* filer) const {
-    if (rowsBeforeBase.size() != 0) rows.writeDxfRows({impl, const_cast<QvDbObject*>(record), false}, filer, rowsBeforeBase);
+    if (rowsBeforeBase.size() == 0) return;
+    rows.writeDxfRows({impl, const_cast<QvDbObject*>(record), false}, filer, rowsBeforeBase);
   }
   QvResultCode writeDwg(Impl& impl, const QvDbObject* record, QvDbDwgFiler* filer) const {
     if (!hasDwg(filer)) return eQvOk;
@@ -268,7 +277,8 @@ struct QvRowFiling {
 };
 
 // The filing overrides of Class over Base through FILING (a QvRowFiling) on its record IMPL():
-// the base class's part first, its failure answered as it is. QV_ROW_FILING makes all four,
+// the base class's part first (after the access check and the steps ahead of it), its failure
+// answered as it is. QV_ROW_FILING makes all four,
 // QV_ROW_FILING_DWG and QV_ROW_FILING_DXF the pair of one form, QV_ROW_FILING_R12_WRITE the
 // writing of the R12 DXF form, QV_ROW_FILING_R12_READ its reading (the whole record: no base
 // class's part), QV_ROW_FILING_R12 both; the class declares them with QV_ROW_FILING_OVERRIDES

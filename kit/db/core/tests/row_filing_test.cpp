@@ -420,7 +420,8 @@ TEST(RowFiling, TheStepsAheadOfTheBasePart) {
     std::int32_t count;
     QvResultCode thrown;
   };
-  for (const Case& c : {Case{kQvFileFiler, 7, eQvInvalidInput}, Case{kQvFileFiler, 5, eQvOk}, Case{kQvIdFiler, 7, eQvOk}}) {
+  for (const Case& c :
+       {Case{kQvFileFiler, 7, eQvInvalidInput}, Case{kQvFileFiler, 5, eQvOk}, Case{kQvIdFiler, 7, eQvOk}}) {
     SCOPED_TRACE(c.kind);
     KindedCopyFiler filer(c.kind, kQvDwgVersionR2000);
     sample.count = c.count;
