@@ -7,6 +7,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/host_app_services.h"
@@ -27,7 +28,7 @@ bool mayBeAnonymous(const QvDbBlockTableRecordImpl& impl) {
   return name.startsWith(u"*") && !qvIsSpaceBlockName(name);
 }
 
-QvDbBlockTableRecordPtr ownerRecord(const QvDbEntity& entity, QvDbOpenMode mode) {
+QvDbBlockTableRecordPtr ownerRecord(const QvDbObject& entity, QvDbOpenMode mode) {
   QvDbObjectPtr owner;
   if (entity.ownerId().openObjectWithResult(owner, mode, true) != 0) return nullptr;
   return QvDbBlockTableRecordPtr::cast(owner.get());
@@ -77,84 +78,81 @@ QV_FIELD_ROWS_BEGIN(RecordImpl)
      .inR12 = true},
 QV_FIELD_ROWS_END(kBlockGroups)
 
-}  // namespace
+using Context = QvFieldContext<QvDbEntityImpl>;
 
-QvResultCode QvDbBlockBegin::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDwgFields(filer); code != eQvOk) return code;
+// The block markers keep no rows of their own.
+const QvFieldRows<QvDbEntityImpl> kNoMarkerFields(static_cast<const QvFieldRow<QvDbEntityImpl>*>(nullptr), 0);
+
+// After the common part, file records carry the block's name.
+QvResultCode writeDwgName(Context& context, QvDbDwgFiler* filer) {
   if (filer->filerKind() != kQvFileFiler) return eQvOk;
-  QvDbBlockTableRecordPtr record = ownerRecord(*this, kQvDbForRead);
+  QvDbBlockTableRecordPtr record = ownerRecord(*context.record, kQvDbForRead);
   filer->writeString(record ? record->recordName() : QvString());
   return eQvOk;
 }
 
-QvResultCode QvDbBlockBegin::readDwgFields(QvDbDwgFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
+// An anonymous name read becomes the owner's full name (a record whose base name is not
+// anonymous is renamed, with warning 103).
+QvResultCode readDwgName(Context& context, QvDbDwgFiler* filer) {
   if (filer->filerKind() != kQvFileFiler) return eQvOk;
   const QvString name = filer->readString();
   if (name.isEmpty() || !name.startsWith(u"*")) return eQvOk;
-  QvDbBlockTableRecordPtr record = ownerRecord(*this, kQvDbForWrite);
+  QvDbBlockTableRecordPtr record = ownerRecord(*context.record, kQvDbForWrite);
   if (!record) return eQvOk;
   QvDbBlockTableRecordImpl& impl = *record->blockImpl();
   if (impl.QvDbSymbolTableRecordImpl::name().startsWith(u"*")) {
     impl.indexName = name;
     return eQvOk;
   }
-  if (QvDbDatabase* owner = database(); owner != nullptr && owner->appServices() != nullptr)
-    owner->appServices()->warnCodeForObject(eQvInvalidBlockRecordName, objectId().handle(), QvString());
+  if (QvDbDatabase* owner = context.record->database(); owner != nullptr && owner->appServices() != nullptr)
+    owner->appServices()->warnCodeForObject(eQvInvalidBlockRecordName, context.record->objectId().handle(), QvString());
   impl.storeLoadedName(name, filer->dwgVersion());
   return eQvOk;
 }
 
-QvResultCode QvDbBlockBegin::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(u"AcDbBlockBegin");
-  return writeBlockGroups(filer);
-}
-
-QvResultCode QvDbBlockBegin::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfR12Fields(filer); code != eQvOk) return code;
-  return writeBlockGroups(filer);
-}
-
-QvResultCode QvDbBlockBegin::writeBlockGroups(QvDbDxfFiler* filer) const {
-  QvDbBlockTableRecordPtr record = ownerRecord(*this, kQvDbForRead);
+// The owner record's groups, in both DXF forms (a begin without an owner writes none).
+QvResultCode writeBlockGroups(const Context& context, QvDbDxfFiler* filer) {
+  QvDbBlockTableRecordPtr record = ownerRecord(*context.record, kQvDbForRead);
   if (!record) return eQvOk;
   kBlockGroups.writeDxf({*record->blockImpl(), record.get(), false}, filer);
   return eQvOk;
 }
+QvResultCode writeDxfBlockGroups(Context& context, QvDbDxfFiler* filer) { return writeBlockGroups(context, filer); }
 
 // The block's own groups, in both DXF forms, go to the owner record, which the loader has set
 // (a record that reads no owner keeps nothing).
-QvResultCode QvDbBlockBegin::readBlockGroups(QvDbDxfFiler* filer, bool r12) {
-  QvDbBlockTableRecordPtr record = ownerRecord(*this, kQvDbForWrite);
+QvResultCode readBlockGroups(Context& context, QvDbDxfFiler* filer) {
+  QvDbBlockTableRecordPtr record = ownerRecord(*context.record, kQvDbForWrite);
+  const bool r12 = context.r12;
   while (r12 ? !filer->atObjectEnd() && !filer->atExtendedData() : !filer->atSubclassDataEnd()) {
     const int code = filer->nextGroupCode();
     if (!record) continue;
-    RecordContext context{*record->blockImpl(), record.get(), false};
-    kBlockGroups.readDxf(context, filer, code);
+    RecordContext recordContext{*record->blockImpl(), record.get(), false};
+    kBlockGroups.readDxf(recordContext, filer, code);
   }
   return eQvOk;
 }
-
-QvResultCode QvDbBlockBegin::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  if (!filer->atSubclassMarker(u"AcDbBlockBegin")) return eQvOk;
-  return readBlockGroups(filer, false);
+QvResultCode readR12BlockGroups(const QvFieldRows<QvDbEntityImpl>&, Context& context, QvDbDxfFiler* filer) {
+  return readBlockGroups(context, filer);
 }
 
-QvResultCode QvDbBlockBegin::readDxfR12Fields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  return readBlockGroups(filer, true);
-}
+const QvRowFiling<QvDbEntityImpl> kBeginFiling{.rows = kNoMarkerFields,
+                                               .marker = u"AcDbBlockBegin",
+                                               .writeDwgItems = writeDwgName,
+                                               .readDwgItems = readDwgName,
+                                               .writeDxfGroups = writeDxfBlockGroups,
+                                               .readDxfGroupsBy = readBlockGroups,
+                                               .readDxfR12By = readR12BlockGroups,
+                                               .writeDxfR12By = writeBlockGroups};
 
-QvResultCode QvDbBlockEnd::readDxfFields(QvDbDxfFiler* filer) {
-  if (const QvResultCode code = QvDbEntity::readDxfFields(filer); code != eQvOk) return code;
-  filer->atSubclassMarker(u"AcDbBlockEnd");
-  return eQvOk;
-}
+// The block end's marker holds no groups: nothing is read after it (a record without it is
+// read all the same).
+QvResultCode readNothing(Context&, QvDbDxfFiler*) { return eQvOk; }
+const QvRowFiling<QvDbEntityImpl> kEndFiling{
+    .rows = kNoMarkerFields, .marker = u"AcDbBlockEnd", .readDxfGroupsBy = readNothing};
 
-QvResultCode QvDbBlockEnd::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (const QvResultCode code = QvDbEntity::writeDxfFields(filer); code != eQvOk) return code;
-  filer->writeSubclassMarker(u"AcDbBlockEnd");
-  return eQvOk;
-}
+}  // namespace
+
+QV_ROW_FILING(QvDbBlockBegin, QvDbEntity, entityImpl, kBeginFiling)
+QV_ROW_FILING_R12(QvDbBlockBegin, QvDbEntity, entityImpl, kBeginFiling)
+QV_ROW_FILING_DXF(QvDbBlockEnd, QvDbEntity, entityImpl, kEndFiling)

@@ -2,6 +2,7 @@
 // the block begin carries the block's name once more in DWG files (and its header in DXF).
 #pragma once
 
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/entity_messages.h"
 
@@ -17,20 +18,12 @@ class QvDbBlockBegin : public QvDbEntity {
   // After the common part, file records carry the block's name; an anonymous name read
   // becomes the owner's full name (a record whose base name is not anonymous is renamed, with
   // warning 103).
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  // "AcDbBlockBegin": 2 name, 70 flags, 10 origin, 3 name, 1 path, 4 description.
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-  // The same groups without the subclass marker.
-  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
-  // The same groups read into the owner record (the R12 form without the entity's part).
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
+  // DXF: "AcDbBlockBegin", 2 name, 70 flags, 10 origin, 3 name, 1 path, 4 description (the
+  // owner record's); R12 the same groups without the subclass marker. Read into the owner
+  // record (the R12 form without the entity's part).
+  QV_ROW_FILING_OVERRIDES;
+  QV_ROW_FILING_R12_OVERRIDES;
   QvResultCode computeExtents(QvGeExtents3d&) const override { return eQvInvalidExtents; }
-
- private:
-  QvResultCode readBlockGroups(QvDbDxfFiler* filer, bool r12);
-  QvResultCode writeBlockGroups(QvDbDxfFiler* filer) const;
 };
 
 class QvDbBlockEnd : public QvDbEntity {

@@ -272,5 +272,3 @@ const QvRowFiling<Impl> kBlockRecordFiling{.rows = kBlockRecordFields, .marker =
 }  // namespace
 
 QV_ROW_FILING(QvDbBlockTableRecord, QvDbSymbolTableRecord, blockImpl, kBlockRecordFiling)
-
-QvResultCode QvDbBlockTableRecord::readDxfR12Fields(QvDbDxfFiler*) { return eQvNotApplicable; }

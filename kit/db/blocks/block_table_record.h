@@ -245,9 +245,9 @@ class QvDbBlockTableRecord : public QvDbSymbolTableRecord {
   // 106 for an empty name.
   void setRecordName(const QvString& name) override;
 
+  // R12 files define blocks in their BLOCKS section: reading a record is not applicable (4, as
+  // for any object).
   QV_ROW_FILING_OVERRIDES;
-  // R12 files define blocks in their BLOCKS section: not applicable (4).
-  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
 
   // No traits of its own (block_drawing.cpp).
   std::uint32_t setDrawTraits(QvGiDrawableTraits* traits) const override;

@@ -134,10 +134,7 @@ class QvDbLayout : public QvDbPlotSettings {
   // 0 for limits of no height.
   double paperToLimitsScale() const;
 
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
 
   // A clone put into a layout dictionary: bound to no block unless its source's block was
   // cloned too, named "Layout n" (from the entry count up) when its name is taken, and last in

@@ -8,6 +8,7 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
@@ -121,9 +122,9 @@ void readDwgViewportLists(Context& context, QvDbDwgFiler* filer) {
 }
 
 // A reading starts with no viewports and an unknown last active one.
-void startListsRead(Impl& impl) {
-  impl.viewportLists.viewportIds.clear();
-  impl.viewportLists.activationOrder.assign(1, QvDbObjectId());
+void startListsRead(Context& context) {
+  context.impl.viewportLists.viewportIds.clear();
+  context.impl.viewportLists.activationOrder.assign(1, QvDbObjectId());
 }
 
 // DXF order as listed (the paper units are read, the page setup writes them); DWG order: the
@@ -156,38 +157,24 @@ QV_FIELD_ROWS_BEGIN(Impl)
      .hand = {.writeDwg = writeDwgViewportLists, .readDwg = readDwgViewportLists}},
 QV_FIELD_ROWS_END(kLayoutFields)
 
+// A file gets the viewport lists as they stand.
+void syncListsForFile(Context& context, QvDbFiler* filer) {
+  if (filer->filerKind() == kQvFileFiler) context.impl.syncViewportLists(context.record);
+}
+// A file's viewport lists are made from the DXF groups read.
+QvResultCode buildListsFromDxf(Context& context, QvDbDxfFiler* filer) {
+  if (filer->filerKind() == kQvFileFiler)
+    qvBuildViewportListsFromDxf(context.impl.viewportLists, context.impl.blockTableRecordId);
+  return eQvOk;
+}
+
+const QvRowFiling<Impl> kLayoutFiling{.rows = kLayoutFields,
+                                      .marker = kLayoutMarker,
+                                      .startDwg = startListsRead,
+                                      .startDxf = startListsRead,
+                                      .finishDxf = buildListsFromDxf,
+                                      .prepareWrite = syncListsForFile};
+
 }  // namespace
 
-QvResultCode QvDbLayout::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (QvResultCode result = QvDbPlotSettings::writeDwgFields(filer)) return result;
-  if (filer->filerKind() == kQvFileFiler) layoutImpl()->syncViewportLists(this);
-  kLayoutFields.writeDwg(*layoutImpl(), filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbLayout::readDwgFields(QvDbDwgFiler* filer) {
-  if (QvResultCode result = QvDbPlotSettings::readDwgFields(filer)) return result;
-  startListsRead(*layoutImpl());
-  Context context{*layoutImpl(), this, false};
-  kLayoutFields.readDwg(context, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbLayout::writeDxfFields(QvDbDxfFiler* filer) const {
-  if (QvResultCode result = QvDbPlotSettings::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(kLayoutMarker);
-  if (filer->filerKind() == kQvFileFiler) layoutImpl()->syncViewportLists(this);
-  kLayoutFields.writeDxf({*layoutImpl(), const_cast<QvDbLayout*>(this), false}, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbLayout::readDxfFields(QvDbDxfFiler* filer) {
-  if (QvResultCode result = QvDbPlotSettings::readDxfFields(filer)) return result;
-  QvDbLayoutImpl& impl = *layoutImpl();
-  if (!filer->atSubclassMarker(kLayoutMarker)) return eQvOk;
-  startListsRead(impl);
-  Context context{impl, this, false};
-  kLayoutFields.readDxfSubclass(context, filer, [](int) { return false; });
-  if (filer->filerKind() == kQvFileFiler) qvBuildViewportListsFromDxf(impl.viewportLists, impl.blockTableRecordId);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbLayout, QvDbPlotSettings, layoutImpl, kLayoutFiling)

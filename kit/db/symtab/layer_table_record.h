@@ -120,12 +120,8 @@ class QvDbLayerTableRecord : public QvDbSymbolTableRecord {
   QvResultCode checkErase(bool erasing) const override;
 
   // See layer_filing.cpp.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
+  QV_ROW_FILING_R12_OVERRIDES;
 };
 
 using QvDbLayerTableRecordPtr = QvSmartPtr<QvDbLayerTableRecord>;

@@ -77,15 +77,11 @@ class QvDbLinetypeTableRecord : public QvDbSymbolTableRecord {
   // After the record base's part: description, pattern length, alignment, element count and
   // the elements; files add a text area holding the embedded texts (256 narrow bytes up to
   // 2004, 512 wide bytes after). An element count larger than the bits left is code 83.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  // 3, 72, 73, 40, then per element 49, 74 and, for a shape or text element, 75, 340, 46, 50,
-  // 44, 45 and for a text 9. An element beyond the announced count throws 28.
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-  // 3, 72, 73, 40 and one 49 per element; the 49 groups invalidate the stored length.
-  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+  // DXF: 3, 72, 73, 40, then per element 49, 74 and, for a shape or text element, 75, 340, 46,
+  // 50, 44, 45 and for a text 9. An element beyond the announced count throws 28.
+  // R12 DXF: 3, 72, 73, 40 and one 49 per element; the 49 groups invalidate the stored length.
+  QV_ROW_FILING_OVERRIDES;
+  QV_ROW_FILING_R12_OVERRIDES;
 };
 
 using QvDbLinetypeTableRecordPtr = QvSmartPtr<QvDbLinetypeTableRecord>;

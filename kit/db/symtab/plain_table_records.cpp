@@ -3,6 +3,7 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/symtab/record_rows.h"
 #include "kit/db/symtab/viewport_switch.h"
 #include "kit/rx/raise.h"
@@ -17,18 +18,6 @@ QV_RX_DEFINE_MEMBERS(QvDbVXTableRecord, QvDbSymbolTableRecord, QvDbVXTableRecord
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbRegAppTableRecord, QvDbRegAppTableRecordImpl)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbFontTableRecord, QvDbFontTableRecordImpl)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbVXTableRecord, QvDbVXTableRecordImpl)
-
-QvResultCode QvDbRegAppTableRecord::readDwgFields(QvDbDwgFiler* filer) {
-  if (QvResultCode result = QvDbSymbolTableRecord::readDwgFields(filer)) return result;
-  regAppImpl()->dwgByte = filer->readUInt8();
-  return eQvOk;
-}
-
-QvResultCode QvDbRegAppTableRecord::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (QvResultCode result = QvDbSymbolTableRecord::writeDwgFields(filer)) return result;
-  filer->writeUInt8(regAppImpl()->dwgByte);
-  return eQvOk;
-}
 
 namespace {
 
@@ -52,15 +41,6 @@ void QvDbVXTableRecord::setRecordName(const QvString& name) {
   recordImpl()->storeName(name);
 }
 
-QvResultCode QvDbVXTableRecord::readDwgFields(QvDbDwgFiler* filer) {
-  if (QvResultCode result = QvDbSymbolTableRecord::readDwgFields(filer)) return result;
-  setIsOn(filer->readBoolean());
-  vxImpl()->viewportId = filer->readSoftPointer();
-  vxImpl()->nextRecordId = filer->readHardPointer();
-  if (filer->filerKind() == kQvFileFiler) switchViewport();
-  return eQvOk;
-}
-
 void QvDbVXTableRecord::switchViewport() const {
   QvDbObjectPtr viewport;
   if (vxImpl()->viewportId.isNull() || vxImpl()->viewportId.openObjectWithResult(viewport, kQvDbForWrite) != eQvOk)
@@ -68,33 +48,49 @@ void QvDbVXTableRecord::switchViewport() const {
   qvSwitchViewport(viewport.get(), isOn());
 }
 
-QvResultCode QvDbVXTableRecord::writeDwgFields(QvDbDwgFiler* filer) const {
-  if (QvResultCode result = QvDbSymbolTableRecord::writeDwgFields(filer)) return result;
-  filer->writeBoolean(isOn());
-  filer->writeSoftPointer(vxImpl()->viewportId);
-  filer->writeHardPointer(vxImpl()->nextRecordId);
+namespace {
+
+// The application record: the DWG byte after the record base's part; in DXF its name and flags
+// read back inside its own subclass (the record base writes them).
+namespace regapp_rows {
+QV_FIELD_ROWS_BEGIN(QvDbRegAppTableRecordImpl)
+    QV_RECORD_NAME_ROW,
+    QV_RECORD_FLAGS_ROW(0),
+    {QV_MEMBER(dwgByte), .type = QvFieldType::kUInt8, .dwg = kQvDwgPlain},
+QV_FIELD_ROWS_END(kRegAppFields)
+}  // namespace regapp_rows
+
+// A record without its marker reads no more (0).
+const QvRowFiling<QvDbRegAppTableRecordImpl> kRegAppFiling{
+    .rows = regapp_rows::kRegAppFields, .writesMarker = false, .markerOf = qvRecordClassMarker};
+
+using VXImpl = QvDbVXTableRecordImpl;
+using VXContext = QvFieldContext<VXImpl>;
+
+// The on flag, set through the record.
+QvFieldValue vxOn(VXImpl& impl) { return QvFieldValue::of(std::int32_t((impl.flags() & kVXOnFlag) != 0)); }
+void setVXOn(VXContext& context, QvFieldValue value, const QvDbFiler*) {
+  static_cast<QvDbVXTableRecord*>(context.record)->setIsOn(value.integer != 0);
+}
+
+// A file's record switches its viewport on or off once read.
+QvResultCode switchReadViewport(VXContext& context, QvDbDwgFiler* filer) {
+  if (filer->filerKind() == kQvFileFiler) static_cast<QvDbVXTableRecord*>(context.record)->switchViewport();
   return eQvOk;
 }
 
-namespace {
+namespace vx_rows {
+QV_FIELD_ROWS_BEGIN(VXImpl)
+    {.member = "isOn", .get = vxOn, .set = setVXOn, .type = QvFieldType::kBool, .dwg = kQvDwgPlain},
+    {QV_MEMBER(viewportId), .type = QvFieldType::kId, .reference = kQvSoftPointerRef, .dwg = kQvDwgPlain},
+    {QV_MEMBER(nextRecordId), .type = QvFieldType::kId, .dwg = kQvDwgPlain},
+QV_FIELD_ROWS_END(kVXFields)
+}  // namespace vx_rows
 
-// The next group when it is the record's name or flags; any other passed over.
-void readNameOrFlags(QvDbSymbolTableRecord* record, QvDbDxfFiler* filer) {
-  QvFieldContext<QvDbSymbolTableRecordImpl> context{*record->recordImpl(), record, false};
-  qvRecordFields().readDxf(context, filer, filer->nextGroupCode());
-}
+const QvRowFiling<VXImpl> kVXFiling{.rows = vx_rows::kVXFields, .finishDwg = switchReadViewport};
 
 }  // namespace
 
-QvResultCode QvDbRegAppTableRecord::readDxfFields(QvDbDxfFiler* filer) {
-  if (QvResultCode result = QvDbSymbolTableRecord::readDxfFields(filer)) return result;
-  if (!filer->atSubclassMarker(runtimeClass()->className())) return eQvOk;
-  while (!filer->atSubclassDataEnd()) readNameOrFlags(this, filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbRegAppTableRecord::readDxfR12Fields(QvDbDxfFiler* filer) {
-  requireWriteAccess();
-  while (!filer->atObjectEnd() && !filer->atExtendedData()) readNameOrFlags(this, filer);
-  return eQvOk;
-}
+QV_ROW_FILING(QvDbRegAppTableRecord, QvDbSymbolTableRecord, regAppImpl, kRegAppFiling)
+QV_ROW_FILING_R12_READ(QvDbRegAppTableRecord, regAppImpl, kRegAppFiling)
+QV_ROW_FILING_DWG(QvDbVXTableRecord, QvDbSymbolTableRecord, vxImpl, kVXFiling)

@@ -52,11 +52,9 @@ class QvDbRegAppTableRecord : public QvDbSymbolTableRecord {
   QvDbRegAppTableRecordImpl* regAppImpl() const {
     return static_cast<QvDbRegAppTableRecordImpl*>(recordImpl());
   }
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  // Groups 2 (name) and 70 (flags) after the class's subclass marker (without it nothing more
-  // is read); R12: the same groups up to the extended data.
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
+  // DXF: groups 2 (name) and 70 (flags) read after the class's subclass marker (without it
+  // nothing more is read); R12: the same groups up to the extended data.
+  QV_ROW_FILING_OVERRIDES;
   QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
 };
 QV_DB_DECLARE_RECORD_CLASS(QvDbFontTableRecord)

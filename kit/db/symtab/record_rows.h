@@ -16,6 +16,7 @@
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/rx_class.h"
 
 // The name a record files; code 37 for an empty one the record may not file.
 template <class Impl>
@@ -44,6 +45,12 @@ bool qvReadRecordFlagsRow(QvFieldContext<Impl>& context, QvDbDxfFiler* filer, in
   if (code != group) return false;
   context.impl.setFlags(std::uint8_t(filer->readInt16()));
   return true;
+}
+
+// The subclass marker of a record class that files its part under its registered class name
+// ("AcDbLayerTableRecord" once the module has named the class): the text the class keeps.
+inline const char16_t* qvRecordClassMarker(const QvDbObject* record, const QvDbFiler*) {
+  return record->runtimeClass()->className().c_str();
 }
 
 // The record base's rows: the name and the flags (readers of a record that keeps no rows of

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/db/core/object/object.h"
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/rx/error.h"
 
 class QvDbDwgFiler;
@@ -123,14 +124,11 @@ class QvDbSymbolTable : public QvDbObject {
 
   QvResultCode readDxf(QvDbDxfFiler* filer) override;
   QvResultCode writeDxf(QvDbDxfFiler* filer) const override;
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  // 2 the table name, the object's common part (5 handle, reactors, extension dictionary, 330
-  // owner), 100 "AcDbSymbolTable", 70 the item count.
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+  // DWG: the record list. DXF: 2 the table name, the object's common part (5 handle,
+  // reactors, extension dictionary, 330 owner), 100 "AcDbSymbolTable", 70 the item count;
+  // R12 DXF: 2 and 70. The readings pass over the groups.
+  QV_ROW_FILING_OVERRIDES;
+  QV_ROW_FILING_R12_OVERRIDES;
 
   // Each requires read access (61).
   // The id of the record of name (a live one unless includeErased); null when none.
@@ -176,5 +174,3 @@ class QvDbSymbolTable : public QvDbObject {
 
 using QvDbSymbolTablePtr = QvSmartPtr<QvDbSymbolTable>;
 
-// When the next item is the subclass marker, consumes it and every item of that subclass.
-void qvPassOverDxfSubclass(QvDbDxfFiler* filer, const QvString& marker);

@@ -9,6 +9,7 @@
 #include "kit/db/core/filers/dxf_structure.h"
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/rows/row_filing.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_table_record.h"
@@ -62,25 +63,53 @@ void reportRefusedRecord(QvDbDxfFiler* filer, QvDbDatabase* database,
   services->warnText(line);
 }
 
-void writeTableName(const QvFieldContext<QvDbSymbolTableImpl>& context, QvDbDxfFiler* filer, int group) {
+using Context = QvFieldContext<QvDbSymbolTableImpl>;
+
+void writeTableName(const Context& context, QvDbDxfFiler* filer, int group) {
   filer->writeName(group, context.impl.tableName());
 }
 
 // The count of the table's records: in DXF every item, in R12 DXF those of its name index.
-void writeMaxEntries(const QvFieldContext<QvDbSymbolTableImpl>& context, QvDbDxfFiler* filer, int group) {
+void writeMaxEntries(const Context& context, QvDbDxfFiler* filer, int group) {
   const std::size_t count = context.r12 ? context.impl.index().size() : context.impl.items().size();
   filer->writeInt16(group, std::int16_t(count));
 }
 
-// A table's DXF groups, filed by the table's writers below. DXF: the name (before the object's
-// part, where the loader looks for it), the object's part, the subclass marker, the count;
-// R12 DXF the two in list order. Readings pass over them: the records read tell the count.
+// A table's DXF groups. DXF: the name (before the object's part, where the loader looks for
+// it, so written by no version after the marker), the object's part, the subclass marker, the
+// count; R12 DXF the two in list order. Readings pass over them: the records read tell the
+// count.
 QV_FIELD_ROWS_BEGIN(QvDbSymbolTableImpl)
-    {.member = "name", .dxf = kQvDxfEntryName, .inR12 = true, .hand = {.writeDxf = writeTableName}},
+    {.member = "name", .dxf = kQvDxfEntryName, .dxfVersions = kQvNoVersion, .inR12 = true,
+     .hand = {.writeDxf = writeTableName}},
     {.member = "maxEntries", .dxf = 70, .inR12 = true, .hand = {.writeDxf = writeMaxEntries}},
 QV_FIELD_ROWS_END(kTableFields)
 
+QvResultCode writeRecordList(Context& context, QvDbDwgFiler* filer) {
+  context.impl.writeRecordList(filer);
+  return eQvOk;
+}
+QvResultCode readRecordList(Context& context, QvDbDwgFiler* filer) {
+  context.impl.readRecordList(filer);
+  return eQvOk;
+}
+
+// DWG: the record list after the object's part; DXF: the name ahead of the object's part, the
+// subclass passed over when read (what its groups say, the records tell).
+const QvRowFiling<QvDbSymbolTableImpl> kTableFiling{.rows = kTableFields,
+                                                   .marker = u"AcDbSymbolTable",
+                                                   .r12Order = {"name", "maxEntries"},
+                                                   .checksAccess = true,
+                                                   .r12ReadsUnchecked = true,
+                                                   .rowsBeforeBase = {"name"},
+                                                   .writeDwgItems = writeRecordList,
+                                                   .readDwgItems = readRecordList,
+                                                   .readDxfGroupsBy = qvPassOverDxfGroups};
+
 }  // namespace
+
+QV_ROW_FILING(QvDbSymbolTable, QvDbObject, tableImpl, kTableFiling)
+QV_ROW_FILING_R12(QvDbSymbolTable, QvDbObject, tableImpl, kTableFiling)
 
 // ---- DWG ----
 
@@ -120,42 +149,7 @@ void QvDbSymbolTableImpl::readRecordList(QvDbDwgFiler* filer) {
   }
 }
 
-QvResultCode QvDbSymbolTable::readDwgFields(QvDbDwgFiler* filer) {
-  requireWriteAccess();
-  if (QvResultCode result = QvDbObject::readDwgFields(filer)) return result;
-  tableImpl()->readRecordList(filer);
-  return eQvOk;
-}
-
-QvResultCode QvDbSymbolTable::writeDwgFields(QvDbDwgFiler* filer) const {
-  requireReadAccess();
-  if (QvResultCode result = QvDbObject::writeDwgFields(filer)) return result;
-  tableImpl()->writeRecordList(filer);
-  return eQvOk;
-}
-
 // ---- DXF ----
-
-QvResultCode QvDbSymbolTable::writeDxfFields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  const QvFieldContext<QvDbSymbolTableImpl> context{*tableImpl(), const_cast<QvDbSymbolTable*>(this), false};
-  kTableFields.writeDxfRows(context, filer, {"name"});
-  if (QvResultCode result = QvDbObject::writeDxfFields(filer)) return result;
-  filer->writeSubclassMarker(u"AcDbSymbolTable");
-  kTableFields.writeDxfRows(context, filer, {"maxEntries"});
-  return eQvOk;
-}
-
-void qvPassOverDxfSubclass(QvDbDxfFiler* filer, const QvString& marker) {
-  if (!filer->atSubclassMarker(marker)) return;
-  while (!filer->atSubclassDataEnd()) filer->nextGroupCode();
-}
-
-QvResultCode QvDbSymbolTable::readDxfFields(QvDbDxfFiler* filer) {
-  if (QvResultCode result = QvDbObject::readDxfFields(filer)) return result;
-  qvPassOverDxfSubclass(filer, u"AcDbSymbolTable");
-  return eQvOk;
-}
 
 QvResultCode QvDbSymbolTable::writeDxf(QvDbDxfFiler* filer) const {
   requireReadAccess();
@@ -219,17 +213,4 @@ void QvDbSymbolTable::addReadRecord(QvDbDxfFiler* filer, QvDbSymbolTableRecord* 
     if (error.code() != eQvEmptyRecordName) throw;
     reportRefusedRecord(filer, database(), record, messageOf(database(), eQvEmptyRecordNameText));
   }
-}
-
-// ---- R12 DXF ----
-
-QvResultCode QvDbSymbolTable::readDxfR12Fields(QvDbDxfFiler* filer) {
-  while (!filer->atObjectEnd() && !filer->atExtendedData()) filer->nextGroupCode();
-  return eQvOk;
-}
-
-QvResultCode QvDbSymbolTable::writeDxfR12Fields(QvDbDxfFiler* filer) const {
-  requireReadAccess();
-  kTableFields.writeDxf({*tableImpl(), const_cast<QvDbSymbolTable*>(this), true}, filer);
-  return eQvOk;
 }

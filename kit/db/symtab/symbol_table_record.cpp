@@ -345,26 +345,14 @@ QvResultCode writeDxfGroups(RecordContext& context, QvDbDxfFiler* filer) {
 
 // The record classes read the name and flags among their own groups: the base's part passes
 // over what its marker holds.
-QvResultCode passOverDxfGroups(RecordContext&, QvDbDxfFiler* filer) {
-  while (!filer->atSubclassDataEnd()) filer->nextGroupCode();
-  return eQvOk;
-}
-
-// The R12 form: the name and flags, with the record open for reading.
-QvResultCode writeDxfR12(const RecordContext& context, QvDbDxfFiler* filer) {
-  context.record->requireReadAccess();
-  kRecordFields.writeDxfRows(context, filer, {"name", "flags"});
-  return eQvOk;
-}
-
 const QvRowFiling<QvDbSymbolTableRecordImpl> kRecordFiling{.rows = kRecordFields,
                                                            .marker = u"AcDbSymbolTableRecord",
+                                                           .r12Order = {"name", "flags"},
                                                            .checksAccess = true,
                                                            .writeDwgItems = writeDwgItems,
                                                            .readDwgItems = readDwgItems,
                                                            .writeDxfGroups = writeDxfGroups,
-                                                           .readDxfGroupsBy = passOverDxfGroups,
-                                                           .writeDxfR12By = writeDxfR12};
+                                                           .readDxfGroupsBy = qvPassOverDxfGroups};
 
 }  // namespace
 

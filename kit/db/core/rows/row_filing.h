@@ -39,6 +39,14 @@ QvResultCode qvReadDxfRowsInOrder(const QvFieldRows<Impl>& rows, QvFieldContext<
   return eQvOk;
 }
 
+// A step in place of the rows' DXF loop that passes over every group of the subclass (a part
+// whose groups the record keeps nothing of, or that its subclasses read).
+template <class Impl>
+QvResultCode qvPassOverDxfGroups(QvFieldContext<Impl>&, QvDbDxfFiler* filer) {
+  while (!filer->atSubclassDataEnd()) filer->nextGroupCode();
+  return eQvOk;
+}
+
 template <class Impl>
 struct QvRowFiling {
   using Context = QvFieldContext<Impl>;
@@ -89,6 +97,15 @@ struct QvRowFiling {
   // Whether a writing checks the record is open for reading, a reading that it is open for
   // change, before the base class's part.
   bool checksAccess = false;
+  // Whether the R12 DXF reading leaves the record's access unchecked (a record whose R12 groups
+  // are only passed over).
+  bool r12ReadsUnchecked = false;
+  // A check before a DWG writing puts anything down, the base class's part included: a value the
+  // DWG form cannot hold, refused by throwing.
+  void (*checkDwgWrite)(const Context& context) = nullptr;
+  // The rows whose DXF groups a writing puts before the base class's part (a name the loader
+  // looks for there), whatever their versions.
+  std::initializer_list<const char*> rowsBeforeBase = {};
   // What a writing of either form does first with the record: values it files brought up to
   // date, a state it refuses by throwing.
   void (*prepareWrite)(Context& context, QvDbFiler* filer) = nullptr;
@@ -140,6 +157,9 @@ struct QvRowFiling {
   void enterReading(QvDbObject* record) const {
     if (checksAccess) record->requireWriteAccess();
   }
+  void enterR12Reading(QvDbObject* record) const {
+    if (!r12ReadsUnchecked) record->requireWriteAccess();
+  }
 
   // The writings and readings of the class's part, with the steps above.
   // The rows' DWG items after the version word, without the steps (a class filing another's
@@ -148,6 +168,14 @@ struct QvRowFiling {
     if (dwgRecordVersion != 0) filer->writeInt32(dwgRecordVersion);
     rows.writeDwg(impl, filer);
     return eQvOk;
+  }
+  // The writings' steps before the base class's part: the DWG check, the DXF rows ahead.
+  void checkBeforeDwgBase(Impl& impl, const QvDbObject* record, const QvDbDwgFiler* filer) const {
+    if (checkDwgWrite != nullptr && hasDwg(filer)) checkDwgWrite({impl, const_cast<QvDbObject*>(record), false});
+  }
+  void writeDxfBeforeBase(Impl& impl, const QvDbObject* record, QvDbDxfFiler* filer) const {
+    if (rowsBeforeBase.size() == 0) return;
+    rows.writeDxfRows({impl, const_cast<QvDbObject*>(record), false}, filer, rowsBeforeBase);
   }
   QvResultCode writeDwg(Impl& impl, const QvDbObject* record, QvDbDwgFiler* filer) const {
     if (!hasDwg(filer)) return eQvOk;
@@ -249,7 +277,8 @@ struct QvRowFiling {
 };
 
 // The filing overrides of Class over Base through FILING (a QvRowFiling) on its record IMPL():
-// the base class's part first, its failure answered as it is. QV_ROW_FILING makes all four,
+// the base class's part first (after the access check and the steps ahead of it), its failure
+// answered as it is. QV_ROW_FILING makes all four,
 // QV_ROW_FILING_DWG and QV_ROW_FILING_DXF the pair of one form, QV_ROW_FILING_R12_WRITE the
 // writing of the R12 DXF form, QV_ROW_FILING_R12_READ its reading (the whole record: no base
 // class's part), QV_ROW_FILING_R12 both; the class declares them with QV_ROW_FILING_OVERRIDES
@@ -262,6 +291,7 @@ struct QvRowFiling {
 #define QV_ROW_FILING_DWG(Class, Base, IMPL, FILING)                                       \
   QvResultCode Class::writeDwgFields(QvDbDwgFiler* filer) const {                          \
     FILING.enterWriting(this);                                                             \
+    FILING.checkBeforeDwgBase(*IMPL(), this, filer);                                       \
     if (const QvResultCode code = Base::writeDwgFields(filer); code != eQvOk) return code; \
     return FILING.writeDwg(*IMPL(), this, filer);                                          \
   }                                                                                        \
@@ -274,6 +304,7 @@ struct QvRowFiling {
   QvResultCode Class::writeDxfFields(QvDbDxfFiler* filer) const {                          \
     if (!FILING.hasDxf(filer)) return eQvOk;                                               \
     FILING.enterWriting(this);                                                             \
+    FILING.writeDxfBeforeBase(*IMPL(), this, filer);                                       \
     if (const QvResultCode code = Base::writeDxfFields(filer); code != eQvOk) return code; \
     return FILING.writeDxf(*IMPL(), this, filer);                                          \
   }                                                                                        \
@@ -286,12 +317,13 @@ struct QvRowFiling {
   }
 #define QV_ROW_FILING_R12_WRITE(Class, Base, IMPL, FILING)                                    \
   QvResultCode Class::writeDxfR12Fields(QvDbDxfFiler* filer) const {                          \
+    FILING.enterWriting(this);                                                                \
     if (const QvResultCode code = Base::writeDxfR12Fields(filer); code != eQvOk) return code; \
     return FILING.writeDxfR12(*IMPL(), this, filer);                                          \
   }
 #define QV_ROW_FILING_R12_READ(Class, IMPL, FILING)           \
   QvResultCode Class::readDxfR12Fields(QvDbDxfFiler* filer) { \
-    requireWriteAccess();                                     \
+    FILING.enterR12Reading(this);                             \
     return FILING.readDxfR12(*IMPL(), this, filer);           \
   }
 #define QV_ROW_FILING_R12(Class, Base, IMPL, FILING) \

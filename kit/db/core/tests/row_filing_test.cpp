@@ -1,7 +1,8 @@
 // The filing template of row classes on a small record: its DXF part under its marker and read
 // back, what a reading answers without the marker, out of order or on damage, what it starts
 // from, the base's groups among its own, the DWG record's version word and the DXF form that
-// starts at R13; the steps of records whose filing reaches past their rows.
+// starts at R13; the steps of records whose filing reaches past their rows, and those ahead of
+// the base class's part.
 #include "kit/db/core/rows/row_filing.h"
 
 #include <gtest/gtest.h>
@@ -392,6 +393,42 @@ TEST(RowFiling, TheDwgStepsAroundTheRows) {
   EXPECT_EQ(kStepped.readDwg(unread, nullptr, &ids), eQvOk);
   EXPECT_EQ(unread.count, 0);
   EXPECT_EQ(ids.readInt32(), 5);
+}
+
+// Before the base class's part: the rows a DXF writing puts first, and a check refusing a DWG
+// writing before anything is written, for a filer that gets the DWG part only.
+void refuseLargeCount(const Context& context) {
+  if (context.impl.count > 5) qvRaise(eQvInvalidInput);
+}
+const QvRowFiling<Sample> kAhead{.rows = sampleRows,
+                                 .marker = kMarker,
+                                 .filesDwg = notForIds,
+                                 .checkDwgWrite = refuseLargeCount,
+                                 .rowsBeforeBase = {"name", "count"}};
+
+TEST(RowFiling, TheStepsAheadOfTheBasePart) {
+  Sample sample = setSample();
+  MarkerDxfFiler ahead;
+  kAhead.writeDxfBeforeBase(sample, nullptr, &ahead);
+  EXPECT_EQ(codesOf(ahead), (std::vector<int>{1, 90}));
+  MarkerDxfFiler none;
+  kPlain.writeDxfBeforeBase(sample, nullptr, &none);
+  EXPECT_TRUE(none.items.empty());
+
+  struct Case {
+    int kind;
+    std::int32_t count;
+    QvResultCode thrown;
+  };
+  for (const Case& c :
+       {Case{kQvFileFiler, 7, eQvInvalidInput}, Case{kQvFileFiler, 5, eQvOk}, Case{kQvIdFiler, 7, eQvOk}}) {
+    SCOPED_TRACE(c.kind);
+    KindedCopyFiler filer(c.kind, kQvDwgVersionR2000);
+    sample.count = c.count;
+    EXPECT_EQ(qvCodeThrownBy([&] { kAhead.checkBeforeDwgBase(sample, nullptr, &filer); }), c.thrown);
+    EXPECT_EQ(qvCodeThrownBy([&] { kPlain.checkBeforeDwgBase(sample, nullptr, &filer); }), eQvOk);
+    EXPECT_EQ(filer.tell(), 0u);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // A layer's file forms: DWG of each version keeps what that version carries, a lineweight index
 // that names no lineweight is mended to the default with a report, and DXF carries the off
 // state as the sign of the colour index.
+#include <algorithm>
+
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/symtab/linetype_dxf_load_resolver.h"
@@ -130,6 +132,33 @@ TEST_F(LayerFiling, DxfWritesTheSignedIndexTrueColourAndStylesAndReadsThemBack) 
   EXPECT_EQ(copy->lineWeight(), 50);
   EXPECT_FALSE(copy->isPlottable());
   EXPECT_EQ(copy->plotStyleNameId(), zeroId_);
+}
+
+// A group the layer does not know is passed over alone in either DXF form: the colour after it
+// (the off state its sign carries) is still read.
+TEST_F(LayerFiling, AnUnknownDxfGroupIsPassedOverAloneInEitherForm) {
+  for (const bool r12 : {false, true}) {
+    SCOPED_TRACE(r12 ? "R12 DXF" : "DXF");
+    LayerMarkerFiler filer;
+    {
+      const QvDbLayerTableRecordPtr source = fullLayer();
+      ASSERT_EQ(r12 ? source->writeDxfR12Fields(&filer) : source->writeDxfFields(&filer), 0u);
+    }
+    auto colour = std::find_if(filer.items.begin(), filer.items.end(),
+                               [](const RecordedItem& item) { return item.code == 62; });
+    ASSERT_NE(colour, filer.items.end());
+    RecordedItem unknown;
+    unknown.code = 71;
+    unknown.integer = 5;
+    filer.items.insert(colour, unknown);
+    for (RecordedItem& item : filer.items)
+      if (item.code == 2) item.text = u"Copy";
+    QvDbLayerTableRecordPtr copy = freshLayer();
+    ASSERT_EQ(r12 ? copy->readDxfR12Fields(&filer) : copy->readDxfFields(&filer), 0u);
+    EXPECT_TRUE(copy->isOff());
+    EXPECT_EQ(filer.itemsLeft(), 0u);
+    copy->erase();
+  }
 }
 
 TEST_F(LayerFiling, DxfColourIndicesOutsideTheLayerRangeBecomeSevenWithAReport) {

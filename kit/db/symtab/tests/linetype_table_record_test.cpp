@@ -171,10 +171,12 @@ TEST_F(LtypeRecord, DwgRoundTripsKeepEveryElementKindAtEachVersion) {
   KindedCopyFiler undo(kQvUndoFiler, 29);
   ltypeExpectMixed(*ltypeRead(undo, *ltypeMixed()));
 
-  // The DWG count is one byte: a longer pattern (from DXF) is refused, not cut.
+  // The DWG count is one byte: a longer pattern (from DXF) is refused, not cut, before the
+  // record base's part is written.
   KindedCopyFiler file(kQvFileFiler, 29);
   QvDbLinetypeTableRecordPtr tooLong = ltypeRecord(std::vector<QvLinetypeDash>(256, ltypeDash(0.5)));
   EXPECT_EQ(qvCodeThrownBy([&] { tooLong->writeDwgFields(&file); }), eQvInvalidInput);
+  EXPECT_EQ(file.tell(), 0u);
 }
 
 TEST_F(LtypeRecord, FilesCarryTheTextAreaByVersion) {

@@ -163,6 +163,25 @@ TEST_F(SymtabTest, DxfFieldsGiveNameHandleOwnerAndCountsOfItemsOrIndex) {
   EXPECT_EQ(r12.items[1].integer, 2) << "index entries, holes left out";
 }
 
+// The readings pass over the table's groups: in DXF with the table open for change, in R12
+// DXF whatever its access (a table open for reading reads its R12 groups).
+TEST_F(SymtabTest, DxfReadingsPassOverTheGroupsAndOnlyR12LeavesTheAccessUnchecked) {
+  table_.release();
+  table_ = QvSmartPtr<QvDbSymbolTable>(tableId_.safeOpenObject(kQvDbForRead));
+  RecordingDxfFiler r12;
+  r12.version = kQvDwgVersionR12;
+  symtabAddItem(r12, 2, u"TESTREC");
+  symtabAddItem(r12, 70, u"", 4);
+  symtabAddItem(r12, 1001, u"APP");
+  ASSERT_EQ(table_->readDxfR12Fields(&r12), 0u);
+  EXPECT_EQ(r12.itemsLeft(), 1u) << "up to the extended data";
+
+  RecordingDxfFiler dxf;
+  symtabAddItem(dxf, 5, u"", 1);
+  EXPECT_EQ(qvCodeThrownBy([&] { table_->readDxfFields(&dxf); }), eQvNotOpenForWrite);
+  EXPECT_EQ(dxf.itemsLeft(), 1u) << "refused before the object's part";
+}
+
 TEST_F(SymtabTest, DxfRecordsAreAddedUpToEndtabAndRefusedNamesReported) {
   SymtabDxfLoader loader;
   loader.db = database_.get();
