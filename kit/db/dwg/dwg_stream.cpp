@@ -383,6 +383,11 @@ std::uint32_t QvDwgStream::takeBits(QvDwgBitArray& bits) {
 
 std::uint8_t* QvDwgStream::writableBytes(std::uint64_t size) {
   if (array_ == nullptr) qvRaise(eQvNotApplicable);
+  // Most writes land in the array as last seen, still private and long enough.
+  if (size <= size_ && array_->length() == size_) {
+    std::uint8_t* data = array_->mutableData();
+    if (data == data_) return data;
+  }
   if (size > size_) {
     if (size > UINT32_MAX / 8) qvRaise(eQvOutOfMemory);
     // Lengthen to the whole capacity the growth step gives; finishBuffer trims the rest.
@@ -535,7 +540,20 @@ void QvDwgStream::writeBytes(const void* source, std::uint32_t count) {
   } else {
     const unsigned s = shift_;
     const auto keep = std::uint8_t(0xFF00 >> s);
-    for (std::uint32_t k = 0; k < count; ++k) {
+    // Eight bytes a step, carrying the low bits of each word into the next, then one at a
+    // time; the byte after the last holds the last byte's low bits, its other bits cleared.
+    std::uint64_t carry = std::uint64_t(at[0] & keep) << 56;
+    std::uint32_t k = 0;
+    for (; count - k >= 8; k += 8) {
+      std::uint64_t stored;
+      std::memcpy(&stored, in + k, sizeof stored);
+      const std::uint64_t word = __builtin_bswap64(stored);
+      const std::uint64_t bytes = __builtin_bswap64(carry | word >> s);
+      std::memcpy(at + k, &bytes, sizeof bytes);
+      carry = word << (64 - s);
+    }
+    at[k] = std::uint8_t(carry >> 56);
+    for (; k < count; ++k) {
       at[k] = std::uint8_t((at[k] & keep) | in[k] >> s);
       at[k + 1] = std::uint8_t(in[k] << (8 - s));
     }
