@@ -383,11 +383,6 @@ std::uint32_t QvDwgStream::takeBits(QvDwgBitArray& bits) {
 
 std::uint8_t* QvDwgStream::writableBytes(std::uint64_t size) {
   if (array_ == nullptr) qvRaise(eQvNotApplicable);
-  // Most writes land in the array as last seen, still private and long enough.
-  if (size <= size_ && array_->length() == size_) {
-    std::uint8_t* data = array_->mutableData();
-    if (data == data_) return data;
-  }
   if (size > size_) {
     if (size > UINT32_MAX / 8) qvRaise(eQvOutOfMemory);
     // Lengthen to the whole capacity the growth step gives; finishBuffer trims the rest.
@@ -403,7 +398,7 @@ std::uint8_t* QvDwgStream::writableBytes(std::uint64_t size) {
 
 void QvDwgStream::writeBits(std::uint64_t value, unsigned n) {
   const unsigned span = shift_ + n;
-  std::uint8_t* data = writableBytes(index_ + (span + 7) / 8);
+  std::uint8_t* data = bytesToWrite(index_ + (span + 7) / 8);
   const std::uint64_t mask = (~std::uint64_t(0) >> (64 - n)) << (64 - span);
   const std::uint64_t bits = (value << (64 - span)) & mask;
   std::uint8_t* at = data + index_;
@@ -533,7 +528,7 @@ void QvDwgStream::writeRelativeHandle(std::uint64_t base, std::uint64_t target) 
 
 void QvDwgStream::writeBytes(const void* source, std::uint32_t count) {
   if (count == 0) return;
-  std::uint8_t* at = writableBytes(std::uint64_t(index_) + count + 1) + index_;
+  std::uint8_t* at = bytesToWrite(std::uint64_t(index_) + count + 1) + index_;
   const auto* in = static_cast<const std::uint8_t*>(source);
   if (shift_ == 0) {
     std::memcpy(at, in, count);
