@@ -54,6 +54,10 @@ class AuditDwgFilerTest : public DatabaseObjectTest {
     DatabaseObjectTest::SetUp();
     qvRegisterFilingClasses();
   }
+  void TearDown() override {
+    qvUnregisterFilingClasses();
+    DatabaseObjectTest::TearDown();
+  }
 };
 
 TEST_F(AuditDwgFilerTest, BadValuesAreReportedOnceAndOnlyThemReplacedOnRepair) {
