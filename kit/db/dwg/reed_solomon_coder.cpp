@@ -27,6 +27,11 @@ QvReedSolomonCoder::QvReedSolomonCoder(unsigned fieldPolynomial, int t) : t_(t) 
   timesRoot_.resize(256 * checkSize());
   for (std::size_t s = 0; s < checkSize(); ++s)
     for (unsigned v = 0; v < 256; ++v) timesRoot_[256 * s + v] = multiply(std::uint8_t(v), exp_[s + 1]);
+  if (checkSize() != 4 && checkSize() != 16) return;
+  timesGenerator_.resize(256);
+  for (unsigned f = 0; f < 256; ++f)
+    for (std::size_t i = 0; i < checkSize(); ++i)
+      timesGenerator_[f][i / 8] |= std::uint64_t(multiply(std::uint8_t(f), generator_[i])) << (8 * (i % 8));
 }
 
 namespace {
@@ -58,7 +63,36 @@ void hornerSyndromes(const std::uint8_t* word, std::size_t k, std::size_t m, con
   }
 }
 
+// The remainder of the word's polynomial divided by g, M bytes in two words (the byte of
+// x^(M-1) highest), taking the bytes from the highest power down as hornerSyndromes does:
+// each step multiplies the remainder by x, adds the byte, and takes the leading term's
+// multiple of g away.
+template <std::size_t M>
+bool remainderIsZero(const std::uint8_t* word, std::size_t k, const std::array<std::uint64_t, 2>* timesGenerator) {
+  static_assert(M == 4 || M == 16);
+  std::uint64_t low = 0, high = 0;
+  auto step = [&](std::uint8_t byte) {
+    if constexpr (M == 16) {
+      const auto& g = timesGenerator[high >> 56];
+      high = ((high << 8) | (low >> 56)) ^ g[1];
+      low = ((low << 8) | byte) ^ g[0];
+    } else {
+      const auto& g = timesGenerator[low >> 24];
+      low = (((low << 8) & 0xFFFFFFFFu) | byte) ^ g[0];
+    }
+  };
+  for (std::size_t i = k; i-- > 0;) step(word[i]);
+  for (std::size_t i = M; i-- > 0;) step(word[k + i]);
+  return low == 0 && high == 0;
+}
+
 }  // namespace
+
+bool QvReedSolomonCoder::dividesClean(const std::uint8_t* word) const {
+  if (checkSize() == 16) return remainderIsZero<16>(word, dataSize(), timesGenerator_.data());
+  if (checkSize() == 4) return remainderIsZero<4>(word, dataSize(), timesGenerator_.data());
+  return false;
+}
 
 bool QvReedSolomonCoder::findSyndromes(const std::uint8_t* word, std::uint8_t* syndromes) const {
   const std::size_t k = dataSize(), m = checkSize();
@@ -86,6 +120,7 @@ void QvReedSolomonCoder::encode(std::uint8_t* word) const {
 
 bool QvReedSolomonCoder::decode(std::uint8_t* word) const {
   const std::size_t m = checkSize();
+  if (dividesClean(word)) return true;
   std::uint8_t syndromes[256] = {};
   if (findSyndromes(word, syndromes)) return true;
   // Berlekamp-Massey: the error locator lambda, lowest power first.

@@ -105,6 +105,25 @@ TEST(R21ReedSolomonTest, RepairsUpToTBytesAndNoMore) {
   }
 }
 
+// A clean word is told from one damaged byte wherever it lies and whatever the damage: the
+// damage is repaired, never taken for a clean word.
+TEST(R21ReedSolomonTest, OneDamagedByteAnywhereIsRepaired) {
+  std::mt19937 random(255);
+  for (const R21CoderCase& c : kR21Coders) {
+    SCOPED_TRACE(c.t);
+    const QvReedSolomonCoder coder(c.polynomial, c.t);
+    const std::vector<std::uint8_t> original = r21CodeWord(coder, random);
+    for (std::size_t at = 0; at < QvReedSolomonCoder::kWordSize; ++at) {
+      for (const int flip : {0x01, 0x80, 0xFF, int(random() % 255) + 1}) {
+        std::vector<std::uint8_t> word = original;
+        word[at] ^= std::uint8_t(flip);
+        EXPECT_TRUE(coder.decode(word.data())) << at;
+        EXPECT_EQ(word, original) << "byte " << at << " ^ " << flip;
+      }
+    }
+  }
+}
+
 // Words with every byte changed, all zero or all 0xFF syndromes never fault (the sanitizer
 // watches table indices) and are never "repaired" into the original.
 TEST(R21ReedSolomonTest, HopelessWordsAreLeftAlone) {
