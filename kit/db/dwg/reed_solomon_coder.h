@@ -68,8 +68,11 @@ class QvReedSolomonCoder {
   // Row s: every byte times 2^(s+1), the root of syndrome s, for s below 2t.
   std::vector<std::uint8_t> timesRoot_;
   // Entry f: f times g below its leading term, byte i the coefficient of x^i (low word bytes
-  // 0-7, high word bytes 8-15); filled when 2t is 4 or 16.
+  // 0-7, high word bytes 8-15); filled when 2t is 16.
   std::vector<std::array<std::uint64_t, 2>> timesGenerator_;
+  // When 2t is 4, row j entry v: v x^(j+4) mod g, byte i the coefficient of x^i, so that four
+  // bytes step at once.
+  std::vector<std::uint32_t> fourSteps_;
 };
 
 template <class Filler>
