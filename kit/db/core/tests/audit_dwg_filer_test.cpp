@@ -2,7 +2,6 @@
 // handed on once, and a repair gives the object its own fields back with only the bad values
 // replaced.
 #include "kit/db/core/filers/audit_dwg_filer.h"
-#include "kit/db/core/filers/filing_classes.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/tests/id_filer_recorder.h"
 #include "kit/db/core/tests/object_test_support.h"
@@ -48,17 +47,7 @@ class LineCount : public QvAuditInfo {
   int lines = 0;
 };
 
-class AuditDwgFilerTest : public DatabaseObjectTest {
- protected:
-  void SetUp() override {
-    DatabaseObjectTest::SetUp();
-    qvRegisterFilingClasses();
-  }
-  void TearDown() override {
-    qvUnregisterFilingClasses();
-    DatabaseObjectTest::TearDown();
-  }
-};
+using AuditDwgFilerTest = FilingObjectTest;
 
 TEST_F(AuditDwgFilerTest, BadValuesAreReportedOnceAndOnlyThemReplacedOnRepair) {
   const struct {
