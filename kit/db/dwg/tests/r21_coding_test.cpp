@@ -161,14 +161,15 @@ TEST(R21ReedSolomonTest, InterleavesWordsByteByByte) {
 }
 
 // Both CRCs against bit-by-bit references over 0 to 40 bytes (every tail length, 12 bytes
-// fed 6, 7, 4, 5, 2, 3, 0, 1, 10, 11, 8, 9); 0 bytes give NOT seed and the seed.
+// fed 6, 7, 4, 5, 2, 3, 0, 1, 10, 11, 8, 9) and longer runs; 0 bytes give NOT seed and the
+// seed.
 TEST(R21ChecksTest, CrcsFollowTheGroupOrder) {
   EXPECT_EQ(r21FeedOrder(12), (std::vector<std::size_t>{6, 7, 4, 5, 2, 3, 0, 1, 10, 11, 8, 9}));
   const std::uint64_t seed = 0x4211F0F5FFA5216C;
   EXPECT_EQ(qvDwgCrc64(nullptr, 0, seed), ~seed);
   EXPECT_EQ(qvDwgCrc64Reflected(nullptr, 0, seed), seed);
   std::mt19937 random(3);
-  for (std::size_t count = 0; count <= 40; ++count) {
+  for (std::size_t count = 0; count <= 1100; count += count < 40 ? 1 : 97) {
     std::vector<std::uint8_t> data(count);
     for (std::uint8_t& b : data) b = std::uint8_t(random());
     EXPECT_EQ(qvDwgCrc64(data.data(), count, seed), r21BitCrc(data, seed)) << count;
@@ -181,7 +182,7 @@ TEST(R21ChecksTest, CrcsFollowTheGroupOrder) {
 // show the order.
 TEST(R21ChecksTest, DataCheckReducesItsSums) {
   std::mt19937 random(5);
-  for (std::size_t count : {std::size_t(0), std::size_t(13), std::size_t(5552), std::size_t(5557), std::size_t(12000)}) {
+  for (std::size_t count : {0, 7, 8, 13, 5551, 5552, 5553, 5557, 5560, 11104, 11111, 12000}) {
     for (bool mixed : {false, true}) {
       std::vector<std::uint8_t> data(count, 0xFF);
       if (mixed)
