@@ -35,27 +35,6 @@ constexpr std::array<std::uint64_t, 256> makeReflectedTable() {
 constexpr auto kTable = makeTable();
 constexpr auto kReflectedTable = makeReflectedTable();
 
-// Table n, entry i: the reflected CRC of the byte i followed by n zero bytes, so that a group
-// of eight bytes folds in with eight look-ups.
-constexpr std::array<std::array<std::uint64_t, 256>, 8> makeReflectedSlices() {
-  std::array<std::array<std::uint64_t, 256>, 8> tables{};
-  tables[0] = kReflectedTable;
-  for (std::size_t n = 1; n < 8; ++n)
-    for (std::size_t i = 0; i < 256; ++i)
-      tables[n][i] = (tables[n - 1][i] >> 8) ^ kReflectedTable[tables[n - 1][i] & 0xFF];
-  return tables;
-}
-
-constexpr auto kReflectedSlices = makeReflectedSlices();
-
-// The eight bytes of a whole group in the order they are fed (6, 7, 4, 5, 2, 3, 0, 1), the
-// first fed lowest: the group's 16-bit little-endian units in reverse.
-std::uint64_t groupInFeedOrder(const std::uint8_t* group) {
-  std::uint64_t x = 0;
-  for (int i = 7; i >= 0; --i) x = x << 8 | group[i];
-  return x >> 48 | ((x >> 16) & 0xFFFF0000u) | ((x << 16) & 0xFFFF00000000u) | x << 48;
-}
-
 // Calls feed with each byte of data in the group order.
 template <class Feed>
 void feedInGroupOrder(const std::uint8_t* data, std::size_t count, Feed&& feed) {
@@ -83,14 +62,7 @@ std::uint64_t qvDwgCrc64(const std::uint8_t* data, std::size_t count, std::uint6
 
 std::uint64_t qvDwgCrc64Reflected(const std::uint8_t* data, std::size_t count, std::uint64_t seed) {
   std::uint64_t c = seed;
-  std::size_t at = 0;
-  for (; count - at >= 8; at += 8) {
-    c ^= groupInFeedOrder(data + at);
-    std::uint64_t folded = 0;
-    for (int i = 0; i < 8; ++i) folded ^= kReflectedSlices[std::size_t(7 - i)][(c >> (8 * i)) & 0xFF];
-    c = folded;
-  }
-  feedInGroupOrder(data + at, count - at, [&c](std::uint8_t b) { c = (c >> 8) ^ kReflectedTable[(c ^ b) & 0xFF]; });
+  feedInGroupOrder(data, count, [&c](std::uint8_t b) { c = (c >> 8) ^ kReflectedTable[(c ^ b) & 0xFF]; });
   return c;
 }
 
@@ -108,22 +80,7 @@ std::uint64_t qvDwgR21DataCheck(const std::uint8_t* data, std::size_t count, std
   const auto x = std::uint32_t((count + seed) * kLcgMultiplier + kLcgAddend);
   std::uint32_t sum1 = x & 0xFFFF, sum2 = x >> 16;
   std::size_t fed = 0;
-  // Whole groups a step: the second sum gains eight times the first and each byte weighted by
-  // the steps it stays in the first (8 for the first fed, byte 6, down to 1 for byte 1). A
-  // chunk holds whole groups, so the sums are reduced where a byte at a time reduces them.
-  static_assert(kSumChunk % 8 == 0);
-  std::size_t at = 0;
-  for (; count - at >= 8; at += 8) {
-    const std::uint8_t* g = data + at;
-    sum2 += 8 * sum1 + 8u * g[6] + 7u * g[7] + 6u * g[4] + 5u * g[5] + 4u * g[2] + 3u * g[3] + 2u * g[0] + g[1];
-    sum1 += std::uint32_t(g[0]) + g[1] + g[2] + g[3] + g[4] + g[5] + g[6] + g[7];
-    if ((fed += 8) == kSumChunk) {
-      sum1 %= kSumModulus;
-      sum2 %= kSumModulus;
-      fed = 0;
-    }
-  }
-  feedInGroupOrder(data + at, count - at, [&](std::uint8_t b) {
+  feedInGroupOrder(data, count, [&](std::uint8_t b) {
     sum1 += b;
     sum2 += sum1;
     if (++fed == kSumChunk) {
