@@ -104,3 +104,9 @@ bool QvDbDwgClassMap::describesEntities(const QvRxClass* cls) {
   const QvRxClass* entity = qvRegisteredClassNamed({u"AcDbEntity"});
   return entity != nullptr && cls->isDescendantOf(entity);
 }
+
+bool QvDbDwgClassMap::holdsEntities(const QvRxClass* cls) const {
+  const auto [at, added] = entityClasses_.try_emplace(cls, false);
+  if (added) at->second = describesEntities(cls);
+  return at->second;
+}

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <unordered_map>
 
 #include "kit/rx/rx_class.h"
 #include "kit/rx/rx_class_impl.h"
@@ -65,6 +66,9 @@ class QvDbDwgClassMap {
   // Whether objects of cls are entities: a file class says so itself, a registered class
   // derives from "AcDbEntity". Entity records carry the graphics flag after the extended data.
   static bool describesEntities(const QvRxClass* cls);
+  // The same, each class's answer kept by the map once asked (a reader or writer asks it of
+  // every record's class).
+  bool holdsEntities(const QvRxClass* cls) const;
 
   // 500 plus the class's index in fileClasses; QvError_InvalidKey (38) when it is not there.
   static int fileClassNumber(std::span<const QvRxClass* const> fileClasses, const QvRxClass* cls);
@@ -79,4 +83,5 @@ class QvDbDwgClassMap {
 
   std::array<const QvRxClass*, kEntryCount> entries_;
   SpecialClasses specials_;
+  mutable std::unordered_map<const QvRxClass*, bool> entityClasses_;
 };

@@ -517,7 +517,7 @@ void QvDwgFileLoader::makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& by
   QvRxObjectPtr made = createObjectOf(*cls, version);
   if (!made) {
     stub->markClassNotBuilt(cls);
-    if (QvDbDwgClassMap::describesEntities(cls) && version <= kQvDwgVersionR2000) keepEntityLinks(stub, in, version);
+    if (classMap_->holdsEntities(cls) && version <= kQvDwgVersionR2000) keepEntityLinks(stub, in, version);
     return;
   }
   auto object = QvDbObjectPtr::cast(made.get());
@@ -528,7 +528,7 @@ void QvDwgFileLoader::makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& by
   object.release();
   QvDbObjectPtr open = QvDbObjectId(stub).safeOpenObject(kQvDbForWrite);
   open->impl()->readDwgXData(open.get(), &in);
-  if (QvDbDwgClassMap::describesEntities(cls)) readGraphics(in, version, open->impl()->graphicsBytes());
+  if (classMap_->holdsEntities(cls)) readGraphics(in, version, open->impl()->graphicsBytes());
   if (version <= kQvDwgVersionR14) in.beginObject();
   open->readDwgFields(&in);
   open->impl()->convertForVersion(open.get(), kDwgFormat, version);

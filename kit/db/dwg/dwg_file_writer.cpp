@@ -425,7 +425,7 @@ void QvDwgFileWriter::writeClasses() {
     bits.writeString(cls->dxfRecordName());
     const auto* proxy = dynamic_cast<const QvProxyClass*>(cls);
     bits.writeBoolean(proxy != nullptr && proxy->isZombie());  // the file's was-a-proxy flag
-    bits.writeInt16(std::int16_t(QvDbDwgClassMap::describesEntities(cls) ? kEntityItem : kObjectItem));
+    bits.writeInt16(std::int16_t(classMap_.holdsEntities(cls) ? kEntityItem : kObjectItem));
     if (version > kQvDwgVersionR2000) {
       int classMaintenance = 0;
       const int classVersion = cls->classVersion(&classMaintenance);
@@ -514,7 +514,7 @@ void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item) {
   object->impl()->writeDwgXData(object, &bits);
   // Entities write back the graphics they keep (none for most), or graphics recorded now.
   QvArray<std::uint8_t> recorded;
-  if (QvDbDwgClassMap::describesEntities(saveAs))
+  if (classMap_.holdsEntities(saveAs))
     writeGraphics(bits, graphicsOf(*object, typeNumber, version, recorded), version);
   if (version <= kQvDwgVersionR14) bits.reserveSizeField();
   try {

@@ -398,7 +398,7 @@ std::uint8_t* QvDwgStream::writableBytes(std::uint64_t size) {
 
 void QvDwgStream::writeBits(std::uint64_t value, unsigned n) {
   const unsigned span = shift_ + n;
-  std::uint8_t* data = writableBytes(index_ + (span + 7) / 8);
+  std::uint8_t* data = bytesToWrite(index_ + (span + 7) / 8);
   const std::uint64_t mask = (~std::uint64_t(0) >> (64 - n)) << (64 - span);
   const std::uint64_t bits = (value << (64 - span)) & mask;
   std::uint8_t* at = data + index_;
@@ -528,14 +528,27 @@ void QvDwgStream::writeRelativeHandle(std::uint64_t base, std::uint64_t target) 
 
 void QvDwgStream::writeBytes(const void* source, std::uint32_t count) {
   if (count == 0) return;
-  std::uint8_t* at = writableBytes(std::uint64_t(index_) + count + 1) + index_;
+  std::uint8_t* at = bytesToWrite(std::uint64_t(index_) + count + 1) + index_;
   const auto* in = static_cast<const std::uint8_t*>(source);
   if (shift_ == 0) {
     std::memcpy(at, in, count);
   } else {
     const unsigned s = shift_;
     const auto keep = std::uint8_t(0xFF00 >> s);
-    for (std::uint32_t k = 0; k < count; ++k) {
+    // Eight bytes a step, carrying the low bits of each word into the next, then one at a
+    // time; the byte after the last holds the last byte's low bits, its other bits cleared.
+    std::uint64_t carry = std::uint64_t(at[0] & keep) << 56;
+    std::uint32_t k = 0;
+    for (; count - k >= 8; k += 8) {
+      std::uint64_t stored;
+      std::memcpy(&stored, in + k, sizeof stored);
+      const std::uint64_t word = __builtin_bswap64(stored);
+      const std::uint64_t bytes = __builtin_bswap64(carry | word >> s);
+      std::memcpy(at + k, &bytes, sizeof bytes);
+      carry = word << (64 - s);
+    }
+    at[k] = std::uint8_t(carry >> 56);
+    for (; k < count; ++k) {
       at[k] = std::uint8_t((at[k] & keep) | in[k] >> s);
       at[k + 1] = std::uint8_t(in[k] << (8 - s));
     }

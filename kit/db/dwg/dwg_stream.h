@@ -202,6 +202,13 @@ class QvDwgStream : public QvDbDwgFiler {
   void updateLimit();
   // The array, private and at least size bytes long, for writing.
   std::uint8_t* writableBytes(std::uint64_t size);
+  // The same, taking the array as last seen while it is still private and long enough.
+  std::uint8_t* bytesToWrite(std::uint64_t size) {
+    if (size <= size_ && array_ != nullptr && array_->length() == size_ && array_->begin() == data_ &&
+        array_->sharedCount() == 1)
+      return const_cast<std::uint8_t*>(data_);
+    return writableBytes(size);
+  }
   void raiseEndMark() {
     if (position() > endMark_) endMark_ = position();
     if (endMark_ > readLimit_) updateLimit();

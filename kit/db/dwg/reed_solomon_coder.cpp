@@ -1,6 +1,7 @@
 #include "kit/db/dwg/reed_solomon_coder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "kit/rx/common_messages.h"
@@ -27,6 +28,28 @@ QvReedSolomonCoder::QvReedSolomonCoder(unsigned fieldPolynomial, int t) : t_(t) 
   timesRoot_.resize(256 * checkSize());
   for (std::size_t s = 0; s < checkSize(); ++s)
     for (unsigned v = 0; v < 256; ++v) timesRoot_[256 * s + v] = multiply(std::uint8_t(v), exp_[s + 1]);
+  if (checkSize() == 16) {
+    timesGenerator_.resize(256);
+    for (unsigned f = 0; f < 256; ++f)
+      for (std::size_t i = 0; i < checkSize(); ++i)
+        timesGenerator_[f][i / 8] |= std::uint64_t(multiply(std::uint8_t(f), generator_[i])) << (8 * (i % 8));
+  }
+  if (checkSize() == 4) {
+    fourSteps_.resize(4 * 256);
+    for (std::size_t j = 0; j < 4; ++j) {
+      // x^(j+4) mod g: x^j stepped four times, each step multiplying by x modulo g.
+      std::uint8_t power[4] = {};
+      power[j] = 1;
+      for (int step = 0; step < 4; ++step) {
+        const std::uint8_t top = power[3];
+        for (std::size_t i = 3; i > 0; --i) power[i] = power[i - 1] ^ multiply(top, generator_[i]);
+        power[0] = multiply(top, generator_[0]);
+      }
+      for (unsigned v = 0; v < 256; ++v)
+        for (std::size_t i = 0; i < 4; ++i)
+          fourSteps_[256 * j + v] |= std::uint32_t(multiply(std::uint8_t(v), power[i])) << (8 * i);
+    }
+  }
 }
 
 namespace {
@@ -58,7 +81,56 @@ void hornerSyndromes(const std::uint8_t* word, std::size_t k, std::size_t m, con
   }
 }
 
+// The remainder of the word's polynomial divided by g, M bytes in two words (the byte of
+// x^(M-1) highest), taking the bytes from the highest power down as hornerSyndromes does:
+// each step multiplies the remainder by x, adds the byte, and takes the leading term's
+// multiple of g away.
+bool remainderIsZero16(const std::uint8_t* word, std::size_t k, const std::array<std::uint64_t, 2>* timesGenerator) {
+  std::uint64_t low = 0, high = 0;
+  auto step = [&](std::uint8_t byte) {
+    const auto& g = timesGenerator[high >> 56];
+    high = ((high << 8) | (low >> 56)) ^ g[1];
+    low = ((low << 8) | byte) ^ g[0];
+  };
+  for (std::size_t i = k; i-- > 0;) step(word[i]);
+  for (std::size_t i = 16; i-- > 0;) step(word[k + i]);
+  return low == 0 && high == 0;
+}
+
+// The same for four check bytes, four bytes a step: after bytes b3 b2 b1 b0 (the highest power
+// first) the remainder r becomes r x^4 mod g plus b3 x^3 + ... + b0, which is the sum of the
+// table rows of r's bytes and the four bytes read as a little-endian number.
+bool remainderIsZero4(const std::uint8_t* word, std::size_t k, const std::uint32_t* fourSteps) {
+  std::uint32_t r = 0;
+  auto stepFour = [&](const std::uint8_t* at) {
+    std::uint32_t bytes;
+    std::memcpy(&bytes, at, 4);
+    if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap32(bytes);
+    r = fourSteps[r & 0xFF] ^ fourSteps[256 + ((r >> 8) & 0xFF)] ^ fourSteps[512 + ((r >> 16) & 0xFF)] ^
+        fourSteps[768 + (r >> 24)] ^ bytes;
+  };
+  // The top k mod 4 data bytes alone, as four-byte steps whose higher bytes are zero.
+  std::size_t i = k - k % 4;
+  if (i != k) {
+    std::uint8_t top[4] = {};
+    std::memcpy(top, word + i, k - i);
+    stepFour(top);
+  }
+  while (i != 0) {
+    i -= 4;
+    stepFour(word + i);
+  }
+  stepFour(word + k);
+  return r == 0;
+}
+
 }  // namespace
+
+bool QvReedSolomonCoder::dividesClean(const std::uint8_t* word) const {
+  if (checkSize() == 16) return remainderIsZero16(word, dataSize(), timesGenerator_.data());
+  if (checkSize() == 4) return remainderIsZero4(word, dataSize(), fourSteps_.data());
+  return false;
+}
 
 bool QvReedSolomonCoder::findSyndromes(const std::uint8_t* word, std::uint8_t* syndromes) const {
   const std::size_t k = dataSize(), m = checkSize();
@@ -86,6 +158,7 @@ void QvReedSolomonCoder::encode(std::uint8_t* word) const {
 
 bool QvReedSolomonCoder::decode(std::uint8_t* word) const {
   const std::size_t m = checkSize();
+  if (dividesClean(word)) return true;
   std::uint8_t syndromes[256] = {};
   if (findSyndromes(word, syndromes)) return true;
   // Berlekamp-Massey: the error locator lambda, lowest power first.

@@ -49,6 +49,10 @@ class QvReedSolomonCoder {
   // The syndromes S1..S2t (the word's polynomial at 2^1 .. 2^2t) into syndromes; true when
   // all are 0, the word being a code word.
   bool findSyndromes(const std::uint8_t* word, std::uint8_t* syndromes) const;
+  // Whether the word's polynomial leaves no remainder divided by g (so is a code word, g's
+  // roots being the syndromes' distinct roots), by a shift register of 2t bytes that takes a
+  // byte a step; for the coders in use (2t = 4 or 16), false otherwise.
+  bool dividesClean(const std::uint8_t* word) const;
   std::uint8_t inverse(std::uint8_t a) const { return exp_[255 - std::size_t(log_[a])]; }
   // The coefficient of x^e of the word's polynomial: its check bytes are the low powers.
   std::size_t byteOfPower(std::size_t power) const {
@@ -63,6 +67,12 @@ class QvReedSolomonCoder {
   std::array<std::uint8_t, 256> generator_{};
   // Row s: every byte times 2^(s+1), the root of syndrome s, for s below 2t.
   std::vector<std::uint8_t> timesRoot_;
+  // Entry f: f times g below its leading term, byte i the coefficient of x^i (low word bytes
+  // 0-7, high word bytes 8-15); filled when 2t is 16.
+  std::vector<std::array<std::uint64_t, 2>> timesGenerator_;
+  // When 2t is 4, row j entry v: v x^(j+4) mod g, byte i the coefficient of x^i, so that four
+  // bytes step at once.
+  std::vector<std::uint32_t> fourSteps_;
 };
 
 template <class Filler>

@@ -29,6 +29,7 @@ double QvDbAuditDwgFiler::checked(double value, const char16_t* name, double rep
 }
 
 void QvDbAuditDwgFiler::report(const char16_t* name, double value, double replacement) {
+  if (keeping_) return;
   ++found_;
   QvDbHostAppServices* services = database() != nullptr ? database()->appServices() : nullptr;
   info_->printObjectError(object_, qvAuditMessage(services, eQvNameAndRealText, QvString(name), value),
@@ -38,6 +39,10 @@ void QvDbAuditDwgFiler::report(const char16_t* name, double value, double replac
 
 bool QvDbAuditDwgFiler::badScale(double value) {
   return outOfRange(value) || std::fabs(value) <= kZeroScale;
+}
+
+void QvDbAuditDwgFiler::writeBytes(const void* data, std::uint32_t count) {
+  if (keeping_) QvDbDwgCopyFiler::writeBytes(data, count);
 }
 
 void QvDbAuditDwgFiler::writeDouble(double value) { QvDbDwgCopyFiler::writeDouble(checked(value, u"double")); }
@@ -80,22 +85,22 @@ void QvDbAuditDwgFiler::writeScale3d(const QvGeScale3d& value) {
 }
 
 void QvDbAuditDwgFiler::writeSoftOwner(QvDbObjectId id) {
-  if (references_ != nullptr) references_->writeSoftOwner(id);
+  if (QvDbDwgFiler* to = references()) to->writeSoftOwner(id);
   QvDbDwgCopyFiler::writeSoftOwner(id);
 }
 
 void QvDbAuditDwgFiler::writeHardOwner(QvDbObjectId id) {
-  if (references_ != nullptr) references_->writeHardOwner(id);
+  if (QvDbDwgFiler* to = references()) to->writeHardOwner(id);
   QvDbDwgCopyFiler::writeHardOwner(id);
 }
 
 void QvDbAuditDwgFiler::writeSoftPointer(QvDbObjectId id) {
-  if (references_ != nullptr) references_->writeSoftPointer(id);
+  if (QvDbDwgFiler* to = references()) to->writeSoftPointer(id);
   QvDbDwgCopyFiler::writeSoftPointer(id);
 }
 
 void QvDbAuditDwgFiler::writeHardPointer(QvDbObjectId id) {
-  if (references_ != nullptr) references_->writeHardPointer(id);
+  if (QvDbDwgFiler* to = references()) to->writeHardPointer(id);
   QvDbDwgCopyFiler::writeHardPointer(id);
 }
 
@@ -104,10 +109,15 @@ bool QvDbAuditDwgFiler::repairObject(QvDbObject& object) {
   info_->countErrorsFound(found_);
   if (!info_->shouldFixErrors()) return false;
   try {
+    keeping_ = true;
+    const QvResultCode written = object.writeDwgFields(this);
+    keeping_ = false;
+    if (written != eQvOk) return false;
     object.upgradeToWrite();
     seek(0, kQvSeekFromStart);
     if (object.readDwgFields(this) != eQvOk) return false;
   } catch (const QvError&) {
+    keeping_ = false;
     return false;  // the object keeps what it read so far
   }
   info_->countErrorsFixed(found_);

@@ -1,9 +1,10 @@
 // The filer an audited object writes its DWG fields into: every real, coordinate, offset and
 // scale factor is checked on its way through (a magnitude of 1e100 or more is out of range,
 // and so is a scale factor within 1e-10 of 0), each bad value is reported and counted, and
-// every reference is handed on to the audit's reference filer. Values are kept as a copy
-// filer keeps them, with the bad ones replaced, so that a repair lets the object read its
-// fields back from the same filer.
+// every reference is handed on to the audit's reference filer. Nothing is kept while the
+// object writes; a repair has the object write its fields once more, kept as a copy filer
+// keeps them with the bad ones replaced (reported and referenced only the first time), and
+// read them back from the same filer.
 #pragma once
 
 #include "kit/db/core/filers/dwg_copy_filer.h"
@@ -23,6 +24,7 @@ class QvDbAuditDwgFiler : public QvDbDwgCopyFiler {
   bool repairObject(QvDbObject& object);
   int found() const { return found_; }
 
+  void writeBytes(const void* data, std::uint32_t count) override;
   void writeDouble(double value) override;
   void writePoint2d(const QvGePoint2d& value) override;
   void writePoint3d(const QvGePoint3d& value) override;
@@ -40,8 +42,12 @@ class QvDbAuditDwgFiler : public QvDbDwgCopyFiler {
   void report(const char16_t* name, double value, double replacement);
   static bool badScale(double value);
 
+  // The references go on, and bad values are reported, only on the first write.
+  QvDbDwgFiler* references() const { return keeping_ ? nullptr : references_; }
+
   const QvDbObject* object_;
   QvDbDwgFiler* references_;
   QvAuditInfo* info_;
   int found_ = 0;
+  bool keeping_ = false;  // the repair's second write
 };

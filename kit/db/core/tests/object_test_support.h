@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/filing_classes.h"
 #include "kit/db/core/object/editor.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_context_manager.h"
@@ -150,5 +151,18 @@ class DatabaseObjectTest : public ObjectBaseTest {
   }
   static QvDbDatabasePtr newDatabase() {
     return QvDbDatabasePtr::adopt(static_cast<QvDbDatabase*>(QvDbDatabase::constructInstance()));
+  }
+};
+
+// The same with the filing classes (result buffers, copy filers) registered.
+class FilingObjectTest : public DatabaseObjectTest {
+ protected:
+  void SetUp() override {
+    DatabaseObjectTest::SetUp();
+    qvRegisterFilingClasses();
+  }
+  void TearDown() override {
+    qvUnregisterFilingClasses();
+    DatabaseObjectTest::TearDown();
   }
 };

@@ -59,16 +59,8 @@ class XdrestAppNames final : public QvDbSymbolLookupOps {
   QvDbServicesScope dbServices_;
 };
 
-class XDataFiling : public DatabaseObjectTest {
+class XDataFiling : public FilingObjectTest {
  protected:
-  void SetUp() override {
-    DatabaseObjectTest::SetUp();
-    qvRegisterFilingClasses();
-  }
-  void TearDown() override {
-    qvUnregisterFilingClasses();
-    DatabaseObjectTest::TearDown();
-  }
   using Log = std::vector<std::string>;
   static Log writtenXData(QvDbObject& object, int version) {
     RecordLogFiler filer(kQvFileFiler, version);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "kit/db/dwg/dwg_r18_container.h"
@@ -88,6 +89,32 @@ TEST(DwgCheckValueStream, BlocksOfEveryLengthAndStartFoldAsBitByBit) {
   }
 }
 
+// Long blocks take the sixteen-byte folding where the processor has it: lengths around its
+// threshold and its sixteen-byte steps, unaligned starts, random bytes (fixed seed), running
+// values of every bit width, and a block folded in two parts as in one.
+TEST(DwgCheckValueStream, LongBlocksFoldAsBitByBit) {
+  std::mt19937 random(20261230);
+  std::vector<std::uint8_t> bytes(5000);
+  for (std::uint8_t& b : bytes) b = std::uint8_t(random());
+  for (std::size_t start : {0, 1, 3, 8}) {
+    for (std::size_t count : {48, 63, 64, 65, 79, 80, 81, 95, 127, 128, 129, 255, 1000, 4103, 4992}) {
+      for (std::uint32_t seed : {0u, 0xC0C1u, 0xFFFFFFFFu, 0x89ABCDEFu}) {
+        SCOPED_TRACE(testing::Message() << "start " << start << ", count " << count << ", seed " << seed);
+        const std::uint8_t* p = bytes.data() + start;
+        const auto n = std::uint32_t(count);
+        const auto seed16 = std::uint16_t(seed);
+        const std::uint16_t crc16 = crcBitByBit<std::uint16_t>(seed16, 0xA001, p, count);
+        const std::uint32_t crc32 = crcBitByBit<std::uint32_t>(seed, 0xEDB88320u, p, count);
+        EXPECT_EQ(qvCrc16(seed16, p, n), crc16);
+        EXPECT_EQ(qvCrc32(seed, p, n), crc32);
+        const std::uint32_t head = n / 3 + 5;
+        EXPECT_EQ(qvCrc16(qvCrc16(seed16, p, head), p + head, n - head), crc16);
+        EXPECT_EQ(qvCrc32(qvCrc32(seed, p, head), p + head, n - head), crc32);
+      }
+    }
+  }
+}
+
 // The page checksum a byte at a time: two sums modulo 65521 packed as second << 16 | first.
 std::uint32_t pageChecksumByteByByte(std::uint32_t seed, const std::uint8_t* bytes, std::size_t count) {
   std::uint64_t sum1 = seed & 0xFFFF, sum2 = seed >> 16;
@@ -98,16 +125,19 @@ std::uint32_t pageChecksumByteByByte(std::uint32_t seed, const std::uint8_t* byt
   return std::uint32_t(sum2 << 16 | sum1);
 }
 
-// Lengths around the eight-byte step and the 5552-byte chunk after which the sums are reduced;
-// all-0xFF bytes and a high seed give the largest sums.
+// Lengths around the eight- and sixteen-byte steps and the 5552-byte chunk after which the
+// sums are reduced; all-0xFF bytes and a high seed give the largest sums; random bytes (fixed
+// seed) read from an unaligned start.
 TEST(DwgPageChecksum, EveryLengthAndSeedSumsAsByteByByte) {
-  std::vector<std::uint8_t> mixed(11200), full(11200, 0xFF);
+  std::vector<std::uint8_t> mixed(11200), full(11200, 0xFF), random(11201);
   for (std::size_t i = 0; i < mixed.size(); ++i) mixed[i] = std::uint8_t(i * 97 + 13);
-  for (const std::vector<std::uint8_t>* bytes : {&mixed, &full}) {
+  std::mt19937 generator(65521);
+  for (std::uint8_t& b : random) b = std::uint8_t(generator());
+  for (const std::uint8_t* bytes : {mixed.data(), full.data(), random.data() + 1}) {
     for (std::uint32_t seed : {0u, 0x12345678u, 0xFFF0FFF0u}) {
-      for (std::size_t count : {0, 1, 7, 8, 9, 31, 5551, 5552, 5553, 5560, 11104, 11111, 11200}) {
-        SCOPED_TRACE(testing::Message() << "seed " << seed << ", count " << count << ", all 0xFF " << (bytes == &full));
-        EXPECT_EQ(qvDwgPageChecksum(seed, bytes->data(), count), pageChecksumByteByByte(seed, bytes->data(), count));
+      for (std::size_t count : {0, 1, 7, 8, 9, 15, 16, 17, 31, 47, 5551, 5552, 5553, 5560, 11104, 11111, 11200}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", count " << count << ", bytes " << (bytes == full.data() ? "all 0xFF" : bytes == mixed.data() ? "mixed" : "random"));
+        EXPECT_EQ(qvDwgPageChecksum(seed, bytes, count), pageChecksumByteByByte(seed, bytes, count));
       }
     }
   }

@@ -30,13 +30,13 @@ class DwgClassMap : public KitRunTime {
     fileClasses_ = {entry(77), entry(78), entry(80), entry(81), entry(82), make(u"RText")};
   }
   void TearDown() override {
-    for (QvRxClass* cls : made_) qvUnregisterClassDescriptor(cls);
+    for (auto cls = made_.rbegin(); cls != made_.rend(); ++cls) qvUnregisterClassDescriptor(*cls);
     QvDbDwgClassMap::publishBuiltInTable(nullptr);
     KitRunTime::TearDown();
   }
   const QvRxClass* entry(int number) const { return &*table_[std::size_t(number)]; }
-  QvRxClass* make(const char16_t* name) {
-    made_.push_back(qvRegisterClassDescriptor(QvString(name), nullptr, nullptr, 19, 0, 0,
+  QvRxClass* make(const char16_t* name, QvRxClass* parent = nullptr) {
+    made_.push_back(qvRegisterClassDescriptor(QvString(name), parent, nullptr, 19, 0, 0,
                                               QvString(), QvString()));
     return made_.back();
   }
@@ -128,6 +128,23 @@ TEST_F(DwgClassMap, WritersUseFileClassNumbersWhereOlderVersionsLackTheType) {
               c.number)
         << c.entry << " in " << c.version;
   EXPECT_EQ(map_->classNumberForWrite(map_->entry(17), 21, fileClasses_), 17);
+}
+
+// The answers the map keeps are those of the classes, asked once or again.
+TEST_F(DwgClassMap, KeptEntityAnswersAreTheClassesOwn) {
+  QvRxClass* entity = make(u"AcDbEntity");
+  const struct {
+    const QvRxClass* cls;
+    bool entities;
+  } cases[] = {{entity, true}, {make(u"RTextEntity", entity), true}, {make(u"RTextObject"), false},
+               {entry(17), false}, {specials_.proxyObject, false}};
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << qvDwgTestText(c.cls->className()) << ", pass " << pass);
+      EXPECT_EQ(QvDbDwgClassMap::describesEntities(c.cls), c.entities);
+      EXPECT_EQ(map_->holdsEntities(c.cls), c.entities);
+    }
+  }
 }
 
 }  // namespace

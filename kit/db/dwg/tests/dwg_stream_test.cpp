@@ -532,6 +532,25 @@ TEST(DwgStreamBits, FastPathsMatchBitByBit) {
       ASSERT_EQ(block.position(), start + 8 * count);
     }
   }
+  // Written byte blocks at every bit phase against a byte at a time; the block also clears
+  // the bits after it in its last byte.
+  for (unsigned count = 1; count <= 20; ++count) {
+    for (unsigned start : {0u, 1u, 3u, 7u, 9u, 14u, 37 * 8 - 8 * count - 13}) {
+      QvArray<std::uint8_t> a = bytes, b = bytes;
+      QvDwgStream block, single;
+      block.attachBuffer(&a);
+      single.attachBuffer(&b);
+      block.seek(start, 0);
+      single.seek(start, 0);
+      std::uint8_t source[20];
+      for (std::uint8_t& v : source) v = std::uint8_t(random());
+      block.writeBytes(source, count);
+      for (unsigned k = 0; k < count; ++k) single.writeRawByte(source[k]);
+      if (const unsigned rest = single.position() % 8) single.writeBits(0, 8 - rest);
+      ASSERT_EQ(block.position(), start + 8 * count);
+      ASSERT_EQ(qvDwgTestHex(a).substr(0, 37 * 3), qvDwgTestHex(b).substr(0, 37 * 3)) << count << " bytes at " << start;
+    }
+  }
 }
 
 }  // namespace

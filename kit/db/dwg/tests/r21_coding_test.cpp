@@ -105,6 +105,25 @@ TEST(R21ReedSolomonTest, RepairsUpToTBytesAndNoMore) {
   }
 }
 
+// A clean word is told from one damaged byte wherever it lies and whatever the damage: the
+// damage is repaired, never taken for a clean word.
+TEST(R21ReedSolomonTest, OneDamagedByteAnywhereIsRepaired) {
+  std::mt19937 random(255);
+  for (const R21CoderCase& c : kR21Coders) {
+    SCOPED_TRACE(c.t);
+    const QvReedSolomonCoder coder(c.polynomial, c.t);
+    const std::vector<std::uint8_t> original = r21CodeWord(coder, random);
+    for (std::size_t at = 0; at < QvReedSolomonCoder::kWordSize; ++at) {
+      for (const int flip : {0x01, 0x80, 0xFF, int(random() % 255) + 1}) {
+        std::vector<std::uint8_t> word = original;
+        word[at] ^= std::uint8_t(flip);
+        EXPECT_TRUE(coder.decode(word.data())) << at;
+        EXPECT_EQ(word, original) << "byte " << at << " ^ " << flip;
+      }
+    }
+  }
+}
+
 // Words with every byte changed, all zero or all 0xFF syndromes never fault (the sanitizer
 // watches table indices) and are never "repaired" into the original.
 TEST(R21ReedSolomonTest, HopelessWordsAreLeftAlone) {
@@ -142,14 +161,15 @@ TEST(R21ReedSolomonTest, InterleavesWordsByteByByte) {
 }
 
 // Both CRCs against bit-by-bit references over 0 to 40 bytes (every tail length, 12 bytes
-// fed 6, 7, 4, 5, 2, 3, 0, 1, 10, 11, 8, 9); 0 bytes give NOT seed and the seed.
+// fed 6, 7, 4, 5, 2, 3, 0, 1, 10, 11, 8, 9) and longer runs; 0 bytes give NOT seed and the
+// seed.
 TEST(R21ChecksTest, CrcsFollowTheGroupOrder) {
   EXPECT_EQ(r21FeedOrder(12), (std::vector<std::size_t>{6, 7, 4, 5, 2, 3, 0, 1, 10, 11, 8, 9}));
   const std::uint64_t seed = 0x4211F0F5FFA5216C;
   EXPECT_EQ(qvDwgCrc64(nullptr, 0, seed), ~seed);
   EXPECT_EQ(qvDwgCrc64Reflected(nullptr, 0, seed), seed);
   std::mt19937 random(3);
-  for (std::size_t count = 0; count <= 40; ++count) {
+  for (std::size_t count = 0; count <= 1100; count += count < 40 ? 1 : 97) {
     std::vector<std::uint8_t> data(count);
     for (std::uint8_t& b : data) b = std::uint8_t(random());
     EXPECT_EQ(qvDwgCrc64(data.data(), count, seed), r21BitCrc(data, seed)) << count;
@@ -162,7 +182,7 @@ TEST(R21ChecksTest, CrcsFollowTheGroupOrder) {
 // show the order.
 TEST(R21ChecksTest, DataCheckReducesItsSums) {
   std::mt19937 random(5);
-  for (std::size_t count : {std::size_t(0), std::size_t(13), std::size_t(5552), std::size_t(5557), std::size_t(12000)}) {
+  for (std::size_t count : {0, 7, 8, 13, 5551, 5552, 5553, 5557, 5560, 11104, 11111, 12000}) {
     for (bool mixed : {false, true}) {
       std::vector<std::uint8_t> data(count, 0xFF);
       if (mixed)

@@ -1,0 +1,104 @@
+// The audit's filer: the bad values an object files are reported once each, its references
+// handed on once, and a repair gives the object its own fields back with only the bad values
+// replaced.
+#include "kit/db/core/filers/audit_dwg_filer.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/tests/id_filer_recorder.h"
+#include "kit/db/core/tests/object_test_support.h"
+#include "kit/rx/static_rx_object.h"
+
+namespace audit_dwg_filer_tests {
+
+// An object filing a point, a text, a scale, an owned reference and a real after the common
+// part.
+class MeasuredObject : public LoggedObject {
+ public:
+  MeasuredObject() : LoggedObject(nullptr, "measured") {}
+
+  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override {
+    if (const QvResultCode code = LoggedObject::writeDwgFields(filer); code != eQvOk) return code;
+    filer->writePoint3d(corner);
+    filer->writeString(label);
+    filer->writeScale3d(scale);
+    filer->writeHardOwner(owned);
+    filer->writeDouble(size);
+    return eQvOk;
+  }
+  QvResultCode readDwgFields(QvDbDwgFiler* filer) override {
+    if (const QvResultCode code = LoggedObject::readDwgFields(filer); code != eQvOk) return code;
+    corner = filer->readPoint3d();
+    label = filer->readString();
+    scale = filer->readScale3d();
+    owned = filer->readHardOwner();
+    size = filer->readDouble();
+    return eQvOk;
+  }
+
+  QvGePoint3d corner;
+  QvString label = u"kept";
+  QvGeScale3d scale;
+  QvDbObjectId owned;
+  double size = 0.0;
+};
+
+class LineCount : public QvAuditInfo {
+ public:
+  void printError(const QvString&, const QvString&, const QvString&, const QvString&) override { ++lines; }
+  int lines = 0;
+};
+
+using AuditDwgFilerTest = FilingObjectTest;
+
+TEST_F(AuditDwgFilerTest, BadValuesAreReportedOnceAndOnlyThemReplacedOnRepair) {
+  const struct {
+    const char* name;
+    QvGePoint3d corner;
+    QvGeScale3d scale;
+    double size;
+    bool fix;
+    int found;
+    QvGePoint3d cornerAfter;
+    QvGeScale3d scaleAfter;
+    double sizeAfter;
+  } cases[] = {
+      {"clean", {1, 2, 3}, {2, 2, 2}, 5, true, 0, {1, 2, 3}, {2, 2, 2}, 5},
+      {"bad, looking", {1e100, 2, 3}, {2, 0, 3}, -1e120, false, 3, {1e100, 2, 3}, {2, 0, 3}, -1e120},
+      {"bad, fixing", {1e100, 2, 3}, {2, 0, 3}, -1e120, true, 3, {0, 2, 3}, {2, 2, 3}, 0},
+      {"every factor bad", {1, 2, 3}, {0, 1e-11, 1e101}, 5, true, 3, {1, 2, 3}, {1, 1, 1}, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* made = new MeasuredObject;
+    const QvDbObjectPtr held = QvDbObjectPtr::adopt(made);
+    made->corner = c.corner;
+    made->scale = c.scale;
+    made->size = c.size;
+    made->owned = addClosed("owned", 0x40 + QvDbHandle(&c - cases));
+    const QvDbObjectId id = addObject(held, 0x10 + QvDbHandle(&c - cases));
+    QvDbObjectPtr object = id.safeOpenObject(kQvDbForRead);
+
+    LineCount info;
+    info.setFixErrors(c.fix);
+    QvStaticRxObject<IdFilerRecorder> references;
+    QvStaticRxObject<QvDbAuditDwgFiler> filer(object.get(), &references, &info);
+    ASSERT_EQ(object->writeDwgFields(&filer), eQvOk);
+    EXPECT_EQ(filer.found(), c.found);
+    EXPECT_EQ(info.lines, c.found);
+    EXPECT_EQ(filer.repairObject(*object), c.fix && c.found != 0);
+    EXPECT_EQ(info.lines, c.found) << "a repair reports nothing again";
+    EXPECT_EQ(info.errorsFoundCount(), c.found);
+    EXPECT_EQ(info.errorsFixedCount(), c.fix ? c.found : 0);
+    ASSERT_EQ(references.references.size(), 1u) << "a repair hands on no reference again";
+    EXPECT_EQ(references.references[0].second, made->owned);
+
+    EXPECT_EQ(made->corner, c.cornerAfter);
+    EXPECT_EQ(made->scale.sx, c.scaleAfter.sx);
+    EXPECT_EQ(made->scale.sy, c.scaleAfter.sy);
+    EXPECT_EQ(made->scale.sz, c.scaleAfter.sz);
+    EXPECT_EQ(made->size, c.sizeAfter);
+    EXPECT_EQ(made->label, QvString(u"kept"));
+    EXPECT_EQ(made->owned.handle(), QvDbHandle(0x40 + (&c - cases)));
+  }
+}
+
+}  // namespace audit_dwg_filer_tests
