@@ -81,7 +81,7 @@ QV_FIELD_ROWS_END(kBlockGroups)
 using Context = QvFieldContext<QvDbEntityImpl>;
 
 // The block markers keep no rows of their own.
-const QvFieldRows<QvDbEntityImpl> kNoMarkerFields(static_cast<const QvFieldRow<QvDbEntityImpl>*>(nullptr), 0);
+const QvFieldRows<QvDbEntityImpl> kNoMarkerFields;
 
 // After the common part, file records carry the block's name.
 QvResultCode writeDwgName(Context& context, QvDbDwgFiler* filer) {

@@ -27,7 +27,7 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbSpatialFilter, QvDbSpatialFilterImpl)
 namespace {
 
 // The filter base has no groups of its own: a reading passes over whatever its subclass holds.
-const QvFieldRows<QvDbObjectImpl> kNoFilterFields(static_cast<const QvFieldRow<QvDbObjectImpl>*>(nullptr), 0);
+const QvFieldRows<QvDbObjectImpl> kNoFilterFields;
 const QvRowFiling<QvDbObjectImpl> kFilterFiling{.rows = kNoFilterFields, .marker = u"AcDbFilter", .checksAccess = true};
 
 // A count of entries each of which takes at least one unit of what the filer holds.

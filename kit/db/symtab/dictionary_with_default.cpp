@@ -33,7 +33,7 @@ const QvRowFiling<QvDbDictionaryWithDefaultImpl> kDefaultFiling{.rows = kDiction
 
 // A place holder files no fields; the versions up to R14 write its marker (later ones leave it
 // out), and a reading passes over whatever its marker holds.
-const QvFieldRows<QvDbObjectImpl> kPlaceHolderFields(static_cast<const QvFieldRow<QvDbObjectImpl>*>(nullptr), 0);
+const QvFieldRows<QvDbObjectImpl> kPlaceHolderFields;
 
 QvResultCode writePlaceHolderMarker(const PlaceHolderContext& context, QvDbDxfFiler* filer) {
   if (context.record->saveVersionFor(filer, nullptr) <= kQvDwgVersionR14)

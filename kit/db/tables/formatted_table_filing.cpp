@@ -114,8 +114,7 @@ using Context = QvFieldContext<QvDbFormattedTableDataImpl>;
 // The ranges' rows count and place the ranges as their groups come, on a reading view of the
 // record made for each filing; the DWG items are the format's own writer's, shared with the
 // table content's embedded copy.
-const QvFieldRows<QvDbFormattedTableDataImpl> kNoFormattedRows(
-    static_cast<const QvFieldRow<QvDbFormattedTableDataImpl>*>(nullptr), 0);
+const QvFieldRows<QvDbFormattedTableDataImpl> kNoFormattedRows;
 
 QvResultCode writeDwgFormat(Context& context, QvDbDwgFiler* filer) {
   context.impl.writeDwgFormatted(filer, false);

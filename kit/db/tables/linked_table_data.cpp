@@ -372,8 +372,7 @@ const char16_t kLinkedTableDataMarker[] = u"AcDbLinkedTableData";
 
 // The grid is a stream of columns, rows, cells and contents repeating by their counts, which
 // the table data's own readers walk (the DWG one shared with the table content's embedded copy).
-const QvFieldRows<QvDbLinkedTableDataImpl> kNoTableDataRows(
-    static_cast<const QvFieldRow<QvDbLinkedTableDataImpl>*>(nullptr), 0);
+const QvFieldRows<QvDbLinkedTableDataImpl> kNoTableDataRows;
 
 QvResultCode writeDwgGrid(Context& context, QvDbDwgFiler* filer) {
   context.impl.writeDwgTable(filer, false);

@@ -244,7 +244,7 @@ using DwgContext = QvFieldContext<QvDbTableImpl>;
 
 // The table part is the filer's form of it: the current layout's, from which the cell records
 // are made when read, or the legacy one (the rows list none of it).
-const QvFieldRows<QvDbTableImpl> kNoTableRows(static_cast<const QvFieldRow<QvDbTableImpl>*>(nullptr), 0);
+const QvFieldRows<QvDbTableImpl> kNoTableRows;
 
 QvResultCode readDwgItems(DwgContext& context, QvDbDwgFiler* filer) {
   QvDbTableImpl& impl = context.impl;

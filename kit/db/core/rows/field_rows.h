@@ -113,6 +113,8 @@ class QvFieldRows {
   // Refers to rows, a list that lives as long as the program (a function's static one).
   constexpr QvFieldRows(const Row* rows, std::size_t count, AfterRead afterRead = nullptr)
       : rows_(rows, count), afterRead_(afterRead) {}
+  // No rows: a filing whose work is all its own steps.
+  constexpr QvFieldRows() = default;
 
   std::span<const Row> rows() const { return list_ != nullptr ? list_() : rows_; }
   // The row of member (null when the list has no such row).
@@ -259,7 +261,7 @@ class QvFieldRows {
   }
   List list_ = nullptr;
   std::span<const Row> rows_;
-  AfterRead afterRead_;
+  AfterRead afterRead_ = nullptr;
 };
 
 // The first columns of a row filing the member NAME of the list's record as it is kept: its
