@@ -301,21 +301,21 @@ double* axisOf(Triple& triple, int axis) {
   return axis == 0 ? &triple.x : axis == 1 ? &triple.y : &triple.z;
 }
 
-void writeKindDxf(QvDbDimension& dimension, QvDbDxfFiler* filer) {
-  Impl& impl = *dimension.dimensionImpl();
-  const QvDimensionKindRows* kind = impl.kindRows();
-  if (kind == nullptr) return;
+// The kind's DXF part after the common one, under its own subclass.
+QvResultCode writeKindDxf(const Context& context, QvDbDxfFiler* filer) {
+  const QvDimensionKindRows* kind = context.impl.kindRows();
+  if (kind == nullptr) return eQvOk;
   filer->writeSubclassMarker(kind->marker);
-  kind->rows.writeDxf(Context{impl, &dimension, false}, filer);
+  kind->rows.writeDxf(context, filer);
   if (kind->trailingMarker != nullptr) filer->writeSubclassMarker(kind->trailingMarker);
+  return eQvOk;
 }
 
-void readKindDxf(QvDbDimension& dimension, QvDbDxfFiler* filer) {
-  Impl& impl = *dimension.dimensionImpl();
+void readKindDxf(Context& context, QvDbDxfFiler* filer) {
+  Impl& impl = context.impl;
   const QvDimensionKindRows* kind = impl.kindRows();
   if (kind == nullptr || !filer->atSubclassMarker(kind->marker)) return;
-  Context context{impl, &dimension, false};
-  QvFieldContext<QvDbEntityImpl> common{impl, &dimension, false};
+  QvFieldContext<QvDbEntityImpl> common{impl, context.record, false};
   kind->rows.readDxfSubclass(context, filer, [&](int code) {
     return kind->commonGroupsInOwnPart && qvEntityFields().readDxf(common, filer, code);
   });
@@ -369,6 +369,7 @@ QvResultCode writeKindDwg(const Context& context, QvDbDwgFiler* filer) {
   return eQvOk;
 }
 
+// A reading keeps nothing of an earlier filing.
 void startReading(Context& context) { context.impl.filing = {}; }
 
 // The kind's part after the common one. An anonymous block a dimension shows is never left
@@ -384,15 +385,10 @@ QvResultCode readKindDwg(Context& context, QvDbDwgFiler* filer) {
   return eQvOk;
 }
 
-QvResultCode writeKindDxfPart(const Context& context, QvDbDxfFiler* filer) {
-  writeKindDxf(*static_cast<QvDbDimension*>(context.record), filer);
-  return eQvOk;
-}
-
 // The block insertion point read into the plane of the normal read, then the kind's part.
 QvResultCode readKindDxfPart(Context& context, QvDbDxfFiler* filer) {
   insertionToPlane(context.impl, context.impl.filing.insertion);
-  readKindDxf(*static_cast<QvDbDimension*>(context.record), filer);
+  readKindDxf(context, filer);
   return eQvOk;
 }
 
@@ -416,7 +412,9 @@ QvResultCode readDxfR12Record(const QvFieldRows<Impl>& rows, Context& context, Q
   const QvDimensionKindRows* kind = impl.kindRows();
   QvFieldContext<QvDbEntityImpl> common{impl, context.record, true};
   QvDxfR12Coordinates read = qvDxfR12StartingAt(impl.definitionPoint);
-  for (int axis = 0; axis < kAxes; ++axis) read.points[1][axis] = *axisOf(impl.textPosition, axis);
+  read.points[1][0] = impl.textPosition.x;
+  read.points[1][1] = impl.textPosition.y;
+  read.points[1][2] = impl.textPosition.z;
   while (!filer->atObjectEnd() && !filer->atExtendedData()) {
     const int code = filer->nextGroupCode();
     if (readKindR12Coordinate(context, kind, filer, code) || read.take(filer, code)) continue;
@@ -443,7 +441,7 @@ const QvRowFiling<Impl> kDimensionFiling{.rows = kDimensionFields,
                                          .others = qvReadEntityGroup<Impl>,
                                          .prepareWrite = prepareWrite,
                                          .afterWriteDwg = writeKindDwg,
-                                         .afterWriteDxf = writeKindDxfPart,
+                                         .afterWriteDxf = writeKindDxf,
                                          .readDxfR12By = readDxfR12Record,
                                          .writeDxfR12By = writeDxfR12Record};
 
