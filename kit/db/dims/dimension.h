@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "kit/db/core/header/header_var_kinds.h"
+#include "kit/db/core/rows/row_filing_overrides.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/symtab/style_refs.h"
 #include "kit/ge/point2d.h"
@@ -92,6 +93,16 @@ class QvDbDimensionImpl : public QvDimStyleRef<QvDbEntityImpl> {
   // for a point holdsOwnPointInPlane names.
   QvGePoint3d ownPoints[4];
   double ownValue = 0.0;
+
+  // What one filing of the record keeps between its rows: the user text a writing files (the
+  // narrow form of older files), and while reading, the block insertion point a DXF record
+  // gives (world coordinates) and whether the arrows' flips come inverted.
+  struct FilingState {
+    QvString userText;
+    QvGePoint3d insertion;
+    bool arrowsInverted = false;
+  };
+  FilingState filing;
 
  private:
   // The block id and text rotation findings of the audit.
@@ -226,12 +237,8 @@ class QvDbDimension : public QvDbEntity {
   QvResultCode applyTransform(const QvGeTransform3d& matrix) override;
 
   // The common part of every dimension record, then the kind's rows.
-  QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
-  QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
-  QvResultCode readDxfFields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfFields(QvDbDxfFiler* filer) const override;
-  QvResultCode readDxfR12Fields(QvDbDxfFiler* filer) override;
-  QvResultCode writeDxfR12Fields(QvDbDxfFiler* filer) const override;
+  QV_ROW_FILING_OVERRIDES;
+  QV_ROW_FILING_R12_OVERRIDES;
 
  protected:
   // Adds the dimension to the persistent reactors of the style record style (once).

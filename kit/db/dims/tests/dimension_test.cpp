@@ -181,6 +181,90 @@ TEST_F(DimensionTest, DxfGroupsOfTheCommonPart) {
   EXPECT_NE(itemOf(dxfItems(*source), 50), nullptr);
 }
 
+// The common part's groups of every form and version, in the form's order: the later items
+// from 2000, 2007 and 2010 on; the R12 form with an empty block name, its horizontal direction
+// and normal from AC1005 and its style from AC1007, its block rotation after the text
+// rotation.
+TEST_F(DimensionTest, CommonGroupsComeInTheOrderOfTheirFormAndVersion) {
+  const struct {
+    int version;
+    bool r12;
+    std::vector<int> codes;
+  } cases[] = {
+      {kR2000, false, {10, 11, 12, 70, 1, 71, 72, 41, 42, 54, 51, 210, 52, 53, 3}},
+      {kR2007, false, {10, 11, 12, 70, 1, 71, 72, 41, 42, 73, 74, 75, 54, 51, 210, 52, 53, 3}},
+      {kR2010, false, {280, 10, 11, 12, 70, 1, 71, 72, 41, 42, 73, 74, 75, 54, 51, 210, 52, 53, 3}},
+      {kR12FlatDxf, true, {2, 10, 11, 12, 70, 1, 53, 54, 52}},
+      {kR12FlatDxf + 1, true, {2, 10, 11, 12, 70, 1, 51, 210, 53, 54, 52}},
+      {kR12Dxf, true, {2, 10, 11, 12, 70, 1, 51, 210, 53, 54, 3, 52}},
+  };
+  const std::vector<int> common = {280, 2, 10, 11, 12, 70, 1, 71, 72, 41, 42, 73, 74, 75, 54, 51, 210, 52, 53, 3};
+  QvSmartPtr<QvDbRotatedDimension> source = make<QvDbRotatedDimension>();
+  QvDbDimensionImpl& impl = *source->dimensionImpl();
+  impl.blockInsertion = {2.0, 3.0};
+  impl.userText = u"<> mm";
+  impl.lineSpacingStyle = 2;
+  impl.lineSpacingFactor = 1.5;
+  impl.blockRotation = 0.2;
+  impl.horizontalDirection = 0.3;
+  impl.normal = {0.0, 0.6, 0.8};
+  impl.obliqueAngle = 0.4;
+  impl.textRotation = 0.1;
+  impl.dimStyleId = addStyle(u"Narrow");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    std::vector<int> codes;
+    for (const RecordedItem& item : dxfItems(*source, c.version, c.r12))
+      if (std::find(common.begin(), common.end(), item.code) != common.end()) codes.push_back(item.code);
+    EXPECT_EQ(codes, c.codes);
+  }
+}
+
+// A reading passes over a group the common part does not know, wherever it stands, and reads
+// the second arrow's flip against the inversion flag (73) given before it.
+TEST_F(DimensionTest, CommonGroupsAroundAnUnknownOneAreReadInEitherForm) {
+  const int kUnknown = 77;
+  const struct {
+    bool r12;
+    int before;          // the unknown group goes before the first group of this code
+    std::int64_t inverted;
+    bool secondFlip;
+  } cases[] = {{false, 11, 0, true}, {false, 74, 1, false}, {false, 3, 1, false}, {true, 11, 0, true},
+               {true, 70, 0, true}, {true, 3, 0, true}};
+  const QvDbObjectId style = addStyle(u"Narrow");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.r12) + " " + std::to_string(c.before));
+    QvSmartPtr<QvDbRotatedDimension> source = make<QvDbRotatedDimension>();
+    QvDbDimensionImpl& impl = *source->dimensionImpl();
+    impl.textPosition = {4.0, 5.0, 0.0};
+    impl.blockInsertion = {2.0, 3.0};
+    impl.userText = u"<> mm";
+    impl.userTextPosition = true;
+    impl.textRotation = 0.1;
+    impl.flipArrow2 = true;
+    impl.dimStyleId = style;
+    std::vector<RecordedItem> items = dxfItems(*source, c.r12 ? kR12Dxf : kR2007, c.r12);
+    for (RecordedItem& item : items)
+      if (item.code == 73) item.integer = c.inverted;
+    RecordedItem unknown;
+    unknown.code = kUnknown;
+    unknown.integer = 9;
+    const auto at = std::find_if(items.begin(), items.end(), [&](const RecordedItem& item) { return item.code == c.before; });
+    ASSERT_NE(at, items.end());
+    items.insert(at, unknown);
+    QvSmartPtr<QvDbRotatedDimension> copy = dxfRead<QvDbRotatedDimension>(items, c.r12, c.r12 ? kR12Dxf : kR2007);
+    const QvDbDimensionImpl& read = *copy->dimensionImpl();
+    expectNear(read.textPosition, impl.textPosition);
+    EXPECT_NEAR(read.blockInsertion.x, 2.0, 1e-9);
+    EXPECT_NEAR(read.blockInsertion.y, 3.0, 1e-9);
+    EXPECT_EQ(entityNarrow(read.userText), "<> mm");
+    EXPECT_TRUE(read.userTextPosition);
+    EXPECT_DOUBLE_EQ(read.textRotation, 0.1);
+    EXPECT_EQ(read.dimStyleId, impl.dimStyleId);
+    if (!c.r12) EXPECT_EQ(read.flipArrow2, c.secondFlip);
+  }
+}
+
 // The large radial dimension's centre is group 10 and its group 40 is always 0.
 TEST_F(DimensionTest, LargeRadialCentreTravelsAsTheDefinitionPoint) {
   QvSmartPtr<QvDbRadialDimensionLarge> source = make<QvDbRadialDimensionLarge>();
