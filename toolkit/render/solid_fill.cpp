@@ -164,15 +164,30 @@ void fillRingInWindow(HctDrawing* drawing, const HctViewState* view, int32_t slo
   hctFillOrPlaceRing(drawing, n, out, nullptr, ole);
 }
 
+// A record's solid window as a one-contour polygon over corners of its own (nothing to free).
+struct WindowPolygon {
+  HctVertex corners[4]{};
+  int32_t hole = 0;
+  HctVertexList list{4, corners};
+  HctPolygon polygon{1, &hole, &list};
+
+  WindowPolygon() = default;
+  WindowPolygon(const WindowPolygon&) = delete;
+  WindowPolygon& operator=(const WindowPolygon&) = delete;
+};
+
 // The clip polygon fills of record slot are cut to: the top clip node's, else the solid
-// window as a polygon built into scratch. Null when neither can be had.
-HctPolygon* areaClipPolygon(HctViewState* view, int32_t slot, HctPolygon* scratch) {
+// window as a polygon set in scratch.
+HctPolygon* areaClipPolygon(HctViewState* view, int32_t slot, WindowPolygon* scratch) {
   if (view->clipNodes && slot < view->clipNodes->polygonCount) {
     return &view->clipNodes->polygons[slot];
   }
   const HctDeviceBox w = hctSolidWindow(view, slot);
-  const HctVertex corners[4] = {{w.x0, w.y0}, {w.x1, w.y0}, {w.x1, w.y1}, {w.x0, w.y1}};
-  return hctPolygonFromVertices(scratch, 4, corners) ? scratch : nullptr;
+  scratch->corners[0] = {w.x0, w.y0};
+  scratch->corners[1] = {w.x1, w.y0};
+  scratch->corners[2] = {w.x1, w.y1};
+  scratch->corners[3] = {w.x0, w.y1};
+  return &scratch->polygon;
 }
 
 // All rings as one even-odd polygon (holes stay open), clipped and cut into triangle
@@ -217,17 +232,16 @@ bool glyphFillReachesHost(const HctRenderState& state) {
 // cuts go to the glyphFill procedure when it reaches the host. Either way the pen is no
 // longer known afterwards, as after any filled area.
 int32_t fillAreaInRecord(HctDrawing* drawing, HctViewState* view, int32_t slot,
-                         const HctVertex* projected, int32_t total, const int32_t* ringCounts,
-                         int32_t ringCount, const HctGlyphInstance* glyph) {
+                         const HctVertex* projected, int32_t total, const HctRingBox& box,
+                         const int32_t* ringCounts, int32_t ringCount, const HctGlyphInstance* glyph) {
   widenByVertices(view, slot, projected, total);
-  HctPolygon scratch{};
+  WindowPolygon scratch;
   HctPolygon* clip = areaClipPolygon(view, slot, &scratch);
-  if (!clip) return 0;
   HctRenderState* state = hctRenderState();
   int32_t ok = 1;
   if (state->procs.polyPolygon) {
     HctDeviceRings rings{};
-    ok = hctClipRingsToPolygon(projected, ringCounts, ringCount, clip, &rings);
+    ok = hctClipRingsToPolygon(projected, ringCounts, ringCount, clip, &rings, &box);
     if (ok && rings.ringCount > 0 && glyph && rings.allInside && glyphFillReachesHost(*state)) {
       state->procs.glyphFill(glyph, rings.points, rings.counts, rings.ringCount, hctUserValue(drawing));
       state->penKnown = 0;
@@ -238,7 +252,6 @@ int32_t fillAreaInRecord(HctDrawing* drawing, HctViewState* view, int32_t slot,
   } else {
     ok = fillRingsAsTriangles(drawing, projected, ringCounts, ringCount, clip);
   }
-  hctPolygonFree(&scratch);
   return ok;
 }
 
@@ -344,10 +357,15 @@ int32_t fillAreaInRecords(HctDrawing* drawing, const HctPoint3d* points, const i
   int32_t ok = 1;
   for (int32_t slot = first; slot <= last && slot < kHctMaxViewportRecords; ++slot) {
     if (!hctRecordDrawn(view, slot)) continue;
-    for (int32_t i = 0; i < n; ++i) projected[i] = hctProjectPoint(points[i], transforms[slot]);
+    HctRingBox box;
+    for (int32_t i = 0; i < n; ++i) {
+      projected[i] = hctProjectPoint(points[i], transforms[slot]);
+      hctWidenRingBox(&box, projected[i]);
+    }
     HctGlyphInstance instance{};
     if (glyph) instance = glyphInRecord(*glyph, transforms[slot]);
-    if (!fillAreaInRecord(drawing, view, slot, projected, n, ringCounts, ringCount, glyph ? &instance : nullptr))
+    if (!fillAreaInRecord(drawing, view, slot, projected, n, box, ringCounts, ringCount,
+                          glyph ? &instance : nullptr))
       ok = 0;
   }
   return ok;

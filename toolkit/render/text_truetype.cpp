@@ -51,20 +51,25 @@ struct PlacedRings {
 
 const PlacedRings& placeRings(const GlyphRings& rings, const GlyphPlacement* placement) {
   static thread_local PlacedRings out;
-  out.points.clear();
+  size_t all = 0;
+  for (int32_t r = 0; r < rings.count; ++r) all += static_cast<size_t>(rings.counts[r]);
+  out.points.resize(all);
   out.counts.clear();
+  HctPoint3d* to = out.points.data();
+  size_t kept = 0;
   const double* xy = rings.points;
   for (int32_t r = 0; r < rings.count; ++r) {
-    const size_t first = out.points.size();
+    const size_t first = kept;
     for (int32_t i = 0; i < rings.counts[r]; ++i, xy += 2) {
       const HctPoint3d point = placed(xy, placement);
-      if (finitePoint(point)) out.points.push_back(point);
+      if (finitePoint(point)) to[kept++] = point;
     }
-    if (out.points.size() - first >= 3)
-      out.counts.push_back(static_cast<int32_t>(out.points.size() - first));
+    if (kept - first >= 3)
+      out.counts.push_back(static_cast<int32_t>(kept - first));
     else
-      out.points.resize(first);  // a ring needs three corners
+      kept = first;  // a ring needs three corners
   }
+  out.points.resize(kept);
   return out;
 }
 
