@@ -94,7 +94,7 @@ HctRingBox hctRingBox(const HctVertex* points, int32_t count) {
 
 HctRingPlace hctPlaceRingInBox(const HctVertex& first, const HctRingBox& ringBox, const HctPolygon& clip,
                                const HctClipBounds& bounds) {
-  if (!bounds.valid || !ringBox.finite || ringBox.x0 > ringBox.x1) return HctRingPlace::Crossing;
+  if (!bounds.valid || !hctRingBoxFinite(ringBox) || ringBox.x0 > ringBox.x1) return HctRingPlace::Crossing;
   const Box box = widened(ringBox);
   if (box.x1 < bounds.x0 || box.x0 > bounds.x1 || box.y1 < bounds.y0 || box.y0 > bounds.y1) {
     return HctRingPlace::Outside;

@@ -336,6 +336,18 @@ HctGlyphInstance glyphInRecord(const HctGlyphOrigin& glyph, const HctMatrix& m) 
                            g[4] * r[0][0] + g[5] * r[1][0] + r[3][0], g[4] * r[0][1] + g[5] * r[1][1] + r[3][1]}};
 }
 
+// The n points projected by m into projected, and the box of what they became. The matrix
+// and the box are locals the stores into projected cannot reach, so they stay in registers.
+HctRingBox projectRings(const HctPoint3d* points, int32_t n, const HctMatrix m, HctVertex* projected) {
+  HctRingBox box;
+  for (int32_t i = 0; i < n; ++i) {
+    const HctVertex v = hctProjectPoint(points[i], m);
+    projected[i] = v;
+    hctWidenRingBox(&box, v);
+  }
+  return HctRingBox{box};
+}
+
 int32_t fillAreaInRecords(HctDrawing* drawing, const HctPoint3d* points, const int32_t* ringCounts,
                           int32_t ringCount, const HctMatrix* transforms, const HctGlyphOrigin* glyph) {
   HctViewState* view = hctViewOf(drawing);
@@ -357,11 +369,7 @@ int32_t fillAreaInRecords(HctDrawing* drawing, const HctPoint3d* points, const i
   int32_t ok = 1;
   for (int32_t slot = first; slot <= last && slot < kHctMaxViewportRecords; ++slot) {
     if (!hctRecordDrawn(view, slot)) continue;
-    HctRingBox box;
-    for (int32_t i = 0; i < n; ++i) {
-      projected[i] = hctProjectPoint(points[i], transforms[slot]);
-      hctWidenRingBox(&box, projected[i]);
-    }
+    const HctRingBox box = projectRings(points, n, transforms[slot], projected);
     HctGlyphInstance instance{};
     if (glyph) instance = glyphInRecord(*glyph, transforms[slot]);
     if (!fillAreaInRecord(drawing, view, slot, projected, n, box, ringCounts, ringCount,

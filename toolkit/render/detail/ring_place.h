@@ -29,20 +29,24 @@ HctRingPlace hctPlaceRing(const HctVertex* points, int32_t count, const HctPolyg
                           const HctClipBounds& bounds);
 
 // The bounding box of a set of points as it is widened point by point: empty (x0 > x1) while
-// it has none; finite is false once a point is not.
+// it has none. spoil stays 0 while every point is finite (v - v is 0 for a finite v and NaN
+// otherwise, which no sum loses); hctRingBoxFinite tells it.
 struct HctRingBox {
   double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
-  bool finite = true;
+  double spoil = 0;
 };
 
-// Widens box by v (inline: it runs once a point where rings are projected).
+// Widens box by v (inline and without branches: it runs once a point where rings are
+// projected).
 inline void hctWidenRingBox(HctRingBox* box, const HctVertex& v) {
-  box->finite = box->finite && std::isfinite(v.x) && std::isfinite(v.y);
+  box->spoil += (v.x - v.x) + (v.y - v.y);
   box->x0 = std::min(box->x0, v.x);
   box->y0 = std::min(box->y0, v.y);
   box->x1 = std::max(box->x1, v.x);
   box->y1 = std::max(box->y1, v.y);
 }
+
+inline bool hctRingBoxFinite(const HctRingBox& box) { return box.spoil == 0; }
 
 HctRingBox hctRingBox(const HctVertex* points, int32_t count);
 
