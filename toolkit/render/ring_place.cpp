@@ -92,13 +92,17 @@ HctRingBox hctRingBox(const HctVertex* points, int32_t count) {
   return box;
 }
 
+bool hctRingBoxBeyond(const HctRingBox& ringBox, const HctClipBounds& bounds) {
+  if (!bounds.valid || !hctRingBoxFinite(ringBox) || ringBox.x0 > ringBox.x1) return false;
+  const Box box = widened(ringBox);
+  return box.x1 < bounds.x0 || box.x0 > bounds.x1 || box.y1 < bounds.y0 || box.y0 > bounds.y1;
+}
+
 HctRingPlace hctPlaceRingInBox(const HctVertex& first, const HctRingBox& ringBox, const HctPolygon& clip,
                                const HctClipBounds& bounds) {
   if (!bounds.valid || !hctRingBoxFinite(ringBox) || ringBox.x0 > ringBox.x1) return HctRingPlace::Crossing;
+  if (hctRingBoxBeyond(ringBox, bounds)) return HctRingPlace::Outside;
   const Box box = widened(ringBox);
-  if (box.x1 < bounds.x0 || box.x0 > bounds.x1 || box.y1 < bounds.y0 || box.y0 > bounds.y1) {
-    return HctRingPlace::Outside;
-  }
   if (anyEdgeMeetsBox(clip, box)) return HctRingPlace::Crossing;
   // No edge comes near the box, so the whole box lies on one side of the boundary.
   return insideClip(clip, first.x, first.y) ? HctRingPlace::Inside : HctRingPlace::Outside;

@@ -348,8 +348,26 @@ HctRingBox projectRings(const HctPoint3d* points, int32_t n, const HctMatrix m, 
   return HctRingBox{box};
 }
 
+// True when record slot's fill would hand nothing on whatever the points are: the rings go
+// to the polyPolygon procedure, nothing gathers output bounds, and the box that the flat
+// points' box (their z is 0) maps to lies beyond the clip's bounds. Rounding keeps the order
+// of each coordinate, so every projected point lies in the box of the projected corners.
+bool setBeyondClip(HctViewState* view, int32_t slot, const HctRingBox& flat, const HctMatrix& m) {
+  if (!hctRenderState()->procs.polyPolygon || hctBoundsView(view, slot) != nullptr) return false;
+  if (!hctRingBoxFinite(flat) || flat.x0 > flat.x1) return false;
+  HctRingBox mapped;
+  for (const HctPoint3d& corner : {HctPoint3d{flat.x0, flat.y0, 0}, HctPoint3d{flat.x1, flat.y0, 0},
+                                   HctPoint3d{flat.x1, flat.y1, 0}, HctPoint3d{flat.x0, flat.y1, 0}}) {
+    hctWidenRingBox(&mapped, hctProjectPoint(corner, m));
+  }
+  WindowPolygon scratch;
+  return hctRingBoxBeyond(mapped, hctClipBounds(*areaClipPolygon(view, slot, &scratch)));
+}
+
+// flatBox (may be null) is the box of the points' x and y where every z is 0.
 int32_t fillAreaInRecords(HctDrawing* drawing, const HctPoint3d* points, const int32_t* ringCounts,
-                          int32_t ringCount, const HctMatrix* transforms, const HctGlyphOrigin* glyph) {
+                          int32_t ringCount, const HctMatrix* transforms, const HctGlyphOrigin* glyph,
+                          const HctRingBox* flatBox) {
   HctViewState* view = hctViewOf(drawing);
   HctRenderState* state = hctRenderState();
   if (!view || !state || !points || !ringCounts || ringCount <= 0 || !transforms) return 0;
@@ -369,6 +387,7 @@ int32_t fillAreaInRecords(HctDrawing* drawing, const HctPoint3d* points, const i
   int32_t ok = 1;
   for (int32_t slot = first; slot <= last && slot < kHctMaxViewportRecords; ++slot) {
     if (!hctRecordDrawn(view, slot)) continue;
+    if (flatBox && setBeyondClip(view, slot, *flatBox, transforms[slot])) continue;
     const HctRingBox box = projectRings(points, n, transforms[slot], projected);
     HctGlyphInstance instance{};
     if (glyph) instance = glyphInRecord(*glyph, transforms[slot]);
@@ -383,10 +402,11 @@ int32_t fillAreaInRecords(HctDrawing* drawing, const HctPoint3d* points, const i
 
 int32_t hctFillArea(HctDrawing* drawing, const HctPoint3d* points, const int32_t* ringCounts,
                     int32_t ringCount, const HctMatrix* transforms) {
-  return fillAreaInRecords(drawing, points, ringCounts, ringCount, transforms, nullptr);
+  return fillAreaInRecords(drawing, points, ringCounts, ringCount, transforms, nullptr, nullptr);
 }
 
 int32_t hctFillGlyph(HctDrawing* drawing, const HctPoint3d* points, const int32_t* ringCounts,
-                     int32_t ringCount, const HctMatrix* transforms, const HctGlyphOrigin& glyph) {
-  return fillAreaInRecords(drawing, points, ringCounts, ringCount, transforms, &glyph);
+                     int32_t ringCount, const HctMatrix* transforms, const HctGlyphOrigin& glyph,
+                     const HctRingBox* flatBox) {
+  return fillAreaInRecords(drawing, points, ringCounts, ringCount, transforms, &glyph, flatBox);
 }

@@ -11,6 +11,7 @@
 #include "toolkit/core/errors.h"
 #include "toolkit/render/device_procs.h"
 #include "toolkit/render/detail/primitive_output.h"
+#include "toolkit/render/detail/ring_place.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/detail/solid_fill.h"
 #include "toolkit/render/detail/text_line.h"
@@ -47,7 +48,15 @@ struct GlyphRings {
 struct PlacedRings {
   std::vector<HctPoint3d> points;
   std::vector<int32_t> counts;
+  HctRingBox box;  // of the points kept (their z is 0)
 };
+
+// The box of the points' x and y, widened in a local the stores of the caller cannot reach.
+HctRingBox flatBox(const HctPoint3d* points, size_t count) {
+  HctRingBox box;
+  for (size_t i = 0; i < count; ++i) hctWidenRingBox(&box, {points[i].x, points[i].y});
+  return HctRingBox{box};
+}
 
 const PlacedRings& placeRings(const GlyphRings& rings, const GlyphPlacement* placement) {
   static thread_local PlacedRings out;
@@ -70,6 +79,7 @@ const PlacedRings& placeRings(const GlyphRings& rings, const GlyphPlacement* pla
       kept = first;  // a ring needs three corners
   }
   out.points.resize(kept);
+  out.box = flatBox(out.points.data(), kept);
   return out;
 }
 
@@ -95,7 +105,7 @@ void fillRings(HctDrawing* drawing, const HctMatrix* transforms, const GlyphRing
     const PlacedRings& ready = placeRings(rings, placement);
     const int32_t ringCount = static_cast<int32_t>(ready.counts.size());
     if (ringCount > 0 && glyph != nullptr)
-      hctFillGlyph(drawing, ready.points.data(), ready.counts.data(), ringCount, transforms, *glyph);
+      hctFillGlyph(drawing, ready.points.data(), ready.counts.data(), ringCount, transforms, *glyph, &ready.box);
     else if (ringCount > 0)
       hctFillArea(drawing, ready.points.data(), ready.counts.data(), ringCount, transforms);
   } catch (const std::bad_alloc&) {

@@ -53,3 +53,8 @@ HctRingBox hctRingBox(const HctVertex* points, int32_t count);
 // hctPlaceRing of a ring whose box is already known (first is its first point).
 HctRingPlace hctPlaceRingInBox(const HctVertex& first, const HctRingBox& box, const HctPolygon& clip,
                                const HctClipBounds& bounds);
+
+// True when box, widened by the margin, lies wholly beyond bounds (left, right, below or
+// above): every ring within it is Outside. False for bounds not valid, or a box empty or not
+// finite.
+bool hctRingBoxBeyond(const HctRingBox& box, const HctClipBounds& bounds);

@@ -79,8 +79,11 @@ struct HctGlyphOrigin {
 // hctFillArea for a glyph's rings: in a record where no ring is cut by the clip, the rings
 // go to the glyphFill procedure with the glyph and its map onto the device (when the host
 // has that procedure); elsewhere to the polyPolygon procedure as hctFillArea sends them.
+// flatBox (may be null) is the box of the points, every z of which is then 0: a record whose
+// clip it maps wholly beyond is passed over without projecting the points.
 int32_t hctFillGlyph(HctDrawing* drawing, const HctPoint3d* points, const int32_t* ringCounts,
-                     int32_t ringCount, const HctMatrix* transforms, const HctGlyphOrigin& glyph);
+                     int32_t ringCount, const HctMatrix* transforms, const HctGlyphOrigin& glyph,
+                     const HctRingBox* flatBox = nullptr);
 
 // --- Ring operations ------------------------------------------------------------------
 

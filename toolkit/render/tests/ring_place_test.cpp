@@ -295,6 +295,64 @@ TEST_F(RingFillTest, ASetPlacedAtOnceGivesWhatItsRingsGiveOneByOne) {
   EXPECT_EQ(none.allInside, 0);
 }
 
+TEST_F(RingFillTest, AGlyphPassedOverByItsBoxFillsAsWhenItsPointsAreProjected) {
+  // Rings about the origin, moved by each map to inside the triangle clip, across its
+  // slanted edge, into its bounds but beyond the edge, and beyond its bounds on every side.
+  const std::vector<HctPoint3d> points = {{-40, -30, 0}, {40, -30, 0}, {40, 30, 0}, {-40, 30, 0},
+                                          {-10, -10, 0}, {-10, 10, 0}, {10, 10, 0}, {10, -10, 0}};
+  const std::vector<int32_t> counts = {4, 4};
+  HctRingBox flat;
+  for (const HctPoint3d& p : points) hctWidenRingBox(&flat, {p.x, p.y});
+  struct Map {
+    const char* name;
+    double a, b, c, d;  // x' = a x + c y + e, y' = b x + d y + f
+    double e, f;
+    bool draws;  // some ring reaches the device
+  };
+  const Map maps[] = {
+      {"inside", 1, 0, 0, 1, 200, 200, true},
+      {"across the edge", 1, 0, 0, 1, 400, 400, true},
+      {"beyond the edge, inside the bounds", 1, 0, 0, 1, 700, 700, false},
+      {"left of the bounds", 1, 0, 0, 1, -60, 300, false},
+      {"overlapping the left bound", 1, 0, 0, 1, 30, 300, true},
+      {"right of the bounds", 1, 0, 0, 1, 900, 100, false},
+      {"below the bounds, turned", 0, 1, -1, 0, 300, -50, false},
+      {"above the bounds, mirrored and scaled", -2, 0, 0, 3, 300, 1200, false},
+      {"inside, turned", 0, 1, -1, 0, 300, 100, true},
+      {"inside, slanted", 1, 0.5, 0.25, 1, 150, 250, true},
+  };
+  for (const Map& map : maps) {
+    hctMatrixSetIdentity(&matrices[0]);
+    matrices[0].m[0][0] = map.a;
+    matrices[0].m[0][1] = map.b;
+    matrices[0].m[1][0] = map.c;
+    matrices[0].m[1][1] = map.d;
+    matrices[0].m[3][0] = map.e;
+    matrices[0].m[3][1] = map.f;
+    const HctGlyphOrigin glyph{65, nullptr, {1, 0, 0, 1, 0, 0}};
+    // With the output bounds gathered (every point widens them) and after.
+    HctViewState* root = hctViewOf(view->root);
+    ASSERT_NE(root, nullptr);
+    for (const uint8_t gathered : {0, 1}) {
+      std::string drawn[2];
+      std::vector<double> bounds[2];
+      for (int withBox = 0; withBox < 2; ++withBox) {
+        device.clear();
+        root->extentsGathered = gathered;
+        root->boundsMinX = root->boundsMinY = HUGE_VAL;
+        root->boundsMaxX = root->boundsMaxY = -HUGE_VAL;
+        EXPECT_EQ(hctFillGlyph(&drawing, points.data(), counts.data(), 2, matrices, glyph, withBox ? &flat : nullptr),
+                  1);
+        drawn[withBox] = device.text();
+        bounds[withBox] = {root->boundsMinX, root->boundsMinY, root->boundsMaxX, root->boundsMaxY};
+      }
+      EXPECT_EQ(drawn[1], drawn[0]) << map.name;
+      EXPECT_EQ(bounds[1], bounds[0]) << map.name;
+      EXPECT_EQ(drawn[0].find("polyPolygon") != std::string::npos, map.draws) << map.name << ": " << drawn[0];
+    }
+  }
+}
+
 TEST(RingBox, APointNotFiniteSpoilsTheBoxForGood) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
