@@ -51,20 +51,23 @@ struct PlacedRings {
   HctRingBox box;  // of the points kept (their z is 0)
 };
 
-// The box of the points' x and y, widened in a local the stores of the caller cannot reach.
-HctRingBox flatBox(const HctPoint3d* points, size_t count) {
+// Every point placed into to, and the box of what they became, widened in a local the
+// stores into to cannot reach.
+HctRingBox placeAll(const double* xy, size_t count, const GlyphPlacement* placement, HctPoint3d* to) {
   HctRingBox box;
-  for (size_t i = 0; i < count; ++i) hctWidenRingBox(&box, {points[i].x, points[i].y});
+  for (size_t i = 0; i < count; ++i, xy += 2) {
+    const HctPoint3d point = placed(xy, placement);
+    to[i] = point;
+    hctWidenRingBox(&box, {point.x, point.y});
+  }
   return HctRingBox{box};
 }
 
-const PlacedRings& placeRings(const GlyphRings& rings, const GlyphPlacement* placement) {
-  static thread_local PlacedRings out;
-  size_t all = 0;
-  for (int32_t r = 0; r < rings.count; ++r) all += static_cast<size_t>(rings.counts[r]);
-  out.points.resize(all);
-  out.counts.clear();
-  HctPoint3d* to = out.points.data();
+// The rings with the points that are not finite and the rings left with fewer than three
+// points left out.
+void placeFiniteRings(const GlyphRings& rings, const GlyphPlacement* placement, PlacedRings* out) {
+  out->counts.clear();
+  HctPoint3d* to = out->points.data();
   size_t kept = 0;
   const double* xy = rings.points;
   for (int32_t r = 0; r < rings.count; ++r) {
@@ -74,12 +77,34 @@ const PlacedRings& placeRings(const GlyphRings& rings, const GlyphPlacement* pla
       if (finitePoint(point)) to[kept++] = point;
     }
     if (kept - first >= 3)
-      out.counts.push_back(static_cast<int32_t>(kept - first));
+      out->counts.push_back(static_cast<int32_t>(kept - first));
     else
       kept = first;  // a ring needs three corners
   }
-  out.points.resize(kept);
-  out.box = flatBox(out.points.data(), kept);
+  out->points.resize(kept);
+  out->box = HctRingBox{};
+  for (const HctPoint3d& point : out->points) hctWidenRingBox(&out->box, {point.x, point.y});
+}
+
+// A glyph's outline nearly always has rings of three points or more, all finite: then the
+// points are placed in one pass, and only otherwise sorted out by placeFiniteRings.
+const PlacedRings& placeRings(const GlyphRings& rings, const GlyphPlacement* placement) {
+  static thread_local PlacedRings out;
+  size_t all = 0;
+  bool threeOrMore = true;
+  for (int32_t r = 0; r < rings.count; ++r) {
+    all += static_cast<size_t>(rings.counts[r]);
+    threeOrMore = threeOrMore && rings.counts[r] >= 3;
+  }
+  out.points.resize(all);
+  if (threeOrMore) {
+    out.box = placeAll(rings.points, all, placement, out.points.data());
+    if (hctRingBoxFinite(out.box)) {
+      out.counts.assign(rings.counts, rings.counts + rings.count);
+      return out;
+    }
+  }
+  placeFiniteRings(rings, placement, &out);
   return out;
 }
 
