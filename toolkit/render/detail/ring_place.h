@@ -48,6 +48,7 @@ inline void hctWidenRingBox(HctRingBox* box, const HctVertex& v) {
 
 inline bool hctRingBoxFinite(const HctRingBox& box) { return box.spoil == 0; }
 
+// The box of count points (empty for none).
 HctRingBox hctRingBox(const HctVertex* points, int32_t count);
 
 // hctPlaceRing of a ring whose box is already known (first is its first point).
