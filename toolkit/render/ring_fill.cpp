@@ -110,11 +110,6 @@ int32_t hctSignTol(double x) {
   return -1;
 }
 
-HctVertex hctProjectPoint(const HctPoint3d& p, const HctMatrix& m) {
-  return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
-          p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1]};
-}
-
 void hctRemoveDuplicatePoints(HctVertex* points, int32_t* count) {
   if (!points || !count || *count <= 0) return;
   int32_t kept = 0;
@@ -220,11 +215,48 @@ int32_t hctFillClippedPolygon(HctDrawing* drawing, const HctPolygon* polygon,
   return 1;
 }
 
-int32_t hctClipRingsToPolygon(const HctVertex* points, const int32_t* counts, int32_t ringCount,
-                              HctPolygon* clip, HctDeviceRings* out) {
+namespace {
+
+int32_t clipFailed(HctDeviceRings* out) {
   *out = {nullptr, nullptr, 0, 0, 0};
-  HctRenderState* state = hctRenderState();
-  if (!state || !points || !counts || ringCount <= 0 || !clip) return 1;
+  hctSetLastError(kHctErrGeneral);
+  return 0;
+}
+
+// The rings of three points or more truncated into out as they are, when the set lies wholly
+// inside the clip: no ring is cut, and smaller rings are left out (then not all are inside).
+int32_t copyRingsInside(HctRenderState* state, const HctVertex* points, const int32_t* counts,
+                        int32_t ringCount, HctDeviceRings* out) {
+  int64_t contours = 0, total = 0;
+  for (int32_t r = 0; r < ringCount; ++r) {
+    if (counts[r] < 3) continue;
+    contours += 1;
+    total += counts[r];
+  }
+  if (contours == 0) return 1;
+  const size_t countBytes = static_cast<size_t>(contours) * sizeof(int32_t);
+  uint8_t* bytes = hctBufferReserve(&state->buffers[1],
+                                    countBytes + static_cast<size_t>(total) * sizeof(HctDevicePoint));
+  if (!bytes) return clipFailed(out);
+  out->counts = reinterpret_cast<int32_t*>(bytes);
+  out->points = reinterpret_cast<HctDevicePoint*>(bytes + countBytes);
+  out->allInside = contours == ringCount ? 1 : 0;
+  const HctVertex* ring = points;
+  for (int32_t r = 0; r < ringCount; ring += std::max(counts[r], 0), ++r) {
+    if (counts[r] < 3) continue;
+    out->counts[out->ringCount++] = counts[r];
+    HctDevicePoint* to = out->points + out->total;
+    for (int32_t i = 0; i < counts[r]; ++i) to[i] = truncatePoint(ring[i]);
+    out->total += counts[r];
+  }
+  return 1;
+}
+
+// Each ring placed on its own: one wholly inside is its own result, one wholly outside has
+// none, and only one that crosses the boundary goes through the clipper.
+int32_t clipRingsOneByOne(HctRenderState* state, const HctVertex* points, const int32_t* counts,
+                          int32_t ringCount, HctPolygon* clip, const HctClipBounds& bounds,
+                          HctDeviceRings* out) {
   auto* results = static_cast<HctPolygon*>(hctSysMalloc(sizeof(HctPolygon) * ringCount));
   auto* places = static_cast<HctRingPlace*>(hctSysMalloc(sizeof(HctRingPlace) * ringCount));
   if (!results || !places) {
@@ -235,16 +267,6 @@ int32_t hctClipRingsToPolygon(const HctVertex* points, const int32_t* counts, in
     return 0;
   }
   std::memset(results, 0, sizeof(HctPolygon) * ringCount);
-  // Only rings that cross the boundary go through the clipper: one wholly inside is its own
-  // result, one wholly outside has none.
-  // When the box of all the rings lies inside, so does every ring's: the rings are placed
-  // once as one set (a glyph's rings mostly are).
-  const HctClipBounds bounds = hctClipBounds(*clip);
-  int64_t allPoints = 0;
-  for (int32_t r = 0; r < ringCount; ++r) allPoints += std::max(counts[r], 0);
-  const bool setInside = allPoints <= INT32_MAX &&
-                         hctPlaceRing(points, static_cast<int32_t>(allPoints), *clip, bounds) ==
-                             HctRingPlace::Inside;
   bool ok = true;
   int64_t contours = 0, total = 0;
   int64_t offset = 0;
@@ -252,7 +274,7 @@ int32_t hctClipRingsToPolygon(const HctVertex* points, const int32_t* counts, in
     const int32_t n = counts[r];
     places[r] = HctRingPlace::Outside;
     if (n >= 3) {
-      places[r] = setInside ? HctRingPlace::Inside : hctPlaceRing(points + offset, n, *clip, bounds);
+      places[r] = hctPlaceRing(points + offset, n, *clip, bounds);
       if (places[r] == HctRingPlace::Inside) {
         contours += 1;
         total += n;
@@ -301,11 +323,28 @@ int32_t hctClipRingsToPolygon(const HctVertex* points, const int32_t* counts, in
   for (int32_t r = 0; r < ringCount; ++r) hctPolygonFree(&results[r]);
   hctSysFree(results);
   hctSysFree(places);
-  if (!ok) {
-    *out = {nullptr, nullptr, 0, 0, 0};
-    hctSetLastError(kHctErrGeneral);
+  return ok ? 1 : clipFailed(out);
+}
+
+}  // namespace
+
+int32_t hctClipRingsToPolygon(const HctVertex* points, const int32_t* counts, int32_t ringCount,
+                              HctPolygon* clip, HctDeviceRings* out, const HctRingBox* setBox) {
+  *out = {nullptr, nullptr, 0, 0, 0};
+  HctRenderState* state = hctRenderState();
+  if (!state || !points || !counts || ringCount <= 0 || !clip) return 1;
+  // When the box of all the rings lies wholly inside or wholly outside, so does every ring's:
+  // the rings are placed once as one set (a glyph's rings mostly are).
+  const HctClipBounds bounds = hctClipBounds(*clip);
+  int64_t allPoints = 0;
+  for (int32_t r = 0; r < ringCount; ++r) allPoints += std::max(counts[r], 0);
+  if (allPoints > 0 && allPoints <= INT32_MAX) {
+    const HctRingBox box = setBox ? *setBox : hctRingBox(points, static_cast<int32_t>(allPoints));
+    const HctRingPlace place = hctPlaceRingInBox(points[0], box, *clip, bounds);
+    if (place == HctRingPlace::Inside) return copyRingsInside(state, points, counts, ringCount, out);
+    if (place == HctRingPlace::Outside) return 1;
   }
-  return ok ? 1 : 0;
+  return clipRingsOneByOne(state, points, counts, ringCount, clip, bounds, out);
 }
 
 int32_t hctClipRingToStrips(const HctVertex* points, int32_t count, const HctPolygon* clip,

@@ -14,19 +14,8 @@ struct Box {
 
 bool finite(const HctVertex& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
-// The bounding box of the points, widened by the margin; false for a point that is not finite.
-bool ringBox(const HctVertex* points, int32_t count, Box* box) {
-  if (count <= 0 || !finite(points[0])) return false;
-  Box b{points[0].x, points[0].y, points[0].x, points[0].y};
-  for (int32_t i = 1; i < count; ++i) {
-    if (!finite(points[i])) return false;
-    b.x0 = std::min(b.x0, points[i].x);
-    b.y0 = std::min(b.y0, points[i].y);
-    b.x1 = std::max(b.x1, points[i].x);
-    b.y1 = std::max(b.y1, points[i].y);
-  }
-  *box = {b.x0 - kTouchMargin, b.y0 - kTouchMargin, b.x1 + kTouchMargin, b.y1 + kTouchMargin};
-  return true;
+Box widened(const HctRingBox& box) {
+  return {box.x0 - kTouchMargin, box.y0 - kTouchMargin, box.x1 + kTouchMargin, box.y1 + kTouchMargin};
 }
 
 double side(const HctVertex& a, const HctVertex& b, double x, double y) {
@@ -96,14 +85,31 @@ HctClipBounds hctClipBounds(const HctPolygon& clip) {
   return bounds;
 }
 
-HctRingPlace hctPlaceRing(const HctVertex* points, int32_t count, const HctPolygon& clip,
-                          const HctClipBounds& bounds) {
-  Box box{};
-  if (!bounds.valid || points == nullptr || !ringBox(points, count, &box)) return HctRingPlace::Crossing;
-  if (box.x1 < bounds.x0 || box.x0 > bounds.x1 || box.y1 < bounds.y0 || box.y0 > bounds.y1) {
-    return HctRingPlace::Outside;
-  }
+HctRingBox hctRingBox(const HctVertex* points, int32_t count) {
+  HctRingBox box;
+  if (points == nullptr) return box;
+  for (int32_t i = 0; i < count; ++i) hctWidenRingBox(&box, points[i]);
+  return box;
+}
+
+bool hctRingBoxBeyond(const HctRingBox& ringBox, const HctClipBounds& bounds) {
+  if (!bounds.valid || !hctRingBoxFinite(ringBox) || ringBox.x0 > ringBox.x1) return false;
+  const Box box = widened(ringBox);
+  return box.x1 < bounds.x0 || box.x0 > bounds.x1 || box.y1 < bounds.y0 || box.y0 > bounds.y1;
+}
+
+HctRingPlace hctPlaceRingInBox(const HctVertex& first, const HctRingBox& ringBox, const HctPolygon& clip,
+                               const HctClipBounds& bounds) {
+  if (!bounds.valid || !hctRingBoxFinite(ringBox) || ringBox.x0 > ringBox.x1) return HctRingPlace::Crossing;
+  if (hctRingBoxBeyond(ringBox, bounds)) return HctRingPlace::Outside;
+  const Box box = widened(ringBox);
   if (anyEdgeMeetsBox(clip, box)) return HctRingPlace::Crossing;
   // No edge comes near the box, so the whole box lies on one side of the boundary.
-  return insideClip(clip, points[0].x, points[0].y) ? HctRingPlace::Inside : HctRingPlace::Outside;
+  return insideClip(clip, first.x, first.y) ? HctRingPlace::Inside : HctRingPlace::Outside;
+}
+
+HctRingPlace hctPlaceRing(const HctVertex* points, int32_t count, const HctPolygon& clip,
+                          const HctClipBounds& bounds) {
+  if (points == nullptr || count <= 0) return HctRingPlace::Crossing;
+  return hctPlaceRingInBox(points[0], hctRingBox(points, count), clip, bounds);
 }

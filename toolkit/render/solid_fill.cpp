@@ -164,15 +164,30 @@ void fillRingInWindow(HctDrawing* drawing, const HctViewState* view, int32_t slo
   hctFillOrPlaceRing(drawing, n, out, nullptr, ole);
 }
 
+// A record's solid window as a one-contour polygon over corners of its own (nothing to free).
+struct WindowPolygon {
+  HctVertex corners[4]{};
+  int32_t hole = 0;
+  HctVertexList list{4, corners};
+  HctPolygon polygon{1, &hole, &list};
+
+  WindowPolygon() = default;
+  WindowPolygon(const WindowPolygon&) = delete;
+  WindowPolygon& operator=(const WindowPolygon&) = delete;
+};
+
 // The clip polygon fills of record slot are cut to: the top clip node's, else the solid
-// window as a polygon built into scratch. Null when neither can be had.
-HctPolygon* areaClipPolygon(HctViewState* view, int32_t slot, HctPolygon* scratch) {
+// window as a polygon set in scratch.
+HctPolygon* areaClipPolygon(HctViewState* view, int32_t slot, WindowPolygon* scratch) {
   if (view->clipNodes && slot < view->clipNodes->polygonCount) {
     return &view->clipNodes->polygons[slot];
   }
   const HctDeviceBox w = hctSolidWindow(view, slot);
-  const HctVertex corners[4] = {{w.x0, w.y0}, {w.x1, w.y0}, {w.x1, w.y1}, {w.x0, w.y1}};
-  return hctPolygonFromVertices(scratch, 4, corners) ? scratch : nullptr;
+  scratch->corners[0] = {w.x0, w.y0};
+  scratch->corners[1] = {w.x1, w.y0};
+  scratch->corners[2] = {w.x1, w.y1};
+  scratch->corners[3] = {w.x0, w.y1};
+  return &scratch->polygon;
 }
 
 // All rings as one even-odd polygon (holes stay open), clipped and cut into triangle
@@ -217,17 +232,16 @@ bool glyphFillReachesHost(const HctRenderState& state) {
 // cuts go to the glyphFill procedure when it reaches the host. Either way the pen is no
 // longer known afterwards, as after any filled area.
 int32_t fillAreaInRecord(HctDrawing* drawing, HctViewState* view, int32_t slot,
-                         const HctVertex* projected, int32_t total, const int32_t* ringCounts,
-                         int32_t ringCount, const HctGlyphInstance* glyph) {
+                         const HctVertex* projected, int32_t total, const HctRingBox& box,
+                         const int32_t* ringCounts, int32_t ringCount, const HctGlyphInstance* glyph) {
   widenByVertices(view, slot, projected, total);
-  HctPolygon scratch{};
+  WindowPolygon scratch;
   HctPolygon* clip = areaClipPolygon(view, slot, &scratch);
-  if (!clip) return 0;
   HctRenderState* state = hctRenderState();
   int32_t ok = 1;
   if (state->procs.polyPolygon) {
     HctDeviceRings rings{};
-    ok = hctClipRingsToPolygon(projected, ringCounts, ringCount, clip, &rings);
+    ok = hctClipRingsToPolygon(projected, ringCounts, ringCount, clip, &rings, &box);
     if (ok && rings.ringCount > 0 && glyph && rings.allInside && glyphFillReachesHost(*state)) {
       state->procs.glyphFill(glyph, rings.points, rings.counts, rings.ringCount, hctUserValue(drawing));
       state->penKnown = 0;
@@ -238,7 +252,6 @@ int32_t fillAreaInRecord(HctDrawing* drawing, HctViewState* view, int32_t slot,
   } else {
     ok = fillRingsAsTriangles(drawing, projected, ringCounts, ringCount, clip);
   }
-  hctPolygonFree(&scratch);
   return ok;
 }
 
@@ -323,8 +336,38 @@ HctGlyphInstance glyphInRecord(const HctGlyphOrigin& glyph, const HctMatrix& m) 
                            g[4] * r[0][0] + g[5] * r[1][0] + r[3][0], g[4] * r[0][1] + g[5] * r[1][1] + r[3][1]}};
 }
 
+// The n points projected by m into projected, and the box of what they became. The matrix
+// and the box are locals the stores into projected cannot reach, so they stay in registers.
+HctRingBox projectRings(const HctPoint3d* points, int32_t n, const HctMatrix m, HctVertex* projected) {
+  HctRingBox box;
+  for (int32_t i = 0; i < n; ++i) {
+    const HctVertex v = hctProjectPoint(points[i], m);
+    projected[i] = v;
+    hctWidenRingBox(&box, v);
+  }
+  return HctRingBox{box};
+}
+
+// True when record slot's fill would hand nothing on whatever the points are: the rings go
+// to the polyPolygon procedure, nothing gathers output bounds, and the box that the flat
+// points' box (their z is 0) maps to lies beyond the clip's bounds. Rounding keeps the order
+// of each coordinate, so every projected point lies in the box of the projected corners.
+bool setBeyondClip(HctViewState* view, int32_t slot, const HctRingBox& flat, const HctMatrix& m) {
+  if (!hctRenderState()->procs.polyPolygon || hctBoundsView(view, slot) != nullptr) return false;
+  if (!hctRingBoxFinite(flat) || flat.x0 > flat.x1) return false;
+  HctRingBox mapped;
+  for (const HctPoint3d& corner : {HctPoint3d{flat.x0, flat.y0, 0}, HctPoint3d{flat.x1, flat.y0, 0},
+                                   HctPoint3d{flat.x1, flat.y1, 0}, HctPoint3d{flat.x0, flat.y1, 0}}) {
+    hctWidenRingBox(&mapped, hctProjectPoint(corner, m));
+  }
+  WindowPolygon scratch;
+  return hctRingBoxBeyond(mapped, hctClipBounds(*areaClipPolygon(view, slot, &scratch)));
+}
+
+// flatBox (may be null) is the box of the points' x and y where every z is 0.
 int32_t fillAreaInRecords(HctDrawing* drawing, const HctPoint3d* points, const int32_t* ringCounts,
-                          int32_t ringCount, const HctMatrix* transforms, const HctGlyphOrigin* glyph) {
+                          int32_t ringCount, const HctMatrix* transforms, const HctGlyphOrigin* glyph,
+                          const HctRingBox* flatBox) {
   HctViewState* view = hctViewOf(drawing);
   HctRenderState* state = hctRenderState();
   if (!view || !state || !points || !ringCounts || ringCount <= 0 || !transforms) return 0;
@@ -344,10 +387,12 @@ int32_t fillAreaInRecords(HctDrawing* drawing, const HctPoint3d* points, const i
   int32_t ok = 1;
   for (int32_t slot = first; slot <= last && slot < kHctMaxViewportRecords; ++slot) {
     if (!hctRecordDrawn(view, slot)) continue;
-    for (int32_t i = 0; i < n; ++i) projected[i] = hctProjectPoint(points[i], transforms[slot]);
+    if (flatBox && setBeyondClip(view, slot, *flatBox, transforms[slot])) continue;
+    const HctRingBox box = projectRings(points, n, transforms[slot], projected);
     HctGlyphInstance instance{};
     if (glyph) instance = glyphInRecord(*glyph, transforms[slot]);
-    if (!fillAreaInRecord(drawing, view, slot, projected, n, ringCounts, ringCount, glyph ? &instance : nullptr))
+    if (!fillAreaInRecord(drawing, view, slot, projected, n, box, ringCounts, ringCount,
+                          glyph ? &instance : nullptr))
       ok = 0;
   }
   return ok;
@@ -357,10 +402,11 @@ int32_t fillAreaInRecords(HctDrawing* drawing, const HctPoint3d* points, const i
 
 int32_t hctFillArea(HctDrawing* drawing, const HctPoint3d* points, const int32_t* ringCounts,
                     int32_t ringCount, const HctMatrix* transforms) {
-  return fillAreaInRecords(drawing, points, ringCounts, ringCount, transforms, nullptr);
+  return fillAreaInRecords(drawing, points, ringCounts, ringCount, transforms, nullptr, nullptr);
 }
 
 int32_t hctFillGlyph(HctDrawing* drawing, const HctPoint3d* points, const int32_t* ringCounts,
-                     int32_t ringCount, const HctMatrix* transforms, const HctGlyphOrigin& glyph) {
-  return fillAreaInRecords(drawing, points, ringCounts, ringCount, transforms, &glyph);
+                     int32_t ringCount, const HctMatrix* transforms, const HctGlyphOrigin& glyph,
+                     const HctRingBox* flatBox) {
+  return fillAreaInRecords(drawing, points, ringCounts, ringCount, transforms, &glyph, flatBox);
 }

@@ -11,6 +11,7 @@
 #include "toolkit/core/errors.h"
 #include "toolkit/render/device_procs.h"
 #include "toolkit/render/detail/primitive_output.h"
+#include "toolkit/render/detail/ring_place.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/detail/solid_fill.h"
 #include "toolkit/render/detail/text_line.h"
@@ -47,24 +48,63 @@ struct GlyphRings {
 struct PlacedRings {
   std::vector<HctPoint3d> points;
   std::vector<int32_t> counts;
+  HctRingBox box;  // of the points kept (their z is 0)
 };
 
-const PlacedRings& placeRings(const GlyphRings& rings, const GlyphPlacement* placement) {
-  static thread_local PlacedRings out;
-  out.points.clear();
-  out.counts.clear();
+// Every point placed into to, and the box of what they became, widened in a local the
+// stores into to cannot reach.
+HctRingBox placeAll(const double* xy, size_t count, const GlyphPlacement* placement, HctPoint3d* to) {
+  HctRingBox box;
+  for (size_t i = 0; i < count; ++i, xy += 2) {
+    const HctPoint3d point = placed(xy, placement);
+    to[i] = point;
+    hctWidenRingBox(&box, {point.x, point.y});
+  }
+  return HctRingBox{box};
+}
+
+// The rings with the points that are not finite and the rings left with fewer than three
+// points left out.
+void placeFiniteRings(const GlyphRings& rings, const GlyphPlacement* placement, PlacedRings* out) {
+  out->counts.clear();
+  HctPoint3d* to = out->points.data();
+  size_t kept = 0;
   const double* xy = rings.points;
   for (int32_t r = 0; r < rings.count; ++r) {
-    const size_t first = out.points.size();
+    const size_t first = kept;
     for (int32_t i = 0; i < rings.counts[r]; ++i, xy += 2) {
       const HctPoint3d point = placed(xy, placement);
-      if (finitePoint(point)) out.points.push_back(point);
+      if (finitePoint(point)) to[kept++] = point;
     }
-    if (out.points.size() - first >= 3)
-      out.counts.push_back(static_cast<int32_t>(out.points.size() - first));
+    if (kept - first >= 3)
+      out->counts.push_back(static_cast<int32_t>(kept - first));
     else
-      out.points.resize(first);  // a ring needs three corners
+      kept = first;  // a ring needs three corners
   }
+  out->points.resize(kept);
+  out->box = HctRingBox{};
+  for (const HctPoint3d& point : out->points) hctWidenRingBox(&out->box, {point.x, point.y});
+}
+
+// A glyph's outline nearly always has rings of three points or more, all finite: then the
+// points are placed in one pass, and only otherwise sorted out by placeFiniteRings.
+const PlacedRings& placeRings(const GlyphRings& rings, const GlyphPlacement* placement) {
+  static thread_local PlacedRings out;
+  size_t all = 0;
+  bool threeOrMore = true;
+  for (int32_t r = 0; r < rings.count; ++r) {
+    all += static_cast<size_t>(rings.counts[r]);
+    threeOrMore = threeOrMore && rings.counts[r] >= 3;
+  }
+  out.points.resize(all);
+  if (threeOrMore) {
+    out.box = placeAll(rings.points, all, placement, out.points.data());
+    if (hctRingBoxFinite(out.box)) {
+      out.counts.assign(rings.counts, rings.counts + rings.count);
+      return out;
+    }
+  }
+  placeFiniteRings(rings, placement, &out);
   return out;
 }
 
@@ -90,7 +130,7 @@ void fillRings(HctDrawing* drawing, const HctMatrix* transforms, const GlyphRing
     const PlacedRings& ready = placeRings(rings, placement);
     const int32_t ringCount = static_cast<int32_t>(ready.counts.size());
     if (ringCount > 0 && glyph != nullptr)
-      hctFillGlyph(drawing, ready.points.data(), ready.counts.data(), ringCount, transforms, *glyph);
+      hctFillGlyph(drawing, ready.points.data(), ready.counts.data(), ringCount, transforms, *glyph, &ready.box);
     else if (ringCount > 0)
       hctFillArea(drawing, ready.points.data(), ready.counts.data(), ringCount, transforms);
   } catch (const std::bad_alloc&) {

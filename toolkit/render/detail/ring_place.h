@@ -4,6 +4,8 @@
 // clipped.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "toolkit/clip/polygon.h"
@@ -25,3 +27,35 @@ HctClipBounds hctClipBounds(const HctPolygon& clip);
 // a ring with a coordinate that is not finite or a clip whose bounds are not valid.
 HctRingPlace hctPlaceRing(const HctVertex* points, int32_t count, const HctPolygon& clip,
                           const HctClipBounds& bounds);
+
+// The bounding box of a set of points as it is widened point by point: empty (x0 > x1) while
+// it has none. spoil stays 0 while every point is finite (v - v is 0 for a finite v and NaN
+// otherwise, which no sum loses); hctRingBoxFinite tells it.
+struct HctRingBox {
+  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+  double spoil = 0;
+};
+
+// Widens box by v (inline and without branches: it runs once a point where rings are
+// projected).
+inline void hctWidenRingBox(HctRingBox* box, const HctVertex& v) {
+  box->spoil += (v.x - v.x) + (v.y - v.y);
+  box->x0 = std::min(box->x0, v.x);
+  box->y0 = std::min(box->y0, v.y);
+  box->x1 = std::max(box->x1, v.x);
+  box->y1 = std::max(box->y1, v.y);
+}
+
+inline bool hctRingBoxFinite(const HctRingBox& box) { return box.spoil == 0; }
+
+// The box of count points (empty for none).
+HctRingBox hctRingBox(const HctVertex* points, int32_t count);
+
+// hctPlaceRing of a ring whose box is already known (first is its first point).
+HctRingPlace hctPlaceRingInBox(const HctVertex& first, const HctRingBox& box, const HctPolygon& clip,
+                               const HctClipBounds& bounds);
+
+// True when box, widened by the margin, lies wholly beyond bounds (left, right, below or
+// above): every ring within it is Outside. False for bounds not valid, or a box empty or not
+// finite.
+bool hctRingBoxBeyond(const HctRingBox& box, const HctClipBounds& bounds);

@@ -10,6 +10,8 @@
 #include "toolkit/render/device_procs.h"
 #include "toolkit/render/view_types.h"
 
+struct HctRingBox;
+
 struct HctDrawing;
 
 // Largest ring hctClipRingToViewport takes, and the room its output needs (each of the four
@@ -77,16 +79,23 @@ struct HctGlyphOrigin {
 // hctFillArea for a glyph's rings: in a record where no ring is cut by the clip, the rings
 // go to the glyphFill procedure with the glyph and its map onto the device (when the host
 // has that procedure); elsewhere to the polyPolygon procedure as hctFillArea sends them.
+// flatBox (may be null) is the box of the points, every z of which is then 0: a record whose
+// clip it maps wholly beyond is passed over without projecting the points.
 int32_t hctFillGlyph(HctDrawing* drawing, const HctPoint3d* points, const int32_t* ringCounts,
-                     int32_t ringCount, const HctMatrix* transforms, const HctGlyphOrigin& glyph);
+                     int32_t ringCount, const HctMatrix* transforms, const HctGlyphOrigin& glyph,
+                     const HctRingBox* flatBox = nullptr);
 
 // --- Ring operations ------------------------------------------------------------------
 
 // 1 when x > 1e-10, 0 when x >= -1e-10, else -1.
 int32_t hctSignTol(double x);
 
-// The device point of p under m: x' = x m0 + y m4 + z m8 + m12, y' likewise with column 1.
-HctVertex hctProjectPoint(const HctPoint3d& p, const HctMatrix& m);
+// The device point of p under m: x' = x m0 + y m4 + z m8 + m12, y' likewise with column 1
+// (inline: fills run it once a point).
+inline HctVertex hctProjectPoint(const HctPoint3d& p, const HctMatrix& m) {
+  return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
+          p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1]};
+}
 
 // Drops every point whose x and y both lie within 1e-10 of the next point's, then the last
 // point when it lies that close to the first. *count is updated.
@@ -134,10 +143,11 @@ struct HctDeviceRings {
 };
 
 // Clips each of ringCount rings (counts[i] points each, consecutive in points) on its own
-// to clip and truncates the resulting contours into out. 1 (out->ringCount may be 0); 0 on
-// a memory shortage or a clipper failure (error 2).
+// to clip and truncates the resulting contours into out; setBox (may be null) is the box of
+// all the points where the caller has it. 1 (out->ringCount may be 0); 0 on a memory
+// shortage or a clipper failure (error 2).
 int32_t hctClipRingsToPolygon(const HctVertex* points, const int32_t* counts, int32_t ringCount,
-                              HctPolygon* clip, HctDeviceRings* out);
+                              HctPolygon* clip, HctDeviceRings* out, const HctRingBox* setBox = nullptr);
 
 // Triangle strips covering one ring of count points clipped to clip; the caller frees them
 // with hctTristripFree. 1; 0 (strips empty) when the clipper fails.

@@ -180,6 +180,193 @@ TEST_F(RingFillTest, AreasFillWhatTheClipperWouldLeave) {
   }
 }
 
+// The device rings as ordered lists: each ring's points in the order they are handed on.
+using DeviceRingList = std::vector<std::vector<std::pair<int32_t, int32_t>>>;
+
+struct ClippedRings {
+  int32_t ok = 1;
+  DeviceRingList rings;
+  bool allInside = false;
+};
+
+// What the fill makes of a set of rings when each is placed on its own: a ring wholly inside
+// truncated as it is, one across the boundary as the clipper leaves it, one outside (or of
+// fewer than three points) as nothing; all inside when each ring of the set is. A ring the
+// clipper refuses (a point not a number) fails the whole set, which then has no rings.
+ClippedRings ringByRing(const std::vector<std::vector<HctVertex>>& set, HctPolygon& clip) {
+  ClippedRings out;
+  out.allInside = true;
+  const HctClipBounds bounds = hctClipBounds(clip);
+  auto truncated = [](const HctVertex* v, int32_t n) {
+    std::vector<std::pair<int32_t, int32_t>> ring;
+    for (int32_t i = 0; i < n; ++i) ring.push_back({static_cast<int32_t>(std::trunc(v[i].x)), static_cast<int32_t>(std::trunc(v[i].y))});
+    return ring;
+  };
+  for (const std::vector<HctVertex>& ring : set) {
+    const int32_t n = static_cast<int32_t>(ring.size());
+    const HctRingPlace place = n >= 3 ? hctPlaceRing(ring.data(), n, clip, bounds) : HctRingPlace::Outside;
+    out.allInside = out.allInside && place == HctRingPlace::Inside;
+    if (place == HctRingPlace::Inside) out.rings.push_back(truncated(ring.data(), n));
+    if (place != HctRingPlace::Crossing) continue;
+    int32_t hole = 0;
+    HctVertexList list{n, const_cast<HctVertex*>(ring.data())};
+    HctPolygon subject{1, &hole, &list};
+    HctPolygon result{};
+    if (hctPolygonClip(hctClipIntersection, &subject, &clip, &result) != 1) return ClippedRings{0, {}, false};
+    for (int32_t c = 0; c < result.contourCount; ++c)
+      out.rings.push_back(truncated(result.contours[c].vertices, result.contours[c].count));
+    hctPolygonFree(&result);
+  }
+  return out;
+}
+
+ClippedRings asPlaced(const HctDeviceRings& rings) {
+  ClippedRings out;
+  out.allInside = rings.allInside != 0;
+  const HctDevicePoint* p = rings.points;
+  for (int32_t r = 0; r < rings.ringCount; ++r) {
+    std::vector<std::pair<int32_t, int32_t>> ring;
+    for (int32_t i = 0; i < rings.counts[r]; ++i, ++p) ring.push_back({p->x, p->y});
+    out.rings.push_back(ring);
+  }
+  return out;
+}
+
+TEST_F(RingFillTest, ASetPlacedAtOnceGivesWhatItsRingsGiveOneByOne) {
+  // Clips: the fixture's triangle below x + y = 800, and a square frame around a square hole.
+  ClipShape frame({Square(0, 0, 1000, 1000), Square(400, 400, 600, 600)});
+  HctPolygon& triangle = view->clipNodes->polygons[0];
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<HctVertex> inside = {{100.7, 100.2}, {300.9, 100.2}, {300.9, 250.5}, {100.7, 250.5}};
+  const std::vector<HctVertex> counter = {{150, 150}, {150, 200}, {200, 200}, {200, 150}};
+  const std::vector<HctVertex> across = Square(300, 300, 600, 600);
+  const std::vector<HctVertex> beyond = Square(1100, 100, 1200, 200);
+  const std::vector<HctVertex> inHole = Square(450, 450, 550, 550);
+  struct Case {
+    const char* name;
+    HctPolygon& clip;
+    std::vector<std::vector<HctVertex>> set;
+  };
+  const Case cases[] = {
+      {"one ring inside", triangle, {inside}},
+      {"a ring with its hole inside", triangle, {inside, counter}},
+      {"one ring across", triangle, {across}},
+      {"one ring outside the bounds", triangle, {Square(700, 700, 900, 900)}},
+      {"inside and across", triangle, {inside, across}},
+      {"inside and outside", triangle, {inside, Square(700, 700, 900, 900)}},
+      {"in the frame's hole", frame.polygon, {inHole}},
+      {"beyond the frame", frame.polygon, {beyond, Square(1300, 100, 1400, 200)}},
+      {"in the frame and in its hole", frame.polygon, {inside, inHole}},
+      {"around the hole", frame.polygon, {Square(300, 300, 700, 700)}},
+      {"an empty ring beside one inside", triangle, {{}, inside}},
+      {"a ring of one point", triangle, {{{100, 100}}}},
+      {"a ring of one point beside one inside", triangle, {inside, {{120, 120}}}},
+      {"a ring of two points outside", triangle, {{{900, 900}, {950, 950}}}},
+      {"a point not a number", triangle, {inside, {{100, 100}, {nan, 150}, {200, 200}}}},
+      {"a point at infinity", frame.polygon, {{{100, 100}, {inf, 150}, {200, 200}}, inside}},
+  };
+  for (const Case& c : cases) {
+    std::vector<HctVertex> points;
+    std::vector<int32_t> counts;
+    for (const auto& ring : c.set) {
+      points.insert(points.end(), ring.begin(), ring.end());
+      counts.push_back(static_cast<int32_t>(ring.size()));
+    }
+    const ClippedRings expected = ringByRing(c.set, c.clip);
+    const HctRingBox box = hctRingBox(points.data(), static_cast<int32_t>(points.size()));
+    for (const HctRingBox* given : {static_cast<const HctRingBox*>(nullptr), &box}) {
+      HctDeviceRings rings{};
+      const int32_t ok = hctClipRingsToPolygon(points.data(), counts.data(), static_cast<int32_t>(counts.size()),
+                                               &c.clip, &rings, given);
+      ClippedRings placed = asPlaced(rings);
+      placed.ok = ok;
+      EXPECT_EQ(placed.ok, expected.ok) << c.name << (given ? ", box given" : "");
+      EXPECT_EQ(placed.rings, expected.rings) << c.name << (given ? ", box given" : "");
+      EXPECT_EQ(placed.allInside, expected.allInside) << c.name << (given ? ", box given" : "");
+    }
+  }
+  // No rings at all: nothing, and nothing is said to be inside.
+  HctDeviceRings none{};
+  const HctVertex point{1, 1};
+  const int32_t zero = 0;
+  EXPECT_EQ(hctClipRingsToPolygon(&point, &zero, 0, &triangle, &none), 1);
+  EXPECT_EQ(none.ringCount, 0);
+  EXPECT_EQ(none.allInside, 0);
+}
+
+TEST_F(RingFillTest, AGlyphPassedOverByItsBoxFillsAsWhenItsPointsAreProjected) {
+  // Rings about the origin, moved by each map to inside the triangle clip, across its
+  // slanted edge, into its bounds but beyond the edge, and beyond its bounds on every side.
+  const std::vector<HctPoint3d> points = {{-40, -30, 0}, {40, -30, 0}, {40, 30, 0}, {-40, 30, 0},
+                                          {-10, -10, 0}, {-10, 10, 0}, {10, 10, 0}, {10, -10, 0}};
+  const std::vector<int32_t> counts = {4, 4};
+  HctRingBox flat;
+  for (const HctPoint3d& p : points) hctWidenRingBox(&flat, {p.x, p.y});
+  struct Map {
+    const char* name;
+    double a, b, c, d;  // x' = a x + c y + e, y' = b x + d y + f
+    double e, f;
+    bool draws;  // some ring reaches the device
+  };
+  const Map maps[] = {
+      {"inside", 1, 0, 0, 1, 200, 200, true},
+      {"across the edge", 1, 0, 0, 1, 400, 400, true},
+      {"beyond the edge, inside the bounds", 1, 0, 0, 1, 700, 700, false},
+      {"left of the bounds", 1, 0, 0, 1, -60, 300, false},
+      {"overlapping the left bound", 1, 0, 0, 1, 30, 300, true},
+      {"right of the bounds", 1, 0, 0, 1, 900, 100, false},
+      {"below the bounds, turned", 0, 1, -1, 0, 300, -50, false},
+      {"above the bounds, mirrored and scaled", -2, 0, 0, 3, 300, 1200, false},
+      {"inside, turned", 0, 1, -1, 0, 300, 100, true},
+      {"inside, slanted", 1, 0.5, 0.25, 1, 150, 250, true},
+  };
+  for (const Map& map : maps) {
+    hctMatrixSetIdentity(&matrices[0]);
+    matrices[0].m[0][0] = map.a;
+    matrices[0].m[0][1] = map.b;
+    matrices[0].m[1][0] = map.c;
+    matrices[0].m[1][1] = map.d;
+    matrices[0].m[3][0] = map.e;
+    matrices[0].m[3][1] = map.f;
+    const HctGlyphOrigin glyph{65, nullptr, {1, 0, 0, 1, 0, 0}};
+    // With the output bounds gathered (every point widens them) and after.
+    HctViewState* root = hctViewOf(view->root);
+    ASSERT_NE(root, nullptr);
+    for (const uint8_t gathered : {0, 1}) {
+      std::string drawn[2];
+      std::vector<double> bounds[2];
+      for (int withBox = 0; withBox < 2; ++withBox) {
+        device.clear();
+        root->extentsGathered = gathered;
+        root->boundsMinX = root->boundsMinY = HUGE_VAL;
+        root->boundsMaxX = root->boundsMaxY = -HUGE_VAL;
+        EXPECT_EQ(hctFillGlyph(&drawing, points.data(), counts.data(), 2, matrices, glyph, withBox ? &flat : nullptr),
+                  1);
+        drawn[withBox] = device.text();
+        bounds[withBox] = {root->boundsMinX, root->boundsMinY, root->boundsMaxX, root->boundsMaxY};
+      }
+      EXPECT_EQ(drawn[1], drawn[0]) << map.name;
+      EXPECT_EQ(bounds[1], bounds[0]) << map.name;
+      EXPECT_EQ(drawn[0].find("polyPolygon") != std::string::npos, map.draws) << map.name << ": " << drawn[0];
+    }
+  }
+}
+
+TEST(RingBox, APointNotFiniteSpoilsTheBoxForGood) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<HctVertex> finite = {{3, -2}, {-1, 5}, {2, 2}};
+  const HctRingBox box = hctRingBox(finite.data(), 3);
+  EXPECT_TRUE(hctRingBoxFinite(box));
+  EXPECT_EQ(std::vector<double>({box.x0, box.y0, box.x1, box.y1}), std::vector<double>({-1, -2, 3, 5}));
+  for (const HctVertex bad : {HctVertex{nan, 0}, HctVertex{0, nan}, HctVertex{inf, 0}, HctVertex{0, -inf}}) {
+    std::vector<HctVertex> points = finite;
+    points.insert(points.begin() + 1, bad);
+    EXPECT_FALSE(hctRingBoxFinite(hctRingBox(points.data(), 4))) << bad.x << ", " << bad.y;
+  }
+}
+
 TEST_F(RingFillTest, ACrossingRingIsStillCutAtTheBoundary) {
   const HctPoint3d square[] = {{300, 300, 0}, {600, 300, 0}, {600, 600, 0}, {300, 600, 0}};
   const int32_t counts[] = {4};

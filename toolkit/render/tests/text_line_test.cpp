@@ -553,6 +553,64 @@ TEST_F(TextLine, AWholeGlyphReachesTheGlyphProcedureWithItsMapOntoTheDevice) {
   GlyphFills::end();
 }
 
+// A glyph procedure handing out the rings of rings (x, y pairs at the pen), filled.
+struct RingGlyphs {
+  static inline std::vector<std::vector<double>> rings;
+  static inline std::vector<double> points;
+  static inline std::vector<int32_t> counts;
+  static int32_t outline(uint16_t, HctTextFrame* frame, HctFontRequest*, int32_t, HctGlyphShape* shape, void*) {
+    points.clear();
+    counts.clear();
+    for (const std::vector<double>& ring : rings) {
+      for (size_t i = 0; i + 1 < ring.size(); i += 2) {
+        points.push_back(frame->penX + ring[i]);
+        points.push_back(frame->penY + ring[i + 1]);
+      }
+      counts.push_back(static_cast<int32_t>(ring.size() / 2));
+    }
+    *shape = HctGlyphShape{600, kHctGlyphFill, points.data(), static_cast<int32_t>(points.size() / 2), counts.data(),
+                           static_cast<int32_t>(counts.size()), SyntheticGlyphs::hull, 4};
+    return 0;
+  }
+};
+
+// Points that are not finite are left out of a glyph's rings, and so are the rings left with
+// fewer than three points: the glyph is drawn as the rings that remain would be drawn (whole,
+// through the glyph procedure).
+TEST_F(TextLine, AGlyphsBrokenRingsAreLeftOutOfItsFill) {
+  const double nan = std::nan("");
+  const double inf = HUGE_VAL;
+  const std::vector<double> square = {0, 0, 500, 0, 500, 1000, 0, 1000};
+  const std::vector<double> triangle = {100, 100, 300, 100, 200, 400};
+  const struct {
+    const char* name;
+    std::vector<std::vector<double>> handed, remaining;
+  } cases[] = {
+      {"a point not a number", {square, {100, 100, 300, 100, nan, 250, 200, 400}}, {square, triangle}},
+      {"an infinite point", {square, {100, 100, inf, 100, 300, 100, 200, 400}}, {square, triangle}},
+      {"a ring of two points", {square, {100, 100, 300, 100}}, {square}},
+      {"a ring of two points first", {{100, 100, 300, 100}, square, triangle}, {square, triangle}},
+      {"a ring left with two points", {square, {100, 100, 300, -inf, 200, 400}}, {square}},
+      {"no ring left", {{nan, 0, 1, 1, 2, 2}}, {}},
+  };
+  GlyphFills::begin();
+  GlyphFills::log = &device;
+  hctSetGlyphOutlineProc(RingGlyphs::outline);
+  const HctHandle handle = addStyle("TT", "synthetic.ttf");
+  for (const auto& c : cases) {
+    std::string drawn[2];
+    for (int clean = 0; clean < 2; ++clean) {
+      device.clear();
+      RingGlyphs::rings = clean ? c.remaining : c.handed;
+      ASSERT_EQ(drawTextEntity(textData("AB", 10, {2, 3, 0}, 0.5, handle)), 1) << c.name;
+      drawn[clean] = device.text();
+    }
+    EXPECT_EQ(drawn[0], drawn[1]) << c.name;
+    EXPECT_EQ(drawn[1].find("glyphFill") != std::string::npos, !c.remaining.empty()) << c.name << ": " << drawn[1];
+  }
+  GlyphFills::end();
+}
+
 // Underlined TrueType text: the underline goes on after each glyph's fill, which leaves the
 // host's pen wherever the host put it, so the underline starts with a move of its own.
 TEST_F(TextLine, AnUnderlineAfterAGlyphFillStartsWithAMove) {
