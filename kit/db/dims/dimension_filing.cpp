@@ -395,8 +395,6 @@ QvResultCode readKindDxfPart(Context& context, QvDbDxfFiler* filer) {
 // The R12 form: the common rows it has, then the kind's, their points flat where the common
 // part's are.
 QvResultCode writeDxfR12Record(const Context& context, QvDbDxfFiler* filer) {
-  Context writing = context;
-  prepareWrite(writing, filer);
   kDimensionFields.writeDxf(context, filer);
   if (const QvDimensionKindRows* kind = context.impl.kindRows())
     writeKindR12(context, *kind, filer, qvDxfR12WritesFlatPoints(filer));

@@ -106,8 +106,8 @@ struct QvRowFiling {
   // The rows whose DXF groups a writing puts before the base class's part (a name the loader
   // looks for there), whatever their versions.
   std::initializer_list<const char*> rowsBeforeBase = {};
-  // What a writing of either form does first with the record: values it files brought up to
-  // date, a state it refuses by throwing.
+  // What a writing of any form (R12 DXF too) does first with the record: values it files
+  // brought up to date, a state it refuses by throwing.
   void (*prepareWrite)(Context& context, QvDbFiler* filer) = nullptr;
   // The class's own DWG items in place of the rows' (after the version word; startDwg,
   // beforeReadDwg and finishDwg still bracket the reading).
@@ -216,7 +216,8 @@ struct QvRowFiling {
     return step(afterWriteDxf, context, filer);
   }
   QvResultCode writeDxfR12(Impl& impl, const QvDbObject* record, QvDbDxfFiler* filer) const {
-    const Context context{impl, const_cast<QvDbObject*>(record), true};
+    Context context{impl, const_cast<QvDbObject*>(record), true};
+    if (prepareWrite != nullptr) prepareWrite(context, filer);
     if (writeDxfR12By != nullptr) return writeDxfR12By(context, filer);
     if (r12Order.size() == 0) {
       rows.writeDxf(context, filer);

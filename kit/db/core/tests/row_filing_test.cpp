@@ -209,6 +209,11 @@ QvResultCode readNameOnly(Context& context, QvDbDwgFiler* filer) {
   context.impl.name.append(QvString(u"+")).append(filer->readString());
   return eQvOk;
 }
+// The R12 form: the count alone.
+QvResultCode writeCountR12(const Context& context, QvDbDxfFiler* filer) {
+  filer->writeInt32(90, context.impl.count);
+  return eQvOk;
+}
 const QvRowFiling<Sample> kOwnSteps{.rows = sampleRows,
                                    .startDwg = clearName,
                                    .markerOf = markerFor,
@@ -216,7 +221,8 @@ const QvRowFiling<Sample> kOwnSteps{.rows = sampleRows,
                                    .writeDwgItems = writeNameOnly,
                                    .readDwgItems = readNameOnly,
                                    .beforeWriteDxf = writeAhead,
-                                   .beforeDxfMarker = readAhead};
+                                   .beforeDxfMarker = readAhead,
+                                   .writeDxfR12By = writeCountR12};
 
 // The marker of the filer's version after the part ahead of it, the values brought up to date
 // first; a reading under another version's marker keeps its values. The DWG items in the rows'
@@ -260,6 +266,14 @@ TEST(RowFiling, TheStepFormsTakeTheMarkerOfTheVersionThePartAheadAndItemsOfTheir
   EXPECT_EQ(kOwnSteps.readDwg(read, nullptr, &dwg), eQvOk);
   EXPECT_EQ(read.name, QvString(u"cleared+kept"));
   EXPECT_EQ(read.count, 0);
+
+  // The R12 form's own writer too takes the values brought up to date.
+  Sample r12Sample = setSample();
+  MarkerDxfFiler r12;
+  r12.version = kQvDwgVersionR12;
+  ASSERT_EQ(kOwnSteps.writeDxfR12(r12Sample, nullptr, &r12), eQvOk);
+  ASSERT_EQ(codesOf(r12), (std::vector<int>{90}));
+  EXPECT_EQ(r12.items[0].integer, 4);
 }
 
 // ---- the steps around the rows
