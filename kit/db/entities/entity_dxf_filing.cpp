@@ -39,13 +39,6 @@ QvResultCode readDxfR12Groups(const QvFieldRows<QvDbEntityImpl>& rows, Context& 
   return eQvOk;
 }
 
-// The R12 form's rows, the record open for reading.
-QvResultCode writeDxfR12Groups(const Context& context, QvDbDxfFiler* filer) {
-  context.record->requireReadAccess();
-  qvEntityFields().writeDxf(context, filer);
-  return eQvOk;
-}
-
 // A DXF reading drops the graphics kept: the record gives its own again.
 void startDxf(Context& context) {
   context.impl.expectedGraphicsSize = 0;
@@ -58,8 +51,7 @@ const QvRowFiling<QvDbEntityImpl> kEntityFiling{.rows = qvEntityFields(),
                                                 .marker = kEntityMarker,
                                                 .startDxf = startDxf,
                                                 .checksAccess = true,
-                                                .readDxfR12By = readDxfR12Groups,
-                                                .writeDxfR12By = writeDxfR12Groups};
+                                                .readDxfR12By = readDxfR12Groups};
 
 }  // namespace
 
