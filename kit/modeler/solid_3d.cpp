@@ -5,6 +5,7 @@
 #include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/modeler/body.h"
+#include "kit/modeler/modeler_entity_filing.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_messages.h"
 
@@ -24,19 +25,6 @@ QV_FIELD_ROWS_BEGIN(QvDb3dSolidImpl)
      .dxfVersions = kFrom2007, .dwg = kQvDwgPlain, .dwgVersions = kFrom2007},
 QV_FIELD_ROWS_END(kSolidFields)
 
-// The modeler record, after the entity part and before the solid's own.
-const QvDbEntity& entityOf(const SolidContext& context) { return *static_cast<const QvDbEntity*>(context.record); }
-QvResultCode writeDwgRecord(const SolidContext& context, QvDbDwgFiler* filer) {
-  context.impl.dwgOutFields(filer, entityOf(context));
-  return eQvOk;
-}
-QvResultCode readDwgRecord(SolidContext& context, QvDbDwgFiler* filer) { return context.impl.dwgInFields(filer); }
-QvResultCode writeDxfRecord(const SolidContext& context, QvDbDxfFiler* filer) {
-  context.impl.dxfOutFields(filer);
-  return eQvOk;
-}
-QvResultCode readDxfRecord(SolidContext& context, QvDbDxfFiler* filer) { return context.impl.dxfInFields(filer); }
-
 // The marker and the history from 2007 only (the reading takes them from any version).
 QvResultCode writeDxfHistory(SolidContext& context, QvDbDxfFiler* filer) {
   if (filer->dwgVersion() < kQvDwgVersionR2007Early) return eQvOk;
@@ -50,11 +38,11 @@ const QvRowFiling<QvDb3dSolidImpl> kSolidFiling{.rows = kSolidFields,
                                                 .marker = kSolidMarker,
                                                 .writesMarker = false,
                                                 .noDxfUpTo = kQvDwgVersionR12,
-                                                .beforeWriteDwg = writeDwgRecord,
-                                                .beforeWriteDxf = writeDxfRecord,
-                                                .beforeReadDwg = readDwgRecord,
+                                                .beforeWriteDwg = qvWriteModelerDwg<QvDb3dSolidImpl>,
+                                                .beforeWriteDxf = qvWriteModelerDxf<QvDb3dSolidImpl>,
+                                                .beforeReadDwg = qvReadModelerDwg<QvDb3dSolidImpl>,
                                                 .writeDxfGroups = writeDxfHistory,
-                                                .beforeDxfMarker = readDxfRecord};
+                                                .beforeDxfMarker = qvReadModelerDxf<QvDb3dSolidImpl>};
 
 }  // namespace
 

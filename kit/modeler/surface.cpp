@@ -6,6 +6,7 @@
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_filing.h"
+#include "kit/modeler/modeler_entity_filing.h"
 #include "kit/modeler/region.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/memory_stream.h"
@@ -32,30 +33,13 @@ QV_FIELD_ROWS_BEGIN(QvDbSurfaceImpl)
      .byDefault = QvFieldValue::of(std::int32_t(6))},
 QV_FIELD_ROWS_END(kSurfaceFields)
 
-// The modeler geometry's part comes between the entity's and the surface's rows.
-QvResultCode writeDwgItems(Context& context, QvDbDwgFiler* filer) {
-  context.impl.dwgOutFields(filer, *static_cast<const QvDbEntity*>(context.record));
-  kSurfaceFields.writeDwg(context.impl, filer);
-  return eQvOk;
-}
-QvResultCode readDwgItems(Context& context, QvDbDwgFiler* filer) {
-  if (const QvResultCode code = context.impl.dwgInFields(filer); code != eQvOk) return code;
-  kSurfaceFields.readDwg(context, filer);
-  return eQvOk;
-}
-QvResultCode writeModelerDxf(const Context& context, QvDbDxfFiler* filer) {
-  context.impl.dxfOutFields(filer);
-  return eQvOk;
-}
-QvResultCode readModelerDxf(Context& context, QvDbDxfFiler* filer) { return context.impl.dxfInFields(filer); }
-
 const QvRowFiling<Impl> kSurfaceFiling{.rows = kSurfaceFields,
                                        .marker = kSurfaceMarker,
                                        .noDxfUpTo = kQvDwgVersionR12,
-                                       .writeDwgItems = writeDwgItems,
-                                       .readDwgItems = readDwgItems,
-                                       .beforeWriteDxf = writeModelerDxf,
-                                       .beforeDxfMarker = readModelerDxf};
+                                       .beforeWriteDwg = qvWriteModelerDwg<Impl>,
+                                       .beforeWriteDxf = qvWriteModelerDxf<Impl>,
+                                       .beforeReadDwg = qvReadModelerDwg<Impl>,
+                                       .beforeDxfMarker = qvReadModelerDxf<Impl>};
 
 }  // namespace
 
