@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-// Table-driven CRC-16 with the reflected polynomial 0xA001 (CRC-16/ARC), started from
-// seed: for each byte, crc = table[(crc XOR byte) AND 0xFF] XOR (crc >> 8). A null buffer
-// or length 0 returns the seed.
+// CRC-16 with the reflected polynomial 0xA001 (CRC-16/ARC), started from seed: the value
+// of, for each byte, crc = table[(crc XOR byte) AND 0xFF] XOR (crc >> 8), folded many bytes
+// a step. A null buffer or length 0 returns the seed.
 uint16_t hctCrc16(uint16_t seed, const uint8_t* bytes, uint32_t length);
 
 // Computes hctCrc16 with seed 0 over the first length - 2 bytes of block, stores the result
