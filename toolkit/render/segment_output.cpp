@@ -281,6 +281,13 @@ void countTick(const SlotContext& c) {
   if (++c.view->tickCounter >= c.state->tickInterval) tickReached(c.drawing, c.view, c.state);
 }
 
+// The rectangle's piece is kept aside, but the scratch buffer stays the size it must be for
+// it, so a shortage shows at the same segment: true when it holds one piece.
+inline bool scratchForOnePiece(HctGrowBuffer* pieces) {
+  return (pieces->data && pieces->size >= sizeof(HctSegmentPiece)) ||
+         hctBufferReserve(pieces, sizeof(HctSegmentPiece));
+}
+
 // clipInSlot for a segment not wholly inside the rectangle or clipped to a polygon; ca and
 // cb are the outcodes of its ends.
 [[gnu::noinline]] int32_t clipCrossing(const SlotContext& c, const double* a, const double* b,
@@ -301,6 +308,7 @@ void countTick(const SlotContext& c) {
                           (r.x1 - r.x0) * 1e-6, pieces);
     *out = reinterpret_cast<const HctSegmentPiece*>(pieces->data);
   } else {
+    if (!scratchForOnePiece(pieces)) return -1;
     count = clipToRectangle(a[0], a[1], b[0], b[1], r, single);
     *out = single;
   }
@@ -327,6 +335,7 @@ inline int32_t clipInSlot(const SlotContext& c, const double* a, const double* b
     widenBounds(c.bounds, b[0], b[1]);
   }
   if (c.state->measuringPass && !c.widenAfter) return 0;
+  if (!scratchForOnePiece(pieces)) return -1;
   *single = {a[0], a[1], b[0], b[1]};
   *out = single;
   return 1;
@@ -390,10 +399,7 @@ int32_t hctClipDeviceSegment(HctDrawing* drawing, const double* a, const double*
   HctSegmentPiece single{};
   const HctSegmentPiece* out = nullptr;
   const int32_t count = clipInSlot(c, a, b, pieces, &single, &out);
-  if (count <= 0 || out != &single) return count;
-  uint8_t* bytes = hctBufferReserve(pieces, sizeof(HctSegmentPiece));
-  if (!bytes) return -1;
-  std::memcpy(bytes, &single, sizeof single);
+  if (count > 0 && out == &single) std::memcpy(pieces->data, &single, sizeof single);
   return count;
 }
 
