@@ -329,13 +329,22 @@ inline int32_t clipInSlot(const SlotContext& c, const double* a, const double* b
   const int ca = outcode(a[0], a[1], *c.rect), cb = outcode(b[0], b[1], *c.rect);
   if ((ca | cb) != 0 || c.polygon) return clipCrossing(c, a, b, ca, cb, pieces, single, out);
   // Wholly inside the rectangle: the segment is its own piece, and its ends widen the
-  // bounds whether they come from the ends or from the visible pieces.
-  if (c.bounds) {
-    widenBounds(c.bounds, a[0], a[1]);
-    widenBounds(c.bounds, b[0], b[1]);
+  // bounds whether they come from the ends (before anything else) or from the visible
+  // piece (once there is one).
+  if (!c.widenAfter) {
+    if (c.bounds) {
+      widenBounds(c.bounds, a[0], a[1]);
+      widenBounds(c.bounds, b[0], b[1]);
+    }
+    if (c.state->measuringPass) return 0;
+    if (!scratchForOnePiece(pieces)) return -1;
+  } else {
+    if (!scratchForOnePiece(pieces)) return -1;
+    if (c.bounds) {
+      widenBounds(c.bounds, a[0], a[1]);
+      widenBounds(c.bounds, b[0], b[1]);
+    }
   }
-  if (c.state->measuringPass && !c.widenAfter) return 0;
-  if (!scratchForOnePiece(pieces)) return -1;
   *single = {a[0], a[1], b[0], b[1]};
   *out = single;
   return 1;
