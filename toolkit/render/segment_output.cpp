@@ -10,6 +10,7 @@
 
 #include "toolkit/clip/polygon_glue.h"
 #include "toolkit/core/context.h"
+#include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/render/detail/block_frames.h"
@@ -256,7 +257,7 @@ struct SlotContext {
 };
 
 bool slotContext(HctDrawing* drawing, int32_t slot, SlotContext* c) {
-  HctViewState* view = hctViewOf(drawing);
+  HctViewState* view = drawing ? drawing->viewState : nullptr;
   HctRenderState* state = hctRenderState();
   if (!view || !state || slot < 0 || slot >= kHctMaxViewportRecords) return false;
   const HctViewportRecord& record = view->records[slot];
@@ -268,7 +269,7 @@ bool slotContext(HctDrawing* drawing, int32_t slot, SlotContext* c) {
   c->bounds = hctBoundsView(view, slot);
   c->rect = &record.clampedRect;
   c->polygon = polygonClip ? &view->clipNodes->polygons[slot] : nullptr;
-  c->user = hctUserValue(drawing);
+  c->user = drawing->userValue;
   c->slot = slot;
   c->widenAfter = visibleExtents(state);
   c->ticks = ticksWanted(state, view);
