@@ -24,6 +24,8 @@ constexpr double kShortestFitPattern = 0.00001;
 constexpr double kFitTolerance = 0.0001;
 // Most segments per circle the automatic count gives.
 constexpr int32_t kAutoSegmentCap = 64;
+// Points of the chords handed on in one run.
+constexpr int32_t kArcRunPoints = 65;
 // How far, in device units, the chords of an arc fitted to the page lie from it at most.
 constexpr double kChordDeviation = 0.5;
 
@@ -155,17 +157,24 @@ void hctDrawArc(HctDrawing* drawing, const HctPoint3d& centre, double startAngle
   if (linetype) fitLinetypeToArc(drawing, *linetype, chainLength);
   const double cosStep = std::cos(step), sinStep = std::sin(step);
   double dx = radius * std::cos(startAngle), dy = radius * std::sin(startAngle);
+  // The chords go out as runs of points; a run ends where the next one starts.
+  HctPoint3d run[kArcRunPoints];
+  run[0] = {centre.x + dx, centre.y + dy, centre.z};
+  int32_t points = 1;
   for (int32_t k = 0; k < n; ++k) {
-    HctPoint3d current{centre.x + dx, centre.y + dy, centre.z};
     const double nx = dx * cosStep - dy * sinStep;
     dy = dx * sinStep + dy * cosStep;
     dx = nx;
-    HctPoint3d next{centre.x + dx, centre.y + dy, centre.z};
-    if (box) hctExtendTextBox(current, next, box, boxMatrix);
+    run[points] = {centre.x + dx, centre.y + dy, centre.z};
+    if (box) hctExtendTextBox(run[points - 1], run[points], box, boxMatrix);
+    ++points;
+    if (points < kArcRunPoints && k + 1 < n) continue;
     if (drawFlag) {
-      hctEmitPrimitive(drawing, current, next, blockTransform, transforms, linetype, owner,
-                       nullptr, chain, chainLength);
+      hctEmitPointRun(drawing, run, points, blockTransform, transforms, linetype, owner, chain,
+                      chainLength);
     }
+    run[0] = run[points - 1];
+    points = 1;
   }
 }
 

@@ -179,10 +179,6 @@ void hctPopClipNode(HctViewState* view) {
   hctSysFree(node);
 }
 
-int32_t hctClipInForce(const HctViewState* view) {
-  return view && view->clipNodes && view->clipNodes->next ? 1 : 0;
-}
-
 void hctPopClipRecord(HctViewState* view) {
   if (!view || !view->clipRecords) return;
   HctClipRecord* record = view->clipRecords;

@@ -120,11 +120,8 @@ int32_t hctDrawEllipse(HctDrawing* drawing, const HctEllipseData* ellipse,
   std::vector<HctPoint3d> points;
   const double chainLength = hctEllipseChordPoints(view, *ellipse, major, entity, &points);
   const int32_t chain = hctNextPatternSequence(drawing);
-  for (size_t k = 1; k < points.size(); ++k) {
-    HctPoint3d from = points[k - 1], to = points[k];
-    hctEmitPrimitive(drawing, from, to, &placement, matrices, linetype, owner, nullptr, chain,
-                     chainLength);
-  }
+  hctEmitPointRun(drawing, points.data(), static_cast<int32_t>(points.size()), &placement, matrices,
+                  linetype, owner, chain, chainLength);
   hctSysFree(matrices);
   return 1;
 }

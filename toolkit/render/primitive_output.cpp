@@ -239,10 +239,15 @@ double patternScale(const HctDrawing* drawing, const HctViewState* view,
   return headerLtscale(drawing) * recordScale(view, 0) * entityScale;
 }
 
+// True when the linetype applies to no segment, whatever its length: none, the first
+// linetype or a pattern too short to walk.
+bool linetypeIgnored(const HctViewState* view, const HctLinetypeRecord* linetype) {
+  return !linetype || linetype->handle == view->firstLinetype || !(linetype->patternLength > kTinyPattern);
+}
+
 bool linetypeApplies(const HctViewState* view, const HctLinetypeRecord* linetype,
                      const HctPoint3d& p0, const HctPoint3d& p1, double scale) {
-  if (!linetype || linetype->handle == view->firstLinetype) return false;
-  if (!(linetype->patternLength > kTinyPattern)) return false;
+  if (linetypeIgnored(view, linetype)) return false;
   if (carriesText(linetype)) return true;
   const double ratio = hctDistance3d(p0, p1) / (linetype->patternLength * scale);
   return ratio < kSolidRatio && !dashAndZero(linetype);
@@ -655,8 +660,10 @@ void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
   int32_t first = 0, last = 0;
   hctRecordRange(view, entity && (entity->flags & kHctEntFlagPaperSpace), &first, &last);
   last = std::min<int32_t>(last, kHctMaxViewportRecords - 1);
-  const double scale = patternScale(drawing, view, entity);
-  const bool applies = linetypeApplies(view, linetype, p0, p1, scale);
+  // The scale is only wanted once a linetype may apply.
+  const bool ignored = linetypeIgnored(view, linetype);
+  const double scale = ignored ? 0.0 : patternScale(drawing, view, entity);
+  const bool applies = !ignored && linetypeApplies(view, linetype, p0, p1, scale);
   HctPatternWork* work = &state->pattern;
   const HctPoint3d previousStart = work->previousStart;
   work->previousStart = p0;
@@ -678,7 +685,7 @@ void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
   g.styleDrawing = styleDrawing;
   g.first = first;
   g.last = last;
-  g.scale = scale;
+  g.scale = ignored ? patternScale(drawing, view, entity) : scale;
   g.minimumDash = view->minimumDash > 0.0 ? view->minimumDash : 0.0;
   g.fitLength = std::isfinite(fitLength) ? fitLength : 0.0;
   g.linetype = applies ? linetype : &kContinuous;
@@ -713,5 +720,49 @@ void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
   }
   for (int32_t slot = g.first; slot <= g.last; ++slot) {
     if (hctRecordDrawn(view, slot)) drawPatterned(g, p0, p1, slot);
+  }
+}
+
+void hctEmitPointRun(HctDrawing* drawing, const HctPoint3d* points, int32_t count,
+                     const HctMatrix* blockMatrix, const HctMatrix* transforms,
+                     HctLinetypeRecord* linetype, HctDrawing* styleDrawing, int32_t sequence,
+                     double fitLength) {
+  HctViewState* view = hctViewOf(drawing);
+  HctRenderState* state = hctRenderState();
+  if (!view || !state || !transforms || !points || count < 2) return;
+  bool finite = true;
+  for (int32_t k = 0; k < count && finite; ++k) finite = finite3(points[k]);
+  if (!finite || !linetypeIgnored(view, linetype)) {
+    for (int32_t k = 0; k + 1 < count; ++k) {
+      HctPoint3d a = points[k], b = points[k + 1];
+      hctEmitPrimitive(drawing, a, b, blockMatrix, transforms, linetype, styleDrawing, nullptr,
+                       sequence, fitLength);
+    }
+    return;
+  }
+  // Every segment takes hctEmitPrimitive's thin solid path: the pattern state sees the
+  // sequence once and the last segment's start.
+  HctPatternWork* work = &state->pattern;
+  if (sequence != view->lastPatternSequence) work->restartPending = 1;
+  view->lastPatternSequence = sequence;
+  work->previousStart = points[count - 2];
+  const HctEntityHeader* entity = state->currentEntity;
+  int32_t first = 0, last = 0;
+  hctRecordRange(view, entity && (entity->flags & kHctEntFlagPaperSpace), &first, &last);
+  last = std::min<int32_t>(last, kHctMaxViewportRecords - 1);
+  int32_t drawn = 0, only = 0;
+  for (int32_t slot = first; slot <= last; ++slot) {
+    if (hctRecordDrawn(view, slot)) {
+      ++drawn;
+      only = slot;
+    }
+  }
+  if (drawn == 1) {
+    hctDrawViewportRun(drawing, points, count, transforms, only);
+    return;
+  }
+  // Several records: the segments one by one, each in every record, as the host expects.
+  for (int32_t k = 0; drawn > 1 && k + 1 < count; ++k) {
+    drawInRecords(drawing, view, transforms, first, last, points[k], points[k + 1]);
   }
 }

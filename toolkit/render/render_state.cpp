@@ -18,11 +18,13 @@
 #include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/view_setup.h"
 
-namespace {
-
 // Process-wide: the renderer's one state (procedure table, options, work buffers and caches,
 // warnings), made by hctInitRenderer for the session that draws.
-HctRenderState* gState = nullptr;
+HctRenderState* hct_detail::renderState = nullptr;
+
+namespace {
+
+HctRenderState*& gState = hct_detail::renderState;
 
 constexpr size_t kBufferStep = 1024;
 
@@ -67,7 +69,6 @@ constexpr int16_t kStandardLineweights[27] = {0,  5,  9,  10,  13,  15,  18,  20
 
 }  // namespace
 
-HctRenderState* hctRenderState() { return gState; }
 
 int16_t hctDefaultColorProc(int16_t colour, void* /*userValue*/) { return colour; }
 

@@ -137,8 +137,12 @@ struct HctRenderState {
 inline constexpr uint8_t kHctPrimitiveRecordZeroOnly = 1;
 inline constexpr uint8_t kHctPrimitiveCombineMatrix = 2;
 
+namespace hct_detail {
+extern HctRenderState* renderState;
+}  // namespace hct_detail
+
 // The renderer state, or null before hctInitRenderer / after hctTermRenderer.
-HctRenderState* hctRenderState();
+inline HctRenderState* hctRenderState() { return hct_detail::renderState; }
 
 // Creates the renderer state with its defaults and work areas, builds the clip-code table and
 // installs the default colour and file-search procedures. 1 on success; 0 on memory shortage

@@ -10,6 +10,7 @@
 
 #include "toolkit/clip/polygon_glue.h"
 #include "toolkit/core/context.h"
+#include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/render/detail/block_frames.h"
@@ -191,25 +192,32 @@ bool boxesApart(const double* a, const double* b, const double* e0, const double
 
 }  // namespace
 
-int32_t hctTruncateToDevice(double v) {
-  // Inside the range (NaN is not) the conversion truncates toward zero; every segment end
-  // comes here.
+namespace {
+
+// Truncates toward zero inside the 32-bit range (NaN is not inside), clamps beyond it.
+inline int32_t truncateToDevice(double v) {
   if (v > -2147483649.0 && v < 2147483648.0) return static_cast<int32_t>(v);
   if (std::isnan(v)) return 0;
   return v < 0.0 ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
 }
 
-uint64_t hctBoundsWidenings() { return gBoundsWidenings; }
-
-uint64_t hctTicksCounted() { return gTicksCounted; }
-
-void hctWidenBounds(HctViewState* root, double x, double y) {
+inline void widenBounds(HctViewState* root, double x, double y) {
   ++gBoundsWidenings;
   root->boundsMinX = std::min(root->boundsMinX, x);
   root->boundsMinY = std::min(root->boundsMinY, y);
   root->boundsMaxX = std::max(root->boundsMaxX, x);
   root->boundsMaxY = std::max(root->boundsMaxY, y);
 }
+
+}  // namespace
+
+int32_t hctTruncateToDevice(double v) { return truncateToDevice(v); }
+
+uint64_t hctBoundsWidenings() { return gBoundsWidenings; }
+
+uint64_t hctTicksCounted() { return gTicksCounted; }
+
+void hctWidenBounds(HctViewState* root, double x, double y) { widenBounds(root, x, y); }
 
 HctViewState* hctBoundsView(const HctViewState* view, int32_t slot) {
   const HctRenderState* state = hctRenderState();
@@ -230,6 +238,141 @@ void tickReached(HctDrawing* drawing, HctViewState* view, const HctRenderState* 
   view->tickCounter = 0;
   if (state->procs.tick) state->procs.tick(hctUserValue(drawing));
   hctDrawStopAsked(drawing);
+}
+
+// What clipping and stroking in one record slot read of the view and the render state,
+// looked up once for every segment drawn there in a row (none of it changes while
+// segments are drawn; only a stop can come from the tick procedure).
+struct SlotContext {
+  HctDrawing* drawing;
+  HctViewState* view;
+  HctRenderState* state;
+  HctViewState* bounds;      // the view whose output bounds the segments widen, or null
+  const HctDeviceBox* rect;  // the record's clamped rectangle
+  const HctPolygon* polygon; // the clip polygon in force for the slot, or null
+  void* user;
+  int32_t slot;
+  bool widenAfter;           // the bounds come from the visible pieces, not from the ends
+  bool ticks;                // a tick or stop procedure counts the segments
+};
+
+bool slotContext(HctDrawing* drawing, int32_t slot, SlotContext* c) {
+  HctViewState* view = drawing ? drawing->viewState : nullptr;
+  HctRenderState* state = hctRenderState();
+  if (!view || !state || slot < 0 || slot >= kHctMaxViewportRecords) return false;
+  const HctViewportRecord& record = view->records[slot];
+  const bool polygonClip = (record.clipBoundary || hctClipInForce(view)) && view->clipNodes &&
+                           slot < view->clipNodes->polygonCount;
+  c->drawing = drawing;
+  c->view = view;
+  c->state = state;
+  c->bounds = hctBoundsView(view, slot);
+  c->rect = &record.clampedRect;
+  c->polygon = polygonClip ? &view->clipNodes->polygons[slot] : nullptr;
+  c->user = drawing->userValue;
+  c->slot = slot;
+  c->widenAfter = visibleExtents(state);
+  c->ticks = ticksWanted(state, view);
+  return true;
+}
+
+void countTick(const SlotContext& c) {
+  if (!c.ticks) return;
+  ++gTicksCounted;
+  if (++c.view->tickCounter >= c.state->tickInterval) tickReached(c.drawing, c.view, c.state);
+}
+
+// The rectangle's piece is kept aside, but the scratch buffer stays the size it must be for
+// it, so a shortage shows at the same segment: true when it holds one piece.
+inline bool scratchForOnePiece(HctGrowBuffer* pieces) {
+  return (pieces->data && pieces->size >= sizeof(HctSegmentPiece)) ||
+         hctBufferReserve(pieces, sizeof(HctSegmentPiece));
+}
+
+// clipInSlot for a segment not wholly inside the rectangle or clipped to a polygon; ca and
+// cb are the outcodes of its ends.
+[[gnu::noinline]] int32_t clipCrossing(const SlotContext& c, const double* a, const double* b,
+                                       int ca, int cb, HctGrowBuffer* pieces,
+                                       HctSegmentPiece* single, const HctSegmentPiece** out) {
+  if (c.bounds && !c.widenAfter) {
+    widenBounds(c.bounds, a[0], a[1]);
+    widenBounds(c.bounds, b[0], b[1]);
+  }
+  // A measuring pass only gathers the bounds: once the ends are in, nothing of the segment
+  // is wanted.
+  if (c.state->measuringPass && !c.widenAfter) return 0;
+  if (ca & cb) return 0;
+  const HctDeviceBox& r = *c.rect;
+  int32_t count = 0;
+  if (c.polygon) {
+    count = clipToPolygon(a, b, *c.polygon, hctClipEdgeBands(c.view, c.slot, *c.polygon),
+                          (r.x1 - r.x0) * 1e-6, pieces);
+    *out = reinterpret_cast<const HctSegmentPiece*>(pieces->data);
+  } else {
+    if (!scratchForOnePiece(pieces)) return -1;
+    count = clipToRectangle(a[0], a[1], b[0], b[1], r, single);
+    *out = single;
+  }
+  if (count > 0 && c.bounds && c.widenAfter) {
+    widenBounds(c.bounds, (*out)[0].x0, (*out)[0].y0);
+    widenBounds(c.bounds, (*out)[count - 1].x1, (*out)[count - 1].y1);
+  }
+  return count;
+}
+
+// hctClipDeviceSegment in the slot of c. The rectangle's one piece goes into *single, the
+// polygon's pieces into pieces; *out points at the first.
+inline int32_t clipInSlot(const SlotContext& c, const double* a, const double* b,
+                          HctGrowBuffer* pieces, HctSegmentPiece* single,
+                          const HctSegmentPiece** out) {
+  countTick(c);
+  if (c.state->drawStopped) return 0;  // the host stopped the draw: nothing more reaches it
+  const int ca = outcode(a[0], a[1], *c.rect), cb = outcode(b[0], b[1], *c.rect);
+  if ((ca | cb) != 0 || c.polygon) return clipCrossing(c, a, b, ca, cb, pieces, single, out);
+  // Wholly inside the rectangle: the segment is its own piece, and its ends widen the
+  // bounds whether they come from the ends (before anything else) or from the visible
+  // piece (once there is one).
+  if (!c.widenAfter) {
+    if (c.bounds) {
+      widenBounds(c.bounds, a[0], a[1]);
+      widenBounds(c.bounds, b[0], b[1]);
+    }
+    if (c.state->measuringPass) return 0;
+    if (!scratchForOnePiece(pieces)) return -1;
+  } else {
+    if (!scratchForOnePiece(pieces)) return -1;
+    if (c.bounds) {
+      widenBounds(c.bounds, a[0], a[1]);
+      widenBounds(c.bounds, b[0], b[1]);
+    }
+  }
+  *single = {a[0], a[1], b[0], b[1]};
+  *out = single;
+  return 1;
+}
+
+// hctStrokeDeviceSegment in the slot of c.
+void strokeInSlot(const SlotContext& c, double x0, double y0, double x1, double y1) {
+  if (!finite2(x0, y0) || !finite2(x1, y1)) return;
+  const double a[2] = {x0, y0}, b[2] = {x1, y1};
+  HctSegmentPiece single{};
+  const HctSegmentPiece* pieces = nullptr;
+  HctRenderState* state = c.state;
+  const int32_t count = clipInSlot(c, a, b, &state->buffers[0], &single, &pieces);
+  // What a measuring pass strokes reaches no page.
+  if (count <= 0 || state->measuringPass) return;
+  for (int32_t k = 0; k < count; ++k) {
+    const HctSegmentPiece& p = pieces[k];
+    if (!finite2(p.x0, p.y0) || !finite2(p.x1, p.y1)) continue;
+    const HctDevicePoint start{truncateToDevice(p.x0), truncateToDevice(p.y0)};
+    const HctDevicePoint end{truncateToDevice(p.x1), truncateToDevice(p.y1)};
+    if (!state->penKnown || start.x != state->pen.x || start.y != state->pen.y) {
+      if (state->procs.moveTo) state->procs.moveTo(start.x, start.y, c.user);
+    }
+    state->pen = end;
+    state->penKnown = 1;
+    if (state->procs.lineTo) state->procs.lineTo(end.x, end.y, c.user);
+  }
 }
 
 }  // namespace
@@ -261,66 +404,82 @@ void hctCountTicks(HctDrawing* drawing, HctViewState* view, uint64_t count) {
 
 int32_t hctClipDeviceSegment(HctDrawing* drawing, const double* a, const double* b, int32_t slot,
                              HctGrowBuffer* pieces) {
-  HctViewState* view = hctViewOf(drawing);
-  HctRenderState* state = hctRenderState();
-  if (!view || !state || slot < 0 || slot >= kHctMaxViewportRecords) return 0;
-  hctCountTick(drawing, view);
-  if (state->drawStopped) return 0;  // the host stopped the draw: nothing more reaches it
-  HctViewState* bounds = hctBoundsView(view, slot);
-  const bool widenAfter = visibleExtents(state);
-  if (bounds && !widenAfter) {
-    hctWidenBounds(bounds, a[0], a[1]);
-    hctWidenBounds(bounds, b[0], b[1]);
-  }
-  // A measuring pass only gathers the bounds: once the ends are in, nothing of the segment
-  // is wanted.
-  if (state->measuringPass && !widenAfter) return 0;
-  const HctViewportRecord& record = view->records[slot];
-  const HctDeviceBox& r = record.clampedRect;
-  if (outcode(a[0], a[1], r) & outcode(b[0], b[1], r)) return 0;
-  int32_t count = 0;
-  const bool polygonClip = (record.clipBoundary || hctClipInForce(view)) && view->clipNodes &&
-                           slot < view->clipNodes->polygonCount;
-  if (polygonClip) {
-    const HctPolygon& polygon = view->clipNodes->polygons[slot];
-    count = clipToPolygon(a, b, polygon, hctClipEdgeBands(view, slot, polygon), (r.x1 - r.x0) * 1e-6, pieces);
-  } else {
-    uint8_t* bytes = hctBufferReserve(pieces, sizeof(HctSegmentPiece));
-    if (!bytes) return -1;
-    count = clipToRectangle(a[0], a[1], b[0], b[1], r, reinterpret_cast<HctSegmentPiece*>(bytes));
-  }
-  if (count > 0 && bounds && widenAfter) {
-    const auto* out = reinterpret_cast<const HctSegmentPiece*>(pieces->data);
-    hctWidenBounds(bounds, out[0].x0, out[0].y0);
-    hctWidenBounds(bounds, out[count - 1].x1, out[count - 1].y1);
-  }
+  SlotContext c{};
+  if (!slotContext(drawing, slot, &c)) return 0;
+  HctSegmentPiece single{};
+  const HctSegmentPiece* out = nullptr;
+  const int32_t count = clipInSlot(c, a, b, pieces, &single, &out);
+  if (count > 0 && out == &single) std::memcpy(pieces->data, &single, sizeof single);
   return count;
 }
 
 int32_t hctStrokeDeviceSegment(HctDrawing* drawing, double x0, double y0, double x1, double y1,
                                int32_t slot) {
-  HctRenderState* state = hctRenderState();
-  if (!state || !finite2(x0, y0) || !finite2(x1, y1)) return 0;
-  const double a[2] = {x0, y0}, b[2] = {x1, y1};
-  const int32_t count = hctClipDeviceSegment(drawing, a, b, slot, &state->buffers[0]);
-  // What a measuring pass strokes reaches no page.
-  if (count <= 0 || state->measuringPass) return 0;
-  const auto* pieces = reinterpret_cast<const HctSegmentPiece*>(state->buffers[0].data);
-  void* user = hctUserValue(drawing);
-  for (int32_t k = 0; k < count; ++k) {
-    const HctSegmentPiece& p = pieces[k];
-    if (!finite2(p.x0, p.y0) || !finite2(p.x1, p.y1)) continue;
-    const HctDevicePoint start{hctTruncateToDevice(p.x0), hctTruncateToDevice(p.y0)};
-    const HctDevicePoint end{hctTruncateToDevice(p.x1), hctTruncateToDevice(p.y1)};
-    if (!state->penKnown || start.x != state->pen.x || start.y != state->pen.y) {
-      if (state->procs.moveTo) state->procs.moveTo(start.x, start.y, user);
-    }
-    state->pen = end;
-    state->penKnown = 1;
-    if (state->procs.lineTo) state->procs.lineTo(end.x, end.y, user);
-  }
+  SlotContext c{};
+  if (slotContext(drawing, slot, &c)) strokeInSlot(c, x0, y0, x1, y1);
   return 0;
 }
+
+namespace {
+
+// The points of the current entity's segments in its own system (object coordinates when
+// it has one of its own) and on the device of one record.
+struct SegmentFrame {
+  const HctEntityHeader* entity;
+  uint16_t type;
+  bool ownSystem;
+  bool useOcs;
+  double thickness;  // 0 unless finite and non-zero
+};
+
+SegmentFrame segmentFrame(const HctRenderState* state) {
+  const HctEntityHeader* entity = state->currentEntity;
+  const uint16_t type = entity ? entity->type : 0;
+  const bool ownSystem = entity && (entity->flags & kHctEntFlagExtruded);
+  const double t = entity ? entity->thickness : 0.0;
+  return {entity, type, ownSystem, ownSystem && !state->drawing3dPolyline && !keepsOwnPoints(type),
+          t != 0.0 && std::isfinite(t) ? t : 0.0};
+}
+
+}  // namespace
+
+namespace {
+
+// p in the entity's system of f, then on the device of m.
+Device2 deviceOf(const HctPoint3d& p, const SegmentFrame& f, const HctRenderState* state,
+                 const HctMatrix& m, HctPoint3d* placed) {
+  *placed = p;
+  if (f.useOcs) hctTransformPoint3d(p, state->currentMatrix, placed);
+  return project(*placed, m);
+}
+
+// The three extra edges a thickness t gives segment p0-p1 (a-b placed, da-db on the device).
+void strokeThickness(const SlotContext& c, const SegmentFrame& f, const HctMatrix& m,
+                     const HctPoint3d& p0, const HctPoint3d& p1, const HctPoint3d& a,
+                     const HctPoint3d& b, Device2 da, Device2 db) {
+  const double t = f.thickness;
+  Device2 ta{}, tb{};
+  if (!f.ownSystem || thickAlongThirdAxis(f.type)) {
+    ta = {da.x + t * m.m[2][0], da.y + t * m.m[2][1]};
+    tb = {db.x + t * m.m[2][0], db.y + t * m.m[2][1]};
+  } else if (f.type == kHctEntLine || f.type == kHctEnt3dLine) {
+    const HctPoint3d& x = f.entity->extrusion;
+    ta = project({a.x + t * x.x, a.y + t * x.y, a.z + t * x.z}, m);
+    tb = project({b.x + t * x.x, b.y + t * x.y, b.z + t * x.z}, m);
+  } else {
+    HctPoint3d wa{}, wb{};
+    hctArbitraryAxisMatrix(f.entity->extrusion, &c.state->currentMatrix);
+    hctTransformPoint3d({p0.x, p0.y, p0.z + t}, c.state->currentMatrix, &wa);
+    hctTransformPoint3d({p1.x, p1.y, p1.z + t}, c.state->currentMatrix, &wb);
+    ta = project(wa, m);
+    tb = project(wb, m);
+  }
+  strokeInSlot(c, db.x, db.y, tb.x, tb.y);
+  strokeInSlot(c, tb.x, tb.y, ta.x, ta.y);
+  strokeInSlot(c, ta.x, ta.y, da.x, da.y);
+}
+
+}  // namespace
 
 void hctDrawViewportSegment(HctDrawing* drawing, const HctPoint3d& p0, const HctPoint3d& p1,
                             const HctMatrix* transforms, int32_t slot) {
@@ -328,42 +487,45 @@ void hctDrawViewportSegment(HctDrawing* drawing, const HctPoint3d& p0, const Hct
   if (!state || !transforms || slot < 0 || slot >= kHctMaxViewportRecords) return;
   if (!finite3(p0) || !finite3(p1)) return;
   const HctMatrix& m = transforms[slot];
-  const HctEntityHeader* entity = state->currentEntity;
-  const uint16_t type = entity ? entity->type : 0;
-  const bool ownSystem = entity && (entity->flags & kHctEntFlagExtruded);
-  const bool useOcs = ownSystem && !state->drawing3dPolyline && !keepsOwnPoints(type);
-  HctPoint3d a = p0, b = p1;
-  if (useOcs) {
-    hctArbitraryAxisMatrix(entity->extrusion, &state->currentMatrix);
-    hctTransformPoint3d(p0, state->currentMatrix, &a);
-    hctTransformPoint3d(p1, state->currentMatrix, &b);
-  }
-  const Device2 da = project(a, m), db = project(b, m);
+  const SegmentFrame f = segmentFrame(state);
+  if (f.useOcs) hctArbitraryAxisMatrix(f.entity->extrusion, &state->currentMatrix);
+  HctPoint3d a{}, b{};
+  const Device2 da = deviceOf(p0, f, state, m, &a), db = deviceOf(p1, f, state, m, &b);
   const uint64_t widenedBefore = gBoundsWidenings;
-  hctStrokeDeviceSegment(drawing, da.x, da.y, db.x, db.y, slot);
-  const double t = entity ? entity->thickness : 0.0;
-  const bool thick = t != 0.0 && std::isfinite(t);
+  SlotContext c{};
+  const bool drawn = slotContext(drawing, slot, &c);
+  if (drawn) strokeInSlot(c, da.x, da.y, db.x, db.y);
+  const bool thick = f.thickness != 0.0;
   if (hctKeepingFrame()) hctFrameSawSegment(a, b, m, slot, widenedBefore, !thick && !visibleExtents(state));
-  if (!thick) return;
-  Device2 ta{}, tb{};
-  if (!ownSystem || thickAlongThirdAxis(type)) {
-    ta = {da.x + t * m.m[2][0], da.y + t * m.m[2][1]};
-    tb = {db.x + t * m.m[2][0], db.y + t * m.m[2][1]};
-  } else if (type == kHctEntLine || type == kHctEnt3dLine) {
-    const HctPoint3d& x = entity->extrusion;
-    ta = project({a.x + t * x.x, a.y + t * x.y, a.z + t * x.z}, m);
-    tb = project({b.x + t * x.x, b.y + t * x.y, b.z + t * x.z}, m);
-  } else {
-    HctPoint3d wa{}, wb{};
-    hctArbitraryAxisMatrix(entity->extrusion, &state->currentMatrix);
-    hctTransformPoint3d({p0.x, p0.y, p0.z + t}, state->currentMatrix, &wa);
-    hctTransformPoint3d({p1.x, p1.y, p1.z + t}, state->currentMatrix, &wb);
-    ta = project(wa, m);
-    tb = project(wb, m);
+  if (thick && drawn) strokeThickness(c, f, m, p0, p1, a, b, da, db);
+}
+
+void hctDrawViewportRun(HctDrawing* drawing, const HctPoint3d* points, int32_t count,
+                        const HctMatrix* transforms, int32_t slot) {
+  HctRenderState* state = hctRenderState();
+  if (!state || !points || !transforms || slot < 0 || slot >= kHctMaxViewportRecords) return;
+  const SegmentFrame f = segmentFrame(state);
+  SlotContext c{};
+  if (f.thickness != 0.0 || hctKeepingFrame() || !slotContext(drawing, slot, &c)) {
+    for (int32_t k = 0; k + 1 < count; ++k) hctDrawViewportSegment(drawing, points[k], points[k + 1], transforms, slot);
+    return;
   }
-  hctStrokeDeviceSegment(drawing, db.x, db.y, tb.x, tb.y, slot);
-  hctStrokeDeviceSegment(drawing, tb.x, tb.y, ta.x, ta.y, slot);
-  hctStrokeDeviceSegment(drawing, ta.x, ta.y, da.x, da.y, slot);
+  const HctMatrix& m = transforms[slot];
+  if (f.useOcs) hctArbitraryAxisMatrix(f.entity->extrusion, &state->currentMatrix);
+  HctPoint3d placed{};
+  bool startKnown = false;  // start holds points[k] on the device
+  Device2 start{};
+  for (int32_t k = 0; k + 1 < count; ++k) {
+    if (!finite3(points[k]) || !finite3(points[k + 1])) {
+      startKnown = false;
+      continue;
+    }
+    if (!startKnown) start = deviceOf(points[k], f, state, m, &placed);
+    const Device2 end = deviceOf(points[k + 1], f, state, m, &placed);
+    strokeInSlot(c, start.x, start.y, end.x, end.y);
+    start = end;
+    startKnown = true;
+  }
 }
 
 int32_t hctPointNearSegment(const double* p, const double* a, const double* b, double distance) {

@@ -37,7 +37,9 @@ uint64_t hctClipGeneration();
 void hctPopClipNode(HctViewState* view);
 
 // 1 when a clip is in force: the newest node has a node below it.
-int32_t hctClipInForce(const HctViewState* view);
+inline int32_t hctClipInForce(const HctViewState* view) {
+  return view && view->clipNodes && view->clipNodes->next ? 1 : 0;
+}
 
 // Pops the newest clip record (and, for an outermost reference, its clip node); when no
 // record remains the clip-active flag is cleared.

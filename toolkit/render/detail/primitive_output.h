@@ -74,6 +74,14 @@ void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
                       HctLinetypeRecord* linetype, HctDrawing* styleDrawing,
                       const HctWideSegment* wide, int32_t sequence, double fitLength);
 
+// hctEmitPrimitive without a wide segment for the count - 1 segments points[k]-points[k + 1]
+// in a row, with the same sequence and fit length: the same output, the per-segment steps
+// taken once where the linetype applies to none of them.
+void hctEmitPointRun(HctDrawing* drawing, const HctPoint3d* points, int32_t count,
+                     const HctMatrix* blockMatrix, const HctMatrix* transforms,
+                     HctLinetypeRecord* linetype, HctDrawing* styleDrawing, int32_t sequence,
+                     double fitLength);
+
 // Raises the view's pattern sequence counter and returns the new number (1 without a view).
 int32_t hctNextPatternSequence(HctDrawing* drawing);
 

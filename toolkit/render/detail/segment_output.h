@@ -56,6 +56,11 @@ uint64_t hctTicksCounted();
 void hctDrawViewportSegment(HctDrawing* drawing, const HctPoint3d& p0, const HctPoint3d& p1,
                             const HctMatrix* transforms, int32_t slot);
 
+// hctDrawViewportSegment for the count - 1 segments points[k]-points[k + 1] in a row, the
+// same calls to the host in the same order; each point is placed and projected once.
+void hctDrawViewportRun(HctDrawing* drawing, const HctPoint3d* points, int32_t count,
+                        const HctMatrix* transforms, int32_t slot);
+
 // Clips the device segment in record slot and outputs the visible pieces: each piece's ends
 // are truncated toward zero; a moveTo is sent only when the start differs from the device
 // pen (or the pen is unknown), then a lineTo to the end, which becomes the pen. Non-finite

@@ -134,6 +134,28 @@ TEST_F(CurveTest, CircleIsEightyChordsOnTheCircle) {
   EXPECT_EQ(device.callsNamed("moveTo").size(), 1u);  // one connected path
 }
 
+// Chords are handed on in runs of 64: circles of more chords than one run are still one
+// connected path through the points on the circle, the runs meeting without a gap.
+TEST_F(CurveTest, ACircleOfSeveralRunsIsOnePathOnTheCircle) {
+  view->records[0].clampedRect = HctDeviceBox{0, 0, 100000, 100000};
+  for (int32_t setting : {16, 33, 50}) {
+    SCOPED_TRACE(setting);
+    hctSetArcSegments(setting);
+    hctResetDevicePen();
+    device.clear();
+    circle({50000, 50000, 0}, 40000);
+    const size_t n = 4 * static_cast<size_t>(setting);
+    const std::vector<DevicePoint> points = path();
+    ASSERT_EQ(chords(), n);
+    ASSERT_EQ(points.size(), n + 1);
+    for (size_t k = 0; k < points.size(); ++k) {
+      const double t = 2 * kPi * static_cast<double>(k) / static_cast<double>(n);
+      expectNear(points[k], 50000 + 40000 * std::cos(t), 50000 + 40000 * std::sin(t));
+    }
+    EXPECT_EQ(device.callsNamed("moveTo").size(), 1u);
+  }
+}
+
 TEST_F(CurveTest, ArcRunsFromStartToEndEitherWay) {
   view->records[0].clampedRect = HctDeviceBox{0, 0, 10000, 10000};
   circle({5000, 5000, 0}, 3000, kPi / 2, kPi);  // counter-clockwise quarter

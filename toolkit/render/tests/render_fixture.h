@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 
+#include "toolkit/core/blob.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/runtime.h"
+#include "toolkit/core/stream.h"
 #include "toolkit/render/detail/render_internal.h"
 #include "toolkit/render/tests/recording_device.h"
 
@@ -60,6 +63,16 @@ class RenderTest : public ::testing::Test {
     hctMatrixSetIdentity(&matrices[0]);
     device.clear();
     return view;
+  }
+
+  // Pushes a clip node whose polygon in record 0 is the given ring.
+  static void pushClipRing(HctViewState* view, std::initializer_list<HctPoint3d> ring) {
+    HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);
+    HctStream* out = hctStreamOpenWrite(blob);
+    for (const HctPoint3d& p : ring) hctStreamWrite(out, &p, sizeof p);
+    hctStreamClose(out);
+    ASSERT_EQ(hctPushClipNode(view, blob, nullptr), 1);
+    hctBlobFree(blob);
   }
 
   // The source the registered procedure hands out while useSource is set.

@@ -226,20 +226,10 @@ TEST_F(SegmentTest, ObjectCoordinatesOfAnExtrudedCircleSegment) {
   EXPECT_EQ(device.text(), "moveTo -10 5\nlineTo -20 5\nmoveTo 10 5\nlineTo 20 5\n");
 }
 
-// Pushes a clip node whose polygon in record 0 is the given ring.
-void pushRing(HctViewState* view, std::initializer_list<HctPoint3d> ring) {
-  HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);
-  HctStream* out = hctStreamOpenWrite(blob);
-  for (const HctPoint3d& p : ring) hctStreamWrite(out, &p, sizeof p);
-  hctStreamClose(out);
-  ASSERT_EQ(hctPushClipNode(view, blob, nullptr), 1);
-  hctBlobFree(blob);
-}
-
 TEST_F(SegmentTest, ClipPolygonCutsAndKeepsInsidePieces) {
   HctViewState* view = identityView(HctDeviceBox{0, 0, 1000, 1000});
   // A U shape: the horizontal line at y = 50 crosses both arms.
-  pushRing(view, {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {70, 100, 0},
+  pushClipRing(view, {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {70, 100, 0},
                   {70, 30, 0}, {30, 30, 0}, {30, 100, 0}, {0, 100, 0}});
   ASSERT_EQ(hctClipInForce(view), 1);
   hctResetDevicePen();
@@ -254,7 +244,7 @@ TEST_F(SegmentTest, ClipPolygonCutsAndKeepsInsidePieces) {
 
 TEST_F(SegmentTest, SegmentAlongAClipEdge) {
   HctViewState* view = identityView(HctDeviceBox{0, 0, 1000, 1000});
-  pushRing(view, {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}});
+  pushClipRing(view, {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}});
   hctResetDevicePen();
   stroke(20, 0, 80, 0);  // on the bottom edge: the midpoint counts as inside
   EXPECT_EQ(device.text(), "moveTo 20 0\nlineTo 80 0\n");
