@@ -58,11 +58,13 @@ std::vector<bool> HoleRings(const FormRings& rings) {
   return ClassifyHoleRings(grid, rings.counts);
 }
 
-void AppendPoint(std::string& out, double x, double y, const char* op) {
-  AppendPdfNumber(out, x, kFormDecimals);
-  out.push_back(' ');
-  AppendPdfNumber(out, y, kFormDecimals);
-  out.append(op);
+// Writes "x y" and then op, the point's text made in place and appended at once.
+void AppendPoint(std::string& out, double x, double y, std::string_view op) {
+  char text[2 * kMostPdfNumberChars + 1];
+  char* end = PutPdfNumber(text, x, kFormDecimals);
+  *end++ = ' ';
+  end = PutPdfNumber(end, y, kFormDecimals);
+  out.append(text, end).append(op);
 }
 
 // Each ring of the kind asked for filled on its own, written as the path form writes it (a

@@ -63,10 +63,13 @@ char* PutWholeBefore(char* p, uint64_t value) {
   return p;
 }
 
-// Writes a number of three decimals whose magnitude, in thousandths, is 1 to 10^7 - 1 (the
-// range of page coordinates) forwards at out: the sign, the whole part of one to four digits,
-// the fraction from its table. Its end.
-char* PutShortCoordinate(char* out, bool negative, uint64_t thousandths) {
+// Writes a number whose magnitude, in thousandths, is 1 to 10^7 - 1 (the range of page
+// coordinates) forwards at out: the sign, the whole part of one to four digits, the fraction
+// from its table. Its end. The magnitude is given in units of kUnit thousandths (one way for
+// each count of decimals, each inlined where it is called).
+template <uint64_t kUnit>
+char* PutShortFixed(char* out, bool negative, uint64_t units) {
+  const uint64_t thousandths = kUnit * units;
   const auto pair = [](uint64_t twoDigits) { return kDigitPairs.data() + 2 * twoDigits; };
   *out = '-';
   out += negative ? 1 : 0;
@@ -222,6 +225,20 @@ char* PutNumber(char* out, double v, int decimals) {
   return out + (end - p);
 }
 
+// PutPdfNumber with one decimal (the glyph forms' coordinates), by PutShortFixed in the same
+// range.
+char* PutPdfTenths(char* out, double v) {
+  const double scaled = v * 10.0;
+  if (!(std::fabs(scaled) < 99999.0)) return PutNumber(out, v, 1);
+  const int64_t rounded = RoundedHalfAway(scaled);
+  if (rounded == 0) {
+    *out = '0';
+    return out + 1;
+  }
+  const auto magnitude = static_cast<uint64_t>(rounded < 0 ? -rounded : rounded);
+  return PutShortFixed<100>(out, rounded < 0, magnitude);
+}
+
 }  // namespace
 
 char* PutPdfCoordinate(char* out, double v) {
@@ -232,11 +249,12 @@ char* PutPdfCoordinate(char* out, double v) {
     *out = '0';
     return out + 1;
   }
-  return PutShortCoordinate(out, rounded < 0, static_cast<uint64_t>(rounded < 0 ? -rounded : rounded));
+  return PutShortFixed<1>(out, rounded < 0, static_cast<uint64_t>(rounded < 0 ? -rounded : rounded));
 }
 
 char* PutPdfNumber(char* out, double v, int decimals) {
   if (decimals == 3) return PutPdfCoordinate(out, v);
+  if (decimals == 1) return PutPdfTenths(out, v);
   return PutNumber(out, v, std::clamp(decimals, 0, 9));
 }
 
