@@ -225,36 +225,31 @@ char* PutNumber(char* out, double v, int decimals) {
   return out + (end - p);
 }
 
-// PutPdfNumber with one decimal (the glyph forms' coordinates), by PutShortFixed in the same
-// range.
-char* PutPdfTenths(char* out, double v) {
-  const double scaled = v * 10.0;
-  if (!(std::fabs(scaled) < 99999.0)) return PutNumber(out, v, 1);
+// PutPdfNumber for one or three decimals, by PutShortFixed where the magnitude lies in its
+// range (below 10^7 thousandths), by PutNumber beyond.
+template <int kDecimals>
+char* PutShortNumber(char* out, double v) {
+  static_assert(kDecimals == 1 || kDecimals == 3);
+  constexpr auto kScale = static_cast<double>(kPowersOfTen[kDecimals]);
+  constexpr auto kLimit = static_cast<double>(kPowersOfTen[4 + kDecimals] - 1);
+  const double scaled = v * kScale;
+  if (!(std::fabs(scaled) < kLimit)) return PutNumber(out, v, kDecimals);
   const int64_t rounded = RoundedHalfAway(scaled);
   if (rounded == 0) {
     *out = '0';
     return out + 1;
   }
   const auto magnitude = static_cast<uint64_t>(rounded < 0 ? -rounded : rounded);
-  return PutShortFixed<100>(out, rounded < 0, magnitude);
+  return PutShortFixed<kPowersOfTen[3 - kDecimals]>(out, rounded < 0, magnitude);
 }
 
 }  // namespace
 
-char* PutPdfCoordinate(char* out, double v) {
-  const double scaled = v * 1000.0;
-  if (!(std::fabs(scaled) < 9999999.0)) return PutNumber(out, v, 3);
-  const int64_t rounded = RoundedHalfAway(scaled);
-  if (rounded == 0) {
-    *out = '0';
-    return out + 1;
-  }
-  return PutShortFixed<1>(out, rounded < 0, static_cast<uint64_t>(rounded < 0 ? -rounded : rounded));
-}
+char* PutPdfCoordinate(char* out, double v) { return PutShortNumber<3>(out, v); }
 
 char* PutPdfNumber(char* out, double v, int decimals) {
   if (decimals == 3) return PutPdfCoordinate(out, v);
-  if (decimals == 1) return PutPdfTenths(out, v);
+  if (decimals == 1) return PutShortNumber<1>(out, v);
   return PutNumber(out, v, std::clamp(decimals, 0, 9));
 }
 
