@@ -136,7 +136,7 @@ std::string GlyphFormKey(std::string_view faceName, int32_t style, uint16_t code
 }
 
 GlyphForm* FindGlyphForm(PdfDrawContext& context, std::string_view key) {
-  const auto found = context.glyphForms.find(std::string(key));
+  const auto found = context.glyphForms.find(key);
   if (found == context.glyphForms.end()) return nullptr;
   GlyphForm& form = found->second;
   const bool current = form.holeColour == context.pageBackground && form.holesPainted == !context.chineseSystem;
