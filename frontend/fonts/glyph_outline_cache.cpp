@@ -27,6 +27,11 @@ const CachedGlyph* GlyphOutlineCache::Find(const GlyphFaceKey& face, uint32_t gl
 }
 
 const CachedGlyph* GlyphOutlineCache::Find(GlyphNumber number) {
+  // The most recently used glyph, asked again, is already first.
+  if (!order_.empty() && order_.front().key == number) {
+    ++hits_;
+    return &order_.front().glyph;
+  }
   const auto found = entries_.find(number);
   if (found == entries_.end()) {
     ++misses_;

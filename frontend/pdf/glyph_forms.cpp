@@ -58,11 +58,13 @@ std::vector<bool> HoleRings(const FormRings& rings) {
   return ClassifyHoleRings(grid, rings.counts);
 }
 
-void AppendPoint(std::string& out, double x, double y, const char* op) {
-  AppendPdfNumber(out, x, kFormDecimals);
-  out.push_back(' ');
-  AppendPdfNumber(out, y, kFormDecimals);
-  out.append(op);
+// Writes "x y" and then op, the point's text made in place and appended at once.
+void AppendPoint(std::string& out, double x, double y, std::string_view op) {
+  char text[2 * kMostPdfNumberChars + 1];
+  char* end = PutPdfNumber(text, x, kFormDecimals);
+  *end++ = ' ';
+  end = PutPdfNumber(end, y, kFormDecimals);
+  out.append(text, end).append(op);
 }
 
 // Each ring of the kind asked for filled on its own, written as the path form writes it (a
@@ -134,7 +136,7 @@ std::string GlyphFormKey(std::string_view faceName, int32_t style, uint16_t code
 }
 
 GlyphForm* FindGlyphForm(PdfDrawContext& context, std::string_view key) {
-  const auto found = context.glyphForms.find(std::string(key));
+  const auto found = context.glyphForms.find(key);
   if (found == context.glyphForms.end()) return nullptr;
   GlyphForm& form = found->second;
   const bool current = form.holeColour == context.pageBackground && form.holesPainted == !context.chineseSystem;

@@ -9,12 +9,12 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "frontend/pdf/device_point.h"
 #include "frontend/pdf/glyph_forms.h"
 #include "frontend/pdf/pdf_api.h"
 #include "frontend/pdf/pdf_colour.h"
+#include "frontend/pdf/text_keyed_map.h"
 
 // State the procedures share during one conversion (one thread, no locks).
 struct PdfDrawContext {
@@ -36,7 +36,7 @@ struct PdfDrawContext {
 
   // The glyph forms learnt in this conversion, by key (GlyphFormKey); each document gets its
   // own copy of a form when it first places it.
-  std::unordered_map<std::string, GlyphForm> glyphForms;
+  TextKeyedMap<GlyphForm> glyphForms;
 
   // The first writer error of the drawing. Once set, every procedure does nothing; the caller
   // checks it after drawing and fails the drawing.

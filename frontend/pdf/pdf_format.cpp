@@ -63,10 +63,13 @@ char* PutWholeBefore(char* p, uint64_t value) {
   return p;
 }
 
-// Writes a number of three decimals whose magnitude, in thousandths, is 1 to 10^7 - 1 (the
-// range of page coordinates) forwards at out: the sign, the whole part of one to four digits,
-// the fraction from its table. Its end.
-char* PutShortCoordinate(char* out, bool negative, uint64_t thousandths) {
+// Writes a number whose magnitude, in thousandths, is 1 to 10^7 - 1 (the range of page
+// coordinates) forwards at out: the sign, the whole part of one to four digits, the fraction
+// from its table. Its end. The magnitude is given in units of kUnit thousandths (one way for
+// each count of decimals, each inlined where it is called).
+template <uint64_t kUnit>
+char* PutShortFixed(char* out, bool negative, uint64_t units) {
+  const uint64_t thousandths = kUnit * units;
   const auto pair = [](uint64_t twoDigits) { return kDigitPairs.data() + 2 * twoDigits; };
   *out = '-';
   out += negative ? 1 : 0;
@@ -222,21 +225,31 @@ char* PutNumber(char* out, double v, int decimals) {
   return out + (end - p);
 }
 
-}  // namespace
-
-char* PutPdfCoordinate(char* out, double v) {
-  const double scaled = v * 1000.0;
-  if (!(std::fabs(scaled) < 9999999.0)) return PutNumber(out, v, 3);
+// PutPdfNumber for one or three decimals, by PutShortFixed where the magnitude lies in its
+// range (below 10^7 thousandths), by PutNumber beyond.
+template <int kDecimals>
+char* PutShortNumber(char* out, double v) {
+  static_assert(kDecimals == 1 || kDecimals == 3);
+  constexpr auto kScale = static_cast<double>(kPowersOfTen[kDecimals]);
+  constexpr auto kLimit = static_cast<double>(kPowersOfTen[4 + kDecimals] - 1);
+  const double scaled = v * kScale;
+  if (!(std::fabs(scaled) < kLimit)) return PutNumber(out, v, kDecimals);
   const int64_t rounded = RoundedHalfAway(scaled);
   if (rounded == 0) {
     *out = '0';
     return out + 1;
   }
-  return PutShortCoordinate(out, rounded < 0, static_cast<uint64_t>(rounded < 0 ? -rounded : rounded));
+  const auto magnitude = static_cast<uint64_t>(rounded < 0 ? -rounded : rounded);
+  return PutShortFixed<kPowersOfTen[3 - kDecimals]>(out, rounded < 0, magnitude);
 }
+
+}  // namespace
+
+char* PutPdfCoordinate(char* out, double v) { return PutShortNumber<3>(out, v); }
 
 char* PutPdfNumber(char* out, double v, int decimals) {
   if (decimals == 3) return PutPdfCoordinate(out, v);
+  if (decimals == 1) return PutShortNumber<1>(out, v);
   return PutNumber(out, v, std::clamp(decimals, 0, 9));
 }
 

@@ -20,6 +20,8 @@ constexpr size_t kFlateChunkSize = 1 << 16;
 // the time level 3 takes, for 9 % more bytes; the default level 6 takes six times as long
 // for 21 % fewer.
 constexpr int kFlateLevel = 1;
+// zlib's default memory level, the one deflateInit takes.
+constexpr int kFlateMemoryLevel = 8;
 
 [[noreturn]] void ThrowIo(const std::string& what) {
   throw PdfError(PdfErrorClass::IO, what + " (" + std::strerror(errno) + ")");
@@ -133,13 +135,29 @@ void PdfContentBuffer::grow(size_t n) {
   bytes_.resize(std::max({bytes_.size() * 2, used_ + n, kFlateChunkSize + 4096}));
 }
 
+int PdfDeflateMemoryLevel(size_t length) {
+  // zlib ends a block after (1 << (level + 6)) - 1 symbols, and a stream of n bytes has at most
+  // n symbols; its hash table has 1 << (level + 7) entries, cleared whole for every stream.
+  int level = 1;
+  while (level < kFlateMemoryLevel && (size_t{1} << (level + 6)) <= length + 1) ++level;
+  return level;
+}
+
 std::string PdfDeflated(std::string_view bytes) {
-  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
-  std::string out(size, '\0');
-  const int status = compress2(AsBytes(out.data()), &size, AsBytes(const_cast<char*>(bytes.data())),
-                               static_cast<uLong>(bytes.size()), kFlateLevel);
-  if (status != Z_OK) throw PdfError(PdfErrorClass::Memory, "could not compress a stream");
-  out.resize(size);
+  z_stream stream{};
+  if (deflateInit2(&stream, kFlateLevel, Z_DEFLATED, MAX_WBITS, PdfDeflateMemoryLevel(bytes.size()),
+                   Z_DEFAULT_STRATEGY) != Z_OK) {
+    throw PdfError(PdfErrorClass::Memory, "could not compress a stream");
+  }
+  std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
+  stream.next_in = AsBytes(const_cast<char*>(bytes.data()));
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  stream.next_out = AsBytes(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  const int status = deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  if (status != Z_STREAM_END) throw PdfError(PdfErrorClass::Memory, "could not compress a stream");
   return out;
 }
 

@@ -85,8 +85,14 @@ class PdfContentBuffer {
 };
 
 // Flate-compresses a small stream whole, at the level PdfFlateStream uses, for an object that
-// states its length before its data. Throws PdfError (memory) on failure.
+// states its length before its data. Throws PdfError (memory) on failure. The stream is
+// compressed at PdfDeflateMemoryLevel's memory level: a stream of 8,191 bytes or more exactly
+// as PdfFlateStream compresses it, a shorter one with a hash table near its own size instead
+// of one of 32,768 entries (the same single block; the matches found may differ).
 std::string PdfDeflated(std::string_view bytes);
+// zlib's memory level for a stream of length bytes: the least that keeps it one block, at most
+// the default (8).
+int PdfDeflateMemoryLevel(size_t length);
 
 // Flate-compresses one stream into a PdfOutputFile as its data arrives, so that no stream is
 // ever held whole in memory.

@@ -349,7 +349,7 @@ void PdfWriter::flushContent() {
 }
 
 int32_t PdfWriter::findForm(std::string_view key) const {
-  const auto found = formIds_.find(std::string(key));
+  const auto found = formIds_.find(key);
   return found != formIds_.end() ? found->second : 0;
 }
 
@@ -359,7 +359,7 @@ int32_t PdfWriter::addForm(std::string_view key, std::string_view content,
   guarded([&] {
     require(PdfScope::Page, "PDF_add_form");
     for (float v : bbox) checkedNumber(v, "PDF_add_form");
-    if (formIds_.count(std::string(key)) != 0) fail(PdfErrorClass::Value, "form made twice");
+    if (formIds_.contains(key)) fail(PdfErrorClass::Value, "form made twice");
     forms_.push_back(Form{std::string(key), newObject(), bbox, std::string(content), 0});
     id = static_cast<int32_t>(forms_.size());
     formIds_.emplace(std::string(key), id);

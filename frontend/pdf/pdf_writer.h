@@ -10,13 +10,13 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <unordered_map>
 #include <vector>
 
 #include "frontend/pdf/pdf_error.h"
 #include "frontend/pdf/device_point.h"
 #include "frontend/pdf/pdf_output.h"
 #include "frontend/pdf/pdf_scope.h"
+#include "frontend/pdf/text_keyed_map.h"
 
 // One document written to one file. Every method throws PdfError on failure; a call in a scope
 // that forbids it is a "runtime error". After any error only destruction is allowed.
@@ -151,7 +151,7 @@ class PdfWriter {
   };
   std::vector<Form> forms_;
   size_t formsWritten_ = 0;  // forms_ before it are in the file
-  std::unordered_map<std::string, int32_t> formIds_;
+  TextKeyedMap<int32_t> formIds_;
   std::vector<int32_t> pageForms_;  // the forms the page places, each once, in the order placed
 
   // The page being drawn.

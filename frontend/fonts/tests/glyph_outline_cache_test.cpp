@@ -38,6 +38,9 @@ TEST(GlyphOutlineCache, DropsTheLeastRecentlyUsedGlyphsBeyondItsLimit) {
   cache.Add(sansLarger, 1, GlyphOfPoints(10));
   EXPECT_EQ(cache.glyphCount(), 3u);
   ASSERT_NE(cache.Find(sans, 1), nullptr);  // now the most recently used
+  const uint64_t hits = cache.hits();
+  ASSERT_NE(cache.Find(sans, 1), nullptr);  // asked again while it is the most recent
+  EXPECT_EQ(cache.hits(), hits + 1);
   cache.Add(sans, 2, GlyphOfPoints(10));    // pushes out serif's glyph, the oldest
   EXPECT_EQ(cache.Find(serif, 1), nullptr);
   EXPECT_NE(cache.Find(sans, 1), nullptr);
@@ -143,6 +146,47 @@ TEST(GlyphOutlineCache, CachedGlyphsAreTheGlyphsReadAfresh) {
   // right after its own font's can be the same glyph).
   EXPECT_EQ(tiny.glyphs().glyphCount(), 1u);
   EXPECT_LE(tiny.glyphs().hits(), 2u);
+}
+
+// A text asks for a character's metrics and then its outline, and often for one character
+// twice running: answers given without looking the character up again are the answers of a
+// fresh device, also when the cache holds a single glyph and each other request drops it.
+TEST(GlyphOutlineCache, RequestsOfOneCharacterRunningAreAnsweredAsAfresh) {
+  if (InstalledFontFile("DejaVu Sans").empty()) FAIL() << "fonts-dejavu-core is not installed";
+  const std::vector<Draw> draws = {
+      {"DejaVu Sans", -1, 'A', 0, 0},       {"DejaVu Sans", -1, 'A', 10, 0},
+      {"DejaVu Sans", -1, 'B', 20, 0},      {"DejaVu Sans", -1, 'A', 30, 0},
+      {"DejaVu Serif", -1, 'A', 40, 0},     {"DejaVu Serif", -1, 'A', 0, 0},
+      {"DejaVu Sans", kFontRequestBold, 'A', 50, 0}, {"DejaVu Sans", -1, 'A', 60, 0},
+      {"DejaVu Sans", -1, 0xE9, 70, 0},     {"DejaVu Sans", -1, 0xE9, 70, 0},
+  };
+  GlyphDevice warm(InstalledFonts(), 1252);
+  GlyphDevice tiny(InstalledFonts(), 1252);
+  tiny.glyphs().SetLimit(1);
+  Resolver resolveWarm(warm), resolveTiny(tiny);
+  for (const Draw& draw : draws) {
+    SCOPED_TRACE(std::string(draw.face) + " code " + std::to_string(draw.code) + " at " +
+                 std::to_string(draw.x));
+    GlyphDevice fresh(InstalledFonts(), 1252);
+    const HctGlyphFace freshRequest = Resolver(fresh)(draw);
+    ASSERT_FALSE(freshRequest.faceName.empty()) << "the face is resolved";
+    HctGlyphMetrics expectedMetrics;
+    HctGlyphOutline expected;
+    ASSERT_TRUE(fresh.GlyphMetrics(draw.code, freshRequest.faceName, freshRequest.style, expectedMetrics));
+    ASSERT_TRUE(fresh.PlaceGlyph(draw.code, draw.x, draw.y, freshRequest.faceName, freshRequest.style, expected));
+    for (GlyphDevice* device : {&warm, &tiny}) {
+      const HctGlyphFace request = device == &warm ? resolveWarm(draw) : resolveTiny(draw);
+      HctGlyphMetrics metrics;
+      HctGlyphOutline outline;
+      ASSERT_TRUE(device->GlyphMetrics(draw.code, request.faceName, request.style, metrics));
+      ASSERT_TRUE(device->PlaceGlyph(draw.code, draw.x, draw.y, request.faceName, request.style, outline));
+      EXPECT_EQ(metrics.advance, expectedMetrics.advance);
+      EXPECT_EQ(metrics.hull, expectedMetrics.hull);
+      EXPECT_EQ(outline.points, expected.points);
+      EXPECT_EQ(outline.ringCounts, expected.ringCounts);
+      EXPECT_EQ(outline.advance, expected.advance);
+    }
+  }
 }
 
 }  // namespace

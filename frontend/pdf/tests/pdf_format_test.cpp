@@ -54,8 +54,8 @@ std::string PlainNumber(double v, int decimals) {
   return (rounded < 0 ? "-" : "") + text;
 }
 
-// Every count of decimals (three has a way of its own) over values of every length, on and
-// beside the half-way points, against the plain way; the text written in place (by
+// Every count of decimals (one and three have ways of their own) over values of every length,
+// on and beside the half-way points, against the plain way; the text written in place (by
 // PutPdfCoordinate too for three) is the appended text, and the end returned is its end.
 TEST(PdfFormat, NumbersWrittenInPlaceAreThePlainText) {
   std::vector<double> values = {0.0005, -0.0005, 0.0004999, 0.0015, 0.001, 0.01, 0.1, 0.999,
