@@ -51,19 +51,22 @@ HctPoint3d glyphAdvance(HctMTextPass* pass, const HctMTextRun& run, const HctMTe
 HctMatrix hctMTextGlyphMatrix(HctMTextPass* pass, const HctMTextState& state, const HctPoint3d& origin) {
   HctMTextGlyphMaps& maps = pass->maps;
   const double key[3] = {state.obliqueAngle, state.widthFactor * state.unitScale, state.unitScale};
-  HctMatrix identity;
-  hctMatrixSetIdentity(&identity);
   if (!maps.valid || std::memcmp(key, maps.key, sizeof key) != 0) {
+    HctMatrix identity;
+    hctMatrixSetIdentity(&identity);
     maps.local = hctTextLineMatrix(identity, {0, 0, 0}, 0, key[0], key[1], key[2]);
     std::memcpy(maps.key, key, sizeof key);
     maps.valid = true;
     maps.viewsValid = false;
   }
-  // The translation hctTextLineMatrix puts in row 3 of the identity; slant and scale change
-  // rows 0-2 only.
-  hctMatrixPreTranslate(origin, &identity);
+  // Row 3 as hctMatrixPreTranslate makes it of the identity's (slant and scale change rows
+  // 0-2 only), each sum in its order.
   HctMatrix local = maps.local;
-  std::memcpy(local.m[3], identity.m[3], sizeof local.m[3]);
+  const double x = origin.x, y = origin.y, z = origin.z;
+  local.m[3][0] = 0.0 + (x * 1.0 + y * 0.0 + z * 0.0);
+  local.m[3][1] = 0.0 + (x * 0.0 + y * 1.0 + z * 0.0);
+  local.m[3][2] = 0.0 + (x * 0.0 + y * 0.0 + z * 1.0);
+  local.m[3][3] = 1.0 + (x * 0.0 + y * 0.0 + z * 0.0);
   return local;
 }
 

@@ -86,16 +86,30 @@ void placeFiniteRings(const GlyphRings& rings, const GlyphPlacement* placement, 
   for (const HctPoint3d& point : out->points) hctWidenRingBox(&out->box, {point.x, point.y});
 }
 
+// The number of the rings' points; whether every ring has three or more.
+bool ringsOfThreeOrMore(const GlyphRings& rings, size_t* all) {
+  *all = 0;
+  bool threeOrMore = true;
+  for (int32_t r = 0; r < rings.count; ++r) {
+    *all += static_cast<size_t>(rings.counts[r]);
+    threeOrMore = threeOrMore && rings.counts[r] >= 3;
+  }
+  return threeOrMore;
+}
+
+// The box of count x, y pairs as they stand.
+HctRingBox pairsBox(const double* xy, size_t count) {
+  HctRingBox box;
+  for (size_t i = 0; i < count; ++i, xy += 2) hctWidenRingBox(&box, {xy[0], xy[1]});
+  return HctRingBox{box};
+}
+
 // A glyph's outline nearly always has rings of three points or more, all finite: then the
 // points are placed in one pass, and only otherwise sorted out by placeFiniteRings.
 const PlacedRings& placeRings(const GlyphRings& rings, const GlyphPlacement* placement) {
   static thread_local PlacedRings out;
   size_t all = 0;
-  bool threeOrMore = true;
-  for (int32_t r = 0; r < rings.count; ++r) {
-    all += static_cast<size_t>(rings.counts[r]);
-    threeOrMore = threeOrMore && rings.counts[r] >= 3;
-  }
+  const bool threeOrMore = ringsOfThreeOrMore(rings, &all);
   out.points.resize(all);
   if (threeOrMore) {
     out.box = placeAll(rings.points, all, placement, out.points.data());
@@ -127,6 +141,16 @@ void strokeRings(HctDrawing* drawing, const HctMatrix* transforms, const GlyphRi
 void fillRings(HctDrawing* drawing, const HctMatrix* transforms, const GlyphRings& rings,
                const GlyphPlacement* placement, const HctGlyphOrigin* glyph) {
   try {
+    // A glyph's outline that needs no placing, in rings of three points or more, all finite:
+    // filled from the host's own pairs.
+    size_t all = 0;
+    if (glyph != nullptr && placement == nullptr && rings.count > 0 && ringsOfThreeOrMore(rings, &all)) {
+      const HctRingBox box = pairsBox(rings.points, all);
+      if (hctRingBoxFinite(box)) {
+        hctFillGlyphPairs(drawing, rings.points, rings.counts, rings.count, transforms, *glyph, box);
+        return;
+      }
+    }
     const PlacedRings& ready = placeRings(rings, placement);
     const int32_t ringCount = static_cast<int32_t>(ready.counts.size());
     if (ringCount > 0 && glyph != nullptr)
@@ -154,59 +178,28 @@ bool axisAligned(const HctMatrix* m) {
                           std::isfinite(m->m[2][1]));
 }
 
-// The box of the hull's points placed, widened point by point; none when no point is finite.
-bool placedHullBox(const HctGlyphShape& shape, const GlyphPlacement& placement, HctPoint3d* low,
-                   HctPoint3d* high) {
-  bool any = false;
-  for (int32_t i = 0; i < shape.hullCount; ++i) {
-    const HctPoint3d point = placed(shape.hull + 2 * i, &placement);
-    if (!finitePoint(point)) continue;
-    if (!any) {
-      *low = *high = point;
-      any = true;
-      continue;
-    }
-    low->x = std::min(low->x, point.x);
-    low->y = std::min(low->y, point.y);
-    high->x = std::max(high->x, point.x);
-    high->y = std::max(high->y, point.y);
-  }
-  return any;
-}
-
-// The same box from the box of the hull's own finite points, its two corners placed: placing
-// multiplies by a positive scale and adds, which keeps each coordinate's order, so the
-// corners land on the placed points' extremes. Where a placed corner is not finite (some
-// points may have been pushed beyond the finite range and are left out) or is zero (the
-// first of equal values is kept, and 0 and -0 are equal but print apart), the box is widened
-// point by point.
-bool hullBox(const HctGlyphShape& shape, const GlyphPlacement& placement, HctPoint3d* low, HctPoint3d* high) {
-  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
-  for (int32_t i = 0; i < shape.hullCount; ++i) {
-    const double x = shape.hull[2 * i], y = shape.hull[2 * i + 1];
-    if (!std::isfinite(x) || !std::isfinite(y)) continue;
-    x0 = std::min(x0, x);
-    y0 = std::min(y0, y);
-    x1 = std::max(x1, x);
-    y1 = std::max(y1, y);
-  }
-  if (x0 > x1) return false;
-  const double corners[4] = {x0, y0, x1, y1};
-  *low = placed(corners, &placement);
-  *high = placed(corners + 2, &placement);
-  const bool plain = finitePoint(*low) && finitePoint(*high) && low->x != 0 && low->y != 0 && high->x != 0 &&
-                     high->y != 0;
-  return plain || placedHullBox(shape, placement, low, high);
-}
-
 // Widens the box by the hull's points placed; by the two far corners of their box where the
 // box matrix keeps the axes (placing and mapping keep each coordinate's order, so the box
 // comes out the same).
 void widenBox(const HctGlyphShape& shape, HctTextBox* box, const HctMatrix* boxMatrix,
               const GlyphPlacement& placement) {
   if (axisAligned(boxMatrix)) {
+    bool any = false;
     HctPoint3d low{}, high{};
-    if (hullBox(shape, placement, &low, &high)) {
+    for (int32_t i = 0; i < shape.hullCount; ++i) {
+      const HctPoint3d point = placed(shape.hull + 2 * i, &placement);
+      if (!finitePoint(point)) continue;
+      if (!any) {
+        low = high = point;
+        any = true;
+        continue;
+      }
+      low.x = std::min(low.x, point.x);
+      low.y = std::min(low.y, point.y);
+      high.x = std::max(high.x, point.x);
+      high.y = std::max(high.y, point.y);
+    }
+    if (any) {
       hctExtendTextBoxByPoint(low, box, boxMatrix);
       hctExtendTextBoxByPoint(high, box, boxMatrix);
     }

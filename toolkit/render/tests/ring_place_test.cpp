@@ -295,6 +295,8 @@ TEST_F(RingFillTest, ASetPlacedAtOnceGivesWhatItsRingsGiveOneByOne) {
   EXPECT_EQ(none.allInside, 0);
 }
 
+// A glyph's rings fill alike whether passed over by their box or projected, and whether
+// handed as points or as x, y pairs.
 TEST_F(RingFillTest, AGlyphPassedOverByItsBoxFillsAsWhenItsPointsAreProjected) {
   // Rings about the origin, moved by each map to inside the triangle clip, across its
   // slanted edge, into its bounds but beyond the edge, and beyond its bounds on every side.
@@ -302,7 +304,11 @@ TEST_F(RingFillTest, AGlyphPassedOverByItsBoxFillsAsWhenItsPointsAreProjected) {
                                           {-10, -10, 0}, {-10, 10, 0}, {10, 10, 0}, {10, -10, 0}};
   const std::vector<int32_t> counts = {4, 4};
   HctRingBox flat;
-  for (const HctPoint3d& p : points) hctWidenRingBox(&flat, {p.x, p.y});
+  std::vector<double> pairs;
+  for (const HctPoint3d& p : points) {
+    hctWidenRingBox(&flat, {p.x, p.y});
+    pairs.insert(pairs.end(), {p.x, p.y});
+  }
   struct Map {
     const char* name;
     double a, b, c, d;  // x' = a x + c y + e, y' = b x + d y + f
@@ -334,20 +340,25 @@ TEST_F(RingFillTest, AGlyphPassedOverByItsBoxFillsAsWhenItsPointsAreProjected) {
     HctViewState* root = hctViewOf(view->root);
     ASSERT_NE(root, nullptr);
     for (const uint8_t gathered : {0, 1}) {
-      std::string drawn[2];
-      std::vector<double> bounds[2];
-      for (int withBox = 0; withBox < 2; ++withBox) {
+      // Points without their box, points with it, pairs with it.
+      std::string drawn[3];
+      std::vector<double> bounds[3];
+      for (int form = 0; form < 3; ++form) {
         device.clear();
         root->extentsGathered = gathered;
         root->boundsMinX = root->boundsMinY = HUGE_VAL;
         root->boundsMaxX = root->boundsMaxY = -HUGE_VAL;
-        EXPECT_EQ(hctFillGlyph(&drawing, points.data(), counts.data(), 2, matrices, glyph, withBox ? &flat : nullptr),
+        EXPECT_EQ(form == 2 ? hctFillGlyphPairs(&drawing, pairs.data(), counts.data(), 2, matrices, glyph, flat)
+                            : hctFillGlyph(&drawing, points.data(), counts.data(), 2, matrices, glyph,
+                                           form == 1 ? &flat : nullptr),
                   1);
-        drawn[withBox] = device.text();
-        bounds[withBox] = {root->boundsMinX, root->boundsMinY, root->boundsMaxX, root->boundsMaxY};
+        drawn[form] = device.text();
+        bounds[form] = {root->boundsMinX, root->boundsMinY, root->boundsMaxX, root->boundsMaxY};
       }
-      EXPECT_EQ(drawn[1], drawn[0]) << map.name;
-      EXPECT_EQ(bounds[1], bounds[0]) << map.name;
+      for (int form = 1; form < 3; ++form) {
+        EXPECT_EQ(drawn[form], drawn[0]) << map.name << ", form " << form;
+        EXPECT_EQ(bounds[form], bounds[0]) << map.name << ", form " << form;
+      }
       EXPECT_EQ(drawn[0].find("polyPolygon") != std::string::npos, map.draws) << map.name << ": " << drawn[0];
     }
   }
