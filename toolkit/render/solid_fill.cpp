@@ -343,24 +343,16 @@ struct RingPoints {
 };
 
 // The n points projected by m into projected, and the box of what they became. The matrix
-// and the box are locals the stores into projected cannot reach, so they stay in registers.
+// is a local the stores into projected cannot reach, so it stays in registers.
 HctRingBox projectRings(const RingPoints& from, int32_t n, const HctMatrix m, HctVertex* projected) {
-  HctRingBox box;
   if (from.pairs != nullptr) {
     const double* xy = from.pairs;
-    for (int32_t i = 0; i < n; ++i, xy += 2) {
-      const HctVertex v = hctProjectPoint(HctPoint3d{xy[0], xy[1], 0}, m);
-      projected[i] = v;
-      hctWidenRingBox(&box, v);
-    }
-    return HctRingBox{box};
+    for (int32_t i = 0; i < n; ++i, xy += 2) projected[i] = hctProjectPoint(HctPoint3d{xy[0], xy[1], 0}, m);
+  } else {
+    for (int32_t i = 0; i < n; ++i) projected[i] = hctProjectPoint(from.points[i], m);
   }
-  for (int32_t i = 0; i < n; ++i) {
-    const HctVertex v = hctProjectPoint(from.points[i], m);
-    projected[i] = v;
-    hctWidenRingBox(&box, v);
-  }
-  return HctRingBox{box};
+  static_assert(sizeof(HctVertex) == 2 * sizeof(double), "a vertex is an x, y pair");
+  return hctPairsRingBox(&projected[0].x, static_cast<size_t>(n));
 }
 
 // True when record slot's fill would hand nothing on whatever the points are: the rings go

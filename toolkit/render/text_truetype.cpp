@@ -97,13 +97,6 @@ bool ringsOfThreeOrMore(const GlyphRings& rings, size_t* all) {
   return threeOrMore;
 }
 
-// The box of count x, y pairs as they stand.
-HctRingBox pairsBox(const double* xy, size_t count) {
-  HctRingBox box;
-  for (size_t i = 0; i < count; ++i, xy += 2) hctWidenRingBox(&box, {xy[0], xy[1]});
-  return HctRingBox{box};
-}
-
 // A glyph's outline nearly always has rings of three points or more, all finite: then the
 // points are placed in one pass, and only otherwise sorted out by placeFiniteRings.
 const PlacedRings& placeRings(const GlyphRings& rings, const GlyphPlacement* placement) {
@@ -145,7 +138,7 @@ void fillRings(HctDrawing* drawing, const HctMatrix* transforms, const GlyphRing
     // filled from the host's own pairs.
     size_t all = 0;
     if (glyph != nullptr && placement == nullptr && rings.count > 0 && ringsOfThreeOrMore(rings, &all)) {
-      const HctRingBox box = pairsBox(rings.points, all);
+      const HctRingBox box = hctPairsRingBox(rings.points, all);
       if (hctRingBoxFinite(box)) {
         hctFillGlyphPairs(drawing, rings.points, rings.counts, rings.count, transforms, *glyph, box);
         return;
@@ -184,6 +177,15 @@ bool axisAligned(const HctMatrix* m) {
 void widenBox(const HctGlyphShape& shape, HctTextBox* box, const HctMatrix* boxMatrix,
               const GlyphPlacement& placement) {
   if (axisAligned(boxMatrix)) {
+    // Where every placed point is finite, their box in one pass (it keeps the first of equal
+    // values, as the widening below does).
+    const double origin[2] = {placement.x, placement.y}, scale[2] = {placement.scaleX, placement.scaleY};
+    const HctRingBox hull = hctPlacedPairsRingBox(shape.hull, static_cast<size_t>(shape.hullCount), origin, scale);
+    if (shape.hullCount > 0 && hctRingBoxFinite(hull)) {
+      hctExtendTextBoxByPoint({hull.x0, hull.y0, 0}, box, boxMatrix);
+      hctExtendTextBoxByPoint({hull.x1, hull.y1, 0}, box, boxMatrix);
+      return;
+    }
     bool any = false;
     HctPoint3d low{}, high{};
     for (int32_t i = 0; i < shape.hullCount; ++i) {

@@ -1,6 +1,8 @@
-// The shortcuts of the glyph path against the long forms they stand for, bit for bit: a text
-// box widened by a mapped point against the point mapped by hctTransformPoint, and an MText
-// glyph's matrices from the rows kept in the pass against the full products.
+// The shortcuts of the glyph path against the long forms they stand for, bit for bit: a
+// TrueType glyph's text box from its placed hull's box in one pass against the widening point
+// by point, a text box widened by a mapped point against the point mapped by
+// hctTransformPoint, and an MText glyph's matrices from the rows kept in the pass against the
+// full products.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,6 +44,44 @@ bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
   return ::testing::AssertionSuccess();
 }
 
+// Hands out the hull set before each call; no outline.
+struct HullGlyphs {
+  static inline std::vector<double> hull;
+  static int32_t outline(uint16_t, HctTextFrame*, HctFontRequest*, int32_t, HctGlyphShape* shape, void*) {
+    *shape = HctGlyphShape{600, kHctGlyphFill, nullptr, 0, nullptr, 0, hull.data(),
+                           static_cast<int32_t>(hull.size() / 2)};
+    return 0;
+  }
+};
+
+// The long form: every hull point placed at the pen and scale; under a map that keeps the
+// axes the box is widened by the two far corners of the finite placed points' box (the first
+// of equal values kept), under another by every finite placed point (without a map nothing is
+// widened).
+HctTextBox widenedByPlacedHull(const std::vector<double>& hull, double penX, double penY, double scale,
+                               const HctMatrix* matrix, HctTextBox box) {
+  if (matrix == nullptr) return box;
+  const bool keepsAxes = matrix->m[1][0] == 0.0 && matrix->m[0][1] == 0.0 && std::isfinite(matrix->m[2][0]) &&
+                         std::isfinite(matrix->m[2][1]);
+  bool any = false;
+  HctPoint3d low{}, high{};
+  for (size_t i = 0; i + 1 < hull.size(); i += 2) {
+    const HctPoint3d p{penX + scale * hull[i], penY + scale * hull[i + 1], 0};
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+    if (!keepsAxes) {
+      hctExtendTextBoxByPoint(p, &box, matrix);
+    } else if (!any) {
+      low = high = p;
+    } else {
+      low = {std::min(low.x, p.x), std::min(low.y, p.y), 0};
+      high = {std::max(high.x, p.x), std::max(high.y, p.y), 0};
+    }
+    any = true;
+  }
+  if (any && keepsAxes) hctExtendTextBox(low, high, &box, matrix);
+  return box;
+}
+
 HctMatrix scaleMatrix(double sx, double sy, double tx, double ty) {
   HctMatrix m;
   hctMatrixSetIdentity(&m);
@@ -53,6 +93,67 @@ HctMatrix scaleMatrix(double sx, double sy, double tx, double ty) {
 }
 
 using GlyphMaps = TextRenderTest;
+
+TEST_F(GlyphMaps, AGlyphsTextBoxIsTheBoxOfEveryPlacedHullPoint) {
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  const std::vector<std::vector<double>> hulls = {
+      {0, 0, 500, 0, 500, 1000, 0, 1000},
+      {12.5, -210, 480, -3, 610.25, 720, 300, 1012, -40, 500},
+      {-0.0, 5, 0.0, -0.0, 7, 0.0, 3, -2},
+      {tiny, 1, -0.0, 2, 3, tiny},
+      {tiny, -1, -0.0, -2, 3, tiny},
+      {100, kNan, 200, 300, kInf, 50, 250, -kInf, 40, 60},
+      {1e308, 1, -1e308, 2, 5, 1e308},
+      {250, 250},
+      {kNan, kNan},
+      {},
+  };
+  const struct {
+    double penX, penY, scale;
+  } placements[] = {{0, 0, 1}, {-0.0, -0.0, 1}, {3.5, -2.25, 1}, {-1234.5, 777, 0.37}, {0, 0, 1e-300},
+                    {1e300, 0, 10}, {-0.0, 0, 1e-10}, {kNan, 4, 1}};
+  const HctMatrix identity = scaleMatrix(1, 1, 0, 0);
+  const HctMatrix scaled = scaleMatrix(0.01, 0.02, 5, -7);
+  const HctMatrix mirrored = scaleMatrix(-0.01, 0.01, 0, 0);
+  // Keeps the sign of a zero through the map.
+  HctMatrix signs = scaleMatrix(1, 1, -0.0, -0.0);
+  signs.m[2][0] = signs.m[2][1] = -1;
+  HctMatrix turned = scaleMatrix(0.6, 0.6, 1, 2);
+  turned.m[0][1] = 0.8;
+  turned.m[1][0] = -0.8;
+  const struct {
+    const char* name;
+    const HctMatrix* matrix;
+  } maps[] = {{"none", nullptr},          {"identity", &identity}, {"scaled", &scaled},
+              {"mirrored", &mirrored},   {"signs", &signs},       {"turned", &turned}};
+  HctTextBox empty;
+  hctTextBoxReset(&empty);
+  HctTextBox started = empty;
+  hctExtendTextBoxByPoint({-0.0, 0.0, 0}, &started, nullptr);
+
+  hctSetGlyphOutlineProc(HullGlyphs::outline);
+  HctFont font{};
+  font.fontKind = kHctFontTrueType;
+  for (size_t h = 0; h < hulls.size(); ++h) {
+    HullGlyphs::hull = hulls[h];
+    for (const auto& at : placements) {
+      for (const auto& map : maps) {
+        for (const HctTextBox& before : {empty, started}) {
+          SCOPED_TRACE("hull " + std::to_string(h) + ", pen " + std::to_string(at.penX) + ", " +
+                       std::to_string(at.penY) + " scale " + std::to_string(at.scale) + ", map " + map.name);
+          HctStrokeState state{};
+          state.penX = at.penX;
+          state.penY = at.penY;
+          state.scaleX = state.scaleY = at.scale;
+          HctTextBox box = before;
+          hctDrawTrueTypeChar(&state, 'A', &font, drawing, nullptr, 0, &box, map.matrix, 0, 0);
+          EXPECT_TRUE(sameBox(box, widenedByPlacedHull(hulls[h], at.penX, at.penY, at.scale, map.matrix, before)));
+        }
+      }
+    }
+  }
+  hctSetGlyphOutlineProc(nullptr);
+}
 
 // The box takes x and y of the point mapped as hctTransformPoint maps it (w 1), whatever the
 // matrix holds.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <set>
@@ -375,6 +376,45 @@ TEST(RingBox, APointNotFiniteSpoilsTheBoxForGood) {
     std::vector<HctVertex> points = finite;
     points.insert(points.begin() + 1, bad);
     EXPECT_FALSE(hctRingBoxFinite(hctRingBox(points.data(), 4))) << bad.x << ", " << bad.y;
+  }
+}
+
+// The box of x, y pairs, placed or not, is the box widened point by point, bit for bit: zeros
+// of both signs keep the first of equal values, a point not finite spoils it.
+TEST(RingBox, ThePairsBoxIsThePointByPointBox) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<std::vector<double>> sets = {
+      {},
+      {3, -2},
+      {3, -2, -1, 5, 2, 2, 7.5, -9},
+      {0.0, -0.0, -0.0, 0.0, 1, 1},
+      {-0.0, 0.0, 0.0, -0.0, -1, -1},
+      {1, 2, nan, 0, 3, 4},
+      {1, 2, 0, inf, -inf, 4},
+      {nan, nan},
+      {1e308, -1e308, -1e308, 1e308, std::numeric_limits<double>::denorm_min(), -0.0},
+  };
+  auto bits = [](const HctRingBox& box) {
+    std::vector<uint64_t> b(5);
+    const double values[5] = {box.x0, box.y0, box.x1, box.y1, hctRingBoxFinite(box) ? 0.0 : 1.0};
+    std::memcpy(b.data(), values, sizeof values);
+    return b;
+  };
+  // Placed at origin + scale x the pair.
+  const double placements[][4] = {{0, 0, 1, 1}, {-0.0, -0.0, 1, 1}, {12.5, -3, 0.25, 4}, {1e300, 0, 1e10, 1e-300}};
+  for (size_t s = 0; s < sets.size(); ++s) {
+    const std::vector<double>& set = sets[s];
+    HctRingBox expected;
+    for (size_t i = 0; i + 1 < set.size(); i += 2) hctWidenRingBox(&expected, {set[i], set[i + 1]});
+    EXPECT_EQ(bits(hctPairsRingBox(set.data(), set.size() / 2)), bits(expected)) << "set " << s;
+    for (const double* at : placements) {
+      HctRingBox placed;
+      for (size_t i = 0; i + 1 < set.size(); i += 2)
+        hctWidenRingBox(&placed, {at[0] + at[2] * set[i], at[1] + at[3] * set[i + 1]});
+      EXPECT_EQ(bits(hctPlacedPairsRingBox(set.data(), set.size() / 2, at, at + 2)), bits(placed))
+          << "set " << s << " at " << at[0] << ", " << at[1];
+    }
   }
 }
 
