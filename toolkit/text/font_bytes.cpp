@@ -54,29 +54,18 @@ int32_t hctFontByteAt(const HctFont* font, uint32_t position) {
   return entry.buffer[offset];
 }
 
-uint8_t hctFontNextByte(HctFont* font) {
+uint8_t hctFontNextByteChecked(HctFont* font) {
   if (font == nullptr || (font->fontKind & kHctFontTrueType) != 0) return 0;
   if (isBigFont(font)) {
     uint8_t byte = 0;
     if (font->bigReader == nullptr) return 0;
     return hctStreamGetByte(font->bigReader, &byte) == 1 ? byte : 0;
   }
-  const uint32_t page = font->readPage, offset = font->readOffset;
-  const uint32_t position = (page << 13) | offset;
-  if (offset + 1 >= uint32_t{kHctFontPageSize}) {
-    // The last byte of a page, or an offset a seek left beyond it: the page is found anew.
-    const int32_t byte = hctFontByteAt(font, position);
-    if (byte < 0) return 0;  // the end of the data: stay there
-    setPagePosition(font, position + 1);
-    return static_cast<uint8_t>(byte);
-  }
-  // Within the page: hctFontByteAt's lookup, and the next byte is on the same page.
-  if (font->pages == nullptr || page >= font->pageCount) return 0;
-  const HctFontPage& entry = font->pages[page];
-  if (entry.buffer == nullptr || offset >= entry.bytesRead) return 0;
-  font->readOffset = static_cast<uint16_t>(offset + 1);
-  font->readStreamPosition = 0;
-  return entry.buffer[offset];
+  const uint32_t position = (uint32_t{font->readPage} << 13) | font->readOffset;
+  const int32_t byte = hctFontByteAt(font, position);
+  if (byte < 0) return 0;  // the end of the data: stay there
+  setPagePosition(font, position + 1);
+  return static_cast<uint8_t>(byte);
 }
 
 uint64_t hctFontTell(HctFont* font) {
