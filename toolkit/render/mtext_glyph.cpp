@@ -1,6 +1,7 @@
 // One MText character measured and drawn at the pen, and the text-box helpers of the layout.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "toolkit/core/font.h"
 #include "toolkit/render/detail/mtext_layout.h"
@@ -14,27 +15,25 @@ double nonZero(double value) { return value != 0 ? value : 1.0; }
 
 // Glyph units to block coordinates at the pen (moved by shift), with the state's slant and
 // scale.
-HctMatrix glyphMatrix(const HctMTextRun& run, const HctMTextState& state, double shiftU = 0, double shiftV = 0) {
-  HctMatrix identity;
-  hctMatrixSetIdentity(&identity);
-  const HctPoint3d origin{run.penU + shiftU, run.penV + state.verticalOffset + shiftV, 0};
-  return hctTextLineMatrix(identity, origin, 0, state.obliqueAngle, state.widthFactor * state.unitScale,
-                           state.unitScale);
+HctMatrix glyphMatrix(HctMTextPass* pass, const HctMTextRun& run, const HctMTextState& state, double shiftU = 0,
+                      double shiftV = 0) {
+  return hctMTextGlyphMatrix(pass, state, {run.penU + shiftU, run.penV + state.verticalOffset + shiftV, 0});
 }
 
-// The per-view matrices of a glyph placed by local in block coordinates.
-void fillViewMatrices(HctMTextPass* pass, const HctMatrix& local) {
-  HctMatrix world;
-  hctMatrixMultiply(local, pass->frame, &world);
-  for (int32_t i = 0; i < pass->recordCount; ++i)
-    hctMatrixMultiply(world, pass->view->records[i].matrix, &pass->matrices[i]);
+// Row 3 of a x b, summed as hctMatrixMultiply sums it.
+void productRow3(const HctMatrix& a, const HctMatrix& b, HctMatrix* out) {
+  for (int c = 0; c < 4; ++c) {
+    double sum = 0.0;
+    for (int k = 0; k < 4; ++k) sum += a.m[3][k] * b.m[k][c];
+    out->m[3][c] = sum;
+  }
 }
 
 // The advance of code at the pen in block coordinates, measured without output; the glyph
 // font's read position is left on the glyph for the stroke that follows.
 HctPoint3d glyphAdvance(HctMTextPass* pass, const HctMTextRun& run, const HctMTextState& state, uint16_t code,
                         HctFont* glyphFont, HctStrokeState stroke) {
-  const HctMatrix local = glyphMatrix(run, state);
+  const HctMatrix local = glyphMatrix(pass, run, state);
   stroke.drawFlag = 0;
   stroke.transforms = nullptr;
   HctTextBox scratch;
@@ -48,6 +47,51 @@ HctPoint3d glyphAdvance(HctMTextPass* pass, const HctMTextRun& run, const HctMTe
 }
 
 }  // namespace
+
+HctMatrix hctMTextGlyphMatrix(HctMTextPass* pass, const HctMTextState& state, const HctPoint3d& origin) {
+  HctMTextGlyphMaps& maps = pass->maps;
+  const double key[3] = {state.obliqueAngle, state.widthFactor * state.unitScale, state.unitScale};
+  if (!maps.valid || std::memcmp(key, maps.key, sizeof key) != 0) {
+    HctMatrix identity;
+    hctMatrixSetIdentity(&identity);
+    maps.local = hctTextLineMatrix(identity, {0, 0, 0}, 0, key[0], key[1], key[2]);
+    std::memcpy(maps.key, key, sizeof key);
+    maps.valid = true;
+    maps.viewsValid = false;
+  }
+  // Row 3 as hctMatrixPreTranslate makes it of the identity's (slant and scale change rows
+  // 0-2 only), each sum in its order.
+  HctMatrix local = maps.local;
+  const double x = origin.x, y = origin.y, z = origin.z;
+  local.m[3][0] = 0.0 + (x * 1.0 + y * 0.0 + z * 0.0);
+  local.m[3][1] = 0.0 + (x * 0.0 + y * 1.0 + z * 0.0);
+  local.m[3][2] = 0.0 + (x * 0.0 + y * 0.0 + z * 1.0);
+  local.m[3][3] = 1.0 + (x * 0.0 + y * 0.0 + z * 0.0);
+  return local;
+}
+
+void hctMTextViewMatrices(HctMTextPass* pass, const HctMatrix& local) {
+  HctMTextGlyphMaps& maps = pass->maps;
+  const bool keep =
+      maps.views != nullptr && maps.valid && std::memcmp(local.m, maps.local.m, sizeof(double) * 12) == 0;
+  if (!keep || !maps.viewsValid) {
+    HctMatrix world;
+    hctMatrixMultiply(local, pass->frame, &world);
+    for (int32_t i = 0; i < pass->recordCount; ++i)
+      hctMatrixMultiply(world, pass->view->records[i].matrix, &pass->matrices[i]);
+    if (!keep) return;
+    maps.world = world;
+    std::copy(pass->matrices, pass->matrices + pass->recordCount, maps.views);
+    maps.viewsValid = true;
+    return;
+  }
+  HctMatrix world = maps.world;
+  productRow3(local, pass->frame, &world);
+  for (int32_t i = 0; i < pass->recordCount; ++i) {
+    pass->matrices[i] = maps.views[i];
+    productRow3(world, pass->view->records[i].matrix, &pass->matrices[i]);
+  }
+}
 
 void hctTextBoxReset(HctTextBox* box) { *box = HctTextBox{{1e300, 1e300, 0, 1}, {-1e300, -1e300, 0, 1}}; }
 
@@ -108,14 +152,14 @@ void hctMTextGlyph(HctMTextPass* pass, HctMTextRun* run, const HctMTextState& st
   // glyph, a shape without them) hangs centred below the pen, and the pen then moves down
   // by the text height and a third of it.
   bool hanging = false;
-  HctMatrix local = glyphMatrix(*run, state);
+  HctMatrix local = glyphMatrix(pass, *run, state);
   if (pass->vertical) {
     const HctPoint3d advance = glyphAdvance(pass, *run, state, code, glyphFont, stroke);
     hanging = std::isfinite(advance.x) && std::isfinite(advance.y) && advance.y > -1e-9 * std::abs(state.height);
-    if (hanging) local = glyphMatrix(*run, state, -advance.x / 2, -state.height);
+    if (hanging) local = glyphMatrix(pass, *run, state, -advance.x / 2, -state.height);
   }
   if (run->draw) {
-    fillViewMatrices(pass, local);
+    hctMTextViewMatrices(pass, local);
     stroke.transforms = pass->matrices;
     stroke.drawFlag = 1;
   }

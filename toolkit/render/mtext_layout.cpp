@@ -435,7 +435,9 @@ int32_t hctDrawMTextPass(HctDrawing* drawing, HctMTextData* data, const HctMatri
   pass.width = width;
   pass.vertical = data->drawingDirection == 3 || (style.flags & kHctStyleVertical) != 0;
   hctFontKindCode(fonts.font->fontKind, &pass.kindCode);
-  pass.matrices = static_cast<HctMatrix*>(hctSysMalloc(sizeof(HctMatrix) * pass.recordCount));
+  // The glyph matrices, and after them the rows of theirs that stay the same (pass.maps).
+  pass.matrices = static_cast<HctMatrix*>(hctSysMalloc(sizeof(HctMatrix) * pass.recordCount * 2));
+  pass.maps.views = pass.matrices != nullptr ? pass.matrices + pass.recordCount : nullptr;
   if (pass.matrices == nullptr) {
     hctSysFree(text);
     hctSetLastError(kHctErrMemory260);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -86,10 +89,58 @@ HctClipBounds hctClipBounds(const HctPolygon& clip) {
 }
 
 HctRingBox hctRingBox(const HctVertex* points, int32_t count) {
+  static_assert(sizeof(HctVertex) == 2 * sizeof(double), "a vertex is an x, y pair");
+  if (points == nullptr || count <= 0) return HctRingBox{};
+  return hctPairsRingBox(&points[0].x, static_cast<size_t>(count));
+}
+
+namespace {
+
+// The box of count x, y pairs, each placed at origin + scale x the pair first when kPlace.
+template <bool kPlace>
+HctRingBox pairsBox(const double* xy, size_t count, const double* origin, const double* scale) {
+#if defined(__SSE2__)
+  // minpd a, b gives a < b ? a : b lane by lane, as std::min(b, a) does (equal values and a
+  // NaN keep b); maxpd likewise. The spoil is summed per lane: 0 while every v - v is.
+  __m128d low = _mm_set1_pd(HUGE_VAL), high = _mm_set1_pd(-HUGE_VAL), spoil = _mm_setzero_pd();
+  const __m128d at = kPlace ? _mm_loadu_pd(origin) : _mm_setzero_pd();
+  const __m128d by = kPlace ? _mm_loadu_pd(scale) : _mm_setzero_pd();
+  for (size_t i = 0; i < count; ++i) {
+    __m128d v = _mm_loadu_pd(xy + 2 * i);
+    if constexpr (kPlace) v = _mm_add_pd(at, _mm_mul_pd(by, v));
+    spoil = _mm_add_pd(spoil, _mm_sub_pd(v, v));
+    low = _mm_min_pd(v, low);
+    high = _mm_max_pd(v, high);
+  }
+  double l[2], h[2], s[2];
+  _mm_storeu_pd(l, low);
+  _mm_storeu_pd(h, high);
+  _mm_storeu_pd(s, spoil);
   HctRingBox box;
-  if (points == nullptr) return box;
-  for (int32_t i = 0; i < count; ++i) hctWidenRingBox(&box, points[i]);
+  box.x0 = l[0];
+  box.y0 = l[1];
+  box.x1 = h[0];
+  box.y1 = h[1];
+  box.spoil = s[0] + s[1];
   return box;
+#else
+  HctRingBox box;
+  for (size_t i = 0; i < count; ++i, xy += 2) {
+    if constexpr (kPlace)
+      hctWidenRingBox(&box, {origin[0] + scale[0] * xy[0], origin[1] + scale[1] * xy[1]});
+    else
+      hctWidenRingBox(&box, {xy[0], xy[1]});
+  }
+  return box;
+#endif
+}
+
+}  // namespace
+
+HctRingBox hctPairsRingBox(const double* xy, size_t count) { return pairsBox<false>(xy, count, nullptr, nullptr); }
+
+HctRingBox hctPlacedPairsRingBox(const double* xy, size_t count, const double origin[2], const double scale[2]) {
+  return pairsBox<true>(xy, count, origin, scale);
 }
 
 bool hctRingBoxBeyond(const HctRingBox& ringBox, const HctClipBounds& bounds) {

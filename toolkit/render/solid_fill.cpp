@@ -336,16 +336,23 @@ HctGlyphInstance glyphInRecord(const HctGlyphOrigin& glyph, const HctMatrix& m) 
                            g[4] * r[0][0] + g[5] * r[1][0] + r[3][0], g[4] * r[0][1] + g[5] * r[1][1] + r[3][1]}};
 }
 
+// The points of a fill: world points, or x, y pairs whose z is 0.
+struct RingPoints {
+  const HctPoint3d* points;
+  const double* pairs;
+};
+
 // The n points projected by m into projected, and the box of what they became. The matrix
-// and the box are locals the stores into projected cannot reach, so they stay in registers.
-HctRingBox projectRings(const HctPoint3d* points, int32_t n, const HctMatrix m, HctVertex* projected) {
-  HctRingBox box;
-  for (int32_t i = 0; i < n; ++i) {
-    const HctVertex v = hctProjectPoint(points[i], m);
-    projected[i] = v;
-    hctWidenRingBox(&box, v);
+// is a local the stores into projected cannot reach, so it stays in registers.
+HctRingBox projectRings(const RingPoints& from, int32_t n, const HctMatrix m, HctVertex* projected) {
+  if (from.pairs != nullptr) {
+    const double* xy = from.pairs;
+    for (int32_t i = 0; i < n; ++i, xy += 2) projected[i] = hctProjectPoint(HctPoint3d{xy[0], xy[1], 0}, m);
+  } else {
+    for (int32_t i = 0; i < n; ++i) projected[i] = hctProjectPoint(from.points[i], m);
   }
-  return HctRingBox{box};
+  static_assert(sizeof(HctVertex) == 2 * sizeof(double), "a vertex is an x, y pair");
+  return hctPairsRingBox(&projected[0].x, static_cast<size_t>(n));
 }
 
 // True when record slot's fill would hand nothing on whatever the points are: the rings go
@@ -365,12 +372,12 @@ bool setBeyondClip(HctViewState* view, int32_t slot, const HctRingBox& flat, con
 }
 
 // flatBox (may be null) is the box of the points' x and y where every z is 0.
-int32_t fillAreaInRecords(HctDrawing* drawing, const HctPoint3d* points, const int32_t* ringCounts,
+int32_t fillAreaInRecords(HctDrawing* drawing, const RingPoints& points, const int32_t* ringCounts,
                           int32_t ringCount, const HctMatrix* transforms, const HctGlyphOrigin* glyph,
                           const HctRingBox* flatBox) {
   HctViewState* view = hctViewOf(drawing);
   HctRenderState* state = hctRenderState();
-  if (!view || !state || !points || !ringCounts || ringCount <= 0 || !transforms) return 0;
+  if (!view || !state || (!points.points && !points.pairs) || !ringCounts || ringCount <= 0 || !transforms) return 0;
   int64_t total = 0;
   for (int32_t r = 0; r < ringCount; ++r) {
     if (ringCounts[r] < 0) return 0;
@@ -402,11 +409,16 @@ int32_t fillAreaInRecords(HctDrawing* drawing, const HctPoint3d* points, const i
 
 int32_t hctFillArea(HctDrawing* drawing, const HctPoint3d* points, const int32_t* ringCounts,
                     int32_t ringCount, const HctMatrix* transforms) {
-  return fillAreaInRecords(drawing, points, ringCounts, ringCount, transforms, nullptr, nullptr);
+  return fillAreaInRecords(drawing, {points, nullptr}, ringCounts, ringCount, transforms, nullptr, nullptr);
 }
 
 int32_t hctFillGlyph(HctDrawing* drawing, const HctPoint3d* points, const int32_t* ringCounts,
                      int32_t ringCount, const HctMatrix* transforms, const HctGlyphOrigin& glyph,
                      const HctRingBox* flatBox) {
-  return fillAreaInRecords(drawing, points, ringCounts, ringCount, transforms, &glyph, flatBox);
+  return fillAreaInRecords(drawing, {points, nullptr}, ringCounts, ringCount, transforms, &glyph, flatBox);
+}
+
+int32_t hctFillGlyphPairs(HctDrawing* drawing, const double* xy, const int32_t* ringCounts, int32_t ringCount,
+                          const HctMatrix* transforms, const HctGlyphOrigin& glyph, const HctRingBox& flatBox) {
+  return fillAreaInRecords(drawing, {nullptr, xy}, ringCounts, ringCount, transforms, &glyph, &flatBox);
 }

@@ -86,16 +86,23 @@ void placeFiniteRings(const GlyphRings& rings, const GlyphPlacement* placement, 
   for (const HctPoint3d& point : out->points) hctWidenRingBox(&out->box, {point.x, point.y});
 }
 
+// The number of the rings' points; whether every ring has three or more.
+bool ringsOfThreeOrMore(const GlyphRings& rings, size_t* all) {
+  *all = 0;
+  bool threeOrMore = true;
+  for (int32_t r = 0; r < rings.count; ++r) {
+    *all += static_cast<size_t>(rings.counts[r]);
+    threeOrMore = threeOrMore && rings.counts[r] >= 3;
+  }
+  return threeOrMore;
+}
+
 // A glyph's outline nearly always has rings of three points or more, all finite: then the
 // points are placed in one pass, and only otherwise sorted out by placeFiniteRings.
 const PlacedRings& placeRings(const GlyphRings& rings, const GlyphPlacement* placement) {
   static thread_local PlacedRings out;
   size_t all = 0;
-  bool threeOrMore = true;
-  for (int32_t r = 0; r < rings.count; ++r) {
-    all += static_cast<size_t>(rings.counts[r]);
-    threeOrMore = threeOrMore && rings.counts[r] >= 3;
-  }
+  const bool threeOrMore = ringsOfThreeOrMore(rings, &all);
   out.points.resize(all);
   if (threeOrMore) {
     out.box = placeAll(rings.points, all, placement, out.points.data());
@@ -127,6 +134,16 @@ void strokeRings(HctDrawing* drawing, const HctMatrix* transforms, const GlyphRi
 void fillRings(HctDrawing* drawing, const HctMatrix* transforms, const GlyphRings& rings,
                const GlyphPlacement* placement, const HctGlyphOrigin* glyph) {
   try {
+    // A glyph's outline that needs no placing, in rings of three points or more, all finite:
+    // filled from the host's own pairs.
+    size_t all = 0;
+    if (glyph != nullptr && placement == nullptr && rings.count > 0 && ringsOfThreeOrMore(rings, &all)) {
+      const HctRingBox box = hctPairsRingBox(rings.points, all);
+      if (hctRingBoxFinite(box)) {
+        hctFillGlyphPairs(drawing, rings.points, rings.counts, rings.count, transforms, *glyph, box);
+        return;
+      }
+    }
     const PlacedRings& ready = placeRings(rings, placement);
     const int32_t ringCount = static_cast<int32_t>(ready.counts.size());
     if (ringCount > 0 && glyph != nullptr)
@@ -160,6 +177,15 @@ bool axisAligned(const HctMatrix* m) {
 void widenBox(const HctGlyphShape& shape, HctTextBox* box, const HctMatrix* boxMatrix,
               const GlyphPlacement& placement) {
   if (axisAligned(boxMatrix)) {
+    // Where every placed point is finite, their box in one pass (it keeps the first of equal
+    // values, as the widening below does).
+    const double origin[2] = {placement.x, placement.y}, scale[2] = {placement.scaleX, placement.scaleY};
+    const HctRingBox hull = hctPlacedPairsRingBox(shape.hull, static_cast<size_t>(shape.hullCount), origin, scale);
+    if (shape.hullCount > 0 && hctRingBoxFinite(hull)) {
+      hctExtendTextBoxByPoint({hull.x0, hull.y0, 0}, box, boxMatrix);
+      hctExtendTextBoxByPoint({hull.x1, hull.y1, 0}, box, boxMatrix);
+      return;
+    }
     bool any = false;
     HctPoint3d low{}, high{};
     for (int32_t i = 0; i < shape.hullCount; ++i) {

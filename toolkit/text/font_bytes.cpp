@@ -54,7 +54,7 @@ int32_t hctFontByteAt(const HctFont* font, uint32_t position) {
   return entry.buffer[offset];
 }
 
-uint8_t hctFontNextByte(HctFont* font) {
+uint8_t hctFontNextByteChecked(HctFont* font) {
   if (font == nullptr || (font->fontKind & kHctFontTrueType) != 0) return 0;
   if (isBigFont(font)) {
     uint8_t byte = 0;

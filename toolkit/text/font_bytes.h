@@ -23,7 +23,23 @@ int32_t hctFontByteAt(const HctFont* font, uint32_t position);
 
 // The next shape byte at the font's read position, which then advances. 0 at the end of
 // the font's data (a damaged definition thus ends), for a null font or a TrueType font.
-uint8_t hctFontNextByte(HctFont* font);
+uint8_t hctFontNextByteChecked(HctFont* font);
+
+// hctFontNextByteChecked, a byte within the page in hand read here (inline: shape
+// programs read their fonts byte by byte).
+inline uint8_t hctFontNextByte(HctFont* font) {
+  if (font != nullptr && (font->fontKind & (kHctFontTrueType | kHctFontBig)) == 0 && font->pages != nullptr &&
+      font->readPage < font->pageCount && font->readOffset + 1 < kHctFontPageSize) {
+    const HctFontPage& entry = font->pages[font->readPage];
+    if (entry.buffer != nullptr && font->readOffset < entry.bytesRead) {
+      const uint8_t byte = entry.buffer[font->readOffset];
+      ++font->readOffset;
+      font->readStreamPosition = 0;
+      return byte;
+    }
+  }
+  return hctFontNextByteChecked(font);
+}
 
 // The read position: low word readPage | readOffset << 16, high word the big-font stream
 // position. 0 for a null font.

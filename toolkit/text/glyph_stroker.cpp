@@ -352,7 +352,12 @@ void hctResetPositionStack() { gContext.stackDepth = -1; }
 void hctExtendTextBoxByPoint(const HctPoint3d& point, HctTextBox* box, const HctMatrix* matrix) {
   if (box == nullptr) return;
   HctPoint4d mapped{point.x, point.y, point.z, 1.0};
-  if (matrix != nullptr) hctTransformPoint(HctPoint4d{point.x, point.y, point.z, 1.0}, *matrix, &mapped);
+  if (matrix != nullptr) {
+    // x and y as hctTransformPoint sums them (w is 1); the box takes nothing else.
+    const double(*m)[4] = matrix->m;
+    mapped.x = point.x * m[0][0] + point.y * m[1][0] + point.z * m[2][0] + 1.0 * m[3][0];
+    mapped.y = point.x * m[0][1] + point.y * m[1][1] + point.z * m[2][1] + 1.0 * m[3][1];
+  }
   box->min.x = std::min(box->min.x, mapped.x);
   box->min.y = std::min(box->min.y, mapped.y);
   box->max.x = std::max(box->max.x, mapped.x);

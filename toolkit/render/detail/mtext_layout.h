@@ -41,6 +41,19 @@ struct HctMTextCursorState {
   int32_t depth;
 };
 
+// The parts of a glyph's matrices that stay the same from pen to pen: rows 0-2 (slant and
+// scale) of the glyph matrix, of its product with the pass's frame and of the per-view
+// products. A product's row depends only on the same row of its left factor, so a glyph at
+// another pen needs only row 3 of each, computed as the full product computes it.
+struct HctMTextGlyphMaps {
+  bool valid;              // local holds the rows for key
+  bool viewsValid;         // world and views hold the rows for local
+  double key[3];           // slant, width scale, height scale
+  HctMatrix local;         // glyph units to block coordinates at pen (0, 0)
+  HctMatrix world;         // local x the frame
+  HctMatrix* views;        // recordCount: world x each view's matrix
+};
+
 // One pass over an MText.
 struct HctMTextPass {
   HctDrawing* drawing;
@@ -48,6 +61,7 @@ struct HctMTextPass {
   HctMatrix frame;      // block coordinates to world
   HctViewState* view;
   HctMatrix* matrices;  // recordCount per-view matrices of the glyph being drawn
+  HctMTextGlyphMaps maps;
   int32_t recordCount;
   int32_t pass;  // 0 measuring, 1 drawing
   int16_t colourByLayer, colourByBlock;
@@ -83,6 +97,13 @@ void hctApplyMTextAlignCode(HctMTextState* state, double lineHeight);
 // none or the main font is TrueType, else the main font's above value; never 0.
 double hctMTextFontUnits(const HctMTextState& state);
 
+// Glyph units to block coordinates at origin with the state's slant and scale: what
+// hctTextLineMatrix gives on the identity, with no turn, bit for bit; the rows that do not
+// depend on the origin are kept in the pass's maps.
+HctMatrix hctMTextGlyphMatrix(HctMTextPass* pass, const HctMTextState& state, const HctPoint3d& origin);
+// Fills the pass's per-view matrices for a glyph placed by local (from hctMTextGlyphMatrix of
+// the same pass): local x the frame x each view's matrix, as hctMatrixMultiply gives them.
+void hctMTextViewMatrices(HctMTextPass* pass, const HctMatrix& local);
 // Measures (into run->box) and, with run->draw, draws code at the run's pen with the state's
 // formatting; the pen then advances by the glyph and the tracking. Characters no font holds
 // are passed over.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "toolkit/clip/polygon.h"
@@ -50,6 +51,11 @@ inline bool hctRingBoxFinite(const HctRingBox& box) { return box.spoil == 0; }
 
 // The box of count points (empty for none).
 HctRingBox hctRingBox(const HctVertex* points, int32_t count);
+// The box of count points given as x, y pairs, bit for bit the box hctWidenRingBox widens
+// point by point (x and y widened side by side where the processor has two-lane doubles).
+HctRingBox hctPairsRingBox(const double* xy, size_t count);
+// hctPairsRingBox of the pairs placed: x at origin[0] + scale[0] x, y at origin[1] + scale[1] y.
+HctRingBox hctPlacedPairsRingBox(const double* xy, size_t count, const double origin[2], const double scale[2]);
 
 // hctPlaceRing of a ring whose box is already known (first is its first point).
 HctRingPlace hctPlaceRingInBox(const HctVertex& first, const HctRingBox& box, const HctPolygon& clip,

@@ -84,6 +84,10 @@ struct HctGlyphOrigin {
 int32_t hctFillGlyph(HctDrawing* drawing, const HctPoint3d* points, const int32_t* ringCounts,
                      int32_t ringCount, const HctMatrix* transforms, const HctGlyphOrigin& glyph,
                      const HctRingBox* flatBox = nullptr);
+// hctFillGlyph for rings given as x, y pairs (each point's z is 0), flatBox their box: the
+// same fill as of the points made of them.
+int32_t hctFillGlyphPairs(HctDrawing* drawing, const double* xy, const int32_t* ringCounts, int32_t ringCount,
+                          const HctMatrix* transforms, const HctGlyphOrigin& glyph, const HctRingBox& flatBox);
 
 // --- Ring operations ------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <set>
@@ -295,6 +296,8 @@ TEST_F(RingFillTest, ASetPlacedAtOnceGivesWhatItsRingsGiveOneByOne) {
   EXPECT_EQ(none.allInside, 0);
 }
 
+// A glyph's rings fill alike whether passed over by their box or projected, and whether
+// handed as points or as x, y pairs.
 TEST_F(RingFillTest, AGlyphPassedOverByItsBoxFillsAsWhenItsPointsAreProjected) {
   // Rings about the origin, moved by each map to inside the triangle clip, across its
   // slanted edge, into its bounds but beyond the edge, and beyond its bounds on every side.
@@ -302,7 +305,11 @@ TEST_F(RingFillTest, AGlyphPassedOverByItsBoxFillsAsWhenItsPointsAreProjected) {
                                           {-10, -10, 0}, {-10, 10, 0}, {10, 10, 0}, {10, -10, 0}};
   const std::vector<int32_t> counts = {4, 4};
   HctRingBox flat;
-  for (const HctPoint3d& p : points) hctWidenRingBox(&flat, {p.x, p.y});
+  std::vector<double> pairs;
+  for (const HctPoint3d& p : points) {
+    hctWidenRingBox(&flat, {p.x, p.y});
+    pairs.insert(pairs.end(), {p.x, p.y});
+  }
   struct Map {
     const char* name;
     double a, b, c, d;  // x' = a x + c y + e, y' = b x + d y + f
@@ -334,20 +341,25 @@ TEST_F(RingFillTest, AGlyphPassedOverByItsBoxFillsAsWhenItsPointsAreProjected) {
     HctViewState* root = hctViewOf(view->root);
     ASSERT_NE(root, nullptr);
     for (const uint8_t gathered : {0, 1}) {
-      std::string drawn[2];
-      std::vector<double> bounds[2];
-      for (int withBox = 0; withBox < 2; ++withBox) {
+      // Points without their box, points with it, pairs with it.
+      std::string drawn[3];
+      std::vector<double> bounds[3];
+      for (int form = 0; form < 3; ++form) {
         device.clear();
         root->extentsGathered = gathered;
         root->boundsMinX = root->boundsMinY = HUGE_VAL;
         root->boundsMaxX = root->boundsMaxY = -HUGE_VAL;
-        EXPECT_EQ(hctFillGlyph(&drawing, points.data(), counts.data(), 2, matrices, glyph, withBox ? &flat : nullptr),
+        EXPECT_EQ(form == 2 ? hctFillGlyphPairs(&drawing, pairs.data(), counts.data(), 2, matrices, glyph, flat)
+                            : hctFillGlyph(&drawing, points.data(), counts.data(), 2, matrices, glyph,
+                                           form == 1 ? &flat : nullptr),
                   1);
-        drawn[withBox] = device.text();
-        bounds[withBox] = {root->boundsMinX, root->boundsMinY, root->boundsMaxX, root->boundsMaxY};
+        drawn[form] = device.text();
+        bounds[form] = {root->boundsMinX, root->boundsMinY, root->boundsMaxX, root->boundsMaxY};
       }
-      EXPECT_EQ(drawn[1], drawn[0]) << map.name;
-      EXPECT_EQ(bounds[1], bounds[0]) << map.name;
+      for (int form = 1; form < 3; ++form) {
+        EXPECT_EQ(drawn[form], drawn[0]) << map.name << ", form " << form;
+        EXPECT_EQ(bounds[form], bounds[0]) << map.name << ", form " << form;
+      }
       EXPECT_EQ(drawn[0].find("polyPolygon") != std::string::npos, map.draws) << map.name << ": " << drawn[0];
     }
   }
@@ -364,6 +376,45 @@ TEST(RingBox, APointNotFiniteSpoilsTheBoxForGood) {
     std::vector<HctVertex> points = finite;
     points.insert(points.begin() + 1, bad);
     EXPECT_FALSE(hctRingBoxFinite(hctRingBox(points.data(), 4))) << bad.x << ", " << bad.y;
+  }
+}
+
+// The box of x, y pairs, placed or not, is the box widened point by point, bit for bit: zeros
+// of both signs keep the first of equal values, a point not finite spoils it.
+TEST(RingBox, ThePairsBoxIsThePointByPointBox) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<std::vector<double>> sets = {
+      {},
+      {3, -2},
+      {3, -2, -1, 5, 2, 2, 7.5, -9},
+      {0.0, -0.0, -0.0, 0.0, 1, 1},
+      {-0.0, 0.0, 0.0, -0.0, -1, -1},
+      {1, 2, nan, 0, 3, 4},
+      {1, 2, 0, inf, -inf, 4},
+      {nan, nan},
+      {1e308, -1e308, -1e308, 1e308, std::numeric_limits<double>::denorm_min(), -0.0},
+  };
+  auto bits = [](const HctRingBox& box) {
+    std::vector<uint64_t> b(5);
+    const double values[5] = {box.x0, box.y0, box.x1, box.y1, hctRingBoxFinite(box) ? 0.0 : 1.0};
+    std::memcpy(b.data(), values, sizeof values);
+    return b;
+  };
+  // Placed at origin + scale x the pair.
+  const double placements[][4] = {{0, 0, 1, 1}, {-0.0, -0.0, 1, 1}, {12.5, -3, 0.25, 4}, {1e300, 0, 1e10, 1e-300}};
+  for (size_t s = 0; s < sets.size(); ++s) {
+    const std::vector<double>& set = sets[s];
+    HctRingBox expected;
+    for (size_t i = 0; i + 1 < set.size(); i += 2) hctWidenRingBox(&expected, {set[i], set[i + 1]});
+    EXPECT_EQ(bits(hctPairsRingBox(set.data(), set.size() / 2)), bits(expected)) << "set " << s;
+    for (const double* at : placements) {
+      HctRingBox placed;
+      for (size_t i = 0; i + 1 < set.size(); i += 2)
+        hctWidenRingBox(&placed, {at[0] + at[2] * set[i], at[1] + at[3] * set[i + 1]});
+      EXPECT_EQ(bits(hctPlacedPairsRingBox(set.data(), set.size() / 2, at, at + 2)), bits(placed))
+          << "set " << s << " at " << at[0] << ", " << at[1];
+    }
   }
 }
 

@@ -218,3 +218,40 @@ TEST_F(FontLoading, BigFontExtendedSubshapesScaleByTheCharacterHeight) {
 }
 
 }  // namespace
+
+namespace {
+
+// A font of two pages read byte by byte from read positions within a page, at its last byte,
+// across into the next page, at the end of the data and from offsets a seek left beyond a
+// page: each byte and the position after it are those of hctFontByteAt at the position the
+// page and offset make, the position not moving once the data ends.
+TEST(FontBytes, ReadingByteByByteFollowsTheBytesAtEachPosition) {
+  std::vector<uint8_t> first(kHctFontPageSize), second(kHctFontPageSize);
+  for (size_t i = 0; i < first.size(); ++i) {
+    first[i] = static_cast<uint8_t>(i * 7 + 1);
+    second[i] = static_cast<uint8_t>(i * 13 + 5);
+  }
+  HctFontPage pages[2] = {{0, static_cast<uint16_t>(kHctFontPageSize), first.data()}, {kHctFontPageSize, 6, second.data()}};
+  const struct {
+    uint16_t page, offset;
+  } starts[] = {{0, 0}, {0, 100}, {0, kHctFontPageSize - 3}, {1, 2}, {1, 6}, {0, kHctFontPageSize + 4},
+                {0, 65535}, {2, 0}};
+  for (const auto& start : starts) {
+    HctFont font{};
+    font.pages = pages;
+    font.pageCount = 2;
+    font.readPage = start.page;
+    font.readOffset = start.offset;
+    uint32_t position = (uint32_t{start.page} << 13) | start.offset;
+    for (int step = 0; step < 12; ++step) {
+      SCOPED_TRACE(std::to_string(start.page) + ":" + std::to_string(start.offset) + " step " + std::to_string(step));
+      const int32_t expected = hctFontByteAt(&font, position);
+      EXPECT_EQ(hctFontNextByte(&font), expected < 0 ? 0 : expected);
+      if (expected >= 0) ++position;
+      EXPECT_EQ((uint32_t{font.readPage} << 13) | font.readOffset, position);
+      EXPECT_EQ(font.readStreamPosition, 0u);
+    }
+  }
+}
+
+}  // namespace
