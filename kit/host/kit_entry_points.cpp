@@ -59,9 +59,17 @@ QvDbDatabasePtr QvKitHostSession::recover(const QvString& input, QvAuditInfo* au
 
 void QvKitHostSession::writeReplacing(QvDbDatabase& database, const QvString& output, std::int32_t version,
                                       int fileType, const QvReplacingOutput::Check& check, QvOutputUse use) {
+  writeCopy(database, output, version, fileType, check, use, true);
+}
+
+void QvKitHostSession::writeCopy(QvDbDatabase& database, const QvString& output, std::int32_t version, int fileType,
+                                 const QvReplacingOutput::Check& check, QvOutputUse use, bool keepDatabase) {
   if (!started_) qvRaise(eQvNotInitializedYet);
   QvReplacingOutput target(output, use);
-  database.writeFile(&target.stream(), fileType, QvDbFileVersion(version), false);
+  if (keepDatabase)
+    database.writeFile(&target.stream(), fileType, QvDbFileVersion(version), false);
+  else
+    database.writeFileKeepingPreparation(&target.stream(), fileType, QvDbFileVersion(version), false);
   target.commit(check);
 }
 
@@ -73,5 +81,6 @@ void QvKitHostSession::readAuditWrite(const QvString& input, const QvString& out
   // The copy is drawn in the drawing's place, its newer entities from their recorded graphics:
   // they are recorded in full even where the drawing keeps only boxes (PROXYGRAPHICS 0).
   database->assignPROXYGRAPHICS(1);
-  writeReplacing(*database, output, version, 0, check, use);
+  // The database is dropped once written: the save's preparation is left in it.
+  writeCopy(*database, output, version, 0, check, use, false);
 }

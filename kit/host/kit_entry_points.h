@@ -47,15 +47,27 @@ class QvKitHostSession {
   // A private copy (use) is not flushed to disk.
   void writeReplacing(QvDbDatabase& database, const QvString& output, std::int32_t version, int fileType = 0,
                       const QvReplacingOutput::Check& check = {}, QvOutputUse use = QvOutputUse::kKept);
-  // readAndAudit, then writeReplacing (with check) of a copy to be drawn in the drawing's place:
-  // its graphics are recorded in full whatever the drawing's PROXYGRAPHICS says (the copy's is
-  // 1). *writing, when given, tells a failure of the write (set once the drawing is read and
+  // writeReplacing of a database dropped once written: the same file, but the changes the
+  // save's preparation makes stay in database instead of being taken back
+  // (QvDbDatabase::writeFileKeepingPreparation).
+  void writeReplacingKeepingPreparation(QvDbDatabase& database, const QvString& output, std::int32_t version,
+                                        int fileType = 0) {
+    writeCopy(database, output, version, fileType, {}, QvOutputUse::kKept, false);
+  }
+  // readAndAudit, then writeReplacingKeepingPreparation (with check) of a copy to be drawn in
+  // the drawing's place: its graphics are recorded in full whatever the drawing's PROXYGRAPHICS
+  // says (the copy's is 1). *writing, when given, tells a failure of the write (set once the drawing is read and
   // audited) from one of the read.
   void readAuditWrite(const QvString& input, const QvString& output, std::int32_t version,
                       const QvReplacingOutput::Check& check = {}, bool* writing = nullptr,
                       QvOutputUse use = QvOutputUse::kKept);
 
  private:
+  // writeReplacing; without keepDatabase the save's preparation is left in database (one
+  // dropped once written) instead of being taken back.
+  void writeCopy(QvDbDatabase& database, const QvString& output, std::int32_t version, int fileType,
+                 const QvReplacingOutput::Check& check, QvOutputUse use, bool keepDatabase);
+
   QvKitServicesPtr services_;
   bool started_ = false;
 };

@@ -68,7 +68,8 @@ std::string qvResaveDrawing(QvKitHostSession& session, const std::string& input,
   }
   try {
     if (recomputeDimensions) qvRecomputeDimensions(*database);
-    session.writeReplacing(*database, qvPathFromUtf8(output), version, fileType);
+    // The database is dropped once written: the save's preparation is left in it.
+    session.writeReplacingKeepingPreparation(*database, qvPathFromUtf8(output), version, fileType);
   } catch (const QvError_FileException& error) {
     return failure(output, reasonOf(error));  // the output cannot take the drawing
   } catch (const QvError& error) {

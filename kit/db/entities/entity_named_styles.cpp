@@ -56,10 +56,9 @@ QvResBufPtr take(QvResBufPtr& cursor, int code) {
   return here;
 }
 
-// The mapper of the two applications' data; throws 68 for a damaged chain.
-QvDbMaterialMapper readMapper(const QvDbEntity& entity) {
-  QvResBufPtr cursor = entity.xData(QvString(kMapperApp));
-  if (!cursor) qvRaise(eQvInvalidResBuf);
+// The mapper of the application's chain cursor (the tiling application's data, when present,
+// gives the tiling); throws 68 for a damaged chain.
+QvDbMaterialMapper readMapper(const QvDbEntity& entity, QvResBufPtr cursor) {
   take(cursor, kNameGroup);
   QvDbMaterialMapper mapper;
   mapper.projection = take(cursor, kShortGroup)->getInt16();
@@ -193,10 +192,13 @@ std::shared_ptr<const QvDbMaterialMapper> QvDbEntity::materialMapper() const {
   QvDbEntityImpl& impl = *entityImpl();
   if ((impl.propertyFlags & QvDbEntityImpl::kMapperCached) != 0) return impl.mapperCache;
   std::shared_ptr<const QvDbMaterialMapper> mapper;
-  try {
-    mapper = std::make_shared<const QvDbMaterialMapper>(readMapper(*this));
-  } catch (const QvError& error) {
-    if (error.code() != eQvInvalidResBuf) throw;
+  // Most entities hold no mapper: no chain, no mapper, without reading through an error.
+  if (QvResBufPtr chain = xData(QvString(kMapperApp))) {
+    try {
+      mapper = std::make_shared<const QvDbMaterialMapper>(readMapper(*this, std::move(chain)));
+    } catch (const QvError& error) {
+      if (error.code() != eQvInvalidResBuf) throw;
+    }
   }
   impl.mapperCache = mapper;
   impl.propertyFlags |= QvDbEntityImpl::kMapperCached;

@@ -32,14 +32,17 @@ QvGrRecorder::QvGrRecorder(std::int32_t version, const QvGrStreamReferences& ref
 }
 
 QvArray<std::uint8_t> QvGrRecorder::stream() const {
+  // The records copied whole behind the head the constructor left room for: the size, then the
+  // count of records.
   QvArray<std::uint8_t> whole(QvArray<std::uint8_t>::size_type(out_.size()));
-  std::vector<std::uint8_t> bytes = out_;
-  const auto word = [&](std::size_t at, std::uint32_t value) {
+  whole.resize(QvArray<std::uint8_t>::size_type(out_.size()));
+  std::uint8_t* bytes = whole.mutableData();
+  std::memcpy(bytes, out_.data(), out_.size());
+  const auto word = [bytes](std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = std::uint8_t(value >> (8 * i));
   };
-  word(0, std::uint32_t(bytes.size()));
+  word(0, std::uint32_t(out_.size()));
   word(4, std::uint32_t(records_));
-  for (const std::uint8_t byte : bytes) whole.append(byte);
   return whole;
 }
 

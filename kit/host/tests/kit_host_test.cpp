@@ -389,6 +389,27 @@ TEST(KitHostSession, NewDatabasesTakeTheirGuidFromTheHostServicesSource) {
   EXPECT_NE(guidOfNew(), fixed);
 }
 
+// The copy made to be drawn leaves the save's preparation in its database, which is dropped
+// once written, instead of taking it back: the file is the one a save that takes it back
+// writes, for drawings of every version the preparation changes something in.
+TEST(KitHostSession, ACopyMadeToBeDrawnIsTheFileASaveThatTakesItsPreparationBackWrites) {
+  QvKitHostSession session;
+  session.start();
+  QvTestFolder folder;
+  for (const char* name : {"r2004-sample.dwg", "r2007-sample.dwg", "r2010-sample.dwg", "r2010-text.dwg",
+                           "r2000-sample.dwg", "r14-sample.dwg", "r13-example.dwg"}) {
+    SCOPED_TRACE(name);
+    const QvString input = qvPathFromUtf8(corpusDrawing(name));
+    session.readAuditWrite(input, qvPathFromUtf8(folder / "copy.dwg"), 23);
+    QvDbDatabasePtr database = session.readAndAudit(input);
+    database->assignPROXYGRAPHICS(1);
+    session.writeReplacing(*database, qvPathFromUtf8(folder / "taken-back.dwg"), 23);
+    const std::string copy = fileBytes(folder / "copy.dwg");
+    EXPECT_FALSE(copy.empty());
+    EXPECT_TRUE(copy == fileBytes(folder / "taken-back.dwg"));
+  }
+}
+
 // The editor settings an R13 or R14 header holds are the host's: a read hands them to the host
 // services, a save as R14 writes the host's.
 TEST(KitHostSession, EditorSettingsOfAnR14HeaderTravelThroughTheHostServices) {

@@ -189,8 +189,16 @@ class QvDbDatabase : public QvDbObject {
   // Writes the database to stream: fileType 0 DWG, 1 ASCII DXF, 2 binary DXF; version a file
   // version code. A database still loading on demand loads the rest first. Code 5 for a null
   // stream or another file type, 42 for a DWG version without a writer.
+  // The save's preparation for the version written changes the database; those changes are
+  // recorded from an undo mark and taken back after the write, so that the database is
+  // afterwards as before.
   void writeFile(QvStreamBuf* stream, int fileType, QvDbFileVersion version,
                  bool savePreview = false, int dxfPrecision = 16);
+  // writeFile for a database dropped once written (a copy made for another program to read):
+  // the same file, but the preparation's changes, recorded as writeFile records them, stay in
+  // the database as the undo step in progress instead of being replayed back at once.
+  void writeFileKeepingPreparation(QvStreamBuf* stream, int fileType, QvDbFileVersion version,
+                                   bool savePreview = false, int dxfPrecision = 16);
   // The same save under the name the front end calls it by.
   void writeToStream(QvStreamBuf* stream, int fileType, QvDbFileVersion version,
                      bool savePreview = false, int dxfPrecision = 16);
@@ -335,6 +343,9 @@ class QvDbDatabase : public QvDbObject {
 
  private:
   void registerContextCollections();
+  // writeFile, its preparation taken back or kept.
+  void saveFile(QvStreamBuf* stream, int fileType, QvDbFileVersion version, bool savePreview, int dxfPrecision,
+                bool takeBack);
 
   QvDbDatabaseImpl* databaseImpl_;
 };

@@ -32,12 +32,15 @@ class SavingMark {
 
 // The changes a save makes (the preparation for the version written) are recorded from an
 // undo mark and taken back after the write, also when the write fails, so that the database is
-// as it was before the save. A save inside a transaction is not bracketed.
+// as it was before the save. A save inside a transaction is not bracketed. Without wanted the
+// changes are recorded all the same (recording a change files the object, which settles the
+// forms it keeps, so the file is the same) and left as the step in progress.
 class SaveTakenBack {
  public:
-  explicit SaveTakenBack(QvDbDatabase& database)
+  SaveTakenBack(QvDbDatabase& database, bool wanted)
       : database_(database),
         pending_(database.transactionDepth() == 0),
+        wanted_(wanted),
         classCount_(database.databaseImpl()->classMap().entryCount()) {
     if (pending_) database_.startUndoMark();
   }
@@ -53,7 +56,7 @@ class SaveTakenBack {
   // A take-back that fails part way (memory running out) leaves the save's changes whole and
   // its records in place: one more go takes them back.
   void takeBack() {
-    if (!pending_) return;
+    if (!pending_ || !wanted_) return;
     pending_ = false;
     try {
       database_.undo();
@@ -82,6 +85,7 @@ class SaveTakenBack {
 
   QvDbDatabase& database_;
   bool pending_;
+  bool wanted_;
   std::int32_t classCount_;
 };
 
@@ -181,6 +185,16 @@ QvString QvDbDatabase::filename() const { return databaseImpl_->fileName; }
 
 void QvDbDatabase::writeFile(QvStreamBuf* stream, int fileType, QvDbFileVersion version,
                              bool savePreview, int dxfPrecision) {
+  saveFile(stream, fileType, version, savePreview, dxfPrecision, true);
+}
+
+void QvDbDatabase::writeFileKeepingPreparation(QvStreamBuf* stream, int fileType, QvDbFileVersion version,
+                                               bool savePreview, int dxfPrecision) {
+  saveFile(stream, fileType, version, savePreview, dxfPrecision, false);
+}
+
+void QvDbDatabase::saveFile(QvStreamBuf* stream, int fileType, QvDbFileVersion version, bool savePreview,
+                            int dxfPrecision, bool takeBack) {
   if (fileType == 0 && version <= kQvDwgVersionR12) savePreview = false;
   if (fileType != 0 && version <= kQvDwgVersionR14) savePreview = false;
   if (stream == nullptr) qvRaise(eQvInvalidInput);
@@ -189,7 +203,7 @@ void QvDbDatabase::writeFile(QvStreamBuf* stream, int fileType, QvDbFileVersion 
   try {
     closeFileController();
     if (fileType < 0 || fileType > 2) qvRaise(eQvInvalidInput);
-    SaveTakenBack takenBack(*this);
+    SaveTakenBack takenBack(*this, takeBack);
     {
       const SavingMark saving(databaseImpl_->savingFile);
       if (fileType == 0)

@@ -12,9 +12,12 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -117,6 +120,16 @@ class QvFieldRows {
   constexpr QvFieldRows() = default;
 
   std::span<const Row> rows() const { return list_ != nullptr ? list_() : rows_; }
+  // The rows in DWG order: by place, rows sharing a place in list order. Made once per row list
+  // (the lists live as long as the program), then kept.
+  std::span<const Row* const> dwgOrder() const {
+    const std::vector<const Row*>* kept = dwgOrder_.load(std::memory_order_acquire);
+    if (kept == nullptr) {
+      kept = &keptDwgOrder(rows());
+      dwgOrder_.store(kept, std::memory_order_release);
+    }
+    return *kept;
+  }
   // The row of member (null when the list has no such row).
   const Row* rowOf(const char* member) const {
     for (const Row& row : rows())
@@ -253,15 +266,26 @@ class QvFieldRows {
       qvWriteFieldDxf(form, row.get(context.impl), filer);
     }
   }
-  std::vector<const Row*> dwgOrder() const {
-    std::vector<const Row*> order;
-    for (const Row& row : rows()) order.push_back(&row);
-    std::stable_sort(order.begin(), order.end(), [](const Row* a, const Row* b) { return a->dwgPlace < b->dwgPlace; });
+  // The DWG order of rows, made at its first asking and kept for the program's life in one
+  // store for every list of the record type (never destroyed, so that the lists need no exit
+  // step), under a lock.
+  static const std::vector<const Row*>& keptDwgOrder(std::span<const Row> rows) {
+    static std::mutex* lock = new std::mutex;
+    static auto* orders = new std::map<std::pair<const Row*, std::size_t>, std::vector<const Row*>>;
+    const std::lock_guard<std::mutex> guard(*lock);
+    std::vector<const Row*>& order = (*orders)[{rows.data(), rows.size()}];
+    if (order.empty()) {
+      for (const Row& row : rows) order.push_back(&row);
+      std::stable_sort(order.begin(), order.end(), [](const Row* a, const Row* b) { return a->dwgPlace < b->dwgPlace; });
+    }
     return order;
   }
+
   List list_ = nullptr;
   std::span<const Row> rows_;
   AfterRead afterRead_ = nullptr;
+  // The kept DWG order, once asked for.
+  mutable std::atomic<const std::vector<const Row*>*> dwgOrder_ = nullptr;
 };
 
 // The first columns of a row filing the member NAME of the list's record as it is kept: its

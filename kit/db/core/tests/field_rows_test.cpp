@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/db/core/tests/record_log_filer.h"
@@ -194,6 +196,37 @@ TEST(FieldRows, ARowARecordLacksIsNeitherFiledNorTaken) {
     read.items.push_back(itemOf(70, 9));
     EXPECT_EQ(counted::rows.readDxf(context, &read, read.nextGroupCode()), c.counted);
     EXPECT_EQ(record.count, c.counted ? 9 : 4);
+  }
+}
+
+// The DWG order is made once per list and kept: each list's order is the stable sort of its rows
+// by place (rows sharing a place in list order), asked for again the same kept order.
+TEST(FieldRows, TheKeptDwgOrderIsTheStableSortOfItsRowsByPlace) {
+  const auto row = [](const char* member, int place) {
+    QvFieldRow<Sample> made;
+    made.member = member;
+    made.dwgPlace = place;
+    return made;
+  };
+  static const QvFieldRow<Sample> ties[] = {row("a", 2), row("b", 1), row("c", 2), row("d", 0),
+                                            row("e", 1), row("f", 2), row("g", 0)};
+  static const QvFieldRow<Sample> inOrder[] = {row("a", 0), row("b", 0), row("c", 5), row("d", 9)};
+  static const QvFieldRow<Sample> reversed[] = {row("a", 9), row("b", 5), row("c", 3), row("d", -1)};
+  const QvFieldRows<Sample> tieRows(ties, std::size(ties));
+  const QvFieldRows<Sample> inOrderRows(inOrder, std::size(inOrder));
+  const QvFieldRows<Sample> reversedRows(reversed, std::size(reversed));
+  const QvFieldRows<Sample> noRows;
+  const std::pair<const char*, const QvFieldRows<Sample>*> lists[] = {
+      {"made at first use", &sampleRows}, {"ties", &tieRows}, {"in order", &inOrderRows},
+      {"reversed", &reversedRows},        {"no rows", &noRows}};
+  for (const auto& [what, rows] : lists) {
+    SCOPED_TRACE(what);
+    std::vector<const QvFieldRow<Sample>*> sorted;
+    for (const QvFieldRow<Sample>& each : rows->rows()) sorted.push_back(&each);
+    std::stable_sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->dwgPlace < b->dwgPlace; });
+    const std::span<const QvFieldRow<Sample>* const> kept = rows->dwgOrder();
+    EXPECT_EQ(std::vector<const QvFieldRow<Sample>*>(kept.begin(), kept.end()), sorted);
+    EXPECT_EQ(rows->dwgOrder().data(), kept.data()) << "kept, not made again";
   }
 }
 
