@@ -28,7 +28,7 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 
 // The number of a text readNumberText collected (a leading "+" allowed), in the classic form.
 template <class T>
-std::from_chars_result parseNumber(const std::string& text, T& value) {
+std::from_chars_result parseNumber(std::string_view text, T& value) {
   const char* first = text.data() + (text[0] == '+' ? 1 : 0);
   return std::from_chars(first, text.data() + text.size(), value);
 }
@@ -177,18 +177,18 @@ bool satParser::readRawWord(std::string& word, bool acceptCutOff) {
 
 bool satParser::readWord(std::string& word) { return readRawWord(word, true); }
 
-bool satParser::readNumberText(std::string& text, bool real) {
-  text.clear();
+bool satParser::readNumberText(NumberText& text, bool real) {
+  text.size = 0;
   input_.skipWhiteAndPeek();
   auto take = [&](auto accept) {
     int c;
     while ((c = input_.get()) >= 0 && accept(c)) {
-      if (text.size() == 64) {  // no number of a SAT text is this long
+      if (text.size == NumberText::kMax) {
         error("Number longer than 64 characters");
         input_.fail();
         return;
       }
-      text.push_back(static_cast<char>(c));
+      text.data[text.size++] = static_cast<char>(c);
     }
     input_.unget();
   };
@@ -224,10 +224,10 @@ bool satParser::readNumberText(std::string& text, bool real) {
 }
 
 bool satParser::readLongInteger(int64_t& value) {
-  std::string text;
+  NumberText text;
   if (!readNumberText(text, false)) return false;
-  if (parseNumber(text, value).ec == std::errc::result_out_of_range) value = text[0] == '-' ? std::numeric_limits<int64_t>::min()
-                                                                       : std::numeric_limits<int64_t>::max();
+  if (parseNumber(text.view(), value).ec == std::errc::result_out_of_range)
+    value = text.data[0] == '-' ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
   return true;
 }
 
@@ -243,10 +243,10 @@ bool satParser::readInteger(int& value) {
 }
 
 bool satParser::readDouble(double& value) {
-  std::string text;
+  NumberText text;
   if (!readNumberText(text, true)) return false;
-  const auto [end, status] = parseNumber(text, value);
-  if (status != std::errc() || end != text.data() + text.size()) {
+  const auto [end, status] = parseNumber(text.view(), value);
+  if (status != std::errc() || end != text.data + text.size) {
     input_.fail();
     return false;
   }

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/solids/sat/sat_diagnostics.h"
@@ -112,6 +113,13 @@ class satParser {
     int64_t number = 0;
     std::string text;
   };
+  // The characters of one number, held without allocating.
+  struct NumberText {
+    static constexpr size_t kMax = 64;  // no number of a SAT text is longer
+    char data[kMax];
+    size_t size = 0;
+    std::string_view view() const { return {data, size}; }
+  };
   struct Pending {
     acis_Entity* owner;
     int slot;
@@ -120,7 +128,7 @@ class satParser {
   bool readHeader(int& result);
   bool readRecord();
   Token readToken();
-  bool readNumberText(std::string& text, bool real);
+  bool readNumberText(NumberText& text, bool real);
   bool readLongInteger(int64_t& value);
   bool readRawWord(std::string& word, bool acceptCutOff);
   int64_t numberCap() const;
