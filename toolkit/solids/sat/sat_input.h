@@ -34,6 +34,17 @@ class SatInput {
     --position_;
     --taken_;
   }
+  // The characters read ahead and not taken yet (none once the stream failed); take(n) takes
+  // the first n of them as n calls of get would.
+  std::string_view ahead() const {
+    return failed_ ? std::string_view() : std::string_view(buffer_ + position_, length_ - position_);
+  }
+  void take(size_t n) {
+    if (n == 0) return;
+    position_ += n;
+    taken_ += n;
+    canUnget_ = true;
+  }
   // Skips white space; the next character without taking it, or -1.
   int skipWhiteAndPeek();
   // From now on every read answers the end of the text.

@@ -163,6 +163,13 @@ bool satParser::readRawWord(std::string& word, bool acceptCutOff) {
   word.clear();
   if (input_.skipWhiteAndPeek() < 0) return false;
   for (;;) {
+    // The characters read ahead that belong to the word, then the next one as it comes.
+    const std::string_view ahead = input_.ahead();
+    size_t run = 0;
+    while (run < ahead.size() && word.size() + run < kMaxTokenBytes && !isWhite(static_cast<unsigned char>(ahead[run])))
+      ++run;
+    word.append(ahead.data(), run);
+    input_.take(run);
     const int c = input_.get();
     if (c < 0) return acceptCutOff && !input_.failed();
     if (isWhite(c)) return true;
