@@ -1,6 +1,7 @@
 #include "kit/modeler/acis_data.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "kit/db/core/database/database.h"
@@ -131,7 +132,12 @@ std::uint8_t qvAcisDecodeByte(std::uint8_t byte) {
 }
 
 void qvAcisDecodeBytes(std::uint8_t* bytes, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) bytes[i] = qvAcisDecodeByte(bytes[i]);
+  static const std::array<std::uint8_t, 256> kDecoded = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) table[std::size_t(byte)] = qvAcisDecodeByte(std::uint8_t(byte));
+    return table;
+  }();
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = kDecoded[bytes[i]];
 }
 
 QvMemoryStreamPtr qvReadDwgSatBlocks(QvDbDwgFiler* filer) {

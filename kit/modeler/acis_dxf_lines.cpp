@@ -93,22 +93,23 @@ void writeLines(QvDbDxfFiler* filer, QvModelerGeometry* body, std::uint32_t word
   }
 }
 
-// The narrow bytes of a value read from DXF.
-std::string narrowOf(const QvString& value) {
-  std::string bytes;
-  for (int i = 0; i < value.length(); ++i) {
-    const char16_t c = value.c_str()[i];
-    bytes.push_back(c <= 0xFF ? char(c) : '?');
-  }
-  return bytes;
+// Appends the narrow bytes of a value read from DXF.
+void appendNarrow(std::string& bytes, const QvString& value) {
+  const auto length = std::size_t(std::max(value.length(), 0));
+  const char16_t* wide = value.c_str();
+  const std::size_t at = bytes.size();
+  bytes.resize(at + length);
+  for (std::size_t i = 0; i < length; ++i) bytes[at + i] = wide[i] <= 0xFF ? char(wide[i]) : '?';
 }
 
 // Puts text read from one DXF line into stream as lines the writer gives back alike: a line
 // end left inside the value (a damaged file's) ends a line there, and empty lines, which the
 // writer never writes, are left out.
 void putLines(QvStreamBuf* stream, const std::string& text) {
+  const auto lineEnd = [](char c) { return c == '\r' || c == '\n'; };
   for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+    const auto from = text.begin() + std::ptrdiff_t(start);
+    const auto end = std::size_t(std::find_if(from, text.end(), lineEnd) - text.begin());
     if (end > start) {
       stream->putBytes(text.data() + start, std::uint32_t(end - start));
       stream->putByte('\n');
@@ -156,7 +157,7 @@ void qvReadDxfAcisLines(QvDbDxfFiler* filer, QvStreamBuf* stream, bool versionFi
     }
     QvString value;
     filer->readString(value);
-    pending += narrowOf(value);
+    appendNarrow(pending, value);
     open = code == kPieceGroup && pending.size() >= kPieceSize;
     if (!open) put();
   }

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/iconv_converter.h"
@@ -129,10 +132,16 @@ QvCodePageId qvResolveCodePageId(QvCodePageId id) {
   }
 }
 
-std::uint32_t qvThreadAnsiCodePage() {
+namespace {
+
+// The ANSI code page the locale settings name: the first of LC_ALL, LC_CTYPE and LANG that is
+// set and not empty, 1252 when none is or its language has none of its own. The locale text is
+// given back through source (null when none is set).
+std::uint32_t ansiCodePageOfEnvironment(const char*& source) {
   const char* locale = nullptr;
   for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"})
     if ((locale = std::getenv(variable)) != nullptr && *locale != 0) break;
+  source = locale;
   if (locale == nullptr) return 1252;
   struct Prefix {
     const char* text;
@@ -141,6 +150,44 @@ std::uint32_t qvThreadAnsiCodePage() {
   for (const Prefix& prefix : prefixes)
     if (std::strncmp(locale, prefix.text, std::strlen(prefix.text)) == 0) return prefix.codePage;
   return 1252;
+}
+
+// The answer worked out last in this thread, with the environment's entries as they stood then
+// and the locale text it came from. Setting or removing a variable puts another entry in the
+// list (or takes one out), so the same entries holding the same locale text give the same
+// answer without looking the three names up again, which would be done for every character of
+// a text otherwise.
+struct KnownAnsiCodePage {
+  std::vector<char*> entries;
+  const char* source = nullptr;
+  std::string sourceText;
+  std::uint32_t codePage = 0;
+
+  bool holds() const {
+    if (codePage == 0) return false;
+    char** entry = environ;
+    std::size_t count = 0;
+    if (entry != nullptr) {
+      for (; entry[count] != nullptr; ++count)
+        if (count >= entries.size() || entry[count] != entries[count]) return false;
+    }
+    return count == entries.size() && (source == nullptr || sourceText == source);
+  }
+  void workOut() {
+    entries.clear();
+    if (environ != nullptr)
+      for (char** entry = environ; *entry != nullptr; ++entry) entries.push_back(*entry);
+    codePage = ansiCodePageOfEnvironment(source);
+    sourceText = source == nullptr ? "" : source;
+  }
+};
+
+}  // namespace
+
+std::uint32_t qvThreadAnsiCodePage() {
+  thread_local KnownAnsiCodePage known;
+  if (!known.holds()) known.workOut();
+  return known.codePage;
 }
 
 std::uint32_t qvWindowsCodePage(QvCodePageId id) {

@@ -54,10 +54,15 @@ std::uint64_t QvMemoryStreamImpl::reserve(std::uint64_t size) {
 }
 
 std::size_t QvMemoryStreamImpl::pageIndexOf(std::uint64_t position) const {
+  if (lastPage_ < pages_.size()) {
+    const Page* page = pages_[lastPage_];
+    if (position >= page->start && position - page->start < page->size) return lastPage_;
+  }
   if (position >= capacity()) return pages_.size();
   auto after = std::upper_bound(pages_.begin(), pages_.end(), position,
                                 [](std::uint64_t p, const Page* page) { return p < page->start; });
-  return std::size_t(after - pages_.begin()) - 1;
+  lastPage_ = std::size_t(after - pages_.begin()) - 1;
+  return lastPage_;
 }
 
 std::uint8_t* QvMemoryStreamImpl::pageData(std::uint64_t position) const {
@@ -81,8 +86,9 @@ std::uint64_t QvMemoryStreamImpl::seek(std::int64_t offset, int origin) {
 
 std::uint8_t QvMemoryStreamImpl::getByte() {
   if (position_ >= end_) qvRaise(eQvUnexpectedEof);
-  std::uint8_t value = 0;
-  getBytes(&value, 1);
+  Page* page = pages_[pageIndexOf(position_)];
+  const std::uint8_t value = page->data()[position_ - page->start];
+  ++position_;
   return value;
 }
 

@@ -17,6 +17,7 @@ class QvMemoryStreamImpl : public QvMemoryStream {
   QvString fileName() override;
   std::uint64_t position() override { return position_; }
   std::uint64_t length() override { return end_; }
+  bool isEof() override { return position_ >= end_; }
   void truncate() override;
   void rewind() override;
   std::uint64_t seek(std::int64_t offset, int origin) override;
@@ -41,11 +42,13 @@ class QvMemoryStreamImpl : public QvMemoryStream {
   };
   void appendPage();
   std::uint64_t capacity() const;
-  // The index of the page holding position (the page count at the capacity).
+  // The index of the page holding position (the page count at the capacity); the page found
+  // last is tried first, since reads and writes mostly go on where they were.
   std::size_t pageIndexOf(std::uint64_t position) const;
 
   std::vector<Page*> pages_;
   std::uint64_t position_ = 0;
   std::uint64_t end_ = 0;
   std::uint32_t pageSize_;
+  mutable std::size_t lastPage_ = 0;
 };

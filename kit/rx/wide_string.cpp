@@ -55,10 +55,19 @@ QvStringData* newRecordWith(char16_t* text, std::int32_t count, const QvAnsiStri
       QvStringData{{1}, count, count, text, narrow ? *narrow : QvAnsiString(), narrow != nullptr};
 }
 
-// A private record of count units (terminated at count, contents not set).
+// The units a record made with them carries in its own block, just after it.
+char16_t* unitsInBlock(QvStringData* data) { return reinterpret_cast<char16_t*>(data + 1); }
+
+// A private record of count units (terminated at count, contents not set), the units in the
+// record's own block; the bytes of the units alone are held to the limit a buffer has.
 QvStringData* newRecord(std::int64_t count) {
-  char16_t* text = newWideBuffer(count);
-  return newRecordWith(text, std::int32_t(count), nullptr);
+  const std::size_t unitBytes = wideBytes(count);
+  void* block = qvMemAlloc(sizeof(QvStringData) + unitBytes);
+  if (block == nullptr) qvRaise(eQvOutOfMemory);
+  auto* data = new (block) QvStringData{{1}, std::int32_t(count), std::int32_t(count), nullptr, QvAnsiString(), false};
+  data->wideText = unitsInBlock(data);
+  data->wideText[count] = 0;
+  return data;
 }
 
 QvStringData* newRecord(const char16_t* units, std::int64_t count) {
@@ -76,7 +85,7 @@ QvStringData* newNarrowRecord(const QvAnsiString& narrow) {
 
 void releaseRecord(QvStringData* data) {
   if (isEmptyRecord(data) || data->refCount.fetch_sub(1) > 1) return;
-  qvMemFree(data->wideText);
+  if (data->wideText != unitsInBlock(data)) qvMemFree(data->wideText);
   data->~QvStringData();
   qvMemFree(data);
 }

@@ -57,6 +57,9 @@ class Entity : public BaseObject, public virtual QvIBrEntity {
   virtual void resolveReferences(bool collect);
   virtual bool isBody() const { return false; }
   virtual Attrib* asAttrib() { return nullptr; }
+  // Forgets the record's number in the model's face, edge or vertex table; records of other
+  // kinds have none.
+  virtual void clearSubentityIndex() {}
 
   std::int32_t recordIndex() const { return recordIndex_; }
   void setRecordIndex(std::int32_t index) { recordIndex_ = index; }

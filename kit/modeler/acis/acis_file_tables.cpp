@@ -69,9 +69,7 @@ void File::rebuildIndexTables() {
   edgeTable_.clear();
   vertexTable_.clear();
   for (const auto& entity : entities_) {
-    if (auto* face = dynamic_cast<Face*>(entity.get())) face->setSubentityIndex(0);
-    if (auto* edge = dynamic_cast<Edge*>(entity.get())) edge->setSubentityIndex(0);
-    if (auto* vertex = dynamic_cast<Vertex*>(entity.get())) vertex->setSubentityIndex(0);
+    if (entity != nullptr) entity->clearSubentityIndex();
   }
   auto* body = dynamic_cast<Body*>(firstBody());
   if (body == nullptr) {

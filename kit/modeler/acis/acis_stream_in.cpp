@@ -73,7 +73,7 @@ class SatStreamIn : public StreamIn {
   std::string readLiteral() override { return text_.readLiteral(); }
   std::string readIdentifier() override { return text_.word(TextTokens::kKeywordWord); }
   Pointer readPointer() override { return text_.readPointer(); }
-  std::int32_t readRecordNumber() override;
+  std::int32_t readRecordNumber() override { return text_.readRecordNumber(); }
   QvGeVector3d readVector() override { return text_.readVector(); }
   void readLogical(Logical& logical) override { text_.readLogical(logical); }
   void readEnum(Enum::Base& value) override { text_.readEnum(value, version()); }
@@ -92,24 +92,6 @@ class SatStreamIn : public StreamIn {
 
   TextTokens text_;
 };
-
-std::int32_t SatStreamIn::readRecordNumber() {
-  if (text_.peekNonBlank() != '-') return -1;
-  text_.get();
-  std::string word;
-  for (int c = text_.get(); c >= 0; c = text_.get()) {
-    if (isSatBlank(c)) {
-      text_.putBack();
-      break;
-    }
-    if (word.size() == TextTokens::kNumberWord) raise(ErrorCode::kBadToken);
-    word.push_back(char(c));
-  }
-  if (word.empty()) raise(ErrorCode::kBadToken);
-  if (word.find_first_not_of("0123456789") == std::string::npos && word.size() <= 9) return std::stoi(word);
-  stream_.seek(-std::int64_t(word.size()), kQvSeekFromCurrent);
-  return -1;
-}
 
 void SatStreamIn::readValueList(ValueList& items) {
   for (int next = text_.peekNonBlank(); next >= 0 && next != '#'; next = text_.peekNonBlank()) readValueItem(items, next);

@@ -1,7 +1,9 @@
 // The composite tokens of both writers and the SAT writer.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_sat_writer.h"
@@ -111,9 +113,16 @@ StreamOut& SatStreamOut::put(std::string_view bytes) {
   return *this;
 }
 
+// A word and its blank, put as one piece when it is short.
 StreamOut& SatStreamOut::word(std::string_view text) {
-  put(text);
-  return put(" ");
+  char piece[64];
+  if (text.size() >= sizeof piece) {
+    put(text);
+    return put(" ");
+  }
+  std::memcpy(piece, text.data(), text.size());
+  piece[text.size()] = ' ';
+  return put({piece, text.size() + 1});
 }
 
 StreamOut& SatStreamOut::writeIdentifier(std::string_view name) {
@@ -123,7 +132,11 @@ StreamOut& SatStreamOut::writeIdentifier(std::string_view name) {
   return word(name);
 }
 
-StreamOut& SatStreamOut::writeLong(std::int32_t value) { return word(std::to_string(value)); }
+StreamOut& SatStreamOut::writeLong(std::int32_t value) {
+  char digits[16];
+  const auto written = std::to_chars(digits, digits + sizeof digits, value);
+  return word({digits, std::size_t(written.ptr - digits)});
+}
 
 StreamOut& SatStreamOut::writeDouble(double value) { return word(satDoubleText(value, integerTolerance())); }
 

@@ -1,87 +1,186 @@
 #include "kit/modeler/acis/acis_text_tokens.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/rx/real_digits.h"
 
 namespace ACIS {
 
-int TextTokens::get() {
-  if (limit_ != std::numeric_limits<std::uint64_t>::max() && stream_.position() >= limit_) return -1;
-  if (stream_.isEof()) return -1;
-  return stream_.getByte();
+// One public read: takes the stream's position when the outermost read starts and leaves the
+// stream at the reading position when it ends, thrown out of or not.
+class TextTokens::Reading {
+ public:
+  explicit Reading(TextTokens& tokens) : tokens_(tokens), outer_(tokens.depth_++ == 0) {
+    if (!outer_) return;
+    tokens_.at_ = start_ = tokens_.stream_.position();
+    tokens_.moved_ = false;
+  }
+  ~Reading() {
+    --tokens_.depth_;
+    if (outer_ && (tokens_.moved_ || tokens_.at_ != start_)) {
+      tokens_.stream_.seek(std::int64_t(tokens_.at_), kQvSeekFromStart);
+    }
+  }
+  Reading(const Reading&) = delete;
+  Reading& operator=(const Reading&) = delete;
+
+ private:
+  TextTokens& tokens_;
+  bool outer_;
+  std::uint64_t start_ = 0;
+};
+
+int TextTokens::next() {
+  if (at_ >= limit_) return -1;
+  const std::uint64_t offset = at_ - windowStart_;
+  if (offset < windowSize_) {
+    ++at_;
+    return static_cast<unsigned char>(window_[offset]);
+  }
+  return fill();
 }
 
-int TextTokens::peekNonBlank() {
-  int c = get();
-  while (isSatBlank(c)) c = get();
-  if (c >= 0) putBack();
+// Reads the window again from the reading position, then takes its first byte.
+int TextTokens::fill() {
+  const std::uint64_t length = stream_.length();
+  if (at_ >= length) return -1;
+  const auto count = std::uint32_t(std::min<std::uint64_t>(kWindow, length - at_));
+  stream_.seek(std::int64_t(at_), kQvSeekFromStart);
+  moved_ = true;
+  windowStart_ = at_;
+  windowSize_ = 0;
+  stream_.getBytes(window_, count);
+  windowSize_ = count;
+  ++at_;
+  return static_cast<unsigned char>(window_[0]);
+}
+
+int TextTokens::get() {
+  Reading reading(*this);
+  return next();
+}
+
+int TextTokens::peekNonBlankHere() {
+  int c = next();
+  while (isSatBlank(c)) c = next();
+  if (c >= 0) back();
   return c;
 }
 
-std::string TextTokens::word(std::size_t max) {
-  std::string text;
-  int c = get();
-  while (isSatBlank(c)) c = get();
+int TextTokens::peekNonBlank() {
+  Reading reading(*this);
+  return peekNonBlankHere();
+}
+
+std::string_view TextTokens::wordHere(std::size_t max) {
+  std::size_t size = 0;
+  int c = next();
+  while (isSatBlank(c)) c = next();
   while (c >= 0 && !isSatBlank(c)) {
-    if (text.size() == max) raise(ErrorCode::kBadToken);
-    text.push_back(char(c));
-    c = get();
+    if (size == max) raise(ErrorCode::kBadToken);
+    word_[size++] = char(c);
+    c = next();
   }
-  return text;
+  word_[size] = '\0';
+  return {word_, size};
+}
+
+std::string TextTokens::word(std::size_t max) {
+  Reading reading(*this);
+  return std::string(wordHere(max));
 }
 
 // An integer word is an optional sign and decimal digits, nothing else; a value beyond 32
 // bits is held at the nearest end.
-std::int32_t TextTokens::readLong() {
-  const std::string text = word(kNumberWord);
+std::int32_t TextTokens::longHere() {
+  const std::string_view text = wordHere(kNumberWord);
   const std::size_t digits = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
   if (digits == text.size()) raise(ErrorCode::kBadToken);
+  constexpr long long kHeld = 1LL << 40;  // beyond 32 bits either way
+  long long value = 0;
   for (std::size_t i = digits; i < text.size(); ++i) {
     if (text[i] < '0' || text[i] > '9') raise(ErrorCode::kBadToken);
+    value = std::min(value * 10 + (text[i] - '0'), kHeld);
   }
-  const long long value = std::strtoll(text.c_str(), nullptr, 10);
+  if (text[0] == '-') value = -value;
   if (value > INT32_MAX) return INT32_MAX;
   if (value < INT32_MIN) return INT32_MIN;
   return std::int32_t(value);
 }
 
+std::int32_t TextTokens::readLong() {
+  Reading reading(*this);
+  return longHere();
+}
+
 // A real word is one finite decimal number with nothing after it.
 double TextTokens::readDouble() {
-  const std::string text = word(kRealWord);
+  Reading reading(*this);
+  const std::string_view text = wordHere(kRealWord);
   const char* end = nullptr;
-  const double value = qvTextToReal(text.c_str(), &end);
-  if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value)) {
+  const double value = qvTextToReal(text.data(), &end);
+  if (text.empty() || end != text.data() + text.size() || !std::isfinite(value)) {
     raise(ErrorCode::kBadToken);
   }
   return value;
 }
 
+std::int32_t TextTokens::readRecordNumber() {
+  Reading reading(*this);
+  if (peekNonBlankHere() != '-') return -1;
+  next();
+  const std::uint64_t start = at_;
+  std::size_t size = 0;
+  bool digits = true;
+  std::int32_t value = 0;
+  for (int c = next(); c >= 0; c = next()) {
+    if (isSatBlank(c)) {
+      back();
+      break;
+    }
+    if (size == kNumberWord) raise(ErrorCode::kBadToken);
+    ++size;
+    digits = digits && c >= '0' && c <= '9';
+    if (digits && size <= 9) value = value * 10 + (c - '0');
+  }
+  if (size == 0) raise(ErrorCode::kBadToken);
+  if (digits && size <= 9) return value;
+  at_ = start;
+  return -1;
+}
+
 std::string TextTokens::readCountedString(std::int32_t version) {
+  Reading reading(*this);
   if (version >= 700) {
-    if (peekNonBlank() == '@') get();
+    if (peekNonBlankHere() == '@') next();
   }
   return countedStringBody();
 }
 
 std::string TextTokens::countedStringBody() {
-  const std::int32_t length = readLong();
-  const std::uint64_t at = stream_.position();
+  Reading reading(*this);
+  const std::int32_t length = longHere();
   const std::uint64_t end = limit_ != std::numeric_limits<std::uint64_t>::max() ? limit_ : stream_.length();
   // A length the data cannot hold is refused before anything is sized.
-  if (length < 0 || at > end || std::uint64_t(length) > end - at) raise(ErrorCode::kCannotInterpret);
+  if (length < 0 || at_ > end || std::uint64_t(length) > end - at_) raise(ErrorCode::kCannotInterpret);
   std::string text(std::size_t(length), '\0');
-  if (length > 0) stream_.getBytes(text.data(), std::uint32_t(length));
+  if (length > 0) {
+    stream_.seek(std::int64_t(at_), kQvSeekFromStart);
+    moved_ = true;
+    stream_.getBytes(text.data(), std::uint32_t(length));
+    at_ += std::uint64_t(length);
+  }
   return text;
 }
 
 std::string TextTokens::readLiteral() {
+  Reading reading(*this);
   std::string text;
-  for (int c = get(); c >= 0; c = get()) {
+  for (int c = next(); c >= 0; c = next()) {
     if (isSatBlank(c) || c == '#') {
-      putBack();
+      back();
       break;
     }
     text.push_back(char(c));
@@ -90,24 +189,28 @@ std::string TextTokens::readLiteral() {
 }
 
 Pointer TextTokens::readPointer() {
-  if (peekNonBlank() != '$') raise(ErrorCode::kBadToken);
-  get();
-  return Pointer::unresolved(readLong());
+  Reading reading(*this);
+  if (peekNonBlankHere() != '$') raise(ErrorCode::kBadToken);
+  next();
+  return Pointer::unresolved(longHere());
 }
 
 void TextTokens::readLogical(Logical& logical) {
-  if (!logical.parse(word(kKeywordWord))) raise(ErrorCode::kBadToken);
+  Reading reading(*this);
+  if (!logical.parse(wordHere(kKeywordWord))) raise(ErrorCode::kBadToken);
 }
 
 void TextTokens::readEnum(Enum::Base& value, std::int32_t version) {
+  Reading reading(*this);
   if (version < 106) {
-    value.setValue(readLong());
+    value.setValue(longHere());
   } else {
-    value.setByName(word(kKeywordWord));
+    value.setByName(wordHere(kKeywordWord));
   }
 }
 
 QvGeVector3d TextTokens::readVector() {
+  Reading reading(*this);
   QvGeVector3d vector;
   vector.x = readDouble();
   vector.y = readDouble();
@@ -116,12 +219,14 @@ QvGeVector3d TextTokens::readVector() {
 }
 
 void TextTokens::expect(char wanted) {
-  if (peekNonBlank() != static_cast<unsigned char>(wanted)) raise(ErrorCode::kBadToken);
-  get();
+  Reading reading(*this);
+  if (peekNonBlankHere() != static_cast<unsigned char>(wanted)) raise(ErrorCode::kBadToken);
+  next();
 }
 
 void TextTokens::skipPast(char wanted) {
-  for (int c = get(); c != static_cast<unsigned char>(wanted); c = get()) {
+  Reading reading(*this);
+  for (int c = next(); c != static_cast<unsigned char>(wanted); c = next()) {
     if (c < 0) raise(ErrorCode::kBadToken);
   }
 }

@@ -2,11 +2,15 @@
 // words; a character is put back by stepping the stream back one byte. The end of the stream,
 // or a limit (the end of a SAB text block), reads as the end of the words: a word stops there,
 // and a token that needs more fails with code 2.
+// The bytes are read ahead into a window of the reader's own, so the stream's bytes must not
+// change while they are read through it; after every token the stream stands just past what
+// the token took, as if it had been read byte by byte.
 #pragma once
 
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "kit/modeler/acis/acis_keywords.h"
 #include "kit/modeler/acis/acis_stream.h"
@@ -35,6 +39,9 @@ class TextTokens {
   // A word after blanks, up to the first blank (consumed) or the limit; code 2 when it runs
   // past max characters.
   std::string word(std::size_t max);
+  // A record's "-n" number: -1 when the next word is not "-" and digits (at most 9), in which
+  // case that word (after its "-") is left unread.
+  std::int32_t readRecordNumber();
 
   std::int32_t readLong();
   double readDouble();
@@ -52,8 +59,27 @@ class TextTokens {
   void skipPast(char wanted);
 
  private:
+  static constexpr std::size_t kWindow = 4096;
+  class Reading;
+
+  // The byte at the reading position, taken; -1 at the limit or the end.
+  int next();
+  void back() { --at_; }
+  int fill();
+  int peekNonBlankHere();
+  // A word after blanks, held in word_ (and ended there by a zero byte) until the next word.
+  std::string_view wordHere(std::size_t max);
+  std::int32_t longHere();
+
   QvStreamBuf& stream_;
   std::uint64_t limit_ = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t at_ = 0;  // the reading position while a token is read
+  std::uint64_t windowStart_ = 0;
+  std::size_t windowSize_ = 0;
+  int depth_ = 0;
+  bool moved_ = false;  // the stream was moved away from at_ while reading
+  char window_[kWindow];
+  char word_[kKeywordWord + 1];
 };
 
 }  // namespace ACIS

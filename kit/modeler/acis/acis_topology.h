@@ -168,6 +168,7 @@ class Face : public TopologyRecord, public QvIBrFace {
     return numberedSubentity(1, subentityIndex_, kind, index);
   }
   void setSubentityIndex(std::int32_t index) { subentityIndex_ = index; }
+  void clearSubentityIndex() override { subentityIndex_ = 0; }
 
   // The parameter ranges that bound the face's plane for drawing (acis_face_ranges.cpp),
   // worked out from the boundary on first demand and kept: the span of the boundary's
@@ -292,6 +293,7 @@ class Vertex : public TopologyRecord, public QvIBrVertex {
     return numberedSubentity(3, subentityIndex_, kind, index);
   }
   void setSubentityIndex(std::int32_t index) { subentityIndex_ = index; }
+  void clearSubentityIndex() override { subentityIndex_ = 0; }
   void nextEdge(QvIBrEntity* start, QvIBrEntity*& iterator) override;
   void nextLoop(QvIBrEntity* start, QvIBrEntity*& iterator) override;
   bool parameterOnLoopFace(QvGePoint2d& out, QvIBrLoop* loop) override;
@@ -358,6 +360,7 @@ class Edge : public TopologyRecord, public QvIBrEdge {
     return numberedSubentity(2, subentityIndex_, kind, index);
   }
   void setSubentityIndex(std::int32_t index) { subentityIndex_ = index; }
+  void clearSubentityIndex() override { subentityIndex_ = 0; }
 
   // The B-rep side (acis_topology_brep.cpp). The curve is the whole curve when the two
   // vertices coincide (within the kit's default tolerance), else it runs between them.

@@ -112,8 +112,9 @@ TEST_F(AcisDataTest, DataTheModelerRefusesIsKeptWhole) {
 class MemoryExhaustingStream : public QvFlatMemStream {
  public:
   explicit MemoryExhaustingStream(std::string& text) : QvFlatMemStream(text.data(), text.size(), 0) {}
+  // Any read that reaches past byte 8 runs out of memory, a byte at a time or a block.
   void getBytes(void* destination, std::uint32_t count) override {
-    if (position() > 8) throw std::bad_alloc();
+    if (position() + count > 9) throw std::bad_alloc();
     QvFlatMemStream::getBytes(destination, count);
   }
   std::uint8_t getByte() override {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 
 #include "kit/rx/code_page_table.h"
@@ -200,6 +202,40 @@ TEST(CodePages, IdsAboveTheTableAndTheThreadCodePageFollowTheLocale) {
   EXPECT_EQ(qvWindowsCodePage(1), 932u);
   EXPECT_EQ(qvWindowsCodePage(43), 932u);
   EXPECT_EQ(qvWindowsCodePage(30), 1252u);
+}
+
+// The thread's code page is kept between questions, so each change of the locale settings
+// must show at the next question: a value set over another, the first name unset or emptied so
+// a later one counts, a variable added, and a putenv text edited in place.
+TEST(CodePages, TheThreadCodePageFollowsEveryChangeOfTheLocaleSettings) {
+  ScopedEnvironment all("LC_ALL", "C"), type("LC_CTYPE", "C"), lang("LANG", "C");
+  static char edited[] = "LC_ALL=ja_JP.UTF-8";
+  const struct {
+    const char* step;
+    std::function<void()> change;
+    std::uint32_t codePage;
+  } steps[] = {
+      {"C", [] {}, 1252},
+      {"LC_ALL over it", [] { setenv("LC_ALL", "ru_RU.UTF-8", 1); }, 1251},
+      {"LC_ALL again", [] { setenv("LC_ALL", "ko_KR.UTF-8", 1); }, 949},
+      {"LC_ALL back", [] { setenv("LC_ALL", "ru_RU.UTF-8", 1); }, 1251},
+      {"LC_ALL unset", [] { unsetenv("LC_ALL"); }, 1252},
+      {"LC_CTYPE set", [] { setenv("LC_CTYPE", "zh_CN.GB2312", 1); }, 936},
+      {"LC_CTYPE empty", [] { setenv("LC_CTYPE", "", 1); }, 1252},
+      {"LANG set", [] { setenv("LANG", "zh_TW.Big5", 1); }, 950},
+      {"putenv", [] {
+         std::memcpy(edited + 7, "ja", 2);
+         putenv(edited);
+       }, 932},
+      {"edited in place", [] { std::memcpy(edited + 7, "ru", 2); }, 1251},
+      {"LC_ALL set after putenv", [] { setenv("LC_ALL", "C", 1); }, 1252},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.step);
+    step.change();
+    for (int round = 0; round < 3; ++round) EXPECT_EQ(qvThreadAnsiCodePage(), step.codePage);
+    EXPECT_EQ(qvWindowsCodePage(1), step.codePage);
+  }
 }
 
 TEST(CodePages, OneCharacterAnswersHoldWhenAskedAgainAndFollowTheLocale) {

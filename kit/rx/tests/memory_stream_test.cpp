@@ -120,6 +120,40 @@ TEST(MemoryStream, WritesAnywhereMatchAPlainArray) {
   EXPECT_EQ(all, model);
 }
 
+// Single bytes read in every order over pages of mixed sizes, before and after the stream is
+// cut and grown again, are the bytes written: the page a read starts from is never one left
+// over from an earlier read.
+TEST(MemoryStream, SingleBytesInAnyOrderOverPagesOfMixedSizesMatchAPlainArray) {
+  auto stream = QvSmartPtr<QvMemoryStreamImpl>::adopt(
+      static_cast<QvMemoryStreamImpl*>(QvMemoryStream::newStream(3).detach()));
+  std::vector<std::uint8_t> model;
+  const auto append = [&](std::uint32_t pageSize, std::size_t count) {
+    stream->setPageDataSize(pageSize);
+    stream->seek(0, kQvSeekFromEnd);
+    const std::vector<std::uint8_t> bytes = countingBytes(model.size() + count);
+    stream->putBytes(bytes.data() + model.size(), std::uint32_t(count));
+    model.insert(model.end(), bytes.begin() + std::ptrdiff_t(model.size()), bytes.end());
+  };
+  const auto expectReads = [&] {
+    const std::size_t n = model.size();
+    for (std::size_t i = 0; i < 3 * n; ++i) {
+      const std::size_t at = i < n ? i : i < 2 * n ? 2 * n - 1 - i : (i * 7) % n;
+      stream->seek(std::int64_t(at), kQvSeekFromStart);
+      ASSERT_EQ(stream->getByte(), model[at]) << "byte " << at;
+      ASSERT_EQ(stream->position(), at + 1);
+    }
+  };
+  append(3, 10);
+  append(5, 12);
+  append(1, 4);
+  expectReads();
+  stream->seek(11, kQvSeekFromStart);
+  stream->truncate();
+  model.resize(11);
+  append(4, 9);
+  expectReads();
+}
+
 TEST(MemoryStream, TruncateDropsThePagesAfterThePosition) {
   auto stream = filledStream(4, 10);
   stream->seek(5, kQvSeekFromStart);

@@ -155,10 +155,15 @@ TEST(WideString, BuffersKeepTheirTextAndRefuseLengthsOutsideThem) {
 TEST(WideString, ExhaustedMemoryLeavesTheStringAsItWas) {
   QvString text(u"abc");
   const QvString copy = text;
-  for (int skip = 0; skip < 2; ++skip) {
+  // Each allocation the append makes fails in turn, until one run makes fewer.
+  int skip = 0;
+  for (;; ++skip) {
+    QvString appended = text;
     QvFailingAllocation fail(skip);
-    EXPECT_EQ(qvCodeThrownBy([&] { text.appendWide(u"def"); }), 9u);
+    if (qvCodeThrownBy([&] { appended.appendWide(u"def"); }) != 9u) break;
+    EXPECT_EQ(appended, u"abc");
   }
+  EXPECT_GT(skip, 0);
   {
     QvFailingAllocation fail;
     EXPECT_EQ(qvCodeThrownBy([&] { text.setCharAt(0, u'x'); }), 9u);

@@ -13,30 +13,20 @@ SatReadText satTextReader(std::string_view text, size_t chunk) {
   };
 }
 
-int SatInput::get() {
+int SatInput::getSlowly() {
   if (failed_) return -1;
-  if (pushedBack_) {
-    pushedBack_ = false;
-    ++taken_;
-    return last_;
-  }
-  if (position_ == length_) {
-    if (ended_) return last_ = -1;
+  if (!ended_) {
     length_ = read_ ? std::min(read_(buffer_, kRefill), kRefill) : 0;
     position_ = 0;
-    if (length_ == 0) {
-      ended_ = true;
-      return last_ = -1;
-    }
+    ended_ = length_ == 0;
+  }
+  if (ended_) {
+    canUnget_ = false;
+    return -1;
   }
   ++taken_;
-  return last_ = static_cast<unsigned char>(buffer_[position_++]);
-}
-
-void SatInput::unget() {
-  if (last_ < 0 || pushedBack_) return;
-  pushedBack_ = true;
-  --taken_;
+  canUnget_ = true;
+  return static_cast<unsigned char>(buffer_[position_++]);
 }
 
 int SatInput::skipWhiteAndPeek() {

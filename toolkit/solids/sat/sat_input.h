@@ -1,5 +1,6 @@
 // The character stream the SAT parser reads: refilled 512 bytes at a time from a read
-// procedure, with one character of put-back that survives a refill.
+// procedure, with one character of put-back (the character taken last is always still in the
+// buffer, since a refill happens only to take the next one).
 #pragma once
 
 #include <cstddef>
@@ -20,9 +21,30 @@ class SatInput {
   explicit SatInput(SatReadText read) : read_(std::move(read)) {}
 
   // The next character (0 .. 255), or -1 at the end of the text or once the stream failed.
-  int get();
+  int get() {
+    if (failed_ || position_ == length_) return getSlowly();
+    ++taken_;
+    canUnget_ = true;
+    return static_cast<unsigned char>(buffer_[position_++]);
+  }
   // Puts the character get returned last back (once; nothing after -1).
-  void unget();
+  void unget() {
+    if (!canUnget_) return;
+    canUnget_ = false;
+    --position_;
+    --taken_;
+  }
+  // The characters read ahead and not taken yet (none once the stream failed); take(n) takes
+  // the first n of them as n calls of get would.
+  std::string_view ahead() const {
+    return failed_ ? std::string_view() : std::string_view(buffer_ + position_, length_ - position_);
+  }
+  void take(size_t n) {
+    if (n == 0) return;
+    position_ += n;
+    taken_ += n;
+    canUnget_ = true;
+  }
   // Skips white space; the next character without taking it, or -1.
   int skipWhiteAndPeek();
   // From now on every read answers the end of the text.
@@ -32,9 +54,11 @@ class SatInput {
   size_t bytesRead() const { return taken_; }
 
  private:
+  // get at the end of the buffer or once the stream failed.
+  int getSlowly();
+
   SatReadText read_;
   char buffer_[kRefill];
   size_t position_ = 0, length_ = 0, taken_ = 0;
-  int last_ = -1;
-  bool pushedBack_ = false, ended_ = false, failed_ = false;
+  bool canUnget_ = false, ended_ = false, failed_ = false;
 };

@@ -28,7 +28,7 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 
 // The number of a text readNumberText collected (a leading "+" allowed), in the classic form.
 template <class T>
-std::from_chars_result parseNumber(const std::string& text, T& value) {
+std::from_chars_result parseNumber(std::string_view text, T& value) {
   const char* first = text.data() + (text[0] == '+' ? 1 : 0);
   return std::from_chars(first, text.data() + text.size(), value);
 }
@@ -163,6 +163,13 @@ bool satParser::readRawWord(std::string& word, bool acceptCutOff) {
   word.clear();
   if (input_.skipWhiteAndPeek() < 0) return false;
   for (;;) {
+    // The characters read ahead that belong to the word, then the next one as it comes.
+    const std::string_view ahead = input_.ahead();
+    size_t run = 0;
+    while (run < ahead.size() && word.size() + run < kMaxTokenBytes && !isWhite(static_cast<unsigned char>(ahead[run])))
+      ++run;
+    word.append(ahead.data(), run);
+    input_.take(run);
     const int c = input_.get();
     if (c < 0) return acceptCutOff && !input_.failed();
     if (isWhite(c)) return true;
@@ -177,18 +184,18 @@ bool satParser::readRawWord(std::string& word, bool acceptCutOff) {
 
 bool satParser::readWord(std::string& word) { return readRawWord(word, true); }
 
-bool satParser::readNumberText(std::string& text, bool real) {
-  text.clear();
+bool satParser::readNumberText(NumberText& text) {
+  text.size = 0;
   input_.skipWhiteAndPeek();
   auto take = [&](auto accept) {
     int c;
     while ((c = input_.get()) >= 0 && accept(c)) {
-      if (text.size() == 64) {  // no number of a SAT text is this long
+      if (text.size == NumberText::kMax) {
         error("Number longer than 64 characters");
         input_.fail();
         return;
       }
-      text.push_back(static_cast<char>(c));
+      text.data[text.size++] = static_cast<char>(c);
     }
     input_.unget();
   };
@@ -199,7 +206,7 @@ bool satParser::readNumberText(std::string& text, bool real) {
     sign = false;
     return digit(c) && (digits = true);
   });
-  if (real && !input_.failed()) {
+  if (!input_.failed()) {
     bool point = true, exponent = true, exponentSign = false;
     take([&](int c) {
       if (digit(c)) {
@@ -223,11 +230,39 @@ bool satParser::readNumberText(std::string& text, bool real) {
   return true;
 }
 
+// An optional sign and decimal digits, taken as they come: a value beyond 64 bits is held at
+// the nearest end.
 bool satParser::readLongInteger(int64_t& value) {
-  std::string text;
-  if (!readNumberText(text, false)) return false;
-  if (parseNumber(text, value).ec == std::errc::result_out_of_range) value = text[0] == '-' ? std::numeric_limits<int64_t>::min()
-                                                                       : std::numeric_limits<int64_t>::max();
+  input_.skipWhiteAndPeek();
+  size_t size = 0;
+  int c = input_.get();
+  const bool negative = c == '-';
+  if (c == '-' || c == '+') {
+    ++size;
+    c = input_.get();
+  }
+  const uint64_t limit = negative ? uint64_t(1) << 63 : (uint64_t(1) << 63) - 1;
+  uint64_t magnitude = 0;
+  bool digits = false, beyond = false;
+  for (; c >= '0' && c <= '9'; c = input_.get()) {
+    if (size == NumberText::kMax) {
+      error("Number longer than 64 characters");
+      input_.fail();
+      return false;
+    }
+    ++size;
+    digits = true;
+    const auto digit = static_cast<uint64_t>(c - '0');
+    if (magnitude > (limit - digit) / 10) beyond = true;
+    else magnitude = magnitude * 10 + digit;
+  }
+  input_.unget();
+  if (!digits) {
+    input_.fail();
+    return false;
+  }
+  if (beyond) value = negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+  else value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
   return true;
 }
 
@@ -243,10 +278,10 @@ bool satParser::readInteger(int& value) {
 }
 
 bool satParser::readDouble(double& value) {
-  std::string text;
-  if (!readNumberText(text, true)) return false;
-  const auto [end, status] = parseNumber(text, value);
-  if (status != std::errc() || end != text.data() + text.size()) {
+  NumberText text;
+  if (!readNumberText(text)) return false;
+  const auto [end, status] = parseNumber(text.view(), value);
+  if (status != std::errc() || end != text.data + text.size) {
     input_.fail();
     return false;
   }
@@ -289,7 +324,7 @@ bool satParser::readPointers(acis_Entity* owner, int firstSlot, int count) {
     } else if (acis_Entity* target = entity(static_cast<int>(token.number)); target != nullptr) {
       setPointer(owner, slot, target);
     } else {
-      pending_[token.number].push_back({owner, slot});
+      pending_.push_back({token.number, owner, slot});
     }
   }
   return true;
@@ -301,11 +336,20 @@ void satParser::setPointer(acis_Entity* owner, int slot, acis_Entity* target) {
         owner->typeName() + ") names a " + target->typeName() + "; left empty");
 }
 
+// By record number, and the fields naming one record from the last read to the first.
 void satParser::resolvePending() {
-  for (auto& [number, list] : pending_) {
-    acis_Entity* target = entity(static_cast<int>(number));
-    if (target == nullptr) continue;
-    for (auto it = list.rbegin(); it != list.rend(); ++it) setPointer(it->owner, it->slot, target);
+  std::stable_sort(pending_.begin(), pending_.end(),
+                   [](const Pending& a, const Pending& b) { return a.number < b.number; });
+  for (auto first = pending_.begin(); first != pending_.end();) {
+    auto last = first;
+    while (last != pending_.end() && last->number == first->number) ++last;
+    if (acis_Entity* target = entity(static_cast<int>(first->number)); target != nullptr) {
+      for (auto it = last; it != first;) {
+        --it;
+        setPointer(it->owner, it->slot, target);
+      }
+    }
+    first = last;
   }
   pending_.clear();
 }

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/solids/sat/sat_diagnostics.h"
@@ -112,7 +112,16 @@ class satParser {
     int64_t number = 0;
     std::string text;
   };
+  // The characters of one real, held without allocating.
+  struct NumberText {
+    static constexpr size_t kMax = 64;  // no number of a SAT text is longer
+    char data[kMax];
+    size_t size = 0;
+    std::string_view view() const { return {data, size}; }
+  };
+  // A pointer field naming a record not read yet.
   struct Pending {
+    int64_t number;
     acis_Entity* owner;
     int slot;
   };
@@ -120,7 +129,8 @@ class satParser {
   bool readHeader(int& result);
   bool readRecord();
   Token readToken();
-  bool readNumberText(std::string& text, bool real);
+  // The characters of a real: a sign, digits, a point and an exponent, as far as they form one.
+  bool readNumberText(NumberText& text);
   bool readLongInteger(int64_t& value);
   bool readRawWord(std::string& word, bool acceptCutOff);
   int64_t numberCap() const;
@@ -141,7 +151,7 @@ class satParser {
   bool subtypeUnclosed_ = false;
   std::vector<std::unique_ptr<acis_Entity>> entities_;
   std::vector<std::unique_ptr<acis_Entity>> duplicates_;
-  std::map<int64_t, std::vector<Pending>> pending_;
+  std::vector<Pending> pending_;  // in reading order
   std::vector<acis_Body*> bodies_;  // in reading order; iterated from the back
   size_t bodyCursor_ = 0;
   std::vector<std::unique_ptr<acis_Subtype>> subtypes_;

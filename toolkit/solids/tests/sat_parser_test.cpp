@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <chrono>
 #include <clocale>
+#include <limits>
 #include <set>
 
 #include "toolkit/solids/sat/geometry_records.h"
@@ -401,6 +403,76 @@ TEST(SatParserTest, EndMarkersWithoutCaseAndTextsWithoutOne) {
   EXPECT_EQ(cut.parser.records().size(), 2u);  // the cut point stays
 }
 
+// Integers taken a character at a time as they come, against the collected number text read
+// by from_chars: the same values (held at the ends of 64 bits, refused beyond 32), the same
+// failures and diagnostics and the same next character, whatever the chunks of the text.
+int64_t collectedInteger(SatInput& input, bool& read, std::vector<std::string>& lines) {
+  std::string text;
+  input.skipWhiteAndPeek();
+  bool sign = true, digits = false;
+  int c;
+  while ((c = input.get()) >= 0) {
+    const bool signHere = sign && (c == '-' || c == '+');
+    sign = false;
+    if (!signHere && !(c >= '0' && c <= '9')) break;
+    digits = digits || !signHere;
+    if (text.size() == 64) {
+      lines.push_back("E: Number longer than 64 characters");
+      input.fail();
+      break;
+    }
+    text.push_back(char(c));
+  }
+  if (!input.failed()) input.unget();
+  read = digits && !input.failed();
+  if (!read) {
+    input.fail();
+    return 0;
+  }
+  int64_t value = 0;
+  const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+  if (std::from_chars(first, text.data() + text.size(), value).ec == std::errc::result_out_of_range)
+    value = text[0] == '-' ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+    input.fail();
+    read = false;
+  }
+  return value;
+}
+
+TEST(SatParserTest, IntegersReadAsTheCollectedNumberTextsDid) {
+  const std::string texts[] = {
+      "0 -0 +0 7 -7 +7 007 -2147483648 2147483647",
+      "2147483648 -2147483649",
+      "9223372036854775807 9223372036854775808 -9223372036854775808 -9223372036854775809 "
+      "99999999999999999999999",
+      "-" + std::string(63, '9') + " 1",
+      std::string(64, '1') + " 2",
+      std::string(65, '1') + " 3",
+      "-" + std::string(64, '1'),
+      "12a 3", "- 4", "+", "-", "+-5", "--5", "5-", "$12", "1.5", "  \n\t 42", "", "   ", "#",
+  };
+  for (const std::string& text : texts) {
+    for (const size_t chunk : {size_t(1), size_t(3), size_t(512)}) {
+      SCOPED_TRACE(testing::Message() << "\"" << text << "\" chunk " << chunk);
+      RecordedDiagnostics diagnostics;
+      satParser parser(satTextReader(text, chunk), &diagnostics);
+      SatInput input(satTextReader(text, chunk));
+      std::vector<std::string> lines;
+      for (int n = 0; n < 12; ++n) {
+        bool expectedRead = false;
+        const int64_t expected = collectedInteger(input, expectedRead, lines);
+        int value = 0;
+        ASSERT_EQ(parser.readInteger(value), expectedRead) << n;
+        if (expectedRead) EXPECT_EQ(value, expected) << n;
+        ASSERT_EQ(parser.failed(), input.failed()) << n;
+        EXPECT_EQ(parser.peek(), input.skipWhiteAndPeek()) << n;
+      }
+      EXPECT_EQ(diagnostics.lines, lines);
+    }
+  }
+}
+
 TEST(SatParserTest, NumbersIgnoreTheLocale) {
   const std::string previous = std::setlocale(LC_ALL, nullptr);
   ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
@@ -427,6 +499,14 @@ TEST(SatParserTest, HostileTextsEndPromptlyWithWhatWasRead) {
       {"1 MiB word", sat400(body + std::string(satParser::kMaxTokenBytes + 10, 'w')), 1,
        "E: Word longer than 1048576 bytes"},
       {"huge pointer", sat400(body + "vertex $-1 $2000000000 $-1 #\n"), 2, "E: Pointer $2000000000 refused"},
+      {"pointer beyond 32 bits", sat400(body + "vertex $-1 $1000000000000000001 $-1 #\n"), 2,
+       "E: Pointer $1000000000000000001 refused"},
+      {"pointer at the end of 64 bits", sat400(body + "vertex $-1 $9223372036854775807 $-1 #\n"), 2,
+       "E: Pointer $9223372036854775807 refused"},
+      {"pointer beyond 64 bits", sat400(body + "vertex $-1 $99999999999999999999 $-1 #\n"), 2,
+       "E: Pointer $9223372036854775807 refused"},
+      {"sequence beyond 64 bits", sat400(body + "-99999999999999999999 body $-1 $-1 $-1 $-1 #\n" + body), 2,
+       "E: Sequence number 9223372036854775807 refused"},
       {"huge sequence", sat400(body + "-3000000000 body $-1 $-1 $-1 $-1 #\n" + body), 2,
        "E: Sequence number 3000000000 refused"},
       {"nested braces", sat400(body + "spline-surface $-1 forward " + nested + " #\n"), 2,
