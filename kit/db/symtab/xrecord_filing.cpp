@@ -57,7 +57,7 @@ void noteOwnerReferences(QvDbDwgFiler* filer, const QvXrecordBytes& items, QvXre
     for (QvXrecordItemCursor cursor(&items, form); !cursor.atEnd(); cursor.next()) {
       const QvDxfValueKind kind = qvDxfValueKind(cursor.groupCode());
       if (kind != kQvDxfSoftOwner && kind != kQvDxfHardOwner) continue;
-      const QvDbObjectId id = database->idFromHandle(cursor.currentAsResBuf()->getHandle());
+      const QvDbObjectId id = database->idFromHandle(cursor.currentHandle());
       filer->noteReference(id, kind == kQvDxfSoftOwner ? kQvSoftOwnerRef : kQvHardOwnerRef);
     }
   } catch (const QvError&) {

@@ -74,7 +74,13 @@ void appendText(QvXrecordBytes& bytes, QvXrecordForm form, const QvString& text)
   if (count > kMaxTextCount) qvRaise(eQvStringTooLong);
   putLittleEndian(bytes, count, 2);
   const char16_t* units = text.c_str();
-  for (std::uint32_t i = 0; i < count; ++i) putLittleEndian(bytes, units[i], 2);
+  const std::size_t start = bytes.size();
+  bytes.resize(start + 2 * std::size_t(count));
+  std::uint8_t* out = bytes.data() + start;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    out[2 * i] = std::uint8_t(units[i]);
+    out[2 * i + 1] = std::uint8_t(units[i] >> 8);
+  }
 }
 
 void appendValue(QvXrecordBytes& bytes, QvXrecordForm form, QvDxfValueKind kind, const QvResBuf& buffer) {
@@ -102,6 +108,12 @@ void appendValue(QvXrecordBytes& bytes, QvXrecordForm form, QvDxfValueKind kind,
     }
     default: qvRaise(eQvInvalidGroupCode);
   }
+}
+
+// The units of a wide text value (size bytes at at) into units.
+void wideUnitsInto(std::u16string& units, const std::uint8_t* at, std::uint32_t size) {
+  units.resize((size - 2) / 2);
+  for (std::size_t i = 0; i < units.size(); ++i) units[i] = char16_t(littleEndian(at + 2 + 2 * i, 2));
 }
 
 // A text value (size bytes at at, in from) of plain ASCII: no 0, no backslash that could
@@ -174,8 +186,39 @@ QvString QvXrecordItemCursor::textAt(const std::uint8_t* at, std::uint32_t size)
   if (form_ == QvXrecordForm::kNarrow)
     return QvString(QvAnsiString(reinterpret_cast<const char*>(at + 3), int(size - 3), QvCodePageId(at[2])));
   std::u16string units;
-  for (std::uint32_t i = 2; i < size; i += 2) units.push_back(char16_t(littleEndian(at + i, 2)));
+  wideUnitsInto(units, at, size);
   return QvString(units.c_str(), int(units.size()));
+}
+
+void QvXrecordItemCursor::currentTextInto(std::u16string& units) const {
+  units.clear();
+  if (!qvIsTextKind(qvDxfValueKind(groupCode()))) return;
+  const std::uint32_t size = dataSize();
+  const std::uint8_t* at = valueAt(size);
+  if (form_ == QvXrecordForm::kWide) {
+    wideUnitsInto(units, at, size);
+  } else if (isPlainText(at, size, form_)) {
+    units.assign(at + 3, at + size);
+  } else {
+    const QvString text = textAt(at, size);
+    units.assign(text.c_str(), std::size_t(text.length()));
+  }
+}
+
+bool QvXrecordItemCursor::currentTextIs(const QvString& text) const {
+  if (!qvIsTextKind(qvDxfValueKind(groupCode()))) return text.isEmpty();
+  const std::uint32_t size = dataSize();
+  const std::uint8_t* at = valueAt(size);
+  const char16_t* units = text.c_str();
+  const auto length = std::uint32_t(text.length());
+  if (form_ == QvXrecordForm::kWide) {
+    if ((size - 2) / 2 != length) return false;
+    for (std::uint32_t i = 0; i < length; ++i)
+      if (char16_t(littleEndian(at + 2 + 2 * i, 2)) != units[i]) return false;
+    return true;
+  }
+  if (!isPlainText(at, size, form_)) return textAt(at, size) == text;
+  return size - 3 == length && std::equal(at + 3, at + size, units);
 }
 
 QvString QvXrecordItemCursor::currentText() const {
@@ -191,6 +234,10 @@ QvString QvXrecordItemCursor::currentText() const {
       return QvString(std::u16string(begin, end).c_str(), int(end - begin));
   }
   return textAt(at, size);
+}
+
+std::uint64_t QvXrecordItemCursor::currentHandle() const {
+  return qvIsReferenceKind(qvDxfValueKind(groupCode())) ? littleEndian(valueAt(8), 8) : 0;
 }
 
 std::int64_t QvXrecordItemCursor::currentInteger() const {
@@ -251,11 +298,21 @@ std::uint32_t QvXrecordItemCursor::appendCurrent(QvXrecordBytes& bytes, QvXrecor
                                                  QvDxfValueKind kind) const {
   const std::uint32_t size = dataSizeOf(kind);
   const std::uint8_t* at = valueAt(size);
+  const std::size_t start = bytes.size();
   putLittleEndian(bytes, std::uint32_t(code), 2);
-  if (qvIsTextKind(kind) && isPlainText(at, size, form_)) {
+  if (qvIsTextKind(kind) && form_ == QvXrecordForm::kWide && form == QvXrecordForm::kWide) {
+    // A wide text decodes to its units and is written as them.
+    bytes.insert(bytes.end(), at, at + size);
+  } else if (qvIsTextKind(kind) && isPlainText(at, size, form_)) {
     appendPlainText(bytes, at, size, form_, form);
   } else if (qvIsTextKind(kind)) {
-    appendText(bytes, form, textAt(at, size));
+    // Only a text can fail once the item reads (too long in form): nothing of it stays then.
+    try {
+      appendText(bytes, form, textAt(at, size));
+    } catch (...) {
+      bytes.resize(start);
+      throw;
+    }
   } else if (kind == kQvDxfBool) {
     bytes.push_back(at[0] != 0 ? 1 : 0);
   } else if (kind == kQvDxfReal || kind == kQvDxfAngle || kind == kQvDxfPoint) {
@@ -283,10 +340,14 @@ void qvXrecordAppendItem(QvXrecordBytes& bytes, QvXrecordForm form, const QvResB
   const int code = buffer.typeCode();
   const QvDxfValueKind kind = qvDxfValueKind(code);
   if (code < 0 || code > 0xFFFF || kind == kQvDxfNoValue) qvRaise(eQvInvalidGroupCode);
-  QvXrecordBytes item;
-  putLittleEndian(item, std::uint32_t(code), 2);
-  appendValue(item, form, kind, buffer);
-  bytes.insert(bytes.end(), item.begin(), item.end());
+  const std::size_t start = bytes.size();
+  putLittleEndian(bytes, std::uint32_t(code), 2);
+  try {
+    appendValue(bytes, form, kind, buffer);
+  } catch (...) {
+    bytes.resize(start);
+    throw;
+  }
 }
 
 QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to) {

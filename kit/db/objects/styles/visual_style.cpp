@@ -442,6 +442,8 @@ QvResBufPtr operationChain(const Impl& impl) {
 // What the walk below reads of an item, from result buffers or from the record's own bytes.
 QvString keyText(const QvRoundTripItems& items, std::size_t at) { return items.at(at)->getString(); }
 QvString keyText(const QvRoundTripItemView& items, std::size_t at) { return items.text(at); }
+bool keyIs(const QvRoundTripItems& items, std::size_t at, const QvString& key) { return keyText(items, at) == key; }
+bool keyIs(const QvRoundTripItemView& items, std::size_t at, const QvString& key) { return items.textIs(at, key); }
 std::optional<std::int16_t> operationAfter(const QvRoundTripItems& items, std::size_t at) {
   const QvResBufPtr value = items.valueAfter(at, operationItemCode());
   return value ? std::optional<std::int16_t>(value->getInt16()) : std::nullopt;
@@ -481,7 +483,7 @@ bool holdsOperations(const Impl& impl, const Items& items, std::size_t start, st
   if (end - start != 2 * std::size_t(Impl::kPropertyCount)) return false;
   for (int i = 0; i < Impl::kPropertyCount; ++i) {
     const std::size_t at = start + 2 * std::size_t(i);
-    if (keyText(items, at) != operationKey(i) || operationAfter(items, at) != impl.operations[std::size_t(i)])
+    if (!keyIs(items, at, operationKey(i)) || operationAfter(items, at) != impl.operations[std::size_t(i)])
       return false;
   }
   return true;
@@ -499,6 +501,20 @@ void takeBackOperations(Impl& impl, QvDbObject* object, const Items& items) {
   }
 }
 
+enum class RecordOperations { kNone, kSame, kOther };
+
+// What object's round-trip record holds of operations, read where it stores its items: none,
+// impl's in their places, or others (a damaged record counts as others).
+RecordOperations operationsInRecord(const Impl& impl, QvDbObject* object) {
+  const QvRoundTripItemView view(object);
+  if (!view.found()) return RecordOperations::kNone;
+  if (!view.readable()) return RecordOperations::kOther;
+  Impl scratch;
+  const auto [start, end] = takeOperations(scratch, view);
+  if (start == end) return RecordOperations::kNone;
+  return holdsOperations(impl, view, start, end) ? RecordOperations::kSame : RecordOperations::kOther;
+}
+
 }  // namespace
 
 void QvDbVisualStyleImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
@@ -514,15 +530,17 @@ void QvDbVisualStyleImpl::prepareForSave(QvDbObject* object, int fileKind, int v
   // A record as the load left it still holds the operations as they are.
   if (held && held->operations == operations && held->record.matches(object)) return;
   // Operations a record already holds (from the file read, or an earlier save) are renewed
-  // where they stand, between the items of newer properties the kit keeps as they were.
+  // where they stand, between the items of newer properties the kit keeps as they were. The
+  // record is looked at where it is stored; only one to renew, or a damaged one (which answers
+  // its damage), is turned into result buffers.
+  switch (operationsInRecord(*this, object)) {
+    case RecordOperations::kNone: qvAppendRoundTripItems(object, operationChain(*this)); return;
+    case RecordOperations::kSame: return;
+    case RecordOperations::kOther: break;
+  }
   QvRoundTripItems items(object);
   Impl scratch;
   const auto [start, end] = takeOperations(scratch, items);
-  if (start == end) {
-    qvAppendRoundTripItems(object, operationChain(*this));
-    return;
-  }
-  if (holdsOperations(*this, items, start, end)) return;
   std::vector<QvResBufPtr> renewed;
   for (std::size_t i = 0; i < start; ++i) renewed.push_back(items.at(i));
   for (QvResBufPtr item = operationChain(*this); item; item = item->next()) renewed.push_back(item);
