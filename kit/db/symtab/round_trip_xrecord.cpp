@@ -229,10 +229,9 @@ QvRoundTripItemView::QvRoundTripItemView(QvDbObject* object) {
   const QvDbXrecordImpl* stored = storedItems(xrecord_);
   if (stored == nullptr) return;
   try {
-    for (QvXrecordItemCursor cursor(&stored->items, stored->form); !cursor.atEnd(); cursor.next()) {
-      cursor.dataSize();
+    // Stepping past an item reads its size, which fails for a damaged one.
+    for (QvXrecordItemCursor cursor(&stored->items, stored->form); !cursor.atEnd(); cursor.next())
       places_.push_back(Place{cursor.position(), cursor.groupCode()});
-    }
   } catch (const QvError&) {
     places_.clear();
     return;

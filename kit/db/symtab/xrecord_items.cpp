@@ -1,6 +1,7 @@
 #include "kit/db/symtab/xrecord_items.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -54,6 +55,37 @@ std::uint32_t fixedWidth(QvDxfValueKind kind) {
     case kQvDxfPoint: return 24;
     default: return qvIsReferenceKind(kind) ? 8 : 0;
   }
+}
+
+// How an item's value is sized, by its kind: a fixed width (the rule is the width), a text by
+// its stored count, a chunk by its length byte; a kind of no value has no rule.
+constexpr std::uint8_t kSizedByCount = 0xFD;
+constexpr std::uint8_t kSizedByLengthByte = 0xFE;
+constexpr std::uint8_t kNoSizeRule = 0xFF;
+
+std::uint8_t sizeRuleOf(QvDxfValueKind kind) {
+  if (kind == kQvDxfNoValue) return kNoSizeRule;
+  if (qvIsTextKind(kind)) return kSizedByCount;
+  if (kind == kQvDxfBinaryChunk) return kSizedByLengthByte;
+  return std::uint8_t(fixedWidth(kind));
+}
+
+// The rules of codes 0 to 1071, where nearly every item falls, looked up by code; the codes
+// above ask their kind.
+constexpr int kRuledCodes = 1072;
+
+using SizeRules = std::array<std::uint8_t, kRuledCodes>;
+
+// Made once, out of line: the walk that looks the rules up stays short.
+[[gnu::noinline]] SizeRules makeSizeRules() {
+  SizeRules made{};
+  for (int code = 0; code < kRuledCodes; ++code) made[std::size_t(code)] = sizeRuleOf(qvDxfValueKind(code));
+  return made;
+}
+
+std::uint8_t sizeRuleOfCode(int code) {
+  static const SizeRules rules = makeSizeRules();
+  return code < kRuledCodes ? rules[std::size_t(code)] : sizeRuleOf(qvDxfValueKind(code));
 }
 
 QvAnsiString narrowText(const QvString& text) {
@@ -161,18 +193,24 @@ QvXrecordForm qvXrecordFormFor(int version) {
 
 void QvXrecordItemCursor::raiseOutside() { qvRaise(eQvInvalidIndex); }
 
-std::uint32_t QvXrecordItemCursor::dataSize() const { return dataSizeOf(qvDxfValueKind(groupCode())); }
+std::uint32_t QvXrecordItemCursor::dataSize() const { return sizeBy(sizeRuleOfCode(groupCode())); }
 
-std::uint32_t QvXrecordItemCursor::dataSizeOf(QvDxfValueKind kind) const {
-  if (kind == kQvDxfNoValue) qvRaise(eQvInvalidGroupCode);
-  std::uint32_t size = fixedWidth(kind);
-  if (qvIsTextKind(kind)) {
-    const auto count = std::uint32_t(littleEndian(valueAt(2), 2));
+std::uint32_t QvXrecordItemCursor::dataSizeOf(QvDxfValueKind kind) const { return sizeBy(sizeRuleOf(kind)); }
+
+std::uint32_t QvXrecordItemCursor::sizeBy(std::uint8_t rule) const {
+  if (rule == kNoSizeRule) qvRaise(eQvInvalidGroupCode);
+  const std::uint8_t* value = valueAt(0);
+  const std::size_t room = bytes_->size() - position_ - kCodeSize;  // the bytes after the code
+  std::uint32_t size = rule;
+  if (rule == kSizedByCount) {
+    if (room < 2) raiseOutside();
+    const std::uint32_t count = std::uint32_t(value[0]) | std::uint32_t(value[1]) << 8;
     size = form_ == QvXrecordForm::kNarrow ? count + 3 : 2 * count + 2;
-  } else if (kind == kQvDxfBinaryChunk) {
-    size = std::uint32_t(*valueAt(1)) + 1;
+  } else if (rule == kSizedByLengthByte) {
+    if (room < 1) raiseOutside();
+    size = std::uint32_t(value[0]) + 1;
   }
-  valueAt(size);
+  if (room < size) raiseOutside();
   return size;
 }
 

@@ -206,3 +206,24 @@ TEST_F(XrecordItems, AnItemThatCannotBeWrittenAppendsNothing) {
             eQvStringTooLong);
   EXPECT_EQ(bytes, before);
 }
+
+// The size of every code's item, stepped over by the cursor, is the size the item was written
+// with from a result buffer of the code, in both forms; a code of no value kind is refused.
+TEST_F(XrecordItems, EveryCodesItemIsSteppedOverByTheSizeItWasWrittenWith) {
+  for (const QvXrecordForm form : {QvXrecordForm::kWide, QvXrecordForm::kNarrow}) {
+    for (int code = 0; code <= 0xFFFF; ++code) {
+      QvXrecordBytes bytes;
+      if (qvDxfValueKind(code) == kQvDxfNoValue) {
+        wideItem(bytes, code, {0, 0, 0, 0}, 8);
+        EXPECT_EQ(qvCodeThrownBy([&] { QvXrecordItemCursor(&bytes, form).dataSize(); }), eQvInvalidGroupCode) << code;
+        continue;
+      }
+      const QvResBufPtr buffer = QvResBuf::create(code);
+      if (qvCodeThrownBy([&] { qvXrecordAppendItem(bytes, form, *buffer); }) != eQvOk) continue;
+      ASSERT_GE(bytes.size(), 2u) << code;
+      QvXrecordItemCursor cursor(&bytes, form);
+      EXPECT_EQ(cursor.dataSize() + 2, bytes.size()) << code;
+      EXPECT_FALSE(cursor.next()) << code;
+    }
+  }
+}
