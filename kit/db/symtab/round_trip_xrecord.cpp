@@ -247,6 +247,10 @@ QvString QvRoundTripItemView::text(std::size_t position) const { return cursorAt
 
 std::int64_t QvRoundTripItemView::integer(std::size_t position) const { return cursorAt(position).currentInteger(); }
 
+void QvRoundTripItemView::textInto(std::size_t position, std::u16string& units) const {
+  cursorAt(position).currentTextInto(units);
+}
+
 bool QvRoundTripItemView::textIs(std::size_t position, const QvString& text) const {
   return cursorAt(position).currentTextIs(text);
 }

@@ -88,6 +88,23 @@ std::uint8_t sizeRuleOfCode(int code) {
   return code < kRuledCodes ? rules[std::size_t(code)] : sizeRuleOf(qvDxfValueKind(code));
 }
 
+// The size of a value sized by rule, of which room bytes are stored from value on, in form;
+// 67 for no rule, 28 when the value (or its count) runs past them.
+std::uint32_t sizeByRule(std::uint8_t rule, const std::uint8_t* value, std::size_t room, QvXrecordForm form) {
+  if (rule == kNoSizeRule) qvRaise(eQvInvalidGroupCode);
+  std::uint32_t size = rule;
+  if (rule == kSizedByCount) {
+    if (room < 2) qvRaise(eQvInvalidIndex);
+    const std::uint32_t count = std::uint32_t(value[0]) | std::uint32_t(value[1]) << 8;
+    size = form == QvXrecordForm::kNarrow ? count + 3 : 2 * count + 2;
+  } else if (rule == kSizedByLengthByte) {
+    if (room < 1) qvRaise(eQvInvalidIndex);
+    size = std::uint32_t(value[0]) + 1;
+  }
+  if (room < size) qvRaise(eQvInvalidIndex);
+  return size;
+}
+
 QvAnsiString narrowText(const QvString& text) {
   return text.narrowForm(qvSystemServices()->systemCodePage());
 }
@@ -193,25 +210,14 @@ QvXrecordForm qvXrecordFormFor(int version) {
 
 void QvXrecordItemCursor::raiseOutside() { qvRaise(eQvInvalidIndex); }
 
-std::uint32_t QvXrecordItemCursor::dataSize() const { return sizeBy(sizeRuleOfCode(groupCode())); }
-
-std::uint32_t QvXrecordItemCursor::dataSizeOf(QvDxfValueKind kind) const { return sizeBy(sizeRuleOf(kind)); }
-
-std::uint32_t QvXrecordItemCursor::sizeBy(std::uint8_t rule) const {
-  if (rule == kNoSizeRule) qvRaise(eQvInvalidGroupCode);
+std::uint32_t QvXrecordItemCursor::dataSize() const {
   const std::uint8_t* value = valueAt(0);
-  const std::size_t room = bytes_->size() - position_ - kCodeSize;  // the bytes after the code
-  std::uint32_t size = rule;
-  if (rule == kSizedByCount) {
-    if (room < 2) raiseOutside();
-    const std::uint32_t count = std::uint32_t(value[0]) | std::uint32_t(value[1]) << 8;
-    size = form_ == QvXrecordForm::kNarrow ? count + 3 : 2 * count + 2;
-  } else if (rule == kSizedByLengthByte) {
-    if (room < 1) raiseOutside();
-    size = std::uint32_t(value[0]) + 1;
-  }
-  if (room < size) raiseOutside();
-  return size;
+  const int code = int(value[-2]) | int(value[-1]) << 8;
+  return sizeByRule(sizeRuleOfCode(code), value, bytes_->size() - position_ - kCodeSize, form_);
+}
+
+std::uint32_t QvXrecordItemCursor::dataSizeOf(QvDxfValueKind kind) const {
+  return sizeByRule(sizeRuleOf(kind), valueAt(0), bytes_->size() - position_ - kCodeSize, form_);
 }
 
 bool QvXrecordItemCursor::next() {
@@ -401,7 +407,9 @@ QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm 
 
 QvResultCode qvXrecordItemsStatus(const QvXrecordBytes& bytes, QvXrecordForm form) {
   try {
-    for (QvXrecordItemCursor cursor(&bytes, form); !cursor.atEnd(); cursor.next()) cursor.dataSize();
+    // Stepping past an item reads its size, which fails for a damaged one.
+    for (QvXrecordItemCursor cursor(&bytes, form); cursor.next();) {
+    }
   } catch (const QvError& error) {
     return error.code();
   }

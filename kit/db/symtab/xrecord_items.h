@@ -72,8 +72,6 @@ class QvXrecordItemCursor {
   [[noreturn]] static void raiseOutside();
   // dataSize for a current item of kind.
   std::uint32_t dataSizeOf(QvDxfValueKind kind) const;
-  // dataSize for a current item sized by rule (xrecord_items.cpp).
-  std::uint32_t sizeBy(std::uint8_t rule) const;
   // appendCurrentTo for a current item of kind; answers its data size.
   std::uint32_t appendCurrent(QvXrecordBytes& bytes, QvXrecordForm form, int code, QvDxfValueKind kind) const;
   // The text of the value at at of size bytes, read in the cursor's form.

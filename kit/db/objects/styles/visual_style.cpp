@@ -4,6 +4,9 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -440,9 +443,12 @@ QvResBufPtr operationChain(const Impl& impl) {
 }
 
 // What the walk below reads of an item, from result buffers or from the record's own bytes.
-QvString keyText(const QvRoundTripItems& items, std::size_t at) { return items.at(at)->getString(); }
-QvString keyText(const QvRoundTripItemView& items, std::size_t at) { return items.text(at); }
-bool keyIs(const QvRoundTripItems& items, std::size_t at, const QvString& key) { return keyText(items, at) == key; }
+void keyTextInto(const QvRoundTripItems& items, std::size_t at, std::u16string& units) {
+  const QvString text = items.at(at)->getString();
+  units.assign(text.c_str(), std::size_t(text.length()));
+}
+void keyTextInto(const QvRoundTripItemView& items, std::size_t at, std::u16string& units) { items.textInto(at, units); }
+bool keyIs(const QvRoundTripItems& items, std::size_t at, const QvString& key) { return items.at(at)->getString() == key; }
 bool keyIs(const QvRoundTripItemView& items, std::size_t at, const QvString& key) { return items.textIs(at, key); }
 std::optional<std::int16_t> operationAfter(const QvRoundTripItems& items, std::size_t at) {
   const QvResBufPtr value = items.valueAfter(at, operationItemCode());
@@ -453,6 +459,18 @@ std::optional<std::int16_t> operationAfter(const QvRoundTripItemView& items, std
   return std::int16_t(items.integer(at + 1));
 }
 
+// The property an operation's key names ("RTVSPropertyOp" and its number); kPropertyCount for
+// a text that is no such key.
+int operationProperty(std::u16string_view text) {
+  if (text.size() <= kOperationKeyLength || text.substr(0, kOperationKeyLength) != kOperationKey) return Impl::kPropertyCount;
+  int property = 0;
+  for (std::size_t i = kOperationKeyLength; i < text.size() && property < Impl::kPropertyCount; ++i) {
+    const char16_t digit = text[i];
+    property = digit >= u'0' && digit <= u'9' ? property * 10 + (digit - u'0') : Impl::kPropertyCount;
+  }
+  return property;
+}
+
 // The walk over (102 "RTVSPropertyOpN", 70 operation) pairs from the first operation's key on
 // (newer files keep their own items before them); anything else ends it. The first and the
 // end of the items taken.
@@ -461,14 +479,10 @@ std::pair<std::size_t, std::size_t> takeOperations(Impl& impl, const Items& item
   const std::size_t start = items.findKey(operationKey(0));
   if (start == Items::npos) return {0, 0};
   std::size_t at = start;
+  std::u16string text;
   for (; at + 1 < items.size() && items.nextMarker(at) == at; at += 2) {
-    const QvString text = keyText(items, at);
-    if (!text.startsWith(kOperationKey) || text.length() <= int(kOperationKeyLength)) break;
-    int property = 0;
-    for (int i = int(kOperationKeyLength); i < text.length() && property < Impl::kPropertyCount; ++i) {
-      const char16_t digit = text.charAt(i);
-      property = digit >= u'0' && digit <= u'9' ? property * 10 + (digit - u'0') : Impl::kPropertyCount;
-    }
+    keyTextInto(items, at, text);
+    const int property = operationProperty(text);
     const std::optional<std::int16_t> value = operationAfter(items, at);
     if (property >= Impl::kPropertyCount || !value) break;
     impl.operations[std::size_t(property)] = *value;
