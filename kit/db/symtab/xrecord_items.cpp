@@ -72,20 +72,20 @@ std::uint8_t sizeRuleOf(QvDxfValueKind kind) {
 
 // The rules of codes 0 to 1071, where nearly every item falls, looked up by code; the codes
 // above ask their kind.
-constexpr int kRuledCodes = 1072;
+constexpr int kRuledCodeCount = 1072;
 
-using SizeRules = std::array<std::uint8_t, kRuledCodes>;
+using SizeRules = std::array<std::uint8_t, kRuledCodeCount>;
 
 // Made once, out of line: the walk that looks the rules up stays short.
 [[gnu::noinline]] SizeRules makeSizeRules() {
   SizeRules made{};
-  for (int code = 0; code < kRuledCodes; ++code) made[std::size_t(code)] = sizeRuleOf(qvDxfValueKind(code));
+  for (int code = 0; code < kRuledCodeCount; ++code) made[std::size_t(code)] = sizeRuleOf(qvDxfValueKind(code));
   return made;
 }
 
 std::uint8_t sizeRuleOfCode(int code) {
   static const SizeRules rules = makeSizeRules();
-  return code < kRuledCodes ? rules[std::size_t(code)] : sizeRuleOf(qvDxfValueKind(code));
+  return code < kRuledCodeCount ? rules[std::size_t(code)] : sizeRuleOf(qvDxfValueKind(code));
 }
 
 // The size of a value sized by rule, of which room bytes are stored from value on, in form;
