@@ -1,6 +1,8 @@
 #include "kit/db/symtab/round_trip_xrecord.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
@@ -32,29 +34,64 @@ std::vector<QvString> keysOf(const QvResBufPtr& chain) {
   return keys;
 }
 
-// chain without the groups (a key and the items up to the next key) whose keys are in keys:
-// an earlier save of the same database left them, and the groups being added replace them.
-QvResBufPtr withoutGroups(const QvResBufPtr& chain, const std::vector<QvString>& keys) {
-  std::vector<QvResBufPtr> kept;
+// The places of the stored items outside the groups (a key and the items up to the next key)
+// whose keys are in keys: an earlier save of the same database left them, and the groups being
+// added replace them. An item that does not read throws its error.
+std::vector<std::uint32_t> placesOutsideGroups(const QvDbXrecordImpl& stored, const std::vector<QvString>& keys) {
+  std::vector<std::u16string_view> keyUnits;
+  for (const QvString& key : keys) keyUnits.emplace_back(key.c_str(), std::size_t(key.length()));
+  std::vector<std::uint32_t> kept;
   bool dropping = false;
-  for (QvResBufPtr item = chain; item; item = item->next()) {
-    if (isKey(*item)) dropping = std::find(keys.begin(), keys.end(), item->getString()) != keys.end();
-    if (!dropping) kept.push_back(item);
+  std::u16string text;
+  for (QvXrecordItemCursor cursor(&stored.items, stored.form); !cursor.atEnd(); cursor.next()) {
+    if (cursor.groupCode() == kQvRoundTripKey) {
+      cursor.currentTextInto(text);
+      dropping = std::find(keyUnits.begin(), keyUnits.end(), text) != keyUnits.end();
+    }
+    if (!dropping) kept.push_back(cursor.position());
   }
-  return qvLinkResBufs(kept);
+  return kept;
 }
 
+// Appends the stored items at places to bytes, in the record's form, as their result buffers
+// would be appended.
+void appendStoredItems(QvXrecordBytes& bytes, const QvDbXrecordImpl& stored, const std::vector<std::uint32_t>& places) {
+  for (const std::uint32_t place : places)
+    QvXrecordItemCursor(&stored.items, stored.form, place).appendCurrentTo(bytes, stored.form);
+}
+
+// The items of chain but those of code 5000 appended to bytes in form.
+void appendChain(QvXrecordBytes& bytes, QvXrecordForm form, const QvResBuf* chain) {
+  for (const QvResBuf* buffer = chain; buffer != nullptr; buffer = buffer->next().get())
+    if (buffer->typeCode() != kQvResBufNone) qvXrecordAppendItem(bytes, form, *buffer);
+}
+
+// The record's items outside chain's groups and chain's items, in the order before asks,
+// written straight from the stored bytes. As when the record is assigned the two as one chain:
+// an item that does not read leaves the record as it was; one that cannot be written ends the
+// items there, those before it kept, and its error is thrown.
 void addToRoundTrip(QvDbObject* object, const QvResBufPtr& chain, bool before) {
   if (chain.isNull() || !qvXrecordsRegistered()) return;
-  const QvDbObjectPtr xrecord = object->openOrCreateXrecord(QvString(kQvRoundTripXrecordName), -1);
-  const QvResBufPtr former = withoutGroups(qvXrecordItems(xrecord.get()), keysOf(chain));
-  if (former.isNull()) {
-    qvAssignXrecordItems(xrecord.get(), chain.get());
-    return;
+  const QvDbObjectPtr record = object->openOrCreateXrecord(QvString(kQvRoundTripXrecordName), -1);
+  QvDbXrecord& xrecord = qvXrecordOf(record.get());
+  xrecord.requireReadAccess();
+  QvDbXrecordImpl& stored = *xrecord.xrecordImpl();
+  const std::vector<std::uint32_t> kept = placesOutsideGroups(stored, keysOf(chain));
+  xrecord.requireWriteAccess();
+  QvXrecordBytes items;
+  std::size_t total = 0;
+  try {
+    for (const QvResBuf* buffer = chain.get(); buffer != nullptr; buffer = buffer->next().get())
+      total += qvXrecordItemSize(*buffer, stored.form);
+    items.reserve(stored.items.size() + total);
+    if (before) appendChain(items, stored.form, chain.get());
+    appendStoredItems(items, stored, kept);
+    if (!before) appendChain(items, stored.form, chain.get());
+  } catch (...) {
+    stored.items = std::move(items);
+    throw;
   }
-  const QvResBufPtr& first = before ? chain : former;
-  QvResBuf::lastOfChain(first.get())->setNext(before ? former.get() : chain.get());
-  qvAssignXrecordItems(xrecord.get(), first.get());
+  stored.items = std::move(items);
 }
 
 }  // namespace
@@ -192,10 +229,9 @@ QvRoundTripItemView::QvRoundTripItemView(QvDbObject* object) {
   const QvDbXrecordImpl* stored = storedItems(xrecord_);
   if (stored == nullptr) return;
   try {
-    for (QvXrecordItemCursor cursor(&stored->items, stored->form); !cursor.atEnd(); cursor.next()) {
-      cursor.dataSize();
+    // Stepping past an item reads its size, which fails for a damaged one.
+    for (QvXrecordItemCursor cursor(&stored->items, stored->form); !cursor.atEnd(); cursor.next())
       places_.push_back(Place{cursor.position(), cursor.groupCode()});
-    }
   } catch (const QvError&) {
     places_.clear();
     return;
@@ -211,9 +247,17 @@ QvString QvRoundTripItemView::text(std::size_t position) const { return cursorAt
 
 std::int64_t QvRoundTripItemView::integer(std::size_t position) const { return cursorAt(position).currentInteger(); }
 
+void QvRoundTripItemView::textInto(std::size_t position, std::u16string& units) const {
+  cursorAt(position).currentTextInto(units);
+}
+
+bool QvRoundTripItemView::textIs(std::size_t position, const QvString& text) const {
+  return cursorAt(position).currentTextIs(text);
+}
+
 std::size_t QvRoundTripItemView::findKey(const QvString& key, std::size_t from) const {
   for (std::size_t at = nextMarker(from); at < size(); at = nextMarker(at + 1))
-    if (text(at) == key) return at;
+    if (textIs(at, key)) return at;
   return npos;
 }
 

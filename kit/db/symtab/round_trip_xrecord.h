@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "kit/db/core/object/object.h"
@@ -150,6 +151,10 @@ class QvRoundTripItemView {
   int code(std::size_t position) const { return places_[position].code; }
   // The text of a text item; empty for another item.
   QvString text(std::size_t position) const;
+  // text(position) into units (replacing what they held), without making a string.
+  void textInto(std::size_t position, std::u16string& units) const;
+  // Whether text(position) is text, compared without making a string of the item's.
+  bool textIs(std::size_t position, const QvString& text) const;
   // The whole number of an integer item; 0 for another item.
   std::int64_t integer(std::size_t position) const;
   // The position of the first 102 item from `from` on whose text is key; npos when none.

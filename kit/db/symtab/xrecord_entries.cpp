@@ -35,6 +35,8 @@ const QvDbXrecord& xrecordOf(const QvDbObject* object) {
 
 }  // namespace
 
+QvDbXrecord& qvXrecordOf(QvDbObject* object) { return const_cast<QvDbXrecord&>(xrecordOf(object)); }
+
 QvResBufPtr qvXrecordItems(const QvDbObject* xrecord) { return xrecordOf(xrecord).dataAsResBufChain(); }
 
 void qvAssignXrecordItems(QvDbObject* xrecord, const QvResBuf* chain) {

@@ -6,6 +6,8 @@
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/xdata/res_buf.h"
 
+class QvDbXrecord;
+
 // Whether xrecords can be made and read: their class is registered.
 bool qvXrecordsRegistered();
 // Code 62 (not initialized yet) when they cannot.
@@ -16,6 +18,8 @@ void qvRequireXrecords();
 // there is none and create is clear; 63 when the entry is no xrecord.
 QvDbObjectPtr qvXrecordEntry(QvDbObject* dictionary, const QvString& name, bool create, int mergeStyle);
 
+// object as the xrecord it is; 63 when it is no xrecord.
+QvDbXrecord& qvXrecordOf(QvDbObject* object);
 // The items of xrecord (open for read) as a new chain, null when it holds none; 63 when the
 // object is no xrecord.
 QvResBufPtr qvXrecordItems(const QvDbObject* xrecord);

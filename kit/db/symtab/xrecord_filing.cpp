@@ -57,7 +57,7 @@ void noteOwnerReferences(QvDbDwgFiler* filer, const QvXrecordBytes& items, QvXre
     for (QvXrecordItemCursor cursor(&items, form); !cursor.atEnd(); cursor.next()) {
       const QvDxfValueKind kind = qvDxfValueKind(cursor.groupCode());
       if (kind != kQvDxfSoftOwner && kind != kQvDxfHardOwner) continue;
-      const QvDbObjectId id = database->idFromHandle(cursor.currentAsResBuf()->getHandle());
+      const QvDbObjectId id = database->idFromHandle(cursor.currentHandle());
       filer->noteReference(id, kind == kQvDxfSoftOwner ? kQvSoftOwnerRef : kQvHardOwnerRef);
     }
   } catch (const QvError&) {
@@ -100,11 +100,14 @@ QvResultCode writeDwgItems(XrecordContext& context, QvDbDwgFiler* filer) {
       qvWriteResBufToDwg(filer, cursor.currentAsResBuf().get(), xrecord.database());
     qvWriteResBufToDwg(filer, QvResBuf::create(kEndMark).get());
   } else {
+    // Items already in the version's form are written as they are stored.
     const QvXrecordForm target = qvXrecordFormFor(version);
-    const QvXrecordBytes converted = qvXrecordConvertItems(impl.items, impl.form, target);
-    if (filer->filerKind() == kQvFileFiler) noteOwnerReferences(filer, converted, target);
-    filer->writeInt32(std::int32_t(converted.size()));
-    filer->writeBytes(converted.data(), std::uint32_t(converted.size()));
+    QvXrecordBytes converted;
+    if (impl.form != target) converted = qvXrecordConvertItems(impl.items, impl.form, target);
+    const QvXrecordBytes& items = impl.form != target ? converted : impl.items;
+    if (filer->filerKind() == kQvFileFiler) noteOwnerReferences(filer, items, target);
+    filer->writeInt32(std::int32_t(items.size()));
+    filer->writeBytes(items.data(), std::uint32_t(items.size()));
   }
   if (version > kQvDwgVersionR14) filer->writeInt16(std::int16_t(impl.flags & 0x0F));
   return eQvOk;

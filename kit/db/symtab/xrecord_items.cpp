@@ -1,6 +1,7 @@
 #include "kit/db/symtab/xrecord_items.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -56,6 +57,54 @@ std::uint32_t fixedWidth(QvDxfValueKind kind) {
   }
 }
 
+// How an item's value is sized, by its kind: a fixed width (the rule is the width), a text by
+// its stored count, a chunk by its length byte; a kind of no value has no rule.
+constexpr std::uint8_t kSizedByCount = 0xFD;
+constexpr std::uint8_t kSizedByLengthByte = 0xFE;
+constexpr std::uint8_t kNoSizeRule = 0xFF;
+
+std::uint8_t sizeRuleOf(QvDxfValueKind kind) {
+  if (kind == kQvDxfNoValue) return kNoSizeRule;
+  if (qvIsTextKind(kind)) return kSizedByCount;
+  if (kind == kQvDxfBinaryChunk) return kSizedByLengthByte;
+  return std::uint8_t(fixedWidth(kind));
+}
+
+// The rules of codes 0 to 1071, where nearly every item falls, looked up by code; the codes
+// above ask their kind.
+constexpr int kRuledCodeCount = 1072;
+
+using SizeRules = std::array<std::uint8_t, kRuledCodeCount>;
+
+// Made once, out of line: the walk that looks the rules up stays short.
+[[gnu::noinline]] SizeRules makeSizeRules() {
+  SizeRules made{};
+  for (int code = 0; code < kRuledCodeCount; ++code) made[std::size_t(code)] = sizeRuleOf(qvDxfValueKind(code));
+  return made;
+}
+
+std::uint8_t sizeRuleOfCode(int code) {
+  static const SizeRules rules = makeSizeRules();
+  return code < kRuledCodeCount ? rules[std::size_t(code)] : sizeRuleOf(qvDxfValueKind(code));
+}
+
+// The size of a value sized by rule, of which room bytes are stored from value on, in form;
+// 67 for no rule, 28 when the value (or its count) runs past them.
+std::uint32_t sizeByRule(std::uint8_t rule, const std::uint8_t* value, std::size_t room, QvXrecordForm form) {
+  if (rule == kNoSizeRule) qvRaise(eQvInvalidGroupCode);
+  std::uint32_t size = rule;
+  if (rule == kSizedByCount) {
+    if (room < 2) qvRaise(eQvInvalidIndex);
+    const std::uint32_t count = std::uint32_t(value[0]) | std::uint32_t(value[1]) << 8;
+    size = form == QvXrecordForm::kNarrow ? count + 3 : 2 * count + 2;
+  } else if (rule == kSizedByLengthByte) {
+    if (room < 1) qvRaise(eQvInvalidIndex);
+    size = std::uint32_t(value[0]) + 1;
+  }
+  if (room < size) qvRaise(eQvInvalidIndex);
+  return size;
+}
+
 QvAnsiString narrowText(const QvString& text) {
   return text.narrowForm(qvSystemServices()->systemCodePage());
 }
@@ -74,7 +123,13 @@ void appendText(QvXrecordBytes& bytes, QvXrecordForm form, const QvString& text)
   if (count > kMaxTextCount) qvRaise(eQvStringTooLong);
   putLittleEndian(bytes, count, 2);
   const char16_t* units = text.c_str();
-  for (std::uint32_t i = 0; i < count; ++i) putLittleEndian(bytes, units[i], 2);
+  const std::size_t start = bytes.size();
+  bytes.resize(start + 2 * std::size_t(count));
+  std::uint8_t* out = bytes.data() + start;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    out[2 * i] = std::uint8_t(units[i]);
+    out[2 * i + 1] = std::uint8_t(units[i] >> 8);
+  }
 }
 
 void appendValue(QvXrecordBytes& bytes, QvXrecordForm form, QvDxfValueKind kind, const QvResBuf& buffer) {
@@ -102,6 +157,12 @@ void appendValue(QvXrecordBytes& bytes, QvXrecordForm form, QvDxfValueKind kind,
     }
     default: qvRaise(eQvInvalidGroupCode);
   }
+}
+
+// The units of a wide text value (size bytes at at) into units.
+void wideUnitsInto(std::u16string& units, const std::uint8_t* at, std::uint32_t size) {
+  units.resize((size - 2) / 2);
+  for (std::size_t i = 0; i < units.size(); ++i) units[i] = char16_t(littleEndian(at + 2 + 2 * i, 2));
 }
 
 // A text value (size bytes at at, in from) of plain ASCII: no 0, no backslash that could
@@ -149,19 +210,14 @@ QvXrecordForm qvXrecordFormFor(int version) {
 
 void QvXrecordItemCursor::raiseOutside() { qvRaise(eQvInvalidIndex); }
 
-std::uint32_t QvXrecordItemCursor::dataSize() const { return dataSizeOf(qvDxfValueKind(groupCode())); }
+std::uint32_t QvXrecordItemCursor::dataSize() const {
+  const std::uint8_t* value = valueAt(0);
+  const int code = int(value[-2]) | int(value[-1]) << 8;
+  return sizeByRule(sizeRuleOfCode(code), value, bytes_->size() - position_ - kCodeSize, form_);
+}
 
 std::uint32_t QvXrecordItemCursor::dataSizeOf(QvDxfValueKind kind) const {
-  if (kind == kQvDxfNoValue) qvRaise(eQvInvalidGroupCode);
-  std::uint32_t size = fixedWidth(kind);
-  if (qvIsTextKind(kind)) {
-    const auto count = std::uint32_t(littleEndian(valueAt(2), 2));
-    size = form_ == QvXrecordForm::kNarrow ? count + 3 : 2 * count + 2;
-  } else if (kind == kQvDxfBinaryChunk) {
-    size = std::uint32_t(*valueAt(1)) + 1;
-  }
-  valueAt(size);
-  return size;
+  return sizeByRule(sizeRuleOf(kind), valueAt(0), bytes_->size() - position_ - kCodeSize, form_);
 }
 
 bool QvXrecordItemCursor::next() {
@@ -174,8 +230,39 @@ QvString QvXrecordItemCursor::textAt(const std::uint8_t* at, std::uint32_t size)
   if (form_ == QvXrecordForm::kNarrow)
     return QvString(QvAnsiString(reinterpret_cast<const char*>(at + 3), int(size - 3), QvCodePageId(at[2])));
   std::u16string units;
-  for (std::uint32_t i = 2; i < size; i += 2) units.push_back(char16_t(littleEndian(at + i, 2)));
+  wideUnitsInto(units, at, size);
   return QvString(units.c_str(), int(units.size()));
+}
+
+void QvXrecordItemCursor::currentTextInto(std::u16string& units) const {
+  units.clear();
+  if (!qvIsTextKind(qvDxfValueKind(groupCode()))) return;
+  const std::uint32_t size = dataSize();
+  const std::uint8_t* at = valueAt(size);
+  if (form_ == QvXrecordForm::kWide) {
+    wideUnitsInto(units, at, size);
+  } else if (isPlainText(at, size, form_)) {
+    units.assign(at + 3, at + size);
+  } else {
+    const QvString text = textAt(at, size);
+    units.assign(text.c_str(), std::size_t(text.length()));
+  }
+}
+
+bool QvXrecordItemCursor::currentTextIs(const QvString& text) const {
+  if (!qvIsTextKind(qvDxfValueKind(groupCode()))) return text.isEmpty();
+  const std::uint32_t size = dataSize();
+  const std::uint8_t* at = valueAt(size);
+  const char16_t* units = text.c_str();
+  const auto length = std::uint32_t(text.length());
+  if (form_ == QvXrecordForm::kWide) {
+    if ((size - 2) / 2 != length) return false;
+    for (std::uint32_t i = 0; i < length; ++i)
+      if (char16_t(littleEndian(at + 2 + 2 * i, 2)) != units[i]) return false;
+    return true;
+  }
+  if (!isPlainText(at, size, form_)) return textAt(at, size) == text;
+  return size - 3 == length && std::equal(at + 3, at + size, units);
 }
 
 QvString QvXrecordItemCursor::currentText() const {
@@ -191,6 +278,10 @@ QvString QvXrecordItemCursor::currentText() const {
       return QvString(std::u16string(begin, end).c_str(), int(end - begin));
   }
   return textAt(at, size);
+}
+
+std::uint64_t QvXrecordItemCursor::currentHandle() const {
+  return qvIsReferenceKind(qvDxfValueKind(groupCode())) ? littleEndian(valueAt(8), 8) : 0;
 }
 
 std::int64_t QvXrecordItemCursor::currentInteger() const {
@@ -251,11 +342,21 @@ std::uint32_t QvXrecordItemCursor::appendCurrent(QvXrecordBytes& bytes, QvXrecor
                                                  QvDxfValueKind kind) const {
   const std::uint32_t size = dataSizeOf(kind);
   const std::uint8_t* at = valueAt(size);
+  const std::size_t start = bytes.size();
   putLittleEndian(bytes, std::uint32_t(code), 2);
-  if (qvIsTextKind(kind) && isPlainText(at, size, form_)) {
+  if (qvIsTextKind(kind) && form_ == QvXrecordForm::kWide && form == QvXrecordForm::kWide) {
+    // A wide text decodes to its units and is written as them.
+    bytes.insert(bytes.end(), at, at + size);
+  } else if (qvIsTextKind(kind) && isPlainText(at, size, form_)) {
     appendPlainText(bytes, at, size, form_, form);
   } else if (qvIsTextKind(kind)) {
-    appendText(bytes, form, textAt(at, size));
+    // Only a text can fail once the item reads (too long in form): nothing of it stays then.
+    try {
+      appendText(bytes, form, textAt(at, size));
+    } catch (...) {
+      bytes.resize(start);
+      throw;
+    }
   } else if (kind == kQvDxfBool) {
     bytes.push_back(at[0] != 0 ? 1 : 0);
   } else if (kind == kQvDxfReal || kind == kQvDxfAngle || kind == kQvDxfPoint) {
@@ -283,10 +384,14 @@ void qvXrecordAppendItem(QvXrecordBytes& bytes, QvXrecordForm form, const QvResB
   const int code = buffer.typeCode();
   const QvDxfValueKind kind = qvDxfValueKind(code);
   if (code < 0 || code > 0xFFFF || kind == kQvDxfNoValue) qvRaise(eQvInvalidGroupCode);
-  QvXrecordBytes item;
-  putLittleEndian(item, std::uint32_t(code), 2);
-  appendValue(item, form, kind, buffer);
-  bytes.insert(bytes.end(), item.begin(), item.end());
+  const std::size_t start = bytes.size();
+  putLittleEndian(bytes, std::uint32_t(code), 2);
+  try {
+    appendValue(bytes, form, kind, buffer);
+  } catch (...) {
+    bytes.resize(start);
+    throw;
+  }
 }
 
 QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to) {
@@ -302,7 +407,9 @@ QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm 
 
 QvResultCode qvXrecordItemsStatus(const QvXrecordBytes& bytes, QvXrecordForm form) {
   try {
-    for (QvXrecordItemCursor cursor(&bytes, form); !cursor.atEnd(); cursor.next()) cursor.dataSize();
+    // Stepping past an item reads its size, which fails for a damaged one.
+    for (QvXrecordItemCursor cursor(&bytes, form); cursor.next();) {
+    }
   } catch (const QvError& error) {
     return error.code();
   }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "kit/db/core/xdata/res_buf.h"
@@ -40,11 +41,20 @@ class QvXrecordItemCursor {
   QvResBufPtr currentAsResBuf() const;
   // The current item's text, read where it is stored; empty for an item of no text kind.
   QvString currentText() const;
+  // The current item's text into units (replacing what they held), as currentText() reads it:
+  // a buffer reused from item to item saves a string a text.
+  void currentTextInto(std::u16string& units) const;
+  // Whether the current item's text (as currentText() reads it) is text, compared where it is
+  // stored.
+  bool currentTextIs(const QvString& text) const;
   // The current item's whole number (sign-extended from its width), read where it is stored; 0
   // for an item of no integer kind.
   std::int64_t currentInteger() const;
+  // The current item's handle, read where it is stored; 0 for an item of no reference kind.
+  std::uint64_t currentHandle() const;
   // Appends the current item in form with no result buffer between: the bytes
-  // qvXrecordAppendItem makes of currentAsResBuf(), errors included.
+  // qvXrecordAppendItem makes of currentAsResBuf(), errors included (an item that fails
+  // appends nothing).
   void appendCurrentTo(QvXrecordBytes& bytes, QvXrecordForm form) const;
   // appendCurrentTo, then next, with the item's kind and size found once.
   bool appendCurrentAndNext(QvXrecordBytes& bytes, QvXrecordForm form);

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -440,8 +443,13 @@ QvResBufPtr operationChain(const Impl& impl) {
 }
 
 // What the walk below reads of an item, from result buffers or from the record's own bytes.
-QvString keyText(const QvRoundTripItems& items, std::size_t at) { return items.at(at)->getString(); }
-QvString keyText(const QvRoundTripItemView& items, std::size_t at) { return items.text(at); }
+void keyTextInto(const QvRoundTripItems& items, std::size_t at, std::u16string& units) {
+  const QvString text = items.at(at)->getString();
+  units.assign(text.c_str(), std::size_t(text.length()));
+}
+void keyTextInto(const QvRoundTripItemView& items, std::size_t at, std::u16string& units) { items.textInto(at, units); }
+bool keyIs(const QvRoundTripItems& items, std::size_t at, const QvString& key) { return items.at(at)->getString() == key; }
+bool keyIs(const QvRoundTripItemView& items, std::size_t at, const QvString& key) { return items.textIs(at, key); }
 std::optional<std::int16_t> operationAfter(const QvRoundTripItems& items, std::size_t at) {
   const QvResBufPtr value = items.valueAfter(at, operationItemCode());
   return value ? std::optional<std::int16_t>(value->getInt16()) : std::nullopt;
@@ -449,6 +457,18 @@ std::optional<std::int16_t> operationAfter(const QvRoundTripItems& items, std::s
 std::optional<std::int16_t> operationAfter(const QvRoundTripItemView& items, std::size_t at) {
   if (at + 1 >= items.size() || items.code(at + 1) != operationItemCode()) return std::nullopt;
   return std::int16_t(items.integer(at + 1));
+}
+
+// The property an operation's key names ("RTVSPropertyOp" and its number); kPropertyCount for
+// a text that is no such key.
+int operationProperty(std::u16string_view text) {
+  if (text.size() <= kOperationKeyLength || text.substr(0, kOperationKeyLength) != kOperationKey) return Impl::kPropertyCount;
+  int property = 0;
+  for (std::size_t i = kOperationKeyLength; i < text.size() && property < Impl::kPropertyCount; ++i) {
+    const char16_t digit = text[i];
+    property = digit >= u'0' && digit <= u'9' ? property * 10 + (digit - u'0') : Impl::kPropertyCount;
+  }
+  return property;
 }
 
 // The walk over (102 "RTVSPropertyOpN", 70 operation) pairs from the first operation's key on
@@ -459,14 +479,10 @@ std::pair<std::size_t, std::size_t> takeOperations(Impl& impl, const Items& item
   const std::size_t start = items.findKey(operationKey(0));
   if (start == Items::npos) return {0, 0};
   std::size_t at = start;
+  std::u16string text;
   for (; at + 1 < items.size() && items.nextMarker(at) == at; at += 2) {
-    const QvString text = keyText(items, at);
-    if (!text.startsWith(kOperationKey) || text.length() <= int(kOperationKeyLength)) break;
-    int property = 0;
-    for (int i = int(kOperationKeyLength); i < text.length() && property < Impl::kPropertyCount; ++i) {
-      const char16_t digit = text.charAt(i);
-      property = digit >= u'0' && digit <= u'9' ? property * 10 + (digit - u'0') : Impl::kPropertyCount;
-    }
+    keyTextInto(items, at, text);
+    const int property = operationProperty(text);
     const std::optional<std::int16_t> value = operationAfter(items, at);
     if (property >= Impl::kPropertyCount || !value) break;
     impl.operations[std::size_t(property)] = *value;
@@ -481,7 +497,7 @@ bool holdsOperations(const Impl& impl, const Items& items, std::size_t start, st
   if (end - start != 2 * std::size_t(Impl::kPropertyCount)) return false;
   for (int i = 0; i < Impl::kPropertyCount; ++i) {
     const std::size_t at = start + 2 * std::size_t(i);
-    if (keyText(items, at) != operationKey(i) || operationAfter(items, at) != impl.operations[std::size_t(i)])
+    if (!keyIs(items, at, operationKey(i)) || operationAfter(items, at) != impl.operations[std::size_t(i)])
       return false;
   }
   return true;
@@ -499,6 +515,20 @@ void takeBackOperations(Impl& impl, QvDbObject* object, const Items& items) {
   }
 }
 
+enum class RecordOperations { kNone, kSame, kOther };
+
+// What object's round-trip record holds of operations, read where it stores its items: none,
+// impl's in their places, or others (a damaged record counts as others).
+RecordOperations operationsInRecord(const Impl& impl, QvDbObject* object) {
+  const QvRoundTripItemView view(object);
+  if (!view.found()) return RecordOperations::kNone;
+  if (!view.readable()) return RecordOperations::kOther;
+  Impl scratch;
+  const auto [start, end] = takeOperations(scratch, view);
+  if (start == end) return RecordOperations::kNone;
+  return holdsOperations(impl, view, start, end) ? RecordOperations::kSame : RecordOperations::kOther;
+}
+
 }  // namespace
 
 void QvDbVisualStyleImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
@@ -514,15 +544,17 @@ void QvDbVisualStyleImpl::prepareForSave(QvDbObject* object, int fileKind, int v
   // A record as the load left it still holds the operations as they are.
   if (held && held->operations == operations && held->record.matches(object)) return;
   // Operations a record already holds (from the file read, or an earlier save) are renewed
-  // where they stand, between the items of newer properties the kit keeps as they were.
+  // where they stand, between the items of newer properties the kit keeps as they were. The
+  // record is looked at where it is stored; only one to renew, or a damaged one (which answers
+  // its damage), is turned into result buffers.
+  switch (operationsInRecord(*this, object)) {
+    case RecordOperations::kNone: qvAppendRoundTripItems(object, operationChain(*this)); return;
+    case RecordOperations::kSame: return;
+    case RecordOperations::kOther: break;
+  }
   QvRoundTripItems items(object);
   Impl scratch;
   const auto [start, end] = takeOperations(scratch, items);
-  if (start == end) {
-    qvAppendRoundTripItems(object, operationChain(*this));
-    return;
-  }
-  if (holdsOperations(*this, items, start, end)) return;
   std::vector<QvResBufPtr> renewed;
   for (std::size_t i = 0; i < start; ++i) renewed.push_back(items.at(i));
   for (QvResBufPtr item = operationChain(*this); item; item = item->next()) renewed.push_back(item);

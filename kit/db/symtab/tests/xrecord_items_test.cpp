@@ -11,6 +11,7 @@
 #include "kit/db/core/tests/filing_classes_fixture.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/error.h"
+#include "kit/rx/tests/kit_test_support.h"
 
 namespace {
 
@@ -149,7 +150,80 @@ TEST_F(XrecordItems, TextsAndNumbersReadInPlaceAreTheResultBuffersValues) {
       const bool integer = kind == kQvDxfInt8 || kind == kQvDxfInt16 || kind == kQvDxfInt32 || kind == kQvDxfInt64;
       EXPECT_EQ(cursor.currentText(), qvIsTextKind(kind) ? buffer->getString() : QvString());
       EXPECT_EQ(cursor.currentInteger(), integer ? buffer->getInt64() : 0);
+      EXPECT_EQ(cursor.currentHandle(), qvIsReferenceKind(kind) ? buffer->getHandle() : 0u);
+      // The text compared and copied where it is stored is the result buffer's.
+      const QvString text = qvIsTextKind(kind) ? buffer->getString() : QvString();
+      std::u16string units = u"left over";
+      cursor.currentTextInto(units);
+      EXPECT_EQ(QvString(units.c_str(), int(units.size())), text);
+      EXPECT_TRUE(cursor.currentTextIs(text));
+      EXPECT_FALSE(cursor.currentTextIs(QvString(text).appendChar(u'x')));
+      if (!text.isEmpty()) {
+        QvString changed = text;
+        changed.setCharAt(text.length() - 1, char16_t(text.charAt(text.length() - 1) + 1));
+        EXPECT_FALSE(cursor.currentTextIs(changed));
+      }
     }
     EXPECT_EQ(items, c.form == QvXrecordForm::kWide ? 17 : 21);
+  }
+}
+
+// An item that cannot be written leaves the bytes it was to be appended to as they were, from
+// a result buffer as from the stored items of another form.
+TEST_F(XrecordItems, AnItemThatCannotBeWrittenAppendsNothing) {
+  const QvString longText(std::u16string(70000, u'x').c_str());
+  QvBinaryData longChunk;
+  for (int i = 0; i < 256; ++i) longChunk.append(std::uint8_t(i));
+  const auto text = [](int code, const QvString& value) {
+    QvResBufPtr buffer = QvResBuf::create(code);
+    buffer->setString(value);
+    return buffer;
+  };
+  QvResBufPtr chunk = QvResBuf::create(310);
+  chunk->setBinaryChunk(longChunk);
+  const struct {
+    const char* what;
+    QvResBufPtr buffer;
+    QvXrecordForm form;
+    QvResultCode code;
+  } buffers[] = {{"a wide text too long", text(1, longText), QvXrecordForm::kWide, eQvStringTooLong},
+                 {"a narrow text too long", text(1, longText), QvXrecordForm::kNarrow, eQvStringTooLong},
+                 {"a chunk too long", chunk, QvXrecordForm::kWide, eQvInvalidInput},
+                 {"a code of no kind", QvResBuf::create(999), QvXrecordForm::kWide, eQvInvalidGroupCode}};
+  const QvXrecordBytes before = everyKindWide();
+  for (const auto& c : buffers) {
+    SCOPED_TRACE(c.what);
+    QvXrecordBytes bytes = before;
+    EXPECT_EQ(qvCodeThrownBy([&] { qvXrecordAppendItem(bytes, c.form, *c.buffer); }), c.code);
+    EXPECT_EQ(bytes, before);
+  }
+  // Wide units of no single-byte code page grow seven times as escapes in the narrow form.
+  QvXrecordBytes wide;
+  wideItem(wide, 1, {20000}, 2);
+  for (int i = 0; i < 20000; ++i) putBytes(wide, 0x4E00, 2);
+  QvXrecordBytes bytes = before;
+  EXPECT_EQ(qvCodeThrownBy([&] { QvXrecordItemCursor(&wide, QvXrecordForm::kWide).appendCurrentTo(bytes, QvXrecordForm::kNarrow); }),
+            eQvStringTooLong);
+  EXPECT_EQ(bytes, before);
+}
+
+// The size of every code's item, stepped over by the cursor, is the size the item was written
+// with from a result buffer of the code, in both forms; a code of no value kind is refused.
+TEST_F(XrecordItems, EveryCodesItemIsSteppedOverByTheSizeItWasWrittenWith) {
+  for (const QvXrecordForm form : {QvXrecordForm::kWide, QvXrecordForm::kNarrow}) {
+    for (int code = 0; code <= 0xFFFF; ++code) {
+      QvXrecordBytes bytes;
+      if (qvDxfValueKind(code) == kQvDxfNoValue) {
+        wideItem(bytes, code, {0, 0, 0, 0}, 8);
+        EXPECT_EQ(qvCodeThrownBy([&] { QvXrecordItemCursor(&bytes, form).dataSize(); }), eQvInvalidGroupCode) << code;
+        continue;
+      }
+      const QvResBufPtr buffer = QvResBuf::create(code);
+      if (qvCodeThrownBy([&] { qvXrecordAppendItem(bytes, form, *buffer); }) != eQvOk) continue;
+      ASSERT_GE(bytes.size(), 2u) << code;
+      QvXrecordItemCursor cursor(&bytes, form);
+      EXPECT_EQ(cursor.dataSize() + 2, bytes.size()) << code;
+      EXPECT_FALSE(cursor.next()) << code;
+    }
   }
 }

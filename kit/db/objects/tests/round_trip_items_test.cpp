@@ -1,0 +1,186 @@
+// Items added to an object's round-trip xrecord are written straight from the items the record
+// stores: the record must come out as when its items are read as result buffers, the added
+// groups' keys taken out, and the two assigned as one chain; errors included.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/xdata/res_buf_links.h"
+#include "kit/db/objects/tests/object_test_support.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
+#include "kit/db/symtab/xrecord.h"
+#include "kit/db/symtab/xrecord_entries.h"
+#include "kit/rx/code_page.h"
+#include "kit/rx/tests/kit_test_support.h"
+
+namespace round_trip_items_tests {
+
+using Chain = std::function<QvResBufPtr()>;
+
+// A chain of every kind of value, with the values a read changes: a bool that is neither 0
+// nor 1, reals that are not normal numbers, texts beyond ASCII and with backslashes.
+QvResBufPtr everyKind() {
+  QvResBufChainBuilder chain;
+  chain.addText(1, QvString(u"A\u00E9b"));
+  chain.addText(2, QvString(u"plain"));
+  chain.addText(3, QvString(u"\\U+0041 a\\P"));
+  chain.addText(4, QvString(u"\u4E00\u4E8C"));
+  chain.add(290)->setBool(true);
+  chain.add(280)->setInt8(-2);
+  chain.add(70)->setInt16(0x1234);
+  chain.add(90)->setInt32(-5);
+  chain.add(160)->setInt64(0x0102030405060708);
+  chain.add(40)->setDouble(std::numeric_limits<double>::quiet_NaN());
+  chain.add(41)->setDouble(std::numeric_limits<double>::denorm_min());
+  chain.add(42)->setDouble(1.5);
+  chain.add(50)->setDouble(std::numeric_limits<double>::infinity());
+  chain.add(10)->setPoint3d(QvGePoint3d(1.0, -0.0, std::numeric_limits<double>::quiet_NaN()));
+  chain.add(330)->setHandle(0x1F);
+  chain.add(360)->setHandle(0x2A);
+  QvBinaryData chunk;
+  for (const std::uint8_t byte : {7, 0, 9}) chunk.append(byte);
+  chain.add(310)->setBinaryChunk(chunk);
+  chain.addText(300, QvString());
+  return chain.take();
+}
+
+// Groups under the keys given, each of a text and a whole number.
+QvResBufPtr groups(std::initializer_list<const char16_t*> keys) {
+  QvResBufChainBuilder chain;
+  for (const char16_t* key : keys) {
+    chain.addKey(QvString(key), 1)->setString(QvString(key));
+    chain.add(70)->setInt16(7);
+  }
+  return chain.take();
+}
+
+QvResBufPtr linked(std::initializer_list<QvResBufPtr> chains) {
+  QvResBufChainBuilder chain;
+  for (const QvResBufPtr& part : chains) chain.append(part);
+  return chain.take();
+}
+
+// The stored bytes of chain in form, as a record assigned the chain holds them.
+QvXrecordBytes storedBytes(const QvResBufPtr& chain, QvXrecordForm form) {
+  QvXrecordBytes bytes;
+  for (QvResBufPtr item = chain; item; item = item->next()) qvXrecordAppendItem(bytes, form, *item);
+  return bytes;
+}
+
+// A narrow text item stored in a code page that is not the system's (ansi_1251, the id before
+// ansi_1252).
+void appendForeignNarrowText(QvXrecordBytes& bytes) {
+  constexpr auto kAnsi1251 = std::uint8_t(kQvCodePageAnsi1252 - 1);
+  for (const std::uint8_t byte : {std::uint8_t(1), std::uint8_t(0), std::uint8_t(3), std::uint8_t(0), kAnsi1251,
+                                  std::uint8_t('a'), std::uint8_t(0xE9), std::uint8_t('b')})
+    bytes.push_back(byte);
+}
+
+// The way items were added before: the record read as result buffers, the groups of chain's
+// keys left out, the rest and chain linked in order and assigned.
+void addThroughResBufs(QvDbObject* object, const QvResBufPtr& chain, bool before) {
+  const QvDbObjectPtr record = object->openOrCreateXrecord(QvString(kQvRoundTripXrecordName), -1);
+  std::vector<QvString> keys;
+  std::vector<QvResBufPtr> added;
+  for (QvResBufPtr item = chain; item; item = item->next()) {
+    if (item->typeCode() == kQvRoundTripKey) keys.push_back(item->getString());
+    added.push_back(item);
+  }
+  std::vector<QvResBufPtr> kept;
+  bool dropping = false;
+  for (QvResBufPtr item = qvXrecordItems(record.get()); item; item = item->next()) {
+    if (item->typeCode() == kQvRoundTripKey)
+      dropping = std::find(keys.begin(), keys.end(), item->getString()) != keys.end();
+    if (!dropping) kept.push_back(item);
+  }
+  std::vector<QvResBufPtr> all = before ? added : kept;
+  const std::vector<QvResBufPtr>& second = before ? kept : added;
+  all.insert(all.end(), second.begin(), second.end());
+  qvAssignXrecordItems(record.get(), qvLinkResBufs(all).get());
+}
+
+class RoundTripItemsTest : public ObjectTest {
+ protected:
+  // An object whose record holds bytes in form (none when record is false).
+  QvDbObjectPtr objectWith(bool record, const QvXrecordBytes& bytes, QvXrecordForm form) {
+    const QvDbDictionaryPtr object = add<QvDbDictionary>();
+    if (record) {
+      const QvDbObjectPtr made = object->openOrCreateXrecord(QvString(kQvRoundTripXrecordName), -1);
+      QvDbXrecordImpl* stored = static_cast<QvDbXrecord*>(made.get())->xrecordImpl();
+      stored->items = bytes;
+      stored->form = form;
+    }
+    return QvDbObjectPtr(static_cast<QvDbObject*>(object.get()));
+  }
+  static const QvDbXrecordImpl& recordOf(QvDbObject* object) {
+    const QvDbObjectPtr record = object->xrecordInExtensionDictionary(QvString(kQvRoundTripXrecordName), false);
+    return *static_cast<QvDbXrecord*>(record.get())->xrecordImpl();
+  }
+};
+
+TEST_F(RoundTripItemsTest, ItemsAddedFromTheStoredBytesAreThoseOfTheResultBuffers) {
+  const struct {
+    const char* what;
+    bool record;
+    Chain stored;  // the record's items
+    bool foreignText;  // a narrow text of another code page after them
+    bool damaged;  // half a group code after them
+    Chain added;
+    QvResultCode code;
+  } cases[] = {
+      {"no record", false, [] { return QvResBufPtr(); }, false, false, [] { return groups({u"A"}); }, eQvOk},
+      {"an empty record", true, [] { return QvResBufPtr(); }, false, false, [] { return groups({u"A"}); }, eQvOk},
+      {"items of every kind", true, everyKind, true, false, [] { return linked({groups({u"A"}), everyKind()}); }, eQvOk},
+      {"groups replaced", true, [] { return linked({everyKind(), groups({u"A", u"B", u"C", u"B"})}); }, false, false,
+       [] { return groups({u"B", u"D"}); }, eQvOk},
+      {"every group replaced", true, [] { return groups({u"A", u"B"}); }, false, false,
+       [] { return groups({u"B", u"A"}); }, eQvOk},
+      {"a key differing in case", true, [] { return groups({u"a"}); }, false, false, [] { return groups({u"A"}); }, eQvOk},
+      {"an empty item added", true, everyKind, false, false,
+       [] { return linked({groups({u"A"}), QvResBuf::create(kQvResBufNone)}); }, eQvOk},
+      {"a damaged record", true, everyKind, false, true, [] { return groups({u"A"}); }, eQvInvalidIndex},
+      {"an added text too long", true, [] { return groups({u"A"}); }, false, false,
+       [] {
+         QvResBufChainBuilder chain;
+         chain.append(groups({u"D"}));
+         chain.addText(1, QvString(std::u16string(70000, u'x').c_str()));
+         chain.append(groups({u"E"}));
+         return chain.take();
+       },
+       eQvStringTooLong},
+  };
+  for (const auto& c : cases) {
+    for (const QvXrecordForm form : {QvXrecordForm::kWide, QvXrecordForm::kNarrow}) {
+      for (const bool before : {false, true}) {
+        SCOPED_TRACE(testing::Message() << c.what << (form == QvXrecordForm::kWide ? ", wide" : ", narrow")
+                                        << (before ? ", before" : ", after"));
+        QvXrecordBytes bytes = storedBytes(c.stored(), form);
+        if (c.foreignText && form == QvXrecordForm::kNarrow) appendForeignNarrowText(bytes);
+        if (c.damaged) bytes.push_back(1);
+        const QvDbObjectPtr slow = objectWith(c.record, bytes, form);
+        const QvDbObjectPtr fast = objectWith(c.record, bytes, form);
+        EXPECT_EQ(qvCodeThrownBy([&] { addThroughResBufs(slow.get(), c.added(), before); }), c.code);
+        EXPECT_EQ(qvCodeThrownBy([&] {
+                    if (before)
+                      qvPrependRoundTripItems(fast.get(), c.added());
+                    else
+                      qvAppendRoundTripItems(fast.get(), c.added());
+                  }),
+                  c.code);
+        EXPECT_EQ(recordOf(fast.get()).form, recordOf(slow.get()).form);
+        EXPECT_EQ(recordOf(fast.get()).items, recordOf(slow.get()).items);
+        if (c.damaged) {
+          EXPECT_EQ(recordOf(fast.get()).items, bytes);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace round_trip_items_tests
