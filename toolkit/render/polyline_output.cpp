@@ -4,10 +4,13 @@
 #include <cmath>
 
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_records.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/render/detail/arc_output.h"
 #include "toolkit/render/detail/primitive_output.h"
+#include "toolkit/render/detail/segment_output.h"
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/detail/solid_fill.h"
 #include "toolkit/render/view_setup.h"
@@ -23,6 +26,16 @@ constexpr double kStraightOn = 3.014240230182893;
 constexpr int32_t kMaxArcChords = 1024;
 // Bulges smaller than this are straight.
 constexpr double kMinBulge = 5e-05;
+// Pattern pieces the chords of one wide bulged segment may walk together: as many as the
+// pattern walk lets one straight segment take. A width far wider than the page makes every
+// chord show along its whole length, so without this bound each of up to 200 chords would
+// walk its own full share. Chords past the bound are drawn continuous, as the arc looks at
+// that scale.
+constexpr double kMostArcPatternPieces = 65536.0;
+// The pattern walk's limits (device units): its smallest average element (dots alone have
+// none) and its smallest pattern. Below them it draws the segment continuous itself.
+constexpr double kWalkedElement = 2.0;
+constexpr double kWalkedPattern = 1.0;
 
 enum Slot { kPrevious = 0, kCurrent = 1, kNext = 2 };
 enum IntakeState : int16_t { kNewPolyline = 0, kStraightPending = 1, kBulgePending = 2 };
@@ -125,6 +138,98 @@ void endWideLinetype(const Call& c, const WideLinetypeSave& save) {
   c.view->minimumDash = 0.0;
 }
 
+// --- The pattern walk of wide arc chords --------------------------------------------------
+
+double elementLength(const HctLinetypeRecord& linetype, int k) {
+  const double e = linetype.dashes[k].length;
+  return std::isfinite(e) ? e : 0.0;
+}
+
+// The length of one pattern as the walk lays a wide segment's elements (none shorter than
+// the view's minimum dash), in the units of the view's rectangle; 0 when the walk would not
+// lay them (too fine to show, or no elements).
+double walkedPatternLength(const Call& c) {
+  const HctLinetypeRecord& linetype = *c.linetype;
+  const int count = std::clamp<int>(linetype.dashCount, 0, kHctMaxDashes);
+  if (count == 0) return 0.0;
+  const double minimum = std::max(c.view->minimumDash, 0.0);
+  double sum = 0.0;
+  for (int k = 0; k < count; ++k) {
+    const double e = std::fabs(elementLength(linetype, k));
+    if (e != 0.0) sum += std::max(e, minimum);
+  }
+  const HctHeader* header = headerOf(c);
+  const HctEntityHeader* entity = hctRenderState()->currentEntity;
+  const double scale = (header ? header->ltscale : 1.0) * c.view->records[0].workingScale *
+                       (entity ? entity->linetypeScale : 1.0);
+  const double device = scale * c.view->precisionFactor;
+  const double average = std::max(2.0 * minimum, std::min(linetype.patternLength, sum) / count);
+  const bool dots = count == 2 && elementLength(linetype, 0) == 0.0;
+  if (!(device * average >= (dots ? 0.0 : kWalkedElement)) || !(sum * device >= kWalkedPattern)) {
+    return 0.0;
+  }
+  return sum * scale;
+}
+
+// Whether the chord a-b, as wide as width, may show in record slot: its device box grown
+// by the width reaches the record's rectangle.
+bool chordMayShow(const Call& c, const HctPoint3d& a, const HctPoint3d& b, double width,
+                  int32_t slot) {
+  const HctMatrix& m = c.transforms[slot];
+  const HctDeviceOffset da = hctLinearDevicePoint(a, m), db = hctLinearDevicePoint(b, m);
+  const HctDeviceOffset p{da.x + m.m[3][0], da.y + m.m[3][1]}, q{db.x + m.m[3][0], db.y + m.m[3][1]};
+  const double sx = std::fabs(m.m[0][0]) + std::fabs(m.m[1][0]) + std::fabs(m.m[2][0]);
+  const double sy = std::fabs(m.m[0][1]) + std::fabs(m.m[1][1]) + std::fabs(m.m[2][1]);
+  const double margin = 2.0 + width * std::max(sx, sy);
+  const HctDeviceBox& r = c.view->records[slot].clampedRect;
+  // Not finite: the walk takes the whole segment.
+  return !(std::min(p.x, q.x) - margin > r.x1 || std::max(p.x, q.x) + margin < r.x0 ||
+           std::min(p.y, q.y) - margin > r.y1 || std::max(p.y, q.y) + margin < r.y0);
+}
+
+// At most the pieces the pattern walk takes along the wide chord from-to: its device length
+// over the pattern's, times the elements, in every record it may show in (one walk for all
+// of them when the records share the pattern).
+double chordPatternPieces(const Call& c, const HctPolylineVertex& from,
+                          const HctPolylineVertex& to) {
+  const double pattern = walkedPatternLength(c);
+  if (!(pattern > 0.0)) return 0.0;
+  const HctEntityHeader* entity = hctRenderState()->currentEntity;
+  int32_t first = 0, last = 0;
+  hctRecordRange(c.view, entity && (entity->flags & kHctEntFlagPaperSpace), &first, &last);
+  last = std::min<int32_t>(last, kHctMaxViewportRecords - 1);
+  const HctHeader* header = headerOf(c);
+  const bool shared = (header ? header->psltscale : 1) == 0 || first < 1;
+  const double width = std::max(from.startWidth, from.endWidth);
+  const double elements = std::clamp<int>(c.linetype->dashCount, 0, kHctMaxDashes);
+  double pieces = 0.0;
+  for (int32_t slot = std::max(first, 0); slot <= last; ++slot) {
+    if (!hctRecordDrawn(c.view, slot) || !chordMayShow(c, from.point, to.point, width, slot)) {
+      continue;
+    }
+    const int32_t walked = shared ? 0 : slot;
+    pieces += hctViewportLength(from.point, to.point, c.transforms, walked) / pattern * elements;
+    if (shared) break;
+  }
+  return pieces;
+}
+
+// Whether the pattern is walked along the wide segment from-to: always for a straight one;
+// for an arc chord while the arc's chords stay within their bound of pieces together (a
+// chord that would pass it is drawn continuous, the arc counted once in the warnings).
+bool arcWalkFits(const Call& c, const HctPolylineVertex& from, const HctPolylineVertex& to) {
+  if (from.arcRadius == 0.0) return true;
+  HctPolylineWork& w = workOf(c.view);
+  const double pieces = chordPatternPieces(c, from, to);
+  if (pieces <= w.arcPiecesLeft) {
+    w.arcPiecesLeft -= pieces;
+    return true;
+  }
+  if (w.arcPiecesLeft >= 0.0) hctCountArcsDrawnContinuous(static_cast<int64_t>(kMostArcPatternPieces));
+  w.arcPiecesLeft = -1.0;
+  return false;
+}
+
 // --- Segments --------------------------------------------------------------------------
 
 // A wide piece by the three ways: as a linetyped wide primitive, filled, or outlined.
@@ -132,7 +237,7 @@ void drawWideQuad(const Call& c, const Quad& q, HctPolylineVertex& from, HctPoly
   const WideLinetypeSave save = beginWideLinetype(c, from);
   const HctHeader* header = headerOf(c);
   const bool fill = header ? header->fillmode != 0 : true;
-  if (!c.view->linetypesHidden && !isContinuous(c)) {
+  if (!c.view->linetypesHidden && !isContinuous(c) && arcWalkFits(c, from, to)) {
     const HctWideSegment wide{from.startWidth, from.endWidth, from.startAngle, from.endAngle};
     HctPoint3d a = from.point, b = to.point;
     hctEmitPrimitive(c.drawing, a, b, c.blockMatrix, c.transforms, c.linetype, c.styleDrawing,
@@ -300,6 +405,7 @@ void polylineArc(const Call& c, const HctPolylineVertex& from, const HctPolyline
   const double a0 = std::atan2(from.point.y - cy, from.point.x - cx);
   const double cap = 2.0 * radius;
   const double dw = (from.endWidth - from.startWidth) / chords;
+  workOf(c.view).arcPiecesLeft = kMostArcPatternPieces;
   HctPolylineVertex record = from;
   record.bulge = 0.0;
   record.arcRadius = radius;
