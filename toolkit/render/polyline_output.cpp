@@ -36,6 +36,8 @@ constexpr double kMostArcPatternPieces = 65536.0;
 // none) and its smallest pattern. Below them it draws the segment continuous itself.
 constexpr double kWalkedElement = 2.0;
 constexpr double kWalkedPattern = 1.0;
+// Segments this many patterns long (drawing units) the walk draws continuous.
+constexpr double kWalkedSegmentPatterns = 1000.0;
 
 enum Slot { kPrevious = 0, kCurrent = 1, kNext = 2 };
 enum IntakeState : int16_t { kNewPolyline = 0, kStraightPending = 1, kBulgePending = 2 };
@@ -145,13 +147,18 @@ double elementLength(const HctLinetypeRecord& linetype, int k) {
   return std::isfinite(e) ? e : 0.0;
 }
 
-// The length of one pattern as the walk lays a wide segment's elements (none shorter than
-// the view's minimum dash), in the units of the view's rectangle; 0 when the walk would not
-// lay them (too fine to show, or no elements).
-double walkedPatternLength(const Call& c) {
+// The length of one pattern as the walk lays the elements along the wide segment from-to
+// (none shorter than the view's minimum dash), in the units of the view's rectangle; 0 when
+// the walk would not lay them (no elements, too fine to show, a segment too many patterns
+// long unless the linetype carries text, a dash and a zero element).
+double walkedPatternLength(const Call& c, const HctPolylineVertex& from,
+                           const HctPolylineVertex& to) {
   const HctLinetypeRecord& linetype = *c.linetype;
   const int count = std::clamp<int>(linetype.dashCount, 0, kHctMaxDashes);
-  if (count == 0) return 0.0;
+  if (count == 0 || (count == 2 && elementLength(linetype, 0) > 0.0 &&
+                     elementLength(linetype, 1) == 0.0)) {
+    return 0.0;
+  }
   const double minimum = std::max(c.view->minimumDash, 0.0);
   double sum = 0.0;
   for (int k = 0; k < count; ++k) {
@@ -163,6 +170,12 @@ double walkedPatternLength(const Call& c) {
   const double scale = (header ? header->ltscale : 1.0) * c.view->records[0].workingScale *
                        (entity ? entity->linetypeScale : 1.0);
   const double device = scale * c.view->precisionFactor;
+  bool text = false;  // a linetype carrying text is walked along a segment of any length
+  for (int k = 0; k < count; ++k) text = text || (linetype.dashes[k].elementFlags & kHctDashText);
+  if (!text && !(hctDistance3d(from.point, to.point) / (linetype.patternLength * scale) <
+                 kWalkedSegmentPatterns)) {
+    return 0.0;
+  }
   const double average = std::max(2.0 * minimum, std::min(linetype.patternLength, sum) / count);
   const bool dots = count == 2 && elementLength(linetype, 0) == 0.0;
   if (!(device * average >= (dots ? 0.0 : kWalkedElement)) || !(sum * device >= kWalkedPattern)) {
@@ -177,7 +190,8 @@ bool chordMayShow(const Call& c, const HctPoint3d& a, const HctPoint3d& b, doubl
                   int32_t slot) {
   const HctMatrix& m = c.transforms[slot];
   const HctDeviceOffset da = hctLinearDevicePoint(a, m), db = hctLinearDevicePoint(b, m);
-  const HctDeviceOffset p{da.x + m.m[3][0], da.y + m.m[3][1]}, q{db.x + m.m[3][0], db.y + m.m[3][1]};
+  const HctDeviceOffset p{da.x + m.m[3][0], da.y + m.m[3][1]};
+  const HctDeviceOffset q{db.x + m.m[3][0], db.y + m.m[3][1]};
   const double sx = std::fabs(m.m[0][0]) + std::fabs(m.m[1][0]) + std::fabs(m.m[2][0]);
   const double sy = std::fabs(m.m[0][1]) + std::fabs(m.m[1][1]) + std::fabs(m.m[2][1]);
   const double margin = 2.0 + width * std::max(sx, sy);
@@ -192,7 +206,7 @@ bool chordMayShow(const Call& c, const HctPoint3d& a, const HctPoint3d& b, doubl
 // of them when the records share the pattern).
 double chordPatternPieces(const Call& c, const HctPolylineVertex& from,
                           const HctPolylineVertex& to) {
-  const double pattern = walkedPatternLength(c);
+  const double pattern = walkedPatternLength(c, from, to);
   if (!(pattern > 0.0)) return 0.0;
   const HctEntityHeader* entity = hctRenderState()->currentEntity;
   int32_t first = 0, last = 0;
@@ -225,7 +239,9 @@ bool arcWalkFits(const Call& c, const HctPolylineVertex& from, const HctPolyline
     w.arcPiecesLeft -= pieces;
     return true;
   }
-  if (w.arcPiecesLeft >= 0.0) hctCountArcsDrawnContinuous(static_cast<int64_t>(kMostArcPatternPieces));
+  if (w.arcPiecesLeft >= 0.0) {
+    hctCountArcsDrawnContinuous(static_cast<int64_t>(kMostArcPatternPieces));
+  }
   w.arcPiecesLeft = -1.0;
   return false;
 }
