@@ -31,13 +31,7 @@ constexpr double kMinBulge = 5e-05;
 // chord show along its whole length, so without this bound each of up to 200 chords would
 // walk its own full share. Chords past the bound are drawn continuous, as the arc looks at
 // that scale.
-constexpr double kMostArcPatternPieces = 65536.0;
-// The pattern walk's limits (device units): its smallest average element (dots alone have
-// none) and its smallest pattern. Below them it draws the segment continuous itself.
-constexpr double kWalkedElement = 2.0;
-constexpr double kWalkedPattern = 1.0;
-// Segments this many patterns long (drawing units) the walk draws continuous.
-constexpr double kWalkedSegmentPatterns = 1000.0;
+constexpr double kMostArcPatternPieces = kHctMostPatternPieces;
 
 enum Slot { kPrevious = 0, kCurrent = 1, kNext = 2 };
 enum IntakeState : int16_t { kNewPolyline = 0, kStraightPending = 1, kBulgePending = 2 };
@@ -142,59 +136,28 @@ void endWideLinetype(const Call& c, const WideLinetypeSave& save) {
 
 // --- The pattern walk of wide arc chords --------------------------------------------------
 
-double elementLength(const HctLinetypeRecord& linetype, int k) {
-  const double e = linetype.dashes[k].length;
-  return std::isfinite(e) ? e : 0.0;
-}
-
-// The length of one pattern as the walk lays the elements along the wide segment from-to
-// (none shorter than the view's minimum dash), in the units of the view's rectangle; 0 when
-// the walk would not lay them (no elements, too fine to show, a segment too many patterns
-// long unless the linetype carries text, a dash and a zero element).
+// The device length of one pattern as the walk lays it along the wide segment from-to; 0
+// when the walk draws the segment continuous.
 double walkedPatternLength(const Call& c, const HctPolylineVertex& from,
                            const HctPolylineVertex& to) {
-  const HctLinetypeRecord& linetype = *c.linetype;
-  const int count = std::clamp<int>(linetype.dashCount, 0, kHctMaxDashes);
-  if (count == 0 || (count == 2 && elementLength(linetype, 0) > 0.0 &&
-                     elementLength(linetype, 1) == 0.0)) {
+  const double scale = hctPatternScale(c.drawing, c.view, hctRenderState()->currentEntity);
+  const double minimum = hctMinimumDash(c.view);
+  if (!hctLinetypeApplies(c.view, c.linetype, from.point, to.point, scale) ||
+      !hctPatternShows(c.view, c.linetype, minimum, scale)) {
     return 0.0;
   }
-  const double minimum = std::max(c.view->minimumDash, 0.0);
-  double sum = 0.0;
-  for (int k = 0; k < count; ++k) {
-    const double e = std::fabs(elementLength(linetype, k));
-    if (e != 0.0) sum += std::max(e, minimum);
-  }
-  const HctHeader* header = headerOf(c);
-  const HctEntityHeader* entity = hctRenderState()->currentEntity;
-  const double scale = (header ? header->ltscale : 1.0) * c.view->records[0].workingScale *
-                       (entity ? entity->linetypeScale : 1.0);
-  const double device = scale * c.view->precisionFactor;
-  bool text = false;  // a linetype carrying text is walked along a segment of any length
-  for (int k = 0; k < count; ++k) text = text || (linetype.dashes[k].elementFlags & kHctDashText);
-  if (!text && !(hctDistance3d(from.point, to.point) / (linetype.patternLength * scale) <
-                 kWalkedSegmentPatterns)) {
-    return 0.0;
-  }
-  const double average = std::max(2.0 * minimum, std::min(linetype.patternLength, sum) / count);
-  const bool dots = count == 2 && elementLength(linetype, 0) == 0.0;
-  if (!(device * average >= (dots ? 0.0 : kWalkedElement)) || !(sum * device >= kWalkedPattern)) {
-    return 0.0;
-  }
-  return sum * scale;
+  return hctWalkedPatternLength(c.linetype, minimum, scale);
 }
 
-// Whether the chord a-b, as wide as width, may show in record slot: its device box grown
-// by the width reaches the record's rectangle.
-bool chordMayShow(const Call& c, const HctPoint3d& a, const HctPoint3d& b, double width,
-                  int32_t slot) {
+// Whether the chord a-b, as wide as wide, may show in record slot: its device box grown by
+// the margin its pieces may show within reaches the record's rectangle.
+bool chordMayShow(const Call& c, const HctPoint3d& a, const HctPoint3d& b,
+                  const HctWideSegment& wide, int32_t slot) {
   const HctMatrix& m = c.transforms[slot];
   const HctDeviceOffset da = hctLinearDevicePoint(a, m), db = hctLinearDevicePoint(b, m);
   const HctDeviceOffset p{da.x + m.m[3][0], da.y + m.m[3][1]};
   const HctDeviceOffset q{db.x + m.m[3][0], db.y + m.m[3][1]};
-  const double sx = std::fabs(m.m[0][0]) + std::fabs(m.m[1][0]) + std::fabs(m.m[2][0]);
-  const double sy = std::fabs(m.m[0][1]) + std::fabs(m.m[1][1]) + std::fabs(m.m[2][1]);
-  const double margin = 2.0 + width * std::max(sx, sy);
+  const double margin = hctPieceMargin(m, &wide);
   const HctDeviceBox& r = c.view->records[slot].clampedRect;
   // Not finite: the walk takes the whole segment.
   return !(std::min(p.x, q.x) - margin > r.x1 || std::max(p.x, q.x) + margin < r.x0 ||
@@ -202,27 +165,24 @@ bool chordMayShow(const Call& c, const HctPoint3d& a, const HctPoint3d& b, doubl
 }
 
 // At most the pieces the pattern walk takes along the wide chord from-to: its device length
-// over the pattern's, times the elements, in every record it may show in (one walk for all
-// of them when the records share the pattern).
+// over the pattern's, one piece per element, in every record it may show in (one walk for
+// all of them when the records share the pattern).
 double chordPatternPieces(const Call& c, const HctPolylineVertex& from,
                           const HctPolylineVertex& to) {
   const double pattern = walkedPatternLength(c, from, to);
   if (!(pattern > 0.0)) return 0.0;
-  const HctEntityHeader* entity = hctRenderState()->currentEntity;
   int32_t first = 0, last = 0;
-  hctRecordRange(c.view, entity && (entity->flags & kHctEntFlagPaperSpace), &first, &last);
-  last = std::min<int32_t>(last, kHctMaxViewportRecords - 1);
-  const HctHeader* header = headerOf(c);
-  const bool shared = (header ? header->psltscale : 1) == 0 || first < 1;
-  const double width = std::max(from.startWidth, from.endWidth);
-  const double elements = std::clamp<int>(c.linetype->dashCount, 0, kHctMaxDashes);
+  hctPrimitiveRecords(c.view, hctRenderState()->currentEntity, &first, &last);
+  const bool shared = hctPatternShared(c.drawing, first);
+  const HctWideSegment wide{from.startWidth, from.endWidth, kHctNoMitre, kHctNoMitre};
   double pieces = 0.0;
   for (int32_t slot = std::max(first, 0); slot <= last; ++slot) {
-    if (!hctRecordDrawn(c.view, slot) || !chordMayShow(c, from.point, to.point, width, slot)) {
+    if (!hctRecordDrawn(c.view, slot) || !chordMayShow(c, from.point, to.point, wide, slot)) {
       continue;
     }
     const int32_t walked = shared ? 0 : slot;
-    pieces += hctViewportLength(from.point, to.point, c.transforms, walked) / pattern * elements;
+    const double length = hctViewportLength(from.point, to.point, c.transforms, walked);
+    pieces += hctPatternPieces(c.linetype, length / pattern);
     if (shared) break;
   }
   return pieces;
