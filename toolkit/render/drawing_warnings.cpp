@@ -15,6 +15,8 @@ struct HctWarningList {
   int64_t cellsLeftOut = 0;    // block reference cells past the bound of pieces since then
   int64_t cellsAsExtents = 0;  // those drawn as their block's extents since then
   int64_t cellBound = 0;       // that bound
+  int64_t continuousArcs = 0;  // wide arcs drawn in part continuous since then
+  int64_t arcBound = 0;        // their bound of pattern pieces
 };
 
 namespace {
@@ -73,6 +75,13 @@ void hctCountCellsDrawnAsExtents(int64_t cells, int64_t bound) {
   list->cellBound = bound;
 }
 
+void hctCountArcsDrawnContinuous(int64_t bound) {
+  HctWarningList* list = measuring() ? nullptr : warningList();
+  if (list == nullptr) return;
+  ++list->continuousArcs;
+  list->arcBound = bound;
+}
+
 std::vector<std::string> hctTakeDrawingWarnings() {
   HctRenderState* state = hctRenderState();
   if (state == nullptr || state->warnings == nullptr) return {};
@@ -95,6 +104,12 @@ std::vector<std::string> hctTakeDrawingWarnings() {
     char text[128];
     std::snprintf(text, sizeof text, "%" PRId64 " block reference cells drawn as their extents: the drawing's block "
                   "references draw more than %" PRId64 " entities", cells, bound);
+    lines.emplace_back(text);
+  }
+  if (const int64_t arcs = std::exchange(state->warnings->continuousArcs, 0); arcs > 0) {
+    char text[128];
+    std::snprintf(text, sizeof text, "%" PRId64 " wide polyline arc(s) drawn in part continuous: their linetype "
+                  "would be walked in more than %" PRId64 " pieces", arcs, state->warnings->arcBound);
     lines.emplace_back(text);
   }
   return lines;

@@ -31,6 +31,12 @@ void hctCountDeepBlockReference();
 void hctCountCellsLeftOut(int64_t cells, int64_t bound);
 void hctCountCellsDrawnAsExtents(int64_t cells, int64_t bound);
 
+// Counts one wide polyline arc whose chords were drawn continuous from the one that would
+// have taken its pattern walk past bound pieces; the lines taken next end with one line
+// giving the count: "N wide polyline arc(s) drawn in part continuous: their linetype would
+// be walked in more than 65536 pieces". No count during a measuring pass.
+void hctCountArcsDrawnContinuous(int64_t bound);
+
 // The lines kept since the last call, taken (none without a renderer).
 std::vector<std::string> hctTakeDrawingWarnings();
 

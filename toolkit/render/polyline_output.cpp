@@ -4,10 +4,13 @@
 #include <cmath>
 
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_records.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/render/detail/arc_output.h"
 #include "toolkit/render/detail/primitive_output.h"
+#include "toolkit/render/detail/segment_output.h"
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/detail/solid_fill.h"
 #include "toolkit/render/view_setup.h"
@@ -23,6 +26,12 @@ constexpr double kStraightOn = 3.014240230182893;
 constexpr int32_t kMaxArcChords = 1024;
 // Bulges smaller than this are straight.
 constexpr double kMinBulge = 5e-05;
+// Pattern pieces the chords of one wide bulged segment may walk together: as many as the
+// pattern walk lets one straight segment take. A width far wider than the page makes every
+// chord show along its whole length, so without this bound each of up to 200 chords would
+// walk its own full share. Chords past the bound are drawn continuous, as the arc looks at
+// that scale.
+constexpr double kMostArcPatternPieces = kHctMostPatternPieces;
 
 enum Slot { kPrevious = 0, kCurrent = 1, kNext = 2 };
 enum IntakeState : int16_t { kNewPolyline = 0, kStraightPending = 1, kBulgePending = 2 };
@@ -125,6 +134,78 @@ void endWideLinetype(const Call& c, const WideLinetypeSave& save) {
   c.view->minimumDash = 0.0;
 }
 
+// --- The pattern walk of wide arc chords --------------------------------------------------
+
+// The device length of one pattern as the walk lays it along the wide segment from-to; 0
+// when the walk draws the segment continuous.
+double walkedPatternLength(const Call& c, const HctPolylineVertex& from,
+                           const HctPolylineVertex& to) {
+  const double scale = hctPatternScale(c.drawing, c.view, hctRenderState()->currentEntity);
+  const double minimum = hctMinimumDash(c.view);
+  if (!hctLinetypeApplies(c.view, c.linetype, from.point, to.point, scale) ||
+      !hctPatternShows(c.view, c.linetype, minimum, scale)) {
+    return 0.0;
+  }
+  return hctWalkedPatternLength(c.linetype, minimum, scale);
+}
+
+// Whether the chord a-b, as wide as wide, may show in record slot: its device box grown by
+// the margin its pieces may show within reaches the record's rectangle.
+bool chordMayShow(const Call& c, const HctPoint3d& a, const HctPoint3d& b,
+                  const HctWideSegment& wide, int32_t slot) {
+  const HctMatrix& m = c.transforms[slot];
+  const HctDeviceOffset da = hctLinearDevicePoint(a, m), db = hctLinearDevicePoint(b, m);
+  const HctDeviceOffset p{da.x + m.m[3][0], da.y + m.m[3][1]};
+  const HctDeviceOffset q{db.x + m.m[3][0], db.y + m.m[3][1]};
+  const double margin = hctPieceMargin(m, &wide);
+  const HctDeviceBox& r = c.view->records[slot].clampedRect;
+  // Not finite: the walk takes the whole segment.
+  return !(std::min(p.x, q.x) - margin > r.x1 || std::max(p.x, q.x) + margin < r.x0 ||
+           std::min(p.y, q.y) - margin > r.y1 || std::max(p.y, q.y) + margin < r.y0);
+}
+
+// At most the pieces the pattern walk takes along the wide chord from-to: its device length
+// over the pattern's, one piece per element, in every record it may show in (one walk for
+// all of them when the records share the pattern).
+double chordPatternPieces(const Call& c, const HctPolylineVertex& from,
+                          const HctPolylineVertex& to) {
+  const double pattern = walkedPatternLength(c, from, to);
+  if (!(pattern > 0.0)) return 0.0;
+  int32_t first = 0, last = 0;
+  hctPrimitiveRecords(c.view, hctRenderState()->currentEntity, &first, &last);
+  const bool shared = hctPatternShared(c.drawing, first);
+  const HctWideSegment wide{from.startWidth, from.endWidth, kHctNoMitre, kHctNoMitre};
+  double pieces = 0.0;
+  for (int32_t slot = std::max(first, 0); slot <= last; ++slot) {
+    if (!hctRecordDrawn(c.view, slot) || !chordMayShow(c, from.point, to.point, wide, slot)) {
+      continue;
+    }
+    const int32_t walked = shared ? 0 : slot;
+    const double length = hctViewportLength(from.point, to.point, c.transforms, walked);
+    pieces += hctPatternPieces(c.linetype, length / pattern);
+    if (shared) break;
+  }
+  return pieces;
+}
+
+// Whether the pattern is walked along the wide segment from-to: always for a straight one;
+// for an arc chord while the arc's chords stay within their bound of pieces together (a
+// chord that would pass it is drawn continuous, the arc counted once in the warnings).
+bool arcWalkFits(const Call& c, const HctPolylineVertex& from, const HctPolylineVertex& to) {
+  if (from.arcRadius == 0.0) return true;
+  HctPolylineWork& w = workOf(c.view);
+  const double pieces = chordPatternPieces(c, from, to);
+  if (pieces <= w.arcPiecesLeft) {
+    w.arcPiecesLeft -= pieces;
+    return true;
+  }
+  if (w.arcPiecesLeft >= 0.0) {
+    hctCountArcsDrawnContinuous(static_cast<int64_t>(kMostArcPatternPieces));
+  }
+  w.arcPiecesLeft = -1.0;
+  return false;
+}
+
 // --- Segments --------------------------------------------------------------------------
 
 // A wide piece by the three ways: as a linetyped wide primitive, filled, or outlined.
@@ -132,7 +213,7 @@ void drawWideQuad(const Call& c, const Quad& q, HctPolylineVertex& from, HctPoly
   const WideLinetypeSave save = beginWideLinetype(c, from);
   const HctHeader* header = headerOf(c);
   const bool fill = header ? header->fillmode != 0 : true;
-  if (!c.view->linetypesHidden && !isContinuous(c)) {
+  if (!c.view->linetypesHidden && !isContinuous(c) && arcWalkFits(c, from, to)) {
     const HctWideSegment wide{from.startWidth, from.endWidth, from.startAngle, from.endAngle};
     HctPoint3d a = from.point, b = to.point;
     hctEmitPrimitive(c.drawing, a, b, c.blockMatrix, c.transforms, c.linetype, c.styleDrawing,
@@ -300,6 +381,7 @@ void polylineArc(const Call& c, const HctPolylineVertex& from, const HctPolyline
   const double a0 = std::atan2(from.point.y - cy, from.point.x - cx);
   const double cap = 2.0 * radius;
   const double dw = (from.endWidth - from.startWidth) / chords;
+  workOf(c.view).arcPiecesLeft = kMostArcPatternPieces;
   HctPolylineVertex record = from;
   record.bulge = 0.0;
   record.arcRadius = radius;

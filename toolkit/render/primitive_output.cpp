@@ -28,10 +28,6 @@ constexpr double kSolidRatio = 1000.0;
 constexpr double kWalkEpsilon = 1e-10;
 // Whole patterns of a pattern that never ends on a tail (splines, leaders, polylines).
 constexpr int32_t kEndlessPatterns = 2000000000;
-// Pieces one walk of a segment (one record, or every record when shared) may take. A walk
-// that would need more is not walked: the segment is drawn continuous, as it looks at that
-// scale. A 10,000-unit device shows fewer pieces than this on any one segment.
-constexpr int kMaxPiecesPerSegment = 1 << 16;
 // Whole patterns walked beyond the visible span: the one the walk starts in, the one it
 // ends in, and those held back before the tail.
 constexpr double kPatternsAroundSpan = 4.0;
@@ -217,40 +213,14 @@ void outputPiece(const Primitive& g, const HctPoint3d& a, const HctPoint3d& b, d
   }
 }
 
-double headerLtscale(const HctDrawing* drawing) {
-  const HctHeader* header = hctHeaderOf(drawing);
-  return header ? header->ltscale : 1.0;
-}
-
-bool perViewportMode(const HctDrawing* drawing, int32_t first) {
-  const HctHeader* header = hctHeaderOf(drawing);
-  const int16_t psltscale = header ? header->psltscale : 1;
-  return psltscale != 0 && first >= 1;
-}
-
 double recordScale(const HctViewState* view, int32_t slot) {
   return view->records[slot].workingScale;
-}
-
-// S: device units per pattern unit.
-double patternScale(const HctDrawing* drawing, const HctViewState* view,
-                    const HctEntityHeader* entity) {
-  const double entityScale = entity ? entity->linetypeScale : 1.0;
-  return headerLtscale(drawing) * recordScale(view, 0) * entityScale;
 }
 
 // True when the linetype applies to no segment, whatever its length: none, the first
 // linetype or a pattern too short to walk.
 bool linetypeIgnored(const HctViewState* view, const HctLinetypeRecord* linetype) {
   return !linetype || linetype->handle == view->firstLinetype || !(linetype->patternLength > kTinyPattern);
-}
-
-bool linetypeApplies(const HctViewState* view, const HctLinetypeRecord* linetype,
-                     const HctPoint3d& p0, const HctPoint3d& p1, double scale) {
-  if (linetypeIgnored(view, linetype)) return false;
-  if (carriesText(linetype)) return true;
-  const double ratio = hctDistance3d(p0, p1) / (linetype->patternLength * scale);
-  return ratio < kSolidRatio && !dashAndZero(linetype);
 }
 
 // Entity kinds whose segments walk the pattern.
@@ -327,31 +297,12 @@ void initialiseState(const Primitive& g, HctDashState* s, int32_t slot, double d
 
 // The pattern length the elements really walk, in device units (minimum dash applied).
 double walkedPatternLength(const Primitive& g) {
-  double sum = 0.0;
-  for (int k = 0; k < elementCount(g.linetype); ++k) {
-    const double e = std::fabs(elementLength(g.linetype, k));
-    if (e != 0.0) sum += std::max(e, g.minimumDash);
-  }
-  return sum * g.scale;
+  return hctWalkedPatternLength(g.linetype, g.minimumDash, g.scale);
 }
 
-// The pattern is walked when its average element and the whole pattern show and a whole
-// pattern is left. The average is taken from the stored pattern length, or from the
-// elements when they add up to less (a damaged record), so tiny elements are never walked
-// by the million.
+// The pattern is walked when it shows and a whole pattern is left.
 bool walkable(const Primitive& g, const HctDashState& s) {
-  const int count = elementCount(g.linetype);
-  double d = 2.0 * g.minimumDash;
-  const double length = std::min(g.linetype->patternLength, walkedPatternLength(g) / g.scale);
-  if (count > 0) d = std::max(d, length / count);
-  d = std::max(d, 0.0);
-  const double threshold =
-      count == 2 && elementLength(g.linetype, 0) == 0.0 ? 0.0 : kVisibleElement;
-  // The limits are device units; g.scale is in units of the view's rectangle, which are
-  // finer than the device's while the display-list cache records.
-  const double device = g.view->precisionFactor;
-  return (count == 0 || g.scale * device * d >= threshold) && s.patternsLeft != 0 &&
-         walkedPatternLength(g) * device >= kVisiblePattern;
+  return s.patternsLeft != 0 && hctPatternShows(g.view, g.linetype, g.minimumDash, g.scale);
 }
 
 void drawSolid(const Primitive& g, const HctDashState& s, const HctPoint3d& p0,
@@ -397,13 +348,7 @@ bool widenByRecord(const Primitive& g, const HctPoint3d& a, const HctPoint3d& b,
   const double ay = a.x * m.m[0][1] + a.y * m.m[1][1] + a.z * m.m[2][1] + m.m[3][1];
   const double bx = b.x * m.m[0][0] + b.y * m.m[1][0] + b.z * m.m[2][0] + m.m[3][0];
   const double by = b.x * m.m[0][1] + b.y * m.m[1][1] + b.z * m.m[2][1] + m.m[3][1];
-  double margin = 2.0;
-  if (g.wide) {
-    const double sx = std::fabs(m.m[0][0]) + std::fabs(m.m[1][0]) + std::fabs(m.m[2][0]);
-    const double sy = std::fabs(m.m[0][1]) + std::fabs(m.m[1][1]) + std::fabs(m.m[2][1]);
-    const double stretch = std::max(sx, sy);
-    margin += std::max(std::fabs(g.wide->startWidth), std::fabs(g.wide->endWidth)) * stretch;
-  }
+  const double margin = hctPieceMargin(m, g.wide);
   const HctDeviceBox& r = g.view->records[slot].clampedRect;
   if (!std::isfinite(ax + ay + bx + by + margin + r.x0 + r.x1 + r.y0 + r.y1)) return false;
   double u0 = 0.0, u1 = 1.0;
@@ -454,12 +399,11 @@ double skipHiddenPatterns(const Primitive& g, HctDashState* s, const Span& span,
   return k * pattern;
 }
 
-// Whether walking the visible span stays within kMaxPiecesPerSegment pieces (every element
-// of a pattern is one piece, dots included).
+// Whether walking the visible span stays within kHctMostPatternPieces pieces.
 bool walkFitsCeiling(const Primitive& g, const Span& span) {
   const double patterns =
       std::max(span.hi - span.lo, 0.0) / walkedPatternLength(g) + kPatternsAroundSpan;
-  return patterns * elementCount(g.linetype) <= kMaxPiecesPerSegment;
+  return hctPatternPieces(g.linetype, patterns) <= kHctMostPatternPieces;
 }
 
 // The text of a text element: its place in the record's text area, when it lies there and
@@ -513,7 +457,7 @@ void walkSegment(const Primitive& g, HctDashState* s, const HctPoint3d& p0, cons
       start = along(p0, step.unit, deviceLength - remaining);
     }
     const double t0 = deviceLength - remaining;
-    if (pieces == kMaxPiecesPerSegment) {
+    if (pieces == kHctMostPatternPieces) {
       outputPiece(g, start, p1, t0, deviceLength, deviceLength, false, slot);
       return;
     }
@@ -573,6 +517,78 @@ void flushPendingStarts(const Primitive& g) {
 }
 
 }  // namespace
+
+void hctPrimitiveRecords(const HctViewState* view, const HctEntityHeader* entity, int32_t* first,
+                         int32_t* last) {
+  hctRecordRange(view, entity && (entity->flags & kHctEntFlagPaperSpace), first, last);
+  *last = std::min<int32_t>(*last, kHctMaxViewportRecords - 1);
+}
+
+bool hctPatternShared(const HctDrawing* drawing, int32_t first) {
+  const HctHeader* header = hctHeaderOf(drawing);
+  const int16_t psltscale = header ? header->psltscale : 1;
+  return !(psltscale != 0 && first >= 1);
+}
+
+double hctPatternScale(const HctDrawing* drawing, const HctViewState* view,
+                       const HctEntityHeader* entity) {
+  const HctHeader* header = hctHeaderOf(drawing);
+  const double ltscale = header ? header->ltscale : 1.0;
+  const double entityScale = entity ? entity->linetypeScale : 1.0;
+  return ltscale * recordScale(view, 0) * entityScale;
+}
+
+double hctMinimumDash(const HctViewState* view) {
+  return view->minimumDash > 0.0 ? view->minimumDash : 0.0;
+}
+
+bool hctLinetypeApplies(const HctViewState* view, const HctLinetypeRecord* linetype,
+                        const HctPoint3d& p0, const HctPoint3d& p1, double scale) {
+  if (linetypeIgnored(view, linetype)) return false;
+  if (carriesText(linetype)) return true;
+  const double ratio = hctDistance3d(p0, p1) / (linetype->patternLength * scale);
+  return ratio < kSolidRatio && !dashAndZero(linetype);
+}
+
+double hctWalkedPatternLength(const HctLinetypeRecord* linetype, double minimumDash,
+                              double scale) {
+  double sum = 0.0;
+  for (int k = 0; k < elementCount(linetype); ++k) {
+    const double e = std::fabs(elementLength(linetype, k));
+    if (e != 0.0) sum += std::max(e, minimumDash);
+  }
+  return sum * scale;
+}
+
+bool hctPatternShows(const HctViewState* view, const HctLinetypeRecord* linetype,
+                     double minimumDash, double scale) {
+  const int count = elementCount(linetype);
+  const double walked = hctWalkedPatternLength(linetype, minimumDash, scale);
+  double d = 2.0 * minimumDash;
+  const double length = std::min(linetype->patternLength, walked / scale);
+  if (count > 0) d = std::max(d, length / count);
+  d = std::max(d, 0.0);
+  const double threshold = count == 2 && elementLength(linetype, 0) == 0.0 ? 0.0 : kVisibleElement;
+  // The limits are device units; scale is in units of the view's rectangle, which are finer
+  // than the device's while the display-list cache records.
+  const double device = view->precisionFactor;
+  return (count == 0 || scale * device * d >= threshold) && walked * device >= kVisiblePattern;
+}
+
+double hctPatternPieces(const HctLinetypeRecord* linetype, double patterns) {
+  return patterns * elementCount(linetype);
+}
+
+double hctPieceMargin(const HctMatrix& m, const HctWideSegment* wide) {
+  double margin = 2.0;
+  if (wide) {
+    const double sx = std::fabs(m.m[0][0]) + std::fabs(m.m[1][0]) + std::fabs(m.m[2][0]);
+    const double sy = std::fabs(m.m[0][1]) + std::fabs(m.m[1][1]) + std::fabs(m.m[2][1]);
+    const double stretch = std::max(sx, sy);
+    margin += std::max(std::fabs(wide->startWidth), std::fabs(wide->endWidth)) * stretch;
+  }
+  return margin;
+}
 
 double hctNextDashPiece(HctDashState* s, const HctDashStep& step, double remaining,
                         const HctPoint3d& start, HctPoint3d* end) {
@@ -658,12 +674,11 @@ void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
   if (!view || !state || !transforms || !finite3(p0) || !finite3(p1)) return;
   const HctEntityHeader* entity = state->currentEntity;
   int32_t first = 0, last = 0;
-  hctRecordRange(view, entity && (entity->flags & kHctEntFlagPaperSpace), &first, &last);
-  last = std::min<int32_t>(last, kHctMaxViewportRecords - 1);
+  hctPrimitiveRecords(view, entity, &first, &last);
   // The scale is only wanted once a linetype may apply.
   const bool ignored = linetypeIgnored(view, linetype);
-  const double scale = ignored ? 0.0 : patternScale(drawing, view, entity);
-  const bool applies = !ignored && linetypeApplies(view, linetype, p0, p1, scale);
+  const double scale = ignored ? 0.0 : hctPatternScale(drawing, view, entity);
+  const bool applies = !ignored && hctLinetypeApplies(view, linetype, p0, p1, scale);
   HctPatternWork* work = &state->pattern;
   const HctPoint3d previousStart = work->previousStart;
   work->previousStart = p0;
@@ -685,8 +700,8 @@ void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
   g.styleDrawing = styleDrawing;
   g.first = first;
   g.last = last;
-  g.scale = ignored ? patternScale(drawing, view, entity) : scale;
-  g.minimumDash = view->minimumDash > 0.0 ? view->minimumDash : 0.0;
+  g.scale = ignored ? hctPatternScale(drawing, view, entity) : scale;
+  g.minimumDash = hctMinimumDash(view);
   g.fitLength = std::isfinite(fitLength) ? fitLength : 0.0;
   g.linetype = applies ? linetype : &kContinuous;
   g.applies = applies;
@@ -694,7 +709,7 @@ void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
   g.p0 = p0;
   g.p1 = p1;
   g.previousStart = previousStart;
-  g.shared = !perViewportMode(drawing, g.first);
+  g.shared = hctPatternShared(drawing, g.first);
   // Patterns are walked from what is visible on the device, wide pieces clipped there.
   if (hctKeepingFrame()) hctFrameSpoiled();
   if (!applies) {
@@ -746,10 +761,8 @@ void hctEmitPointRun(HctDrawing* drawing, const HctPoint3d* points, int32_t coun
   if (sequence != view->lastPatternSequence) work->restartPending = 1;
   view->lastPatternSequence = sequence;
   work->previousStart = points[count - 2];
-  const HctEntityHeader* entity = state->currentEntity;
   int32_t first = 0, last = 0;
-  hctRecordRange(view, entity && (entity->flags & kHctEntFlagPaperSpace), &first, &last);
-  last = std::min<int32_t>(last, kHctMaxViewportRecords - 1);
+  hctPrimitiveRecords(view, state->currentEntity, &first, &last);
   int32_t drawn = 0, only = 0;
   for (int32_t slot = first; slot <= last; ++slot) {
     if (hctRecordDrawn(view, slot)) {

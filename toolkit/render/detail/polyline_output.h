@@ -43,6 +43,7 @@ struct HctPolylineWork {
   uint8_t closingNeeded;         // the first wide segment is held for the closing join
   uint8_t firstSegmentDone;      // the first segment was drawn (or held)
   uint8_t previousThin;          // the segment before was thin
+  double arcPiecesLeft;          // pattern pieces the chords of the newest arc may still walk
 };
 
 // Starts a new polyline in the drawing's view: intake state "new polyline", the closing

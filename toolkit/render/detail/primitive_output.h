@@ -10,7 +10,9 @@
 #include "toolkit/core/table_records.h"
 
 struct HctDrawing;
+struct HctEntityHeader;
 struct HctLinetypeRecord;
+struct HctViewState;
 
 // Widths and mitre angles of one wide polyline piece (drawing units, radians).
 struct HctWideSegment {
@@ -99,6 +101,57 @@ struct HctDashStep {
 // the signed device length walked: positive draws, negative is a gap, 0 is a dot.
 double hctNextDashPiece(HctDashState* state, const HctDashStep& step, double remaining,
                         const HctPoint3d& start, HctPoint3d* end);
+
+// --- The rules by which the walk lays a pattern along a segment or draws it continuous ----
+// The walk takes them for its own decisions; the chords of a wide polyline arc ask them to
+// bound the pieces the arc walks.
+
+// Pieces one walk of a segment (one record, or every record when shared) may take. A walk
+// that would need more is not walked: the segment is drawn continuous, as it looks at that
+// scale. A 10,000-unit device shows fewer pieces than this on any one segment.
+inline constexpr int kHctMostPatternPieces = 1 << 16;
+
+// The viewport records the current entity's segments are drawn in (paper space records for
+// a paper space entity), clamped to the pattern slots.
+void hctPrimitiveRecords(const HctViewState* view, const HctEntityHeader* entity, int32_t* first,
+                         int32_t* last);
+
+// Whether one pattern state, measured in record 0, serves every record from first: PSLTSCALE
+// off, or a range that starts at record 0.
+bool hctPatternShared(const HctDrawing* drawing, int32_t first);
+
+// S: device units per pattern unit (LTSCALE, record 0's scale, the entity's linetype scale).
+double hctPatternScale(const HctDrawing* drawing, const HctViewState* view,
+                       const HctEntityHeader* entity);
+
+// The view's minimum dash in pattern units, 0: none.
+double hctMinimumDash(const HctViewState* view);
+
+// Whether linetype's pattern applies to the segment p0-p1 at scale S: not for none, the first
+// linetype, a pattern too short to walk or a dash followed by a zero element; not for a
+// segment 1000 patterns long or longer unless the linetype carries text.
+bool hctLinetypeApplies(const HctViewState* view, const HctLinetypeRecord* linetype,
+                        const HctPoint3d& p0, const HctPoint3d& p1, double scale);
+
+// The device length of one pattern as the walk lays its elements, none shorter than
+// minimumDash (pattern units).
+double hctWalkedPatternLength(const HctLinetypeRecord* linetype, double minimumDash,
+                              double scale);
+
+// Whether the walked pattern shows on the view's device: its average element (any for a dot
+// and a gap) and its whole length. The average is taken from the stored pattern length, or
+// from the elements when they add up to less (a damaged record), so tiny elements are never
+// walked by the million. No elements never show.
+bool hctPatternShows(const HctViewState* view, const HctLinetypeRecord* linetype,
+                     double minimumDash, double scale);
+
+// The pieces the walk takes over the given number of patterns: one per element, dots
+// included.
+double hctPatternPieces(const HctLinetypeRecord* linetype, double patterns);
+
+// The device margin (record matrix m) around a segment within which its pieces may show:
+// two units, and the greater width of a wide segment (wide may be null).
+double hctPieceMargin(const HctMatrix& m, const HctWideSegment* wide);
 
 // Puts every record's pattern state back to the start of a pattern (the dispatcher calls
 // it before circles, arcs and polylines).

@@ -344,19 +344,21 @@ TEST_F(PrimitiveTest, DashWalkIsBoundedByWhatTheDeviceShows) {
   EXPECT_EQ(device.text(), "moveTo 1000 0\nlineTo 1100 0\nmoveTo 2000 0\nlineTo 2100 0\n");
 }
 
-// Strokes drawn by the counting device below.
+// Strokes and filled polygons drawn by the counting device below.
 int gStrokes = 0;
 void countStroke(int32_t, int32_t, void*) { ++gStrokes; }
+void countFill(HctIndexPair, const HctDevicePoint*, void*) { ++gStrokes; }
 
 // The inputs that once stalled the polyline fuzz target, replayed through the same drawing
-// code on a device that only counts strokes: every segment is walked in a bounded number of
-// pieces.
+// code on a device that only counts strokes and fills (the dashes of wide segments): every
+// segment is walked in a bounded number of pieces.
 TEST_F(PrimitiveTest, PolylineFuzzRegressionsDrawBoundedPieces) {
   const std::filesystem::path folder =
       std::filesystem::path(testDataDir()) / "../../fuzz/regressions/polyline_fuzzer";
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   installFuzzDevice();
   hctSetLineToProc(countStroke);
+  hctSetPolygonProc(countFill);
   int inputs = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     SCOPED_TRACE(entry.path().filename().string());

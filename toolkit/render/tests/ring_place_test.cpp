@@ -102,14 +102,7 @@ class RingFillTest : public CurrentEntityTest {
     pushRing({{0, 0, 0}, {800, 0, 0}, {0, 800, 0}});
   }
 
-  void pushRing(std::initializer_list<HctPoint3d> ring) {
-    HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);
-    HctStream* out = hctStreamOpenWrite(blob);
-    for (const HctPoint3d& p : ring) hctStreamWrite(out, &p, sizeof p);
-    hctStreamClose(out);
-    ASSERT_EQ(hctPushClipNode(view, blob, nullptr), 1);
-    hctBlobFree(blob);
-  }
+  void pushRing(std::initializer_list<HctPoint3d> ring) { pushClipRing(view, ring); }
 
   // The rings of the polyPolygon calls, each as its point set.
   std::vector<PointSet> filledRings() {

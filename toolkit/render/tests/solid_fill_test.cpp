@@ -87,14 +87,7 @@ class SolidTest : public CurrentEntityTest {
   }
 
   // Pushes a clip node whose polygon in record 0 is the given ring.
-  void pushRing(std::initializer_list<HctPoint3d> ring) {
-    HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);
-    HctStream* out = hctStreamOpenWrite(blob);
-    for (const HctPoint3d& p : ring) hctStreamWrite(out, &p, sizeof p);
-    hctStreamClose(out);
-    ASSERT_EQ(hctPushClipNode(view, blob, nullptr), 1);
-    hctBlobFree(blob);
-  }
+  void pushRing(std::initializer_list<HctPoint3d> ring) { pushClipRing(view, ring); }
 
   HctHeader header;
 };
