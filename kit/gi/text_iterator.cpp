@@ -239,7 +239,7 @@ char16_t QvTextIterator::convertChar(char16_t c) {
   if (!isUnifont(font_)) {
     doubleByte_ = isCjkUnit(c);
     std::uint32_t code = 0;
-    if (qvWideToChar(c, codePage_, code) == eQvOk) return char16_t(code);
+    if (qvWideToChar(c, resolvedCodePage(), code) == eQvOk) return char16_t(code);
   }
   return c;
 }
@@ -269,6 +269,12 @@ bool QvTextIterator::convertWithBigFont(char16_t c, char16_t& result) {
     result = font_ == nullptr || isUnifont(font_) ? c : char16_t(code);
   }
   return true;
+}
+
+const QvResolvedCodePage& QvTextIterator::resolvedCodePage() {
+  if (!codePageResolved_) resolvedCodePage_ = qvResolvedCodePage(codePage_);
+  codePageResolved_ = true;
+  return resolvedCodePage_;
 }
 
 QvCodePageId QvTextIterator::bigFontCodePage() {

@@ -16,6 +16,7 @@
 #include "kit/gi/font.h"
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/code_page.h"
+#include "kit/rx/resolved_code_page.h"
 #include "kit/rx/shared_array.h"
 #include "kit/rx/wide_string.h"
 
@@ -84,6 +85,8 @@ class QvTextIterator {
   char16_t convertChar(char16_t c);
   bool convertWithBigFont(char16_t c, char16_t& result);
   QvCodePageId bigFontCodePage();
+  // The text's code page, looked up once for the whole text.
+  const QvResolvedCodePage& resolvedCodePage();
   void markEnd();
 
   const char16_t* text_;
@@ -105,6 +108,8 @@ class QvTextIterator {
   bool emptyChar_ = false;
   QvCodePageId bigFontCodePage_ = 0;
   bool bigFontCodePageKnown_ = false;
+  QvResolvedCodePage resolvedCodePage_;
+  bool codePageResolved_ = false;
 };
 
 class QvAnsiTextIterator {
