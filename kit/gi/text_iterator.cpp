@@ -100,10 +100,6 @@ void QvTextIterator::setFonts(const QvFont* font, const QvFont* bigFont) {
   bigFontCodePageKnown_ = false;
 }
 
-char16_t QvTextIterator::peek(int offset) const {
-  return offset < end_ - cursor_ ? cursor_[offset] : 0;
-}
-
 void QvTextIterator::markEnd() {
   if (peek(0) == 0) atEnd_ = true;
 }
@@ -129,7 +125,7 @@ char16_t QvTextIterator::nextChar() {
     current_ = 0;
     fromBigFont_ = false;
     doubleByte_ = false;
-    if (readCodePageEscape() || readUnicodeEscape()) break;
+    if (peek(0) == u'\\' && (readCodePageEscape() || readUnicodeEscape())) break;
     if (peek(0) == u'%' && peek(1) == u'%') {
       const PercentResult result = readPercentCode();
       if (result == PercentResult::TextEnd) {

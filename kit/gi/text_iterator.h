@@ -66,7 +66,7 @@ class QvTextIterator {
 
  protected:
   // The unit at offset from the cursor; 0 at or past the given length.
-  char16_t peek(int offset) const;
+  char16_t peek(int offset) const { return offset < end_ - cursor_ ? cursor_[offset] : 0; }
   // Readers built on top move over the text themselves (code arguments) and change fonts.
   const char16_t* cursor() const { return cursor_; }
   const char16_t* end() const { return end_; }
