@@ -100,10 +100,6 @@ void QvTextIterator::setFonts(const QvFont* font, const QvFont* bigFont) {
   bigFontCodePageKnown_ = false;
 }
 
-char16_t QvTextIterator::peek(int offset) const {
-  return offset < end_ - cursor_ ? cursor_[offset] : 0;
-}
-
 void QvTextIterator::markEnd() {
   if (peek(0) == 0) atEnd_ = true;
 }
@@ -129,7 +125,7 @@ char16_t QvTextIterator::nextChar() {
     current_ = 0;
     fromBigFont_ = false;
     doubleByte_ = false;
-    if (readCodePageEscape() || readUnicodeEscape()) break;
+    if (peek(0) == u'\\' && (readCodePageEscape() || readUnicodeEscape())) break;
     if (peek(0) == u'%' && peek(1) == u'%') {
       const PercentResult result = readPercentCode();
       if (result == PercentResult::TextEnd) {
@@ -239,7 +235,7 @@ char16_t QvTextIterator::convertChar(char16_t c) {
   if (!isUnifont(font_)) {
     doubleByte_ = isCjkUnit(c);
     std::uint32_t code = 0;
-    if (qvWideToChar(c, codePage_, code) == eQvOk) return char16_t(code);
+    if (qvWideToChar(c, resolvedCodePage(), code) == eQvOk) return char16_t(code);
   }
   return c;
 }
@@ -269,6 +265,12 @@ bool QvTextIterator::convertWithBigFont(char16_t c, char16_t& result) {
     result = font_ == nullptr || isUnifont(font_) ? c : char16_t(code);
   }
   return true;
+}
+
+const QvResolvedCodePage& QvTextIterator::resolvedCodePage() {
+  if (!codePageResolved_) resolvedCodePage_ = qvResolvedCodePage(codePage_);
+  codePageResolved_ = true;
+  return resolvedCodePage_;
 }
 
 QvCodePageId QvTextIterator::bigFontCodePage() {

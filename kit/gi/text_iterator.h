@@ -16,6 +16,7 @@
 #include "kit/gi/font.h"
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/code_page.h"
+#include "kit/rx/resolved_code_page.h"
 #include "kit/rx/shared_array.h"
 #include "kit/rx/wide_string.h"
 
@@ -65,7 +66,7 @@ class QvTextIterator {
 
  protected:
   // The unit at offset from the cursor; 0 at or past the given length.
-  char16_t peek(int offset) const;
+  char16_t peek(int offset) const { return offset < end_ - cursor_ ? cursor_[offset] : 0; }
   // Readers built on top move over the text themselves (code arguments) and change fonts.
   const char16_t* cursor() const { return cursor_; }
   const char16_t* end() const { return end_; }
@@ -84,6 +85,8 @@ class QvTextIterator {
   char16_t convertChar(char16_t c);
   bool convertWithBigFont(char16_t c, char16_t& result);
   QvCodePageId bigFontCodePage();
+  // The text's code page, looked up once for the whole text.
+  const QvResolvedCodePage& resolvedCodePage();
   void markEnd();
 
   const char16_t* text_;
@@ -105,6 +108,8 @@ class QvTextIterator {
   bool emptyChar_ = false;
   QvCodePageId bigFontCodePage_ = 0;
   bool bigFontCodePageKnown_ = false;
+  QvResolvedCodePage resolvedCodePage_;
+  bool codePageResolved_ = false;
 };
 
 class QvAnsiTextIterator {

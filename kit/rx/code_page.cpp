@@ -8,6 +8,7 @@
 
 #include "kit/rx/code_page_table.h"
 #include "kit/rx/iconv_converter.h"
+#include "kit/rx/resolved_code_page.h"
 #include "kit/rx/rx_messages.h"
 #include "kit/rx/text_escapes.h"
 
@@ -212,7 +213,11 @@ class AnswerMemo {
  public:
   template <class Find>
   Answer answer(QvCodePageId id, std::uint16_t key, Find find) {
-    const std::uint64_t table = std::uint64_t(qvResolveCodePageId(id)) << 32 | qvWindowsCodePage(id);
+    return answer(tableKey(id), key, find);
+  }
+  // The same with the code page's table key (tableKey) worked out beforehand.
+  template <class Find>
+  Answer answer(std::uint64_t table, std::uint16_t key, Find find) {
     std::unique_ptr<Page>& page = pagesOf(table)[key >> 8];
     if (page == nullptr) page = std::make_unique<Page>();
     Answer& known = (*page)[key & 0xFF];
@@ -222,6 +227,7 @@ class AnswerMemo {
 
  private:
   using Page = std::array<Answer, 256>;
+  static std::uint64_t tableKey(QvCodePageId id) { return qvResolvedCodePage(id).table; }
   struct CodePage {
     std::uint64_t key;
     std::array<std::unique_ptr<Page>, 256> pages;
@@ -310,8 +316,17 @@ QvResultCode qvCharToWide(std::uint32_t code, QvCodePageId id, char16_t& unit) {
   return eQvOk;
 }
 
+QvResolvedCodePage qvResolvedCodePage(QvCodePageId id) {
+  return {id, std::uint64_t(qvResolveCodePageId(id)) << 32 | qvWindowsCodePage(id)};
+}
+
 QvResultCode qvWideToChar(char16_t unit, QvCodePageId id, std::uint32_t& code) {
-  const Answer answer = wideToCharMemo().answer(id, unit, [&] {
+  return qvWideToChar(unit, qvResolvedCodePage(id), code);
+}
+
+QvResultCode qvWideToChar(char16_t unit, const QvResolvedCodePage& codePage, std::uint32_t& code) {
+  const QvCodePageId id = codePage.id;
+  const Answer answer = wideToCharMemo().answer(codePage.table, unit, [&] {
     constexpr std::uint32_t kUnset = 0x10000;
     std::uint32_t found = kUnset;
     if (findWideToChar(unit, id, found) == eQvOk) return Answer{Answer::kFound, std::uint16_t(found)};

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -119,6 +120,53 @@ TEST(TextIterator, CodesAndEscapes) {
     it.setAcceptEmptyChar(c.acceptEmpty);
     EXPECT_EQ(walk(it), c.codes) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
   }
+}
+
+// The walk converts a text's characters with its code page looked up once per text: every
+// character must come out as the one-character conversion looked up on its own gives it, in
+// every code page and with the thread's code page following the locale between texts.
+TEST(TextIterator, CharactersConvertAsTheOneCharacterConversionInEveryCodePage) {
+  struct Unit {
+    char16_t unit;
+    bool converted;  // false: an escape or code that hands out its value as it is
+  };
+  struct Case {
+    const char16_t* text;
+    std::vector<Unit> units;
+  } cases[] = {
+      {u"Ab\u0416\u00e9\u4e2d\u20ac\u00ff", {{u'A', true}, {u'b', true}, {0x0416, true},
+                                          {0xe9, true}, {0x4e2d, true}, {0x20ac, true}, {0xff, true}}},
+      {u"\\U+0416\\M+18140x", {{0x0416, false}, {0x8140, false}, {u'x', true}}},
+      {u"%%d%%%%%u5%%065", {{256, false}, {u'%', false}, {u'5', true}, {65, false}}},
+      {u"\xd83d\xde00\xdc00" u"a", {{0xd83d, true}, {0xde00, true}, {0xdc00, true}, {u'a', true}}},
+      {u"\\U+12G4\\M+9ABCD%%", {{u'\\', true}, {u'U', true}, {u'+', true}, {u'1', true},
+                               {u'2', true}, {u'G', true}, {u'4', true}, {u'\\', true},
+                               {u'M', true}, {u'+', true}, {u'9', true}, {u'A', true},
+                               {u'B', true}, {u'C', true}, {u'D', true}}},
+  };
+  const auto check = [&](QvCodePageId id) {
+    for (const Case& c : cases) {
+      std::vector<int> want;
+      for (const Unit& u : c.units) {
+        std::uint32_t code = 0;
+        const bool holds = u.converted && qvWideToChar(u.unit, id, code) == eQvOk;
+        want.push_back(holds ? int(code) : int(u.unit));
+      }
+      QvTextIterator it(c.text, -1, false, id, nullptr, nullptr);
+      std::vector<int> got;
+      for (char16_t ch = it.nextChar(); ch != 0; ch = it.nextChar()) got.push_back(ch);
+      EXPECT_EQ(got, want) << "code page " << id << ", case " << (&c - cases);
+    }
+  };
+  for (QvCodePageId id = 0; id <= kQvCodePageThreadAnsi + 1; ++id) check(id);
+  const char* old = std::getenv("LC_ALL");
+  const std::string kept = old != nullptr ? old : "";
+  for (const char* locale : {"ru_RU.UTF-8", "ja_JP.UTF-8", "C"}) {
+    setenv("LC_ALL", locale, 1);
+    check(0);
+    check(kQvCodePageThreadAnsi);
+  }
+  if (old != nullptr) setenv("LC_ALL", kept.c_str(), 1); else unsetenv("LC_ALL");
 }
 
 TEST(TextIterator, NothingIsReadPastTheGivenLength) {
