@@ -40,6 +40,15 @@ constexpr auto kHexValues = [] {
   return values;
 }();
 
+// The byte each pair of digits gives (the first the high nibble), looked up by the pair as one
+// 16-bit index, the first digit its low byte: a chunk's bytes take one look-up each.
+constexpr auto kHexPairValues = [] {
+  std::array<std::uint8_t, 65536> values{};
+  for (std::size_t pair = 0; pair < values.size(); ++pair)
+    values[pair] = std::uint8_t(kHexValues[pair & 0xFF] * 16 + kHexValues[pair >> 8]);
+  return values;
+}();
+
 // The first CR or LF of [from, stop), stop when there is none.
 const char* lineEnd(const char* from, const char* stop) {
   const auto* feed = static_cast<const char*>(std::memchr(from, '\n', std::size_t(stop - from)));
@@ -352,7 +361,7 @@ void QvDbAsciiDxfFiler::readBinaryChunk(QvBinaryData& value) {
   std::uint8_t* out = value.mutableData();
   std::size_t at = 0;
   if (count % 2 == 1) *out++ = kHexValues[digits[at++]];
-  for (; at < count; at += 2) *out++ = std::uint8_t(kHexValues[digits[at]] * 16 + kHexValues[digits[at + 1]]);
+  for (; at < count; at += 2) *out++ = kHexPairValues[std::size_t(digits[at]) | std::size_t(digits[at + 1]) << 8];
 }
 
 // Writing.
