@@ -1,12 +1,5 @@
 #include "kit/db/core/filers/dxf_item_reading.h"
 
-namespace {
-
-// A code whose storage (a text) no code of no value kind shares.
-constexpr int kTextCode = 1;
-
-}  // namespace
-
 void qvReadDxfValueInto(QvDbDxfFiler& filer, QvResBuf& buffer) {
   switch (qvDxfValueKind(buffer.typeCode())) {
     case kQvDxfName:
@@ -38,9 +31,13 @@ void qvReadDxfValueInto(QvDbDxfFiler& filer, QvResBuf& buffer) {
 
 void qvReadDxfItemInto(QvDbDxfFiler& filer, QvResBuf& item) {
   const int code = filer.nextGroupCode();
-  // Passing through a text code drops the value a code of no value kind would otherwise keep
-  // from the item before.
-  if (qvDxfValueKind(code) == kQvDxfNoValue) item.setTypeCode(kTextCode);
+  // Nothing is read for a code of no value kind, so the value left by the item before (an id
+  // of code -1 kept under code 5006, which stores one alike) is dropped: after two codes of
+  // other storages the second's is new, and so is the code's own.
+  if (qvDxfValueKind(code) == kQvDxfNoValue) {
+    item.setTypeCode(kQvResBufNested);
+    item.setTypeCode(kQvResBufColor);
+  }
   item.setTypeCode(code);
   qvReadDxfValueInto(filer, item);
 }
