@@ -40,22 +40,6 @@ constexpr auto kHexValues = [] {
   return values;
 }();
 
-// The byte each pair of ASCII digits gives (the first the high nibble), looked up by the pair
-// as one index, the first digit its low seven bits: a chunk's bytes take one look-up each.
-constexpr std::size_t kAsciiCount = 128;
-constexpr auto kHexPairValues = [] {
-  std::array<std::uint8_t, kAsciiCount * kAsciiCount> values{};
-  for (std::size_t pair = 0; pair < values.size(); ++pair)
-    values[pair] = std::uint8_t(kHexValues[pair % kAsciiCount] * 16 + kHexValues[pair / kAsciiCount]);
-  return values;
-}();
-
-// The byte the digits first and second give.
-std::uint8_t hexPairValue(std::uint8_t first, std::uint8_t second) {
-  if ((first | second) < kAsciiCount) return kHexPairValues[first + kAsciiCount * second];
-  return std::uint8_t(kHexValues[first] * 16 + kHexValues[second]);
-}
-
 // The first CR or LF of [from, stop), stop when there is none.
 const char* lineEnd(const char* from, const char* stop) {
   const auto* feed = static_cast<const char*>(std::memchr(from, '\n', std::size_t(stop - from)));
@@ -368,7 +352,7 @@ void QvDbAsciiDxfFiler::readBinaryChunk(QvBinaryData& value) {
   std::uint8_t* out = value.mutableData();
   std::size_t at = 0;
   if (count % 2 == 1) *out++ = kHexValues[digits[at++]];
-  for (; at < count; at += 2) *out++ = hexPairValue(digits[at], digits[at + 1]);
+  for (; at < count; at += 2) *out++ = std::uint8_t(kHexValues[digits[at]] * 16 + kHexValues[digits[at + 1]]);
 }
 
 // Writing.
