@@ -2,8 +2,10 @@
 #include <algorithm>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/audit_dwg_filer.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/dxf_item_reading.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_filing.h"
@@ -64,6 +66,18 @@ void noteOwnerReferences(QvDbDwgFiler* filer, const QvXrecordBytes& items, QvXre
   }
 }
 
+// An audit's filer before a repair: the bytes written go nowhere.
+bool keepsNoBytes(const QvDbDwgFiler* filer) {
+  const auto* audit = dynamic_cast<const QvDbAuditDwgFiler*>(filer);
+  return audit != nullptr && !audit->keepsBytes();
+}
+
+// The error converting the items to another form would meet first: a damaged item's (a text
+// read in the narrow form is never too long in the wide one).
+void raiseFirstFault(const QvDbXrecordImpl& impl) {
+  if (const QvResultCode status = qvXrecordItemsStatus(impl.items, impl.form); status != eQvOk) qvRaise(status);
+}
+
 // A text of 2048 characters or more goes to a file as pieces of 255 under its group code.
 bool writeLongText(QvDbDxfFiler* filer, const QvDbXrecord& xrecord, const QvResBuf& item) {
   if (filer->filerKind() != kQvFileFiler || qvDxfValueKind(item.typeCode()) != kQvDxfText) return false;
@@ -103,8 +117,12 @@ QvResultCode writeDwgItems(XrecordContext& context, QvDbDwgFiler* filer) {
     // Items already in the version's form are written as they are stored.
     const QvXrecordForm target = qvXrecordFormFor(version);
     QvXrecordBytes converted;
-    if (impl.form != target) converted = qvXrecordConvertItems(impl.items, impl.form, target);
-    const QvXrecordBytes& items = impl.form != target ? converted : impl.items;
+    if (impl.form != target && keepsNoBytes(filer)) {
+      raiseFirstFault(impl);
+    } else if (impl.form != target) {
+      converted = qvXrecordConvertItems(impl.items, impl.form, target);
+    }
+    const QvXrecordBytes& items = converted.empty() ? impl.items : converted;
     if (filer->filerKind() == kQvFileFiler) noteOwnerReferences(filer, items, target);
     filer->writeInt32(std::int32_t(items.size()));
     filer->writeBytes(items.data(), std::uint32_t(items.size()));
@@ -175,8 +193,9 @@ QvResultCode readDxfGroups(XrecordContext& context, QvDbDxfFiler* filer) {
     }
   }
   xrecord.setMergeStyle(style);
+  const QvResBufPtr item = QvResBuf::create(kQvResBufNone);
   while (!filer->atSubclassDataEnd()) {
-    const QvResBufPtr item = filer->readResBuf();
+    qvReadDxfItemInto(*filer, *item);
     qvXrecordAppendItem(impl.items, impl.form, *item);
   }
   return eQvOk;

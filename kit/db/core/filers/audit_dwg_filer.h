@@ -23,6 +23,8 @@ class QvDbAuditDwgFiler : public QvDbDwgCopyFiler {
   // are counted fixed. True when the object was repaired.
   bool repairObject(QvDbObject& object);
   int found() const { return found_; }
+  // Whether the bytes written are kept: only while a repair writes the object once more.
+  bool keepsBytes() const { return keeping_; }
 
   void writeBytes(const void* data, std::uint32_t count) override;
   void writeDouble(double value) override;

@@ -1,5 +1,6 @@
 #include "kit/db/core/filers/dxf_filer.h"
 
+#include "kit/db/core/filers/dxf_item_reading.h"
 #include "kit/db/core/filers/dxf_real_precision.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbDxfFiler, QvDbFiler, nullptr)
@@ -15,34 +16,7 @@ bool QvDbDxfFiler::atSubclassMarker(const QvString&) { qvRaise(eQvNotApplicable)
 int QvDbDxfFiler::nextGroupCode() { qvRaise(eQvNotApplicable); }
 void QvDbDxfFiler::pushBackItem() { qvRaise(eQvNotApplicable); }
 
-void QvDbDxfFiler::readValueInto(QvResBuf* buffer) {
-  switch (qvDxfValueKind(buffer->typeCode())) {
-    case kQvDxfName:
-    case kQvDxfText:
-    case kQvDxfLayerName:
-    case kQvDxfHandleText: buffer->setString(readStringValue()); break;
-    case kQvDxfBool: buffer->setBool(readBool()); break;
-    case kQvDxfInt8: buffer->setInt8(readInt8()); break;
-    case kQvDxfInt16: buffer->setInt16(readInt16()); break;
-    case kQvDxfInt32: buffer->setInt32(readInt32()); break;
-    case kQvDxfInt64: buffer->setInt64(readInt64()); break;
-    case kQvDxfReal: buffer->setDouble(readDouble()); break;
-    case kQvDxfAngle: buffer->setDouble(readAngle()); break;
-    case kQvDxfPoint: buffer->setPoint3d(readPoint3d()); break;
-    case kQvDxfBinaryChunk: {
-      QvBinaryData bytes;
-      readBinaryChunk(bytes);
-      buffer->setBinaryChunk(bytes);
-      break;
-    }
-    case kQvDxfReference:
-    case kQvDxfSoftPointer:
-    case kQvDxfHardPointer:
-    case kQvDxfSoftOwner:
-    case kQvDxfHardOwner: buffer->setObjectId(readObjectId()); break;
-    case kQvDxfNoValue: break;
-  }
-}
+void QvDbDxfFiler::readValueInto(QvResBuf* buffer) { qvReadDxfValueInto(*this, *buffer); }
 
 QvResBufPtr QvDbDxfFiler::readResBuf() {
   QvResBufPtr buffer = QvResBuf::create(nextGroupCode());

@@ -300,6 +300,21 @@ TEST_F(DxfTextFilerTest, ChunksReadAsEachPairOfTheirDigitsGives) {
     in.filer->readBinaryChunk(chunk);
     ASSERT_EQ(std::vector<std::uint8_t>(chunk.begin(), chunk.end()), expected) << digits;
   }
+  // Every pair of bytes a value line can hold, each read as its two digits give.
+  std::string digits;
+  std::vector<std::uint8_t> expected;
+  for (int first = 0; first < 256; ++first) {
+    for (int second = 0; second < 256; ++second) {
+      if (first == '\r' || first == '\n' || second == '\r' || second == '\n') continue;
+      digits += {char(first), char(second)};
+      expected.push_back(std::uint8_t(qvHexDigitValue(char32_t(first)) * 16 + qvHexDigitValue(char32_t(second))));
+    }
+  }
+  TextFiler in("310\n" + digits + "\n");
+  in.filer->nextGroupCode();
+  QvBinaryData chunk;
+  in.filer->readBinaryChunk(chunk);
+  EXPECT_EQ(std::vector<std::uint8_t>(chunk.begin(), chunk.end()), expected);
 }
 
 }  // namespace

@@ -6,12 +6,15 @@
 #include <initializer_list>
 #include <limits>
 
+#include "kit/db/core/filers/audit_dwg_filer.h"
+#include "kit/db/core/filers/dwg_copy_filer.h"
 #include "kit/db/core/filers/dxf_value_kind.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/tests/filing_classes_fixture.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/error.h"
 #include "kit/rx/tests/kit_test_support.h"
+#include "kit/db/symtab/xrecord.h"
 
 namespace {
 
@@ -225,5 +228,56 @@ TEST_F(XrecordItems, EveryCodesItemIsSteppedOverByTheSizeItWasWrittenWith) {
       EXPECT_EQ(cursor.dataSize() + 2, bytes.size()) << code;
       EXPECT_FALSE(cursor.next()) << code;
     }
+  }
+}
+
+// An audit's filer keeps no bytes before it repairs: narrow items written into it are only
+// checked, not converted to the wide form, and must fail as converting them fails (an in-memory
+// copy converts them).
+class XrecordAudit : public KitWithFilingClasses {
+ protected:
+  void SetUp() override {
+    KitWithFilingClasses::SetUp();
+    QvDbObject::registerClass();
+    QvDbXrecord::registerClass();
+  }
+  void TearDown() override {
+    QvDbXrecord::unregisterClass();
+    QvDbObject::unregisterClass();
+    KitWithFilingClasses::TearDown();
+  }
+};
+
+TEST_F(XrecordAudit, AnAuditFailsOnNarrowItemsAsConvertingThemFails) {
+  const QvXrecordBytes good = throughResBufs(everyKindWide(), QvXrecordForm::kWide, QvXrecordForm::kNarrow);
+  QvXrecordBytes halfCode = good;
+  halfCode.push_back(1);
+  QvXrecordBytes noKind = good;
+  wideItem(noKind, 999, {0}, 2);
+  QvXrecordBytes longText = good;
+  wideItem(longText, 1, {5, 0x7878}, 2);  // five bytes told, a code page and one byte given
+  const struct {
+    const char* what;
+    const QvXrecordBytes& items;
+    QvResultCode code;
+  } cases[] = {{"every kind", good, eQvOk},
+               {"half a group code", halfCode, eQvInvalidIndex},
+               {"a code of no kind", noKind, eQvInvalidGroupCode},
+               {"a text past the end", longText, eQvInvalidIndex}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QvSmartPtr<QvDbXrecord> xrecord = QvDbXrecord::newInstance();
+    xrecord->xrecordImpl()->form = QvXrecordForm::kNarrow;
+    xrecord->xrecordImpl()->items = c.items;
+    const auto writeInto = [&](QvDbDwgFiler& filer) {
+      return qvCodeThrownBy([&] {
+        if (const QvResultCode code = xrecord->writeDwgFields(&filer); code != eQvOk) qvRaise(code);
+      });
+    };
+    QvStaticRxObject<QvDbAuditDwgFiler> audit(xrecord.get(), nullptr, nullptr);
+    QvStaticRxObject<QvDbDwgCopyFiler> copy;
+    EXPECT_EQ(writeInto(audit), c.code);
+    EXPECT_EQ(writeInto(copy), c.code);
+    EXPECT_EQ(audit.tell(), 0u) << "nothing is kept before a repair";
   }
 }

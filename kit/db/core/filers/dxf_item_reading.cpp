@@ -1,0 +1,43 @@
+#include "kit/db/core/filers/dxf_item_reading.h"
+
+void qvReadDxfValueInto(QvDbDxfFiler& filer, QvResBuf& buffer) {
+  switch (qvDxfValueKind(buffer.typeCode())) {
+    case kQvDxfName:
+    case kQvDxfText:
+    case kQvDxfLayerName:
+    case kQvDxfHandleText: buffer.setString(filer.readStringValue()); break;
+    case kQvDxfBool: buffer.setBool(filer.readBool()); break;
+    case kQvDxfInt8: buffer.setInt8(filer.readInt8()); break;
+    case kQvDxfInt16: buffer.setInt16(filer.readInt16()); break;
+    case kQvDxfInt32: buffer.setInt32(filer.readInt32()); break;
+    case kQvDxfInt64: buffer.setInt64(filer.readInt64()); break;
+    case kQvDxfReal: buffer.setDouble(filer.readDouble()); break;
+    case kQvDxfAngle: buffer.setDouble(filer.readAngle()); break;
+    case kQvDxfPoint: buffer.setPoint3d(filer.readPoint3d()); break;
+    case kQvDxfBinaryChunk: {
+      QvBinaryData bytes;
+      filer.readBinaryChunk(bytes);
+      buffer.setBinaryChunk(bytes);
+      break;
+    }
+    case kQvDxfReference:
+    case kQvDxfSoftPointer:
+    case kQvDxfHardPointer:
+    case kQvDxfSoftOwner:
+    case kQvDxfHardOwner: buffer.setObjectId(filer.readObjectId()); break;
+    case kQvDxfNoValue: break;
+  }
+}
+
+void qvReadDxfItemInto(QvDbDxfFiler& filer, QvResBuf& item) {
+  const int code = filer.nextGroupCode();
+  // Nothing is read for a code of no value kind, so the value left by the item before (an id
+  // of code -1 kept under code 5006, which stores one alike) is dropped: after two codes of
+  // other storages the second's is new, and so is the code's own.
+  if (qvDxfValueKind(code) == kQvDxfNoValue) {
+    item.setTypeCode(kQvResBufNested);
+    item.setTypeCode(kQvResBufColor);
+  }
+  item.setTypeCode(code);
+  qvReadDxfValueInto(filer, item);
+}

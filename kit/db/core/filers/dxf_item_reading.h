@@ -1,0 +1,16 @@
+// Reading a DXF filer's items into result buffers the caller holds: the value reader behind the
+// filer's readResBuf and copyItemFrom, and the read of the next item into one buffer used item
+// after item, which saves making and freeing a buffer an item.
+#pragma once
+
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/xdata/res_buf.h"
+
+// The current item's value into buffer, read by the value kind of buffer's code; nothing is
+// read for a code of no value kind.
+void qvReadDxfValueInto(QvDbDxfFiler& filer, QvResBuf& buffer);
+
+// Makes the next item current and reads it into item as readResBuf reads it: item takes the
+// item's code and its value, or the code's initial value (as a new buffer of the code holds)
+// for a code of no value kind. A reader's error passes through.
+void qvReadDxfItemInto(QvDbDxfFiler& filer, QvResBuf& item);
