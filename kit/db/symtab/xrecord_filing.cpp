@@ -193,9 +193,9 @@ QvResultCode readDxfGroups(XrecordContext& context, QvDbDxfFiler* filer) {
     }
   }
   xrecord.setMergeStyle(style);
-  const QvResBufPtr item = QvResBuf::create(kQvResBufNone);
+  QvResBufPtr item = QvResBuf::create(kQvResBufNone);
   while (!filer->atSubclassDataEnd()) {
-    qvReadDxfItemInto(*filer, *item);
+    qvReadDxfItemInto(*filer, item);
     qvXrecordAppendItem(impl.items, impl.form, *item);
   }
   return eQvOk;

@@ -29,15 +29,15 @@ void qvReadDxfValueInto(QvDbDxfFiler& filer, QvResBuf& buffer) {
   }
 }
 
-void qvReadDxfItemInto(QvDbDxfFiler& filer, QvResBuf& item) {
+void qvReadDxfItemInto(QvDbDxfFiler& filer, QvResBufPtr& item) {
   const int code = filer.nextGroupCode();
-  // Nothing is read for a code of no value kind, so the value left by the item before (an id
-  // of code -1 kept under code 5006, which stores one alike) is dropped: after two codes of
-  // other storages the second's is new, and so is the code's own.
+  // Nothing is read for a code of no value kind; a buffer kept from the item before could
+  // still hold that item's value under the new code (an id of code -1 under code 5006, which
+  // stores one alike), so such a code gets a new buffer, as readResBuf gives it.
   if (qvDxfValueKind(code) == kQvDxfNoValue) {
-    item.setTypeCode(kQvResBufNested);
-    item.setTypeCode(kQvResBufColor);
+    item = QvResBuf::create(code);
+    return;
   }
-  item.setTypeCode(code);
-  qvReadDxfValueInto(filer, item);
+  item->setTypeCode(code);
+  qvReadDxfValueInto(filer, *item);
 }

@@ -10,7 +10,7 @@
 // read for a code of no value kind.
 void qvReadDxfValueInto(QvDbDxfFiler& filer, QvResBuf& buffer);
 
-// Makes the next item current and reads it into item as readResBuf reads it: item takes the
-// item's code and its value, or the code's initial value (as a new buffer of the code holds)
-// for a code of no value kind. A reader's error passes through.
-void qvReadDxfItemInto(QvDbDxfFiler& filer, QvResBuf& item);
+// Makes the next item current and reads it into item (not null) as readResBuf reads it: item
+// takes the item's code and its value; for a code of no value kind item becomes a new buffer
+// of the code, as readResBuf makes. A reader's error passes through.
+void qvReadDxfItemInto(QvDbDxfFiler& filer, QvResBufPtr& item);

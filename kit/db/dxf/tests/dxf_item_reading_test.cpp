@@ -79,9 +79,9 @@ void expectSameReads(const std::string& bytes) {
   FilerOver<Filer> slow(bytes);
   FilerOver<Filer> fast(bytes);
   const std::vector<std::string> expected = readAll([&] { return describe(*slow.filer->readResBuf()); });
-  const QvResBufPtr reused = QvResBuf::create(kQvResBufNone);
+  QvResBufPtr reused = QvResBuf::create(kQvResBufNone);
   const std::vector<std::string> read = readAll([&] {
-    qvReadDxfItemInto(*fast.filer, *reused);
+    qvReadDxfItemInto(*fast.filer, reused);
     return describe(*reused);
   });
   EXPECT_EQ(read, expected);
