@@ -7,6 +7,7 @@
 
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/runtime.h"
@@ -70,9 +71,9 @@ std::uint8_t sizeRuleOf(QvDxfValueKind kind) {
   return std::uint8_t(fixedWidth(kind));
 }
 
-// The rules of codes 0 to 1071, where nearly every item falls, looked up by code; the codes
-// above ask their kind.
-constexpr int kRuledCodeCount = 1072;
+// The rules of the codes up to the last extended-data code, where nearly every item falls,
+// looked up by code; the codes above ask their kind.
+constexpr int kRuledCodeCount = kQvXDataInt32 + 1;
 
 using SizeRules = std::array<std::uint8_t, kRuledCodeCount>;
 
