@@ -675,9 +675,9 @@ void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
   const HctEntityHeader* entity = state->currentEntity;
   int32_t first = 0, last = 0;
   hctPrimitiveRecords(view, entity, &first, &last);
-  // The scale is only wanted once a linetype may apply.
+  // A thin segment whose linetype applies to nothing takes no pattern scale.
   const bool ignored = linetypeIgnored(view, linetype);
-  const double scale = ignored ? 0.0 : hctPatternScale(drawing, view, entity);
+  const double scale = ignored && !wide ? 0.0 : hctPatternScale(drawing, view, entity);
   const bool applies = !ignored && hctLinetypeApplies(view, linetype, p0, p1, scale);
   HctPatternWork* work = &state->pattern;
   const HctPoint3d previousStart = work->previousStart;
@@ -700,7 +700,7 @@ void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
   g.styleDrawing = styleDrawing;
   g.first = first;
   g.last = last;
-  g.scale = ignored ? hctPatternScale(drawing, view, entity) : scale;
+  g.scale = scale;
   g.minimumDash = hctMinimumDash(view);
   g.fitLength = std::isfinite(fitLength) ? fitLength : 0.0;
   g.linetype = applies ? linetype : &kContinuous;

@@ -441,10 +441,6 @@ SegmentFrame segmentFrame(const HctRenderState* state) {
           t != 0.0 && std::isfinite(t) ? t : 0.0};
 }
 
-}  // namespace
-
-namespace {
-
 // p in the entity's system of f, then on the device of m.
 Device2 deviceOf(const HctPoint3d& p, const SegmentFrame& f, const HctRenderState* state,
                  const HctMatrix& m, HctPoint3d* placed) {
