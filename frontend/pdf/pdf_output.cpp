@@ -160,7 +160,7 @@ libdeflate_compressor* PdfDeflater::compressor() {
 std::string_view PdfDeflater::deflate(std::string_view bytes) {
   const size_t bound = libdeflate_zlib_compress_bound(compressor(), bytes.size());
   if (outRoom_ < bound) {
-    out_.reset();
+    out_.reset();  // the old room first: the two are never held at once
     out_.reset(new char[bound]);
     outRoom_ = bound;
   }
