@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config ccache locales
-  libgtest-dev zlib1g-dev libfreetype-dev libfontconfig-dev qt6-base-dev libpng-dev libharfbuzz-dev
+  libgtest-dev zlib1g-dev libdeflate-dev libfreetype-dev libfontconfig-dev qt6-base-dev libpng-dev libharfbuzz-dev
   clang libclang-rt-14-dev
   hershey-fonts-data fonts-dejavu-core fonts-dejavu-extra fonts-wqy-zenhei
   python3-ezdxf poppler-utils qpdf libpolyclipping-dev

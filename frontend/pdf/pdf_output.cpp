@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <unistd.h>
 
-#include "common/bytes/byte_text.h"
 #include "common/replacing_file/replacing_file.h"
 #include "frontend/pdf/pdf_error.h"
 #include "frontend/pdf/pdf_format.h"
@@ -15,13 +17,12 @@
 namespace {
 
 constexpr size_t kFileBufferSize = 1 << 16;
-constexpr size_t kFlateChunkSize = 1 << 16;
-// Level 1 of 9: a page of 10,000 block references (1.7 million points) compresses in half
-// the time level 3 takes, for 9 % more bytes; the default level 6 takes six times as long
-// for 21 % fewer.
+// The least room a page's operators start in.
+constexpr size_t kLeastContentRoom = 1 << 16;
+// Level 1 of 12, the fastest: the 5.7 MB page of 10,000 block references compresses in 20 ms
+// to 1.38 MB, where level 2 takes 34 ms for 1.31 MB and level 6 129 ms for 1.28 MB (zlib's
+// level 1 took 45 ms for 1.55 MB).
 constexpr int kFlateLevel = 1;
-// zlib's default memory level, the one deflateInit takes.
-constexpr int kFlateMemoryLevel = 8;
 
 [[noreturn]] void ThrowIo(const std::string& what) {
   throw PdfError(PdfErrorClass::IO, what + " (" + std::strerror(errno) + ")");
@@ -126,84 +127,48 @@ void PdfContentBuffer::appendNumber(double v, int decimals) {
 }
 
 void PdfContentBuffer::release() {
-  bytes_ = std::vector<char>();
+  bytes_.reset();
+  room_ = 0;
   used_ = 0;
 }
 
+void PdfContentBuffer::Free::operator()(char* bytes) const { std::free(bytes); }
+
 void PdfContentBuffer::grow(size_t n) {
-  // Doubled, so that a page's room settles after a few steps; never less than 64 KiB.
-  bytes_.resize(std::max({bytes_.size() * 2, used_ + n, kFlateChunkSize + 4096}));
+  // Doubled, so that a page's room settles after a few steps, up to the limit. Grown in place
+  // where the allocator can (a large block is remapped, not copied); the room past the bytes
+  // written is never touched, so it takes no memory until it is written.
+  const size_t doubled = std::min(std::max(room_ * 2, kLeastContentRoom), roomLimit_);
+  const size_t room = std::max(doubled, used_ + n);
+  void* bytes = std::realloc(bytes_.get(), room);
+  if (bytes == nullptr) throw std::bad_alloc();
+  (void)bytes_.release();
+  bytes_.reset(static_cast<char*>(bytes));
+  room_ = room;
 }
 
-int PdfDeflateMemoryLevel(size_t length) {
-  // zlib ends a block after (1 << (level + 6)) - 1 symbols, and a stream of n bytes has at most
-  // n symbols; its hash table has 1 << (level + 7) entries, cleared whole for every stream.
-  int level = 1;
-  while (level < kFlateMemoryLevel && (size_t{1} << (level + 6)) <= length + 1) ++level;
-  return level;
+PdfDeflater::~PdfDeflater() {
+  if (compressor_ != nullptr) libdeflate_free_compressor(compressor_);
 }
 
-std::string PdfDeflated(std::string_view bytes) {
-  z_stream stream{};
-  if (deflateInit2(&stream, kFlateLevel, Z_DEFLATED, MAX_WBITS, PdfDeflateMemoryLevel(bytes.size()),
-                   Z_DEFAULT_STRATEGY) != Z_OK) {
-    throw PdfError(PdfErrorClass::Memory, "could not compress a stream");
+libdeflate_compressor* PdfDeflater::compressor() {
+  if (compressor_ == nullptr) compressor_ = libdeflate_alloc_compressor(kFlateLevel);
+  if (compressor_ == nullptr) throw PdfError(PdfErrorClass::Memory, "could not start a Flate stream");
+  return compressor_;
+}
+
+std::string_view PdfDeflater::deflate(std::string_view bytes) {
+  const size_t bound = libdeflate_zlib_compress_bound(compressor(), bytes.size());
+  if (outRoom_ < bound) {
+    out_.reset();  // the old room first: the two are never held at once
+    out_.reset(new char[bound]);
+    outRoom_ = bound;
   }
-  std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
-  stream.next_in = AsBytes(const_cast<char*>(bytes.data()));
-  stream.avail_in = static_cast<uInt>(bytes.size());
-  stream.next_out = AsBytes(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  const int status = deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  if (status != Z_STREAM_END) throw PdfError(PdfErrorClass::Memory, "could not compress a stream");
-  return out;
+  return {out_.get(), deflateInto(bytes, out_.get(), outRoom_)};
 }
 
-PdfFlateStream::PdfFlateStream(PdfOutputFile& file) : file_(file), out_(kFlateChunkSize) {
-  if (deflateInit(&zstream_, kFlateLevel) != Z_OK) {
-    throw PdfError(PdfErrorClass::Memory, "could not start a Flate stream");
-  }
-  active_ = true;
-}
-
-PdfFlateStream::~PdfFlateStream() {
-  if (active_) deflateEnd(&zstream_);
-}
-
-void PdfFlateStream::write(std::string_view bytes) {
-  // zlib counts input in 32-bit units; feed large blocks in slices.
-  while (!bytes.empty()) {
-    const size_t take = std::min<size_t>(bytes.size(), 1u << 30);
-    zstream_.next_in = AsBytes(const_cast<char*>(bytes.data()));
-    zstream_.avail_in = static_cast<uInt>(take);
-    pump(Z_NO_FLUSH);
-    bytes.remove_prefix(take);
-  }
-}
-
-uint64_t PdfFlateStream::finish() {
-  zstream_.next_in = nullptr;
-  zstream_.avail_in = 0;
-  pump(Z_FINISH);
-  deflateEnd(&zstream_);
-  active_ = false;
-  return written_;
-}
-
-void PdfFlateStream::pump(int flushMode) {
-  for (;;) {
-    zstream_.next_out = out_.data();
-    zstream_.avail_out = static_cast<uInt>(out_.size());
-    const int status = deflate(&zstream_, flushMode);
-    if (status == Z_STREAM_ERROR) throw PdfError(PdfErrorClass::System, "Flate stream failed");
-    const size_t produced = out_.size() - zstream_.avail_out;
-    file_.write(std::string_view(AsText(out_.data()), produced));
-    written_ += produced;
-    if (flushMode == Z_FINISH ? status == Z_STREAM_END
-                              : (zstream_.avail_in == 0 && zstream_.avail_out != 0)) {
-      return;
-    }
-  }
+size_t PdfDeflater::deflateInto(std::string_view bytes, char* out, size_t capacity) {
+  const size_t length = libdeflate_zlib_compress(compressor(), bytes.data(), bytes.size(), out, capacity);
+  if (length == 0) throw PdfError(PdfErrorClass::Memory, "could not compress a stream");
+  return length;
 }

@@ -1,13 +1,14 @@
-// The PDF writer's output file: buffered, offset-counting, and able to Flate-compress a stream
-// straight to disk.
+// The PDF writer's output file (buffered, offset-counting), the room a page's operators are
+// gathered in and the Flate compressor of its streams.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <zlib.h>
+struct libdeflate_compressor;
 
 // A document file written front to back under a private temporary name beside its final name
 // (".NAME.XXXXXX" in the same folder), which it replaces only once it is complete and on disk.
@@ -60,18 +61,21 @@ class PdfOutputFile {
 // written straight into its room (PutPdfNumber) instead of being appended one by one.
 class PdfContentBuffer {
  public:
+  // The room grows by doubling up to roomLimit bytes, and past it only as far as a step needs.
+  explicit PdfContentBuffer(size_t roomLimit) : roomLimit_(roomLimit) {}
+
   // Bytes a writing step may put at cursor() once it made sure of them by makeRoom().
-  char* cursor() { return bytes_.data() + used_; }
+  char* cursor() { return bytes_.get() + used_; }
   // Takes the bytes up to end (a pointer past cursor(), within the room made).
-  void advance(char* end) { used_ = static_cast<size_t>(end - bytes_.data()); }
+  void advance(char* end) { used_ = static_cast<size_t>(end - bytes_.get()); }
   // Makes room for at least n more bytes.
   void makeRoom(size_t n) {
-    if (bytes_.size() - used_ < n) grow(n);
+    if (room_ - used_ < n) grow(n);
   }
   void append(std::string_view text);
   // AppendPdfNumber's text.
   void appendNumber(double v, int decimals);
-  std::string_view text() const { return {bytes_.data(), used_}; }
+  std::string_view text() const { return {bytes_.get(), used_}; }
   size_t size() const { return used_; }
   void clear() { used_ = 0; }
   // Clears and gives back the room.
@@ -80,40 +84,35 @@ class PdfContentBuffer {
  private:
   void grow(size_t n);
 
-  std::vector<char> bytes_;
+  struct Free {
+    void operator()(char* bytes) const;
+  };
+
+  size_t roomLimit_;
+  std::unique_ptr<char, Free> bytes_;  // room_ bytes from malloc, used_ of them written
+  size_t room_ = 0;
   size_t used_ = 0;
 };
 
-// Flate-compresses a small stream whole, at the level PdfFlateStream uses, for an object that
-// states its length before its data. Throws PdfError (memory) on failure. The stream is
-// compressed at PdfDeflateMemoryLevel's memory level: a stream of 8,191 bytes or more exactly
-// as PdfFlateStream compresses it, a shorter one with a hash table near its own size instead
-// of one of 32,768 entries (the same single block; the matches found may differ).
-std::string PdfDeflated(std::string_view bytes);
-// zlib's memory level for a stream of length bytes: the least that keeps it one block, at most
-// the default (8).
-int PdfDeflateMemoryLevel(size_t length);
-
-// Flate-compresses one stream into a PdfOutputFile as its data arrives, so that no stream is
-// ever held whole in memory.
-class PdfFlateStream {
+// Flate-compresses streams whole (zlib format, the writer's one level) with one compressor and
+// one room for its output, both made at the first stream and kept for the ones after.
+class PdfDeflater {
  public:
-  explicit PdfFlateStream(PdfOutputFile& file);
-  PdfFlateStream(const PdfFlateStream&) = delete;
-  PdfFlateStream& operator=(const PdfFlateStream&) = delete;
-  ~PdfFlateStream();
+  PdfDeflater() = default;
+  PdfDeflater(const PdfDeflater&) = delete;
+  PdfDeflater& operator=(const PdfDeflater&) = delete;
+  ~PdfDeflater();
 
-  // Compresses bytes; throws PdfError (memory or I/O) on failure.
-  void write(std::string_view bytes);
-  // Ends the stream and returns the number of compressed bytes written.
-  uint64_t finish();
+  // The compressed bytes, valid until the next call. Throws PdfError (memory) on failure.
+  std::string_view deflate(std::string_view bytes);
+  // Compresses bytes into the capacity bytes at out and returns the compressed length; throws
+  // PdfError (memory) when the compressor cannot be made or the result does not fit.
+  size_t deflateInto(std::string_view bytes, char* out, size_t capacity);
 
  private:
-  void pump(int flushMode);
+  libdeflate_compressor* compressor();
 
-  PdfOutputFile& file_;
-  z_stream zstream_{};
-  bool active_ = false;
-  uint64_t written_ = 0;
-  std::vector<unsigned char> out_;
+  libdeflate_compressor* compressor_ = nullptr;
+  std::unique_ptr<char[]> out_;
+  size_t outRoom_ = 0;
 };

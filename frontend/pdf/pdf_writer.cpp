@@ -20,7 +20,8 @@ constexpr int kColourDecimals = 4;
 // A form's matrix scales its units to points: its scale parts get more fraction digits than
 // coordinates, so that a small glyph keeps its shape.
 constexpr int kFormScaleDecimals = 8;
-constexpr size_t kContentFlushSize = 1 << 16;
+// Room for the operator that takes a page's gathered operators past a stream's size.
+constexpr size_t kMostOperatorBytes = 4096;
 constexpr float kMinPageSide = 3;
 constexpr float kMaxPageSide = 14400;
 constexpr uint64_t kMaxXrefOffset = 9999999999ULL;
@@ -69,8 +70,10 @@ const char* PdfScopeName(PdfScope scope) {
   return "object";
 }
 
-PdfWriter::PdfWriter(PdfWarningHandler warningHandler)
-    : warningHandler_(std::move(warningHandler)) {}
+PdfWriter::PdfWriter(PdfWarningHandler warningHandler, size_t contentSegmentBytes)
+    : warningHandler_(std::move(warningHandler)),
+      contentSegmentBytes_(std::max<size_t>(contentSegmentBytes, 1)),
+      contentBuffer_(contentSegmentBytes_ + kMostOperatorBytes) {}
 
 PdfWriter::~PdfWriter() {
   if (!closed_) file_.discard();
@@ -170,18 +173,11 @@ void PdfWriter::beginPage(float width, float height) {
     }
     pageObject_ = newObject();
     contentObject_ = newObject();
-    lengthObject_ = newObject();
     pageWidth_ = width;
     pageHeight_ = height;
     state_ = GraphicsState{};
-    std::string header;
-    header.append("<< /Length ");
-    AppendObjectRef(header, lengthObject_);
-    header.append(" /Filter /FlateDecode >>\nstream\n");
-    beginObject(contentObject_);
-    writeText(header);
-    content_ = std::make_unique<PdfFlateStream>(file_);
     contentBuffer_.clear();
+    contentSegments_.clear();
     scope_ = PdfScope::Page;
   });
 }
@@ -338,13 +334,16 @@ void PdfWriter::appendContent(std::string_view text) {
   endOperator();
 }
 
-// The page's stream takes the operators gathered once they fill a block.
+// The operators gathered go out as a stream of the page once they reach a stream's size: a
+// stream always ends after a whole operator.
 void PdfWriter::endOperator() {
-  if (contentBuffer_.size() >= kContentFlushSize) flushContent();
+  if (contentBuffer_.size() >= contentSegmentBytes_) writeContentSegment();
 }
 
-void PdfWriter::flushContent() {
-  content_->write(contentBuffer_.text());
+void PdfWriter::writeContentSegment() {
+  const uint32_t object = contentSegments_.empty() ? contentObject_ : newObject();
+  writeStreamObject(object, "<<", contentBuffer_.text());
+  contentSegments_.push_back(object);
   contentBuffer_.clear();
 }
 
@@ -393,7 +392,7 @@ void PdfWriter::placeForm(int32_t form, const std::array<double, 6>& matrix) {
 }
 
 void PdfWriter::writeStreamObject(uint32_t object, std::string_view dictionary, std::string_view content) {
-  const std::string data = PdfDeflated(content);
+  const std::string_view data = deflater_.deflate(content);
   std::string header(dictionary);
   header.append(" /Length ");
   AppendInteger(header, static_cast<int64_t>(data.size()));
@@ -436,20 +435,11 @@ void PdfWriter::appendResources(std::string& text) const {
 void PdfWriter::endPage() {
   guarded([&] {
     require(PdfScope::Page, "PDF_end_page");
-    flushContent();
-    const uint64_t length = content_->finish();
-    content_.reset();
+    if (contentSegments_.empty() || contentBuffer_.size() > 0) writeContentSegment();
     contentBuffer_.release();
-    writeText("\nendstream\nendobj\n");
-
-    std::string text;
-    AppendInteger(text, static_cast<int64_t>(length));
-    text.append("\nendobj\n");
-    beginObject(lengthObject_);
-    writeText(text);
     writeNewForms();
 
-    text = "<< /Type /Page /Parent ";
+    std::string text = "<< /Type /Page /Parent ";
     AppendObjectRef(text, kPagesObject);
     text.append(" /MediaBox [0 0 ");
     AppendPdfNumber(text, pageWidth_, kCoordinateDecimals);
@@ -458,7 +448,16 @@ void PdfWriter::endPage() {
     text.append("] ");
     appendResources(text);
     text.append(" /Contents ");
-    AppendObjectRef(text, contentObject_);
+    if (contentSegments_.size() == 1) {
+      AppendObjectRef(text, contentObject_);
+    } else {
+      text.push_back('[');
+      for (size_t i = 0; i < contentSegments_.size(); ++i) {
+        if (i > 0) text.push_back(' ');
+        AppendObjectRef(text, contentSegments_[i]);
+      }
+      text.push_back(']');
+    }
     text.append(" >>\nendobj\n");
     beginObject(pageObject_);
     writeText(text);

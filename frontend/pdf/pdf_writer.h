@@ -1,11 +1,10 @@
 // Our own streaming PDF 1.4 writer: pages of vector paths, document information and
-// two-level outlines. Each page's content is Flate-compressed straight to disk while it is
-// drawn, so a document of thousands of pages never holds them in memory.
+// two-level outlines. Each page's content goes to disk while it is drawn, Flate-compressed in
+// streams of a bounded size, so a document of thousands of pages never holds them in memory.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,8 +25,13 @@ class PdfWriter {
  public:
   // Producer written into every document's information.
   static constexpr std::string_view kProducer = "Mireval PDF writer";
+  // A page's operators are cut into streams of this many bytes (and the rest of one operator):
+  // a page below it is one stream, compressed whole.
+  static constexpr size_t kContentSegmentBytes = size_t{2} << 20;
 
-  explicit PdfWriter(PdfWarningHandler warningHandler = PdfWarnToStderr);
+  // contentSegmentBytes: the size the page's streams are cut at (above 0).
+  explicit PdfWriter(PdfWarningHandler warningHandler = PdfWarnToStderr,
+                     size_t contentSegmentBytes = kContentSegmentBytes);
   PdfWriter(const PdfWriter&) = delete;
   PdfWriter& operator=(const PdfWriter&) = delete;
   ~PdfWriter();
@@ -111,7 +115,7 @@ class PdfWriter {
   void appendPoint(float x, float y, const char* call, const char (&then)[N]);
   void appendContent(std::string_view text);
   void endOperator();
-  void flushContent();
+  void writeContentSegment();
   template <typename Step>
   void guarded(Step&& step);
 
@@ -154,13 +158,15 @@ class PdfWriter {
   TextKeyedMap<int32_t> formIds_;
   std::vector<int32_t> pageForms_;  // the forms the page places, each once, in the order placed
 
-  // The page being drawn.
-  std::unique_ptr<PdfFlateStream> content_;
+  PdfDeflater deflater_;  // every stream's
+
+  // The page being drawn: its operators not yet written and the streams they went into.
+  size_t contentSegmentBytes_;
   PdfContentBuffer contentBuffer_;
+  std::vector<uint32_t> contentSegments_;
   GraphicsState state_;
   uint32_t pageObject_ = 0;
-  uint32_t contentObject_ = 0;
-  uint32_t lengthObject_ = 0;
+  uint32_t contentObject_ = 0;  // the first stream's
   float pageWidth_ = 0;
   float pageHeight_ = 0;
 };

@@ -1,50 +1,18 @@
-// Small streams compressed whole: they inflate to their bytes in as many blocks as the
-// default compression makes, and from 8,191 bytes on they are its very bytes.
+// Streams compressed whole by the writer's one deflater: each inflates to its bytes whatever
+// came before it, and a compression that cannot be done is the writer's memory error.
 #include "frontend/pdf/pdf_output.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
-#include <utility>
+#include <vector>
 
-#include <zlib.h>
+#include "frontend/pdf/pdf_error.h"
+#include "frontend/pdf/pdf_format.h"
+#include "pdf_test_support.h"
 
 namespace {
-
-// The bytes inflated from deflated and the number of blocks they came in.
-std::pair<std::string, int> Inflated(const std::string& deflated) {
-  z_stream stream{};
-  EXPECT_EQ(inflateInit(&stream), Z_OK);
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(deflated.data()));
-  stream.avail_in = static_cast<uInt>(deflated.size());
-  std::string bytes;
-  int blocks = 0;
-  int status = Z_OK;
-  while (status == Z_OK) {
-    char room[4096];
-    stream.next_out = reinterpret_cast<Bytef*>(room);
-    stream.avail_out = sizeof room;
-    status = inflate(&stream, Z_BLOCK);
-    bytes.append(room, sizeof room - stream.avail_out);
-    // At the end of a block, bit 128 of data_type is set (and 64 after the last one).
-    if (status == Z_OK && (stream.data_type & 128) != 0 && stream.avail_out != 0) ++blocks;
-  }
-  EXPECT_EQ(status, Z_STREAM_END);
-  inflateEnd(&stream);
-  return {bytes, blocks + 1};
-}
-
-// The default compression at the writer's level, as a whole stream.
-std::string DefaultDeflated(const std::string& bytes) {
-  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
-  std::string out(size, '\0');
-  EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                      reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uLong>(bytes.size()), 1),
-            Z_OK);
-  out.resize(size);
-  return out;
-}
 
 // n bytes of page operators, of random bytes or of one byte repeated.
 std::string Content(size_t n, int kind) {
@@ -63,26 +31,64 @@ std::string Content(size_t n, int kind) {
   return text;
 }
 
-TEST(PdfOutput, SmallStreamsInflateToTheirBytesInTheDefaultsBlocks) {
-  const size_t lengths[] = {0,   1,    2,    125,  126,  127,  128,  253,  254,   255,  500,
-                            926, 2126, 4094, 4095, 8189, 8190, 8191, 8192, 20000, 70000};
+// One deflater for streams of every length, long ones before short ones, so that anything a
+// stream left in the compressor or its output room would show in the next.
+TEST(PdfOutput, EveryStreamOfOneDeflaterInflatesToItsBytes) {
+  const size_t lengths[] = {3000000, 70000, 8192, 8191, 4095, 500, 128, 127, 2, 1, 0, 20000};
+  PdfDeflater shared;
   for (const size_t n : lengths) {
     for (int kind = 0; kind < 3; ++kind) {
       SCOPED_TRACE("length " + std::to_string(n) + ", kind " + std::to_string(kind));
       const std::string bytes = Content(n, kind);
-      const std::string deflated = PdfDeflated(bytes);
-      const std::string byDefault = DefaultDeflated(bytes);
+      const std::string deflated(shared.deflate(bytes));
       ASSERT_GE(deflated.size(), 2u);
-      EXPECT_EQ(deflated.substr(0, 2), byDefault.substr(0, 2)) << "the same zlib header";
-      const auto [inflated, blocks] = Inflated(deflated);
-      EXPECT_EQ(inflated, bytes);
-      EXPECT_EQ(blocks, Inflated(byDefault).second);
-      if (n >= 8191) {
-        EXPECT_EQ(deflated, byDefault);
-      }
-      EXPECT_LE(PdfDeflateMemoryLevel(n), 8);
+      EXPECT_EQ(pdftest::Inflated(deflated), bytes);
+      PdfDeflater fresh;
+      EXPECT_EQ(std::string(fresh.deflate(bytes)), deflated) << "the same bytes as a new deflater's";
     }
   }
+}
+
+TEST(PdfOutput, ACompressionThatDoesNotFitIsAMemoryError) {
+  PdfDeflater deflater;
+  const std::string bytes = Content(5000, 1);  // random bytes: they do not shrink
+  std::vector<char> room(bytes.size());
+  try {
+    deflater.deflateInto(bytes, room.data(), room.size());
+    ADD_FAILURE() << "no error";
+  } catch (const PdfError& error) {
+    EXPECT_EQ(error.errorClass(), PdfErrorClass::Memory);
+    EXPECT_EQ(error.message(), "could not compress a stream");
+  }
+  // The deflater stays usable: the failure left nothing behind.
+  EXPECT_EQ(pdftest::Inflated(deflater.deflate(bytes)), bytes);
+  room.resize(bytes.size() + 64);
+  const size_t length = deflater.deflateInto(bytes, room.data(), room.size());
+  EXPECT_EQ(pdftest::Inflated(std::string_view(room.data(), length)), bytes);
+}
+
+// Operators gathered across many growths of the room, under a limit far below their size.
+TEST(PdfOutput, TheContentRoomKeepsEveryByteAcrossItsGrowths) {
+  PdfContentBuffer buffer(1000);
+  std::string expected;
+  for (int i = 0; i < 40000; ++i) {
+    const std::string piece = Content(static_cast<size_t>(1 + i % 97), 0);
+    buffer.append(piece);
+    expected += piece;
+    if (i % 5 == 0) {
+      buffer.appendNumber(i * 0.125, 3);
+      AppendPdfNumber(expected, i * 0.125, 3);
+    }
+  }
+  ASSERT_EQ(buffer.size(), expected.size());
+  EXPECT_EQ(buffer.text(), expected);
+  buffer.clear();
+  buffer.append("q\n");
+  EXPECT_EQ(buffer.text(), "q\n");
+  buffer.release();
+  EXPECT_EQ(buffer.size(), 0u);
+  buffer.append("Q\n");
+  EXPECT_EQ(buffer.text(), "Q\n");
 }
 
 }  // namespace

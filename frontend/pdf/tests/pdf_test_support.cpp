@@ -169,6 +169,26 @@ Raster RenderPageArea(const std::filesystem::path& pdf, int page, int dpi, const
                      std::to_string(area.width), "-H", std::to_string(area.height)});
 }
 
+std::string Inflated(std::string_view deflated) {
+  z_stream z{};
+  inflateInit(&z);
+  z.next_in = AsBytes(const_cast<char*>(deflated.data()));
+  z.avail_in = static_cast<uInt>(deflated.size());
+  std::string out;
+  char chunk[1 << 14];
+  int status = Z_OK;
+  while (status == Z_OK) {
+    z.next_out = AsBytes(chunk);
+    z.avail_out = sizeof chunk;
+    status = inflate(&z, Z_NO_FLUSH);
+    out.append(chunk, sizeof chunk - z.avail_out);
+  }
+  inflateEnd(&z);
+  EXPECT_EQ(status, Z_STREAM_END);
+  EXPECT_EQ(z.avail_in, 0u) << "bytes after the end of the stream";
+  return out;
+}
+
 std::vector<std::string> InflatedStreams(const std::filesystem::path& pdf) {
   const std::string bytes = ReadFile(pdf);
   std::vector<std::string> streams;
@@ -181,25 +201,85 @@ std::vector<std::string> InflatedStreams(const std::filesystem::path& pdf) {
     const size_t begin = pos + 7;
     const size_t end = bytes.find("\nendstream", begin);
     if (end == std::string::npos) break;
-    z_stream z{};
-    inflateInit(&z);
-    z.next_in = AsBytes(const_cast<char*>(bytes.data() + begin));
-    z.avail_in = static_cast<uInt>(end - begin);
-    std::string out;
-    char chunk[1 << 14];
-    int status = Z_OK;
-    while (status == Z_OK) {
-      z.next_out = AsBytes(chunk);
-      z.avail_out = sizeof chunk;
-      status = inflate(&z, Z_NO_FLUSH);
-      out.append(chunk, sizeof chunk - z.avail_out);
-    }
-    inflateEnd(&z);
-    EXPECT_EQ(status, Z_STREAM_END) << "stream at " << begin << " of " << pdf;
-    streams.push_back(std::move(out));
+    SCOPED_TRACE("stream at " + std::to_string(begin) + " of " + pdf.string());
+    streams.push_back(Inflated(std::string_view(bytes).substr(begin, end - begin)));
     pos = end + 10;
   }
   return streams;
+}
+
+std::string PageContents::joined() const {
+  std::string text;
+  for (const std::string& stream : streams) text += stream;
+  return text;
+}
+
+namespace {
+
+// The offsets of the file's objects by number, from its cross-reference table.
+std::vector<size_t> ObjectOffsets(const std::string& bytes) {
+  std::vector<size_t> offsets;
+  const size_t startxref = bytes.rfind("startxref\n");
+  if (startxref == std::string::npos) return offsets;
+  size_t at = std::stoul(bytes.substr(startxref + 10));
+  if (bytes.compare(at, 7, "xref\n0 ") != 0) return offsets;
+  at += 7;
+  const size_t count = std::stoul(bytes.substr(at));
+  at = bytes.find('\n', at) + 1;
+  for (size_t i = 0; i < count && at + 20 <= bytes.size(); ++i, at += 20) offsets.push_back(std::stoul(bytes.substr(at, 10)));
+  return offsets;
+}
+
+// The data of stream object `number`, whose dictionary must hold a direct /Length.
+std::string StreamData(const std::string& bytes, const std::vector<size_t>& offsets, size_t number) {
+  const std::string head = std::to_string(number) + " 0 obj\n<< /Length ";
+  if (number >= offsets.size() || bytes.compare(offsets[number], head.size(), head) != 0) {
+    ADD_FAILURE() << "no stream object " << number << " with a direct /Length";
+    return {};
+  }
+  size_t pos = offsets[number] + head.size();
+  size_t length = 0;
+  while (pos < bytes.size() && bytes[pos] >= '0' && bytes[pos] <= '9') length = length * 10 + size_t(bytes[pos++] - '0');
+  const size_t begin = bytes.find(">>\nstream\n", pos);
+  if (begin == std::string::npos) {
+    ADD_FAILURE() << "object " << number << " has no stream";
+    return {};
+  }
+  const size_t data = begin + 10;
+  EXPECT_EQ(bytes.compare(data + length, 10, "\nendstream"), 0)
+      << "object " << number << ": /Length " << length << " does not end its data";
+  return bytes.substr(data, length);
+}
+
+}  // namespace
+
+std::vector<PageContents> PagesContents(const std::filesystem::path& pdf) {
+  const std::string bytes = ReadFile(pdf);
+  const std::vector<size_t> offsets = ObjectOffsets(bytes);
+  std::vector<PageContents> pages;
+  for (size_t pos = 0; (pos = bytes.find("<< /Type /Page /Parent", pos)) != std::string::npos; ++pos) {
+    const size_t key = bytes.find("/Contents ", pos);
+    const size_t end = bytes.find(" >>\nendobj", pos);
+    if (key == std::string::npos || end == std::string::npos || key > end) {
+      ADD_FAILURE() << "a page without /Contents in " << pdf;
+      break;
+    }
+    PageContents page;
+    std::string list = bytes.substr(key + 10, end - key - 10);
+    if (!list.empty() && list.front() == '[' && list.back() == ']') {
+      page.array = true;
+      list = list.substr(1, list.size() - 2);
+    }
+    std::istringstream refs(list);
+    std::string number, generation, r;
+    while (refs >> number >> generation >> r) {
+      EXPECT_EQ(r, "R") << list;
+      EXPECT_EQ(generation, "0") << list;
+      page.streams.push_back(Inflated(StreamData(bytes, offsets, std::stoul(number))));
+    }
+    pages.push_back(std::move(page));
+  }
+  return pages;
 }
 
 std::string ReadFile(const std::filesystem::path& path) {

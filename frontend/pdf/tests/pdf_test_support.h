@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pdftest {
@@ -74,6 +75,20 @@ Raster RenderPageArea(const std::filesystem::path& pdf, int page, int dpi, const
 
 // The decompressed data of every Flate stream in the file, in file order.
 std::vector<std::string> InflatedStreams(const std::filesystem::path& pdf);
+
+// Bytes of one zlib stream inflated; a failure when they are not one whole stream.
+std::string Inflated(std::string_view deflated);
+
+// The content of a page as its /Contents names it: one stream, or an array of them.
+struct PageContents {
+  bool array = false;
+  std::vector<std::string> streams;  // inflated, in the order named
+  std::string joined() const;
+};
+
+// Every page's contents, pages in file order. Each stream must give its /Length directly and
+// it must match the stream's data (a failure otherwise).
+std::vector<PageContents> PagesContents(const std::filesystem::path& pdf);
 
 // The whole file as bytes.
 std::string ReadFile(const std::filesystem::path& path);

@@ -430,9 +430,12 @@ std::string PageContent(const std::function<void(PDF*)>& draw) {
     PDF_close(h.pdf);
   }
   pdftest::ExpectQpdfClean(path);
-  const auto streams = pdftest::InflatedStreams(path);
-  EXPECT_EQ(streams.size(), 1u);
-  return streams.empty() ? "" : streams[0];
+  const auto pages = pdftest::PagesContents(path);
+  EXPECT_EQ(pages.size(), 1u);
+  if (pages.empty()) return "";
+  EXPECT_FALSE(pages[0].array);
+  EXPECT_EQ(pages[0].streams.size(), 1u);
+  return pages[0].joined();
 }
 
 TEST(PdfWriter, UnchangedStateIsNotRepeated) {
@@ -513,14 +516,114 @@ TEST(PdfWriter, PagesStreamToDiskAndOutputIsDeterministic) {
   TempFolder folder;
   const auto first = folder.file("first.pdf");
   const auto second = folder.file("second.pdf");
-  // Content reaches the disk while the page is still being drawn.
-  EXPECT_GT(WriteLines(first, 2, 120000), 100000u);
-  WriteLines(second, 2, 120000);
+  // Content reaches the disk while the page is still being drawn (a page of 3 MB, past the
+  // size its streams are cut at).
+  EXPECT_GT(WriteLines(first, 2, 250000), 100000u);
+  WriteLines(second, 2, 250000);
   pdftest::ExpectQpdfClean(first);
   EXPECT_EQ(pdftest::ReadFile(first), pdftest::ReadFile(second));
   const auto info = pdftest::PdfInfo(first);
   if (!info.empty()) {
     EXPECT_EQ(info.at("Pages"), "2");
+  }
+}
+
+// A document of three pages drawn through a writer that cuts page streams at segmentBytes:
+// a page of lines whose operators the caller knows (returned), a page of every kind of
+// operator, and an empty page.
+std::string WriteThreePages(const std::filesystem::path& path, size_t segmentBytes) {
+  std::string lines = "0 0 m\n";
+  PdfWriter writer([](const std::string&) {}, segmentBytes);
+  EXPECT_TRUE(writer.openFile(path));
+  writer.beginPage(600, 400);
+  writer.moveTo(0, 0);
+  for (int i = 1; i <= 3000; ++i) {
+    writer.lineTo(static_cast<float>(i % 600), static_cast<float>(i % 400));
+    lines += std::to_string(i % 600) + " " + std::to_string(i % 400) + " l\n";
+  }
+  writer.stroke();
+  lines += "S\n";
+  writer.endPage();
+
+  writer.beginPage(600, 400);
+  const int32_t form = writer.addForm("square", "0 0 m\n1 0 l\n1 1 l\nf\n", {0, 0, 1, 1});
+  std::vector<DevicePoint> points;
+  for (int32_t i = 0; i < 400; ++i) points.push_back({i * 3 % 1200, i * 7 % 800});
+  for (int round = 0; round < 40; ++round) {
+    writer.translate(0.5f, 0.25f);
+    writer.setLineWidth(static_cast<float>(round % 3) * 0.5f);
+    writer.setLineCap(round % 3);
+    writer.setColor("both", "rgb", static_cast<float>(round % 4) / 4, 0.5f, 1, 0);
+    writer.moveTo(1, 2);
+    writer.lineThrough(std::span(points).subspan(static_cast<size_t>(round)), 0.5f);
+    writer.stroke();
+    writer.rect(10, 20, static_cast<float>(round), 5);
+    writer.fillStroke();
+    writer.placeForm(form, {10, 0, 0, 10, static_cast<double>(round), 300});
+  }
+  writer.endPage();
+
+  writer.beginPage(600, 400);
+  writer.endPage();
+  writer.close();
+  return lines;
+}
+
+// Pages past the stream size are cut into streams, each ending after a whole operator, which
+// together are the page's operators; a page within it is one stream, named alone.
+TEST(PdfWriter, APageIsCutIntoStreamsOnlyBetweenOperators) {
+  TempFolder folder;
+  const auto whole = folder.file("whole.pdf");
+  const std::string lines = WriteThreePages(whole, PdfWriter::kContentSegmentBytes);
+  const auto reference = pdftest::PagesContents(whole);
+  ASSERT_EQ(reference.size(), 3u);
+  EXPECT_EQ(reference[0].joined(), lines);
+  EXPECT_GT(reference[1].joined().size(), 20000u);
+  EXPECT_EQ(reference[2].joined(), "");
+  for (const auto& page : reference) {
+    EXPECT_FALSE(page.array);
+    EXPECT_EQ(page.streams.size(), 1u);
+  }
+  const auto rendered = [](const std::filesystem::path& path, int page) {
+    return pdftest::RenderPage(path, page, 36).rgb;
+  };
+  const std::vector<uint8_t> wholePage2 = rendered(whole, 2);
+
+  struct Case {
+    size_t segmentBytes;
+    size_t streamsOfPage1;  // 0: more than one, any number
+  };
+  const Case cases[] = {{1, 0}, {64, 0}, {1000, 0}, {lines.size() - 2, 2}, {lines.size() - 1, 1},
+                        {lines.size(), 1}, {1u << 20, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("streams of " + std::to_string(c.segmentBytes) + " bytes");
+    const auto path = folder.file("cut-" + std::to_string(c.segmentBytes) + ".pdf");
+    WriteThreePages(path, c.segmentBytes);
+    pdftest::ExpectQpdfClean(path);
+    const auto pages = pdftest::PagesContents(path);
+    ASSERT_EQ(pages.size(), 3u);
+    for (size_t p = 0; p < pages.size(); ++p) {
+      SCOPED_TRACE("page " + std::to_string(p + 1));
+      EXPECT_EQ(pages[p].joined(), reference[p].joined());
+      EXPECT_EQ(pages[p].array, pages[p].streams.size() > 1);
+      for (size_t i = 0; i + 1 < pages[p].streams.size(); ++i) {
+        // Cut at the first end of an operator at or past the size.
+        const std::string& stream = pages[p].streams[i];
+        ASSERT_FALSE(stream.empty());
+        EXPECT_EQ(stream.back(), '\n');
+        EXPECT_GE(stream.size(), c.segmentBytes);
+        const size_t lastOperator = stream.find_last_of('\n', stream.size() - 2);
+        EXPECT_LT(lastOperator == std::string::npos ? 0 : lastOperator + 1, c.segmentBytes) << stream;
+      }
+    }
+    if (c.streamsOfPage1 == 0) {
+      EXPECT_GT(pages[0].streams.size(), 1u);
+      EXPECT_GT(pages[1].streams.size(), 1u);
+    } else {
+      EXPECT_EQ(pages[0].streams.size(), c.streamsOfPage1);
+    }
+    EXPECT_EQ(pages[2].streams.size(), 1u) << "an empty page is one empty stream";
+    EXPECT_EQ(rendered(path, 2), wholePage2);
   }
 }
 
