@@ -1,6 +1,9 @@
 #include "kit/db/dwg/dwg_r21_checks.h"
 
+#include <algorithm>
 #include <array>
+
+#include "kit/db/dwg/dwg_page_sums.h"
 
 namespace {
 
@@ -35,21 +38,36 @@ constexpr std::array<std::uint64_t, 256> makeReflectedTable() {
 constexpr auto kTable = makeTable();
 constexpr auto kReflectedTable = makeReflectedTable();
 
+constexpr int kWholeGroup[8] = {6, 7, 4, 5, 2, 3, 0, 1};
+
+// The weights of a block of two whole groups for the sums: byte 6 is fed first, then 7, 4, 5,
+// 2, 3, 0, 1, then the second group's in the same order.
+constexpr QvDwgBlockWeights kGroupOrderWeights = {10, 9, 12, 11, 14, 13, 16, 15, 2, 1, 4, 3, 6, 5, 8, 7};
+
+// Calls feed with each byte of one whole group in the group order.
+template <class Feed>
+void feedGroup(const std::uint8_t* group, Feed&& feed) {
+  for (int index : kWholeGroup) feed(group[std::size_t(index)]);
+}
+
+// Calls feed with each byte of a final group of count (0 to 7) bytes, in the group order.
+template <class Feed>
+void feedTail(const std::uint8_t* data, std::size_t count, Feed&& feed) {
+  static constexpr int kTailGroup[4] = {2, 3, 0, 1};
+  if (count <= 3) {
+    for (std::size_t i = 0; i < count; ++i) feed(data[i]);
+    return;
+  }
+  for (int index : kTailGroup) feed(data[std::size_t(index)]);
+  for (std::size_t i = 4; i < count; ++i) feed(data[i]);
+}
+
 // Calls feed with each byte of data in the group order.
 template <class Feed>
 void feedInGroupOrder(const std::uint8_t* data, std::size_t count, Feed&& feed) {
-  static constexpr int kWholeGroup[8] = {6, 7, 4, 5, 2, 3, 0, 1};
-  static constexpr int kTailGroup[4] = {2, 3, 0, 1};
   std::size_t at = 0;
-  for (; count - at >= 8; at += 8)
-    for (int index : kWholeGroup) feed(data[at + std::size_t(index)]);
-  const std::size_t tail = count - at;
-  if (tail <= 3) {
-    for (std::size_t i = 0; i < tail; ++i) feed(data[at + i]);
-    return;
-  }
-  for (int index : kTailGroup) feed(data[at + std::size_t(index)]);
-  for (std::size_t i = 4; i < tail; ++i) feed(data[at + i]);
+  for (; count - at >= 8; at += 8) feedGroup(data + at, feed);
+  feedTail(data + at, count - at, feed);
 }
 
 }  // namespace
@@ -79,16 +97,26 @@ std::uint64_t qvDwgR21PageSeed(std::uint64_t length) {
 std::uint64_t qvDwgR21DataCheck(const std::uint8_t* data, std::size_t count, std::uint64_t seed) {
   const auto x = std::uint32_t((count + seed) * kLcgMultiplier + kLcgAddend);
   std::uint32_t sum1 = x & 0xFFFF, sum2 = x >> 16;
-  std::size_t fed = 0;
-  feedInGroupOrder(data, count, [&](std::uint8_t b) {
+  const auto feed = [&](std::uint8_t b) {
     sum1 += b;
     sum2 += sum1;
-    if (++fed == kSumChunk) {
+  };
+  // The whole groups chunk by chunk, each chunk sixteen bytes a step and its last group alone,
+  // the sums reduced after every full chunk (a whole number of groups).
+  static_assert(kSumChunk % 16 == 0);
+  const std::size_t whole = count - count % 8;
+  for (std::size_t at = 0; at < whole;) {
+    const std::size_t chunk = std::min(kSumChunk, whole - at);
+    for (std::size_t i = qvDwgSumBlocks(sum1, sum2, data + at, chunk, kGroupOrderWeights); i < chunk; i += 8)
+      feedGroup(data + at + i, feed);
+    if (chunk == kSumChunk) {
       sum1 %= kSumModulus;
       sum2 %= kSumModulus;
-      fed = 0;
     }
-  });
+    at += chunk;
+  }
+  // The final group (under eight bytes) cannot complete a chunk.
+  feedTail(data + whole, count - whole, feed);
   sum1 %= kSumModulus;
   sum2 %= kSumModulus;
   return std::uint64_t(sum2) << 16 | sum1;
