@@ -197,15 +197,18 @@ TEST(R21ReedSolomonTest, InterleavedWordsDecodeAsEachWordAlone) {
 }
 
 // Both CRCs against bit-by-bit references over 0 to 40 bytes (every tail length, 12 bytes
-// fed 6, 7, 4, 5, 2, 3, 0, 1, 10, 11, 8, 9) and longer runs; 0 bytes give NOT seed and the
-// seed.
+// fed 6, 7, 4, 5, 2, 3, 0, 1, 10, 11, 8, 9) and longer runs (the reflected one folds blocks of
+// sixteen bytes from 32 on); 0 bytes give NOT seed and the seed.
 TEST(R21ChecksTest, CrcsFollowTheGroupOrder) {
   EXPECT_EQ(r21FeedOrder(12), (std::vector<std::size_t>{6, 7, 4, 5, 2, 3, 0, 1, 10, 11, 8, 9}));
   const std::uint64_t seed = 0x4211F0F5FFA5216C;
   EXPECT_EQ(qvDwgCrc64(nullptr, 0, seed), ~seed);
   EXPECT_EQ(qvDwgCrc64Reflected(nullptr, 0, seed), seed);
   std::mt19937 random(3);
-  for (std::size_t count = 0; count <= 1100; count += count < 40 ? 1 : 97) {
+  std::vector<std::size_t> counts;
+  for (std::size_t count = 0; count <= 1100; count += count < 40 ? 1 : 97) counts.push_back(count);
+  for (std::size_t count : {4099u, 65543u}) counts.push_back(count);  // many blocks folded
+  for (std::size_t count : counts) {
     std::vector<std::uint8_t> data(count);
     for (std::uint8_t& b : data) b = std::uint8_t(random());
     EXPECT_EQ(qvDwgCrc64(data.data(), count, seed), r21BitCrc(data, seed)) << count;
