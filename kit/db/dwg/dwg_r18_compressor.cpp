@@ -20,7 +20,8 @@ class Expander {
   Expander(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize)
       : in_(in), inEnd_(in + inSize), out_(out), outStart_(out), outEnd_(out + outSize) {}
 
-  void run() {
+  // Answers the bytes written.
+  std::size_t run() {
     std::size_t literals = 0;
     for (;;) {
       if (in_ == inEnd_) invalid();  // no terminator
@@ -32,7 +33,7 @@ class Expander {
       const std::uint8_t opcode = next();
       if (opcode == kTerminator) {
         need(2);
-        return;
+        return std::size_t(out_ - outStart_);
       }
       if (opcode < 0x10 || out_ == outEnd_) invalid();
       literals = match(opcode);
@@ -112,9 +113,9 @@ std::size_t hashSlot(const std::uint8_t* at) {
 
 }  // namespace
 
-void QvDwgR18Compressor::decompress(const std::uint8_t* input, std::size_t inputSize,
-                                    std::uint8_t* output, std::size_t outputSize) {
-  Expander(input, inputSize, output, outputSize).run();
+std::size_t QvDwgR18Compressor::decompress(const std::uint8_t* input, std::size_t inputSize,
+                                           std::uint8_t* output, std::size_t outputSize) {
+  return Expander(input, inputSize, output, outputSize).run();
 }
 
 QvDwgR18Compressor::Match QvDwgR18Compressor::findMatch(std::size_t at) {

@@ -16,13 +16,14 @@ class QvDwgR18Compressor {
   // Compresses count bytes of input into out (replacing its contents). An input of 1 to 3
   // bytes has no coded form: code 5.
   void compress(const std::uint8_t* input, std::size_t count, std::vector<std::uint8_t>& out);
-  // Expands inputSize bytes of coded input into output, which holds outputSize bytes; bytes the
-  // stream does not reach keep their value. A stream that does not fit both buffers (a match
+  // Expands inputSize bytes of coded input into output, which holds outputSize bytes; returns
+  // the bytes written, always the first ones of output: bytes the stream does not reach keep
+  // their value. A stream that does not fit both buffers (a match
   // reaching before the output's start or past its end, literals past either end, a byte below
   // 0x10 where an opcode must stand, no terminator) gives code 5; nothing is written outside
   // the output.
-  static void decompress(const std::uint8_t* input, std::size_t inputSize, std::uint8_t* output,
-                         std::size_t outputSize);
+  static std::size_t decompress(const std::uint8_t* input, std::size_t inputSize, std::uint8_t* output,
+                                std::size_t outputSize);
 
  private:
   struct Match {

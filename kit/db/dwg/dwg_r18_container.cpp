@@ -2,10 +2,7 @@
 
 #include <cstring>
 
-#if defined(__x86_64__)
-#include <emmintrin.h>
-#endif
-
+#include "kit/db/dwg/dwg_page_sums.h"
 #include "kit/db/dwg/stream_with_crc.h"
 #include "kit/rx/error.h"
 #include "kit/db/core/object/core_messages.h"
@@ -64,37 +61,8 @@ const std::array<std::uint8_t, 256>& qvDwgR18Sequence() {
 
 namespace {
 
-#if defined(__x86_64__)
-// Sixteen bytes a step over the whole blocks of one chunk: the first sum gains the bytes, the
-// second sixteen times the first sum before each block plus each byte weighted by the steps it
-// stays in the first. Every part is a share of the second sum that fits the chunk's bound, so
-// 32-bit sums are exact. Returns the bytes taken.
-std::size_t sumBlocks(std::uint32_t& sum1, std::uint32_t& sum2, const std::uint8_t* data,
-                      std::size_t count) {
-  const std::size_t blocks = count / 16;
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i firstWeights = _mm_set_epi16(9, 10, 11, 12, 13, 14, 15, 16);
-  const __m128i lastWeights = _mm_set_epi16(1, 2, 3, 4, 5, 6, 7, 8);
-  __m128i bytes = zero, earlier = zero, weighted = zero;
-  for (std::size_t k = 0; k < blocks; ++k) {
-    earlier = _mm_add_epi32(earlier, bytes);
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * k));
-    bytes = _mm_add_epi32(bytes, _mm_sad_epu8(d, zero));
-    weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(d, zero), firstWeights));
-    weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(d, zero), lastWeights));
-  }
-  auto total = [](__m128i v) {
-    alignas(16) std::uint32_t lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v);
-    return lanes[0] + lanes[1] + lanes[2] + lanes[3];
-  };
-  sum2 += std::uint32_t(16 * blocks) * sum1 + 16 * total(earlier) + total(weighted);
-  sum1 += total(bytes);
-  return 16 * blocks;
-}
-#else
-std::size_t sumBlocks(std::uint32_t&, std::uint32_t&, const std::uint8_t*, std::size_t) { return 0; }
-#endif
+// The bytes of a block are fed in their order: the first stays in the first sum for all 16.
+constexpr QvDwgBlockWeights kInOrder = {16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
 
 }  // namespace
 
@@ -102,7 +70,7 @@ std::uint32_t qvDwgPageChecksum(std::uint32_t seed, const std::uint8_t* data, st
   std::uint32_t sum1 = seed & 0xFFFF, sum2 = seed >> 16;
   while (count != 0) {
     const std::size_t chunk = count < kChecksumChunk ? count : kChecksumChunk;
-    std::size_t i = sumBlocks(sum1, sum2, data, chunk);
+    std::size_t i = qvDwgSumBlocks(sum1, sum2, data, chunk, kInOrder);
     // Eight bytes a step: the second sum gains eight times the first plus each byte weighted
     // by the steps it stays in the first.
     for (; i + 8 <= chunk; i += 8) {

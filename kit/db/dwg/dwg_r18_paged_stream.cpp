@@ -141,9 +141,9 @@ void QvDwgR18PagedStream::keepLoaded(std::size_t index) {
   loaded_.push_back(index);
   loadedBytes_ += pages_[index].buffer.size();
   while (loadedBytes_ > loadedBudget_ && loaded_.size() > 1) {
-    std::vector<std::uint8_t>& buffer = pages_[loaded_.front()].buffer;
+    QvDwgPageBytes& buffer = pages_[loaded_.front()].buffer;
     loadedBytes_ -= buffer.size();
-    std::vector<std::uint8_t>().swap(buffer);
+    QvDwgPageBytes().swap(buffer);
     loaded_.pop_front();
   }
 }
@@ -161,7 +161,7 @@ void QvDwgR18PagedStream::loadPage(Page& page) {
   header.fromBytes(raw);
   if (header.marker != kQvDwgR18DataPageMarker) needsRecovery();
   if (header.storedSize > entry.size - kQvDwgR18DataPageHeaderSize) needsRecovery();
-  std::vector<std::uint8_t> data(header.storedSize);
+  QvDwgPageBytes data(header.storedSize);
   if (!data.empty()) file.getBytes(data.data(), std::uint32_t(data.size()));
   std::uint32_t check = qvDwgPageChecksum(0, data.data(), data.size());
   if (headerChecksum(raw, check) != header.headerChecksum) needsRecovery();
@@ -171,13 +171,16 @@ void QvDwgR18PagedStream::loadPage(Page& page) {
     check = qvDwgPageChecksum(0, data.data(), data.size());
   }
   if (check != header.dataChecksum) needsRecovery();
-  std::vector<std::uint8_t> buffer(pageSize, 0);
+  // What the stored bytes do not reach reads as zeros.
+  QvDwgPageBytes buffer(pageSize);
+  std::size_t written = 0;
   if (compression == 2) {
-    QvDwgR18Compressor::decompress(data.data(), data.size(), buffer.data(), buffer.size());
+    written = QvDwgR18Compressor::decompress(data.data(), data.size(), buffer.data(), buffer.size());
   } else {
     if (data.size() > buffer.size()) needsRecovery();
-    std::copy(data.begin(), data.end(), buffer.begin());
+    written = std::size_t(std::copy(data.begin(), data.end(), buffer.begin()) - buffer.begin());
   }
+  std::fill(buffer.begin() + std::ptrdiff_t(written), buffer.end(), std::uint8_t(0));
   page.buffer = std::move(buffer);
 }
 
@@ -187,7 +190,7 @@ void QvDwgR18PagedStream::startWriting() {
   pages_.clear();
   loaded_.clear();
   loadedBytes_ = 0;
-  pages_.push_back(Page{0, 0, 0, std::vector<std::uint8_t>(pageSize, 0)});
+  pages_.push_back(Page{0, 0, 0, QvDwgPageBytes(pageSize, 0)});
   pageOpen_ = true;
 }
 
@@ -196,7 +199,7 @@ void QvDwgR18PagedStream::putBytes(const void* source, std::uint32_t count) {
   while (count != 0) {
     if (!pageOpen_) {
       const std::uint64_t start = pages_.empty() ? 0 : pages_.back().start + pageSize;
-      pages_.push_back(Page{0, 0, start, std::vector<std::uint8_t>(pageSize, 0)});
+      pages_.push_back(Page{0, 0, start, QvDwgPageBytes(pageSize, 0)});
       pageOpen_ = true;
     }
     Page& page = pages_.back();
@@ -233,7 +236,7 @@ void QvDwgR18PagedStream::writePage(Page& page) {
   if (compression == 2) {
     controller_->compressor().compress(page.buffer.data(), page.buffer.size(), data);
   } else {
-    data = page.buffer;
+    data.assign(page.buffer.begin(), page.buffer.end());
   }
   PageHeader header;
   header.section = number;

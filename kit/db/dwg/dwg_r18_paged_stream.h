@@ -13,6 +13,7 @@
 #include <deque>
 #include <vector>
 
+#include "kit/db/dwg/dwg_page_bytes.h"
 #include "kit/db/dwg/dwg_paged_stream.h"
 
 class QvDwgR18FileController;
@@ -28,7 +29,7 @@ class QvDwgR18PagedStream : public QvDwgPagedStream {
     std::int32_t number = 0;  // 0 while the page is not in the file
     std::uint32_t storedSize = 0;
     std::uint64_t start = 0;
-    std::vector<std::uint8_t> buffer;  // empty until loaded or begun
+    QvDwgPageBytes buffer;  // empty until loaded or begun
   };
 
   explicit QvDwgR18PagedStream(QvDwgR18FileController* controller) : controller_(controller) {}

@@ -1,6 +1,13 @@
 #include "kit/db/dwg/dwg_r21_checks.h"
 
+#include <algorithm>
 #include <array>
+
+#include "kit/db/dwg/dwg_page_sums.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -35,22 +42,91 @@ constexpr std::array<std::uint64_t, 256> makeReflectedTable() {
 constexpr auto kTable = makeTable();
 constexpr auto kReflectedTable = makeReflectedTable();
 
+constexpr int kWholeGroup[8] = {6, 7, 4, 5, 2, 3, 0, 1};
+
+// The weights of a block of two whole groups for the sums: byte 6 is fed first, then 7, 4, 5,
+// 2, 3, 0, 1, then the second group's in the same order.
+constexpr QvDwgBlockWeights kGroupOrderWeights = {10, 9, 12, 11, 14, 13, 16, 15, 2, 1, 4, 3, 6, 5, 8, 7};
+
+// Calls feed with each byte of one whole group in the group order.
+template <class Feed>
+void feedGroup(const std::uint8_t* group, Feed&& feed) {
+  for (int index : kWholeGroup) feed(group[std::size_t(index)]);
+}
+
+// Calls feed with each byte of a final group of count (0 to 7) bytes, in the group order.
+template <class Feed>
+void feedTail(const std::uint8_t* data, std::size_t count, Feed&& feed) {
+  static constexpr int kTailGroup[4] = {2, 3, 0, 1};
+  if (count <= 3) {
+    for (std::size_t i = 0; i < count; ++i) feed(data[i]);
+    return;
+  }
+  for (int index : kTailGroup) feed(data[std::size_t(index)]);
+  for (std::size_t i = 4; i < count; ++i) feed(data[i]);
+}
+
 // Calls feed with each byte of data in the group order.
 template <class Feed>
 void feedInGroupOrder(const std::uint8_t* data, std::size_t count, Feed&& feed) {
-  static constexpr int kWholeGroup[8] = {6, 7, 4, 5, 2, 3, 0, 1};
-  static constexpr int kTailGroup[4] = {2, 3, 0, 1};
   std::size_t at = 0;
-  for (; count - at >= 8; at += 8)
-    for (int index : kWholeGroup) feed(data[at + std::size_t(index)]);
-  const std::size_t tail = count - at;
-  if (tail <= 3) {
-    for (std::size_t i = 0; i < tail; ++i) feed(data[at + i]);
-    return;
-  }
-  for (int index : kTailGroup) feed(data[at + std::size_t(index)]);
-  for (std::size_t i = 4; i < tail; ++i) feed(data[at + i]);
+  for (; count - at >= 8; at += 8) feedGroup(data + at, feed);
+  feedTail(data + at, count - at, feed);
 }
+
+// The reflected CRC a byte at a time.
+std::uint64_t reflectedStep(std::uint64_t c, std::uint8_t b) { return (c >> 8) ^ kReflectedTable[(c ^ b) & 0xFF]; }
+
+#if defined(__x86_64__)
+constexpr std::uint64_t reflect64(std::uint64_t v) {
+  std::uint64_t r = 0;
+  for (int i = 0; i < 64; ++i)
+    if ((v >> i) & 1) r |= std::uint64_t(1) << (63 - i);
+  return r;
+}
+
+// x^e modulo the polynomial, in the reflected form of a lane: bit i the coefficient of
+// x^(63 - i).
+constexpr std::uint64_t reflectedPowerModulo(int e) {
+  const std::uint64_t normal = reflect64(kReflectedPolynomial);
+  std::uint64_t r = 1;
+  for (int i = 0; i < e; ++i) r = (r >> 63) ? (r << 1) ^ normal : r << 1;
+  return reflect64(r);
+}
+
+// A block of sixteen bytes, loaded as they lie, holds the polynomial of the bytes fed (the
+// first bit the highest power): its low lane times x^64 plus its high lane. Carry-less products
+// of reflected lanes come out multiplied by x once more, so the constants folding a block past
+// the next one (times x^128) are x^191 and x^127.
+constexpr std::uint64_t kFoldLow = reflectedPowerModulo(191);
+constexpr std::uint64_t kFoldHigh = reflectedPowerModulo(127);
+
+// Folds the whole blocks of count bytes (whole groups, count a multiple of 16 and at least 32)
+// into the register: the register is added to the first eight bytes fed, each block's bytes
+// put in the group order, each block folded past the next, and the last block's sixteen bytes
+// fed through the table from a register of zero.
+__attribute__((target("pclmul,ssse3"))) std::uint64_t foldReflected(std::uint64_t c, const std::uint8_t* data,
+                                                                     std::size_t count) {
+  const __m128i order = _mm_setr_epi8(6, 7, 4, 5, 2, 3, 0, 1, 14, 15, 12, 13, 10, 11, 8, 9);
+  const __m128i fold = _mm_set_epi64x(std::int64_t(kFoldHigh), std::int64_t(kFoldLow));
+  const auto* blocks = reinterpret_cast<const __m128i*>(data);
+  __m128i x = _mm_xor_si128(_mm_shuffle_epi8(_mm_loadu_si128(blocks), order), _mm_cvtsi64_si128(std::int64_t(c)));
+  for (std::size_t k = 1; k < count / 16; ++k) {
+    const __m128i next = _mm_shuffle_epi8(_mm_loadu_si128(blocks + k), order);
+    x = _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, fold, 0x00), _mm_clmulepi64_si128(x, fold, 0x11)), next);
+  }
+  alignas(16) std::uint8_t last[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(last), x);
+  std::uint64_t folded = 0;
+  for (std::uint8_t b : last) folded = reflectedStep(folded, b);
+  return folded;
+}
+
+bool hasCarrylessProducts() {
+  static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
+  return has;
+}
+#endif
 
 }  // namespace
 
@@ -62,7 +138,14 @@ std::uint64_t qvDwgCrc64(const std::uint8_t* data, std::size_t count, std::uint6
 
 std::uint64_t qvDwgCrc64Reflected(const std::uint8_t* data, std::size_t count, std::uint64_t seed) {
   std::uint64_t c = seed;
-  feedInGroupOrder(data, count, [&c](std::uint8_t b) { c = (c >> 8) ^ kReflectedTable[(c ^ b) & 0xFF]; });
+  std::size_t at = 0;
+#if defined(__x86_64__)
+  if (count >= 32 && hasCarrylessProducts()) {
+    at = count & ~std::size_t(15);
+    c = foldReflected(c, data, at);
+  }
+#endif
+  feedInGroupOrder(data + at, count - at, [&c](std::uint8_t b) { c = reflectedStep(c, b); });
   return c;
 }
 
@@ -79,16 +162,26 @@ std::uint64_t qvDwgR21PageSeed(std::uint64_t length) {
 std::uint64_t qvDwgR21DataCheck(const std::uint8_t* data, std::size_t count, std::uint64_t seed) {
   const auto x = std::uint32_t((count + seed) * kLcgMultiplier + kLcgAddend);
   std::uint32_t sum1 = x & 0xFFFF, sum2 = x >> 16;
-  std::size_t fed = 0;
-  feedInGroupOrder(data, count, [&](std::uint8_t b) {
+  const auto feed = [&](std::uint8_t b) {
     sum1 += b;
     sum2 += sum1;
-    if (++fed == kSumChunk) {
+  };
+  // The whole groups chunk by chunk, each chunk sixteen bytes a step and its last group alone,
+  // the sums reduced after every full chunk (a whole number of groups).
+  static_assert(kSumChunk % 16 == 0);
+  const std::size_t whole = count - count % 8;
+  for (std::size_t at = 0; at < whole;) {
+    const std::size_t chunk = std::min(kSumChunk, whole - at);
+    for (std::size_t i = qvDwgSumBlocks(sum1, sum2, data + at, chunk, kGroupOrderWeights); i < chunk; i += 8)
+      feedGroup(data + at + i, feed);
+    if (chunk == kSumChunk) {
       sum1 %= kSumModulus;
       sum2 %= kSumModulus;
-      fed = 0;
     }
-  });
+    at += chunk;
+  }
+  // The final group (under eight bytes) cannot complete a chunk.
+  feedTail(data + whole, count - whole, feed);
   sum1 %= kSumModulus;
   sum2 %= kSumModulus;
   return std::uint64_t(sum2) << 16 | sum1;

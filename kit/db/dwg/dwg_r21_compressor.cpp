@@ -194,7 +194,7 @@ class Expander {
 
 }  // namespace
 
-QvDwgR21Compressor::QvDwgR21Compressor() : slots_(kBuckets * kSlotsPerBucket, 0) {}
+QvDwgR21Compressor::QvDwgR21Compressor() = default;
 
 void QvDwgR21Compressor::unshuffle(const std::uint8_t* stored, std::size_t count, std::uint8_t* out) {
   std::size_t at = 0;
@@ -259,7 +259,7 @@ void QvDwgR21Compressor::compress(const std::uint8_t* input, std::size_t count, 
   out.clear();
   out.reserve(count);
   if (count == 0) return;
-  std::fill(slots_.begin(), slots_.end(), 0u);
+  slots_.assign(kBuckets * kSlotsPerBucket, 0u);
   input_ = input;
   count_ = count;
   out_ = &out;

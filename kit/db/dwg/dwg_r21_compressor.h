@@ -1,8 +1,8 @@
 // The LZ77 coding of 2007 files (header data, page map, section map, data pages): literal runs
 // and matches whose opcodes depend on what precedes them, literal bytes stored in a fixed
 // shuffled order, every match's last byte carrying the count (0-7) of literals after it.
-// Compression remembers four positions per bucket of three leading bytes (a 2 MB table kept
-// by the engine and cleared per call); matches reach 3 to 65,791 bytes, 1 to 65,535 back.
+// Compression remembers four positions per bucket of three leading bytes (a 2 MB table the
+// engine makes at its first compression and clears per call); matches reach 3 to 65,791 bytes, 1 to 65,535 back.
 #pragma once
 
 #include <cstddef>

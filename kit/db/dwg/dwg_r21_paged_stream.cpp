@@ -112,7 +112,7 @@ QvDwgPagedStream::Part QvDwgR21PagedStream::partAt(std::uint64_t offset) {
 }
 
 
-std::vector<std::uint8_t> QvDwgR21PagedStream::readStoredBytes(const PageRecord& page) {
+QvDwgPageBytes QvDwgR21PagedStream::readStoredBytes(const PageRecord& page) {
   const QvDwgR21FileController::PageEntry& entry = controller_->pageEntry(page.id);
   QvStreamBuf& file = *controller_->fileStream();
   const std::uint64_t fileLength = file.length();
@@ -124,21 +124,22 @@ std::vector<std::uint8_t> QvDwgR21PagedStream::readStoredBytes(const PageRecord&
   const bool interleaved = encoding == kEncodingInterleaved;
   const std::uint64_t needed = interleaved ? words * QvReedSolomonCoder::kWordSize : padded;
   if (needed > entry.size) needsRecovery();
-  std::vector<std::uint8_t> raw(static_cast<std::size_t>(needed));
+  QvDwgPageBytes raw(static_cast<std::size_t>(needed));
   file.seek(std::int64_t(at), kQvSeekFromStart);
   if (!raw.empty()) file.getBytes(raw.data(), std::uint32_t(raw.size()));
   if (!interleaved) {
     raw.resize(std::size_t(page.storedSize));
     return raw;
   }
-  std::vector<std::uint8_t> stored(static_cast<std::size_t>(padded));
+  // Every byte of stored is decoded: the words cover the padded size.
+  QvDwgPageBytes stored(static_cast<std::size_t>(padded));
   coder.decodeInterleaved(raw.data(), std::size_t(words), stored.data(), stored.size());
   stored.resize(std::size_t(page.storedSize));
   return stored;
 }
 
 void QvDwgR21PagedStream::loadPage(PageRecord& page) {
-  std::vector<std::uint8_t> stored = readStoredBytes(page);
+  QvDwgPageBytes stored = readStoredBytes(page);
   const std::uint64_t seed = controller_->checkSeed();
   if (qvDwgCrc64Reflected(stored.data(), stored.size(), qvDwgR21PageSeed(page.storedSize + seed)) !=
       page.storedCheck)
@@ -148,11 +149,15 @@ void QvDwgR21PagedStream::loadPage(PageRecord& page) {
     if (!controller_->crypt()->decryptData(stored.data(), std::uint32_t(stored.size())))
       throw QvError(eQvHostCannotDecrypt);
   }
-  std::vector<std::uint8_t> buffer(std::size_t(page.dataSize), 0);
+  QvDwgPageBytes buffer;
   if (page.storedSize == page.dataSize) {
     buffer = std::move(stored);
   } else {
-    QvDwgR21Compressor::decompress(stored.data(), stored.size(), buffer.data(), buffer.size());
+    // What the expansion does not reach reads as zeros.
+    buffer.resize(std::size_t(page.dataSize));
+    const std::size_t written =
+        QvDwgR21Compressor::decompress(stored.data(), stored.size(), buffer.data(), buffer.size());
+    std::fill(buffer.begin() + std::ptrdiff_t(written), buffer.end(), std::uint8_t(0));
   }
   if (qvDwgR21DataCheck(buffer.data(), buffer.size(), seed) != page.dataCheck) throw QvError(eQvDwgCrcDoesNotMatch);
   page.buffer = std::move(buffer);
@@ -209,7 +214,7 @@ void QvDwgR21PagedStream::writePage(PageRecord& page) {
   page.dataCheck = qvDwgR21DataCheck(page.buffer.data(), page.buffer.size(), seed);
   std::vector<std::uint8_t> stored;
   if (compressed) controller_->compressor().compress(page.buffer.data(), page.buffer.size(), stored);
-  if (stored.empty() || stored.size() >= page.buffer.size()) stored = page.buffer;
+  if (stored.empty() || stored.size() >= page.buffer.size()) stored.assign(page.buffer.begin(), page.buffer.end());
   if (encryption == kEncrypted && controller_->crypt() != nullptr && !stored.empty()) {
     if (!controller_->crypt()->encryptData(stored.data(), std::uint32_t(stored.size())))
       throw QvError(eQvHostCannotDecrypt);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/db/dwg/dwg_page_bytes.h"
 #include "kit/db/dwg/dwg_paged_stream.h"
 #include "kit/rx/wide_string.h"
 
@@ -35,7 +36,7 @@ class QvDwgR21PagedStream : public QvDwgPagedStream {
     std::uint64_t storedCheck = 0;
     // A hole between the pages of the descriptor: zeros, no page in the file.
     bool hole = false;
-    std::vector<std::uint8_t> buffer;
+    QvDwgPageBytes buffer;
   };
 
   explicit QvDwgR21PagedStream(QvDwgR21FileController* controller) : controller_(controller) {}
@@ -73,7 +74,7 @@ class QvDwgR21PagedStream : public QvDwgPagedStream {
   Part partAt(std::uint64_t offset) override;
   void loadPage(PageRecord& page);
   // The page's stored bytes as the file holds them (read from the page table's entry).
-  std::vector<std::uint8_t> readStoredBytes(const PageRecord& page);
+  QvDwgPageBytes readStoredBytes(const PageRecord& page);
   void writePage(PageRecord& page);
 
   QvDwgR21FileController* controller_;

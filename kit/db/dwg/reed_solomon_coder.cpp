@@ -223,15 +223,40 @@ bool QvReedSolomonCoder::decode(std::uint8_t* word) const {
   return true;
 }
 
+namespace {
+
+// Words j .. j+7 of the interleaved words of in, gathered into out: eight neighbouring bytes
+// (byte i of each of the eight) read at once.
+void gatherEightWords(const std::uint8_t* in, std::size_t words, std::size_t j,
+                      std::uint8_t (&out)[8][QvReedSolomonCoder::kWordSize]) {
+  for (std::size_t i = 0; i < QvReedSolomonCoder::kWordSize; ++i) {
+    std::uint8_t eight[8];
+    std::memcpy(eight, in + words * i + j, sizeof eight);
+    for (std::size_t w = 0; w < 8; ++w) out[w][i] = eight[w];
+  }
+}
+
+}  // namespace
+
 std::size_t QvReedSolomonCoder::decodeInterleaved(const std::uint8_t* in, std::size_t words, std::uint8_t* data,
                                                   std::size_t count) const {
   std::size_t refused = 0;
-  std::uint8_t word[kWordSize];
-  for (std::size_t j = 0; j < words && j * dataSize() < count; ++j) {
-    for (std::size_t i = 0; i < kWordSize; ++i) word[i] = in[words * i + j];
+  const auto take = [&](std::uint8_t* word, std::size_t j) {
     if (!decode(word)) ++refused;
     const std::size_t at = j * dataSize();
     std::memcpy(data + at, word, std::min(dataSize(), count - at));
+  };
+  // The words gathered eight at a time while all eight hold data wanted, then one at a time.
+  std::size_t j = 0;
+  std::uint8_t eight[8][kWordSize];
+  for (; j + 8 <= words && (j + 7) * dataSize() < count; j += 8) {
+    gatherEightWords(in, words, j, eight);
+    for (std::size_t w = 0; w < 8; ++w) take(eight[w], j + w);
+  }
+  std::uint8_t word[kWordSize];
+  for (; j < words && j * dataSize() < count; ++j) {
+    for (std::size_t i = 0; i < kWordSize; ++i) word[i] = in[words * i + j];
+    take(word, j);
   }
   return refused;
 }

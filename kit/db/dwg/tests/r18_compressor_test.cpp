@@ -116,6 +116,20 @@ TEST(DwgR18CompressorTest, CompressThenExpandGivesTheInputBack) {
   for (const R18Bytes& input : inputs) EXPECT_EQ(r18Expanded(r18Compressed(input), input.size()), input) << input.size();
 }
 
+// Expanding into a larger output answers the bytes written, the first ones of the output, and
+// leaves the rest as it was (the paged stream zeroes that rest itself).
+TEST(DwgR18CompressorTest, ExpandingAnswersTheBytesWrittenFromTheOutputsStart) {
+  for (const R18Bytes& input : {R18Bytes{}, r18RandomBytes(4, 1), r18RandomBytes(1000, 2), R18Bytes(300, 0),
+                                r18RepeatAt(40, 0x4001)}) {
+    const R18Bytes coded = input.empty() ? R18Bytes{0x11, 0, 0} : r18Compressed(input);
+    R18Bytes output(input.size() + 64, 0x5A);
+    EXPECT_EQ(QvDwgR18Compressor::decompress(coded.data(), coded.size(), output.data(), output.size()), input.size());
+    EXPECT_TRUE(std::equal(input.begin(), input.end(), output.begin())) << input.size();
+    EXPECT_TRUE(std::all_of(output.begin() + std::ptrdiff_t(input.size()), output.end(), [](std::uint8_t b) { return b == 0x5A; }))
+        << input.size();
+  }
+}
+
 TEST(DwgR18CompressorTest, LengthThreeMatchesBeyond0x4000AreNotTakenAsTheyWouldReadAsTheEnd) {
   const R18Bytes input = r18RepeatAt(3, 0x5000);
   const R18Bytes coded = r18Compressed(input);

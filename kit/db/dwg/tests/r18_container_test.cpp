@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/dwg/dwg_r18_compressor.h"
+#include "kit/db/dwg/dwg_r18_container.h"
 #include "kit/db/dwg/dwg_r18_file_controller.h"
 #include "kit/rx/error.h"
 #include "kit/rx/flat_mem_stream.h"
@@ -178,7 +180,7 @@ TEST(DwgR18ContainerTest, EverySectionOfTheCorpusFilesReadsToItsSizeWithEveryPag
         std::vector<std::uint8_t> coded, back(page.buffer.size());
         QvDwgR18Compressor().compress(page.buffer.data(), page.buffer.size(), coded);
         QvDwgR18Compressor::decompress(coded.data(), coded.size(), back.data(), back.size());
-        EXPECT_EQ(back, page.buffer);
+        EXPECT_EQ(back, std::vector<std::uint8_t>(page.buffer.begin(), page.buffer.end()));
       }
     }
     EXPECT_GT(pages, 8u);
@@ -244,6 +246,59 @@ TEST(DwgR18ContainerTest, DamagedPagesAndHeaderBlocksAreRefused) {
     }
     ASSERT_EQ(open, 0u) << c.what;
     EXPECT_EQ(r18CodeOf([&] { r18SectionBytes(*reader.controller.section(u"A")); }), c.code) << c.what;
+  }
+}
+
+// Section A's page (written.table[1]) given other coded bytes, its header fields and checks
+// made anew and masked again as the file holds them.
+void r18ReplacePageData(R18Written& written, const R18FileBytes& coded) {
+  const auto entry = written.table[1];
+  std::uint8_t* header = written.file.data() + entry.address;
+  const auto mask = [&] {
+    const std::uint32_t word = kQvDwgR18PageHeaderMask ^ std::uint32_t(entry.address);
+    for (std::size_t i = 0; i < kQvDwgR18DataPageHeaderSize; ++i) header[i] ^= std::uint8_t(word >> (8 * (i % 4)));
+  };
+  const auto put32 = [&](std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) header[at + std::size_t(i)] = std::uint8_t(value >> (8 * i));
+  };
+  ASSERT_LE(coded.size(), entry.size - kQvDwgR18DataPageHeaderSize);
+  mask();
+  put32(8, std::uint32_t(coded.size()));
+  std::memcpy(header + kQvDwgR18DataPageHeaderSize, coded.data(), coded.size());
+  const std::uint32_t dataCheck = qvDwgPageChecksum(0, coded.data(), coded.size());
+  put32(24, 0);
+  put32(28, dataCheck);
+  put32(24, qvDwgPageChecksum(dataCheck, header, kQvDwgR18DataPageHeaderSize));
+  mask();
+}
+
+// A page reads as the bytes its coded data expands to, and as zeros past them to the page's
+// end: the expansion of a page is not filled beforehand, so its tail is zeroed after it.
+TEST(DwgR18ContainerTest, APageReadsZerosPastTheBytesItsDataExpandsTo) {
+  const R18FileBytes half = r18Random(0x80, 7), whole = r18Random(0x100, 8);
+  const auto coded = [](const R18FileBytes& plain) {
+    R18FileBytes out;
+    QvDwgR18Compressor().compress(plain.data(), plain.size(), out);
+    return out;
+  };
+  const struct {
+    const char* what;
+    R18FileBytes coded, expanded;
+  } cases[] = {
+      {"nothing", {0x11, 0, 0}, {}},
+      {"four literals", {0x01, 'a', 'b', 'c', 'd', 0x11, 0, 0}, {'a', 'b', 'c', 'd'}},
+      {"a literal and a match", {0x01, 'a', 'b', 'c', 'd', 0x40, 0x00, 0x11, 0, 0}, {'a', 'b', 'c', 'd', 'd', 'd', 'd'}},
+      {"half the page", coded(half), half},
+      {"the whole page", coded(whole), whole},
+  };
+  for (const auto& c : cases) {
+    R18Written written;
+    r18ReplacePageData(written, c.coded);
+    R18Reader reader(written.file);
+    ASSERT_EQ(r18CodeOf([&] { reader.controller.readContainer(); }), 0u) << c.what;
+    R18FileBytes expected = c.expanded;
+    expected.resize(0x100, 0);
+    EXPECT_EQ(r18SectionBytes(*reader.controller.section(u"A")), expected) << c.what;
   }
 }
 

@@ -160,16 +160,55 @@ TEST(R21ReedSolomonTest, InterleavesWordsByteByByte) {
   EXPECT_EQ(back, data);
 }
 
+// Decoding interleaved words gathers and repairs them as one word at a time does: for both
+// coders, from one word to twenty (the words gathered eight at a time and the rest alone),
+// data cut inside a word or on its end, and words damaged within repair, past it, or not.
+TEST(R21ReedSolomonTest, InterleavedWordsDecodeAsEachWordAlone) {
+  std::mt19937 random(21);
+  for (const auto& [polynomial, t] : {std::pair{0x11Du, 2}, std::pair{0x169u, 8}}) {
+    const QvReedSolomonCoder coder(polynomial, t);
+    for (std::size_t words = 1; words <= 20; ++words) {
+      for (const std::size_t count : {words * coder.dataSize(), words * coder.dataSize() - 1,
+                                      (words - 1) * coder.dataSize() + 1}) {
+        SCOPED_TRACE(testing::Message() << polynomial << " words " << words << " count " << count);
+        std::vector<std::uint8_t> data(count);
+        for (std::uint8_t& b : data) b = std::uint8_t(random());
+        std::vector<std::uint8_t> in(words * 255);
+        coder.encodeInterleaved(data.data(), data.size(), in.data(), [&random] { return std::uint8_t(random()); });
+        // Word j takes j % 4 * t / 2 damaged bytes: none, within repair, and (j % 4 == 3) past it.
+        for (std::size_t j = 0; j < words; ++j)
+          for (std::size_t d = 0; d < j % 4 * std::size_t(t) / 2 + (j % 4 == 3 ? std::size_t(t) : 0); ++d)
+            in[words * ((d * 37 + j) % 255) + j] ^= std::uint8_t(1 + random() % 255);
+        std::vector<std::uint8_t> alone(count, 0x5A);
+        std::size_t refusedAlone = 0;
+        for (std::size_t j = 0; j < words && j * coder.dataSize() < count; ++j) {
+          std::uint8_t word[255];
+          for (std::size_t i = 0; i < 255; ++i) word[i] = in[words * i + j];
+          if (!coder.decode(word)) ++refusedAlone;
+          const std::size_t at = j * coder.dataSize();
+          std::copy(word, word + std::min(coder.dataSize(), count - at), alone.begin() + std::ptrdiff_t(at));
+        }
+        std::vector<std::uint8_t> together(count, 0xA5);
+        EXPECT_EQ(coder.decodeInterleaved(in.data(), words, together.data(), together.size()), refusedAlone);
+        EXPECT_EQ(together, alone);
+      }
+    }
+  }
+}
+
 // Both CRCs against bit-by-bit references over 0 to 40 bytes (every tail length, 12 bytes
-// fed 6, 7, 4, 5, 2, 3, 0, 1, 10, 11, 8, 9) and longer runs; 0 bytes give NOT seed and the
-// seed.
+// fed 6, 7, 4, 5, 2, 3, 0, 1, 10, 11, 8, 9) and longer runs (the reflected one folds blocks of
+// sixteen bytes from 32 on); 0 bytes give NOT seed and the seed.
 TEST(R21ChecksTest, CrcsFollowTheGroupOrder) {
   EXPECT_EQ(r21FeedOrder(12), (std::vector<std::size_t>{6, 7, 4, 5, 2, 3, 0, 1, 10, 11, 8, 9}));
   const std::uint64_t seed = 0x4211F0F5FFA5216C;
   EXPECT_EQ(qvDwgCrc64(nullptr, 0, seed), ~seed);
   EXPECT_EQ(qvDwgCrc64Reflected(nullptr, 0, seed), seed);
   std::mt19937 random(3);
-  for (std::size_t count = 0; count <= 1100; count += count < 40 ? 1 : 97) {
+  std::vector<std::size_t> counts;
+  for (std::size_t count = 0; count <= 1100; count += count < 40 ? 1 : 97) counts.push_back(count);
+  for (std::size_t count : {4099u, 65543u}) counts.push_back(count);  // many blocks folded
+  for (std::size_t count : counts) {
     std::vector<std::uint8_t> data(count);
     for (std::uint8_t& b : data) b = std::uint8_t(random());
     EXPECT_EQ(qvDwgCrc64(data.data(), count, seed), r21BitCrc(data, seed)) << count;
@@ -177,12 +216,12 @@ TEST(R21ChecksTest, CrcsFollowTheGroupOrder) {
   }
 }
 
-// The data page sum over up to 12,000 bytes (three reduction chunks) equals the sums reduced
-// after every byte fed in the group order: bytes of 0xFF give the largest sums, mixed bytes
-// show the order.
+// The data page sum over up to 12,000 bytes (three reduction chunks; blocks of two groups, a
+// group alone, a final group) equals the sums reduced after every byte fed in the group order:
+// bytes of 0xFF give the largest sums, mixed bytes show the order.
 TEST(R21ChecksTest, DataCheckReducesItsSums) {
   std::mt19937 random(5);
-  for (std::size_t count : {0, 7, 8, 13, 5551, 5552, 5553, 5557, 5560, 11104, 11111, 12000}) {
+  for (std::size_t count : {0, 7, 8, 13, 16, 24, 31, 5551, 5552, 5553, 5557, 5560, 5568, 5576, 11104, 11111, 12000}) {
     for (bool mixed : {false, true}) {
       std::vector<std::uint8_t> data(count, 0xFF);
       if (mixed)

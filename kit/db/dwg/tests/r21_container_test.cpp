@@ -15,6 +15,7 @@
 
 #include "kit/db/dwg/dwg_r18_file_controller.h"
 #include "kit/db/dwg/dwg_r21_checks.h"
+#include "kit/db/dwg/dwg_r21_compressor.h"
 #include "kit/db/dwg/dwg_r21_file_controller.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/error.h"
@@ -280,6 +281,39 @@ TEST(R21ContainerTest, SectionStreamEdges) {
   holed.seek(199, kQvSeekFromStart);
   EXPECT_EQ(r21CodeOf([&] { holed.getByte(); }), 0u);
   EXPECT_NE(r21CodeOf([&] { holed.getByte(); }), 0u);  // the page itself is not in the file
+}
+
+// A compressed page reads as the bytes its stored data expands to, and as zeros from there to
+// the page's data size (checks made over those zeros): the page's buffer is not filled before
+// the expansion, so its tail is zeroed after it.
+TEST(R21ContainerTest, ACompressedPageReadsZerosPastTheBytesItExpandsTo) {
+  const R21FileBytes eight = {'p', 'a', 'g', 'e', 'd', 'a', 't', 'a'};
+  for (const R21FileBytes& plain : {R21FileBytes{'a', 'b', 'c'}, eight, R21FileBytes(0x3F, 'z')}) {
+    SCOPED_TRACE(plain.size());
+    QvDwgR21FileController container;
+    QvSmartPtr<QvMemoryStream> file = QvMemoryStream::newStream();
+    container.setFileStream(file.get());
+    container.beginFile();
+    R21FileBytes stored;
+    QvDwgR21Compressor().compress(plain.data(), plain.size(), stored);
+    ASSERT_NE(stored.size(), 0x40u);
+    R21FileBytes padded = stored;
+    padded.resize((stored.size() + 7) / 8 * 8, 0);
+    const std::int64_t id = container.appendPage(padded, 2);  // read back by its place in the table
+    R21FileBytes expected = plain;
+    expected.resize(0x40, 0);
+    const std::uint64_t seed = container.checkSeed();
+    QvSmartPtr<QvMemoryStream> map = QvMemoryStream::newStream();
+    for (std::uint64_t value : {0x40u, 0x40u, 0u, 0u, 0u, 0u, 1u, 1u}) qvDwgWriteLittle(*map, value, 8);
+    for (std::uint64_t value : {std::uint64_t(0), std::uint64_t(0x40), std::uint64_t(id), std::uint64_t(0x40),
+                                std::uint64_t(stored.size()), qvDwgR21DataCheck(expected.data(), expected.size(), seed),
+                                qvDwgCrc64Reflected(stored.data(), stored.size(), qvDwgR21PageSeed(stored.size() + seed))})
+      qvDwgWriteLittle(*map, value, 8);
+    map->seek(0, kQvSeekFromStart);
+    QvSmartPtr<QvDwgR21PagedStream> section = r21Section(container);
+    section->readDescriptor(*map, 1 << 20);
+    EXPECT_EQ(r21StreamBytes(*section), expected);
+  }
 }
 
 // Damaged descriptors give 169: pages falling back, starting past the section or reaching
