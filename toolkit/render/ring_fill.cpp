@@ -329,13 +329,14 @@ int32_t clipRingsOneByOne(HctRenderState* state, const HctVertex* points, const 
 }  // namespace
 
 int32_t hctClipRingsToPolygon(const HctVertex* points, const int32_t* counts, int32_t ringCount,
-                              HctPolygon* clip, HctDeviceRings* out, const HctRingBox* setBox) {
+                              HctPolygon* clip, HctDeviceRings* out, const HctRingBox* setBox,
+                              const HctClipBounds* clipBounds) {
   *out = {nullptr, nullptr, 0, 0, 0};
   HctRenderState* state = hctRenderState();
   if (!state || !points || !counts || ringCount <= 0 || !clip) return 1;
   // When the box of all the rings lies wholly inside or wholly outside, so does every ring's:
   // the rings are placed once as one set (a glyph's rings mostly are).
-  const HctClipBounds bounds = hctClipBounds(*clip);
+  const HctClipBounds bounds = clipBounds ? *clipBounds : hctClipBounds(*clip);
   int64_t allPoints = 0;
   for (int32_t r = 0; r < ringCount; ++r) allPoints += std::max(counts[r], 0);
   if (allPoints > 0 && allPoints <= INT32_MAX) {

@@ -135,7 +135,58 @@ HctRingBox pairsBox(const double* xy, size_t count, const double* origin, const 
 #endif
 }
 
+// The points projected by m into to and their box (see hctProjectRingPairs): kPairs reads x,
+// y pairs whose z is 0, else world points of three coordinates.
+template <bool kPairs>
+HctRingBox projectBox(const double* from, size_t count, const HctMatrix& m, HctVertex* to) {
+  constexpr size_t kStride = kPairs ? 2 : 3;
+#if defined(__SSE2__)
+  // Lane 0 sums column 0 and lane 1 column 1, product by product in hctProjectPoint's order;
+  // the box and its spoil as pairsBox widens them.
+  const __m128d c0 = _mm_set_pd(m.m[0][1], m.m[0][0]), c1 = _mm_set_pd(m.m[1][1], m.m[1][0]);
+  const __m128d c2 = _mm_set_pd(m.m[2][1], m.m[2][0]), c3 = _mm_set_pd(m.m[3][1], m.m[3][0]);
+  const __m128d flatZ = _mm_mul_pd(_mm_setzero_pd(), c2);  // z m8 of a point whose z is 0
+  __m128d low = _mm_set1_pd(HUGE_VAL), high = _mm_set1_pd(-HUGE_VAL), spoil = _mm_setzero_pd();
+  for (size_t i = 0; i < count; ++i, from += kStride) {
+    const __m128d x = _mm_set1_pd(from[0]), y = _mm_set1_pd(from[1]);
+    const __m128d z = kPairs ? flatZ : _mm_mul_pd(_mm_set1_pd(from[2]), c2);
+    const __m128d v = _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(x, c0), _mm_mul_pd(y, c1)), z), c3);
+    _mm_storeu_pd(&to[i].x, v);
+    spoil = _mm_add_pd(spoil, _mm_sub_pd(v, v));
+    low = _mm_min_pd(v, low);
+    high = _mm_max_pd(v, high);
+  }
+  double l[2], h[2], s[2];
+  _mm_storeu_pd(l, low);
+  _mm_storeu_pd(h, high);
+  _mm_storeu_pd(s, spoil);
+  HctRingBox box;
+  box.x0 = l[0];
+  box.y0 = l[1];
+  box.x1 = h[0];
+  box.y1 = h[1];
+  box.spoil = s[0] + s[1];
+  return box;
+#else
+  for (size_t i = 0; i < count; ++i, from += kStride) {
+    const double z = kPairs ? 0.0 : from[2];
+    to[i] = {from[0] * m.m[0][0] + from[1] * m.m[1][0] + z * m.m[2][0] + m.m[3][0],
+             from[0] * m.m[0][1] + from[1] * m.m[1][1] + z * m.m[2][1] + m.m[3][1]};
+  }
+  return hctPairsRingBox(&to[0].x, count);
+#endif
+}
+
 }  // namespace
+
+HctRingBox hctProjectRingPairs(const double* xy, size_t count, const HctMatrix& m, HctVertex* to) {
+  return projectBox<true>(xy, count, m, to);
+}
+
+HctRingBox hctProjectRingPoints(const HctPoint3d* points, size_t count, const HctMatrix& m, HctVertex* to) {
+  static_assert(sizeof(HctPoint3d) == 3 * sizeof(double), "a world point is x, y, z");
+  return projectBox<false>(&points[0].x, count, m, to);
+}
 
 HctRingBox hctPairsRingBox(const double* xy, size_t count) { return pairsBox<false>(xy, count, nullptr, nullptr); }
 

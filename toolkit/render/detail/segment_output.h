@@ -5,7 +5,9 @@
 // tick procedure are kept here too.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "toolkit/core/geometry.h"
 #include "toolkit/render/render_state.h"
@@ -19,7 +21,12 @@ struct HctSegmentPiece {
 };
 
 // Truncates a device coordinate toward zero, clamped to the 32-bit range (NaN gives 0).
-int32_t hctTruncateToDevice(double v);
+// Inline: fills run it twice a point.
+inline int32_t hctTruncateToDevice(double v) {
+  if (v > -2147483649.0 && v < 2147483648.0) return static_cast<int32_t>(v);
+  if (std::isnan(v)) return 0;
+  return v < 0.0 ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
+}
 
 // The view whose gathered output bounds output in record slot widens: the root view while
 // it gathers them, for record 0 only and not for a RAY or XLINE; null otherwise.

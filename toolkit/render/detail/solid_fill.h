@@ -10,6 +10,7 @@
 #include "toolkit/render/device_procs.h"
 #include "toolkit/render/view_types.h"
 
+struct HctClipBounds;
 struct HctRingBox;
 
 struct HctDrawing;
@@ -66,6 +67,17 @@ void hctFillSolidInViewport(HctDrawing* drawing, const HctPoint3d& c1, const Hct
 // memory shortage (error 2).
 int32_t hctFillArea(HctDrawing* drawing, const HctPoint3d* points, const int32_t* ringCounts,
                     int32_t ringCount, const HctMatrix* transforms);
+
+// Most points a fill takes (hctFillArea and hctFillGlyph fill nothing beyond).
+inline constexpr int64_t kHctMostFillPoints = INT32_MAX / 64;
+
+// True when a fill of the current entity would reach no record: a view is set up and no
+// record in the entity's range is drawn. Such a fill of points then only counts its tick,
+// which hctCountUndrawnFill counts in its place.
+bool hctFillReachesNoRecord(HctDrawing* drawing);
+// The tick hctFillArea counts for rings of 1 to kHctMostFillPoints points that reach no
+// record (none when no transforms are given).
+void hctCountUndrawnFill(HctDrawing* drawing, const HctMatrix* transforms);
 
 // Where hctFillGlyph's rings come from: a TrueType glyph's outline at the origin, of code in
 // font, placed into the space of the points by x' = a x + c y + e, y' = b x + d y + f
@@ -148,10 +160,12 @@ struct HctDeviceRings {
 
 // Clips each of ringCount rings (counts[i] points each, consecutive in points) on its own
 // to clip and truncates the resulting contours into out; setBox (may be null) is the box of
-// all the points where the caller has it. 1 (out->ringCount may be 0); 0 on a memory
-// shortage or a clipper failure (error 2).
+// all the points where the caller has it, clipBounds (may be null) hctClipBounds of clip
+// likewise. 1 (out->ringCount may be 0); 0 on a memory shortage or a clipper failure (error
+// 2).
 int32_t hctClipRingsToPolygon(const HctVertex* points, const int32_t* counts, int32_t ringCount,
-                              HctPolygon* clip, HctDeviceRings* out, const HctRingBox* setBox = nullptr);
+                              HctPolygon* clip, HctDeviceRings* out, const HctRingBox* setBox = nullptr,
+                              const HctClipBounds* clipBounds = nullptr);
 
 // Triangle strips covering one ring of count points clipped to clip; the caller frees them
 // with hctTristripFree. 1; 0 (strips empty) when the clipper fails.
