@@ -105,13 +105,21 @@ HctRingBox pairsBox(const double* xy, size_t count, const double* origin, const 
   __m128d low = _mm_set1_pd(HUGE_VAL), high = _mm_set1_pd(-HUGE_VAL), spoil = _mm_setzero_pd();
   const __m128d at = kPlace ? _mm_loadu_pd(origin) : _mm_setzero_pd();
   const __m128d by = kPlace ? _mm_loadu_pd(scale) : _mm_setzero_pd();
-  for (size_t i = 0; i < count; ++i) {
-    __m128d v = _mm_loadu_pd(xy + 2 * i);
+  const auto widen = [&](__m128d v) {
     if constexpr (kPlace) v = _mm_add_pd(at, _mm_mul_pd(by, v));
     spoil = _mm_add_pd(spoil, _mm_sub_pd(v, v));
     low = _mm_min_pd(v, low);
     high = _mm_max_pd(v, high);
+  };
+  // Four points a turn, still widened one after another.
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    widen(_mm_loadu_pd(xy + 2 * i));
+    widen(_mm_loadu_pd(xy + 2 * i + 2));
+    widen(_mm_loadu_pd(xy + 2 * i + 4));
+    widen(_mm_loadu_pd(xy + 2 * i + 6));
   }
+  for (; i < count; ++i) widen(_mm_loadu_pd(xy + 2 * i));
   double l[2], h[2], s[2];
   _mm_storeu_pd(l, low);
   _mm_storeu_pd(h, high);
@@ -147,15 +155,22 @@ HctRingBox projectBox(const double* from, size_t count, const HctMatrix& m, HctV
   const __m128d c2 = _mm_set_pd(m.m[2][1], m.m[2][0]), c3 = _mm_set_pd(m.m[3][1], m.m[3][0]);
   const __m128d flatZ = _mm_mul_pd(_mm_setzero_pd(), c2);  // z m8 of a point whose z is 0
   __m128d low = _mm_set1_pd(HUGE_VAL), high = _mm_set1_pd(-HUGE_VAL), spoil = _mm_setzero_pd();
-  for (size_t i = 0; i < count; ++i, from += kStride) {
-    const __m128d x = _mm_set1_pd(from[0]), y = _mm_set1_pd(from[1]);
-    const __m128d z = kPairs ? flatZ : _mm_mul_pd(_mm_set1_pd(from[2]), c2);
+  const auto project = [&](const double* p, HctVertex* out) {
+    const __m128d x = _mm_set1_pd(p[0]), y = _mm_set1_pd(p[1]);
+    const __m128d z = kPairs ? flatZ : _mm_mul_pd(_mm_set1_pd(p[2]), c2);
     const __m128d v = _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(x, c0), _mm_mul_pd(y, c1)), z), c3);
-    _mm_storeu_pd(&to[i].x, v);
+    _mm_storeu_pd(&out->x, v);
     spoil = _mm_add_pd(spoil, _mm_sub_pd(v, v));
     low = _mm_min_pd(v, low);
     high = _mm_max_pd(v, high);
+  };
+  // Two points a turn, still widened one after another.
+  size_t i = 0;
+  for (; i + 2 <= count; i += 2, from += 2 * kStride) {
+    project(from, to + i);
+    project(from + kStride, to + i + 1);
   }
+  if (i < count) project(from, to + i);
   double l[2], h[2], s[2];
   _mm_storeu_pd(l, low);
   _mm_storeu_pd(h, high);
@@ -185,7 +200,7 @@ HctRingBox hctProjectRingPairs(const double* xy, size_t count, const HctMatrix& 
 
 HctRingBox hctProjectRingPoints(const HctPoint3d* points, size_t count, const HctMatrix& m, HctVertex* to) {
   static_assert(sizeof(HctPoint3d) == 3 * sizeof(double), "a world point is x, y, z");
-  return projectBox<false>(&points[0].x, count, m, to);
+  return projectBox<false>(reinterpret_cast<const double*>(points), count, m, to);
 }
 
 HctRingBox hctPairsRingBox(const double* xy, size_t count) { return pairsBox<false>(xy, count, nullptr, nullptr); }

@@ -377,7 +377,7 @@ int32_t fillAreaInRecords(HctDrawing* drawing, const RingPoints& points, const i
     if (ringCounts[r] < 0) return 0;
     total += ringCounts[r];
   }
-  if (total == 0 || total > kHctMostFillPoints) return 0;
+  if (total == 0 || total > INT32_MAX / 64) return 0;
   const int32_t n = static_cast<int32_t>(total);
   uint8_t* bytes = hctBufferReserve(&state->buffers[2], sizeof(HctVertex) * n);
   if (!bytes) return 0;
@@ -404,22 +404,6 @@ int32_t fillAreaInRecords(HctDrawing* drawing, const RingPoints& points, const i
 }
 
 }  // namespace
-
-bool hctFillReachesNoRecord(HctDrawing* drawing) {
-  HctViewState* view = hctViewOf(drawing);
-  if (!view || !hctRenderState()) return false;
-  int32_t first = 0, last = -1;
-  solidRange(view, &first, &last);
-  for (int32_t slot = first; slot <= last && slot < kHctMaxViewportRecords; ++slot) {
-    if (hctRecordDrawn(view, slot)) return false;
-  }
-  return true;
-}
-
-void hctCountUndrawnFill(HctDrawing* drawing, const HctMatrix* transforms) {
-  HctViewState* view = hctViewOf(drawing);
-  if (view && hctRenderState() && transforms) hctCountTick(drawing, view);
-}
 
 int32_t hctFillArea(HctDrawing* drawing, const HctPoint3d* points, const int32_t* ringCounts,
                     int32_t ringCount, const HctMatrix* transforms) {

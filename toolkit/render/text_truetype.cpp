@@ -129,34 +129,15 @@ void strokeRings(HctDrawing* drawing, const HctMatrix* transforms, const GlyphRi
   }
 }
 
-// True when some ring keeps three finite points once placed: the fill then has rings.
-bool keepsARing(const GlyphRings& rings, const GlyphPlacement* placement) {
-  const double* xy = rings.points;
-  for (int32_t r = 0; r < rings.count; xy += 2 * rings.counts[r], ++r) {
-    int32_t finite = 0;
-    for (int32_t i = 0; i < rings.counts[r] && finite < 3; ++i) finite += finitePoint(placed(xy + 2 * i, placement));
-    if (finite >= 3) return true;
-  }
-  return false;
-}
-
 // The rings filled as one set (see hctFillArea); a glyph's outline (glyph not null) through
 // hctFillGlyph. Memory shortage: error 2, fatal 2.
 void fillRings(HctDrawing* drawing, const HctMatrix* transforms, const GlyphRings& rings,
                const GlyphPlacement* placement, const HctGlyphOrigin* glyph) {
   try {
-    size_t all = 0;
-    const bool threeOrMore = ringsOfThreeOrMore(rings, &all);
-    // Where no record is drawn (a layer frozen in every viewport the text shows in) the fill
-    // would only count its tick, which it counts when it keeps a ring: the points are not
-    // placed or boxed for it.
-    if (all <= static_cast<size_t>(kHctMostFillPoints) && hctFillReachesNoRecord(drawing)) {
-      if (keepsARing(rings, placement)) hctCountUndrawnFill(drawing, transforms);
-      return;
-    }
     // A glyph's outline that needs no placing, in rings of three points or more, all finite:
     // filled from the host's own pairs.
-    if (glyph != nullptr && placement == nullptr && rings.count > 0 && threeOrMore) {
+    size_t all = 0;
+    if (glyph != nullptr && placement == nullptr && rings.count > 0 && ringsOfThreeOrMore(rings, &all)) {
       const HctRingBox box = hctPairsRingBox(rings.points, all);
       if (hctRingBoxFinite(box)) {
         hctFillGlyphPairs(drawing, rings.points, rings.counts, rings.count, transforms, *glyph, box);

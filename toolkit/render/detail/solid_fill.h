@@ -68,17 +68,6 @@ void hctFillSolidInViewport(HctDrawing* drawing, const HctPoint3d& c1, const Hct
 int32_t hctFillArea(HctDrawing* drawing, const HctPoint3d* points, const int32_t* ringCounts,
                     int32_t ringCount, const HctMatrix* transforms);
 
-// Most points a fill takes (hctFillArea and hctFillGlyph fill nothing beyond).
-inline constexpr int64_t kHctMostFillPoints = INT32_MAX / 64;
-
-// True when a fill of the current entity would reach no record: a view is set up and no
-// record in the entity's range is drawn. Such a fill of points then only counts its tick,
-// which hctCountUndrawnFill counts in its place.
-bool hctFillReachesNoRecord(HctDrawing* drawing);
-// The tick hctFillArea counts for rings of 1 to kHctMostFillPoints points that reach no
-// record (none when no transforms are given).
-void hctCountUndrawnFill(HctDrawing* drawing, const HctMatrix* transforms);
-
 // Where hctFillGlyph's rings come from: a TrueType glyph's outline at the origin, of code in
 // font, placed into the space of the points by x' = a x + c y + e, y' = b x + d y + f
 // (matrix = {a, b, c, d, e, f}).
