@@ -210,6 +210,12 @@ uint64_t hctTicksCounted() { return gTicksCounted; }
 
 void hctWidenBounds(HctViewState* root, double x, double y) { widenBounds(root, x, y); }
 
+void hctWidenBoundsByFinite(HctViewState* root, const HctVertex* points, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (std::isfinite(points[i].x) && std::isfinite(points[i].y)) widenBounds(root, points[i].x, points[i].y);
+  }
+}
+
 HctViewState* hctBoundsView(const HctViewState* view, int32_t slot) {
   const HctRenderState* state = hctRenderState();
   if (!view || slot != 0 || !state || (state->extentsExclusion & 1)) return nullptr;

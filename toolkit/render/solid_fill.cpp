@@ -102,13 +102,7 @@ int32_t fillSolidInRecords(HctDrawing* drawing, const SolidCorners& s,
 // Widens record 0's gathered output bounds by the finite points, while they are gathered.
 void widenByVertices(const HctViewState* view, int32_t slot, const HctVertex* points,
                      int32_t count) {
-  HctViewState* bounds = hctBoundsView(view, slot);
-  if (!bounds) return;
-  for (int32_t i = 0; i < count; ++i) {
-    if (std::isfinite(points[i].x) && std::isfinite(points[i].y)) {
-      hctWidenBounds(bounds, points[i].x, points[i].y);
-    }
-  }
+  if (HctViewState* bounds = hctBoundsView(view, slot)) hctWidenBoundsByFinite(bounds, points, count);
 }
 
 // The solid's outline a-b, b-d, d-c, c-a in one record.

@@ -13,6 +13,7 @@
 #include "toolkit/render/render_state.h"
 
 struct HctDrawing;
+struct HctVertex;
 struct HctViewState;
 
 // A visible piece of a clipped device segment.
@@ -34,6 +35,9 @@ HctViewState* hctBoundsView(const HctViewState* view, int32_t slot);
 
 // Widens the gathered output bounds of root by the device point (x, y).
 void hctWidenBounds(HctViewState* root, double x, double y);
+// hctWidenBounds by each of the count points whose x and y are finite, in order (one call
+// for a fill's points).
+void hctWidenBoundsByFinite(HctViewState* root, const HctVertex* points, int32_t count);
 
 // How many times hctWidenBounds was called since the process began.
 uint64_t hctBoundsWidenings();
