@@ -96,20 +96,45 @@ HctRingBox hctRingBox(const HctVertex* points, int32_t count) {
 
 namespace {
 
+#if defined(__SSE2__)
+// A box widened x and y side by side, point by point. minpd a, b gives a < b ? a : b lane by
+// lane, as std::min(b, a) does (equal values and a NaN keep b); maxpd likewise. The spoil is
+// summed per lane: 0 while every v - v is.
+struct LaneBox {
+  __m128d low = _mm_set1_pd(HUGE_VAL), high = _mm_set1_pd(-HUGE_VAL), spoil = _mm_setzero_pd();
+
+  void widen(__m128d v) {
+    spoil = _mm_add_pd(spoil, _mm_sub_pd(v, v));
+    low = _mm_min_pd(v, low);
+    high = _mm_max_pd(v, high);
+  }
+
+  HctRingBox box() const {
+    double l[2], h[2], s[2];
+    _mm_storeu_pd(l, low);
+    _mm_storeu_pd(h, high);
+    _mm_storeu_pd(s, spoil);
+    HctRingBox out;
+    out.x0 = l[0];
+    out.y0 = l[1];
+    out.x1 = h[0];
+    out.y1 = h[1];
+    out.spoil = s[0] + s[1];
+    return out;
+  }
+};
+#endif
+
 // The box of count x, y pairs, each placed at origin + scale x the pair first when kPlace.
 template <bool kPlace>
 HctRingBox pairsBox(const double* xy, size_t count, const double* origin, const double* scale) {
 #if defined(__SSE2__)
-  // minpd a, b gives a < b ? a : b lane by lane, as std::min(b, a) does (equal values and a
-  // NaN keep b); maxpd likewise. The spoil is summed per lane: 0 while every v - v is.
-  __m128d low = _mm_set1_pd(HUGE_VAL), high = _mm_set1_pd(-HUGE_VAL), spoil = _mm_setzero_pd();
+  LaneBox lanes;
   const __m128d at = kPlace ? _mm_loadu_pd(origin) : _mm_setzero_pd();
   const __m128d by = kPlace ? _mm_loadu_pd(scale) : _mm_setzero_pd();
   const auto widen = [&](__m128d v) {
     if constexpr (kPlace) v = _mm_add_pd(at, _mm_mul_pd(by, v));
-    spoil = _mm_add_pd(spoil, _mm_sub_pd(v, v));
-    low = _mm_min_pd(v, low);
-    high = _mm_max_pd(v, high);
+    lanes.widen(v);
   };
   // Four points a turn, still widened one after another.
   size_t i = 0;
@@ -120,17 +145,7 @@ HctRingBox pairsBox(const double* xy, size_t count, const double* origin, const 
     widen(_mm_loadu_pd(xy + 2 * i + 6));
   }
   for (; i < count; ++i) widen(_mm_loadu_pd(xy + 2 * i));
-  double l[2], h[2], s[2];
-  _mm_storeu_pd(l, low);
-  _mm_storeu_pd(h, high);
-  _mm_storeu_pd(s, spoil);
-  HctRingBox box;
-  box.x0 = l[0];
-  box.y0 = l[1];
-  box.x1 = h[0];
-  box.y1 = h[1];
-  box.spoil = s[0] + s[1];
-  return box;
+  return lanes.box();
 #else
   HctRingBox box;
   for (size_t i = 0; i < count; ++i, xy += 2) {
@@ -150,19 +165,17 @@ HctRingBox projectBox(const double* from, size_t count, const HctMatrix& m, HctV
   constexpr size_t kStride = kPairs ? 2 : 3;
 #if defined(__SSE2__)
   // Lane 0 sums column 0 and lane 1 column 1, product by product in hctProjectPoint's order;
-  // the box and its spoil as pairsBox widens them.
+  // the box as pairsBox widens it.
   const __m128d c0 = _mm_set_pd(m.m[0][1], m.m[0][0]), c1 = _mm_set_pd(m.m[1][1], m.m[1][0]);
   const __m128d c2 = _mm_set_pd(m.m[2][1], m.m[2][0]), c3 = _mm_set_pd(m.m[3][1], m.m[3][0]);
   const __m128d flatZ = _mm_mul_pd(_mm_setzero_pd(), c2);  // z m8 of a point whose z is 0
-  __m128d low = _mm_set1_pd(HUGE_VAL), high = _mm_set1_pd(-HUGE_VAL), spoil = _mm_setzero_pd();
+  LaneBox lanes;
   const auto project = [&](const double* p, HctVertex* out) {
     const __m128d x = _mm_set1_pd(p[0]), y = _mm_set1_pd(p[1]);
     const __m128d z = kPairs ? flatZ : _mm_mul_pd(_mm_set1_pd(p[2]), c2);
     const __m128d v = _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(x, c0), _mm_mul_pd(y, c1)), z), c3);
     _mm_storeu_pd(&out->x, v);
-    spoil = _mm_add_pd(spoil, _mm_sub_pd(v, v));
-    low = _mm_min_pd(v, low);
-    high = _mm_max_pd(v, high);
+    lanes.widen(v);
   };
   // Two points a turn, still widened one after another.
   size_t i = 0;
@@ -171,17 +184,7 @@ HctRingBox projectBox(const double* from, size_t count, const HctMatrix& m, HctV
     project(from + kStride, to + i + 1);
   }
   if (i < count) project(from, to + i);
-  double l[2], h[2], s[2];
-  _mm_storeu_pd(l, low);
-  _mm_storeu_pd(h, high);
-  _mm_storeu_pd(s, spoil);
-  HctRingBox box;
-  box.x0 = l[0];
-  box.y0 = l[1];
-  box.x1 = h[0];
-  box.y1 = h[1];
-  box.spoil = s[0] + s[1];
-  return box;
+  return lanes.box();
 #else
   for (size_t i = 0; i < count; ++i, from += kStride) {
     const double z = kPairs ? 0.0 : from[2];
