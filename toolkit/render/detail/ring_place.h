@@ -59,8 +59,9 @@ HctRingBox hctPairsRingBox(const double* xy, size_t count);
 HctRingBox hctPlacedPairsRingBox(const double* xy, size_t count, const double origin[2], const double scale[2]);
 
 // Projects count points by m into to, each as hctProjectPoint projects it (x' = x m0 + y m4
-// + z m8 + m12, y' likewise with column 1, summed in that order), and returns the box of
-// what they became, bit for bit hctPairsRingBox's of to. The points are x, y pairs whose z
+// + z m8 + m12, y' likewise with column 1, summed in that order; where both addends of a sum
+// are NaN, which one's sign the NaN keeps may differ), and returns the box of what they
+// became, bit for bit hctPairsRingBox's of to. The points are x, y pairs whose z
 // is 0 (hctProjectRingPairs) or world points. Both lanes of a point are worked side by side
 // where the processor has two-lane doubles.
 HctRingBox hctProjectRingPairs(const double* xy, size_t count, const HctMatrix& m, HctVertex* to);
