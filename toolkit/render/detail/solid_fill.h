@@ -102,6 +102,9 @@ inline HctVertex hctProjectPoint(const HctPoint3d& p, const HctMatrix& m) {
           p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1]};
 }
 
+// Each point's x and y truncated into to as hctTruncateToDevice truncates them.
+void hctTruncatePoints(const HctVertex* from, int32_t count, HctDevicePoint* to);
+
 // Drops every point whose x and y both lie within 1e-10 of the next point's, then the last
 // point when it lies that close to the first. *count is updated.
 void hctRemoveDuplicatePoints(HctVertex* points, int32_t* count);

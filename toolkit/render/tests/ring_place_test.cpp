@@ -16,6 +16,7 @@
 #include "toolkit/core/stream.h"
 #include "toolkit/render/detail/clip_stack.h"
 #include "toolkit/render/detail/ring_place.h"
+#include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/detail/solid_fill.h"
 #include "toolkit/render/tests/current_entity_fixture.h"
 
@@ -491,6 +492,25 @@ TEST(RingBox, ProjectedPointsAndTheirBoxAreThePointByPointOnes) {
       }
     }
   }
+}
+
+// Points truncated two coordinates at once are what hctTruncateToDevice makes of each: every
+// pair of values about zero, at the edges of the 32-bit range, beyond it, infinite or NaN.
+TEST(DeviceTruncation, PointsTruncateAsEachOfTheirCoordinates) {
+  const double values[] = {0.0, -0.0, 0.5, -0.5, 1.9999, -1.9999, std::numeric_limits<double>::denorm_min(),
+                           2147483647.0, 2147483647.9, 2147483648.0, -2147483648.0, -2147483648.9,
+                           -2147483649.0, 1e300, -1e300, std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  std::vector<HctVertex> points;
+  for (const double x : values)
+    for (const double y : values) points.push_back({x, y});
+  std::vector<HctDevicePoint> truncated(points.size() + 1, HctDevicePoint{7, 7});
+  hctTruncatePoints(points.data(), static_cast<int32_t>(points.size()), truncated.data());
+  for (size_t i = 0; i < points.size(); ++i) {
+    EXPECT_EQ(truncated[i].x, hctTruncateToDevice(points[i].x)) << points[i].x << ", " << points[i].y;
+    EXPECT_EQ(truncated[i].y, hctTruncateToDevice(points[i].y)) << points[i].x << ", " << points[i].y;
+  }
+  EXPECT_EQ(truncated.back().x, 7) << "written past the points";
 }
 
 TEST_F(RingFillTest, ACrossingRingIsStillCutAtTheBoundary) {
