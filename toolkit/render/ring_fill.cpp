@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "toolkit/clip/polygon_glue.h"
 #include "toolkit/core/context.h"
@@ -103,6 +106,24 @@ struct RingPolygon {
 };
 
 }  // namespace
+
+void hctTruncatePoints(const HctVertex* from, int32_t count, HctDevicePoint* to) {
+  static_assert(sizeof(HctDevicePoint) == 2 * sizeof(int32_t), "a device point is an x, y pair");
+  for (int32_t i = 0; i < count; ++i) {
+#if defined(__SSE2__)
+    // Both coordinates truncated at once where both lie inside the 32-bit range (a NaN lies
+    // in no range), the clamps taken one by one otherwise.
+    const __m128d v = _mm_loadu_pd(&from[i].x);
+    const __m128d inside = _mm_and_pd(_mm_cmpgt_pd(v, _mm_set1_pd(-2147483649.0)),
+                                      _mm_cmplt_pd(v, _mm_set1_pd(2147483648.0)));
+    if (_mm_movemask_pd(inside) == 3) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(&to[i]), _mm_cvttpd_epi32(v));
+      continue;
+    }
+#endif
+    to[i] = truncatePoint(from[i]);
+  }
+}
 
 int32_t hctSignTol(double x) {
   if (x > kOnEdge) return 1;
@@ -245,8 +266,7 @@ int32_t copyRingsInside(HctRenderState* state, const HctVertex* points, const in
   for (int32_t r = 0; r < ringCount; ring += std::max(counts[r], 0), ++r) {
     if (counts[r] < 3) continue;
     out->counts[out->ringCount++] = counts[r];
-    HctDevicePoint* to = out->points + out->total;
-    for (int32_t i = 0; i < counts[r]; ++i) to[i] = truncatePoint(ring[i]);
+    hctTruncatePoints(ring, counts[r], out->points + out->total);
     out->total += counts[r];
   }
   return 1;
@@ -303,7 +323,8 @@ int32_t clipRingsOneByOne(HctRenderState* state, const HctVertex* points, const 
     for (int32_t r = 0; r < ringCount; ++r) {
       if (places[r] == HctRingPlace::Inside) {
         out->counts[out->ringCount++] = counts[r];
-        for (int32_t i = 0; i < counts[r]; ++i) out->points[out->total++] = truncatePoint(points[offset + i]);
+        hctTruncatePoints(points + offset, counts[r], out->points + out->total);
+        out->total += counts[r];
       }
       offset += std::max(counts[r], 0);
       for (int32_t c = 0; c < results[r].contourCount; ++c) {
@@ -329,13 +350,14 @@ int32_t clipRingsOneByOne(HctRenderState* state, const HctVertex* points, const 
 }  // namespace
 
 int32_t hctClipRingsToPolygon(const HctVertex* points, const int32_t* counts, int32_t ringCount,
-                              HctPolygon* clip, HctDeviceRings* out, const HctRingBox* setBox) {
+                              HctPolygon* clip, HctDeviceRings* out, const HctRingBox* setBox,
+                              const HctClipBounds* clipBounds) {
   *out = {nullptr, nullptr, 0, 0, 0};
   HctRenderState* state = hctRenderState();
   if (!state || !points || !counts || ringCount <= 0 || !clip) return 1;
   // When the box of all the rings lies wholly inside or wholly outside, so does every ring's:
   // the rings are placed once as one set (a glyph's rings mostly are).
-  const HctClipBounds bounds = hctClipBounds(*clip);
+  const HctClipBounds bounds = clipBounds ? *clipBounds : hctClipBounds(*clip);
   int64_t allPoints = 0;
   for (int32_t r = 0; r < ringCount; ++r) allPoints += std::max(counts[r], 0);
   if (allPoints > 0 && allPoints <= INT32_MAX) {

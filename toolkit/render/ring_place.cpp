@@ -96,33 +96,56 @@ HctRingBox hctRingBox(const HctVertex* points, int32_t count) {
 
 namespace {
 
-// The box of count x, y pairs, each placed at origin + scale x the pair first when kPlace.
-template <bool kPlace>
-HctRingBox pairsBox(const double* xy, size_t count, const double* origin, const double* scale) {
 #if defined(__SSE2__)
-  // minpd a, b gives a < b ? a : b lane by lane, as std::min(b, a) does (equal values and a
-  // NaN keep b); maxpd likewise. The spoil is summed per lane: 0 while every v - v is.
+// A box widened x and y side by side, point by point. minpd a, b gives a < b ? a : b lane by
+// lane, as std::min(b, a) does (equal values and a NaN keep b); maxpd likewise. The spoil is
+// summed per lane: 0 while every v - v is.
+struct LaneBox {
   __m128d low = _mm_set1_pd(HUGE_VAL), high = _mm_set1_pd(-HUGE_VAL), spoil = _mm_setzero_pd();
-  const __m128d at = kPlace ? _mm_loadu_pd(origin) : _mm_setzero_pd();
-  const __m128d by = kPlace ? _mm_loadu_pd(scale) : _mm_setzero_pd();
-  for (size_t i = 0; i < count; ++i) {
-    __m128d v = _mm_loadu_pd(xy + 2 * i);
-    if constexpr (kPlace) v = _mm_add_pd(at, _mm_mul_pd(by, v));
+
+  void widen(__m128d v) {
     spoil = _mm_add_pd(spoil, _mm_sub_pd(v, v));
     low = _mm_min_pd(v, low);
     high = _mm_max_pd(v, high);
   }
-  double l[2], h[2], s[2];
-  _mm_storeu_pd(l, low);
-  _mm_storeu_pd(h, high);
-  _mm_storeu_pd(s, spoil);
-  HctRingBox box;
-  box.x0 = l[0];
-  box.y0 = l[1];
-  box.x1 = h[0];
-  box.y1 = h[1];
-  box.spoil = s[0] + s[1];
-  return box;
+
+  HctRingBox box() const {
+    double l[2], h[2], s[2];
+    _mm_storeu_pd(l, low);
+    _mm_storeu_pd(h, high);
+    _mm_storeu_pd(s, spoil);
+    HctRingBox out;
+    out.x0 = l[0];
+    out.y0 = l[1];
+    out.x1 = h[0];
+    out.y1 = h[1];
+    out.spoil = s[0] + s[1];
+    return out;
+  }
+};
+#endif
+
+// The box of count x, y pairs, each placed at origin + scale x the pair first when kPlace.
+template <bool kPlace>
+HctRingBox pairsBox(const double* xy, size_t count, const double* origin, const double* scale) {
+#if defined(__SSE2__)
+  LaneBox lanes;
+  const __m128d at = kPlace ? _mm_loadu_pd(origin) : _mm_setzero_pd();
+  const __m128d by = kPlace ? _mm_loadu_pd(scale) : _mm_setzero_pd();
+  const auto widen = [&](__m128d v) {
+    if constexpr (kPlace) v = _mm_add_pd(at, _mm_mul_pd(by, v));
+    lanes.widen(v);
+  };
+  // Four points a turn, still widened one after another.
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    widen(_mm_loadu_pd(xy + 2 * i));
+    widen(_mm_loadu_pd(xy + 2 * i + 2));
+    widen(_mm_loadu_pd(xy + 2 * i + 4));
+    widen(_mm_loadu_pd(xy + 2 * i + 6));
+  }
+  for (; i < count; ++i) widen(_mm_loadu_pd(xy + 2 * i));
+  return lanes.box();
 #else
   HctRingBox box;
   for (size_t i = 0; i < count; ++i, xy += 2) {
@@ -135,7 +158,53 @@ HctRingBox pairsBox(const double* xy, size_t count, const double* origin, const 
 #endif
 }
 
+// The points projected by m into to and their box (see hctProjectRingPairs): kPairs reads x,
+// y pairs whose z is 0, else world points of three coordinates.
+template <bool kPairs>
+HctRingBox projectBox(const double* from, size_t count, const HctMatrix& m, HctVertex* to) {
+  constexpr size_t kStride = kPairs ? 2 : 3;
+#if defined(__SSE2__)
+  // Lane 0 sums column 0 and lane 1 column 1, product by product in hctProjectPoint's order;
+  // the box as pairsBox widens it.
+  const __m128d c0 = _mm_set_pd(m.m[0][1], m.m[0][0]), c1 = _mm_set_pd(m.m[1][1], m.m[1][0]);
+  const __m128d c2 = _mm_set_pd(m.m[2][1], m.m[2][0]), c3 = _mm_set_pd(m.m[3][1], m.m[3][0]);
+  const __m128d flatZ = _mm_mul_pd(_mm_setzero_pd(), c2);  // z m8 of a point whose z is 0
+  LaneBox lanes;
+  const auto project = [&](const double* p, HctVertex* out) {
+    const __m128d x = _mm_set1_pd(p[0]), y = _mm_set1_pd(p[1]);
+    const __m128d z = kPairs ? flatZ : _mm_mul_pd(_mm_set1_pd(p[2]), c2);
+    const __m128d v = _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(x, c0), _mm_mul_pd(y, c1)), z), c3);
+    _mm_storeu_pd(&out->x, v);
+    lanes.widen(v);
+  };
+  // Two points a turn, still widened one after another.
+  size_t i = 0;
+  for (; i + 2 <= count; i += 2, from += 2 * kStride) {
+    project(from, to + i);
+    project(from + kStride, to + i + 1);
+  }
+  if (i < count) project(from, to + i);
+  return lanes.box();
+#else
+  for (size_t i = 0; i < count; ++i, from += kStride) {
+    const double z = kPairs ? 0.0 : from[2];
+    to[i] = {from[0] * m.m[0][0] + from[1] * m.m[1][0] + z * m.m[2][0] + m.m[3][0],
+             from[0] * m.m[0][1] + from[1] * m.m[1][1] + z * m.m[2][1] + m.m[3][1]};
+  }
+  return hctPairsRingBox(&to[0].x, count);
+#endif
+}
+
 }  // namespace
+
+HctRingBox hctProjectRingPairs(const double* xy, size_t count, const HctMatrix& m, HctVertex* to) {
+  return projectBox<true>(xy, count, m, to);
+}
+
+HctRingBox hctProjectRingPoints(const HctPoint3d* points, size_t count, const HctMatrix& m, HctVertex* to) {
+  static_assert(sizeof(HctPoint3d) == 3 * sizeof(double), "a world point is x, y, z");
+  return projectBox<false>(reinterpret_cast<const double*>(points), count, m, to);
+}
 
 HctRingBox hctPairsRingBox(const double* xy, size_t count) { return pairsBox<false>(xy, count, nullptr, nullptr); }
 

@@ -194,13 +194,6 @@ bool boxesApart(const double* a, const double* b, const double* e0, const double
 
 namespace {
 
-// Truncates toward zero inside the 32-bit range (NaN is not inside), clamps beyond it.
-inline int32_t truncateToDevice(double v) {
-  if (v > -2147483649.0 && v < 2147483648.0) return static_cast<int32_t>(v);
-  if (std::isnan(v)) return 0;
-  return v < 0.0 ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
-}
-
 inline void widenBounds(HctViewState* root, double x, double y) {
   ++gBoundsWidenings;
   root->boundsMinX = std::min(root->boundsMinX, x);
@@ -211,13 +204,17 @@ inline void widenBounds(HctViewState* root, double x, double y) {
 
 }  // namespace
 
-int32_t hctTruncateToDevice(double v) { return truncateToDevice(v); }
-
 uint64_t hctBoundsWidenings() { return gBoundsWidenings; }
 
 uint64_t hctTicksCounted() { return gTicksCounted; }
 
 void hctWidenBounds(HctViewState* root, double x, double y) { widenBounds(root, x, y); }
+
+void hctWidenBoundsByFinite(HctViewState* root, const HctVertex* points, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (std::isfinite(points[i].x) && std::isfinite(points[i].y)) widenBounds(root, points[i].x, points[i].y);
+  }
+}
 
 HctViewState* hctBoundsView(const HctViewState* view, int32_t slot) {
   const HctRenderState* state = hctRenderState();
@@ -364,8 +361,8 @@ void strokeInSlot(const SlotContext& c, double x0, double y0, double x1, double 
   for (int32_t k = 0; k < count; ++k) {
     const HctSegmentPiece& p = pieces[k];
     if (!finite2(p.x0, p.y0) || !finite2(p.x1, p.y1)) continue;
-    const HctDevicePoint start{truncateToDevice(p.x0), truncateToDevice(p.y0)};
-    const HctDevicePoint end{truncateToDevice(p.x1), truncateToDevice(p.y1)};
+    const HctDevicePoint start{hctTruncateToDevice(p.x0), hctTruncateToDevice(p.y0)};
+    const HctDevicePoint end{hctTruncateToDevice(p.x1), hctTruncateToDevice(p.y1)};
     if (!state->penKnown || start.x != state->pen.x || start.y != state->pen.y) {
       if (state->procs.moveTo) state->procs.moveTo(start.x, start.y, c.user);
     }

@@ -102,13 +102,7 @@ int32_t fillSolidInRecords(HctDrawing* drawing, const SolidCorners& s,
 // Widens record 0's gathered output bounds by the finite points, while they are gathered.
 void widenByVertices(const HctViewState* view, int32_t slot, const HctVertex* points,
                      int32_t count) {
-  HctViewState* bounds = hctBoundsView(view, slot);
-  if (!bounds) return;
-  for (int32_t i = 0; i < count; ++i) {
-    if (std::isfinite(points[i].x) && std::isfinite(points[i].y)) {
-      hctWidenBounds(bounds, points[i].x, points[i].y);
-    }
-  }
+  if (HctViewState* bounds = hctBoundsView(view, slot)) hctWidenBoundsByFinite(bounds, points, count);
 }
 
 // The solid's outline a-b, b-d, d-c, c-a in one record.
@@ -231,17 +225,17 @@ bool glyphFillReachesHost(const HctRenderState& state) {
 // Fills the projected rings of one record; those of a glyph (glyph not null) that no clip
 // cuts go to the glyphFill procedure when it reaches the host. Either way the pen is no
 // longer known afterwards, as after any filled area.
+// clip is the record's clip polygon (areaClipPolygon), clipBounds its bounds.
 int32_t fillAreaInRecord(HctDrawing* drawing, HctViewState* view, int32_t slot,
                          const HctVertex* projected, int32_t total, const HctRingBox& box,
-                         const int32_t* ringCounts, int32_t ringCount, const HctGlyphInstance* glyph) {
+                         const int32_t* ringCounts, int32_t ringCount, const HctGlyphInstance* glyph,
+                         HctPolygon* clip, const HctClipBounds& clipBounds) {
   widenByVertices(view, slot, projected, total);
-  WindowPolygon scratch;
-  HctPolygon* clip = areaClipPolygon(view, slot, &scratch);
   HctRenderState* state = hctRenderState();
   int32_t ok = 1;
   if (state->procs.polyPolygon) {
     HctDeviceRings rings{};
-    ok = hctClipRingsToPolygon(projected, ringCounts, ringCount, clip, &rings, &box);
+    ok = hctClipRingsToPolygon(projected, ringCounts, ringCount, clip, &rings, &box, &clipBounds);
     if (ok && rings.ringCount > 0 && glyph && rings.allInside && glyphFillReachesHost(*state)) {
       state->procs.glyphFill(glyph, rings.points, rings.counts, rings.ringCount, hctUserValue(drawing));
       state->penKnown = 0;
@@ -342,24 +336,19 @@ struct RingPoints {
   const double* pairs;
 };
 
-// The n points projected by m into projected, and the box of what they became. The matrix
-// is a local the stores into projected cannot reach, so it stays in registers.
-HctRingBox projectRings(const RingPoints& from, int32_t n, const HctMatrix m, HctVertex* projected) {
-  if (from.pairs != nullptr) {
-    const double* xy = from.pairs;
-    for (int32_t i = 0; i < n; ++i, xy += 2) projected[i] = hctProjectPoint(HctPoint3d{xy[0], xy[1], 0}, m);
-  } else {
-    for (int32_t i = 0; i < n; ++i) projected[i] = hctProjectPoint(from.points[i], m);
-  }
-  static_assert(sizeof(HctVertex) == 2 * sizeof(double), "a vertex is an x, y pair");
-  return hctPairsRingBox(&projected[0].x, static_cast<size_t>(n));
+// The n points projected by m into projected, and the box of what they became.
+HctRingBox projectRings(const RingPoints& from, int32_t n, const HctMatrix& m, HctVertex* projected) {
+  const auto count = static_cast<size_t>(n);
+  return from.pairs != nullptr ? hctProjectRingPairs(from.pairs, count, m, projected)
+                               : hctProjectRingPoints(from.points, count, m, projected);
 }
 
 // True when record slot's fill would hand nothing on whatever the points are: the rings go
 // to the polyPolygon procedure, nothing gathers output bounds, and the box that the flat
 // points' box (their z is 0) maps to lies beyond the clip's bounds. Rounding keeps the order
 // of each coordinate, so every projected point lies in the box of the projected corners.
-bool setBeyondClip(HctViewState* view, int32_t slot, const HctRingBox& flat, const HctMatrix& m) {
+bool setBeyondClip(HctViewState* view, int32_t slot, const HctRingBox& flat, const HctMatrix& m,
+                   const HctClipBounds& clipBounds) {
   if (!hctRenderState()->procs.polyPolygon || hctBoundsView(view, slot) != nullptr) return false;
   if (!hctRingBoxFinite(flat) || flat.x0 > flat.x1) return false;
   HctRingBox mapped;
@@ -367,8 +356,7 @@ bool setBeyondClip(HctViewState* view, int32_t slot, const HctRingBox& flat, con
                                    HctPoint3d{flat.x1, flat.y1, 0}, HctPoint3d{flat.x0, flat.y1, 0}}) {
     hctWidenRingBox(&mapped, hctProjectPoint(corner, m));
   }
-  WindowPolygon scratch;
-  return hctRingBoxBeyond(mapped, hctClipBounds(*areaClipPolygon(view, slot, &scratch)));
+  return hctRingBoxBeyond(mapped, clipBounds);
 }
 
 // flatBox (may be null) is the box of the points' x and y where every z is 0.
@@ -394,12 +382,16 @@ int32_t fillAreaInRecords(HctDrawing* drawing, const RingPoints& points, const i
   int32_t ok = 1;
   for (int32_t slot = first; slot <= last && slot < kHctMaxViewportRecords; ++slot) {
     if (!hctRecordDrawn(view, slot)) continue;
-    if (flatBox && setBeyondClip(view, slot, *flatBox, transforms[slot])) continue;
+    // The record's clip and its bounds, found once for the test below and the clip itself.
+    WindowPolygon scratch;
+    HctPolygon* clip = areaClipPolygon(view, slot, &scratch);
+    const HctClipBounds clipBounds = state->procs.polyPolygon ? hctClipBounds(*clip) : HctClipBounds{};
+    if (flatBox && setBeyondClip(view, slot, *flatBox, transforms[slot], clipBounds)) continue;
     const HctRingBox box = projectRings(points, n, transforms[slot], projected);
     HctGlyphInstance instance{};
     if (glyph) instance = glyphInRecord(*glyph, transforms[slot]);
     if (!fillAreaInRecord(drawing, view, slot, projected, n, box, ringCounts, ringCount,
-                          glyph ? &instance : nullptr))
+                          glyph ? &instance : nullptr, clip, clipBounds))
       ok = 0;
   }
   return ok;

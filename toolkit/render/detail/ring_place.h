@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "toolkit/clip/polygon.h"
+#include "toolkit/core/geometry.h"
 
 enum class HctRingPlace { Inside, Outside, Crossing };
 
@@ -56,6 +57,15 @@ HctRingBox hctRingBox(const HctVertex* points, int32_t count);
 HctRingBox hctPairsRingBox(const double* xy, size_t count);
 // hctPairsRingBox of the pairs placed: x at origin[0] + scale[0] x, y at origin[1] + scale[1] y.
 HctRingBox hctPlacedPairsRingBox(const double* xy, size_t count, const double origin[2], const double scale[2]);
+
+// Projects count points by m into to, each as hctProjectPoint projects it (x' = x m0 + y m4
+// + z m8 + m12, y' likewise with column 1, summed in that order; where both addends of a sum
+// are NaN, which one's sign the NaN keeps may differ), and returns the box of what they
+// became, bit for bit hctPairsRingBox's of to. The points are x, y pairs whose z
+// is 0 (hctProjectRingPairs) or world points. Both lanes of a point are worked side by side
+// where the processor has two-lane doubles.
+HctRingBox hctProjectRingPairs(const double* xy, size_t count, const HctMatrix& m, HctVertex* to);
+HctRingBox hctProjectRingPoints(const HctPoint3d* points, size_t count, const HctMatrix& m, HctVertex* to);
 
 // hctPlaceRing of a ring whose box is already known (first is its first point).
 HctRingPlace hctPlaceRingInBox(const HctVertex& first, const HctRingBox& box, const HctPolygon& clip,

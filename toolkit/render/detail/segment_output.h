@@ -5,12 +5,15 @@
 // tick procedure are kept here too.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "toolkit/core/geometry.h"
 #include "toolkit/render/render_state.h"
 
 struct HctDrawing;
+struct HctVertex;
 struct HctViewState;
 
 // A visible piece of a clipped device segment.
@@ -19,7 +22,12 @@ struct HctSegmentPiece {
 };
 
 // Truncates a device coordinate toward zero, clamped to the 32-bit range (NaN gives 0).
-int32_t hctTruncateToDevice(double v);
+// Inline: fills run it twice a point.
+inline int32_t hctTruncateToDevice(double v) {
+  if (v > -2147483649.0 && v < 2147483648.0) return static_cast<int32_t>(v);
+  if (std::isnan(v)) return 0;
+  return v < 0.0 ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
+}
 
 // The view whose gathered output bounds output in record slot widens: the root view while
 // it gathers them, for record 0 only and not for a RAY or XLINE; null otherwise.
@@ -27,6 +35,9 @@ HctViewState* hctBoundsView(const HctViewState* view, int32_t slot);
 
 // Widens the gathered output bounds of root by the device point (x, y).
 void hctWidenBounds(HctViewState* root, double x, double y);
+// hctWidenBounds by each of the count points whose x and y are finite, in order (one call
+// for a fill's points).
+void hctWidenBoundsByFinite(HctViewState* root, const HctVertex* points, int32_t count);
 
 // How many times hctWidenBounds was called since the process began.
 uint64_t hctBoundsWidenings();

@@ -10,6 +10,7 @@
 #include "toolkit/render/device_procs.h"
 #include "toolkit/render/view_types.h"
 
+struct HctClipBounds;
 struct HctRingBox;
 
 struct HctDrawing;
@@ -101,6 +102,9 @@ inline HctVertex hctProjectPoint(const HctPoint3d& p, const HctMatrix& m) {
           p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1]};
 }
 
+// Each point's x and y truncated into to as hctTruncateToDevice truncates them.
+void hctTruncatePoints(const HctVertex* from, int32_t count, HctDevicePoint* to);
+
 // Drops every point whose x and y both lie within 1e-10 of the next point's, then the last
 // point when it lies that close to the first. *count is updated.
 void hctRemoveDuplicatePoints(HctVertex* points, int32_t* count);
@@ -148,10 +152,12 @@ struct HctDeviceRings {
 
 // Clips each of ringCount rings (counts[i] points each, consecutive in points) on its own
 // to clip and truncates the resulting contours into out; setBox (may be null) is the box of
-// all the points where the caller has it. 1 (out->ringCount may be 0); 0 on a memory
-// shortage or a clipper failure (error 2).
+// all the points where the caller has it, clipBounds (may be null) hctClipBounds of clip
+// likewise. 1 (out->ringCount may be 0); 0 on a memory shortage or a clipper failure (error
+// 2).
 int32_t hctClipRingsToPolygon(const HctVertex* points, const int32_t* counts, int32_t ringCount,
-                              HctPolygon* clip, HctDeviceRings* out, const HctRingBox* setBox = nullptr);
+                              HctPolygon* clip, HctDeviceRings* out, const HctRingBox* setBox = nullptr,
+                              const HctClipBounds* clipBounds = nullptr);
 
 // Triangle strips covering one ring of count points clipped to clip; the caller frees them
 // with hctTristripFree. 1; 0 (strips empty) when the clipper fails.

@@ -16,6 +16,7 @@
 #include "toolkit/core/stream.h"
 #include "toolkit/render/detail/clip_stack.h"
 #include "toolkit/render/detail/ring_place.h"
+#include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/detail/solid_fill.h"
 #include "toolkit/render/tests/current_entity_fixture.h"
 
@@ -387,6 +388,9 @@ TEST(RingBox, ThePairsBoxIsThePointByPointBox) {
       {1, 2, 0, inf, -inf, 4},
       {nan, nan},
       {1e308, -1e308, -1e308, 1e308, std::numeric_limits<double>::denorm_min(), -0.0},
+      // Longer than a turn of four: ties and a spoiling point past the first turn.
+      {5, 5, 1, 1, 5, 5, 2, 2, -0.0, 0.0, 0.0, -0.0, 7, -7, 7, -7, -3, 9},
+      {5, 5, 1, 1, 5, 5, 2, 2, 1, 1, 4, inf, 0, 0},
   };
   auto bits = [](const HctRingBox& box) {
     std::vector<uint64_t> b(5);
@@ -409,6 +413,104 @@ TEST(RingBox, ThePairsBoxIsThePointByPointBox) {
           << "set " << s << " at " << at[0] << ", " << at[1];
     }
   }
+}
+
+// Rings projected in one pass with their box: each point as hctProjectPoint projects it and
+// the box as the point-by-point box of what they became, bit for bit (a NaN as any NaN: which
+// operand's NaN a sum keeps is the compiler's choice, and nothing reads it), for pairs (z 0)
+// and for world points, under maps that turn, mirror, slant, blow up, shrink, lift z, or
+// carry a value that is not finite.
+TEST(RingBox, ProjectedPointsAndTheirBoxAreThePointByPointOnes) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Map {
+    const char* name;
+    double m[4][2];  // rows 0-3, columns 0 and 1
+  };
+  const double c = std::cos(0.5), s = std::sin(0.5);
+  const Map maps[] = {
+      {"identity", {{1, 0}, {0, 1}, {0, 0}, {0, 0}}},
+      {"turned and moved", {{c, s}, {-s, c}, {0, 0}, {123.25, -7.5}}},
+      {"mirrored", {{-1, 0}, {0, 1}, {0, 0}, {-0.0, -0.0}}},
+      {"slanted", {{2, 0}, {0.7, 3}, {0, 0}, {10, 20}}},
+      {"huge", {{1e300, 0}, {0, -1e300}, {0, 0}, {1e308, 0}}},
+      {"tiny", {{1e-300, 0}, {0, 1e-310}, {0, 0}, {-1e-320, 0}}},
+      {"z lifted", {{1, 0.25}, {0.5, 1}, {-3, 2}, {1, 1}}},
+      {"z column infinite", {{1, 0}, {0, 1}, {inf, -inf}, {0, 0}}},
+      {"translation not a number", {{1, 0}, {0, 1}, {0, 0}, {nan, 0}}},
+  };
+  const std::vector<HctPoint3d> all = {{3, -2, 0},    {-1, 5, 2},       {0.0, -0.0, -0.0}, {-0.0, 0.0, 1},
+                                       {1e200, 1, 0}, {2.5, 2.5, -4},   {7, -9, 0.5},      {nan, 1, 0},
+                                       {1, inf, 0},   {-1e-300, 4, 0}};
+  auto bits = [](const std::vector<double>& values) {
+    std::vector<uint64_t> b(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+      const double v = std::isnan(values[i]) ? std::numeric_limits<double>::quiet_NaN() : values[i];
+      std::memcpy(&b[i], &v, sizeof v);
+    }
+    return b;
+  };
+  auto boxBits = [&](const HctRingBox& box) {
+    return bits({box.x0, box.y0, box.x1, box.y1, hctRingBoxFinite(box) ? 0.0 : 1.0});
+  };
+  for (const Map& map : maps) {
+    HctMatrix m;
+    hctMatrixSetIdentity(&m);
+    for (int r = 0; r < 4; ++r) {
+      m.m[r][0] = map.m[r][0];
+      m.m[r][1] = map.m[r][1];
+    }
+    // Every length up to the whole list, and every start, so that each point comes at every
+    // place of a turn.
+    for (size_t first = 0; first < all.size(); ++first) {
+      for (size_t count = 0; first + count <= all.size(); ++count) {
+        for (const bool pairs : {true, false}) {
+          std::vector<double> xy;
+          std::vector<HctPoint3d> points;
+          for (size_t i = first; i < first + count; ++i) {
+            xy.insert(xy.end(), {all[i].x, all[i].y});
+            points.push_back(pairs ? HctPoint3d{all[i].x, all[i].y, 0} : all[i]);
+          }
+          std::vector<double> expected;
+          HctRingBox expectedBox;
+          for (const HctPoint3d& p : points) {
+            const HctVertex v = hctProjectPoint(p, m);
+            expected.insert(expected.end(), {v.x, v.y});
+            hctWidenRingBox(&expectedBox, v);
+          }
+          std::vector<HctVertex> to(count + 1, HctVertex{-1, -1});
+          const HctRingBox box = pairs ? hctProjectRingPairs(xy.data(), count, m, to.data())
+                                       : hctProjectRingPoints(points.data(), count, m, to.data());
+          std::vector<double> got;
+          for (size_t i = 0; i < count; ++i) got.insert(got.end(), {to[i].x, to[i].y});
+          const std::string where = std::string(map.name) + (pairs ? ", pairs" : ", points") + " from " +
+                                    std::to_string(first) + ", " + std::to_string(count);
+          EXPECT_EQ(bits(got), bits(expected)) << where;
+          EXPECT_EQ(boxBits(box), boxBits(expectedBox)) << where;
+          EXPECT_EQ(to[count].x, -1) << where << ": written past the points";
+        }
+      }
+    }
+  }
+}
+
+// Points truncated two coordinates at once are what hctTruncateToDevice makes of each: every
+// pair of values about zero, at the edges of the 32-bit range, beyond it, infinite or NaN.
+TEST(DeviceTruncation, PointsTruncateAsEachOfTheirCoordinates) {
+  const double values[] = {0.0, -0.0, 0.5, -0.5, 1.9999, -1.9999, std::numeric_limits<double>::denorm_min(),
+                           2147483647.0, 2147483647.9, 2147483648.0, -2147483648.0, -2147483648.9,
+                           -2147483649.0, 1e300, -1e300, std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  std::vector<HctVertex> points;
+  for (const double x : values)
+    for (const double y : values) points.push_back({x, y});
+  std::vector<HctDevicePoint> truncated(points.size() + 1, HctDevicePoint{7, 7});
+  hctTruncatePoints(points.data(), static_cast<int32_t>(points.size()), truncated.data());
+  for (size_t i = 0; i < points.size(); ++i) {
+    EXPECT_EQ(truncated[i].x, hctTruncateToDevice(points[i].x)) << points[i].x << ", " << points[i].y;
+    EXPECT_EQ(truncated[i].y, hctTruncateToDevice(points[i].y)) << points[i].x << ", " << points[i].y;
+  }
+  EXPECT_EQ(truncated.back().x, 7) << "written past the points";
 }
 
 TEST_F(RingFillTest, ACrossingRingIsStillCutAtTheBoundary) {

@@ -5,11 +5,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/stream.h"
+#include "common/polygon_clip/polygon.h"
+#include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/tests/render_fixture.h"
 #include "tests/support/test_scratch.h"
 
@@ -334,3 +339,44 @@ TEST_F(SegmentTest, RecordingDeviceWritesAPdfPopplerReads) {
 }
 
 }  // namespace
+
+// A fill's points widen the gathered bounds in one call as each finite one widens them by
+// itself, in order (zeros of both signs keep the first of equal values), and are counted so.
+TEST(BoundsWidening, TheFinitePointsOfASetWidenAsOneByOne) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<std::vector<HctVertex>> sets = {
+      {},
+      {{3, -2}},
+      {{3, -2}, {-1, 5}, {2, 2}, {7.5, -9}},
+      {{0.0, -0.0}, {-0.0, 0.0}, {1, 1}},
+      {{1, 2}, {nan, 0}, {3, 4}, {0, inf}, {-inf, 4}, {-5, 1e300}},
+      {{nan, nan}, {inf, inf}},
+  };
+  // The bounds as a view starts them, and bounds already widened.
+  const double starts[][4] = {{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, {-0.0, 0.0, 0.0, -0.0}};
+  auto bits = [](const HctViewState& v) {
+    const double values[4] = {v.boundsMinX, v.boundsMinY, v.boundsMaxX, v.boundsMaxY};
+    std::vector<uint64_t> b(4);
+    std::memcpy(b.data(), values, sizeof values);
+    return b;
+  };
+  for (size_t s = 0; s < sets.size(); ++s) {
+    for (const double* start : starts) {
+      auto one = std::make_unique<HctViewState>(), set = std::make_unique<HctViewState>();
+      for (HctViewState* v : {one.get(), set.get()}) {
+        v->boundsMinX = start[0];
+        v->boundsMinY = start[1];
+        v->boundsMaxX = start[2];
+        v->boundsMaxY = start[3];
+      }
+      const uint64_t before = hctBoundsWidenings();
+      for (const HctVertex& p : sets[s])
+        if (std::isfinite(p.x) && std::isfinite(p.y)) hctWidenBounds(one.get(), p.x, p.y);
+      const uint64_t oneByOne = hctBoundsWidenings() - before;
+      hctWidenBoundsByFinite(set.get(), sets[s].data(), static_cast<int32_t>(sets[s].size()));
+      EXPECT_EQ(hctBoundsWidenings() - before - oneByOne, oneByOne) << "set " << s;
+      EXPECT_EQ(bits(*set), bits(*one)) << "set " << s << " from " << start[0];
+    }
+  }
+}
