@@ -9,6 +9,10 @@
 #include <limits>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/filers/dxf_real_precision.h"
@@ -39,6 +43,39 @@ constexpr auto kHexValues = [] {
   for (int c = 0; c < 256; ++c) values[std::size_t(c)] = std::uint8_t(qvHexDigitValue(char32_t(c)));
   return values;
 }();
+
+// The byte of two digits, by the table.
+std::uint8_t hexPairValue(const std::uint8_t* digits) {
+  return std::uint8_t(kHexValues[digits[0]] * 16 + kHexValues[digits[1]]);
+}
+
+// Sixteen digits at a time when every one of them is a hexadecimal digit (a block holding any
+// other byte is read pair by pair from the table, which gives such bytes their value 0).
+constexpr std::size_t kDigitBlock = 16;
+
+// The eight bytes of sixteen hexadecimal digits into out; false, with nothing written, when
+// any of them is another byte.
+bool hexBlockToBytes(const std::uint8_t* digits, std::uint8_t* out) {
+#if defined(__SSE2__)
+  const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(digits));
+  // Signed compares: bytes from 128 on are negative and in no range.
+  const __m128i decimal = _mm_and_si128(_mm_cmpgt_epi8(text, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(text, _mm_set1_epi8('9' + 1)));
+  const __m128i lower = _mm_or_si128(text, _mm_set1_epi8(0x20));
+  const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(lower, _mm_set1_epi8('f' + 1)));
+  if (_mm_movemask_epi8(_mm_or_si128(decimal, letter)) != 0xffff) return false;
+  // A digit's value is its low four bits, nine more for a letter.
+  const __m128i values = _mm_add_epi8(_mm_and_si128(text, _mm_set1_epi8(0x0f)), _mm_and_si128(letter, _mm_set1_epi8(9)));
+  // Each pair as one 16-bit lane: the first digit in the low byte, the second in the high one.
+  const __m128i high = _mm_slli_epi16(_mm_and_si128(values, _mm_set1_epi16(0x00ff)), 4);
+  const __m128i bytes = _mm_or_si128(high, _mm_srli_epi16(values, 8));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(bytes, bytes));
+  return true;
+#else
+  (void)digits;
+  (void)out;
+  return false;
+#endif
+}
 
 // The first CR or LF of [from, stop), stop when there is none.
 const char* lineEnd(const char* from, const char* stop) {
@@ -352,7 +389,11 @@ void QvDbAsciiDxfFiler::readBinaryChunk(QvBinaryData& value) {
   std::uint8_t* out = value.mutableData();
   std::size_t at = 0;
   if (count % 2 == 1) *out++ = kHexValues[digits[at++]];
-  for (; at < count; at += 2) *out++ = std::uint8_t(kHexValues[digits[at]] * 16 + kHexValues[digits[at + 1]]);
+  for (; count - at >= kDigitBlock; at += kDigitBlock, out += kDigitBlock / 2) {
+    if (hexBlockToBytes(digits + at, out)) continue;
+    for (std::size_t pair = 0; pair < kDigitBlock / 2; ++pair) out[pair] = hexPairValue(digits + at + 2 * pair);
+  }
+  for (; at < count; at += 2) *out++ = hexPairValue(digits + at);
 }
 
 // Writing.
