@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <string_view>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -92,7 +94,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // the ten-thousands place counts only 1 to 3, then only blanks. A code line with anything else
 // after its digits ("1O" for "10") is damage: read as the leading digits, it would file the value
 // under another group without a word.
-int parseGroupCode(const std::string& line) {
+int parseGroupCode(std::string_view line) {
   std::size_t at = 0;
   while (at < line.size() && isBlank(line[at])) ++at;
   const std::size_t first = at;
@@ -253,12 +255,35 @@ void QvDbAsciiDxfFiler::readLine(std::string& out, std::size_t limit) {
   }
 }
 
+std::optional<std::string_view> QvDbAsciiDxfFiler::lineInBlock(std::size_t limit) {
+  // A line's end and the byte after it take two bytes at least.
+  if (unread() < 2) return std::nullopt;
+  const char* const from = unreadBytes();
+  const char* const stop = from + std::min(unread(), limit);
+  const char* const end = lineEnd(from, stop);
+  // The byte after the line's end must be at hand too: it may be the second byte of the end.
+  if (end == stop || std::size_t(end - from) + 1 >= unread()) return std::nullopt;
+  const char next = end[1];
+  skipUnread(std::size_t(end - from) + ((next == '\r' || next == '\n') && next != *end ? 2 : 1));
+  return std::string_view(from, std::size_t(end - from));
+}
+
 void QvDbAsciiDxfFiler::readItem() {
   do {
     itemStart_ = position();
-    readLine(line_, kCodeLineLimit);
-    code_ = parseGroupCode(line_);
-    readLine(value_, std::string::npos);
+    // Most lines lie within the read block and are taken from it; a line that reaches the
+    // block's end is read by readLine.
+    if (const std::optional<std::string_view> line = lineInBlock(kCodeLineLimit)) {
+      code_ = parseGroupCode(*line);
+    } else {
+      readLine(line_, kCodeLineLimit);
+      code_ = parseGroupCode(line_);
+    }
+    if (const std::optional<std::string_view> line = lineInBlock(std::string::npos)) {
+      value_.assign(line->data(), line->size());
+    } else {
+      readLine(value_, std::string::npos);
+    }
   } while (code_ == kQvDxfComment);
   pending_ = true;
 }
