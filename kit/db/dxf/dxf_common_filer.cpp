@@ -83,8 +83,10 @@ void QvDbCommonDxfFiler::putBytes(const void* bytes, std::uint32_t count) {
   stream_->putBytes(bytes, count);
 }
 
-std::uint32_t QvDbCommonDxfFiler::textCodePage() const {
-  if (dwgVersion() > kQvDwgVersionR2004) return 0;
+std::uint32_t QvDbCommonDxfFiler::textCodePage() const { return textCodePageOf(dwgVersion()); }
+
+std::uint32_t QvDbCommonDxfFiler::textCodePageOf(int version) const {
+  if (version > kQvDwgVersionR2004) return 0;
   QvDbDatabase* owner = database();
   const std::int32_t page = owner != nullptr ? owner->databaseImpl()->header.dwgcodepage : 0;
   return page <= 0 ? kQvCodePageAnsi1252 : std::uint32_t(page);
