@@ -317,4 +317,36 @@ TEST_F(DxfTextFilerTest, ChunksReadAsEachPairOfTheirDigitsGives) {
   EXPECT_EQ(std::vector<std::uint8_t>(chunk.begin(), chunk.end()), expected);
 }
 
+// Long runs of digits are decoded many at a time: a chunk of any length, all digits or with one
+// byte of another kind at any place, reads as its digits read one pair at a time.
+TEST_F(DxfTextFilerTest, ChunksReadAsTheirPairsWhereverAByteIsNoDigit) {
+  const std::string digits = "0123456789abcdefABCDEF";
+  const auto pairwise = [](const std::string& text) {
+    std::vector<std::uint8_t> bytes;
+    std::size_t at = 0;
+    if (text.size() % 2 == 1) bytes.push_back(std::uint8_t(qvHexDigitValue(std::uint8_t(text[at++]))));
+    for (; at < text.size(); at += 2)
+      bytes.push_back(std::uint8_t(qvHexDigitValue(std::uint8_t(text[at])) * 16 + qvHexDigitValue(std::uint8_t(text[at + 1]))));
+    return bytes;
+  };
+  for (const std::size_t length : {15u, 16u, 17u, 31u, 32u, 33u, 48u, 254u, 255u}) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += digits[(i * 7 + length) % digits.size()];
+    for (std::size_t bad = 0; bad <= length; ++bad) {
+      // bad == length: every byte a digit; else one byte at bad that is none.
+      for (const char other : {'/', ':', '@', 'G', '`', 'g', ' ', '\x80', '\xff'}) {
+        std::string line = text;
+        if (bad < length) line[bad] = other;
+        SCOPED_TRACE(testing::Message() << "length " << length << ", other byte at " << bad);
+        TextFiler in("310\n" + line + "\n");
+        in.filer->nextGroupCode();
+        QvBinaryData chunk;
+        in.filer->readBinaryChunk(chunk);
+        ASSERT_EQ(std::vector<std::uint8_t>(chunk.begin(), chunk.end()), pairwise(line));
+        if (bad == length) break;
+      }
+    }
+  }
+}
+
 }  // namespace
