@@ -47,6 +47,32 @@ TEST_F(DxfTextFilerTest, LinesEndInEitherOrderAndCodesParseAsTheFileHasThem) {
   }
 }
 
+// Every code line of one to five digits, with and without leading zeros and blanks, reads as the
+// sum of its places in 16-bit arithmetic, the ten-thousands place counting only 0 to 3 (a code
+// of 999 is a comment the reader passes over).
+TEST_F(DxfTextFilerTest, EveryCodeOfUpToFiveDigitsReadsAsTheSumOfItsPlaces) {
+  const auto placeByPlace = [](const std::string& digits) {
+    std::uint16_t sum = 0;
+    std::uint16_t power = 1;
+    for (std::size_t place = 0; place < digits.size(); ++place) {
+      const int digit = digits[digits.size() - 1 - place] - '0';
+      if (place < 4 || digit <= 3) sum = std::uint16_t(sum + digit * power);
+      power = std::uint16_t(power * 10);
+    }
+    return int(std::int16_t(sum));
+  };
+  std::string bytes;
+  std::vector<int> expected;
+  for (int n = 0; n < 100000; ++n) {
+    for (const std::string& digits : {std::to_string(n), std::string(5 - std::to_string(n).size(), '0') + std::to_string(n)}) {
+      bytes += (n % 3 == 0 ? " " : "") + digits + (n % 7 == 0 ? "\t" : "") + "\nv\n";
+      if (placeByPlace(digits) != 999) expected.push_back(placeByPlace(digits));  // 999: a comment, passed over
+    }
+  }
+  TextFiler in(bytes);
+  for (std::size_t k = 0; k < expected.size(); ++k) ASSERT_EQ(in.filer->nextGroupCode(), expected[k]) << k;
+}
+
 // Integers beyond their type wrap around instead of overflowing; a flag of any such number holds.
 TEST_F(DxfTextFilerTest, IntegersBeyondTheirRangeWrapAround) {
   const struct {
