@@ -110,9 +110,16 @@ QvString widenedAscii(const char* bytes, std::size_t count) {
 }  // namespace
 
 QvString QvDbCommonDxfFiler::textOfBytes(const char* bytes, std::size_t count) const {
+  bool byteForUnit = false;
+  return textOfBytes(bytes, count, byteForUnit);
+}
+
+QvString QvDbCommonDxfFiler::textOfBytes(const char* bytes, std::size_t count, bool& byteForUnit) const {
+  byteForUnit = true;
   if (count == 0) return QvString();
   // Most texts of a drawing are plain ASCII, which every code page and UTF-8 read alike.
   if (count <= INT32_MAX && qvReadsAsAscii(bytes, int(count))) return widenedAscii(bytes, count);
+  byteForUnit = false;
   const std::uint32_t page = textCodePage();
   if (page != 0) return QvString(bytes, int(count), page);
   QvArray<char16_t> units;

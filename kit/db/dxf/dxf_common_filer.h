@@ -54,6 +54,8 @@ class QvDbCommonDxfFiler : public QvDbDxfFiler {
   std::uint32_t textCodePageOf(int version) const;
   // bytes as text in the code page of textCodePage (escapes "\U+" decoded there).
   QvString textOfBytes(const char* bytes, std::size_t count) const;
+  // The same, byteForUnit telling whether each unit of the text is the byte at its place.
+  QvString textOfBytes(const char* bytes, std::size_t count, bool& byteForUnit) const;
   // value as bytes in that code page.
   std::string bytesOfText(const QvString& value) const;
   // The id of handle in the filer's database (a stub made when the handle is new; the null id

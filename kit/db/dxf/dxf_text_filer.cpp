@@ -318,7 +318,14 @@ bool QvDbAsciiDxfFiler::atSubclassMarker(const QvString& name) {
 }
 
 void QvDbAsciiDxfFiler::readString(QvString& value) {
-  value = decodeCarets(textOfBytes(value_.data(), value_.size()));
+  bool byteForUnit = false;
+  QvString text = textOfBytes(value_.data(), value_.size(), byteForUnit);
+  // A text read byte for unit holds a caret only where its bytes do.
+  if (byteForUnit && std::memchr(value_.data(), '^', value_.size()) == nullptr) {
+    value = std::move(text);
+    return;
+  }
+  value = decodeCarets(text);
 }
 
 bool QvDbAsciiDxfFiler::readBool() { return parseInteger<std::int32_t>(value_) != 0; }

@@ -201,6 +201,9 @@ TEST_F(DxfTextFilerTest, TextsReadInTheCodePageOfTheirVersion) {
       {23, "\\U+00E9t\\U+00e9", u"\u00e9t\u00e9"},
       {23, "A^JB^ ", u"A\nB^"},
       {23, "\\U+00E9^J", u"\u00e9\n"},
+      {23, "\\U+005EJ", u"\n"},  // a caret from an escape is decoded as one
+      {23, "", u""},
+      {23, "a^", u"a^"},
       {27, "Layer 1", u"Layer 1"},
       {27, "caf\xc3\xa9", u"caf\u00e9"},
       {27, "\\U+00E9", u"\\U+00E9"},
