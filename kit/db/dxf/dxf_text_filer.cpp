@@ -263,9 +263,28 @@ std::optional<std::string_view> QvDbAsciiDxfFiler::lineInBlock(std::size_t limit
   const char* const end = lineEnd(from, stop);
   // The byte after the line's end must be at hand too: it may be the second byte of the end.
   if (end == stop || std::size_t(end - from) + 1 >= unread()) return std::nullopt;
-  const char next = end[1];
-  skipUnread(std::size_t(end - from) + ((next == '\r' || next == '\n') && next != *end ? 2 : 1));
+  takeLineTo(end);
   return std::string_view(from, std::size_t(end - from));
+}
+
+void QvDbAsciiDxfFiler::takeLineTo(const char* end) {
+  const char next = end[1];
+  skipUnread(std::size_t(end - unreadBytes()) + ((next == '\r' || next == '\n') && next != *end ? 2 : 1));
+}
+
+std::optional<int> QvDbAsciiDxfFiler::plainCodeInBlock() {
+  if (unread() < 2) return std::nullopt;
+  const char* const from = unreadBytes();
+  const char* const stop = from + std::min(unread(), kCodeLineLimit);
+  const char* at = from;
+  while (at < stop && *at == ' ') ++at;
+  const char* const digits = at;
+  int code = 0;
+  for (; at < stop && at - digits < 4 && isDigit(*at); ++at) code = code * 10 + (*at - '0');
+  if (at == digits || at == stop || (*at != '\r' && *at != '\n') || std::size_t(at - from) + 1 >= unread())
+    return std::nullopt;
+  takeLineTo(at);
+  return code;
 }
 
 void QvDbAsciiDxfFiler::readItem() {
@@ -273,7 +292,9 @@ void QvDbAsciiDxfFiler::readItem() {
     itemStart_ = position();
     // Most lines lie within the read block and are taken from it; a line that reaches the
     // block's end is read by readLine.
-    if (const std::optional<std::string_view> line = lineInBlock(kCodeLineLimit)) {
+    if (const std::optional<int> code = plainCodeInBlock()) {
+      code_ = *code;
+    } else if (const std::optional<std::string_view> line = lineInBlock(kCodeLineLimit)) {
       code_ = parseGroupCode(*line);
     } else {
       readLine(line_, kCodeLineLimit);
