@@ -30,13 +30,25 @@ double finiteReal(std::uint64_t bits) {
 
 std::uint64_t QvDbBinaryDxfFiler::readLittle(int bytes) {
   std::uint8_t raw[8] = {};
-  readBytes(raw, std::uint32_t(bytes));
+  // Read in place when the read block holds them, as readBytes would copy them from there.
+  const auto* at = reinterpret_cast<const std::uint8_t*>(unreadBytes());
+  if (unread() >= std::size_t(bytes)) {
+    skipUnread(std::size_t(bytes));
+  } else {
+    readBytes(raw, std::uint32_t(bytes));
+    at = raw;
+  }
   std::uint64_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | raw[i];
+  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | at[i];
   return value;
 }
 
 std::uint8_t QvDbBinaryDxfFiler::readByte() {
+  if (unread() != 0) {
+    const auto byte = std::uint8_t(*unreadBytes());
+    skipUnread(1);
+    return byte;
+  }
   std::uint8_t byte = 0;
   readBytes(&byte, 1);
   return byte;
@@ -148,7 +160,8 @@ void QvDbBinaryDxfFiler::decodeValue(int code) {
 }
 
 QvDbBinaryDxfFiler::Reading QvDbBinaryDxfFiler::reading() const {
-  return {dwgVersion(), textCodePage(), codeWidth_};
+  const int version = dwgVersion();
+  return {version, textCodePageOf(version), codeWidth_};
 }
 
 int QvDbBinaryDxfFiler::nextGroupCode() {

@@ -83,8 +83,10 @@ void QvDbCommonDxfFiler::putBytes(const void* bytes, std::uint32_t count) {
   stream_->putBytes(bytes, count);
 }
 
-std::uint32_t QvDbCommonDxfFiler::textCodePage() const {
-  if (dwgVersion() > kQvDwgVersionR2004) return 0;
+std::uint32_t QvDbCommonDxfFiler::textCodePage() const { return textCodePageOf(dwgVersion()); }
+
+std::uint32_t QvDbCommonDxfFiler::textCodePageOf(int version) const {
+  if (version > kQvDwgVersionR2004) return 0;
   QvDbDatabase* owner = database();
   const std::int32_t page = owner != nullptr ? owner->databaseImpl()->header.dwgcodepage : 0;
   return page <= 0 ? kQvCodePageAnsi1252 : std::uint32_t(page);
@@ -108,9 +110,16 @@ QvString widenedAscii(const char* bytes, std::size_t count) {
 }  // namespace
 
 QvString QvDbCommonDxfFiler::textOfBytes(const char* bytes, std::size_t count) const {
+  bool byteForUnit = false;
+  return textOfBytes(bytes, count, byteForUnit);
+}
+
+QvString QvDbCommonDxfFiler::textOfBytes(const char* bytes, std::size_t count, bool& byteForUnit) const {
+  byteForUnit = true;
   if (count == 0) return QvString();
   // Most texts of a drawing are plain ASCII, which every code page and UTF-8 read alike.
   if (count <= INT32_MAX && qvReadsAsAscii(bytes, int(count))) return widenedAscii(bytes, count);
+  byteForUnit = false;
   const std::uint32_t page = textCodePage();
   if (page != 0) return QvString(bytes, int(count), page);
   QvArray<char16_t> units;

@@ -50,8 +50,12 @@ class QvDbCommonDxfFiler : public QvDbDxfFiler {
   // The code page texts are read and written in: the drawing's up to version code 25, 0 for
   // UTF-8 from 26 on.
   std::uint32_t textCodePage() const;
+  // The same for the filer's version given as version.
+  std::uint32_t textCodePageOf(int version) const;
   // bytes as text in the code page of textCodePage (escapes "\U+" decoded there).
   QvString textOfBytes(const char* bytes, std::size_t count) const;
+  // The same, byteForUnit telling whether each unit of the text is the byte at its place.
+  QvString textOfBytes(const char* bytes, std::size_t count, bool& byteForUnit) const;
   // value as bytes in that code page.
   std::string bytesOfText(const QvString& value) const;
   // The id of handle in the filer's database (a stub made when the handle is new; the null id

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
@@ -366,17 +368,29 @@ const HandVariable* handVariableNamed(const std::string& name) {
   return nullptr;
 }
 
-bool namedByItself(const HeaderRow& row, const std::string& name) {
-  if (row.name[0] != '\0' || name.empty() || name[0] != '$') return false;
-  const std::string own = name.substr(1);
-  return own == row.ownName && std::find(std::begin(kRowsNamedByThemselves), std::end(kRowsNamedByThemselves), own) !=
-                                   std::end(kRowsNamedByThemselves);
+bool namedByItself(const HeaderRow& row) {
+  return row.name[0] == '\0' && std::find(std::begin(kRowsNamedByThemselves), std::end(kRowsNamedByThemselves),
+                                          std::string_view(row.ownName)) != std::end(kRowsNamedByThemselves);
+}
+
+// The row each variable name reads into, made once: a row is found by its DXF name and, when it
+// has none and is named by itself, by "$" and its own name; where names repeat the first row
+// of the list answers.
+const std::unordered_map<std::string, int>& rowsByName() {
+  static const std::unordered_map<std::string, int> index = [] {
+    std::unordered_map<std::string, int> rows;
+    for (std::size_t row = 0; row < std::size(kRows); ++row) {
+      rows.emplace(kRows[row].name, int(row));
+      if (namedByItself(kRows[row])) rows.emplace(std::string("$") + kRows[row].ownName, int(row));
+    }
+    return rows;
+  }();
+  return index;
 }
 
 int rowOf(const std::string& name) {
-  for (std::size_t row = 0; row < std::size(kRows); ++row)
-    if (name == kRows[row].name || namedByItself(kRows[row], name)) return int(row);
-  return -1;
+  const auto found = rowsByName().find(name);
+  return found != rowsByName().end() ? found->second : -1;
 }
 
 // Besides the section's end, a subclass marker or extended data ends the header's data.

@@ -7,7 +7,13 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <string_view>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
@@ -40,6 +46,39 @@ constexpr auto kHexValues = [] {
   return values;
 }();
 
+// The byte of two digits, by the table.
+std::uint8_t hexPairValue(const std::uint8_t* digits) {
+  return std::uint8_t(kHexValues[digits[0]] * 16 + kHexValues[digits[1]]);
+}
+
+// Sixteen digits at a time when every one of them is a hexadecimal digit (a block holding any
+// other byte is read pair by pair from the table, which gives such bytes their value 0).
+constexpr std::size_t kDigitBlock = 16;
+
+// The eight bytes of sixteen hexadecimal digits into out; false, with nothing written, when
+// any of them is another byte.
+bool hexBlockToBytes(const std::uint8_t* digits, std::uint8_t* out) {
+#if defined(__SSE2__)
+  const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(digits));
+  // Signed compares: bytes from 128 on are negative and in no range.
+  const __m128i decimal = _mm_and_si128(_mm_cmpgt_epi8(text, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(text, _mm_set1_epi8('9' + 1)));
+  const __m128i lower = _mm_or_si128(text, _mm_set1_epi8(0x20));
+  const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(lower, _mm_set1_epi8('f' + 1)));
+  if (_mm_movemask_epi8(_mm_or_si128(decimal, letter)) != 0xffff) return false;
+  // A digit's value is its low four bits, nine more for a letter.
+  const __m128i values = _mm_add_epi8(_mm_and_si128(text, _mm_set1_epi8(0x0f)), _mm_and_si128(letter, _mm_set1_epi8(9)));
+  // Each pair as one 16-bit lane: the first digit in the low byte, the second in the high one.
+  const __m128i high = _mm_slli_epi16(_mm_and_si128(values, _mm_set1_epi16(0x00ff)), 4);
+  const __m128i bytes = _mm_or_si128(high, _mm_srli_epi16(values, 8));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(bytes, bytes));
+  return true;
+#else
+  (void)digits;
+  (void)out;
+  return false;
+#endif
+}
+
 // The first CR or LF of [from, stop), stop when there is none.
 const char* lineEnd(const char* from, const char* stop) {
   const auto* feed = static_cast<const char*>(std::memchr(from, '\n', std::size_t(stop - from)));
@@ -55,7 +94,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // the ten-thousands place counts only 1 to 3, then only blanks. A code line with anything else
 // after its digits ("1O" for "10") is damage: read as the leading digits, it would file the value
 // under another group without a word.
-int parseGroupCode(const std::string& line) {
+int parseGroupCode(std::string_view line) {
   std::size_t at = 0;
   while (at < line.size() && isBlank(line[at])) ++at;
   const std::size_t first = at;
@@ -216,12 +255,56 @@ void QvDbAsciiDxfFiler::readLine(std::string& out, std::size_t limit) {
   }
 }
 
+std::optional<std::string_view> QvDbAsciiDxfFiler::lineInBlock(std::size_t limit) {
+  // A line's end and the byte after it take two bytes at least.
+  if (unread() < 2) return std::nullopt;
+  const char* const from = unreadBytes();
+  const char* const stop = from + std::min(unread(), limit);
+  const char* const end = lineEnd(from, stop);
+  // The byte after the line's end must be at hand too: it may be the second byte of the end.
+  if (end == stop || std::size_t(end - from) + 1 >= unread()) return std::nullopt;
+  takeLineTo(end);
+  return std::string_view(from, std::size_t(end - from));
+}
+
+void QvDbAsciiDxfFiler::takeLineTo(const char* end) {
+  const char next = end[1];
+  skipUnread(std::size_t(end - unreadBytes()) + ((next == '\r' || next == '\n') && next != *end ? 2 : 1));
+}
+
+std::optional<int> QvDbAsciiDxfFiler::plainCodeInBlock() {
+  if (unread() < 2) return std::nullopt;
+  const char* const from = unreadBytes();
+  const char* const stop = from + std::min(unread(), kCodeLineLimit);
+  const char* at = from;
+  while (at < stop && *at == ' ') ++at;
+  const char* const digits = at;
+  int code = 0;
+  for (; at < stop && at - digits < 4 && isDigit(*at); ++at) code = code * 10 + (*at - '0');
+  if (at == digits || at == stop || (*at != '\r' && *at != '\n') || std::size_t(at - from) + 1 >= unread())
+    return std::nullopt;
+  takeLineTo(at);
+  return code;
+}
+
 void QvDbAsciiDxfFiler::readItem() {
   do {
     itemStart_ = position();
-    readLine(line_, kCodeLineLimit);
-    code_ = parseGroupCode(line_);
-    readLine(value_, std::string::npos);
+    // Most lines lie within the read block and are taken from it; a line that reaches the
+    // block's end is read by readLine.
+    if (const std::optional<int> code = plainCodeInBlock()) {
+      code_ = *code;
+    } else if (const std::optional<std::string_view> line = lineInBlock(kCodeLineLimit)) {
+      code_ = parseGroupCode(*line);
+    } else {
+      readLine(line_, kCodeLineLimit);
+      code_ = parseGroupCode(line_);
+    }
+    if (const std::optional<std::string_view> line = lineInBlock(std::string::npos)) {
+      value_.assign(line->data(), line->size());
+    } else {
+      readLine(value_, std::string::npos);
+    }
   } while (code_ == kQvDxfComment);
   pending_ = true;
 }
@@ -256,7 +339,14 @@ bool QvDbAsciiDxfFiler::atSubclassMarker(const QvString& name) {
 }
 
 void QvDbAsciiDxfFiler::readString(QvString& value) {
-  value = decodeCarets(textOfBytes(value_.data(), value_.size()));
+  bool byteForUnit = false;
+  QvString text = textOfBytes(value_.data(), value_.size(), byteForUnit);
+  // A text read byte for unit holds a caret only where its bytes do.
+  if (byteForUnit && std::memchr(value_.data(), '^', value_.size()) == nullptr) {
+    value = std::move(text);
+    return;
+  }
+  value = decodeCarets(text);
 }
 
 bool QvDbAsciiDxfFiler::readBool() { return parseInteger<std::int32_t>(value_) != 0; }
@@ -352,7 +442,11 @@ void QvDbAsciiDxfFiler::readBinaryChunk(QvBinaryData& value) {
   std::uint8_t* out = value.mutableData();
   std::size_t at = 0;
   if (count % 2 == 1) *out++ = kHexValues[digits[at++]];
-  for (; at < count; at += 2) *out++ = std::uint8_t(kHexValues[digits[at]] * 16 + kHexValues[digits[at + 1]]);
+  for (; count - at >= kDigitBlock; at += kDigitBlock, out += kDigitBlock / 2) {
+    if (hexBlockToBytes(digits + at, out)) continue;
+    for (std::size_t pair = 0; pair < kDigitBlock / 2; ++pair) out[pair] = hexPairValue(digits + at + 2 * pair);
+  }
+  for (; at < count; at += 2) *out++ = hexPairValue(digits + at);
 }
 
 // Writing.

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "kit/db/dxf/dxf_common_filer.h"
 
@@ -79,6 +81,15 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler {
   // Code 46 at the end of the stream; a value line (no limit) that reaches the end without a
   // line end is taken only when short, else code 46.
   void readLine(std::string& out, std::size_t limit);
+  // The next line as readLine reads it when the read block holds the whole of it and the byte
+  // after its end (taken as read, valid until the block is read again); nothing otherwise.
+  std::optional<std::string_view> lineInBlock(std::size_t limit);
+  // Takes the line up to end (its CR or LF, in the read block with the byte after it) and its
+  // end as read.
+  void takeLineTo(const char* end);
+  // The code of the next line read as lineInBlock and the code's parsing would, for a line of
+  // spaces, one to four digits and its end (most code lines); nothing for any other line.
+  std::optional<int> plainCodeInBlock();
   // Reads the next item, comments skipped, and makes it pending.
   void readItem();
   // The code of the pending item, read first when none is.

@@ -288,7 +288,7 @@ bool readGraphics(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
   QvBinaryData chunk;
   filer->readBinaryChunk(chunk);
-  for (std::uint8_t byte : chunk) context.impl.graphics.append(byte);
+  context.impl.graphics.insertRange(context.impl.graphics.end(), chunk.begin(), chunk.end());
   return true;
 }
 

@@ -194,8 +194,16 @@ QvResultCode readDxfGroups(XrecordContext& context, QvDbDxfFiler* filer) {
   }
   xrecord.setMergeStyle(style);
   QvResBufPtr item = QvResBuf::create(kQvResBufNone);
+  QvBinaryData chunk;
   while (!filer->atSubclassDataEnd()) {
-    qvReadDxfItemInto(*filer, item);
+    const int code = filer->nextGroupCode();
+    // Binary chunks, most items of a large xrecord, go to the items without a buffer between.
+    if (qvDxfValueKind(code) == kQvDxfBinaryChunk) {
+      filer->readBinaryChunk(chunk);
+      qvXrecordAppendChunk(impl.items, code, chunk);
+      continue;
+    }
+    qvReadDxfItemOfCodeInto(*filer, code, item);
     qvXrecordAppendItem(impl.items, impl.form, *item);
   }
   return eQvOk;

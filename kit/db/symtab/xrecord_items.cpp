@@ -133,6 +133,25 @@ void appendText(QvXrecordBytes& bytes, QvXrecordForm form, const QvString& text)
   }
 }
 
+void appendChunk(QvXrecordBytes& bytes, const QvBinaryData& chunk) {
+  if (chunk.length() > kMaxChunk) qvRaise(eQvInvalidInput);
+  bytes.push_back(std::uint8_t(chunk.length()));
+  bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+}
+
+// The item's code and what append adds after it; nothing is left of them when it fails.
+template <class Append>
+void appendCoded(QvXrecordBytes& bytes, int code, Append&& append) {
+  const std::size_t start = bytes.size();
+  putLittleEndian(bytes, std::uint32_t(code), 2);
+  try {
+    append();
+  } catch (...) {
+    bytes.resize(start);
+    throw;
+  }
+}
+
 void appendValue(QvXrecordBytes& bytes, QvXrecordForm form, QvDxfValueKind kind, const QvResBuf& buffer) {
   if (qvIsTextKind(kind)) return appendText(bytes, form, buffer.getString());
   if (qvIsReferenceKind(kind)) return putLittleEndian(bytes, buffer.getHandle(), 8);
@@ -149,13 +168,7 @@ void appendValue(QvXrecordBytes& bytes, QvXrecordForm form, QvDxfValueKind kind,
       for (const double coordinate : {point.x, point.y, point.z}) putReal(bytes, coordinate);
       return;
     }
-    case kQvDxfBinaryChunk: {
-      const QvBinaryData chunk = buffer.getBinaryChunk();
-      if (chunk.length() > kMaxChunk) qvRaise(eQvInvalidInput);
-      bytes.push_back(std::uint8_t(chunk.length()));
-      bytes.insert(bytes.end(), chunk.begin(), chunk.end());
-      return;
-    }
+    case kQvDxfBinaryChunk: return appendChunk(bytes, buffer.getBinaryChunk());
     default: qvRaise(eQvInvalidGroupCode);
   }
 }
@@ -385,14 +398,11 @@ void qvXrecordAppendItem(QvXrecordBytes& bytes, QvXrecordForm form, const QvResB
   const int code = buffer.typeCode();
   const QvDxfValueKind kind = qvDxfValueKind(code);
   if (code < 0 || code > 0xFFFF || kind == kQvDxfNoValue) qvRaise(eQvInvalidGroupCode);
-  const std::size_t start = bytes.size();
-  putLittleEndian(bytes, std::uint32_t(code), 2);
-  try {
-    appendValue(bytes, form, kind, buffer);
-  } catch (...) {
-    bytes.resize(start);
-    throw;
-  }
+  appendCoded(bytes, code, [&] { appendValue(bytes, form, kind, buffer); });
+}
+
+void qvXrecordAppendChunk(QvXrecordBytes& bytes, int code, const QvBinaryData& chunk) {
+  appendCoded(bytes, code, [&] { appendChunk(bytes, chunk); });
 }
 
 QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to) {

@@ -88,6 +88,9 @@ std::uint32_t qvXrecordItemSize(const QvResBuf& buffer, QvXrecordForm form);
 // binary chunk over 255 bytes code 5, a code outside 0 to 65,535 or of no value kind code 67;
 // nothing is appended then. A getter's error (68) passes through.
 void qvXrecordAppendItem(QvXrecordBytes& bytes, QvXrecordForm form, const QvResBuf& buffer);
+// Appends a binary chunk item of code (a code of the binary chunk kind): the bytes
+// qvXrecordAppendItem makes of a buffer holding chunk, errors included.
+void qvXrecordAppendChunk(QvXrecordBytes& bytes, int code, const QvBinaryData& chunk);
 // Every item of bytes in from, rewritten in to.
 QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to);
 // The code the first damaged item gives when read (67 for a code of no value kind, 28 for a

@@ -1,6 +1,7 @@
 #include "kit/db/tables/table_cell.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "kit/db/core/database/database.h"
@@ -78,6 +79,16 @@ const CellKey kCellKeys[] = {
     {Kind::kInt16, "bottomLineWeight"}, {Kind::kInt16, "leftLineWeight"},   {Kind::kVisible, "topVisible"},
     {Kind::kVisible, "rightVisible"},  {Kind::kVisible, "bottomVisible"},   {Kind::kVisible, "leftVisible"},
 };
+// The DXF group of each of the keys, in their order (looked up once: a cell's reading asks for
+// them at every group).
+const std::array<int, std::size(kCellKeys)>& keyGroups() {
+  static const std::array<int, std::size(kCellKeys)> groups = [] {
+    std::array<int, std::size(kCellKeys)> made{};
+    for (std::size_t i = 0; i < made.size(); ++i) made[i] = group(kCellKeys[i].member);
+    return made;
+  }();
+  return groups;
+}
 constexpr int kPlainKeys = 6;  // keys 130-135; the border keys follow, four per property
 constexpr int kEdges = 4;
 constexpr int kWholeTextLength = 250;
@@ -465,11 +476,10 @@ bool QvDbTableCell::readDxf(QvDbDxfFiler* filer, QvDbDatabase* database) {
       another = true;
       break;
     }
-    const auto key = std::find_if(std::begin(kCellKeys), std::end(kCellKeys),
-                                  [code](const CellKey& entry) { return group(entry.member) == code; });
-    if (key != std::end(kCellKeys)) {
-      const auto i = std::int32_t(key - std::begin(kCellKeys));
-      setProperty(kQvCellKeyFirst + i, qvReadDxfTableProperty(key->kind, filer, code, database));
+    const auto key = std::find(keyGroups().begin(), keyGroups().end(), code);
+    if (key != keyGroups().end()) {
+      const auto i = std::int32_t(key - keyGroups().begin());
+      setProperty(kQvCellKeyFirst + i, qvReadDxfTableProperty(kCellKeys[i].kind, filer, code, database));
     } else if (code == group("text") || code == group("textPiece")) {
       text.append(filer->readStringValue());
     } else if (code == group("overrideFlags")) {

@@ -2,6 +2,7 @@
 // files its formats in ("..._BEGIN" under one group, the block's groups, "..._END" under another).
 #pragma once
 
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -18,8 +19,9 @@
 // The DXF group of the row named member (5 when the list has none).
 template <class Impl>
 int qvTableRowGroup(const QvFieldRows<Impl>& rows, const char* member) {
+  // Asked per group read, so rows of another first letter are passed over without a compare.
   for (const QvFieldRow<Impl>& row : rows.rows())
-    if (std::string_view(row.member) == member) return row.dxf;
+    if (row.member[0] == member[0] && std::strcmp(row.member, member) == 0) return row.dxf;
   qvRaise(eQvInvalidInput);
 }
 

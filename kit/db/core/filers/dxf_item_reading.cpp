@@ -29,8 +29,9 @@ void qvReadDxfValueInto(QvDbDxfFiler& filer, QvResBuf& buffer) {
   }
 }
 
-void qvReadDxfItemInto(QvDbDxfFiler& filer, QvResBufPtr& item) {
-  const int code = filer.nextGroupCode();
+void qvReadDxfItemInto(QvDbDxfFiler& filer, QvResBufPtr& item) { qvReadDxfItemOfCodeInto(filer, filer.nextGroupCode(), item); }
+
+void qvReadDxfItemOfCodeInto(QvDbDxfFiler& filer, int code, QvResBufPtr& item) {
   // Nothing is read for a code of no value kind; a buffer kept from the item before could
   // still hold that item's value under the new code (an id of code -1 under code 5006, which
   // stores one alike), so such a code gets a new buffer, as readResBuf gives it.

@@ -14,3 +14,5 @@ void qvReadDxfValueInto(QvDbDxfFiler& filer, QvResBuf& buffer);
 // takes the item's code and its value; for a code of no value kind item becomes a new buffer
 // of the code, as readResBuf makes. A reader's error passes through.
 void qvReadDxfItemInto(QvDbDxfFiler& filer, QvResBufPtr& item);
+// The same for the current item, whose code (made current by the caller) is code.
+void qvReadDxfItemOfCodeInto(QvDbDxfFiler& filer, int code, QvResBufPtr& item);

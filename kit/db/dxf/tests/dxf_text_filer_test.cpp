@@ -47,6 +47,32 @@ TEST_F(DxfTextFilerTest, LinesEndInEitherOrderAndCodesParseAsTheFileHasThem) {
   }
 }
 
+// Every code line of one to five digits, with and without leading zeros and blanks, reads as the
+// sum of its places in 16-bit arithmetic, the ten-thousands place counting only 0 to 3 (a code
+// of 999 is a comment the reader passes over).
+TEST_F(DxfTextFilerTest, EveryCodeOfUpToFiveDigitsReadsAsTheSumOfItsPlaces) {
+  const auto placeByPlace = [](const std::string& digits) {
+    std::uint16_t sum = 0;
+    std::uint16_t power = 1;
+    for (std::size_t place = 0; place < digits.size(); ++place) {
+      const int digit = digits[digits.size() - 1 - place] - '0';
+      if (place < 4 || digit <= 3) sum = std::uint16_t(sum + digit * power);
+      power = std::uint16_t(power * 10);
+    }
+    return int(std::int16_t(sum));
+  };
+  std::string bytes;
+  std::vector<int> expected;
+  for (int n = 0; n < 100000; ++n) {
+    for (const std::string& digits : {std::to_string(n), std::string(5 - std::to_string(n).size(), '0') + std::to_string(n)}) {
+      bytes += (n % 3 == 0 ? " " : "") + digits + (n % 7 == 0 ? "\t" : "") + "\nv\n";
+      if (placeByPlace(digits) != 999) expected.push_back(placeByPlace(digits));  // 999: a comment, passed over
+    }
+  }
+  TextFiler in(bytes);
+  for (std::size_t k = 0; k < expected.size(); ++k) ASSERT_EQ(in.filer->nextGroupCode(), expected[k]) << k;
+}
+
 // Integers beyond their type wrap around instead of overflowing; a flag of any such number holds.
 TEST_F(DxfTextFilerTest, IntegersBeyondTheirRangeWrapAround) {
   const struct {
@@ -175,6 +201,9 @@ TEST_F(DxfTextFilerTest, TextsReadInTheCodePageOfTheirVersion) {
       {23, "\\U+00E9t\\U+00e9", u"\u00e9t\u00e9"},
       {23, "A^JB^ ", u"A\nB^"},
       {23, "\\U+00E9^J", u"\u00e9\n"},
+      {23, "\\U+005EJ", u"\n"},  // a caret from an escape is decoded as one
+      {23, "", u""},
+      {23, "a^", u"a^"},
       {27, "Layer 1", u"Layer 1"},
       {27, "caf\xc3\xa9", u"caf\u00e9"},
       {27, "\\U+00E9", u"\\U+00E9"},
@@ -315,6 +344,38 @@ TEST_F(DxfTextFilerTest, ChunksReadAsEachPairOfTheirDigitsGives) {
   QvBinaryData chunk;
   in.filer->readBinaryChunk(chunk);
   EXPECT_EQ(std::vector<std::uint8_t>(chunk.begin(), chunk.end()), expected);
+}
+
+// Long runs of digits are decoded many at a time: a chunk of any length, all digits or with one
+// byte of another kind at any place, reads as its digits read one pair at a time.
+TEST_F(DxfTextFilerTest, ChunksReadAsTheirPairsWhereverAByteIsNoDigit) {
+  const std::string digits = "0123456789abcdefABCDEF";
+  const auto pairwise = [](const std::string& text) {
+    std::vector<std::uint8_t> bytes;
+    std::size_t at = 0;
+    if (text.size() % 2 == 1) bytes.push_back(std::uint8_t(qvHexDigitValue(std::uint8_t(text[at++]))));
+    for (; at < text.size(); at += 2)
+      bytes.push_back(std::uint8_t(qvHexDigitValue(std::uint8_t(text[at])) * 16 + qvHexDigitValue(std::uint8_t(text[at + 1]))));
+    return bytes;
+  };
+  for (const std::size_t length : {15u, 16u, 17u, 31u, 32u, 33u, 48u, 254u, 255u}) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += digits[(i * 7 + length) % digits.size()];
+    for (std::size_t bad = 0; bad <= length; ++bad) {
+      // bad == length: every byte a digit; else one byte at bad that is none.
+      for (const char other : {'/', ':', '@', 'G', '`', 'g', ' ', '\x80', '\xff'}) {
+        std::string line = text;
+        if (bad < length) line[bad] = other;
+        SCOPED_TRACE(testing::Message() << "length " << length << ", other byte at " << bad);
+        TextFiler in("310\n" + line + "\n");
+        in.filer->nextGroupCode();
+        QvBinaryData chunk;
+        in.filer->readBinaryChunk(chunk);
+        ASSERT_EQ(std::vector<std::uint8_t>(chunk.begin(), chunk.end()), pairwise(line));
+        if (bad == length) break;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -210,6 +210,28 @@ TEST_F(XrecordItems, AnItemThatCannotBeWrittenAppendsNothing) {
   EXPECT_EQ(bytes, before);
 }
 
+// A binary chunk appended without a result buffer gives the bytes and errors of one appended
+// from a buffer holding it, for each code of the chunk kind and every length to one past the
+// largest.
+TEST_F(XrecordItems, ChunksAppendedDirectlyAreThoseAppendedFromResultBuffers) {
+  const QvXrecordBytes before = everyKindWide();
+  for (const int code : {310, 311, 319, 1004}) {
+    for (int length = 0; length <= 256; ++length) {
+      SCOPED_TRACE(testing::Message() << "code " << code << ", length " << length);
+      QvBinaryData chunk;
+      for (int i = 0; i < length; ++i) chunk.append(std::uint8_t(i * 37 + code));
+      QvResBufPtr buffer = QvResBuf::create(code);
+      buffer->setBinaryChunk(chunk);
+      QvXrecordBytes fromBuffer = before;
+      QvXrecordBytes direct = before;
+      const QvResultCode bufferCode = qvCodeThrownBy([&] { qvXrecordAppendItem(fromBuffer, QvXrecordForm::kWide, *buffer); });
+      EXPECT_EQ(qvCodeThrownBy([&] { qvXrecordAppendChunk(direct, code, chunk); }), bufferCode);
+      EXPECT_EQ(bufferCode, length <= 255 ? eQvOk : eQvInvalidInput);
+      EXPECT_EQ(direct, fromBuffer);
+    }
+  }
+}
+
 // The size of every code's item, stepped over by the cursor, is the size the item was written
 // with from a result buffer of the code, in both forms; a code of no value kind is refused.
 TEST_F(XrecordItems, EveryCodesItemIsSteppedOverByTheSizeItWasWrittenWith) {
