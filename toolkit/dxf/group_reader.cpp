@@ -357,14 +357,12 @@ HctDxfReadResult readIndexedGroup(HctDxfReader* reader, const HctDxfGroupIndex::
   return kHctDxfReadOk;
 }
 
-HctDxfReadResult readAsciiGroup(HctDxfReader* reader) {
+// A group read from the bytes (recorded, or passed in the record, when the reader has one).
+// Kept out of line, so that a read from the record stays short.
+[[gnu::noinline]] HctDxfReadResult readAsciiGroupFromBytes(HctDxfReader* reader) {
   HctDxfGroupIndex* index = reader->index;
   const int64_t start = reader->position;
   const bool recording = index != nullptr && index->recording();
-  if (index != nullptr && !recording) {
-    HctDxfGroupIndex::Group indexed;
-    if (index->take(start, reader->bytes, reader->size, &indexed)) return readIndexedGroup(reader, indexed);
-  }
   Line line{};
   if (!readPlainGroup(reader, &line)) {
     HctDxfReadResult result = readAsciiCode(reader);
@@ -379,6 +377,15 @@ HctDxfReadResult readAsciiGroup(HctDxfReader* reader) {
     index->passed(start, reader->position);
   }
   return kHctDxfReadOk;
+}
+
+HctDxfReadResult readAsciiGroup(HctDxfReader* reader) {
+  HctDxfGroupIndex* index = reader->index;
+  if (index != nullptr && !index->recording()) {
+    HctDxfGroupIndex::Group indexed;
+    if (index->take(reader->position, reader->bytes, reader->size, &indexed)) return readIndexedGroup(reader, indexed);
+  }
+  return readAsciiGroupFromBytes(reader);
 }
 
 // A group a skim passes over (one findPlainGroup finds, of a code other than 0, 2 and the
