@@ -282,7 +282,8 @@ constexpr int64_t kPlainCodeSpaces = 8;
 
 // The end of the code line starting at start when it is at most kPlainCodeSpaces spaces and
 // one to five digits ended by CR or LF, its value in *code; -1 for any other line.
-int64_t plainCodeLine(const uint8_t* bytes, int64_t size, int64_t start, uint32_t* code) {
+[[gnu::always_inline]] inline int64_t plainCodeLine(const uint8_t* bytes, int64_t size, int64_t start,
+                                                    uint32_t* code) {
   int64_t i = start;
   while (i < size && i - start < kPlainCodeSpaces && bytes[i] == ' ') ++i;
   const int64_t digits = i;
