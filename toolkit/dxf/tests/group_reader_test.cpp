@@ -518,6 +518,7 @@ TEST(DxfSkimGroups, ASkimReadsEveryGroupAsReadsOneByOne) {
   const std::vector<Case> cases = {
       {"plain", many, false},
       {"CR LF and LF CR", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n 10\n\r1.5\n\r  8\r\nA\r\n  0\rEOF\r", false},
+      {"CR CR, LF CR LF and LF LF", "  8\r\rA\r\r 10\n\r\n1.5\n\n  8\r\n\rB\n\r\r  0\n\nEOF\n", false},
       {"comments and empty lines", "999\nnote\n 10\n1\n\n\n 20\n2\n999\nx\n  0\nLINE\n 30\n3\n  0\nEOF\n", false},
       {"spacing", "        8\nA\n         8\nB\n\t8\nC\n08\nD\n 00010\n1.0\n8 \nE\n  2\nNAME   \n  0\nEOF \n", false},
       {"codes past the plain form", "123456\nx\n65535\nx\n65536\nx\n  0\nEOF\n", false},
