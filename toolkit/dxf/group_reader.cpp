@@ -389,14 +389,17 @@ HctDxfReadResult readAsciiGroup(HctDxfReader* reader) {
   return readAsciiGroupFromBytes(reader);
 }
 
+// True when the reader reads groups as skimPlainGroup takes them: an ASCII reader, skimming,
+// whose end of data is not yet known.
+bool skimsPlainGroups(const HctDxfReader* reader) {
+  return reader->binary == 0 && reader->skim != 0 && reader->dataEnd == 0;
+}
+
 // A group a skim passes over (one findPlainGroup finds, of a code other than 0, 2 and the
-// comment's), read and recorded as readAsciiGroup reads it while skimming; false, with
-// nothing read, for any other group, and for a reader that reads another way (binary, not
-// skimming, at the end of its data, or reading from its record rather than recording).
+// comment's), read and recorded as readAsciiGroup reads it while skimming, by a reader
+// skimsPlainGroups accepts; false, with nothing read, for any other group, and for a reader
+// that reads from its record rather than recording.
 bool skimPlainGroup(HctDxfReader* reader) {
-  if (reader->binary != 0 || reader->skim == 0 || (reader->dataEnd > 0 && reader->position >= reader->dataEnd)) {
-    return false;
-  }
   HctDxfGroupIndex* index = reader->index;
   if (index != nullptr && !index->recording()) return false;
   PlainGroup found;
@@ -630,9 +633,10 @@ HctDxfReadResult hctDxfReadGroup(HctDxfReader* reader) {
 
 HctDxfReadResult hctDxfSkimGroups(HctDxfReader* reader, int limit, int* count) {
   *count = 0;
+  const bool plain = skimsPlainGroups(reader);  // nothing read here changes it
   while (*count < limit) {
     ++*count;
-    if (skimPlainGroup(reader)) continue;
+    if (plain && skimPlainGroup(reader)) continue;
     const HctDxfReadResult result = hctDxfReadGroup(reader);
     if (result != kHctDxfReadOk || reader->group.code == 0) return result;
   }
