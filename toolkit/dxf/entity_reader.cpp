@@ -350,9 +350,10 @@ void setElevation(const TypeInfo* info, HctEntityData* data, double elevation) {
 }
 
 // The groups every entity shares. True when the group was one of them; *readAhead when a
-// reactor list or a point of extended data read on.
-bool commonGroup(HctDxfState* state, HctEntityHeader* header, HctEntityData* data, const TypeInfo* info,
-                 int16_t* hasXdata, bool* readAhead) {
+// reactor list or a point of extended data read on. Inlined where it is called: it is asked
+// about nearly every group of every entity.
+[[gnu::always_inline]] inline bool commonGroup(HctDxfState* state, HctEntityHeader* header, HctEntityData* data,
+                                               const TypeInfo* info, int16_t* hasXdata, bool* readAhead) {
   const HctDxfGroup& g = state->reader.group;
   switch (g.code) {
     case 5: header->handle = g.handle; return true;
@@ -480,8 +481,9 @@ void solidModelText(const HctDxfGroup& g, Collected* c) {
 }
 
 // The special rules of the decoded kinds. True when the group was taken; *readAhead when the
-// rule read on (the reader's current group is the next one).
-bool specialGroup(HctDxfState* state, uint16_t type, HctEntityData* data, Collected* collected, bool* readAhead) {
+// rule read on (the reader's current group is the next one). Inlined, as commonGroup is.
+[[gnu::always_inline]] inline bool specialGroup(HctDxfState* state, uint16_t type, HctEntityData* data,
+                                                Collected* collected, bool* readAhead) {
   const HctDxfGroup& g = state->reader.group;
   switch (type) {
     case kHctEntRegion:

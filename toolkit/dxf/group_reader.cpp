@@ -280,30 +280,62 @@ int64_t firstControlByte(const uint8_t* bytes, int64_t start, int64_t limit) {
 // Spaces before a code that readPlainGroup takes; more, and the general reading reads it.
 constexpr int64_t kPlainCodeSpaces = 8;
 
-// The group at the reader's position when it has the form nearly every group has: a code
-// line of at most kPlainCodeSpaces spaces and one to five digits giving at most 65,535, and a
-// value line of at most kHctDxfMaxLineLength bytes, each ended by CR or LF with no other byte
-// below 32 in it. Reads it as the general reading would (the code, the group's start, the
-// position after it; value gets its value line); false, with nothing changed, for any other
-// group, which the general reading then reads.
-bool readPlainGroup(HctDxfReader* reader, Line* value) {
-  const uint8_t* bytes = reader->bytes;
-  const int64_t size = reader->size;
-  const int64_t start = reader->position;
+// The end of the code line starting at start when it is at most kPlainCodeSpaces spaces and
+// one to five digits ended by CR or LF, its value in *code; -1 for any other line.
+[[gnu::always_inline]] inline int64_t plainCodeLine(const uint8_t* bytes, int64_t size, int64_t start,
+                                                    uint32_t* code) {
   int64_t i = start;
   while (i < size && i - start < kPlainCodeSpaces && bytes[i] == ' ') ++i;
   const int64_t digits = i;
+  uint32_t value = 0;
+  while (i < size && i - digits < 5 && bytes[i] >= '0' && bytes[i] <= '9') value = value * 10 + (bytes[i++] - '0');
+  if (i == digits || i >= size || (bytes[i] != '\r' && bytes[i] != '\n')) return -1;
+  *code = value;
+  return i;
+}
+
+// A group of the form nearly every group has, found where it lies without reading it.
+struct PlainGroup {
+  uint16_t code;
+  Line value;
+  int64_t next;  // where the read after it starts
+};
+
+// Finds the group at the reader's position when it has the form nearly every group has: a
+// code line of at most kPlainCodeSpaces spaces and one to five digits giving at most 65,535,
+// and a value line of at most kHctDxfMaxLineLength bytes, each ended by CR or LF with no
+// other byte below 32 in it. False for any other group, which the general reading reads.
+// Nothing of the reader changes.
+[[gnu::always_inline]] inline bool findPlainGroup(const HctDxfReader* reader, PlainGroup* found) {
+  const uint8_t* bytes = reader->bytes;
+  const int64_t size = reader->size;
   uint32_t code = 0;
-  while (i < size && i - digits < 5 && bytes[i] >= '0' && bytes[i] <= '9') code = code * 10 + (bytes[i++] - '0');
-  if (i == digits || i >= size || (bytes[i] != '\r' && bytes[i] != '\n') || code > 0xFFFF) return false;
-  const int64_t valueStart = hctDxfPastLineEnd(bytes, size, i);
+  const int64_t codeEnd = plainCodeLine(bytes, size, reader->position, &code);
+  if (codeEnd < 0 || code > 0xFFFF) return false;
+  const int64_t valueStart = hctDxfPastLineEnd(bytes, size, codeEnd);
   const int64_t limit = size - valueStart > kHctDxfMaxLineLength ? valueStart + kHctDxfMaxLineLength + 1 : size;
   const int64_t end = firstControlByte(bytes, valueStart, limit);
   if (end >= limit || (bytes[end] != '\r' && bytes[end] != '\n')) return false;
-  reader->groupStart = start;
-  reader->group.code = static_cast<uint16_t>(code);
-  reader->position = hctDxfPastLineEnd(bytes, size, end);
-  *value = Line{valueStart, end - valueStart, end};
+  *found = PlainGroup{static_cast<uint16_t>(code), Line{valueStart, end - valueStart, end},
+                      hctDxfPastLineEnd(bytes, size, end)};
+  return true;
+}
+
+// Moves the reader past a group findPlainGroup found, as the general reading would (the
+// code, the group's start, the position after it).
+void passPlainGroup(HctDxfReader* reader, const PlainGroup& found) {
+  reader->groupStart = reader->position;
+  reader->group.code = found.code;
+  reader->position = found.next;
+}
+
+// The group at the reader's position when findPlainGroup finds it, read as the general
+// reading would (value gets its value line); false, with nothing changed, for any other.
+bool readPlainGroup(HctDxfReader* reader, Line* value) {
+  PlainGroup found;
+  if (!findPlainGroup(reader, &found)) return false;
+  passPlainGroup(reader, found);
+  *value = found.value;
   return true;
 }
 
@@ -326,14 +358,12 @@ HctDxfReadResult readIndexedGroup(HctDxfReader* reader, const HctDxfGroupIndex::
   return kHctDxfReadOk;
 }
 
-HctDxfReadResult readAsciiGroup(HctDxfReader* reader) {
+// A group read from the bytes (recorded, or passed in the record, when the reader has one).
+// Kept out of line, so that a read from the record stays short.
+[[gnu::noinline]] HctDxfReadResult readAsciiGroupFromBytes(HctDxfReader* reader) {
   HctDxfGroupIndex* index = reader->index;
   const int64_t start = reader->position;
   const bool recording = index != nullptr && index->recording();
-  if (index != nullptr && !recording) {
-    HctDxfGroupIndex::Group indexed;
-    if (index->take(start, reader->bytes, reader->size, &indexed)) return readIndexedGroup(reader, indexed);
-  }
   Line line{};
   if (!readPlainGroup(reader, &line)) {
     HctDxfReadResult result = readAsciiCode(reader);
@@ -348,6 +378,42 @@ HctDxfReadResult readAsciiGroup(HctDxfReader* reader) {
     index->passed(start, reader->position);
   }
   return kHctDxfReadOk;
+}
+
+HctDxfReadResult readAsciiGroup(HctDxfReader* reader) {
+  HctDxfGroupIndex* index = reader->index;
+  if (index != nullptr && !index->recording()) {
+    HctDxfGroupIndex::Group indexed;
+    if (index->take(reader->position, reader->bytes, reader->size, &indexed)) return readIndexedGroup(reader, indexed);
+  }
+  return readAsciiGroupFromBytes(reader);
+}
+
+// True when the reader reads groups as skimPlainGroup takes them: an ASCII reader, skimming,
+// whose end of data is not yet known.
+bool skimsPlainGroups(const HctDxfReader* reader) {
+  return reader->binary == 0 && reader->skim != 0 && reader->dataEnd == 0;
+}
+
+// A group a skim passes over (one findPlainGroup finds, of a code other than 0, 2 and the
+// comment's), read and recorded as readAsciiGroup reads it while skimming, by a reader
+// skimsPlainGroups accepts; false, with nothing read, for any other group, and for a reader
+// that reads from its record rather than recording.
+bool skimPlainGroup(HctDxfReader* reader) {
+  HctDxfGroupIndex* index = reader->index;
+  if (index != nullptr && !index->recording()) return false;
+  PlainGroup found;
+  if (!findPlainGroup(reader, &found) || found.code == 0 || found.code == 2 || found.code == kCommentCode) {
+    return false;
+  }
+  const int64_t start = reader->position;
+  passPlainGroup(reader, found);
+  reader->group.text[0] = '\0';  // a skimmed value is passed over unread
+  if (index != nullptr) {
+    index->record(start, start, {found.code, found.value.start, found.value.kept, found.value.end, 0}, found.next);
+  }
+  reader->lastResult = kHctDxfReadOk;
+  return true;
 }
 
 // --- Binary ------------------------------------------------------------------------------
@@ -563,6 +629,18 @@ HctDxfReadResult hctDxfReadGroup(HctDxfReader* reader) {
       return result;
     }
   }
+}
+
+HctDxfReadResult hctDxfSkimGroups(HctDxfReader* reader, int limit, int* count) {
+  *count = 0;
+  const bool plain = skimsPlainGroups(reader);  // nothing read here changes it
+  while (*count < limit) {
+    ++*count;
+    if (plain && skimPlainGroup(reader)) continue;
+    const HctDxfReadResult result = hctDxfReadGroup(reader);
+    if (result != kHctDxfReadOk || reader->group.code == 0) return result;
+  }
+  return kHctDxfReadOk;
 }
 
 int64_t hctDxfLineAt(HctDxfReader* reader, int64_t position) {

@@ -109,6 +109,13 @@ void hctDxfCloseReader(HctDxfReader* reader);
 // empty; for walks that only look for names); failures are the same.
 HctDxfReadResult hctDxfReadGroup(HctDxfReader* reader);
 
+// Reads groups one after another as hctDxfReadGroup reads them (skim set, for walks that
+// look only at names), until a group of code 0 has been read, a read gives anything but
+// kHctDxfReadOk, or limit reads (at least 1) were made; *count gets the reads made, the last
+// one included. The result is the last read's. The groups a skim passes over are read in a
+// loop of their own, without a call each.
+HctDxfReadResult hctDxfSkimGroups(HctDxfReader* reader, int limit, int* count);
+
 // Marks the current position as the end of the data (called just after the 0 "EOF" group).
 void hctDxfMarkDataEnd(HctDxfReader* reader);
 // Moves to the end of the data (the marked end, else the end of the file), where the next

@@ -284,8 +284,15 @@ bool xrecordGroup(ObjectReading& r) {
     advance(r);
     return true;
   }
-  HctGroupItem item{};
+  // The item's value is written back by its code's kind: a text up to its NUL, a number or
+  // point from its first bytes. Clearing those bytes, not the whole text room, gives the item
+  // a cleared one would give.
+  constexpr size_t kClearedValueBytes = 32;
+  static_assert(kClearedValueBytes > sizeof(HctGroupItem{}.value.point), "a point is followed by a NUL");
+  HctGroupItem item;
   item.code = static_cast<int16_t>(code);
+  item.length = 0;
+  std::memset(&item.value, 0, kClearedValueBytes);
   bool readOn = false;
   bool hexDigits = false;
   if ((code >= 1 && code <= 9) || code == 102) {

@@ -60,6 +60,21 @@ bool next(HctDxfState* state, int32_t failCode) {
   return result == kHctDxfReadOk;
 }
 
+// Reads groups, skimming, up to the next group of code 0, each counted and reported as next
+// counts and reports it; the end of the file sets failCode.
+bool nextName(HctDxfState* state, int32_t failCode) {
+  for (;;) {
+    if (++state->groupCounter % kProgressGroups == 0) reportProgress(state);
+    int reads = 0;  // this read and those up to the next report
+    const HctDxfReadResult result =
+        hctDxfSkimGroups(&state->reader, kProgressGroups - state->groupCounter % kProgressGroups, &reads);
+    state->groupCounter += reads - 1;
+    if (result == kHctDxfReadEnd) hctSetLastError(failCode);
+    if (result != kHctDxfReadOk) return false;
+    if (state->reader.group.code == 0) return true;
+  }
+}
+
 // The code is looked at first: most groups are not 0, and the look-up is a call.
 bool atEndSec(const HctDxfState* state) {
   return state->reader.group.code == 0 && hctDxfGroupIs(&state->reader, 0, "ENDSEC");
@@ -104,15 +119,15 @@ bool scanTables(HctDxfState* state) {
 }
 
 // Walks a section to its ENDSEC, calling mark for every group 0 named name. Only names are
-// looked at, so the values of other groups are passed over unread.
+// looked at, so the values of other groups are passed over unread, and only the groups of
+// code 0 are looked at here.
 template <typename Mark>
 bool scanSection(HctDxfState* state, int32_t failCode, const char* name, Mark mark) {
   state->reader.skim = 1;
   bool ok = true;
   do {
-    ok = next(state, failCode);
-    if (ok && name != nullptr && state->reader.group.code == 0 && hctDxfGroupIs(&state->reader, 0, name) &&
-        !mark()) {
+    ok = nextName(state, failCode);
+    if (ok && name != nullptr && hctDxfGroupIs(&state->reader, 0, name) && !mark()) {
       hctSetLastError(failCode);
       ok = false;
     }

@@ -17,23 +17,6 @@ namespace {
 
 constexpr int kMaxXdataText = 255;
 
-}  // namespace
-
-const HctDxfMapEntry* hctDxfFindEntry(const HctDxfRecordMap& map, uint16_t code) {
-  // Most maps hold a few codes: the first entry not below the code is found by walking them.
-  constexpr size_t kWalkedEntries = 16;
-  const HctDxfMapEntry* end = map.entries + map.count;
-  const HctDxfMapEntry* entry = map.entries;
-  if (map.count <= kWalkedEntries) {
-    while (entry != end && entry->code < code) ++entry;
-  } else {
-    entry = std::lower_bound(map.entries, end, code, [](const HctDxfMapEntry& e, uint16_t c) { return e.code < c; });
-  }
-  return entry != end && entry->code == code ? entry : nullptr;
-}
-
-namespace {
-
 // The handle of the block named name, else of "_" + name; null when neither exists.
 HctHandle arrowBlock(HctDrawing* drawing, const char* name) {
   HctHandle handle = kHctNullHandle;

@@ -16,8 +16,9 @@
 inline int64_t hctDxfPastLineEnd(const uint8_t* bytes, int64_t size, int64_t end) {
   if (end >= size) return end;
   const uint8_t byte = bytes[end++];
-  const int partner = end < size ? bytes[end] : -1;
-  if ((byte == '\r' && partner == '\n') || (byte == '\n' && partner == '\r')) ++end;
+  // CR and LF differ in three bits: either one's partner is the byte with those bits turned.
+  constexpr uint8_t kPartnerBits = '\r' ^ '\n';
+  if (end < size && (byte == '\r' || byte == '\n') && bytes[end] == (byte ^ kPartnerBits)) ++end;
   return end;
 }
 

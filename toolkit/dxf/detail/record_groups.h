@@ -3,6 +3,7 @@
 // (1000 and above), which go into the state's extended-data buffer.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -84,8 +85,20 @@ int hctDxfAppendXdata(HctDxfState* state, bool* readAhead);
 // Stores the current group into record by the entry (the field kinds above).
 void hctDxfStoreField(HctDxfState* state, const HctDxfMapEntry& entry, void* record);
 
-// The entry of code in the map (binary search); null when the map has none.
-const HctDxfMapEntry* hctDxfFindEntry(const HctDxfRecordMap& map, uint16_t code);
+// The entry of code in the map (binary search); null when the map has none. Inline: the
+// record readers ask it about most groups.
+inline const HctDxfMapEntry* hctDxfFindEntry(const HctDxfRecordMap& map, uint16_t code) {
+  // Most maps hold a few codes: the first entry not below the code is found by walking them.
+  constexpr size_t kWalkedEntries = 16;
+  const HctDxfMapEntry* end = map.entries + map.count;
+  const HctDxfMapEntry* entry = map.entries;
+  if (map.count <= kWalkedEntries) {
+    while (entry != end && entry->code < code) ++entry;
+  } else {
+    entry = std::lower_bound(map.entries, end, code, [](const HctDxfMapEntry& e, uint16_t c) { return e.code < c; });
+  }
+  return entry != end && entry->code == code ? entry : nullptr;
+}
 
 // Copies text into a field of capacity bytes, cut to capacity - 1 characters and
 // NUL-terminated (nothing for capacity 0).

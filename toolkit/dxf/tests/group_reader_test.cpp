@@ -418,3 +418,132 @@ TEST(DxfGroupsOnDisk, AFileOverTheLimitIsRefusedBeforeItIsHeld) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a reader shows after a read, to compare a skim of many groups with reads one by one.
+struct ReaderState {
+  int result = 0;
+  int reads = 0;
+  uint16_t code = 0;
+  std::string text;
+  int64_t groupStart = 0;
+  int64_t position = 0;
+  int lastResult = 0;
+  int32_t error = 0;
+  bool operator==(const ReaderState&) const = default;
+};
+
+void PrintTo(const ReaderState& s, std::ostream* out) {
+  *out << "result " << s.result << " reads " << s.reads << " code " << s.code << " \"" << s.text << "\" group at "
+       << s.groupStart << " position " << s.position << " last " << s.lastResult << " error " << s.error;
+}
+
+ReaderState stateOf(const HctDxfReader* reader, int result, int reads) {
+  return {result, reads, reader->group.code, reader->group.text, reader->groupStart, reader->position,
+          reader->lastResult, hctGetLastError()};
+}
+
+// The simple form of hctDxfSkimGroups: hctDxfReadGroup, skimming, until code 0, a read that
+// does not succeed, or limit reads.
+ReaderState skimByReads(HctDxfReader* reader, int limit) {
+  int reads = 0;
+  HctDxfReadResult result = kHctDxfReadOk;
+  while (reads < limit) {
+    ++reads;
+    result = hctDxfReadGroup(reader);
+    if (result != kHctDxfReadOk || reader->group.code == 0) break;
+  }
+  return stateOf(reader, result, reads);
+}
+
+// Walks bytes to their end by skims of limit reads in one reader and by reads one by one in
+// another, each recording its groups as the opening pass does; every step must leave both
+// alike. Both then read every group again through their records, unskimmed, alike.
+void expectSkimsReadAsReads(const std::string& bytes, bool binary, int limit) {
+  GroupReader skimmed(bytes, binary), stepped(bytes, binary);
+  ASSERT_TRUE(skimmed.opened() && stepped.opened());
+  const int64_t dataStart = hctDxfTell(skimmed.reader());
+  for (GroupReader* r : {&skimmed, &stepped}) {
+    hctDxfStartGroupIndex(r->reader());
+    r->reader()->skim = 1;
+  }
+  for (int step = 0; step < 10000; ++step) {
+    hctSetLastError(0);
+    const ReaderState expected = skimByReads(stepped.reader(), limit);
+    hctSetLastError(0);
+    int reads = 0;
+    const HctDxfReadResult result = hctDxfSkimGroups(skimmed.reader(), limit, &reads);
+    ASSERT_EQ(stateOf(skimmed.reader(), result, reads), expected) << "step " << step;
+    if (expected.result != kHctDxfReadOk) break;
+    if (hctDxfGroupIs(stepped.reader(), 0, "EOF")) {
+      hctDxfMarkDataEnd(stepped.reader());
+      hctDxfMarkDataEnd(skimmed.reader());
+    }
+  }
+  for (GroupReader* r : {&skimmed, &stepped}) {
+    hctDxfStopGroupIndex(r->reader());
+    r->reader()->skim = 0;
+    hctDxfSeek(r->reader(), dataStart);
+  }
+  for (int step = 0; step < 10000; ++step) {
+    hctSetLastError(0);
+    const ReaderState expected = stateOf(stepped.reader(), stepped.read(), 1);
+    hctSetLastError(0);
+    const ReaderState again = stateOf(skimmed.reader(), skimmed.read(), 1);
+    ASSERT_EQ(again, expected) << "read again, step " << step;
+    if (hctDxfValueKind(expected.code, binary) == HctDxfValueKind::real) {
+      EXPECT_EQ(skimmed.group().real, stepped.group().real);
+    }
+    if (expected.result != kHctDxfReadOk) break;
+  }
+}
+
+// Skims of one to a hundred reads take every group as reads one by one take it: plain groups,
+// names, comments, odd spacing, every line end, lines cut by control bytes, codes the skim
+// leaves to the general reading, bad lines, files cut anywhere, bytes past EOF, binary files.
+TEST(DxfSkimGroups, ASkimReadsEveryGroupAsReadsOneByOne) {
+  const std::string entity = "  0\nLINE\n  5\n3A\n330\n17\n100\nAcDbEntity\n  8\n0\n 10\n100.0\n 20\n-0.5e3\n";
+  std::string many = "  0\nSECTION\n  2\nENTITIES\n";
+  for (int i = 0; i < 40; ++i) many += entity;
+  many += "  0\nENDSEC\n  0\nEOF\n";
+  using namespace std::string_literals;
+  const std::string binary = binarySentinel() + "\0SECTION\0\2ENTITIES\0\0LINE\0\x08" "0\0"s + "\x0a" + realBytes(1.5) +
+                             "\x3e\x07\0"s + "\0EOF\0"s;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool binary;
+  };
+  const std::vector<Case> cases = {
+      {"plain", many, false},
+      {"CR LF and LF CR", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n 10\n\r1.5\n\r  8\r\nA\r\n  0\rEOF\r", false},
+      {"CR CR, LF CR LF and LF LF", "  8\r\rA\r\r 10\n\r\n1.5\n\n  8\r\n\rB\n\r\r  0\n\nEOF\n", false},
+      {"comments and empty lines", "999\nnote\n 10\n1\n\n\n 20\n2\n999\nx\n  0\nLINE\n 30\n3\n  0\nEOF\n", false},
+      {"spacing", "        8\nA\n         8\nB\n\t8\nC\n08\nD\n 00010\n1.0\n8 \nE\n  2\nNAME   \n  0\nEOF \n", false},
+      {"codes past the plain form", "123456\nx\n65535\nx\n65536\nx\n  0\nEOF\n", false},
+      {"a value cut by a control byte", " 1\nab\x01" "cd\n 8\nL\x7f\n  0\nEOF\n", false},
+      {"a letter in a code", " 10\n1\n 1x\nv\n  0\nEOF\n", false},
+      {"a long value", " 1\n" + std::string(kHctDxfMaxLineLength + 1, 'v') + "\n  0\nEOF\n", false},
+      {"a value as long as allowed", " 1\n" + std::string(kHctDxfMaxLineLength, 'v') + "\n  0\nEOF\n", false},
+      {"a value missing at the end", " 10\n1.5\n  8\n", false},
+      {"no last line end", " 10\n1.5\n  8\nA", false},
+      {"bytes past EOF", "  8\nA\n  0\nEOF\n 10\n1\n  0\nLINE\n", false},
+      {"binary", binary, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> forms = {c.bytes};
+    if (!c.binary) {  // the same bytes cut after every byte
+      for (size_t cut = 1; cut < c.bytes.size() && cut < 200; ++cut) forms.push_back(c.bytes.substr(0, cut));
+    }
+    for (const std::string& bytes : forms) {
+      for (int limit : {1, 2, 3, 100}) {
+        SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(bytes.size()) + " bytes, skims of " +
+                     std::to_string(limit));
+        expectSkimsReadAsReads(bytes, c.binary, limit);
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 #include <string>
 
@@ -25,6 +26,7 @@
 #include "toolkit/core/table_records.h"
 #include "toolkit/core/tests/failing_allocations.h"
 #include "toolkit/core/tests/temp_folder.h"
+#include "toolkit/dxf/detail/dxf_state.h"
 #include "toolkit/dxf/dxf_readers.h"
 #include "toolkit/dxf/group_reader.h"
 #include "toolkit/dxf/load_hooks.h"
@@ -295,6 +297,40 @@ TEST_F(DxfLoadTest, EntityProgressFollowsTheReader) {
   }
   EXPECT_GE(entitySteps.size(), 10u) << ::testing::PrintToString(g_progress);
   EXPECT_TRUE(std::is_sorted(entitySteps.begin(), entitySteps.end())) << ::testing::PrintToString(g_progress);
+}
+
+// Each progress report of a load with the reader's place when it was made.
+std::vector<std::pair<int16_t, int64_t>> g_reports;
+
+// The opening pass's walks over blocks, entities and objects count their groups one by one,
+// comments left out, and report progress where reading them one read at a time reported it:
+// the percents and places below are those of that reading.
+TEST_F(DxfLoadTest, ProgressIsReportedAtTheSamePlacesAsGroupByGroup) {
+  std::string text = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n"
+                     "  0\nSECTION\n  2\nBLOCKS\n";
+  for (int i = 0; i < 30; ++i) text += "  0\nBLOCK\n  2\nB" + std::to_string(i) + "\n 10\n0.0\n  0\nENDBLK\n";
+  text += "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n";
+  for (int i = 0; i < 150; ++i) {
+    text += "  0\nLINE\n  8\n0\n999\nnote\n 10\n1.5\n 20\n2.5\n 11\n3.5\n";
+    if (i % 7 == 0) text += "  0\nVIEWPORT\n  2\nname\n 69\n2\n";
+  }
+  text += "  0\nENDSEC\n  0\nSECTION\n  2\nOBJECTS\n";
+  for (int i = 0; i < 40; ++i) text += "  0\nXRECORD\n  5\n" + std::to_string(100 + i) + "\n  1\nx\n 40\n2.5\n";
+  text += "  0\nENDSEC\n  0\nEOF\n";
+  g_reports.clear();
+  hctSetProgressProc([](int16_t percent) { g_reports.emplace_back(percent, hctDxfState()->reader.position); });
+  HctDrawing* drawing = hctOpenDrawing(folder_.write("walks.dxf", text).c_str(), 1, 1);
+  hctSetProgressProc(nullptr);
+  ASSERT_NE(drawing, nullptr) << hctGetLastError();
+  hctFreeDrawing(drawing);
+  // The opening pass's reports: those up to its 100.
+  const auto hundred = std::find_if(g_reports.begin(), g_reports.end(), [](const auto& r) { return r.first == 100; });
+  ASSERT_NE(hundred, g_reports.end());
+  const std::vector<std::pair<int16_t, int64_t>> opening(g_reports.begin(), hundred + 1);
+  const std::vector<std::pair<int16_t, int64_t>> expected = {
+      {5, 948},   {15, 1906}, {25, 2860}, {35, 3826}, {45, 4776},  {50, 5741},
+      {60, 6692}, {70, 7657}, {80, 8613}, {90, 9522}, {95, 10372}, {100, 10447}};
+  EXPECT_EQ(opening, expected);
 }
 
 TEST_F(DxfLoadTest, OpeningAndFreeingAThousandTimesLeaksNothing) {

@@ -16,6 +16,7 @@
 #include "toolkit/core/classes.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/group_item.h"
+#include "toolkit/core/handle_ops.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
@@ -240,6 +241,66 @@ TEST(DxfObjects, ClassObjectsByTheirRules) {
   EXPECT_DOUBLE_EQ(def.pixelSize.x, 0.5);
   EXPECT_EQ(def.loaded, 1);
   EXPECT_EQ(def.resolutionUnits, 2);
+}
+
+// The bytes a blob holds.
+std::vector<uint8_t> blobBytes(HctBlob* blob) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(hctBlobSize(blob)));
+  HctStream* stream = hctStreamOpenRead(blob);
+  if (stream == nullptr || (!bytes.empty() && hctStreamRead(stream, bytes.data(), bytes.size()) != 1)) bytes.clear();
+  hctStreamFree(stream);
+  return bytes;
+}
+
+// Every code an XRECORD keeps as an item is written as a cleared item holding its value would
+// be written, byte for byte: texts after a longer one, numbers, points read whole and cut short.
+TEST(DxfObjects, XrecordItemsAreWrittenAsClearedItemsHoldingTheirValues) {
+  std::vector<std::string> groups = {"0", "XRECORD", "5", "30", "100", "AcDbXrecord", "1", std::string(300, 'L')};
+  std::vector<HctGroupItem> expected(1, HctGroupItem{});
+  expected[0].code = 1;
+  std::memset(expected[0].value.text, 'L', 300);
+  const auto add = [&](int code, const std::string& value, auto set) {
+    groups.push_back(std::to_string(code));
+    groups.push_back(value);
+    HctGroupItem item{};
+    item.code = static_cast<int16_t>(code);
+    set(item.value);
+    expected.push_back(item);
+  };
+  for (int code : {1, 2, 9, 102}) add(code, "ab", [](auto& v) { std::strcpy(v.text, "ab"); });
+  for (int code = 40; code <= 59; ++code) add(code, "2.5", [](auto& v) { v.real = 2.5; });
+  for (int code = 140; code <= 147; ++code) add(code, "-1.25", [](auto& v) { v.real = -1.25; });
+  for (int code = 60; code <= 79; ++code) add(code, "-7", [](auto& v) { v.int16 = -7; });
+  for (int code = 170; code <= 175; ++code) add(code, "300", [](auto& v) { v.int16 = 300; });
+  for (int code = 90; code <= 99; ++code) add(code, "-70000", [](auto& v) { v.int32 = -70000; });
+  for (int code = 330; code <= 369; ++code) add(code, "1F", [](auto& v) { hctHexToHandle("1F", &v.handle); });
+  for (int code = 10; code <= 19; ++code) {  // each with its two further coordinates
+    add(code, "1.5", [](auto& v) { v.point[0] = 1.5, v.point[1] = -2.0, v.point[2] = 3.0; });
+    groups.insert(groups.end(), {std::to_string(code + 10), "-2", std::to_string(code + 20), "3"});
+  }
+  add(10, "4.5", [](auto& v) { v.point[0] = 4.5; });  // a point cut short by the end of the record
+  groups.insert(groups.end(), {"0", "ENDSEC"});
+  std::vector<const char*> texts;
+  for (const std::string& group : groups) texts.push_back(group.c_str());
+  std::string text = dxfText({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "0", "ENDSEC", "0",
+                              "SECTION", "2", "CLASSES"}) +
+                     classRecord("XRECORD") + dxfText({"0", "ENDSEC", "0", "SECTION", "2", "OBJECTS"});
+  for (size_t i = 0; i + 1 < texts.size(); i += 2) text += dxfText({texts[i], texts[i + 1]});
+  text += dxfText({"0", "EOF"});
+  DxfDrawing d = DxfDrawing::fromText(text);
+  ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1) << hctGetLastError();
+  ASSERT_EQ(hctDxfLoadTables(d.get()), 1) << hctGetLastError();
+  ASSERT_EQ(hctDxfBeginObjects(d.get(), nullptr, nullptr, nullptr), 1);
+  auto xrecord = nextObject(d);
+  ASSERT_EQ(xrecord->result, 1);
+
+  HctBlob* written = hctBlobNew(kHctDefaultChunkSize);
+  HctStream* stream = hctStreamOpenWrite(written);
+  for (const HctGroupItem& item : expected) EXPECT_EQ(hctWriteGroupItem(stream, &item), 1) << item.code;
+  hctStreamClose(stream);
+  EXPECT_EQ(blobBytes(xrecord->record.data.xrecord.data), blobBytes(written));
+  EXPECT_EQ(items(xrecord->record.data.xrecord.data).size(), expected.size());
+  hctBlobFree(written);
 }
 
 TEST(DxfObjects, XrecordBinaryGroupsReadBackAsTheirBytes) {
