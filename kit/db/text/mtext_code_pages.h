@@ -15,6 +15,10 @@ class QvDbDatabase;
 // big font named (empty: none) or the character set of their font code.
 QvAnsiString qvMTextToAnsi(const QvString& contents, QvCodePageId databaseCodePage,
                            const QvString& bigFontFileName);
+// qvMTextToAnsi worked out run by run whatever the contents (qvMTextToAnsi takes contents of
+// plain characters and no big font in one piece, as their runs give them).
+QvAnsiString qvMTextRunsToAnsi(const QvString& contents, QvCodePageId databaseCodePage,
+                               const QvString& bigFontFileName);
 // A text read from an older file (decoded in the drawing's code page) decoded again, segment by
 // segment, in the code pages its font codes or the big font imply.
 QvString qvTextFromAnsi(const QvString& text, QvCodePageId databaseCodePage,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,4 +68,37 @@ TEST(MTextCodePages, OlderTextsAreDecodedAgainByTheirFonts) {
   const QvString contents(u"a{\\Fsimsun|c134;\u4e2d\u6587}b");
   const QvAnsiString narrow = qvMTextToAnsi(contents, 30, QvString());
   EXPECT_EQ(wide(QvString(narrow.c_str(), narrow.length(), 30)), u"a{\\Fsimsun|c134;\u4e2d\u6587}b");
+}
+
+TEST(MTextCodePages, PlainContentsInOnePieceAreWhatTheirRunsGive) {
+  // Plain contents and their neighbours that hold a code, a group, a special character or a
+  // character outside ASCII (which go run by run), in code pages of one and two bytes.
+  std::vector<std::u16string> contents = {
+      u"Hello this is a single line text",
+      u"this is a Mtext\nwith multiple lines in it",
+      u"  leading and trailing  ",
+      u"This table will be imported as an           Insert entity",
+      u"a\tb\n\nc ^ ~ # / ; | \" ' ` @ $ & * ( ) [ ] < > = + - _ , . ? !",
+      u"tab\t\tend\n",
+      u"4'-0\"",
+      u"a%%d", u"a{b}", u"a\\Pb", u"a\\~b", u"\u00e9t\u00e9", u"a\rb", u"a\u0001b",
+      u"{\\Fx|c128;\u3042}b", u"{\\Fx|c128;ab}\u3042", u"a\\U+3042",
+  };
+  // Every text of up to three characters of an alphabet with spaces, breaks and punctuation.
+  const std::u16string alphabet = u" a1\t\n^#~-";
+  for (char16_t x : alphabet) {
+    contents.push_back(std::u16string(1, x));
+    for (char16_t y : alphabet) {
+      contents.push_back({x, y});
+      for (char16_t z : alphabet) contents.push_back({x, y, z});
+    }
+  }
+  for (const QvCodePageId codePage : {QvCodePageId(30), QvCodePageId(39), QvCodePageId(0)}) {
+    for (const std::u16string& text : contents) {
+      const QvString typed(text.c_str(), int(text.size()));
+      const std::string whole = bytesOf(qvMTextToAnsi(typed, codePage, QvString()));
+      const std::string byRuns = bytesOf(qvMTextRunsToAnsi(typed, codePage, QvString()));
+      EXPECT_EQ(whole, byRuns) << codePage << " " << std::string(text.begin(), text.end());
+    }
+  }
 }
