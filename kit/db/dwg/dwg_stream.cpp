@@ -404,12 +404,13 @@ std::uint8_t* QvDwgStream::writableBytes(std::uint64_t size) {
 }
 
 void QvDwgStream::writeBits(std::uint64_t value, unsigned n) {
+  const std::uint32_t index = index_;
   const unsigned span = shift_ + n;
-  std::uint8_t* data = bytesToWrite(index_ + (span + 7) / 8);
+  std::uint8_t* data = bytesToWrite(index + (span + 7) / 8);
   const std::uint64_t mask = (~std::uint64_t(0) >> (64 - n)) << (64 - span);
   const std::uint64_t bits = (value << (64 - span)) & mask;
-  std::uint8_t* at = data + index_;
-  if (index_ + 8 <= size_) {
+  std::uint8_t* at = data + index;
+  if (index + 8 <= size_) {
     std::uint64_t word = loadBigEndian(at);
     word = __builtin_bswap64((word & ~mask) | bits);
     std::memcpy(at, &word, 8);
@@ -420,8 +421,12 @@ void QvDwgStream::writeBits(std::uint64_t value, unsigned n) {
       at[k] = std::uint8_t((at[k] & ~m) | std::uint8_t(bits >> down));
     }
   }
-  advance(n);
-  raiseEndMark();
+  // advance and raiseEndMark, the limit worked out as updateLimit does.
+  const std::uint32_t end = index * 8 + span;
+  index_ = end >> 3;
+  shift_ = end & 7;
+  if (end > endMark_) endMark_ = end;
+  if (endMark_ > readLimit_) readLimit_ = std::uint32_t(std::min<std::uint64_t>(endMark_, std::uint64_t(size_) * 8));
 }
 
 void QvDwgStream::writeRawShort(std::int16_t value) {

@@ -4,11 +4,13 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/rx/ansi_string.h"
+#include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/runtime.h"
 #include "kit/rx/system_services.h"
@@ -87,6 +89,22 @@ using SizeRules = std::array<std::uint8_t, kRuledCodeCount>;
 std::uint8_t sizeRuleOfCode(int code) {
   static const SizeRules rules = makeSizeRules();
   return code < kRuledCodeCount ? rules[std::size_t(code)] : sizeRuleOf(qvDxfValueKind(code));
+}
+
+bool isOwnerKind(QvDxfValueKind kind) { return kind == kQvDxfSoftOwner || kind == kQvDxfHardOwner; }
+
+// Whether each code up to the last extended-data code is of an owner kind.
+using OwnerCodes = std::array<bool, kRuledCodeCount>;
+
+[[gnu::noinline]] OwnerCodes makeOwnerCodes() {
+  OwnerCodes made{};
+  for (int code = 0; code < kRuledCodeCount; ++code) made[std::size_t(code)] = isOwnerKind(qvDxfValueKind(code));
+  return made;
+}
+
+bool isOwnerCode(int code) {
+  static const OwnerCodes owners = makeOwnerCodes();
+  return code < kRuledCodeCount ? owners[std::size_t(code)] : isOwnerKind(qvDxfValueKind(code));
 }
 
 // The size of a value sized by rule, of which room bytes are stored from value on, in form;
@@ -179,9 +197,11 @@ bool isPlainText(const std::uint8_t* at, std::uint32_t size, QvXrecordForm from)
   return true;
 }
 
-// A plain text (isPlainText) of from appended in to as appendText writes it.
-void appendPlainText(QvXrecordBytes& bytes, const std::uint8_t* at, std::uint32_t size, QvXrecordForm from,
-                     QvXrecordForm to) {
+// A plain text (isPlainText) of from appended in to as appendText writes it; a text that is not
+// plain appends nothing and answers false. The text is copied and checked in one pass.
+bool appendIfPlainText(QvXrecordBytes& bytes, const std::uint8_t* at, std::uint32_t size, QvXrecordForm from,
+                       QvXrecordForm to) {
+  const std::size_t mark = bytes.size();
   const std::uint32_t first = from == QvXrecordForm::kNarrow ? 3 : 2;
   const std::uint32_t step = from == QvXrecordForm::kNarrow ? 1 : 2;
   const std::uint32_t count = (size - first) / step;
@@ -191,7 +211,18 @@ void appendPlainText(QvXrecordBytes& bytes, const std::uint8_t* at, std::uint32_
   const std::uint32_t width = to == QvXrecordForm::kWide ? 2 : 1;
   bytes.resize(start + std::size_t(count) * width, 0);
   std::uint8_t* out = bytes.data() + start;
-  for (std::uint32_t i = 0; i < count; ++i) out[i * width] = at[first + i * step];
+  const std::uint8_t* in = at + first;
+  // A byte or unit outside 1-127, or a backslash, marks the text as not plain.
+  unsigned faults = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint8_t low = in[i * step];
+    out[i * width] = low;
+    faults |= unsigned(std::uint8_t(low - 1) >= 0x7F) | unsigned(low == '\\');
+    if (step == 2) faults |= in[i * step + 1];
+  }
+  if (faults == 0) return true;
+  bytes.resize(mark);
+  return false;
 }
 
 // Reals of size bytes at at, appended as saneReal reads them: a value that is not a normal
@@ -348,12 +379,10 @@ std::uint32_t QvXrecordItemCursor::appendCurrent(QvXrecordBytes& bytes, QvXrecor
   if (qvIsTextKind(kind) && form_ == QvXrecordForm::kWide && form == QvXrecordForm::kWide) {
     // A wide text decodes to its units and is written as them.
     bytes.insert(bytes.end(), at, at + size);
-  } else if (qvIsTextKind(kind) && isPlainText(at, size, form_)) {
-    appendPlainText(bytes, at, size, form_, form);
   } else if (qvIsTextKind(kind)) {
     // Only a text can fail once the item reads (too long in form): nothing of it stays then.
     try {
-      appendText(bytes, form, textAt(at, size));
+      if (!appendIfPlainText(bytes, at, size, form_, form)) appendText(bytes, form, textAt(at, size));
     } catch (...) {
       bytes.resize(start);
       throw;
@@ -404,6 +433,26 @@ QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm 
   while (cursor.appendCurrentAndNext(converted, to)) {
   }
   return converted;
+}
+
+void qvXrecordForEachOwnerReference(const QvXrecordBytes& bytes, QvXrecordForm form,
+                                    const std::function<void(std::uint64_t, QvDxfValueKind)>& note) {
+  const std::uint8_t* data = bytes.data();
+  const std::size_t size = bytes.size();
+  try {
+    for (std::size_t at = 0; at < size;) {
+      if (size - at < kCodeSize) return;
+      const int code = int(data[at]) | int(data[at + 1]) << 8;
+      const std::uint8_t* value = data + at + kCodeSize;
+      const std::size_t room = size - at - kCodeSize;
+      if (isOwnerCode(code)) {
+        if (room < 8) return;
+        note(littleEndian(value, 8), qvDxfValueKind(code));
+      }
+      at += kCodeSize + sizeByRule(sizeRuleOfCode(code), value, room, form);
+    }
+  } catch (const QvError&) {
+  }
 }
 
 QvResultCode qvXrecordItemsStatus(const QvXrecordBytes& bytes, QvXrecordForm form) {

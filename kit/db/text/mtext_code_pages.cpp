@@ -66,20 +66,6 @@ QvString decoded(const std::string& bytes, std::size_t from, std::size_t to, QvC
   return QvString(bytes.data() + from, int(to - from), id);
 }
 
-// Contents of printable ASCII, tabs and line ends with no character that opens a code, an
-// escape, a group or a special character ("\\", "{", "}", "%"): no font code can change a run's
-// code page in them.
-bool isPlainContents(const QvString& contents) {
-  const char16_t* units = contents.c_str();
-  const int count = contents.length();
-  for (int i = 0; i < count; ++i) {
-    const char16_t unit = units[i];
-    const bool printable = unit >= 0x20 && unit < 0x7F && unit != '\\' && unit != '{' && unit != '}' && unit != '%';
-    if (!printable && unit != '\t' && unit != '\n') return false;
-  }
-  return true;
-}
-
 QvString bigFontOfStyle(QvDbDatabase* database, QvDbObjectId textStyleId) {
   QvDbObjectId id = textStyleId;
   if (id.isNull() || !id.openObject(kQvDbForRead)) {
@@ -94,9 +80,21 @@ QvString bigFontOfStyle(QvDbDatabase* database, QvDbObjectId textStyleId) {
 
 }  // namespace
 
+bool qvIsPlainMTextContents(const QvString& contents) {
+  const char16_t* units = contents.c_str();
+  const int count = contents.length();
+  for (int i = 0; i < count; ++i) {
+    const char16_t unit = units[i];
+    const bool plain = unit >= 0x20 && unit < 0x7F && unit != '\\' && unit != '{' && unit != '}' && unit != '%' &&
+                       unit != '^';
+    if (!plain && unit != '\n') return false;
+  }
+  return true;
+}
+
 QvAnsiString qvMTextToAnsi(const QvString& contents, QvCodePageId databaseCodePage,
                            const QvString& bigFontFileName) {
-  if (bigFontFileName.isEmpty() && !contents.isEmpty() && isPlainContents(contents)) {
+  if (bigFontFileName.isEmpty() && !contents.isEmpty() && qvIsPlainMTextContents(contents)) {
     // Every run is in the drawing's code page and the runs are the contents end to end.
     const std::string bytes = encoded(contents, databaseCodePage, databaseCodePage);
     return QvAnsiString(bytes.data(), int(bytes.size()), databaseCodePage);

@@ -11,6 +11,11 @@
 
 class QvDbDatabase;
 
+// Whether the contents are printable ASCII and line ends with no character that opens a code,
+// an escape, a group or a special character ("\\", "{", "}", "%", "^"): such contents hold no
+// code, tab or character another code page writes otherwise.
+bool qvIsPlainMTextContents(const QvString& contents);
+
 // The contents as the narrow string of the drawing's code page, runs of text encoded for the
 // big font named (empty: none) or the character set of their font code.
 QvAnsiString qvMTextToAnsi(const QvString& contents, QvCodePageId databaseCodePage,
