@@ -1,6 +1,7 @@
 #include "kit/db/dwg/dwg_class_map.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/class_lookup.h"
@@ -16,6 +17,16 @@ namespace {
 constexpr int kColorNumber = 83;
 
 const QvDbDwgClassMap::BuiltInTable* publishedTable = nullptr;
+
+std::array<std::pair<const QvRxClass*, int>, QvDbDwgClassMap::kEntryCount> byClass(
+    const std::array<const QvRxClass*, QvDbDwgClassMap::kEntryCount>& entries) {
+  std::array<std::pair<const QvRxClass*, int>, QvDbDwgClassMap::kEntryCount> sorted{};
+  for (std::size_t index = 0; index < entries.size(); ++index) sorted[index] = {entries[index], int(index)};
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+    return std::less<const QvRxClass*>()(a.first, b.first) || (a.first == b.first && a.second < b.second);
+  });
+  return sorted;
+}
 
 std::array<const QvRxClass*, QvDbDwgClassMap::kEntryCount> publishedEntries() {
   std::array<const QvRxClass*, QvDbDwgClassMap::kEntryCount> entries{};
@@ -33,17 +44,24 @@ const QvDbDwgClassMap::BuiltInTable* QvDbDwgClassMap::builtInTable() { return pu
 
 QvDbDwgClassMap::QvDbDwgClassMap()
     : entries_(publishedEntries()),
+      byClass_(byClass(entries_)),
       specials_{qvFindRegisteredClass(u"AcDbProxyEntity"), qvFindRegisteredClass(u"AcDbProxyObject"),
                 qvFindRegisteredClass(u"AcDbColor")} {}
 
+int QvDbDwgClassMap::entryNumberOf(const QvRxClass* cls) const {
+  const auto found = std::lower_bound(byClass_.begin(), byClass_.end(), cls, [](const auto& entry, const QvRxClass* c) {
+    return std::less<const QvRxClass*>()(entry.first, c);
+  });
+  return found != byClass_.end() && found->first == cls ? found->second : -1;
+}
+
 bool QvDbDwgClassMap::isBuiltInEntry(const QvRxClass* cls) const {
-  return cls != nullptr && std::find(entries_.begin(), entries_.end(), cls) != entries_.end();
+  return cls != nullptr && entryNumberOf(cls) >= 0;
 }
 
 int QvDbDwgClassMap::classNumberOf(const QvRxClass* cls) const {
   if (cls == nullptr) return 0;
-  const auto found = std::find(entries_.begin(), entries_.end(), cls);
-  if (found != entries_.end()) return int(found - entries_.begin());
+  if (const int number = entryNumberOf(cls); number >= 0) return number;
   if (cls == specials_.proxyObject) return kProxyObjectNumber;
   if (cls == specials_.proxyEntity) return kProxyEntityNumber;
   return 0;

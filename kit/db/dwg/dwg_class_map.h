@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <span>
 #include <unordered_map>
 
@@ -74,6 +75,9 @@ class QvDbDwgClassMap {
   static int fileClassNumber(std::span<const QvRxClass* const> fileClasses, const QvRxClass* cls);
 
  private:
+  // The number of the entry holding cls; -1 when none does.
+  int entryNumberOf(const QvRxClass* cls) const;
+
   // The classes behind the numbers with a meaning of their own.
   struct SpecialClasses {
     const QvRxClass* proxyEntity = nullptr;
@@ -82,6 +86,9 @@ class QvDbDwgClassMap {
   };
 
   std::array<const QvRxClass*, kEntryCount> entries_;
+  // The entries' classes with their numbers, ordered by class then number: a class's number is
+  // found by a binary search, not a walk of the entries.
+  std::array<std::pair<const QvRxClass*, int>, kEntryCount> byClass_;
   SpecialClasses specials_;
   mutable std::unordered_map<const QvRxClass*, bool> entityClasses_;
 };
