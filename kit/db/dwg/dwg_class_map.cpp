@@ -55,6 +55,15 @@ int QvDbDwgClassMap::entryNumberOf(const QvRxClass* cls) const {
   return found != byClass_.end() && found->first == cls ? found->second : -1;
 }
 
+bool QvDbDwgClassMap::numbersAsBuiltIn(const QvRxClass* cls) {
+  if (cls == nullptr) return false;
+  if (publishedTable != nullptr) {
+    for (std::size_t index = 1; index < publishedTable->size(); ++index)
+      if (const auto& entry = (*publishedTable)[index]; entry && &*entry == cls) return true;
+  }
+  return cls == qvFindRegisteredClass(u"AcDbProxyObject") || cls == qvFindRegisteredClass(u"AcDbProxyEntity");
+}
+
 bool QvDbDwgClassMap::isBuiltInEntry(const QvRxClass* cls) const {
   return cls != nullptr && entryNumberOf(cls) >= 0;
 }

@@ -44,6 +44,8 @@ class QvDbDwgClassMap {
   // The entry's index for a built-in class; 498 and 499 for the proxy classes; 0 otherwise.
   int classNumberOf(const QvRxClass* cls) const;
   bool isBuiltInEntry(const QvRxClass* cls) const;
+  // Whether a map made now numbers cls other than 0 (classNumberOf), without making one.
+  static bool numbersAsBuiltIn(const QvRxClass* cls);
   // The entry of a number (null for the empty ones); 5 for a number outside 0-82.
   const QvRxClass* entry(int number) const;
 

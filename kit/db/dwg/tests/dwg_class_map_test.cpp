@@ -131,7 +131,8 @@ TEST_F(DwgClassMap, WritersUseFileClassNumbersWhereOlderVersionsLackTheType) {
 }
 
 // The number a class is looked up by is the entry holding it, as walking the entries finds it,
-// for the built-in classes, the specials, classes of no entry and none.
+// for the built-in classes, the specials, classes of no entry and none; whether a class has a
+// number is answered alike without a map.
 TEST_F(DwgClassMap, ClassNumbersAreThoseOfTheEntryHoldingTheClass) {
   const auto byWalk = [](const QvDbDwgClassMap& map, const QvRxClass* cls) {
     for (int number = 0; number < QvDbDwgClassMap::kEntryCount; ++number)
@@ -143,6 +144,7 @@ TEST_F(DwgClassMap, ClassNumbersAreThoseOfTheEntryHoldingTheClass) {
   for (const QvRxClass* cls : classes) {
     const int walked = byWalk(*map_, cls);
     EXPECT_EQ(map_->isBuiltInEntry(cls), walked >= 0);
+    EXPECT_EQ(QvDbDwgClassMap::numbersAsBuiltIn(cls), map_->classNumberOf(cls) != 0);
     if (walked >= 0) {
       EXPECT_EQ(map_->classNumberOf(cls), walked);
     } else if (cls != specials_.proxyEntity && cls != specials_.proxyObject) {
