@@ -1,7 +1,7 @@
 #include "kit/db/dwg/dwg_class_map.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstdint>
 
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/class_lookup.h"
@@ -17,16 +17,6 @@ namespace {
 constexpr int kColorNumber = 83;
 
 const QvDbDwgClassMap::BuiltInTable* publishedTable = nullptr;
-
-std::array<std::pair<const QvRxClass*, int>, QvDbDwgClassMap::kEntryCount> byClass(
-    const std::array<const QvRxClass*, QvDbDwgClassMap::kEntryCount>& entries) {
-  std::array<std::pair<const QvRxClass*, int>, QvDbDwgClassMap::kEntryCount> sorted{};
-  for (std::size_t index = 0; index < entries.size(); ++index) sorted[index] = {entries[index], int(index)};
-  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-    return std::less<const QvRxClass*>()(a.first, b.first) || (a.first == b.first && a.second < b.second);
-  });
-  return sorted;
-}
 
 std::array<const QvRxClass*, QvDbDwgClassMap::kEntryCount> publishedEntries() {
   std::array<const QvRxClass*, QvDbDwgClassMap::kEntryCount> entries{};
@@ -44,15 +34,31 @@ const QvDbDwgClassMap::BuiltInTable* QvDbDwgClassMap::builtInTable() { return pu
 
 QvDbDwgClassMap::QvDbDwgClassMap()
     : entries_(publishedEntries()),
-      byClass_(byClass(entries_)),
+      slots_(slotsOf(entries_)),
       specials_{qvFindRegisteredClass(u"AcDbProxyEntity"), qvFindRegisteredClass(u"AcDbProxyObject"),
                 qvFindRegisteredClass(u"AcDbColor")} {}
 
+std::size_t QvDbDwgClassMap::slotOf(const QvRxClass* cls) {
+  return std::size_t((std::uint64_t(reinterpret_cast<std::uintptr_t>(cls)) >> 4) * 0x9E3779B97F4A7C15ull >> 56);
+}
+
+QvDbDwgClassMap::Slots QvDbDwgClassMap::slotsOf(const std::array<const QvRxClass*, kEntryCount>& entries) {
+  static_assert(kSlotCount > kEntryCount && (kSlotCount & (kSlotCount - 1)) == 0);
+  Slots slots{};
+  for (std::size_t index = 0; index < entries.size(); ++index) {
+    const QvRxClass* cls = entries[index];
+    if (cls == nullptr) continue;
+    std::size_t slot = slotOf(cls);
+    while (slots[slot].first != nullptr && slots[slot].first != cls) slot = (slot + 1) & (kSlotCount - 1);
+    if (slots[slot].first == nullptr) slots[slot] = {cls, int(index)};  // the first entry of a class stays
+  }
+  return slots;
+}
+
 int QvDbDwgClassMap::entryNumberOf(const QvRxClass* cls) const {
-  const auto found = std::lower_bound(byClass_.begin(), byClass_.end(), cls, [](const auto& entry, const QvRxClass* c) {
-    return std::less<const QvRxClass*>()(entry.first, c);
-  });
-  return found != byClass_.end() && found->first == cls ? found->second : -1;
+  for (std::size_t slot = slotOf(cls); slots_[slot].first != nullptr; slot = (slot + 1) & (kSlotCount - 1))
+    if (slots_[slot].first == cls) return slots_[slot].second;
+  return -1;
 }
 
 bool QvDbDwgClassMap::numbersAsBuiltIn(const QvRxClass* cls) {

@@ -88,9 +88,13 @@ class QvDbDwgClassMap {
   };
 
   std::array<const QvRxClass*, kEntryCount> entries_;
-  // The entries' classes with their numbers, ordered by class then number: a class's number is
-  // found by a binary search, not a walk of the entries.
-  std::array<std::pair<const QvRxClass*, int>, kEntryCount> byClass_;
+  // The entries' classes with their numbers, placed by a hash of the class (open addressing,
+  // empty slots null): a class's number is found in a slot or two, not by a walk of the entries.
+  static constexpr std::size_t kSlotCount = 256;
+  using Slots = std::array<std::pair<const QvRxClass*, int>, kSlotCount>;
+  static std::size_t slotOf(const QvRxClass* cls);
+  static Slots slotsOf(const std::array<const QvRxClass*, kEntryCount>& entries);
+  Slots slots_;
   SpecialClasses specials_;
   mutable std::unordered_map<const QvRxClass*, bool> entityClasses_;
 };

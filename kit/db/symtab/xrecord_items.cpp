@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -22,6 +23,15 @@ constexpr std::uint32_t kMaxTextCount = 0xFFFF;
 constexpr std::uint32_t kMaxChunk = 0xFF;
 
 std::uint64_t littleEndian(const std::uint8_t* at, int width) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // The widths items store, read in one load on a little-endian machine.
+    if (width == 8) {
+      std::uint64_t value;
+      std::memcpy(&value, at, 8);
+      return value;
+    }
+    if (width == 2) return std::uint64_t(at[0]) | std::uint64_t(at[1]) << 8;
+  }
   std::uint64_t value = 0;
   for (int i = width - 1; i >= 0; --i) value = (value << 8) | at[i];
   return value;
@@ -89,6 +99,32 @@ using SizeRules = std::array<std::uint8_t, kRuledCodeCount>;
 std::uint8_t sizeRuleOfCode(int code) {
   static const SizeRules rules = makeSizeRules();
   return code < kRuledCodeCount ? rules[std::size_t(code)] : sizeRuleOf(qvDxfValueKind(code));
+}
+
+// How an item of a kind is rewritten in the other form: texts are converted, every other value
+// keeps its bytes except that a bool becomes 0 or 1 and a real that is not a normal finite
+// number becomes 0.0; a kind of no value cannot be rewritten.
+enum class ItemCopy : std::uint8_t { kBytes, kBool, kReals, kText, kNone };
+
+ItemCopy itemCopyOf(QvDxfValueKind kind) {
+  if (kind == kQvDxfNoValue) return ItemCopy::kNone;
+  if (qvIsTextKind(kind)) return ItemCopy::kText;
+  if (kind == kQvDxfBool) return ItemCopy::kBool;
+  if (kind == kQvDxfReal || kind == kQvDxfAngle || kind == kQvDxfPoint) return ItemCopy::kReals;
+  return ItemCopy::kBytes;
+}
+
+using ItemCopies = std::array<ItemCopy, kRuledCodeCount>;
+
+[[gnu::noinline]] ItemCopies makeItemCopies() {
+  ItemCopies made{};
+  for (int code = 0; code < kRuledCodeCount; ++code) made[std::size_t(code)] = itemCopyOf(qvDxfValueKind(code));
+  return made;
+}
+
+ItemCopy itemCopyOfCode(int code) {
+  static const ItemCopies copies = makeItemCopies();
+  return code < kRuledCodeCount ? copies[std::size_t(code)] : itemCopyOf(qvDxfValueKind(code));
 }
 
 bool isOwnerKind(QvDxfValueKind kind) { return kind == kQvDxfSoftOwner || kind == kQvDxfHardOwner; }
@@ -366,7 +402,25 @@ void QvXrecordItemCursor::appendCurrentTo(QvXrecordBytes& bytes, QvXrecordForm f
 bool QvXrecordItemCursor::appendCurrentAndNext(QvXrecordBytes& bytes, QvXrecordForm form) {
   if (atEnd()) return false;
   const int code = groupCode();
-  position_ += kCodeSize + appendCurrent(bytes, form, code, qvDxfValueKind(code));
+  const ItemCopy copy = itemCopyOfCode(code);
+  if (copy == ItemCopy::kText || copy == ItemCopy::kNone) {
+    position_ += kCodeSize + appendCurrent(bytes, form, code, qvDxfValueKind(code));
+    return !atEnd();
+  }
+  // The item as it is stored, code included (appendCurrent writes the same code bytes and the
+  // same value bytes), with the bool or the reals then made what a read makes them.
+  const std::uint32_t size = sizeByRule(sizeRuleOfCode(code), valueAt(0), bytes_->size() - position_ - kCodeSize, form_);
+  const std::uint8_t* item = valueAt(size) - kCodeSize;
+  const std::size_t start = bytes.size();
+  bytes.insert(bytes.end(), item, item + kCodeSize + size);
+  std::uint8_t* value = bytes.data() + start + kCodeSize;
+  if (copy == ItemCopy::kBool) {
+    value[0] = value[0] != 0 ? 1 : 0;
+  } else if (copy == ItemCopy::kReals) {
+    for (std::uint32_t offset = 0; offset < size; offset += 8)
+      if (saneReal(value + offset) == 0.0) std::memset(value + offset, 0, 8);
+  }
+  position_ += kCodeSize + size;
   return !atEnd();
 }
 

@@ -3,6 +3,7 @@
 #include "kit/db/symtab/xrecord_items.h"
 
 #include <bit>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <utility>
@@ -93,6 +94,37 @@ TEST_F(XrecordItems, RewritingBetweenFormsAgreesWithReadingResultBuffers) {
     const QvXrecordBytes expected =
         c.from == c.to ? c.items : throughResBufs(c.items, c.from, c.to);
     EXPECT_EQ(qvXrecordConvertItems(c.items, c.from, c.to), expected);
+  }
+}
+
+// Rewriting every item in turn gives what appending each item by itself and stepping past it
+// gives, bytes or error: every kind, cut at every length, in both directions.
+TEST_F(XrecordItems, RewritingAllItemsIsAppendingEachInTurnWhereverTheyAreCut) {
+  const QvXrecordBytes wide = everyKindWide();
+  const QvXrecordBytes narrow = throughResBufs(wide, QvXrecordForm::kWide, QvXrecordForm::kNarrow);
+  const auto eachInTurn = [](const QvXrecordBytes& items, QvXrecordForm from, QvXrecordForm to) {
+    QvXrecordBytes rewritten;
+    for (QvXrecordItemCursor cursor(&items, from); !cursor.atEnd(); cursor.next()) cursor.appendCurrentTo(rewritten, to);
+    return rewritten;
+  };
+  const auto outcome = [](const std::function<QvXrecordBytes()>& rewrite) {
+    try {
+      return std::pair{rewrite(), eQvOk};
+    } catch (const QvError& error) {
+      return std::pair{QvXrecordBytes(), error.code()};
+    }
+  };
+  const std::pair<const QvXrecordBytes*, QvXrecordForm> forms[] = {{&wide, QvXrecordForm::kWide},
+                                                                   {&narrow, QvXrecordForm::kNarrow}};
+  for (const auto& [items, from] : forms) {
+    const QvXrecordForm to = from == QvXrecordForm::kWide ? QvXrecordForm::kNarrow : QvXrecordForm::kWide;
+    for (std::size_t length = 0; length <= items->size(); ++length) {
+      QvXrecordBytes cut(items->begin(), items->begin() + std::ptrdiff_t(length));
+      if (length == items->size()) wideItem(cut, 999, {0}, 2);  // and a code of no kind at the end
+      ASSERT_EQ(outcome([&] { return qvXrecordConvertItems(cut, from, to); }),
+                outcome([&] { return eachInTurn(cut, from, to); }))
+          << length;
+    }
   }
 }
 
