@@ -83,24 +83,6 @@ std::uint8_t sizeRuleOf(QvDxfValueKind kind) {
   return std::uint8_t(fixedWidth(kind));
 }
 
-// The rules of the codes up to the last extended-data code, where nearly every item falls,
-// looked up by code; the codes above ask their kind.
-constexpr int kRuledCodeCount = kQvXDataInt32 + 1;
-
-using SizeRules = std::array<std::uint8_t, kRuledCodeCount>;
-
-// Made once, out of line: the walk that looks the rules up stays short.
-[[gnu::noinline]] SizeRules makeSizeRules() {
-  SizeRules made{};
-  for (int code = 0; code < kRuledCodeCount; ++code) made[std::size_t(code)] = sizeRuleOf(qvDxfValueKind(code));
-  return made;
-}
-
-std::uint8_t sizeRuleOfCode(int code) {
-  static const SizeRules rules = makeSizeRules();
-  return code < kRuledCodeCount ? rules[std::size_t(code)] : sizeRuleOf(qvDxfValueKind(code));
-}
-
 // How an item of a kind is rewritten in the other form: texts are converted, every other value
 // keeps its bytes except that a bool becomes 0 or 1 and a real that is not a normal finite
 // number becomes 0.0; a kind of no value cannot be rewritten.
@@ -114,34 +96,37 @@ ItemCopy itemCopyOf(QvDxfValueKind kind) {
   return ItemCopy::kBytes;
 }
 
-using ItemCopies = std::array<ItemCopy, kRuledCodeCount>;
+// What the item walks need of a code: its size rule, its rewriting and whether it is of an
+// owner kind (soft or hard).
+struct CodeFacts {
+  std::uint8_t sizeRule;
+  ItemCopy copy;
+  bool owner;
+};
 
-[[gnu::noinline]] ItemCopies makeItemCopies() {
-  ItemCopies made{};
-  for (int code = 0; code < kRuledCodeCount; ++code) made[std::size_t(code)] = itemCopyOf(qvDxfValueKind(code));
+CodeFacts factsOf(QvDxfValueKind kind) {
+  return {sizeRuleOf(kind), itemCopyOf(kind), kind == kQvDxfSoftOwner || kind == kQvDxfHardOwner};
+}
+
+// The facts of the codes up to the last extended-data code, where nearly every item falls,
+// looked up by code; the codes above ask their kind.
+constexpr int kRuledCodeCount = kQvXDataInt32 + 1;
+
+using CodeTable = std::array<CodeFacts, kRuledCodeCount>;
+
+// Made once, out of line: the walks that look the facts up stay short.
+[[gnu::noinline]] CodeTable makeCodeTable() {
+  CodeTable made{};
+  for (int code = 0; code < kRuledCodeCount; ++code) made[std::size_t(code)] = factsOf(qvDxfValueKind(code));
   return made;
 }
 
-ItemCopy itemCopyOfCode(int code) {
-  static const ItemCopies copies = makeItemCopies();
-  return code < kRuledCodeCount ? copies[std::size_t(code)] : itemCopyOf(qvDxfValueKind(code));
+CodeFacts factsOfCode(int code) {
+  static const CodeTable table = makeCodeTable();
+  return code < kRuledCodeCount ? table[std::size_t(code)] : factsOf(qvDxfValueKind(code));
 }
 
-bool isOwnerKind(QvDxfValueKind kind) { return kind == kQvDxfSoftOwner || kind == kQvDxfHardOwner; }
-
-// Whether each code up to the last extended-data code is of an owner kind.
-using OwnerCodes = std::array<bool, kRuledCodeCount>;
-
-[[gnu::noinline]] OwnerCodes makeOwnerCodes() {
-  OwnerCodes made{};
-  for (int code = 0; code < kRuledCodeCount; ++code) made[std::size_t(code)] = isOwnerKind(qvDxfValueKind(code));
-  return made;
-}
-
-bool isOwnerCode(int code) {
-  static const OwnerCodes owners = makeOwnerCodes();
-  return code < kRuledCodeCount ? owners[std::size_t(code)] : isOwnerKind(qvDxfValueKind(code));
-}
+std::uint8_t sizeRuleOfCode(int code) { return factsOfCode(code).sizeRule; }
 
 // The size of a value sized by rule, of which room bytes are stored from value on, in form;
 // 67 for no rule, 28 when the value (or its count) runs past them.
@@ -402,7 +387,7 @@ void QvXrecordItemCursor::appendCurrentTo(QvXrecordBytes& bytes, QvXrecordForm f
 bool QvXrecordItemCursor::appendCurrentAndNext(QvXrecordBytes& bytes, QvXrecordForm form) {
   if (atEnd()) return false;
   const int code = groupCode();
-  const ItemCopy copy = itemCopyOfCode(code);
+  const ItemCopy copy = factsOfCode(code).copy;
   if (copy == ItemCopy::kText || copy == ItemCopy::kNone) {
     position_ += kCodeSize + appendCurrent(bytes, form, code, qvDxfValueKind(code));
     return !atEnd();
@@ -499,7 +484,7 @@ void qvXrecordForEachOwnerReference(const QvXrecordBytes& bytes, QvXrecordForm f
       const int code = int(data[at]) | int(data[at + 1]) << 8;
       const std::uint8_t* value = data + at + kCodeSize;
       const std::size_t room = size - at - kCodeSize;
-      if (isOwnerCode(code)) {
+      if (factsOfCode(code).owner) {
         if (room < 8) return;
         note(littleEndian(value, 8), qvDxfValueKind(code));
       }
