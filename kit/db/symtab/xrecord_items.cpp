@@ -121,7 +121,8 @@ using CodeTable = std::array<CodeFacts, kRuledCodeCount>;
   return made;
 }
 
-CodeFacts factsOfCode(int code) {
+// Inline in every walk: a call per item would cost more than the look-up.
+[[gnu::always_inline]] inline CodeFacts factsOfCode(int code) {
   static const CodeTable table = makeCodeTable();
   return code < kRuledCodeCount ? table[std::size_t(code)] : factsOf(qvDxfValueKind(code));
 }
