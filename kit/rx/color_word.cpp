@@ -144,16 +144,18 @@ QvRgb qvPaletteEntry(int index) { return colorIndexPalette()[std::size_t(index &
 std::uint32_t qvPaletteRgb(int index) { return qvColorWordRgb(qvPaletteEntry(index)); }
 
 int qvNearestPaletteIndex(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  const std::array<QvRgb, 256>& palette = colorIndexPalette();
   int best = 1;
-  long bestDistance = -1;
+  int bestDistance = -1;
   for (int index = 1; index < 256; ++index) {
-    const QvRgb entry = qvPaletteEntry(index);
-    const long dr = long(entry.red) - red, dg = long(entry.green) - green,
-               db = long(entry.blue) - blue;
-    const long distance = dr * dr + dg * dg + db * db;
+    const QvRgb& entry = palette[std::size_t(index)];
+    const int dr = int(entry.red) - red, dg = int(entry.green) - green, db = int(entry.blue) - blue;
+    const int distance = dr * dr + dg * dg + db * db;
     if (bestDistance < 0 || distance < bestDistance) {
       best = index;
       bestDistance = distance;
+      // No later entry is nearer than the colour itself; ties keep the lowest index.
+      if (distance == 0) break;
     }
   }
   return best;

@@ -1,6 +1,7 @@
 #include "kit/db/dwg/dwg_class_map.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/class_lookup.h"
@@ -33,17 +34,49 @@ const QvDbDwgClassMap::BuiltInTable* QvDbDwgClassMap::builtInTable() { return pu
 
 QvDbDwgClassMap::QvDbDwgClassMap()
     : entries_(publishedEntries()),
+      slots_(slotsOf(entries_)),
       specials_{qvFindRegisteredClass(u"AcDbProxyEntity"), qvFindRegisteredClass(u"AcDbProxyObject"),
                 qvFindRegisteredClass(u"AcDbColor")} {}
 
+std::size_t QvDbDwgClassMap::slotOf(const QvRxClass* cls) {
+  return std::size_t((std::uint64_t(reinterpret_cast<std::uintptr_t>(cls)) >> 4) * 0x9E3779B97F4A7C15ull >> 56);
+}
+
+QvDbDwgClassMap::Slots QvDbDwgClassMap::slotsOf(const std::array<const QvRxClass*, kEntryCount>& entries) {
+  static_assert(kSlotCount > kEntryCount && (kSlotCount & (kSlotCount - 1)) == 0);
+  Slots slots{};
+  for (std::size_t index = 0; index < entries.size(); ++index) {
+    const QvRxClass* cls = entries[index];
+    if (cls == nullptr) continue;
+    std::size_t slot = slotOf(cls);
+    while (slots[slot].first != nullptr && slots[slot].first != cls) slot = (slot + 1) & (kSlotCount - 1);
+    if (slots[slot].first == nullptr) slots[slot] = {cls, int(index)};  // the first entry of a class stays
+  }
+  return slots;
+}
+
+int QvDbDwgClassMap::entryNumberOf(const QvRxClass* cls) const {
+  for (std::size_t slot = slotOf(cls); slots_[slot].first != nullptr; slot = (slot + 1) & (kSlotCount - 1))
+    if (slots_[slot].first == cls) return slots_[slot].second;
+  return -1;
+}
+
+bool QvDbDwgClassMap::numbersAsBuiltIn(const QvRxClass* cls) {
+  if (cls == nullptr) return false;
+  if (publishedTable != nullptr) {
+    for (std::size_t index = 1; index < publishedTable->size(); ++index)
+      if (const auto& entry = (*publishedTable)[index]; entry && &*entry == cls) return true;
+  }
+  return cls == qvFindRegisteredClass(u"AcDbProxyObject") || cls == qvFindRegisteredClass(u"AcDbProxyEntity");
+}
+
 bool QvDbDwgClassMap::isBuiltInEntry(const QvRxClass* cls) const {
-  return cls != nullptr && std::find(entries_.begin(), entries_.end(), cls) != entries_.end();
+  return cls != nullptr && entryNumberOf(cls) >= 0;
 }
 
 int QvDbDwgClassMap::classNumberOf(const QvRxClass* cls) const {
   if (cls == nullptr) return 0;
-  const auto found = std::find(entries_.begin(), entries_.end(), cls);
-  if (found != entries_.end()) return int(found - entries_.begin());
+  if (const int number = entryNumberOf(cls); number >= 0) return number;
   if (cls == specials_.proxyObject) return kProxyObjectNumber;
   if (cls == specials_.proxyEntity) return kProxyEntityNumber;
   return 0;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <span>
 #include <unordered_map>
 
@@ -43,6 +44,8 @@ class QvDbDwgClassMap {
   // The entry's index for a built-in class; 498 and 499 for the proxy classes; 0 otherwise.
   int classNumberOf(const QvRxClass* cls) const;
   bool isBuiltInEntry(const QvRxClass* cls) const;
+  // Whether a map made now numbers cls other than 0 (classNumberOf), without making one.
+  static bool numbersAsBuiltIn(const QvRxClass* cls);
   // The entry of a number (null for the empty ones); 5 for a number outside 0-82.
   const QvRxClass* entry(int number) const;
 
@@ -74,6 +77,9 @@ class QvDbDwgClassMap {
   static int fileClassNumber(std::span<const QvRxClass* const> fileClasses, const QvRxClass* cls);
 
  private:
+  // The number of the entry holding cls; -1 when none does.
+  int entryNumberOf(const QvRxClass* cls) const;
+
   // The classes behind the numbers with a meaning of their own.
   struct SpecialClasses {
     const QvRxClass* proxyEntity = nullptr;
@@ -82,6 +88,13 @@ class QvDbDwgClassMap {
   };
 
   std::array<const QvRxClass*, kEntryCount> entries_;
+  // The entries' classes with their numbers, placed by a hash of the class (open addressing,
+  // empty slots null): a class's number is found in a slot or two, not by a walk of the entries.
+  static constexpr std::size_t kSlotCount = 256;
+  using Slots = std::array<std::pair<const QvRxClass*, int>, kSlotCount>;
+  static std::size_t slotOf(const QvRxClass* cls);
+  static Slots slotsOf(const std::array<const QvRxClass*, kEntryCount>& entries);
+  Slots slots_;
   SpecialClasses specials_;
   mutable std::unordered_map<const QvRxClass*, bool> entityClasses_;
 };

@@ -22,6 +22,13 @@ double clampCoordinate(double v) {
   return v > kCoordinateLimit ? kCoordinateLimit : (v < -kCoordinateLimit ? -kCoordinateLimit : v);
 }
 
+// A two-bit code, then the raw real: as writeBits(code, 2) and writeRawDouble(value) write them.
+void writeCodedRawDouble(QvDwgStream& stream, unsigned code, double value) {
+  const std::uint64_t stored = __builtin_bswap64(qvDwgRealBits(value));
+  stream.writeBits(std::uint64_t(code & 3) << 32 | stored >> 32, 2 + 32);
+  stream.writeBits(stored & 0xFFFFFFFF, 32);
+}
+
 // The number of bytes holding value (0 for 0).
 unsigned byteLength(std::uint64_t value) {
   return value == 0 ? 0 : unsigned((64 - __builtin_clzll(value) + 7) / 8);
@@ -397,12 +404,13 @@ std::uint8_t* QvDwgStream::writableBytes(std::uint64_t size) {
 }
 
 void QvDwgStream::writeBits(std::uint64_t value, unsigned n) {
+  const std::uint32_t index = index_;
   const unsigned span = shift_ + n;
-  std::uint8_t* data = bytesToWrite(index_ + (span + 7) / 8);
+  std::uint8_t* data = bytesToWrite(index + (span + 7) / 8);
   const std::uint64_t mask = (~std::uint64_t(0) >> (64 - n)) << (64 - span);
   const std::uint64_t bits = (value << (64 - span)) & mask;
-  std::uint8_t* at = data + index_;
-  if (index_ + 8 <= size_) {
+  std::uint8_t* at = data + index;
+  if (index + 8 <= size_) {
     std::uint64_t word = loadBigEndian(at);
     word = __builtin_bswap64((word & ~mask) | bits);
     std::memcpy(at, &word, 8);
@@ -413,8 +421,12 @@ void QvDwgStream::writeBits(std::uint64_t value, unsigned n) {
       at[k] = std::uint8_t((at[k] & ~m) | std::uint8_t(bits >> down));
     }
   }
-  advance(n);
-  raiseEndMark();
+  // advance and raiseEndMark, the limit worked out as updateLimit does.
+  const std::uint32_t end = index * 8 + span;
+  index_ = end >> 3;
+  shift_ = end & 7;
+  if (end > endMark_) endMark_ = end;
+  if (endMark_ > readLimit_) readLimit_ = std::uint32_t(std::min<std::uint64_t>(endMark_, std::uint64_t(size_) * 8));
 }
 
 void QvDwgStream::writeRawShort(std::int16_t value) {
@@ -440,8 +452,7 @@ void QvDwgStream::writeInt16(std::int16_t value) {
   } else if (v == 256) {
     writeBits(3, 2);
   } else {
-    writeBits(0, 2);
-    writeRawShort(value);
+    writeBits(__builtin_bswap16(v), 2 + 16);  // code 0, then the raw short
   }
 }
 
@@ -452,8 +463,7 @@ void QvDwgStream::writeInt32(std::int32_t value) {
   } else if (v < 256) {
     writeBits(1 << 8 | v, 10);
   } else {
-    writeBits(0, 2);
-    writeRawLong(value);
+    writeBits(__builtin_bswap32(v), 2 + 32);  // code 0, then the raw long
   }
 }
 
@@ -470,8 +480,7 @@ void QvDwgStream::writeDouble(double value) {
   } else if (value == 1.0) {
     writeBits(1, 2);
   } else {
-    writeBits(0, 2);
-    writeRawDouble(value);
+    writeCodedRawDouble(*this, 0, value);
   }
 }
 
@@ -479,17 +488,10 @@ void QvDwgStream::writeDoubleWithDefault(double value, double defaultValue) {
   if (value == defaultValue) return writeBits(0, 2);
   const std::uint64_t v = qvDwgRealBits(value);
   const std::uint64_t d = qvDwgRealBits(defaultValue);
-  if ((v >> 48) != (d >> 48)) {
-    writeBits(3, 2);
-    return writeRawDouble(value);
-  }
-  if (((v >> 32) & 0xFFFF) == ((d >> 32) & 0xFFFF)) {
-    writeBits(1, 2);
-  } else {
-    writeBits(2, 2);
-    writeBits(__builtin_bswap16(std::uint16_t(v >> 32)), 16);
-  }
-  writeBits(__builtin_bswap32(std::uint32_t(v)), 32);
+  if ((v >> 48) != (d >> 48)) return writeCodedRawDouble(*this, 3, value);
+  const std::uint64_t low = __builtin_bswap32(std::uint32_t(v));
+  if (((v >> 32) & 0xFFFF) == ((d >> 32) & 0xFFFF)) return writeBits(std::uint64_t(1) << 32 | low, 2 + 32);
+  writeBits(std::uint64_t(2) << 48 | std::uint64_t(__builtin_bswap16(std::uint16_t(v >> 32))) << 32 | low, 2 + 16 + 32);
 }
 
 void QvDwgStream::writePoint3dWithDefault(const QvGePoint3d& point, const QvGePoint3d& defaultPoint) {
@@ -513,7 +515,10 @@ void QvDwgStream::writeLinePoints(const QvGePoint3d& start, const QvGePoint3d& e
 
 void QvDwgStream::writeHandleWithCode(int code, std::uint64_t handle) {
   const unsigned count = byteLength(handle);
-  writeBits(std::uint64_t(code & 0x0F) << 4 | count, 8);
+  const std::uint64_t head = std::uint64_t(code & 0x0F) << 4 | count;
+  // The code byte and a handle of up to six bytes, highest first, go as one run of bits.
+  if (count <= 6) return writeBits(head << (8 * count) | handle, 8 + 8 * count);
+  writeBits(head, 8);
   for (unsigned k = count; k > 0; --k) writeBits((handle >> (8 * (k - 1))) & 0xFF, 8);
 }
 

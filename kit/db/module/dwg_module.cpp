@@ -130,7 +130,7 @@ void writeDxfFile(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion v
 // polylines, hatches, xrecords, place holders, layouts) are file classes of older versions:
 // a file read lists them itself, and a save's version preparation enters them for the
 // versions that need them; entered on arrival, they went into every newer file's classes.
-bool isBuiltInClass(const QvRxClass* cls) { return QvDbDwgClassMap().classNumberOf(cls) != 0; }
+bool isBuiltInClass(const QvRxClass* cls) { return QvDbDwgClassMap::numbersAsBuiltIn(cls); }
 
 // Everything the database and the object base reach above themselves, in one record: the
 // file readers and writers, the lookups in dictionaries and symbol tables, what objects need

@@ -55,15 +55,9 @@ QvXrecordBytes readItemBytes(QvDbDwgFiler* filer, std::uint32_t count) {
 void noteOwnerReferences(QvDbDwgFiler* filer, const QvXrecordBytes& items, QvXrecordForm form) {
   QvDbDatabase* database = filer->database();
   if (database == nullptr) return;
-  try {
-    for (QvXrecordItemCursor cursor(&items, form); !cursor.atEnd(); cursor.next()) {
-      const QvDxfValueKind kind = qvDxfValueKind(cursor.groupCode());
-      if (kind != kQvDxfSoftOwner && kind != kQvDxfHardOwner) continue;
-      const QvDbObjectId id = database->idFromHandle(cursor.currentHandle());
-      filer->noteReference(id, kind == kQvDxfSoftOwner ? kQvSoftOwnerRef : kQvHardOwnerRef);
-    }
-  } catch (const QvError&) {
-  }
+  qvXrecordForEachOwnerReference(items, form, [&](std::uint64_t handle, QvDxfValueKind kind) {
+    filer->noteReference(database->idFromHandle(handle), kind == kQvDxfSoftOwner ? kQvSoftOwnerRef : kQvHardOwnerRef);
+  });
 }
 
 // An audit's filer before a repair: the bytes written go nowhere.

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/rx/ansi_string.h"
+#include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/runtime.h"
 #include "kit/rx/system_services.h"
@@ -20,6 +23,15 @@ constexpr std::uint32_t kMaxTextCount = 0xFFFF;
 constexpr std::uint32_t kMaxChunk = 0xFF;
 
 std::uint64_t littleEndian(const std::uint8_t* at, int width) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // The widths items store, read in one load on a little-endian machine.
+    if (width == 8) {
+      std::uint64_t value;
+      std::memcpy(&value, at, 8);
+      return value;
+    }
+    if (width == 2) return std::uint64_t(at[0]) | std::uint64_t(at[1]) << 8;
+  }
   std::uint64_t value = 0;
   for (int i = width - 1; i >= 0; --i) value = (value << 8) | at[i];
   return value;
@@ -71,23 +83,51 @@ std::uint8_t sizeRuleOf(QvDxfValueKind kind) {
   return std::uint8_t(fixedWidth(kind));
 }
 
-// The rules of the codes up to the last extended-data code, where nearly every item falls,
+// How an item of a kind is rewritten in the other form: texts are converted, every other value
+// keeps its bytes except that a bool becomes 0 or 1 and a real that is not a normal finite
+// number becomes 0.0; a kind of no value cannot be rewritten.
+enum class ItemCopy : std::uint8_t { kBytes, kBool, kReals, kText, kNone };
+
+ItemCopy itemCopyOf(QvDxfValueKind kind) {
+  if (kind == kQvDxfNoValue) return ItemCopy::kNone;
+  if (qvIsTextKind(kind)) return ItemCopy::kText;
+  if (kind == kQvDxfBool) return ItemCopy::kBool;
+  if (kind == kQvDxfReal || kind == kQvDxfAngle || kind == kQvDxfPoint) return ItemCopy::kReals;
+  return ItemCopy::kBytes;
+}
+
+// What the item walks need of a code: its size rule, its rewriting and whether it is of an
+// owner kind (soft or hard).
+struct CodeFacts {
+  std::uint8_t sizeRule;
+  ItemCopy copy;
+  bool owner;
+};
+
+CodeFacts factsOf(QvDxfValueKind kind) {
+  return {sizeRuleOf(kind), itemCopyOf(kind), kind == kQvDxfSoftOwner || kind == kQvDxfHardOwner};
+}
+
+// The facts of the codes up to the last extended-data code, where nearly every item falls,
 // looked up by code; the codes above ask their kind.
 constexpr int kRuledCodeCount = kQvXDataInt32 + 1;
 
-using SizeRules = std::array<std::uint8_t, kRuledCodeCount>;
+using CodeTable = std::array<CodeFacts, kRuledCodeCount>;
 
-// Made once, out of line: the walk that looks the rules up stays short.
-[[gnu::noinline]] SizeRules makeSizeRules() {
-  SizeRules made{};
-  for (int code = 0; code < kRuledCodeCount; ++code) made[std::size_t(code)] = sizeRuleOf(qvDxfValueKind(code));
+// Made once, out of line: the walks that look the facts up stay short.
+[[gnu::noinline]] CodeTable makeCodeTable() {
+  CodeTable made{};
+  for (int code = 0; code < kRuledCodeCount; ++code) made[std::size_t(code)] = factsOf(qvDxfValueKind(code));
   return made;
 }
 
-std::uint8_t sizeRuleOfCode(int code) {
-  static const SizeRules rules = makeSizeRules();
-  return code < kRuledCodeCount ? rules[std::size_t(code)] : sizeRuleOf(qvDxfValueKind(code));
+// Inline in every walk: a call per item would cost more than the look-up.
+[[gnu::always_inline]] inline CodeFacts factsOfCode(int code) {
+  static const CodeTable table = makeCodeTable();
+  return code < kRuledCodeCount ? table[std::size_t(code)] : factsOf(qvDxfValueKind(code));
 }
+
+std::uint8_t sizeRuleOfCode(int code) { return factsOfCode(code).sizeRule; }
 
 // The size of a value sized by rule, of which room bytes are stored from value on, in form;
 // 67 for no rule, 28 when the value (or its count) runs past them.
@@ -192,9 +232,11 @@ bool isPlainText(const std::uint8_t* at, std::uint32_t size, QvXrecordForm from)
   return true;
 }
 
-// A plain text (isPlainText) of from appended in to as appendText writes it.
-void appendPlainText(QvXrecordBytes& bytes, const std::uint8_t* at, std::uint32_t size, QvXrecordForm from,
-                     QvXrecordForm to) {
+// A plain text (isPlainText) of from appended in to as appendText writes it; a text that is not
+// plain appends nothing and answers false. The text is copied and checked in one pass.
+bool appendIfPlainText(QvXrecordBytes& bytes, const std::uint8_t* at, std::uint32_t size, QvXrecordForm from,
+                       QvXrecordForm to) {
+  const std::size_t mark = bytes.size();
   const std::uint32_t first = from == QvXrecordForm::kNarrow ? 3 : 2;
   const std::uint32_t step = from == QvXrecordForm::kNarrow ? 1 : 2;
   const std::uint32_t count = (size - first) / step;
@@ -204,7 +246,18 @@ void appendPlainText(QvXrecordBytes& bytes, const std::uint8_t* at, std::uint32_
   const std::uint32_t width = to == QvXrecordForm::kWide ? 2 : 1;
   bytes.resize(start + std::size_t(count) * width, 0);
   std::uint8_t* out = bytes.data() + start;
-  for (std::uint32_t i = 0; i < count; ++i) out[i * width] = at[first + i * step];
+  const std::uint8_t* in = at + first;
+  // A byte or unit outside 1-127, or a backslash, marks the text as not plain.
+  unsigned faults = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint8_t low = in[i * step];
+    out[i * width] = low;
+    faults |= unsigned(std::uint8_t(low - 1) >= 0x7F) | unsigned(low == '\\');
+    if (step == 2) faults |= in[i * step + 1];
+  }
+  if (faults == 0) return true;
+  bytes.resize(mark);
+  return false;
 }
 
 // Reals of size bytes at at, appended as saneReal reads them: a value that is not a normal
@@ -348,7 +401,25 @@ void QvXrecordItemCursor::appendCurrentTo(QvXrecordBytes& bytes, QvXrecordForm f
 bool QvXrecordItemCursor::appendCurrentAndNext(QvXrecordBytes& bytes, QvXrecordForm form) {
   if (atEnd()) return false;
   const int code = groupCode();
-  position_ += kCodeSize + appendCurrent(bytes, form, code, qvDxfValueKind(code));
+  const ItemCopy copy = factsOfCode(code).copy;
+  if (copy == ItemCopy::kText || copy == ItemCopy::kNone) {
+    position_ += kCodeSize + appendCurrent(bytes, form, code, qvDxfValueKind(code));
+    return !atEnd();
+  }
+  // The item as it is stored, code included (appendCurrent writes the same code bytes and the
+  // same value bytes), with the bool or the reals then made what a read makes them.
+  const std::uint32_t size = sizeByRule(sizeRuleOfCode(code), valueAt(0), bytes_->size() - position_ - kCodeSize, form_);
+  const std::uint8_t* item = valueAt(size) - kCodeSize;
+  const std::size_t start = bytes.size();
+  bytes.insert(bytes.end(), item, item + kCodeSize + size);
+  std::uint8_t* value = bytes.data() + start + kCodeSize;
+  if (copy == ItemCopy::kBool) {
+    value[0] = value[0] != 0 ? 1 : 0;
+  } else if (copy == ItemCopy::kReals) {
+    for (std::uint32_t offset = 0; offset < size; offset += 8)
+      if (saneReal(value + offset) == 0.0) std::memset(value + offset, 0, 8);
+  }
+  position_ += kCodeSize + size;
   return !atEnd();
 }
 
@@ -361,12 +432,10 @@ std::uint32_t QvXrecordItemCursor::appendCurrent(QvXrecordBytes& bytes, QvXrecor
   if (qvIsTextKind(kind) && form_ == QvXrecordForm::kWide && form == QvXrecordForm::kWide) {
     // A wide text decodes to its units and is written as them.
     bytes.insert(bytes.end(), at, at + size);
-  } else if (qvIsTextKind(kind) && isPlainText(at, size, form_)) {
-    appendPlainText(bytes, at, size, form_, form);
   } else if (qvIsTextKind(kind)) {
     // Only a text can fail once the item reads (too long in form): nothing of it stays then.
     try {
-      appendText(bytes, form, textAt(at, size));
+      if (!appendIfPlainText(bytes, at, size, form_, form)) appendText(bytes, form, textAt(at, size));
     } catch (...) {
       bytes.resize(start);
       throw;
@@ -414,6 +483,26 @@ QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm 
   while (cursor.appendCurrentAndNext(converted, to)) {
   }
   return converted;
+}
+
+void qvXrecordForEachOwnerReference(const QvXrecordBytes& bytes, QvXrecordForm form,
+                                    const std::function<void(std::uint64_t, QvDxfValueKind)>& note) {
+  const std::uint8_t* data = bytes.data();
+  const std::size_t size = bytes.size();
+  try {
+    for (std::size_t at = 0; at < size;) {
+      if (size - at < kCodeSize) return;
+      const int code = int(data[at]) | int(data[at + 1]) << 8;
+      const std::uint8_t* value = data + at + kCodeSize;
+      const std::size_t room = size - at - kCodeSize;
+      if (factsOfCode(code).owner) {
+        if (room < 8) return;
+        note(littleEndian(value, 8), qvDxfValueKind(code));
+      }
+      at += kCodeSize + sizeByRule(sizeRuleOfCode(code), value, room, form);
+    }
+  } catch (const QvError&) {
+  }
 }
 
 QvResultCode qvXrecordItemsStatus(const QvXrecordBytes& bytes, QvXrecordForm form) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,10 @@ void qvXrecordAppendItem(QvXrecordBytes& bytes, QvXrecordForm form, const QvResB
 void qvXrecordAppendChunk(QvXrecordBytes& bytes, int code, const QvBinaryData& chunk);
 // Every item of bytes in from, rewritten in to.
 QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to);
+// note(handle, kind) for each item of an owner kind (soft or hard) in turn, up to the first
+// damaged item: what a walk with a cursor that stops at the first error finds.
+void qvXrecordForEachOwnerReference(const QvXrecordBytes& bytes, QvXrecordForm form,
+                                    const std::function<void(std::uint64_t, QvDxfValueKind)>& note);
 // The code the first damaged item gives when read (67 for a code of no value kind, 28 for a
 // value running past the buffer); 0 when every item reads.
 QvResultCode qvXrecordItemsStatus(const QvXrecordBytes& bytes, QvXrecordForm form);

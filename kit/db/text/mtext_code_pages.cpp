@@ -80,8 +80,30 @@ QvString bigFontOfStyle(QvDbDatabase* database, QvDbObjectId textStyleId) {
 
 }  // namespace
 
+bool qvIsPlainMTextContents(const QvString& contents) {
+  const char16_t* units = contents.c_str();
+  const int count = contents.length();
+  for (int i = 0; i < count; ++i) {
+    const char16_t unit = units[i];
+    const bool plain = unit >= 0x20 && unit < 0x7F && unit != '\\' && unit != '{' && unit != '}' && unit != '%' &&
+                       unit != '^';
+    if (!plain && unit != '\n') return false;
+  }
+  return true;
+}
+
 QvAnsiString qvMTextToAnsi(const QvString& contents, QvCodePageId databaseCodePage,
                            const QvString& bigFontFileName) {
+  if (bigFontFileName.isEmpty() && !contents.isEmpty() && qvIsPlainMTextContents(contents)) {
+    // Every run is in the drawing's code page and the runs are the contents end to end.
+    const std::string bytes = encoded(contents, databaseCodePage, databaseCodePage);
+    return QvAnsiString(bytes.data(), int(bytes.size()), databaseCodePage);
+  }
+  return qvMTextRunsToAnsi(contents, databaseCodePage, bigFontFileName);
+}
+
+QvAnsiString qvMTextRunsToAnsi(const QvString& contents, QvCodePageId databaseCodePage,
+                               const QvString& bigFontFileName) {
   if (contents.isEmpty()) return QvAnsiString(static_cast<const char*>(""), databaseCodePage);
   std::deque<TextProps> styles(1);
   styles.back().style.setBigFontFileName(bigFontFileName);

@@ -11,10 +11,19 @@
 
 class QvDbDatabase;
 
+// Whether the contents are printable ASCII and line ends with no character that opens a code,
+// an escape, a group or a special character ("\\", "{", "}", "%", "^"): such contents hold no
+// code, tab or character another code page writes otherwise.
+bool qvIsPlainMTextContents(const QvString& contents);
+
 // The contents as the narrow string of the drawing's code page, runs of text encoded for the
 // big font named (empty: none) or the character set of their font code.
 QvAnsiString qvMTextToAnsi(const QvString& contents, QvCodePageId databaseCodePage,
                            const QvString& bigFontFileName);
+// qvMTextToAnsi worked out run by run whatever the contents (qvMTextToAnsi takes contents of
+// plain characters and no big font in one piece, as their runs give them).
+QvAnsiString qvMTextRunsToAnsi(const QvString& contents, QvCodePageId databaseCodePage,
+                               const QvString& bigFontFileName);
 // A text read from an older file (decoded in the drawing's code page) decoded again, segment by
 // segment, in the code pages its font codes or the big font imply.
 QvString qvTextFromAnsi(const QvString& text, QvCodePageId databaseCodePage,

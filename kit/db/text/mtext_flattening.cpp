@@ -13,6 +13,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/text/mtext.h"
+#include "kit/db/text/mtext_code_pages.h"
 #include "kit/db/text/mtext_iterator.h"
 #include "kit/db/text/mtext_layout.h"
 #include "kit/db/text/text.h"
@@ -128,6 +129,7 @@ class Flattener {
 }  // namespace
 
 bool qvHasParagraphFormatting(const QvString& contents) {
+  if (qvIsPlainMTextContents(contents)) return false;
   QvMTextIterator scan(contents.c_str(), true, QvCodePageId(0), nullptr, nullptr);
   return !scan.isFreeOfTabsAndParagraphCodes();
 }

@@ -1,5 +1,8 @@
 #include "kit/rx/color_word.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "kit/rx/tests/kit_test_support.h"
@@ -98,6 +101,44 @@ TEST(ColorPalette, EntriesFollowTheHexconeRuleAndSearchBack) {
   }
   EXPECT_EQ(QvCmColorWord::colorIndexOf(word(194, 0xFF0000)), 1);
   EXPECT_EQ(qvNearestPaletteIndex(250, 3, 2), 1);
+}
+
+// The nearest entry by a full search of every entry, the lowest index of a tie.
+int nearestByFullSearch(int red, int green, int blue) {
+  int best = 1;
+  long bestDistance = -1;
+  for (int index = 1; index < 256; ++index) {
+    const QvRgb entry = qvPaletteEntry(index);
+    const long dr = long(entry.red) - red, dg = long(entry.green) - green, db = long(entry.blue) - blue;
+    const long distance = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || distance < bestDistance) {
+      best = index;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+TEST(ColorPalette, TheNearestEntryIsTheFullSearchsForEveryKindOfColour) {
+  // A grid through the whole cube, and every entry with its neighbours one step away on each
+  // channel (exact matches, ties between equal entries, near misses on either side).
+  std::vector<QvRgb> colours;
+  for (int r = 0; r < 256; r += 15)
+    for (int g = 0; g < 256; g += 15)
+      for (int b = 0; b < 256; b += 15) colours.push_back({std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)});
+  for (int index = 0; index < 256; ++index) {
+    const QvRgb entry = qvPaletteEntry(index);
+    for (int step : {-1, 0, 1}) {
+      const auto near = [&](std::uint8_t v) { return std::uint8_t(std::clamp(int(v) + step, 0, 255)); };
+      colours.push_back({near(entry.red), entry.green, entry.blue});
+      colours.push_back({entry.red, near(entry.green), entry.blue});
+      colours.push_back({entry.red, entry.green, near(entry.blue)});
+    }
+  }
+  int differing = 0;
+  for (const QvRgb& c : colours)
+    if (qvNearestPaletteIndex(c.red, c.green, c.blue) != nearestByFullSearch(c.red, c.green, c.blue)) ++differing;
+  EXPECT_EQ(differing, 0) << "of " << colours.size();
 }
 
 TEST(ColorPalette, TheBackgroundChoosesTheDevicePalette) {

@@ -130,6 +130,29 @@ TEST_F(DwgClassMap, WritersUseFileClassNumbersWhereOlderVersionsLackTheType) {
   EXPECT_EQ(map_->classNumberForWrite(map_->entry(17), 21, fileClasses_), 17);
 }
 
+// The number a class is looked up by is the entry holding it, as walking the entries finds it,
+// for the built-in classes, the specials, classes of no entry and none; whether a class has a
+// number is answered alike without a map.
+TEST_F(DwgClassMap, ClassNumbersAreThoseOfTheEntryHoldingTheClass) {
+  const auto byWalk = [](const QvDbDwgClassMap& map, const QvRxClass* cls) {
+    for (int number = 0; number < QvDbDwgClassMap::kEntryCount; ++number)
+      if (cls != nullptr && map.entry(number) == cls) return number;
+    return -1;
+  };
+  std::vector<const QvRxClass*> classes(fileClasses_.begin(), fileClasses_.end());
+  classes.insert(classes.end(), {entry(17), specials_.proxyEntity, specials_.proxyObject, specials_.color, nullptr});
+  for (const QvRxClass* cls : classes) {
+    const int walked = byWalk(*map_, cls);
+    EXPECT_EQ(map_->isBuiltInEntry(cls), walked >= 0);
+    EXPECT_EQ(QvDbDwgClassMap::numbersAsBuiltIn(cls), map_->classNumberOf(cls) != 0);
+    if (walked >= 0) {
+      EXPECT_EQ(map_->classNumberOf(cls), walked);
+    } else if (cls != specials_.proxyEntity && cls != specials_.proxyObject) {
+      EXPECT_EQ(map_->classNumberOf(cls), 0);
+    }
+  }
+}
+
 // The answers the map keeps are those of the classes, asked once or again.
 TEST_F(DwgClassMap, KeptEntityAnswersAreTheClassesOwn) {
   QvRxClass* entity = make(u"AcDbEntity");

@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/db/dwg/tests/dwg_test_support.h"
@@ -549,6 +550,85 @@ TEST(DwgStreamBits, FastPathsMatchBitByBit) {
       if (const unsigned rest = single.position() % 8) single.writeBits(0, 8 - rest);
       ASSERT_EQ(block.position(), start + 8 * count);
       ASSERT_EQ(qvDwgTestHex(a).substr(0, 37 * 3), qvDwgTestHex(b).substr(0, 37 * 3)) << count << " bytes at " << start;
+    }
+  }
+}
+
+
+// The coded writers that put their code and value in one run of bits write what the code and
+// the value written one after the other write, over bytes already holding other bits, at every
+// phase.
+TEST(DwgStreamBits, CodedValuesInOneRunAreTheirCodeAndValueInTurn) {
+  const auto raw = [](double v) { return qvDwgTestRealBits(v); };
+  const auto rawDouble = [](QvDwgStream& s, std::uint64_t bits) {
+    s.writeBits(__builtin_bswap64(bits) >> 32, 32);
+    s.writeBits(__builtin_bswap64(bits) & 0xFFFFFFFF, 32);
+  };
+  const double base = 12345.678;
+  const double low4 = realFromBits(raw(base) ^ 0x01020304);
+  const double mid6 = realFromBits(raw(base) ^ 0x0000110001020304ull);
+  const struct {
+    const char* name;
+    std::function<void(QvDwgStream&)> write;
+    std::function<void(QvDwgStream&)> pieces;
+  } cases[] = {
+      {"short 257", [](QvDwgStream& s) { s.writeInt16(257); },
+       [](QvDwgStream& s) { s.writeBits(0, 2); s.writeBits(0x0101, 16); }},
+      {"short -2", [](QvDwgStream& s) { s.writeInt16(-2); },
+       [](QvDwgStream& s) { s.writeBits(0, 2); s.writeBits(0xFEFF, 16); }},
+      {"long 0x12345678", [](QvDwgStream& s) { s.writeInt32(0x12345678); },
+       [](QvDwgStream& s) { s.writeBits(0, 2); s.writeBits(0x78563412, 32); }},
+      {"long -1", [](QvDwgStream& s) { s.writeInt32(-1); },
+       [](QvDwgStream& s) { s.writeBits(0, 2); s.writeBits(0xFFFFFFFF, 32); }},
+      {"real -0.1", [](QvDwgStream& s) { s.writeDouble(-0.1); },
+       [=](QvDwgStream& s) { s.writeBits(0, 2); rawDouble(s, raw(-0.1)); }},
+      {"real NaN", [](QvDwgStream& s) { s.writeDouble(std::numeric_limits<double>::quiet_NaN()); },
+       [=](QvDwgStream& s) { s.writeBits(0, 2); rawDouble(s, raw(std::numeric_limits<double>::quiet_NaN())); }},
+      {"real by default, new top", [=](QvDwgStream& s) { s.writeDoubleWithDefault(-base, base); },
+       [=](QvDwgStream& s) { s.writeBits(3, 2); rawDouble(s, raw(-base)); }},
+      {"real by default, bytes 1-4", [=](QvDwgStream& s) { s.writeDoubleWithDefault(low4, base); },
+       [=](QvDwgStream& s) { s.writeBits(1, 2); s.writeBits(__builtin_bswap32(std::uint32_t(raw(low4))), 32); }},
+      {"real by default, bytes 1-6", [=](QvDwgStream& s) { s.writeDoubleWithDefault(mid6, base); },
+       [=](QvDwgStream& s) {
+         s.writeBits(2, 2);
+         s.writeBits(__builtin_bswap16(std::uint16_t(raw(mid6) >> 32)), 16);
+         s.writeBits(__builtin_bswap32(std::uint32_t(raw(mid6))), 32);
+       }},
+  };
+  std::vector<std::pair<int, std::uint64_t>> handles = {{0, 0}, {3, 0x5}, {5, 0x1234}, {12, 0xABCDEF}};
+  for (int width = 4; width <= 8; ++width) handles.push_back({width + 2, 0x8877665544332211ull >> (64 - 8 * width)});
+  std::mt19937 random(5);
+  QvArray<std::uint8_t> filled;
+  filled.resize(24);
+  for (std::uint8_t& b : QvDwgTestSpan(filled)) b = std::uint8_t(random());
+  const auto same = [&](const std::function<void(QvDwgStream&)>& one, const std::function<void(QvDwgStream&)>& other,
+                        unsigned phase) {
+    QvArray<std::uint8_t> a = filled, b = filled;
+    QvDwgStream first, second;
+    first.attachBuffer(&a);
+    second.attachBuffer(&b);
+    first.seek(phase, 0);
+    second.seek(phase, 0);
+    one(first);
+    other(second);
+    EXPECT_EQ(first.position(), second.position());
+    EXPECT_EQ(qvDwgTestHex(a), qvDwgTestHex(b));
+  };
+  for (unsigned phase = 0; phase < 8; ++phase) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at phase " + std::to_string(phase));
+      same(c.write, c.pieces, phase);
+    }
+    for (const auto& [code, handle] : handles) {
+      SCOPED_TRACE("handle " + std::to_string(handle) + " at phase " + std::to_string(phase));
+      same([&](QvDwgStream& s) { s.writeHandleWithCode(code, handle); },
+           [&](QvDwgStream& s) {
+             unsigned count = 0;
+             while (count < 8 && (handle >> (8 * count)) != 0) ++count;
+             s.writeBits(std::uint64_t(code) << 4 | count, 8);
+             for (unsigned k = count; k > 0; --k) s.writeBits((handle >> (8 * (k - 1))) & 0xFF, 8);
+           },
+           phase);
     }
   }
 }

@@ -3,8 +3,11 @@
 #include "kit/db/symtab/xrecord_items.h"
 
 #include <bit>
+#include <functional>
 #include <initializer_list>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "kit/db/core/filers/audit_dwg_filer.h"
 #include "kit/db/core/filers/dwg_copy_filer.h"
@@ -94,6 +97,37 @@ TEST_F(XrecordItems, RewritingBetweenFormsAgreesWithReadingResultBuffers) {
   }
 }
 
+// Rewriting every item in turn gives what appending each item by itself and stepping past it
+// gives, bytes or error: every kind, cut at every length, in both directions.
+TEST_F(XrecordItems, RewritingAllItemsIsAppendingEachInTurnWhereverTheyAreCut) {
+  const QvXrecordBytes wide = everyKindWide();
+  const QvXrecordBytes narrow = throughResBufs(wide, QvXrecordForm::kWide, QvXrecordForm::kNarrow);
+  const auto eachInTurn = [](const QvXrecordBytes& items, QvXrecordForm from, QvXrecordForm to) {
+    QvXrecordBytes rewritten;
+    for (QvXrecordItemCursor cursor(&items, from); !cursor.atEnd(); cursor.next()) cursor.appendCurrentTo(rewritten, to);
+    return rewritten;
+  };
+  const auto outcome = [](const std::function<QvXrecordBytes()>& rewrite) {
+    try {
+      return std::pair{rewrite(), eQvOk};
+    } catch (const QvError& error) {
+      return std::pair{QvXrecordBytes(), error.code()};
+    }
+  };
+  const std::pair<const QvXrecordBytes*, QvXrecordForm> forms[] = {{&wide, QvXrecordForm::kWide},
+                                                                   {&narrow, QvXrecordForm::kNarrow}};
+  for (const auto& [items, from] : forms) {
+    const QvXrecordForm to = from == QvXrecordForm::kWide ? QvXrecordForm::kNarrow : QvXrecordForm::kWide;
+    for (std::size_t length = 0; length <= items->size(); ++length) {
+      QvXrecordBytes cut(items->begin(), items->begin() + std::ptrdiff_t(length));
+      if (length == items->size()) wideItem(cut, 999, {0}, 2);  // and a code of no kind at the end
+      ASSERT_EQ(outcome([&] { return qvXrecordConvertItems(cut, from, to); }),
+                outcome([&] { return eachInTurn(cut, from, to); }))
+          << length;
+    }
+  }
+}
+
 TEST_F(XrecordItems, DamagedItemsGiveTheCodeReadingThemGives) {
   const QvXrecordBytes none;
   const QvXrecordBytes good = everyKindWide();
@@ -119,6 +153,51 @@ TEST_F(XrecordItems, DamagedItemsGiveTheCodeReadingThemGives) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(qvXrecordItemsStatus(c.items, QvXrecordForm::kWide), c.code);
     EXPECT_EQ(statusThroughResBufs(c.items, QvXrecordForm::kWide), c.code);
+  }
+}
+
+// The owner references found by the walk are those a cursor finds item by item, stopping at
+// the first error: every kind with soft and hard owners among them (codes up to the
+// last extended-data code, pointers that are no owners), cut at every length, in both forms.
+TEST_F(XrecordItems, OwnerReferencesAreThoseACursorFindsUpToTheFirstDamage) {
+  QvXrecordBytes wide;
+  wideItem(wide, 350, {0x2A}, 8);
+  const QvXrecordBytes every = everyKindWide();
+  wide.insert(wide.end(), every.begin(), every.end());
+  wideItem(wide, 360, {0x1234}, 8);
+  wideItem(wide, 330, {0x55}, 8);  // a soft pointer
+  wideItem(wide, 1, {2, u'o', u'k'}, 2);
+  wideItem(wide, 1071, {0x66}, 4);  // the last extended-data code
+  wideItem(wide, 369, {0x77}, 8);
+  const QvXrecordBytes narrow = throughResBufs(wide, QvXrecordForm::kWide, QvXrecordForm::kNarrow);
+  using Found = std::vector<std::pair<std::uint64_t, QvDxfValueKind>>;
+  const auto byCursor = [](const QvXrecordBytes& items, QvXrecordForm form) {
+    Found found;
+    try {
+      for (QvXrecordItemCursor cursor(&items, form); !cursor.atEnd(); cursor.next()) {
+        const QvDxfValueKind kind = qvDxfValueKind(cursor.groupCode());
+        if (kind == kQvDxfSoftOwner || kind == kQvDxfHardOwner) found.emplace_back(cursor.currentHandle(), kind);
+      }
+    } catch (const QvError&) {
+    }
+    return found;
+  };
+  const auto byWalk = [](const QvXrecordBytes& items, QvXrecordForm form) {
+    Found found;
+    qvXrecordForEachOwnerReference(items, form, [&](std::uint64_t handle, QvDxfValueKind kind) {
+      found.emplace_back(handle, kind);
+    });
+    return found;
+  };
+  EXPECT_EQ(byWalk(wide, QvXrecordForm::kWide),
+            (Found{{0x2A, kQvDxfSoftOwner}, {0x1234, kQvDxfHardOwner}, {0x77, kQvDxfHardOwner}}));
+  const std::pair<const QvXrecordBytes*, QvXrecordForm> forms[] = {{&wide, QvXrecordForm::kWide},
+                                                                   {&narrow, QvXrecordForm::kNarrow}};
+  for (const auto& [items, form] : forms) {
+    for (std::size_t length = 0; length <= items->size(); ++length) {
+      const QvXrecordBytes cut(items->begin(), items->begin() + std::ptrdiff_t(length));
+      ASSERT_EQ(byWalk(cut, form), byCursor(cut, form)) << length;
+    }
   }
 }
 

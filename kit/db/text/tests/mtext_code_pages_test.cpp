@@ -5,12 +5,41 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "kit/db/text/mtext.h"
+#include "kit/db/text/mtext_iterator.h"
 
 namespace {
 
 std::string bytesOf(const QvAnsiString& text) { return std::string(text.c_str(), std::size_t(text.length())); }
 
 std::u16string wide(const QvString& text) { return std::u16string(text.c_str()); }
+
+// Plain contents and their neighbours that hold a code, a group, a special character, a tab
+// or a character outside ASCII, with every text of up to three characters of an alphabet of
+// blanks, breaks, tabs, carets and punctuation.
+std::vector<std::u16string> plainAndNearContents() {
+  std::vector<std::u16string> contents = {
+      u"Hello this is a single line text",
+      u"this is a Mtext\nwith multiple lines in it",
+      u"  leading and trailing  ",
+      u"This table will be imported as an           Insert entity",
+      u"a\tb\n\nc ~ # / ; | \" ' ` @ $ & * ( ) [ ] < > = + - _ , . ? !",
+      u"tab\t\tend\n", u"4'-0\"", u"a^Ib", u"^J^M^",
+      u"a%%d", u"a{b}", u"a\\Pb", u"a\\~b", u"a\\pi1;b", u"\u00e9t\u00e9", u"a\rb", u"a\u0001b",
+      u"{\\Fx|c128;\u3042}b", u"{\\Fx|c128;ab}\u3042", u"a\\U+3042",
+  };
+  const std::u16string alphabet = u" a1\t\n^I#~-";
+  for (char16_t x : alphabet) {
+    contents.push_back(std::u16string(1, x));
+    for (char16_t y : alphabet) {
+      contents.push_back({x, y});
+      for (char16_t z : alphabet) contents.push_back({x, y, z});
+    }
+  }
+  return contents;
+}
 
 }  // namespace
 
@@ -67,4 +96,24 @@ TEST(MTextCodePages, OlderTextsAreDecodedAgainByTheirFonts) {
   const QvString contents(u"a{\\Fsimsun|c134;\u4e2d\u6587}b");
   const QvAnsiString narrow = qvMTextToAnsi(contents, 30, QvString());
   EXPECT_EQ(wide(QvString(narrow.c_str(), narrow.length(), 30)), u"a{\\Fsimsun|c134;\u4e2d\u6587}b");
+}
+
+TEST(MTextCodePages, PlainContentsInOnePieceAreWhatTheirRunsGive) {
+  for (const QvCodePageId codePage : {QvCodePageId(30), QvCodePageId(39), QvCodePageId(0)}) {
+    for (const std::u16string& text : plainAndNearContents()) {
+      const QvString typed(text.c_str(), int(text.size()));
+      const std::string whole = bytesOf(qvMTextToAnsi(typed, codePage, QvString()));
+      const std::string byRuns = bytesOf(qvMTextRunsToAnsi(typed, codePage, QvString()));
+      EXPECT_EQ(whole, byRuns) << codePage << " " << std::string(text.begin(), text.end());
+    }
+  }
+}
+
+TEST(MTextCodePages, PlainContentsHoldNoParagraphFormattingTheScanFinds) {
+  for (const std::u16string& text : plainAndNearContents()) {
+    const QvString typed(text.c_str(), int(text.size()));
+    QvMTextIterator scan(typed.c_str(), true, QvCodePageId(0), nullptr, nullptr);
+    EXPECT_EQ(qvHasParagraphFormatting(typed), !scan.isFreeOfTabsAndParagraphCodes())
+        << std::string(text.begin(), text.end());
+  }
 }
