@@ -6,7 +6,6 @@
 // writes them again in place, so that a drawing read and written in its own version keeps
 // its records under their handles (a record the file had is written even when its values
 // would not call for one).
-#include <array>
 #include <climits>
 #include <cstring>
 #include <utility>
@@ -334,33 +333,7 @@ void dropSection(QvDbObject* object) {
   if (items.size() == 0) qvDropRoundTripXrecord(object);
 }
 
-// Which of the material's own entries its extension dictionary holds, asked of it once, open
-// for read: an entry it does not hold is not looked up (a look-up opens the dictionary for
-// write). Every entry counts as held when the dictionary does not open as one; each look-up
-// then answers for itself, as it does alone.
-struct HeldEntries {
-  bool advanced = true;
-  std::array<bool, kQvMaterialChannelCount> tiling{};
-  std::array<bool, kQvMaterialChannelCount> container{};
-
-  explicit HeldEntries(QvDbObject* object) {
-    tiling.fill(true);
-    container.fill(true);
-    if (object->extensionDictionary().isNull()) return;
-    const QvDbObjectPtr opened = object->extensionDictionary().openObject(kQvDbForRead);
-    const QvDbDictionaryPtr dictionary = QvDbDictionaryPtr::cast(opened.get());
-    if (!dictionary) return;
-    const auto holds = [&](const QvString& name) { return !dictionary->lookupId(name).isNull(); };
-    advanced = holds(QvString(kAdvancedName));
-    for (int channel = 0; channel < kQvMaterialChannelCount; ++channel) {
-      tiling[std::size_t(channel)] = holds(tilingName(channel));
-      container[std::size_t(channel)] = holds(QvString(kChannelNames[channel]));
-    }
-  }
-};
-
-void restoreAdvancedProperties(Impl& impl, QvDbObject* object, const HeldEntries& held) {
-  if (!held.advanced) return;
+void restoreAdvancedProperties(Impl& impl, QvDbObject* object) {
   const QvDbXrecordPtr xrecord = entryXrecord(object, QvString(kAdvancedName), false);
   if (!xrecord) return;
   QvStaticRxObject<QvDbXrecDxfFiler> in(xrecord.get(), object->database());
@@ -372,8 +345,7 @@ void restoreAdvancedProperties(Impl& impl, QvDbObject* object, const HeldEntries
   impl.advancedChanged = true;
 }
 
-void restoreChannelTiling(Impl& impl, QvDbObject* object, int channel, const HeldEntries& held) {
-  if (!held.tiling[std::size_t(channel)]) return;
+void restoreChannelTiling(Impl& impl, QvDbObject* object, int channel) {
   const QvDbXrecordPtr xrecord = entryXrecord(object, tilingName(channel), false);
   if (!xrecord) return;
   QvStaticRxObject<QvDbXrecDxfFiler> in(xrecord.get(), object->database());
@@ -422,9 +394,8 @@ QvGiProceduralTexturePtr containerTexture(QvDbObject* object, int channel) {
   return readContainerTexture(in);
 }
 
-void restoreChannelMap(Impl& impl, QvDbObject* object, int channel, const HeldEntries& held) {
+void restoreChannelMap(Impl& impl, QvDbObject* object, int channel) {
   impl.publicMaps[std::size_t(channel)] = impl.storedMaps[std::size_t(channel)];
-  if (!held.container[std::size_t(channel)]) return;
   const QvGiProceduralTexturePtr texture = containerTexture(object, channel);
   if (!texture) return;
   QvGiMaterialChannelMap& shown = impl.publicMaps[std::size_t(channel)];
@@ -451,8 +422,7 @@ void QvDbMaterialImpl::convertForVersion(QvDbObject* object, int context, int ve
   QvDbObjectImpl::convertForVersion(object, context, version);
   if (isBeingSaved()) return;
   if (version <= kQvDwgVersionR2004) restoreSection(*this, object);
-  const HeldEntries held(object);
-  restoreAdvancedProperties(*this, object, held);
-  for (int channel = 0; channel < kQvMaterialChannelCount; ++channel) restoreChannelTiling(*this, object, channel, held);
-  for (int channel = 0; channel < kQvMaterialChannelCount; ++channel) restoreChannelMap(*this, object, channel, held);
+  restoreAdvancedProperties(*this, object);
+  for (int channel = 0; channel < kQvMaterialChannelCount; ++channel) restoreChannelTiling(*this, object, channel);
+  for (int channel = 0; channel < kQvMaterialChannelCount; ++channel) restoreChannelMap(*this, object, channel);
 }
