@@ -482,11 +482,6 @@ struct TakenOperations {
   bool inPlace = true;
 };
 
-// Whether text is key, unit for unit.
-bool sameUnits(std::u16string_view text, const QvString& key) {
-  return text == std::u16string_view(key.c_str(), std::size_t(key.length()));
-}
-
 // The walk over (102 "RTVSPropertyOpN", 70 operation) pairs from the first operation's key on
 // (newer files keep their own items before them); anything else ends it.
 template <class Items>
@@ -497,13 +492,17 @@ TakenOperations takeOperationsInPlace(Impl& impl, const Items& items) {
   std::size_t at = start;
   std::u16string text;
   for (; at + 1 < items.size() && items.nextMarker(at) == at; at += 2) {
-    keyTextInto(items, at, text);
-    const int property = operationProperty(text);
+    // A key in its place is known by comparing it; only another one is read and parsed.
+    const std::size_t pair = (at - start) / 2;
+    int property = int(pair);
+    if (pair >= std::size_t(Impl::kPropertyCount) || !keyIs(items, at, operationKey(property))) {
+      keyTextInto(items, at, text);
+      property = operationProperty(text);
+      taken.inPlace = false;
+    }
     const std::optional<std::int16_t> value = operationAfter(items, at);
     if (property >= Impl::kPropertyCount || !value) break;
     impl.operations[std::size_t(property)] = *value;
-    const std::size_t pair = (at - start) / 2;
-    taken.inPlace = taken.inPlace && pair == std::size_t(property) && sameUnits(text, operationKey(property));
   }
   taken.start = start;
   taken.end = at;
