@@ -495,14 +495,15 @@ TakenOperations takeOperationsInPlace(Impl& impl, const Items& items) {
     // A key in its place is known by comparing it; only another one is read and parsed.
     const std::size_t pair = (at - start) / 2;
     int property = int(pair);
-    if (pair >= std::size_t(Impl::kPropertyCount) || !keyIs(items, at, operationKey(property))) {
+    const bool keyInPlace = pair < std::size_t(Impl::kPropertyCount) && keyIs(items, at, operationKey(property));
+    if (!keyInPlace) {
       keyTextInto(items, at, text);
       property = operationProperty(text);
-      taken.inPlace = false;
     }
     const std::optional<std::int16_t> value = operationAfter(items, at);
     if (property >= Impl::kPropertyCount || !value) break;
     impl.operations[std::size_t(property)] = *value;
+    taken.inPlace = taken.inPlace && keyInPlace;
   }
   taken.start = start;
   taken.end = at;
