@@ -14,6 +14,11 @@ QvRxClass* QvRxClassDictionary::classNamed(std::u16string_view name) const {
   return cls;
 }
 
+std::uint64_t QvRxClassDictionary::changes() const {
+  std::lock_guard<std::mutex> guard(memoLock_);
+  return changes_;
+}
+
 void QvRxClassDictionary::forget() const {
   std::lock_guard<std::mutex> guard(memoLock_);
   memo_.clear();

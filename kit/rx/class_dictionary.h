@@ -20,6 +20,8 @@ class QvRxClassDictionary : public QvRxDictionaryImpl<QvKeyLessNoCase, QvMutex> 
  public:
   // The class entered under name (any case); null when there is none or the entry is no class.
   QvRxClass* classNamed(std::u16string_view name) const;
+  // How many changes the entries have seen: answers remembered elsewhere hold while it stays.
+  std::uint64_t changes() const;
 
   QvRxObjectPtr replaceAtIndex(std::int32_t index, const QvRxObject* object) override;
   QvRxObjectPtr setItem(const QvString& key, const QvRxObject* object,

@@ -1,6 +1,9 @@
 #include "kit/db/blocks/block_table_record.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <unordered_set>
 
@@ -16,10 +19,12 @@
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_tables.h"
+#include "kit/rx/class_dictionary.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
+#include "kit/rx/system_services.h"
 #include "kit/db/blocks/block_messages.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/symtab_messages.h"
@@ -38,6 +43,26 @@ constexpr const char16_t* kRefusedClasses[] = {u"AcDbBlockBegin", u"AcDbBlockEnd
 
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
+// The refused classes as the class dictionary holds them, looked up again only once its
+// entries changed (or another dictionary took its place); each thread keeps its own.
+const std::array<const QvRxClass*, std::size(kRefusedClasses)>& refusedClasses() {
+  struct Remembered {
+    const QvRxClassDictionary* dictionary = nullptr;
+    std::uint64_t changes = 0;
+    std::array<const QvRxClass*, std::size(kRefusedClasses)> classes{};
+  };
+  thread_local Remembered remembered;
+  const QvRxClassDictionary* dictionary = qvSystemHooks().classDictionary;
+  const std::uint64_t changes = dictionary != nullptr ? dictionary->changes() : 0;
+  if (remembered.dictionary != dictionary || remembered.changes != changes || dictionary == nullptr) {
+    for (std::size_t i = 0; i < remembered.classes.size(); ++i)
+      remembered.classes[i] = qvFindRegisteredClass(kRefusedClasses[i]);
+    remembered.dictionary = dictionary;
+    remembered.changes = changes;
+  }
+  return remembered.classes;
+}
+
 }  // namespace
 
 // ---- the entity list
@@ -46,8 +71,7 @@ QvDbObjectImpl* QvDbBlockEntities::ownerImpl() const { return &owner_; }
 
 bool QvDbBlockEntities::isAllowedEntityClass(const QvRxClass* cls) const {
   if (!QvEntityContainer::isAllowedEntityClass(cls)) return false;
-  for (const char16_t* name : kRefusedClasses) {
-    const QvRxClass* refused = qvFindRegisteredClass(name);
+  for (const QvRxClass* refused : refusedClasses()) {
     if (refused != nullptr && cls->isDescendantOf(refused)) return false;
   }
   return true;

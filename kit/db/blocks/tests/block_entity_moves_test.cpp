@@ -9,8 +9,11 @@
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/symtab/symbol_tables.h"
+#include "kit/rx/class_dictionary.h"
+#include "kit/rx/class_registration.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/rx_messages.h"
+#include "kit/rx/system_services.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {
@@ -154,6 +157,33 @@ TEST_F(BlockEntityMoves, BoundBlockNamesFollowTheKindOfRecordAndAttachedReferenc
   } catch (const QvError& error) {
     EXPECT_EQ(error.code(), eQvNotThatKindOfClass);
   }
+}
+
+// The block's entity list refuses the markers, vertices, face records and attributes as the
+// class dictionary names them at the time of asking: a class entered under a refused name is
+// refused from then on, and taken again once the entry is restored.
+TEST_F(BlockEntityMoves, TheEntityListRefusesTheClassesTheDictionaryNamesNow) {
+  QvDbBlockTableRecordImpl owner;
+  const QvDbBlockEntities entities(owner);
+  const struct {
+    const char16_t* name;
+    bool allowed;
+  } cases[] = {{u"AcDbLine", true},          {u"AcDbCircle", true},      {u"AcDbBlockBegin", false},
+               {u"AcDbBlockEnd", false},     {u"AcDbSequenceEnd", false}, {u"AcDbVertex", false},
+               {u"AcDb2dVertex", false},     {u"AcDbFaceRecord", false},  {u"AcDbAttribute", false}};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const QvRxClass* cls = qvFindRegisteredClass(cases[i].name);
+    ASSERT_NE(cls, nullptr) << "case " << i;
+    EXPECT_EQ(entities.isAllowedEntityClass(cls), cases[i].allowed) << "case " << i;
+  }
+  QvRxClassDictionary& classes = *qvSystemHooks().classDictionary;
+  const QvString vertex(u"AcDbVertex");
+  const QvRxObjectPtr kept = classes.setItem(vertex, QvDbLine::staticClass());
+  EXPECT_FALSE(entities.isAllowedEntityClass(QvDbLine::staticClass()));
+  EXPECT_TRUE(entities.isAllowedEntityClass(qvFindRegisteredClass(u"AcDb2dVertex")));
+  classes.setItem(vertex, kept.get());
+  EXPECT_TRUE(entities.isAllowedEntityClass(QvDbLine::staticClass()));
+  EXPECT_FALSE(entities.isAllowedEntityClass(qvFindRegisteredClass(u"AcDb2dVertex")));
 }
 
 }  // namespace

@@ -397,7 +397,10 @@ const char16_t kOperationKey[] = u"RTVSPropertyOp";
 constexpr std::size_t kOperationKeyLength = std::size(kOperationKey) - 1;
 
 // The item code of an operation in the round-trip record: the type's group.
-int operationItemCode() { return styleRow("type").dxf; }
+int operationItemCode() {
+  static const int code = styleRow("type").dxf;
+  return code;
+}
 
 // The extended data of the saved-by mark: the application, its text and its number 0.
 void markSavedByObjectVersion(QvDbObject* object) {
@@ -471,23 +474,47 @@ int operationProperty(std::u16string_view text) {
   return property;
 }
 
+// What the walk below took: the first and the end of the items, and whether every pair it
+// took stood under its own key in its place (the n-th pair under operationKey(n)).
+struct TakenOperations {
+  std::size_t start = 0;
+  std::size_t end = 0;
+  bool inPlace = true;
+};
+
 // The walk over (102 "RTVSPropertyOpN", 70 operation) pairs from the first operation's key on
-// (newer files keep their own items before them); anything else ends it. The first and the
-// end of the items taken.
+// (newer files keep their own items before them); anything else ends it.
 template <class Items>
-std::pair<std::size_t, std::size_t> takeOperations(Impl& impl, const Items& items) {
+TakenOperations takeOperationsInPlace(Impl& impl, const Items& items) {
+  TakenOperations taken;
   const std::size_t start = items.findKey(operationKey(0));
-  if (start == Items::npos) return {0, 0};
+  if (start == Items::npos) return taken;
   std::size_t at = start;
   std::u16string text;
   for (; at + 1 < items.size() && items.nextMarker(at) == at; at += 2) {
-    keyTextInto(items, at, text);
-    const int property = operationProperty(text);
+    // A key in its place is known by comparing it; only another one is read and parsed.
+    const std::size_t pair = (at - start) / 2;
+    int property = int(pair);
+    const bool keyInPlace = pair < std::size_t(Impl::kPropertyCount) && keyIs(items, at, operationKey(property));
+    if (!keyInPlace) {
+      keyTextInto(items, at, text);
+      property = operationProperty(text);
+    }
     const std::optional<std::int16_t> value = operationAfter(items, at);
     if (property >= Impl::kPropertyCount || !value) break;
     impl.operations[std::size_t(property)] = *value;
+    taken.inPlace = taken.inPlace && keyInPlace;
   }
-  return {start, at};
+  taken.start = start;
+  taken.end = at;
+  return taken;
+}
+
+// The first and the end of the items the walk above takes.
+template <class Items>
+std::pair<std::size_t, std::size_t> takeOperations(Impl& impl, const Items& items) {
+  const TakenOperations taken = takeOperationsInPlace(impl, items);
+  return {taken.start, taken.end};
 }
 
 // Whether the record's operations, from start to end, are impl's, each under its own key in
@@ -505,12 +532,15 @@ bool holdsOperations(const Impl& impl, const Items& items, std::size_t start, st
 
 // The load's step on the record's items: the operations come back; a record that held nothing
 // else goes, one whose operations stand as a save writes them is stamped.
+// The pairs just taken into impl are impl's in their places when each stood under its own key
+// in its place and none is missing: holdsOperations' answer without a second walk.
 template <class Items>
 void takeBackOperations(Impl& impl, QvDbObject* object, const Items& items) {
-  const auto [start, end] = takeOperations(impl, items);
+  const TakenOperations taken = takeOperationsInPlace(impl, items);
+  const auto [start, end] = std::pair(taken.start, taken.end);
   if (start == 0 && end == items.size() && end > 0) {
     qvDropRoundTripXrecord(object);
-  } else if (start != end && holdsOperations(impl, items, start, end)) {
+  } else if (start != end && taken.inPlace && end - start == 2 * std::size_t(Impl::kPropertyCount)) {
     impl.held = Impl::HeldOperations{QvRoundTripStamp(items.record()), impl.operations};
   }
 }

@@ -597,4 +597,40 @@ TEST_F(MaterialTest, AnotherKindOfObjectUnderARecordNameStays) {
   EXPECT_FALSE(stranger.isErased());
 }
 
+// A load takes what each entry of its own the extension dictionary holds, whichever of them
+// it holds, and nothing from the others; an entry of another name changes nothing.
+TEST_F(MaterialTest, TheLoadTakesEachOwnEntryTheDictionaryHoldsAndNoOther) {
+  const QvDbMaterialPtr oak = sample();
+  oak->materialImpl()->prepareForSave(oak.get(), 0, kR2007);
+  const char16_t* const names[] = {u"ADVMATERIAL", u"DIFFUSETILE", u"SPECULAR"};
+  const struct {
+    const char* what;
+    bool held[3];
+  } cases[] = {{"none", {false, false, false}},   {"advanced", {true, false, false}},
+               {"tiling", {false, true, false}},  {"container", {false, false, true}},
+               {"all", {true, true, true}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QvDbMaterialPtr file = dwgCopy(*oak, kQvFileFiler, kR2007);
+    file->createExtensionDictionary();
+    {
+      QvDbDictionaryPtr extension(file->extensionDictionary().safeOpenObject(kQvDbForWrite));
+      extension->putEntry(QvString(u"OTHER"), QvDbXrecord::newInstance().get());
+      for (std::size_t i = 0; i < std::size(names); ++i) {
+        if (!c.held[i]) continue;
+        const QvDbXrecordPtr source = entry(*oak, names[i]);
+        ASSERT_TRUE(source);
+        const QvDbXrecordPtr copy = QvDbXrecord::newInstance();
+        copy->assignData(source->dataAsResBufChain().get());
+        extension->putEntry(QvString(names[i]), copy.get());
+      }
+    }
+    file->materialImpl()->convertForVersion(file.get(), 0, kR2007);
+    const QvDbMaterialImpl& impl = *file->materialImpl();
+    EXPECT_EQ(impl.advancedChanged, c.held[0]);
+    EXPECT_EQ(impl.storedMaps[kQvDiffuseChannel].vTiling == 3, c.held[1]);
+    EXPECT_EQ(impl.publicMaps[kQvSpecularChannel].source == 2, c.held[2]);
+  }
+}
+
 }  // namespace material_tests

@@ -266,4 +266,50 @@ TEST_F(VisualStyleTest, TheLoadTakesTheOperationsFromEitherFormAndRefusesADamage
   }
 }
 
+// A load followed by a save leaves a record whose operations stand each under its own key in
+// its place (the load stamps it, whatever items follow the operations), and renews one whose
+// keys are out of place, written otherwise or repeated: the save then holds every operation
+// the load took, in order, under its own key.
+TEST_F(VisualStyleTest, ASaveAfterTheLoadPutsOperationsOutOfPlaceBackInOrder) {
+  constexpr int kCount = QvDbVisualStyleImpl::kPropertyCount;
+  const auto key = [](int property) {
+    QvString text;
+    text.format(u"RTVSPropertyOp%d", property);
+    return text;
+  };
+  const struct {
+    const char* what;
+    int pair;             // the pair given another key (-1: none)
+    const char16_t* as;   // that key
+    bool after;           // newer items after the operations too
+  } cases[] = {{"in place", -1, nullptr, false},
+               {"in place, items after", -1, nullptr, true},
+               {"keys swapped", 3, u"RTVSPropertyOp4", false},
+               {"leading zero", 5, u"RTVSPropertyOp05", true},
+               {"repeated key", 6, u"RTVSPropertyOp7", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QvDbVisualStylePtr style = add<QvDbVisualStyle>();
+    QvResBufChainBuilder chain;
+    chain.addKey(QvString(u"NewerProperty"), 70)->setInt16(9);
+    for (int i = 0; i < kCount; ++i) {
+      QvString text = key(i);
+      if (i == c.pair) text = QvString(c.as);
+      if (c.pair == 3 && i == 4) text = key(3);
+      chain.addKey(text, 70)->setInt16(std::int16_t(2 + i % 3));
+    }
+    if (c.after) chain.addKey(QvString(u"NewerAfter"), 70)->setInt16(8);
+    qvAppendRoundTripItems(style.get(), chain.take());
+    style->styleImpl()->convertForVersion(style.get(), 0, kR2000);
+    EXPECT_EQ(style->styleImpl()->held.has_value(), c.pair < 0);
+    style->styleImpl()->prepareForSave(style.get(), 0, kR2000);
+    const QvRoundTripItems saved(style.get());
+    ASSERT_EQ(saved.size(), 2u + 2u * kCount + (c.after ? 2u : 0u));
+    for (int i = 0; i < kCount; ++i) {
+      EXPECT_EQ(saved.at(2 + 2 * std::size_t(i))->getString(), key(i)) << i;
+      EXPECT_EQ(saved.at(3 + 2 * std::size_t(i))->getInt16(), style->propertyOperation(i)) << i;
+    }
+  }
+}
+
 }  // namespace visual_style_tests
