@@ -64,8 +64,11 @@ int QvDbSymbolTableImpl::auditReferences(QvDbObject* table, QvAuditInfo* info) {
       QvDbObjectPtr object = id.openObject(kQvDbForRead);
       if (object && isRecordClass(object->runtimeClass())) {
         auto record = QvDbSymbolTableRecordPtr(object);
+        const QvString before = record->recordImpl()->name();
         record->recordImpl()->auditXrefDependence(record.get(), info);
         record->recordImpl()->auditName(record.get(), info);
+        // A fixed name is stored in the record alone: the index is sorted again at its next use.
+        if (record->recordImpl()->name() != before) sorted_ = false;
         continue;
       }
       value = textOf(eQvEntryObjectText, object ? qvAuditObjectText(object.get()) : qvAuditIdText(id));

@@ -62,3 +62,21 @@ TEST_F(SymtabTest, AuditDropsSecondReferencesAndObjectsThatAreNoRecords) {
   EXPECT_EQ(tableImpl()->index().size(), 2u);
   EXPECT_EQ(table_->lookupRecordId(u"a"), a);
 }
+
+TEST_F(SymtabTest, NamesTheAuditFixesAreFoundByTheirNewNamesAfterALookUpSortedTheIndex) {
+  for (const char16_t* damaged : {u"", u"zz,1", u"zz|1"}) {
+    useNewTable();
+    add(u"Door");
+    QvDbObjectId fixed = add(u"Wall");
+    add(u"Window");
+    symtabForceName(fixed, damaged);
+    tableImpl()->setSorted(false);
+    ASSERT_FALSE(table_->lookupRecordId(u"Window").isNull());  // sorts the index
+    SymtabAuditLog audit(true);
+    tableImpl()->audit(table_.get(), &audit);
+    EXPECT_EQ(audit.errorsFixedCount(), 1) << symtabNarrow(damaged);
+    EXPECT_EQ(table_->lookupRecordId(qvAuditGeneratedName(fixed)), fixed) << symtabNarrow(damaged);
+    for (const char16_t* name : {u"Door", u"Window"})
+      EXPECT_FALSE(table_->lookupRecordId(name).isNull()) << symtabNarrow(name);
+  }
+}
