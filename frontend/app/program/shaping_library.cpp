@@ -43,8 +43,8 @@ Function libraryFunction(Function, const char* name) {
 }  // namespace
 
 // The library's function of the enclosing function's name, found once.
-#define MIREVAL_SHAPING_FUNCTION(name)                                  \
-  static const auto real = libraryFunction(&name, #name);             \
+#define MIREVAL_SHAPING_FUNCTION(name)                    \
+  static const auto real = libraryFunction(&name, #name); \
   return real
 
 extern "C" {
@@ -59,7 +59,8 @@ void hb_buffer_clear_contents(hb_buffer_t* buffer) {
 
 void hb_buffer_add_utf16(hb_buffer_t* buffer, const uint16_t* text, int text_length,
                          unsigned int item_offset, int item_length) {
-  MIREVAL_SHAPING_FUNCTION(hb_buffer_add_utf16)(buffer, text, text_length, item_offset, item_length);
+  MIREVAL_SHAPING_FUNCTION(hb_buffer_add_utf16)(buffer, text, text_length, item_offset,
+                                                 item_length);
 }
 
 hb_glyph_info_t* hb_buffer_get_glyph_infos(hb_buffer_t* buffer, unsigned int* length) {
