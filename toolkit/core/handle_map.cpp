@@ -38,9 +38,11 @@ bool holdsAt(const HctMapPage* page, int position, const HctHandle& key) {
 // Puts entry (with right child) at position of a page that has room.
 void insertAt(HctMapPage* page, int position, const HctMapEntry& entry, HctMapPage* right) {
   int count = page->count;
-  std::memmove(&page->entries[position + 1], &page->entries[position], sizeof(HctMapEntry) * (count - position));
-  std::memmove(&page->children[position + 2], &page->children[position + 1],
-               sizeof(HctMapPage*) * (count - position));
+  if (position < count) {  // an entry above every other (ascending registration) moves nothing
+    std::memmove(&page->entries[position + 1], &page->entries[position], sizeof(HctMapEntry) * (count - position));
+    std::memmove(&page->children[position + 2], &page->children[position + 1],
+                 sizeof(HctMapPage*) * (count - position));
+  }
   page->entries[position] = entry;
   page->children[position + 1] = right;
   page->count = static_cast<uint16_t>(count + 1);
@@ -85,6 +87,26 @@ HctMapEntry splitPage(HctMapPage* page, int position, const HctMapEntry& entry, 
 void raiseLargestHandle(const HctHandle& handle) {
   if (HctContext* context = hctContext(); context != nullptr && context->largestHandle < handle)
     context->largestHandle = handle;
+}
+
+// The rightmost leaf of a map with a root: the last child link of every page down.
+HctMapPage* rightmostLeaf(HctMapPage* page) {
+  for (int depth = 0; depth < kMaxDepth && !isLeaf(page); ++depth) page = page->children[page->count];
+  return isLeaf(page) ? page : nullptr;
+}
+
+// Registers handle in the rightmost leaf when it lies above every registered handle and
+// the leaf has room: where the walk from the root would put it, without the walk. False,
+// having changed nothing, for any other handle.
+bool appendToLastLeaf(HctHandleMap* map, const HctHandle& handle, HctListNode* node) {
+  if (map->root == nullptr) return false;
+  if (map->lastLeaf == nullptr) map->lastLeaf = rightmostLeaf(map->root);
+  HctMapPage* leaf = map->lastLeaf;
+  if (leaf == nullptr || leaf->count == kHctMapMaxEntries || leaf->count == 0 ||
+      !(leaf->entries[leaf->count - 1].handle < handle))
+    return false;
+  insertAt(leaf, leaf->count, HctMapEntry{handle, node}, nullptr);
+  return true;
 }
 
 // --- Removal -----------------------------------------------------------------------------
@@ -218,10 +240,12 @@ void hctResetHandleMap(HctHandleMap* map) {
   if (map == nullptr) return;
   hctFreeHandleMap(map, map->root);
   map->root = nullptr;
+  map->lastLeaf = nullptr;
 }
 
 void hctFreeHandleMap(HctHandleMap* map, HctMapPage* page) {
   if (page == nullptr) return;
+  if (map != nullptr) map->lastLeaf = nullptr;
   if (!isLeaf(page))
     for (int i = 0; i <= page->count; ++i) hctFreeHandleMap(nullptr, page->children[i]);
   if (map != nullptr && map->root == page) map->root = nullptr;
@@ -230,6 +254,11 @@ void hctFreeHandleMap(HctHandleMap* map, HctMapPage* page) {
 
 int hctRegisterHandle(HctHandleMap* map, const HctHandle& handle, HctListNode* node) {
   if (map == nullptr) return 0;
+  if (appendToLastLeaf(map, handle, node)) {
+    raiseLargestHandle(handle);
+    hctSetLastError(kHctErrNone);
+    return 1;
+  }
   hctSetLastError(kHctErrHandlePageMemory);
   // Walk down, remembering the path, and refuse a duplicate before anything changes.
   HctMapPage* path[kMaxDepth];
@@ -260,6 +289,7 @@ int hctRegisterHandle(HctHandleMap* map, const HctHandle& handle, HctListNode* n
       return 0;
     }
   }
+  if (splits > 0) map->lastLeaf = nullptr;
   HctMapEntry entry{handle, node};
   HctMapPage* right = nullptr;
   int used = 0;
@@ -275,6 +305,7 @@ int hctRegisterHandle(HctHandleMap* map, const HctHandle& handle, HctListNode* n
     right = newPage;
   }
   if (level < 0) {
+    map->lastLeaf = nullptr;
     HctMapPage* root = fresh[used++];
     root->count = 1;
     root->entries[0] = entry;
@@ -289,6 +320,7 @@ int hctRegisterHandle(HctHandleMap* map, const HctHandle& handle, HctListNode* n
 
 int hctUnregisterHandle(HctHandleMap* map, const HctHandle& handle) {
   if (map == nullptr || map->root == nullptr) return 4;
+  map->lastLeaf = nullptr;
   // A copy: the caller's handle may live in a page that the removal rearranges.
   const HctHandle key = handle;
   int result = removeFrom(map->root, key);

@@ -33,6 +33,9 @@ struct HctMapPage {
 struct HctHandleMap {
   HctMapPage* root;
   HctHandle errorHandle;  // the last handle whose registration was refused as a duplicate
+  // The rightmost leaf when known (null when not): a handle above every registered one goes
+  // there without a walk from the root. Forgotten whenever pages split, merge or are freed.
+  HctMapPage* lastLeaf;
 };
 
 // Empties the map (no root), freeing any pages it held. The map must be zero-filled or
