@@ -89,24 +89,34 @@ void raiseLargestHandle(const HctHandle& handle) {
     context->largestHandle = handle;
 }
 
-// The rightmost leaf of a map with a root: the last child link of every page down.
-HctMapPage* rightmostLeaf(HctMapPage* page) {
-  for (int depth = 0; depth < kMaxDepth && !isLeaf(page); ++depth) page = page->children[page->count];
-  return isLeaf(page) ? page : nullptr;
+// Registers handle in the leaf the last registration went into when it lies above the
+// leaf's first entry and below its bound, is not registered and the leaf has room: where
+// the walk from the root would put it (the leaf holds every registered handle between
+// those two), without the walk. False, having changed nothing, for any other handle.
+bool addToLastLeaf(const HctHandleMap* map, const HctHandle& handle, HctListNode* node) {
+  HctMapPage* leaf = map->lastLeaf;
+  if (leaf == nullptr || leaf->count == kHctMapMaxEntries || leaf->count == 0 || !(leaf->entries[0].handle < handle))
+    return false;
+  const bool belowLast = handle < leaf->entries[leaf->count - 1].handle;
+  if (!belowLast && map->lastLeafBounded && !(handle < map->lastLeafBound)) return false;
+  const int position = findPosition(leaf, handle);
+  if (holdsAt(leaf, position, handle)) return false;  // a duplicate: the walk reports it
+  insertAt(leaf, position, HctMapEntry{handle, node}, nullptr);
+  return true;
 }
 
-// Registers handle in the rightmost leaf when it lies above every registered handle and
-// the leaf has room: where the walk from the root would put it, without the walk. False,
-// having changed nothing, for any other handle.
-bool appendToLastLeaf(HctHandleMap* map, const HctHandle& handle, HctListNode* node) {
-  if (map->root == nullptr) return false;
-  if (map->lastLeaf == nullptr) map->lastLeaf = rightmostLeaf(map->root);
-  HctMapPage* leaf = map->lastLeaf;
-  if (leaf == nullptr || leaf->count == kHctMapMaxEntries || leaf->count == 0 ||
-      !(leaf->entries[leaf->count - 1].handle < handle))
-    return false;
-  insertAt(leaf, leaf->count, HctMapEntry{handle, node}, nullptr);
-  return true;
+// Keeps the leaf at the end of a walk that split nothing as the map's last leaf, with the
+// entry to the right of the deepest child link the walk took above it as its bound.
+void keepLastLeaf(HctHandleMap* map, HctMapPage* const* path, const int* positions, int depth) {
+  map->lastLeaf = path[depth - 1];
+  map->lastLeafBounded = false;
+  for (int level = depth - 2; level >= 0; --level) {
+    if (positions[level] < path[level]->count) {
+      map->lastLeafBound = path[level]->entries[positions[level]].handle;
+      map->lastLeafBounded = true;
+      break;
+    }
+  }
 }
 
 // --- Removal -----------------------------------------------------------------------------
@@ -254,7 +264,7 @@ void hctFreeHandleMap(HctHandleMap* map, HctMapPage* page) {
 
 int hctRegisterHandle(HctHandleMap* map, const HctHandle& handle, HctListNode* node) {
   if (map == nullptr) return 0;
-  if (appendToLastLeaf(map, handle, node)) {
+  if (addToLastLeaf(map, handle, node)) {
     raiseLargestHandle(handle);
     hctSetLastError(kHctErrNone);
     return 1;
@@ -289,7 +299,8 @@ int hctRegisterHandle(HctHandleMap* map, const HctHandle& handle, HctListNode* n
       return 0;
     }
   }
-  if (splits > 0) map->lastLeaf = nullptr;
+  if (splits == 0 && depth > 0) keepLastLeaf(map, path, positions, depth);
+  else map->lastLeaf = nullptr;
   HctMapEntry entry{handle, node};
   HctMapPage* right = nullptr;
   int used = 0;

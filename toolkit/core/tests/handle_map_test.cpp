@@ -119,25 +119,28 @@ bool samePages(const HctMapPage* a, const HctMapPage* b) {
   return true;
 }
 
-// A handle above every registered one goes straight into the rightmost leaf; the map it
-// makes is page for page the one the walk from the root makes (a removal of an absent
-// handle between registrations makes the map forget its rightmost leaf, so every
-// registration of the second map walks). Orders: ascending runs, runs broken by lower
-// handles and removals, the largest handle again (a duplicate), and a map emptied and
-// filled again.
+// A handle within the range of the leaf the last registration went into goes straight
+// there; the map it makes is page for page the one the walk from the root makes (a
+// removal of an absent handle between registrations makes the map forget that leaf, so
+// every registration of the second map walks). Orders: ascending runs below handles
+// registered first and above all, descending runs, runs broken by lower handles and
+// removals, a handle again (a duplicate), and a map emptied and filled again.
 TEST_F(HandleMapTest, RegistrationAboveEveryHandleMakesTheSamePagesAsTheWalk) {
   struct Step {
     uint64_t handle;
     bool remove;
   };
   std::vector<Step> steps;
+  for (uint64_t h = 900000; h <= 900020; ++h) steps.push_back({h, false});  // above what follows
   for (uint64_t h = 1; h <= 600; ++h) steps.push_back({h, false});
   for (uint64_t h = 2000; h > 1900; --h) steps.push_back({h, false});
   for (uint64_t h = 2001; h <= 2300; h += 3) steps.push_back({h, false});
-  steps.push_back({2299, false});  // the largest again: a duplicate
+  steps.push_back({2299, false});  // again: a duplicate
+  steps.push_back({1950, false});
   for (uint64_t h = 1; h <= 600; h += 2) steps.push_back({h, true});
   for (uint64_t h = 2300; h <= 2800; ++h) steps.push_back({h, h % 7 == 0});
   for (uint64_t h = 0x10000; h <= 0x10000 + 5000; h += 5) steps.push_back({h, false});
+  for (uint64_t h = 0x10000 + 2; h <= 0x10000 + 600; h += 5) steps.push_back({h, false});
   HctHandleMap walked{};
   for (const Step& step : steps) {
     const HctHandle handle = hctHandleFromU64(step.handle);
