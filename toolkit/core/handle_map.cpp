@@ -38,9 +38,11 @@ bool holdsAt(const HctMapPage* page, int position, const HctHandle& key) {
 // Puts entry (with right child) at position of a page that has room.
 void insertAt(HctMapPage* page, int position, const HctMapEntry& entry, HctMapPage* right) {
   int count = page->count;
-  std::memmove(&page->entries[position + 1], &page->entries[position], sizeof(HctMapEntry) * (count - position));
-  std::memmove(&page->children[position + 2], &page->children[position + 1],
-               sizeof(HctMapPage*) * (count - position));
+  if (position < count) {  // an entry above every other (ascending registration) moves nothing
+    std::memmove(&page->entries[position + 1], &page->entries[position], sizeof(HctMapEntry) * (count - position));
+    std::memmove(&page->children[position + 2], &page->children[position + 1],
+                 sizeof(HctMapPage*) * (count - position));
+  }
   page->entries[position] = entry;
   page->children[position + 1] = right;
   page->count = static_cast<uint16_t>(count + 1);
@@ -85,6 +87,36 @@ HctMapEntry splitPage(HctMapPage* page, int position, const HctMapEntry& entry, 
 void raiseLargestHandle(const HctHandle& handle) {
   if (HctContext* context = hctContext(); context != nullptr && context->largestHandle < handle)
     context->largestHandle = handle;
+}
+
+// Registers handle in the leaf the last registration went into when it lies above the
+// leaf's first entry and below its bound, is not registered and the leaf has room: where
+// the walk from the root would put it (the leaf holds every registered handle between
+// those two), without the walk. False, having changed nothing, for any other handle.
+bool addToLastLeaf(const HctHandleMap* map, const HctHandle& handle, HctListNode* node) {
+  HctMapPage* leaf = map->lastLeaf;
+  if (leaf == nullptr || leaf->count == kHctMapMaxEntries || leaf->count == 0 || !(leaf->entries[0].handle < handle))
+    return false;
+  const bool belowLast = handle < leaf->entries[leaf->count - 1].handle;
+  if (!belowLast && map->lastLeafBounded && !(handle < map->lastLeafBound)) return false;
+  const int position = findPosition(leaf, handle);
+  if (holdsAt(leaf, position, handle)) return false;  // a duplicate: the walk reports it
+  insertAt(leaf, position, HctMapEntry{handle, node}, nullptr);
+  return true;
+}
+
+// Keeps the leaf at the end of a walk that split nothing as the map's last leaf, with the
+// entry to the right of the deepest child link the walk took above it as its bound.
+void keepLastLeaf(HctHandleMap* map, HctMapPage* const* path, const int* positions, int depth) {
+  map->lastLeaf = path[depth - 1];
+  map->lastLeafBounded = false;
+  for (int level = depth - 2; level >= 0; --level) {
+    if (positions[level] < path[level]->count) {
+      map->lastLeafBound = path[level]->entries[positions[level]].handle;
+      map->lastLeafBounded = true;
+      break;
+    }
+  }
 }
 
 // --- Removal -----------------------------------------------------------------------------
@@ -218,10 +250,12 @@ void hctResetHandleMap(HctHandleMap* map) {
   if (map == nullptr) return;
   hctFreeHandleMap(map, map->root);
   map->root = nullptr;
+  map->lastLeaf = nullptr;
 }
 
 void hctFreeHandleMap(HctHandleMap* map, HctMapPage* page) {
   if (page == nullptr) return;
+  if (map != nullptr) map->lastLeaf = nullptr;
   if (!isLeaf(page))
     for (int i = 0; i <= page->count; ++i) hctFreeHandleMap(nullptr, page->children[i]);
   if (map != nullptr && map->root == page) map->root = nullptr;
@@ -230,6 +264,11 @@ void hctFreeHandleMap(HctHandleMap* map, HctMapPage* page) {
 
 int hctRegisterHandle(HctHandleMap* map, const HctHandle& handle, HctListNode* node) {
   if (map == nullptr) return 0;
+  if (addToLastLeaf(map, handle, node)) {
+    raiseLargestHandle(handle);
+    hctSetLastError(kHctErrNone);
+    return 1;
+  }
   hctSetLastError(kHctErrHandlePageMemory);
   // Walk down, remembering the path, and refuse a duplicate before anything changes.
   HctMapPage* path[kMaxDepth];
@@ -260,6 +299,8 @@ int hctRegisterHandle(HctHandleMap* map, const HctHandle& handle, HctListNode* n
       return 0;
     }
   }
+  if (splits == 0 && depth > 0) keepLastLeaf(map, path, positions, depth);
+  else map->lastLeaf = nullptr;
   HctMapEntry entry{handle, node};
   HctMapPage* right = nullptr;
   int used = 0;
@@ -275,6 +316,7 @@ int hctRegisterHandle(HctHandleMap* map, const HctHandle& handle, HctListNode* n
     right = newPage;
   }
   if (level < 0) {
+    map->lastLeaf = nullptr;
     HctMapPage* root = fresh[used++];
     root->count = 1;
     root->entries[0] = entry;
@@ -289,6 +331,7 @@ int hctRegisterHandle(HctHandleMap* map, const HctHandle& handle, HctListNode* n
 
 int hctUnregisterHandle(HctHandleMap* map, const HctHandle& handle) {
   if (map == nullptr || map->root == nullptr) return 4;
+  map->lastLeaf = nullptr;
   // A copy: the caller's handle may live in a page that the removal rearranges.
   const HctHandle key = handle;
   int result = removeFrom(map->root, key);

@@ -33,6 +33,14 @@ struct HctMapPage {
 struct HctHandleMap {
   HctMapPage* root;
   HctHandle errorHandle;  // the last handle whose registration was refused as a duplicate
+  // The leaf the last registration went into, when it split nothing (null when not known),
+  // and the entry above that leaf's handles in the pages over it (none when lastLeafBounded
+  // is false): a handle above the leaf's first entry and below that bound belongs in the
+  // leaf, where it goes without a walk from the root. Forgotten whenever pages split, merge
+  // or are freed.
+  HctMapPage* lastLeaf;
+  HctHandle lastLeafBound;
+  bool lastLeafBounded;
 };
 
 // Empties the map (no root), freeing any pages it held. The map must be zero-filled or

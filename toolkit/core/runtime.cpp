@@ -87,21 +87,36 @@ bool readShortDecimal(const char* text, size_t length, double* value) {
   return true;
 }
 
+// The value of the digit c, or a value above 9 when c is no digit.
+unsigned digitValue(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
+
+// Adds the digits at *c to *digits; *c ends past them.
+void addDigits(const char** c, uint64_t* digits) {
+  const char* p = *c;
+  uint64_t value = *digits;
+  for (unsigned digit; (digit = digitValue(*p)) <= 9; ++p) value = value * 10 + digit;
+  *c = p;
+  *digits = value;
+}
+
 // The commonest numbers read in one pass: digits with at most one point among them and no
 // exponent, of at most 19 digits making an integer of at most 2^53 with at most 22 after the
 // point. Gives *value as readShortDecimal gives it for the same pattern (the same integer
 // divided by the same power of ten); false, having read nothing, for any other text (an
-// exponent included), which numberLength and readShortDecimal then read.
+// exponent included), which numberLength and readShortDecimal then read. (More than 19
+// digits wrap the integer around; the count refuses them before it is used.)
 bool readPlainDecimal(const char* text, double* value) {
   uint64_t digits = 0;
-  int count = 0;
   const char* c = text;
-  for (; isDigit(*c); ++c, ++count) digits = digits * 10 + static_cast<uint64_t>(*c - '0');
-  int after = 0;
+  addDigits(&c, &digits);
+  const ptrdiff_t before = c - text;
+  ptrdiff_t after = 0;
   if (*c == '.') {
-    for (++c; isDigit(*c); ++c, ++after) digits = digits * 10 + static_cast<uint64_t>(*c - '0');
+    const char* fraction = ++c;
+    addDigits(&c, &digits);
+    after = c - fraction;
   }
-  count += after;
+  const ptrdiff_t count = before + after;
   if (count == 0 || count > kMaxDigits || *c == 'e' || *c == 'E') return false;
   if (digits > kLargestExactInteger || after > kMaxPower) return false;
   *value = static_cast<double>(digits) / kPowersOfTen[after];
@@ -137,6 +152,19 @@ bool overflows(const char* text, size_t length) {
     if (negative) exponent = -exponent;
   }
   return position + exponent > 0;
+}
+
+// Any number pattern readPlainDecimal does not take (an exponent, many digits), without
+// its sign. Out of line: the plain road then needs no saved registers.
+[[gnu::noinline]] double readGeneralDecimal(const char* text) {
+  const size_t length = numberLength(text);
+  if (length == 0) return 0.0;
+  double value = 0.0;
+  if (readShortDecimal(text, length, &value)) return value;
+  auto [end, error] = std::from_chars(text, text + length, value, std::chars_format::general);
+  (void)end;
+  if (error == std::errc::result_out_of_range) return overflows(text, length) ? DBL_MAX : 0.0;
+  return error != std::errc() ? 0.0 : value;
 }
 
 }  // namespace
@@ -243,21 +271,10 @@ char* hctSysReadLine(char* buffer, size_t size, HctFile* file) {
 double hctSysAtof(const char* text) {
   if (text == nullptr) return 0.0;
   while (isBlank(*text)) ++text;
-  bool negative = *text == '-';
+  const bool negative = *text == '-';
   if (*text == '+' || *text == '-') ++text;
-  double plain = 0.0;
-  if (readPlainDecimal(text, &plain)) return negative ? -plain : plain;
-  size_t length = numberLength(text);
-  if (length == 0) return 0.0;
   double value = 0.0;
-  if (readShortDecimal(text, length, &value)) return negative ? -value : value;
-  auto [end, error] = std::from_chars(text, text + length, value, std::chars_format::general);
-  (void)end;
-  if (error == std::errc::result_out_of_range) {
-    value = overflows(text, length) ? DBL_MAX : 0.0;
-  } else if (error != std::errc()) {
-    value = 0.0;
-  }
+  if (!readPlainDecimal(text, &value)) value = readGeneralDecimal(text);
   return negative ? -value : value;
 }
 

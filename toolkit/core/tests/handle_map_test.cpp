@@ -108,6 +108,71 @@ TEST_F(HandleMapTest, RemovalBorrowsMergesAndCollapsesTheRoot) {
   EXPECT_EQ(hctUnregisterHandle(&map, hctHandleFromU32(999)), 4);
 }
 
+// Every page of two maps, child by child: the same entries in the same shape.
+bool samePages(const HctMapPage* a, const HctMapPage* b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  if (a->count != b->count) return false;
+  for (int i = 0; i < a->count; ++i)
+    if (!(a->entries[i].handle == b->entries[i].handle) || a->entries[i].node != b->entries[i].node) return false;
+  for (int i = 0; i <= a->count; ++i)
+    if (!samePages(a->children[i], b->children[i])) return false;
+  return true;
+}
+
+// A handle within the range of the leaf the last registration went into goes straight
+// there; the map it makes is page for page the one the walk from the root makes (a
+// removal of an absent handle between registrations makes the map forget that leaf, so
+// every registration of the second map walks). Orders: ascending runs below handles
+// registered first and above all, descending runs, runs broken by lower handles and
+// removals, a handle again (a duplicate), and a map emptied and filled again.
+TEST_F(HandleMapTest, RegistrationAboveEveryHandleMakesTheSamePagesAsTheWalk) {
+  struct Step {
+    uint64_t handle;
+    bool remove;
+  };
+  std::vector<Step> steps;
+  for (uint64_t h = 900000; h <= 900020; ++h) steps.push_back({h, false});  // above what follows
+  for (uint64_t h = 1; h <= 600; ++h) steps.push_back({h, false});
+  for (uint64_t h = 2000; h > 1900; --h) steps.push_back({h, false});
+  for (uint64_t h = 2001; h <= 2300; h += 3) steps.push_back({h, false});
+  steps.push_back({2299, false});  // again: a duplicate
+  steps.push_back({1950, false});
+  for (uint64_t h = 1; h <= 600; h += 2) steps.push_back({h, true});
+  for (uint64_t h = 2300; h <= 2800; ++h) steps.push_back({h, h % 7 == 0});
+  for (uint64_t h = 0x10000; h <= 0x10000 + 5000; h += 5) steps.push_back({h, false});
+  for (uint64_t h = 0x10000 + 2; h <= 0x10000 + 600; h += 5) steps.push_back({h, false});
+  HctHandleMap walked{};
+  for (const Step& step : steps) {
+    const HctHandle handle = hctHandleFromU64(step.handle);
+    if (step.remove) {
+      ASSERT_EQ(hctUnregisterHandle(&map, handle), hctUnregisterHandle(&walked, handle)) << step.handle;
+      continue;
+    }
+    const int direct = hctRegisterHandle(&map, handle, fakeNode(step.handle));
+    const int directError = hctGetLastError();
+    hctUnregisterHandle(&walked, hctHandleFromU64(0xFFFFFFFF));  // absent: only forgets the leaf
+    ASSERT_EQ(direct, hctRegisterHandle(&walked, handle, fakeNode(step.handle))) << step.handle;
+    ASSERT_EQ(directError, hctGetLastError()) << step.handle;
+    ASSERT_TRUE(samePages(map.root, walked.root)) << "after " << step.handle;
+  }
+  std::string why;
+  EXPECT_TRUE(hctCheckHandleMap(&map, &why, nullptr)) << why;
+  EXPECT_EQ(hctLocateHandle(&map, hctHandleFromU64(0x10000 + 5000)), fakeNode(0x10000 + 5000));
+  EXPECT_EQ(hctRegisterHandle(&map, hctHandleFromU64(0x10000 + 5000), fakeNode(1)), 2);
+  EXPECT_EQ(hctErrorHandle(&map), hctHandleFromU64(0x10000 + 5000));
+  // Emptied, then filled again in ascending order.
+  hctResetHandleMap(&map);
+  hctResetHandleMap(&walked);
+  for (uint64_t h = 1; h <= 300; ++h) {
+    ASSERT_EQ(hctRegisterHandle(&map, hctHandleFromU64(h), fakeNode(h)), 1);
+    hctUnregisterHandle(&walked, hctHandleFromU64(0xFFFFFFFF));
+    ASSERT_EQ(hctRegisterHandle(&walked, hctHandleFromU64(h), fakeNode(h)), 1);
+  }
+  EXPECT_TRUE(samePages(map.root, walked.root));
+  expectValid(300);
+  hctResetHandleMap(&walked);
+}
+
 TEST_F(HandleMapTest, PageShortageLeavesTheMapUnchanged) {
   for (uint32_t i = 1; i <= 22; ++i) ASSERT_EQ(hctRegisterHandle(&map, hctHandleFromU32(i), fakeNode(i)), 1);
   HctMapPage* root = map.root;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cfloat>
 #include <cstdio>
 #include <cstdlib>
@@ -122,6 +123,50 @@ TEST(RuntimeAtof, SameDoubleAsStrtod) {
     const double got = hctSysAtof(text);
     ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
   }
+}
+
+// The number a text gives does not hang on the locale: under the C and a German locale
+// every text gives, bit for bit, the double strtod gives under the C locale for the number
+// pattern at its start (a comma ends the number; texts of infinity and not-a-number read
+// as 0; too large as the largest double, too small as zero of the text's sign).
+TEST(RuntimeAtof, SameDoubleUnderTheCAndAGermanLocale) {
+  struct Case {
+    const char* text;
+    const char* number;  // the pattern strtod reads under the C locale ("" reads as 0)
+  };
+  const Case cases[] = {
+      {"1330.0", "1330.0"},           {"-0.0", "-0.0"},                 {"+7.25", "7.25"},
+      {"  \t\r\n-12.5", "-12.5"},     {"3.5   ", "3.5"},                {"3.5\r", "3.5"},
+      {"1,5", "1"},                   {"-1,5e3", "-1"},                 {",5", ""},
+      {"1.5e3", "1.5e3"},             {"-1.5E-3", "-1.5E-3"},           {"2e+308", "1.7976931348623157e308"},
+      {"-1e400", "-1.7976931348623157e308"}, {"1e-400", "0"},          {"-1e-400", "-0"},
+      {"4.9e-324", "4.9e-324"},       {"2.2250738585072011e-308", "2.2250738585072011e-308"},
+      {"0.000000000000000000000000001234", "0.000000000000000000000000001234"},
+      {"123456789012345678901234567890.5", "123456789012345678901234567890.5"},
+      {"9007199254740993", "9007199254740993"}, {"0.1234567890123456789", "0.1234567890123456789"},
+      {"inf", ""},                    {"-INF", "-0"},                   {"nan", ""},
+      {"NaN(1)", ""},                 {"infinity", ""},                 {"12abc", "12"},
+      {"1.5e", "1.5"},                {"1.5e+x", "1.5"},                {"7..5", "7."},
+      {"0x10", "0"},                  {"", ""},                         {"   ", ""},
+      {"-", "-0"},                    {"+.", ""},                       {"1 2", "1"},
+  };
+  const char* const locales[] = {"C", "de_DE.UTF-8"};
+  for (const char* name : locales) {
+    if (std::setlocale(LC_ALL, name) == nullptr) {
+      std::setlocale(LC_ALL, "C");
+      GTEST_SKIP() << name << " is not installed";
+    }
+    for (const Case& c : cases) {
+      const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+      std::setlocale(LC_NUMERIC, "C");
+      const double expected = std::strtod(c.number, nullptr);
+      std::setlocale(LC_NUMERIC, previous.c_str());
+      const double got = hctSysAtof(c.text);
+      EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
+          << name << " '" << c.text << "': " << got << " against " << expected;
+    }
+  }
+  std::setlocale(LC_ALL, "C");
 }
 
 TEST(RuntimeFiles, SizeKeepsThePositionAndGetcEnds) {
