@@ -1,6 +1,6 @@
-// Single-byte code pages converted by a table instead of the system's converter: opening
-// that converter maps its module cache and two modules into the process, which costs more
-// than a text drawing's whole run of the common code page.
+// Single-byte code pages converted by a table instead of the system's converter (iconv).
+// Opening that converter maps its module cache and two modules into the process, a cost a
+// text drawing of the common code page is spared this way. Other code pages go through it.
 #pragma once
 
 #include <array>
