@@ -9,6 +9,7 @@
 
 #include "common/bytes/byte_text.h"
 
+#include "frontend/fonts/built_in_code_pages.h"
 #include "frontend/fonts/font_cache.h"
 #include "frontend/fonts/font_charsets.h"
 
@@ -54,6 +55,10 @@ char32_t GlyphCodeDecoder::ToUnicode(uint16_t code, int32_t style) {
   const uint16_t codePage = CodePageOf(style);
   const bool doubleByte = IsDoubleByteCodePage(codePage);
   if (code > 0xFF && !doubleByte) return code;
+  if (const UpperHalf* upper = BuiltInCodePage(codePage)) {
+    const char16_t value = (*upper)[code - 0x80];
+    return value != 0 ? value : code;
+  }
   auto* converter = static_cast<iconv_t>(Converter(codePage));
   if (converter == kNoConverter) return code;
   char bytes[2];

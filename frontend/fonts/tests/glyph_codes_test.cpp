@@ -1,6 +1,13 @@
 #include "frontend/fonts/glyph_codes.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "frontend/fonts/built_in_code_pages.h"
 
 namespace {
 
@@ -33,6 +40,55 @@ TEST(GlyphCodes, CodesAreReadInTheCodePageOfTheCharacterSet) {
   }
   GlyphCodeDecoder cyrillicSystem(1251);
   EXPECT_EQ(cyrillicSystem.ToUnicode(0xC6, -1), U'\u0416');
+}
+
+// What the system's converter gives for one byte of a code page: its Unicode value, or
+// nothing when it refuses the byte. nullopt for the whole page when no converter opens.
+std::optional<std::array<std::optional<char32_t>, 256>> SystemConversion(uint16_t codePage) {
+  const std::string name = "CP" + std::to_string(codePage);
+  iconv_t converter = iconv_open("UTF-32LE", name.c_str());
+  if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::array<std::optional<char32_t>, 256> values;
+  for (int byte = 0; byte < 256; ++byte) {
+    char in = static_cast<char>(byte);
+    char* inPointer = &in;
+    size_t inLeft = 1;
+    unsigned char utf32[8] = {};
+    char* outPointer = reinterpret_cast<char*>(utf32);
+    size_t outLeft = sizeof utf32;
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<size_t>(-1) &&
+        outLeft == sizeof utf32 - 4) {
+      values[byte] = utf32[0] | utf32[1] << 8 | utf32[2] << 16 | utf32[3] << 24;
+    }
+  }
+  iconv_close(converter);
+  return values;
+}
+
+// Every byte of a built-in code page gives what the system's converter gives, a refused
+// byte giving the byte itself; a code page not built in is converted by the system.
+TEST(GlyphCodes, EveryByteOfACodePageGivesWhatTheSystemConverterGives) {
+  struct Case {
+    uint16_t codePage;
+    bool builtIn;
+  };
+  const Case cases[] = {{1252, true}, {1251, false}, {1250, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("code page " + std::to_string(c.codePage));
+    const auto expected = SystemConversion(c.codePage);
+    ASSERT_TRUE(expected.has_value()) << "the system has no converter for this code page";
+    const UpperHalf* upper = BuiltInCodePage(c.codePage);
+    EXPECT_EQ(upper != nullptr, c.builtIn);
+    GlyphCodeDecoder decoder(c.codePage);
+    for (int byte = 0; byte < 256; ++byte) {
+      const char32_t system = (*expected)[byte].value_or(static_cast<char32_t>(byte));
+      EXPECT_EQ(decoder.ToUnicode(static_cast<uint16_t>(byte), -1), system) << "byte " << byte;
+      if (upper != nullptr && byte >= 0x80) {
+        EXPECT_EQ((*upper)[byte - 0x80], (*expected)[byte].value_or(0)) << "byte " << byte;
+      }
+    }
+  }
 }
 
 }  // namespace
