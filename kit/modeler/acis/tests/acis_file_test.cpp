@@ -306,6 +306,7 @@ TEST(AcisFileTest, SubtypesAreWrittenOnceAndThenByReference) {
   const std::unique_ptr<StreamOut> writer = newSatWriter(*out, 400, 1e-7);
   writeSubtype(*shared, *writer);
   writeSubtype(*shared, *writer);
+  writer->flush();
   EXPECT_EQ(bytesOf(*out), "{ exactsur } { ref 0 } ");
   file.resetSubtypeNumbers();
   out->rewind();
