@@ -57,6 +57,10 @@ class Entity : public BaseObject, public virtual QvIBrEntity {
   virtual void resolveReferences(bool collect);
   virtual bool isBody() const { return false; }
   virtual Attrib* asAttrib() { return nullptr; }
+  // The few classes the checks over a whole model look for, told without a cast: the record's
+  // class or the one of them it derives from.
+  enum class RecordKind { kOther, kUnknown, kAsmHeader, kVertex, kPoint };
+  virtual RecordKind recordKind() const { return RecordKind::kOther; }
   // Forgets the record's number in the model's face, edge or vertex table; records of other
   // kinds have none.
   virtual void clearSubentityIndex() {}
@@ -136,6 +140,7 @@ class UnknownEntity : public Entity {
  public:
   using Entity::Entity;
   std::string typeName(std::int32_t) const override;
+  RecordKind recordKind() const override { return RecordKind::kUnknown; }
 };
 
 // The "asmheader" record: a version text after the entity head, written from version 20800.
@@ -145,6 +150,7 @@ class Attrib_Unknown_AsmHeader : public Entity {
   void importFields(StreamIn& in) override;
   void exportFields(StreamOut& out) override;
   std::string typeName(std::int32_t) const override { return "asmheader"; }
+  RecordKind recordKind() const override { return RecordKind::kAsmHeader; }
   const std::string& versionText() const { return versionText_; }
 
  private:

@@ -24,7 +24,7 @@ bool isReadableVersion(std::int32_t version) {
   return (version >= 105 && version <= 1100) || version == 20800 || version == 21200 || version == 21500;
 }
 
-bool isAsmHeader(const Entity* entity) { return dynamic_cast<const Attrib_Unknown_AsmHeader*>(entity) != nullptr; }
+bool isAsmHeader(const Entity* entity) { return entity != nullptr && entity->recordKind() == Entity::RecordKind::kAsmHeader; }
 
 // "ACIS 7.00 NT" of version 700.
 std::string acisVersionText(std::int32_t version) {

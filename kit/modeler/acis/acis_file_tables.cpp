@@ -95,7 +95,7 @@ std::int32_t File::modelKind() const {
 
 bool File::keepsUnreadRecords() const {
   const bool unreadRecord = std::any_of(entities_.begin(), entities_.end(), [](const std::unique_ptr<Entity>& entity) {
-    if (dynamic_cast<const UnknownEntity*>(entity.get()) != nullptr) return true;
+    if (entity->recordKind() == Entity::RecordKind::kUnknown) return true;
     return entity->unknownPart() != nullptr && entity->asAttrib() == nullptr;
   });
   return unreadRecord || std::any_of(subtypes_.begin(), subtypes_.end(), [](const std::unique_ptr<SubtypeObject>& subtype) {

@@ -12,6 +12,7 @@ class Point : public Entity {
  public:
   using Entity::Entity;
   Point(File& file, const QvGePoint3d& position) : Entity(file), position_(position) {}
+  RecordKind recordKind() const override { return RecordKind::kPoint; }
   void importFields(StreamIn& in) override;
   void exportFields(StreamOut& out) override;
   std::string typeName(std::int32_t) const override { return "point"; }

@@ -1,7 +1,7 @@
 #include "kit/modeler/acis/acis_records.h"
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 
 #include "kit/modeler/acis/acis_attrib.h"
 #include "kit/modeler/acis/acis_attrib_rows.h"
@@ -97,7 +97,8 @@ constexpr RegistryRow kRegistry[] = {
     {"materialmapper-adesk-attrib", makeEntity<Adesk_MaterialMapper>},
 };
 
-using Registry = std::map<std::string, EntityFactory, std::less<>>;
+// By hash: every record read looks its name up here. A name registered twice keeps its first row.
+using Registry = std::unordered_map<std::string, EntityFactory>;
 
 const Registry& registry() {
   static const Registry map = [] {
@@ -164,7 +165,7 @@ RecordRead readEntityRecord(File& file, StreamIn& in, Entity*& entity) {
 void writeEntityRecord(Entity& entity, StreamOut& out) {
   UnknownPart* part = entity.unknownPart();
   std::string name = entity.typeName(out.version());
-  if (part != nullptr && dynamic_cast<UnknownEntity*>(&entity) == nullptr) name = part->name() + "-" + name;
+  if (part != nullptr && entity.recordKind() != Entity::RecordKind::kUnknown) name = part->name() + "-" + name;
   out.writeIdentifier(name);
   entity.exportFields(out);
   if (part != nullptr) part->exportFields(out);

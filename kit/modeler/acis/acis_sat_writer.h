@@ -1,4 +1,6 @@
-// The SAT writer, into a byte stream or into a text (the text blocks of the SAB writer).
+// The SAT writer, into a byte stream or into a text (the text blocks of the SAB writer). Bytes for
+// a stream gather in a buffer put to the stream in pieces of some KiB, at the end marker and when
+// the writer goes.
 #pragma once
 
 #include <string>
@@ -13,6 +15,9 @@ class SatStreamOut : public StreamOut {
       : StreamOut(false, version, integerTolerance), stream_(&stream) {}
   SatStreamOut(std::string& text, std::int32_t version, double integerTolerance)
       : StreamOut(false, version, integerTolerance), text_(&text) {}
+  ~SatStreamOut() override;
+  SatStreamOut(const SatStreamOut&) = delete;
+  SatStreamOut& operator=(const SatStreamOut&) = delete;
 
   bool isTextMode() const override { return true; }
   StreamOut& writeLong(std::int32_t value) override;
@@ -32,6 +37,7 @@ class SatStreamOut : public StreamOut {
   StreamOut& newLine() override;
   StreamOut& endRecord() override { return put("#\r\n"); }
   StreamOut& writeHeader(std::int32_t recordCount, std::int32_t bodyNumber) override;
+  StreamOut& flush() override;
 
  private:
   StreamOut& put(std::string_view bytes);
@@ -39,7 +45,8 @@ class SatStreamOut : public StreamOut {
   StreamOut& word(std::string_view text);
 
   QvStreamBuf* stream_ = nullptr;
-  std::string* text_ = nullptr;
+  std::string buffer_;
+  std::string* text_ = &buffer_;
   int depth_ = 0;
 };
 

@@ -181,7 +181,10 @@ class StreamOut {
   StreamOut& writeInterval(const QvGeInterval& interval, bool spelled = false);
   StreamOut& writeMatrix(const QvGeTransform3d& matrix);
   StreamOut& writeValueList(const ValueList& items);
+  // The end marker, then flush.
   StreamOut& writeEndMarker();
+  // What the writer holds back put where it writes.
+  virtual StreamOut& flush() { return *this; }
 
  private:
   bool binary_;

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_sat_writer.h"
@@ -43,7 +42,7 @@ StreamOut& StreamOut::writeMatrix(const QvGeTransform3d& matrix) {
       matrix.translationPart());
 }
 
-StreamOut& StreamOut::writeEndMarker() { return writeIdentifier("End-of-ACIS-data").newLine(); }
+StreamOut& StreamOut::writeEndMarker() { return writeIdentifier("End-of-ACIS-data").newLine().flush(); }
 
 namespace {
 
@@ -104,25 +103,38 @@ std::string satDoubleText(double value, double integerTolerance) {
   return qvFormatGeneralText('g', value, 17, 0);
 }
 
-StreamOut& SatStreamOut::put(std::string_view bytes) {
-  if (text_ != nullptr) {
-    text_->append(bytes);
-  } else if (!bytes.empty()) {
-    stream_->putBytes(bytes.data(), std::uint32_t(bytes.size()));
+namespace {
+constexpr std::size_t kStreamPiece = 8192;
+}  // namespace
+
+SatStreamOut::~SatStreamOut() {
+  // A write that failed midway leaves what it had written, as when every token went on its own.
+  try {
+    flush();
+  } catch (...) {  // NOLINT(bugprone-empty-catch): the failure was or will be reported by the write
   }
+}
+
+StreamOut& SatStreamOut::flush() {
+  if (stream_ == nullptr || buffer_.empty()) return *this;
+  // Taken out first, so that a put which fails is not put again when the writer goes.
+  std::string pending;
+  pending.swap(buffer_);
+  stream_->putBytes(pending.data(), std::uint32_t(pending.size()));
+  pending.clear();
+  buffer_.swap(pending);
   return *this;
 }
 
-// A word and its blank, put as one piece when it is short.
+StreamOut& SatStreamOut::put(std::string_view bytes) {
+  text_->append(bytes);
+  if (stream_ != nullptr && buffer_.size() >= kStreamPiece) flush();
+  return *this;
+}
+
 StreamOut& SatStreamOut::word(std::string_view text) {
-  char piece[64];
-  if (text.size() >= sizeof piece) {
-    put(text);
-    return put(" ");
-  }
-  std::memcpy(piece, text.data(), text.size());
-  piece[text.size()] = ' ';
-  return put({piece, text.size() + 1});
+  text_->append(text);
+  return put(" ");
 }
 
 StreamOut& SatStreamOut::writeIdentifier(std::string_view name) {

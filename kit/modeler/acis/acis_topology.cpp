@@ -368,10 +368,11 @@ QvGePoint3d Vertex::position() const {
 
 void checkVertexPoints(const File& file) {
   for (std::size_t i = 0; i < file.size(); ++i) {
-    const auto* vertex = dynamic_cast<const Vertex*>(file.entityAt(std::int64_t(i)));
-    const Entity* point = vertex != nullptr ? vertex->pointRecord() : nullptr;
-    if (point == nullptr || dynamic_cast<const UnknownEntity*>(point) != nullptr) continue;
-    if (dynamic_cast<const Point*>(point) == nullptr) raise(ErrorCode::kBadData);
+    const Entity* entity = file.entityAt(std::int64_t(i));
+    if (entity == nullptr || entity->recordKind() != Entity::RecordKind::kVertex) continue;
+    const Entity* point = static_cast<const Vertex*>(entity)->pointRecord();
+    if (point == nullptr || point->recordKind() == Entity::RecordKind::kUnknown) continue;
+    if (point->recordKind() != Entity::RecordKind::kPoint) raise(ErrorCode::kBadData);
   }
 }
 

@@ -273,6 +273,7 @@ class Loop : public TopologyRecord, public QvIBrLoop {
 class Vertex : public TopologyRecord, public QvIBrVertex {
  public:
   explicit Vertex(File& file);
+  RecordKind recordKind() const override { return RecordKind::kVertex; }
   // A vertex on the point record.
   Vertex(File& file, Entity* point);
   // A new point record at the position and a vertex on it.

@@ -19,6 +19,7 @@ std::string writtenText(std::int32_t version, Write write) {
   QvMemoryStreamPtr out = QvMemoryStream::newStream();
   auto writer = newSatWriter(*out, version, 1e-10);
   write(*writer);
+  writer->flush();
   return bytesOf(*out);
 }
 

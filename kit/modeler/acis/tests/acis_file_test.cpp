@@ -3,8 +3,10 @@
 // records in either form, and damaged data refused with the model left empty.
 #include "kit/modeler/acis/acis_attrib.h"
 #include "kit/modeler/acis/acis_pcurve.h"
+#include "kit/modeler/acis/acis_point_transform.h"
 #include "kit/modeler/acis/acis_record_tokens.h"
 #include "kit/modeler/acis/acis_records.h"
+#include "kit/modeler/acis/acis_topology.h"
 #include "kit/modeler/acis/acis_refinement.h"
 #include "kit/modeler/acis/tests/acis_test_support.h"
 #include "kit/rx/date_time.h"
@@ -299,6 +301,55 @@ TEST(AcisFileTest, AttributesAttachAtTheChainsEndAndDetachOnlyFromTheirOwner) {
   EXPECT_EQ(again.entityAt(2)->firstAttribute()->owner(), again.entityAt(2));
 }
 
+// The kind a record tells is the one a cast finds, for every registered type name and for a
+// record of no known class.
+TEST(AcisFileTest, RecordKindsAreWhatACastToTheirClassFinds) {
+  const char* names[] = {"attrib", "asmheader", "body", "lump", "shell", "wire", "face", "loop", "coedge", "edge",
+                         "vertex", "tcoedge-coedge", "tedge-edge", "tvertex-vertex", "point", "transform",
+                         "straight-curve", "ellipse-curve", "intcurve-curve", "pcurve", "eye_refinement",
+                         "refinement", "vertex_template", "plane-surface", "cone-surface", "sphere-surface",
+                         "torus-surface", "spline-surface", "tag-sys-attrib", "vertedge-sys-attrib",
+                         "rh_material-rh_entity", "render-rbase-attrib", "const_round-ffblend-blend-sys-attrib",
+                         "rgb_color-st-attrib", "truecolor-adesk-attrib", "material-adesk-attrib"};
+  const auto castKind = [](const Entity& entity) {
+    if (dynamic_cast<const UnknownEntity*>(&entity) != nullptr) return Entity::RecordKind::kUnknown;
+    if (dynamic_cast<const Attrib_Unknown_AsmHeader*>(&entity) != nullptr) return Entity::RecordKind::kAsmHeader;
+    if (dynamic_cast<const Vertex*>(&entity) != nullptr) return Entity::RecordKind::kVertex;
+    if (dynamic_cast<const Point*>(&entity) != nullptr) return Entity::RecordKind::kPoint;
+    return Entity::RecordKind::kOther;
+  };
+  File file;
+  for (const char* name : names) {
+    const EntityFactory* factory = findEntityFactory(name);
+    ASSERT_NE(factory, nullptr) << name;
+    const Entity* entity = (*factory)(file);
+    EXPECT_EQ(entity->recordKind(), castKind(*entity)) << name;
+  }
+  const Entity* unknown = file.make<UnknownEntity>();
+  EXPECT_EQ(unknown->recordKind(), Entity::RecordKind::kUnknown);
+  // A vertex, plain or tolerant, on a record that is a point, of no known class or none passes
+  // the check; on a record of another class it fails.
+  for (bool tolerant : {false, true}) {
+    struct Row {
+      const char* point;
+      int code;
+    };
+    for (const Row& row : {Row{"point", 0}, Row{"unknown", 0}, Row{"none", 0}, Row{"body", int(ErrorCode::kBadData)}}) {
+      File model;
+      Entity* point = nullptr;
+      if (std::string(row.point) == "point") point = model.make<Point>();
+      if (std::string(row.point) == "unknown") point = model.make<UnknownEntity>();
+      if (std::string(row.point) == "body") point = model.make<Body>();
+      if (tolerant) {
+        model.make<Tvertex>(point);
+      } else {
+        model.make<Vertex>(point);
+      }
+      EXPECT_EQ(acisCodeOf([&] { checkVertexPoints(model); }), row.code) << row.point << tolerant;
+    }
+  }
+}
+
 TEST(AcisFileTest, SubtypesAreWrittenOnceAndThenByReference) {
   File file;
   SubtypeObject* shared = file.makeSubtype<SubUnknown>("exactsur");
@@ -306,6 +357,7 @@ TEST(AcisFileTest, SubtypesAreWrittenOnceAndThenByReference) {
   const std::unique_ptr<StreamOut> writer = newSatWriter(*out, 400, 1e-7);
   writeSubtype(*shared, *writer);
   writeSubtype(*shared, *writer);
+  writer->flush();
   EXPECT_EQ(bytesOf(*out), "{ exactsur } { ref 0 } ");
   file.resetSubtypeNumbers();
   out->rewind();

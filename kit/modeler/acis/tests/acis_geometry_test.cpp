@@ -309,6 +309,7 @@ TEST(AcisGeometryTest, InlineDefinitionsReadByKeywordInAnyCase) {
     QvMemoryStreamPtr out = QvMemoryStream::newStream();
     auto writer = newSatWriter(*out, row.version, 1e-10);
     writeCurveDef(*definition, *writer);
+    writer->flush();
     std::string text = bytesOf(*out);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     EXPECT_TRUE(equalsWithoutCase(text, row.text)) << row.what << ": " << text;

@@ -356,6 +356,7 @@ TEST(AcisIntcurveTest, LawsKeepTheirTextAndItems) {
     QvMemoryStreamPtr out = QvMemoryStream::newStream();
     auto writer = newSatWriter(*out, 700, 1e-10);
     law.exportFields(*writer);
+    writer->flush();
     EXPECT_EQ(words(bytesOf(*out)), row.written ? row.written : row.text) << row.what;
   }
   File file;

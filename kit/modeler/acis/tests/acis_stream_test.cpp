@@ -10,9 +10,26 @@ using namespace ACIS;
 
 std::string satOf(std::int32_t version, const std::function<void(StreamOut&)>& write, double tolerance = 1e-7) {
   QvMemoryStreamPtr out = QvMemoryStream::newStream();
-  const std::unique_ptr<StreamOut> writer = newSatWriter(*out, version, tolerance);
+  std::unique_ptr<StreamOut> writer = newSatWriter(*out, version, tolerance);
   write(*writer);
+  writer.reset();  // what it gathered goes to the stream
   return bytesOf(*out);
+}
+
+// Tokens of every kind: integers and reals of every magnitude and sign, counted strings short and
+// longer than the writer's piece, pointers, record numbers, subtypes and nested lines.
+void writeMixedTokens(StreamOut& out, int records) {
+  const std::int32_t longs[] = {0, 1, -1, 9, -10, 123456, INT32_MAX, INT32_MIN};
+  const double reals[] = {0.0, -0.0, 1.0, -2.5, 1e-300, -1e300, 0.1, 12345678901234567.0, 1e-7, 3.0e20};
+  const std::string long_text(9000, 'x');
+  for (int record = 0; record < records; ++record) {
+    out.writeRecordNumber(record).writeIdentifier("vertex");
+    for (std::int32_t value : longs) out.writeLong(value);
+    for (double value : reals) out.writeDouble(value * (record + 1));
+    out.writePointer(Pointer::unresolved(record - 1)).writePointer(Pointer::unresolved(record * 7919));
+    out.openSubtype().newLine().writeCountedString(record % 50 == 0 ? long_text : "a b$c").closeSubtype();
+    out.writeLiteral("lit ").writeVector({double(record), -0.5, 1e10}).endRecord();
+  }
 }
 
 std::string sabOf(std::int32_t version, const std::function<void(StreamOut&)>& write) {
@@ -36,6 +53,31 @@ TEST(AcisStreamTest, SatDoublesAreIntegersWithinTheToleranceElseSeventeenDigits)
                       {0.1, 1e-7, "0.10000000000000001"}};
   for (const Row& row : rows) EXPECT_EQ(satDoubleText(row.value, row.tolerance), row.text) << row.value;
   EXPECT_EQ(satOf(400, [](StreamOut& out) { out.writeDouble(2.0).writeDouble(0.5); }), "2 0.5 ");
+}
+
+TEST(AcisStreamTest, SatIntoAStreamIsWhatTheTextFormWritesWhereverTheWriteEnds) {
+  for (int records : {0, 1, 3, 40, 400}) {
+    std::string text;
+    SatStreamOut intoText(text, 700, 1e-7);
+    writeMixedTokens(intoText, records);
+    intoText.writeEndMarker();
+    QvMemoryStreamPtr stream = QvMemoryStream::newStream();
+    const std::unique_ptr<StreamOut> intoStream = newSatWriter(*stream, 700, 1e-7);
+    writeMixedTokens(*intoStream, records);
+    intoStream->writeEndMarker();
+    EXPECT_EQ(bytesOf(*stream), text) << records;  // all of it there at the end marker
+    // A write refused midway leaves in the stream every token before the refused one.
+    std::string before;
+    SatStreamOut textBefore(before, 700, 1e-7);
+    writeMixedTokens(textBefore, records);
+    QvMemoryStreamPtr cut = QvMemoryStream::newStream();
+    {
+      const std::unique_ptr<StreamOut> writer = newSatWriter(*cut, 700, 1e-7);
+      writeMixedTokens(*writer, records);
+      EXPECT_EQ(acisCodeOf([&] { writer->writeIdentifier("two words"); }), int(ErrorCode::kCannotInterpret));
+    }
+    EXPECT_EQ(bytesOf(*cut), before) << records;
+  }
 }
 
 TEST(AcisStreamTest, SabCountedStringsTakeTheNarrowestLengthAndIdentifiersSplitAtDashes) {
