@@ -10,5 +10,6 @@
 // the byte undefined.
 using UpperHalf = std::array<char16_t, 128>;
 
-// The upper half of a built-in code page; nullptr when the code page is not built in.
+// The upper half of a built-in code page; nullptr when the program holds no table of that code
+// page.
 const UpperHalf* BuiltInCodePage(uint16_t codePage);

@@ -67,7 +67,8 @@ std::optional<std::array<std::optional<char32_t>, 256>> SystemConversion(uint16_
 }
 
 // Every byte of a built-in code page gives what the system's converter gives, a refused
-// byte giving the byte itself; a code page not built in is converted by the system.
+// byte giving the byte itself; a code page without a table of its own is converted by the
+// system.
 TEST(GlyphCodes, EveryByteOfACodePageGivesWhatTheSystemConverterGives) {
   struct Case {
     uint16_t codePage;
