@@ -154,7 +154,7 @@ TEST(RuntimeAtof, SameDoubleUnderTheCAndAGermanLocale) {
   for (const char* name : locales) {
     if (std::setlocale(LC_ALL, name) == nullptr) {
       std::setlocale(LC_ALL, "C");
-      GTEST_SKIP() << name << " is not installed";
+      FAIL() << name << " is not installed (scripts/install-deps.sh generates it)";
     }
     for (const Case& c : cases) {
       const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
