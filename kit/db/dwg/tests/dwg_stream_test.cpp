@@ -39,6 +39,19 @@ double realFromBits(std::uint64_t bits) {
   return d;
 }
 
+// Two streams writing into copies of the same bytes, both from one bit position: one way of
+// writing a value against another.
+struct WrittenTwice {
+  WrittenTwice(const QvArray<std::uint8_t>& bytes, unsigned start) : a(bytes), b(bytes) {
+    first.attachBuffer(&a);
+    second.attachBuffer(&b);
+    first.seek(start, 0);
+    second.seek(start, 0);
+  }
+  QvArray<std::uint8_t> a, b;
+  QvDwgStream first, second;
+};
+
 std::vector<ValueCase> valueCases() {
   const double base = 12345.678;
   const double low4 = realFromBits(qvDwgTestRealBits(base) ^ 0x01020304);    // bytes 1-4
@@ -504,17 +517,12 @@ TEST(DwgStreamBits, FastPathsMatchBitByBit) {
   }
   for (unsigned n = 1; n <= 57; n += 4) {
     for (unsigned start = 0; start < 24; ++start) {
-      QvArray<std::uint8_t> a = bytes, b = bytes;
-      QvDwgStream whole, single;
-      whole.attachBuffer(&a);
-      single.attachBuffer(&b);
       const std::uint64_t value = (std::uint64_t(random()) << 32 | random());
       const unsigned at = 37 * 8 - n - start;  // ends close to the array's end
-      whole.seek(at, 0);
-      single.seek(at, 0);
-      whole.writeBits(value, n);
-      for (unsigned k = n; k > 0; --k) single.writeBoolean((value >> (k - 1)) & 1);
-      ASSERT_EQ(qvDwgTestHex(a), qvDwgTestHex(b)) << n << " bits at " << at;
+      WrittenTwice w(bytes, at);
+      w.first.writeBits(value, n);
+      for (unsigned k = n; k > 0; --k) w.second.writeBoolean((value >> (k - 1)) & 1);
+      ASSERT_EQ(qvDwgTestHex(w.a), qvDwgTestHex(w.b)) << n << " bits at " << at;
     }
   }
   // Byte blocks at every bit phase, some ending on the array's last bit.
@@ -537,19 +545,15 @@ TEST(DwgStreamBits, FastPathsMatchBitByBit) {
   // the bits after it in its last byte.
   for (unsigned count = 1; count <= 20; ++count) {
     for (unsigned start : {0u, 1u, 3u, 7u, 9u, 14u, 37 * 8 - 8 * count - 13}) {
-      QvArray<std::uint8_t> a = bytes, b = bytes;
-      QvDwgStream block, single;
-      block.attachBuffer(&a);
-      single.attachBuffer(&b);
-      block.seek(start, 0);
-      single.seek(start, 0);
+      WrittenTwice w(bytes, start);
       std::uint8_t source[20];
       for (std::uint8_t& v : source) v = std::uint8_t(random());
-      block.writeBytes(source, count);
-      for (unsigned k = 0; k < count; ++k) single.writeRawByte(source[k]);
-      if (const unsigned rest = single.position() % 8) single.writeBits(0, 8 - rest);
-      ASSERT_EQ(block.position(), start + 8 * count);
-      ASSERT_EQ(qvDwgTestHex(a).substr(0, 37 * 3), qvDwgTestHex(b).substr(0, 37 * 3)) << count << " bytes at " << start;
+      w.first.writeBytes(source, count);
+      for (unsigned k = 0; k < count; ++k) w.second.writeRawByte(source[k]);
+      if (const unsigned rest = w.second.position() % 8) w.second.writeBits(0, 8 - rest);
+      ASSERT_EQ(w.first.position(), start + 8 * count);
+      ASSERT_EQ(qvDwgTestHex(w.a).substr(0, 37 * 3), qvDwgTestHex(w.b).substr(0, 37 * 3))
+          << count << " bytes at " << start;
     }
   }
 }
@@ -603,16 +607,11 @@ TEST(DwgStreamBits, CodedValuesInOneRunAreTheirCodeAndValueInTurn) {
   for (std::uint8_t& b : QvDwgTestSpan(filled)) b = std::uint8_t(random());
   const auto same = [&](const std::function<void(QvDwgStream&)>& one, const std::function<void(QvDwgStream&)>& other,
                         unsigned phase) {
-    QvArray<std::uint8_t> a = filled, b = filled;
-    QvDwgStream first, second;
-    first.attachBuffer(&a);
-    second.attachBuffer(&b);
-    first.seek(phase, 0);
-    second.seek(phase, 0);
-    one(first);
-    other(second);
-    EXPECT_EQ(first.position(), second.position());
-    EXPECT_EQ(qvDwgTestHex(a), qvDwgTestHex(b));
+    WrittenTwice w(filled, phase);
+    one(w.first);
+    other(w.second);
+    EXPECT_EQ(w.first.position(), w.second.position());
+    EXPECT_EQ(qvDwgTestHex(w.a), qvDwgTestHex(w.b));
   };
   for (unsigned phase = 0; phase < 8; ++phase) {
     for (const auto& c : cases) {
