@@ -109,6 +109,19 @@ void decodeText(HctDxfReader* reader) {
   if (reader->utf8Text != 0) hctDxfUtf8ToDrawingText(reader->group.text, kHctDxfTextCapacity, reader->textCodePage);
 }
 
+// True when none of the count bytes is above 127; eight are looked at a time.
+bool allAscii(const uint8_t* bytes, size_t count) {
+  uint64_t seen = 0;
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    seen |= word;
+  }
+  for (; i < count; ++i) seen |= bytes[i];
+  return (seen & 0x8080808080808080ull) == 0;
+}
+
 // Codes 0 and 2 lose their trailing spaces (the first character is always kept).
 void trimName(HctDxfGroup* group) {
   if (group->code != 0 && group->code != 2) return;
@@ -259,7 +272,7 @@ HctDxfReadResult readAsciiCode(HctDxfReader* reader) {
   HctDxfGroup* group = &reader->group;
   size_t length = 0;
   storeLine(reader, line, group->text, &length);
-  decodeText(reader);
+  if (!allAscii(reader->bytes + line.start, length)) decodeText(reader);  // ASCII decodes as itself
   trimName(group);
   convertText(group, hctDxfValueKind(group->code, false));
 }
