@@ -56,12 +56,47 @@ int startByte(HctBitWriter& w, uint8_t first) {
   return ok;
 }
 
-// Writes the low count bits of value, highest first.
-int writeBits(uint32_t value, unsigned count) {
+// Writes the low count bits of value, highest first, one at a time.
+int writeBitByBit(uint64_t value, unsigned count) {
   int result = 1;
   for (unsigned i = count; i > 0; --i)
-    if (hctWriteBit((value >> (i - 1)) & 1u) != 1) result = -1;
+    if (hctWriteBit(static_cast<uint32_t>(value >> (i - 1)) & 1u) != 1) result = -1;
   return result;
+}
+
+// The 64-bit word in memory order most significant byte first.
+uint64_t bigEndianWord(uint64_t word) {
+  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(word);
+  return word;
+}
+
+// Writes the low count bits of value (count 1 to 56, so that they fill one 64-bit word
+// with the up to 8 bits of the current byte), highest first. Away from the end of the work
+// area the bits go in with the current byte's as one word; the bytes stored past the last
+// one touched are scratch that the next bytes overwrite. Near the end, where a byte may
+// spill, bit by bit.
+int writeBits(uint64_t value, unsigned count) {
+  if (g_activeWriter == nullptr) return -1;
+  HctBitWriter& w = *g_activeWriter;
+  if (w.bytesLeft <= 8) return writeBitByBit(value, count);
+  const unsigned used = usedBits(w);
+  const unsigned total = used + count;
+  const uint64_t bits = value & (~0ull >> (64 - count));
+  const uint64_t word = (static_cast<uint64_t>(w.workArea[w.current]) << 56) | (bits << (64 - total));
+  const uint64_t bigEndian = bigEndianWord(word);
+  std::memcpy(w.workArea + w.current, &bigEndian, sizeof bigEndian);
+  const unsigned started = (total - 1) / 8;  // bytes begun after the current one
+  w.current += started;
+  w.bytesLeft -= started;
+  w.bitMask = static_cast<uint16_t>(1u << (8 * (started + 1) - total));
+  return 1;
+}
+
+// The first count bytes (up to 8) as one number, the first byte highest.
+uint64_t bigEndianValue(const uint8_t* bytes, unsigned count) {
+  uint64_t value = 0;
+  for (unsigned i = 0; i < count; ++i) value = value << 8 | bytes[i];
+  return value;
 }
 
 // Writes count bytes that fit after the current byte without a spill (bytes left must
@@ -150,30 +185,22 @@ int hctWriteBit(uint32_t bit) {
 
 int hctWriteRawChar(uint8_t byte) { return writeBits(byte, 8); }
 
+// Each coded value below goes out as one run of its code bits and its bytes (a double's
+// eight bytes as two runs), the bytes low first, each most significant bit first.
+
 int hctWriteBitShort(int16_t value) {
   const uint16_t v = static_cast<uint16_t>(value);
   if (v == 0) return writeBits(2, 2);
   if (v == 256) return writeBits(3, 2);
-  if (v < 256) {
-    const int prefix = writeBits(1, 2);
-    return std::min(prefix, hctWriteRawChar(static_cast<uint8_t>(v)));
-  }
-  const uint8_t bytes[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
-  const int prefix = writeBits(0, 2);
-  return std::min(prefix, hctWriteRawBytes(bytes, 2));
+  if (v < 256) return writeBits(0x100u | v, 10);
+  return writeBits(__builtin_bswap16(v), 18);  // code 00 and the two bytes
 }
 
 int hctWriteBitLong(int32_t value) {
   const uint32_t v = static_cast<uint32_t>(value);
   if (v == 0) return writeBits(2, 2);
-  if (v < 256) {
-    const int prefix = writeBits(1, 2);
-    return std::min(prefix, hctWriteRawChar(static_cast<uint8_t>(v)));
-  }
-  uint8_t bytes[4];
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(v >> (8 * i));
-  const int prefix = writeBits(0, 2);
-  return std::min(prefix, hctWriteRawBytes(bytes, 4));
+  if (v < 256) return writeBits(0x100u | v, 10);
+  return writeBits(__builtin_bswap32(v), 34);  // code 00 and the four bytes
 }
 
 int hctWriteBitDouble(double value) {
@@ -181,10 +208,9 @@ int hctWriteBitDouble(double value) {
   std::memcpy(&bits, &value, sizeof bits);
   if (bits == 0x3FF0000000000000ull) return writeBits(1, 2);
   if (bits == 0) return writeBits(2, 2);
-  uint8_t bytes[8];
-  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
-  const int prefix = writeBits(0, 2);
-  return std::min(prefix, hctWriteRawBytes(bytes, 8));
+  const int low = writeBits(__builtin_bswap32(static_cast<uint32_t>(bits)), 34);  // code 00 and four bytes
+  const int high = writeBits(__builtin_bswap32(static_cast<uint32_t>(bits >> 32)), 32);
+  return std::min(low, high);
 }
 
 int hctWriteBitPoint3d(double x, double y, double z) {
@@ -204,16 +230,16 @@ int hctWriteBitText(const char* text) {
 
 int hctWriteBitHandle(const HctHandle* handle, uint8_t code) {
   const int n = hctHandleSignificantBytes(handle);
-  const int first = hctWriteRawChar(static_cast<uint8_t>(code | n));
-  return std::min(first, hctWriteRawBytes(handle->bytes + 8 - n, static_cast<uint32_t>(n)));
+  const uint8_t* bytes = handle->bytes + 8 - n;
+  const uint64_t first = static_cast<uint8_t>(code | n);
+  if (n <= 6) return writeBits(first << (8 * n) | bigEndianValue(bytes, n), 8 + 8 * n);
+  const int head = writeBits(first, 8);
+  return std::min(head, hctWriteRawBytes(bytes, static_cast<uint32_t>(n)));
 }
 
 int hctWriteRawBytes(const uint8_t* bytes, uint32_t count) {
   int result = 1;
-  if (count <= 4) {
-    for (uint32_t i = 0; i < count; ++i) result = std::min(result, hctWriteRawChar(bytes[i]));
-    return result;
-  }
+  if (count <= 4) return count == 0 ? 1 : writeBits(bigEndianValue(bytes, count), 8 * count);
   if (g_activeWriter == nullptr) return -1;
   HctBitWriter& w = *g_activeWriter;
   while (count > 0) {

@@ -2,6 +2,7 @@
 #include "toolkit/core/load_driver.h"
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/core/context.h"
@@ -33,20 +34,18 @@ bool textAt(const uint8_t* bytes, size_t n, size_t at, const char* text, size_t 
   return at + len <= n && std::memcmp(bytes + at, text, len) == 0;
 }
 
+// The first n bytes as characters.
+std::string_view charsOf(const uint8_t* bytes, size_t n) {
+  return n == 0 ? std::string_view() : std::string_view(reinterpret_cast<const char*>(bytes), n);
+}
+
 // True when text occurs at a start position 0 .. n - len - 2.
 bool textWithin(const uint8_t* bytes, size_t n, const char* text) {
-  const size_t len = std::strlen(text);
-  if (n < len + 2) return false;
-  for (size_t at = 0; at + len + 2 <= n; ++at)
-    if (textAt(bytes, n, at, text, len)) return true;
-  return false;
+  return n >= 2 && charsOf(bytes, n - 2).find(text) != std::string_view::npos;
 }
 
 bool textAnywhere(const uint8_t* bytes, size_t n, const char* text) {
-  const size_t len = std::strlen(text);
-  for (size_t at = 0; at + len <= n; ++at)
-    if (textAt(bytes, n, at, text, len)) return true;
-  return false;
+  return charsOf(bytes, n).find(text) != std::string_view::npos;
 }
 
 // One table or section step of the driver.

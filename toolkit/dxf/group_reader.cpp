@@ -104,9 +104,23 @@ void convertText(HctDxfGroup* group, HctDxfValueKind kind) {
   }
 }
 
-// A UTF-8 file's text in the drawing's own form.
-void decodeText(HctDxfReader* reader) {
-  if (reader->utf8Text != 0) hctDxfUtf8ToDrawingText(reader->group.text, kHctDxfTextCapacity, reader->textCodePage);
+// True when none of the count bytes is above 127; eight are looked at a time.
+bool allAscii(const uint8_t* bytes, size_t count) {
+  uint64_t seen = 0;
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    seen |= word;
+  }
+  for (; i < count; ++i) seen |= bytes[i];
+  return (seen & 0x8080808080808080ull) == 0;
+}
+
+// A UTF-8 file's text (length bytes) in the drawing's own form; ASCII stays as it is.
+void decodeText(HctDxfReader* reader, size_t length) {
+  if (reader->utf8Text == 0 || allAscii(reinterpret_cast<const uint8_t*>(reader->group.text), length)) return;
+  hctDxfUtf8ToDrawingText(reader->group.text, kHctDxfTextCapacity, reader->textCodePage);
 }
 
 // Codes 0 and 2 lose their trailing spaces (the first character is always kept).
@@ -259,7 +273,7 @@ HctDxfReadResult readAsciiCode(HctDxfReader* reader) {
   HctDxfGroup* group = &reader->group;
   size_t length = 0;
   storeLine(reader, line, group->text, &length);
-  decodeText(reader);
+  decodeText(reader, length);
   trimName(group);
   convertText(group, hctDxfValueKind(group->code, false));
 }
@@ -521,7 +535,7 @@ HctDxfReadResult readBinaryValue(HctDxfReader* reader, HctDxfValueKind kind) {
   }
   const HctDxfReadResult result = readBinaryString(reader, group->text);
   if (result != kHctDxfReadOk) return result;
-  decodeText(reader);
+  decodeText(reader, std::strlen(group->text));
   trimName(group);
   return result;
 }

@@ -102,6 +102,57 @@ TEST(BitWriter, RawByteRunsEqualSingleBytesAtEveryPhase) {
   }
 }
 
+// Every coded value goes out as a run of bits; written after a lead of any length (every
+// bit phase, and every place of the work area's last 80 bits and the spill) its bits are
+// those it writes into a writer of its own, written one at a time.
+TEST(BitWriter, CodedValuesAreTheirOwnBitsOneByOneAfterEveryLead) {
+  const uint8_t bytes[9] = {0x81, 0x42, 0x24, 0x18, 0xE7, 0xBD, 0xDB, 0x7E, 0x5A};
+  std::vector<HctHandle> handles;
+  for (uint64_t h : {0ull, 0x7Full, 0xA12ull, 0x123456ull, 0x8000000000ull, 0xFEDCBA9876543210ull})
+    handles.push_back(hctHandleFromU64(h));
+  std::vector<std::pair<std::string, std::function<void()>>> values;
+  for (int16_t v : {0, 1, 255, 256, 257, 300, -1, INT16_MIN, INT16_MAX})
+    values.emplace_back("BS " + std::to_string(v), [v] { hctWriteBitShort(v); });
+  for (int32_t v : {0, 1, 255, 256, -1, INT32_MIN, 0x12345678})
+    values.emplace_back("BL " + std::to_string(v), [v] { hctWriteBitLong(v); });
+  for (double v : {1.0, 0.0, -0.0, 2.0, -1.0, 1e-300, 3.141592653589793})
+    values.emplace_back("BD " + std::to_string(v), [v] { hctWriteBitDouble(v); });
+  for (const HctHandle& h : handles)
+    values.emplace_back("H " + std::to_string(hctHandleSignificantBytes(&h)) + " bytes",
+                        [&h] { hctWriteBitHandle(&h, 0x40); });
+  for (uint32_t n = 0; n <= 9; ++n)
+    values.emplace_back("raw " + std::to_string(n), [&bytes, n] { hctWriteRawBytes(bytes, n); });
+  values.emplace_back("RC", [] { hctWriteRawChar(0xA5); });
+  values.emplace_back("T empty", [] { hctWriteBitText(""); });
+  values.emplace_back("T abc", [] { hctWriteBitText("abc"); });
+
+  Bytes lead(kHctBitWorkAreaSize + 2);
+  for (size_t i = 0; i < lead.size(); ++i) lead[i] = static_cast<uint8_t>(i * 37 + 11);
+  auto writeLead = [&](uint32_t bits) {
+    hctWriteRawBytes(lead.data(), bits / 8);
+    for (uint32_t i = 0; i < bits % 8; ++i) hctWriteBit(lead[bits / 8] >> (7 - i) & 1u);
+  };
+  std::vector<uint32_t> leads;
+  for (uint32_t bits = 0; bits < 8; ++bits) leads.push_back(bits);
+  for (uint32_t bits = kHctBitWorkAreaSize * 8 - 80; bits <= kHctBitWorkAreaSize * 8 + 8; ++bits)
+    leads.push_back(bits);
+  for (const auto& [name, write] : values) {
+    uint32_t ownBits = 0;
+    const Bytes own = written(write, &ownBits);
+    for (uint32_t leadBits : leads) {
+      SCOPED_TRACE(testing::Message() << name << " after " << leadBits << " bits");
+      uint32_t runBits = 0, singleBits = 0;
+      const Bytes run = written([&] { writeLead(leadBits); write(); }, &runBits);
+      const Bytes single = written([&] {
+        writeLead(leadBits);
+        for (uint32_t i = 0; i < ownBits; ++i) hctWriteBit(own[i / 8] >> (7 - i % 8) & 1u);
+      }, &singleBits);
+      ASSERT_EQ(run, single);
+      ASSERT_EQ(runBits, singleBits);
+    }
+  }
+}
+
 TEST(BitWriter, WithoutBeginSpillsIntoTheFallbackBlob) {
   auto writer = std::make_unique<HctBitWriter>();
   hctBitWriterReset(writer.get());

@@ -287,7 +287,7 @@ TEST(BitReaderFastPaths, WholeBytesMatchBitByBitAtEveryPosition) {
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 73 + 0x35);
   const size_t totalBits = data.size() * 8;
   for (size_t start = 0; start <= totalBits; ++start) {
-    for (uint32_t count : {1u, 2u, 3u, 4u, 5u, 17u, 39u}) {
+    for (uint32_t count : {1u, 2u, 3u, 4u, 5u, 8u, 9u, 16u, 17u, 39u}) {
       SCOPED_TRACE(testing::Message() << "start " << start << " count " << count);
       MemoryReader reader(data);
       hctSkipBits(static_cast<uint32_t>(start));

@@ -125,6 +125,9 @@ TEST(SniffTest, ClassifiesFormatsAndVersions) {
       {"  0\nSECTION\n  9\n$ACADVER\n  1\nAC1009\n  9", 1, 1, 1, 0, 4},
       // A version text needs two bytes after it: at the very end it is not seen.
       {"  0\nSECTION\n  1\nAC1009", 1, 1, 1, 0, -1},
+      {"  0\nSECTION\n  1\nAC1009\r\n", 1, 1, 1, 0, 4},
+      // The earliest version of the list that occurs wins, wherever it is.
+      {"AC1015 AC1009  ", 0, 0, 0, 0, 4},
       {"", 1, 1, 0, 0, -1},
   };
   for (const Case& c : cases) {
