@@ -262,18 +262,20 @@ const CachedGlyph* GlyphDevice::FontGlyph(const CachedFont& font, uint16_t code,
   const CharacterKey key{font.id, style, code};
   const auto known = characters_.find(key);
   if (known != characters_.end()) {
-    if (const CachedGlyph* cached = glyphs_.Find(known->second)) return cached;
+    CharacterGlyph& found = known->second;
+    if (const CachedGlyph* cached = glyphs_.FindAt(found.place)) return cached;
+    if (const CachedGlyph* cached = glyphs_.Find(found.number, &found.place)) return cached;
   }
-  GlyphOutlineCache::GlyphNumber number = 0;
-  const CachedGlyph* glyph = ReadFontGlyph(font, code, style, known == characters_.end(), &number);
+  CharacterGlyph found;
+  const CachedGlyph* glyph = ReadFontGlyph(font, code, style, known == characters_.end(), &found);
   if (glyph == nullptr) return nullptr;
   if (characters_.size() >= kMostCharacters) characters_.clear();
-  characters_.insert_or_assign(key, number);
+  characters_.insert_or_assign(key, found);
   return glyph;
 }
 
 const CachedGlyph* GlyphDevice::ReadFontGlyph(const CachedFont& requested, uint16_t code, int32_t style,
-                                              bool askCache, GlyphOutlineCache::GlyphNumber* number) {
+                                              bool askCache, CharacterGlyph* found) {
   const CachedFont* font = &requested;
   FT_Face face = SelectFont(*font);
   if (face == nullptr) return nullptr;
@@ -287,13 +289,13 @@ const CachedGlyph* GlyphDevice::ReadFontGlyph(const CachedFont& requested, uint1
     if (face == nullptr) return nullptr;
     index = FT_Get_Char_Index(face, unicode);
   }
-  *number = glyphs_.NumberOf(GlyphFaceKey{font->file, font->index, font->scale}, index);
-  if (const CachedGlyph* cached = askCache ? glyphs_.Find(*number) : nullptr) return cached;
-  return ReadGlyph(*font, face, index, *number);
+  found->number = glyphs_.NumberOf(GlyphFaceKey{font->file, font->index, font->scale}, index);
+  if (const CachedGlyph* cached = askCache ? glyphs_.Find(found->number, &found->place) : nullptr) return cached;
+  return ReadGlyph(*font, face, index, found);
 }
 
 const CachedGlyph* GlyphDevice::ReadGlyph(const CachedFont& font, FT_Face face, uint32_t index,
-                                          GlyphOutlineCache::GlyphNumber number) {
+                                          CharacterGlyph* found) {
   if (FT_Load_Glyph(face, index, kLoadFlags) != 0 ||
       face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
     return nullptr;
@@ -311,7 +313,7 @@ const CachedGlyph* GlyphDevice::ReadGlyph(const CachedFont& font, FT_Face face, 
   glyph.atOrigin.points.shrink_to_fit();
   glyph.atOrigin.ringCounts.shrink_to_fit();
   glyph.hull.shrink_to_fit();
-  return &glyphs_.Add(number, std::move(glyph));
+  return &glyphs_.Add(found->number, std::move(glyph), &found->place);
 }
 
 // --- The process-wide device ---------------------------------------------------------------

@@ -123,15 +123,21 @@ class GlyphDevice {
   // The glyph drawn for code in font and style: the one an earlier request of it found,
   // when the glyph cache still holds it, else ReadFontGlyph's.
   const CachedGlyph* FontGlyph(const CachedFont& font, uint16_t code, int32_t style);
+  // A character's glyph: its number, and where the glyph cache held it when it was last
+  // found there.
+  struct CharacterGlyph {
+    GlyphOutlineCache::GlyphNumber number = 0;
+    GlyphOutlineCache::Place place;
+  };
   // The glyph of code in font's face (or the fallback font's), from the glyph cache
-  // (unless askCache is false: it was just asked) or read and cached; *number receives its
-  // number. Null when no face opens or FreeType cannot load the glyph.
+  // (unless askCache is false: it was just asked) or read and cached; *found receives its
+  // number and place. Null when no face opens or FreeType cannot load the glyph.
   const CachedGlyph* ReadFontGlyph(const CachedFont& font, uint16_t code, int32_t style,
-                                   bool askCache, GlyphOutlineCache::GlyphNumber* number);
+                                   bool askCache, CharacterGlyph* found);
   // The outline and advance of glyph index of font (whose face is selected), read from the
-  // face and cached as number; null when FreeType cannot load it.
+  // face and cached as found's number (its place written); null when FreeType cannot load it.
   const CachedGlyph* ReadGlyph(const CachedFont& font, FT_FaceRec_* face, uint32_t index,
-                               GlyphOutlineCache::GlyphNumber number);
+                               CharacterGlyph* found);
 
   std::function<FontCatalog()> loadCatalog_;
   std::optional<FontCatalog> catalog_;
@@ -141,8 +147,8 @@ class GlyphDevice {
   FT_LibraryRec_* library_ = nullptr;
   OpenFaces faces_;  // closed before the library
   std::map<std::pair<std::string, uint32_t>, std::optional<CachedFont>> fallbacks_;
-  // The glyph numbers found for (font id, style, code): what a later request of the same
-  // character asks the glyph cache for.
+  // The glyphs found for (font id, style, code): what a later request of the same
+  // character asks the glyph cache for, by place while the place holds, else by number.
   struct CharacterKey {
     uint32_t font;
     int32_t style;
@@ -155,7 +161,7 @@ class GlyphDevice {
                                    key.code);
     }
   };
-  std::unordered_map<CharacterKey, GlyphOutlineCache::GlyphNumber, CharacterHash> characters_;
+  std::unordered_map<CharacterKey, CharacterGlyph, CharacterHash> characters_;
 };
 
 // --- The process-wide device and the host procedures ------------------------------------
