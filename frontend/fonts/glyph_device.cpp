@@ -233,18 +233,15 @@ int32_t GlyphDevice::GetGlyphOutlineShape(uint16_t code, double originX, double 
 bool GlyphDevice::PlaceGlyph(uint16_t code, double originX, double originY, std::string_view faceName,
                              int32_t style, HctGlyphOutline& outline) {
   const CachedFont* font = cache_.FindCachedFont(faceName, style);
-  const CachedGlyph* glyph = font != nullptr ? FontGlyph(*font, code, style) : nullptr;
+  GlyphOutlineCache::GlyphNumber number = 0;
+  const CachedGlyph* glyph = font != nullptr ? FontGlyph(*font, code, style, &number) : nullptr;
   if (glyph == nullptr) return false;
-  // The outline's lists are handed through, so that their room serves the next glyph.
-  GlyphRings rings{std::move(outline.points), std::move(outline.ringCounts)};
-  if (IsPositiveZero(originX) && IsPositiveZero(originY)) {
-    rings.points.assign(glyph->atOrigin.points.begin(), glyph->atOrigin.points.end());
-    rings.ringCounts.assign(glyph->atOrigin.ringCounts.begin(), glyph->atOrigin.ringCounts.end());
-  } else {
-    PlaceGlyphRings(glyph->outline, originX, originY, rings);
-  }
-  outline.points = std::move(rings.points);
-  outline.ringCounts = std::move(rings.ringCounts);
+  const GlyphRings& rings = IsPositiveZero(originX) && IsPositiveZero(originY)
+                                ? glyph->atOrigin
+                                : placed_.Rings(number, glyph->outline, originX, originY);
+  // The outline's lists keep their room, so that it serves the next glyph.
+  outline.points.assign(rings.points.begin(), rings.points.end());
+  outline.ringCounts.assign(rings.ringCounts.begin(), rings.ringCounts.end());
   outline.advance = glyph->advance;
   return true;
 }
@@ -258,17 +255,20 @@ bool GlyphDevice::GlyphMetrics(uint16_t code, std::string_view faceName, int32_t
   return true;
 }
 
-const CachedGlyph* GlyphDevice::FontGlyph(const CachedFont& font, uint16_t code, int32_t style) {
+const CachedGlyph* GlyphDevice::FontGlyph(const CachedFont& font, uint16_t code, int32_t style,
+                                          GlyphOutlineCache::GlyphNumber* number) {
   const CharacterKey key{font.id, style, code};
   const auto known = characters_.find(key);
   if (known != characters_.end()) {
     CharacterGlyph& found = known->second;
+    if (number != nullptr) *number = found.number;
     if (const CachedGlyph* cached = glyphs_.FindAt(found.place)) return cached;
     if (const CachedGlyph* cached = glyphs_.Find(found.number, &found.place)) return cached;
   }
   CharacterGlyph found;
   const CachedGlyph* glyph = ReadFontGlyph(font, code, style, known == characters_.end(), &found);
   if (glyph == nullptr) return nullptr;
+  if (number != nullptr) *number = found.number;
   if (characters_.size() >= kMostCharacters) characters_.clear();
   characters_.insert_or_assign(key, found);
   return glyph;

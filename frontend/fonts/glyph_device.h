@@ -19,6 +19,7 @@
 #include "frontend/fonts/glyph_codes.h"
 #include "frontend/fonts/glyph_outline_cache.h"
 #include "frontend/fonts/open_faces.h"
+#include "frontend/fonts/placed_rings.h"
 #include "frontend/pdf/glyph_outline.h"
 #include "toolkit/session/drawing_host.h"
 
@@ -85,7 +86,8 @@ class GlyphDevice {
   // The rings of the character code in the cached font of faceName and style, placed at
   // the origin (PlaceGlyphRings: the points of GetGlyphOutlineShape's contours), into
   // outline (emptied first), and its advance. False when the face is not cached or the
-  // glyph cannot be had; a blank glyph gives no rings.
+  // glyph cannot be had; a blank glyph gives no rings. Rings placed at a pen other than
+  // (+0, +0) are kept (PlacedRings) and copied when the glyph is placed there again.
   bool PlaceGlyph(uint16_t code, double originX, double originY, std::string_view faceName, int32_t style,
                   HctGlyphOutline& outline);
   // The advance and hull of that glyph, as measuring asks for them: from the glyph cache,
@@ -121,8 +123,10 @@ class GlyphDevice {
   // The face of a cached font from the open set; null when it cannot be opened.
   FT_FaceRec_* SelectFont(const CachedFont& font);
   // The glyph drawn for code in font and style: the one an earlier request of it found,
-  // when the glyph cache still holds it, else ReadFontGlyph's.
-  const CachedGlyph* FontGlyph(const CachedFont& font, uint16_t code, int32_t style);
+  // when the glyph cache still holds it, else ReadFontGlyph's; with number, its number is
+  // written there.
+  const CachedGlyph* FontGlyph(const CachedFont& font, uint16_t code, int32_t style,
+                               GlyphOutlineCache::GlyphNumber* number = nullptr);
   // A character's glyph: its number, and where the glyph cache held it when it was last
   // found there.
   struct CharacterGlyph {
@@ -144,6 +148,7 @@ class GlyphDevice {
   FontCache cache_;
   GlyphCodeDecoder decoder_;
   GlyphOutlineCache glyphs_;
+  PlacedRings placed_;
   FT_LibraryRec_* library_ = nullptr;
   OpenFaces faces_;  // closed before the library
   std::map<std::pair<std::string, uint32_t>, std::optional<CachedFont>> fallbacks_;
