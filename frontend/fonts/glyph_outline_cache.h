@@ -44,8 +44,8 @@ class GlyphOutlineCache {
   using GlyphNumber = uint64_t;
   GlyphNumber NumberOf(const GlyphFaceKey& face, uint32_t glyph);
 
-  // Where a cached glyph was found: it finds the glyph again without a search while no
-  // glyph has been dropped since.
+  // Where this cache held a glyph when it was found: it finds the glyph again without a
+  // search while no glyph has been dropped since.
   class Place;
 
   // The glyph of face, made the most recently used; null when it is not cached. With place,
@@ -97,7 +97,6 @@ class GlyphOutlineCache {
   };
 
  private:
-
   // The number of face; with add, a new number for a face not met before.
   bool FaceNumber(const GlyphFaceKey& face, bool add, uint32_t* number);
   Place PlaceOf(Order::iterator entry) const;

@@ -1,6 +1,6 @@
 // Glyph rings placed at a pen: the same glyph is placed at the same pen again and again
-// where a text is drawn more than once (every viewport that shows it, every pass of a
-// page), so each glyph's rings are made once per pen and copied for the later draws. The
+// where a text is drawn more than once (in every viewport and on every layout that shows
+// it), so each glyph's rings are made once per pen and copied for the later draws. The
 // rings are PlaceGlyphRings's; the size is bounded: past the limit, every placement is
 // forgotten.
 #pragma once

@@ -189,9 +189,10 @@ TEST(GlyphOutlineCache, CachedGlyphsAreTheGlyphsReadAfresh) {
   EXPECT_LE(tiny.glyphs().hits(), 2u);
 }
 
-// A text asks for a character's metrics and then its outline, and often for one character
-// twice running: answers given without looking the character up again are the answers of a
-// fresh device, also when the cache holds a single glyph and each other request drops it.
+// A text asks for a character's metrics and then its outline, often for one character
+// twice running, and for one glyph at one pen again later: answers given without looking
+// the character up again, or from rings placed before, are the answers of a fresh device,
+// also when the cache holds a single glyph and each other request drops it.
 TEST(GlyphOutlineCache, RequestsOfOneCharacterRunningAreAnsweredAsAfresh) {
   if (InstalledFontFile("DejaVu Sans").empty()) FAIL() << "fonts-dejavu-core is not installed";
   const std::vector<Draw> draws = {
@@ -207,6 +208,9 @@ TEST(GlyphOutlineCache, RequestsOfOneCharacterRunningAreAnsweredAsAfresh) {
       {"DejaVu Sans", -1, 0xC1, 90, 0},     {"DejaVu Sans", 161 << 8, 0xC1, 90, 0},
       {"DejaVu Sans", -1, 0xC1, 0, 0},      {"DejaVu Sans", kFontRequestItalic, 0xC1, 0, 0},
       {"DejaVu Sans", -1, 0xE000, 0, 0},    // a private-use code: the missing-character glyph
+      // A pen met before, after other glyphs (the rings placed there then), and a pen of -0.
+      {"DejaVu Sans", -1, 'A', 80, 0},      {"DejaVu Sans", -1, 'A', -0.0, 0},
+      {"DejaVu Sans Mono", -1, 'A', 80, 0}, {"DejaVu Sans", -1, 'A', 10, 0},
   };
   GlyphDevice warm(InstalledFonts(), 1252);
   GlyphDevice tiny(InstalledFonts(), 1252);
