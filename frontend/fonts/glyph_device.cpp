@@ -223,8 +223,8 @@ int32_t GlyphDevice::GetGlyphOutlineShape(uint16_t code, double originX, double 
                                           std::string_view faceName, int32_t style,
                                           GlyphShape& shape) {
   shape = GlyphShape{};
-  const CachedFont* font = cache_.FindCachedFont(faceName, style);
-  const CachedGlyph* glyph = font != nullptr ? FontGlyph(*font, code, style) : nullptr;
+  GlyphOutlineCache::GlyphNumber number = 0;
+  const CachedGlyph* glyph = RequestedGlyph(code, faceName, style, &number);
   if (glyph == nullptr || !PlaceGlyphOutline(glyph->outline, originX, originY, shape)) return 0;
   shape.advance = glyph->advance;
   return 0;
@@ -232,9 +232,8 @@ int32_t GlyphDevice::GetGlyphOutlineShape(uint16_t code, double originX, double 
 
 bool GlyphDevice::PlaceGlyph(uint16_t code, double originX, double originY, std::string_view faceName,
                              int32_t style, HctGlyphOutline& outline) {
-  const CachedFont* font = cache_.FindCachedFont(faceName, style);
   GlyphOutlineCache::GlyphNumber number = 0;
-  const CachedGlyph* glyph = font != nullptr ? FontGlyph(*font, code, style, &number) : nullptr;
+  const CachedGlyph* glyph = RequestedGlyph(code, faceName, style, &number);
   if (glyph == nullptr) return false;
   const GlyphRings& rings = IsPositiveZero(originX) && IsPositiveZero(originY)
                                 ? glyph->atOrigin
@@ -247,30 +246,49 @@ bool GlyphDevice::PlaceGlyph(uint16_t code, double originX, double originY, std:
 }
 
 bool GlyphDevice::GlyphMetrics(uint16_t code, std::string_view faceName, int32_t style, HctGlyphMetrics& metrics) {
-  const CachedFont* font = cache_.FindCachedFont(faceName, style);
-  const CachedGlyph* glyph = font != nullptr ? FontGlyph(*font, code, style) : nullptr;
+  GlyphOutlineCache::GlyphNumber number = 0;
+  const CachedGlyph* glyph = RequestedGlyph(code, faceName, style, &number);
   if (glyph == nullptr) return false;
   metrics.advance = glyph->advance;
   metrics.hull = glyph->hull;
   return true;
 }
 
+const CachedGlyph* GlyphDevice::RequestedGlyph(uint16_t code, std::string_view faceName, int32_t style,
+                                               GlyphOutlineCache::GlyphNumber* number) {
+  RecentRequest& recent = recent_[code % recent_.size()];
+  if (recent.character != nullptr && recent.code == code && recent.style == style &&
+      recent.fontChanges == cache_.changes() && recent.characterClears == characterClears_ &&
+      recent.font->name == faceName) {
+    *number = recent.character->number;
+    if (const CachedGlyph* glyph = glyphs_.FindAt(recent.character->place)) return glyph;
+  }
+  const CachedFont* font = cache_.FindCachedFont(faceName, style);
+  CharacterGlyph* character = nullptr;
+  const CachedGlyph* glyph = font != nullptr ? FontGlyph(*font, code, style, &character) : nullptr;
+  if (glyph == nullptr) return nullptr;
+  *number = character->number;
+  recent = {font, style, code, cache_.changes(), characterClears_, character};
+  return glyph;
+}
+
 const CachedGlyph* GlyphDevice::FontGlyph(const CachedFont& font, uint16_t code, int32_t style,
-                                          GlyphOutlineCache::GlyphNumber* number) {
+                                          CharacterGlyph** character) {
   const CharacterKey key{font.id, style, code};
   const auto known = characters_.find(key);
   if (known != characters_.end()) {
-    CharacterGlyph& found = known->second;
-    if (number != nullptr) *number = found.number;
-    if (const CachedGlyph* cached = glyphs_.FindAt(found.place)) return cached;
-    if (const CachedGlyph* cached = glyphs_.Find(found.number, &found.place)) return cached;
+    *character = &known->second;
+    if (const CachedGlyph* cached = glyphs_.FindAt(known->second.place)) return cached;
+    if (const CachedGlyph* cached = glyphs_.Find(known->second.number, &known->second.place)) return cached;
   }
   CharacterGlyph found;
   const CachedGlyph* glyph = ReadFontGlyph(font, code, style, known == characters_.end(), &found);
   if (glyph == nullptr) return nullptr;
-  if (number != nullptr) *number = found.number;
-  if (characters_.size() >= kMostCharacters) characters_.clear();
-  characters_.insert_or_assign(key, found);
+  if (characters_.size() >= kMostCharacters) {
+    characters_.clear();
+    ++characterClears_;
+  }
+  *character = &characters_.insert_or_assign(key, found).first->second;
   return glyph;
 }
 

@@ -5,6 +5,7 @@
 // One conversion runs at a time; the process-wide device is used by that one thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -122,17 +123,22 @@ class GlyphDevice {
   bool HoldsCharacter(const FontFace& face, char32_t character);
   // The face of a cached font from the open set; null when it cannot be opened.
   FT_FaceRec_* SelectFont(const CachedFont& font);
-  // The glyph drawn for code in font and style: the one an earlier request of it found,
-  // when the glyph cache still holds it, else ReadFontGlyph's; with number, its number is
-  // written there.
-  const CachedGlyph* FontGlyph(const CachedFont& font, uint16_t code, int32_t style,
-                               GlyphOutlineCache::GlyphNumber* number = nullptr);
   // A character's glyph: its number, and where the glyph cache held it when it was last
   // found there.
   struct CharacterGlyph {
     GlyphOutlineCache::GlyphNumber number = 0;
     GlyphOutlineCache::Place place;
   };
+  // The glyph drawn for code in the cached font of faceName and style (FontGlyph's), its
+  // number written to *number; null when the face is not cached or there is no glyph. A
+  // request like a recent one of the same code finds the glyph without looking up its font
+  // and character again.
+  const CachedGlyph* RequestedGlyph(uint16_t code, std::string_view faceName, int32_t style,
+                                    GlyphOutlineCache::GlyphNumber* number);
+  // The glyph drawn for code in font and style: the one an earlier request of it found,
+  // when the glyph cache still holds it, else ReadFontGlyph's; *character receives the
+  // character's entry (kept until the entries are next cleared).
+  const CachedGlyph* FontGlyph(const CachedFont& font, uint16_t code, int32_t style, CharacterGlyph** character);
   // The glyph of code in font's face (or the fallback font's), from the glyph cache
   // (unless askCache is false: it was just asked) or read and cached; *found receives its
   // number and place. Null when no face opens or FreeType cannot load the glyph.
@@ -167,6 +173,19 @@ class GlyphDevice {
     }
   };
   std::unordered_map<CharacterKey, CharacterGlyph, CharacterHash> characters_;
+  uint64_t characterClears_ = 0;  // times characters_ was cleared
+  // A recent request of a code (by the code's slot), what it found and when: valid while the
+  // font cache and the character entries are as they were then (so font, whose name the
+  // request's face name was, is still in the cache).
+  struct RecentRequest {
+    const CachedFont* font = nullptr;
+    int32_t style = 0;
+    uint16_t code = 0;
+    uint64_t fontChanges = 0;
+    uint64_t characterClears = 0;
+    CharacterGlyph* character = nullptr;  // null: the slot is empty
+  };
+  std::array<RecentRequest, 256> recent_{};
 };
 
 // --- The process-wide device and the host procedures ------------------------------------

@@ -253,4 +253,45 @@ TEST(GlyphOutlineCache, RequestsOfOneCharacterRunningAreAnsweredAsAfresh) {
   }
 }
 
+// A request asked again finds the font its face name finds now: once another font of the
+// same name heads the font cache, its glyphs are drawn, in measuring and placing alike.
+TEST(GlyphOutlineCache, ARequestAskedAgainFindsTheFontItsNameFindsNow) {
+  const std::string sans = InstalledFontFile("DejaVu Sans"), serif = InstalledFontFile("DejaVu Serif");
+  if (sans.empty() || serif.empty()) FAIL() << "fonts-dejavu-core is not installed";
+  FontFace upright;
+  upright.families = {"Face"};
+  upright.fullName = "Face";
+  upright.file = sans;
+  upright.coverage = ~0u;
+  FontFace slanted = upright;
+  slanted.file = serif;
+  slanted.italic = true;
+  const FontCatalog catalog({upright, slanted});
+  struct Answer {
+    std::vector<double> hull, points;
+  };
+  const auto ask = [](GlyphDevice& device) {
+    Answer answer;
+    HctGlyphMetrics metrics;
+    HctGlyphOutline outline;
+    EXPECT_TRUE(device.GlyphMetrics('A', "Face", 0, metrics));
+    EXPECT_TRUE(device.PlaceGlyph('A', 40, 0, "Face", 0, outline));
+    return Answer{metrics.hull, outline.points};
+  };
+  HctGlyphFace uprightRequest = MakeRequest("Face", "", 0), slantedRequest = MakeRequest("Face", "", kFontRequestItalic);
+  GlyphDevice device(catalog, 1252), onlySlanted(catalog, 1252);
+  ASSERT_TRUE(device.ResolveTrueTypeFace(uprightRequest));
+  const Answer fromSans = ask(device);
+  EXPECT_EQ(ask(device).points, fromSans.points) << "asked again";
+  ASSERT_TRUE(device.ResolveTrueTypeFace(slantedRequest));  // the serif file's "Face" heads the cache
+  ASSERT_TRUE(onlySlanted.ResolveTrueTypeFace(slantedRequest));
+  const Answer expected = ask(onlySlanted);
+  ASSERT_NE(expected.points, fromSans.points) << "the two files draw different glyphs";
+  for (int time = 0; time < 2; ++time) {
+    const Answer answer = ask(device);
+    EXPECT_EQ(answer.hull, expected.hull) << time;
+    EXPECT_EQ(answer.points, expected.points) << time;
+  }
+}
+
 }  // namespace
