@@ -17,6 +17,7 @@ const CachedFont& FontCache::AddCachedFont(CachedFont font) {
     return true;
   });
   if (font.id == 0) font.id = ++lastId_;
+  ++changes_;
   nodes_.push_front(std::move(font));
   return nodes_.front();
 }

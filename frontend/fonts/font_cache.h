@@ -33,11 +33,18 @@ class FontCache {
   const CachedFont* FindCachedFont(std::string_view faceName, int32_t style) const;
 
   // Drops every node.
-  void Clear() { nodes_.clear(); }
+  void Clear() {
+    nodes_.clear();
+    ++changes_;
+  }
+
+  // Times nodes were added or dropped: a look-up's answer holds while this is unchanged.
+  uint64_t changes() const { return changes_; }
 
  private:
   std::forward_list<CachedFont> nodes_;
   uint32_t lastId_ = 0;
+  uint64_t changes_ = 0;
 };
 
 // The character set of a request's style word (bits 8 to 15).

@@ -223,8 +223,8 @@ int32_t GlyphDevice::GetGlyphOutlineShape(uint16_t code, double originX, double 
                                           std::string_view faceName, int32_t style,
                                           GlyphShape& shape) {
   shape = GlyphShape{};
-  const CachedFont* font = cache_.FindCachedFont(faceName, style);
-  const CachedGlyph* glyph = font != nullptr ? FontGlyph(*font, code, style) : nullptr;
+  GlyphOutlineCache::GlyphNumber number = 0;
+  const CachedGlyph* glyph = RequestedGlyph(code, faceName, style, &number);
   if (glyph == nullptr || !PlaceGlyphOutline(glyph->outline, originX, originY, shape)) return 0;
   shape.advance = glyph->advance;
   return 0;
@@ -232,48 +232,68 @@ int32_t GlyphDevice::GetGlyphOutlineShape(uint16_t code, double originX, double 
 
 bool GlyphDevice::PlaceGlyph(uint16_t code, double originX, double originY, std::string_view faceName,
                              int32_t style, HctGlyphOutline& outline) {
-  const CachedFont* font = cache_.FindCachedFont(faceName, style);
-  const CachedGlyph* glyph = font != nullptr ? FontGlyph(*font, code, style) : nullptr;
+  GlyphOutlineCache::GlyphNumber number = 0;
+  const CachedGlyph* glyph = RequestedGlyph(code, faceName, style, &number);
   if (glyph == nullptr) return false;
-  // The outline's lists are handed through, so that their room serves the next glyph.
-  GlyphRings rings{std::move(outline.points), std::move(outline.ringCounts)};
-  if (IsPositiveZero(originX) && IsPositiveZero(originY)) {
-    rings.points.assign(glyph->atOrigin.points.begin(), glyph->atOrigin.points.end());
-    rings.ringCounts.assign(glyph->atOrigin.ringCounts.begin(), glyph->atOrigin.ringCounts.end());
-  } else {
-    PlaceGlyphRings(glyph->outline, originX, originY, rings);
-  }
-  outline.points = std::move(rings.points);
-  outline.ringCounts = std::move(rings.ringCounts);
+  const GlyphRings& rings = IsPositiveZero(originX) && IsPositiveZero(originY)
+                                ? glyph->atOrigin
+                                : placed_.Rings(number, glyph->outline, originX, originY);
+  // The outline's lists keep their room, so that it serves the next glyph.
+  outline.points.assign(rings.points.begin(), rings.points.end());
+  outline.ringCounts.assign(rings.ringCounts.begin(), rings.ringCounts.end());
   outline.advance = glyph->advance;
   return true;
 }
 
 bool GlyphDevice::GlyphMetrics(uint16_t code, std::string_view faceName, int32_t style, HctGlyphMetrics& metrics) {
-  const CachedFont* font = cache_.FindCachedFont(faceName, style);
-  const CachedGlyph* glyph = font != nullptr ? FontGlyph(*font, code, style) : nullptr;
+  GlyphOutlineCache::GlyphNumber number = 0;
+  const CachedGlyph* glyph = RequestedGlyph(code, faceName, style, &number);
   if (glyph == nullptr) return false;
   metrics.advance = glyph->advance;
   metrics.hull = glyph->hull;
   return true;
 }
 
-const CachedGlyph* GlyphDevice::FontGlyph(const CachedFont& font, uint16_t code, int32_t style) {
+const CachedGlyph* GlyphDevice::RequestedGlyph(uint16_t code, std::string_view faceName, int32_t style,
+                                               GlyphOutlineCache::GlyphNumber* number) {
+  RecentRequest& recent = recent_[code % recent_.size()];
+  if (recent.character != nullptr && recent.code == code && recent.style == style &&
+      recent.fontChanges == cache_.changes() && recent.characterClears == characterClears_ &&
+      recent.font->name == faceName) {
+    *number = recent.character->number;
+    if (const CachedGlyph* glyph = glyphs_.FindAt(recent.character->place)) return glyph;
+  }
+  const CachedFont* font = cache_.FindCachedFont(faceName, style);
+  CharacterGlyph* character = nullptr;
+  const CachedGlyph* glyph = font != nullptr ? FontGlyph(*font, code, style, &character) : nullptr;
+  if (glyph == nullptr) return nullptr;
+  *number = character->number;
+  recent = {font, style, code, cache_.changes(), characterClears_, character};
+  return glyph;
+}
+
+const CachedGlyph* GlyphDevice::FontGlyph(const CachedFont& font, uint16_t code, int32_t style,
+                                          CharacterGlyph** character) {
   const CharacterKey key{font.id, style, code};
   const auto known = characters_.find(key);
   if (known != characters_.end()) {
-    if (const CachedGlyph* cached = glyphs_.Find(known->second)) return cached;
+    *character = &known->second;
+    if (const CachedGlyph* cached = glyphs_.FindAt(known->second.place)) return cached;
+    if (const CachedGlyph* cached = glyphs_.Find(known->second.number, &known->second.place)) return cached;
   }
-  GlyphOutlineCache::GlyphNumber number = 0;
-  const CachedGlyph* glyph = ReadFontGlyph(font, code, style, known == characters_.end(), &number);
+  CharacterGlyph found;
+  const CachedGlyph* glyph = ReadFontGlyph(font, code, style, known == characters_.end(), &found);
   if (glyph == nullptr) return nullptr;
-  if (characters_.size() >= kMostCharacters) characters_.clear();
-  characters_.insert_or_assign(key, number);
+  if (characters_.size() >= kMostCharacters) {
+    characters_.clear();
+    ++characterClears_;
+  }
+  *character = &characters_.insert_or_assign(key, found).first->second;
   return glyph;
 }
 
 const CachedGlyph* GlyphDevice::ReadFontGlyph(const CachedFont& requested, uint16_t code, int32_t style,
-                                              bool askCache, GlyphOutlineCache::GlyphNumber* number) {
+                                              bool askCache, CharacterGlyph* found) {
   const CachedFont* font = &requested;
   FT_Face face = SelectFont(*font);
   if (face == nullptr) return nullptr;
@@ -287,13 +307,13 @@ const CachedGlyph* GlyphDevice::ReadFontGlyph(const CachedFont& requested, uint1
     if (face == nullptr) return nullptr;
     index = FT_Get_Char_Index(face, unicode);
   }
-  *number = glyphs_.NumberOf(GlyphFaceKey{font->file, font->index, font->scale}, index);
-  if (const CachedGlyph* cached = askCache ? glyphs_.Find(*number) : nullptr) return cached;
-  return ReadGlyph(*font, face, index, *number);
+  found->number = glyphs_.NumberOf(GlyphFaceKey{font->file, font->index, font->scale}, index);
+  if (const CachedGlyph* cached = askCache ? glyphs_.Find(found->number, &found->place) : nullptr) return cached;
+  return ReadGlyph(*font, face, index, found);
 }
 
 const CachedGlyph* GlyphDevice::ReadGlyph(const CachedFont& font, FT_Face face, uint32_t index,
-                                          GlyphOutlineCache::GlyphNumber number) {
+                                          CharacterGlyph* found) {
   if (FT_Load_Glyph(face, index, kLoadFlags) != 0 ||
       face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
     return nullptr;
@@ -311,7 +331,7 @@ const CachedGlyph* GlyphDevice::ReadGlyph(const CachedFont& font, FT_Face face, 
   glyph.atOrigin.points.shrink_to_fit();
   glyph.atOrigin.ringCounts.shrink_to_fit();
   glyph.hull.shrink_to_fit();
-  return &glyphs_.Add(number, std::move(glyph));
+  return &glyphs_.Add(found->number, std::move(glyph), &found->place);
 }
 
 // --- The process-wide device ---------------------------------------------------------------

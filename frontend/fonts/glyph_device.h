@@ -5,6 +5,7 @@
 // One conversion runs at a time; the process-wide device is used by that one thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -19,6 +20,7 @@
 #include "frontend/fonts/glyph_codes.h"
 #include "frontend/fonts/glyph_outline_cache.h"
 #include "frontend/fonts/open_faces.h"
+#include "frontend/fonts/placed_rings.h"
 #include "frontend/pdf/glyph_outline.h"
 #include "toolkit/session/drawing_host.h"
 
@@ -85,7 +87,8 @@ class GlyphDevice {
   // The rings of the character code in the cached font of faceName and style, placed at
   // the origin (PlaceGlyphRings: the points of GetGlyphOutlineShape's contours), into
   // outline (emptied first), and its advance. False when the face is not cached or the
-  // glyph cannot be had; a blank glyph gives no rings.
+  // glyph cannot be had; a blank glyph gives no rings. Rings placed at a pen other than
+  // (+0, +0) are kept (PlacedRings) and copied when the glyph is placed there again.
   bool PlaceGlyph(uint16_t code, double originX, double originY, std::string_view faceName, int32_t style,
                   HctGlyphOutline& outline);
   // The advance and hull of that glyph, as measuring asks for them: from the glyph cache,
@@ -120,29 +123,43 @@ class GlyphDevice {
   bool HoldsCharacter(const FontFace& face, char32_t character);
   // The face of a cached font from the open set; null when it cannot be opened.
   FT_FaceRec_* SelectFont(const CachedFont& font);
+  // A character's glyph: its number, and where the glyph cache held it when it was last
+  // found there.
+  struct CharacterGlyph {
+    GlyphOutlineCache::GlyphNumber number = 0;
+    GlyphOutlineCache::Place place;
+  };
+  // The glyph drawn for code in the cached font of faceName and style (FontGlyph's), its
+  // number written to *number; null when the face is not cached or there is no glyph. A
+  // request like a recent one of the same code finds the glyph without looking up its font
+  // and character again.
+  const CachedGlyph* RequestedGlyph(uint16_t code, std::string_view faceName, int32_t style,
+                                    GlyphOutlineCache::GlyphNumber* number);
   // The glyph drawn for code in font and style: the one an earlier request of it found,
-  // when the glyph cache still holds it, else ReadFontGlyph's.
-  const CachedGlyph* FontGlyph(const CachedFont& font, uint16_t code, int32_t style);
+  // when the glyph cache still holds it, else ReadFontGlyph's; *character receives the
+  // character's entry (kept until the entries are next cleared).
+  const CachedGlyph* FontGlyph(const CachedFont& font, uint16_t code, int32_t style, CharacterGlyph** character);
   // The glyph of code in font's face (or the fallback font's), from the glyph cache
-  // (unless askCache is false: it was just asked) or read and cached; *number receives its
-  // number. Null when no face opens or FreeType cannot load the glyph.
+  // (unless askCache is false: it was just asked) or read and cached; *found receives its
+  // number and place. Null when no face opens or FreeType cannot load the glyph.
   const CachedGlyph* ReadFontGlyph(const CachedFont& font, uint16_t code, int32_t style,
-                                   bool askCache, GlyphOutlineCache::GlyphNumber* number);
+                                   bool askCache, CharacterGlyph* found);
   // The outline and advance of glyph index of font (whose face is selected), read from the
-  // face and cached as number; null when FreeType cannot load it.
+  // face and cached as found's number (its place written); null when FreeType cannot load it.
   const CachedGlyph* ReadGlyph(const CachedFont& font, FT_FaceRec_* face, uint32_t index,
-                               GlyphOutlineCache::GlyphNumber number);
+                               CharacterGlyph* found);
 
   std::function<FontCatalog()> loadCatalog_;
   std::optional<FontCatalog> catalog_;
   FontCache cache_;
   GlyphCodeDecoder decoder_;
   GlyphOutlineCache glyphs_;
+  PlacedRings placed_;
   FT_LibraryRec_* library_ = nullptr;
   OpenFaces faces_;  // closed before the library
   std::map<std::pair<std::string, uint32_t>, std::optional<CachedFont>> fallbacks_;
-  // The glyph numbers found for (font id, style, code): what a later request of the same
-  // character asks the glyph cache for.
+  // The glyphs found for (font id, style, code): what a later request of the same
+  // character asks the glyph cache for, by place while the place holds, else by number.
   struct CharacterKey {
     uint32_t font;
     int32_t style;
@@ -155,7 +172,20 @@ class GlyphDevice {
                                    key.code);
     }
   };
-  std::unordered_map<CharacterKey, GlyphOutlineCache::GlyphNumber, CharacterHash> characters_;
+  std::unordered_map<CharacterKey, CharacterGlyph, CharacterHash> characters_;
+  uint64_t characterClears_ = 0;  // times characters_ was cleared
+  // A recent request of a code (by the code's slot), what it found and when: valid while the
+  // font cache and the character entries are as they were then (so font, whose name the
+  // request's face name was, is still in the cache).
+  struct RecentRequest {
+    const CachedFont* font = nullptr;
+    int32_t style = 0;
+    uint16_t code = 0;
+    uint64_t fontChanges = 0;
+    uint64_t characterClears = 0;
+    CharacterGlyph* character = nullptr;  // null: the slot is empty
+  };
+  std::array<RecentRequest, 256> recent_{};
 };
 
 // --- The process-wide device and the host procedures ------------------------------------

@@ -26,20 +26,35 @@ const CachedGlyph* GlyphOutlineCache::Find(const GlyphFaceKey& face, uint32_t gl
   return nullptr;
 }
 
-const CachedGlyph* GlyphOutlineCache::Find(GlyphNumber number) {
+const CachedGlyph* GlyphOutlineCache::Find(GlyphNumber number, Place* place) {
   // The most recently used glyph, asked again, is already first.
-  if (!order_.empty() && order_.front().key == number) {
-    ++hits_;
-    return &order_.front().glyph;
-  }
-  const auto found = entries_.find(number);
-  if (found == entries_.end()) {
-    ++misses_;
-    return nullptr;
+  auto entry = order_.begin();
+  if (order_.empty() || entry->key != number) {
+    const auto found = entries_.find(number);
+    if (found == entries_.end()) {
+      ++misses_;
+      return nullptr;
+    }
+    entry = found->second;
+    order_.splice(order_.begin(), order_, entry);
   }
   ++hits_;
-  order_.splice(order_.begin(), order_, found->second);
-  return &found->second->glyph;
+  if (place != nullptr) *place = PlaceOf(entry);
+  return &entry->glyph;
+}
+
+const CachedGlyph* GlyphOutlineCache::FindAt(const Place& place) {
+  if (place.drops_ != drops_) return nullptr;
+  ++hits_;
+  if (place.entry_ != order_.begin()) order_.splice(order_.begin(), order_, place.entry_);
+  return &place.entry_->glyph;
+}
+
+GlyphOutlineCache::Place GlyphOutlineCache::PlaceOf(Order::iterator entry) const {
+  Place place;
+  place.entry_ = entry;
+  place.drops_ = drops_;
+  return place;
 }
 
 const CachedGlyph& GlyphOutlineCache::Add(const GlyphFaceKey& face, uint32_t glyph,
@@ -47,7 +62,7 @@ const CachedGlyph& GlyphOutlineCache::Add(const GlyphFaceKey& face, uint32_t gly
   return Add(NumberOf(face, glyph), std::move(cached));
 }
 
-const CachedGlyph& GlyphOutlineCache::Add(GlyphNumber key, CachedGlyph cached) {
+const CachedGlyph& GlyphOutlineCache::Add(GlyphNumber key, CachedGlyph cached, Place* place) {
   if (const auto old = entries_.find(key); old != entries_.end()) Drop(old->second);
   const size_t size = sizeof(Entry) + cached.outline.byteSize() + cached.hull.capacity() * sizeof(double) +
                       cached.atOrigin.points.capacity() * sizeof(double) +
@@ -56,6 +71,7 @@ const CachedGlyph& GlyphOutlineCache::Add(GlyphNumber key, CachedGlyph cached) {
   entries_.emplace(key, order_.begin());
   bytes_ += size;
   Trim();
+  if (place != nullptr) *place = PlaceOf(order_.begin());
   return order_.front().glyph;
 }
 
@@ -75,12 +91,14 @@ void GlyphOutlineCache::SetLimit(size_t limitBytes) {
 }
 
 void GlyphOutlineCache::Clear() {
+  ++drops_;
   order_.clear();
   entries_.clear();
   bytes_ = 0;
 }
 
 void GlyphOutlineCache::Drop(Order::iterator entry) {
+  ++drops_;
   bytes_ -= entry->bytes;
   entries_.erase(entry->key);
   order_.erase(entry);

@@ -44,15 +44,23 @@ class GlyphOutlineCache {
   using GlyphNumber = uint64_t;
   GlyphNumber NumberOf(const GlyphFaceKey& face, uint32_t glyph);
 
-  // The glyph of face, made the most recently used; null when it is not cached.
+  // Where this cache held a glyph when it was found: it finds the glyph again without a
+  // search while no glyph has been dropped since.
+  class Place;
+
+  // The glyph of face, made the most recently used; null when it is not cached. With place,
+  // where it was found is written there.
   const CachedGlyph* Find(const GlyphFaceKey& face, uint32_t glyph);
-  const CachedGlyph* Find(GlyphNumber number);
+  const CachedGlyph* Find(GlyphNumber number, Place* place = nullptr);
+  // The glyph at place, made the most recently used and counted as a hit; null (and no
+  // look-up counted) when a glyph has been dropped since the place was written.
+  const CachedGlyph* FindAt(const Place& place);
 
   // Caches glyph for face (replacing one cached before) and returns it; then drops the least
   // recently used glyphs while the cache holds more than its limit (the new one is kept even
   // when it alone is larger).
   const CachedGlyph& Add(const GlyphFaceKey& face, uint32_t glyph, CachedGlyph cached);
-  const CachedGlyph& Add(GlyphNumber number, CachedGlyph cached);
+  const CachedGlyph& Add(GlyphNumber number, CachedGlyph cached, Place* place = nullptr);
 
   // Sets the limit and drops the least recently used glyphs beyond it.
   void SetLimit(size_t limitBytes);
@@ -77,8 +85,21 @@ class GlyphOutlineCache {
   };
   using Order = std::list<Entry>;  // most recently used first
 
+ public:
+  class Place {
+   public:
+    Place() = default;
+
+   private:
+    friend class GlyphOutlineCache;
+    Order::iterator entry_{};
+    uint64_t drops_ = ~uint64_t{0};  // the cache's drops when it was written
+  };
+
+ private:
   // The number of face; with add, a new number for a face not met before.
   bool FaceNumber(const GlyphFaceKey& face, bool add, uint32_t* number);
+  Place PlaceOf(Order::iterator entry) const;
   void Drop(Order::iterator entry);
   void Trim();
 
@@ -86,6 +107,7 @@ class GlyphOutlineCache {
   size_t bytes_ = 0;
   uint64_t hits_ = 0;
   uint64_t misses_ = 0;
+  uint64_t drops_ = 0;  // glyphs dropped since the cache was made: a place of before is stale
   std::map<GlyphFaceKey, uint32_t> faces_;
   Order order_;
   std::unordered_map<Key, Order::iterator> entries_;

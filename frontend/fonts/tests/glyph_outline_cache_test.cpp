@@ -67,6 +67,47 @@ TEST(GlyphOutlineCache, DropsTheLeastRecentlyUsedGlyphsBeyondItsLimit) {
   EXPECT_EQ(cache.bytes(), 0u);
 }
 
+// A place finds its glyph as a search does (made the most recent, counted as a hit) until
+// any glyph is dropped; then it finds nothing and counts nothing, and a search gives a new
+// place.
+TEST(GlyphOutlineCache, APlaceFindsItsGlyphUntilAnyGlyphIsDropped) {
+  const GlyphFaceKey sans{"/fonts/sans.ttf", 0, 0.5};
+  GlyphOutlineCache probe;
+  probe.Add(sans, 1, GlyphOfPoints(10));
+  GlyphOutlineCache cache(3 * probe.bytes());
+  using Place = GlyphOutlineCache::Place;
+  Place a, b, stale;
+  EXPECT_EQ(cache.FindAt(stale), nullptr) << "a place never written";
+  cache.Add(cache.NumberOf(sans, 1), GlyphOfPoints(10), &a);
+  cache.Add(cache.NumberOf(sans, 2), GlyphOfPoints(10), &b);
+  cache.Add(cache.NumberOf(sans, 3), GlyphOfPoints(10));
+  const uint64_t hits = cache.hits(), misses = cache.misses();
+  ASSERT_NE(cache.FindAt(a), nullptr);
+  EXPECT_EQ(cache.FindAt(a)->advance, 10);
+  EXPECT_EQ(cache.hits(), hits + 2);
+  EXPECT_EQ(cache.misses(), misses);
+  // Glyph 1 is the most recent now: a fourth glyph drops glyph 2, the oldest.
+  cache.Add(cache.NumberOf(sans, 4), GlyphOfPoints(10));
+  EXPECT_EQ(cache.Find(sans, 2), nullptr);
+  EXPECT_EQ(cache.FindAt(b), nullptr) << "its glyph is gone";
+  EXPECT_EQ(cache.FindAt(a), nullptr) << "its glyph is kept, but a glyph was dropped";
+  EXPECT_EQ(cache.hits(), hits + 2);
+  ASSERT_NE(cache.Find(cache.NumberOf(sans, 1), &a), nullptr);
+  EXPECT_NE(cache.FindAt(a), nullptr) << "the search wrote a new place";
+  // Replacing a glyph, a lower limit, forgetting a face and clearing drop glyphs too.
+  const auto drops = [&](auto drop) {
+    Place place;
+    cache.Find(cache.NumberOf(sans, 1), &place);
+    drop();
+    return cache.FindAt(place) == nullptr;
+  };
+  EXPECT_TRUE(drops([&] { cache.Add(cache.NumberOf(sans, 3), GlyphOfPoints(10)); }));
+  EXPECT_TRUE(drops([&] { cache.SetLimit(2 * probe.bytes()); }));
+  EXPECT_FALSE(drops([&] { cache.ForgetFace(GlyphFaceKey{"/fonts/serif.ttf", 0, 0.5}); }))
+      << "a face without glyphs drops nothing";
+  EXPECT_TRUE(drops([&] { cache.Clear(); }));
+}
+
 struct Draw {
   const char* face;
   int32_t style;
@@ -148,9 +189,10 @@ TEST(GlyphOutlineCache, CachedGlyphsAreTheGlyphsReadAfresh) {
   EXPECT_LE(tiny.glyphs().hits(), 2u);
 }
 
-// A text asks for a character's metrics and then its outline, and often for one character
-// twice running: answers given without looking the character up again are the answers of a
-// fresh device, also when the cache holds a single glyph and each other request drops it.
+// A text asks for a character's metrics and then its outline, often for one character
+// twice running, and for one glyph at one pen again later: answers given without looking
+// the character up again, or from rings placed before, are the answers of a fresh device,
+// also when the cache holds a single glyph and each other request drops it.
 TEST(GlyphOutlineCache, RequestsOfOneCharacterRunningAreAnsweredAsAfresh) {
   if (InstalledFontFile("DejaVu Sans").empty()) FAIL() << "fonts-dejavu-core is not installed";
   const std::vector<Draw> draws = {
@@ -159,6 +201,16 @@ TEST(GlyphOutlineCache, RequestsOfOneCharacterRunningAreAnsweredAsAfresh) {
       {"DejaVu Serif", -1, 'A', 40, 0},     {"DejaVu Serif", -1, 'A', 0, 0},
       {"DejaVu Sans", kFontRequestBold, 'A', 50, 0}, {"DejaVu Sans", -1, 'A', 60, 0},
       {"DejaVu Sans", -1, 0xE9, 70, 0},     {"DejaVu Sans", -1, 0xE9, 70, 0},
+      // Neighbours that differ in one part of the request: a code of the same low bits, a
+      // face whose name the last one's begins, the same code in another character set.
+      {"DejaVu Sans", -1, 'A', 0, 0},       {"DejaVu Sans", -1, 0x441, 0, 0},
+      {"DejaVu Sans", -1, 'A', 80, 0},      {"DejaVu Sans Mono", -1, 'A', 80, 0},
+      {"DejaVu Sans", -1, 0xC1, 90, 0},     {"DejaVu Sans", 161 << 8, 0xC1, 90, 0},
+      {"DejaVu Sans", -1, 0xC1, 0, 0},      {"DejaVu Sans", kFontRequestItalic, 0xC1, 0, 0},
+      {"DejaVu Sans", -1, 0xE000, 0, 0},    // a private-use code: the missing-character glyph
+      // A pen met before, after other glyphs (the rings placed there then), and a pen of -0.
+      {"DejaVu Sans", -1, 'A', 80, 0},      {"DejaVu Sans", -1, 'A', -0.0, 0},
+      {"DejaVu Sans Mono", -1, 'A', 80, 0}, {"DejaVu Sans", -1, 'A', 10, 0},
   };
   GlyphDevice warm(InstalledFonts(), 1252);
   GlyphDevice tiny(InstalledFonts(), 1252);
@@ -186,6 +238,59 @@ TEST(GlyphOutlineCache, RequestsOfOneCharacterRunningAreAnsweredAsAfresh) {
       EXPECT_EQ(outline.ringCounts, expected.ringCounts);
       EXPECT_EQ(outline.advance, expected.advance);
     }
+  }
+  // Right after a face's glyph, faces never resolved on the device have no glyph: a name
+  // the resolved one begins, and the resolved name in a character set it was not resolved
+  // for.
+  for (GlyphDevice* device : {&warm, &tiny}) {
+    HctGlyphMetrics metrics;
+    HctGlyphOutline outline;
+    const HctGlyphFace request = device == &warm ? resolveWarm(draws[0]) : resolveTiny(draws[0]);
+    ASSERT_TRUE(device->GlyphMetrics('A', request.faceName, request.style, metrics));
+    EXPECT_FALSE(device->GlyphMetrics('A', request.faceName + " Bold Oblique", request.style, metrics));
+    EXPECT_FALSE(device->PlaceGlyph('A', 0, 0, request.faceName, 134 << 8, outline));
+    EXPECT_TRUE(device->PlaceGlyph('A', 0, 0, request.faceName, request.style, outline));
+  }
+}
+
+// A request asked again finds the font its face name finds now: once another font of the
+// same name heads the font cache, its glyphs are drawn, in measuring and placing alike.
+TEST(GlyphOutlineCache, ARequestAskedAgainFindsTheFontItsNameFindsNow) {
+  const std::string sans = InstalledFontFile("DejaVu Sans"), serif = InstalledFontFile("DejaVu Serif");
+  if (sans.empty() || serif.empty()) FAIL() << "fonts-dejavu-core is not installed";
+  FontFace upright;
+  upright.families = {"Face"};
+  upright.fullName = "Face";
+  upright.file = sans;
+  upright.coverage = ~0u;
+  FontFace slanted = upright;
+  slanted.file = serif;
+  slanted.italic = true;
+  const FontCatalog catalog({upright, slanted});
+  struct Answer {
+    std::vector<double> hull, points;
+  };
+  const auto ask = [](GlyphDevice& device) {
+    Answer answer;
+    HctGlyphMetrics metrics;
+    HctGlyphOutline outline;
+    EXPECT_TRUE(device.GlyphMetrics('A', "Face", 0, metrics));
+    EXPECT_TRUE(device.PlaceGlyph('A', 40, 0, "Face", 0, outline));
+    return Answer{metrics.hull, outline.points};
+  };
+  HctGlyphFace uprightRequest = MakeRequest("Face", "", 0), slantedRequest = MakeRequest("Face", "", kFontRequestItalic);
+  GlyphDevice device(catalog, 1252), onlySlanted(catalog, 1252);
+  ASSERT_TRUE(device.ResolveTrueTypeFace(uprightRequest));
+  const Answer fromSans = ask(device);
+  EXPECT_EQ(ask(device).points, fromSans.points) << "asked again";
+  ASSERT_TRUE(device.ResolveTrueTypeFace(slantedRequest));  // the serif file's "Face" heads the cache
+  ASSERT_TRUE(onlySlanted.ResolveTrueTypeFace(slantedRequest));
+  const Answer expected = ask(onlySlanted);
+  ASSERT_NE(expected.points, fromSans.points) << "the two files draw different glyphs";
+  for (int time = 0; time < 2; ++time) {
+    const Answer answer = ask(device);
+    EXPECT_EQ(answer.hull, expected.hull) << time;
+    EXPECT_EQ(answer.points, expected.points) << time;
   }
 }
 
