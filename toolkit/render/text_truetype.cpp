@@ -10,6 +10,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/render/device_procs.h"
+#include "toolkit/render/detail/glyph_hull_cache.h"
 #include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/detail/ring_place.h"
 #include "toolkit/render/render_state.h"
@@ -256,8 +257,12 @@ void hctDrawTrueTypeChar(HctStrokeState* state, uint16_t code, HctFont* font, Hc
   // for at the origin and placed here.
   HctTextFrame frame{ownScale ? 0.0 : state->penX, ownScale ? 0.0 : state->penY};
   HctGlyphShape shape{};
-  if (render->procs.glyphOutline(code, &frame, &font->trueTypeRequest, wants, &shape, hctUserValue(drawing)) != 0)
-    return;
+  void* user = hctUserValue(drawing);
+  const int32_t asked =
+      wants == kHctGlyphWantHull
+          ? hctGlyphHull(render->procs.glyphOutline, code, &frame, &font->trueTypeRequest, &shape, user)
+          : render->procs.glyphOutline(code, &frame, &font->trueTypeRequest, wants, &shape, user);
+  if (asked != 0) return;
   dropBrokenLists(&shape);
   if (widens) widenBox(shape, box, boxMatrix, hullPlacement);
   if ((wants & kHctGlyphWantOutline) != 0) {
