@@ -21,6 +21,7 @@ struct KeptHull {
   double advance = 0;
   int32_t kind = 0;
   std::vector<double> hull;
+  HctRingBox box;  // of the hull
 };
 
 constexpr size_t kSlots = 512;
@@ -67,6 +68,7 @@ void keep(KeptHull* slot, uint64_t scope, uint16_t code, const HctFontRequest* r
     slot->style = request->style;
     slot->advance = shape.advance;
     slot->kind = shape.kind;
+    slot->box = hctPairsRingBox(slot->hull.data(), slot->hull.size() / 2);
     slot->scope = scope;
   } catch (const std::bad_alloc&) {
     slot->scope = 0;  // not kept: the next call asks again
@@ -87,7 +89,8 @@ HctGlyphHullScope::HctGlyphHullScope() {
 HctGlyphHullScope::~HctGlyphHullScope() { --cache().depth; }
 
 int32_t hctGlyphHull(HctGlyphOutlineProc proc, uint16_t code, HctTextFrame* frame, HctFontRequest* request,
-                     HctGlyphShape* shape, void* user) {
+                     HctGlyphShape* shape, void* user, const HctRingBox** hullBox) {
+  *hullBox = nullptr;
   HullCache& kept = cache();
   if (kept.depth == 0 || request == nullptr) return proc(code, frame, request, kHctGlyphWantHull, shape, user);
   if (kept.proc != proc || kept.user != user) {
@@ -103,9 +106,13 @@ int32_t hctGlyphHull(HctGlyphOutlineProc proc, uint16_t code, HctTextFrame* fram
     shape->kind = slot.kind;
     shape->hull = slot.hull.data();
     shape->hullCount = static_cast<int32_t>(slot.hull.size() / 2);
+    *hullBox = &slot.box;
     return 0;
   }
   const int32_t result = proc(code, frame, request, kHctGlyphWantHull, shape, user);
-  if (result == 0 && keepable(*shape)) keep(&slot, kept.scope, code, request, *shape);
+  if (result == 0 && keepable(*shape)) {
+    keep(&slot, kept.scope, code, request, *shape);
+    if (slot.scope == kept.scope) *hullBox = &slot.box;
+  }
   return result;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "toolkit/render/device_procs.h"
+#include "toolkit/render/detail/ring_place.h"
 
 struct HctFontRequest;
 
@@ -22,6 +23,7 @@ class HctGlyphHullScope {
 // glyph of the same code and request (same record, same names and style) asked of the same
 // procedure and user value again in the scope gets the kept advance, kind and hull (which
 // stay valid until the next call). Only answers without an outline and with a hull that is
-// there are kept; a failing call is not.
+// there are kept; a failing call is not. *hullBox becomes the hctPairsRingBox of the hull
+// of a kept answer (null otherwise), valid as long as the hull.
 int32_t hctGlyphHull(HctGlyphOutlineProc proc, uint16_t code, HctTextFrame* frame, HctFontRequest* request,
-                     HctGlyphShape* shape, void* user);
+                     HctGlyphShape* shape, void* user, const HctRingBox** hullBox);

@@ -96,8 +96,16 @@ TEST(GlyphHulls, AKeptHullIsWhatTheProcedureAnswersAndIsAskedForOnce) {
       const int32_t expected = ask.proc(ask.code, &frame, ask.font, kHctGlyphWantHull, &plain, ask.user);
       const std::string answer = described(expected, plain);
       const int before = CountingGlyphs::calls;
-      const int32_t result = hctGlyphHull(ask.proc, ask.code, &frame, ask.font, &kept, ask.user);
+      const HctRingBox* hullBox = nullptr;
+      const int32_t result = hctGlyphHull(ask.proc, ask.code, &frame, ask.font, &kept, ask.user, &hullBox);
       if (expected == 0) EXPECT_EQ(described(result, kept), answer);
+      // A kept answer comes with its hull's box.
+      EXPECT_EQ(hullBox != nullptr, scoped && ask.code < 800);
+      if (hullBox != nullptr) {
+        const HctRingBox box = hctPairsRingBox(kept.hull, static_cast<size_t>(kept.hullCount));
+        EXPECT_EQ(std::vector<double>({hullBox->x0, hullBox->y0, hullBox->x1, hullBox->y1}),
+                  std::vector<double>({box.x0, box.y0, box.x1, box.y1}));
+      }
       EXPECT_EQ(result, expected);
       EXPECT_EQ(CountingGlyphs::calls - before, scoped && !ask.asks ? 0 : 1);
     }
@@ -111,7 +119,8 @@ TEST(GlyphHulls, TheOutermostScopeKeepsTheAnswers) {
   HctGlyphShape shape{};
   const auto asked = [&] {
     const int before = CountingGlyphs::calls;
-    EXPECT_EQ(hctGlyphHull(CountingGlyphs::outline, 'Q', &frame, &font, &shape, nullptr), 0);
+    const HctRingBox* hullBox = nullptr;
+    EXPECT_EQ(hctGlyphHull(CountingGlyphs::outline, 'Q', &frame, &font, &shape, nullptr, &hullBox), 0);
     return CountingGlyphs::calls - before;
   };
   {
