@@ -1,5 +1,6 @@
 #include "toolkit/render/detail/glyph_hull_cache.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
@@ -47,9 +48,15 @@ KeptHull& slotOf(uint16_t code, const HctFontRequest* request) {
   return cache().slots[(code * 31u + at * 131u) % kSlots];
 }
 
+// Whether the name field holds kept: its characters and the end after them (a name that
+// fills the field has none).
+bool sameName(const char (&field)[kHctFontRequestNameSize], const std::string& kept) {
+  return std::memcmp(field, kept.c_str(), std::min(kept.size() + 1, sizeof field)) == 0;
+}
+
 bool sameGlyph(const KeptHull& slot, uint64_t scope, uint16_t code, const HctFontRequest* request) {
   return slot.scope == scope && slot.code == code && slot.request == request && slot.style == request->style &&
-         slot.fileName == requestName(request->fileName) && slot.faceName == requestName(request->faceName);
+         sameName(request->fileName, slot.fileName) && sameName(request->faceName, slot.faceName);
 }
 
 bool keepable(const HctGlyphShape& shape) {
