@@ -140,23 +140,23 @@ TEST_F(GlyphMaps, AGlyphsTextBoxIsTheBoxOfEveryPlacedHullPoint) {
     HullGlyphs::hull = hulls[h];
     // Asked every time, and kept while an MText is drawn (the box then placed from the hull's own).
     for (const bool kept : {false, true}) {
-    const std::unique_ptr<HctGlyphHullScope> scope = kept ? std::make_unique<HctGlyphHullScope>() : nullptr;
-    for (const auto& at : placements) {
-      for (const auto& map : maps) {
-        for (const HctTextBox& before : {empty, started}) {
-          SCOPED_TRACE("hull " + std::to_string(h) + ", pen " + std::to_string(at.penX) + ", " +
-                       std::to_string(at.penY) + " scale " + std::to_string(at.scale) + ", map " + map.name +
-                       (kept ? ", kept" : ""));
-          HctStrokeState state{};
-          state.penX = at.penX;
-          state.penY = at.penY;
-          state.scaleX = state.scaleY = at.scale;
-          HctTextBox box = before;
-          hctDrawTrueTypeChar(&state, 'A', &font, drawing, nullptr, 0, &box, map.matrix, 0, 0);
-          EXPECT_TRUE(sameBox(box, widenedByPlacedHull(hulls[h], at.penX, at.penY, at.scale, map.matrix, before)));
+      const std::unique_ptr<HctGlyphHullScope> scope = kept ? std::make_unique<HctGlyphHullScope>() : nullptr;
+      for (const auto& at : placements) {
+        for (const auto& map : maps) {
+          for (const HctTextBox& before : {empty, started}) {
+            SCOPED_TRACE("hull " + std::to_string(h) + ", pen " + std::to_string(at.penX) + ", " +
+                         std::to_string(at.penY) + " scale " + std::to_string(at.scale) + ", map " + map.name +
+                         (kept ? ", kept" : ""));
+            HctStrokeState state{};
+            state.penX = at.penX;
+            state.penY = at.penY;
+            state.scaleX = state.scaleY = at.scale;
+            HctTextBox box = before;
+            hctDrawTrueTypeChar(&state, 'A', &font, drawing, nullptr, 0, &box, map.matrix, 0, 0);
+            EXPECT_TRUE(sameBox(box, widenedByPlacedHull(hulls[h], at.penX, at.penY, at.scale, map.matrix, before)));
+          }
         }
       }
-    }
     }
   }
   hctSetGlyphOutlineProc(nullptr);
