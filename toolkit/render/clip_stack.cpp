@@ -9,6 +9,7 @@
 #include "toolkit/core/errors.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/stream.h"
+#include "toolkit/render/detail/render_work.h"
 #include "toolkit/render/render_state.h"
 
 namespace {
@@ -68,6 +69,18 @@ bool hctReadBlobPoints(HctBlob* blob, int doublesPerPoint, std::vector<HctPoint3
 uint64_t hctClipGeneration() {
   const HctRenderState* state = hctRenderState();
   return state ? state->clipGeneration : 0;
+}
+
+const HctClipBounds& hctClipNodeBounds(const HctViewState* view, int32_t slot, const HctPolygon& polygon) {
+  const uint64_t generation = hctClipGeneration();
+  HctClipBoundsCache& cache = hctRenderState()->work->clipBounds[slot];
+  if (cache.generation != generation || cache.view != view || cache.polygon != &polygon) {
+    cache.generation = generation;
+    cache.view = view;
+    cache.polygon = &polygon;
+    cache.bounds = hctClipBounds(polygon);
+  }
+  return cache.bounds;
 }
 
 int32_t hctViewportClipPolygon(HctViewState* view, int32_t i) {

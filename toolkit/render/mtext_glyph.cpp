@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "toolkit/core/font.h"
 #include "toolkit/render/detail/mtext_layout.h"
@@ -20,13 +23,25 @@ HctMatrix glyphMatrix(HctMTextPass* pass, const HctMTextRun& run, const HctMText
   return hctMTextGlyphMatrix(pass, state, {run.penU + shiftU, run.penV + state.verticalOffset + shiftV, 0});
 }
 
-// Row 3 of a x b, summed as hctMatrixMultiply sums it.
+// Row 3 of a x b, summed as hctMatrixMultiply sums it (two columns side by side where the
+// processor has two-lane doubles, each lane's products and sums in the same order).
 void productRow3(const HctMatrix& a, const HctMatrix& b, HctMatrix* out) {
+#if defined(__SSE2__)
+  __m128d low = _mm_setzero_pd(), high = _mm_setzero_pd();
+  for (int k = 0; k < 4; ++k) {
+    const __m128d factor = _mm_set1_pd(a.m[3][k]);
+    low = _mm_add_pd(low, _mm_mul_pd(factor, _mm_loadu_pd(&b.m[k][0])));
+    high = _mm_add_pd(high, _mm_mul_pd(factor, _mm_loadu_pd(&b.m[k][2])));
+  }
+  _mm_storeu_pd(&out->m[3][0], low);
+  _mm_storeu_pd(&out->m[3][2], high);
+#else
   for (int c = 0; c < 4; ++c) {
     double sum = 0.0;
     for (int k = 0; k < 4; ++k) sum += a.m[3][k] * b.m[k][c];
     out->m[3][c] = sum;
   }
+#endif
 }
 
 // The advance of code at the pen in block coordinates, measured without output; the glyph

@@ -13,6 +13,7 @@
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/render/mtext_draw.h"
+#include "toolkit/render/detail/glyph_hull_cache.h"
 #include "toolkit/render/detail/mtext_layout.h"
 #include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/detail/text_glyph_procs.h"
@@ -484,6 +485,8 @@ int32_t hctDrawMText(HctDrawing* drawing, const HctMTextData& mtext, const HctMa
                      int16_t colourByLayer, int16_t colourByBlock, uint8_t codes) {
   if (drawing == nullptr) return 1;
   hctInstallTrueTypeRoutine();
+  // Both passes measure every glyph before the second draws it: each hull is asked for once.
+  const HctGlyphHullScope hulls;
   HctMTextData data = mtext;
   hctSetMTextCodesOn(codes != 0);
   double width = data.rectangleWidth;

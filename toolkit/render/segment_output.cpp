@@ -216,6 +216,15 @@ void hctWidenBoundsByFinite(HctViewState* root, const HctVertex* points, int32_t
   }
 }
 
+void hctWidenBoundsByBox(HctViewState* root, double x0, double y0, double x1, double y1, int32_t count) {
+  if (count <= 0) return;
+  gBoundsWidenings += static_cast<uint64_t>(count);
+  root->boundsMinX = std::min(root->boundsMinX, x0);
+  root->boundsMinY = std::min(root->boundsMinY, y0);
+  root->boundsMaxX = std::max(root->boundsMaxX, x1);
+  root->boundsMaxY = std::max(root->boundsMaxY, y1);
+}
+
 HctViewState* hctBoundsView(const HctViewState* view, int32_t slot) {
   const HctRenderState* state = hctRenderState();
   if (!view || slot != 0 || !state || (state->extentsExclusion & 1)) return nullptr;

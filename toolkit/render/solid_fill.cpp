@@ -135,7 +135,7 @@ void fillRingThroughClipPolygon(HctDrawing* drawing, HctViewState* view, int32_t
   HctPolygon& clip = view->clipNodes->polygons[slot];
   // The clipper only for a ring that crosses the boundary (or has no area to fill, which the
   // clipper drops).
-  const HctRingPlace place = hctPlaceRing(ring, count, clip, hctClipBounds(clip));
+  const HctRingPlace place = hctPlaceRing(ring, count, clip, hctClipNodeBounds(view, slot, clip));
   if (place == HctRingPlace::Outside) return;
   if (place == HctRingPlace::Inside && hctSignTol(std::fabs(doubleArea(ring, count))) != 0) {
     hctFillClippedPolygon(drawing, &subject, nullptr, ole);
@@ -230,7 +230,12 @@ int32_t fillAreaInRecord(HctDrawing* drawing, HctViewState* view, int32_t slot,
                          const HctVertex* projected, int32_t total, const HctRingBox& box,
                          const int32_t* ringCounts, int32_t ringCount, const HctGlyphInstance* glyph,
                          HctPolygon* clip, const HctClipBounds& clipBounds) {
-  widenByVertices(view, slot, projected, total);
+  if (HctViewState* bounds = hctBoundsView(view, slot)) {
+    if (hctRingBoxFinite(box))
+      hctWidenBoundsByBox(bounds, box.x0, box.y0, box.x1, box.y1, total);
+    else
+      hctWidenBoundsByFinite(bounds, projected, total);
+  }
   HctRenderState* state = hctRenderState();
   int32_t ok = 1;
   if (state->procs.polyPolygon) {
@@ -385,7 +390,9 @@ int32_t fillAreaInRecords(HctDrawing* drawing, const RingPoints& points, const i
     // The record's clip and its bounds, found once for the test below and the clip itself.
     WindowPolygon scratch;
     HctPolygon* clip = areaClipPolygon(view, slot, &scratch);
-    const HctClipBounds clipBounds = state->procs.polyPolygon ? hctClipBounds(*clip) : HctClipBounds{};
+    const HctClipBounds clipBounds = !state->procs.polyPolygon   ? HctClipBounds{}
+                                     : clip == &scratch.polygon ? hctClipBounds(*clip)
+                                                                : hctClipNodeBounds(view, slot, *clip);
     if (flatBox && setBeyondClip(view, slot, *flatBox, transforms[slot], clipBounds)) continue;
     const HctRingBox box = projectRings(points, n, transforms[slot], projected);
     HctGlyphInstance instance{};

@@ -10,6 +10,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/render/device_procs.h"
+#include "toolkit/render/detail/glyph_hull_cache.h"
 #include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/detail/ring_place.h"
 #include "toolkit/render/render_state.h"
@@ -171,16 +172,36 @@ bool axisAligned(const HctMatrix* m) {
                           std::isfinite(m->m[2][1]));
 }
 
+// hctPlacedPairsRingBox of the hull's points placed; from ownBox (may be null), the hull's
+// box, where it can be. Placing a coordinate (origin + scale x v, scale above 0) keeps the
+// order of values, so each corner of the placed box is its corner placed, and where both
+// are finite so is every point between. Equal values keep the first one's bits and only a
+// zero may differ in bits from another of the same value: so the corners are taken where
+// they are finite and not zero, and the points are placed one by one otherwise.
+HctRingBox placedHullBox(const HctGlyphShape& shape, const GlyphPlacement& p, const HctRingBox* ownBox) {
+  if (ownBox != nullptr && shape.hullCount > 0 && hctRingBoxFinite(*ownBox) && ownBox->x0 <= ownBox->x1 &&
+      p.scaleX > 0 && p.scaleY > 0) {
+    HctRingBox placed;
+    placed.x0 = p.x + p.scaleX * ownBox->x0;
+    placed.y0 = p.y + p.scaleY * ownBox->y0;
+    placed.x1 = p.x + p.scaleX * ownBox->x1;
+    placed.y1 = p.y + p.scaleY * ownBox->y1;
+    const double corners[4] = {placed.x0, placed.y0, placed.x1, placed.y1};
+    if (std::all_of(corners, corners + 4, [](double v) { return std::isfinite(v) && v != 0.0; })) return placed;
+  }
+  const double origin[2] = {p.x, p.y}, scale[2] = {p.scaleX, p.scaleY};
+  return hctPlacedPairsRingBox(shape.hull, static_cast<size_t>(shape.hullCount), origin, scale);
+}
+
 // Widens the box by the hull's points placed; by the two far corners of their box where the
 // box matrix keeps the axes (placing and mapping keep each coordinate's order, so the box
 // comes out the same).
 void widenBox(const HctGlyphShape& shape, HctTextBox* box, const HctMatrix* boxMatrix,
-              const GlyphPlacement& placement) {
+              const GlyphPlacement& placement, const HctRingBox* hullBox) {
   if (axisAligned(boxMatrix)) {
     // Where every placed point is finite, their box in one pass (it keeps the first of equal
-    // values, as the widening below does).
-    const double origin[2] = {placement.x, placement.y}, scale[2] = {placement.scaleX, placement.scaleY};
-    const HctRingBox hull = hctPlacedPairsRingBox(shape.hull, static_cast<size_t>(shape.hullCount), origin, scale);
+    // values, as the widening below does), or from the hull's own box where it is known.
+    const HctRingBox hull = placedHullBox(shape, placement, hullBox);
     if (shape.hullCount > 0 && hctRingBoxFinite(hull)) {
       hctExtendTextBoxByPoint({hull.x0, hull.y0, 0}, box, boxMatrix);
       hctExtendTextBoxByPoint({hull.x1, hull.y1, 0}, box, boxMatrix);
@@ -256,10 +277,15 @@ void hctDrawTrueTypeChar(HctStrokeState* state, uint16_t code, HctFont* font, Hc
   // for at the origin and placed here.
   HctTextFrame frame{ownScale ? 0.0 : state->penX, ownScale ? 0.0 : state->penY};
   HctGlyphShape shape{};
-  if (render->procs.glyphOutline(code, &frame, &font->trueTypeRequest, wants, &shape, hctUserValue(drawing)) != 0)
-    return;
+  void* user = hctUserValue(drawing);
+  const HctRingBox* hullBox = nullptr;
+  const int32_t asked =
+      wants == kHctGlyphWantHull
+          ? hctGlyphHull(render->procs.glyphOutline, code, &frame, &font->trueTypeRequest, &shape, user, &hullBox)
+          : render->procs.glyphOutline(code, &frame, &font->trueTypeRequest, wants, &shape, user);
+  if (asked != 0) return;
   dropBrokenLists(&shape);
-  if (widens) widenBox(shape, box, boxMatrix, hullPlacement);
+  if (widens) widenBox(shape, box, boxMatrix, hullPlacement, hullBox);
   if ((wants & kHctGlyphWantOutline) != 0) {
     // Where the outline at the origin goes: the pen, at the glyph's own scale when it has one.
     const GlyphPlacement& at = ownScale ? scaled : pen;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "toolkit/render/detail/ring_place.h"
 #include "toolkit/render/view_types.h"
 
 struct HctBlob;
@@ -32,6 +33,12 @@ int32_t hctPushClipNode(HctViewState* view, HctBlob* boundary, const HctMatrix* 
 // A number that changes whenever a clip polygon is built, replaced or freed; the renderer
 // state keeps it (0 without one).
 uint64_t hctClipGeneration();
+
+// hctClipBounds of polygon, the clip polygon of record slot (0 to kHctMaxViewportRecords - 1)
+// in view's newest clip node, found when the clip polygons last changed and kept in the
+// renderer's work areas (an entry a record) until they change again: the fills ask for them
+// glyph by glyph. The renderer state must exist.
+const HctClipBounds& hctClipNodeBounds(const HctViewState* view, int32_t slot, const HctPolygon& polygon);
 
 // Pops and frees the newest clip node; nothing happens on an empty stack.
 void hctPopClipNode(HctViewState* view);

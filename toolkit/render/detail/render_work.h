@@ -1,10 +1,21 @@
 // The renderer state's work areas that hold their own storage: made and freed with the state.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "toolkit/render/detail/clip_edge_bands.h"
+#include "toolkit/render/detail/ring_place.h"
 #include "toolkit/render/detail/view_source.h"
+#include "toolkit/render/render_state.h"
+
+// The bounds of one record's clip polygon and what identifies the polygon.
+struct HctClipBoundsCache {
+  uint64_t generation = ~uint64_t{0};
+  const HctViewState* view = nullptr;
+  const HctPolygon* polygon = nullptr;
+  HctClipBounds bounds{0, 0, 0, 0, false};
+};
 
 struct HctRenderWork {
   // The viewport entities the drawing's view source read last (view_source_drawing.cpp),
@@ -13,4 +24,6 @@ struct HctRenderWork {
   std::vector<HctViewportEntity> listViewports;
   // The edge bands of the clip polygon asked for last (clip_edge_bands.cpp).
   HctEdgeBandCache edgeBands;
+  // The bounds of each record's clip polygon as the fills found them last (clip_stack.cpp).
+  HctClipBoundsCache clipBounds[kHctMaxViewportRecords];
 };

@@ -38,6 +38,10 @@ void hctWidenBounds(HctViewState* root, double x, double y);
 // hctWidenBounds by each of the count points whose x and y are finite, in order (one call
 // for a fill's points).
 void hctWidenBoundsByFinite(HctViewState* root, const HctVertex* points, int32_t count);
+// hctWidenBoundsByFinite of count points, all finite, whose box is x0, y0 to x1, y1 as
+// hctWidenRingBox widens it (the lowest and highest of each coordinate, the first of equal
+// values): the bounds come out the same, and so does the count of widenings.
+void hctWidenBoundsByBox(HctViewState* root, double x0, double y0, double x1, double y1, int32_t count);
 
 // How many times hctWidenBounds was called since the process began.
 uint64_t hctBoundsWidenings();

@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "toolkit/core/font.h"
+#include "toolkit/render/detail/glyph_hull_cache.h"
 #include "toolkit/render/detail/mtext_layout.h"
 #include "toolkit/render/detail/text_line.h"
 #include "toolkit/render/tests/text_render_support.h"
@@ -136,18 +138,23 @@ TEST_F(GlyphMaps, AGlyphsTextBoxIsTheBoxOfEveryPlacedHullPoint) {
   font.fontKind = kHctFontTrueType;
   for (size_t h = 0; h < hulls.size(); ++h) {
     HullGlyphs::hull = hulls[h];
-    for (const auto& at : placements) {
-      for (const auto& map : maps) {
-        for (const HctTextBox& before : {empty, started}) {
-          SCOPED_TRACE("hull " + std::to_string(h) + ", pen " + std::to_string(at.penX) + ", " +
-                       std::to_string(at.penY) + " scale " + std::to_string(at.scale) + ", map " + map.name);
-          HctStrokeState state{};
-          state.penX = at.penX;
-          state.penY = at.penY;
-          state.scaleX = state.scaleY = at.scale;
-          HctTextBox box = before;
-          hctDrawTrueTypeChar(&state, 'A', &font, drawing, nullptr, 0, &box, map.matrix, 0, 0);
-          EXPECT_TRUE(sameBox(box, widenedByPlacedHull(hulls[h], at.penX, at.penY, at.scale, map.matrix, before)));
+    // Asked every time, and kept while an MText is drawn (the box then placed from the hull's own).
+    for (const bool kept : {false, true}) {
+      const std::unique_ptr<HctGlyphHullScope> scope = kept ? std::make_unique<HctGlyphHullScope>() : nullptr;
+      for (const auto& at : placements) {
+        for (const auto& map : maps) {
+          for (const HctTextBox& before : {empty, started}) {
+            SCOPED_TRACE("hull " + std::to_string(h) + ", pen " + std::to_string(at.penX) + ", " +
+                         std::to_string(at.penY) + " scale " + std::to_string(at.scale) + ", map " + map.name +
+                         (kept ? ", kept" : ""));
+            HctStrokeState state{};
+            state.penX = at.penX;
+            state.penY = at.penY;
+            state.scaleX = state.scaleY = at.scale;
+            HctTextBox box = before;
+            hctDrawTrueTypeChar(&state, 'A', &font, drawing, nullptr, 0, &box, map.matrix, 0, 0);
+            EXPECT_TRUE(sameBox(box, widenedByPlacedHull(hulls[h], at.penX, at.penY, at.scale, map.matrix, before)));
+          }
         }
       }
     }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <set>
@@ -356,6 +357,40 @@ TEST_F(RingFillTest, AGlyphPassedOverByItsBoxFillsAsWhenItsPointsAreProjected) {
       }
       EXPECT_EQ(drawn[0].find("polyPolygon") != std::string::npos, map.draws) << map.name << ": " << drawn[0];
     }
+  }
+}
+
+// The bounds the fills keep for a record's clip polygon are those of the polygon in force,
+// through pushes, pops and replacements (a node pushed after a pop may take the popped one's
+// place in memory).
+TEST_F(RingFillTest, TheClipBoundsKeptForARecordAreThoseOfItsPolygonInForce) {
+  auto expectCurrent = [&](const char* step) {
+    const HctPolygon& polygon = view->clipNodes->polygons[0];
+    const HctClipBounds kept = hctClipNodeBounds(view, 0, polygon), found = hctClipBounds(polygon);
+    EXPECT_EQ(kept.valid, found.valid) << step;
+    EXPECT_EQ(std::vector<double>({kept.x0, kept.y0, kept.x1, kept.y1}),
+              std::vector<double>({found.x0, found.y0, found.x1, found.y1}))
+        << step;
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"the fixture's triangle", [] {}},
+      {"asked again", [] {}},
+      {"a square pushed", [&] { pushRing({{100, 100, 0}, {300, 100, 0}, {300, 300, 0}, {100, 300, 0}}); }},
+      {"popped", [&] { hctPopClipNode(view); }},
+      {"another square pushed", [&] { pushRing({{500, 20, 0}, {700, 20, 0}, {700, 90, 0}, {500, 90, 0}}); }},
+      {"popped again", [&] { hctPopClipNode(view); }},
+      {"the record's rectangle made smaller", [&] {
+         view->records[0].clampedRect = HctDeviceBox{10, 20, 400, 450};
+         EXPECT_EQ(hctViewportClipPolygon(view, 0), 1);
+       }},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    expectCurrent(step.name);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/stream.h"
 #include "common/polygon_clip/polygon.h"
+#include "toolkit/render/detail/ring_place.h"
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/tests/render_fixture.h"
 #include "tests/support/test_scratch.h"
@@ -341,7 +342,8 @@ TEST_F(SegmentTest, RecordingDeviceWritesAPdfPopplerReads) {
 }  // namespace
 
 // A fill's points widen the gathered bounds in one call as each finite one widens them by
-// itself, in order (zeros of both signs keep the first of equal values), and are counted so.
+// itself, in order (zeros of both signs keep the first of equal values), and are counted so;
+// a set of finite points likewise by its box.
 TEST(BoundsWidening, TheFinitePointsOfASetWidenAsOneByOne) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
@@ -352,6 +354,8 @@ TEST(BoundsWidening, TheFinitePointsOfASetWidenAsOneByOne) {
       {{0.0, -0.0}, {-0.0, 0.0}, {1, 1}},
       {{1, 2}, {nan, 0}, {3, 4}, {0, inf}, {-inf, 4}, {-5, 1e300}},
       {{nan, nan}, {inf, inf}},
+      {{-0.0, 0.0}, {0.0, -0.0}, {-0.0, 0.0}},
+      {{2, 2}, {2, 2}, {-3, 8}, {-3, 8}, {0.0, -0.0}},
   };
   // The bounds as a view starts them, and bounds already widened.
   const double starts[][4] = {{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, {-0.0, 0.0, 0.0, -0.0}};
@@ -377,6 +381,19 @@ TEST(BoundsWidening, TheFinitePointsOfASetWidenAsOneByOne) {
       hctWidenBoundsByFinite(set.get(), sets[s].data(), static_cast<int32_t>(sets[s].size()));
       EXPECT_EQ(hctBoundsWidenings() - before - oneByOne, oneByOne) << "set " << s;
       EXPECT_EQ(bits(*set), bits(*one)) << "set " << s << " from " << start[0];
+      // A set of finite points widens by its box as by its points, and is counted so.
+      const auto count = static_cast<int32_t>(sets[s].size());
+      const HctRingBox box = hctRingBox(sets[s].data(), count);
+      if (!hctRingBoxFinite(box)) continue;
+      auto boxed = std::make_unique<HctViewState>();
+      boxed->boundsMinX = start[0];
+      boxed->boundsMinY = start[1];
+      boxed->boundsMaxX = start[2];
+      boxed->boundsMaxY = start[3];
+      const uint64_t beforeBox = hctBoundsWidenings();
+      hctWidenBoundsByBox(boxed.get(), box.x0, box.y0, box.x1, box.y1, count);
+      EXPECT_EQ(hctBoundsWidenings() - beforeBox, oneByOne) << "set " << s;
+      EXPECT_EQ(bits(*boxed), bits(*one)) << "set " << s << " from " << start[0];
     }
   }
 }

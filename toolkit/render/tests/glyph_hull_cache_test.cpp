@@ -1,0 +1,140 @@
+// The hulls kept while an MText is drawn against the procedure asked every time.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/core/font.h"
+#include "toolkit/render/detail/glyph_hull_cache.h"
+
+namespace {
+
+// A procedure whose answer is made from what it is asked (code, names, style, user value),
+// counting its calls; codes from 900 fail and codes from 800 come with an outline.
+struct CountingGlyphs {
+  static inline int calls = 0;
+  static inline std::vector<double> hull, points;
+  static inline int32_t ringCount = 0;
+
+  static int32_t outline(uint16_t code, HctTextFrame*, HctFontRequest* request, int32_t, HctGlyphShape* shape,
+                         void* user) {
+    ++calls;
+    if (code >= 900) return 1;
+    const double salt = static_cast<double>(std::strlen(request->fileName) * 7 + std::strlen(request->faceName) * 3) +
+                        request->style + (user != nullptr ? 0.5 : 0);
+    hull = {salt, code * 1.0, code + salt, 2.0 * code, salt - code, -1.0};
+    points = {1, 1, 2, 1, 2, 2};
+    ringCount = code >= 800 ? 1 : 0;
+    *shape = HctGlyphShape{code + salt, code % 2 == 0 ? kHctGlyphFill : kHctGlyphStroke,
+                           ringCount ? points.data() : nullptr, ringCount ? 3 : 0, nullptr, ringCount,
+                           hull.data(), static_cast<int32_t>(hull.size() / 2)};
+    return 0;
+  }
+  static int32_t other(uint16_t code, HctTextFrame* frame, HctFontRequest* request, int32_t wants,
+                       HctGlyphShape* shape, void* user) {
+    return outline(code, frame, request, wants, shape, user);
+  }
+};
+
+HctFontRequest request(const char* file, const char* face, int32_t style) {
+  HctFontRequest r{};
+  std::strncpy(r.fileName, file, sizeof r.fileName - 1);
+  std::strncpy(r.faceName, face, sizeof r.faceName - 1);
+  r.style = style;
+  return r;
+}
+
+std::string described(int32_t result, const HctGlyphShape& s) {
+  std::string out = std::to_string(result) + ": " + std::to_string(s.advance) + " " + std::to_string(s.kind) + " " +
+                    std::to_string(s.pointCount) + "/" + std::to_string(s.ringCount) + " [";
+  for (int32_t i = 0; i < 2 * s.hullCount; ++i) out += std::to_string(s.hull[i]) + " ";
+  return out + "]";
+}
+
+TEST(GlyphHulls, AKeptHullIsWhatTheProcedureAnswersAndIsAskedForOnce) {
+  HctFontRequest arial = request("arial.ttf", "Arial", 0), times = request("times.ttf", "Times", 0);
+  int userValue = 0;
+  struct Ask {
+    const char* name;
+    uint16_t code;
+    HctFontRequest* font;
+    const char* rename;  // names the record's face anew before the call (null: as it is)
+    int32_t style;
+    void* user;
+    HctGlyphOutlineProc proc;
+    bool asks;  // the procedure is called
+  };
+  HctGlyphOutlineProc counting = CountingGlyphs::outline, other = CountingGlyphs::other;
+  const Ask asks[] = {
+      {"first A", 'A', &arial, nullptr, 0, nullptr, counting, true},
+      {"A again", 'A', &arial, nullptr, 0, nullptr, counting, false},
+      {"B", 'B', &arial, nullptr, 0, nullptr, counting, true},
+      {"A of another font", 'A', &times, nullptr, 0, nullptr, counting, true},
+      {"A once more", 'A', &arial, nullptr, 0, nullptr, counting, false},
+      {"A, the record's face renamed", 'A', &arial, "Arial Narrow", 0, nullptr, counting, true},
+      {"A, renamed back", 'A', &arial, "Arial", 0, nullptr, counting, true},
+      {"A, bold", 'A', &arial, nullptr, 1, nullptr, counting, true},
+      {"A, bold again", 'A', &arial, nullptr, 1, nullptr, counting, false},
+      {"A for another user", 'A', &arial, nullptr, 1, &userValue, counting, true},
+      {"A of another procedure", 'A', &arial, nullptr, 1, &userValue, other, true},
+      {"a glyph with an outline", 800, &arial, nullptr, 1, &userValue, other, true},
+      {"the same glyph, not kept", 800, &arial, nullptr, 1, &userValue, other, true},
+      {"a failing glyph", 901, &arial, nullptr, 1, &userValue, other, true},
+      {"the failing glyph again", 901, &arial, nullptr, 1, &userValue, other, true},
+  };
+  for (const bool scoped : {true, false}) {
+    arial = request("arial.ttf", "Arial", 0);
+    auto scope = scoped ? std::make_unique<HctGlyphHullScope>() : nullptr;
+    for (const Ask& ask : asks) {
+      SCOPED_TRACE(std::string(ask.name) + (scoped ? ", in a scope" : ", outside any"));
+      if (ask.rename) std::strncpy(ask.font->faceName, ask.rename, sizeof ask.font->faceName - 1);
+      ask.font->style = ask.style;
+      HctTextFrame frame{10, 20};
+      HctGlyphShape plain{}, kept{};
+      const int32_t expected = ask.proc(ask.code, &frame, ask.font, kHctGlyphWantHull, &plain, ask.user);
+      const std::string answer = described(expected, plain);
+      const int before = CountingGlyphs::calls;
+      const HctRingBox* hullBox = nullptr;
+      const int32_t result = hctGlyphHull(ask.proc, ask.code, &frame, ask.font, &kept, ask.user, &hullBox);
+      if (expected == 0) EXPECT_EQ(described(result, kept), answer);
+      // A kept answer comes with its hull's box.
+      EXPECT_EQ(hullBox != nullptr, scoped && ask.code < 800);
+      if (hullBox != nullptr) {
+        const HctRingBox box = hctPairsRingBox(kept.hull, static_cast<size_t>(kept.hullCount));
+        EXPECT_EQ(std::vector<double>({hullBox->x0, hullBox->y0, hullBox->x1, hullBox->y1}),
+                  std::vector<double>({box.x0, box.y0, box.x1, box.y1}));
+      }
+      EXPECT_EQ(result, expected);
+      EXPECT_EQ(CountingGlyphs::calls - before, scoped && !ask.asks ? 0 : 1);
+    }
+  }
+}
+
+// Scopes nest: the inner one's end keeps the answers, the outermost one's drops them.
+TEST(GlyphHulls, TheOutermostScopeKeepsTheAnswers) {
+  HctFontRequest font = request("arial.ttf", "Arial", 0);
+  HctTextFrame frame{0, 0};
+  HctGlyphShape shape{};
+  const auto asked = [&] {
+    const int before = CountingGlyphs::calls;
+    const HctRingBox* hullBox = nullptr;
+    EXPECT_EQ(hctGlyphHull(CountingGlyphs::outline, 'Q', &frame, &font, &shape, nullptr, &hullBox), 0);
+    return CountingGlyphs::calls - before;
+  };
+  {
+    const HctGlyphHullScope outer;
+    EXPECT_EQ(asked(), 1);
+    {
+      const HctGlyphHullScope inner;
+      EXPECT_EQ(asked(), 0);
+    }
+    EXPECT_EQ(asked(), 0);
+  }
+  EXPECT_EQ(asked(), 1);
+  const HctGlyphHullScope next;
+  EXPECT_EQ(asked(), 1);
+}
+
+}  // namespace
