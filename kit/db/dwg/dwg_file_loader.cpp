@@ -135,7 +135,7 @@ bool readAsProxy(const QvProxyClass& fileClass, int version) {
 
 QvRxObjectPtr createObjectOf(const QvRxClass& cls, int version) {
   const QvRxClass* maker = &cls;
-  if (const auto* fileClass = dynamic_cast<const QvProxyClass*>(&cls)) {
+  if (const QvProxyClass* fileClass = qvAsProxyClass(cls)) {
     // Where the proxy classes make no proxy (a test's raw keeper stands for them), the record
     // is made as any other.
     if (readAsProxy(*fileClass, version))

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include "kit/db/core/filers/stored_real_bits.h"
 #include "kit/db/dwg/dwg_text_too_long.h"
 #include "kit/rx/ansi_string.h"
@@ -268,6 +272,22 @@ void QvDwgStream::readBytes(void* destination, std::uint32_t count) {
   } else {
     const unsigned s = shift_;
     std::uint32_t k = 0;
+#if defined(__x86_64__)
+    // Sixteen bytes a step while seventeen stored bytes remain: a byte's upper bits are its
+    // stored byte's shifted up, its lower ones the next stored byte's shifted down (shifts of
+    // 16-bit lanes, the bits crossing between a lane's bytes masked off).
+    const __m128i upper = _mm_set1_epi8(char(0xFF << s));
+    const __m128i lower = _mm_set1_epi8(char(0xFF >> (8 - s)));
+    const __m128i up = _mm_cvtsi32_si128(int(s));
+    const __m128i down = _mm_cvtsi32_si128(int(8 - s));
+    for (; count - k >= 16; k += 16) {
+      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k + 1));
+      const __m128i bytes = _mm_or_si128(_mm_and_si128(_mm_sll_epi16(here, up), upper),
+                                         _mm_and_si128(_mm_srl_epi16(next, down), lower));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), bytes);
+    }
+#endif
     // Eight bytes a step while nine stored bytes remain, then one at a time.
     for (; count - k >= 8; k += 8) {
       std::uint64_t stored;

@@ -52,7 +52,7 @@ void QvDbSymbolTableImpl::sortIndex() {
   if (sorted_) return;
   std::vector<QvString> names;
   names.reserve(items_.size());
-  for (QvDbObjectId id : items_) names.push_back(qvRecordNameOfId(id));
+  for (Position item = 0; item < items_.size(); ++item) names.push_back(itemName(item));
   std::sort(index_.begin(), index_.end(), [&](Position a, Position b) {
     return compareNames(names[a], names[b]) < 0;
   });
@@ -62,13 +62,13 @@ void QvDbSymbolTableImpl::sortIndex() {
 QvDbSymbolTableImpl::Position QvDbSymbolTableImpl::lowerBound(const QvString& name) const {
   auto at = std::lower_bound(index_.begin(), index_.end(), name,
                              [&](Position entry, const QvString& wanted) {
-                               return compareNames(qvRecordNameOfId(items_[entry]), wanted) < 0;
+                               return compareNames(itemName(entry), wanted) < 0;
                              });
   return Position(at - index_.begin());
 }
 
 bool QvDbSymbolTableImpl::nameAtEntryEquals(Position at, const QvString& name) const {
-  return at < index_.size() && compareNames(qvRecordNameOfId(items_[index_[at]]), name) == 0;
+  return at < index_.size() && compareNames(itemName(index_[at]), name) == 0;
 }
 
 bool QvDbSymbolTableImpl::findFirstPosition(const QvString& name, Position& at) {

@@ -96,6 +96,16 @@ class QvDbSymbolTableImpl : public QvDbObjectImpl {
   // dropped. The index stays unsorted from the second record on.
   void readRecordList(QvDbDwgFiler* filer);
 
+  // A name read from a record by opening it, with the object it was read from: the name is
+  // the record's still while its stub holds that object, of that class, whose name shares the
+  // kept name's text (see symbol_table_names.cpp).
+  struct KnownName {
+    const QvRxObject* held = nullptr;
+    const QvRxClass* heldClass = nullptr;
+    const QvDbSymbolTableRecord* record = nullptr;
+    QvString name;
+  };
+
   const std::vector<QvDbObjectId>& items() const { return items_; }
   const std::vector<Position>& index() const { return index_; }
   bool isSorted() const { return sorted_; }
@@ -110,10 +120,13 @@ class QvDbSymbolTableImpl : public QvDbObjectImpl {
   // Position of the first index entry whose record does not order before name.
   Position lowerBound(const QvString& name) const;
   bool nameAtEntryEquals(Position at, const QvString& name) const;
+  // The name of the record at item position item, as qvRecordNameOfId gives it.
+  const QvString& itemName(Position item) const;
 
   bool sorted_ = true;
   std::vector<QvDbObjectId> items_;
   std::vector<Position> index_;
+  mutable std::vector<KnownName> knownNames_;  // by item position, filled as names are asked
 };
 
 class QvDbSymbolTable : public QvDbObject {

@@ -79,11 +79,12 @@ class QvDbXDataAudit {
     if (lookups == nullptr) return true;
     QvDbDatabase* database = impl_.database_;
     QvDbObjectId app = entry.appId;
-    if (!block_.idForm()) {
+    const bool foundByName = !block_.idForm();
+    if (foundByName) {
       if (database == nullptr) qvRaise(eQvNoDatabase);
       app = qvRegAppIdOfName(database, entry.appName);
     }
-    if (registered(app, *lookups)) return true;
+    if (registered(app, foundByName, *lookups)) return true;
     QvString name = block_.idForm() ? qvTableRecordNameOfId(app) : entry.appName;
     if (block_.idForm() && name.isEmpty()) name = qvAuditGeneratedName(app);
     report(message(eQvRegAppText, qvAuditIdText(app)), message(eQvCreatedText));
@@ -99,11 +100,13 @@ class QvDbXDataAudit {
     return true;
   }
 
-  // Whether app is the live record its table finds under its name.
-  bool registered(QvDbObjectId app, const QvDbSymbolLookupOps& lookups) const {
+  // Whether app is the live record its table finds under its name. A record the table found
+  // for the entry's name is that record already: its own name equals the entry's but for
+  // letter case, which the look-up ignores, so a second look-up would find it again.
+  bool registered(QvDbObjectId app, bool foundByName, const QvDbSymbolLookupOps& lookups) const {
     const QvDbObjectPtr record = app.openObject(kQvDbForRead);
     if (!record || !lookups.isRegAppRecord(record.get())) return false;
-    return qvRegAppIdOfName(impl_.database_, qvTableRecordNameOfId(app)) == app;
+    return foundByName || qvRegAppIdOfName(impl_.database_, qvTableRecordNameOfId(app)) == app;
   }
 
   // The application record app leads to, unerased; else the table's record of name, made

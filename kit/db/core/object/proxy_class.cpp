@@ -20,6 +20,13 @@ const QvRxClass* entityClass() { return qvFindRegisteredClass(kEntityClassName);
 
 }  // namespace
 
+const QvProxyClass* qvAsProxyClass(const QvRxClass& cls) {
+  const QvRxClass* proxy = QvProxyClass::staticClass();
+  if (proxy == nullptr) return dynamic_cast<const QvProxyClass*>(&cls);
+  const QvRxClass* kind = cls.runtimeClass();
+  return kind != nullptr && kind->isDescendantOf(proxy) ? static_cast<const QvProxyClass*>(&cls) : nullptr;
+}
+
 QvRxObject* QvProxyClass::constructInstance() {
   return QvRxObjectImpl<QvProxyClass>::createObject().detach();
 }

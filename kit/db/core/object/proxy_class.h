@@ -67,6 +67,10 @@ class QvProxyClass : public QvRxClass {
 
 using QvProxyClassPtr = QvSmartPtr<QvProxyClass>;
 
+// cls as a proxy class; null when it is none. What a dynamic cast answers, found through the
+// descriptors while the proxy class is registered.
+const QvProxyClass* qvAsProxyClass(const QvRxClass& cls);
+
 // What the object base knows of a proxy's data (QvProxyStuff of the proxy library, answered by
 // QvDbObjectImpl::proxyStuff): the class the proxy stands for.
 class QvProxyClassLink {

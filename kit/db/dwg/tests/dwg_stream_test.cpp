@@ -562,6 +562,34 @@ TEST(DwgStreamBits, FastPathsMatchBitByBit) {
 // The coded writers that put their code and value in one run of bits write what the code and
 // the value written one after the other write, over bytes already holding other bits, at every
 // phase.
+// Long byte blocks (read sixteen and eight bytes a step, then one at a time) at every bit
+// phase, some ending on the array's last bit, against a byte at a time.
+TEST(DwgStreamBits, LongByteBlocksReadAsByteAfterByteAtEveryPhase) {
+  constexpr unsigned kSize = 120;
+  std::mt19937 random(13);
+  QvArray<std::uint8_t> bytes;
+  bytes.resize(kSize);
+  for (std::uint8_t& b : QvDwgTestSpan(bytes)) b = std::uint8_t(random());
+  for (unsigned count = 1; count < kSize; ++count) {
+    for (unsigned phase = 0; phase < 8; ++phase) {
+      const unsigned last = kSize * 8 - 8 * count;
+      for (unsigned start : {phase, 8 + phase, last >= phase ? last - phase : phase}) {
+        if (start > last) continue;
+        QvDwgStream block, single;
+        block.init(&bytes);
+        single.init(&bytes);
+        block.seek(start, 0);
+        single.seek(start, 0);
+        std::vector<std::uint8_t> read(count), expected(count);
+        block.readBytes(read.data(), count);
+        for (std::uint8_t& b : expected) b = std::uint8_t(single.readBits(8));
+        ASSERT_EQ(read, expected) << count << " bytes at " << start;
+        ASSERT_EQ(block.position(), start + 8 * count);
+      }
+    }
+  }
+}
+
 TEST(DwgStreamBits, CodedValuesInOneRunAreTheirCodeAndValueInTurn) {
   const auto raw = [](double v) { return qvDwgTestRealBits(v); };
   const auto rawDouble = [](QvDwgStream& s, std::uint64_t bits) {

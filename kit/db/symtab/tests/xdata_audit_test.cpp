@@ -123,3 +123,24 @@ TEST_F(XdrestAudit, AnApplicationNamedByAnObjectMadeOutsideTheDatabaseIsRegister
   EXPECT_FALSE(appId(u"LOOSE").isNull());
   EXPECT_EQ(xdrestTexts(loose->xData()), (std::vector<std::string>{"LOOSE", "#1"}));
 }
+
+TEST_F(XdrestAudit, DataNamingItsApplicationIsJudgedByTheLiveRecordOfThatNameInAnyCase) {
+  // Data set before the object joined the database names its application by name.
+  struct Case {
+    const char16_t* app;
+    bool reported;
+  };
+  const Case cases[] = {
+      {u"MyApp", false}, {u"MYAPP", false}, {u"third", false}, {u"SECOND", true}, {u"NONE", true}};
+  for (const Case& c : cases) {
+    QvSmartPtr<SymtabTestRecord> loose = newRecord(u"loose");
+    loose->setXData(xdrestChain(c.app, {qvNewResBufInt16(1070, 1)}).get());
+    database_->addObject(loose.get());
+    XdrestAuditRecord record;
+    loose->audit(&record);
+    EXPECT_EQ(record.lines, c.reported ? std::vector<std::string>{"SymtabTestRecord: XData item RegApp \"(0)\" -> Created"}
+                                       : std::vector<std::string>{})
+        << symtabNarrow(c.app);
+    loose->erase();
+  }
+}
