@@ -183,11 +183,9 @@ void PdfFillPolyPolygon(PdfDrawContext& context, std::span<const DevicePoint> po
       }
     };
     SetColour(writer, "fill", fill);
-    SetColour(writer, "stroke", fill);
     paintRings(false);
     if (!context.chineseSystem) {
       SetColour(writer, "fill", holeColour);
-      SetColour(writer, "stroke", holeColour);
       paintRings(true);
     }
   });

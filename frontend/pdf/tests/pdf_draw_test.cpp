@@ -76,12 +76,9 @@ TEST(PdfDraw, PolygonInTheBackgroundColourIsFilledAndOutlinedInTheComplement) {
   EXPECT_EQ(content,
             // blue on blue: filled and outlined in yellow, the complement
             "1 1 0 rg\n1 1 0 RG\n0 0 m\n10 0 l\n10 10 l\n0 0 l\nB\n"
-            // then the pen's own (complemented) stroke colour for the one-point path
-            "0 0 m\n"
-            // red: plain fill; the open one-point path is stroked first
-            "S\n1 0 0 rg\n0 0 m\n10 0 l\n10 10 l\n0 0 l\nf\n1 0 0 RG\n0 0 m\n"
-            // the test's page end strokes the open one-point path
-            "S\n");
+            // red: plain fill. The one-point paths after each fill, stroked by the next fill
+            // and by the test's page end, paint nothing and are left out with their colours.
+            "1 0 0 rg\n0 0 m\n10 0 l\n10 10 l\n0 0 l\nf\n");
 }
 
 // The renderer's paper colour (wipeouts) fills and outlines in the page background itself,
@@ -109,10 +106,10 @@ TEST(PdfDraw, PaperColourFillsInThePageBackgroundInEveryMode) {
       PdfFillPolyPolygon(context, points, counts);
     });
     // Both fills and their outlines in the background (set once); the open one-point paths
-    // after each are stroked in it too.
+    // after each paint nothing and are left out.
     EXPECT_EQ(content, std::string(c.colour) + " rg\n" + c.colour + " RG\n" +
-                           "0 0 m\n10 0 l\n10 10 l\n0 0 l\nB\n0 0 m\nS\n"
-                           "0 0 m\n0 0 l\n10 0 l\n10 10 l\n0 0 l\nf\n0 0 m\nS\n")
+                           "0 0 m\n10 0 l\n10 10 l\n0 0 l\nB\n"
+                           "0 0 m\n0 0 l\n10 0 l\n10 10 l\n0 0 l\nf\n")
         << c.colour;
   }
 }
@@ -123,15 +120,16 @@ TEST(PdfDraw, PolyPolygonPaintsHolesInTheBackgroundAfterTheOuterRings) {
   const std::vector<int32_t> counts = {4, 3};
   const char* outer = "0 0 m\n0 0 l\n100 0 l\n100 100 l\n0 100 l\n0 0 l\nf\n";
   const char* hole = "10 10 m\n10 10 l\n20 10 l\n20 20 l\n10 10 l\nf\n";
-  const char* end = "1 0 0 RG\n0 0 m\nS\n";
+  // The pen is left at the first point: a line from there is stroked in the pen's colour.
+  const char* end = "1 0 0 RG\n0 0 m\n5 5 l\nS\n";
   {
     auto context = MakeContext(PdfColourMode::Colour, 0xFFFFFF);
     const std::string content = DrawnContent(context, [&] {
       SelectColorPen(context, 1);
       PdfFillPolyPolygon(context, points, counts);
+      PdfLineTo(context, 5, 5);
     });
-    EXPECT_EQ(content, std::string("1 0 0 rg\n1 0 0 RG\n") + outer + "1 1 1 rg\n1 1 1 RG\n" +
-                           hole + end);
+    EXPECT_EQ(content, std::string("1 0 0 rg\n") + outer + "1 1 1 rg\n" + hole + end);
   }
   {
     auto context = MakeContext(PdfColourMode::Colour, 0xFFFFFF);
@@ -140,8 +138,8 @@ TEST(PdfDraw, PolyPolygonPaintsHolesInTheBackgroundAfterTheOuterRings) {
       SelectColorPen(context, 1);
       PdfFillPolyPolygon(context, points, counts);
     });
-    // The stroke colour is still red: not repeated.
-    EXPECT_EQ(content, std::string("1 0 0 rg\n1 0 0 RG\n") + outer + "0 0 m\nS\n");
+    // The one-point path after the fill paints nothing: neither it nor its colour is written.
+    EXPECT_EQ(content, std::string("1 0 0 rg\n") + outer);
   }
   {
     auto context = MakeContext(PdfColourMode::Colour, 0xFFFFFF);
