@@ -13,11 +13,9 @@
 
 struct PdfDrawContext;
 
-// A glyph's form as the drawing procedures keep it for a conversion: its operators (the
-// outer rings filled in the colour the form is placed in, the holes in the page background),
-// their box, and which ring is a hole.
+// A glyph's form as the drawing procedures keep it for a conversion: its rings, their box,
+// and which ring is a hole (its operators are GlyphFormContent's).
 struct GlyphForm {
-  std::string content;
   std::array<float, 4> bbox{};
   std::vector<double> points;  // its rings as written (x, y pairs in glyph units)
   std::vector<int32_t> counts;
@@ -52,6 +50,11 @@ inline constexpr double kGlyphFormShift = 0.5;
 // are then those of the instance's path to within one device unit.
 bool GlyphFormFits(const GlyphForm& form, const std::array<double, 6>& toDevice,
                    std::span<const DevicePoint> points, std::span<const int32_t> counts);
+
+// The operators of a form, in its glyph units: the outer rings filled in the colour the form
+// is placed in, then the holes in the page background it was learnt for (unless holes are
+// not painted).
+std::string GlyphFormContent(const GlyphForm& form);
 
 // The key a glyph's form goes under: its face, style and character.
 std::string GlyphFormKey(std::string_view faceName, int32_t style, uint16_t code);

@@ -163,8 +163,12 @@ void PdfFillPolygon(PdfDrawContext& context, uint16_t first, uint16_t last,
   PdfMoveTo(context, points[first].x, points[first].y);
 }
 
-void PdfFillPolyPolygon(PdfDrawContext& context, std::span<const DevicePoint> points,
-                        std::span<const int32_t> counts) {
+namespace {
+
+// PdfFillPolyPolygon, with the rings' holes when they are known (as ClassifyHoleRings tells
+// them); null: classified here.
+void FillRings(PdfDrawContext& context, std::span<const DevicePoint> points,
+               std::span<const int32_t> counts, const std::vector<bool>* knownHoles) {
   const std::vector<size_t> offsets = RingOffsets(points, counts);
   if (offsets.empty() || offsets.back() == 0) return;
   const DevicePoint start = points[0];  // the first point of ring 0 (or of the first ring)
@@ -173,7 +177,8 @@ void PdfFillPolyPolygon(PdfDrawContext& context, std::span<const DevicePoint> po
     const uint32_t holeColour = context.pageBackground;
     const PdfScope scope = StrokeOpenPath(writer);
     if (!ColourAllowed(scope) || !MoveAllowed(scope)) return;
-    const std::vector<bool> holes = ClassifyHoleRings(points, counts);
+    std::vector<bool> classified;
+    const std::vector<bool>& holes = knownHoles ? *knownHoles : (classified = ClassifyHoleRings(points, counts));
     // After the complement the fill never equals the background: rings are only filled.
     const auto paintRings = [&](bool paintHoles) {
       for (size_t i = 0; i < counts.size(); ++i) {
@@ -192,6 +197,13 @@ void PdfFillPolyPolygon(PdfDrawContext& context, std::span<const DevicePoint> po
   PdfMoveTo(context, start.x, start.y);
 }
 
+}  // namespace
+
+void PdfFillPolyPolygon(PdfDrawContext& context, std::span<const DevicePoint> points,
+                        std::span<const int32_t> counts) {
+  FillRings(context, points, counts, nullptr);
+}
+
 namespace {
 
 // The form's matrix on the page: the device mapping in points, moved by kGlyphFormShift.
@@ -206,15 +218,19 @@ std::array<double, 6> FormMatrix(const PdfDrawContext& context, const std::array
 void PdfFillGlyph(PdfDrawContext& context, std::string_view key, GlyphForm& form,
                   const std::array<double, 6>& toDevice, std::span<const DevicePoint> points,
                   std::span<const int32_t> counts) {
-  if (form.holes.empty() || !GlyphWorthAForm(points) || !GlyphFormFits(form, toDevice, points, counts) ||
-      ClassifyHoleRings(points, counts) != form.holes) {
+  if (form.holes.empty() || !GlyphWorthAForm(points) || !GlyphFormFits(form, toDevice, points, counts)) {
     PdfFillPolyPolygon(context, points, counts);
+    return;
+  }
+  const std::vector<bool> holes = ClassifyHoleRings(points, counts);
+  if (holes != form.holes) {
+    FillRings(context, points, counts, &holes);
     return;
   }
   if (context.writer != nullptr && PDF_find_form(context.writer, key) == 0 &&
       form.pathsDrawn < kGlyphPathsBeforeForm) {
     ++form.pathsDrawn;
-    PdfFillPolyPolygon(context, points, counts);
+    FillRings(context, points, counts, &holes);
     return;
   }
   const DevicePoint start = points[0];
@@ -222,7 +238,7 @@ void PdfFillGlyph(PdfDrawContext& context, std::string_view key, GlyphForm& form
     const PdfScope scope = StrokeOpenPath(writer);
     if (!ColourAllowed(scope) || !MoveAllowed(scope)) return;
     int32_t id = PDF_find_form(writer, key);
-    if (id == 0) id = PDF_add_form(writer, key, form.content, form.bbox);
+    if (id == 0) id = PDF_add_form(writer, key, GlyphFormContent(form), form.bbox);
     SetColour(writer, "fill", VisibleFill(context));
     PDF_place_form(writer, id, FormMatrix(context, toDevice));
     context.inked = true;
