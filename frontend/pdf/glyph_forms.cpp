@@ -68,17 +68,16 @@ void AppendPoint(std::string& out, double x, double y, std::string_view op) {
   out.append(text, end).append(op);
 }
 
-// Each ring of the kind asked for filled on its own, written as the path form writes it (a
-// move to its first point, a line to every point from the first, a line back to the first):
-// renderers treat a path of four lines as a box they may snap to pixels, so the form keeps
-// the path form's lines.
+// Each ring of the kind asked for filled on its own, written as the path form writes it
+// (FirstRingLine), so that renderers see the same kind of path in both.
 void AppendRings(std::string& out, const GlyphForm& form, bool wantHoles) {
   size_t first = 0;
   for (size_t r = 0; r < form.counts.size(); first += static_cast<size_t>(form.counts[r]), ++r) {
     if (form.holes[r] != wantHoles) continue;
     const double* ring = form.points.data() + 2 * first;
     AppendPoint(out, ring[0], ring[1], " m\n");
-    for (size_t i = 0; i < static_cast<size_t>(form.counts[r]); ++i) AppendPoint(out, ring[2 * i], ring[2 * i + 1], " l\n");
+    const auto count = static_cast<size_t>(form.counts[r]);
+    for (size_t i = FirstRingLine(count); i < count; ++i) AppendPoint(out, ring[2 * i], ring[2 * i + 1], " l\n");
     AppendPoint(out, ring[0], ring[1], " l\nf\n");
   }
 }

@@ -37,6 +37,19 @@ inline constexpr int64_t kSmallestFormGlyph = 8;
 // True when the glyph whose rings on the device are points spans kSmallestFormGlyph units.
 bool GlyphWorthAForm(std::span<const DevicePoint> points);
 
+// A filled ring is written as a move to its first point, a line to each point after it and a
+// line back to the first. A ring of fewer points than this writes a line to the first point
+// right after the move as well: a line to where the path is paints nothing in a fill, but
+// without it the path of a short ring is one of four lines or points, which renderers may
+// take for a box and snap to pixels.
+inline constexpr size_t kRingPointsWithoutRepeatedStart = 5;
+
+// The ring's points the lines after the move go to, the first point again included for a
+// short ring (see kRingPointsWithoutRepeatedStart).
+inline size_t FirstRingLine(size_t ringPoints) {
+  return ringPoints >= kRingPointsWithoutRepeatedStart ? 1 : 0;
+}
+
 // Most glyph forms a context keeps; past it they are forgotten and learnt again when drawn.
 inline constexpr size_t kMostGlyphForms = 4096;
 

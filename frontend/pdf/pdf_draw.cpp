@@ -77,13 +77,13 @@ void Paint(PDF* writer, bool outline) {
   }
 }
 
-// One closed ring: its points from the first, then the first again, painted.
-void PaintRing(PdfDrawContext& context, PDF* writer, std::span<const DevicePoint> ring,
-               bool outline) {
+// One closed ring filled: a move to its first point, lines through the others and back to the
+// first (FirstRingLine).
+void FillRing(PdfDrawContext& context, PDF* writer, std::span<const DevicePoint> ring) {
   MoveTo(context, writer, ring[0]);
-  LinesThrough(context, writer, ring);
+  LinesThrough(context, writer, ring.subspan(FirstRingLine(ring.size())));
   LineTo(context, writer, ring[0]);
-  Paint(writer, outline);
+  PDF_fill(writer);
 }
 
 // The fill colour converted by the mode; one that equals the page background is replaced by
@@ -183,8 +183,7 @@ void FillRings(PdfDrawContext& context, std::span<const DevicePoint> points,
     const auto paintRings = [&](bool paintHoles) {
       for (size_t i = 0; i < counts.size(); ++i) {
         if (holes[i] != paintHoles || offsets[i] == offsets[i + 1]) continue;
-        PaintRing(context, writer, points.subspan(offsets[i], offsets[i + 1] - offsets[i]),
-                  false);
+        FillRing(context, writer, points.subspan(offsets[i], offsets[i + 1] - offsets[i]));
       }
     };
     SetColour(writer, "fill", fill);

@@ -21,8 +21,10 @@ using pdftest::kPointsPerMillimetre;
 constexpr int32_t kMargin = 28;
 constexpr uint32_t kBlue = 0xFF0000;  // palette entry 5
 
-// A one-page document drawn through the procedures; returns the page's content.
-std::string DrawnContent(PdfDrawContext& context, const std::function<void()>& draw) {
+// A one-page document drawn through the procedures; returns the page's content, and its
+// pixels at 200 dpi when asked for.
+std::string DrawnContent(PdfDrawContext& context, const std::function<void()>& draw,
+                         std::vector<uint8_t>* pixels = nullptr) {
   TempFolder folder;
   const auto path = folder.file("drawn.pdf");
   context.writer = PDF_new_with_warnings(nullptr);
@@ -37,6 +39,7 @@ std::string DrawnContent(PdfDrawContext& context, const std::function<void()>& d
   PDF_delete(context.writer);
   context.writer = nullptr;
   pdftest::ExpectQpdfClean(path);
+  if (pixels) *pixels = pdftest::RenderPage(path, 1, 200).rgb;
   const auto streams = pdftest::InflatedStreams(path);
   return streams.empty() ? "" : streams[0];
 }
@@ -149,6 +152,45 @@ TEST(PdfDraw, PolyPolygonPaintsHolesInTheBackgroundAfterTheOuterRings) {
       PdfFillPolyPolygon(context, points, std::vector<int32_t>{});
     });
     EXPECT_EQ(content, "");
+  }
+}
+
+// A filled ring of five points or more leaves out the line to its first point after the move,
+// which paints nothing; a shorter one keeps it (kRingPointsWithoutRepeatedStart). Poppler
+// draws each ring as the path with the line.
+TEST(PdfDraw, OnlyShortRingsRepeatTheirFirstPoint) {
+  struct Case {
+    std::vector<DevicePoint> ring;
+    bool repeats;
+  };
+  const Case cases[] = {
+      {{{20, 20}, {180, 30}, {90, 170}}, true},
+      {{{20, 20}, {180, 20}, {180, 170}, {20, 170}}, true},
+      {{{20, 20}, {100, 20}, {180, 20}, {180, 170}, {20, 170}}, false},
+      {{{20, 20}, {100, 10}, {180, 40}, {170, 120}, {120, 190}, {60, 170}, {10, 90}}, false},
+  };
+  TempFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ring.size()) + " points");
+    const auto point = [](DevicePoint p, const char* op) {
+      return std::to_string(p.x) + " " + std::to_string(p.y) + op;
+    };
+    std::string withRepeat = "1 0 0 rg\n" + point(c.ring[0], " m\n");
+    for (const DevicePoint& p : c.ring) withRepeat += point(p, " l\n");
+    withRepeat += point(c.ring[0], " l\nf\n");
+    std::string expected = withRepeat;
+    if (!c.repeats) expected.erase(expected.find(" m\n") + 3, point(c.ring[0], " l\n").size());
+    auto context = MakeContext(PdfColourMode::Colour, 0xFFFFFF);
+    std::vector<uint8_t> pixels;
+    const std::string content = DrawnContent(context, [&] {
+      SelectColorPen(context, 1);
+      PdfFillPolyPolygon(context, c.ring, std::vector<int32_t>{static_cast<int32_t>(c.ring.size())});
+    }, &pixels);
+    EXPECT_EQ(content, expected);
+    const auto reference = folder.file("reference.pdf");
+    pdftest::WriteOnePagePdf(reference, 200, 200, withRepeat);
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_TRUE(pixels == pdftest::RenderPage(reference, 1, 200).rgb);
   }
 }
 
