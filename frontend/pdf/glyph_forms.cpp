@@ -28,12 +28,13 @@ struct FormRings {
   std::vector<int32_t> counts;
 };
 
-double Written(double v) { return std::round(v * kFormUnit) / kFormUnit; }
+double Written(double v) { return RoundHalfAway(v * kFormUnit) / kFormUnit; }
 
 FormRings FilledRings(std::span<const double> points, std::span<const int32_t> ringCounts) {
   FormRings rings;
   size_t first = 0;
   const size_t pairs = points.size() / 2;
+  rings.points.reserve(points.size());
   for (const int32_t count : ringCounts) {
     if (count < 0 || static_cast<size_t>(count) > pairs - first) break;
     if (count >= 3) {
@@ -47,7 +48,7 @@ FormRings FilledRings(std::span<const double> points, std::span<const int32_t> r
 }
 
 int32_t GridValue(double v) {
-  const double scaled = std::round(v * kHoleGrid);
+  const double scaled = RoundHalfAway(v * kHoleGrid);
   const double limit = std::numeric_limits<int32_t>::max() / 2;
   return static_cast<int32_t>(std::clamp(scaled, -limit, limit));
 }

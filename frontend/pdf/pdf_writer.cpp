@@ -115,11 +115,8 @@ void PdfWriter::require(PdfScope a, PdfScope b, const char* call) const {
   if (scope_ != b) require(a, call);
 }
 
-float PdfWriter::checkedNumber(float v, const char* call) const {
-  if (!std::isfinite(v)) {
-    throw PdfError(PdfErrorClass::Value, std::string("non-finite number passed to '") + call + "'");
-  }
-  return v;
+void PdfWriter::refuseNumber(const char* call) {
+  throw PdfError(PdfErrorClass::Value, std::string("non-finite number passed to '") + call + "'");
 }
 
 bool PdfWriter::openFile(const std::string& path) {
@@ -369,12 +366,6 @@ void PdfWriter::paintPath(std::string_view op) {
 void PdfWriter::appendContent(std::string_view text) {
   contentBuffer_.append(text);
   endOperator();
-}
-
-// The operators gathered go out as a stream of the page once they reach a stream's size: a
-// stream always ends after a whole operator.
-void PdfWriter::endOperator() {
-  if (contentBuffer_.size() >= contentSegmentBytes_) writeContentSegment();
 }
 
 void PdfWriter::writeContentSegment() {

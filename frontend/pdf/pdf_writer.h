@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -117,14 +118,22 @@ class PdfWriter {
   void require(PdfScope a, PdfScope b, const char* call) const;
   void fail(PdfErrorClass errorClass, const std::string& message);
   void warn(const std::string& message) const;
-  float checkedNumber(float v, const char* call) const;
+  float checkedNumber(float v, const char* call) const {
+    if (!std::isfinite(v)) [[unlikely]] refuseNumber(call);
+    return v;
+  }
+  [[noreturn]] static void refuseNumber(const char* call);
   template <size_t N>
   void appendPoint(float x, float y, const char* call, const char (&then)[N]);
   void appendContent(std::string_view text);
   void writeColours(bool fill, bool stroke);
   void beginPathOperator();
   void paintPath(std::string_view op);
-  void endOperator();
+  // The operators gathered go out as a stream of the page once they reach a stream's size: a
+  // stream always ends after a whole operator.
+  void endOperator() {
+    if (contentBuffer_.size() >= contentSegmentBytes_) writeContentSegment();
+  }
   void writeContentSegment();
   template <typename Step>
   void guarded(Step&& step);
