@@ -239,14 +239,20 @@ void PdfWriter::setColor(std::string_view fstype, std::string_view colorspace, f
       }
     }
     if (scope_ == PdfScope::Document) return;
-    if (fillToo) wanted_.fill = colour;
-    if (strokeToo) wanted_.stroke = colour;
+    if (fillToo && wanted_.fill != colour) {
+      wanted_.fill = colour;
+      fillChangedLast_ = true;
+    }
+    if (strokeToo && wanted_.stroke != colour) {
+      wanted_.stroke = colour;
+      fillChangedLast_ = false;
+    }
   });
 }
 
-// Writes the colours asked for (fill, stroke or both) that differ from those the operators
-// written so far leave.
-void PdfWriter::writeColours(bool fill, bool stroke) {
+// Writes the colours set that differ from those the operators written so far leave, in the
+// order they were set (each where it was written when colours were written at once).
+void PdfWriter::writeColours() {
   const auto put = [&](std::array<float, 3>& current, const std::array<float, 3>& colour, const char* op) {
     if (current == colour) return;
     current = colour;
@@ -259,8 +265,9 @@ void PdfWriter::writeColours(bool fill, bool stroke) {
     contentBuffer_.advance(std::copy_n(op, 3, end));
     endOperator();
   };
-  if (fill) put(state_.colours.fill, wanted_.fill, "rg\n");
-  if (stroke) put(state_.colours.stroke, wanted_.stroke, "RG\n");
+  if (fillChangedLast_) put(state_.colours.stroke, wanted_.stroke, "RG\n");
+  put(state_.colours.fill, wanted_.fill, "rg\n");
+  put(state_.colours.stroke, wanted_.stroke, "RG\n");
 }
 
 template <size_t N>
@@ -291,7 +298,7 @@ void PdfWriter::moveTo(float x, float y) {
 void PdfWriter::beginPathOperator() {
   if (!pathWritten_) {
     pathWritten_ = true;
-    writeColours(true, true);
+    writeColours();
   }
   if (!movePending_) return;
   movePending_ = false;
@@ -408,7 +415,7 @@ void PdfWriter::placeForm(int32_t form, const std::array<double, 6>& matrix) {
       placed.page = pageObject_;
       pageForms_.push_back(form);
     }
-    writeColours(true, false);
+    writeColours();
     contentBuffer_.append("q ");
     for (size_t i = 0; i < matrix.size(); ++i) {
       contentBuffer_.appendNumber(matrix[i], i < 4 ? kFormScaleDecimals : kCoordinateDecimals);

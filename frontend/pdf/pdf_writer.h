@@ -58,8 +58,8 @@ class PdfWriter {
   void setLineCap(int32_t cap);
   // Colour for "fill", "stroke" or "both" in colour space "rgb", components 0 to 1
   // ("document" or "page"; in "document" it has no effect, as every page starts afresh).
-  // Colours are written in front of the next path that is not moves alone (fill and stroke)
-  // or form placed (fill), and not at all when set again before that.
+  // Colours are written in front of the next path that is not moves alone or form placed, and
+  // not at all when set again before that.
   void setColor(std::string_view fstype, std::string_view colorspace, float c1, float c2,
                 float c3, float c4);
   // Path construction ("page" or "path" for moveTo and rect, "path" for lineTo). A move is
@@ -126,7 +126,7 @@ class PdfWriter {
   template <size_t N>
   void appendPoint(float x, float y, const char* call, const char (&then)[N]);
   void appendContent(std::string_view text);
-  void writeColours(bool fill, bool stroke);
+  void writeColours();
   void beginPathOperator();
   void paintPath(std::string_view op);
   // The operators gathered go out as a stream of the page once they reach a stream's size: a
@@ -184,10 +184,10 @@ class PdfWriter {
   PdfContentBuffer contentBuffer_;
   std::vector<uint32_t> contentSegments_;
   GraphicsState state_;  // as the operators written so far leave it
-  // The colours set last: written in front of the next path that is written (both) or form
-  // that is placed (the fill colour), so that a colour set again before anything could paint
-  // with it is never written.
+  // The colours set last: written in front of the next path that is written or form that is
+  // placed, so that a colour set again before anything could paint with it is never written.
   Colours wanted_;
+  bool fillChangedLast_ = false;  // the fill colour changed after the stroke colour
   // The path being built: its last move while nothing follows it (written once a line or a
   // box does; a path of moves alone paints nothing and is left out with its painting
   // operator), and whether any of its operators is written.

@@ -462,7 +462,7 @@ TEST(PdfWriter, UnchangedStateIsNotRepeated) {
     PDF_fill(p);
   });
   EXPECT_EQ(content,
-            "1 0 0 1 28.5 28.5 cm\n0.25 w\n1 J\n1 0 0 rg\n1 0 0 RG\n"
+            "1 0 0 1 28.5 28.5 cm\n0.25 w\n1 J\n1 0 0 RG\n1 0 0 rg\n"
             "0 0 m\n10.125 -3.5 l\nS\n1 2 3 4 re\nB\n5 5 m\n6 5 l\n6 6 l\nf\n");
 }
 
@@ -564,10 +564,11 @@ TEST(PdfWriter, OperatorsLeftOutPaintNothing) {
          w.moveTo(60, 60);
          w.lineTo(90, 90);
          w.stroke();
-       }, "8 w\n1 J\n0 0 1 rg\n1 0 0 RG\n10 10 30 30 re\nf\n60 60 m\n90 90 l\nS\n",
+       }, "8 w\n1 J\n1 0 0 RG\n0 0 1 rg\n10 10 30 30 re\nf\n60 60 m\n90 90 l\nS\n",
        "8 w\n1 J\n1 0 0 RG\n0 0 1 rg\n10 10 30 30 re\nf\n60 60 m\n90 90 l\nS\n", true},
       {"colours around a form", [&](PdfWriter& w, int32_t form) {
          thick(w);
+         w.setColor("fill", "rgb", 0, 0, 1, 0);
          w.setColor("fill", "rgb", 1, 0, 0, 0);
          w.setColor("stroke", "rgb", 0, 1, 0, 0);
          w.placeForm(form, {40, 0, 0, 40, 5, 5});
@@ -576,8 +577,8 @@ TEST(PdfWriter, OperatorsLeftOutPaintNothing) {
          w.moveTo(10, 90);
          w.lineTo(90, 90);
          w.stroke();
-       }, "8 w\n1 J\n1 0 0 rg\nq 40 0 0 40 5 5 cm /G1 Do Q\n0 1 0 RG\n50 50 30 30 re\nf\n10 90 m\n90 90 l\nS\n",
-       "8 w\n1 J\n1 0 0 rg\n0 1 0 RG\nq 40 0 0 40 5 5 cm /G1 Do Q\n50 50 30 30 re\nf\n10 90 m\n90 90 l\nS\n", true},
+       }, "8 w\n1 J\n1 0 0 rg\n0 1 0 RG\nq 40 0 0 40 5 5 cm /G1 Do Q\n50 50 30 30 re\nf\n10 90 m\n90 90 l\nS\n",
+       "8 w\n1 J\n0 0 1 rg\n1 0 0 rg\n0 1 0 RG\nq 40 0 0 40 5 5 cm /G1 Do Q\n50 50 30 30 re\nf\n10 90 m\n90 90 l\nS\n", true},
       {"colours the page ends on", [&](PdfWriter& w, int32_t) {
          w.setColor("both", "rgb", 1, 0, 0, 0);
        }, "", "1 0 0 rg\n1 0 0 RG\n", false},
