@@ -226,8 +226,9 @@ void PdfFillGlyph(PdfDrawContext& context, std::string_view key, GlyphForm& form
     FillRings(context, points, counts, &holes);
     return;
   }
-  if (context.writer != nullptr && PDF_find_form(context.writer, key) == 0 &&
-      form.pathsDrawn < kGlyphPathsBeforeForm) {
+  // The document's form of the glyph, 0 until one is written.
+  const int32_t written = context.writer != nullptr ? PDF_find_form(context.writer, key) : 0;
+  if (context.writer != nullptr && written == 0 && form.pathsDrawn < kGlyphPathsBeforeForm) {
     ++form.pathsDrawn;
     FillRings(context, points, counts, &holes);
     return;
@@ -236,8 +237,7 @@ void PdfFillGlyph(PdfDrawContext& context, std::string_view key, GlyphForm& form
   Guarded(context, [&](PDF* writer) {
     const PdfScope scope = StrokeOpenPath(writer);
     if (!ColourAllowed(scope) || !MoveAllowed(scope)) return;
-    int32_t id = PDF_find_form(writer, key);
-    if (id == 0) id = PDF_add_form(writer, key, GlyphFormContent(form), form.bbox);
+    const int32_t id = written != 0 ? written : PDF_add_form(writer, key, GlyphFormContent(form), form.bbox);
     SetColour(writer, "fill", VisibleFill(context));
     PDF_place_form(writer, id, FormMatrix(context, toDevice));
     context.inked = true;
