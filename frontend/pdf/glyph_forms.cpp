@@ -78,7 +78,8 @@ void AppendRings(std::string& out, const GlyphForm& form, bool wantHoles) {
     const double* ring = form.points.data() + 2 * first;
     AppendPoint(out, ring[0], ring[1], " m\n");
     const auto count = static_cast<size_t>(form.counts[r]);
-    for (size_t i = FirstRingLine(count); i < count; ++i) AppendPoint(out, ring[2 * i], ring[2 * i + 1], " l\n");
+    for (size_t i = FirstRingLine(count); i < count; ++i)
+      AppendPoint(out, ring[2 * i], ring[2 * i + 1], " l\n");
     AppendPoint(out, ring[0], ring[1], " l\nf\n");
   }
 }

@@ -178,7 +178,8 @@ void FillRings(PdfDrawContext& context, std::span<const DevicePoint> points,
     const PdfScope scope = StrokeOpenPath(writer);
     if (!ColourAllowed(scope) || !MoveAllowed(scope)) return;
     std::vector<bool> classified;
-    const std::vector<bool>& holes = knownHoles ? *knownHoles : (classified = ClassifyHoleRings(points, counts));
+    const std::vector<bool>& holes =
+        knownHoles ? *knownHoles : (classified = ClassifyHoleRings(points, counts));
     // After the complement the fill never equals the background: rings are only filled.
     const auto paintRings = [&](bool paintHoles) {
       for (size_t i = 0; i < counts.size(); ++i) {

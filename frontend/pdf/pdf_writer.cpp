@@ -174,6 +174,7 @@ void PdfWriter::beginPage(float width, float height) {
     pageHeight_ = height;
     state_ = GraphicsState{};
     wanted_ = state_.colours;
+    fillChangedLast_ = false;
     movePending_ = false;
     pathWritten_ = false;
     contentBuffer_.clear();
@@ -270,6 +271,8 @@ void PdfWriter::writeColours() {
   put(state_.colours.stroke, wanted_.stroke, "RG\n");
 }
 
+// Writes "x y" and then the text `then` (a literal: its bytes are copied with its NUL, and
+// the NUL is left out of the content).
 template <size_t N>
 void PdfWriter::appendPoint(float x, float y, const char* call, const char (&then)[N]) {
   checkedNumber(x, call);
