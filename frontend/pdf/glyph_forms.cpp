@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "frontend/pdf/pdf_colour.h"
 #include "frontend/pdf/pdf_draw.h"
@@ -27,12 +28,13 @@ struct FormRings {
   std::vector<int32_t> counts;
 };
 
-double Written(double v) { return std::round(v * kFormUnit) / kFormUnit; }
+double Written(double v) { return RoundHalfAway(v * kFormUnit) / kFormUnit; }
 
 FormRings FilledRings(std::span<const double> points, std::span<const int32_t> ringCounts) {
   FormRings rings;
   size_t first = 0;
   const size_t pairs = points.size() / 2;
+  rings.points.reserve(points.size());
   for (const int32_t count : ringCounts) {
     if (count < 0 || static_cast<size_t>(count) > pairs - first) break;
     if (count >= 3) {
@@ -46,7 +48,7 @@ FormRings FilledRings(std::span<const double> points, std::span<const int32_t> r
 }
 
 int32_t GridValue(double v) {
-  const double scaled = std::round(v * kHoleGrid);
+  const double scaled = RoundHalfAway(v * kHoleGrid);
   const double limit = std::numeric_limits<int32_t>::max() / 2;
   return static_cast<int32_t>(std::clamp(scaled, -limit, limit));
 }
@@ -67,17 +69,17 @@ void AppendPoint(std::string& out, double x, double y, std::string_view op) {
   out.append(text, end).append(op);
 }
 
-// Each ring of the kind asked for filled on its own, written as the path form writes it (a
-// move to its first point, a line to every point from the first, a line back to the first):
-// renderers treat a path of four lines as a box they may snap to pixels, so the form keeps
-// the path form's lines.
-void AppendRings(std::string& out, const FormRings& rings, const std::vector<bool>& holes, bool wantHoles) {
+// Each ring of the kind asked for filled on its own, written as the path form writes it
+// (FirstRingLine), so that renderers see the same kind of path in both.
+void AppendRings(std::string& out, const GlyphForm& form, bool wantHoles) {
   size_t first = 0;
-  for (size_t r = 0; r < rings.counts.size(); first += static_cast<size_t>(rings.counts[r]), ++r) {
-    if (holes[r] != wantHoles) continue;
-    const double* ring = rings.points.data() + 2 * first;
+  for (size_t r = 0; r < form.counts.size(); first += static_cast<size_t>(form.counts[r]), ++r) {
+    if (form.holes[r] != wantHoles) continue;
+    const double* ring = form.points.data() + 2 * first;
     AppendPoint(out, ring[0], ring[1], " m\n");
-    for (size_t i = 0; i < static_cast<size_t>(rings.counts[r]); ++i) AppendPoint(out, ring[2 * i], ring[2 * i + 1], " l\n");
+    const auto count = static_cast<size_t>(form.counts[r]);
+    for (size_t i = FirstRingLine(count); i < count; ++i)
+      AppendPoint(out, ring[2 * i], ring[2 * i + 1], " l\n");
     AppendPoint(out, ring[0], ring[1], " l\nf\n");
   }
 }
@@ -135,6 +137,21 @@ std::string GlyphFormKey(std::string_view faceName, int32_t style, uint16_t code
   return key;
 }
 
+std::string GlyphFormContent(const GlyphForm& form) {
+  std::string content;
+  AppendRings(content, form, false);
+  if (form.holesPainted && std::find(form.holes.begin(), form.holes.end(), true) != form.holes.end()) {
+    const auto rgb = ColourComponents(form.holeColour);
+    for (const float component : rgb) {
+      AppendPdfNumber(content, component, 4);
+      content.push_back(' ');
+    }
+    content.append("rg\n");
+    AppendRings(content, form, true);
+  }
+  return content;
+}
+
 GlyphForm* FindGlyphForm(PdfDrawContext& context, std::string_view key) {
   const auto found = context.glyphForms.find(key);
   if (found == context.glyphForms.end()) return nullptr;
@@ -146,23 +163,13 @@ GlyphForm* FindGlyphForm(PdfDrawContext& context, std::string_view key) {
 GlyphForm& LearnGlyphForm(PdfDrawContext& context, std::string_view key,
                                 std::span<const double> points, std::span<const int32_t> ringCounts) {
   if (context.glyphForms.size() >= kMostGlyphForms) context.glyphForms.clear();
-  const FormRings rings = FilledRings(points, ringCounts);
+  FormRings rings = FilledRings(points, ringCounts);
   GlyphForm form;
   form.holes = HoleRings(rings);
   form.holeColour = context.pageBackground;
   form.holesPainted = !context.chineseSystem;
   form.bbox = BoxOf(rings);
-  form.points = rings.points;
-  form.counts = rings.counts;
-  AppendRings(form.content, rings, form.holes, false);
-  if (form.holesPainted && std::find(form.holes.begin(), form.holes.end(), true) != form.holes.end()) {
-    const auto rgb = ColourComponents(form.holeColour);
-    for (const float component : rgb) {
-      AppendPdfNumber(form.content, component, 4);
-      form.content.push_back(' ');
-    }
-    form.content.append("rg\n");
-    AppendRings(form.content, rings, form.holes, true);
-  }
+  form.points = std::move(rings.points);
+  form.counts = std::move(rings.counts);
   return context.glyphForms.insert_or_assign(std::string(key), std::move(form)).first->second;
 }

@@ -13,11 +13,9 @@
 
 struct PdfDrawContext;
 
-// A glyph's form as the drawing procedures keep it for a conversion: its operators (the
-// outer rings filled in the colour the form is placed in, the holes in the page background),
-// their box, and which ring is a hole.
+// A glyph's form as the drawing procedures keep it for a conversion: its rings, their box,
+// and which ring is a hole (its operators are GlyphFormContent's).
 struct GlyphForm {
-  std::string content;
   std::array<float, 4> bbox{};
   std::vector<double> points;  // its rings as written (x, y pairs in glyph units)
   std::vector<int32_t> counts;
@@ -39,6 +37,19 @@ inline constexpr int64_t kSmallestFormGlyph = 8;
 // True when the glyph whose rings on the device are points spans kSmallestFormGlyph units.
 bool GlyphWorthAForm(std::span<const DevicePoint> points);
 
+// A filled ring is written as a move to its first point, a line to each point after it and a
+// line back to the first. A ring of fewer points than this writes a line to the first point
+// right after the move as well: a line to where the path is paints nothing in a fill, but
+// without it the path of a short ring is one of four lines or points, which renderers may
+// take for a box and snap to pixels.
+inline constexpr size_t kRingPointsWithoutRepeatedStart = 5;
+
+// The ring's points the lines after the move go to, the first point again included for a
+// short ring (see kRingPointsWithoutRepeatedStart).
+inline size_t FirstRingLine(size_t ringPoints) {
+  return ringPoints >= kRingPointsWithoutRepeatedStart ? 1 : 0;
+}
+
 // Most glyph forms a context keeps; past it they are forgotten and learnt again when drawn.
 inline constexpr size_t kMostGlyphForms = 4096;
 
@@ -52,6 +63,11 @@ inline constexpr double kGlyphFormShift = 0.5;
 // are then those of the instance's path to within one device unit.
 bool GlyphFormFits(const GlyphForm& form, const std::array<double, 6>& toDevice,
                    std::span<const DevicePoint> points, std::span<const int32_t> counts);
+
+// The operators of a form, in its glyph units: the outer rings filled in the colour the form
+// is placed in, then the holes in the page background it was learnt for (unless holes are
+// not painted).
+std::string GlyphFormContent(const GlyphForm& form);
 
 // The key a glyph's form goes under: its face, style and character.
 std::string GlyphFormKey(std::string_view faceName, int32_t style, uint16_t code);

@@ -77,13 +77,13 @@ void Paint(PDF* writer, bool outline) {
   }
 }
 
-// One closed ring: its points from the first, then the first again, painted.
-void PaintRing(PdfDrawContext& context, PDF* writer, std::span<const DevicePoint> ring,
-               bool outline) {
+// One closed ring filled: a move to its first point, lines through the others and back to the
+// first (FirstRingLine).
+void FillRing(PdfDrawContext& context, PDF* writer, std::span<const DevicePoint> ring) {
   MoveTo(context, writer, ring[0]);
-  LinesThrough(context, writer, ring);
+  LinesThrough(context, writer, ring.subspan(FirstRingLine(ring.size())));
   LineTo(context, writer, ring[0]);
-  Paint(writer, outline);
+  PDF_fill(writer);
 }
 
 // The fill colour converted by the mode; one that equals the page background is replaced by
@@ -163,8 +163,12 @@ void PdfFillPolygon(PdfDrawContext& context, uint16_t first, uint16_t last,
   PdfMoveTo(context, points[first].x, points[first].y);
 }
 
-void PdfFillPolyPolygon(PdfDrawContext& context, std::span<const DevicePoint> points,
-                        std::span<const int32_t> counts) {
+namespace {
+
+// PdfFillPolyPolygon, with the rings' holes when they are known (as ClassifyHoleRings tells
+// them); null: classified here.
+void FillRings(PdfDrawContext& context, std::span<const DevicePoint> points,
+               std::span<const int32_t> counts, const std::vector<bool>* knownHoles) {
   const std::vector<size_t> offsets = RingOffsets(points, counts);
   if (offsets.empty() || offsets.back() == 0) return;
   const DevicePoint start = points[0];  // the first point of ring 0 (or of the first ring)
@@ -173,25 +177,31 @@ void PdfFillPolyPolygon(PdfDrawContext& context, std::span<const DevicePoint> po
     const uint32_t holeColour = context.pageBackground;
     const PdfScope scope = StrokeOpenPath(writer);
     if (!ColourAllowed(scope) || !MoveAllowed(scope)) return;
-    const std::vector<bool> holes = ClassifyHoleRings(points, counts);
+    std::vector<bool> classified;
+    const std::vector<bool>& holes =
+        knownHoles ? *knownHoles : (classified = ClassifyHoleRings(points, counts));
     // After the complement the fill never equals the background: rings are only filled.
     const auto paintRings = [&](bool paintHoles) {
       for (size_t i = 0; i < counts.size(); ++i) {
         if (holes[i] != paintHoles || offsets[i] == offsets[i + 1]) continue;
-        PaintRing(context, writer, points.subspan(offsets[i], offsets[i + 1] - offsets[i]),
-                  false);
+        FillRing(context, writer, points.subspan(offsets[i], offsets[i + 1] - offsets[i]));
       }
     };
     SetColour(writer, "fill", fill);
-    SetColour(writer, "stroke", fill);
     paintRings(false);
     if (!context.chineseSystem) {
       SetColour(writer, "fill", holeColour);
-      SetColour(writer, "stroke", holeColour);
       paintRings(true);
     }
   });
   PdfMoveTo(context, start.x, start.y);
+}
+
+}  // namespace
+
+void PdfFillPolyPolygon(PdfDrawContext& context, std::span<const DevicePoint> points,
+                        std::span<const int32_t> counts) {
+  FillRings(context, points, counts, nullptr);
 }
 
 namespace {
@@ -208,23 +218,27 @@ std::array<double, 6> FormMatrix(const PdfDrawContext& context, const std::array
 void PdfFillGlyph(PdfDrawContext& context, std::string_view key, GlyphForm& form,
                   const std::array<double, 6>& toDevice, std::span<const DevicePoint> points,
                   std::span<const int32_t> counts) {
-  if (form.holes.empty() || !GlyphWorthAForm(points) || !GlyphFormFits(form, toDevice, points, counts) ||
-      ClassifyHoleRings(points, counts) != form.holes) {
+  if (form.holes.empty() || !GlyphWorthAForm(points) || !GlyphFormFits(form, toDevice, points, counts)) {
     PdfFillPolyPolygon(context, points, counts);
     return;
   }
-  if (context.writer != nullptr && PDF_find_form(context.writer, key) == 0 &&
-      form.pathsDrawn < kGlyphPathsBeforeForm) {
+  const std::vector<bool> holes = ClassifyHoleRings(points, counts);
+  if (holes != form.holes) {
+    FillRings(context, points, counts, &holes);
+    return;
+  }
+  // The document's form of the glyph, 0 until one is written.
+  const int32_t written = context.writer != nullptr ? PDF_find_form(context.writer, key) : 0;
+  if (context.writer != nullptr && written == 0 && form.pathsDrawn < kGlyphPathsBeforeForm) {
     ++form.pathsDrawn;
-    PdfFillPolyPolygon(context, points, counts);
+    FillRings(context, points, counts, &holes);
     return;
   }
   const DevicePoint start = points[0];
   Guarded(context, [&](PDF* writer) {
     const PdfScope scope = StrokeOpenPath(writer);
     if (!ColourAllowed(scope) || !MoveAllowed(scope)) return;
-    int32_t id = PDF_find_form(writer, key);
-    if (id == 0) id = PDF_add_form(writer, key, form.content, form.bbox);
+    const int32_t id = written != 0 ? written : PDF_add_form(writer, key, GlyphFormContent(form), form.bbox);
     SetColour(writer, "fill", VisibleFill(context));
     PDF_place_form(writer, id, FormMatrix(context, toDevice));
     context.inked = true;

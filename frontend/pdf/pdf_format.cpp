@@ -88,7 +88,7 @@ char* PutShortFixed(char* out, bool negative, uint64_t units) {
     std::memcpy(out + 2, pair(whole % 100), 2);
     out += 4;
   }
-  const FractionText& fraction = kThousandths[thousandths % 1000];
+  const FractionText& fraction = kThousandths[thousandths - whole * 1000];
   std::memcpy(out, fraction.text.data(), fraction.text.size());
   return out + fraction.length;
 }
@@ -183,15 +183,6 @@ char32_t DecodeOne(std::string_view text, size_t& pos) {
   const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
   if (code < info.minimum || code > 0x10FFFF || surrogate) return kReplacement;
   return code;
-}
-
-// Scaled rounded half away from zero, for |scaled| below 2^53: there the truncation and the
-// part it drops are exact. (Comparisons, not branches: which way a coordinate rounds cannot
-// be foreseen.)
-int64_t RoundedHalfAway(double scaled) {
-  const auto truncated = static_cast<int64_t>(scaled);
-  const double dropped = scaled - static_cast<double>(truncated);
-  return truncated + static_cast<int64_t>(dropped >= 0.5) - static_cast<int64_t>(dropped <= -0.5);
 }
 
 // PutPdfNumber for decimals 0 to 9, made in a buffer from the last digit backwards and copied

@@ -1,6 +1,7 @@
 // Locale-independent formatting of PDF numbers, names and text strings.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -20,6 +21,22 @@ inline constexpr size_t kMostPdfNumberChars = 330;
 char* PutPdfNumber(char* out, double v, int decimals);
 // PutPdfNumber with three decimals, the coordinates' count, on its own shorter way.
 char* PutPdfCoordinate(char* out, double v);
+
+// scaled rounded half away from zero, for |scaled| below 2^53: there the truncation and the
+// part it drops are exact. (Comparisons, not branches: which way a coordinate rounds cannot
+// be foreseen.)
+inline int64_t RoundedHalfAway(double scaled) {
+  const auto truncated = static_cast<int64_t>(scaled);
+  const double dropped = scaled - static_cast<double>(truncated);
+  return truncated + static_cast<int64_t>(dropped >= 0.5) - static_cast<int64_t>(dropped <= -0.5);
+}
+
+// std::round(v), zero's sign included, without the library call.
+inline double RoundHalfAway(double v) {
+  // From 2^52 on every double is whole (or infinite, or not a number).
+  if (!(std::fabs(v) < 4503599627370496.0)) return v;
+  return std::copysign(static_cast<double>(RoundedHalfAway(v)), v);
+}
 
 // Appends a PDF name object ("/Title"): bytes outside '!'..'~' and the delimiters
 // ()<>[]{}/%# are written as #xx.

@@ -115,11 +115,8 @@ void PdfWriter::require(PdfScope a, PdfScope b, const char* call) const {
   if (scope_ != b) require(a, call);
 }
 
-float PdfWriter::checkedNumber(float v, const char* call) const {
-  if (!std::isfinite(v)) {
-    throw PdfError(PdfErrorClass::Value, std::string("non-finite number passed to '") + call + "'");
-  }
-  return v;
+void PdfWriter::refuseNumber(const char* call) {
+  throw PdfError(PdfErrorClass::Value, std::string("non-finite number passed to '") + call + "'");
 }
 
 bool PdfWriter::openFile(const std::string& path) {
@@ -176,6 +173,10 @@ void PdfWriter::beginPage(float width, float height) {
     pageWidth_ = width;
     pageHeight_ = height;
     state_ = GraphicsState{};
+    wanted_ = state_.colours;
+    fillChangedLast_ = false;
+    movePending_ = false;
+    pathWritten_ = false;
     contentBuffer_.clear();
     contentSegments_.clear();
     scope_ = PdfScope::Page;
@@ -239,18 +240,35 @@ void PdfWriter::setColor(std::string_view fstype, std::string_view colorspace, f
       }
     }
     if (scope_ == PdfScope::Document) return;
-    const auto emit = [&](std::array<float, 3>& current, const char* op) {
-      if (current == colour) return;
-      current = colour;
-      for (float component : colour) {
-        contentBuffer_.appendNumber(component, kColourDecimals);
-        contentBuffer_.append(" ");
-      }
-      appendContent(op);
-    };
-    if (fillToo) emit(state_.fill, "rg\n");
-    if (strokeToo) emit(state_.stroke, "RG\n");
+    if (fillToo && wanted_.fill != colour) {
+      wanted_.fill = colour;
+      fillChangedLast_ = true;
+    }
+    if (strokeToo && wanted_.stroke != colour) {
+      wanted_.stroke = colour;
+      fillChangedLast_ = false;
+    }
   });
+}
+
+// Writes the colours set that differ from those the operators written so far leave, in the
+// order they were set (each where it was written when colours were written at once).
+void PdfWriter::writeColours() {
+  const auto put = [&](std::array<float, 3>& current, const std::array<float, 3>& colour, const char* op) {
+    if (current == colour) return;
+    current = colour;
+    contentBuffer_.makeRoom(3 * (kMostPdfNumberChars + 1) + 3);
+    char* end = contentBuffer_.cursor();
+    for (float component : colour) {
+      end = PutPdfNumber(end, component, kColourDecimals);
+      *end++ = ' ';
+    }
+    contentBuffer_.advance(std::copy_n(op, 3, end));
+    endOperator();
+  };
+  if (fillChangedLast_) put(state_.colours.stroke, wanted_.stroke, "RG\n");
+  put(state_.colours.fill, wanted_.fill, "rg\n");
+  put(state_.colours.stroke, wanted_.stroke, "RG\n");
 }
 
 // Writes "x y" and then the text `then` (a literal: its bytes are copied with its NUL, and
@@ -271,15 +289,30 @@ void PdfWriter::appendPoint(float x, float y, const char* call, const char (&the
 void PdfWriter::moveTo(float x, float y) {
   guarded([&] {
     require(PdfScope::Page, PdfScope::Path, "PDF_moveto");
-    appendPoint(x, y, "PDF_moveto", " m\n");
-    endOperator();
+    moveX_ = checkedNumber(x, "PDF_moveto");
+    moveY_ = checkedNumber(y, "PDF_moveto");
+    movePending_ = true;
     scope_ = PdfScope::Path;
   });
+}
+
+// Before a line or a box of the path: the colours asked for when it is the path's first, and
+// the move it waits on.
+void PdfWriter::beginPathOperator() {
+  if (!pathWritten_) {
+    pathWritten_ = true;
+    writeColours();
+  }
+  if (!movePending_) return;
+  movePending_ = false;
+  appendPoint(moveX_, moveY_, "PDF_moveto", " m\n");
+  endOperator();
 }
 
 void PdfWriter::lineTo(float x, float y) {
   guarded([&] {
     require(PdfScope::Path, "PDF_lineto");
+    beginPathOperator();
     appendPoint(x, y, "PDF_lineto", " l\n");
     endOperator();
   });
@@ -288,6 +321,7 @@ void PdfWriter::lineTo(float x, float y) {
 void PdfWriter::lineThrough(std::span<const DevicePoint> points, float factor) {
   guarded([&] {
     require(PdfScope::Path, "PDF_lineto");
+    if (!points.empty()) beginPathOperator();
     for (const DevicePoint& p : points) {
       appendPoint(static_cast<float>(p.x) * factor, static_cast<float>(p.y) * factor, "PDF_lineto", " l\n");
       endOperator();
@@ -298,6 +332,9 @@ void PdfWriter::lineThrough(std::span<const DevicePoint> points, float factor) {
 void PdfWriter::rect(float x, float y, float width, float height) {
   guarded([&] {
     require(PdfScope::Page, PdfScope::Path, "PDF_rect");
+    checkedNumber(x, "PDF_rect");
+    checkedNumber(y, "PDF_rect");
+    beginPathOperator();
     appendPoint(x, y, "PDF_rect", " ");
     appendPoint(width, height, "PDF_rect", " re\n");
     endOperator();
@@ -308,36 +345,37 @@ void PdfWriter::rect(float x, float y, float width, float height) {
 void PdfWriter::fill() {
   guarded([&] {
     require(PdfScope::Path, "PDF_fill");
-    appendContent("f\n");
-    scope_ = PdfScope::Page;
+    paintPath("f\n");
   });
 }
 
 void PdfWriter::fillStroke() {
   guarded([&] {
     require(PdfScope::Path, "PDF_fill_stroke");
-    appendContent("B\n");
-    scope_ = PdfScope::Page;
+    paintPath("B\n");
   });
 }
 
 void PdfWriter::stroke() {
   guarded([&] {
     require(PdfScope::Path, "PDF_stroke");
-    appendContent("S\n");
-    scope_ = PdfScope::Page;
+    paintPath("S\n");
   });
+}
+
+// Ends the path with the painting operator op; a path with nothing written (moves alone)
+// paints nothing and is dropped whole.
+void PdfWriter::paintPath(std::string_view op) {
+  movePending_ = false;
+  scope_ = PdfScope::Page;
+  if (!pathWritten_) return;
+  pathWritten_ = false;
+  appendContent(op);
 }
 
 void PdfWriter::appendContent(std::string_view text) {
   contentBuffer_.append(text);
   endOperator();
-}
-
-// The operators gathered go out as a stream of the page once they reach a stream's size: a
-// stream always ends after a whole operator.
-void PdfWriter::endOperator() {
-  if (contentBuffer_.size() >= contentSegmentBytes_) writeContentSegment();
 }
 
 void PdfWriter::writeContentSegment() {
@@ -380,6 +418,7 @@ void PdfWriter::placeForm(int32_t form, const std::array<double, 6>& matrix) {
       placed.page = pageObject_;
       pageForms_.push_back(form);
     }
+    writeColours();
     contentBuffer_.append("q ");
     for (size_t i = 0; i < matrix.size(); ++i) {
       contentBuffer_.appendNumber(matrix[i], i < 4 ? kFormScaleDecimals : kCoordinateDecimals);

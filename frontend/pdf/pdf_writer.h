@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -57,9 +58,13 @@ class PdfWriter {
   void setLineCap(int32_t cap);
   // Colour for "fill", "stroke" or "both" in colour space "rgb", components 0 to 1
   // ("document" or "page"; in "document" it has no effect, as every page starts afresh).
+  // Colours are written in front of the next path that is not moves alone or form placed, and
+  // not at all when set again before that.
   void setColor(std::string_view fstype, std::string_view colorspace, float c1, float c2,
                 float c3, float c4);
-  // Path construction ("page" or "path" for moveTo and rect, "path" for lineTo).
+  // Path construction ("page" or "path" for moveTo and rect, "path" for lineTo). A move is
+  // written when a line or a box follows it: a move after a move replaces it, and a path
+  // that is moves alone is painted as nothing (no operator at all), as PDF paints it.
   void moveTo(float x, float y);
   void lineTo(float x, float y);
   // lineTo each point in turn, at (x * factor, y * factor) computed in float ("path"); the
@@ -98,10 +103,13 @@ class PdfWriter {
     bool open = false;
     uint32_t pageObject = 0;
   };
-  // The parts of the graphics state that are only written when they change.
-  struct GraphicsState {
+  struct Colours {
     std::array<float, 3> fill{0, 0, 0};
     std::array<float, 3> stroke{0, 0, 0};
+  };
+  // The parts of the graphics state that are only written when they change.
+  struct GraphicsState {
+    Colours colours;
     float lineWidth = 1;
     int32_t lineCap = 0;
   };
@@ -110,11 +118,22 @@ class PdfWriter {
   void require(PdfScope a, PdfScope b, const char* call) const;
   void fail(PdfErrorClass errorClass, const std::string& message);
   void warn(const std::string& message) const;
-  float checkedNumber(float v, const char* call) const;
+  float checkedNumber(float v, const char* call) const {
+    if (!std::isfinite(v)) [[unlikely]] refuseNumber(call);
+    return v;
+  }
+  [[noreturn]] static void refuseNumber(const char* call);
   template <size_t N>
   void appendPoint(float x, float y, const char* call, const char (&then)[N]);
   void appendContent(std::string_view text);
-  void endOperator();
+  void writeColours();
+  void beginPathOperator();
+  void paintPath(std::string_view op);
+  // The operators gathered go out as a stream of the page once they reach a stream's size: a
+  // stream always ends after a whole operator.
+  void endOperator() {
+    if (contentBuffer_.size() >= contentSegmentBytes_) writeContentSegment();
+  }
   void writeContentSegment();
   template <typename Step>
   void guarded(Step&& step);
@@ -164,7 +183,18 @@ class PdfWriter {
   size_t contentSegmentBytes_;
   PdfContentBuffer contentBuffer_;
   std::vector<uint32_t> contentSegments_;
-  GraphicsState state_;
+  GraphicsState state_;  // as the operators written so far leave it
+  // The colours set last: written in front of the next path that is written or form that is
+  // placed, so that a colour set again before anything could paint with it is never written.
+  Colours wanted_;
+  bool fillChangedLast_ = false;  // the fill colour changed after the stroke colour
+  // The path being built: its last move while nothing follows it (written once a line or a
+  // box does; a path of moves alone paints nothing and is left out with its painting
+  // operator), and whether any of its operators is written.
+  bool movePending_ = false;
+  float moveX_ = 0;
+  float moveY_ = 0;
+  bool pathWritten_ = false;
   uint32_t pageObject_ = 0;
   uint32_t contentObject_ = 0;  // the first stream's
   float pageWidth_ = 0;

@@ -188,7 +188,7 @@ TEST(GlyphForms, AFormIsLearntForTheBackgroundItPaintsHolesIn) {
   EXPECT_EQ(FindGlyphForm(context, key), nullptr) << "made for a white page";
   context.chineseSystem = true;
   const GlyphForm& unpainted = LearnGlyphForm(context, key, kGlyph, kRings);
-  EXPECT_EQ(Occurrences(unpainted.content, "f\n"), 1u) << "holes are not painted over";
+  EXPECT_EQ(Occurrences(GlyphFormContent(unpainted), "f\n"), 1u) << "holes are not painted over";
   EXPECT_EQ(FindGlyphForm(context, GlyphFormKey("Test Sans", 0, 'p')), nullptr);
 }
 

@@ -21,8 +21,10 @@ using pdftest::kPointsPerMillimetre;
 constexpr int32_t kMargin = 28;
 constexpr uint32_t kBlue = 0xFF0000;  // palette entry 5
 
-// A one-page document drawn through the procedures; returns the page's content.
-std::string DrawnContent(PdfDrawContext& context, const std::function<void()>& draw) {
+// A one-page document drawn through the procedures; returns the page's content, and its
+// pixels at 200 dpi when asked for.
+std::string DrawnContent(PdfDrawContext& context, const std::function<void()>& draw,
+                         std::vector<uint8_t>* pixels = nullptr) {
   TempFolder folder;
   const auto path = folder.file("drawn.pdf");
   context.writer = PDF_new_with_warnings(nullptr);
@@ -37,6 +39,7 @@ std::string DrawnContent(PdfDrawContext& context, const std::function<void()>& d
   PDF_delete(context.writer);
   context.writer = nullptr;
   pdftest::ExpectQpdfClean(path);
+  if (pixels) *pixels = pdftest::RenderPage(path, 1, 200).rgb;
   const auto streams = pdftest::InflatedStreams(path);
   return streams.empty() ? "" : streams[0];
 }
@@ -76,12 +79,9 @@ TEST(PdfDraw, PolygonInTheBackgroundColourIsFilledAndOutlinedInTheComplement) {
   EXPECT_EQ(content,
             // blue on blue: filled and outlined in yellow, the complement
             "1 1 0 rg\n1 1 0 RG\n0 0 m\n10 0 l\n10 10 l\n0 0 l\nB\n"
-            // then the pen's own (complemented) stroke colour for the one-point path
-            "0 0 m\n"
-            // red: plain fill; the open one-point path is stroked first
-            "S\n1 0 0 rg\n0 0 m\n10 0 l\n10 10 l\n0 0 l\nf\n1 0 0 RG\n0 0 m\n"
-            // the test's page end strokes the open one-point path
-            "S\n");
+            // red: plain fill. The one-point paths after each fill, stroked by the next fill
+            // and by the test's page end, paint nothing and are left out with their colours.
+            "1 0 0 rg\n0 0 m\n10 0 l\n10 10 l\n0 0 l\nf\n");
 }
 
 // The renderer's paper colour (wipeouts) fills and outlines in the page background itself,
@@ -109,10 +109,10 @@ TEST(PdfDraw, PaperColourFillsInThePageBackgroundInEveryMode) {
       PdfFillPolyPolygon(context, points, counts);
     });
     // Both fills and their outlines in the background (set once); the open one-point paths
-    // after each are stroked in it too.
+    // after each paint nothing and are left out.
     EXPECT_EQ(content, std::string(c.colour) + " rg\n" + c.colour + " RG\n" +
-                           "0 0 m\n10 0 l\n10 10 l\n0 0 l\nB\n0 0 m\nS\n"
-                           "0 0 m\n0 0 l\n10 0 l\n10 10 l\n0 0 l\nf\n0 0 m\nS\n")
+                           "0 0 m\n10 0 l\n10 10 l\n0 0 l\nB\n"
+                           "0 0 m\n0 0 l\n10 0 l\n10 10 l\n0 0 l\nf\n")
         << c.colour;
   }
 }
@@ -123,15 +123,16 @@ TEST(PdfDraw, PolyPolygonPaintsHolesInTheBackgroundAfterTheOuterRings) {
   const std::vector<int32_t> counts = {4, 3};
   const char* outer = "0 0 m\n0 0 l\n100 0 l\n100 100 l\n0 100 l\n0 0 l\nf\n";
   const char* hole = "10 10 m\n10 10 l\n20 10 l\n20 20 l\n10 10 l\nf\n";
-  const char* end = "1 0 0 RG\n0 0 m\nS\n";
+  // The pen is left at the first point: a line from there is stroked in the pen's colour.
+  const char* end = "1 0 0 RG\n0 0 m\n5 5 l\nS\n";
   {
     auto context = MakeContext(PdfColourMode::Colour, 0xFFFFFF);
     const std::string content = DrawnContent(context, [&] {
       SelectColorPen(context, 1);
       PdfFillPolyPolygon(context, points, counts);
+      PdfLineTo(context, 5, 5);
     });
-    EXPECT_EQ(content, std::string("1 0 0 rg\n1 0 0 RG\n") + outer + "1 1 1 rg\n1 1 1 RG\n" +
-                           hole + end);
+    EXPECT_EQ(content, std::string("1 0 0 rg\n") + outer + "1 1 1 rg\n" + hole + end);
   }
   {
     auto context = MakeContext(PdfColourMode::Colour, 0xFFFFFF);
@@ -140,8 +141,8 @@ TEST(PdfDraw, PolyPolygonPaintsHolesInTheBackgroundAfterTheOuterRings) {
       SelectColorPen(context, 1);
       PdfFillPolyPolygon(context, points, counts);
     });
-    // The stroke colour is still red: not repeated.
-    EXPECT_EQ(content, std::string("1 0 0 rg\n1 0 0 RG\n") + outer + "0 0 m\nS\n");
+    // The one-point path after the fill paints nothing: neither it nor its colour is written.
+    EXPECT_EQ(content, std::string("1 0 0 rg\n") + outer);
   }
   {
     auto context = MakeContext(PdfColourMode::Colour, 0xFFFFFF);
@@ -151,6 +152,45 @@ TEST(PdfDraw, PolyPolygonPaintsHolesInTheBackgroundAfterTheOuterRings) {
       PdfFillPolyPolygon(context, points, std::vector<int32_t>{});
     });
     EXPECT_EQ(content, "");
+  }
+}
+
+// A filled ring of five points or more leaves out the line to its first point after the move,
+// which paints nothing; a shorter one keeps it (kRingPointsWithoutRepeatedStart). Poppler
+// draws each ring as the path with the line.
+TEST(PdfDraw, OnlyShortRingsRepeatTheirFirstPoint) {
+  struct Case {
+    std::vector<DevicePoint> ring;
+    bool repeats;
+  };
+  const Case cases[] = {
+      {{{20, 20}, {180, 30}, {90, 170}}, true},
+      {{{20, 20}, {180, 20}, {180, 170}, {20, 170}}, true},
+      {{{20, 20}, {100, 20}, {180, 20}, {180, 170}, {20, 170}}, false},
+      {{{20, 20}, {100, 10}, {180, 40}, {170, 120}, {120, 190}, {60, 170}, {10, 90}}, false},
+  };
+  TempFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ring.size()) + " points");
+    const auto point = [](DevicePoint p, const char* op) {
+      return std::to_string(p.x) + " " + std::to_string(p.y) + op;
+    };
+    std::string withRepeat = "1 0 0 rg\n" + point(c.ring[0], " m\n");
+    for (const DevicePoint& p : c.ring) withRepeat += point(p, " l\n");
+    withRepeat += point(c.ring[0], " l\nf\n");
+    std::string expected = withRepeat;
+    if (!c.repeats) expected.erase(expected.find(" m\n") + 3, point(c.ring[0], " l\n").size());
+    auto context = MakeContext(PdfColourMode::Colour, 0xFFFFFF);
+    std::vector<uint8_t> pixels;
+    const std::string content = DrawnContent(context, [&] {
+      SelectColorPen(context, 1);
+      PdfFillPolyPolygon(context, c.ring, std::vector<int32_t>{static_cast<int32_t>(c.ring.size())});
+    }, &pixels);
+    EXPECT_EQ(content, expected);
+    const auto reference = folder.file("reference.pdf");
+    pdftest::WriteOnePagePdf(reference, 200, 200, withRepeat);
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_TRUE(pixels == pdftest::RenderPage(reference, 1, 200).rgb);
   }
 }
 

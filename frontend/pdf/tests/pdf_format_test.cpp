@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,29 @@ TEST(PdfFormat, NumbersWrittenInPlaceAreThePlainText) {
       }
     }
   }
+}
+
+// The rounding of glyph units is std::round's to the last bit and the sign of zero.
+TEST(PdfFormat, RoundingHalfAwayIsTheLibrarysRound) {
+  std::vector<double> values = {0.5, -0.5, 1.5, -2.5, 0.49999999999999994, -0.49999999999999994,
+                                -0.3, -0.0, 0.0, 4503599627370495.5, -4503599627370495.5,
+                                4503599627370496.0, 9007199254740993.0, 1e300, -1e300,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::denorm_min()};
+  uint64_t seed = 7;  // a fixed sequence
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    const double unit = static_cast<double>(seed >> 11) / 9007199254740992.0;  // [0, 1)
+    values.push_back((unit - 0.5) * std::pow(10.0, static_cast<int>(seed % 18)));
+    values.push_back(std::round(unit * 2e6) / 2 - 5e5);  // halves
+  }
+  for (const double v : values) {
+    const double rounded = RoundHalfAway(v);
+    ASSERT_EQ(rounded, std::round(v)) << v;
+    ASSERT_EQ(std::signbit(rounded), std::signbit(std::round(v))) << v;
+  }
+  EXPECT_TRUE(std::isnan(RoundHalfAway(std::numeric_limits<double>::quiet_NaN())));
 }
 
 TEST(PdfFormat, NamesEscapeDelimitersAndNonAscii) {

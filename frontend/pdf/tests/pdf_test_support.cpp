@@ -289,4 +289,34 @@ std::string ReadFile(const std::filesystem::path& path) {
   return out.str();
 }
 
+void WriteOnePagePdf(const std::filesystem::path& path, int width, int height,
+                     std::string_view content, std::string_view formContent) {
+  const auto stream = [](std::string_view dictionary, std::string_view data) {
+    return "<< " + std::string(dictionary) + " /Length " + std::to_string(data.size()) + " >>\nstream\n" +
+           std::string(data) + "\nendstream";
+  };
+  std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Count 1 /Kids [3 0 R] >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " +
+          std::to_string(height) + "] /Contents 4 0 R /Resources << /ProcSet [/PDF]" +
+          (formContent.empty() ? "" : " /XObject << /G1 5 0 R >>") + " >> >>",
+      stream("", content)};
+  if (!formContent.empty()) objects.push_back(stream("/Subtype /Form /BBox [0 0 1 1]", formContent));
+  std::string file = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(file.size());
+    file += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const size_t xref = file.size();
+  file += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (const size_t offset : offsets) {
+    const std::string digits = std::to_string(offset);
+    file += std::string(10 - digits.size(), '0') + digits + " 00000 n \n";
+  }
+  file += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+          std::to_string(xref) + "\n%%EOF\n";
+  std::ofstream(path, std::ios::binary) << file;
+}
+
 }  // namespace pdftest

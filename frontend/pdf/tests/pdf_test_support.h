@@ -90,6 +90,13 @@ struct PageContents {
 // it must match the stream's data (a failure otherwise).
 std::vector<PageContents> PagesContents(const std::filesystem::path& pdf);
 
+// Writes a one-page PDF by hand, its streams uncompressed: the page of width x height points
+// paints content; a form named /G1 holding formContent (box 0 0 1 1) is on the page when
+// formContent is not empty. For comparing the writer's pages with operators written as they
+// are given.
+void WriteOnePagePdf(const std::filesystem::path& path, int width, int height,
+                     std::string_view content, std::string_view formContent = {});
+
 // The whole file as bytes.
 std::string ReadFile(const std::filesystem::path& path);
 

@@ -476,6 +476,8 @@ TEST(PdfWriter, StateStartsAfreshOnEveryPage) {
       PDF_begin_page(h.pdf, 100, 100);
       PDF_setlinewidth(h.pdf, 2);
       PDF_setcolor(h.pdf, "fill", "rgb", 0, 0, 1, 0);
+      PDF_rect(h.pdf, 1, 2, 3, 4);
+      PDF_fill(h.pdf);
       PDF_end_page(h.pdf);
     }
     PDF_close(h.pdf);
@@ -483,8 +485,132 @@ TEST(PdfWriter, StateStartsAfreshOnEveryPage) {
   pdftest::ExpectQpdfClean(path);
   const auto streams = pdftest::InflatedStreams(path);
   ASSERT_EQ(streams.size(), 2u);
-  EXPECT_EQ(streams[0], "2 w\n0 0 1 rg\n");
+  EXPECT_EQ(streams[0], "2 w\n0 0 1 rg\n1 2 3 4 re\nf\n");
   EXPECT_EQ(streams[1], streams[0]);
+}
+
+// What the writer leaves out paints nothing: moves that no line or box follows (with their
+// painting operator) and colours set again, or never used, before anything paints. Each case's
+// calls are written as the writer writes them and as the operators the calls name (by hand),
+// and poppler draws both alike; whether the calls paint anything at all is told too, so that a
+// case cannot pass on a blank page alone.
+TEST(PdfWriter, OperatorsLeftOutPaintNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(PdfWriter&, int32_t form)> calls;
+    const char* written;  // by the writer
+    const char* named;    // the operators the calls name, one by one
+    bool paints;
+  };
+  const auto thick = [](PdfWriter& w) {
+    w.setLineWidth(8);
+    w.setLineCap(1);  // round caps: a path of two points at one place is a dot
+  };
+  const Case cases[] = {
+      {"a lone move stroked", [&](PdfWriter& w, int32_t) {
+         thick(w);
+         w.setColor("stroke", "rgb", 1, 0, 0, 0);
+         w.moveTo(50, 50);
+         w.stroke();
+       }, "8 w\n1 J\n", "8 w\n1 J\n1 0 0 RG\n50 50 m\nS\n", false},
+      {"a line back to the move is a dot", [&](PdfWriter& w, int32_t) {
+         thick(w);
+         w.setColor("stroke", "rgb", 1, 0, 0, 0);
+         w.moveTo(50, 50);
+         w.lineTo(50, 50);
+         w.stroke();
+       }, "8 w\n1 J\n1 0 0 RG\n50 50 m\n50 50 l\nS\n", "8 w\n1 J\n1 0 0 RG\n50 50 m\n50 50 l\nS\n", true},
+      {"a move after a move, a move at the end", [&](PdfWriter& w, int32_t) {
+         thick(w);
+         w.moveTo(10, 10);
+         w.moveTo(20, 20);
+         w.lineTo(80, 20);
+         w.moveTo(50, 70);
+         w.stroke();
+       }, "8 w\n1 J\n20 20 m\n80 20 l\nS\n", "8 w\n1 J\n10 10 m\n20 20 m\n80 20 l\n50 70 m\nS\n", true},
+      {"a lone move filled and filled and stroked", [&](PdfWriter& w, int32_t) {
+         thick(w);
+         w.setColor("both", "rgb", 0, 0, 1, 0);
+         w.moveTo(50, 50);
+         w.fill();
+         w.moveTo(30, 30);
+         w.fillStroke();
+       }, "8 w\n1 J\n", "8 w\n1 J\n0 0 1 rg\n0 0 1 RG\n50 50 m\nf\n30 30 m\nB\n", false},
+      {"colours set again before a fill", [&](PdfWriter& w, int32_t) {
+         w.setColor("fill", "rgb", 1, 0, 0, 0);
+         w.setColor("fill", "rgb", 0, 0, 1, 0);
+         w.setColor("stroke", "rgb", 0, 1, 0, 0);
+         w.setColor("stroke", "rgb", 0, 0, 0, 0);
+         w.rect(10, 10, 30, 30);
+         w.fill();
+       }, "0 0 1 rg\n10 10 30 30 re\nf\n",
+       "1 0 0 rg\n0 0 1 rg\n0 1 0 RG\n0 0 0 RG\n10 10 30 30 re\nf\n", true},
+      {"a colour set back before anything paints", [&](PdfWriter& w, int32_t) {
+         w.setColor("fill", "rgb", 1, 0, 0, 0);
+         w.rect(10, 10, 30, 30);
+         w.fill();
+         w.setColor("fill", "rgb", 0, 0, 1, 0);
+         w.setColor("fill", "rgb", 1, 0, 0, 0);
+         w.rect(50, 50, 30, 30);
+         w.fill();
+       }, "1 0 0 rg\n10 10 30 30 re\nf\n50 50 30 30 re\nf\n",
+       "1 0 0 rg\n10 10 30 30 re\nf\n0 0 1 rg\n1 0 0 rg\n50 50 30 30 re\nf\n", true},
+      {"a stroke colour set before a fill strokes a later line", [&](PdfWriter& w, int32_t) {
+         thick(w);
+         w.setColor("stroke", "rgb", 1, 0, 0, 0);
+         w.setColor("fill", "rgb", 0, 0, 1, 0);
+         w.rect(10, 10, 30, 30);
+         w.fill();
+         w.moveTo(60, 60);
+         w.lineTo(90, 90);
+         w.stroke();
+       }, "8 w\n1 J\n1 0 0 RG\n0 0 1 rg\n10 10 30 30 re\nf\n60 60 m\n90 90 l\nS\n",
+       "8 w\n1 J\n1 0 0 RG\n0 0 1 rg\n10 10 30 30 re\nf\n60 60 m\n90 90 l\nS\n", true},
+      {"colours around a form", [&](PdfWriter& w, int32_t form) {
+         thick(w);
+         w.setColor("fill", "rgb", 0, 0, 1, 0);
+         w.setColor("fill", "rgb", 1, 0, 0, 0);
+         w.setColor("stroke", "rgb", 0, 1, 0, 0);
+         w.placeForm(form, {40, 0, 0, 40, 5, 5});
+         w.rect(50, 50, 30, 30);  // red again after the form's own blue
+         w.fill();
+         w.moveTo(10, 90);
+         w.lineTo(90, 90);
+         w.stroke();
+       }, "8 w\n1 J\n1 0 0 rg\n0 1 0 RG\nq 40 0 0 40 5 5 cm /G1 Do Q\n50 50 30 30 re\nf\n10 90 m\n90 90 l\nS\n",
+       "8 w\n1 J\n0 0 1 rg\n1 0 0 rg\n0 1 0 RG\nq 40 0 0 40 5 5 cm /G1 Do Q\n50 50 30 30 re\nf\n10 90 m\n90 90 l\nS\n", true},
+      {"colours the page ends on", [&](PdfWriter& w, int32_t) {
+         w.setColor("both", "rgb", 1, 0, 0, 0);
+       }, "", "1 0 0 rg\n1 0 0 RG\n", false},
+  };
+  const std::string formContent = "0 0 m\n1 0 l\n1 1 l\nf\n0 0 1 rg\n0.5 0 m\n1 0 l\n1 0.5 l\nf\n";
+  TempFolder folder;
+  const auto blankPath = folder.file("blank.pdf");
+  pdftest::WriteOnePagePdf(blankPath, 100, 100, "");
+  const std::vector<uint8_t> blank = pdftest::RenderPage(blankPath, 1, 72).rgb;
+  ASSERT_FALSE(blank.empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto writtenPath = folder.file("written.pdf");
+    const auto namedPath = folder.file("named.pdf");
+    {
+      PdfWriter writer([](const std::string&) {});
+      ASSERT_TRUE(writer.openFile(writtenPath));
+      writer.beginPage(100, 100);
+      const int32_t form = writer.addForm("form", formContent, {0, 0, 1, 1});
+      c.calls(writer, form);
+      writer.endPage();
+      writer.close();
+    }
+    const auto pages = pdftest::PagesContents(writtenPath);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].joined(), c.written);
+    pdftest::WriteOnePagePdf(namedPath, 100, 100, c.named, formContent);
+    const std::vector<uint8_t> named = pdftest::RenderPage(namedPath, 1, 72).rgb;
+    ASSERT_FALSE(named.empty());
+    EXPECT_TRUE(pdftest::RenderPage(writtenPath, 1, 72).rgb == named);
+    EXPECT_EQ(named != blank, c.paints);
+  }
 }
 
 // Writes a document of `pages` pages of `segments` line segments each, reporting the size of
