@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kit/db/core/filers/stored_real_bits.h"
 #include "kit/db/dwg/dwg_text_too_long.h"
 #include "kit/rx/ansi_string.h"
@@ -27,6 +31,33 @@ void writeCodedRawDouble(QvDwgStream& stream, unsigned code, double value) {
   const std::uint64_t stored = __builtin_bswap64(qvDwgRealBits(value));
   stream.writeBits(std::uint64_t(code & 3) << 32 | stored >> 32, 2 + 32);
   stream.writeBits(stored & 0xFFFFFFFF, 32);
+}
+
+// Output bytes at[1 ..] of bytes written s (1 to 7) bits into their first byte, sixteen a step:
+// each the low bits of the byte before it and the high bits of its own, while a step's bytes all
+// lie inside the count. Answers the bytes written (none where the processor has no such steps).
+std::uint32_t writeShiftedBlocks(std::uint8_t* at, const std::uint8_t* in, std::uint32_t count, unsigned s) {
+#if defined(__SSE2__)
+  const __m128i ownMask = _mm_set1_epi8(char(0xFF >> s));
+  const __m128i beforeMask = _mm_set1_epi8(char(0xFF << (8 - s)));
+  const __m128i down = _mm_cvtsi32_si128(int(s));
+  const __m128i up = _mm_cvtsi32_si128(int(8 - s));
+  std::uint32_t k = 1;
+  for (; count - k >= 16; k += 16) {
+    const __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k - 1));
+    const __m128i high = _mm_and_si128(_mm_srl_epi16(own, down), ownMask);
+    const __m128i low = _mm_and_si128(_mm_sll_epi16(before, up), beforeMask);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + k), _mm_or_si128(high, low));
+  }
+  return k - 1;
+#else
+  (void)at;
+  (void)in;
+  (void)count;
+  (void)s;
+  return 0;
+#endif
 }
 
 // The number of bytes holding value (0 for 0).
@@ -544,6 +575,12 @@ void QvDwgStream::writeBytes(const void* source, std::uint32_t count) {
     // time; the byte after the last holds the last byte's low bits, its other bits cleared.
     std::uint64_t carry = std::uint64_t(at[0] & keep) << 56;
     std::uint32_t k = 0;
+    // A long block: its first byte under the kept bits, then steps from the bytes either side.
+    if (count > 16) {
+      at[0] = std::uint8_t((carry >> 56) | in[0] >> s);
+      k = 1 + writeShiftedBlocks(at, in, count, s);
+      carry = std::uint64_t(std::uint8_t(in[k - 1] << (8 - s))) << 56;
+    }
     for (; count - k >= 8; k += 8) {
       std::uint64_t stored;
       std::memcpy(&stored, in + k, sizeof stored);
