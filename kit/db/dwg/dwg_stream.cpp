@@ -434,30 +434,34 @@ std::uint8_t* QvDwgStream::writableBytes(std::uint64_t size) {
   return data;
 }
 
+// The bits go into the 8 bytes from the write position as one word while the array holds them
+// as last seen; the rest (a growing array, its last bytes) byte by byte.
 void QvDwgStream::writeBits(std::uint64_t value, unsigned n) {
   const std::uint32_t index = index_;
+  if (!writesInPlace(std::uint64_t(index) + 8)) return writeBitsAnywhere(value, n);
   const unsigned span = shift_ + n;
-  std::uint8_t* data = bytesToWrite(index + (span + 7) / 8);
   const std::uint64_t mask = (~std::uint64_t(0) >> (64 - n)) << (64 - span);
   const std::uint64_t bits = (value << (64 - span)) & mask;
-  std::uint8_t* at = data + index;
-  if (index + 8 <= size_) {
-    std::uint64_t word = loadBigEndian(at);
-    word = __builtin_bswap64((word & ~mask) | bits);
-    std::memcpy(at, &word, 8);
-  } else {
-    for (unsigned k = 0; k * 8 < span; ++k) {
-      const unsigned down = 56 - 8 * k;
-      const auto m = std::uint8_t(mask >> down);
-      at[k] = std::uint8_t((at[k] & ~m) | std::uint8_t(bits >> down));
-    }
+  std::uint8_t* at = const_cast<std::uint8_t*>(data_) + index;
+  std::uint64_t word = loadBigEndian(at);
+  word = __builtin_bswap64((word & ~mask) | bits);
+  std::memcpy(at, &word, 8);
+  advanceWritten(index, span);
+}
+
+void QvDwgStream::writeBitsAnywhere(std::uint64_t value, unsigned n) {
+  const std::uint32_t index = index_;
+  const unsigned span = shift_ + n;
+  std::uint8_t* at = bytesToWrite(index + (span + 7) / 8) + index;
+  if (writesInPlace(std::uint64_t(index) + 8)) return writeBits(value, n);  // the array grew past the word
+  const std::uint64_t mask = (~std::uint64_t(0) >> (64 - n)) << (64 - span);
+  const std::uint64_t bits = (value << (64 - span)) & mask;
+  for (unsigned k = 0; k * 8 < span; ++k) {
+    const unsigned down = 56 - 8 * k;
+    const auto m = std::uint8_t(mask >> down);
+    at[k] = std::uint8_t((at[k] & ~m) | std::uint8_t(bits >> down));
   }
-  // advance and raiseEndMark, the limit worked out as updateLimit does.
-  const std::uint32_t end = index * 8 + span;
-  index_ = end >> 3;
-  shift_ = end & 7;
-  if (end > endMark_) endMark_ = end;
-  if (endMark_ > readLimit_) readLimit_ = std::uint32_t(std::min<std::uint64_t>(endMark_, std::uint64_t(size_) * 8));
+  advanceWritten(index, span);
 }
 
 void QvDwgStream::writeRawShort(std::int16_t value) {
