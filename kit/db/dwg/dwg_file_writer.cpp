@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <unordered_set>
 
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/database/database.h"
@@ -213,6 +215,9 @@ void QvDwgFileWriter::collectObjects() {
   QvDbDatabaseImpl& impl = *database_->databaseImpl();
   std::vector<QvDbStub*> stubs;
   for (QvStubBTreeIterator it(impl.idTable()); !it.isDone(); it.advance()) stubs.push_back(it.currentStub());
+  // A class an object of which entered the drawing's classes needs no entering again (a
+  // proxy's is the class it stands for, entered for each).
+  std::unordered_set<const QvRxClass*> entered;
   for (QvDbStub* stub : stubs) {
     // An object of a class not built cannot be written, and is not left out in silence.
     if (const QvRxClass* notBuilt = stub->classNotBuilt())
@@ -223,9 +228,11 @@ void QvDwgFileWriter::collectObjects() {
     if (object->isWriteEnabled()) throw QvError(eQvWasOpenForWrite);
     const QvRxClass* cls = object->runtimeClass();
     if (!isBuilt(cls)) throw QvError_FileException(eQvNotImplementedYet, cls->className());
-    if (classMap_.classNumberOf(cls) == 0 || object->impl()->proxyStuff() != nullptr)
+    if (object->impl()->proxyStuff() != nullptr)
       database_->ensureClassRegistered(object.get());
-    else if (classMap_.writesAsFileClass(cls, dwgVersion()))
+    else if (classMap_.classNumberOf(cls) == 0) {
+      if (entered.insert(cls).second) database_->ensureClassRegistered(object.get());
+    } else if (classMap_.writesAsFileClass(cls, dwgVersion()))
       database_->registerDrawingClass(object->runtimeClass(), false);
     objects_.push_back({QvDbObjectId(stub), stub->handle()});
   }
@@ -492,10 +499,12 @@ void writeGraphics(QvDwgFileSplitStream& bits, const QvArray<std::uint8_t>* grap
 void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item) {
   QvArray<std::uint8_t> data, handles, texts;
   const int version = dwgVersion();
-  QvDwgFileSplitStream plain;
-  QvDwgR21FileSplitStream wide;
-  QvDwgR24FileSplitStream framed;
-  QvDwgFileSplitStream& bits = version >= kQvDwgVersionR2010Early ? framed : version >= kQvDwgVersionR2007Early ? wide : plain;
+  std::optional<QvDwgFileSplitStream> plain;
+  std::optional<QvDwgR21FileSplitStream> wide;
+  std::optional<QvDwgR24FileSplitStream> framed;
+  QvDwgFileSplitStream& bits = version >= kQvDwgVersionR2010Early   ? framed.emplace()
+                               : version >= kQvDwgVersionR2007Early ? wide.emplace()
+                                                                    : plain.emplace();
   if (version >= kQvDwgVersionR2007Early) {
     static_cast<QvDwgR21FileSplitStream&>(bits).attachBuffersFor(&data, &handles, &texts, facts());
   } else {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__x86_64__)
+#if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -31,6 +31,33 @@ void writeCodedRawDouble(QvDwgStream& stream, unsigned code, double value) {
   const std::uint64_t stored = __builtin_bswap64(qvDwgRealBits(value));
   stream.writeBits(std::uint64_t(code & 3) << 32 | stored >> 32, 2 + 32);
   stream.writeBits(stored & 0xFFFFFFFF, 32);
+}
+
+// Output bytes at[1 ..] of bytes written s (1 to 7) bits into their first byte, sixteen a step:
+// each the low bits of the byte before it and the high bits of its own, while a step's bytes all
+// lie inside the count. Answers the bytes written (none where the processor has no such steps).
+std::uint32_t writeShiftedBlocks(std::uint8_t* at, const std::uint8_t* in, std::uint32_t count, unsigned s) {
+#if defined(__SSE2__)
+  const __m128i ownMask = _mm_set1_epi8(char(0xFF >> s));
+  const __m128i beforeMask = _mm_set1_epi8(char(0xFF << (8 - s)));
+  const __m128i down = _mm_cvtsi32_si128(int(s));
+  const __m128i up = _mm_cvtsi32_si128(int(8 - s));
+  std::uint32_t k = 1;
+  for (; count - k >= 16; k += 16) {
+    const __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k - 1));
+    const __m128i high = _mm_and_si128(_mm_srl_epi16(own, down), ownMask);
+    const __m128i low = _mm_and_si128(_mm_sll_epi16(before, up), beforeMask);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + k), _mm_or_si128(high, low));
+  }
+  return k - 1;
+#else
+  (void)at;
+  (void)in;
+  (void)count;
+  (void)s;
+  return 0;
+#endif
 }
 
 // The number of bytes holding value (0 for 0).
@@ -272,7 +299,7 @@ void QvDwgStream::readBytes(void* destination, std::uint32_t count) {
   } else {
     const unsigned s = shift_;
     std::uint32_t k = 0;
-#if defined(__x86_64__)
+#if defined(__SSE2__)
     // Sixteen bytes a step while seventeen stored bytes remain: a byte's upper bits are its
     // stored byte's shifted up, its lower ones the next stored byte's shifted down (shifts of
     // 16-bit lanes, the bits crossing between a lane's bytes masked off).
@@ -423,30 +450,34 @@ std::uint8_t* QvDwgStream::writableBytes(std::uint64_t size) {
   return data;
 }
 
+// The bits go into the 8 bytes from the write position as one word while the array holds them
+// as last seen; the rest (a growing array, its last bytes) byte by byte.
 void QvDwgStream::writeBits(std::uint64_t value, unsigned n) {
   const std::uint32_t index = index_;
+  if (!writesInPlace(std::uint64_t(index) + 8)) return writeBitsAnywhere(value, n);
   const unsigned span = shift_ + n;
-  std::uint8_t* data = bytesToWrite(index + (span + 7) / 8);
   const std::uint64_t mask = (~std::uint64_t(0) >> (64 - n)) << (64 - span);
   const std::uint64_t bits = (value << (64 - span)) & mask;
-  std::uint8_t* at = data + index;
-  if (index + 8 <= size_) {
-    std::uint64_t word = loadBigEndian(at);
-    word = __builtin_bswap64((word & ~mask) | bits);
-    std::memcpy(at, &word, 8);
-  } else {
-    for (unsigned k = 0; k * 8 < span; ++k) {
-      const unsigned down = 56 - 8 * k;
-      const auto m = std::uint8_t(mask >> down);
-      at[k] = std::uint8_t((at[k] & ~m) | std::uint8_t(bits >> down));
-    }
+  std::uint8_t* at = const_cast<std::uint8_t*>(data_) + index;
+  std::uint64_t word = loadBigEndian(at);
+  word = __builtin_bswap64((word & ~mask) | bits);
+  std::memcpy(at, &word, 8);
+  advanceWritten(index, span);
+}
+
+void QvDwgStream::writeBitsAnywhere(std::uint64_t value, unsigned n) {
+  const std::uint32_t index = index_;
+  const unsigned span = shift_ + n;
+  std::uint8_t* at = bytesToWrite(index + (span + 7) / 8) + index;
+  if (writesInPlace(std::uint64_t(index) + 8)) return writeBits(value, n);  // the array grew past the word
+  const std::uint64_t mask = (~std::uint64_t(0) >> (64 - n)) << (64 - span);
+  const std::uint64_t bits = (value << (64 - span)) & mask;
+  for (unsigned k = 0; k * 8 < span; ++k) {
+    const unsigned down = 56 - 8 * k;
+    const auto m = std::uint8_t(mask >> down);
+    at[k] = std::uint8_t((at[k] & ~m) | std::uint8_t(bits >> down));
   }
-  // advance and raiseEndMark, the limit worked out as updateLimit does.
-  const std::uint32_t end = index * 8 + span;
-  index_ = end >> 3;
-  shift_ = end & 7;
-  if (end > endMark_) endMark_ = end;
-  if (endMark_ > readLimit_) readLimit_ = std::uint32_t(std::min<std::uint64_t>(endMark_, std::uint64_t(size_) * 8));
+  advanceWritten(index, span);
 }
 
 void QvDwgStream::writeRawShort(std::int16_t value) {
@@ -564,6 +595,12 @@ void QvDwgStream::writeBytes(const void* source, std::uint32_t count) {
     // time; the byte after the last holds the last byte's low bits, its other bits cleared.
     std::uint64_t carry = std::uint64_t(at[0] & keep) << 56;
     std::uint32_t k = 0;
+    // A long block: its first byte under the kept bits, then steps from the bytes either side.
+    if (count > 16) {
+      at[0] = std::uint8_t((carry >> 56) | in[0] >> s);
+      k = 1 + writeShiftedBlocks(at, in, count, s);
+      carry = std::uint64_t(std::uint8_t(in[k - 1] << (8 - s))) << 56;
+    }
     for (; count - k >= 8; k += 8) {
       std::uint64_t stored;
       std::memcpy(&stored, in + k, sizeof stored);

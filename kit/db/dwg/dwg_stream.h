@@ -10,6 +10,7 @@
 // after a seek back changes only the written bits.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "kit/db/core/filers/dwg_filer.h"
@@ -202,12 +203,26 @@ class QvDwgStream : public QvDbDwgFiler {
   void updateLimit();
   // The array, private and at least size bytes long, for writing.
   std::uint8_t* writableBytes(std::uint64_t size);
+  // Whether the array is still as last seen, private and at least size bytes long.
+  bool writesInPlace(std::uint64_t size) const {
+    return size <= size_ && array_ != nullptr && array_->length() == size_ && array_->begin() == data_ &&
+           array_->sharedCount() == 1;
+  }
   // The same, taking the array as last seen while it is still private and long enough.
   std::uint8_t* bytesToWrite(std::uint64_t size) {
-    if (size <= size_ && array_ != nullptr && array_->length() == size_ && array_->begin() == data_ &&
-        array_->sharedCount() == 1)
-      return const_cast<std::uint8_t*>(data_);
+    if (writesInPlace(size)) return const_cast<std::uint8_t*>(data_);
     return writableBytes(size);
+  }
+  // writeBits where the array may have to grow first, or the bits reach its last 8 bytes.
+  void writeBitsAnywhere(std::uint64_t value, unsigned n);
+  // Moves past n bits written at index (the bits written at the old position), raising the
+  // end mark and the limit with it.
+  void advanceWritten(std::uint32_t index, unsigned span) {
+    const std::uint32_t end = index * 8 + span;
+    index_ = end >> 3;
+    shift_ = end & 7;
+    if (end > endMark_) endMark_ = end;
+    if (endMark_ > readLimit_) readLimit_ = std::uint32_t(std::min<std::uint64_t>(endMark_, std::uint64_t(size_) * 8));
   }
   void raiseEndMark() {
     if (position() > endMark_) endMark_ = position();

@@ -60,14 +60,24 @@ void QvGrRecorder::close() {
   ++records_;
 }
 
-void QvGrRecorder::int32(std::int32_t value) {
-  for (int i = 0; i < 4; ++i) out_.push_back(std::uint8_t(std::uint32_t(value) >> (8 * i)));
+namespace {
+
+// Appends the low N bytes of value, the lowest first, in one step.
+template <std::size_t N>
+void appendLittleEndian(std::vector<std::uint8_t>& out, std::uint64_t value) {
+  std::uint8_t bytes[N];
+  for (std::size_t i = 0; i < N; ++i) bytes[i] = std::uint8_t(value >> (8 * i));
+  out.insert(out.end(), bytes, bytes + N);
 }
+
+}  // namespace
+
+void QvGrRecorder::int32(std::int32_t value) { appendLittleEndian<4>(out_, std::uint32_t(value)); }
 
 void QvGrRecorder::dbl(double value) {
   std::uint64_t bits;
   std::memcpy(&bits, &value, 8);
-  for (int i = 0; i < 8; ++i) out_.push_back(std::uint8_t(bits >> (8 * i)));
+  appendLittleEndian<8>(out_, bits);
 }
 
 void QvGrRecorder::point(const QvGePoint3d& value) {
@@ -155,7 +165,7 @@ void QvGrRecorder::writeTraitChanges() {
   if (now.material != written_.material) {
     write(QvGrRecordType::Material, [&] {
       const std::uint64_t handle = references_.handleOf(now.material);
-      for (int i = 0; i < 8; ++i) out_.push_back(std::uint8_t(handle >> (8 * i)));
+      appendLittleEndian<8>(out_, handle);
     });
   }
   if (now.mapperPresent != written_.mapperPresent || (now.mapperPresent && !(now.mapper == written_.mapper))) {

@@ -32,16 +32,6 @@ class TextTokens::Reading {
   std::uint64_t start_ = 0;
 };
 
-int TextTokens::next() {
-  if (at_ >= limit_) return -1;
-  const std::uint64_t offset = at_ - windowStart_;
-  if (offset < windowSize_) {
-    ++at_;
-    return static_cast<unsigned char>(window_[offset]);
-  }
-  return fill();
-}
-
 // Reads the window again from the reading position, then takes its first byte.
 int TextTokens::fill() {
   const std::uint64_t length = stream_.length();

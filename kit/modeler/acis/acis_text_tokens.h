@@ -62,8 +62,15 @@ class TextTokens {
   static constexpr std::size_t kWindow = 4096;
   class Reading;
 
-  // The byte at the reading position, taken; -1 at the limit or the end.
-  int next();
+  // The byte at the reading position, taken; -1 at the limit or the end. The window's bytes
+  // are taken here, the rest by fill().
+  int next() {
+    if (at_ >= limit_) return -1;
+    const std::uint64_t offset = at_ - windowStart_;
+    if (offset >= windowSize_) return fill();
+    ++at_;
+    return static_cast<unsigned char>(window_[offset]);
+  }
   void back() { --at_; }
   int fill();
   int peekNonBlankHere();

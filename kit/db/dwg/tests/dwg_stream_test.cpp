@@ -558,6 +558,31 @@ TEST(DwgStreamBits, FastPathsMatchBitByBit) {
   }
 }
 
+// Long byte blocks, which go sixteen bytes a step where the processor has such steps, write
+// what a byte at a time writes at every bit phase, over bytes already holding other bits,
+// up to the array's last bit.
+TEST(DwgStreamBits, LongByteBlocksAreTheirBytesOneByOne) {
+  std::mt19937 random(17);
+  constexpr unsigned kLength = 160;
+  QvArray<std::uint8_t> bytes;
+  bytes.resize(kLength);
+  for (std::uint8_t& b : QvDwgTestSpan(bytes)) b = std::uint8_t(random());
+  std::vector<std::uint8_t> source(kLength);
+  for (std::uint8_t& v : source) v = std::uint8_t(random());
+  for (unsigned count = 15; count <= 100; ++count) {
+    for (unsigned phase = 0; phase < 8; ++phase) {
+      for (unsigned start : {phase, 8 + phase, kLength * 8 - 8 * count - 8 + phase}) {
+        WrittenTwice w(bytes, start);
+        w.first.writeBytes(source.data(), count);
+        for (unsigned k = 0; k < count; ++k) w.second.writeRawByte(source[k]);
+        if (const unsigned rest = w.second.position() % 8) w.second.writeBits(0, 8 - rest);
+        ASSERT_EQ(w.first.position(), start + 8 * count);
+        ASSERT_EQ(qvDwgTestHex(w.a).substr(0, kLength * 3 - 1), qvDwgTestHex(w.b).substr(0, kLength * 3 - 1))
+            << count << " bytes at " << start;
+      }
+    }
+  }
+}
 
 // The coded writers that put their code and value in one run of bits write what the code and
 // the value written one after the other write, over bytes already holding other bits, at every

@@ -6,8 +6,10 @@
 // writes them again in place, so that a drawing read and written in its own version keeps
 // its records under their handles (a record the file had is written even when its values
 // would not call for one).
+#include <array>
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -36,10 +38,14 @@ const char16_t kSectionKey[] = u"MATERIAL";
 const char16_t kAdvancedName[] = u"ADVMATERIAL";
 const char16_t kContainerText[] = u"Container";
 
-QvString tilingName(int channel) {
-  QvString name;
-  name.format(u"%lsTILE", kChannelNames[channel]);
-  return name;
+// The entry of a channel's tiling ("DIFFUSETILE" ...), made once for every channel.
+const QvString& tilingName(int channel) {
+  static const std::array<QvString, std::size(kChannelNames)> names = [] {
+    std::array<QvString, std::size(kChannelNames)> made;
+    for (std::size_t i = 0; i < made.size(); ++i) made[i].format(u"%lsTILE", kChannelNames[i]);
+    return made;
+  }();
+  return names[std::size_t(channel)];
 }
 
 // ---- rows of the records

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -531,7 +532,8 @@ bool holdsOperations(const Impl& impl, const Items& items, std::size_t start, st
 }
 
 // The load's step on the record's items: the operations come back; a record that held nothing
-// else goes, one whose operations stand as a save writes them is stamped.
+// else goes, one whose operations stand as a save writes them is stamped with them, and one
+// read where it is stored that holds no operations is stamped as holding none.
 // The pairs just taken into impl are impl's in their places when each stood under its own key
 // in its place and none is missing: holdsOperations' answer without a second walk.
 template <class Items>
@@ -542,6 +544,8 @@ void takeBackOperations(Impl& impl, QvDbObject* object, const Items& items) {
     qvDropRoundTripXrecord(object);
   } else if (start != end && taken.inPlace && end - start == 2 * std::size_t(Impl::kPropertyCount)) {
     impl.held = Impl::HeldOperations{QvRoundTripStamp(items.record()), impl.operations};
+  } else if (start == end && std::is_same_v<Items, QvRoundTripItemView>) {
+    impl.held = Impl::HeldOperations{QvRoundTripStamp(items.record()), std::nullopt};
   }
 }
 
@@ -571,8 +575,11 @@ void QvDbVisualStyleImpl::prepareForSave(QvDbObject* object, int fileKind, int v
     return;
   }
   if (!keep) return;
-  // A record as the load left it still holds the operations as they are.
-  if (held && held->operations == operations && held->record.matches(object)) return;
+  // A record as the load left it still holds the operations as they are, or still holds none.
+  if (held && (!held->operations || *held->operations == operations) && held->record.matches(object)) {
+    if (!held->operations) qvAppendRoundTripItems(object, operationChain(*this));
+    return;
+  }
   // Operations a record already holds (from the file read, or an earlier save) are renewed
   // where they stand, between the items of newer properties the kit keeps as they were. The
   // record is looked at where it is stored; only one to renew, or a damaged one (which answers

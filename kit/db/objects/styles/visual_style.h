@@ -35,12 +35,13 @@ class QvDbVisualStyleImpl : public QvDbObjectImpl {
   std::array<std::int16_t, kPropertyCount> operations = filledOperations();
   std::int16_t revision = 2;
   int lastReadProperty = -1;  // while a DXF record is read: the property whose group came last
-  // The round-trip record and the operations as they were when a load took the operations
-  // from it and found them in the form a save writes: a save that finds both as they were
-  // leaves the record without reading its items again.
+  // The round-trip record as it was when a load read it and found in it the operations in the
+  // form a save writes (and those operations), or no operations at all (none): a save that
+  // finds the record as it was, and the operations as they were, leaves the record, or adds
+  // the operations to it, without reading its items again.
   struct HeldOperations {
     QvRoundTripStamp record;
-    std::array<std::int16_t, kPropertyCount> operations;
+    std::optional<std::array<std::int16_t, kPropertyCount>> operations;
   };
   std::optional<HeldOperations> held;
 

@@ -312,4 +312,54 @@ TEST_F(VisualStyleTest, ASaveAfterTheLoadPutsOperationsOutOfPlaceBackInOrder) {
   }
 }
 
+// A record the load found holding no operations (only newer items) gets the operations added
+// by the save after the load just as by a save that reads the record again, whether the record
+// and the operations are as the load left them or changed since.
+TEST_F(VisualStyleTest, ASaveAfterTheLoadAddsOperationsToARecordOfNoneAsAReadingSaveDoes) {
+  const struct {
+    const char* what;
+    QvXrecordForm form;
+    bool operationChanged;   // an operation assigned after the load
+    bool recordGotOperations;  // operations put into the record after the load, before the rest
+    bool stamped;            // the load stamps the record as holding none
+  } cases[] = {{"wide", QvXrecordForm::kWide, false, false, true},
+               {"narrow", QvXrecordForm::kNarrow, false, false, true},
+               {"operation changed", QvXrecordForm::kWide, true, false, true},
+               {"record given operations", QvXrecordForm::kWide, false, true, true}};
+  const auto saved = [&](const auto& c, bool reading) {
+    const QvDbVisualStylePtr style = sample();
+    QvResBufChainBuilder newer;
+    newer.addKey(QvString(u"RTVSPost2010Prop0"), 70)->setInt16(9);
+    newer.addKey(QvString(u"RTVSPost2010PropOp0"), 70)->setInt16(2);
+    qvAppendRoundTripItems(style.get(), newer.take());
+    auto* stored = static_cast<QvDbXrecord*>(QvRoundTripItems(style.get()).record().get())->xrecordImpl();
+    stored->items = qvXrecordConvertItems(stored->items, QvXrecordForm::kWide, c.form);
+    stored->form = c.form;
+    style->styleImpl()->convertForVersion(style.get(), 0, kR2000);
+    EXPECT_EQ(style->styleImpl()->held.has_value(), c.stamped);
+    if (reading) style->styleImpl()->held.reset();
+    if (c.operationChanged) style->assignPropertyOperation(3, 5);
+    if (c.recordGotOperations) {
+      QvResBufChainBuilder operations;
+      for (int i = 0; i < QvDbVisualStyleImpl::kPropertyCount; ++i) {
+        QvString key;
+        key.format(u"RTVSPropertyOp%d", i);
+        operations.addKey(key, 70)->setInt16(3);
+      }
+      qvPrependRoundTripItems(style.get(), operations.take());
+    }
+    style->styleImpl()->prepareForSave(style.get(), 0, kR2000);
+    const auto* record = static_cast<QvDbXrecord*>(QvRoundTripItems(style.get()).record().get())->xrecordImpl();
+    return std::pair(record->form, record->items);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto stamped = saved(c, false);
+    const auto read = saved(c, true);
+    EXPECT_EQ(stamped.first, read.first);
+    EXPECT_EQ(stamped.second, read.second);
+    EXPECT_GT(stamped.second.size(), 0u);
+  }
+}
+
 }  // namespace visual_style_tests
