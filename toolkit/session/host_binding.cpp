@@ -34,9 +34,7 @@ int32_t OnGlyphOutline(uint16_t code, HctTextFrame* frame, HctFontRequest* font,
   HctHostBinding* binding = HctHostBinding::Of(user);
   if (!binding || !frame || !font) return 1;
   try {
-    const HctGlyphFace face{hctRequestName(font->fileName), hctRequestName(font->faceName),
-                            font->style};
-    binding->Glyph(code, face, frame->penX, frame->penY, wants, shape);
+    binding->Glyph(code, *font, frame->penX, frame->penY, wants, shape);
     return 0;
   } catch (const std::bad_alloc&) {
     *shape = HctGlyphShape{};
@@ -66,7 +64,24 @@ int32_t OnStopAsked(void* user) {
   return binding != nullptr && binding->host().StopRequested() ? 1 : 0;
 }
 
+// Makes name the request's name, leaving it as it is when it is that name already.
+void AssignRequestName(std::string& name, const char (&request)[kHctFontRequestNameSize]) {
+  const std::size_t size = name.size();
+  // The request holds name when it starts with name's bytes and ends there (at a NUL or at
+  // the end of its room): name holds no NUL, so a shorter request differs at its NUL.
+  if (size <= sizeof request && std::memcmp(name.data(), request, size) == 0 &&
+      (size == sizeof request || request[size] == '\0'))
+    return;
+  name.assign(request, strnlen(request, sizeof request));
+}
+
 }  // namespace
+
+void hctAssignRequestFace(HctGlyphFace& face, const HctFontRequest& request) {
+  AssignRequestName(face.fileName, request.fileName);
+  AssignRequestName(face.faceName, request.faceName);
+  face.style = request.style;
+}
 
 std::span<const uint32_t, 256> hctHostPalette() { return kHctColourPalette; }
 
@@ -99,12 +114,16 @@ void HctHostBinding::PolyPolygon(std::span<const HctDevicePoint> points,
 
 void HctHostBinding::GlyphFill(const HctGlyphInstance& glyph, std::span<const HctDevicePoint> points,
                                std::span<const int32_t> counts) {
-  HctGlyphDraw draw;
-  draw.code = glyph.code;
-  if (glyph.font)
-    draw.face = {hctRequestName(glyph.font->fileName), hctRequestName(glyph.font->faceName), glyph.font->style};
-  std::copy(std::begin(glyph.matrix), std::end(glyph.matrix), draw.matrix.begin());
-  host_.Glyph(draw, HostPoints(points), counts);
+  draw_.code = glyph.code;
+  if (glyph.font) {
+    hctAssignRequestFace(draw_.face, *glyph.font);
+  } else {
+    draw_.face.fileName.clear();
+    draw_.face.faceName.clear();
+    draw_.face.style = 0;
+  }
+  std::copy(std::begin(glyph.matrix), std::end(glyph.matrix), draw_.matrix.begin());
+  host_.Glyph(draw_, HostPoints(points), counts);
 }
 
 void HctHostBinding::TriangleStrip(std::span<const HctDevicePoint> points) {
@@ -123,9 +142,11 @@ void hctInstallHostProcs() {
   hctSetStopProc(OnStopAsked);
 }
 
-bool HctHostBinding::Glyph(uint16_t code, const HctGlyphFace& face, double penX, double penY,
+bool HctHostBinding::Glyph(uint16_t code, const HctFontRequest& font, double penX, double penY,
                            int32_t wants, HctGlyphShape* shape) {
   *shape = HctGlyphShape{};
+  hctAssignRequestFace(face_, font);
+  const HctGlyphFace& face = face_;
   outline_.points.clear();
   outline_.ringCounts.clear();
   metrics_.hull.clear();

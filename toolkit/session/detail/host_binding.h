@@ -19,6 +19,11 @@ inline std::string hctRequestName(const char (&name)[kHctFontRequestNameSize]) {
   return std::string(name, strnlen(name, sizeof name));
 }
 
+// Makes face the face request names. A name equal to the one face holds is left as it is, so
+// that a face asked for glyph after glyph is compared, not rebuilt, and a name that changes
+// reuses its string's room. face's names must hold no NUL (as every request name read here).
+void hctAssignRequestFace(HctGlyphFace& face, const HctFontRequest& request);
+
 class HctHostBinding final : public HctDevice {
  public:
   // Binds host for a draw of drawing (whose view gives line widths).
@@ -44,10 +49,11 @@ class HctHostBinding final : public HctDevice {
   void GlyphFill(const HctGlyphInstance& glyph, std::span<const HctDevicePoint> points,
                  std::span<const int32_t> counts) override;
 
-  // Fills shape with what wants asks of code in face (kHctGlyphWant* bits): the outline
-  // placed at the pen, the hull and the advance, from the host. The arrays are kept here
-  // until the next call. False when the host has no such glyph.
-  bool Glyph(uint16_t code, const HctGlyphFace& face, double penX, double penY, int32_t wants,
+  // Fills shape with what wants asks of code in the face font names (kHctGlyphWant* bits):
+  // the outline placed at the pen, the hull and the advance, from the host. The arrays are
+  // kept here until the next call, and so is the face the host is handed. False when the
+  // host has no such glyph.
+  bool Glyph(uint16_t code, const HctFontRequest& font, double penX, double penY, int32_t wants,
              HctGlyphShape* shape);
 
  private:
@@ -59,6 +65,8 @@ class HctHostBinding final : public HctDevice {
   std::vector<HctHostPoint> points_;
   HctGlyphOutline outline_;   // the last glyph asked for, kept for the renderer
   HctGlyphMetrics metrics_;
+  HctGlyphFace face_;  // the face of the last glyph asked for
+  HctGlyphDraw draw_;  // the last glyph filled
 };
 
 // Fills the renderer's procedure table with the session's procedures: the drawing slots,
