@@ -64,23 +64,11 @@ int32_t OnStopAsked(void* user) {
   return binding != nullptr && binding->host().StopRequested() ? 1 : 0;
 }
 
-// Makes name the request's name, leaving it as it is when it is that name already.
-void AssignRequestName(std::string& name, const char (&request)[kHctFontRequestNameSize]) {
-  const std::size_t size = name.size();
-  // The request holds name when it starts with name's bytes and ends there (at a NUL or at
-  // the end of its room): name holds no NUL, so a shorter request differs at its NUL.
-  if (size <= sizeof request && std::memcmp(name.data(), request, size) == 0 &&
-      (size == sizeof request || request[size] == '\0'))
-    return;
-  name.assign(request, strnlen(request, sizeof request));
-}
-
 }  // namespace
 
-void hctAssignRequestFace(HctGlyphFace& face, const HctFontRequest& request) {
-  AssignRequestName(face.fileName, request.fileName);
-  AssignRequestName(face.faceName, request.faceName);
-  face.style = request.style;
+void HctRequestFace::Rebuild(std::string& name, Head& head, const Name& request) {
+  name.assign(request, strnlen(request, sizeof request));
+  std::memcpy(head.data(), request, kHeadSize);
 }
 
 std::span<const uint32_t, 256> hctHostPalette() { return kHctColourPalette; }
@@ -114,14 +102,10 @@ void HctHostBinding::PolyPolygon(std::span<const HctDevicePoint> points,
 
 void HctHostBinding::GlyphFill(const HctGlyphInstance& glyph, std::span<const HctDevicePoint> points,
                                std::span<const int32_t> counts) {
+  // A glyph without its request is filled with an empty face.
+  static const HctFontRequest kNoRequest{};
   draw_.code = glyph.code;
-  if (glyph.font) {
-    hctAssignRequestFace(draw_.face, *glyph.font);
-  } else {
-    draw_.face.fileName.clear();
-    draw_.face.faceName.clear();
-    draw_.face.style = 0;
-  }
+  drawFrom_.Assign(draw_.face, glyph.font ? *glyph.font : kNoRequest);
   std::copy(std::begin(glyph.matrix), std::end(glyph.matrix), draw_.matrix.begin());
   host_.Glyph(draw_, HostPoints(points), counts);
 }
@@ -145,7 +129,7 @@ void hctInstallHostProcs() {
 bool HctHostBinding::Glyph(uint16_t code, const HctFontRequest& font, double penX, double penY,
                            int32_t wants, HctGlyphShape* shape) {
   *shape = HctGlyphShape{};
-  hctAssignRequestFace(face_, font);
+  faceFrom_.Assign(face_, font);
   const HctGlyphFace& face = face_;
   outline_.points.clear();
   outline_.ringCounts.clear();

@@ -339,7 +339,7 @@ HctFontRequest Request(const std::string& file, const std::string& face, int32_t
 }
 
 // Glyph after glyph of faces that change, the same, longer, shorter, empty, filling their
-// room: the host is handed each glyph's own face, as a binding fresh for that glyph hands it.
+// room, alike in their first bytes, with other bytes after their end: the host is handed each glyph's own face, as a binding fresh for that glyph hands it.
 TEST(HostBinding, HandsTheHostTheFaceOfEveryGlyphAsTheFacesChange) {
   const std::string full(kHctFontRequestNameSize, 'x');
   const struct {
@@ -356,6 +356,13 @@ TEST(HostBinding, HandsTheHostTheFaceOfEveryGlyphAsTheFacesChange) {
       {"only the style changes", {Request("a.ttf", "Arial", 0), Request("a.ttf", "Arial", 34), Request("a.ttf", "Arial", -1)}},
       {"names filling their room",
        {Request(full, full, 0), Request(full, full, 0), Request(full.substr(1), full, 0), Request(full, "", 0)}},
+      {"names about 32 bytes long",
+       {Request(full.substr(0, 31), "f", 0), Request(full.substr(0, 32), "f", 0), Request(full.substr(0, 33), "f", 0),
+        Request(full.substr(0, 31), "f", 0), Request(full.substr(0, 32) + "a", "f", 0),
+        Request(full.substr(0, 32) + "b", "f", 0), Request(full.substr(0, 32), "f", 0)}},
+      {"bytes after a name's end",
+       {Request(std::string("a.ttf\0old", 9), "Arial", 0), Request("a.ttf", "Arial", 0),
+        Request(std::string("a.ttf\0new", 9), std::string("Arial\0\0x", 8), 0)}},
   };
   const double matrix[6] = {1, 0, 0, 1, 5, 6};
   const HctDevicePoint points[3] = {{0, 0}, {4, 0}, {0, 4}};
