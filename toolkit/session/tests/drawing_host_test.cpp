@@ -221,9 +221,8 @@ TEST(GlyphHull, HasTheBoxOfTheRingsUnderAffineMaps) {
   }
 }
 
-// A host of one glyph: a triangle and a bar of four points at the pen, advance 612; it
-// keeps the pens it was asked at.
-class OneGlyphHost final : public HctHost {
+// A host whose drawing calls draw nothing, for hosts that answer glyphs only.
+class NoDrawingHost : public HctHost {
  public:
   void MoveTo(int32_t, int32_t) override {}
   void LineTo(int32_t, int32_t) override {}
@@ -232,6 +231,12 @@ class OneGlyphHost final : public HctHost {
   void TriangleStrip(std::span<const HctHostPoint>) override {}
   void Color(int16_t) override {}
   void LineWidth(double) override {}
+};
+
+// A host of one glyph: a triangle and a bar of four points at the pen, advance 612; it
+// keeps the pens it was asked at.
+class OneGlyphHost final : public NoDrawingHost {
+ public:
   bool GlyphOutline(uint16_t code, const HctGlyphFace&, double penX, double penY,
                     HctGlyphOutline& outline) override {
     pens.emplace_back(penX, penY);
@@ -302,15 +307,8 @@ TEST(HostBinding, HandsTheRendererWhatItAsksOfAGlyph) {
 // A host that keeps a copy of every face it is handed, as "file|face|style", with the
 // glyph's code: outlines asked for (measuring asks through the default GlyphMetrics) and
 // glyphs filled.
-class FaceRecorder final : public HctHost {
+class FaceRecorder final : public NoDrawingHost {
  public:
-  void MoveTo(int32_t, int32_t) override {}
-  void LineTo(int32_t, int32_t) override {}
-  void Polygon(uint16_t, uint16_t, std::span<const HctHostPoint>) override {}
-  void PolyPolygon(std::span<const HctHostPoint>, std::span<const int32_t>) override {}
-  void TriangleStrip(std::span<const HctHostPoint>) override {}
-  void Color(int16_t) override {}
-  void LineWidth(double) override {}
   bool GlyphOutline(uint16_t code, const HctGlyphFace& face, double, double, HctGlyphOutline& outline) override {
     seen.push_back(Seen("outline", code, face));
     outline.advance = 1;
