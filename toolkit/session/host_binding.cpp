@@ -34,9 +34,7 @@ int32_t OnGlyphOutline(uint16_t code, HctTextFrame* frame, HctFontRequest* font,
   HctHostBinding* binding = HctHostBinding::Of(user);
   if (!binding || !frame || !font) return 1;
   try {
-    const HctGlyphFace face{hctRequestName(font->fileName), hctRequestName(font->faceName),
-                            font->style};
-    binding->Glyph(code, face, frame->penX, frame->penY, wants, shape);
+    binding->Glyph(code, *font, frame->penX, frame->penY, wants, shape);
     return 0;
   } catch (const std::bad_alloc&) {
     *shape = HctGlyphShape{};
@@ -67,6 +65,11 @@ int32_t OnStopAsked(void* user) {
 }
 
 }  // namespace
+
+void HctRequestFace::Rebuild(std::string& name, Head& head, const Name& request) {
+  name.assign(request, strnlen(request, sizeof request));
+  std::memcpy(head.data(), request, kHeadSize);
+}
 
 std::span<const uint32_t, 256> hctHostPalette() { return kHctColourPalette; }
 
@@ -99,12 +102,12 @@ void HctHostBinding::PolyPolygon(std::span<const HctDevicePoint> points,
 
 void HctHostBinding::GlyphFill(const HctGlyphInstance& glyph, std::span<const HctDevicePoint> points,
                                std::span<const int32_t> counts) {
-  HctGlyphDraw draw;
-  draw.code = glyph.code;
-  if (glyph.font)
-    draw.face = {hctRequestName(glyph.font->fileName), hctRequestName(glyph.font->faceName), glyph.font->style};
-  std::copy(std::begin(glyph.matrix), std::end(glyph.matrix), draw.matrix.begin());
-  host_.Glyph(draw, HostPoints(points), counts);
+  // A glyph without its request is filled with an empty face.
+  static const HctFontRequest kNoRequest{};
+  draw_.code = glyph.code;
+  drawFrom_.Assign(draw_.face, glyph.font ? *glyph.font : kNoRequest);
+  std::copy(std::begin(glyph.matrix), std::end(glyph.matrix), draw_.matrix.begin());
+  host_.Glyph(draw_, HostPoints(points), counts);
 }
 
 void HctHostBinding::TriangleStrip(std::span<const HctDevicePoint> points) {
@@ -123,9 +126,11 @@ void hctInstallHostProcs() {
   hctSetStopProc(OnStopAsked);
 }
 
-bool HctHostBinding::Glyph(uint16_t code, const HctGlyphFace& face, double penX, double penY,
+bool HctHostBinding::Glyph(uint16_t code, const HctFontRequest& font, double penX, double penY,
                            int32_t wants, HctGlyphShape* shape) {
   *shape = HctGlyphShape{};
+  faceFrom_.Assign(face_, font);
+  const HctGlyphFace& face = face_;
   outline_.points.clear();
   outline_.ringCounts.clear();
   metrics_.hull.clear();

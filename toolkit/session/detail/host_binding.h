@@ -3,6 +3,8 @@
 // the drawing it draws and no other.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstring>
 #include <span>
 #include <string>
@@ -18,6 +20,35 @@ struct HctDrawing;
 inline std::string hctRequestName(const char (&name)[kHctFontRequestNameSize]) {
   return std::string(name, strnlen(name, sizeof name));
 }
+
+// Makes a face the face of request after request. It keeps the first bytes of the names it
+// last made the face from, so that a request that starts with the same bytes, and whose
+// names ended within them, is known for the same face after a compare of a few words; other
+// names are rebuilt in the room their strings have. The face must change only through it
+// (from empty).
+class HctRequestFace {
+ public:
+  void Assign(HctGlyphFace& face, const HctFontRequest& request) {
+    if (!Holds(face.fileName, file_, request.fileName)) Rebuild(face.fileName, file_, request.fileName);
+    if (!Holds(face.faceName, face_, request.faceName)) Rebuild(face.faceName, face_, request.faceName);
+    face.style = request.style;
+  }
+
+ private:
+  static constexpr std::size_t kHeadSize = 32;
+  using Head = std::array<char, kHeadSize>;
+  using Name = char[kHctFontRequestNameSize];
+
+  // Whether name, made from a request that started with head, is the name of request: a
+  // name shorter than the head ended within it, at a NUL the head holds.
+  static bool Holds(const std::string& name, const Head& head, const Name& request) {
+    return name.size() < kHeadSize && std::memcmp(head.data(), request, kHeadSize) == 0;
+  }
+  static void Rebuild(std::string& name, Head& head, const Name& request);
+
+  Head file_{};
+  Head face_{};
+};
 
 class HctHostBinding final : public HctDevice {
  public:
@@ -44,10 +75,11 @@ class HctHostBinding final : public HctDevice {
   void GlyphFill(const HctGlyphInstance& glyph, std::span<const HctDevicePoint> points,
                  std::span<const int32_t> counts) override;
 
-  // Fills shape with what wants asks of code in face (kHctGlyphWant* bits): the outline
-  // placed at the pen, the hull and the advance, from the host. The arrays are kept here
-  // until the next call. False when the host has no such glyph.
-  bool Glyph(uint16_t code, const HctGlyphFace& face, double penX, double penY, int32_t wants,
+  // Fills shape with what wants asks of code in the face font names (kHctGlyphWant* bits):
+  // the outline placed at the pen, the hull and the advance, from the host. The arrays are
+  // kept here until the next call, and so is the face the host is handed. False when the
+  // host has no such glyph.
+  bool Glyph(uint16_t code, const HctFontRequest& font, double penX, double penY, int32_t wants,
              HctGlyphShape* shape);
 
  private:
@@ -59,6 +91,10 @@ class HctHostBinding final : public HctDevice {
   std::vector<HctHostPoint> points_;
   HctGlyphOutline outline_;   // the last glyph asked for, kept for the renderer
   HctGlyphMetrics metrics_;
+  HctGlyphFace face_;  // the face of the last glyph asked for
+  HctRequestFace faceFrom_;
+  HctGlyphDraw draw_;  // the last glyph filled
+  HctRequestFace drawFrom_;
 };
 
 // Fills the renderer's procedure table with the session's procedures: the drawing slots,

@@ -1,12 +1,14 @@
 // The host a session binds for one draw: two sessions drawing in two threads at once each
 // reach their own host only; the measuring host only grows a box and hands the services on;
-// a host's glyph reaches the renderer as the rings or the hull it asks for.
+// a host's glyph reaches the renderer as the rings or the hull it asks for, and the host is
+// handed the face each glyph was asked of.
 #include "toolkit/session/drawing_host.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <thread>
@@ -219,9 +221,8 @@ TEST(GlyphHull, HasTheBoxOfTheRingsUnderAffineMaps) {
   }
 }
 
-// A host of one glyph: a triangle and a bar of four points at the pen, advance 612; it
-// keeps the pens it was asked at.
-class OneGlyphHost final : public HctHost {
+// A host whose drawing calls draw nothing, for hosts that answer glyphs only.
+class NoDrawingHost : public HctHost {
  public:
   void MoveTo(int32_t, int32_t) override {}
   void LineTo(int32_t, int32_t) override {}
@@ -230,6 +231,12 @@ class OneGlyphHost final : public HctHost {
   void TriangleStrip(std::span<const HctHostPoint>) override {}
   void Color(int16_t) override {}
   void LineWidth(double) override {}
+};
+
+// A host of one glyph: a triangle and a bar of four points at the pen, advance 612; it
+// keeps the pens it was asked at.
+class OneGlyphHost final : public NoDrawingHost {
+ public:
   bool GlyphOutline(uint16_t code, const HctGlyphFace&, double penX, double penY,
                     HctGlyphOutline& outline) override {
     pens.emplace_back(penX, penY);
@@ -295,6 +302,104 @@ TEST(HostBinding, HandsTheRendererWhatItAsksOfAGlyph) {
   EXPECT_EQ(shape.advance, 0);
   EXPECT_EQ(shape.ringCount, 0);
   EXPECT_EQ(shape.hullCount, 0);
+}
+
+// A host that keeps a copy of every face it is handed, as "file|face|style", with the
+// glyph's code: outlines asked for (measuring asks through the default GlyphMetrics) and
+// glyphs filled.
+class FaceRecorder final : public NoDrawingHost {
+ public:
+  bool GlyphOutline(uint16_t code, const HctGlyphFace& face, double, double, HctGlyphOutline& outline) override {
+    seen.push_back(Seen("outline", code, face));
+    outline.advance = 1;
+    outline.points = {0, 0, 1, 0, 0, 1};
+    outline.ringCounts = {3};
+    return true;
+  }
+  void Glyph(const HctGlyphDraw& glyph, std::span<const HctHostPoint>, std::span<const int32_t>) override {
+    seen.push_back(Seen("fill", glyph.code, glyph.face));
+  }
+  static std::string Seen(const char* call, uint16_t code, const HctGlyphFace& face) {
+    return std::string(call) + " " + std::to_string(code) + " " + face.fileName + "|" + face.faceName + "|" +
+           std::to_string(face.style);
+  }
+  std::vector<std::string> seen;
+};
+
+// A font request as the renderer fills one: names cut at their room, the rest of it zeros.
+// A name of kHctFontRequestNameSize bytes fills its room without a NUL.
+HctFontRequest Request(const std::string& file, const std::string& face, int32_t style) {
+  HctFontRequest request{};
+  std::memcpy(request.fileName, file.data(), std::min(file.size(), sizeof request.fileName));
+  std::memcpy(request.faceName, face.data(), std::min(face.size(), sizeof request.faceName));
+  request.style = style;
+  return request;
+}
+
+// Glyph after glyph of faces that change, the same, longer, shorter, empty, filling their
+// room, alike in their first bytes, with other bytes after their end: the host is handed each glyph's own face, as a binding fresh for that glyph hands it.
+TEST(HostBinding, HandsTheHostTheFaceOfEveryGlyphAsTheFacesChange) {
+  const std::string full(kHctFontRequestNameSize, 'x');
+  const struct {
+    const char* name;
+    std::vector<HctFontRequest> requests;
+  } cases[] = {
+      {"the same face twice", {Request("arial.ttf", "Arial", 0), Request("arial.ttf", "Arial", 0)}},
+      {"another face", {Request("arial.ttf", "Arial", 0), Request("times.ttf", "Times New Roman", 0)}},
+      {"a name the start of the next",
+       {Request("a.ttf", "Arial", 0), Request("a.ttf", "Arial Black", 0), Request("a.ttfx", "Arial Black", 0)}},
+      {"a name the end of which is cut", {Request("a.ttf", "Arial Black", 0), Request("a.ttf", "Arial", 0)}},
+      {"empty names",
+       {Request("a.ttf", "Arial", 0), Request("", "Arial", 0), Request("", "", 0), Request("a.ttf", "Arial", 0)}},
+      {"only the style changes", {Request("a.ttf", "Arial", 0), Request("a.ttf", "Arial", 34), Request("a.ttf", "Arial", -1)}},
+      {"names filling their room",
+       {Request(full, full, 0), Request(full, full, 0), Request(full.substr(1), full, 0), Request(full, "", 0)}},
+      {"names about 32 bytes long",
+       {Request(full.substr(0, 31), "f", 0), Request(full.substr(0, 32), "f", 0), Request(full.substr(0, 33), "f", 0),
+        Request(full.substr(0, 31), "f", 0), Request(full.substr(0, 32) + "a", "f", 0),
+        Request(full.substr(0, 32) + "b", "f", 0), Request(full.substr(0, 32), "f", 0)}},
+      {"bytes after a name's end",
+       {Request(std::string("a.ttf\0old", 9), "Arial", 0), Request("a.ttf", "Arial", 0),
+        Request(std::string("a.ttf\0new", 9), std::string("Arial\0\0x", 8), 0)}},
+  };
+  const double matrix[6] = {1, 0, 0, 1, 5, 6};
+  const HctDevicePoint points[3] = {{0, 0}, {4, 0}, {0, 4}};
+  const int32_t counts[1] = {3};
+  // Asks code for request through binding, outline and hull at once, then fills it.
+  const auto ask = [&](HctHostBinding& binding, uint16_t code, const HctFontRequest& request) {
+    HctGlyphShape shape;
+    EXPECT_TRUE(binding.Glyph(code, request, 1, 2, kHctGlyphWantOutline | kHctGlyphWantHull, &shape));
+    const HctGlyphInstance glyph{code, &request, {matrix[0], matrix[1], matrix[2], matrix[3], matrix[4], matrix[5]}};
+    binding.GlyphFill(glyph, points, counts);
+  };
+  for (const auto& c : cases) {
+    FaceRecorder kept, fresh;
+    HctHostBinding binding(kept, nullptr);
+    std::vector<std::string> expected;
+    uint16_t code = 'A';
+    for (const HctFontRequest& request : c.requests) {
+      const HctGlyphFace face{hctRequestName(request.fileName), hctRequestName(request.faceName), request.style};
+      for (const char* call : {"outline", "outline", "fill"}) expected.push_back(FaceRecorder::Seen(call, code, face));
+      ask(binding, code, request);
+      HctHostBinding once(fresh, nullptr);
+      ask(once, code, request);
+      ++code;
+    }
+    EXPECT_EQ(kept.seen, expected) << c.name;
+    EXPECT_EQ(fresh.seen, expected) << c.name;
+  }
+}
+
+// A glyph filled without its font request is handed an empty face, also after one with a face.
+TEST(HostBinding, HandsAnEmptyFaceForAGlyphWithoutItsRequest) {
+  FaceRecorder host;
+  HctHostBinding binding(host, nullptr);
+  const HctFontRequest request = Request("a.ttf", "Arial", 7);
+  const HctDevicePoint points[3] = {{0, 0}, {4, 0}, {0, 4}};
+  const int32_t counts[1] = {3};
+  binding.GlyphFill(HctGlyphInstance{'A', &request, {1, 0, 0, 1, 0, 0}}, points, counts);
+  binding.GlyphFill(HctGlyphInstance{'B', nullptr, {1, 0, 0, 1, 0, 0}}, points, counts);
+  EXPECT_EQ(host.seen, (std::vector<std::string>{"fill 65 a.ttf|Arial|7", "fill 66 ||0"}));
 }
 
 }  // namespace
