@@ -140,7 +140,7 @@ void QvDbBinaryDxfFiler::decodeValue(int code) {
     case kQvDxfBinaryChunk: {
       const std::uint8_t count = readByte();
       value.held = Held::kBytes;
-      value.bytes = QvBinaryData();
+      // The last chunk's buffer is written over unless a reader holds it still.
       value.bytes.resize(count);
       if (count != 0) readBytes(value.bytes.mutableData(), count);
       break;
@@ -159,13 +159,15 @@ void QvDbBinaryDxfFiler::decodeValue(int code) {
   }
 }
 
-QvDbBinaryDxfFiler::Reading QvDbBinaryDxfFiler::reading() const {
+QvDbBinaryDxfFiler::Reading QvDbBinaryDxfFiler::readingOf(int code) const {
+  const QvDxfValueKind kind = qvDxfValueKind(code);
+  if (!qvIsTextKind(kind) && kind != kQvDxfPoint) return {0, 0, codeWidth_};
   const int version = dwgVersion();
   return {version, textCodePageOf(version), codeWidth_};
 }
 
 int QvDbBinaryDxfFiler::nextGroupCode() {
-  if (pushedBack_ && position() == itemPosition_ && decodedUnder_ == reading()) {
+  if (pushedBack_ && position() == itemPosition_ && decodedUnder_ == readingOf(code_)) {
     pushedBack_ = false;
     moveTo(itemEnd_);
     return code_;
@@ -176,7 +178,7 @@ int QvDbBinaryDxfFiler::nextGroupCode() {
   code_ = readCode();
   decodeValue(code_);
   itemEnd_ = position();
-  decodedUnder_ = reading();
+  decodedUnder_ = readingOf(code_);
   decoded_ = true;
   return code_;
 }
@@ -244,6 +246,12 @@ double QvDbBinaryDxfFiler::readAngle() { return require(Held::kReal).real; }
 double QvDbBinaryDxfFiler::readDouble() { return require(Held::kReal).real; }
 
 void QvDbBinaryDxfFiler::readBinaryChunk(QvBinaryData& value) { value = require(Held::kBytes).bytes; }
+
+std::size_t QvDbBinaryDxfFiler::appendBinaryChunk(std::vector<std::uint8_t>& bytes) {
+  const QvBinaryData& chunk = require(Held::kBytes).bytes;
+  bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+  return std::size_t(chunk.length());
+}
 
 double QvDbBinaryDxfFiler::nextCoordinate() {
   nextGroupCode();

@@ -49,6 +49,7 @@ class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler {
   QvGeVector3d readVector3d() override;
   QvGeScale3d readScale3d() override;
   void readBinaryChunk(QvBinaryData& value) override;
+  std::size_t appendBinaryChunk(std::vector<std::uint8_t>& bytes) override;
 
   void writeName(int code, const QvString& name) override;
   void writeString(int code, const QvString& value) override;
@@ -85,14 +86,16 @@ class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler {
     QvDbHandle handle = 0;
   };
 
-  // What decoding an item depends on.
+  // What decoding an item depends on: the code width; the version and the code page (left 0
+  // for the items of other kinds, which read alike under every version and code page).
   struct Reading {
     int version = 0;
     std::uint32_t codePage = 0;
     int codeWidth = 0;
     bool operator==(const Reading&) const = default;
   };
-  Reading reading() const;
+  // What decoding the item of code depends on: the version and code page for texts and points.
+  Reading readingOf(int code) const;
 
   int readCode();
   std::uint8_t readByte();

@@ -25,7 +25,7 @@ bool QvDbCommonDxfFiler::fillBlock() {
   QvStreamBuf& in = *stream();
   blockAt_ = blockEnd_ = 0;
   if (in.isEof()) return false;
-  if (!block_) block_ = std::make_unique<char[]>(kReadBlock);
+  if (!block_) block_ = std::make_unique<char[]>(kReadBlock + kReadBlockSlack);
   const std::uint64_t start = in.position();
   auto count = std::uint32_t(std::min<std::uint64_t>(in.length() - start, kReadBlock));
   for (;; count /= 2) {

@@ -20,6 +20,9 @@ class QvDbCommonDxfFiler : public QvDbDxfFiler {
   QvDbFilerController* controller() const override { return controller_; }
   std::uint64_t tell() const override { return position(); }
   QvStreamBuf* stream() const { return stream_.get(); }
+  // Bytes past the end of the read block that may be loaded (and are never used): room for a
+  // 16-byte load at any place of the block.
+  static constexpr std::size_t kReadBlockSlack = 16;
 
  protected:
   // The position of the next byte read.

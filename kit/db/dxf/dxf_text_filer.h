@@ -50,6 +50,7 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler {
   QvGeVector3d readVector3d() override;
   QvGeScale3d readScale3d() override;
   void readBinaryChunk(QvBinaryData& value) override;
+  std::size_t appendBinaryChunk(std::vector<std::uint8_t>& bytes) override;
 
   void writeName(int code, const QvString& name) override;
   void writeString(int code, const QvString& value) override;
@@ -87,9 +88,6 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler {
   // Takes the line up to end (its CR or LF, in the read block with the byte after it) and its
   // end as read.
   void takeLineTo(const char* end);
-  // The code of the next line read as lineInBlock and the code's parsing would, for a line of
-  // spaces, one to four digits and its end (most code lines); nothing for any other line.
-  std::optional<int> plainCodeInBlock();
   // Reads the next item, comments skipped, and makes it pending.
   void readItem();
   // The code of the pending item, read first when none is.

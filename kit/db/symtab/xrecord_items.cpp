@@ -7,6 +7,8 @@
 #include <cstring>
 #include <functional>
 
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/dxf_item_reading.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/xdata/xdata_codes.h"
@@ -213,6 +215,37 @@ void appendValue(QvXrecordBytes& bytes, QvXrecordForm form, QvDxfValueKind kind,
   }
 }
 
+// The value of filer's current item, of kind, appended in form as appendValue appends the
+// buffer it is read into.
+void appendDxfValue(QvXrecordBytes& bytes, QvXrecordForm form, QvDxfValueKind kind, QvDbDxfFiler& filer) {
+  if (qvIsTextKind(kind)) return appendText(bytes, form, filer.readStringValue());
+  if (qvIsReferenceKind(kind)) return putLittleEndian(bytes, filer.readObjectId().handle(), 8);
+  switch (kind) {
+    case kQvDxfBool: return bytes.push_back(filer.readBool() ? 1 : 0);
+    case kQvDxfInt8: return bytes.push_back(std::uint8_t(filer.readInt8()));
+    case kQvDxfInt16: return putLittleEndian(bytes, std::uint16_t(filer.readInt16()), 2);
+    case kQvDxfInt32: return putLittleEndian(bytes, std::uint32_t(filer.readInt32()), 4);
+    case kQvDxfInt64: return putLittleEndian(bytes, std::uint64_t(filer.readInt64()), 8);
+    case kQvDxfReal: return putReal(bytes, filer.readDouble());
+    case kQvDxfAngle: return putReal(bytes, filer.readAngle());
+    case kQvDxfPoint: {
+      const QvGePoint3d point = filer.readPoint3d();
+      for (const double coordinate : {point.x, point.y, point.z}) putReal(bytes, coordinate);
+      return;
+    }
+    case kQvDxfBinaryChunk: {
+      // The length byte first, set once the chunk's bytes are in.
+      const std::size_t lengthAt = bytes.size();
+      bytes.push_back(0);
+      const std::size_t length = filer.appendBinaryChunk(bytes);
+      if (length > kMaxChunk) qvRaise(eQvInvalidInput);
+      bytes[lengthAt] = std::uint8_t(length);
+      return;
+    }
+    default: qvRaise(eQvInvalidGroupCode);
+  }
+}
+
 // The units of a wide text value (size bytes at at) into units.
 void wideUnitsInto(std::u16string& units, const std::uint8_t* at, std::uint32_t size) {
   units.resize((size - 2) / 2);
@@ -267,6 +300,28 @@ void appendSaneReals(QvXrecordBytes& bytes, const std::uint8_t* at, std::uint32_
   bytes.insert(bytes.end(), at, at + size);
   for (std::uint32_t offset = 0; offset < size; offset += 8)
     if (saneReal(at + offset) == 0.0) std::memset(bytes.data() + start + offset, 0, 8);
+}
+
+// The length of the items from at on that keep their bytes in both forms (integers, handles,
+// binary chunks), up to the first other item or one that does not read, which a cursor then
+// takes on with the error it gives.
+std::size_t keptItemsLength(const QvXrecordBytes& bytes, std::size_t at) {
+  const std::uint8_t* const data = bytes.data();
+  const std::size_t size = bytes.size();
+  std::size_t end = at;
+  while (size - end >= kCodeSize) {
+    const int code = int(data[end]) | int(data[end + 1]) << 8;
+    const CodeFacts facts = factsOfCode(code);
+    if (facts.copy != ItemCopy::kBytes) break;
+    const std::uint8_t* const value = data + end + kCodeSize;
+    const std::size_t room = size - end - kCodeSize;
+    // A value running past the bytes ends the run: the cursor raises sizeByRule's error.
+    if (facts.sizeRule == kSizedByLengthByte && room == 0) break;
+    const std::size_t length = facts.sizeRule == kSizedByLengthByte ? std::size_t(value[0]) + 1 : facts.sizeRule;
+    if (room < length) break;
+    end += kCodeSize + length;
+  }
+  return end - at;
 }
 
 }  // namespace
@@ -474,13 +529,31 @@ void qvXrecordAppendChunk(QvXrecordBytes& bytes, int code, const QvBinaryData& c
   appendCoded(bytes, code, [&] { appendChunk(bytes, chunk); });
 }
 
+void qvXrecordAppendDxfItem(QvXrecordBytes& bytes, QvXrecordForm form, QvDbDxfFiler& filer, int code) {
+  const QvDxfValueKind kind = qvDxfValueKind(code);
+  // Codes of no value kind and the result-buffer codes from 5000 on (some of which keep their
+  // values in buffers of their own) go through a buffer.
+  if (code < 0 || code >= kQvResBufNone || kind == kQvDxfNoValue) {
+    QvResBufPtr item = QvResBuf::create(kQvResBufNone);
+    qvReadDxfItemOfCodeInto(filer, code, item);
+    return qvXrecordAppendItem(bytes, form, *item);
+  }
+  appendCoded(bytes, code, [&] { appendDxfValue(bytes, form, kind, filer); });
+}
+
 QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to) {
   if (from == to) return bytes;
   QvXrecordBytes converted;
   // Texts at most double on their way to the wide form.
   converted.reserve(to == QvXrecordForm::kWide ? 2 * bytes.size() : bytes.size());
-  QvXrecordItemCursor cursor(&bytes, from);
-  while (cursor.appendCurrentAndNext(converted, to)) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t run = keptItemsLength(bytes, at);
+    converted.insert(converted.end(), bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + run));
+    at += run;
+    if (at == bytes.size()) break;
+    QvXrecordItemCursor cursor(&bytes, from, std::uint32_t(at));
+    cursor.appendCurrentAndNext(converted, to);
+    at = cursor.position();
   }
   return converted;
 }

@@ -156,6 +156,31 @@ TEST_F(DxfTextFilerTest, ItemsReadAlikeWhereverTheBlocksOfTheStreamEnd) {
   }
 }
 
+// Values of every length up to 40 end at their line ends wherever those fall in the read blocks,
+// and a last line without its end reads as itself whatever the bytes past the end of the last
+// block (left there by the block before it) hold.
+TEST_F(DxfTextFilerTest, ValuesOfEveryLengthEndAtTheirLineEnds) {
+  for (int tail = 0; tail < 24; ++tail) {
+    SCOPED_TRACE(tail);
+    std::vector<std::string> values;
+    std::string bytes;
+    for (int length = 0; bytes.size() < 2 * 4096 + 200 + std::size_t(tail); length = (length + 1) % 41) {
+      std::string value;
+      for (int i = 0; i < length; ++i) value += char('a' + (i + length) % 26);
+      values.push_back(value);
+      bytes += "1\r\n" + value + (length % 3 == 0 ? "\n" : "\r\n");
+    }
+    bytes += "  0\r\nEOF";
+    TextFiler in(bytes);
+    for (const std::string& value : values) {
+      ASSERT_EQ(in.filer->nextGroupCode(), 1);
+      ASSERT_EQ(in.filer->valueText(), value);
+    }
+    EXPECT_EQ(in.filer->nextGroupCode(), 0);
+    EXPECT_EQ(in.filer->valueText(), "EOF");
+  }
+}
+
 // A file cut short after it was opened: every item before the cut reads, the item the cut goes
 // through fails with code 46.
 TEST_F(DxfTextFilerTest, AFileCutShortSinceItWasOpenedReadsUpToTheCut) {
