@@ -160,11 +160,11 @@ TEST_F(DxfTextFilerTest, ItemsReadAlikeWhereverTheBlocksOfTheStreamEnd) {
 // and a last line without its end reads as itself whatever the bytes past the end of the last
 // block (left there by the block before it) hold.
 TEST_F(DxfTextFilerTest, ValuesOfEveryLengthEndAtTheirLineEnds) {
-  for (int tail = 0; tail < 24; ++tail) {
-    SCOPED_TRACE(tail);
+  for (std::size_t shift = 0; shift < 48; ++shift) {
+    SCOPED_TRACE(shift);
     std::vector<std::string> values;
-    std::string bytes;
-    for (int length = 0; bytes.size() < 2 * 4096 + 200 + std::size_t(tail); length = (length + 1) % 41) {
+    std::string bytes = "999\r\n" + std::string(shift, 'c') + "\r\n";  // a comment as padding
+    for (int length = 0; bytes.size() < 2 * 4096 + 200; length = (length + 1) % 41) {
       std::string value;
       for (int i = 0; i < length; ++i) value += char('a' + (i + length) % 26);
       values.push_back(value);
