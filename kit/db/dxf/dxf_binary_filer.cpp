@@ -97,6 +97,7 @@ void QvDbBinaryDxfFiler::decodePoint(int code) {
 void QvDbBinaryDxfFiler::decodeValue(int code) {
   Value& value = value_;
   const QvDxfValueKind kind = qvDxfValueKind(code);
+  followsVersion_ = qvIsTextKind(kind) || kind == kQvDxfPoint;
   switch (kind) {
     case kQvDxfName:
     case kQvDxfText:
@@ -159,15 +160,14 @@ void QvDbBinaryDxfFiler::decodeValue(int code) {
   }
 }
 
-QvDbBinaryDxfFiler::Reading QvDbBinaryDxfFiler::readingOf(int code) const {
-  const QvDxfValueKind kind = qvDxfValueKind(code);
-  if (!qvIsTextKind(kind) && kind != kQvDxfPoint) return {0, 0, codeWidth_};
+QvDbBinaryDxfFiler::Reading QvDbBinaryDxfFiler::reading() const {
+  if (!followsVersion_) return {0, 0, codeWidth_};
   const int version = dwgVersion();
   return {version, textCodePageOf(version), codeWidth_};
 }
 
 int QvDbBinaryDxfFiler::nextGroupCode() {
-  if (pushedBack_ && position() == itemPosition_ && decodedUnder_ == readingOf(code_)) {
+  if (pushedBack_ && position() == itemPosition_ && decodedUnder_ == reading()) {
     pushedBack_ = false;
     moveTo(itemEnd_);
     return code_;
@@ -178,7 +178,7 @@ int QvDbBinaryDxfFiler::nextGroupCode() {
   code_ = readCode();
   decodeValue(code_);
   itemEnd_ = position();
-  decodedUnder_ = readingOf(code_);
+  decodedUnder_ = reading();
   decoded_ = true;
   return code_;
 }

@@ -94,8 +94,8 @@ class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler {
     int codeWidth = 0;
     bool operator==(const Reading&) const = default;
   };
-  // What decoding the item of code depends on: the version and code page for texts and points.
-  Reading readingOf(int code) const;
+  // What decoding the current item depends on.
+  Reading reading() const;
 
   int readCode();
   std::uint8_t readByte();
@@ -125,6 +125,9 @@ class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler {
   bool decoded_ = false;
   bool pushedBack_ = false;
   Reading decodedUnder_;
+  // Whether the current item's decoding depends on the version and the code page (a text's, a
+  // point's).
+  bool followsVersion_ = false;
   int code_ = 0;
   Value value_;
   std::string text_;

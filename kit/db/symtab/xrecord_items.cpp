@@ -7,6 +7,10 @@
 #include <cstring>
 #include <functional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/dxf_item_reading.h"
 #include "kit/db/core/filers/filer.h"
@@ -265,6 +269,23 @@ bool isPlainText(const std::uint8_t* at, std::uint32_t size, QvXrecordForm from)
   return true;
 }
 
+#if defined(__SSE2__)
+// Wide units narrowed eight at a time.
+constexpr std::uint32_t kUnitBlock = 8;
+
+// The eight units of a wide text at in (16 bytes) as their low bytes at out, answering whether
+// every one of them is plain (1 to 127, no backslash); out is written either way.
+bool narrowPlainUnits(const std::uint8_t* in, std::uint8_t* out) {
+  const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  // Signed compares: units from 0x8000 on are negative and below 1.
+  const __m128i plain = _mm_andnot_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('\\')),
+                                         _mm_and_si128(_mm_cmpgt_epi16(units, _mm_setzero_si128()),
+                                                       _mm_cmplt_epi16(units, _mm_set1_epi16(0x80))));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+  return _mm_movemask_epi8(plain) == 0xFFFF;
+}
+#endif
+
 // A plain text (isPlainText) of from appended in to as appendText writes it; a text that is not
 // plain appends nothing and answers false. The text is copied and checked in one pass.
 bool appendIfPlainText(QvXrecordBytes& bytes, const std::uint8_t* at, std::uint32_t size, QvXrecordForm from,
@@ -282,7 +303,13 @@ bool appendIfPlainText(QvXrecordBytes& bytes, const std::uint8_t* at, std::uint3
   const std::uint8_t* in = at + first;
   // A byte or unit outside 1-127, or a backslash, marks the text as not plain.
   unsigned faults = 0;
-  for (std::uint32_t i = 0; i < count; ++i) {
+  std::uint32_t i = 0;
+#if defined(__SSE2__)
+  if (step == 2 && width == 1) {
+    for (; i + kUnitBlock <= count && faults == 0; i += kUnitBlock) faults = narrowPlainUnits(in + 2 * i, out + i) ? 0 : 1;
+  }
+#endif
+  for (; i < count && faults == 0; ++i) {
     const std::uint8_t low = in[i * step];
     out[i * width] = low;
     faults |= unsigned(std::uint8_t(low - 1) >= 0x7F) | unsigned(low == '\\');
