@@ -244,6 +244,35 @@ TEST_F(DxfTextFilerTest, TextsReadInTheCodePageOfTheirVersion) {
   }
 }
 
+// Texts of up to 40 bytes with a byte beyond ASCII, an escape, a backslash of no escape or none
+// at every place read as the same text of plain bytes around the piece.
+TEST_F(DxfTextFilerTest, TextsOfEveryLengthReadTheirPiecesWhereverTheyStand) {
+  const struct {
+    std::string bytes;
+    std::u16string text;
+  } pieces[] = {{"", u""}, {"\xe9", u"\u00e9"}, {"\\U+00E9", u"\u00e9"}, {"\\P", u"\\P"}, {"\x7f", u"\x7f"}};
+  for (const auto& piece : pieces) {
+    for (std::size_t length = 0; length <= 40; ++length) {
+      for (std::size_t place = 0; place <= length; ++place) {
+        std::string bytes;
+        std::u16string expected;
+        for (std::size_t i = 0; i < length; ++i) {
+          if (i == place) bytes += piece.bytes, expected += piece.text;
+          bytes += char('a' + i % 26);
+          expected += char16_t(u'a' + i % 26);
+        }
+        if (place == length) bytes += piece.bytes, expected += piece.text;
+        SCOPED_TRACE(testing::Message() << bytes);
+        TextFiler in("  1\n" + bytes + "\n", 23);
+        in.filer->nextGroupCode();
+        QvString text;
+        in.filer->readString(text);
+        ASSERT_EQ(std::u16string(text.c_str(), std::size_t(text.length())), expected);
+      }
+    }
+  }
+}
+
 TEST_F(DxfTextFilerTest, PointsReadTheirCoordinatesAndLeaveTheNextItem) {
   TextFiler full(" 10\n1\n 20\n2\n 30\n3\n 11\n4\n");
   full.filer->nextGroupCode();
