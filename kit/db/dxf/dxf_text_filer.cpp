@@ -295,11 +295,6 @@ void QvDbAsciiDxfFiler::readLine(std::string& out, std::size_t limit) {
   }
 }
 
-void QvDbAsciiDxfFiler::takeLineTo(const char* end) {
-  const char next = end[1];
-  skipUnread(std::size_t(end - unreadBytes()) + ((next == '\r' || next == '\n') && next != *end ? 2 : 1));
-}
-
 std::optional<std::string_view> QvDbAsciiDxfFiler::lineInBlock(std::size_t limit) {
   // A line's end and the byte after it take two bytes at least.
   if (unread() < 2) return std::nullopt;
@@ -308,7 +303,9 @@ std::optional<std::string_view> QvDbAsciiDxfFiler::lineInBlock(std::size_t limit
   const char* const end = lineEnd(from, stop);
   // The byte after the line's end must be at hand too: it may be the second byte of the end.
   if (end == stop || std::size_t(end - from) + 1 >= unread()) return std::nullopt;
-  takeLineTo(end);
+  // The line and its end as read: CR LF and LF CR end one line.
+  const char next = end[1];
+  skipUnread(std::size_t(end - from) + ((next == '\r' || next == '\n') && next != *end ? 2 : 1));
   return std::string_view(from, std::size_t(end - from));
 }
 

@@ -85,9 +85,6 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler {
   // The next line as readLine reads it when the read block holds the whole of it and the byte
   // after its end (taken as read, valid until the block is read again); nothing otherwise.
   std::optional<std::string_view> lineInBlock(std::size_t limit);
-  // Takes the line up to end (its CR or LF, in the read block with the byte after it) and its
-  // end as read.
-  void takeLineTo(const char* end);
   // Reads the next item, comments skipped, and makes it pending.
   void readItem();
   // The code of the pending item, read first when none is.
