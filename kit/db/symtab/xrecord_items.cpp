@@ -329,6 +329,23 @@ void appendSaneReals(QvXrecordBytes& bytes, const std::uint8_t* at, std::uint32_
     if (saneReal(at + offset) == 0.0) std::memset(bytes.data() + start + offset, 0, 8);
 }
 
+// visit(code, value, room) for each item in turn, the value's room bytes at value, until it
+// answers false; a cursor stepping past the items raises the same errors (28 for an item cut
+// inside its code, sizeByRule's for its value).
+template <class Visit>
+void walkItems(const QvXrecordBytes& bytes, QvXrecordForm form, Visit&& visit) {
+  const std::uint8_t* const data = bytes.data();
+  const std::size_t size = bytes.size();
+  for (std::size_t at = 0; at < size;) {
+    if (size - at < kCodeSize) qvRaise(eQvInvalidIndex);
+    const int code = int(data[at]) | int(data[at + 1]) << 8;
+    const std::uint8_t* const value = data + at + kCodeSize;
+    const std::size_t room = size - at - kCodeSize;
+    if (!visit(code, value, room)) return;
+    at += kCodeSize + sizeByRule(sizeRuleOfCode(code), value, room, form);
+  }
+}
+
 // The length of the items from at on that keep their bytes in both forms (integers, handles,
 // binary chunks), up to the first other item or one that does not read, which a cursor then
 // takes on with the error it gives.
@@ -587,20 +604,13 @@ QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm 
 
 void qvXrecordForEachOwnerReference(const QvXrecordBytes& bytes, QvXrecordForm form,
                                     const std::function<void(std::uint64_t, QvDxfValueKind)>& note) {
-  const std::uint8_t* data = bytes.data();
-  const std::size_t size = bytes.size();
   try {
-    for (std::size_t at = 0; at < size;) {
-      if (size - at < kCodeSize) return;
-      const int code = int(data[at]) | int(data[at + 1]) << 8;
-      const std::uint8_t* value = data + at + kCodeSize;
-      const std::size_t room = size - at - kCodeSize;
-      if (factsOfCode(code).owner) {
-        if (room < 8) return;
-        note(littleEndian(value, 8), qvDxfValueKind(code));
-      }
-      at += kCodeSize + sizeByRule(sizeRuleOfCode(code), value, room, form);
-    }
+    walkItems(bytes, form, [&](int code, const std::uint8_t* value, std::size_t room) {
+      if (!factsOfCode(code).owner) return true;
+      if (room < 8) return false;
+      note(littleEndian(value, 8), qvDxfValueKind(code));
+      return true;
+    });
   } catch (const QvError&) {
   }
 }
@@ -608,8 +618,7 @@ void qvXrecordForEachOwnerReference(const QvXrecordBytes& bytes, QvXrecordForm f
 QvResultCode qvXrecordItemsStatus(const QvXrecordBytes& bytes, QvXrecordForm form) {
   try {
     // Stepping past an item reads its size, which fails for a damaged one.
-    for (QvXrecordItemCursor cursor(&bytes, form); cursor.next();) {
-    }
+    walkItems(bytes, form, [](int, const std::uint8_t*, std::size_t) { return true; });
   } catch (const QvError& error) {
     return error.code();
   }

@@ -175,6 +175,11 @@ TEST_F(XrecordItems, DamagedItemsGiveTheCodeReadingThemGives) {
     EXPECT_EQ(qvXrecordItemsStatus(c.items, QvXrecordForm::kWide), c.code);
     EXPECT_EQ(statusThroughResBufs(c.items, QvXrecordForm::kWide), c.code);
   }
+  // Cut at every length.
+  for (std::size_t length = 0; length <= noKind.size(); ++length) {
+    const QvXrecordBytes cut(noKind.begin(), noKind.begin() + std::ptrdiff_t(length));
+    ASSERT_EQ(qvXrecordItemsStatus(cut, QvXrecordForm::kWide), statusThroughResBufs(cut, QvXrecordForm::kWide)) << length;
+  }
 }
 
 // The owner references found by the walk are those a cursor finds item by item, stopping at
