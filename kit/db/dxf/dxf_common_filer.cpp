@@ -87,20 +87,7 @@ void QvDbCommonDxfFiler::putBytes(const void* bytes, std::uint32_t count) {
   stream_->putBytes(bytes, count);
 }
 
-std::uint32_t QvDbCommonDxfFiler::textCodePage() const { return textCodePageOf(dwgVersion()); }
-
-std::uint32_t QvDbCommonDxfFiler::textCodePageOf(int version) const {
-  if (version > kQvDwgVersionR2004) return 0;
-  QvDbDatabase* owner = database();
-  const std::int32_t page = owner != nullptr ? owner->databaseImpl()->header.dwgcodepage : 0;
-  return page <= 0 ? kQvCodePageAnsi1252 : std::uint32_t(page);
-}
-
-namespace {
-
-// Whether bytes hold no 0, no byte from 128 on and no backslash: ASCII that reads as itself,
-// with no escape qvReadsAsAscii would have to look into.
-bool plainAscii(const char* bytes, std::size_t count) {
+bool QvDbCommonDxfFiler::plainAscii(const char* bytes, std::size_t count) {
   std::size_t at = 0;
 #if defined(__SSE2__)
   for (; count - at >= 16; at += 16) {
@@ -116,6 +103,18 @@ bool plainAscii(const char* bytes, std::size_t count) {
   }
   return true;
 }
+
+std::uint32_t QvDbCommonDxfFiler::textCodePage() const { return textCodePageOf(dwgVersion()); }
+
+std::uint32_t QvDbCommonDxfFiler::textCodePageOf(int version) const {
+  if (version > kQvDwgVersionR2004) return 0;
+  QvDbDatabase* owner = database();
+  const std::int32_t page = owner != nullptr ? owner->databaseImpl()->header.dwgcodepage : 0;
+  return page <= 0 ? kQvCodePageAnsi1252 : std::uint32_t(page);
+}
+
+namespace {
+
 
 // Bytes below 128 as the units of the same values.
 QvString widenedAscii(const char* bytes, std::size_t count) {

@@ -369,6 +369,12 @@ void QvDbAsciiDxfFiler::readString(QvString& value) {
   value = decodeCarets(text);
 }
 
+std::optional<std::string_view> QvDbAsciiDxfFiler::plainTextBytes() {
+  if (!plainAscii(value_.data(), value_.size()) || std::memchr(value_.data(), '^', value_.size()) != nullptr)
+    return std::nullopt;
+  return std::string_view(value_);
+}
+
 bool QvDbAsciiDxfFiler::readBool() { return parseInteger<std::int32_t>(value_) != 0; }
 std::int8_t QvDbAsciiDxfFiler::readInt8() { return std::int8_t(parseInteger<std::uint32_t>(value_)); }
 std::int16_t QvDbAsciiDxfFiler::readInt16() { return std::int16_t(parseInteger<std::uint32_t>(value_)); }

@@ -51,6 +51,7 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler {
   QvGeScale3d readScale3d() override;
   void readBinaryChunk(QvBinaryData& value) override;
   std::size_t appendBinaryChunk(std::vector<std::uint8_t>& bytes) override;
+  std::optional<std::string_view> plainTextBytes() override;
 
   void writeName(int code, const QvString& name) override;
   void writeString(int code, const QvString& value) override;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -179,6 +181,19 @@ void appendText(QvXrecordBytes& bytes, QvXrecordForm form, const QvString& text)
   }
 }
 
+// A text of plain bytes, each its own unit, in the wide form as appendText writes it.
+void appendWideBytes(QvXrecordBytes& bytes, std::string_view text) {
+  if (text.size() > kMaxTextCount) qvRaise(eQvStringTooLong);
+  putLittleEndian(bytes, text.size(), 2);
+  const std::size_t start = bytes.size();
+  bytes.resize(start + 2 * text.size());
+  std::uint8_t* out = bytes.data() + start;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out[2 * i] = std::uint8_t(text[i]);
+    out[2 * i + 1] = 0;
+  }
+}
+
 void appendChunk(QvXrecordBytes& bytes, const QvBinaryData& chunk) {
   if (chunk.length() > kMaxChunk) qvRaise(eQvInvalidInput);
   bytes.push_back(std::uint8_t(chunk.length()));
@@ -198,56 +213,75 @@ void appendCoded(QvXrecordBytes& bytes, int code, Append&& append) {
   }
 }
 
-void appendValue(QvXrecordBytes& bytes, QvXrecordForm form, QvDxfValueKind kind, const QvResBuf& buffer) {
-  if (qvIsTextKind(kind)) return appendText(bytes, form, buffer.getString());
-  if (qvIsReferenceKind(kind)) return putLittleEndian(bytes, buffer.getHandle(), 8);
+// The value of kind that value reads (a buffer's, a filer's current item's) appended in form.
+template <class Value>
+void appendValue(QvXrecordBytes& bytes, QvXrecordForm form, QvDxfValueKind kind, Value&& value) {
+  if (qvIsTextKind(kind)) return appendText(bytes, form, value.text());
+  if (qvIsReferenceKind(kind)) return putLittleEndian(bytes, value.handle(), 8);
   switch (kind) {
-    case kQvDxfBool: return bytes.push_back(buffer.getBool() ? 1 : 0);
-    case kQvDxfInt8: return bytes.push_back(std::uint8_t(buffer.getInt8()));
-    case kQvDxfInt16: return putLittleEndian(bytes, std::uint16_t(buffer.getInt16()), 2);
-    case kQvDxfInt32: return putLittleEndian(bytes, std::uint32_t(buffer.getInt32()), 4);
-    case kQvDxfInt64: return putLittleEndian(bytes, std::uint64_t(buffer.getInt64()), 8);
-    case kQvDxfReal:
-    case kQvDxfAngle: return putReal(bytes, buffer.getDouble());
+    case kQvDxfBool: return bytes.push_back(value.boolean() ? 1 : 0);
+    case kQvDxfInt8: return bytes.push_back(std::uint8_t(value.int8()));
+    case kQvDxfInt16: return putLittleEndian(bytes, std::uint16_t(value.int16()), 2);
+    case kQvDxfInt32: return putLittleEndian(bytes, std::uint32_t(value.int32()), 4);
+    case kQvDxfInt64: return putLittleEndian(bytes, std::uint64_t(value.int64()), 8);
+    case kQvDxfReal: return putReal(bytes, value.real());
+    case kQvDxfAngle: return putReal(bytes, value.angle());
     case kQvDxfPoint: {
-      const QvGePoint3d point = buffer.getPoint3d();
+      const QvGePoint3d point = value.point();
       for (const double coordinate : {point.x, point.y, point.z}) putReal(bytes, coordinate);
       return;
     }
-    case kQvDxfBinaryChunk: return appendChunk(bytes, buffer.getBinaryChunk());
+    case kQvDxfBinaryChunk: return value.appendChunk(bytes);
     default: qvRaise(eQvInvalidGroupCode);
   }
 }
 
-// The value of filer's current item, of kind, appended in form as appendValue appends the
-// buffer it is read into.
-void appendDxfValue(QvXrecordBytes& bytes, QvXrecordForm form, QvDxfValueKind kind, QvDbDxfFiler& filer) {
-  if (qvIsTextKind(kind)) return appendText(bytes, form, filer.readStringValue());
-  if (qvIsReferenceKind(kind)) return putLittleEndian(bytes, filer.readObjectId().handle(), 8);
-  switch (kind) {
-    case kQvDxfBool: return bytes.push_back(filer.readBool() ? 1 : 0);
-    case kQvDxfInt8: return bytes.push_back(std::uint8_t(filer.readInt8()));
-    case kQvDxfInt16: return putLittleEndian(bytes, std::uint16_t(filer.readInt16()), 2);
-    case kQvDxfInt32: return putLittleEndian(bytes, std::uint32_t(filer.readInt32()), 4);
-    case kQvDxfInt64: return putLittleEndian(bytes, std::uint64_t(filer.readInt64()), 8);
-    case kQvDxfReal: return putReal(bytes, filer.readDouble());
-    case kQvDxfAngle: return putReal(bytes, filer.readAngle());
-    case kQvDxfPoint: {
-      const QvGePoint3d point = filer.readPoint3d();
-      for (const double coordinate : {point.x, point.y, point.z}) putReal(bytes, coordinate);
-      return;
-    }
-    case kQvDxfBinaryChunk: {
-      // The length byte first, set once the chunk's bytes are in.
-      const std::size_t lengthAt = bytes.size();
-      bytes.push_back(0);
-      const std::size_t length = filer.appendBinaryChunk(bytes);
-      if (length > kMaxChunk) qvRaise(eQvInvalidInput);
-      bytes[lengthAt] = std::uint8_t(length);
-      return;
-    }
-    default: qvRaise(eQvInvalidGroupCode);
+// The value of a result buffer, by the kind appendValue asks for.
+struct BufferValue {
+  const QvResBuf& buffer;
+  QvString text() const { return buffer.getString(); }
+  std::uint64_t handle() const { return buffer.getHandle(); }
+  bool boolean() const { return buffer.getBool(); }
+  std::int8_t int8() const { return buffer.getInt8(); }
+  std::int16_t int16() const { return buffer.getInt16(); }
+  std::int32_t int32() const { return buffer.getInt32(); }
+  std::int64_t int64() const { return buffer.getInt64(); }
+  double real() const { return buffer.getDouble(); }
+  double angle() const { return buffer.getDouble(); }
+  QvGePoint3d point() const { return buffer.getPoint3d(); }
+  void appendChunk(QvXrecordBytes& bytes) const { ::appendChunk(bytes, buffer.getBinaryChunk()); }
+};
+
+// The value of a filer's current item, read as a buffer reads it in (qvReadDxfValueInto).
+struct FilerValue {
+  QvDbDxfFiler& filer;
+  QvString text() const { return filer.readStringValue(); }
+  std::uint64_t handle() const { return filer.readObjectId().handle(); }
+  bool boolean() const { return filer.readBool(); }
+  std::int8_t int8() const { return filer.readInt8(); }
+  std::int16_t int16() const { return filer.readInt16(); }
+  std::int32_t int32() const { return filer.readInt32(); }
+  std::int64_t int64() const { return filer.readInt64(); }
+  double real() const { return filer.readDouble(); }
+  double angle() const { return filer.readAngle(); }
+  QvGePoint3d point() const { return filer.readPoint3d(); }
+  // The length byte first, set once the chunk's bytes are in.
+  void appendChunk(QvXrecordBytes& bytes) const {
+    const std::size_t lengthAt = bytes.size();
+    bytes.push_back(0);
+    const std::size_t length = filer.appendBinaryChunk(bytes);
+    if (length > kMaxChunk) qvRaise(eQvInvalidInput);
+    bytes[lengthAt] = std::uint8_t(length);
   }
+};
+
+// The value of filer's current item, of kind, appended in form; a plain text goes to the wide
+// form without a string made.
+void appendDxfValue(QvXrecordBytes& bytes, QvXrecordForm form, QvDxfValueKind kind, QvDbDxfFiler& filer) {
+  if (qvIsTextKind(kind) && form == QvXrecordForm::kWide) {
+    if (const std::optional<std::string_view> plain = filer.plainTextBytes()) return appendWideBytes(bytes, *plain);
+  }
+  appendValue(bytes, form, kind, FilerValue{filer});
 }
 
 // The units of a wide text value (size bytes at at) into units.
@@ -566,7 +600,7 @@ void qvXrecordAppendItem(QvXrecordBytes& bytes, QvXrecordForm form, const QvResB
   const int code = buffer.typeCode();
   const QvDxfValueKind kind = qvDxfValueKind(code);
   if (code < 0 || code > 0xFFFF || kind == kQvDxfNoValue) qvRaise(eQvInvalidGroupCode);
-  appendCoded(bytes, code, [&] { appendValue(bytes, form, kind, buffer); });
+  appendCoded(bytes, code, [&] { appendValue(bytes, form, kind, BufferValue{buffer}); });
 }
 
 void qvXrecordAppendChunk(QvXrecordBytes& bytes, int code, const QvBinaryData& chunk) {

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "kit/db/core/object/binary_data.h"
@@ -80,6 +82,10 @@ class QvDbDxfFiler : public QvDbFiler {
   // The current item's binary chunk, as readBinaryChunk reads it, appended to bytes; answers
   // how many bytes were appended.
   virtual std::size_t appendBinaryChunk(std::vector<std::uint8_t>& bytes);
+  // The current item's value bytes when readString reads them as its text byte for unit (plain
+  // ASCII, nothing to decode), so that a reader can take the text without a string made;
+  // nothing when the filer cannot tell (the default) or the text needs decoding.
+  virtual std::optional<std::string_view> plainTextBytes() { return std::nullopt; }
 
   // Reads the next item of source and writes it here under the same code (an item of no value
   // kind is consumed and nothing written).

@@ -210,6 +210,7 @@ TEST_F(DxfItemReadingTest, XrecordItemsAppendedFromTheFilerAreThoseAppendedFromA
       {"a chunk over 255 bytes", dxfItems({{310, "AB"}, {310, longChunk.c_str()}, {1, "after"}})},
       {"a text over 65,535 characters", dxfItems({{1, "before"}, {1, longText.c_str()}, {70, "2"}})},
       {"texts of carets and beyond ASCII", dxfItems({{1, "a^Jb"}, {3, "caf\xc3\xa9"}, {1, "^ "}})},
+      {"plain texts and an escape", dxfItems({{1, "a plain text of thirty bytes"}, {1, ""}, {3, "x\\U+00E9y"}})},
       {"a code of no value kind", dxfItems({{1, "before"}, {80, "5"}, {1, "after"}})},
       {"a result-buffer code", dxfItems({{1, "before"}, {5006, "2A"}, {1, "after"}})},
       {"a code line that is no code", "1\nbefore\nxx\n5\n"},
