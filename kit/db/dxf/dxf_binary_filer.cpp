@@ -97,6 +97,7 @@ void QvDbBinaryDxfFiler::decodePoint(int code) {
 void QvDbBinaryDxfFiler::decodeValue(int code) {
   Value& value = value_;
   const QvDxfValueKind kind = qvDxfValueKind(code);
+  followsVersion_ = qvIsTextKind(kind) || kind == kQvDxfPoint;
   switch (kind) {
     case kQvDxfName:
     case kQvDxfText:
@@ -140,7 +141,7 @@ void QvDbBinaryDxfFiler::decodeValue(int code) {
     case kQvDxfBinaryChunk: {
       const std::uint8_t count = readByte();
       value.held = Held::kBytes;
-      value.bytes = QvBinaryData();
+      // The last chunk's buffer is written over unless a reader holds it still.
       value.bytes.resize(count);
       if (count != 0) readBytes(value.bytes.mutableData(), count);
       break;
@@ -160,6 +161,7 @@ void QvDbBinaryDxfFiler::decodeValue(int code) {
 }
 
 QvDbBinaryDxfFiler::Reading QvDbBinaryDxfFiler::reading() const {
+  if (!followsVersion_) return {0, 0, codeWidth_};
   const int version = dwgVersion();
   return {version, textCodePageOf(version), codeWidth_};
 }
@@ -244,6 +246,12 @@ double QvDbBinaryDxfFiler::readAngle() { return require(Held::kReal).real; }
 double QvDbBinaryDxfFiler::readDouble() { return require(Held::kReal).real; }
 
 void QvDbBinaryDxfFiler::readBinaryChunk(QvBinaryData& value) { value = require(Held::kBytes).bytes; }
+
+std::size_t QvDbBinaryDxfFiler::appendBinaryChunk(std::vector<std::uint8_t>& bytes) {
+  const QvBinaryData& chunk = require(Held::kBytes).bytes;
+  bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+  return std::size_t(chunk.length());
+}
 
 double QvDbBinaryDxfFiler::nextCoordinate() {
   nextGroupCode();

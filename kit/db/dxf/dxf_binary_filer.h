@@ -49,6 +49,7 @@ class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler {
   QvGeVector3d readVector3d() override;
   QvGeScale3d readScale3d() override;
   void readBinaryChunk(QvBinaryData& value) override;
+  std::size_t appendBinaryChunk(std::vector<std::uint8_t>& bytes) override;
 
   void writeName(int code, const QvString& name) override;
   void writeString(int code, const QvString& value) override;
@@ -85,13 +86,15 @@ class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler {
     QvDbHandle handle = 0;
   };
 
-  // What decoding an item depends on.
+  // What decoding an item depends on: the code width; the version and the code page (left 0
+  // for the items of other kinds, which read alike under every version and code page).
   struct Reading {
     int version = 0;
     std::uint32_t codePage = 0;
     int codeWidth = 0;
     bool operator==(const Reading&) const = default;
   };
+  // What decoding the current item depends on.
   Reading reading() const;
 
   int readCode();
@@ -122,6 +125,9 @@ class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler {
   bool decoded_ = false;
   bool pushedBack_ = false;
   Reading decodedUnder_;
+  // Whether the current item's decoding depends on the version and the code page (a text's, a
+  // point's).
+  bool followsVersion_ = false;
   int code_ = 0;
   Value value_;
   std::string text_;

@@ -5,6 +5,10 @@
 #include <climits>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dxf_value_kind.h"
 #include "kit/db/core/filers/filer_controller.h"
@@ -25,7 +29,7 @@ bool QvDbCommonDxfFiler::fillBlock() {
   QvStreamBuf& in = *stream();
   blockAt_ = blockEnd_ = 0;
   if (in.isEof()) return false;
-  if (!block_) block_ = std::make_unique<char[]>(kReadBlock);
+  if (!block_) block_ = std::make_unique<char[]>(kReadBlock + kReadBlockSlack);
   const std::uint64_t start = in.position();
   auto count = std::uint32_t(std::min<std::uint64_t>(in.length() - start, kReadBlock));
   for (;; count /= 2) {
@@ -83,6 +87,23 @@ void QvDbCommonDxfFiler::putBytes(const void* bytes, std::uint32_t count) {
   stream_->putBytes(bytes, count);
 }
 
+bool QvDbCommonDxfFiler::plainAscii(const char* bytes, std::size_t count) {
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  for (; count - at >= 16; at += 16) {
+    const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    // Signed compares: bytes from 128 on are negative and below 1.
+    const __m128i odd = _mm_or_si128(_mm_cmplt_epi8(text, _mm_set1_epi8(1)), _mm_cmpeq_epi8(text, _mm_set1_epi8('\\')));
+    if (_mm_movemask_epi8(odd) != 0) return false;
+  }
+#endif
+  for (; at < count; ++at) {
+    const auto byte = std::uint8_t(bytes[at]);
+    if (byte == 0 || byte > 0x7F || byte == '\\') return false;
+  }
+  return true;
+}
+
 std::uint32_t QvDbCommonDxfFiler::textCodePage() const { return textCodePageOf(dwgVersion()); }
 
 std::uint32_t QvDbCommonDxfFiler::textCodePageOf(int version) const {
@@ -93,6 +114,7 @@ std::uint32_t QvDbCommonDxfFiler::textCodePageOf(int version) const {
 }
 
 namespace {
+
 
 // Bytes below 128 as the units of the same values.
 QvString widenedAscii(const char* bytes, std::size_t count) {
@@ -118,7 +140,7 @@ QvString QvDbCommonDxfFiler::textOfBytes(const char* bytes, std::size_t count, b
   byteForUnit = true;
   if (count == 0) return QvString();
   // Most texts of a drawing are plain ASCII, which every code page and UTF-8 read alike.
-  if (count <= INT32_MAX && qvReadsAsAscii(bytes, int(count))) return widenedAscii(bytes, count);
+  if (count <= INT32_MAX && (plainAscii(bytes, count) || qvReadsAsAscii(bytes, int(count)))) return widenedAscii(bytes, count);
   byteForUnit = false;
   const std::uint32_t page = textCodePage();
   if (page != 0) return QvString(bytes, int(count), page);

@@ -362,10 +362,16 @@ const HandVariable kHandVariables[] = {
     {"$CUSTOMPROPERTY", readCustomProperty},
 };
 
+// The variables read by hand by name, made once; where names repeat the first of the list
+// answers.
 const HandVariable* handVariableNamed(const std::string& name) {
-  for (const HandVariable& variable : kHandVariables)
-    if (name == variable.name) return &variable;
-  return nullptr;
+  static const std::unordered_map<std::string_view, const HandVariable*> index = [] {
+    std::unordered_map<std::string_view, const HandVariable*> variables;
+    for (const HandVariable& variable : kHandVariables) variables.emplace(variable.name, &variable);
+    return variables;
+  }();
+  const auto found = index.find(name);
+  return found != index.end() ? found->second : nullptr;
 }
 
 bool namedByItself(const HeaderRow& row) {

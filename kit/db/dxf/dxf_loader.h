@@ -51,8 +51,8 @@ class QvDbDxfLoader : public QvDbFilerController {
   // Runs the resolvers, the last added first, and lets each go.
   void runResolvers();
 
-  // The class of a record name (without regard to case); null for none.
-  QvRxClass* dxfClass(const QvString& recordName) const;
+  // The class of a record name's key (qvRecordNameKey); null for none.
+  QvRxClass* dxfClass(const std::u16string& key) const;
   void setDxfClass(const QvString& recordName, QvRxClass* cls);
 
   // The record names met that no class maps to, with how often each was met.

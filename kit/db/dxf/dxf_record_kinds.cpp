@@ -80,7 +80,7 @@ const char16_t* vertexOfPolyline(const char16_t* polyline) {
 
 }  // namespace
 
-QvDxfRecordKind QvDxfRecordKinds::classOf(QvDbDxfFiler& filer, const QvString& name) {
+QvDxfRecordKind QvDxfRecordKinds::classOf(QvDbDxfFiler& filer, std::u16string_view name) {
   const bool vertex = name == u"VERTEX";
   const bool polyline = name == u"POLYLINE";
   const bool insert = name == u"INSERT";

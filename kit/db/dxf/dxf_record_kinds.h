@@ -4,6 +4,8 @@
 // always in R12 files).
 #pragma once
 
+#include <string_view>
+
 #include "kit/db/core/filers/dxf_filer.h"
 
 struct QvDxfRecordKind {
@@ -17,7 +19,7 @@ class QvDxfRecordKinds {
  public:
   // Reads the record's groups (the filer put back where it was) and picks its class; name is
   // upper-cased. A POLYLINE sets the class its VERTEX records default to.
-  QvDxfRecordKind classOf(QvDbDxfFiler& filer, const QvString& name);
+  QvDxfRecordKind classOf(QvDbDxfFiler& filer, std::u16string_view name);
 
  private:
   const char16_t* vertexClass_ = u"AcDb2dVertex";

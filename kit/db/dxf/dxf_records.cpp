@@ -38,15 +38,15 @@ constexpr ExtraName kExtraNames[] = {
 }  // namespace
 
 QvString qvUpperRecordName(const QvString& name) {
-  std::u16string text(name.c_str(), std::size_t(name.length()));
-  for (char16_t& c : text)
-    if (c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
-  return QvString(text.c_str(), int(text.size()));
+  const std::u16string key = qvRecordNameKey(name);
+  return QvString(key.c_str(), int(key.size()));
 }
 
 std::u16string qvRecordNameKey(const QvString& name) {
-  const QvString upper = qvUpperRecordName(name);
-  return std::u16string(upper.c_str(), std::size_t(upper.length()));
+  std::u16string key(name.c_str(), std::size_t(name.length()));
+  for (char16_t& c : key)
+    if (c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
+  return key;
 }
 
 void QvDbDxfLoader::fillClassMap() {
@@ -60,8 +60,8 @@ void QvDbDxfLoader::fillClassMap() {
     if (QvRxClass* cls = qvRegisteredClassNamed({extra.className})) setDxfClass(extra.recordName, cls);
 }
 
-QvRxClass* QvDbDxfLoader::dxfClass(const QvString& recordName) const {
-  const auto found = classMap_.find(qvRecordNameKey(recordName));
+QvRxClass* QvDbDxfLoader::dxfClass(const std::u16string& key) const {
+  const auto found = classMap_.find(key);
   return found != classMap_.end() ? found->second : nullptr;
 }
 
@@ -122,8 +122,9 @@ QvDbObjectPtr QvDbDxfLoader::loadObject(QvDbDxfFiler* filer) {
 }
 
 QvRxClass* QvDbDxfLoader::classOfRecord(const QvString& name, bool& bad) {
-  const QvDxfRecordKind kind = recordKinds_.classOf(*filer_, qvUpperRecordName(name));
-  if (!kind.shared) return dxfClass(name);
+  const std::u16string key = qvRecordNameKey(name);
+  const QvDxfRecordKind kind = recordKinds_.classOf(*filer_, key);
+  if (!kind.shared) return dxfClass(key);
   bad = kind.className == nullptr;
   return bad ? nullptr : qvRegisteredClassNamed({kind.className});
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -79,12 +80,41 @@ bool hexBlockToBytes(const std::uint8_t* digits, std::uint8_t* out) {
 #endif
 }
 
-// The first CR or LF of [from, stop), stop when there is none.
+// The bytes of a chunk of count digits (an odd first digit is a byte of its own).
+std::size_t chunkLength(std::size_t count) { return (count + 1) / 2; }
+
+// The bytes of the digits of text into out (chunkLength of them).
+void hexToBytes(const std::string& text, std::uint8_t* out) {
+  const std::size_t count = text.size();
+  const auto* digits = reinterpret_cast<const std::uint8_t*>(text.data());
+  std::size_t at = 0;
+  if (count % 2 == 1) *out++ = kHexValues[digits[at++]];
+  for (; count - at >= kDigitBlock; at += kDigitBlock, out += kDigitBlock / 2) {
+    if (hexBlockToBytes(digits + at, out)) continue;
+    for (std::size_t pair = 0; pair < kDigitBlock / 2; ++pair) out[pair] = hexPairValue(digits + at + 2 * pair);
+  }
+  for (; at < count; at += 2) *out++ = hexPairValue(digits + at);
+}
+
+// The first CR or LF of [from, stop), stop when there is none. [from, stop) lies in the read
+// block, which has room for a 16-byte load at any place before its end.
 const char* lineEnd(const char* from, const char* stop) {
+#if defined(__SSE2__)
+  static_assert(QvDbCommonDxfFiler::kReadBlockSlack >= 16);
+  const __m128i ret = _mm_set1_epi8('\r');
+  const __m128i feed = _mm_set1_epi8('\n');
+  for (const char* at = from; at < stop; at += 16) {
+    const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const auto ends = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(text, ret), _mm_cmpeq_epi8(text, feed))));
+    if (ends != 0) return std::min(at + std::countr_zero(ends), stop);
+  }
+  return stop;
+#else
   const auto* feed = static_cast<const char*>(std::memchr(from, '\n', std::size_t(stop - from)));
   const char* const searched = feed != nullptr ? feed : stop;
   const auto* ret = static_cast<const char*>(std::memchr(from, '\r', std::size_t(searched - from)));
   return ret != nullptr ? ret : searched;
+#endif
 }
 
 bool isBlank(char c) { return c == ' ' || (c >= 9 && c <= 13); }
@@ -113,6 +143,16 @@ int parseGroupCode(std::string_view line) {
     power = std::uint16_t(power * 10);
   }
   return std::int16_t(sum);
+}
+
+// parseGroupCode's code with a short path for most code lines: spaces, then one to four digits.
+int codeOfLine(std::string_view line) {
+  std::size_t at = 0;
+  while (at < line.size() && line[at] == ' ') ++at;
+  const std::size_t first = at;
+  int code = 0;
+  for (; at < line.size() && at - first < 4 && isDigit(line[at]); ++at) code = code * 10 + (line[at] - '0');
+  return at == line.size() && at > first ? code : parseGroupCode(line);
 }
 
 // A decimal integer: blanks, a sign, digits up to the first other character (0 for none).
@@ -263,28 +303,10 @@ std::optional<std::string_view> QvDbAsciiDxfFiler::lineInBlock(std::size_t limit
   const char* const end = lineEnd(from, stop);
   // The byte after the line's end must be at hand too: it may be the second byte of the end.
   if (end == stop || std::size_t(end - from) + 1 >= unread()) return std::nullopt;
-  takeLineTo(end);
-  return std::string_view(from, std::size_t(end - from));
-}
-
-void QvDbAsciiDxfFiler::takeLineTo(const char* end) {
+  // The line and its end as read: CR LF and LF CR end one line.
   const char next = end[1];
-  skipUnread(std::size_t(end - unreadBytes()) + ((next == '\r' || next == '\n') && next != *end ? 2 : 1));
-}
-
-std::optional<int> QvDbAsciiDxfFiler::plainCodeInBlock() {
-  if (unread() < 2) return std::nullopt;
-  const char* const from = unreadBytes();
-  const char* const stop = from + std::min(unread(), kCodeLineLimit);
-  const char* at = from;
-  while (at < stop && *at == ' ') ++at;
-  const char* const digits = at;
-  int code = 0;
-  for (; at < stop && at - digits < 4 && isDigit(*at); ++at) code = code * 10 + (*at - '0');
-  if (at == digits || at == stop || (*at != '\r' && *at != '\n') || std::size_t(at - from) + 1 >= unread())
-    return std::nullopt;
-  takeLineTo(at);
-  return code;
+  skipUnread(std::size_t(end - from) + ((next == '\r' || next == '\n') && next != *end ? 2 : 1));
+  return std::string_view(from, std::size_t(end - from));
 }
 
 void QvDbAsciiDxfFiler::readItem() {
@@ -292,10 +314,8 @@ void QvDbAsciiDxfFiler::readItem() {
     itemStart_ = position();
     // Most lines lie within the read block and are taken from it; a line that reaches the
     // block's end is read by readLine.
-    if (const std::optional<int> code = plainCodeInBlock()) {
-      code_ = *code;
-    } else if (const std::optional<std::string_view> line = lineInBlock(kCodeLineLimit)) {
-      code_ = parseGroupCode(*line);
+    if (const std::optional<std::string_view> line = lineInBlock(kCodeLineLimit)) {
+      code_ = codeOfLine(*line);
     } else {
       readLine(line_, kCodeLineLimit);
       code_ = parseGroupCode(line_);
@@ -347,6 +367,12 @@ void QvDbAsciiDxfFiler::readString(QvString& value) {
     return;
   }
   value = decodeCarets(text);
+}
+
+std::optional<std::string_view> QvDbAsciiDxfFiler::plainTextBytes() {
+  if (!plainAscii(value_.data(), value_.size()) || std::memchr(value_.data(), '^', value_.size()) != nullptr)
+    return std::nullopt;
+  return std::string_view(value_);
 }
 
 bool QvDbAsciiDxfFiler::readBool() { return parseInteger<std::int32_t>(value_) != 0; }
@@ -436,17 +462,16 @@ QvGeScale3d QvDbAsciiDxfFiler::readScale3d() {
 }
 
 void QvDbAsciiDxfFiler::readBinaryChunk(QvBinaryData& value) {
-  const std::size_t count = value_.size();
-  value.resize(int((count + 1) / 2));
-  const auto* digits = reinterpret_cast<const std::uint8_t*>(value_.data());
-  std::uint8_t* out = value.mutableData();
-  std::size_t at = 0;
-  if (count % 2 == 1) *out++ = kHexValues[digits[at++]];
-  for (; count - at >= kDigitBlock; at += kDigitBlock, out += kDigitBlock / 2) {
-    if (hexBlockToBytes(digits + at, out)) continue;
-    for (std::size_t pair = 0; pair < kDigitBlock / 2; ++pair) out[pair] = hexPairValue(digits + at + 2 * pair);
-  }
-  for (; at < count; at += 2) *out++ = hexPairValue(digits + at);
+  value.resize(int(chunkLength(value_.size())));
+  hexToBytes(value_, value.mutableData());
+}
+
+std::size_t QvDbAsciiDxfFiler::appendBinaryChunk(std::vector<std::uint8_t>& bytes) {
+  const std::size_t start = bytes.size();
+  const std::size_t length = chunkLength(value_.size());
+  bytes.resize(start + length);
+  hexToBytes(value_, bytes.data() + start);
+  return length;
 }
 
 // Writing.

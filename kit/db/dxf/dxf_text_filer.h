@@ -50,6 +50,8 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler {
   QvGeVector3d readVector3d() override;
   QvGeScale3d readScale3d() override;
   void readBinaryChunk(QvBinaryData& value) override;
+  std::size_t appendBinaryChunk(std::vector<std::uint8_t>& bytes) override;
+  std::optional<std::string_view> plainTextBytes() override;
 
   void writeName(int code, const QvString& name) override;
   void writeString(int code, const QvString& value) override;
@@ -84,12 +86,6 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler {
   // The next line as readLine reads it when the read block holds the whole of it and the byte
   // after its end (taken as read, valid until the block is read again); nothing otherwise.
   std::optional<std::string_view> lineInBlock(std::size_t limit);
-  // Takes the line up to end (its CR or LF, in the read block with the byte after it) and its
-  // end as read.
-  void takeLineTo(const char* end);
-  // The code of the next line read as lineInBlock and the code's parsing would, for a line of
-  // spaces, one to four digits and its end (most code lines); nothing for any other line.
-  std::optional<int> plainCodeInBlock();
   // Reads the next item, comments skipped, and makes it pending.
   void readItem();
   // The code of the pending item, read first when none is.

@@ -5,7 +5,6 @@
 #include "kit/db/core/filers/audit_dwg_filer.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
-#include "kit/db/core/filers/dxf_item_reading.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_filing.h"
@@ -187,19 +186,7 @@ QvResultCode readDxfGroups(XrecordContext& context, QvDbDxfFiler* filer) {
     }
   }
   xrecord.setMergeStyle(style);
-  QvResBufPtr item = QvResBuf::create(kQvResBufNone);
-  QvBinaryData chunk;
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    // Binary chunks, most items of a large xrecord, go to the items without a buffer between.
-    if (qvDxfValueKind(code) == kQvDxfBinaryChunk) {
-      filer->readBinaryChunk(chunk);
-      qvXrecordAppendChunk(impl.items, code, chunk);
-      continue;
-    }
-    qvReadDxfItemOfCodeInto(*filer, code, item);
-    qvXrecordAppendItem(impl.items, impl.form, *item);
-  }
+  while (!filer->atSubclassDataEnd()) qvXrecordAppendDxfItem(impl.items, impl.form, *filer, filer->nextGroupCode());
   return eQvOk;
 }
 

@@ -6,7 +6,15 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/dxf_item_reading.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/xdata/xdata_codes.h"
@@ -173,6 +181,19 @@ void appendText(QvXrecordBytes& bytes, QvXrecordForm form, const QvString& text)
   }
 }
 
+// A text of plain bytes, each its own unit, in the wide form as appendText writes it.
+void appendWideBytes(QvXrecordBytes& bytes, std::string_view text) {
+  if (text.size() > kMaxTextCount) qvRaise(eQvStringTooLong);
+  putLittleEndian(bytes, text.size(), 2);
+  const std::size_t start = bytes.size();
+  bytes.resize(start + 2 * text.size());
+  std::uint8_t* out = bytes.data() + start;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out[2 * i] = std::uint8_t(text[i]);
+    out[2 * i + 1] = 0;
+  }
+}
+
 void appendChunk(QvXrecordBytes& bytes, const QvBinaryData& chunk) {
   if (chunk.length() > kMaxChunk) qvRaise(eQvInvalidInput);
   bytes.push_back(std::uint8_t(chunk.length()));
@@ -192,25 +213,75 @@ void appendCoded(QvXrecordBytes& bytes, int code, Append&& append) {
   }
 }
 
-void appendValue(QvXrecordBytes& bytes, QvXrecordForm form, QvDxfValueKind kind, const QvResBuf& buffer) {
-  if (qvIsTextKind(kind)) return appendText(bytes, form, buffer.getString());
-  if (qvIsReferenceKind(kind)) return putLittleEndian(bytes, buffer.getHandle(), 8);
+// The value of kind that value reads (a buffer's, a filer's current item's) appended in form.
+template <class Value>
+void appendValue(QvXrecordBytes& bytes, QvXrecordForm form, QvDxfValueKind kind, Value&& value) {
+  if (qvIsTextKind(kind)) return appendText(bytes, form, value.text());
+  if (qvIsReferenceKind(kind)) return putLittleEndian(bytes, value.handle(), 8);
   switch (kind) {
-    case kQvDxfBool: return bytes.push_back(buffer.getBool() ? 1 : 0);
-    case kQvDxfInt8: return bytes.push_back(std::uint8_t(buffer.getInt8()));
-    case kQvDxfInt16: return putLittleEndian(bytes, std::uint16_t(buffer.getInt16()), 2);
-    case kQvDxfInt32: return putLittleEndian(bytes, std::uint32_t(buffer.getInt32()), 4);
-    case kQvDxfInt64: return putLittleEndian(bytes, std::uint64_t(buffer.getInt64()), 8);
-    case kQvDxfReal:
-    case kQvDxfAngle: return putReal(bytes, buffer.getDouble());
+    case kQvDxfBool: return bytes.push_back(value.boolean() ? 1 : 0);
+    case kQvDxfInt8: return bytes.push_back(std::uint8_t(value.int8()));
+    case kQvDxfInt16: return putLittleEndian(bytes, std::uint16_t(value.int16()), 2);
+    case kQvDxfInt32: return putLittleEndian(bytes, std::uint32_t(value.int32()), 4);
+    case kQvDxfInt64: return putLittleEndian(bytes, std::uint64_t(value.int64()), 8);
+    case kQvDxfReal: return putReal(bytes, value.real());
+    case kQvDxfAngle: return putReal(bytes, value.angle());
     case kQvDxfPoint: {
-      const QvGePoint3d point = buffer.getPoint3d();
+      const QvGePoint3d point = value.point();
       for (const double coordinate : {point.x, point.y, point.z}) putReal(bytes, coordinate);
       return;
     }
-    case kQvDxfBinaryChunk: return appendChunk(bytes, buffer.getBinaryChunk());
+    case kQvDxfBinaryChunk: return value.appendChunk(bytes);
     default: qvRaise(eQvInvalidGroupCode);
   }
+}
+
+// The value of a result buffer, by the kind appendValue asks for.
+struct BufferValue {
+  const QvResBuf& buffer;
+  QvString text() const { return buffer.getString(); }
+  std::uint64_t handle() const { return buffer.getHandle(); }
+  bool boolean() const { return buffer.getBool(); }
+  std::int8_t int8() const { return buffer.getInt8(); }
+  std::int16_t int16() const { return buffer.getInt16(); }
+  std::int32_t int32() const { return buffer.getInt32(); }
+  std::int64_t int64() const { return buffer.getInt64(); }
+  double real() const { return buffer.getDouble(); }
+  double angle() const { return buffer.getDouble(); }
+  QvGePoint3d point() const { return buffer.getPoint3d(); }
+  void appendChunk(QvXrecordBytes& bytes) const { ::appendChunk(bytes, buffer.getBinaryChunk()); }
+};
+
+// The value of a filer's current item, read as a buffer reads it in (qvReadDxfValueInto).
+struct FilerValue {
+  QvDbDxfFiler& filer;
+  QvString text() const { return filer.readStringValue(); }
+  std::uint64_t handle() const { return filer.readObjectId().handle(); }
+  bool boolean() const { return filer.readBool(); }
+  std::int8_t int8() const { return filer.readInt8(); }
+  std::int16_t int16() const { return filer.readInt16(); }
+  std::int32_t int32() const { return filer.readInt32(); }
+  std::int64_t int64() const { return filer.readInt64(); }
+  double real() const { return filer.readDouble(); }
+  double angle() const { return filer.readAngle(); }
+  QvGePoint3d point() const { return filer.readPoint3d(); }
+  // The length byte first, set once the chunk's bytes are in.
+  void appendChunk(QvXrecordBytes& bytes) const {
+    const std::size_t lengthAt = bytes.size();
+    bytes.push_back(0);
+    const std::size_t length = filer.appendBinaryChunk(bytes);
+    if (length > kMaxChunk) qvRaise(eQvInvalidInput);
+    bytes[lengthAt] = std::uint8_t(length);
+  }
+};
+
+// The value of filer's current item, of kind, appended in form; a plain text goes to the wide
+// form without a string made.
+void appendDxfValue(QvXrecordBytes& bytes, QvXrecordForm form, QvDxfValueKind kind, QvDbDxfFiler& filer) {
+  if (qvIsTextKind(kind) && form == QvXrecordForm::kWide) {
+    if (const std::optional<std::string_view> plain = filer.plainTextBytes()) return appendWideBytes(bytes, *plain);
+  }
+  appendValue(bytes, form, kind, FilerValue{filer});
 }
 
 // The units of a wide text value (size bytes at at) into units.
@@ -232,6 +303,23 @@ bool isPlainText(const std::uint8_t* at, std::uint32_t size, QvXrecordForm from)
   return true;
 }
 
+#if defined(__SSE2__)
+// Wide units narrowed eight at a time.
+constexpr std::uint32_t kUnitBlock = 8;
+
+// The eight units of a wide text at in (16 bytes) as their low bytes at out, answering whether
+// every one of them is plain (1 to 127, no backslash); out is written either way.
+bool narrowPlainUnits(const std::uint8_t* in, std::uint8_t* out) {
+  const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  // Signed compares: units from 0x8000 on are negative and below 1.
+  const __m128i plain = _mm_andnot_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('\\')),
+                                         _mm_and_si128(_mm_cmpgt_epi16(units, _mm_setzero_si128()),
+                                                       _mm_cmplt_epi16(units, _mm_set1_epi16(0x80))));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+  return _mm_movemask_epi8(plain) == 0xFFFF;
+}
+#endif
+
 // A plain text (isPlainText) of from appended in to as appendText writes it; a text that is not
 // plain appends nothing and answers false. The text is copied and checked in one pass.
 bool appendIfPlainText(QvXrecordBytes& bytes, const std::uint8_t* at, std::uint32_t size, QvXrecordForm from,
@@ -249,7 +337,13 @@ bool appendIfPlainText(QvXrecordBytes& bytes, const std::uint8_t* at, std::uint3
   const std::uint8_t* in = at + first;
   // A byte or unit outside 1-127, or a backslash, marks the text as not plain.
   unsigned faults = 0;
-  for (std::uint32_t i = 0; i < count; ++i) {
+  std::uint32_t i = 0;
+#if defined(__SSE2__)
+  if (step == 2 && width == 1) {
+    for (; i + kUnitBlock <= count && faults == 0; i += kUnitBlock) faults = narrowPlainUnits(in + 2 * i, out + i) ? 0 : 1;
+  }
+#endif
+  for (; i < count && faults == 0; ++i) {
     const std::uint8_t low = in[i * step];
     out[i * width] = low;
     faults |= unsigned(std::uint8_t(low - 1) >= 0x7F) | unsigned(low == '\\');
@@ -267,6 +361,45 @@ void appendSaneReals(QvXrecordBytes& bytes, const std::uint8_t* at, std::uint32_
   bytes.insert(bytes.end(), at, at + size);
   for (std::uint32_t offset = 0; offset < size; offset += 8)
     if (saneReal(at + offset) == 0.0) std::memset(bytes.data() + start + offset, 0, 8);
+}
+
+// visit(code, value, room) for each item in turn, the value's room bytes at value, until it
+// answers false; a cursor stepping past the items raises the same errors (28 for an item cut
+// inside its code, sizeByRule's for its value).
+template <class Visit>
+void walkItems(const QvXrecordBytes& bytes, QvXrecordForm form, Visit&& visit) {
+  const std::uint8_t* const data = bytes.data();
+  const std::size_t size = bytes.size();
+  for (std::size_t at = 0; at < size;) {
+    if (size - at < kCodeSize) qvRaise(eQvInvalidIndex);
+    const int code = int(data[at]) | int(data[at + 1]) << 8;
+    const std::uint8_t* const value = data + at + kCodeSize;
+    const std::size_t room = size - at - kCodeSize;
+    if (!visit(code, value, room)) return;
+    at += kCodeSize + sizeByRule(sizeRuleOfCode(code), value, room, form);
+  }
+}
+
+// The length of the items from at on that keep their bytes in both forms (integers, handles,
+// binary chunks), up to the first other item or one that does not read, which a cursor then
+// takes on with the error it gives.
+std::size_t keptItemsLength(const QvXrecordBytes& bytes, std::size_t at) {
+  const std::uint8_t* const data = bytes.data();
+  const std::size_t size = bytes.size();
+  std::size_t end = at;
+  while (size - end >= kCodeSize) {
+    const int code = int(data[end]) | int(data[end + 1]) << 8;
+    const CodeFacts facts = factsOfCode(code);
+    if (facts.copy != ItemCopy::kBytes) break;
+    const std::uint8_t* const value = data + end + kCodeSize;
+    const std::size_t room = size - end - kCodeSize;
+    // A value running past the bytes ends the run: the cursor raises sizeByRule's error.
+    if (facts.sizeRule == kSizedByLengthByte && room == 0) break;
+    const std::size_t length = facts.sizeRule == kSizedByLengthByte ? std::size_t(value[0]) + 1 : facts.sizeRule;
+    if (room < length) break;
+    end += kCodeSize + length;
+  }
+  return end - at;
 }
 
 }  // namespace
@@ -467,11 +600,23 @@ void qvXrecordAppendItem(QvXrecordBytes& bytes, QvXrecordForm form, const QvResB
   const int code = buffer.typeCode();
   const QvDxfValueKind kind = qvDxfValueKind(code);
   if (code < 0 || code > 0xFFFF || kind == kQvDxfNoValue) qvRaise(eQvInvalidGroupCode);
-  appendCoded(bytes, code, [&] { appendValue(bytes, form, kind, buffer); });
+  appendCoded(bytes, code, [&] { appendValue(bytes, form, kind, BufferValue{buffer}); });
 }
 
 void qvXrecordAppendChunk(QvXrecordBytes& bytes, int code, const QvBinaryData& chunk) {
   appendCoded(bytes, code, [&] { appendChunk(bytes, chunk); });
+}
+
+void qvXrecordAppendDxfItem(QvXrecordBytes& bytes, QvXrecordForm form, QvDbDxfFiler& filer, int code) {
+  const QvDxfValueKind kind = qvDxfValueKind(code);
+  // Codes of no value kind and the result-buffer codes from 5000 on (some of which keep their
+  // values in buffers of their own) go through a buffer.
+  if (code < 0 || code >= kQvResBufNone || kind == kQvDxfNoValue) {
+    QvResBufPtr item = QvResBuf::create(kQvResBufNone);
+    qvReadDxfItemOfCodeInto(filer, code, item);
+    return qvXrecordAppendItem(bytes, form, *item);
+  }
+  appendCoded(bytes, code, [&] { appendDxfValue(bytes, form, kind, filer); });
 }
 
 QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to) {
@@ -479,28 +624,27 @@ QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm 
   QvXrecordBytes converted;
   // Texts at most double on their way to the wide form.
   converted.reserve(to == QvXrecordForm::kWide ? 2 * bytes.size() : bytes.size());
-  QvXrecordItemCursor cursor(&bytes, from);
-  while (cursor.appendCurrentAndNext(converted, to)) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t run = keptItemsLength(bytes, at);
+    converted.insert(converted.end(), bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + run));
+    at += run;
+    if (at == bytes.size()) break;
+    QvXrecordItemCursor cursor(&bytes, from, std::uint32_t(at));
+    cursor.appendCurrentAndNext(converted, to);
+    at = cursor.position();
   }
   return converted;
 }
 
 void qvXrecordForEachOwnerReference(const QvXrecordBytes& bytes, QvXrecordForm form,
                                     const std::function<void(std::uint64_t, QvDxfValueKind)>& note) {
-  const std::uint8_t* data = bytes.data();
-  const std::size_t size = bytes.size();
   try {
-    for (std::size_t at = 0; at < size;) {
-      if (size - at < kCodeSize) return;
-      const int code = int(data[at]) | int(data[at + 1]) << 8;
-      const std::uint8_t* value = data + at + kCodeSize;
-      const std::size_t room = size - at - kCodeSize;
-      if (factsOfCode(code).owner) {
-        if (room < 8) return;
-        note(littleEndian(value, 8), qvDxfValueKind(code));
-      }
-      at += kCodeSize + sizeByRule(sizeRuleOfCode(code), value, room, form);
-    }
+    walkItems(bytes, form, [&](int code, const std::uint8_t* value, std::size_t room) {
+      if (!factsOfCode(code).owner) return true;
+      if (room < 8) return false;
+      note(littleEndian(value, 8), qvDxfValueKind(code));
+      return true;
+    });
   } catch (const QvError&) {
   }
 }
@@ -508,8 +652,7 @@ void qvXrecordForEachOwnerReference(const QvXrecordBytes& bytes, QvXrecordForm f
 QvResultCode qvXrecordItemsStatus(const QvXrecordBytes& bytes, QvXrecordForm form) {
   try {
     // Stepping past an item reads its size, which fails for a damaged one.
-    for (QvXrecordItemCursor cursor(&bytes, form); cursor.next();) {
-    }
+    walkItems(bytes, form, [](int, const std::uint8_t*, std::size_t) { return true; });
   } catch (const QvError& error) {
     return error.code();
   }

@@ -12,6 +12,8 @@
 
 #include "kit/db/core/xdata/res_buf.h"
 
+class QvDbDxfFiler;
+
 enum class QvXrecordForm : std::uint8_t { kNarrow, kWide };
 
 using QvXrecordBytes = std::vector<std::uint8_t>;
@@ -92,6 +94,10 @@ void qvXrecordAppendItem(QvXrecordBytes& bytes, QvXrecordForm form, const QvResB
 // Appends a binary chunk item of code (a code of the binary chunk kind): the bytes
 // qvXrecordAppendItem makes of a buffer holding chunk, errors included.
 void qvXrecordAppendChunk(QvXrecordBytes& bytes, int code, const QvBinaryData& chunk);
+// Appends the current item of filer, whose code is code, in form: the bytes qvXrecordAppendItem
+// makes of the buffer qvReadDxfItemOfCodeInto reads the item into, errors included (an item
+// that fails to read or to append appends nothing).
+void qvXrecordAppendDxfItem(QvXrecordBytes& bytes, QvXrecordForm form, QvDbDxfFiler& filer, int code);
 // Every item of bytes in from, rewritten in to.
 QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to);
 // note(handle, kind) for each item of an owner kind (soft or hard) in turn, up to the first

@@ -76,6 +76,13 @@ QvString QvDbDxfFiler::readStringValue() {
   return value;
 }
 
+std::size_t QvDbDxfFiler::appendBinaryChunk(std::vector<std::uint8_t>& bytes) {
+  QvBinaryData chunk;
+  readBinaryChunk(chunk);
+  bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+  return std::size_t(chunk.length());
+}
+
 void QvDbDxfFiler::writeBinaryValue(int code, const QvBinaryData& bytes) {
   writeBinaryChunk(code, bytes.begin(), bytes.length());
 }

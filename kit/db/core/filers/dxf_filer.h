@@ -5,7 +5,11 @@
 // the write-unless-default helpers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "kit/db/core/object/binary_data.h"
 #include "kit/db/core/filers/dxf_structure.h"
@@ -75,6 +79,13 @@ class QvDbDxfFiler : public QvDbFiler {
   virtual QvGeVector3d readVector3d() = 0;
   virtual QvGeScale3d readScale3d() = 0;
   virtual void readBinaryChunk(QvBinaryData& value) = 0;
+  // The current item's binary chunk, as readBinaryChunk reads it, appended to bytes; answers
+  // how many bytes were appended.
+  virtual std::size_t appendBinaryChunk(std::vector<std::uint8_t>& bytes);
+  // The current item's value bytes when readString reads them as its text byte for unit (plain
+  // ASCII, nothing to decode), so that a reader can take the text without a string made;
+  // nothing when the filer cannot tell (the default) or the text needs decoding.
+  virtual std::optional<std::string_view> plainTextBytes() { return std::nullopt; }
 
   // Reads the next item of source and writes it here under the same code (an item of no value
   // kind is consumed and nothing written).

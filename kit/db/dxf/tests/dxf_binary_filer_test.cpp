@@ -229,9 +229,19 @@ TEST_F(DxfBinaryFilerTest, ItemsReadAlikeWhereverTheBlocksOfTheStreamEnd) {
   }
 }
 
-// An item pushed back reads again as its decoding now gives it: here its text after the version
-// has changed from one with a code page to one with UTF-8.
+// An item pushed back reads again as its decoding now gives it: its text after the version
+// has changed from one with a code page to one with UTF-8, a point's first coordinate read as
+// the whole point once the version has point items.
 TEST_F(DxfBinaryFilerTest, AnItemPushedBackIsDecodedAgainWhenItsDecodingChanged) {
+  BinaryFiler point(code16(10) + real(1) + code16(20) + real(2) + code16(30) + real(3) + code16(0) + "EOF" + '\0',
+                    kQvDwgVersionR12);
+  EXPECT_FALSE(point.filer->atObjectEnd());
+  EXPECT_EQ(point.filer->readDouble(), 1.0);
+  point.controller.version = 23;
+  EXPECT_EQ(point.filer->nextGroupCode(), 10);
+  EXPECT_EQ(point.filer->readPoint3d(), QvGePoint3d(1, 2, 3));
+  EXPECT_TRUE(point.filer->atObjectEnd());
+
   BinaryFiler in(code16(1) + "caf\xc3\xa9" + '\0' + code16(0) + "EOF" + '\0', 23);
   EXPECT_FALSE(in.filer->atObjectEnd());
   QvString text;

@@ -1,15 +1,18 @@
 // Reading items into one result buffer used item after item must give what reading each into a
-// new buffer gives, for every value kind, in text and binary files, over damaged values and
-// files cut short anywhere.
+// new buffer gives, and xrecord items appended straight from the filer what appending that
+// buffer gives, for every value kind, in text and binary files, over damaged values and files
+// cut short anywhere.
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/db/core/filers/dxf_item_reading.h"
 #include "kit/db/core/tests/filing_classes_fixture.h"
 #include "kit/db/dxf/tests/dxf_filer_test_support.h"
+#include "kit/db/symtab/xrecord_items.h"
 
 namespace {
 
@@ -98,6 +101,23 @@ const std::initializer_list<std::pair<int, const char*>> kEveryKind = {
     {1020, "5"},       {1030, "6"},     {1040, "7.25"},     {1071, "7"},      {2, "t"},
     {0, "EOF"}};
 
+// The binary form of a text file's items, up to code 0: written back by their value kinds
+// (references as the handle texts they are stored as).
+std::string binaryOf(const std::string& items) {
+  FilerOver<QvDbAsciiDxfFiler> text(items, 23);
+  FilerOver<QvDbBinaryDxfFiler> out(23);
+  for (;;) {
+    const QvResBufPtr item = text.filer->readResBuf();
+    if (qvIsReferenceKind(qvDxfValueKind(item->typeCode()))) {
+      out.filer->writeString(item->typeCode(), QvString(u"2A"));
+    } else {
+      out.filer->writeResBuf(item.get());
+    }
+    if (item->typeCode() == 0) break;
+  }
+  return out.output();
+}
+
 }  // namespace
 
 TEST_F(DxfItemReadingTest, TextFilesReadAlikeIntoOneBufferAndIntoNewOnes) {
@@ -126,20 +146,7 @@ TEST_F(DxfItemReadingTest, TextFilesReadAlikeIntoOneBufferAndIntoNewOnes) {
 }
 
 TEST_F(DxfItemReadingTest, BinaryFilesReadAlikeIntoOneBufferAndIntoNewOnesWhereverTheyAreCut) {
-  // The binary form of every kind: the text file's items written back by their value kinds
-  // (references as the handle texts they are stored as).
-  FilerOver<QvDbAsciiDxfFiler> text(dxfItems(kEveryKind), 23);
-  FilerOver<QvDbBinaryDxfFiler> out(23);
-  for (;;) {
-    const QvResBufPtr item = text.filer->readResBuf();
-    if (qvIsReferenceKind(qvDxfValueKind(item->typeCode()))) {
-      out.filer->writeString(item->typeCode(), QvString(u"2A"));
-    } else {
-      out.filer->writeResBuf(item.get());
-    }
-    if (item->typeCode() == 0) break;
-  }
-  const std::string binary = out.output();
+  const std::string binary = binaryOf(dxfItems(kEveryKind));
   ASSERT_GT(binary.size(), 100u);
   for (std::size_t cut = 0; cut <= binary.size(); ++cut) {
     SCOPED_TRACE(cut);
@@ -149,4 +156,76 @@ TEST_F(DxfItemReadingTest, BinaryFilesReadAlikeIntoOneBufferAndIntoNewOnesWherev
   std::string damaged = binary;
   damaged.replace(damaged.find(std::string("\x28\0", 2)) + 2, 8, std::string(8, '\xff'));
   expectSameReads<QvDbBinaryDxfFiler>(damaged);
+}
+
+namespace {
+
+// The xrecord items bytes reads into, item after item up to code 0, and the error that stops
+// them ("ok" when none): through a result buffer, or appended straight from the filer.
+template <class Filer>
+std::pair<QvXrecordBytes, std::string> xrecordItemsOf(const std::string& bytes, QvXrecordForm form, bool straight) {
+  FilerOver<Filer> in(bytes);
+  QvXrecordBytes items;
+  QvResBufPtr item = QvResBuf::create(kQvResBufNone);
+  try {
+    for (int code = in.filer->nextGroupCode(); code != 0; code = in.filer->nextGroupCode()) {
+      if (straight) {
+        qvXrecordAppendDxfItem(items, form, *in.filer, code);
+      } else {
+        qvReadDxfItemOfCodeInto(*in.filer, code, item);
+        qvXrecordAppendItem(items, form, *item);
+      }
+    }
+  } catch (const QvError& error) {
+    return {items, "error " + std::to_string(int(error.code()))};
+  }
+  return {items, "ok"};
+}
+
+template <class Filer>
+void expectSameXrecordItems(const std::string& bytes) {
+  for (const QvXrecordForm form : {QvXrecordForm::kNarrow, QvXrecordForm::kWide}) {
+    SCOPED_TRACE(form == QvXrecordForm::kWide ? "wide" : "narrow");
+    EXPECT_EQ(xrecordItemsOf<Filer>(bytes, form, true), xrecordItemsOf<Filer>(bytes, form, false));
+  }
+}
+
+}  // namespace
+
+// Xrecord items appended straight from a filer are the bytes and errors of items read into a
+// result buffer and appended from it: every kind, damaged values, values an xrecord refuses,
+// text and binary files cut at every byte.
+TEST_F(DxfItemReadingTest, XrecordItemsAppendedFromTheFilerAreThoseAppendedFromABuffer) {
+  const std::string every = dxfItems(kEveryKind);
+  const std::string longChunk(2 * 256, 'A');
+  const std::string longText(70000, 't');
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"a whole number that is no number", dxfItems({{70, "1"}, {70, "abc"}, {1, "after"}})},
+      {"a point with a bad coordinate", dxfItems({{10, "1"}, {20, "oops"}, {30, "3"}})},
+      {"a chunk of odd digits", dxfItems({{310, "ABC"}, {1, "after"}})},
+      {"a chunk of digits that are none", dxfItems({{310, "G1zz"}, {1, "after"}})},
+      {"a chunk over 255 bytes", dxfItems({{310, "AB"}, {310, longChunk.c_str()}, {1, "after"}})},
+      {"a text over 65,535 characters", dxfItems({{1, "before"}, {1, longText.c_str()}, {70, "2"}})},
+      {"texts of carets and beyond ASCII", dxfItems({{1, "a^Jb"}, {3, "caf\xc3\xa9"}, {1, "^ "}})},
+      {"plain texts and an escape", dxfItems({{1, "a plain text of thirty bytes"}, {1, ""}, {3, "x\\U+00E9y"}})},
+      {"a code of no value kind", dxfItems({{1, "before"}, {80, "5"}, {1, "after"}})},
+      {"a result-buffer code", dxfItems({{1, "before"}, {5006, "2A"}, {1, "after"}})},
+      {"a code line that is no code", "1\nbefore\nxx\n5\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    expectSameXrecordItems<QvDbAsciiDxfFiler>(c.text);
+  }
+  for (std::size_t cut = 0; cut <= every.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    expectSameXrecordItems<QvDbAsciiDxfFiler>(every.substr(0, cut));
+  }
+  const std::string binary = binaryOf(every);
+  for (std::size_t cut = 0; cut <= binary.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    expectSameXrecordItems<QvDbBinaryDxfFiler>(binary.substr(0, cut));
+  }
 }

@@ -1,6 +1,8 @@
 // The four record names that stand for several classes: the class comes from the subclass
 // marker, else from group 70, and a POLYLINE sets what its VERTEX records default to; the
 // record is read again from its start by the class chosen.
+#include <cstring>
+
 #include "kit/db/dxf/dxf_record_kinds.h"
 #include "kit/db/dxf/tests/dxf_filer_test_support.h"
 
@@ -36,7 +38,7 @@ TEST_F(DxfRecordKindsTest, EachRecordTakesTheClassItsMarkerOrFlagsName) {
     SCOPED_TRACE(std::string(c.name) + " " + c.record);
     FilerOver<QvDbAsciiDxfFiler> in(c.record, c.version);
     QvDxfRecordKinds kinds;
-    const QvDxfRecordKind kind = kinds.classOf(*in.filer, QvString(c.name, kQvCodePageUndefined));
+    const QvDxfRecordKind kind = kinds.classOf(*in.filer, std::u16string(c.name, c.name + std::strlen(c.name)));
     EXPECT_TRUE(kind.shared);
     EXPECT_EQ(kind.className == nullptr ? std::u16string() : std::u16string(kind.className),
               c.expected == nullptr ? std::u16string() : std::u16string(c.expected));

@@ -156,6 +156,31 @@ TEST_F(DxfTextFilerTest, ItemsReadAlikeWhereverTheBlocksOfTheStreamEnd) {
   }
 }
 
+// Values of every length up to 40 end at their line ends wherever those fall in the read blocks,
+// and a last line without its end reads as itself whatever the bytes past the end of the last
+// block (left there by the block before it) hold.
+TEST_F(DxfTextFilerTest, ValuesOfEveryLengthEndAtTheirLineEnds) {
+  for (std::size_t shift = 0; shift < 48; ++shift) {
+    SCOPED_TRACE(shift);
+    std::vector<std::string> values;
+    std::string bytes = "999\r\n" + std::string(shift, 'c') + "\r\n";  // a comment as padding
+    for (int length = 0; bytes.size() < 2 * 4096 + 200; length = (length + 1) % 41) {
+      std::string value;
+      for (int i = 0; i < length; ++i) value += char('a' + (i + length) % 26);
+      values.push_back(value);
+      bytes += "1\r\n" + value + (length % 3 == 0 ? "\n" : "\r\n");
+    }
+    bytes += "  0\r\nEOF";
+    TextFiler in(bytes);
+    for (const std::string& value : values) {
+      ASSERT_EQ(in.filer->nextGroupCode(), 1);
+      ASSERT_EQ(in.filer->valueText(), value);
+    }
+    EXPECT_EQ(in.filer->nextGroupCode(), 0);
+    EXPECT_EQ(in.filer->valueText(), "EOF");
+  }
+}
+
 // A file cut short after it was opened: every item before the cut reads, the item the cut goes
 // through fails with code 46.
 TEST_F(DxfTextFilerTest, AFileCutShortSinceItWasOpenedReadsUpToTheCut) {
@@ -216,6 +241,35 @@ TEST_F(DxfTextFilerTest, TextsReadInTheCodePageOfTheirVersion) {
     QvString text;
     in.filer->readString(text);
     EXPECT_EQ(std::u16string(text.c_str(), std::size_t(text.length())), c.text);
+  }
+}
+
+// Texts of up to 40 bytes with a byte beyond ASCII, an escape, a backslash of no escape or none
+// at every place read as the same text of plain bytes around the piece.
+TEST_F(DxfTextFilerTest, TextsOfEveryLengthReadTheirPiecesWhereverTheyStand) {
+  const struct {
+    std::string bytes;
+    std::u16string text;
+  } pieces[] = {{"", u""}, {"\xe9", u"\u00e9"}, {"\\U+00E9", u"\u00e9"}, {"\\P", u"\\P"}, {"\x7f", u"\x7f"}};
+  for (const auto& piece : pieces) {
+    for (std::size_t length = 0; length <= 40; ++length) {
+      for (std::size_t place = 0; place <= length; ++place) {
+        std::string bytes;
+        std::u16string expected;
+        for (std::size_t i = 0; i < length; ++i) {
+          if (i == place) bytes += piece.bytes, expected += piece.text;
+          bytes += char('a' + i % 26);
+          expected += char16_t(u'a' + i % 26);
+        }
+        if (place == length) bytes += piece.bytes, expected += piece.text;
+        SCOPED_TRACE(testing::Message() << bytes);
+        TextFiler in("  1\n" + bytes + "\n", 23);
+        in.filer->nextGroupCode();
+        QvString text;
+        in.filer->readString(text);
+        ASSERT_EQ(std::u16string(text.c_str(), std::size_t(text.length())), expected);
+      }
+    }
   }
 }
 

@@ -128,6 +128,27 @@ TEST_F(XrecordItems, RewritingAllItemsIsAppendingEachInTurnWhereverTheyAreCut) {
   }
 }
 
+// Wide texts of every length up to 20 units, plain or with one unit that is not at each place,
+// rewrite in the narrow form as reading them as result buffers does.
+TEST_F(XrecordItems, WideTextsOfEveryLengthNarrowAsResultBuffersReadThem) {
+  const std::uint64_t notPlain[] = {0, 0x80, 0x100, u'\\', 0xE9, 0x8041};
+  for (std::uint64_t length = 0; length <= 20; ++length) {
+    for (std::uint64_t place = 0; place <= length; ++place) {
+      for (const std::uint64_t odd : notPlain) {
+        QvXrecordBytes items;
+        putBytes(items, 1, 2);
+        putBytes(items, length, 2);
+        // Plain units from the edges of the plain range (1, 127) and letters.
+        const auto unit = [&](std::uint64_t i) -> std::uint64_t { return i % 3 == 0 ? 0x7F : i % 3 == 1 ? 1 : u'a' + i; };
+        for (std::uint64_t i = 0; i < length; ++i) putBytes(items, i == place ? odd : unit(i), 2);
+        SCOPED_TRACE(testing::Message() << length << " units, " << odd << " at " << place);
+        EXPECT_EQ(qvXrecordConvertItems(items, QvXrecordForm::kWide, QvXrecordForm::kNarrow),
+                  throughResBufs(items, QvXrecordForm::kWide, QvXrecordForm::kNarrow));
+      }
+    }
+  }
+}
+
 TEST_F(XrecordItems, DamagedItemsGiveTheCodeReadingThemGives) {
   const QvXrecordBytes none;
   const QvXrecordBytes good = everyKindWide();
@@ -153,6 +174,11 @@ TEST_F(XrecordItems, DamagedItemsGiveTheCodeReadingThemGives) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(qvXrecordItemsStatus(c.items, QvXrecordForm::kWide), c.code);
     EXPECT_EQ(statusThroughResBufs(c.items, QvXrecordForm::kWide), c.code);
+  }
+  // Cut at every length.
+  for (std::size_t length = 0; length <= noKind.size(); ++length) {
+    const QvXrecordBytes cut(noKind.begin(), noKind.begin() + std::ptrdiff_t(length));
+    ASSERT_EQ(qvXrecordItemsStatus(cut, QvXrecordForm::kWide), statusThroughResBufs(cut, QvXrecordForm::kWide)) << length;
   }
 }
 
