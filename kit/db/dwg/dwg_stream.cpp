@@ -33,31 +33,32 @@ void writeCodedRawDouble(QvDwgStream& stream, unsigned code, double value) {
   stream.writeBits(stored & 0xFFFFFFFF, 32);
 }
 
-// Output bytes at[1 ..] of bytes written s (1 to 7) bits into their first byte, sixteen a step:
-// each the low bits of the byte before it and the high bits of its own, while a step's bytes all
-// lie inside the count. Answers the bytes written (none where the processor has no such steps).
-std::uint32_t writeShiftedBlocks(std::uint8_t* at, const std::uint8_t* in, std::uint32_t count, unsigned s) {
+// Bytes out[0 ..], each in's byte shifted up by s (1 to 7) bits over the top s bits of the
+// byte after it, sixteen a step while a step's reads lie in in[0 .. count]. Answers the bytes
+// made (none where the processor has no such steps).
+std::uint32_t shiftedBytesBySixteen(std::uint8_t* out, const std::uint8_t* in, std::uint32_t count, unsigned s) {
+  std::uint32_t k = 0;
 #if defined(__SSE2__)
-  const __m128i ownMask = _mm_set1_epi8(char(0xFF >> s));
-  const __m128i beforeMask = _mm_set1_epi8(char(0xFF << (8 - s)));
-  const __m128i down = _mm_cvtsi32_si128(int(s));
-  const __m128i up = _mm_cvtsi32_si128(int(8 - s));
-  std::uint32_t k = 1;
+  // A byte's upper bits are its own shifted up, its lower ones the next byte's shifted down
+  // (shifts of 16-bit lanes, the bits crossing between a lane's bytes masked off).
+  const __m128i upper = _mm_set1_epi8(char(0xFF << s));
+  const __m128i lower = _mm_set1_epi8(char(0xFF >> (8 - s)));
+  const __m128i up = _mm_cvtsi32_si128(int(s));
+  const __m128i down = _mm_cvtsi32_si128(int(8 - s));
   for (; count - k >= 16; k += 16) {
-    const __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
-    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k - 1));
-    const __m128i high = _mm_and_si128(_mm_srl_epi16(own, down), ownMask);
-    const __m128i low = _mm_and_si128(_mm_sll_epi16(before, up), beforeMask);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + k), _mm_or_si128(high, low));
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k + 1));
+    const __m128i bytes = _mm_or_si128(_mm_and_si128(_mm_sll_epi16(here, up), upper),
+                                       _mm_and_si128(_mm_srl_epi16(next, down), lower));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), bytes);
   }
-  return k - 1;
 #else
-  (void)at;
+  (void)out;
   (void)in;
   (void)count;
   (void)s;
-  return 0;
 #endif
+  return k;
 }
 
 // The number of bytes holding value (0 for 0).
@@ -116,11 +117,6 @@ void QvDwgStream::finishBuffer() {
   size_ = 0;
   writing_ = false;
   updateLimit();
-}
-
-void QvDwgStream::updateLimit() {
-  const std::uint64_t arrayBits = std::uint64_t(size_) * 8;
-  readLimit_ = std::uint32_t(std::min<std::uint64_t>(endMark_, arrayBits));
 }
 
 void QvDwgStream::setEndMark(std::uint32_t bits) {
@@ -298,23 +294,7 @@ void QvDwgStream::readBytes(void* destination, std::uint32_t count) {
     std::memcpy(out, in, count);
   } else {
     const unsigned s = shift_;
-    std::uint32_t k = 0;
-#if defined(__SSE2__)
-    // Sixteen bytes a step while seventeen stored bytes remain: a byte's upper bits are its
-    // stored byte's shifted up, its lower ones the next stored byte's shifted down (shifts of
-    // 16-bit lanes, the bits crossing between a lane's bytes masked off).
-    const __m128i upper = _mm_set1_epi8(char(0xFF << s));
-    const __m128i lower = _mm_set1_epi8(char(0xFF >> (8 - s)));
-    const __m128i up = _mm_cvtsi32_si128(int(s));
-    const __m128i down = _mm_cvtsi32_si128(int(8 - s));
-    for (; count - k >= 16; k += 16) {
-      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
-      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k + 1));
-      const __m128i bytes = _mm_or_si128(_mm_and_si128(_mm_sll_epi16(here, up), upper),
-                                         _mm_and_si128(_mm_srl_epi16(next, down), lower));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), bytes);
-    }
-#endif
+    std::uint32_t k = shiftedBytesBySixteen(out, in, count, s);  // while seventeen stored bytes remain
     // Eight bytes a step while nine stored bytes remain, then one at a time.
     for (; count - k >= 8; k += 8) {
       std::uint64_t stored;
@@ -598,7 +578,8 @@ void QvDwgStream::writeBytes(const void* source, std::uint32_t count) {
     // A long block: its first byte under the kept bits, then steps from the bytes either side.
     if (count > 16) {
       at[0] = std::uint8_t((carry >> 56) | in[0] >> s);
-      k = 1 + writeShiftedBlocks(at, in, count, s);
+      // at[1 + j] takes in[j]'s low bits over in[j + 1]'s high ones.
+      k = 1 + shiftedBytesBySixteen(at + 1, in, count - 1, 8 - s);
       carry = std::uint64_t(std::uint8_t(in[k - 1] << (8 - s))) << 56;
     }
     for (; count - k >= 8; k += 8) {

@@ -200,7 +200,10 @@ class QvDwgStream : public QvDbDwgFiler {
   }
   [[noreturn]] void failRead(std::uint64_t n) const;
   void bindForReading(const std::uint8_t* data, std::uint32_t size, std::uint32_t endMark);
-  void updateLimit();
+  // The read limit: the end mark, within the array.
+  void updateLimit() {
+    readLimit_ = std::uint32_t(std::min<std::uint64_t>(endMark_, std::uint64_t(size_) * 8));
+  }
   // The array, private and at least size bytes long, for writing.
   std::uint8_t* writableBytes(std::uint64_t size);
   // Whether the array is still as last seen, private and at least size bytes long.
@@ -222,7 +225,7 @@ class QvDwgStream : public QvDbDwgFiler {
     index_ = end >> 3;
     shift_ = end & 7;
     if (end > endMark_) endMark_ = end;
-    if (endMark_ > readLimit_) readLimit_ = std::uint32_t(std::min<std::uint64_t>(endMark_, std::uint64_t(size_) * 8));
+    if (endMark_ > readLimit_) updateLimit();
   }
   void raiseEndMark() {
     if (position() > endMark_) endMark_ = position();
