@@ -471,12 +471,8 @@ QvString QvXrecordItemCursor::currentText() const {
   const std::uint8_t* at = valueAt(size);
   // Narrow bytes of plain ASCII with no backslash (which could open an escape) read as
   // themselves in every code page: no conversion is needed.
-  if (form_ == QvXrecordForm::kNarrow) {
-    const std::uint8_t* begin = at + 3;
-    const std::uint8_t* end = at + size;
-    if (std::all_of(begin, end, [](std::uint8_t byte) { return byte != 0 && byte <= 0x7F && byte != '\\'; }))
-      return QvString(std::u16string(begin, end).c_str(), int(end - begin));
-  }
+  if (form_ == QvXrecordForm::kNarrow && isPlainText(at, size, form_))
+    return QvString(std::u16string(at + 3, at + size).c_str(), int(size - 3));
   return textAt(at, size);
 }
 
