@@ -670,6 +670,11 @@ std::pair<std::size_t, int> explodedPieces(const QvDb3dSolid& solid) {
 
 // The solid's body as SAT 700 text.
 std::string bodyText(QvDb3dSolid& solid) {
+  // Written with one save date: the header of a body saved without one holds the moment of
+  // writing, which two writes a second apart would not share.
+  QvDateTime saved;
+  saved.setCalendarDate(8, 4, 2005);
+  solid.body()->setSaveTime(saved);
   QvMemoryStreamPtr text = QvMemoryStream::newStream();
   EXPECT_EQ(solid.body()->writeToStream(text.get(), kQvAcisSat | 700, true), eQvOk);
   return modelerBytesOf(text.get());
