@@ -36,9 +36,11 @@ struct Checkpoint {
 };
 
 // Kept states are spaced so that the sweep from one to the next passes about this many edge
-// steps, and at least eight times the active edges a state holds.
-constexpr size_t kCheckpointSteps = 64;
-constexpr size_t kCheckpointRatio = 8;
+// steps (an edge step for each active edge at a boundary, and four for the boundary), and at
+// least four times the active edges a state holds: the states take a quarter of the room of
+// the steps they spare.
+constexpr size_t kCheckpointSteps = 24;
+constexpr size_t kCheckpointRatio = 4;
 
 class NoOutput final : public hct_clip::SweepOutput {
  public:

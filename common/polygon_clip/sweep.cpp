@@ -34,13 +34,57 @@ constexpr int32_t kNextHorizontal[3][6] = {
 bool lessNanLast(double a, double b) { return a < b || (!std::isnan(a) && std::isnan(b)); }
 
 // Combines the insideness of clip and subject under the operation.
-bool combine(int32_t op, bool clipInside, bool subjectInside) {
+constexpr bool combine(int32_t op, bool clipInside, bool subjectInside) {
   switch (op) {
     case hctClipXor: return clipInside != subjectInside;
     case hctClipUnion: return clipInside || subjectInside;
     default: return clipInside && subjectInside;  // difference runs as an intersection
   }
 }
+
+// Whether an edge at a boundary contributes a vertex: by whether it carries the clip and the
+// subject (above or below), the parities left of it and whether a horizontal run of each is
+// open there.
+constexpr bool isContributing(int32_t op, bool eC, bool eS, bool pC, bool pS, bool hC, bool hS) {
+  switch (op) {
+    case hctClipXor: return eC || eS;
+    case hctClipUnion:
+      return (eC && (!pS || hS)) || (eS && (!pC || hC)) || (eC && eS && pC == pS);
+    default: return (eC && (pS || hS)) || (eS && (pC || hC)) || (eC && eS && pC == pS);
+  }
+}
+
+// The quadrant class of a vertex at a boundary (1 below-left, 2 below-right, 4 above-left,
+// 8 above-right inside the result), from the parities left of it, the open horizontal runs and
+// what the edge carries above and below.
+constexpr int boundaryClass(int32_t op, bool pC, bool pS, bool hC, bool hS, bool aC, bool aS, bool bC,
+                            bool bS) {
+  return combine(op, pC != hC, pS != hS) + 2 * combine(op, (pC != hC) != bC, (pS != hS) != bS) +
+         4 * combine(op, pC, pS) + 8 * combine(op, pC != aC, pS != aS);
+}
+
+// isContributing and boundaryClass of one operation as tables, indexed by their flags as bits
+// (eC, eS, pC, pS, hC, hS from bit 0; pC, pS, hC, hS, aC, aS, bC, bS from bit 0).
+struct BoundaryTables {
+  uint64_t contributing = 0;
+  uint8_t vertexClass[256] = {};
+};
+
+constexpr BoundaryTables makeBoundaryTables(int32_t op) {
+  BoundaryTables tables;
+  for (int bits = 0; bits < 64; ++bits) {
+    if (isContributing(op, bits & 1, bits & 2, bits & 4, bits & 8, bits & 16, bits & 32))
+      tables.contributing |= uint64_t{1} << bits;
+  }
+  for (int bits = 0; bits < 256; ++bits) {
+    tables.vertexClass[bits] = static_cast<uint8_t>(boundaryClass(
+        op, bits & 1, bits & 2, bits & 4, bits & 8, bits & 16, bits & 32, bits & 64, bits & 128));
+  }
+  return tables;
+}
+
+constexpr BoundaryTables kBoundaryTables[4] = {makeBoundaryTables(0), makeBoundaryTables(1),
+                                               makeBoundaryTables(2), makeBoundaryTables(3)};
 
 bool boxesOverlap(const ContourBox& a, const ContourBox& b) {
   return !(a.maxX < b.minX || a.minX > b.maxX || a.maxY < b.minY || a.minY > b.maxY);
@@ -105,6 +149,7 @@ void EdgeBuilder::build(const HctPolygon& polygon, const ClipVector<uint8_t>& dr
   for (int32_t c = 0; c < polygon.contourCount; ++c)
     if (!dropped[c]) total += usefulCount(polygon.contours[c]);
   edges.assign(total, HctClipEdge{});
+  ys_.reserve(ys_.size() + total);
   edges_ = &edges;
   used_ = 0;
   for (int32_t c = 0; c < polygon.contourCount; ++c) {
@@ -118,7 +163,7 @@ void EdgeBuilder::build(const HctPolygon& polygon, const ClipVector<uint8_t>& dr
 bool EdgeBuilder::isUseful(const HctVertexList& contour, int32_t i) {
   const int32_t n = contour.count;
   const double y = contour.vertices[i].y;
-  return contour.vertices[(i + n - 1) % n].y != y || contour.vertices[(i + 1) % n].y != y;
+  return contour.vertices[i == 0 ? n - 1 : i - 1].y != y || contour.vertices[i + 1 == n ? 0 : i + 1].y != y;
 }
 
 size_t EdgeBuilder::usefulCount(const HctVertexList& contour) {
@@ -138,7 +183,7 @@ void EdgeBuilder::collectRing(const HctVertexList& contour) {
 
 size_t EdgeBuilder::step(size_t i, int direction) const {
   const size_t n = ring_.size();
-  return direction > 0 ? (i + 1) % n : (i + n - 1) % n;
+  return direction > 0 ? (i + 1 == n ? 0 : i + 1) : (i == 0 ? n - 1 : i - 1);
 }
 
 // Files every forward bound, then every reverse bound, of the current ring.
@@ -301,42 +346,33 @@ void Sweep::formBundles(double yb) {
   }
 }
 
-bool Sweep::isContributing(const int exists[2], bool pC, bool pS, bool hC, bool hS) const {
-  const bool eC = exists[kClip] != 0;
-  const bool eS = exists[kSubject] != 0;
-  switch (op_) {
-    case hctClipXor: return eC || eS;
-    case hctClipUnion:
-      return (eC && (!pS || hS)) || (eS && (!pC || hC)) || (eC && eS && pC == pS);
-    default: return (eC && (pS || hS)) || (eS && (pC || hC)) || (eC && eS && pC == pS);
-  }
-}
-
 // Classifies every edge at the boundary yb and hands contributing ones to the output.
 void Sweep::classifyBoundary(double yb) {
+  const BoundaryTables& tables = kBoundaryTables[op_ & 3];
   int32_t horizontal[2] = {kNoHorizontal, kNoHorizontal};
   out_.beginBoundary();
   for (HctClipEdge* e = active_; e; e = e->next) {
-    int exists[2];
-    for (int p = 0; p < 2; ++p) exists[p] = e->present[kAbove][p] + 2 * e->present[kBelow][p];
-    if (!exists[kClip] && !exists[kSubject]) continue;
-    e->side[kClip] = parity_[kClip];
-    e->side[kSubject] = parity_[kSubject];
-    const bool pC = parity_[kClip], pS = parity_[kSubject];
-    const bool hC = horizontal[kClip] != kNoHorizontal;
-    const bool hS = horizontal[kSubject] != kNoHorizontal;
-    const bool aC = e->present[kAbove][kClip], aS = e->present[kAbove][kSubject];
-    const bool bC = e->present[kBelow][kClip], bS = e->present[kBelow][kSubject];
-    const bool contributing = isContributing(exists, pC, pS, hC, hS);
-    const int vertexClass = combine(op_, pC != hC, pS != hS) +
-                            2 * combine(op_, (pC != hC) != bC, (pS != hS) != bS) +
-                            4 * combine(op_, pC, pS) + 8 * combine(op_, pC != aC, pS != aS);
+    const int aC = e->present[kAbove][kClip], aS = e->present[kAbove][kSubject];
+    const int bC = e->present[kBelow][kClip], bS = e->present[kBelow][kSubject];
+    if (!(aC | aS | bC | bS)) continue;
+    const int exists[2] = {aC + 2 * bC, aS + 2 * bS};
+    e->side[kClip] = static_cast<int8_t>(parity_[kClip]);
+    e->side[kSubject] = static_cast<int8_t>(parity_[kSubject]);
+    const int pC = parity_[kClip], pS = parity_[kSubject];
+    const int hC = horizontal[kClip] != kNoHorizontal;
+    const int hS = horizontal[kSubject] != kNoHorizontal;
+    const bool contributing =
+        (tables.contributing >> ((aC | bC) | (aS | bS) << 1 | pC << 2 | pS << 3 | hC << 4 | hS << 5)) & 1;
     for (int p = 0; p < 2; ++p) {
       parity_[p] ^= e->present[kAbove][p];
       if (exists[p])
         horizontal[p] = kNextHorizontal[horizontal[p]][(exists[p] - 1) * 2 + parity_[p]];
     }
-    if (contributing) out_.atBoundary(vertexClass, e, e->xBottom, yb);
+    if (contributing) {
+      const int vertexClass =
+          tables.vertexClass[pC | pS << 1 | hC << 2 | hS << 3 | aC << 4 | aS << 5 | bC << 6 | bS << 7];
+      out_.atBoundary(vertexClass, e, e->xBottom, yb);
+    }
   }
 }
 
@@ -363,8 +399,9 @@ void Sweep::removeEndingEdgesAndFindCrossings(double yb, bool hasNext, double yt
         fileByTopX(e, yt - yb);
     }
   }
-  std::stable_sort(crossings_.begin(), crossings_.end(),
-                   [](const Crossing& a, const Crossing& b) { return lessNanLast(a.y, b.y); });
+  if (crossings_.size() > 1)
+    std::stable_sort(crossings_.begin(), crossings_.end(),
+                     [](const Crossing& a, const Crossing& b) { return lessNanLast(a.y, b.y); });
 }
 
 // Unlinks an edge that ends at the boundary; a bundle tail left of it takes over its output.
@@ -392,8 +429,11 @@ void Sweep::fileByTopX(HctClipEdge* e, double dy) {
         Crossing{{node.edge, e}, node.xBottom + r * (node.xTop - node.xBottom), r * dy});
     --at;
   }
-  sorted_.insert(sorted_.begin() + static_cast<std::ptrdiff_t>(at),
-                 SortedEdge{e, e->xBottom, e->xTop, e->slope});
+  const SortedEdge filed{e, e->xBottom, e->xTop, e->slope};
+  if (at == sorted_.size())
+    sorted_.push_back(filed);
+  else
+    sorted_.insert(sorted_.begin() + static_cast<std::ptrdiff_t>(at), filed);
 }
 
 // Classifies each crossing inside the scanbeam, flips the sides and swaps the two bundles.

@@ -118,7 +118,6 @@ class Sweep {
   void insertLocalMinima(double yb);
   void insertActive(HctClipEdge* edge);
   void formBundles(double yb);
-  bool isContributing(const int exists[2], bool pC, bool pS, bool hC, bool hS) const;
   void classifyBoundary(double yb);
   void unlinkActive(HctClipEdge* edge);
   void removeEndingEdgesAndFindCrossings(double yb, bool hasNext, double yt);
