@@ -320,10 +320,11 @@ void hctPreparedClipFree(HctPreparedClip* prepared) { delete prepared; }
 
 int32_t hctPreparedClipMatches(const HctPreparedClip* prepared, const HctPolygon* clip) {
   if (!prepared || !clip || clip->contourCount != prepared->polygon.contourCount) return 0;
+  if (clip->contourCount > 0 && !clip->contours) return 0;
   for (int32_t c = 0; c < clip->contourCount; ++c) {
     const HctVertexList& mine = prepared->polygon.contours[c];
     const HctVertexList& theirs = clip->contours[c];
-    if (mine.count != theirs.count) return 0;
+    if (mine.count != theirs.count || (mine.count > 0 && !theirs.vertices)) return 0;
     if (mine.count > 0 &&
         std::memcmp(mine.vertices, theirs.vertices, sizeof(HctVertex) * static_cast<size_t>(mine.count)) != 0)
       return 0;

@@ -202,6 +202,12 @@ TEST(PreparedClip, ResultMayBeTheSubjectAndMalformedInputsAreRefusedAsThePlainCl
   EXPECT_EQ(hctPolygonClipPrepared(hctClipIntersection, &subject.p, prepared, nullptr), 0);
   EXPECT_EQ(hctPreparedClipNew(&bad), nullptr);
   EXPECT_EQ(hctPreparedClipNew(nullptr), nullptr);
+  // A record without its arrays is told apart, not read.
+  HctVertexList noVertices{40, nullptr};
+  HctPolygon noArrays{1, &hole, nullptr}, noRing{1, &hole, &noVertices};
+  EXPECT_EQ(hctPreparedClipMatches(prepared, &noArrays), 0);
+  EXPECT_EQ(hctPreparedClipMatches(prepared, &noRing), 0);
+  EXPECT_EQ(hctPreparedClipMatches(prepared, &clip.p), 1);
   hctPreparedClipFree(prepared);
 }
 
