@@ -133,7 +133,8 @@ bool boundBefore(const BoundStart& a, const BoundStart& b) {
 }
 
 void sortBounds(ClipVector<BoundStart>& bounds) {
-  std::stable_sort(bounds.begin(), bounds.end(), boundBefore);
+  std::stable_sort(bounds.begin(), bounds.end(),
+                   [](const BoundStart& a, const BoundStart& b) { return boundBefore(a, b); });
 }
 
 void sortBoundaries(ClipVector<double>& ys) {
@@ -261,7 +262,9 @@ void Sweep::useBounds(const BoundStart* bounds, size_t count, size_t next) {
 }
 
 void Sweep::boundary(double yb, bool hasNext, double yt) {
-  classifyOnly(yb);
+  insertLocalMinima(yb);
+  formBundles(yb);
+  classifyBoundary(yb);
   removeEndingEdgesAndFindCrossings(yb, hasNext, yt);
   if (!hasNext) return;
   processCrossings(yb);
@@ -278,10 +281,6 @@ void Sweep::setActive(HctClipEdge* first, const int32_t parity[2]) {
   active_ = first;
   parity_[kClip] = parity[kClip];
   parity_[kSubject] = parity[kSubject];
-}
-
-void Sweep::noteEntered(HctClipEdge* edge) {
-  if (entered_ && edge->owner == kClip) entered_->push_back(edge);
 }
 
 // Bounding-box pre-test for difference and intersection: contours that cannot meet the other

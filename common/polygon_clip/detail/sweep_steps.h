@@ -110,22 +110,27 @@ class Sweep {
   // Places a list linked by previous and next as the active edge list, with its parity.
   void setActive(HctClipEdge* first, const int32_t parity[2]);
   // Records an edge of the clip polygon as joining the active list.
-  void noteEntered(HctClipEdge* edge);
+  void noteEntered(HctClipEdge* edge) {
+    if (entered_ && edge->owner == kClip) entered_->push_back(edge);
+  }
 
  private:
-  void markDroppedContours(const HctPolygon& subject, const HctPolygon& clip,
-                           ClipVector<uint8_t>& subjectDropped, ClipVector<uint8_t>& clipDropped);
-  void insertLocalMinima(double yb);
-  void insertActive(HctClipEdge* edge);
-  void formBundles(double yb);
-  void classifyBoundary(double yb);
-  void unlinkActive(HctClipEdge* edge);
-  void removeEndingEdgesAndFindCrossings(double yb, bool hasNext, double yt);
-  void removeEndingEdge(HctClipEdge* e);
-  void fileByTopX(HctClipEdge* e, double dy);
-  void processCrossings(double yb);
-  void swapBundles(HctClipEdge* e0, HctClipEdge* e1);
-  void advanceToNextScanbeam(double yt);
+  // The steps of a boundary, defined where they are used (sweep.cpp) and compiled into the
+  // boundary's own code, as one loop body: kept apart they cost a sweep of many edges a
+  // fifth more time.
+  [[gnu::always_inline]] inline void markDroppedContours(const HctPolygon& subject, const HctPolygon& clip,
+                                  ClipVector<uint8_t>& subjectDropped, ClipVector<uint8_t>& clipDropped);
+  [[gnu::always_inline]] inline void insertLocalMinima(double yb);
+  [[gnu::always_inline]] inline void insertActive(HctClipEdge* edge);
+  [[gnu::always_inline]] inline void formBundles(double yb);
+  [[gnu::always_inline]] inline void classifyBoundary(double yb);
+  [[gnu::always_inline]] inline void unlinkActive(HctClipEdge* edge);
+  [[gnu::always_inline]] inline void removeEndingEdgesAndFindCrossings(double yb, bool hasNext, double yt);
+  [[gnu::always_inline]] inline void removeEndingEdge(HctClipEdge* e);
+  [[gnu::always_inline]] inline void fileByTopX(HctClipEdge* e, double dy);
+  [[gnu::always_inline]] inline void processCrossings(double yb);
+  [[gnu::always_inline]] inline void swapBundles(HctClipEdge* e0, HctClipEdge* e1);
+  [[gnu::always_inline]] inline void advanceToNextScanbeam(double yt);
 
   // A crossing of two edges inside a scanbeam: edges as they lie below it, y relative to
   // the scanbeam bottom.
