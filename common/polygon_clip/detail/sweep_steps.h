@@ -118,8 +118,10 @@ class Sweep {
   // The steps of a boundary, defined where they are used (sweep.cpp) and compiled into the
   // boundary's own code, as one loop body: kept apart they cost a sweep of many edges a
   // fifth more time.
-  [[gnu::always_inline]] inline void markDroppedContours(const HctPolygon& subject, const HctPolygon& clip,
-                                  ClipVector<uint8_t>& subjectDropped, ClipVector<uint8_t>& clipDropped);
+  [[gnu::always_inline]] inline void markDroppedContours(const HctPolygon& subject,
+                                                         const HctPolygon& clip,
+                                                         ClipVector<uint8_t>& subjectDropped,
+                                                         ClipVector<uint8_t>& clipDropped);
   [[gnu::always_inline]] inline void insertLocalMinima(double yb);
   [[gnu::always_inline]] inline void insertActive(HctClipEdge* edge);
   [[gnu::always_inline]] inline void formBundles(double yb);
