@@ -2,7 +2,9 @@
 // (target: under 50 ms). Two kinds are measured: "wavy" polygons (random vertex angles, a radius
 // made of random harmonics with 1% random noise: the target case) and "spiky" ones (every radius
 // drawn anew between half and full size: a stress case whose edge list is thousands of edges wide
-// on every scanbeam). Usage: clip_bench [vertices] [runs]
+// on every scanbeam). A third case clips glyph-sized rings that cross an ellipse of 96 vertices
+// (a viewport's clip polygon), each against the polygon itself and against its prepared form.
+// Usage: clip_bench [vertices] [runs]
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "toolkit/clip/polygon.h"
+#include "toolkit/clip/prepared_clip.h"
 
 namespace {
 
@@ -82,6 +85,50 @@ bool measure(const char* kind, bool spiky, int vertices, int runs) {
   return true;
 }
 
+// Rings of a glyph's size (a wavy outline of 40 vertices, 6 units high) along the ellipse's
+// outline, clipped to it one by one, plainly and prepared (the preparation timed with them);
+// false on failure.
+bool measureGlyphs(int runs) {
+  std::mt19937_64 rng(20261231);
+  std::vector<HctVertex> ellipse;
+  for (int i = 0; i < 96; ++i) {
+    const double a = 2.0 * M_PI * i / 96;
+    ellipse.push_back({500.0 + 480.0 * std::cos(a), 300.0 + 280.0 * std::sin(a)});
+  }
+  HctVertexList clipContour{96, ellipse.data()};
+  int32_t hole = 0;
+  HctPolygon clip{1, &hole, &clipContour};
+  std::vector<std::vector<HctVertex>> glyphs;
+  for (int g = 0; g < 200; ++g) {
+    const HctVertex& at = ellipse[static_cast<size_t>(g * 7 % 96)];
+    std::vector<HctVertex> ring = randomPolygon(rng, 40, 0.0, 0.0, false);
+    for (HctVertex& v : ring) v = {at.x + v.x * 0.003, at.y + v.y * 0.003};
+    glyphs.push_back(ring);
+  }
+  double best[2] = {1e300, 1e300};
+  for (int run = 0; run < runs; ++run) {
+    HctPreparedClip* prepared = nullptr;
+    for (int form = 0; form < 2; ++form) {
+      const auto start = std::chrono::steady_clock::now();
+      if (form == 1 && !(prepared = hctPreparedClipNew(&clip))) return false;
+      for (std::vector<HctVertex>& ring : glyphs) {
+        HctVertexList contour{static_cast<int32_t>(ring.size()), ring.data()};
+        HctPolygon subject{1, &hole, &contour}, result;
+        const int32_t ok = form == 0 ? hctPolygonClip(hctClipIntersection, &subject, &clip, &result)
+                                     : hctPolygonClipPrepared(hctClipIntersection, &subject, prepared, &result);
+        if (!ok) return false;
+        hctPolygonFree(&result);
+      }
+      const auto stop = std::chrono::steady_clock::now();
+      best[form] = std::min(best[form], std::chrono::duration<double, std::micro>(stop - start).count());
+    }
+    hctPreparedClipFree(prepared);
+  }
+  std::printf("clip_bench: glyphs: 200 rings of 40 vertices across a 96-vertex ellipse: plain best %.1f us, "
+              "prepared best %.1f us (the preparation included)\n", best[0], best[1]);
+  return true;
+}
+
 int parseArgument(const char* text, int fallback) {
   int value = fallback;
   std::from_chars(text, text + std::strlen(text), value);
@@ -94,6 +141,7 @@ int main(int argc, char** argv) {
   const int vertices = argc > 1 ? parseArgument(argv[1], 10000) : 10000;
   const int runs = argc > 2 ? parseArgument(argv[2], 10) : 10;
   std::printf("clip_bench: target under 50 ms for the wavy polygons\n");
-  const bool ok = measure("wavy", false, vertices, runs) && measure("spiky", true, vertices, runs);
+  const bool ok = measure("wavy", false, vertices, runs) && measure("spiky", true, vertices, runs) &&
+                  measureGlyphs(runs);
   return ok ? 0 : 1;
 }

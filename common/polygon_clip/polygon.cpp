@@ -7,6 +7,7 @@
 
 #include "common/polygon_clip/clip_memory.h"
 #include "common/polygon_clip/polygon_glue.h"
+#include "common/polygon_clip/prepared_clip.h"
 #include "common/polygon_clip/detail/sweep.h"
 #include "common/polygon_clip/clip_report.h"
 
@@ -269,16 +270,17 @@ class ContourBuilder final : public hct_clip::SweepOutput {
 
 void setEmpty(HctPolygon* polygon) { *polygon = HctPolygon{0, nullptr, nullptr}; }
 
-}  // namespace
-
-int32_t hctPolygonClip(int32_t op, HctPolygon* subject, HctPolygon* clip, HctPolygon* result) {
+// The clip's checks and hand-over of the result around one sweep: run(builder) runs it with
+// its contours going to builder. clip is null for a prepared clip polygon (well formed).
+template <class Run>
+int32_t clipInto(int32_t op, HctPolygon* subject, HctPolygon* clip, HctPolygon* result, Run run) {
   if (!result) {
     hctClipReportFailure(kHctClipFailed);
     return 0;
   }
-  const bool aliased = result == subject || result == clip;
+  const bool aliased = result == subject || (clip && result == clip);
   if (!hct_clip::isValidOperation(op) || !hct_clip::isWellFormed(subject) ||
-      !hct_clip::isWellFormed(clip)) {
+      (clip && !hct_clip::isWellFormed(clip))) {
     if (!aliased) setEmpty(result);
     hctClipReportFailure(kHctClipFailed);
     return 0;
@@ -287,7 +289,7 @@ int32_t hctPolygonClip(int32_t op, HctPolygon* subject, HctPolygon* clip, HctPol
   bool ok = true;
   try {
     ContourBuilder builder;
-    hct_clip::runSweep(op, *subject, *clip, builder);
+    run(builder);
     builder.assemble(built);
   } catch (const std::exception&) {
     ok = false;
@@ -300,6 +302,26 @@ int32_t hctPolygonClip(int32_t op, HctPolygon* subject, HctPolygon* clip, HctPol
   }
   *result = built;
   return 1;
+}
+
+}  // namespace
+
+int32_t hctPolygonClip(int32_t op, HctPolygon* subject, HctPolygon* clip, HctPolygon* result) {
+  return clipInto(op, subject, clip, result, [&](ContourBuilder& builder) {
+    hct_clip::runSweep(op, *subject, *clip, builder);
+  });
+}
+
+int32_t hctPolygonClipPrepared(int32_t op, HctPolygon* subject, HctPreparedClip* prepared,
+                               HctPolygon* result) {
+  if (!prepared) {
+    if (result && result != subject) setEmpty(result);
+    hctClipReportFailure(kHctClipFailed);
+    return 0;
+  }
+  return clipInto(op, subject, nullptr, result, [&](ContourBuilder& builder) {
+    hct_clip::runPreparedSweep(op, *subject, *prepared, builder);
+  });
 }
 
 void hctPolygonFree(HctPolygon* polygon) {

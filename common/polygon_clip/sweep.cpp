@@ -7,12 +7,10 @@
 #include <vector>
 
 #include "common/polygon_clip/clip_memory.h"
+#include "common/polygon_clip/detail/sweep_steps.h"
 
 namespace hct_clip {
 namespace {
-
-template <class T>
-using ClipVector = std::vector<T, HctClipAllocator<T>>;
 
 // Tolerance under which two edges count as coinciding or parallel.
 constexpr double kEpsilon = DBL_EPSILON;
@@ -36,7 +34,7 @@ constexpr int32_t kNextHorizontal[3][6] = {
 bool lessNanLast(double a, double b) { return a < b || (!std::isnan(a) && std::isnan(b)); }
 
 // Combines the insideness of clip and subject under the operation.
-bool combine(int32_t op, bool clipInside, bool subjectInside) {
+constexpr bool combine(int32_t op, bool clipInside, bool subjectInside) {
   switch (op) {
     case hctClipXor: return clipInside != subjectInside;
     case hctClipUnion: return clipInside || subjectInside;
@@ -44,12 +42,55 @@ bool combine(int32_t op, bool clipInside, bool subjectInside) {
   }
 }
 
-struct ContourBox {
-  double minX = DBL_MAX;
-  double minY = DBL_MAX;
-  double maxX = -DBL_MAX;
-  double maxY = -DBL_MAX;
+// Whether an edge at a boundary contributes a vertex: by whether it carries the clip and the
+// subject (above or below), the parities left of it and whether a horizontal run of each is
+// open there.
+constexpr bool isContributing(int32_t op, bool eC, bool eS, bool pC, bool pS, bool hC, bool hS) {
+  switch (op) {
+    case hctClipXor: return eC || eS;
+    case hctClipUnion:
+      return (eC && (!pS || hS)) || (eS && (!pC || hC)) || (eC && eS && pC == pS);
+    default: return (eC && (pS || hS)) || (eS && (pC || hC)) || (eC && eS && pC == pS);
+  }
+}
+
+// The quadrant class of a vertex at a boundary (1 below-left, 2 below-right, 4 above-left,
+// 8 above-right inside the result), from the parities left of it, the open horizontal runs and
+// what the edge carries above and below.
+constexpr int boundaryClass(int32_t op, bool pC, bool pS, bool hC, bool hS, bool aC, bool aS, bool bC,
+                            bool bS) {
+  return combine(op, pC != hC, pS != hS) + 2 * combine(op, (pC != hC) != bC, (pS != hS) != bS) +
+         4 * combine(op, pC, pS) + 8 * combine(op, pC != aC, pS != aS);
+}
+
+// isContributing and boundaryClass of one operation as tables, indexed by their flags as bits
+// (eC, eS, pC, pS, hC, hS from bit 0; pC, pS, hC, hS, aC, aS, bC, bS from bit 0).
+struct BoundaryTables {
+  uint64_t contributing = 0;
+  uint8_t vertexClass[256] = {};
 };
+
+constexpr BoundaryTables makeBoundaryTables(int32_t op) {
+  BoundaryTables tables;
+  for (int bits = 0; bits < 64; ++bits) {
+    if (isContributing(op, bits & 1, bits & 2, bits & 4, bits & 8, bits & 16, bits & 32))
+      tables.contributing |= uint64_t{1} << bits;
+  }
+  for (int bits = 0; bits < 256; ++bits) {
+    tables.vertexClass[bits] = static_cast<uint8_t>(boundaryClass(
+        op, bits & 1, bits & 2, bits & 4, bits & 8, bits & 16, bits & 32, bits & 64, bits & 128));
+  }
+  return tables;
+}
+
+constexpr BoundaryTables kBoundaryTables[4] = {makeBoundaryTables(0), makeBoundaryTables(1),
+                                               makeBoundaryTables(2), makeBoundaryTables(3)};
+
+bool boxesOverlap(const ContourBox& a, const ContourBox& b) {
+  return !(a.maxX < b.minX || a.minX > b.maxX || a.maxY < b.minY || a.minY > b.maxY);
+}
+
+}  // namespace
 
 ContourBox boxOf(const HctVertexList& contour) {
   ContourBox box;
@@ -63,11 +104,12 @@ ContourBox boxOf(const HctVertexList& contour) {
   return box;
 }
 
-bool boxesOverlap(const ContourBox& a, const ContourBox& b) {
-  return !(a.maxX < b.minX || a.minX > b.maxX || a.maxY < b.minY || a.minY > b.maxY);
+void contourBoxes(const HctPolygon& polygon, ClipVector<ContourBox>& boxes) {
+  boxes.clear();
+  boxes.reserve(static_cast<size_t>(polygon.contourCount));
+  for (int32_t i = 0; i < polygon.contourCount; ++i) boxes.push_back(boxOf(polygon.contours[i]));
 }
 
-// Marks every contour of `tested` whose box overlaps no contour box of `other`.
 void markIsolated(const ClipVector<ContourBox>& tested, const ClipVector<ContourBox>& other,
                   ClipVector<uint8_t>& dropped) {
   for (size_t i = 0; i < tested.size(); ++i) {
@@ -77,7 +119,6 @@ void markIsolated(const ClipVector<ContourBox>& tested, const ClipVector<Contour
   }
 }
 
-// True when an early out leaves the result empty.
 bool emptyByEarlyOut(int32_t op, const HctPolygon& subject, const HctPolygon& clip) {
   if (subject.contourCount == 0 && clip.contourCount == 0) return true;
   if (subject.contourCount == 0 && (op == hctClipDifference || op == hctClipIntersection))
@@ -85,414 +126,384 @@ bool emptyByEarlyOut(int32_t op, const HctPolygon& subject, const HctPolygon& cl
   return clip.contourCount == 0 && op == hctClipIntersection;
 }
 
-// A bound filed in the local-minima table: its first edge and the y of its minimum.
-struct BoundStart {
-  double y;
-  HctClipEdge* first;
-};
+bool boundBefore(const BoundStart& a, const BoundStart& b) {
+  if (a.y != b.y) return lessNanLast(a.y, b.y);
+  if (a.first->bottom.x != b.first->bottom.x) return lessNanLast(a.first->bottom.x, b.first->bottom.x);
+  return lessNanLast(a.first->slope, b.first->slope);
+}
 
-// A crossing of two edges inside a scanbeam: edges as they lie below it, y relative to the
-// scanbeam bottom.
-struct Crossing {
-  HctClipEdge* edges[2];
-  double x;
-  double y;
-};
+void sortBounds(ClipVector<BoundStart>& bounds) {
+  std::stable_sort(bounds.begin(), bounds.end(),
+                   [](const BoundStart& a, const BoundStart& b) { return boundBefore(a, b); });
+}
 
-// An entry of the top-x ordered edge list used to find crossings.
-struct SortedEdge {
-  HctClipEdge* edge;
-  double xBottom;
-  double xTop;
-  double slope;
-};
+void sortBoundaries(ClipVector<double>& ys) {
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+}
 
-// Builds the edges and bounds of the two input polygons.
-class EdgeBuilder {
- public:
-  EdgeBuilder(int32_t op, ClipVector<double>& ys, ClipVector<BoundStart>& bounds)
-      : op_(op), ys_(ys), bounds_(bounds) {}
+// ---- EdgeBuilder
 
-  // Builds one polygon's edges into `edges` (sized here, never reallocated afterwards).
-  void build(const HctPolygon& polygon, const ClipVector<uint8_t>& dropped, int32_t owner,
-             ClipVector<HctClipEdge>& edges) {
-    size_t total = 0;
-    for (int32_t c = 0; c < polygon.contourCount; ++c)
-      if (!dropped[c]) total += usefulCount(polygon.contours[c]);
-    edges.assign(total, HctClipEdge{});
-    edges_ = &edges;
-    used_ = 0;
-    for (int32_t c = 0; c < polygon.contourCount; ++c) {
-      if (dropped[c]) continue;
-      collectRing(polygon.contours[c]);
-      fileBounds(owner);
+void EdgeBuilder::build(const HctPolygon& polygon, const ClipVector<uint8_t>& dropped,
+                        int32_t owner, ClipVector<HctClipEdge>& edges) {
+  size_t total = 0;
+  for (int32_t c = 0; c < polygon.contourCount; ++c)
+    if (!dropped[c]) total += usefulCount(polygon.contours[c]);
+  edges.assign(total, HctClipEdge{});
+  ys_.reserve(ys_.size() + total);
+  edges_ = &edges;
+  used_ = 0;
+  for (int32_t c = 0; c < polygon.contourCount; ++c) {
+    if (dropped[c]) continue;
+    collectRing(polygon.contours[c]);
+    fileBounds(owner);
+  }
+}
+
+// A vertex is useful when its y differs from that of its previous or next vertex.
+bool EdgeBuilder::isUseful(const HctVertexList& contour, int32_t i) {
+  const int32_t n = contour.count;
+  const double y = contour.vertices[i].y;
+  return contour.vertices[i == 0 ? n - 1 : i - 1].y != y || contour.vertices[i + 1 == n ? 0 : i + 1].y != y;
+}
+
+size_t EdgeBuilder::usefulCount(const HctVertexList& contour) {
+  size_t count = 0;
+  for (int32_t i = 0; i < contour.count; ++i) count += isUseful(contour, i) ? 1 : 0;
+  return count;
+}
+
+void EdgeBuilder::collectRing(const HctVertexList& contour) {
+  ring_.clear();
+  for (int32_t i = 0; i < contour.count; ++i) {
+    if (!isUseful(contour, i)) continue;
+    ring_.push_back(contour.vertices[i]);
+    ys_.push_back(contour.vertices[i].y);
+  }
+}
+
+size_t EdgeBuilder::step(size_t i, int direction) const {
+  const size_t n = ring_.size();
+  return direction > 0 ? (i + 1 == n ? 0 : i + 1) : (i == 0 ? n - 1 : i - 1);
+}
+
+// Files every forward bound, then every reverse bound, of the current ring.
+void EdgeBuilder::fileBounds(int32_t owner) {
+  const size_t n = ring_.size();
+  for (size_t i = 0; i < n; ++i) {
+    const double y = ring_[i].y;
+    if (ring_[step(i, -1)].y >= y && ring_[step(i, 1)].y > y) addBound(i, 1, owner);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const double y = ring_[i].y;
+    if (ring_[step(i, -1)].y > y && ring_[step(i, 1)].y >= y) addBound(i, -1, owner);
+  }
+}
+
+// Files the bound that climbs from ring_[start] in the given direction while each next vertex
+// is strictly higher.
+void EdgeBuilder::addBound(size_t start, int direction, int32_t owner) {
+  size_t edgeCount = 1;
+  size_t top = step(start, direction);
+  while (edgeCount < ring_.size() && ring_[step(top, direction)].y > ring_[top].y) {
+    ++edgeCount;
+    top = step(top, direction);
+  }
+  ClipVector<HctClipEdge>& edges = *edges_;
+  if (edgeCount > edges.size() - used_) return;  // cannot happen: one edge per useful vertex
+  HctClipEdge* bound = edges.data() + used_;
+  used_ += edgeCount;
+  size_t v = start;
+  for (size_t i = 0; i < edgeCount; ++i) {
+    HctClipEdge& e = bound[i];
+    e.bottom = ring_[v];
+    v = step(v, direction);
+    e.top = ring_[v];
+    e.xBottom = e.bottom.x;
+    e.slope = (e.top.x - e.bottom.x) / (e.top.y - e.bottom.y);
+    e.owner = static_cast<int8_t>(owner);
+    e.successor = i + 1 < edgeCount ? &bound[i + 1] : nullptr;
+    e.predecessor = i > 0 ? &bound[i - 1] : nullptr;
+    e.side[kClip] = op_ == hctClipDifference ? 1 : 0;
+    e.side[kSubject] = 0;
+  }
+  bounds_.push_back(BoundStart{ring_[start].y, bound});
+}
+
+// ---- Sweep
+
+Sweep::Sweep(int32_t op, SweepOutput& out, ClipVector<HctClipEdge*>* entered)
+    : op_(op), out_(out), entered_(entered) {
+  parity_[kClip] = op_ == hctClipDifference ? 1 : 0;
+}
+
+void Sweep::run(const HctPolygon& subject, const HctPolygon& clip) {
+  if (emptyByEarlyOut(op_, subject, clip)) return;
+  ClipVector<uint8_t> subjectDropped(static_cast<size_t>(subject.contourCount), 0);
+  ClipVector<uint8_t> clipDropped(static_cast<size_t>(clip.contourCount), 0);
+  markDroppedContours(subject, clip, subjectDropped, clipDropped);
+  EdgeBuilder builder(op_, ys_, ownBounds_);
+  builder.build(subject, subjectDropped, kSubject, subjectEdges_);
+  builder.build(clip, clipDropped, kClip, clipEdges_);
+  if (ownBounds_.empty()) return;
+  sortBounds(ownBounds_);
+  sortBoundaries(ys_);
+  useBounds(ownBounds_.data(), ownBounds_.size());
+  for (size_t s = 0; s < ys_.size(); ++s) {
+    const bool hasNext = s + 1 < ys_.size();
+    boundary(ys_[s], hasNext, hasNext ? ys_[s + 1] : ys_[s]);
+  }
+}
+
+void Sweep::useBounds(const BoundStart* bounds, size_t count, size_t next) {
+  bounds_ = bounds;
+  boundCount_ = count;
+  nextBound_ = next;
+}
+
+void Sweep::boundary(double yb, bool hasNext, double yt) {
+  insertLocalMinima(yb);
+  formBundles(yb);
+  classifyBoundary(yb);
+  removeEndingEdgesAndFindCrossings(yb, hasNext, yt);
+  if (!hasNext) return;
+  processCrossings(yb);
+  advanceToNextScanbeam(yt);
+}
+
+void Sweep::classifyOnly(double yb) {
+  insertLocalMinima(yb);
+  formBundles(yb);
+  classifyBoundary(yb);
+}
+
+void Sweep::setActive(HctClipEdge* first, const int32_t parity[2]) {
+  active_ = first;
+  parity_[kClip] = parity[kClip];
+  parity_[kSubject] = parity[kSubject];
+}
+
+// Bounding-box pre-test for difference and intersection: contours that cannot meet the other
+// polygon take no part in the sweep.
+void Sweep::markDroppedContours(const HctPolygon& subject, const HctPolygon& clip,
+                                ClipVector<uint8_t>& subjectDropped,
+                                ClipVector<uint8_t>& clipDropped) {
+  if (op_ != hctClipDifference && op_ != hctClipIntersection) return;
+  if (subject.contourCount == 0 || clip.contourCount == 0) return;
+  ClipVector<ContourBox> subjectBoxes, clipBoxes;
+  contourBoxes(subject, subjectBoxes);
+  contourBoxes(clip, clipBoxes);
+  markIsolated(clipBoxes, subjectBoxes, clipDropped);
+  if (op_ == hctClipIntersection) markIsolated(subjectBoxes, clipBoxes, subjectDropped);
+}
+
+// The bounds of the local minima at yb enter the active edge list.
+void Sweep::insertLocalMinima(double yb) {
+  while (nextBound_ < boundCount_ && bounds_[nextBound_].y <= yb) {
+    insertActive(bounds_[nextBound_].first);
+    ++nextBound_;
+  }
+}
+
+// Places the edge before the first active edge with a greater xBottom, or an equal xBottom
+// and a greater slope.
+void Sweep::insertActive(HctClipEdge* edge) {
+  noteEntered(edge);
+  HctClipEdge* prev = nullptr;
+  HctClipEdge* at = active_;
+  while (at && !(at->xBottom > edge->xBottom ||
+                 (at->xBottom == edge->xBottom && at->slope > edge->slope))) {
+    prev = at;
+    at = at->next;
+  }
+  edge->previous = prev;
+  edge->next = at;
+  if (prev) prev->next = edge; else active_ = edge;
+  if (at) at->previous = edge;
+}
+
+// Coinciding edges that continue above yb form bundles; the rightmost is the head.
+void Sweep::formBundles(double yb) {
+  HctClipEdge* e0 = active_;
+  for (HctClipEdge* e = active_; e; e = e->next) {
+    const int own = e->owner;
+    const int other = 1 - own;
+    e->present[kAbove][own] = e->top.y != yb;
+    e->present[kAbove][other] = 0;
+    e->bundleState[kAbove] = kUnbundled;
+    if (!e->present[kAbove][own]) continue;
+    if (e0 != e && std::fabs(e0->xBottom - e->xBottom) <= kEpsilon &&
+        std::fabs(e0->slope - e->slope) <= kEpsilon && e0->top.y != yb) {
+      e->present[kAbove][own] ^= e0->present[kAbove][own];
+      e->present[kAbove][other] = e0->present[kAbove][other];
+      e->bundleState[kAbove] = kBundleHead;
+      e0->present[kAbove][kClip] = 0;
+      e0->present[kAbove][kSubject] = 0;
+      e0->bundleState[kAbove] = kBundleTail;
+    }
+    e0 = e;
+  }
+}
+
+// Classifies every edge at the boundary yb and hands contributing ones to the output.
+void Sweep::classifyBoundary(double yb) {
+  const BoundaryTables& tables = kBoundaryTables[op_ & 3];
+  int32_t horizontal[2] = {kNoHorizontal, kNoHorizontal};
+  out_.beginBoundary();
+  for (HctClipEdge* e = active_; e; e = e->next) {
+    const int aC = e->present[kAbove][kClip], aS = e->present[kAbove][kSubject];
+    const int bC = e->present[kBelow][kClip], bS = e->present[kBelow][kSubject];
+    if (!(aC | aS | bC | bS)) continue;
+    const int exists[2] = {aC + 2 * bC, aS + 2 * bS};
+    e->side[kClip] = static_cast<int8_t>(parity_[kClip]);
+    e->side[kSubject] = static_cast<int8_t>(parity_[kSubject]);
+    const int pC = parity_[kClip], pS = parity_[kSubject];
+    const int hC = horizontal[kClip] != kNoHorizontal;
+    const int hS = horizontal[kSubject] != kNoHorizontal;
+    const bool contributing =
+        (tables.contributing >> ((aC | bC) | (aS | bS) << 1 | pC << 2 | pS << 3 | hC << 4 | hS << 5)) & 1;
+    for (int p = 0; p < 2; ++p) {
+      parity_[p] ^= e->present[kAbove][p];
+      if (exists[p])
+        horizontal[p] = kNextHorizontal[horizontal[p]][(exists[p] - 1) * 2 + parity_[p]];
+    }
+    if (contributing) {
+      const int vertexClass =
+          tables.vertexClass[pC | pS << 1 | hC << 2 | hS << 3 | aC << 4 | aS << 5 | bC << 6 | bS << 7];
+      out_.atBoundary(vertexClass, e, e->xBottom, yb);
     }
   }
+}
 
- private:
-  // A vertex is useful when its y differs from that of its previous or next vertex.
-  static bool isUseful(const HctVertexList& contour, int32_t i) {
-    const int32_t n = contour.count;
-    const double y = contour.vertices[i].y;
-    return contour.vertices[(i + n - 1) % n].y != y || contour.vertices[(i + 1) % n].y != y;
-  }
+void Sweep::unlinkActive(HctClipEdge* edge) {
+  if (edge->previous) edge->previous->next = edge->next; else active_ = edge->next;
+  if (edge->next) edge->next->previous = edge->previous;
+}
 
-  static size_t usefulCount(const HctVertexList& contour) {
-    size_t count = 0;
-    for (int32_t i = 0; i < contour.count; ++i) count += isUseful(contour, i) ? 1 : 0;
-    return count;
-  }
-
-  void collectRing(const HctVertexList& contour) {
-    ring_.clear();
-    for (int32_t i = 0; i < contour.count; ++i) {
-      if (!isUseful(contour, i)) continue;
-      ring_.push_back(contour.vertices[i]);
-      ys_.push_back(contour.vertices[i].y);
+// In one pass: edges that end at yb leave the list; the others get their x
+// at the scanbeam top and, when they carry a polygon above, are filed in the top-x ordered list
+// that yields the crossings inside the scanbeam (ascending y, equal y in finding order).
+void Sweep::removeEndingEdgesAndFindCrossings(double yb, bool hasNext, double yt) {
+  crossings_.clear();
+  sorted_.clear();
+  HctClipEdge* next = nullptr;
+  for (HctClipEdge* e = active_; e; e = next) {
+    next = e->next;
+    if (e->top.y == yb) {
+      removeEndingEdge(e);
+    } else if (hasNext) {
+      e->xTop = e->top.y == yt ? e->top.x : e->bottom.x + e->slope * (yt - e->bottom.y);
+      if (e->bundleState[kAbove] == kBundleHead || e->present[kAbove][kClip] ||
+          e->present[kAbove][kSubject])
+        fileByTopX(e, yt - yb);
     }
   }
-
-  size_t step(size_t i, int direction) const {
-    const size_t n = ring_.size();
-    return direction > 0 ? (i + 1) % n : (i + n - 1) % n;
-  }
-
-  // Files every forward bound, then every reverse bound, of the current ring.
-  void fileBounds(int32_t owner) {
-    const size_t n = ring_.size();
-    for (size_t i = 0; i < n; ++i) {
-      const double y = ring_[i].y;
-      if (ring_[step(i, -1)].y >= y && ring_[step(i, 1)].y > y) addBound(i, 1, owner);
-    }
-    for (size_t i = 0; i < n; ++i) {
-      const double y = ring_[i].y;
-      if (ring_[step(i, -1)].y > y && ring_[step(i, 1)].y >= y) addBound(i, -1, owner);
-    }
-  }
-
-  // Files the bound that climbs from ring_[start] in the given direction while each next vertex
-  // is strictly higher.
-  void addBound(size_t start, int direction, int32_t owner) {
-    size_t edgeCount = 1;
-    size_t top = step(start, direction);
-    while (edgeCount < ring_.size() && ring_[step(top, direction)].y > ring_[top].y) {
-      ++edgeCount;
-      top = step(top, direction);
-    }
-    ClipVector<HctClipEdge>& edges = *edges_;
-    if (edgeCount > edges.size() - used_) return;  // cannot happen: one edge per useful vertex
-    HctClipEdge* bound = edges.data() + used_;
-    used_ += edgeCount;
-    size_t v = start;
-    for (size_t i = 0; i < edgeCount; ++i) {
-      HctClipEdge& e = bound[i];
-      e.bottom = ring_[v];
-      v = step(v, direction);
-      e.top = ring_[v];
-      e.xBottom = e.bottom.x;
-      e.slope = (e.top.x - e.bottom.x) / (e.top.y - e.bottom.y);
-      e.owner = owner;
-      e.successor = i + 1 < edgeCount ? &bound[i + 1] : nullptr;
-      e.predecessor = i > 0 ? &bound[i - 1] : nullptr;
-      e.side[kClip] = op_ == hctClipDifference ? 1 : 0;
-      e.side[kSubject] = 0;
-    }
-    bounds_.push_back(BoundStart{ring_[start].y, bound});
-  }
-
-  int32_t op_;
-  ClipVector<double>& ys_;
-  ClipVector<BoundStart>& bounds_;
-  ClipVector<HctVertex> ring_;
-  ClipVector<HctClipEdge>* edges_ = nullptr;
-  size_t used_ = 0;
-};
-
-// The sweep over the scanbeams, for one call.
-class Sweep {
- public:
-  Sweep(int32_t op, SweepOutput& out) : op_(op), out_(out) {}
-
-  void run(const HctPolygon& subject, const HctPolygon& clip) {
-    if (emptyByEarlyOut(op_, subject, clip)) return;
-    ClipVector<uint8_t> subjectDropped(static_cast<size_t>(subject.contourCount), 0);
-    ClipVector<uint8_t> clipDropped(static_cast<size_t>(clip.contourCount), 0);
-    markDroppedContours(subject, clip, subjectDropped, clipDropped);
-    EdgeBuilder builder(op_, ys_, bounds_);
-    builder.build(subject, subjectDropped, kSubject, subjectEdges_);
-    builder.build(clip, clipDropped, kClip, clipEdges_);
-    if (bounds_.empty()) return;
-    sortMinimaAndScanbeams();
-    parity_[kClip] = op_ == hctClipDifference ? 1 : 0;
-    parity_[kSubject] = 0;
-    for (size_t s = 0; s < ys_.size(); ++s) {
-      const double yb = ys_[s];
-      const bool hasNext = s + 1 < ys_.size();
-      const double yt = hasNext ? ys_[s + 1] : yb;
-      insertLocalMinima(yb);
-      formBundles(yb);
-      classifyBoundary(yb);
-      removeEndingEdgesAndFindCrossings(yb, hasNext, yt);
-      if (!hasNext) break;
-      processCrossings(yb);
-      advanceToNextScanbeam(yt);
-    }
-  }
-
- private:
-  // Bounding-box pre-test for difference and intersection: contours that cannot meet the other
-  // polygon take no part in the sweep.
-  void markDroppedContours(const HctPolygon& subject, const HctPolygon& clip,
-                           ClipVector<uint8_t>& subjectDropped, ClipVector<uint8_t>& clipDropped) {
-    if (op_ != hctClipDifference && op_ != hctClipIntersection) return;
-    if (subject.contourCount == 0 || clip.contourCount == 0) return;
-    ClipVector<ContourBox> subjectBoxes, clipBoxes;
-    subjectBoxes.reserve(static_cast<size_t>(subject.contourCount));
-    clipBoxes.reserve(static_cast<size_t>(clip.contourCount));
-    for (int32_t i = 0; i < subject.contourCount; ++i) subjectBoxes.push_back(boxOf(subject.contours[i]));
-    for (int32_t i = 0; i < clip.contourCount; ++i) clipBoxes.push_back(boxOf(clip.contours[i]));
-    markIsolated(clipBoxes, subjectBoxes, clipDropped);
-    if (op_ == hctClipIntersection) markIsolated(subjectBoxes, clipBoxes, subjectDropped);
-  }
-
-  // Orders the minima table by y, then bottom x, then slope (equal keys keep filing order), and
-  // the scanbeam boundaries ascending without repeats.
-  void sortMinimaAndScanbeams() {
-    std::stable_sort(bounds_.begin(), bounds_.end(), [](const BoundStart& a, const BoundStart& b) {
-      if (a.y != b.y) return lessNanLast(a.y, b.y);
-      if (a.first->bottom.x != b.first->bottom.x)
-        return lessNanLast(a.first->bottom.x, b.first->bottom.x);
-      return lessNanLast(a.first->slope, b.first->slope);
-    });
-    std::sort(ys_.begin(), ys_.end());
-    ys_.erase(std::unique(ys_.begin(), ys_.end()), ys_.end());
-  }
-
-  // The bounds of the local minima at yb enter the active edge list.
-  void insertLocalMinima(double yb) {
-    while (nextBound_ < bounds_.size() && bounds_[nextBound_].y <= yb) {
-      insertActive(bounds_[nextBound_].first);
-      ++nextBound_;
-    }
-  }
-
-  // Places the edge before the first active edge with a greater xBottom, or an equal xBottom
-  // and a greater slope.
-  void insertActive(HctClipEdge* edge) {
-    HctClipEdge* prev = nullptr;
-    HctClipEdge* at = active_;
-    while (at && !(at->xBottom > edge->xBottom ||
-                   (at->xBottom == edge->xBottom && at->slope > edge->slope))) {
-      prev = at;
-      at = at->next;
-    }
-    edge->previous = prev;
-    edge->next = at;
-    if (prev) prev->next = edge; else active_ = edge;
-    if (at) at->previous = edge;
-  }
-
-  // Coinciding edges that continue above yb form bundles; the rightmost is the head.
-  void formBundles(double yb) {
-    HctClipEdge* e0 = active_;
-    for (HctClipEdge* e = active_; e; e = e->next) {
-      const int own = e->owner;
-      const int other = 1 - own;
-      e->present[kAbove][own] = e->top.y != yb;
-      e->present[kAbove][other] = 0;
-      e->bundleState[kAbove] = kUnbundled;
-      if (!e->present[kAbove][own]) continue;
-      if (e0 != e && std::fabs(e0->xBottom - e->xBottom) <= kEpsilon &&
-          std::fabs(e0->slope - e->slope) <= kEpsilon && e0->top.y != yb) {
-        e->present[kAbove][own] ^= e0->present[kAbove][own];
-        e->present[kAbove][other] = e0->present[kAbove][other];
-        e->bundleState[kAbove] = kBundleHead;
-        e0->present[kAbove][kClip] = 0;
-        e0->present[kAbove][kSubject] = 0;
-        e0->bundleState[kAbove] = kBundleTail;
-      }
-      e0 = e;
-    }
-  }
-
-  bool isContributing(const int exists[2], bool pC, bool pS, bool hC, bool hS) const {
-    const bool eC = exists[kClip] != 0;
-    const bool eS = exists[kSubject] != 0;
-    switch (op_) {
-      case hctClipXor: return eC || eS;
-      case hctClipUnion:
-        return (eC && (!pS || hS)) || (eS && (!pC || hC)) || (eC && eS && pC == pS);
-      default: return (eC && (pS || hS)) || (eS && (pC || hC)) || (eC && eS && pC == pS);
-    }
-  }
-
-  // Classifies every edge at the boundary yb and hands contributing ones to the output.
-  void classifyBoundary(double yb) {
-    int32_t horizontal[2] = {kNoHorizontal, kNoHorizontal};
-    out_.beginBoundary();
-    for (HctClipEdge* e = active_; e; e = e->next) {
-      int exists[2];
-      for (int p = 0; p < 2; ++p) exists[p] = e->present[kAbove][p] + 2 * e->present[kBelow][p];
-      if (!exists[kClip] && !exists[kSubject]) continue;
-      e->side[kClip] = parity_[kClip];
-      e->side[kSubject] = parity_[kSubject];
-      const bool pC = parity_[kClip], pS = parity_[kSubject];
-      const bool hC = horizontal[kClip] != kNoHorizontal;
-      const bool hS = horizontal[kSubject] != kNoHorizontal;
-      const bool aC = e->present[kAbove][kClip], aS = e->present[kAbove][kSubject];
-      const bool bC = e->present[kBelow][kClip], bS = e->present[kBelow][kSubject];
-      const bool contributing = isContributing(exists, pC, pS, hC, hS);
-      const int vertexClass = combine(op_, pC != hC, pS != hS) +
-                              2 * combine(op_, (pC != hC) != bC, (pS != hS) != bS) +
-                              4 * combine(op_, pC, pS) + 8 * combine(op_, pC != aC, pS != aS);
-      for (int p = 0; p < 2; ++p) {
-        parity_[p] ^= e->present[kAbove][p];
-        if (exists[p])
-          horizontal[p] = kNextHorizontal[horizontal[p]][(exists[p] - 1) * 2 + parity_[p]];
-      }
-      if (contributing) out_.atBoundary(vertexClass, e, e->xBottom, yb);
-    }
-  }
-
-  void unlinkActive(HctClipEdge* edge) {
-    if (edge->previous) edge->previous->next = edge->next; else active_ = edge->next;
-    if (edge->next) edge->next->previous = edge->previous;
-  }
-
-  // In one pass: edges that end at yb leave the list; the others get their x
-  // at the scanbeam top and, when they carry a polygon above, are filed in the top-x ordered list
-  // that yields the crossings inside the scanbeam (ascending y, equal y in finding order).
-  void removeEndingEdgesAndFindCrossings(double yb, bool hasNext, double yt) {
-    crossings_.clear();
-    sorted_.clear();
-    HctClipEdge* next = nullptr;
-    for (HctClipEdge* e = active_; e; e = next) {
-      next = e->next;
-      if (e->top.y == yb) {
-        removeEndingEdge(e);
-      } else if (hasNext) {
-        e->xTop = e->top.y == yt ? e->top.x : e->bottom.x + e->slope * (yt - e->bottom.y);
-        if (e->bundleState[kAbove] == kBundleHead || e->present[kAbove][kClip] ||
-            e->present[kAbove][kSubject])
-          fileByTopX(e, yt - yb);
-      }
-    }
+  if (crossings_.size() > 1)
     std::stable_sort(crossings_.begin(), crossings_.end(),
                      [](const Crossing& a, const Crossing& b) { return lessNanLast(a.y, b.y); });
-  }
+}
 
-  // Unlinks an edge that ends at the boundary; a bundle tail left of it takes over its output.
-  void removeEndingEdge(HctClipEdge* e) {
-    HctClipEdge* prev = e->previous;
-    unlinkActive(e);
-    if (e->bundleState[kBelow] == kBundleHead && prev && prev->bundleState[kBelow] == kBundleTail) {
-      prev->output[kBelow] = e->output[kBelow];
-      prev->bundleState[kBelow] = kUnbundled;
-      if (prev->previous && prev->previous->bundleState[kBelow] == kBundleTail)
-        prev->bundleState[kBelow] = kBundleHead;
+// Unlinks an edge that ends at the boundary; a bundle tail left of it takes over its output.
+void Sweep::removeEndingEdge(HctClipEdge* e) {
+  HctClipEdge* prev = e->previous;
+  unlinkActive(e);
+  if (e->bundleState[kBelow] == kBundleHead && prev && prev->bundleState[kBelow] == kBundleTail) {
+    prev->output[kBelow] = e->output[kBelow];
+    prev->bundleState[kBelow] = kUnbundled;
+    if (prev->previous && prev->previous->bundleState[kBelow] == kBundleTail)
+      prev->bundleState[kBelow] = kBundleHead;
+  }
+}
+
+// Files the edge in the list kept in descending top x, recording a crossing with every edge
+// it passes on the way from the largest end.
+void Sweep::fileByTopX(HctClipEdge* e, double dy) {
+  size_t at = sorted_.size();  // ascending xTop: the largest end is the back
+  while (at > 0) {
+    const SortedEdge& node = sorted_[at - 1];
+    const double den = (node.xTop - node.xBottom) - (e->xTop - e->xBottom);
+    if (e->xTop >= node.xTop || e->slope == node.slope || std::fabs(den) <= kEpsilon) break;
+    const double r = (e->xBottom - node.xBottom) / den;
+    crossings_.push_back(
+        Crossing{{node.edge, e}, node.xBottom + r * (node.xTop - node.xBottom), r * dy});
+    --at;
+  }
+  const SortedEdge filed{e, e->xBottom, e->xTop, e->slope};
+  if (at == sorted_.size())
+    sorted_.push_back(filed);
+  else
+    sorted_.insert(sorted_.begin() + static_cast<std::ptrdiff_t>(at), filed);
+}
+
+// Classifies each crossing inside the scanbeam, flips the sides and swaps the two bundles.
+void Sweep::processCrossings(double yb) {
+  for (const Crossing& crossing : crossings_) {
+    HctClipEdge* e0 = crossing.edges[0];
+    HctClipEdge* e1 = crossing.edges[1];
+    const bool aC0 = e0->present[kAbove][kClip], aS0 = e0->present[kAbove][kSubject];
+    const bool aC1 = e1->present[kAbove][kClip], aS1 = e1->present[kAbove][kSubject];
+    if ((aC0 || aS0) && (aC1 || aS1)) {
+      const bool inC = (aC0 && !e0->side[kClip]) || (aC1 && e1->side[kClip]) ||
+                       (!aC0 && !aC1 && e0->side[kClip] && e1->side[kClip]);
+      const bool inS = (aS0 && !e0->side[kSubject]) || (aS1 && e1->side[kSubject]) ||
+                       (!aS0 && !aS1 && e0->side[kSubject] && e1->side[kSubject]);
+      const int vertexClass = combine(op_, inC, inS) + 2 * combine(op_, inC != aC1, inS != aS1) +
+                              4 * combine(op_, inC != aC0, inS != aS0) +
+                              8 * combine(op_, (inC != aC1) != aC0, (inS != aS1) != aS0);
+      out_.atCrossing(vertexClass, e0, e1, crossing.x, yb + crossing.y);
     }
+    if (aC0) e1->side[kClip] = !e1->side[kClip];
+    if (aC1) e0->side[kClip] = !e0->side[kClip];
+    if (aS0) e1->side[kSubject] = !e1->side[kSubject];
+    if (aS1) e0->side[kSubject] = !e0->side[kSubject];
+    swapBundles(e0, e1);
   }
+}
 
-  // Files the edge in the list kept in descending top x, recording a crossing with every edge
-  // it passes on the way from the largest end.
-  void fileByTopX(HctClipEdge* e, double dy) {
-    size_t at = sorted_.size();  // ascending xTop: the largest end is the back
-    while (at > 0) {
-      const SortedEdge& node = sorted_[at - 1];
-      const double den = (node.xTop - node.xBottom) - (e->xTop - e->xBottom);
-      if (e->xTop >= node.xTop || e->slope == node.slope || std::fabs(den) <= kEpsilon) break;
-      const double r = (e->xBottom - node.xBottom) / den;
-      crossings_.push_back(
-          Crossing{{node.edge, e}, node.xBottom + r * (node.xTop - node.xBottom), r * dy});
-      --at;
+// Moves e0's bundle (e0 and the tails left of it) to just after e1. The move is skipped when
+// e1 lies inside that run, which only inconsistent arithmetic could bring about.
+void Sweep::swapBundles(HctClipEdge* e0, HctClipEdge* e1) {
+  HctClipEdge* p = e0->previous;
+  if (e0->bundleState[kAbove] == kBundleHead)
+    while (p && p->bundleState[kAbove] == kBundleTail) p = p->previous;
+  HctClipEdge* first = p ? p->next : active_;
+  for (HctClipEdge* e = first; e != e0; e = e->next)
+    if (e == e1) return;
+  if (e1 == e0) return;
+  HctClipEdge* after = e0->next;
+  if (p) p->next = after; else active_ = after;
+  if (after) after->previous = p;
+  HctClipEdge* n = e1->next;
+  e1->next = first;
+  first->previous = e1;
+  e0->next = n;
+  if (n) n->previous = e0;
+}
+
+// Step e: edges that end at yt hand over to their successors; the rest move up.
+void Sweep::advanceToNextScanbeam(double yt) {
+  HctClipEdge* next = nullptr;
+  for (HctClipEdge* e = active_; e; e = next) {
+    next = e->next;
+    HctClipEdge* successor = e->successor;
+    HctClipEdge* target = e;
+    if (e->top.y == yt && successor) {
+      target = successor;
+      noteEntered(successor);
+      successor->previous = e->previous;
+      successor->next = e->next;
+      if (e->previous) e->previous->next = successor; else active_ = successor;
+      if (e->next) e->next->previous = successor;
+    } else {
+      e->xBottom = e->xTop;
     }
-    sorted_.insert(sorted_.begin() + static_cast<std::ptrdiff_t>(at),
-                   SortedEdge{e, e->xBottom, e->xTop, e->slope});
+    target->output[kBelow] = e->output[kAbove];
+    target->bundleState[kBelow] = e->bundleState[kAbove];
+    target->present[kBelow][kClip] = e->present[kAbove][kClip];
+    target->present[kBelow][kSubject] = e->present[kAbove][kSubject];
+    e->output[kAbove] = nullptr;
   }
-
-  // Classifies each crossing inside the scanbeam, flips the sides and swaps the two bundles.
-  void processCrossings(double yb) {
-    for (const Crossing& crossing : crossings_) {
-      HctClipEdge* e0 = crossing.edges[0];
-      HctClipEdge* e1 = crossing.edges[1];
-      const bool aC0 = e0->present[kAbove][kClip], aS0 = e0->present[kAbove][kSubject];
-      const bool aC1 = e1->present[kAbove][kClip], aS1 = e1->present[kAbove][kSubject];
-      if ((aC0 || aS0) && (aC1 || aS1)) {
-        const bool inC = (aC0 && !e0->side[kClip]) || (aC1 && e1->side[kClip]) ||
-                         (!aC0 && !aC1 && e0->side[kClip] && e1->side[kClip]);
-        const bool inS = (aS0 && !e0->side[kSubject]) || (aS1 && e1->side[kSubject]) ||
-                         (!aS0 && !aS1 && e0->side[kSubject] && e1->side[kSubject]);
-        const int vertexClass = combine(op_, inC, inS) + 2 * combine(op_, inC != aC1, inS != aS1) +
-                                4 * combine(op_, inC != aC0, inS != aS0) +
-                                8 * combine(op_, (inC != aC1) != aC0, (inS != aS1) != aS0);
-        out_.atCrossing(vertexClass, e0, e1, crossing.x, yb + crossing.y);
-      }
-      if (aC0) e1->side[kClip] = !e1->side[kClip];
-      if (aC1) e0->side[kClip] = !e0->side[kClip];
-      if (aS0) e1->side[kSubject] = !e1->side[kSubject];
-      if (aS1) e0->side[kSubject] = !e0->side[kSubject];
-      swapBundles(e0, e1);
-    }
-  }
-
-  // Moves e0's bundle (e0 and the tails left of it) to just after e1. The move is skipped when
-  // e1 lies inside that run, which only inconsistent arithmetic could bring about.
-  void swapBundles(HctClipEdge* e0, HctClipEdge* e1) {
-    HctClipEdge* p = e0->previous;
-    if (e0->bundleState[kAbove] == kBundleHead)
-      while (p && p->bundleState[kAbove] == kBundleTail) p = p->previous;
-    HctClipEdge* first = p ? p->next : active_;
-    for (HctClipEdge* e = first; e != e0; e = e->next)
-      if (e == e1) return;
-    if (e1 == e0) return;
-    HctClipEdge* after = e0->next;
-    if (p) p->next = after; else active_ = after;
-    if (after) after->previous = p;
-    HctClipEdge* n = e1->next;
-    e1->next = first;
-    first->previous = e1;
-    e0->next = n;
-    if (n) n->previous = e0;
-  }
-
-  // Step e: edges that end at yt hand over to their successors; the rest move up.
-  void advanceToNextScanbeam(double yt) {
-    HctClipEdge* next = nullptr;
-    for (HctClipEdge* e = active_; e; e = next) {
-      next = e->next;
-      HctClipEdge* successor = e->successor;
-      HctClipEdge* target = e;
-      if (e->top.y == yt && successor) {
-        target = successor;
-        successor->previous = e->previous;
-        successor->next = e->next;
-        if (e->previous) e->previous->next = successor; else active_ = successor;
-        if (e->next) e->next->previous = successor;
-      } else {
-        e->xBottom = e->xTop;
-      }
-      target->output[kBelow] = e->output[kAbove];
-      target->bundleState[kBelow] = e->bundleState[kAbove];
-      target->present[kBelow][kClip] = e->present[kAbove][kClip];
-      target->present[kBelow][kSubject] = e->present[kAbove][kSubject];
-      e->output[kAbove] = nullptr;
-    }
-  }
-
-  int32_t op_;
-  SweepOutput& out_;
-  int32_t parity_[2] = {0, 0};
-  HctClipEdge* active_ = nullptr;
-  size_t nextBound_ = 0;
-  ClipVector<HctClipEdge> subjectEdges_;
-  ClipVector<HctClipEdge> clipEdges_;
-  ClipVector<BoundStart> bounds_;
-  ClipVector<double> ys_;
-  ClipVector<Crossing> crossings_;
-  ClipVector<SortedEdge> sorted_;
-};
-
-}  // namespace
+}
 
 bool isValidOperation(int32_t op) { return op >= hctClipDifference && op <= hctClipUnion; }
 

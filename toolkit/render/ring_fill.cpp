@@ -9,10 +9,12 @@
 #endif
 
 #include "toolkit/clip/polygon_glue.h"
+#include "toolkit/clip/prepared_clip.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/render/render_state.h"
+#include "toolkit/render/detail/render_work.h"
 #include "toolkit/render/detail/ring_place.h"
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/detail/solid_fill.h"
@@ -273,7 +275,9 @@ int32_t copyRingsInside(HctRenderState* state, const HctVertex* points, const in
 }
 
 // Each ring placed on its own: one wholly inside is its own result, one wholly outside has
-// none, and only one that crosses the boundary goes through the clipper.
+// none, and only one that crosses the boundary goes through the clipper, against the prepared
+// form of clip the renderer keeps while clip's vertices stay the same (the plain clip where
+// none can be made).
 int32_t clipRingsOneByOne(HctRenderState* state, const HctVertex* points, const int32_t* counts,
                           int32_t ringCount, HctPolygon* clip, const HctClipBounds& bounds,
                           HctDeviceRings* out) {
@@ -290,6 +294,7 @@ int32_t clipRingsOneByOne(HctRenderState* state, const HctVertex* points, const 
   bool ok = true;
   int64_t contours = 0, total = 0;
   int64_t offset = 0;
+  HctPreparedClip* prepared = nullptr;
   for (int32_t r = 0; r < ringCount && ok; ++r) {
     const int32_t n = counts[r];
     places[r] = HctRingPlace::Outside;
@@ -299,8 +304,10 @@ int32_t clipRingsOneByOne(HctRenderState* state, const HctVertex* points, const 
         contours += 1;
         total += n;
       } else if (places[r] == HctRingPlace::Crossing) {
+        if (!prepared) prepared = state->work ? state->work->preparedClips.find(*clip) : nullptr;
         RingPolygon subject(points + offset, n);
-        ok = hctPolygonClip(hctClipIntersection, &subject.polygon, clip, &results[r]) == 1;
+        ok = (prepared ? hctPolygonClipPrepared(hctClipIntersection, &subject.polygon, prepared, &results[r])
+                       : hctPolygonClip(hctClipIntersection, &subject.polygon, clip, &results[r])) == 1;
         for (int32_t c = 0; ok && c < results[r].contourCount; ++c) {
           contours += 1;
           total += results[r].contours[c].count;

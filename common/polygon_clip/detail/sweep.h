@@ -9,6 +9,8 @@
 
 #include "common/polygon_clip/polygon.h"
 
+struct HctPreparedClip;
+
 namespace hct_clip {
 
 // Index conventions of the edge fields.
@@ -90,5 +92,10 @@ bool isWellFormed(const HctPolygon* polygon);
 // contributing vertex. Returns having made no calls when an early out leaves the result empty.
 // Throws std::bad_alloc when memory is short.
 void runSweep(int32_t op, const HctPolygon& subject, const HctPolygon& clip, SweepOutput& out);
+
+// runSweep of subject (well formed) and the polygon prepared was made from, with the same calls
+// made of out, from the prepared tables (prepared_clip.cpp).
+void runPreparedSweep(int32_t op, const HctPolygon& subject, HctPreparedClip& prepared,
+                      SweepOutput& out);
 
 }  // namespace hct_clip

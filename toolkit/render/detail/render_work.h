@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "toolkit/clip/prepared_clip.h"
 #include "toolkit/render/detail/clip_edge_bands.h"
 #include "toolkit/render/detail/ring_place.h"
 #include "toolkit/render/detail/view_source.h"
@@ -26,4 +27,6 @@ struct HctRenderWork {
   HctEdgeBandCache edgeBands;
   // The bounds of each record's clip polygon as the fills found them last (clip_stack.cpp).
   HctClipBoundsCache clipBounds[kHctMaxViewportRecords];
+  // The prepared forms of the clip polygons the glyph fills cut their rings with (ring_fill.cpp).
+  HctPreparedClipCache preparedClips;
 };
