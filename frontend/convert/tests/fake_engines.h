@@ -49,9 +49,15 @@ class FakeSource : public DrawingSource {
   std::set<std::string> copyUnreadable;
   // Every Open fails as when the program's installation lacks its data file.
   bool installationLacks = false;
+  // Whether an Open asked to end early (SetEndOpenForResave) ends at a drawing of lossy: such
+  // an Open is listed in opened like any other. Off: every Open reads the drawing whole.
+  bool endsEarly = false;
+  // File names of lossy whose whole read fails after what the copy keeps, with the reason.
+  std::map<std::string, std::string> failsAfterLossy;
 
   bool Open(const std::filesystem::path& path, std::string& reason) override {
     Close();
+    endedForResave_ = false;
     const std::string name = path.filename().string();
     wantsResave_ = !unreadable.count(name) && !beyondKit.count(name);
     if (installationLacks) {
@@ -87,8 +93,19 @@ class FakeSource : public DrawingSource {
       reason = "the copy cannot be read";
       return false;
     }
+    const bool lossyOriginal = lossy.count(found->first) && !resaved;
+    if (lossyOriginal && endsEarly && endEarly_) {
+      opened.push_back(path);
+      endedForResave_ = true;
+      reason = "ended early";
+      return false;
+    }
+    if (const auto fails = failsAfterLossy.find(name); fails != failsAfterLossy.end() && lossyOriginal) {
+      reason = fails->second;
+      return false;
+    }
     name_ = name;
-    leavesOut_ = lossy.count(found->first) && !resaved;
+    leavesOut_ = lossyOriginal;
     layouts_ = {"Model"};
     layouts_.insert(layouts_.end(), found->second.begin(), found->second.end());
     opened.push_back(path);
@@ -97,6 +114,8 @@ class FakeSource : public DrawingSource {
   bool RefusalWantsResave() const override { return wantsResave_; }
   std::string RefusedRelease() const override { return release_; }
   bool ResaveKeepsMore() const override { return leavesOut_; }
+  void SetEndOpenForResave(bool on) override { endEarly_ = on; }
+  bool OpenEndedForResave() const override { return endedForResave_; }
   bool RefusalIsInstallation() const override { return installationLacks; }
   void Close() override {
     layouts_.clear();
@@ -124,6 +143,8 @@ class FakeSource : public DrawingSource {
   bool wantsResave_ = true;
   std::string release_;
   bool leavesOut_ = false;  // the open drawing is in lossy and no copy
+  bool endEarly_ = false;
+  bool endedForResave_ = false;
 };
 
 // A kit whose attempts fail while failures is above 0 (each attempt uses one up); a
