@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -28,6 +27,8 @@ namespace fs = std::filesystem;
 using converttest::FakeKit;
 using converttest::FakeSource;
 using converttest::RecordingSink;
+using converttest::RunOutcome;
+using converttest::WithoutFolderName;
 using pdftest::TempFolder;
 
 // Every PDF below folder, by path relative to it.
@@ -555,21 +556,6 @@ TEST_F(ConversionTest, ADrawingThatLeavesOutWhatItsCopyKeepsIsDrawnFromTheCopy) 
     EXPECT_EQ(source_.opened.back() != In("a.dwg"), c.drawnFromCopy);
     EXPECT_EQ(PageCount(out_ / "a.pdf"), 2);
   }
-}
-
-// What a run showed and wrote, with the private folder's random name made plain.
-struct RunOutcome {
-  std::vector<DrawingState> states;
-  std::vector<std::string> problems;
-  std::vector<std::vector<std::string>> warnings;
-  std::vector<std::string> messages;
-  std::map<std::string, std::string> pdfs;  // file name: bytes
-  std::size_t attempts = 0;                 // the kit's re-saves
-  bool operator==(const RunOutcome&) const = default;
-};
-
-std::string WithoutFolderName(std::string text) {
-  return std::regex_replace(text, std::regex("mireval-[A-Za-z0-9]{6}"), "mireval-XXXXXX");
 }
 
 // An open that ends as soon as the drawing is known to leave out what its copy keeps takes the

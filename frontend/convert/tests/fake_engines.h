@@ -3,15 +3,18 @@
 // a message recorder.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "frontend/convert/conversion.h"
 #include "frontend/convert/drawing_source.h"
 #include "frontend/convert/kit_resave.h"
 #include "frontend/convert/message_sink.h"
@@ -197,5 +200,21 @@ class RecordingSink : public MessageSink {
     messages.push_back({kind, std::string(caption), std::string(text)});
   }
 };
+
+// What a run showed and wrote, for comparing two runs.
+struct RunOutcome {
+  std::vector<DrawingState> states;
+  std::vector<std::string> problems;
+  std::vector<std::vector<std::string>> warnings;
+  std::vector<std::string> messages;
+  std::map<std::string, std::string> pdfs;  // file name: bytes
+  std::size_t attempts = 0;                 // the kit's re-saves
+  bool operator==(const RunOutcome&) const = default;
+};
+
+// text with the random part of the private folder's name made plain.
+inline std::string WithoutFolderName(const std::string& text) {
+  return std::regex_replace(text, std::regex("mireval-[A-Za-z0-9]{6}"), "mireval-XXXXXX");
+}
 
 }  // namespace converttest
