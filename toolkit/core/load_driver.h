@@ -33,8 +33,8 @@ using HctSolidLoadStop = bool (*)(const HctEntityData& data);
 // judge ends as soon as it has stored a solid the judge accepts in the entity list of a
 // block record that is not a placeholder (the space lists through their blocks' records):
 // it fails as a load fails, with no drawing and the step's error but no place where it
-// stopped (hctLastLoadStop), and hctLoadEndedAtSolid() then says why. Nothing else of a load changes with a judge. Does
-// nothing without a context.
+// stopped (hctLastLoadStop), and hctLoadEndedAtSolid() then says why. Nothing else of a
+// load changes with a judge. Does nothing without a context.
 void hctSetSolidLoadStop(HctSolidLoadStop stop);
 // Whether the last hctLoadDrawing ended so; false without a context.
 bool hctLoadEndedAtSolid();
