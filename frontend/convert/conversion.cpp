@@ -95,6 +95,14 @@ class DrawingMessages : public MessageSink {
   std::vector<std::string> warnings_;
 };
 
+// What making a drawing's re-saved copy gave (MakeResavedCopy's results).
+struct CopyAttempt {
+  bool written = false;
+  std::string reason;
+  std::vector<std::string> warnings;
+  bool copyNotWritten = false;
+};
+
 // One run: the state the drawings share.
 class ConversionRun {
  public:
@@ -120,6 +128,8 @@ class ConversionRun {
   std::filesystem::path CombinedOutput() const;
   DrawingState ConvertOne(std::size_t i);
   bool OpenDrawing(std::size_t i, TemporaryCopy& copy, DrawingState& refusal);
+  bool OpenFirst(const std::filesystem::path& input, std::string& reason);
+  bool OpenCopyInstead(std::size_t i, TemporaryCopy& copy);
   bool OpenDrawnDrawing(std::size_t i, TemporaryCopy& copy, std::string& reason);
   bool OpenResavedCopy(std::size_t i, TemporaryCopy& copy, std::string& reason);
   void RefuseDrawing(const std::string& reason, const std::string& kitReason,
@@ -155,6 +165,8 @@ class ConversionRun {
   // The copy's check opened something in the source: what it held before is closed.
   bool sourceUsedByCheck_ = false;
   bool installationLacks_ = false;  // the source cannot open any drawing: the run ends
+  // The current drawing's re-saved copy, once tried: a drawing's copy is made at most once.
+  std::optional<CopyAttempt> copyAttempt_;
   std::vector<std::filesystem::path> written_;  // the PDF files finished so far
 };
 
@@ -252,17 +264,31 @@ bool ConversionRun::Finish(OutputDocument& document) {
 bool ConversionRun::MakeResavedCopy(const std::filesystem::path& input, TemporaryCopy& copy,
                                     std::string& reason, std::vector<std::string>& kitWarnings,
                                     bool* copyNotWritten) {
-  if (copyNotWritten) *copyNotWritten = true;
   copyOpen_ = sourceUsedByCheck_ = false;
+  if (copyAttempt_) {
+    // Tried already: its copy, if written, is still in place, and the source holds what it
+    // was given since.
+    reason = copyAttempt_->reason;
+    kitWarnings = copyAttempt_->warnings;
+    if (copyNotWritten) *copyNotWritten = copyAttempt_->copyNotWritten;
+    return copyAttempt_->written;
+  }
+  CopyAttempt& attempt = copyAttempt_.emplace();
+  attempt.copyNotWritten = true;
+  if (copyNotWritten) *copyNotWritten = true;
   if (!tempFolder_) {
     tempFolder_ = PrivateTempFolder::Create(reason);
-    if (!tempFolder_) return false;
+    if (!tempFolder_) {
+      attempt.reason = reason;
+      return false;
+    }
   }
   const auto name = CreateUniqueFile(tempFolder_->path(), input.stem().native(), "",
                                      input.extension().native());
   if (!name) {
     reason = "Can't create a temporary file in " + tempFolder_->path().string() + ": " +
              std::strerror(errno);
+    attempt.reason = reason;
     return false;
   }
   copy.path = *name;
@@ -275,6 +301,7 @@ bool ConversionRun::MakeResavedCopy(const std::filesystem::path& input, Temporar
                                                extension, tempFolder_->path(), &services_.source);
   copyOpen_ = result.openInReader;
   sourceUsedByCheck_ = result.readerUsed;
+  attempt = {result.written, result.reason, result.warnings, result.copyNotWritten};
   reason = result.reason;
   kitWarnings = result.warnings;
   if (copyNotWritten) *copyNotWritten = result.copyNotWritten;
@@ -289,7 +316,13 @@ bool ConversionRun::MakeResavedCopy(const std::filesystem::path& input, Temporar
 bool ConversionRun::OpenDrawing(std::size_t i, TemporaryCopy& copy, DrawingState& refusal) {
   const std::filesystem::path& input = job_.inputs[i];
   std::string reason;
-  if (services_.source.Open(input, reason)) {
+  copyAttempt_.reset();
+  bool opened = OpenFirst(input, reason);
+  if (!opened && services_.source.OpenEndedForResave()) {
+    if (OpenCopyInstead(i, copy)) return true;
+    opened = services_.source.Open(input, reason);  // whole, as if the copy was never tried
+  }
+  if (opened) {
     if (OpenDrawnDrawing(i, copy, reason)) return true;
     refusal = DrawingState::InvalidFile;
     RefuseDrawing(reason, "", refusal);
@@ -327,6 +360,24 @@ bool ConversionRun::OpenDrawing(std::size_t i, TemporaryCopy& copy, DrawingState
   problem_ = std::string(DrawingStateText(refusal)) + ": " +
              CopyRefusal(copyReason).Text();
   return false;
+}
+
+// Opens input, ending early when the source knows the drawing holds what the kit's copy
+// keeps and the kit is there to make that copy.
+bool ConversionRun::OpenFirst(const std::filesystem::path& input, std::string& reason) {
+  services_.source.SetEndOpenForResave(services_.kit.Available());
+  const bool opened = services_.source.Open(input, reason);
+  services_.source.SetEndOpenForResave(false);
+  return opened;
+}
+
+// Drawing i's open ended where the source knew that its re-saved copy keeps more: the copy
+// is made and opened in its place. False when it cannot be; the drawing is then opened whole
+// and goes the road it goes without the early end, where the copy's attempt is not made again.
+bool ConversionRun::OpenCopyInstead(std::size_t i, TemporaryCopy& copy) {
+  std::string kitReason, copyReason;
+  return MakeResavedCopy(job_.inputs[i], copy, kitReason, kitWarnings_) &&
+         OpenResavedCopy(i, copy, copyReason);
 }
 
 // Drawing i is open as the source read it. When the source leaves out what a re-saved copy

@@ -39,6 +39,13 @@ class DrawingSource {
   // carries in a form it draws (solids, regions and bodies of a newer model format). False by
   // default.
   virtual bool ResaveKeepsMore() const { return false; }
+  // With on, the Opens that follow may end as soon as the drawing is known to hold what
+  // ResaveKeepsMore tells of: such an Open fails, with no drawing open, and
+  // OpenEndedForResave() is true. Every other Open is as without. Off at first; a source
+  // that cannot end early ignores it.
+  virtual void SetEndOpenForResave(bool on) {}
+  // Whether the last Open ended so.
+  virtual bool OpenEndedForResave() const { return false; }
   // What the open drawing needed mending for before it could be converted, one line each
   // for a person, without the drawing's name or a final stop. Empty by default.
   virtual std::vector<std::string> Warnings() const { return {}; }

@@ -82,6 +82,7 @@ bool ToolkitDrawingSource::Open(const std::filesystem::path& path, std::string& 
   Close();
   wantsResave_ = false;
   installationLacks_ = false;
+  endedForResave_ = false;
   refusedRelease_.clear();
   InputHead head;
   if (!ReadInputHead(path, head, reason) || !CheckKind(head, reason)) return false;
@@ -89,7 +90,10 @@ bool ToolkitDrawingSource::Open(const std::filesystem::path& path, std::string& 
     wantsResave_ = !installationLacks_;
     return false;
   }
-  if (!session_.Open(path, reason)) return false;
+  if (!session_.Open(path, reason)) {
+    endedForResave_ = session_.OpenEndedAtNewerSolid();
+    return false;
+  }
   NoteReadDamage(head);
   return true;
 }

@@ -19,6 +19,8 @@ class ToolkitDrawingSource : public DrawingSource {
   std::string RefusedRelease() const override { return refusedRelease_; }
   bool RefusalIsInstallation() const override { return installationLacks_; }
   bool ResaveKeepsMore() const override { return session_.SolidsOfNewerFormat() > 0; }
+  void SetEndOpenForResave(bool on) override { session_.SetEndOpenAtNewerSolid(on); }
+  bool OpenEndedForResave() const override { return endedForResave_; }
   void Close() override {
     session_.Close();
     drawingWarnings_.clear();
@@ -42,6 +44,7 @@ class ToolkitDrawingSource : public DrawingSource {
   HctSession session_;
   bool wantsResave_ = true;  // what the last refusal of Open says about a re-save
   bool installationLacks_ = false;  // the last Open found the toolkit's init data missing
+  bool endedForResave_ = false;  // the last Open ended at a solid of a newer format
   std::string refusedRelease_;  // the DWG release the last Open refused, if that was why
   // What the read of the open DWG lost to damage ("the drawing is damaged: N entity list(s)
   // ..."), handed out with the drawing's first warnings; empty for a sound read.

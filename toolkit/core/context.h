@@ -158,6 +158,8 @@ struct HctContext {
   HctHandle continuousLinetype;
   HctReaderHooks readerHooks;          // empty at start-up
   HctLoadStop lastLoadStop;            // where the last failed load stopped (hctLastLoadStop)
+  HctSolidLoadStop solidLoadStop;      // the loads' judge of stored solids, null for none
+  uint8_t loadEndedAtSolid;            // the last load ended at a solid its judge accepted
   // Switches of the MTEXT reader (mtext_codes.h), set per text by the MText drawing: format
   // codes read (1 at start-up) and line feeds passed over (0 at start-up).
   uint8_t mtextCodesOn;

@@ -429,6 +429,17 @@ HctHandle hctLayerNamedOrNew(HctDrawing* drawing, const char* name) {
 
 namespace {
 
+// Whether the load ends at the entity just stored in list: a solid the context's judge
+// accepts, in a list the drawing's block records list.
+bool endsLoadAt(HctDrawing* drawing, const HctList* list, int32_t type, const HctEntityData& data) {
+  HctContext* context = hctContext();
+  if (context == nullptr || context->solidLoadStop == nullptr) return false;
+  if (type != kHctEntRegion && type != kHctEnt3dSolid && type != kHctEntBody) return false;
+  if (!context->solidLoadStop(data) || !hctListOfListedBlock(drawing, list)) return false;
+  context->loadEndedAtSolid = 1;
+  return true;
+}
+
 // A pending error ends the loader with that code (false); none lets it go on.
 bool finishPending(HctDrawing* drawing, int16_t pending) {
   if (pending == 0) return true;
@@ -484,6 +495,7 @@ int hctLoadEntityList(HctDrawing* drawing, HctList* blockList) {
       hctFreeEntityData(drawing, buffers.header, buffers.data);
       return finishPending(drawing, pending);
     }
+    if (endsLoadAt(drawing, list, type, *buffers.data)) return 0;
     if (blockList != nullptr && type == kHctEntEndBlk) return 1;
     if (blockList == nullptr && count % 10 == 9 && fileSize > 0) {
       const int64_t position = drawing->readPosition != nullptr ? *drawing->readPosition : hctSysFtell(drawing->file);

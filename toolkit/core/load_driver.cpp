@@ -257,6 +257,15 @@ bool onChain(const HctDrawing* drawing, const char* path, int* depth) {
 
 }  // namespace
 
+void hctSetSolidLoadStop(HctSolidLoadStop stop) {
+  if (HctContext* context = hctContext()) context->solidLoadStop = stop;
+}
+
+bool hctLoadEndedAtSolid() {
+  const HctContext* context = hctContext();
+  return context != nullptr && context->loadEndedAtSolid != 0;
+}
+
 HctLoadStop hctLastLoadStop() {
   const HctContext* context = hctContext();
   return context != nullptr ? context->lastLoadStop : HctLoadStop{};
@@ -290,7 +299,10 @@ HctSniffResult hctSniffDrawing(const uint8_t* bytes, size_t n) {
 
 int hctLoadDrawing(const char* path, int16_t loadMode, HctDrawing** out, int16_t upgrade, void* userValue) {
   HctContext* context = hctContext();
-  if (context != nullptr) context->lastLoadStop = HctLoadStop{};
+  if (context != nullptr) {
+    context->lastLoadStop = HctLoadStop{};
+    context->loadEndedAtSolid = 0;
+  }
   if (out != nullptr) *out = nullptr;
   if (context == nullptr || path == nullptr || out == nullptr || std::strlen(path) >= kHctDrawingPathSize) {
     hctSetLastError(kHctErrGeneral);
@@ -311,7 +323,8 @@ int hctLoadDrawing(const char* path, int16_t loadMode, HctDrawing** out, int16_t
     context->largestHandle = kHctNullHandle;
     ok = runSteps(drawing) && completeObjects(drawing, upgrade);
   }
-  endReading(drawing, !ok);
+  // A load ended at a solid did not fail where it stopped: no place is looked for.
+  endReading(drawing, !ok && context->loadEndedAtSolid == 0);
   if (ok) {
     finishLoad(drawing, context);
     markUnloadedXrefs(drawing);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct HctDrawing;
+union HctEntityData;
 
 // Bytes of a file the sniff reads at most.
 inline constexpr int kHctSniffSize = 2000;
@@ -24,6 +25,19 @@ struct HctLoadStop {
 // successful load, without a context and when the reader does not say (the DWG readers, a
 // file that failed before it was read).
 HctLoadStop hctLastLoadStop();
+
+// Judges the data of a REGION, 3DSOLID or BODY a load has just stored: true ends the load.
+using HctSolidLoadStop = bool (*)(const HctEntityData& data);
+
+// Sets the judge of the loads that follow (null, the start-up state: none). A load with a
+// judge ends as soon as it has stored a solid the judge accepts in the entity list of a
+// block record that is not a placeholder (the space lists through their blocks' records):
+// it fails as a load fails, with no drawing and the step's error but no place where it
+// stopped (hctLastLoadStop), and hctLoadEndedAtSolid() then says why. Nothing else of a
+// load changes with a judge. Does nothing without a context.
+void hctSetSolidLoadStop(HctSolidLoadStop stop);
+// Whether the last hctLoadDrawing ended so; false without a context.
+bool hctLoadEndedAtSolid();
 
 // What the sniff of a file's first bytes found.
 struct HctSniffResult {

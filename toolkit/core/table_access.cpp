@@ -410,6 +410,19 @@ HctList* hctSearchBlockByHandle(HctDrawing* drawing, const HctHandle& handle) {
   return recordOf<HctBlockRecord>(node)->entities;
 }
 
+bool hctListOfListedBlock(HctDrawing* drawing, const HctList* list) {
+  if (drawing == nullptr || list == nullptr) return false;
+  for (HctListNode* node = hctListHead(drawing->blocks); node != nullptr; node = node->next) {
+    const HctBlockRecord* record = recordOf<HctBlockRecord>(node);
+    if (record->placeholder != 0) continue;
+    const HctList* held = record->handle == drawing->modelSpaceBlock   ? drawing->modelSpace
+                          : record->handle == drawing->paperSpaceBlock ? drawing->paperSpace
+                                                                       : record->entities;
+    if (held == list) return true;
+  }
+  return false;
+}
+
 int32_t hctCountBlockEntities(HctDrawing* drawing, const HctHandle& handle) {
   HctListNode* node = drawing ? nodeByHandle<HctBlockRecord>(drawing, drawing->blocks, handle) : nullptr;
   return node != nullptr ? hctListCount(recordOf<HctBlockRecord>(node)->entities) : 0;

@@ -142,6 +142,10 @@ int hctDeleteBlock(HctDrawing* drawing, const HctHandle& handle);
 // The entity list of the block record with that own handle; null with error 73 when no
 // block has it (0 on success). The cursor is kept.
 HctList* hctSearchBlockByHandle(HctDrawing* drawing, const HctHandle& handle);
+// Whether list is the entity list of a block record that is not a placeholder, as the
+// records are listed: the two space blocks' records stand for the space lists. Reads the
+// records without moving the table's cursor.
+bool hctListOfListedBlock(HctDrawing* drawing, const HctList* list);
 // Entity count of that block's list; 0 when no block has the handle.
 int32_t hctCountBlockEntities(HctDrawing* drawing, const HctHandle& handle);
 // Frees the block-name index (it is rebuilt on the next lookup by name).

@@ -100,6 +100,14 @@ class HctSession {
   // and the drawing is read all the same, for tools that inspect damaged drawings.
   bool Open(const std::filesystem::path& path, std::string& reason,
             std::string* damage = nullptr);
+  // With on, the Opens that follow end as soon as the drawing is known to hold a solid,
+  // region or body of a newer model format (the first one read that SolidsOfNewerFormat
+  // would count in the drawing read whole): such an Open fails with no drawing and reason
+  // "the drawing holds a solid of a newer model format", and OpenEndedAtNewerSolid() is
+  // true. Every other Open reads as it reads without. Off at first.
+  void SetEndOpenAtNewerSolid(bool on) { endAtNewerSolid_ = on; }
+  // Whether the last Open ended so.
+  bool OpenEndedAtNewerSolid() const { return endedAtNewerSolid_; }
   // Ends the view and frees the drawing; the layout list is emptied.
   void Close();
   // The open drawing, or null.
@@ -165,6 +173,8 @@ class HctSession {
   bool viewSelected_ = false;
   bool modelSelected_ = false;
   bool stopped_ = false;  // the last Draw was stopped by its host
+  bool endAtNewerSolid_ = false;
+  bool endedAtNewerSolid_ = false;
 };
 
 // Replaces the entities of classes the toolkit does not draw itself (type 498 and up, not a

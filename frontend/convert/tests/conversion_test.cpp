@@ -27,6 +27,8 @@ namespace fs = std::filesystem;
 using converttest::FakeKit;
 using converttest::FakeSource;
 using converttest::RecordingSink;
+using converttest::RunOutcome;
+using converttest::WithoutFolderName;
 using pdftest::TempFolder;
 
 // Every PDF below folder, by path relative to it.
@@ -553,6 +555,73 @@ TEST_F(ConversionTest, ADrawingThatLeavesOutWhatItsCopyKeepsIsDrawnFromTheCopy) 
     EXPECT_EQ(source_.opened.size(), c.opens);
     EXPECT_EQ(source_.opened.back() != In("a.dwg"), c.drawnFromCopy);
     EXPECT_EQ(PageCount(out_ / "a.pdf"), 2);
+  }
+}
+
+// An open that ends as soon as the drawing is known to leave out what its copy keeps takes the
+// copy's road at once; on every road where the copy is not drawn the drawing is opened whole
+// again, and the run shows and writes what it does with a first open that reads it whole: the
+// copy made or not (the kit failing, not writing, missing), opened or not, the whole read
+// failing after what the copy keeps. The second drawing is re-saved on its own.
+TEST_F(ConversionTest, AnOpenEndedForTheCopyGoesTheRoadOfTheWholeOpen) {
+  settings_.outputPdfFileOpt = 2;
+  fs::create_directories(In(""));
+  for (const char* name : {"a.dwg", "c.dwg"}) std::ofstream(In(name)) << "a drawing";
+  struct Case {
+    const char* what;
+    int kitFailures;
+    bool outputFails;
+    bool kitMissing;
+    bool copyUnreadable;
+    bool failsAfter;  // the whole read of a.dwg fails
+    bool copyDrawn;   // a.dwg is drawn from its copy
+    // Opens of a.dwg itself that did not fail on the ended road: the one that ended, then one
+    // whole read where the copy is not drawn (none without the kit: the first open is whole),
+    // and where the copy was written but does not open, the read again after the copy's open
+    // that the whole open's road tries.
+    std::ptrdiff_t opens;
+  } cases[] = {
+      {"re-saved", 0, false, false, false, false, true, 1},
+      {"re-save fails", 2, false, false, false, false, false, 2},
+      {"copy not written", 0, true, false, false, false, false, 2},
+      {"no kit", 0, false, true, false, false, false, 1},
+      {"copy does not open", 0, false, false, true, false, false, 3},
+      {"read fails, re-saved", 0, false, false, false, true, true, 1},
+      {"read fails, re-save fails", 2, false, false, false, true, false, 1},
+      {"read fails, copy not written", 0, true, false, false, true, false, 1},
+      {"read fails, no kit", 0, false, true, false, true, false, 0},
+      {"read fails, copy does not open", 0, false, false, true, true, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunOutcome outcomes[2];
+    std::vector<fs::path> opened[2];
+    for (const bool endsEarly : {false, true}) {
+      source_ = FakeSource();
+      source_.drawings = {{"a.dwg", {"Layout1"}}, {"c.dwg", {}}};
+      source_.lossy = {"a.dwg", "c.dwg"};
+      source_.endsEarly = endsEarly;
+      if (c.copyUnreadable) source_.copyUnreadable = {"a.dwg"};
+      if (c.failsAfter) source_.failsAfterLossy = {{"a.dwg", "the drawing is damaged at line 90"}};
+      kit_ = FakeKit();
+      kit_.failures = c.kitFailures;
+      kit_.available = !c.kitMissing;
+      kit_.outputFails = c.outputFails;
+      sink_ = RecordingSink();
+      fs::remove_all(out_);
+      fs::create_directories(out_);
+      const ConversionSummary summary = RunCommandLine({"a.dwg", "c.dwg"});
+      RunOutcome& outcome = outcomes[endsEarly];
+      outcome = {summary.states, summary.problems, summary.warnings, {}, {}, kit_.inputs.size()};
+      for (std::string& problem : outcome.problems) problem = WithoutFolderName(problem);
+      for (const auto& message : sink_.messages) outcome.messages.push_back(WithoutFolderName(message.text));
+      for (const std::string& pdf : PdfFiles(out_)) outcome.pdfs[pdf] = converttest::FileText(out_ / pdf);
+      opened[endsEarly] = source_.opened;
+    }
+    EXPECT_EQ(outcomes[true], outcomes[false]);
+    EXPECT_FALSE(outcomes[false].pdfs.empty());
+    EXPECT_EQ(std::count(opened[true].begin(), opened[true].end(), In("a.dwg")), c.opens);
+    EXPECT_EQ(outcomes[false].states[0] == DrawingState::Completed, c.copyDrawn || !c.failsAfter);
   }
 }
 

@@ -3,15 +3,18 @@
 // a message recorder.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "frontend/convert/conversion.h"
 #include "frontend/convert/drawing_source.h"
 #include "frontend/convert/kit_resave.h"
 #include "frontend/convert/message_sink.h"
@@ -49,9 +52,15 @@ class FakeSource : public DrawingSource {
   std::set<std::string> copyUnreadable;
   // Every Open fails as when the program's installation lacks its data file.
   bool installationLacks = false;
+  // Whether an Open asked to end early (SetEndOpenForResave) ends at a drawing of lossy: such
+  // an Open is listed in opened like any other. Off: every Open reads the drawing whole.
+  bool endsEarly = false;
+  // File names of lossy whose whole read fails after what the copy keeps, with the reason.
+  std::map<std::string, std::string> failsAfterLossy;
 
   bool Open(const std::filesystem::path& path, std::string& reason) override {
     Close();
+    endedForResave_ = false;
     const std::string name = path.filename().string();
     wantsResave_ = !unreadable.count(name) && !beyondKit.count(name);
     if (installationLacks) {
@@ -87,8 +96,19 @@ class FakeSource : public DrawingSource {
       reason = "the copy cannot be read";
       return false;
     }
+    const bool lossyOriginal = lossy.count(found->first) && !resaved;
+    if (lossyOriginal && endsEarly && endEarly_) {
+      opened.push_back(path);
+      endedForResave_ = true;
+      reason = "ended early";
+      return false;
+    }
+    if (const auto fails = failsAfterLossy.find(name); fails != failsAfterLossy.end() && lossyOriginal) {
+      reason = fails->second;
+      return false;
+    }
     name_ = name;
-    leavesOut_ = lossy.count(found->first) && !resaved;
+    leavesOut_ = lossyOriginal;
     layouts_ = {"Model"};
     layouts_.insert(layouts_.end(), found->second.begin(), found->second.end());
     opened.push_back(path);
@@ -97,6 +117,8 @@ class FakeSource : public DrawingSource {
   bool RefusalWantsResave() const override { return wantsResave_; }
   std::string RefusedRelease() const override { return release_; }
   bool ResaveKeepsMore() const override { return leavesOut_; }
+  void SetEndOpenForResave(bool on) override { endEarly_ = on; }
+  bool OpenEndedForResave() const override { return endedForResave_; }
   bool RefusalIsInstallation() const override { return installationLacks; }
   void Close() override {
     layouts_.clear();
@@ -124,6 +146,8 @@ class FakeSource : public DrawingSource {
   bool wantsResave_ = true;
   std::string release_;
   bool leavesOut_ = false;  // the open drawing is in lossy and no copy
+  bool endEarly_ = false;
+  bool endedForResave_ = false;
 };
 
 // A kit whose attempts fail while failures is above 0 (each attempt uses one up); a
@@ -176,5 +200,21 @@ class RecordingSink : public MessageSink {
     messages.push_back({kind, std::string(caption), std::string(text)});
   }
 };
+
+// What a run showed and wrote, for comparing two runs.
+struct RunOutcome {
+  std::vector<DrawingState> states;
+  std::vector<std::string> problems;
+  std::vector<std::vector<std::string>> warnings;
+  std::vector<std::string> messages;
+  std::map<std::string, std::string> pdfs;  // file name: bytes
+  std::size_t attempts = 0;                 // the kit's re-saves
+  bool operator==(const RunOutcome&) const = default;
+};
+
+// text with the random part of the private folder's name made plain.
+inline std::string WithoutFolderName(const std::string& text) {
+  return std::regex_replace(text, std::regex("mireval-[A-Za-z0-9]{6}"), "mireval-XXXXXX");
+}
 
 }  // namespace converttest

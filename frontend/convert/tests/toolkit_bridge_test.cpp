@@ -317,4 +317,123 @@ TEST_F(ToolkitBridgeTest, AStopAskedWhileAPageIsDrawnEndsTheDraw) {
   EXPECT_GT(drawn.lines, 100);
 }
 
+// The toolkit source with its first open always whole: the road a conversion takes without
+// the open that ends at the first solid of a newer format.
+class WholeOpenSource final : public DrawingSource {
+ public:
+  bool Open(const fs::path& path, std::string& reason) override { return Source().Open(path, reason); }
+  bool RefusalWantsResave() const override { return Source().RefusalWantsResave(); }
+  std::string RefusedRelease() const override { return Source().RefusedRelease(); }
+  bool RefusalIsInstallation() const override { return Source().RefusalIsInstallation(); }
+  bool ResaveKeepsMore() const override { return Source().ResaveKeepsMore(); }
+  std::vector<std::string> Warnings() const override { return Source().Warnings(); }
+  std::vector<std::string> TakeDrawingWarnings() override { return Source().TakeDrawingWarnings(); }
+  void Close() override { Source().Close(); }
+  std::vector<std::string> Layouts() const override { return Source().Layouts(); }
+  bool DrawLayout(std::size_t index, const PdfPageSetup& setup, PdfDrawContext& context) override {
+    return Source().DrawLayout(index, setup, context);
+  }
+};
+
+// A kit whose copies, when it writes them, are the R2000 sample: a drawing the toolkit opens.
+class SampleCopyKit final : public converttest::FakeKit {
+ public:
+  void ReadAuditWrite(const fs::path& input, const fs::path& output, KitOutputKind kind,
+                      int32_t version) override {
+    FakeKit::ReadAuditWrite(input, output, kind, version);
+    fs::copy_file(kDrawings / "dwg" / "r2000-sample.dwg", output, fs::copy_options::overwrite_existing);
+  }
+};
+
+// The lines of path up to its first line "3DSOLID" and the given number after it, then what
+// follows: the rest of the file unless rest says otherwise.
+std::string CutAfterFirstSolid(const fs::path& path, int keptLines, const std::string& rest) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text, line;
+  int after = -1;
+  while (std::getline(in, line) && after < keptLines) {
+    text += line + "\n";
+    if (after >= 0 || line == "3DSOLID") ++after;
+  }
+  return text + rest;
+}
+
+// The first object of the OBJECTS section after the first one given that one's handle: the
+// file reads whole up to its objects, which fail for the handle used twice.
+std::string WithObjectHandleUsedTwice(const fs::path& path) {
+  std::string text = converttest::FileText(path);
+  const std::size_t objects = text.find("\nOBJECTS\n");
+  const std::size_t first = text.find("\n  5\n", objects);
+  const std::size_t second = text.find("\n  5\n", first + 1);
+  const std::size_t value = second + 5;
+  const std::string handle = text.substr(first + 5, text.find('\n', first + 5) - (first + 5));
+  text.replace(value, text.find('\n', value) - value, handle);
+  return text;
+}
+
+// Real drawings that hold solids of a newer format, each with kits that make the copy or
+// fail to, converted with the first open that ends at the solid and with the whole one: the
+// same states, messages, warnings and PDF bytes on every road, the copy drawn, the drawing
+// itself drawn (kit failing, not writing, missing, copy not a drawing), or refused.
+TEST_F(ToolkitBridgeTest, ADrawingWithNewerSolidsConvertsAsWithAWholeFirstOpen) {
+  const fs::path in = folder_.file("in");
+  fs::create_directories(in);
+  const fs::path sample = kDrawings / "dxf" / "sample_AC1018_ascii.dxf";
+  fs::copy_file(kDrawings / "dxf" / "3dsolids.dxf", in / "3dsolids.dxf");
+  fs::copy_file(sample, in / "sample.dxf");
+  std::ofstream(in / "cut.dxf", std::ios::binary) << CutAfterFirstSolid(sample, 40, "  0\nENDSEC\n  0\nEOF\n");
+  std::ofstream(in / "twice.dxf", std::ios::binary) << WithObjectHandleUsedTwice(sample);
+  enum class Kit { Copies, Fails, NotWritten, Missing, NotADrawing };
+  struct Case {
+    const char* drawing;
+    Kit kit;
+  } cases[] = {
+      {"3dsolids.dxf", Kit::Copies},    {"3dsolids.dxf", Kit::Fails},      {"3dsolids.dxf", Kit::NotWritten},
+      {"3dsolids.dxf", Kit::Missing},   {"3dsolids.dxf", Kit::NotADrawing}, {"sample.dxf", Kit::Copies},
+      {"sample.dxf", Kit::NotADrawing}, {"cut.dxf", Kit::Copies},           {"cut.dxf", Kit::Fails},
+      {"twice.dxf", Kit::Copies},       {"twice.dxf", Kit::Fails},          {"twice.dxf", Kit::NotADrawing},
+  };
+  std::string reason;
+  ASSERT_TRUE(Source().Open(in / "twice.dxf", reason) == false) << "the damaged copy reads whole";
+  ASSERT_TRUE(Source().Open(in / "cut.dxf", reason)) << reason;
+  EXPECT_TRUE(Source().ResaveKeepsMore());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.drawing) + " kit " + std::to_string(static_cast<int>(c.kit)));
+    converttest::RunOutcome outcomes[2];
+    for (const bool ends : {false, true}) {
+      const fs::path out = folder_.file(ends ? "ended" : "whole");
+      fs::remove_all(out);
+      fs::create_directories(out);
+      SampleCopyKit copies;
+      converttest::FakeKit fake;
+      converttest::FakeKit& kit = c.kit == Kit::NotADrawing ? fake : copies;
+      kit.failures = c.kit == Kit::Fails ? 2 : 0;
+      kit.outputFails = c.kit == Kit::NotWritten;
+      kit.available = c.kit != Kit::Missing;
+      WholeOpenSource whole;
+      DrawingSource& source = ends ? static_cast<DrawingSource&>(Source()) : whole;
+      converttest::RecordingSink sink;
+      SettingsSnapshot settings;
+      settings.outputPdfFileOpt = 2;
+      const ConversionSummary summary = ConvertFromCommandLine(
+          {in / c.drawing}, {out / "out.pdf"}, out, nullptr, false, settings, source, kit, sink);
+      converttest::RunOutcome& outcome = outcomes[ends];
+      outcome = {summary.states, summary.problems, summary.warnings, {}, {}, kit.inputs.size()};
+      for (std::string& problem : outcome.problems) problem = converttest::WithoutFolderName(problem);
+      for (const auto& message : sink.messages) outcome.messages.push_back(converttest::WithoutFolderName(message.text));
+      if (fs::exists(out / "out.pdf")) outcome.pdfs["out.pdf"] = converttest::FileText(out / "out.pdf");
+    }
+    EXPECT_EQ(outcomes[true], outcomes[false]);
+    EXPECT_EQ(outcomes[false].attempts, c.kit == Kit::Missing ? 0u : c.kit == Kit::Fails ? 2u : 1u);
+  }
+  // What an ended open says lasts until the next open, whatever that one finds.
+  Source().SetEndOpenForResave(true);
+  EXPECT_FALSE(Source().Open(in / "3dsolids.dxf", reason));
+  EXPECT_TRUE(Source().OpenEndedForResave());
+  EXPECT_TRUE(Source().Layouts().empty());
+  EXPECT_FALSE(Source().Open(in / "missing.dxf", reason));
+  EXPECT_FALSE(Source().OpenEndedForResave());
+  Source().SetEndOpenForResave(false);
+}
+
 }  // namespace

@@ -1,7 +1,11 @@
-// Opens the input as a drawing file (DWG or DXF) with the load driver and frees it.
+// Opens the input as a drawing file (DWG or DXF) with the load driver and frees it; then opens
+// it again with a load that ends at its first solid of a newer model format, which must end
+// exactly when the whole read counts such a solid, and read whole (or fail) otherwise.
 #include <cstdint>
+#include <cstdlib>
 
 #include "toolkit/session/fuzz_scratch.h"
+#include "toolkit/solids/sat/drawing_sat_texts.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz_scratch::start("open_drawing_fuzzer");
@@ -9,6 +13,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (HctDrawing* drawing = fuzz_scratch::open(data, size)) hctFreeDrawing(drawing);
+  HctDrawing* drawing = fuzz_scratch::open(data, size);
+  const bool opened = drawing != nullptr;
+  const size_t newer = hctCountSolidsOfNewerFormat(drawing);
+  if (drawing) hctFreeDrawing(drawing);
+  hctSetSolidLoadStop(hctSolidDataOfNewerFormat);
+  HctDrawing* ended = hctOpenDrawing(fuzz_scratch::path().c_str(), 1, 1);
+  hctSetSolidLoadStop(nullptr);
+  const bool endedAtSolid = hctLoadEndedAtSolid();
+  const bool endedOpened = ended != nullptr;
+  if (ended) hctFreeDrawing(ended);
+  if (opened && (newer > 0) != endedAtSolid) std::abort();
+  if (endedOpened != (opened && newer == 0)) std::abort();
   return 0;
 }

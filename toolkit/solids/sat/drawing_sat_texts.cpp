@@ -89,10 +89,15 @@ bool hctSatTextOfNewerFormat(std::string_view head) {
   return parser.readVersion() > satParser::kNewestVersion;
 }
 
+bool hctSolidDataOfNewerFormat(const HctEntityData& data) {
+  return data.solidModel.satText != nullptr &&
+         hctSatTextOfNewerFormat(blobText(data.solidModel.satText, kSatHeadBytes));
+}
+
 size_t hctCountSolidsOfNewerFormat(HctDrawing* drawing) {
   size_t count = 0;
   forEachSolid(drawing, [&count](const HctEntityHeader&, const HctEntityData& data, const std::string&) {
-    if (hctSatTextOfNewerFormat(blobText(data.solidModel.satText, kSatHeadBytes))) ++count;
+    if (hctSolidDataOfNewerFormat(data)) ++count;
   });
   return count;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 struct HctDrawing;
+union HctEntityData;
 struct HctHandle;
 
 // One entity's SAT text.
@@ -30,6 +31,11 @@ inline constexpr std::string_view kHctSabMark = "ACIS BinaryFile";
 // DWG 2004 and later), or the binary form. An empty or unnumbered text is not newer: it is
 // damaged.
 bool hctSatTextOfNewerFormat(std::string_view head);
+
+// Whether a REGION's, 3DSOLID's or BODY's data holds a SAT text of a newer format
+// (hctSatTextOfNewerFormat of its head); false without a SAT text. Fits
+// hctSetSolidLoadStop, so that a load ends at the first such solid.
+bool hctSolidDataOfNewerFormat(const HctEntityData& data);
 
 // How many REGION, 3DSOLID and BODY entities of every block hold a model of a newer format
 // (hctSatTextOfNewerFormat); the renderer leaves such entities out. 0 for a null drawing.

@@ -1,0 +1,150 @@
+// An open asked to end at the first solid of a newer model format: it ends exactly when the
+// drawing read whole holds one that the session counts, and reads every other drawing as an
+// open without the option does.
+#include "toolkit/session/drawing_session.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_paths.h"
+#include "tests/support/test_scratch.h"
+
+namespace {
+
+const std::string kDrawings = testDrawingsDir();
+
+// A SAT text line as DXF files keep it: every character but the space becomes 159 less it.
+std::string EncodedSat(const std::string& text) {
+  std::string coded = text;
+  for (char& c : coded)
+    if (c != ' ') c = static_cast<char>(159 - static_cast<unsigned char>(c));
+  return coded;
+}
+
+// The groups of a solid-model entity (REGION, 3DSOLID or BODY) with handle and one SAT line.
+std::string SolidGroups(const std::string& type, const std::string& handle, const std::string& sat,
+                        bool paper = false) {
+  return "0\n" + type + "\n5\n" + handle + "\n" + (paper ? "67\n1\n" : "") +
+         "8\n0\n100\nAcDbModelerGeometry\n70\n1\n1\n" + EncodedSat(sat) + "\n";
+}
+
+std::string LineGroups(const std::string& handle) {
+  return "0\nLINE\n5\n" + handle + "\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n";
+}
+
+// A DXF drawing of version with block PART holding blockEntities and the given entities.
+std::string Drawing(const std::string& blockEntities, const std::string& entities,
+                    const std::string& version = "AC1015") {
+  return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\n" + version +
+         "\n9\n$HANDSEED\n5\nFFFF\n0\nENDSEC\n"
+         "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n5\n20\n8\n0\n2\nPART\n70\n0\n10\n0\n20\n0\n30\n0\n3\nPART\n" +
+         blockEntities + "0\nENDBLK\n5\n21\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities +
+         "0\nENDSEC\n0\nEOF\n";
+}
+
+class NewerSolidOpenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HctStartFailure failure;
+    ASSERT_TRUE(HctSession::Start(nullptr, &failure)) << failure.text;
+  }
+  void TearDown() override { HctSession::Stop(); }
+};
+
+// The ended open against the whole one on the same drawings: it ends exactly when the whole
+// open counts a solid of a newer format, and any other drawing opens (or is refused) as it is
+// without the option, with the same layouts, warnings and reason.
+TEST_F(NewerSolidOpenTest, EndsExactlyWhenTheWholeDrawingCountsANewerSolid) {
+  const std::string insert = "0\nINSERT\n5\n30\n8\n0\n2\nPART\n10\n0\n20\n0\n30\n0\n";
+  const std::string newer = "700 0 1 0";
+  const std::string older = "400 0 1 0";
+  struct Case {
+    const char* what;
+    std::string dxf;
+    bool ends;
+    bool wholeOpens = true;  // the open without the option succeeds
+  } cases[] = {
+      {"a newer solid in a block", Drawing(SolidGroups("3DSOLID", "40", newer), insert + LineGroups("31")), true},
+      {"a newer solid in model space", Drawing("", LineGroups("31") + SolidGroups("3DSOLID", "41", "20800 0 1 0")),
+       true},
+      {"a newer solid in paper space", Drawing("", SolidGroups("3DSOLID", "41", newer, true)), true},
+      {"an older solid, then a newer one", Drawing("", SolidGroups("3DSOLID", "41", older) +
+                                                           SolidGroups("3DSOLID", "42", newer)),
+       true},
+      {"only older solids", Drawing(SolidGroups("3DSOLID", "40", older), insert + SolidGroups("3DSOLID", "41", "600 0 1 0")),
+       false},
+      {"no solid", Drawing("", LineGroups("31")), false},
+      {"a damaged SAT head", Drawing(SolidGroups("3DSOLID", "40", "abc"), SolidGroups("3DSOLID", "41", "")), false},
+      {"a newer REGION", Drawing("", SolidGroups("REGION", "41", newer)), true},
+      {"a BODY in the binary form", Drawing("", SolidGroups("BODY", "41", "ACIS BinaryFile")), true},
+      {"an older REGION and BODY", Drawing("", SolidGroups("REGION", "41", older) + SolidGroups("BODY", "42", older)),
+       false},
+      // The read of the whole file fails after the solid, where the entities are stored: a
+      // paper-space viewport without its extended data (R14 files).
+      {"a load that fails after the solid",
+       Drawing("", SolidGroups("3DSOLID", "41", newer) +
+                       "0\nVIEWPORT\n5\n42\n67\n1\n8\n0\n10\n0\n20\n0\n30\n0\n40\n1\n41\n1\n69\n2\n",
+               "AC1014"),
+       true, false},
+      // The opening walk over the file finds the fault before any entity is stored.
+      {"a group code that is no number after the solid",
+       Drawing("", SolidGroups("3DSOLID", "41", newer) + "1x\nA\n"), false, false},
+  };
+  const std::string path = testScratchPath("newer_solid.dxf");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.dxf;
+    HctSession whole;
+    std::string wholeReason;
+    const bool wholeOpened = whole.Open(path, wholeReason);
+    EXPECT_EQ(wholeOpened, c.wholeOpens) << wholeReason;
+    EXPECT_FALSE(whole.OpenEndedAtNewerSolid());
+    const std::size_t counted = whole.SolidsOfNewerFormat();
+
+    HctSession ended;
+    ended.SetEndOpenAtNewerSolid(true);
+    std::string reason;
+    const bool opened = ended.Open(path, reason);
+    EXPECT_EQ(ended.OpenEndedAtNewerSolid(), c.ends);
+    if (wholeOpened) EXPECT_EQ(ended.OpenEndedAtNewerSolid(), counted > 0) << wholeReason;
+    if (c.ends) {
+      EXPECT_FALSE(opened);
+      EXPECT_EQ(ended.drawing(), nullptr);
+      EXPECT_EQ(reason, "the drawing holds a solid of a newer model format");
+      continue;
+    }
+    EXPECT_EQ(opened, wholeOpened);
+    EXPECT_EQ(reason, wholeReason);
+    EXPECT_EQ(ended.LayoutNames(), whole.LayoutNames());
+    EXPECT_EQ(ended.warnings(), whole.warnings());
+    EXPECT_EQ(ended.SolidsOfNewerFormat(), counted);
+  }
+  std::filesystem::remove(path);
+}
+
+// The option holds for the session's Opens until it is turned off; an open that ended leaves
+// nothing behind for the next.
+TEST_F(NewerSolidOpenTest, TheOptionHoldsUntilTurnedOff) {
+  HctSession session;
+  std::string reason;
+  const std::string solids = kDrawings + "/dxf/3dsolids.dxf";
+  ASSERT_TRUE(session.Open(solids, reason)) << reason;
+  EXPECT_EQ(session.SolidsOfNewerFormat(), 5u);
+  session.SetEndOpenAtNewerSolid(true);
+  for (const char* name : {"/dxf/3dsolids.dxf", "/dxf/sample_AC1018_ascii.dxf", "/dxf/sample_AC1024_binary.dxf"}) {
+    EXPECT_FALSE(session.Open(kDrawings + name, reason)) << name;
+    EXPECT_TRUE(session.OpenEndedAtNewerSolid()) << name;
+  }
+  ASSERT_TRUE(session.Open(kDrawings + "/dwg/r2000-sample.dwg", reason)) << reason;
+  EXPECT_FALSE(session.OpenEndedAtNewerSolid());
+  session.SetEndOpenAtNewerSolid(false);
+  ASSERT_TRUE(session.Open(solids, reason)) << reason;
+  EXPECT_FALSE(session.OpenEndedAtNewerSolid());
+  EXPECT_EQ(session.SolidsOfNewerFormat(), 5u);
+}
+
+}  // namespace
