@@ -276,9 +276,10 @@ int propertyTakingByRows(int code) {
 }
 
 // propertyTakingByRows, each code's answer kept once found (the rows never change) as the
-// property plus 2, 0 while not asked yet; codes outside the kept range ask the rows every time.
+// property plus 2, 0 while not asked yet; codes outside 0 to the last extended-data code ask
+// the rows every time.
 int propertyTaking(int code) {
-  constexpr int kKeptCodes = 1072;
+  constexpr int kKeptCodes = kQvXDataInt32 + 1;
   static std::array<std::atomic<std::int16_t>, kKeptCodes> kept{};
   if (code < 0 || code >= kKeptCodes) return propertyTakingByRows(code);
   std::atomic<std::int16_t>& answer = kept[std::size_t(code)];
