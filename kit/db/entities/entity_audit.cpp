@@ -1,5 +1,7 @@
 // The audit of the entity's common properties and the checks entity readers share (normals,
 // colour indexes).
+#include <string_view>
+
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
@@ -43,17 +45,22 @@ int auditLinetypeScale(QvDbEntityImpl& impl, const QvDbObject* named, QvAuditInf
   return 1;
 }
 
+// Whether cls or one of its parents is named name.
+bool isOfClassNamed(const QvRxClass* cls, std::u16string_view name) {
+  for (; cls != nullptr; cls = cls->parentClass()) {
+    const QvString own = cls->className();
+    if (std::u16string_view(own.c_str(), std::size_t(own.length())) == name) return true;
+  }
+  return false;
+}
+
 // Whether id opens as an entry of the dictionary dictionaryId (erased ones too); false when
 // either does not open.
 bool isEntryOf(QvDbObjectId dictionaryId, QvDbObjectId id, const char16_t* className) {
   try {
     QvDbObjectPtr entry, opened;
     if (id.isNull() || id.openObjectWithResult(entry, kQvDbForRead, true) != eQvOk) return false;
-    if (className != nullptr) {
-      const QvRxClass* cls = entry->runtimeClass();
-      while (cls != nullptr && cls->className() != QvString(className)) cls = cls->parentClass();
-      if (cls == nullptr) return false;
-    }
+    if (className != nullptr && !isOfClassNamed(entry->runtimeClass(), className)) return false;
     if (dictionaryId.isNull() || dictionaryId.openObjectWithResult(opened, kQvDbForRead) != eQvOk) return false;
     const QvDbDictionaryPtr dictionary = QvDbDictionaryPtr::cast(opened.get());
     return dictionary && dictionary->hasId(id);
@@ -110,10 +117,9 @@ int auditMaterial(QvDbEntityImpl& impl, const QvDbObject* named, QvAuditInfo* in
   return 1;
 }
 
-// The field row of member's check (layer, linetype): printed on info when it fails and, when
-// fixing, fixed; the count of errors.
-int auditRow(QvDbEntityImpl& impl, const char* member, const QvDbObject* named, QvAuditInfo* info) {
-  const QvFieldRow<QvDbEntityImpl>* row = qvEntityFields().rowOf(member);
+// The field row's check (layer, linetype): printed on info when it fails and, when fixing,
+// fixed; the count of errors.
+int auditRow(QvDbEntityImpl& impl, const QvFieldRow<QvDbEntityImpl>* row, const QvDbObject* named, QvAuditInfo* info) {
   if (row == nullptr || row->check == nullptr || !row->isIn(impl) || row->check(impl)) return 0;
   QvDbHostAppServices* services = servicesOf(impl);
   info->printObjectError(named, qvFieldValueText(row->form(), row->valueText, row->get(impl), services),
@@ -128,8 +134,11 @@ void QvDbEntityImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   int errors = auditPlotStyle(*this, object, info);
   errors += auditColor(*this, object, info);
   errors += auditLinetypeScale(*this, object, info);
-  errors += auditRow(*this, "linetypeId", object, info);
-  errors += auditRow(*this, "layerId", object, info);
+  // The rows are found once: the list of entity fields never changes.
+  static const QvFieldRow<QvDbEntityImpl>* const linetypeRow = qvEntityFields().rowOf("linetypeId");
+  static const QvFieldRow<QvDbEntityImpl>* const layerRow = qvEntityFields().rowOf("layerId");
+  errors += auditRow(*this, linetypeRow, object, info);
+  errors += auditRow(*this, layerRow, object, info);
   errors += auditMaterial(*this, object, info);
   if (errors == 0) return;
   info->countErrorsFound(errors);

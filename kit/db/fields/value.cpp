@@ -560,6 +560,8 @@ void QvValue::stored(std::int32_t dataType) {
   impl_.flags &= ~kQvValueNotSet;
 }
 
+bool QvValue::payloadFitsType() const { return payloadFits(impl_); }
+
 bool QvValue::getString(QvString& out) const {
   if (impl_.dataType != kQvValueText) return false;
   out = impl_.getString();

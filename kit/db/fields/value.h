@@ -70,6 +70,9 @@ class QvValue : public QvRxObject {
   void setFormat(const QvString& format) { impl_.format = format; }
   QvString displayText() const { return impl_.displayText; }
 
+  // Whether the payload is of the kind the data type keeps (true for a type that keeps none):
+  // the writers and formatWith refuse a value for which it is false.
+  bool payloadFitsType() const;
   // The payload when the data type is that kind: true and out filled, else false.
   bool getString(QvString& out) const;
   bool getInt32(std::int32_t& out) const;

@@ -231,6 +231,8 @@ std::vector<SavedCell> savedCells(QvDbObjectId id, std::size_t count) {
 // payload (items cut short) does not, and the cell keeps the value it has.
 bool filesWhole(const QvValue& value) {
   if ((value.flags() & kQvValueNotSet) != 0 || !value.hasDataType()) return false;
+  // A payload of another kind than its type's is refused by the writing: known without it.
+  if (!value.payloadFitsType()) return false;
   try {
     QvStaticRxObject<QvDbDwgCopyFiler> filer;
     value.writeDwgFields(&filer);

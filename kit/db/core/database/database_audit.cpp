@@ -3,7 +3,8 @@
 // the values it files and its owner), the block-reference cycles, and at last every object
 // those walks did not reach, in handle order.
 #include <deque>
-#include <unordered_set>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "kit/db/core/database/database.h"
@@ -88,7 +89,9 @@ class AuditWalk {
  public:
   AuditWalk(QvDbDatabase& database, QvAuditInfo& info)
       : database_(database), info_(info), services_(database.appServices()),
-        fix_(info.shouldFixErrors()), owners_(*this) {}
+        fix_(info.shouldFixErrors()), owners_(*this) {
+    marks_.reserve(std::size_t(database.databaseImpl()->idTable().stubCount()));
+  }
 
   void run() {
     // The database owns its tables and its named-object dictionary: no object may claim them.
@@ -113,9 +116,9 @@ class AuditWalk {
   // An owned reference of the object being audited.
   void noteOwned(QvDbObjectId id) {
     if (id.isNull() || id.isErased()) return;
-    if (owned_.insert(id.stub()).second) {
+    if (mark(id.stub(), kOwned)) {
       checkOwner(id);
-      if (!audited_.count(id.stub())) pending_.push_back(id);
+      if (!marked(id.stub(), kAudited)) pending_.push_back(id);
       return;
     }
     if (current_ == nullptr) return;
@@ -141,18 +144,32 @@ class AuditWalk {
     return ids;
   }
 
+  // What the walk has done with an object: noted it as owned (or as a root), audited it.
+  enum Mark : std::uint8_t { kOwned = 1, kAudited = 2 };
+  // Sets mark on stub; false when it was set already.
+  bool mark(QvDbStub* stub, Mark bit) {
+    std::uint8_t& marks = marks_[stub];
+    if ((marks & bit) != 0) return false;
+    marks = std::uint8_t(marks | bit);
+    return true;
+  }
+  bool marked(QvDbStub* stub, Mark bit) const {
+    const auto found = marks_.find(stub);
+    return found != marks_.end() && (found->second & bit) != 0;
+  }
+
   void claim(QvDbObjectId root) {
-    if (!root.isNull()) owned_.insert(root.stub());
+    if (!root.isNull()) mark(root.stub(), kOwned);
   }
 
   // root and everything it owns, breadth first in the order the references are filed.
   void auditTree(QvDbObjectId root) {
-    if (root.isNull() || root.isErased() || audited_.count(root.stub())) return;
+    if (root.isNull() || root.isErased() || marked(root.stub(), kAudited)) return;
     pending_.push_back(root);
     while (!pending_.empty()) {
       const QvDbObjectId id = pending_.front();
       pending_.pop_front();
-      if (audited_.insert(id.stub()).second) auditObject(id);
+      if (mark(id.stub(), kAudited)) auditObject(id);
     }
   }
 
@@ -249,8 +266,7 @@ class AuditWalk {
   const bool fix_;
   QvStaticRxObject<OwnershipFiler> owners_;
   std::deque<QvDbObjectId> pending_;
-  std::unordered_set<QvDbStub*> owned_;    // noted as owned (or a root)
-  std::unordered_set<QvDbStub*> audited_;  // audited once already
+  std::unordered_map<QvDbStub*, std::uint8_t> marks_;  // kOwned, kAudited
   QvDbObject* current_ = nullptr;          // the object filing its references
 };
 

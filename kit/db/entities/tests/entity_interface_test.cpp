@@ -27,6 +27,7 @@
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/db/symtab/text_style_table_record.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/ge/plane.h"
 #include "kit/gs/gs_cache.h"
 #include "kit/rx/error.h"
@@ -524,6 +525,21 @@ TEST_F(EntityInterfaceTest, AnAuditSendsAPlotStyleOrMaterialOutsideTheirDictiona
   EntityAuditLog log(true);
   sound->audit(&log);
   EXPECT_TRUE(log.lines.empty()) << "the default entry and a dictionary's material pass";
+}
+
+// An entry of the material dictionary that is no material is no material for the entity.
+TEST_F(EntityInterfaceTest, AnAuditTakesOnlyAMaterialOfTheMaterialDictionary) {
+  QvDbObjectId record;
+  {
+    const QvDbDictionaryPtr materials(database_->materialDictionaryId(true).safeOpenObject(kQvDbForWrite));
+    record = materials->putEntry(u"NotAMaterial", QvDbXrecord::newInstance().get());
+  }
+  QvSmartPtr<QvDbLine> entity = line({0, 0, 0}, {1, 0, 0});
+  entity->assignMaterialId(record);
+  EntityAuditLog log(false);
+  entity->audit(&log);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0].rfind("MaterialId (", 0), 0u) << log.lines[0];
 }
 
 // A layer whose name begins with "*" may be neither left nor taken unless the check is skipped:

@@ -1,5 +1,6 @@
 #include "kit/db/objects/styles/material_filing.h"
 
+#include <array>
 #include <climits>
 
 #include "kit/db/core/filers/dwg_filer.h"
@@ -203,8 +204,14 @@ const QvFieldRow<QvDbMaterialImpl>& qvMaterialRow(const char* member) {
 const QvFieldRows<QvDbMaterialImpl>& qvMaterialAdvancedRows() { return kAdvancedRows; }
 
 const QvFieldRow<QvDbMaterialImpl>& qvMaterialSourceRow(int channel) {
-  static const char* const kSources[] = {"source0", "source1", "source2", "source3", "source4", "source5"};
-  return qvMaterialRow(kSources[channel]);
+  // Found once: the rows never change.
+  static const std::array<const QvFieldRow<QvDbMaterialImpl>*, 6> kSources = [] {
+    const char* const members[] = {"source0", "source1", "source2", "source3", "source4", "source5"};
+    std::array<const QvFieldRow<QvDbMaterialImpl>*, 6> rows{};
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = &qvMaterialRow(members[i]);
+    return rows;
+  }();
+  return *kSources[std::size_t(channel)];
 }
 
 void qvWriteMaterialDwg(QvDbMaterialImpl& impl, QvDbDwgFiler* filer) {

@@ -25,6 +25,7 @@
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/xrec_dxf_filer.h"
 #include "kit/db/symtab/xrecord.h"
+#include "kit/rx/error.h"
 
 namespace {
 
@@ -379,10 +380,36 @@ QvGiProceduralTexturePtr readContainerTexture(QvDbXrecDxfFiler& in) {
   return QvGiProceduralTexturePtr::cast(map.texture.get());
 }
 
+// Whether the container's items may give a texture: a mark (a 300 "Container") with an item of
+// the texture kind's group after the first one. The items are looked at where they are stored;
+// without both, the walk below reads every item and gives no texture. A walk that meets a
+// damaged item answers true: the reading below then says what that item raises.
+bool mayHoldTexture(const QvDbXrecord& xrecord) {
+  xrecord.requireReadAccess();
+  const QvDbXrecordImpl& impl = *xrecord.xrecordImpl();
+  const int markCode = kContainerRows.rows().front().dxf;
+  const int kindCode = qvTextureKindGroup();
+  const QvString markText(kContainerText);
+  bool marked = false;
+  bool kind = false;
+  try {
+    for (QvXrecordItemCursor cursor(&impl.items, impl.form); !cursor.atEnd(); cursor.next()) {
+      const int code = cursor.groupCode();
+      if (marked)
+        kind = kind || code == kindCode;
+      else
+        marked = code == markCode && cursor.currentTextIs(markText);
+    }
+  } catch (const QvError&) {
+    return true;
+  }
+  return marked && kind;
+}
+
 // The texture of the channel's container; null without one, or when the kit cannot read it.
 QvGiProceduralTexturePtr containerTexture(QvDbObject* object, int channel) {
   const QvDbXrecordPtr xrecord = entryXrecord(object, QvString(kChannelNames[channel]), false);
-  if (!xrecord) return {};
+  if (!xrecord || !mayHoldTexture(*xrecord)) return {};
   QvStaticRxObject<QvDbXrecDxfFiler> in(xrecord.get(), object->database());
   ContainerMark mark;
   QvFieldContext<ContainerMark> context{mark, nullptr, false};

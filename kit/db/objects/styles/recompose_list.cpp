@@ -10,6 +10,7 @@
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/db/symtab/xrecord_entries.h"
+#include "kit/db/symtab/xrecord_items.h"
 #include "kit/db/symtab/xrecord_rows.h"
 
 namespace {
@@ -63,6 +64,18 @@ auto listing(std::vector<QvResBufPtr>& items, QvDbObjectId id) {
   return std::find_if(items.begin(), items.end(), [&](const QvResBufPtr& item) { return lists(*item, id); });
 }
 
+// Whether the list's items hold id, read where they are stored. Every item is stepped over, so
+// a damaged one raises what turning the items into result buffers raises.
+bool holdsListed(const QvDbXrecord& list, QvDbObjectId id) {
+  const QvDbXrecordImpl& impl = *list.xrecordImpl();
+  const int code = listedCode();
+  const std::uint64_t handle = id.handle();
+  bool found = false;
+  for (QvXrecordItemCursor cursor(&impl.items, impl.form); !cursor.atEnd(); cursor.next())
+    found = found || (cursor.groupCode() == code && cursor.currentHandle() == handle);
+  return found;
+}
+
 }  // namespace
 
 void qvAddUniqueIdToResBufChain(QvDbDatabase* database, QvDbObjectId id) {
@@ -94,8 +107,10 @@ bool qvRecomposeListContains(QvDbDatabase* database, QvDbObjectId id) {
   if (database == nullptr || !qvXrecordsRegistered()) return false;
   QvDbDictionaryPtr named = namedDictionary(*database, kQvDbForRead);
   if (!named) return false;
-  const QvDbObjectPtr list = named->openEntry(QvString(kQvRecomposeRecord), kQvDbForRead);
-  if (!list || !QvDbXrecordPtr::cast(list.get())) return false;
-  std::vector<QvResBufPtr> items = itemsOf(list.get());
-  return listing(items, id) != items.end();
+  const QvDbObjectPtr opened = named->openEntry(QvString(kQvRecomposeRecord), kQvDbForRead);
+  if (!opened) return false;
+  const QvDbXrecordPtr list = QvDbXrecordPtr::cast(opened.get());
+  if (!list) return false;
+  list->requireReadAccess();
+  return holdsListed(*list, id);
 }

@@ -1,7 +1,10 @@
 #include "kit/db/objects/styles/visual_style.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -138,6 +141,11 @@ const Row& styleRow(const char* member) {
   return *kStyleRows.rowOf(member);
 }
 const Row& propertyRow(int property) { return kPropertyRows.rows()[std::size_t(property)]; }
+// The operation's row, found once: the DXF reading asks for it at every group.
+const Row& operationRow() {
+  static const Row& row = styleRow("operation");
+  return row;
+}
 
 // ---- DWG
 
@@ -261,16 +269,32 @@ void writeDxfProperties(const Context& context, QvDbDxfFiler* filer) {
 }
 
 // The property whose group code is code; -1 for none.
-int propertyTaking(int code) {
+int propertyTakingByRows(int code) {
   for (int i = 0; i < Impl::kPropertyCount; ++i)
     if (qvFieldTakesDxf(propertyRow(i).form(), code)) return i;
   return -1;
 }
 
+// propertyTakingByRows, each code's answer kept once found (the rows never change) as the
+// property plus 2, 0 while not asked yet; codes outside 0 to the last extended-data code ask
+// the rows every time.
+int propertyTaking(int code) {
+  constexpr int kKeptCodes = kQvXDataInt32 + 1;
+  static std::array<std::atomic<std::int16_t>, kKeptCodes> kept{};
+  if (code < 0 || code >= kKeptCodes) return propertyTakingByRows(code);
+  std::atomic<std::int16_t>& answer = kept[std::size_t(code)];
+  std::int16_t stored = answer.load(std::memory_order_relaxed);
+  if (stored == 0) {
+    stored = std::int16_t(propertyTakingByRows(code) + 2);
+    answer.store(stored, std::memory_order_relaxed);
+  }
+  return stored - 2;
+}
+
 // After a property's group of a 2010 record: its operation when the next group holds one.
 void readOperation(Context& context, QvDbDxfFiler* filer, int property) {
   if (filer->dwgVersion() <= kQvDwgVersionR2007 || filer->atSubclassDataEnd()) return;
-  const Row& operation = styleRow("operation");
+  const Row& operation = operationRow();
   if (filer->nextGroupCode() != operation.dxf) {
     filer->pushBackItem();
     return;
@@ -286,7 +310,7 @@ QvResultCode readDxfGroups(Context& context, QvDbDxfFiler* filer) {
       const Row& row = propertyRow(property);
       row.set(context, qvReadFieldDxf(row.form(), filer, context.recordId()), filer);
       readOperation(context, filer, property);
-    } else if (code == styleRow("operation").dxf || !kStyleRows.readDxf(context, filer, code)) {
+    } else if (code == operationRow().dxf || !kStyleRows.readDxf(context, filer, code)) {
       qvSkipDxfGroup(filer);
     }
   }

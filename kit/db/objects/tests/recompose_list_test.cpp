@@ -2,15 +2,20 @@
 // decomposition share it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/objects/styles/recompose_list.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/db/symtab/xrecord_entries.h"
+#include "kit/rx/error.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {
@@ -77,6 +82,69 @@ TEST_F(RecomposeListTest, IdsAreListedOnceAndLeaveTheListAndOtherItemsInPlace) {
   EXPECT_EQ(items(), "90:1 1:text ") << "the list stays when its last id goes";
   qvAddUniqueIdToResBufChain(database_.get(), first);
   EXPECT_EQ(items(), "90:1 1:text 330:" + hex(first) + " ") << "an id added to a list with items takes no second mark";
+}
+
+// The look-up reads the list where it is stored; it answers what searching the list turned
+// into result buffers answers, a damaged list's error included, on lists of each shape.
+TEST_F(RecomposeListTest, ContainsAnswersAsTheListTurnedIntoResultBuffers) {
+  const QvDbObjectId listed = database_->layerTableId();
+  const QvDbObjectId other = database_->linetypeTableId();
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, QvDbObjectId>> items;  // code and id (null: a text)
+    QvXrecordForm form;
+    bool cut;              // the last item's value cut short: the list is damaged
+    const char* expected;  // "listed", "not listed" or "error"
+  };
+  const Case cases[] = {
+      {"mark only", {{90, {}}}, QvXrecordForm::kWide, false, "not listed"},
+      {"listed first", {{90, {}}, {330, listed}, {330, other}}, QvXrecordForm::kWide, false, "listed"},
+      {"listed last", {{90, {}}, {330, other}, {1, {}}, {330, listed}}, QvXrecordForm::kWide, false, "listed"},
+      {"not listed", {{90, {}}, {330, other}}, QvXrecordForm::kWide, false, "not listed"},
+      {"handle under another code", {{90, {}}, {340, listed}, {360, listed}}, QvXrecordForm::kWide, false, "not listed"},
+      {"narrow form", {{90, {}}, {1, {}}, {330, listed}}, QvXrecordForm::kNarrow, false, "listed"},
+      {"narrow, not listed", {{1, {}}, {330, other}}, QvXrecordForm::kNarrow, false, "not listed"},
+      {"last item cut", {{90, {}}, {330, other}, {330, listed}}, QvXrecordForm::kWide, true, "error"},
+      {"cut after the listed id", {{90, {}}, {330, listed}, {1, {}}}, QvXrecordForm::kNarrow, true, "error"},
+      {"listed before a cut item", {{330, listed}, {330, other}}, QvXrecordForm::kWide, true, "error"},
+  };
+  qvAddUniqueIdToResBufChain(database_.get(), other);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      const QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().safeOpenObject(kQvDbForWrite));
+      const QvDbXrecordPtr list = QvDbXrecordPtr::cast(named->openEntry(kQvRecomposeRecord, kQvDbForWrite).get());
+      ASSERT_TRUE(list);
+      QvResBufChainBuilder chain;
+      for (const auto& [code, id] : c.items) {
+        if (id.isNull() && code == 90) chain.add(code)->setInt32(1);
+        else if (id.isNull()) chain.addText(code, QvString(u"kept \u00e9"));
+        else chain.add(code)->setObjectId(id);
+      }
+      qvAssignXrecordItems(list.get(), chain.take().get());
+      QvDbXrecordImpl& impl = *list->xrecordImpl();
+      impl.items = qvXrecordConvertItems(impl.items, impl.form, c.form);
+      impl.form = c.form;
+      if (c.cut) impl.items.resize(impl.items.size() - 3);
+    }
+    const auto outcome = [&](const std::function<bool()>& ask) -> std::string {
+      try {
+        return ask() ? "listed" : "not listed";
+      } catch (const QvError& error) {
+        return "error " + std::to_string(int(error.code()));
+      }
+    };
+    const std::string simple = outcome([&] {
+      const QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
+      const QvDbObjectPtr list = named->openEntry(kQvRecomposeRecord, kQvDbForRead);
+      bool found = false;
+      for (QvResBufPtr item = qvXrecordItems(list.get()); item; item = item->next())
+        found = found || (item->typeCode() == 330 && item->getHandle() == listed.handle());
+      return found;
+    });
+    EXPECT_EQ(outcome([&] { return qvRecomposeListContains(database_.get(), listed); }), simple);
+    EXPECT_EQ(simple.rfind("error", 0) == 0 ? "error" : simple, c.expected);
+  }
 }
 
 }  // namespace

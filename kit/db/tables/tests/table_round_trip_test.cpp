@@ -6,7 +6,9 @@
 
 #include <functional>
 
+#include "kit/db/core/filers/dwg_copy_filer.h"
 #include "kit/db/core/ids/stub.h"
+#include "kit/db/fields/value.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/xrecord.h"
@@ -65,6 +67,72 @@ class TableRoundTripTest : public ObjectTest {
   }
   QvDbTableContentPtr content_, geometry_;
 };
+
+// A cell takes back the value kept beside it only when the value read from the items files
+// whole; one whose payload the items lost leaves the cell's own. Each answer is the one writing
+// the value read back gives.
+TEST_F(TableRoundTripTest, ACellTakesBackAKeptValueOnlyWhenItFilesWhole) {
+  const QvDbObjectId someId = content_->objectId();
+  struct Case {
+    const char* name;
+    std::function<void(QvValue&)> make;
+    int dropped;  // the chain's item left out (-1: none); the payload is its third
+    bool taken;
+  };
+  const Case cases[] = {
+      {"integer", [](QvValue& v) { v.setInt32(7); }, -1, true},
+      {"real", [](QvValue& v) { v.setDouble(2.5); }, -1, true},
+      {"text", [](QvValue& v) { v.setString(u"kept"); }, -1, true},
+      {"date", [](QvValue& v) { v.setDate(86400); }, -1, true},
+      {"2D point", [](QvValue& v) { v.setPoint2d(1.0, 2.0); }, -1, true},
+      {"3D point", [](QvValue& v) { v.setPoint3d(QvGePoint3d(1.0, 2.0, 3.0)); }, -1, true},
+      // The chain's reading takes no id back: the value read has no payload of its type.
+      {"object id", [&](QvValue& v) { v.setObjectId(someId); }, -1, false},
+      {"real without its payload", [](QvValue& v) { v.setDouble(2.5); }, 2, false},
+      {"text without its payload", [](QvValue& v) { v.setString(u"kept"); }, 2, false},
+      {"point without its payload", [](QvValue& v) { v.setPoint3d(QvGePoint3d(1.0, 2.0, 3.0)); }, 2, false},
+      {"real without its data type", [](QvValue& v) { v.setDouble(2.5); }, 1, true},
+      {"text without its flags", [](QvValue& v) { v.setString(u"kept"); }, 0, true},
+      {"a value never set", [](QvValue&) {}, -1, false},
+  };
+  const QvDbTablePtr table = tableWith([](QvResBufChainBuilder&) {});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QvValuePtr kept = qvNewValue();
+    c.make(*kept);
+    QvResBufPtr chain;
+    kept->writeResBufChain(chain);
+    std::vector<QvResBufPtr> items;
+    for (QvResBufPtr item = chain; item; item = item->next()) items.push_back(item);
+    if (c.dropped >= 0) items.erase(items.begin() + c.dropped);
+    for (std::size_t i = 0; i < items.size(); ++i) items[i]->setNext(i + 1 < items.size() ? items[i + 1].get() : nullptr);
+    const QvResBufPtr head = items.empty() ? QvResBufPtr() : items.front();
+
+    // The simple form: the value read back, written whole.
+    const QvValuePtr read = qvNewValue();
+    read->readResBufChain(head.get());
+    bool whole = (read->flags() & kQvValueNotSet) == 0 && read->hasDataType();
+    try {
+      QvStaticRxObject<QvDbDwgCopyFiler> filer;
+      if (whole) read->writeDwgFields(&filer);
+    } catch (const QvError&) {
+      whole = false;
+    }
+    EXPECT_EQ(whole, c.taken);
+
+    QvDbTableCell& cell = *table->tableImpl()->cellAt(0, 0);
+    cell.setText(u"own");
+    const QvValuePtr own = cell.value;
+    cell.restoreRoundTripValues(qvTextChecksum(cell.text()), cell.overrideFlags, 5, head.get());
+    if (whole) {
+      ASSERT_TRUE(cell.value);
+      EXPECT_NE(cell.value.get(), own.get());
+      EXPECT_EQ(cell.value->dataType(), read->dataType());
+    } else {
+      EXPECT_EQ(cell.value.get(), own.get()) << "the cell keeps its own value";
+    }
+  }
+}
 
 TEST_F(TableRoundTripTest, BothSectionsAreTakenIntoTheTable) {
   QvDbTablePtr table = tableWith([&](QvResBufChainBuilder& chain) { soundSections(chain); });

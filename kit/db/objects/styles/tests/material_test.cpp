@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/xdata/res_buf_links.h"
 #include "kit/db/objects/styles/material.h"
 #include "kit/db/objects/styles/material_channels.h"
 #include "kit/db/objects/styles/material_filing.h"
@@ -15,6 +18,7 @@
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/xrecord.h"
+#include "kit/db/symtab/xrecord_entries.h"
 #include "kit/gi/material_textures.h"
 #include "kit/gi/vectorize/material_traits_taker.h"
 #include "kit/rx/rx_messages.h"
@@ -554,6 +558,80 @@ TEST_F(MaterialTest, ABrokenSectionKeepsWhatItTook) {
   EXPECT_DOUBLE_EQ(read->selfIllumination(), 0.2);
   EXPECT_DOUBLE_EQ(read->reflectivity(), 0.0);
   EXPECT_EQ(QvRoundTripItems(read.get()).size(), 4u);
+}
+
+// A container gives its texture back only from a kind after its mark: each arrangement of a
+// container written for a wood texture answers as its items say, and a damaged one raises
+// what reading its items raises.
+TEST_F(MaterialTest, AContainerGivesATextureOnlyFromAKindAfterItsMark) {
+  std::vector<QvResBufPtr> written;
+  {
+    const QvDbMaterialPtr oak = sample();
+    oak->assignBump(woodMap());
+    oak->materialImpl()->prepareForSave(oak.get(), 0, kR2007);
+    const QvDbXrecordPtr container = entry(*oak, u"BUMP");
+    ASSERT_TRUE(container);
+    for (QvResBufPtr item = qvXrecordItems(container.get()); item; item = item->next()) written.push_back(item);
+  }
+  ASSERT_GE(written.size(), 3u);
+  ASSERT_EQ(written[0]->typeCode(), 300);
+  const auto kindAt = std::find_if(written.begin(), written.end(),
+                                   [](const QvResBufPtr& item) { return item->typeCode() == qvTextureKindGroup(); });
+  ASSERT_NE(kindAt, written.end());
+  const std::size_t kind = std::size_t(kindAt - written.begin());
+  const auto text = [](int code, const char16_t* value) {
+    QvResBufPtr made = QvResBuf::create(code);
+    made->setString(QvString(value));
+    return made;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<QvResBufPtr>&)> change;
+    bool cut;              // the last item's value cut short
+    const char* expected;  // "wood", "none" or "error"
+  };
+  const Case cases[] = {
+      {"as written", [](std::vector<QvResBufPtr>&) {}, false, "wood"},
+      {"without the kind", [&](std::vector<QvResBufPtr>& items) { items.erase(items.begin() + long(kind)); }, false, "none"},
+      {"without the mark", [](std::vector<QvResBufPtr>& items) { items.erase(items.begin()); }, false, "none"},
+      {"another text before the mark", [&](std::vector<QvResBufPtr>& items) { items.insert(items.begin(), text(300, u"Color")); },
+       false, "wood"},
+      {"a mark of other case", [&](std::vector<QvResBufPtr>& items) { items[0] = text(300, u"container"); }, false, "none"},
+      {"the kind before the mark",
+       [&](std::vector<QvResBufPtr>& items) {
+         const QvResBufPtr moved = items[kind];
+         items.erase(items.begin() + long(kind));
+         items.insert(items.begin(), moved);
+       },
+       false, "none"},
+      {"a second mark after the kind", [&](std::vector<QvResBufPtr>& items) { items.push_back(text(300, u"Container")); },
+       false, "wood"},
+      {"cut short", [&](std::vector<QvResBufPtr>& items) { items.erase(items.begin() + long(kind)); }, true, "error"},
+      {"cut short after the kind", [](std::vector<QvResBufPtr>&) {}, true, "error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<QvResBufPtr> items = written;
+    c.change(items);
+    const QvDbMaterialPtr read = add<QvDbMaterial>();
+    {
+      const QvDbXrecordPtr container =
+          QvDbXrecordPtr::cast(read->xrecordInExtensionDictionary(QvString(u"BUMP"), true).get());
+      ASSERT_TRUE(container);
+      container->assignData(qvLinkResBufs(items).get());
+      if (c.cut) container->xrecordImpl()->items.resize(container->xrecordImpl()->items.size() - 3);
+    }
+    std::string outcome;
+    try {
+      read->materialImpl()->convertForVersion(read.get(), 0, kR2010);
+      QvGiMaterialChannelMap map;
+      read->bump(map);
+      outcome = QvGiWoodTexturePtr::cast(map.texture.get()) ? "wood" : map.texture ? "other" : "none";
+    } catch (const QvError&) {
+      outcome = "error";
+    }
+    EXPECT_EQ(outcome, c.expected);
+  }
 }
 
 // A container whose texture the kit cannot read (a generic one) stays as it came, through the

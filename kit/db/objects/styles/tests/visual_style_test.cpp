@@ -118,6 +118,42 @@ TEST_F(VisualStyleTest, DxfFormsWriteOperationsAfterEachPropertyFrom2010) {
   }
 }
 
+// The groups' properties are found by their codes; a record read again, its groups in another
+// order, gives the same style, and a group no row takes is passed over.
+TEST_F(VisualStyleTest, DxfGroupsGiveTheSameStyleReadAgainInAnyOrder) {
+  const QvDbVisualStylePtr source = sample();
+  for (int version : {kR2000, kR2010}) {
+    SCOPED_TRACE(version);
+    const std::vector<RecordedItem> items = dxfItems(*source, version);
+    const bool form2010 = version == kR2010;
+    // The description and type first, then property groups (each with its operation from 2010)
+    // in reverse order.
+    const std::size_t step = form2010 ? 2 : 1;
+    std::vector<RecordedItem> reordered;
+    std::size_t head = 0;
+    while (head < items.size() && items[head].code != 100) ++head;
+    for (std::size_t i = 0; i <= head + 2 && i < items.size(); ++i) reordered.push_back(items[i]);
+    std::vector<std::vector<RecordedItem>> groups;
+    for (std::size_t i = head + 3; i < items.size();) {
+      const std::size_t take = form2010 && i + 1 < items.size() && items[i + 1].code == 176 ? step : 1;
+      groups.emplace_back(items.begin() + long(i), items.begin() + long(i + take));
+      i += take;
+    }
+    for (auto group = groups.rbegin(); group != groups.rend(); ++group)
+      reordered.insert(reordered.end(), group->begin(), group->end());
+    RecordedItem foreign;
+    foreign.code = 1071;
+    foreign.integer = 5;
+    reordered.insert(reordered.begin() + long(head + 3), foreign);
+    for (const std::vector<RecordedItem>* read : std::vector<const std::vector<RecordedItem>*>{&items, &items, &reordered}) {
+      const QvDbVisualStylePtr copy = dxfObject<QvDbVisualStyle>(*read, version);
+      EXPECT_TRUE(lookOf(*copy).isEqualTo(lookOf(*source)));
+      for (int property = 0; form2010 && property < 28; ++property)
+        EXPECT_EQ(copy->propertyOperation(property), source->propertyOperation(property)) << property;
+    }
+  }
+}
+
 // Traits that keep what a drawable hands them.
 class VisualStyleTraitsLog : public QvStaticRxObject<QvGiVisualStyleTraits> {
  public:
