@@ -56,9 +56,9 @@ void addContours(const QvGlyphOutline& outline, double scale, QvPolyPolygon3d& o
 
 // The points of a shell that give an extents accumulator the box of the whole shell: its
 // first vertex (which the accumulator counts whatever the faces say), then the first vertex
-// the faces use with the least x, the greatest x, the least y and the greatest y. A map of
-// each coordinate on its own keeps their order (reversed where it mirrors), so these points
-// hold the box's sides wherever such a map takes them.
+// the faces use (of those with finite coordinates) with the least x, the greatest x, the least
+// y and the greatest y. A map of each coordinate on its own keeps their order (reversed where
+// it mirrors), so these points hold the box's sides wherever such a map takes them.
 std::vector<QvGePoint3d> shellExtremes(std::int32_t vertexCount, const QvGePoint3d* vertices,
                                        const std::vector<std::int32_t>& faces) {
   if (vertexCount <= 0) return {};
@@ -66,10 +66,11 @@ std::vector<QvGePoint3d> shellExtremes(std::int32_t vertexCount, const QvGePoint
   const auto better = [&](std::int32_t index, std::int32_t& kept, int axis, bool below) {
     const auto along = [&](std::int32_t i) { return axis == 0 ? vertices[i].x : vertices[i].y; };
     const double value = along(index);
-    if (!std::isfinite(value)) return;
     if (kept < 0 || (below ? value < along(kept) : value > along(kept))) kept = index;
   };
   const auto count = [&](std::int32_t index) {
+    const QvGePoint3d& p = vertices[index];
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;  // the accumulator skips it
     for (int axis = 0; axis < 2; ++axis) {
       better(index, least[axis], axis, true);
       better(index, greatest[axis], axis, false);
