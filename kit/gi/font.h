@@ -61,6 +61,14 @@ class QvFont : public QvRxObject {
     advance = QvGePoint2d();
     return eQvNotImplementedYet;
   }
+  // As drawCharacter into a sink that keeps no more than the box of the points it is given,
+  // each coordinate mapped on its own (x from x alone, y from y alone: an extents accumulator
+  // behind such a map). A font may send fewer points, as long as they give that sink the same
+  // box; this one draws the character in full.
+  virtual QvResultCode drawCharacterForBox(std::uint32_t code, QvGePoint2d& advance, QvGiConveyorGeometry* sink,
+                                           const QvFontDrawOptions& record) {
+    return drawCharacter(code, advance, sink, record);
+  }
   // As drawCharacter, into the draw's primitive sink (draw may be null).
   virtual QvResultCode drawCharacterOutline(std::uint32_t /*code*/, QvGePoint2d& advance,
                                             QvGiCommonDraw* /*draw*/,

@@ -1,6 +1,8 @@
 #include "kit/gi/conveyor/transform_stage.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 QV_RX_DEFINE_MEMBERS(QvGiXformOptimizer, QvGiConveyorNode, nullptr)
@@ -198,7 +200,27 @@ void QvGiTranslationXform::onMetafile(const QvGePoint3d& origin, const QvGeVecto
 
 QvGiXform::QvGiXform() = default;
 
+namespace {
+
+// Whether the two matrices differ in their translations alone (bit for bit elsewhere).
+bool sameButTranslation(const QvGeTransform3d& a, const QvGeTransform3d& b) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      if ((c != 3 || r == 3) && std::bit_cast<std::uint64_t>(a.entry[r][c]) != std::bit_cast<std::uint64_t>(b.entry[r][c]))
+        return false;
+  return true;
+}
+
+}  // namespace
+
 void QvGiXform::setMatrix(const QvGeTransform3d& matrix) {
+  // The kind, mirroring and scale come from the axes, and only the identity's from the
+  // translation too: a matrix moving the axes of a non-identity one elsewhere keeps them.
+  if (kind_ != kIdentity && sameButTranslation(matrix, matrix_) && !isIdentity(matrix)) {
+    matrix_ = matrix;
+    if (kind_ == kTranslation) translation_.attachOwner(this);
+    return;
+  }
   const Kind before = kind_;
   matrix_ = matrix;
   mirror_ = matrix.determinant3() < 0.0;

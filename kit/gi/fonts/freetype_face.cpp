@@ -156,6 +156,16 @@ std::vector<ScriptRun> visualRuns(const std::vector<char16_t>& units) {
 }  // namespace
 
 bool QvFreeTypeFace::needsShaping(const std::vector<char16_t>& characters) {
+  // Below the Hebrew block stand the Latin, Greek, Coptic, Cyrillic and Armenian letters and
+  // the common and combining marks, none of which shaping reorders or joins: such a text is
+  // answered without loading HarfBuzz.
+  constexpr char16_t kFirstShapedBlock = 0x0590;
+  if (std::all_of(characters.begin(), characters.end(), [](char16_t unit) { return unit < kFirstShapedBlock; }))
+    return false;
+  return holdsScriptShapingChanges(characters);
+}
+
+bool QvFreeTypeFace::holdsScriptShapingChanges(const std::vector<char16_t>& characters) {
   hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
   for (std::size_t i = 0; i < characters.size();)
     if (reordersOrJoins(hb_unicode_script(unicode, nextCodePoint(characters, i)))) return true;

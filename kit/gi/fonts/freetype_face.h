@@ -70,6 +70,9 @@ class QvFreeTypeFace {
   // characters shaping reorders or joins: the right-to-left scripts, the Indic scripts and
   // those of South-East Asia, Tibetan and Mongolian.
   static bool needsShaping(const std::vector<char16_t>& characters);
+  // needsShaping asking HarfBuzz the script of every character (needsShaping asks only when a
+  // character stands at or above the Hebrew block).
+  static bool holdsScriptShapingChanges(const std::vector<char16_t>& characters);
   // The characters shaped by HarfBuzz into the face's glyphs in visual order, left to right:
   // the text cut into runs of one script (characters common to all scripts join the run they
   // stand in), each run shaped in its script's direction, the runs of a text whose first

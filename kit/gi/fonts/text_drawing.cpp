@@ -175,6 +175,18 @@ QvGeTransform3d glyphMap(const QvGePoint3d& position, const QvGeVector3d& direct
   return map;
 }
 
+// Whether the map takes a glyph's x to x and its y to y each on their own (and its z, always
+// 0, to one value), within a range where no mapped glyph point overflows: a font may then send
+// a measure only the points that hold its glyphs' boxes.
+bool mapsCoordinatesAlone(const QvGeTransform3d& map) {
+  constexpr double kLargest = 1e150;
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 4; ++column)
+      if (!(std::fabs(map(row, column)) < kLargest)) return false;
+  return map(0, 0) != 0.0 && map(1, 1) != 0.0 && map(0, 1) == 0.0 && map(1, 0) == 0.0 && map(2, 0) == 0.0 &&
+         map(2, 1) == 0.0;
+}
+
 }  // namespace
 
 void qvDrawTextThroughFonts(QvGiConveyorGeometry& sink, const QvGePoint3d& position,
@@ -210,8 +222,13 @@ QvTextMeasure qvMeasureTextThroughFonts(const QvGiTextStyle& style, const char16
       loaded, characters, count, raw,
       [&](QvFont& font, std::uint32_t code, const QvGePoint2d& pen, double unit,
           const QvFontDrawOptions& record, QvGePoint2d& advance) {
-        stage.setMatrix(glyphMap(QvGePoint3d(), direction, up, pen, unit));
-        font.drawCharacter(code, advance, &stage, record);
+        const QvGeTransform3d map = glyphMap(QvGePoint3d(), direction, up, pen, unit);
+        stage.setMatrix(map);
+        if (mapsCoordinatesAlone(map)) {
+          font.drawCharacterForBox(code, advance, &stage, record);
+        } else {
+          font.drawCharacter(code, advance, &stage, record);
+        }
       });
   QvTextMeasure measure;
   measure.end = QvGePoint3d(end.x * direction.x, end.y * up.y, 0.0);

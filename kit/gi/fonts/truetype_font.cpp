@@ -54,6 +54,43 @@ void addContours(const QvGlyphOutline& outline, double scale, QvPolyPolygon3d& o
   }
 }
 
+// The points of a shell that give an extents accumulator the box of the whole shell: its
+// first vertex (which the accumulator counts whatever the faces say), then the first vertex
+// the faces use (of those with finite coordinates) with the least x, the greatest x, the least
+// y and the greatest y. A map of each coordinate on its own keeps their order (reversed where
+// it mirrors), so these points hold the box's sides wherever such a map takes them.
+std::vector<QvGePoint3d> shellExtremes(std::int32_t vertexCount, const QvGePoint3d* vertices,
+                                       const std::vector<std::int32_t>& faces) {
+  if (vertexCount <= 0) return {};
+  std::int32_t least[2] = {-1, -1}, greatest[2] = {-1, -1};
+  const auto better = [&](std::int32_t index, std::int32_t& kept, int axis, bool below) {
+    const auto along = [&](std::int32_t i) { return axis == 0 ? vertices[i].x : vertices[i].y; };
+    const double value = along(index);
+    if (kept < 0 || (below ? value < along(kept) : value > along(kept))) kept = index;
+  };
+  const auto count = [&](std::int32_t index) {
+    const QvGePoint3d& p = vertices[index];
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;  // the accumulator skips it
+    for (int axis = 0; axis < 2; ++axis) {
+      better(index, least[axis], axis, true);
+      better(index, greatest[axis], axis, false);
+    }
+  };
+  const std::int32_t length = std::int32_t(faces.size());
+  for (std::int32_t at = 0; at < length;) {
+    const std::int32_t n = faces[std::size_t(at)];
+    for (std::int32_t k = 1; n > 0 && k <= n && at + k < length; ++k) {
+      const std::int32_t index = faces[std::size_t(at + k)];
+      if (index >= 0 && index < vertexCount) count(index);
+    }
+    at += std::abs(n) + 1;
+  }
+  std::vector<QvGePoint3d> extremes{vertices[0]};
+  for (const std::int32_t index : {least[0], greatest[0], least[1], greatest[1]})
+    if (index >= 0) extremes.push_back(vertices[index]);
+  return extremes;
+}
+
 }  // namespace
 
 QV_RX_DEFINE_MEMBERS(QvTrueTypeFont, QvFont, nullptr)
@@ -130,6 +167,7 @@ const QvTrueTypeFont::Glyph* QvTrueTypeFont::glyphWithFaces(std::uint32_t code) 
   auto* found = const_cast<Glyph*>(glyph(code));
   if (found != nullptr && !found->facesBuilt && !found->contours.empty()) {
     found->faces = qvGlyphFaceList(found->contours, found->covered);
+    found->extremes = shellExtremes(found->covered, found->contours.points.data(), found->faces);
     found->facesBuilt = true;
   }
   return found;
@@ -144,13 +182,28 @@ const QvTrueTypeFont::Glyph* QvTrueTypeFont::drawnGlyph(std::uint32_t code, QvGe
 QvResultCode QvTrueTypeFont::drawCharacter(std::uint32_t code, QvGePoint2d& advance,
                                            QvGiConveyorGeometry* sink,
                                            const QvFontDrawOptions& record) {
+  return drawGlyph(code, advance, sink, record, false);
+}
+
+QvResultCode QvTrueTypeFont::drawCharacterForBox(std::uint32_t code, QvGePoint2d& advance,
+                                                 QvGiConveyorGeometry* sink,
+                                                 const QvFontDrawOptions& record) {
+  return drawGlyph(code, advance, sink, record, !syntheticBold_);
+}
+
+QvResultCode QvTrueTypeFont::drawGlyph(std::uint32_t code, QvGePoint2d& advance, QvGiConveyorGeometry* sink,
+                                       const QvFontDrawOptions& record, bool extremesOnly) {
   if (code < kFirstDrawn) return 0;
   const std::lock_guard<std::recursive_mutex> guard(lock_);
   const Glyph* g = drawnGlyph(code, advance);
   if (g == nullptr) return eQvCharacterNotFound;
   if (sink != nullptr && !g->faces.empty()) {
-    sink->onShell(g->covered, g->contours.points.data(), static_cast<std::int32_t>(g->faces.size()),
-                  g->faces.data(), nullptr, nullptr, nullptr);
+    if (extremesOnly) {
+      sink->onPolyline(static_cast<std::int32_t>(g->extremes.size()), g->extremes.data(), nullptr, nullptr, -1);
+    } else {
+      sink->onShell(g->covered, g->contours.points.data(), static_cast<std::int32_t>(g->faces.size()),
+                    g->faces.data(), nullptr, nullptr, nullptr);
+    }
   }
   if (sink != nullptr && syntheticBold_) {
     const QvGePoint3d* points = g->contours.points.data();

@@ -51,6 +51,11 @@ class QvTrueTypeFont : public QvFont {
   // Codes below 32 draw nothing and leave the advance alone; a code the face lacks gives 29.
   QvResultCode drawCharacter(std::uint32_t code, QvGePoint2d& advance, QvGiConveyorGeometry* sink,
                              const QvFontDrawOptions& record) override;
+  // The glyph's shell goes as a polyline through its first vertex and the first vertices
+  // holding its least and greatest x and y (of those the shell's faces use); synthetic bold,
+  // whose contours are drawn too, draws in full.
+  QvResultCode drawCharacterForBox(std::uint32_t code, QvGePoint2d& advance, QvGiConveyorGeometry* sink,
+                                   const QvFontDrawOptions& record) override;
   QvResultCode drawCharacterOutline(std::uint32_t code, QvGePoint2d& advance,
                                     QvGiCommonDraw* draw,
                                     const QvFontDrawOptions& record) override;
@@ -75,6 +80,9 @@ class QvTrueTypeFont : public QvFont {
     std::vector<std::int32_t> faces;
     std::int32_t covered = 0;
     bool facesBuilt = false;
+    // With the faces: the first vertex, then the first of the faces' vertices with the least
+    // x, the greatest x, the least y and the greatest y.
+    std::vector<QvGePoint3d> extremes;
     QvGePoint2d advance;
     QvGePoint2d boxMin, boxMax;
   };
@@ -87,6 +95,9 @@ class QvTrueTypeFont : public QvFont {
   // The glyph of a drawn code with advance set to its advance; null (advance (0, 0)) when the
   // face has none.
   const Glyph* drawnGlyph(std::uint32_t code, QvGePoint2d& advance);
+  // drawCharacter with the shell sent whole, or as its extremes.
+  QvResultCode drawGlyph(std::uint32_t code, QvGePoint2d& advance, QvGiConveyorGeometry* sink,
+                         const QvFontDrawOptions& record, bool extremesOnly);
 
   std::unique_ptr<QvFreeTypeFace> face_;
   QvString path_;

@@ -182,4 +182,57 @@ TEST(GiTransformStageTest, AttributeNormalsTurnAndMirroredEdgesFollowTheirLoops)
   EXPECT_TRUE(sink.vertexNormals[1].equalsWithin({-1, 0, 0}));
 }
 
+// A stage given one matrix after another treats each as a stage given it alone: the kind, the
+// route of its sources and what comes out, whatever came before (the same axes moved, a move
+// onto or off the identity, a move too small to count, other axes).
+TEST(GiTransformStageTest, EachMatrixIsTreatedAsAFreshStageTreatsItWhateverCameBefore) {
+  const auto moved = [](QvGeTransform3d m, double x, double y) {
+    m.entry[0][3] = x;
+    m.entry[1][3] = y;
+    return m;
+  };
+  QvGeTransform3d skew;
+  skew.entry[0][1] = 0.5;
+  const QvGeTransform3d turn = QvGeTransform3d::rotation(0.5, {0, 0, 1});
+  const QvGeTransform3d stretch = QvGeTransform3d::scaling(2, 1, 1), mirror = QvGeTransform3d::scaling(-1.5, 1.5, 1.5);
+  const QvGeTransform3d matrices[] = {
+      QvGeTransform3d(),     moved({}, 5, 0),       moved({}, -2, 7),        moved({}, 1e-30, 0),
+      stretch,               moved(stretch, 3, 1),  moved(stretch, 0, 1e-30), mirror,
+      moved(mirror, 1, 2),   turn,                  moved(turn, -4, 4),      moved(skew, 1, 1),
+      moved(QvGeTransform3d::scaling(0, 1, 1), 2, 2), QvGeTransform3d::scaling(0.5, 0.5, 0.5)};
+  const std::vector<QvGePoint3d> square{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  const std::int32_t loops[] = {4, 0, 1, 2, 3};
+  const auto probe = [&](Chain& chain) {
+    chain.sink.received.clear();
+    chain.in().onCircle({1, 2, 0}, 1.5, {0, 0, 1}, nullptr);
+    chain.in().onPolyline(2, square.data(), nullptr, nullptr, -1);
+    chain.in().onShell(4, square.data(), 5, loops, nullptr, nullptr, nullptr);
+    return chain.sink.received;
+  };
+  const auto route = [](Chain& chain) {
+    const QvGiConveyorGeometry* in = chain.entry.sink();
+    return in == &chain.sink ? 0 : in == &chain.stage ? 1 : 2;
+  };
+  for (std::size_t a = 0; a < std::size(matrices); ++a) {
+    for (std::size_t b = 0; b < std::size(matrices); ++b) {
+      SCOPED_TRACE(testing::Message() << "matrix " << a << " then " << b);
+      Chain after, fresh;
+      after.stage.setMatrix(matrices[a]);
+      after.stage.setMatrix(matrices[b]);
+      fresh.stage.setMatrix(matrices[b]);
+      EXPECT_EQ(after.stage.kind(), fresh.stage.kind());
+      EXPECT_EQ(route(after), route(fresh));
+      const auto got = probe(after), wanted = probe(fresh);
+      ASSERT_EQ(got.size(), wanted.size());
+      for (std::size_t k = 0; k < got.size(); ++k) {
+        EXPECT_EQ(got[k].kind, wanted[k].kind);
+        EXPECT_EQ(got[k].faceList, wanted[k].faceList);
+        EXPECT_EQ(got[k].radius, wanted[k].radius);
+        ASSERT_EQ(got[k].points.size(), wanted[k].points.size());
+        for (std::size_t i = 0; i < got[k].points.size(); ++i) expectPoint(got[k].points[i], wanted[k].points[i], 0);
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -4,10 +4,13 @@
 // units with blanks counting in the advance but not in the ink; TrueType strings of the
 // scripts that shaping reorders or joins placed as a whole.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "kit/gi/conveyor/ext_accum.h"
 #include "kit/gi/fonts/tests/font_fixture.h"
 #include "kit/gi/fonts/text_drawing.h"
 #include "kit/gi/fonts/truetype_font.h"
@@ -376,6 +379,56 @@ TEST_F(TextDrawingTest, ArabicLettersAreDrawnInTheirJoinedForms) {
     return true;
   };
   EXPECT_FALSE(moved(joined[0], joined[1]));
+}
+
+// A TrueType measure's ink is, bit for bit, the box of the text drawn in full along the
+// measure's own vectors: texts of many glyphs, blanks, decorations, tracking, a width factor,
+// big and tiny sizes, placed scripts, synthetic italic and bold.
+TEST_F(TextDrawingTest, ATrueTypeMeasuresInkIsTheBoxOfTheTextDrawnInFull) {
+  const QvSmartPtr<QvTrueTypeFont> font = hebrewAndArabicFace();
+  ASSERT_TRUE(font) << "the DejaVu Sans face (fonts-dejavu-core, installed with the project) is not found";
+  const QvString path = font->fileName();
+  const QvSmartPtr<QvTrueTypeFont> italic = QvTrueTypeFont::open(path, {1u << 24, QvString(), QvString()});
+  const QvSmartPtr<QvTrueTypeFont> bold = QvTrueTypeFont::open(path, {1u << 25, QvString(), QvString()});
+  ASSERT_TRUE(italic && bold);
+  const struct {
+    const char* what;
+    std::u16string text;
+    double size, xScale, tracking;
+  } cases[] = {
+      {"a word", u"Quartz", 2.5, 1.0, 1.0},
+      {"blanks around", u"  jig g  ", 1.0, 1.0, 1.0},
+      {"underlined and overlined", u"%%uAbove%%u %%oyg", 0.18, 1.0, 1.0},
+      {"tracked and wide", u"W.A,V;", 3.0, 1.75, 1.4},
+      {"narrow and tight", u"iiiMMM", 1000.0, 0.3, 0.8},
+      {"tiny", u"Tiny 0.5", 1e-6, 1.0, 1.0},
+      {"huge", u"Huge", 1e9, 2.0, 1.0},
+      {"Greek and Cyrillic", u"\u03A9\u03B1\u0416\u044F", 1.0, 1.0, 1.0},
+      {"Hebrew placed as a whole", u"A \u05D0\u05D1 12", 1.0, 1.0, 1.0},
+      {"blanks only", u"   ", 1.0, 1.0, 1.0},
+  };
+  const auto bits = [](const QvGePoint3d& p) {
+    return std::array{std::bit_cast<std::uint64_t>(p.x), std::bit_cast<std::uint64_t>(p.y),
+                      std::bit_cast<std::uint64_t>(p.z)};
+  };
+  for (QvTrueTypeFont* face : {font.get(), italic.get(), bold.get()}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << " italic " << face->syntheticItalic() << " bold "
+                                      << face->syntheticBold());
+      QvGiTextStyle style = trueTypeStyle(QvSmartPtr<QvTrueTypeFont>(face), c.size);
+      style.setXScale(c.xScale);
+      style.setTrackingFactor(c.tracking);
+      const QvTextMeasure measure = qvMeasureTextThroughFonts(style, c.text.c_str(), -1, false, nullptr);
+      QvGiExtAccum drawn;
+      qvDrawTextThroughFonts(drawn.geometry(), {}, {c.size * c.xScale, 0.0, 0.0}, {0.0, c.size, 0.0},
+                             c.text.c_str(), -1, false, style, nullptr);
+      QvGeExtents3d box;
+      ASSERT_EQ(measure.hasInk, drawn.extents(box));
+      if (!measure.hasInk) continue;
+      EXPECT_EQ(bits(measure.inkMin), bits(box.minPoint()));
+      EXPECT_EQ(bits(measure.inkMax), bits(box.maxPoint()));
+    }
+  }
 }
 
 }  // namespace

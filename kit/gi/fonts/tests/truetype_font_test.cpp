@@ -5,8 +5,12 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
+#include <array>
+#include <bit>
 #include <fstream>
 
+#include "kit/gi/conveyor/ext_accum.h"
+#include "kit/gi/conveyor/transform_stage.h"
 #include "kit/gi/fonts/glyph_faces.h"
 #include "kit/gi/fonts/tests/font_fixture.h"
 #include "kit/gi/fonts/truetype_font.h"
@@ -186,6 +190,87 @@ TEST(GlyphFaceList, HolesAndIslandsFollowTheNesting) {
   QvPolyPolygon3d one;
   square(one, 0.0);  // a single contour is kept whatever its area
   EXPECT_EQ(qvGlyphFaceList(one, covered), (std::vector<std::int32_t>{5, 0, 1, 2, 3, 4}));
+}
+
+// The box a measure gets from a glyph's extremes is, bit for bit, the box of the glyph drawn
+// in full: every code of the Latin, Greek and Cyrillic blocks and a few beyond, glyph codes,
+// missing characters, through maps that keep each coordinate on its own (none, moves, scales
+// up and down, mirrors), plain and with synthetic styles and decorations.
+TEST_F(TrueTypeFontTest, ABoxMadeFromTheExtremesIsTheBoxOfTheGlyphDrawnInFull) {
+  const QvSmartPtr<QvTrueTypeFont> italic = QvTrueTypeFont::open(qvPathFromUtf8(path_), {1u << 24, QvString(), QvString()});
+  const QvSmartPtr<QvTrueTypeFont> bold = QvTrueTypeFont::open(qvPathFromUtf8(path_), {1u << 25, QvString(), QvString()});
+  ASSERT_TRUE(italic && bold);
+  ASSERT_TRUE(italic->syntheticItalic() && bold->syntheticBold());
+  const auto map = [](double sx, double sy, double tx, double ty) {
+    QvGeTransform3d m;
+    m(0, 0) = sx;
+    m(1, 1) = sy;
+    m(2, 2) = sx * sy < 0.0 ? -1.0 : 1.0;
+    m(0, 3) = tx;
+    m(1, 3) = ty;
+    return m;
+  };
+  const QvGeTransform3d maps[] = {map(1, 1, 0, 0),        map(1, 1, 12.5, -3.25),  map(0.37, 0.37, -0.1, 7),
+                                  map(2.5, 0.01, 1e3, 0), map(-1.3, 0.8, 4, 4),   map(0.7, -2, 0, -1e-3),
+                                  map(1e-7, 1e-7, 0, 0),  map(1e120, 3e119, 1e121, -5e120)};
+  QvFontDrawOptions decorated;
+  decorated.flags = QvFontDrawOptions::kUnderline | QvFontDrawOptions::kOverline;
+  decorated.tracking = 1.5;
+  std::vector<std::uint32_t> codes;
+  for (std::uint32_t code = 0; code < 0x0530; ++code) codes.push_back(code);
+  for (const std::uint32_t code : {0x05D0u, 0x0628u, 0x20ACu, 0x4E00u, 0xFFFDu, QvTrueTypeFont::kGlyphCodeBit | 3u,
+                                   QvTrueTypeFont::kGlyphCodeBit | 36u, QvTrueTypeFont::kGlyphCodeBit | 0xFFFFu})
+    codes.push_back(code);
+  const auto bits = [](const QvGePoint3d& p) {
+    return std::array{std::bit_cast<std::uint64_t>(p.x), std::bit_cast<std::uint64_t>(p.y),
+                      std::bit_cast<std::uint64_t>(p.z)};
+  };
+  int inked = 0;
+  for (QvTrueTypeFont* font : {font_.get(), italic.get(), bold.get()}) {
+    for (const QvFontDrawOptions& record : {QvFontDrawOptions{}, decorated}) {
+      for (const QvGeTransform3d& m : maps) {
+        for (const std::uint32_t code : codes) {
+          SCOPED_TRACE(testing::Message() << "code " << code << " bold " << font->syntheticBold() << " italic "
+                                          << font->syntheticItalic() << " flags " << int(record.flags)
+                                          << " scale " << m(0, 0) << "," << m(1, 1));
+          QvGiExtAccum whole, extremes;
+          QvGiXform wholeStage, extremesStage;
+          wholeStage.output().setSink(&whole.geometry());
+          extremesStage.output().setSink(&extremes.geometry());
+          wholeStage.setMatrix(m);
+          extremesStage.setMatrix(m);
+          QvGePoint2d wholeAdvance, extremesAdvance;
+          EXPECT_EQ(font->drawCharacterForBox(code, extremesAdvance, &extremesStage, record),
+                    font->drawCharacter(code, wholeAdvance, &wholeStage, record));
+          EXPECT_EQ(bits({extremesAdvance.x, extremesAdvance.y, 0.0}), bits({wholeAdvance.x, wholeAdvance.y, 0.0}));
+          QvGeExtents3d wholeBox, extremesBox;
+          const bool some = whole.extents(wholeBox);
+          ASSERT_EQ(extremes.extents(extremesBox), some);
+          if (!some) continue;
+          ++inked;
+          EXPECT_EQ(bits(extremesBox.minPoint()), bits(wholeBox.minPoint()));
+          EXPECT_EQ(bits(extremesBox.maxPoint()), bits(wholeBox.maxPoint()));
+        }
+      }
+    }
+  }
+  EXPECT_GT(inked, 5000);  // most of the codes have ink: the comparison is of boxes, not of nothing
+}
+
+// Shaping is asked of HarfBuzz only for texts holding a character at or above the Hebrew
+// block: below it, every character answers as HarfBuzz's scripts answer (no shaping).
+TEST(ShapingNeed, CharactersBelowTheHebrewBlockAnswerAsTheirScriptsDo) {
+  for (char16_t unit = 0; unit < 0x0600; ++unit) {
+    SCOPED_TRACE(int(unit));
+    const std::vector<char16_t> alone{unit}, afterLatin{u'a', unit, u' '};
+    EXPECT_EQ(QvFreeTypeFace::needsShaping(alone), QvFreeTypeFace::holdsScriptShapingChanges(alone));
+    EXPECT_EQ(QvFreeTypeFace::needsShaping(afterLatin), QvFreeTypeFace::holdsScriptShapingChanges(afterLatin));
+  }
+  EXPECT_FALSE(QvFreeTypeFace::needsShaping({}));
+  EXPECT_TRUE(QvFreeTypeFace::needsShaping({u'A', 0x05D0}));  // Hebrew
+  EXPECT_TRUE(QvFreeTypeFace::needsShaping({0x0E01, u'1'}));  // Thai
+  EXPECT_TRUE(QvFreeTypeFace::needsShaping({0xD802, 0xDD00}));  // Phoenician, a surrogate pair
+  EXPECT_FALSE(QvFreeTypeFace::needsShaping({u'A', 0x4E00, 0x20AC}));
 }
 
 }  // namespace
