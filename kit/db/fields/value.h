@@ -105,10 +105,11 @@ class QvValue : public QvRxObject {
   // The value as a result-buffer chain (flags, data type, the payload unless kQvValueNotSet,
   // unit type, format, display text) handed out in head; always true.
   bool writeResBufChain(QvSmartPtr<QvResBuf>& head) const;
-  // Takes the value from a chain: the payload's type code decides the data type. A date's
-  // binary data shorter than its 8 bytes of seconds is damage (83). Always true otherwise;
-  // the value ends with kQvValueNotSet cleared.
-  bool readResBufChain(const QvResBuf* head);
+  // Takes the value from a chain: the payload's type code decides the data type. An object
+  // id is the handle of its item looked up in database (none is taken without a database). A
+  // date's binary data shorter than its 8 bytes of seconds is damage (83). Always true
+  // otherwise; the value ends with kQvValueNotSet cleared.
+  bool readResBufChain(const QvResBuf* head, QvDbDatabase* database = nullptr);
 
   virtual QvResultCode readDwgFields(QvDbDwgFiler* filer);
   virtual QvResultCode writeDwgFields(QvDbDwgFiler* filer) const;

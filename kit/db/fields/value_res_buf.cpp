@@ -101,7 +101,7 @@ bool QvValue::writeResBufChain(QvResBufPtr& head) const {
 // The chain says an integer's and a date's kind only through the data type of its first 90:
 // an integer comes as a second 90, a date as binary data. Both are taken when that data type
 // announced them, so a chain written from such a value reads back to it.
-bool QvValue::readResBufChain(const QvResBuf* head) {
+bool QvValue::readResBufChain(const QvResBuf* head, QvDbDatabase* database) {
   std::int32_t announced = -1;
   for (const QvResBuf* buffer = head; buffer != nullptr; buffer = buffer->next().get()) {
     switch (buffer->typeCode()) {
@@ -132,6 +132,9 @@ bool QvValue::readResBufChain(const QvResBuf* head) {
         // Only a date keeps binary data; the byte count before it (92, 5010) is not needed,
         // the chunk knows its own length.
         if (impl_.dataType == kQvValueDate || announced == kQvValueDate) setDate(secondsOf(buffer->getBinaryChunk()));
+        break;
+      case kChainObjectId:
+        if (database != nullptr) setObjectId(buffer->getObjectId(database));
         break;
       case kChainFlags: impl_.flags = buffer->getInt32(); break;
       case kChainUnitType: impl_.unitType = buffer->getInt32(); break;

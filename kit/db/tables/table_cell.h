@@ -96,8 +96,9 @@ class QvDbTableCell {
   void roundTripValues(double& checksum, std::uint32_t& flags, std::int32_t& extra, QvResBufPtr& target) const;
   // Takes them back: the extra value and the value only while the text's check value is the
   // one kept (within 1e-10: the text was not edited since), the flags only while the low 18
-  // bits of the kept ones are the cell's.
-  void restoreRoundTripValues(double checksum, std::uint32_t flags, std::int32_t extra, const QvResBuf* chain);
+  // bits of the kept ones are the cell's. An object id in the value is looked up in database.
+  void restoreRoundTripValues(double checksum, std::uint32_t flags, std::int32_t extra, const QvResBuf* chain,
+                              QvDbDatabase* database);
 
   void readDwg(QvDbDwgFiler* filer);
   void writeDwg(QvDbDwgFiler* filer) const;

@@ -267,7 +267,9 @@ QvValuePtr copiedValue(const QvValuePtr& source) {
   }
   QvSmartPtr<QvResBuf> chain;
   source->writeResBufChain(chain);
-  made->readResBufChain(chain.get());
+  // An id goes through the chain as its handle: it is looked up where the id lives.
+  const bool holdsId = source->dataType() == kQvValueObjectId && source->payloadFitsType();
+  made->readResBufChain(chain.get(), holdsId ? source->objectIdValue().database() : nullptr);
   return made;
 }
 

@@ -254,11 +254,11 @@ void QvDbTableCell::roundTripValues(double& checksum, std::uint32_t& flags, std:
 }
 
 void QvDbTableCell::restoreRoundTripValues(double checksum, std::uint32_t flags, std::int32_t extra,
-                                           const QvResBuf* chain) {
+                                           const QvResBuf* chain, QvDbDatabase* database) {
   if (std::fabs(qvTextChecksum(text()) - checksum) <= kQvTextChecksumTolerance) {
     extraValue = extra;
     QvValuePtr restored = qvNewValue();
-    if (chain != nullptr && restored->readResBufChain(chain) && filesWhole(*restored)) value = restored;
+    if (chain != nullptr && restored->readResBufChain(chain, database) && filesWhole(*restored)) value = restored;
   }
   if (overrideFlags == (flags & kLowFlagBits)) overrideFlags = flags;
 }
@@ -290,7 +290,8 @@ void QvDbTableImpl::readRoundTrip(QvDbObject* object) {
   for (std::uint32_t row = 0, at = 0; row < numRows; ++row)
     for (std::uint32_t column = 0; column < numColumns; ++column, ++at) {
       const SavedCell& cell = saved[at];
-      if (cell.held) cellAt(row, column)->restoreRoundTripValues(cell.checksum, cell.flags, cell.extra, cell.value.get());
+      if (cell.held) cellAt(row, column)->restoreRoundTripValues(cell.checksum, cell.flags, cell.extra, cell.value.get(),
+                                                             object->database());
     }
   rebuildTableOverrideFlags();
   // Cell data kept without a 2008 section has been given back whole: the table's sections go,

@@ -116,6 +116,23 @@ TEST_F(ValueTest, AnObjectIdSurvivesDwgAndDxf) {
   }
 }
 
+// An object id goes into its chain as its handle and comes back looked up in the database it
+// is read for; a chain read without a database takes no id.
+TEST_F(ValueTest, AnObjectIdSurvivesItsResultBufferChainReadForItsDatabase) {
+  const QvDbObjectId id = add<QvDbXrecord>()->objectId();
+  QvValuePtr value = made();
+  value->setObjectId(id);
+  QvResBufPtr head;
+  ASSERT_TRUE(value->writeResBufChain(head));
+  QvValuePtr copy = made();
+  ASSERT_TRUE(copy->readResBufChain(head.get(), database_.get()));
+  EXPECT_EQ(copy->dataType(), kQvValueObjectId);
+  EXPECT_EQ(copy->objectIdValue(), id);
+  QvValuePtr withoutDatabase = made();
+  ASSERT_TRUE(withoutDatabase->readResBufChain(head.get()));
+  EXPECT_FALSE(withoutDatabase->payloadFitsType() && withoutDatabase->dataType() == kQvValueObjectId);
+}
+
 // A payload of another kind than the data type's is refused (68) by the writers and the
 // formatter; an untyped value that claims a payload has none to write from 2007 on.
 TEST_F(ValueTest, APayloadOfAnotherKindIsRefused) {

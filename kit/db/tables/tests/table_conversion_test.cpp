@@ -143,6 +143,24 @@ TEST_F(TableConversionTest, TextCellsCarryTheirChecksumsAndComeBack) {
   EXPECT_EQ(read.tableProperties.length(), 0u);
 }
 
+// A content's value naming an object names the same object in the table's cell: the id is
+// copied through its handle.
+TEST_F(TableConversionTest, AValueNamingAnObjectComesAcrossFromTheContent) {
+  QvDbTablePtr source = table(2, 2);
+  const QvDbTableContentPtr content = converted(*source->tableImpl());
+  QvValuePtr named = qvNewValue();
+  named->setObjectId(blockId);
+  content->assignValue(1, 0, named);
+
+  QvDbTablePtr back = add<QvDbTable>();
+  QvDbTableImpl& read = *back->tableImpl();
+  read.copyCellsFromContent(*content);
+  const QvValuePtr returned = read.cellAt(1, 0)->value;
+  ASSERT_TRUE(returned);
+  ASSERT_EQ(returned->dataType(), kQvValueObjectId);
+  EXPECT_EQ(returned->objectIdValue(), blockId);
+}
+
 // Overrides of the records come across as the content's values and return as the same keys.
 TEST_F(TableConversionTest, OverridesMergesAndBordersComeBackAsTheSameRecords) {
   QvDbTablePtr source = table(3, 3);

@@ -86,8 +86,7 @@ TEST_F(TableRoundTripTest, ACellTakesBackAKeptValueOnlyWhenItFilesWhole) {
       {"date", [](QvValue& v) { v.setDate(86400); }, -1, true},
       {"2D point", [](QvValue& v) { v.setPoint2d(1.0, 2.0); }, -1, true},
       {"3D point", [](QvValue& v) { v.setPoint3d(QvGePoint3d(1.0, 2.0, 3.0)); }, -1, true},
-      // The chain's reading takes no id back: the value read has no payload of its type.
-      {"object id", [&](QvValue& v) { v.setObjectId(someId); }, -1, false},
+      {"object id", [&](QvValue& v) { v.setObjectId(someId); }, -1, true},
       {"real without its payload", [](QvValue& v) { v.setDouble(2.5); }, 2, false},
       {"text without its payload", [](QvValue& v) { v.setString(u"kept"); }, 2, false},
       {"point without its payload", [](QvValue& v) { v.setPoint3d(QvGePoint3d(1.0, 2.0, 3.0)); }, 2, false},
@@ -110,7 +109,7 @@ TEST_F(TableRoundTripTest, ACellTakesBackAKeptValueOnlyWhenItFilesWhole) {
 
     // The simple form: the value read back, written whole.
     const QvValuePtr read = qvNewValue();
-    read->readResBufChain(head.get());
+    read->readResBufChain(head.get(), table->database());
     bool whole = (read->flags() & kQvValueNotSet) == 0 && read->hasDataType();
     try {
       QvStaticRxObject<QvDbDwgCopyFiler> filer;
@@ -123,11 +122,12 @@ TEST_F(TableRoundTripTest, ACellTakesBackAKeptValueOnlyWhenItFilesWhole) {
     QvDbTableCell& cell = *table->tableImpl()->cellAt(0, 0);
     cell.setText(u"own");
     const QvValuePtr own = cell.value;
-    cell.restoreRoundTripValues(qvTextChecksum(cell.text()), cell.overrideFlags, 5, head.get());
+    cell.restoreRoundTripValues(qvTextChecksum(cell.text()), cell.overrideFlags, 5, head.get(), table->database());
     if (whole) {
       ASSERT_TRUE(cell.value);
       EXPECT_NE(cell.value.get(), own.get());
       EXPECT_EQ(cell.value->dataType(), read->dataType());
+      if (read->dataType() == kQvValueObjectId) EXPECT_EQ(cell.value->objectIdValue(), someId);
     } else {
       EXPECT_EQ(cell.value.get(), own.get()) << "the cell keeps its own value";
     }
