@@ -245,8 +245,8 @@ void widenBox(const HctGlyphShape& shape, HctTextBox* box, const HctMatrix* boxM
 
 // The scale the stroker asks a glyph to be drawn at (1 for a TrueType text's own glyphs).
 bool scaledGlyph(const HctStrokeState& state) {
-  return std::isfinite(state.scaleX) && std::isfinite(state.scaleY) && state.scaleX > 0 && state.scaleY > 0 &&
-         (state.scaleX != 1.0 || state.scaleY != 1.0);
+  return (state.scaleX != 1.0 || state.scaleY != 1.0) && std::isfinite(state.scaleX) && std::isfinite(state.scaleY) &&
+         state.scaleX > 0 && state.scaleY > 0;
 }
 
 // The shape's lists as the procedure handed them, or none where they do not hold what they
@@ -265,6 +265,40 @@ void dropBrokenLists(HctGlyphShape* shape) {
   if (shape->hullCount < 0 || (shape->hullCount > 0 && shape->hull == nullptr)) shape->hullCount = 0;
 }
 
+// The placed hull's box widened by a billionth of its size: the outline's points, placed by
+// the host or here, lie within it whatever the rounding of their placing.
+HctRingBox aroundOutline(const HctRingBox& hull) {
+  const double slackX = 1e-9 * (std::fabs(hull.x0) + std::fabs(hull.x1));
+  const double slackY = 1e-9 * (std::fabs(hull.y0) + std::fabs(hull.y1));
+  HctRingBox around = hull;
+  around.x0 -= slackX;
+  around.x1 += slackX;
+  around.y0 -= slackY;
+  around.y1 += slackY;
+  return around;
+}
+
+// A glyph to be filled whose answer for its hull is kept and whose placed hull (the outline's
+// box under any map) lies beyond the clip of every record it would be filled in: then nothing
+// of its outline would be drawn, so it is not asked for; the text box is widened and the pen
+// moved as with the answer. True when the glyph was passed over so.
+bool passedOver(const HctRenderState& render, HctDrawing* drawing, const HctMatrix* transforms, uint16_t code,
+                HctFont* font, void* user, const GlyphPlacement& at, HctTextBox* box, const HctMatrix* boxMatrix,
+                bool widens, bool ownScale, HctStrokeState* state) {
+  HctGlyphShape kept{};
+  const HctRingBox* keptBox = nullptr;
+  if (!hctKeptGlyphHull(render.procs.glyphOutline, code, &font->trueTypeRequest, user, &kept, &keptBox) ||
+      (kept.kind & kHctGlyphFill) == 0 || kept.hullCount <= 0)
+    return false;
+  const HctRingBox hull = placedHullBox(kept, at, keptBox);
+  if (!hctRingBoxFinite(hull) || hull.x0 > hull.x1) return false;
+  if (!hctGlyphPassedOver(drawing, transforms, aroundOutline(hull))) return false;
+  if (widens) widenBox(kept, box, boxMatrix, at, keptBox);
+  const double advance = ownScale ? kept.advance * state->scaleX : kept.advance;
+  if (std::isfinite(advance)) state->penX += advance;
+  return true;
+}
+
 }  // namespace
 
 void hctDrawTrueTypeChar(HctStrokeState* state, uint16_t code, HctFont* font, HctDrawing* drawing,
@@ -278,15 +312,18 @@ void hctDrawTrueTypeChar(HctStrokeState* state, uint16_t code, HctFont* font, Hc
   const bool widens = box != nullptr && boxMatrix != nullptr;
   const int32_t wants = (drawFlag != 0 && !measuring ? kHctGlyphWantOutline : 0) |
                         (widens || (drawFlag != 0 && measuring) ? kHctGlyphWantHull : 0);
-  const GlyphPlacement pen{state->penX, state->penY, 1.0, 1.0};
-  const GlyphPlacement scaled{state->penX, state->penY, state->scaleX, state->scaleY};
+  // Where the glyph at the origin goes (its hull always, its outline at a scale of its own):
+  // the pen, at the glyph's own scale when it has one.
   const bool ownScale = scaledGlyph(*state);
-  const GlyphPlacement& hullPlacement = ownScale ? scaled : pen;
+  const GlyphPlacement at{state->penX, state->penY, ownScale ? state->scaleX : 1.0, ownScale ? state->scaleY : 1.0};
   // The host places the outline at the frame's pen; a glyph at a scale of its own is asked
   // for at the origin and placed here.
   HctTextFrame frame{ownScale ? 0.0 : state->penX, ownScale ? 0.0 : state->penY};
   HctGlyphShape shape{};
   void* user = hctUserValue(drawing);
+  if ((wants & kHctGlyphWantOutline) != 0 &&
+      passedOver(*render, drawing, transforms, code, font, user, at, box, boxMatrix, widens, ownScale, state))
+    return;
   const HctRingBox* hullBox = nullptr;
   const int32_t asked =
       wants == kHctGlyphWantHull
@@ -294,16 +331,14 @@ void hctDrawTrueTypeChar(HctStrokeState* state, uint16_t code, HctFont* font, Hc
           : render->procs.glyphOutline(code, &frame, &font->trueTypeRequest, wants, &shape, user);
   if (asked != 0) return;
   dropBrokenLists(&shape);
-  if (widens) widenBox(shape, box, boxMatrix, hullPlacement, hullBox);
+  if (widens) widenBox(shape, box, boxMatrix, at, hullBox);
   if ((wants & kHctGlyphWantOutline) != 0) {
-    // Where the outline at the origin goes: the pen, at the glyph's own scale when it has one.
-    const GlyphPlacement& at = ownScale ? scaled : pen;
     const HctGlyphOrigin glyph{code, &font->trueTypeRequest, {at.scaleX, 0, 0, at.scaleY, at.x, at.y}};
     drawRings(drawing, transforms, shape.kind, {shape.points, shape.ringCounts, shape.ringCount},
-              ownScale ? &scaled : nullptr, &glyph);
+              ownScale ? &at : nullptr, &glyph);
   } else if (drawFlag != 0) {
     const int32_t hullRing = shape.hullCount;
-    drawRings(drawing, transforms, shape.kind, {shape.hull, &hullRing, hullRing > 0 ? 1 : 0}, &hullPlacement);
+    drawRings(drawing, transforms, shape.kind, {shape.hull, &hullRing, hullRing > 0 ? 1 : 0}, &at);
   }
   const double advance = ownScale ? shape.advance * state->scaleX : shape.advance;
   if (std::isfinite(advance)) state->penX += advance;
