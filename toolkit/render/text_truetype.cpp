@@ -172,20 +172,20 @@ bool axisAligned(const HctMatrix* m) {
                           std::isfinite(m->m[2][1]));
 }
 
-// Whether a corner placed at origin + scale x v has the bits of the first placed point of
-// its value: equal values differ in bits only where they are zero; a placed zero is -0 only
-// where both addends are, so every placed zero is +0 unless the origin is -0, and at scale 1
-// from -0 every point keeps its own bits (-0 + v is v), as the corner does.
-inline bool placedCornerExact(double corner, double origin, double scale) {
-  return std::isfinite(corner) && (corner != 0.0 || !std::signbit(origin) || scale == 1.0);
+// Whether the zero corners of a box placed at origin + scale x v have the bits of the first
+// placed point of their value: equal values differ in bits only where they are zero; a placed
+// zero is -0 only where both addends are, so every placed zero is +0 unless the origin is -0,
+// and at scale 1 from -0 every point keeps its own bits (-0 + v is v), as the corner does.
+inline bool placedZerosExact(double origin, double scale, double low, double high) {
+  return !std::signbit(origin) || scale == 1.0 || (low != 0.0 && high != 0.0);
 }
 
 // hctPlacedPairsRingBox of the hull's points placed; from ownBox (may be null), the hull's
 // box, where it can be. Placing a coordinate (origin + scale x v, scale above 0) keeps the
 // order of values, so each corner of the placed box is its corner placed, and where both
 // are finite so is every point between. Equal values keep the first one's bits: so the
-// corners are taken where placedCornerExact holds, and the points are placed one by one
-// otherwise.
+// corners are taken where they are finite and placedZerosExact holds, and the points are
+// placed one by one otherwise.
 HctRingBox placedHullBox(const HctGlyphShape& shape, const GlyphPlacement& p, const HctRingBox* ownBox) {
   if (ownBox != nullptr && shape.hullCount > 0 && hctRingBoxFinite(*ownBox) && ownBox->x0 <= ownBox->x1 &&
       p.scaleX > 0 && p.scaleY > 0) {
@@ -194,8 +194,12 @@ HctRingBox placedHullBox(const HctGlyphShape& shape, const GlyphPlacement& p, co
     placed.y0 = p.y + p.scaleY * ownBox->y0;
     placed.x1 = p.x + p.scaleX * ownBox->x1;
     placed.y1 = p.y + p.scaleY * ownBox->y1;
-    if (placedCornerExact(placed.x0, p.x, p.scaleX) && placedCornerExact(placed.x1, p.x, p.scaleX) &&
-        placedCornerExact(placed.y0, p.y, p.scaleY) && placedCornerExact(placed.y1, p.y, p.scaleY))
+    // v - v is 0 for every finite v and NaN otherwise.
+    const bool finite = (placed.x0 - placed.x0) + (placed.x1 - placed.x1) + (placed.y0 - placed.y0) +
+                            (placed.y1 - placed.y1) ==
+                        0;
+    if (finite && placedZerosExact(p.x, p.scaleX, placed.x0, placed.x1) &&
+        placedZerosExact(p.y, p.scaleY, placed.y0, placed.y1))
       return placed;
   }
   const double origin[2] = {p.x, p.y}, scale[2] = {p.scaleX, p.scaleY};

@@ -323,9 +323,11 @@ void finishGlyph(HctDrawing* drawing, HctStrokeState* state, double startX, doub
                  uint8_t lineFlags, HctTextBox* box, const HctMatrix* boxMatrix) {
   if (gContext.procs.advanceBox != 0 && box != nullptr)
     hctExtendTextBox(HctPoint3d{startX, startY, 0}, HctPoint3d{state->penX, state->penY, 0}, box, boxMatrix);
+  static constexpr std::pair<uint8_t, double> kLines[] = {{kHctLineOver, kOverlineOffset},
+                                                          {kHctLineUnder, kUnderlineOffset}};
+  if ((lineFlags & (kHctLineOver | kHctLineUnder)) == 0) return;
   const bool vertical = (state->textFlags & kHctTextVertical) != 0;
-  for (const auto& [flag, offset] :
-       {std::pair{kHctLineOver, kOverlineOffset}, std::pair{kHctLineUnder, kUnderlineOffset}}) {
+  for (const auto& [flag, offset] : kLines) {
     if ((lineFlags & flag) == 0) continue;
     const double shift = offset * height;
     if (vertical) {
