@@ -98,11 +98,7 @@ uint64_t bitsOf(double v) {
 class GlyphPassOver : public CurrentEntityTest {
  protected:
   void SetUp() override {
-    startWithEntity(kHctEntMText);
-    hctEndView(&drawing);
-    view = identityView(HctDeviceBox{0, 0, 1000, 1000});
-    view->records[0].direction = {0, 0, 1, 0};
-    view->planBits = 1;
+    startInPlanView(kHctEntMText);
     hctSetGlyphOutlineProc(HulledGlyph::outline);
     hctSetGlyphFillProc(logGlyphFill);
     gLog = &device;
@@ -154,15 +150,13 @@ class GlyphPassOver : public CurrentEntityTest {
   HctFont font{};
 };
 
+// The record matrix of the map x' = a x + c y + e, y' = b x + d y + f.
 HctMatrix recordMatrix(double a, double b, double c, double d, double e, double f) {
+  static constexpr int kCells[6][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {3, 0}, {3, 1}};
+  const double v[6] = {a, b, c, d, e, f};
   HctMatrix m;
   hctMatrixSetIdentity(&m);
-  m.m[0][0] = a;
-  m.m[0][1] = b;
-  m.m[1][0] = c;
-  m.m[1][1] = d;
-  m.m[3][0] = e;
-  m.m[3][1] = f;
+  for (int i = 0; i < 6; ++i) m.m[kCells[i][0]][kCells[i][1]] = v[i];
   return m;
 }
 
