@@ -19,6 +19,8 @@ struct KeptHull {
   const HctFontRequest* request = nullptr;
   int32_t style = 0;
   std::string fileName, faceName;
+  // The first bytes of the request's name fields as they were when the answer was kept.
+  char filePrefix[16] = {}, facePrefix[16] = {};
   double advance = 0;
   int32_t kind = 0;
   std::vector<double> hull;
@@ -43,20 +45,23 @@ HullCache& cache() {
 
 std::string_view requestName(const char* name) { return {name, strnlen(name, kHctFontRequestNameSize)}; }
 
-KeptHull& slotOf(uint16_t code, const HctFontRequest* request) {
+KeptHull& slotOf(HullCache& kept, uint16_t code, const HctFontRequest* request) {
   const auto at = reinterpret_cast<uintptr_t>(request) / alignof(HctFontRequest);
-  return cache().slots[(code * 31u + at * 131u) % kSlots];
+  return kept.slots[(code * 31u + at * 131u) % kSlots];
 }
 
 // Whether the name field holds kept: its characters and the end after them (a name that
-// fills the field has none).
-bool sameName(const char (&field)[kHctFontRequestNameSize], const std::string& kept) {
+// fills the field has none). prefix holds the field's first bytes as they were when kept was
+// taken from it: where they are still the same and kept ends among them, the field holds it.
+bool sameName(const char (&field)[kHctFontRequestNameSize], const std::string& kept, const char (&prefix)[16]) {
+  if (kept.size() < sizeof prefix && std::memcmp(field, prefix, sizeof prefix) == 0) return true;
   return std::memcmp(field, kept.c_str(), std::min(kept.size() + 1, sizeof field)) == 0;
 }
 
 bool sameGlyph(const KeptHull& slot, uint64_t scope, uint16_t code, const HctFontRequest* request) {
   return slot.scope == scope && slot.code == code && slot.request == request && slot.style == request->style &&
-         sameName(request->fileName, slot.fileName) && sameName(request->faceName, slot.faceName);
+         sameName(request->fileName, slot.fileName, slot.filePrefix) &&
+         sameName(request->faceName, slot.faceName, slot.facePrefix);
 }
 
 bool keepable(const HctGlyphShape& shape) {
@@ -69,6 +74,8 @@ void keep(KeptHull* slot, uint64_t scope, uint16_t code, const HctFontRequest* r
     slot->scope = 0;
     slot->fileName.assign(requestName(request->fileName));
     slot->faceName.assign(requestName(request->faceName));
+    std::memcpy(slot->filePrefix, request->fileName, sizeof slot->filePrefix);
+    std::memcpy(slot->facePrefix, request->faceName, sizeof slot->facePrefix);
     slot->hull.assign(shape.hull, shape.hull + 2 * static_cast<size_t>(shape.hullCount));
     slot->code = code;
     slot->request = request;
@@ -80,6 +87,26 @@ void keep(KeptHull* slot, uint64_t scope, uint16_t code, const HctFontRequest* r
   } catch (const std::bad_alloc&) {
     slot->scope = 0;  // not kept: the next call asks again
   }
+}
+
+// The kept answer as the procedure gave it, and the box of its hull.
+void handOut(const KeptHull& slot, HctGlyphShape* shape, const HctRingBox** hullBox) {
+  *shape = HctGlyphShape{slot.advance, slot.kind, nullptr, 0, nullptr, 0, slot.hull.data(),
+                         static_cast<int32_t>(slot.hull.size() / 2)};
+  *hullBox = &slot.box;
+}
+
+// The procedure asked for a glyph not kept; its answer kept in slot where it can be (out of
+// line: the kept answers are the common case).
+[[gnu::noinline]] int32_t askAndKeep(HctGlyphOutlineProc proc, uint16_t code, HctTextFrame* frame,
+                                     HctFontRequest* request, HctGlyphShape* shape, void* user, uint64_t scope,
+                                     KeptHull* slot, const HctRingBox** hullBox) {
+  const int32_t result = proc(code, frame, request, kHctGlyphWantHull, shape, user);
+  if (result == 0 && keepable(*shape)) {
+    keep(slot, scope, code, request, *shape);
+    if (slot->scope == scope) *hullBox = &slot->box;
+  }
+  return result;
 }
 
 }  // namespace
@@ -106,20 +133,20 @@ int32_t hctGlyphHull(HctGlyphOutlineProc proc, uint16_t code, HctTextFrame* fram
     kept.proc = proc;
     kept.user = user;
   }
-  KeptHull& slot = slotOf(code, request);
+  KeptHull& slot = slotOf(kept, code, request);
   if (sameGlyph(slot, kept.scope, code, request)) {
-    *shape = HctGlyphShape{};
-    shape->advance = slot.advance;
-    shape->kind = slot.kind;
-    shape->hull = slot.hull.data();
-    shape->hullCount = static_cast<int32_t>(slot.hull.size() / 2);
-    *hullBox = &slot.box;
+    handOut(slot, shape, hullBox);
     return 0;
   }
-  const int32_t result = proc(code, frame, request, kHctGlyphWantHull, shape, user);
-  if (result == 0 && keepable(*shape)) {
-    keep(&slot, kept.scope, code, request, *shape);
-    if (slot.scope == kept.scope) *hullBox = &slot.box;
-  }
-  return result;
+  return askAndKeep(proc, code, frame, request, shape, user, kept.scope, &slot, hullBox);
+}
+
+bool hctKeptGlyphHull(HctGlyphOutlineProc proc, uint16_t code, const HctFontRequest* request, void* user,
+                      HctGlyphShape* shape, const HctRingBox** hullBox) {
+  HullCache& kept = cache();
+  if (kept.depth == 0 || request == nullptr || kept.proc != proc || kept.user != user) return false;
+  const KeptHull& slot = slotOf(kept, code, request);
+  if (!sameGlyph(slot, kept.scope, code, request)) return false;
+  handOut(slot, shape, hullBox);
+  return true;
 }

@@ -160,7 +160,7 @@ void fillRingInWindow(HctDrawing* drawing, const HctViewState* view, int32_t slo
 
 // A record's solid window as a one-contour polygon over corners of its own (nothing to free).
 struct WindowPolygon {
-  HctVertex corners[4]{};
+  HctVertex corners[4];  // set where the polygon is used
   int32_t hole = 0;
   HctVertexList list{4, corners};
   HctPolygon polygon{1, &hole, &list};
@@ -356,15 +356,37 @@ bool setBeyondClip(HctViewState* view, int32_t slot, const HctRingBox& flat, con
                    const HctClipBounds& clipBounds) {
   if (!hctRenderState()->procs.polyPolygon || hctBoundsView(view, slot) != nullptr) return false;
   if (!hctRingBoxFinite(flat) || flat.x0 > flat.x1) return false;
+  // Each corner as hctProjectPoint projects it, the products shared between corners.
+  const double(*r)[4] = m.m;
+  const double x0[2] = {flat.x0 * r[0][0], flat.x0 * r[0][1]}, x1[2] = {flat.x1 * r[0][0], flat.x1 * r[0][1]};
+  const double y0[2] = {flat.y0 * r[1][0], flat.y0 * r[1][1]}, y1[2] = {flat.y1 * r[1][0], flat.y1 * r[1][1]};
+  const double z[2] = {0.0 * r[2][0], 0.0 * r[2][1]};
+  const auto corner = [&](const double* x, const double* y) {
+    return HctVertex{x[0] + y[0] + z[0] + r[3][0], x[1] + y[1] + z[1] + r[3][1]};
+  };
   HctRingBox mapped;
-  for (const HctPoint3d& corner : {HctPoint3d{flat.x0, flat.y0, 0}, HctPoint3d{flat.x1, flat.y0, 0},
-                                   HctPoint3d{flat.x1, flat.y1, 0}, HctPoint3d{flat.x0, flat.y1, 0}}) {
-    hctWidenRingBox(&mapped, hctProjectPoint(corner, m));
-  }
+  for (const HctVertex& v : {corner(x0, y0), corner(x1, y0), corner(x1, y1), corner(x0, y1)})
+    hctWidenRingBox(&mapped, v);
   return hctRingBoxBeyond(mapped, clipBounds);
 }
 
-// flatBox (may be null) is the box of the points' x and y where every z is 0.
+// A record's clip polygon (areaClipPolygon) and, where rings go to the polyPolygon procedure,
+// its bounds: found once for the test whether a set lies beyond it and the clip itself.
+struct RecordClip {
+  WindowPolygon scratch;
+  HctPolygon* polygon = nullptr;
+  HctClipBounds bounds{};
+
+  RecordClip(HctViewState* view, int32_t slot, const HctRenderState& state) {
+    polygon = areaClipPolygon(view, slot, &scratch);
+    if (state.procs.polyPolygon)
+      bounds = polygon == &scratch.polygon ? hctClipBounds(*polygon) : hctClipNodeBounds(view, slot, *polygon);
+  }
+  RecordClip(const RecordClip&) = delete;
+  RecordClip& operator=(const RecordClip&) = delete;
+};
+
+// flatBox (may be null) holds the points' x and y where every z is 0.
 int32_t fillAreaInRecords(HctDrawing* drawing, const RingPoints& points, const int32_t* ringCounts,
                           int32_t ringCount, const HctMatrix* transforms, const HctGlyphOrigin* glyph,
                           const HctRingBox* flatBox) {
@@ -387,18 +409,13 @@ int32_t fillAreaInRecords(HctDrawing* drawing, const RingPoints& points, const i
   int32_t ok = 1;
   for (int32_t slot = first; slot <= last && slot < kHctMaxViewportRecords; ++slot) {
     if (!hctRecordDrawn(view, slot)) continue;
-    // The record's clip and its bounds, found once for the test below and the clip itself.
-    WindowPolygon scratch;
-    HctPolygon* clip = areaClipPolygon(view, slot, &scratch);
-    const HctClipBounds clipBounds = !state->procs.polyPolygon   ? HctClipBounds{}
-                                     : clip == &scratch.polygon ? hctClipBounds(*clip)
-                                                                : hctClipNodeBounds(view, slot, *clip);
-    if (flatBox && setBeyondClip(view, slot, *flatBox, transforms[slot], clipBounds)) continue;
+    const RecordClip clip(view, slot, *state);
+    if (flatBox && setBeyondClip(view, slot, *flatBox, transforms[slot], clip.bounds)) continue;
     const HctRingBox box = projectRings(points, n, transforms[slot], projected);
     HctGlyphInstance instance{};
     if (glyph) instance = glyphInRecord(*glyph, transforms[slot]);
     if (!fillAreaInRecord(drawing, view, slot, projected, n, box, ringCounts, ringCount,
-                          glyph ? &instance : nullptr, clip, clipBounds))
+                          glyph ? &instance : nullptr, clip.polygon, clip.bounds))
       ok = 0;
   }
   return ok;
@@ -420,4 +437,19 @@ int32_t hctFillGlyph(HctDrawing* drawing, const HctPoint3d* points, const int32_
 int32_t hctFillGlyphPairs(HctDrawing* drawing, const double* xy, const int32_t* ringCounts, int32_t ringCount,
                           const HctMatrix* transforms, const HctGlyphOrigin& glyph, const HctRingBox& flatBox) {
   return fillAreaInRecords(drawing, {nullptr, xy}, ringCounts, ringCount, transforms, &glyph, &flatBox);
+}
+
+bool hctGlyphPassedOver(HctDrawing* drawing, const HctMatrix* transforms, const HctRingBox& flatBox) {
+  HctViewState* view = hctViewOf(drawing);
+  const HctRenderState* state = hctRenderState();
+  if (!view || !state || !transforms) return false;
+  int32_t first = 0, last = -1;
+  solidRange(view, &first, &last);
+  for (int32_t slot = first; slot <= last && slot < kHctMaxViewportRecords; ++slot) {
+    if (!hctRecordDrawn(view, slot)) continue;
+    const RecordClip clip(view, slot, *state);
+    if (!setBeyondClip(view, slot, flatBox, transforms[slot], clip.bounds)) return false;
+  }
+  hctCountTick(drawing, view);
+  return true;
 }

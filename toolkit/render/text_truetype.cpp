@@ -172,12 +172,20 @@ bool axisAligned(const HctMatrix* m) {
                           std::isfinite(m->m[2][1]));
 }
 
+// Whether the zero corners of a box placed at origin + scale x v have the bits of the first
+// placed point of their value: equal values differ in bits only where they are zero; a placed
+// zero is -0 only where both addends are, so every placed zero is +0 unless the origin is -0,
+// and at scale 1 from -0 every point keeps its own bits (-0 + v is v), as the corner does.
+inline bool placedZerosExact(double origin, double scale, double low, double high) {
+  return !std::signbit(origin) || scale == 1.0 || (low != 0.0 && high != 0.0);
+}
+
 // hctPlacedPairsRingBox of the hull's points placed; from ownBox (may be null), the hull's
 // box, where it can be. Placing a coordinate (origin + scale x v, scale above 0) keeps the
 // order of values, so each corner of the placed box is its corner placed, and where both
-// are finite so is every point between. Equal values keep the first one's bits and only a
-// zero may differ in bits from another of the same value: so the corners are taken where
-// they are finite and not zero, and the points are placed one by one otherwise.
+// are finite so is every point between. Equal values keep the first one's bits: so the
+// corners are taken where they are finite and placedZerosExact holds, and the points are
+// placed one by one otherwise.
 HctRingBox placedHullBox(const HctGlyphShape& shape, const GlyphPlacement& p, const HctRingBox* ownBox) {
   if (ownBox != nullptr && shape.hullCount > 0 && hctRingBoxFinite(*ownBox) && ownBox->x0 <= ownBox->x1 &&
       p.scaleX > 0 && p.scaleY > 0) {
@@ -186,8 +194,13 @@ HctRingBox placedHullBox(const HctGlyphShape& shape, const GlyphPlacement& p, co
     placed.y0 = p.y + p.scaleY * ownBox->y0;
     placed.x1 = p.x + p.scaleX * ownBox->x1;
     placed.y1 = p.y + p.scaleY * ownBox->y1;
-    const double corners[4] = {placed.x0, placed.y0, placed.x1, placed.y1};
-    if (std::all_of(corners, corners + 4, [](double v) { return std::isfinite(v) && v != 0.0; })) return placed;
+    // v - v is 0 for every finite v and NaN otherwise.
+    const bool finite = (placed.x0 - placed.x0) + (placed.x1 - placed.x1) + (placed.y0 - placed.y0) +
+                            (placed.y1 - placed.y1) ==
+                        0;
+    if (finite && placedZerosExact(p.x, p.scaleX, placed.x0, placed.x1) &&
+        placedZerosExact(p.y, p.scaleY, placed.y0, placed.y1))
+      return placed;
   }
   const double origin[2] = {p.x, p.y}, scale[2] = {p.scaleX, p.scaleY};
   return hctPlacedPairsRingBox(shape.hull, static_cast<size_t>(shape.hullCount), origin, scale);
@@ -236,8 +249,8 @@ void widenBox(const HctGlyphShape& shape, HctTextBox* box, const HctMatrix* boxM
 
 // The scale the stroker asks a glyph to be drawn at (1 for a TrueType text's own glyphs).
 bool scaledGlyph(const HctStrokeState& state) {
-  return std::isfinite(state.scaleX) && std::isfinite(state.scaleY) && state.scaleX > 0 && state.scaleY > 0 &&
-         (state.scaleX != 1.0 || state.scaleY != 1.0);
+  return (state.scaleX != 1.0 || state.scaleY != 1.0) && std::isfinite(state.scaleX) && std::isfinite(state.scaleY) &&
+         state.scaleX > 0 && state.scaleY > 0;
 }
 
 // The shape's lists as the procedure handed them, or none where they do not hold what they
@@ -256,6 +269,40 @@ void dropBrokenLists(HctGlyphShape* shape) {
   if (shape->hullCount < 0 || (shape->hullCount > 0 && shape->hull == nullptr)) shape->hullCount = 0;
 }
 
+// The placed hull's box widened by a billionth of its size: the outline's points, placed by
+// the host or here, lie within it whatever the rounding of their placing.
+HctRingBox aroundOutline(const HctRingBox& hull) {
+  const double slackX = 1e-9 * (std::fabs(hull.x0) + std::fabs(hull.x1));
+  const double slackY = 1e-9 * (std::fabs(hull.y0) + std::fabs(hull.y1));
+  HctRingBox around = hull;
+  around.x0 -= slackX;
+  around.x1 += slackX;
+  around.y0 -= slackY;
+  around.y1 += slackY;
+  return around;
+}
+
+// A glyph to be filled whose answer for its hull is kept and whose placed hull (the outline's
+// box under any map) lies beyond the clip of every record it would be filled in: then nothing
+// of its outline would be drawn, so it is not asked for; the text box is widened and the pen
+// moved as with the answer. True when the glyph was passed over so.
+bool passedOver(const HctRenderState& render, HctDrawing* drawing, const HctMatrix* transforms, uint16_t code,
+                HctFont* font, void* user, const GlyphPlacement& at, HctTextBox* box, const HctMatrix* boxMatrix,
+                bool widens, bool ownScale, HctStrokeState* state) {
+  HctGlyphShape kept{};
+  const HctRingBox* keptBox = nullptr;
+  if (!hctKeptGlyphHull(render.procs.glyphOutline, code, &font->trueTypeRequest, user, &kept, &keptBox) ||
+      (kept.kind & kHctGlyphFill) == 0 || kept.hullCount <= 0)
+    return false;
+  const HctRingBox hull = placedHullBox(kept, at, keptBox);
+  if (!hctRingBoxFinite(hull) || hull.x0 > hull.x1) return false;
+  if (!hctGlyphPassedOver(drawing, transforms, aroundOutline(hull))) return false;
+  if (widens) widenBox(kept, box, boxMatrix, at, keptBox);
+  const double advance = ownScale ? kept.advance * state->scaleX : kept.advance;
+  if (std::isfinite(advance)) state->penX += advance;
+  return true;
+}
+
 }  // namespace
 
 void hctDrawTrueTypeChar(HctStrokeState* state, uint16_t code, HctFont* font, HctDrawing* drawing,
@@ -269,15 +316,18 @@ void hctDrawTrueTypeChar(HctStrokeState* state, uint16_t code, HctFont* font, Hc
   const bool widens = box != nullptr && boxMatrix != nullptr;
   const int32_t wants = (drawFlag != 0 && !measuring ? kHctGlyphWantOutline : 0) |
                         (widens || (drawFlag != 0 && measuring) ? kHctGlyphWantHull : 0);
-  const GlyphPlacement pen{state->penX, state->penY, 1.0, 1.0};
-  const GlyphPlacement scaled{state->penX, state->penY, state->scaleX, state->scaleY};
+  // Where the glyph at the origin goes (its hull always, its outline at a scale of its own):
+  // the pen, at the glyph's own scale when it has one.
   const bool ownScale = scaledGlyph(*state);
-  const GlyphPlacement& hullPlacement = ownScale ? scaled : pen;
+  const GlyphPlacement at{state->penX, state->penY, ownScale ? state->scaleX : 1.0, ownScale ? state->scaleY : 1.0};
   // The host places the outline at the frame's pen; a glyph at a scale of its own is asked
   // for at the origin and placed here.
   HctTextFrame frame{ownScale ? 0.0 : state->penX, ownScale ? 0.0 : state->penY};
   HctGlyphShape shape{};
   void* user = hctUserValue(drawing);
+  if ((wants & kHctGlyphWantOutline) != 0 &&
+      passedOver(*render, drawing, transforms, code, font, user, at, box, boxMatrix, widens, ownScale, state))
+    return;
   const HctRingBox* hullBox = nullptr;
   const int32_t asked =
       wants == kHctGlyphWantHull
@@ -285,16 +335,14 @@ void hctDrawTrueTypeChar(HctStrokeState* state, uint16_t code, HctFont* font, Hc
           : render->procs.glyphOutline(code, &frame, &font->trueTypeRequest, wants, &shape, user);
   if (asked != 0) return;
   dropBrokenLists(&shape);
-  if (widens) widenBox(shape, box, boxMatrix, hullPlacement, hullBox);
+  if (widens) widenBox(shape, box, boxMatrix, at, hullBox);
   if ((wants & kHctGlyphWantOutline) != 0) {
-    // Where the outline at the origin goes: the pen, at the glyph's own scale when it has one.
-    const GlyphPlacement& at = ownScale ? scaled : pen;
     const HctGlyphOrigin glyph{code, &font->trueTypeRequest, {at.scaleX, 0, 0, at.scaleY, at.x, at.y}};
     drawRings(drawing, transforms, shape.kind, {shape.points, shape.ringCounts, shape.ringCount},
-              ownScale ? &scaled : nullptr, &glyph);
+              ownScale ? &at : nullptr, &glyph);
   } else if (drawFlag != 0) {
     const int32_t hullRing = shape.hullCount;
-    drawRings(drawing, transforms, shape.kind, {shape.hull, &hullRing, hullRing > 0 ? 1 : 0}, &hullPlacement);
+    drawRings(drawing, transforms, shape.kind, {shape.hull, &hullRing, hullRing > 0 ? 1 : 0}, &at);
   }
   const double advance = ownScale ? shape.advance * state->scaleX : shape.advance;
   if (std::isfinite(advance)) state->penX += advance;

@@ -323,9 +323,11 @@ void finishGlyph(HctDrawing* drawing, HctStrokeState* state, double startX, doub
                  uint8_t lineFlags, HctTextBox* box, const HctMatrix* boxMatrix) {
   if (gContext.procs.advanceBox != 0 && box != nullptr)
     hctExtendTextBox(HctPoint3d{startX, startY, 0}, HctPoint3d{state->penX, state->penY, 0}, box, boxMatrix);
+  static constexpr std::pair<uint8_t, double> kLines[] = {{kHctLineOver, kOverlineOffset},
+                                                          {kHctLineUnder, kUnderlineOffset}};
+  if ((lineFlags & (kHctLineOver | kHctLineUnder)) == 0) return;
   const bool vertical = (state->textFlags & kHctTextVertical) != 0;
-  for (const auto& [flag, offset] :
-       {std::pair{kHctLineOver, kOverlineOffset}, std::pair{kHctLineUnder, kUnderlineOffset}}) {
+  for (const auto& [flag, offset] : kLines) {
     if ((lineFlags & flag) == 0) continue;
     const double shift = offset * height;
     if (vertical) {
@@ -348,26 +350,6 @@ HctGlyphProcs hctSetGlyphProcs(const HctGlyphProcs& procs) {
 }
 
 void hctResetPositionStack() { gContext.stackDepth = -1; }
-
-void hctExtendTextBoxByPoint(const HctPoint3d& point, HctTextBox* box, const HctMatrix* matrix) {
-  if (box == nullptr) return;
-  HctPoint4d mapped{point.x, point.y, point.z, 1.0};
-  if (matrix != nullptr) {
-    // x and y as hctTransformPoint sums them (w is 1); the box takes nothing else.
-    const double(*m)[4] = matrix->m;
-    mapped.x = point.x * m[0][0] + point.y * m[1][0] + point.z * m[2][0] + 1.0 * m[3][0];
-    mapped.y = point.x * m[0][1] + point.y * m[1][1] + point.z * m[2][1] + 1.0 * m[3][1];
-  }
-  box->min.x = std::min(box->min.x, mapped.x);
-  box->min.y = std::min(box->min.y, mapped.y);
-  box->max.x = std::max(box->max.x, mapped.x);
-  box->max.y = std::max(box->max.y, mapped.y);
-}
-
-void hctExtendTextBox(const HctPoint3d& a, const HctPoint3d& b, HctTextBox* box, const HctMatrix* matrix) {
-  hctExtendTextBoxByPoint(a, box, matrix);
-  hctExtendTextBoxByPoint(b, box, matrix);
-}
 
 int32_t hctStrokeGlyph(HctDrawing* drawing, uint16_t code, HctFont* font, HctStrokeState* state, uint8_t lineFlags,
                        HctTextBox* box, const HctMatrix* boxMatrix) {

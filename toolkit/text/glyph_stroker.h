@@ -3,6 +3,7 @@
 // into pen moves handed to the drawing procedures, and extends a text box with them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "toolkit/core/font.h"
@@ -82,10 +83,26 @@ HctGlyphProcs hctSetGlyphProcs(const HctGlyphProcs& procs);
 // Empties the position stack.
 void hctResetPositionStack();
 
+// hctExtendTextBox for one point (inline: every TrueType glyph and every advance widens a box).
+inline void hctExtendTextBoxByPoint(const HctPoint3d& point, HctTextBox* box, const HctMatrix* matrix) {
+  if (box == nullptr) return;
+  double x = point.x, y = point.y;
+  if (matrix != nullptr) {
+    // x and y as hctTransformPoint sums them (w is 1); the box takes nothing else.
+    const double(*m)[4] = matrix->m;
+    x = point.x * m[0][0] + point.y * m[1][0] + point.z * m[2][0] + 1.0 * m[3][0];
+    y = point.x * m[0][1] + point.y * m[1][1] + point.z * m[2][1] + 1.0 * m[3][1];
+  }
+  box->min.x = std::min(box->min.x, x);
+  box->min.y = std::min(box->min.y, y);
+  box->max.x = std::max(box->max.x, x);
+  box->max.y = std::max(box->max.y, y);
+}
 // Maps a and b (w = 1) through matrix (identity when null) and widens box by both.
-void hctExtendTextBox(const HctPoint3d& a, const HctPoint3d& b, HctTextBox* box, const HctMatrix* matrix);
-// hctExtendTextBox for one point.
-void hctExtendTextBoxByPoint(const HctPoint3d& point, HctTextBox* box, const HctMatrix* matrix);
+inline void hctExtendTextBox(const HctPoint3d& a, const HctPoint3d& b, HctTextBox* box, const HctMatrix* matrix) {
+  hctExtendTextBoxByPoint(a, box, matrix);
+  hctExtendTextBoxByPoint(b, box, matrix);
+}
 
 // Strokes the glyph of code whose definition the font's read position stands on (found
 // with hctSelectGlyph). TrueType fonts go to the outline-glyph procedure. Moves the state's

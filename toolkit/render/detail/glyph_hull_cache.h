@@ -27,3 +27,8 @@ class HctGlyphHullScope {
 // of a kept answer (null otherwise), valid as long as the hull.
 int32_t hctGlyphHull(HctGlyphOutlineProc proc, uint16_t code, HctTextFrame* frame, HctFontRequest* request,
                      HctGlyphShape* shape, void* user, const HctRingBox** hullBox);
+// The answer hctGlyphHull would hand out for the glyph without asking the procedure: true with
+// *shape and *hullBox set as it sets them when one is kept in the scope for this procedure
+// and user value; false, with nothing set, otherwise.
+bool hctKeptGlyphHull(HctGlyphOutlineProc proc, uint16_t code, const HctFontRequest* request, void* user,
+                      HctGlyphShape* shape, const HctRingBox** hullBox);

@@ -80,8 +80,9 @@ struct HctGlyphOrigin {
 // hctFillArea for a glyph's rings: in a record where no ring is cut by the clip, the rings
 // go to the glyphFill procedure with the glyph and its map onto the device (when the host
 // has that procedure); elsewhere to the polyPolygon procedure as hctFillArea sends them.
-// flatBox (may be null) is the box of the points, every z of which is then 0: a record whose
-// clip it maps wholly beyond is passed over without projecting the points.
+// flatBox (may be null) holds the points, every z of which is then 0 (their box, or one
+// around it): a record whose clip it maps wholly beyond is passed over without projecting the
+// points.
 int32_t hctFillGlyph(HctDrawing* drawing, const HctPoint3d* points, const int32_t* ringCounts,
                      int32_t ringCount, const HctMatrix* transforms, const HctGlyphOrigin& glyph,
                      const HctRingBox* flatBox = nullptr);
@@ -89,6 +90,10 @@ int32_t hctFillGlyph(HctDrawing* drawing, const HctPoint3d* points, const int32_
 // same fill as of the points made of them.
 int32_t hctFillGlyphPairs(HctDrawing* drawing, const double* xy, const int32_t* ringCounts, int32_t ringCount,
                           const HctMatrix* transforms, const HctGlyphOrigin& glyph, const HctRingBox& flatBox);
+// True when hctFillGlyph of rings whose points flatBox holds (their z 0, the box finite) would
+// pass over every record for that box alone, so that it would hand nothing on: the tick it
+// counts is then counted. False, with nothing done, where some record would take its points.
+bool hctGlyphPassedOver(HctDrawing* drawing, const HctMatrix* transforms, const HctRingBox& flatBox);
 
 // --- Ring operations ------------------------------------------------------------------
 

@@ -21,6 +21,16 @@ class CurrentEntityTest : public RenderTest {
     hctRenderState()->currentEntity = &entity;
   }
 
+  // startWithEntity, then a model view whose record 0, a plan view, maps world x, y to device
+  // x, y unchanged and clips to the rectangle 0, 0 to 1000, 1000.
+  void startInPlanView(uint16_t type) {
+    startWithEntity(type);
+    hctEndView(&drawing);
+    view = identityView(HctDeviceBox{0, 0, 1000, 1000});
+    view->records[0].direction = {0, 0, 1, 0};
+    view->planBits = 1;
+  }
+
   void TearDown() override {
     hctRenderState()->currentEntity = nullptr;
     RenderTest::TearDown();

@@ -61,6 +61,7 @@ TEST(GlyphHulls, AKeptHullIsWhatTheProcedureAnswersAndIsAskedForOnce) {
     uint16_t code;
     HctFontRequest* font;
     const char* rename;  // names the record's face anew before the call (null: as it is)
+    bool scribble;       // changes the bytes of the face field after the name's end
     int32_t style;
     void* user;
     HctGlyphOutlineProc proc;
@@ -68,21 +69,28 @@ TEST(GlyphHulls, AKeptHullIsWhatTheProcedureAnswersAndIsAskedForOnce) {
   };
   HctGlyphOutlineProc counting = CountingGlyphs::outline, other = CountingGlyphs::other;
   const Ask asks[] = {
-      {"first A", 'A', &arial, nullptr, 0, nullptr, counting, true},
-      {"A again", 'A', &arial, nullptr, 0, nullptr, counting, false},
-      {"B", 'B', &arial, nullptr, 0, nullptr, counting, true},
-      {"A of another font", 'A', &times, nullptr, 0, nullptr, counting, true},
-      {"A once more", 'A', &arial, nullptr, 0, nullptr, counting, false},
-      {"A, the record's face renamed", 'A', &arial, "Arial Narrow", 0, nullptr, counting, true},
-      {"A, renamed back", 'A', &arial, "Arial", 0, nullptr, counting, true},
-      {"A, bold", 'A', &arial, nullptr, 1, nullptr, counting, true},
-      {"A, bold again", 'A', &arial, nullptr, 1, nullptr, counting, false},
-      {"A for another user", 'A', &arial, nullptr, 1, &userValue, counting, true},
-      {"A of another procedure", 'A', &arial, nullptr, 1, &userValue, other, true},
-      {"a glyph with an outline", 800, &arial, nullptr, 1, &userValue, other, true},
-      {"the same glyph, not kept", 800, &arial, nullptr, 1, &userValue, other, true},
-      {"a failing glyph", 901, &arial, nullptr, 1, &userValue, other, true},
-      {"the failing glyph again", 901, &arial, nullptr, 1, &userValue, other, true},
+      {"first A", 'A', &arial, nullptr, false, 0, nullptr, counting, true},
+      {"A again", 'A', &arial, nullptr, false, 0, nullptr, counting, false},
+      {"B", 'B', &arial, nullptr, false, 0, nullptr, counting, true},
+      {"A of another font", 'A', &times, nullptr, false, 0, nullptr, counting, true},
+      {"A once more", 'A', &arial, nullptr, false, 0, nullptr, counting, false},
+      {"A, the record's face renamed", 'A', &arial, "Arial Narrow", false, 0, nullptr, counting, true},
+      {"A, renamed back", 'A', &arial, "Arial", false, 0, nullptr, counting, true},
+      {"A, bold", 'A', &arial, nullptr, false, 1, nullptr, counting, true},
+      {"A, bold again", 'A', &arial, nullptr, false, 1, nullptr, counting, false},
+      {"A of a face named at length", 'A', &arial, "A Face Named At Some Length", false, 1, nullptr, counting, true},
+      {"that A again", 'A', &arial, nullptr, false, 1, nullptr, counting, false},
+      {"that A, the bytes after the name changed", 'A', &arial, nullptr, true, 1, nullptr, counting, false},
+      {"A, the long name changed past its sixteenth character", 'A', &arial, "A Face Named At Some Lengths", false,
+       1, nullptr, counting, true},
+      {"A, the short name again", 'A', &arial, "Arial", false, 1, nullptr, counting, true},
+      {"that A, the bytes after the name changed", 'A', &arial, nullptr, true, 1, nullptr, counting, false},
+      {"A for another user", 'A', &arial, nullptr, false, 1, &userValue, counting, true},
+      {"A of another procedure", 'A', &arial, nullptr, false, 1, &userValue, other, true},
+      {"a glyph with an outline", 800, &arial, nullptr, false, 1, &userValue, other, true},
+      {"the same glyph, not kept", 800, &arial, nullptr, false, 1, &userValue, other, true},
+      {"a failing glyph", 901, &arial, nullptr, false, 1, &userValue, other, true},
+      {"the failing glyph again", 901, &arial, nullptr, false, 1, &userValue, other, true},
   };
   for (const bool scoped : {true, false}) {
     arial = request("arial.ttf", "Arial", 0);
@@ -90,12 +98,22 @@ TEST(GlyphHulls, AKeptHullIsWhatTheProcedureAnswersAndIsAskedForOnce) {
     for (const Ask& ask : asks) {
       SCOPED_TRACE(std::string(ask.name) + (scoped ? ", in a scope" : ", outside any"));
       if (ask.rename) std::strncpy(ask.font->faceName, ask.rename, sizeof ask.font->faceName - 1);
+      if (ask.scribble) std::memset(ask.font->faceName + std::strlen(ask.font->faceName) + 1, 'x', 24);
       ask.font->style = ask.style;
       HctTextFrame frame{10, 20};
       HctGlyphShape plain{}, kept{};
       const int32_t expected = ask.proc(ask.code, &frame, ask.font, kHctGlyphWantHull, &plain, ask.user);
       const std::string answer = described(expected, plain);
       const int before = CountingGlyphs::calls;
+      // The kept answer, found without asking, is there exactly when the call does not ask.
+      HctGlyphShape peeked{};
+      const HctRingBox* peekedBox = nullptr;
+      const bool found = hctKeptGlyphHull(ask.proc, ask.code, ask.font, ask.user, &peeked, &peekedBox);
+      EXPECT_EQ(CountingGlyphs::calls, before);
+      EXPECT_EQ(found, scoped && !ask.asks);
+      if (found) {
+        EXPECT_EQ(described(0, peeked), answer);
+      }
       const HctRingBox* hullBox = nullptr;
       const int32_t result = hctGlyphHull(ask.proc, ask.code, &frame, ask.font, &kept, ask.user, &hullBox);
       if (expected == 0) EXPECT_EQ(described(result, kept), answer);
@@ -105,6 +123,9 @@ TEST(GlyphHulls, AKeptHullIsWhatTheProcedureAnswersAndIsAskedForOnce) {
         const HctRingBox box = hctPairsRingBox(kept.hull, static_cast<size_t>(kept.hullCount));
         EXPECT_EQ(std::vector<double>({hullBox->x0, hullBox->y0, hullBox->x1, hullBox->y1}),
                   std::vector<double>({box.x0, box.y0, box.x1, box.y1}));
+      }
+      if (found) {
+        EXPECT_EQ(peekedBox, hullBox);
       }
       EXPECT_EQ(result, expected);
       EXPECT_EQ(CountingGlyphs::calls - before, scoped && !ask.asks ? 0 : 1);

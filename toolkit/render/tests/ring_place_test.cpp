@@ -95,11 +95,7 @@ TEST(RingPlace, RingsAreToldInsideOutsideOrCrossing) {
 class RingFillTest : public CurrentEntityTest {
  protected:
   void SetUp() override {
-    startWithEntity(kHctEntText);
-    hctEndView(&drawing);
-    view = identityView(HctDeviceBox{0, 0, 1000, 1000});
-    view->records[0].direction = {0, 0, 1, 0};
-    view->planBits = 1;
+    startInPlanView(kHctEntText);
     // The clip polygon: the triangle below the line x + y = 800.
     pushRing({{0, 0, 0}, {800, 0, 0}, {0, 800, 0}});
   }
