@@ -218,11 +218,12 @@ std::array<double, 6> FormMatrix(const PdfDrawContext& context, const std::array
 void PdfFillGlyph(PdfDrawContext& context, std::string_view key, GlyphForm& form,
                   const std::array<double, 6>& toDevice, std::span<const DevicePoint> points,
                   std::span<const int32_t> counts) {
-  if (form.holes.empty() || !GlyphWorthAForm(points) || !GlyphFormFits(form, toDevice, points, counts)) {
+  if (form.holes.empty() || !GlyphFormServes(form, toDevice, points, counts)) {
     PdfFillPolyPolygon(context, points, counts);
     return;
   }
-  const std::vector<bool> holes = ClassifyHoleRings(points, counts);
+  std::vector<bool>& holes = context.instanceHoles;
+  ClassifyHoleRings(points, counts, holes);
   if (holes != form.holes) {
     FillRings(context, points, counts, &holes);
     return;

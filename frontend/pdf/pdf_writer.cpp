@@ -419,14 +419,18 @@ void PdfWriter::placeForm(int32_t form, const std::array<double, 6>& matrix) {
       pageForms_.push_back(form);
     }
     writeColours();
-    contentBuffer_.append("q ");
+    // "q a b c d e f cm /Gn Do Q", made in place at once.
+    const auto put = [](char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); };
+    contentBuffer_.makeRoom(matrix.size() * (kMostPdfNumberChars + 1) + 32);
+    char* end = put(contentBuffer_.cursor(), "q ");
     for (size_t i = 0; i < matrix.size(); ++i) {
-      contentBuffer_.appendNumber(matrix[i], i < 4 ? kFormScaleDecimals : kCoordinateDecimals);
-      contentBuffer_.append(" ");
+      end = PutPdfNumber(end, matrix[i], i < 4 ? kFormScaleDecimals : kCoordinateDecimals);
+      *end++ = ' ';
     }
-    contentBuffer_.append("cm /G");
-    AppendInteger(contentBuffer_, form);
-    appendContent(" Do Q\n");
+    end = put(end, "cm /G");
+    end = std::to_chars(end, end + 16, form).ptr;
+    contentBuffer_.advance(put(end, " Do Q\n"));
+    endOperator();
   });
 }
 

@@ -1,6 +1,7 @@
 #include "frontend/pdf/ring_classify.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -65,24 +66,47 @@ std::vector<size_t> RingOffsets(std::span<const DevicePoint> points,
 
 std::vector<bool> ClassifyHoleRings(std::span<const DevicePoint> points,
                                     std::span<const int32_t> counts) {
-  const std::vector<size_t> offsets = RingOffsets(points, counts);
-  if (offsets.empty()) return {};
-  const size_t n = counts.size();
-  const auto ring = [&](size_t i) {
-    return points.subspan(offsets[i], offsets[i + 1] - offsets[i]);
-  };
-  std::vector<Box> boxes(n);
-  for (size_t i = 0; i < n; ++i) {
-    if (!ring(i).empty()) boxes[i] = BoundsOf(ring(i));
+  std::vector<bool> holes;
+  ClassifyHoleRings(points, counts, holes);
+  return holes;
+}
+
+void ClassifyHoleRings(std::span<const DevicePoint> points, std::span<const int32_t> counts,
+                       std::vector<bool>& holes) {
+  holes.clear();
+  size_t total = 0;
+  for (const int32_t count : counts) {
+    if (count < 0 || static_cast<size_t>(count) > points.size() - total) return;
+    total += static_cast<size_t>(count);
   }
-  std::vector<bool> holes(n, false);
+  const size_t n = counts.size();
+  holes.assign(n, false);
+  if (n < 2) return;  // no other ring to lie in
+  // The rings and their boxes, on the stack for the few rings of a glyph.
+  struct Ring {
+    std::span<const DevicePoint> points;
+    Box box;
+  };
+  constexpr size_t kRingsOnStack = 16;
+  std::array<Ring, kRingsOnStack> few;
+  std::vector<Ring> many(n > kRingsOnStack ? n : 0);
+  const std::span<Ring> rings = n > kRingsOnStack ? std::span<Ring>(many) : std::span<Ring>(few).first(n);
+  size_t first = 0;
   for (size_t i = 0; i < n; ++i) {
-    if (ring(i).empty()) continue;
-    const DevicePoint first = ring(i)[0];
-    for (size_t j = 0; j < n && !holes[i]; ++j) {
-      if (j == i || ring(j).size() < 3 || !boxes[j].contains(first)) continue;
-      holes[i] = PointInRing(first, ring(j));
+    const auto count = static_cast<size_t>(counts[i]);
+    rings[i].points = points.subspan(first, count);
+    if (count > 0) rings[i].box = BoundsOf(rings[i].points);
+    first += count;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (rings[i].points.empty()) continue;
+    const DevicePoint start = rings[i].points[0];
+    for (size_t j = 0; j < n; ++j) {
+      if (j == i || rings[j].points.size() < 3 || !rings[j].box.contains(start)) continue;
+      if (PointInRing(start, rings[j].points)) {
+        holes[i] = true;
+        break;
+      }
     }
   }
-  return holes;
 }

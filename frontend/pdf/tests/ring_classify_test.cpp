@@ -1,5 +1,7 @@
 #include "frontend/pdf/ring_classify.h"
 
+#include <algorithm>
+#include <span>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -77,6 +79,65 @@ TEST(RingClassify, BadCountsClassifyNothing) {
   EXPECT_TRUE(ClassifyHoleRings(square, std::vector<int32_t>{-1, 4}).empty());
   EXPECT_TRUE(RingOffsets(square, std::vector<int32_t>{2147483647}).empty());
   EXPECT_EQ(RingOffsets(square, std::vector<int32_t>{1, 3}), (std::vector<size_t>{0, 1, 4}));
+}
+
+// Ring i is a hole when its first point lies in any other ring: the rule itself, every
+// ring against every other, without boxes.
+std::vector<bool> HolesByTheRule(const std::vector<DevicePoint>& points, const std::vector<int32_t>& counts) {
+  std::vector<std::span<const DevicePoint>> rings;
+  size_t first = 0;
+  for (const int32_t count : counts) {
+    rings.push_back(std::span(points).subspan(first, static_cast<size_t>(count)));
+    first += static_cast<size_t>(count);
+  }
+  std::vector<bool> holes(rings.size(), false);
+  for (size_t i = 0; i < rings.size(); ++i) {
+    for (size_t j = 0; j < rings.size() && !rings[i].empty(); ++j) {
+      if (j != i && PointInRing(rings[i][0], rings[j])) holes[i] = true;
+    }
+  }
+  return holes;
+}
+
+// The classification against the rule on glyph-like sets: holes in holes, rings touching at
+// edges and corners, rings with collinear and repeated points, lines and points that contain
+// nothing, more rings than fit on the stack; into a list that held more before as well.
+TEST(RingClassify, EveryRingIsJudgedAsTheRuleJudgesIt) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<DevicePoint>> rings;
+    size_t holes;  // as the rule counts them
+  };
+  std::vector<std::vector<DevicePoint>> many;
+  for (int32_t i = 0; i < 20; ++i) many.push_back(Square(i % 2 == 0 ? 0 : 10, 0, i % 2 == 0 ? 100 : 20));
+  const Case cases[] = {
+      {"one ring", {Square(0, 0, 10)}, 0},
+      {"a hole two deep", {Square(0, 0, 100), Square(10, 10, 80), Square(20, 20, 60), Square(30, 30, 40)}, 3},
+      {"the inner rings first", {Square(30, 30, 40), Square(20, 20, 60), Square(0, 0, 100)}, 2},
+      {"sharing an edge", {Square(0, 0, 10), Square(10, 0, 10), Square(0, 10, 10)}, 0},
+      {"touching at corners", {Square(0, 0, 10), Square(10, 10, 10), Square(-10, -10, 10)}, 0},
+      {"starting on the other's left and top edges", {Square(0, 0, 10), {{0, 5}, {-5, 5}, {-5, 8}}, {{5, 0}, {5, -5}, {8, -5}}}, 2},
+      {"collinear and repeated points",
+       {{{0, 0}, {5, 0}, {10, 0}, {10, 0}, {10, 10}, {5, 10}, {0, 10}}, {{5, 5}, {6, 5}, {7, 5}, {6, 6}}}, 1},
+      {"a line holds nothing, a point lies in a triangle", {{{0, 0}, {100, 100}}, {{50, 50}}, {{50, 50}, {51, 50}, {50, 51}}}, 1},
+      {"empty rings between", {{}, Square(0, 0, 10), {}, Square(2, 2, 2), {}}, 1},
+      {"more rings than the stack holds", many, 20},
+  };
+  std::vector<bool> kept(64, true);  // the list the classification writes into, of a bigger set
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<DevicePoint> points;
+    std::vector<int32_t> counts;
+    for (const auto& ring : c.rings) {
+      points.insert(points.end(), ring.begin(), ring.end());
+      counts.push_back(static_cast<int32_t>(ring.size()));
+    }
+    const std::vector<bool> expected = HolesByTheRule(points, counts);
+    EXPECT_EQ(static_cast<size_t>(std::count(expected.begin(), expected.end(), true)), c.holes);
+    EXPECT_EQ(ClassifyHoleRings(points, counts), expected);
+    ClassifyHoleRings(points, counts, kept);
+    EXPECT_EQ(kept, expected);
+  }
 }
 
 }  // namespace
