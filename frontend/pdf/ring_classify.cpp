@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -37,16 +42,38 @@ bool CrossesRightOf(DevicePoint p, DevicePoint a, DevicePoint b) {
   return lhs > 0;
 }
 
+// Up to this many rings, a ring's start is tested against every other ring as it is: the
+// boxes that spare most tests for more rings cost more than the tests they spare.
+constexpr size_t kRingsWithoutBoxes = 4;
+
 }  // namespace
 
 bool PointInRing(DevicePoint p, std::span<const DevicePoint> ring) {
-  if (ring.size() < 3) return false;
+  const size_t n = ring.size();
+  if (n < 3) return false;
   bool inside = false;
-  DevicePoint previous = ring.back();
-  for (const DevicePoint& current : ring) {
-    if (CrossesRightOf(p, previous, current)) inside = !inside;
-    previous = current;
+  // Edge k runs from point k - 1 (the last point for k = 0) to point k; only an edge with one
+  // end below the row of p and the other not can cross it.
+  const auto cross = [&](size_t k) {
+    if (CrossesRightOf(p, ring[k == 0 ? n - 1 : k - 1], ring[k])) inside = !inside;
+  };
+  size_t k = 0;
+#if defined(__SSE2__)
+  // Four points a step: which of them lie below the row (y > p.y), and so which of their
+  // edges have their ends on two sides of it.
+  const __m128i row = _mm_set1_epi32(p.y);
+  unsigned belowBefore = ring[n - 1].y > p.y ? 1u : 0u;
+  for (; k + 4 <= n; k += 4) {
+    const __m128 pair0 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&ring[k])));
+    const __m128 pair1 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&ring[k + 2])));
+    const __m128i ys = _mm_castps_si128(_mm_shuffle_ps(pair0, pair1, _MM_SHUFFLE(3, 1, 3, 1)));
+    const auto below = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(ys, row))));
+    for (unsigned sides = below ^ ((below << 1 | belowBefore) & 0xFu); sides != 0; sides &= sides - 1)
+      cross(k + static_cast<size_t>(std::countr_zero(sides)));
+    belowBefore = below >> 3;
   }
+#endif
+  for (; k < n; ++k) cross(k);
   return inside;
 }
 
@@ -82,6 +109,16 @@ void ClassifyHoleRings(std::span<const DevicePoint> points, std::span<const int3
   const size_t n = counts.size();
   holes.assign(n, false);
   if (n < 2) return;  // no other ring to lie in
+  if (n <= kRingsWithoutBoxes) {
+    size_t first = 0;
+    for (size_t i = 0; i < n; first += static_cast<size_t>(counts[i]), ++i) {
+      if (counts[i] == 0) continue;
+      size_t other = 0;
+      for (size_t j = 0; j < n && !holes[i]; other += static_cast<size_t>(counts[j]), ++j)
+        holes[i] = j != i && PointInRing(points[first], points.subspan(other, static_cast<size_t>(counts[j])));
+    }
+    return;
+  }
   // The rings and their boxes, on the stack for the few rings of a glyph.
   struct Ring {
     std::span<const DevicePoint> points;
