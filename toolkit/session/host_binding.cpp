@@ -96,9 +96,10 @@ static_assert(std::is_same_v<decltype(HctHostPoint::x), decltype(HctDevicePoint:
               std::is_same_v<decltype(HctHostPoint::y), decltype(HctDevicePoint::y)>);
 
 std::span<const HctHostPoint> HctHostBinding::HostPoints(std::span<const HctDevicePoint> points) {
-  points_.resize(points.size());
+  // The list only grows, so that a longer list after a shorter one sets no points twice.
+  if (points_.size() < points.size()) points_.resize(points.size());
   if (!points.empty()) std::memcpy(static_cast<void*>(points_.data()), points.data(), points.size_bytes());
-  return points_;
+  return std::span<const HctHostPoint>(points_).first(points.size());
 }
 
 void HctHostBinding::Polygon(HctIndexPair ring, std::span<const HctDevicePoint> points) {

@@ -88,7 +88,7 @@ class HctHostBinding final : public HctDevice {
 
   HctHost& host_;
   HctDrawing* drawing_;
-  std::vector<HctHostPoint> points_;
+  std::vector<HctHostPoint> points_;  // the room HostPoints copies into, as long as the longest list
   HctGlyphOutline outline_;   // the last glyph asked for, kept for the renderer
   HctGlyphMetrics metrics_;
   HctGlyphFace face_;  // the face of the last glyph asked for
