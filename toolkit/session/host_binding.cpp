@@ -144,7 +144,7 @@ bool HctHostBinding::Glyph(uint16_t code, const HctFontRequest& font, double pen
   const HctGlyphFace& face = face_;
   outline_.points.clear();
   outline_.ringCounts.clear();
-  metrics_.hull.clear();
+  metrics_.hull = {};
   if ((wants & kHctGlyphWantOutline) != 0) {
     if (!host_.GlyphOutline(code, face, penX, penY, outline_)) return false;
     shape->advance = outline_.advance;

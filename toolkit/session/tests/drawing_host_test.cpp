@@ -304,6 +304,31 @@ TEST(HostBinding, HandsTheRendererWhatItAsksOfAGlyph) {
   EXPECT_EQ(shape.hullCount, 0);
 }
 
+// A host that keeps its glyphs' hulls hands them as they are kept, and the renderer is
+// handed that hull, not a copy; a glyph measured after it without a hull has none.
+TEST(HostBinding, HandsTheRendererTheHullTheHostKeeps) {
+  class KeptHullHost final : public NoDrawingHost {
+   public:
+    bool GlyphMetrics(uint16_t code, const HctGlyphFace&, HctGlyphMetrics& metrics) override {
+      metrics.advance = code;
+      if (code == 'A') metrics.hull = kept;
+      return true;
+    }
+    std::vector<double> kept = {0, 0, 4, 0, 2, 3};
+  };
+  KeptHullHost host;
+  HctHostBinding binding(host, nullptr);
+  HctGlyphShape shape;
+  ASSERT_TRUE(binding.Glyph('A', {}, 0, 0, kHctGlyphWantHull, &shape));
+  EXPECT_EQ(shape.hull, host.kept.data());
+  EXPECT_EQ(shape.hullCount, 3);
+  EXPECT_EQ(shape.kind, kHctGlyphFill);
+  ASSERT_TRUE(binding.Glyph('B', {}, 0, 0, kHctGlyphWantHull, &shape));
+  EXPECT_EQ(shape.hullCount, 0);
+  EXPECT_EQ(shape.kind, 0);
+  EXPECT_EQ(shape.advance, 'B');
+}
+
 // A host that keeps a copy of every face it is handed, as "file|face|style", with the
 // glyph's code: outlines asked for (measuring asks through the default GlyphMetrics) and
 // glyphs filled.
