@@ -466,6 +466,21 @@ TEST(PdfWriter, UnchangedStateIsNotRepeated) {
             "0 0 m\n10.125 -3.5 l\nS\n1 2 3 4 re\nB\n5 5 m\n6 5 l\n6 6 l\nf\n");
 }
 
+// A placed form's matrix: its scale parts with eight decimals (the last one rounded half
+// away from zero, zeros of either sign as "0"), its move with three, and the form's name by
+// its id, however many digits it has.
+TEST(PdfWriter, APlacedFormsMatrixIsWrittenWithItsDecimals) {
+  const std::string content = PageContent([](PDF* p) {
+    int32_t id = 0;
+    for (int i = 0; i < 12; ++i) id = PDF_add_form(p, "form " + std::to_string(i), "0 0 1 1 re\nf\n", {0, 0, 1, 1});
+    PDF_place_form(p, id, {0.0123456789, -1.5, 5e-9, 123.45678912, -0.0004, 1234.5});
+    PDF_place_form(p, 1, {-0.0, 4.9e-9, -1e-8, 12345678.87654321, 0, -0.0015});
+  });
+  EXPECT_EQ(content,
+            "q 0.01234568 -1.5 0.00000001 123.45678912 0 1234.5 cm /G12 Do Q\n"
+            "q 0 0 -0.00000001 12345678.87654321 0 -0.002 cm /G1 Do Q\n");
+}
+
 TEST(PdfWriter, StateStartsAfreshOnEveryPage) {
   TempFolder folder;
   const auto path = folder.file("two.pdf");
