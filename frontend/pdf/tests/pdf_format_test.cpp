@@ -72,7 +72,10 @@ TEST(PdfFormat, NumbersWrittenInPlaceAreThePlainText) {
                                 // whole parts of one to eight digits and beyond the fixed range
                                 5e-9, -5e-9, 1.5e-8, 4.9999e-9, 0.123456785, 0.999999995,
                                 -0.999999995, 9.999999995, 99.99999999, 0.0, -0.0, 1e-12,
-                                12345678.12345678, -89999999.99999999, 90000000.5, 1e15, -1e15};
+                                12345678.12345678, -89999999.99999999, 90000000.5, 1e15, -1e15,
+                                // whole parts that gain a digit as they round
+                                9.9995, -99.9995, 999.9995, 9999.9995, -9999.9994, 9999.999, 10, 100,
+                                1000, -0.0015, 0.0025};
   uint64_t seed = 99;  // a fixed sequence
   for (int i = 0; i < 20000; ++i) {
     seed = seed * 6364136223846793005ull + 1442695040888963407ull;
