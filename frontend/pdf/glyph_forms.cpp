@@ -67,13 +67,15 @@ std::vector<bool> HoleRings(const FormRings& rings) {
   return ClassifyHoleRings(grid, rings.counts);
 }
 
-// Writes "x y" and then op, the point's text made in place and appended at once.
-void AppendPoint(std::string& out, double x, double y, std::string_view op) {
-  char text[2 * kMostPdfNumberChars + 1];
+// Writes "x y" and then op (a literal, without its NUL): the point's text made in place and
+// appended at once.
+template <size_t N>
+void AppendPoint(std::string& out, double x, double y, const char (&op)[N]) {
+  char text[2 * kMostPdfNumberChars + N];
   char* end = PutPdfNumber(text, x, kFormDecimals);
   *end++ = ' ';
   end = PutPdfNumber(end, y, kFormDecimals);
-  out.append(text, end).append(op);
+  out.append(text, std::copy_n(op, N - 1, end));
 }
 
 // Each ring of the kind asked for filled on its own, written as the path form writes it
@@ -199,7 +201,10 @@ std::string GlyphFormKey(std::string_view faceName, int32_t style, uint16_t code
 }
 
 std::string GlyphFormContent(const GlyphForm& form) {
+  // Room for points of a few digits each, so that it seldom grows.
+  constexpr size_t kPointBytes = 16;
   std::string content;
+  content.reserve(form.points.size() / 2 * kPointBytes + 64);
   AppendRings(content, form, false);
   if (form.holesPainted && std::find(form.holes.begin(), form.holes.end(), true) != form.holes.end()) {
     const auto rgb = ColourComponents(form.holeColour);
