@@ -250,7 +250,7 @@ bool GlyphDevice::GlyphMetrics(uint16_t code, std::string_view faceName, int32_t
   const CachedGlyph* glyph = RequestedGlyph(code, faceName, style, &number);
   if (glyph == nullptr) return false;
   metrics.advance = glyph->advance;
-  metrics.hull = glyph->hull;
+  metrics.hull = glyph->hull;  // the cache's own, not copied
   return true;
 }
 

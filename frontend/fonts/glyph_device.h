@@ -92,7 +92,8 @@ class GlyphDevice {
   bool PlaceGlyph(uint16_t code, double originX, double originY, std::string_view faceName, int32_t style,
                   HctGlyphOutline& outline);
   // The advance and hull of that glyph, as measuring asks for them: from the glyph cache,
-  // its outline never placed. False as PlaceGlyph.
+  // its outline never placed; the hull is the cache's, valid until the device is next asked
+  // for a glyph. False as PlaceGlyph.
   bool GlyphMetrics(uint16_t code, std::string_view faceName, int32_t style, HctGlyphMetrics& metrics);
 
   // The font cache (read-only, for the bridge and tests).

@@ -5,6 +5,10 @@
 #include <limits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "frontend/pdf/pdf_colour.h"
 #include "frontend/pdf/pdf_draw.h"
 #include "frontend/pdf/pdf_format.h"
@@ -21,6 +25,9 @@ constexpr double kHoleGrid = 64;
 // How far (device units) a placed point may lie beyond half a unit from the instance's: the
 // rounding of the form's coordinates and of its matrix on the page.
 constexpr double kFitSlack = 0.05;
+
+// How far a placed point may lie from the instance's, each way (see GlyphFormFits).
+constexpr double kFitReach = kGlyphFormShift + kFitSlack;
 
 // The rings of three points or more, as the renderer fills them.
 struct FormRings {
@@ -60,13 +67,15 @@ std::vector<bool> HoleRings(const FormRings& rings) {
   return ClassifyHoleRings(grid, rings.counts);
 }
 
-// Writes "x y" and then op, the point's text made in place and appended at once.
-void AppendPoint(std::string& out, double x, double y, std::string_view op) {
-  char text[2 * kMostPdfNumberChars + 1];
+// Writes "x y" and then op (a literal, without its NUL): the point's text made in place and
+// appended at once.
+template <size_t N>
+void AppendPoint(std::string& out, double x, double y, const char (&op)[N]) {
+  char text[2 * kMostPdfNumberChars + N];
   char* end = PutPdfNumber(text, x, kFormDecimals);
   *end++ = ' ';
   end = PutPdfNumber(end, y, kFormDecimals);
-  out.append(text, end).append(op);
+  out.append(text, std::copy_n(op, N - 1, end));
 }
 
 // Each ring of the kind asked for filled on its own, written as the path form writes it
@@ -118,14 +127,68 @@ bool GlyphFormFits(const GlyphForm& form, const std::array<double, 6>& toDevice,
   if (!std::equal(form.counts.begin(), form.counts.end(), counts.begin(), counts.end())) return false;
   if (form.points.size() != 2 * points.size()) return false;
   const auto& m = toDevice;
-  constexpr double reach = kGlyphFormShift + kFitSlack;
   for (size_t i = 0; i < points.size(); ++i) {
     const double x = form.points[2 * i], y = form.points[2 * i + 1];
     const double placedX = m[0] * x + m[2] * y + m[4] - kGlyphFormShift;
     const double placedY = m[1] * x + m[3] * y + m[5] - kGlyphFormShift;
-    if (!(std::fabs(placedX - points[i].x) <= reach && std::fabs(placedY - points[i].y) <= reach)) return false;
+    if (!(std::fabs(placedX - points[i].x) <= kFitReach && std::fabs(placedY - points[i].y) <= kFitReach))
+      return false;
   }
   return true;
+}
+
+bool GlyphFormServes(const GlyphForm& form, const std::array<double, 6>& toDevice,
+                     std::span<const DevicePoint> points, std::span<const int32_t> counts) {
+  if (points.empty() || form.points.size() != 2 * points.size()) return false;
+  if (!std::equal(form.counts.begin(), form.counts.end(), counts.begin(), counts.end())) return false;
+  const auto& m = toDevice;
+  const double* formPoint = form.points.data();
+#if defined(__SSE2__)
+  // Lane 0 is x, lane 1 is y; each lane sums its products in GlyphFormFits' order, so the
+  // placed points are the same to the last bit. Device coordinates are whole numbers below
+  // 2^31: their extremes and spans are exact in doubles.
+  const __m128d alongX = _mm_set_pd(m[1], m[0]);
+  const __m128d alongY = _mm_set_pd(m[3], m[2]);
+  const __m128d offset = _mm_set_pd(m[5], m[4]);
+  const __m128d shift = _mm_set1_pd(kGlyphFormShift);
+  const __m128d reach = _mm_set1_pd(kFitReach);
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+  const auto devicePoint = [](const DevicePoint& p) {
+    return _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&p)));
+  };
+  __m128d low = devicePoint(points[0]);
+  __m128d high = low;
+  __m128d near = _mm_cmpeq_pd(low, low);  // every lane within reach so far
+  for (const DevicePoint& p : points) {
+    const __m128d device = devicePoint(p);
+    const __m128d xy = _mm_loadu_pd(formPoint);
+    formPoint += 2;
+    const __m128d sum = _mm_add_pd(_mm_mul_pd(alongX, _mm_unpacklo_pd(xy, xy)),
+                                   _mm_mul_pd(alongY, _mm_unpackhi_pd(xy, xy)));
+    const __m128d placed = _mm_sub_pd(_mm_add_pd(sum, offset), shift);
+    near = _mm_and_pd(near, _mm_cmple_pd(_mm_and_pd(_mm_sub_pd(placed, device), magnitude), reach));
+    low = _mm_min_pd(low, device);
+    high = _mm_max_pd(high, device);
+  }
+  if (_mm_movemask_pd(near) != 3) return false;
+  const __m128d span = _mm_sub_pd(high, low);
+  return std::max(_mm_cvtsd_f64(span), _mm_cvtsd_f64(_mm_unpackhi_pd(span, span))) >=
+         static_cast<double>(kSmallestFormGlyph);
+#else
+  int64_t left = points[0].x, right = left, bottom = points[0].y, top = bottom;
+  for (const DevicePoint& p : points) {
+    const double x = formPoint[0], y = formPoint[1];
+    formPoint += 2;
+    const double placedX = m[0] * x + m[2] * y + m[4] - kGlyphFormShift;
+    const double placedY = m[1] * x + m[3] * y + m[5] - kGlyphFormShift;
+    if (!(std::fabs(placedX - p.x) <= kFitReach && std::fabs(placedY - p.y) <= kFitReach)) return false;
+    left = std::min<int64_t>(left, p.x);
+    right = std::max<int64_t>(right, p.x);
+    bottom = std::min<int64_t>(bottom, p.y);
+    top = std::max<int64_t>(top, p.y);
+  }
+  return std::max(right - left, top - bottom) >= kSmallestFormGlyph;
+#endif
 }
 
 std::string GlyphFormKey(std::string_view faceName, int32_t style, uint16_t code) {
@@ -138,7 +201,10 @@ std::string GlyphFormKey(std::string_view faceName, int32_t style, uint16_t code
 }
 
 std::string GlyphFormContent(const GlyphForm& form) {
+  // Room for points of a few digits each, so that it seldom grows.
+  constexpr size_t kPointBytes = 16;
   std::string content;
+  content.reserve(form.points.size() / 2 * kPointBytes + 64);
   AppendRings(content, form, false);
   if (form.holesPainted && std::find(form.holes.begin(), form.holes.end(), true) != form.holes.end()) {
     const auto rgb = ColourComponents(form.holeColour);

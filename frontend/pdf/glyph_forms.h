@@ -64,6 +64,11 @@ inline constexpr double kGlyphFormShift = 0.5;
 bool GlyphFormFits(const GlyphForm& form, const std::array<double, 6>& toDevice,
                    std::span<const DevicePoint> points, std::span<const int32_t> counts);
 
+// GlyphWorthAForm(points) && GlyphFormFits(form, toDevice, points, counts), told in one pass
+// over the points (two coordinates a step where the processor allows).
+bool GlyphFormServes(const GlyphForm& form, const std::array<double, 6>& toDevice,
+                     std::span<const DevicePoint> points, std::span<const int32_t> counts);
+
 // The operators of a form, in its glyph units: the outer rings filled in the colour the form
 // is placed in, then the holes in the page background it was learnt for (unless holes are
 // not painted).

@@ -57,6 +57,10 @@ void PDF_setcolor(PDF* p, const char* fstype, const char* colorspace, float c1, 
                        c2, c3, c4);
 }
 
+void PDF_setcolor_rgb(PDF* p, PdfColourTarget target, const std::array<float, 3>& rgb) {
+  WriterOf(p).setColor(target, rgb);
+}
+
 void PDF_moveto(PDF* p, float x, float y) { WriterOf(p).moveTo(x, y); }
 void PDF_lineto(PDF* p, float x, float y) { WriterOf(p).lineTo(x, y); }
 void PDF_lineto_points(PDF* p, std::span<const DevicePoint> points, float factor) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "frontend/pdf/device_point.h"
+#include "frontend/pdf/pdf_colour.h"
 #include "frontend/pdf/pdf_error.h"
 #include "frontend/pdf/pdf_scope.h"
 
@@ -41,6 +42,8 @@ void PDF_setlinecap(PDF* p, int32_t cap);
 // fstype "fill", "stroke" or "both"; colorspace "rgb"; components 0 to 1 (c4 unused).
 void PDF_setcolor(PDF* p, const char* fstype, const char* colorspace, float c1, float c2,
                   float c3, float c4);
+// PDF_setcolor of an "rgb" colour for target, without names to read.
+void PDF_setcolor_rgb(PDF* p, PdfColourTarget target, const std::array<float, 3>& rgb);
 // Paths.
 void PDF_moveto(PDF* p, float x, float y);
 void PDF_lineto(PDF* p, float x, float y);

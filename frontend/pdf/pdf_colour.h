@@ -5,6 +5,10 @@
 #include <cstdint>
 
 
+// What a colour is set for: filling, stroking or both (the writer's "fill", "stroke" and
+// "both").
+enum class PdfColourTarget { Fill, Stroke, Both };
+
 // The "OutputColor" setting: how colours reach the page.
 enum class PdfColourMode : int32_t { Colour = 0, Grey = 1, BlackAndWhite = 2 };
 

@@ -32,9 +32,8 @@ bool ColourAllowed(PdfScope scope) { return scope == PdfScope::Page || scope == 
 
 bool MoveAllowed(PdfScope scope) { return scope == PdfScope::Page || scope == PdfScope::Path; }
 
-void SetColour(PDF* writer, const char* fstype, uint32_t colour) {
-  const auto rgb = ColourComponents(colour);
-  PDF_setcolor(writer, fstype, "rgb", rgb[0], rgb[1], rgb[2], 0);
+void SetColour(PDF* writer, PdfColourTarget target, uint32_t colour) {
+  PDF_setcolor_rgb(writer, target, ColourComponents(colour));
 }
 
 // Points per device unit.
@@ -129,7 +128,7 @@ void PdfMoveTo(PdfDrawContext& context, int32_t x, int32_t y) {
   Guarded(context, [&](PDF* writer) {
     const PdfScope scope = StrokeOpenPath(writer);
     if (ColourAllowed(scope)) {
-      SetColour(writer, "stroke", ConvertColour(context.colourMode, context.strokeColour));
+      SetColour(writer, PdfColourTarget::Stroke, ConvertColour(context.colourMode, context.strokeColour));
     }
     if (MoveAllowed(scope)) MoveTo(context, writer, {x, y});
   });
@@ -150,8 +149,8 @@ void PdfFillPolygon(PdfDrawContext& context, uint16_t first, uint16_t last,
     const uint32_t fill = VisibleFill(context);
     const PdfScope scope = StrokeOpenPath(writer);
     if (ColourAllowed(scope)) {
-      SetColour(writer, "fill", fill);
-      if (onBackground) SetColour(writer, "stroke", fill);
+      SetColour(writer, PdfColourTarget::Fill, fill);
+      if (onBackground) SetColour(writer, PdfColourTarget::Stroke, fill);
     }
     if (MoveAllowed(scope)) MoveTo(context, writer, points[first]);
     if (PathOpen(writer)) {
@@ -187,10 +186,10 @@ void FillRings(PdfDrawContext& context, std::span<const DevicePoint> points,
         FillRing(context, writer, points.subspan(offsets[i], offsets[i + 1] - offsets[i]));
       }
     };
-    SetColour(writer, "fill", fill);
+    SetColour(writer, PdfColourTarget::Fill, fill);
     paintRings(false);
     if (!context.chineseSystem) {
-      SetColour(writer, "fill", holeColour);
+      SetColour(writer, PdfColourTarget::Fill, holeColour);
       paintRings(true);
     }
   });
@@ -218,11 +217,12 @@ std::array<double, 6> FormMatrix(const PdfDrawContext& context, const std::array
 void PdfFillGlyph(PdfDrawContext& context, std::string_view key, GlyphForm& form,
                   const std::array<double, 6>& toDevice, std::span<const DevicePoint> points,
                   std::span<const int32_t> counts) {
-  if (form.holes.empty() || !GlyphWorthAForm(points) || !GlyphFormFits(form, toDevice, points, counts)) {
+  if (form.holes.empty() || !GlyphFormServes(form, toDevice, points, counts)) {
     PdfFillPolyPolygon(context, points, counts);
     return;
   }
-  const std::vector<bool> holes = ClassifyHoleRings(points, counts);
+  std::vector<bool>& holes = context.instanceHoles;
+  ClassifyHoleRings(points, counts, holes);
   if (holes != form.holes) {
     FillRings(context, points, counts, &holes);
     return;
@@ -239,7 +239,7 @@ void PdfFillGlyph(PdfDrawContext& context, std::string_view key, GlyphForm& form
     const PdfScope scope = StrokeOpenPath(writer);
     if (!ColourAllowed(scope) || !MoveAllowed(scope)) return;
     const int32_t id = written != 0 ? written : PDF_add_form(writer, key, GlyphFormContent(form), form.bbox);
-    SetColour(writer, "fill", VisibleFill(context));
+    SetColour(writer, PdfColourTarget::Fill, VisibleFill(context));
     PDF_place_form(writer, id, FormMatrix(context, toDevice));
     context.inked = true;
   });
@@ -250,7 +250,7 @@ void DrawPageBackground(PdfDrawContext& context, int32_t width, int32_t height,
                         int32_t margin) {
   Guarded(context, [&](PDF* writer) {
     const PdfScope scope = ScopeOf(writer);
-    if (ColourAllowed(scope)) SetColour(writer, "fill", context.pageBackground);
+    if (ColourAllowed(scope)) SetColour(writer, PdfColourTarget::Fill, context.pageBackground);
     if (!MoveAllowed(scope)) return;
     const auto m = static_cast<float>(margin);
     PDF_rect(writer, -m, -m, static_cast<float>(width) + 1, static_cast<float>(height) + 1);

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frontend/pdf/device_point.h"
 #include "frontend/pdf/glyph_forms.h"
@@ -37,6 +38,8 @@ struct PdfDrawContext {
   // The glyph forms learnt in this conversion, by key (GlyphFormKey); each document gets its
   // own copy of a form when it first places it.
   TextKeyedMap<GlyphForm> glyphForms;
+  // The holes of the glyph instance being filled (ClassifyHoleRings), kept for its room.
+  std::vector<bool> instanceHoles;
 
   // The first writer error of the drawing. Once set, every procedure does nothing; the caller
   // checks it after drawing and fails the drawing.
@@ -83,7 +86,7 @@ void PdfFillPolyPolygon(PdfDrawContext& context, std::span<const DevicePoint> po
 // Fills one drawn glyph: points and counts are its rings on the device (as
 // PdfFillPolyPolygon takes them); toDevice maps the form's glyph units onto the device (a b c
 // d e f). The glyph's form, learnt under key, is placed (and written into the document the
-// first time) when it fits the instance (GlyphFormFits) and has its holes; otherwise (a ring
+// first time) when it fits the instance (GlyphFormServes) and has its holes; otherwise (a ring
 // lost, moved or turned into a hole on the device) the rings are filled as PdfFillPolyPolygon
 // fills them. The first kGlyphPathsBeforeForm instances of a glyph, and glyphs too small for
 // a form (GlyphWorthAForm), are filled as paths too. The page is left as PdfFillPolyPolygon

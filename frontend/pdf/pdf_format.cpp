@@ -234,6 +234,45 @@ char* PutShortNumber(char* out, double v) {
   return PutShortFixed<kPowersOfTen[3 - kDecimals]>(out, rounded < 0, magnitude);
 }
 
+// PutPdfNumber with eight decimals (the scale of a placed form): the whole part before the
+// point as PutNumber writes it, the fraction as four pairs of digits from the table, cut
+// after its last digit that is not 0.
+char* PutEightDecimals(char* out, double v) {
+  constexpr uint64_t kUnit = kPowersOfTen[8];
+  const double scaled = v * static_cast<double>(kUnit);
+  if (!(std::fabs(scaled) < 9.0e15)) return PutLargeNumber(out, v, 8);
+  const int64_t rounded = RoundedHalfAway(scaled);
+  if (rounded == 0) {
+    *out = '0';
+    return out + 1;
+  }
+  const uint64_t magnitude = rounded < 0 ? 0 - static_cast<uint64_t>(rounded) : static_cast<uint64_t>(rounded);
+  const uint64_t whole = magnitude / kUnit;
+  const uint64_t fraction = magnitude % kUnit;
+  *out = '-';
+  out += rounded < 0 ? 1 : 0;
+  if (whole < 10) {
+    *out++ = static_cast<char>('0' + whole);
+  } else {  // below 9 * 10^7: at most eight digits
+    constexpr size_t kWholeRoom = 16;
+    char digits[kWholeRoom + 8];
+    char* const end = digits + kWholeRoom;
+    const char* start = PutWholeBefore(end, whole);
+    std::memcpy(out, start, 8);
+    out += end - start;
+  }
+  if (fraction == 0) return out;
+  const auto pair = [](uint64_t twoDigits) { return kDigitPairs.data() + 2 * twoDigits; };
+  *out = '.';
+  std::memcpy(out + 1, pair(fraction / 1000000), 2);
+  std::memcpy(out + 3, pair(fraction / 10000 % 100), 2);
+  std::memcpy(out + 5, pair(fraction / 100 % 100), 2);
+  std::memcpy(out + 7, pair(fraction % 100), 2);
+  int kept = 8;
+  for (uint64_t rest = fraction; rest % 10 == 0; rest /= 10) --kept;
+  return out + 1 + kept;
+}
+
 }  // namespace
 
 char* PutPdfCoordinate(char* out, double v) { return PutShortNumber<3>(out, v); }
@@ -241,6 +280,7 @@ char* PutPdfCoordinate(char* out, double v) { return PutShortNumber<3>(out, v); 
 char* PutPdfNumber(char* out, double v, int decimals) {
   if (decimals == 3) return PutPdfCoordinate(out, v);
   if (decimals == 1) return PutShortNumber<1>(out, v);
+  if (decimals == 8) return PutEightDecimals(out, v);
   return PutNumber(out, v, std::clamp(decimals, 0, 9));
 }
 

@@ -17,7 +17,8 @@ void AppendPdfNumber(std::string& out, double v, int decimals);
 inline constexpr size_t kMostPdfNumberChars = 330;
 
 // AppendPdfNumber's text written at out, which has room for kMostPdfNumberChars; returns
-// its end.
+// its end. One, three and eight decimals (the coordinates of forms and pages, the scale of a
+// placed form) take shorter ways of their own.
 char* PutPdfNumber(char* out, double v, int decimals);
 // PutPdfNumber with three decimals, the coordinates' count, on its own shorter way.
 char* PutPdfCoordinate(char* out, double v);

@@ -232,23 +232,35 @@ void PdfWriter::setColor(std::string_view fstype, std::string_view colorspace, f
     if (colorspace != "rgb") {
       fail(PdfErrorClass::Value, "unknown colour space '" + std::string(colorspace) + "'");
     }
-    const std::array<float, 3> colour{c1, c2, c3};
-    for (float component : colour) {
-      checkedNumber(component, "PDF_setcolor");
-      if (component < 0 || component > 1) {
-        fail(PdfErrorClass::Value, "colour component outside 0 to 1");
-      }
-    }
-    if (scope_ == PdfScope::Document) return;
-    if (fillToo && wanted_.fill != colour) {
-      wanted_.fill = colour;
-      fillChangedLast_ = true;
-    }
-    if (strokeToo && wanted_.stroke != colour) {
-      wanted_.stroke = colour;
-      fillChangedLast_ = false;
-    }
+    wantColour(!strokeToo ? PdfColourTarget::Fill : !fillToo ? PdfColourTarget::Stroke : PdfColourTarget::Both,
+               {c1, c2, c3});
   });
+}
+
+void PdfWriter::setColor(PdfColourTarget target, const std::array<float, 3>& rgb) {
+  guarded([&] {
+    require(PdfScope::Page, PdfScope::Document, "PDF_setcolor");
+    wantColour(target, rgb);
+  });
+}
+
+// The colour's checks, then it is the one wanted for target (in "page" scope).
+void PdfWriter::wantColour(PdfColourTarget target, const std::array<float, 3>& colour) {
+  for (float component : colour) {
+    checkedNumber(component, "PDF_setcolor");
+    if (component < 0 || component > 1) {
+      fail(PdfErrorClass::Value, "colour component outside 0 to 1");
+    }
+  }
+  if (scope_ == PdfScope::Document) return;
+  if (target != PdfColourTarget::Stroke && wanted_.fill != colour) {
+    wanted_.fill = colour;
+    fillChangedLast_ = true;
+  }
+  if (target != PdfColourTarget::Fill && wanted_.stroke != colour) {
+    wanted_.stroke = colour;
+    fillChangedLast_ = false;
+  }
 }
 
 // Writes the colours set that differ from those the operators written so far leave, in the
@@ -419,14 +431,18 @@ void PdfWriter::placeForm(int32_t form, const std::array<double, 6>& matrix) {
       pageForms_.push_back(form);
     }
     writeColours();
-    contentBuffer_.append("q ");
+    // "q a b c d e f cm /Gn Do Q", made in place at once.
+    const auto put = [](char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); };
+    contentBuffer_.makeRoom(matrix.size() * (kMostPdfNumberChars + 1) + 32);
+    char* end = put(contentBuffer_.cursor(), "q ");
     for (size_t i = 0; i < matrix.size(); ++i) {
-      contentBuffer_.appendNumber(matrix[i], i < 4 ? kFormScaleDecimals : kCoordinateDecimals);
-      contentBuffer_.append(" ");
+      end = PutPdfNumber(end, matrix[i], i < 4 ? kFormScaleDecimals : kCoordinateDecimals);
+      *end++ = ' ';
     }
-    contentBuffer_.append("cm /G");
-    AppendInteger(contentBuffer_, form);
-    appendContent(" Do Q\n");
+    end = put(end, "cm /G");
+    end = std::to_chars(end, end + 16, form).ptr;
+    contentBuffer_.advance(put(end, " Do Q\n"));
+    endOperator();
   });
 }
 

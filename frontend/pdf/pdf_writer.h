@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/pdf/pdf_colour.h"
 #include "frontend/pdf/pdf_error.h"
 #include "frontend/pdf/device_point.h"
 #include "frontend/pdf/pdf_output.h"
@@ -62,6 +63,8 @@ class PdfWriter {
   // not at all when set again before that.
   void setColor(std::string_view fstype, std::string_view colorspace, float c1, float c2,
                 float c3, float c4);
+  // The same for an "rgb" colour and its target as such.
+  void setColor(PdfColourTarget target, const std::array<float, 3>& rgb);
   // Path construction ("page" or "path" for moveTo and rect, "path" for lineTo). A move is
   // written when a line or a box follows it: a move after a move replaces it, and a path
   // that is moves alone is painted as nothing (no operator at all), as PDF paints it.
@@ -126,6 +129,7 @@ class PdfWriter {
   template <size_t N>
   void appendPoint(float x, float y, const char* call, const char (&then)[N]);
   void appendContent(std::string_view text);
+  void wantColour(PdfColourTarget target, const std::array<float, 3>& colour);
   void writeColours();
   void beginPathOperator();
   void paintPath(std::string_view op);

@@ -1,6 +1,12 @@
 #include "frontend/pdf/ring_classify.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -36,16 +42,38 @@ bool CrossesRightOf(DevicePoint p, DevicePoint a, DevicePoint b) {
   return lhs > 0;
 }
 
+// Up to this many rings, a ring's start is tested against every other ring as it is: the
+// boxes that spare most tests for more rings cost more than the tests they spare.
+constexpr size_t kRingsWithoutBoxes = 4;
+
 }  // namespace
 
 bool PointInRing(DevicePoint p, std::span<const DevicePoint> ring) {
-  if (ring.size() < 3) return false;
+  const size_t n = ring.size();
+  if (n < 3) return false;
   bool inside = false;
-  DevicePoint previous = ring.back();
-  for (const DevicePoint& current : ring) {
-    if (CrossesRightOf(p, previous, current)) inside = !inside;
-    previous = current;
+  // Edge k runs from point k - 1 (the last point for k = 0) to point k; only an edge with one
+  // end below the row of p and the other not can cross it.
+  const auto cross = [&](size_t k) {
+    if (CrossesRightOf(p, ring[k == 0 ? n - 1 : k - 1], ring[k])) inside = !inside;
+  };
+  size_t k = 0;
+#if defined(__SSE2__)
+  // Four points a step: which of them lie below the row (y > p.y), and so which of their
+  // edges have their ends on two sides of it.
+  const __m128i row = _mm_set1_epi32(p.y);
+  unsigned belowBefore = ring[n - 1].y > p.y ? 1u : 0u;
+  for (; k + 4 <= n; k += 4) {
+    const __m128 pair0 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&ring[k])));
+    const __m128 pair1 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&ring[k + 2])));
+    const __m128i ys = _mm_castps_si128(_mm_shuffle_ps(pair0, pair1, _MM_SHUFFLE(3, 1, 3, 1)));
+    const auto below = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(ys, row))));
+    for (unsigned sides = below ^ ((below << 1 | belowBefore) & 0xFu); sides != 0; sides &= sides - 1)
+      cross(k + static_cast<size_t>(std::countr_zero(sides)));
+    belowBefore = below >> 3;
   }
+#endif
+  for (; k < n; ++k) cross(k);
   return inside;
 }
 
@@ -65,24 +93,57 @@ std::vector<size_t> RingOffsets(std::span<const DevicePoint> points,
 
 std::vector<bool> ClassifyHoleRings(std::span<const DevicePoint> points,
                                     std::span<const int32_t> counts) {
-  const std::vector<size_t> offsets = RingOffsets(points, counts);
-  if (offsets.empty()) return {};
-  const size_t n = counts.size();
-  const auto ring = [&](size_t i) {
-    return points.subspan(offsets[i], offsets[i + 1] - offsets[i]);
-  };
-  std::vector<Box> boxes(n);
-  for (size_t i = 0; i < n; ++i) {
-    if (!ring(i).empty()) boxes[i] = BoundsOf(ring(i));
+  std::vector<bool> holes;
+  ClassifyHoleRings(points, counts, holes);
+  return holes;
+}
+
+void ClassifyHoleRings(std::span<const DevicePoint> points, std::span<const int32_t> counts,
+                       std::vector<bool>& holes) {
+  holes.clear();
+  size_t total = 0;
+  for (const int32_t count : counts) {
+    if (count < 0 || static_cast<size_t>(count) > points.size() - total) return;
+    total += static_cast<size_t>(count);
   }
-  std::vector<bool> holes(n, false);
+  const size_t n = counts.size();
+  holes.assign(n, false);
+  if (n < 2) return;  // no other ring to lie in
+  if (n <= kRingsWithoutBoxes) {
+    size_t first = 0;
+    for (size_t i = 0; i < n; first += static_cast<size_t>(counts[i]), ++i) {
+      if (counts[i] == 0) continue;
+      size_t other = 0;
+      for (size_t j = 0; j < n && !holes[i]; other += static_cast<size_t>(counts[j]), ++j)
+        holes[i] = j != i && PointInRing(points[first], points.subspan(other, static_cast<size_t>(counts[j])));
+    }
+    return;
+  }
+  // The rings and their boxes, on the stack for the few rings of a glyph.
+  struct Ring {
+    std::span<const DevicePoint> points;
+    Box box;
+  };
+  constexpr size_t kRingsOnStack = 16;
+  std::array<Ring, kRingsOnStack> few;
+  std::vector<Ring> many(n > kRingsOnStack ? n : 0);
+  const std::span<Ring> rings = n > kRingsOnStack ? std::span<Ring>(many) : std::span<Ring>(few).first(n);
+  size_t first = 0;
   for (size_t i = 0; i < n; ++i) {
-    if (ring(i).empty()) continue;
-    const DevicePoint first = ring(i)[0];
-    for (size_t j = 0; j < n && !holes[i]; ++j) {
-      if (j == i || ring(j).size() < 3 || !boxes[j].contains(first)) continue;
-      holes[i] = PointInRing(first, ring(j));
+    const auto count = static_cast<size_t>(counts[i]);
+    rings[i].points = points.subspan(first, count);
+    if (count > 0) rings[i].box = BoundsOf(rings[i].points);
+    first += count;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (rings[i].points.empty()) continue;
+    const DevicePoint start = rings[i].points[0];
+    for (size_t j = 0; j < n; ++j) {
+      if (j == i || rings[j].points.size() < 3 || !rings[j].box.contains(start)) continue;
+      if (PointInRing(start, rings[j].points)) {
+        holes[i] = true;
+        break;
+      }
     }
   }
-  return holes;
 }

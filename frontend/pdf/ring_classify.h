@@ -18,6 +18,9 @@ bool PointInRing(DevicePoint p, std::span<const DevicePoint> ring);
 // points than given.
 std::vector<bool> ClassifyHoleRings(std::span<const DevicePoint> points,
                                     std::span<const int32_t> counts);
+// The same into holes (its room kept for the next call).
+void ClassifyHoleRings(std::span<const DevicePoint> points, std::span<const int32_t> counts,
+                       std::vector<bool>& holes);
 
 // Offsets of each ring's first point in points, or an empty vector when the counts are
 // negative or need more points than given (counts.size() + 1 entries: the last is the total).

@@ -47,10 +47,12 @@ struct HctGlyphOutline {
 };
 
 // What measuring a glyph needs: its advance and the hull of its outline (hctGlyphHull), in
-// the glyph's units without a pen.
+// the glyph's units without a pen. hull holds until the host is next called: a host that
+// keeps its glyphs hands the hull it keeps, one that makes the hull makes it in room.
 struct HctGlyphMetrics {
   double advance = 0;
-  std::vector<double> hull;
+  std::span<const double> hull;
+  std::vector<double> room;
 };
 
 // The convex hull of the points of every ring of three points or more (rings as in

@@ -71,6 +71,7 @@ bool HctHost::GlyphMetrics(uint16_t code, const HctGlyphFace& face, HctGlyphMetr
   HctGlyphOutline outline;
   if (!GlyphOutline(code, face, 0, 0, outline)) return false;
   metrics.advance = outline.advance;
-  hctGlyphHull(outline.points, outline.ringCounts, metrics.hull);
+  hctGlyphHull(outline.points, outline.ringCounts, metrics.room);
+  metrics.hull = metrics.room;
   return true;
 }

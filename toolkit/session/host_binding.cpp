@@ -1,11 +1,13 @@
 #include "toolkit/session/detail/host_binding.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 #include <limits>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 
 #include "toolkit/core/colour_palette.h"
@@ -85,10 +87,19 @@ HctHostBinding* HctHostBinding::Of(void* userValue) {
 
 void* HctHostBinding::userValue() { return hctDeviceUserValue(this); }
 
+// The renderer's points and the host's are the same two 32-bit integers: the list is copied
+// as bytes at once.
+static_assert(std::is_trivially_copyable_v<HctHostPoint> && std::is_trivially_copyable_v<HctDevicePoint>);
+static_assert(sizeof(HctHostPoint) == sizeof(HctDevicePoint) && offsetof(HctHostPoint, x) == offsetof(HctDevicePoint, x) &&
+              offsetof(HctHostPoint, y) == offsetof(HctDevicePoint, y));
+static_assert(std::is_same_v<decltype(HctHostPoint::x), decltype(HctDevicePoint::x)> &&
+              std::is_same_v<decltype(HctHostPoint::y), decltype(HctDevicePoint::y)>);
+
 std::span<const HctHostPoint> HctHostBinding::HostPoints(std::span<const HctDevicePoint> points) {
-  points_.resize(points.size());
-  for (std::size_t i = 0; i < points.size(); ++i) points_[i] = {points[i].x, points[i].y};
-  return points_;
+  // The list only grows, so that a longer list after a shorter one sets no points twice.
+  if (points_.size() < points.size()) points_.resize(points.size());
+  if (!points.empty()) std::memcpy(static_cast<void*>(points_.data()), points.data(), points.size_bytes());
+  return std::span<const HctHostPoint>(points_).first(points.size());
 }
 
 void HctHostBinding::Polygon(HctIndexPair ring, std::span<const HctDevicePoint> points) {
@@ -133,7 +144,7 @@ bool HctHostBinding::Glyph(uint16_t code, const HctFontRequest& font, double pen
   const HctGlyphFace& face = face_;
   outline_.points.clear();
   outline_.ringCounts.clear();
-  metrics_.hull.clear();
+  metrics_.hull = {};
   if ((wants & kHctGlyphWantOutline) != 0) {
     if (!host_.GlyphOutline(code, face, penX, penY, outline_)) return false;
     shape->advance = outline_.advance;

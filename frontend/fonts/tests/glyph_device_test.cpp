@@ -141,7 +141,7 @@ TEST_F(InstalledGlyphDevice, RingsAndHullsAreTheOutlinesPoints) {
     hctGlyphHull(atOrigin.points, atOrigin.ringCounts, hull);
     HctGlyphMetrics metrics;
     ASSERT_TRUE(device_.GlyphMetrics(code, request.faceName, request.style, metrics));
-    EXPECT_EQ(metrics.hull, hull);
+    EXPECT_EQ(std::vector<double>(metrics.hull.begin(), metrics.hull.end()), hull);
     EXPECT_EQ(metrics.advance, atOrigin.advance);
   }
   HctGlyphOutline none;

@@ -225,15 +225,17 @@ TEST(GlyphOutlineCache, RequestsOfOneCharacterRunningAreAnsweredAsAfresh) {
     HctGlyphMetrics expectedMetrics;
     HctGlyphOutline expected;
     ASSERT_TRUE(fresh.GlyphMetrics(draw.code, freshRequest.faceName, freshRequest.style, expectedMetrics));
+    const std::vector<double> expectedHull(expectedMetrics.hull.begin(), expectedMetrics.hull.end());
     ASSERT_TRUE(fresh.PlaceGlyph(draw.code, draw.x, draw.y, freshRequest.faceName, freshRequest.style, expected));
     for (GlyphDevice* device : {&warm, &tiny}) {
       const HctGlyphFace request = device == &warm ? resolveWarm(draw) : resolveTiny(draw);
       HctGlyphMetrics metrics;
       HctGlyphOutline outline;
       ASSERT_TRUE(device->GlyphMetrics(draw.code, request.faceName, request.style, metrics));
+      // The hull is the cache's until the device is next asked for a glyph.
+      EXPECT_EQ(std::vector<double>(metrics.hull.begin(), metrics.hull.end()), expectedHull);
       ASSERT_TRUE(device->PlaceGlyph(draw.code, draw.x, draw.y, request.faceName, request.style, outline));
       EXPECT_EQ(metrics.advance, expectedMetrics.advance);
-      EXPECT_EQ(metrics.hull, expectedMetrics.hull);
       EXPECT_EQ(outline.points, expected.points);
       EXPECT_EQ(outline.ringCounts, expected.ringCounts);
       EXPECT_EQ(outline.advance, expected.advance);
@@ -275,8 +277,10 @@ TEST(GlyphOutlineCache, ARequestAskedAgainFindsTheFontItsNameFindsNow) {
     HctGlyphMetrics metrics;
     HctGlyphOutline outline;
     EXPECT_TRUE(device.GlyphMetrics('A', "Face", 0, metrics));
+    answer.hull.assign(metrics.hull.begin(), metrics.hull.end());
     EXPECT_TRUE(device.PlaceGlyph('A', 40, 0, "Face", 0, outline));
-    return Answer{metrics.hull, outline.points};
+    answer.points = outline.points;
+    return answer;
   };
   HctGlyphFace uprightRequest = MakeRequest("Face", "", 0), slantedRequest = MakeRequest("Face", "", kFontRequestItalic);
   GlyphDevice device(catalog, 1252), onlySlanted(catalog, 1252);

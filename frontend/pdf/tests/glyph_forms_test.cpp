@@ -217,4 +217,80 @@ TEST(GlyphForms, AGlyphIsWorthAFormByItsWidthOrHeight) {
   }
 }
 
+// The one-pass check (GlyphFormServes) answers as GlyphWorthAForm and GlyphFormFits
+// together, on instances placed at the edge of the fit's reach in either coordinate and at
+// either end of the point list, too small or just large enough, counted otherwise, far out
+// and under matrices that are not finite.
+TEST(GlyphForms, TheOnePassCheckAnswersAsWorthAndFitTogether) {
+  PdfDrawContext context = Context();
+  const GlyphForm& form = LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 'o'), kGlyph, kRings);
+  const GlyphForm& dot = LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, '.'),
+                                        std::vector<double>{0, 0, 7, 0, 7, 7, 0, 7}, std::vector<int32_t>{4});
+  const GlyphForm& bar = LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, '-'),
+                                        std::vector<double>{0, 0, 8, 0, 8, 1, 0, 1}, std::vector<int32_t>{4});
+  constexpr double kHair = 1e-9;
+  constexpr double kReach = kGlyphFormShift + 0.05;
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const std::array<double, 6> upright = {1, 0, 0, 1, 0.5, 0.5};
+  const auto moved = [&](double dx, double dy) {
+    return std::array<double, 6>{1, 0, 0, 1, 0.5 + dx, 0.5 + dy};
+  };
+  const auto pointMoved = [](size_t index, int32_t dx, int32_t dy) {
+    return [=](std::vector<DevicePoint>& points) {
+      points[index].x += dx;
+      points[index].y += dy;
+    };
+  };
+  const auto none = [](std::vector<DevicePoint>&) {};
+  struct Case {
+    const char* what;
+    const GlyphForm* form;
+    std::array<double, 6> at;      // where the form is placed
+    std::array<double, 6> drawn;   // where the instance's points come from
+    std::function<void(std::vector<DevicePoint>&)> change;
+    std::vector<int32_t> counts;
+    bool serves;
+  };
+  const std::vector<int32_t> rings = kRings;
+  const Case cases[] = {
+      {"on its points", &form, upright, upright, none, rings, true},
+      {"every x within reach by a hair", &form, moved(kReach - kHair, 0), upright, none, rings, true},
+      {"every x beyond reach by a hair", &form, moved(kReach + kHair, 0), upright, none, rings, false},
+      {"every y within reach by a hair, the other way", &form, moved(0, -kReach + kHair), upright, none, rings, true},
+      {"every y beyond reach by a hair, the other way", &form, moved(0, -kReach - kHair), upright, none, rings, false},
+      {"the first point's x within by a hair", &form, moved(1 - kReach + kHair, 0), upright, pointMoved(0, 1, 0), rings, true},
+      {"the first point's x beyond by a hair", &form, moved(1 - kReach - kHair, 0), upright, pointMoved(0, 1, 0), rings, false},
+      {"the last point's y beyond by a hair", &form, moved(0, 1 - kReach - kHair), upright, pointMoved(7, 0, 1), rings, false},
+      {"the last point's y within by a hair", &form, moved(0, 1 - kReach + kHair), upright, pointMoved(7, 0, 1), rings, true},
+      {"turned a quarter", &form, {0, 1, -1, 0, 60.5, 0.5}, {0, 1, -1, 0, 60.5, 0.5}, none, rings, true},
+      {"seven units wide", &dot, upright, upright, none, {4}, false},
+      {"eight units wide, one high", &bar, upright, upright, none, {4}, true},
+      {"eight units wide but a point off", &bar, upright, upright, pointMoved(2, 0, 2), {4}, false},
+      {"rings counted otherwise", &form, upright, upright, none, {3, 5}, false},
+      // Truncated toward zero, points below 0 lie a unit higher than the form puts them.
+      {"far out on the device", &form, moved(2e9, -2e9 + 1), moved(2e9, -2e9), none, rings, true},
+      {"far out, a unit off", &form, moved(2e9, -2e9), moved(2e9, -2e9), none, rings, false},
+      {"a matrix that is not a number", &form, {kNaN, 0, 0, 1, 0.5, 0.5}, upright, none, rings, false},
+      {"an infinite move", &form, moved(kInfinity, 0), upright, none, rings, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<DevicePoint> points;
+    for (size_t i = 0; i < c.form->points.size(); i += 2) {
+      const double x = c.form->points[i], y = c.form->points[i + 1];
+      const auto& m = c.drawn;
+      points.push_back({static_cast<int32_t>(std::trunc(m[0] * x + m[2] * y + m[4])),
+                        static_cast<int32_t>(std::trunc(m[1] * x + m[3] * y + m[5]))});
+    }
+    c.change(points);
+    const bool simple = GlyphWorthAForm(points) && GlyphFormFits(*c.form, c.at, points, c.counts);
+    EXPECT_EQ(simple, c.serves) << "the case stands where it is meant to";
+    EXPECT_EQ(GlyphFormServes(*c.form, c.at, points, c.counts), simple);
+    EXPECT_FALSE(GlyphFormServes(*c.form, c.at, std::span(points).first(points.size() - 1), c.counts))
+        << "a point short";
+  }
+  EXPECT_FALSE(GlyphFormServes(GlyphForm{}, upright, {}, {})) << "nothing to place";
+}
+
 }  // namespace

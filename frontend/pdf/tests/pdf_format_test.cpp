@@ -32,6 +32,12 @@ TEST(PdfFormat, NumbersAreCompactAndLocaleFree) {
       {2.5, 0, "3"},         {-2.5, 0, "-3"},        {-0.5, 0, "-1"},
       {0.49999999999999994, 0, "0"}, {-0.49999999999999994, 0, "0"},
       {4503599627370495.5, 0, "4503599627370496"},  {-0.0125, 3, "-0.013"},
+      // Eight decimals (a form's scale): halves of the last digit, a carry into the whole
+      // part, zero of either sign, a whole part of eight digits and one past the fixed range.
+      {5e-9, 8, "0.00000001"}, {-5e-9, 8, "-0.00000001"}, {-4.9999e-9, 8, "0"},
+      {-0.0, 8, "0"},          {0.999999995, 8, "1"},      {-9.999999995, 8, "-10"},
+      {0.123456785, 8, "0.12345679"}, {0.1, 8, "0.1"},     {-0.0016, 8, "-0.0016"},
+      {12345678.87654321, 8, "12345678.87654321"}, {1e15, 8, "1000000000000000"},
   };
   for (const NumberCase& c : cases) {
     std::string out;
@@ -61,7 +67,15 @@ std::string PlainNumber(double v, int decimals) {
 TEST(PdfFormat, NumbersWrittenInPlaceAreThePlainText) {
   std::vector<double> values = {0.0005, -0.0005, 0.0004999, 0.0015, 0.001, 0.01, 0.1, 0.999,
                                 0.9995, 1.0005, 99.9999, 1000.5, -123.4565, 8.99e12, -8.99e12,
-                                123456789.125, 0.25, 4503599627.3704995};
+                                123456789.125, 0.25, 4503599627.3704995,
+                                // the rounding edges of eight decimals, zero of either sign,
+                                // whole parts of one to eight digits and beyond the fixed range
+                                5e-9, -5e-9, 1.5e-8, 4.9999e-9, 0.123456785, 0.999999995,
+                                -0.999999995, 9.999999995, 99.99999999, 0.0, -0.0, 1e-12,
+                                12345678.12345678, -89999999.99999999, 90000000.5, 1e15, -1e15,
+                                // whole parts that gain a digit as they round
+                                9.9995, -99.9995, 999.9995, 9999.9995, -9999.9994, 9999.999, 10, 100,
+                                1000, -0.0015, 0.0025};
   uint64_t seed = 99;  // a fixed sequence
   for (int i = 0; i < 20000; ++i) {
     seed = seed * 6364136223846793005ull + 1442695040888963407ull;

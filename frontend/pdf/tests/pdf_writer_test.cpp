@@ -84,6 +84,7 @@ TEST(PdfWriter, CallsFollowTheScopeRules) {
       {"setlinewidth", [](PDF* p) { PDF_setlinewidth(p, 2); }, {Page}},
       {"setlinecap", [](PDF* p) { PDF_setlinecap(p, 1); }, {Page}},
       {"setcolor", [](PDF* p) { PDF_setcolor(p, "fill", "rgb", 1, 0, 0, 0); }, {Document, Page}},
+      {"setcolor_rgb", [](PDF* p) { PDF_setcolor_rgb(p, PdfColourTarget::Both, {1, 0, 0}); }, {Document, Page}},
       {"moveto", [](PDF* p) { PDF_moveto(p, 3, 4); }, {Page, Path}},
       {"lineto", [](PDF* p) { PDF_lineto(p, 3, 4); }, {Path}},
       {"lineto_points", [](PDF* p) { PDF_lineto_points(p, std::vector<DevicePoint>{{3, 4}}, 0.5f); }, {Path}},
@@ -464,6 +465,76 @@ TEST(PdfWriter, UnchangedStateIsNotRepeated) {
   EXPECT_EQ(content,
             "1 0 0 1 28.5 28.5 cm\n0.25 w\n1 J\n1 0 0 RG\n1 0 0 rg\n"
             "0 0 m\n10.125 -3.5 l\nS\n1 2 3 4 re\nB\n5 5 m\n6 5 l\n6 6 l\nf\n");
+}
+
+// A placed form's matrix: its scale parts with eight decimals (the last one rounded half
+// away from zero, zeros of either sign as "0"), its move with three, and the form's name by
+// its id, however many digits it has.
+TEST(PdfWriter, APlacedFormsMatrixIsWrittenWithItsDecimals) {
+  const std::string content = PageContent([](PDF* p) {
+    int32_t id = 0;
+    for (int i = 0; i < 12; ++i) id = PDF_add_form(p, "form " + std::to_string(i), "0 0 1 1 re\nf\n", {0, 0, 1, 1});
+    PDF_place_form(p, id, {0.0123456789, -1.5, 5e-9, 123.45678912, -0.0004, 1234.5});
+    PDF_place_form(p, 1, {-0.0, 4.9e-9, -1e-8, 12345678.87654321, 0, -0.0015});
+  });
+  EXPECT_EQ(content,
+            "q 0.01234568 -1.5 0.00000001 123.45678912 0 1234.5 cm /G12 Do Q\n"
+            "q 0 0 -0.00000001 12345678.87654321 0 -0.002 cm /G1 Do Q\n");
+}
+
+// A colour set for its target as such is the colour set by the target's name: the page
+// written after runs of colours for fill, stroke and both (set again, set back), and the
+// error of a component out of range or not finite.
+TEST(PdfWriter, ColoursSetByTargetAreThoseSetByName) {
+  using enum PdfColourTarget;
+  struct Set {
+    PdfColourTarget target;
+    std::array<float, 3> rgb;
+  };
+  const auto name = [](PdfColourTarget target) { return target == Fill ? "fill" : target == Stroke ? "stroke" : "both"; };
+  const std::vector<std::vector<Set>> runs = {
+      {{Fill, {1, 0, 0}}},
+      {{Stroke, {0, 0.5f, 1}}, {Fill, {0.25f, 0.25f, 0.25f}}},
+      {{Both, {0, 1, 0}}, {Stroke, {0, 1, 0}}, {Fill, {1, 1, 1}}},
+      {{Fill, {1, 0, 0}}, {Fill, {0, 0, 0}}, {Both, {0.2f, 0.4f, 0.6f}}, {Stroke, {0, 0, 0}}},
+  };
+  const auto page = [&](const std::vector<Set>& run, bool byName) {
+    return PageContent([&](PDF* p) {
+      for (const Set& set : run) {
+        if (byName) {
+          PDF_setcolor(p, name(set.target), "rgb", set.rgb[0], set.rgb[1], set.rgb[2], 0);
+        } else {
+          PDF_setcolor_rgb(p, set.target, set.rgb);
+        }
+        PDF_rect(p, 1, 2, 3, 4);
+        PDF_fill_stroke(p);
+      }
+    });
+  };
+  for (const auto& run : runs) EXPECT_EQ(page(run, false), page(run, true));
+
+  const float wrong[] = {1.5f, -0.25f, std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity()};
+  for (const float component : wrong) {
+    std::string messages[2];
+    for (int byName = 0; byName < 2; ++byName) {
+      TempFolder folder;
+      Handle h;
+      Reach(h.pdf, PdfScope::Page, folder.file("colour.pdf"));
+      try {
+        if (byName == 1) {
+          PDF_setcolor(h.pdf, "stroke", "rgb", 0, component, 0, 0);
+        } else {
+          PDF_setcolor_rgb(h.pdf, Stroke, {0, component, 0});
+        }
+        ADD_FAILURE() << "no error for " << component;
+      } catch (const PdfError& error) {
+        EXPECT_EQ(error.errorClass(), PdfErrorClass::Value);
+        messages[byName] = error.what();
+      }
+    }
+    EXPECT_EQ(messages[0], messages[1]);
+  }
 }
 
 TEST(PdfWriter, StateStartsAfreshOnEveryPage) {

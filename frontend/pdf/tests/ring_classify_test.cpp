@@ -1,5 +1,9 @@
 #include "frontend/pdf/ring_classify.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -77,6 +81,120 @@ TEST(RingClassify, BadCountsClassifyNothing) {
   EXPECT_TRUE(ClassifyHoleRings(square, std::vector<int32_t>{-1, 4}).empty());
   EXPECT_TRUE(RingOffsets(square, std::vector<int32_t>{2147483647}).empty());
   EXPECT_EQ(RingOffsets(square, std::vector<int32_t>{1, 3}), (std::vector<size_t>{0, 1, 4}));
+}
+
+// The even-odd rule edge by edge: an edge crosses the row of p (its lower end on or above
+// the row, its upper end below it, y growing downwards) strictly right of p.
+bool InsideByEdges(DevicePoint p, const std::vector<DevicePoint>& ring) {
+  if (ring.size() < 3) return false;
+  bool inside = false;
+  for (size_t k = 0; k < ring.size(); ++k) {
+    DevicePoint a = ring[(k + ring.size() - 1) % ring.size()], b = ring[k];
+    if ((a.y <= p.y) == (b.y <= p.y)) continue;
+    if (b.y < a.y) std::swap(a, b);
+    const __int128 across = static_cast<__int128>(int64_t{a.x} - p.x) * (int64_t{b.y} - a.y) +
+                            static_cast<__int128>(int64_t{p.y} - a.y) * (int64_t{b.x} - a.x);
+    if (across > 0) inside = !inside;
+  }
+  return inside;
+}
+
+// Every point of a grid over each ring (and beyond its box) is inside as the rule edge by
+// edge says: rings of three to nine points (whole steps of four and the rest), the first
+// edge (from the last point) crossing in every place, edges along a row, collinear and
+// repeated points, a ring that overlaps itself and one far out.
+TEST(RingClassify, PointsAreInsideAsTheRuleEdgeByEdgeSays) {
+  std::vector<std::vector<DevicePoint>> rings = {
+      {{0, 0}, {20, 0}, {0, 20}},
+      Square(0, 0, 10),
+      {{10, 0}, {20, 10}, {15, 20}, {5, 20}, {0, 10}},
+      {{0, 5}, {10, 0}, {20, 5}, {20, 15}, {10, 20}, {0, 15}},
+      {{0, 0}, {5, 0}, {10, 0}, {10, 0}, {10, 10}, {5, 10}, {0, 10}},
+      {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 10}, {0, 10}},
+      {{5, 0}, {7, 4}, {12, 4}, {8, 7}, {10, 12}, {5, 9}, {0, 12}, {2, 7}, {-2, 4}},
+      {{0, 10}, {0, 0}, {10, 10}, {10, 0}},  // a bow tie, its first edge upright
+  };
+  for (std::vector<DevicePoint> ring : std::vector(rings)) {  // every start of each ring
+    for (size_t turn = 1; turn < ring.size(); ++turn) {
+      std::rotate(ring.begin(), ring.begin() + 1, ring.end());
+      rings.push_back(ring);
+    }
+  }
+  for (const auto& ring : rings) {
+    for (int32_t y = -3; y <= 23; ++y) {
+      for (int32_t x = -3; x <= 23; ++x) {
+        ASSERT_EQ(PointInRing({x, y}, ring), InsideByEdges({x, y}, ring))
+            << x << "," << y << " in a ring of " << ring.size() << " from " << ring[0].x << "," << ring[0].y;
+      }
+    }
+  }
+  const std::vector<DevicePoint> far = {{-2000000000, -2000000000}, {2100000000, -2000000000}, {2100000000, 100},
+                                        {0, 2100000000}, {-2000000000, 100}};
+  for (const DevicePoint p : {DevicePoint{0, 0}, DevicePoint{2099999999, 100}, DevicePoint{2100000000, 99},
+                              DevicePoint{-2000000000, 2000000000}, DevicePoint{-2147483647 - 1, 0}})
+    EXPECT_EQ(PointInRing(p, far), InsideByEdges(p, far)) << p.x << "," << p.y;
+}
+
+// Ring i is a hole when its first point lies in any other ring: the rule itself, every
+// ring against every other, without boxes.
+std::vector<bool> HolesByTheRule(const std::vector<DevicePoint>& points, const std::vector<int32_t>& counts) {
+  std::vector<std::span<const DevicePoint>> rings;
+  size_t first = 0;
+  for (const int32_t count : counts) {
+    rings.push_back(std::span(points).subspan(first, static_cast<size_t>(count)));
+    first += static_cast<size_t>(count);
+  }
+  std::vector<bool> holes(rings.size(), false);
+  for (size_t i = 0; i < rings.size(); ++i) {
+    for (size_t j = 0; j < rings.size() && !rings[i].empty(); ++j) {
+      if (j != i && InsideByEdges(rings[i][0], std::vector<DevicePoint>(rings[j].begin(), rings[j].end())))
+        holes[i] = true;
+    }
+  }
+  return holes;
+}
+
+// The classification against the rule on glyph-like sets: holes in holes, rings touching at
+// edges and corners, rings with collinear and repeated points, lines and points that contain
+// nothing, more rings than fit on the stack; into a list that held more before as well.
+TEST(RingClassify, EveryRingIsJudgedAsTheRuleJudgesIt) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<DevicePoint>> rings;
+    size_t holes;  // as the rule counts them
+  };
+  std::vector<std::vector<DevicePoint>> many;
+  for (int32_t i = 0; i < 20; ++i) many.push_back(Square(i % 2 == 0 ? 0 : 10, 0, i % 2 == 0 ? 100 : 20));
+  const Case cases[] = {
+      {"one ring", {Square(0, 0, 10)}, 0},
+      {"a hole two deep", {Square(0, 0, 100), Square(10, 10, 80), Square(20, 20, 60), Square(30, 30, 40)}, 3},
+      {"holes two deep beside another glyph",
+       {Square(0, 0, 100), Square(10, 10, 80), Square(20, 20, 60), Square(200, 0, 50), Square(210, 10, 30)}, 3},
+      {"the inner rings first", {Square(30, 30, 40), Square(20, 20, 60), Square(0, 0, 100)}, 2},
+      {"sharing an edge", {Square(0, 0, 10), Square(10, 0, 10), Square(0, 10, 10)}, 0},
+      {"touching at corners", {Square(0, 0, 10), Square(10, 10, 10), Square(-10, -10, 10)}, 0},
+      {"starting on the other's left and top edges", {Square(0, 0, 10), {{0, 5}, {-5, 5}, {-5, 8}}, {{5, 0}, {5, -5}, {8, -5}}}, 2},
+      {"collinear and repeated points",
+       {{{0, 0}, {5, 0}, {10, 0}, {10, 0}, {10, 10}, {5, 10}, {0, 10}}, {{5, 5}, {6, 5}, {7, 5}, {6, 6}}}, 1},
+      {"a line holds nothing, a point lies in a triangle", {{{0, 0}, {100, 100}}, {{50, 50}}, {{50, 50}, {51, 50}, {50, 51}}}, 1},
+      {"empty rings between", {{}, Square(0, 0, 10), {}, Square(2, 2, 2), {}}, 1},
+      {"more rings than the stack holds", many, 20},
+  };
+  std::vector<bool> kept(64, true);  // the list the classification writes into, of a bigger set
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<DevicePoint> points;
+    std::vector<int32_t> counts;
+    for (const auto& ring : c.rings) {
+      points.insert(points.end(), ring.begin(), ring.end());
+      counts.push_back(static_cast<int32_t>(ring.size()));
+    }
+    const std::vector<bool> expected = HolesByTheRule(points, counts);
+    EXPECT_EQ(static_cast<size_t>(std::count(expected.begin(), expected.end(), true)), c.holes);
+    EXPECT_EQ(ClassifyHoleRings(points, counts), expected);
+    ClassifyHoleRings(points, counts, kept);
+    EXPECT_EQ(kept, expected);
+  }
 }
 
 }  // namespace

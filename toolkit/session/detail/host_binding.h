@@ -76,9 +76,10 @@ class HctHostBinding final : public HctDevice {
                  std::span<const int32_t> counts) override;
 
   // Fills shape with what wants asks of code in the face font names (kHctGlyphWant* bits):
-  // the outline placed at the pen, the hull and the advance, from the host. The arrays are
-  // kept here until the next call, and so is the face the host is handed. False when the
-  // host has no such glyph.
+  // the outline placed at the pen, the hull and the advance, from the host. The rings are
+  // kept here until the next call, and so is the face the host is handed; the hull is the
+  // host's (HctGlyphMetrics), until the host is next called. False when the host has no
+  // such glyph.
   bool Glyph(uint16_t code, const HctFontRequest& font, double penX, double penY, int32_t wants,
              HctGlyphShape* shape);
 
@@ -88,7 +89,7 @@ class HctHostBinding final : public HctDevice {
 
   HctHost& host_;
   HctDrawing* drawing_;
-  std::vector<HctHostPoint> points_;
+  std::vector<HctHostPoint> points_;  // the room HostPoints copies into, as long as the longest list
   HctGlyphOutline outline_;   // the last glyph asked for, kept for the renderer
   HctGlyphMetrics metrics_;
   HctGlyphFace face_;  // the face of the last glyph asked for

@@ -304,6 +304,31 @@ TEST(HostBinding, HandsTheRendererWhatItAsksOfAGlyph) {
   EXPECT_EQ(shape.hullCount, 0);
 }
 
+// A host that keeps its glyphs' hulls hands them as they are kept, and the renderer is
+// handed that hull, not a copy; a glyph measured after it without a hull has none.
+TEST(HostBinding, HandsTheRendererTheHullTheHostKeeps) {
+  class KeptHullHost final : public NoDrawingHost {
+   public:
+    bool GlyphMetrics(uint16_t code, const HctGlyphFace&, HctGlyphMetrics& metrics) override {
+      metrics.advance = code;
+      if (code == 'A') metrics.hull = kept;
+      return true;
+    }
+    std::vector<double> kept = {0, 0, 4, 0, 2, 3};
+  };
+  KeptHullHost host;
+  HctHostBinding binding(host, nullptr);
+  HctGlyphShape shape;
+  ASSERT_TRUE(binding.Glyph('A', {}, 0, 0, kHctGlyphWantHull, &shape));
+  EXPECT_EQ(shape.hull, host.kept.data());
+  EXPECT_EQ(shape.hullCount, 3);
+  EXPECT_EQ(shape.kind, kHctGlyphFill);
+  ASSERT_TRUE(binding.Glyph('B', {}, 0, 0, kHctGlyphWantHull, &shape));
+  EXPECT_EQ(shape.hullCount, 0);
+  EXPECT_EQ(shape.kind, 0);
+  EXPECT_EQ(shape.advance, 'B');
+}
+
 // A host that keeps a copy of every face it is handed, as "file|face|style", with the
 // glyph's code: outlines asked for (measuring asks through the default GlyphMetrics) and
 // glyphs filled.
@@ -388,6 +413,44 @@ TEST(HostBinding, HandsTheHostTheFaceOfEveryGlyphAsTheFacesChange) {
     EXPECT_EQ(kept.seen, expected) << c.name;
     EXPECT_EQ(fresh.seen, expected) << c.name;
   }
+}
+
+// A host that keeps the points of every ring, strip and glyph it is handed.
+class PointRecorder final : public NoDrawingHost {
+ public:
+  void Polygon(uint16_t, uint16_t, std::span<const HctHostPoint> points) override { Keep(points); }
+  void PolyPolygon(std::span<const HctHostPoint> points, std::span<const int32_t>) override { Keep(points); }
+  void TriangleStrip(std::span<const HctHostPoint> points) override { Keep(points); }
+  void Glyph(const HctGlyphDraw&, std::span<const HctHostPoint> points, std::span<const int32_t>) override {
+    Keep(points);
+  }
+  void Keep(std::span<const HctHostPoint> points) { seen.emplace_back(points.begin(), points.end()); }
+  std::vector<std::vector<HctHostPoint>> seen;
+};
+
+// Every call with points hands the host the renderer's points as they are, a list after a
+// longer one and after a shorter one, at the limits of 32 bits.
+TEST(HostBinding, HandsTheHostTheRenderersPointsAsTheyAre) {
+  constexpr int32_t kMost = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kLeast = std::numeric_limits<int32_t>::min();
+  std::vector<HctDevicePoint> long_;
+  for (int32_t i = 0; i < 1000; ++i) long_.push_back({i * 7 - 3000, kMost - i});
+  const std::vector<std::vector<HctDevicePoint>> lists = {
+      {{1, 2}, {3, 4}, {5, 6}}, long_, {{kLeast, kMost}, {kMost, kLeast}, {0, -1}}, {{-1, 0}}, long_};
+  PointRecorder host;
+  HctHostBinding binding(host, nullptr);
+  std::vector<std::vector<HctHostPoint>> expected;
+  for (const auto& list : lists) {
+    std::vector<HctHostPoint> asHost;
+    for (const HctDevicePoint& p : list) asHost.push_back({p.x, p.y});
+    const int32_t counts[1] = {static_cast<int32_t>(list.size())};
+    binding.Polygon({0, static_cast<uint16_t>(list.size() - 1)}, list);
+    binding.PolyPolygon(list, counts);
+    binding.TriangleStrip(list);
+    binding.GlyphFill(HctGlyphInstance{'A', nullptr, {1, 0, 0, 1, 0, 0}}, list, counts);
+    expected.insert(expected.end(), 4, asHost);
+  }
+  EXPECT_TRUE(host.seen == expected);
 }
 
 // A glyph filled without its font request is handed an empty face, also after one with a face.
