@@ -2,7 +2,9 @@
 // one line run, and the routines the layout's sources share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "toolkit/core/geometry.h"
 #include "toolkit/text/glyph_stroker.h"
@@ -68,6 +70,7 @@ struct HctMTextPass {
   double width;  // reference width (1e300: no wrapping)
   bool vertical;
   uint8_t kindCode;
+  int32_t fontLookups;  // font commands acted on (each looks the font up)
 };
 
 // Where a line run draws and what it learns.
@@ -79,6 +82,39 @@ struct HctMTextRun {
   double maxHeight, minHeight;
   double visibleMaxX;       // the box's right edge after the last visible character
 };
+
+// How a measured line ended.
+struct HctMTextLineEnd {
+  HctTextBox box;
+  double maxHeight;
+  const char* drawStop;      // the drawing run stops before this position
+  HctMTextCursorState next;  // where the next line starts
+};
+
+// What the measuring pass found for one line: the drawing pass takes it instead of
+// measuring again when it reaches the line in the same state with the same kind code.
+struct HctMTextKeptLine {
+  uint8_t kindBefore;  // the pass's kind code when the line's leading blanks were read
+  uint8_t kindAfter;   // and once the line was measured
+  bool lookedUpFonts;  // measuring it looked fonts up: the drawing pass measures it again
+  bool more;           // false: the text had ended
+  const char* start;   // the cursor past the leading blanks
+  HctMTextLineEnd end;
+};
+
+// Lines kept beyond this many are measured again.
+inline constexpr size_t kHctMTextKeptLinesMax = 2048;
+
+// The lines of one MText as its measuring pass found them, in the order it measured them;
+// their cursors point into the text buffer both passes read.
+struct HctMTextKeptLines {
+  HctMTextCursorState first;  // the state the measuring pass started from
+  std::vector<HctMTextKeptLine> lines;
+};
+
+// True when a and b are the same state: every field of the text state alike bit for bit,
+// the same depth and the same groups below it (the entries above it are never read).
+bool hctSameMTextCursorState(const HctMTextCursorState& a, const HctMTextCursorState& b);
 
 // Empties a text box (minimum 1e300, maximum -1e300).
 void hctTextBoxReset(HctTextBox* box);
@@ -120,3 +156,10 @@ void hctMTextStack(HctMTextPass* pass, HctMTextRun* run, HctMTextState* state);
 int32_t hctDrawMTextPass(HctDrawing* drawing, HctMTextData* data, const HctMatrix& frame, int16_t colour,
                          int16_t colourByLayer, int16_t colourByBlock, int32_t pass, double width,
                          double* extentsWidth, double* extentsHeight);
+
+// hctDrawMText with the choice of how its drawing pass finds its lines: keepMeasures true
+// (what hctDrawMText does) takes each from what the measuring pass kept where nothing it
+// depends on differs; false measures every line again before drawing it.
+int32_t hctDrawMTextLines(HctDrawing* drawing, const HctMTextData& mtext, const HctMatrix& entityMatrix,
+                          int16_t colour, int16_t colourByLayer, int16_t colourByBlock, uint8_t codes,
+                          bool keepMeasures);
