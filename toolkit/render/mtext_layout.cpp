@@ -440,28 +440,26 @@ bool sameLineEnd(const LineEnd& a, const LineEnd& b) {
 // Passes the leading blanks of the line at cs and measures it; false when the text is
 // exhausted. Records what it found when record is not null and has room.
 bool findLine(HctMTextPass* pass, HctMTextCursorState* cs, LineEnd* end, HctMTextKeptLines* record) {
-  const uint8_t kindBefore = pass->kindCode;
   const int32_t lookups = pass->fontLookups;
   if (cs->text.continuation != 0) skipLeadingBlanks(pass, cs);
   const bool more = measureLine(pass, *cs, end);
   if (record != nullptr && record->lines.size() < kHctMTextKeptLinesMax)
     record->lines.push_back(
-        HctMTextKeptLine{kindBefore, pass->kindCode, pass->fontLookups != lookups, more, cs->text.cursor, *end});
+        HctMTextKeptLine{pass->fontLookups != lookups, more, cs->text.cursor, *end});
   return more;
 }
 
 // findLine for the drawing pass: the kept line where the pass is in step with the measuring
-// pass, its kind code is the one the line was measured with and measuring it looked up no
-// font (a look-up is left to happen as it always did); else the line is measured again, and
-// the pass is in step again when it ends where the kept line ended.
+// pass and measuring the line looked up no font (a look-up is left to happen as it always
+// did: the host may answer otherwise now); else the line is measured again, and the pass is
+// in step again when it ends where the kept line ended.
 bool takeLine(HctMTextPass* pass, HctMTextCursorState* cs, LineEnd* end, KeptReader* reader) {
   const std::vector<HctMTextKeptLine>& lines = reader->kept->lines;
   const size_t index = reader->next++;
   const HctMTextKeptLine* kept = index < lines.size() ? &lines[index] : nullptr;
-  if (kept != nullptr && reader->inStep && kept->kindBefore == pass->kindCode && !kept->lookedUpFonts) {
+  if (kept != nullptr && reader->inStep && !kept->lookedUpFonts) {
     cs->text.cursor = kept->start;
     *end = kept->end;
-    pass->kindCode = kept->kindAfter;
     return kept->more;
   }
   const bool more = findLine(pass, cs, end, nullptr);

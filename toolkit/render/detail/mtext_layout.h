@@ -92,10 +92,10 @@ struct HctMTextLineEnd {
 };
 
 // What the measuring pass found for one line: the drawing pass takes it instead of
-// measuring again when it reaches the line in the same state with the same kind code.
+// measuring again when it reaches the line in the same state. (The kind code the pass reads
+// the leading blanks with may differ: a measured line can end past a font command the drawn
+// one stops before. No code read as a blank depends on it.)
 struct HctMTextKeptLine {
-  uint8_t kindBefore;  // the pass's kind code when the line's leading blanks were read
-  uint8_t kindAfter;   // and once the line was measured
   bool lookedUpFonts;  // measuring it looked fonts up: the drawing pass measures it again
   bool more;           // false: the text had ended
   const char* start;   // the cursor past the leading blanks
