@@ -432,11 +432,6 @@ struct KeptReader {
   bool inStep;
 };
 
-bool sameLineEnd(const LineEnd& a, const LineEnd& b) {
-  return std::memcmp(&a.box, &b.box, sizeof a.box) == 0 && std::memcmp(&a.maxHeight, &b.maxHeight, sizeof a.maxHeight) == 0 &&
-         a.drawStop == b.drawStop && hctSameMTextCursorState(a.next, b.next);
-}
-
 // Passes the leading blanks of the line at cs and measures it; false when the text is
 // exhausted. Records what it found when record is not null and has room.
 bool findLine(HctMTextPass* pass, HctMTextCursorState* cs, LineEnd* end, HctMTextKeptLines* record) {
@@ -452,7 +447,7 @@ bool findLine(HctMTextPass* pass, HctMTextCursorState* cs, LineEnd* end, HctMTex
 // findLine for the drawing pass: the kept line where the pass is in step with the measuring
 // pass and measuring the line looked up no font (a look-up is left to happen as it always
 // did: the host may answer otherwise now); else the line is measured again, and the pass is
-// in step again when it ends where the kept line ended.
+// in step again when the next line starts in the state the kept one's did.
 bool takeLine(HctMTextPass* pass, HctMTextCursorState* cs, LineEnd* end, KeptReader* reader) {
   const std::vector<HctMTextKeptLine>& lines = reader->kept->lines;
   const size_t index = reader->next++;
@@ -463,7 +458,7 @@ bool takeLine(HctMTextPass* pass, HctMTextCursorState* cs, LineEnd* end, KeptRea
     return kept->more;
   }
   const bool more = findLine(pass, cs, end, nullptr);
-  reader->inStep = kept != nullptr && more && kept->more && kept->start == cs->text.cursor && sameLineEnd(kept->end, *end);
+  reader->inStep = kept != nullptr && more && kept->more && hctSameMTextCursorState(kept->end.next, end->next);
   return more;
 }
 
