@@ -194,7 +194,7 @@ void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, cons
     uint8_t options = 0;
     HctMTextToken token;
     const int32_t more =
-        hctParseMTextCodes(pass->drawing, &cs->text.cursor, pass->kindCode, &code, &token, &options, &fonts);
+        hctReadMTextToken(pass, &cs->text.cursor, &code, &token, &options, &fonts);
     if (more == 0 || token.command == 'P') {
       if (end == nullptr) return;
       end->drawStop = before;
@@ -239,7 +239,7 @@ void skipLeadingBlanks(HctMTextPass* pass, HctMTextCursorState* cs) {
     uint16_t code = 0;
     uint8_t options = 0;
     HctMTextToken token;
-    if (hctParseMTextCodes(pass->drawing, &cursor, pass->kindCode, &code, &token, &options, nullptr) == 0) return;
+    if (hctReadMTextToken(pass, &cursor, &code, &token, &options, nullptr) == 0) return;
     if (token.command != 0 || code == 0 || code >= 33) return;
     cs->text.cursor = cursor;
   }
@@ -266,7 +266,7 @@ bool measureLine(HctMTextPass* pass, const HctMTextCursorState& start, LineEnd* 
     uint16_t code = 0;
     uint8_t options = 0;
     HctMTextToken token;
-    if (hctParseMTextCodes(pass->drawing, &cursor, pass->kindCode, &code, &token, &options, nullptr) == 0) {
+    if (hctReadMTextToken(pass, &cursor, &code, &token, &options, nullptr) == 0) {
       if (start.text.continuation != 0) return false;
       hctTextBoxReset(&end->box);
       end->maxHeight = start.text.height;
@@ -427,14 +427,14 @@ bool prepareMText(HctDrawing* drawing, const HctMTextData& data, PreparedText* p
 // The drawing pass's reading of the kept lines: the next one to take, and whether the pass
 // is where the measuring pass was when it measured that one.
 struct KeptReader {
-  const HctMTextKeptLines* kept;
+  const HctMTextKept* kept;
   size_t next;
   bool inStep;
 };
 
 // Passes the leading blanks of the line at cs and measures it; false when the text is
 // exhausted. Records what it found when record is not null and has room.
-bool findLine(HctMTextPass* pass, HctMTextCursorState* cs, LineEnd* end, HctMTextKeptLines* record) {
+bool findLine(HctMTextPass* pass, HctMTextCursorState* cs, LineEnd* end, HctMTextKept* record) {
   const int32_t lookups = pass->fontLookups;
   if (cs->text.continuation != 0) skipLeadingBlanks(pass, cs);
   const bool more = measureLine(pass, *cs, end);
@@ -463,12 +463,11 @@ bool takeLine(HctMTextPass* pass, HctMTextCursorState* cs, LineEnd* end, KeptRea
 }
 
 
-// One pass over a prepared text. The measuring pass records its lines into record (when
-// not null); the drawing pass takes them from kept (when not null).
+// One pass over a prepared text. With kept (not null) the measuring pass keeps its lines
+// and tokens there, the drawing pass takes them from it; both read tokens through it.
 int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& prepared, const HctMatrix& frame,
                 int16_t colour, int16_t colourByLayer, int16_t colourByBlock, int32_t passNumber, double width,
-                double* extentsWidth, double* extentsHeight, HctMTextKeptLines* record,
-                const HctMTextKeptLines* kept) {
+                double* extentsWidth, double* extentsHeight, HctMTextKept* kept) {
   HctViewState* view = hctViewOf(drawing);
   if (view == nullptr || hctRenderState() == nullptr) return 1;
   hctSetSkipLineFeeds(prepared.skipLineFeeds);
@@ -487,6 +486,7 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
   pass.colourByBlock = colourByBlock;
   pass.width = width;
   pass.vertical = data->drawingDirection == 3 || (style.flags & kHctStyleVertical) != 0;
+  pass.tokens = kept != nullptr ? &kept->tokens : nullptr;
   hctFontKindCode(fonts.font->fontKind, &pass.kindCode);
   // The glyph matrices, and after them the rows of theirs that stay the same (pass.maps).
   pass.matrices = static_cast<HctMatrix*>(hctSysMalloc(sizeof(HctMatrix) * pass.recordCount * 2));
@@ -501,8 +501,10 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
   if (data->attachment >= 7 && data->attachment <= 9) penV += data->extentsHeight;
   const double startV = penV;
   HctMTextCursorState cs = initialState(*data, style, fonts, colour, text);
+  HctMTextKept* record = kept != nullptr && passNumber == 0 ? kept : nullptr;
   if (record != nullptr) record->first = cs;
-  KeptReader reader{kept, 0, kept != nullptr && hctSameMTextCursorState(kept->first, cs)};
+  const bool taking = kept != nullptr && passNumber == 1;
+  KeptReader reader{kept, 0, taking && hctSameMTextCursorState(kept->first, cs)};
   HctTextBox block;
   hctTextBoxReset(&block);
   HctTextBox last;
@@ -510,7 +512,7 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
   double running = 0, previous = 0;
   for (bool first = true;; first = false) {
     LineEnd end{};
-    if (!(kept != nullptr ? takeLine(&pass, &cs, &end, &reader) : findLine(&pass, &cs, &end, record))) break;
+    if (!(taking ? takeLine(&pass, &cs, &end, &reader) : findLine(&pass, &cs, &end, record))) break;
     const double h = hctDrawingTolerance() ? data->textHeight : end.maxHeight;
     const double advance = lineAdvance(pass, first, h, previous);
     double offset = 0;
@@ -559,7 +561,7 @@ int32_t hctDrawMTextPass(HctDrawing* drawing, HctMTextData* data, const HctMatri
   PreparedText prepared;
   if (!prepareMText(drawing, *data, &prepared)) return 1;
   return runPass(drawing, data, prepared, frame, colour, colourByLayer, colourByBlock, passNumber, width,
-                 extentsWidth, extentsHeight, nullptr, nullptr);
+                 extentsWidth, extentsHeight, nullptr);
 }
 
 int32_t hctDrawMTextLines(HctDrawing* drawing, const HctMTextData& mtext, const HctMatrix& entityMatrix,
@@ -579,15 +581,16 @@ int32_t hctDrawMTextLines(HctDrawing* drawing, const HctMTextData& mtext, const 
   int32_t result = 1;
   PreparedText prepared;
   if (hctViewOf(drawing) != nullptr && hctRenderState() != nullptr && prepareMText(drawing, data, &prepared)) {
-    HctMTextKeptLines kept;
-    HctMTextKeptLines* keep = keepMeasures ? &kept : nullptr;
+    HctMTextKept kept;
+    if (keepMeasures) hctKeepMTextTokens(prepared.text, &kept.tokens);
+    HctMTextKept* keep = keepMeasures ? &kept : nullptr;
     result = runPass(drawing, &data, prepared, entityMatrix, colour, colourByLayer, colourByBlock, 0, width,
-                     &extentsWidth, &extentsHeight, keep, nullptr);
+                     &extentsWidth, &extentsHeight, keep);
     data.extentsWidth = extentsWidth;
     data.extentsHeight = extentsHeight;
     if (result != 0)
       result = runPass(drawing, &data, prepared, entityMatrix, colour, colourByLayer, colourByBlock, 1, width,
-                       &extentsWidth, &extentsHeight, nullptr, keep);
+                       &extentsWidth, &extentsHeight, keep);
   }
   hctSetMTextCodesOn(true);
   return result;

@@ -19,6 +19,13 @@ std::string wideShp(int above, int width) {
   return text_render::shpText(above, 0, {{32, "space", "2,8,(15,0),0"}, {119, "w", box.c_str()}});
 }
 
+// The style of a case's text.
+enum class Face {
+  boxes,     // the fixture's box font
+  symbols,   // the box font with a box for code 127, the degree sign of its kind
+  trueType,  // the synthetic TrueType glyphs, filled
+};
+
 // One MText drawn both ways.
 struct KeptCase {
   const char* name;
@@ -28,7 +35,7 @@ struct KeptCase {
   uint8_t direction = 1;   // 3: vertical
   uint8_t codes = 1;       // 0: every byte is text
   bool frame = false;      // a leader's frame is asked for
-  bool trueType = false;   // the synthetic TrueType glyphs, filled
+  Face face = Face::boxes;
 };
 
 class MTextKeptLines : public mtext_test::MTextFixture {
@@ -41,6 +48,12 @@ class MTextKeptLines : public mtext_test::MTextFixture {
     mireval::shx::compileShpFile(wideShp(hctBuiltinSimplexFont()->above, 30), folder.path() + "/late.shx",
                                  mireval::shx::ShxVersion::V11);
     trueTypeStyle = addStyle("TT", "synthetic.ttf");
+    std::vector<text_render::ShapeSpec> symbols = mtext_test::mtextShapes();
+    symbols.push_back({127, "degree", "1,8,(10,0),8,(0,10),8,(-10,0),8,(0,-10),2,8,(10,0),0"});
+    addFont("symbols.shx", text_render::shpText(10, 0, symbols));
+    symbolStyle = addStyle("SYMBOLS", "symbols");
+    // The box font of the other kind (its degree sign is code 256, which it lacks).
+    mireval::shx::compileShpFile(shp(), folder.path() + "/boxes11.shx", mireval::shx::ShxVersion::V11);
     hostFind() = hctContext()->hostProcs.findFontFile;
     hctSetFontFileProc(recordFind);
     asked().clear();
@@ -58,9 +71,10 @@ class MTextKeptLines : public mtext_test::MTextFixture {
   std::string drawn(const KeptCase& c, bool keepMeasures, std::vector<std::string>* fonts) {
     HctMTextData data = mtext(c.text, 10, c.width, c.attachment);
     data.drawingDirection = c.direction;
-    if (c.trueType) data.style = trueTypeStyle;
+    if (c.face == Face::trueType) data.style = trueTypeStyle;
+    if (c.face == Face::symbols) data.style = symbolStyle;
     // Only the TrueType rows have a TrueType host: elsewhere a missing shape font stays missing.
-    hctSetTrueTypeFontProc(c.trueType ? SyntheticGlyphs::trueTypeFont : nullptr);
+    hctSetTrueTypeFontProc(c.face == Face::trueType ? SyntheticGlyphs::trueTypeFont : nullptr);
     HctMatrix identity;
     hctMatrixSetIdentity(&identity);
     hctFreeDrawingFonts(drawing);
@@ -77,7 +91,7 @@ class MTextKeptLines : public mtext_test::MTextFixture {
     return device.text();
   }
 
-  HctHandle trueTypeStyle{};
+  HctHandle trueTypeStyle{}, symbolStyle{};
 
  private:
   static HctFindFontFileProc& hostFind() {
@@ -138,8 +152,16 @@ TEST_F(MTextKeptLines, TheDrawingPassDrawsWhatMeasuringEveryLineAgainDraws) {
       {"a font found only when the text is drawn", "\\Flate;ww ww w ww ww w ww ww w ww ww w \\Fm1;w \\Fm2;w \\Fm3;w \\Fm4;w \\Fm5;w", 50},
       {"the same, found on a line of its own before centred lines",
        "\\Flate;\\Pww ww\\Pw\\P\\Fm1;w\\Fm2;w\\Fm3;w\\Fm4;w\\Fm5;w", 0, 2},
-      {"TrueType glyphs wrapped", "AB CD EF GH IJ KL", 20, 1, 1, 1, false, true},
-      {"TrueType glyphs with heights and breaks", "AB {\\H2x;CD} EF\\PGH \\W0.5;IJ KL", 25, 6, 1, 1, false, true},
+      // The kind code stays that of a font a group chose after the group ends: the measuring
+      // run past the break reads the degree sign in the other kind than the next line does.
+      {"a degree sign read in two kinds", "ww {\\Fboxes11;w} w%%dww w%%d", 55, 1, 1, 1, false, Face::symbols},
+      // A line's first token is read without the fonts (is the text at its end?), then with
+      // them: the symbol is the degree sign only with them.
+      {"paragraphs starting with a symbol of two bytes", "\\M+1818Bww\\P\\M+1818Bw", 0, 1, 1, 1, false,
+       Face::symbols},
+      {"TrueType glyphs wrapped", "AB CD EF GH IJ KL", 20, 1, 1, 1, false, Face::trueType},
+      {"TrueType glyphs with heights and breaks", "AB {\\H2x;CD} EF\\PGH \\W0.5;IJ KL", 25, 6, 1, 1, false,
+       Face::trueType},
   };
   for (const KeptCase& c : cases) {
     SCOPED_TRACE(c.name);
