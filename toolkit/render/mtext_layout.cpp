@@ -194,7 +194,7 @@ void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, cons
     uint8_t options = 0;
     HctMTextToken token;
     const int32_t more =
-        hctReadMTextToken(pass, &cs->text.cursor, &code, &token, &options, &fonts);
+        hctParseMTextCodes(pass->drawing, &cs->text.cursor, pass->kindCode, &code, &token, &options, &fonts);
     if (more == 0 || token.command == 'P') {
       if (end == nullptr) return;
       end->drawStop = before;
@@ -239,7 +239,7 @@ void skipLeadingBlanks(HctMTextPass* pass, HctMTextCursorState* cs) {
     uint16_t code = 0;
     uint8_t options = 0;
     HctMTextToken token;
-    if (hctReadMTextToken(pass, &cursor, &code, &token, &options, nullptr) == 0) return;
+    if (hctParseMTextCodes(pass->drawing, &cursor, pass->kindCode, &code, &token, &options, nullptr) == 0) return;
     if (token.command != 0 || code == 0 || code >= 33) return;
     cs->text.cursor = cursor;
   }
@@ -266,7 +266,7 @@ bool measureLine(HctMTextPass* pass, const HctMTextCursorState& start, LineEnd* 
     uint16_t code = 0;
     uint8_t options = 0;
     HctMTextToken token;
-    if (hctReadMTextToken(pass, &cursor, &code, &token, &options, nullptr) == 0) {
+    if (hctParseMTextCodes(pass->drawing, &cursor, pass->kindCode, &code, &token, &options, nullptr) == 0) {
       if (start.text.continuation != 0) return false;
       hctTextBoxReset(&end->box);
       end->maxHeight = start.text.height;
@@ -464,7 +464,7 @@ bool takeLine(HctMTextPass* pass, HctMTextCursorState* cs, LineEnd* end, KeptRea
 
 
 // One pass over a prepared text. With kept (not null) the measuring pass keeps its lines
-// and tokens there, the drawing pass takes them from it; both read tokens through it.
+// there and the drawing pass takes them from it.
 int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& prepared, const HctMatrix& frame,
                 int16_t colour, int16_t colourByLayer, int16_t colourByBlock, int32_t passNumber, double width,
                 double* extentsWidth, double* extentsHeight, HctMTextKept* kept) {
@@ -486,7 +486,6 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
   pass.colourByBlock = colourByBlock;
   pass.width = width;
   pass.vertical = data->drawingDirection == 3 || (style.flags & kHctStyleVertical) != 0;
-  pass.tokens = kept != nullptr ? &kept->tokens : nullptr;
   hctFontKindCode(fonts.font->fontKind, &pass.kindCode);
   // The glyph matrices, and after them the rows of theirs that stay the same (pass.maps).
   pass.matrices = static_cast<HctMatrix*>(hctSysMalloc(sizeof(HctMatrix) * pass.recordCount * 2));
@@ -582,7 +581,6 @@ int32_t hctDrawMTextLines(HctDrawing* drawing, const HctMTextData& mtext, const 
   PreparedText prepared;
   if (hctViewOf(drawing) != nullptr && hctRenderState() != nullptr && prepareMText(drawing, data, &prepared)) {
     HctMTextKept kept;
-    if (keepMeasures) hctKeepMTextTokens(prepared.text, &kept.tokens);
     HctMTextKept* keep = keepMeasures ? &kept : nullptr;
     result = runPass(drawing, &data, prepared, entityMatrix, colour, colourByLayer, colourByBlock, 0, width,
                      &extentsWidth, &extentsHeight, keep);

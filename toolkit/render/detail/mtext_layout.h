@@ -56,32 +56,6 @@ struct HctMTextGlyphMaps {
   HctMatrix* views;        // recordCount: world x each view's matrix
 };
 
-// A token read at one position of an MText's text, with what it was read with.
-struct HctMTextKeptToken {
-  HctFont* font;     // the fonts of the reading's state (both null without a state)
-  HctFont* bigFont;
-  double value;
-  uint32_t next;     // the cursor's offset after the token
-  uint16_t character;
-  uint16_t command;
-  uint8_t kindCode;
-  uint8_t options;
-  uint8_t relative;
-  uint8_t alignment;
-  uint8_t more;      // what the reading returned
-  uint8_t read;      // 0 not read; 1 read with a state, 2 without
-};
-
-// Texts longer than this many bytes keep no tokens.
-inline constexpr size_t kHctMTextKeptTokensMax = 1 << 16;
-
-// The tokens of one text by the offset they start at, kept while both passes of an MText
-// read it (the switches of the reader and the drawing's code page stay as they are).
-struct HctMTextTokens {
-  const char* text = nullptr;
-  std::vector<HctMTextKeptToken> at;  // one per byte and one for the end; empty: none kept
-};
-
 // How a measured line ended.
 struct HctMTextLineEnd {
   HctTextBox box;
@@ -105,11 +79,10 @@ struct HctMTextKeptLine {
 inline constexpr size_t kHctMTextKeptLinesMax = 2048;
 
 // What the measuring pass of one MText keeps for its drawing pass: the lines in the order
-// it measured them (their cursors point into the text both passes read) and the tokens.
+// it measured them (their cursors point into the text both passes read).
 struct HctMTextKept {
   HctMTextCursorState first;  // the state the measuring pass started from
   std::vector<HctMTextKeptLine> lines;
-  HctMTextTokens tokens;
 };
 
 // One pass over an MText.
@@ -127,7 +100,6 @@ struct HctMTextPass {
   bool vertical;
   uint8_t kindCode;
   int32_t fontLookups;  // font commands acted on (each looks the font up)
-  HctMTextTokens* tokens;  // the text's tokens read so far, or null
 };
 
 // Where a line run draws and what it learns.
@@ -143,17 +115,6 @@ struct HctMTextRun {
 // True when a and b are the same state: every field of the text state alike bit for bit,
 // the same depth and the same groups below it (the entries above it are never read).
 bool hctSameMTextCursorState(const HctMTextCursorState& a, const HctMTextCursorState& b);
-
-// Makes tokens ready to keep the tokens of text, read from its start: none are kept for a
-// text longer than kHctMTextKeptTokensMax bytes (or a null one).
-void hctKeepMTextTokens(const char* text, HctMTextTokens* tokens);
-// hctParseMTextCodes(pass->drawing, cursor, pass->kindCode, character, token, options,
-// state) answered from pass->tokens where the token at *cursor was read before with the same
-// kind code and fonts (or, as before, without a state), and kept for the next reading when
-// it was not. "\F" commands are read again each time (their name is not kept). Of *token
-// only the fields the command has are set (the font name only for 'F').
-int32_t hctReadMTextToken(HctMTextPass* pass, const char** cursor, uint16_t* character, HctMTextToken* token,
-                          uint8_t* options, const HctStrokeState* state);
 
 // Empties a text box (minimum 1e300, maximum -1e300).
 void hctTextBoxReset(HctTextBox* box);

@@ -153,7 +153,7 @@ TEST_F(MTextKeptLines, TheDrawingPassDrawsWhatMeasuringEveryLineAgainDraws) {
       {"the same, found on a line of its own before centred lines",
        "\\Flate;\\Pww ww\\Pw\\P\\Fm1;w\\Fm2;w\\Fm3;w\\Fm4;w\\Fm5;w", 0, 2},
       // The kind code stays that of a font a group chose after the group ends: the measuring
-      // run past the break reads the degree sign in the other kind than the next line does.
+      // run past the break reads the degree sign in another kind than the next line does.
       {"a degree sign read in two kinds", "ww {\\Fboxes11;w} w%%dww w%%d", 55, 1, 1, 1, false, Face::symbols},
       // A line's first token is read without the fonts (is the text at its end?), then with
       // them: the symbol is the degree sign only with them.
