@@ -178,7 +178,7 @@ void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, cons
   HctStrokeState fonts{};
   auto endAtPending = [&]() {
     if (!pending.valid || pending.cursor == lineStart) return false;
-    *cs = pending.state;
+    hctCopyMTextCursorState(pending.state, cs);
     cs->text.cursor = pending.cursor;
     run->box = pending.box;
     run->visibleMaxX = pending.visibleMaxX;
@@ -211,8 +211,14 @@ void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, cons
       return;
     }
     // Reading the token moved only the cursor: the state is the one before it.
-    if (!run->draw && code != 0 && breakChar && code != kHctMTextNonBreakingSpace && (paragraphStart || measured))
-      pending = PendingBreak{true, before, *cs, run->box, run->visibleMaxX, run->maxHeight};
+    if (!run->draw && code != 0 && breakChar && code != kHctMTextNonBreakingSpace && (paragraphStart || measured)) {
+      pending.valid = true;
+      pending.cursor = before;
+      hctCopyMTextCursorState(*cs, &pending.state);
+      pending.box = run->box;
+      pending.visibleMaxX = run->visibleMaxX;
+      pending.maxHeight = run->maxHeight;
+    }
     if (token.command != 0) {
       applyCommand(pass, run, cs, token);
       continue;
@@ -449,7 +455,7 @@ bool findLine(HctMTextPass* pass, HctMTextCursorState* cs, LineEnd* end, HctMTex
 // did: the host may answer otherwise now); else the line is measured again, and the pass is
 // in step again when the next line starts in the state the kept one's did.
 bool takeLine(HctMTextPass* pass, HctMTextCursorState* cs, LineEnd* end, KeptReader* reader) {
-  const std::vector<HctMTextKeptLine>& lines = reader->kept->lines;
+  const std::deque<HctMTextKeptLine>& lines = reader->kept->lines;
   const size_t index = reader->next++;
   const HctMTextKeptLine* kept = index < lines.size() ? &lines[index] : nullptr;
   if (kept != nullptr && reader->inStep && !kept->lookedUpFonts) {
@@ -544,6 +550,13 @@ bool sameTextState(const HctMTextState& a, const HctMTextState& b) {
 }
 
 }  // namespace
+
+void hctCopyMTextCursorState(const HctMTextCursorState& from, HctMTextCursorState* to) {
+  to->text = from.text;
+  to->depth = from.depth;
+  const int32_t depth = std::clamp<int32_t>(from.depth, 0, kHctMTextGroupDepth);
+  std::copy(from.groups, from.groups + depth, to->groups);
+}
 
 bool hctSameMTextCursorState(const HctMTextCursorState& a, const HctMTextCursorState& b) {
   if (a.depth != b.depth || !sameTextState(a.text, b.text)) return false;

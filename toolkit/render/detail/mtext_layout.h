@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <deque>
 
 #include "toolkit/core/geometry.h"
 #include "toolkit/text/glyph_stroker.h"
@@ -82,7 +82,7 @@ inline constexpr size_t kHctMTextKeptLinesMax = 2048;
 // it measured them (their cursors point into the text both passes read).
 struct HctMTextKept {
   HctMTextCursorState first;  // the state the measuring pass started from
-  std::vector<HctMTextKeptLine> lines;
+  std::deque<HctMTextKeptLine> lines;  // grows without moving what it holds
 };
 
 // One pass over an MText.
@@ -115,6 +115,8 @@ struct HctMTextRun {
 // True when a and b are the same state: every field of the text state alike bit for bit,
 // the same depth and the same groups below it (the entries above it are never read).
 bool hctSameMTextCursorState(const HctMTextCursorState& a, const HctMTextCursorState& b);
+// Copies the text state, the depth and the groups below it; the entries above it are left.
+void hctCopyMTextCursorState(const HctMTextCursorState& from, HctMTextCursorState* to);
 
 // Empties a text box (minimum 1e300, maximum -1e300).
 void hctTextBoxReset(HctTextBox* box);
