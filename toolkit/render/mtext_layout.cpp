@@ -407,7 +407,6 @@ HctMTextCursorState initialState(const HctMTextData& data, const HctTextStyleRec
   return cs;
 }
 
-
 // The text of an MText as both passes read it: line feeds turned into breaks where they
 // would be passed over, the closing brace kept tight. Freed with the record.
 struct PreparedText {
@@ -467,7 +466,6 @@ bool takeLine(HctMTextPass* pass, HctMTextCursorState* cs, LineEnd* end, KeptRea
   reader->inStep = kept != nullptr && more && kept->more && hctSameMTextCursorState(kept->end.next, end->next);
   return more;
 }
-
 
 // One pass over a prepared text. With kept (not null) the measuring pass keeps its lines
 // there and the drawing pass takes them from it.
@@ -581,7 +579,8 @@ int32_t hctDrawMTextLines(HctDrawing* drawing, const HctMTextData& mtext, const 
                           bool keepMeasures) {
   if (drawing == nullptr) return 1;
   hctInstallTrueTypeRoutine();
-  // Both passes measure every glyph before the second draws it: each hull is asked for once.
+  // The measuring pass asks for each glyph's hull, the drawing pass (for a line it measures
+  // again) once more: each hull is asked of the host once.
   const HctGlyphHullScope hulls;
   HctMTextData data = mtext;
   hctSetMTextCodesOn(codes != 0);
