@@ -42,13 +42,7 @@ constexpr double kExactSpacing = 1.666667;
 constexpr int16_t kVersionR13 = 5;  // "AC1012": line feeds break lines
 constexpr int16_t kPrimitiveLines = 3;
 
-// How a measured line ended.
-struct LineEnd {
-  HctTextBox box;
-  double maxHeight;
-  const char* drawStop;      // the drawing run stops before this position
-  HctMTextCursorState next;  // where the next line starts
-};
+using LineEnd = HctMTextLineEnd;
 
 // A break opportunity: the position before a blank and what was measured up to it.
 struct PendingBreak {
@@ -101,6 +95,7 @@ void applyHeight(HctMTextState* s, const HctMTextToken& token) {
 }
 
 void applyFont(HctMTextPass* pass, HctMTextState* s, const char* name) {
+  ++pass->fontLookups;
   const uint8_t kinds = s->bigFont != nullptr ? kHctFontKindsShape : kHctFontKindsShapeOrTrueType;
   HctFont* font = hctFindFontFileInternal(pass->drawing, name, kinds, hctBuiltinSimplexFont(), nullptr, -1);
   if (font == nullptr) return;
@@ -183,7 +178,7 @@ void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, cons
   HctStrokeState fonts{};
   auto endAtPending = [&]() {
     if (!pending.valid || pending.cursor == lineStart) return false;
-    *cs = pending.state;
+    hctCopyMTextCursorState(pending.state, cs);
     cs->text.cursor = pending.cursor;
     run->box = pending.box;
     run->visibleMaxX = pending.visibleMaxX;
@@ -216,8 +211,14 @@ void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, cons
       return;
     }
     // Reading the token moved only the cursor: the state is the one before it.
-    if (!run->draw && code != 0 && breakChar && code != kHctMTextNonBreakingSpace && (paragraphStart || measured))
-      pending = PendingBreak{true, before, *cs, run->box, run->visibleMaxX, run->maxHeight};
+    if (!run->draw && code != 0 && breakChar && code != kHctMTextNonBreakingSpace && (paragraphStart || measured)) {
+      pending.valid = true;
+      pending.cursor = before;
+      hctCopyMTextCursorState(*cs, &pending.state);
+      pending.box = run->box;
+      pending.visibleMaxX = run->visibleMaxX;
+      pending.maxHeight = run->maxHeight;
+    }
     if (token.command != 0) {
       applyCommand(pass, run, cs, token);
       continue;
@@ -406,24 +407,78 @@ HctMTextCursorState initialState(const HctMTextData& data, const HctTextStyleRec
   return cs;
 }
 
-}  // namespace
+// The text of an MText as both passes read it: line feeds turned into breaks where they
+// would be passed over, the closing brace kept tight. Freed with the record.
+struct PreparedText {
+  char* text = nullptr;
+  bool skipLineFeeds = false;  // the line-feed rule of the text, set again for each pass
 
-int32_t hctDrawMTextPass(HctDrawing* drawing, HctMTextData* data, const HctMatrix& frame, int16_t colour,
-                         int16_t colourByLayer, int16_t colourByBlock, int32_t passNumber, double width,
-                         double* extentsWidth, double* extentsHeight) {
+  PreparedText() = default;
+  PreparedText(const PreparedText&) = delete;
+  PreparedText& operator=(const PreparedText&) = delete;
+  ~PreparedText() { hctSysFree(text); }
+};
+
+// False (nothing read) when the text cannot be had.
+bool prepareMText(HctDrawing* drawing, const HctMTextData& data, PreparedText* prepared) {
+  if (hctGetMTextString(&data, &prepared->text) == 0) return false;
+  setLineFeedRule(drawing, prepared->text);
+  prepared->skipLineFeeds = hctSkipLineFeeds();
+  breakAtLineFeeds(&prepared->text);
+  prepareText(prepared->text);
+  return true;
+}
+
+// The drawing pass's reading of the kept lines: the next one to take, and whether the pass
+// is where the measuring pass was when it measured that one.
+struct KeptReader {
+  const HctMTextKept* kept;
+  size_t next;
+  bool inStep;
+};
+
+// Passes the leading blanks of the line at cs and measures it; false when the text is
+// exhausted. Records what it found when record is not null and has room.
+bool findLine(HctMTextPass* pass, HctMTextCursorState* cs, LineEnd* end, HctMTextKept* record) {
+  const int32_t lookups = pass->fontLookups;
+  if (cs->text.continuation != 0) skipLeadingBlanks(pass, cs);
+  const bool more = measureLine(pass, *cs, end);
+  if (record != nullptr && record->lines.size() < kHctMTextKeptLinesMax)
+    record->lines.push_back(
+        HctMTextKeptLine{pass->fontLookups != lookups, more, cs->text.cursor, *end});
+  return more;
+}
+
+// findLine for the drawing pass: the kept line where the pass is in step with the measuring
+// pass and measuring the line looked up no font (a look-up is left to happen as it always
+// did: the host may answer otherwise now); else the line is measured again, and the pass is
+// in step again when the next line starts in the state the kept one's did.
+bool takeLine(HctMTextPass* pass, HctMTextCursorState* cs, LineEnd* end, KeptReader* reader) {
+  const std::deque<HctMTextKeptLine>& lines = reader->kept->lines;
+  const size_t index = reader->next++;
+  const HctMTextKeptLine* kept = index < lines.size() ? &lines[index] : nullptr;
+  if (kept != nullptr && reader->inStep && !kept->lookedUpFonts) {
+    cs->text.cursor = kept->start;
+    *end = kept->end;
+    return kept->more;
+  }
+  const bool more = findLine(pass, cs, end, nullptr);
+  reader->inStep = kept != nullptr && more && kept->more && hctSameMTextCursorState(kept->end.next, end->next);
+  return more;
+}
+
+// One pass over a prepared text. With kept (not null) the measuring pass keeps its lines
+// there and the drawing pass takes them from it.
+int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& prepared, const HctMatrix& frame,
+                int16_t colour, int16_t colourByLayer, int16_t colourByBlock, int32_t passNumber, double width,
+                double* extentsWidth, double* extentsHeight, HctMTextKept* kept) {
   HctViewState* view = hctViewOf(drawing);
   if (view == nullptr || hctRenderState() == nullptr) return 1;
-  char* text = nullptr;
-  if (hctGetMTextString(data, &text) == 0) return 1;
-  setLineFeedRule(drawing, text);
-  breakAtLineFeeds(&text);
-  prepareText(text);
+  hctSetSkipLineFeeds(prepared.skipLineFeeds);
+  const char* text = prepared.text;
   const HctTextStyleRecord style = mtextStyle(drawing, data->style);
   HctStyleFonts fonts{};
-  if (hctIsBlankText(text) != 0 || hctResolveStyleFonts(drawing, style, &fonts) == 0) {
-    hctSysFree(text);
-    return 1;
-  }
+  if (hctIsBlankText(text) != 0 || hctResolveStyleFonts(drawing, style, &fonts) == 0) return 1;
   HctMTextPass pass{};
   pass.drawing = drawing;
   pass.data = data;
@@ -440,7 +495,6 @@ int32_t hctDrawMTextPass(HctDrawing* drawing, HctMTextData* data, const HctMatri
   pass.matrices = static_cast<HctMatrix*>(hctSysMalloc(sizeof(HctMatrix) * pass.recordCount * 2));
   pass.maps.views = pass.matrices != nullptr ? pass.matrices + pass.recordCount : nullptr;
   if (pass.matrices == nullptr) {
-    hctSysFree(text);
     hctSetLastError(kHctErrMemory260);
     hctReportFatal(2);
     return 0;
@@ -450,15 +504,18 @@ int32_t hctDrawMTextPass(HctDrawing* drawing, HctMTextData* data, const HctMatri
   if (data->attachment >= 7 && data->attachment <= 9) penV += data->extentsHeight;
   const double startV = penV;
   HctMTextCursorState cs = initialState(*data, style, fonts, colour, text);
+  HctMTextKept* record = kept != nullptr && passNumber == 0 ? kept : nullptr;
+  if (record != nullptr) record->first = cs;
+  const bool taking = kept != nullptr && passNumber == 1;
+  KeptReader reader{kept, 0, taking && hctSameMTextCursorState(kept->first, cs)};
   HctTextBox block;
   hctTextBoxReset(&block);
   HctTextBox last;
   hctTextBoxReset(&last);
   double running = 0, previous = 0;
   for (bool first = true;; first = false) {
-    if (cs.text.continuation != 0) skipLeadingBlanks(&pass, &cs);
     LineEnd end{};
-    if (!measureLine(&pass, cs, &end)) break;
+    if (!(taking ? takeLine(&pass, &cs, &end, &reader) : findLine(&pass, &cs, &end, record))) break;
     const double h = hctDrawingTolerance() ? data->textHeight : end.maxHeight;
     const double advance = lineAdvance(pass, first, h, previous);
     double offset = 0;
@@ -477,15 +534,53 @@ int32_t hctDrawMTextPass(HctDrawing* drawing, HctMTextData* data, const HctMatri
   if (passNumber == 1 && !hctDrawingTolerance() && !hctHandleIsNull(hctMTextFrameRequest().handle))
     drawFrame(&pass, 0, startV - running, *extentsWidth, running);
   hctSysFree(pass.matrices);
-  hctSysFree(text);
   return 1;
 }
 
-int32_t hctDrawMText(HctDrawing* drawing, const HctMTextData& mtext, const HctMatrix& entityMatrix, int16_t colour,
-                     int16_t colourByLayer, int16_t colourByBlock, uint8_t codes) {
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool sameTextState(const HctMTextState& a, const HctMTextState& b) {
+  return sameBits(a.widthFactor, b.widthFactor) && sameBits(a.obliqueAngle, b.obliqueAngle) &&
+         sameBits(a.height, b.height) && sameBits(a.unitScale, b.unitScale) && sameBits(a.tracking, b.tracking) &&
+         sameBits(a.verticalOffset, b.verticalOffset) && a.cursor == b.cursor && a.lineFlags == b.lineFlags &&
+         a.alignCode == b.alignCode && a.colour == b.colour && a.font == b.font && a.bigFont == b.bigFont &&
+         a.continuation == b.continuation;
+}
+
+}  // namespace
+
+void hctCopyMTextCursorState(const HctMTextCursorState& from, HctMTextCursorState* to) {
+  to->text = from.text;
+  to->depth = from.depth;
+  const int32_t depth = std::clamp<int32_t>(from.depth, 0, kHctMTextGroupDepth);
+  std::copy(from.groups, from.groups + depth, to->groups);
+}
+
+bool hctSameMTextCursorState(const HctMTextCursorState& a, const HctMTextCursorState& b) {
+  if (a.depth != b.depth || !sameTextState(a.text, b.text)) return false;
+  const int32_t depth = std::clamp<int32_t>(a.depth, 0, kHctMTextGroupDepth);
+  for (int32_t i = 0; i < depth; ++i)
+    if (!sameTextState(a.groups[i], b.groups[i])) return false;
+  return true;
+}
+
+int32_t hctDrawMTextPass(HctDrawing* drawing, HctMTextData* data, const HctMatrix& frame, int16_t colour,
+                         int16_t colourByLayer, int16_t colourByBlock, int32_t passNumber, double width,
+                         double* extentsWidth, double* extentsHeight) {
+  if (hctViewOf(drawing) == nullptr || hctRenderState() == nullptr) return 1;
+  PreparedText prepared;
+  if (!prepareMText(drawing, *data, &prepared)) return 1;
+  return runPass(drawing, data, prepared, frame, colour, colourByLayer, colourByBlock, passNumber, width,
+                 extentsWidth, extentsHeight, nullptr);
+}
+
+int32_t hctDrawMTextLines(HctDrawing* drawing, const HctMTextData& mtext, const HctMatrix& entityMatrix,
+                          int16_t colour, int16_t colourByLayer, int16_t colourByBlock, uint8_t codes,
+                          bool keepMeasures) {
   if (drawing == nullptr) return 1;
   hctInstallTrueTypeRoutine();
-  // Both passes measure every glyph before the second draws it: each hull is asked for once.
+  // The measuring pass asks for each glyph's hull, the drawing pass (for a line it measures
+  // again) once more: each hull is asked of the host once.
   const HctGlyphHullScope hulls;
   HctMTextData data = mtext;
   hctSetMTextCodesOn(codes != 0);
@@ -494,13 +589,24 @@ int32_t hctDrawMText(HctDrawing* drawing, const HctMTextData& mtext, const HctMa
   data.extentsWidth = width;
   data.extentsHeight = 0;
   double extentsWidth = 0, extentsHeight = 0;
-  int32_t result = hctDrawMTextPass(drawing, &data, entityMatrix, colour, colourByLayer, colourByBlock, 0, width,
-                                    &extentsWidth, &extentsHeight);
-  data.extentsWidth = extentsWidth;
-  data.extentsHeight = extentsHeight;
-  if (result != 0)
-    result = hctDrawMTextPass(drawing, &data, entityMatrix, colour, colourByLayer, colourByBlock, 1, width,
-                              &extentsWidth, &extentsHeight);
+  int32_t result = 1;
+  PreparedText prepared;
+  if (hctViewOf(drawing) != nullptr && hctRenderState() != nullptr && prepareMText(drawing, data, &prepared)) {
+    HctMTextKept kept;
+    HctMTextKept* keep = keepMeasures ? &kept : nullptr;
+    result = runPass(drawing, &data, prepared, entityMatrix, colour, colourByLayer, colourByBlock, 0, width,
+                     &extentsWidth, &extentsHeight, keep);
+    data.extentsWidth = extentsWidth;
+    data.extentsHeight = extentsHeight;
+    if (result != 0)
+      result = runPass(drawing, &data, prepared, entityMatrix, colour, colourByLayer, colourByBlock, 1, width,
+                       &extentsWidth, &extentsHeight, keep);
+  }
   hctSetMTextCodesOn(true);
   return result;
+}
+
+int32_t hctDrawMText(HctDrawing* drawing, const HctMTextData& mtext, const HctMatrix& entityMatrix, int16_t colour,
+                     int16_t colourByLayer, int16_t colourByBlock, uint8_t codes) {
+  return hctDrawMTextLines(drawing, mtext, entityMatrix, colour, colourByLayer, colourByBlock, codes, true);
 }

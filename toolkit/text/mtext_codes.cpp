@@ -290,6 +290,7 @@ int32_t hctGetMTextString(const HctMTextData* mtext, char** result) {
 
 uint8_t hctNextTextByte(const char** cursor) {
   const char*& c = *cursor;
+  if (*c != '\n') return *c == '\0' ? 0 : static_cast<uint8_t>(*c++);
   const bool skip = hctSkipLineFeeds();
   while (skip && *c == '\n') ++c;
   if (*c == '\0') return 0;
@@ -316,6 +317,17 @@ void hctParseMTextNumber(const char** cursor, double* value, uint8_t* relative) 
 
 int32_t hctParseMTextCodes(HctDrawing* drawing, const char** cursor, uint8_t kindCode, uint16_t* character,
                            HctMTextToken* token, uint8_t* options, const HctStrokeState* state) {
+  // A printable ASCII character that starts no code is itself, codes on or off, unless a big
+  // font's ranges are to be looked at.
+  const auto first = static_cast<uint8_t>(**cursor);
+  if (first >= '!' && first <= '~' && first != '%' && first != '\\' && first != '{' && first != '}' &&
+      (state == nullptr || state->bigFont == nullptr)) {
+    ++*cursor;
+    *token = HctMTextToken{};
+    *options = kHctSelectTranslateUnifont;
+    *character = first;
+    return 1;
+  }
   while (true) {
     *token = HctMTextToken{};
     *options = kHctSelectTranslateUnifont;

@@ -2,7 +2,9 @@
 // one line run, and the routines the layout's sources share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 
 #include "toolkit/core/geometry.h"
 #include "toolkit/text/glyph_stroker.h"
@@ -54,6 +56,35 @@ struct HctMTextGlyphMaps {
   HctMatrix* views;        // recordCount: world x each view's matrix
 };
 
+// How a measured line ended.
+struct HctMTextLineEnd {
+  HctTextBox box;
+  double maxHeight;
+  const char* drawStop;      // the drawing run stops before this position
+  HctMTextCursorState next;  // where the next line starts
+};
+
+// What the measuring pass found for one line: the drawing pass takes it instead of
+// measuring again when it reaches the line in the same state. (The kind code the pass reads
+// the leading blanks with may differ: a measured line can end past a font command the drawn
+// one stops before. No code read as a blank depends on it.)
+struct HctMTextKeptLine {
+  bool lookedUpFonts;  // measuring it looked fonts up: the drawing pass measures it again
+  bool more;           // false: the text had ended
+  const char* start;   // the cursor past the leading blanks
+  HctMTextLineEnd end;
+};
+
+// Lines kept beyond this many are measured again.
+inline constexpr size_t kHctMTextKeptLinesMax = 2048;
+
+// What the measuring pass of one MText keeps for its drawing pass: the lines in the order
+// it measured them (their cursors point into the text both passes read).
+struct HctMTextKept {
+  HctMTextCursorState first;  // the state the measuring pass started from
+  std::deque<HctMTextKeptLine> lines;  // grows without moving what it holds
+};
+
 // One pass over an MText.
 struct HctMTextPass {
   HctDrawing* drawing;
@@ -68,6 +99,7 @@ struct HctMTextPass {
   double width;  // reference width (1e300: no wrapping)
   bool vertical;
   uint8_t kindCode;
+  int32_t fontLookups;  // font commands acted on (each looks the font up)
 };
 
 // Where a line run draws and what it learns.
@@ -79,6 +111,12 @@ struct HctMTextRun {
   double maxHeight, minHeight;
   double visibleMaxX;       // the box's right edge after the last visible character
 };
+
+// True when a and b are the same state: every field of the text state alike bit for bit,
+// the same depth and the same groups below it (the entries above it are never read).
+bool hctSameMTextCursorState(const HctMTextCursorState& a, const HctMTextCursorState& b);
+// Copies the text state, the depth and the groups below it; the entries above it are left.
+void hctCopyMTextCursorState(const HctMTextCursorState& from, HctMTextCursorState* to);
 
 // Empties a text box (minimum 1e300, maximum -1e300).
 void hctTextBoxReset(HctTextBox* box);
@@ -120,3 +158,10 @@ void hctMTextStack(HctMTextPass* pass, HctMTextRun* run, HctMTextState* state);
 int32_t hctDrawMTextPass(HctDrawing* drawing, HctMTextData* data, const HctMatrix& frame, int16_t colour,
                          int16_t colourByLayer, int16_t colourByBlock, int32_t pass, double width,
                          double* extentsWidth, double* extentsHeight);
+
+// hctDrawMText with the choice of how its drawing pass finds its lines: keepMeasures true
+// (what hctDrawMText does) takes each from what the measuring pass kept where nothing it
+// depends on differs; false measures every line again before drawing it.
+int32_t hctDrawMTextLines(HctDrawing* drawing, const HctMTextData& mtext, const HctMatrix& entityMatrix,
+                          int16_t colour, int16_t colourByLayer, int16_t colourByBlock, uint8_t codes,
+                          bool keepMeasures);

@@ -9,6 +9,7 @@
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/stream.h"
+#include "toolkit/text/detail/text_chars.h"
 #include "toolkit/text/mtext_codes.h"
 #include "toolkit/text/tests/text_test_support.h"
 
@@ -139,6 +140,34 @@ TEST_F(MTextCodes, MultiByteEscapesFollowTheBigFont) {
   withBig.bigFont = &big;
   EXPECT_EQ(tokens(drawing_, "\\M+18180\xa1\x41z\xa2", kHctKindCodeShx11, &withBig),
             (Tokens{std::to_string(0x8180) + ":5", std::to_string(0xA141), "122:5", "162"}));
+}
+
+// The test drawing has no header: the code page is the process's.
+TEST_F(MTextCodes, BytesPastSevenBitsAreReadByTheCodePage) {
+  const int32_t saved = hctCurrentCodePage();
+  HctStrokeState noBig{};
+  noBig.font = hctBuiltinSimplexFont();
+  struct Case {
+    int32_t codePage;
+    const char* text;
+    uint8_t kind;
+    const HctStrokeState* state;
+    Tokens want;
+  };
+  const Case cases[] = {
+      // Degree and plus-minus bytes of the Western code pages are the kind's symbols.
+      {kHctCodePageAnsi1252, "a\xb0\xb1~", kHctKindCodeShx11, nullptr, {"97", "256", "257", "126"}},
+      {kHctCodePageDos850, "\xb0", kHctKindCodeOther, &noBig, {"127"}},
+      {kHctCodePageAnsi1252, "\xb0\xb1", kHctKindCodeUnifont, nullptr, {"176", "177"}},
+      // A lead byte of a double-byte code page takes the next byte with it, with the fonts.
+      {38, "\x82\xa0!", kHctKindCodeShx11, &noBig, {std::to_string(0x82A0), "33"}},
+      {38, "\x82\xa0!", kHctKindCodeShx11, nullptr, {"130", "160", "33"}},
+  };
+  for (const Case& c : cases) {
+    hctSetCodePage(c.codePage);
+    EXPECT_EQ(tokens(drawing_, c.text, c.kind, c.state), c.want) << c.text;
+  }
+  hctSetCodePage(saved);
 }
 
 TEST_F(MTextCodes, CyrillicEscapesOfTrueTypeFontsGoThroughTheirCodePage) {

@@ -1,0 +1,177 @@
+// The drawing pass of an MText taking the lines its measuring pass found, against measuring
+// every line again before drawing it: the same device calls in the same order, and the same
+// fonts asked of the host, for texts of every kind of line.
+#include <string>
+#include <vector>
+
+#include "toolkit/core/context.h"
+#include "toolkit/render/detail/mtext_layout.h"
+#include "toolkit/render/tests/mtext_fixture.h"
+
+namespace {
+
+using text_render::SyntheticGlyphs;
+
+// A font of reference height above whose 'w' is a box width wide and whose blank advances 15.
+std::string wideShp(int above, int width) {
+  const std::string w = std::to_string(width), h = std::to_string(above);
+  const std::string box = "1,8,(" + w + ",0),8,(0," + h + "),8,(-" + w + ",0),8,(0,-" + h + "),2,8,(" + w + ",0),0";
+  return text_render::shpText(above, 0, {{32, "space", "2,8,(15,0),0"}, {119, "w", box.c_str()}});
+}
+
+// The style of a case's text.
+enum class Face {
+  boxes,     // the fixture's box font
+  symbols,   // the box font with a box for code 127, the degree sign of its kind
+  trueType,  // the synthetic TrueType glyphs, filled
+};
+
+// One MText drawn both ways.
+struct KeptCase {
+  const char* name;
+  const char* text;
+  double width;
+  uint8_t attachment = 1;
+  uint8_t direction = 1;   // 3: vertical
+  uint8_t codes = 1;       // 0: every byte is text
+  bool frame = false;      // a leader's frame is asked for
+  Face face = Face::boxes;
+};
+
+class MTextKeptLines : public mtext_test::MTextFixture {
+ protected:
+  void SetUp() override {
+    mtext_test::MTextFixture::SetUp();
+    addFont("wide.shx", wideShp(20, 20));
+    // As high as the fallback font and of its kind: a line measured in either starts in the
+    // same state but for its font.
+    mireval::shx::compileShpFile(wideShp(hctBuiltinSimplexFont()->above, 30), folder.path() + "/late.shx",
+                                 mireval::shx::ShxVersion::V11);
+    trueTypeStyle = addStyle("TT", "synthetic.ttf");
+    std::vector<text_render::ShapeSpec> symbols = mtext_test::mtextShapes();
+    symbols.push_back({127, "degree", "1,8,(10,0),8,(0,10),8,(-10,0),8,(0,-10),2,8,(10,0),0"});
+    addFont("symbols.shx", text_render::shpText(10, 0, symbols));
+    symbolStyle = addStyle("SYMBOLS", "symbols");
+    // The box font of the other kind (its degree sign is code 256, which it lacks).
+    mireval::shx::compileShpFile(shp(), folder.path() + "/boxes11.shx", mireval::shx::ShxVersion::V11);
+    hostFind() = hctContext()->hostProcs.findFontFile;
+    hctSetFontFileProc(recordFind);
+    asked().clear();
+  }
+  void TearDown() override {
+    hctSetFontFileProc(hostFind());
+    hctSetGlyphOutlineProc(nullptr);
+    hctSetTrueTypeFontProc(nullptr);
+    mtext_test::MTextFixture::TearDown();
+  }
+
+  // The device calls of drawing c, with the font names asked of the host in *fonts. Each
+  // way starts where the other did: no font loaded or remembered as missing, the host not yet
+  // asked for "late", another colour selected and the view's tick counter at 0.
+  std::string drawn(const KeptCase& c, bool keepMeasures, std::vector<std::string>* fonts) {
+    HctMTextData data = mtext(c.text, 10, c.width, c.attachment);
+    data.drawingDirection = c.direction;
+    if (c.face == Face::trueType) data.style = trueTypeStyle;
+    if (c.face == Face::symbols) data.style = symbolStyle;
+    // Only the TrueType rows have a TrueType host: elsewhere a missing shape font stays missing.
+    hctSetTrueTypeFontProc(c.face == Face::trueType ? SyntheticGlyphs::trueTypeFont : nullptr);
+    HctMatrix identity;
+    hctMatrixSetIdentity(&identity);
+    hctFreeDrawingFonts(drawing);
+    hctViewOf(drawing)->tickCounter = 0;
+    lateAsks() = 0;
+    hctSelectColor(drawing, hctMapColor(250));
+    if (c.frame) hctMTextFrameRequest() = HctMTextFrameRequest{HctHandle{{0, 0, 0, 0, 0, 0, 0, 7}}, 2.5};
+    device.clear();
+    asked().clear();
+    SyntheticGlyphs::requests.clear();
+    EXPECT_EQ(hctDrawMTextLines(drawing, data, identity, 1, 7, 5, c.codes, keepMeasures), 1);
+    *fonts = asked();
+    for (const HctFontRequest& request : SyntheticGlyphs::requests) fonts->push_back(request.fileName);
+    return device.text();
+  }
+
+  HctHandle trueTypeStyle{}, symbolStyle{};
+
+ private:
+  static HctFindFontFileProc& hostFind() {
+    static HctFindFontFileProc proc = nullptr;
+    return proc;
+  }
+  static std::vector<std::string>& asked() {
+    static std::vector<std::string> names;
+    return names;
+  }
+  static int& lateAsks() {
+    static int asks = 0;
+    return asks;
+  }
+  // The host, but "late" is found from the second time it is asked for.
+  static void recordFind(char* name, char* path, void* user) {
+    asked().emplace_back(name);
+    if (std::string(name) == "LATE.SHX" && lateAsks()++ == 0) {
+      path[0] = '\0';
+      return;
+    }
+    hostFind()(name, path, user);
+  }
+};
+
+TEST_F(MTextKeptLines, TheDrawingPassDrawsWhatMeasuringEveryLineAgainDraws) {
+  hctSetGlyphOutlineProc(SyntheticGlyphs::outline);
+  SyntheticGlyphs::kind = kHctGlyphFill;
+  SyntheticGlyphs::failing = 0;
+  const KeptCase cases[] = {
+      {"wrapped words", "www www www www", 80},
+      {"explicit breaks and empty paragraphs", "\\P\\Pww\\P\\P\\Pw\\P", 0},
+      {"stacked fractions on wrapped lines", "w \\Sw/ii; ww \\Sw^i; w\\Sww#i; www \\Sw/w;", 70},
+      {"tabs", "w\tww\tw w\tw ww", 60},
+      {"column breaks", "ww\\Nw ww\\Nwww w", 45},
+      {"heights, widths, tracking and slant", "w{\\H2x;ww} \\W2;ww \\T1.5;www \\Q20;ww {\\H0.5x;w w} ww", 90},
+      {"font changes within and across lines", "ww \\Fwide;ww ww \\Flayout;w ww {\\Fwide;w} w {\\fwide|b1;ww}", 70},
+      {"a font change past the break of an overflowing line", "www ww\\Fwide;w ww w", 55},
+      {"alignment codes, centred block", "w {\\A1;\\H2x;w} {\\A2;w} ww \\A0;w {\\H3x;w}", 60, 5},
+      {"right aligned, bottom attached", "www ww w www ", 50, 9},
+      {"centred with trailing blanks", "ww    ww     w  ", 50, 2},
+      {"a line wider than the box", "wwwwwwww ww w wwwwww", 50},
+      {"zero width", "ww ww ww\\Pw ww", 0},
+      {"negative width", "ww ww\\Pww", -40},
+      {"a width of a tenth of the height", "ww ww ww", 1},
+      {"one word longer than the box", "wwwwwwwwwwww", 30},
+      {"colours and groups across wrapped lines", "{\\C3;ww {\\C256;ww ww} ww} \\C0;ww {{{ww ww}} w}", 50},
+      {"line feeds", "ww\nww ww\r\nw\n\nww", 50},
+      {"codes off", "ww\\P{ww}\n\\H2x;ww\tw", 50, 1, 1, 0},
+      {"overline, underline and non-breaking spaces", "\\Lww\\l \\Oww ww\\o ww\\~ww ww\\~w", 50},
+      {"vertical", "ww ww\\Pw www", 0, 1, 3},
+      {"a frame around a wrapped block", "www ww www w", 45, 4, 1, 1, true},
+      {"blank lines before a word", "   \\P   \\P  w", 30},
+      {"more missing fonts than the toolkit remembers",
+       "\\Fm1;w \\Fm2;w \\Fm3;w \\Fm4;w \\Fm5;w \\Fm6;w \\Fm7;w \\Fm1;w \\Fm8;w", 25},
+      // Measured with the fallback font; five other missing fonts push "late" out of those the
+      // toolkit remembers, and the drawing pass finds it: its lines are measured again.
+      {"a font found only when the text is drawn", "\\Flate;ww ww w ww ww w ww ww w ww ww w \\Fm1;w \\Fm2;w \\Fm3;w \\Fm4;w \\Fm5;w", 50},
+      {"the same, found on a line of its own before centred lines",
+       "\\Flate;\\Pww ww\\Pw\\P\\Fm1;w\\Fm2;w\\Fm3;w\\Fm4;w\\Fm5;w", 0, 2},
+      // The kind code stays that of a font a group chose after the group ends: the measuring
+      // run past the break reads the degree sign in another kind than the next line does.
+      {"a degree sign read in two kinds", "ww {\\Fboxes11;w} w%%dww w%%d", 55, 1, 1, 1, false, Face::symbols},
+      // A line's first token is read without the fonts (is the text at its end?), then with
+      // them: the symbol is the degree sign only with them.
+      {"paragraphs starting with a symbol of two bytes", "\\M+1818Bww\\P\\M+1818Bw", 0, 1, 1, 1, false,
+       Face::symbols},
+      {"TrueType glyphs wrapped", "AB CD EF GH IJ KL", 20, 1, 1, 1, false, Face::trueType},
+      {"TrueType glyphs with heights and breaks", "AB {\\H2x;CD} EF\\PGH \\W0.5;IJ KL", 25, 6, 1, 1, false,
+       Face::trueType},
+  };
+  for (const KeptCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> fontsAgain, fontsKept;
+    const std::string again = drawn(c, false, &fontsAgain);
+    const std::string kept = drawn(c, true, &fontsKept);
+    ASSERT_TRUE(again.find("lineTo") != std::string::npos || again.find("olygon") != std::string::npos) << again;
+    EXPECT_EQ(kept, again);
+    EXPECT_EQ(fontsKept, fontsAgain);
+  }
+}
+
+}  // namespace
