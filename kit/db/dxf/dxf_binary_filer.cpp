@@ -167,6 +167,12 @@ QvDbBinaryDxfFiler::Reading QvDbBinaryDxfFiler::reading() const {
 }
 
 int QvDbBinaryDxfFiler::nextGroupCode() {
+  if (held_) {
+    held_ = false;
+    if (decodedUnder_ == reading()) return code_;
+    moveTo(itemPosition_);
+    pushedBack_ = false;
+  }
   if (pushedBack_ && position() == itemPosition_ && decodedUnder_ == reading()) {
     pushedBack_ = false;
     moveTo(itemEnd_);
@@ -184,11 +190,26 @@ int QvDbBinaryDxfFiler::nextGroupCode() {
 }
 
 void QvDbBinaryDxfFiler::pushBackItem() {
+  if (held_) return;
+  if (decoded_ && position() == itemEnd_) {
+    held_ = true;
+    return;
+  }
   moveTo(itemPosition_);
   pushedBack_ = decoded_;
 }
 
+void QvDbBinaryDxfFiler::releaseHeld() {
+  if (!held_) return;
+  held_ = false;
+  moveTo(itemPosition_);
+  pushedBack_ = true;
+}
+
+std::uint64_t QvDbBinaryDxfFiler::tell() const { return held_ ? itemPosition_ : position(); }
+
 void QvDbBinaryDxfFiler::seek(std::int64_t offset, int origin) {
+  releaseHeld();
   seekStream(offset, origin);
   pushedBack_ = false;
 }
@@ -322,6 +343,7 @@ void QvDbBinaryDxfFiler::putLittle(std::uint64_t value, int bytes) {
 void QvDbBinaryDxfFiler::putByte(std::uint8_t byte) { putBytes(&byte, 1); }
 
 void QvDbBinaryDxfFiler::putCode(int code) {
+  releaseHeld();
   if (dwgVersion() > kQvDwgVersionR13Late) return putLittle(std::uint16_t(code), 2);
   if (code < kQvDxfFirstExtendedData) return putByte(std::uint8_t(code));
   putByte(kQvBinaryDxfWideCodeMark);

@@ -93,6 +93,10 @@ void hexToBytes(const std::string& text, std::uint8_t* out) {
     if (hexBlockToBytes(digits + at, out)) continue;
     for (std::size_t pair = 0; pair < kDigitBlock / 2; ++pair) out[pair] = hexPairValue(digits + at + 2 * pair);
   }
+  // The last digits as the block of the sixteen digits ending with them, which overlaps the
+  // block before it: the bytes written again get the same values.
+  const std::size_t tail = count - at;
+  if (tail != 0 && at >= kDigitBlock && hexBlockToBytes(digits + count - kDigitBlock, out - (kDigitBlock - tail) / 2)) return;
   for (; at < count; at += 2) *out++ = hexPairValue(digits + at);
 }
 
