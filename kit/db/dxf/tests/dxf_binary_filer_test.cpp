@@ -4,6 +4,7 @@
 // for a value of another kind.
 #include <cstring>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "kit/db/dxf/dxf_file_controller.h"
@@ -321,6 +322,60 @@ TEST_F(DxfBinaryFilerTest, AnItemLookedAtFirstReadsAsIfNotLookedAt) {
   stream->getBytes(written.data(), std::uint32_t(written.size()));
   EXPECT_EQ(written.substr(0, 10), bytes.substr(0, 6) + code16(70) + std::string("\x07\0", 2));
   EXPECT_EQ(written.substr(10), bytes.substr(10));
+}
+
+// Streams of items of every kind, cut after every byte, read straight and read with looks of
+// every kind before each item: the same codes at the same positions, and the same error where
+// the cut item fails.
+TEST_F(DxfBinaryFilerTest, LooksBeforeEachItemChangeNoReadOfACutStream) {
+  std::mt19937 random(156);
+  std::string bytes;
+  for (int i = 0; i < 60; ++i) {
+    switch (random() % 6) {
+      case 0: bytes += code16(1) + std::string(random() % 5, 'x') + '\0'; break;
+      case 1: bytes += code16(40) + real(i); break;
+      case 2: bytes += code16(10) + real(1) + code16(20) + real(2) + (random() % 2 ? code16(30) + real(3) : ""); break;
+      case 3: bytes += code16(310) + char(3) + "abc"; break;
+      case 4: bytes += code16(70) + std::string("\x07\0", 2); break;
+      default: bytes += code16(330) + "2A" + '\0'; break;
+    }
+  }
+  struct Step {
+    int code;
+    std::uint64_t end;
+    int error;
+  };
+  const auto read = [](const std::string& in, int look) {
+    BinaryFiler filer(in, 23);
+    std::vector<Step> steps;
+    for (;;) {
+      Step step{};
+      step.error = errorCodeOf([&] {
+        if (look == 1) filer.filer->atObjectEnd();
+        if (look == 2) filer.filer->atSubclassDataEnd(), filer.filer->atExtendedData();
+        if (look == 3) filer.filer->nextGroupCode(), filer.filer->pushBackItem();
+        if (look == 4) filer.filer->atObjectEnd(), filer.filer->seek(0, kQvSeekFromCurrent);
+        step.code = filer.filer->nextGroupCode();
+      });
+      step.end = filer.filer->tell();
+      steps.push_back(step);
+      if (step.error != 0) return steps;
+    }
+  };
+  for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+    const std::string in = bytes.substr(0, cut);
+    const std::vector<Step> straight = read(in, 0);
+    for (int look = 1; look <= 4; ++look) {
+      const std::vector<Step> looked = read(in, look);
+      ASSERT_EQ(looked.size(), straight.size()) << "cut " << cut << ", look " << look;
+      for (std::size_t k = 0; k < straight.size(); ++k) {
+        ASSERT_EQ(looked[k].error, straight[k].error) << "cut " << cut << ", look " << look << ", item " << k;
+        if (straight[k].error != 0) continue;
+        ASSERT_EQ(looked[k].code, straight[k].code) << "cut " << cut << ", look " << look << ", item " << k;
+        ASSERT_EQ(looked[k].end, straight[k].end) << "cut " << cut << ", look " << look << ", item " << k;
+      }
+    }
+  }
 }
 
 // A value the end of the stream cuts reads nothing: code 46, and the position stays before it.
