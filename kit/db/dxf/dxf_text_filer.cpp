@@ -261,7 +261,12 @@ QvDbAsciiDxfFiler::QvDbAsciiDxfFiler(QvStreamBuf* stream) : QvDbCommonDxfFiler(s
 }
 
 void QvDbAsciiDxfFiler::seek(std::int64_t offset, int origin) {
-  seekStream(offset, origin);
+  // An offset from the current position counts from the pending item's start, as tell does.
+  if (pending_ && origin == kQvSeekFromCurrent) {
+    seekStream(std::int64_t(itemStart_) + offset, kQvSeekFromStart);
+  } else {
+    seekStream(offset, origin);
+  }
   pending_ = false;
 }
 

@@ -156,6 +156,38 @@ TEST_F(DxfTextFilerTest, ItemsReadAlikeWhereverTheBlocksOfTheStreamEnd) {
   }
 }
 
+// A seek from the current position while an item waits after a look counts from the item's
+// start, where tell() stands: by nothing it reads the item again, by the item's length the next.
+TEST_F(DxfTextFilerTest, ASeekFromHereCountsFromTheItemLookedAt) {
+  const std::string bytes = "  1\r\nabc\r\n 40\r\n2.5\r\n  0\r\nEOF\r\n";
+  for (const bool pushedBack : {false, true}) {
+    SCOPED_TRACE(pushedBack ? "read and pushed back" : "looked at");
+    TextFiler in(bytes);
+    const auto look = [&] {
+      if (pushedBack) {
+        in.filer->nextGroupCode();
+        in.filer->pushBackItem();
+      } else {
+        in.filer->atObjectEnd();
+      }
+    };
+    look();
+    EXPECT_EQ(in.filer->tell(), 0u);
+    in.filer->seek(0, kQvSeekFromCurrent);
+    EXPECT_EQ(in.filer->tell(), 0u);
+    EXPECT_EQ(in.filer->nextGroupCode(), 1);
+    look();
+    EXPECT_EQ(in.filer->tell(), 10u);
+    in.filer->seek(11, kQvSeekFromCurrent);
+    EXPECT_EQ(in.filer->nextGroupCode(), 0);
+    in.filer->pushBackItem();
+    EXPECT_EQ(in.filer->tell(), 21u);
+    in.filer->seek(-21, kQvSeekFromCurrent);
+    EXPECT_EQ(in.filer->nextGroupCode(), 1);
+    EXPECT_EQ(in.filer->valueText(), "abc");
+  }
+}
+
 // Values of every length up to 40 end at their line ends wherever those fall in the read blocks,
 // and a last line without its end reads as itself whatever the bytes past the end of the last
 // block (left there by the block before it) hold.
