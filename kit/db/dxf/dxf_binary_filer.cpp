@@ -2,8 +2,10 @@
 #include "kit/db/core/filers/dxf_structure.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "kit/db/core/filers/dxf_value_kind.h"
 #include "kit/db/core/object/core_messages.h"
@@ -16,6 +18,22 @@ namespace {
 constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr double kRadiansToDegrees = 57.29577951308232;
 constexpr std::uint32_t kChunkBytes = 127;
+
+// The little-endian number of the count bytes at at: one load on a little-endian machine.
+template <std::size_t count>
+std::uint64_t littleEndian(const std::uint8_t* at) {
+  using Word = std::conditional_t<count == 2, std::uint16_t, std::conditional_t<count == 4, std::uint32_t, std::uint64_t>>;
+  static_assert(sizeof(Word) == count);
+  if constexpr (std::endian::native == std::endian::little) {
+    Word word;
+    std::memcpy(&word, at, count);
+    return word;
+  } else {
+    std::uint64_t value = 0;
+    for (std::size_t i = count; i-- > 0;) value = (value << 8) | at[i];
+    return value;
+  }
+}
 
 // Zero, subnormal, infinite and not-a-number reals read as 0.
 double finiteReal(std::uint64_t bits) {
@@ -37,6 +55,12 @@ std::uint64_t QvDbBinaryDxfFiler::readLittle(int bytes) {
   } else {
     readBytes(raw, std::uint32_t(bytes));
     at = raw;
+  }
+  switch (bytes) {
+    case 2: return littleEndian<2>(at);
+    case 4: return littleEndian<4>(at);
+    case 8: return littleEndian<8>(at);
+    default: break;
   }
   std::uint64_t value = 0;
   for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | at[i];
@@ -160,8 +184,7 @@ void QvDbBinaryDxfFiler::decodeValue(int code) {
   }
 }
 
-QvDbBinaryDxfFiler::Reading QvDbBinaryDxfFiler::reading() const {
-  if (!followsVersion_) return {0, 0, codeWidth_};
+QvDbBinaryDxfFiler::Reading QvDbBinaryDxfFiler::versionReading() const {
   const int version = dwgVersion();
   return {version, textCodePageOf(version), codeWidth_};
 }

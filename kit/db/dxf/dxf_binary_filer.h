@@ -99,7 +99,9 @@ class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler {
     bool operator==(const Reading&) const = default;
   };
   // What decoding the current item depends on.
-  Reading reading() const;
+  Reading reading() const { return followsVersion_ ? versionReading() : Reading{0, 0, codeWidth_}; }
+  // The same for an item whose decoding follows the version and the code page.
+  Reading versionReading() const;
 
   int readCode();
   std::uint8_t readByte();
