@@ -165,6 +165,8 @@ template <class T>
 T parseInteger(const std::string& text) {
   using Unsigned = std::make_unsigned_t<T>;
   std::size_t at = 0;
+  // Spaces first (integers are written right-aligned in their columns), then any blanks.
+  while (at < text.size() && text[at] == ' ') ++at;
   while (at < text.size() && isBlank(text[at])) ++at;
   bool negative = false;
   if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';

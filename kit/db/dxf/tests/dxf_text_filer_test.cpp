@@ -94,6 +94,16 @@ TEST_F(DxfTextFilerTest, IntegersBeyondTheirRangeWrapAround) {
     flag.filer->nextGroupCode();
     EXPECT_EQ(flag.filer->readBool(), c.flag);
   }
+  // Blanks of every kind before the sign or the digits, in any order; the digits end at the
+  // first other character.
+  const std::pair<const char*, std::int16_t> blanks[] = {
+      {"     7", 7}, {"\t7", 7}, {" \t -7", -7}, {"\v\f+7", 7}, {"\t  \t 12x", 12}, {"  - 7", 0}, {"      ", 0}, {"", 0},
+  };
+  for (const auto& [value, expected] : blanks) {
+    TextFiler in(std::string(" 70\n") + value + "\n");
+    in.filer->nextGroupCode();
+    EXPECT_EQ(in.filer->readInt16(), expected) << value;
+  }
 }
 
 TEST_F(DxfTextFilerTest, ValueLinesHaveNoLimitButMustEndBeforeTheFileDoes) {
