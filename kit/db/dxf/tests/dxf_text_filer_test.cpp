@@ -286,13 +286,14 @@ TEST_F(DxfTextFilerTest, TextsReadInTheCodePageOfTheirVersion) {
   }
 }
 
-// Texts of up to 40 bytes with a byte beyond ASCII, an escape, a backslash of no escape or none
+// Texts of up to 40 bytes with a byte beyond ASCII (one the code page maps elsewhere among them),
+// an escape, a backslash of no escape or none
 // at every place read as the same text of plain bytes around the piece.
 TEST_F(DxfTextFilerTest, TextsOfEveryLengthReadTheirPiecesWhereverTheyStand) {
   const struct {
     std::string bytes;
     std::u16string text;
-  } pieces[] = {{"", u""}, {"\xe9", u"\u00e9"}, {"\\U+00E9", u"\u00e9"}, {"\\P", u"\\P"}, {"\x7f", u"\x7f"}};
+  } pieces[] = {{"", u""}, {"\xe9", u"\u00e9"}, {"\x80", u"\u20ac"}, {"\\U+00E9", u"\u00e9"}, {"\\P", u"\\P"}, {"\x7f", u"\x7f"}};
   for (const auto& piece : pieces) {
     for (std::size_t length = 0; length <= 40; ++length) {
       for (std::size_t place = 0; place <= length; ++place) {
