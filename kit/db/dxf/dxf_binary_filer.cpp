@@ -2,8 +2,10 @@
 #include "kit/db/core/filers/dxf_structure.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "kit/db/core/filers/dxf_value_kind.h"
 #include "kit/db/core/object/core_messages.h"
@@ -16,6 +18,22 @@ namespace {
 constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr double kRadiansToDegrees = 57.29577951308232;
 constexpr std::uint32_t kChunkBytes = 127;
+
+// The little-endian number of the count bytes at at: one load on a little-endian machine.
+template <std::size_t count>
+std::uint64_t littleEndian(const std::uint8_t* at) {
+  using Word = std::conditional_t<count == 2, std::uint16_t, std::conditional_t<count == 4, std::uint32_t, std::uint64_t>>;
+  static_assert(sizeof(Word) == count);
+  if constexpr (std::endian::native == std::endian::little) {
+    Word word;
+    std::memcpy(&word, at, count);
+    return word;
+  } else {
+    std::uint64_t value = 0;
+    for (std::size_t i = count; i-- > 0;) value = (value << 8) | at[i];
+    return value;
+  }
+}
 
 // Zero, subnormal, infinite and not-a-number reals read as 0.
 double finiteReal(std::uint64_t bits) {
@@ -37,6 +55,12 @@ std::uint64_t QvDbBinaryDxfFiler::readLittle(int bytes) {
   } else {
     readBytes(raw, std::uint32_t(bytes));
     at = raw;
+  }
+  switch (bytes) {
+    case 2: return littleEndian<2>(at);
+    case 4: return littleEndian<4>(at);
+    case 8: return littleEndian<8>(at);
+    default: break;
   }
   std::uint64_t value = 0;
   for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | at[i];
@@ -160,13 +184,18 @@ void QvDbBinaryDxfFiler::decodeValue(int code) {
   }
 }
 
-QvDbBinaryDxfFiler::Reading QvDbBinaryDxfFiler::reading() const {
-  if (!followsVersion_) return {0, 0, codeWidth_};
+QvDbBinaryDxfFiler::Reading QvDbBinaryDxfFiler::versionReading() const {
   const int version = dwgVersion();
   return {version, textCodePageOf(version), codeWidth_};
 }
 
 int QvDbBinaryDxfFiler::nextGroupCode() {
+  if (held_) {
+    held_ = false;
+    if (decodedUnder_ == reading()) return code_;
+    moveTo(itemPosition_);
+    pushedBack_ = false;
+  }
   if (pushedBack_ && position() == itemPosition_ && decodedUnder_ == reading()) {
     pushedBack_ = false;
     moveTo(itemEnd_);
@@ -184,11 +213,26 @@ int QvDbBinaryDxfFiler::nextGroupCode() {
 }
 
 void QvDbBinaryDxfFiler::pushBackItem() {
+  if (held_) return;
+  if (decoded_ && position() == itemEnd_) {
+    held_ = true;
+    return;
+  }
   moveTo(itemPosition_);
   pushedBack_ = decoded_;
 }
 
+void QvDbBinaryDxfFiler::releaseHeld() {
+  if (!held_) return;
+  held_ = false;
+  moveTo(itemPosition_);
+  pushedBack_ = true;
+}
+
+std::uint64_t QvDbBinaryDxfFiler::tell() const { return held_ ? itemPosition_ : position(); }
+
 void QvDbBinaryDxfFiler::seek(std::int64_t offset, int origin) {
+  releaseHeld();
   seekStream(offset, origin);
   pushedBack_ = false;
 }
@@ -322,6 +366,7 @@ void QvDbBinaryDxfFiler::putLittle(std::uint64_t value, int bytes) {
 void QvDbBinaryDxfFiler::putByte(std::uint8_t byte) { putBytes(&byte, 1); }
 
 void QvDbBinaryDxfFiler::putCode(int code) {
+  releaseHeld();
   if (dwgVersion() > kQvDwgVersionR13Late) return putLittle(std::uint16_t(code), 2);
   if (code < kQvDxfFirstExtendedData) return putByte(std::uint8_t(code));
   putByte(kQvBinaryDxfWideCodeMark);

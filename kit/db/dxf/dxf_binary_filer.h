@@ -20,6 +20,8 @@ class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler {
   int codeWidth() const { return codeWidth_; }
 
   void seek(std::int64_t offset, int origin) override;
+  // The stream position; the start of an item pushed back while it is held (see pushBackItem).
+  std::uint64_t tell() const override;
   int precision() const override { return -1; }
   void setPrecision(int) override {}
   bool atSubclassDataEnd() override;
@@ -27,6 +29,8 @@ class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler {
   bool atExtendedData() override;
   bool atSubclassMarker(const QvString& name) override;
   int nextGroupCode() override;
+  // The item just read becomes the next one again. Right after its read the read block is left
+  // where it is and the item held: the next read takes it without moving back and forth.
   void pushBackItem() override;
 
   void readString(QvString& value) override;
@@ -95,7 +99,9 @@ class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler {
     bool operator==(const Reading&) const = default;
   };
   // What decoding the current item depends on.
-  Reading reading() const;
+  Reading reading() const { return followsVersion_ ? versionReading() : Reading{0, 0, codeWidth_}; }
+  // The same for an item whose decoding follows the version and the code page.
+  Reading versionReading() const;
 
   int readCode();
   std::uint8_t readByte();
@@ -112,6 +118,8 @@ class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler {
   // Reads the next item when its code is expected, else leaves it for the next reader.
   bool nextCoordinateIs(int expected, double& out);
   bool hasPointItems() const;
+  // A held item becomes one pushed back the plain way: the read block moved back to its start.
+  void releaseHeld();
 
   void putByte(std::uint8_t byte);
   void putCode(int code);
@@ -124,6 +132,8 @@ class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler {
   std::uint64_t itemEnd_ = 0;
   bool decoded_ = false;
   bool pushedBack_ = false;
+  // Pushed back with the read block still at itemEnd_: the filer's position is itemPosition_.
+  bool held_ = false;
   Reading decodedUnder_;
   // Whether the current item's decoding depends on the version and the code page (a text's, a
   // point's).

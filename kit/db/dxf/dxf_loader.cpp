@@ -19,6 +19,7 @@
 #include "kit/db/core/object/object_impl.h"
 #include "kit/db/dxf/dxf_messages.h"
 #include "kit/db/dxf/dxf_record_names.h"
+#include "kit/db/dxf/registered_class_casts.h"
 #include "kit/db/versions/version_messages.h"
 #include "kit/db/versions/version_preparation.h"
 #include "kit/rx/class_registration.h"
@@ -379,7 +380,7 @@ namespace {
 // the record's items. Null when neither can be made.
 QvRxObjectPtr newObjectOrProxy(const QvRxClass& cls) {
   const QvRxClass* maker = &cls;
-  if (const auto* fileClass = dynamic_cast<const QvProxyClass*>(&cls)) maker = qvFindRegisteredClass(fileClass->className());
+  if (const QvProxyClass* fileClass = qvAsProxyClass(cls)) maker = qvFindRegisteredClass(fileClass->className());
   if (maker == nullptr) return QvRxObjectPtr::adopt(cls.createInstance());
   if (maker->creationFunction() != nullptr) return QvRxObjectPtr::adopt(maker->createInstance());
   const bool entity = maker->isDescendantOf(qvRegisteredClassNamed({u"AcDbEntity"}));

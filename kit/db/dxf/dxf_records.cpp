@@ -14,6 +14,7 @@
 #include "kit/db/core/filers/dxf_structure.h"
 #include "kit/db/dxf/dxf_messages.h"
 #include "kit/db/dxf/dxf_record_names.h"
+#include "kit/db/dxf/registered_class_casts.h"
 #include "kit/rx/format_arg.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
@@ -53,7 +54,7 @@ void QvDbDxfLoader::fillClassMap() {
   QvRxDictionaryPtr classes = qvClassDictionary();
   if (!classes) return;
   for (QvRxDictionaryIteratorPtr it = classes->newIterator(kQvDictIterEntries); !it->done(); it->next()) {
-    auto* cls = dynamic_cast<QvRxClass*>(it->object().get());
+    QvRxClass* cls = qvAsClassDescriptor(it->object().get());
     if (cls != nullptr && !cls->dxfRecordName().isEmpty()) setDxfClass(cls->dxfRecordName(), cls);
   }
   for (const ExtraName& extra : kExtraNames)

@@ -93,6 +93,10 @@ void hexToBytes(const std::string& text, std::uint8_t* out) {
     if (hexBlockToBytes(digits + at, out)) continue;
     for (std::size_t pair = 0; pair < kDigitBlock / 2; ++pair) out[pair] = hexPairValue(digits + at + 2 * pair);
   }
+  // The last digits as the block of the sixteen digits ending with them, which overlaps the
+  // block before it: the bytes written again get the same values.
+  const std::size_t tail = count - at;
+  if (tail != 0 && at >= kDigitBlock && hexBlockToBytes(digits + count - kDigitBlock, out - (kDigitBlock - tail) / 2)) return;
   for (; at < count; at += 2) *out++ = hexPairValue(digits + at);
 }
 
@@ -161,6 +165,8 @@ template <class T>
 T parseInteger(const std::string& text) {
   using Unsigned = std::make_unsigned_t<T>;
   std::size_t at = 0;
+  // Spaces first (integers are written right-aligned in their columns), then any blanks.
+  while (at < text.size() && text[at] == ' ') ++at;
   while (at < text.size() && isBlank(text[at])) ++at;
   bool negative = false;
   if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
@@ -257,7 +263,12 @@ QvDbAsciiDxfFiler::QvDbAsciiDxfFiler(QvStreamBuf* stream) : QvDbCommonDxfFiler(s
 }
 
 void QvDbAsciiDxfFiler::seek(std::int64_t offset, int origin) {
-  seekStream(offset, origin);
+  // An offset from the current position counts from the pending item's start, as tell does.
+  if (pending_ && origin == kQvSeekFromCurrent) {
+    seekStream(std::int64_t(itemStart_) + offset, kQvSeekFromStart);
+  } else {
+    seekStream(offset, origin);
+  }
   pending_ = false;
 }
 

@@ -17,6 +17,7 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler {
  public:
   explicit QvDbAsciiDxfFiler(QvStreamBuf* stream);
 
+  // An offset from the current position counts from tell().
   void seek(std::int64_t offset, int origin) override;
   // The stream position; the start of the pending item when one is pending, so that seeking
   // there reads it again.

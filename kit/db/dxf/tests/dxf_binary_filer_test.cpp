@@ -4,6 +4,7 @@
 // for a value of another kind.
 #include <cstring>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "kit/db/dxf/dxf_file_controller.h"
@@ -252,6 +253,129 @@ TEST_F(DxfBinaryFilerTest, AnItemPushedBackIsDecodedAgainWhenItsDecodingChanged)
   in.filer->readString(text);
   EXPECT_EQ(std::u16string(text.c_str()), u"caf\u00e9");
   EXPECT_TRUE(in.filer->atObjectEnd());
+}
+
+// An item looked at before its read (and so pushed back) reads as it would have without the
+// look, however often and by whichever question it was looked at: the same code and value, the
+// filer's position at its start while it waits and at its end once read, a seek from the
+// current position counted from its start, and a write made while it waits put at its start.
+TEST_F(DxfBinaryFilerTest, AnItemLookedAtFirstReadsAsIfNotLookedAt) {
+  const std::string chunk("\x03\x01\x02\x03", 4);
+  const std::string bytes = code16(1) + "abc" + '\0' + code16(40) + real(2.5) + code16(310) + chunk + code16(5) +
+                            "1F" + '\0' + code16(100) + "AcDbX" + '\0' + code16(0) + "EOF" + '\0';
+  const std::vector<std::uint64_t> starts = {0, 6, 16, 22, 27, 35, 41};
+  const std::vector<int> codes = {1, 40, 310, 5, 100, 0};
+  using Look = void (*)(QvDbBinaryDxfFiler&);
+  const std::pair<const char*, Look> looks[] = {
+      {"not looked at", [](QvDbBinaryDxfFiler&) {}},
+      {"object end", [](QvDbBinaryDxfFiler& f) { f.atObjectEnd(); }},
+      {"subclass data end twice", [](QvDbBinaryDxfFiler& f) { f.atSubclassDataEnd(); f.atSubclassDataEnd(); }},
+      {"extended data, then object end", [](QvDbBinaryDxfFiler& f) { f.atExtendedData(); f.atObjectEnd(); }},
+      {"another marker", [](QvDbBinaryDxfFiler& f) { f.atSubclassMarker(QvString(u"AcDbY")); }},
+      {"read and pushed back twice", [](QvDbBinaryDxfFiler& f) { f.nextGroupCode(); f.pushBackItem(); f.pushBackItem(); }},
+      {"seek by nothing from here", [](QvDbBinaryDxfFiler& f) { f.atObjectEnd(); f.seek(0, kQvSeekFromCurrent); }},
+  };
+  for (const auto& [name, look] : looks) {
+    SCOPED_TRACE(name);
+    BinaryFiler in(bytes, 23);
+    for (std::size_t k = 0; k < codes.size(); ++k) {
+      look(*in.filer);
+      EXPECT_EQ(in.filer->tell(), starts[k]) << k;
+      EXPECT_EQ(in.filer->nextGroupCode(), codes[k]) << k;
+      EXPECT_EQ(in.filer->tell(), starts[k + 1]) << k;
+    }
+    in.filer->seek(std::int64_t(starts[1]), kQvSeekFromStart);
+    look(*in.filer);
+    in.filer->nextGroupCode();
+    EXPECT_EQ(in.filer->readDouble(), 2.5);
+    look(*in.filer);
+    in.filer->nextGroupCode();
+    QvBinaryData read;
+    in.filer->readBinaryChunk(read);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(read.begin()), std::size_t(read.length())), chunk.substr(1));
+    look(*in.filer);
+    in.filer->nextGroupCode();
+    EXPECT_EQ(in.filer->readHandle(), 0x1Fu);
+  }
+  // A seek from the current position while the 40 waits: past it to the chunk; while the
+  // handle waits: back to the text.
+  BinaryFiler in(bytes, 23);
+  in.filer->nextGroupCode();
+  EXPECT_FALSE(in.filer->atObjectEnd());
+  in.filer->seek(std::int64_t(starts[2] - starts[1]), kQvSeekFromCurrent);
+  EXPECT_EQ(in.filer->nextGroupCode(), 310);
+  EXPECT_FALSE(in.filer->atObjectEnd());
+  in.filer->seek(-std::int64_t(starts[3]), kQvSeekFromCurrent);
+  EXPECT_EQ(in.filer->tell(), 0u);
+  EXPECT_EQ(in.filer->nextGroupCode(), 1);
+  // A write while the 40 waits goes where the 40 starts.
+  QvMemoryStreamPtr stream = QvMemoryStream::newStream(256);
+  stream->putBytes(bytes.data(), std::uint32_t(bytes.size()));
+  stream->seek(0, kQvSeekFromStart);
+  auto filer = QvSmartPtr<QvDbBinaryDxfFiler>::adopt(new QvRxObjectImpl<QvDbBinaryDxfFiler>(stream.get()));
+  filer->setController(&in.controller);
+  filer->nextGroupCode();
+  EXPECT_FALSE(filer->atObjectEnd());
+  filer->writeInt16(70, 7);
+  std::string written(bytes.size(), '\0');
+  stream->seek(0, kQvSeekFromStart);
+  stream->getBytes(written.data(), std::uint32_t(written.size()));
+  EXPECT_EQ(written.substr(0, 10), bytes.substr(0, 6) + code16(70) + std::string("\x07\0", 2));
+  EXPECT_EQ(written.substr(10), bytes.substr(10));
+}
+
+// Streams of items of every kind, cut after every byte, read straight and read with looks of
+// every kind before each item: the same codes at the same positions, and the same error where
+// the cut item fails.
+TEST_F(DxfBinaryFilerTest, LooksBeforeEachItemChangeNoReadOfACutStream) {
+  std::mt19937 random(156);
+  std::string bytes;
+  for (int i = 0; i < 60; ++i) {
+    switch (random() % 6) {
+      case 0: bytes += code16(1) + std::string(random() % 5, 'x') + '\0'; break;
+      case 1: bytes += code16(40) + real(i); break;
+      case 2: bytes += code16(10) + real(1) + code16(20) + real(2) + (random() % 2 ? code16(30) + real(3) : ""); break;
+      case 3: bytes += code16(310) + char(3) + "abc"; break;
+      case 4: bytes += code16(70) + std::string("\x07\0", 2); break;
+      default: bytes += code16(330) + "2A" + '\0'; break;
+    }
+  }
+  struct Step {
+    int code;
+    std::uint64_t end;
+    int error;
+  };
+  const auto read = [](const std::string& in, int look) {
+    BinaryFiler filer(in, 23);
+    std::vector<Step> steps;
+    for (;;) {
+      Step step{};
+      step.error = errorCodeOf([&] {
+        if (look == 1) filer.filer->atObjectEnd();
+        if (look == 2) filer.filer->atSubclassDataEnd(), filer.filer->atExtendedData();
+        if (look == 3) filer.filer->nextGroupCode(), filer.filer->pushBackItem();
+        if (look == 4) filer.filer->atObjectEnd(), filer.filer->seek(0, kQvSeekFromCurrent);
+        step.code = filer.filer->nextGroupCode();
+      });
+      step.end = filer.filer->tell();
+      steps.push_back(step);
+      if (step.error != 0) return steps;
+    }
+  };
+  for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+    const std::string in = bytes.substr(0, cut);
+    const std::vector<Step> straight = read(in, 0);
+    for (int look = 1; look <= 4; ++look) {
+      const std::vector<Step> looked = read(in, look);
+      ASSERT_EQ(looked.size(), straight.size()) << "cut " << cut << ", look " << look;
+      for (std::size_t k = 0; k < straight.size(); ++k) {
+        ASSERT_EQ(looked[k].error, straight[k].error) << "cut " << cut << ", look " << look << ", item " << k;
+        if (straight[k].error != 0) continue;
+        ASSERT_EQ(looked[k].code, straight[k].code) << "cut " << cut << ", look " << look << ", item " << k;
+        ASSERT_EQ(looked[k].end, straight[k].end) << "cut " << cut << ", look " << look << ", item " << k;
+      }
+    }
+  }
 }
 
 // A value the end of the stream cuts reads nothing: code 46, and the position stays before it.

@@ -94,6 +94,16 @@ TEST_F(DxfTextFilerTest, IntegersBeyondTheirRangeWrapAround) {
     flag.filer->nextGroupCode();
     EXPECT_EQ(flag.filer->readBool(), c.flag);
   }
+  // Blanks of every kind before the sign or the digits, in any order; the digits end at the
+  // first other character.
+  const std::pair<const char*, std::int16_t> blanks[] = {
+      {"     7", 7}, {"\t7", 7}, {" \t -7", -7}, {"\v\f+7", 7}, {"\t  \t 12x", 12}, {"  - 7", 0}, {"      ", 0}, {"", 0},
+  };
+  for (const auto& [value, expected] : blanks) {
+    TextFiler in(std::string(" 70\n") + value + "\n");
+    in.filer->nextGroupCode();
+    EXPECT_EQ(in.filer->readInt16(), expected) << value;
+  }
 }
 
 TEST_F(DxfTextFilerTest, ValueLinesHaveNoLimitButMustEndBeforeTheFileDoes) {
@@ -153,6 +163,38 @@ TEST_F(DxfTextFilerTest, ItemsReadAlikeWhereverTheBlocksOfTheStreamEnd) {
       in.filer->seek(-std::int64_t(end.size()) - 1, kQvSeekFromCurrent);  // back into the long line
       EXPECT_EQ(errorCodeOf([&] { in.filer->nextGroupCode(); }), 67);
     }
+  }
+}
+
+// A seek from the current position while an item waits after a look counts from the item's
+// start, where tell() stands: by nothing it reads the item again, by the item's length the next.
+TEST_F(DxfTextFilerTest, ASeekFromHereCountsFromTheItemLookedAt) {
+  const std::string bytes = "  1\r\nabc\r\n 40\r\n2.5\r\n  0\r\nEOF\r\n";
+  for (const bool pushedBack : {false, true}) {
+    SCOPED_TRACE(pushedBack ? "read and pushed back" : "looked at");
+    TextFiler in(bytes);
+    const auto look = [&] {
+      if (pushedBack) {
+        in.filer->nextGroupCode();
+        in.filer->pushBackItem();
+      } else {
+        in.filer->atObjectEnd();
+      }
+    };
+    look();
+    EXPECT_EQ(in.filer->tell(), 0u);
+    in.filer->seek(0, kQvSeekFromCurrent);
+    EXPECT_EQ(in.filer->tell(), 0u);
+    EXPECT_EQ(in.filer->nextGroupCode(), 1);
+    look();
+    EXPECT_EQ(in.filer->tell(), 10u);
+    in.filer->seek(11, kQvSeekFromCurrent);
+    EXPECT_EQ(in.filer->nextGroupCode(), 0);
+    in.filer->pushBackItem();
+    EXPECT_EQ(in.filer->tell(), 21u);
+    in.filer->seek(-21, kQvSeekFromCurrent);
+    EXPECT_EQ(in.filer->nextGroupCode(), 1);
+    EXPECT_EQ(in.filer->valueText(), "abc");
   }
 }
 
@@ -244,13 +286,14 @@ TEST_F(DxfTextFilerTest, TextsReadInTheCodePageOfTheirVersion) {
   }
 }
 
-// Texts of up to 40 bytes with a byte beyond ASCII, an escape, a backslash of no escape or none
+// Texts of up to 40 bytes with a byte beyond ASCII (one the code page maps elsewhere among them),
+// an escape, a backslash of no escape or none
 // at every place read as the same text of plain bytes around the piece.
 TEST_F(DxfTextFilerTest, TextsOfEveryLengthReadTheirPiecesWhereverTheyStand) {
   const struct {
     std::string bytes;
     std::u16string text;
-  } pieces[] = {{"", u""}, {"\xe9", u"\u00e9"}, {"\\U+00E9", u"\u00e9"}, {"\\P", u"\\P"}, {"\x7f", u"\x7f"}};
+  } pieces[] = {{"", u""}, {"\xe9", u"\u00e9"}, {"\x80", u"\u20ac"}, {"\\U+00E9", u"\u00e9"}, {"\\P", u"\\P"}, {"\x7f", u"\x7f"}};
   for (const auto& piece : pieces) {
     for (std::size_t length = 0; length <= 40; ++length) {
       for (std::size_t place = 0; place <= length; ++place) {
@@ -412,7 +455,7 @@ TEST_F(DxfTextFilerTest, ChunksReadAsTheirPairsWhereverAByteIsNoDigit) {
       bytes.push_back(std::uint8_t(qvHexDigitValue(std::uint8_t(text[at])) * 16 + qvHexDigitValue(std::uint8_t(text[at + 1]))));
     return bytes;
   };
-  for (const std::size_t length : {15u, 16u, 17u, 31u, 32u, 33u, 48u, 254u, 255u}) {
+  for (const std::size_t length : {15u, 16u, 17u, 18u, 19u, 31u, 32u, 33u, 34u, 35u, 48u, 254u, 255u}) {
     std::string text;
     for (std::size_t i = 0; i < length; ++i) text += digits[(i * 7 + length) % digits.size()];
     for (std::size_t bad = 0; bad <= length; ++bad) {
