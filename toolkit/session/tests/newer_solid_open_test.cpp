@@ -158,7 +158,8 @@ TEST_F(NewerSolidOpenTest, EndsExactlyWhenTheWholeDrawingCountsANewerSolid) {
       {"an objects section not ended after the solid",
        header + blocks + Section("ENTITIES", solid) + "0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\n50\n0\nEOF\n", false,
        false},
-      // Sections after the solid's that change what the load reads before it.
+      // Sections after the solid's, which the walk reads as well: the load takes the last
+      // ENTITIES section, and a second BLOCKS section makes it fail.
       {"a second ENTITIES section after the solid's",
        header + blocks + Section("ENTITIES", solid) + Section("ENTITIES", LineGroups("32")) + eof, false},
       {"a second HEADER section of an older version after the solid",
