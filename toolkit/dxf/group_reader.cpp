@@ -540,11 +540,57 @@ HctDxfReadResult readBinaryValue(HctDxfReader* reader, HctDxfValueKind kind) {
   return result;
 }
 
+// Bytes of a whole value of a fixed-size kind; 0 for the kinds whose size is in their bytes.
+int64_t fixedValueSize(HctDxfValueKind kind) {
+  switch (kind) {
+    case HctDxfValueKind::real:
+    case HctDxfValueKind::int64:
+      return 8;
+    case HctDxfValueKind::int32:
+      return 4;
+    case HctDxfValueKind::int16:
+      return 2;
+    case HctDxfValueKind::boolean:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+// Where the whole value of that kind at the reader's position ends when readBinaryValue
+// would read it without fault (a NUL within the text's length, a chunk or number that the
+// bytes left hold); -1 for a value cut short or too long, which readBinaryValue reads.
+int64_t wholeValueEnd(const HctDxfReader* reader, HctDxfValueKind kind) {
+  const int64_t at = reader->position;
+  const int64_t left = bytesLeft(reader);
+  if (const int64_t size = fixedValueSize(kind); size > 0) return left >= size ? at + size : -1;
+  if (kind == HctDxfValueKind::binaryHex || kind == HctDxfValueKind::binaryRaw) {
+    return left >= 1 && left - 1 >= reader->bytes[at] ? at + 1 + reader->bytes[at] : -1;
+  }
+  const int64_t look = left < kHctDxfMaxLineLength + 1 ? left : kHctDxfMaxLineLength + 1;
+  const void* nul = look > 0 ? std::memchr(reader->bytes + at, 0, static_cast<size_t>(look)) : nullptr;
+  return nul != nullptr ? static_cast<const uint8_t*>(nul) - reader->bytes + 1 : -1;
+}
+
+// A value a skim passes over: codes other than 0 and 2 keep no value (their text is empty)
+// when the value is whole; the value is read when it is not, so that the ends and failures
+// are those of reading it.
+HctDxfReadResult skimBinaryValue(HctDxfReader* reader, HctDxfValueKind kind) {
+  const int64_t end = wholeValueEnd(reader, kind);
+  if (end < 0) return readBinaryValue(reader, kind);
+  reader->position = end;
+  reader->group.text[0] = '\0';
+  return kHctDxfReadOk;
+}
+
 HctDxfReadResult readBinaryGroup(HctDxfReader* reader) {
   reader->groupStart = hctDxfTell(reader);
   const HctDxfReadResult result = readBinaryCode(reader);
   if (result != kHctDxfReadOk) return result;
-  return readBinaryValue(reader, hctDxfValueKind(reader->group.code, true));
+  const uint16_t code = reader->group.code;
+  const HctDxfValueKind kind = hctDxfValueKind(code, true);
+  if (reader->skim != 0 && code != 0 && code != 2) return skimBinaryValue(reader, kind);
+  return readBinaryValue(reader, kind);
 }
 
 // Skips the binary sentinel (up to and including its NUL) and chooses the code width.

@@ -105,8 +105,10 @@ void hctDxfCloseReader(HctDxfReader* reader);
 // Handle texts of more than 16 digits give the null handle. With utf8Text set, each text
 // value is decoded by hctDxfUtf8ToDrawingText (invalid bytes become "?"). Once dataEnd is set, nothing
 // at or past it is read (kHctDxfReadEnd), so bytes after the EOF group are never looked at.
-// With skim set, an ASCII group other than 0 and 2 keeps its code and no value (its text is
-// empty; for walks that only look for names); failures are the same.
+// With skim set, a group other than 0 and 2 keeps its code and no value (its text is empty;
+// for walks that only look for names): an ASCII value line is passed over unread, a binary
+// value that is whole is passed over unconverted; the groups' places, the ends and the
+// failures are the same.
 HctDxfReadResult hctDxfReadGroup(HctDxfReader* reader);
 
 // Reads groups one after another as hctDxfReadGroup reads them (skim set, for walks that

@@ -547,3 +547,65 @@ TEST(DxfSkimGroups, ASkimReadsEveryGroupAsReadsOneByOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A binary file's groups read skimming and read whole from the same bytes: every read ends
+// alike (result, code, place, error), names and failed reads keep the same text, and a
+// skimmed value read whole keeps no text. At the end of the data the group keeps the text of
+// an earlier one, which nothing reads.
+void expectBinarySkimReadsAsWholeReads(const std::string& bytes, int16_t version) {
+  GroupReader skimmed(bytes, true, version), whole(bytes, true, version);
+  ASSERT_TRUE(skimmed.opened() && whole.opened());
+  skimmed.reader()->skim = 1;
+  for (int step = 0; step < 10000; ++step) {
+    hctSetLastError(0);
+    const ReaderState expected = stateOf(whole.reader(), whole.read(), 1);
+    hctSetLastError(0);
+    ReaderState state = stateOf(skimmed.reader(), skimmed.read(), 1);
+    const bool ok = expected.result == kHctDxfReadOk;
+    const bool named = ok && (expected.code == 0 || expected.code == 2);
+    if (ok && !named) EXPECT_EQ(state.text, "") << "step " << step;
+    if ((ok && !named) || expected.result == kHctDxfReadEnd) state.text = expected.text;
+    ASSERT_EQ(state, expected) << "step " << step;
+    if (expected.result != kHctDxfReadOk) break;
+  }
+}
+
+// Every value kind, a comment, texts as long as allowed and one byte longer, in files of
+// two-byte and of one-byte codes, whole and cut after every byte.
+TEST(DxfBinarySkim, ASkimPassesEveryGroupAsAWholeReadEndsIt) {
+  using namespace std::string_literals;
+  const auto code = [](uint16_t c, bool wide) {
+    return wide ? littleEndian(c, 2) : c < 255 ? std::string(1, static_cast<char>(c)) : "\xff"s + littleEndian(c, 2);
+  };
+  const auto groups = [&](bool wide, const std::string& text) {
+    return code(0, wide) + "SECTION\0"s + code(2, wide) + "ENTITIES  \0"s + code(10, wide) + realBytes(2.5) +
+           code(70, wide) + littleEndian(300, 2) + code(90, wide) + littleEndian(77, 4) + code(160, wide) +
+           littleEndian(5, 8) + code(290, wide) + "\x01"s + code(5, wide) + "3A\0"s + code(310, wide) +
+           "\x03\x01\xab\x10"s + code(1004, wide) + "\x00"s + code(999, wide) + "note\0"s + code(1, wide) + text +
+           "\0"s + code(8, wide) + "\0"s + code(0, wide) + "EOF\0"s;
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"a short text", "abc"},
+      {"a text as long as allowed", std::string(kHctDxfMaxLineLength, 't')},
+      {"a text too long", std::string(kHctDxfMaxLineLength + 1, 't')},
+  };
+  for (const Case& c : cases) {
+    for (const bool wide : {true, false}) {
+      const std::string bytes = binarySentinel() + groups(wide, c.text);
+      for (size_t cut = binarySentinel().size(); cut <= bytes.size(); ++cut) {
+        if (cut < bytes.size() && cut > 200 && bytes.size() - cut > 100) continue;  // the long text's middle
+        SCOPED_TRACE(std::string(c.what) + (wide ? ", two-byte codes, " : ", one-byte codes, ") +
+                     std::to_string(cut) + " bytes");
+        expectBinarySkimReadsAsWholeReads(bytes.substr(0, cut), wide ? 5 : 4);
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,14 +39,53 @@ std::string LineGroups(const std::string& handle) {
   return "0\nLINE\n5\n" + handle + "\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n";
 }
 
+std::string Section(const std::string& name, const std::string& groups) {
+  return "0\nSECTION\n2\n" + name + "\n" + groups + "0\nENDSEC\n";
+}
+
+std::string HeaderSection(const std::string& version = "AC1015") {
+  return Section("HEADER", "9\n$ACADVER\n1\n" + version + "\n9\n$HANDSEED\n5\nFFFF\n");
+}
+
+// The BLOCKS section with block PART holding blockEntities.
+std::string BlocksSection(const std::string& blockEntities) {
+  return Section("BLOCKS", "0\nBLOCK\n5\n20\n8\n0\n2\nPART\n70\n0\n10\n0\n20\n0\n30\n0\n3\nPART\n" +
+                               blockEntities + "0\nENDBLK\n5\n21\n8\n0\n");
+}
+
 // A DXF drawing of version with block PART holding blockEntities and the given entities.
 std::string Drawing(const std::string& blockEntities, const std::string& entities,
                     const std::string& version = "AC1015") {
-  return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\n" + version +
-         "\n9\n$HANDSEED\n5\nFFFF\n0\nENDSEC\n"
-         "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n5\n20\n8\n0\n2\nPART\n70\n0\n10\n0\n20\n0\n30\n0\n3\nPART\n" +
-         blockEntities + "0\nENDBLK\n5\n21\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities +
-         "0\nENDSEC\n0\nEOF\n";
+  return HeaderSection(version) + BlocksSection(blockEntities) + Section("ENTITIES", entities) + "0\nEOF\n";
+}
+
+// The ASCII drawing dxf in the binary form: the sentinel, then every group as a two-byte
+// code and its value, reals (codes 10-59) in eight bytes, integers of codes 60-79 in two and
+// of 90-99 in four, every other value as a text ended by NUL.
+std::string BinaryForm(const std::string& dxf) {
+  std::string binary("AutoCAD Binary DXF\r\n\x1a", 22);
+  std::istringstream lines(dxf);
+  std::string code, value;
+  const auto append = [&binary](const auto number) {
+    char bytes[sizeof number];
+    std::memcpy(bytes, &number, sizeof number);
+    binary.append(bytes, sizeof number);
+  };
+  while (std::getline(lines, code) && std::getline(lines, value)) {
+    const int c = std::stoi(code);
+    append(static_cast<uint16_t>(c));
+    if (c >= 10 && c <= 59) {
+      append(std::stod(value));
+    } else if (c >= 60 && c <= 79) {
+      append(static_cast<int16_t>(std::stoi(value)));
+    } else if (c >= 90 && c <= 99) {
+      append(static_cast<int32_t>(std::stol(value)));
+    } else {
+      binary += value;
+      binary += '\0';
+    }
+  }
+  return binary;
 }
 
 class NewerSolidOpenTest : public ::testing::Test {
@@ -62,6 +104,22 @@ TEST_F(NewerSolidOpenTest, EndsExactlyWhenTheWholeDrawingCountsANewerSolid) {
   const std::string insert = "0\nINSERT\n5\n30\n8\n0\n2\nPART\n10\n0\n20\n0\n30\n0\n";
   const std::string newer = "700 0 1 0";
   const std::string older = "400 0 1 0";
+  const std::string solid = SolidGroups("3DSOLID", "41", newer);
+  const std::string header = HeaderSection();
+  const std::string blocks = BlocksSection("");
+  const std::string eof = "0\nEOF\n";
+  const std::string solidsLayer =
+      Section("TABLES", "0\nTABLE\n2\nLAYER\n5\n2\n70\n1\n0\nLAYER\n5\n10\n2\nSOLIDS\n70\n0\n62\n3\n0\nENDTAB\n");
+  const std::string lineOnSolids = "0\nLINE\n5\n31\n8\nSOLIDS\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n";
+  // A line whose extension dictionary (handle 50) is stored among the objects after it.
+  const std::string lineWithDictionary =
+      "0\nLINE\n5\n31\n102\n{ACAD_XDICTIONARY\n360\n50\n102\n}\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n";
+  const std::string dictionaries = Section(
+      "OBJECTS", "0\nDICTIONARY\n5\nC\n100\nAcDbDictionary\n3\nEXTRA\n350\n50\n"
+                 "0\nDICTIONARY\n5\n50\n330\n31\n100\nAcDbDictionary\n");
+  const std::string longObjectLine = Section("OBJECTS", "0\nDICTIONARY\n5\n50\n3\n" + std::string(3000, 'x') + "\n");
+  const std::string otherBlock =
+      Section("BLOCKS", "0\nBLOCK\n5\n22\n8\n0\n2\nOTHER\n70\n0\n10\n0\n20\n0\n30\n0\n3\nOTHER\n0\nENDBLK\n5\n23\n8\n0\n");
   struct Case {
     const char* what;
     std::string dxf;
@@ -93,6 +151,34 @@ TEST_F(NewerSolidOpenTest, EndsExactlyWhenTheWholeDrawingCountsANewerSolid) {
       // The opening walk over the file finds the fault before any entity is stored.
       {"a group code that is no number after the solid",
        Drawing("", SolidGroups("3DSOLID", "41", newer) + "1x\nA\n"), false, false},
+      // Damage the walk over the file finds in what follows the solid's section.
+      {"a line too long among the objects after the solid", header + blocks + Section("ENTITIES", solid) + longObjectLine + eof,
+       false, false},
+      {"no EOF after the solid", header + blocks + Section("ENTITIES", solid), false, false},
+      {"an objects section not ended after the solid",
+       header + blocks + Section("ENTITIES", solid) + "0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\n50\n0\nEOF\n", false,
+       false},
+      // Sections after the solid's, which the walk reads as well: the load takes the last
+      // ENTITIES section, and a second BLOCKS section makes it fail.
+      {"a second ENTITIES section after the solid's",
+       header + blocks + Section("ENTITIES", solid) + Section("ENTITIES", LineGroups("32")) + eof, false},
+      {"a second HEADER section of an older version after the solid",
+       header + blocks + Section("ENTITIES", solid) + HeaderSection("AC1009") + eof, true},
+      {"a second BLOCKS section after the solid's",
+       header + BlocksSection(SolidGroups("3DSOLID", "40", newer)) + Section("ENTITIES", insert) + otherBlock + eof, false,
+       false},
+      // What the load reads before the solid is stored after it.
+      {"the block of an insert before the solid stored after the entities",
+       header + Section("ENTITIES", insert + solid) + blocks + eof, true},
+      {"entities before their layer's table", header + Section("ENTITIES", lineOnSolids + solid) + solidsLayer + blocks + eof,
+       true},
+      {"an extension dictionary before the solid stored among the objects",
+       header + blocks + Section("ENTITIES", lineWithDictionary + solid) + dictionaries + eof, true},
+      // The binary form.
+      {"a binary drawing with a newer solid", BinaryForm(Drawing("", LineGroups("31") + solid)), true},
+      {"a binary drawing with only older solids", BinaryForm(Drawing("", SolidGroups("3DSOLID", "41", older))), false},
+      {"a binary drawing with a text too long among the objects after the solid",
+       BinaryForm(header + blocks + Section("ENTITIES", solid) + longObjectLine + eof), false, false},
   };
   const std::string path = testScratchPath("newer_solid.dxf");
   for (const Case& c : cases) {
