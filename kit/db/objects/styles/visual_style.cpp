@@ -502,30 +502,15 @@ int operationProperty(std::u16string_view text) {
   return property;
 }
 
-// What one walk over a record's keys finds: the first that is the first operation's own key
-// (npos for none), and whether some key names an operation (the first's own key included, or
-// one out of its place, written otherwise).
-struct OperationKeys {
-  std::size_t first = QvRoundTripItemView::npos;
-  bool any = false;
-};
-
-// Each key's text is read once, up to the first operation's own key.
-template <class Items>
-OperationKeys operationKeysOf(const Items& items) {
-  OperationKeys keys;
+// Whether some key of the record the view reads names an operation (its own key, or one
+// written otherwise): each key's text is read.
+bool holdsOperationKey(const QvRoundTripItemView& view) {
   std::u16string text;
-  for (std::size_t at = items.nextMarker(0); at < items.size(); at = items.nextMarker(at + 1)) {
-    keyTextInto(items, at, text);
-    const int property = operationProperty(text);
-    if (property >= Impl::kPropertyCount) continue;
-    keys.any = true;
-    if (property == 0 && text.size() == std::size_t(operationKey(0).length())) {
-      keys.first = at;
-      break;
-    }
+  for (std::size_t at = view.nextMarker(0); at < view.size(); at = view.nextMarker(at + 1)) {
+    view.textInto(at, text);
+    if (operationProperty(text) < Impl::kPropertyCount) return true;
   }
-  return keys;
+  return false;
 }
 
 // What the walk below took: the first and the end of the items, and whether every pair it
@@ -590,16 +575,19 @@ bool holdsOperations(const Impl& impl, const Items& items, std::size_t start, st
 // in its place and none is missing: holdsOperations' answer without a second walk.
 template <class Items>
 void takeBackOperations(Impl& impl, QvDbObject* object, const Items& items) {
-  const OperationKeys keys = operationKeysOf(items);
-  const TakenOperations taken = takeOperationsInPlace(impl, items, keys.first);
+  const std::size_t first = items.findKey(operationKey(0));
+  const TakenOperations taken = takeOperationsInPlace(impl, items, first);
   const auto [start, end] = std::pair(taken.start, taken.end);
   if (start == 0 && end == items.size() && end > 0) {
     qvDropRoundTripXrecord(object);
   } else if (start != end && taken.inPlace && end - start == 2 * std::size_t(Impl::kPropertyCount)) {
     impl.held = Impl::HeldOperations{QvRoundTripStamp(items.record()), impl.operations};
   } else if (start == end) {
+    // Keys are compared with the first operation's without being read; only a record found
+    // without that key has each key read, to tell whether a save replaces a group in it.
     if constexpr (std::is_same_v<Items, QvRoundTripItemView>)
-      impl.held = Impl::HeldOperations{QvRoundTripStamp(items.record()), std::nullopt, keys.any};
+      impl.held = Impl::HeldOperations{QvRoundTripStamp(items.record()), std::nullopt,
+                                       first != Items::npos || holdsOperationKey(items)};
   }
 }
 
@@ -651,7 +639,7 @@ void appendOperationsAfterItems(const Impl& impl, QvDbObject* object) {
 void appendOperations(const Impl& impl, QvDbObject* object) {
   {
     const QvRoundTripItemView view(object);
-    if (!view.found() || !view.readable() || operationKeysOf(view).any) {
+    if (!view.found() || !view.readable() || holdsOperationKey(view)) {
       qvAppendRoundTripItems(object, operationChain(impl));
       return;
     }
