@@ -43,6 +43,8 @@ class SatStreamOut : public StreamOut {
   StreamOut& put(std::string_view bytes);
   // The text and a blank.
   StreamOut& word(std::string_view text);
+  // The word of value's digits after lead ('\0': none) and its blank, put at once.
+  StreamOut& numberWord(char lead, std::int32_t value);
 
   QvStreamBuf* stream_ = nullptr;
   std::string buffer_;

@@ -134,7 +134,18 @@ StreamOut& SatStreamOut::put(std::string_view bytes) {
 
 StreamOut& SatStreamOut::word(std::string_view text) {
   text_->append(text);
-  return put(" ");
+  text_->push_back(' ');
+  if (stream_ != nullptr && buffer_.size() >= kStreamPiece) flush();
+  return *this;
+}
+
+StreamOut& SatStreamOut::numberWord(char lead, std::int32_t value) {
+  char digits[16];
+  char* at = digits;
+  if (lead != '\0') *at++ = lead;
+  at = std::to_chars(at, digits + sizeof digits - 1, value).ptr;
+  *at++ = ' ';
+  return put({digits, std::size_t(at - digits)});
 }
 
 StreamOut& SatStreamOut::writeIdentifier(std::string_view name) {
@@ -144,11 +155,7 @@ StreamOut& SatStreamOut::writeIdentifier(std::string_view name) {
   return word(name);
 }
 
-StreamOut& SatStreamOut::writeLong(std::int32_t value) {
-  char digits[16];
-  const auto written = std::to_chars(digits, digits + sizeof digits, value);
-  return word({digits, std::size_t(written.ptr - digits)});
-}
+StreamOut& SatStreamOut::writeLong(std::int32_t value) { return numberWord('\0', value); }
 
 StreamOut& SatStreamOut::writeDouble(double value) { return word(satDoubleText(value, integerTolerance())); }
 
@@ -164,15 +171,9 @@ StreamOut& SatStreamOut::writeLiteral(std::string_view text) {
   return word(text);
 }
 
-StreamOut& SatStreamOut::writePointer(const Pointer& pointer) {
-  put("$");
-  return writeLong(pointer.writtenIndex());
-}
+StreamOut& SatStreamOut::writePointer(const Pointer& pointer) { return numberWord('$', pointer.writtenIndex()); }
 
-StreamOut& SatStreamOut::writeRecordNumber(std::int32_t number) {
-  put("-");
-  return writeLong(number);
-}
+StreamOut& SatStreamOut::writeRecordNumber(std::int32_t number) { return numberWord('-', number); }
 
 StreamOut& SatStreamOut::writeVector(const QvGeVector3d& vector) {
   return writeDouble(vector.x).writeDouble(vector.y).writeDouble(vector.z);

@@ -27,6 +27,9 @@
 #include "kit/db/objects/styles/style_round_trip.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
+#include "kit/db/symtab/xrecord.h"
+#include "kit/db/symtab/xrecord_entries.h"
+#include "kit/db/symtab/xrecord_items.h"
 #include "kit/gi/visual_style_traits.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
@@ -499,6 +502,17 @@ int operationProperty(std::u16string_view text) {
   return property;
 }
 
+// Whether some key of the record the view reads names an operation (its own key, or one
+// written otherwise): each key's text is read.
+bool holdsOperationKey(const QvRoundTripItemView& view) {
+  std::u16string text;
+  for (std::size_t at = view.nextMarker(0); at < view.size(); at = view.nextMarker(at + 1)) {
+    view.textInto(at, text);
+    if (operationProperty(text) < Impl::kPropertyCount) return true;
+  }
+  return false;
+}
+
 // What the walk below took: the first and the end of the items, and whether every pair it
 // took stood under its own key in its place (the n-th pair under operationKey(n)).
 struct TakenOperations {
@@ -510,9 +524,8 @@ struct TakenOperations {
 // The walk over (102 "RTVSPropertyOpN", 70 operation) pairs from the first operation's key on
 // (newer files keep their own items before them); anything else ends it.
 template <class Items>
-TakenOperations takeOperationsInPlace(Impl& impl, const Items& items) {
+TakenOperations takeOperationsInPlace(Impl& impl, const Items& items, std::size_t start) {
   TakenOperations taken;
-  const std::size_t start = items.findKey(operationKey(0));
   if (start == Items::npos) return taken;
   std::size_t at = start;
   std::u16string text;
@@ -538,7 +551,7 @@ TakenOperations takeOperationsInPlace(Impl& impl, const Items& items) {
 // The first and the end of the items the walk above takes.
 template <class Items>
 std::pair<std::size_t, std::size_t> takeOperations(Impl& impl, const Items& items) {
-  const TakenOperations taken = takeOperationsInPlace(impl, items);
+  const TakenOperations taken = takeOperationsInPlace(impl, items, items.findKey(operationKey(0)));
   return {taken.start, taken.end};
 }
 
@@ -562,15 +575,76 @@ bool holdsOperations(const Impl& impl, const Items& items, std::size_t start, st
 // in its place and none is missing: holdsOperations' answer without a second walk.
 template <class Items>
 void takeBackOperations(Impl& impl, QvDbObject* object, const Items& items) {
-  const TakenOperations taken = takeOperationsInPlace(impl, items);
+  const std::size_t first = items.findKey(operationKey(0));
+  const TakenOperations taken = takeOperationsInPlace(impl, items, first);
   const auto [start, end] = std::pair(taken.start, taken.end);
   if (start == 0 && end == items.size() && end > 0) {
     qvDropRoundTripXrecord(object);
   } else if (start != end && taken.inPlace && end - start == 2 * std::size_t(Impl::kPropertyCount)) {
     impl.held = Impl::HeldOperations{QvRoundTripStamp(items.record()), impl.operations};
-  } else if (start == end && std::is_same_v<Items, QvRoundTripItemView>) {
-    impl.held = Impl::HeldOperations{QvRoundTripStamp(items.record()), std::nullopt};
+  } else if (start == end) {
+    // Keys are compared with the first operation's without being read; only a record found
+    // without that key has each key read, to tell whether a save replaces a group in it.
+    if constexpr (std::is_same_v<Items, QvRoundTripItemView>)
+      impl.held = Impl::HeldOperations{QvRoundTripStamp(items.record()), std::nullopt,
+                                       first != Items::npos || holdsOperationKey(items)};
   }
+}
+
+// The (102 key, operation) item pairs of impl's operations appended to bytes in form: the
+// bytes the items of operationChain(impl) append as. The keys are made once per form.
+void appendOperationItems(QvXrecordBytes& bytes, QvXrecordForm form, const Impl& impl) {
+  static const std::array<std::array<QvXrecordBytes, Impl::kPropertyCount>, 2> keyItems = [] {
+    std::array<std::array<QvXrecordBytes, Impl::kPropertyCount>, 2> made;
+    const QvResBufPtr key = QvResBuf::create(kQvRoundTripKey);
+    for (const QvXrecordForm each : {QvXrecordForm::kNarrow, QvXrecordForm::kWide})
+      for (int i = 0; i < Impl::kPropertyCount; ++i) {
+        key->setString(operationKey(i));
+        qvXrecordAppendItem(made[std::size_t(each)][std::size_t(i)], each, *key);
+      }
+    return made;
+  }();
+  const QvResBufPtr value = QvResBuf::create(operationItemCode());
+  for (int i = 0; i < Impl::kPropertyCount; ++i) {
+    const QvXrecordBytes& key = keyItems[std::size_t(form)][std::size_t(i)];
+    bytes.insert(bytes.end(), key.begin(), key.end());
+    value->setInt16(impl.operations[std::size_t(i)]);
+    qvXrecordAppendItem(bytes, form, *value);
+  }
+}
+
+// qvAppendRoundTripItems(object, operationChain(impl)) for a record that reads whole and holds
+// no operation's key: each stored item is copied as the append copies it, and the operations
+// follow, written from their keys' bytes made once.
+void appendOperationsAfterItems(const Impl& impl, QvDbObject* object) {
+  const QvDbObjectPtr record = object->openOrCreateXrecord(QvString(kQvRoundTripXrecordName), -1);
+  QvDbXrecord& xrecord = qvXrecordOf(record.get());
+  xrecord.requireWriteAccess();
+  QvDbXrecordImpl& stored = *xrecord.xrecordImpl();
+  QvXrecordBytes items;
+  items.reserve(stored.items.size() + 64 * std::size_t(Impl::kPropertyCount));
+  try {
+    QvXrecordItemCursor cursor(&stored.items, stored.form);
+    while (cursor.appendCurrentAndNext(items, stored.form)) {}
+    appendOperationItems(items, stored.form, impl);
+  } catch (...) {
+    stored.items = std::move(items);
+    throw;
+  }
+  stored.items = std::move(items);
+}
+
+// qvAppendRoundTripItems(object, operationChain(impl)): a record that reads whole and holds no
+// operation's key takes the operations after its items as copied above, any other the append.
+void appendOperations(const Impl& impl, QvDbObject* object) {
+  {
+    const QvRoundTripItemView view(object);
+    if (!view.found() || !view.readable() || holdsOperationKey(view)) {
+      qvAppendRoundTripItems(object, operationChain(impl));
+      return;
+    }
+  }
+  appendOperationsAfterItems(impl, object);
 }
 
 enum class RecordOperations { kNone, kSame, kOther };
@@ -601,7 +675,13 @@ void QvDbVisualStyleImpl::prepareForSave(QvDbObject* object, int fileKind, int v
   if (!keep) return;
   // A record as the load left it still holds the operations as they are, or still holds none.
   if (held && (!held->operations || *held->operations == operations) && held->record.matches(object)) {
-    if (!held->operations) qvAppendRoundTripItems(object, operationChain(*this));
+    // The stamp holds the record as the load read it whole, and tells whether a key in it
+    // names an operation.
+    if (held->operations) return;
+    if (held->strayOperationKey)
+      appendOperations(*this, object);
+    else
+      appendOperationsAfterItems(*this, object);
     return;
   }
   // Operations a record already holds (from the file read, or an earlier save) are renewed
@@ -609,7 +689,7 @@ void QvDbVisualStyleImpl::prepareForSave(QvDbObject* object, int fileKind, int v
   // record is looked at where it is stored; only one to renew, or a damaged one (which answers
   // its damage), is turned into result buffers.
   switch (operationsInRecord(*this, object)) {
-    case RecordOperations::kNone: qvAppendRoundTripItems(object, operationChain(*this)); return;
+    case RecordOperations::kNone: appendOperations(*this, object); return;
     case RecordOperations::kSame: return;
     case RecordOperations::kOther: break;
   }

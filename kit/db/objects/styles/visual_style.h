@@ -42,6 +42,9 @@ class QvDbVisualStyleImpl : public QvDbObjectImpl {
   struct HeldOperations {
     QvRoundTripStamp record;
     std::optional<std::array<std::int16_t, kPropertyCount>> operations;
+    // With no operations: whether some key of the record names one all the same (out of its
+    // place), so that adding the operations replaces its group.
+    bool strayOperationKey = true;
   };
   std::optional<HeldOperations> held;
 

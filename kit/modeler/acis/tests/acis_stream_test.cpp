@@ -55,6 +55,24 @@ TEST(AcisStreamTest, SatDoublesAreIntegersWithinTheToleranceElseSeventeenDigits)
   EXPECT_EQ(satOf(400, [](StreamOut& out) { out.writeDouble(2.0).writeDouble(0.5); }), "2 0.5 ");
 }
 
+// Whole numbers, pointers and record numbers: the mark, the decimal digits with the sign, and
+// one blank, at every width up to the ends of 32 bits.
+TEST(AcisStreamTest, SatNumberWordsAreTheirMarkDigitsAndABlank) {
+  struct Row {
+    std::int32_t value;
+    const char* digits;
+  };
+  const Row rows[] = {{0, "0"}, {7, "7"}, {-1, "-1"}, {123456, "123456"},
+                      {INT32_MAX, "2147483647"}, {INT32_MIN, "-2147483648"}};
+  for (const Row& row : rows) {
+    const std::string digits = row.digits;
+    EXPECT_EQ(satOf(700, [&](StreamOut& out) { out.writeLong(row.value); }), digits + " ");
+    EXPECT_EQ(satOf(700, [&](StreamOut& out) { out.writePointer(Pointer::unresolved(row.value)); }), "$" + digits + " ");
+    EXPECT_EQ(satOf(700, [&](StreamOut& out) { out.writeRecordNumber(row.value); }), "-" + digits + " ");
+    EXPECT_EQ(satOf(700, [&](StreamOut& out) { out.writeLong(row.value).writeIdentifier("edge"); }), digits + " edge ");
+  }
+}
+
 TEST(AcisStreamTest, SatIntoAStreamIsWhatTheTextFormWritesWhereverTheWriteEnds) {
   for (int records : {0, 1, 3, 40, 400}) {
     std::string text;

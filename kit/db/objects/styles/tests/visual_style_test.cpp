@@ -398,4 +398,72 @@ TEST_F(VisualStyleTest, ASaveAfterTheLoadAddsOperationsToARecordOfNoneAsAReading
   }
 }
 
+
+// The save's operations added to a record of none, written from the record's bytes, against
+// the append of the operations' chain to the same record: equal bytes whatever the form, items
+// the copy rewrites (a bool stored as 5, a real that is no number), a text beyond ASCII, a key
+// of an operation out of its place (whose group the append replaces), and whether the load's
+// stamp or a look at the record finds no operations.
+TEST_F(VisualStyleTest, OperationsAddedToARecordOfNoneAreTheAppendOfTheirChain) {
+  const auto recordOf = [](QvDbObject* object) {
+    return static_cast<QvDbXrecord*>(QvRoundTripItems(object).record().get())->xrecordImpl();
+  };
+  const auto putLittleEndian = [](QvXrecordBytes& bytes, std::uint64_t value, int width) {
+    for (int i = 0; i < width; ++i) bytes.push_back(std::uint8_t(value >> (8 * i)));
+  };
+  const struct {
+    const char* what;
+    QvXrecordForm form;
+    bool rewritten;      // a bool of 5 and a real that is no number after the newer items
+    bool strayKey;       // an operation's key alone, out of its place
+    bool reading;        // the stamp dropped: the save looks at the record
+  } cases[] = {{"wide", QvXrecordForm::kWide, false, false, false},
+               {"narrow", QvXrecordForm::kNarrow, false, false, false},
+               {"rewritten items", QvXrecordForm::kWide, true, false, false},
+               {"rewritten items, narrow", QvXrecordForm::kNarrow, true, false, true},
+               {"stray operation key", QvXrecordForm::kWide, false, true, false},
+               {"read again", QvXrecordForm::kWide, false, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QvDbVisualStylePtr style = sample();
+    QvResBufChainBuilder newer;
+    newer.addKey(QvString(u"RTVSPost2010Prop0"), 70)->setInt16(9);
+    newer.addKey(QvString(u"NewerText"), 1)->setString(QvString(u"caf\u00e9"));
+    if (c.strayKey) newer.addKey(QvString(u"RTVSPropertyOp5"), 70)->setInt16(3);
+    newer.addKey(QvString(u"NewerAfter"), 70)->setInt16(8);
+    qvAppendRoundTripItems(style.get(), newer.take());
+    QvDbXrecordImpl* stored = recordOf(style.get());
+    stored->items = qvXrecordConvertItems(stored->items, QvXrecordForm::kWide, c.form);
+    stored->form = c.form;
+    if (c.rewritten) {
+      putLittleEndian(stored->items, 290, 2);
+      stored->items.push_back(5);
+      putLittleEndian(stored->items, 40, 2);
+      putLittleEndian(stored->items, 0x7FF8000000000001ull, 8);
+    }
+    style->styleImpl()->convertForVersion(style.get(), 0, kR2000);
+    ASSERT_TRUE(QvRoundTripItems(style.get()).found());
+    if (c.reading) style->styleImpl()->held.reset();
+
+    // The simple form: the same record given the operations' chain by the append.
+    const QvDbVisualStylePtr other = add<QvDbVisualStyle>();
+    qvAppendRoundTripItems(other.get(), QvResBuf::create(70));
+    QvDbXrecordImpl* copy = recordOf(other.get());
+    copy->items = recordOf(style.get())->items;
+    copy->form = c.form;
+    QvResBufChainBuilder operations;
+    for (int i = 0; i < QvDbVisualStyleImpl::kPropertyCount; ++i) {
+      QvString key;
+      key.format(u"RTVSPropertyOp%d", i);
+      operations.addKey(key, 70)->setInt16(style->propertyOperation(i));
+    }
+    qvAppendRoundTripItems(other.get(), operations.take());
+
+    style->styleImpl()->prepareForSave(style.get(), 0, kR2000);
+    EXPECT_EQ(recordOf(style.get())->form, c.form);
+    EXPECT_EQ(recordOf(style.get())->items, recordOf(other.get())->items);
+    EXPECT_EQ(QvRoundTripItems(style.get()).size(), 6u + (c.rewritten ? 2u : 0u) + 56u);
+  }
+}
+
 }  // namespace visual_style_tests
