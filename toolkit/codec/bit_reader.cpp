@@ -143,7 +143,11 @@ void hctBitReaderOpenFile(HctBitReader* reader, uint8_t* buffer, uint32_t capaci
   reader->blockCount = std::max<int16_t>(blocks.blockCount, 1);
   reader->firstBlockSize = blocks.firstBlockSize;
   reader->largeObject = blocks.largeObject;
-  const int64_t fileSize = blocks.file == nullptr ? 0 : hctSysFileSize(blocks.file);
+  if (blocks.fileSize != 0 || blocks.file == nullptr) {
+    reader->fileEnd = blocks.file == nullptr ? 0 : blocks.fileSize;
+    return;
+  }
+  const int64_t fileSize = hctSysFileSize(blocks.file);
   reader->fileEnd = fileSize > 0 ? static_cast<uint64_t>(fileSize) : 0;
 }
 
