@@ -479,6 +479,17 @@ TEST(BitCodec, FileObjectEndsAfterItsLastBlock) {
   EXPECT_EQ(hctBitReaderDamaged(), 1);
 }
 
+// The blocks of a large object whose data start after its 4 bytes of size words.
+HctBitFileBlocks largeObjectAt4(std::FILE* file, int16_t blockCount, uint32_t firstBlock) {
+  HctBitFileBlocks blocks;
+  blocks.file = file;
+  blocks.dataStart = 4;
+  blocks.blockCount = blockCount;
+  blocks.firstBlockSize = firstBlock;
+  blocks.largeObject = 1;
+  return blocks;
+}
+
 TEST(BitCodec, BlocksClaimedBeyondTheFileDoNotCount) {
   // The size words claim 3,000 blocks; the file ends 1,000 bytes into the second one.
   constexpr uint32_t kFirst = 32768 + 100;
@@ -489,12 +500,7 @@ TEST(BitCodec, BlocksClaimedBeyondTheFileDoNotCount) {
   std::fwrite(data.data(), 1, data.size(), file);
   Bytes buffer(kHctReadBufferSize);
   std::memcpy(buffer.data(), data.data() + 4, kFirst);
-  HctBitFileBlocks blocks;
-  blocks.file = file;
-  blocks.dataStart = 4;
-  blocks.blockCount = 3000;
-  blocks.firstBlockSize = kFirst;
-  blocks.largeObject = 1;
+  const HctBitFileBlocks blocks = largeObjectAt4(file, 3000, kFirst);
   HctBitReader reader;
   hctBitReaderOpenFile(&reader, buffer.data(), kHctReadBufferSize, kFirst, blocks);
   hctSetCurrentBitReader(&reader);
@@ -521,12 +527,7 @@ TEST(BitCodec, AFileSizeTheCallerGivesCountsAsTheMeasuredOne) {
     auto seen = [&](uint64_t givenSize) {
       Bytes buffer(kHctReadBufferSize);
       std::memcpy(buffer.data(), data.data() + 4, kFirst);
-      HctBitFileBlocks blocks;
-      blocks.file = file;
-      blocks.dataStart = 4;
-      blocks.blockCount = 3;
-      blocks.firstBlockSize = kFirst;
-      blocks.largeObject = 1;
+      HctBitFileBlocks blocks = largeObjectAt4(file, 3, kFirst);
       blocks.fileSize = givenSize;
       HctBitReader reader;
       hctBitReaderOpenFile(&reader, buffer.data(), kHctReadBufferSize, kFirst, blocks);
