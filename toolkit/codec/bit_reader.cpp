@@ -85,6 +85,17 @@ void copyFromBuffer(HctBitReader& r, uint8_t* out, uint32_t count) {
   r.bytesLeft -= count;
 }
 
+// Reads count raw chars into out, leaving the reader as count calls of hctReadRawChar do: one
+// copy when each of those calls would take its byte straight from the buffer.
+void readRawChars(uint8_t* out, uint32_t count) {
+  HctBitReader& r = current();
+  if (r.bytesLeft >= count + 3) {
+    copyFromBuffer(r, out, count);
+    return;
+  }
+  for (uint32_t i = 0; i < count; ++i) out[i] = hctReadRawChar();
+}
+
 // Refuses a length or count read from the data: fatal 5, damage, everything consumed.
 void refuseLength() {
   hctReportFatal(5);
@@ -95,7 +106,7 @@ void refuseLength() {
 // Reads 8 little-endian bytes into a double with the exponent rule.
 double readCheckedDouble() {
   uint8_t bytes[8];
-  for (uint8_t& b : bytes) b = hctReadRawChar();
+  readRawChars(bytes, 8);
   return hctDoubleFromBytesChecked(bytes);
 }
 
@@ -111,7 +122,7 @@ int readHandleBytes(uint8_t* code, HctHandle* value) {
     current().damaged = 1;
     return -1;
   }
-  for (int i = 8 - counter; i < 8; ++i) value->bytes[i] = hctReadRawChar();
+  readRawChars(value->bytes + 8 - counter, static_cast<uint32_t>(counter));
   return counter;
 }
 
@@ -143,7 +154,11 @@ void hctBitReaderOpenFile(HctBitReader* reader, uint8_t* buffer, uint32_t capaci
   reader->blockCount = std::max<int16_t>(blocks.blockCount, 1);
   reader->firstBlockSize = blocks.firstBlockSize;
   reader->largeObject = blocks.largeObject;
-  const int64_t fileSize = blocks.file == nullptr ? 0 : hctSysFileSize(blocks.file);
+  if (blocks.fileSize != 0 || blocks.file == nullptr) {
+    reader->fileEnd = blocks.file == nullptr ? 0 : blocks.fileSize;
+    return;
+  }
+  const int64_t fileSize = hctSysFileSize(blocks.file);
   reader->fileEnd = fileSize > 0 ? static_cast<uint64_t>(fileSize) : 0;
 }
 
@@ -227,9 +242,9 @@ uint8_t hctReadRawChar() {
 }
 
 int16_t hctReadRawShort() {
-  const unsigned low = hctReadRawChar();
-  const unsigned high = hctReadRawChar();
-  return static_cast<int16_t>(low | (high << 8));
+  uint8_t bytes[2];
+  readRawChars(bytes, 2);
+  return static_cast<int16_t>(bytes[0] | (unsigned{bytes[1]} << 8));
 }
 
 int16_t hctReadBitShort() {
@@ -242,9 +257,10 @@ int16_t hctReadBitShort() {
 }
 
 int32_t hctReadRawLong() {
-  uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) value |= uint32_t{hctReadRawChar()} << (8 * i);
-  return static_cast<int32_t>(value);
+  uint8_t bytes[4];
+  readRawChars(bytes, 4);
+  return static_cast<int32_t>(uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
+                              uint32_t{bytes[3]} << 24);
 }
 
 int32_t hctReadBitLong() {
@@ -274,12 +290,8 @@ void hctReadBitDoubleDefault(double* out, double defaultValue) {
   }
   uint8_t bytes[8];
   hctDoubleToBytes(defaultValue, bytes);
-  if (code == 2) {
-    bytes[4] = hctReadRawChar();
-    bytes[5] = hctReadRawChar();
-  }
-  if (code != 0)
-    for (int i = 0; i < 4; ++i) bytes[i] = hctReadRawChar();
+  if (code == 2) readRawChars(bytes + 4, 2);
+  if (code != 0) readRawChars(bytes, 4);
   *out = hctDoubleFromBytes(bytes);
 }
 

@@ -63,6 +63,7 @@ struct HctBitFileBlocks {
   int16_t blockCount = 1;       // 1 when the object fits its first block
   uint32_t firstBlockSize = 0;  // bytes of the first block (already in the buffer)
   uint8_t largeObject = 0;
+  uint64_t fileSize = 0;        // size of file when the caller knows it (0: asked of the file)
 };
 
 // --- Setting up and choosing the reader --------------------------------------------------

@@ -31,6 +31,7 @@ bool readLayout(HctDwgFile* dwg, uint32_t position, ObjectLayout* out) {
   const uint32_t w1 = hctLoadU16(words);
   HctBitFileBlocks& b = out->blocks;
   b.file = dwg->file;
+  b.fileSize = dwg->header.fileSize;  // measured once when the file was opened
   b.objectStart = position;
   if ((w1 & 0x8000) == 0) {
     b.dataStart = position + 2;

@@ -87,9 +87,11 @@ int hctBeginObjectWalk(HctDwgFile* dwg, const HctHandle& namedObjectDictionary, 
   return 0;
 }
 
-int hctDwgReadObjectAt(HctDwgFile* dwg, const HctObjectFileInfo& info, const HctHandle& handle,
-                       HctObjectRecord* record, uint8_t* xdataFlag, HctObjectResult* result) {
-  if (hctDwgSeekObject(dwg, handle) != 1) return 0;
+namespace {
+
+// hctDwgReadObjectAt once the file stands at the object (sought through the map).
+int readSoughtObject(HctDwgFile* dwg, const HctObjectFileInfo& info, HctObjectRecord* record,
+                     uint8_t* xdataFlag, HctObjectResult* result) {
   HctObjectRead st;
   st.dwgType = hctBeginObject(dwg, &st.handle, xdataFlag, 0, nullptr);
   if (st.dwgType == 0) return 0;
@@ -97,6 +99,14 @@ int hctDwgReadObjectAt(HctDwgFile* dwg, const HctObjectFileInfo& info, const Hct
   st.reactorCount = dwg->reader.reactorCount;
   *result = hctDecodeObjectRecord(info, st, record);
   return 1;
+}
+
+}  // namespace
+
+int hctDwgReadObjectAt(HctDwgFile* dwg, const HctObjectFileInfo& info, const HctHandle& handle,
+                       HctObjectRecord* record, uint8_t* xdataFlag, HctObjectResult* result) {
+  if (hctDwgSeekObject(dwg, handle) != 1) return 0;
+  return readSoughtObject(dwg, info, record, xdataFlag, result);
 }
 
 int32_t hctDwgNextObjectType(HctDwgFile* dwg, HctObjectWalk* walk) {
@@ -114,7 +124,8 @@ int32_t hctDwgNextObjectType(HctDwgFile* dwg, HctObjectWalk* walk) {
     if (hctObjectTypeCode(walk->info, peekObjectType(dwg)) == 0) continue;
     HctObjectResult result = HctObjectResult::kDamaged;
     uint8_t xdata = 0;
-    if (hctDwgReadObjectAt(dwg, walk->info, handle, &walk->pending, &xdata, &result) != 1 ||
+    // The peek left the file at the object the seek found.
+    if (readSoughtObject(dwg, walk->info, &walk->pending, &xdata, &result) != 1 ||
         result != HctObjectResult::kDecoded) {
       ++walk->skipped;
       if (result == HctObjectResult::kUnknownClass) ++walk->unknownClasses;
@@ -141,7 +152,8 @@ int hctDwgTakeObject(HctObjectWalk* walk, int32_t expectedType, HctObjectRecord*
   }
   std::memcpy(out, &walk->pending, sizeof *out);
   if (hasXdata != nullptr) *hasXdata = walk->pendingXdata;
-  std::memset(&walk->pending, 0, sizeof walk->pending);
+  // The record's blobs are out's now: with no record pending, the walk neither reads nor
+  // frees pending until the next object is decoded into it (which clears it first).
   walk->hasPending = 0;
   walk->pendingXdata = 0;
   return 1;

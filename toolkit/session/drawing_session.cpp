@@ -1,6 +1,7 @@
 #include "toolkit/session/drawing_session.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -18,6 +19,7 @@
 #include "toolkit/core/errors.h"
 #include "toolkit/core/handle.h"
 #include "toolkit/core/header.h"
+#include "toolkit/core/list.h"
 #include "toolkit/core/load_driver.h"
 #include "toolkit/core/names.h"
 #include "toolkit/core/object_access.h"
@@ -47,6 +49,18 @@ struct HctSession::Layouts {
 };
 
 namespace {
+
+// The type of the object record at the list's cursor, as hctNextObject would copy it out
+// (the bytes a short record lacks read as zero).
+int16_t TypeAtObjectCursor(const HctList* objects) {
+  const HctListNode* node = hctListCursor(objects);
+  constexpr size_t kTypeAt = offsetof(HctObjectRecord, type);
+  int16_t type = 0;
+  const size_t stored = node != nullptr ? hctNodePayloadSize(node) : 0;
+  if (stored > kTypeAt)
+    std::memcpy(&type, hctNodePayload(node) + kTypeAt, std::min(stored - kTypeAt, sizeof type));
+  return type;
+}
 
 // Renderer settings of the converter.
 constexpr double kStartLineweightScale = 50.0;
@@ -333,8 +347,13 @@ void HctSession::BuildLayoutList() {
   const uint16_t layoutClass = hctClassLayout(drawing_);
   if (layoutClass == 0 || !hctRewindObjects(drawing_)) return;
   auto object = std::make_unique<HctObjectRecord>();
-  while (hctNextObject(drawing_, object.get())) {
-    if (object->type != static_cast<int16_t>(layoutClass)) continue;
+  // Only layouts are copied out whole; every other object is passed by its stored type.
+  while (hctListCursor(drawing_->objects) != nullptr) {
+    if (TypeAtObjectCursor(drawing_->objects) != static_cast<int16_t>(layoutClass)) {
+      hctListReadNext(drawing_->objects, nullptr, 0);
+      continue;
+    }
+    if (!hctNextObject(drawing_, object.get())) break;
     const HctLayoutData& layout = object->data.layout;
     const std::string_view name(layout.name, strnlen(layout.name, sizeof layout.name));
     HctBlockRecord block{};

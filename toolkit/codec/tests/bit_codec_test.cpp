@@ -479,6 +479,17 @@ TEST(BitCodec, FileObjectEndsAfterItsLastBlock) {
   EXPECT_EQ(hctBitReaderDamaged(), 1);
 }
 
+// The blocks of a large object whose data start after its 4 bytes of size words.
+HctBitFileBlocks largeObjectAt4(std::FILE* file, int16_t blockCount, uint32_t firstBlock) {
+  HctBitFileBlocks blocks;
+  blocks.file = file;
+  blocks.dataStart = 4;
+  blocks.blockCount = blockCount;
+  blocks.firstBlockSize = firstBlock;
+  blocks.largeObject = 1;
+  return blocks;
+}
+
 TEST(BitCodec, BlocksClaimedBeyondTheFileDoNotCount) {
   // The size words claim 3,000 blocks; the file ends 1,000 bytes into the second one.
   constexpr uint32_t kFirst = 32768 + 100;
@@ -489,12 +500,7 @@ TEST(BitCodec, BlocksClaimedBeyondTheFileDoNotCount) {
   std::fwrite(data.data(), 1, data.size(), file);
   Bytes buffer(kHctReadBufferSize);
   std::memcpy(buffer.data(), data.data() + 4, kFirst);
-  HctBitFileBlocks blocks;
-  blocks.file = file;
-  blocks.dataStart = 4;
-  blocks.blockCount = 3000;
-  blocks.firstBlockSize = kFirst;
-  blocks.largeObject = 1;
+  const HctBitFileBlocks blocks = largeObjectAt4(file, 3000, kFirst);
   HctBitReader reader;
   hctBitReaderOpenFile(&reader, buffer.data(), kHctReadBufferSize, kFirst, blocks);
   hctSetCurrentBitReader(&reader);
@@ -507,6 +513,38 @@ TEST(BitCodec, BlocksClaimedBeyondTheFileDoNotCount) {
   for (int i = 0; i < 100; ++i) EXPECT_EQ(hctReadRawChar(), 0);
   hctSetCurrentBitReader(nullptr);
   std::fclose(file);
+}
+
+TEST(BitCodec, AFileSizeTheCallerGivesCountsAsTheMeasuredOne) {
+  // Three blocks claimed; the file holds them all, or ends 1,000 bytes into the second.
+  constexpr uint32_t kFirst = 32768 + 100;
+  for (const uint32_t fileBytes : {4 + kFirst + 32768 + 32770, 4 + kFirst + 1000}) {
+    std::FILE* file = std::tmpfile();
+    Bytes data(fileBytes);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 31 + 7);
+    std::fwrite(data.data(), 1, data.size(), file);
+    // What a reader sees: bits left at the start, the bytes around the first refill, the end.
+    auto seen = [&](uint64_t givenSize) {
+      Bytes buffer(kHctReadBufferSize);
+      std::memcpy(buffer.data(), data.data() + 4, kFirst);
+      HctBitFileBlocks blocks = largeObjectAt4(file, 3, kFirst);
+      blocks.fileSize = givenSize;
+      HctBitReader reader;
+      hctBitReaderOpenFile(&reader, buffer.data(), kHctReadBufferSize, kFirst, blocks);
+      hctSetCurrentBitReader(&reader);
+      std::vector<uint64_t> out{hctBitsLeft()};
+      hctSkipBits((kFirst - 3) * 8 + 5);
+      for (int i = 0; i < 8; ++i) out.push_back(hctReadRawChar());
+      out.push_back(hctBitsLeft());
+      hctSkipBits(UINT32_MAX);
+      out.push_back(hctBitReaderDamaged());
+      hctSetCurrentBitReader(nullptr);
+      return out;
+    };
+    SCOPED_TRACE(fileBytes);
+    EXPECT_EQ(seen(fileBytes), seen(0));
+    std::fclose(file);
+  }
 }
 
 TEST(BitCodec, TellGivesTheFilePositionOfTheCurrentByte) {

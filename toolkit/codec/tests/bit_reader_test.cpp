@@ -1,11 +1,13 @@
 // The bit reader's decoding rules, fast paths and bounds, on hand-made bit strings.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
 #include "toolkit/codec/bit_reader.h"
 #include "toolkit/codec/handle_arith.h"
+#include "toolkit/codec/raw_double.h"
 #include "toolkit/codec/tests/bit_test_support.h"
 
 namespace {
@@ -309,6 +311,109 @@ TEST(BitReaderFastPaths, WholeBytesMatchBitByBitAtEveryPosition) {
       }
       EXPECT_EQ(hctBitsLeft(), totalBits - start - count * 8);
       EXPECT_EQ(hctBitReaderDamaged(), 0);
+    }
+  }
+}
+
+// Where a reader stands, down to how its position is held.
+struct ReaderState {
+  ptrdiff_t offset;
+  uint32_t bytesLeft;
+  uint16_t bitMask;
+  uint8_t damaged;
+  uint64_t bitsLeft;
+  bool operator==(const ReaderState&) const = default;
+};
+
+ReaderState stateOf(const HctBitReader& r) {
+  return {r.readPointer - r.bufferStart, r.bytesLeft, r.bitMask, r.damaged, hctBitsLeft()};
+}
+
+// count raw chars one at a time: the simple form of every raw value.
+Bytes rawChars(uint32_t count) {
+  Bytes bytes(count);
+  for (uint8_t& b : bytes) b = hctReadRawChar();
+  return bytes;
+}
+
+Bytes bytesOfDouble(double v) {
+  Bytes bytes(8);
+  hctDoubleToBytes(v, bytes.data());
+  return bytes;
+}
+
+// A raw value read by its reading function and by single raw chars, both as bytes.
+struct RawValueCase {
+  const char* name;
+  Bytes (*read)();
+  Bytes (*simple)();
+};
+
+const RawValueCase kRawValueCases[] = {
+    {"RS",
+     [] {
+       const auto v = static_cast<uint16_t>(hctReadRawShort());
+       return Bytes{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+     },
+     [] { return rawChars(2); }},
+    {"RL",
+     [] {
+       const auto v = static_cast<uint32_t>(hctReadRawLong());
+       return Bytes{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                    static_cast<uint8_t>(v >> 24)};
+     },
+     [] { return rawChars(4); }},
+    {"RD",
+     [] {
+       double v = 0.0;
+       hctReadRawDouble(&v);
+       return bytesOfDouble(v);
+     },
+     [] { return bytesOfDouble(hctDoubleFromBytesChecked(rawChars(8).data())); }},
+    {"DD",
+     [] {
+       double v = 0.0;
+       hctReadBitDoubleDefault(&v, 1234.5678);
+       return bytesOfDouble(v);
+     },
+     [] {
+       const uint32_t code = hctReadBit() << 1 | hctReadBit();
+       if (code == 3) return bytesOfDouble(hctDoubleFromBytesChecked(rawChars(8).data()));
+       Bytes bytes = bytesOfDouble(1234.5678);
+       if (code == 2) std::memcpy(bytes.data() + 4, rawChars(2).data(), 2);
+       if (code != 0) std::memcpy(bytes.data(), rawChars(4).data(), 4);
+       return bytesOfDouble(hctDoubleFromBytes(bytes.data()));
+     }},
+    {"H",
+     [] {
+       HctHandle h{};
+       hctReadHandle(&h);
+       return Bytes(h.bytes, h.bytes + 8);
+     },
+     [] {
+       Bytes bytes(8, 0);
+       const uint32_t counter = hctReadRawChar() & 0x0F;
+       if (counter > 8) hctCurrentBitReader()->damaged = 1;  // refused: no counter bytes read
+       else if (counter != 0) std::memcpy(bytes.data() + 8 - counter, rawChars(counter).data(), counter);
+       return bytes;
+     }},
+};
+
+TEST(BitReaderFastPaths, RawValuesMatchSingleRawCharsAtEveryPosition) {
+  Bytes data(40);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 73 + 0x35);
+  data[25] = 0x08;  // a handle counter of 8 where a handle starts on a byte near the end
+  for (const RawValueCase& c : kRawValueCases) {
+    for (size_t start = 0; start <= data.size() * 8; ++start) {
+      SCOPED_TRACE(testing::Message() << c.name << " from bit " << start);
+      MemoryReader simpleReader(data);
+      hctSkipBits(static_cast<uint32_t>(start));
+      const Bytes expected = c.simple();
+      const ReaderState expectedState = stateOf(simpleReader.reader());
+      MemoryReader reader(data);
+      hctSkipBits(static_cast<uint32_t>(start));
+      ASSERT_EQ(c.read(), expected);
+      ASSERT_EQ(stateOf(reader.reader()), expectedState);
     }
   }
 }

@@ -279,4 +279,43 @@ TEST(DwgObjects, ObjectsOfUndeclaredClassesAreSkippedAndTheWalkGoesOn) {
   hctEndObjectWalk(&walk);
 }
 
+// What an object record holds that a reader can tell apart: its common fields, the bytes of
+// its reactors and the oracle's line of its kind.
+std::string fingerprintOf(const HctClassNumbers& classes, const HctObjectRecord& r) {
+  std::string reactors;
+  for (uint8_t b : object_test::bytesOf(r.reactors)) reactors += std::to_string(b) + ",";
+  return object_test::joined({std::to_string(r.type), object_test::hex(r.owner), std::to_string(r.reactorCount),
+                              reactors, object_test::hex(r.extensionDictionary), lineOf(classes, r)},
+                             "|");
+}
+
+TEST(DwgObjects, WalkedObjectsEqualThoseReadByTheirHandle) {
+  struct Case {
+    const char* name;
+    int16_t version;
+  };
+  for (const Case& c : {Case{"dwg/r13-example.dwg", 5}, Case{"dwg/r14-sample.dwg", 6}, Case{"dwg/r2000-sample.dwg", 7}}) {
+    SCOPED_TRACE(c.name);
+    object_test::DecodedObjects all(file_test::drawing(c.name), c.version);
+    ASSERT_TRUE(all.file.ok);
+    std::map<uint64_t, std::string> readAt;
+    for (const auto& r : all.records) readAt[hctHandleToU64(r->handle)] = fingerprintOf(all.info.classes, *r);
+    HctObjectWalk walk;
+    walk.info = all.info;
+    ASSERT_EQ(hctBeginObjectWalk(&all.file.dwg, all.file.walk.handles.namedObjectDictionary, nullptr, 0, &walk), 1);
+    auto object = std::make_unique<HctObjectRecord>();
+    size_t walked = 0;
+    for (int32_t type; (type = hctDwgNextObjectType(&all.file.dwg, &walk)) != 0; ++walked) {
+      ASSERT_EQ(hctDwgTakeObject(&walk, type, object.get(), nullptr), 1);
+      const auto found = readAt.find(hctHandleToU64(object->handle));
+      ASSERT_NE(found, readAt.end()) << object_test::hex(object->handle);
+      EXPECT_EQ(fingerprintOf(walk.info.classes, *object), found->second);
+      hctFreeDecodedObject(walk.info, object.get());
+    }
+    EXPECT_EQ(walked, readAt.size());
+    EXPECT_GT(walked, 100u);
+    hctEndObjectWalk(&walk);
+  }
+}
+
 }  // namespace
