@@ -89,9 +89,9 @@ bool hullKept(HctDrawing* drawing, uint16_t code, HctFont* glyphFont) {
 }
 
 // The glyph a measure is kept for: everything its stroke depends on.
-HctMTextGlyphMeasure measureKey(const HctMTextPass& pass, const HctMTextState& state, uint16_t code, uint8_t options,
-                                HctFont* glyphFont, const HctStrokeState& stroke) {
-  HctMTextGlyphMeasure key{};
+HctMTextGlyphKey measureKey(const HctMTextPass& pass, const HctMTextState& state, uint16_t code, uint8_t options,
+                            HctFont* glyphFont, const HctStrokeState& stroke) {
+  HctMTextGlyphKey key;
   key.code = code;
   key.options = options;
   key.lineFlags = state.lineFlags;
@@ -99,17 +99,17 @@ HctMTextGlyphMeasure measureKey(const HctMTextPass& pass, const HctMTextState& s
   key.bigFont = stroke.bigFont;
   key.glyphFont = glyphFont;
   key.glyphStart = isTrueType(glyphFont) ? 0 : hctFontTell(glyphFont);
-  std::memcpy(key.key, pass.maps.key, sizeof key.key);
+  std::memcpy(key.maps, pass.maps.key, sizeof key.maps);
   return key;
 }
 
-bool sameGlyph(const HctMTextGlyphMeasure& a, const HctMTextGlyphMeasure& b) {
+bool sameGlyph(const HctMTextGlyphKey& a, const HctMTextGlyphKey& b) {
   return a.code == b.code && a.options == b.options && a.lineFlags == b.lineFlags && a.font == b.font &&
          a.bigFont == b.bigFont && a.glyphFont == b.glyphFont && a.glyphStart == b.glyphStart &&
-         std::memcmp(a.key, b.key, sizeof a.key) == 0;
+         std::memcmp(a.maps, b.maps, sizeof a.maps) == 0;
 }
 
-size_t slotOf(const HctMTextGlyphMeasure& key) {
+size_t slotOf(const HctMTextGlyphKey& key) {
   const auto font = reinterpret_cast<uintptr_t>(key.glyphFont) / alignof(HctFont);
   return ((key.code ^ key.code >> 8) * 31u + font * 131u + key.glyphStart * 7u) % kHctMTextGlyphMeasureSlots;
 }
@@ -134,7 +134,7 @@ bool strokeMeasure(HctMTextPass* pass, uint16_t code, HctFont* glyphFont, HctStr
   alone.m[3][0] = alone.m[3][1] = 0.0;
   constexpr double inf = HUGE_VAL;
   HctTextBox own{{inf, inf, 0, 1}, {-inf, -inf, 0, 1}};
-  hctStrokeGlyph(pass->drawing, code, glyphFont, stroke, measure->lineFlags, &own, &alone);
+  hctStrokeGlyph(pass->drawing, code, glyphFont, stroke, measure->key.lineFlags, &own, &alone);
   measure->penX = stroke->penX;
   measure->penY = stroke->penY;
   measure->low[0] = own.min.x;
@@ -154,11 +154,11 @@ bool strokeMeasure(HctMTextPass* pass, uint16_t code, HctFont* glyphFont, HctStr
 bool measureThroughKept(HctMTextPass* pass, HctMTextRun* run, const HctMTextState& state, uint16_t code,
                         uint8_t options, HctFont* glyphFont, HctStrokeState* stroke, const HctMatrix& local) {
   if (pass->glyphMeasures == nullptr || run->draw || pass->vertical || !measuresAlone()) return false;
-  const HctMTextGlyphMeasure key = measureKey(*pass, state, code, options, glyphFont, *stroke);
+  const HctMTextGlyphKey key = measureKey(*pass, state, code, options, glyphFont, *stroke);
   HctMTextGlyphMeasures& measures = *pass->glyphMeasures;
   const size_t at = slotOf(key);
   HctMTextGlyphMeasure& slot = measures.slots[at];
-  if (slotUsed(measures, at) && sameGlyph(slot, key) &&
+  if (slotUsed(measures, at) && sameGlyph(slot.key, key) &&
       (!isTrueType(glyphFont) || hullKept(pass->drawing, code, glyphFont))) {
     stroke->penX = slot.penX;
     stroke->penY = slot.penY;
@@ -167,7 +167,8 @@ bool measureThroughKept(HctMTextPass* pass, HctMTextRun* run, const HctMTextStat
     widenByMeasure(slot, local, &run->box);
     return true;
   }
-  HctMTextGlyphMeasure measure = key;
+  HctMTextGlyphMeasure measure;
+  measure.key = key;
   if (strokeMeasure(pass, code, glyphFont, stroke, local, &run->box, &measure)) {
     slot = measure;
     measures.used[at / 64] |= uint64_t{1} << (at % 64);

@@ -94,7 +94,7 @@ struct HctMTextKept {
 // +0), and adding t keeps the order of values (a NaN is passed over by the widening either
 // way), so the box of the s + t is the corners of the box of the s plus t; and no s + t is
 // -0, so where values tie the bits do too.
-struct HctMTextGlyphMeasure {
+struct HctMTextGlyphKey {
   uint16_t code;
   uint8_t options;
   uint8_t lineFlags;
@@ -102,7 +102,10 @@ struct HctMTextGlyphMeasure {
   const HctFont* bigFont;
   const HctFont* glyphFont;
   uint64_t glyphStart;  // the glyph font's read position on the definition (shape fonts)
-  double key[3];        // slant, width scale, height scale (as HctMTextGlyphMaps::key)
+  double maps[3];       // slant, width scale, height scale (as HctMTextGlyphMaps::key)
+};
+struct HctMTextGlyphMeasure {
+  HctMTextGlyphKey key;
   double penX, penY;
   bool widens;               // the glyph widened the box
   double low[2], high[2];    // the box it added (x, y) with row 3 zero
