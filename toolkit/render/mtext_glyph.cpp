@@ -7,10 +7,14 @@
 #endif
 
 #include "toolkit/core/font.h"
+#include "toolkit/render/detail/glyph_hull_cache.h"
 #include "toolkit/render/detail/mtext_layout.h"
+#include "toolkit/render/detail/text_glyph_procs.h"
 #include "toolkit/render/detail/text_line.h"
+#include "toolkit/render/render_state.h"
 #include "toolkit/render/view_setup.h"
 #include "toolkit/text/font_bytes.h"
+#include "toolkit/text/text_stroke.h"
 
 namespace {
 
@@ -59,6 +63,117 @@ HctPoint3d glyphAdvance(HctMTextPass* pass, const HctMTextRun& run, const HctMTe
   HctPoint3d end{stroke.penX, stroke.penY, 0};
   hctTransformPoint3d(end, local, &end);
   return {end.x - run.penU, end.y - (run.penV + state.verticalOffset), 0};
+}
+
+bool isTrueType(const HctFont* font) { return (font->fontKind & kHctFontTrueType) != 0; }
+
+// Whether stroking a glyph measures it with nothing kept from the glyphs before it that it
+// could depend on: the measuring procedures installed and the position stack empty (a shape
+// leaving it so leaves nothing for the next one).
+bool measuresAlone() {
+  const HctGlyphContext& context = hctGlyphContext();
+  const HctGlyphProcs& procs = context.procs;
+  return procs.segment == nullptr && procs.arc == hctArcExtents && procs.outlineGlyph == hctDrawTrueTypeChar &&
+         procs.advanceBox == 1 && context.stackDepth == -1;
+}
+
+// A TrueType glyph's stroke asks the kept hulls for it: it asks the host nothing only where
+// its hull is kept.
+bool hullKept(HctDrawing* drawing, uint16_t code, HctFont* glyphFont) {
+  const HctRenderState* render = hctRenderState();
+  if (render == nullptr || render->procs.glyphOutline == nullptr) return false;
+  HctGlyphShape shape{};
+  const HctRingBox* box = nullptr;
+  return hctKeptGlyphHull(render->procs.glyphOutline, code, &glyphFont->trueTypeRequest, hctUserValue(drawing),
+                          &shape, &box);
+}
+
+// The glyph a measure is kept for: everything its stroke depends on.
+HctMTextGlyphKey measureKey(const HctMTextPass& pass, const HctMTextState& state, uint16_t code, uint8_t options,
+                            HctFont* glyphFont, const HctStrokeState& stroke) {
+  HctMTextGlyphKey key;
+  key.code = code;
+  key.options = options;
+  key.lineFlags = state.lineFlags;
+  key.font = stroke.font;
+  key.bigFont = stroke.bigFont;
+  key.glyphFont = glyphFont;
+  key.glyphStart = isTrueType(glyphFont) ? 0 : hctFontTell(glyphFont);
+  std::memcpy(key.maps, pass.maps.key, sizeof key.maps);
+  return key;
+}
+
+bool sameGlyph(const HctMTextGlyphKey& a, const HctMTextGlyphKey& b) {
+  return a.code == b.code && a.options == b.options && a.lineFlags == b.lineFlags && a.font == b.font &&
+         a.bigFont == b.bigFont && a.glyphFont == b.glyphFont && a.glyphStart == b.glyphStart &&
+         std::memcmp(a.maps, b.maps, sizeof a.maps) == 0;
+}
+
+size_t slotOf(const HctMTextGlyphKey& key) {
+  const auto font = reinterpret_cast<uintptr_t>(key.glyphFont) / alignof(HctFont);
+  return ((key.code ^ key.code >> 8) * 31u + font * 131u + key.glyphStart * 7u) % kHctMTextGlyphMeasureSlots;
+}
+
+bool slotUsed(const HctMTextGlyphMeasures& measures, size_t slot) {
+  return (measures.used[slot / 64] >> (slot % 64) & 1) != 0;
+}
+
+// Widens box by a measure's box placed by row 3 of local.
+void widenByMeasure(const HctMTextGlyphMeasure& measure, const HctMatrix& local, HctTextBox* box) {
+  if (!measure.widens) return;
+  const double tx = local.m[3][0], ty = local.m[3][1];
+  hctExtendTextBoxByPoint({measure.low[0] + tx, measure.low[1] + ty, 0}, box, nullptr);
+  hctExtendTextBoxByPoint({measure.high[0] + tx, measure.high[1] + ty, 0}, box, nullptr);
+}
+
+// Strokes the glyph with local's row 3 zero into *measure (its key set), widening box as
+// stroking at local would; true when the measure may be kept.
+bool strokeMeasure(HctMTextPass* pass, uint16_t code, HctFont* glyphFont, HctStrokeState* stroke,
+                   const HctMatrix& local, HctTextBox* box, HctMTextGlyphMeasure* measure) {
+  HctMatrix alone = local;
+  alone.m[3][0] = alone.m[3][1] = 0.0;
+  constexpr double inf = HUGE_VAL;
+  HctTextBox own{{inf, inf, 0, 1}, {-inf, -inf, 0, 1}};
+  hctStrokeGlyph(pass->drawing, code, glyphFont, stroke, measure->key.lineFlags, &own, &alone);
+  measure->penX = stroke->penX;
+  measure->penY = stroke->penY;
+  measure->low[0] = own.min.x;
+  measure->low[1] = own.min.y;
+  measure->high[0] = own.max.x;
+  measure->high[1] = own.max.y;
+  measure->widens = !(own.min.x == inf && own.min.y == inf && own.max.x == -inf && own.max.y == -inf);
+  measure->glyphEnd = isTrueType(glyphFont) ? 0 : hctFontTell(glyphFont);
+  measure->penDown = hctGlyphContext().penDown;
+  widenByMeasure(*measure, local, box);
+  return hctGlyphContext().stackDepth == -1 && (!isTrueType(glyphFont) || hullKept(pass->drawing, code, glyphFont));
+}
+
+// Measures a horizontal glyph into run->box and stroke's pen through the pass's glyph
+// measures: what they keep for it, else its stroke (kept where it may be). False when the
+// glyph is to be stroked as it is.
+bool measureThroughKept(HctMTextPass* pass, HctMTextRun* run, const HctMTextState& state, uint16_t code,
+                        uint8_t options, HctFont* glyphFont, HctStrokeState* stroke, const HctMatrix& local) {
+  if (pass->glyphMeasures == nullptr || run->draw || pass->vertical || !measuresAlone()) return false;
+  const HctMTextGlyphKey key = measureKey(*pass, state, code, options, glyphFont, *stroke);
+  HctMTextGlyphMeasures& measures = *pass->glyphMeasures;
+  const size_t at = slotOf(key);
+  HctMTextGlyphMeasure& slot = measures.slots[at];
+  if (slotUsed(measures, at) && sameGlyph(slot.key, key) &&
+      (!isTrueType(glyphFont) || hullKept(pass->drawing, code, glyphFont))) {
+    stroke->penX = slot.penX;
+    stroke->penY = slot.penY;
+    if (!isTrueType(glyphFont)) hctFontSeek(glyphFont, slot.glyphEnd);
+    hctGlyphContext().penDown = slot.penDown;
+    widenByMeasure(slot, local, &run->box);
+    return true;
+  }
+  HctMTextGlyphMeasure measure;
+  measure.key = key;
+  if (strokeMeasure(pass, code, glyphFont, stroke, local, &run->box, &measure)) {
+    slot = measure;
+    measures.used[at / 64] |= uint64_t{1} << (at % 64);
+  }
+  return true;
 }
 
 }  // namespace
@@ -178,7 +293,8 @@ void hctMTextGlyph(HctMTextPass* pass, HctMTextRun* run, const HctMTextState& st
     stroke.transforms = pass->matrices;
     stroke.drawFlag = 1;
   }
-  hctStrokeGlyph(pass->drawing, code, glyphFont, &stroke, state.lineFlags, &run->box, &local);
+  if (!measureThroughKept(pass, run, state, code, options, glyphFont, &stroke, local))
+    hctStrokeGlyph(pass->drawing, code, glyphFont, &stroke, state.lineFlags, &run->box, &local);
   if (hanging) {
     run->penV -= state.height * (4.0 / 3.0) * (1 + state.tracking);
     return;

@@ -471,7 +471,7 @@ bool takeLine(HctMTextPass* pass, HctMTextCursorState* cs, LineEnd* end, KeptRea
 // there and the drawing pass takes them from it.
 int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& prepared, const HctMatrix& frame,
                 int16_t colour, int16_t colourByLayer, int16_t colourByBlock, int32_t passNumber, double width,
-                double* extentsWidth, double* extentsHeight, HctMTextKept* kept) {
+                double* extentsWidth, double* extentsHeight, HctMTextKept* kept, HctMTextGlyphMeasures* measures) {
   HctViewState* view = hctViewOf(drawing);
   if (view == nullptr || hctRenderState() == nullptr) return 1;
   hctSetSkipLineFeeds(prepared.skipLineFeeds);
@@ -490,6 +490,7 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
   pass.colourByBlock = colourByBlock;
   pass.width = width;
   pass.vertical = data->drawingDirection == 3 || (style.flags & kHctStyleVertical) != 0;
+  pass.glyphMeasures = measures;
   hctFontKindCode(fonts.font->fontKind, &pass.kindCode);
   // The glyph matrices, and after them the rows of theirs that stay the same (pass.maps).
   pass.matrices = static_cast<HctMatrix*>(hctSysMalloc(sizeof(HctMatrix) * pass.recordCount * 2));
@@ -570,8 +571,9 @@ int32_t hctDrawMTextPass(HctDrawing* drawing, HctMTextData* data, const HctMatri
   if (hctViewOf(drawing) == nullptr || hctRenderState() == nullptr) return 1;
   PreparedText prepared;
   if (!prepareMText(drawing, *data, &prepared)) return 1;
+  HctMTextGlyphMeasures measures;
   return runPass(drawing, data, prepared, frame, colour, colourByLayer, colourByBlock, passNumber, width,
-                 extentsWidth, extentsHeight, nullptr);
+                 extentsWidth, extentsHeight, nullptr, &measures);
 }
 
 int32_t hctDrawMTextLines(HctDrawing* drawing, const HctMTextData& mtext, const HctMatrix& entityMatrix,
@@ -594,13 +596,15 @@ int32_t hctDrawMTextLines(HctDrawing* drawing, const HctMTextData& mtext, const 
   if (hctViewOf(drawing) != nullptr && hctRenderState() != nullptr && prepareMText(drawing, data, &prepared)) {
     HctMTextKept kept;
     HctMTextKept* keep = keepMeasures ? &kept : nullptr;
+    HctMTextGlyphMeasures glyphs;
+    HctMTextGlyphMeasures* measures = keepMeasures ? &glyphs : nullptr;
     result = runPass(drawing, &data, prepared, entityMatrix, colour, colourByLayer, colourByBlock, 0, width,
-                     &extentsWidth, &extentsHeight, keep);
+                     &extentsWidth, &extentsHeight, keep, measures);
     data.extentsWidth = extentsWidth;
     data.extentsHeight = extentsHeight;
     if (result != 0)
       result = runPass(drawing, &data, prepared, entityMatrix, colour, colourByLayer, colourByBlock, 1, width,
-                       &extentsWidth, &extentsHeight, keep);
+                       &extentsWidth, &extentsHeight, keep, measures);
   }
   hctSetMTextCodesOn(true);
   return result;

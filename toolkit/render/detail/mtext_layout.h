@@ -2,6 +2,7 @@
 // one line run, and the routines the layout's sources share.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -85,6 +86,41 @@ struct HctMTextKept {
   std::deque<HctMTextKeptLine> lines;  // grows without moving what it holds
 };
 
+// What measuring one glyph gave, for a glyph code read from one definition with one
+// formatting: the pen after it (glyph units) and the box it added with the glyph matrix's
+// row 3 zero. Taking it back at another pen (row 3 t, never -0 as hctMTextGlyphMatrix makes
+// it) gives what stroking gives, bit for bit: each box coordinate the stroke widens by is
+// s + 1 x t for an s of the glyph alone (s + 0 with row 3 zero, the same but for -0 becoming
+// +0), and adding t keeps the order of values (a NaN is passed over by the widening either
+// way), so the box of the s + t is the corners of the box of the s plus t; and no s + t is
+// -0, so where values tie the bits do too.
+struct HctMTextGlyphKey {
+  uint16_t code;
+  uint8_t options;
+  uint8_t lineFlags;
+  const HctFont* font;
+  const HctFont* bigFont;
+  const HctFont* glyphFont;
+  uint64_t glyphStart;  // the glyph font's read position on the definition (shape fonts)
+  double maps[3];       // slant, width scale, height scale (as HctMTextGlyphMaps::key)
+};
+struct HctMTextGlyphMeasure {
+  HctMTextGlyphKey key;
+  double penX, penY;
+  bool widens;               // the glyph widened the box
+  double low[2], high[2];    // the box it added (x, y) with row 3 zero
+  uint64_t glyphEnd;         // the read position the stroke left (shape fonts)
+  int16_t penDown;           // the stroker's pen state it left
+};
+
+// The glyph measures of one MText, in slots looked into by code and font (a slot holds
+// the last glyph that fell into it); a slot is read only once its bit in used is set.
+inline constexpr size_t kHctMTextGlyphMeasureSlots = 256;
+struct HctMTextGlyphMeasures {
+  std::array<uint64_t, kHctMTextGlyphMeasureSlots / 64> used{};
+  std::array<HctMTextGlyphMeasure, kHctMTextGlyphMeasureSlots> slots;
+};
+
 // One pass over an MText.
 struct HctMTextPass {
   HctDrawing* drawing;
@@ -100,6 +136,7 @@ struct HctMTextPass {
   bool vertical;
   uint8_t kindCode;
   int32_t fontLookups;  // font commands acted on (each looks the font up)
+  HctMTextGlyphMeasures* glyphMeasures;  // or null: every glyph measured is stroked
 };
 
 // Where a line run draws and what it learns.
@@ -144,7 +181,8 @@ HctMatrix hctMTextGlyphMatrix(HctMTextPass* pass, const HctMTextState& state, co
 void hctMTextViewMatrices(HctMTextPass* pass, const HctMatrix& local);
 // Measures (into run->box) and, with run->draw, draws code at the run's pen with the state's
 // formatting; the pen then advances by the glyph and the tracking. Characters no font holds
-// are passed over.
+// are passed over. Measuring horizontal text takes what the pass's glyph measures hold for
+// the glyph where that is what stroking it gives, and keeps what stroking gave.
 void hctMTextGlyph(HctMTextPass* pass, HctMTextRun* run, const HctMTextState& state, uint16_t code, uint8_t options);
 
 // Lays out the stacked fraction whose text follows the state's cursor (just past "\S"),
@@ -159,9 +197,10 @@ int32_t hctDrawMTextPass(HctDrawing* drawing, HctMTextData* data, const HctMatri
                          int16_t colourByLayer, int16_t colourByBlock, int32_t pass, double width,
                          double* extentsWidth, double* extentsHeight);
 
-// hctDrawMText with the choice of how its drawing pass finds its lines: keepMeasures true
-// (what hctDrawMText does) takes each from what the measuring pass kept where nothing it
-// depends on differs; false measures every line again before drawing it.
+// hctDrawMText with the choice of how it measures: keepMeasures true (what hctDrawMText
+// does) takes each line of the drawing pass from what the measuring pass kept where nothing
+// it depends on differs, and measures glyphs through the MText's glyph measures; false
+// measures every line again before drawing it and strokes every glyph it measures.
 int32_t hctDrawMTextLines(HctDrawing* drawing, const HctMTextData& mtext, const HctMatrix& entityMatrix,
                           int16_t colour, int16_t colourByLayer, int16_t colourByBlock, uint8_t codes,
                           bool keepMeasures);
