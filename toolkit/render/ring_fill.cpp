@@ -246,10 +246,32 @@ int32_t clipFailed(HctDeviceRings* out) {
   return 0;
 }
 
-// The rings of three points or more truncated into out as they are, when the set lies wholly
-// inside the clip: no ring is cut, and smaller rings are left out (then not all are inside).
+// True when every point box holds truncates without a clamp: the box is finite and lies
+// within the 32-bit range on both axes.
+bool truncatesWithoutClamp(const HctRingBox& box) {
+  constexpr double kBelow = -2147483649.0, kAbove = 2147483648.0;
+  return hctRingBoxFinite(box) && box.x0 > kBelow && box.y0 > kBelow && box.x1 < kAbove && box.y1 < kAbove;
+}
+
+// hctTruncatePoints of points that all lie within the 32-bit range (truncatesWithoutClamp of
+// their box): no point needs a clamp, so two are truncated a turn.
+void truncateUnclamped(const HctVertex* from, int32_t count, HctDevicePoint* to) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 2 <= count; i += 2) {
+    const __m128i first = _mm_cvttpd_epi32(_mm_loadu_pd(&from[i].x));
+    const __m128i second = _mm_cvttpd_epi32(_mm_loadu_pd(&from[i + 1].x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&to[i]), _mm_unpacklo_epi64(first, second));
+  }
+#endif
+  for (; i < count; ++i) to[i] = {static_cast<int32_t>(from[i].x), static_cast<int32_t>(from[i].y)};
+}
+
+// The rings of three points or more truncated into out as they are, when the set (whose box
+// is box) lies wholly inside the clip: no ring is cut, and smaller rings are left out (then
+// not all are inside).
 int32_t copyRingsInside(HctRenderState* state, const HctVertex* points, const int32_t* counts,
-                        int32_t ringCount, HctDeviceRings* out) {
+                        int32_t ringCount, const HctRingBox& box, HctDeviceRings* out) {
   int64_t contours = 0, total = 0;
   for (int32_t r = 0; r < ringCount; ++r) {
     if (counts[r] < 3) continue;
@@ -264,11 +286,19 @@ int32_t copyRingsInside(HctRenderState* state, const HctVertex* points, const in
   out->counts = reinterpret_cast<int32_t*>(bytes);
   out->points = reinterpret_cast<HctDevicePoint*>(bytes + countBytes);
   out->allInside = contours == ringCount ? 1 : 0;
+  const auto truncate = truncatesWithoutClamp(box) ? truncateUnclamped : hctTruncatePoints;
+  if (out->allInside) {  // the points as they are, one after another
+    std::copy(counts, counts + ringCount, out->counts);
+    out->ringCount = ringCount;
+    out->total = static_cast<int32_t>(total);
+    truncate(points, out->total, out->points);
+    return 1;
+  }
   const HctVertex* ring = points;
   for (int32_t r = 0; r < ringCount; ring += std::max(counts[r], 0), ++r) {
     if (counts[r] < 3) continue;
     out->counts[out->ringCount++] = counts[r];
-    hctTruncatePoints(ring, counts[r], out->points + out->total);
+    truncate(ring, counts[r], out->points + out->total);
     out->total += counts[r];
   }
   return 1;
@@ -370,7 +400,7 @@ int32_t hctClipRingsToPolygon(const HctVertex* points, const int32_t* counts, in
   if (allPoints > 0 && allPoints <= INT32_MAX) {
     const HctRingBox box = setBox ? *setBox : hctRingBox(points, static_cast<int32_t>(allPoints));
     const HctRingPlace place = hctPlaceRingInBox(points[0], box, *clip, bounds);
-    if (place == HctRingPlace::Inside) return copyRingsInside(state, points, counts, ringCount, out);
+    if (place == HctRingPlace::Inside) return copyRingsInside(state, points, counts, ringCount, box, out);
     if (place == HctRingPlace::Outside) return 1;
   }
   return clipRingsOneByOne(state, points, counts, ringCount, clip, bounds, out);

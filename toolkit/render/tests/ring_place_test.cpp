@@ -191,7 +191,7 @@ ClippedRings ringByRing(const std::vector<std::vector<HctVertex>>& set, HctPolyg
   const HctClipBounds bounds = hctClipBounds(clip);
   auto truncated = [](const HctVertex* v, int32_t n) {
     std::vector<std::pair<int32_t, int32_t>> ring;
-    for (int32_t i = 0; i < n; ++i) ring.push_back({static_cast<int32_t>(std::trunc(v[i].x)), static_cast<int32_t>(std::trunc(v[i].y))});
+    for (int32_t i = 0; i < n; ++i) ring.push_back({hctTruncateToDevice(v[i].x), hctTruncateToDevice(v[i].y)});
     return ring;
   };
   for (const std::vector<HctVertex>& ring : set) {
@@ -235,6 +235,14 @@ TEST_F(RingFillTest, ASetPlacedAtOnceGivesWhatItsRingsGiveOneByOne) {
   const std::vector<HctVertex> across = Square(300, 300, 600, 600);
   const std::vector<HctVertex> beyond = Square(1100, 100, 1200, 200);
   const std::vector<HctVertex> inHole = Square(450, 450, 550, 550);
+  // A clip reaching far beyond the 32-bit device range, and rings in it whose points are
+  // truncated toward zero (-0 and fractions below zero), clamped at the range's ends, or
+  // both, with odd and even counts of points.
+  ClipShape vast({Square(-1e12, -1e12, 1e12, 1e12)});
+  const std::vector<HctVertex> aboutZero = {{-0.0, -0.0}, {-1.5, -0.5}, {2.9, -0.0}, {-0.7, 3.99}, {0.5, 1.5}};
+  const std::vector<HctVertex> pastRange = {{3e9, 100}, {3e9 + 50, -4e9}, {-2147483648.9, 2147483647.9}};
+  const std::vector<HctVertex> rangeEdge = {{-2147483648.9, -2147483648.9}, {2147483647.9, -2147483648.9},
+                                            {2147483647.9, 2147483647.9}, {-2147483648.9, 2147483647.9}};
   struct Case {
     const char* name;
     HctPolygon& clip;
@@ -257,6 +265,12 @@ TEST_F(RingFillTest, ASetPlacedAtOnceGivesWhatItsRingsGiveOneByOne) {
       {"a ring of two points outside", triangle, {{{900, 900}, {950, 950}}}},
       {"a point not a number", triangle, {inside, {{100, 100}, {nan, 150}, {200, 200}}}},
       {"a point at infinity", frame.polygon, {{{100, 100}, {inf, 150}, {200, 200}}, inside}},
+      {"points about zero", vast.polygon, {aboutZero}},
+      {"points about zero, rings of odd counts", vast.polygon, {aboutZero, {{-0.0, 5}, {9.9, -0.0}, {-9.9, -9.9}}}},
+      {"points at the ends of the device range", vast.polygon, {rangeEdge, aboutZero}},
+      {"points beyond the device range", vast.polygon, {aboutZero, pastRange}},
+      {"points beyond the device range beside a ring of two", vast.polygon, {pastRange, {{1, 1}, {2, 2}}, inside}},
+      {"points about zero beside a ring of two", vast.polygon, {aboutZero, {{1, 1}, {2, 2}}, inside}},
   };
   for (const Case& c : cases) {
     std::vector<HctVertex> points;
