@@ -91,12 +91,12 @@ TEST(GlyphForms, AGlyphDrawnManyTimesIsOneFormPlacedManyTimes) {
     }
   });
   PdfDrawContext formContext = Context();
-  const std::string key = GlyphFormKey("Test Sans", 0, 'o');
+  const GlyphFormKey key("Test Sans", 0, 'o');
   DrawDocument(forms, formContext, [&] {
     GlyphForm& form = LearnGlyphForm(formContext, key, kGlyph, kRings);
     for (size_t i = 0; i < placements.size(); ++i) {
       SelectColorPen(formContext, i % 2 == 0 ? 1 : 5);
-      PdfFillGlyph(formContext, key, form, placements[i], DeviceRings(placements[i]), kRings);
+      PdfFillGlyph(formContext, form.name, form, placements[i], DeviceRings(placements[i]), kRings);
     }
   });
   ASSERT_FALSE(pathContext.error);
@@ -145,7 +145,7 @@ TEST(GlyphForms, AnInstanceTheFormDoesNotFitIsDrawnAsPaths) {
     SCOPED_TRACE(c.what);
     TempFolder folder;
     PdfDrawContext context = Context();
-    const std::string key = GlyphFormKey("Test Sans", 0, 'o');
+    const GlyphFormKey key("Test Sans", 0, 'o');
     const std::array<double, 6>& at = c.at;
     std::vector<DevicePoint> points = DeviceRings(at);
     std::vector<int32_t> counts = kRings;
@@ -154,7 +154,7 @@ TEST(GlyphForms, AnInstanceTheFormDoesNotFitIsDrawnAsPaths) {
       GlyphForm& form = LearnGlyphForm(context, key, kGlyph, kRings);
       form.pathsDrawn = kGlyphPathsBeforeForm;  // past the instances drawn as paths anyway
       SelectColorPen(context, 1);
-      PdfFillGlyph(context, key, form, at, points, counts);
+      PdfFillGlyph(context, form.name, form, at, points, counts);
     });
     ASSERT_FALSE(context.error);
     const std::vector<std::string> streams = pdftest::InflatedStreams(folder.file("apart.pdf"));
@@ -167,10 +167,10 @@ TEST(GlyphForms, AnInstanceTheFormDoesNotFitIsDrawnAsPaths) {
 TEST(GlyphForms, AGlyphDrawnOnceWritesNoForm) {
   TempFolder folder;
   PdfDrawContext context = Context();
-  const std::string key = GlyphFormKey("Test Sans", 0, 'o');
+  const GlyphFormKey key("Test Sans", 0, 'o');
   DrawDocument(folder.file("once.pdf"), context, [&] {
     GlyphForm& form = LearnGlyphForm(context, key, kGlyph, kRings);
-    PdfFillGlyph(context, key, form, {1, 0, 0, 1, 0.5, 0.5}, DeviceRings({1, 0, 0, 1, 0.5, 0.5}), kRings);
+    PdfFillGlyph(context, form.name, form, {1, 0, 0, 1, 0.5, 0.5}, DeviceRings({1, 0, 0, 1, 0.5, 0.5}), kRings);
   });
   ASSERT_FALSE(context.error);
   const std::vector<std::string> streams = pdftest::InflatedStreams(folder.file("once.pdf"));
@@ -180,7 +180,7 @@ TEST(GlyphForms, AGlyphDrawnOnceWritesNoForm) {
 
 TEST(GlyphForms, AFormIsLearntForTheBackgroundItPaintsHolesIn) {
   PdfDrawContext context = Context();
-  const std::string key = GlyphFormKey("Test Sans", 0, 'o');
+  const GlyphFormKey key("Test Sans", 0, 'o');
   LearnGlyphForm(context, key, kGlyph, kRings);
   ASSERT_NE(FindGlyphForm(context, key), nullptr);
   EXPECT_EQ(FindGlyphForm(context, key)->holes, (std::vector<bool>{false, true}));
@@ -190,6 +190,46 @@ TEST(GlyphForms, AFormIsLearntForTheBackgroundItPaintsHolesIn) {
   const GlyphForm& unpainted = LearnGlyphForm(context, key, kGlyph, kRings);
   EXPECT_EQ(Occurrences(GlyphFormContent(unpainted), "f\n"), 1u) << "holes are not painted over";
   EXPECT_EQ(FindGlyphForm(context, GlyphFormKey("Test Sans", 0, 'p')), nullptr);
+}
+
+// Forms are found by every field of their key, whatever buffer the face name is read from:
+// keys differing in the face (by a letter, a prefix, its case, a byte after a separator),
+// the style or the character alone each find their own form, and a key never learnt none.
+TEST(GlyphForms, EachFieldOfTheKeyTellsFormsApart) {
+  struct KeyCase {
+    std::string face;
+    int32_t style;
+    uint16_t code;
+  };
+  const KeyCase learnt[] = {
+      {"Test Sans", 0, 'o'},  {"Test Sanz", 0, 'o'}, {"Test San", 0, 'o'},     {"test sans", 0, 'o'},
+      {"Test Sans", 1, 'o'},  {"Test Sans", -1, 'o'}, {"Test Sans", 0, 'p'},   {"Test Sans", 0, 0xFFFF},
+      {"", 0, 'o'},           {"Test Sans\x1f" "1", 0, 'o'}, {"Test Sans", 0x10000, 'o'}, {"Test Sans", 0, 0},
+  };
+  PdfDrawContext context = Context();
+  // Each form a square of its own size, so that a form found under another key shows.
+  const auto square = [](size_t i) {
+    const double side = 10.0 * static_cast<double>(i + 1);
+    return std::vector<double>{0, 0, side, 0, side, side, 0, side};
+  };
+  for (size_t i = 0; i < std::size(learnt); ++i)
+    LearnGlyphForm(context, GlyphFormKey(learnt[i].face, learnt[i].style, learnt[i].code), square(i),
+                   std::vector<int32_t>{4});
+  EXPECT_EQ(context.glyphForms.size(), std::size(learnt));
+  for (size_t i = 0; i < std::size(learnt); ++i) {
+    const std::string face = learnt[i].face;  // another buffer than the learnt key's
+    SCOPED_TRACE(face + " " + std::to_string(learnt[i].style) + " " + std::to_string(learnt[i].code));
+    const GlyphForm* form = FindGlyphForm(context, GlyphFormKey(face, learnt[i].style, learnt[i].code));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->points, square(i));
+    EXPECT_EQ(form->name, GlyphFormName(GlyphFormKey(face, learnt[i].style, learnt[i].code)));
+  }
+  EXPECT_EQ(FindGlyphForm(context, GlyphFormKey("Test Sans", 2, 'o')), nullptr);
+  EXPECT_EQ(FindGlyphForm(context, GlyphFormKey("Test Sans ", 0, 'o')), nullptr);
+  // Learning a key again replaces its form, keeping one entry.
+  LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 'o'), square(20), std::vector<int32_t>{4});
+  EXPECT_EQ(context.glyphForms.size(), std::size(learnt));
+  EXPECT_EQ(FindGlyphForm(context, GlyphFormKey("Test Sans", 0, 'o'))->points, square(20));
 }
 
 // A glyph is worth a form when its width or its height on the device, extremes anywhere
