@@ -42,16 +42,18 @@ FormRings FilledRings(std::span<const double> points, std::span<const int32_t> r
   FormRings rings;
   size_t first = 0;
   const size_t pairs = points.size() / 2;
-  rings.points.reserve(points.size());
+  rings.points.resize(points.size());  // room for every point, cut to those kept at the end
+  double* kept = rings.points.data();
   for (const int32_t count : ringCounts) {
     if (count < 0 || static_cast<size_t>(count) > pairs - first) break;
     if (count >= 3) {
-      for (size_t i = 2 * first; i < 2 * (first + static_cast<size_t>(count)); ++i)
-        rings.points.push_back(Written(points[i]));
+      const double* ring = points.data() + 2 * first;
+      for (size_t i = 0; i < 2 * static_cast<size_t>(count); ++i) *kept++ = Written(ring[i]);
       rings.counts.push_back(count);
     }
     first += static_cast<size_t>(count);
   }
+  rings.points.resize(static_cast<size_t>(kept - rings.points.data()));
   return rings;
 }
 

@@ -97,9 +97,11 @@ TEST(PdfDevice, GlyphsFillAsTheFormFoundOrLearntAtEveryInstanceFills) {
   std::vector<GlyphInstance> instances;
   for (const uint16_t code : {uint16_t{'o'}, uint16_t{'B'}, uint16_t{'.'}, uint16_t{0xFFFF}}) {
     // Glyph units are a thousand to the capital height: 0.005 makes a glyph a few device
-    // units across (too small for a form), 0.05 and 0.08 some tens.
+    // units across (too small for a form), 0.05 and 0.08 some tens. Which instance of a
+    // character comes small first depends on the character.
     for (int i = 0; i < 14; ++i) {
-      const double scale = i % 4 == 0 ? 0.005 : (i % 4 == 3 ? 0.08 : 0.05);
+      const int turn = (i + code) % 4;
+      const double scale = turn == 0 ? 0.005 : (turn == 3 ? 0.08 : 0.05);
       const double x = 10 + 25 * (i % 7) + 0.25 * (i % 3), y = 20 + 60 * (i / 7) + 100 * (code % 2);
       instances.push_back({code, {scale, 0, 0, scale, x, y}, static_cast<int16_t>(i % 3 == 0 ? 1 : 5)});
     }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
@@ -230,6 +231,49 @@ TEST(GlyphForms, EachFieldOfTheKeyTellsFormsApart) {
   LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 'o'), square(20), std::vector<int32_t>{4});
   EXPECT_EQ(context.glyphForms.size(), std::size(learnt));
   EXPECT_EQ(FindGlyphForm(context, GlyphFormKey("Test Sans", 0, 'o'))->points, square(20));
+}
+
+// A form keeps the rings the renderer fills, each coordinate to a tenth of a glyph unit
+// (halves away from zero): rings of fewer than three points are left out wherever they lie,
+// and counts that run past the points (or below zero) end the rings there.
+TEST(GlyphForms, AFormKeepsTheFilledRingsToATenthOfAUnit) {
+  const auto tenth = [](double v) { return std::round(v * 10) / 10; };
+  // Coordinates that round up, down, away from zero at a half, and stay.
+  const std::vector<double> square = {0.04, 0.05, 40.25, -0.05, 40.349, 59.96, -0.149, 60};
+  const std::vector<double> triangle = {10, 10.55, 20.44, 10, 15, -20.45};
+  const auto joined = [](std::initializer_list<std::vector<double>> parts) {
+    std::vector<double> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  const std::vector<double> pair = {1.11, 2.22, 3.33, 4.44};
+  const std::vector<double> single = {5.55, 6.66};
+  struct RingCase {
+    const char* what;
+    std::vector<double> points;
+    std::vector<int32_t> counts;
+    std::vector<double> kept;  // before rounding
+    std::vector<int32_t> keptCounts;
+  };
+  const RingCase cases[] = {
+      {"two rings", joined({square, triangle}), {4, 3}, joined({square, triangle}), {4, 3}},
+      {"short rings between", joined({square, pair, single, triangle}), {4, 2, 1, 3}, joined({square, triangle}), {4, 3}},
+      {"short rings first and last", joined({single, square, pair}), {1, 4, 2}, square, {4}},
+      {"an empty ring", joined({square, triangle}), {4, 0, 3}, joined({square, triangle}), {4, 3}},
+      {"a count past the points", joined({square, triangle}), {4, 4}, square, {4}},
+      {"a count below zero", joined({square, triangle}), {4, -1, 3}, square, {4}},
+      {"only short rings", joined({pair, single}), {2, 1}, {}, {}},
+  };
+  for (const RingCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    PdfDrawContext context = Context();
+    const GlyphForm& form = LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 'o'), c.points, c.counts);
+    std::vector<double> expected;
+    for (const double v : c.kept) expected.push_back(tenth(v));
+    EXPECT_EQ(form.points, expected);
+    EXPECT_EQ(form.counts, c.keptCounts);
+    EXPECT_EQ(form.holes.size(), c.keptCounts.size());
+  }
 }
 
 // A glyph is worth a form when its width or its height on the device, extremes anywhere
