@@ -384,6 +384,25 @@ int32_t clipRingsOneByOne(HctRenderState* state, const HctVertex* points, const 
   return ok ? 1 : clipFailed(out);
 }
 
+// True when clip is one upright rectangle (four distinct corners in turn) and box, widened
+// by the margin a clip edge must keep from it, lies strictly within it: then no clip edge
+// comes near the box and the box is inside, hctPlaceRingInBox's Inside told without it.
+bool boxWellInsideRectangle(const HctRingBox& box, const HctPolygon& clip, const HctClipBounds& bounds) {
+  constexpr double kMargin = 1.0;  // hctPlaceRingInBox's touch margin
+  if (!bounds.valid || clip.contourCount != 1 || clip.contours[0].count != 4) return false;
+  if (!hctRingBoxFinite(box) || box.x0 > box.x1 || box.y0 > box.y1 || !(box.x0 - kMargin > bounds.x0 && box.x1 + kMargin < bounds.x1 &&
+                                  box.y0 - kMargin > bounds.y0 && box.y1 + kMargin < bounds.y1))
+    return false;
+  const HctVertex* v = clip.contours[0].vertices;
+  const auto corner = [&](const HctVertex& p) {
+    return (p.x == bounds.x0 || p.x == bounds.x1) && (p.y == bounds.y0 || p.y == bounds.y1);
+  };
+  // Opposite corners at v[0] and v[2], and at v[1] and v[3]; v[1] beside v[0] (one coordinate
+  // shared), so that the four are the rectangle's corners in turn.
+  return corner(v[0]) && corner(v[1]) && corner(v[2]) && corner(v[3]) && v[0].x != v[2].x &&
+         v[0].y != v[2].y && v[1].x != v[3].x && v[1].y != v[3].y && (v[1].x == v[0].x) != (v[1].y == v[0].y);
+}
+
 }  // namespace
 
 int32_t hctClipRingsToPolygon(const HctVertex* points, const int32_t* counts, int32_t ringCount,
@@ -399,7 +418,8 @@ int32_t hctClipRingsToPolygon(const HctVertex* points, const int32_t* counts, in
   for (int32_t r = 0; r < ringCount; ++r) allPoints += std::max(counts[r], 0);
   if (allPoints > 0 && allPoints <= INT32_MAX) {
     const HctRingBox box = setBox ? *setBox : hctRingBox(points, static_cast<int32_t>(allPoints));
-    const HctRingPlace place = hctPlaceRingInBox(points[0], box, *clip, bounds);
+    const HctRingPlace place = boxWellInsideRectangle(box, *clip, bounds) ? HctRingPlace::Inside
+                                                                         : hctPlaceRingInBox(points[0], box, *clip, bounds);
     if (place == HctRingPlace::Inside) return copyRingsInside(state, points, counts, ringCount, box, out);
     if (place == HctRingPlace::Outside) return 1;
   }
