@@ -18,6 +18,7 @@
 #include "frontend/fonts/glyph_device.h"
 #include "frontend/pdf/glyph_forms.h"
 #include "frontend/pdf/pdf_api.h"
+#include "tests/support/test_scratch.h"
 
 
 namespace {
@@ -125,9 +126,7 @@ TEST(PdfDevice, GlyphsFillAsTheFormFoundOrLearntAtEveryInstanceFills) {
     rings.counts = outline.ringCounts;
     return rings;
   };
-  const std::filesystem::path folder = std::filesystem::temp_directory_path();
-  const std::string suffix = std::to_string(::testing::UnitTest::GetInstance()->random_seed());
-  const std::string throughDevice = DrawnDocument(folder / ("device-glyphs-" + suffix + ".pdf"), [&](PdfDrawContext& context) {
+  const std::string throughDevice = DrawnDocument(testScratchPath("device-glyphs.pdf"), [&](PdfDrawContext& context) {
     PdfDevice device(context);
     for (const GlyphInstance& instance : instances) {
       const Rings rings = ringsOf(instance);
@@ -137,7 +136,7 @@ TEST(PdfDevice, GlyphsFillAsTheFormFoundOrLearntAtEveryInstanceFills) {
       device.Glyph(glyph, rings.points, rings.counts);
     }
   });
-  const std::string plain = DrawnDocument(folder / ("plain-glyphs-" + suffix + ".pdf"), [&](PdfDrawContext& context) {
+  const std::string plain = DrawnDocument(testScratchPath("plain-glyphs.pdf"), [&](PdfDrawContext& context) {
     for (const GlyphInstance& instance : instances) {
       const Rings rings = ringsOf(instance);
       SelectColorPen(context, instance.colour);
@@ -152,8 +151,6 @@ TEST(PdfDevice, GlyphsFillAsTheFormFoundOrLearntAtEveryInstanceFills) {
         PdfFillPolyPolygon(context, rings.points, rings.counts);
     }
   });
-  std::filesystem::remove(folder / ("device-glyphs-" + suffix + ".pdf"));
-  std::filesystem::remove(folder / ("plain-glyphs-" + suffix + ".pdf"));
   ASSERT_FALSE(plain.empty());
   EXPECT_NE(plain.find("/Subtype /Form"), std::string::npos) << "no glyph was placed as a form";
   EXPECT_TRUE(throughDevice == plain) << "the documents differ";
