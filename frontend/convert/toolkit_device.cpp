@@ -56,8 +56,7 @@ namespace {
 
 // The form of the glyph under key, learnt from the process-wide glyph device when this
 // conversion has not learnt it yet; null when the device has no such glyph.
-GlyphForm* FormOf(PdfDrawContext& context, const HctGlyphDraw& glyph, const std::string& key) {
-  if (GlyphForm* known = FindGlyphForm(context, key)) return known;
+GlyphForm* FormOf(PdfDrawContext& context, const HctGlyphDraw& glyph, const GlyphFormKey& key) {
   GlyphDevice* device = CurrentGlyphDevice();
   HctGlyphOutline outline;
   if (!device || !device->PlaceGlyph(glyph.code, 0, 0, glyph.face.faceName, glyph.face.style, outline))
@@ -70,9 +69,13 @@ GlyphForm* FormOf(PdfDrawContext& context, const HctGlyphDraw& glyph, const std:
 void PdfDevice::Glyph(const HctGlyphDraw& glyph, std::span<const HctHostPoint> points,
                       std::span<const int32_t> counts) {
   try {
-    const std::string key = GlyphFormKey(glyph.face.faceName, glyph.face.style, glyph.code);
-    if (GlyphForm* form = FormOf(context_, glyph, key))
-      PdfFillGlyph(context_, key, *form, glyph.matrix, points, counts);
+    const GlyphFormKey key(glyph.face.faceName, glyph.face.style, glyph.code);
+    GlyphForm* form = FindGlyphForm(context_, key);
+    // An instance too small for a form is filled as paths whatever the form: the form is
+    // learnt when an instance that may place it comes.
+    if (!form && GlyphWorthAForm(points)) form = FormOf(context_, glyph, key);
+    if (form)
+      PdfFillGlyph(context_, form->name, *form, glyph.matrix, points, counts);
     else
       PdfFillPolyPolygon(context_, points, counts);
   } catch (const std::bad_alloc&) {  // nothing may cross the renderer

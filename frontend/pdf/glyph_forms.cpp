@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -41,16 +42,18 @@ FormRings FilledRings(std::span<const double> points, std::span<const int32_t> r
   FormRings rings;
   size_t first = 0;
   const size_t pairs = points.size() / 2;
-  rings.points.reserve(points.size());
+  rings.points.resize(points.size());  // room for every point, cut to those kept at the end
+  double* kept = rings.points.data();
   for (const int32_t count : ringCounts) {
     if (count < 0 || static_cast<size_t>(count) > pairs - first) break;
     if (count >= 3) {
-      for (size_t i = 2 * first; i < 2 * (first + static_cast<size_t>(count)); ++i)
-        rings.points.push_back(Written(points[i]));
+      const double* ring = points.data() + 2 * first;
+      for (size_t i = 0; i < 2 * static_cast<size_t>(count); ++i) *kept++ = Written(ring[i]);
       rings.counts.push_back(count);
     }
     first += static_cast<size_t>(count);
   }
+  rings.points.resize(static_cast<size_t>(kept - rings.points.data()));
   return rings;
 }
 
@@ -191,13 +194,20 @@ bool GlyphFormServes(const GlyphForm& form, const std::array<double, 6>& toDevic
 #endif
 }
 
-std::string GlyphFormKey(std::string_view faceName, int32_t style, uint16_t code) {
-  std::string key(faceName);
-  key.push_back('\x1f');
-  key.append(std::to_string(style));
-  key.push_back('\x1f');
-  key.append(std::to_string(code));
-  return key;
+GlyphFormKey::GlyphFormKey(std::string_view face, int32_t glyphStyle, uint16_t glyphCode)
+    : faceName(face), style(glyphStyle), code(glyphCode) {
+  // The face's hash with the style and the character mixed in (a 64-bit odd multiplier).
+  const uint64_t rest = (static_cast<uint64_t>(static_cast<uint32_t>(style)) << 16) | code;
+  hash = std::hash<std::string_view>{}(faceName) ^ static_cast<size_t>((rest + 1) * 0x9E3779B97F4A7C15ull);
+}
+
+std::string GlyphFormName(const GlyphFormKey& key) {
+  std::string name(key.faceName);
+  name.push_back('\x1f');
+  name.append(std::to_string(key.style));
+  name.push_back('\x1f');
+  name.append(std::to_string(key.code));
+  return name;
 }
 
 std::string GlyphFormContent(const GlyphForm& form) {
@@ -218,7 +228,7 @@ std::string GlyphFormContent(const GlyphForm& form) {
   return content;
 }
 
-GlyphForm* FindGlyphForm(PdfDrawContext& context, std::string_view key) {
+GlyphForm* FindGlyphForm(PdfDrawContext& context, const GlyphFormKey& key) {
   const auto found = context.glyphForms.find(key);
   if (found == context.glyphForms.end()) return nullptr;
   GlyphForm& form = found->second;
@@ -226,8 +236,8 @@ GlyphForm* FindGlyphForm(PdfDrawContext& context, std::string_view key) {
   return current ? &form : nullptr;
 }
 
-GlyphForm& LearnGlyphForm(PdfDrawContext& context, std::string_view key,
-                                std::span<const double> points, std::span<const int32_t> ringCounts) {
+GlyphForm& LearnGlyphForm(PdfDrawContext& context, const GlyphFormKey& key,
+                          std::span<const double> points, std::span<const int32_t> ringCounts) {
   if (context.glyphForms.size() >= kMostGlyphForms) context.glyphForms.clear();
   FormRings rings = FilledRings(points, ringCounts);
   GlyphForm form;
@@ -237,5 +247,8 @@ GlyphForm& LearnGlyphForm(PdfDrawContext& context, std::string_view key,
   form.bbox = BoxOf(rings);
   form.points = std::move(rings.points);
   form.counts = std::move(rings.counts);
-  return context.glyphForms.insert_or_assign(std::string(key), std::move(form)).first->second;
+  form.name = GlyphFormName(key);
+  const auto found = context.glyphForms.find(key);
+  if (found != context.glyphForms.end()) return found->second = std::move(form);
+  return context.glyphForms.emplace(StoredGlyphFormKey(key), std::move(form)).first->second;
 }

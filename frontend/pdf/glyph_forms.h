@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "frontend/pdf/device_point.h"
@@ -24,7 +25,50 @@ struct GlyphForm {
   bool holesPainted = true;
   // Instances drawn as paths so far (see kGlyphPathsBeforeForm).
   int32_t pathsDrawn = 0;
+  // The name a document's writer keeps the form under (GlyphFormName of its key).
+  std::string name;
 };
+
+// The key a glyph's form goes under: its face, style and character, hashed once as the
+// record is made. The face name is the caller's: the record asks for a form, the context
+// keeps a StoredGlyphFormKey.
+struct GlyphFormKey {
+  std::string_view faceName;
+  int32_t style = 0;
+  uint16_t code = 0;
+  size_t hash = 0;
+
+  GlyphFormKey(std::string_view face, int32_t glyphStyle, uint16_t glyphCode);
+};
+
+// A GlyphFormKey with its face name owned, as a context keeps it.
+struct StoredGlyphFormKey {
+  std::string faceName;
+  int32_t style = 0;
+  uint16_t code = 0;
+  size_t hash = 0;
+
+  explicit StoredGlyphFormKey(const GlyphFormKey& key)
+      : faceName(key.faceName), style(key.style), code(key.code), hash(key.hash) {}
+};
+
+// The made hash of a key, stored or asked with; keys are the same when their face, style
+// and character are.
+struct GlyphFormKeyHash {
+  using is_transparent = void;
+  size_t operator()(const GlyphFormKey& key) const noexcept { return key.hash; }
+  size_t operator()(const StoredGlyphFormKey& key) const noexcept { return key.hash; }
+};
+struct GlyphFormKeyEqual {
+  using is_transparent = void;
+  template <typename A, typename B>
+  bool operator()(const A& a, const B& b) const {
+    return a.code == b.code && a.style == b.style && a.faceName == b.faceName;
+  }
+};
+
+// The glyph forms of a conversion, by key.
+using GlyphFormMap = std::unordered_map<StoredGlyphFormKey, GlyphForm, GlyphFormKeyHash, GlyphFormKeyEqual>;
 
 // Instances of a glyph filled as paths before its form is written and placed: a form and its
 // placing cost about as much as two or three paths, so a glyph drawn a few times stays paths.
@@ -74,16 +118,17 @@ bool GlyphFormServes(const GlyphForm& form, const std::array<double, 6>& toDevic
 // not painted).
 std::string GlyphFormContent(const GlyphForm& form);
 
-// The key a glyph's form goes under: its face, style and character.
-std::string GlyphFormKey(std::string_view faceName, int32_t style, uint16_t code);
+// The name a document's writer keeps the form of the glyph under key: its face, style and
+// character as text.
+std::string GlyphFormName(const GlyphFormKey& key);
 
 // The glyph's form under key as the context's settings draw it (the page background in its
 // holes, no holes painted on Chinese systems); null until learnt.
-GlyphForm* FindGlyphForm(PdfDrawContext& context, std::string_view key);
+GlyphForm* FindGlyphForm(PdfDrawContext& context, const GlyphFormKey& key);
 
 // Learns the form of a glyph whose rings (ringCounts[i] points each, x, y pairs in glyph
 // units at the origin) are given; rings of fewer than three points are left out, as the
 // renderer leaves them out. Holes are told as the path form tells them (a ring whose first
 // point lies in another ring).
-GlyphForm& LearnGlyphForm(PdfDrawContext& context, std::string_view key,
-                                std::span<const double> points, std::span<const int32_t> ringCounts);
+GlyphForm& LearnGlyphForm(PdfDrawContext& context, const GlyphFormKey& key,
+                          std::span<const double> points, std::span<const int32_t> ringCounts);

@@ -37,7 +37,7 @@ struct PdfDrawContext {
 
   // The glyph forms learnt in this conversion, by key (GlyphFormKey); each document gets its
   // own copy of a form when it first places it.
-  TextKeyedMap<GlyphForm> glyphForms;
+  GlyphFormMap glyphForms;
   // The holes of the glyph instance being filled (ClassifyHoleRings), kept for its room.
   std::vector<bool> instanceHoles;
 

@@ -246,10 +246,32 @@ int32_t clipFailed(HctDeviceRings* out) {
   return 0;
 }
 
-// The rings of three points or more truncated into out as they are, when the set lies wholly
-// inside the clip: no ring is cut, and smaller rings are left out (then not all are inside).
+// True when every point box holds truncates without a clamp: the box is finite and lies
+// within the 32-bit range on both axes.
+bool truncatesWithoutClamp(const HctRingBox& box) {
+  constexpr double kBelow = -2147483649.0, kAbove = 2147483648.0;
+  return hctRingBoxFinite(box) && box.x0 > kBelow && box.y0 > kBelow && box.x1 < kAbove && box.y1 < kAbove;
+}
+
+// hctTruncatePoints of points that all lie within the 32-bit range (truncatesWithoutClamp of
+// their box): no point needs a clamp, so two are truncated a turn.
+void truncateUnclamped(const HctVertex* from, int32_t count, HctDevicePoint* to) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 2 <= count; i += 2) {
+    const __m128i first = _mm_cvttpd_epi32(_mm_loadu_pd(&from[i].x));
+    const __m128i second = _mm_cvttpd_epi32(_mm_loadu_pd(&from[i + 1].x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&to[i]), _mm_unpacklo_epi64(first, second));
+  }
+#endif
+  for (; i < count; ++i) to[i] = {static_cast<int32_t>(from[i].x), static_cast<int32_t>(from[i].y)};
+}
+
+// The rings of three points or more truncated into out as they are, when the set (whose box
+// is box) lies wholly inside the clip: no ring is cut, and smaller rings are left out (then
+// not all are inside).
 int32_t copyRingsInside(HctRenderState* state, const HctVertex* points, const int32_t* counts,
-                        int32_t ringCount, HctDeviceRings* out) {
+                        int32_t ringCount, const HctRingBox& box, HctDeviceRings* out) {
   int64_t contours = 0, total = 0;
   for (int32_t r = 0; r < ringCount; ++r) {
     if (counts[r] < 3) continue;
@@ -264,11 +286,19 @@ int32_t copyRingsInside(HctRenderState* state, const HctVertex* points, const in
   out->counts = reinterpret_cast<int32_t*>(bytes);
   out->points = reinterpret_cast<HctDevicePoint*>(bytes + countBytes);
   out->allInside = contours == ringCount ? 1 : 0;
+  const auto truncate = truncatesWithoutClamp(box) ? truncateUnclamped : hctTruncatePoints;
+  if (out->allInside) {  // the points as they are, one after another
+    std::copy(counts, counts + ringCount, out->counts);
+    out->ringCount = ringCount;
+    out->total = static_cast<int32_t>(total);
+    truncate(points, out->total, out->points);
+    return 1;
+  }
   const HctVertex* ring = points;
   for (int32_t r = 0; r < ringCount; ring += std::max(counts[r], 0), ++r) {
     if (counts[r] < 3) continue;
     out->counts[out->ringCount++] = counts[r];
-    hctTruncatePoints(ring, counts[r], out->points + out->total);
+    truncate(ring, counts[r], out->points + out->total);
     out->total += counts[r];
   }
   return 1;
@@ -354,6 +384,25 @@ int32_t clipRingsOneByOne(HctRenderState* state, const HctVertex* points, const 
   return ok ? 1 : clipFailed(out);
 }
 
+// True when clip is one upright rectangle (four distinct corners in turn) and box, widened
+// by the margin a clip edge must keep from it, lies strictly within it: then no clip edge
+// comes near the box and the box is inside, hctPlaceRingInBox's Inside told without it.
+bool boxWellInsideRectangle(const HctRingBox& box, const HctPolygon& clip, const HctClipBounds& bounds) {
+  constexpr double kMargin = 1.0;  // hctPlaceRingInBox's touch margin
+  if (!bounds.valid || clip.contourCount != 1 || clip.contours[0].count != 4) return false;
+  if (!hctRingBoxFinite(box) || box.x0 > box.x1 || box.y0 > box.y1 || !(box.x0 - kMargin > bounds.x0 && box.x1 + kMargin < bounds.x1 &&
+                                  box.y0 - kMargin > bounds.y0 && box.y1 + kMargin < bounds.y1))
+    return false;
+  const HctVertex* v = clip.contours[0].vertices;
+  const auto corner = [&](const HctVertex& p) {
+    return (p.x == bounds.x0 || p.x == bounds.x1) && (p.y == bounds.y0 || p.y == bounds.y1);
+  };
+  // Opposite corners at v[0] and v[2], and at v[1] and v[3]; v[1] beside v[0] (one coordinate
+  // shared), so that the four are the rectangle's corners in turn.
+  return corner(v[0]) && corner(v[1]) && corner(v[2]) && corner(v[3]) && v[0].x != v[2].x &&
+         v[0].y != v[2].y && v[1].x != v[3].x && v[1].y != v[3].y && (v[1].x == v[0].x) != (v[1].y == v[0].y);
+}
+
 }  // namespace
 
 int32_t hctClipRingsToPolygon(const HctVertex* points, const int32_t* counts, int32_t ringCount,
@@ -369,8 +418,9 @@ int32_t hctClipRingsToPolygon(const HctVertex* points, const int32_t* counts, in
   for (int32_t r = 0; r < ringCount; ++r) allPoints += std::max(counts[r], 0);
   if (allPoints > 0 && allPoints <= INT32_MAX) {
     const HctRingBox box = setBox ? *setBox : hctRingBox(points, static_cast<int32_t>(allPoints));
-    const HctRingPlace place = hctPlaceRingInBox(points[0], box, *clip, bounds);
-    if (place == HctRingPlace::Inside) return copyRingsInside(state, points, counts, ringCount, out);
+    const HctRingPlace place = boxWellInsideRectangle(box, *clip, bounds) ? HctRingPlace::Inside
+                                                                         : hctPlaceRingInBox(points[0], box, *clip, bounds);
+    if (place == HctRingPlace::Inside) return copyRingsInside(state, points, counts, ringCount, box, out);
     if (place == HctRingPlace::Outside) return 1;
   }
   return clipRingsOneByOne(state, points, counts, ringCount, clip, bounds, out);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
@@ -91,12 +92,12 @@ TEST(GlyphForms, AGlyphDrawnManyTimesIsOneFormPlacedManyTimes) {
     }
   });
   PdfDrawContext formContext = Context();
-  const std::string key = GlyphFormKey("Test Sans", 0, 'o');
+  const GlyphFormKey key("Test Sans", 0, 'o');
   DrawDocument(forms, formContext, [&] {
     GlyphForm& form = LearnGlyphForm(formContext, key, kGlyph, kRings);
     for (size_t i = 0; i < placements.size(); ++i) {
       SelectColorPen(formContext, i % 2 == 0 ? 1 : 5);
-      PdfFillGlyph(formContext, key, form, placements[i], DeviceRings(placements[i]), kRings);
+      PdfFillGlyph(formContext, form.name, form, placements[i], DeviceRings(placements[i]), kRings);
     }
   });
   ASSERT_FALSE(pathContext.error);
@@ -145,7 +146,7 @@ TEST(GlyphForms, AnInstanceTheFormDoesNotFitIsDrawnAsPaths) {
     SCOPED_TRACE(c.what);
     TempFolder folder;
     PdfDrawContext context = Context();
-    const std::string key = GlyphFormKey("Test Sans", 0, 'o');
+    const GlyphFormKey key("Test Sans", 0, 'o');
     const std::array<double, 6>& at = c.at;
     std::vector<DevicePoint> points = DeviceRings(at);
     std::vector<int32_t> counts = kRings;
@@ -154,7 +155,7 @@ TEST(GlyphForms, AnInstanceTheFormDoesNotFitIsDrawnAsPaths) {
       GlyphForm& form = LearnGlyphForm(context, key, kGlyph, kRings);
       form.pathsDrawn = kGlyphPathsBeforeForm;  // past the instances drawn as paths anyway
       SelectColorPen(context, 1);
-      PdfFillGlyph(context, key, form, at, points, counts);
+      PdfFillGlyph(context, form.name, form, at, points, counts);
     });
     ASSERT_FALSE(context.error);
     const std::vector<std::string> streams = pdftest::InflatedStreams(folder.file("apart.pdf"));
@@ -167,10 +168,10 @@ TEST(GlyphForms, AnInstanceTheFormDoesNotFitIsDrawnAsPaths) {
 TEST(GlyphForms, AGlyphDrawnOnceWritesNoForm) {
   TempFolder folder;
   PdfDrawContext context = Context();
-  const std::string key = GlyphFormKey("Test Sans", 0, 'o');
+  const GlyphFormKey key("Test Sans", 0, 'o');
   DrawDocument(folder.file("once.pdf"), context, [&] {
     GlyphForm& form = LearnGlyphForm(context, key, kGlyph, kRings);
-    PdfFillGlyph(context, key, form, {1, 0, 0, 1, 0.5, 0.5}, DeviceRings({1, 0, 0, 1, 0.5, 0.5}), kRings);
+    PdfFillGlyph(context, form.name, form, {1, 0, 0, 1, 0.5, 0.5}, DeviceRings({1, 0, 0, 1, 0.5, 0.5}), kRings);
   });
   ASSERT_FALSE(context.error);
   const std::vector<std::string> streams = pdftest::InflatedStreams(folder.file("once.pdf"));
@@ -180,7 +181,7 @@ TEST(GlyphForms, AGlyphDrawnOnceWritesNoForm) {
 
 TEST(GlyphForms, AFormIsLearntForTheBackgroundItPaintsHolesIn) {
   PdfDrawContext context = Context();
-  const std::string key = GlyphFormKey("Test Sans", 0, 'o');
+  const GlyphFormKey key("Test Sans", 0, 'o');
   LearnGlyphForm(context, key, kGlyph, kRings);
   ASSERT_NE(FindGlyphForm(context, key), nullptr);
   EXPECT_EQ(FindGlyphForm(context, key)->holes, (std::vector<bool>{false, true}));
@@ -190,6 +191,89 @@ TEST(GlyphForms, AFormIsLearntForTheBackgroundItPaintsHolesIn) {
   const GlyphForm& unpainted = LearnGlyphForm(context, key, kGlyph, kRings);
   EXPECT_EQ(Occurrences(GlyphFormContent(unpainted), "f\n"), 1u) << "holes are not painted over";
   EXPECT_EQ(FindGlyphForm(context, GlyphFormKey("Test Sans", 0, 'p')), nullptr);
+}
+
+// Forms are found by every field of their key, whatever buffer the face name is read from:
+// keys differing in the face (by a letter, a prefix, its case, a byte after a separator),
+// the style or the character alone each find their own form, and a key never learnt none.
+TEST(GlyphForms, EachFieldOfTheKeyTellsFormsApart) {
+  struct KeyCase {
+    std::string face;
+    int32_t style;
+    uint16_t code;
+  };
+  const KeyCase learnt[] = {
+      {"Test Sans", 0, 'o'},  {"Test Sanz", 0, 'o'}, {"Test San", 0, 'o'},     {"test sans", 0, 'o'},
+      {"Test Sans", 1, 'o'},  {"Test Sans", -1, 'o'}, {"Test Sans", 0, 'p'},   {"Test Sans", 0, 0xFFFF},
+      {"", 0, 'o'},           {"Test Sans\x1f" "1", 0, 'o'}, {"Test Sans", 0x10000, 'o'}, {"Test Sans", 0, 0},
+  };
+  PdfDrawContext context = Context();
+  // Each form a square of its own size, so that a form found under another key shows.
+  const auto square = [](size_t i) {
+    const double side = 10.0 * static_cast<double>(i + 1);
+    return std::vector<double>{0, 0, side, 0, side, side, 0, side};
+  };
+  for (size_t i = 0; i < std::size(learnt); ++i)
+    LearnGlyphForm(context, GlyphFormKey(learnt[i].face, learnt[i].style, learnt[i].code), square(i),
+                   std::vector<int32_t>{4});
+  EXPECT_EQ(context.glyphForms.size(), std::size(learnt));
+  for (size_t i = 0; i < std::size(learnt); ++i) {
+    const std::string face = learnt[i].face;  // another buffer than the learnt key's
+    SCOPED_TRACE(face + " " + std::to_string(learnt[i].style) + " " + std::to_string(learnt[i].code));
+    const GlyphForm* form = FindGlyphForm(context, GlyphFormKey(face, learnt[i].style, learnt[i].code));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->points, square(i));
+    EXPECT_EQ(form->name, GlyphFormName(GlyphFormKey(face, learnt[i].style, learnt[i].code)));
+  }
+  EXPECT_EQ(FindGlyphForm(context, GlyphFormKey("Test Sans", 2, 'o')), nullptr);
+  EXPECT_EQ(FindGlyphForm(context, GlyphFormKey("Test Sans ", 0, 'o')), nullptr);
+  // Learning a key again replaces its form, keeping one entry.
+  LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 'o'), square(20), std::vector<int32_t>{4});
+  EXPECT_EQ(context.glyphForms.size(), std::size(learnt));
+  EXPECT_EQ(FindGlyphForm(context, GlyphFormKey("Test Sans", 0, 'o'))->points, square(20));
+}
+
+// A form keeps the rings the renderer fills, each coordinate to a tenth of a glyph unit
+// (halves away from zero): rings of fewer than three points are left out wherever they lie,
+// and counts that run past the points (or below zero) end the rings there.
+TEST(GlyphForms, AFormKeepsTheFilledRingsToATenthOfAUnit) {
+  const auto tenth = [](double v) { return std::round(v * 10) / 10; };
+  // Coordinates that round up, down, away from zero at a half, and stay.
+  const std::vector<double> square = {0.04, 0.05, 40.25, -0.05, 40.349, 59.96, -0.149, 60};
+  const std::vector<double> triangle = {10, 10.55, 20.44, 10, 15, -20.45};
+  const auto joined = [](std::initializer_list<std::vector<double>> parts) {
+    std::vector<double> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  const std::vector<double> pair = {1.11, 2.22, 3.33, 4.44};
+  const std::vector<double> single = {5.55, 6.66};
+  struct RingCase {
+    const char* what;
+    std::vector<double> points;
+    std::vector<int32_t> counts;
+    std::vector<double> kept;  // before rounding
+    std::vector<int32_t> keptCounts;
+  };
+  const RingCase cases[] = {
+      {"two rings", joined({square, triangle}), {4, 3}, joined({square, triangle}), {4, 3}},
+      {"short rings between", joined({square, pair, single, triangle}), {4, 2, 1, 3}, joined({square, triangle}), {4, 3}},
+      {"short rings first and last", joined({single, square, pair}), {1, 4, 2}, square, {4}},
+      {"an empty ring", joined({square, triangle}), {4, 0, 3}, joined({square, triangle}), {4, 3}},
+      {"a count past the points", joined({square, triangle}), {4, 4}, square, {4}},
+      {"a count below zero", joined({square, triangle}), {4, -1, 3}, square, {4}},
+      {"only short rings", joined({pair, single}), {2, 1}, {}, {}},
+  };
+  for (const RingCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    PdfDrawContext context = Context();
+    const GlyphForm& form = LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 'o'), c.points, c.counts);
+    std::vector<double> expected;
+    for (const double v : c.kept) expected.push_back(tenth(v));
+    EXPECT_EQ(form.points, expected);
+    EXPECT_EQ(form.counts, c.keptCounts);
+    EXPECT_EQ(form.holes.size(), c.keptCounts.size());
+  }
 }
 
 // A glyph is worth a form when its width or its height on the device, extremes anywhere

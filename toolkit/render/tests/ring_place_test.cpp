@@ -191,7 +191,7 @@ ClippedRings ringByRing(const std::vector<std::vector<HctVertex>>& set, HctPolyg
   const HctClipBounds bounds = hctClipBounds(clip);
   auto truncated = [](const HctVertex* v, int32_t n) {
     std::vector<std::pair<int32_t, int32_t>> ring;
-    for (int32_t i = 0; i < n; ++i) ring.push_back({static_cast<int32_t>(std::trunc(v[i].x)), static_cast<int32_t>(std::trunc(v[i].y))});
+    for (int32_t i = 0; i < n; ++i) ring.push_back({hctTruncateToDevice(v[i].x), hctTruncateToDevice(v[i].y)});
     return ring;
   };
   for (const std::vector<HctVertex>& ring : set) {
@@ -235,6 +235,28 @@ TEST_F(RingFillTest, ASetPlacedAtOnceGivesWhatItsRingsGiveOneByOne) {
   const std::vector<HctVertex> across = Square(300, 300, 600, 600);
   const std::vector<HctVertex> beyond = Square(1100, 100, 1200, 200);
   const std::vector<HctVertex> inHole = Square(450, 450, 550, 550);
+  // A clip reaching far beyond the 32-bit device range, and rings in it whose points are
+  // truncated toward zero (-0 and fractions below zero), clamped at the range's ends, or
+  // both, with odd and even counts of points.
+  ClipShape vast({Square(-1e12, -1e12, 1e12, 1e12)});
+  const std::vector<HctVertex> aboutZero = {{-0.0, -0.0}, {-1.5, -0.5}, {2.9, -0.0}, {-0.7, 3.99}, {0.5, 1.5}};
+  const std::vector<HctVertex> pastRange = {{3e9, 100}, {3e9 + 50, -4e9}, {-2147483648.9, 2147483647.9}};
+  const std::vector<HctVertex> rangeEdge = {{-2147483648.9, -2147483648.9}, {2147483647.9, -2147483648.9},
+                                            {2147483647.9, 2147483647.9}, {-2147483648.9, 2147483647.9}};
+  // Upright rectangles with their corners in either turn from any corner, and four-point
+  // clips that are not one: a turned square, one side gone over twice, a corner and back, a
+  // trapezoid.
+  ClipShape upright({Square(0, 0, 1000, 1000)});
+  ClipShape clockwise({{{1000, 0}, {0, 0}, {0, 1000}, {1000, 1000}}});
+  ClipShape fromTop({{{0, 1000}, {0, 0}, {1000, 0}, {1000, 1000}}});
+  ClipShape turned({{{500, 0}, {1000, 500}, {500, 1000}, {0, 500}}});
+  ClipShape sideTwice({{{0, 0}, {1000, 0}, {1000, 1000}, {1000, 0}}});
+  ClipShape cornerAndBack({{{0, 0}, {0, 0}, {1000, 1000}, {1000, 1000}}});
+  ClipShape trapezoid({{{0, 0}, {1000, 0}, {700, 1000}, {300, 1000}}});
+  // Rings whose box keeps the margin of one unit from the edges by a hair, exactly, or not.
+  const std::vector<HctVertex> byAHair = Square(1 + 1e-9, 1 + 1e-9, 999 - 1e-9, 999 - 1e-9);
+  const std::vector<HctVertex> atTheMargin = Square(1, 300, 500, 600);
+  const std::vector<HctVertex> withinTheMargin = Square(200, 200, 999.5, 400);
   struct Case {
     const char* name;
     HctPolygon& clip;
@@ -257,6 +279,24 @@ TEST_F(RingFillTest, ASetPlacedAtOnceGivesWhatItsRingsGiveOneByOne) {
       {"a ring of two points outside", triangle, {{{900, 900}, {950, 950}}}},
       {"a point not a number", triangle, {inside, {{100, 100}, {nan, 150}, {200, 200}}}},
       {"a point at infinity", frame.polygon, {{{100, 100}, {inf, 150}, {200, 200}}, inside}},
+      {"points about zero", vast.polygon, {aboutZero}},
+      {"points about zero, rings of odd counts", vast.polygon, {aboutZero, {{-0.0, 5}, {9.9, -0.0}, {-9.9, -9.9}}}},
+      {"points at the ends of the device range", vast.polygon, {rangeEdge, aboutZero}},
+      {"points beyond the device range", vast.polygon, {aboutZero, pastRange}},
+      {"points beyond the device range beside a ring of two", vast.polygon, {pastRange, {{1, 1}, {2, 2}}, inside}},
+      {"points about zero beside a ring of two", vast.polygon, {aboutZero, {{1, 1}, {2, 2}}, inside}},
+      {"inside an upright rectangle", upright.polygon, {inside, counter}},
+      {"inside a rectangle turned clockwise", clockwise.polygon, {inside, counter}},
+      {"inside a rectangle from its top corner", fromTop.polygon, {inside}},
+      {"inside a turned square", turned.polygon, {Square(400, 400, 600, 600)}},
+      {"across a turned square", turned.polygon, {inside}},
+      {"inside a clip going over a side twice", sideTwice.polygon, {Square(400, 100, 600, 200)}},
+      {"inside a clip going to a corner and back", cornerAndBack.polygon, {Square(400, 100, 600, 200)}},
+      {"beside a trapezoid, within its bounds", trapezoid.polygon, {Square(900, 500, 950, 550)}},
+      {"a hair within the margin", upright.polygon, {byAHair}},
+      {"at the margin", upright.polygon, {atTheMargin, inside}},
+      {"within the margin", clockwise.polygon, {inside, withinTheMargin}},
+      {"outside an upright rectangle", upright.polygon, {Square(1100, 100, 1200, 200)}},
   };
   for (const Case& c : cases) {
     std::vector<HctVertex> points;
