@@ -93,8 +93,8 @@ std::string DrawnDocument(const std::filesystem::path& path, const std::function
 TEST(PdfDevice, GlyphsFillAsTheFormFoundOrLearntAtEveryInstanceFills) {
   ASSERT_TRUE(InitGlyphDevice());
   HctGlyphFace face;
-  face.faceName = "Sans";
-  if (!FindTrueTypeFont(face)) GTEST_SKIP() << "no font to draw glyphs with";
+  face.faceName = "DejaVu Sans";
+  ASSERT_TRUE(FindTrueTypeFont(face)) << "fonts-dejavu-core is not installed";
   std::vector<GlyphInstance> instances;
   for (const uint16_t code : {uint16_t{'o'}, uint16_t{'B'}, uint16_t{'.'}, uint16_t{0xFFFF}}) {
     // Glyph units are a thousand to the capital height: 0.005 makes a glyph a few device
