@@ -6,6 +6,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/standard_names.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/rx/raise.h"
 
 namespace {
 
@@ -40,7 +41,13 @@ QvString nameOf(const DefaultScale& row) {
 QvDbDictionaryPtr openOrMakeScaleList(QvDbDatabase& database) {
   const QvDbDictionaryPtr named(database.namedObjectsDictionaryId().safeOpenObject(kQvDbForWrite));
   const QvString key(qvDbNameAcadScaleList);
-  if (named->hasName(key)) return QvDbDictionaryPtr(named->openEntry(key, kQvDbForWrite));
+  if (named->hasName(key)) {
+    // A damaged drawing may name something else, or nothing that opens, as its scale list:
+    // refused, never taken for a dictionary.
+    QvDbDictionaryPtr list(named->openEntry(key, kQvDbForWrite));
+    if (list.isNull()) qvRaise(eQvNotThatKindOfClass);
+    return list;
+  }
   QvDbDictionaryPtr made = QvDbDictionary::newInstance();
   named->putEntry(key, made.get());
   return made;

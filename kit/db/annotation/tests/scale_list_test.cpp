@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/db/annotation/annotation_scale.h"
+#include "kit/db/annotation/default_scale_list.h"
 #include "kit/db/annotation/scale.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/header/sysvar_errors.h"
@@ -46,6 +47,24 @@ struct ListedScale {
   double paper;
   double drawing;
 };
+
+// A scale list entry that is no dictionary (a damaged drawing's) is refused when the default
+// scales are to go into it, and left as it was.
+TEST_F(ScaleListTest, AListThatIsNoDictionaryIsRefusedForTheDefaultScales) {
+  QvDbObjectId listed;
+  {
+    QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().safeOpenObject(kQvDbForWrite));
+    listed = named->putEntry(QvString(u"ACAD_SCALELIST"), QvDbXrecord::newInstance().get());
+  }
+  try {
+    qvCreateDefaultScaleList(*database_);
+    FAIL() << "a scale list that is no dictionary was taken";
+  } catch (const QvError& error) {
+    EXPECT_EQ(error.code(), eQvNotThatKindOfClass);
+  }
+  QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
+  EXPECT_EQ(named->lookupId(QvString(u"ACAD_SCALELIST")), listed);
+}
 
 TEST_F(ScaleListTest, ANewDrawingGetsTheDefaultScalesInOrderWithOneToOneCurrent) {
   const QvDbObjectId listId = database_->scaleListDictionaryId(true);
