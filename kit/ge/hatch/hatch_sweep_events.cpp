@@ -259,7 +259,11 @@ void EventSweep::extendCollinear(const QvGeSwLnCrossing& crossing, QvGeSwLnEvent
   const QvGeSwLnSegment& lower = segment(crossing.lower);
   const QvGeSwLnSegment& upper = segment(crossing.upper);
   Position la = status_.findRepairing(crossing.lower);
-  const Position ua = status_.findRepairing(crossing.upper);
+  bool moved = false;
+  const Position ua = status_.findRepairing(crossing.upper, &moved);
+  // A repair for the upper segment inserted the entries it moved anew, the lower one's among
+  // them perhaps: it is found again, without a repair that could move the upper one.
+  if (moved) la = status_.findKept(crossing.lower);
   if (la == status_.end() || ua == status_.end()) return;
   QvGePoint2d point;
   for (Position m = la; m != status_.begin() && spend(1);) {

@@ -76,10 +76,15 @@ QvGeSwLnStatus::Position QvGeSwLnStatus::findLinear(std::int32_t segment, Positi
   return end();
 }
 
-QvGeSwLnStatus::Position QvGeSwLnStatus::findRepairing(std::int32_t segment) {
+QvGeSwLnStatus::Position QvGeSwLnStatus::findRepairing(std::int32_t segment, bool* moved) {
   Position at = findSegment(segment);
   if (at != end() || empty()) return at;
-  qvGeSwLnRepairStatus(*this);
-  at = findSegment(segment);
+  const bool repaired = qvGeSwLnRepairStatus(*this);
+  if (moved != nullptr) *moved = repaired;
+  return findKept(segment);
+}
+
+QvGeSwLnStatus::Position QvGeSwLnStatus::findKept(std::int32_t segment) const {
+  const Position at = findSegment(segment);
   return at != end() ? at : findLinear(segment);
 }

@@ -98,8 +98,11 @@ class QvGeSwLnStatus : public std::multiset<QvGeSwLnStatusEntry, QvGeSwLnStatusL
   // The first element holding segment in [from, end()), searched one by one.
   Position findLinear(std::int32_t segment) const { return findLinear(segment, begin()); }
   Position findLinear(std::int32_t segment, Position from) const;
-  // findSegment, then after a repair pass findSegment again, then the linear search.
-  Position findRepairing(std::int32_t segment);
+  // findSegment, then after a repair pass findSegment again, then the linear search. A repair
+  // that moved elements (moved, when given, says so) leaves earlier positions invalid.
+  Position findRepairing(std::int32_t segment, bool* moved = nullptr);
+  // findSegment, then the linear search: findRepairing's answer in a status needing no repair.
+  Position findKept(std::int32_t segment) const;
   bool less(Position a, Position b) const { return key_comp()(*a, *b); }
 };
 
