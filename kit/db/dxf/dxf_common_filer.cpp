@@ -5,10 +5,6 @@
 #include <climits>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dxf_value_kind.h"
 #include "kit/db/core/filers/filer_controller.h"
@@ -16,6 +12,7 @@
 #include "kit/db/core/ids/stub.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/error.h"
+#include "kit/rx/plain_ascii.h"
 #include "kit/rx/raise.h"
 #include "kit/db/core/object/core_messages.h"
 
@@ -87,53 +84,6 @@ void QvDbCommonDxfFiler::putBytes(const void* bytes, std::uint32_t count) {
   stream_->putBytes(bytes, count);
 }
 
-namespace {
-
-constexpr std::uint64_t kEveryByte = 0x0101010101010101;
-constexpr std::uint64_t kHighBits = 0x8080808080808080;
-
-// The high bit of each byte of word that is 0 (exactly those: no carry runs between bytes).
-std::uint64_t zeroBytes(std::uint64_t word) {
-  constexpr std::uint64_t kLowBits = ~kHighBits;
-  return ~(((word & kLowBits) + kLowBits) | word | kLowBits);
-}
-
-// Whether the eight bytes at bytes hold a 0, a byte from 128 on or a backslash.
-bool oddWord(const char* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return ((word & kHighBits) | zeroBytes(word) | zeroBytes(word ^ (kEveryByte * '\\'))) != 0;
-}
-
-}  // namespace
-
-bool QvDbCommonDxfFiler::plainAscii(const char* bytes, std::size_t count) {
-  std::size_t at = 0;
-#if defined(__SSE2__)
-  const auto oddBlock = [&](std::size_t from) {
-    const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
-    // Signed compares: bytes from 128 on are negative and below 1.
-    const __m128i odd = _mm_or_si128(_mm_cmplt_epi8(text, _mm_set1_epi8(1)), _mm_cmpeq_epi8(text, _mm_set1_epi8('\\')));
-    return _mm_movemask_epi8(odd) != 0;
-  };
-  for (; count - at >= 16; at += 16)
-    if (oddBlock(at)) return false;
-  // The last bytes as the sixteen ending with them, which overlap those looked at.
-  if (at != 0 && at != count) return !oddBlock(count - 16);
-#endif
-  // Eight at a time, the last eight overlapping those before them.
-  if (count - at >= 8) {
-    for (; count - at >= 8; at += 8)
-      if (oddWord(bytes + at)) return false;
-    return at == count || !oddWord(bytes + count - 8);
-  }
-  for (; at < count; ++at) {
-    const auto byte = std::uint8_t(bytes[at]);
-    if (byte == 0 || byte > 0x7F || byte == '\\') return false;
-  }
-  return true;
-}
-
 std::uint32_t QvDbCommonDxfFiler::textCodePage() const { return textCodePageOf(dwgVersion()); }
 
 std::uint32_t QvDbCommonDxfFiler::textCodePageOf(int version) const {
@@ -144,7 +94,6 @@ std::uint32_t QvDbCommonDxfFiler::textCodePageOf(int version) const {
 }
 
 namespace {
-
 
 // Bytes below 128 as the units of the same values.
 QvString widenedAscii(const char* bytes, std::size_t count) {
@@ -170,7 +119,7 @@ QvString QvDbCommonDxfFiler::textOfBytes(const char* bytes, std::size_t count, b
   byteForUnit = true;
   if (count == 0) return QvString();
   // Most texts of a drawing are plain ASCII, which every code page and UTF-8 read alike.
-  if (count <= INT32_MAX && (plainAscii(bytes, count) || qvReadsAsAscii(bytes, int(count)))) return widenedAscii(bytes, count);
+  if (count <= INT32_MAX && (qvPlainAsciiBytes(bytes, count) || qvReadsAsAscii(bytes, int(count)))) return widenedAscii(bytes, count);
   byteForUnit = false;
   const std::uint32_t page = textCodePage();
   if (page != 0) return QvString(bytes, int(count), page);

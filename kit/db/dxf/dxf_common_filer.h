@@ -50,9 +50,6 @@ class QvDbCommonDxfFiler : public QvDbDxfFiler {
   // Writes count bytes at the filer's position.
   void putBytes(const void* bytes, std::uint32_t count);
 
-  // Whether bytes hold no 0, no byte from 128 on and no backslash: ASCII that reads as itself in
-  // every code page and in UTF-8, with no escape to decode.
-  static bool plainAscii(const char* bytes, std::size_t count);
   // The code page texts are read and written in: the drawing's up to version code 25, 0 for
   // UTF-8 from 26 on.
   std::uint32_t textCodePage() const;

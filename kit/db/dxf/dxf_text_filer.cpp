@@ -24,6 +24,7 @@
 #include "kit/rx/code_page.h"
 #include "kit/rx/code_page_table.h"
 #include "kit/rx/error.h"
+#include "kit/rx/plain_ascii.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/real_digits.h"
 #include "kit/rx/real_format.h"
@@ -381,7 +382,7 @@ void QvDbAsciiDxfFiler::readString(QvString& value) {
 }
 
 std::optional<std::string_view> QvDbAsciiDxfFiler::plainTextBytes() {
-  if (!plainAscii(value_.data(), value_.size()) || std::memchr(value_.data(), '^', value_.size()) != nullptr)
+  if (!qvPlainAsciiBytes(value_.data(), value_.size()) || std::memchr(value_.data(), '^', value_.size()) != nullptr)
     return std::nullopt;
   return std::string_view(value_);
 }

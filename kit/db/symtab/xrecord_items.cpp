@@ -20,6 +20,7 @@
 #include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/error.h"
+#include "kit/rx/plain_ascii.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/runtime.h"
 #include "kit/rx/system_services.h"
@@ -293,11 +294,7 @@ void wideUnitsInto(std::u16string& units, const std::uint8_t* at, std::uint32_t 
 // A text value (size bytes at at, in from) of plain ASCII: no 0, no backslash that could
 // start an escape, every byte or unit below 128. Such a text converts byte for unit.
 bool isPlainText(const std::uint8_t* at, std::uint32_t size, QvXrecordForm from) {
-  if (from == QvXrecordForm::kNarrow) {
-    for (std::uint32_t i = 3; i < size; ++i)
-      if (at[i] == 0 || at[i] > 0x7F || at[i] == '\\') return false;
-    return true;
-  }
+  if (from == QvXrecordForm::kNarrow) return size <= 3 || qvPlainAsciiBytes(reinterpret_cast<const char*>(at + 3), size - 3);
   for (std::uint32_t i = 2; i < size; i += 2)
     if (at[i + 1] != 0 || at[i] == 0 || at[i] > 0x7F || at[i] == '\\') return false;
   return true;
