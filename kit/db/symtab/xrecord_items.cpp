@@ -121,38 +121,79 @@ CodeFacts factsOf(QvDxfValueKind kind) {
 // looked up by code; the codes above ask their kind.
 constexpr int kRuledCodeCount = kQvXDataInt32 + 1;
 
-using CodeTable = std::array<CodeFacts, kRuledCodeCount>;
+// Each fact in an array of its own: a walk reads one byte a fact it needs.
+struct CodeTable {
+  std::array<std::uint8_t, kRuledCodeCount> sizeRules;
+  std::array<ItemCopy, kRuledCodeCount> copies;
+  std::array<bool, kRuledCodeCount> owners;
+};
 
 // Made once, out of line: the walks that look the facts up stay short.
 [[gnu::noinline]] CodeTable makeCodeTable() {
   CodeTable made{};
-  for (int code = 0; code < kRuledCodeCount; ++code) made[std::size_t(code)] = factsOf(qvDxfValueKind(code));
+  for (std::size_t code = 0; code < std::size_t(kRuledCodeCount); ++code) {
+    const CodeFacts facts = factsOf(qvDxfValueKind(int(code)));
+    made.sizeRules[code] = facts.sizeRule;
+    made.copies[code] = facts.copy;
+    made.owners[code] = facts.owner;
+  }
   return made;
 }
 
-// Inline in every walk: a call per item would cost more than the look-up.
-[[gnu::always_inline]] inline CodeFacts factsOfCode(int code) {
+const CodeTable& codeTable() {
   static const CodeTable table = makeCodeTable();
-  return code < kRuledCodeCount ? table[std::size_t(code)] : factsOf(qvDxfValueKind(code));
+  return table;
 }
+
+// The facts of code from table (codeTable()'s, found once a walk); inline in every walk: a
+// call per item would cost more than the look-up.
+[[gnu::always_inline]] inline CodeFacts factsIn(const CodeTable& table, int code) {
+  if (code >= kRuledCodeCount) return factsOf(qvDxfValueKind(code));
+  const auto at = std::size_t(code);
+  return {table.sizeRules[at], table.copies[at], table.owners[at]};
+}
+
+[[gnu::always_inline]] inline std::uint8_t sizeRuleIn(const CodeTable& table, int code) {
+  return code < kRuledCodeCount ? table.sizeRules[std::size_t(code)] : sizeRuleOf(qvDxfValueKind(code));
+}
+
+[[gnu::always_inline]] inline bool ownerIn(const CodeTable& table, int code) {
+  return code < kRuledCodeCount ? table.owners[std::size_t(code)] : factsOf(qvDxfValueKind(code)).owner;
+}
+
+[[gnu::always_inline]] inline CodeFacts factsOfCode(int code) { return factsIn(codeTable(), code); }
 
 std::uint8_t sizeRuleOfCode(int code) { return factsOfCode(code).sizeRule; }
 
 // The size of a value sized by rule, of which room bytes are stored from value on, in form;
-// 67 for no rule, 28 when the value (or its count) runs past them.
-std::uint32_t sizeByRule(std::uint8_t rule, const std::uint8_t* value, std::size_t room, QvXrecordForm form) {
-  if (rule == kNoSizeRule) qvRaise(eQvInvalidGroupCode);
+// 67 for no rule, 28 when the value (or its count) runs past them. Fixed widths, the common
+// case, take one test before the room's.
+[[gnu::always_inline]] inline std::uint32_t sizeByRule(std::uint8_t rule, const std::uint8_t* value, std::size_t room,
+                                                       QvXrecordForm form) {
   std::uint32_t size = rule;
-  if (rule == kSizedByCount) {
-    if (room < 2) qvRaise(eQvInvalidIndex);
-    const std::uint32_t count = std::uint32_t(value[0]) | std::uint32_t(value[1]) << 8;
-    size = form == QvXrecordForm::kNarrow ? count + 3 : 2 * count + 2;
-  } else if (rule == kSizedByLengthByte) {
-    if (room < 1) qvRaise(eQvInvalidIndex);
-    size = std::uint32_t(value[0]) + 1;
+  if (rule >= kSizedByCount) [[unlikely]] {
+    if (rule == kNoSizeRule) qvRaise(eQvInvalidGroupCode);
+    if (rule == kSizedByCount) {
+      if (room < 2) qvRaise(eQvInvalidIndex);
+      const std::uint32_t count = std::uint32_t(value[0]) | std::uint32_t(value[1]) << 8;
+      size = form == QvXrecordForm::kNarrow ? count + 3 : 2 * count + 2;
+    } else {
+      if (room < 1) qvRaise(eQvInvalidIndex);
+      size = std::uint32_t(value[0]) + 1;
+    }
   }
   if (room < size) qvRaise(eQvInvalidIndex);
   return size;
+}
+
+// The position after the item at at of the size bytes at data, in form: the step a cursor
+// takes past it, with its errors (28 for an item cut inside its code, sizeByRule's for its
+// value).
+[[gnu::always_inline]] inline std::size_t itemEnd(const CodeTable& table, const std::uint8_t* data, std::size_t at,
+                                                  std::size_t size, QvXrecordForm form) {
+  if (size - at < kCodeSize) qvRaise(eQvInvalidIndex);
+  const int code = int(data[at]) | int(data[at + 1]) << 8;
+  return at + kCodeSize + sizeByRule(sizeRuleIn(table, code), data + at + kCodeSize, size - at - kCodeSize, form);
 }
 
 QvAnsiString narrowText(const QvString& text) {
@@ -360,11 +401,13 @@ void appendSaneReals(QvXrecordBytes& bytes, const std::uint8_t* at, std::uint32_
     if (saneReal(at + offset) == 0.0) std::memset(bytes.data() + start + offset, 0, 8);
 }
 
-// visit(code, value, room) for each item in turn, the value's room bytes at value, until it
-// answers false; a cursor stepping past the items raises the same errors (28 for an item cut
-// inside its code, sizeByRule's for its value).
-template <class Visit>
-void walkItems(const QvXrecordBytes& bytes, QvXrecordForm form, Visit&& visit) {
+// visitOwner(code, value, room) for each item of an owner kind in turn, the value's room
+// bytes at value, until it answers false; a cursor stepping past the items raises the same
+// errors (28 for an item cut inside its code, sizeByRule's for its value). A run of binary
+// chunks, where most of the bytes of large xrecords lie, is stepped over in a loop of its own.
+template <class VisitOwner>
+void walkItems(const QvXrecordBytes& bytes, QvXrecordForm form, VisitOwner&& visitOwner) {
+  const CodeTable& table = codeTable();
   const std::uint8_t* const data = bytes.data();
   const std::size_t size = bytes.size();
   for (std::size_t at = 0; at < size;) {
@@ -372,8 +415,16 @@ void walkItems(const QvXrecordBytes& bytes, QvXrecordForm form, Visit&& visit) {
     const int code = int(data[at]) | int(data[at + 1]) << 8;
     const std::uint8_t* const value = data + at + kCodeSize;
     const std::size_t room = size - at - kCodeSize;
-    if (!visit(code, value, room)) return;
-    at += kCodeSize + sizeByRule(sizeRuleOfCode(code), value, room, form);
+    if (ownerIn(table, code) && !visitOwner(code, value, room)) return;
+    at += kCodeSize + sizeByRule(sizeRuleIn(table, code), value, room, form);
+    // The chunks that follow, each whole: a chunk cut short is left to the step above.
+    while (size - at > kCodeSize) {
+      const int next = int(data[at]) | int(data[at + 1]) << 8;
+      if (next >= kRuledCodeCount || table.sizeRules[std::size_t(next)] != kSizedByLengthByte) break;
+      const std::size_t end = at + kCodeSize + 1 + data[at + kCodeSize];
+      if (end > size) break;
+      at = end;
+    }
   }
 }
 
@@ -408,9 +459,8 @@ QvXrecordForm qvXrecordFormFor(int version) {
 void QvXrecordItemCursor::raiseOutside() { qvRaise(eQvInvalidIndex); }
 
 std::uint32_t QvXrecordItemCursor::dataSize() const {
-  const std::uint8_t* value = valueAt(0);
-  const int code = int(value[-2]) | int(value[-1]) << 8;
-  return sizeByRule(sizeRuleOfCode(code), value, bytes_->size() - position_ - kCodeSize, form_);
+  if (atEnd()) raiseOutside();
+  return std::uint32_t(itemEnd(codeTable(), bytes_->data(), position_, bytes_->size(), form_) - position_ - kCodeSize);
 }
 
 std::uint32_t QvXrecordItemCursor::dataSizeOf(QvDxfValueKind kind) const {
@@ -419,7 +469,7 @@ std::uint32_t QvXrecordItemCursor::dataSizeOf(QvDxfValueKind kind) const {
 
 bool QvXrecordItemCursor::next() {
   if (atEnd()) return false;
-  position_ += kCodeSize + dataSize();
+  position_ = std::uint32_t(itemEnd(codeTable(), bytes_->data(), position_, bytes_->size(), form_));
   return !atEnd();
 }
 
@@ -454,12 +504,23 @@ bool QvXrecordItemCursor::currentTextIs(const QvString& text) const {
   const auto length = std::uint32_t(text.length());
   if (form_ == QvXrecordForm::kWide) {
     if ((size - 2) / 2 != length) return false;
+    if constexpr (std::endian::native == std::endian::little) return std::memcmp(at + 2, units, 2 * std::size_t(length)) == 0;
     for (std::uint32_t i = 0; i < length; ++i)
       if (char16_t(littleEndian(at + 2 + 2 * i, 2)) != units[i]) return false;
     return true;
   }
-  if (!isPlainText(at, size, form_)) return textAt(at, size) == text;
-  return size - 3 == length && std::equal(at + 3, at + size, units);
+  // Narrow bytes are read from the first on, and a plain byte (isPlainText's) that only plain
+  // bytes precede reads as itself whatever follows it: the texts differ at the first such byte
+  // that is not text's unit there or stands beyond text's end. A byte that is not plain leaves
+  // the answer to the text read whole.
+  const std::uint8_t* const bytes = at + 3;
+  const std::uint32_t count = size - 3;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint8_t byte = bytes[i];
+    if (std::uint8_t(byte - 1) >= 0x7F || byte == '\\') return textAt(at, size) == text;
+    if (i == length || units[i] != byte) return false;
+  }
+  return count == length;
 }
 
 QvString QvXrecordItemCursor::currentText() const {
@@ -633,7 +694,6 @@ void qvXrecordForEachOwnerReference(const QvXrecordBytes& bytes, QvXrecordForm f
                                     const std::function<void(std::uint64_t, QvDxfValueKind)>& note) {
   try {
     walkItems(bytes, form, [&](int code, const std::uint8_t* value, std::size_t room) {
-      if (!factsOfCode(code).owner) return true;
       if (room < 8) return false;
       note(littleEndian(value, 8), qvDxfValueKind(code));
       return true;
