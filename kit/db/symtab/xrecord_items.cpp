@@ -358,20 +358,39 @@ bool narrowPlainUnits(const std::uint8_t* in, std::uint8_t* out) {
 }
 #endif
 
-// A plain text (isPlainText) of from appended in to as appendText writes it; a text that is not
-// plain appends nothing and answers false. The text is copied and checked in one pass.
+#if defined(__SSE2__)
+// Whether the eight bytes at bytes are plain (1 to 127, no backslash) and each the unit at
+// units.
+bool plainBytesAreUnits(const std::uint8_t* bytes, const char16_t* units) {
+  const __m128i widened = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes)), _mm_setzero_si128());
+  const __m128i wanted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+  // Signed compares: the widened bytes lie in 0-255.
+  const __m128i plain = _mm_andnot_si128(_mm_cmpeq_epi16(widened, _mm_set1_epi16('\\')),
+                                         _mm_and_si128(_mm_cmpgt_epi16(widened, _mm_setzero_si128()),
+                                                       _mm_cmplt_epi16(widened, _mm_set1_epi16(0x80))));
+  return _mm_movemask_epi8(_mm_and_si128(plain, _mm_cmpeq_epi16(widened, wanted))) == 0xFFFF;
+}
+#endif
+
+// A plain text (isPlainText) of from appended in to as appendText writes it, a narrow one
+// marked with codePage (the system's); a text that is not plain appends nothing and answers
+// false. The text is copied and checked in one pass.
 bool appendIfPlainText(QvXrecordBytes& bytes, const std::uint8_t* at, std::uint32_t size, QvXrecordForm from,
-                       QvXrecordForm to) {
+                       QvXrecordForm to, std::uint8_t codePage) {
   const std::size_t mark = bytes.size();
   const std::uint32_t first = from == QvXrecordForm::kNarrow ? 3 : 2;
   const std::uint32_t step = from == QvXrecordForm::kNarrow ? 1 : 2;
   const std::uint32_t count = (size - first) / step;
-  putLittleEndian(bytes, count, 2);
-  if (to == QvXrecordForm::kNarrow) bytes.push_back(std::uint8_t(qvSystemServices()->systemCodePage()));
-  const std::size_t start = bytes.size();
+  const std::uint32_t head = to == QvXrecordForm::kNarrow ? 3 : 2;
   const std::uint32_t width = to == QvXrecordForm::kWide ? 2 : 1;
-  bytes.resize(start + std::size_t(count) * width, 0);
-  std::uint8_t* out = bytes.data() + start;
+  // The count, the code page and the text made room for at once (the high bytes of wide units
+  // left 0).
+  bytes.resize(mark + head + std::size_t(count) * width, 0);
+  std::uint8_t* out = bytes.data() + mark;
+  out[0] = std::uint8_t(count);
+  out[1] = std::uint8_t(count >> 8);
+  if (to == QvXrecordForm::kNarrow) out[2] = codePage;
+  out += head;
   const std::uint8_t* in = at + first;
   // A byte or unit outside 1-127, or a backslash, marks the text as not plain.
   unsigned faults = 0;
@@ -431,13 +450,13 @@ void walkItems(const QvXrecordBytes& bytes, QvXrecordForm form, VisitOwner&& vis
 // The length of the items from at on that keep their bytes in both forms (integers, handles,
 // binary chunks), up to the first other item or one that does not read, which a cursor then
 // takes on with the error it gives.
-std::size_t keptItemsLength(const QvXrecordBytes& bytes, std::size_t at) {
+std::size_t keptItemsLength(const CodeTable& table, const QvXrecordBytes& bytes, std::size_t at) {
   const std::uint8_t* const data = bytes.data();
   const std::size_t size = bytes.size();
   std::size_t end = at;
   while (size - end >= kCodeSize) {
     const int code = int(data[end]) | int(data[end + 1]) << 8;
-    const CodeFacts facts = factsOfCode(code);
+    const CodeFacts facts = factsIn(table, code);
     if (facts.copy != ItemCopy::kBytes) break;
     const std::uint8_t* const value = data + end + kCodeSize;
     const std::size_t room = size - end - kCodeSize;
@@ -448,6 +467,27 @@ std::size_t keptItemsLength(const QvXrecordBytes& bytes, std::size_t at) {
     end += kCodeSize + length;
   }
   return end - at;
+}
+
+// The item at at of bytes rewritten from from in to (a narrow text marked with codePage) when
+// it is a text that reads whole and is plain, as a cursor appends it; answers the position
+// after it, or at when it is left to a cursor.
+std::size_t convertPlainText(QvXrecordBytes& converted, const CodeTable& table, const QvXrecordBytes& bytes,
+                             std::size_t at, QvXrecordForm from, QvXrecordForm to, std::uint8_t codePage) {
+  const std::uint8_t* const data = bytes.data();
+  const std::size_t size = bytes.size();
+  if (size - at < kCodeSize + 2) return at;
+  const int code = int(data[at]) | int(data[at + 1]) << 8;
+  if (code >= kRuledCodeCount || table.copies[std::size_t(code)] != ItemCopy::kText) return at;
+  const std::uint8_t* const value = data + at + kCodeSize;
+  const std::uint32_t count = std::uint32_t(value[0]) | std::uint32_t(value[1]) << 8;
+  const std::uint32_t valueSize = from == QvXrecordForm::kNarrow ? count + 3 : 2 * count + 2;
+  if (size - at - kCodeSize < valueSize) return at;
+  const std::size_t mark = converted.size();
+  converted.insert(converted.end(), data + at, value);
+  if (appendIfPlainText(converted, value, valueSize, from, to, codePage)) return at + kCodeSize + valueSize;
+  converted.resize(mark);
+  return at;
 }
 
 }  // namespace
@@ -515,7 +555,14 @@ bool QvXrecordItemCursor::currentTextIs(const QvString& text) const {
   // the answer to the text read whole.
   const std::uint8_t* const bytes = at + 3;
   const std::uint32_t count = size - 3;
-  for (std::uint32_t i = 0; i < count; ++i) {
+  std::uint32_t i = 0;
+#if defined(__SSE2__)
+  // Eight plain bytes equal to their units at a time; the first block that is not leaves the
+  // answer to the byte-by-byte loop.
+  for (const std::uint32_t both = std::min(count, length); i + kUnitBlock <= both && plainBytesAreUnits(bytes + i, units + i);)
+    i += kUnitBlock;
+#endif
+  for (; i < count; ++i) {
     const std::uint8_t byte = bytes[i];
     if (std::uint8_t(byte - 1) >= 0x7F || byte == '\\') return textAt(at, size) == text;
     if (i == length || units[i] != byte) return false;
@@ -574,7 +621,7 @@ QvResBufPtr QvXrecordItemCursor::currentAsResBuf() const {
     buffer->setPoint3d(QvGePoint3d(saneReal(at), saneReal(at + 8), saneReal(at + 16)));
   } else {
     QvBinaryData chunk;
-    for (std::uint32_t i = 1; i < size; ++i) chunk.append(at[i]);
+    chunk.insertRange(chunk.end(), at + 1, at + size);
     buffer->setBinaryChunk(chunk);
   }
   return buffer;
@@ -622,7 +669,8 @@ std::uint32_t QvXrecordItemCursor::appendCurrent(QvXrecordBytes& bytes, QvXrecor
   } else if (qvIsTextKind(kind)) {
     // Only a text can fail once the item reads (too long in form): nothing of it stays then.
     try {
-      if (!appendIfPlainText(bytes, at, size, form_, form)) appendText(bytes, form, textAt(at, size));
+      const auto codePage = std::uint8_t(form == QvXrecordForm::kNarrow ? qvSystemServices()->systemCodePage() : 0);
+      if (!appendIfPlainText(bytes, at, size, form_, form, codePage)) appendText(bytes, form, textAt(at, size));
     } catch (...) {
       bytes.resize(start);
       throw;
@@ -678,11 +726,17 @@ QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm 
   QvXrecordBytes converted;
   // Texts at most double on their way to the wide form.
   converted.reserve(to == QvXrecordForm::kWide ? 2 * bytes.size() : bytes.size());
+  const CodeTable& table = codeTable();
+  const auto codePage = std::uint8_t(to == QvXrecordForm::kNarrow ? qvSystemServices()->systemCodePage() : 0);
   for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t run = keptItemsLength(bytes, at);
+    const std::size_t run = keptItemsLength(table, bytes, at);
     converted.insert(converted.end(), bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + run));
     at += run;
     if (at == bytes.size()) break;
+    if (const std::size_t end = convertPlainText(converted, table, bytes, at, from, to, codePage); end != at) {
+      at = end;
+      continue;
+    }
     QvXrecordItemCursor cursor(&bytes, from, std::uint32_t(at));
     cursor.appendCurrentAndNext(converted, to);
     at = cursor.position();

@@ -283,6 +283,12 @@ TEST_F(XrecordItems, TextsAndNumbersReadInPlaceAreTheResultBuffersValues) {
 // unit.
 TEST_F(XrecordItems, ATextComparedInPlaceAnswersAsTheTextReadWhole) {
   constexpr QvCodePageId kAnsi932 = 38;
+  // count plain bytes, the one at at (if below count) replaced by byte.
+  const auto plainBytes = [](std::size_t count, std::size_t at, std::uint8_t byte = 0) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < count; ++i) bytes.push_back(i == at ? byte : std::uint8_t('A' + i % 26));
+    return bytes;
+  };
   const struct {
     const char* what;
     std::vector<std::uint8_t> bytes;
@@ -295,7 +301,11 @@ TEST_F(XrecordItems, ATextComparedInPlaceAnswersAsTheTextReadWhole) {
                      {"a lead byte cut", {'x', 'y', 0x82}, kAnsi932},
                      {"an escape", {'a', 'b', '\\', 'U', '+', '0', '0', '4', '1'}, kQvCodePageAnsi1252},
                      {"a backslash", {'a', '\\', 'P'}, kQvCodePageAnsi1252},
-                     {"a zero byte", {'a', 'b', 0, 'c'}, kQvCodePageAnsi1252}};
+                     {"a zero byte", {'a', 'b', 0, 'c'}, kQvCodePageAnsi1252},
+                     {"long and plain", plainBytes(37, 37), kQvCodePageAnsi1252},
+                     {"long, beyond ASCII late", plainBytes(29, 17, 0x80), kQvCodePageAnsi1252},
+                     {"long, a backslash in the second eight", plainBytes(24, 9, '\\'), kQvCodePageAnsi1252},
+                     {"long, a zero byte in the first eight", plainBytes(16, 3, 0), kQvCodePageAnsi1252}};
   const struct {
     const char* what;
     std::u16string units;
