@@ -75,6 +75,29 @@ QvResultCode statusThroughResBufs(const QvXrecordBytes& bytes, QvXrecordForm for
   return eQvOk;
 }
 
+using FoundOwners = std::vector<std::pair<std::uint64_t, QvDxfValueKind>>;
+
+// The owner references a cursor finds item by item, up to the first error.
+FoundOwners ownersByCursor(const QvXrecordBytes& items, QvXrecordForm form) {
+  FoundOwners found;
+  try {
+    for (QvXrecordItemCursor cursor(&items, form); !cursor.atEnd(); cursor.next()) {
+      const QvDxfValueKind kind = qvDxfValueKind(cursor.groupCode());
+      if (kind == kQvDxfSoftOwner || kind == kQvDxfHardOwner) found.emplace_back(cursor.currentHandle(), kind);
+    }
+  } catch (const QvError&) {
+  }
+  return found;
+}
+
+FoundOwners ownersByWalk(const QvXrecordBytes& items, QvXrecordForm form) {
+  FoundOwners found;
+  qvXrecordForEachOwnerReference(items, form, [&](std::uint64_t handle, QvDxfValueKind kind) {
+    found.emplace_back(handle, kind);
+  });
+  return found;
+}
+
 }  // namespace
 
 class XrecordItems : public KitWithFilingClasses {};
@@ -196,33 +219,14 @@ TEST_F(XrecordItems, OwnerReferencesAreThoseACursorFindsUpToTheFirstDamage) {
   wideItem(wide, 1071, {0x66}, 4);  // the last extended-data code
   wideItem(wide, 369, {0x77}, 8);
   const QvXrecordBytes narrow = throughResBufs(wide, QvXrecordForm::kWide, QvXrecordForm::kNarrow);
-  using Found = std::vector<std::pair<std::uint64_t, QvDxfValueKind>>;
-  const auto byCursor = [](const QvXrecordBytes& items, QvXrecordForm form) {
-    Found found;
-    try {
-      for (QvXrecordItemCursor cursor(&items, form); !cursor.atEnd(); cursor.next()) {
-        const QvDxfValueKind kind = qvDxfValueKind(cursor.groupCode());
-        if (kind == kQvDxfSoftOwner || kind == kQvDxfHardOwner) found.emplace_back(cursor.currentHandle(), kind);
-      }
-    } catch (const QvError&) {
-    }
-    return found;
-  };
-  const auto byWalk = [](const QvXrecordBytes& items, QvXrecordForm form) {
-    Found found;
-    qvXrecordForEachOwnerReference(items, form, [&](std::uint64_t handle, QvDxfValueKind kind) {
-      found.emplace_back(handle, kind);
-    });
-    return found;
-  };
-  EXPECT_EQ(byWalk(wide, QvXrecordForm::kWide),
-            (Found{{0x2A, kQvDxfSoftOwner}, {0x1234, kQvDxfHardOwner}, {0x77, kQvDxfHardOwner}}));
+  EXPECT_EQ(ownersByWalk(wide, QvXrecordForm::kWide),
+            (FoundOwners{{0x2A, kQvDxfSoftOwner}, {0x1234, kQvDxfHardOwner}, {0x77, kQvDxfHardOwner}}));
   const std::pair<const QvXrecordBytes*, QvXrecordForm> forms[] = {{&wide, QvXrecordForm::kWide},
                                                                    {&narrow, QvXrecordForm::kNarrow}};
   for (const auto& [items, form] : forms) {
     for (std::size_t length = 0; length <= items->size(); ++length) {
       const QvXrecordBytes cut(items->begin(), items->begin() + std::ptrdiff_t(length));
-      ASSERT_EQ(byWalk(cut, form), byCursor(cut, form)) << length;
+      ASSERT_EQ(ownersByWalk(cut, form), ownersByCursor(cut, form)) << length;
     }
   }
 }
@@ -366,29 +370,14 @@ TEST_F(XrecordItems, ChunkRunsAreWalkedAsACursorStepsOverThem) {
   wideItem(wide, 310, {2, 0, 0}, 1);
   wideItem(wide, 311, {1, 0x5C}, 1);
   const QvXrecordBytes narrow = throughResBufs(wide, QvXrecordForm::kWide, QvXrecordForm::kNarrow);
-  using Found = std::vector<std::uint64_t>;
-  const auto byCursor = [](const QvXrecordBytes& items, QvXrecordForm form) {
-    Found found;
-    try {
-      for (QvXrecordItemCursor cursor(&items, form); !cursor.atEnd(); cursor.next())
-        if (cursor.groupCode() == 350 || cursor.groupCode() == 360) found.push_back(cursor.currentHandle());
-    } catch (const QvError&) {
-    }
-    return found;
-  };
-  const auto byWalk = [](const QvXrecordBytes& items, QvXrecordForm form) {
-    Found found;
-    qvXrecordForEachOwnerReference(items, form, [&](std::uint64_t handle, QvDxfValueKind) { found.push_back(handle); });
-    return found;
-  };
-  EXPECT_EQ(byWalk(wide, QvXrecordForm::kWide), (Found{0x99, 0x98}));
+  EXPECT_EQ(ownersByWalk(wide, QvXrecordForm::kWide), (FoundOwners{{0x99, kQvDxfHardOwner}, {0x98, kQvDxfSoftOwner}}));
   const std::pair<const QvXrecordBytes*, QvXrecordForm> forms[] = {{&wide, QvXrecordForm::kWide},
                                                                    {&narrow, QvXrecordForm::kNarrow}};
   for (const auto& [items, form] : forms) {
     for (std::size_t length = 0; length <= items->size(); ++length) {
       const QvXrecordBytes cut(items->begin(), items->begin() + std::ptrdiff_t(length));
       ASSERT_EQ(qvXrecordItemsStatus(cut, form), statusThroughResBufs(cut, form)) << length;
-      ASSERT_EQ(byWalk(cut, form), byCursor(cut, form)) << length;
+      ASSERT_EQ(ownersByWalk(cut, form), ownersByCursor(cut, form)) << length;
     }
   }
 }
