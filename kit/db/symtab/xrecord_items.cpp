@@ -561,6 +561,10 @@ bool QvXrecordItemCursor::currentTextIs(const QvString& text) const {
   // answer to the byte-by-byte loop.
   for (const std::uint32_t both = std::min(count, length); i + kUnitBlock <= both && plainBytesAreUnits(bytes + i, units + i);)
     i += kUnitBlock;
+  // Texts of one length whose blocks all matched: the last eight bytes, overlapping those
+  // looked at, settle the rest.
+  if (count == length && count >= kUnitBlock && i + kUnitBlock > count)
+    if (i == count || plainBytesAreUnits(bytes + count - kUnitBlock, units + count - kUnitBlock)) return true;
 #endif
   for (; i < count; ++i) {
     const std::uint8_t byte = bytes[i];

@@ -307,6 +307,8 @@ TEST_F(XrecordItems, ATextComparedInPlaceAnswersAsTheTextReadWhole) {
                      {"a backslash", {'a', '\\', 'P'}, kQvCodePageAnsi1252},
                      {"a zero byte", {'a', 'b', 0, 'c'}, kQvCodePageAnsi1252},
                      {"long and plain", plainBytes(37, 37), kQvCodePageAnsi1252},
+                     {"eight plain bytes", plainBytes(8, 8), kQvCodePageAnsi1252},
+                     {"thirteen, beyond ASCII last", plainBytes(13, 12, 0x80), kQvCodePageAnsi1252},
                      {"long, beyond ASCII late", plainBytes(29, 17, 0x80), kQvCodePageAnsi1252},
                      {"long, a backslash in the second eight", plainBytes(24, 9, '\\'), kQvCodePageAnsi1252},
                      {"long, a zero byte in the first eight", plainBytes(16, 3, 0), kQvCodePageAnsi1252}};
