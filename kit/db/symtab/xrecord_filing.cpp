@@ -28,6 +28,9 @@ QV_FIELD_ROWS_END(kXrecordFields)
 int groupOf(const char* member) { return qvRowGroupOf(kXrecordFields, member); }
 
 constexpr std::uint32_t kReadPiece = 4096;
+// Room made at once for the items a count announces: the largest xrecords of real drawings
+// fit, and a count the stream cannot hold costs no more than this before it fails.
+constexpr std::uint32_t kTrustedCount = 1 << 20;
 constexpr int kLongTextSize = 2048;
 constexpr int kTextPiece = 255;
 const char16_t kXrecordMarker[] = u"AcDbXrecord";
@@ -38,9 +41,11 @@ bool filesItemsAsResBufs(const QvDbDwgFiler* filer, const QvDbXrecord& xrecord) 
 }
 
 // Reads count bytes a piece at a time, so that a count the stream cannot hold fails with the
-// filer's end-of-data error before much is allocated.
+// filer's end-of-data error before much is allocated; the room for the first kTrustedCount
+// bytes is made at once, so that they are not copied as the buffer grows.
 QvXrecordBytes readItemBytes(QvDbDwgFiler* filer, std::uint32_t count) {
   QvXrecordBytes bytes;
+  bytes.reserve(std::min(count, kTrustedCount));
   while (bytes.size() < count) {
     const std::uint32_t piece = std::min<std::uint32_t>(kReadPiece, count - std::uint32_t(bytes.size()));
     const std::size_t at = bytes.size();

@@ -121,38 +121,79 @@ CodeFacts factsOf(QvDxfValueKind kind) {
 // looked up by code; the codes above ask their kind.
 constexpr int kRuledCodeCount = kQvXDataInt32 + 1;
 
-using CodeTable = std::array<CodeFacts, kRuledCodeCount>;
+// Each fact in an array of its own: a walk reads one byte a fact it needs.
+struct CodeTable {
+  std::array<std::uint8_t, kRuledCodeCount> sizeRules;
+  std::array<ItemCopy, kRuledCodeCount> copies;
+  std::array<bool, kRuledCodeCount> owners;
+};
 
 // Made once, out of line: the walks that look the facts up stay short.
 [[gnu::noinline]] CodeTable makeCodeTable() {
   CodeTable made{};
-  for (int code = 0; code < kRuledCodeCount; ++code) made[std::size_t(code)] = factsOf(qvDxfValueKind(code));
+  for (std::size_t code = 0; code < std::size_t(kRuledCodeCount); ++code) {
+    const CodeFacts facts = factsOf(qvDxfValueKind(int(code)));
+    made.sizeRules[code] = facts.sizeRule;
+    made.copies[code] = facts.copy;
+    made.owners[code] = facts.owner;
+  }
   return made;
 }
 
-// Inline in every walk: a call per item would cost more than the look-up.
-[[gnu::always_inline]] inline CodeFacts factsOfCode(int code) {
+const CodeTable& codeTable() {
   static const CodeTable table = makeCodeTable();
-  return code < kRuledCodeCount ? table[std::size_t(code)] : factsOf(qvDxfValueKind(code));
+  return table;
 }
+
+// The facts of code from table (codeTable()'s, found once a walk); inline in every walk: a
+// call per item would cost more than the look-up.
+[[gnu::always_inline]] inline CodeFacts factsIn(const CodeTable& table, int code) {
+  if (code >= kRuledCodeCount) return factsOf(qvDxfValueKind(code));
+  const auto at = std::size_t(code);
+  return {table.sizeRules[at], table.copies[at], table.owners[at]};
+}
+
+[[gnu::always_inline]] inline std::uint8_t sizeRuleIn(const CodeTable& table, int code) {
+  return code < kRuledCodeCount ? table.sizeRules[std::size_t(code)] : sizeRuleOf(qvDxfValueKind(code));
+}
+
+[[gnu::always_inline]] inline bool ownerIn(const CodeTable& table, int code) {
+  return code < kRuledCodeCount ? table.owners[std::size_t(code)] : factsOf(qvDxfValueKind(code)).owner;
+}
+
+[[gnu::always_inline]] inline CodeFacts factsOfCode(int code) { return factsIn(codeTable(), code); }
 
 std::uint8_t sizeRuleOfCode(int code) { return factsOfCode(code).sizeRule; }
 
 // The size of a value sized by rule, of which room bytes are stored from value on, in form;
-// 67 for no rule, 28 when the value (or its count) runs past them.
-std::uint32_t sizeByRule(std::uint8_t rule, const std::uint8_t* value, std::size_t room, QvXrecordForm form) {
-  if (rule == kNoSizeRule) qvRaise(eQvInvalidGroupCode);
+// 67 for no rule, 28 when the value (or its count) runs past them. Fixed widths, the common
+// case, take one test before the room's.
+[[gnu::always_inline]] inline std::uint32_t sizeByRule(std::uint8_t rule, const std::uint8_t* value, std::size_t room,
+                                                       QvXrecordForm form) {
   std::uint32_t size = rule;
-  if (rule == kSizedByCount) {
-    if (room < 2) qvRaise(eQvInvalidIndex);
-    const std::uint32_t count = std::uint32_t(value[0]) | std::uint32_t(value[1]) << 8;
-    size = form == QvXrecordForm::kNarrow ? count + 3 : 2 * count + 2;
-  } else if (rule == kSizedByLengthByte) {
-    if (room < 1) qvRaise(eQvInvalidIndex);
-    size = std::uint32_t(value[0]) + 1;
+  if (rule >= kSizedByCount) [[unlikely]] {
+    if (rule == kNoSizeRule) qvRaise(eQvInvalidGroupCode);
+    if (rule == kSizedByCount) {
+      if (room < 2) qvRaise(eQvInvalidIndex);
+      const std::uint32_t count = std::uint32_t(value[0]) | std::uint32_t(value[1]) << 8;
+      size = form == QvXrecordForm::kNarrow ? count + 3 : 2 * count + 2;
+    } else {
+      if (room < 1) qvRaise(eQvInvalidIndex);
+      size = std::uint32_t(value[0]) + 1;
+    }
   }
   if (room < size) qvRaise(eQvInvalidIndex);
   return size;
+}
+
+// The position after the item at at of the size bytes at data, in form: the step a cursor
+// takes past it, with its errors (28 for an item cut inside its code, sizeByRule's for its
+// value).
+[[gnu::always_inline]] inline std::size_t itemEnd(const CodeTable& table, const std::uint8_t* data, std::size_t at,
+                                                  std::size_t size, QvXrecordForm form) {
+  if (size - at < kCodeSize) qvRaise(eQvInvalidIndex);
+  const int code = int(data[at]) | int(data[at + 1]) << 8;
+  return at + kCodeSize + sizeByRule(sizeRuleIn(table, code), data + at + kCodeSize, size - at - kCodeSize, form);
 }
 
 QvAnsiString narrowText(const QvString& text) {
@@ -317,20 +358,39 @@ bool narrowPlainUnits(const std::uint8_t* in, std::uint8_t* out) {
 }
 #endif
 
-// A plain text (isPlainText) of from appended in to as appendText writes it; a text that is not
-// plain appends nothing and answers false. The text is copied and checked in one pass.
+#if defined(__SSE2__)
+// Whether the eight bytes at bytes are plain (1 to 127, no backslash) and each the unit at
+// units.
+bool plainBytesAreUnits(const std::uint8_t* bytes, const char16_t* units) {
+  const __m128i widened = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes)), _mm_setzero_si128());
+  const __m128i wanted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+  // Signed compares: the widened bytes lie in 0-255.
+  const __m128i plain = _mm_andnot_si128(_mm_cmpeq_epi16(widened, _mm_set1_epi16('\\')),
+                                         _mm_and_si128(_mm_cmpgt_epi16(widened, _mm_setzero_si128()),
+                                                       _mm_cmplt_epi16(widened, _mm_set1_epi16(0x80))));
+  return _mm_movemask_epi8(_mm_and_si128(plain, _mm_cmpeq_epi16(widened, wanted))) == 0xFFFF;
+}
+#endif
+
+// A plain text (isPlainText) of from appended in to as appendText writes it, a narrow one
+// marked with codePage (the system's); a text that is not plain appends nothing and answers
+// false. The text is copied and checked in one pass.
 bool appendIfPlainText(QvXrecordBytes& bytes, const std::uint8_t* at, std::uint32_t size, QvXrecordForm from,
-                       QvXrecordForm to) {
+                       QvXrecordForm to, std::uint8_t codePage) {
   const std::size_t mark = bytes.size();
   const std::uint32_t first = from == QvXrecordForm::kNarrow ? 3 : 2;
   const std::uint32_t step = from == QvXrecordForm::kNarrow ? 1 : 2;
   const std::uint32_t count = (size - first) / step;
-  putLittleEndian(bytes, count, 2);
-  if (to == QvXrecordForm::kNarrow) bytes.push_back(std::uint8_t(qvSystemServices()->systemCodePage()));
-  const std::size_t start = bytes.size();
+  const std::uint32_t head = to == QvXrecordForm::kNarrow ? 3 : 2;
   const std::uint32_t width = to == QvXrecordForm::kWide ? 2 : 1;
-  bytes.resize(start + std::size_t(count) * width, 0);
-  std::uint8_t* out = bytes.data() + start;
+  // The count, the code page and the text made room for at once (the high bytes of wide units
+  // left 0).
+  bytes.resize(mark + head + std::size_t(count) * width, 0);
+  std::uint8_t* out = bytes.data() + mark;
+  out[0] = std::uint8_t(count);
+  out[1] = std::uint8_t(count >> 8);
+  if (to == QvXrecordForm::kNarrow) out[2] = codePage;
+  out += head;
   const std::uint8_t* in = at + first;
   // A byte or unit outside 1-127, or a backslash, marks the text as not plain.
   unsigned faults = 0;
@@ -360,11 +420,13 @@ void appendSaneReals(QvXrecordBytes& bytes, const std::uint8_t* at, std::uint32_
     if (saneReal(at + offset) == 0.0) std::memset(bytes.data() + start + offset, 0, 8);
 }
 
-// visit(code, value, room) for each item in turn, the value's room bytes at value, until it
-// answers false; a cursor stepping past the items raises the same errors (28 for an item cut
-// inside its code, sizeByRule's for its value).
-template <class Visit>
-void walkItems(const QvXrecordBytes& bytes, QvXrecordForm form, Visit&& visit) {
+// visitOwner(code, value, room) for each item of an owner kind in turn, the value's room
+// bytes at value, until it answers false; a cursor stepping past the items raises the same
+// errors (28 for an item cut inside its code, sizeByRule's for its value). A run of binary
+// chunks, where most of the bytes of large xrecords lie, is stepped over in a loop of its own.
+template <class VisitOwner>
+void walkItems(const QvXrecordBytes& bytes, QvXrecordForm form, VisitOwner&& visitOwner) {
+  const CodeTable& table = codeTable();
   const std::uint8_t* const data = bytes.data();
   const std::size_t size = bytes.size();
   for (std::size_t at = 0; at < size;) {
@@ -372,21 +434,29 @@ void walkItems(const QvXrecordBytes& bytes, QvXrecordForm form, Visit&& visit) {
     const int code = int(data[at]) | int(data[at + 1]) << 8;
     const std::uint8_t* const value = data + at + kCodeSize;
     const std::size_t room = size - at - kCodeSize;
-    if (!visit(code, value, room)) return;
-    at += kCodeSize + sizeByRule(sizeRuleOfCode(code), value, room, form);
+    if (ownerIn(table, code) && !visitOwner(code, value, room)) return;
+    at += kCodeSize + sizeByRule(sizeRuleIn(table, code), value, room, form);
+    // The chunks that follow, each whole: a chunk cut short is left to the step above.
+    while (size - at > kCodeSize) {
+      const int next = int(data[at]) | int(data[at + 1]) << 8;
+      if (next >= kRuledCodeCount || table.sizeRules[std::size_t(next)] != kSizedByLengthByte) break;
+      const std::size_t end = at + kCodeSize + 1 + data[at + kCodeSize];
+      if (end > size) break;
+      at = end;
+    }
   }
 }
 
 // The length of the items from at on that keep their bytes in both forms (integers, handles,
 // binary chunks), up to the first other item or one that does not read, which a cursor then
 // takes on with the error it gives.
-std::size_t keptItemsLength(const QvXrecordBytes& bytes, std::size_t at) {
+std::size_t keptItemsLength(const CodeTable& table, const QvXrecordBytes& bytes, std::size_t at) {
   const std::uint8_t* const data = bytes.data();
   const std::size_t size = bytes.size();
   std::size_t end = at;
   while (size - end >= kCodeSize) {
     const int code = int(data[end]) | int(data[end + 1]) << 8;
-    const CodeFacts facts = factsOfCode(code);
+    const CodeFacts facts = factsIn(table, code);
     if (facts.copy != ItemCopy::kBytes) break;
     const std::uint8_t* const value = data + end + kCodeSize;
     const std::size_t room = size - end - kCodeSize;
@@ -399,6 +469,27 @@ std::size_t keptItemsLength(const QvXrecordBytes& bytes, std::size_t at) {
   return end - at;
 }
 
+// The item at at of bytes rewritten from from in to (a narrow text marked with codePage) when
+// it is a text that reads whole and is plain, as a cursor appends it; answers the position
+// after it, or at when it is left to a cursor.
+std::size_t convertPlainText(QvXrecordBytes& converted, const CodeTable& table, const QvXrecordBytes& bytes,
+                             std::size_t at, QvXrecordForm from, QvXrecordForm to, std::uint8_t codePage) {
+  const std::uint8_t* const data = bytes.data();
+  const std::size_t size = bytes.size();
+  if (size - at < kCodeSize + 2) return at;
+  const int code = int(data[at]) | int(data[at + 1]) << 8;
+  if (code >= kRuledCodeCount || table.copies[std::size_t(code)] != ItemCopy::kText) return at;
+  const std::uint8_t* const value = data + at + kCodeSize;
+  const std::uint32_t count = std::uint32_t(value[0]) | std::uint32_t(value[1]) << 8;
+  const std::uint32_t valueSize = from == QvXrecordForm::kNarrow ? count + 3 : 2 * count + 2;
+  if (size - at - kCodeSize < valueSize) return at;
+  const std::size_t mark = converted.size();
+  converted.insert(converted.end(), data + at, value);
+  if (appendIfPlainText(converted, value, valueSize, from, to, codePage)) return at + kCodeSize + valueSize;
+  converted.resize(mark);
+  return at;
+}
+
 }  // namespace
 
 QvXrecordForm qvXrecordFormFor(int version) {
@@ -408,9 +499,8 @@ QvXrecordForm qvXrecordFormFor(int version) {
 void QvXrecordItemCursor::raiseOutside() { qvRaise(eQvInvalidIndex); }
 
 std::uint32_t QvXrecordItemCursor::dataSize() const {
-  const std::uint8_t* value = valueAt(0);
-  const int code = int(value[-2]) | int(value[-1]) << 8;
-  return sizeByRule(sizeRuleOfCode(code), value, bytes_->size() - position_ - kCodeSize, form_);
+  if (atEnd()) raiseOutside();
+  return std::uint32_t(itemEnd(codeTable(), bytes_->data(), position_, bytes_->size(), form_) - position_ - kCodeSize);
 }
 
 std::uint32_t QvXrecordItemCursor::dataSizeOf(QvDxfValueKind kind) const {
@@ -419,7 +509,7 @@ std::uint32_t QvXrecordItemCursor::dataSizeOf(QvDxfValueKind kind) const {
 
 bool QvXrecordItemCursor::next() {
   if (atEnd()) return false;
-  position_ += kCodeSize + dataSize();
+  position_ = std::uint32_t(itemEnd(codeTable(), bytes_->data(), position_, bytes_->size(), form_));
   return !atEnd();
 }
 
@@ -454,12 +544,34 @@ bool QvXrecordItemCursor::currentTextIs(const QvString& text) const {
   const auto length = std::uint32_t(text.length());
   if (form_ == QvXrecordForm::kWide) {
     if ((size - 2) / 2 != length) return false;
+    if constexpr (std::endian::native == std::endian::little) return std::memcmp(at + 2, units, 2 * std::size_t(length)) == 0;
     for (std::uint32_t i = 0; i < length; ++i)
       if (char16_t(littleEndian(at + 2 + 2 * i, 2)) != units[i]) return false;
     return true;
   }
-  if (!isPlainText(at, size, form_)) return textAt(at, size) == text;
-  return size - 3 == length && std::equal(at + 3, at + size, units);
+  // Narrow bytes are read from the first on, and a plain byte (isPlainText's) that only plain
+  // bytes precede reads as itself whatever follows it: the texts differ at the first such byte
+  // that is not text's unit there or stands beyond text's end. A byte that is not plain leaves
+  // the answer to the text read whole.
+  const std::uint8_t* const bytes = at + 3;
+  const std::uint32_t count = size - 3;
+  std::uint32_t i = 0;
+#if defined(__SSE2__)
+  // Eight plain bytes equal to their units at a time; the first block that is not leaves the
+  // answer to the byte-by-byte loop.
+  for (const std::uint32_t both = std::min(count, length); i + kUnitBlock <= both && plainBytesAreUnits(bytes + i, units + i);)
+    i += kUnitBlock;
+  // Texts of one length whose blocks all matched: the last eight bytes, overlapping those
+  // looked at, settle the rest.
+  if (count == length && count >= kUnitBlock && i + kUnitBlock > count)
+    if (i == count || plainBytesAreUnits(bytes + count - kUnitBlock, units + count - kUnitBlock)) return true;
+#endif
+  for (; i < count; ++i) {
+    const std::uint8_t byte = bytes[i];
+    if (std::uint8_t(byte - 1) >= 0x7F || byte == '\\') return textAt(at, size) == text;
+    if (i == length || units[i] != byte) return false;
+  }
+  return count == length;
 }
 
 QvString QvXrecordItemCursor::currentText() const {
@@ -513,7 +625,7 @@ QvResBufPtr QvXrecordItemCursor::currentAsResBuf() const {
     buffer->setPoint3d(QvGePoint3d(saneReal(at), saneReal(at + 8), saneReal(at + 16)));
   } else {
     QvBinaryData chunk;
-    for (std::uint32_t i = 1; i < size; ++i) chunk.append(at[i]);
+    chunk.insertRange(chunk.end(), at + 1, at + size);
     buffer->setBinaryChunk(chunk);
   }
   return buffer;
@@ -561,7 +673,8 @@ std::uint32_t QvXrecordItemCursor::appendCurrent(QvXrecordBytes& bytes, QvXrecor
   } else if (qvIsTextKind(kind)) {
     // Only a text can fail once the item reads (too long in form): nothing of it stays then.
     try {
-      if (!appendIfPlainText(bytes, at, size, form_, form)) appendText(bytes, form, textAt(at, size));
+      const auto codePage = std::uint8_t(form == QvXrecordForm::kNarrow ? qvSystemServices()->systemCodePage() : 0);
+      if (!appendIfPlainText(bytes, at, size, form_, form, codePage)) appendText(bytes, form, textAt(at, size));
     } catch (...) {
       bytes.resize(start);
       throw;
@@ -617,11 +730,17 @@ QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm 
   QvXrecordBytes converted;
   // Texts at most double on their way to the wide form.
   converted.reserve(to == QvXrecordForm::kWide ? 2 * bytes.size() : bytes.size());
+  const CodeTable& table = codeTable();
+  const auto codePage = std::uint8_t(to == QvXrecordForm::kNarrow ? qvSystemServices()->systemCodePage() : 0);
   for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t run = keptItemsLength(bytes, at);
+    const std::size_t run = keptItemsLength(table, bytes, at);
     converted.insert(converted.end(), bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + run));
     at += run;
     if (at == bytes.size()) break;
+    if (const std::size_t end = convertPlainText(converted, table, bytes, at, from, to, codePage); end != at) {
+      at = end;
+      continue;
+    }
     QvXrecordItemCursor cursor(&bytes, from, std::uint32_t(at));
     cursor.appendCurrentAndNext(converted, to);
     at = cursor.position();
@@ -633,7 +752,6 @@ void qvXrecordForEachOwnerReference(const QvXrecordBytes& bytes, QvXrecordForm f
                                     const std::function<void(std::uint64_t, QvDxfValueKind)>& note) {
   try {
     walkItems(bytes, form, [&](int code, const std::uint8_t* value, std::size_t room) {
-      if (!factsOfCode(code).owner) return true;
       if (room < 8) return false;
       note(littleEndian(value, 8), qvDxfValueKind(code));
       return true;

@@ -75,6 +75,29 @@ QvResultCode statusThroughResBufs(const QvXrecordBytes& bytes, QvXrecordForm for
   return eQvOk;
 }
 
+using FoundOwners = std::vector<std::pair<std::uint64_t, QvDxfValueKind>>;
+
+// The owner references a cursor finds item by item, up to the first error.
+FoundOwners ownersByCursor(const QvXrecordBytes& items, QvXrecordForm form) {
+  FoundOwners found;
+  try {
+    for (QvXrecordItemCursor cursor(&items, form); !cursor.atEnd(); cursor.next()) {
+      const QvDxfValueKind kind = qvDxfValueKind(cursor.groupCode());
+      if (kind == kQvDxfSoftOwner || kind == kQvDxfHardOwner) found.emplace_back(cursor.currentHandle(), kind);
+    }
+  } catch (const QvError&) {
+  }
+  return found;
+}
+
+FoundOwners ownersByWalk(const QvXrecordBytes& items, QvXrecordForm form) {
+  FoundOwners found;
+  qvXrecordForEachOwnerReference(items, form, [&](std::uint64_t handle, QvDxfValueKind kind) {
+    found.emplace_back(handle, kind);
+  });
+  return found;
+}
+
 }  // namespace
 
 class XrecordItems : public KitWithFilingClasses {};
@@ -196,33 +219,14 @@ TEST_F(XrecordItems, OwnerReferencesAreThoseACursorFindsUpToTheFirstDamage) {
   wideItem(wide, 1071, {0x66}, 4);  // the last extended-data code
   wideItem(wide, 369, {0x77}, 8);
   const QvXrecordBytes narrow = throughResBufs(wide, QvXrecordForm::kWide, QvXrecordForm::kNarrow);
-  using Found = std::vector<std::pair<std::uint64_t, QvDxfValueKind>>;
-  const auto byCursor = [](const QvXrecordBytes& items, QvXrecordForm form) {
-    Found found;
-    try {
-      for (QvXrecordItemCursor cursor(&items, form); !cursor.atEnd(); cursor.next()) {
-        const QvDxfValueKind kind = qvDxfValueKind(cursor.groupCode());
-        if (kind == kQvDxfSoftOwner || kind == kQvDxfHardOwner) found.emplace_back(cursor.currentHandle(), kind);
-      }
-    } catch (const QvError&) {
-    }
-    return found;
-  };
-  const auto byWalk = [](const QvXrecordBytes& items, QvXrecordForm form) {
-    Found found;
-    qvXrecordForEachOwnerReference(items, form, [&](std::uint64_t handle, QvDxfValueKind kind) {
-      found.emplace_back(handle, kind);
-    });
-    return found;
-  };
-  EXPECT_EQ(byWalk(wide, QvXrecordForm::kWide),
-            (Found{{0x2A, kQvDxfSoftOwner}, {0x1234, kQvDxfHardOwner}, {0x77, kQvDxfHardOwner}}));
+  EXPECT_EQ(ownersByWalk(wide, QvXrecordForm::kWide),
+            (FoundOwners{{0x2A, kQvDxfSoftOwner}, {0x1234, kQvDxfHardOwner}, {0x77, kQvDxfHardOwner}}));
   const std::pair<const QvXrecordBytes*, QvXrecordForm> forms[] = {{&wide, QvXrecordForm::kWide},
                                                                    {&narrow, QvXrecordForm::kNarrow}};
   for (const auto& [items, form] : forms) {
     for (std::size_t length = 0; length <= items->size(); ++length) {
       const QvXrecordBytes cut(items->begin(), items->begin() + std::ptrdiff_t(length));
-      ASSERT_EQ(byWalk(cut, form), byCursor(cut, form)) << length;
+      ASSERT_EQ(ownersByWalk(cut, form), ownersByCursor(cut, form)) << length;
     }
   }
 }
@@ -273,6 +277,110 @@ TEST_F(XrecordItems, TextsAndNumbersReadInPlaceAreTheResultBuffersValues) {
       }
     }
     EXPECT_EQ(items, c.form == QvXrecordForm::kWide ? 17 : 21);
+  }
+}
+
+// A text compared where it is stored answers as comparing the text read whole: narrow texts
+// plain, beyond ASCII in a single-byte and a double-byte code page, with an escape, a
+// backslash or a zero byte after a plain start, and wide texts, each against itself, its
+// prefixes, itself with a unit more, each unit changed in turn and its bytes taken unit for
+// unit.
+TEST_F(XrecordItems, ATextComparedInPlaceAnswersAsTheTextReadWhole) {
+  constexpr QvCodePageId kAnsi932 = 38;
+  // count plain bytes, the one at at (if below count) replaced by byte.
+  const auto plainBytes = [](std::size_t count, std::size_t at, std::uint8_t byte = 0) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < count; ++i) bytes.push_back(i == at ? byte : std::uint8_t('A' + i % 26));
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    QvCodePageId codePage;
+  } narrowTexts[] = {{"empty", {}, kQvCodePageAnsi1252},
+                     {"plain", {'R', 'T', 'V', 'S', '_', '1'}, kQvCodePageAnsi1252},
+                     {"beyond ASCII", {'A', 0xE9, 'b'}, kQvCodePageAnsi1252},
+                     {"beyond ASCII first", {0xE9, 'b'}, kQvCodePageAnsi1252},
+                     {"a double-byte character", {'x', 0x82, 0xA0, 'y'}, kAnsi932},
+                     {"a lead byte cut", {'x', 'y', 0x82}, kAnsi932},
+                     {"an escape", {'a', 'b', '\\', 'U', '+', '0', '0', '4', '1'}, kQvCodePageAnsi1252},
+                     {"a backslash", {'a', '\\', 'P'}, kQvCodePageAnsi1252},
+                     {"a zero byte", {'a', 'b', 0, 'c'}, kQvCodePageAnsi1252},
+                     {"long and plain", plainBytes(37, 37), kQvCodePageAnsi1252},
+                     {"eight plain bytes", plainBytes(8, 8), kQvCodePageAnsi1252},
+                     {"thirteen, beyond ASCII last", plainBytes(13, 12, 0x80), kQvCodePageAnsi1252},
+                     {"long, beyond ASCII late", plainBytes(29, 17, 0x80), kQvCodePageAnsi1252},
+                     {"long, a backslash in the second eight", plainBytes(24, 9, '\\'), kQvCodePageAnsi1252},
+                     {"long, a zero byte in the first eight", plainBytes(16, 3, 0), kQvCodePageAnsi1252}};
+  const struct {
+    const char* what;
+    std::u16string units;
+  } wideTexts[] = {{"empty", u""}, {"plain", u"RTVS_1"}, {"beyond ASCII", u"A\u00E9\u4E2D"}, {"a backslash", u"a\\P"}};
+  const auto candidatesFor = [](const QvString& read, const QvXrecordBytes& raw) {
+    std::vector<QvString> candidates{QvString(), read, QvString(read).appendChar(u'x'), QvString(read).appendChar(0)};
+    for (int length = 0; length < read.length(); ++length) candidates.push_back(read.leftChars(length));
+    for (int at = 0; at < read.length(); ++at) {
+      QvString changed = read;
+      changed.setCharAt(at, char16_t(read.charAt(at) + 1));
+      candidates.push_back(changed);
+    }
+    std::u16string byteForUnit(raw.begin(), raw.end());
+    candidates.push_back(QvString(byteForUnit.c_str(), int(byteForUnit.size())));
+    return candidates;
+  };
+  const auto compare = [&](const QvXrecordBytes& item, QvXrecordForm form, const QvXrecordBytes& raw) {
+    const QvXrecordItemCursor cursor(&item, form);
+    const QvString read = cursor.currentAsResBuf()->getString();
+    for (const QvString& candidate : candidatesFor(read, raw))
+      EXPECT_EQ(cursor.currentTextIs(candidate), read == candidate) << candidate.length();
+  };
+  for (const auto& t : narrowTexts) {
+    SCOPED_TRACE(t.what);
+    QvXrecordBytes item;
+    putBytes(item, 1, 2);
+    putBytes(item, t.bytes.size(), 2);
+    item.push_back(std::uint8_t(t.codePage));
+    item.insert(item.end(), t.bytes.begin(), t.bytes.end());
+    compare(item, QvXrecordForm::kNarrow, QvXrecordBytes(t.bytes.begin(), t.bytes.end()));
+  }
+  for (const auto& t : wideTexts) {
+    SCOPED_TRACE(t.what);
+    QvXrecordBytes item;
+    putBytes(item, 1, 2);
+    putBytes(item, t.units.size(), 2);
+    for (const char16_t unit : t.units) putBytes(item, unit, 2);
+    compare(item, QvXrecordForm::kWide, QvXrecordBytes(item.begin() + 4, item.end()));
+  }
+}
+
+// Runs of binary chunks among other items, chunks of every length class, are stepped over by
+// the walks as a cursor steps over them item by item, wherever the items are cut, in both
+// forms: the same damage found, the same owner references noted.
+TEST_F(XrecordItems, ChunkRunsAreWalkedAsACursorStepsOverThem) {
+  QvXrecordBytes wide;
+  wideItem(wide, 102, {5, u'{', u'A', u'C', u'A', u'D'}, 2);
+  wideItem(wide, 310, {0}, 1);
+  wideItem(wide, 311, {1, 0x41}, 1);
+  QvBinaryData full;
+  for (int i = 0; i < 255; ++i) full.append(std::uint8_t(i));
+  qvXrecordAppendChunk(wide, 319, full);
+  wideItem(wide, 360, {0x99}, 8);
+  wideItem(wide, 1004, {2, 1, 2}, 1);
+  wideItem(wide, 70, {7}, 2);
+  wideItem(wide, 310, {3, 4, 5, 6}, 1);
+  wideItem(wide, 350, {0x98}, 8);
+  wideItem(wide, 310, {2, 0, 0}, 1);
+  wideItem(wide, 311, {1, 0x5C}, 1);
+  const QvXrecordBytes narrow = throughResBufs(wide, QvXrecordForm::kWide, QvXrecordForm::kNarrow);
+  EXPECT_EQ(ownersByWalk(wide, QvXrecordForm::kWide), (FoundOwners{{0x99, kQvDxfHardOwner}, {0x98, kQvDxfSoftOwner}}));
+  const std::pair<const QvXrecordBytes*, QvXrecordForm> forms[] = {{&wide, QvXrecordForm::kWide},
+                                                                   {&narrow, QvXrecordForm::kNarrow}};
+  for (const auto& [items, form] : forms) {
+    for (std::size_t length = 0; length <= items->size(); ++length) {
+      const QvXrecordBytes cut(items->begin(), items->begin() + std::ptrdiff_t(length));
+      ASSERT_EQ(qvXrecordItemsStatus(cut, form), statusThroughResBufs(cut, form)) << length;
+      ASSERT_EQ(ownersByWalk(cut, form), ownersByCursor(cut, form)) << length;
+    }
   }
 }
 
@@ -406,5 +514,82 @@ TEST_F(XrecordAudit, AnAuditFailsOnNarrowItemsAsConvertingThemFails) {
     EXPECT_EQ(writeInto(audit), c.code);
     EXPECT_EQ(writeInto(copy), c.code);
     EXPECT_EQ(audit.tell(), 0u) << "nothing is kept before a repair";
+  }
+}
+
+// Items read from a DWG filer are those written, whatever their length (below, at and above
+// the piece read at a time and the room made at once); items cut short, a count the stream
+// cannot hold and a negative count fail the read.
+class XrecordDwgItems : public XrecordAudit {
+ protected:
+  // Binary chunks of exactly length bytes.
+  static QvXrecordBytes chunksOf(std::size_t length) {
+    QvXrecordBytes items;
+    for (std::size_t left = length; left > 0;) {
+      const std::size_t data = left >= 261 ? 255 : left > 258 ? 100 : left - 3;
+      QvBinaryData chunk;
+      for (std::size_t i = 0; i < data; ++i) chunk.append(std::uint8_t(items.size() + i));
+      qvXrecordAppendChunk(items, 310 + int(left % 10), chunk);
+      left -= data + 3;
+    }
+    return items;
+  }
+  // The bytes xrecord's fields make in a copy filer.
+  static std::vector<std::uint8_t> filedBytes(const QvDbXrecord& xrecord) {
+    QvStaticRxObject<QvDbDwgCopyFiler> filer;
+    EXPECT_EQ(xrecord.writeDwgFields(&filer), eQvOk);
+    std::vector<std::uint8_t> bytes(std::size_t(filer.length()));
+    filer.seek(0, kQvSeekFromStart);
+    filer.readBytes(bytes.data(), std::uint32_t(bytes.size()));
+    return bytes;
+  }
+  // The code reading bytes into xrecord gives.
+  static QvResultCode readInto(QvDbXrecord& xrecord, const std::vector<std::uint8_t>& bytes) {
+    QvStaticRxObject<QvDbDwgCopyFiler> filer;
+    filer.writeBytes(bytes.data(), std::uint32_t(bytes.size()));
+    filer.seek(0, kQvSeekFromStart);
+    return qvCodeThrownBy([&] {
+      if (const QvResultCode code = xrecord.readDwgFields(&filer); code != eQvOk) qvRaise(code);
+    });
+  }
+};
+
+TEST_F(XrecordDwgItems, ItemsReadBackAreThoseWrittenAndDamagedCountsFail) {
+  constexpr std::size_t kPiece = 4096;
+  constexpr std::size_t kRoom = std::size_t(1) << 20;
+  for (const std::size_t length : {std::size_t(0), std::size_t(3), kPiece - 1, kPiece, kPiece + 1, kRoom - 1, kRoom,
+                                   kRoom + kPiece + 3}) {
+    SCOPED_TRACE(length);
+    const QvSmartPtr<QvDbXrecord> written = QvDbXrecord::newInstance();
+    written->xrecordImpl()->items = chunksOf(length);
+    ASSERT_EQ(written->xrecordImpl()->items.size(), length);
+    const std::vector<std::uint8_t> bytes = filedBytes(*written);
+    const QvSmartPtr<QvDbXrecord> read = QvDbXrecord::newInstance();
+    read->xrecordImpl()->form = QvXrecordForm::kNarrow;
+    ASSERT_EQ(readInto(*read, bytes), eQvOk);
+    EXPECT_EQ(read->xrecordImpl()->items, written->xrecordImpl()->items);
+    EXPECT_FALSE(read->holdsNarrowForm());
+    // The count lies before the items, the merge style after them.
+    const std::size_t countAt = bytes.size() - 2 - length - 4;
+    const auto withCount = [&](std::uint32_t count) {
+      std::vector<std::uint8_t> changed = bytes;
+      for (int i = 0; i < 4; ++i) changed[countAt + std::size_t(i)] = std::uint8_t(count >> (8 * i));
+      return changed;
+    };
+    const struct {
+      const char* what;
+      std::vector<std::uint8_t> bytes;
+      bool improper;
+    } damaged[] = {{"cut before its end", std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 3), false},
+                   {"a count one past the stream", withCount(std::uint32_t(length + 3)), false},
+                   {"a count past any stream", withCount(0x7FFFFFF0), false},
+                   {"a negative count", withCount(0xFFFFFFFF), true}};
+    for (const auto& d : damaged) {
+      SCOPED_TRACE(d.what);
+      const QvSmartPtr<QvDbXrecord> failed = QvDbXrecord::newInstance();
+      const QvResultCode code = readInto(*failed, d.bytes);
+      EXPECT_NE(code, eQvOk);
+      if (d.improper) EXPECT_EQ(code, eQvObjectImproperlyRead);
+    }
   }
 }
