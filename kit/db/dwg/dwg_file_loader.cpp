@@ -323,13 +323,13 @@ void QvDwgFileLoader::readObjectMap() {
 }
 
 void QvDwgFileLoader::checkObjectHandles() {
-  for (const auto& [handle, offset] : mapEntries_) checkObjectHandle(handle, offset);
+  QvArray<std::uint8_t> head;
+  for (const auto& [handle, offset] : mapEntries_) checkObjectHandle(handle, offset, head);
   mapEntries_ = {};
 }
 
-void QvDwgFileLoader::checkObjectHandle(QvDbHandle handle, std::uint64_t offset) {
+void QvDwgFileLoader::checkObjectHandle(QvDbHandle handle, std::uint64_t offset, QvArray<std::uint8_t>& head) {
   const RecordSize size = readObjectSize(offset);
-  QvArray<std::uint8_t> head;
   head.resize(std::min<std::uint64_t>(size.bytes, kObjectHeadBytes));
   if (head.length() != 0) crc_->getBytes(head.mutableData(), std::uint32_t(head.length()));
   ObjectStreams streams;

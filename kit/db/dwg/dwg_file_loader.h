@@ -107,8 +107,9 @@ class QvDwgFileLoader : public QvDwgInController {
   std::uint64_t readObjectRecord(std::uint64_t offset, QvArray<std::uint8_t>& bytes);
   // Reads a stored check value and compares the running one.
   void readCheckValue(QvDwgCheckedPart part);
-  // The object a map entry names must carry the entry's handle (169 otherwise).
-  void checkObjectHandle(QvDbHandle handle, std::uint64_t offset);
+  // The object a map entry names must carry the entry's handle (169 otherwise); head holds
+  // the bytes of its data read.
+  void checkObjectHandle(QvDbHandle handle, std::uint64_t offset, QvArray<std::uint8_t>& head);
   // The object of a record; handleBits bounds the data part of 2010 records.
   void makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& bytes, std::uint64_t handleBits);
   // The class of an object's type number, looking up only its own file class (169 when none).
