@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "kit/db/dwg/dwg_short_copy.h"
 #include "kit/rx/error.h"
 
 namespace {
@@ -13,27 +14,6 @@ constexpr std::size_t kSearchMargin = 19;
 constexpr std::uint8_t kTerminator = 0x11;
 
 [[noreturn]] void invalid() { throw QvError(eQvInvalidInput); }
-
-// Copies count bytes between buffers that do not overlap; runs of up to 32 bytes by two
-// fixed-size copies that may overlap each other, longer ones by memcpy.
-inline void copyBytes(std::uint8_t* out, const std::uint8_t* in, std::size_t count) {
-  if (count >= 16 && count <= 32) {
-    __builtin_memcpy(out, in, 16);
-    __builtin_memcpy(out + count - 16, in + count - 16, 16);
-  } else if (count >= 8 && count < 16) {
-    __builtin_memcpy(out, in, 8);
-    __builtin_memcpy(out + count - 8, in + count - 8, 8);
-  } else if (count >= 4 && count < 8) {
-    __builtin_memcpy(out, in, 4);
-    __builtin_memcpy(out + count - 4, in + count - 4, 4);
-  } else if (count < 4) {
-    if (count > 0) out[0] = in[0];
-    if (count > 1) out[1] = in[1];
-    if (count > 2) out[2] = in[2];
-  } else {
-    std::memcpy(out, in, count);
-  }
-}
 
 // The reading side of an expansion: every step checked against both buffers.
 class Expander {
@@ -86,7 +66,7 @@ class Expander {
   }
   void copyLiterals(std::size_t count) {
     if (std::size_t(inEnd_ - in_) < count || std::size_t(outEnd_ - out_) < count) invalid();
-    copyBytes(out_, in_, count);
+    qvDwgCopyShort(out_, in_, count);
     in_ += count;
     out_ += count;
   }
@@ -114,7 +94,7 @@ class Expander {
     if (length >= offset) {
       for (std::size_t i = 0; i < length; ++i) out_[i] = from[i];
     } else {
-      copyBytes(out_, from, length);
+      qvDwgCopyShort(out_, from, length);
     }
     out_ += length;
     return literals;
