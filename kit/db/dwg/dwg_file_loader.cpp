@@ -220,7 +220,10 @@ void QvDwgFileLoader::readPreviewIfWanted() {
   if (impl.previewWanted) readPreviewImage(impl.preview);
 }
 
-void QvDwgFileLoader::readFrom(QvStreamBuf* stream) { crc_ = QvStreamWithCrc16::create(stream); }
+void QvDwgFileLoader::readFrom(QvStreamBuf* stream) {
+  crc_ = QvStreamWithCrc16::create(stream);
+  reading_ = stream;
+}
 
 void QvDwgFileLoader::finishHook() {
   loadPendingObjects();
@@ -329,9 +332,10 @@ void QvDwgFileLoader::checkObjectHandles() {
 }
 
 void QvDwgFileLoader::checkObjectHandle(QvDbHandle handle, std::uint64_t offset, QvArray<std::uint8_t>& head) {
-  const RecordSize size = readObjectSize(offset);
+  // No check value is read here: the bytes go past the running value.
+  const RecordSize size = readObjectSize(offset, *reading_);
   head.resize(std::min<std::uint64_t>(size.bytes, kObjectHeadBytes));
-  if (head.length() != 0) crc_->getBytes(head.mutableData(), std::uint32_t(head.length()));
+  if (head.length() != 0) reading_->getBytes(head.mutableData(), std::uint32_t(head.length()));
   ObjectStreams streams;
   // The record's own data size, even when only its head was read: the 2010 form finds its
   // text part from the data's end, which a head cut short must not be taken for.
@@ -443,7 +447,7 @@ void QvDwgFileLoader::readObjectAt(QvDbStub* stub, std::uint64_t offset) {
   makeObject(stub, bytes, handleBits);
 }
 
-QvDwgFileLoader::RecordSize QvDwgFileLoader::readObjectSize(std::uint64_t offset) {
+QvDwgFileLoader::RecordSize QvDwgFileLoader::readObjectSize(std::uint64_t offset, QvStreamBuf& in) {
   seekChecked(offset);
   crc_->setCheckValue(kQvDwgSectionCrcSeed);
   const bool wide = dwgVersion() >= kQvDwgVersionR2010Early;
@@ -451,7 +455,7 @@ QvDwgFileLoader::RecordSize QvDwgFileLoader::readObjectSize(std::uint64_t offset
   for (int word = 0, shift = 0;; ++word, shift += 15) {
     if (word == (wide ? 5 : 2)) needsRecovery();
     requireBytes(2);
-    const std::uint32_t part = readLittle(*crc_, 2);
+    const std::uint32_t part = readLittle(in, 2);
     size |= std::uint64_t(part & 0x7FFF) << shift;
     if ((part & 0x8000) == 0) break;
   }
@@ -459,7 +463,7 @@ QvDwgFileLoader::RecordSize QvDwgFileLoader::readObjectSize(std::uint64_t offset
   for (int shift = 0; wide; shift += 7) {
     if (shift > 63) needsRecovery();
     requireBytes(1);
-    const std::uint8_t b = crc_->getByte();
+    const std::uint8_t b = in.getByte();
     handleBits |= std::uint64_t(b & 0x7F) << shift;
     if ((b & 0x80) == 0) break;
   }
@@ -469,7 +473,7 @@ QvDwgFileLoader::RecordSize QvDwgFileLoader::readObjectSize(std::uint64_t offset
 }
 
 std::uint64_t QvDwgFileLoader::readObjectRecord(std::uint64_t offset, QvArray<std::uint8_t>& bytes) {
-  const RecordSize size = readObjectSize(offset);
+  const RecordSize size = readObjectSize(offset, *crc_);
   bytes.resize(size.bytes);
   if (size.bytes != 0) crc_->getBytes(bytes.mutableData(), std::uint32_t(size.bytes));
   readCheckValue(kQvDwgObjectPart);

@@ -100,9 +100,10 @@ class QvDwgFileLoader : public QvDwgInController {
     std::uint64_t bytes;
     std::uint64_t handleBits;
   };
-  // Reads the sizes of the record at offset, checked to fit the file with its check value
-  // (169); the stream then stands at the record's data.
-  RecordSize readObjectSize(std::uint64_t offset);
+  // Reads the sizes of the record at offset from in (the checked stream, or the stream it
+  // reads), checked to fit the file with its check value (169); the stream then stands at the
+  // record's data.
+  RecordSize readObjectSize(std::uint64_t offset, QvStreamBuf& in);
   // The record of one object: sizes, data, check value; returns the handle bits.
   std::uint64_t readObjectRecord(std::uint64_t offset, QvArray<std::uint8_t>& bytes);
   // Reads a stored check value and compares the running one.
@@ -117,6 +118,8 @@ class QvDwgFileLoader : public QvDwgInController {
   void keepEntityLinks(QvDbStub* stub, QvDwgFileSplitStream& in, int version);
 
   QvSmartPtr<QvStreamWithCrc> crc_;
+  // The stream crc_ reads through (held by crc_).
+  QvStreamBuf* reading_ = nullptr;
   std::optional<QvDbDwgClassMap> classMap_;
   // The arrowhead block names (DIMBLK, DIMBLK1, DIMBLK2) of R13-R14 header variables, kept
   // for resolving once block records are read.

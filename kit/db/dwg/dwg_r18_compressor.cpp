@@ -90,12 +90,7 @@ class Expander {
       literals = b1 & 3;
     }
     if (offset > std::size_t(out_ - outStart_) || length > std::size_t(outEnd_ - out_)) invalid();
-    const std::uint8_t* from = out_ - offset;
-    if (length >= offset) {
-      for (std::size_t i = 0; i < length; ++i) out_[i] = from[i];
-    } else {
-      qvDwgCopyShort(out_, from, length);
-    }
+    qvDwgCopyMatch(out_, offset, length);
     out_ += length;
     return literals;
   }

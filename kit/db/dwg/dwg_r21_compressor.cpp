@@ -209,12 +209,7 @@ class Expander {
     }
     if (length != 0) {
       if (distance == 0 || distance > std::size_t(out_ - outStart_) || length > room()) invalid();
-      const std::uint8_t* from = out_ - distance;
-      if (distance >= length) {
-        qvDwgCopyShort(out_, from, length);
-      } else {
-        for (std::size_t i = 0; i < length; ++i) out_[i] = from[i];
-      }
+      qvDwgCopyMatch(out_, distance, length);
       out_ += length;
     }
     return last & 7u;

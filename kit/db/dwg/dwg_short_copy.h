@@ -26,3 +26,19 @@ inline void qvDwgCopyShort(std::uint8_t* out, const std::uint8_t* in, std::size_
     std::memcpy(out, in, count);
   }
 }
+
+// Copies a match: length bytes from distance (at least 1) bytes back in the output. Where the
+// match reaches into what it writes it repeats its first distance bytes: one byte repeated
+// fills, eight or more back copies eight bytes a step, a shorter distance a byte a step.
+inline void qvDwgCopyMatch(std::uint8_t* out, std::size_t distance, std::size_t length) {
+  const std::uint8_t* from = out - distance;
+  if (distance >= length) return qvDwgCopyShort(out, from, length);
+  if (distance == 1) {
+    std::memset(out, *from, length);
+    return;
+  }
+  std::size_t i = 0;
+  if (distance >= 8)
+    for (; i + 8 <= length; i += 8) __builtin_memcpy(out + i, from + i, 8);
+  for (; i < length; ++i) out[i] = from[i];
+}
