@@ -13,6 +13,7 @@
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/dwg/dwg_file_controller.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
+#include "kit/db/dwg/dwg_paged_stream.h"
 #include "kit/db/dwg/dwg_r21_file_split_stream.h"
 #include "kit/db/versions/header_round_trips.h"
 #include "kit/rx/class_registration.h"
@@ -103,16 +104,21 @@ ObjectHead readObjectHead(QvDwgFileSplitStream& in, int version) {
 
 // The split stream an object's data are read with: R13-R2000 and 2004 records, the 2007
 // form, and the 2010 form whose data part ends before the handle bits.
+// Only the form of the file's version is made.
 struct ObjectStreams {
-  QvDwgFileSplitStream plain;
-  QvDwgR21FileSplitStream wide;
-  QvDwgR24FileSplitStream framed;
+  std::optional<QvDwgFileSplitStream> plain;
+  std::optional<QvDwgR21FileSplitStream> wide;
+  std::optional<QvDwgR24FileSplitStream> framed;
 
   QvDwgFileSplitStream& open(const QvArray<std::uint8_t>& bytes, const QvDwgFileFacts& facts,
                              std::uint64_t dataBits) {
-    QvDwgFileSplitStream& in = facts.version >= kQvDwgVersionR2010Early ? framed : facts.version >= kQvDwgVersionR2007Early ? wide : plain;
+    if (facts.version >= kQvDwgVersionR2010Early) {
+      framed.emplace().initFor(&bytes, facts);
+      framed->setDataSizeBits(std::uint32_t(dataBits));
+      return *framed;
+    }
+    QvDwgFileSplitStream& in = facts.version >= kQvDwgVersionR2007Early ? wide.emplace() : plain.emplace();
     in.initFor(&bytes, facts);
-    if (facts.version >= kQvDwgVersionR2010Early) framed.setDataSizeBits(std::uint32_t(dataBits));
     return in;
   }
 };
@@ -223,6 +229,7 @@ void QvDwgFileLoader::readPreviewIfWanted() {
 void QvDwgFileLoader::readFrom(QvStreamBuf* stream) {
   crc_ = QvStreamWithCrc16::create(stream);
   reading_ = stream;
+  paged_ = dynamic_cast<QvDwgPagedStream*>(stream);
 }
 
 void QvDwgFileLoader::finishHook() {
@@ -474,10 +481,28 @@ QvDwgFileLoader::RecordSize QvDwgFileLoader::readObjectSize(std::uint64_t offset
 
 std::uint64_t QvDwgFileLoader::readObjectRecord(std::uint64_t offset, QvArray<std::uint8_t>& bytes) {
   const RecordSize size = readObjectSize(offset, *crc_);
-  bytes.resize(size.bytes);
-  if (size.bytes != 0) crc_->getBytes(bytes.mutableData(), std::uint32_t(size.bytes));
+  if (paged_ != nullptr) {
+    takeFromPages(std::uint32_t(size.bytes), bytes);
+  } else {
+    bytes.resize(size.bytes);
+    if (size.bytes != 0) crc_->getBytes(bytes.mutableData(), std::uint32_t(size.bytes));
+  }
   readCheckValue(kQvDwgObjectPart);
   return size.handleBits;
+}
+
+void QvDwgFileLoader::takeFromPages(std::uint32_t count, QvArray<std::uint8_t>& bytes) {
+  bytes.resize(0);
+  bytes.reserve(count);
+  for (std::uint32_t left = count; left != 0;) {
+    const QvDwgPagedStream::Run run = paged_->takeRun(left);
+    if (run.bytes != nullptr)
+      bytes.insertRange(bytes.end(), run.bytes, run.bytes + run.count);
+    else
+      bytes.resize(bytes.length() + run.count);
+    left -= run.count;
+  }
+  if (count != 0) crc_->setCheckValue(qvCrc16(std::uint16_t(crc_->checkValue()), bytes.begin(), count));
 }
 
 void QvDwgFileLoader::readCheckValue(QvDwgCheckedPart part) {

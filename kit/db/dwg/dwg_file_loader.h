@@ -23,6 +23,7 @@
 #include "kit/rx/shared_array.h"
 
 class QvDwgFileSplitStream;
+class QvDwgPagedStream;
 
 // The parts of a file whose check values the loader tests.
 enum QvDwgCheckedPart { kQvDwgFileHeaderPart, kQvDwgHeaderPart, kQvDwgClassesPart, kQvDwgObjectPart };
@@ -106,6 +107,9 @@ class QvDwgFileLoader : public QvDwgInController {
   RecordSize readObjectSize(std::uint64_t offset, QvStreamBuf& in);
   // The record of one object: sizes, data, check value; returns the handle bits.
   std::uint64_t readObjectRecord(std::uint64_t offset, QvArray<std::uint8_t>& bytes);
+  // Count bytes of the paged section into bytes as its pages hold them (no byte written
+  // twice), folded into the running check value.
+  void takeFromPages(std::uint32_t count, QvArray<std::uint8_t>& bytes);
   // Reads a stored check value and compares the running one.
   void readCheckValue(QvDwgCheckedPart part);
   // The object a map entry names must carry the entry's handle (169 otherwise); head holds
@@ -118,8 +122,9 @@ class QvDwgFileLoader : public QvDwgInController {
   void keepEntityLinks(QvDbStub* stub, QvDwgFileSplitStream& in, int version);
 
   QvSmartPtr<QvStreamWithCrc> crc_;
-  // The stream crc_ reads through (held by crc_).
+  // The stream crc_ reads through (held by crc_), and the same as a paged section when it is one.
   QvStreamBuf* reading_ = nullptr;
+  QvDwgPagedStream* paged_ = nullptr;
   std::optional<QvDbDwgClassMap> classMap_;
   // The arrowhead block names (DIMBLK, DIMBLK1, DIMBLK2) of R13-R14 header variables, kept
   // for resolving once block records are read.
