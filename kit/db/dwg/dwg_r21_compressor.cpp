@@ -78,36 +78,6 @@ const std::array<Order, kShuffleBlockBytes>& tailOrders() {
   return orders;
 }
 
-// A final part's order as runs of neighbouring bytes: count stored bytes from index from go
-// to plain index to.
-struct TailRun {
-  std::uint8_t to = 0, from = 0, count = 0;
-};
-struct TailRuns {
-  std::array<TailRun, kShuffleBlockBytes> runs{};
-  std::size_t count = 0;
-};
-
-const std::array<TailRuns, kShuffleBlockBytes>& tailRuns() {
-  static const std::array<TailRuns, kShuffleBlockBytes> made = [] {
-    std::array<TailRuns, kShuffleBlockBytes> all{};
-    for (std::size_t t = 1; t < kShuffleBlockBytes; ++t) {
-      const Order& order = tailOrders()[t];
-      TailRuns& runs = all[t];
-      for (std::size_t i = 0; i < t; ++i) {
-        TailRun* last = runs.count == 0 ? nullptr : &runs.runs[runs.count - 1];
-        if (last != nullptr && order[i] == last->from + last->count) {
-          ++last->count;
-        } else {
-          runs.runs[runs.count++] = {std::uint8_t(i), order[i], 1};
-        }
-      }
-    }
-    return all;
-  }();
-  return made;
-}
-
 [[noreturn]] void invalid() { throw QvError(eQvInvalidInput); }
 
 // The reading side of an expansion: every step checked against both buffers.
@@ -230,11 +200,9 @@ void QvDwgR21Compressor::unshuffle(const std::uint8_t* stored, std::size_t count
   std::size_t at = 0;
   for (; count - at >= kShuffleBlockBytes; at += kShuffleBlockBytes)
     for (std::size_t part = 0; part < 4; ++part) std::memcpy(out + at + 8 * part, stored + at + 24 - 8 * part, 8);
-  const TailRuns& tail = tailRuns()[count - at];
-  for (std::size_t r = 0; r < tail.count; ++r) {
-    const TailRun& run = tail.runs[r];
-    qvDwgCopyShort(out + at + run.to, stored + at + run.from, run.count);
-  }
+  const std::size_t tail = count - at;
+  const Order& order = tailOrders()[tail];
+  for (std::size_t i = 0; i < tail; ++i) out[at + i] = stored[at + order[i]];
 }
 
 void QvDwgR21Compressor::shuffle(const std::uint8_t* plain, std::size_t count, std::uint8_t* stored) {
