@@ -13,6 +13,7 @@
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/dwg/dwg_file_controller.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
+#include "kit/db/dwg/dwg_paged_stream.h"
 #include "kit/db/dwg/dwg_r21_file_split_stream.h"
 #include "kit/db/versions/header_round_trips.h"
 #include "kit/rx/class_registration.h"
@@ -103,16 +104,21 @@ ObjectHead readObjectHead(QvDwgFileSplitStream& in, int version) {
 
 // The split stream an object's data are read with: R13-R2000 and 2004 records, the 2007
 // form, and the 2010 form whose data part ends before the handle bits.
+// Only the form of the file's version is made.
 struct ObjectStreams {
-  QvDwgFileSplitStream plain;
-  QvDwgR21FileSplitStream wide;
-  QvDwgR24FileSplitStream framed;
+  std::optional<QvDwgFileSplitStream> plain;
+  std::optional<QvDwgR21FileSplitStream> wide;
+  std::optional<QvDwgR24FileSplitStream> framed;
 
   QvDwgFileSplitStream& open(const QvArray<std::uint8_t>& bytes, const QvDwgFileFacts& facts,
                              std::uint64_t dataBits) {
-    QvDwgFileSplitStream& in = facts.version >= kQvDwgVersionR2010Early ? framed : facts.version >= kQvDwgVersionR2007Early ? wide : plain;
+    if (facts.version >= kQvDwgVersionR2010Early) {
+      framed.emplace().initFor(&bytes, facts);
+      framed->setDataSizeBits(std::uint32_t(dataBits));
+      return *framed;
+    }
+    QvDwgFileSplitStream& in = facts.version >= kQvDwgVersionR2007Early ? wide.emplace() : plain.emplace();
     in.initFor(&bytes, facts);
-    if (facts.version >= kQvDwgVersionR2010Early) framed.setDataSizeBits(std::uint32_t(dataBits));
     return in;
   }
 };
@@ -220,7 +226,11 @@ void QvDwgFileLoader::readPreviewIfWanted() {
   if (impl.previewWanted) readPreviewImage(impl.preview);
 }
 
-void QvDwgFileLoader::readFrom(QvStreamBuf* stream) { crc_ = QvStreamWithCrc16::create(stream); }
+void QvDwgFileLoader::readFrom(QvStreamBuf* stream) {
+  crc_ = QvStreamWithCrc16::create(stream);
+  reading_ = stream;
+  paged_ = dynamic_cast<QvDwgPagedStream*>(stream);
+}
 
 void QvDwgFileLoader::finishHook() {
   loadPendingObjects();
@@ -323,15 +333,16 @@ void QvDwgFileLoader::readObjectMap() {
 }
 
 void QvDwgFileLoader::checkObjectHandles() {
-  for (const auto& [handle, offset] : mapEntries_) checkObjectHandle(handle, offset);
+  QvArray<std::uint8_t> head;
+  for (const auto& [handle, offset] : mapEntries_) checkObjectHandle(handle, offset, head);
   mapEntries_ = {};
 }
 
-void QvDwgFileLoader::checkObjectHandle(QvDbHandle handle, std::uint64_t offset) {
-  const RecordSize size = readObjectSize(offset);
-  QvArray<std::uint8_t> head;
+void QvDwgFileLoader::checkObjectHandle(QvDbHandle handle, std::uint64_t offset, QvArray<std::uint8_t>& head) {
+  // No check value is read here: the bytes go past the running value.
+  const RecordSize size = readObjectSize(offset, *reading_);
   head.resize(std::min<std::uint64_t>(size.bytes, kObjectHeadBytes));
-  if (head.length() != 0) crc_->getBytes(head.mutableData(), std::uint32_t(head.length()));
+  if (head.length() != 0) reading_->getBytes(head.mutableData(), std::uint32_t(head.length()));
   ObjectStreams streams;
   // The record's own data size, even when only its head was read: the 2010 form finds its
   // text part from the data's end, which a head cut short must not be taken for.
@@ -443,7 +454,7 @@ void QvDwgFileLoader::readObjectAt(QvDbStub* stub, std::uint64_t offset) {
   makeObject(stub, bytes, handleBits);
 }
 
-QvDwgFileLoader::RecordSize QvDwgFileLoader::readObjectSize(std::uint64_t offset) {
+QvDwgFileLoader::RecordSize QvDwgFileLoader::readObjectSize(std::uint64_t offset, QvStreamBuf& in) {
   seekChecked(offset);
   crc_->setCheckValue(kQvDwgSectionCrcSeed);
   const bool wide = dwgVersion() >= kQvDwgVersionR2010Early;
@@ -451,7 +462,7 @@ QvDwgFileLoader::RecordSize QvDwgFileLoader::readObjectSize(std::uint64_t offset
   for (int word = 0, shift = 0;; ++word, shift += 15) {
     if (word == (wide ? 5 : 2)) needsRecovery();
     requireBytes(2);
-    const std::uint32_t part = readLittle(*crc_, 2);
+    const std::uint32_t part = readLittle(in, 2);
     size |= std::uint64_t(part & 0x7FFF) << shift;
     if ((part & 0x8000) == 0) break;
   }
@@ -459,7 +470,7 @@ QvDwgFileLoader::RecordSize QvDwgFileLoader::readObjectSize(std::uint64_t offset
   for (int shift = 0; wide; shift += 7) {
     if (shift > 63) needsRecovery();
     requireBytes(1);
-    const std::uint8_t b = crc_->getByte();
+    const std::uint8_t b = in.getByte();
     handleBits |= std::uint64_t(b & 0x7F) << shift;
     if ((b & 0x80) == 0) break;
   }
@@ -469,11 +480,29 @@ QvDwgFileLoader::RecordSize QvDwgFileLoader::readObjectSize(std::uint64_t offset
 }
 
 std::uint64_t QvDwgFileLoader::readObjectRecord(std::uint64_t offset, QvArray<std::uint8_t>& bytes) {
-  const RecordSize size = readObjectSize(offset);
-  bytes.resize(size.bytes);
-  if (size.bytes != 0) crc_->getBytes(bytes.mutableData(), std::uint32_t(size.bytes));
+  const RecordSize size = readObjectSize(offset, *crc_);
+  if (paged_ != nullptr) {
+    takeFromPages(std::uint32_t(size.bytes), bytes);
+  } else {
+    bytes.resize(size.bytes);
+    if (size.bytes != 0) crc_->getBytes(bytes.mutableData(), std::uint32_t(size.bytes));
+  }
   readCheckValue(kQvDwgObjectPart);
   return size.handleBits;
+}
+
+void QvDwgFileLoader::takeFromPages(std::uint32_t count, QvArray<std::uint8_t>& bytes) {
+  bytes.resize(0);
+  bytes.reserve(count);
+  for (std::uint32_t left = count; left != 0;) {
+    const QvDwgPagedStream::Run run = paged_->takeRun(left);
+    if (run.bytes != nullptr)
+      bytes.insertRange(bytes.end(), run.bytes, run.bytes + run.count);
+    else
+      bytes.resize(bytes.length() + run.count);
+    left -= run.count;
+  }
+  if (count != 0) crc_->setCheckValue(qvCrc16(std::uint16_t(crc_->checkValue()), bytes.begin(), count));
 }
 
 void QvDwgFileLoader::readCheckValue(QvDwgCheckedPart part) {

@@ -23,6 +23,7 @@
 #include "kit/rx/shared_array.h"
 
 class QvDwgFileSplitStream;
+class QvDwgPagedStream;
 
 // The parts of a file whose check values the loader tests.
 enum QvDwgCheckedPart { kQvDwgFileHeaderPart, kQvDwgHeaderPart, kQvDwgClassesPart, kQvDwgObjectPart };
@@ -100,15 +101,20 @@ class QvDwgFileLoader : public QvDwgInController {
     std::uint64_t bytes;
     std::uint64_t handleBits;
   };
-  // Reads the sizes of the record at offset, checked to fit the file with its check value
-  // (169); the stream then stands at the record's data.
-  RecordSize readObjectSize(std::uint64_t offset);
+  // Reads the sizes of the record at offset from in (the checked stream, or the stream it
+  // reads), checked to fit the file with its check value (169); the stream then stands at the
+  // record's data.
+  RecordSize readObjectSize(std::uint64_t offset, QvStreamBuf& in);
   // The record of one object: sizes, data, check value; returns the handle bits.
   std::uint64_t readObjectRecord(std::uint64_t offset, QvArray<std::uint8_t>& bytes);
+  // Count bytes of the paged section into bytes as its pages hold them (no byte written
+  // twice), folded into the running check value.
+  void takeFromPages(std::uint32_t count, QvArray<std::uint8_t>& bytes);
   // Reads a stored check value and compares the running one.
   void readCheckValue(QvDwgCheckedPart part);
-  // The object a map entry names must carry the entry's handle (169 otherwise).
-  void checkObjectHandle(QvDbHandle handle, std::uint64_t offset);
+  // The object a map entry names must carry the entry's handle (169 otherwise); head holds
+  // the bytes of its data read.
+  void checkObjectHandle(QvDbHandle handle, std::uint64_t offset, QvArray<std::uint8_t>& head);
   // The object of a record; handleBits bounds the data part of 2010 records.
   void makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& bytes, std::uint64_t handleBits);
   // The class of an object's type number, looking up only its own file class (169 when none).
@@ -116,6 +122,9 @@ class QvDwgFileLoader : public QvDwgInController {
   void keepEntityLinks(QvDbStub* stub, QvDwgFileSplitStream& in, int version);
 
   QvSmartPtr<QvStreamWithCrc> crc_;
+  // The stream crc_ reads through (held by crc_), and the same as a paged section when it is one.
+  QvStreamBuf* reading_ = nullptr;
+  QvDwgPagedStream* paged_ = nullptr;
   std::optional<QvDbDwgClassMap> classMap_;
   // The arrowhead block names (DIMBLK, DIMBLK1, DIMBLK2) of R13-R14 header variables, kept
   // for resolving once block records are read.

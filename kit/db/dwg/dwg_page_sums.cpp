@@ -12,13 +12,20 @@ std::size_t qvDwgSumBlocks(std::uint32_t& sum1, std::uint32_t& sum2, const std::
   const __m128i firstWeights = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights.data()));
   const __m128i lastWeights = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights.data() + 8));
   __m128i bytes = zero, earlier = zero, weighted = zero;
-  for (std::size_t k = 0; k < blocks; ++k) {
+  const auto block = [&](std::size_t k) {
     earlier = _mm_add_epi32(earlier, bytes);
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * k));
     bytes = _mm_add_epi32(bytes, _mm_sad_epu8(d, zero));
     weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(d, zero), firstWeights));
     weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(d, zero), lastWeights));
+  };
+  // Two blocks a step, then the last one alone.
+  std::size_t k = 0;
+  for (; k + 2 <= blocks; k += 2) {
+    block(k);
+    block(k + 1);
   }
+  if (k < blocks) block(k);
   auto total = [](__m128i v) {
     alignas(16) std::uint32_t lanes[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v);

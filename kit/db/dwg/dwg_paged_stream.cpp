@@ -23,15 +23,21 @@ void QvDwgPagedStream::getBytes(void* destination, std::uint32_t count) {
   if (position_ > size || count > size - position_) throw QvError(eQvUnexpectedEof);
   auto* out = static_cast<std::uint8_t*>(destination);
   while (count != 0) {
-    const Part part = partAt(position_);
-    const auto take = std::uint32_t(std::min<std::uint64_t>(count, part.end - position_));
-    if (part.bytes == nullptr) {
-      std::memset(out, 0, take);
+    const Run run = takeRun(count);
+    if (run.bytes == nullptr) {
+      std::memset(out, 0, run.count);
     } else {
-      std::memcpy(out, part.bytes, take);
+      std::memcpy(out, run.bytes, run.count);
     }
-    out += take;
-    position_ += take;
-    count -= take;
+    out += run.count;
+    count -= run.count;
   }
+}
+
+QvDwgPagedStream::Run QvDwgPagedStream::takeRun(std::uint32_t most) {
+  if (most == 0 || position_ >= length()) throw QvError(eQvUnexpectedEof);
+  const Part part = partAt(position_);
+  const auto take = std::uint32_t(std::min<std::uint64_t>(most, part.end - position_));
+  position_ += take;
+  return {part.bytes, take};
 }

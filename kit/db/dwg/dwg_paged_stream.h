@@ -19,6 +19,14 @@ class QvDwgPagedStream : public QvStreamBuf {
   std::uint8_t getByte() override;
   void getBytes(void* destination, std::uint32_t count) override;
   void putByte(std::uint8_t value) override { putBytes(&value, 1); }
+  // The next bytes up to most (1 or more) that one part holds, read in place: the part's page
+  // loaded as a read would, the position moved past them. Bytes is null where the part reads
+  // as zeros. 46 at or past the length.
+  struct Run {
+    const std::uint8_t* bytes = nullptr;
+    std::uint32_t count = 0;
+  };
+  Run takeRun(std::uint32_t most);
 
  protected:
   // The part of the section holding offset: where it ends, and its bytes from offset on

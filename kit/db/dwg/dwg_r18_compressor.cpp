@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "kit/db/dwg/dwg_short_copy.h"
 #include "kit/rx/error.h"
 
 namespace {
@@ -65,7 +66,7 @@ class Expander {
   }
   void copyLiterals(std::size_t count) {
     if (std::size_t(inEnd_ - in_) < count || std::size_t(outEnd_ - out_) < count) invalid();
-    std::memcpy(out_, in_, count);
+    qvDwgCopyShort(out_, in_, count);
     in_ += count;
     out_ += count;
   }
@@ -89,12 +90,7 @@ class Expander {
       literals = b1 & 3;
     }
     if (offset > std::size_t(out_ - outStart_) || length > std::size_t(outEnd_ - out_)) invalid();
-    const std::uint8_t* from = out_ - offset;
-    if (length >= offset) {
-      for (std::size_t i = 0; i < length; ++i) out_[i] = from[i];
-    } else {
-      std::memcpy(out_, from, length);
-    }
+    qvDwgCopyMatch(out_, offset, length);
     out_ += length;
     return literals;
   }

@@ -115,11 +115,19 @@ void QvDwgR18PagedStream::writeDescriptor(QvStreamBuf& map) const {
 }
 
 std::int64_t QvDwgR18PagedStream::pageAt(std::uint64_t offset) const {
+  // Reads mostly stay inside the page found last; page starts rise, so a page that holds the
+  // offset is the only one.
+  if (lastPage_ < pages_.size()) {
+    const Page& last = pages_[lastPage_];
+    if (offset >= last.start && offset - last.start < pageSize) return std::int64_t(lastPage_);
+  }
   const auto after = std::upper_bound(pages_.begin(), pages_.end(), offset,
                                       [](std::uint64_t at, const Page& page) { return at < page.start; });
   if (after == pages_.begin()) return -1;
   const auto index = std::int64_t(after - pages_.begin()) - 1;
-  return offset < pages_[std::size_t(index)].start + pageSize ? index : -1;
+  if (offset >= pages_[std::size_t(index)].start + pageSize) return -1;
+  lastPage_ = std::size_t(index);
+  return index;
 }
 
 QvDwgPagedStream::Part QvDwgR18PagedStream::partAt(std::uint64_t offset) {

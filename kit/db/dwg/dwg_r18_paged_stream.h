@@ -77,6 +77,7 @@ class QvDwgR18PagedStream : public QvDwgPagedStream {
   QvDwgR18FileController* controller_;
   std::vector<Page> pages_;
   std::deque<std::size_t> loaded_;  // the indexes of the loaded pages, the earliest first
+  mutable std::size_t lastPage_ = SIZE_MAX;  // the index pageAt found last
   std::size_t loadedBytes_ = 0;
   std::size_t loadedBudget_ = kLoadedPageBudget;
 };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kit/db/dwg/dwg_short_copy.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 
@@ -178,8 +179,7 @@ class Expander {
     }
     if (length != 0) {
       if (distance == 0 || distance > std::size_t(out_ - outStart_) || length > room()) invalid();
-      const std::uint8_t* from = out_ - distance;
-      for (std::size_t i = 0; i < length; ++i) out_[i] = from[i];
+      qvDwgCopyMatch(out_, distance, length);
       out_ += length;
     }
     return last & 7u;

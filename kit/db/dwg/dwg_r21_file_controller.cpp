@@ -118,11 +118,12 @@ std::vector<std::uint8_t> QvDwgR21FileController::readSystemPage(const SystemPag
   if (words > fileLength / QvReedSolomonCoder::kWordSize) needsRecovery();
   const std::vector<std::uint8_t> coded = readDataArea(page.offset, words * QvReedSolomonCoder::kWordSize);
   std::vector<std::uint8_t> stored(std::size_t(words * coder.dataSize()));
-  coder.decodeInterleaved(coded.data(), std::size_t(words), stored.data(), stored.size());
-  stored.resize(std::size_t(page.storedSize));
-  if (qvDwgCrc64Reflected(stored.data(), stored.size(), qvDwgR21PageSeed(page.storedSize + page.seed)) !=
-      page.storedCheck)
+  const std::uint64_t seed = qvDwgR21PageSeed(page.storedSize + page.seed);
+  if (!coder.takeInterleaved(coded.data(), std::size_t(words), stored.data(), stored.size(), [&] {
+        return qvDwgCrc64Reflected(stored.data(), std::size_t(page.storedSize), seed) == page.storedCheck;
+      }))
     throw QvError(eQvDwgCrcDoesNotMatch);
+  stored.resize(std::size_t(page.storedSize));
   std::vector<std::uint8_t> data(std::size_t(page.size), 0);
   if (page.storedSize == page.size) {
     data = stored;

@@ -127,13 +127,20 @@ QvDwgPageBytes QvDwgR21PagedStream::readStoredBytes(const PageRecord& page) {
   QvDwgPageBytes raw(static_cast<std::size_t>(needed));
   file.seek(std::int64_t(at), kQvSeekFromStart);
   if (!raw.empty()) file.getBytes(raw.data(), std::uint32_t(raw.size()));
+  const std::uint64_t seed = qvDwgR21PageSeed(page.storedSize + controller_->checkSeed());
+  const auto whole = [&](const std::uint8_t* bytes) {
+    return qvDwgCrc64Reflected(bytes, std::size_t(page.storedSize), seed) == page.storedCheck;
+  };
   if (!interleaved) {
+    if (!whole(raw.data())) throw QvError(eQvDwgCrcDoesNotMatch);
     raw.resize(std::size_t(page.storedSize));
     return raw;
   }
-  // Every byte of stored is decoded: the words cover the padded size.
+  // Every byte of stored is taken from the words: they cover the padded size.
   QvDwgPageBytes stored(static_cast<std::size_t>(padded));
-  coder.decodeInterleaved(raw.data(), std::size_t(words), stored.data(), stored.size());
+  if (!coder.takeInterleaved(raw.data(), std::size_t(words), stored.data(), stored.size(),
+                             [&] { return whole(stored.data()); }))
+    throw QvError(eQvDwgCrcDoesNotMatch);
   stored.resize(std::size_t(page.storedSize));
   return stored;
 }
@@ -141,9 +148,6 @@ QvDwgPageBytes QvDwgR21PagedStream::readStoredBytes(const PageRecord& page) {
 void QvDwgR21PagedStream::loadPage(PageRecord& page) {
   QvDwgPageBytes stored = readStoredBytes(page);
   const std::uint64_t seed = controller_->checkSeed();
-  if (qvDwgCrc64Reflected(stored.data(), stored.size(), qvDwgR21PageSeed(page.storedSize + seed)) !=
-      page.storedCheck)
-    throw QvError(eQvDwgCrcDoesNotMatch);
   if (encryption == kEncrypted && controller_->opening().maintenance >= kFirstDecryptedRelease &&
       controller_->crypt() != nullptr && !stored.empty()) {
     if (!controller_->crypt()->decryptData(stored.data(), std::uint32_t(stored.size())))

@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 
@@ -237,6 +241,52 @@ void gatherEightWords(const std::uint8_t* in, std::size_t words, std::size_t j,
 }
 
 }  // namespace
+
+namespace {
+
+// Eight bytes of each of eight neighbouring words (bytes i .. i+7 of words j .. j+7) from the
+// interleaved words of in into rows[w] + i.
+void transposeEight(const std::uint8_t* in, std::size_t words, std::size_t i, std::size_t j, std::uint8_t* const* rows) {
+#if defined(__x86_64__)
+  __m128i r[8];
+  for (std::size_t n = 0; n < 8; ++n)
+    r[n] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + words * (i + n) + j));
+  const __m128i b0 = _mm_unpacklo_epi8(r[0], r[1]), b1 = _mm_unpacklo_epi8(r[2], r[3]);
+  const __m128i b2 = _mm_unpacklo_epi8(r[4], r[5]), b3 = _mm_unpacklo_epi8(r[6], r[7]);
+  const __m128i c0 = _mm_unpacklo_epi16(b0, b1), c1 = _mm_unpackhi_epi16(b0, b1);
+  const __m128i c2 = _mm_unpacklo_epi16(b2, b3), c3 = _mm_unpackhi_epi16(b2, b3);
+  const __m128i d[4] = {_mm_unpacklo_epi32(c0, c2), _mm_unpackhi_epi32(c0, c2), _mm_unpacklo_epi32(c1, c3),
+                        _mm_unpackhi_epi32(c1, c3)};
+  for (std::size_t n = 0; n < 4; ++n) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[2 * n] + i), d[n]);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[2 * n + 1] + i), _mm_unpackhi_epi64(d[n], d[n]));
+  }
+#else
+  for (std::size_t n = 0; n < 8; ++n)
+    for (std::size_t w = 0; w < 8; ++w) rows[w][i + n] = in[words * (i + n) + j + w];
+#endif
+}
+
+}  // namespace
+
+void QvReedSolomonCoder::gatherInterleaved(const std::uint8_t* in, std::size_t words, std::uint8_t* data,
+                                           std::size_t count) const {
+  const std::size_t k = dataSize();
+  std::size_t j = 0;
+  // Eight whole words at a time, eight bytes of each a step, then the rest a byte at a time.
+  for (; j + 8 <= words && (j + 8) * k <= count; j += 8) {
+    std::uint8_t* rows[8];
+    for (std::size_t w = 0; w < 8; ++w) rows[w] = data + (j + w) * k;
+    std::size_t i = 0;
+    for (; i + 8 <= k; i += 8) transposeEight(in, words, i, j, rows);
+    for (; i < k; ++i)
+      for (std::size_t w = 0; w < 8; ++w) rows[w][i] = in[words * i + j + w];
+  }
+  for (; j < words && j * k < count; ++j) {
+    const std::size_t n = std::min(k, count - j * k);
+    for (std::size_t i = 0; i < n; ++i) data[j * k + i] = in[words * i + j];
+  }
+}
 
 std::size_t QvReedSolomonCoder::decodeInterleaved(const std::uint8_t* in, std::size_t words, std::uint8_t* data,
                                                   std::size_t count) const {

@@ -40,6 +40,20 @@ class QvReedSolomonCoder {
   // returns the number of words decode refused.
   std::size_t decodeInterleaved(const std::uint8_t* in, std::size_t words, std::uint8_t* data,
                                 std::size_t count) const;
+  // Gathers the first count data bytes of words interleaved words of in into data as they
+  // are, no word repaired.
+  void gatherInterleaved(const std::uint8_t* in, std::size_t words, std::uint8_t* data, std::size_t count) const;
+  // The first count data bytes of the interleaved words into data: taken as they are when
+  // whole() accepts them, else repaired (decodeInterleaved) and asked again; returns the last
+  // answer. Data a check accepts needs no repair, so clean words are never decoded.
+  template <class Whole>
+  bool takeInterleaved(const std::uint8_t* in, std::size_t words, std::uint8_t* data, std::size_t count,
+                       Whole&& whole) const {
+    gatherInterleaved(in, words, data, count);
+    if (whole()) return true;
+    decodeInterleaved(in, words, data, count);
+    return whole();
+  }
   std::size_t wordsFor(std::size_t count) const { return (count + dataSize() - 1) / dataSize(); }
 
  private:

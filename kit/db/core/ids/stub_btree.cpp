@@ -21,9 +21,18 @@ QvStubBTree::Node* newNodeOrNull() {
 }  // namespace
 
 int QvStubBTree::Node::search(QvDbHandle handle) const {
-  int a = count;
-  while (a > 0 && keys[std::size_t(a - 1)]->handle() >= handle) --a;
-  return a;
+  // Handles mostly come rising (a file's object map, new objects): the last key is asked
+  // first, then the keys are halved.
+  if (count == 0 || keys[std::size_t(count - 1)]->handle() < handle) return count;
+  int low = 0, high = count - 1;  // keys[high] is not below handle
+  while (low < high) {
+    const int middle = (low + high) / 2;
+    if (keys[std::size_t(middle)]->handle() < handle)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return low;
 }
 
 void QvStubBTree::Node::insertKeyAt(int at, QvDbStub* key, Node* right) {
@@ -76,22 +85,36 @@ QvDbStub* QvStubBTree::findStub(QvDbHandle handle) const {
 }
 
 QvDbStub* QvStubBTree::stubForHandle(QvDbDatabase* database, QvDbHandle handle, bool create) {
-  if (QvDbStub* found = findStub(handle)) return found;
-  if (!create) return nullptr;
-  return addStub(database, handle);
+  if (!create) return findStub(handle);
+  if (handle == kQvDbNullHandle) qvRaise(eQvInvalidInput);
+  // One descent finds the stub or the place of a new one.
+  std::array<PathStep, kMaxDepth> path{};
+  int depth = 0;
+  if (QvDbStub* found = descend(handle, path, depth)) return found;
+  return insertNewStub(database, handle, path, depth);
 }
 
 QvDbStub* QvStubBTree::addStub(QvDbDatabase* database, QvDbHandle handle) {
   if (handle == kQvDbNullHandle) qvRaise(eQvInvalidInput);
   std::array<PathStep, kMaxDepth> path{};
   int depth = 0;
+  if (descend(handle, path, depth) != nullptr) qvRaise(eQvHandleExists);
+  return insertNewStub(database, handle, path, depth);
+}
+
+QvDbStub* QvStubBTree::descend(QvDbHandle handle, std::array<PathStep, kMaxDepth>& path, int& depth) const {
+  depth = 0;
   for (Node* node = root_; node != nullptr; ++depth) {
-    int a = node->search(handle);
-    if (a < node->count && node->keys[std::size_t(a)]->handle() == handle)
-      qvRaise(eQvHandleExists);
+    const int a = node->search(handle);
+    if (a < node->count && node->keys[std::size_t(a)]->handle() == handle) return node->keys[std::size_t(a)];
     path[std::size_t(depth)] = {node, a};
     node = node->children[std::size_t(a)];
   }
+  return nullptr;
+}
+
+QvDbStub* QvStubBTree::insertNewStub(QvDbDatabase* database, QvDbHandle handle,
+                                     const std::array<PathStep, kMaxDepth>& path, int depth) {
   QvDbStub* stub = factory().createStub(database, handle);
   try {
     insertStub(stub, path, depth);

@@ -70,6 +70,12 @@ class QvStubBTree {
     int index;
   };
   QvDbStubFactory& factory() const;
+  // The stub of handle, or null with the path of nodes (and key positions) down to the leaf
+  // where it would go and that path's depth.
+  QvDbStub* descend(QvDbHandle handle, std::array<PathStep, kMaxDepth>& path, int& depth) const;
+  // A new stub of handle placed below the path descend gave.
+  QvDbStub* insertNewStub(QvDbDatabase* database, QvDbHandle handle, const std::array<PathStep, kMaxDepth>& path,
+                          int depth);
   void insertStub(QvDbStub* stub, const std::array<PathStep, kMaxDepth>& path, int depth);
   void freeAllNodes();
 

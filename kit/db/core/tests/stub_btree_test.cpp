@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <vector>
@@ -80,6 +81,60 @@ TEST(StubBTree, MatchesAMapModelOverRandomInsertsLookupsAndErasures) {
     const QvDbHandle largest = model.rbegin()->first;
     EXPECT_EQ(tree.handleSeed(), largest == UINT64_MAX ? largest : largest + 1);
   }
+}
+
+namespace {
+
+// Every node's search against the count of its keys below the probe, for probes at, just
+// below and just above each key and past both ends.
+void expectSearchesCountSmallerKeys(const QvStubBTree::Node* node) {
+  std::vector<QvDbHandle> probes = {0, UINT64_MAX};
+  for (int i = 0; i < node->count; ++i) {
+    const QvDbHandle h = node->keys[std::size_t(i)]->handle();
+    probes.insert(probes.end(), {h, h - 1, h + 1});
+  }
+  for (const QvDbHandle probe : probes) {
+    int below = 0;
+    for (int i = 0; i < node->count; ++i) below += node->keys[std::size_t(i)]->handle() < probe ? 1 : 0;
+    ASSERT_EQ(node->search(probe), below) << probe;
+  }
+  for (int i = 0; i <= node->count; ++i)
+    if (const QvStubBTree::Node* child = node->children[std::size_t(i)]) expectSearchesCountSmallerKeys(child);
+}
+
+}  // namespace
+
+// Handles coming rising, falling, in random order and with gaps: lookups that may create give
+// each handle one stub (the same on every later call), every node's search counts the keys
+// below its probe, and the walk gives the handles in order.
+TEST(StubBTree, LookupsThatMayCreateKeepOneStubPerHandleInAnyOrder) {
+  std::mt19937_64 random(156);
+  std::vector<QvDbHandle> rising, falling, shuffled, gapped;
+  for (QvDbHandle h = 1; h <= 3000; ++h) rising.push_back(h);
+  falling.assign(rising.rbegin(), rising.rend());
+  shuffled = rising;
+  std::shuffle(shuffled.begin(), shuffled.end(), random);
+  for (int i = 0; i < 3000; ++i) gapped.push_back(randomHandle(random));
+  for (const auto* order : {&rising, &falling, &shuffled, &gapped}) {
+    QvStubBTree tree;
+    std::map<QvDbHandle, QvDbStub*> model;
+    for (const QvDbHandle handle : *order) {
+      QvDbStub* stub = tree.stubForHandle(nullptr, handle, true);
+      ASSERT_NE(stub, nullptr);
+      EXPECT_EQ(stub->handle(), handle);
+      const auto [at, added] = model.emplace(handle, stub);
+      EXPECT_EQ(at->second, stub) << handle;  // a handle met again finds its stub
+      EXPECT_EQ(tree.stubForHandle(nullptr, handle, false), stub);
+    }
+    EXPECT_EQ(tree.stubCount(), std::int32_t(model.size()));
+    std::vector<QvDbHandle> expected;
+    for (const auto& entry : model) expected.push_back(entry.first);
+    EXPECT_EQ(walkHandles(tree), expected);
+    expectSearchesCountSmallerKeys(tree.root());
+  }
+  QvStubBTree empty;
+  EXPECT_EQ(qvCodeThrownBy([&] { empty.stubForHandle(nullptr, kQvDbNullHandle, true); }), 5u);
+  EXPECT_EQ(empty.stubCount(), 0);
 }
 
 TEST(StubBTree, TheTwentyThirdHandleSplitsTheRootAroundItsMiddleKey) {

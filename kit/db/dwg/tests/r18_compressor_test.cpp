@@ -130,6 +130,44 @@ TEST(DwgR18CompressorTest, ExpandingAnswersTheBytesWrittenFromTheOutputsStart) {
   }
 }
 
+// Every run length the expander copies in its short forms (literal runs and matches of 1 to
+// 40 bytes, matches overlapping what they copy or not) expands back to the input, and the last
+// copy leaves the bytes past the output's end as they were.
+TEST(DwgR18CompressorTest, ShortLiteralRunsAndMatchesExpandExactly) {
+  // Both sides of every bound of the copy forms: 4, 8, 16 and 32 bytes.
+  const std::size_t lengths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40};
+  for (const std::size_t literals : lengths) {
+    for (const std::size_t distance : {1u, 3u, 8u, 17u, 33u}) {
+      for (const std::size_t length : lengths) {
+        SCOPED_TRACE(testing::Message() << literals << " " << distance << " " << length);
+        // 40 bytes, a match of length at distance, a literal run between two matches, the
+        // first 40 bytes again.
+        R18Bytes input = r18RandomBytes(40, unsigned(literals * 97 + distance));
+        const R18Bytes head = input;
+        for (std::size_t i = 0; i < length; ++i) {
+          const std::uint8_t repeated = input[input.size() - distance];
+          input.push_back(repeated);
+        }
+        const R18Bytes run = r18RandomBytes(literals, unsigned(literals + 1000));
+        input.insert(input.end(), run.begin(), run.end());
+        input.insert(input.end(), head.begin(), head.end());
+        for (const std::size_t tail : {0u, 5u}) {
+          R18Bytes ending = input;
+          const R18Bytes more = r18RandomBytes(tail, unsigned(tail + 1));
+          ending.insert(ending.end(), more.begin(), more.end());
+          const R18Bytes coded = r18Compressed(ending);
+          R18Bytes output(ending.size() + 40, 0x5A);
+          ASSERT_EQ(QvDwgR18Compressor::decompress(coded.data(), coded.size(), output.data(), output.size()),
+                    ending.size());
+          EXPECT_TRUE(std::equal(ending.begin(), ending.end(), output.begin()));
+          EXPECT_TRUE(std::all_of(output.begin() + std::ptrdiff_t(ending.size()), output.end(),
+                                  [](std::uint8_t b) { return b == 0x5A; }));
+        }
+      }
+    }
+  }
+}
+
 TEST(DwgR18CompressorTest, LengthThreeMatchesBeyond0x4000AreNotTakenAsTheyWouldReadAsTheEnd) {
   const R18Bytes input = r18RepeatAt(3, 0x5000);
   const R18Bytes coded = r18Compressed(input);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
 #include <random>
 #include <string>
@@ -184,6 +185,51 @@ TEST(DwgR18ContainerTest, EverySectionOfTheCorpusFilesReadsToItsSizeWithEveryPag
       }
     }
     EXPECT_GT(pages, 8u);
+  }
+}
+
+// Reads that jump between pages (back, forth, across page ends, inside the page read last)
+// give the bytes a reading from the start gives; runs taken in place give the same bytes and
+// end where the part ends (a page, or the zeros after the last page).
+TEST(DwgR18ContainerTest, ReadsInAnyOrderGiveTheBytesOfTheWholeSection) {
+  for (const char* name : kR18CorpusFiles) {
+    SCOPED_TRACE(name);
+    R18FileBytes bytes = r18Corpus(name);
+    R18Reader reader(bytes);
+    ASSERT_EQ(r18CodeOf([&] { reader.controller.readContainer(); }), 0u);
+    std::mt19937 random(2004);
+    for (const auto& section : reader.controller.sections()) {
+      const R18FileBytes whole = r18SectionBytes(*section);
+      if (whole.empty()) continue;
+      SCOPED_TRACE(section->name.narrowText());
+      const std::uint64_t page = section->pageSize;
+      // Where the part holding an offset ends: the next page start or page end, or the size.
+      const auto partEnd = [&](std::uint64_t at) {
+        std::uint64_t end = section->size;
+        for (const QvDwgR18PagedStream::Page& p : section->pages())
+          for (const std::uint64_t bound : {p.start, p.start + page})
+            if (bound > at) end = std::min(end, bound);
+        return end;
+      };
+      for (int n = 0; n < 200; ++n) {
+        const std::uint64_t sizes[] = {1, 2, 17, page - 1, page, page + 3, 3 * page};
+        const std::uint64_t at = random() % whole.size();
+        const std::uint64_t size = std::min<std::uint64_t>(sizes[random() % std::size(sizes)], whole.size() - at);
+        R18FileBytes part(size);
+        section->seek(std::int64_t(at), kQvSeekFromStart);
+        section->getBytes(part.data(), std::uint32_t(size));
+        ASSERT_TRUE(std::equal(part.begin(), part.end(), whole.begin() + std::ptrdiff_t(at))) << at << " " << size;
+        section->seek(std::int64_t(at), kQvSeekFromStart);
+        const QvDwgPagedStream::Run run = section->takeRun(std::uint32_t(size));
+        ASSERT_EQ(run.count, std::min(size, partEnd(at) - at)) << at << " " << size;
+        EXPECT_EQ(section->position(), at + run.count);
+        const R18FileBytes expected(whole.begin() + std::ptrdiff_t(at), whole.begin() + std::ptrdiff_t(at + run.count));
+        EXPECT_EQ(run.bytes == nullptr ? R18FileBytes(run.count, 0) : R18FileBytes(run.bytes, run.bytes + run.count),
+                  expected);
+      }
+      section->seek(0, kQvSeekFromEnd);
+      EXPECT_EQ(r18CodeOf([&] { section->takeRun(1); }), 46u);
+    }
   }
 }
 

@@ -196,6 +196,59 @@ TEST(R21ReedSolomonTest, InterleavedWordsDecodeAsEachWordAlone) {
   }
 }
 
+// Data bytes gathered as read are byte i of word j at words * i + j, nothing written past the
+// count: for both coders, one word to twenty (eight whole words at a time, eight bytes of each
+// a step, and the rest alone), data cut inside a word or on its end. Taking them asks the
+// check once when it accepts the bytes as read (damage in the check bytes alone needs no
+// repair), and repairs them when it does not: within repair the data come back, past it the
+// check refuses again.
+TEST(R21ReedSolomonTest, InterleavedDataAreGatheredAsReadAndRepairedOnlyWhenTheirCheckFails) {
+  std::mt19937 random(2007);
+  for (const auto& [polynomial, t] : {std::pair{0x11Du, 2}, std::pair{0x169u, 8}}) {
+    const QvReedSolomonCoder coder(polynomial, t);
+    const std::size_t k = coder.dataSize();
+    for (std::size_t words = 1; words <= 20; ++words) {
+      for (const std::size_t count : {words * k, words * k - 1, (words - 1) * k + 1, (words - 1) * k + 9}) {
+        SCOPED_TRACE(testing::Message() << polynomial << " words " << words << " count " << count);
+        std::vector<std::uint8_t> data(count);
+        for (std::uint8_t& b : data) b = std::uint8_t(random());
+        std::vector<std::uint8_t> in(words * 255);
+        coder.encodeInterleaved(data.data(), data.size(), in.data(), [&random] { return std::uint8_t(random()); });
+        std::vector<std::uint8_t> simple(count + 16, 0x5A), gathered(count + 16, 0x5A);
+        for (std::size_t j = 0; j < words; ++j)
+          for (std::size_t i = 0; i < k && j * k + i < count; ++i) simple[j * k + i] = in[words * i + j];
+        coder.gatherInterleaved(in.data(), words, gathered.data(), count);
+        EXPECT_EQ(gathered, simple);
+
+        enum Damage { kNone, kCheckBytes, kWithinRepair, kPastRepair };
+        for (const Damage damage : {kNone, kCheckBytes, kWithinRepair, kPastRepair}) {
+          // Data damage goes into the first word, whose data bytes all count when the count
+          // reaches a word.
+          if (count < k && (damage == kWithinRepair || damage == kPastRepair)) continue;
+          std::vector<std::uint8_t> read = in;
+          const std::size_t j = 0;
+          const std::size_t damaged = damage == kNone ? 0 : damage == kPastRepair ? std::size_t(t) + 1 : std::size_t(t);
+          for (std::size_t d = 0; d < damaged; ++d) {
+            const std::size_t i = damage == kCheckBytes ? k + d : d;
+            read[words * i + j] ^= std::uint8_t(1 + random() % 255);
+          }
+          std::vector<std::uint8_t> taken(count);
+          int asked = 0;
+          const bool whole = coder.takeInterleaved(read.data(), words, taken.data(), count, [&] {
+            ++asked;
+            return taken == data;
+          });
+          EXPECT_EQ(whole, damage != kPastRepair) << damage;
+          EXPECT_EQ(asked, damage == kNone || damage == kCheckBytes ? 1 : 2) << damage;
+          if (whole) {
+            EXPECT_EQ(taken, data) << damage;
+          }
+        }
+      }
+    }
+  }
+}
+
 // Both CRCs against bit-by-bit references over 0 to 40 bytes (every tail length, 12 bytes
 // fed 6, 7, 4, 5, 2, 3, 0, 1, 10, 11, 8, 9) and longer runs (the reflected one folds blocks of
 // sixteen bytes from 32 on); 0 bytes give NOT seed and the seed.

@@ -3,6 +3,7 @@
 // damaged streams (code 5, nothing written outside the output).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <set>
@@ -153,6 +154,36 @@ TEST(R21CompressorTest, ExpandingUndoesCompressing) {
     R21Bytes coded;
     engine.compress(input.data(), input.size(), coded);
     EXPECT_EQ(r21Expanded(coded, input.size()), input) << input.size();
+  }
+}
+
+// Matches of 3 to 40 bytes at distances below, at and above their length (copies overlapping
+// what they copy or not), between literal runs of every tail length: each expands back, the
+// bytes behind the output untouched.
+TEST(R21CompressorTest, ShortMatchesAndTailsExpandExactly) {
+  QvDwgR21Compressor engine;
+  const std::size_t sizes[] = {3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40};
+  for (const std::size_t length : sizes) {
+    for (const std::size_t distance : {1u, 3u, 8u, 17u, 33u, 64u}) {
+      for (std::size_t literals = 1; literals <= 33; literals += 4) {
+        SCOPED_TRACE(testing::Message() << length << " " << distance << " " << literals);
+        R21Bytes input = r21Unrepeated(64, unsigned(distance + literals));
+        for (std::size_t i = 0; i < length; ++i) {
+          const std::uint8_t repeated = input[input.size() - distance];
+          input.push_back(repeated);
+        }
+        const R21Bytes run = r21Unrepeated(literals, unsigned(literals + 500));
+        input.insert(input.end(), run.begin(), run.end());
+        R21Bytes coded;
+        engine.compress(input.data(), input.size(), coded);
+        R21Bytes output(input.size() + 40, 0x5A);
+        ASSERT_EQ(QvDwgR21Compressor::decompress(coded.data(), coded.size(), output.data(), input.size()),
+                  input.size());
+        EXPECT_TRUE(std::equal(input.begin(), input.end(), output.begin()));
+        EXPECT_TRUE(std::all_of(output.begin() + std::ptrdiff_t(input.size()), output.end(),
+                                [](std::uint8_t b) { return b == 0x5A; }));
+      }
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 // (page boundaries, empty sections, the large page map), and damaged descriptors and maps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -123,6 +124,38 @@ TEST(R21ContainerTest, CorpusFilesReadWithEveryCheck) {
     }
     EXPECT_GT(pages, 10u);
   }
+}
+
+// Runs taken in place end where their part ends (a page, a hole, the zeros after the last
+// page) and give the bytes reading gives; a run at the end gives 46.
+TEST(R21ContainerTest, RunsTakenInPlaceEndWithTheirPart) {
+  const R21FileBytes bytes = r21Corpus("r2007-sample.dwg");
+  R21Opened opened(bytes);
+  std::size_t runs = 0;
+  for (const auto& section : opened.container.sections()) {
+    SCOPED_TRACE(section->name.narrowText());
+    const R21FileBytes data = r21StreamBytes(*section);
+    for (const auto& page : section->pages()) {
+      if (page.dataSize == 0) continue;
+      const std::uint64_t end = page.start + page.dataSize;
+      for (const auto& [at, most] : {std::pair{page.start, page.dataSize}, std::pair{end - 1, std::uint64_t(1)},
+                                     std::pair{page.start, page.dataSize + 1}}) {
+        if (at + most > data.size()) continue;
+        section->seek(std::int64_t(at), kQvSeekFromStart);
+        const QvDwgPagedStream::Run run = section->takeRun(std::uint32_t(most));
+        ASSERT_EQ(run.count, std::min(most, end - at)) << at << " " << most;
+        EXPECT_EQ(run.bytes == nullptr, page.hole);
+        EXPECT_EQ(section->position(), at + run.count);
+        const R21FileBytes expected(data.begin() + std::ptrdiff_t(at), data.begin() + std::ptrdiff_t(at + run.count));
+        EXPECT_EQ(run.bytes == nullptr ? R21FileBytes(run.count, 0) : R21FileBytes(run.bytes, run.bytes + run.count),
+                  expected);
+        ++runs;
+      }
+    }
+    section->seek(0, kQvSeekFromEnd);
+    EXPECT_EQ(r21CodeOf([&] { section->takeRun(1); }), 46u);
+  }
+  EXPECT_GT(runs, 10u);
 }
 
 // The header block reads from its first copy only: the second copy zeroed changes nothing.

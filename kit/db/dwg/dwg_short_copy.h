@@ -1,0 +1,44 @@
+// The copy the page expanders make of literal runs and matches: most are a few bytes long, so
+// runs of up to 32 bytes are moved by two fixed-size copies that may overlap each other
+// instead of a call to memcpy.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// Copies count bytes from in to out; the two ranges must not overlap.
+inline void qvDwgCopyShort(std::uint8_t* out, const std::uint8_t* in, std::size_t count) {
+  if (count >= 16 && count <= 32) {
+    __builtin_memcpy(out, in, 16);
+    __builtin_memcpy(out + count - 16, in + count - 16, 16);
+  } else if (count >= 8 && count < 16) {
+    __builtin_memcpy(out, in, 8);
+    __builtin_memcpy(out + count - 8, in + count - 8, 8);
+  } else if (count >= 4 && count < 8) {
+    __builtin_memcpy(out, in, 4);
+    __builtin_memcpy(out + count - 4, in + count - 4, 4);
+  } else if (count < 4) {
+    if (count > 0) out[0] = in[0];
+    if (count > 1) out[1] = in[1];
+    if (count > 2) out[2] = in[2];
+  } else {
+    std::memcpy(out, in, count);
+  }
+}
+
+// Copies a match: length bytes from distance (at least 1) bytes back in the output. Where the
+// match reaches into what it writes it repeats its first distance bytes: one byte repeated
+// fills, eight or more back copies eight bytes a step, a shorter distance a byte a step.
+inline void qvDwgCopyMatch(std::uint8_t* out, std::size_t distance, std::size_t length) {
+  const std::uint8_t* from = out - distance;
+  if (distance >= length) return qvDwgCopyShort(out, from, length);
+  if (distance == 1) {
+    std::memset(out, *from, length);
+    return;
+  }
+  std::size_t i = 0;
+  if (distance >= 8)
+    for (; i + 8 <= length; i += 8) __builtin_memcpy(out + i, from + i, 8);
+  for (; i < length; ++i) out[i] = from[i];
+}
