@@ -131,13 +131,18 @@ std::uint8_t qvAcisDecodeByte(std::uint8_t byte) {
   return byte;
 }
 
-void qvAcisDecodeBytes(std::uint8_t* bytes, std::size_t count) {
+const std::array<std::uint8_t, 256>& qvAcisDecodedBytes() {
   static const std::array<std::uint8_t, 256> kDecoded = [] {
     std::array<std::uint8_t, 256> table{};
     for (int byte = 0; byte < 256; ++byte) table[std::size_t(byte)] = qvAcisDecodeByte(std::uint8_t(byte));
     return table;
   }();
-  for (std::size_t i = 0; i < count; ++i) bytes[i] = kDecoded[bytes[i]];
+  return kDecoded;
+}
+
+void qvAcisDecodeBytes(std::uint8_t* bytes, std::size_t count) {
+  const std::array<std::uint8_t, 256>& decoded = qvAcisDecodedBytes();
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = decoded[bytes[i]];
 }
 
 QvMemoryStreamPtr qvReadDwgSatBlocks(QvDbDwgFiler* filer) {

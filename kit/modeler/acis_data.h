@@ -5,6 +5,7 @@
 // takes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "kit/db/core/filers/dwg_filer.h"
@@ -27,6 +28,8 @@ std::uint32_t qvAcisVersionForSave(std::uint32_t version, QvModelerGeometry* bod
 // a tab a space, others stay. Its own inverse on the printable bytes.
 std::uint8_t qvAcisDecodeByte(std::uint8_t byte);
 void qvAcisDecodeBytes(std::uint8_t* bytes, std::size_t count);
+// qvAcisDecodeByte of every byte, by the byte.
+const std::array<std::uint8_t, 256>& qvAcisDecodedBytes();
 
 // The SAT blocks of a record into a new stream (rewound), decoded for file filers. 83 for a
 // negative length, a length past the record's end or a chain without its zero length.
