@@ -47,12 +47,6 @@ int TextTokens::fill() {
   return static_cast<unsigned char>(window_[0]);
 }
 
-std::size_t TextTokens::windowLeft() const {
-  if (at_ < windowStart_ || at_ >= limit_) return 0;
-  const std::uint64_t end = std::min<std::uint64_t>(windowStart_ + windowSize_, limit_);
-  return at_ < end ? std::size_t(end - at_) : 0;
-}
-
 int TextTokens::get() {
   Reading reading(*this);
   return next();
@@ -77,14 +71,6 @@ std::string_view TextTokens::wordHere(std::size_t max) {
   while (c >= 0 && !isSatBlank(c)) {
     if (size == max) raise(ErrorCode::kBadToken);
     word_[size++] = char(c);
-    // The word's bytes in the window, up to max, taken at once.
-    const std::size_t run = std::min(windowLeft(), max - size);
-    const char* ahead = run > 0 ? window_ + (at_ - windowStart_) : window_;
-    std::size_t taken = 0;
-    while (taken < run && !isSatBlank(static_cast<unsigned char>(ahead[taken]))) ++taken;
-    std::copy_n(ahead, taken, word_ + size);
-    size += taken;
-    at_ += taken;
     c = next();
   }
   word_[size] = '\0';

@@ -72,8 +72,6 @@ class TextTokens {
     return static_cast<unsigned char>(window_[offset]);
   }
   void back() { --at_; }
-  // The bytes of the window from the reading position on, up to the limit.
-  std::size_t windowLeft() const;
   int fill();
   int peekNonBlankHere();
   // A word after blanks, held in word_ (and ended there by a zero byte) until the next word.
