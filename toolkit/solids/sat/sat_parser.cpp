@@ -230,66 +230,21 @@ bool satParser::readNumberText(NumberText& text) {
   return true;
 }
 
-namespace {
-
-// The value of decimal digits added one by one after an optional sign: a value beyond 64 bits
-// is held at the nearest end.
-class SignedDigits {
- public:
-  explicit SignedDigits(bool negative)
-      : negative_(negative), limit_(negative ? uint64_t(1) << 63 : (uint64_t(1) << 63) - 1) {}
-  void add(int c) {
-    const auto digit = static_cast<uint64_t>(c - '0');
-    if (magnitude_ > (limit_ - digit) / 10) beyond_ = true;
-    else magnitude_ = magnitude_ * 10 + digit;
-  }
-  int64_t value() const {
-    if (beyond_) return negative_ ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
-    return negative_ ? static_cast<int64_t>(0 - magnitude_) : static_cast<int64_t>(magnitude_);
-  }
-
- private:
-  bool negative_;
-  uint64_t limit_;
-  uint64_t magnitude_ = 0;
-  bool beyond_ = false;
-};
-
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
-
-// An integer whose sign, digits and the character after them are all read ahead, taken from
-// there at once; false (nothing taken) for any other.
-bool satParser::readLongIntegerAhead(int64_t& value) {
-  const std::string_view ahead = input_.ahead();
-  size_t end = 0;
-  if (end < ahead.size() && (ahead[end] == '-' || ahead[end] == '+')) ++end;
-  const size_t first = end;
-  while (end < ahead.size() && end < NumberText::kMax && isDigit(ahead[end])) ++end;
-  if (end == first || end == ahead.size() || isDigit(ahead[end])) return false;
-  SignedDigits number(ahead[0] == '-');
-  for (size_t i = first; i < end; ++i) number.add(ahead[i]);
-  value = number.value();
-  input_.take(end + 1);  // as the character-wise read: the one after the digits taken and put back
-  input_.unget();
-  return true;
-}
-
 // An optional sign and decimal digits, taken as they come: a value beyond 64 bits is held at
 // the nearest end.
 bool satParser::readLongInteger(int64_t& value) {
   input_.skipWhiteAndPeek();
-  if (readLongIntegerAhead(value)) return true;
   size_t size = 0;
   int c = input_.get();
-  SignedDigits number(c == '-');
+  const bool negative = c == '-';
   if (c == '-' || c == '+') {
     ++size;
     c = input_.get();
   }
-  bool digits = false;
-  for (; isDigit(c); c = input_.get()) {
+  const uint64_t limit = negative ? uint64_t(1) << 63 : (uint64_t(1) << 63) - 1;
+  uint64_t magnitude = 0;
+  bool digits = false, beyond = false;
+  for (; c >= '0' && c <= '9'; c = input_.get()) {
     if (size == NumberText::kMax) {
       error("Number longer than 64 characters");
       input_.fail();
@@ -297,14 +252,17 @@ bool satParser::readLongInteger(int64_t& value) {
     }
     ++size;
     digits = true;
-    number.add(c);
+    const auto digit = static_cast<uint64_t>(c - '0');
+    if (magnitude > (limit - digit) / 10) beyond = true;
+    else magnitude = magnitude * 10 + digit;
   }
   input_.unget();
   if (!digits) {
     input_.fail();
     return false;
   }
-  value = number.value();
+  if (beyond) value = negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+  else value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
   return true;
 }
 

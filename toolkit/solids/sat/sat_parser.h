@@ -132,7 +132,6 @@ class satParser {
   // The characters of a real: a sign, digits, a point and an exponent, as far as they form one.
   bool readNumberText(NumberText& text);
   bool readLongInteger(int64_t& value);
-  bool readLongIntegerAhead(int64_t& value);
   bool readRawWord(std::string& word, bool acceptCutOff);
   int64_t numberCap() const;
   void store(std::unique_ptr<acis_Entity> record);

@@ -240,10 +240,10 @@ TEST(SatParserTest, ChunkSizesGiveTheSameRecords) {
   }
 }
 
-// Records passed over and integers are taken from the characters read ahead at once when they
-// lie there whole, else one character at a time: a text read one character per chunk (nothing
-// ahead) gives the same records, diagnostics and counts as one read in larger chunks, for whole,
-// damaged and cut texts alike.
+// The rest of a record passed over is taken from the characters read ahead at once, else one
+// character at a time: a text read one character per chunk (nothing ahead) gives the same
+// records, diagnostics and counts as one read in larger chunks, for whole, damaged and cut
+// texts alike.
 TEST(SatParserTest, ReadAheadAndCharacterWiseReadsAgree) {
   const std::string body = "body $-1 $-1 $-1 $-1 #\n";
   const std::string attribs =
