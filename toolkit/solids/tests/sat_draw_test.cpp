@@ -32,8 +32,10 @@ struct RenderRequestLog {
   size_t vertices = 0;
 };
 
-int32_t renderRead(char* buffer, int32_t capacity, void* data) {
-  auto* log = static_cast<RenderRequestLog*>(data);
+// The read procedure of a log holding the text and the position read to.
+template <class Log>
+int32_t logRead(char* buffer, int32_t capacity, void* data) {
+  auto* log = static_cast<Log*>(data);
   const size_t n = std::min(static_cast<size_t>(capacity), log->text.size() - log->position);
   log->text.copy(buffer, n, log->position);
   log->position += n;
@@ -60,7 +62,7 @@ void renderWarning(const char* text, void* data) {
 RenderRequestLog renderSolid(std::string text, int32_t segments = 4, int32_t hint = 0) {
   RenderRequestLog log;
   log.text = std::move(text);
-  const HctSatDrawRequest request{renderRead, renderBegin, renderEnd, renderVertex, &log, 4,
+  const HctSatDrawRequest request{logRead<RenderRequestLog>, renderBegin, renderEnd, renderVertex, &log, 4,
                                   segments,   hint,        0,         renderWarning};
   EXPECT_EQ(hctDrawSatSolid(&request), 0);
   return log;
@@ -153,7 +155,7 @@ TEST(SatDrawTest, QuadraticNurbsTakesTheRequestsSegmentHint) {
   } cases[] = {{4, 5}, {0, 7}};
   for (const auto& c : cases) {
     RenderRequestLog log;
-    const HctSatDrawRequest request{renderRead, renderBegin, renderEnd, renderVertex, &log, 0,
+    const HctSatDrawRequest request{logRead<RenderRequestLog>, renderBegin, renderEnd, renderVertex, &log, 0,
                                     c.segments, 0,          0,         renderWarning};
     GL_RequestDevice device(request, kHctSatVertexBudget, nullptr);
     glDrawNURBSCurve(device, quadratic);
@@ -244,14 +246,6 @@ struct CallLog {
   std::vector<std::string> calls;
 };
 
-int32_t callRead(char* buffer, int32_t capacity, void* data) {
-  auto* log = static_cast<CallLog*>(data);
-  const size_t n = std::min(static_cast<size_t>(capacity), log->text.size() - log->position);
-  log->text.copy(buffer, n, log->position);
-  log->position += n;
-  return static_cast<int32_t>(n);
-}
-
 void callNote(void* data, const std::string& call) {
   static_cast<CallLog*>(data)->calls.push_back(call + " @" + std::to_string(solidTolerances().angle) + "/" +
                                                std::to_string(pointTolerance()));
@@ -261,7 +255,7 @@ std::vector<std::string> drawnCalls(const std::string& text, int32_t segments, i
   CallLog log;
   log.text = text;
   const HctSatDrawRequest request{
-      callRead,
+      logRead<CallLog>,
       [](int32_t kind, void* data) { callNote(data, "begin " + std::to_string(kind)); },
       [](void* data) { callNote(data, "end"); },
       [](double x, double y, double z, void* data) {
