@@ -105,9 +105,8 @@ void appendNarrow(std::string& bytes, const QvString& value, bool decode) {
     for (std::size_t i = 0; i < length; ++i) out[i] = wide[i] <= 0xFF ? char(wide[i]) : '?';
     return;
   }
-  const std::array<std::uint8_t, 256>& decoded = qvAcisDecodedBytes();
-  const std::uint8_t unknown = decoded['?'];
-  for (std::size_t i = 0; i < length; ++i) out[i] = char(wide[i] <= 0xFF ? decoded[wide[i]] : unknown);
+  constexpr std::uint8_t kUnknown = kQvAcisDecodedBytes['?'];
+  for (std::size_t i = 0; i < length; ++i) out[i] = char(wide[i] <= 0xFF ? kQvAcisDecodedBytes[wide[i]] : kUnknown);
 }
 
 // Where the first line end of text at or after start lies (text's size when none).
