@@ -125,19 +125,8 @@ std::uint32_t qvAcisVersionForSave(std::uint32_t version, QvModelerGeometry* bod
   return std::min(std::max(qvAcisVersionOf(held), kLeastVersionOfTheBody), version);
 }
 
-std::uint8_t qvAcisDecodeByte(std::uint8_t byte) {
-  if (byte == '\t') return ' ';
-  if (byte >= 0x21 && byte <= 0x7F) return std::uint8_t(0x9F - byte);
-  return byte;
-}
-
 void qvAcisDecodeBytes(std::uint8_t* bytes, std::size_t count) {
-  static const std::array<std::uint8_t, 256> kDecoded = [] {
-    std::array<std::uint8_t, 256> table{};
-    for (int byte = 0; byte < 256; ++byte) table[std::size_t(byte)] = qvAcisDecodeByte(std::uint8_t(byte));
-    return table;
-  }();
-  for (std::size_t i = 0; i < count; ++i) bytes[i] = kDecoded[bytes[i]];
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = kQvAcisDecodedBytes[bytes[i]];
 }
 
 QvMemoryStreamPtr qvReadDwgSatBlocks(QvDbDwgFiler* filer) {

@@ -5,6 +5,7 @@
 // takes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "kit/db/core/filers/dwg_filer.h"
@@ -25,8 +26,18 @@ std::uint32_t qvAcisVersionForSave(std::uint32_t version, QvModelerGeometry* bod
 
 // The character transform of SAT text in files: bytes 0x21 to 0x7F become 0x9F minus the byte,
 // a tab a space, others stay. Its own inverse on the printable bytes.
-std::uint8_t qvAcisDecodeByte(std::uint8_t byte);
+constexpr std::uint8_t qvAcisDecodeByte(std::uint8_t byte) {
+  if (byte == '\t') return ' ';
+  if (byte >= 0x21 && byte <= 0x7F) return std::uint8_t(0x9F - byte);
+  return byte;
+}
 void qvAcisDecodeBytes(std::uint8_t* bytes, std::size_t count);
+// qvAcisDecodeByte of every byte, by the byte.
+inline constexpr std::array<std::uint8_t, 256> kQvAcisDecodedBytes = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (std::size_t byte = 0; byte < table.size(); ++byte) table[byte] = qvAcisDecodeByte(std::uint8_t(byte));
+  return table;
+}();
 
 // The SAT blocks of a record into a new stream (rewound), decoded for file filers. 83 for a
 // negative length, a length past the record's end or a chain without its zero length.

@@ -1,6 +1,7 @@
 #include "kit/modeler/acis_dxf_lines.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -93,23 +94,39 @@ void writeLines(QvDbDxfFiler* filer, QvModelerGeometry* body, std::uint32_t word
   }
 }
 
-// Appends the narrow bytes of a value read from DXF.
-void appendNarrow(std::string& bytes, const QvString& value) {
+// Appends the narrow bytes of a value read from DXF, decoded in files.
+void appendNarrow(std::string& bytes, const QvString& value, bool decode) {
   const auto length = std::size_t(std::max(value.length(), 0));
   const char16_t* wide = value.c_str();
   const std::size_t at = bytes.size();
   bytes.resize(at + length);
-  for (std::size_t i = 0; i < length; ++i) bytes[at + i] = wide[i] <= 0xFF ? char(wide[i]) : '?';
+  char* out = bytes.data() + at;
+  if (!decode) {
+    for (std::size_t i = 0; i < length; ++i) out[i] = wide[i] <= 0xFF ? char(wide[i]) : '?';
+    return;
+  }
+  constexpr std::uint8_t kUnknown = kQvAcisDecodedBytes['?'];
+  for (std::size_t i = 0; i < length; ++i) out[i] = char(wide[i] <= 0xFF ? kQvAcisDecodedBytes[wide[i]] : kUnknown);
+}
+
+// Where the first line end of text at or after start lies (text's size when none).
+std::size_t lineEndFrom(const std::string& text, std::size_t start) {
+  const char* from = text.data() + start;
+  const std::size_t count = text.size() - start;
+  std::size_t end = text.size();
+  for (const int mark : {'\n', '\r'}) {
+    if (const void* found = std::memchr(from, mark, count))
+      end = std::min(end, std::size_t(static_cast<const char*>(found) - text.data()));
+  }
+  return end;
 }
 
 // Puts text read from one DXF line into stream as lines the writer gives back alike: a line
 // end left inside the value (a damaged file's) ends a line there, and empty lines, which the
 // writer never writes, are left out.
 void putLines(QvStreamBuf* stream, const std::string& text) {
-  const auto lineEnd = [](char c) { return c == '\r' || c == '\n'; };
   for (std::size_t start = 0; start < text.size();) {
-    const auto from = text.begin() + std::ptrdiff_t(start);
-    const auto end = std::size_t(std::find_if(from, text.end(), lineEnd) - text.begin());
+    const std::size_t end = lineEndFrom(text, start);
     if (end > start) {
       stream->putBytes(text.data() + start, std::uint32_t(end - start));
       stream->putByte('\n');
@@ -136,8 +153,8 @@ void qvWriteDxfAcisLines(QvDbDxfFiler* filer, const QvString& heading, QvModeler
 
 void qvReadDxfAcisLines(QvDbDxfFiler* filer, QvStreamBuf* stream, bool versionFirstOnly) {
   std::string pending;
+  const bool decode = inFile(filer);
   const auto put = [&]() {
-    if (inFile(filer)) qvAcisDecodeBytes(reinterpret_cast<std::uint8_t*>(pending.data()), pending.size());
     putLines(stream, pending);
     pending.clear();
   };
@@ -157,7 +174,7 @@ void qvReadDxfAcisLines(QvDbDxfFiler* filer, QvStreamBuf* stream, bool versionFi
     }
     QvString value;
     filer->readString(value);
-    appendNarrow(pending, value);
+    appendNarrow(pending, value, decode);
     open = code == kPieceGroup && pending.size() >= kPieceSize;
     if (!open) put();
   }

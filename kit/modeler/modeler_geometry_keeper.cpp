@@ -1,5 +1,6 @@
 #include "kit/modeler/modeler_geometry_keeper.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -30,56 +31,82 @@ std::uint32_t satVersion(const std::uint8_t* head, std::size_t size) {
   return std::uint32_t(version);
 }
 
-// The SAB end mark, read byte by byte from stream while every byte is kept in data: true once
-// the last letter of "data" matched, false when the stream ended first.
-class SabEndScan {
+// The SAB end mark ("End", "of", "ACIS", "data" joined by "-" or by a tag byte 13 or 14 and a
+// length byte), matched a byte at a time: a byte that does not fit ends the attempt (and is not
+// looked at again as the start of another).
+class SabEndMatch {
  public:
-  SabEndScan(QvStreamBuf& stream, QvStreamBuf& data) : stream_(stream), data_(data) {}
-
-  bool run() {
-    int byte = 0;
-    while ((byte = next()) >= 0) {
-      if (byte != 'E') continue;
-      const int result = attempt();
-      if (result != 0) return result > 0;
+  // Takes one byte: true once the last letter of "data" matched.
+  bool take(std::uint8_t byte) {
+    switch (state_) {
+      case State::kIdle:
+        if (byte == 'E') enter(State::kLetters, 0, 1);
+        return false;
+      case State::kLetters:
+        if (byte != kWords[word_][letter_]) {
+          state_ = State::kIdle;
+          return false;
+        }
+        if (++letter_ < kWords[word_].size()) return false;
+        if (word_ + 1 == kWords.size()) return true;
+        enter(State::kSeparator, word_ + 1, 0);
+        return false;
+      case State::kSeparator:
+        if (byte == 13 || byte == 14) enter(State::kLength, word_, 0);
+        else if (byte == '-') enter(State::kLetters, word_, 0);
+        else state_ = State::kIdle;
+        return false;
+      case State::kLength:
+        enter(State::kLetters, word_, 0);
+        return false;
     }
     return false;
   }
 
+  // The fewest bytes that can complete the mark from here, so that reading that many never
+  // reads past it.
+  std::size_t fewestToEnd() const {
+    if (state_ == State::kIdle) return kShortestMark;
+    std::size_t count = state_ == State::kLetters ? kWords[word_].size() - letter_ : kWords[word_].size() + 1;
+    for (std::size_t word = word_ + 1; word < kWords.size(); ++word) count += 1 + kWords[word].size();
+    return count;
+  }
+
  private:
-  // One byte, kept; -1 at the stream's end.
-  int next() {
-    if (stream_.isEof()) return -1;
-    const std::uint8_t byte = stream_.getByte();
-    data_.putByte(byte);
-    return byte;
+  enum class State { kIdle, kLetters, kSeparator, kLength };
+  static constexpr std::array<std::string_view, 4> kWords = {"End", "of", "ACIS", "data"};
+  static constexpr std::size_t kShortestMark = 16;  // "End-of-ACIS-data"
+
+  void enter(State state, std::size_t word, std::size_t letter) {
+    state_ = state;
+    word_ = word;
+    letter_ = letter;
   }
 
-  // After an "E": 1 on the whole mark, 0 when a byte did not fit, -1 at the stream's end.
-  int attempt() {
-    static constexpr std::array<std::string_view, 4> kWords = {"End", "of", "ACIS", "data"};
-    for (std::size_t word = 0; word < kWords.size(); ++word) {
-      if (word > 0) {
-        const int separator = next();
-        if (separator < 0) return -1;
-        if (separator == 13 || separator == 14) {
-          if (next() < 0) return -1;  // the length byte
-        } else if (separator != '-') {
-          return 0;
-        }
-      }
-      for (std::size_t letter = word == 0 ? 1 : 0; letter < kWords[word].size(); ++letter) {
-        const int byte = next();
-        if (byte < 0) return -1;
-        if (byte != kWords[word][letter]) return 0;
-      }
-    }
-    return 1;
-  }
-
-  QvStreamBuf& stream_;
-  QvStreamBuf& data_;
+  State state_ = State::kIdle;
+  std::size_t word_ = 0, letter_ = 0;
 };
+
+// Copies stream into data up to and including the SAB end mark, never reading past it: true
+// once the mark is copied, false when the stream ended first (every byte copied).
+bool copyThroughSabEnd(QvStreamBuf& stream, QvStreamBuf& data) {
+  const std::uint64_t position = stream.position(), length = stream.length();
+  std::uint64_t left = length > position ? length - position : 0;
+  SabEndMatch match;
+  std::uint8_t chunk[64];
+  while (left > 0) {
+    const auto count = std::size_t(std::min<std::uint64_t>(left, std::min(match.fewestToEnd(), sizeof chunk)));
+    stream.getBytes(chunk, std::uint32_t(count));
+    left -= count;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!match.take(chunk[i])) continue;
+      data.putBytes(chunk, std::uint32_t(i + 1));  // the mark ends the chunk: nothing is read past it
+      return true;
+    }
+    data.putBytes(chunk, std::uint32_t(count));
+  }
+  return false;
+}
 
 // Runs call on the real body when the holder can make one, else fallback; the holder stays
 // alive across the call even when the real body replaced it in its owner's member.
@@ -133,7 +160,7 @@ void QvDummyModelerGeometry::keepSab(QvStreamBuf* stream, std::uint32_t* formVer
   data_->putBytes(bytes, 4);
   const std::uint32_t version = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 |
                                 std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24;
-  if (!SabEndScan(*stream, *data_).run()) fail();
+  if (!copyThroughSabEnd(*stream, *data_)) fail();
   formVersion_ = std::int32_t(kQvAcisSab | (version & kQvAcisVersionMask));
   if (formVersion != nullptr) *formVersion = std::uint32_t(formVersion_);
 }

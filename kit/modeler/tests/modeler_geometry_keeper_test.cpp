@@ -84,6 +84,85 @@ TEST_F(ModelerKeeperTest, ASabStreamWithoutItsEndMarkIsAnImproperRead) {
   }
 }
 
+// The SAB end mark sought in the simple form, a byte at a time from the body's first byte:
+// where the mark ends (one past its last byte), or npos when the bytes end first.
+std::size_t simpleSabEnd(const std::string& bytes, std::size_t at) {
+  static const std::string kWords[] = {"End", "of", "ACIS", "data"};
+  const auto next = [&]() -> int { return at < bytes.size() ? static_cast<unsigned char>(bytes[at++]) : -1; };
+  // After an "E": 1 on the whole mark, 0 when a byte did not fit, -1 at the end.
+  const auto attempt = [&]() -> int {
+    for (std::size_t word = 0; word < 4; ++word) {
+      if (word > 0) {
+        const int separator = next();
+        if (separator < 0) return -1;
+        if (separator == 13 || separator == 14) {
+          if (next() < 0) return -1;
+        } else if (separator != '-') {
+          return 0;
+        }
+      }
+      for (std::size_t letter = word == 0 ? 1 : 0; letter < kWords[word].size(); ++letter) {
+        const int byte = next();
+        if (byte < 0) return -1;
+        if (byte != kWords[word][letter]) return 0;
+      }
+    }
+    return 1;
+  };
+  for (int byte = next(); byte >= 0; byte = next()) {
+    if (byte != 'E') continue;
+    const int result = attempt();
+    if (result > 0) return at;
+    if (result < 0) break;
+  }
+  return std::string::npos;
+}
+
+// The keeper copies a SAB stream up to and including its end mark and leaves the stream just
+// past it, as the simple form finds it, wherever the mark falls among the keeper's reads:
+// near misses, tag separators whose length byte is an "E" or a "-", marks at every offset of
+// a long body, and streams that end inside a mark.
+TEST_F(ModelerKeeperTest, TheSabEndMarkIsFoundWhereTheSimpleFormFindsIt) {
+  std::vector<std::string> bodies = {
+      kModelerSabEnd,
+      "EEnd-of-ACIS-data End-of-ACIS-data",
+      "End-of-ACIS-datEnd-of-ACIS-data",
+      "End\x0E" "Eof\x0D-ACIS\x0E\x04" "data",
+      "End-of\x0E" "EACIS-data",
+      "End--of-ACIS-data End-of-ACIS-data",
+      "EndEnd-of-ACIS-data",
+      "End-of-ACIS-dat",
+      "End-of-ACIS-",
+      "End\x0E",
+      "no mark",
+      "",
+  };
+  for (std::size_t offset = 0; offset < 80; ++offset)
+    bodies.push_back(std::string(offset, 'x') + "E" + std::string(offset % 7, 'E') + kModelerSabEnd);
+  bodies.push_back(std::string(5000, 'E') + "End\x0E\x02of\x0D\x04" "ACIS\x0E\x04" "data");
+  for (const std::string& body : bodies) {
+    for (const std::string& tail : {std::string(), std::string("-tail E")}) {
+      const std::string bytes = modelerSab(21500, body, tail);
+      SCOPED_TRACE(testing::Message() << "\"" << bytes.substr(19, 40) << "\" (" << bytes.size() << " bytes)");
+      const std::size_t end = simpleSabEnd(bytes, 19);
+      QvSmartPtr<QvDummyModelerGeometry> keeper = QvDummyModelerGeometry::newInstance();
+      QvMemoryStreamPtr stream = modelerStream(bytes);
+      std::uint32_t word = 7;
+      const QvResultCode code = modelerCodeOf([&] { keeper->readFromStream(stream.get(), &word, true); });
+      if (end == std::string::npos) {
+        EXPECT_EQ(code, 83u);
+        EXPECT_EQ(keeper->heldFormVersion(), 0);
+        EXPECT_EQ(modelerBytesOf(keeper->keptData()), bytes);  // every byte read stays for a real body
+      } else {
+        EXPECT_EQ(code, 0u);
+        EXPECT_EQ(word, 0x020053FCu);
+        EXPECT_EQ(stream->position(), end);
+        EXPECT_EQ(modelerBytesOf(keeper->keptData()), bytes.substr(0, end));
+      }
+    }
+  }
+}
+
 TEST_F(ModelerKeeperTest, WithoutAModelerTheHolderAnswersAsTheKeeper) {
   QvModelerGeometryPtr slot;
   slot = qvNewModelerGeometryOnDemand(&slot);

@@ -12,6 +12,7 @@
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/core/tests/marker_dxf_filer.h"
 #include "kit/modeler/acis_data.h"
+#include "kit/modeler/acis_dxf_lines.h"
 #include "kit/modeler/region.h"
 #include "kit/modeler/solid_3d.h"
 #include "kit/modeler/tests/modeler_test_support.h"
@@ -302,6 +303,65 @@ TEST_F(ModelerRecordTest, SatLinesOfDxfComeBackWholeWithLongLinesInPieces) {
     QvDbModelerGeometryImpl read;
     read.dxfInFields(&filer);
     EXPECT_EQ(modelerWritten(*read.modelerGeometry, 0), text);
+  }
+}
+
+// The SAT lines read from DXF groups in the simple form: each value narrowed (a character
+// beyond a byte as "?"), pieces joined to their line, decoded in files, then cut at every line
+// end with empty lines left out.
+std::string simplyReadLines(const std::vector<std::pair<int, std::u16string>>& groups, bool decode) {
+  std::string joined, lines;
+  const auto put = [&] {
+    if (decode) qvAcisDecodeBytes(reinterpret_cast<std::uint8_t*>(joined.data()), joined.size());
+    std::string line;
+    for (const char c : joined + "\n") {
+      if (c != '\n' && c != '\r') {
+        line.push_back(c);
+      } else if (!line.empty()) {
+        lines += line + "\n";
+        line.clear();
+      }
+    }
+    joined.clear();
+  };
+  for (const auto& [code, value] : groups) {
+    for (const char16_t c : value) joined.push_back(c <= 0xFF ? char(c) : '?');
+    if (code != 3 || joined.size() < 255) put();
+  }
+  if (!joined.empty()) put();
+  return lines;
+}
+
+TEST_F(ModelerRecordTest, SatLinesOfDxfReadAsInTheSimpleForm) {
+  const std::u16string piece(255, u'p');
+  const struct {
+    const char* what;
+    std::vector<std::pair<int, std::u16string>> groups;
+  } cases[] = {
+      {"lines", {{1, u"400 0 1 0"}, {1, u"body $-1 $1 $-1 $-1 #"}, {1, u"End-of-ACIS-data"}}},
+      {"pieces", {{3, piece}, {3, piece}, {1, u"tail"}, {3, u"short piece"}, {1, u"next"}}},
+      {"a piece last", {{1, u"first"}, {3, piece}}},
+      {"line ends inside", {{1, u"a\nb\r\nc\r"}, {1, u"\n\n"}, {3, piece + u"\r"}, {1, u"d"}}},
+      {"characters beyond a byte", {{1, u"\u00e9\u0100x\u20ac\t~!"}, {1, u"\u00ff\u007f\u0080"}}},
+      {"empty", {{1, u""}, {1, u"x"}, {1, u""}}},
+  };
+  for (const auto& c : cases) {
+    for (const int kind : {int(kQvFileFiler), int(kQvCopyFiler)}) {
+      SCOPED_TRACE(testing::Message() << c.what << " kind " << kind);
+      MarkerDxfFiler filer;
+      filer.kind = kind;
+      for (const auto& [code, value] : c.groups) {
+        filer.items.push_back({});
+        filer.items.back().code = code;
+        filer.items.back().text = QvString(value.c_str(), int(value.size()));
+      }
+      QvMemoryStreamPtr stream = QvMemoryStream::newStream(64);
+      qvReadDxfAcisLines(&filer, stream.get());
+      std::string read(std::size_t(stream->length()), '\0');
+      stream->rewind();
+      if (!read.empty()) stream->getBytes(read.data(), std::uint32_t(read.size()));
+      EXPECT_EQ(read, simplyReadLines(c.groups, kind == kQvFileFiler));
+    }
   }
 }
 

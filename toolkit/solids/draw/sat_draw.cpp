@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
 
+#include "toolkit/solids/draw/drawn_solid_cache.h"
 #include "toolkit/solids/draw/gl_renderer.h"
 #include "toolkit/solids/draw/request_device.h"
 #include "toolkit/solids/geometry/glent_records.h"
@@ -31,6 +34,35 @@ SatReadText requestReader(const HctSatDrawRequest& request) {
   };
 }
 
+// The request's text as far as it goes, up to kHctSatTextKept bytes: whole tells whether the
+// text ended there.
+std::string readTextAhead(const HctSatDrawRequest& request, bool& whole) {
+  std::string text;
+  const SatReadText read = requestReader(request);
+  char buffer[SatInput::kRefill];
+  while (text.size() < kHctSatTextKept) {
+    const size_t count = read(buffer, sizeof buffer);
+    if (count == 0) {
+      whole = true;
+      return text;
+    }
+    text.append(buffer, count);
+  }
+  whole = false;
+  return text;
+}
+
+// The text read ahead, then the rest of the request's text.
+SatReadText aheadThenRequest(const std::string& ahead, const HctSatDrawRequest& request) {
+  return [&ahead, rest = requestReader(request), offset = size_t(0)](char* buffer, size_t capacity) mutable {
+    if (offset == ahead.size()) return rest(buffer, capacity);
+    const size_t count = std::min(capacity, ahead.size() - offset);
+    ahead.copy(buffer, count, offset);
+    offset += count;
+    return count;
+  };
+}
+
 std::string refusal(int result, const satParser& parser) {
   switch (result) {
     case kSatUnsupportedVersion:
@@ -53,19 +85,21 @@ GlRenderOptions optionsFor(const HctSatDrawRequest& request) {
 
 }  // namespace
 
-int32_t hctDrawSatSolid(const HctSatDrawRequest* request) {
-  if (!request || !request->readText) return 0;
+namespace {
+
+// Parses the text read and draws its bodies through request.
+void drawText(const HctSatDrawRequest& request, SatReadText read) {
   SolidTolerancesScope keepCallersTolerances;
   solidTolerances() = SolidTolerances{};
   SilentDiagnostics silent;
-  satParser parser(requestReader(*request), request->warning ? &silent : nullptr);
+  satParser parser(std::move(read), request.warning ? &silent : nullptr);
   resetPointBox();
   const int result = parser.parse();
   if (result != kSatParsed) {
-    warn(refusal(result, parser), *request);
+    warn(refusal(result, parser), request);
   } else {
-    const GlRenderOptions options = optionsFor(*request);
-    GL_RequestDevice device(*request, kHctSatVertexBudget, warn);
+    const GlRenderOptions options = optionsFor(request);
+    GL_RequestDevice device(request, kHctSatVertexBudget, warn);
     int number = 0;
     for (acis_Body* body = parser.firstBody(); body && !device.exhausted(); body = parser.nextBody()) {
       GL_Renderer renderer(body, options, device);
@@ -73,5 +107,29 @@ int32_t hctDrawSatSolid(const HctSatDrawRequest* request) {
     }
   }
   releaseGlentPools();
+}
+
+}  // namespace
+
+// A text drawn before with the same settings is sent again from the cache. Texts are kept only
+// when the warnings go to the request (the parser's own diagnostics on standard error are not
+// kept) and no widening observer watches the draw.
+int32_t hctDrawSatSolid(const HctSatDrawRequest* request) {
+  if (!request || !request->readText) return 0;
+  bool whole = false;
+  std::string text = readTextAhead(*request, whole);
+  if (!whole || request->warning == nullptr || solidWidening().observer != nullptr) {
+    drawText(*request, aheadThenRequest(text, *request));
+    return 0;
+  }
+  DrawnSolidCache& cache = drawnSolidCache();
+  if (const DrawnSolid* drawn = cache.find(text, *request)) {
+    drawn->replay(*request);
+    return 0;
+  }
+  auto drawn = std::make_unique<DrawnSolid>();
+  const HctSatDrawRequest recording = drawn->recordingRequest(*request);
+  drawText(recording, satTextReader(text));
+  cache.keep(std::move(text), *request, std::move(drawn));
   return 0;
 }

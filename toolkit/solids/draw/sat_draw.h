@@ -2,6 +2,7 @@
 // draws every body's edges as line primitives through the caller's begin, vertex and end.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Filled by the caller, read only. Every procedure gets userData as its last argument.
@@ -30,8 +31,12 @@ struct HctSatDrawRequest {
 // Parses the request's text and draws its bodies, the one read last first. Always answers 0:
 // a text that cannot be parsed draws nothing (the warning says why). Every call starts from
 // the start-up tolerances and point box and leaves the process-wide ones as it found them.
+// The text is read whole first (up to kHctSatTextKept bytes); a text drawn before with the
+// same settings and a warning procedure gets the same calls again without being parsed.
 // Not to be entered by two threads at once.
 int32_t hctDrawSatSolid(const HctSatDrawRequest* request);
 
 // Vertices one call may send before the rest of its bodies is dropped with a warning.
 inline constexpr int64_t kHctSatVertexBudget = 1000000;
+// Bytes of a text read ahead of its parse; a longer text is parsed as it is read, never kept.
+inline constexpr size_t kHctSatTextKept = size_t(4) << 20;

@@ -8,6 +8,7 @@
 #include "toolkit/solids/geometry/point_vector.h"
 
 class satParser;
+class acis_Body;
 class c_Curve;
 class c_NURBSSurface;
 class c_Plane;
@@ -34,6 +35,8 @@ class acis_Entity {
   virtual bool setPointerField(int slot, acis_Entity* entity);
   // The record word ("body", "straight", "-surface", ...).
   virtual std::string typeName() const = 0;
+  // The record as a body, or null when it is none.
+  virtual acis_Body* asBody() { return nullptr; }
 
   int sequence = -1;
   acis_Entity* attribute = nullptr;

@@ -117,7 +117,7 @@ bool satParser::readRecord() {
     record->sequence = sequence_;
     acis_Entity* read = record.get();
     read->readData(*this);
-    if (auto* body = dynamic_cast<acis_Body*>(read); body != nullptr && entity(sequence_) == nullptr) {
+    if (acis_Body* body = read->asBody(); body != nullptr && entity(sequence_) == nullptr) {
       bodies_.push_back(body);
       ++bodiesRead_;
     }
@@ -420,7 +420,11 @@ bool satParser::syntaxError(const std::string& message) {
 bool satParser::skipToEndOfEntity() {
   consumed_ = true;
   for (;;) {
-    input_.skipWhiteAndPeek();
+    // Everything before the next "#" or "{" read ahead is passed over at once.
+    const std::string_view ahead = input_.ahead();
+    size_t run = 0;
+    while (run < ahead.size() && ahead[run] != '#' && ahead[run] != '{') ++run;
+    input_.take(run);
     const int c = input_.get();
     if (c < 0) {
       if (!input_.failed()) error("Unexpected EOF in satParser::skipToEndOfEntity");

@@ -43,6 +43,7 @@ class acis_Body : public acis_Entity {
   bool setPointerField(int slot, acis_Entity* entity) override;
   void print(std::ostream& out) const override;
   std::string typeName() const override { return "body"; }
+  acis_Body* asBody() override { return this; }
 
   acis_Lump* lump = nullptr;
   acis_Wire* wire = nullptr;

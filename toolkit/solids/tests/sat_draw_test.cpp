@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "toolkit/solids/draw/drawn_solid_cache.h"
 #include "toolkit/solids/draw/nurbs_sampler.h"
 #include "toolkit/solids/geometry/nurbs_curve.h"
 #include "toolkit/solids/draw/request_device.h"
@@ -30,8 +32,10 @@ struct RenderRequestLog {
   size_t vertices = 0;
 };
 
-int32_t renderRead(char* buffer, int32_t capacity, void* data) {
-  auto* log = static_cast<RenderRequestLog*>(data);
+// The read procedure of a log holding the text and the position read to.
+template <class Log>
+int32_t logRead(char* buffer, int32_t capacity, void* data) {
+  auto* log = static_cast<Log*>(data);
   const size_t n = std::min(static_cast<size_t>(capacity), log->text.size() - log->position);
   log->text.copy(buffer, n, log->position);
   log->position += n;
@@ -58,7 +62,7 @@ void renderWarning(const char* text, void* data) {
 RenderRequestLog renderSolid(std::string text, int32_t segments = 4, int32_t hint = 0) {
   RenderRequestLog log;
   log.text = std::move(text);
-  const HctSatDrawRequest request{renderRead, renderBegin, renderEnd, renderVertex, &log, 4,
+  const HctSatDrawRequest request{logRead<RenderRequestLog>, renderBegin, renderEnd, renderVertex, &log, 4,
                                   segments,   hint,        0,         renderWarning};
   EXPECT_EQ(hctDrawSatSolid(&request), 0);
   return log;
@@ -151,7 +155,7 @@ TEST(SatDrawTest, QuadraticNurbsTakesTheRequestsSegmentHint) {
   } cases[] = {{4, 5}, {0, 7}};
   for (const auto& c : cases) {
     RenderRequestLog log;
-    const HctSatDrawRequest request{renderRead, renderBegin, renderEnd, renderVertex, &log, 0,
+    const HctSatDrawRequest request{logRead<RenderRequestLog>, renderBegin, renderEnd, renderVertex, &log, 0,
                                     c.segments, 0,          0,         renderWarning};
     GL_RequestDevice device(request, kHctSatVertexBudget, nullptr);
     glDrawNURBSCurve(device, quadratic);
@@ -233,6 +237,91 @@ TEST(SatDrawTest, CallerToleranceStateIsLeftAsItWas) {
   EXPECT_EQ(solidTolerances().angle, 0.25);
   EXPECT_EQ(pointTolerance(), 0.5);
   resetSolidTolerances();
+}
+
+// Every call a request's procedures received, in order, with the angle tolerance in force.
+struct CallLog {
+  std::string text;
+  size_t position = 0;
+  std::vector<std::string> calls;
+};
+
+void callNote(void* data, const std::string& call) {
+  static_cast<CallLog*>(data)->calls.push_back(call + " @" + std::to_string(solidTolerances().angle) + "/" +
+                                               std::to_string(pointTolerance()));
+}
+
+std::vector<std::string> drawnCalls(const std::string& text, int32_t segments, int32_t hint) {
+  CallLog log;
+  log.text = text;
+  const HctSatDrawRequest request{
+      logRead<CallLog>,
+      [](int32_t kind, void* data) { callNote(data, "begin " + std::to_string(kind)); },
+      [](void* data) { callNote(data, "end"); },
+      [](double x, double y, double z, void* data) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%.17g %.17g %.17g", x, y, z);
+        callNote(data, line);
+      },
+      &log, 4, segments, hint, 0,
+      [](const char* warning, void* data) { callNote(data, std::string("warning ") + warning); }};
+  hctDrawSatSolid(&request);
+  return log.calls;
+}
+
+// A text drawn again with the same settings gets the calls it got when it was drawn anew, in
+// the same order and under the same tolerances, and leaves the caller's tolerances alone;
+// texts and settings that differ in anything are drawn for themselves.
+TEST(SatDrawTest, ATextDrawnAgainGetsTheCallsOfItsFirstDraw) {
+  const std::string square = satFixture("square_400.sat"), cylinder = satFixture("cylinder_400.sat");
+  std::string moved = square;
+  const size_t point = moved.find("point $-1 10 ");
+  ASSERT_NE(point, std::string::npos);
+  moved.replace(point, 13, "point $-1 12 ");
+  const struct {
+    const char* what;
+    std::string text;
+    int32_t segments, hint;
+  } cases[] = {
+      {"square", square, 4, 0},
+      {"square, a point moved", moved, 4, 0},
+      {"cylinder", cylinder, 4, 0},
+      {"cylinder, hint 1", cylinder, 4, 1},
+      {"cylinder, 9 segments", cylinder, 9, 0},
+      {"box", satFixture("box_600.sat"), 4, 10},
+      {"sphere", satFixture("sphere_400.sat"), 4, 0},
+      {"torus", satFixture("torus_400.sat"), 7, 3},
+      {"spline", satFixture("spline_400.sat"), 4, 0},
+      {"wire", satFixture("wire_400.sat"), 4, 0},
+      {"refused", "400 0 1 0\n", 4, 0},
+      {"empty", "", 4, 0},
+      {"cut", square.substr(0, square.size() / 2), 4, 0},
+      {"more calls than are kept", cylinder, 1 << 15, 0},
+      {"longer than what is read ahead", square + std::string(kHctSatTextKept, ' '), 4, 0},
+  };
+  std::vector<std::vector<std::string>> anew;
+  for (const auto& c : cases) {
+    drawnSolidCache().clear();
+    anew.push_back(drawnCalls(c.text, c.segments, c.hint));
+  }
+  drawnSolidCache().clear();
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      SCOPED_TRACE(testing::Message() << cases[i].what << " round " << round);
+      resetSolidTolerances();
+      solidTolerances().angle = 0.25;
+      setPointTolerance(0.5);
+      EXPECT_TRUE(drawnCalls(cases[i].text, cases[i].segments, cases[i].hint) == anew[i]);
+      EXPECT_EQ(solidTolerances().angle, 0.25);
+      EXPECT_EQ(pointTolerance(), 0.5);
+    }
+  }
+  resetSolidTolerances();
+  // The cases that differ from their neighbour in one thing draw differently.
+  for (const size_t i : {1, 3, 4}) EXPECT_NE(anew[i], anew[i - 1]) << cases[i].what;
+  EXPECT_GT(anew[13].size(), DrawnSolid::kMaxSteps);
+  EXPECT_EQ(anew[14], anew[0]);
+  for (const size_t i : {10, 11}) EXPECT_EQ(anew[i].size(), 1u) << cases[i].what;  // the warning
 }
 
 // The sampler's ends: equal first and last knot, no segments, no basis at a parameter.

@@ -240,6 +240,47 @@ TEST(SatParserTest, ChunkSizesGiveTheSameRecords) {
   }
 }
 
+// The rest of a record passed over is taken from the characters read ahead at once, else one
+// character at a time: a text read one character per chunk (nothing ahead) gives the same
+// records, diagnostics and counts as one read in larger chunks, for whole, damaged and cut
+// texts alike.
+TEST(SatParserTest, ReadAheadAndCharacterWiseReadsAgree) {
+  const std::string body = "body $-1 $-1 $-1 $-1 #\n";
+  const std::string attribs =
+      body + "vertex $3 $-1 $-1 #\nname_attrib-gen-attrib $-1 $4 $-1 $1 keep keep 5 a#b{c #\n" +
+      "eye-attrib $-1 $-1 $3 $1 { spline { ref 0 } x } { } 12 #\n" +
+      "unclosed-attrib $-1 $-1 $-1 $1 { exactcur 3 4 #\npoint $-1 1 2 3 #\n";
+  // The overlong number (65 characters) fails the text, so it comes last.
+  const std::string numbers = body + "point $-1 1 2 3 #\nvertex $-1 $" + std::string(63, '7') + " $-" +
+                              std::string(63, '8') + " #\n-7 vertex $-1 $0 $1x #\n-00009 point $-1 -0 +5 7 #\n" +
+                              "body $-1 $-1 $-1 $-1#\n-12point $-1 1 2 3 #\nvertex $-1 $+12 $" + std::string(65, '9') +
+                              " #\n";
+  std::vector<std::pair<std::string, std::string>> texts = {
+      {"box", satFixture("box_600.sat")},          {"cylinder", satFixture("cylinder_400.sat")},
+      {"spline", satFixture("spline_400.sat")},    {"square 106", satFixture("square_106.sat")},
+      {"attributes", sat400(attribs)},             {"numbers", sat400(numbers)},
+      {"attribute cut", sat400(body + "x-attrib $-1 $-1 $-1 $0 7 8")},
+      {"number at the end", sat400(body + "point $-1 1 2 3 #\npoint $-1 4 5 6")},
+  };
+  for (const auto& [what, text] : std::vector(texts)) {
+    for (const size_t cut : {text.size() * 2 / 3, text.size() - 9, text.size() - 2})
+      texts.emplace_back(what + " cut at " + std::to_string(cut), text.substr(0, cut));
+  }
+  for (const auto& [what, text] : texts) {
+    SCOPED_TRACE(what);
+    const ParsedSat simple(text, 1);
+    EXPECT_GT(simple.parser.recordsStepped(), 0);
+    for (const size_t chunk : {2, 7, 512}) {
+      const ParsedSat sat(text, chunk);
+      EXPECT_EQ(sat.result, simple.result) << chunk;
+      EXPECT_EQ(sat.printed(), simple.printed()) << chunk;
+      EXPECT_EQ(sat.diagnostics.lines, simple.diagnostics.lines) << chunk;
+      EXPECT_EQ(sat.parser.recordsStepped(), simple.parser.recordsStepped()) << chunk;
+      EXPECT_EQ(sat.parser.subtypeCount(), simple.parser.subtypeCount()) << chunk;
+    }
+  }
+}
+
 TEST(SatParserTest, PrintFormNamesRecordsBySequenceNumber) {
   ParsedSat sat(satFixture("square_400.sat"));
   std::ostringstream out;
