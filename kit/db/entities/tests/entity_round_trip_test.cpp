@@ -35,13 +35,15 @@ class EntityRoundTripTest : public EntityTest {
     }
     return head;
   }
-  // The entries of entity's "ACAD" items (after the application), as acadItems takes them.
+  // The entries of entity's "ACAD" items (after the application), as acadItems takes them; a
+  // 32-bit value, which acadItems does not make, as "#" and its decimal.
   static std::vector<std::string> entriesOf(const QvDbObject& entity) {
     std::vector<std::string> entries;
     const QvResBufPtr chain = entity.xData(u"ACAD");
     for (QvResBufPtr item = chain ? chain->next() : QvResBufPtr(); item; item = item->next()) {
       if (item->typeCode() == kQvXDataInt16) entries.push_back("=" + std::to_string(item->getInt16()));
       else if (item->typeCode() == kQvXDataHandle) entries.push_back("#h");
+      else if (item->typeCode() == kQvXDataInt32) entries.push_back("#" + std::to_string(item->getInt32()));
       else entries.push_back(entityNarrow(item->getString()));
     }
     return entries;
@@ -128,14 +130,7 @@ TEST_F(EntityRoundTripTest, ThePreparationForAnOlderFileMarksWhatTheFileCannotHo
     if (!c.items.empty()) line->setXData(acadItems(c.items).get());
     line->impl()->clearState(kQvOpenGraphicsModified);
     line->impl()->prepareForSave(line.get(), 0, c.version);
-    std::vector<std::string> left;
-    const QvResBufPtr chain = line->xData(u"ACAD");
-    for (QvResBufPtr item = chain ? chain->next() : QvResBufPtr(); item; item = item->next()) {
-      if (item->typeCode() == kQvXDataInt16) left.push_back("=" + std::to_string(item->getInt16()));
-      else if (item->typeCode() == kQvXDataInt32) left.push_back("#" + std::to_string(item->getInt32()));
-      else left.push_back(entityNarrow(item->getString()));
-    }
-    EXPECT_EQ(left, c.left);
+    EXPECT_EQ(entriesOf(*line), c.left);
     EXPECT_EQ(bool(line->xData(u"ACAD")), c.itemsAfter);
     EXPECT_FALSE(line->isModifiedFlag3());
   }
