@@ -454,6 +454,7 @@ void QvDwgFileWriter::writeObjectRecords() {
 
 void QvDwgFileWriter::writeObjects(SaveMeter& meter) {
   objectsStart_ = narrowOffset(out_->position());
+  offsets_.reserve(offsets_.size() + objects_.size());
   if (dwgVersion() > kQvDwgVersionR2000) putLittle(*out_, kObjectsSectionMark, 4);
   for (const ObjectToWrite& item : objects_) {
     writeObjectRecord(item);
@@ -497,7 +498,11 @@ void writeGraphics(QvDwgFileSplitStream& bits, const QvArray<std::uint8_t>* grap
 }  // namespace
 
 void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item) {
-  QvArray<std::uint8_t> data, handles, texts;
+  // The arrays of the record before, as fresh ones would be (or let go when they grew).
+  QvArray<std::uint8_t>& data = recordData_;
+  QvArray<std::uint8_t>& handles = recordHandles_;
+  QvArray<std::uint8_t>& texts = recordTexts_;
+  for (QvArray<std::uint8_t>* bytes : {&data, &handles, &texts}) QvDwgStream::recycleBuffer(*bytes);
   const int version = dwgVersion();
   std::optional<QvDwgFileSplitStream> plain;
   std::optional<QvDwgR21FileSplitStream> wide;
@@ -535,7 +540,7 @@ void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item) {
   bits.finishBuffer();
   const std::uint64_t size = data.length();
   if (size > kMaxRecordSize) throw QvError(eQvOutOfMemory);
-  offsets_[item.handle] = out_->position();
+  offsets_.push_back({item.handle, out_->position()});
   out_->setCheckValue(kQvDwgSectionCrcSeed);
   std::uint64_t left = size;
   do {
@@ -551,12 +556,28 @@ void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item) {
   putLittle(*out_, out_->checkValue(), 2);
 }
 
+void qvOrderRecordOffsets(std::vector<QvDwgRecordOffset>& offsets) {
+  const auto before = [](const QvDwgRecordOffset& a, const QvDwgRecordOffset& b) { return a.handle < b.handle; };
+  const auto notBefore = [&](const QvDwgRecordOffset& a, const QvDwgRecordOffset& b) { return !before(a, b); };
+  if (std::adjacent_find(offsets.begin(), offsets.end(), notBefore) == offsets.end()) return;
+  std::stable_sort(offsets.begin(), offsets.end(), before);
+  std::vector<QvDwgRecordOffset> last;
+  for (const QvDwgRecordOffset& entry : offsets) {
+    if (!last.empty() && last.back().handle == entry.handle)
+      last.back() = entry;
+    else
+      last.push_back(entry);
+  }
+  offsets = std::move(last);
+}
+
 void QvDwgFileWriter::writeObjectMap() {
   const std::uint32_t address = narrowOffset(out_->position());
   std::vector<std::uint8_t> piece;
   std::vector<std::uint8_t> entry;
   QvDbHandle lastHandle = 0;
   std::int64_t lastOffset = 0;
+  qvOrderRecordOffsets(offsets_);
   for (const auto& [handle, offset] : offsets_) {
     entry.clear();
     appendModular(entry, handle - lastHandle);

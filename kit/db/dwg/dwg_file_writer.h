@@ -21,6 +21,17 @@ class QvDbObject;
 class QvDwgFileSplitStream;
 class QvDwgR21FileSplitStream;
 
+// Where an object record went in the stream written to.
+struct QvDwgRecordOffset {
+  QvDbHandle handle;
+  std::uint64_t offset;
+};
+
+// Puts offsets in ascending handle order, a handle given more than once keeping its last
+// offset: what a map from handle to offset filled in the same order holds. The records go out
+// in handle order, so offsets usually are in it already and stay as they are.
+void qvOrderRecordOffsets(std::vector<QvDwgRecordOffset>& offsets);
+
 class QvDwgFileWriter : public QvDwgFileController {
  public:
   // Entries of one object map piece hold at most this many bytes.
@@ -98,7 +109,12 @@ class QvDwgFileWriter : public QvDwgFileController {
   QvDbDwgClassMap classMap_;
   std::vector<const QvRxClass*> fileClasses_;
   std::vector<ObjectToWrite> objects_;
-  std::map<QvDbHandle, std::uint64_t> offsets_;
+  // Where each record went, in the order written.
+  std::vector<QvDwgRecordOffset> offsets_;
+  // The arrays the object records are written into, kept from one record to the next.
+  QvArray<std::uint8_t> recordData_;
+  QvArray<std::uint8_t> recordHandles_;
+  QvArray<std::uint8_t> recordTexts_;
   std::map<const QvRxClass*, bool> built_;
   std::uint32_t objectsStart_ = 0;
   // The check value of the last framed section.

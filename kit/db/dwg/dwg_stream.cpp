@@ -430,21 +430,17 @@ std::uint8_t* QvDwgStream::writableBytes(std::uint64_t size) {
   return data;
 }
 
-// The bits go into the 8 bytes from the write position as one word while the array holds them
-// as last seen; the rest (a growing array, its last bytes) byte by byte.
-void QvDwgStream::writeBits(std::uint64_t value, unsigned n) {
-  const std::uint32_t index = index_;
-  if (!writesInPlace(std::uint64_t(index) + 8)) return writeBitsAnywhere(value, n);
-  const unsigned span = shift_ + n;
-  const std::uint64_t mask = (~std::uint64_t(0) >> (64 - n)) << (64 - span);
-  const std::uint64_t bits = (value << (64 - span)) & mask;
-  std::uint8_t* at = const_cast<std::uint8_t*>(data_) + index;
-  std::uint64_t word = loadBigEndian(at);
-  word = __builtin_bswap64((word & ~mask) | bits);
-  std::memcpy(at, &word, 8);
-  advanceWritten(index, span);
+void QvDwgStream::recycleBuffer(QvArray<std::uint8_t>& bytes) {
+  if (bytes.isEmpty() && bytes.capacity() == 0) return;  // never attached
+  if (bytes.capacity() != kFirstWriteLength || bytes.sharedCount() != 1 || bytes.growBy() != kWriteGrowthStep) {
+    bytes = QvArray<std::uint8_t>();
+    return;
+  }
+  if (!bytes.isEmpty()) std::memset(bytes.mutableData(), 0, bytes.length());
+  bytes.resize(kFirstWriteLength);
 }
 
+// A growing array and the bits that reach its last 8 bytes go byte by byte.
 void QvDwgStream::writeBitsAnywhere(std::uint64_t value, unsigned n) {
   const std::uint32_t index = index_;
   const unsigned span = shift_ + n;

@@ -173,8 +173,25 @@ class QvDwgStream : public QvDbDwgFiler {
     advance(n);
     return value;
   }
-  // Writes the low n (1 to 57) bits of value, first bit highest, leaving the other bits alone.
-  void writeBits(std::uint64_t value, unsigned n);
+  // Writes the low n (1 to 57) bits of value, first bit highest, leaving the other bits alone:
+  // as one word into the 8 bytes from the write position while the array holds them as last
+  // seen, else by writeBitsAnywhere.
+  void writeBits(std::uint64_t value, unsigned n) {
+    const std::uint32_t index = index_;
+    if (!writesInPlace(std::uint64_t(index) + 8)) return writeBitsAnywhere(value, n);
+    const unsigned span = shift_ + n;
+    const std::uint64_t mask = (~std::uint64_t(0) >> (64 - n)) << (64 - span);
+    std::uint8_t* at = const_cast<std::uint8_t*>(data_) + index;
+    const std::uint64_t word = (loadBigEndian(at) & ~mask) | ((value << (64 - span)) & mask);
+    storeBigEndian(at, word);
+    advanceWritten(index, span);
+  }
+
+  // Makes an array a write left what attachBuffer makes of an empty one (the first length, every
+  // byte zero) while it never grew past that length and is held by nothing else; any other is
+  // let go (empty), so that attachBuffer makes it afresh. A record writer keeps its arrays
+  // through this instead of allocating them again for every record.
+  static void recycleBuffer(QvArray<std::uint8_t>& bytes);
 
  protected:
   // The bytes of the array (null when none is bound).
@@ -191,6 +208,10 @@ class QvDwgStream : public QvDbDwgFiler {
     std::uint64_t w;
     __builtin_memcpy(&w, p, 8);
     return __builtin_bswap64(w);
+  }
+  static void storeBigEndian(std::uint8_t* p, std::uint64_t word) {
+    const std::uint64_t w = __builtin_bswap64(word);
+    __builtin_memcpy(p, &w, 8);
   }
   std::uint64_t loadTail() const;
   void advance(unsigned n) {

@@ -90,7 +90,9 @@ QvResultCode QvDbEntity::writeDwgFields(QvDbDwgFiler* filer) const {
     return eQvOk;
   }
   if (database() == nullptr) qvRaise(eQvNoDatabase);
-  const bool modelSpace = isOwnedByModelSpace(), paperSpace = isOwnedByPaperSpace();
+  // The paper space is looked up only for an entity the model space does not own.
+  const bool modelSpace = isOwnedByModelSpace();
+  const bool paperSpace = !modelSpace && isOwnedByPaperSpace();
   qvDwgWriteTwoFlags(filer, modelSpace ? kModelSpace : paperSpace ? kPaperSpace : kOwnerFollows);
   // The spaces' entities carry only the reactors and the extension dictionary: the owner is
   // left out of the object part.

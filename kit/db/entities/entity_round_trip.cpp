@@ -231,10 +231,15 @@ void QvDbEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int versio
   if (decomposedForSave(*this, object, fileKind, version)) return;
   if (fileKind != 0 || version <= kQvDwgVersionR12) return;
   QvResBufPtr chain = xdataToResBuf(kAcadApp, false);
+  Items added = markersFor(*this, version);
+  // Without "ACAD" items and with no marker to add there is nothing to change.
+  if (!chain && added.empty()) {
+    if (!wasModified) clearState(kQvOpenGraphicsModified);
+    return;
+  }
   Items items = chain ? qvXDataItemsOf(chain.get()) : Items{newText(kQvXDataAppName, kAcadApp)};
   // A save before this one left its items: they are made again.
   bool changed = takeMarkers(items, nullptr);
-  Items added = markersFor(*this, version);
   if (!added.empty()) {
     items.insert(items.begin() + 1, added.begin(), added.end());
     changed = true;

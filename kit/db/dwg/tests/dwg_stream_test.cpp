@@ -448,6 +448,82 @@ TEST(DwgStreamBuffer, RewritingAfterASeekChangesOnlyTheWrittenBits) {
   EXPECT_EQ(qvDwgTestHex(bytes), "F8 00 03 F0 00 00 10");
 }
 
+// Writes that leave bits unwritten (a gap after a seek past the end, the rest of the last
+// byte, a seek back before the finish) and writes that grow the array: what a recycled array
+// holds after each is what a fresh one holds, whatever the array held before.
+TEST(DwgStreamBuffer, ARecycledArrayWritesAsAFreshOne) {
+  const std::uint8_t block[300] = {0x5A, 0xC3, 0x0F};
+  const struct {
+    const char* what;
+    std::function<void(QvDwgStream&)> write;
+    bool kept;  // the array stays for the next write (it never grew)
+  } cases[] = {
+      {"nine bits", [](QvDwgStream& s) { s.writeBits(0x1FF, 9); }, true},
+      {"nothing", [](QvDwgStream&) {}, true},
+      {"a gap after a seek past the end",
+       [](QvDwgStream& s) {
+         s.writeBits(1, 1);
+         s.seek(70, 1);
+         s.writeBits(3, 2);
+       },
+       true},
+      {"a seek back before the finish",
+       [](QvDwgStream& s) {
+         for (int i = 0; i < 40; ++i) s.writeRawByte(0xFF);
+         s.seek(13, 0);
+       },
+       true},
+      {"a byte block at bit 3",
+       [&](QvDwgStream& s) {
+         s.writeBits(5, 3);
+         s.writeBytes(block, 200);
+       },
+       true},
+      {"all 256 bytes", [](QvDwgStream& s) { for (int i = 0; i < 256; ++i) s.writeRawByte(std::uint8_t(i | 1)); }, true},
+      {"a block past the first length",
+       [&](QvDwgStream& s) {
+         s.writeBits(1, 1);
+         s.writeBytes(block, 300);
+       },
+       false},
+      {"bits past the first length", [](QvDwgStream& s) { for (int i = 0; i < 300; ++i) s.writeRawDouble(-1.5); },
+       false},
+  };
+  for (const auto& before : cases) {
+    for (const auto& now : cases) {
+      SCOPED_TRACE(std::string(before.what) + ", then " + now.what);
+      QvArray<std::uint8_t> recycled;
+      QvDwgStream first;
+      first.attachBuffer(&recycled);
+      for (int i = 0; i < 32; ++i) first.writeRawDouble(-0.1);  // every bit of the first length
+      first.seek(0, 0);
+      before.write(first);
+      first.finishBuffer();
+      QvDwgStream::recycleBuffer(recycled);
+      EXPECT_EQ(recycled.length(), before.kept ? 256u : 0u);
+      QvArray<std::uint8_t> fresh;
+      QvDwgStream second, third;
+      second.attachBuffer(&recycled);
+      third.attachBuffer(&fresh);
+      now.write(second);
+      now.write(third);
+      second.finishBuffer();
+      third.finishBuffer();
+      ASSERT_EQ(qvDwgTestHex(recycled), qvDwgTestHex(fresh));
+    }
+  }
+  // An array held elsewhere too is let go, and the other holder keeps its bytes.
+  QvArray<std::uint8_t> bytes;
+  QvDwgStream s;
+  s.attachBuffer(&bytes);
+  s.writeRawByte(7);
+  s.finishBuffer();
+  const QvArray<std::uint8_t> other = bytes;
+  QvDwgStream::recycleBuffer(bytes);
+  EXPECT_TRUE(bytes.isEmpty());
+  EXPECT_EQ(qvDwgTestHex(other), "07");
+}
+
 TEST(DwgStreamBits, TakeAndPutKeepExactlyTheBits) {
   for (unsigned phase = 0; phase < 8; ++phase) {
     SCOPED_TRACE(phase);
@@ -523,6 +599,18 @@ TEST(DwgStreamBits, FastPathsMatchBitByBit) {
       w.first.writeBits(value, n);
       for (unsigned k = n; k > 0; --k) w.second.writeBoolean((value >> (k - 1)) & 1);
       ASSERT_EQ(qvDwgTestHex(w.a), qvDwgTestHex(w.b)) << n << " bits at " << at;
+    }
+  }
+  // Runs of every length at every phase inside the array (one word written in place), over
+  // bytes holding other bits on both sides.
+  for (unsigned n = 1; n <= 57; ++n) {
+    for (unsigned start = 40; start < 56; ++start) {
+      const std::uint64_t value = (std::uint64_t(random()) << 32 | random());
+      WrittenTwice w(bytes, start);
+      w.first.writeBits(value, n);
+      for (unsigned k = n; k > 0; --k) w.second.writeBoolean((value >> (k - 1)) & 1);
+      ASSERT_EQ(w.first.position(), start + n);
+      ASSERT_EQ(qvDwgTestHex(w.a), qvDwgTestHex(w.b)) << n << " bits at " << start;
     }
   }
   // Byte blocks at every bit phase, some ending on the array's last bit.

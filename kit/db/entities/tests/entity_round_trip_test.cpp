@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/core/object/color.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/entities/line.h"
@@ -34,13 +35,15 @@ class EntityRoundTripTest : public EntityTest {
     }
     return head;
   }
-  // The entries of entity's "ACAD" items (after the application), as acadItems takes them.
+  // The entries of entity's "ACAD" items (after the application), as acadItems takes them; a
+  // 32-bit value, which acadItems does not make, as "#" and its decimal.
   static std::vector<std::string> entriesOf(const QvDbObject& entity) {
     std::vector<std::string> entries;
     const QvResBufPtr chain = entity.xData(u"ACAD");
     for (QvResBufPtr item = chain ? chain->next() : QvResBufPtr(); item; item = item->next()) {
       if (item->typeCode() == kQvXDataInt16) entries.push_back("=" + std::to_string(item->getInt16()));
       else if (item->typeCode() == kQvXDataHandle) entries.push_back("#h");
+      else if (item->typeCode() == kQvXDataInt32) entries.push_back("#" + std::to_string(item->getInt32()));
       else entries.push_back(entityNarrow(item->getString()));
     }
     return entries;
@@ -90,3 +93,46 @@ TEST_F(EntityRoundTripTest, HatchBackReferencesBecomeReactors) {
     EXPECT_EQ(entriesOf(*edge), c.left);
   }
 }
+
+// What a save's preparation leaves in an entity's "ACAD" items for the version: the lineweight
+// before R2000 and a true colour up to R2000 as their markers (a save's markers made again),
+// the other items kept; an entity with no items and nothing to mark gets none, and the
+// entity's graphics count as changed only when they did before.
+TEST_F(EntityRoundTripTest, ThePreparationForAnOlderFileMarksWhatTheFileCannotHold) {
+  const struct {
+    const char* what;
+    int version;
+    bool lineWeight;
+    bool trueColor;
+    std::vector<std::string> items;  // empty: no "ACAD" items
+    std::vector<std::string> left;   // empty: still none
+    bool itemsAfter;
+  } cases[] = {
+      {"nothing to mark", kR2000, false, false, {}, {}, false},
+      {"nothing to mark, other items", kR2000, false, false, {"keep", "=3"}, {"keep", "=3"}, true},
+      {"a lineweight R2000 holds", kR2000, true, false, {}, {}, false},
+      {"a lineweight for R14", kR14, true, false, {}, {"RTLwPs", "=137"}, true},
+      {"a true colour for R2000", kR2000, false, true, {}, {"RTTcAl", "=-28058", "#-1039480802", "$$NoName$$"}, true},
+      {"a true colour R2004 holds", kR2004, false, true, {}, {}, false},
+      {"an old save's marker made again", kR14, true, false, {"RTLwPs", "=136", "after"}, {"RTLwPs", "=137", "after"},
+       true},
+      {"an old save's marker, nothing to mark", kR2000, false, false, {"RTLwPs", "=136", "after"}, {"after"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvSmartPtr<QvDbLine> line = make<QvDbLine>();
+    if (c.lineWeight) ASSERT_EQ(line->assignLineWeight(35), 0u);
+    if (c.trueColor) {
+      QvCmColor color;
+      color.setRGB(10, 200, 30);
+      ASSERT_EQ(line->assignColor(color), 0u);
+    }
+    if (!c.items.empty()) line->setXData(acadItems(c.items).get());
+    line->impl()->clearState(kQvOpenGraphicsModified);
+    line->impl()->prepareForSave(line.get(), 0, c.version);
+    EXPECT_EQ(entriesOf(*line), c.left);
+    EXPECT_EQ(bool(line->xData(u"ACAD")), c.itemsAfter);
+    EXPECT_FALSE(line->isModifiedFlag3());
+  }
+}
+
