@@ -451,6 +451,43 @@ TEST_F(DxfLoaderTest, RecordsNoClassReadsAreToldOncePerName) {
   EXPECT_NE(services_.warnings[0].find(u"2 records named NOSUCHRECORD"), std::u16string::npos);
 }
 
+// Records of the file's classes, one the kit has not built and one it has, alternate with a
+// record of a name no class maps to: each gets the object its own class gives (a proxy, the
+// built class, none), however often its class came before.
+TEST_F(DxfLoaderTest, RecordsOfTheFilesClassesMakeTheObjectsOfTheirOwnClass) {
+  QvMemoryStreamPtr stream = QvMemoryStream::newStream(1024);
+  qvCreateDatabase(&services_, true, 0)->writeFile(stream.get(), 1, 23, false, 16);
+  std::string drawing(std::size_t(stream->length()), '\0');
+  stream->seek(0, kQvSeekFromStart);
+  stream->getBytes(drawing.data(), std::uint32_t(drawing.size()));
+  const auto fileClass = [](const char* recordName, const char* className) {
+    return loaderItems({{0, "CLASS"}, {1, recordName}, {2, className}, {3, "App"}, {90, "0"}, {280, "0"}, {281, "0"}});
+  };
+  const auto record = [](const char* name, const char* marker) { return loaderItems({{0, name}, {100, marker}, {1, "text"}}); };
+  // The drawing with the classes at the start of its CLASSES section and records at the end of
+  // its OBJECTS section.
+  const auto withRecords = [&](const std::string& records) {
+    std::string text = drawing;
+    const std::size_t classes = text.find("CLASSES\r\n");
+    const std::size_t objectsEnd = text.find("  0\r\nENDSEC\r\n", text.find("OBJECTS\r\n"));
+    if (classes == std::string::npos || objectsEnd == std::string::npos) return std::string();
+    text.insert(objectsEnd, records);
+    text.insert(classes + 9, fileClass("MYTHING", "AcDbMyThing") + fileClass("MYXRECORD", "AcDbXrecord"));
+    return text;
+  };
+  const auto counts = [&](const std::string& records) {
+    QvDbDatabasePtr database = read(withRecords(records));
+    return std::pair{objectsOfClass(*database, u"AcDbProxyObject").size(), objectsOfClass(*database, u"AcDbXrecord").size()};
+  };
+  const auto [proxies, xrecords] = counts("");
+  const std::string thing = record("MYTHING", "AcDbMyThing");
+  const std::string xrecord = record("MYXRECORD", "AcDbXrecord");
+  const std::string unknown = record("NOSUCHRECORD", "AcDbNone");
+  const auto [proxiesRead, xrecordsRead] = counts(thing + xrecord + unknown + thing + xrecord + thing);
+  EXPECT_EQ(proxiesRead - proxies, 3u);
+  EXPECT_EQ(xrecordsRead - xrecords, 2u);
+}
+
 TEST_F(DxfLoaderTest, WithoutAHeaderAFileReadsAsR12AndRecordsGetNewHandles) {
   QvDbDatabasePtr database = read(section("ENTITIES", r12Line() + r12Line()) + kEof);
   EXPECT_EQ(modelSpaceCount(*database), 2);
