@@ -376,11 +376,11 @@ QvDbObjectId QvDbDxfLoader::newRecordId() {
 
 namespace {
 
-// A new object of cls; for a class the kit has not built, a proxy standing for it, which keeps
-// the record's items. Null when neither can be made.
-QvRxObjectPtr newObjectOrProxy(const QvRxClass& cls) {
+// A new object of cls (fileClass when it is a class of the file); for a class the kit has not
+// built, a proxy standing for it, which keeps the record's items. Null when neither can be made.
+QvRxObjectPtr newObjectOrProxy(const QvRxClass& cls, const QvProxyClass* fileClass) {
   const QvRxClass* maker = &cls;
-  if (const QvProxyClass* fileClass = qvAsProxyClass(cls)) maker = qvFindRegisteredClass(fileClass->className());
+  if (fileClass != nullptr) maker = qvFindRegisteredClass(fileClass->className());
   if (maker == nullptr) return QvRxObjectPtr::adopt(cls.createInstance());
   if (maker->creationFunction() != nullptr) return QvRxObjectPtr::adopt(maker->createInstance());
   const bool entity = maker->isDescendantOf(qvRegisteredClassNamed({u"AcDbEntity"}));
@@ -394,8 +394,14 @@ QvRxObjectPtr newObjectOrProxy(const QvRxClass& cls) {
 
 }  // namespace
 
+const QvProxyClass* QvDbDxfLoader::fileClassOf(const QvRxClass& cls) {
+  const auto [known, added] = fileClassOf_.try_emplace(&cls, nullptr);
+  if (added) known->second = qvAsProxyClass(cls);
+  return known->second;
+}
+
 QvDbObjectPtr QvDbDxfLoader::makeObject(const QvRxClass& cls, QvDbObjectId id) {
-  QvRxObjectPtr made = newObjectOrProxy(cls);
+  QvRxObjectPtr made = newObjectOrProxy(cls, fileClassOf(cls));
   auto object = QvDbObjectPtr::cast(made.get());
   if (!object) {
     id.stub()->markClassNotBuilt(&cls);

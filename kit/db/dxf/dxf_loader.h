@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,9 @@ class QvDbDxfLoader : public QvDbFilerController {
   QvDbObjectId newRecordId();
   // Passes over the rest of the record: the next group 0 stays to be read.
   void skipRecord();
+  // cls as a class of the file (null for another), asked once per class: the classes the
+  // records map to stay while the loader reads.
+  const QvProxyClass* fileClassOf(const QvRxClass& cls);
   // An object of cls made the object of id, open for write; null for a class not built.
   QvDbObjectPtr makeObject(const QvRxClass& cls, QvDbObjectId id);
   // The object of id made from the class name, open for write; null when none is made.
@@ -128,7 +132,8 @@ class QvDbDxfLoader : public QvDbFilerController {
   QvStreamBufPtr stream_;
   int version_ = kQvDwgVersionNewest;
   QvDbObjectId currentId_;
-  std::map<std::u16string, QvRxClass*> classMap_;
+  std::unordered_map<std::u16string, QvRxClass*> classMap_;
+  std::unordered_map<const QvRxClass*, const QvProxyClass*> fileClassOf_;
   std::vector<QvProxyClassPtr> fileClasses_;
   // Whether the R12 record being read marks itself as paper space (group 67).
   bool paperSpaceMark_ = false;

@@ -252,6 +252,41 @@ std::string shortestRealText(double value) {
   return text;
 }
 
+// The powers of ten a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// Digits up to this integer leave room for one more without passing 2^53.
+constexpr std::uint64_t kLastExactDigitsBefore = 900719925474098;
+
+// The double of a plain decimal (blanks, a sign, digits with a point, no exponent) whose digits
+// make an integer below 2^53 with at most 22 of them after the point: that integer and the power
+// of ten are exact doubles, so their one rounded quotient is the correctly rounded value
+// qvTextToReal gives. Nothing for any other text, which qvTextToReal reads.
+std::optional<double> exactDecimal(const char* text) {
+  const char* at = text;
+  while (*at == ' ' || (*at >= '\t' && *at <= '\r')) ++at;
+  const bool negative = *at == '-';
+  if (*at == '-' || *at == '+') ++at;
+  std::uint64_t digits = 0;
+  int places = -1;  // the digits after the point, -1 before the point
+  bool sawDigit = false;
+  for (;; ++at) {
+    if (isDigit(*at)) {
+      if (digits > kLastExactDigitsBefore) return std::nullopt;
+      digits = digits * 10 + std::uint64_t(*at - '0');
+      sawDigit = true;
+      if (places >= 0 && ++places >= int(std::size(kExactPowersOfTen))) return std::nullopt;
+    } else if (*at == '.' && places < 0) {
+      places = 0;
+    } else {
+      break;
+    }
+  }
+  if (!sawDigit || *at == 'e' || *at == 'E') return std::nullopt;
+  const double value = places > 0 ? double(digits) / kExactPowersOfTen[places] : double(digits);
+  return negative ? -value : value;
+}
+
 double roundingStep(int precision, int filerPrecision, double filerStep) {
   if (precision > 16) return filerStep;
   return 0.5 * std::pow(10.0, -double(precision < 0 ? filerPrecision : precision));
@@ -362,12 +397,21 @@ bool QvDbAsciiDxfFiler::atObjectEnd() { return peekCode() == 0; }
 bool QvDbAsciiDxfFiler::atExtendedData() { return peekCode() == kQvDxfExtendedData; }
 
 bool QvDbAsciiDxfFiler::atSubclassMarker(const QvString& name) {
-  if (peekCode() != kQvDxfSubclassMarker) return false;
-  QvString text;
-  readString(text);
-  if (!(text == name)) return false;
+  if (peekCode() != kQvDxfSubclassMarker || !valueReadsAs(name)) return false;
   pending_ = false;
   return true;
+}
+
+bool QvDbAsciiDxfFiler::valueReadsAs(const QvString& text) {
+  // Plain ASCII bytes read as the units of the same values.
+  if (const std::optional<std::string_view> bytes = plainTextBytes()) {
+    const char16_t* const units = text.c_str();
+    return bytes->size() == std::size_t(text.length()) &&
+           std::equal(bytes->begin(), bytes->end(), units, [](char byte, char16_t unit) { return char16_t(byte) == unit; });
+  }
+  QvString read;
+  readString(read);
+  return read == text;
 }
 
 void QvDbAsciiDxfFiler::readString(QvString& value) {
@@ -399,7 +443,10 @@ std::uint64_t QvDbAsciiDxfFiler::readUInt64() { return parseInteger<std::uint64_
 QvDbHandle QvDbAsciiDxfFiler::readHandle() { return parseHex(value_); }
 QvDbObjectId QvDbAsciiDxfFiler::readObjectId() { return idOfHandle(readHandle(), code_); }
 
-double QvDbAsciiDxfFiler::realValue() const { return qvTextToReal(value_.c_str()); }
+double QvDbAsciiDxfFiler::realValue() const {
+  if (const std::optional<double> value = exactDecimal(value_.c_str())) return *value;
+  return qvTextToReal(value_.c_str());
+}
 
 double QvDbAsciiDxfFiler::readDouble() {
   const double value = realValue();

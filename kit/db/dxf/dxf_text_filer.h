@@ -92,6 +92,9 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler {
   // The code of the pending item, read first when none is.
   int peekCode();
   double realValue() const;
+  // Whether the current value reads as text (readString's text, without building it for plain
+  // ASCII).
+  bool valueReadsAs(const QvString& text);
   void putLine(const std::string& text);
   void putCode(int code);
   void putReal(double value, int precision);

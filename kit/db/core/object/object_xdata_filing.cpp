@@ -26,6 +26,15 @@ constexpr std::uint32_t kReadXDataLimit = 32768;
 
 bool preR21Version(int version) { return version <= kQvDwgVersionR2004; }
 
+// The application record of name, added when the table lacks a live one (created set), as the
+// database's registerApplication adds it.
+QvDbObjectId registeredApplication(QvDbDatabase& database, const QvString& name, bool& created) {
+  QvDbSymbolLookupOps* lookups = qvSymbolLookupOps();
+  if (lookups == nullptr) qvRaise(eQvNotInitializedYet);
+  created = false;
+  return lookups->registerApplication(&database, name, created);
+}
+
 // Checks the items of data read from a file: every value and stored length within the data
 // (83 otherwise). An invalid group code ends the check; the audit reports those.
 void checkItemLengths(std::vector<std::uint8_t>& data, QvXDataForm form) {
@@ -195,10 +204,18 @@ void QvDbObjectImpl::readDxfXData(QvDbObject* object, QvDbDxfFiler* filer, bool 
     filer->nextGroupCode();
     QvDbXDataAppEntry entry;
     entry.appName = filer->readStringValue();
-    // An application the table lacks is registered rather than losing the object.
-    if (database != nullptr && !entry.appName.isEmpty() &&
-        database->registerApplication(entry.appName))
-      reportRegisteredApp(object, filer->auditRecord(), entry.appName);
+    // An application the table lacks is registered rather than losing the object; the record
+    // found is the one the name gives the data (a record made anew is looked up again: the
+    // table may have numbered its name).
+    if (database != nullptr && !entry.appName.isEmpty()) {
+      bool created = false;
+      const QvDbObjectId found = registeredApplication(*database, entry.appName, created);
+      if (created) {
+        reportRegisteredApp(object, filer->auditRecord(), entry.appName);
+      } else {
+        entry.appId = found;
+      }
+    }
     std::vector<std::uint8_t> data;
     QvXDataIterator items = qvNewXDataIterator(data, false, false);
     while (!filer->atExtendedData() && !filer->atObjectEnd()) {

@@ -6,6 +6,7 @@
 // the event reactors' notices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -18,6 +19,7 @@
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/database/db_services.h"
 #include "kit/db/core/ids/stub.h"
+#include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/ids/stub_btree.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/editor.h"
@@ -27,6 +29,7 @@
 #include "kit/db/dxf/tests/dxf_filer_test_support.h"
 #include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/standard_record_ids.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/symbol_table_record.h"
@@ -56,6 +59,21 @@ class DxfLoaderTest : public StartedDwgModule {
       return int(error.code());
     }
     return 0;
+  }
+  // A new drawing written as a text file, with records before the end of its OBJECTS section
+  // and classes at the start of its CLASSES section.
+  std::string newDrawingWith(const std::string& records, const std::string& classes = std::string()) {
+    QvMemoryStreamPtr stream = QvMemoryStream::newStream(1024);
+    qvCreateDatabase(&services_, true, 0)->writeFile(stream.get(), 1, 23, false, 16);
+    std::string text(std::size_t(stream->length()), '\0');
+    stream->seek(0, kQvSeekFromStart);
+    stream->getBytes(text.data(), std::uint32_t(text.size()));
+    const std::size_t classesAt = text.find("CLASSES\r\n");
+    const std::size_t objectsEnd = text.find("  0\r\nENDSEC\r\n", text.find("OBJECTS\r\n"));
+    if (classesAt == std::string::npos || objectsEnd == std::string::npos) return std::string();
+    text.insert(objectsEnd, records);
+    text.insert(classesAt + 9, classes);
+    return text;
   }
   QvStaticRxObject<RecordingServices> services_;
   std::string bytes_;
@@ -449,6 +467,56 @@ TEST_F(DxfLoaderTest, RecordsNoClassReadsAreToldOncePerName) {
   EXPECT_EQ(modelSpaceCount(*database), 1);
   ASSERT_EQ(services_.warnings.size(), 1u);
   EXPECT_NE(services_.warnings[0].find(u"2 records named NOSUCHRECORD"), std::u16string::npos);
+}
+
+// Records of the file's classes, one the kit has not built and one it has, alternate with a
+// record of a name no class maps to: each gets the object its own class gives (a proxy, the
+// built class, none), however often its class came before.
+TEST_F(DxfLoaderTest, RecordsOfTheFilesClassesMakeTheObjectsOfTheirOwnClass) {
+  const auto fileClass = [](const char* recordName, const char* className) {
+    return loaderItems({{0, "CLASS"}, {1, recordName}, {2, className}, {3, "App"}, {90, "0"}, {280, "0"}, {281, "0"}});
+  };
+  const auto record = [](const char* name, const char* marker) { return loaderItems({{0, name}, {100, marker}, {1, "text"}}); };
+  const std::string classes = fileClass("MYTHING", "AcDbMyThing") + fileClass("MYXRECORD", "AcDbXrecord");
+  const auto counts = [&](const std::string& records) {
+    QvDbDatabasePtr database = read(newDrawingWith(records, classes));
+    return std::pair{objectsOfClass(*database, u"AcDbProxyObject").size(), objectsOfClass(*database, u"AcDbXrecord").size()};
+  };
+  const auto [proxies, xrecords] = counts("");
+  const std::string thing = record("MYTHING", "AcDbMyThing");
+  const std::string xrecord = record("MYXRECORD", "AcDbXrecord");
+  const std::string unknown = record("NOSUCHRECORD", "AcDbNone");
+  const auto [proxiesRead, xrecordsRead] = counts(thing + xrecord + unknown + thing + xrecord + thing);
+  EXPECT_EQ(proxiesRead - proxies, 3u);
+  EXPECT_EQ(xrecordsRead - xrecords, 2u);
+}
+
+// Extended data names its applications: one the table holds, one it lacks (registered and
+// reported), one given twice (the second replaces the first); each application's data reads
+// back under its own name.
+TEST_F(DxfLoaderTest, ExtendedDataKeepsEachApplicationUnderItsOwnRecord) {
+  const std::string xdata = loaderItems({{1001, "ACAD"}, {1000, "first"}, {1001, "NEWAPP"}, {1070, "7"},
+                                         {1001, "ACAD"}, {1000, "kept"}, {1001, "OTHER"}, {1000, "other"}});
+  const std::string file = newDrawingWith(loaderItems({{0, "XRECORD"}, {100, "AcDbXrecord"}, {1, "marked"}}) + xdata);
+  QvDbDatabasePtr database = read(file);
+  const std::vector<QvDbObjectPtr> xrecords = objectsOfClass(*database, u"AcDbXrecord");
+  const auto marked = std::find_if(xrecords.begin(), xrecords.end(), [](const QvDbObjectPtr& x) { return !x->xData().isNull(); });
+  ASSERT_NE(marked, xrecords.end());
+  const struct {
+    const char16_t* app;
+    int code;
+    const char16_t* text;
+  } expected[] = {{u"ACAD", 1000, u"kept"}, {u"NEWAPP", 1070, nullptr}, {u"OTHER", 1000, u"other"}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(narrowOf(QvString(e.app)));
+    const QvResBufPtr chain = (*marked)->xData(QvString(e.app));
+    ASSERT_FALSE(chain.isNull());
+    EXPECT_TRUE(chain->getString() == QvString(e.app));
+    ASSERT_FALSE(chain->next().isNull());
+    EXPECT_EQ(chain->next()->typeCode(), e.code);
+    if (e.text != nullptr) EXPECT_TRUE(chain->next()->getString() == QvString(e.text));
+    EXPECT_FALSE(qvTableRecordIdByName(database->regAppTableId(), QvString(e.app)).isNull());
+  }
 }
 
 TEST_F(DxfLoaderTest, WithoutAHeaderAFileReadsAsR12AndRecordsGetNewHandles) {

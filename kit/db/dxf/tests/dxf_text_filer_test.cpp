@@ -1,6 +1,7 @@
 // The text DXF filer: line ends, group-code syntax, value lines of any length (and one cut off
 // by the end of the file), comments, the texts' caret escapes, the coordinate items a point or
 // scale reads ahead, angles of old files, and the exact line formats it writes.
+#include <bit>
 #include <filesystem>
 #include <numbers>
 #include <random>
@@ -8,6 +9,7 @@
 
 #include "kit/rx/file_buf.h"
 #include "kit/rx/file_path.h"
+#include "kit/rx/real_digits.h"
 #include "kit/rx/text_escapes.h"
 #include "kit/rx/tests/kit_temp_folder.h"
 
@@ -253,6 +255,27 @@ TEST_F(DxfTextFilerTest, TextsDecodeCaretsAndMarkersMatchExactly) {
   EXPECT_TRUE(in.filer->atSubclassMarker(u"AcDbEntity"));
 }
 
+// A marker matches the text its value reads as, whether plain ASCII, escaped or of the code
+// page; a marker that does not match stays to be read.
+TEST_F(DxfTextFilerTest, MarkersMatchTheTextTheirValueReadsAs) {
+  const struct {
+    const char* value;
+    std::u16string name;
+    bool matches;
+  } cases[] = {
+      {"AcDbText", u"AcDbText", true},   {"AcDbText", u"AcDbTex", false}, {"AcDbTex", u"AcDbText", false},
+      {"AcDbText", u"acdbtext", false},  {"", u"", true},                 {"", u"A", false},
+      {"A^ B", u"A^B", true},            {"A^ B", u"A^ B", false},        {"Caf\xe9", u"Caf\u00e9", true},
+      {"Caf\xe9", u"Caf", false},       {"A\\B", u"A\\B", true},       {"AcDbText ", u"AcDbText", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    TextFiler in(std::string("100\n") + c.value + "\n  0\nEOF\n");
+    EXPECT_EQ(in.filer->atSubclassMarker(QvString(c.name.c_str(), int(c.name.size()))), c.matches);
+    EXPECT_EQ(in.filer->nextGroupCode(), c.matches ? 0 : 100);
+  }
+}
+
 // Texts of plain ASCII and the others read alike: in the drawing's code page with its escapes up
 // to version 25, as UTF-8 after; caret escapes decoded in both.
 TEST_F(DxfTextFilerTest, TextsReadInTheCodePageOfTheirVersion) {
@@ -338,6 +361,35 @@ TEST_F(DxfTextFilerTest, PointsReadTheirCoordinatesAndLeaveTheNextItem) {
   scale.filer->nextGroupCode();
   const QvGeScale3d factors = scale.filer->readScale3d();
   EXPECT_EQ(factors, QvGeScale3d(2, 1, 1));
+}
+
+// Every real value line reads as the general parser reads it, to the bit: the short decimals the
+// filer reads directly (at most 2^53 in their digits, 22 places) and those at and past each
+// limit, with exponents, blanks, signs, zeros and trailing text.
+TEST_F(DxfTextFilerTest, RealsReadToTheBitAsTheGeneralParserReadsThem) {
+  std::vector<std::string> texts = {
+      "1.5", "-0.0", "0", "+3", "  12.25", "\t7", ".5", "5.", "-.125", "0.1", "0.30000000000000004",
+      "9007199254740991", "9007199254740992", "9007199254740993", "900719925474099.3", "90071992547409.93",
+      "123456789012345678", "0.0000000000000000000001", "0.00000000000000000000001", "1.0000000000000000000001",
+      "1.00000000000000000000001", "0000000000000000000000000001.5", "1e5", "1E-3", "2.5e", "2.5e+", "-7.5E+2",
+      "1.5abc", "1..2", "12 34", "abc", ".", "-", "+", "", "1.7976931348623157e308", "4.9e-324", "1e400",
+      "-123456.789012345", "3.141592653589793", "2.718281828459045235360287"};
+  std::mt19937_64 random(20261231);
+  for (int i = 0; i < 2000; ++i) {
+    std::string text = random() % 2 ? "-" : "";
+    for (std::uint64_t digits = random() % 18; digits-- > 0;) text += char('0' + random() % 10);
+    text += '.';
+    for (std::uint64_t digits = random() % 25; digits-- > 0;) text += char('0' + random() % 10);
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    TextFiler in(" 40\n" + text + "\n  0\nEOF\n");
+    in.filer->nextGroupCode();
+    const double read = in.filer->readDouble();
+    const double general = qvTextToReal(text.c_str());
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(general)) << read << " " << general;
+  }
 }
 
 TEST_F(DxfTextFilerTest, OldFilesReduceAnglesIntoOneTurn) {
