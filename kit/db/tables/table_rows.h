@@ -2,6 +2,7 @@
 // files its formats in ("..._BEGIN" under one group, the block's groups, "..._END" under another).
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -85,7 +86,7 @@ inline std::int32_t qvReadTableDwgCount(QvDbDwgFiler* filer) { return std::int32
 template <class Entry>
 void qvReserveTableEntries(std::vector<Entry>& entries, std::int32_t count) {
   constexpr std::int32_t kMostAhead = 1024;
-  entries.reserve(entries.size() + std::size_t(count < kMostAhead ? count : kMostAhead));
+  entries.reserve(entries.size() + std::size_t(std::clamp(count, std::int32_t(0), kMostAhead)));
 }
 
 // The entry at of an array a DXF count announced: entries are made as their groups come, and
