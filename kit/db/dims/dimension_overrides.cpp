@@ -77,6 +77,9 @@ void qvSaveLaterDimensionVars(QvDbDimension& dimension) {
 }
 
 void qvRestoreLaterDimensionVars(QvDbDimension& dimension) {
+  // Without any of the applications' data nothing comes back: the effective variables, which
+  // cost a look at every override and at the style, are not worked out.
+  if (!qvHoldsLaterDimVarApps(&dimension)) return;
   const QvDimensionInfo before = qvEffectiveDimVars(dimension);
   QvDimensionInfo after = before;
   qvReadLaterDimVarApps(&dimension, after);

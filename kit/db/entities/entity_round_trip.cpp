@@ -37,6 +37,12 @@ const char16_t kHatchBoundsMarker[] = u"ASC_BOUNDS";
 const char16_t kHatchMarker[] = u"HATCH";
 const char16_t kOpenBrace[] = u"{";
 
+// The application's name, made once: every entity read asks for its data.
+const QvString& acadApp() {
+  static const QvString name(kAcadApp);
+  return name;
+}
+
 constexpr std::uint32_t kXDataSizeLimit = 16383;
 
 QvResBufPtr newText(int code, const char16_t* text) {
@@ -230,7 +236,7 @@ void QvDbEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int versio
   }
   if (decomposedForSave(*this, object, fileKind, version)) return;
   if (fileKind != 0 || version <= kQvDwgVersionR12) return;
-  QvResBufPtr chain = xdataToResBuf(kAcadApp, false);
+  QvResBufPtr chain = xdataToResBuf(acadApp(), false);
   Items added = markersFor(*this, version);
   // Without "ACAD" items and with no marker to add there is nothing to change.
   if (!chain && added.empty()) {
@@ -256,7 +262,7 @@ void QvDbEntityImpl::convertForVersion(QvDbObject* object, int context, int vers
   QvDbObjectImpl::convertForVersion(object, context, version);
   if (isBeingSaved()) return;
   loadContextData(object);
-  if (QvResBufPtr chain = xdataToResBuf(kAcadApp, false)) {
+  if (QvResBufPtr chain = xdataToResBuf(acadApp(), false)) {
     try {
       Items items = qvXDataItemsOf(chain.get());
       const bool backReferences = takeHatchBackReferences(items, *this);

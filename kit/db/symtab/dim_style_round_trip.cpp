@@ -2,6 +2,7 @@
 // or 2004 save the 2007 variables go into extended data of eight applications, and DWG saves
 // up to 2007 keep sections of the round-trip xrecord; after a load they come back and the data
 // goes.
+#include <algorithm>
 #include <array>
 #include <numbers>
 
@@ -172,6 +173,12 @@ void qvWriteLaterDimVarApps(QvDbObject* object, const QvDimensionInfo& info, con
 void qvReadLaterDimVarApps(QvDbObject* object, QvDimensionInfo& info) {
   readTextFill(object, info);
   for (const DimStyleApp& app : kApps) readApp(object, info, app);
+}
+
+bool qvHoldsLaterDimVarApps(const QvDbObject* object) {
+  const auto holds = [object](const char16_t* name) { return !object->xData(QvString(name)).isNull(); };
+  return holds(kTextFillApp) ||
+         std::any_of(kApps.begin(), kApps.end(), [&](const DimStyleApp& app) { return holds(app.name); });
 }
 
 void QvDbDimStyleTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {

@@ -108,6 +108,8 @@ QvResBufPtr qvFindXDataValue(const QvResBuf* chain, int code);
 // back into info, the data removed.
 void qvWriteLaterDimVarApps(QvDbObject* object, const QvDimensionInfo& info, const QvDimensionInfo* style);
 void qvReadLaterDimVarApps(QvDbObject* object, QvDimensionInfo& info);
+// Whether object holds data of any of those applications: without, the read changes nothing.
+bool qvHoldsLaterDimVarApps(const QvDbObject* object);
 // The sections of the round-trip xrecord a DWG save of version keeps: the variables R14 has no
 // field for (targets up to R14) and the five 2010 ones (targets up to 2007), each written when
 // one of its variables is away from its default. Taken back into info after a load, the

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/db_services.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/xdata/res_buf_links.h"
 #include "kit/db/symtab/dictionary.h"
@@ -13,11 +14,17 @@
 #include "kit/db/symtab/xrecord_items.h"
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/host_app_services.h"
+#include "kit/rx/raise.h"
 
 const char16_t kQvRoundTripXrecordName[] = u"ACAD_XREC_ROUNDTRIP";
 
 namespace {
 
+// The record's name, made once: every look-up of a record asks for it.
+const QvString& roundTripRecordName() {
+  static const QvString name(kQvRoundTripXrecordName);
+  return name;
+}
 
 bool sameText(const QvString& a, const QvString& b, bool ignoreCase) {
   if (!ignoreCase) return a == b;
@@ -72,7 +79,7 @@ void appendChain(QvXrecordBytes& bytes, QvXrecordForm form, const QvResBuf* chai
 // items there, those before it kept, and its error is thrown.
 void addToRoundTrip(QvDbObject* object, const QvResBufPtr& chain, bool before) {
   if (chain.isNull() || !qvXrecordsRegistered()) return;
-  const QvDbObjectPtr record = object->openOrCreateXrecord(QvString(kQvRoundTripXrecordName), -1);
+  const QvDbObjectPtr record = object->openOrCreateXrecord(roundTripRecordName(), -1);
   QvDbXrecord& xrecord = qvXrecordOf(record.get());
   xrecord.requireReadAccess();
   QvDbXrecordImpl& stored = *xrecord.xrecordImpl();
@@ -133,13 +140,23 @@ void QvResBufChainBuilder::addMarker(const QvString& key) { addText(kQvRoundTrip
 
 namespace {
 
-// Object's round-trip xrecord; null when it has none.
+// Object's round-trip xrecord; null when it has none. Found as the object's xrecord look-up
+// (QvDbObject::xrecordInExtensionDictionary) finds it, its dictionary and the record open for
+// write, with the entry looked up once: the look-up's checks first, then the record, which
+// must be an xrecord (63).
 QvDbObjectPtr roundTripRecord(QvDbObject* object) {
-  if (object->extensionDictionary().isNull() || !qvXrecordsRegistered()) return nullptr;
-  const QvDbObjectPtr opened = object->extensionDictionary().openObject(kQvDbForRead);
+  const QvDbObjectId extension = object->extensionDictionary();
+  if (extension.isNull() || !qvXrecordsRegistered()) return nullptr;
+  const QvDbObjectPtr opened = extension.openObject(kQvDbForRead);
   const QvDbDictionaryPtr dictionary = QvDbDictionaryPtr::cast(opened.get());
-  if (!dictionary || dictionary->lookupId(QvString(kQvRoundTripXrecordName)).isErased()) return nullptr;
-  return object->xrecordInExtensionDictionary(QvString(kQvRoundTripXrecordName), false);
+  if (!dictionary) return nullptr;
+  const QvDbObjectId id = dictionary->lookupId(roundTripRecordName());
+  if (id.isErased()) return nullptr;
+  object->requireReadAccess();
+  if (qvDbServices().xrecordEntries == nullptr) qvRaise(eQvNotInitializedYet);
+  const QvDbObjectPtr forWrite = extension.safeOpenObject(kQvDbForWrite);
+  const QvDbXrecordPtr found(id.safeOpenObject(kQvDbForWrite));
+  return QvDbObjectPtr(static_cast<QvDbObject*>(found.get()));
 }
 
 const QvDbXrecordImpl* storedItems(const QvDbObjectPtr& record) {
@@ -216,7 +233,7 @@ void qvDropEmptyRoundTripXrecord(QvDbObject* object) {
   const QvDbDictionaryPtr extension =
       QvDbDictionaryPtr::cast(object->extensionDictionary().openObject(kQvDbForWrite).get());
   if (!extension) return;
-  const QvString name(kQvRoundTripXrecordName);
+  const QvString& name = roundTripRecordName();
   if (const QvDbObjectPtr xrecord = extension->openEntry(name, kQvDbForWrite)) {
     extension->removeByName(name);
     xrecord->erase();

@@ -667,7 +667,9 @@ void QvDbLinkedTableDataImpl::readDwgTable(QvDbDwgFiler* filer, bool embedded) {
     description = filer->readString();
   }
   columns.clear();
-  for (std::int32_t i = qvReadTableDwgCount(filer); i > 0; --i) {
+  const std::int32_t columnCount = qvReadTableDwgCount(filer);
+  qvReserveTableEntries(columns, columnCount);
+  for (std::int32_t i = columnCount; i > 0; --i) {
     QvTableColumnRecord& column = columns.emplace_back();
     column.name = filer->readString();
     column.customTag = filer->readInt32();
@@ -678,10 +680,13 @@ void QvDbLinkedTableDataImpl::readDwgTable(QvDbDwgFiler* filer, bool embedded) {
   }
   const std::int32_t rowCount = qvReadTableDwgCount(filer);
   rows.clear();
+  qvReserveTableEntries(rows, rowCount);
   std::size_t fieldContents = 0;
   for (std::int32_t r = 0; r < rowCount; ++r) {
     QvTableRowRecord& row = rows.emplace_back();
-    for (std::int32_t i = qvReadTableDwgCount(filer); i > 0; --i) {
+    const std::int32_t cellCount = qvReadTableDwgCount(filer);
+    qvReserveTableEntries(row.cells, cellCount);
+    for (std::int32_t i = cellCount; i > 0; --i) {
       QvTableCellRecord& cell = row.cells.emplace_back();
       readDwgCell(cell, filer);
       fieldContents += std::size_t(cell.fieldContentCount);

@@ -2,6 +2,7 @@
 // files its formats in ("..._BEGIN" under one group, the block's groups, "..._END" under another).
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,15 @@ bool qvDropTableGroup(QvFieldContext<Impl>&, QvDbDxfFiler* filer, int group, int
 // A count read from a DWG record; one beyond the units the record has left is damage (83)
 // and sizes nothing.
 inline std::int32_t qvReadTableDwgCount(QvDbDwgFiler* filer) { return std::int32_t(qvReadDwgTableCount(filer)); }
+
+// Room in entries for count more read from a DWG record, so that the entries read are not
+// copied as the vector grows; at most 1,024 ahead, as a count is checked only against the
+// units the record has left.
+template <class Entry>
+void qvReserveTableEntries(std::vector<Entry>& entries, std::int32_t count) {
+  constexpr std::int32_t kMostAhead = 1024;
+  entries.reserve(entries.size() + std::size_t(std::clamp(count, std::int32_t(0), kMostAhead)));
+}
 
 // The entry at of an array a DXF count announced: entries are made as their groups come, and
 // one at or past the count fails with 28 (a count sizes nothing before its entries come).

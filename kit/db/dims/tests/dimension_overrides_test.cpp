@@ -8,6 +8,7 @@
 #include "kit/db/core/header/dim_override_list.h"
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/core/header/dim_override_values.h"
+#include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/dims/dimension_overrides.h"
 #include "kit/db/entities/tests/entity_test_support.h"
@@ -234,5 +235,110 @@ TEST_F(DimensionOverridesTest, TextFillTravelsInItsOwnDataForR2000And2004) {
     EXPECT_EQ(dimension_->valueDIMTFILLCLR(), red);
     EXPECT_EQ(dimension_->valueDIMTFILL(), 2);
     EXPECT_TRUE(dimension_->xData(kFillApp).isNull());
+  }
+}
+
+namespace {
+
+// Every item of a chain as "code:value", whatever its kind.
+std::vector<std::string> describedItems(const QvResBufPtr& chain) {
+  std::vector<std::string> items;
+  for (QvResBufPtr at = chain; !at.isNull(); at = at->next()) {
+    const QvDxfValueKind kind = qvDxfValueKind(at->typeCode());
+    std::string value;
+    if (qvIsTextKind(kind)) value = entityNarrow(at->getString());
+    else if (qvIsReferenceKind(kind)) value = std::to_string(std::uint64_t(at->getHandle()));
+    else if (kind == kQvDxfInt16) value = std::to_string(at->getInt16());
+    else if (kind == kQvDxfInt32) value = std::to_string(at->getInt32());
+    else if (kind == kQvDxfReal || kind == kQvDxfAngle) value = std::to_string(at->getDouble());
+    else if (kind == kQvDxfBinaryChunk) value = std::to_string(at->getBinaryChunk().length()) + " bytes";
+    items.push_back(std::to_string(at->typeCode()) + ":" + value);
+  }
+  return items;
+}
+
+// The restore as it reads without looking for the applications first: the effective
+// variables before and after the read, each one that changed made an override.
+void restoreReadingEffectiveVariables(QvDbDimension& dimension) {
+  const QvDimensionInfo before = qvEffectiveDimVars(dimension);
+  QvDimensionInfo after = before;
+  qvReadLaterDimVarApps(&dimension, after);
+#define QV_DIM_VAR(NAME, KIND, FIELD, ...) \
+  if (!(after.FIELD == before.FIELD)) qvOverride##NAME(dimension, after.FIELD);
+#include "kit/db/core/header/dim_vars.def"
+}
+
+}  // namespace
+
+// A dimension read from an R2000 or 2004 file gets the variables those records cannot hold
+// back from the applications' data: a dimension holding none of it is left as it is without
+// its effective variables being worked out, and every other one comes out as the full reading
+// leaves it (its overrides, the data taken out, what a damaged pair leaves).
+TEST_F(DimensionOverridesTest, RestoringTheLaterVariablesGivesWhatTheFullReadingGives) {
+  struct App {
+    const char16_t* name;
+    std::vector<std::pair<int, double>> pairs;  // (code, value); 1004 a fill colour block
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, double>> overrides;  // the "ACAD" list, as chainOf makes it
+    std::vector<App> apps;
+  };
+  const char16_t kOther[] = u"OTHER_APPLICATION";
+  const char16_t kExtEnabled[] = u"ACAD_DSTYLE_DIMEXT_ENABLED";
+  const char16_t kExtLength[] = u"ACAD_DSTYLE_DIMEXT_LENGTH";
+  const char16_t kJog[] = u"ACAD_DSTYLE_DIMJOGGED_JOGANGLE_SYMBOL";
+  const char16_t kArc[] = u"ACAD_DSTYLE_DIMARC_LENGTH_SYMBOL";
+  const char16_t kFill[] = u"ACAD_DSTYLE_DIMTEXT_FILL";
+  const std::vector<std::pair<int, double>> kList = {{1000, 0}, {1002, 0}, {1070, 41}, {1040, 2.5}, {1002, 1}};
+  const Case cases[] = {
+      {"no extended data", {}, {}},
+      {"overrides only", kList, {}},
+      {"another application only", {}, {{kOther, {{1070, 7}}}}},
+      {"fixed extension lines on", kList, {{kExtEnabled, {{1070, 383}, {1070, 1}}}}},
+      {"their length and the jog angle",
+       {},
+       {{kExtLength, {{1070, 378}, {1040, 0.75}}}, {kJog, {{1070, 384}, {1040, 1.0}}}}},
+      {"a value the dimension has already", kList, {{kArc, {{1070, 379}, {1070, 0}}}}},
+      {"a pair of another number", kList, {{kArc, {{1070, 999}, {1070, 2}}}}},
+      {"a value of another kind", {}, {{kExtLength, {{1070, 378}, {1070, 3}}}}},
+      {"the application alone", {}, {{kJog, {}}}},
+      {"the text fill and its colour", kList, {{kFill, {{1070, 376}, {1070, 2}, {1070, 377}, {1004, 0}}}}},
+      {"a fill after another application", {}, {{kOther, {{1070, 7}}}, {kFill, {{1070, 376}, {1070, 1}}}}},
+  };
+  QvBinaryData colourBlock;  // 24, 1, then the colour word of index 5
+  for (const std::uint8_t byte : {24, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0xC3}) colourBlock.append(byte);
+  const auto made = [&](const Case& c) {
+    QvSmartPtr<QvDbAlignedDimension> dimension = make<QvDbAlignedDimension>();
+    dimension->assignStyleId(styleId_);
+    if (!c.overrides.empty()) dimension->setXData(chainOf(c.overrides).get());
+    for (const App& app : c.apps) {
+      database_->registerApplication(QvString(app.name));
+      QvResBufPtr head = QvResBuf::create(1001);
+      head->setString(app.name);
+      QvResBuf* last = head.get();
+      for (const auto& [code, value] : app.pairs) {
+        QvResBufPtr item = QvResBuf::create(code);
+        if (code == 1040) item->setDouble(value);
+        if (code == 1070) item->setInt16(std::int16_t(value));
+        if (code == 1004) item->setBinaryChunk(colourBlock);
+        last = last->setNext(item.get());
+      }
+      dimension->setXData(head.get());
+    }
+    return dimension;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvSmartPtr<QvDbAlignedDimension> restored = made(c);
+    QvSmartPtr<QvDbAlignedDimension> expected = made(c);
+    qvRestoreLaterDimensionVars(*restored);
+    restoreReadingEffectiveVariables(*expected);
+    EXPECT_EQ(describedItems(restored->xData()), describedItems(expected->xData()));
+    EXPECT_EQ(restored->valueDIMFXLON(), expected->valueDIMFXLON());
+    EXPECT_EQ(restored->valueDIMTFILL(), expected->valueDIMTFILL());
+    EXPECT_EQ(restored->valueDIMTFILLCLR(), expected->valueDIMTFILLCLR());
+    EXPECT_EQ(restored->valueDIMJOGANG(), expected->valueDIMJOGANG());
+    EXPECT_EQ(restored->valueDIMASZ(), expected->valueDIMASZ());
   }
 }

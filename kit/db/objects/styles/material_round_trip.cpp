@@ -39,14 +39,30 @@ const char16_t kSectionKey[] = u"MATERIAL";
 const char16_t kAdvancedName[] = u"ADVMATERIAL";
 const char16_t kContainerText[] = u"Container";
 
+// Each channel's name with suffix after it.
+using ChannelNames = std::array<QvString, std::size(kChannelNames)>;
+ChannelNames channelNamesWith(const char16_t* suffix) {
+  ChannelNames made;
+  for (std::size_t i = 0; i < made.size(); ++i) made[i].format(u"%ls%ls", kChannelNames[i], suffix);
+  return made;
+}
+
 // The entry of a channel's tiling ("DIFFUSETILE" ...), made once for every channel.
 const QvString& tilingName(int channel) {
-  static const std::array<QvString, std::size(kChannelNames)> names = [] {
-    std::array<QvString, std::size(kChannelNames)> made;
-    for (std::size_t i = 0; i < made.size(); ++i) made[i].format(u"%lsTILE", kChannelNames[i]);
-    return made;
-  }();
+  static const ChannelNames names = channelNamesWith(u"TILE");
   return names[std::size_t(channel)];
+}
+
+// The entry of a channel's texture container ("DIFFUSE" ...), made once for every channel.
+const QvString& containerName(int channel) {
+  static const ChannelNames names = channelNamesWith(u"");
+  return names[std::size_t(channel)];
+}
+
+// The entry of the advanced properties, made once.
+const QvString& advancedName() {
+  static const QvString name(kAdvancedName);
+  return name;
 }
 
 // ---- rows of the records
@@ -160,7 +176,7 @@ QvGiProceduralTexturePtr containerTexture(QvDbObject* object, int channel);
 // The container of a channel's texture: its mark, the channel's source 2, the kind and the
 // texture's items, each item of the kind its code stores.
 void writeContainer(QvDbObject* object, int channel, const QvGiProceduralTexture& texture) {
-  const QvDbXrecordPtr xrecord = entryXrecord(object, QvString(kChannelNames[channel]), true);
+  const QvDbXrecordPtr xrecord = entryXrecord(object, containerName(channel), true);
   if (!xrecord) return;
   QvResBufChainBuilder chain;
   chain.addText(kContainerRows.rows().front().dxf, QvString(kContainerText));
@@ -192,7 +208,7 @@ void syncChannelMap(Impl& impl, QvDbObject* object, int channel, int version) {
   }
   // A container whose texture could not be read stays as it came until the channel gets a
   // texture of its own; one the kit reads goes with the texture it held.
-  const QvString name(kChannelNames[channel]);
+  const QvString& name = containerName(channel);
   if (!texture || stored.source != kProcedural) {
     if (containerTexture(object, channel)) removeEntry(object, name);
     return;
@@ -218,10 +234,10 @@ void saveChannelTiling(Impl& impl, QvDbObject* object, int channel, int version)
 void saveAdvancedProperties(Impl& impl, QvDbObject* object, int version) {
   if (version <= kQvDwgVersionR12) return;
   if (!impl.advancedChanged) {
-    removeEntry(object, QvString(kAdvancedName));
+    removeEntry(object, advancedName());
     return;
   }
-  writeXrecord(object, QvString(kAdvancedName), [&](QvDbXrecDxfFiler* out) {
+  writeXrecord(object, advancedName(), [&](QvDbXrecDxfFiler* out) {
     const auto& rows = qvMaterialAdvancedRows().rows();
     for (std::size_t i = 1; i < rows.size(); ++i) qvWriteFieldDxf(rows[i].form(), rows[i].get(impl), out);
   });
@@ -341,7 +357,7 @@ void dropSection(QvDbObject* object) {
 }
 
 void restoreAdvancedProperties(Impl& impl, QvDbObject* object) {
-  const QvDbXrecordPtr xrecord = entryXrecord(object, QvString(kAdvancedName), false);
+  const QvDbXrecordPtr xrecord = entryXrecord(object, advancedName(), false);
   if (!xrecord) return;
   QvStaticRxObject<QvDbXrecDxfFiler> in(xrecord.get(), object->database());
   Context context{impl, object, false};
@@ -408,7 +424,7 @@ bool mayHoldTexture(const QvDbXrecord& xrecord) {
 
 // The texture of the channel's container; null without one, or when the kit cannot read it.
 QvGiProceduralTexturePtr containerTexture(QvDbObject* object, int channel) {
-  const QvDbXrecordPtr xrecord = entryXrecord(object, QvString(kChannelNames[channel]), false);
+  const QvDbXrecordPtr xrecord = entryXrecord(object, containerName(channel), false);
   if (!xrecord || !mayHoldTexture(*xrecord)) return {};
   QvStaticRxObject<QvDbXrecDxfFiler> in(xrecord.get(), object->database());
   ContainerMark mark;

@@ -31,6 +31,12 @@ using recompose::kRecomposeRows;
 
 int listedCode() { return kRecomposeRows.rows().back().dxf; }
 
+// The list's name, made once: every annotative entity read asks for the list.
+const QvString& listName() {
+  static const QvString name(kQvRecomposeRecord);
+  return name;
+}
+
 QvDbDictionaryPtr namedDictionary(QvDbDatabase& database, QvDbOpenMode mode) {
   const QvDbObjectId id = database.namedObjectsDictionaryId();
   if (id.isErased()) return {};
@@ -42,8 +48,8 @@ QvDbObjectPtr listForWrite(QvDbDatabase& database, bool create) {
   if (!qvXrecordsRegistered()) return {};
   QvDbDictionaryPtr named = namedDictionary(database, kQvDbForWrite);
   if (!named) return {};
-  if (!create && named->lookupId(QvString(kQvRecomposeRecord)).isErased()) return {};
-  return qvXrecordEntry(named.get(), QvString(kQvRecomposeRecord), create, -1);
+  if (!create && named->lookupId(listName()).isErased()) return {};
+  return qvXrecordEntry(named.get(), listName(), create, -1);
 }
 
 bool lists(const QvResBuf& item, QvDbObjectId id) {
@@ -107,7 +113,7 @@ bool qvRecomposeListContains(QvDbDatabase* database, QvDbObjectId id) {
   if (database == nullptr || !qvXrecordsRegistered()) return false;
   QvDbDictionaryPtr named = namedDictionary(*database, kQvDbForRead);
   if (!named) return false;
-  const QvDbObjectPtr opened = named->openEntry(QvString(kQvRecomposeRecord), kQvDbForRead);
+  const QvDbObjectPtr opened = named->openEntry(listName(), kQvDbForRead);
   if (!opened) return false;
   const QvDbXrecordPtr list = QvDbXrecordPtr::cast(opened.get());
   if (!list) return false;

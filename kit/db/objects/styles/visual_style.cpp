@@ -460,7 +460,11 @@ void dropSavedByObjectVersion(QvDbObject* object) {
 const QvString& operationKey(int property) {
   static const std::array<QvString, Impl::kPropertyCount> keys = [] {
     std::array<QvString, Impl::kPropertyCount> made;
-    for (int i = 0; i < Impl::kPropertyCount; ++i) made[std::size_t(i)].format(u"%ls%d", kOperationKey, i);
+    for (int i = 0; i < Impl::kPropertyCount; ++i) {
+      std::u16string key(kOperationKey);
+      for (const char digit : std::to_string(i)) key.push_back(char16_t(digit));
+      made[std::size_t(i)] = QvString(key.c_str(), int(key.size()));
+    }
     return made;
   }();
   return keys[std::size_t(property)];

@@ -184,3 +184,77 @@ TEST_F(RoundTripItemsTest, ItemsAddedFromTheStoredBytesAreThoseOfTheResultBuffer
 }
 
 }  // namespace round_trip_items_tests
+
+namespace round_trip_items_tests {
+
+// The record a look-up finds, as the object's own xrecord look-up finds it once its dictionary
+// lists the name: its id and whether it is open for write, or the code the look-up raises.
+struct FoundRecord {
+  QvDbObjectId id;
+  bool forWrite = false;
+  int raised = 0;
+  bool operator==(const FoundRecord&) const = default;
+};
+
+FoundRecord foundBy(const std::function<QvDbObjectPtr()>& lookUp) {
+  FoundRecord found;
+  try {
+    if (const QvDbObjectPtr record = lookUp()) found = {record->objectId(), record->isWriteEnabled(), 0};
+  } catch (const QvError& error) {
+    found.raised = error.code();
+  }
+  return found;
+}
+
+// The plain look-up: nothing without an extension dictionary or an entry of the name, else
+// the object's xrecord look-up.
+QvDbObjectPtr plainLookUp(QvDbObject* object) {
+  const QvDbObjectPtr opened = object->extensionDictionary().openObject(kQvDbForRead);
+  const QvDbDictionaryPtr dictionary = QvDbDictionaryPtr::cast(opened.get());
+  const QvString name(kQvRoundTripXrecordName);
+  if (!dictionary || dictionary->lookupId(name).isErased()) return nullptr;
+  return object->xrecordInExtensionDictionary(name, false);
+}
+
+// Every reader of the round-trip record finds what the plain look-up finds: no record without
+// an extension dictionary, without the entry or once the entry is gone, the record open for
+// write, and an entry of the name of another class refused as the look-up refuses it (63).
+TEST_F(RoundTripItemsTest, EveryReaderFindsTheRecordThePlainLookUpFinds) {
+  const QvString name(kQvRoundTripXrecordName);
+  enum Found { kNone, kRecord, kRefused = eQvNotThatKindOfClass };
+  const struct {
+    const char* label;
+    Found found;
+    std::function<void(QvDbObject&)> make;
+  } cases[] = {
+      {"no extension dictionary", kNone, [](QvDbObject&) {}},
+      {"an empty extension dictionary", kNone, [](QvDbObject& object) { object.createExtensionDictionary(); }},
+      {"another entry alone", kNone, [](QvDbObject& object) { object.openOrCreateXrecord(QvString(u"OTHER"), -1); }},
+      {"the record", kRecord, [&](QvDbObject& object) { object.openOrCreateXrecord(name, -1); }},
+      {"the record taken out", kNone,
+       [&](QvDbObject& object) {
+         const QvDbObjectPtr record = object.openOrCreateXrecord(name, -1);
+         QvDbDictionaryPtr(object.extensionDictionary().safeOpenObject(kQvDbForWrite))->removeByName(name);
+         record->erase();
+       }},
+      {"a dictionary under the name", kRefused,
+       [&](QvDbObject& object) {
+         object.createExtensionDictionary();
+         const QvDbDictionaryPtr inner = QvDbDictionary::newInstance();
+         QvDbDictionaryPtr(object.extensionDictionary().safeOpenObject(kQvDbForWrite))->putEntry(name, inner.get());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const QvDbDictionaryPtr object = add<QvDbDictionary>();
+    c.make(*object);
+    const FoundRecord plain = foundBy([&] { return plainLookUp(object.get()); });
+    EXPECT_EQ(plain.raised, c.found == kRefused ? int(eQvNotThatKindOfClass) : 0);
+    EXPECT_EQ(!plain.id.isNull(), c.found == kRecord);
+    EXPECT_EQ(foundBy([&] { return QvRoundTripItems(object.get()).record(); }), plain);
+    EXPECT_EQ(foundBy([&] { return QvRoundTripItemView(object.get()).record(); }), plain);
+    if (plain.raised == 0) EXPECT_EQ(QvRoundTripItems(object.get()).found(), !plain.id.isNull());
+  }
+}
+
+}  // namespace round_trip_items_tests

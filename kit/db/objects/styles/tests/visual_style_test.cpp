@@ -2,6 +2,7 @@
 // after 2010, and the property operations carried through older files.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "kit/db/core/database/database.h"
@@ -198,6 +199,22 @@ TEST_F(VisualStyleTest, OperationsTravelThroughTheRoundTripRecordOfOlderFiles) {
   EXPECT_FALSE(QvRoundTripItems(style.get()).found());
   EXPECT_TRUE(style->extensionDictionary().isNull());
   EXPECT_FALSE(style->xData(QvString(u"ACAD")));
+}
+
+// The record of an older file holds each operation under the key naming its property:
+// "RTVSPropertyOp" and the property's number in decimal digits.
+TEST_F(VisualStyleTest, EachOperationStandsUnderTheKeyOfItsNumber) {
+  const QvDbVisualStylePtr style = sample();
+  style->styleImpl()->prepareForSave(style.get(), 0, kR2000);
+  const QvRoundTripItems saved(style.get());
+  ASSERT_EQ(saved.size(), 56u);
+  for (std::size_t property = 0; property < 28; ++property) {
+    SCOPED_TRACE(property);
+    const std::string digits = std::to_string(property);
+    const std::u16string key = u"RTVSPropertyOp" + std::u16string(digits.begin(), digits.end());
+    EXPECT_EQ(saved.at(2 * property)->getString(), QvString(key.c_str()));
+  }
+  EXPECT_EQ(saved.at(2 * 26 + 1)->getInt16(), 4);
 }
 
 TEST_F(VisualStyleTest, ASecondSaveReplacesTheOperationsOfTheFirst) {
