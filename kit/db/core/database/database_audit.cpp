@@ -222,9 +222,9 @@ class AuditWalk {
     info_.countErrorsFixed(1);
   }
 
-  // Whether the object of stub, in memory as it was read or made, names owner: its stub keeps
-  // the owner it answers, so it need not be opened (an object still to be loaded, or one that
-  // opens through another stub, is opened).
+  // Whether the object of stub, in memory, names owner: its stub keeps the owner it answers, so
+  // it need not be opened (opened for read and closed unchanged, it tells nobody). An object
+  // still to be loaded, or one that opens through another stub, is opened.
   static bool namesOwnerInPlace(const QvDbStub* stub, QvDbObjectId owner) {
     return stub->object() != nullptr && !stub->hasFlags(kQvStubLoadPending | kQvStubRedirected) &&
            stub->ownerId() == owner;
