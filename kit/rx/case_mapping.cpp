@@ -1,6 +1,8 @@
 #include "kit/rx/case_mapping.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -45,7 +47,15 @@ char16_t qvLowerCaseUnit(char16_t unit) {
 
 int qvCompareIgnoringCase(const char16_t* a, int aLength, const char16_t* b, int bLength) {
   int common = aLength < bLength ? aLength : bLength;
-  for (int i = 0; i < common; ++i) {
+  int i = 0;
+  // Units equal as they stand are passed over four at a time.
+  for (; i + 4 <= common; i += 4) {
+    std::uint64_t wordA, wordB;
+    std::memcpy(&wordA, a + i, sizeof wordA);
+    std::memcpy(&wordB, b + i, sizeof wordB);
+    if (wordA != wordB) break;
+  }
+  for (; i < common; ++i) {
     if (a[i] == b[i]) continue;
     char16_t upperA = qvUpperCaseUnit(a[i]);
     char16_t upperB = qvUpperCaseUnit(b[i]);

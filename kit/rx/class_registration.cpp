@@ -1,5 +1,7 @@
 #include "kit/rx/class_registration.h"
 
+#include <string>
+
 #include "kit/rx/class_dictionary.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/error.h"
@@ -78,10 +80,25 @@ QvRxObjectPtr qvCreateObjectByClassName(const QvString& name) {
   return descriptor == nullptr ? nullptr : QvRxObjectPtr::adopt(descriptor->createInstance());
 }
 
+namespace {
+
+// A class's name as text: ASCII (every built class's) taken unit for unit, anything else read
+// in the undefined code page.
+QvString classNameText(const char* name) {
+  std::u16string units;
+  for (const char* at = name; at != nullptr && *at != 0; ++at) {
+    if (static_cast<unsigned char>(*at) >= 0x80) return QvString(name, kQvCodePageUndefined);
+    units.push_back(char16_t(*at));
+  }
+  return units.empty() ? QvString(name, kQvCodePageUndefined) : QvString(units.data(), int(units.size()));
+}
+
+}  // namespace
+
 void qvRegisterClassSlot(QvRxClass*& slot, const char* name, QvRxClass* parent,
                          QvRxCreationFunction creation, const QvRxClassFacts& facts) {
   if (slot != nullptr) qvRaise(eQvExtendedError);
-  slot = qvRegisterClassDescriptor(QvString(name, kQvCodePageUndefined), parent, creation,
+  slot = qvRegisterClassDescriptor(classNameText(name), parent, creation,
                                    facts.drawingVersion, facts.maintenanceVersion,
                                    facts.proxyFlags, QvString(facts.dxfRecordName),
                                    QvString(facts.applicationName));

@@ -4,13 +4,15 @@
 // Entries live in an array by entry index; a removed entry stays in place (keeping its key) on
 // a chain of removed entries, newest first, unless it was the last entry, which is dropped. The
 // key-order array holds the indices of the live entries sorted by key; a rename only marks it
-// unsorted and the next lookup sorts it again.
+// unsorted and the next lookup sorts it again. Each entry keeps its key's units beside the key
+// (a key held here is never written to), so an ordering step reads no string.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "kit/rx/dictionary_key_order.h"
@@ -28,6 +30,7 @@ class QvRxDictionaryImpl : public QvRxDictionary {
     QvString key;
     QvRxObjectPtr value;
     std::int32_t nextFree = kLive;
+    std::u16string_view units;  // key's
   };
 
  public:
@@ -61,13 +64,14 @@ class QvRxDictionaryImpl : public QvRxDictionary {
                         std::int32_t* index) override {
     Guard guard(lock_);
     if (object == nullptr) qvRaise(eQvInvalidInput);
-    std::size_t position = lowerBound(key);
-    if (foundAt(position, key)) {
+    const std::u16string_view units = qvKeyUnits(key);
+    std::size_t position = lowerBound(units);
+    if (foundAt(position, units)) {
       std::int32_t found = order_[position];
       if (index != nullptr) *index = found;
       return std::exchange(entries_[std::size_t(found)].value, QvRxObjectPtr(object));
     }
-    std::int32_t added = addEntry(key, object, position);
+    std::int32_t added = addEntry(key, units, object, position);
     if (index != nullptr) *index = added;
     return nullptr;
   }
@@ -75,7 +79,10 @@ class QvRxDictionaryImpl : public QvRxDictionary {
   bool renameAtIndex(std::int32_t index, const QvString& key) override {
     Guard guard(lock_);
     if (index < 0 || std::size_t(index) >= entries_.size()) return false;
-    entries_[std::size_t(index)].key = key;
+    const std::u16string_view units = qvKeyUnits(key);
+    Item& item = entries_[std::size_t(index)];
+    item.key = key;
+    item.units = units;
     sorted_ = false;
     return true;
   }
@@ -88,8 +95,9 @@ class QvRxDictionaryImpl : public QvRxDictionary {
 
   QvRxObjectPtr removeByName(const QvString& key) override {
     Guard guard(lock_);
-    std::size_t position = lowerBound(key);
-    return foundAt(position, key) ? removeAtPosition(position) : nullptr;
+    const std::u16string_view units = qvKeyUnits(key);
+    std::size_t position = lowerBound(units);
+    return foundAt(position, units) ? removeAtPosition(position) : nullptr;
   }
 
   bool hasIndex(std::int32_t index) const override {
@@ -129,36 +137,37 @@ class QvRxDictionaryImpl : public QvRxDictionary {
     if (sorted_) return;
     qvGrowOrRaise([&] {
       std::stable_sort(order_.begin(), order_.end(), [&](std::int32_t a, std::int32_t b) {
-        return KeyOrder()(entries_[std::size_t(a)].key, entries_[std::size_t(b)].key);
+        return KeyOrder()(entries_[std::size_t(a)].units, entries_[std::size_t(b)].units);
       });
     });
     sorted_ = true;
   }
 
   // The first key-order position whose key is not less than key.
-  std::size_t lowerBound(const QvString& key) const {
+  std::size_t lowerBound(std::u16string_view key) const {
     sortIfNeeded();
     auto at = std::lower_bound(order_.begin(), order_.end(), key,
-                               [&](std::int32_t entry, const QvString& wanted) {
-                                 return KeyOrder()(entries_[std::size_t(entry)].key, wanted);
+                               [&](std::int32_t entry, std::u16string_view wanted) {
+                                 return KeyOrder()(entries_[std::size_t(entry)].units, wanted);
                                });
     return std::size_t(at - order_.begin());
   }
 
-  bool foundAt(std::size_t position, const QvString& key) const {
+  bool foundAt(std::size_t position, std::u16string_view key) const {
     return position < order_.size() &&
-           !KeyOrder()(key, entries_[std::size_t(order_[position])].key);
+           !KeyOrder()(key, entries_[std::size_t(order_[position])].units);
   }
 
   std::int32_t findIndex(const QvString& key) const {
-    std::size_t position = lowerBound(key);
-    return foundAt(position, key) ? order_[position] : -1;
+    const std::u16string_view units = qvKeyUnits(key);
+    std::size_t position = lowerBound(units);
+    return foundAt(position, units) ? order_[position] : -1;
   }
 
   // The key-order position of a live entry (renames may have made keys equal, so the entry
   // itself is looked for among the equal keys).
   std::size_t positionOfEntry(std::int32_t index) const {
-    for (std::size_t position = lowerBound(entries_[std::size_t(index)].key);
+    for (std::size_t position = lowerBound(entries_[std::size_t(index)].units);
          position < order_.size(); ++position)
       if (order_[position] == index) return position;
     return std::size_t(std::find(order_.begin(), order_.end(), index) - order_.begin());
@@ -166,7 +175,9 @@ class QvRxDictionaryImpl : public QvRxDictionary {
 
   // Stores a new live entry (reusing the most recently removed one) and enters it in the
   // key order at position. Everything that can fail happens before the entry changes.
-  std::int32_t addEntry(const QvString& key, const QvRxObject* object, std::size_t position) {
+  // units are key's (a copy of key shares them).
+  std::int32_t addEntry(const QvString& key, std::u16string_view units, const QvRxObject* object,
+                        std::size_t position) {
     if (removedCount_ == 0 &&
         entries_.size() >= std::size_t(std::numeric_limits<std::int32_t>::max()))
       qvRaise(eQvOutOfMemory);
@@ -177,10 +188,10 @@ class QvRxDictionaryImpl : public QvRxDictionary {
       index = freeHead_;
       Item& item = entries_[std::size_t(index)];
       freeHead_ = item.nextFree;
-      item = Item{key, QvRxObjectPtr(object), kLive};
+      item = Item{key, QvRxObjectPtr(object), kLive, units};
       --removedCount_;
     } else {
-      entries_.push_back(Item{key, QvRxObjectPtr(object), kLive});
+      entries_.push_back(Item{key, QvRxObjectPtr(object), kLive, units});
     }
     order_.insert(order_.begin() + std::ptrdiff_t(position), index);
     return index;

@@ -3,25 +3,33 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string_view>
 
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/wide_string.h"
 
+// The UTF-16 units of a key, valid while the key's text is not written to.
+inline std::u16string_view qvKeyUnits(const QvString& key) {
+  const char16_t* units = key.c_str();
+  return {units, std::size_t(key.length())};
+}
+
 // Ordinal order of the UTF-16 units; tells upper from lower case.
 struct QvKeyLess {
   static constexpr bool kCaseSensitive = true;
-  bool operator()(const QvString& a, const QvString& b) const {
-    return std::lexicographical_compare(a.c_str(), a.c_str() + a.length(), b.c_str(),
-                                        b.c_str() + b.length());
+  bool operator()(std::u16string_view a, std::u16string_view b) const {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
   }
+  bool operator()(const QvString& a, const QvString& b) const { return (*this)(qvKeyUnits(a), qvKeyUnits(b)); }
 };
 
 // Ordinal order of the simple upper-case mappings: keys equal without case are one key.
 struct QvKeyLessNoCase {
   static constexpr bool kCaseSensitive = false;
-  bool operator()(const QvString& a, const QvString& b) const {
-    return qvCompareIgnoringCase(a.c_str(), a.length(), b.c_str(), b.length()) < 0;
+  bool operator()(std::u16string_view a, std::u16string_view b) const {
+    return qvCompareIgnoringCase(a.data(), int(a.size()), b.data(), int(b.size())) < 0;
   }
+  bool operator()(const QvString& a, const QvString& b) const { return (*this)(qvKeyUnits(a), qvKeyUnits(b)); }
 };
 
 // Every operation of the dictionary holds it; its owner thread may enter again.

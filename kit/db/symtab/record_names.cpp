@@ -186,12 +186,13 @@ QvString qvBoundRecordName(int deepCloneKind, int duplicatePolicy, const QvStrin
 }
 
 void QvDbSymbolTableRecordImpl::auditName(QvDbSymbolTableRecord* record, QvAuditInfo* info) {
-  const QvString generated = qvAuditGeneratedName(objectId());
+  // The name a bad one is replaced by, made only for a bad one.
+  const auto generated = [&] { return qvAuditGeneratedName(objectId()); };
   const bool dependent = (flags_ & kXrefDependent) != 0;
   if (name_.isEmpty()) {
-    reportName(record, info, qvMessageText(eQvEmptyRecordNameText), generated);
+    reportName(record, info, qvMessageText(eQvEmptyRecordNameText), generated());
   } else if (qvFirstInvalidNameChar(name_) >= 0) {
-    reportName(record, info, qvMessageText(eQvInvalidCharacterText), generated);
+    reportName(record, info, qvMessageText(eQvInvalidCharacterText), generated());
   } else if (dependent && name_.findChar(u'|') < 0) {
     auto block = QvDbSymbolTableRecordPtr::cast(xrefBlockId_.openObject(kQvDbForRead).get());
     if (!block) return;
@@ -200,7 +201,7 @@ void QvDbSymbolTableRecordImpl::auditName(QvDbSymbolTableRecord* record, QvAudit
     fixed.appendChar(u'|').append(name_);
     reportName(record, info, qvMessageText(eQvDependentWithoutBarText, args), fixed);
   } else if (!dependent && name_.findCharFrom(u'|', 1) >= 0) {
-    reportName(record, info, qvMessageText(eQvBarWithoutDependenceText), generated);
+    reportName(record, info, qvMessageText(eQvBarWithoutDependenceText), generated());
   }
 }
 

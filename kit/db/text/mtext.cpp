@@ -51,13 +51,22 @@ QvGeVector3d inPlaneOf(const QvGeVector3d& normal, const QvGeVector3d& vector) {
   return qvLinearPart(QvGeTransform3d::worldToPlane(normal), vector);
 }
 
-// One audit finding on an 8- or 16-bit value: reported, and the default stored when fixing.
+// The rule a value breaks: its message and the two numbers it names.
+struct RangeRule {
+  QvResultCode text;
+  int low;
+  int high;
+};
+
+// One audit finding on an 8- or 16-bit value: reported (its texts made only then), and the
+// default stored when fixing.
 template <class Value>
 int auditRange(QvDbObject* object, QvAuditInfo* info, Value& value, bool bad, QvResultCode what,
-               QvString rule, Value fallback) {
+               RangeRule rule, Value fallback) {
   if (!bad) return 0;
   QvDbHostAppServices* services = object->database() != nullptr ? object->database()->appServices() : nullptr;
-  info->printObjectError(object, qvAuditMessage(services, what, int(value)), rule,
+  info->printObjectError(object, qvAuditMessage(services, what, int(value)),
+                         qvAuditMessage(services, rule.text, rule.low, rule.high),
                          qvAuditMessage(services, eQvSetToText, int(fallback)));
   if (info->shouldFixErrors()) value = fallback;
   return 1;
@@ -112,11 +121,11 @@ void QvDbMTextImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   QvDbEntityImpl::audit(object, info);
   QvDbHostAppServices* services = servicesOf(*this);
   int found = auditRange(object, info, lineSpacingStyle, lineSpacingStyle != 1 && lineSpacingStyle != 2,
-                         eQvLineSpacingStyleText, qvAuditMessage(services, eQvNotEitherText, 1, 2), std::int16_t(1));
+                         eQvLineSpacingStyleText, {eQvNotEitherText, 1, 2}, std::int16_t(1));
   found += auditRange(object, info, attachment, attachment < 1 || attachment > 9, eQvAttachmentPointText,
-                      qvAuditMessage(services, eQvNotInRangeText, 1, 9), std::uint8_t(1));
+                      {eQvNotInRangeText, 1, 9}, std::uint8_t(1));
   found += auditRange(object, info, drawingDirection, drawingDirection < 1 || drawingDirection > 5,
-                      eQvDrawingDirectionText, qvAuditMessage(services, eQvNotInRangeText, 1, 5), std::uint8_t(1));
+                      eQvDrawingDirectionText, {eQvNotInRangeText, 1, 5}, std::uint8_t(1));
   const QvDbObjectId style = resolvedTextStyleId();
   QvSmartPtr<QvDbTextStyleTableRecord> record = qvOpenTextStyle(style);
   if (!record || record->isShapeFile()) {

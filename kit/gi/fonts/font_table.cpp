@@ -30,9 +30,7 @@ bool qvHasFontSuffix(const QvString& name, const char16_t* suffix) {
 }
 
 QvFontTable::QvFontTable()
-    : textFont_(qvBuiltInTextFont().get()),
-      gdtFont_(qvBuiltInGdtFont().get()),
-      oneShapeFont_(qvBuiltInOneShapeFont().get()) {}
+    : textFont_(qvBuiltInTextFont().get()), oneShapeFont_(qvBuiltInOneShapeFont().get()) {}
 
 QvString QvFontTable::makeKey(const QvFontDescriptor& d) {
   const QvString& name = d.typeface.isEmpty() ? d.fileName : d.typeface;
@@ -91,8 +89,10 @@ QvSmartPtr<QvFont> QvFontTable::defaultFont() const {
   return textFont_;
 }
 
+// Built when first asked for: few drawings hold a tolerance.
 QvSmartPtr<QvFont> QvFontTable::gdtFont() const {
   const std::lock_guard<std::mutex> guard(lock_);
+  if (!gdtFont_) gdtFont_ = qvBuiltInGdtFont().get();
   return gdtFont_;
 }
 

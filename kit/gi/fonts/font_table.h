@@ -57,7 +57,7 @@ class QvFontTable {
  private:
   mutable std::mutex lock_;
   QvSmartPtr<QvFont> textFont_;
-  QvSmartPtr<QvFont> gdtFont_;
+  mutable QvSmartPtr<QvFont> gdtFont_;
   QvSmartPtr<QvFont> oneShapeFont_;
   struct Entry {
     QvSmartPtr<QvFont> font;

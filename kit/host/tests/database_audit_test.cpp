@@ -160,7 +160,9 @@ class SeededFaults : public testing::Test {
 struct Fault {
   const char* name;
   std::function<std::string()> seed;
-  std::vector<std::string> lines;  // "%H" stands for the seeded object's bracketed handle
+  // "%H" stands for the seeded object's bracketed handle; "%A" and "%M" for the texts the seed
+  // gives after its first and second "|"
+  std::vector<std::string> lines;
   std::vector<std::string> rules;
   std::function<bool()> present;
   int found = 1;
@@ -250,6 +252,16 @@ TEST_F(SeededFaults, EachFaultIsReportedRepairedWhenFixingAndGoneAfterwards) {
        {"AcDbLine%H: XData item RegApp \"%A\" -> Created"},
        {"Invalid"},
        [&] { return seeded.isErased(); }},
+      {"an entity naming another block as its owner",
+       [&] {
+         seeded = addLine();
+         seeded.openObject(kQvDbForWrite)->setOwnerId(database_->paperSpaceId());
+         return narrow(qvAuditIdText(seeded)) + "|" + narrow(qvAuditIdText(database_->paperSpaceId())) + "|" +
+                narrow(qvAuditIdText(database_->modelSpaceId()));
+       },
+       {"AcDbLine%H: Owner Id %A -> Set to AcDbBlockTableRecord%M"},
+       {"Invalid"},
+       [&] { return entity(seeded)->ownerId() != database_->modelSpaceId(); }},
       {"an entity colour index of 300",
        [&] {
          seeded = addLine();
@@ -346,15 +358,20 @@ TEST_F(SeededFaults, EachFaultIsReportedRepairedWhenFixingAndGoneAfterwards) {
     TearDown();
     SetUp();
     std::string handle = fault.seed();
-    std::string app;
+    std::string app, owner;
     if (const std::size_t bar = handle.find('|'); bar != std::string::npos) {
       app = handle.substr(bar + 1);
       handle.resize(bar);
+    }
+    if (const std::size_t bar = app.find('|'); bar != std::string::npos) {
+      owner = app.substr(bar + 1);
+      app.resize(bar);
     }
     std::vector<std::string> expected;
     for (const std::string& line : fault.lines) {
       std::string filled = withHandle(line, handle);
       if (const std::size_t at = filled.find("%A"); at != std::string::npos) filled.replace(at, 2, app);
+      if (const std::size_t at = filled.find("%M"); at != std::string::npos) filled.replace(at, 2, owner);
       expected.push_back(filled);
     }
 

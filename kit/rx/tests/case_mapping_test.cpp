@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <locale.h>
 #include <wctype.h>
@@ -64,6 +65,10 @@ TEST(CaseMapping, ComparingWithoutCaseIsOrdinalOverUpperCase) {
       {u"", u"", 0},
       {u"a{", u"A[", 1},  // '{' and '[' are no case pair: only letters fold
       {u"\u00e9t\u00e9", u"\u00c9T\u00c9", 0},
+      {u"AcDbDimensionObjectContextData", u"ACDBDIMENSIONOBJECTCONTEXTDATA", 0},
+      {u"AcDbAlignedDimension", u"AcDbAlignedDimensionX", -1},  // one longer past four equal units
+      {u"AcDbBlockBegin", u"AcDbBlockEnd", -1},                 // unequal in the third four
+      {u"AcDb", u"AcDc", -1},  {u"AcDbX", u"AcDbx", 0},  {u"AcD_", u"AcDa", 1},
   };
   for (const Case& c : cases) {
     int result = qvCompareIgnoringCase(c.a.data(), int(c.a.size()), c.b.data(), int(c.b.size()));
@@ -71,6 +76,33 @@ TEST(CaseMapping, ComparingWithoutCaseIsOrdinalOverUpperCase) {
     int reverse = qvCompareIgnoringCase(c.b.data(), int(c.b.size()), c.a.data(), int(c.a.size()));
     EXPECT_EQ((reverse > 0) - (reverse < 0), -c.sign);
   }
+}
+
+// Every pair of keys made of ASCII and wider units, equal or unequal in any place of a run of
+// four, answers as comparing unit by unit over the upper-case mappings.
+TEST(CaseMapping, ComparingPassesOverEqualUnitsAsUnitByUnitWould) {
+  const auto plain = [](const std::u16string& a, const std::u16string& b) {
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+      const char16_t x = qvUpperCaseUnit(a[i]), y = qvUpperCaseUnit(b[i]);
+      if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  };
+  const std::u16string base = u"AcDbEntityHyperlinkPE";
+  std::vector<std::u16string> keys = {u"", base, base.substr(0, 4), base.substr(0, 8), base + u"x"};
+  for (std::size_t at = 0; at < base.size(); ++at)
+    for (const char16_t unit : {u'a', u'Z', u'_', u'\u00e9', u'\u00c9', u'\u0394', u'\u03b4', u'\uffff'}) {
+      std::u16string changed = base;
+      changed[at] = unit;
+      keys.push_back(changed);
+      keys.push_back(changed.substr(0, at + 1));
+    }
+  for (const std::u16string& a : keys)
+    for (const std::u16string& b : keys) {
+      const int result = qvCompareIgnoringCase(a.data(), int(a.size()), b.data(), int(b.size()));
+      ASSERT_EQ((result > 0) - (result < 0), plain(a, b)) << std::string(a.begin(), a.end()) << " / "
+                                                           << std::string(b.begin(), b.end());
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "kit/rx/class_dictionary.h"
+#include "kit/rx/code_page.h"
 #include "kit/rx/rx_class_impl.h"
 #include "kit/rx/rx_module.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -69,6 +70,24 @@ TEST_F(ClassRegistrationTest, ClassesAreFoundByNameInAnyCase) {
   EXPECT_NE(QvRxDictionary::staticClass(), nullptr);
   EXPECT_FALSE(qvCreateObjectByClassName(QvString(u"QvRxDictionary")));
   EXPECT_EQ(classes_->itemCount(), 2);
+}
+
+// A class registered into a slot by its narrow name is named as that name reads in the
+// undefined code page, ASCII or not, and is found and forgotten by that name.
+TEST_F(ClassRegistrationTest, ASlotClassIsNamedAsItsNarrowNameReads) {
+  for (const char* name : {"QvSlotClass", "AcDbDimensionObjectContextData", "Caf\xe9Class", "\xc3\xa9t\xc3\xa9", "x"}) {
+    SCOPED_TRACE(name);
+    const QvString plain(name, kQvCodePageUndefined);
+    QvRxClass* slot = nullptr;
+    qvRegisterClassSlot(slot, name, nullptr, nullptr, {});
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(qvText(slot->className()), qvText(plain));
+    EXPECT_STREQ(slot->className().narrowText(), plain.narrowText());
+    EXPECT_EQ(qvFindRegisteredClass(plain), slot);
+    qvUnregisterClassSlot(slot);
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(qvFindRegisteredClass(plain), nullptr);
+  }
 }
 
 TEST_F(ClassRegistrationTest, TheFamilyRefusesDoubleRegistrationAndMissingClasses) {

@@ -5,10 +5,13 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "kit/rx/case_mapping.h"
+#include "kit/rx/code_page.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -68,6 +71,81 @@ TEST(Dictionary, KeysEqualWithoutCaseAreOneKeyOnlyInTheCaseInsensitiveOrder) {
       EXPECT_EQ(numberOf(dictionary->itemByName(key(u"lAyEr"))), 1);
       EXPECT_EQ(walk(*dictionary, kQvDictIterKeyOrder), u"a:2 b:1 Layer:0 ");
     }
+  }
+}
+
+// The key order spelt out unit by unit, for the model the dictionaries are checked against.
+struct PlainKeyOrder {
+  bool caseSensitive;
+  bool operator()(const std::u16string& a, const std::u16string& b) const {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](char16_t x, char16_t y) {
+      return caseSensitive ? x < y : qvUpperCaseUnit(x) < qvUpperCaseUnit(y);
+    });
+  }
+};
+
+// A key made from narrow text (its units made only when first read), as the class names are.
+QvString narrowKey(const std::string& text) { return QvString(text.c_str(), kQvCodePageAnsi1252); }
+
+// Each entry looks its key up by the key's units, kept when the key was stored. The caller's
+// copies of the keys are written to after every call (appended to, upper-cased, emptied), the
+// entries array grows through many reallocations, entries are renamed, removed and reused:
+// every lookup, by every spelling, answers as a plain map of the same order does.
+TEST(Dictionary, LookupsAnswerAsAPlainMapWhateverTheCallersCopiesOfTheKeysBecome) {
+  for (const KindOfDictionary& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    QvRxDictionaryPtr dictionary = kind.make();
+    std::map<std::u16string, int, PlainKeyOrder> model(PlainKeyOrder{kind.caseSensitive});
+    const auto store = [&](const std::string& text, int number) {
+      QvString caller = narrowKey(text);
+      dictionary->setItem(caller, value(number).get());
+      model.try_emplace(qvText(narrowKey(text)), 0).first->second = number;
+      switch (number % 3) {  // the caller's copy changes; the dictionary's must not
+        case 0: caller.appendWide(u"Tail"); break;
+        case 1: caller.makeUpper(); break;
+        default: caller = QvString(); break;
+      }
+    };
+    for (int i = 0; i < 300; ++i) store("AcDbClass" + std::to_string(i * 7919 % 300) + (i % 2 ? "Impl" : "x"), i);
+    for (int i = 0; i < 300; i += 5) store("acdbclass" + std::to_string(i) + "x", 1000 + i);  // other case
+    for (int i = 0; i < 300; i += 4) {
+      const QvString caller = narrowKey("AcDbClass" + std::to_string(i) + "Impl");
+      const auto found = model.find(qvText(caller));
+      EXPECT_EQ(numberOf(dictionary->removeByName(caller)), found == model.end() ? -1 : found->second);
+      if (found != model.end()) model.erase(found);
+    }
+    for (int i = 0; i < 40; ++i) {  // renamed entries, the new key's caller copy written to after
+      const std::int32_t index = i * 3;
+      if (!dictionary->hasIndex(index)) continue;
+      const std::u16string before = qvText(dictionary->nameAtIndex(index));
+      if (model.count(before) == 0 || model.find(before)->first != before) continue;
+      const int number = model[before];
+      QvString renamed = narrowKey("Renamed" + std::to_string(i));
+      ASSERT_TRUE(dictionary->renameAtIndex(index, renamed));
+      renamed.makeUpper();
+      model.erase(before);
+      model[qvText(narrowKey("Renamed" + std::to_string(i)))] = number;
+    }
+    for (int i = 0; i < 300; i += 3) store("Reused" + std::to_string(i), 2000 + i);  // removed entries reused
+    EXPECT_EQ(dictionary->itemCount(), std::int32_t(model.size()));
+    std::vector<std::string> probes;
+    for (int i = 0; i < 310; ++i)
+      for (const char* form : {"AcDbClass%dImpl", "AcDbClass%dx", "ACDBCLASS%dX", "Reused%d", "RENAMED%d", "Renamed%d"}) {
+        char text[64];
+        std::snprintf(text, sizeof text, form, i);
+        probes.emplace_back(text);
+      }
+    for (const std::string& probe : probes) {
+      const QvString asked = narrowKey(probe);
+      const auto found = model.find(qvText(asked));
+      EXPECT_EQ(numberOf(dictionary->itemByName(asked)), found == model.end() ? -1 : found->second) << probe;
+      EXPECT_EQ(dictionary->hasName(QvString(qvText(asked).c_str())), found != model.end()) << probe;
+    }
+    std::u16string walked, expected;
+    for (auto it = dictionary->newIterator(kQvDictIterKeyOrder); !it->done(); it->next())
+      walked += qvText(it->key()) + u" ";
+    for (const auto& [name, number] : model) expected += name + u" ";
+    EXPECT_EQ(walked, expected);
   }
 }
 

@@ -4,13 +4,13 @@
 // those walks did not reach, in handle order.
 #include <deque>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/database/db_services.h"
 #include "kit/db/core/database/named_lookups.h"
+#include "kit/db/core/database/stub_marks.h"
 #include "kit/db/core/filers/audit_dwg_filer.h"
 #include "kit/db/core/filers/id_filer.h"
 #include "kit/db/core/ids/stub.h"
@@ -89,9 +89,8 @@ class AuditWalk {
  public:
   AuditWalk(QvDbDatabase& database, QvAuditInfo& info)
       : database_(database), info_(info), services_(database.appServices()),
-        fix_(info.shouldFixErrors()), owners_(*this) {
-    marks_.reserve(std::size_t(database.databaseImpl()->idTable().stubCount()));
-  }
+        fix_(info.shouldFixErrors()), owners_(*this),
+        marks_(std::size_t(database.databaseImpl()->idTable().stubCount())) {}
 
   void run() {
     // The database owns its tables and its named-object dictionary: no object may claim them.
@@ -148,15 +147,12 @@ class AuditWalk {
   enum Mark : std::uint8_t { kOwned = 1, kAudited = 2 };
   // Sets mark on stub; false when it was set already.
   bool mark(QvDbStub* stub, Mark bit) {
-    std::uint8_t& marks = marks_[stub];
+    std::uint8_t& marks = marks_.at(stub);
     if ((marks & bit) != 0) return false;
     marks = std::uint8_t(marks | bit);
     return true;
   }
-  bool marked(QvDbStub* stub, Mark bit) const {
-    const auto found = marks_.find(stub);
-    return found != marks_.end() && (found->second & bit) != 0;
-  }
+  bool marked(QvDbStub* stub, Mark bit) const { return (marks_.of(stub) & bit) != 0; }
 
   void claim(QvDbObjectId root) {
     if (!root.isNull()) mark(root.stub(), kOwned);
@@ -212,6 +208,7 @@ class AuditWalk {
   // The owned object must name the object owning it as its owner.
   void checkOwner(QvDbObjectId id) {
     if (current_ == nullptr || id.database() != current_->database()) return;
+    if (namesOwnerInPlace(id.stub(), current_->objectId())) return;
     QvDbObjectPtr owned;
     if (id.openObjectWithResult(owned, kQvDbForRead) != eQvOk) return;
     const QvDbObjectId owner = current_->objectId();
@@ -223,6 +220,14 @@ class AuditWalk {
     owned->upgradeToWrite();
     owned->setOwnerId(owner);
     info_.countErrorsFixed(1);
+  }
+
+  // Whether the object of stub, in memory, names owner: its stub keeps the owner it answers, so
+  // it need not be opened (opened for read and closed unchanged, it tells nobody). An object
+  // still to be loaded, or one that opens through another stub, is opened.
+  static bool namesOwnerInPlace(const QvDbStub* stub, QvDbObjectId owner) {
+    return stub->object() != nullptr && !stub->hasFlags(kQvStubLoadPending | kQvStubRedirected) &&
+           stub->ownerId() == owner;
   }
 
   // object's fields, read back with the reference to id null.
@@ -266,7 +271,7 @@ class AuditWalk {
   const bool fix_;
   QvStaticRxObject<OwnershipFiler> owners_;
   std::deque<QvDbObjectId> pending_;
-  std::unordered_map<QvDbStub*, std::uint8_t> marks_;  // kOwned, kAudited
+  QvDbStubMarks marks_;  // kOwned, kAudited
   QvDbObject* current_ = nullptr;          // the object filing its references
 };
 

@@ -10,7 +10,8 @@
 
 namespace {
 
-// The extension dictionary's object text when it is wrong, empty when it is right (or none).
+// Whether the extension dictionary is wrong, and then its object text (its id's when it does
+// not open); false when it is right (or none).
 bool wrongExtensionDictionary(QvDbObjectId id, QvDbDatabase* database, QvString& text) {
   if (id.isErased()) return false;
   const QvDbObjectPtr dictionary = id.openObject(kQvDbForRead);
@@ -18,9 +19,11 @@ bool wrongExtensionDictionary(QvDbObjectId id, QvDbDatabase* database, QvString&
     text = qvAuditIdText(id);
     return true;
   }
+  if (qvIsKindOf(dictionary.get(), qvDictionaryClass()) &&
+      (database == nullptr || database->namedObjectsDictionaryId() != id))
+    return false;
   text = qvAuditObjectText(dictionary.get());
-  return !qvIsKindOf(dictionary.get(), qvDictionaryClass()) ||
-         (database != nullptr && database->namedObjectsDictionaryId() == id);
+  return true;
 }
 
 }  // namespace

@@ -228,15 +228,25 @@ TEST_F(MTextTest, BackgroundScaleFactorsOutsideOneToFiveMustNameASpecialBox) {
 }
 
 TEST_F(MTextTest, AuditSetsBadModesToTheirDefaults) {
+  // The rule each finding names, beside its line.
+  struct RuleLog : EntityAuditLog {
+    using EntityAuditLog::EntityAuditLog;
+    void printError(const QvString& name, const QvString& value, const QvString& rule, const QvString& fix) override {
+      EntityAuditLog::printError(name, value, rule, fix);
+      rules.push_back(entityNarrow(rule));
+    }
+    std::vector<std::string> rules;
+  };
   for (const bool fix : {false, true}) {
     QvDbMTextPtr made = mtext();
     made->assignDrawingDirection(7);
     made->assignAttachment(0);
     made->assignLineSpacingStyle(3);
-    EntityAuditLog log(fix);
+    RuleLog log(fix);
     made->entityImpl()->audit(made.get(), &log);
     ASSERT_EQ(log.lines.size(), 3u);
     EXPECT_EQ(log.lines[2], "Drawing direction (7) -> Set to 1");
+    EXPECT_EQ(log.rules, (std::vector<std::string>{"Not 1 or 2", "Not 1..9", "Not 1..5"}));
     EXPECT_EQ(log.errorsFoundCount(), 3);
     EXPECT_EQ(log.errorsFixedCount(), fix ? 3 : 0);
     EXPECT_EQ(made->drawingDirection(), fix ? 1 : 7);

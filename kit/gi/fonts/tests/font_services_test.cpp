@@ -3,7 +3,9 @@
 // that shares what was loaded.
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
+#include "kit/gi/fonts/builtin_fonts.h"
 #include "kit/gi/fonts/shx_big_font.h"
 #include "kit/gi/fonts/style_font_services.h"
 #include "kit/gi/fonts/tests/font_fixture.h"
@@ -183,6 +185,33 @@ TEST_F(FontServicesTest, WithNothingFoundTheBuiltInFontsStandIn) {
   EXPECT_LT(advanceOf(*builtIn, 'i').first * 2, advanceOf(*builtIn, 'W').first);
   EXPECT_NE(advanceOf(*builtIn, 'a').second, advanceOf(*builtIn, 'A').second);
   EXPECT_EQ(table.gdtFont()->kindFlags() & QvFont::kSymbolsLow, QvFont::kSymbolsLow);
+}
+
+// The tolerance font is made when first asked for, once a table, whoever asks first: a style
+// naming it or the table itself; it draws as the built-in tolerance font made at once.
+TEST_F(FontServicesTest, TheGdtFontIsMadeOnceWhoeverAsksFirst) {
+  const std::function<QvFont*()> askers[] = {
+      [&] { return fontOf(loaded(u"gdt.shx")); },
+      [&] { return qvCurrentFontTable()->gdtFont().get(); },
+  };
+  const QvSmartPtr<QvShxFont> madeAtOnce = qvBuiltInGdtFont();
+  for (const auto& first : askers) {
+    qvReleaseFontTable();
+    qvCreateFontTable();
+    QvFont* font = first();
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font, qvCurrentFontTable()->gdtFont().get());
+    EXPECT_EQ(font, fontOf(loaded(u"GDT")));
+    EXPECT_EQ(font->kindFlags(), madeAtOnce->kindFlags());
+    EXPECT_EQ(font->ascent(), madeAtOnce->ascent());
+    for (std::uint32_t code = 32; code < 128; ++code) {
+      RecordingSink sink, direct;
+      QvGePoint2d advance, directAdvance;
+      EXPECT_EQ(font->drawCharacter(code, advance, &sink, {}), madeAtOnce->drawCharacter(code, directAdvance, &direct, {}));
+      EXPECT_EQ(advance.x, directAdvance.x) << code;
+      EXPECT_EQ(sink.drawn, direct.drawn) << code;
+    }
+  }
 }
 
 // The tolerance font holds the toolkit's GDT shapes: the symbols on the lower-case letters,
