@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   hershey-fonts-data fonts-dejavu-core fonts-dejavu-extra fonts-wqy-zenhei
   python3-ezdxf poppler-utils qpdf libpolyclipping-dev
+  lld valgrind
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
 )
 

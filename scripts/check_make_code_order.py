@@ -1,0 +1,123 @@
+#!/usr/bin/python3
+"""Checks scripts/make_code_order.py and the ordered link.
+
+    scripts/check_make_code_order.py CXX LINK_OPTION...
+
+The reading of nm's table and the merging of traces are checked on small listings; then a toy
+program whose functions are defined in another order than they run is traced under Lackey, and
+its order is checked and linked with the Release program's link options (the order file's
+option named by the placeholder ORDER_FILE): the functions must land in the order they ran.
+"""
+
+import pathlib
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import make_code_order  # noqa: E402
+
+failures = []
+
+
+def expect(what, got, wanted):
+    if got != wanted:
+        failures.append(f"{what}: got {got!r}, wanted {wanted!r}")
+
+
+NM_LISTING = """\
+0000000000401000 0000000000000010 T main
+0000000000401010 0000000000000020 T _ZN1AC2Ev
+0000000000401010 0000000000000020 T _ZN1AC1Ev
+0000000000401030 0000000000000008 t helper
+0000000000401038 0000000000000000 T zero_size
+0000000000401040 0000000000000010 W inline_one
+0000000000404000 0000000000000004 D data_word
+0000000000401050 0000000000000010 r read_only
+                 U puts
+"""
+
+ROWS = make_code_order.symbol_rows(NM_LISTING)
+expect("rows of the nm listing", ROWS, [
+    (0x401000, 0x401010, ["main"]),
+    (0x401010, 0x401030, ["_ZN1AC1Ev", "_ZN1AC2Ev"]),
+    (0x401030, 0x401038, ["helper"]),
+    (0x401040, 0x401050, ["inline_one"]),
+])
+
+expect("blocks of a trace", make_code_order.first_run_blocks(
+    ["==1== Lackey", "SB 0x401030", "SB 0x401000", "SB 0x401030", "hello", "SB 0x401004"]),
+    [0x401030, 0x401000, 0x401004])
+
+# (what, traces, the functions listed)
+ORDER_CASES = [
+    ("first run order, a function once for all its blocks",
+     [[0x401030, 0x401000, 0x401008, 0x401034]], ["helper", "main"]),
+    ("aliases listed together",
+     [[0x401020]], ["_ZN1AC1Ev", "_ZN1AC2Ev"]),
+    ("blocks outside the functions passed over (loader, libraries, a gap, zero sizes)",
+     [[0x400000, 0x401038, 0x401039, 0x7f0000001000, 0x401040]], ["inline_one"]),
+    ("a later trace adds only what the earlier ones missed, in its own order",
+     [[0x401000], [0x401040, 0x401000, 0x401030]], ["main", "inline_one", "helper"]),
+    ("no blocks", [[]], []),
+]
+for what, traces, wanted in ORDER_CASES:
+    expect(what, make_code_order.function_order(ROWS, traces), wanted)
+
+# Defined in the reverse of the order they run; unused_d never runs.
+TOY = r"""
+#include <cstdio>
+extern "C" {
+__attribute__((noinline)) int unused_d(int x) { return x * 7; }
+__attribute__((noinline)) int third_b(int x) { return x + 3; }
+__attribute__((noinline)) int second_a(int x) { return x * 2; }
+__attribute__((noinline)) int first_c(int x) { return x - 1; }
+}
+static int counter = first_c(5);
+int main(int argc, char **) {
+  int v = third_b(second_a(argc + counter));
+  if (argc > 5) v = unused_d(v);
+  std::printf("%d\n", v);
+  return 0;
+}
+"""
+RAN = ["first_c", "main", "second_a", "third_b"]
+
+
+def addresses(program, names):
+    rows = make_code_order.text_symbols(program)
+    return [next(row[0] for row in rows if name in row[2]) for name in names]
+
+
+def check_toy(cxx, link_options):
+    with tempfile.TemporaryDirectory(prefix="code-order-check-") as scratch:
+        folder = pathlib.Path(scratch)
+        (folder / "toy.cpp").write_text(TOY)
+        # Position-dependent, as the Release program is linked: the trace's addresses are nm's.
+        subprocess.run([cxx, "-O1", "-fno-pie", "-ffunction-sections", "-c", "toy.cpp"],
+                       cwd=folder, check=True)
+        subprocess.run([cxx, "-no-pie", "toy.o", "-o", "plain"], cwd=folder, check=True)
+        names = make_code_order.function_order(make_code_order.text_symbols(folder / "plain"),
+                                               [make_code_order.trace([folder / "plain"])])
+        toy_names = [name for name in names if name in RAN + ["unused_d"]]
+        expect("the toy's functions in the order they ran", toy_names, RAN)
+        initialiser = [name for name in names if name.startswith("_GLOBAL__sub_I")]
+        expect("the static initialiser listed before main", len(initialiser) == 1 and
+               names.index(initialiser[0]) < names.index("main"), True)
+        plain = addresses(folder / "plain", RAN)
+        expect("the plain link keeps the source order (else the check below proves nothing)",
+               plain == sorted(plain), False)
+
+        (folder / "order.txt").write_text(make_code_order.HEADER + "\n".join(names) + "\n")
+        options = [part.replace("ORDER_FILE", str(folder / "order.txt")) for part in link_options]
+        subprocess.run([cxx, "-no-pie", "toy.o", "-o", "ordered"] + options, cwd=folder, check=True)
+        ordered = addresses(folder / "ordered", RAN)
+        expect("the ordered link places the functions as they ran", ordered, sorted(ordered))
+        output = subprocess.run([folder / "ordered"], check=True, capture_output=True, text=True)
+        expect("the ordered program's output", output.stdout, "13\n")
+
+
+check_toy(sys.argv[1], sys.argv[2:])
+for failure in failures:
+    print(failure)
+sys.exit(1 if failures else 0)
