@@ -469,9 +469,9 @@ TEST_F(DxfLoaderTest, RecordsNoClassReadsAreToldOncePerName) {
   EXPECT_NE(services_.warnings[0].find(u"2 records named NOSUCHRECORD"), std::u16string::npos);
 }
 
-// Records of the file's classes, one the kit has not built and one it has, alternate with a
-// record of a name no class maps to: each gets the object its own class gives (a proxy, the
-// built class, none), however often its class came before.
+// Records of the file's classes, one of a class the kit lacks and one of a class it has,
+// alternate with a record of a name no class maps to: each gets the object its own class gives
+// (a proxy, the kit's class, none), however often its class came before.
 TEST_F(DxfLoaderTest, RecordsOfTheFilesClassesMakeTheObjectsOfTheirOwnClass) {
   const auto fileClass = [](const char* recordName, const char* className) {
     return loaderItems({{0, "CLASS"}, {1, recordName}, {2, className}, {3, "App"}, {90, "0"}, {280, "0"}, {281, "0"}});
