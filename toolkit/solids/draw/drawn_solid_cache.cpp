@@ -13,25 +13,11 @@ HctSatDrawRequest DrawnSolid::recordingRequest(const HctSatDrawRequest& caller) 
   return request;
 }
 
-namespace {
-
-bool sameBox(const SolidPointBox& a, const SolidPointBox& b) {
-  return a.minX == b.minX && a.maxX == b.maxX && a.minY == b.minY && a.maxY == b.maxY && a.minZ == b.minZ &&
-         a.maxZ == b.maxZ && a.empty == b.empty;
-}
-
-bool sameTolerances(const SolidTolerances& a, const SolidTolerances& b) {
-  return a.angle == b.angle && a.distance == b.distance && a.distanceSquared == b.distanceSquared &&
-         a.unit == b.unit && a.point == b.point && sameBox(a.box, b.box);
-}
-
-}  // namespace
-
 // The step after the tolerances in force, when they changed since the last step.
 bool DrawnSolid::record(const Step& step) {
   if (overflowed_) return false;
   const SolidTolerances& now = solidTolerances();
-  const bool changed = states_.empty() || !sameTolerances(states_.back(), now);
+  const bool changed = states_.empty() || states_.back() != now;
   if (steps_.size() + (changed ? 2 : 1) > kMaxSteps) {
     overflowed_ = true;
     steps_ = {};

@@ -1,7 +1,7 @@
 // What one draw of a SAT text sent through its request (primitives, vertices and warnings, in
-// order, with the solid tolerances in force as each came), kept for the draws after it: a drawing shows the same solid once per view that holds
-// it, and a text drawn again with the same settings is sent again from what was kept instead
-// of being parsed and tessellated anew.
+// order, with the solid tolerances in force as each came), kept for the draws after it: a
+// drawing shows the same solid once per view that holds it, and a text drawn again with the
+// same settings is sent again from what was kept instead of being parsed and tessellated anew.
 #pragma once
 
 #include <cstddef>

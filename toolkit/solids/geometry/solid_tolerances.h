@@ -17,6 +17,7 @@ struct SolidPointBox {
   double squaredDiagonal() const;
   // min <= p <= max on every axis, ends included.
   bool contains(const aPoint& p) const;
+  bool operator==(const SolidPointBox&) const = default;
 };
 
 // The shortest vector that can be normalised and the shortest usable radius: the start value
@@ -32,6 +33,8 @@ struct SolidTolerances {
   double unit = 1e-6;               // BasicUnitTol
   double point = 1e-6;              // point coincidence tolerance
   SolidPointBox box;                // the model's point box
+
+  bool operator==(const SolidTolerances&) const = default;
 };
 
 // The current values (the start-up values until someone sets them).
