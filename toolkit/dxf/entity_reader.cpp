@@ -852,7 +852,14 @@ struct ProxyCollected {
   HctDxfProxyEncoder encoder;  // undecoded classes
 };
 
-void appendChunkBytes(const HctDxfGroup& g, std::vector<uint8_t>* bytes) {
+// Appends the bytes of the 310 chunk just read: a binary file's as read (the group's text
+// holds them in hex), an ASCII file's from its hex digits.
+void appendChunkBytes(const HctDxfReader& reader, std::vector<uint8_t>* bytes) {
+  const HctDxfGroup& g = reader.group;
+  if (reader.binary != 0) {
+    bytes->insert(bytes->end(), g.binary, g.binary + g.binaryLength);
+    return;
+  }
   uint8_t raw[kHctDxfMaxLineLength / 2 + 1];
   int32_t count = 0;
   hctHexToBytes(g.text, raw, sizeof raw, &count);
@@ -880,7 +887,7 @@ void proxyEntityGroup(HctDxfState* state, HctEntityHeader* header, HctEntityData
       p->target = &p->data;
       break;
     case 100: p->handlePart = std::strcmp(g.text, "AcDbProxyEntity") == 0; break;
-    case 310: if (p->target != nullptr) appendChunkBytes(g, p->target); break;
+    case 310: if (p->target != nullptr) appendChunkBytes(state->reader, p->target); break;
     case 330: case 340: case 350: case 360:
       if (!p->handlePart) break;
       p->handles.insert(p->handles.end(), g.handle.bytes, g.handle.bytes + 8);
@@ -901,7 +908,7 @@ bool undecodedGroup(HctDxfState* state, ProxyCollected* p, bool* readAhead) {
     return true;
   }
   if (g.code == 310 && p->target == &p->graphics) {
-    appendChunkBytes(g, &p->graphics);
+    appendChunkBytes(state->reader, &p->graphics);
     return true;
   }
   p->target = nullptr;

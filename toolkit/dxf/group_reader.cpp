@@ -9,6 +9,10 @@
 #include <limits>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "toolkit/core/context.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/core/handle_ops.h"
@@ -279,9 +283,20 @@ HctDxfReadResult readAsciiCode(HctDxfReader* reader) {
 }
 
 // The first byte below 32 at or after start, looking at the bytes before limit only; limit
-// when there is none. Eight bytes are looked at a time.
+// when there is none. Sixteen bytes are looked at a time where the processor has SSE2, then
+// eight.
 int64_t firstControlByte(const uint8_t* bytes, int64_t start, int64_t limit) {
   int64_t i = start;
+#if defined(__SSE2__)
+  const __m128i highestPlain = _mm_set1_epi8(31);
+  for (; i + 16 <= limit; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    // A byte below 32 is its own minimum with 31.
+    const auto marks =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(chunk, highestPlain), chunk)));
+    if (marks != 0) return i + std::countr_zero(marks);
+  }
+#endif
   for (; i + 8 <= limit; i += 8) {
     uint64_t word;
     std::memcpy(&word, bytes + i, sizeof word);
