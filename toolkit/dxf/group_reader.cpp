@@ -1,6 +1,7 @@
 // The DXF group reader: ASCII lines and binary values, converted by the group code's kind.
 #include "toolkit/dxf/group_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -39,10 +40,15 @@ bool readBytes(HctDxfReader* reader, void* destination, size_t count) {
 
 // The whole file into memory; null when it cannot be held or read (the file's size was
 // checked against the reader's limit before).
+// Zero bytes after a file's bytes: a look at sixteen bytes starting before the end of the file
+// stays within them.
+constexpr size_t kPaddingBytes = 16;
+
 uint8_t* readWholeFile(HctFile* file, int64_t size) {
   if (hctSysFseek(file, 0, 0) != 0) return nullptr;
-  auto* bytes = static_cast<uint8_t*>(hctSysMalloc(size > 0 ? static_cast<size_t>(size) : 1));
+  auto* bytes = static_cast<uint8_t*>(hctSysMalloc(static_cast<size_t>(size) + kPaddingBytes));
   if (bytes == nullptr) return nullptr;
+  std::memset(bytes + size, 0, kPaddingBytes);
   if (hctSysFread(bytes, 1, static_cast<size_t>(size), file) != static_cast<size_t>(size)) {
     hctSysFree(bytes);
     return nullptr;
@@ -282,28 +288,28 @@ HctDxfReadResult readAsciiCode(HctDxfReader* reader) {
   convertText(group, hctDxfValueKind(group->code, false));
 }
 
-// The first byte below 32 at or after start, looking at the bytes before limit only; limit
-// when there is none. Sixteen bytes are looked at a time where the processor has SSE2, then
-// eight.
+// The first byte below 32 at or after start, looking at the bytes before limit only (limit at
+// most the file's size); limit when there is none. Sixteen bytes are looked at a time where
+// the processor has SSE2, else eight: a look may pass limit, into the bytes after it or the
+// zeros after the file, and what it finds there gives limit.
 int64_t firstControlByte(const uint8_t* bytes, int64_t start, int64_t limit) {
-  int64_t i = start;
 #if defined(__SSE2__)
   const __m128i highestPlain = _mm_set1_epi8(31);
-  for (; i + 16 <= limit; i += 16) {
+  for (int64_t i = start; i < limit; i += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
     // A byte below 32 is its own minimum with 31.
     const auto marks =
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(chunk, highestPlain), chunk)));
-    if (marks != 0) return i + std::countr_zero(marks);
+    if (marks != 0) return std::min(i + std::countr_zero(marks), limit);
   }
-#endif
-  for (; i + 8 <= limit; i += 8) {
+#else
+  for (int64_t i = start; i < limit; i += 8) {
     uint64_t word;
     std::memcpy(&word, bytes + i, sizeof word);
-    if (const uint64_t marks = controlBytes(word); marks != 0) return i + (std::countr_zero(marks) >> 3);
+    if (const uint64_t marks = controlBytes(word); marks != 0) return std::min(i + (std::countr_zero(marks) >> 3), limit);
   }
-  while (i < limit && bytes[i] >= 32) ++i;
-  return i;
+#endif
+  return limit;
 }
 
 // Spaces before a code that readPlainGroup takes; more, and the general reading reads it.
