@@ -41,7 +41,7 @@ bool readBytes(HctDxfReader* reader, void* destination, size_t count) {
 // The whole file into memory; null when it cannot be held or read (the file's size was
 // checked against the reader's limit before).
 // Zero bytes after a file's bytes: a look at sixteen bytes starting before the end of the file
-// stays within them.
+// stays within them, and a code line cut by the end of the file ends at the first.
 constexpr size_t kPaddingBytes = 16;
 
 uint8_t* readWholeFile(HctFile* file, int64_t size) {
@@ -316,15 +316,17 @@ int64_t firstControlByte(const uint8_t* bytes, int64_t start, int64_t limit) {
 constexpr int64_t kPlainCodeSpaces = 8;
 
 // The end of the code line starting at start when it is at most kPlainCodeSpaces spaces and
-// one to five digits ended by CR or LF, its value in *code; -1 for any other line.
+// one to five digits ended by CR or LF, its value in *code; -1 for any other line, and at the
+// end of the file. The zeros after the file end a line cut short by the end of the file.
 [[gnu::always_inline]] inline int64_t plainCodeLine(const uint8_t* bytes, int64_t size, int64_t start,
                                                     uint32_t* code) {
+  if (start >= size) return -1;  // a reader without bytes among them
   int64_t i = start;
-  while (i < size && i - start < kPlainCodeSpaces && bytes[i] == ' ') ++i;
+  while (i - start < kPlainCodeSpaces && bytes[i] == ' ') ++i;
   const int64_t digits = i;
   uint32_t value = 0;
-  while (i < size && i - digits < 5 && bytes[i] >= '0' && bytes[i] <= '9') value = value * 10 + (bytes[i++] - '0');
-  if (i == digits || i >= size || (bytes[i] != '\r' && bytes[i] != '\n')) return -1;
+  while (i - digits < 5 && static_cast<uint8_t>(bytes[i] - '0') <= 9) value = value * 10 + (bytes[i++] - '0');
+  if (i == digits || (bytes[i] != '\r' && bytes[i] != '\n')) return -1;
   *code = value;
   return i;
 }
