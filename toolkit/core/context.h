@@ -160,6 +160,7 @@ struct HctContext {
   HctLoadStop lastLoadStop;            // where the last failed load stopped (hctLastLoadStop)
   HctSolidLoadStop solidLoadStop;      // the loads' judge of stored solids, null for none
   uint8_t loadEndedAtSolid;            // the last load ended at a solid its judge accepted
+  uint8_t solidStopListed;             // the entity list loading now stores only into listed lists
   // Switches of the MTEXT reader (mtext_codes.h), set per text by the MText drawing: format
   // codes read (1 at start-up) and line feeds passed over (0 at start-up).
   uint8_t mtextCodesOn;

@@ -440,6 +440,28 @@ bool endsLoadAt(HctDrawing* drawing, const HctList* list, int32_t type, const Hc
   return true;
 }
 
+// While a list loads with a judge of stored solids: whether every list its entities go to is
+// one the block records list (a block's own list; both space lists for the space entities),
+// so that a solid the judge accepts ends the load unless storing it fails.
+class ListedTargets {
+ public:
+  ListedTargets(HctDrawing* drawing, const HctList* blockList) : context_(hctContext()) {
+    if (context_ == nullptr) return;
+    const bool listed = blockList != nullptr ? hctListOfListedBlock(drawing, blockList)
+                                             : hctListOfListedBlock(drawing, drawing->modelSpace) &&
+                                                   hctListOfListedBlock(drawing, drawing->paperSpace);
+    context_->solidStopListed = context_->solidLoadStop != nullptr && listed ? 1 : 0;
+  }
+  ~ListedTargets() {
+    if (context_ != nullptr) context_->solidStopListed = 0;
+  }
+  ListedTargets(const ListedTargets&) = delete;
+  ListedTargets& operator=(const ListedTargets&) = delete;
+
+ private:
+  HctContext* context_;
+};
+
 // A pending error ends the loader with that code (false); none lets it go on.
 bool finishPending(HctDrawing* drawing, int16_t pending) {
   if (pending == 0) return true;
@@ -470,6 +492,7 @@ int hctLoadEntityList(HctDrawing* drawing, HctList* blockList) {
   int16_t lastPercent = -1;
   SequenceOwner owner;
   PolylineCollector collector(drawing);
+  const ListedTargets listed(drawing, blockList);
   for (int64_t count = 0; count < kMaxEntitiesPerList; ++count) {
     clearBuffers(&buffers);
     int16_t hasXdata = 0;

@@ -27,14 +27,20 @@ struct HctLoadStop {
 HctLoadStop hctLastLoadStop();
 
 // Judges the data of a REGION, 3DSOLID or BODY a load has just stored: true ends the load.
+// A judge looks at the first kHctSolidJudgedBytes bytes of the solid's SAT text only, so
+// that a reader may judge a solid from the head of its text.
 using HctSolidLoadStop = bool (*)(const HctEntityData& data);
+inline constexpr size_t kHctSolidJudgedBytes = 32;
 
 // Sets the judge of the loads that follow (null, the start-up state: none). A load with a
 // judge ends as soon as it has stored a solid the judge accepts in the entity list of a
 // block record that is not a placeholder (the space lists through their blocks' records):
 // it fails as a load fails, with no drawing and the step's error but no place where it
 // stopped (hctLastLoadStop), and hctLoadEndedAtSolid() then says why. Nothing else of a
-// load changes with a judge. Does nothing without a context.
+// load changes with a judge. Does nothing without a context. While an entity list whose
+// every target list is listed loads (HctContext::solidStopListed), a solid the judge accepts
+// either ends the load or fails it, so a reader may pass over the rest of its SAT text once
+// its head is judged.
 void hctSetSolidLoadStop(HctSolidLoadStop stop);
 // Whether the last hctLoadDrawing ended so; false without a context.
 bool hctLoadEndedAtSolid();

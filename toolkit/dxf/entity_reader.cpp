@@ -13,10 +13,12 @@
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/classes.h"
+#include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_field_table.h"
 #include "toolkit/core/handle_ops.h"
+#include "toolkit/core/load_driver.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/names.h"
@@ -263,6 +265,8 @@ struct Collected {
   std::vector<HctPoint3d> leaderPoints;
   std::string solidText;
   bool solidTextEnded = false;
+  bool solidHeadAsked = false;   // the head was judged
+  bool solidHeadJudged = false;  // the head ends the load: the rest of the text is passed over
   std::vector<uint8_t> mlineVertices;
   int32_t mlineVertexCount = 0;
   std::vector<HctHandle> frozenLayers;
@@ -470,14 +474,50 @@ void mlineVertices(HctDxfState* state, const HctEntityData* data, Collected* c) 
   }
 }
 
+// The solid-model text as its blob keeps it: R2000 files have the space after each "A"
+// removed. A head of the text gives the head of what it keeps.
+std::string keptSolidText(const std::string& text, int16_t versionIndex) {
+  if (versionIndex != 7) return text;
+  std::string closed;
+  closed.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == ' ' && i > 0 && text[i - 1] == 'A') continue;
+    closed.push_back(text[i]);
+  }
+  return closed;
+}
+
+// Whether the load's judge of stored solids accepts the solid whose kept text begins with head
+// (at least the bytes the judge looks at), while the list loading stores only into listed
+// lists: the solid then ends the load, or storing it fails the load.
+bool headEndsLoad(const std::string& head) {
+  const HctContext* context = hctContext();
+  if (context == nullptr || context->solidLoadStop == nullptr || context->solidStopListed == 0) return false;
+  HctEntityData probe{};
+  probe.solidModel.satText = hctBlobNew(kHctDefaultChunkSize);
+  HctStream* stream = probe.solidModel.satText != nullptr ? hctStreamOpenWrite(probe.solidModel.satText) : nullptr;
+  bool written = stream != nullptr && hctStreamWrite(stream, head.data(), kHctSolidJudgedBytes) == 1;
+  if (stream != nullptr && hctStreamClose(stream) != 1) written = false;
+  const bool ends = written && context->solidLoadStop(probe);
+  hctBlobFree(probe.solidModel.satText);
+  return ends;
+}
+
 // Solid-model text of groups 1 and 3: each character above 32 but 127 becomes 159 minus it,
-// a group 1 ends a line (CR LF). The first other group ends the text.
-void solidModelText(const HctDxfGroup& g, Collected* c) {
+// a group 1 ends a line (CR LF). The first other group ends the text. Once the head of a
+// solid that ends the load is judged, the rest is passed over.
+void solidModelText(const HctDxfGroup& g, Collected* c, int16_t versionIndex) {
+  if (c->solidHeadJudged) return;
   for (const char* p = g.text; *p != '\0'; ++p) {
     const auto ch = static_cast<uint8_t>(*p);
     c->solidText.push_back(ch > 32 && ch != 127 ? static_cast<char>(159 - ch) : static_cast<char>(ch));
   }
   if (g.code == 1) c->solidText += "\r\n";
+  if (c->solidHeadAsked || c->solidText.size() < kHctSolidJudgedBytes) return;
+  const std::string head = keptSolidText(c->solidText, versionIndex);
+  if (head.size() < kHctSolidJudgedBytes) return;  // asked once the kept head is whole
+  c->solidHeadAsked = true;
+  c->solidHeadJudged = headEndsLoad(head);
 }
 
 // The special rules of the decoded kinds. True when the group was taken; *readAhead when the
@@ -490,7 +530,7 @@ void solidModelText(const HctDxfGroup& g, Collected* c) {
     case kHctEnt3dSolid:
     case kHctEntBody:
       if ((g.code == 1 || g.code == 3) && !collected->solidTextEnded) {
-        solidModelText(g, collected);
+        solidModelText(g, collected, state->drawing->versionIndex);
         return true;
       }
       return false;
@@ -692,18 +732,9 @@ bool finishLeader(HctEntityData* data, Collected* c) {
   return writeValues(&leader.points, c->leaderPoints);
 }
 
-// The solid-model text into its blob; R2000 files have the space after each "A" removed.
+// The solid-model text into its blob.
 bool finishSolidModel(HctEntityData* data, Collected* c, int16_t versionIndex) {
-  std::string& text = c->solidText;
-  if (versionIndex == 7) {
-    std::string closed;
-    closed.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == ' ' && i > 0 && text[i - 1] == 'A') continue;
-      closed.push_back(text[i]);
-    }
-    text.swap(closed);
-  }
+  const std::string text = keptSolidText(c->solidText, versionIndex);
   return writeValues(&data->solidModel.satText, std::vector<char>(text.begin(), text.end()));
 }
 
@@ -821,7 +852,14 @@ struct ProxyCollected {
   HctDxfProxyEncoder encoder;  // undecoded classes
 };
 
-void appendChunkBytes(const HctDxfGroup& g, std::vector<uint8_t>* bytes) {
+// Appends the bytes of the 310 chunk just read: a binary file's as read (the group's text
+// holds them in hex), an ASCII file's from its hex digits.
+void appendChunkBytes(const HctDxfReader& reader, std::vector<uint8_t>* bytes) {
+  const HctDxfGroup& g = reader.group;
+  if (reader.binary != 0) {
+    bytes->insert(bytes->end(), g.binary, g.binary + g.binaryLength);
+    return;
+  }
   uint8_t raw[kHctDxfMaxLineLength / 2 + 1];
   int32_t count = 0;
   hctHexToBytes(g.text, raw, sizeof raw, &count);
@@ -849,7 +887,7 @@ void proxyEntityGroup(HctDxfState* state, HctEntityHeader* header, HctEntityData
       p->target = &p->data;
       break;
     case 100: p->handlePart = std::strcmp(g.text, "AcDbProxyEntity") == 0; break;
-    case 310: if (p->target != nullptr) appendChunkBytes(g, p->target); break;
+    case 310: if (p->target != nullptr) appendChunkBytes(state->reader, p->target); break;
     case 330: case 340: case 350: case 360:
       if (!p->handlePart) break;
       p->handles.insert(p->handles.end(), g.handle.bytes, g.handle.bytes + 8);
@@ -870,7 +908,7 @@ bool undecodedGroup(HctDxfState* state, ProxyCollected* p, bool* readAhead) {
     return true;
   }
   if (g.code == 310 && p->target == &p->graphics) {
-    appendChunkBytes(g, &p->graphics);
+    appendChunkBytes(state->reader, &p->graphics);
     return true;
   }
   p->target = nullptr;

@@ -1,6 +1,7 @@
 // The DXF group reader: ASCII lines and binary values, converted by the group code's kind.
 #include "toolkit/dxf/group_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -8,6 +9,10 @@
 #include <cstring>
 #include <limits>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/errors.h"
@@ -35,10 +40,15 @@ bool readBytes(HctDxfReader* reader, void* destination, size_t count) {
 
 // The whole file into memory; null when it cannot be held or read (the file's size was
 // checked against the reader's limit before).
+// Zero bytes after a file's bytes: a look at sixteen bytes starting before the end of the file
+// stays within them, and a code line cut by the end of the file ends at the first.
+constexpr size_t kPaddingBytes = 16;
+
 uint8_t* readWholeFile(HctFile* file, int64_t size) {
   if (hctSysFseek(file, 0, 0) != 0) return nullptr;
-  auto* bytes = static_cast<uint8_t*>(hctSysMalloc(size > 0 ? static_cast<size_t>(size) : 1));
+  auto* bytes = static_cast<uint8_t*>(hctSysMalloc(static_cast<size_t>(size) + kPaddingBytes));
   if (bytes == nullptr) return nullptr;
+  std::memset(bytes + size, 0, kPaddingBytes);
   if (hctSysFread(bytes, 1, static_cast<size_t>(size), file) != static_cast<size_t>(size)) {
     hctSysFree(bytes);
     return nullptr;
@@ -278,32 +288,45 @@ HctDxfReadResult readAsciiCode(HctDxfReader* reader) {
   convertText(group, hctDxfValueKind(group->code, false));
 }
 
-// The first byte below 32 at or after start, looking at the bytes before limit only; limit
-// when there is none. Eight bytes are looked at a time.
+// The first byte below 32 at or after start, looking at the bytes before limit only (limit at
+// most the file's size); limit when there is none. Sixteen bytes are looked at a time where
+// the processor has SSE2, else eight: a look may pass limit, into the bytes after it or the
+// zeros after the file, and what it finds there gives limit.
 int64_t firstControlByte(const uint8_t* bytes, int64_t start, int64_t limit) {
-  int64_t i = start;
-  for (; i + 8 <= limit; i += 8) {
+#if defined(__SSE2__)
+  const __m128i highestPlain = _mm_set1_epi8(31);
+  for (int64_t i = start; i < limit; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    // A byte below 32 is its own minimum with 31.
+    const auto marks =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(chunk, highestPlain), chunk)));
+    if (marks != 0) return std::min(i + std::countr_zero(marks), limit);
+  }
+#else
+  for (int64_t i = start; i < limit; i += 8) {
     uint64_t word;
     std::memcpy(&word, bytes + i, sizeof word);
-    if (const uint64_t marks = controlBytes(word); marks != 0) return i + (std::countr_zero(marks) >> 3);
+    if (const uint64_t marks = controlBytes(word); marks != 0) return std::min(i + (std::countr_zero(marks) >> 3), limit);
   }
-  while (i < limit && bytes[i] >= 32) ++i;
-  return i;
+#endif
+  return limit;
 }
 
 // Spaces before a code that readPlainGroup takes; more, and the general reading reads it.
 constexpr int64_t kPlainCodeSpaces = 8;
 
 // The end of the code line starting at start when it is at most kPlainCodeSpaces spaces and
-// one to five digits ended by CR or LF, its value in *code; -1 for any other line.
+// one to five digits ended by CR or LF, its value in *code; -1 for any other line, and at the
+// end of the file. The zeros after the file end a line cut short by the end of the file.
 [[gnu::always_inline]] inline int64_t plainCodeLine(const uint8_t* bytes, int64_t size, int64_t start,
                                                     uint32_t* code) {
+  if (start >= size) return -1;  // a reader without bytes among them
   int64_t i = start;
-  while (i < size && i - start < kPlainCodeSpaces && bytes[i] == ' ') ++i;
+  while (i - start < kPlainCodeSpaces && bytes[i] == ' ') ++i;
   const int64_t digits = i;
   uint32_t value = 0;
-  while (i < size && i - digits < 5 && bytes[i] >= '0' && bytes[i] <= '9') value = value * 10 + (bytes[i++] - '0');
-  if (i == digits || i >= size || (bytes[i] != '\r' && bytes[i] != '\n')) return -1;
+  while (i - digits < 5 && static_cast<uint8_t>(bytes[i] - '0') <= 9) value = value * 10 + (bytes[i++] - '0');
+  if (i == digits || (bytes[i] != '\r' && bytes[i] != '\n')) return -1;
   *code = value;
   return i;
 }

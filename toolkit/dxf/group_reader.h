@@ -59,7 +59,7 @@ enum HctDxfReadResult : int {
 // hctDxfCloseReader.
 struct HctDxfReader {
   HctFile* file;
-  const uint8_t* bytes;  // the whole file, read when the reader opened
+  const uint8_t* bytes;  // the whole file, read when the reader opened (16 zero bytes follow)
   int64_t position;      // the byte the next read starts at
   uint8_t binary;        // 1 for a binary DXF file
   uint8_t twoByteCodes;  // binary files: group codes take two bytes

@@ -2,6 +2,7 @@
 #include "toolkit/dxf/detail/record_groups.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <numbers>
 #include <string>
@@ -221,11 +222,20 @@ int hctDxfReadReactors(HctDxfState* state, HctBlob** reactors, int32_t* count) {
 }
 
 int hctDxfSkipToRecord(HctDxfState* state, const char* name) {
-  for (;;) {
-    if (hctDxfReadGroup(&state->reader) != kHctDxfReadOk) return 0;
-    if (hctDxfGroupIs(&state->reader, 0, "ENDSEC")) return 0;
-    if (hctDxfGroupIs(&state->reader, 0, name)) return 1;
+  HctDxfReader* reader = &state->reader;
+  // Only names are looked at: the values of the groups passed over are not read.
+  const uint8_t skim = reader->skim;
+  reader->skim = 1;
+  int found = 0;
+  int reads = 0;
+  while (hctDxfSkimGroups(reader, INT_MAX, &reads) == kHctDxfReadOk && !hctDxfGroupIs(reader, 0, "ENDSEC")) {
+    if (hctDxfGroupIs(reader, 0, name)) {
+      found = 1;
+      break;
+    }
   }
+  reader->skim = skim;
+  return found;
 }
 
 int hctDxfReadRecordGroups(HctDxfState* state, const HctDxfRecordMap& map, void* record, int16_t* hasXdata,

@@ -70,7 +70,8 @@ int hctDxfReadRecordGroups(HctDxfState* state, const HctDxfRecordMap& map, void*
 
 // Skips groups until a group 0 with the text name (left current; 1), or 0 at the ENDSEC
 // group or the end of the data (0, no error), or when a group cannot be read (0, the
-// reader's error).
+// reader's error). The groups passed over are skimmed (hctDxfSkimGroups): their values are
+// not converted, and the places, ends and failures are those of reading them.
 int hctDxfSkipToRecord(HctDxfState* state, const char* name);
 
 // Appends the current group (code 1000 or more) to the extended-data buffer in the text-

@@ -15,6 +15,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_records.h"
+#include "toolkit/core/group_codes.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/tests/started_toolkit.h"
 #include "toolkit/dxf/detail/opening_pass.h"
@@ -567,6 +568,75 @@ TEST(DxfEntities, ProxyEntitiesAndUndecodedClasses) {
   EXPECT_EQ(bytesOf(c.handles).size(), 8u);
   hctFreeEntityData(d.get(), &custom.header, &custom.data);
   EXPECT_EQ(next(d).type, 0);
+}
+
+// The binary form of DXF text of two-byte codes (R13 and later): every value written as its
+// code's kind gives it in a binary file, a 310 chunk as its length byte and the bytes of its
+// hex digits.
+std::string binaryForm(const std::vector<std::string>& lines) {
+  std::string bytes(kHctDxfBinarySentinel, kHctDxfBinarySentinelSize);
+  const auto append = [&bytes](const auto number) {
+    char raw[sizeof number];
+    std::memcpy(raw, &number, sizeof number);
+    bytes.append(raw, sizeof number);
+  };
+  for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+    const auto code = static_cast<uint16_t>(std::stoi(lines[i]));
+    const std::string& value = lines[i + 1];
+    append(code);
+    switch (hctDxfValueKind(code, true)) {
+      case HctDxfValueKind::real: append(std::stod(value)); break;
+      case HctDxfValueKind::int16: append(static_cast<int16_t>(std::stoi(value))); break;
+      case HctDxfValueKind::boolean: bytes += static_cast<char>(std::stoi(value)); break;
+      case HctDxfValueKind::int32: append(static_cast<int32_t>(std::stol(value))); break;
+      case HctDxfValueKind::int64: append(static_cast<int64_t>(std::stoll(value))); break;
+      case HctDxfValueKind::binaryHex:
+      case HctDxfValueKind::binaryRaw:
+        bytes += static_cast<char>(value.size() / 2);
+        for (size_t k = 0; k + 1 < value.size(); k += 2) bytes += static_cast<char>(std::stoi(value.substr(k, 2), nullptr, 16));
+        break;
+      default: bytes += value + '\0'; break;
+    }
+  }
+  return bytes;
+}
+
+// A proxy entity's and an undecoded class's chunks (graphics, the entity's own data) read from
+// a binary file are the bytes the same groups give in an ASCII file: chunks of no byte, one,
+// and 255.
+TEST(DxfEntities, ProxyChunksOfABinaryFileAreThoseOfItsAsciiForm) {
+  std::string longChunk;
+  for (int i = 0; i < 255; ++i) longChunk += "0123456789ABCDEF"[i % 16] + std::string(1, "FEDCBA9876543210"[i % 13]);
+  const std::vector<std::string> lines = {
+      "0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "0", "ENDSEC",
+      "0", "SECTION", "2", "CLASSES", "0", "CLASS", "1", "MYENT", "2", "AcDbMyEnt", "3", "App", "90", "0", "280", "0",
+      "281", "1", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES",
+      "0", "ACAD_PROXY_ENTITY", "5", "20", "8", "L", "100", "AcDbEntity", "100", "AcDbProxyEntity", "90", "498",
+      "91", "507", "92", "258", "310", "AABB", "310", "", "310", longChunk, "93", "16", "310", "0102", "310", "7F",
+      "330", "21", "94", "0",
+      "0", "MYENT", "5", "23", "8", "L", "100", "AcDbEntity", "92", "256", "310", "CC", "310", longChunk, "100",
+      "AcDbMyEnt", "40", "2.5", "0", "ENDSEC", "0", "EOF"};
+  std::string ascii;
+  for (const std::string& line : lines) ascii += line + "\n";
+  std::vector<std::vector<std::string>> forms;
+  for (const std::string& bytes : {ascii, binaryForm(lines)}) {
+    DxfDrawing d = DxfDrawing::fromText(bytes);
+    ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1) << hctGetLastError();
+    ASSERT_EQ(hctDxfLoadClasses(d.get()), 1);
+    ASSERT_EQ(hctDxfBeginEntities(d.get(), nullptr, nullptr, nullptr), 1);
+    std::vector<std::string> chunks;
+    for (Read r = next(d); r.type != 0; r = next(d)) {
+      const HctProxyEntityData& p = r.data.proxy;
+      chunks.insert(chunks.end(), {bytesOf(p.graphics), bytesOf(p.data), std::to_string(p.dataBitCount)});
+      hctFreeEntityData(d.get(), &r.header, &r.data);
+    }
+    forms.push_back(chunks);
+  }
+  ASSERT_EQ(forms[0].size(), 6u);
+  EXPECT_EQ(forms[0][0].size(), 2u + 255u);
+  EXPECT_EQ(forms[0][1], std::string("\x01\x02\x7F"));
+  EXPECT_EQ(forms[0][3].size(), 1u + 255u);
+  EXPECT_EQ(forms[1], forms[0]);
 }
 
 // Files of 2010 and later give the graphics' size in group 160: the 310 chunks after it are

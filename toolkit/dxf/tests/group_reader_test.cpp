@@ -190,13 +190,13 @@ TEST(DxfAsciiGroups, LinesAreCutAndLimited) {
   EXPECT_EQ(end.read(), kHctDxfReadEnd);
 }
 
-// The reader looks at a line eight bytes at a time: a TAB, a cutting control byte or a line
-// end at every place of a word (and lines ending at the end of the file) give what a byte
-// by byte reading of the line gives. Bytes from 128 up are text, never control bytes.
+// The reader looks at a line sixteen and eight bytes at a time: a TAB, a cutting control byte
+// or a line end at every place of a word (and lines ending at the end of the file) give what
+// a byte by byte reading of the line gives. Bytes from 128 up are text, never control bytes.
 TEST(DxfAsciiGroups, EveryPlaceOfAControlByteInAWordReadsAsByteByByte) {
-  const std::string fill = "ab\xA0\xFF" "cdefghijklmnopqrstuvwxyz0123";
+  const std::string fill = "ab\xA0\xFF" "cdefghijklmnopqrstuvwxyz0123\x80" "ABCDEFGHIJKLMNOPQ\x7F";
   const char controls[] = {'\t', '\x01', '\x1F', '\r', '\n'};
-  for (int length = 0; length <= 20; ++length) {
+  for (int length = 0; length <= 40; ++length) {
     for (int place = 0; place <= length; ++place) {
       for (const char control : controls) {
         if (control == '\r' && place == 0) continue;  // LF CR after the code line is one line end

@@ -44,6 +44,93 @@ TEST(RecordMap, EveryCodeFindsItsOwnEntryInShortAndLongMaps) {
   }
 }
 
+// Where a skip to a record left the reader, and the group read after it.
+struct SkipEnd {
+  int result;
+  uint16_t code;
+  std::string name;  // the text of a group 0 or 2, which a skim keeps
+  int64_t position;
+  int32_t error;
+  uint16_t nextCode;
+  std::string nextText;
+  bool operator==(const SkipEnd&) const = default;
+};
+
+void PrintTo(const SkipEnd& e, std::ostream* out) {
+  *out << "result " << e.result << " code " << e.code << " \"" << e.name << "\" at " << e.position << " error "
+       << e.error << ", then " << e.nextCode << " \"" << e.nextText << "\"";
+}
+
+// Skips to the record named name over bytes with skip, then reads one group more.
+template <typename Skip>
+SkipEnd skipOver(const std::string& bytes, bool binary, const char* name, Skip skip) {
+  HctDxfState* state = hctDxfState();
+  hctDxfCloseReader(&state->reader);
+  HctFile* file = hctDxfOpenMemory(bytes.data(), bytes.size());
+  SkipEnd end{};
+  if (file == nullptr || !hctDxfOpenReader(&state->reader, file, binary, 7)) return end;
+  hctSetLastError(0);
+  end.result = skip(state, name);
+  const HctDxfGroup& group = state->reader.group;
+  end.code = group.code;
+  if (group.code == 0 || group.code == 2) end.name = group.text;
+  end.position = hctDxfTell(&state->reader);
+  end.error = hctGetLastError();
+  if (hctDxfReadGroup(&state->reader) == kHctDxfReadOk) {
+    end.nextCode = group.code;
+    end.nextText = group.text;
+  }
+  hctDxfCloseReader(&state->reader);
+  hctSysFclose(file);
+  return end;
+}
+
+// The skip's simple form: every group read whole.
+int skipByReads(HctDxfState* state, const char* name) {
+  for (;;) {
+    if (hctDxfReadGroup(&state->reader) != kHctDxfReadOk) return 0;
+    if (hctDxfGroupIs(&state->reader, 0, "ENDSEC")) return 0;
+    if (hctDxfGroupIs(&state->reader, 0, name)) return 1;
+  }
+}
+
+// A skip to the next record, which passes over the groups' values unread, ends where reading
+// every group whole ends, with the same result, name and error, and leaves the reader where
+// the same group comes next: records found after other ones and after comments, none before
+// ENDSEC or the end of the data, lines too long and codes with letters among the groups passed
+// over, binary files.
+TEST(DxfRecordGroups, SkippingToARecordEndsAsReadingEveryGroupWhole) {
+  using namespace std::string_literals;
+  const std::string layer = "0\nLAYER\n5\n1F\n2\nWALLS\n70\n0\n62\n7\n6\nCONTINUOUS\n";
+  const std::string binaryLayers =
+      std::string(kHctDxfBinarySentinel, kHctDxfBinarySentinelSize) + "\0\0LTYPE\0\2\0DOTS\0\x46\0\x07\0"s +
+      "\x36\x01\x03\xAA\xBB\xCC"s + "\0\0LAYER\0\x3e\0\x07\0\2\0WALLS\0\0\0ENDTAB\0"s;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool binary;
+    const char* record;
+  } cases[] = {
+      {"the next record", layer + layer + "0\nENDTAB\n", false, "LAYER"},
+      {"a record after others", "0\nLTYPE\n2\nDOTS\n3\nA dotted line\n40\n1.5\n" + layer, false, "LAYER"},
+      {"after comments", "999\nnote\n70\n1\n999\nmore\n" + layer, false, "LAYER"},
+      {"none before ENDSEC", "0\nLTYPE\n2\nDOTS\n0\nENDSEC\n0\nEOF\n", false, "LAYER"},
+      {"none before the end of the data", "0\nLTYPE\n2\nDOTS\n40\n1.5\n", false, "LAYER"},
+      {"a line too long passed over", "0\nLTYPE\n3\n" + std::string(kHctDxfMaxLineLength + 1, 'x') + "\n" + layer,
+       false, "LAYER"},
+      {"a code with a letter passed over", "0\nLTYPE\n4x\nA\n" + layer, false, "LAYER"},
+      {"a value cut short at the end", "0\nLTYPE\n40\n", false, "LAYER"},
+      {"binary", binaryLayers, true, "LAYER"},
+      {"binary, none before the end", binaryLayers, true, "VPORT"},
+      {"binary, a chunk cut short", binaryLayers.substr(0, binaryLayers.find('\xBB')), true, "LAYER"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SkipEnd expected = skipOver(c.bytes, c.binary, c.record, skipByReads);
+    EXPECT_EQ(skipOver(c.bytes, c.binary, c.record, hctDxfSkipToRecord), expected);
+  }
+}
+
 // A file with a HEADER naming the version and one TABLES section of the given tables.
 std::string tablesFile(const char* version, std::initializer_list<const char*> tables) {
   return dxfText({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", version, "0", "ENDSEC",

@@ -15,6 +15,7 @@
 
 #include "tests/support/test_paths.h"
 #include "tests/support/test_scratch.h"
+#include "toolkit/solids/sat/drawing_sat_texts.h"
 
 namespace {
 
@@ -88,6 +89,13 @@ std::string BinaryForm(const std::string& dxf) {
   return binary;
 }
 
+// Every solid's handle, block and SAT text as the drawing keeps them.
+std::vector<std::string> SatTexts(HctDrawing* drawing) {
+  std::vector<std::string> texts;
+  for (const HctSatText& t : hctCollectSatTexts(drawing)) texts.push_back(t.handle + " " + t.block + " " + t.text);
+  return texts;
+}
+
 class NewerSolidOpenTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -118,6 +126,16 @@ TEST_F(NewerSolidOpenTest, EndsExactlyWhenTheWholeDrawingCountsANewerSolid) {
       "OBJECTS", "0\nDICTIONARY\n5\nC\n100\nAcDbDictionary\n3\nEXTRA\n350\n50\n"
                  "0\nDICTIONARY\n5\n50\n330\n31\n100\nAcDbDictionary\n");
   const std::string longObjectLine = Section("OBJECTS", "0\nDICTIONARY\n5\n50\n3\n" + std::string(3000, 'x') + "\n");
+  std::string manyLines;
+  for (int i = 0; i < 200; ++i) manyLines += LineGroups(std::to_string(100 + i));
+  // A solid whose SAT text runs over many lines after its head.
+  const auto longSolid = [](const std::string& head) {
+    std::string groups = "0\n3DSOLID\n5\n43\n8\n0\n100\nAcDbModelerGeometry\n70\n1\n1\n" + EncodedSat(head) + "\n";
+    for (int i = 0; i < 60; ++i) groups += "1\n" + EncodedSat("body $-1 -1 $-1 $" + std::to_string(i) + " $-1 $2 #") + "\n";
+    return groups + "1\n" + EncodedSat("End-of-ACIS-data") + "\n";
+  };
+  std::string manyViewports;
+  for (int i = 0; i < 5001; ++i) manyViewports += "0\nVPORT\n2\n*ACTIVE\n70\n0\n";
   const std::string otherBlock =
       Section("BLOCKS", "0\nBLOCK\n5\n22\n8\n0\n2\nOTHER\n70\n0\n10\n0\n20\n0\n30\n0\n3\nOTHER\n0\nENDBLK\n5\n23\n8\n0\n");
   struct Case {
@@ -179,6 +197,33 @@ TEST_F(NewerSolidOpenTest, EndsExactlyWhenTheWholeDrawingCountsANewerSolid) {
       {"a binary drawing with only older solids", BinaryForm(Drawing("", SolidGroups("3DSOLID", "41", older))), false},
       {"a binary drawing with a text too long among the objects after the solid",
        BinaryForm(header + blocks + Section("ENTITIES", solid) + longObjectLine + eof), false, false},
+      // Where the solid lies and how its text is split.
+      {"a newer solid first of many entities", Drawing("", solid + manyLines), true},
+      {"a newer solid last of many entities", Drawing("", manyLines + solid), true},
+      {"a newer solid with a long text", Drawing("", longSolid(newer)), true},
+      {"an older solid with a long text, then a newer one", Drawing("", longSolid(older) + solid), true},
+      {"only an older solid with a long text", Drawing("", longSolid(older)), false},
+      {"a newer head spread over groups 3 and 1",
+       Drawing("", "0\n3DSOLID\n5\n41\n8\n0\n100\nAcDbModelerGeometry\n70\n1\n3\n" + EncodedSat("70") + "\n3\n" +
+                       EncodedSat("0 0 1 0 ") + "\n1\n" + EncodedSat(std::string(40, 'x')) + "\n"),
+       true},
+      {"a newer solid of an R14 drawing", Drawing("", longSolid(newer), "AC1014"), true},
+      {"a newer solid of an R2004 drawing with a long text", Drawing("", longSolid(newer), "AC1018"), true},
+      {"a binary drawing with a newer solid with a long text", BinaryForm(Drawing("", manyLines + longSolid(newer))),
+       true},
+      {"a binary drawing with an older solid with a long text", BinaryForm(Drawing("", longSolid(older))), false},
+      // The block of the space a BLOCKS section repeats is not read, nor the solids it holds.
+      {"a newer solid in the paper-space block of the blocks section",
+       header + Section("BLOCKS", "0\nBLOCK\n5\n20\n8\n0\n2\n*Paper_Space\n70\n0\n10\n0\n20\n0\n30\n0\n3\n*Paper_Space\n" +
+                                      solid + "0\nENDBLK\n5\n21\n8\n0\n") +
+           Section("ENTITIES", LineGroups("31")) + eof,
+       false},
+      // A table that fails before the entities: the load fails there whether or not it would
+      // end at the solid.
+      {"a newer solid after a table of too many viewports",
+       header + Section("TABLES", "0\nTABLE\n2\nVPORT\n70\n5001\n" + manyViewports + "0\nENDTAB\n") + blocks +
+           Section("ENTITIES", solid) + eof,
+       false, false},
   };
   const std::string path = testScratchPath("newer_solid.dxf");
   for (const Case& c : cases) {
@@ -208,6 +253,7 @@ TEST_F(NewerSolidOpenTest, EndsExactlyWhenTheWholeDrawingCountsANewerSolid) {
     EXPECT_EQ(ended.LayoutNames(), whole.LayoutNames());
     EXPECT_EQ(ended.warnings(), whole.warnings());
     EXPECT_EQ(ended.SolidsOfNewerFormat(), counted);
+    EXPECT_EQ(SatTexts(ended.drawing()), SatTexts(whole.drawing()));
   }
   std::filesystem::remove(path);
 }

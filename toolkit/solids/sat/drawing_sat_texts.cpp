@@ -9,6 +9,7 @@
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/handle.h"
+#include "toolkit/core/load_driver.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/table_records.h"
@@ -40,7 +41,7 @@ std::string hctSolidHandleText(const HctHandle& handle) {
 namespace {
 
 // Bytes of a SAT text enough for its version or the binary form's mark.
-constexpr size_t kSatHeadBytes = 32;
+constexpr size_t kSatHeadBytes = kHctSolidJudgedBytes;
 
 // Calls visit(header, data, block name) for every REGION, 3DSOLID and BODY with a SAT text,
 // block by block in the order of the block table, entities in their order within the block.
