@@ -288,12 +288,19 @@ HctDxfReadResult readAsciiCode(HctDxfReader* reader) {
   convertText(group, hctDxfValueKind(group->code, false));
 }
 
-// The first byte below 32 at or after start, looking at the bytes before limit only (limit at
-// most the file's size); limit when there is none. Sixteen bytes are looked at a time where
-// the processor has SSE2, else eight: a look may pass limit, into the bytes after it or the
-// zeros after the file, and what it finds there gives limit.
-int64_t firstControlByte(const uint8_t* bytes, int64_t start, int64_t limit) {
+}  // namespace
+
+int64_t hctDxfFirstControlByteByWords(const uint8_t* bytes, int64_t start, int64_t limit) {
+  for (int64_t i = start; i < limit; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    if (const uint64_t marks = controlBytes(word); marks != 0) return std::min(i + (std::countr_zero(marks) >> 3), limit);
+  }
+  return limit;
+}
+
 #if defined(__SSE2__)
+int64_t hctDxfFirstControlByteBySixteen(const uint8_t* bytes, int64_t start, int64_t limit) {
   const __m128i highestPlain = _mm_set1_epi8(31);
   for (int64_t i = start; i < limit; i += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
@@ -302,14 +309,21 @@ int64_t firstControlByte(const uint8_t* bytes, int64_t start, int64_t limit) {
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(chunk, highestPlain), chunk)));
     if (marks != 0) return std::min(i + std::countr_zero(marks), limit);
   }
-#else
-  for (int64_t i = start; i < limit; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes + i, sizeof word);
-    if (const uint64_t marks = controlBytes(word); marks != 0) return std::min(i + (std::countr_zero(marks) >> 3), limit);
-  }
-#endif
   return limit;
+}
+#endif
+
+namespace {
+
+// The first byte below 32 at or after start, looking at the bytes before limit only (limit at
+// most the file's size); limit when there is none. Sixteen bytes are looked at a time where
+// the processor has SSE2, else eight.
+int64_t firstControlByte(const uint8_t* bytes, int64_t start, int64_t limit) {
+#if defined(__SSE2__)
+  return hctDxfFirstControlByteBySixteen(bytes, start, limit);
+#else
+  return hctDxfFirstControlByteByWords(bytes, start, limit);
+#endif
 }
 
 // Spaces before a code that readPlainGroup takes; more, and the general reading reads it.

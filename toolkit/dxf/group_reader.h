@@ -136,6 +136,15 @@ int hctDxfSeek(HctDxfReader* reader, int64_t position);
 // Bytes left from the current position to the end of the file.
 int64_t hctDxfRemaining(const HctDxfReader* reader);
 
+// The first byte below 32 at or after start among the bytes before limit; limit when there is
+// none. Eight bytes are looked at a step, or sixteen (SSE2 only); a step may read up to fifteen
+// bytes past limit, which must be readable (the reader keeps zeros after a file's bytes), and
+// what it finds there is not taken. The reader uses the widest the processor has.
+int64_t hctDxfFirstControlByteByWords(const uint8_t* bytes, int64_t start, int64_t limit);
+#if defined(__SSE2__)
+int64_t hctDxfFirstControlByteBySixteen(const uint8_t* bytes, int64_t start, int64_t limit);
+#endif
+
 // True when the group last read has that code and (when text is not null) that text.
 bool hctDxfGroupIs(const HctDxfReader* reader, uint16_t code, const char* text);
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/test_scratch.h"
@@ -225,6 +226,36 @@ TEST(DxfAsciiGroups, EveryPlaceOfAControlByteInAWordReadsAsByteByByte) {
     ASSERT_EQ(atEnd.read(), kHctDxfReadOk) << length;
     EXPECT_EQ(atEnd.group().text, fill.substr(0, static_cast<size_t>(length))) << length;
     EXPECT_EQ(atEnd.read(), kHctDxfReadEnd) << length;
+  }
+}
+
+// Both widths of the control byte search find the first byte below 32 a byte-by-byte look
+// finds, for every start, limit and place of the control byte, with plain bytes, zeros or a
+// control byte in the readable bytes past the limit.
+TEST(DxfAsciiGroups, ControlByteSearchesOfEachWidthFindTheFirstByteBelow32) {
+  using Search = int64_t (*)(const uint8_t*, int64_t, int64_t);
+  std::vector<std::pair<const char*, Search>> searches = {{"words", hctDxfFirstControlByteByWords}};
+#if defined(__SSE2__)
+  searches.push_back({"sixteen", hctDxfFirstControlByteBySixteen});
+#endif
+  constexpr int64_t kSize = 48, kPast = 16;
+  for (const uint8_t after : {uint8_t{'a'}, uint8_t{0}, uint8_t{'\n'}}) {
+    for (int64_t place = -1; place < kSize; ++place) {
+      for (const uint8_t control : {uint8_t{'\t'}, uint8_t{1}, uint8_t{31}, uint8_t{'\r'}}) {
+        std::vector<uint8_t> bytes(kSize + kPast, after);
+        for (int64_t i = 0; i < kSize; ++i) bytes[i] = static_cast<uint8_t>(i % 3 == 0 ? 0xA0 + i : 32 + i);
+        if (place >= 0) bytes[place] = control;
+        for (int64_t start = 0; start <= kSize; start += 5) {
+          for (int64_t limit = start; limit <= kSize; ++limit) {
+            int64_t expected = start;
+            while (expected < limit && bytes[expected] >= 32) ++expected;
+            for (const auto& [name, search] : searches)
+              ASSERT_EQ(search(bytes.data(), start, limit), expected)
+                  << name << " after " << int{after} << " place " << place << " start " << start << " limit " << limit;
+          }
+        }
+      }
+    }
   }
 }
 
