@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/audit_memo.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/database/symbol_lookup_ops.h"
@@ -54,8 +55,10 @@ class QvDbXDataAudit {
     return qvAuditMessage(impl_.appServices(), code, args...);
   }
 
+  // Counted when the whole block is audited, after its repairs: the audit's memo is told now.
   void report(const QvString& value, const QvString& fixed) {
     ++errors_;
+    if (fix_) qvAuditMemoForget();
     info_->printObjectError(object_, value, message(eQvInvalidText), fixed);
   }
 
@@ -103,10 +106,14 @@ class QvDbXDataAudit {
   // Whether app is the live record its table finds under its name. A record the table found
   // for the entry's name is that record already: its own name equals the entry's but for
   // letter case, which the look-up ignores, so a second look-up would find it again.
+  // The answer for an id found in the block is the same for every object naming that record.
   bool registered(QvDbObjectId app, bool foundByName, const QvDbSymbolLookupOps& lookups) const {
-    const QvDbObjectPtr record = app.openObject(kQvDbForRead);
-    if (!record || !lookups.isRegAppRecord(record.get())) return false;
-    return foundByName || qvRegAppIdOfName(impl_.database_, qvTableRecordNameOfId(app)) == app;
+    const auto check = [&] {
+      const QvDbObjectPtr record = app.openObject(kQvDbForRead);
+      if (!record || !lookups.isRegAppRecord(record.get())) return false;
+      return foundByName || qvRegAppIdOfName(impl_.database_, qvTableRecordNameOfId(app)) == app;
+    };
+    return foundByName ? check() : qvAuditHolds(QvAuditFact::RegisteredApp, app, QvDbObjectId(), check);
   }
 
   // The application record app leads to, unerased; else the table's record of name, made
