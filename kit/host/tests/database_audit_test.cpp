@@ -480,9 +480,10 @@ TEST_F(SeededFaults, KeptAnswersReportAndRepairAsChecksAskedAnew) {
              addRecord(database_->layerTableId(), QvDbLayerTableRecord::newInstance().get(), u"GONE");
          const QvDbObjectId dashed =
              addRecord(database_->linetypeTableId(), QvDbLinetypeTableRecord::newInstance().get(), u"DASHED");
+         // Layer "0" and DASHED asked of as the other kind of record after their own.
          const std::pair<QvDbObjectId, QvDbObjectId> uses[] = {{database_->layerZeroId(), dashed},
-                                                               {gone, dashed},
                                                                {database_->layerZeroId(), database_->layerZeroId()},
+                                                               {gone, dashed},
                                                                {gone, database_->byLayerLinetypeId()},
                                                                {dashed, dashed}};
          for (const auto& [layer, linetype] : uses)
