@@ -20,6 +20,7 @@
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/dims/fcf.h"
 #include "kit/db/entities/line.h"
+#include "kit/db/entities/object_iterator.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/layer_table_record.h"
@@ -308,6 +309,47 @@ TEST_F(SeededFaults, EachFaultIsReportedRepairedWhenFixingAndGoneAfterwards) {
            if (item->typeCode() == 1000 && item->getString() == QvString(u"large")) return true;
          return false;
        }},
+      {"dimension variables out of range in the header and in a style",
+       [&] {
+         impl().dimasz = -1.0;
+         impl().dimadec = 12;
+         QvSmartPtr<QvDbDimStyleTableRecord> style = QvDbDimStyleTableRecord::newInstance();
+         style->dimStyleImpl()->dimasz = -2.0;
+         style->dimStyleImpl()->dimalttz = 20;
+         style->dimStyleImpl()->dimblk = database_->layerZeroId();
+         seeded = addRecord(database_->dimStyleTableId(), style.get(), u"BAD");
+         return narrow(qvAuditIdText(seeded));
+       },
+       {"Database header: System Variable \"Dimadec\" -> Set to 0", "Database header: System Variable \"Dimasz\" -> Set to 0.18",
+        "AcDbDimStyleTableRecord%H: Dimalttz -> Set to 0", "AcDbDimStyleTableRecord%H: Dimasz -> Set to 0.18",
+        "AcDbDimStyleTableRecord%H: Dimblk -> Set to Null", "AcDbDimStyleTableRecord%H: Dimtxsty -> Set to Standard"},
+       {"Not -1..8", "Not 0..1.79769e+308", "Not 0..15", "Not 0..1.79769e+308", "Invalid", "Invalid"},
+       [&] { return impl().dimasz == -1.0 || impl().dimadec == 12; },
+       6,
+       6},
+      {"a dictionary entry that is its owner",
+       [&] {
+         QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().openObject(kQvDbForWrite));
+         QvDbDictionaryPtr damaged = QvDbDictionary::newInstance();
+         seeded = named->putEntry(u"DAMAGED", damaged.get());
+         named.release();
+         damaged->putEntry(u"FIRST", QvDbXrecord::newInstance().get());
+         const QvDbObjectId looping = damaged->putEntry(u"LOOPING", QvDbXrecord::newInstance().get());
+         damaged->putEntry(u"SOUND", QvDbXrecord::newInstance().get());
+         QvStaticRxObject<IdSwapFiler> filer(looping, database_->namedObjectsDictionaryId());
+         filer.setDatabase(database_.get());
+         damaged->writeDwgFields(&filer);
+         filer.seek(0, kQvSeekFromStart);
+         damaged->readDwgFields(&filer);
+         return narrow(qvAuditIdText(seeded));
+       },
+       // The dictionary's own check, then the walk's (the named-object dictionary has an owner).
+       {"AcDbDictionary%H: Duplicate ownership of reference (C) -> Removed",
+        "AcDbDictionary%H: Duplicate ownership of reference (C) -> Removed"},
+       {"Invalid", "Invalid"},
+       [&] { return QvDbDictionaryPtr(seeded.openObject(kQvDbForRead))->hasId(database_->namedObjectsDictionaryId()); },
+       2,
+       1},
       {"a layer table without layer \"0\"",
        [&] {
          seeded = database_->layerZeroId();
