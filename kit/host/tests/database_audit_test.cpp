@@ -467,12 +467,10 @@ std::string drawingText(QvDbDatabase& database) {
   return tables == std::string::npos ? bytes : bytes.substr(tables);
 }
 
-// The audit keeps what its checks found true of the records many objects name (layers,
-// linetypes, applications, materials) until its next finding; the dimension variables' names
-// are made for their reports only; a block's entity classes are judged once a class; a
-// dictionary's entries are walked once. On drawings whose faults lie among many sound
-// references, the audit gives what an audit asking every check anew gives: the same lines,
-// rules and counts, and when fixing the same drawing.
+// The audit keeps what its checks found true of the objects many others name (layers,
+// linetypes, applications, materials, reactors) until its next finding. On drawings whose
+// faults lie among many sound references it gives what an audit asking every check anew
+// gives: the same lines, rules and counts, and when fixing the same drawing.
 TEST_F(SeededFaults, KeptAnswersReportAndRepairAsChecksAskedAnew) {
   const auto lineWith = [&](const std::function<void(QvDbEntity&)>& change) {
     const QvDbObjectId id = addLine();
@@ -534,6 +532,14 @@ TEST_F(SeededFaults, KeptAnswersReportAndRepairAsChecksAskedAnew) {
              line.entityImpl()->storeLinetypeId(linetype, false);
            });
          erase(gone);
+       }},
+      {"persistent reactors that do not open among shared ones",
+       [&] {
+         // A handle no object was read for.
+         const QvDbObjectId missing = database_->idFromHandle(0x7FFF, true);
+         const QvDbObjectId shared = database_->namedObjectsDictionaryId();
+         for (QvDbObjectId reactor : {shared, missing, shared, missing, shared})
+           lineWith([&](QvDbEntity& line) { line.addPersistentReactor(reactor); });
        }},
       {"entities naming another owner among their neighbours",
        [&] {

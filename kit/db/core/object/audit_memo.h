@@ -20,6 +20,7 @@ enum class QvAuditFact : std::uint8_t {
   OpensAsLinetype,     // the id opens as a linetype record
   RegisteredApp,       // the id is the application record its table finds under its name
   MaterialEntry,       // the id opens as a material listed in the dictionary
+  OpensEvenErased,     // the id opens for read, erased or not (a persistent reactor)
 };
 
 class QvAuditMemo {
