@@ -501,6 +501,12 @@ TEST_F(SeededFaults, KeptAnswersReportAndRepairAsChecksAskedAnew) {
          const QvDbObjectId gone = appId(u"GONE");
          for (const char16_t* app : {u"KEPT", u"GONE", u"KEPT", u"GONE", u"KEPT"})
            lineWith([&](QvDbEntity& line) { line.setXData(xdataOf(app).get()); });
+         // Given before the line joins the drawing, the data names its applications.
+         for (const char16_t* app : {u"KEPT", u"GONE", u"KEPT", u"GONE"}) {
+           QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+           line->setXData(xdataOf(app).get());
+           append(database_->modelSpaceId(), line.get());
+         }
          erase(gone);
        }},
       {"materials that are none among good ones",
@@ -639,6 +645,13 @@ TEST_F(SeededFaults, KeptAnswersGoWithTheNextFinding) {
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(qvAuditHolds(QvAuditFact::OpensAsLayer, linetype, QvDbObjectId(), [] { return false; }));
     EXPECT_FALSE(memo.knows(QvAuditFact::OpensAsLayer, linetype, QvDbObjectId())) << "a false answer kept";
+    memo.keepApplication(u"ACAD", layer);
+    memo.keepApplication(u"OTHER", foreign);
+    EXPECT_EQ(memo.applicationNamed(u"ACAD"), layer);
+    EXPECT_TRUE(memo.applicationNamed(u"acad").isNull()) << "the spelling is the key";
+    EXPECT_TRUE(memo.applicationNamed(u"OTHER").isNull()) << "another database";
+    log.countErrorsFound(1);
+    EXPECT_TRUE(memo.applicationNamed(u"ACAD").isNull()) << "kept past a finding";
     {
       QvAuditMemo inner(*database_, log);
       EXPECT_EQ(QvAuditMemo::running(), &inner);

@@ -26,6 +26,7 @@ void QvAuditMemo::dropStale() {
 
 void QvAuditMemo::forget() {
   facts_.clear();
+  applications_.clear();
   errorsSeen_ = info_.errorsFoundCount();
 }
 
@@ -42,4 +43,17 @@ void QvAuditMemo::keep(QvAuditFact fact, QvDbObjectId id, QvDbObjectId other) {
 
 void qvAuditMemoForget() {
   if (QvAuditMemo* memo = QvAuditMemo::running()) memo->forget();
+}
+
+QvDbObjectId QvAuditMemo::applicationNamed(const QvString& name) {
+  dropStale();
+  if (applications_.empty()) return QvDbObjectId();
+  const auto found = applications_.find(std::u16string(name.c_str(), std::size_t(name.length())));
+  return found != applications_.end() ? found->second : QvDbObjectId();
+}
+
+void QvAuditMemo::keepApplication(const QvString& name, QvDbObjectId id) {
+  dropStale();
+  if (id.isNull() || id.database() != &database_) return;
+  applications_.emplace(std::u16string(name.c_str(), std::size_t(name.length())), id);
 }

@@ -1,15 +1,19 @@
 // What the checks of one database audit found true of the objects many others refer to (a
 // layer record that opens as one, an application registered under its own name, a material of
-// the material dictionary), so that each such answer is worked out once per audit. Every change
+// the material dictionary) and the application records found by name, so that each such
+// answer is worked out once per audit. Every change
 // an audit makes follows a finding, so an answer stands only until the audit counts its next
 // error (or a check that repairs before it counts says it changed something): then all are
 // forgotten and asked anew.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "kit/db/core/ids/object_id.h"
+#include "kit/rx/wide_string.h"
 
 class QvAuditInfo;
 class QvDbDatabase;
@@ -21,6 +25,7 @@ enum class QvAuditFact : std::uint8_t {
   RegisteredApp,       // the id is the application record its table finds under its name
   MaterialEntry,       // the id opens as a material listed in the dictionary
   OpensEvenErased,     // the id opens for read, erased or not (a persistent reactor)
+  OpensAsRegApp,       // the id opens as an application record
 };
 
 class QvAuditMemo {
@@ -42,6 +47,10 @@ class QvAuditMemo {
   bool knows(QvAuditFact fact, QvDbObjectId id, QvDbObjectId other);
   // Kept only for ids of the audited database.
   void keep(QvAuditFact fact, QvDbObjectId id, QvDbObjectId other);
+  // The application record the table found under name (as the extended data spells it), or
+  // null when none was kept.
+  QvDbObjectId applicationNamed(const QvString& name);
+  void keepApplication(const QvString& name, QvDbObjectId id);
   // A check repaired something before counting its finding: every answer is asked anew.
   void forget();
 
@@ -66,6 +75,7 @@ class QvAuditMemo {
   QvAuditMemo* outer_;
   int errorsSeen_;
   std::unordered_set<Key, KeyHash> facts_;
+  std::unordered_map<std::u16string, QvDbObjectId> applications_;
 };
 
 // Whether check() holds of fact's ids: a true answer the running audit found before is given
