@@ -115,6 +115,15 @@ class IdSwapFiler : public QvDbDwgCopyFiler {
   QvDbObjectId from_, to_;
 };
 
+// object's fields read back through a copy with its owned reference from read as to.
+void swapOwned(QvDbObject& object, QvDbObjectId from, QvDbObjectId to, QvDbDatabase& database) {
+  QvStaticRxObject<IdSwapFiler> filer(from, to);
+  filer.setDatabase(&database);
+  object.writeDwgFields(&filer);
+  filer.seek(0, kQvSeekFromStart);
+  object.readDwgFields(&filer);
+}
+
 class SeededFaults : public testing::Test {
  protected:
   void SetUp() override {
@@ -154,6 +163,31 @@ class SeededFaults : public testing::Test {
   }
   static QvDbObjectId layoutOfBlock(QvDbObjectId block) {
     return QvDbBlockTableRecordPtr(block.openObject(kQvDbForRead))->layoutId();
+  }
+
+  // Dimension variables out of range in the header and in a new style "BAD": the style's id.
+  QvDbObjectId seedBadDimensionVariables() {
+    impl().dimasz = -1.0;
+    impl().dimadec = 12;
+    QvSmartPtr<QvDbDimStyleTableRecord> style = QvDbDimStyleTableRecord::newInstance();
+    style->dimStyleImpl()->dimasz = -2.0;
+    style->dimStyleImpl()->dimalttz = 20;
+    style->dimStyleImpl()->dimblk = database_->layerZeroId();
+    return addRecord(database_->dimStyleTableId(), style.get(), u"BAD");
+  }
+  // A dictionary "DAMAGED" of the named-object dictionary holding three xrecords, the second
+  // read back as the named-object dictionary (its owner): the dictionary's id and that of the
+  // first xrecord.
+  std::pair<QvDbObjectId, QvDbObjectId> seedLoopingDictionary() {
+    QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().openObject(kQvDbForWrite));
+    QvDbDictionaryPtr damaged = QvDbDictionary::newInstance();
+    const QvDbObjectId id = named->putEntry(u"DAMAGED", damaged.get());
+    named.release();
+    const QvDbObjectId first = damaged->putEntry(u"FIRST", QvDbXrecord::newInstance().get());
+    const QvDbObjectId looping = damaged->putEntry(u"LOOPING", QvDbXrecord::newInstance().get());
+    damaged->putEntry(u"SOUND", QvDbXrecord::newInstance().get());
+    swapOwned(*damaged, looping, database_->namedObjectsDictionaryId(), *database_);
+    return {id, first};
   }
 
   QvKitHostSession session_;
@@ -223,11 +257,7 @@ TEST_F(SeededFaults, EachFaultIsReportedRepairedWhenFixingAndGoneAfterwards) {
          seeded = addLine();
          QvDbObjectPtr line = seeded.openObject(kQvDbForWrite);
          line->createExtensionDictionary();
-         QvStaticRxObject<IdSwapFiler> filer(line->extensionDictionary(), database_->namedObjectsDictionaryId());
-         filer.setDatabase(database_.get());
-         line->writeDwgFields(&filer);
-         filer.seek(0, kQvSeekFromStart);
-         line->readDwgFields(&filer);
+         swapOwned(*line, line->extensionDictionary(), database_->namedObjectsDictionaryId(), *database_);
          return narrow(qvAuditIdText(seeded));
        },
        // Left in place, the link also claims the dictionary the database owns.
@@ -311,13 +341,7 @@ TEST_F(SeededFaults, EachFaultIsReportedRepairedWhenFixingAndGoneAfterwards) {
        }},
       {"dimension variables out of range in the header and in a style",
        [&] {
-         impl().dimasz = -1.0;
-         impl().dimadec = 12;
-         QvSmartPtr<QvDbDimStyleTableRecord> style = QvDbDimStyleTableRecord::newInstance();
-         style->dimStyleImpl()->dimasz = -2.0;
-         style->dimStyleImpl()->dimalttz = 20;
-         style->dimStyleImpl()->dimblk = database_->layerZeroId();
-         seeded = addRecord(database_->dimStyleTableId(), style.get(), u"BAD");
+         seeded = seedBadDimensionVariables();
          return narrow(qvAuditIdText(seeded));
        },
        {"Database header: System Variable \"Dimadec\" -> Set to 0", "Database header: System Variable \"Dimasz\" -> Set to 0.18",
@@ -329,18 +353,7 @@ TEST_F(SeededFaults, EachFaultIsReportedRepairedWhenFixingAndGoneAfterwards) {
        6},
       {"a dictionary entry that is its owner",
        [&] {
-         QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().openObject(kQvDbForWrite));
-         QvDbDictionaryPtr damaged = QvDbDictionary::newInstance();
-         seeded = named->putEntry(u"DAMAGED", damaged.get());
-         named.release();
-         damaged->putEntry(u"FIRST", QvDbXrecord::newInstance().get());
-         const QvDbObjectId looping = damaged->putEntry(u"LOOPING", QvDbXrecord::newInstance().get());
-         damaged->putEntry(u"SOUND", QvDbXrecord::newInstance().get());
-         QvStaticRxObject<IdSwapFiler> filer(looping, database_->namedObjectsDictionaryId());
-         filer.setDatabase(database_.get());
-         damaged->writeDwgFields(&filer);
-         filer.seek(0, kQvSeekFromStart);
-         damaged->readDwgFields(&filer);
+         seeded = seedLoopingDictionary().first;
          return narrow(qvAuditIdText(seeded));
        },
        // The dictionary's own check, then the walk's (the named-object dictionary has an owner).
@@ -556,32 +569,11 @@ TEST_F(SeededFaults, KeptAnswersReportAndRepairAsChecksAskedAnew) {
        }},
       {"dimension styles and header variables out of range",
        [&] {
-         impl().dimasz = -1.0;
-         impl().dimadec = 12;
-         QvSmartPtr<QvDbDimStyleTableRecord> style = QvDbDimStyleTableRecord::newInstance();
-         style->dimStyleImpl()->dimasz = -2.0;
-         style->dimStyleImpl()->dimalttz = 20;
-         style->dimStyleImpl()->dimblk = database_->layerZeroId();
-         addRecord(database_->dimStyleTableId(), style.get(), u"BAD");
+         seedBadDimensionVariables();
          impl().header.textsize = 0.0;
        }},
-      {"a dictionary with an erased entry and an entry looping to its owner",
-       [&] {
-         QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().openObject(kQvDbForWrite));
-         QvDbDictionaryPtr damaged = QvDbDictionary::newInstance();
-         named->putEntry(u"DAMAGED", damaged.get());
-         named.release();
-         const QvDbObjectId erased = damaged->putEntry(u"ERASED", QvDbXrecord::newInstance().get());
-         const QvDbObjectId looping = damaged->putEntry(u"LOOPING", QvDbXrecord::newInstance().get());
-         damaged->putEntry(u"SOUND", QvDbXrecord::newInstance().get());
-         QvStaticRxObject<IdSwapFiler> filer(looping, database_->namedObjectsDictionaryId());
-         filer.setDatabase(database_.get());
-         damaged->writeDwgFields(&filer);
-         filer.seek(0, kQvSeekFromStart);
-         damaged->readDwgFields(&filer);
-         damaged.release();
-         erase(erased);
-       }},
+      {"a dictionary with an erased entry and an entry that is its owner",
+       [&] { erase(seedLoopingDictionary().second); }},
   };
   const auto audited = [&](const Damage& damage, bool fix, bool kept) {
     TearDown();
