@@ -1,6 +1,7 @@
 #include "kit/db/core/object/audit_memo.h"
 
-#include <functional>
+#include <algorithm>
+#include <cstdint>
 
 #include "kit/db/core/object/audit_info.h"
 
@@ -13,10 +14,24 @@ QvAuditMemo::~QvAuditMemo() {
   if (running_ == this) running_ = outer_;
 }
 
-std::size_t QvAuditMemo::KeyHash::operator()(const Key& key) const {
-  const std::size_t id = std::hash<const void*>()(key.id);
-  const std::size_t other = std::hash<const void*>()(key.other);
-  return (id * 31 + other) * 8 + std::size_t(key.fact);
+namespace {
+
+constexpr std::size_t kFirstSlots = 256;
+
+std::size_t hashOf(const void* id, const void* other, QvAuditFact fact) {
+  std::uint64_t value = std::uint64_t(reinterpret_cast<std::uintptr_t>(id)) * 0x9E3779B97F4A7C15ull;
+  value ^= std::uint64_t(reinterpret_cast<std::uintptr_t>(other)) * 0xC2B2AE3D27D4EB4Full;
+  value ^= std::uint64_t(fact) * 0x165667B19E3779F9ull;
+  return std::size_t(value ^ (value >> 29));
+}
+
+}  // namespace
+
+std::size_t QvAuditMemo::slotOf(const Key& key) const {
+  const std::size_t mask = facts_.size() - 1;
+  std::size_t slot = hashOf(key.id, key.other, key.fact) & mask;
+  while (facts_[slot].id != nullptr && !(facts_[slot] == key)) slot = (slot + 1) & mask;
+  return slot;
 }
 
 void QvAuditMemo::dropStale() {
@@ -25,20 +40,39 @@ void QvAuditMemo::dropStale() {
 }
 
 void QvAuditMemo::forget() {
-  facts_.clear();
+  // A large table is let go rather than cleared: a drawing with many findings pays for the
+  // answers it keeps between them, not for the room once made.
+  if (facts_.size() > kFirstSlots)
+    std::vector<Key>().swap(facts_);
+  else if (factCount_ != 0)
+    std::fill(facts_.begin(), facts_.end(), Key());
+  factCount_ = 0;
   applications_.clear();
   errorsSeen_ = info_.errorsFoundCount();
 }
 
 bool QvAuditMemo::knows(QvAuditFact fact, QvDbObjectId id, QvDbObjectId other) {
   dropStale();
-  return !facts_.empty() && facts_.contains(Key{fact, id.stub(), other.stub()});
+  if (factCount_ == 0 || id.isNull()) return false;
+  return facts_[slotOf(Key{id.stub(), other.stub(), fact})].id != nullptr;
 }
 
 void QvAuditMemo::keep(QvAuditFact fact, QvDbObjectId id, QvDbObjectId other) {
   dropStale();
-  if (id.database() != &database_) return;
-  facts_.insert(Key{fact, id.stub(), other.stub()});
+  if (id.isNull() || id.database() != &database_) return;
+  if (2 * (factCount_ + 1) > facts_.size()) grow();
+  const Key key{id.stub(), other.stub(), fact};
+  Key& slot = facts_[slotOf(key)];
+  if (slot.id != nullptr) return;
+  slot = key;
+  ++factCount_;
+}
+
+void QvAuditMemo::grow() {
+  std::vector<Key> kept(std::max(kFirstSlots, 2 * facts_.size()));
+  kept.swap(facts_);
+  for (const Key& key : kept)
+    if (key.id != nullptr) facts_[slotOf(key)] = key;
 }
 
 void qvAuditMemoForget() {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "kit/db/core/ids/object_id.h"
 #include "kit/rx/wide_string.h"
@@ -55,17 +55,19 @@ class QvAuditMemo {
   void forget();
 
  private:
+  // A kept answer: the null id stands for none (no fact is kept of a null id).
   struct Key {
-    QvAuditFact fact;
-    const void* id;
-    const void* other;
+    const void* id = nullptr;
+    const void* other = nullptr;
+    QvAuditFact fact = QvAuditFact::OpensAsLayer;
     bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& key) const;
   };
   // Forgets everything when the audit counted an error since the answers were found.
   void dropStale();
+  // The slot holding key, or the empty one where it would go (open addressing, stepping on).
+  std::size_t slotOf(const Key& key) const;
+  // Twice the slots (or the first ones), the kept answers placed anew.
+  void grow();
 
   static inline thread_local QvAuditMemo* running_ = nullptr;
   static inline bool kept_ = true;
@@ -74,7 +76,8 @@ class QvAuditMemo {
   const QvAuditInfo& info_;
   QvAuditMemo* outer_;
   int errorsSeen_;
-  std::unordered_set<Key, KeyHash> facts_;
+  std::vector<Key> facts_;  // a power of two of slots, at most half of them used
+  std::size_t factCount_ = 0;
   std::unordered_map<std::u16string, QvDbObjectId> applications_;
 };
 
