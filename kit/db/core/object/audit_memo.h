@@ -1,10 +1,9 @@
 // What the checks of one database audit found true of the objects many others refer to (a
 // layer record that opens as one, an application registered under its own name, a material of
-// the material dictionary) and the application records found by name, so that each such
-// answer is worked out once per audit. Every change
-// an audit makes follows a finding, so an answer stands only until the audit counts its next
-// error (or a check that repairs before it counts says it changed something): then all are
-// forgotten and asked anew.
+// the material dictionary, a persistent reactor) and the application records found by name,
+// so that each such answer is worked out once an audit. Every change an audit makes follows a
+// finding, so an answer stands only until the audit counts its next error (or a check that
+// repairs before it counts says it changed something): then all are forgotten and asked anew.
 #pragma once
 
 #include <cstdint>
