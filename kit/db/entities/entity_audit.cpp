@@ -4,6 +4,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/audit_memo.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/entity_fields.h"
@@ -106,7 +107,10 @@ int auditMaterial(QvDbEntityImpl& impl, const QvDbObject* named, QvAuditInfo* in
     dictionaryId = impl.database()->materialDictionaryId(false);
   } catch (const QvError&) {
   }
-  if (isEntryOf(dictionaryId, id, u"AcDbMaterial")) return 0;
+  // Entities share a few materials: each is found in the dictionary once an audit.
+  if (qvAuditHolds(QvAuditFact::MaterialEntry, id, dictionaryId,
+                   [&] { return isEntryOf(dictionaryId, id, u"AcDbMaterial"); }))
+    return 0;
   QvDbHostAppServices* services = servicesOf(impl);
   info->printObjectError(named, qvAuditMessage(services, eQvMaterialIdText, qvAuditIdText(id)),
                          qvAuditMessage(services, eQvInvalidText), qvAuditMessage(services, eQvSetToByLayerText));

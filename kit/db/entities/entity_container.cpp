@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
@@ -297,6 +299,7 @@ void QvEntityContainer::walkLinks(QvAuditInfo* audit) {
 // before. The last id taken (null for none).
 QvDbObjectId QvEntityContainer::walkForward(QvDbObjectId first, std::vector<QvDbObjectId>& walked) {
   std::unordered_set<QvDbStub*> seen;
+  seen.reserve(ids_.size());
   QvDbObjectId last;
   QvDbObjectId came;
   for (QvDbObjectId id = first; !id.isNull() && seen.insert(id.stub()).second;) {
@@ -313,6 +316,7 @@ QvDbObjectId QvEntityContainer::walkForward(QvDbObjectId first, std::vector<QvDb
 // and only of this owner; last first.
 void QvEntityContainer::walkBackwardInto(QvDbObjectId last, QvDbObjectId stop, std::vector<QvDbObjectId>& tail) {
   std::unordered_set<QvDbStub*> seen;
+  seen.reserve(ids_.size());
   for (QvDbObjectId id : ids_) seen.insert(id.stub());
   QvDbObjectId came;
   for (QvDbObjectId id = last; !id.isNull() && id != stop && seen.insert(id.stub()).second;) {
@@ -362,6 +366,27 @@ void QvEntityContainer::reportBrokenLinks(QvAuditInfo* audit, QvDbObjectId reach
 
 // ---- audit and passing on
 
+namespace {
+
+// The answers of a container's class check for the classes met so far: entities of one class
+// are allowed or refused alike, so each class is asked once a walk over the list.
+class ClassAnswers {
+ public:
+  template <class Ask>
+  bool allowed(const QvRxClass* cls, Ask&& ask) {
+    for (const auto& [known, answer] : answers_)
+      if (known == cls) return answer;
+    const bool answer = ask(cls);
+    answers_.emplace_back(cls, answer);
+    return answer;
+  }
+
+ private:
+  std::vector<std::pair<const QvRxClass*, bool>> answers_;
+};
+
+}  // namespace
+
 void QvEntityContainer::auditList(QvAuditInfo* info) {
   if (pending_) walkLinks(info);
   QvDbObjectImpl* owner = ownerImpl();
@@ -370,7 +395,10 @@ void QvEntityContainer::auditList(QvAuditInfo* info) {
   QvDbObjectPtr named = owner->objectId().openObject(kQvDbForRead, true);
   const bool fix = info->shouldFixErrors();
   std::unordered_set<QvDbStub*> seen;
+  seen.reserve(ids_.size());
   std::vector<QvDbObjectId> kept;
+  ClassAnswers classes;
+  const auto isAllowed = [this](const QvRxClass* cls) { return isAllowedEntityClass(cls); };
   int errors = 0;
   for (QvDbObjectId id : ids_) {
     bool keep = true;
@@ -381,7 +409,7 @@ void QvEntityContainer::auditList(QvAuditInfo* info) {
                                qvAuditMessage(services, eQvInvalidText), qvAuditMessage(services, eQvRemovedText));
         keep = !fix;
       } else if (QvDbObjectPtr entity = id.openObject(kQvDbForRead);
-                 entity && !isAllowedEntityClass(entity->runtimeClass())) {
+                 entity && !classes.allowed(entity->runtimeClass(), isAllowed)) {
         ++errors;
         info->printObjectError(named.get(),
                                qvAuditMessage(services, eQvInvalidSubentityTypeText, qvAuditObjectText(entity.get())),

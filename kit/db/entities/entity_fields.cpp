@@ -7,6 +7,7 @@
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/database/standard_names.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/audit_memo.h"
 #include "kit/db/core/object/color_groups.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/row_lookup.h"
@@ -298,24 +299,31 @@ const QvFieldHand<Impl> kGraphicsHand{nullptr, nullptr, nullptr, readGraphics};
 
 // --- the audit's checks and fixes
 
+// Entities share a few layers and linetypes: each record is opened once an audit.
 template <class Record>
-bool opensAs(QvDbObjectId id) {
-  try {
-    QvDbObjectPtr opened = id.openObject(kQvDbForRead);
-    return opened && QvSmartPtr<Record>::cast(opened.get());
-  } catch (const QvError&) {
-    return false;
-  }
+bool opensAs(QvDbObjectId id, QvAuditFact fact) {
+  return qvAuditHolds(fact, id, QvDbObjectId(), [id] {
+    try {
+      QvDbObjectPtr opened = id.openObject(kQvDbForRead);
+      return opened && QvSmartPtr<Record>::cast(opened.get());
+    } catch (const QvError&) {
+      return false;
+    }
+  });
 }
 
-bool layerOpens(Impl& impl) { return opensAs<QvDbLayerTableRecord>(impl.layerId()); }
+bool layerOpens(Impl& impl) {
+  return opensAs<QvDbLayerTableRecord>(impl.layerId(), QvAuditFact::OpensAsLayer);
+}
 
 QvString layerZero(Impl& impl, QvDbHostAppServices* services, bool apply) {
   if (apply && impl.database() != nullptr) impl.storeLayerId(impl.database()->layerZeroId(), true);
   return qvAuditMessage(services, eQvSetToDefaultLayerText, QvString(u"0"));
 }
 
-bool linetypeOpens(Impl& impl) { return opensAs<QvDbLinetypeTableRecord>(impl.linetypeId()); }
+bool linetypeOpens(Impl& impl) {
+  return opensAs<QvDbLinetypeTableRecord>(impl.linetypeId(), QvAuditFact::OpensAsLinetype);
+}
 
 QvString byLayerLinetype(Impl& impl, QvDbHostAppServices* services, bool apply) {
   if (apply && impl.database() != nullptr) impl.storeLinetypeId(impl.database()->byLayerLinetypeId(), true);

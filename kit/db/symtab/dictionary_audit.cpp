@@ -1,7 +1,7 @@
 // The dictionary's audit: the merge style must lie in 0..5, and entries whose object cannot
 // be opened (erased ones included), or that lead back to the dictionary itself or to one of
 // its owners, are reported and, when fixing, removed.
-#include <unordered_set>
+#include <algorithm>
 #include <vector>
 
 #include "kit/db/core/object/audit_info.h"
@@ -21,11 +21,17 @@ constexpr int kDefaultMergeStyle = 1;
 // short, and each dictionary of a legitimately deep nesting costs no more than this.
 constexpr int kOwnersLookedAt = 64;
 
-// The dictionary and its owners up the chain the objects record, each once.
-std::unordered_set<const QvDbStub*> selfAndOwners(QvDbObjectId self) {
-  std::unordered_set<const QvDbStub*> chain;
+bool inChain(const std::vector<const QvDbStub*>& chain, const QvDbStub* stub) {
+  return std::find(chain.begin(), chain.end(), stub) != chain.end();
+}
+
+// The dictionary and its owners up the chain the objects record, each once (a short list: a
+// loop or the nesting ends it).
+std::vector<const QvDbStub*> selfAndOwners(QvDbObjectId self) {
+  std::vector<const QvDbStub*> chain;
   QvDbObjectId id = self;
-  for (int step = 0; step <= kOwnersLookedAt && !id.isNull() && chain.insert(id.stub()).second; ++step) {
+  for (int step = 0; step <= kOwnersLookedAt && !id.isNull() && !inChain(chain, id.stub()); ++step) {
+    chain.push_back(id.stub());
     const QvDbObjectPtr object = id.openObject(kQvDbForRead);
     if (!object) break;
     id = object->ownerId();
@@ -49,10 +55,17 @@ void QvDbDictionaryImpl::audit(QvDbObject* object, QvAuditInfo* info) {
                            qvAuditMessage(services, eQvSetToText, kDefaultMergeStyle));
     if (fix) mergeStyle = kDefaultMergeStyle;
   }
-  std::vector<QvDbObjectId> gone;
+  // An entry holding the dictionary itself or one of its owners would make the ownership a
+  // loop: it is the second owner of that object and loses it (after the entries that do not
+  // open are gone; removing those changes no owner).
+  const std::vector<const QvDbStub*> chain = selfAndOwners(objectId());
+  std::vector<QvDbObjectId> gone, looping;
   for (QvDbDictionaryIteratorPtr entries = qvNewDictionaryIterator(this, 0, false); !entries->done();
-       entries->next())
-    if (!entries->objectId().openObject(kQvDbForRead)) gone.push_back(entries->objectId());
+       entries->next()) {
+    const QvDbObjectId id = entries->objectId();
+    if (!id.openObject(kQvDbForRead)) gone.push_back(id);
+    if (inChain(chain, id.stub())) looping.push_back(id);
+  }
   for (const QvDbObjectId& id : gone) {
     const std::size_t position = findId(id);
     if (position == kNotFound) continue;
@@ -64,13 +77,6 @@ void QvDbDictionaryImpl::audit(QvDbObject* object, QvAuditInfo* info) {
                            qvAuditMessage(services, eQvRemovedText));
     if (fix) removeAt(position);
   }
-  // An entry holding the dictionary itself or one of its owners would make the ownership a
-  // loop: it is the second owner of that object and loses it.
-  const std::unordered_set<const QvDbStub*> chain = selfAndOwners(objectId());
-  std::vector<QvDbObjectId> looping;
-  for (QvDbDictionaryIteratorPtr entries = qvNewDictionaryIterator(this, 0, false); !entries->done();
-       entries->next())
-    if (chain.count(entries->objectId().stub()) != 0) looping.push_back(entries->objectId());
   for (const QvDbObjectId& id : looping) {
     const std::size_t position = findId(id);
     if (position == kNotFound) continue;

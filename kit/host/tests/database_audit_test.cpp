@@ -16,16 +16,21 @@
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/filers/dwg_copy_filer.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/audit_memo.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/dims/fcf.h"
 #include "kit/db/entities/line.h"
+#include "kit/db/entities/object_iterator.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/linetype_table_record.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/host/kit_entry_points.h"
 #include "kit/rx/color_word.h"
 #include "kit/rx/file_path.h"
+#include "kit/rx/memory_stream.h"
 #include "kit/rx/rx_object.h"
 #include "kit/rx/stream_buf.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -110,6 +115,15 @@ class IdSwapFiler : public QvDbDwgCopyFiler {
   QvDbObjectId from_, to_;
 };
 
+// object's fields read back through a copy with its owned reference from read as to.
+void swapOwned(QvDbObject& object, QvDbObjectId from, QvDbObjectId to, QvDbDatabase& database) {
+  QvStaticRxObject<IdSwapFiler> filer(from, to);
+  filer.setDatabase(&database);
+  object.writeDwgFields(&filer);
+  filer.seek(0, kQvSeekFromStart);
+  object.readDwgFields(&filer);
+}
+
 class SeededFaults : public testing::Test {
  protected:
   void SetUp() override {
@@ -149,6 +163,31 @@ class SeededFaults : public testing::Test {
   }
   static QvDbObjectId layoutOfBlock(QvDbObjectId block) {
     return QvDbBlockTableRecordPtr(block.openObject(kQvDbForRead))->layoutId();
+  }
+
+  // Dimension variables out of range in the header and in a new style "BAD": the style's id.
+  QvDbObjectId seedBadDimensionVariables() {
+    impl().dimasz = -1.0;
+    impl().dimadec = 12;
+    QvSmartPtr<QvDbDimStyleTableRecord> style = QvDbDimStyleTableRecord::newInstance();
+    style->dimStyleImpl()->dimasz = -2.0;
+    style->dimStyleImpl()->dimalttz = 20;
+    style->dimStyleImpl()->dimblk = database_->layerZeroId();
+    return addRecord(database_->dimStyleTableId(), style.get(), u"BAD");
+  }
+  // A dictionary "DAMAGED" of the named-object dictionary holding three xrecords, the second
+  // read back as the named-object dictionary (its owner): the dictionary's id and that of the
+  // first xrecord.
+  std::pair<QvDbObjectId, QvDbObjectId> seedLoopingDictionary() {
+    QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().openObject(kQvDbForWrite));
+    QvDbDictionaryPtr damaged = QvDbDictionary::newInstance();
+    const QvDbObjectId id = named->putEntry(u"DAMAGED", damaged.get());
+    named.release();
+    const QvDbObjectId first = damaged->putEntry(u"FIRST", QvDbXrecord::newInstance().get());
+    const QvDbObjectId looping = damaged->putEntry(u"LOOPING", QvDbXrecord::newInstance().get());
+    damaged->putEntry(u"SOUND", QvDbXrecord::newInstance().get());
+    swapOwned(*damaged, looping, database_->namedObjectsDictionaryId(), *database_);
+    return {id, first};
   }
 
   QvKitHostSession session_;
@@ -218,11 +257,7 @@ TEST_F(SeededFaults, EachFaultIsReportedRepairedWhenFixingAndGoneAfterwards) {
          seeded = addLine();
          QvDbObjectPtr line = seeded.openObject(kQvDbForWrite);
          line->createExtensionDictionary();
-         QvStaticRxObject<IdSwapFiler> filer(line->extensionDictionary(), database_->namedObjectsDictionaryId());
-         filer.setDatabase(database_.get());
-         line->writeDwgFields(&filer);
-         filer.seek(0, kQvSeekFromStart);
-         line->readDwgFields(&filer);
+         swapOwned(*line, line->extensionDictionary(), database_->namedObjectsDictionaryId(), *database_);
          return narrow(qvAuditIdText(seeded));
        },
        // Left in place, the link also claims the dictionary the database owns.
@@ -304,6 +339,30 @@ TEST_F(SeededFaults, EachFaultIsReportedRepairedWhenFixingAndGoneAfterwards) {
            if (item->typeCode() == 1000 && item->getString() == QvString(u"large")) return true;
          return false;
        }},
+      {"dimension variables out of range in the header and in a style",
+       [&] {
+         seeded = seedBadDimensionVariables();
+         return narrow(qvAuditIdText(seeded));
+       },
+       {"Database header: System Variable \"Dimadec\" -> Set to 0", "Database header: System Variable \"Dimasz\" -> Set to 0.18",
+        "AcDbDimStyleTableRecord%H: Dimalttz -> Set to 0", "AcDbDimStyleTableRecord%H: Dimasz -> Set to 0.18",
+        "AcDbDimStyleTableRecord%H: Dimblk -> Set to Null", "AcDbDimStyleTableRecord%H: Dimtxsty -> Set to Standard"},
+       {"Not -1..8", "Not 0..1.79769e+308", "Not 0..15", "Not 0..1.79769e+308", "Invalid", "Invalid"},
+       [&] { return impl().dimasz == -1.0 || impl().dimadec == 12; },
+       6,
+       6},
+      {"a dictionary entry that is its owner",
+       [&] {
+         seeded = seedLoopingDictionary().first;
+         return narrow(qvAuditIdText(seeded));
+       },
+       // The dictionary's own check, then the walk's (the named-object dictionary has an owner).
+       {"AcDbDictionary%H: Duplicate ownership of reference (C) -> Removed",
+        "AcDbDictionary%H: Duplicate ownership of reference (C) -> Removed"},
+       {"Invalid", "Invalid"},
+       [&] { return QvDbDictionaryPtr(seeded.openObject(kQvDbForRead))->hasId(database_->namedObjectsDictionaryId()); },
+       2,
+       1},
       {"a layer table without layer \"0\"",
        [&] {
          seeded = database_->layerZeroId();
@@ -401,5 +460,204 @@ TEST_F(SeededFaults, ANewDrawingAuditsCleanAndCountsEveryObject) {
   EXPECT_EQ(log.errorsFoundCount(), 0) << log.all();
   EXPECT_GT(log.auditedObjectCount(), 20);
 }
+
+// What one audit of a seeded drawing gives: its lines, rules and counts, and the drawing after
+// it as DXF from its tables on (the header holds the times of making and saving).
+struct AuditOutcome {
+  std::vector<std::string> lines, rules;
+  int found = 0, fixed = 0;
+  std::string drawing;
+  bool operator==(const AuditOutcome&) const = default;
+};
+
+std::string drawingText(QvDbDatabase& database) {
+  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+  database.writeFile(stream.get(), 1, QvDbFileVersion(27), false);
+  std::string bytes(std::size_t(stream->length()), '\0');
+  stream->seek(0, kQvSeekFromStart);
+  stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
+  const std::size_t tables = bytes.find("TABLES");
+  return tables == std::string::npos ? bytes : bytes.substr(tables);
+}
+
+// The audit keeps what its checks found true of the objects many others name (layers,
+// linetypes, applications, materials, reactors) until its next finding. On drawings whose
+// faults lie among many sound references it gives what an audit asking every check anew
+// gives: the same lines, rules and counts, and when fixing the same drawing.
+TEST_F(SeededFaults, KeptAnswersReportAndRepairAsChecksAskedAnew) {
+  const auto lineWith = [&](const std::function<void(QvDbEntity&)>& change) {
+    const QvDbObjectId id = addLine();
+    change(*QvSmartPtr<QvDbEntity>::cast(id.openObject(kQvDbForWrite).get()));
+    return id;
+  };
+  const auto xdataOf = [](const char16_t* app) {
+    QvResBufPtr chain = QvResBuf::create(1001);
+    chain->setString(app);
+    QvResBufPtr text = QvResBuf::create(1000);
+    text->setString(u"kept");
+    chain->setNext(text.get());
+    return chain;
+  };
+  const auto appId = [&](const char16_t* name) {
+    database_->registerApplication(name);
+    QvDbSymbolTablePtr apps(database_->regAppTableId().openObject(kQvDbForRead));
+    return apps->lookupRecordId(name);
+  };
+  struct Damage {
+    const char* name;
+    std::function<void()> seed;
+  };
+  const Damage damages[] = {
+      {"applications missing among registered ones",
+       [&] {
+         appId(u"KEPT");
+         const QvDbObjectId gone = appId(u"GONE");
+         for (const char16_t* app : {u"KEPT", u"GONE", u"KEPT", u"GONE", u"KEPT"})
+           lineWith([&](QvDbEntity& line) { line.setXData(xdataOf(app).get()); });
+         // Given before the line joins the drawing, the data names its applications.
+         for (const char16_t* app : {u"KEPT", u"GONE", u"KEPT", u"GONE"}) {
+           QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+           line->setXData(xdataOf(app).get());
+           append(database_->modelSpaceId(), line.get());
+         }
+         erase(gone);
+       }},
+      {"materials that are none among good ones",
+       [&] {
+         QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().openObject(kQvDbForWrite));
+         const QvDbObjectId stray = named->putEntry(u"STRAY", QvDbXrecord::newInstance().get());
+         named.release();
+         const QvDbObjectId materials[] = {database_->byLayerMaterialId(), database_->layerZeroId(),
+                                           database_->globalMaterialId(), stray, database_->byLayerMaterialId(),
+                                           database_->layerZeroId()};
+         for (QvDbObjectId material : materials)
+           lineWith([&](QvDbEntity& line) { line.entityImpl()->storedMaterialId = material; });
+       }},
+      {"layers and linetypes erased or of another table among sound ones",
+       [&] {
+         const QvDbObjectId gone =
+             addRecord(database_->layerTableId(), QvDbLayerTableRecord::newInstance().get(), u"GONE");
+         const QvDbObjectId dashed =
+             addRecord(database_->linetypeTableId(), QvDbLinetypeTableRecord::newInstance().get(), u"DASHED");
+         // Layer "0" and DASHED asked of as the other kind of record after their own.
+         const std::pair<QvDbObjectId, QvDbObjectId> uses[] = {{database_->layerZeroId(), dashed},
+                                                               {database_->layerZeroId(), database_->layerZeroId()},
+                                                               {gone, dashed},
+                                                               {gone, database_->byLayerLinetypeId()},
+                                                               {dashed, dashed}};
+         for (const auto& [layer, linetype] : uses)
+           lineWith([&](QvDbEntity& line) {
+             line.entityImpl()->storeLayerId(layer, false);
+             line.entityImpl()->storeLinetypeId(linetype, false);
+           });
+         erase(gone);
+       }},
+      {"persistent reactors that do not open among shared ones",
+       [&] {
+         // A handle no object was read for.
+         const QvDbObjectId missing = database_->idFromHandle(0x7FFF, true);
+         const QvDbObjectId shared = database_->namedObjectsDictionaryId();
+         for (QvDbObjectId reactor : {shared, missing, shared, missing, shared})
+           lineWith([&](QvDbEntity& line) { line.addPersistentReactor(reactor); });
+       }},
+      {"entities naming another owner among their neighbours",
+       [&] {
+         for (int i = 0; i < 5; ++i) {
+           const QvDbObjectId line = addLine();
+           if (i % 2 == 1) line.openObject(kQvDbForWrite)->setOwnerId(database_->paperSpaceId());
+         }
+       }},
+      {"dimension styles and header variables out of range",
+       [&] {
+         seedBadDimensionVariables();
+         impl().header.textsize = 0.0;
+       }},
+      {"a dictionary with an erased entry and an entry that is its owner",
+       [&] { erase(seedLoopingDictionary().second); }},
+  };
+  const auto audited = [&](const Damage& damage, bool fix, bool kept) {
+    TearDown();
+    SetUp();
+    damage.seed();
+    QvAuditMemo::setKept(kept);
+    AuditLog log(fix);
+    database_->audit(&log);
+    QvAuditMemo::setKept(true);
+    return AuditOutcome{log.lines, log.rules, log.errorsFoundCount(), log.errorsFixedCount(),
+                        drawingText(*database_)};
+  };
+  for (const Damage& damage : damages) {
+    for (const bool fix : {false, true}) {
+      SCOPED_TRACE(std::string(damage.name) + (fix ? ", fixing" : ", looking"));
+      const AuditOutcome asked = audited(damage, fix, false);
+      const AuditOutcome kept = audited(damage, fix, true);
+      EXPECT_GT(asked.found, 0) << "the damage is not seen";
+      EXPECT_EQ(kept.lines, asked.lines);
+      EXPECT_EQ(kept.rules, asked.rules);
+      EXPECT_EQ(kept.found, asked.found);
+      EXPECT_EQ(kept.fixed, asked.fixed);
+      EXPECT_TRUE(kept.drawing == asked.drawing) << "the repaired drawings differ";
+      if (fix) {
+        EXPECT_EQ(kept.fixed, kept.found);
+      }
+    }
+  }
+}
+
+// A kept answer stands until the audit counts an error or a check says it repaired before
+// counting; answers for another database's ids are not kept; the memo in use before comes
+// back when one goes, and none is in use while memos are not kept.
+TEST_F(SeededFaults, KeptAnswersGoWithTheNextFinding) {
+  const QvDbObjectId layer = database_->layerZeroId();
+  const QvDbObjectId linetype = database_->byLayerLinetypeId();
+  QvRxObjectPtr otherMade = session_.hostServices()->createDatabase(true, 0);
+  const QvDbObjectId foreign = QvSmartPtr<QvDbDatabase>::cast(otherMade.get())->layerZeroId();
+  AuditLog log(true);
+  EXPECT_EQ(QvAuditMemo::running(), nullptr);
+  {
+    QvAuditMemo memo(*database_, log);
+    ASSERT_EQ(QvAuditMemo::running(), &memo);
+    memo.keep(QvAuditFact::OpensAsLayer, layer, QvDbObjectId());
+    memo.keep(QvAuditFact::OpensAsLayer, foreign, QvDbObjectId());
+    EXPECT_TRUE(memo.knows(QvAuditFact::OpensAsLayer, layer, QvDbObjectId()));
+    EXPECT_FALSE(memo.knows(QvAuditFact::OpensAsLinetype, layer, QvDbObjectId())) << "another question";
+    EXPECT_FALSE(memo.knows(QvAuditFact::OpensAsLayer, linetype, QvDbObjectId())) << "another id";
+    EXPECT_FALSE(memo.knows(QvAuditFact::MaterialEntry, layer, linetype)) << "another pair";
+    EXPECT_FALSE(memo.knows(QvAuditFact::OpensAsLayer, foreign, QvDbObjectId())) << "another database";
+    log.countErrorsFound(1);
+    EXPECT_FALSE(memo.knows(QvAuditFact::OpensAsLayer, layer, QvDbObjectId())) << "kept past a finding";
+    memo.keep(QvAuditFact::OpensAsLayer, layer, QvDbObjectId());
+    EXPECT_TRUE(memo.knows(QvAuditFact::OpensAsLayer, layer, QvDbObjectId()));
+    qvAuditMemoForget();
+    EXPECT_FALSE(memo.knows(QvAuditFact::OpensAsLayer, layer, QvDbObjectId())) << "kept past a repair";
+    int asked = 0;
+    const auto check = [&] { return ++asked, true; };
+    EXPECT_TRUE(qvAuditHolds(QvAuditFact::OpensAsLinetype, linetype, QvDbObjectId(), check));
+    EXPECT_TRUE(qvAuditHolds(QvAuditFact::OpensAsLinetype, linetype, QvDbObjectId(), check));
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(qvAuditHolds(QvAuditFact::OpensAsLayer, linetype, QvDbObjectId(), [] { return false; }));
+    EXPECT_FALSE(memo.knows(QvAuditFact::OpensAsLayer, linetype, QvDbObjectId())) << "a false answer kept";
+    memo.keepApplication(u"ACAD", layer);
+    memo.keepApplication(u"OTHER", foreign);
+    EXPECT_EQ(memo.applicationNamed(u"ACAD"), layer);
+    EXPECT_TRUE(memo.applicationNamed(u"acad").isNull()) << "the spelling is the key";
+    EXPECT_TRUE(memo.applicationNamed(u"OTHER").isNull()) << "another database";
+    log.countErrorsFound(1);
+    EXPECT_TRUE(memo.applicationNamed(u"ACAD").isNull()) << "kept past a finding";
+    {
+      QvAuditMemo inner(*database_, log);
+      EXPECT_EQ(QvAuditMemo::running(), &inner);
+    }
+    EXPECT_EQ(QvAuditMemo::running(), &memo);
+  }
+  EXPECT_EQ(QvAuditMemo::running(), nullptr);
+  QvAuditMemo::setKept(false);
+  {
+    QvAuditMemo memo(*database_, log);
+    EXPECT_EQ(QvAuditMemo::running(), nullptr);
+  }
+  QvAuditMemo::setKept(true);
+}
+
 
 }  // namespace

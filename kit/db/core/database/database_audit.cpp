@@ -16,6 +16,7 @@
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/ids/stub_btree.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/audit_memo.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/rx/common_messages.h"
@@ -93,6 +94,7 @@ class AuditWalk {
         marks_(std::size_t(database.databaseImpl()->idTable().stubCount())) {}
 
   void run() {
+    const QvAuditMemo memo(database_, info_);
     // The database owns its tables and its named-object dictionary: no object may claim them.
     const QvDbObjectId tables[] = {database_.regAppTableId(),   database_.textStyleTableId(),
                                    database_.ucsTableId(),      database_.linetypeTableId(),

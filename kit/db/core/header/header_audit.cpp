@@ -14,7 +14,6 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/extension_dictionary_ops.h"
 #include "kit/db/core/object/object.h"
-#include "kit/rx/code_page.h"
 
 namespace {
 
@@ -64,7 +63,7 @@ class HeaderAudit {
     QvDbHeaderVariables& header = impl_.header;
     const bool metric = header.measurement != 0;  // chosen before MEASUREMENT is checked
 #define QV_HEADER_VAR(NAME, KIND, FIELD, IMP, MET, CHECK, LO, HI, ...) \
-  auditor_.audit(QvString(#NAME, kQvCodePageUndefined), header.FIELD, metric ? QV_HEADER_TYPE(KIND)(MET) : QV_HEADER_TYPE(KIND)(IMP), \
+  auditor_.audit(QvSysVarName::narrow(#NAME), header.FIELD, metric ? QV_HEADER_TYPE(KIND)(MET) : QV_HEADER_TYPE(KIND)(IMP), \
                  QV_AUDIT_CHECK(CHECK, LO, HI));
 #include "kit/db/core/header/header_vars.def"
   }

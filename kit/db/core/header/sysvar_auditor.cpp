@@ -1,11 +1,15 @@
 #include "kit/db/core/header/sysvar_auditor.h"
 
+#include <cctype>
+#include <string>
+
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/named_lookups.h"
 #include "kit/db/core/database/standard_names.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_impl.h"
+#include "kit/rx/code_page.h"
 
 namespace {
 
@@ -52,18 +56,25 @@ QvSysVarAuditor::QvSysVarAuditor(QvAuditInfo* info, QvDbDatabase* database, QvDb
     : info_(info), database_(database), owner_(owner),
       services_(database != nullptr ? database->appServices() : nullptr) {}
 
-bool QvSysVarAuditor::report(const QvString& name, const QvString& validation, const QvString& fix) {
+QvString QvSysVarName::text() const {
+  if (narrow_ == nullptr) return QvString(wide_);
+  std::string name(narrow_);
+  if (capitalized_ && !name.empty()) name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
+  return QvString(name.c_str(), kQvCodePageUndefined);
+}
+
+bool QvSysVarAuditor::report(const QvSysVarName& name, const QvString& validation, const QvString& fix) {
   info_->countErrorsFound(1);
   if (owner_ != nullptr)
-    info_->printObjectError(owner_, message(eQvNameText, name), validation, fix);
+    info_->printObjectError(owner_, message(eQvNameText, name.text()), validation, fix);
   else
-    info_->printError(message(eQvDatabaseHeaderText), message(eQvSystemVariableText, name), validation, fix);
+    info_->printError(message(eQvDatabaseHeaderText), message(eQvSystemVariableText, name.text()), validation, fix);
   if (!fixing()) return false;
   info_->countErrorsFixed(1);
   return true;
 }
 
-void QvSysVarAuditor::audit(const QvString& name, QvDbObjectId& id, const QvDbObjectId&,
+void QvSysVarAuditor::audit(const QvSysVarName& name, QvDbObjectId& id, const QvDbObjectId&,
                             QvRecordCheck check) {
   if (database_ == nullptr) return;
   if (id.isNull() && (check.nullAllowed || mayBeNull(check.table))) return;
@@ -74,7 +85,7 @@ void QvSysVarAuditor::audit(const QvString& name, QvDbObjectId& id, const QvDbOb
   if (report(name, message(rightClass ? eQvNotInTableText : eQvInvalidText), text)) id = repair;
 }
 
-void QvSysVarAuditor::audit(const QvString& name, QvDbObjectId& id, const QvDbObjectId&,
+void QvSysVarAuditor::audit(const QvSysVarName& name, QvDbObjectId& id, const QvDbObjectId&,
                             QvEntryCheck check) {
   // The current plot style is checked with its name type, after the rows.
   if (database_ == nullptr || check.dictionary == QvHeaderDictionary::PlotStyleName) return;
@@ -87,7 +98,7 @@ void QvSysVarAuditor::audit(const QvString& name, QvDbObjectId& id, const QvDbOb
   if (report(name, message(eQvInvalidText), text)) id = repair;
 }
 
-void QvSysVarAuditor::auditRecord(const QvString& name, QvDbObjectId& id, QvDbObjectId table,
+void QvSysVarAuditor::auditRecord(const QvSysVarName& name, QvDbObjectId& id, QvDbObjectId table,
                                   const QvString& repairName) {
   if (!id.isNull() && listedIn(id, table)) return;
   const QvDbObjectId repair = fixing() ? entryOf(table, repairName) : QvDbObjectId();

@@ -15,6 +15,25 @@
 class QvDbDatabase;
 class QvDbObject;
 
+// A variable's name as its report shows it, made only when a report needs it: a wide text, or
+// a row's narrow name (its first letter a capital where asked: "dimadec" as "Dimadec").
+class QvSysVarName {
+ public:
+  QvSysVarName(const char16_t* wide) : wide_(wide) {}  // NOLINT: a literal names a variable
+  static QvSysVarName narrow(const char* text, bool capitalized = false) {
+    QvSysVarName name(nullptr);
+    name.narrow_ = text;
+    name.capitalized_ = capitalized;
+    return name;
+  }
+  QvString text() const;
+
+ private:
+  const char16_t* wide_;
+  const char* narrow_ = nullptr;
+  bool capitalized_ = false;
+};
+
 class QvSysVarAuditor {
  public:
   // Reports name owner (as the audit info names objects) and the variable by its bare name;
@@ -26,25 +45,25 @@ class QvSysVarAuditor {
 
   // Rows without a rule are not audited.
   template <class T>
-  void audit(const QvString&, T&, const std::type_identity_t<T>&, QvNoCheck) {}
+  void audit(const QvSysVarName&, T&, const std::type_identity_t<T>&, QvNoCheck) {}
 
   template <class T, class Check>
-  void audit(const QvString& name, T& value, const std::type_identity_t<T>& repair, Check check) {
+  void audit(const QvSysVarName& name, T& value, const std::type_identity_t<T>& repair, Check check) {
     if (passes(value, check)) return;
     if (report(name, ruleOf(check), fixOf(repair))) value = repair;
   }
 
   // References: a variable that may be null is repaired to null, another to the standard
   // record of its table or dictionary ("0", "ByLayer", "Standard"), named by the fix text.
-  void audit(const QvString& name, QvDbObjectId& id, const QvDbObjectId&, QvRecordCheck check);
-  void audit(const QvString& name, QvDbObjectId& id, const QvDbObjectId&, QvEntryCheck check);
+  void audit(const QvSysVarName& name, QvDbObjectId& id, const QvDbObjectId&, QvRecordCheck check);
+  void audit(const QvSysVarName& name, QvDbObjectId& id, const QvDbObjectId&, QvEntryCheck check);
   // A record of table that must not be null; repaired to its record called repairName.
-  void auditRecord(const QvString& name, QvDbObjectId& id, QvDbObjectId table,
+  void auditRecord(const QvSysVarName& name, QvDbObjectId& id, QvDbObjectId table,
                    const QvString& repairName);
 
   // One bad value: counted and printed with the owner's and the variable's texts; true, after
   // counting it fixed, when the audit repairs.
-  bool report(const QvString& name, const QvString& validation, const QvString& fix);
+  bool report(const QvSysVarName& name, const QvString& validation, const QvString& fix);
 
   template <class... Args>
   QvString message(QvResultCode code, const Args&... args) const {

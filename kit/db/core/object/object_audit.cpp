@@ -2,6 +2,7 @@
 // named-object dictionary, and each persistent reactor must lead to an object. Findings are
 // counted and printed through the audit record and, when it asks, repaired.
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/audit_memo.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/extension_dictionary_ops.h"
@@ -52,7 +53,9 @@ void QvDbObjectImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   }
   for (std::uint32_t i = 0; i < persistentReactors_.length();) {
     const QvDbObjectId id = persistentReactors_[i];
-    if (id.openObject(kQvDbForRead, true)) {
+    // Siblings share their owner as a reactor: each reactor is opened once an audit.
+    if (qvAuditHolds(QvAuditFact::OpensEvenErased, id, QvDbObjectId(),
+                     [id] { return bool(id.openObject(kQvDbForRead, true)); })) {
       ++i;
       continue;
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/audit_memo.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/database/symbol_lookup_ops.h"
@@ -54,8 +55,10 @@ class QvDbXDataAudit {
     return qvAuditMessage(impl_.appServices(), code, args...);
   }
 
+  // Counted when the whole block is audited, after its repairs: the audit's memo is told now.
   void report(const QvString& value, const QvString& fixed) {
     ++errors_;
+    if (fix_) qvAuditMemoForget();
     info_->printObjectError(object_, value, message(eQvInvalidText), fixed);
   }
 
@@ -82,7 +85,7 @@ class QvDbXDataAudit {
     const bool foundByName = !block_.idForm();
     if (foundByName) {
       if (database == nullptr) qvRaise(eQvNoDatabase);
-      app = qvRegAppIdOfName(database, entry.appName);
+      app = applicationNamed(*database, entry.appName);
     }
     if (registered(app, foundByName, *lookups)) return true;
     QvString name = block_.idForm() ? qvTableRecordNameOfId(app) : entry.appName;
@@ -103,10 +106,25 @@ class QvDbXDataAudit {
   // Whether app is the live record its table finds under its name. A record the table found
   // for the entry's name is that record already: its own name equals the entry's but for
   // letter case, which the look-up ignores, so a second look-up would find it again.
+  // The answer for a record is the same for every object naming it.
   bool registered(QvDbObjectId app, bool foundByName, const QvDbSymbolLookupOps& lookups) const {
-    const QvDbObjectPtr record = app.openObject(kQvDbForRead);
-    if (!record || !lookups.isRegAppRecord(record.get())) return false;
-    return foundByName || qvRegAppIdOfName(impl_.database_, qvTableRecordNameOfId(app)) == app;
+    const auto check = [&] {
+      const QvDbObjectPtr record = app.openObject(kQvDbForRead);
+      if (!record || !lookups.isRegAppRecord(record.get())) return false;
+      return foundByName || qvRegAppIdOfName(impl_.database_, qvTableRecordNameOfId(app)) == app;
+    };
+    return qvAuditHolds(foundByName ? QvAuditFact::OpensAsRegApp : QvAuditFact::RegisteredApp, app,
+                        QvDbObjectId(), check);
+  }
+
+  // The record the table finds under the name the block spells, found once an audit.
+  static QvDbObjectId applicationNamed(QvDbDatabase& database, const QvString& name) {
+    QvAuditMemo* memo = QvAuditMemo::running();
+    if (memo == nullptr) return qvRegAppIdOfName(&database, name);
+    if (const QvDbObjectId kept = memo->applicationNamed(name); !kept.isNull()) return kept;
+    const QvDbObjectId found = qvRegAppIdOfName(&database, name);
+    memo->keepApplication(name, found);
+    return found;
   }
 
   // The application record app leads to, unerased; else the table's record of name, made
