@@ -646,6 +646,121 @@ TEST(DwgStreamBits, FastPathsMatchBitByBit) {
   }
 }
 
+// Reads that reach the array's end (the word taken from the array's last bytes, zeros past
+// it) give what reading bit by bit gives, for arrays shorter and longer than a word, at every
+// bit position and every length that fits.
+TEST(DwgStreamBits, ReadsAtTheArraysEndMatchBitByBit) {
+  std::mt19937 random(17);
+  for (unsigned size = 1; size <= 12; ++size) {
+    QvArray<std::uint8_t> bytes;
+    bytes.resize(size);
+    for (std::uint8_t& b : QvDwgTestSpan(bytes)) b = std::uint8_t(random());
+    for (unsigned start = 0; start < size * 8; ++start) {
+      for (unsigned n = 1; n <= 57 && start + n <= size * 8; ++n) {
+        QvDwgStream whole, single;
+        whole.init(&bytes);
+        single.init(&bytes);
+        whole.seek(start, 0);
+        single.seek(start, 0);
+        std::uint64_t bitwise = 0;
+        for (unsigned k = 0; k < n; ++k) bitwise = bitwise << 1 | (single.readBoolean() ? 1 : 0);
+        ASSERT_EQ(whole.readBits(n), bitwise) << n << " bits at " << start << " of " << size << " bytes";
+        ASSERT_EQ(whole.position(), start + n);
+      }
+    }
+  }
+}
+
+// A handle of every byte count (0 to 8) and code, at every bit phase and ending on the array's
+// last bit or before it, reads as its code byte and then its bytes one at a time; a count
+// past 8 or past the record's end fails with 83 whatever the phase.
+TEST(DwgStreamBits, HandlesOfEveryCountReadAsTheirBytesInTurn) {
+  std::mt19937 random(23);
+  for (unsigned count = 0; count <= 8; ++count) {
+    for (unsigned code : {0u, 2u, 3u, 4u, 5u, 6u, 8u, 10u, 12u}) {
+      for (unsigned phase = 0; phase < 8; ++phase) {
+        for (unsigned after : {0u, 3u, 9u}) {
+          SCOPED_TRACE(testing::Message() << count << " bytes, code " << code << ", phase " << phase
+                                          << ", " << after << " bits after");
+          QvArray<std::uint8_t> bytes;
+          QvDwgStream out;
+          out.attachBuffer(&bytes);
+          if (phase != 0) out.writeBits(random() & ((1u << phase) - 1), phase);
+          out.writeRawByte(std::uint8_t(code << 4 | count));
+          for (unsigned k = 0; k < count; ++k) out.writeRawByte(std::uint8_t(random()));
+          if (after != 0) out.writeBits(0, after);
+          out.finishBuffer();
+          QvDwgStream fast, simple;
+          fast.init(&bytes);
+          simple.init(&bytes);
+          fast.seek(phase, 0);
+          simple.seek(phase, 0);
+          std::uint64_t handle = 0;
+          const std::uint8_t first = fast.readHandleWithCode(handle);
+          EXPECT_EQ(first, simple.readBits(8));
+          std::uint64_t expected = 0;
+          for (unsigned k = 0; k < count; ++k) expected = expected << 8 | simple.readBits(8);
+          EXPECT_EQ(handle, expected);
+          EXPECT_EQ(fast.position(), simple.position());
+        }
+      }
+    }
+  }
+  for (unsigned phase = 0; phase < 8; ++phase) {
+    for (const auto& [first, stored] : {std::pair{0x09u, 9u}, std::pair{0x4Fu, 15u}, std::pair{0x48u, 7u}, std::pair{0x43u, 2u}}) {
+      QvArray<std::uint8_t> bytes;
+      QvDwgStream out;
+      out.attachBuffer(&bytes);
+      if (phase != 0) out.writeBits(0, phase);
+      out.writeRawByte(std::uint8_t(first));
+      for (unsigned k = 0; k < stored; ++k) out.writeRawByte(std::uint8_t(k + 1));
+      out.finishBuffer();
+      QvDwgStream in;
+      in.init(&bytes);
+      in.setEndMark(phase + 8 * (1 + stored));
+      in.seek(phase, 0);
+      std::uint64_t handle = 0;
+      EXPECT_EQ(qvDwgTestCode([&] { in.readHandleWithCode(handle); }), 83)
+          << "code byte " << first << " with " << stored << " bytes at phase " << phase;
+    }
+  }
+}
+
+// Wide texts of every length class (none, short, the local room's edge, longer) at every bit
+// phase read as their units one at a time, leave the position after the last unit, and a count
+// past the record fails with 83 before anything is read.
+TEST(DwgStreamValues, WideTextsReadAsTheirUnitsOneAtATime) {
+  std::mt19937 random(29);
+  for (unsigned length : {0u, 1u, 2u, 7u, 255u, 256u, 257u, 600u}) {
+    for (unsigned phase = 0; phase < 8; ++phase) {
+      SCOPED_TRACE(testing::Message() << length << " units at phase " << phase);
+      std::u16string units(length, u'\0');
+      for (char16_t& u : units) u = char16_t(1 + random() % 0xFFFE);
+      QvArray<std::uint8_t> bytes;
+      QvDwgR21Stream out;
+      out.attachBuffer(&bytes);
+      if (phase != 0) out.writeBits(random() & ((1u << phase) - 1), phase);
+      out.writeInt16(std::int16_t(length));
+      for (char16_t u : units) out.writeBits(__builtin_bswap16(std::uint16_t(u)), 16);
+      out.writeBits(0x5, 3);
+      out.finishBuffer();
+      QvDwgR21Stream in;
+      in.init(&bytes);
+      in.seek(phase, 0);
+      const QvString text = in.readString();
+      EXPECT_EQ(std::u16string(text.c_str(), std::size_t(text.length())), units);
+      EXPECT_EQ(in.readBits(3), 0x5u);
+
+      if (length == 0) continue;
+      QvDwgR21Stream cut;
+      cut.init(&bytes);
+      cut.setEndMark(std::uint32_t(in.position() - 3 - 1));
+      cut.seek(phase, 0);
+      EXPECT_EQ(qvDwgTestCode([&] { cut.readString(); }), 83);
+    }
+  }
+}
+
 // Long byte blocks, which go sixteen bytes a step where the processor has such steps, write
 // what a byte at a time writes at every bit phase, over bytes already holding other bits,
 // up to the array's last bit.
