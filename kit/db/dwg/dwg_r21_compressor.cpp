@@ -78,36 +78,6 @@ const std::array<Order, kShuffleBlockBytes>& tailOrders() {
   return orders;
 }
 
-// A tail's order as runs: each piece moves length plain bytes from out on, stored from stored
-// on in the same order (at most seven pieces a tail).
-struct TailPiece {
-  std::uint8_t out = 0, stored = 0, length = 0;
-};
-struct TailPieces {
-  std::uint8_t count = 0;
-  std::array<TailPiece, 8> pieces{};
-};
-
-const std::array<TailPieces, kShuffleBlockBytes>& tailPieces() {
-  static const std::array<TailPieces, kShuffleBlockBytes> made = [] {
-    std::array<TailPieces, kShuffleBlockBytes> all{};
-    for (std::size_t t = 1; t < kShuffleBlockBytes; ++t) {
-      const Order& order = tailOrders()[t];
-      TailPieces& pieces = all[t];
-      for (std::size_t i = 0; i < t; ++i) {
-        TailPiece* last = pieces.count == 0 ? nullptr : &pieces.pieces[pieces.count - 1];
-        if (last != nullptr && last->stored + last->length == order[i]) {
-          ++last->length;
-        } else {
-          pieces.pieces[pieces.count++] = {std::uint8_t(i), order[i], 1};
-        }
-      }
-    }
-    return all;
-  }();
-  return made;
-}
-
 [[noreturn]] void invalid() { throw QvError(eQvInvalidInput); }
 
 // The reading side of an expansion: every step checked against both buffers.
@@ -230,11 +200,9 @@ void QvDwgR21Compressor::unshuffle(const std::uint8_t* stored, std::size_t count
   std::size_t at = 0;
   for (; count - at >= kShuffleBlockBytes; at += kShuffleBlockBytes)
     for (std::size_t part = 0; part < 4; ++part) std::memcpy(out + at + 8 * part, stored + at + 24 - 8 * part, 8);
-  const TailPieces& tail = tailPieces()[count - at];
-  for (std::size_t k = 0; k < tail.count; ++k) {
-    const TailPiece& piece = tail.pieces[k];
-    qvDwgCopyShort(out + at + piece.out, stored + at + piece.stored, piece.length);
-  }
+  const std::size_t tail = count - at;
+  const Order& order = tailOrders()[tail];
+  for (std::size_t i = 0; i < tail; ++i) out[at + i] = stored[at + order[i]];
 }
 
 void QvDwgR21Compressor::shuffle(const std::uint8_t* plain, std::size_t count, std::uint8_t* stored) {
