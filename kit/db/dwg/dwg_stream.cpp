@@ -175,9 +175,15 @@ std::int32_t QvDwgStream::readRawLong() {
 
 double QvDwgStream::readRawDouble() {
   requireBits(64);
-  const std::uint64_t high = readBits(32);
-  const std::uint64_t stored = __builtin_bswap64(high << 32 | readBits(32));
-  return qvDwgSaneReal(stored);
+  std::uint64_t bits = 0;
+  if (std::uint64_t(index_) + 9 <= size_) {
+    bits = wordAtPosition();
+    advance(64);
+  } else {
+    const std::uint64_t high = readBits(32);
+    bits = high << 32 | readBits(32);
+  }
+  return qvDwgSaneReal(__builtin_bswap64(bits));
 }
 
 std::int16_t QvDwgStream::readInt16() {
@@ -273,6 +279,18 @@ void QvDwgStream::readLinePoints(QvGePoint3d& start, QvGePoint3d& end) {
 }
 
 std::uint8_t QvDwgStream::readHandleWithCode(std::uint64_t& handle) {
+  // A handle of up to seven bytes within the limit and the array's next nine bytes: its code
+  // byte and its bytes out of one word.
+  if (std::uint64_t(index_) + 9 <= size_) {
+    const std::uint64_t word = wordAtPosition();
+    const auto first = std::uint8_t(word >> 56);
+    const unsigned count = first & 0x0F;
+    if (count < 8 && std::uint64_t(position()) + 8 + 8 * count <= readLimit_) {
+      handle = count == 0 ? 0 : (word << 8) >> (64 - 8 * count);
+      advance(8 + 8 * count);
+      return first;
+    }
+  }
   const auto first = std::uint8_t(readBits(8));
   const unsigned count = first & 0x0F;
   if (count > 8) qvRaise(eQvObjectImproperlyRead);

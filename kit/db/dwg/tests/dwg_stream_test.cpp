@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/db/core/filers/stored_real_bits.h"
 #include "kit/db/dwg/tests/dwg_test_support.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/rx/error.h"
@@ -648,7 +650,7 @@ TEST(DwgStreamBits, FastPathsMatchBitByBit) {
 
 // Reads that reach the array's end (the word taken from the array's last bytes, zeros past
 // it) give what reading bit by bit gives, for arrays shorter and longer than a word, at every
-// bit position and every length that fits.
+// bit position and every length that fits; so do raw reals up to the array's end.
 TEST(DwgStreamBits, ReadsAtTheArraysEndMatchBitByBit) {
   std::mt19937 random(17);
   for (unsigned size = 1; size <= 12; ++size) {
@@ -667,19 +669,33 @@ TEST(DwgStreamBits, ReadsAtTheArraysEndMatchBitByBit) {
         ASSERT_EQ(whole.readBits(n), bitwise) << n << " bits at " << start << " of " << size << " bytes";
         ASSERT_EQ(whole.position(), start + n);
       }
+      // A raw real from there (one word while the array holds nine bytes from its first) reads
+      // as its two halves do.
+      if (start + 64 > size * 8) continue;
+      QvDwgStream word, halves;
+      word.init(&bytes);
+      halves.init(&bytes);
+      word.seek(start, 0);
+      halves.seek(start, 0);
+      const std::uint64_t high = halves.readBits(32);
+      const double expected = qvDwgSaneReal(__builtin_bswap64(high << 32 | halves.readBits(32)));
+      const double read = word.readRawDouble();
+      ASSERT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << "real at " << start << " of " << size << " bytes";
+      ASSERT_EQ(word.position(), start + 64);
     }
   }
 }
 
-// A handle of every byte count (0 to 8) and code, at every bit phase and ending on the array's
-// last bit or before it, reads as its code byte and then its bytes one at a time; a count
-// past 8 or past the record's end fails with 83 whatever the phase.
+// A handle of every byte count (0 to 8) and code, at every bit phase, ending on the array's
+// last bit, just before it or well inside the array, reads as its code byte and then its bytes
+// one at a time; a count past 8 or past the record's end fails with 83 whatever the phase and
+// whether or not the array goes on past the end mark.
 TEST(DwgStreamBits, HandlesOfEveryCountReadAsTheirBytesInTurn) {
   std::mt19937 random(23);
   for (unsigned count = 0; count <= 8; ++count) {
     for (unsigned code : {0u, 2u, 3u, 4u, 5u, 6u, 8u, 10u, 12u}) {
       for (unsigned phase = 0; phase < 8; ++phase) {
-        for (unsigned after : {0u, 3u, 9u}) {
+        for (unsigned after : {0u, 3u, 9u, 80u}) {
           SCOPED_TRACE(testing::Message() << count << " bytes, code " << code << ", phase " << phase
                                           << ", " << after << " bits after");
           QvArray<std::uint8_t> bytes;
@@ -688,7 +704,7 @@ TEST(DwgStreamBits, HandlesOfEveryCountReadAsTheirBytesInTurn) {
           if (phase != 0) out.writeBits(random() & ((1u << phase) - 1), phase);
           out.writeRawByte(std::uint8_t(code << 4 | count));
           for (unsigned k = 0; k < count; ++k) out.writeRawByte(std::uint8_t(random()));
-          if (after != 0) out.writeBits(0, after);
+          for (unsigned left = after; left != 0; left -= std::min(left, 8u)) out.writeBits(0, std::min(left, 8u));
           out.finishBuffer();
           QvDwgStream fast, simple;
           fast.init(&bytes);
@@ -708,20 +724,22 @@ TEST(DwgStreamBits, HandlesOfEveryCountReadAsTheirBytesInTurn) {
   }
   for (unsigned phase = 0; phase < 8; ++phase) {
     for (const auto& [first, stored] : {std::pair{0x09u, 9u}, std::pair{0x4Fu, 15u}, std::pair{0x48u, 7u}, std::pair{0x43u, 2u}}) {
-      QvArray<std::uint8_t> bytes;
-      QvDwgStream out;
-      out.attachBuffer(&bytes);
-      if (phase != 0) out.writeBits(0, phase);
-      out.writeRawByte(std::uint8_t(first));
-      for (unsigned k = 0; k < stored; ++k) out.writeRawByte(std::uint8_t(k + 1));
-      out.finishBuffer();
-      QvDwgStream in;
-      in.init(&bytes);
-      in.setEndMark(phase + 8 * (1 + stored));
-      in.seek(phase, 0);
-      std::uint64_t handle = 0;
-      EXPECT_EQ(qvDwgTestCode([&] { in.readHandleWithCode(handle); }), 83)
-          << "code byte " << first << " with " << stored << " bytes at phase " << phase;
+      for (unsigned pad : {0u, 16u}) {
+        QvArray<std::uint8_t> bytes;
+        QvDwgStream out;
+        out.attachBuffer(&bytes);
+        if (phase != 0) out.writeBits(0, phase);
+        out.writeRawByte(std::uint8_t(first));
+        for (unsigned k = 0; k < stored + pad; ++k) out.writeRawByte(std::uint8_t(k + 1));
+        out.finishBuffer();
+        QvDwgStream in;
+        in.init(&bytes);
+        in.setEndMark(phase + 8 * (1 + stored));
+        in.seek(phase, 0);
+        std::uint64_t handle = 0;
+        EXPECT_EQ(qvDwgTestCode([&] { in.readHandleWithCode(handle); }), 83)
+            << "code byte " << first << " with " << stored << " bytes at phase " << phase << ", " << pad << " after";
+      }
     }
   }
 }
