@@ -54,6 +54,21 @@ struct WrittenTwice {
   QvDwgStream first, second;
 };
 
+// Binds a plain stream to bytes and puts it at bit start.
+void openAt(QvDwgStream& stream, const QvArray<std::uint8_t>& bytes, unsigned start) {
+  stream.init(&bytes);
+  stream.seek(start, 0);
+}
+
+// The n bits of bytes from bit start, read one bit at a time, first bit highest.
+std::uint64_t bitByBit(const QvArray<std::uint8_t>& bytes, unsigned start, unsigned n) {
+  QvDwgStream single;
+  openAt(single, bytes, start);
+  std::uint64_t bits = 0;
+  for (unsigned k = 0; k < n; ++k) bits = bits << 1 | (single.readBoolean() ? 1 : 0);
+  return bits;
+}
+
 std::vector<ValueCase> valueCases() {
   const double base = 12345.678;
   const double low4 = realFromBits(qvDwgTestRealBits(base) ^ 0x01020304);    // bytes 1-4
@@ -583,14 +598,9 @@ TEST(DwgStreamBits, FastPathsMatchBitByBit) {
   for (std::uint8_t& b : QvDwgTestSpan(bytes)) b = std::uint8_t(random());
   for (unsigned n = 1; n <= 57; ++n) {
     for (unsigned start = 0; start + n <= 37 * 8; start += 5) {
-      QvDwgStream whole, single;
-      whole.init(&bytes);
-      single.init(&bytes);
-      whole.seek(start, 0);
-      single.seek(start, 0);
-      std::uint64_t bitwise = 0;
-      for (unsigned k = 0; k < n; ++k) bitwise = bitwise << 1 | (single.readBoolean() ? 1 : 0);
-      ASSERT_EQ(whole.readBits(n), bitwise) << n << " bits at " << start;
+      QvDwgStream whole;
+      openAt(whole, bytes, start);
+      ASSERT_EQ(whole.readBits(n), bitByBit(bytes, start, n)) << n << " bits at " << start;
     }
   }
   for (unsigned n = 1; n <= 57; n += 4) {
@@ -659,26 +669,17 @@ TEST(DwgStreamBits, ReadsAtTheArraysEndMatchBitByBit) {
     for (std::uint8_t& b : QvDwgTestSpan(bytes)) b = std::uint8_t(random());
     for (unsigned start = 0; start < size * 8; ++start) {
       for (unsigned n = 1; n <= 57 && start + n <= size * 8; ++n) {
-        QvDwgStream whole, single;
-        whole.init(&bytes);
-        single.init(&bytes);
-        whole.seek(start, 0);
-        single.seek(start, 0);
-        std::uint64_t bitwise = 0;
-        for (unsigned k = 0; k < n; ++k) bitwise = bitwise << 1 | (single.readBoolean() ? 1 : 0);
-        ASSERT_EQ(whole.readBits(n), bitwise) << n << " bits at " << start << " of " << size << " bytes";
+        QvDwgStream whole;
+        openAt(whole, bytes, start);
+        ASSERT_EQ(whole.readBits(n), bitByBit(bytes, start, n)) << n << " bits at " << start << " of " << size << " bytes";
         ASSERT_EQ(whole.position(), start + n);
       }
       // A raw real from there (one word while the array holds nine bytes from its first) reads
       // as its two halves do.
       if (start + 64 > size * 8) continue;
-      QvDwgStream word, halves;
-      word.init(&bytes);
-      halves.init(&bytes);
-      word.seek(start, 0);
-      halves.seek(start, 0);
-      const std::uint64_t high = halves.readBits(32);
-      const double expected = qvDwgSaneReal(__builtin_bswap64(high << 32 | halves.readBits(32)));
+      QvDwgStream word;
+      openAt(word, bytes, start);
+      const double expected = qvDwgSaneReal(__builtin_bswap64(bitByBit(bytes, start, 32) << 32 | bitByBit(bytes, start + 32, 32)));
       const double read = word.readRawDouble();
       ASSERT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << "real at " << start << " of " << size << " bytes";
       ASSERT_EQ(word.position(), start + 64);
@@ -707,10 +708,8 @@ TEST(DwgStreamBits, HandlesOfEveryCountReadAsTheirBytesInTurn) {
           for (unsigned left = after; left != 0; left -= std::min(left, 8u)) out.writeBits(0, std::min(left, 8u));
           out.finishBuffer();
           QvDwgStream fast, simple;
-          fast.init(&bytes);
-          simple.init(&bytes);
-          fast.seek(phase, 0);
-          simple.seek(phase, 0);
+          openAt(fast, bytes, phase);
+          openAt(simple, bytes, phase);
           std::uint64_t handle = 0;
           const std::uint8_t first = fast.readHandleWithCode(handle);
           EXPECT_EQ(first, simple.readBits(8));
@@ -733,9 +732,8 @@ TEST(DwgStreamBits, HandlesOfEveryCountReadAsTheirBytesInTurn) {
         for (unsigned k = 0; k < stored + pad; ++k) out.writeRawByte(std::uint8_t(k + 1));
         out.finishBuffer();
         QvDwgStream in;
-        in.init(&bytes);
+        openAt(in, bytes, phase);
         in.setEndMark(phase + 8 * (1 + stored));
-        in.seek(phase, 0);
         std::uint64_t handle = 0;
         EXPECT_EQ(qvDwgTestCode([&] { in.readHandleWithCode(handle); }), 83)
             << "code byte " << first << " with " << stored << " bytes at phase " << phase << ", " << pad << " after";
