@@ -1,6 +1,7 @@
 #include "kit/db/dwg/dwg_stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -152,13 +153,16 @@ void QvDwgStream::requireBits(std::uint64_t count) const {
   if (position() + count > readLimit_) failRead(count);
 }
 
+// The bytes from the read index to the array's end, first byte highest, zeros past the end: the
+// array's last eight bytes as one word moved up by what lies before the index.
 std::uint64_t QvDwgStream::loadTail() const {
+  if (index_ >= size_) return 0;
+  const std::uint32_t left = size_ - index_;
+  if (left >= 8) return loadBigEndian(data_ + index_);
+  if (size_ >= 8) return loadBigEndian(data_ + size_ - 8) << (8 * (8 - left));
   std::uint64_t word = 0;
-  for (std::uint32_t k = 0; k < 8; ++k) {
-    word <<= 8;
-    if (index_ + k < size_) word |= data_[index_ + k];
-  }
-  return word;
+  for (std::uint32_t k = 0; k < left; ++k) word = word << 8 | data_[index_ + k];
+  return word << (8 * (8 - left));
 }
 
 std::int16_t QvDwgStream::readRawShort() {
@@ -171,9 +175,15 @@ std::int32_t QvDwgStream::readRawLong() {
 
 double QvDwgStream::readRawDouble() {
   requireBits(64);
-  const std::uint64_t high = readBits(32);
-  const std::uint64_t stored = __builtin_bswap64(high << 32 | readBits(32));
-  return qvDwgSaneReal(stored);
+  std::uint64_t bits = 0;
+  if (std::uint64_t(index_) + 9 <= size_) {
+    bits = wordAtPosition();
+    advance(64);
+  } else {
+    const std::uint64_t high = readBits(32);
+    bits = high << 32 | readBits(32);
+  }
+  return qvDwgSaneReal(__builtin_bswap64(bits));
 }
 
 std::int16_t QvDwgStream::readInt16() {
@@ -269,13 +279,29 @@ void QvDwgStream::readLinePoints(QvGePoint3d& start, QvGePoint3d& end) {
 }
 
 std::uint8_t QvDwgStream::readHandleWithCode(std::uint64_t& handle) {
+  // A handle of up to seven bytes within the limit and the array's next nine bytes: its code
+  // byte and its bytes out of one word.
+  if (std::uint64_t(index_) + 9 <= size_) {
+    const std::uint64_t word = wordAtPosition();
+    const auto first = std::uint8_t(word >> 56);
+    const unsigned count = first & 0x0F;
+    if (count < 8 && std::uint64_t(position()) + 8 + 8 * count <= readLimit_) {
+      handle = count == 0 ? 0 : (word << 8) >> (64 - 8 * count);
+      advance(8 + 8 * count);
+      return first;
+    }
+  }
   const auto first = std::uint8_t(readBits(8));
   const unsigned count = first & 0x0F;
   if (count > 8) qvRaise(eQvObjectImproperlyRead);
   requireBits(8 * count);
-  std::uint64_t value = 0;
-  for (unsigned k = 0; k < count; ++k) value = value << 8 | readBits(8);
-  handle = value;
+  // The bytes, highest first, in one read (two for eight bytes, past a read's 57 bits).
+  if (count == 0)
+    handle = 0;
+  else if (count < 8)
+    handle = readBits(8 * count);
+  else
+    handle = readBits(32) << 32 | readBits(32);
   return first;
 }
 
@@ -679,8 +705,11 @@ QvString QvDwgR21Stream::readString() {
     held.resize(count);
     units = held.mutableData();
   }
-  for (std::uint32_t k = 0; k < count; ++k)
-    units[k] = char16_t(__builtin_bswap16(std::uint16_t(readBits(16))));
+  // Each unit is stored low byte first: the stored bytes in one run are the units on a
+  // little-endian machine, swapped on any other.
+  QvDwgStream::readBytes(units, std::uint32_t(count) * 2);
+  if constexpr (std::endian::native != std::endian::little)
+    for (std::uint32_t k = 0; k < count; ++k) units[k] = char16_t(__builtin_bswap16(std::uint16_t(units[k])));
   return QvString(units, count);
 }
 

@@ -214,6 +214,12 @@ class QvDwgStream : public QvDbDwgFiler {
     __builtin_memcpy(p, &w, 8);
   }
   std::uint64_t loadTail() const;
+  // The 64 bits from the read position, first bit highest; the caller has made sure the array
+  // holds nine bytes from the index.
+  std::uint64_t wordAtPosition() const {
+    const std::uint64_t word = loadBigEndian(data_ + index_);
+    return shift_ == 0 ? word : word << shift_ | std::uint64_t(data_[index_ + 8]) >> (8 - shift_);
+  }
   void advance(unsigned n) {
     const unsigned bits = shift_ + n;
     index_ += bits >> 3;

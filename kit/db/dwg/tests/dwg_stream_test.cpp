@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/db/core/filers/stored_real_bits.h"
 #include "kit/db/dwg/tests/dwg_test_support.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/rx/error.h"
@@ -51,6 +53,21 @@ struct WrittenTwice {
   QvArray<std::uint8_t> a, b;
   QvDwgStream first, second;
 };
+
+// Binds a plain stream to bytes and puts it at bit start.
+void openAt(QvDwgStream& stream, const QvArray<std::uint8_t>& bytes, unsigned start) {
+  stream.init(&bytes);
+  stream.seek(start, 0);
+}
+
+// The n bits of bytes from bit start, read one bit at a time, first bit highest.
+std::uint64_t bitByBit(const QvArray<std::uint8_t>& bytes, unsigned start, unsigned n) {
+  QvDwgStream single;
+  openAt(single, bytes, start);
+  std::uint64_t bits = 0;
+  for (unsigned k = 0; k < n; ++k) bits = bits << 1 | (single.readBoolean() ? 1 : 0);
+  return bits;
+}
 
 std::vector<ValueCase> valueCases() {
   const double base = 12345.678;
@@ -581,14 +598,9 @@ TEST(DwgStreamBits, FastPathsMatchBitByBit) {
   for (std::uint8_t& b : QvDwgTestSpan(bytes)) b = std::uint8_t(random());
   for (unsigned n = 1; n <= 57; ++n) {
     for (unsigned start = 0; start + n <= 37 * 8; start += 5) {
-      QvDwgStream whole, single;
-      whole.init(&bytes);
-      single.init(&bytes);
-      whole.seek(start, 0);
-      single.seek(start, 0);
-      std::uint64_t bitwise = 0;
-      for (unsigned k = 0; k < n; ++k) bitwise = bitwise << 1 | (single.readBoolean() ? 1 : 0);
-      ASSERT_EQ(whole.readBits(n), bitwise) << n << " bits at " << start;
+      QvDwgStream whole;
+      openAt(whole, bytes, start);
+      ASSERT_EQ(whole.readBits(n), bitByBit(bytes, start, n)) << n << " bits at " << start;
     }
   }
   for (unsigned n = 1; n <= 57; n += 4) {
@@ -642,6 +654,125 @@ TEST(DwgStreamBits, FastPathsMatchBitByBit) {
       ASSERT_EQ(w.first.position(), start + 8 * count);
       ASSERT_EQ(qvDwgTestHex(w.a).substr(0, 37 * 3), qvDwgTestHex(w.b).substr(0, 37 * 3))
           << count << " bytes at " << start;
+    }
+  }
+}
+
+// Reads that reach the array's end (the word taken from the array's last bytes, zeros past
+// it) give what reading bit by bit gives, for arrays shorter and longer than a word, at every
+// bit position and every length that fits; so do raw reals up to the array's end.
+TEST(DwgStreamBits, ReadsAtTheArraysEndMatchBitByBit) {
+  std::mt19937 random(17);
+  for (unsigned size = 1; size <= 12; ++size) {
+    QvArray<std::uint8_t> bytes;
+    bytes.resize(size);
+    for (std::uint8_t& b : QvDwgTestSpan(bytes)) b = std::uint8_t(random());
+    for (unsigned start = 0; start < size * 8; ++start) {
+      for (unsigned n = 1; n <= 57 && start + n <= size * 8; ++n) {
+        QvDwgStream whole;
+        openAt(whole, bytes, start);
+        ASSERT_EQ(whole.readBits(n), bitByBit(bytes, start, n)) << n << " bits at " << start << " of " << size << " bytes";
+        ASSERT_EQ(whole.position(), start + n);
+      }
+      // A raw real from there (one word while the array holds nine bytes from its first) reads
+      // as its two halves do.
+      if (start + 64 > size * 8) continue;
+      QvDwgStream word;
+      openAt(word, bytes, start);
+      const double expected = qvDwgSaneReal(__builtin_bswap64(bitByBit(bytes, start, 32) << 32 | bitByBit(bytes, start + 32, 32)));
+      const double read = word.readRawDouble();
+      ASSERT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << "real at " << start << " of " << size << " bytes";
+      ASSERT_EQ(word.position(), start + 64);
+    }
+  }
+}
+
+// A handle of every byte count (0 to 8) and code, at every bit phase, ending on the array's
+// last bit, just before it or well inside the array, reads as its code byte and then its bytes
+// one at a time; a count past 8 or past the record's end fails with 83 whatever the phase and
+// whether or not the array goes on past the end mark.
+TEST(DwgStreamBits, HandlesOfEveryCountReadAsTheirBytesInTurn) {
+  std::mt19937 random(23);
+  for (unsigned count = 0; count <= 8; ++count) {
+    for (unsigned code : {0u, 2u, 3u, 4u, 5u, 6u, 8u, 10u, 12u}) {
+      for (unsigned phase = 0; phase < 8; ++phase) {
+        for (unsigned after : {0u, 3u, 9u, 80u}) {
+          SCOPED_TRACE(testing::Message() << count << " bytes, code " << code << ", phase " << phase
+                                          << ", " << after << " bits after");
+          QvArray<std::uint8_t> bytes;
+          QvDwgStream out;
+          out.attachBuffer(&bytes);
+          if (phase != 0) out.writeBits(random() & ((1u << phase) - 1), phase);
+          out.writeRawByte(std::uint8_t(code << 4 | count));
+          for (unsigned k = 0; k < count; ++k) out.writeRawByte(std::uint8_t(random()));
+          for (unsigned left = after; left != 0; left -= std::min(left, 8u)) out.writeBits(0, std::min(left, 8u));
+          out.finishBuffer();
+          QvDwgStream fast, simple;
+          openAt(fast, bytes, phase);
+          openAt(simple, bytes, phase);
+          std::uint64_t handle = 0;
+          const std::uint8_t first = fast.readHandleWithCode(handle);
+          EXPECT_EQ(first, simple.readBits(8));
+          std::uint64_t expected = 0;
+          for (unsigned k = 0; k < count; ++k) expected = expected << 8 | simple.readBits(8);
+          EXPECT_EQ(handle, expected);
+          EXPECT_EQ(fast.position(), simple.position());
+        }
+      }
+    }
+  }
+  for (unsigned phase = 0; phase < 8; ++phase) {
+    for (const auto& [first, stored] : {std::pair{0x09u, 9u}, std::pair{0x4Fu, 15u}, std::pair{0x48u, 7u}, std::pair{0x43u, 2u}}) {
+      for (unsigned pad : {0u, 16u}) {
+        QvArray<std::uint8_t> bytes;
+        QvDwgStream out;
+        out.attachBuffer(&bytes);
+        if (phase != 0) out.writeBits(0, phase);
+        out.writeRawByte(std::uint8_t(first));
+        for (unsigned k = 0; k < stored + pad; ++k) out.writeRawByte(std::uint8_t(k + 1));
+        out.finishBuffer();
+        QvDwgStream in;
+        openAt(in, bytes, phase);
+        in.setEndMark(phase + 8 * (1 + stored));
+        std::uint64_t handle = 0;
+        EXPECT_EQ(qvDwgTestCode([&] { in.readHandleWithCode(handle); }), 83)
+            << "code byte " << first << " with " << stored << " bytes at phase " << phase << ", " << pad << " after";
+      }
+    }
+  }
+}
+
+// Wide texts of every length class (none, short, the local room's edge, longer) at every bit
+// phase read as their units one at a time, leave the position after the last unit, and a count
+// past the record fails with 83 before anything is read.
+TEST(DwgStreamValues, WideTextsReadAsTheirUnitsOneAtATime) {
+  std::mt19937 random(29);
+  for (unsigned length : {0u, 1u, 2u, 7u, 255u, 256u, 257u, 600u}) {
+    for (unsigned phase = 0; phase < 8; ++phase) {
+      SCOPED_TRACE(testing::Message() << length << " units at phase " << phase);
+      std::u16string units(length, u'\0');
+      for (char16_t& u : units) u = char16_t(1 + random() % 0xFFFE);
+      QvArray<std::uint8_t> bytes;
+      QvDwgR21Stream out;
+      out.attachBuffer(&bytes);
+      if (phase != 0) out.writeBits(random() & ((1u << phase) - 1), phase);
+      out.writeInt16(std::int16_t(length));
+      for (char16_t u : units) out.writeBits(__builtin_bswap16(std::uint16_t(u)), 16);
+      out.writeBits(0x5, 3);
+      out.finishBuffer();
+      QvDwgR21Stream in;
+      in.init(&bytes);
+      in.seek(phase, 0);
+      const QvString text = in.readString();
+      EXPECT_EQ(std::u16string(text.c_str(), std::size_t(text.length())), units);
+      EXPECT_EQ(in.readBits(3), 0x5u);
+
+      if (length == 0) continue;
+      QvDwgR21Stream cut;
+      cut.init(&bytes);
+      cut.setEndMark(std::uint32_t(in.position() - 3 - 1));
+      cut.seek(phase, 0);
+      EXPECT_EQ(qvDwgTestCode([&] { cut.readString(); }), 83);
     }
   }
 }

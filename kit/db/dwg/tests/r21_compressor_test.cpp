@@ -91,6 +91,27 @@ TEST(R21CompressorTest, ShuffleIsAPermutation) {
   EXPECT_EQ(r21Shuffled(six), (R21Bytes{5, 1, 2, 3, 4, 0}));
 }
 
+// Literal runs are put back in pieces: each run of every length up to three groups, read from
+// any place in a larger buffer, gives the byte the order names for each plain byte and writes
+// nothing outside its own bytes.
+TEST(R21CompressorTest, UnshuffledRunsAreTheirOrderAndWriteOnlyTheirBytes) {
+  for (std::size_t count = 0; count <= 100; ++count) {
+    for (std::size_t offset : {0u, 1u, 5u}) {
+      R21Bytes plain(count);
+      for (std::size_t i = 0; i < count; ++i) plain[i] = std::uint8_t(0x80 + i);
+      const R21Bytes stored = r21Shuffled(plain);
+      R21Bytes room(count + offset + 16, 0xEE);
+      QvDwgR21Compressor::unshuffle(stored.data(), count, room.data() + offset);
+      EXPECT_EQ(R21Bytes(room.begin() + std::ptrdiff_t(offset), room.begin() + std::ptrdiff_t(offset + count)), plain)
+          << count << " at " << offset;
+      for (std::size_t i = 0; i < room.size(); ++i) {
+        if (i >= offset && i < offset + count) continue;
+        ASSERT_EQ(room[i], 0xEE) << count << " at " << offset << ": byte " << i;
+      }
+    }
+  }
+}
+
 // The format's small cases, byte for byte.
 TEST(R21CompressorTest, SmallCasesCodeAsTheFormatSays) {
   EXPECT_EQ(r21Compressed({0x41}), (R21Bytes{0x20, 0x00, 0x00, 0x01, 0x41}));
