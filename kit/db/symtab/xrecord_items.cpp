@@ -490,6 +490,95 @@ std::size_t convertPlainText(QvXrecordBytes& converted, const CodeTable& table, 
   return at;
 }
 
+// A text of plain units (each 1 to 127, no backslash) appended in the narrow form marked with
+// codePage, as the items' rewriting from the wide form writes it.
+template <class Unit>
+void appendPlainNarrow(QvXrecordBytes& bytes, const Unit* units, std::size_t count, std::uint8_t codePage) {
+  if (count > kMaxTextCount) qvRaise(eQvStringTooLong);
+  putLittleEndian(bytes, count, 2);
+  bytes.push_back(codePage);
+  const std::size_t start = bytes.size();
+  bytes.resize(start + count);
+  for (std::size_t i = 0; i < count; ++i) bytes[start + i] = std::uint8_t(units[i]);
+}
+
+bool isPlainUnits(const QvString& text) {
+  const char16_t* const units = text.c_str();
+  for (int i = 0; i < text.length(); ++i)
+    if (units[i] == 0 || units[i] > 0x7F || units[i] == u'\\') return false;
+  return true;
+}
+
+// Whether the reals of size bytes at at keep their bits when the items are rewritten in the
+// other form: each a normal number or +0.0.
+bool realsKeepTheirBits(const std::uint8_t* at, std::size_t size) {
+  for (std::size_t offset = 0; offset < size; offset += 8) {
+    double value;
+    std::memcpy(&value, at + offset, sizeof value);
+    if (!std::isnormal(value) && littleEndian(at + offset, 8) != 0) return false;
+  }
+  return true;
+}
+
+// Items read from a DXF file into bytes of form, kept narrow while every value read is one both
+// forms hold alike.
+class DxfItemsReading {
+ public:
+  DxfItemsReading(QvXrecordBytes& bytes, QvXrecordForm& form, QvDbDxfFiler& filer)
+      : bytes_(bytes), form_(form), filer_(filer), codePage_(std::uint8_t(qvSystemServices()->systemCodePage())) {
+    form_ = QvXrecordForm::kNarrow;
+  }
+
+  // The items read so far in the wide form.
+  void widen() {
+    if (form_ == QvXrecordForm::kNarrow) widenBefore(bytes_.size());
+  }
+
+  void appendItem(int code) {
+    if (form_ == QvXrecordForm::kWide) return qvXrecordAppendDxfItem(bytes_, form_, filer_, code);
+    const QvDxfValueKind kind = qvDxfValueKind(code);
+    if (code < 0 || code >= kQvResBufNone || kind == kQvDxfNoValue) {
+      widenBefore(bytes_.size());
+      return qvXrecordAppendDxfItem(bytes_, form_, filer_, code);
+    }
+    if (qvIsTextKind(kind)) return appendText(code);
+    const std::size_t start = bytes_.size();
+    appendCoded(bytes_, code, [&] { appendValue(bytes_, form_, kind, FilerValue{filer_}); });
+    const bool reals = kind == kQvDxfReal || kind == kQvDxfAngle || kind == kQvDxfPoint;
+    if (reals && !realsKeepTheirBits(bytes_.data() + start + kCodeSize, bytes_.size() - start - kCodeSize))
+      widenBefore(start);
+  }
+
+ private:
+  // A plain text stays narrow; any other text is read into the wide form.
+  void appendText(int code) {
+    if (const std::optional<std::string_view> plain = filer_.plainTextBytes()) {
+      return appendCoded(bytes_, code, [&] { appendPlainNarrow(bytes_, plain->data(), plain->size(), codePage_); });
+    }
+    const QvString text = filer_.readStringValue();
+    if (isPlainUnits(text)) {
+      return appendCoded(bytes_, code, [&] { appendPlainNarrow(bytes_, text.c_str(), std::size_t(text.length()), codePage_); });
+    }
+    widenBefore(bytes_.size());
+    appendCoded(bytes_, code, [&] { ::appendText(bytes_, form_, text); });
+  }
+
+  // The items before start rewritten in the wide form; those from start on (values both forms
+  // store alike) follow as they are.
+  void widenBefore(std::size_t start) {
+    const QvXrecordBytes before(bytes_.begin(), bytes_.begin() + std::ptrdiff_t(start));
+    QvXrecordBytes wide = qvXrecordConvertItems(before, QvXrecordForm::kNarrow, QvXrecordForm::kWide);
+    wide.insert(wide.end(), bytes_.begin() + std::ptrdiff_t(start), bytes_.end());
+    bytes_ = std::move(wide);
+    form_ = QvXrecordForm::kWide;
+  }
+
+  QvXrecordBytes& bytes_;
+  QvXrecordForm& form_;
+  QvDbDxfFiler& filer_;
+  const std::uint8_t codePage_;
+};
+
 }  // namespace
 
 QvXrecordForm qvXrecordFormFor(int version) {
@@ -768,4 +857,15 @@ QvResultCode qvXrecordItemsStatus(const QvXrecordBytes& bytes, QvXrecordForm for
     return error.code();
   }
   return eQvOk;
+}
+
+void qvXrecordReadDxfItems(QvXrecordBytes& bytes, QvXrecordForm& form, QvDbDxfFiler& filer) {
+  bytes.clear();
+  DxfItemsReading reading(bytes, form, filer);
+  try {
+    while (!filer.atSubclassDataEnd()) reading.appendItem(filer.nextGroupCode());
+  } catch (...) {
+    reading.widen();
+    throw;
+  }
 }
