@@ -1,4 +1,5 @@
 #include "kit/db/symtab/xrecord_items.h"
+#include "kit/db/symtab/xrecord_chunk_runs.h"
 
 #include <algorithm>
 #include <array>
@@ -520,13 +521,17 @@ bool realsKeepTheirBits(const std::uint8_t* at, std::size_t size) {
   return true;
 }
 
-// Items read from a DXF file into bytes of form, kept narrow while every value read is one both
-// forms hold alike.
+// Items read from a DXF file into bytes of form: the form of the file's version, kept narrow
+// while every value read is one both forms hold alike.
 class DxfItemsReading {
  public:
   DxfItemsReading(QvXrecordBytes& bytes, QvXrecordForm& form, QvDbDxfFiler& filer)
-      : bytes_(bytes), form_(form), filer_(filer), codePage_(std::uint8_t(qvSystemServices()->systemCodePage())) {
-    form_ = QvXrecordForm::kNarrow;
+      : bytes_(bytes),
+        form_(form),
+        filer_(filer),
+        runs_(dynamic_cast<QvXrecordChunkRuns*>(&filer)),
+        codePage_(std::uint8_t(qvSystemServices()->systemCodePage())) {
+    form_ = qvXrecordFormFor(filer.dwgVersion());
   }
 
   // The items read so far in the wide form.
@@ -534,7 +539,16 @@ class DxfItemsReading {
     if (form_ == QvXrecordForm::kNarrow) widenBefore(bytes_.size());
   }
 
+  // The current item of filer, whose code is code, and when it is a binary chunk the chunks of
+  // its code that the filer takes at once after it (both forms hold chunks alike).
   void appendItem(int code) {
+    appendOne(code);
+    if (runs_ != nullptr && code >= 0 && code < kQvResBufNone && qvDxfValueKind(code) == kQvDxfBinaryChunk)
+      runs_->appendChunkRun(bytes_, code);
+  }
+
+ private:
+  void appendOne(int code) {
     if (form_ == QvXrecordForm::kWide) return qvXrecordAppendDxfItem(bytes_, form_, filer_, code);
     const QvDxfValueKind kind = qvDxfValueKind(code);
     if (code < 0 || code >= kQvResBufNone || kind == kQvDxfNoValue) {
@@ -549,7 +563,6 @@ class DxfItemsReading {
       widenBefore(start);
   }
 
- private:
   // A plain text stays narrow; any other text is read into the wide form.
   void appendText(int code) {
     if (const std::optional<std::string_view> plain = filer_.plainTextBytes()) {
@@ -576,6 +589,8 @@ class DxfItemsReading {
   QvXrecordBytes& bytes_;
   QvXrecordForm& form_;
   QvDbDxfFiler& filer_;
+  // The filer's runs of chunks taken at once; none when it takes none.
+  QvXrecordChunkRuns* const runs_;
   const std::uint8_t codePage_;
 };
 
@@ -759,6 +774,11 @@ std::uint32_t QvXrecordItemCursor::appendCurrent(QvXrecordBytes& bytes, QvXrecor
   if (qvIsTextKind(kind) && form_ == QvXrecordForm::kWide && form == QvXrecordForm::kWide) {
     // A wide text decodes to its units and is written as them.
     bytes.insert(bytes.end(), at, at + size);
+  } else if (qvIsTextKind(kind) && form_ == QvXrecordForm::kNarrow && form == QvXrecordForm::kNarrow &&
+             isPlainText(at, size, form_)) {
+    // A plain narrow text keeps its bytes, marked with the system's code page.
+    bytes.insert(bytes.end(), at, at + size);
+    bytes[start + kCodeSize + 2] = std::uint8_t(qvSystemServices()->systemCodePage());
   } else if (qvIsTextKind(kind)) {
     // Only a text can fail once the item reads (too long in form): nothing of it stays then.
     try {
