@@ -347,7 +347,7 @@ void QvDbAsciiDxfFiler::readLine(std::string& out, std::size_t limit) {
   }
 }
 
-std::optional<QvDbAsciiDxfFiler::BlockLine> QvDbAsciiDxfFiler::lineInBlockAt(std::size_t offset, std::size_t limit) const {
+inline std::optional<QvDbAsciiDxfFiler::BlockLine> QvDbAsciiDxfFiler::lineInBlockAt(std::size_t offset, std::size_t limit) const {
   // A line's end and the byte after it take two bytes at least.
   if (unread() < offset + 2) return std::nullopt;
   const std::size_t room = unread() - offset;

@@ -96,7 +96,8 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns {
   // The line that starts offset bytes into the unread bytes, as readLine reads it, when the
   // read block holds the whole of it and the byte after its end (valid until the block is read
   // again); nothing otherwise. Nothing is taken as read.
-  std::optional<BlockLine> lineInBlockAt(std::size_t offset, std::size_t limit) const;
+  // Inline where it is used: every line of a file is found through it.
+  [[gnu::always_inline]] inline std::optional<BlockLine> lineInBlockAt(std::size_t offset, std::size_t limit) const;
   // The next line as lineInBlockAt finds it, taken as read.
   std::optional<std::string_view> lineInBlock(std::size_t limit);
   // Reads the next item, comments skipped, and makes it pending.

@@ -258,7 +258,8 @@ void appendCoded(QvXrecordBytes& bytes, int code, Append&& append) {
 
 // The value of kind that value reads (a buffer's, a filer's current item's) appended in form.
 template <class Value>
-void appendValue(QvXrecordBytes& bytes, QvXrecordForm form, QvDxfValueKind kind, Value&& value) {
+[[gnu::always_inline]] inline void appendValue(QvXrecordBytes& bytes, QvXrecordForm form, QvDxfValueKind kind,
+                                               Value&& value) {
   if (qvIsTextKind(kind)) return appendText(bytes, form, value.text());
   if (qvIsReferenceKind(kind)) return putLittleEndian(bytes, value.handle(), 8);
   switch (kind) {
@@ -542,15 +543,15 @@ class DxfItemsReading {
   // The current item of filer, whose code is code, and when it is a binary chunk the chunks of
   // its code that the filer takes at once after it (both forms hold chunks alike).
   void appendItem(int code) {
-    appendOne(code);
-    if (runs_ != nullptr && code >= 0 && code < kQvResBufNone && qvDxfValueKind(code) == kQvDxfBinaryChunk)
+    const QvDxfValueKind kind = qvDxfValueKind(code);
+    appendOne(code, kind);
+    if (kind == kQvDxfBinaryChunk && runs_ != nullptr && code >= 0 && code < kQvResBufNone)
       runs_->appendChunkRun(bytes_, code);
   }
 
  private:
-  void appendOne(int code) {
+  void appendOne(int code, QvDxfValueKind kind) {
     if (form_ == QvXrecordForm::kWide) return qvXrecordAppendDxfItem(bytes_, form_, filer_, code);
-    const QvDxfValueKind kind = qvDxfValueKind(code);
     if (code < 0 || code >= kQvResBufNone || kind == kQvDxfNoValue) {
       widenBefore(bytes_.size());
       return qvXrecordAppendDxfItem(bytes_, form_, filer_, code);
