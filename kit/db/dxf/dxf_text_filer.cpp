@@ -149,7 +149,6 @@ int parseGroupCode(std::string_view line) {
   return std::int16_t(sum);
 }
 
-// parseGroupCode's code with a short path for most code lines: spaces, then one to four digits.
 // The code of a code line of spaces and then one to four digits; -1 for any other line.
 int plainCodeOf(std::string_view line) {
   std::size_t at = 0;
@@ -160,6 +159,7 @@ int plainCodeOf(std::string_view line) {
   return at == line.size() && at > first ? code : -1;
 }
 
+// parseGroupCode's code with a short path for most code lines (plainCodeOf's).
 int codeOfLine(std::string_view line) {
   const int code = plainCodeOf(line);
   return code >= 0 ? code : parseGroupCode(line);
