@@ -84,10 +84,9 @@ bool hexBlockToBytes(const std::uint8_t* digits, std::uint8_t* out) {
 // The bytes of a chunk of count digits (an odd first digit is a byte of its own).
 std::size_t chunkLength(std::size_t count) { return (count + 1) / 2; }
 
-// The bytes of the digits of text into out (chunkLength of them).
-void hexToBytes(const std::string& text, std::uint8_t* out) {
-  const std::size_t count = text.size();
-  const auto* digits = reinterpret_cast<const std::uint8_t*>(text.data());
+// The bytes of the count digits at text into out (chunkLength of them).
+void hexToBytes(const char* text, std::size_t count, std::uint8_t* out) {
+  const auto* digits = reinterpret_cast<const std::uint8_t*>(text);
   std::size_t at = 0;
   if (count % 2 == 1) *out++ = kHexValues[digits[at++]];
   for (; count - at >= kDigitBlock; at += kDigitBlock, out += kDigitBlock / 2) {
@@ -150,14 +149,20 @@ int parseGroupCode(std::string_view line) {
   return std::int16_t(sum);
 }
 
-// parseGroupCode's code with a short path for most code lines: spaces, then one to four digits.
-int codeOfLine(std::string_view line) {
+// The code of a code line of spaces and then one to four digits; -1 for any other line.
+int plainCodeOf(std::string_view line) {
   std::size_t at = 0;
   while (at < line.size() && line[at] == ' ') ++at;
   const std::size_t first = at;
   int code = 0;
   for (; at < line.size() && at - first < 4 && isDigit(line[at]); ++at) code = code * 10 + (line[at] - '0');
-  return at == line.size() && at > first ? code : parseGroupCode(line);
+  return at == line.size() && at > first ? code : -1;
+}
+
+// parseGroupCode's code with a short path for most code lines (plainCodeOf's).
+int codeOfLine(std::string_view line) {
+  const int code = plainCodeOf(line);
+  return code >= 0 ? code : parseGroupCode(line);
 }
 
 // A decimal integer: blanks, a sign, digits up to the first other character (0 for none).
@@ -342,18 +347,26 @@ void QvDbAsciiDxfFiler::readLine(std::string& out, std::size_t limit) {
   }
 }
 
-std::optional<std::string_view> QvDbAsciiDxfFiler::lineInBlock(std::size_t limit) {
+inline std::optional<QvDbAsciiDxfFiler::BlockLine> QvDbAsciiDxfFiler::lineInBlockAt(std::size_t offset, std::size_t limit) const {
   // A line's end and the byte after it take two bytes at least.
-  if (unread() < 2) return std::nullopt;
-  const char* const from = unreadBytes();
-  const char* const stop = from + std::min(unread(), limit);
+  if (unread() < offset + 2) return std::nullopt;
+  const std::size_t room = unread() - offset;
+  const char* const from = unreadBytes() + offset;
+  const char* const stop = from + std::min(room, limit);
   const char* const end = lineEnd(from, stop);
   // The byte after the line's end must be at hand too: it may be the second byte of the end.
-  if (end == stop || std::size_t(end - from) + 1 >= unread()) return std::nullopt;
+  if (end == stop || std::size_t(end - from) + 1 >= room) return std::nullopt;
   // The line and its end as read: CR LF and LF CR end one line.
   const char next = end[1];
-  skipUnread(std::size_t(end - from) + ((next == '\r' || next == '\n') && next != *end ? 2 : 1));
-  return std::string_view(from, std::size_t(end - from));
+  const std::size_t length = std::size_t(end - from);
+  return BlockLine{std::string_view(from, length), length + ((next == '\r' || next == '\n') && next != *end ? 2 : 1)};
+}
+
+std::optional<std::string_view> QvDbAsciiDxfFiler::lineInBlock(std::size_t limit) {
+  const std::optional<BlockLine> line = lineInBlockAt(0, limit);
+  if (!line) return std::nullopt;
+  skipUnread(line->taken);
+  return line->text;
 }
 
 void QvDbAsciiDxfFiler::readItem() {
@@ -522,15 +535,45 @@ QvGeScale3d QvDbAsciiDxfFiler::readScale3d() {
 
 void QvDbAsciiDxfFiler::readBinaryChunk(QvBinaryData& value) {
   value.resize(int(chunkLength(value_.size())));
-  hexToBytes(value_, value.mutableData());
+  hexToBytes(value_.data(), value_.size(), value.mutableData());
 }
 
 std::size_t QvDbAsciiDxfFiler::appendBinaryChunk(std::vector<std::uint8_t>& bytes) {
   const std::size_t start = bytes.size();
   const std::size_t length = chunkLength(value_.size());
   bytes.resize(start + length);
-  hexToBytes(value_, bytes.data() + start);
+  hexToBytes(value_.data(), value_.size(), bytes.data() + start);
   return length;
+}
+
+std::size_t QvDbAsciiDxfFiler::appendChunkRun(QvXrecordBytes& bytes, int code) {
+  if (pending_) return 0;
+  std::size_t taken = 0;
+  std::string_view last;
+  for (;;) {
+    const std::optional<BlockLine> codeLine = lineInBlockAt(0, kCodeLineLimit);
+    if (!codeLine || plainCodeOf(codeLine->text) != code) break;
+    const std::optional<BlockLine> valueLine = lineInBlockAt(codeLine->taken, std::string::npos);
+    if (!valueLine) break;
+    const std::size_t length = chunkLength(valueLine->text.size());
+    if (length > kMaxChunk) break;
+    const std::size_t start = bytes.size();
+    bytes.resize(start + 3 + length);
+    std::uint8_t* const item = bytes.data() + start;
+    item[0] = std::uint8_t(code);
+    item[1] = std::uint8_t(code >> 8);
+    item[2] = std::uint8_t(length);
+    hexToBytes(valueLine->text.data(), valueLine->text.size(), item + 3);
+    skipUnread(codeLine->taken + valueLine->taken);
+    last = valueLine->text;
+    ++taken;
+  }
+  // The block is not read again above: the last value line is still where it was found.
+  if (taken != 0) {
+    code_ = code;
+    value_.assign(last.data(), last.size());
+  }
+  return taken;
 }
 
 // Writing.

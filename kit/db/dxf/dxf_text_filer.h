@@ -12,8 +12,9 @@
 #include <string_view>
 
 #include "kit/db/dxf/dxf_common_filer.h"
+#include "kit/db/symtab/xrecord_chunk_runs.h"
 
-class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler {
+class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns {
  public:
   explicit QvDbAsciiDxfFiler(QvStreamBuf* stream);
 
@@ -53,6 +54,9 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler {
   void readBinaryChunk(QvBinaryData& value) override;
   std::size_t appendBinaryChunk(std::vector<std::uint8_t>& bytes) override;
   std::optional<std::string_view> plainTextBytes() override;
+  // The chunks whose code and value lines the read block holds whole, each decoded where it
+  // lies; the last one's value line becomes the current value.
+  std::size_t appendChunkRun(QvXrecordBytes& bytes, int code) override;
 
   void writeName(int code, const QvString& name) override;
   void writeString(int code, const QvString& value) override;
@@ -84,8 +88,17 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler {
   // Code 46 at the end of the stream; a value line (no limit) that reaches the end without a
   // line end is taken only when short, else code 46.
   void readLine(std::string& out, std::size_t limit);
-  // The next line as readLine reads it when the read block holds the whole of it and the byte
-  // after its end (taken as read, valid until the block is read again); nothing otherwise.
+  // A line of the read block and the bytes it takes with its end.
+  struct BlockLine {
+    std::string_view text;
+    std::size_t taken;
+  };
+  // The line that starts offset bytes into the unread bytes, as readLine reads it, when the
+  // read block holds the whole of it and the byte after its end (valid until the block is read
+  // again); nothing otherwise. Nothing is taken as read.
+  // Inline where it is used: every line of a file is found through it.
+  [[gnu::always_inline]] inline std::optional<BlockLine> lineInBlockAt(std::size_t offset, std::size_t limit) const;
+  // The next line as lineInBlockAt finds it, taken as read.
   std::optional<std::string_view> lineInBlock(std::size_t limit);
   // Reads the next item, comments skipped, and makes it pending.
   void readItem();

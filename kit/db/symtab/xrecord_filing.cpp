@@ -191,7 +191,7 @@ QvResultCode readDxfGroups(XrecordContext& context, QvDbDxfFiler* filer) {
     }
   }
   xrecord.setMergeStyle(style);
-  while (!filer->atSubclassDataEnd()) qvXrecordAppendDxfItem(impl.items, impl.form, *filer, filer->nextGroupCode());
+  qvXrecordReadDxfItems(impl.items, impl.form, *filer);
   return eQvOk;
 }
 

@@ -1,4 +1,5 @@
 #include "kit/db/symtab/xrecord_items.h"
+#include "kit/db/symtab/xrecord_chunk_runs.h"
 
 #include <algorithm>
 #include <array>
@@ -257,7 +258,8 @@ void appendCoded(QvXrecordBytes& bytes, int code, Append&& append) {
 
 // The value of kind that value reads (a buffer's, a filer's current item's) appended in form.
 template <class Value>
-void appendValue(QvXrecordBytes& bytes, QvXrecordForm form, QvDxfValueKind kind, Value&& value) {
+[[gnu::always_inline]] inline void appendValue(QvXrecordBytes& bytes, QvXrecordForm form, QvDxfValueKind kind,
+                                               Value&& value) {
   if (qvIsTextKind(kind)) return appendText(bytes, form, value.text());
   if (qvIsReferenceKind(kind)) return putLittleEndian(bytes, value.handle(), 8);
   switch (kind) {
@@ -490,6 +492,109 @@ std::size_t convertPlainText(QvXrecordBytes& converted, const CodeTable& table, 
   return at;
 }
 
+// A text of plain units (each 1 to 127, no backslash) appended in the narrow form marked with
+// codePage, as the items' rewriting from the wide form writes it.
+template <class Unit>
+void appendPlainNarrow(QvXrecordBytes& bytes, const Unit* units, std::size_t count, std::uint8_t codePage) {
+  if (count > kMaxTextCount) qvRaise(eQvStringTooLong);
+  putLittleEndian(bytes, count, 2);
+  bytes.push_back(codePage);
+  const std::size_t start = bytes.size();
+  bytes.resize(start + count);
+  for (std::size_t i = 0; i < count; ++i) bytes[start + i] = std::uint8_t(units[i]);
+}
+
+bool isPlainUnits(const QvString& text) {
+  const char16_t* const units = text.c_str();
+  for (int i = 0; i < text.length(); ++i)
+    if (units[i] == 0 || units[i] > 0x7F || units[i] == u'\\') return false;
+  return true;
+}
+
+// Whether the reals of size bytes at at keep their bits when the items are rewritten in the
+// other form: each a normal number or +0.0.
+bool realsKeepTheirBits(const std::uint8_t* at, std::size_t size) {
+  for (std::size_t offset = 0; offset < size; offset += 8) {
+    double value;
+    std::memcpy(&value, at + offset, sizeof value);
+    if (!std::isnormal(value) && littleEndian(at + offset, 8) != 0) return false;
+  }
+  return true;
+}
+
+// Items read from a DXF file into bytes of form: the form of the file's version, kept narrow
+// while every value read is one both forms hold alike.
+class DxfItemsReading {
+ public:
+  DxfItemsReading(QvXrecordBytes& bytes, QvXrecordForm& form, QvDbDxfFiler& filer)
+      : bytes_(bytes),
+        form_(form),
+        filer_(filer),
+        runs_(dynamic_cast<QvXrecordChunkRuns*>(&filer)),
+        codePage_(std::uint8_t(qvSystemServices()->systemCodePage())) {
+    form_ = qvXrecordFormFor(filer.dwgVersion());
+  }
+
+  // The items read so far in the wide form.
+  void widen() {
+    if (form_ == QvXrecordForm::kNarrow) widenBefore(bytes_.size());
+  }
+
+  // The current item of filer, whose code is code, and when it is a binary chunk the chunks of
+  // its code that the filer takes at once after it (both forms hold chunks alike).
+  void appendItem(int code) {
+    const QvDxfValueKind kind = qvDxfValueKind(code);
+    appendOne(code, kind);
+    if (kind == kQvDxfBinaryChunk && runs_ != nullptr && code >= 0 && code < kQvResBufNone)
+      runs_->appendChunkRun(bytes_, code);
+  }
+
+ private:
+  void appendOne(int code, QvDxfValueKind kind) {
+    if (form_ == QvXrecordForm::kWide) return qvXrecordAppendDxfItem(bytes_, form_, filer_, code);
+    if (code < 0 || code >= kQvResBufNone || kind == kQvDxfNoValue) {
+      widenBefore(bytes_.size());
+      return qvXrecordAppendDxfItem(bytes_, form_, filer_, code);
+    }
+    if (qvIsTextKind(kind)) return appendText(code);
+    const std::size_t start = bytes_.size();
+    appendCoded(bytes_, code, [&] { appendValue(bytes_, form_, kind, FilerValue{filer_}); });
+    const bool reals = kind == kQvDxfReal || kind == kQvDxfAngle || kind == kQvDxfPoint;
+    if (reals && !realsKeepTheirBits(bytes_.data() + start + kCodeSize, bytes_.size() - start - kCodeSize))
+      widenBefore(start);
+  }
+
+  // A plain text stays narrow; any other text is read into the wide form.
+  void appendText(int code) {
+    if (const std::optional<std::string_view> plain = filer_.plainTextBytes()) {
+      return appendCoded(bytes_, code, [&] { appendPlainNarrow(bytes_, plain->data(), plain->size(), codePage_); });
+    }
+    const QvString text = filer_.readStringValue();
+    if (isPlainUnits(text)) {
+      return appendCoded(bytes_, code, [&] { appendPlainNarrow(bytes_, text.c_str(), std::size_t(text.length()), codePage_); });
+    }
+    widenBefore(bytes_.size());
+    appendCoded(bytes_, code, [&] { ::appendText(bytes_, form_, text); });
+  }
+
+  // The items before start rewritten in the wide form; those from start on (values both forms
+  // store alike) follow as they are.
+  void widenBefore(std::size_t start) {
+    const QvXrecordBytes before(bytes_.begin(), bytes_.begin() + std::ptrdiff_t(start));
+    QvXrecordBytes wide = qvXrecordConvertItems(before, QvXrecordForm::kNarrow, QvXrecordForm::kWide);
+    wide.insert(wide.end(), bytes_.begin() + std::ptrdiff_t(start), bytes_.end());
+    bytes_ = std::move(wide);
+    form_ = QvXrecordForm::kWide;
+  }
+
+  QvXrecordBytes& bytes_;
+  QvXrecordForm& form_;
+  QvDbDxfFiler& filer_;
+  // The filer's runs of chunks taken at once; none when it takes none.
+  QvXrecordChunkRuns* const runs_;
+  const std::uint8_t codePage_;
+};
+
 }  // namespace
 
 QvXrecordForm qvXrecordFormFor(int version) {
@@ -670,6 +775,11 @@ std::uint32_t QvXrecordItemCursor::appendCurrent(QvXrecordBytes& bytes, QvXrecor
   if (qvIsTextKind(kind) && form_ == QvXrecordForm::kWide && form == QvXrecordForm::kWide) {
     // A wide text decodes to its units and is written as them.
     bytes.insert(bytes.end(), at, at + size);
+  } else if (qvIsTextKind(kind) && form_ == QvXrecordForm::kNarrow && form == QvXrecordForm::kNarrow &&
+             isPlainText(at, size, form_)) {
+    // A plain narrow text keeps its bytes, marked with the system's code page.
+    bytes.insert(bytes.end(), at, at + size);
+    bytes[start + kCodeSize + 2] = std::uint8_t(qvSystemServices()->systemCodePage());
   } else if (qvIsTextKind(kind)) {
     // Only a text can fail once the item reads (too long in form): nothing of it stays then.
     try {
@@ -768,4 +878,15 @@ QvResultCode qvXrecordItemsStatus(const QvXrecordBytes& bytes, QvXrecordForm for
     return error.code();
   }
   return eQvOk;
+}
+
+void qvXrecordReadDxfItems(QvXrecordBytes& bytes, QvXrecordForm& form, QvDbDxfFiler& filer) {
+  bytes.clear();
+  DxfItemsReading reading(bytes, form, filer);
+  try {
+    while (!filer.atSubclassDataEnd()) reading.appendItem(filer.nextGroupCode());
+  } catch (...) {
+    reading.widen();
+    throw;
+  }
 }

@@ -98,6 +98,14 @@ void qvXrecordAppendChunk(QvXrecordBytes& bytes, int code, const QvBinaryData& c
 // makes of the buffer qvReadDxfItemOfCodeInto reads the item into, errors included (an item
 // that fails to read or to append appends nothing).
 void qvXrecordAppendDxfItem(QvXrecordBytes& bytes, QvXrecordForm form, QvDbDxfFiler& filer, int code);
+// Reads the items of filer up to the end of its subclass data into bytes (replacing what they
+// held) in form: wide for a file of 2007 or later; for an older file narrow (its own form and
+// the kit's copies') while every value read is one both forms hold alike (a text of plain
+// ASCII, a real that is a normal number or +0.0, any whole number, bool, handle or binary
+// chunk, none of a code from 5000 on or of no value kind), wide from the first other value on
+// and when an error stops the read (which passes through). Either way the items, rewritten in
+// the wide form, are those qvXrecordAppendDxfItem appends in it item by item.
+void qvXrecordReadDxfItems(QvXrecordBytes& bytes, QvXrecordForm& form, QvDbDxfFiler& filer);
 // Every item of bytes in from, rewritten in to.
 QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to);
 // note(handle, kind) for each item of an owner kind (soft or hard) in turn, up to the first

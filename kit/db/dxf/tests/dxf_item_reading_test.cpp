@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -163,8 +164,9 @@ namespace {
 // The xrecord items bytes reads into, item after item up to code 0, and the error that stops
 // them ("ok" when none): through a result buffer, or appended straight from the filer.
 template <class Filer>
-std::pair<QvXrecordBytes, std::string> xrecordItemsOf(const std::string& bytes, QvXrecordForm form, bool straight) {
-  FilerOver<Filer> in(bytes);
+std::pair<QvXrecordBytes, std::string> xrecordItemsOf(const std::string& bytes, QvXrecordForm form, bool straight,
+                                                      int version = kQvDwgVersionR2000) {
+  FilerOver<Filer> in(bytes, version);
   QvXrecordBytes items;
   QvResBufPtr item = QvResBuf::create(kQvResBufNone);
   try {
@@ -227,5 +229,120 @@ TEST_F(DxfItemReadingTest, XrecordItemsAppendedFromTheFilerAreThoseAppendedFromA
   for (std::size_t cut = 0; cut <= binary.size(); ++cut) {
     SCOPED_TRACE(cut);
     expectSameXrecordItems<QvDbBinaryDxfFiler>(binary.substr(0, cut));
+  }
+}
+
+namespace {
+
+struct ItemsRead {
+  QvXrecordBytes items;
+  QvXrecordForm form = QvXrecordForm::kWide;
+  std::string status = "ok";
+};
+
+// The items of an xrecord's DXF fields as the xrecord reads them, up to code 0.
+template <class Filer>
+ItemsRead xrecordReadOf(const std::string& bytes, int version = kQvDwgVersionR2000) {
+  FilerOver<Filer> in(bytes, version);
+  ItemsRead read;
+  try {
+    qvXrecordReadDxfItems(read.items, read.form, *in.filer);
+  } catch (const QvError& error) {
+    read.status = "error " + std::to_string(int(error.code()));
+  }
+  return read;
+}
+
+// The xrecord's read against items appended one by one in the wide form: the same items (in
+// the wide form) and the same error, kept narrow when narrow is expected (when asked) and then
+// the bytes the wide items rewritten narrow give.
+template <class Filer>
+void expectReadAsAppended(const std::string& bytes, std::optional<bool> narrow, int version = kQvDwgVersionR2000) {
+  const auto [wide, status] = xrecordItemsOf<Filer>(bytes, QvXrecordForm::kWide, true, version);
+  const ItemsRead read = xrecordReadOf<Filer>(bytes, version);
+  EXPECT_EQ(read.status, status);
+  if (narrow) EXPECT_EQ(read.form == QvXrecordForm::kNarrow, *narrow);
+  EXPECT_EQ(qvXrecordConvertItems(read.items, read.form, QvXrecordForm::kWide), wide);
+  if (read.form == QvXrecordForm::kNarrow)
+    EXPECT_EQ(read.items, qvXrecordConvertItems(wide, QvXrecordForm::kWide, QvXrecordForm::kNarrow));
+}
+
+}  // namespace
+
+// Items kept narrow while their values are those both forms hold alike, then wide, and runs of
+// chunks taken at once: the items of the item-by-item read in the wide form for every kind,
+// plain texts and others, reals that are not normal numbers, codes read through a buffer,
+// chunks over several read blocks and runs broken by other lines, errors before and after the
+// change of form, text and binary files, text files cut at every byte; a file of 2007 or later
+// read wide throughout.
+TEST_F(DxfItemReadingTest, XrecordItemsKeptNarrowAreThoseAppendedWideRewritten) {
+  std::string chunks;
+  for (int i = 0; i < 5; ++i) chunks += "310\n" + std::string(254, char('A' + i)) + "\n";
+  // Chunks of every length from 0 to 255 bytes over several read blocks, CR LF ends.
+  std::string blocks;
+  for (int i = 0; i < 64; ++i) blocks += "310\r\n" + std::string(std::size_t(i * 8 % 511), "0123456789abcdefABCDEF"[i % 22]) + "\r\n";
+  const std::string run = dxfItems({{310, "0A"}, {310, "ABC"}, {310, "zz12"}, {310, ""}, {311, "FF"}, {310, "01"}});
+  const struct {
+    const char* what;
+    std::string text;
+    bool narrow;
+  } cases[] = {
+      {"every kind", dxfItems(kEveryKind), true},
+      {"no items", "0\nEOF\n", true},
+      {"chunks over several groups, one of odd digits", chunks + dxfItems({{310, "ABC"}, {310, ""}, {0, ""}}), true},
+      {"chunks over several read blocks", blocks + "0\nEOF\n", true},
+      {"a run of chunks of odd, bad and no digits, another code", run + "0\nEOF\n", true},
+      {"code lines of leading spaces and of a trailing blank", "310\nAB\n 310\nCD\n310 \nEF\n  310\n01\n0\nEOF\n", true},
+      {"a comment inside a run", "310\nAB\n999\nnote\n310\nCD\n0\nEOF\n", true},
+      {"LF CR line ends", "310\n\rAB\n\r310\n\rCD\n\r0\n\rEOF\n\r", true},
+      {"a chunk over 255 bytes inside a run", "310\nAB\n310\n" + std::string(512, 'C') + "\n310\nDD\n0\nEOF\n", false},
+      {"chunks of the extended-data code", dxfItems({{1004, "0102"}, {1004, "03"}, {1004, "0405"}, {0, ""}}), true},
+      {"plain texts, an empty one", dxfItems({{1, "plain"}, {3, ""}, {1, "7F\x7f"}, {0, ""}}), true},
+      {"a text beyond ASCII after plain items", dxfItems({{1, "plain"}, {70, "3"}, {3, "caf\xc3\xa9"}, {1, "after"}, {0, ""}}), false},
+      {"a text of carets, plain once decoded", dxfItems({{1, "a^Jb"}, {0, ""}}), true},
+      {"a text of a caret beyond ASCII", dxfItems({{1, "a^\xc3\xa9"}, {0, ""}}), false},
+      {"an escape's text", dxfItems({{1, "x"}, {3, "x\\U+00E9y"}, {0, ""}}), false},
+      {"a negative zero after plain items", dxfItems({{40, "0"}, {1, "t"}, {41, "-0.0"}, {1, "after"}, {0, ""}}), false},
+      {"a subnormal real", dxfItems({{40, "1e-310"}, {0, ""}}), false},
+      {"an infinite real", dxfItems({{40, "1e999"}, {0, ""}}), false},
+      {"a point with a negative zero", dxfItems({{10, "1"}, {20, "-0"}, {30, "2"}, {70, "1"}, {0, ""}}), false},
+      {"normal reals and a whole angle", dxfItems({{40, "-2.5"}, {50, "0"}, {10, "1"}, {20, "2"}, {30, "3"}, {0, ""}}), true},
+      {"bools of any number", dxfItems({{290, "7"}, {291, "0"}, {0, ""}}), true},
+      {"a result-buffer code", dxfItems({{1, "before"}, {5006, "2A"}, {1, "after"}, {0, ""}}), false},
+      {"a code of no value kind", dxfItems({{1, "before"}, {80, "5"}, {1, "after"}}), false},
+      {"a whole number that is no number", dxfItems({{1, "t"}, {70, "1"}, {70, "abc"}, {1, "after"}}), false},
+      {"a chunk of digits that are none", dxfItems({{310, "G1zz"}, {1, "after"}, {0, ""}}), true},
+      {"a chunk over 255 bytes", dxfItems({{1, "t"}, {310, std::string(512, 'A').c_str()}, {1, "after"}}), false},
+      {"a plain text over 65,535 bytes", dxfItems({{1, "before"}, {1, std::string(70000, 't').c_str()}}), false},
+      {"an error after a text beyond ASCII", dxfItems({{3, "\xc3\xa9"}, {70, "abc"}}), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      SCOPED_TRACE("text");
+      expectReadAsAppended<QvDbAsciiDxfFiler>(c.text, c.narrow);
+      // A file of 2007 or later keeps its items wide.
+      expectReadAsAppended<QvDbAsciiDxfFiler>(c.text, false, kQvDwgVersionR2007);
+    }
+    // The binary file holds the values the text file's items read as, which may be others.
+    SCOPED_TRACE("binary");
+    expectReadAsAppended<QvDbBinaryDxfFiler>(binaryOf(c.text + "0\nEOF\n"), std::nullopt);
+  }
+  // A binary file's text that is not plain, after a plain one, and its reals.
+  FilerOver<QvDbBinaryDxfFiler> out(23);
+  out.filer->writeString(1, QvString(u"plain"));
+  out.filer->writeDouble(40, 1.5);
+  expectReadAsAppended<QvDbBinaryDxfFiler>(out.output() + binaryOf("0\nEOF\n"), true);
+  out.filer->writeString(3, QvString(u"caf\u00e9"));
+  out.filer->writeDouble(41, -0.0);
+  expectReadAsAppended<QvDbBinaryDxfFiler>(out.output() + binaryOf("0\nEOF\n"), false);
+  for (const std::string& text : {dxfItems(kEveryKind), run}) {
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      SCOPED_TRACE(cut);
+      const auto [wide, status] = xrecordItemsOf<QvDbAsciiDxfFiler>(text.substr(0, cut), QvXrecordForm::kWide, true);
+      const ItemsRead read = xrecordReadOf<QvDbAsciiDxfFiler>(text.substr(0, cut));
+      EXPECT_EQ(read.status, status);
+      EXPECT_EQ(qvXrecordConvertItems(read.items, read.form, QvXrecordForm::kWide), wide);
+    }
   }
 }

@@ -151,6 +151,31 @@ TEST_F(XrecordItems, RewritingAllItemsIsAppendingEachInTurnWhereverTheyAreCut) {
   }
 }
 
+// Narrow items copied in the narrow form one by one give what the result buffers give: texts
+// plain or not, marked with the system's code page or another.
+TEST_F(XrecordItems, NarrowItemsCopiedNarrowAreThoseOfTheResultBuffers) {
+  QvXrecordBytes narrow = throughResBufs(everyKindWide(), QvXrecordForm::kWide, QvXrecordForm::kNarrow);
+  const auto narrowText = [&](std::uint64_t codePage, std::initializer_list<std::uint64_t> text) {
+    putBytes(narrow, 1, 2);
+    putBytes(narrow, text.size(), 2);
+    putBytes(narrow, codePage, 1);
+    for (const std::uint64_t byte : text) putBytes(narrow, byte, 1);
+  };
+  narrowText(kQvCodePageAnsi1252, {'p', 'l', 0x7F, 1});
+  narrowText(kQvCodePageAnsi1252, {'c', 0xE9});
+  narrowText(kQvCodePageUndefined, {'a', 'b'});
+  narrowText(kQvCodePageAnsi1252, {});
+  narrowText(kQvCodePageAnsi1252, {'a', '\\', 'P'});
+  const QvXrecordBytes expected = throughResBufs(narrow, QvXrecordForm::kNarrow, QvXrecordForm::kNarrow);
+  QvXrecordBytes copied;
+  QvXrecordBytes stepped;
+  for (QvXrecordItemCursor cursor(&narrow, QvXrecordForm::kNarrow); !cursor.atEnd(); cursor.next())
+    cursor.appendCurrentTo(copied, QvXrecordForm::kNarrow);
+  for (QvXrecordItemCursor cursor(&narrow, QvXrecordForm::kNarrow); cursor.appendCurrentAndNext(stepped, QvXrecordForm::kNarrow);) {}
+  EXPECT_EQ(copied, expected);
+  EXPECT_EQ(stepped, expected);
+}
+
 // Wide texts of every length up to 20 units, plain or with one unit that is not at each place,
 // rewrite in the narrow form as reading them as result buffers does.
 TEST_F(XrecordItems, WideTextsOfEveryLengthNarrowAsResultBuffersReadThem) {
