@@ -289,6 +289,7 @@ void QvDwgFileWriter::collectFileClasses() {
   const int version = dwgVersion();
   std::vector<const QvRxClass*> all = qvDatabaseFileClasses(*database_);
   fileClasses_.clear();
+  recordClasses_.clear();
   for (const QvRxClass* cls : all) {
     if (cls == nullptr || std::find(fileClasses_.begin(), fileClasses_.end(), cls) != fileClasses_.end()) continue;
     const int builtIn = classMap_.classNumberOf(cls);
@@ -519,8 +520,8 @@ void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item) {
   QvDbObject* object = opened.get();
   // A proxy whose data goes out unchanged is written under the class it stands for.
   object->impl()->prepareForFiler(&bits);
-  QvRxClass* saveAs = object->classToSaveAs(object->runtimeClass());
-  const int typeNumber = classMap_.classNumberForWrite(saveAs, version, fileClasses_);
+  const RecordClass& recordClass = recordClassOf(object->classToSaveAs(object->runtimeClass()));
+  const int typeNumber = recordClass.typeNumber;
   bits.writeObjectType(typeNumber);
   if (version >= kQvDwgVersionCompact && version < kQvDwgVersionR2010Early) bits.reserveSizeField();
   bits.writeHandle(item.handle);
@@ -528,7 +529,7 @@ void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item) {
   object->impl()->writeDwgXData(object, &bits);
   // Entities write back the graphics they keep (none for most), or graphics recorded now.
   QvArray<std::uint8_t> recorded;
-  if (classMap_.holdsEntities(saveAs))
+  if (recordClass.entity)
     writeGraphics(bits, graphicsOf(*object, typeNumber, version, recorded), version);
   if (version <= kQvDwgVersionR14) bits.reserveSizeField();
   try {
@@ -554,6 +555,13 @@ void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item) {
   }
   out_->putBytes(data.begin(), std::uint32_t(size));
   putLittle(*out_, out_->checkValue(), 2);
+}
+
+const QvDwgFileWriter::RecordClass& QvDwgFileWriter::recordClassOf(const QvRxClass* saveAs) {
+  const auto known = recordClasses_.find(saveAs);
+  if (known != recordClasses_.end()) return known->second;
+  const RecordClass found{classMap_.classNumberForWrite(saveAs, dwgVersion(), fileClasses_), classMap_.holdsEntities(saveAs)};
+  return recordClasses_.emplace(saveAs, found).first->second;
 }
 
 void qvOrderRecordOffsets(std::vector<QvDwgRecordOffset>& offsets) {

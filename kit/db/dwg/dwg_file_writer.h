@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "kit/db/dwg/dwg_class_map.h"
@@ -82,6 +83,12 @@ class QvDwgFileWriter : public QvDwgFileController {
     QvDbObjectId id;
     QvDbHandle handle;
   };
+  // What a record takes from the class it is saved as: its type number and whether it
+  // carries an entity's graphics.
+  struct RecordClass {
+    int typeNumber;
+    bool entity;
+  };
 
   QvDwgFileFacts facts();
   void writeObjects(SaveMeter& meter);
@@ -94,6 +101,8 @@ class QvDwgFileWriter : public QvDwgFileController {
   bool isBuilt(const QvRxClass* cls);
   void writeFileHeader();
   void writeObjectRecord(const ObjectToWrite& item);
+  // The record class of saveAs, worked out once a class for the classes collected.
+  const RecordClass& recordClassOf(const QvRxClass* saveAs);
   void writeMapPiece(const std::vector<std::uint8_t>& entries);
   void writeSecondHeader();
   // Writes data framed by the start and end sentinels, its size and check value; returns the
@@ -116,6 +125,7 @@ class QvDwgFileWriter : public QvDwgFileController {
   QvArray<std::uint8_t> recordHandles_;
   QvArray<std::uint8_t> recordTexts_;
   std::map<const QvRxClass*, bool> built_;
+  std::unordered_map<const QvRxClass*, RecordClass> recordClasses_;
   std::uint32_t objectsStart_ = 0;
   // The check value of the last framed section.
   std::uint16_t lastCheck_ = 0;
