@@ -456,9 +456,17 @@ void QvDwgFileWriter::writeObjectRecords() {
 void QvDwgFileWriter::writeObjects(SaveMeter& meter) {
   objectsStart_ = narrowOffset(out_->position());
   offsets_.reserve(offsets_.size() + objects_.size());
-  if (dwgVersion() > kQvDwgVersionR2000) putLittle(*out_, kObjectsSectionMark, 4);
+  const int version = dwgVersion();
+  if (version > kQvDwgVersionR2000) putLittle(*out_, kObjectsSectionMark, 4);
+  // One stream of the version's kind writes every record, bound afresh to the record arrays.
+  std::optional<QvDwgFileSplitStream> plain;
+  std::optional<QvDwgR21FileSplitStream> wide;
+  std::optional<QvDwgR24FileSplitStream> framed;
+  QvDwgFileSplitStream& bits = version >= kQvDwgVersionR2010Early   ? framed.emplace()
+                               : version >= kQvDwgVersionR2007Early ? wide.emplace()
+                                                                    : plain.emplace();
   for (const ObjectToWrite& item : objects_) {
-    writeObjectRecord(item);
+    writeObjectRecord(item, bits);
     meter.step();
   }
 }
@@ -498,19 +506,13 @@ void writeGraphics(QvDwgFileSplitStream& bits, const QvArray<std::uint8_t>* grap
 
 }  // namespace
 
-void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item) {
+void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item, QvDwgFileSplitStream& bits) {
   // The arrays of the record before, as fresh ones would be (or let go when they grew).
   QvArray<std::uint8_t>& data = recordData_;
   QvArray<std::uint8_t>& handles = recordHandles_;
   QvArray<std::uint8_t>& texts = recordTexts_;
   for (QvArray<std::uint8_t>* bytes : {&data, &handles, &texts}) QvDwgStream::recycleBuffer(*bytes);
   const int version = dwgVersion();
-  std::optional<QvDwgFileSplitStream> plain;
-  std::optional<QvDwgR21FileSplitStream> wide;
-  std::optional<QvDwgR24FileSplitStream> framed;
-  QvDwgFileSplitStream& bits = version >= kQvDwgVersionR2010Early   ? framed.emplace()
-                               : version >= kQvDwgVersionR2007Early ? wide.emplace()
-                                                                    : plain.emplace();
   if (version >= kQvDwgVersionR2007Early) {
     static_cast<QvDwgR21FileSplitStream&>(bits).attachBuffersFor(&data, &handles, &texts, facts());
   } else {

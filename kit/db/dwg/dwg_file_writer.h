@@ -100,7 +100,9 @@ class QvDwgFileWriter : public QvDwgFileController {
   void collectFileClasses();
   bool isBuilt(const QvRxClass* cls);
   void writeFileHeader();
-  void writeObjectRecord(const ObjectToWrite& item);
+  // The record of item, written with bits (a split stream of the version's kind, which the
+  // record binds to its arrays).
+  void writeObjectRecord(const ObjectToWrite& item, QvDwgFileSplitStream& bits);
   // The record class of saveAs, worked out once a class for the classes collected.
   const RecordClass& recordClassOf(const QvRxClass* saveAs);
   void writeMapPiece(const std::vector<std::uint8_t>& entries);

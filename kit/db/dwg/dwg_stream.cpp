@@ -463,6 +463,13 @@ void QvDwgStream::writeRawLong(std::int32_t value) {
   writeBits(__builtin_bswap32(std::uint32_t(value)), 32);
 }
 
+void QvDwgStream::rewriteRawLong(std::uint32_t at, std::int32_t value) {
+  const std::uint32_t back = position();
+  setPosition(at);
+  writeRawLong(value);
+  setPosition(back);
+}
+
 void QvDwgStream::writeRawDouble(double value) {
   const std::uint64_t stored = __builtin_bswap64(qvDwgRealBits(value));
   writeBitsTwice(stored >> 32, 32, stored & 0xFFFFFFFF, 32);

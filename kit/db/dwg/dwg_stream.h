@@ -203,6 +203,9 @@ class QvDwgStream : public QvDbDwgFiler {
   std::uint32_t byteSize() const { return size_; }
   // Throws 83 when count bits are not left before the end mark.
   void requireBits(std::uint64_t count) const;
+  // Writing: a raw long over the 32 bits from bit at, the position left where it is (what a
+  // seek to at, the write and a seek back do).
+  void rewriteRawLong(std::uint32_t at, std::int32_t value);
 
  private:
   void writeIdentity(QvDbReferenceType kind, QvDbObjectId id) {
