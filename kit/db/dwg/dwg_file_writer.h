@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -98,11 +97,18 @@ class QvDwgFileWriter : public QvDwgFileController {
                                            QvArray<std::uint8_t>& data, QvArray<std::uint8_t>& handles,
                                            QvArray<std::uint8_t>& texts);
   void collectFileClasses();
-  bool isBuilt(const QvRxClass* cls);
+  // What collecting asks of a class: whether it is built, whether it has a built-in number and
+  // whether this version writes it as a file class (worked out once a class).
+  struct CollectedClass {
+    bool built;
+    bool numbered;
+    bool fileClass;
+  };
+  const CollectedClass& collectedClassOf(const QvRxClass* cls);
   void writeFileHeader();
   // The record of item, written with bits (a split stream of the version's kind, which the
-  // record binds to its arrays).
-  void writeObjectRecord(const ObjectToWrite& item, QvDwgFileSplitStream& bits);
+  // record binds to its arrays with the file's facts).
+  void writeObjectRecord(const ObjectToWrite& item, QvDwgFileSplitStream& bits, const QvDwgFileFacts& facts);
   // The record class of saveAs, worked out once a class for the classes collected.
   const RecordClass& recordClassOf(const QvRxClass* saveAs);
   void writeMapPiece(const std::vector<std::uint8_t>& entries);
@@ -126,7 +132,7 @@ class QvDwgFileWriter : public QvDwgFileController {
   QvArray<std::uint8_t> recordData_;
   QvArray<std::uint8_t> recordHandles_;
   QvArray<std::uint8_t> recordTexts_;
-  std::map<const QvRxClass*, bool> built_;
+  std::unordered_map<const QvRxClass*, CollectedClass> collected_;
   std::unordered_map<const QvRxClass*, RecordClass> recordClasses_;
   std::uint32_t objectsStart_ = 0;
   // The check value of the last framed section.
