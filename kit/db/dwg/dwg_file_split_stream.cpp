@@ -63,11 +63,7 @@ void QvDwgFileSplitStream::reserveSizeField() {
 void QvDwgFileSplitStream::finishBuffer() {
   if (isWriting() && handleBuffer_ != nullptr) {
     const std::uint32_t end = position();
-    if (sizeField_ >= 0) {
-      seek(sizeField_, 0);
-      writeRawLong(std::int32_t(end));
-      seek(end, 0);
-    }
+    if (sizeField_ >= 0) rewriteRawLong(std::uint32_t(sizeField_), std::int32_t(end));
     dataSize_ = end;
     handles_.seek(0, 2);
     handles_.finishBuffer();

@@ -66,25 +66,42 @@ void putDate(QvStreamBuf& stream, const QvDateTime& date) {
   putLittle(stream, date.milliseconds(), 4);
 }
 
-// A modular char (7-bit groups, least significant first) into bytes.
-void appendModular(std::vector<std::uint8_t>& bytes, std::uint64_t value) {
+// The longest modular char of a 64-bit value (7 bits a byte).
+constexpr std::size_t kMaxModularBytes = 10;
+
+// A modular char (7-bit groups, least significant first) at out; answers the bytes written.
+std::size_t putModular(std::uint8_t* out, std::uint64_t value) {
+  std::size_t count = 0;
   while (value >= 0x80) {
-    bytes.push_back(std::uint8_t(0x80 | (value & 0x7F)));
+    out[count++] = std::uint8_t(0x80 | (value & 0x7F));
     value >>= 7;
   }
-  bytes.push_back(std::uint8_t(value));
+  out[count++] = std::uint8_t(value);
+  return count;
 }
 
 // A signed modular char: as above, the last byte carrying 6 value bits and the sign (0x40).
-void appendSignedModular(std::vector<std::uint8_t>& bytes, std::int64_t value) {
+std::size_t putSignedModular(std::uint8_t* out, std::int64_t value) {
   const bool negative = value < 0;
-  std::uint64_t magnitude = negative ? std::uint64_t(-value) : std::uint64_t(value);
+  std::uint64_t magnitude = negative ? std::uint64_t(0) - std::uint64_t(value) : std::uint64_t(value);
+  std::size_t count = 0;
   while (magnitude >= 0x40) {
-    bytes.push_back(std::uint8_t(0x80 | (magnitude & 0x7F)));
+    out[count++] = std::uint8_t(0x80 | (magnitude & 0x7F));
     magnitude >>= 7;
   }
-  bytes.push_back(std::uint8_t(magnitude | (negative ? 0x40 : 0)));
+  out[count++] = std::uint8_t(magnitude | (negative ? 0x40 : 0));
+  return count;
 }
+
+// An object map entry: the handle and offset steps as modular chars.
+struct MapEntry {
+  std::uint8_t bytes[2 * kMaxModularBytes];
+  std::size_t size;
+  MapEntry(std::uint64_t handleStep, std::int64_t offsetStep) {
+    size = putModular(bytes, handleStep);
+    size += putSignedModular(bytes + size, offsetStep);
+  }
+};
 
 std::uint32_t narrowOffset(std::uint64_t offset) {
   if (offset > 0xFFFFFFFFu) throw QvError(eQvOutOfMemory);
@@ -227,12 +244,13 @@ void QvDwgFileWriter::collectObjects() {
     if (!object || object.get() == static_cast<QvDbObject*>(database_)) continue;
     if (object->isWriteEnabled()) throw QvError(eQvWasOpenForWrite);
     const QvRxClass* cls = object->runtimeClass();
-    if (!isBuilt(cls)) throw QvError_FileException(eQvNotImplementedYet, cls->className());
+    const CollectedClass& facts = collectedClassOf(cls);
+    if (!facts.built) throw QvError_FileException(eQvNotImplementedYet, cls->className());
     if (object->impl()->proxyStuff() != nullptr)
       database_->ensureClassRegistered(object.get());
-    else if (classMap_.classNumberOf(cls) == 0) {
+    else if (!facts.numbered) {
       if (entered.insert(cls).second) database_->ensureClassRegistered(object.get());
-    } else if (classMap_.writesAsFileClass(cls, dwgVersion()))
+    } else if (facts.fileClass)
       database_->registerDrawingClass(object->runtimeClass(), false);
     objects_.push_back({QvDbObjectId(stub), stub->handle()});
   }
@@ -289,6 +307,7 @@ void QvDwgFileWriter::collectFileClasses() {
   const int version = dwgVersion();
   std::vector<const QvRxClass*> all = qvDatabaseFileClasses(*database_);
   fileClasses_.clear();
+  recordClasses_.clear();
   for (const QvRxClass* cls : all) {
     if (cls == nullptr || std::find(fileClasses_.begin(), fileClasses_.end(), cls) != fileClasses_.end()) continue;
     const int builtIn = classMap_.classNumberOf(cls);
@@ -297,13 +316,13 @@ void QvDwgFileWriter::collectFileClasses() {
   }
 }
 
-// A built-in class is built when its descriptor makes objects (asked once per class).
-bool QvDwgFileWriter::isBuilt(const QvRxClass* cls) {
-  if (!classMap_.isBuiltInEntry(cls)) return true;
-  const auto known = built_.find(cls);
-  if (known != built_.end()) return known->second;
-  const QvRxObjectPtr probe = QvRxObjectPtr::adopt(cls->createInstance());
-  return built_[cls] = !probe.isNull();
+// A built-in class is built when its descriptor makes objects.
+const QvDwgFileWriter::CollectedClass& QvDwgFileWriter::collectedClassOf(const QvRxClass* cls) {
+  const auto known = collected_.find(cls);
+  if (known != collected_.end()) return known->second;
+  CollectedClass facts{true, classMap_.classNumberOf(cls) != 0, classMap_.writesAsFileClass(cls, dwgVersion())};
+  if (classMap_.isBuiltInEntry(cls)) facts.built = !QvRxObjectPtr::adopt(cls->createInstance()).isNull();
+  return collected_.emplace(cls, facts).first->second;
 }
 
 void QvDwgFileWriter::writeFileHeader() {
@@ -455,9 +474,18 @@ void QvDwgFileWriter::writeObjectRecords() {
 void QvDwgFileWriter::writeObjects(SaveMeter& meter) {
   objectsStart_ = narrowOffset(out_->position());
   offsets_.reserve(offsets_.size() + objects_.size());
-  if (dwgVersion() > kQvDwgVersionR2000) putLittle(*out_, kObjectsSectionMark, 4);
+  const int version = dwgVersion();
+  if (version > kQvDwgVersionR2000) putLittle(*out_, kObjectsSectionMark, 4);
+  // One stream of the version's kind writes every record, bound afresh to the record arrays.
+  std::optional<QvDwgFileSplitStream> plain;
+  std::optional<QvDwgR21FileSplitStream> wide;
+  std::optional<QvDwgR24FileSplitStream> framed;
+  QvDwgFileSplitStream& bits = version >= kQvDwgVersionR2010Early   ? framed.emplace()
+                               : version >= kQvDwgVersionR2007Early ? wide.emplace()
+                                                                    : plain.emplace();
+  const QvDwgFileFacts recordFacts = facts();
   for (const ObjectToWrite& item : objects_) {
-    writeObjectRecord(item);
+    writeObjectRecord(item, bits, recordFacts);
     meter.step();
   }
 }
@@ -497,30 +525,25 @@ void writeGraphics(QvDwgFileSplitStream& bits, const QvArray<std::uint8_t>* grap
 
 }  // namespace
 
-void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item) {
+void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item, QvDwgFileSplitStream& bits,
+                                        const QvDwgFileFacts& facts) {
   // The arrays of the record before, as fresh ones would be (or let go when they grew).
   QvArray<std::uint8_t>& data = recordData_;
   QvArray<std::uint8_t>& handles = recordHandles_;
   QvArray<std::uint8_t>& texts = recordTexts_;
   for (QvArray<std::uint8_t>* bytes : {&data, &handles, &texts}) QvDwgStream::recycleBuffer(*bytes);
   const int version = dwgVersion();
-  std::optional<QvDwgFileSplitStream> plain;
-  std::optional<QvDwgR21FileSplitStream> wide;
-  std::optional<QvDwgR24FileSplitStream> framed;
-  QvDwgFileSplitStream& bits = version >= kQvDwgVersionR2010Early   ? framed.emplace()
-                               : version >= kQvDwgVersionR2007Early ? wide.emplace()
-                                                                    : plain.emplace();
   if (version >= kQvDwgVersionR2007Early) {
-    static_cast<QvDwgR21FileSplitStream&>(bits).attachBuffersFor(&data, &handles, &texts, facts());
+    static_cast<QvDwgR21FileSplitStream&>(bits).attachBuffersFor(&data, &handles, &texts, facts);
   } else {
-    bits.attachBuffersFor(&data, &handles, facts());
+    bits.attachBuffersFor(&data, &handles, facts);
   }
   QvDbObjectPtr opened = item.id.openObject(kQvDbForRead);
   QvDbObject* object = opened.get();
   // A proxy whose data goes out unchanged is written under the class it stands for.
   object->impl()->prepareForFiler(&bits);
-  QvRxClass* saveAs = object->classToSaveAs(object->runtimeClass());
-  const int typeNumber = classMap_.classNumberForWrite(saveAs, version, fileClasses_);
+  const RecordClass& recordClass = recordClassOf(object->classToSaveAs(object->runtimeClass()));
+  const int typeNumber = recordClass.typeNumber;
   bits.writeObjectType(typeNumber);
   if (version >= kQvDwgVersionCompact && version < kQvDwgVersionR2010Early) bits.reserveSizeField();
   bits.writeHandle(item.handle);
@@ -528,7 +551,7 @@ void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item) {
   object->impl()->writeDwgXData(object, &bits);
   // Entities write back the graphics they keep (none for most), or graphics recorded now.
   QvArray<std::uint8_t> recorded;
-  if (classMap_.holdsEntities(saveAs))
+  if (recordClass.entity)
     writeGraphics(bits, graphicsOf(*object, typeNumber, version, recorded), version);
   if (version <= kQvDwgVersionR14) bits.reserveSizeField();
   try {
@@ -548,12 +571,18 @@ void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item) {
     left >>= 15;
   } while (left != 0);
   if (version >= kQvDwgVersionR2010Early) {
-    std::vector<std::uint8_t> handleBits;
-    appendModular(handleBits, size * 8 - bits.dataSize());
-    out_->putBytes(handleBits.data(), std::uint32_t(handleBits.size()));
+    std::uint8_t handleBits[kMaxModularBytes];
+    out_->putBytes(handleBits, std::uint32_t(putModular(handleBits, size * 8 - bits.dataSize())));
   }
   out_->putBytes(data.begin(), std::uint32_t(size));
   putLittle(*out_, out_->checkValue(), 2);
+}
+
+const QvDwgFileWriter::RecordClass& QvDwgFileWriter::recordClassOf(const QvRxClass* saveAs) {
+  const auto known = recordClasses_.find(saveAs);
+  if (known != recordClasses_.end()) return known->second;
+  const RecordClass found{classMap_.classNumberForWrite(saveAs, dwgVersion(), fileClasses_), classMap_.holdsEntities(saveAs)};
+  return recordClasses_.emplace(saveAs, found).first->second;
 }
 
 void qvOrderRecordOffsets(std::vector<QvDwgRecordOffset>& offsets) {
@@ -574,22 +603,18 @@ void qvOrderRecordOffsets(std::vector<QvDwgRecordOffset>& offsets) {
 void QvDwgFileWriter::writeObjectMap() {
   const std::uint32_t address = narrowOffset(out_->position());
   std::vector<std::uint8_t> piece;
-  std::vector<std::uint8_t> entry;
+  piece.reserve(kMaxMapEntries);
   QvDbHandle lastHandle = 0;
   std::int64_t lastOffset = 0;
   qvOrderRecordOffsets(offsets_);
   for (const auto& [handle, offset] : offsets_) {
-    entry.clear();
-    appendModular(entry, handle - lastHandle);
-    appendSignedModular(entry, std::int64_t(offset) - lastOffset);
-    if (piece.size() + entry.size() > kMaxMapEntries) {
+    MapEntry entry(handle - lastHandle, std::int64_t(offset) - lastOffset);
+    if (piece.size() + entry.size > kMaxMapEntries) {
       writeMapPiece(piece);
       piece.clear();
-      entry.clear();
-      appendModular(entry, handle);
-      appendSignedModular(entry, std::int64_t(offset));
+      entry = MapEntry(handle, std::int64_t(offset));
     }
-    piece.insert(piece.end(), entry.begin(), entry.end());
+    piece.insert(piece.end(), entry.bytes, entry.bytes + entry.size);
     lastHandle = handle;
     lastOffset = std::int64_t(offset);
   }

@@ -9,7 +9,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "kit/db/dwg/dwg_class_map.h"
@@ -82,6 +82,12 @@ class QvDwgFileWriter : public QvDwgFileController {
     QvDbObjectId id;
     QvDbHandle handle;
   };
+  // What a record takes from the class it is saved as: its type number and whether it
+  // carries an entity's graphics.
+  struct RecordClass {
+    int typeNumber;
+    bool entity;
+  };
 
   QvDwgFileFacts facts();
   void writeObjects(SaveMeter& meter);
@@ -91,9 +97,20 @@ class QvDwgFileWriter : public QvDwgFileController {
                                            QvArray<std::uint8_t>& data, QvArray<std::uint8_t>& handles,
                                            QvArray<std::uint8_t>& texts);
   void collectFileClasses();
-  bool isBuilt(const QvRxClass* cls);
+  // What collecting asks of a class: whether it is built, whether it has a built-in number and
+  // whether this version writes it as a file class (worked out once a class).
+  struct CollectedClass {
+    bool built;
+    bool numbered;
+    bool fileClass;
+  };
+  const CollectedClass& collectedClassOf(const QvRxClass* cls);
   void writeFileHeader();
-  void writeObjectRecord(const ObjectToWrite& item);
+  // The record of item, written with bits (a split stream of the version's kind, which the
+  // record binds to its arrays with the file's facts).
+  void writeObjectRecord(const ObjectToWrite& item, QvDwgFileSplitStream& bits, const QvDwgFileFacts& facts);
+  // The record class of saveAs, worked out once a class for the classes collected.
+  const RecordClass& recordClassOf(const QvRxClass* saveAs);
   void writeMapPiece(const std::vector<std::uint8_t>& entries);
   void writeSecondHeader();
   // Writes data framed by the start and end sentinels, its size and check value; returns the
@@ -115,7 +132,8 @@ class QvDwgFileWriter : public QvDwgFileController {
   QvArray<std::uint8_t> recordData_;
   QvArray<std::uint8_t> recordHandles_;
   QvArray<std::uint8_t> recordTexts_;
-  std::map<const QvRxClass*, bool> built_;
+  std::unordered_map<const QvRxClass*, CollectedClass> collected_;
+  std::unordered_map<const QvRxClass*, RecordClass> recordClasses_;
   std::uint32_t objectsStart_ = 0;
   // The check value of the last framed section.
   std::uint16_t lastCheck_ = 0;

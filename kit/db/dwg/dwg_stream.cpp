@@ -30,8 +30,7 @@ double clampCoordinate(double v) {
 // A two-bit code, then the raw real: as writeBits(code, 2) and writeRawDouble(value) write them.
 void writeCodedRawDouble(QvDwgStream& stream, unsigned code, double value) {
   const std::uint64_t stored = __builtin_bswap64(qvDwgRealBits(value));
-  stream.writeBits(std::uint64_t(code & 3) << 32 | stored >> 32, 2 + 32);
-  stream.writeBits(stored & 0xFFFFFFFF, 32);
+  stream.writeBitsTwice(std::uint64_t(code & 3) << 32 | stored >> 32, 2 + 32, stored & 0xFFFFFFFF, 32);
 }
 
 // Bytes out[0 ..], each in's byte shifted up by s (1 to 7) bits over the top s bits of the
@@ -490,10 +489,16 @@ void QvDwgStream::writeRawLong(std::int32_t value) {
   writeBits(__builtin_bswap32(std::uint32_t(value)), 32);
 }
 
+void QvDwgStream::rewriteRawLong(std::uint32_t at, std::int32_t value) {
+  const std::uint32_t back = position();
+  setPosition(at);
+  writeRawLong(value);
+  setPosition(back);
+}
+
 void QvDwgStream::writeRawDouble(double value) {
   const std::uint64_t stored = __builtin_bswap64(qvDwgRealBits(value));
-  writeBits(stored >> 32, 32);
-  writeBits(stored & 0xFFFFFFFF, 32);
+  writeBitsTwice(stored >> 32, 32, stored & 0xFFFFFFFF, 32);
 }
 
 void QvDwgStream::writeInt16(std::int16_t value) {

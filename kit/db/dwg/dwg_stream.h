@@ -177,14 +177,18 @@ class QvDwgStream : public QvDbDwgFiler {
   // as one word into the 8 bytes from the write position while the array holds them as last
   // seen, else by writeBitsAnywhere.
   void writeBits(std::uint64_t value, unsigned n) {
-    const std::uint32_t index = index_;
-    if (!writesInPlace(std::uint64_t(index) + 8)) return writeBitsAnywhere(value, n);
-    const unsigned span = shift_ + n;
-    const std::uint64_t mask = (~std::uint64_t(0) >> (64 - n)) << (64 - span);
-    std::uint8_t* at = const_cast<std::uint8_t*>(data_) + index;
-    const std::uint64_t word = (loadBigEndian(at) & ~mask) | ((value << (64 - span)) & mask);
-    storeBigEndian(at, word);
-    advanceWritten(index, span);
+    if (!writesInPlace(std::uint64_t(index_) + 8)) return writeBitsAnywhere(value, n);
+    putWordInPlace(value, n);
+  }
+  // writeBits(first, n) then writeBits(second, m) (each 1 to 57 bits), the array looked at
+  // once when it holds the 16 bytes from the write position.
+  void writeBitsTwice(std::uint64_t first, unsigned n, std::uint64_t second, unsigned m) {
+    if (!writesInPlace(std::uint64_t(index_) + 16)) {
+      writeBits(first, n);
+      return writeBits(second, m);
+    }
+    putWordInPlace(first, n);
+    putWordInPlace(second, m);
   }
 
   // Makes an array a write left what attachBuffer makes of an empty one (the first length, every
@@ -199,6 +203,9 @@ class QvDwgStream : public QvDbDwgFiler {
   std::uint32_t byteSize() const { return size_; }
   // Throws 83 when count bits are not left before the end mark.
   void requireBits(std::uint64_t count) const;
+  // Writing: a raw long over the 32 bits from bit at, the position left where it is (what a
+  // seek to at, the write and a seek back do).
+  void rewriteRawLong(std::uint32_t at, std::int32_t value);
 
  private:
   void writeIdentity(QvDbReferenceType kind, QvDbObjectId id) {
@@ -242,6 +249,16 @@ class QvDwgStream : public QvDbDwgFiler {
   std::uint8_t* bytesToWrite(std::uint64_t size) {
     if (writesInPlace(size)) return const_cast<std::uint8_t*>(data_);
     return writableBytes(size);
+  }
+  // The bits of writeBits into the 8 bytes from the write position, which the array holds.
+  void putWordInPlace(std::uint64_t value, unsigned n) {
+    const std::uint32_t index = index_;
+    const unsigned span = shift_ + n;
+    const std::uint64_t mask = (~std::uint64_t(0) >> (64 - n)) << (64 - span);
+    std::uint8_t* at = const_cast<std::uint8_t*>(data_) + index;
+    const std::uint64_t word = (loadBigEndian(at) & ~mask) | ((value << (64 - span)) & mask);
+    storeBigEndian(at, word);
+    advanceWritten(index, span);
   }
   // writeBits where the array may have to grow first, or the bits reach its last 8 bytes.
   void writeBitsAnywhere(std::uint64_t value, unsigned n);

@@ -235,6 +235,72 @@ TEST(DwgSplitStream, R2007AndR2010RecordsCarryTheirTexts) {
   }
 }
 
+// One stream of each kind writes records one after the other, bound afresh to recycled
+// arrays for each, as a record writer does: every record is what a fresh stream writes into
+// fresh arrays (records with and without references and texts, a long one that grows the
+// arrays, one whose size field is written last).
+TEST(DwgSplitStream, AStreamWritingRecordAfterRecordWritesEachAsAFreshOne) {
+  const std::function<void(QvDwgFileSplitStream&, const QvDwgFileFacts&)> records[] = {
+      [](QvDwgFileSplitStream& s, const QvDwgFileFacts& f) {
+        s.writeObjectType(17);
+        if (f.version < 29) s.reserveSizeField();
+        writeFields(s, 5);
+      },
+      [](QvDwgFileSplitStream& s, const QvDwgFileFacts&) {
+        s.writeObjectType(18);
+        writeFields(s, 0);
+      },
+      [](QvDwgFileSplitStream& s, const QvDwgFileFacts& f) {
+        s.writeObjectType(500);
+        if (f.version < 29) s.reserveSizeField();
+        for (int i = 0; i < 700; ++i) s.writeDouble(i * 0.75);
+        writeFields(s, 9);
+      },
+      [](QvDwgFileSplitStream& s, const QvDwgFileFacts& f) {
+        s.writeObjectType(17);
+        if (f.version < 29) s.reserveSizeField();
+        s.setCurrentHandle(0x40);
+        s.writeRelativeReference(0x40, 0x41);
+        s.writeBoolean(true);
+      },
+  };
+  const auto write = [](QvDwgFileSplitStream& s, Record& r, const QvDwgFileFacts& f) {
+    if (f.version >= 27) {
+      static_cast<QvDwgR21FileSplitStream&>(s).attachBuffersFor(&r.data, &r.handles, &r.texts, f);
+    } else {
+      s.attachBuffersFor(&r.data, &r.handles, f);
+    }
+  };
+  for (const QvDwgFileFacts* facts : {&kR2000, &kR2007, &kR2010}) {
+    QvDwgFileSplitStream plain;
+    QvDwgR21FileSplitStream wide;
+    QvDwgR24FileSplitStream framed;
+    QvDwgFileSplitStream& kept = facts->version >= 29 ? framed : facts->version >= 27 ? wide : plain;
+    Record recycled;
+    for (int round = 0; round < 2; ++round) {
+      for (std::size_t k = 0; k < std::size(records); ++k) {
+        SCOPED_TRACE("version " + std::to_string(facts->version) + ", record " + std::to_string(k));
+        for (QvArray<std::uint8_t>* bytes : {&recycled.data, &recycled.handles, &recycled.texts})
+          QvDwgStream::recycleBuffer(*bytes);
+        write(kept, recycled, *facts);
+        records[k](kept, *facts);
+        kept.finishBuffer();
+
+        Record fresh;
+        QvDwgFileSplitStream plainOnce;
+        QvDwgR21FileSplitStream wideOnce;
+        QvDwgR24FileSplitStream framedOnce;
+        QvDwgFileSplitStream& once = facts->version >= 29 ? framedOnce : facts->version >= 27 ? wideOnce : plainOnce;
+        write(once, fresh, *facts);
+        records[k](once, *facts);
+        once.finishBuffer();
+        EXPECT_EQ(qvDwgTestHex(recycled.data), qvDwgTestHex(fresh.data));
+        EXPECT_EQ(kept.dataSize(), once.dataSize());
+      }
+    }
+  }
+}
+
 TEST(DwgSplitStream, R2010ObjectTypesHaveTheirOwnCoding) {
   const struct {
     int type;

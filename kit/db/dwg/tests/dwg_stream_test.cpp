@@ -803,9 +803,6 @@ TEST(DwgStreamBits, LongByteBlocksAreTheirBytesOneByOne) {
   }
 }
 
-// The coded writers that put their code and value in one run of bits write what the code and
-// the value written one after the other write, over bytes already holding other bits, at every
-// phase.
 // Long byte blocks (read sixteen and eight bytes a step, then one at a time) at every bit
 // phase, some ending on the array's last bit, against a byte at a time.
 TEST(DwgStreamBits, LongByteBlocksReadAsByteAfterByteAtEveryPhase) {
@@ -834,6 +831,9 @@ TEST(DwgStreamBits, LongByteBlocksReadAsByteAfterByteAtEveryPhase) {
   }
 }
 
+// The coded writers that put their code and value in one run of bits (and the reals written
+// as two runs) write what the code and the value written one after the other write, over bytes
+// already holding other bits, at every phase, inside the array and up to past its end.
 TEST(DwgStreamBits, CodedValuesInOneRunAreTheirCodeAndValueInTurn) {
   const auto raw = [](double v) { return qvDwgTestRealBits(v); };
   const auto rawDouble = [](QvDwgStream& s, std::uint64_t bits) {
@@ -858,6 +858,9 @@ TEST(DwgStreamBits, CodedValuesInOneRunAreTheirCodeAndValueInTurn) {
        [](QvDwgStream& s) { s.writeBits(0, 2); s.writeBits(0xFFFFFFFF, 32); }},
       {"real -0.1", [](QvDwgStream& s) { s.writeDouble(-0.1); },
        [=](QvDwgStream& s) { s.writeBits(0, 2); rawDouble(s, raw(-0.1)); }},
+      {"raw real -0.1", [](QvDwgStream& s) { s.writeRawDouble(-0.1); }, [=](QvDwgStream& s) { rawDouble(s, raw(-0.1)); }},
+      {"raw point", [](QvDwgStream& s) { s.writePoint2d(QvGePoint2d(3.5, -1e-7)); },
+       [=](QvDwgStream& s) { rawDouble(s, raw(3.5)); rawDouble(s, raw(-1e-7)); }},
       {"real NaN", [](QvDwgStream& s) { s.writeDouble(std::numeric_limits<double>::quiet_NaN()); },
        [=](QvDwgStream& s) { s.writeBits(0, 2); rawDouble(s, raw(std::numeric_limits<double>::quiet_NaN())); }},
       {"real by default, new top", [=](QvDwgStream& s) { s.writeDoubleWithDefault(-base, base); },
@@ -886,9 +889,13 @@ TEST(DwgStreamBits, CodedValuesInOneRunAreTheirCodeAndValueInTurn) {
     EXPECT_EQ(qvDwgTestHex(w.a), qvDwgTestHex(w.b));
   };
   for (unsigned phase = 0; phase < 8; ++phase) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + " at phase " + std::to_string(phase));
-      same(c.write, c.pieces, phase);
+    // At the start, where the array holds the 16 bytes a value may reach, and from where it
+    // holds fewer, up to past its end (the array grows).
+    for (unsigned start : {phase, 72 + phase, 130 + phase}) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at bit " + std::to_string(start));
+        same(c.write, c.pieces, start);
+      }
     }
     for (const auto& [code, handle] : handles) {
       SCOPED_TRACE("handle " + std::to_string(handle) + " at phase " + std::to_string(phase));
