@@ -67,6 +67,14 @@ std::uint64_t QvDbBinaryDxfFiler::readLittle(int bytes) {
   return value;
 }
 
+template <std::size_t count>
+std::uint64_t QvDbBinaryDxfFiler::readWord() {
+  if (unread() < count) return readLittle(int(count));
+  const std::uint64_t value = littleEndian<count>(reinterpret_cast<const std::uint8_t*>(unreadBytes()));
+  skipUnread(count);
+  return value;
+}
+
 std::uint8_t QvDbBinaryDxfFiler::readByte() {
   if (unread() != 0) {
     const auto byte = std::uint8_t(*unreadBytes());
@@ -79,12 +87,12 @@ std::uint8_t QvDbBinaryDxfFiler::readByte() {
 }
 
 int QvDbBinaryDxfFiler::readCode() {
-  if (codeWidth_ == 2) return std::int16_t(readLittle(2));
+  if (codeWidth_ == 2) return std::int16_t(readWord<2>());
   const std::uint8_t byte = readByte();
-  return byte == kQvBinaryDxfWideCodeMark ? std::int16_t(readLittle(2)) : byte;
+  return byte == kQvBinaryDxfWideCodeMark ? std::int16_t(readWord<2>()) : byte;
 }
 
-double QvDbBinaryDxfFiler::readReal() { return finiteReal(readLittle(8)); }
+double QvDbBinaryDxfFiler::readReal() { return finiteReal(readWord<8>()); }
 
 const std::string& QvDbBinaryDxfFiler::readZeroEnded() {
   text_.clear();
@@ -138,19 +146,19 @@ void QvDbBinaryDxfFiler::decodeValue(int code) {
       break;
     case kQvDxfInt8:
       value.held = Held::kInteger;
-      value.integer = std::int8_t(readLittle(2));
+      value.integer = std::int8_t(readWord<2>());
       break;
     case kQvDxfInt16:
       value.held = Held::kInteger;
-      value.integer = std::int16_t(readLittle(2));
+      value.integer = std::int16_t(readWord<2>());
       break;
     case kQvDxfInt32:
       value.held = Held::kInteger;
-      value.integer = std::int32_t(readLittle(4));
+      value.integer = std::int32_t(readWord<4>());
       break;
     case kQvDxfInt64:
       value.held = Held::kInteger;
-      value.integer = std::int64_t(readLittle(8));
+      value.integer = std::int64_t(readWord<8>());
       break;
     case kQvDxfReal:
     case kQvDxfAngle:

@@ -106,6 +106,9 @@ class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler {
   int readCode();
   std::uint8_t readByte();
   std::uint64_t readLittle(int bytes);
+  // readLittle(count), loaded in place when the read block holds the bytes.
+  template <std::size_t count>
+  std::uint64_t readWord();
   double readReal();
   // The bytes up to the next 0 byte (read and left out).
   const std::string& readZeroEnded();

@@ -39,6 +39,7 @@ bool QvDbCommonDxfFiler::fillBlock() {
     }
   }
   blockEnd_ = count;
+  blockEndPosition_ = start + count;
   return true;
 }
 
@@ -64,7 +65,7 @@ void QvDbCommonDxfFiler::readBytes(void* out, std::uint32_t count) {
 }
 
 void QvDbCommonDxfFiler::moveTo(std::uint64_t offset) {
-  const std::uint64_t blockStart = stream_->position() - blockEnd_;
+  const std::uint64_t blockStart = blockEnd_ != 0 ? blockEndPosition_ - blockEnd_ : stream_->position();
   if (offset >= blockStart && offset - blockStart <= blockEnd_) {
     blockAt_ = std::size_t(offset - blockStart);
     return;
@@ -80,7 +81,7 @@ void QvDbCommonDxfFiler::seekStream(std::int64_t offset, int origin) {
 }
 
 void QvDbCommonDxfFiler::putBytes(const void* bytes, std::uint32_t count) {
-  if (unread() != 0) dropBlock();
+  dropBlock();
   stream_->putBytes(bytes, count);
 }
 

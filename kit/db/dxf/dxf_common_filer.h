@@ -25,8 +25,9 @@ class QvDbCommonDxfFiler : public QvDbDxfFiler {
   static constexpr std::size_t kReadBlockSlack = 16;
 
  protected:
-  // The position of the next byte read.
-  std::uint64_t position() const { return stream_->position() - unread(); }
+  // The position of the next byte read (the stream stands at the end of a read block that is
+  // not read through).
+  std::uint64_t position() const { return unread() != 0 ? blockEndPosition_ - unread() : stream_->position(); }
   // Bytes of the read block not read yet, and where they start.
   std::size_t unread() const { return blockEnd_ - blockAt_; }
   const char* unreadBytes() const { return block_.get() + blockAt_; }
@@ -75,4 +76,6 @@ class QvDbCommonDxfFiler : public QvDbDxfFiler {
   std::unique_ptr<char[]> block_;
   std::size_t blockAt_ = 0;
   std::size_t blockEnd_ = 0;
+  // The stream's position after the read block, while the block holds bytes.
+  std::uint64_t blockEndPosition_ = 0;
 };

@@ -85,7 +85,7 @@ bool hexBlockToBytes(const std::uint8_t* digits, std::uint8_t* out) {
 std::size_t chunkLength(std::size_t count) { return (count + 1) / 2; }
 
 // The bytes of the digits of text into out (chunkLength of them).
-void hexToBytes(const std::string& text, std::uint8_t* out) {
+void hexToBytes(std::string_view text, std::uint8_t* out) {
   const std::size_t count = text.size();
   const auto* digits = reinterpret_cast<const std::uint8_t*>(text.data());
   std::size_t at = 0;
@@ -163,7 +163,7 @@ int codeOfLine(std::string_view line) {
 // A decimal integer: blanks, a sign, digits up to the first other character (0 for none).
 // Digits beyond the type's range wrap around, counted unsigned so that no overflow occurs.
 template <class T>
-T parseInteger(const std::string& text) {
+T parseInteger(std::string_view text) {
   using Unsigned = std::make_unsigned_t<T>;
   std::size_t at = 0;
   // Spaces first (integers are written right-aligned in their columns), then any blanks.
@@ -176,7 +176,7 @@ T parseInteger(const std::string& text) {
   return T(negative ? Unsigned(Unsigned(0) - value) : value);
 }
 
-std::uint64_t parseHex(const std::string& text) {
+std::uint64_t parseHex(std::string_view text) {
   std::uint64_t value = 0;
   for (char c : text) value = (value << 4) | std::uint64_t(qvHexDigitValue(char32_t(std::uint8_t(c))));
   return value;
@@ -261,16 +261,18 @@ constexpr std::uint64_t kLastExactDigitsBefore = 900719925474098;
 // The double of a plain decimal (blanks, a sign, digits with a point, no exponent) whose digits
 // make an integer below 2^53 with at most 22 of them after the point: that integer and the power
 // of ten are exact doubles, so their one rounded quotient is the correctly rounded value
-// qvTextToReal gives. Nothing for any other text, which qvTextToReal reads.
-std::optional<double> exactDecimal(const char* text) {
-  const char* at = text;
-  while (*at == ' ' || (*at >= '\t' && *at <= '\r')) ++at;
-  const bool negative = *at == '-';
-  if (*at == '-' || *at == '+') ++at;
+// qvTextToReal gives. Nothing for any other text, which qvTextToReal reads. The text ends where
+// the view does, as at a 0 byte.
+std::optional<double> exactDecimal(std::string_view text) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (at != end && isBlank(*at)) ++at;
+  const bool negative = at != end && *at == '-';
+  if (at != end && (*at == '-' || *at == '+')) ++at;
   std::uint64_t digits = 0;
   int places = -1;  // the digits after the point, -1 before the point
   bool sawDigit = false;
-  for (;; ++at) {
+  for (; at != end; ++at) {
     if (isDigit(*at)) {
       if (digits > kLastExactDigitsBefore) return std::nullopt;
       digits = digits * 10 + std::uint64_t(*at - '0');
@@ -282,7 +284,7 @@ std::optional<double> exactDecimal(const char* text) {
       break;
     }
   }
-  if (!sawDigit || *at == 'e' || *at == 'E') return std::nullopt;
+  if (!sawDigit || (at != end && (*at == 'e' || *at == 'E'))) return std::nullopt;
   const double value = places > 0 ? double(digits) / kExactPowersOfTen[places] : double(digits);
   return negative ? -value : value;
 }
@@ -295,10 +297,15 @@ double roundingStep(int precision, int filerPrecision, double filerStep) {
 }  // namespace
 
 QvDbAsciiDxfFiler::QvDbAsciiDxfFiler(QvStreamBuf* stream) : QvDbCommonDxfFiler(stream) {
-  value_.reserve(1024);
+  valueLine_.reserve(1024);
 }
 
 void QvDbAsciiDxfFiler::seek(std::int64_t offset, int origin) {
+  // The value read stays readable when the read block goes.
+  if (value_.data() != valueLine_.data()) {
+    valueLine_.assign(value_);
+    value_ = valueLine_;
+  }
   // An offset from the current position counts from the pending item's start, as tell does.
   if (pending_ && origin == kQvSeekFromCurrent) {
     seekStream(std::int64_t(itemStart_) + offset, kQvSeekFromStart);
@@ -356,22 +363,58 @@ std::optional<std::string_view> QvDbAsciiDxfFiler::lineInBlock(std::size_t limit
   return std::string_view(from, std::size_t(end - from));
 }
 
+void QvDbAsciiDxfFiler::readValueLine() {
+  if (const std::optional<std::string_view> line = lineInBlock(std::string::npos)) {
+    value_ = *line;
+    return;
+  }
+  readLine(valueLine_, std::string::npos);
+  value_ = valueLine_;
+}
+
+void QvDbAsciiDxfFiler::readItemByLines() {
+  // Reading may fill the read block again: the value left would read other bytes.
+  value_ = {};
+  // Most lines lie within the read block and are taken from it; a line that reaches the
+  // block's end is read by readLine.
+  if (const std::optional<std::string_view> line = lineInBlock(kCodeLineLimit)) {
+    code_ = codeOfLine(*line);
+  } else {
+    readLine(line_, kCodeLineLimit);
+    code_ = parseGroupCode(line_);
+  }
+  readValueLine();
+}
+
+bool QvDbAsciiDxfFiler::itemInBlock() {
+  const char* const from = unreadBytes();
+  const char* const stop = from + unread();
+  const char* at = from;
+  while (at != stop && *at == ' ') ++at;
+  const char* const digits = at;
+  const char* const digitsStop = stop - at > 4 ? at + 4 : stop;
+  int code = 0;
+  for (; at != digitsStop && isDigit(*at); ++at) code = code * 10 + (*at - '0');
+  // The code line ends right after its digits, within its limit, and the byte after its end
+  // (which may be the second byte of that end) is in the block.
+  if (at == digits || stop - at < 2 || (*at != '\r' && *at != '\n') || std::size_t(at - from) >= kCodeLineLimit) return false;
+  code_ = code;
+  const char* value = at + ((at[1] == '\r' || at[1] == '\n') && at[1] != *at ? 2 : 1);
+  const char* const end = lineEnd(value, stop);
+  if (stop - end < 2) {
+    skipUnread(std::size_t(value - from));
+    readValueLine();
+    return true;
+  }
+  value_ = std::string_view(value, std::size_t(end - value));
+  skipUnread(std::size_t(end - from) + ((end[1] == '\r' || end[1] == '\n') && end[1] != *end ? 2 : 1));
+  return true;
+}
+
 void QvDbAsciiDxfFiler::readItem() {
   do {
     itemStart_ = position();
-    // Most lines lie within the read block and are taken from it; a line that reaches the
-    // block's end is read by readLine.
-    if (const std::optional<std::string_view> line = lineInBlock(kCodeLineLimit)) {
-      code_ = codeOfLine(*line);
-    } else {
-      readLine(line_, kCodeLineLimit);
-      code_ = parseGroupCode(line_);
-    }
-    if (const std::optional<std::string_view> line = lineInBlock(std::string::npos)) {
-      value_.assign(line->data(), line->size());
-    } else {
-      readLine(value_, std::string::npos);
-    }
+    if (!itemInBlock()) readItemByLines();
   } while (code_ == kQvDxfComment);
   pending_ = true;
 }
@@ -444,8 +487,8 @@ QvDbHandle QvDbAsciiDxfFiler::readHandle() { return parseHex(value_); }
 QvDbObjectId QvDbAsciiDxfFiler::readObjectId() { return idOfHandle(readHandle(), code_); }
 
 double QvDbAsciiDxfFiler::realValue() const {
-  if (const std::optional<double> value = exactDecimal(value_.c_str())) return *value;
-  return qvTextToReal(value_.c_str());
+  if (const std::optional<double> value = exactDecimal(value_)) return *value;
+  return qvTextToReal(std::string(value_).c_str());
 }
 
 double QvDbAsciiDxfFiler::readDouble() {

@@ -122,6 +122,9 @@ TEST_F(DxfLoaderTest, HeaderCases) {
   const Case cases[] = {
       {"a value taken", loaderItems({{9, "$LUNITS"}, {70, "4"}}), 4, nullptr},
       {"a name in lower case with trailing blanks", loaderItems({{9, "$lunits  "}, {70, "4"}}), 4, nullptr},
+      {"a name with an escape of the code page", loaderItems({{9, "$lUnit\\U+0053 "}, {70, "4"}}), 4, nullptr},
+      {"a name with a byte beyond ASCII", loaderItems({{9, "$LUNITS\xe9"}, {70, "4"}}), 2,
+       "Database header: Unknown System Variable $LUNITS?"},
       {"a value out of range", loaderItems({{9, "$LUNITS"}, {70, "9"}}), 2,
        "Database header: System Variable \"LUNITS\" - Not 1..5"},
       {"an unknown variable with its values",
