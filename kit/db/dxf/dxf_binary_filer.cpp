@@ -94,7 +94,15 @@ int QvDbBinaryDxfFiler::readCode() {
 
 double QvDbBinaryDxfFiler::readReal() { return finiteReal(readWord<8>()); }
 
-const std::string& QvDbBinaryDxfFiler::readZeroEnded() {
+std::string_view QvDbBinaryDxfFiler::readZeroEnded() {
+  if (unread() != 0) {
+    const char* const from = unreadBytes();
+    if (const auto* zero = static_cast<const char*>(std::memchr(from, 0, unread()))) {
+      const auto length = std::size_t(zero - from);
+      skipUnread(length + 1);
+      return std::string_view(from, length);
+    }
+  }
   text_.clear();
   for (;;) {
     if (unread() == 0 && !fillBlock()) qvRaise(eQvUnexpectedEof);
@@ -135,7 +143,7 @@ void QvDbBinaryDxfFiler::decodeValue(int code) {
     case kQvDxfText:
     case kQvDxfLayerName:
     case kQvDxfHandleText: {
-      const std::string& bytes = readZeroEnded();
+      const std::string_view bytes = readZeroEnded();
       value.held = Held::kText;
       value.text = textOfBytes(bytes.data(), bytes.size());
       break;

@@ -263,6 +263,16 @@ constexpr std::uint64_t kLastExactDigitsBefore = 900719925474098;
 // of ten are exact doubles, so their one rounded quotient is the correctly rounded value
 // qvTextToReal gives. Nothing for any other text, which qvTextToReal reads. The text ends where
 // the view does, as at a 0 byte.
+// The digits from at on added to digits, each leaving room for one more without passing 2^53:
+// the first other character, or null when a digit would not fit.
+const char* addExactDigits(const char* at, const char* end, std::uint64_t& digits) {
+  for (; at != end && isDigit(*at); ++at) {
+    if (digits > kLastExactDigitsBefore) return nullptr;
+    digits = digits * 10 + std::uint64_t(*at - '0');
+  }
+  return at;
+}
+
 std::optional<double> exactDecimal(std::string_view text) {
   const char* at = text.data();
   const char* const end = at + text.size();
@@ -270,19 +280,18 @@ std::optional<double> exactDecimal(std::string_view text) {
   const bool negative = at != end && *at == '-';
   if (at != end && (*at == '-' || *at == '+')) ++at;
   std::uint64_t digits = 0;
-  int places = -1;  // the digits after the point, -1 before the point
-  bool sawDigit = false;
-  for (; at != end; ++at) {
-    if (isDigit(*at)) {
-      if (digits > kLastExactDigitsBefore) return std::nullopt;
-      digits = digits * 10 + std::uint64_t(*at - '0');
-      sawDigit = true;
-      if (places >= 0 && ++places >= int(std::size(kExactPowersOfTen))) return std::nullopt;
-    } else if (*at == '.' && places < 0) {
-      places = 0;
-    } else {
-      break;
-    }
+  const char* const whole = at;
+  at = addExactDigits(at, end, digits);
+  if (at == nullptr) return std::nullopt;
+  bool sawDigit = at != whole;
+  std::size_t places = 0;
+  if (at != end && *at == '.') {
+    const char* const fraction = ++at;
+    at = addExactDigits(at, end, digits);
+    if (at == nullptr) return std::nullopt;
+    places = std::size_t(at - fraction);
+    if (places >= std::size(kExactPowersOfTen)) return std::nullopt;
+    sawDigit = sawDigit || places > 0;
   }
   if (!sawDigit || (at != end && (*at == 'e' || *at == 'E'))) return std::nullopt;
   const double value = places > 0 ? double(digits) / kExactPowersOfTen[places] : double(digits);
