@@ -123,6 +123,9 @@ const char* lineEnd(const char* from, const char* stop) {
 }
 
 bool isBlank(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+// The bytes of the line end at end (its byte after at hand): CR LF and LF CR end one line.
+std::size_t endLength(const char* end) { return (end[1] == '\r' || end[1] == '\n') && end[1] != end[0] ? 2 : 1; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The group code of a code line: blanks, then one to five digits in 16-bit arithmetic, of which
@@ -366,9 +369,7 @@ std::optional<std::string_view> QvDbAsciiDxfFiler::lineInBlock(std::size_t limit
   const char* const end = lineEnd(from, stop);
   // The byte after the line's end must be at hand too: it may be the second byte of the end.
   if (end == stop || std::size_t(end - from) + 1 >= unread()) return std::nullopt;
-  // The line and its end as read: CR LF and LF CR end one line.
-  const char next = end[1];
-  skipUnread(std::size_t(end - from) + ((next == '\r' || next == '\n') && next != *end ? 2 : 1));
+  skipUnread(std::size_t(end - from) + endLength(end));
   return std::string_view(from, std::size_t(end - from));
 }
 
@@ -377,13 +378,14 @@ void QvDbAsciiDxfFiler::readValueLine() {
     value_ = *line;
     return;
   }
+  // Reading fills the read block again: the value left would read other bytes.
+  value_ = {};
   readLine(valueLine_, std::string::npos);
   value_ = valueLine_;
 }
 
 void QvDbAsciiDxfFiler::readItemByLines() {
-  // Reading may fill the read block again: the value left would read other bytes.
-  value_ = {};
+  value_ = {};  // the code line's read may fill the read block again
   // Most lines lie within the read block and are taken from it; a line that reaches the
   // block's end is read by readLine.
   if (const std::optional<std::string_view> line = lineInBlock(kCodeLineLimit)) {
@@ -408,7 +410,7 @@ bool QvDbAsciiDxfFiler::itemInBlock() {
   // (which may be the second byte of that end) is in the block.
   if (at == digits || stop - at < 2 || (*at != '\r' && *at != '\n') || std::size_t(at - from) >= kCodeLineLimit) return false;
   code_ = code;
-  const char* value = at + ((at[1] == '\r' || at[1] == '\n') && at[1] != *at ? 2 : 1);
+  const char* const value = at + endLength(at);
   const char* const end = lineEnd(value, stop);
   if (stop - end < 2) {
     skipUnread(std::size_t(value - from));
@@ -416,7 +418,7 @@ bool QvDbAsciiDxfFiler::itemInBlock() {
     return true;
   }
   value_ = std::string_view(value, std::size_t(end - value));
-  skipUnread(std::size_t(end - from) + ((end[1] == '\r' || end[1] == '\n') && end[1] != *end ? 2 : 1));
+  skipUnread(std::size_t(end - from) + endLength(end));
   return true;
 }
 
