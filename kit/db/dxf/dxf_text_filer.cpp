@@ -499,7 +499,12 @@ QvDbObjectId QvDbAsciiDxfFiler::readObjectId() { return idOfHandle(readHandle(),
 
 double QvDbAsciiDxfFiler::realValue() const {
   if (const std::optional<double> value = exactDecimal(value_)) return *value;
-  return qvTextToReal(std::string(value_).c_str());
+  // qvTextToReal reads up to a 0 byte: the value copied with one after it (a short one on the
+  // stack).
+  char text[64];
+  if (value_.size() >= sizeof text) return qvTextToReal(std::string(value_).c_str());
+  *std::copy(value_.begin(), value_.end(), text) = '\0';
+  return qvTextToReal(text);
 }
 
 double QvDbAsciiDxfFiler::readDouble() {

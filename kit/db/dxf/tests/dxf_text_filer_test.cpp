@@ -395,7 +395,9 @@ TEST_F(DxfTextFilerTest, RealsReadToTheBitAsTheGeneralParserReadsThem) {
 // A value line ends at its own line end: an empty, blank or sign-only real is not read on into
 // the next line, whether the value lies within the read block or is taken across its end.
 TEST_F(DxfTextFilerTest, RealsReadOnlyTheirOwnLine) {
-  for (const char* text : {"", " ", "\t", "-", "+", ".", "- ", "1.", "2.5", " 3", "1e", "4E", "5.5e+", "6e2"}) {
+  const char* const longest = "3.1415926535897932384626433832795028841971693993751058209749445923078164062862";
+  for (const char* text : {"", " ", "\t", "-", "+", ".", "- ", "1.", "2.5", " 3", "1e", "4E", "5.5e+", "6e2",
+                           "0.70710678118654752", longest}) {
     for (const std::size_t shift : {std::size_t(0), std::size_t(4096 - 9), std::size_t(4096 - 8)}) {
       SCOPED_TRACE(testing::Message() << "\"" << text << "\" at " << shift);
       // A comment as padding puts the value's line end at the block's end for the later shifts.
