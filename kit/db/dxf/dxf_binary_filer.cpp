@@ -136,7 +136,7 @@ void QvDbBinaryDxfFiler::decodePoint(int code) {
 
 void QvDbBinaryDxfFiler::decodeValue(int code) {
   Value& value = value_;
-  const QvDxfValueKind kind = qvDxfValueKind(code);
+  const QvDxfValueKind kind = qvDxfFileValueKind(code);
   followsVersion_ = qvIsTextKind(kind) || kind == kQvDxfPoint;
   switch (kind) {
     case kQvDxfName:

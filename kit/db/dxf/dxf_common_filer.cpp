@@ -142,7 +142,7 @@ QvDbObjectId QvDbCommonDxfFiler::idOfHandle(QvDbHandle handle, int code) const {
   QvDbDatabase* owner = database();
   if (handle == kQvDbNullHandle || owner == nullptr) return QvDbObjectId();
   const QvDbObjectId id = owner->idFromHandle(handle, true);
-  const QvDxfValueKind kind = qvDxfValueKind(code);
+  const QvDxfValueKind kind = qvDxfFileValueKind(code);
   if ((kind == kQvDxfSoftOwner || kind == kQvDxfHardOwner) && controller_ != nullptr) {
     const QvDbObjectId reader = controller_->currentRecordId();
     if (!reader.isNull() && id.stub() != nullptr) id.stub()->setOwnerId(reader);
@@ -152,7 +152,7 @@ QvDbObjectId QvDbCommonDxfFiler::idOfHandle(QvDbHandle handle, int code) const {
 
 void QvDbCommonDxfFiler::noteWrittenId(int code, QvDbObjectId id) const {
   if (controller_ == nullptr || id.isNull() || id.isErased()) return;
-  const QvDxfValueKind kind = qvDxfValueKind(code);
+  const QvDxfValueKind kind = qvDxfFileValueKind(code);
   if (kind == kQvDxfSoftOwner) controller_->typedIds().push_back({id, kQvSoftOwnerRef});
   if (kind == kQvDxfHardOwner) controller_->typedIds().push_back({id, kQvHardOwnerRef});
 }

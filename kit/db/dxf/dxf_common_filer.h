@@ -4,12 +4,26 @@
 // next byte it reads.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/dxf_value_kind.h"
 #include "kit/rx/stream_buf.h"
+
+// qvDxfValueKind(code), the kinds of the codes files use (0 to 1071) from a table made once:
+// the filers ask it for every item.
+inline QvDxfValueKind qvDxfFileValueKind(int code) {
+  constexpr int kFileCodes = 1072;
+  static const std::array<QvDxfValueKind, kFileCodes> kinds = [] {
+    std::array<QvDxfValueKind, kFileCodes> made{};
+    for (int each = 0; each < kFileCodes; ++each) made[std::size_t(each)] = qvDxfValueKind(each);
+    return made;
+  }();
+  return code >= 0 && code < kFileCodes ? kinds[std::size_t(code)] : qvDxfValueKind(code);
+}
 
 class QvDbCommonDxfFiler : public QvDbDxfFiler {
  public:

@@ -509,7 +509,7 @@ double QvDbAsciiDxfFiler::realValue() const {
 
 double QvDbAsciiDxfFiler::readDouble() {
   const double value = realValue();
-  return qvDxfValueKind(code_) == kQvDxfAngle ? value * kDegreesToRadians : value;
+  return qvDxfFileValueKind(code_) == kQvDxfAngle ? value * kDegreesToRadians : value;
 }
 
 double QvDbAsciiDxfFiler::readAngle() {
