@@ -21,6 +21,19 @@ using TextFiler = FilerOver<QvDbAsciiDxfFiler>;
 
 class DxfTextFilerTest : public KitRunTime {};
 
+// The code of one to five digits: their places summed in 16-bit arithmetic, the ten-thousands
+// place counting only 0 to 3.
+int codeOfDigits(const std::string& digits) {
+  std::uint16_t sum = 0;
+  std::uint16_t power = 1;
+  for (std::size_t place = 0; place < digits.size(); ++place) {
+    const int digit = digits[digits.size() - 1 - place] - '0';
+    if (place < 4 || digit <= 3) sum = std::uint16_t(sum + digit * power);
+    power = std::uint16_t(power * 10);
+  }
+  return int(std::int16_t(sum));
+}
+
 TEST_F(DxfTextFilerTest, LinesEndInEitherOrderAndCodesParseAsTheFileHasThem) {
   struct Case {
     std::string bytes;
@@ -53,22 +66,12 @@ TEST_F(DxfTextFilerTest, LinesEndInEitherOrderAndCodesParseAsTheFileHasThem) {
 // sum of its places in 16-bit arithmetic, the ten-thousands place counting only 0 to 3 (a code
 // of 999 is a comment the reader passes over).
 TEST_F(DxfTextFilerTest, EveryCodeOfUpToFiveDigitsReadsAsTheSumOfItsPlaces) {
-  const auto placeByPlace = [](const std::string& digits) {
-    std::uint16_t sum = 0;
-    std::uint16_t power = 1;
-    for (std::size_t place = 0; place < digits.size(); ++place) {
-      const int digit = digits[digits.size() - 1 - place] - '0';
-      if (place < 4 || digit <= 3) sum = std::uint16_t(sum + digit * power);
-      power = std::uint16_t(power * 10);
-    }
-    return int(std::int16_t(sum));
-  };
   std::string bytes;
   std::vector<int> expected;
   for (int n = 0; n < 100000; ++n) {
     for (const std::string& digits : {std::to_string(n), std::string(5 - std::to_string(n).size(), '0') + std::to_string(n)}) {
       bytes += (n % 3 == 0 ? " " : "") + digits + (n % 7 == 0 ? "\t" : "") + "\nv\n";
-      if (placeByPlace(digits) != 999) expected.push_back(placeByPlace(digits));  // 999: a comment, passed over
+      if (codeOfDigits(digits) != 999) expected.push_back(codeOfDigits(digits));  // 999: a comment, passed over
     }
   }
   TextFiler in(bytes);
@@ -431,20 +434,11 @@ TEST_F(DxfTextFilerTest, ItemsReadAsAPlainSplitOfTheFileGivesThem) {
     }
     return lines;
   };
-  // A code line's code: blanks around one to five digits, places summed in 16 bits, the
-  // ten-thousands place counting only 1 to 3.
+  // A code line's code: the code of the digits between its blanks.
   const auto codeOf = [](const std::string& line) {
     const std::size_t first = line.find_first_not_of(" \t");
     const std::size_t last = line.find_last_not_of(" \t");
-    const std::string digits = line.substr(first, last - first + 1);
-    std::uint16_t sum = 0;
-    std::uint16_t power = 1;
-    for (std::size_t place = 0; place < digits.size(); ++place) {
-      const int digit = digits[digits.size() - 1 - place] - '0';
-      if (place < 4 || digit <= 3) sum = std::uint16_t(sum + digit * power);
-      power = std::uint16_t(power * 10);
-    }
-    return int(std::int16_t(sum));
+    return codeOfDigits(line.substr(first, last - first + 1));
   };
   std::mt19937 random(156);
   for (std::size_t shift = 0; shift < 40; ++shift) {
