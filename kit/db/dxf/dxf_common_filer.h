@@ -16,13 +16,13 @@
 // qvDxfValueKind(code), the kinds of the codes files use (0 to 1071) from a table made once:
 // the filers ask it for every item.
 inline QvDxfValueKind qvDxfFileValueKind(int code) {
-  constexpr int kFileCodes = 1072;
-  static const std::array<QvDxfValueKind, kFileCodes> kinds = [] {
-    std::array<QvDxfValueKind, kFileCodes> made{};
-    for (int each = 0; each < kFileCodes; ++each) made[std::size_t(each)] = qvDxfValueKind(each);
+  constexpr int kKindTableSize = 1072;
+  static const std::array<QvDxfValueKind, kKindTableSize> kinds = [] {
+    std::array<QvDxfValueKind, kKindTableSize> made{};
+    for (int each = 0; each < kKindTableSize; ++each) made[std::size_t(each)] = qvDxfValueKind(each);
     return made;
   }();
-  return code >= 0 && code < kFileCodes ? kinds[std::size_t(code)] : qvDxfValueKind(code);
+  return code >= 0 && code < kKindTableSize ? kinds[std::size_t(code)] : qvDxfValueKind(code);
 }
 
 class QvDbCommonDxfFiler : public QvDbDxfFiler {
