@@ -261,11 +261,6 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
 // Digits up to this integer leave room for one more without passing 2^53.
 constexpr std::uint64_t kLastExactDigitsBefore = 900719925474098;
 
-// The double of a plain decimal (blanks, a sign, digits with a point, no exponent) whose digits
-// make an integer below 2^53 with at most 22 of them after the point: that integer and the power
-// of ten are exact doubles, so their one rounded quotient is the correctly rounded value
-// qvTextToReal gives. Nothing for any other text, which qvTextToReal reads. The text ends where
-// the view does, as at a 0 byte.
 // The digits from at on added to digits, each leaving room for one more without passing 2^53:
 // the first other character, or null when a digit would not fit.
 const char* addExactDigits(const char* at, const char* end, std::uint64_t& digits) {
@@ -276,6 +271,11 @@ const char* addExactDigits(const char* at, const char* end, std::uint64_t& digit
   return at;
 }
 
+// The double of a plain decimal (blanks, a sign, digits with a point, no exponent) whose digits
+// make an integer below 2^53 with at most 22 of them after the point: that integer and the power
+// of ten are exact doubles, so their one rounded quotient is the correctly rounded value
+// qvTextToReal gives. Nothing for any other text, which qvTextToReal reads. The text ends where
+// the view does, as at a 0 byte.
 std::optional<double> exactDecimal(std::string_view text) {
   const char* at = text.data();
   const char* const end = at + text.size();
