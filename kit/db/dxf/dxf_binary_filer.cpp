@@ -67,6 +67,14 @@ std::uint64_t QvDbBinaryDxfFiler::readLittle(int bytes) {
   return value;
 }
 
+template <std::size_t count>
+std::uint64_t QvDbBinaryDxfFiler::readWord() {
+  if (unread() < count) return readLittle(int(count));
+  const std::uint64_t value = littleEndian<count>(reinterpret_cast<const std::uint8_t*>(unreadBytes()));
+  skipUnread(count);
+  return value;
+}
+
 std::uint8_t QvDbBinaryDxfFiler::readByte() {
   if (unread() != 0) {
     const auto byte = std::uint8_t(*unreadBytes());
@@ -79,14 +87,22 @@ std::uint8_t QvDbBinaryDxfFiler::readByte() {
 }
 
 int QvDbBinaryDxfFiler::readCode() {
-  if (codeWidth_ == 2) return std::int16_t(readLittle(2));
+  if (codeWidth_ == 2) return std::int16_t(readWord<2>());
   const std::uint8_t byte = readByte();
-  return byte == kQvBinaryDxfWideCodeMark ? std::int16_t(readLittle(2)) : byte;
+  return byte == kQvBinaryDxfWideCodeMark ? std::int16_t(readWord<2>()) : byte;
 }
 
-double QvDbBinaryDxfFiler::readReal() { return finiteReal(readLittle(8)); }
+double QvDbBinaryDxfFiler::readReal() { return finiteReal(readWord<8>()); }
 
-const std::string& QvDbBinaryDxfFiler::readZeroEnded() {
+std::string_view QvDbBinaryDxfFiler::readZeroEnded() {
+  if (unread() != 0) {
+    const char* const from = unreadBytes();
+    if (const auto* zero = static_cast<const char*>(std::memchr(from, 0, unread()))) {
+      const auto length = std::size_t(zero - from);
+      skipUnread(length + 1);
+      return std::string_view(from, length);
+    }
+  }
   text_.clear();
   for (;;) {
     if (unread() == 0 && !fillBlock()) qvRaise(eQvUnexpectedEof);
@@ -120,14 +136,14 @@ void QvDbBinaryDxfFiler::decodePoint(int code) {
 
 void QvDbBinaryDxfFiler::decodeValue(int code) {
   Value& value = value_;
-  const QvDxfValueKind kind = qvDxfValueKind(code);
+  const QvDxfValueKind kind = qvDxfFileValueKind(code);
   followsVersion_ = qvIsTextKind(kind) || kind == kQvDxfPoint;
   switch (kind) {
     case kQvDxfName:
     case kQvDxfText:
     case kQvDxfLayerName:
     case kQvDxfHandleText: {
-      const std::string& bytes = readZeroEnded();
+      const std::string_view bytes = readZeroEnded();
       value.held = Held::kText;
       value.text = textOfBytes(bytes.data(), bytes.size());
       break;
@@ -138,19 +154,19 @@ void QvDbBinaryDxfFiler::decodeValue(int code) {
       break;
     case kQvDxfInt8:
       value.held = Held::kInteger;
-      value.integer = std::int8_t(readLittle(2));
+      value.integer = std::int8_t(readWord<2>());
       break;
     case kQvDxfInt16:
       value.held = Held::kInteger;
-      value.integer = std::int16_t(readLittle(2));
+      value.integer = std::int16_t(readWord<2>());
       break;
     case kQvDxfInt32:
       value.held = Held::kInteger;
-      value.integer = std::int32_t(readLittle(4));
+      value.integer = std::int32_t(readWord<4>());
       break;
     case kQvDxfInt64:
       value.held = Held::kInteger;
-      value.integer = std::int64_t(readLittle(8));
+      value.integer = std::int64_t(readWord<8>());
       break;
     case kQvDxfReal:
     case kQvDxfAngle:

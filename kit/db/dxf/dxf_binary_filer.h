@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "kit/db/core/filers/binary_dxf_framing.h"
 #include "kit/db/dxf/dxf_common_filer.h"
@@ -106,9 +107,13 @@ class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler {
   int readCode();
   std::uint8_t readByte();
   std::uint64_t readLittle(int bytes);
+  // readLittle(count), loaded in place when the read block holds the bytes.
+  template <std::size_t count>
+  std::uint64_t readWord();
   double readReal();
-  // The bytes up to the next 0 byte (read and left out).
-  const std::string& readZeroEnded();
+  // The bytes up to the next 0 byte (read and left out): in the read block when it holds them
+  // and the 0 (valid until the block is filled again), else gathered in text_.
+  std::string_view readZeroEnded();
   void decodeValue(int code);
   void decodePoint(int code);
   const Value& require(Held held) const;

@@ -39,6 +39,7 @@ bool QvDbCommonDxfFiler::fillBlock() {
     }
   }
   blockEnd_ = count;
+  blockEndPosition_ = start + count;
   return true;
 }
 
@@ -64,7 +65,7 @@ void QvDbCommonDxfFiler::readBytes(void* out, std::uint32_t count) {
 }
 
 void QvDbCommonDxfFiler::moveTo(std::uint64_t offset) {
-  const std::uint64_t blockStart = stream_->position() - blockEnd_;
+  const std::uint64_t blockStart = blockEnd_ != 0 ? blockEndPosition_ - blockEnd_ : stream_->position();
   if (offset >= blockStart && offset - blockStart <= blockEnd_) {
     blockAt_ = std::size_t(offset - blockStart);
     return;
@@ -80,7 +81,7 @@ void QvDbCommonDxfFiler::seekStream(std::int64_t offset, int origin) {
 }
 
 void QvDbCommonDxfFiler::putBytes(const void* bytes, std::uint32_t count) {
-  if (unread() != 0) dropBlock();
+  dropBlock();
   stream_->putBytes(bytes, count);
 }
 
@@ -141,7 +142,7 @@ QvDbObjectId QvDbCommonDxfFiler::idOfHandle(QvDbHandle handle, int code) const {
   QvDbDatabase* owner = database();
   if (handle == kQvDbNullHandle || owner == nullptr) return QvDbObjectId();
   const QvDbObjectId id = owner->idFromHandle(handle, true);
-  const QvDxfValueKind kind = qvDxfValueKind(code);
+  const QvDxfValueKind kind = qvDxfFileValueKind(code);
   if ((kind == kQvDxfSoftOwner || kind == kQvDxfHardOwner) && controller_ != nullptr) {
     const QvDbObjectId reader = controller_->currentRecordId();
     if (!reader.isNull() && id.stub() != nullptr) id.stub()->setOwnerId(reader);
@@ -151,7 +152,7 @@ QvDbObjectId QvDbCommonDxfFiler::idOfHandle(QvDbHandle handle, int code) const {
 
 void QvDbCommonDxfFiler::noteWrittenId(int code, QvDbObjectId id) const {
   if (controller_ == nullptr || id.isNull() || id.isErased()) return;
-  const QvDxfValueKind kind = qvDxfValueKind(code);
+  const QvDxfValueKind kind = qvDxfFileValueKind(code);
   if (kind == kQvDxfSoftOwner) controller_->typedIds().push_back({id, kQvSoftOwnerRef});
   if (kind == kQvDxfHardOwner) controller_->typedIds().push_back({id, kQvHardOwnerRef});
 }

@@ -4,12 +4,26 @@
 // next byte it reads.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/dxf_value_kind.h"
 #include "kit/rx/stream_buf.h"
+
+// qvDxfValueKind(code), the kinds of the codes files use (0 to 1071) from a table made once:
+// the filers ask it for every item.
+inline QvDxfValueKind qvDxfFileValueKind(int code) {
+  constexpr int kKindTableSize = 1072;
+  static const std::array<QvDxfValueKind, kKindTableSize> kinds = [] {
+    std::array<QvDxfValueKind, kKindTableSize> made{};
+    for (int each = 0; each < kKindTableSize; ++each) made[std::size_t(each)] = qvDxfValueKind(each);
+    return made;
+  }();
+  return code >= 0 && code < kKindTableSize ? kinds[std::size_t(code)] : qvDxfValueKind(code);
+}
 
 class QvDbCommonDxfFiler : public QvDbDxfFiler {
  public:
@@ -25,8 +39,9 @@ class QvDbCommonDxfFiler : public QvDbDxfFiler {
   static constexpr std::size_t kReadBlockSlack = 16;
 
  protected:
-  // The position of the next byte read.
-  std::uint64_t position() const { return stream_->position() - unread(); }
+  // The position of the next byte read (the stream stands at the end of a read block that is
+  // not read through).
+  std::uint64_t position() const { return unread() != 0 ? blockEndPosition_ - unread() : stream_->position(); }
   // Bytes of the read block not read yet, and where they start.
   std::size_t unread() const { return blockEnd_ - blockAt_; }
   const char* unreadBytes() const { return block_.get() + blockAt_; }
@@ -75,4 +90,6 @@ class QvDbCommonDxfFiler : public QvDbDxfFiler {
   std::unique_ptr<char[]> block_;
   std::size_t blockAt_ = 0;
   std::size_t blockEnd_ = 0;
+  // The stream's position after the read block, while the block holds bytes.
+  std::uint64_t blockEndPosition_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -416,11 +417,18 @@ void skipValues(QvDbDxfFiler& filer, bool toDataEnd) {
 
 // A variable's name as the header compares it: upper-cased, trailing blanks removed (leading
 // ones kept: such a name is none the header knows).
-std::string variableName(const QvString& text) {
-  std::string name = narrow(text);
+std::string upperCaseName(std::string name) {
   while (!name.empty() && name.back() == ' ') name.pop_back();
   std::transform(name.begin(), name.end(), name.begin(), [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; });
   return name;
+}
+std::string variableName(const QvString& text) { return upperCaseName(narrow(text)); }
+
+// variableName of the current item's text, made from its bytes when they are plain ASCII (which
+// narrow keeps as they are).
+std::string variableNameOf(QvDbDxfFiler& filer) {
+  if (const std::optional<std::string_view> bytes = filer.plainTextBytes()) return upperCaseName(std::string(*bytes));
+  return variableName(filer.readStringValue());
 }
 
 // The text of the item after the current one.
@@ -436,16 +444,16 @@ QvDbDxfHeaderScan qvScanDxfHeader(QvDbDxfFiler& filer) {
   const std::uint64_t start = filer.tell();
   for (;;) {
     if (filer.nextGroupCode() != kQvDxfRecordStart) continue;
-    const std::string text = variableName(filer.readStringValue());
+    const std::string text = variableNameOf(filer);
     if (text == "EOF") break;
     if (text != "SECTION") continue;
     scan.anySection = true;
-    if (filer.nextGroupCode() != kQvDxfEntryName || variableName(filer.readStringValue()) != "HEADER") break;
+    if (filer.nextGroupCode() != kQvDxfEntryName || variableNameOf(filer) != "HEADER") break;
     scan.found = true;
     scan.position = filer.tell();
     for (int code = filer.nextGroupCode(); code != kQvDxfRecordStart; code = filer.nextGroupCode()) {
       if (code != kQvDxfVariable) continue;
-      const std::string name = variableName(filer.readStringValue());
+      const std::string name = variableNameOf(filer);
       if (name == kScannedNames[0]) {
         scan.stamp = nextText(filer);
         scan.version = qvDbFileVersionFromName(narrow(scan.stamp).c_str());
@@ -469,7 +477,7 @@ void readHeaderVariables(QvDbDxfFiler& filer, QvDbDatabase& database, QvDbDxfHea
     const int code = filer.nextGroupCode();
     if (endsHeader(code)) return filer.pushBackItem();
     if (code != kQvDxfVariable) qvRaise(eQvInvalidGroupCode);
-    const std::string name = variableName(filer.readStringValue());
+    const std::string name = variableNameOf(filer);
     const int row = rowOf(name);
     const bool scanned = std::find(std::begin(kScannedNames), std::end(kScannedNames), name) != std::end(kScannedNames);
     const HandVariable* hand = handVariableNamed(name);

@@ -246,7 +246,7 @@ void QvDbDxfLoader::readSections() {
 QvString QvDbDxfLoader::nextSection() {
   for (;;) {
     if (filer_->nextGroupCode() != kQvDxfRecordStart) continue;
-    const QvString text = qvUpperRecordName(filer_->readStringValue());
+    const std::u16string text = qvRecordNameKeyOf(*filer_);
     if (text == u"EOF") return QvString();
     if (!(text == u"SECTION")) continue;
     if (filer_->nextGroupCode() != kQvDxfEntryName) qvRaise(eQvBadDxfSequence);
@@ -254,9 +254,9 @@ QvString QvDbDxfLoader::nextSection() {
   }
 }
 
-QvString QvDbDxfLoader::nextRecordName() {
+std::u16string QvDbDxfLoader::nextRecordName() {
   if (filer_->nextGroupCode() != kQvDxfRecordStart) qvRaise(eQvInvalidGroupCode);
-  return qvUpperRecordName(filer_->readStringValue());
+  return qvRecordNameKeyOf(*filer_);
 }
 
 void QvDbDxfLoader::skipRecord() {
@@ -269,9 +269,9 @@ void QvDbDxfLoader::skipRecord() {
 // class of its name when there is one; its record name maps to it from here on.
 void QvDbDxfLoader::readClasses() {
   for (;;) {
-    const QvString record = nextRecordName();
+    const std::u16string record = nextRecordName();
     if (record == u"ENDSEC") return;
-    if (!(record == u"CLASS")) qvRaise(eQvBadDxfSequence);
+    if (record != u"CLASS") qvRaise(eQvBadDxfSequence);
     QvProxyClassPtr made = QvProxyClass::newInstance();
     if (!made) qvRaise(eQvNotInitializedYet);
     for (int code = filer_->nextGroupCode(); code != kQvDxfRecordStart; code = filer_->nextGroupCode()) {
@@ -294,9 +294,9 @@ void QvDbDxfLoader::readClasses() {
 
 void QvDbDxfLoader::readTables() {
   for (;;) {
-    const QvString record = nextRecordName();
+    const std::u16string record = nextRecordName();
     if (record == u"ENDSEC") return;
-    if (!(record == u"TABLE")) qvRaise(eQvBadDxfSequence);
+    if (record != u"TABLE") qvRaise(eQvBadDxfSequence);
     while (filer_->nextGroupCode() != kQvDxfEntryName) {
     }
     readTable(qvUpperRecordName(filer_->readStringValue()));
@@ -318,7 +318,7 @@ void QvDbDxfLoader::readTable(const QvString& tableName) {
     for (;;) {
       while (filer_->nextGroupCode() != kQvDxfRecordStart) {
       }
-      if (qvUpperRecordName(filer_->readStringValue()) == u"ENDTAB") return;
+      if (qvRecordNameKeyOf(*filer_) == u"ENDTAB") return;
     }
   }
   QvDbObjectId& slot = impl.*(kind->slot);
@@ -427,9 +427,9 @@ QvDbObjectPtr QvDbDxfLoader::makeNamedObject(const char16_t* className, QvDbObje
 // entities, appended to the record, and an ENDBLK record.
 void QvDbDxfLoader::readBlocks() {
   for (;;) {
-    const QvString record = nextRecordName();
+    const std::u16string record = nextRecordName();
     if (record == u"ENDSEC") return;
-    if (!(record == u"BLOCK")) qvRaise(eQvBadDxfSequence);
+    if (record != u"BLOCK") qvRaise(eQvBadDxfSequence);
     if (!readBlock()) return;
   }
 }
@@ -483,13 +483,14 @@ bool QvDbDxfLoader::readBlock() {
   }
   blocks.setBlockBegin(record.get(), beginId);
   begin.release();
+  const QvRxClass* entityClass = qvRegisteredClassNamed({u"AcDbEntity"});
   for (;;) {
-    const QvString name = nextRecordName();
+    const std::u16string name = nextRecordName();
     if (name == u"ENDBLK") break;
     if (name == u"BLOCK") return false;
     filer_->pushBackItem();
     QvDbObjectPtr object = loadObject(filer_.get());
-    if (object && qvIsKindOf(object.get(), qvRegisteredClassNamed({u"AcDbEntity"}))) blocks.appendEntity(record.get(), object.get());
+    if (object && qvIsKindOf(object.get(), entityClass)) blocks.appendEntity(record.get(), object.get());
   }
   const QvDbObjectId endId = recordId();
   QvDbObjectPtr end = makeNamedObject(u"AcDbBlockEnd", endId);

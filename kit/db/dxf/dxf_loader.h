@@ -97,7 +97,7 @@ class QvDbDxfLoader : public QvDbFilerController {
   // the block of the reference their name begins with ("XREF|NAME").
   void bindXrefDependents();
   // The text of group 0 that must come next (67 for another group), upper-cased.
-  QvString nextRecordName();
+  std::u16string nextRecordName();
   // The id of the record that starts here (group 5 or 105, or a new handle).
   QvDbObjectId recordId();
   QvDbObjectId newRecordId();
@@ -110,10 +110,10 @@ class QvDbDxfLoader : public QvDbFilerController {
   QvDbObjectPtr makeObject(const QvRxClass& cls, QvDbObjectId id);
   // The object of id made from the class name, open for write; null when none is made.
   QvDbObjectPtr makeNamedObject(const char16_t* className, QvDbObjectId id);
-  // The class that reads a record of name (null for none), telling apart the classes the
-  // names VERTEX, POLYLINE, INSERT and DIMENSION stand for; bad is set for a record of such a
-  // name that none of them reads.
-  QvRxClass* classOfRecord(const QvString& name, bool& bad);
+  // The class that reads a record of the name of key (qvRecordNameKey; null for none), telling
+  // apart the classes the names VERTEX, POLYLINE, INSERT and DIMENSION stand for; bad is set for
+  // a record of such a name that none of them reads.
+  QvRxClass* classOfRecord(const std::u16string& key, bool& bad);
   // Reports what the object's reading answered and drops it; null.
   QvDbObjectPtr dropRecord(QvDbObjectPtr object, QvResultCode result, const QvString& name);
   // Tells the record that could not be read (name and handle) to the audit record or the host.

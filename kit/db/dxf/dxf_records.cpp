@@ -2,6 +2,9 @@
 // name maps to, its groups read by the object), the map from record names to classes, and the
 // fix-ups objects hand over while they read.
 #include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/ids/handle_text.h"
@@ -50,6 +53,20 @@ std::u16string qvRecordNameKey(const QvString& name) {
   return key;
 }
 
+std::u16string qvRecordNameKey(std::string_view plainBytes) {
+  std::u16string key(plainBytes.size(), u'\0');
+  for (std::size_t i = 0; i < plainBytes.size(); ++i) {
+    const char c = plainBytes[i];
+    key[i] = char16_t(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  }
+  return key;
+}
+
+std::u16string qvRecordNameKeyOf(QvDbDxfFiler& filer) {
+  if (const std::optional<std::string_view> bytes = filer.plainTextBytes()) return qvRecordNameKey(*bytes);
+  return qvRecordNameKey(filer.readStringValue());
+}
+
 void QvDbDxfLoader::fillClassMap() {
   QvRxDictionaryPtr classes = qvClassDictionary();
   if (!classes) return;
@@ -86,7 +103,18 @@ QvDbObjectPtr QvDbDxfLoader::loadObject(QvDbDxfFiler* filer) {
   if (filer != filer_.get()) qvRaise(eQvInvalidInput);
   currentId_ = QvDbObjectId();
   if (filer_->nextGroupCode() != kQvDxfRecordStart) qvRaise(eQvInvalidGroupCode);
-  const QvString name = filer_->readStringValue();
+  // The name's key finds the class; its text, which only reports use, is made when one is (from
+  // the bytes kept when they are plain ASCII).
+  const std::optional<std::string_view> bytes = filer_->plainTextBytes();
+  const bool plain = bytes.has_value();
+  const std::string plainName = plain ? std::string(*bytes) : std::string();
+  const QvString readName = plain ? QvString() : filer_->readStringValue();
+  const std::u16string key = plain ? qvRecordNameKey(plainName) : qvRecordNameKey(readName);
+  const auto name = [&] {
+    if (!plain) return readName;
+    const std::u16string units(plainName.begin(), plainName.end());
+    return QvString(units.c_str(), int(units.size()));
+  };
   const QvDbObjectId id = recordId();
   const bool paperSpace = paperSpaceMark_;
   currentId_ = id;
@@ -94,13 +122,13 @@ QvDbObjectPtr QvDbDxfLoader::loadObject(QvDbDxfFiler* filer) {
   bool bad = false;
   if (id.stub()->object() != nullptr) {
     object = id.openObject(kQvDbForWrite);
-  } else if (QvRxClass* cls = classOfRecord(name, bad)) {
+  } else if (QvRxClass* cls = classOfRecord(key, bad)) {
     object = makeObject(*cls, id);
   } else if (bad) {
-    reportBadRecord(name, name, id);
+    reportBadRecord(name(), name(), id);
     id.stub()->markErasedPermanently();
   } else {
-    ++unknownRecords_[qvRecordNameKey(name)];
+    ++unknownRecords_[key];
   }
   if (!object) {
     skipRecord();
@@ -113,7 +141,7 @@ QvDbObjectPtr QvDbDxfLoader::loadObject(QvDbDxfFiler* filer) {
     if (auditRecord() == nullptr || error.code() == eQvOutOfMemory) throw;  // no damage of the file
     result = eQvObjectImproperlyRead;
   }
-  if (result != eQvOk) return dropRecord(std::move(object), result, name);
+  if (result != eQvOk) return dropRecord(std::move(object), result, name());
   database()->ensureClassRegistered(object.get());
   loaded_.push_back(id);
   skipRecord();
@@ -122,8 +150,7 @@ QvDbObjectPtr QvDbDxfLoader::loadObject(QvDbDxfFiler* filer) {
   return object;
 }
 
-QvRxClass* QvDbDxfLoader::classOfRecord(const QvString& name, bool& bad) {
-  const std::u16string key = qvRecordNameKey(name);
+QvRxClass* QvDbDxfLoader::classOfRecord(const std::u16string& key, bool& bad) {
   const QvDxfRecordKind kind = recordKinds_.classOf(*filer_, key);
   if (!kind.shared) return dxfClass(key);
   bad = kind.className == nullptr;

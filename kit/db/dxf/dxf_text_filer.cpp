@@ -122,6 +122,9 @@ const char* lineEnd(const char* from, const char* stop) {
 }
 
 bool isBlank(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+// The bytes of the line end at end (its byte after at hand): CR LF and LF CR end one line.
+std::size_t endLength(const char* end) { return (end[1] == '\r' || end[1] == '\n') && end[1] != end[0] ? 2 : 1; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The group code of a code line: blanks, then one to five digits in 16-bit arithmetic, of which
@@ -168,7 +171,7 @@ int codeOfLine(std::string_view line) {
 // A decimal integer: blanks, a sign, digits up to the first other character (0 for none).
 // Digits beyond the type's range wrap around, counted unsigned so that no overflow occurs.
 template <class T>
-T parseInteger(const std::string& text) {
+T parseInteger(std::string_view text) {
   using Unsigned = std::make_unsigned_t<T>;
   std::size_t at = 0;
   // Spaces first (integers are written right-aligned in their columns), then any blanks.
@@ -181,7 +184,7 @@ T parseInteger(const std::string& text) {
   return T(negative ? Unsigned(Unsigned(0) - value) : value);
 }
 
-std::uint64_t parseHex(const std::string& text) {
+std::uint64_t parseHex(std::string_view text) {
   std::uint64_t value = 0;
   for (char c : text) value = (value << 4) | std::uint64_t(qvHexDigitValue(char32_t(std::uint8_t(c))));
   return value;
@@ -263,31 +266,42 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
 // Digits up to this integer leave room for one more without passing 2^53.
 constexpr std::uint64_t kLastExactDigitsBefore = 900719925474098;
 
+// The digits from at on added to digits, each leaving room for one more without passing 2^53:
+// the first other character, or null when a digit would not fit.
+const char* addExactDigits(const char* at, const char* end, std::uint64_t& digits) {
+  for (; at != end && isDigit(*at); ++at) {
+    if (digits > kLastExactDigitsBefore) return nullptr;
+    digits = digits * 10 + std::uint64_t(*at - '0');
+  }
+  return at;
+}
+
 // The double of a plain decimal (blanks, a sign, digits with a point, no exponent) whose digits
 // make an integer below 2^53 with at most 22 of them after the point: that integer and the power
 // of ten are exact doubles, so their one rounded quotient is the correctly rounded value
-// qvTextToReal gives. Nothing for any other text, which qvTextToReal reads.
-std::optional<double> exactDecimal(const char* text) {
-  const char* at = text;
-  while (*at == ' ' || (*at >= '\t' && *at <= '\r')) ++at;
-  const bool negative = *at == '-';
-  if (*at == '-' || *at == '+') ++at;
+// qvTextToReal gives. Nothing for any other text, which qvTextToReal reads. The text ends where
+// the view does, as at a 0 byte.
+std::optional<double> exactDecimal(std::string_view text) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (at != end && isBlank(*at)) ++at;
+  const bool negative = at != end && *at == '-';
+  if (at != end && (*at == '-' || *at == '+')) ++at;
   std::uint64_t digits = 0;
-  int places = -1;  // the digits after the point, -1 before the point
-  bool sawDigit = false;
-  for (;; ++at) {
-    if (isDigit(*at)) {
-      if (digits > kLastExactDigitsBefore) return std::nullopt;
-      digits = digits * 10 + std::uint64_t(*at - '0');
-      sawDigit = true;
-      if (places >= 0 && ++places >= int(std::size(kExactPowersOfTen))) return std::nullopt;
-    } else if (*at == '.' && places < 0) {
-      places = 0;
-    } else {
-      break;
-    }
+  const char* const whole = at;
+  at = addExactDigits(at, end, digits);
+  if (at == nullptr) return std::nullopt;
+  bool sawDigit = at != whole;
+  std::size_t places = 0;
+  if (at != end && *at == '.') {
+    const char* const fraction = ++at;
+    at = addExactDigits(at, end, digits);
+    if (at == nullptr) return std::nullopt;
+    places = std::size_t(at - fraction);
+    if (places >= std::size(kExactPowersOfTen)) return std::nullopt;
+    sawDigit = sawDigit || places > 0;
   }
-  if (!sawDigit || *at == 'e' || *at == 'E') return std::nullopt;
+  if (!sawDigit || (at != end && (*at == 'e' || *at == 'E'))) return std::nullopt;
   const double value = places > 0 ? double(digits) / kExactPowersOfTen[places] : double(digits);
   return negative ? -value : value;
 }
@@ -300,10 +314,15 @@ double roundingStep(int precision, int filerPrecision, double filerStep) {
 }  // namespace
 
 QvDbAsciiDxfFiler::QvDbAsciiDxfFiler(QvStreamBuf* stream) : QvDbCommonDxfFiler(stream) {
-  value_.reserve(1024);
+  valueLine_.reserve(1024);
 }
 
 void QvDbAsciiDxfFiler::seek(std::int64_t offset, int origin) {
+  // The value read stays readable when the read block goes.
+  if (value_.data() != valueLine_.data()) {
+    valueLine_.assign(value_);
+    value_ = valueLine_;
+  }
   // An offset from the current position counts from the pending item's start, as tell does.
   if (pending_ && origin == kQvSeekFromCurrent) {
     seekStream(std::int64_t(itemStart_) + offset, kQvSeekFromStart);
@@ -356,10 +375,8 @@ inline std::optional<QvDbAsciiDxfFiler::BlockLine> QvDbAsciiDxfFiler::lineInBloc
   const char* const end = lineEnd(from, stop);
   // The byte after the line's end must be at hand too: it may be the second byte of the end.
   if (end == stop || std::size_t(end - from) + 1 >= room) return std::nullopt;
-  // The line and its end as read: CR LF and LF CR end one line.
-  const char next = end[1];
   const std::size_t length = std::size_t(end - from);
-  return BlockLine{std::string_view(from, length), length + ((next == '\r' || next == '\n') && next != *end ? 2 : 1)};
+  return BlockLine{std::string_view(from, length), length + endLength(end)};
 }
 
 std::optional<std::string_view> QvDbAsciiDxfFiler::lineInBlock(std::size_t limit) {
@@ -369,22 +386,59 @@ std::optional<std::string_view> QvDbAsciiDxfFiler::lineInBlock(std::size_t limit
   return line->text;
 }
 
+void QvDbAsciiDxfFiler::readValueLine() {
+  if (const std::optional<std::string_view> line = lineInBlock(std::string::npos)) {
+    value_ = *line;
+    return;
+  }
+  // Reading fills the read block again: the value left would read other bytes.
+  value_ = {};
+  readLine(valueLine_, std::string::npos);
+  value_ = valueLine_;
+}
+
+void QvDbAsciiDxfFiler::readItemByLines() {
+  value_ = {};  // the code line's read may fill the read block again
+  // Most lines lie within the read block and are taken from it; a line that reaches the
+  // block's end is read by readLine.
+  if (const std::optional<std::string_view> line = lineInBlock(kCodeLineLimit)) {
+    code_ = codeOfLine(*line);
+  } else {
+    readLine(line_, kCodeLineLimit);
+    code_ = parseGroupCode(line_);
+  }
+  readValueLine();
+}
+
+bool QvDbAsciiDxfFiler::itemInBlock() {
+  const char* const from = unreadBytes();
+  const char* const stop = from + unread();
+  const char* at = from;
+  while (at != stop && *at == ' ') ++at;
+  const char* const digits = at;
+  const char* const digitsStop = stop - at > 4 ? at + 4 : stop;
+  int code = 0;
+  for (; at != digitsStop && isDigit(*at); ++at) code = code * 10 + (*at - '0');
+  // The code line ends right after its digits, within its limit, and the byte after its end
+  // (which may be the second byte of that end) is in the block.
+  if (at == digits || stop - at < 2 || (*at != '\r' && *at != '\n') || std::size_t(at - from) >= kCodeLineLimit) return false;
+  code_ = code;
+  const char* const value = at + endLength(at);
+  const char* const end = lineEnd(value, stop);
+  if (stop - end < 2) {
+    skipUnread(std::size_t(value - from));
+    readValueLine();
+    return true;
+  }
+  value_ = std::string_view(value, std::size_t(end - value));
+  skipUnread(std::size_t(end - from) + endLength(end));
+  return true;
+}
+
 void QvDbAsciiDxfFiler::readItem() {
   do {
     itemStart_ = position();
-    // Most lines lie within the read block and are taken from it; a line that reaches the
-    // block's end is read by readLine.
-    if (const std::optional<std::string_view> line = lineInBlock(kCodeLineLimit)) {
-      code_ = codeOfLine(*line);
-    } else {
-      readLine(line_, kCodeLineLimit);
-      code_ = parseGroupCode(line_);
-    }
-    if (const std::optional<std::string_view> line = lineInBlock(std::string::npos)) {
-      value_.assign(line->data(), line->size());
-    } else {
-      readLine(value_, std::string::npos);
-    }
+    if (!itemInBlock()) readItemByLines();
   } while (code_ == kQvDxfComment);
   pending_ = true;
 }
@@ -457,13 +511,18 @@ QvDbHandle QvDbAsciiDxfFiler::readHandle() { return parseHex(value_); }
 QvDbObjectId QvDbAsciiDxfFiler::readObjectId() { return idOfHandle(readHandle(), code_); }
 
 double QvDbAsciiDxfFiler::realValue() const {
-  if (const std::optional<double> value = exactDecimal(value_.c_str())) return *value;
-  return qvTextToReal(value_.c_str());
+  if (const std::optional<double> value = exactDecimal(value_)) return *value;
+  // qvTextToReal reads up to a 0 byte: the value copied with one after it (a short one on the
+  // stack).
+  char text[64];
+  if (value_.size() >= sizeof text) return qvTextToReal(std::string(value_).c_str());
+  *std::copy(value_.begin(), value_.end(), text) = '\0';
+  return qvTextToReal(text);
 }
 
 double QvDbAsciiDxfFiler::readDouble() {
   const double value = realValue();
-  return qvDxfValueKind(code_) == kQvDxfAngle ? value * kDegreesToRadians : value;
+  return qvDxfFileValueKind(code_) == kQvDxfAngle ? value * kDegreesToRadians : value;
 }
 
 double QvDbAsciiDxfFiler::readAngle() {
@@ -571,7 +630,7 @@ std::size_t QvDbAsciiDxfFiler::appendChunkRun(QvXrecordBytes& bytes, int code) {
   // The block is not read again above: the last value line is still where it was found.
   if (taken != 0) {
     code_ = code;
-    value_.assign(last.data(), last.size());
+    value_ = last;
   }
   return taken;
 }

@@ -81,7 +81,7 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns {
   void writeBinaryChunk(int code, const std::uint8_t* data, std::uint32_t length) override;
 
   // The raw value line of the current item (no conversion, no escapes decoded).
-  const std::string& valueText() const { return value_; }
+  std::string_view valueText() const { return value_; }
 
  private:
   // One line into out: up to CR or LF (CR LF and LF CR end one line), at most limit bytes.
@@ -102,6 +102,15 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns {
   std::optional<std::string_view> lineInBlock(std::size_t limit);
   // Reads the next item, comments skipped, and makes it pending.
   void readItem();
+  // The next item when the read block holds both its lines and the byte after each line's end
+  // and its code line is spaces and one to four digits, as readItemByLines would read it (its
+  // value line alone read by readValueLine when the block ends in it); false, with nothing
+  // read, otherwise.
+  bool itemInBlock();
+  // The next item a line at a time, each line from the read block or by readLine.
+  void readItemByLines();
+  // The value line into value_: a view of the read block, or valueLine_ when read by readLine.
+  void readValueLine();
   // The code of the pending item, read first when none is.
   int peekCode();
   double realValue() const;
@@ -116,7 +125,10 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns {
   bool pending_ = false;
   std::uint64_t itemStart_ = 0;
   int code_ = 0;
-  std::string value_;
+  // The current item's value line: in the read block (valid until the block is filled again,
+  // which only the next item's read does) or in valueLine_.
+  std::string_view value_;
+  std::string valueLine_;
   std::string line_;
   int precision_ = 16;
   double step_ = 5e-17;

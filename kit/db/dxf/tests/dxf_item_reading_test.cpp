@@ -121,6 +121,12 @@ std::string binaryOf(const std::string& items) {
 
 }  // namespace
 
+// The filers' table of the value kinds of file codes gives every code's kind, within the table
+// and on either side of it.
+TEST_F(DxfItemReadingTest, TheFilersValueKindsAreThoseOfEveryCode) {
+  for (int code = -10; code <= 6000; ++code) ASSERT_EQ(qvDxfFileValueKind(code), qvDxfValueKind(code)) << code;
+}
+
 TEST_F(DxfItemReadingTest, TextFilesReadAlikeIntoOneBufferAndIntoNewOnes) {
   const std::string every = dxfItems(kEveryKind);
   const struct {

@@ -122,6 +122,9 @@ TEST_F(DxfLoaderTest, HeaderCases) {
   const Case cases[] = {
       {"a value taken", loaderItems({{9, "$LUNITS"}, {70, "4"}}), 4, nullptr},
       {"a name in lower case with trailing blanks", loaderItems({{9, "$lunits  "}, {70, "4"}}), 4, nullptr},
+      {"a name with an escape of the code page", loaderItems({{9, "$lUnit\\U+0053 "}, {70, "4"}}), 4, nullptr},
+      {"a name with a byte beyond ASCII", loaderItems({{9, "$LUNITS\xe9"}, {70, "4"}}), 2,
+       "Database header: Unknown System Variable $LUNITS?"},
       {"a value out of range", loaderItems({{9, "$LUNITS"}, {70, "9"}}), 2,
        "Database header: System Variable \"LUNITS\" - Not 1..5"},
       {"an unknown variable with its values",
@@ -467,6 +470,40 @@ TEST_F(DxfLoaderTest, RecordsNoClassReadsAreToldOncePerName) {
   EXPECT_EQ(modelSpaceCount(*database), 1);
   ASSERT_EQ(services_.warnings.size(), 1u);
   EXPECT_NE(services_.warnings[0].find(u"2 records named NOSUCHRECORD"), std::u16string::npos);
+}
+
+// Record and section names read in any case and spelling: plain, with an escape of the code
+// page, with a byte beyond ASCII. The class and the count of unknown names go by the upper-cased
+// name; a record no class reads is told under its name as the file spells it.
+TEST_F(DxfLoaderTest, RecordNamesReadInAnyCaseAndSpelling) {
+  const auto line = [](const char* name) {
+    return loaderItems({{0, name}, {8, "0"}, {10, "1"}, {20, "2"}, {30, "0"}, {11, "3"}, {21, "4"}, {31, "0"}});
+  };
+  const struct {
+    const char* what;
+    std::string entities;
+    int lines;
+    const char16_t* warning;  // a text of the one warning; null for none
+  } cases[] = {
+      {"capitals", line("LINE"), 1, nullptr},
+      {"lower case", line("line"), 1, nullptr},
+      {"mixed case", line("Line"), 1, nullptr},
+      {"an escape", line("\\U+004Cine"), 1, nullptr},
+      {"a byte beyond ASCII", line("LINE\xe9") + r12Line(), 1, u"1 records named LINE\u00e9"},
+      {"unknown names alike but for case", loaderItems({{0, "NoSuch"}, {8, "0"}, {0, "NOSUCH"}, {8, "0"}}) + r12Line(),
+       1, u"2 records named NOSUCH"},
+      {"a dimension of no known type", loaderItems({{0, "dimension"}, {8, "0"}, {70, "9"}}) + r12Line(), 1,
+       u"dimension"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    services_.warnings.clear();
+    QvDbDatabasePtr database = read(loaderItems({{0, "section"}, {2, "ENTITIES"}}) + c.entities +
+                                    loaderItems({{0, "endsec"}, {0, "eof"}}));
+    EXPECT_EQ(modelSpaceCount(*database), c.lines);
+    ASSERT_EQ(services_.warnings.size(), c.warning != nullptr ? 1u : 0u);
+    if (c.warning != nullptr) EXPECT_NE(services_.warnings[0].find(c.warning), std::u16string::npos);
+  }
 }
 
 // Records of the file's classes, one of a class the kit lacks and one of a class it has,

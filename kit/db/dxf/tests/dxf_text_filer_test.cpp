@@ -21,6 +21,19 @@ using TextFiler = FilerOver<QvDbAsciiDxfFiler>;
 
 class DxfTextFilerTest : public KitRunTime {};
 
+// The code of one to five digits: their places summed in 16-bit arithmetic, the ten-thousands
+// place counting only 0 to 3.
+int codeOfDigits(const std::string& digits) {
+  std::uint16_t sum = 0;
+  std::uint16_t power = 1;
+  for (std::size_t place = 0; place < digits.size(); ++place) {
+    const int digit = digits[digits.size() - 1 - place] - '0';
+    if (place < 4 || digit <= 3) sum = std::uint16_t(sum + digit * power);
+    power = std::uint16_t(power * 10);
+  }
+  return int(std::int16_t(sum));
+}
+
 TEST_F(DxfTextFilerTest, LinesEndInEitherOrderAndCodesParseAsTheFileHasThem) {
   struct Case {
     std::string bytes;
@@ -53,22 +66,12 @@ TEST_F(DxfTextFilerTest, LinesEndInEitherOrderAndCodesParseAsTheFileHasThem) {
 // sum of its places in 16-bit arithmetic, the ten-thousands place counting only 0 to 3 (a code
 // of 999 is a comment the reader passes over).
 TEST_F(DxfTextFilerTest, EveryCodeOfUpToFiveDigitsReadsAsTheSumOfItsPlaces) {
-  const auto placeByPlace = [](const std::string& digits) {
-    std::uint16_t sum = 0;
-    std::uint16_t power = 1;
-    for (std::size_t place = 0; place < digits.size(); ++place) {
-      const int digit = digits[digits.size() - 1 - place] - '0';
-      if (place < 4 || digit <= 3) sum = std::uint16_t(sum + digit * power);
-      power = std::uint16_t(power * 10);
-    }
-    return int(std::int16_t(sum));
-  };
   std::string bytes;
   std::vector<int> expected;
   for (int n = 0; n < 100000; ++n) {
     for (const std::string& digits : {std::to_string(n), std::string(5 - std::to_string(n).size(), '0') + std::to_string(n)}) {
       bytes += (n % 3 == 0 ? " " : "") + digits + (n % 7 == 0 ? "\t" : "") + "\nv\n";
-      if (placeByPlace(digits) != 999) expected.push_back(placeByPlace(digits));  // 999: a comment, passed over
+      if (codeOfDigits(digits) != 999) expected.push_back(codeOfDigits(digits));  // 999: a comment, passed over
     }
   }
   TextFiler in(bytes);
@@ -389,6 +392,83 @@ TEST_F(DxfTextFilerTest, RealsReadToTheBitAsTheGeneralParserReadsThem) {
     const double read = in.filer->readDouble();
     const double general = qvTextToReal(text.c_str());
     EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(general)) << read << " " << general;
+  }
+}
+
+// A value line ends at its own line end: an empty, blank or sign-only real is not read on into
+// the next line, whether the value lies within the read block or is taken across its end.
+TEST_F(DxfTextFilerTest, RealsReadOnlyTheirOwnLine) {
+  const char* const longest = "3.1415926535897932384626433832795028841971693993751058209749445923078164062862";
+  for (const char* text : {"", " ", "\t", "-", "+", ".", "- ", "1.", "2.5", " 3", "1e", "4E", "5.5e+", "6e2",
+                           "0.70710678118654752", longest}) {
+    for (const std::size_t shift : {std::size_t(0), std::size_t(4096 - 9), std::size_t(4096 - 8)}) {
+      SCOPED_TRACE(testing::Message() << "\"" << text << "\" at " << shift);
+      // A comment as padding puts the value's line end at the block's end for the later shifts.
+      const std::string padding = shift == 0 ? "" : "999\n" + std::string(shift - 5, 'c') + "\n";
+      TextFiler in(padding + " 40\n" + text + "\n 20\n7\n 30\n8\n");
+      EXPECT_EQ(in.filer->nextGroupCode(), 40);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(in.filer->readDouble()), std::bit_cast<std::uint64_t>(qvTextToReal(text)));
+      EXPECT_EQ(in.filer->nextGroupCode(), 20);
+      EXPECT_EQ(in.filer->readDouble(), 7.0);
+    }
+  }
+}
+
+// Items of every kind of code line (padded, with tabs, five digits, comments) and value (empty,
+// control bytes, longer than a block), with any line end, read as the lines a plain split of the
+// whole file gives, wherever the read blocks end; tell stands at the next item each time.
+TEST_F(DxfTextFilerTest, ItemsReadAsAPlainSplitOfTheFileGivesThem) {
+  const char* const codeLines[] = {"0", "  0", "  8", " 10", "100", "330", "1001", "1071", "  999", "01", "00010",
+                                   " 10 \t", "\t62", "62\t", "32767", "45000", "5", "    5"};
+  const char* const ends[] = {"\r\n", "\n", "\n\r", "\r"};
+  // The lines of bytes with the offset of each: a line ends at CR or LF, a CR LF or LF CR pair
+  // ending one line.
+  const auto plainLines = [](const std::string& bytes) {
+    std::vector<std::pair<std::size_t, std::string>> lines;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+      const std::size_t end = bytes.find_first_of("\r\n", at);
+      lines.emplace_back(at, bytes.substr(at, end - at));
+      at = end + 1;
+      if (at < bytes.size() && (bytes[at] == '\r' || bytes[at] == '\n') && bytes[at] != bytes[end]) ++at;
+    }
+    return lines;
+  };
+  // A code line's code: the code of the digits between its blanks.
+  const auto codeOf = [](const std::string& line) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    const std::size_t last = line.find_last_not_of(" \t");
+    return codeOfDigits(line.substr(first, last - first + 1));
+  };
+  std::mt19937 random(156);
+  for (std::size_t shift = 0; shift < 40; ++shift) {
+    std::string bytes = "999\n" + std::string(shift, 'c') + "\n";
+    while (bytes.size() < 3 * 4096) {
+      bytes += codeLines[random() % std::size(codeLines)];
+      const char* const codeEnd = ends[random() % std::size(ends)];
+      bytes += codeEnd;
+      std::string value;
+      switch (random() % 5) {
+        case 0: break;
+        case 1: value = std::string(random() % 5000, 'h'); break;
+        case 2: value = std::string("a\x01\x1f\x7f\0z", 6); break;
+        default:
+          for (std::size_t n = random() % 20; n-- > 0;) value += char('0' + random() % 40);
+      }
+      // An empty value ends as its code line does, so that the two ends never make one pair.
+      bytes += value + (value.empty() ? codeEnd : ends[random() % std::size(ends)]);
+    }
+    bytes += "0\nEOF\n";
+    const auto lines = plainLines(bytes);
+    TextFiler in(bytes);
+    for (std::size_t k = 2; k + 1 < lines.size(); k += 2) {
+      if (codeOf(lines[k].second) == 999) continue;
+      SCOPED_TRACE(testing::Message() << "shift " << shift << ", line " << k);
+      ASSERT_EQ(in.filer->nextGroupCode(), codeOf(lines[k].second));
+      ASSERT_EQ(in.filer->valueText(), lines[k + 1].second);
+      const std::size_t next = k + 2 < lines.size() ? lines[k + 2].first : bytes.size();
+      ASSERT_EQ(in.filer->tell(), next);
+    }
   }
 }
 
