@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <string_view>
 
@@ -14,11 +15,22 @@ inline std::u16string_view qvKeyUnits(const QvString& key) {
   return {units, std::size_t(key.length())};
 }
 
-// Ordinal order of the UTF-16 units; tells upper from lower case.
+// One step of the keys' hash (FNV-1a over 16-bit units).
+constexpr std::uint32_t kQvKeyHashStart = 2166136261u;
+inline std::uint32_t qvKeyHashStep(std::uint32_t hash, char16_t unit) { return (hash ^ unit) * 16777619u; }
+
+// Ordinal order of the UTF-16 units; tells upper from lower case. Keys are one key when
+// same() says so, and one key has one hash().
 struct QvKeyLess {
   static constexpr bool kCaseSensitive = true;
   bool operator()(std::u16string_view a, std::u16string_view b) const {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+  }
+  static bool same(std::u16string_view a, std::u16string_view b) { return a == b; }
+  static std::uint32_t hash(std::u16string_view key) {
+    std::uint32_t hash = kQvKeyHashStart;
+    for (char16_t unit : key) hash = qvKeyHashStep(hash, unit);
+    return hash;
   }
   bool operator()(const QvString& a, const QvString& b) const { return (*this)(qvKeyUnits(a), qvKeyUnits(b)); }
 };
@@ -28,6 +40,21 @@ struct QvKeyLessNoCase {
   static constexpr bool kCaseSensitive = false;
   bool operator()(std::u16string_view a, std::u16string_view b) const {
     return qvCompareIgnoringCase(a.data(), int(a.size()), b.data(), int(b.size())) < 0;
+  }
+  static bool same(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() && qvCompareIgnoringCase(a.data(), int(a.size()), b.data(), int(b.size())) == 0;
+  }
+  // The hash of the upper-case mappings (ASCII mapped here, as qvUpperCaseUnit maps it).
+  static std::uint32_t hash(std::u16string_view key) {
+    std::uint32_t hash = kQvKeyHashStart;
+    for (char16_t unit : key) {
+      if (unit >= 0x80)
+        unit = qvUpperCaseUnit(unit);
+      else if (unit >= u'a' && unit <= u'z')
+        unit = char16_t(unit - 0x20);
+      hash = qvKeyHashStep(hash, unit);
+    }
+    return hash;
   }
   bool operator()(const QvString& a, const QvString& b) const { return (*this)(qvKeyUnits(a), qvKeyUnits(b)); }
 };
