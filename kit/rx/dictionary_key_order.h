@@ -15,10 +15,6 @@ inline std::u16string_view qvKeyUnits(const QvString& key) {
   return {units, std::size_t(key.length())};
 }
 
-// One step of the keys' hash (FNV-1a over 16-bit units).
-constexpr std::uint32_t kQvKeyHashStart = 2166136261u;
-inline std::uint32_t qvKeyHashStep(std::uint32_t hash, char16_t unit) { return (hash ^ unit) * 16777619u; }
-
 // Ordinal order of the UTF-16 units; tells upper from lower case. Keys are one key when
 // same() says so, and one key has one hash().
 struct QvKeyLess {
@@ -27,11 +23,8 @@ struct QvKeyLess {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
   }
   static bool same(std::u16string_view a, std::u16string_view b) { return a == b; }
-  static std::uint32_t hash(std::u16string_view key) {
-    std::uint32_t hash = kQvKeyHashStart;
-    for (char16_t unit : key) hash = qvKeyHashStep(hash, unit);
-    return hash;
-  }
+  // The hash of the units, four a step.
+  static std::uint32_t hash(std::u16string_view key);
   bool operator()(const QvString& a, const QvString& b) const { return (*this)(qvKeyUnits(a), qvKeyUnits(b)); }
 };
 
@@ -44,18 +37,8 @@ struct QvKeyLessNoCase {
   static bool same(std::u16string_view a, std::u16string_view b) {
     return a.size() == b.size() && qvCompareIgnoringCase(a.data(), int(a.size()), b.data(), int(b.size())) == 0;
   }
-  // The hash of the upper-case mappings (ASCII mapped here, as qvUpperCaseUnit maps it).
-  static std::uint32_t hash(std::u16string_view key) {
-    std::uint32_t hash = kQvKeyHashStart;
-    for (char16_t unit : key) {
-      if (unit >= 0x80)
-        unit = qvUpperCaseUnit(unit);
-      else if (unit >= u'a' && unit <= u'z')
-        unit = char16_t(unit - 0x20);
-      hash = qvKeyHashStep(hash, unit);
-    }
-    return hash;
-  }
+  // The hash of the upper-case mappings, four units a step.
+  static std::uint32_t hash(std::u16string_view key);
   bool operator()(const QvString& a, const QvString& b) const { return (*this)(qvKeyUnits(a), qvKeyUnits(b)); }
 };
 

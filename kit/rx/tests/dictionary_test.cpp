@@ -152,8 +152,10 @@ TEST(Dictionary, LookupsAnswerAsAPlainMapWhateverTheCallersCopiesOfTheKeysBecome
 
 // A key of the pool in one of three spellings: as written, upper case, lower case.
 std::u16string spelling(int key, int form) {
-  static const std::u16string stems[] = {u"AcDbClass", u"\u00c4rger", u"stra\u00dfe", u"\u03a3\u03af\u03c3\u03c5\u03c6\u03bf\u03c2", u"x"};
-  std::u16string text = stems[key % 5] + qvText(QvString(std::to_string(key / 5).c_str(), kQvCodePageAnsi1252));
+  // Dotless i and long s have ASCII upper cases: "\u0131\u017fKey" and "ISKEY" are one key.
+  static const std::u16string stems[] = {u"AcDbClass", u"\u00c4rger", u"stra\u00dfe",
+                                         u"\u03a3\u03af\u03c3\u03c5\u03c6\u03bf\u03c2", u"x", u"\u0131\u017fKey"};
+  std::u16string text = stems[key % 6] + qvText(QvString(std::to_string(key / 6).c_str(), kQvCodePageAnsi1252));
   for (char16_t& unit : text) unit = form == 1 ? qvUpperCaseUnit(unit) : form == 2 ? qvLowerCaseUnit(unit) : unit;
   return text;
 }
