@@ -48,11 +48,14 @@ QvRxClass* qvRegisterClassDescriptor(const QvString& name, QvRxClass* parent,
 void qvUnregisterClassDescriptor(QvRxClass* descriptor) {
   if (descriptor == nullptr) return;
   if (QvRxDictionary* classes = qvClassDictionaryForRegistration()) classes->removeByName(descriptor->className());
-  if (descriptor->ownerModule() != nullptr) {
+  if (QvRxModule* module = descriptor->ownerModule()) {
     QvRxClass* parent = descriptor->parentClass();
-    auto* registered = dynamic_cast<QvDxfClassImpl*>(descriptor);
-    if (registered != nullptr && registered->holdsParentModule)
-      releaseReference(parent->ownerModule());
+    // Only a parent of another module can have been held (the kind of descriptor is asked then).
+    QvRxModule* parentModule = parent != nullptr ? parent->ownerModule() : nullptr;
+    if (parentModule != nullptr && parentModule != module) {
+      auto* registered = dynamic_cast<QvDxfClassImpl*>(descriptor);
+      if (registered != nullptr && registered->holdsParentModule) releaseReference(parentModule);
+    }
     releaseReference(parent);
   }
   descriptor->releaseReference();

@@ -43,6 +43,12 @@ std::uint64_t packed(const char16_t* units, std::size_t count, Map map) {
 
 char16_t asItIs(char16_t unit) { return unit; }
 
+// ASCII mapped here, as qvUpperCaseUnit maps it.
+char16_t upperUnit(char16_t unit) {
+  if (unit >= 0x80) return qvUpperCaseUnit(unit);
+  return unit >= u'a' && unit <= u'z' ? char16_t(unit - 0x20) : unit;
+}
+
 }  // namespace
 
 std::uint32_t QvKeyLess::hash(std::u16string_view key) {
@@ -59,7 +65,7 @@ std::uint32_t QvKeyLessNoCase::hash(std::u16string_view key) {
   std::size_t at = 0;
   for (; at + 4 <= key.size(); at += 4) {
     const std::uint64_t word = wordAt(key.data() + at);
-    hash = hashStep(hash, (word & kNotAscii) == 0 ? upperAscii(word) : packed(key.data() + at, 4, qvUpperCaseUnit));
+    hash = hashStep(hash, (word & kNotAscii) == 0 ? upperAscii(word) : packed(key.data() + at, 4, upperUnit));
   }
-  return hashEnd(hashStep(hash, packed(key.data() + at, key.size() - at, qvUpperCaseUnit)), key.size());
+  return hashEnd(hashStep(hash, packed(key.data() + at, key.size() - at, upperUnit)), key.size());
 }
