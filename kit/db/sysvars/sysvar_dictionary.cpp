@@ -25,8 +25,9 @@ QvSysVarInfo* recordIn(const QvRxDictionary& dictionary, const QvString& name) {
 
 // Whether upper-casing would leave the name as it is (the tables' names are written so).
 bool isUpperCase(const char16_t* name) {
-  for (const char16_t* unit = name; unit != nullptr && *unit != 0; ++unit)
-    if (qvUpperCaseUnit(*unit) != *unit) return false;
+  for (const char16_t* unit = name; unit != nullptr && *unit != 0; ++unit) {
+    if (*unit < 0x80 ? *unit >= u'a' && *unit <= u'z' : qvUpperCaseUnit(*unit) != *unit) return false;
+  }
   return true;
 }
 
