@@ -19,9 +19,11 @@ std::uint64_t QvRxClassDictionary::changes() const {
   return changes_;
 }
 
+// The answers are dropped one by one: clearing would empty every bucket, and the memo keeps
+// the buckets of its fullest moment while registrations forget it after each class.
 void QvRxClassDictionary::forget() const {
   std::lock_guard<std::mutex> guard(memoLock_);
-  memo_.clear();
+  while (!memo_.empty()) memo_.erase(memo_.begin());
   ++changes_;
 }
 

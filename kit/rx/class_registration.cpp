@@ -1,5 +1,6 @@
 #include "kit/rx/class_registration.h"
 
+#include <cstring>
 #include <string>
 
 #include "kit/rx/class_dictionary.h"
@@ -47,11 +48,14 @@ QvRxClass* qvRegisterClassDescriptor(const QvString& name, QvRxClass* parent,
 void qvUnregisterClassDescriptor(QvRxClass* descriptor) {
   if (descriptor == nullptr) return;
   if (QvRxDictionary* classes = qvClassDictionaryForRegistration()) classes->removeByName(descriptor->className());
-  if (descriptor->ownerModule() != nullptr) {
+  if (QvRxModule* module = descriptor->ownerModule()) {
     QvRxClass* parent = descriptor->parentClass();
-    auto* registered = dynamic_cast<QvDxfClassImpl*>(descriptor);
-    if (registered != nullptr && registered->holdsParentModule)
-      releaseReference(parent->ownerModule());
+    // Only a parent of another module can have been held (the kind of descriptor is asked then).
+    QvRxModule* parentModule = parent != nullptr ? parent->ownerModule() : nullptr;
+    if (parentModule != nullptr && parentModule != module) {
+      auto* registered = dynamic_cast<QvDxfClassImpl*>(descriptor);
+      if (registered != nullptr && registered->holdsParentModule) releaseReference(parentModule);
+    }
     releaseReference(parent);
   }
   descriptor->releaseReference();
@@ -85,12 +89,20 @@ namespace {
 // A class's name as text: ASCII (every built class's) taken unit for unit, anything else read
 // in the undefined code page.
 QvString classNameText(const char* name) {
-  std::u16string units;
-  for (const char* at = name; at != nullptr && *at != 0; ++at) {
-    if (static_cast<unsigned char>(*at) >= 0x80) return QvString(name, kQvCodePageUndefined);
-    units.push_back(char16_t(*at));
+  constexpr std::size_t kShort = 128;
+  const std::size_t length = name == nullptr ? 0 : std::strlen(name);
+  char16_t shortUnits[kShort];
+  std::u16string longUnits;
+  char16_t* units = shortUnits;
+  if (length > kShort) {
+    longUnits.resize(length);
+    units = longUnits.data();
   }
-  return units.empty() ? QvString(name, kQvCodePageUndefined) : QvString(units.data(), int(units.size()));
+  for (std::size_t i = 0; i < length; ++i) {
+    if (static_cast<unsigned char>(name[i]) >= 0x80) return QvString(name, kQvCodePageUndefined);
+    units[i] = char16_t(name[i]);
+  }
+  return length == 0 ? QvString(name, kQvCodePageUndefined) : QvString(units, int(length));
 }
 
 }  // namespace

@@ -2,10 +2,17 @@
 // and the lock policy (QvMutex, QvMutexDummy), with its iterators.
 //
 // Entries live in an array by entry index; a removed entry stays in place (keeping its key) on
-// a chain of removed entries, newest first, unless it was the last entry, which is dropped. The
-// key-order array holds the indices of the live entries sorted by key; a rename only marks it
-// unsorted and the next lookup sorts it again. Each entry keeps its key's units beside the key
-// (a key held here is never written to), so an ordering step reads no string.
+// a chain of removed entries, newest first, unless it was the last entry, which is dropped. Each
+// entry keeps its key's units beside the key (a key held here is never written to), so an
+// ordering step reads no string.
+//
+// Until the first rename the keys are unique and a hash table of entry indices by key answers
+// look-ups, additions and removals; the key-order array (the indices of the entries sorted by
+// key) is then brought up to date only when a walk in key order asks for it: entries added since
+// are sorted on their own and merged in, removed ones dropped. A rename may make keys equal: it
+// brings the key order up to date and leaves the hash table for good; from then on every
+// look-up searches the key-order array, a rename marks it unsorted and the next look-up sorts it
+// again.
 #pragma once
 
 #include <algorithm>
@@ -25,12 +32,19 @@ class QvRxDictionaryImpl : public QvRxDictionary {
   using Guard = std::lock_guard<Lock>;
   static constexpr std::int32_t kLive = -1;
   static constexpr std::int32_t kChainEnd = -2;
+  static constexpr std::int32_t kNoEntry = -1;
 
   struct Item {
     QvString key;
     QvRxObjectPtr value;
     std::int32_t nextFree = kLive;
     std::u16string_view units;  // key's
+  };
+
+  // A place of the hash table: an entry index (kNoEntry when free) and its key's hash.
+  struct Slot {
+    std::int32_t entry = kNoEntry;
+    std::uint32_t hash = 0;
   };
 
  public:
@@ -65,13 +79,21 @@ class QvRxDictionaryImpl : public QvRxDictionary {
     Guard guard(lock_);
     if (object == nullptr) qvRaise(eQvInvalidInput);
     const std::u16string_view units = qvKeyUnits(key);
-    std::size_t position = lowerBound(units);
-    if (foundAt(position, units)) {
-      std::int32_t found = order_[position];
+    std::int32_t found = kNoEntry;
+    std::size_t position = 0;
+    std::uint32_t hash = 0;
+    if (hashed_) {
+      hash = KeyOrder::hash(units);
+      found = entryInSlot(slotOf(units, hash));
+    } else {
+      position = lowerBound(units);
+      if (foundAt(position, units)) found = order_[position];
+    }
+    if (found != kNoEntry) {
       if (index != nullptr) *index = found;
       return std::exchange(entries_[std::size_t(found)].value, QvRxObjectPtr(object));
     }
-    std::int32_t added = addEntry(key, units, object, position);
+    std::int32_t added = addEntry(key, units, object, position, hash);
     if (index != nullptr) *index = added;
     return nullptr;
   }
@@ -79,6 +101,7 @@ class QvRxDictionaryImpl : public QvRxDictionary {
   bool renameAtIndex(std::int32_t index, const QvString& key) override {
     Guard guard(lock_);
     if (index < 0 || std::size_t(index) >= entries_.size()) return false;
+    leaveHashTable();
     const std::u16string_view units = qvKeyUnits(key);
     Item& item = entries_[std::size_t(index)];
     item.key = key;
@@ -90,12 +113,20 @@ class QvRxDictionaryImpl : public QvRxDictionary {
   QvRxObjectPtr removeAtIndex(std::int32_t index) override {
     Guard guard(lock_);
     if (!isLive(index)) return nullptr;
+    if (hashed_) {
+      const std::u16string_view units = entries_[std::size_t(index)].units;
+      return removeHashed(slotOf(units, KeyOrder::hash(units)));  // keys are unique: its own slot
+    }
     return removeAtPosition(positionOfEntry(index));
   }
 
   QvRxObjectPtr removeByName(const QvString& key) override {
     Guard guard(lock_);
     const std::u16string_view units = qvKeyUnits(key);
+    if (hashed_) {
+      const std::size_t slot = slotOf(units, KeyOrder::hash(units));
+      return entryInSlot(slot) == kNoEntry ? nullptr : removeHashed(slot);
+    }
     std::size_t position = lowerBound(units);
     return foundAt(position, units) ? removeAtPosition(position) : nullptr;
   }
@@ -133,14 +164,108 @@ class QvRxDictionaryImpl : public QvRxDictionary {
            entries_[std::size_t(index)].nextFree == kLive;
   }
 
+  bool less(std::int32_t a, std::int32_t b) const {
+    return KeyOrder()(entries_[std::size_t(a)].units, entries_[std::size_t(b)].units);
+  }
+
+  // The key order up to date: with the hash table, the removed entries dropped and the entries
+  // added since sorted and merged in; without, sorted again after a rename.
   void sortIfNeeded() const {
+    if (hashed_) {
+      settleOrder();
+      return;
+    }
     if (sorted_) return;
     qvGrowOrRaise([&] {
-      std::stable_sort(order_.begin(), order_.end(), [&](std::int32_t a, std::int32_t b) {
-        return KeyOrder()(entries_[std::size_t(a)].units, entries_[std::size_t(b)].units);
-      });
+      std::stable_sort(order_.begin(), order_.end(), [&](std::int32_t a, std::int32_t b) { return less(a, b); });
     });
     sorted_ = true;
+  }
+
+  // Drops the key order's removed entries, keeping the order of the rest (no room is taken).
+  void dropRemovedFromOrder() const {
+    if (removedInOrder_ == 0) return;
+    std::size_t kept = 0, keptSorted = 0;
+    for (std::size_t position = 0; position < order_.size(); ++position) {
+      if (!isLive(order_[position])) continue;
+      if (position < sortedCount_) ++keptSorted;
+      order_[kept++] = order_[position];
+    }
+    order_.resize(kept);
+    sortedCount_ = keptSorted;
+    removedInOrder_ = 0;
+  }
+
+  void settleOrder() const {
+    dropRemovedFromOrder();
+    if (sortedCount_ == order_.size()) return;
+    const auto sortedEnd = order_.begin() + std::ptrdiff_t(sortedCount_);
+    const auto byKey = [&](std::int32_t a, std::int32_t b) { return less(a, b); };
+    std::sort(sortedEnd, order_.end(), byKey);
+    qvGrowOrRaise([&] { std::inplace_merge(order_.begin(), sortedEnd, order_.end(), byKey); });
+    sortedCount_ = order_.size();
+  }
+
+  // A rename may make keys equal, which the hash table cannot hold: the key order is brought up
+  // to date and searched from now on.
+  void leaveHashTable() {
+    if (!hashed_) return;
+    settleOrder();
+    hashed_ = false;
+    sorted_ = true;
+    slots_ = std::vector<Slot>();
+  }
+
+  std::size_t slotMask() const { return slots_.size() - 1; }
+
+  // The slot holding the entry of key, or the free slot where probing for it ended.
+  std::size_t slotOf(std::u16string_view key, std::uint32_t hash) const {
+    if (slots_.empty()) return 0;
+    for (std::size_t slot = hash & slotMask();; slot = (slot + 1) & slotMask()) {
+      const Slot& at = slots_[slot];
+      if (at.entry == kNoEntry) return slot;
+      if (at.hash == hash && KeyOrder::same(entries_[std::size_t(at.entry)].units, key)) return slot;
+    }
+  }
+
+  std::int32_t entryInSlot(std::size_t slot) const { return slots_.empty() ? kNoEntry : slots_[slot].entry; }
+
+  // Room in the hash table for one more entry (at most half the slots in use).
+  void reserveSlot() {
+    const std::size_t used = entries_.size() - std::size_t(removedCount_) + 1;
+    if (2 * used <= slots_.size()) return;
+    std::vector<Slot> grown;
+    qvGrowOrRaise([&] { grown.resize(std::max<std::size_t>(32, 2 * slots_.size())); });
+    const std::size_t mask = grown.size() - 1;
+    for (const Slot& slot : slots_) {
+      if (slot.entry == kNoEntry) continue;
+      std::size_t at = slot.hash & mask;
+      while (grown[at].entry != kNoEntry) at = (at + 1) & mask;
+      grown[at] = slot;
+    }
+    slots_.swap(grown);
+  }
+
+  // Frees a slot, moving back the entries probed past it so that every probe still finds its
+  // entry before a free slot.
+  void freeSlot(std::size_t slot) {
+    const std::size_t mask = slotMask();
+    for (std::size_t next = (slot + 1) & mask; slots_[next].entry != kNoEntry; next = (next + 1) & mask) {
+      const std::size_t home = slots_[next].hash & mask;
+      // The entry at next may fill the hole when its home is not cyclically within (slot, next].
+      const bool homeAfterHole = slot <= next ? (home > slot && home <= next) : (home > slot || home <= next);
+      if (homeAfterHole) continue;
+      slots_[slot] = slots_[next];
+      slot = next;
+    }
+    slots_[slot] = Slot{};
+  }
+
+  std::int32_t findIndex(const QvString& key) const {
+    const std::u16string_view units = qvKeyUnits(key);
+    if (hashed_) return entryInSlot(slotOf(units, KeyOrder::hash(units)));
+    std::size_t position = lowerBound(units);
+    return foundAt(position, units) ? order_[position] : -1;
   }
 
   // The first key-order position whose key is not less than key.
@@ -158,12 +283,6 @@ class QvRxDictionaryImpl : public QvRxDictionary {
            !KeyOrder()(key, entries_[std::size_t(order_[position])].units);
   }
 
-  std::int32_t findIndex(const QvString& key) const {
-    const std::u16string_view units = qvKeyUnits(key);
-    std::size_t position = lowerBound(units);
-    return foundAt(position, units) ? order_[position] : -1;
-  }
-
   // The key-order position of a live entry (renames may have made keys equal, so the entry
   // itself is looked for among the equal keys).
   std::size_t positionOfEntry(std::int32_t index) const {
@@ -174,15 +293,19 @@ class QvRxDictionaryImpl : public QvRxDictionary {
   }
 
   // Stores a new live entry (reusing the most recently removed one) and enters it in the
-  // key order at position. Everything that can fail happens before the entry changes.
-  // units are key's (a copy of key shares them).
+  // hash table and at the end of the key order, or without the hash table at position of the
+  // key order. Everything that can fail happens before the entry changes. units are key's (a
+  // copy of key shares them).
   std::int32_t addEntry(const QvString& key, std::u16string_view units, const QvRxObject* object,
-                        std::size_t position) {
+                        std::size_t position, std::uint32_t hash) {
     if (removedCount_ == 0 &&
         entries_.size() >= std::size_t(std::numeric_limits<std::int32_t>::max()))
       qvRaise(eQvOutOfMemory);
+    // An entry index about to be used again must not stand in the key order as removed.
+    if (hashed_) dropRemovedFromOrder();
     qvReserveOneMore(order_);
     if (removedCount_ == 0) qvReserveOneMore(entries_);
+    if (hashed_) reserveSlot();
     std::int32_t index = std::int32_t(entries_.size());
     if (removedCount_ > 0) {
       index = freeHead_;
@@ -193,13 +316,31 @@ class QvRxDictionaryImpl : public QvRxDictionary {
     } else {
       entries_.push_back(Item{key, QvRxObjectPtr(object), kLive, units});
     }
-    order_.insert(order_.begin() + std::ptrdiff_t(position), index);
+    if (hashed_) {
+      slots_[slotOf(units, hash)] = Slot{index, hash};
+      order_.push_back(index);
+    } else {
+      order_.insert(order_.begin() + std::ptrdiff_t(position), index);
+    }
     return index;
+  }
+
+  // Removes the entry of a slot; its place in the key order is dropped when the order is next
+  // brought up to date.
+  QvRxObjectPtr removeHashed(std::size_t slot) {
+    const std::int32_t index = slots_[slot].entry;
+    freeSlot(slot);
+    ++removedInOrder_;
+    return removeEntry(index);
   }
 
   QvRxObjectPtr removeAtPosition(std::size_t position) {
     std::int32_t index = order_[position];
     order_.erase(order_.begin() + std::ptrdiff_t(position));
+    return removeEntry(index);
+  }
+
+  QvRxObjectPtr removeEntry(std::int32_t index) {
     QvRxObjectPtr object = std::move(entries_[std::size_t(index)].value);
     if (std::size_t(index) + 1 == entries_.size()) {
       entries_.pop_back();
@@ -212,9 +353,15 @@ class QvRxDictionaryImpl : public QvRxDictionary {
   }
 
   mutable Lock lock_;
-  mutable bool sorted_ = true;
+  bool hashed_ = true;
+  mutable bool sorted_ = true;  // without the hash table
   std::vector<Item> entries_;
   mutable std::vector<std::int32_t> order_;
+  // With the hash table: the leading part of order_ that is sorted, and how many removed
+  // entries order_ still lists.
+  mutable std::size_t sortedCount_ = 0;
+  mutable std::size_t removedInOrder_ = 0;
+  std::vector<Slot> slots_;  // a power of two of them, or none
   std::int32_t freeHead_ = kChainEnd;
   std::int32_t removedCount_ = 0;
 };

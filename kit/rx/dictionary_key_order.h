@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <string_view>
 
@@ -14,12 +15,16 @@ inline std::u16string_view qvKeyUnits(const QvString& key) {
   return {units, std::size_t(key.length())};
 }
 
-// Ordinal order of the UTF-16 units; tells upper from lower case.
+// Ordinal order of the UTF-16 units; tells upper from lower case. Keys are one key when
+// same() says so, and one key has one hash().
 struct QvKeyLess {
   static constexpr bool kCaseSensitive = true;
   bool operator()(std::u16string_view a, std::u16string_view b) const {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
   }
+  static bool same(std::u16string_view a, std::u16string_view b) { return a == b; }
+  // The hash of the units, four a step.
+  static std::uint32_t hash(std::u16string_view key);
   bool operator()(const QvString& a, const QvString& b) const { return (*this)(qvKeyUnits(a), qvKeyUnits(b)); }
 };
 
@@ -29,6 +34,11 @@ struct QvKeyLessNoCase {
   bool operator()(std::u16string_view a, std::u16string_view b) const {
     return qvCompareIgnoringCase(a.data(), int(a.size()), b.data(), int(b.size())) < 0;
   }
+  static bool same(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() && qvCompareIgnoringCase(a.data(), int(a.size()), b.data(), int(b.size())) == 0;
+  }
+  // The hash of the upper-case mappings, four units a step.
+  static std::uint32_t hash(std::u16string_view key);
   bool operator()(const QvString& a, const QvString& b) const { return (*this)(qvKeyUnits(a), qvKeyUnits(b)); }
 };
 

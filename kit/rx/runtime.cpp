@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <string_view>
 
 #include "kit/rx/class_dictionary.h"
 #include "kit/rx/class_registration.h"
@@ -26,28 +27,44 @@ constexpr const char16_t* kReactorManager = u"ProtocolReactorManager";
 QvRxDynamicLinker* linker = nullptr;
 std::array<QvRxClass*, kRows> slots{};
 
+#define QV_CORE_CLASS(name, parent, group) #name,
+#define QV_CORE_CLASS_BUILT(name, group) #name,
+constexpr std::string_view kRowNames[] = {
+#include "kit/rx/core_classes.def"
+};
+#undef QV_CORE_CLASS
+#undef QV_CORE_CLASS_BUILT
+
+constexpr int kObjectRow = -1;
+
+// The row of a slot row's parent, found as the table is compiled; QvRxObject has none.
+consteval int parentRow(std::string_view parent) {
+  if (parent == "QvRxObject") return kObjectRow;
+  for (int i = 0; i < kRows; ++i)
+    if (kRowNames[i] == parent) return i;
+  throw "a core class's parent is no row of the table";
+}
+
 struct Row {
   const char* name;
-  const char* parent;  // slot rows only
+  int parent;  // slot rows only
   int group;
   void (*registerBuilt)();
   void (*unregisterBuilt)();
   QvRxClass* (*builtClass)();
 };
 
-#define QV_CORE_CLASS(name, parent, group) {#name, #parent, group, nullptr, nullptr, nullptr},
+#define QV_CORE_CLASS(name, parent, group) {#name, parentRow(#parent), group, nullptr, nullptr, nullptr},
 #define QV_CORE_CLASS_BUILT(name, group) \
-  {#name, nullptr, group, name::registerClass, name::unregisterClass, name::staticClass},
+  {#name, kObjectRow, group, name::registerClass, name::unregisterClass, name::staticClass},
 const Row rows[] = {
 #include "kit/rx/core_classes.def"
 };
 #undef QV_CORE_CLASS
 #undef QV_CORE_CLASS_BUILT
 
-QvRxClass* classNamed(const char* name) {
-  for (int i = 0; i < kRows; ++i)
-    if (std::strcmp(rows[i].name, name) == 0) return qvCoreClass(QvCoreClass(i));
-  return QvRxObject::staticClass();
+QvRxClass* parentOf(const Row& row) {
+  return row.parent == kObjectRow ? QvRxObject::staticClass() : qvCoreClass(QvCoreClass(row.parent));
 }
 
 void registerRow(int i) {
@@ -55,7 +72,7 @@ void registerRow(int i) {
   if (row.registerBuilt != nullptr)
     row.registerBuilt();
   else
-    qvRegisterClassSlot(slots[std::size_t(i)], row.name, classNamed(row.parent), nullptr, {});
+    qvRegisterClassSlot(slots[std::size_t(i)], row.name, parentOf(row), nullptr, {});
 }
 
 void unregisterRow(int i) {

@@ -66,12 +66,20 @@
 
 namespace {
 
+// Where a built-in row's parent stands, found as the tables are compiled: an own parent, a
+// built-in row, or neither (a pending parent, found by name among the registered classes).
+struct ParentPlace {
+  int ownParent = -1;
+  int builtInRow = -1;
+};
+
 struct BuiltInRow {
   int index;
   const char16_t* name;
   const char16_t* dxfName;
   const char16_t* application;
   const char16_t* parent;
+  ParentPlace parentPlace;
   int drawingVersion;
   int maintenanceVersion;
   std::uint32_t proxyFlags;
@@ -402,14 +410,55 @@ constexpr OwnParent kOwnParents[] = {
 #include "kit/db/module/classes.def"
 };
 
+#define QV_OWN_CLASS(Class)
+#define QV_OWN_PARENT(Class, name) name,
+#define QV_PENDING_PARENT(name, parent, creation)
+#define QV_BUILT_IN_CLASS(...)
+constexpr std::u16string_view kOwnParentNames[] = {
+#include "kit/db/module/classes.def"
+};
+
+#define QV_OWN_CLASS(Class)
+#define QV_OWN_PARENT(Class, name)
+#define QV_PENDING_PARENT(name, parent, creation)
+#define QV_BUILT_IN_CLASS(index, name, ...) name,
+constexpr std::u16string_view kBuiltInNames[] = {
+#include "kit/db/module/classes.def"
+};
+
+// The first own parent of that name, else the first built-in row of it.
+consteval ParentPlace placeOf(std::u16string_view name) {
+  ParentPlace place;
+  for (std::size_t i = 0; i < std::size(kOwnParentNames); ++i)
+    if (kOwnParentNames[i] == name) {
+      place.ownParent = int(i);
+      return place;
+    }
+  for (std::size_t i = 0; i < std::size(kBuiltInNames); ++i)
+    if (kBuiltInNames[i] == name) {
+      place.builtInRow = int(i);
+      return place;
+    }
+  return place;
+}
+
+consteval bool builtInNamesDiffer() {
+  for (std::size_t i = 0; i < std::size(kBuiltInNames); ++i)
+    for (std::size_t j = i + 1; j < std::size(kBuiltInNames); ++j)
+      if (kBuiltInNames[i] == kBuiltInNames[j]) return false;
+  return true;
+}
+static_assert(builtInNamesDiffer(), "a built-in row's name names one row");
+
 #define QV_CLASS(Class) &Class::descriptorSlot, &Class::constructInstance
 #define QV_NOT_BUILT_CLASS nullptr, nullptr
 #define QV_OWN_CLASS(Class)
 #define QV_OWN_PARENT(Class, name)
 #define QV_PENDING_PARENT(name, parent, creation)
-#define QV_BUILT_IN_CLASS(index, name, dxfName, application, parent, drawingVersion, \
-                          maintenanceVersion, proxyFlags, impl)                     \
-  {index, name, dxfName, application, parent, drawingVersion, maintenanceVersion, proxyFlags, impl},
+#define QV_BUILT_IN_CLASS(index, name, dxfName, application, parent, drawingVersion,                  \
+                          maintenanceVersion, proxyFlags, impl)                                      \
+  {index, name, dxfName, application, parent, placeOf(parent), drawingVersion, maintenanceVersion, \
+   proxyFlags, impl},
 const BuiltInRow kBuiltInRows[] = {
 #include "kit/db/module/classes.def"
 };
@@ -489,10 +538,22 @@ void QvDwgModule::unregisterDatabaseClasses() {
   for (std::size_t row = 0; row < std::size(kBuiltInRows); ++row) unregisterBuiltIn(row);
 }
 
+// The parent as parentNamed finds it, from the place the row's parent was found at.
+QvRxClass* QvDwgModule::parentOfRow(std::size_t row) {
+  const BuiltInRow& fact = kBuiltInRows[row];
+  const ParentPlace place = fact.parentPlace;
+  if (place.ownParent >= 0) return kOwnParents[place.ownParent].descriptor();
+  if (place.builtInRow >= 0) {
+    const std::size_t index = std::size_t(kBuiltInRows[place.builtInRow].index);
+    if (registered_.test(index)) return &*table_[index];
+  }
+  return qvFindRegisteredClass(fact.parent);
+}
+
 void QvDwgModule::registerBuiltIn(std::size_t row) {
   const BuiltInRow& fact = kBuiltInRows[row];
   std::optional<QvDbDwgClassMap::Entry>& entry = table_[std::size_t(fact.index)];
-  entry.emplace(this, parentNamed(fact.parent), fact.creation, QvString(fact.name),
+  entry.emplace(this, parentOfRow(row), fact.creation, QvString(fact.name),
                 QvString(fact.dxfName), QvString(fact.application),
                 QvRxClassFacts{fact.drawingVersion, fact.maintenanceVersion, fact.proxyFlags});
   if (QvRxDictionary* classes = qvClassDictionaryForRegistration())

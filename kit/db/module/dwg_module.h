@@ -46,6 +46,8 @@ class QvDwgModule : public QvRxModule {
   // The class a manifest row names as its parent: a self-registering parent by its row's name,
   // a registered built-in entry, else the class registered under name (null when none).
   QvRxClass* parentNamed(const char16_t* name);
+  // The same class for a built-in row's parent, found where the manifest's compiled places say.
+  QvRxClass* parentOfRow(std::size_t row);
 
   QvDbDwgClassMap::BuiltInTable table_;
   std::bitset<QvDbDwgClassMap::kEntryCount> registered_;

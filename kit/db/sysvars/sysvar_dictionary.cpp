@@ -1,6 +1,7 @@
 #include "kit/db/sysvars/sysvar_dictionary.h"
 
 #include "kit/db/sysvars/sysvar_registration.h"
+#include "kit/rx/case_mapping.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/runtime.h"
 
@@ -20,6 +21,14 @@ QvSysVarInfo* recordIn(const QvRxDictionary& dictionary, const QvString& name) {
   QvString key = name;
   key.makeUpper();
   return dynamic_cast<QvSysVarInfo*>(dictionary.itemByName(key).get());
+}
+
+// Whether upper-casing would leave the name as it is (the tables' names are written so).
+bool isUpperCase(const char16_t* name) {
+  for (const char16_t* unit = name; unit != nullptr && *unit != 0; ++unit) {
+    if (*unit < 0x80 ? *unit >= u'a' && *unit <= u'z' : qvUpperCaseUnit(*unit) != *unit) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -68,7 +77,7 @@ QvSysVarInfo* qvEnterSysVar(QvRxDictionary& dictionary, const char16_t* name, Qv
   record->setter = setter;
   record->converter = converter;
   QvString key(name);
-  key.makeUpper();
+  if (!isUpperCase(name)) key.makeUpper();
   dictionary.setItem(key, record.get());
   return record.get();
 }

@@ -1,6 +1,6 @@
 #include "kit/gi/module/gi_module.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <string_view>
 
@@ -32,7 +32,7 @@ struct ModuleClass {
 
 #define QV_GI_CLASS(Class) ModuleClass{u## #Class, &Class::staticClass, &Class::registerClass, &Class::unregisterClass}
 // In the order of registration: every class after its parent.
-const ModuleClass kClasses[] = {
+constexpr ModuleClass kClasses[] = {
     QV_GI_CLASS(QvGiHlrResults),
     QV_GI_CLASS(QvGiConveyorNode),
     QV_GI_CLASS(QvGiLinetypeApplier),
@@ -74,63 +74,69 @@ const ModuleClass kClasses[] = {
 };
 #undef QV_GI_CLASS
 
-// The order of unregistration, by name.
-constexpr std::u16string_view kStopOrder[] = {
-    u"QvGiPlotGenerator",
-    u"QvGiHlrResults",
-    u"QvGiTranslationXform",
-    u"QvGiXformOptimizer",
-    u"QvGiPlaneProjector",
-    u"QvGiXYProjector",
-    u"QvGiRasterImageLoader",
-    u"QvGiRasterImageLoaderPE",
-    u"QvGiNoiseGenerator",
-    u"QvGiMapperRenderItem",
-    u"QvGiMapperItem",
-    u"QvGiMapperItemEntry",
-    u"QvGiMaterialRenderItem",
-    u"QvGiMaterialItem",
-    u"QvGiMaterialTextureEntry",
-    u"QvGiMaterialTextureLoadPE",
-    u"QvGiDefaultMaterialTextureDataImpl",
-    u"QvGiMaterialTextureData",
-    u"QvGiProceduralGenerator",
-    u"QvGiProceduralGeneratorPE",
-    u"QvGiLinetypeApplier",
-    u"QvGiConveyorEmbranchment",
-    u"QvGiExtAccum",
-    u"QvGiHLRemover",
-    u"QvGiLinetyper",
-    u"QvGiModelToViewProc",
-    u"QvGiOrthoClipper",
-    u"QvGiOrthoPrismIntersector",
-    u"QvGiPerspectivePreprocessor",
-    u"QvGiRectIntersDetector",
-    u"QvGiSelector",
-    u"QvGiSpatialFilter",
-    u"QvGiXform",
-    u"QvGiConveyorNode",
-    u"QvGiMetafiler",
-    u"QvGiGeometryMetafile",
-    u"QvGiPolyline",
-    u"QvGiSelectProc",
+constexpr std::size_t kClassCount = std::size(kClasses);
+static_assert(kClassCount <= 64, "the module's registered classes are bits of one word");
+
+// A class's place in kClasses, found as the tables are compiled.
+consteval std::size_t classIndex(std::u16string_view name) {
+  for (std::size_t i = 0; i < kClassCount; ++i)
+    if (name == kClasses[i].name) return i;
+  throw "no class of the module has that name";
+}
+
+// The order of unregistration.
+constexpr std::size_t kStopOrder[] = {
+    classIndex(u"QvGiPlotGenerator"),
+    classIndex(u"QvGiHlrResults"),
+    classIndex(u"QvGiTranslationXform"),
+    classIndex(u"QvGiXformOptimizer"),
+    classIndex(u"QvGiPlaneProjector"),
+    classIndex(u"QvGiXYProjector"),
+    classIndex(u"QvGiRasterImageLoader"),
+    classIndex(u"QvGiRasterImageLoaderPE"),
+    classIndex(u"QvGiNoiseGenerator"),
+    classIndex(u"QvGiMapperRenderItem"),
+    classIndex(u"QvGiMapperItem"),
+    classIndex(u"QvGiMapperItemEntry"),
+    classIndex(u"QvGiMaterialRenderItem"),
+    classIndex(u"QvGiMaterialItem"),
+    classIndex(u"QvGiMaterialTextureEntry"),
+    classIndex(u"QvGiMaterialTextureLoadPE"),
+    classIndex(u"QvGiDefaultMaterialTextureDataImpl"),
+    classIndex(u"QvGiMaterialTextureData"),
+    classIndex(u"QvGiProceduralGenerator"),
+    classIndex(u"QvGiProceduralGeneratorPE"),
+    classIndex(u"QvGiLinetypeApplier"),
+    classIndex(u"QvGiConveyorEmbranchment"),
+    classIndex(u"QvGiExtAccum"),
+    classIndex(u"QvGiHLRemover"),
+    classIndex(u"QvGiLinetyper"),
+    classIndex(u"QvGiModelToViewProc"),
+    classIndex(u"QvGiOrthoClipper"),
+    classIndex(u"QvGiOrthoPrismIntersector"),
+    classIndex(u"QvGiPerspectivePreprocessor"),
+    classIndex(u"QvGiRectIntersDetector"),
+    classIndex(u"QvGiSelector"),
+    classIndex(u"QvGiSpatialFilter"),
+    classIndex(u"QvGiXform"),
+    classIndex(u"QvGiConveyorNode"),
+    classIndex(u"QvGiMetafiler"),
+    classIndex(u"QvGiGeometryMetafile"),
+    classIndex(u"QvGiPolyline"),
+    classIndex(u"QvGiSelectProc"),
 };
 
-const ModuleClass* classNamed(std::u16string_view name) {
-  const auto found = std::find_if(std::begin(kClasses), std::end(kClasses),
-                                  [&](const ModuleClass& c) { return name == c.name; });
-  return found == std::end(kClasses) ? nullptr : found;
-}
+std::uint64_t bitOf(std::size_t index) { return std::uint64_t(1) << index; }
 
 }  // namespace
 
 void QvGiModuleObject::startModule() {
   running = this;
   // A class another module registered before is left to it.
-  for (const ModuleClass& c : kClasses) {
-    if (c.staticClass() != nullptr) continue;
-    c.registerClass();
-    registered_.push_back(c.name);
+  for (std::size_t i = 0; i < kClassCount; ++i) {
+    if (kClasses[i].staticClass() != nullptr) continue;
+    kClasses[i].registerClass();
+    registered_ |= bitOf(i);
   }
   qvBuildPlotStyleLinetypes();
   QvSmartPtr<QvRxModule> processor;
@@ -141,13 +147,10 @@ void QvGiModuleObject::startModule() {
 
 void QvGiModuleObject::stopModule() {
   qvClearPlotStyleLinetypes();
-  for (std::u16string_view name : kStopOrder) {
-    const auto mine = std::find_if(registered_.begin(), registered_.end(),
-                                   [&](const char16_t* n) { return name == n; });
-    if (mine == registered_.end()) continue;
-    registered_.erase(mine);
-    const ModuleClass* c = classNamed(name);
-    if (c != nullptr && c->staticClass() != nullptr) c->unregisterClass();
+  for (std::size_t i : kStopOrder) {
+    if ((registered_ & bitOf(i)) == 0) continue;
+    registered_ &= ~bitOf(i);
+    if (kClasses[i].staticClass() != nullptr) kClasses[i].unregisterClass();
   }
   if (running == this) running = nullptr;
   rasterProcessor_ = nullptr;

@@ -7,7 +7,7 @@
 // when there is one.
 #pragma once
 
-#include <vector>
+#include <cstdint>
 
 #include "kit/rx/rx_module.h"
 
@@ -25,7 +25,7 @@ class QvGiModuleObject : public QvRxModule {
   QvRxModule* rasterProcessor() const { return rasterProcessor_.get(); }
 
  private:
-  std::vector<const char16_t*> registered_;  // the names the start registered
+  std::uint64_t registered_ = 0;  // the classes the start registered, a bit each by their place
   QvSmartPtr<QvRxModule> rasterProcessor_;
 };
 

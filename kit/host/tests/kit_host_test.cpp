@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/module/dwg_module.h"
@@ -349,6 +350,33 @@ TEST(KitHostSession, ResavesOfR13AndR14DrawingsRepeat) {
     const std::string first = resave(name, "first.dwg");
     EXPECT_FALSE(first.empty());
     EXPECT_TRUE(first == resave(name, "second.dwg"));
+  }
+}
+
+// Drawings re-saved one after another in one session, and again after a stop and a new start
+// of the same session, give the bytes each gives in a session of its own.
+TEST(KitHostSession, ResavesInOneSessionGiveTheBytesOfSessionsOfTheirOwn) {
+  QvTestFolder folder;
+  const char* const names[] = {"r2004-line.dwg", "r2007-arc.dwg", "r14-example.dwg"};
+  const auto resave = [&](QvKitHostSession& session, const char* name) {
+    const std::string copy = folder / "copy.dwg";
+    session.readAuditWrite(qvPathFromUtf8(corpusDrawing(name)), qvPathFromUtf8(copy), 23);
+    return fileBytes(copy);
+  };
+  std::vector<std::string> alone;
+  for (const char* name : names) {
+    QvKitHostSession session;
+    session.start();
+    alone.push_back(resave(session, name));
+    session.stop();
+    EXPECT_FALSE(alone.back().empty()) << name;
+  }
+  QvKitHostSession shared;
+  for (int round = 0; round < 2; ++round) {
+    shared.start();
+    for (std::size_t i = 0; i < std::size(names); ++i)
+      EXPECT_TRUE(resave(shared, names[i]) == alone[i]) << names[i] << " in round " << round;
+    shared.stop();
   }
 }
 

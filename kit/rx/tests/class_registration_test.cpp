@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "kit/rx/class_dictionary.h"
 #include "kit/rx/code_page.h"
@@ -75,7 +76,12 @@ TEST_F(ClassRegistrationTest, ClassesAreFoundByNameInAnyCase) {
 // A class registered into a slot by its narrow name is named as that name reads in the
 // undefined code page, ASCII or not, and is found and forgotten by that name.
 TEST_F(ClassRegistrationTest, ASlotClassIsNamedAsItsNarrowNameReads) {
-  for (const char* name : {"QvSlotClass", "AcDbDimensionObjectContextData", "Caf\xe9Class", "\xc3\xa9t\xc3\xa9", "x"}) {
+  const std::string longName = "QvDb" + std::string(200, 'L') + "Class";  // past the short room
+  const std::string longNarrow = std::string(150, 'N') + "\xe9";
+  for (const std::string& text : {std::string("QvSlotClass"), std::string("AcDbDimensionObjectContextData"),
+                                  std::string("Caf\xe9Class"), std::string("\xc3\xa9t\xc3\xa9"), std::string("x"),
+                                  longName, longNarrow}) {
+    const char* name = text.c_str();
     SCOPED_TRACE(name);
     const QvString plain(name, kQvCodePageUndefined);
     QvRxClass* slot = nullptr;

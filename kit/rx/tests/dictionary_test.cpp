@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,6 +147,90 @@ TEST(Dictionary, LookupsAnswerAsAPlainMapWhateverTheCallersCopiesOfTheKeysBecome
       walked += qvText(it->key()) + u" ";
     for (const auto& [name, number] : model) expected += name + u" ";
     EXPECT_EQ(walked, expected);
+  }
+}
+
+// A key of the pool in one of three spellings: as written, upper case, lower case.
+std::u16string spelling(int key, int form) {
+  // Dotless i and long s have ASCII upper cases: "\u0131\u017fKey" and "ISKEY" are one key.
+  static const std::u16string stems[] = {u"AcDbClass", u"\u00c4rger", u"stra\u00dfe",
+                                         u"\u03a3\u03af\u03c3\u03c5\u03c6\u03bf\u03c2", u"x", u"\u0131\u017fKey"};
+  std::u16string text = stems[key % 6] + qvText(QvString(std::to_string(key / 6).c_str(), kQvCodePageAnsi1252));
+  for (char16_t& unit : text) unit = form == 1 ? qvUpperCaseUnit(unit) : form == 2 ? qvLowerCaseUnit(unit) : unit;
+  return text;
+}
+
+// Seeded runs of additions, replacements, removals by name and by index, look-ups and walks in
+// key order, with keys that differ only in case (ASCII and not), against a plain map of the same
+// order: every answer, entry index and walk is the map's. The second run renames entries half
+// way, after which the dictionary searches its key order; the third renames none.
+TEST(Dictionary, EveryStepAnswersAsAPlainMapWithOrWithoutRenames) {
+  for (const KindOfDictionary& kind : kinds) {
+    for (int renamesAt : {-1, 600, 0}) {
+      SCOPED_TRACE(std::string(kind.name) + " renames from step " + std::to_string(renamesAt));
+      QvRxDictionaryPtr dictionary = kind.make();
+      struct Stored {
+        std::int32_t index;
+        int number;
+      };
+      std::map<std::u16string, Stored, PlainKeyOrder> model(PlainKeyOrder{kind.caseSensitive});
+      std::mt19937 random(20261231);
+      const auto anyKey = [&] { return spelling(int(random() % 150), int(random() % 3)); };
+      const auto walkOf = [&] {
+        std::u16string seen;
+        for (auto it = dictionary->newIterator(kQvDictIterKeyOrder); !it->done(); it->next())
+          seen += qvText(it->key()) + u":" + qvText(QvString(std::to_string(it->entryIndex()).c_str(),
+                                                               kQvCodePageAnsi1252)) + u" ";
+        return seen;
+      };
+      for (int step = 0; step < 1200; ++step) {
+        const unsigned what = random() % 100;
+        const std::u16string text = anyKey();
+        const auto found = model.find(text);
+        if (what < 40) {
+          std::int32_t index = -2;
+          EXPECT_EQ(numberOf(dictionary->setItem(QvString(text.c_str()), value(step).get(), &index)),
+                    found == model.end() ? -1 : found->second.number);
+          if (found != model.end()) {
+            EXPECT_EQ(index, found->second.index);
+            found->second.number = step;
+          } else {
+            for (const auto& entry : model) EXPECT_NE(entry.second.index, index) << "step " << step;
+            model.emplace(text, Stored{index, step});
+          }
+        } else if (what < 55) {
+          EXPECT_EQ(numberOf(dictionary->removeByName(QvString(text.c_str()))),
+                    found == model.end() ? -1 : found->second.number);
+          if (found != model.end()) model.erase(found);
+        } else if (what < 65 && !model.empty()) {
+          auto chosen = std::next(model.begin(), std::ptrdiff_t(random() % model.size()));
+          EXPECT_EQ(numberOf(dictionary->removeAtIndex(chosen->second.index)), chosen->second.number);
+          EXPECT_FALSE(dictionary->removeAtIndex(chosen->second.index));
+          model.erase(chosen);
+        } else if (what < 70 && renamesAt >= 0 && step >= renamesAt && found != model.end()) {
+          const std::u16string renamed = u"Renamed" + text;
+          if (model.count(renamed) != 0) continue;
+          ASSERT_TRUE(dictionary->renameAtIndex(found->second.index, QvString(renamed.c_str())));
+          const Stored stored = found->second;
+          model.erase(found);
+          model.emplace(renamed, stored);
+        } else if (what < 75) {
+          std::u16string expected;
+          for (const auto& [name, stored] : model)
+            expected += name + u":" + qvText(QvString(std::to_string(stored.index).c_str(), kQvCodePageAnsi1252)) + u" ";
+          ASSERT_EQ(walkOf(), expected) << "step " << step;
+        } else {
+          EXPECT_EQ(numberOf(dictionary->itemByName(QvString(text.c_str()))),
+                    found == model.end() ? -1 : found->second.number);
+          EXPECT_EQ(dictionary->indexOfName(QvString(text.c_str())), found == model.end() ? -1 : found->second.index);
+        }
+        ASSERT_EQ(dictionary->itemCount(), std::int32_t(model.size())) << "step " << step;
+      }
+      for (const auto& [name, stored] : model) {
+        EXPECT_EQ(numberOf(dictionary->itemAtIndex(stored.index)), stored.number);
+        EXPECT_EQ(qvText(dictionary->nameAtIndex(stored.index)), name);  // the first spelling stays
+      }
+    }
   }
 }
 

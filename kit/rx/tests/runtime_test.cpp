@@ -70,6 +70,30 @@ TEST_F(KitStart, ClassDictionaryHoldsEveryCoreClassButTheFirstSeven) {
             qvCoreClass(QvCoreClass::QvStreamBuf));
 }
 
+// Every core class is registered under its row's name, a slot row with the parent its row
+// names (QvRxObject or a row of the table).
+TEST_F(KitStart, EveryCoreClassHasTheNameAndParentOfItsRow) {
+  struct Named {
+    const char16_t* name;
+    const char16_t* parent;  // null: a class registering itself
+  };
+#define QV_CORE_CLASS(name, parent, group) {u## #name, u## #parent},
+#define QV_CORE_CLASS_BUILT(name, group) {u## #name, nullptr},
+  const Named rows[] = {
+#include "kit/rx/core_classes.def"
+  };
+#undef QV_CORE_CLASS
+#undef QV_CORE_CLASS_BUILT
+  for (int row = 0; row < int(QvCoreClass::Count); ++row) {
+    const QvRxClass* cls = qvCoreClass(QvCoreClass(row));
+    ASSERT_NE(cls, nullptr) << row;
+    EXPECT_EQ(qvText(cls->className()), rows[row].name);
+    if (rows[row].parent == nullptr) continue;
+    ASSERT_NE(cls->parentClass(), nullptr) << qvText(cls->className()).size();
+    EXPECT_EQ(qvText(cls->parentClass()->className()), rows[row].parent) << row;
+  }
+}
+
 TEST_F(KitStart, RestartsAfterAFullStopWithNewDescriptors) {
   for (int round = 0; round < 2; ++round) {
     qvStopDrawingKit();

@@ -9,6 +9,12 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/selection_classes.h"
+#include "kit/db/blocks/plot_settings.h"
+#include "kit/db/dims/dimension.h"
+#include "kit/db/entities/curve.h"
+#include "kit/db/entities/entity.h"
+#include "kit/db/entities/vertex.h"
+#include "kit/db/render/ole_frame.h"
 #include "kit/db/dwg/dwg_class_map.h"
 #include "kit/db/module/dwg_module.h"
 #include "kit/db/symtab/symbol_table.h"
@@ -109,6 +115,50 @@ TEST_F(RegistryModule, EntriesCarryTheirRowsAtTheirTypeNumbers) {
   }
   EXPECT_EQ(module->classNumberOf(QvDbObject::staticClass()), 0);
   EXPECT_EQ(module->classNumberOf(nullptr), 0);
+}
+
+// Every built-in row's parent, read from the manifest and looked for as its rows say: an own
+// parent's class by the row's name, else the built-in row of that name, else the class
+// registered under it.
+TEST_F(RegistryModule, EveryBuiltInRowHasTheParentItsManifestRowNames) {
+  module_->startModule();
+  struct OwnParentRow {
+    std::u16string_view name;
+    QvRxClass* (*descriptor)();
+  };
+  struct BuiltInRow {
+    int index;
+    std::u16string_view name, parent;
+  };
+#define QV_OWN_CLASS(Class)
+#define QV_OWN_PARENT(Class, name) {name, &Class::staticClass},
+#define QV_PENDING_PARENT(name, parent, creation)
+#define QV_BUILT_IN_CLASS(...)
+  const OwnParentRow ownParents[] = {
+#include "kit/db/module/classes.def"
+  };
+#define QV_OWN_CLASS(Class)
+#define QV_OWN_PARENT(Class, name)
+#define QV_PENDING_PARENT(name, parent, creation)
+#define QV_BUILT_IN_CLASS(index, name, dxfName, application, parent, ...) {index, name, parent},
+  const BuiltInRow builtIns[] = {
+#include "kit/db/module/classes.def"
+  };
+  const auto parentOf = [&](std::u16string_view name) -> const QvRxClass* {
+    for (const OwnParentRow& own : ownParents)
+      if (own.name == name) return own.descriptor();
+    for (const BuiltInRow& row : builtIns)
+      if (row.name == name) return entry(row.index);
+    return registered(std::u16string(name).c_str());
+  };
+  for (const BuiltInRow& row : builtIns) {
+    SCOPED_TRACE(testing::Message() << "entry " << row.index);
+    const QvRxClass* cls = entry(row.index);
+    ASSERT_NE(cls, nullptr);
+    EXPECT_EQ(qvText(cls->className()), row.name);
+    ASSERT_NE(cls->parentClass(), nullptr);
+    EXPECT_EQ(cls->parentClass(), parentOf(row.parent));
+  }
 }
 
 TEST_F(RegistryModule, EveryFilledEntryIsRegisteredUnderItsOwnNameAndTheGapsStayEmpty) {

@@ -36,6 +36,24 @@ TEST_F(SysVars, StoppingTheModuleRemovesBothDictionaries) {
   EXPECT_EQ(database_->valueByName(u"LTSCALE")->getDouble(), 1.0);
 }
 
+// Every variable stands under its name in upper case and is found by the name in lower case;
+// a name written in another case is entered upper-cased.
+TEST_F(SysVars, EveryVariableIsKeptUnderItsUpperCaseName) {
+  int count = 0;
+  for (auto it = qvSysVarDictionary()->newIterator(kQvDictIterKeyOrder); !it->done(); it->next(), ++count) {
+    QvString upper = it->key(), lower = it->key();
+    upper.makeUpper();
+    lower.makeLower();
+    EXPECT_TRUE(it->key() == upper) << narrow(it->key().c_str());
+    EXPECT_EQ(qvSysVarRecord(lower).get(), it->object().get()) << narrow(lower.c_str());
+  }
+  EXPECT_GT(count, 300);
+  QvRxDictionaryPtr caseSensitive = qvNewUnlockedDictionary();
+  QvSysVarInfo* entered = qvEnterSysVar(*caseSensitive, u"MixedCase", nullptr, nullptr, nullptr);
+  EXPECT_EQ(caseSensitive->itemByName(QvString(u"MIXEDCASE")).get(), entered);
+  EXPECT_FALSE(caseSensitive->hasName(QvString(u"MixedCase")));
+}
+
 // Each record's getter form, whether it can be set and whether it converts.
 TEST_F(SysVars, RecordsGiveTheirVariablesForm) {
   const struct {

@@ -1,0 +1,71 @@
+#include "kit/rx/dictionary_key_order.h"
+
+#include <cstring>
+
+namespace {
+
+// One step of the keys' hash: a word of four 16-bit units mixed in.
+std::uint64_t hashStep(std::uint64_t hash, std::uint64_t word) {
+  hash = (hash ^ word) * 0x9e3779b97f4a7c15u;
+  return hash ^ (hash >> 29);
+}
+
+std::uint32_t hashEnd(std::uint64_t hash, std::size_t length) {
+  hash = hashStep(hash, length);
+  hash *= 0xbf58476d1ce4e5b9u;
+  return std::uint32_t(hash ^ (hash >> 32));
+}
+
+std::uint64_t wordAt(const char16_t* units) {
+  std::uint64_t word;
+  std::memcpy(&word, units, sizeof word);
+  return word;
+}
+
+// Four ASCII units with a-z made A-Z (0x20 less), as qvUpperCaseUnit maps them: a lane is lower
+// case when it reaches 'a' and not past 'z' (no lane carries into the next).
+std::uint64_t upperAscii(std::uint64_t word) {
+  const std::uint64_t fromA = word + 0x001f001f001f001fu;  // lane bit 7: unit >= 'a'
+  const std::uint64_t pastZ = word + 0x0005000500050005u;  // lane bit 7: unit > 'z'
+  const std::uint64_t lower = fromA & ~pastZ & 0x0080008000800080u;
+  return word - (lower >> 2);
+}
+
+constexpr std::uint64_t kNotAscii = 0xff80ff80ff80ff80u;
+
+// Up to four units, each as map makes it, packed as a word.
+template <class Map>
+std::uint64_t packed(const char16_t* units, std::size_t count, Map map) {
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < count; ++i) word |= std::uint64_t(map(units[i])) << (16 * i);
+  return word;
+}
+
+char16_t asItIs(char16_t unit) { return unit; }
+
+// ASCII mapped here, as qvUpperCaseUnit maps it.
+char16_t upperUnit(char16_t unit) {
+  if (unit >= 0x80) return qvUpperCaseUnit(unit);
+  return unit >= u'a' && unit <= u'z' ? char16_t(unit - 0x20) : unit;
+}
+
+}  // namespace
+
+std::uint32_t QvKeyLess::hash(std::u16string_view key) {
+  std::uint64_t hash = 0;
+  std::size_t at = 0;
+  for (; at + 4 <= key.size(); at += 4) hash = hashStep(hash, wordAt(key.data() + at));
+  return hashEnd(hashStep(hash, packed(key.data() + at, key.size() - at, asItIs)), key.size());
+}
+
+// Equal keys have equal upper-case units, whatever their own units: the hash is taken of
+// those (a unit outside ASCII may map into it, as dotless i does).
+std::uint32_t QvKeyLessNoCase::hash(std::u16string_view key) {
+  std::uint64_t hash = 0;
+  std::size_t at = 0;
+  for (; at + 4 <= key.size(); at += 4) {
+    const std::uint64_t word = wordAt(key.data() + at);
+    hash = hashStep(hash, (word & kNotAscii) == 0 ? upperAscii(word) : packed(key.data() + at, 4, upperUnit));
+  }
+  return hashEnd(hashStep(hash, packed(key.data() + at, key.size() - at, upperUnit)), key.size());
+}
