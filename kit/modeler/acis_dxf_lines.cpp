@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/rows/field_rows.h"
@@ -109,6 +111,30 @@ void appendNarrow(std::string& bytes, const QvString& value, bool decode) {
   for (std::size_t i = 0; i < length; ++i) out[i] = char(wide[i] <= 0xFF ? kQvAcisDecodedBytes[wide[i]] : kUnknown);
 }
 
+// Appends the bytes of a plain ASCII value read from DXF (each its own unit), decoded in files.
+void appendPlainBytes(std::string& bytes, std::string_view plain, bool decode) {
+  const std::size_t at = bytes.size();
+  bytes.resize(at + plain.size());
+  char* out = bytes.data() + at;
+  if (!decode) {
+    std::memcpy(out, plain.data(), plain.size());
+    return;
+  }
+  for (std::size_t i = 0; i < plain.size(); ++i) out[i] = char(kQvAcisDecodedBytes[std::uint8_t(plain[i])]);
+}
+
+// Appends the value of filer's current item: its bytes where they are plain ASCII, else its
+// text's units.
+void appendValue(std::string& bytes, QvDbDxfFiler* filer, bool decode) {
+  if (const std::optional<std::string_view> plain = filer->plainTextBytes()) {
+    appendPlainBytes(bytes, *plain, decode);
+    return;
+  }
+  QvString value;
+  filer->readString(value);
+  appendNarrow(bytes, value, decode);
+}
+
 // Where the first line end of text at or after start lies (text's size when none).
 std::size_t lineEndFrom(const std::string& text, std::size_t start) {
   const char* from = text.data() + start;
@@ -172,9 +198,7 @@ void qvReadDxfAcisLines(QvDbDxfFiler* filer, QvStreamBuf* stream, bool versionFi
       filer->pushBackItem();
       break;
     }
-    QvString value;
-    filer->readString(value);
-    appendNarrow(pending, value, decode);
+    appendValue(pending, filer, decode);
     open = code == kPieceGroup && pending.size() >= kPieceSize;
     if (!open) put();
   }

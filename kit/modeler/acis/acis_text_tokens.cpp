@@ -14,12 +14,20 @@ class TextTokens::Reading {
  public:
   explicit Reading(TextTokens& tokens) : tokens_(tokens), outer_(tokens.depth_++ == 0) {
     if (!outer_) return;
-    tokens_.at_ = start_ = tokens_.stream_.position();
+    const std::uint64_t here = tokens_.stream_.position();
+    // A kept position holds while the stream stands where the tokens left it.
+    if (!tokens_.unsettled_ || here != tokens_.left_) tokens_.at_ = here;
+    start_ = tokens_.at_;
+    tokens_.left_ = here;
+    tokens_.unsettled_ = false;
     tokens_.moved_ = false;
   }
   ~Reading() {
     --tokens_.depth_;
-    if (outer_ && (tokens_.moved_ || tokens_.at_ != start_)) {
+    if (!outer_) return;
+    if (tokens_.keeping_) {
+      tokens_.unsettled_ = tokens_.at_ != tokens_.left_;
+    } else if (tokens_.moved_ || tokens_.at_ != start_) {
       tokens_.stream_.seek(std::int64_t(tokens_.at_), kQvSeekFromStart);
     }
   }
@@ -32,6 +40,13 @@ class TextTokens::Reading {
   std::uint64_t start_ = 0;
 };
 
+void TextTokens::settle() {
+  if (!unsettled_) return;
+  stream_.seek(std::int64_t(at_), kQvSeekFromStart);
+  left_ = at_;
+  unsettled_ = false;
+}
+
 // Reads the window again from the reading position, then takes its first byte.
 int TextTokens::fill() {
   const std::uint64_t length = stream_.length();
@@ -43,6 +58,7 @@ int TextTokens::fill() {
   windowSize_ = 0;
   stream_.getBytes(window_, count);
   windowSize_ = count;
+  left_ = at_ + count;
   ++at_;
   return static_cast<unsigned char>(window_[0]);
 }
@@ -161,6 +177,7 @@ std::string TextTokens::countedStringBody() {
     moved_ = true;
     stream_.getBytes(text.data(), std::uint32_t(length));
     at_ += std::uint64_t(length);
+    left_ = at_;
   }
   return text;
 }
