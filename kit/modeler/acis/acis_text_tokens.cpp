@@ -195,8 +195,27 @@ std::string TextTokens::readLiteral() {
   return text;
 }
 
+std::optional<std::int32_t> TextTokens::plainPointerHere() {
+  const std::uint64_t stop = std::min<std::uint64_t>(windowStart_ + windowSize_, limit_);
+  if (at_ < windowStart_ || at_ >= stop) return std::nullopt;
+  const char* const from = window_ + (at_ - windowStart_);
+  const char* const end = window_ + (stop - windowStart_);
+  const char* at = from;
+  while (at < end && isSatBlank(static_cast<unsigned char>(*at))) ++at;
+  if (at == end || *at != '$') return std::nullopt;
+  const bool negative = ++at < end && *at == '-';
+  if (negative) ++at;
+  const char* const digits = at;
+  std::int32_t value = 0;
+  while (at < end && at - digits < 9 && *at >= '0' && *at <= '9') value = value * 10 + (*at++ - '0');
+  if (at == digits || at == end || !isSatBlank(static_cast<unsigned char>(*at))) return std::nullopt;
+  at_ += std::uint64_t(at + 1 - from);
+  return negative ? -value : value;
+}
+
 Pointer TextTokens::readPointer() {
   Reading reading(*this);
+  if (const std::optional<std::int32_t> index = plainPointerHere()) return Pointer::unresolved(*index);
   if (peekNonBlankHere() != '$') raise(ErrorCode::kBadToken);
   next();
   return Pointer::unresolved(longHere());

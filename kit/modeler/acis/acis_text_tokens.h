@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -88,6 +89,10 @@ class TextTokens {
   // A word after blanks, held in word_ (and ended there by a zero byte) until the next word.
   std::string_view wordHere(std::size_t max);
   std::int32_t longHere();
+  // A pointer of the usual form read from the window at once: blanks, "$", an optional "-",
+  // one to nine digits and the blank after them, all in the window before the limit; nothing
+  // (and nothing taken) for any other.
+  std::optional<std::int32_t> plainPointerHere();
 
   QvStreamBuf& stream_;
   std::uint64_t limit_ = std::numeric_limits<std::uint64_t>::max();

@@ -221,6 +221,8 @@ TEST(AcisTextTokensTest, WindowReadsAsTheStreamReadByteByByte) {
       "@3 abc @2000000000 x",
       // pointers and record numbers, good and damaged
       "$12 $-1 $ $x $+3 -5 body -1234567890 -12ab - -123456789 -0 -",
+      // pointers of every length, sign and end: nine digits and ten, zeros, a mark, tab, line end
+      "$123456789 $1234567890 $-987654321 $-9876543210 $007 $-0 $5#6 $7\t$8\n$-$ $--1 $9",
       // records with subtypes, damaged ends
       "-3 spline-curve $-1 { exactcur 1 } 0 #\n-4 face $1 { unclosed #\n-5 x } } #",
       // the input ending inside a token
