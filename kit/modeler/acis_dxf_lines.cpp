@@ -147,41 +147,26 @@ std::size_t lineEndFrom(const std::string& text, std::size_t start) {
   return end;
 }
 
-// Puts text read from one DXF line into stream as lines the writer gives back alike: a line
+// Appends text read from one DXF line to lines as lines the writer gives back alike: a line
 // end left inside the value (a damaged file's) ends a line there, and empty lines, which the
 // writer never writes, are left out.
-void putLines(QvStreamBuf* stream, const std::string& text) {
+void appendLines(std::string& lines, const std::string& text) {
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = lineEndFrom(text, start);
     if (end > start) {
-      stream->putBytes(text.data() + start, std::uint32_t(end - start));
-      stream->putByte('\n');
+      lines.append(text, start, end - start);
+      lines.push_back('\n');
     }
     start = end + 1;
   }
 }
 
-}  // namespace
-
-void qvWriteDxfAcisData(QvDbDxfFiler* filer, QvModelerGeometry* body) {
-  filer->writeInt16(kFormGroup, 1);
-  if (body == nullptr) return;
-  qvGiveAcisSaveTime(filer, body);
-  const std::uint32_t version = qvAcisVersionForSave(inFile(filer) ? qvDwgAcisVersion(filer->dwgVersion()) : 0, body);
-  writeLines(filer, body, kQvAcisSat | version, inFile(filer), true);
-}
-
-void qvWriteDxfAcisLines(QvDbDxfFiler* filer, const QvString& heading, QvModelerGeometry* body) {
-  if (body == nullptr) return;
-  filer->writeString(kLineGroup, heading);
-  writeLines(filer, body, kQvAcisNoForm, false, false);
-}
-
-void qvReadDxfAcisLines(QvDbDxfFiler* filer, QvStreamBuf* stream, bool versionFirstOnly) {
+// The lines read into lines, pending holding the pieces of a line not yet ended.
+void readAcisLines(QvDbDxfFiler* filer, std::string& lines, bool versionFirstOnly) {
   std::string pending;
   const bool decode = inFile(filer);
   const auto put = [&]() {
-    putLines(stream, pending);
+    appendLines(lines, pending);
     pending.clear();
   };
   bool open = false;
@@ -203,4 +188,39 @@ void qvReadDxfAcisLines(QvDbDxfFiler* filer, QvStreamBuf* stream, bool versionFi
     if (!open) put();
   }
   if (open) put();
+}
+
+// Puts bytes into stream in pieces its count can hold.
+void putAll(QvStreamBuf* stream, const std::string& bytes) {
+  constexpr std::size_t kMostAtOnce = std::size_t(1) << 30;
+  for (std::size_t at = 0; at < bytes.size(); at += kMostAtOnce)
+    stream->putBytes(bytes.data() + at, std::uint32_t(std::min(kMostAtOnce, bytes.size() - at)));
+}
+
+}  // namespace
+
+void qvWriteDxfAcisData(QvDbDxfFiler* filer, QvModelerGeometry* body) {
+  filer->writeInt16(kFormGroup, 1);
+  if (body == nullptr) return;
+  qvGiveAcisSaveTime(filer, body);
+  const std::uint32_t version = qvAcisVersionForSave(inFile(filer) ? qvDwgAcisVersion(filer->dwgVersion()) : 0, body);
+  writeLines(filer, body, kQvAcisSat | version, inFile(filer), true);
+}
+
+void qvWriteDxfAcisLines(QvDbDxfFiler* filer, const QvString& heading, QvModelerGeometry* body) {
+  if (body == nullptr) return;
+  filer->writeString(kLineGroup, heading);
+  writeLines(filer, body, kQvAcisNoForm, false, false);
+}
+
+void qvReadDxfAcisLines(QvDbDxfFiler* filer, QvStreamBuf* stream, bool versionFirstOnly) {
+  std::string lines;
+  // The lines go to the stream at once; a read that fails midway leaves those read before.
+  try {
+    readAcisLines(filer, lines, versionFirstOnly);
+  } catch (...) {
+    putAll(stream, lines);
+    throw;
+  }
+  putAll(stream, lines);
 }

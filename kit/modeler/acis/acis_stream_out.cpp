@@ -212,12 +212,18 @@ StreamOut& SatStreamOut::word(std::string_view text) {
 }
 
 StreamOut& SatStreamOut::numberWord(char lead, std::int32_t value) {
-  char digits[16];
-  char* at = digits;
+  constexpr std::size_t kLongest = 13;  // the lead, a sign, ten digits and the blank
+  char digits[kLongest];
+  // Written in place when the piece has room for the longest.
+  const bool inPlace = text_ == nullptr && kPiece - pieceUsed_ >= kLongest;
+  char* const start = inPlace ? piece_.get() + pieceUsed_ : digits;
+  char* at = start;
   if (lead != '\0') *at++ = lead;
-  at = std::to_chars(at, digits + sizeof digits - 1, value).ptr;
+  at = std::to_chars(at, start + kLongest - 1, value).ptr;
   *at++ = ' ';
-  return put({digits, std::size_t(at - digits)});
+  if (!inPlace) return put({digits, std::size_t(at - digits)});
+  pieceUsed_ += std::size_t(at - start);
+  return *this;
 }
 
 StreamOut& SatStreamOut::writeIdentifier(std::string_view name) {

@@ -396,6 +396,32 @@ TEST_F(ModelerRecordTest, SatLinesOfDxfReadAsInTheSimpleForm) {
   }
 }
 
+// A filer whose value "fail" cannot be read.
+class FailingDxfFilerBase : public MarkerDxfFilerBase {
+ public:
+  void readString(QvString& value) override {
+    MarkerDxfFilerBase::readString(value);
+    if (value == QvString(u"fail")) qvRaise(eQvInvalidInput);
+  }
+};
+using FailingDxfFiler = QvStaticRxObject<FailingDxfFilerBase>;
+
+TEST_F(ModelerRecordTest, SatLinesReadBeforeAFailingValueAreLeftInTheStream) {
+  FailingDxfFiler filer;
+  filer.kind = kQvCopyFiler;  // nothing decoded
+  for (const char16_t* text : {u"400 0 1 0", u"body #", u"fail", u"End-of-ACIS-data"}) {
+    filer.items.push_back({});
+    filer.items.back().code = 1;
+    filer.items.back().text = QvString(text);
+  }
+  QvMemoryStreamPtr stream = QvMemoryStream::newStream(64);
+  EXPECT_THROW(qvReadDxfAcisLines(&filer, stream.get()), QvError);
+  std::string read(std::size_t(stream->length()), '\0');
+  stream->rewind();
+  if (!read.empty()) stream->getBytes(read.data(), std::uint32_t(read.size()));
+  EXPECT_EQ(read, "400 0 1 0\nbody #\n");
+}
+
 TEST_F(ModelerRecordTest, ARecordWithoutBodyComesBackFromDxfWithoutBody) {
   QvDbModelerGeometryImpl none;
   MarkerDxfFiler filer;
