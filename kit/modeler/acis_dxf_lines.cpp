@@ -116,11 +116,8 @@ void appendPlainBytes(std::string& bytes, std::string_view plain, bool decode) {
   const std::size_t at = bytes.size();
   bytes.resize(at + plain.size());
   char* out = bytes.data() + at;
-  if (!decode) {
-    std::memcpy(out, plain.data(), plain.size());
-    return;
-  }
-  for (std::size_t i = 0; i < plain.size(); ++i) out[i] = char(kQvAcisDecodedBytes[std::uint8_t(plain[i])]);
+  std::memcpy(out, plain.data(), plain.size());
+  if (decode) qvAcisDecodeBytes(reinterpret_cast<std::uint8_t*>(out), plain.size());
 }
 
 // Appends the value of filer's current item: its bytes where they are plain ASCII, else its
