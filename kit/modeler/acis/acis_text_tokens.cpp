@@ -1,6 +1,7 @@
 #include "kit/modeler/acis/acis_text_tokens.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "kit/modeler/acis/acis_error.h"
@@ -125,8 +126,14 @@ std::int32_t TextTokens::readLong() {
 double TextTokens::readDouble() {
   Reading reading(*this);
   const std::string_view text = wordHere(kRealWord);
+  // A word std::from_chars takes whole reads as the general parser reads it (which parses the
+  // digits after the sign with it); others are left to that parser.
+  double value = 0.0;
+  const std::from_chars_result taken = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (taken.ec == std::errc() && taken.ptr == text.data() + text.size() && !text.empty() && std::isfinite(value))
+    return value;
   const char* end = nullptr;
-  const double value = qvTextToReal(text.data(), &end);
+  value = qvTextToReal(text.data(), &end);
   if (text.empty() || end != text.data() + text.size() || !std::isfinite(value)) {
     raise(ErrorCode::kBadToken);
   }

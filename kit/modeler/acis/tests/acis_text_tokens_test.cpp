@@ -214,6 +214,10 @@ TEST(AcisTextTokensTest, WindowReadsAsTheStreamReadByteByByte) {
       "1 -2.5 +.5 5. 1e5 1E+5 -1.5e-300 1e400 -1e400 nan inf -inf 1,5 0x10 1.5.5 e5 "
       "1.0000000000000000000000000000000000000000000000000000000001 "
       "1.00000000000000000000000000000000000000000000000000000000001",
+      // reals at the ends of the range, exponents past every limit and exponents cut short
+      "-0 0e99999 1e-99999 1e99999 5e-324 2.4703282292062327e-324 2.2250738585072011e-308 1.7976931348623157e308 "
+      "1.7976931348623159e308 9.9999999999999995e-007 .5e1 5.e-1 1e+5 -1E-5 1e 1e+ 1e- 1.5e3x 00012.5000 -.0 . -. "
+      "0.30000000000000004 1e0000000000000000000000005 123456789012345678901234567890",
       // words and literals: short, at the longest, one past, blanks of every kind, 127
       "a b\x7F" "c\x01" "d " + std::string(256, 'w') + " " + std::string(257, 'v') + " x#y #z",
       // counted strings: marked, unmarked, empty, negative, longer than the text
