@@ -125,8 +125,14 @@ std::uint32_t qvAcisVersionForSave(std::uint32_t version, QvModelerGeometry* bod
   return std::min(std::max(qvAcisVersionOf(held), kLeastVersionOfTheBody), version);
 }
 
+// qvAcisDecodeByte without branches or a table, so that many bytes go in one step.
 void qvAcisDecodeBytes(std::uint8_t* bytes, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) bytes[i] = kQvAcisDecodedBytes[bytes[i]];
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t byte = bytes[i];
+    const auto turned = std::uint8_t(0x9F - byte);
+    const std::uint8_t kept = byte == '\t' ? std::uint8_t(' ') : byte;
+    bytes[i] = std::uint8_t(byte - 0x21) <= 0x7F - 0x21 ? turned : kept;
+  }
 }
 
 QvMemoryStreamPtr qvReadDwgSatBlocks(QvDbDwgFiler* filer) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/rows/field_rows.h"
@@ -109,6 +111,27 @@ void appendNarrow(std::string& bytes, const QvString& value, bool decode) {
   for (std::size_t i = 0; i < length; ++i) out[i] = char(wide[i] <= 0xFF ? kQvAcisDecodedBytes[wide[i]] : kUnknown);
 }
 
+// Appends the bytes of a plain ASCII value read from DXF (each its own unit), decoded in files.
+void appendPlainBytes(std::string& bytes, std::string_view plain, bool decode) {
+  const std::size_t at = bytes.size();
+  bytes.resize(at + plain.size());
+  char* out = bytes.data() + at;
+  std::memcpy(out, plain.data(), plain.size());
+  if (decode) qvAcisDecodeBytes(reinterpret_cast<std::uint8_t*>(out), plain.size());
+}
+
+// Appends the value of filer's current item: its bytes where they are plain ASCII, else its
+// text's units.
+void appendValue(std::string& bytes, QvDbDxfFiler* filer, bool decode) {
+  if (const std::optional<std::string_view> plain = filer->plainTextBytes()) {
+    appendPlainBytes(bytes, *plain, decode);
+    return;
+  }
+  QvString value;
+  filer->readString(value);
+  appendNarrow(bytes, value, decode);
+}
+
 // Where the first line end of text at or after start lies (text's size when none).
 std::size_t lineEndFrom(const std::string& text, std::size_t start) {
   const char* from = text.data() + start;
@@ -121,18 +144,54 @@ std::size_t lineEndFrom(const std::string& text, std::size_t start) {
   return end;
 }
 
-// Puts text read from one DXF line into stream as lines the writer gives back alike: a line
+// Appends text read from one DXF line to lines as lines the writer gives back alike: a line
 // end left inside the value (a damaged file's) ends a line there, and empty lines, which the
 // writer never writes, are left out.
-void putLines(QvStreamBuf* stream, const std::string& text) {
+void appendLines(std::string& lines, const std::string& text) {
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = lineEndFrom(text, start);
     if (end > start) {
-      stream->putBytes(text.data() + start, std::uint32_t(end - start));
-      stream->putByte('\n');
+      lines.append(text, start, end - start);
+      lines.push_back('\n');
     }
     start = end + 1;
   }
+}
+
+// The lines read into lines, pending holding the pieces of a line not yet ended.
+void readAcisLines(QvDbDxfFiler* filer, std::string& lines, bool versionFirstOnly) {
+  std::string pending;
+  const bool decode = inFile(filer);
+  const auto put = [&]() {
+    appendLines(lines, pending);
+    pending.clear();
+  };
+  bool open = false;
+  bool first = true;
+  while (!filer->atSubclassDataEnd()) {
+    const int code = filer->nextGroupCode();
+    const bool leading = first;
+    first = false;
+    if (code == kFormGroup && (leading || !versionFirstOnly)) {
+      filer->readInt16();
+      continue;
+    }
+    if (code != kLineGroup && code != kPieceGroup) {
+      filer->pushBackItem();
+      break;
+    }
+    appendValue(pending, filer, decode);
+    open = code == kPieceGroup && pending.size() >= kPieceSize;
+    if (!open) put();
+  }
+  if (open) put();
+}
+
+// Puts bytes into stream in pieces its count can hold.
+void putAll(QvStreamBuf* stream, const std::string& bytes) {
+  constexpr std::size_t kMostAtOnce = std::size_t(1) << 30;
+  for (std::size_t at = 0; at < bytes.size(); at += kMostAtOnce)
+    stream->putBytes(bytes.data() + at, std::uint32_t(std::min(kMostAtOnce, bytes.size() - at)));
 }
 
 }  // namespace
@@ -152,31 +211,13 @@ void qvWriteDxfAcisLines(QvDbDxfFiler* filer, const QvString& heading, QvModeler
 }
 
 void qvReadDxfAcisLines(QvDbDxfFiler* filer, QvStreamBuf* stream, bool versionFirstOnly) {
-  std::string pending;
-  const bool decode = inFile(filer);
-  const auto put = [&]() {
-    putLines(stream, pending);
-    pending.clear();
-  };
-  bool open = false;
-  bool first = true;
-  while (!filer->atSubclassDataEnd()) {
-    const int code = filer->nextGroupCode();
-    const bool leading = first;
-    first = false;
-    if (code == kFormGroup && (leading || !versionFirstOnly)) {
-      filer->readInt16();
-      continue;
-    }
-    if (code != kLineGroup && code != kPieceGroup) {
-      filer->pushBackItem();
-      break;
-    }
-    QvString value;
-    filer->readString(value);
-    appendNarrow(pending, value, decode);
-    open = code == kPieceGroup && pending.size() >= kPieceSize;
-    if (!open) put();
+  std::string lines;
+  // The lines go to the stream at once; a read that fails midway leaves those read before.
+  try {
+    readAcisLines(filer, lines, versionFirstOnly);
+  } catch (...) {
+    putAll(stream, lines);
+    throw;
   }
-  if (open) put();
+  putAll(stream, lines);
 }

@@ -97,8 +97,14 @@ constexpr RegistryRow kRegistry[] = {
     {"materialmapper-adesk-attrib", makeEntity<Adesk_MaterialMapper>},
 };
 
+// Names hashed and compared as they are read, without a string made for the look-up.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
 // By hash: every record read looks its name up here. A name registered twice keeps its first row.
-using Registry = std::unordered_map<std::string, EntityFactory>;
+using Registry = std::unordered_map<std::string, EntityFactory, NameHash, std::equal_to<>>;
 
 const Registry& registry() {
   static const Registry map = [] {
@@ -115,21 +121,26 @@ const Registry& registry() {
   return map;
 }
 
-std::string lowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-  return text;
+bool isUpperCase(char c) { return c >= 'A' && c <= 'Z'; }
+
+// The name in lower case: itself when it has no capital, else the lowered copy made in lowered.
+std::string_view lowerCase(const std::string& text, std::string& lowered) {
+  if (std::none_of(text.begin(), text.end(), isUpperCase)) return text;
+  lowered = text;
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                 [](char c) { return isUpperCase(c) ? char(c - 'A' + 'a') : c; });
+  return lowered;
 }
 
 }  // namespace
 
-const EntityFactory* findEntityFactory(const std::string& typeName) {
+const EntityFactory* findEntityFactory(std::string_view typeName) {
   const auto found = registry().find(typeName);
   return found != registry().end() ? &found->second : nullptr;
 }
 
-const EntityFactory* findBaseEntityFactory(const std::string& typeName, std::string& prefix) {
-  for (std::size_t dash = typeName.find('-'); dash != std::string::npos; dash = typeName.find('-', dash + 1)) {
+const EntityFactory* findBaseEntityFactory(std::string_view typeName, std::string& prefix) {
+  for (std::size_t dash = typeName.find('-'); dash != std::string_view::npos; dash = typeName.find('-', dash + 1)) {
     if (const EntityFactory* factory = findEntityFactory(typeName.substr(dash + 1))) {
       prefix = typeName.substr(0, dash);
       return factory;
@@ -144,7 +155,8 @@ RecordRead readEntityRecord(File& file, StreamIn& in, Entity*& entity) {
   // No type name: the data ends or is damaged. A name that starts with "-" would be taken for a
   // record number when written as text, so no record is read under one.
   if (read.empty() || read.front() == '-') raise(ErrorCode::kBadToken);
-  const std::string name = lowerCase(read);
+  std::string lowered;
+  const std::string_view name = lowerCase(read, lowered);
   if (const EntityFactory* factory = findEntityFactory(name)) {
     entity = (*factory)(file);
   } else {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "kit/modeler/acis/acis_entity.h"
 
@@ -13,11 +14,11 @@ namespace ACIS {
 using EntityFactory = std::function<Entity*(File& file)>;
 
 // The factory registered under the whole lower-case type name, or null.
-const EntityFactory* findEntityFactory(const std::string& typeName);
+const EntityFactory* findEntityFactory(std::string_view typeName);
 // The factory of the nearest registered base: leading components are dropped up to each "-"
 // until the rest is registered; prefix gets what was dropped (without its last "-"), or the
 // whole name when nothing is registered (null answer).
-const EntityFactory* findBaseEntityFactory(const std::string& typeName, std::string& prefix);
+const EntityFactory* findBaseEntityFactory(std::string_view typeName, std::string& prefix);
 
 enum class RecordRead { kEntity, kEndOfData, kHistoryBegins };
 RecordRead readEntityRecord(File& file, StreamIn& in, Entity*& entity);

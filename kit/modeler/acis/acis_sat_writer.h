@@ -12,7 +12,7 @@ namespace ACIS {
 class SatStreamOut : public StreamOut {
  public:
   SatStreamOut(QvStreamBuf& stream, std::int32_t version, double integerTolerance)
-      : StreamOut(false, version, integerTolerance), stream_(&stream) {}
+      : StreamOut(false, version, integerTolerance), stream_(&stream), piece_(new char[kPiece]) {}
   SatStreamOut(std::string& text, std::int32_t version, double integerTolerance)
       : StreamOut(false, version, integerTolerance), text_(&text) {}
   ~SatStreamOut() override;
@@ -40,15 +40,20 @@ class SatStreamOut : public StreamOut {
   StreamOut& flush() override;
 
  private:
+  // The bytes a stream is given at once.
+  static constexpr std::size_t kPiece = 8192;
+
   StreamOut& put(std::string_view bytes);
   // The text and a blank.
   StreamOut& word(std::string_view text);
   // The word of value's digits after lead ('\0': none) and its blank, put at once.
   StreamOut& numberWord(char lead, std::int32_t value);
 
+  // Into a stream: the piece of bytes not yet given to it; into a text: the text.
   QvStreamBuf* stream_ = nullptr;
-  std::string buffer_;
-  std::string* text_ = &buffer_;
+  std::unique_ptr<char[]> piece_;
+  std::size_t pieceUsed_ = 0;
+  std::string* text_ = nullptr;
   int depth_ = 0;
 };
 
@@ -56,5 +61,8 @@ class SatStreamOut : public StreamOut {
 // and its magnitude times the tolerance is below 1, else 17 significant digits with a three
 // digit exponent ("9.9999999999999995e-007").
 std::string satDoubleText(double value, double integerTolerance);
+// The same text into out, which holds kSatDoubleRoom bytes; answers its length.
+constexpr std::size_t kSatDoubleRoom = 40;
+std::size_t satDoubleChars(double value, double integerTolerance, char* out);
 
 }  // namespace ACIS

@@ -81,16 +81,20 @@ class StreamIn {
   void setVersion(std::int32_t version) { version_ = version; }
   bool standardForm() const { return standardForm_; }
   void setStandardForm(bool standardForm) { standardForm_ = standardForm; }
-  QvStreamBuf& stream() { return stream_; }
+  // The stream, standing at the next token.
+  QvStreamBuf& stream() {
+    settleStream();
+    return stream_;
+  }
   // How many subtypes are open around the token being read.
   int& subtypeDepth() { return subtypeDepth_; }
   // The place of the next token, to read again from there; false where the reader cannot go
   // back (inside a SAB text block).
   virtual bool markPlace(std::uint64_t& place) {
-    place = stream_.position();
+    place = stream().position();
     return true;
   }
-  virtual void returnToPlace(std::uint64_t place) { stream_.seek(std::int64_t(place), kQvSeekFromStart); }
+  virtual void returnToPlace(std::uint64_t place) { stream().seek(std::int64_t(place), kQvSeekFromStart); }
 
   virtual std::int32_t readLong() = 0;
   virtual double readDouble() = 0;
@@ -130,6 +134,9 @@ class StreamIn {
   QvGeTransform3d readMatrix();
 
  protected:
+  // Moves the stream to the next token where a reader keeps that place itself.
+  virtual void settleStream() {}
+
   QvStreamBuf& stream_;
 
  private:

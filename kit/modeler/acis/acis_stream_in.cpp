@@ -34,7 +34,7 @@ void StreamIn::readHeaderInfo(FileHeader& header) {
 }
 
 void StreamIn::checkCount(std::int32_t count) {
-  const std::uint64_t at = stream_.position(), length = stream_.length();
+  const std::uint64_t at = stream().position(), length = stream_.length();
   const std::uint64_t left = length > at ? length - at : 0;
   if (count < 0 || std::uint64_t(count) > left / 2) raise(ErrorCode::kCannotInterpret);
 }
@@ -65,7 +65,19 @@ namespace {
 
 class SatStreamIn : public StreamIn {
  public:
-  SatStreamIn(QvStreamBuf& stream, std::int32_t version) : StreamIn(stream, false, version), text_(stream) {}
+  // The tokens keep the reading position; the stream is moved there when asked for and when
+  // the reader goes.
+  SatStreamIn(QvStreamBuf& stream, std::int32_t version) : StreamIn(stream, false, version), text_(stream) {
+    text_.keepPosition();
+  }
+  ~SatStreamIn() override {
+    try {
+      text_.settle();
+    } catch (...) {  // NOLINT(bugprone-empty-catch): a stream that cannot seek back is left as it stands
+    }
+  }
+  SatStreamIn(const SatStreamIn&) = delete;
+  SatStreamIn& operator=(const SatStreamIn&) = delete;
 
   std::int32_t readLong() override { return text_.readLong(); }
   double readDouble() override { return text_.readDouble(); }
@@ -86,6 +98,9 @@ class SatStreamIn : public StreamIn {
   void readSubtypeValueList(ValueList& items) override;
   void readHeader(FileHeader& header) override;
   void expectHistoryEnd() override;
+
+ protected:
+  void settleStream() override { text_.settle(); }
 
  private:
   void readValueItem(ValueList& items, int next);
@@ -113,12 +128,12 @@ void SatStreamIn::readSubtypeValueList(ValueList& items) {
 
 void SatStreamIn::readValueItem(ValueList& items, int next) {
   if (next == '$') {
-    const std::uint64_t at = stream_.position();
+    const std::uint64_t at = stream().position();
     try {
       items.push_back({kTagPointer, std::to_string(text_.readPointer().storedIndex())});
       return;
     } catch (const ABException&) {
-      stream_.seek(std::int64_t(at), kQvSeekFromStart);
+      stream().seek(std::int64_t(at), kQvSeekFromStart);
     }
   } else if (next == '@' && version() >= 700) {  // a counted string's mark from version 700 on
     text_.get();

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/modeler/acis/acis_sat_writer.h"
@@ -96,16 +97,73 @@ StreamOut& StreamOut::writeValueList(const ValueList& items) {
   return *this;
 }
 
-std::string satDoubleText(double value, double integerTolerance) {
-  if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) * integerTolerance < 1.0 &&
-      std::fabs(value) < 9e18)
-    return std::to_string(static_cast<long long>(value));
-  return qvFormatGeneralText('g', value, 17, 0);
+namespace {
+
+// The 17 significant digits of a finite value that is not zero, as the general form lays them
+// out: trailing zeros dropped, the exponential form (a three-digit exponent) when the point
+// stands more than three places before the first digit or after the 17th, else the digits
+// around the point. Into out (kSatDoubleRoom bytes); answers the length.
+std::size_t seventeenDigits(double value, char* out) {
+  char scientific[40];  // "d.ddddddddddddddddde-ddd"
+  const char* end = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
+                                  std::chars_format::scientific, 16)
+                        .ptr;
+  char digits[17];
+  digits[0] = scientific[0];
+  std::memcpy(digits + 1, scientific + 2, 16);
+  int count = 17;
+  while (count > 1 && digits[count - 1] == '0') --count;
+  const char* exponent = scientific + 19;  // past "e"
+  int power = 0;
+  std::from_chars(exponent + (*exponent == '+'), end, power);
+  const int decpt = power + 1;
+  char* at = out;
+  if (std::signbit(value)) *at++ = '-';
+  if (decpt < -3 || decpt > 17) {
+    *at++ = digits[0];
+    if (count > 1) {
+      *at++ = '.';
+      at = std::copy(digits + 1, digits + count, at);
+    }
+    const int magnitude = std::abs(power);
+    *at++ = 'e';
+    *at++ = power < 0 ? '-' : '+';
+    *at++ = char('0' + magnitude / 100 % 10);
+    *at++ = char('0' + magnitude / 10 % 10);
+    *at++ = char('0' + magnitude % 10);
+  } else if (decpt <= 0) {
+    *at++ = '0';
+    *at++ = '.';
+    at = std::fill_n(at, -decpt, '0');
+    at = std::copy(digits, digits + count, at);
+  } else {
+    const int used = std::min(count, decpt);
+    at = std::copy(digits, digits + used, at);
+    at = std::fill_n(at, decpt - used, '0');
+    if (used < count) {
+      *at++ = '.';
+      at = std::copy(digits + used, digits + count, at);
+    }
+  }
+  return std::size_t(at - out);
 }
 
-namespace {
-constexpr std::size_t kStreamPiece = 8192;
 }  // namespace
+
+std::size_t satDoubleChars(double value, double integerTolerance, char* out) {
+  if (!std::isfinite(value)) {
+    const std::string text = qvFormatGeneralText('g', value, 17, 0);
+    return std::size_t(std::copy(text.begin(), text.end(), out) - out);
+  }
+  if (value == std::floor(value) && std::fabs(value) * integerTolerance < 1.0 && std::fabs(value) < 9e18)
+    return std::size_t(std::to_chars(out, out + kSatDoubleRoom, static_cast<long long>(value)).ptr - out);
+  return seventeenDigits(value, out);
+}
+
+std::string satDoubleText(double value, double integerTolerance) {
+  char text[kSatDoubleRoom];
+  return {text, satDoubleChars(value, integerTolerance, text)};
+}
 
 SatStreamOut::~SatStreamOut() {
   // A write that failed midway leaves what it had written, as when every token went on its own.
@@ -116,36 +174,56 @@ SatStreamOut::~SatStreamOut() {
 }
 
 StreamOut& SatStreamOut::flush() {
-  if (stream_ == nullptr || buffer_.empty()) return *this;
+  if (stream_ == nullptr || pieceUsed_ == 0) return *this;
   // Taken out first, so that a put which fails is not put again when the writer goes.
-  std::string pending;
-  pending.swap(buffer_);
-  stream_->putBytes(pending.data(), std::uint32_t(pending.size()));
-  pending.clear();
-  buffer_.swap(pending);
+  const std::size_t count = pieceUsed_;
+  pieceUsed_ = 0;
+  stream_->putBytes(piece_.get(), std::uint32_t(count));
   return *this;
 }
 
 StreamOut& SatStreamOut::put(std::string_view bytes) {
-  text_->append(bytes);
-  if (stream_ != nullptr && buffer_.size() >= kStreamPiece) flush();
+  if (text_ != nullptr) {
+    text_->append(bytes);
+    return *this;
+  }
+  if (bytes.size() > kPiece - pieceUsed_) {
+    flush();
+    if (bytes.size() > kPiece) {
+      stream_->putBytes(bytes.data(), std::uint32_t(bytes.size()));
+      return *this;
+    }
+  }
+  std::memcpy(piece_.get() + pieceUsed_, bytes.data(), bytes.size());
+  pieceUsed_ += bytes.size();
   return *this;
 }
 
 StreamOut& SatStreamOut::word(std::string_view text) {
-  text_->append(text);
-  text_->push_back(' ');
-  if (stream_ != nullptr && buffer_.size() >= kStreamPiece) flush();
+  if (text_ != nullptr || text.size() >= kPiece - pieceUsed_) {
+    put(text);
+    return put(" ");
+  }
+  char* at = piece_.get() + pieceUsed_;
+  std::memcpy(at, text.data(), text.size());
+  at[text.size()] = ' ';
+  pieceUsed_ += text.size() + 1;
   return *this;
 }
 
 StreamOut& SatStreamOut::numberWord(char lead, std::int32_t value) {
-  char digits[16];
-  char* at = digits;
+  constexpr std::size_t kLongest = 13;  // the lead, a sign, ten digits and the blank
+  char digits[kLongest];
+  // Written in place when the piece has room for the longest.
+  const bool inPlace = text_ == nullptr && kPiece - pieceUsed_ >= kLongest;
+  char* const start = inPlace ? piece_.get() + pieceUsed_ : digits;
+  char* at = start;
   if (lead != '\0') *at++ = lead;
-  at = std::to_chars(at, digits + sizeof digits - 1, value).ptr;
+  at = std::to_chars(at, start + kLongest - 1, value).ptr;
   *at++ = ' ';
-  return put({digits, std::size_t(at - digits)});
+  if (!inPlace) return put({digits, std::size_t(at - digits)});
+  pieceUsed_ += std::size_t(at - start);
+  return *this;
 }
 
 StreamOut& SatStreamOut::writeIdentifier(std::string_view name) {
@@ -157,7 +235,10 @@ StreamOut& SatStreamOut::writeIdentifier(std::string_view name) {
 
 StreamOut& SatStreamOut::writeLong(std::int32_t value) { return numberWord('\0', value); }
 
-StreamOut& SatStreamOut::writeDouble(double value) { return word(satDoubleText(value, integerTolerance())); }
+StreamOut& SatStreamOut::writeDouble(double value) {
+  char text[kSatDoubleRoom];
+  return word({text, satDoubleChars(value, integerTolerance(), text)});
+}
 
 StreamOut& SatStreamOut::writeCountedString(std::string_view text) {
   if (version() >= 700) put("@");

@@ -1,6 +1,7 @@
 #include "kit/modeler/acis/acis_text_tokens.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "kit/modeler/acis/acis_error.h"
@@ -14,12 +15,20 @@ class TextTokens::Reading {
  public:
   explicit Reading(TextTokens& tokens) : tokens_(tokens), outer_(tokens.depth_++ == 0) {
     if (!outer_) return;
-    tokens_.at_ = start_ = tokens_.stream_.position();
+    const std::uint64_t here = tokens_.stream_.position();
+    // A kept position holds while the stream stands where the tokens left it.
+    if (!tokens_.unsettled_ || here != tokens_.left_) tokens_.at_ = here;
+    start_ = tokens_.at_;
+    tokens_.left_ = here;
+    tokens_.unsettled_ = false;
     tokens_.moved_ = false;
   }
   ~Reading() {
     --tokens_.depth_;
-    if (outer_ && (tokens_.moved_ || tokens_.at_ != start_)) {
+    if (!outer_) return;
+    if (tokens_.keeping_) {
+      tokens_.unsettled_ = tokens_.at_ != tokens_.left_;
+    } else if (tokens_.moved_ || tokens_.at_ != start_) {
       tokens_.stream_.seek(std::int64_t(tokens_.at_), kQvSeekFromStart);
     }
   }
@@ -32,6 +41,13 @@ class TextTokens::Reading {
   std::uint64_t start_ = 0;
 };
 
+void TextTokens::settle() {
+  if (!unsettled_) return;
+  stream_.seek(std::int64_t(at_), kQvSeekFromStart);
+  left_ = at_;
+  unsettled_ = false;
+}
+
 // Reads the window again from the reading position, then takes its first byte.
 int TextTokens::fill() {
   const std::uint64_t length = stream_.length();
@@ -43,6 +59,7 @@ int TextTokens::fill() {
   windowSize_ = 0;
   stream_.getBytes(window_, count);
   windowSize_ = count;
+  left_ = at_ + count;
   ++at_;
   return static_cast<unsigned char>(window_[0]);
 }
@@ -109,8 +126,14 @@ std::int32_t TextTokens::readLong() {
 double TextTokens::readDouble() {
   Reading reading(*this);
   const std::string_view text = wordHere(kRealWord);
+  // A word std::from_chars takes whole reads as the general parser reads it (which parses the
+  // digits after the sign with it); others are left to that parser.
+  double value = 0.0;
+  const std::from_chars_result taken = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (taken.ec == std::errc() && taken.ptr == text.data() + text.size() && !text.empty() && std::isfinite(value))
+    return value;
   const char* end = nullptr;
-  const double value = qvTextToReal(text.data(), &end);
+  value = qvTextToReal(text.data(), &end);
   if (text.empty() || end != text.data() + text.size() || !std::isfinite(value)) {
     raise(ErrorCode::kBadToken);
   }
@@ -161,6 +184,7 @@ std::string TextTokens::countedStringBody() {
     moved_ = true;
     stream_.getBytes(text.data(), std::uint32_t(length));
     at_ += std::uint64_t(length);
+    left_ = at_;
   }
   return text;
 }
@@ -178,8 +202,27 @@ std::string TextTokens::readLiteral() {
   return text;
 }
 
+std::optional<std::int32_t> TextTokens::plainPointerHere() {
+  const std::uint64_t stop = std::min<std::uint64_t>(windowStart_ + windowSize_, limit_);
+  if (at_ < windowStart_ || at_ >= stop) return std::nullopt;
+  const char* const from = window_ + (at_ - windowStart_);
+  const char* const end = window_ + (stop - windowStart_);
+  const char* at = from;
+  while (at < end && isSatBlank(static_cast<unsigned char>(*at))) ++at;
+  if (at == end || *at != '$') return std::nullopt;
+  const bool negative = ++at < end && *at == '-';
+  if (negative) ++at;
+  const char* const digits = at;
+  std::int32_t value = 0;
+  while (at < end && at - digits < 9 && *at >= '0' && *at <= '9') value = value * 10 + (*at++ - '0');
+  if (at == digits || at == end || !isSatBlank(static_cast<unsigned char>(*at))) return std::nullopt;
+  at_ += std::uint64_t(at + 1 - from);
+  return negative ? -value : value;
+}
+
 Pointer TextTokens::readPointer() {
   Reading reading(*this);
+  if (const std::optional<std::int32_t> index = plainPointerHere()) return Pointer::unresolved(*index);
   if (peekNonBlankHere() != '$') raise(ErrorCode::kBadToken);
   next();
   return Pointer::unresolved(longHere());

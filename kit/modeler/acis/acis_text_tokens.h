@@ -4,11 +4,14 @@
 // and a token that needs more fails with code 2.
 // The bytes are read ahead into a window of the reader's own, so the stream's bytes must not
 // change while they are read through it; after every token the stream stands just past what
-// the token took, as if it had been read byte by byte.
+// the token took, as if it had been read byte by byte. A reader that owns the stream may keep
+// the reading position instead (keepPosition): the stream is then moved there only by
+// settle(), which whoever reads or moves the stream between tokens calls first.
 #pragma once
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,12 +31,21 @@ class TextTokens {
 
   explicit TextTokens(QvStreamBuf& stream) : stream_(stream) {}
 
+  // From here on the stream is left where the window's reads leave it; the tokens go on from
+  // the reading position as long as the stream stands there.
+  void keepPosition() { keeping_ = true; }
+  // Moves the stream to the reading position when it stands elsewhere.
+  void settle();
+
   void setLimit(std::uint64_t limit) { limit_ = limit; }
   void clearLimit() { limit_ = std::numeric_limits<std::uint64_t>::max(); }
 
   // The next byte, -1 at the limit or the end (nothing consumed).
   int get();
-  void putBack() { stream_.seek(-1, kQvSeekFromCurrent); }
+  void putBack() {
+    settle();
+    stream_.seek(-1, kQvSeekFromCurrent);
+  }
   // The next byte that is not a blank, put back; -1 at the limit.
   int peekNonBlank();
   // A word after blanks, up to the first blank (consumed) or the limit; code 2 when it runs
@@ -77,6 +89,10 @@ class TextTokens {
   // A word after blanks, held in word_ (and ended there by a zero byte) until the next word.
   std::string_view wordHere(std::size_t max);
   std::int32_t longHere();
+  // A pointer of the usual form read from the window at once: blanks, "$", an optional "-",
+  // one to nine digits and the blank after them, all in the window before the limit; nothing
+  // (and nothing taken) for any other.
+  std::optional<std::int32_t> plainPointerHere();
 
   QvStreamBuf& stream_;
   std::uint64_t limit_ = std::numeric_limits<std::uint64_t>::max();
@@ -85,6 +101,9 @@ class TextTokens {
   std::size_t windowSize_ = 0;
   int depth_ = 0;
   bool moved_ = false;  // the stream was moved away from at_ while reading
+  bool keeping_ = false;
+  std::uint64_t left_ = 0;  // where the stream stands, as the tokens left it
+  bool unsettled_ = false;  // kept position: left_ is not the reading position
   char window_[kWindow];
   char word_[kKeywordWord + 1];
 };

@@ -1,7 +1,6 @@
 #include "kit/modeler/acis/acis_topology.h"
 
 #include <cmath>
-#include <unordered_set>
 #include <utility>
 
 #include "kit/modeler/acis/acis_curve_defs.h"
@@ -204,13 +203,21 @@ Loop* Loop::next() const { return linkAs<Loop>(1); }
 Coedge* Loop::firstCoedge() const { return linkAs<Coedge>(2); }
 Face* Loop::face() const { return linkAs<Face>(3); }
 
+// The first coedge met twice along the chain from the first: where the chain's ring begins.
+// One walker goes two steps for the other's one until they meet inside the ring; from there
+// and from the first coedge, walking alike, they meet at its beginning.
 Coedge* Loop::startCoedge() {
   if (start_ != nullptr) return start_;
-  std::unordered_set<const Coedge*> visited;
-  for (Coedge* at = firstCoedge(); at != nullptr; at = at->next()) {
-    if (!visited.insert(at).second) return start_ = at;
-  }
-  return nullptr;
+  Coedge* const first = firstCoedge();
+  Coedge* slow = first;
+  Coedge* fast = first;
+  do {
+    if (fast == nullptr || (fast = fast->next()) == nullptr) return nullptr;
+    fast = fast->next();
+    slow = slow->next();
+  } while (fast != slow);
+  for (slow = first; slow != fast; slow = slow->next()) fast = fast->next();
+  return start_ = slow;
 }
 
 std::size_t Loop::coedgeCount() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <typeinfo>
 
 #include "kit/ge/ellip_arc3d.h"
 #include "kit/ge/interval.h"
@@ -52,7 +53,10 @@ class TopologyRecord : public Entity {
   // A link's target (code 6 while unresolved), null when it is none or of another class.
   template <class T>
   T* linkAs(std::size_t slot) const {
-    return dynamic_cast<T*>(links_[slot].get());
+    Entity* target = links_[slot].get();
+    // Most links lead to an object of just the class asked for: one look at its type says so.
+    if (target != nullptr && &typeid(*target) == &typeid(T)) return static_cast<T*>(target);
+    return dynamic_cast<T*>(target);
   }
   Entity* link(std::size_t slot) const { return links_[slot].get(); }
   // A face, edge or vertex on the B-rep side: its kind and number, 3 while it has none.

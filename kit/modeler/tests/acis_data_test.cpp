@@ -135,6 +135,22 @@ TEST_F(AcisDataTest, MemoryRunningOutWhileABodyIsReadFailsTheReadAsSuch) {
   module.stopModule();
 }
 
+// Many bytes decoded at once as each byte alone: every byte value at every place of runs
+// longer and shorter than a step.
+TEST_F(AcisDataTest, BytesDecodeAtOnceAsEachByteAlone) {
+  for (const std::size_t length : {0u, 1u, 7u, 15u, 16u, 17u, 31u, 33u, 255u, 256u, 257u, 1000u}) {
+    for (std::size_t shift = 0; shift < 3; ++shift) {
+      std::vector<std::uint8_t> bytes(length), expected(length);
+      for (std::size_t i = 0; i < length; ++i) {
+        bytes[i] = std::uint8_t(i * 37 + shift * 101);
+        expected[i] = qvAcisDecodeByte(bytes[i]);
+      }
+      qvAcisDecodeBytes(bytes.data(), bytes.size());
+      EXPECT_EQ(bytes, expected) << length << " shift " << shift;
+    }
+  }
+}
+
 TEST_F(AcisDataTest, FilesKeepSatTextEncoded) {
   QvArray<std::uint8_t> buffer;
   ModelerBits bits(kQvFileFiler, 23);

@@ -2,6 +2,9 @@
 // wireframe claiming more than the record holds dropped without sizing anything, the material
 // entries and history id of 2007, the SAT lines of DXF, and a region without body data.
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/db/core/database/database.h"
@@ -332,6 +335,26 @@ std::string simplyReadLines(const std::vector<std::pair<int, std::u16string>>& g
   return lines;
 }
 
+// A filer that gives a plain ASCII value's bytes without a string made, as the text filer does
+// (a value with a caret or a unit beyond ASCII is read as a string).
+class PlainBytesDxfFilerBase : public MarkerDxfFilerBase {
+ public:
+  std::optional<std::string_view> plainTextBytes() override {
+    const QvString& text = item().text;
+    bytes_.clear();
+    for (int i = 0; i < text.length(); ++i) {
+      const char16_t unit = text.c_str()[i];
+      if (unit >= 0x80 || unit == u'^') return std::nullopt;
+      bytes_.push_back(char(unit));
+    }
+    return std::string_view(bytes_);
+  }
+
+ private:
+  std::string bytes_;
+};
+using PlainBytesDxfFiler = QvStaticRxObject<PlainBytesDxfFilerBase>;
+
 TEST_F(ModelerRecordTest, SatLinesOfDxfReadAsInTheSimpleForm) {
   const std::u16string piece(255, u'p');
   const struct {
@@ -344,25 +367,59 @@ TEST_F(ModelerRecordTest, SatLinesOfDxfReadAsInTheSimpleForm) {
       {"line ends inside", {{1, u"a\nb\r\nc\r"}, {1, u"\n\n"}, {3, piece + u"\r"}, {1, u"d"}}},
       {"characters beyond a byte", {{1, u"\u00e9\u0100x\u20ac\t~!"}, {1, u"\u00ff\u007f\u0080"}}},
       {"empty", {{1, u""}, {1, u"x"}, {1, u""}}},
+      {"carets and plain values between", {{1, u"a^b"}, {3, piece}, {1, u"^J^^"}, {1, u"~}|{ \x7f\x01"}, {1, u"\u00e9^"}}},
+  };
+  const auto readLines = [](MarkerDxfFilerBase& filer, const std::vector<std::pair<int, std::u16string>>& groups) {
+    for (const auto& [code, value] : groups) {
+      filer.items.push_back({});
+      filer.items.back().code = code;
+      filer.items.back().text = QvString(value.c_str(), int(value.size()));
+    }
+    QvMemoryStreamPtr stream = QvMemoryStream::newStream(64);
+    qvReadDxfAcisLines(&filer, stream.get());
+    std::string read(std::size_t(stream->length()), '\0');
+    stream->rewind();
+    if (!read.empty()) stream->getBytes(read.data(), std::uint32_t(read.size()));
+    return read;
   };
   for (const auto& c : cases) {
     for (const int kind : {int(kQvFileFiler), int(kQvCopyFiler)}) {
       SCOPED_TRACE(testing::Message() << c.what << " kind " << kind);
-      MarkerDxfFiler filer;
-      filer.kind = kind;
-      for (const auto& [code, value] : c.groups) {
-        filer.items.push_back({});
-        filer.items.back().code = code;
-        filer.items.back().text = QvString(value.c_str(), int(value.size()));
-      }
-      QvMemoryStreamPtr stream = QvMemoryStream::newStream(64);
-      qvReadDxfAcisLines(&filer, stream.get());
-      std::string read(std::size_t(stream->length()), '\0');
-      stream->rewind();
-      if (!read.empty()) stream->getBytes(read.data(), std::uint32_t(read.size()));
-      EXPECT_EQ(read, simplyReadLines(c.groups, kind == kQvFileFiler));
+      const std::string expected = simplyReadLines(c.groups, kind == kQvFileFiler);
+      MarkerDxfFiler strings;
+      strings.kind = kind;
+      EXPECT_EQ(readLines(strings, c.groups), expected);
+      PlainBytesDxfFiler bytes;
+      bytes.kind = kind;
+      EXPECT_EQ(readLines(bytes, c.groups), expected) << "plain values as bytes";
     }
   }
+}
+
+// A filer whose value "fail" cannot be read.
+class FailingDxfFilerBase : public MarkerDxfFilerBase {
+ public:
+  void readString(QvString& value) override {
+    MarkerDxfFilerBase::readString(value);
+    if (value == QvString(u"fail")) qvRaise(eQvInvalidInput);
+  }
+};
+using FailingDxfFiler = QvStaticRxObject<FailingDxfFilerBase>;
+
+TEST_F(ModelerRecordTest, SatLinesReadBeforeAFailingValueAreLeftInTheStream) {
+  FailingDxfFiler filer;
+  filer.kind = kQvCopyFiler;  // nothing decoded
+  for (const char16_t* text : {u"400 0 1 0", u"body #", u"fail", u"End-of-ACIS-data"}) {
+    filer.items.push_back({});
+    filer.items.back().code = 1;
+    filer.items.back().text = QvString(text);
+  }
+  QvMemoryStreamPtr stream = QvMemoryStream::newStream(64);
+  EXPECT_THROW(qvReadDxfAcisLines(&filer, stream.get()), QvError);
+  std::string read(std::size_t(stream->length()), '\0');
+  stream->rewind();
+  if (!read.empty()) stream->getBytes(read.data(), std::uint32_t(read.size()));
+  EXPECT_EQ(read, "400 0 1 0\nbody #\n");
 }
 
 TEST_F(ModelerRecordTest, ARecordWithoutBodyComesBackFromDxfWithoutBody) {

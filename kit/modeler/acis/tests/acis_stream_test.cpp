@@ -1,8 +1,14 @@
 // The SAT and SAB tokens: how doubles, strings, identifiers and logicals are written and read
 // in both forms, text blocks, the value lists that keep unknown tails, and bad tokens refused
 // with their codes.
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <random>
+
 #include "kit/modeler/acis/acis_sat_writer.h"
 #include "kit/modeler/acis/tests/acis_test_support.h"
+#include "kit/rx/real_format.h"
 
 namespace {
 
@@ -53,6 +59,37 @@ TEST(AcisStreamTest, SatDoublesAreIntegersWithinTheToleranceElseSeventeenDigits)
                       {0.1, 1e-7, "0.10000000000000001"}};
   for (const Row& row : rows) EXPECT_EQ(satDoubleText(row.value, row.tolerance), row.text) << row.value;
   EXPECT_EQ(satOf(400, [](StreamOut& out) { out.writeDouble(2.0).writeDouble(0.5); }), "2 0.5 ");
+}
+
+// The writer's digits against the general form they stand for: whole numbers within the
+// tolerance by their digits, the rest "%.17g" with a three-digit exponent, for the ends of the
+// fixed form, values that need all 17 digits, subnormals, the largest values, non-finite values
+// and seeded values of every magnitude, to the byte.
+TEST(AcisStreamTest, SatDoublesAreTheGeneralFormOfSeventeenDigits) {
+  const auto plain = [](double value, double tolerance) {
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) * tolerance < 1.0 &&
+        std::fabs(value) < 9e18)
+      return std::to_string(static_cast<long long>(value));
+    return qvFormatGeneralText('g', value, 17, 0);
+  };
+  std::vector<double> values = {0.0, -0.0, 1e-4, 9.9999999999999991e-5, 1e-5, 0.001, 12345678901234567.0,
+                                123456789012345678.0, 1e17, 1e18, 8.9999999999999e18, 9e18, 9.5e18, -1e19,
+                                0.1, 0.2, 1.0 / 3, -2.0 / 3, 5e-324, -2.2250738585072014e-308,
+                                1.7976931348623157e308, -1.7976931348623157e308, 1e100, 1e-100, 123.456,
+                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN(), std::nextafter(1.0, 2.0),
+                                std::nextafter(1.0, 0.0), 0.30000000000000004, 1e16 + 2, 4503599627370497.5};
+  std::mt19937_64 seeded(71);
+  for (int i = 0; i < 4000; ++i) {
+    const double bits = std::bit_cast<double>(seeded());
+    if (std::isfinite(bits)) values.push_back(bits);
+    values.push_back(double(std::int64_t(seeded() % 2000001) - 1000000) / double(1 + seeded() % 100000));
+  }
+  for (const double value : values) {
+    for (const double tolerance : {1e-7, 1e-20, 1.0}) {
+      ASSERT_EQ(satDoubleText(value, tolerance), plain(value, tolerance)) << value << " tolerance " << tolerance;
+    }
+  }
 }
 
 // Whole numbers, pointers and record numbers: the mark, the decimal digits with the sign, and

@@ -156,10 +156,15 @@ class WindowTokens : public TextTokens {
   std::int32_t readPointer() { return TextTokens::readPointer().storedIndex(); }
 };
 
+// How the window reader leaves the stream: after every token, or where its reads leave it
+// (the reading position kept), settled before every third token and then compared.
+enum class Placing { kEveryToken, kKept };
+
 // Reads text with both readers, the token kinds in turn from first (each kind alone when step
 // is 0), comparing each token and the stream's position after it.
 void expectSameTokens(const std::string& text, int first, int step, std::uint32_t pageSize,
-                      std::uint64_t limit = std::numeric_limits<std::uint64_t>::max()) {
+                      std::uint64_t limit = std::numeric_limits<std::uint64_t>::max(),
+                      Placing placing = Placing::kEveryToken) {
   QvMemoryStreamPtr plainStream = QvMemoryStream::newStream(pageSize);
   QvMemoryStreamPtr windowStream = QvMemoryStream::newStream(pageSize);
   for (QvMemoryStreamPtr* stream : {&plainStream, &windowStream}) {
@@ -170,12 +175,18 @@ void expectSameTokens(const std::string& text, int first, int step, std::uint32_
   WindowTokens window(*windowStream);
   plain.setLimit(limit);
   window.setLimit(limit);
+  if (placing == Placing::kKept) window.keepPosition();
   int kind = first;
   // Until a whole round of kinds leaves the stream where it was.
   for (int token = 0, still = 0; still <= kKinds; ++token) {
     const std::uint64_t before = plainStream->position();
     const std::string expected = tokenOf(plain, kind);
     ASSERT_EQ(tokenOf(window, kind), expected) << "token " << token << " kind " << kind;
+    if (placing == Placing::kKept && token % 3 != 0) {
+      kind = (kind + step) % kKinds;
+      continue;
+    }
+    window.settle();
     ASSERT_EQ(windowStream->position(), plainStream->position()) << "token " << token << " kind " << kind;
     still = plainStream->position() == before ? still + 1 : 0;
     kind = (kind + step) % kKinds;
@@ -203,6 +214,10 @@ TEST(AcisTextTokensTest, WindowReadsAsTheStreamReadByteByByte) {
       "1 -2.5 +.5 5. 1e5 1E+5 -1.5e-300 1e400 -1e400 nan inf -inf 1,5 0x10 1.5.5 e5 "
       "1.0000000000000000000000000000000000000000000000000000000001 "
       "1.00000000000000000000000000000000000000000000000000000000001",
+      // reals at the ends of the range, exponents past every limit and exponents cut short
+      "-0 0e99999 1e-99999 1e99999 5e-324 2.4703282292062327e-324 2.2250738585072011e-308 1.7976931348623157e308 "
+      "1.7976931348623159e308 9.9999999999999995e-007 .5e1 5.e-1 1e+5 -1E-5 1e 1e+ 1e- 1.5e3x 00012.5000 -.0 . -. "
+      "0.30000000000000004 1e0000000000000000000000005 123456789012345678901234567890",
       // words and literals: short, at the longest, one past, blanks of every kind, 127
       "a b\x7F" "c\x01" "d " + std::string(256, 'w') + " " + std::string(257, 'v') + " x#y #z",
       // counted strings: marked, unmarked, empty, negative, longer than the text
@@ -210,6 +225,8 @@ TEST(AcisTextTokensTest, WindowReadsAsTheStreamReadByteByByte) {
       "@3 abc @2000000000 x",
       // pointers and record numbers, good and damaged
       "$12 $-1 $ $x $+3 -5 body -1234567890 -12ab - -123456789 -0 -",
+      // pointers of every length, sign and end: nine digits and ten, zeros, a mark, tab, line end
+      "$123456789 $1234567890 $-987654321 $-9876543210 $007 $-0 $5#6 $7\t$8\n$-$ $--1 $9",
       // records with subtypes, damaged ends
       "-3 spline-curve $-1 { exactcur 1 } 0 #\n-4 face $1 { unclosed #\n-5 x } } #",
       // the input ending inside a token
@@ -218,10 +235,14 @@ TEST(AcisTextTokensTest, WindowReadsAsTheStreamReadByteByByte) {
   for (const std::string& text : texts) {
     for (const std::uint32_t pageSize : {1u, 7u, 1024u}) {
       for (int first = 0; first < kKinds; ++first) {
-        SCOPED_TRACE(testing::Message() << "text \"" << text.substr(0, 40) << "\" page " << pageSize << " first " << first);
-        expectSameTokens(text, first, 0, pageSize);
-        expectSameTokens(text, first, 1, pageSize);
-        expectSameTokens(text, first, 5, pageSize);
+        for (const Placing placing : {Placing::kEveryToken, Placing::kKept}) {
+          SCOPED_TRACE(testing::Message() << "text \"" << text.substr(0, 40) << "\" page " << pageSize << " first "
+                                          << first << " kept " << (placing == Placing::kKept));
+          constexpr std::uint64_t kNoLimit = std::numeric_limits<std::uint64_t>::max();
+          expectSameTokens(text, first, 0, pageSize, kNoLimit, placing);
+          expectSameTokens(text, first, 1, pageSize, kNoLimit, placing);
+          expectSameTokens(text, first, 5, pageSize, kNoLimit, placing);
+        }
       }
     }
   }
@@ -230,12 +251,15 @@ TEST(AcisTextTokensTest, WindowReadsAsTheStreamReadByteByByte) {
 TEST(AcisTextTokensTest, TextsLongerThanTheWindowAndLimitsReadAlike) {
   const std::string text = longText(2500);
   ASSERT_GT(text.size(), 3 * 4096u);
+  constexpr std::uint64_t kNoLimit = std::numeric_limits<std::uint64_t>::max();
   for (const int step : {0, 1, 3, 7}) {
-    SCOPED_TRACE(step);
-    expectSameTokens(text, 0, step, 1024);
-    expectSameTokens(text, 1, step, 333);
-    expectSameTokens(text, 5, step, 4096, 5000);  // a limit past the first window
-    expectSameTokens(text, 2, step, 4096, 17);    // a limit inside the first words
+    for (const Placing placing : {Placing::kEveryToken, Placing::kKept}) {
+      SCOPED_TRACE(testing::Message() << "step " << step << " kept " << (placing == Placing::kKept));
+      expectSameTokens(text, 0, step, 1024, kNoLimit, placing);
+      expectSameTokens(text, 1, step, 333, kNoLimit, placing);
+      expectSameTokens(text, 5, step, 4096, 5000, placing);  // a limit past the first window
+      expectSameTokens(text, 2, step, 4096, 17, placing);    // a limit inside the first words
+    }
   }
 }
 
@@ -253,6 +277,27 @@ TEST(AcisTextTokensTest, TokensGoOnFromWhereTheStreamWasMoved) {
   tokens.putBack();
   EXPECT_EQ(tokens.get(), ' ');
   EXPECT_EQ(tokens.readLong(), 22);
+}
+
+// With the reading position kept, the stream stays where the window's read left it until
+// settled; settled and moved, it is read on from where it was moved to, even when that is
+// where the window's read had left it.
+TEST(AcisTextTokensTest, AKeptPositionHoldsUntilTheStreamIsSettledAndMoved) {
+  QvMemoryStreamPtr stream = streamOf("11 22 33 44 55 66");
+  TextTokens tokens(*stream);
+  tokens.keepPosition();
+  EXPECT_EQ(tokens.readLong(), 11);
+  EXPECT_EQ(stream->position(), 17u);  // the whole text went into the window
+  EXPECT_EQ(tokens.readLong(), 22);
+  tokens.settle();
+  EXPECT_EQ(stream->position(), 6u);
+  stream->seek(17, kQvSeekFromStart);
+  EXPECT_EQ(acisCodeOf([&] { tokens.readLong(); }), int(ErrorCode::kBadToken));  // no word at the end
+  stream->seek(9, kQvSeekFromStart);
+  EXPECT_EQ(tokens.readLong(), 44);
+  EXPECT_EQ(tokens.readLong(), 55);
+  tokens.settle();
+  EXPECT_EQ(stream->position(), 15u);
 }
 
 }  // namespace

@@ -115,6 +115,11 @@ TEST(AcisTopologyTest, LoopsFindWhereTheirRingCloses) {
       {"a ring of one", "2", 2, 1},
       {"a lasso closes at its second coedge", "3 4 3", 3, 2},
       {"an open chain has no start", "3 4 -1", -1, 0},
+      {"a ring of five", "3 4 5 6 2", 2, 5},
+      {"a lasso of a tail of three and a ring of four", "3 4 5 6 7 8 5", 5, 4},
+      {"a tail of two ending on a coedge of itself", "3 4 4", 4, 1},
+      {"a long open chain", "3 4 5 6 7 -1", -1, 0},
+      {"a lone coedge without next", "-1", -1, 0},
   };
   for (const Row& row : rows) {
     File file;
