@@ -12,6 +12,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "common/numbers/exact_decimal.h"
+
 namespace {
 
 // Countdown of successful allocations before one fails; negative = never fail.
@@ -49,11 +51,8 @@ size_t numberLength(const char* text) {
 // operation rounds the result correctly. True with *value for such a number pattern (as
 // numberLength measured it, without its sign); false for any other, which the full parser
 // reads.
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kMaxDigits = 19;  // 19 decimal digits never overflow 64 bits
-constexpr int kMaxPower = 22;
-constexpr uint64_t kLargestExactInteger = uint64_t{1} << 53;
+constexpr int kMaxPower = kMostExactPowerOfTen;
 
 bool readShortDecimal(const char* text, size_t length, double* value) {
   uint64_t digits = 0;
@@ -83,7 +82,7 @@ bool readShortDecimal(const char* text, size_t length, double* value) {
   }
   if (digits > kLargestExactInteger || power < -kMaxPower || power > kMaxPower) return false;
   const double integer = static_cast<double>(digits);
-  *value = power < 0 ? integer / kPowersOfTen[-power] : integer * kPowersOfTen[power];
+  *value = power < 0 ? integer / kExactPowersOfTen[-power] : integer * kExactPowersOfTen[power];
   return true;
 }
 
@@ -119,7 +118,7 @@ bool readPlainDecimal(const char* text, double* value) {
   const ptrdiff_t count = before + after;
   if (count == 0 || count > kMaxDigits || *c == 'e' || *c == 'E') return false;
   if (digits > kLargestExactInteger || after > kMaxPower) return false;
-  *value = static_cast<double>(digits) / kPowersOfTen[after];
+  *value = static_cast<double>(digits) / kExactPowersOfTen[after];
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "common/numbers/exact_decimal.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/filers/dxf_real_precision.h"
@@ -260,11 +261,9 @@ std::string shortestRealText(double value) {
   return text;
 }
 
-// The powers of ten a double holds exactly.
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 // Digits up to this integer leave room for one more without passing 2^53.
-constexpr std::uint64_t kLastExactDigitsBefore = 900719925474098;
+constexpr std::uint64_t kLastExactDigitsBefore = (kLargestExactInteger - 9) / 10;
+static_assert(kLastExactDigitsBefore == 900719925474098);
 
 // The digits from at on added to digits, each leaving room for one more without passing 2^53:
 // the first other character, or null when a digit would not fit.
