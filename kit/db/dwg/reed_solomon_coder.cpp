@@ -244,10 +244,10 @@ void gatherEightWords(const std::uint8_t* in, std::size_t words, std::size_t j,
 
 namespace {
 
+#if defined(__x86_64__)
 // Eight bytes of each of eight neighbouring words (bytes i .. i+7 of words j .. j+7) from the
 // interleaved words of in into rows[w] + i.
 void transposeEight(const std::uint8_t* in, std::size_t words, std::size_t i, std::size_t j, std::uint8_t* const* rows) {
-#if defined(__x86_64__)
   __m128i r[8];
   for (std::size_t n = 0; n < 8; ++n)
     r[n] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + words * (i + n) + j));
@@ -261,11 +261,8 @@ void transposeEight(const std::uint8_t* in, std::size_t words, std::size_t i, st
     _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[2 * n] + i), d[n]);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[2 * n + 1] + i), _mm_unpackhi_epi64(d[n], d[n]));
   }
-#else
-  for (std::size_t n = 0; n < 8; ++n)
-    for (std::size_t w = 0; w < 8; ++w) rows[w][i + n] = in[words * (i + n) + j + w];
-#endif
 }
+#endif
 
 }  // namespace
 
@@ -273,12 +270,15 @@ void QvReedSolomonCoder::gatherInterleaved(const std::uint8_t* in, std::size_t w
                                            std::size_t count) const {
   const std::size_t k = dataSize();
   std::size_t j = 0;
-  // Eight whole words at a time, eight bytes of each a step, then the rest a byte at a time.
+  // Eight whole words at a time, eight bytes of each a step where the processor moves them so,
+  // then the rest a byte at a time.
   for (; j + 8 <= words && (j + 8) * k <= count; j += 8) {
     std::uint8_t* rows[8];
     for (std::size_t w = 0; w < 8; ++w) rows[w] = data + (j + w) * k;
     std::size_t i = 0;
+#if defined(__x86_64__)
     for (; i + 8 <= k; i += 8) transposeEight(in, words, i, j, rows);
+#endif
     for (; i < k; ++i)
       for (std::size_t w = 0; w < 8; ++w) rows[w][i] = in[words * i + j + w];
   }
