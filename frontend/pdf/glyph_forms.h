@@ -23,8 +23,6 @@ struct GlyphForm {
   std::vector<bool> holes;
   uint32_t holeColour = 0;  // the page background it was made with
   bool holesPainted = true;
-  // Instances drawn as paths so far (see kGlyphPathsBeforeForm).
-  int32_t pathsDrawn = 0;
   // The name a document's writer keeps the form under (GlyphFormName of its key).
   std::string name;
 };

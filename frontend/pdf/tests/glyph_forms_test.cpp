@@ -153,7 +153,7 @@ TEST(GlyphForms, AnInstanceTheFormDoesNotFitIsDrawnAsPaths) {
     c.change(points, counts);
     DrawDocument(folder.file("apart.pdf"), context, [&] {
       GlyphForm& form = LearnGlyphForm(context, key, kGlyph, kRings);
-      form.pathsDrawn = kGlyphPathsBeforeForm;  // past the instances drawn as paths anyway
+      context.glyphPathsDrawn[form.name] = kGlyphPathsBeforeForm;  // past the instances drawn as paths anyway
       SelectColorPen(context, 1);
       PdfFillGlyph(context, form.name, form, at, points, counts);
     });
