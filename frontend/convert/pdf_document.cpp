@@ -140,6 +140,7 @@ bool WritePage(OutputDocument& document, const PdfPageSetup& setup, BookmarkPlan
   bool drawn = false;
   try {
     document.BeginPage(setup);
+    if (document.pageCount() == 1) StartGlyphDocument(context);
     AddPageBookmarks(document.writer(), bookmarks, layoutName);
     context.scale = setup.scale;
     context.error.reset();

@@ -84,7 +84,7 @@ BookmarkPlan MakeBookmarkPlan(const RunSetup& run, const std::string& drawingNam
 void AddPageBookmarks(PDF* writer, BookmarkPlan& plan, const std::string& layoutName);
 
 // Writes one page of layout index of the source's open drawing into document: begins the
-// page, adds the bookmarks, paints the background and lets the source draw. False when the
+// page (the document's first page starts the context's glyph counts), adds the bookmarks, paints the background and lets the source draw. False when the
 // layout could not be drawn (the page stays, empty) or the writer failed (the document is
 // then broken and the failure shown).
 bool WritePage(OutputDocument& document, const PdfPageSetup& setup, BookmarkPlan& bookmarks,

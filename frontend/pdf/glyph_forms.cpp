@@ -236,9 +236,27 @@ GlyphForm* FindGlyphForm(PdfDrawContext& context, const GlyphFormKey& key) {
   return current ? &form : nullptr;
 }
 
+namespace {
+
+// True when the form holds a count of the context's current document.
+bool CountedInDocument(const PdfDrawContext& context, const GlyphForm& form) {
+  return form.pathsDocument == context.glyphDocument && form.pathsDrawn > 0;
+}
+
+// Forgets the forms the current document has not counted, once kMostGlyphForms are kept and
+// at least half of them are such.
+void ForgetUncountedForms(PdfDrawContext& context) {
+  const size_t kept = context.glyphForms.size();
+  if (kept < kMostGlyphForms || kept < 2 * context.glyphFormsCounted) return;
+  std::erase_if(context.glyphForms,
+                [&](const auto& entry) { return !CountedInDocument(context, entry.second); });
+}
+
+}  // namespace
+
 GlyphForm& LearnGlyphForm(PdfDrawContext& context, const GlyphFormKey& key,
                           std::span<const double> points, std::span<const int32_t> ringCounts) {
-  if (context.glyphForms.size() >= kMostGlyphForms) context.glyphForms.clear();
+  ForgetUncountedForms(context);
   FormRings rings = FilledRings(points, ringCounts);
   GlyphForm form;
   form.holes = HoleRings(rings);
@@ -249,6 +267,11 @@ GlyphForm& LearnGlyphForm(PdfDrawContext& context, const GlyphFormKey& key,
   form.counts = std::move(rings.counts);
   form.name = GlyphFormName(key);
   const auto found = context.glyphForms.find(key);
-  if (found != context.glyphForms.end()) return found->second = std::move(form);
+  if (found != context.glyphForms.end()) {
+    // Learnt again for other settings: the document's count of the glyph stays.
+    form.pathsDrawn = found->second.pathsDrawn;
+    form.pathsDocument = found->second.pathsDocument;
+    return found->second = std::move(form);
+  }
   return context.glyphForms.emplace(StoredGlyphFormKey(key), std::move(form)).first->second;
 }

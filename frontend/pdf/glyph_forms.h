@@ -23,8 +23,10 @@ struct GlyphForm {
   std::vector<bool> holes;
   uint32_t holeColour = 0;  // the page background it was made with
   bool holesPainted = true;
-  // Instances drawn as paths so far (see kGlyphPathsBeforeForm).
+  // Instances filled as paths in the output document pathsDocument (a number of
+  // PdfDrawContext::glyphDocument) before the form is placed there (see kGlyphPathsBeforeForm).
   int32_t pathsDrawn = 0;
+  uint32_t pathsDocument = 0;
   // The name a document's writer keeps the form under (GlyphFormName of its key).
   std::string name;
 };
@@ -94,7 +96,9 @@ inline size_t FirstRingLine(size_t ringPoints) {
   return ringPoints >= kRingPointsWithoutRepeatedStart ? 1 : 0;
 }
 
-// Most glyph forms a context keeps; past it they are forgotten and learnt again when drawn.
+// Most glyph forms a context keeps; past it those the current document has not filled as
+// paths are forgotten and learnt again when drawn. The others keep their count, so a document
+// drawing more glyphs than half of them keeps twice as many as it has filled.
 inline constexpr size_t kMostGlyphForms = 4096;
 
 // A form is placed half a device unit below and left of its map onto the device: the

@@ -212,7 +212,25 @@ std::array<double, 6> FormMatrix(const PdfDrawContext& context, const std::array
           (toDevice[4] - kGlyphFormShift) * points, (toDevice[5] - kGlyphFormShift) * points};
 }
 
+// True while the glyph of form has been filled as paths fewer than kGlyphPathsBeforeForm
+// times in the current document: the instance is then counted and drawn as paths too.
+bool CountedAsPaths(PdfDrawContext& context, GlyphForm& form) {
+  if (form.pathsDocument != context.glyphDocument || form.pathsDrawn == 0) {
+    form.pathsDocument = context.glyphDocument;
+    form.pathsDrawn = 0;
+    ++context.glyphFormsCounted;
+  }
+  if (form.pathsDrawn >= kGlyphPathsBeforeForm) return false;
+  ++form.pathsDrawn;
+  return true;
+}
+
 }  // namespace
+
+void StartGlyphDocument(PdfDrawContext& context) {
+  ++context.glyphDocument;
+  context.glyphFormsCounted = 0;
+}
 
 void PdfFillGlyph(PdfDrawContext& context, std::string_view key, GlyphForm& form,
                   const std::array<double, 6>& toDevice, std::span<const DevicePoint> points,
@@ -229,8 +247,7 @@ void PdfFillGlyph(PdfDrawContext& context, std::string_view key, GlyphForm& form
   }
   // The document's form of the glyph, 0 until one is written.
   const int32_t written = context.writer != nullptr ? PDF_find_form(context.writer, key) : 0;
-  if (context.writer != nullptr && written == 0 && form.pathsDrawn < kGlyphPathsBeforeForm) {
-    ++form.pathsDrawn;
+  if (context.writer != nullptr && written == 0 && CountedAsPaths(context, form)) {
     FillRings(context, points, counts, &holes);
     return;
   }

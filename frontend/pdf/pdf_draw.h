@@ -38,6 +38,11 @@ struct PdfDrawContext {
   // The glyph forms learnt in this conversion, by key (GlyphFormKey); each document gets its
   // own copy of a form when it first places it.
   GlyphFormMap glyphForms;
+  // The output document being drawn, numbered by StartGlyphDocument: a form's count of
+  // instances filled as paths holds for the document it names, and the forms with such a
+  // count in it (glyphFormsCounted) are kept until the next document.
+  uint32_t glyphDocument = 0;
+  size_t glyphFormsCounted = 0;
   // The holes of the glyph instance being filled (ClassifyHoleRings), kept for its room.
   std::vector<bool> instanceHoles;
 
@@ -45,6 +50,11 @@ struct PdfDrawContext {
   // checks it after drawing and fails the drawing.
   std::optional<PdfError> error;
 };
+
+// Begins a new output document for the glyphs: no glyph has been drawn in it yet, so each
+// is filled as paths kGlyphPathsBeforeForm times again before its form is placed, whatever
+// the documents before it drew. The learnt forms stay: they depend on their key alone.
+void StartGlyphDocument(PdfDrawContext& context);
 
 // Sets the colour mode and the background ("OutputColor", "OutputBackground") of a conversion;
 // the page background becomes the background converted by the mode.

@@ -162,4 +162,39 @@ TEST_F(FolderRunTest, FolderRunsEndAsTheUserExpects) {
   }
 }
 
+// A drawing's PDF is the same bytes whatever the folder run converted before it: pairs of
+// text drawings that draw many of the same glyphs, in either order (the run takes the files
+// by name, so "1-" goes first), each held to the PDF of a run of the second drawing alone.
+TEST_F(FolderRunTest, ADrawingsPdfDoesNotDependOnTheDrawingsBeforeIt) {
+  const fs::path dwg = programtest::kDrawings / "dwg", dxf = programtest::kDrawings / "dxf";
+  const std::pair<fs::path, fs::path> pairs[] = {
+      {dwg / "r2000-text.dwg", dxf / "sample_AC1015_ascii.dxf"},
+      {dxf / "sample_AC1015_ascii.dxf", dwg / "r2000-text.dwg"},
+      {dwg / "r2010-text.dwg", dxf / "sample_AC1018_ascii.dxf"},
+      {dxf / "sample_AC1018_ascii.dxf", dwg / "r2010-text.dwg"},
+  };
+  // The PDF of the drawing "2-<name of second>" of a folder run of first (when not empty)
+  // and second.
+  const auto secondPdf = [&](const fs::path& first, const fs::path& second, const fs::path& root) {
+    const std::string name = "2-" + second.filename().string();
+    fs::create_directories(root / "in");
+    if (!first.empty()) fs::copy_file(first, root / "in" / ("1-" + first.filename().string()));
+    fs::copy_file(second, root / "in" / name);
+    const auto run = programtest::RunProgram({"/InFolder", (root / "in").string(), "/OutFolder",
+                                              (root / "out").string(), "/ConvertType", "ALL2PDF",
+                                              "/Hide"});
+    EXPECT_EQ(run.exitCode, 0);
+    return pdftest::ReadFile(root / "out" / fs::path(name).replace_extension(".pdf"));
+  };
+  for (const auto& [first, second] : pairs) {
+    SCOPED_TRACE(first.filename().string() + " then " + second.filename().string());
+    const std::string alone = secondPdf({}, second, folder_.file("alone"));
+    ASSERT_FALSE(alone.empty());
+    EXPECT_TRUE(secondPdf(first, second, folder_.file("after")) == alone)
+        << "the PDF differs from the drawing's own run";
+    fs::remove_all(folder_.file("alone"));
+    fs::remove_all(folder_.file("after"));
+  }
+}
+
 }  // namespace

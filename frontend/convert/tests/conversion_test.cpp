@@ -1,7 +1,9 @@
 #include "frontend/convert/conversion.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cmath>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include "fake_engines.h"
 #include "frontend/convert/stop_signals.h"
 #include "frontend/convert/user_reasons.h"
+#include "frontend/pdf/glyph_forms.h"
 #include "frontend/pdf/tests/pdf_test_support.h"
 
 namespace {
@@ -916,6 +919,88 @@ TEST_F(ConversionTest, DialogRunNamesOutputsFromTheSettings) {
   EXPECT_TRUE(ConvertDrawings(job, settings_, services).AllCompleted(2));
   EXPECT_EQ(PdfFiles(out_), std::set<std::string>{"all.pdf"});
   EXPECT_EQ(PageCount(out_ / "all.pdf"), 2);
+}
+
+// Draws every layout as a row of glyphs, each found or learnt in the context's forms and
+// filled through them as the toolkit's device fills a glyph: the drawing's codes in turn, an
+// "o"-like square ring with a square hole whatever the code.
+class GlyphSource : public FakeSource {
+ public:
+  std::map<std::string, std::vector<uint16_t>> glyphs;  // by file name: the codes drawn
+
+  bool Open(const fs::path& path, std::string& reason) override {
+    name_ = path.filename().string();
+    return FakeSource::Open(path, reason);
+  }
+  bool DrawLayout(std::size_t index, const PdfPageSetup& setup, PdfDrawContext& context) override {
+    static const std::vector<double> ring = {0, 0, 40, 0, 40, 60, 0, 60, 10, 10, 10, 50, 30, 50, 30, 10};
+    static const std::vector<int32_t> counts = {4, 4};
+    const std::vector<uint16_t>& codes = glyphs[name_];
+    SelectColorPen(context, 7);  // as the renderer selects the colour of what it draws
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+      const std::array<double, 6> at = {1, 0, 0, 1, 100.5 + 50.0 * static_cast<double>(i % 40),
+                                        100.5 + 80.0 * static_cast<double>(i / 40)};
+      std::vector<DevicePoint> points;
+      for (std::size_t k = 0; k < ring.size(); k += 2)
+        points.push_back({static_cast<int32_t>(std::trunc(ring[k] + at[4])),
+                          static_cast<int32_t>(std::trunc(ring[k + 1] + at[5]))});
+      const GlyphFormKey key("Test Sans", 0, codes[i]);
+      GlyphForm* form = FindGlyphForm(context, key);
+      if (!form) form = &LearnGlyphForm(context, key, ring, counts);
+      PdfFillGlyph(context, form->name, *form, at, points, counts);
+    }
+    return FakeSource::DrawLayout(index, setup, context);
+  }
+
+ private:
+  std::string name_;
+};
+
+// A drawing's PDF is the same bytes whatever the run converted before it: the glyph forms
+// learnt for earlier drawings are used again, but each document fills a glyph as paths as
+// many times before placing its form as a run of that drawing alone does, also when the
+// earlier drawings filled the store of forms so that it was emptied in the middle.
+TEST(ConversionRunTest, ADrawingsPdfDoesNotDependOnTheDrawingsBeforeIt) {
+  std::vector<uint16_t> crowd(kMostGlyphForms - 1);
+  for (std::size_t i = 0; i < crowd.size(); ++i) crowd[i] = static_cast<uint16_t>(1000 + i);
+  const std::map<std::string, std::vector<uint16_t>> glyphs = {
+      {"many.dwg", std::vector<uint16_t>(6, 'o')},
+      {"few.dwg", std::vector<uint16_t>(2, 'o')},
+      {"two.dwg", {'o', 'p', 'o', 'p', 'o', 'p', 'o', 'p'}},
+      {"crowd.dwg", crowd},
+  };
+  // The PDFs of names converted in one run, by name.
+  const auto convert = [&](const std::vector<std::string>& names) {
+    TempFolder folder;
+    GlyphSource source;
+    source.glyphs = glyphs;
+    for (const auto& [name, codes] : glyphs) source.drawings[name] = {};
+    FakeKit kit;
+    RecordingSink sink;
+    std::vector<fs::path> inputs, outputs;
+    for (const std::string& name : names) {
+      inputs.push_back(folder.file(name));
+      outputs.push_back(folder.file(fs::path(name).replace_extension(".pdf").string()));
+    }
+    const ConversionSummary summary =
+        ConvertFromCommandLine(inputs, outputs, folder.file("."), nullptr, false, SettingsSnapshot{},
+                               source, kit, sink);
+    EXPECT_EQ(summary.states, std::vector<DrawingState>(names.size(), DrawingState::Completed));
+    std::map<std::string, std::string> pdfs;
+    for (std::size_t i = 0; i < names.size(); ++i) pdfs[names[i]] = converttest::FileText(outputs[i]);
+    return pdfs;
+  };
+  const std::vector<std::vector<std::string>> runs = {
+      {"many.dwg", "few.dwg"},
+      {"few.dwg", "many.dwg"},
+      {"crowd.dwg", "two.dwg"},
+  };
+  for (const std::vector<std::string>& run : runs) {
+    SCOPED_TRACE(run[0] + " then " + run[1]);
+    const std::string alone = convert({run[1]})[run[1]];
+    ASSERT_FALSE(alone.empty());
+    EXPECT_TRUE(convert(run)[run[1]] == alone) << "the PDF differs from the drawing's own run";
+  }
 }
 
 }  // namespace

@@ -164,6 +164,32 @@ TEST(GlyphForms, AnInstanceTheFormDoesNotFitIsDrawnAsPaths) {
   }
 }
 
+// A document drawing more glyphs than the forms kept forgets none it has counted: a glyph
+// filled twice, then kMostGlyphForms others once each, then twice again places its form at
+// its fourth instance, as in a document of that glyph alone.
+TEST(GlyphForms, ADocumentOfManyGlyphsKeepsTheCountOfEach) {
+  TempFolder folder;
+  PdfDrawContext context = Context();
+  const std::array<double, 6> at = {1, 0, 0, 1, 0.5, 0.5};
+  const auto fill = [&](size_t code) {
+    const GlyphFormKey key("Test Sans", 0, static_cast<uint16_t>(code));
+    GlyphForm* form = FindGlyphForm(context, key);
+    if (!form) form = &LearnGlyphForm(context, key, kGlyph, kRings);
+    PdfFillGlyph(context, form->name, *form, at, DeviceRings(at), kRings);
+  };
+  DrawDocument(folder.file("many.pdf"), context, [&] {
+    fill('o');
+    fill('o');
+    for (size_t i = 0; i < kMostGlyphForms; ++i) fill(1000 + i);
+    fill('o');
+    fill('o');
+  });
+  ASSERT_FALSE(context.error);
+  const std::vector<std::string> streams = pdftest::InflatedStreams(folder.file("many.pdf"));
+  ASSERT_EQ(streams.size(), 2u) << "the page and the form of the glyph drawn four times";
+  EXPECT_EQ(Occurrences(streams[0], " Do Q\n"), 1u);
+}
+
 // A glyph drawn once is a path: a form would cost more than it saves.
 TEST(GlyphForms, AGlyphDrawnOnceWritesNoForm) {
   TempFolder folder;
