@@ -31,9 +31,11 @@ bool isListed(const QvArray<QvDbObjectReactorPtr>& list, const QvDbObjectReactor
 // One notice to the object's reactors: toTransient(reactor), toPersistent(opened reactor).
 // The close that ends an object's read from the file reads none of its persistent reactors:
 // those still waiting for the loader come with the file's state when they are asked for.
+// An object without reactors is told nothing and its state is left as it is.
 template <class ToTransient, class ToPersistent>
 void notifyReactors(QvDbObject& object, ToTransient toTransient, ToPersistent toPersistent) {
   QvDbObjectImpl& impl = *object.impl();
+  if (impl.transientReactors().isEmpty() && impl.persistentReactors().isEmpty()) return;
   const bool justRead = impl.stub() != nullptr && impl.stub()->hasFlags(kQvStubJustRead);
   NotifyingScope notifying(impl);
   const QvArray<QvDbObjectReactorPtr> transient = impl.transientReactors();
@@ -65,6 +67,7 @@ void notifyDatabase(const QvDbObject& object,
   const QvDbDatabase* database = object.impl()->database();
   if (database == nullptr) return;
   const QvArray<QvDbDatabaseReactor*> reactors = qvDatabaseReactors(database);
+  if (reactors.isEmpty()) return;
   for (QvDbDatabaseReactor* reactor : reactors) {
     QvArray<QvDbDatabaseReactor*>::size_type at = 0;
     if (qvDatabaseReactors(database).find(reactor, at)) (reactor->*notice)(database, &object, args...);

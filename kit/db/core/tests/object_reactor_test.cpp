@@ -128,6 +128,50 @@ TEST_F(ReactorTest, ClosesThatTellNobody) {
   EXPECT_TRUE(freshId.isErased());
 }
 
+// A changed object closed with and without reactors listening: the listeners hear the same
+// notices, and the stub's modified flag, the owner's notice and the consumed events are the
+// same whoever listens.
+TEST_F(ReactorTest, AChangedCloseLeavesTheSameMarksWithAndWithoutListeners) {
+  struct Case {
+    const char* name;
+    bool transient;
+    bool persistent;
+    NoticeLog heard;
+  };
+  const Case cases[] = {
+      {"nobody", false, false, {"owner memberModified"}},
+      {"transient", true, false,
+       {"t openForChange", "t graphics", "t modify", "owner memberModified", "t close"}},
+      {"persistent", false, true,
+       {"w openForChange", "w graphics", "w modify", "owner memberModified", "w close"}},
+      {"both", true, true,
+       {"t openForChange", "w openForChange", "t graphics", "w graphics", "t modify", "w modify",
+        "owner memberModified", "t close", "w close"}},
+  };
+  QvDbHandle handle = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QvDbObjectId owner = addClosed("owner", handle++);
+    const QvDbObjectId watcher = addClosed("w", handle++);
+    const QvDbObjectId id = addClosed("a", handle++);
+    auto reactor = LoggingReactor::make(&log_, "t");
+    QvDbObjectPtr object = id.safeOpenObject(kQvDbForWrite);
+    object->setOwnerId(owner);
+    if (c.transient) object->addTransientReactor(reactor.get());
+    if (c.persistent) object->addPersistentReactor(watcher);
+    object.release();
+    id.stub()->clearFlags(kQvStubModified);
+    log_.clear();
+    object = id.safeOpenObject(kQvDbForWrite);
+    object->requireWriteAccess();
+    object->impl()->setState(kQvOpenGraphicsModified);
+    object.release();
+    EXPECT_EQ(log_, c.heard);
+    EXPECT_TRUE(id.stub()->hasFlags(kQvStubModified));
+    EXPECT_EQ(stateOf(id), 0) << "every event was consumed";
+  }
+}
+
 TEST_F(ReactorTest, AFailingNoticeEndsTheSendingAndClearsTheNotifyingBit) {
   QvDbObjectId id = addClosed("a", 1);
   auto reactor = LoggingReactor::make(&log_, "t");

@@ -159,9 +159,23 @@ QvDbXrecordPtr entryXrecord(QvDbObject* object, const QvString& name, bool creat
   }
 }
 
-// An xrecord of name holding what write files into it (made afresh).
+// Whether xrecord holds just what write files: the items are filed into a scratch xrecord of
+// the same form and compared byte for byte.
+template <class Write>
+bool holdsWritten(const QvDbXrecord& xrecord, QvDbDatabase* database, Write& write) {
+  const QvDbXrecordPtr scratch = QvDbXrecord::newInstance();
+  scratch->xrecordImpl()->form = xrecord.xrecordImpl()->form;
+  QvStaticRxObject<QvDbXrecDxfFiler> out(scratch.get(), database);
+  write(&out);
+  return scratch->xrecordImpl()->items == xrecord.xrecordImpl()->items;
+}
+
+// An xrecord of name holding what write files into it (made afresh). One that holds it already
+// is left as it is: the save has no change to record and take back.
 template <class Write>
 void writeXrecord(QvDbObject* object, const QvString& name, Write&& write) {
+  if (const QvDbXrecordPtr kept = entryXrecord(object, name, false); kept && holdsWritten(*kept, object->database(), write))
+    return;
   const QvDbXrecordPtr xrecord = entryXrecord(object, name, true);
   if (!xrecord) return;
   xrecord->assignData(nullptr);

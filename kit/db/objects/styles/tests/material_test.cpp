@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/xdata/res_buf_links.h"
 #include "kit/db/objects/styles/material.h"
@@ -111,11 +112,11 @@ class MaterialTest : public ObjectTest {
     return QvDbMaterialPtr::cast(opened.get());
   }
   // A material of the dictionary with every kind of value off its default.
-  QvDbMaterialPtr sample() {
+  QvDbMaterialPtr sample(const char16_t* name = u"Oak") {
     QvDbMaterialPtr made = QvDbMaterial::newInstance();
     QvDbDictionaryPtr materials(database_->materialDictionaryId().safeOpenObject(kQvDbForWrite));
-    EXPECT_EQ(made->assignName(QvString(u"Oak")), eQvOk);
-    materials->putEntry(QvString(u"Oak"), made.get());
+    EXPECT_EQ(made->assignName(QvString(name)), eQvOk);
+    materials->putEntry(QvString(name), made.get());
     made->assignDescription(QvString(u"A wood"));
     made->assignAmbient(ownColor(0xC2123456));
     QvGiMaterialChannelMap image;
@@ -445,6 +446,55 @@ TEST_F(MaterialTest, NewerFilesKeepContainersTilingsAndAdvancedValuesButNoSectio
   const QvDbMaterialPtr plain = add<QvDbMaterial>();
   plain->materialImpl()->prepareForSave(plain.get(), 0, kR2007);
   EXPECT_TRUE(plain->extensionDictionary().isNull());
+}
+
+// A second save rewrites a tiling or advanced record only when its values changed: a record
+// already holding them is left untouched (no change for the save to record), and each record
+// then holds what a single save of the same values writes.
+TEST_F(MaterialTest, ASecondSaveRewritesOnlyTheRecordsWhoseValuesChanged) {
+  QvGiMaterialChannelMap tiled;
+  tiled.mapper.tiling = 2;
+  tiled.vTiling = 3;
+  QvGiMaterialChannelMap retiled = tiled;
+  retiled.vTiling = 1;
+  struct Case {
+    const char* name;
+    std::function<void(QvDbMaterial&)> change;
+    bool bumpTileRewritten;
+    bool advancedRewritten;
+  };
+  const Case cases[] = {
+      {"nothing changed", [](QvDbMaterial&) {}, false, false},
+      {"bump tiling", [&](QvDbMaterial& m) { m.assignBump(retiled); }, true, false},
+      {"luminance", [](QvDbMaterial& m) { m.assignLuminance(20.0); }, false, true},
+  };
+  const char16_t* const names[] = {u"A", u"B", u"C"};
+  const char16_t* const onceNames[] = {u"A1", u"B1", u"C1"};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const QvDbMaterialPtr twice = sample(names[i]);
+    twice->assignBump(tiled);
+    twice->materialImpl()->prepareForSave(twice.get(), 0, kR2007);
+    for (const char16_t* record : {u"BUMPTILE", u"ADVMATERIAL"}) {
+      ASSERT_TRUE(entry(*twice, record)) << "made by the first save";
+      entry(*twice, record)->objectId().stub()->clearFlags(kQvStubModified);
+    }
+    c.change(*twice);
+    twice->materialImpl()->prepareForSave(twice.get(), 0, kR2007);
+
+    const QvDbMaterialPtr once = sample(onceNames[i]);
+    once->assignBump(tiled);
+    c.change(*once);
+    once->materialImpl()->prepareForSave(once.get(), 0, kR2007);
+    for (const auto& [record, rewritten] : {std::pair{u"BUMPTILE", c.bumpTileRewritten},
+                                            std::pair{u"ADVMATERIAL", c.advancedRewritten}}) {
+      const QvDbXrecordPtr saved = entry(*twice, record);
+      ASSERT_TRUE(saved);
+      EXPECT_EQ(saved->objectId().stub()->hasFlags(kQvStubModified), rewritten);
+      EXPECT_EQ(saved->xrecordImpl()->items, entry(*once, record)->xrecordImpl()->items);
+    }
+  }
 }
 
 // A generic texture travels whole in DWG and DXF copies; a file carries it in the channel's
