@@ -276,15 +276,11 @@ QvRoundTripItemView::QvRoundTripItemView(QvDbObject* object) {
   const QvDbXrecordImpl* stored = storedItems(xrecord_);
   if (stored == nullptr) return;
   // Every item takes at least its code and a byte of value.
-  places_.reserve(stored->items.size() / 3);
-  try {
-    // Stepping past an item reads its size, which fails for a damaged one.
-    for (QvXrecordItemCursor cursor(&stored->items, stored->form); !cursor.atEnd(); cursor.next())
-      places_.push_back(Place{cursor.position(), cursor.groupCode()});
-  } catch (const QvError&) {
-    places_.clear();
-    return;
-  }
+  std::vector<QvXrecordItemPlace> found;
+  found.reserve(stored->items.size() / 3);
+  if (!qvXrecordItemPlaces(stored->items, stored->form, found)) return;
+  places_.reserve(found.size());
+  for (const QvXrecordItemPlace& place : found) places_.push_back(Place{place.offset, place.code});
   stored_ = stored;
 }
 
