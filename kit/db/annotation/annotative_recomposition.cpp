@@ -356,9 +356,9 @@ QvDbBlockTableRecordPtr blockOf(const QvDbEntity& entity) {
 // An entity on a marked layer of a scale (one a save left at that scale), outside anonymous
 // blocks (the copies' blocks), takes that scale when it lacks it and is annotative.
 void takeScaleOfLayer(QvDbEntity& entity) {
+  static const QvString application(kQvAnnotativeDecompositionApplication);  // made once: every entity read asks
   QvDbObjectPtr layer;
-  if (entity.layerId().openObjectWithResult(layer, kQvDbForRead) != eQvOk ||
-      !layer->xData(QvString(kQvAnnotativeDecompositionApplication)))
+  if (entity.layerId().openObjectWithResult(layer, kQvDbForRead) != eQvOk || !layer->xData(application))
     return;
   layer.release();
   const QvDbBlockTableRecordPtr block = blockOf(entity);

@@ -1,6 +1,7 @@
 #include "kit/db/symtab/round_trip_xrecord.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -164,6 +165,35 @@ const QvDbXrecordImpl* storedItems(const QvDbObjectPtr& record) {
   return xrecord != nullptr ? xrecord->xrecordImpl() : nullptr;
 }
 
+// A byte or unit that reads as itself in every code page: 1 to 127, no backslash (which could
+// open an escape).
+bool isPlainUnit(char16_t unit) { return unit - 1u < 0x7Fu && unit != u'\\'; }
+
+// Whether the text value at value (a whole item's, in form) is text, told from its stored
+// units; nullopt when only the text read whole can tell. A wide value compares unit for unit.
+// Narrow bytes that only plain bytes precede read as themselves whatever follows them: the
+// bytes equal to text's units and plain up to the first that is not answer the compare at that
+// byte when it is plain (a byte past text's end makes the value longer; text's end past the
+// bytes leaves it shorter).
+std::optional<bool> storedTextIs(const std::uint8_t* value, QvXrecordForm form, const QvString& text) {
+  const std::uint32_t count = std::uint32_t(value[0]) | std::uint32_t(value[1]) << 8;
+  const char16_t* units = text.c_str();
+  const auto length = std::uint32_t(text.length());
+  if (form == QvXrecordForm::kWide) {
+    if (count != length) return false;
+    for (std::uint32_t i = 0; i < length; ++i)
+      if ((char16_t(value[2 + 2 * i]) | char16_t(value[3 + 2 * i]) << 8) != units[i]) return false;
+    return true;
+  }
+  const std::uint8_t* const bytes = value + 3;
+  const std::uint32_t both = std::min(count, length);
+  std::uint32_t i = 0;
+  while (i < both && bytes[i] == units[i] && isPlainUnit(units[i])) ++i;
+  if (i == count) return count == length;
+  if (!isPlainUnit(bytes[i])) return std::nullopt;
+  return false;
+}
+
 }  // namespace
 
 QvRoundTripStamp::QvRoundTripStamp(const QvDbObjectPtr& record) {
@@ -245,14 +275,12 @@ QvRoundTripItemView::QvRoundTripItemView(QvDbObject* object) {
   xrecord_ = roundTripRecord(object);
   const QvDbXrecordImpl* stored = storedItems(xrecord_);
   if (stored == nullptr) return;
-  try {
-    // Stepping past an item reads its size, which fails for a damaged one.
-    for (QvXrecordItemCursor cursor(&stored->items, stored->form); !cursor.atEnd(); cursor.next())
-      places_.push_back(Place{cursor.position(), cursor.groupCode()});
-  } catch (const QvError&) {
-    places_.clear();
-    return;
-  }
+  // Every item takes at least its code and a byte of value.
+  std::vector<QvXrecordItemPlace> found;
+  found.reserve(stored->items.size() / 3);
+  if (!qvXrecordItemPlaces(stored->items, stored->form, found)) return;
+  places_.reserve(found.size());
+  for (const QvXrecordItemPlace& place : found) places_.push_back(Place{place.offset, place.code});
   stored_ = stored;
 }
 
@@ -269,6 +297,10 @@ void QvRoundTripItemView::textInto(std::size_t position, std::u16string& units) 
 }
 
 bool QvRoundTripItemView::textIs(std::size_t position, const QvString& text) const {
+  // Every item of a readable view stepped whole: a text's stored count lies inside the bytes.
+  if (qvIsTextKind(qvDxfValueKind(code(position))))
+    if (const std::optional<bool> same = storedTextIs(stored_->items.data() + places_[position].offset + 2, stored_->form, text))
+      return *same;
   return cursorAt(position).currentTextIs(text);
 }
 

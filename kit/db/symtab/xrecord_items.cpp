@@ -612,6 +612,21 @@ std::uint32_t QvXrecordItemCursor::dataSizeOf(QvDxfValueKind kind) const {
   return sizeByRule(sizeRuleOf(kind), valueAt(0), bytes_->size() - position_ - kCodeSize, form_);
 }
 
+bool qvXrecordItemPlaces(const QvXrecordBytes& bytes, QvXrecordForm form, std::vector<QvXrecordItemPlace>& places) {
+  const CodeTable& table = codeTable();
+  const std::uint8_t* const data = bytes.data();
+  const std::size_t size = bytes.size();
+  try {
+    for (std::size_t at = 0; at < size; at = itemEnd(table, data, at, size, form)) {
+      if (size - at < kCodeSize) return false;
+      places.push_back(QvXrecordItemPlace{std::uint32_t(at), int(data[at]) | int(data[at + 1]) << 8});
+    }
+  } catch (const QvError&) {
+    return false;
+  }
+  return true;
+}
+
 bool QvXrecordItemCursor::next() {
   if (atEnd()) return false;
   position_ = std::uint32_t(itemEnd(codeTable(), bytes_->data(), position_, bytes_->size(), form_));

@@ -21,6 +21,17 @@ using QvXrecordBytes = std::vector<std::uint8_t>;
 // The form a file of version code version holds.
 QvXrecordForm qvXrecordFormFor(int version);
 
+// Where an item of a buffer starts, and its group code.
+struct QvXrecordItemPlace {
+  std::uint32_t offset;
+  int code;
+};
+
+// Appends the place of every item of bytes in form to places, in order, as a cursor stepping
+// from the first item to the end meets them; false (places as far as the walk came) when an
+// item does not read whole, where the cursor's step raises.
+bool qvXrecordItemPlaces(const QvXrecordBytes& bytes, QvXrecordForm form, std::vector<QvXrecordItemPlace>& places);
+
 // Walks the items of a buffer it does not own from a position.
 class QvXrecordItemCursor {
  public:

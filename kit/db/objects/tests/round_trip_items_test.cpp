@@ -258,3 +258,52 @@ TEST_F(RoundTripItemsTest, EveryReaderFindsTheRecordThePlainLookUpFinds) {
 }
 
 }  // namespace round_trip_items_tests
+
+namespace round_trip_items_tests {
+
+// The view compares a stored text with a key as the text read whole compares: plain keys and
+// keys that share a start, are one longer or one shorter, texts with escapes, backslashes,
+// bytes beyond ASCII and a code page not the system's, items of no text, in both forms. Its
+// key search finds what the search over the result buffers finds.
+TEST_F(RoundTripItemsTest, TheViewComparesTextsAsTheTextsReadWhole) {
+  const std::vector<QvString> texts = {
+      QvString(u"RTVSPropertyOp0"), QvString(u"RTVSPost2010Prop28"), QvString(u"RTVSPropertyOp"),
+      QvString(u"RTVSPropertyOp00"), QvString(), QvString(u"A\u00E9b"), QvString(u"\\U+0041b"),
+      QvString(u"a\\Pb"), QvString(u"\u4E00"), QvString(u"Ab"), QvString(u"Ab\u00E9"), QvString(u"RTVSPropertyOp1")};
+  std::vector<QvString> keys = texts;
+  for (const char16_t* more : {u"A", u"rtvspropertyop0", u"a\u0439b", u"a\u00E9b", u"Abc", u"\\"})
+    keys.push_back(QvString(more));
+  QvResBufChainBuilder chain;
+  for (const QvString& text : texts) {
+    chain.addText(kQvRoundTripKey, text);
+    chain.add(70)->setInt16(1);
+  }
+  for (const QvXrecordForm form : {QvXrecordForm::kWide, QvXrecordForm::kNarrow}) {
+    SCOPED_TRACE(form == QvXrecordForm::kWide ? "wide" : "narrow");
+    QvXrecordBytes bytes = storedBytes(chain.take(), form);
+    if (form == QvXrecordForm::kNarrow) {
+      // "a", 0xE9, "b" under a key code, in ansi_1251.
+      for (const std::uint8_t byte : {std::uint8_t(kQvRoundTripKey), std::uint8_t(0), std::uint8_t(3), std::uint8_t(0),
+                                      std::uint8_t(kQvCodePageAnsi1252 - 1), std::uint8_t('a'), std::uint8_t(0xE9),
+                                      std::uint8_t('b')})
+        bytes.push_back(byte);
+    }
+    const QvDbObjectPtr object = objectWith(true, bytes, form);
+    const QvRoundTripItemView view(object.get());
+    ASSERT_TRUE(view.readable());
+    const QvRoundTripItems items(object.get());
+    ASSERT_EQ(view.size(), items.size());
+    for (const QvString& key : keys) {
+      SCOPED_TRACE(testing::Message() << "key " << key.length() << " units, first "
+                                      << (key.isEmpty() ? 0 : int(key.c_str()[0])));
+      for (std::size_t at = 0; at < view.size(); ++at) {
+        SCOPED_TRACE(at);
+        EXPECT_EQ(view.textIs(at, key), view.text(at) == key);
+        if (view.code(at) == kQvRoundTripKey) EXPECT_EQ(view.text(at), items.at(at)->getString());
+      }
+      for (std::size_t from = 0; from < view.size(); from += 5) EXPECT_EQ(view.findKey(key, from), items.findKey(key, from));
+    }
+  }
+}
+
+}  // namespace round_trip_items_tests

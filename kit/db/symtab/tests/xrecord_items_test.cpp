@@ -256,6 +256,36 @@ TEST_F(XrecordItems, OwnerReferencesAreThoseACursorFindsUpToTheFirstDamage) {
   }
 }
 
+// The places found in one walk are those a cursor meets stepping over the items, and the walk
+// fails where a step raises: every kind and a code of no kind, cut at every length, in both
+// forms.
+TEST_F(XrecordItems, ItemPlacesAreThoseACursorMeetsUpToTheFirstDamage) {
+  QvXrecordBytes wide = everyKindWide();
+  wideItem(wide, 999, {0}, 2);
+  const QvXrecordBytes narrow = throughResBufs(everyKindWide(), QvXrecordForm::kWide, QvXrecordForm::kNarrow);
+  const std::pair<const QvXrecordBytes*, QvXrecordForm> forms[] = {{&wide, QvXrecordForm::kWide},
+                                                                   {&narrow, QvXrecordForm::kNarrow}};
+  for (const auto& [items, form] : forms) {
+    for (std::size_t length = 0; length <= items->size(); ++length) {
+      SCOPED_TRACE(testing::Message() << (form == QvXrecordForm::kWide ? "wide" : "narrow") << ", " << length);
+      const QvXrecordBytes cut(items->begin(), items->begin() + std::ptrdiff_t(length));
+      std::vector<std::pair<std::uint32_t, int>> met;
+      bool whole = true;
+      try {
+        for (QvXrecordItemCursor cursor(&cut, form); !cursor.atEnd(); cursor.next())
+          met.emplace_back(cursor.position(), cursor.groupCode());
+      } catch (const QvError&) {
+        whole = false;
+      }
+      std::vector<QvXrecordItemPlace> places;
+      ASSERT_EQ(qvXrecordItemPlaces(cut, form, places), whole);
+      std::vector<std::pair<std::uint32_t, int>> found;
+      for (const QvXrecordItemPlace& place : places) found.emplace_back(place.offset, place.code);
+      ASSERT_EQ(found, met);
+    }
+  }
+}
+
 // Texts and whole numbers read where they are stored are the values of the result buffers, in
 // both forms: narrow texts beyond ASCII, with an escape, with a backslash or cut at a zero byte
 // are decoded as the result buffers decode them.
