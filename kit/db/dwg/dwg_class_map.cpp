@@ -133,13 +133,19 @@ int QvDbDwgClassMap::fileClassNumber(std::span<const QvRxClass* const> fileClass
 }
 
 bool QvDbDwgClassMap::describesEntities(const QvRxClass* cls) {
-  if (const auto* proxy = dynamic_cast<const QvProxyClass*>(cls)) return proxy->isEntity();
-  const QvRxClass* entity = qvRegisteredClassNamed({u"AcDbEntity"});
+  const QvRxClass* entity = nullptr;
+  return describesEntities(cls, entity);
+}
+
+bool QvDbDwgClassMap::describesEntities(const QvRxClass* cls, const QvRxClass*& entity) {
+  if (cls == nullptr) return false;
+  if (const QvProxyClass* proxy = qvAsProxyClass(*cls)) return proxy->isEntity();
+  if (entity == nullptr) entity = qvRegisteredClassNamed({u"AcDbEntity"});
   return entity != nullptr && cls->isDescendantOf(entity);
 }
 
 bool QvDbDwgClassMap::holdsEntities(const QvRxClass* cls) const {
   const auto [at, added] = entityClasses_.try_emplace(cls, false);
-  if (added) at->second = describesEntities(cls);
+  if (added) at->second = describesEntities(cls, entityClass_);
   return at->second;
 }

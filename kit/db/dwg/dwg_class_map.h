@@ -66,8 +66,9 @@ class QvDbDwgClassMap {
   // Whether a writer of the version stores cls under a file class number (the cases above).
   bool writesAsFileClass(const QvRxClass* cls, int version) const;
 
-  // Whether objects of cls are entities: a file class says so itself, a registered class
-  // derives from "AcDbEntity". Entity records carry the graphics flag after the extended data.
+  // Whether objects of cls are entities (no class holds none): a file class says so itself, a
+  // registered class derives from "AcDbEntity". Entity records carry the graphics flag after
+  // the extended data.
   static bool describesEntities(const QvRxClass* cls);
   // The same, each class's answer kept by the map once asked (a reader or writer asks it of
   // every record's class).
@@ -79,6 +80,8 @@ class QvDbDwgClassMap {
  private:
   // The number of the entry holding cls; -1 when none does.
   int entryNumberOf(const QvRxClass* cls) const;
+  // describesEntities with the class "AcDbEntity" looked up into entity while it is null.
+  static bool describesEntities(const QvRxClass* cls, const QvRxClass*& entity);
 
   // The classes behind the numbers with a meaning of their own.
   struct SpecialClasses {
@@ -97,4 +100,6 @@ class QvDbDwgClassMap {
   Slots slots_;
   SpecialClasses specials_;
   mutable std::unordered_map<const QvRxClass*, bool> entityClasses_;
+  // The class "AcDbEntity" once an answer found it registered.
+  mutable const QvRxClass* entityClass_ = nullptr;
 };

@@ -334,11 +334,13 @@ void QvDwgFileLoader::readObjectMap() {
 
 void QvDwgFileLoader::checkObjectHandles() {
   QvArray<std::uint8_t> head;
-  for (const auto& [handle, offset] : mapEntries_) checkObjectHandle(handle, offset, head);
+  const QvDwgFileFacts recordFacts = facts();
+  for (const auto& [handle, offset] : mapEntries_) checkObjectHandle(handle, offset, head, recordFacts);
   mapEntries_ = {};
 }
 
-void QvDwgFileLoader::checkObjectHandle(QvDbHandle handle, std::uint64_t offset, QvArray<std::uint8_t>& head) {
+void QvDwgFileLoader::checkObjectHandle(QvDbHandle handle, std::uint64_t offset, QvArray<std::uint8_t>& head,
+                                        const QvDwgFileFacts& recordFacts) {
   // No check value is read here: the bytes go past the running value.
   const RecordSize size = readObjectSize(offset, *reading_);
   head.resize(std::min<std::uint64_t>(size.bytes, kObjectHeadBytes));
@@ -349,7 +351,7 @@ void QvDwgFileLoader::checkObjectHandle(QvDbHandle handle, std::uint64_t offset,
   const std::uint64_t dataBits = size.bytes * 8 - size.handleBits;
   QvDbHandle own = 0;
   try {
-    own = readObjectHead(streams.open(head, facts(), dataBits), dwgVersion()).handle;
+    own = readObjectHead(streams.open(head, recordFacts, dataBits), recordFacts.version).handle;
   } catch (const QvError&) {
     needsRecovery();  // too short to hold a handle
   }

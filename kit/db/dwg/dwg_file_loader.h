@@ -113,8 +113,9 @@ class QvDwgFileLoader : public QvDwgInController {
   // Reads a stored check value and compares the running one.
   void readCheckValue(QvDwgCheckedPart part);
   // The object a map entry names must carry the entry's handle (169 otherwise); head holds
-  // the bytes of its data read.
-  void checkObjectHandle(QvDbHandle handle, std::uint64_t offset, QvArray<std::uint8_t>& head);
+  // the bytes of its data read, which are read with the file's facts.
+  void checkObjectHandle(QvDbHandle handle, std::uint64_t offset, QvArray<std::uint8_t>& head,
+                         const QvDwgFileFacts& recordFacts);
   // The object of a record; handleBits bounds the data part of 2010 records.
   void makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& bytes, std::uint64_t handleBits);
   // The class of an object's type number, looking up only its own file class (169 when none).

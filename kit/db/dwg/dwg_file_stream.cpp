@@ -52,8 +52,9 @@ void QvDwgFileStream::writeReferenceHandle(QvDbReferenceType kind, std::uint64_t
 }
 
 QvDbObjectId QvDwgFileStream::idFromHandle(QvDbHandle handle) {
-  if (handle == kQvDbNullHandle || database() == nullptr) return QvDbObjectId();
-  const QvDbObjectId id = database()->idFromHandle(handle);
+  QvDbDatabase* const owner = handle == kQvDbNullHandle ? nullptr : database();
+  if (owner == nullptr) return QvDbObjectId();
+  const QvDbObjectId id = owner->idFromHandle(handle);
   if (!id.isNull()) return id;
   auto* dwg = dynamic_cast<QvDwgFileController*>(facts_.controller);
   return dwg != nullptr ? dwg->idOfUnclaimedHandle(handle) : id;

@@ -449,7 +449,7 @@ void QvDwgFileWriter::writeClasses() {
     bits.writeString(qvFileClassApplicationName(*database_, cls));
     bits.writeString(cls->className());
     bits.writeString(cls->dxfRecordName());
-    const auto* proxy = dynamic_cast<const QvProxyClass*>(cls);
+    const QvProxyClass* proxy = qvAsProxyClass(*cls);
     bits.writeBoolean(proxy != nullptr && proxy->isZombie());  // the file's was-a-proxy flag
     bits.writeInt16(std::int16_t(classMap_.holdsEntities(cls) ? kEntityItem : kObjectItem));
     if (version > kQvDwgVersionR2000) {

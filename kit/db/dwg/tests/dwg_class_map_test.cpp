@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/db/core/object/proxy_class.h"
 #include "kit/db/dwg/tests/dwg_test_support.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
@@ -153,14 +154,26 @@ TEST_F(DwgClassMap, ClassNumbersAreThoseOfTheEntryHoldingTheClass) {
   }
 }
 
-// The answers the map keeps are those of the classes, asked once or again.
+// The answers the map keeps are those of the classes, asked once or again, and before the
+// entity class is registered as after.
 TEST_F(DwgClassMap, KeptEntityAnswersAreTheClassesOwn) {
+  const QvRxClass* early = make(u"EarlyObject");
+  EXPECT_FALSE(map_->holdsEntities(early));
   QvRxClass* entity = make(u"AcDbEntity");
+  // File classes say themselves whether they hold entities.
+  QvProxyClass::registerClass();
+  const auto fileClass = [](bool entities) {
+    QvProxyClassPtr made = QvProxyClass::newInstance();
+    made->setEntity(entities);
+    return made;
+  };
+  const QvProxyClassPtr fileEntity = fileClass(true), fileObject = fileClass(false);
   const struct {
     const QvRxClass* cls;
     bool entities;
   } cases[] = {{entity, true}, {make(u"RTextEntity", entity), true}, {make(u"RTextObject"), false},
-               {entry(17), false}, {specials_.proxyObject, false}};
+               {entry(17), false}, {specials_.proxyObject, false}, {early, false},
+               {fileEntity.get(), true}, {fileObject.get(), false}};
   for (int pass = 0; pass < 2; ++pass) {
     for (const auto& c : cases) {
       SCOPED_TRACE(testing::Message() << qvDwgTestText(c.cls->className()) << ", pass " << pass);
@@ -168,6 +181,7 @@ TEST_F(DwgClassMap, KeptEntityAnswersAreTheClassesOwn) {
       EXPECT_EQ(map_->holdsEntities(c.cls), c.entities);
     }
   }
+  QvProxyClass::unregisterClass();
 }
 
 }  // namespace
