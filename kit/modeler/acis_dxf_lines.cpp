@@ -96,40 +96,26 @@ void writeLines(QvDbDxfFiler* filer, QvModelerGeometry* body, std::uint32_t word
   }
 }
 
-// Appends the narrow bytes of a value read from DXF, decoded in files.
-void appendNarrow(std::string& bytes, const QvString& value, bool decode) {
+// Appends the narrow bytes of a value read from DXF: a unit beyond a byte becomes '?'.
+void appendNarrow(std::string& bytes, const QvString& value) {
   const auto length = std::size_t(std::max(value.length(), 0));
   const char16_t* wide = value.c_str();
   const std::size_t at = bytes.size();
   bytes.resize(at + length);
   char* out = bytes.data() + at;
-  if (!decode) {
-    for (std::size_t i = 0; i < length; ++i) out[i] = wide[i] <= 0xFF ? char(wide[i]) : '?';
-    return;
-  }
-  constexpr std::uint8_t kUnknown = kQvAcisDecodedBytes['?'];
-  for (std::size_t i = 0; i < length; ++i) out[i] = char(wide[i] <= 0xFF ? kQvAcisDecodedBytes[wide[i]] : kUnknown);
-}
-
-// Appends the bytes of a plain ASCII value read from DXF (each its own unit), decoded in files.
-void appendPlainBytes(std::string& bytes, std::string_view plain, bool decode) {
-  const std::size_t at = bytes.size();
-  bytes.resize(at + plain.size());
-  char* out = bytes.data() + at;
-  std::memcpy(out, plain.data(), plain.size());
-  if (decode) qvAcisDecodeBytes(reinterpret_cast<std::uint8_t*>(out), plain.size());
+  for (std::size_t i = 0; i < length; ++i) out[i] = wide[i] <= 0xFF ? char(wide[i]) : '?';
 }
 
 // Appends the value of filer's current item: its bytes where they are plain ASCII, else its
 // text's units.
-void appendValue(std::string& bytes, QvDbDxfFiler* filer, bool decode) {
+void appendValue(std::string& bytes, QvDbDxfFiler* filer) {
   if (const std::optional<std::string_view> plain = filer->plainTextBytes()) {
-    appendPlainBytes(bytes, *plain, decode);
+    bytes.append(*plain);
     return;
   }
   QvString value;
   filer->readString(value);
-  appendNarrow(bytes, value, decode);
+  appendNarrow(bytes, value);
 }
 
 // Where the first line end of text at or after start lies (text's size when none).
@@ -158,10 +144,10 @@ void appendLines(std::string& lines, const std::string& text) {
   }
 }
 
-// The lines read into lines, pending holding the pieces of a line not yet ended.
+// The lines read into lines as they stand in the DXF, pending holding the pieces of a line not
+// yet ended.
 void readAcisLines(QvDbDxfFiler* filer, std::string& lines, bool versionFirstOnly) {
   std::string pending;
-  const bool decode = inFile(filer);
   const auto put = [&]() {
     appendLines(lines, pending);
     pending.clear();
@@ -180,18 +166,20 @@ void readAcisLines(QvDbDxfFiler* filer, std::string& lines, bool versionFirstOnl
       filer->pushBackItem();
       break;
     }
-    appendValue(pending, filer, decode);
+    appendValue(pending, filer);
     open = code == kPieceGroup && pending.size() >= kPieceSize;
     if (!open) put();
   }
   if (open) put();
 }
 
-// Puts bytes into stream in pieces its count can hold.
-void putAll(QvStreamBuf* stream, const std::string& bytes) {
+// Puts the lines into stream in pieces its count can hold, decoded in files. The transform
+// keeps every line end and makes none, so the lines split as they would decoded.
+void putLines(QvDbDxfFiler* filer, QvStreamBuf* stream, std::string& lines) {
+  if (inFile(filer)) qvAcisDecodeBytes(reinterpret_cast<std::uint8_t*>(lines.data()), lines.size());
   constexpr std::size_t kMostAtOnce = std::size_t(1) << 30;
-  for (std::size_t at = 0; at < bytes.size(); at += kMostAtOnce)
-    stream->putBytes(bytes.data() + at, std::uint32_t(std::min(kMostAtOnce, bytes.size() - at)));
+  for (std::size_t at = 0; at < lines.size(); at += kMostAtOnce)
+    stream->putBytes(lines.data() + at, std::uint32_t(std::min(kMostAtOnce, lines.size() - at)));
 }
 
 }  // namespace
@@ -216,8 +204,8 @@ void qvReadDxfAcisLines(QvDbDxfFiler* filer, QvStreamBuf* stream, bool versionFi
   try {
     readAcisLines(filer, lines, versionFirstOnly);
   } catch (...) {
-    putAll(stream, lines);
+    putLines(filer, stream, lines);
     throw;
   }
-  putAll(stream, lines);
+  putLines(filer, stream, lines);
 }

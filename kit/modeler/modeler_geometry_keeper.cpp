@@ -18,6 +18,7 @@ QvRxObject* newOnDemand() { return new QvRxObjectImpl<QvModelerGeometryOnDemand>
 constexpr std::uint32_t kSignatureSize = 15;
 constexpr char kSabSignature[] = "ACIS BinaryFile";
 constexpr std::uint32_t kPageSize = 1024;
+constexpr std::size_t kSabChunk = 4096;  // the SAB bytes read at once while the end mark is sought
 
 // The decimal number a SAT text starts with (after blanks); 0 when there is none, as for a
 // version outside the word's 24 bits.
@@ -63,19 +64,24 @@ class SabEndMatch {
     return false;
   }
 
-  // The fewest bytes that can complete the mark from here, so that reading that many never
-  // reads past it.
-  std::size_t fewestToEnd() const {
-    if (state_ == State::kIdle) return kShortestMark;
-    std::size_t count = state_ == State::kLetters ? kWords[word_].size() - letter_ : kWords[word_].size() + 1;
-    for (std::size_t word = word_ + 1; word < kWords.size(); ++word) count += 1 + kWords[word].size();
-    return count;
+  // Takes bytes up to the one that completes the mark: how many were taken with it, or 0 when
+  // none of them completed it (every byte taken). Bytes that cannot start the mark are passed
+  // over at once.
+  std::size_t takeThroughEnd(const std::uint8_t* bytes, std::size_t count) {
+    for (std::size_t at = 0; at < count; ++at) {
+      if (state_ == State::kIdle) {
+        const void* start = std::memchr(bytes + at, 'E', count - at);
+        if (start == nullptr) return 0;
+        at = std::size_t(static_cast<const std::uint8_t*>(start) - bytes);
+      }
+      if (take(bytes[at])) return at + 1;
+    }
+    return 0;
   }
 
  private:
   enum class State { kIdle, kLetters, kSeparator, kLength };
   static constexpr std::array<std::string_view, 4> kWords = {"End", "of", "ACIS", "data"};
-  static constexpr std::size_t kShortestMark = 16;  // "End-of-ACIS-data"
 
   void enter(State state, std::size_t word, std::size_t letter) {
     state_ = state;
@@ -87,23 +93,24 @@ class SabEndMatch {
   std::size_t word_ = 0, letter_ = 0;
 };
 
-// Copies stream into data up to and including the SAB end mark, never reading past it: true
-// once the mark is copied, false when the stream ended first (every byte copied).
+// Copies stream into data up to and including the SAB end mark and leaves the stream just past
+// it (the bytes read beyond it are stepped back over): true once the mark is copied, false when
+// the stream ended first (every byte copied).
 bool copyThroughSabEnd(QvStreamBuf& stream, QvStreamBuf& data) {
   const std::uint64_t position = stream.position(), length = stream.length();
   std::uint64_t left = length > position ? length - position : 0;
   SabEndMatch match;
-  std::uint8_t chunk[64];
+  std::array<std::uint8_t, kSabChunk> chunk;
   while (left > 0) {
-    const auto count = std::size_t(std::min<std::uint64_t>(left, std::min(match.fewestToEnd(), sizeof chunk)));
-    stream.getBytes(chunk, std::uint32_t(count));
+    const auto count = std::size_t(std::min<std::uint64_t>(left, chunk.size()));
+    stream.getBytes(chunk.data(), std::uint32_t(count));
     left -= count;
-    for (std::size_t i = 0; i < count; ++i) {
-      if (!match.take(chunk[i])) continue;
-      data.putBytes(chunk, std::uint32_t(i + 1));  // the mark ends the chunk: nothing is read past it
+    if (const std::size_t end = match.takeThroughEnd(chunk.data(), count)) {
+      data.putBytes(chunk.data(), std::uint32_t(end));
+      if (end < count) stream.seek(-std::int64_t(count - end), kQvSeekFromCurrent);
       return true;
     }
-    data.putBytes(chunk, std::uint32_t(count));
+    data.putBytes(chunk.data(), std::uint32_t(count));
   }
   return false;
 }

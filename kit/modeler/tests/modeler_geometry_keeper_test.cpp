@@ -121,7 +121,7 @@ std::size_t simpleSabEnd(const std::string& bytes, std::size_t at) {
 // The keeper copies a SAB stream up to and including its end mark and leaves the stream just
 // past it, as the simple form finds it, wherever the mark falls among the keeper's reads:
 // near misses, tag separators whose length byte is an "E" or a "-", marks at every offset of
-// a long body, and streams that end inside a mark.
+// a long body and across the keeper's reads, and streams that end inside a mark.
 TEST_F(ModelerKeeperTest, TheSabEndMarkIsFoundWhereTheSimpleFormFindsIt) {
   std::vector<std::string> bodies = {
       kModelerSabEnd,
@@ -140,6 +140,9 @@ TEST_F(ModelerKeeperTest, TheSabEndMarkIsFoundWhereTheSimpleFormFindsIt) {
   for (std::size_t offset = 0; offset < 80; ++offset)
     bodies.push_back(std::string(offset, 'x') + "E" + std::string(offset % 7, 'E') + kModelerSabEnd);
   bodies.push_back(std::string(5000, 'E') + "End\x0E\x02of\x0D\x04" "ACIS\x0E\x04" "data");
+  // Marks that end in, or straddle, the last bytes of one of the keeper's reads of 4096 bytes.
+  for (std::size_t offset = 4060; offset < 4100; offset += 3)
+    bodies.push_back(std::string(offset, 'x') + kModelerSabEnd + " End-of-ACIS-data");
   for (const std::string& body : bodies) {
     for (const std::string& tail : {std::string(), std::string("-tail E")}) {
       const std::string bytes = modelerSab(21500, body, tail);

@@ -357,6 +357,8 @@ using PlainBytesDxfFiler = QvStaticRxObject<PlainBytesDxfFilerBase>;
 
 TEST_F(ModelerRecordTest, SatLinesOfDxfReadAsInTheSimpleForm) {
   const std::u16string piece(255, u'p');
+  std::u16string everyUnit;
+  for (char16_t unit = 1; unit <= 0x100; ++unit) everyUnit.push_back(unit);
   const struct {
     const char* what;
     std::vector<std::pair<int, std::u16string>> groups;
@@ -366,6 +368,7 @@ TEST_F(ModelerRecordTest, SatLinesOfDxfReadAsInTheSimpleForm) {
       {"a piece last", {{1, u"first"}, {3, piece}}},
       {"line ends inside", {{1, u"a\nb\r\nc\r"}, {1, u"\n\n"}, {3, piece + u"\r"}, {1, u"d"}}},
       {"characters beyond a byte", {{1, u"\u00e9\u0100x\u20ac\t~!"}, {1, u"\u00ff\u007f\u0080"}}},
+      {"every unit up to one beyond a byte", {{1, everyUnit}, {3, everyUnit}, {1, u"x"}}},
       {"empty", {{1, u""}, {1, u"x"}, {1, u""}}},
       {"carets and plain values between", {{1, u"a^b"}, {3, piece}, {1, u"^J^^"}, {1, u"~}|{ \x7f\x01"}, {1, u"\u00e9^"}}},
   };
@@ -407,19 +410,26 @@ class FailingDxfFilerBase : public MarkerDxfFilerBase {
 using FailingDxfFiler = QvStaticRxObject<FailingDxfFilerBase>;
 
 TEST_F(ModelerRecordTest, SatLinesReadBeforeAFailingValueAreLeftInTheStream) {
-  FailingDxfFiler filer;
-  filer.kind = kQvCopyFiler;  // nothing decoded
-  for (const char16_t* text : {u"400 0 1 0", u"body #", u"fail", u"End-of-ACIS-data"}) {
-    filer.items.push_back({});
-    filer.items.back().code = 1;
-    filer.items.back().text = QvString(text);
+  for (const int kind : {int(kQvCopyFiler), int(kQvFileFiler)}) {
+    SCOPED_TRACE(testing::Message() << "kind " << kind);
+    FailingDxfFiler filer;
+    filer.kind = kind;
+    for (const char16_t* text : {u"400 0 1 0", u"body #", u"fail", u"End-of-ACIS-data"}) {
+      filer.items.push_back({});
+      filer.items.back().code = 1;
+      filer.items.back().text = QvString(text);
+    }
+    QvMemoryStreamPtr stream = QvMemoryStream::newStream(64);
+    EXPECT_THROW(qvReadDxfAcisLines(&filer, stream.get()), QvError);
+    std::string read(std::size_t(stream->length()), '\0');
+    stream->rewind();
+    if (!read.empty()) stream->getBytes(read.data(), std::uint32_t(read.size()));
+    std::string expected = "400 0 1 0\nbody #\n";
+    if (kind == kQvFileFiler) {  // decoded in files
+      for (char& c : expected) c = char(kQvAcisDecodedBytes[static_cast<unsigned char>(c)]);
+    }
+    EXPECT_EQ(read, expected);
   }
-  QvMemoryStreamPtr stream = QvMemoryStream::newStream(64);
-  EXPECT_THROW(qvReadDxfAcisLines(&filer, stream.get()), QvError);
-  std::string read(std::size_t(stream->length()), '\0');
-  stream->rewind();
-  if (!read.empty()) stream->getBytes(read.data(), std::uint32_t(read.size()));
-  EXPECT_EQ(read, "400 0 1 0\nbody #\n");
 }
 
 TEST_F(ModelerRecordTest, ARecordWithoutBodyComesBackFromDxfWithoutBody) {
