@@ -25,7 +25,11 @@ import tempfile
 
 SOURCE_DIR = pathlib.Path(__file__).resolve().parent.parent
 
-# Shared drawings (relative to the drawings folder) whose conversions make the order.
+# Shared drawings (relative to the drawings folder) whose conversions make the order. A
+# drawing's code lies side by side only where the drawings before it did not run other code in
+# between: the small drawings, whose peak memory is mostly the code they run, come first, the
+# small one of the kit's road (3dsolids.dxf) before the large ones, whose own code (the kit's
+# DWG reading, the toolkit's of large drawings) it does not run.
 DRAWINGS = [
     "dxf/text_in_viewports.dxf",
     "dxf/mtext_complex_inline_codes.dxf",
@@ -33,11 +37,11 @@ DRAWINGS = [
     "dxf/hatches_1.dxf",
     "dxf/3dface.dxf",
     "dxf/ASCII_R12.dxf",
+    "dxf/3dsolids.dxf",
     "dxf/sample_AC1015_ascii.dxf",
     "dwg/r2000-sample.dwg",
     "dwg/r2004-sample.dwg",
     "dwg/r2010-sample.dwg",
-    "dxf/3dsolids.dxf",
 ]
 
 HEADER = """\

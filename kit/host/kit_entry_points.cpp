@@ -66,11 +66,16 @@ void QvKitHostSession::writeCopy(QvDbDatabase& database, const QvString& output,
                                  const QvReplacingOutput::Check& check, QvOutputUse use, bool keepDatabase) {
   if (!started_) qvRaise(eQvNotInitializedYet);
   QvReplacingOutput target(output, use);
+  writeInto(database, target, version, fileType, keepDatabase);
+  target.commit(check);
+}
+
+void QvKitHostSession::writeInto(QvDbDatabase& database, QvReplacingOutput& target, std::int32_t version,
+                                 int fileType, bool keepDatabase) {
   if (keepDatabase)
     database.writeFile(&target.stream(), fileType, QvDbFileVersion(version), false);
   else
     database.writeFileKeepingPreparation(&target.stream(), fileType, QvDbFileVersion(version), false);
-  target.commit(check);
 }
 
 void QvKitHostSession::readAuditWrite(const QvString& input, const QvString& output, std::int32_t version,
@@ -81,6 +86,10 @@ void QvKitHostSession::readAuditWrite(const QvString& input, const QvString& out
   // The copy is drawn in the drawing's place, its newer entities from their recorded graphics:
   // they are recorded in full even where the drawing keeps only boxes (PROXYGRAPHICS 0).
   database->assignPROXYGRAPHICS(1);
-  // The database is dropped once written: the save's preparation is left in it.
-  writeCopy(*database, output, version, 0, check, use, false);
+  // The database is dropped once written (the save's preparation left in it), before the
+  // check reads the copy: the drawing and its copy's reading are never held together.
+  QvReplacingOutput target(output, use);
+  writeInto(*database, target, version, 0, false);
+  database.release();
+  target.commit(check);
 }

@@ -56,8 +56,9 @@ class QvKitHostSession {
   }
   // readAndAudit, then writeReplacingKeepingPreparation (with check) of a copy to be drawn in
   // the drawing's place: its graphics are recorded in full whatever the drawing's PROXYGRAPHICS
-  // says (the copy's is 1). *writing, when given, tells a failure of the write (set once the drawing is read and
-  // audited) from one of the read.
+  // says (the copy's is 1). The drawing is dropped before check reads the copy. *writing, when
+  // given, tells a failure of the write (set once the drawing is read and audited) from one of
+  // the read.
   void readAuditWrite(const QvString& input, const QvString& output, std::int32_t version,
                       const QvReplacingOutput::Check& check = {}, bool* writing = nullptr,
                       QvOutputUse use = QvOutputUse::kKept);
@@ -67,6 +68,9 @@ class QvKitHostSession {
   // dropped once written) instead of being taken back.
   void writeCopy(QvDbDatabase& database, const QvString& output, std::int32_t version, int fileType,
                  const QvReplacingOutput::Check& check, QvOutputUse use, bool keepDatabase);
+  // Writes database into target's stream as writeCopy does, leaving the commit to the caller.
+  static void writeInto(QvDbDatabase& database, QvReplacingOutput& target, std::int32_t version, int fileType,
+                        bool keepDatabase);
 
   QvKitServicesPtr services_;
   bool started_ = false;

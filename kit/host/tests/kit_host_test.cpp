@@ -10,6 +10,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/module/dwg_module.h"
+#include "kit/db/objects/database_collection.h"
 #include "kit/host/ex_host_app_services.h"
 #include "kit/host/kit_entry_points.h"
 #include "kit/host/kit_start.h"
@@ -377,6 +378,30 @@ TEST(KitHostSession, ResavesInOneSessionGiveTheBytesOfSessionsOfTheirOwn) {
     for (std::size_t i = 0; i < std::size(names); ++i)
       EXPECT_TRUE(resave(shared, names[i]) == alone[i]) << names[i] << " in round " << round;
     shared.stop();
+  }
+}
+
+// The drawing read is gone by the time the check reads its copy, for a DWG and a DXF input:
+// the two are never held at once. The copy checked is the one put in place.
+TEST(KitHostSession, TheDrawingIsDroppedBeforeTheCheckReadsItsCopy) {
+  QvKitHostSession session;
+  session.start();
+  QvTestFolder folder;
+  const QvDbDatabaseCollectionPtr databases = QvDbDatabaseCollection::newInstance();
+  const std::string dxf = std::string(testDrawingsDir()) + "/dxf/3dsolids.dxf";
+  for (const std::string& input : {corpusDrawing("r2004-line.dwg"), dxf}) {
+    SCOPED_TRACE(input);
+    int heldAtCheck = -1;
+    std::string checked;
+    const QvReplacingOutput::Check check = [&](const std::string& path) {
+      heldAtCheck = databases->databaseCount();
+      checked = fileBytes(path);
+      return std::string();
+    };
+    session.readAuditWrite(qvPathFromUtf8(input), qvPathFromUtf8(folder / "copy.dwg"), 23, check);
+    EXPECT_EQ(heldAtCheck, 0);
+    EXPECT_FALSE(checked.empty());
+    EXPECT_TRUE(checked == fileBytes(folder / "copy.dwg"));
   }
 }
 
