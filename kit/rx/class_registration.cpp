@@ -1,6 +1,7 @@
 #include "kit/rx/class_registration.h"
 
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "kit/rx/class_dictionary.h"
@@ -98,11 +99,32 @@ QvString classNameText(const char* name) {
     longUnits.resize(length);
     units = longUnits.data();
   }
+  // Each byte is widened and its bits gathered in one loop without a branch; a byte over 0x7F
+  // is looked for once after it.
+  unsigned char gathered = 0;
   for (std::size_t i = 0; i < length; ++i) {
-    if (static_cast<unsigned char>(name[i]) >= 0x80) return QvString(name, kQvCodePageUndefined);
-    units[i] = char16_t(name[i]);
+    const auto byte = static_cast<unsigned char>(name[i]);
+    gathered |= byte;
+    units[i] = char16_t(byte);
   }
-  return length == 0 ? QvString(name, kQvCodePageUndefined) : QvString(units, int(length));
+  if (length == 0 || gathered >= 0x80) return QvString(name, kQvCodePageUndefined);
+  return QvString(units, int(length));
+}
+
+// A fact's text; an empty one makes no string.
+QvString factText(const char16_t* text) {
+  return text == nullptr || *text == 0 ? QvString() : QvString(text);
+}
+
+// The application name as a fact's text: the name the registration before gave too (most
+// drawing classes give one) shares that registration's string.
+QvString applicationNameText(const char16_t* text) {
+  if (text == nullptr || *text == 0) return QvString();
+  static std::mutex lock;
+  static QvString last;
+  std::lock_guard<std::mutex> guard(lock);
+  if (!(last == text)) last = QvString(text);
+  return last;
 }
 
 }  // namespace
@@ -112,8 +134,8 @@ void qvRegisterClassSlot(QvRxClass*& slot, const char* name, QvRxClass* parent,
   if (slot != nullptr) qvRaise(eQvExtendedError);
   slot = qvRegisterClassDescriptor(classNameText(name), parent, creation,
                                    facts.drawingVersion, facts.maintenanceVersion,
-                                   facts.proxyFlags, QvString(facts.dxfRecordName),
-                                   QvString(facts.applicationName));
+                                   facts.proxyFlags, factText(facts.dxfRecordName),
+                                   applicationNameText(facts.applicationName));
 }
 
 void qvUnregisterClassSlot(QvRxClass*& slot) {

@@ -109,7 +109,7 @@ QvRxDictionaryPtr registryEntryAsDictionary(const QvRxDictionaryPtr& dictionary,
 }
 
 void dropAllOverrules(const QvRxDictionaryPtr& classes) {
-  if (classes.isNull()) return;
+  if (classes.isNull() || !qvOverruleChainsHandedOut()) return;
   for (auto it = classes->newIterator(kQvDictIterEntries); !it->done(); it->next())
     if (auto* descriptor = dynamic_cast<QvRxBaseClassImpl*>(it->object().get()))
       descriptor->dropOverrules();

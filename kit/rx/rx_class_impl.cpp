@@ -1,16 +1,23 @@
 #include "kit/rx/rx_class_impl.h"
 
+#include <atomic>
+
 #include "kit/rx/error.h"
 
 namespace {
 
 QvRxObject* createNothing() { return nullptr; }
 
+std::atomic<bool> chainsHandedOut{false};
+
 }  // namespace
+
+bool qvOverruleChainsHandedOut() { return chainsHandedOut.load(); }
 
 QvRxBaseClassImpl::~QvRxBaseClassImpl() { dropOverrules(); }
 
 void QvRxBaseClassImpl::dropOverrules() {
+  if (!chainHandedOut_) return;
   for (QvRxOverruleNode*& head : overrules_)
     while (QvRxOverruleNode* node = head) {
       head = node->next;
@@ -20,6 +27,8 @@ void QvRxBaseClassImpl::dropOverrules() {
 
 QvRxOverruleNode*& QvRxBaseClassImpl::overruleChain(int kind) {
   if (kind < 0 || kind >= kQvOverruleKinds) qvRaiseInvalidIndex();
+  chainHandedOut_ = true;
+  chainsHandedOut.store(true);
   return overrules_[std::size_t(kind)];
 }
 

@@ -20,17 +20,6 @@ QvRxClass* QvRxObject::staticClass() {
   return &rootClass;
 }
 
-QvRxObject* qvQueryProtocolLevel(const QvRxObject* object, const QvRxClass* level,
-                                 const QvRxClass* wanted) {
-  if (level == nullptr || wanted == nullptr) return nullptr;
-  if (level == wanted) {
-    auto* self = const_cast<QvRxObject*>(object);
-    self->addReference();
-    return self;
-  }
-  return level->findProtocolExtension(wanted);
-}
-
 QvRxObject* QvRxObject::queryProtocol(const QvRxClass* cls) const {
   return qvQueryProtocolLevel(this, QvRxObject::staticClass(), cls);
 }

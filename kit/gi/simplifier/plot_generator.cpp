@@ -1,6 +1,7 @@
 #include "kit/gi/simplifier/plot_generator.h"
 
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "kit/ge/circ_arc3d.h"
@@ -26,53 +27,72 @@ std::vector<QvGiLinetypePattern>& linetypes() {
 
 const std::vector<QvGiLinetypePattern>& qvPlotStyleLinetypes() { return linetypes(); }
 
+namespace {
+
+// Dash lengths in hundredths of an inch: positive a dash, negative a gap, zero a dot; the
+// patterns one after another, each ended by kPatternEnd.
+constexpr double kPatternEnd = 1e9;
+constexpr double kDashes[] = {
+    kPatternEnd,
+    16, -9, kPatternEnd,
+    0, -9, kPatternEnd,
+    7, -6, 0, -6, 7, kPatternEnd,
+    14, -36, kPatternEnd,
+    26, -24, kPatternEnd,
+    38, -12, kPatternEnd,
+    26, -75, kPatternEnd,
+    51, -49, kPatternEnd,
+    77, -24, kPatternEnd,
+    31, -19, kPatternEnd,
+    21, -5, 7, -5, 7, -5, kPatternEnd,
+    36, -4, 6, -4, kPatternEnd,
+    36, -4, 0, -4, 0, -4, kPatternEnd,
+    41, -4, 0, -4, kPatternEnd,
+    26, -4, 0, -4, 6, -4, 0, -4, kPatternEnd,
+    0, -49, kPatternEnd,
+    6, -2, 14, -2, 21, -2, 14, -2, kPatternEnd,
+    7, -8, kPatternEnd,
+    14, -2, 0, -2, kPatternEnd,
+    14, -2, 0, -2, 0, -2, kPatternEnd,
+    14, -2, 0, -2, 0, -2, 0, -2, kPatternEnd,
+    0, -9, kPatternEnd,
+    36, -4, 6, -4, kPatternEnd,
+    36, -4, 6, -4, 6, -4, kPatternEnd,
+    7, -2, 0, -2, kPatternEnd,
+    7, -2, 7, -2, 0, -2, kPatternEnd,
+    7, -2, 0, -2, 0, -2, kPatternEnd,
+    7, -2, 7, -2, 0, -2, 0, -2, kPatternEnd,
+    7, -2, 7, -2, 0, -2, 0, -2, kPatternEnd,
+    7, -2, 7, -2, 0, -2, 0, -2, 0, -2, kPatternEnd,
+};
+
+constexpr std::size_t patternCount() {
+  std::size_t count = 0;
+  for (double length : kDashes) count += length == kPatternEnd ? 1 : 0;
+  return count;
+}
+
+// A pattern of the dashes from first up to its end; the cycle length stays to be computed
+// unless the pattern is continuous.
+QvGiLinetypePattern patternOf(const double* first) {
+  std::size_t count = 0;
+  while (first[count] != kPatternEnd) ++count;
+  QvGiLinetypePattern pattern;
+  pattern.cycleLength = 0.0;
+  pattern.flags = count == 0 ? std::uint32_t(QvGiLinetypePattern::kCycleLengthValid) : 0;
+  pattern.elements.resize(count);
+  for (std::size_t i = 0; i < count; ++i) pattern.elements[i].length = first[i];
+  return pattern;
+}
+
+}  // namespace
+
 void qvBuildPlotStyleLinetypes() {
-  // Dash lengths in hundredths of an inch: positive a dash, negative a gap, zero a dot.
-  static const std::vector<std::vector<double>> kDashes = {
-      {},
-      {16, -9},
-      {0, -9},
-      {7, -6, 0, -6, 7},
-      {14, -36},
-      {26, -24},
-      {38, -12},
-      {26, -75},
-      {51, -49},
-      {77, -24},
-      {31, -19},
-      {21, -5, 7, -5, 7, -5},
-      {36, -4, 6, -4},
-      {36, -4, 0, -4, 0, -4},
-      {41, -4, 0, -4},
-      {26, -4, 0, -4, 6, -4, 0, -4},
-      {0, -49},
-      {6, -2, 14, -2, 21, -2, 14, -2},
-      {7, -8},
-      {14, -2, 0, -2},
-      {14, -2, 0, -2, 0, -2},
-      {14, -2, 0, -2, 0, -2, 0, -2},
-      {0, -9},
-      {36, -4, 6, -4},
-      {36, -4, 6, -4, 6, -4},
-      {7, -2, 0, -2},
-      {7, -2, 7, -2, 0, -2},
-      {7, -2, 0, -2, 0, -2},
-      {7, -2, 7, -2, 0, -2, 0, -2},
-      {7, -2, 7, -2, 0, -2, 0, -2},
-      {7, -2, 7, -2, 0, -2, 0, -2, 0, -2},
-  };
   std::vector<QvGiLinetypePattern> table;
-  for (const std::vector<double>& dashes : kDashes) {
-    QvGiLinetypePattern pattern;
-    pattern.flags = QvGiLinetypePattern::kCycleLengthValid;
-    pattern.cycleLength = 0.0;
-    for (double length : dashes) {
-      QvGiLinetypeElement element;
-      element.length = length;
-      pattern.elements.push_back(element);
-      pattern.flags &= ~std::uint32_t(QvGiLinetypePattern::kCycleLengthValid);
-    }
-    table.push_back(std::move(pattern));
+  table.reserve(patternCount());
+  for (const double* first = kDashes; first != std::end(kDashes);) {
+    table.push_back(patternOf(first));
+    first += table.back().elements.size() + 1;
   }
   linetypes() = std::move(table);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "kit/rx/class_dictionary.h"
@@ -172,6 +173,26 @@ TEST_F(ClassRegistrationTest, DescriptorsCarryTheFactsTheyWereRegisteredWith) {
   EXPECT_EQ(maintenance, 7);
   qvUnregisterClassDescriptor(wide);
   qvUnregisterClassDescriptor(nullptr);
+}
+
+// Slot classes answer the facts each was registered with, whether the class before gave the same
+// application name, another one or none.
+TEST_F(ClassRegistrationTest, SlotClassesKeepTheirOwnFacts) {
+  const struct {
+    const char* name;
+    const char16_t* dxfName;
+    const char16_t* application;
+  } rows[] = {{"FactsA", u"FACTA", u"SharedApp"}, {"FactsB", u"FACTB", u"SharedApp"}, {"FactsC", u"", u""},
+              {"FactsD", u"FACTD", u"OtherApp"},  {"FactsE", u"", u"SharedApp"},      {"FactsF", u"SharedApp", u"OtherApp"}};
+  QvRxClass* slots[std::size(rows)] = {};
+  for (std::size_t i = 0; i < std::size(rows); ++i)
+    qvRegisterClassSlot(slots[i], rows[i].name, nullptr, nullptr, QvRxClassFacts{0, 0, 0, rows[i].dxfName, rows[i].application});
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].name);
+    EXPECT_EQ(qvText(slots[i]->dxfRecordName()), rows[i].dxfName);
+    EXPECT_EQ(qvText(slots[i]->applicationName()), rows[i].application);
+  }
+  for (QvRxClass*& slot : slots) qvUnregisterClassSlot(slot);
 }
 
 TEST_F(ClassRegistrationTest, DescendantsFollowTheParentChain) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -209,6 +210,44 @@ TEST_F(RxObjectTest, ProtocolExtensionsAreFoundAlongTheDeclaredChain) {
   EXPECT_EQ(probeClass.findProtocolExtension(&otherClass), nullptr);
   EXPECT_EQ(second->referenceCount(), 1);
   EXPECT_EQ(extension->referenceCount(), 1);
+}
+
+// The walk asks a level for an extension only when some descriptor may hold one for the wanted
+// protocol: over seeded attachments, replacements and detachments of many protocols on two
+// levels (a detached protocol is still remembered as one extended) every query answers what
+// asking each level in turn answers.
+TEST_F(RxObjectTest, TheWalkAnswersAsAskingEveryLevelDoes) {
+  constexpr std::size_t kProtocols = 400, kAttached = 250;
+  std::vector<QvRxObjectPtr> protocols;
+  for (std::size_t i = 0; i < kProtocols; ++i)
+    protocols.push_back(QvRxObjectPtr::adopt(new QvRxObjectImpl<TestClass>(u"Protocol", nullptr)));
+  const auto protocol = [&](std::size_t i) { return static_cast<QvRxClass*>(protocols[i].get()); };
+  QvRxClass* levels[] = {&copyableClass, &probeClass, QvRxObject::staticClass()};
+  const QvRxObjectPtr extensions[] = {QvRxObjectPtr::adopt(new QvRxObjectImpl<Probe>()),
+                                      QvRxObjectPtr::adopt(new QvRxObjectImpl<Probe>()),
+                                      QvRxObjectPtr::adopt(new QvRxObjectImpl<Probe>())};
+  const QvRxObjectPtr copyable = QvRxObjectPtr::adopt(new QvRxObjectImpl<Copyable>());
+  const auto askEveryLevel = [&](const QvRxClass* wanted) -> QvRxObject* {
+    for (QvRxClass* level : levels) {
+      if (level == wanted) return copyable.get();
+      if (QvRxObjectPtr found = QvRxObjectPtr::adopt(level->findProtocolExtension(wanted))) return found.get();
+    }
+    return nullptr;
+  };
+  std::mt19937 random(81);
+  for (int step = 0; step < 4000; ++step) {
+    QvRxClass* level = levels[random() % 2];
+    QvRxClass* changed = protocol(random() % kAttached);
+    const std::size_t kind = random() % 3;
+    level->attachProtocolExtension(changed, kind == 2 ? nullptr : extensions[kind].get());
+    const std::size_t pick = random() % (kProtocols + 3);
+    const QvRxClass* wanted = pick < kProtocols ? protocol(pick) : (pick == kProtocols ? &otherClass : levels[pick - kProtocols - 1]);
+    const QvRxObjectPtr answer = QvRxObjectPtr::adopt(copyable->queryProtocol(wanted));
+    ASSERT_EQ(answer.get(), askEveryLevel(wanted)) << "step " << step;
+  }
+  for (QvRxClass* level : {levels[0], levels[1]})
+    for (std::size_t i = 0; i < kAttached; ++i) level->detachProtocolExtension(protocol(i));
+  for (const QvRxObjectPtr& extension : extensions) EXPECT_EQ(extension->referenceCount(), 1);
 }
 
 TEST_F(RxObjectTest, EightThreadsCountOneObjectAndItDiesOnceAfterTheLastRelease) {

@@ -54,6 +54,29 @@ TEST_F(SysVars, EveryVariableIsKeptUnderItsUpperCaseName) {
   EXPECT_FALSE(caseSensitive->hasName(QvString(u"MixedCase")));
 }
 
+// The records of a table live while anything holds one of them, past the module's stop and past
+// their dictionary; a later row replaces an earlier one of the same name.
+TEST_F(SysVars, TableRecordsLiveWhileHeld) {
+  QvSysVarInfoPtr tableRecord = record(u"LTSCALE");
+  module_->stopModule();
+  module_->startModule();
+  EXPECT_NE(record(u"LTSCALE").get(), tableRecord.get());
+  EXPECT_EQ(tableRecord->value(database_.get())->getDouble(), 1.0);
+  tableRecord.release();
+
+  constexpr QvSysVarGetter first = [](QvDbDatabase*) { return qvNewResBufInt16(kQvSysVarInt16, 1); };
+  constexpr QvSysVarGetter second = [](QvDbDatabase*) { return qvNewResBufInt16(kQvSysVarInt16, 2); };
+  const QvSysVarRow rows[] = {{u"Twice", first}, {u"ONCE", first}, {u"TWICE", second}};
+  QvRxDictionaryPtr dictionary = qvNewUnlockedDictionary();
+  qvEnterSysVars(*dictionary, rows);
+  const QvSysVarInfoPtr held = qvSysVarRecord(*dictionary, u"ONCE");
+  EXPECT_EQ(dictionary->itemCount(), 2);
+  EXPECT_EQ(qvSysVarRecord(*dictionary, u"twice")->getter, second);
+  EXPECT_EQ(qvSysVarRecord(*dictionary, u"Once")->getter, first);
+  dictionary.release();
+  EXPECT_EQ(held->value(nullptr)->getInt16(), 1);
+}
+
 // Each record's getter form, whether it can be set and whether it converts.
 TEST_F(SysVars, RecordsGiveTheirVariablesForm) {
   const struct {
