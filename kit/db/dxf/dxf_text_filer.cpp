@@ -15,6 +15,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "common/numbers/exact_decimal.h"
 #include "kit/db/core/database/database.h"
@@ -55,24 +58,39 @@ std::uint8_t hexPairValue(const std::uint8_t* digits) {
 }
 
 // Sixteen digits at a time when every one of them is a hexadecimal digit (a block holding any
-// other byte is read pair by pair from the table, which gives such bytes their value 0).
+// other byte is read pair by pair from the table, which gives such bytes their value 0); two
+// such blocks at once where both are.
 constexpr std::size_t kDigitBlock = 16;
+
+#if defined(__SSE2__)
+// Which of the sixteen bytes of text are hexadecimal digits (all bits of a byte set), and each
+// digit's value in the low four bits of its byte (the other bytes' values are not used).
+__m128i hexDigitMask(__m128i text, __m128i& values) {
+  // A byte lies in a range of n from a first value when its distance from there, moved by 128,
+  // is below n - 128 as a signed byte.
+  const __m128i decimal = _mm_cmplt_epi8(_mm_add_epi8(text, _mm_set1_epi8(char(0x80 - '0'))), _mm_set1_epi8(char(-128 + 10)));
+  const __m128i lower = _mm_or_si128(text, _mm_set1_epi8(0x20));
+  const __m128i letter = _mm_cmplt_epi8(_mm_add_epi8(lower, _mm_set1_epi8(char(0x80 - 'a'))), _mm_set1_epi8(char(-128 + 6)));
+  // A digit's value is its low four bits, nine more for a letter.
+  values = _mm_add_epi8(_mm_and_si128(text, _mm_set1_epi8(0x0f)), _mm_and_si128(letter, _mm_set1_epi8(9)));
+  return _mm_or_si128(decimal, letter);
+}
+
+// The eight bytes of sixteen digit values, each in a 16-bit lane: the first digit's value in
+// the low byte, the second's in the high one; the byte made sits in the lane's low byte.
+__m128i hexPairBytes(__m128i values) {
+  return _mm_and_si128(_mm_or_si128(_mm_slli_epi16(values, 4), _mm_srli_epi16(values, 8)), _mm_set1_epi16(0x00ff));
+}
+#endif
 
 // The eight bytes of sixteen hexadecimal digits into out; false, with nothing written, when
 // any of them is another byte.
 bool hexBlockToBytes(const std::uint8_t* digits, std::uint8_t* out) {
 #if defined(__SSE2__)
-  const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(digits));
-  // Signed compares: bytes from 128 on are negative and in no range.
-  const __m128i decimal = _mm_and_si128(_mm_cmpgt_epi8(text, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(text, _mm_set1_epi8('9' + 1)));
-  const __m128i lower = _mm_or_si128(text, _mm_set1_epi8(0x20));
-  const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(lower, _mm_set1_epi8('f' + 1)));
-  if (_mm_movemask_epi8(_mm_or_si128(decimal, letter)) != 0xffff) return false;
-  // A digit's value is its low four bits, nine more for a letter.
-  const __m128i values = _mm_add_epi8(_mm_and_si128(text, _mm_set1_epi8(0x0f)), _mm_and_si128(letter, _mm_set1_epi8(9)));
-  // Each pair as one 16-bit lane: the first digit in the low byte, the second in the high one.
-  const __m128i high = _mm_slli_epi16(_mm_and_si128(values, _mm_set1_epi16(0x00ff)), 4);
-  const __m128i bytes = _mm_or_si128(high, _mm_srli_epi16(values, 8));
+  __m128i values;
+  const __m128i digit = hexDigitMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(digits)), values);
+  if (_mm_movemask_epi8(digit) != 0xffff) return false;
+  const __m128i bytes = hexPairBytes(values);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(bytes, bytes));
   return true;
 #else
@@ -82,23 +100,121 @@ bool hexBlockToBytes(const std::uint8_t* digits, std::uint8_t* out) {
 #endif
 }
 
+// The sixteen bytes of thirty-two hexadecimal digits into out; false, with nothing written,
+// when any of them is another byte.
+bool hexDoubleBlockToBytes(const std::uint8_t* digits, std::uint8_t* out) {
+#if defined(__SSE2__)
+  __m128i firstValues;
+  __m128i secondValues;
+  const __m128i first = hexDigitMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(digits)), firstValues);
+  const __m128i second = hexDigitMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(digits + kDigitBlock)), secondValues);
+  if (_mm_movemask_epi8(_mm_and_si128(first, second)) != 0xffff) return false;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(hexPairBytes(firstValues), hexPairBytes(secondValues)));
+  return true;
+#else
+  (void)digits;
+  (void)out;
+  return false;
+#endif
+}
+
+#if defined(__x86_64__)
+// The sixteen bytes of thirty-two hexadecimal digits into out, with the processor's 32-byte
+// instructions; false, with nothing written, when any of them is another byte.
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) bool wideHexBlockToBytes(const std::uint8_t* digits,
+                                                                                       std::uint8_t* out) {
+  const __m256i text = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(digits));
+  // The ranges as hexDigitMask finds them.
+  const __m256i decimal = _mm256_cmpgt_epi8(_mm256_set1_epi8(char(-128 + 10)), _mm256_add_epi8(text, _mm256_set1_epi8(char(0x80 - '0'))));
+  const __m256i lower = _mm256_or_si256(text, _mm256_set1_epi8(0x20));
+  const __m256i letter = _mm256_cmpgt_epi8(_mm256_set1_epi8(char(-128 + 6)), _mm256_add_epi8(lower, _mm256_set1_epi8(char(0x80 - 'a'))));
+  if (_mm256_movemask_epi8(_mm256_or_si256(decimal, letter)) != -1) return false;
+  const __m256i values = _mm256_add_epi8(_mm256_and_si256(text, _mm256_set1_epi8(0x0f)), _mm256_and_si256(letter, _mm256_set1_epi8(9)));
+  // Each pair as the first digit's value times 16 plus the second's, in a 16-bit lane.
+  const __m256i pairs = _mm256_maddubs_epi16(values, _mm256_set1_epi16(0x0110));
+  // Packed within each half, then the halves' first eight bytes side by side.
+  const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(pairs, pairs), 0x08);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
+  return true;
+}
+
+// The digits from at on decoded into out thirty-two at a time while such a block lies before
+// count and is all hexadecimal digits; answers where the first block not decoded starts.
+__attribute__((target("avx2"))) std::size_t wideHexBlocks(const std::uint8_t* digits, std::size_t at, std::size_t count,
+                                                          std::uint8_t* out) {
+  while (count - at >= 2 * kDigitBlock && wideHexBlockToBytes(digits + at, out + at / 2)) at += 2 * kDigitBlock;
+  return at;
+}
+
+bool hasWideHexBlocks() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+// The digits from at on decoded into out as wideHexBlocks decodes them where the processor has
+// its instructions; at otherwise.
+std::size_t leadingWideHexBlocks(const std::uint8_t* digits, std::size_t at, std::size_t count, std::uint8_t* out) {
+#if defined(__x86_64__)
+  if (hasWideHexBlocks()) return wideHexBlocks(digits, at, count, out);
+#else
+  (void)digits;
+  (void)count;
+  (void)out;
+#endif
+  return at;
+}
+
+// The bytes of sixteen digits into out: at once when all are hexadecimal digits, else pair by
+// pair from the table.
+void hexBlockOrPairs(const std::uint8_t* digits, std::uint8_t* out) {
+  if (hexBlockToBytes(digits, out)) return;
+  for (std::size_t pair = 0; pair < kDigitBlock / 2; ++pair) out[pair] = hexPairValue(digits + 2 * pair);
+}
+
+// The bytes of an even count of digits into out (count / 2 of them), the digits before at (an
+// even place) decoded already. Every digit pair gives the byte the table gives it, however the
+// digits are grouped.
+void evenHexToBytesFrom(const std::uint8_t* digits, std::size_t count, std::size_t at, std::uint8_t* out) {
+  at = leadingWideHexBlocks(digits, at, count, out);
+  for (; count - at >= 2 * kDigitBlock; at += 2 * kDigitBlock) {
+    if (hexDoubleBlockToBytes(digits + at, out + at / 2)) continue;
+    hexBlockOrPairs(digits + at, out + at / 2);
+    hexBlockOrPairs(digits + at + kDigitBlock, out + (at + kDigitBlock) / 2);
+  }
+  if (count - at >= kDigitBlock) {
+    hexBlockOrPairs(digits + at, out + at / 2);
+    at += kDigitBlock;
+  }
+  // The last digits as the block of the sixteen digits ending with them, which overlaps the
+  // block before it: the bytes written again get the same values.
+  if (count != at && at >= kDigitBlock && hexBlockToBytes(digits + count - kDigitBlock, out + (count - kDigitBlock) / 2)) return;
+  for (; at < count; at += 2) out[at / 2] = hexPairValue(digits + at);
+}
+
 // The bytes of a chunk of count digits (an odd first digit is a byte of its own).
 std::size_t chunkLength(std::size_t count) { return (count + 1) / 2; }
 
 // The bytes of the count digits at text into out (chunkLength of them).
 void hexToBytes(const char* text, std::size_t count, std::uint8_t* out) {
   const auto* digits = reinterpret_cast<const std::uint8_t*>(text);
-  std::size_t at = 0;
-  if (count % 2 == 1) *out++ = kHexValues[digits[at++]];
-  for (; count - at >= kDigitBlock; at += kDigitBlock, out += kDigitBlock / 2) {
-    if (hexBlockToBytes(digits + at, out)) continue;
-    for (std::size_t pair = 0; pair < kDigitBlock / 2; ++pair) out[pair] = hexPairValue(digits + at + 2 * pair);
+  if (count % 2 == 1) {
+    *out++ = kHexValues[*digits++];
+    --count;
   }
-  // The last digits as the block of the sixteen digits ending with them, which overlaps the
-  // block before it: the bytes written again get the same values.
-  const std::size_t tail = count - at;
-  if (tail != 0 && at >= kDigitBlock && hexBlockToBytes(digits + count - kDigitBlock, out - (kDigitBlock - tail) / 2)) return;
-  for (; at < count; at += 2) *out++ = hexPairValue(digits + at);
+  evenHexToBytesFrom(digits, count, 0, out);
+}
+
+// The digits from from on decoded into out a block at a time while each block lies before stop
+// and within the first maxDigits and is all hexadecimal digits (so that no line ends in it);
+// answers where the first digits not decoded start.
+const char* hexBlocksWhileDigits(const char* from, const char* stop, std::size_t maxDigits, std::uint8_t* out) {
+  const auto* digits = reinterpret_cast<const std::uint8_t*>(from);
+  const std::size_t room = std::min(std::size_t(stop - from), maxDigits);
+  std::size_t at = leadingWideHexBlocks(digits, 0, room, out);
+  while (room - at >= 2 * kDigitBlock && hexDoubleBlockToBytes(digits + at, out + at / 2)) at += 2 * kDigitBlock;
+  if (room - at >= kDigitBlock && hexBlockToBytes(digits + at, out + at / 2)) at += kDigitBlock;
+  return from + at;
 }
 
 // The first CR or LF of [from, stop), stop when there is none. [from, stop) lies in the read
@@ -611,17 +727,13 @@ std::size_t QvDbAsciiDxfFiler::appendChunkRun(QvXrecordBytes& bytes, int code) {
   for (;;) {
     const std::optional<BlockLine> codeLine = lineInBlockAt(0, kCodeLineLimit);
     if (!codeLine || plainCodeOf(codeLine->text) != code) break;
-    const std::optional<BlockLine> valueLine = lineInBlockAt(codeLine->taken, std::string::npos);
+    const std::optional<ChunkLine> valueLine = chunkLineInBlockAt(codeLine->taken, bytes);
     if (!valueLine) break;
     const std::size_t length = chunkLength(valueLine->text.size());
-    if (length > kMaxChunk) break;
-    const std::size_t start = bytes.size();
-    bytes.resize(start + 3 + length);
-    std::uint8_t* const item = bytes.data() + start;
+    std::uint8_t* const item = bytes.data() + valueLine->itemAt;
     item[0] = std::uint8_t(code);
     item[1] = std::uint8_t(code >> 8);
     item[2] = std::uint8_t(length);
-    hexToBytes(valueLine->text.data(), valueLine->text.size(), item + 3);
     skipUnread(codeLine->taken + valueLine->taken);
     last = valueLine->text;
     ++taken;
@@ -632,6 +744,32 @@ std::size_t QvDbAsciiDxfFiler::appendChunkRun(QvXrecordBytes& bytes, int code) {
     value_ = last;
   }
   return taken;
+}
+
+std::optional<QvDbAsciiDxfFiler::ChunkLine> QvDbAsciiDxfFiler::chunkLineInBlockAt(std::size_t offset, QvXrecordBytes& bytes) const {
+  // A line's end and the byte after it take two bytes at least.
+  if (unread() < offset + 2) return std::nullopt;
+  const char* const from = unreadBytes() + offset;
+  const char* const stop = unreadBytes() + unread();
+  const std::size_t start = bytes.size();
+  bytes.resize(start + 3 + kMaxChunk);
+  std::uint8_t* const out = bytes.data() + start + 3;
+  // The blocks decoded hold no line end: the line's end is looked for after them.
+  const char* const decoded = hexBlocksWhileDigits(from, stop, 2 * kMaxChunk, out);
+  const char* const end = lineEnd(decoded, stop);
+  const std::size_t count = std::size_t(end - from);
+  // The byte after the line's end must be at hand too: it may be the second byte of the end.
+  if (stop - end < 2 || chunkLength(count) > kMaxChunk) {
+    bytes.resize(start);
+    return std::nullopt;
+  }
+  if (count % 2 == 1) {
+    hexToBytes(from, count, out);
+  } else {
+    evenHexToBytesFrom(reinterpret_cast<const std::uint8_t*>(from), count, std::size_t(decoded - from), out);
+  }
+  bytes.resize(start + 3 + chunkLength(count));
+  return ChunkLine{std::string_view(from, count), count + endLength(end), start};
 }
 
 // Writing.

@@ -98,6 +98,19 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns {
   // again); nothing otherwise. Nothing is taken as read.
   // Inline where it is used: every line of a file is found through it.
   [[gnu::always_inline]] inline std::optional<BlockLine> lineInBlockAt(std::size_t offset, std::size_t limit) const;
+  // A value line of a chunk found as lineInBlockAt finds it, and where its item starts in the
+  // bytes it was appended to.
+  struct ChunkLine {
+    std::string_view text;
+    std::size_t taken;
+    std::size_t itemAt;
+  };
+  // The value line that starts offset bytes into the unread bytes when the read block holds the
+  // whole of it and the byte after its end and it is a chunk of at most kMaxChunk bytes: room
+  // for its item appended to bytes, its bytes decoded after the item's three bytes of code and
+  // length (left for the caller to set); nothing, with bytes as they were, otherwise. Nothing
+  // is taken as read.
+  std::optional<ChunkLine> chunkLineInBlockAt(std::size_t offset, QvXrecordBytes& bytes) const;
   // The next line as lineInBlockAt finds it, taken as read.
   std::optional<std::string_view> lineInBlock(std::size_t limit);
   // Reads the next item, comments skipped, and makes it pending.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -288,6 +289,21 @@ TEST_F(DxfItemReadingTest, XrecordItemsKeptNarrowAreThoseAppendedWideRewritten) 
   std::string blocks;
   for (int i = 0; i < 64; ++i) blocks += "310\r\n" + std::string(std::size_t(i * 8 % 511), "0123456789abcdefABCDEF"[i % 22]) + "\r\n";
   const std::string run = dxfItems({{310, "0A"}, {310, "ABC"}, {310, "zz12"}, {310, ""}, {311, "FF"}, {310, "01"}});
+  // Seeded chunks of every count of digits up to 255 bytes, now and then with bytes that are no
+  // digits (none a line end), LF or CR LF ends, over many read blocks.
+  std::string seeded;
+  std::mt19937 random(83);
+  const std::string alphabet = "0123456789abcdefABCDEF/:@G`g \x80\xff\x7f";
+  for (std::size_t count = 0; count <= 510; ++count) {
+    const bool mixed = random() % 4 == 0;
+    std::string digits;
+    for (std::size_t i = 0; i < count; ++i) {
+      const bool other = mixed && random() % 16 == 0;
+      digits += other ? alphabet[22 + random() % (alphabet.size() - 22)] : alphabet[random() % 22];
+    }
+    const char* const end = count % 3 == 0 ? "\r\n" : "\n";
+    seeded += "310" + (end + digits) + end;
+  }
   const struct {
     const char* what;
     std::string text;
@@ -298,6 +314,7 @@ TEST_F(DxfItemReadingTest, XrecordItemsKeptNarrowAreThoseAppendedWideRewritten) 
       {"chunks over several groups, one of odd digits", chunks + dxfItems({{310, "ABC"}, {310, ""}, {0, ""}}), true},
       {"chunks over several read blocks", blocks + "0\nEOF\n", true},
       {"a run of chunks of odd, bad and no digits, another code", run + "0\nEOF\n", true},
+      {"seeded chunks of every length", seeded + "0\nEOF\n", true},
       {"code lines of leading spaces and of a trailing blank", "310\nAB\n 310\nCD\n310 \nEF\n  310\n01\n0\nEOF\n", true},
       {"a comment inside a run", "310\nAB\n999\nnote\n310\nCD\n0\nEOF\n", true},
       {"LF CR line ends", "310\n\rAB\n\r310\n\rCD\n\r0\n\rEOF\n\r", true},

@@ -587,7 +587,7 @@ TEST_F(DxfTextFilerTest, ChunksReadAsTheirPairsWhereverAByteIsNoDigit) {
       bytes.push_back(std::uint8_t(qvHexDigitValue(std::uint8_t(text[at])) * 16 + qvHexDigitValue(std::uint8_t(text[at + 1]))));
     return bytes;
   };
-  for (const std::size_t length : {15u, 16u, 17u, 18u, 19u, 31u, 32u, 33u, 34u, 35u, 48u, 254u, 255u}) {
+  for (const std::size_t length : {15u, 16u, 17u, 18u, 19u, 31u, 32u, 33u, 34u, 35u, 48u, 63u, 64u, 65u, 66u, 97u, 254u, 255u}) {
     std::string text;
     for (std::size_t i = 0; i < length; ++i) text += digits[(i * 7 + length) % digits.size()];
     for (std::size_t bad = 0; bad <= length; ++bad) {
