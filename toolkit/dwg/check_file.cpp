@@ -185,12 +185,13 @@ HctHandle ownHandle(const uint8_t* data, uint32_t size, bool bitSizeFirst) {
   return handle;
 }
 
-// Checks the object at position: size words, data and CRC, and takes its own handle. The
-// next object's position, or 0 when the object is damaged or runs past the end of the file.
+// Checks the object at position, where the file stands: size words, data and CRC, and takes
+// its own handle. The next object's position, where the file then stands, or 0 when the
+// object is damaged or runs past the end of the file.
 uint64_t checkObject(HctFile* file, uint8_t* buffer, uint64_t position, uint32_t fileSize, bool bitSizeFirst,
                      HctHandle* handle) {
   uint8_t words[4];
-  if (!readAt(file, position, words, 2)) return 0;
+  if (hctSysFread(words, 1, 2, file) != 2) return 0;
   uint32_t headerBytes = 2;
   uint64_t size = hctLoadU16(words);
   if ((size & 0x8000) != 0) {
@@ -252,6 +253,7 @@ int32_t checkObjects(HctFile* file, const HctFileCheck& s, uint8_t* buffer, uint
     return kHctErrBadObject;
   if (first < 0) return kHctErrBadObject;
   std::vector<WalkedObject> objects;
+  if (uint32_t(first) < mapPosition && hctSysFseek(file, first, 0) != 0) return kHctErrBadObject;
   for (uint64_t p = uint32_t(first); p < mapPosition;) {
     HctHandle handle;
     const uint64_t next = checkObject(file, buffer, p, s.fileSize, bitSizeFirst, &handle);

@@ -21,7 +21,7 @@ uint32_t readByteBlock(HctObjectDecoding& c, HctBlob** blob) {
     return 0;
   }
   HctBlobOut out;
-  hctCopyBitsToBlob(&out, count * 8, 512);
+  hctCopyBitsToBlob(&out, count * 8, 4096);
   if (hctBitReaderDamaged() == 0) hctFinishObjectBlob(c, out, blob);
   return count;
 }

@@ -11,22 +11,34 @@
 
 namespace {
 
-// The SAT text of a solid: BL-sized blocks (0 ends), each byte 33..126 turned into
-// 159 minus itself and each TAB into a space. 1 when any block was read.
+constexpr uint32_t kSatPiece = 512;
+
+// A stored SAT byte: 33..126 stand for 159 minus themselves, a TAB for a space.
+uint8_t decodedSatByte(uint8_t byte) {
+  const uint8_t swapped = static_cast<uint8_t>(159 - byte);
+  const uint8_t other = byte == '\t' ? static_cast<uint8_t>(' ') : byte;
+  return static_cast<uint8_t>(byte - 33) <= 126 - 33 ? swapped : other;
+}
+
+// Decodes the whole piece, whatever part of it was read: a pass of fixed length, which the
+// compiler makes one over many bytes at a time.
+void decodeSatPiece(uint8_t (&piece)[kSatPiece]) {
+  for (uint8_t& byte : piece) byte = decodedSatByte(byte);
+}
+
+// The SAT text of a solid: BL-sized blocks (0 ends), each byte decoded by
+// decodedSatByte. 1 when any block was read.
 int readSatBlocks(HctBlobOut* out) {
   int any = 0;
-  uint8_t piece[512];
+  uint8_t piece[kSatPiece] = {};
   for (;;) {
     uint32_t length = 0;
     if (hctReadCount(&length, 8) != 1 || length == 0) return any;
     any = 1;
     while (length != 0 && !hctBitReaderDamaged()) {
-      const uint32_t n = std::min<uint32_t>(length, sizeof piece);
+      const uint32_t n = std::min<uint32_t>(length, kSatPiece);
       hctReadBytes(piece, n);
-      for (uint32_t i = 0; i < n; ++i) {
-        if (piece[i] >= 33 && piece[i] <= 126) piece[i] = static_cast<uint8_t>(159 - piece[i]);
-        else if (piece[i] == '\t') piece[i] = ' ';
-      }
+      decodeSatPiece(piece);
       out->bytes(piece, n);
       length -= n;
     }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -469,6 +470,40 @@ TEST(EntityProxy, AdpartDataGiveTheirSolidModelTextUntransformed) {
   ASSERT_NE(r->d->proxy.solidModelText, nullptr);
   const std::vector<uint8_t> text = bit_test::blobBytes(r->d->proxy.solidModelText);
   EXPECT_EQ(std::string(text.begin(), text.end()), "ab ");
+}
+
+// The SAT text of a solid is decoded in pieces: blocks shorter than a piece, of its size, a
+// byte either side and of several pieces, of seeded random bytes (every value met), each
+// decode as byte-wise: 33..126 as 159 minus themselves, a TAB as a space, the rest kept.
+TEST(EntitySolid, SatTextBlocksDecodeEveryByteWhateverTheirLength) {
+  std::mt19937 random(80);
+  std::vector<std::vector<uint8_t>> blocks;
+  for (const size_t length : {1, 2, 511, 512, 513, 1024, 1300}) {
+    std::vector<uint8_t>& block = blocks.emplace_back(length);
+    for (uint8_t& byte : block) byte = static_cast<uint8_t>(random());
+  }
+  std::vector<uint8_t>& every = blocks.emplace_back(256);
+  for (size_t i = 0; i < every.size(); ++i) every[i] = static_cast<uint8_t>(i);
+  std::vector<uint8_t> expected;
+  for (const std::vector<uint8_t>& block : blocks) {
+    for (const uint8_t byte : block) {
+      expected.push_back(byte >= 33 && byte <= 126 ? static_cast<uint8_t>(159 - byte)
+                         : byte == '\t'             ? static_cast<uint8_t>(' ')
+                                                    : byte);
+    }
+  }
+  const auto r = decode(kR2000, 38, [&] {
+    hctWriteBitShort(64);
+    hctWriteBitDouble(0.0);
+    for (const std::vector<uint8_t>& block : blocks) {
+      hctWriteBitLong(static_cast<int32_t>(block.size()));
+      for (const uint8_t byte : block) hctWriteRawChar(byte);
+    }
+    hctWriteBitLong(0);
+  });
+  ASSERT_EQ(r->result, HctEntityResult::kDecoded);
+  ASSERT_NE(r->d->solidModel.satText, nullptr);
+  EXPECT_EQ(blobBytes(r->d->solidModel.satText), expected);
 }
 
 }  // namespace

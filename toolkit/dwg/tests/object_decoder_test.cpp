@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,28 @@ TEST(ObjectMlineStyle, FlagsTakeTheRecordNumberingAndLinesTheirLayout) {
     EXPECT_EQ(colour, 256);
     EXPECT_EQ(linetype, 32767);
     EXPECT_EQ(offset, -0.5);
+  }
+}
+
+// An xrecord's data are copied in pieces: blocks shorter than a piece, a byte either side of
+// one and of several pieces keep every byte (seeded random ones) and the fields after them.
+TEST(ObjectXrecord, DataBlocksOfEveryLengthAreKeptWhole) {
+  std::mt19937 random(80);
+  for (const uint32_t length : {1u, 511u, 512u, 513u, 4095u, 4096u, 4097u, 9000u}) {
+    std::vector<uint8_t> data(length);
+    for (uint8_t& byte : data) byte = static_cast<uint8_t>(random());
+    DecodedObject o(
+        infoFor(7), classOf(kHctClassXrecord),
+        [&] {
+          hctWriteBitLong(static_cast<int32_t>(length));
+          for (const uint8_t byte : data) hctWriteRawChar(byte);
+          hctWriteBitShort(5);
+        },
+        [] { tail(); });
+    ASSERT_EQ(o.result, HctObjectResult::kDecoded) << length;
+    EXPECT_EQ(bytesOf(o.d().xrecord.data), data) << length;
+    EXPECT_EQ(o.d().xrecord.dataSize, static_cast<int32_t>(length * 8)) << length;
+    EXPECT_EQ(o.d().xrecord.cloning, 5) << length;
   }
 }
 

@@ -1,6 +1,9 @@
 #include "toolkit/solids/sat/record_factories.h"
 
+#include <functional>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "toolkit/solids/sat/geometry_records.h"
@@ -16,9 +19,17 @@ std::unique_ptr<acis_Entity> make() {
   return std::make_unique<T>();
 }
 
-std::map<std::string, SatRecordFactory, std::less<>>& recordTable() {
+// Hashes a record's word as a string_view, so that a word read is looked up without a copy.
+struct WordHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view word) const { return std::hash<std::string_view>()(word); }
+};
+
+using RecordTable = std::unordered_map<std::string, SatRecordFactory, WordHash, std::equal_to<>>;
+
+RecordTable& recordTable() {
   // Process-wide: the record kinds every parse knows; registerSatRecord adds to them.
-  static std::map<std::string, SatRecordFactory, std::less<>> table = {
+  static RecordTable table = {
       {"body", make<acis_Body>},
       {"lump", make<acis_Lump>},
       {"shell", make<acis_Shell>},

@@ -29,7 +29,7 @@ int SatInput::getSlowly() {
   return static_cast<unsigned char>(buffer_[position_++]);
 }
 
-int SatInput::skipWhiteAndPeek() {
+int SatInput::skipWhiteSlowly() {
   int c;
   do c = get();
   while (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f');

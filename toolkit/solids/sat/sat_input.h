@@ -45,8 +45,15 @@ class SatInput {
     taken_ += n;
     canUnget_ = true;
   }
-  // Skips white space; the next character without taking it, or -1.
-  int skipWhiteAndPeek();
+  // Skips white space; the next character without taking it, or -1. A character read ahead
+  // that is not white is answered at once, as taking it and putting it back would.
+  int skipWhiteAndPeek() {
+    if (failed_ || position_ == length_) return skipWhiteSlowly();
+    const auto c = static_cast<unsigned char>(buffer_[position_]);
+    if (c == ' ' || (c >= '\t' && c <= '\r')) return skipWhiteSlowly();
+    canUnget_ = false;
+    return c;
+  }
   // From now on every read answers the end of the text.
   void fail() { failed_ = true; }
   bool failed() const { return failed_; }
@@ -56,6 +63,8 @@ class SatInput {
  private:
   // get at the end of the buffer or once the stream failed.
   int getSlowly();
+  // skipWhiteAndPeek character by character.
+  int skipWhiteSlowly();
 
   SatReadText read_;
   char buffer_[kRefill];

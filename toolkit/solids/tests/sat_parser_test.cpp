@@ -4,6 +4,7 @@
 #include <chrono>
 #include <clocale>
 #include <limits>
+#include <random>
 #include <set>
 
 #include "toolkit/solids/sat/geometry_records.h"
@@ -261,7 +262,23 @@ TEST(SatParserTest, ReadAheadAndCharacterWiseReadsAgree) {
       {"attributes", sat400(attribs)},             {"numbers", sat400(numbers)},
       {"attribute cut", sat400(body + "x-attrib $-1 $-1 $-1 $0 7 8")},
       {"number at the end", sat400(body + "point $-1 1 2 3 #\npoint $-1 4 5 6")},
+      // The characters on either side of the white ones end a number and fail the text.
+      {"no white before a TAB", sat400(body + "point $-1 1 2 3 #\npoint $-1 \x08" "4 5 6 #\n")},
+      {"no white after a CR", sat400(body + "point $-1 1 2 3 #\npoint $-1 \x0e" "4 5 6 #\n")},
   };
+  // White space of every kind, in seeded random runs between the records' fields.
+  std::mt19937 random(80);
+  for (const std::string& records : {attribs, numbers}) {
+    std::string white;
+    for (const char c : records) {
+      if (c != ' ') {
+        white.push_back(c);
+        continue;
+      }
+      for (unsigned n = 1 + random() % 3; n != 0; --n) white.push_back(" \t\n\r\v\f"[random() % 6]);
+    }
+    texts.emplace_back("random white " + std::to_string(texts.size()), sat400(white));
+  }
   for (const auto& [what, text] : std::vector(texts)) {
     for (const size_t cut : {text.size() * 2 / 3, text.size() - 9, text.size() - 2})
       texts.emplace_back(what + " cut at " + std::to_string(cut), text.substr(0, cut));
