@@ -1,6 +1,7 @@
 #include "kit/rx/color_word.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <initializer_list>
 #include <iterator>
@@ -143,7 +144,9 @@ QvRgb qvPaletteEntry(int index) { return colorIndexPalette()[std::size_t(index &
 
 std::uint32_t qvPaletteRgb(int index) { return qvColorWordRgb(qvPaletteEntry(index)); }
 
-int qvNearestPaletteIndex(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+namespace {
+
+int searchNearestPaletteIndex(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   const std::array<QvRgb, 256>& palette = colorIndexPalette();
   int best = 1;
   int bestDistance = -1;
@@ -159,6 +162,28 @@ int qvNearestPaletteIndex(std::uint8_t red, std::uint8_t green, std::uint8_t blu
     }
   }
   return best;
+}
+
+// Searches already made, one a slot chosen by the colour: the colour in bits 8-31 and its
+// index (1-255) in bits 0-7; 0 for a slot not yet used. A slot is one word, so threads that
+// search at once see either a whole answer or none.
+constexpr unsigned kFoundSlotBits = 6;
+std::array<std::atomic<std::uint32_t>, std::size_t(1) << kFoundSlotBits> nearestFound{};
+
+std::atomic<std::uint32_t>& foundSlot(std::uint32_t rgb) {
+  return nearestFound[std::size_t((rgb * 2654435761u) >> (32 - kFoundSlotBits))];
+}
+
+}  // namespace
+
+int qvNearestPaletteIndex(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  const std::uint32_t rgb = qvColorWordRgb({red, green, blue});
+  std::atomic<std::uint32_t>& slot = foundSlot(rgb);
+  const std::uint32_t found = slot.load(std::memory_order_relaxed);
+  if (found != 0 && found >> 8 == rgb) return int(found & 0xFF);
+  const int index = searchNearestPaletteIndex(red, green, blue);
+  slot.store(rgb << 8 | std::uint32_t(index), std::memory_order_relaxed);
+  return index;
 }
 
 const QvDevicePalette& qvBackgroundDevicePalette(std::uint32_t backgroundDeviceColor) {

@@ -81,7 +81,7 @@ void QvRdFileBuf::open(const QvString& path, std::uint32_t shareMode, std::uint3
   openDescriptor(path, shareMode, O_RDONLY, kQvOpenExisting);
   struct stat status {};
   if (fstat(descriptor_, &status) != 0) raise(eQvCantOpenFile);
-  if (!window_) window_ = std::make_unique<std::uint8_t[]>(kWindowSize);
+  if (!window_) window_ = std::make_unique_for_overwrite<std::uint8_t[]>(kWindowSize);
   size_ = std::uint64_t(status.st_size);
   position_ = 0;
   windowStart_ = 0;
@@ -184,7 +184,7 @@ void QvWrFileBuf::open(const QvString& path, std::uint32_t shareMode, std::uint3
   if (access == kQvAccessRead) throw QvError_FileException(eQvCantOpenFile, path);
   int mode = (access & kQvAccessRead) != 0 ? O_RDWR : O_WRONLY;
   openDescriptor(path, shareMode, mode, creation);
-  if (!buffer_) buffer_ = std::make_unique<std::uint8_t[]>(kBufferSize);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
   waiting_ = 0;
   written_ = false;
   writeFailed_ = false;
@@ -196,7 +196,7 @@ void QvWrFileBuf::adoptDescriptor(int descriptor, const QvString& path) {
   descriptor_ = descriptor;
   name_ = path;
   shareMode_ = kQvShareDenyNone;
-  if (!buffer_) buffer_ = std::make_unique<std::uint8_t[]>(kBufferSize);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
   waiting_ = 0;
   written_ = false;
   writeFailed_ = false;

@@ -1,6 +1,7 @@
 #include "kit/rx/color_word.h"
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -135,9 +136,20 @@ TEST(ColorPalette, TheNearestEntryIsTheFullSearchsForEveryKindOfColour) {
       colours.push_back({entry.red, entry.green, near(entry.blue)});
     }
   }
+  // Seeded random colours, many of them sharing a remembered answer's slot.
+  std::mt19937 random(172);
+  for (int i = 0; i < 4000; ++i) {
+    const std::uint32_t rgb = random() & 0xFFFFFF;
+    colours.push_back({std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb)});
+  }
+  // The second pass and the backward one ask again for colours searched before, in another order.
   int differing = 0;
-  for (const QvRgb& c : colours)
+  const auto check = [&](const QvRgb& c) {
     if (qvNearestPaletteIndex(c.red, c.green, c.blue) != nearestByFullSearch(c.red, c.green, c.blue)) ++differing;
+  };
+  std::for_each(colours.begin(), colours.end(), check);
+  std::for_each(colours.begin(), colours.end(), check);
+  std::for_each(colours.rbegin(), colours.rend(), check);
   EXPECT_EQ(differing, 0) << "of " << colours.size();
 }
 
