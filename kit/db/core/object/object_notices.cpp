@@ -2,7 +2,7 @@
 // still registered, then to the persistent reactors (opened for notify, never the object
 // itself), under the notifying bit, which keeps the object from being opened for write or
 // notify meanwhile. The lists are walked as copies, so reactors may change them in a notice.
-#include "kit/db/core/database/database_links.h"
+#include "kit/db/core/database/database.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/ids/stub.h"
 
@@ -58,19 +58,19 @@ void notifyBoth(QvDbObject& object, void (QvDbObjectReactor::*transient)(Args...
       [&](QvDbObject& reactor) { (reactor.*persistent)(args...); });
 }
 
-// One notice to the reactors of the object's database still registered.
+// One notice to the reactors of the object's database still registered. The list is copied
+// only when someone listens; each reactor is looked up in the live list.
 template <class... Args>
 void notifyDatabase(const QvDbObject& object,
                     void (QvDbDatabaseReactor::*notice)(const QvDbDatabase*, const QvDbObject*,
                                                         Args...),
                     std::type_identity_t<Args>... args) {
   const QvDbDatabase* database = object.impl()->database();
-  if (database == nullptr) return;
-  const QvArray<QvDbDatabaseReactor*> reactors = qvDatabaseReactors(database);
-  if (reactors.isEmpty()) return;
+  if (database == nullptr || database->reactors().isEmpty()) return;
+  const QvArray<QvDbDatabaseReactor*> reactors = database->reactors();
   for (QvDbDatabaseReactor* reactor : reactors) {
     QvArray<QvDbDatabaseReactor*>::size_type at = 0;
-    if (qvDatabaseReactors(database).find(reactor, at)) (reactor->*notice)(database, &object, args...);
+    if (database->reactors().find(reactor, at)) (reactor->*notice)(database, &object, args...);
   }
 }
 

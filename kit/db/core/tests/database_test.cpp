@@ -52,6 +52,25 @@ class EventWatcher : public Watcher<QvRxEventReactor> {
 };
 using DatabaseWatcher = Watcher<QvDbDatabaseReactor>;
 
+// A database reactor logging the change notices of the database's objects; onNotice runs
+// inside each.
+class ObjectNoticeWatcher : public DatabaseWatcher {
+ public:
+  using Watcher::Watcher;
+  static QvSmartPtr<ObjectNoticeWatcher> make(NoticeLog* log, std::string name) {
+    return QvSmartPtr<ObjectNoticeWatcher>::adopt(new QvRxObjectImpl<ObjectNoticeWatcher>(log, std::move(name)));
+  }
+  void openForChangeNotice(const QvDbDatabase* database, const QvDbObject*) override { heard(database, "openForChange"); }
+  void modifyNotice(const QvDbDatabase* database, const QvDbObject*) override { heard(database, "modify"); }
+  std::function<void(QvDbDatabase*)> onNotice;
+
+ private:
+  void heard(const QvDbDatabase* database, const char* what) {
+    note(what);
+    if (onNotice) onNotice(const_cast<QvDbDatabase*>(database));
+  }
+};
+
 class Database : public DatabaseObjectTest {
  protected:
   QvDbObjectId add(QvDbDatabase& database, const char* name, QvDbHandle handle) {
@@ -195,6 +214,35 @@ TEST_F(Database, ReactorsMayLeaveWhileTheDatabaseGoes) {
   };
   database.release();
   EXPECT_EQ(log_, (NoticeLog{"second destroying", "first destroying"}));
+}
+
+// An object's change notices go to the database's reactors listed when the notice starts and
+// still listed when their turn comes; one added meanwhile hears the next notice.
+TEST_F(Database, ObjectNoticesReachTheReactorsStillListed) {
+  QvDbDatabasePtr database = newDatabase();
+  const QvDbObjectId id = add(*database, "a", 0);
+  auto first = ObjectNoticeWatcher::make(&log_, "first");
+  auto second = ObjectNoticeWatcher::make(&log_, "second");
+  auto third = ObjectNoticeWatcher::make(&log_, "third");
+  auto late = ObjectNoticeWatcher::make(&log_, "late");
+  for (auto* reactor : {first.get(), second.get(), third.get()}) database->addReactor(reactor);
+  first->onNotice = [&](QvDbDatabase* db) {
+    db->removeReactor(second.get());
+    db->addReactor(late.get());
+    first->onNotice = nullptr;
+  };
+  log_.clear();
+  QvDbObjectPtr object = id.safeOpenObject(kQvDbForWrite);
+  object->requireWriteAccess();
+  object.release();
+  EXPECT_EQ(log_, (NoticeLog{"first openForChange", "third openForChange", "first modify", "third modify",
+                             "late modify"}));
+  for (auto* reactor : {first.get(), third.get(), late.get()}) database->removeReactor(reactor);
+  log_.clear();
+  object = id.safeOpenObject(kQvDbForWrite);
+  object->requireWriteAccess();
+  object.release();
+  EXPECT_EQ(log_, NoticeLog{}) << "a database nobody listens to tells nobody";
 }
 
 TEST_F(Database, NewRecordHoldsConstructionValuesAndSetDefaultsAppliesAMeasurement) {
