@@ -28,8 +28,8 @@ SOURCE_DIR = pathlib.Path(__file__).resolve().parent.parent
 # Shared drawings (relative to the drawings folder) whose conversions make the order. A
 # drawing's code lies side by side only where the drawings before it did not run other code in
 # between: the small drawings, whose peak memory is mostly the code they run, come first, the
-# small one of the kit's road (3dsolids.dxf) before the large ones, whose own code (the kit's
-# DWG reading, the toolkit's of large drawings) it does not run.
+# small ones of the kit's road (3dsolids.dxf, then a small DWG of each newer version) before
+# the large ones, whose own code (the toolkit's reading of large drawings) they do not run.
 DRAWINGS = [
     "dxf/text_in_viewports.dxf",
     "dxf/mtext_complex_inline_codes.dxf",
@@ -38,6 +38,9 @@ DRAWINGS = [
     "dxf/3dface.dxf",
     "dxf/ASCII_R12.dxf",
     "dxf/3dsolids.dxf",
+    "dwg/r2004-line.dwg",
+    "dwg/r2007-arc.dwg",
+    "dwg/r2010-text.dwg",
     "dxf/sample_AC1015_ascii.dxf",
     "dwg/r2000-sample.dwg",
     "dwg/r2004-sample.dwg",
