@@ -17,7 +17,6 @@ bool qvOverruleChainsHandedOut() { return chainsHandedOut.load(); }
 QvRxBaseClassImpl::~QvRxBaseClassImpl() { dropOverrules(); }
 
 void QvRxBaseClassImpl::dropOverrules() {
-  if (!chainHandedOut_) return;
   for (QvRxOverruleNode*& head : overrules_)
     while (QvRxOverruleNode* node = head) {
       head = node->next;
@@ -27,7 +26,6 @@ void QvRxBaseClassImpl::dropOverrules() {
 
 QvRxOverruleNode*& QvRxBaseClassImpl::overruleChain(int kind) {
   if (kind < 0 || kind >= kQvOverruleKinds) qvRaiseInvalidIndex();
-  chainHandedOut_ = true;
   chainsHandedOut.store(true);
   return overrules_[std::size_t(kind)];
 }

@@ -28,14 +28,13 @@ class QvRxBaseClassImpl : public QvRxClassProtocolExtImpl {
   QvRxModule* ownerModule() const override { return module_; }
   // The head of the overrule chain of the kind (0 to 8); code 28 for another kind.
   QvRxOverruleNode*& overruleChain(int kind);
-  // Frees every overrule chain (nothing to do for a descriptor that never handed one out).
+  // Frees every overrule chain.
   void dropOverrules();
 
  private:
   QvRxModule* module_;
   QvRxClass* parent_;
   std::array<QvRxOverruleNode*, kQvOverruleKinds> overrules_{};
-  bool chainHandedOut_ = false;
 };
 
 // Whether any descriptor has handed out an overrule chain since the program started.
