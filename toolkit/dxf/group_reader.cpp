@@ -38,12 +38,12 @@ bool readBytes(HctDxfReader* reader, void* destination, size_t count) {
   return true;
 }
 
-// The whole file into memory; null when it cannot be held or read (the file's size was
-// checked against the reader's limit before).
 // Zero bytes after a file's bytes: a look at sixteen bytes starting before the end of the file
 // stays within them, and a code line cut by the end of the file ends at the first.
 constexpr size_t kPaddingBytes = 16;
 
+// The whole file into memory, followed by kPaddingBytes zeros; null when it cannot be held or
+// read (the file's size was checked against the reader's limit before).
 uint8_t* readWholeFile(HctFile* file, int64_t size) {
   if (hctSysFseek(file, 0, 0) != 0) return nullptr;
   auto* bytes = static_cast<uint8_t*>(hctSysMalloc(static_cast<size_t>(size) + kPaddingBytes));
