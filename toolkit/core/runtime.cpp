@@ -1,6 +1,7 @@
 #include "toolkit/core/runtime.h"
 
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -225,6 +226,14 @@ int64_t hctSysFtell(HctFile* file) {
 }
 
 int64_t hctSysFileSize(HctFile* file) {
+  // A regular file with no bytes waiting to be written: its status tells its size without a
+  // seek, which would drop the stream's buffer (the readers ask at every block). A stream at
+  // its end, or one written to, takes the seeks, which also clear the end mark, as before.
+  struct stat status {};
+  if (file != nullptr && std::feof(file) == 0 && __fpending(file) == 0 && ::fstat(fileno(file), &status) == 0 &&
+      S_ISREG(status.st_mode)) {
+    return static_cast<int64_t>(status.st_size);
+  }
   int64_t here = hctSysFtell(file);
   if (here < 0 || hctSysFseek(file, 0, 2) != 0) return -1;
   int64_t size = hctSysFtell(file);

@@ -191,6 +191,44 @@ TEST(RuntimeFiles, SizeKeepsThePositionAndGetcEnds) {
   EXPECT_EQ(hctSysAccess(path.c_str(), 1), -1);
 }
 
+// The size read from a file's status answers as the seeks to its end do, wherever the stream
+// stands: mid-buffer, after a pushed-back byte, at its end (whose mark the seeks clear).
+TEST(RuntimeFiles, SizeAnswersAsSeekingToTheEndDoes) {
+  TempFolder folder;
+  std::vector<uint8_t> bytes(20000);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+  const std::string path = folder.write("big.bin", bytes);
+  HctFile* file = hctSysFopen(path.c_str());
+  ASSERT_NE(file, nullptr);
+  for (const int64_t at : {int64_t{0}, int64_t{5}, int64_t{8191}, int64_t{8192}, int64_t{19999}}) {
+    ASSERT_EQ(hctSysFseek(file, at, 0), 0);
+    EXPECT_EQ(hctSysGetc(file), bytes[size_t(at)]);
+    EXPECT_EQ(hctSysFileSize(file), 20000) << at;
+    EXPECT_EQ(hctSysFtell(file), at + 1) << at;
+    EXPECT_EQ(hctSysGetc(file), at + 1 < 20000 ? int{bytes[size_t(at + 1)]} : -1) << at;
+  }
+  ASSERT_NE(hctSysFeof(file), 0);
+  EXPECT_EQ(hctSysFileSize(file), 20000);
+  EXPECT_EQ(hctSysFeof(file), 0);
+  EXPECT_EQ(hctSysFtell(file), 20000);
+  const std::string lines = folder.write("lines.txt", "ab\rc\n");
+  HctFile* text = hctSysFopen(lines.c_str());
+  ASSERT_NE(text, nullptr);
+  char line[8];
+  ASSERT_NE(hctSysReadLine(line, sizeof line, text), nullptr);  // "ab\r", the 'c' pushed back
+  EXPECT_EQ(hctSysFileSize(text), 5);
+  EXPECT_EQ(hctSysFtell(text), 3);
+  EXPECT_EQ(hctSysGetc(text), 'c');
+  EXPECT_EQ(hctSysFclose(text), 0);
+  EXPECT_EQ(hctSysFclose(file), 0);
+  std::FILE* written = std::tmpfile();  // bytes still in the stream's buffer count too
+  ASSERT_NE(written, nullptr);
+  ASSERT_EQ(std::fwrite(bytes.data(), 1, 100, written), 100u);
+  EXPECT_EQ(hctSysFileSize(written), 100);
+  EXPECT_EQ(hctSysFtell(written), 100);
+  std::fclose(written);
+}
+
 // Only regular files are opened, and the open never waits: a named pipe without a writer
 // would otherwise hold the open (and the whole conversion) forever.
 TEST(RuntimeFiles, OnlyRegularFilesOpenAndNothingWaits) {
