@@ -120,15 +120,10 @@ def first_run_blocks(lines):
     return order
 
 
-def first_touches(lines, span):
-    """Addresses within span (start, end) of the loads, stores and changes of a Lackey memory
-    trace (" L 0...,size" lines and the like), each once, first touched first."""
-    return blocks_and_touches(lines, span)[1]
-
-
 def blocks_and_touches(lines, span):
-    """The blocks (as first_run_blocks gives them) and the touches within span (as
-    first_touches gives them) of a Lackey trace, read in one pass."""
+    """The blocks (as first_run_blocks gives them) of a Lackey trace and the addresses within
+    span (start, end) of its loads, stores and changes (" L 0...,size" lines and the like),
+    each once, first touched first: both in one pass."""
     seen_blocks, blocks = set(), []
     seen_touches, touches = set(), []
     start, end = span
@@ -175,6 +170,8 @@ def kept_log(log_fd, span):
     """The blocks and the touches within span of the Lackey log read from log_fd. The log holds
     a line for every instruction and access: grep keeps the blocks and the accesses below
     2^28 (where a position-dependent program lies), the rest is read here."""
+    if span[1] > 1 << 28:
+        raise RuntimeError("the program's data lies above 2^28: a position-independent program?")
     keep = subprocess.Popen(["grep", "-E", "^(SB | [LSM] 0[0-9a-f]{7},)"], stdin=log_fd,
                             stdout=subprocess.PIPE, text=True)
     os.close(log_fd)
