@@ -5,6 +5,9 @@
 # side at the front of its code, in the order they first run (cmake/code-order.txt, made by
 # scripts/make_code_order.py from runs over shared drawings). A function the list does not name
 # (new, or renamed since the list was made) keeps the plain placement after the listed ones.
+# The list goes on with the data the small drawings' conversions touch: their sections are
+# placed at the front of the program's data the same way, since the kernel maps data that is
+# read, like code, a block around each page.
 # Without LLD, or in the sanitizer and fuzz builds, the program is linked as before.
 set(MIREVAL_CODE_ORDER_FILE ${CMAKE_SOURCE_DIR}/cmake/code-order.txt)
 set(MIREVAL_CODE_ORDER_COMPILE -ffunction-sections)

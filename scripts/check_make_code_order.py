@@ -4,9 +4,10 @@
     scripts/check_make_code_order.py CXX LINK_OPTION...
 
 The reading of nm's table and the merging of traces are checked on small listings; then a toy
-program whose functions are defined in another order than they run is traced under Lackey, and
-its order is checked and linked with the Release program's link options (the order file's
-option named by the placeholder ORDER_FILE): the functions must land in the order they ran.
+program whose functions and variables are defined in another order than they run and are read
+is traced under Lackey, and its order is checked and linked with the Release program's link
+options (the order file's option named by the placeholder ORDER_FILE): the functions and the
+variables must land in the order they ran and were first read.
 """
 
 import pathlib
@@ -45,6 +46,19 @@ expect("rows of the nm listing", ROWS, [
     (0x401040, 0x401050, ["inline_one"]),
 ])
 
+expect("data rows of the nm listing", make_code_order.symbol_rows(NM_LISTING, make_code_order.DATA_TYPES), [
+    (0x401050, 0x401060, ["read_only"]),
+    (0x404000, 0x404004, ["data_word"]),
+])
+
+# Blocks and touches of one trace: each once, first first; instructions, lines of another kind
+# and accesses outside the span passed over.
+expect("blocks and touches of a memory trace", make_code_order.blocks_and_touches(
+    ["==1== Lackey", "SB 0x401030", "I  00401030,3", " L 00404000,4", " S 7ff000f0,8",
+     " M 00404000,4", "SB 0x401000", " S 00401050,8", " L 00403fff,1", " L 00404004,4",
+     "SB 0x401030", " L 00401058,8"], (0x401050, 0x404004)),
+    ([0x401030, 0x401000], [0x404000, 0x401050, 0x403fff, 0x401058]))
+
 expect("blocks of a trace", make_code_order.first_run_blocks(
     ["==1== Lackey", "SB 0x401030", "SB 0x401000", "SB 0x401030", "hello", "SB 0x401004"]),
     [0x401030, 0x401000, 0x401004])
@@ -64,14 +78,18 @@ ORDER_CASES = [
 for what, traces, wanted in ORDER_CASES:
     expect(what, make_code_order.function_order(ROWS, traces), wanted)
 
-# Defined in the reverse of the order they run; unused_d never runs.
+# Defined in another order than they run and are read; unused_d and word_unused never do.
 TOY = r"""
 #include <cstdio>
 extern "C" {
-__attribute__((noinline)) int unused_d(int x) { return x * 7; }
-__attribute__((noinline)) int third_b(int x) { return x + 3; }
-__attribute__((noinline)) int second_a(int x) { return x * 2; }
-__attribute__((noinline)) int first_c(int x) { return x - 1; }
+int word_y = 2;
+int word_z = 3;
+int word_x = 1;
+int word_unused = 7;
+__attribute__((noinline)) int unused_d(int x) { return x * word_unused; }
+__attribute__((noinline)) int third_b(int x) { return x + word_z; }
+__attribute__((noinline)) int second_a(int x) { return x * word_y; }
+__attribute__((noinline)) int first_c(int x) { return x - word_x; }
 }
 static int counter = first_c(5);
 int main(int argc, char **) {
@@ -82,11 +100,16 @@ int main(int argc, char **) {
 }
 """
 RAN = ["first_c", "main", "second_a", "third_b"]
+READ = ["word_x", "word_y", "word_z"]
 
 
-def addresses(program, names):
-    rows = make_code_order.text_symbols(program)
+def addresses(program, names, rows_of=make_code_order.text_symbols):
+    rows = rows_of(program)
     return [next(row[0] for row in rows if name in row[2]) for name in names]
+
+
+def data_addresses(program, names):
+    return addresses(program, names, make_code_order.data_symbols)
 
 
 def check_toy(cxx, link_options):
@@ -94,25 +117,40 @@ def check_toy(cxx, link_options):
         folder = pathlib.Path(scratch)
         (folder / "toy.cpp").write_text(TOY)
         # Position-dependent, as the Release program is linked: the trace's addresses are nm's.
-        subprocess.run([cxx, "-O1", "-fno-pie", "-ffunction-sections", "-c", "toy.cpp"],
-                       cwd=folder, check=True)
+        subprocess.run([cxx, "-O1", "-fno-pie", "-ffunction-sections", "-fdata-sections", "-c",
+                        "toy.cpp"], cwd=folder, check=True)
         subprocess.run([cxx, "-no-pie", "toy.o", "-o", "plain"], cwd=folder, check=True)
+        data_rows = make_code_order.data_symbols(folder / "plain")
+        blocks, touches = make_code_order.trace([folder / "plain"], None,
+                                                make_code_order.data_span(data_rows))
+        expect("a trace without data gives the same blocks",
+               make_code_order.trace([folder / "plain"]), blocks)
         names = make_code_order.function_order(make_code_order.text_symbols(folder / "plain"),
-                                               [make_code_order.trace([folder / "plain"])])
+                                               [blocks])
         toy_names = [name for name in names if name in RAN + ["unused_d"]]
         expect("the toy's functions in the order they ran", toy_names, RAN)
+        data_names = make_code_order.function_order(data_rows, [touches])
+        toy_data = [name for name in data_names if name in READ + ["word_unused"]]
+        expect("the toy's variables in the order first read", toy_data, READ)
         initialiser = [name for name in names if name.startswith("_GLOBAL__sub_I")]
         expect("the static initialiser listed before main", len(initialiser) == 1 and
                names.index(initialiser[0]) < names.index("main"), True)
         plain = addresses(folder / "plain", RAN)
         expect("the plain link keeps the source order (else the check below proves nothing)",
                plain == sorted(plain), False)
+        plain_data = data_addresses(folder / "plain", READ)
+        expect("the plain link keeps the variables' source order", plain_data == sorted(plain_data),
+               False)
 
-        (folder / "order.txt").write_text(make_code_order.HEADER + "\n".join(names) + "\n")
+        (folder / "order.txt").write_text(make_code_order.HEADER + "\n".join(names + data_names)
+                                          + "\n")
         options = [part.replace("ORDER_FILE", str(folder / "order.txt")) for part in link_options]
         subprocess.run([cxx, "-no-pie", "toy.o", "-o", "ordered"] + options, cwd=folder, check=True)
         ordered = addresses(folder / "ordered", RAN)
         expect("the ordered link places the functions as they ran", ordered, sorted(ordered))
+        ordered_data = data_addresses(folder / "ordered", READ)
+        expect("the ordered link places the variables as first read", ordered_data,
+               sorted(ordered_data))
         output = subprocess.run([folder / "ordered"], check=True, capture_output=True, text=True)
         expect("the ordered program's output", output.stdout, "13\n")
 

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Makes the Release program's code order (cmake/code-order.txt) from runs over shared drawings.
+"""Makes the Release program's code and data order (cmake/code-order.txt) from runs over shared drawings.
 
     scripts/make_code_order.py [--program build/release/bin/mireval] [--drawings DIR]
                                [--out cmake/code-order.txt] [DRAWING...]
@@ -12,11 +12,16 @@ first in a fresh home (the font catalogue is made) and then warm in the same one
 every block of code as it first runs; each block is mapped to the function holding it (the
 program's symbol table) and the functions are listed in the order they first ran, the first
 run's before those only a later run reaches. Start-up and the static initialisers run first
-and so come first.
+and so come first. The warm run of each small drawing (and of every drawing named on the
+command line) also traces the program's data: the variables, tables and virtual tables it
+reads or writes are listed after the functions, in the order first touched, so that the link
+places them side by side at the front of their sections too (the kernel maps data, like code,
+a block around each page first touched).
 """
 
 import argparse
 import bisect
+import concurrent.futures
 import os
 import pathlib
 import subprocess
@@ -30,7 +35,7 @@ SOURCE_DIR = pathlib.Path(__file__).resolve().parent.parent
 # between: the small drawings, whose peak memory is mostly the code they run, come first, the
 # small ones of the kit's road (3dsolids.dxf, then a small DWG of each newer version) before
 # the large ones, whose own code (the toolkit's reading of large drawings) they do not run.
-DRAWINGS = [
+SMALL_DRAWINGS = [
     "dxf/text_in_viewports.dxf",
     "dxf/mtext_complex_inline_codes.dxf",
     "dxf/text_alignments.dxf",
@@ -41,6 +46,8 @@ DRAWINGS = [
     "dwg/r2004-line.dwg",
     "dwg/r2007-arc.dwg",
     "dwg/r2010-text.dwg",
+]
+LARGE_DRAWINGS = [
     "dxf/sample_AC1015_ascii.dxf",
     "dwg/r2000-sample.dwg",
     "dwg/r2004-sample.dwg",
@@ -48,12 +55,16 @@ DRAWINGS = [
 ]
 
 HEADER = """\
-# The functions a conversion runs, in the order they first run: the Release link places
-# them side by side at the front of the program's code. Made by scripts/make_code_order.py
-# (see its header); names missing from the program are passed over.
+# The functions a conversion runs, in the order they first run, then the data it touches, in
+# the order first touched: the Release link places them side by side at the front of the
+# program's code and data. Made by scripts/make_code_order.py (see its header); names
+# missing from the program are passed over.
 """
 
 CODE_TYPES = set("tTwWiu")
+DATA_TYPES = set("bBdDrRvVgGsS")
+# The runs traced at once (each drawing's fresh and warm runs one after the other).
+PARALLEL_RUNS = 4
 
 
 def text_symbols(program):
@@ -63,13 +74,31 @@ def text_symbols(program):
     return symbol_rows(listing)
 
 
-def symbol_rows(listing):
-    """Rows (start, end, names) of the sized code symbols of an nm -S listing; names of one
-    place (aliases such as a constructor's complete and base forms) share a row."""
+def data_symbols(program):
+    """The program's variables and tables as sorted (start, end, names) rows, from nm's table;
+    the thread-local ones (whose values are offsets, not addresses) are left out."""
+    listing = subprocess.run(["nm", "--defined-only", "--no-demangle", "-S", str(program)],
+                             check=True, capture_output=True, text=True).stdout
+    start = loaded_start(program)
+    return [row for row in symbol_rows(listing, DATA_TYPES) if row[0] >= start]
+
+
+def loaded_start(program):
+    """The lowest address of the program's loaded segments (readelf's program headers)."""
+    headers = subprocess.run(["readelf", "-lW", str(program)], check=True, capture_output=True,
+                             text=True).stdout
+    return min(int(line.split()[2], 16) for line in headers.splitlines()
+               if line.split()[:1] == ["LOAD"])
+
+
+def symbol_rows(listing, types=CODE_TYPES):
+    """Rows (start, end, names) of the sized symbols of an nm -S listing whose type is one of
+    types (by default the code's); names of one place (aliases such as a constructor's
+    complete and base forms) share a row."""
     places = {}
     for line in listing.splitlines():
         fields = line.split()
-        if len(fields) != 4 or fields[2] not in CODE_TYPES:
+        if len(fields) != 4 or fields[2] not in types:
             continue
         start, size = int(fields[0], 16), int(fields[1], 16)
         if size > 0:
@@ -91,22 +120,63 @@ def first_run_blocks(lines):
     return order
 
 
-def trace(command, env=None):
-    """Runs command under Lackey and gives the first-run addresses of its blocks."""
+def blocks_and_touches(lines, span):
+    """The blocks (as first_run_blocks gives them) of a Lackey trace and the addresses within
+    span (start, end) of its loads, stores and changes (" L 0...,size" lines and the like),
+    each once, first touched first: both in one pass."""
+    seen_blocks, blocks = set(), []
+    seen_touches, touches = set(), []
+    start, end = span
+    for line in lines:
+        if line.startswith("SB "):
+            address, seen, order = int(line[3:].strip(), 16), seen_blocks, blocks
+        elif line[:2] in (" L", " S", " M"):
+            address, seen, order = int(line[3:line.index(",")], 16), seen_touches, touches
+            if not start <= address < end:
+                continue
+        else:
+            continue
+        if address not in seen:
+            seen.add(address)
+            order.append(address)
+    return blocks, touches
+
+
+def trace(command, env=None, data_span=None):
+    """Runs command under Lackey and gives the first-run addresses of its blocks; with a
+    data_span (start, end), gives them and the first-touched addresses of the data in it."""
     read_end, write_end = os.pipe()
     # Without chasing, a block never runs on into a called function's code: each function's
     # first block is named on its own.
     valgrind = ["valgrind", "--tool=lackey", "--basic-counts=no", "--trace-superblocks=yes",
                 "--vex-guest-chase=no", f"--log-fd={write_end}"]
+    if data_span is not None:
+        valgrind.append("--trace-mem=yes")
     with subprocess.Popen(valgrind + [str(part) for part in command], env=env,
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                           pass_fds=[write_end]) as child:
         os.close(write_end)
-        with os.fdopen(read_end) as log:
-            blocks = first_run_blocks(log)
+        if data_span is None:
+            with os.fdopen(read_end) as log:
+                blocks = first_run_blocks(log)
+        else:
+            blocks, touches = kept_log(read_end, data_span)
     if child.returncode != 0:
         raise RuntimeError(f"{command[0]} exited with {child.returncode} under Lackey")
-    return blocks
+    return blocks if data_span is None else (blocks, touches)
+
+
+def kept_log(log_fd, span):
+    """The blocks and the touches within span of the Lackey log read from log_fd. The log holds
+    a line for every instruction and access: grep keeps the blocks and the accesses below
+    2^28 (where a position-dependent program lies), the rest is read here."""
+    if span[1] > 1 << 28:
+        raise RuntimeError("the program's data lies above 2^28: a position-independent program?")
+    keep = subprocess.Popen(["grep", "-E", "^(SB | [LSM] 0[0-9a-f]{7},)"], stdin=log_fd,
+                            stdout=subprocess.PIPE, text=True)
+    os.close(log_fd)
+    with keep:
+        return blocks_and_touches(keep.stdout, span)
 
 
 def function_order(rows, traces):
@@ -126,20 +196,39 @@ def function_order(rows, traces):
     return names
 
 
-def drawing_traces(program, drawings):
-    """Traces of a fresh-home run and a warm run of each drawing, in the list's order."""
-    traces = []
+def data_span(rows):
+    """The span (start, end) of the data rows, or None when there are none."""
+    return (rows[0][0], max(row[1] for row in rows)) if rows else None
+
+
+def drawing_runs(program, drawing, folder, span):
+    """The code traces of a fresh-home run and a warm run of drawing (in folder, a home of its
+    own), and the data trace of the warm run when span is given (else an empty one)."""
+    home = folder / "home"
+    home.mkdir(parents=True)
+    env = dict(os.environ, HOME=str(home), XDG_CACHE_HOME=str(home / ".cache"))
+    command = [program, "/InFile", drawing, "/OutFile", folder / "out.pdf", "/Hide"]
+    print(f"fresh: {drawing}", file=sys.stderr)
+    fresh = trace(command, env)
+    print(f"warm: {drawing}", file=sys.stderr)
+    if span is None:
+        return [fresh, trace(command, env)], []
+    warm, touches = trace(command, env, span)
+    return [fresh, warm], touches
+
+
+def drawing_traces(program, drawings, span, data_drawings):
+    """The code traces (a fresh-home run and a warm run of each drawing, in the list's order)
+    and the data traces (of the warm runs of data_drawings, within span)."""
     with tempfile.TemporaryDirectory(prefix="code-order-") as scratch:
-        for number, drawing in enumerate(drawings):
-            home = pathlib.Path(scratch) / f"home-{number}"
-            home.mkdir()
-            env = dict(os.environ, HOME=str(home), XDG_CACHE_HOME=str(home / ".cache"))
-            command = [program, "/InFile", drawing, "/OutFile", pathlib.Path(scratch) / "out.pdf",
-                       "/Hide"]
-            for run in ("fresh", "warm"):
-                print(f"{run}: {drawing}", file=sys.stderr)
-                traces.append(trace(command, env))
-    return traces
+        with concurrent.futures.ThreadPoolExecutor(PARALLEL_RUNS) as pool:
+            runs = [pool.submit(drawing_runs, program, drawing,
+                                pathlib.Path(scratch) / f"run-{number}",
+                                span if drawing in data_drawings else None)
+                    for number, drawing in enumerate(drawings)]
+            results = [run.result() for run in runs]
+    return ([code for codes, _ in results for code in codes],
+            [touches for _, touches in results if touches])
 
 
 def main():
@@ -149,13 +238,19 @@ def main():
     parser.add_argument("--out", default=SOURCE_DIR / "cmake/code-order.txt")
     parser.add_argument("drawing", nargs="*", help="drawings to run (default: the list above)")
     args = parser.parse_args()
-    drawings = args.drawing or [pathlib.Path(args.drawings) / name for name in DRAWINGS]
-    names = function_order(text_symbols(args.program), drawing_traces(args.program, drawings))
+    folder = pathlib.Path(args.drawings)
+    drawings = args.drawing or [folder / name for name in SMALL_DRAWINGS + LARGE_DRAWINGS]
+    data_drawings = args.drawing or [folder / name for name in SMALL_DRAWINGS]
+    data_rows = data_symbols(args.program)
+    code_traces, data_traces = drawing_traces(args.program, drawings, data_span(data_rows),
+                                              data_drawings)
+    names = function_order(text_symbols(args.program), code_traces)
     if not names:
         sys.exit(f"no function of {args.program} ran: a position-independent program? (the "
                  "trace's addresses must be the symbol table's)")
-    pathlib.Path(args.out).write_text(HEADER + "".join(name + "\n" for name in names))
-    print(f"{len(names)} functions into {args.out}", file=sys.stderr)
+    data_names = function_order(data_rows, data_traces)
+    pathlib.Path(args.out).write_text(HEADER + "".join(name + "\n" for name in names + data_names))
+    print(f"{len(names)} functions and {len(data_names)} data into {args.out}", file=sys.stderr)
 
 
 if __name__ == "__main__":

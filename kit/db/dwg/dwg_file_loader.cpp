@@ -437,7 +437,10 @@ void QvDwgFileLoader::loadHeaderVariables() {
   qvReadDwgHeaderVariables(database(), &in, dimblkNames_);
   // The reserved group follows (none up to R13). Some R13 files carry it too, four 16-bit -1
   // where padding should be; as nothing is read after the group, those bits are left unread.
-  qvReadDwgHeaderReserved(&in);
+  // Where the variables fill the section (fewer bits left than its first value's code), the
+  // group is not read: the read would only fail at the end mark, and unwinding that failure
+  // brings the program's unwind tables into memory.
+  if (in.bitsLeft() >= 2) qvReadDwgHeaderReserved(&in);
 }
 
 void QvDwgFileLoader::readTemplate() {
