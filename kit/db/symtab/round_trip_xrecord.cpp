@@ -194,6 +194,28 @@ std::optional<bool> storedTextIs(const std::uint8_t* value, QvXrecordForm form, 
   return false;
 }
 
+// Whether the text value at value (a whole item's, in form) starts with prefix, told from its
+// stored units as storedTextIs tells a compare; nullopt when only the text read whole can tell.
+std::optional<bool> storedTextStartsWith(const std::uint8_t* value, QvXrecordForm form, std::u16string_view prefix) {
+  const std::uint32_t count = std::uint32_t(value[0]) | std::uint32_t(value[1]) << 8;
+  const auto length = std::uint32_t(prefix.size());
+  if (form == QvXrecordForm::kWide) {
+    if (count < length) return false;
+    for (std::uint32_t i = 0; i < length; ++i)
+      if ((char16_t(value[2 + 2 * i]) | char16_t(value[3 + 2 * i]) << 8) != prefix[i]) return false;
+    return true;
+  }
+  const std::uint8_t* const bytes = value + 3;
+  const std::uint32_t both = std::min(count, length);
+  std::uint32_t i = 0;
+  while (i < both && bytes[i] == prefix[i] && isPlainUnit(prefix[i])) ++i;
+  if (i == length) return true;
+  // Every byte plain: the text is as long as the bytes, shorter than prefix.
+  if (i == count) return false;
+  if (!isPlainUnit(bytes[i])) return std::nullopt;
+  return false;
+}
+
 }  // namespace
 
 QvRoundTripStamp::QvRoundTripStamp(const QvDbObjectPtr& record) {
@@ -276,11 +298,11 @@ QvRoundTripItemView::QvRoundTripItemView(QvDbObject* object) {
   const QvDbXrecordImpl* stored = storedItems(xrecord_);
   if (stored == nullptr) return;
   // Every item takes at least its code and a byte of value.
-  std::vector<QvXrecordItemPlace> found;
-  found.reserve(stored->items.size() / 3);
-  if (!qvXrecordItemPlaces(stored->items, stored->form, found)) return;
-  places_.reserve(found.size());
-  for (const QvXrecordItemPlace& place : found) places_.push_back(Place{place.offset, place.code});
+  places_.reserve(stored->items.size() / 3);
+  if (!qvXrecordItemPlaces(stored->items, stored->form, places_)) {
+    places_.clear();
+    return;
+  }
   stored_ = stored;
 }
 
@@ -302,6 +324,16 @@ bool QvRoundTripItemView::textIs(std::size_t position, const QvString& text) con
     if (const std::optional<bool> same = storedTextIs(stored_->items.data() + places_[position].offset + 2, stored_->form, text))
       return *same;
   return cursorAt(position).currentTextIs(text);
+}
+
+bool QvRoundTripItemView::textStartsWith(std::size_t position, std::u16string_view prefix) const {
+  // Every item of a readable view stepped whole: a text's stored count lies inside the bytes.
+  if (qvIsTextKind(qvDxfValueKind(code(position))))
+    if (const std::optional<bool> starts =
+            storedTextStartsWith(stored_->items.data() + places_[position].offset + 2, stored_->form, prefix))
+      return *starts;
+  const QvString whole = text(position);
+  return std::u16string_view(whole.c_str(), std::size_t(whole.length())).starts_with(prefix);
 }
 
 std::size_t QvRoundTripItemView::findKey(const QvString& key, std::size_t from) const {

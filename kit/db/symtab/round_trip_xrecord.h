@@ -9,14 +9,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/symtab/xrecord_items.h"
 
 class QvDbDatabase;
 class QvDbXrecordImpl;
-class QvXrecordItemCursor;
 
 extern const char16_t kQvRoundTripXrecordName[];
 
@@ -155,6 +156,8 @@ class QvRoundTripItemView {
   void textInto(std::size_t position, std::u16string& units) const;
   // Whether text(position) is text, compared without making a string of the item's.
   bool textIs(std::size_t position, const QvString& text) const;
+  // Whether text(position) starts with prefix, compared where it is stored when its bytes tell.
+  bool textStartsWith(std::size_t position, std::u16string_view prefix) const;
   // The whole number of an integer item; 0 for another item.
   std::int64_t integer(std::size_t position) const;
   // The position of the first 102 item from `from` on whose text is key; npos when none.
@@ -163,13 +166,9 @@ class QvRoundTripItemView {
   std::size_t nextMarker(std::size_t from) const;
 
  private:
-  struct Place {
-    std::uint32_t offset;
-    int code;
-  };
   QvXrecordItemCursor cursorAt(std::size_t position) const;
 
   QvDbObjectPtr xrecord_;
   const QvDbXrecordImpl* stored_ = nullptr;
-  std::vector<Place> places_;
+  std::vector<QvXrecordItemPlace> places_;
 };

@@ -400,6 +400,12 @@ bool appendIfPlainText(QvXrecordBytes& bytes, const std::uint8_t* at, std::uint3
 #if defined(__SSE2__)
   if (step == 2 && width == 1) {
     for (; i + kUnitBlock <= count && faults == 0; i += kUnitBlock) faults = narrowPlainUnits(in + 2 * i, out + i) ? 0 : 1;
+    // The units left after the blocks, with those before them up to a block: the units taken
+    // again narrow to the same bytes.
+    if (faults == 0 && i < count && count >= kUnitBlock) {
+      faults = narrowPlainUnits(in + 2 * (count - kUnitBlock), out + (count - kUnitBlock)) ? 0 : 1;
+      i = count;
+    }
   }
 #endif
   for (; i < count && faults == 0; ++i) {
@@ -450,21 +456,29 @@ void walkItems(const QvXrecordBytes& bytes, QvXrecordForm form, VisitOwner&& vis
 }
 
 // The length of the items from at on that keep their bytes in both forms (integers, handles,
-// binary chunks), up to the first other item or one that does not read, which a cursor then
-// takes on with the error it gives.
-std::size_t keptItemsLength(const CodeTable& table, const QvXrecordBytes& bytes, std::size_t at) {
+// binary chunks), and with wideTexts the texts of the wide form too (which a cursor copies
+// into the wide form as they are stored), up to the first other item or one that does not
+// read, which a cursor then takes on with the error it gives.
+std::size_t keptItemsLength(const CodeTable& table, const QvXrecordBytes& bytes, std::size_t at,
+                            bool wideTexts = false) {
   const std::uint8_t* const data = bytes.data();
   const std::size_t size = bytes.size();
   std::size_t end = at;
   while (size - end >= kCodeSize) {
     const int code = int(data[end]) | int(data[end + 1]) << 8;
     const CodeFacts facts = factsIn(table, code);
-    if (facts.copy != ItemCopy::kBytes) break;
+    const bool text = wideTexts && facts.copy == ItemCopy::kText;
+    if (facts.copy != ItemCopy::kBytes && !text) break;
     const std::uint8_t* const value = data + end + kCodeSize;
     const std::size_t room = size - end - kCodeSize;
     // A value running past the bytes ends the run: the cursor raises sizeByRule's error.
-    if (facts.sizeRule == kSizedByLengthByte && room == 0) break;
-    const std::size_t length = facts.sizeRule == kSizedByLengthByte ? std::size_t(value[0]) + 1 : facts.sizeRule;
+    if ((text && room < 2) || (facts.sizeRule == kSizedByLengthByte && room == 0)) break;
+    std::size_t length = facts.sizeRule;
+    if (text) {
+      length = 2 * (std::size_t(value[0]) | std::size_t(value[1]) << 8) + 2;
+    } else if (facts.sizeRule == kSizedByLengthByte) {
+      length = std::size_t(value[0]) + 1;
+    }
     if (room < length) break;
     end += kCodeSize + length;
   }
@@ -871,6 +885,24 @@ QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm 
     at = cursor.position();
   }
   return converted;
+}
+
+void qvXrecordCopyItems(QvXrecordBytes& copy, const QvXrecordBytes& bytes, QvXrecordForm form) {
+  const CodeTable& table = codeTable();
+  const bool wide = form == QvXrecordForm::kWide;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t run = keptItemsLength(table, bytes, at, wide);
+    copy.insert(copy.end(), bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + run));
+    at += run;
+    if (at == bytes.size()) break;
+    QvXrecordItemCursor cursor(&bytes, form, std::uint32_t(at));
+    cursor.appendCurrentAndNext(copy, form);
+    at = cursor.position();
+  }
+}
+
+void qvXrecordAppendInt16(QvXrecordBytes& bytes, int code, std::int16_t value) {
+  appendCoded(bytes, code, [&] { putLittleEndian(bytes, std::uint16_t(value), 2); });
 }
 
 void qvXrecordForEachOwnerReference(const QvXrecordBytes& bytes, QvXrecordForm form,

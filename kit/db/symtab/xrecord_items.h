@@ -105,6 +105,9 @@ void qvXrecordAppendItem(QvXrecordBytes& bytes, QvXrecordForm form, const QvResB
 // Appends a binary chunk item of code (a code of the binary chunk kind): the bytes
 // qvXrecordAppendItem makes of a buffer holding chunk, errors included.
 void qvXrecordAppendChunk(QvXrecordBytes& bytes, int code, const QvBinaryData& chunk);
+// Appends an item of code (a code of the 16-bit integer kind) holding value: the bytes
+// qvXrecordAppendItem makes of a buffer holding it, in either form.
+void qvXrecordAppendInt16(QvXrecordBytes& bytes, int code, std::int16_t value);
 // Appends the current item of filer, whose code is code, in form: the bytes qvXrecordAppendItem
 // makes of the buffer qvReadDxfItemOfCodeInto reads the item into, errors included (an item
 // that fails to read or to append appends nothing).
@@ -119,6 +122,10 @@ void qvXrecordAppendDxfItem(QvXrecordBytes& bytes, QvXrecordForm form, QvDbDxfFi
 void qvXrecordReadDxfItems(QvXrecordBytes& bytes, QvXrecordForm& form, QvDbDxfFiler& filer);
 // Every item of bytes in from, rewritten in to.
 QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to);
+// Appends every item of bytes in form to copy, in the same form, as a cursor appends them one
+// after another (appendCurrentAndNext): the items that keep their bytes go over in runs. A
+// damaged item raises the cursor's error with the items before it appended.
+void qvXrecordCopyItems(QvXrecordBytes& copy, const QvXrecordBytes& bytes, QvXrecordForm form);
 // note(handle, kind) for each item of an owner kind (soft or hard) in turn, up to the first
 // damaged item: what a walk with a cursor that stops at the first error finds.
 void qvXrecordForEachOwnerReference(const QvXrecordBytes& bytes, QvXrecordForm form,

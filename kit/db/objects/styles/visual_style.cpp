@@ -506,15 +506,34 @@ int operationProperty(std::u16string_view text) {
   return property;
 }
 
-// Whether some key of the record the view reads names an operation (its own key, or one
-// written otherwise): each key's text is read.
-bool holdsOperationKey(const QvRoundTripItemView& view) {
+// The position of the first operation's key (operationKey(0)) among a record's items, npos
+// when there is none, and whether some key names an operation (its own key, or one written
+// otherwise).
+struct OperationKeys {
+  std::size_t first = QvRoundTripItems::npos;
+  bool any = false;
+};
+
+// The result buffers are searched for the first key only (any is not asked of them).
+OperationKeys operationKeysIn(const QvRoundTripItems& items) { return {items.findKey(operationKey(0)), false}; }
+
+// Both in one walk over the keys the view reads: only a key that starts as an operation's does
+// is read whole. The first operation's key names an operation, so the walk ends there.
+OperationKeys operationKeysIn(const QvRoundTripItemView& view) {
+  OperationKeys keys;
+  const QvString& firstKey = operationKey(0);
+  const std::u16string_view firstUnits(firstKey.c_str(), std::size_t(firstKey.length()));
   std::u16string text;
   for (std::size_t at = view.nextMarker(0); at < view.size(); at = view.nextMarker(at + 1)) {
+    if (!view.textStartsWith(at, std::u16string_view(kOperationKey, kOperationKeyLength))) continue;
     view.textInto(at, text);
-    if (operationProperty(text) < Impl::kPropertyCount) return true;
+    keys.any = keys.any || operationProperty(text) < Impl::kPropertyCount;
+    if (text == firstUnits) {
+      keys.first = at;
+      break;
+    }
   }
-  return false;
+  return keys;
 }
 
 // What the walk below took: the first and the end of the items, and whether every pair it
@@ -555,7 +574,7 @@ TakenOperations takeOperationsInPlace(Impl& impl, const Items& items, std::size_
 // The first and the end of the items the walk above takes.
 template <class Items>
 std::pair<std::size_t, std::size_t> takeOperations(Impl& impl, const Items& items) {
-  const TakenOperations taken = takeOperationsInPlace(impl, items, items.findKey(operationKey(0)));
+  const TakenOperations taken = takeOperationsInPlace(impl, items, operationKeysIn(items).first);
   return {taken.start, taken.end};
 }
 
@@ -579,19 +598,18 @@ bool holdsOperations(const Impl& impl, const Items& items, std::size_t start, st
 // in its place and none is missing: holdsOperations' answer without a second walk.
 template <class Items>
 void takeBackOperations(Impl& impl, QvDbObject* object, const Items& items) {
-  const std::size_t first = items.findKey(operationKey(0));
-  const TakenOperations taken = takeOperationsInPlace(impl, items, first);
+  const OperationKeys keys = operationKeysIn(items);
+  const TakenOperations taken = takeOperationsInPlace(impl, items, keys.first);
   const auto [start, end] = std::pair(taken.start, taken.end);
   if (start == 0 && end == items.size() && end > 0) {
     qvDropRoundTripXrecord(object);
   } else if (start != end && taken.inPlace && end - start == 2 * std::size_t(Impl::kPropertyCount)) {
     impl.held = Impl::HeldOperations{QvRoundTripStamp(items.record()), impl.operations};
   } else if (start == end) {
-    // Keys are compared with the first operation's without being read; only a record found
-    // without that key has each key read, to tell whether a save replaces a group in it.
+    // The walk that found the first operation's key told too whether a key names an
+    // operation, that is whether a save replaces a group in the record.
     if constexpr (std::is_same_v<Items, QvRoundTripItemView>)
-      impl.held = Impl::HeldOperations{QvRoundTripStamp(items.record()), std::nullopt,
-                                       first != Items::npos || holdsOperationKey(items)};
+      impl.held = Impl::HeldOperations{QvRoundTripStamp(items.record()), std::nullopt, keys.any};
   }
 }
 
@@ -608,12 +626,10 @@ void appendOperationItems(QvXrecordBytes& bytes, QvXrecordForm form, const Impl&
       }
     return made;
   }();
-  const QvResBufPtr value = QvResBuf::create(operationItemCode());
   for (int i = 0; i < Impl::kPropertyCount; ++i) {
     const QvXrecordBytes& key = keyItems[std::size_t(form)][std::size_t(i)];
     bytes.insert(bytes.end(), key.begin(), key.end());
-    value->setInt16(impl.operations[std::size_t(i)]);
-    qvXrecordAppendItem(bytes, form, *value);
+    qvXrecordAppendInt16(bytes, operationItemCode(), impl.operations[std::size_t(i)]);
   }
 }
 
@@ -628,8 +644,7 @@ void appendOperationsAfterItems(const Impl& impl, QvDbObject* object) {
   QvXrecordBytes items;
   items.reserve(stored.items.size() + 64 * std::size_t(Impl::kPropertyCount));
   try {
-    QvXrecordItemCursor cursor(&stored.items, stored.form);
-    while (cursor.appendCurrentAndNext(items, stored.form)) {}
+    qvXrecordCopyItems(items, stored.items, stored.form);
     appendOperationItems(items, stored.form, impl);
   } catch (...) {
     stored.items = std::move(items);
@@ -643,7 +658,7 @@ void appendOperationsAfterItems(const Impl& impl, QvDbObject* object) {
 void appendOperations(const Impl& impl, QvDbObject* object) {
   {
     const QvRoundTripItemView view(object);
-    if (!view.found() || !view.readable() || holdsOperationKey(view)) {
+    if (!view.found() || !view.readable() || operationKeysIn(view).any) {
       qvAppendRoundTripItems(object, operationChain(impl));
       return;
     }

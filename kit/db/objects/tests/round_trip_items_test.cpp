@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 #include "kit/db/core/database/database.h"
@@ -261,17 +262,19 @@ TEST_F(RoundTripItemsTest, EveryReaderFindsTheRecordThePlainLookUpFinds) {
 
 namespace round_trip_items_tests {
 
-// The view compares a stored text with a key as the text read whole compares: plain keys and
-// keys that share a start, are one longer or one shorter, texts with escapes, backslashes,
-// bytes beyond ASCII and a code page not the system's, items of no text, in both forms. Its
-// key search finds what the search over the result buffers finds.
+// The view compares a stored text with a key, and tells whether it starts with the key, as
+// the text read whole does: plain keys and keys that share a start, are one longer or one
+// shorter, texts with escapes, backslashes, bytes beyond ASCII and a code page not the
+// system's, items of no text, in both forms. Its key search finds what the search over the
+// result buffers finds.
 TEST_F(RoundTripItemsTest, TheViewComparesTextsAsTheTextsReadWhole) {
   const std::vector<QvString> texts = {
       QvString(u"RTVSPropertyOp0"), QvString(u"RTVSPost2010Prop28"), QvString(u"RTVSPropertyOp"),
       QvString(u"RTVSPropertyOp00"), QvString(), QvString(u"A\u00E9b"), QvString(u"\\U+0041b"),
       QvString(u"a\\Pb"), QvString(u"\u4E00"), QvString(u"Ab"), QvString(u"Ab\u00E9"), QvString(u"RTVSPropertyOp1")};
   std::vector<QvString> keys = texts;
-  for (const char16_t* more : {u"A", u"rtvspropertyop0", u"a\u0439b", u"a\u00E9b", u"Abc", u"\\"})
+  for (const char16_t* more :
+       {u"A", u"rtvspropertyop0", u"a\u0439b", u"a\u00E9b", u"Abc", u"\\", u"RTVS", u"a\u00E9", u"a"})
     keys.push_back(QvString(more));
   QvResBufChainBuilder chain;
   for (const QvString& text : texts) {
@@ -299,6 +302,10 @@ TEST_F(RoundTripItemsTest, TheViewComparesTextsAsTheTextsReadWhole) {
       for (std::size_t at = 0; at < view.size(); ++at) {
         SCOPED_TRACE(at);
         EXPECT_EQ(view.textIs(at, key), view.text(at) == key);
+        const QvString whole = view.text(at);
+        const std::u16string_view prefix(key.c_str(), std::size_t(key.length()));
+        EXPECT_EQ(view.textStartsWith(at, prefix),
+                  std::u16string_view(whole.c_str(), std::size_t(whole.length())).starts_with(prefix));
         if (view.code(at) == kQvRoundTripKey) EXPECT_EQ(view.text(at), items.at(at)->getString());
       }
       for (std::size_t from = 0; from < view.size(); from += 5) EXPECT_EQ(view.findKey(key, from), items.findKey(key, from));

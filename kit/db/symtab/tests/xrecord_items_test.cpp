@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -147,6 +148,81 @@ TEST_F(XrecordItems, RewritingAllItemsIsAppendingEachInTurnWhereverTheyAreCut) {
       ASSERT_EQ(outcome([&] { return qvXrecordConvertItems(cut, from, to); }),
                 outcome([&] { return eachInTurn(cut, from, to); }))
           << length;
+    }
+  }
+}
+
+// Copying the items in their own form gives what a cursor appending each in turn gives, the
+// items before an error included: every kind and narrow texts plain or not (in the narrow
+// form), cut at every length and after a code of no kind, and seeded random runs of the
+// items, each copied after bytes already there.
+TEST_F(XrecordItems, CopyingItemsInTheirFormIsAppendingEachInTurn) {
+  const QvXrecordBytes wide = everyKindWide();
+  QvXrecordBytes narrow = throughResBufs(wide, QvXrecordForm::kWide, QvXrecordForm::kNarrow);
+  for (const std::uint64_t codePage : {std::uint64_t(kQvCodePageAnsi1252), std::uint64_t(kQvCodePageUndefined)}) {
+    const std::vector<std::vector<std::uint64_t>> texts = {{'p', 'l', 0x7F, 1}, {'c', 0xE9}, {'a', '\\', 'P'}};
+    for (const std::vector<std::uint64_t>& text : texts) {
+      putBytes(narrow, 1, 2);
+      putBytes(narrow, text.size(), 2);
+      putBytes(narrow, codePage, 1);
+      for (const std::uint64_t byte : text) putBytes(narrow, byte, 1);
+    }
+  }
+  const QvXrecordBytes head = {0xAB, 0xCD};
+  const auto outcome = [&](const std::function<void(QvXrecordBytes&)>& copy) {
+    QvXrecordBytes copied = head;
+    return std::pair{copied, qvCodeThrownBy([&] { copy(copied); })};
+  };
+  const auto compare = [&](const QvXrecordBytes& items, QvXrecordForm form) {
+    const auto byCursor = outcome([&](QvXrecordBytes& copied) {
+      for (QvXrecordItemCursor cursor(&items, form); cursor.appendCurrentAndNext(copied, form);) {}
+    });
+    const auto inRuns = outcome([&](QvXrecordBytes& copied) { qvXrecordCopyItems(copied, items, form); });
+    return byCursor == inRuns;
+  };
+  const std::pair<const QvXrecordBytes*, QvXrecordForm> forms[] = {{&wide, QvXrecordForm::kWide},
+                                                                   {&narrow, QvXrecordForm::kNarrow}};
+  for (const auto& [items, form] : forms) {
+    SCOPED_TRACE(form == QvXrecordForm::kWide ? "wide" : "narrow");
+    for (std::size_t length = 0; length <= items->size(); ++length) {
+      QvXrecordBytes cut(items->begin(), items->begin() + std::ptrdiff_t(length));
+      if (length == items->size()) wideItem(cut, 999, {0}, 2);
+      EXPECT_TRUE(compare(cut, form)) << length;
+    }
+    std::vector<QvXrecordItemPlace> places;
+    ASSERT_TRUE(qvXrecordItemPlaces(*items, form, places));
+    const auto itemAt = [&](std::size_t i) {
+      const std::size_t end = i + 1 < places.size() ? places[i + 1].offset : items->size();
+      return QvXrecordBytes(items->begin() + places[i].offset, items->begin() + std::ptrdiff_t(end));
+    };
+    std::mt19937 random(20261231);
+    for (int round = 0; round < 200; ++round) {
+      QvXrecordBytes run;
+      for (std::size_t count = random() % 40; count > 0; --count) {
+        const QvXrecordBytes item = itemAt(random() % places.size());
+        run.insert(run.end(), item.begin(), item.end());
+      }
+      if (round % 4 == 3 && !run.empty()) run.resize(random() % run.size());
+      EXPECT_TRUE(compare(run, form)) << round;
+    }
+  }
+}
+
+// A whole number of 16 bits appended directly is the item a result buffer holding it appends,
+// in both forms.
+TEST_F(XrecordItems, ShortsAppendedDirectlyAreThoseAppendedFromResultBuffers) {
+  for (const QvXrecordForm form : {QvXrecordForm::kWide, QvXrecordForm::kNarrow}) {
+    for (const int code : {70, 79, 170, 270, 1070}) {
+      for (const std::int16_t value : {std::int16_t(0), std::int16_t(1), std::int16_t(-1), std::int16_t(0x1234),
+                                       std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()}) {
+        const QvResBufPtr buffer = QvResBuf::create(code);
+        buffer->setInt16(value);
+        QvXrecordBytes fromBuffer = everyKindWide();
+        QvXrecordBytes direct = fromBuffer;
+        qvXrecordAppendItem(fromBuffer, form, *buffer);
+        qvXrecordAppendInt16(direct, code, value);
+        EXPECT_EQ(direct, fromBuffer) << code << " " << value;
+      }
     }
   }
 }
