@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct HctDrawing;
+struct HctDxfGroup;
 
 // Slot 23: seeks to the start of the ENTITIES section and leaves block-entities mode. 1;
 // 0 when the opening pass has not run for the drawing.
@@ -26,3 +28,14 @@ int32_t hctDxfBeginEntities(HctDrawing* drawing, void*, void*, void*);
 // always match their blobs: items cut short by the entity's end are dropped. Blobs made
 // here belong to the caller (hctFreeEntityData).
 int32_t hctDxfNextEntity(HctDrawing* drawing, void* header, void* data, void* hasXdata);
+
+// Appends a solid-model text group (1 or 3) to text as the reader keeps it: each character
+// above 32 but 127 becomes 159 minus it, and a group 1 ends a line (CR LF).
+void hctDxfAppendSolidText(const HctDxfGroup& group, std::string* text);
+
+// What the load's judge of stored solids says of a solid whose text (as hctDxfAppendSolidText
+// keeps it) begins with text, in a file of versionIndex: no judge is set; the head is too short
+// to judge yet (less than kHctSolidJudgedBytes once R2000 files' spaces after "A" are
+// removed); the judge accepts or refuses it. Where the solid is stored is not looked at.
+enum class HctDxfSolidHead { noJudge, tooShort, accepted, refused };
+HctDxfSolidHead hctDxfJudgeSolidHead(const std::string& text, int16_t versionIndex);
