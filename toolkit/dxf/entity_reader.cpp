@@ -487,9 +487,9 @@ std::string keptSolidText(const std::string& text, int16_t versionIndex) {
   return closed;
 }
 
-// Whether the load's judge of stored solids accepts the solid whose kept text begins with head
-// (at least the bytes the judge looks at).
-bool judgeAccepts(const HctContext* context, const std::string& head) {
+// Whether the load's judge of stored solids (set) accepts the solid whose kept text begins with
+// head (at least the bytes the judge looks at). Inlined into its callers.
+[[gnu::always_inline]] inline bool judgeAccepts(const HctContext* context, const std::string& head) {
   HctEntityData probe{};
   probe.solidModel.satText = hctBlobNew(kHctDefaultChunkSize);
   HctStream* stream = probe.solidModel.satText != nullptr ? hctStreamOpenWrite(probe.solidModel.satText) : nullptr;
@@ -508,20 +508,11 @@ bool headEndsLoad(const std::string& head) {
   return judgeAccepts(context, head);
 }
 
-// hctDxfAppendSolidText, inlined where the entity reader keeps a solid's text.
-[[gnu::always_inline]] inline void appendSolidText(const HctDxfGroup& g, std::string* text) {
-  for (const char* p = g.text; *p != '\0'; ++p) {
-    const auto ch = static_cast<uint8_t>(*p);
-    text->push_back(ch > 32 && ch != 127 ? static_cast<char>(159 - ch) : static_cast<char>(ch));
-  }
-  if (g.code == 1) text->append("\r\n", 2);
-}
-
-// Solid-model text of groups 1 and 3 (appendSolidText). The first other group ends the text.
-// Once the head of a solid that ends the load is judged, the rest is passed over.
+// Solid-model text of groups 1 and 3 (hctDxfAppendSolidText). The first other group ends the
+// text. Once the head of a solid that ends the load is judged, the rest is passed over.
 void solidModelText(const HctDxfGroup& g, Collected* c, int16_t versionIndex) {
   if (c->solidHeadJudged) return;
-  appendSolidText(g, &c->solidText);
+  hctDxfAppendSolidText(g, &c->solidText);
   if (c->solidHeadAsked || c->solidText.size() < kHctSolidJudgedBytes) return;
   const std::string head = keptSolidText(c->solidText, versionIndex);
   if (head.size() < kHctSolidJudgedBytes) return;  // asked once the kept head is whole
@@ -1083,8 +1074,6 @@ int32_t hctDxfNextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, vo
   }
   return header->type;
 }
-
-void hctDxfAppendSolidText(const HctDxfGroup& group, std::string* text) { appendSolidText(group, text); }
 
 HctDxfSolidHead hctDxfJudgeSolidHead(const std::string& text, int16_t versionIndex) {
   const HctContext* context = hctContext();

@@ -121,8 +121,13 @@ bool scanTables(HctDxfState* state) {
   return true;
 }
 
+// Solids of the space entities the walk looks at, at most: a drawing's solids mostly share
+// one format, and a drawing of many older ones is not to pay for looking at each twice.
+constexpr int32_t kSolidsLookedAt = 8;
+
 // REGION, 3DSOLID or BODY; the first letter is looked at first, as most names are others.
-bool isSolidName(const char* name) {
+// The look at solids is inlined into the walk, whose code lies with what a load runs.
+[[gnu::always_inline]] inline bool isSolidName(const char* name) {
   switch (name[0]) {
     case '3': return std::strcmp(name, "3DSOLID") == 0;
     case 'R': return std::strcmp(name, "REGION") == 0;
@@ -131,10 +136,11 @@ bool isSolidName(const char* name) {
   }
 }
 
-// Whether the walk looks at the solid whose group 0 is current: while the load has a judge of
-// stored solids and the reader records the groups it reads.
-bool looksAtSolid(const HctDxfState* state) {
-  if (state->reader.group.code != 0 || !isSolidName(state->reader.group.text)) return false;
+// Whether the walk looks at the solid whose group 0 is current: one of the first solids of the
+// space entities (HctDxfState::solidLooks), while the load has a judge of stored solids and the
+// reader records the groups it reads.
+[[gnu::always_inline]] inline bool looksAtSolid(const HctDxfState* state) {
+  if (state->solidLooks <= 0 || state->reader.group.code != 0 || !isSolidName(state->reader.group.text)) return false;
   const HctContext* context = hctContext();
   const HctDxfGroupIndex* index = state->reader.index;
   return context != nullptr && context->solidLoadStop != nullptr && index != nullptr && index->recording();
@@ -149,7 +155,8 @@ bool looksAtSolid(const HctDxfState* state) {
 // without recording it. The record only spares the later passes finding lines, so that a
 // wrong guess costs time and never changes a load. *atName when the read ended at a group 0,
 // which the walk has yet to look at. False when a read fails, as nextName fails.
-bool lookAtSolid(HctDxfState* state, int32_t failCode, bool* atName) {
+[[gnu::always_inline]] inline bool lookAtSolid(HctDxfState* state, int32_t failCode, bool* atName) {
+  --state->solidLooks;
   HctDxfReader* reader = &state->reader;
   const HctDxfGroup& group = reader->group;
   std::string text;
@@ -173,16 +180,11 @@ bool lookAtSolid(HctDxfState* state, int32_t failCode, bool* atName) {
   return ok;
 }
 
-// Solids of the space entities the walk looks at, at most: a drawing's solids mostly share
-// one format, and a drawing of many older ones is not to pay for looking at each twice.
-constexpr int kSolidsLookedAt = 8;
-
 // Walks a section to its ENDSEC, calling mark for every group 0 named name. Only names are
 // looked at, so the values of other groups are passed over unread, and only the groups of
-// code 0 are looked at here; the first solids (up to solidLooks) are looked at as lookAtSolid
-// looks at the space entities' solids.
+// code 0 are looked at here, and the solids looksAtSolid chooses as lookAtSolid looks at them.
 template <typename Mark>
-bool scanSection(HctDxfState* state, int32_t failCode, const char* name, Mark mark, int solidLooks = 0) {
+[[gnu::always_inline]] inline bool scanSection(HctDxfState* state, int32_t failCode, const char* name, Mark mark) {
   state->reader.skim = 1;
   bool ok = true;
   bool atName = false;  // the current group 0 was read by the look at a solid
@@ -193,10 +195,7 @@ bool scanSection(HctDxfState* state, int32_t failCode, const char* name, Mark ma
       hctSetLastError(failCode);
       ok = false;
     }
-    if (ok && solidLooks > 0 && looksAtSolid(state)) {
-      --solidLooks;
-      ok = lookAtSolid(state, failCode, &atName);
-    }
+    if (ok && looksAtSolid(state)) ok = lookAtSolid(state, failCode, &atName);
   } while (ok && !atEndSec(state));
   state->reader.skim = 0;
   return ok;
@@ -204,19 +203,16 @@ bool scanSection(HctDxfState* state, int32_t failCode, const char* name, Mark ma
 
 // Appends a position to a blob through a write cursor opened for the section.
 bool scanPositions(HctDxfState* state, HctBlob* blob, int32_t failCode, const char* name, int32_t* count,
-                   bool record, int solidLooks = 0) {
+                   bool record) {
   HctStream* stream = hctStreamOpenWrite(blob);
   if (stream == nullptr) {
     hctSetLastError(failCode);
     return false;
   }
-  const bool ok = scanSection(
-      state, failCode, record ? name : nullptr,
-      [&] {
-        ++*count;
-        return hctStreamPutLong(stream, groupPosition(state)) == 1;
-      },
-      solidLooks);
+  const bool ok = scanSection(state, failCode, record ? name : nullptr, [&] {
+    ++*count;
+    return hctStreamPutLong(stream, groupPosition(state)) == 1;
+  });
   const int32_t error = hctGetLastError();
   const bool closed = hctStreamClose(stream) == 1;
   hctSetLastError(ok && !closed ? failCode : error);
@@ -232,10 +228,11 @@ bool scanBlocks(HctDxfState* state) {
 bool scanEntities(HctDxfState* state) {
   state->entitiesStart = static_cast<int32_t>(hctDxfTell(&state->reader));
   const bool record = state->drawing->versionIndex >= 4;
-  if (!scanPositions(state, state->drawing->dxfViewportPositions, kHctErrDxfEntities, "VIEWPORT",
-                     &state->viewportCount, record, kSolidsLookedAt)) {
-    return false;
-  }
+  state->solidLooks = kSolidsLookedAt;
+  const bool ok = scanPositions(state, state->drawing->dxfViewportPositions, kHctErrDxfEntities, "VIEWPORT",
+                                &state->viewportCount, record);
+  state->solidLooks = 0;
+  if (!ok) return false;
   state->entitiesEnd = groupPosition(state);
   return true;
 }
