@@ -487,32 +487,32 @@ std::string keptSolidText(const std::string& text, int16_t versionIndex) {
   return closed;
 }
 
-// Whether the load's judge of stored solids accepts the solid whose kept text begins with head
-// (at least the bytes the judge looks at), while the list loading stores only into listed
-// lists: the solid then ends the load, or storing it fails the load.
-bool headEndsLoad(const std::string& head) {
-  const HctContext* context = hctContext();
-  if (context == nullptr || context->solidLoadStop == nullptr || context->solidStopListed == 0) return false;
+// Whether the load's judge of stored solids (set) accepts the solid whose kept text begins with
+// head (at least the bytes the judge looks at). Inlined into its callers.
+[[gnu::always_inline]] inline bool judgeAccepts(const HctContext* context, const std::string& head) {
   HctEntityData probe{};
   probe.solidModel.satText = hctBlobNew(kHctDefaultChunkSize);
   HctStream* stream = probe.solidModel.satText != nullptr ? hctStreamOpenWrite(probe.solidModel.satText) : nullptr;
   bool written = stream != nullptr && hctStreamWrite(stream, head.data(), kHctSolidJudgedBytes) == 1;
   if (stream != nullptr && hctStreamClose(stream) != 1) written = false;
-  const bool ends = written && context->solidLoadStop(probe);
+  const bool accepted = written && context->solidLoadStop(probe);
   hctBlobFree(probe.solidModel.satText);
-  return ends;
+  return accepted;
 }
 
-// Solid-model text of groups 1 and 3: each character above 32 but 127 becomes 159 minus it,
-// a group 1 ends a line (CR LF). The first other group ends the text. Once the head of a
-// solid that ends the load is judged, the rest is passed over.
+// As judgeAccepts, while the list loading stores only into listed lists: the solid then ends
+// the load, or storing it fails the load.
+bool headEndsLoad(const std::string& head) {
+  const HctContext* context = hctContext();
+  if (context == nullptr || context->solidLoadStop == nullptr || context->solidStopListed == 0) return false;
+  return judgeAccepts(context, head);
+}
+
+// Solid-model text of groups 1 and 3 (hctDxfAppendSolidText). The first other group ends the
+// text. Once the head of a solid that ends the load is judged, the rest is passed over.
 void solidModelText(const HctDxfGroup& g, Collected* c, int16_t versionIndex) {
   if (c->solidHeadJudged) return;
-  for (const char* p = g.text; *p != '\0'; ++p) {
-    const auto ch = static_cast<uint8_t>(*p);
-    c->solidText.push_back(ch > 32 && ch != 127 ? static_cast<char>(159 - ch) : static_cast<char>(ch));
-  }
-  if (g.code == 1) c->solidText += "\r\n";
+  hctDxfAppendSolidText(g, &c->solidText);
   if (c->solidHeadAsked || c->solidText.size() < kHctSolidJudgedBytes) return;
   const std::string head = keptSolidText(c->solidText, versionIndex);
   if (head.size() < kHctSolidJudgedBytes) return;  // asked once the kept head is whole
@@ -1073,4 +1073,13 @@ int32_t hctDxfNextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, vo
     return 0;
   }
   return header->type;
+}
+
+HctDxfSolidHead hctDxfJudgeSolidHead(const std::string& text, int16_t versionIndex) {
+  const HctContext* context = hctContext();
+  if (context == nullptr || context->solidLoadStop == nullptr) return HctDxfSolidHead::noJudge;
+  if (text.size() < kHctSolidJudgedBytes) return HctDxfSolidHead::tooShort;
+  const std::string head = keptSolidText(text, versionIndex);
+  if (head.size() < kHctSolidJudgedBytes) return HctDxfSolidHead::tooShort;
+  return judgeAccepts(context, head) ? HctDxfSolidHead::accepted : HctDxfSolidHead::refused;
 }

@@ -449,10 +449,14 @@ bool skimsPlainGroups(const HctDxfReader* reader) {
 // A group a skim passes over (one findPlainGroup finds, of a code other than 0, 2 and the
 // comment's), read and recorded as readAsciiGroup reads it while skimming, by a reader
 // skimsPlainGroups accepts; false, with nothing read, for any other group, and for a reader
-// that reads from its record rather than recording.
+// whose record stands at its position (the read takes the group from there). A record that
+// no longer records and stands elsewhere plays no part in the read.
 bool skimPlainGroup(HctDxfReader* reader) {
   HctDxfGroupIndex* index = reader->index;
-  if (index != nullptr && !index->recording()) return false;
+  if (index != nullptr && !index->recording()) {
+    if (index->standsAt(reader->position)) return false;
+    index = nullptr;
+  }
   PlainGroup found;
   if (!findPlainGroup(reader, &found) || found.code == 0 || found.code == 2 || found.code == kCommentCode) {
     return false;

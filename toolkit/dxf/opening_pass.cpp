@@ -2,6 +2,7 @@
 #include "toolkit/dxf/detail/opening_pass.h"
 
 #include <cstring>
+#include <string>
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
@@ -10,6 +11,8 @@
 #include "toolkit/core/header.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/dxf/detail/dxf_state.h"
+#include "toolkit/dxf/detail/entity_reader.h"
+#include "toolkit/dxf/detail/group_index.h"
 #include "toolkit/dxf/detail/header_section.h"
 
 namespace {
@@ -118,19 +121,81 @@ bool scanTables(HctDxfState* state) {
   return true;
 }
 
+// Solids of the space entities the walk looks at, at most: a drawing's solids mostly share
+// one format, and a drawing of many older ones is not to pay for looking at each twice.
+constexpr int32_t kSolidsLookedAt = 8;
+
+// REGION, 3DSOLID or BODY; the first letter is looked at first, as most names are others.
+// The look at solids is inlined into the walk, whose code lies with what a load runs.
+[[gnu::always_inline]] inline bool isSolidName(const char* name) {
+  switch (name[0]) {
+    case '3': return std::strcmp(name, "3DSOLID") == 0;
+    case 'R': return std::strcmp(name, "REGION") == 0;
+    case 'B': return std::strcmp(name, "BODY") == 0;
+    default: return false;
+  }
+}
+
+// Whether the walk looks at the solid whose group 0 is current: one of the first solids of the
+// space entities (HctDxfState::solidLooks), while the load has a judge of stored solids and the
+// reader records the groups it reads.
+[[gnu::always_inline]] inline bool looksAtSolid(const HctDxfState* state) {
+  if (state->solidLooks <= 0 || state->reader.group.code != 0 || !isSolidName(state->reader.group.text)) return false;
+  const HctContext* context = hctContext();
+  const HctDxfGroupIndex* index = state->reader.index;
+  return context != nullptr && context->solidLoadStop != nullptr && index != nullptr && index->recording();
+}
+
+// A solid of the space entities, the reader at its group 0: its groups are read with their
+// values, counted as next counts them, until the head of its solid-model text can be judged,
+// the text ends or the entity does. When the load's judge accepts the head, the load ends at
+// that solid or fails before it, unless the solid is not stored where it ends the load: the
+// passes that read the rest of the file again (the block entities, the objects) are then not
+// expected to run, and the record of the groups stops, so that the walk passes over the rest
+// without recording it. The record only spares the later passes finding lines, so that a
+// wrong guess costs time and never changes a load. *atName when the read ended at a group 0,
+// which the walk has yet to look at. False when a read fails, as nextName fails.
+[[gnu::always_inline]] inline bool lookAtSolid(HctDxfState* state, int32_t failCode, bool* atName) {
+  --state->solidLooks;
+  HctDxfReader* reader = &state->reader;
+  const HctDxfGroup& group = reader->group;
+  std::string text;
+  HctDxfSolidHead head = HctDxfSolidHead::tooShort;
+  bool ok = true;
+  reader->skim = 0;
+  while (head == HctDxfSolidHead::tooShort && (ok = next(state, failCode))) {
+    if (group.code == 0) {
+      *atName = true;
+      break;
+    }
+    if (group.code == 1 || group.code == 3) {
+      hctDxfAppendSolidText(group, &text);
+      head = hctDxfJudgeSolidHead(text, state->drawing->versionIndex);
+    } else if (!text.empty()) {
+      break;  // the first other group ends the text
+    }
+  }
+  reader->skim = 1;
+  if (ok && head == HctDxfSolidHead::accepted) hctDxfStopGroupIndex(reader);
+  return ok;
+}
+
 // Walks a section to its ENDSEC, calling mark for every group 0 named name. Only names are
 // looked at, so the values of other groups are passed over unread, and only the groups of
-// code 0 are looked at here.
+// code 0 are looked at here, and the solids looksAtSolid chooses as lookAtSolid looks at them.
 template <typename Mark>
-bool scanSection(HctDxfState* state, int32_t failCode, const char* name, Mark mark) {
+[[gnu::always_inline]] inline bool scanSection(HctDxfState* state, int32_t failCode, const char* name, Mark mark) {
   state->reader.skim = 1;
   bool ok = true;
+  bool atName = false;  // the current group 0 was read by the look at a solid
   do {
-    ok = nextName(state, failCode);
+    ok = atName || nextName(state, failCode);
+    atName = false;
     if (ok && name != nullptr && hctDxfGroupIs(&state->reader, 0, name) && !mark()) {
       hctSetLastError(failCode);
       ok = false;
     }
+    if (ok && looksAtSolid(state)) ok = lookAtSolid(state, failCode, &atName);
   } while (ok && !atEndSec(state));
   state->reader.skim = 0;
   return ok;
@@ -163,10 +228,11 @@ bool scanBlocks(HctDxfState* state) {
 bool scanEntities(HctDxfState* state) {
   state->entitiesStart = static_cast<int32_t>(hctDxfTell(&state->reader));
   const bool record = state->drawing->versionIndex >= 4;
-  if (!scanPositions(state, state->drawing->dxfViewportPositions, kHctErrDxfEntities, "VIEWPORT",
-                     &state->viewportCount, record)) {
-    return false;
-  }
+  state->solidLooks = kSolidsLookedAt;
+  const bool ok = scanPositions(state, state->drawing->dxfViewportPositions, kHctErrDxfEntities, "VIEWPORT",
+                                &state->viewportCount, record);
+  state->solidLooks = 0;
+  if (!ok) return false;
   state->entitiesEnd = groupPosition(state);
   return true;
 }

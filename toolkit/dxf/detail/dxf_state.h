@@ -79,6 +79,7 @@ struct HctDxfState {
   int32_t entitiesEnd;  // position of the ENTITIES section's ENDSEC group
   int32_t viewportCount;
   int32_t objectsStart;
+  int32_t solidLooks;  // solids of the space entities the walk may still look at (opening_pass.cpp)
   int32_t firstMlineStyle;
   int32_t mlineStyleCount;
   HctStream* blockCursor;     // read cursor over the block positions (slots 20 and 3)

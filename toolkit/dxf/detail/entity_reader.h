@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "toolkit/dxf/group_reader.h"
 
 struct HctDrawing;
 
@@ -26,3 +29,21 @@ int32_t hctDxfBeginEntities(HctDrawing* drawing, void*, void*, void*);
 // always match their blobs: items cut short by the entity's end are dropped. Blobs made
 // here belong to the caller (hctFreeEntityData).
 int32_t hctDxfNextEntity(HctDrawing* drawing, void* header, void* data, void* hasXdata);
+
+// Appends a solid-model text group (1 or 3) to text as the reader keeps it: each character
+// above 32 but 127 becomes 159 minus it, and a group 1 ends a line (CR LF). Inlined where the
+// text is kept.
+[[gnu::always_inline]] inline void hctDxfAppendSolidText(const HctDxfGroup& group, std::string* text) {
+  for (const char* p = group.text; *p != '\0'; ++p) {
+    const auto ch = static_cast<uint8_t>(*p);
+    text->push_back(ch > 32 && ch != 127 ? static_cast<char>(159 - ch) : static_cast<char>(ch));
+  }
+  if (group.code == 1) *text += "\r\n";
+}
+
+// What the load's judge of stored solids says of a solid whose text (as hctDxfAppendSolidText
+// keeps it) begins with text, in a file of versionIndex: no judge is set; the head is too short
+// to judge yet (less than kHctSolidJudgedBytes once R2000 files' spaces after "A" are
+// removed); the judge accepts or refuses it. Where the solid is stored is not looked at.
+enum class HctDxfSolidHead { noJudge, tooShort, accepted, refused };
+HctDxfSolidHead hctDxfJudgeSolidHead(const std::string& text, int16_t versionIndex);

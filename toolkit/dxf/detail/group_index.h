@@ -8,6 +8,7 @@
 // and are read from the bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +41,8 @@ class HctDxfGroupIndex {
   HctDxfGroupIndex(int64_t fileSize, int64_t dataStart);
 
   bool recording() const { return recording_; }
+  // Groups recorded so far.
+  size_t recordedCount() const { return entries_.size(); }
   // The group read at readStart (where the read after the last one recorded starts), whose
   // code line started at codeStart and whose read ended at next. Recording stops when the
   // index is full, or at a read that does not follow the last one recorded.
@@ -72,6 +75,8 @@ class HctDxfGroupIndex {
     passed(position, group->next);
     return true;
   }
+  // Whether a read at position is one the index follows (take or passed moves it on).
+  bool standsAt(int64_t position) const { return position == cursorPosition_; }
   // A read at position ended at next: the index moves on when that read was its group.
   void passed(int64_t position, int64_t next) {
     if (position != cursorPosition_ || cursor_ >= entries_.size()) return;

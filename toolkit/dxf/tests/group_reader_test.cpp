@@ -489,9 +489,10 @@ ReaderState skimByReads(HctDxfReader* reader, int limit) {
 }
 
 // Walks bytes to their end by skims of limit reads in one reader and by reads one by one in
-// another, each recording its groups as the opening pass does; every step must leave both
-// alike. Both then read every group again through their records, unskimmed, alike.
-void expectSkimsReadAsReads(const std::string& bytes, bool binary, int limit) {
+// another, each recording its groups as the opening pass does (both stop recording before
+// step stopAt, when given); every step must leave both alike. Both then read every group
+// again through their records, unskimmed, and skim them again, alike.
+void expectSkimsReadAsReads(const std::string& bytes, bool binary, int limit, int stopAt = -1) {
   GroupReader skimmed(bytes, binary), stepped(bytes, binary);
   ASSERT_TRUE(skimmed.opened() && stepped.opened());
   const int64_t dataStart = hctDxfTell(skimmed.reader());
@@ -499,19 +500,26 @@ void expectSkimsReadAsReads(const std::string& bytes, bool binary, int limit) {
     hctDxfStartGroupIndex(r->reader());
     r->reader()->skim = 1;
   }
-  for (int step = 0; step < 10000; ++step) {
-    hctSetLastError(0);
-    const ReaderState expected = skimByReads(stepped.reader(), limit);
-    hctSetLastError(0);
-    int reads = 0;
-    const HctDxfReadResult result = hctDxfSkimGroups(skimmed.reader(), limit, &reads);
-    ASSERT_EQ(stateOf(skimmed.reader(), result, reads), expected) << "step " << step;
-    if (expected.result != kHctDxfReadOk) break;
-    if (hctDxfGroupIs(stepped.reader(), 0, "EOF")) {
-      hctDxfMarkDataEnd(stepped.reader());
-      hctDxfMarkDataEnd(skimmed.reader());
+  const auto skimAlike = [&](const char* phase) {
+    for (int step = 0; step < 10000; ++step) {
+      if (step == stopAt) {
+        hctDxfStopGroupIndex(stepped.reader());
+        hctDxfStopGroupIndex(skimmed.reader());
+      }
+      hctSetLastError(0);
+      const ReaderState expected = skimByReads(stepped.reader(), limit);
+      hctSetLastError(0);
+      int reads = 0;
+      const HctDxfReadResult result = hctDxfSkimGroups(skimmed.reader(), limit, &reads);
+      ASSERT_EQ(stateOf(skimmed.reader(), result, reads), expected) << phase << ", step " << step;
+      if (expected.result != kHctDxfReadOk) break;
+      if (hctDxfGroupIs(stepped.reader(), 0, "EOF")) {
+        hctDxfMarkDataEnd(stepped.reader());
+        hctDxfMarkDataEnd(skimmed.reader());
+      }
     }
-  }
+  };
+  skimAlike("skimmed");
   for (GroupReader* r : {&skimmed, &stepped}) {
     hctDxfStopGroupIndex(r->reader());
     r->reader()->skim = 0;
@@ -528,6 +536,13 @@ void expectSkimsReadAsReads(const std::string& bytes, bool binary, int limit) {
     }
     if (expected.result != kHctDxfReadOk) break;
   }
+  if (binary) return;
+  for (GroupReader* r : {&skimmed, &stepped}) {
+    r->reader()->skim = 1;
+    r->reader()->dataEnd = 0;  // the skim's own way applies again
+    hctDxfSeek(r->reader(), dataStart);
+  }
+  skimAlike("skimmed again");
 }
 
 // Skims of one to a hundred reads take every group as reads one by one take it: plain groups,
@@ -572,6 +587,12 @@ TEST(DxfSkimGroups, ASkimReadsEveryGroupAsReadsOneByOne) {
         SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(bytes.size()) + " bytes, skims of " +
                      std::to_string(limit));
         expectSkimsReadAsReads(bytes, c.binary, limit);
+      }
+      // Records that stop recording on the way (as the opening pass's record stops at a solid).
+      for (int stopAt : {0, 1, 4}) {
+        SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(bytes.size()) + " bytes, records stopped at step " +
+                     std::to_string(stopAt));
+        expectSkimsReadAsReads(bytes, c.binary, 2, stopAt);
       }
     }
   }

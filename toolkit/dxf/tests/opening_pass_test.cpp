@@ -2,20 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <numbers>
 #include <string>
+#include <vector>
 
+#include "both_readers.h"
 #include "dxf_fixture.h"
 #include "toolkit/core/blob.h"
 #include "toolkit/core/codepage.h"
 #include "toolkit/core/context.h"
+#include "toolkit/core/entity_records.h"
 #include "toolkit/core/header.h"
+#include "toolkit/core/load_driver.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/dxf/detail/dxf_state.h"
+#include "toolkit/dxf/detail/group_index.h"
 #include "toolkit/dxf/tests/dxf_drawings.h"
 
 namespace {
@@ -262,6 +268,144 @@ TEST(DxfOpeningPass, AsciiAndBinarySamplesGiveTheSameHeaderAndPositions) {
   EXPECT_EQ(asciiState.tablePresent, binaryState.tablePresent);
   for (int n = 0; n < kHctDxfHeaderNameCount; ++n) {
     EXPECT_STREQ(asciiState.headerNames[n], binaryState.headerNames[n]) << n;
+  }
+}
+
+// The judge of the walks below: a solid whose text begins "700" (a model of a newer format).
+bool acceptsSevenHundred(const HctEntityData& data) {
+  char head[3] = {};
+  HctStream* stream = hctStreamOpenRead(data.solidModel.satText);
+  const bool read = stream != nullptr && hctStreamRead(stream, head, sizeof head) == 1;
+  hctStreamFree(stream);
+  return read && std::memcmp(head, "700", sizeof head) == 0;
+}
+
+std::vector<int16_t>* g_walkProgress = nullptr;
+void noteWalkProgress(int16_t percent) { g_walkProgress->push_back(percent); }
+
+std::string positionBytes(HctBlob* blob) {
+  std::string bytes(static_cast<size_t>(std::max(hctBlobSize(blob), 0)), '\0');
+  HctStream* stream = hctStreamOpenRead(blob);
+  if (stream != nullptr && !bytes.empty()) hctStreamRead(stream, bytes.data(), bytes.size());
+  hctStreamFree(stream);
+  return bytes;
+}
+
+// What a walk over text leaves the later passes: its result and error (where it stopped when
+// it failed), the progress it told, the places it found, and every group read again from the
+// data start as the later passes read them; recorded gets the groups its record holds.
+std::string walkFacts(const std::string& text, HctSolidLoadStop judge, size_t* recorded) {
+  std::vector<int16_t> progress;
+  g_walkProgress = &progress;
+  hctContext()->hostProcs.progress = noteWalkProgress;
+  hctSetSolidLoadStop(judge);
+  DxfDrawing d = DxfDrawing::fromText(text);
+  const int32_t result = hctDxfReadFile(d.get(), nullptr, nullptr, nullptr);
+  hctSetSolidLoadStop(nullptr);
+  hctContext()->hostProcs.progress = nullptr;
+  HctDxfState* s = hctDxfState();
+  std::string facts = "result " + std::to_string(result) + " error " + std::to_string(hctGetLastError()) +
+                      " stop " + std::to_string(s->reader.groupStart) + " progress";
+  for (int16_t percent : progress) facts += " " + std::to_string(percent);
+  *recorded = s->reader.index != nullptr ? s->reader.index->recordedCount() : 0;
+  if (result != 1) return facts;
+  facts += " entities " + std::to_string(s->entitiesStart) + "-" + std::to_string(s->entitiesEnd) + " viewports " +
+           std::to_string(s->viewportCount) + " blocks " + std::to_string(s->blockCount) + " objects " +
+           std::to_string(s->objectsStart) + " styles " + std::to_string(s->mlineStyleCount) + " at " +
+           std::to_string(s->firstMlineStyle) + " positions " + positionBytes(d.get()->dxfViewportPositions) + "|" +
+           positionBytes(d.get()->dxfBlockPositions) + " groups";
+  hctDxfSeek(&s->reader, s->reader.dataStart);
+  while (hctDxfReadGroup(&s->reader) == kHctDxfReadOk) {
+    facts += " " + std::to_string(s->reader.groupStart) + ":" + std::to_string(s->reader.group.code) + "=" +
+             s->reader.group.text;
+  }
+  return facts + " last " + std::to_string(s->reader.lastResult) + " error " + std::to_string(hctGetLastError());
+}
+
+// A walk with a judge of stored solids looks at the solids of the space entities: once it
+// has judged a head the judge accepts, it records no more groups, and the walk and every
+// later read are those of the walk without a judge. A head refused, too short or cut short
+// by the entity's end, a solid among the blocks and damage after the solid change nothing.
+class DxfOpeningPassWithJudge : public BothReadersTest {};
+
+TEST_F(DxfOpeningPassWithJudge, StopsRecordingAtAnAcceptedSolidAndReadsAlike) {
+  // A SAT line as DXF files keep it: every character but the space becomes 159 less it.
+  const auto coded = [](std::string line) {
+    for (char& c : line)
+      if (c != ' ') c = static_cast<char>(159 - static_cast<unsigned char>(c));
+    return line;
+  };
+  const auto solid = [&](const std::string& type, const std::string& groups) {
+    return "0\n" + type + "\n5\n41\n8\n0\n100\nAcDbModelerGeometry\n70\n1\n" + groups;
+  };
+  const auto line = [&](const std::string& sat) { return "1\n" + coded(sat) + "\n"; };
+  const std::string newer = line("700 0 1 0 @7 unknown 16 Autodesk AutoCAD");
+  const std::string older = line("400 0 1 0 @7 unknown 16 Autodesk AutoCAD");
+  const std::string viewport = "0\nVIEWPORT\n5\n42\n8\n0\n69\n2\n";
+  const std::string lines = "0\nLINE\n5\n43\n8\n0\n10\n0\n20\n0\n0\nLINE\n5\n44\n8\n0\n10\n1\n20\n1\n";
+  const auto drawing = [&](const std::string& entities, const std::string& version = "AC1015",
+                           const std::string& blocks = "") {
+    return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\n" + version + "\n0\nENDSEC\n" +
+           "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB1\n" + blocks + "0\nENDBLK\n0\nENDSEC\n" +
+           "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n" +
+           "0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n3\nA\n350\n50\n0\nMLINESTYLE\n5\n50\n2\nSTANDARD\n" +
+           "0\nENDSEC\n0\nEOF\n";
+  };
+  const std::string entitiesOnly = "0\nSECTION\n2\nENTITIES\n";
+  const std::string longLine = "1\n" + std::string(3000, 'x') + "\n";
+  const std::string fifteenA = line("700 A A A A A A A A A A A A A A A");
+  const std::string fourteenA = line("700 A A A A A A A A A A A A A A");
+  struct Case {
+    const char* what;
+    std::string text;
+    bool stops;  // the judged walk records fewer groups
+  } cases[] = {
+      {"an accepted solid first", drawing(solid("3DSOLID", newer) + lines + viewport), true},
+      {"an accepted solid after others", drawing(lines + viewport + solid("REGION", newer) + lines), true},
+      {"an accepted head over groups 3 and 1",
+       drawing(solid("BODY", "3\n" + coded("700 0 1") + "\n3\n" + coded(" 0 @7 ") + "\n" +
+                                 line("unknown 16 Autodesk"))),
+       true},
+      {"an older solid, then an accepted one",
+       drawing(solid("3DSOLID", older) + viewport + solid("3DSOLID", newer)), true},
+      {"a refused head", drawing(solid("3DSOLID", older) + viewport + lines), false},
+      {"a head too short before a viewport", drawing(solid("3DSOLID", line("700 0 1 0")) + viewport), false},
+      {"a short head ended by another group",
+       drawing(solid("3DSOLID", line("700 0") + "290\n0\n" + line(" 1 0 @7 unknown 16 x")) + viewport), false},
+      {"a solid without text last", drawing(lines + solid("3DSOLID", "")), false},
+      // R2000 files keep the text without the space after each "A": the head is judged once
+      // what is kept is long enough.
+      {"an R2000 head of spaces after A", drawing(solid("3DSOLID", fifteenA + line("A A A A A A A A A A"))), true},
+      {"an R2000 head too short once kept", drawing(solid("3DSOLID", fourteenA) + viewport), false},
+      {"the same head of an R14 file", drawing(solid("3DSOLID", fourteenA) + viewport, "AC1014"), true},
+      {"an accepted solid among the blocks", drawing(lines, "AC1015", solid("3DSOLID", newer)), false},
+      // Damage the walk finds at or after the solid.
+      {"a code with a letter after the solid", drawing(solid("3DSOLID", newer) + lines + "1x\nA\n"), true},
+      {"a line too long after the solid", drawing(solid("3DSOLID", newer) + lines + longLine), true},
+      {"a line too long in the solid's head", drawing(solid("3DSOLID", longLine)), false},
+      {"a letter in a code of the solid's head", drawing(solid("3DSOLID", "7x\n1\n" + newer)), false},
+      {"no EOF after the solid", entitiesOnly + solid("3DSOLID", newer) + "0\nENDSEC\n", true},
+      {"an entities section not ended after the solid", entitiesOnly + solid("3DSOLID", newer) + "0\nEOF\n", true},
+      {"an entity cut in the solid's head", entitiesOnly + solid("3DSOLID", "1\n"), false},
+  };
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  // Progress is told every hundred groups: one of these falls within the look at the solid.
+  std::string many;
+  for (int k = 1; k <= 9; ++k) {
+    many += lines;
+    if (k >= 5) all.push_back({"among many entities", drawing(many + solid("3DSOLID", newer) + many), true});
+  }
+  for (const Case& c : all) {
+    SCOPED_TRACE(c.what);
+    size_t plainRecorded = 0, judgedRecorded = 0;
+    const std::string plain = walkFacts(c.text, nullptr, &plainRecorded);
+    const std::string judged = walkFacts(c.text, acceptsSevenHundred, &judgedRecorded);
+    EXPECT_EQ(judged, plain);
+    if (c.stops) {
+      EXPECT_LT(judgedRecorded, plainRecorded);
+    } else {
+      EXPECT_EQ(judgedRecorded, plainRecorded);
+    }
   }
 }
 

@@ -180,6 +180,12 @@ TEST_F(NewerSolidOpenTest, EndsExactlyWhenTheWholeDrawingCountsANewerSolid) {
       // ENTITIES section, and a second BLOCKS section makes it fail.
       {"a second ENTITIES section after the solid's",
        header + blocks + Section("ENTITIES", solid) + Section("ENTITIES", LineGroups("32")) + eof, false},
+      // The walk stops recording the groups at the newer solid; the load goes on past it and
+      // reads the rest from the bytes.
+      {"a second ENTITIES section after the solid's, blocks and objects after it",
+       header + Section("ENTITIES", solid) + Section("ENTITIES", lineWithDictionary + insert) +
+           BlocksSection(LineGroups("33")) + dictionaries + eof,
+       false},
       {"a second HEADER section of an older version after the solid",
        header + blocks + Section("ENTITIES", solid) + HeaderSection("AC1009") + eof, true},
       {"a second BLOCKS section after the solid's",
