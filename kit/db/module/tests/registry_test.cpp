@@ -208,7 +208,7 @@ TEST_F(RegistryModule, AHeldObjectIsTakenAsTheProtocolWalkAnswersIt) {
     auto* cls = dynamic_cast<QvRxClass*>(it->object().get());
     if (cls == nullptr || !cls->isDescendantOf(objectClass)) continue;
     try {
-      if (QvRxObjectPtr object = cls->createInstance()) held.push_back(object);
+      if (QvRxObjectPtr object = QvRxObjectPtr::adopt(cls->createInstance())) held.push_back(object);
     } catch (const QvError&) {
     }
   }
@@ -219,7 +219,7 @@ TEST_F(RegistryModule, AHeldObjectIsTakenAsTheProtocolWalkAnswersIt) {
   const auto expectWalkAnswer = [&](QvRxObject* object) {
     const QvRxObjectPtr walked = QvRxObjectPtr::adopt(object->queryProtocol(objectClass));
     const QvRxObjectPtr taken = QvRxObjectPtr::adopt(qvDbHeldObject(object));
-    EXPECT_EQ(taken.get(), walked.get()) << qvText(object->runtimeClass()->className());
+    EXPECT_EQ(taken.get(), walked.get()) << object->runtimeClass()->className().narrowText();
     return taken.get();
   };
   for (std::size_t i = 0; i < held.size(); ++i) {
@@ -227,11 +227,12 @@ TEST_F(RegistryModule, AHeldObjectIsTakenAsTheProtocolWalkAnswersIt) {
     for (int round = 0; round < 2; ++round)
       EXPECT_EQ(expectWalkAnswer(held[i].get()), i < objects ? held[i].get() : nullptr);
   }
-  const QvResBufPtr extension = QvResBuf::create(2);
+  // An extension for the object protocol is an object itself (the opening takes it as one).
+  const QvRxObjectPtr extension = QvRxObjectPtr::adopt(registered(u"AcDbDictionary")->createInstance());
   auto* lineClass = registered(u"AcDbLine");
   ASSERT_NE(lineClass, nullptr);
   lineClass->attachProtocolExtension(objectClass, extension.get());
-  const QvRxObjectPtr line = lineClass->createInstance();
+  const QvRxObjectPtr line = QvRxObjectPtr::adopt(lineClass->createInstance());
   EXPECT_EQ(expectWalkAnswer(line.get()), extension.get());
   lineClass->detachProtocolExtension(objectClass);
   for (const QvRxObjectPtr& object : held) expectWalkAnswer(object.get());
