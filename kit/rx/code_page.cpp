@@ -339,6 +339,13 @@ QvResultCode qvWideToChar(char16_t unit, const QvResolvedCodePage& codePage, std
 
 void qvMultiByteToWide(QvCodePageId id, const char* bytes, int count, QvArray<char16_t>& out) {
   const int n = bytes == nullptr ? 0 : unitsUpToZero(bytes, count, false);
+  if (qvReadsAsAscii(bytes, n)) {
+    convertInto(out, std::uint64_t(n), [&](char16_t* units) {
+      for (int at = 0; at < n; ++at) *units++ = char16_t(bytes[at]);
+      return units;
+    });
+    return;
+  }
   convertInto(out, 8 * std::uint64_t(n), [&](char16_t* units) {
     for (int at = 0; at < n;) {
       const int escaped = unicodeEscape(bytes, at, n);
@@ -358,7 +365,45 @@ void qvMultiByteToWide(QvCodePageId id, const char* bytes, int count, QvArray<ch
   });
 }
 
+namespace {
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr std::uint64_t kEveryHighBit = 0x8080808080808080ull;
+
+// Whether one of the eight bytes of word is 0 (exact: the borrow reaches no byte above it).
+bool holdsZeroByte(std::uint64_t word) { return ((word - kEveryByte) & ~word & kEveryHighBit) != 0; }
+
+// The bytes' facts for qvReadsAsAscii, eight bytes a step: whether one is 0 or 128 and above,
+// and whether one is a backslash.
+struct AsciiSurvey {
+  bool outside = false;
+  bool backslash = false;
+};
+
+AsciiSurvey surveyAscii(const char* bytes, int count) {
+  AsciiSurvey survey;
+  int at = 0;
+  for (; count - at >= 8; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + at, sizeof word);
+    survey.outside |= (word & kEveryHighBit) != 0 || holdsZeroByte(word);
+    survey.backslash |= holdsZeroByte(word ^ (kEveryByte * '\\'));
+  }
+  for (; at < count; ++at) {
+    const auto byte = (unsigned char)bytes[at];
+    survey.outside |= byte == 0 || byte > 0x7F;
+    survey.backslash |= byte == '\\';
+  }
+  return survey;
+}
+
+}  // namespace
+
 bool qvReadsAsAscii(const char* bytes, int count) {
+  // Most texts hold no backslash, and then no escape either.
+  const AsciiSurvey survey = surveyAscii(bytes, count);
+  if (survey.outside) return false;
+  if (!survey.backslash) return true;
   for (int at = 0; at < count; ++at) {
     const auto byte = (unsigned char)bytes[at];
     if (byte == 0 || byte > 0x7F) return false;
@@ -382,10 +427,25 @@ bool startsEscapeText(const char16_t* units, int at, int count) {
   return unicodeEscape(ascii, 0, length) >= 0 || isCodePageEscape(ascii, 0, length);
 }
 
+// True when each of the count units is below 128 and none is 0 or a backslash: each is then
+// written as the byte of the same value in any code page.
+bool isPlainAscii(const char16_t* units, int count) {
+  for (int at = 0; at < count; ++at)
+    if (units[at] == 0 || units[at] > 0x7F || units[at] == u'\\') return false;
+  return true;
+}
+
 }  // namespace
 
 void qvWideToMultiByte(QvCodePageId id, const char16_t* units, int count, QvArray<char>& out) {
   const int n = units == nullptr ? 0 : unitsUpToZero(units, count, false);
+  if (isPlainAscii(units, n)) {
+    convertInto(out, std::uint64_t(n), [&](char* bytes) {
+      for (int at = 0; at < n; ++at) *bytes++ = char(units[at]);
+      return bytes;
+    });
+    return;
+  }
   convertInto(out, 7 * std::uint64_t(n), [&](char* bytes) {
     for (int at = 0; at < n; ++at) {
       std::uint32_t code = 0;

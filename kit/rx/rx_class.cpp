@@ -36,6 +36,8 @@ constinit ExtensionProtocols protocolsExtended;
 
 }  // namespace
 
+bool qvProtocolMayBeExtended(const QvRxClass* protocol) { return protocolsExtended.mayHold(protocol); }
+
 QvRxObject* qvQueryProtocolLevel(const QvRxObject* object, const QvRxClass* level,
                                  const QvRxClass* wanted) {
   if (level == nullptr || wanted == nullptr) return nullptr;

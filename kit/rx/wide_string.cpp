@@ -179,17 +179,35 @@ void QvString::makeEmpty() {
 
 // ---- reading ----
 
-void QvString::syncWide() const {
-  if (data_->wideText != nullptr) return;
-  const QvAnsiString& narrow = data_->narrowCache;
+namespace {
+
+// The wide text of a record holding only its narrow form. Kept apart from syncWide, whose
+// frequent early return then saves no registers.
+[[gnu::noinline]] void widenNarrowForm(QvStringData& data) {
+  const QvAnsiString& narrow = data.narrowCache;
+  if (const int count = narrow.length(); qvReadsAsAscii(narrow.c_str(), count)) {
+    // Each byte is its own unit (what the conversion below gives such a text).
+    char16_t* text = newWideBuffer(count);
+    const char* bytes = narrow.c_str();
+    for (int at = 0; at < count; ++at) text[at] = char16_t(bytes[at]);
+    data.wideText = text;
+    data.length = data.capacity = count;
+    return;
+  }
   QvArray<char16_t> wide;
   qvMultiByteToWide(narrow.codePage(), narrow.c_str(), narrow.length(), wide);
   const std::int64_t count = std::int64_t(wide.length()) - 1;  // the final 0 apart
   if (count > INT32_MAX - 1) qvRaise(eQvOutOfMemory);
   char16_t* text = newWideBuffer(count);
   std::memcpy(text, wide.begin(), std::size_t(count) * sizeof(char16_t));
-  data_->wideText = text;
-  data_->length = data_->capacity = std::int32_t(count);
+  data.wideText = text;
+  data.length = data.capacity = std::int32_t(count);
+}
+
+}  // namespace
+
+void QvString::syncWide() const {
+  if (data_->wideText == nullptr) widenNarrowForm(*data_);
 }
 
 int QvString::length() const {

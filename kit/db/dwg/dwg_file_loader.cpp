@@ -252,8 +252,7 @@ QvCodePageId QvDwgFileLoader::drawingCodePage() const {
 }
 
 void QvDwgFileLoader::requireBytes(std::uint64_t count) const {
-  const std::uint64_t at = crc_->position();
-  if (at > crc_->length() || count > crc_->length() - at) needsRecovery();
+  if (count > bytesLeft()) needsRecovery();
 }
 
 void QvDwgFileLoader::seekChecked(std::uint64_t address, std::uint64_t skip) const {
@@ -459,14 +458,28 @@ void QvDwgFileLoader::readObjectAt(QvDbStub* stub, std::uint64_t offset) {
   makeObject(stub, bytes, handleBits);
 }
 
+std::uint64_t QvDwgFileLoader::bytesLeft() const {
+  const std::uint64_t at = crc_->position();
+  const std::uint64_t length = crc_->length();
+  if (at > length) needsRecovery();
+  return length - at;
+}
+
 QvDwgFileLoader::RecordSize QvDwgFileLoader::readObjectSize(std::uint64_t offset, QvStreamBuf& in) {
   seekChecked(offset);
   crc_->setCheckValue(kQvDwgSectionCrcSeed);
   const bool wide = dwgVersion() >= kQvDwgVersionR2010Early;
+  // What the stream holds from the record on, counted down as its sizes are read: each read
+  // is checked as requireBytes checks it, without asking the stream again.
+  std::uint64_t left = bytesLeft();
+  const auto take = [&](std::uint64_t count) {
+    if (count > left) needsRecovery();
+    left -= count;
+  };
   std::uint64_t size = 0;
   for (int word = 0, shift = 0;; ++word, shift += 15) {
     if (word == (wide ? 5 : 2)) needsRecovery();
-    requireBytes(2);
+    take(2);
     const std::uint32_t part = readLittle(in, 2);
     size |= std::uint64_t(part & 0x7FFF) << shift;
     if ((part & 0x8000) == 0) break;
@@ -474,13 +487,13 @@ QvDwgFileLoader::RecordSize QvDwgFileLoader::readObjectSize(std::uint64_t offset
   std::uint64_t handleBits = 0;
   for (int shift = 0; wide; shift += 7) {
     if (shift > 63) needsRecovery();
-    requireBytes(1);
+    take(1);
     const std::uint8_t b = in.getByte();
     handleBits |= std::uint64_t(b & 0x7F) << shift;
     if ((b & 0x80) == 0) break;
   }
   if (size > kMaxRecordBytes || handleBits > size * 8) needsRecovery();
-  requireBytes(size + 2);
+  take(size + 2);
   return {size, handleBits};
 }
 

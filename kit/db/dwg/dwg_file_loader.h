@@ -90,6 +90,8 @@ class QvDwgFileLoader : public QvDwgInController {
   QvStreamBuf& file() const { return *stream(); }
   // Checks that count bytes can be read at the stream's position (169 otherwise).
   void requireBytes(std::uint64_t count) const;
+  // The bytes the stream holds from its position on (169 when the position lies past them).
+  std::uint64_t bytesLeft() const;
   // A locator's section lies inside the file (169 otherwise); false for an absent section.
   bool sectionPresent(int record) const;
   // Reads a framed section's size and data (after its start sentinel) into bytes, checked

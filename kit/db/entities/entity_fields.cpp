@@ -38,7 +38,7 @@ constexpr std::uint8_t kShadowBits = 0x03;
 
 // A DWG record holds each entity's own values: a reading of one passes nothing on to the
 // entities the record owns.
-bool passesOn(const QvDbFiler* filer) { return dynamic_cast<const QvDbDwgFiler*>(filer) == nullptr; }
+bool passesOn(const QvDbFiler* filer) { return filer == nullptr || filer->dwgFiler() == nullptr; }
 
 // A hand whose DWG part is the one entity_dwg_fields.cpp gives.
 QvFieldHand<Impl> withDxf(const QvFieldHand<Impl>& dwg, decltype(QvFieldHand<Impl>::writeDxf) write,

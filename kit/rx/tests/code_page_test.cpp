@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <random>
 #include <string>
 
 #include "kit/rx/code_page_table.h"
@@ -121,6 +123,32 @@ TEST(CodePages, TextsThatReadAsAsciiGiveTheirOwnBytesInEveryCodePage) {
     QvArray<char16_t> units;
     qvUtf8ToWide(c.bytes.data(), int(c.bytes.size()), units);
     EXPECT_EQ(std::u16string(units.begin(), units.end() - 1), own);
+  }
+}
+
+// ASCII texts (read as ASCII or not: backslashes, cut and whole escapes) convert both ways as
+// the same text with one more character converts: that character's byte or unit takes every
+// text off the plain ASCII route.
+TEST(CodePages, AsciiTextsConvertAsTheGeneralRouteConvertsThem) {
+  ScopedEnvironment locale("LC_ALL", "C");
+  std::mt19937 random(20261231);
+  const std::string pieces[] = {"a", "Z", "0", " ", "~", "\\", "\\U+", "\\U+4E2D", "\\u+00e9", "\\M+182A0",
+                                "\\U+0000", "\\M+9", "F", "+", std::string(1, '\x7f'), std::string(1, '\x01')};
+  for (int round = 0; round < 400; ++round) {
+    std::string bytes;
+    const int count = int(random() % 12);
+    for (int k = 0; k < count; ++k) bytes += pieces[random() % std::size(pieces)];
+    SCOPED_TRACE(bytes);
+    for (const QvCodePageId id : {QvCodePageId(0), QvCodePageId(30), QvCodePageId(38)}) {
+      const std::u16string slow = toWide(id, bytes + "\xe9");
+      ASSERT_FALSE(slow.empty());
+      EXPECT_EQ(toWide(id, bytes), slow.substr(0, slow.size() - 1)) << id;
+      const std::u16string text(bytes.begin(), bytes.end());
+      const std::string back = toBytes(id, text + u"\u00e9");
+      const std::size_t added = toBytes(id, u"\u00e9").size();
+      ASSERT_GE(back.size(), added);
+      EXPECT_EQ(toBytes(id, text), back.substr(0, back.size() - added)) << id;
+    }
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "kit/rx/code_page.h"
 #include "kit/rx/formatter.h"
@@ -66,6 +68,28 @@ TEST(WideString, NarrowTextWidensOnceAndKeepsItsNarrowFormUntilTheWideTextChange
   EXPECT_EQ(wide.narrowLength(), 9);
   EXPECT_EQ(wide.compareNarrow("\\U+4E2D-x"), 0);
   EXPECT_EQ(QvString("", 0u).narrowText(), std::string());
+}
+
+// A narrow text widens as the code page conversion reads its bytes, on the ASCII route and off
+// it: fixed cases at the route's edges, then seeded random texts.
+TEST(WideString, NarrowTextWidensAsTheCodePageConversionReadsIt) {
+  std::vector<std::string> texts = {"",          "LAYER_0",  "tail\\",        "\\U+12",     "\\U+00E9x", "\\M+182A0",
+                                    "caf\xe9",   "\x7f\x01", std::string("a\0b", 3), "\\u+0000"};
+  std::mt19937 random(31122026);
+  const char alphabet[] = "aZ09 \\U+eM\x7f\x80\xe9";
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    for (int k = int(random() % 20); k > 0; --k) text += alphabet[random() % (sizeof alphabet - 1)];
+    texts.push_back(text);
+  }
+  for (const std::string& bytes : texts) {
+    SCOPED_TRACE(bytes);
+    const QvString text(bytes.data(), int(bytes.size()), kQvCodePageAnsi1252);
+    const std::u16string expected = qvMultiByteToWideText(kQvCodePageAnsi1252, bytes.data(), int(bytes.size()));
+    EXPECT_EQ(text.length(), int(expected.size()));
+    EXPECT_EQ(qvText(text), expected);
+    EXPECT_EQ(text.c_str()[text.length()], u'\0');
+  }
 }
 
 TEST(WideString, SearchesAndParts) {

@@ -4,6 +4,7 @@
 // those walks did not reach, in handle order.
 #include <deque>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "kit/db/core/database/database.h"
@@ -197,7 +198,13 @@ class AuditWalk {
   // queued and their owners checked.
   void auditFiledValues(QvDbObject& object) {
     current_ = &object;
-    QvStaticRxObject<QvDbAuditDwgFiler> filer(&object, &owners_, &info_);
+    // One filer serves object after object until one finds a bad value (a repair keeps bytes):
+    // the next object then has a new one.
+    if (filer_ && filer_->found() == 0)
+      filer_->restart(&object);
+    else
+      filer_.emplace(&object, &owners_, &info_);
+    QvDbAuditDwgFiler& filer = *filer_;
     try {
       if (object.writeDwgFields(&filer) == eQvOk) filer.repairObject(object);
     } catch (const QvError&) {
@@ -275,6 +282,7 @@ class AuditWalk {
   std::deque<QvDbObjectId> pending_;
   QvDbStubMarks marks_;  // kOwned, kAudited
   QvDbObject* current_ = nullptr;          // the object filing its references
+  std::optional<QvStaticRxObject<QvDbAuditDwgFiler>> filer_;  // the filer of auditFiledValues
 };
 
 void OwnershipFiler::writeSoftOwner(QvDbObjectId id) { walk_.noteOwned(id); }

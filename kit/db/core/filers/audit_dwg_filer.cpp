@@ -22,6 +22,13 @@ QvDbAuditDwgFiler::QvDbAuditDwgFiler(const QvDbObject* object, QvDbDwgFiler* ref
   if (object != nullptr) setDatabase(object->database());
 }
 
+void QvDbAuditDwgFiler::restart(const QvDbObject* object) {
+  object_ = object;
+  found_ = 0;
+  keeping_ = false;
+  if (object != nullptr) setDatabase(object->database());
+}
+
 double QvDbAuditDwgFiler::checked(double value, const char16_t* name, double replacement) {
   if (info_ == nullptr || !outOfRange(value)) return value;
   report(name, value, replacement);

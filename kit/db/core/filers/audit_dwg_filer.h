@@ -22,6 +22,9 @@ class QvDbAuditDwgFiler : public QvDbDwgCopyFiler {
   // fixes, the object (opened for write) reads its fields back with the replacements and they
   // are counted fixed. True when the object was repaired.
   bool repairObject(QvDbObject& object);
+  // Serves object next as a new filer would, nothing found for it yet. Only a filer that found
+  // nothing (so kept no bytes) is restarted.
+  void restart(const QvDbObject* object);
   int found() const { return found_; }
   // Whether the bytes written are kept: only while a repair writes the object once more.
   bool keepsBytes() const { return keeping_; }

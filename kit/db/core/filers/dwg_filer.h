@@ -30,6 +30,8 @@ struct QvDbFiledReference {
 class QvDbDwgFiler : public QvDbFiler {
   QV_RX_DECLARE_MEMBERS(QvDbDwgFiler)
 
+  const QvDbDwgFiler* dwgFiler() const final { return this; }
+
   // Origins as QvSeekOrigin: 0 the start, 1 the position, 2 the end.
   virtual void seek(std::int64_t offset, int origin) = 0;
   virtual std::uint64_t tell() const = 0;

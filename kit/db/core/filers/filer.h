@@ -9,6 +9,7 @@
 
 class QvAuditInfo;
 class QvDbDatabase;
+class QvDbDwgFiler;
 class QvDbFilerController;
 
 // The kind of an object reference; 2 marks ownership, 1 a hard reference.
@@ -73,6 +74,8 @@ class QvDbFiler : public QvRxObject {
   // Attaches the controller (kept without a reference); code 4 for filers that take none.
   virtual void setController(QvDbFilerController* controller);
   virtual QvDbFilerController* controller() const;
+  // This filer as a DWG filer (the answer of a cast, without its cost); null for any other.
+  virtual const QvDbDwgFiler* dwgFiler() const { return nullptr; }
 
   // The controller's audit record; null without a controller or audit.
   QvAuditInfo* auditRecord() const;

@@ -1,4 +1,10 @@
 // Opening an object by its id.
+#include "kit/db/core/object/held_object.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <typeinfo>
+
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/object_overrule.h"
@@ -31,7 +37,48 @@ QvResultCode checkReopen(const QvDbObjectImpl& impl, QvDbOpenMode mode) {
   return eQvOk;
 }
 
+// Whether objects of a C++ type are database objects whose QvRxObject base is the pointer
+// held (so that a static cast reaches them), remembered for the types last met.
+class ObjectTypes {
+ public:
+  bool heldAsObject(const QvRxObject& held) {
+    const std::type_info* type = &typeid(held);
+    const Entry& entry = entries_[slotOf(type)];
+    return entry.type == type ? entry.object : learn(held, type);
+  }
+
+ private:
+  static constexpr int kSlotBits = 8;
+  static std::size_t slotOf(const std::type_info* type) {
+    return std::size_t(std::uintptr_t(type) * 0x9E3779B97F4A7C15ull >> (64 - kSlotBits));
+  }
+  // Kept out of heldAsObject, whose remembered answer then costs little.
+  [[gnu::noinline]] bool learn(const QvRxObject& held, const std::type_info* type) {
+    const auto* object = dynamic_cast<const QvDbObject*>(&held);
+    const bool answer = object != nullptr && static_cast<const QvRxObject*>(object) == &held;
+    entries_[slotOf(type)] = {type, answer};
+    return answer;
+  }
+  struct Entry {
+    const std::type_info* type = nullptr;
+    bool object = false;
+  };
+  Entry entries_[std::size_t(1) << kSlotBits];
+};
+
+thread_local ObjectTypes objectTypes;
+
 }  // namespace
+
+QvDbObject* qvDbHeldObject(QvRxObject* held) {
+  const QvRxClass* objectClass = QvDbObject::staticClass();
+  if (objectTypes.heldAsObject(*held) && !qvProtocolMayBeExtended(objectClass)) {
+    auto* object = static_cast<QvDbObject*>(held);
+    object->addReference();
+    return object;
+  }
+  return static_cast<QvDbObject*>(held->queryProtocol(objectClass));
+}
 
 QvResultCode QvDbObjectId::openObjectWithResult(QvDbObjectPtr& out, QvDbOpenMode mode,
                                                 bool openErased) const {
@@ -43,9 +90,7 @@ QvResultCode QvDbObjectId::openObjectWithResult(QvDbObjectPtr& out, QvDbOpenMode
   // Without the object class registered no object can be recognised; the stub is left alone.
   if (QvDbObject::staticClass() == nullptr) return eQvNotInitializedYet;
   QvRxObject* held = stub->object();
-  auto* object = held == nullptr
-                     ? nullptr
-                     : static_cast<QvDbObject*>(held->queryProtocol(QvDbObject::staticClass()));
+  QvDbObject* object = held == nullptr ? nullptr : qvDbHeldObject(held);
   if (object == nullptr) {
     stub->markErasedPermanently();
     return stub->classNotBuilt() != nullptr ? eQvNotApplicable : eQvWasPermanentlyErased;

@@ -2,6 +2,9 @@
 // handed on once, and a repair gives the object its own fields back with only the bad values
 // replaced.
 #include "kit/db/core/filers/audit_dwg_filer.h"
+
+#include <string>
+
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/tests/id_filer_recorder.h"
 #include "kit/db/core/tests/object_test_support.h"
@@ -66,38 +69,52 @@ TEST_F(AuditDwgFilerTest, BadValuesAreReportedOnceAndOnlyThemReplacedOnRepair) {
       {"bad, fixing", {1e100, 2, 3}, {2, 0, 3}, -1e120, true, 3, {0, 2, 3}, {2, 2, 3}, 0},
       {"every factor bad", {1, 2, 3}, {0, 1e-11, 1e101}, 5, true, 3, {1, 2, 3}, {1, 1, 1}, 5},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto* made = new MeasuredObject;
-    const QvDbObjectPtr held = QvDbObjectPtr::adopt(made);
-    made->corner = c.corner;
-    made->scale = c.scale;
-    made->size = c.size;
-    made->owned = addClosed("owned", 0x40 + QvDbHandle(&c - cases));
-    const QvDbObjectId id = addObject(held, 0x10 + QvDbHandle(&c - cases));
-    QvDbObjectPtr object = id.safeOpenObject(kQvDbForRead);
+  // Each case on a new filer, and on one restarted after it served a clean object.
+  for (const bool restarted : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (restarted ? ", restarted" : ""));
+      const QvDbHandle n = QvDbHandle(&c - cases) + (restarted ? 8 : 0);
+      auto* made = new MeasuredObject;
+      const QvDbObjectPtr held = QvDbObjectPtr::adopt(made);
+      made->corner = c.corner;
+      made->scale = c.scale;
+      made->size = c.size;
+      made->owned = addClosed("owned", 0x40 + n);
+      const QvDbObjectId id = addObject(held, 0x10 + n);
+      QvDbObjectPtr object = id.safeOpenObject(kQvDbForRead);
 
-    LineCount info;
-    info.setFixErrors(c.fix);
-    QvStaticRxObject<IdFilerRecorder> references;
-    QvStaticRxObject<QvDbAuditDwgFiler> filer(object.get(), &references, &info);
-    ASSERT_EQ(object->writeDwgFields(&filer), eQvOk);
-    EXPECT_EQ(filer.found(), c.found);
-    EXPECT_EQ(info.lines, c.found);
-    EXPECT_EQ(filer.repairObject(*object), c.fix && c.found != 0);
-    EXPECT_EQ(info.lines, c.found) << "a repair reports nothing again";
-    EXPECT_EQ(info.errorsFoundCount(), c.found);
-    EXPECT_EQ(info.errorsFixedCount(), c.fix ? c.found : 0);
-    ASSERT_EQ(references.references.size(), 1u) << "a repair hands on no reference again";
-    EXPECT_EQ(references.references[0].second, made->owned);
+      LineCount info;
+      info.setFixErrors(c.fix);
+      QvStaticRxObject<IdFilerRecorder> references;
+      QvStaticRxObject<QvDbAuditDwgFiler> filer(object.get(), &references, &info);
+      std::size_t handedBefore = 0;
+      if (restarted) {
+        const QvDbObjectPtr clean = QvDbObjectPtr::adopt(new MeasuredObject);
+        QvDbObjectPtr first = addObject(clean, 0x30 + n).safeOpenObject(kQvDbForRead);
+        ASSERT_EQ(first->writeDwgFields(&filer), eQvOk);
+        ASSERT_EQ(filer.found(), 0);
+        EXPECT_FALSE(filer.repairObject(*first));
+        handedBefore = references.references.size();
+        filer.restart(object.get());
+      }
+      ASSERT_EQ(object->writeDwgFields(&filer), eQvOk);
+      EXPECT_EQ(filer.found(), c.found);
+      EXPECT_EQ(info.lines, c.found);
+      EXPECT_EQ(filer.repairObject(*object), c.fix && c.found != 0);
+      EXPECT_EQ(info.lines, c.found) << "a repair reports nothing again";
+      EXPECT_EQ(info.errorsFoundCount(), c.found);
+      EXPECT_EQ(info.errorsFixedCount(), c.fix ? c.found : 0);
+      ASSERT_EQ(references.references.size(), handedBefore + 1) << "a repair hands on no reference again";
+      EXPECT_EQ(references.references.back().second, made->owned);
 
-    EXPECT_EQ(made->corner, c.cornerAfter);
-    EXPECT_EQ(made->scale.sx, c.scaleAfter.sx);
-    EXPECT_EQ(made->scale.sy, c.scaleAfter.sy);
-    EXPECT_EQ(made->scale.sz, c.scaleAfter.sz);
-    EXPECT_EQ(made->size, c.sizeAfter);
-    EXPECT_EQ(made->label, QvString(u"kept"));
-    EXPECT_EQ(made->owned.handle(), QvDbHandle(0x40 + (&c - cases)));
+      EXPECT_EQ(made->corner, c.cornerAfter);
+      EXPECT_EQ(made->scale.sx, c.scaleAfter.sx);
+      EXPECT_EQ(made->scale.sy, c.scaleAfter.sy);
+      EXPECT_EQ(made->scale.sz, c.scaleAfter.sz);
+      EXPECT_EQ(made->size, c.sizeAfter);
+      EXPECT_EQ(made->label, QvString(u"kept"));
+      EXPECT_EQ(made->owned.handle(), QvDbHandle(0x40 + n));
+    }
   }
 }
 

@@ -123,6 +123,17 @@ TEST(DwgFiler, RawInt32IsFourBytesLeastSignificantFirst) {
   EXPECT_EQ(back[3], 0xA1);
 }
 
+// A filer answers itself as a DWG filer exactly when a cast to the DWG filer succeeds.
+TEST(DwgFiler, OnlyDwgFilersAnswerAsDwgFilers) {
+  CopyFiler copy;
+  VersionedCopyFiler versioned(kQvDwgVersionR2000);
+  RecordingDxfFiler dxf;
+  const QvDbFiler* filers[] = {&copy, &versioned, &dxf};
+  for (const QvDbFiler* filer : filers) EXPECT_EQ(filer->dwgFiler(), dynamic_cast<const QvDbDwgFiler*>(filer));
+  EXPECT_EQ(dxf.dwgFiler(), nullptr);
+  EXPECT_EQ(copy.dwgFiler(), &copy);
+}
+
 struct Thing : QvRxObject {};
 
 TEST(DwgFiler, NoteReferenceListsEachOwnedLiveObjectOnce) {

@@ -2,8 +2,10 @@
 
 #include <set>
 #include <string_view>
+#include <vector>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/object/held_object.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/database/standard_names.h"
 #include "kit/db/core/object/core_messages.h"
@@ -23,7 +25,9 @@
 #include "kit/db/symtab/abstract_view_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/class_registration.h"
+#include "kit/rx/error.h"
 #include "kit/rx/rx_dictionary.h"
+#include "kit/rx/runtime.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -190,6 +194,48 @@ TEST_F(RegistryModule, AbstractParentsCreateNullAndEveryRowMakesItsObject) {
   }
   // Every row's class is built now: the long transaction's too.
   EXPECT_FALSE(qvCreateObjectByClassName(u"AcDbLongTransaction").isNull());
+}
+
+// Every object the registered classes make is taken from a stub's slot as the protocol walk
+// answers it, and so is anything else held there; once a class extends the object protocol,
+// its extension still answers.
+TEST_F(RegistryModule, AHeldObjectIsTakenAsTheProtocolWalkAnswersIt) {
+  module_->startModule();
+  const QvRxClass* objectClass = QvDbObject::staticClass();
+  std::vector<QvRxObjectPtr> held;
+  QvRxDictionaryPtr classes = qvClassDictionary();
+  for (QvRxDictionaryIteratorPtr it = classes->newIterator(kQvDictIterEntries); !it->done(); it->next()) {
+    auto* cls = dynamic_cast<QvRxClass*>(it->object().get());
+    if (cls == nullptr || !cls->isDescendantOf(objectClass)) continue;
+    try {
+      if (QvRxObjectPtr object = QvRxObjectPtr::adopt(cls->createInstance())) held.push_back(object);
+    } catch (const QvError&) {
+    }
+  }
+  ASSERT_GT(held.size(), 100u);
+  const std::size_t objects = held.size();
+  held.push_back(QvRxObjectPtr(QvResBuf::create(1).get()));
+  held.push_back(QvRxObjectPtr(classes.get()));
+  const auto expectWalkAnswer = [&](QvRxObject* object) {
+    const QvRxObjectPtr walked = QvRxObjectPtr::adopt(object->queryProtocol(objectClass));
+    const QvRxObjectPtr taken = QvRxObjectPtr::adopt(qvDbHeldObject(object));
+    EXPECT_EQ(taken.get(), walked.get()) << object->runtimeClass()->className().narrowText();
+    return taken.get();
+  };
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    // Twice: the second answer comes from what the first remembered of the type.
+    for (int round = 0; round < 2; ++round)
+      EXPECT_EQ(expectWalkAnswer(held[i].get()), i < objects ? held[i].get() : nullptr);
+  }
+  // An extension for the object protocol is an object itself (the opening takes it as one).
+  const QvRxObjectPtr extension = QvRxObjectPtr::adopt(registered(u"AcDbDictionary")->createInstance());
+  auto* lineClass = registered(u"AcDbLine");
+  ASSERT_NE(lineClass, nullptr);
+  lineClass->attachProtocolExtension(objectClass, extension.get());
+  const QvRxObjectPtr line = QvRxObjectPtr::adopt(lineClass->createInstance());
+  EXPECT_EQ(expectWalkAnswer(line.get()), extension.get());
+  lineClass->detachProtocolExtension(objectClass);
+  for (const QvRxObjectPtr& object : held) expectWalkAnswer(object.get());
 }
 
 // The selection interfaces are registered to be told apart, not made (4): a 5007 buffer hands out
