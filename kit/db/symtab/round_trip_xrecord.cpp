@@ -169,51 +169,58 @@ const QvDbXrecordImpl* storedItems(const QvDbObjectPtr& record) {
 // open an escape).
 bool isPlainUnit(char16_t unit) { return unit - 1u < 0x7Fu && unit != u'\\'; }
 
-// Whether the text value at value (a whole item's, in form) is text, told from its stored
-// units; nullopt when only the text read whole can tell. A wide value compares unit for unit.
-// Narrow bytes that only plain bytes precede read as themselves whatever follows them: the
-// bytes equal to text's units and plain up to the first that is not answer the compare at that
-// byte when it is plain (a byte past text's end makes the value longer; text's end past the
-// bytes leaves it shorter).
-std::optional<bool> storedTextIs(const std::uint8_t* value, QvXrecordForm form, const QvString& text) {
-  const std::uint32_t count = std::uint32_t(value[0]) | std::uint32_t(value[1]) << 8;
-  const char16_t* units = text.c_str();
-  const auto length = std::uint32_t(text.length());
+// The unit count of the text value at value (a whole item's).
+std::uint32_t storedCount(const std::uint8_t* value) { return std::uint32_t(value[0]) | std::uint32_t(value[1]) << 8; }
+
+// How many of the first units of the text value at value (a whole item's, in form) are told
+// equal to units, at most length: a wide value's unit for unit; a narrow value's bytes that
+// equal the units and are plain, since narrow bytes that only plain bytes precede read as
+// themselves whatever follows them.
+std::uint32_t storedUnitsEqual(const std::uint8_t* value, QvXrecordForm form, const char16_t* units,
+                               std::uint32_t length) {
+  const std::uint32_t both = std::min(storedCount(value), length);
+  std::uint32_t i = 0;
   if (form == QvXrecordForm::kWide) {
-    if (count != length) return false;
-    for (std::uint32_t i = 0; i < length; ++i)
-      if ((char16_t(value[2 + 2 * i]) | char16_t(value[3 + 2 * i]) << 8) != units[i]) return false;
-    return true;
+    while (i < both && (char16_t(value[2 + 2 * i]) | char16_t(value[3 + 2 * i]) << 8) == units[i]) ++i;
+    return i;
   }
   const std::uint8_t* const bytes = value + 3;
-  const std::uint32_t both = std::min(count, length);
-  std::uint32_t i = 0;
   while (i < both && bytes[i] == units[i] && isPlainUnit(units[i])) ++i;
-  if (i == count) return count == length;
-  if (!isPlainUnit(bytes[i])) return std::nullopt;
+  return i;
+}
+
+// For a narrow value whose first equal units are told equal and fewer than its count: the
+// byte after them answers a compare when it is plain (it differs, or the value goes on past
+// the units compared); nullopt when only the text read whole can tell.
+std::optional<bool> narrowAnswerAt(const std::uint8_t* value, std::uint32_t equal) {
+  if (!isPlainUnit(value[3 + equal])) return std::nullopt;
   return false;
+}
+
+// Whether the text value at value (a whole item's, in form) is text, told from its stored
+// units; nullopt when only the text read whole can tell.
+std::optional<bool> storedTextIs(const std::uint8_t* value, QvXrecordForm form, const QvString& text) {
+  const std::uint32_t count = storedCount(value);
+  const auto length = std::uint32_t(text.length());
+  if (form == QvXrecordForm::kWide && count != length) return false;
+  const std::uint32_t equal = storedUnitsEqual(value, form, text.c_str(), length);
+  if (form == QvXrecordForm::kWide) return equal == length;
+  if (equal == count) return count == length;
+  return narrowAnswerAt(value, equal);
 }
 
 // Whether the text value at value (a whole item's, in form) starts with prefix, told from its
 // stored units as storedTextIs tells a compare; nullopt when only the text read whole can tell.
 std::optional<bool> storedTextStartsWith(const std::uint8_t* value, QvXrecordForm form, std::u16string_view prefix) {
-  const std::uint32_t count = std::uint32_t(value[0]) | std::uint32_t(value[1]) << 8;
+  const std::uint32_t count = storedCount(value);
   const auto length = std::uint32_t(prefix.size());
-  if (form == QvXrecordForm::kWide) {
-    if (count < length) return false;
-    for (std::uint32_t i = 0; i < length; ++i)
-      if ((char16_t(value[2 + 2 * i]) | char16_t(value[3 + 2 * i]) << 8) != prefix[i]) return false;
-    return true;
-  }
-  const std::uint8_t* const bytes = value + 3;
-  const std::uint32_t both = std::min(count, length);
-  std::uint32_t i = 0;
-  while (i < both && bytes[i] == prefix[i] && isPlainUnit(prefix[i])) ++i;
-  if (i == length) return true;
+  if (form == QvXrecordForm::kWide && count < length) return false;
+  const std::uint32_t equal = storedUnitsEqual(value, form, prefix.data(), length);
+  if (equal == length) return true;
+  if (form == QvXrecordForm::kWide) return false;
   // Every byte plain: the text is as long as the bytes, shorter than prefix.
-  if (i == count) return false;
-  if (!isPlainUnit(bytes[i])) return std::nullopt;
-  return false;
+  if (equal == count) return false;
+  return narrowAnswerAt(value, equal);
 }
 
 }  // namespace
