@@ -487,37 +487,23 @@ std::string keptSolidText(const std::string& text, int16_t versionIndex) {
   return closed;
 }
 
-// Whether the load's judge of stored solids (set) accepts the solid whose kept text begins with
-// head (at least the bytes the judge looks at). Inlined into its callers.
-[[gnu::always_inline]] inline bool judgeAccepts(const HctContext* context, const std::string& head) {
-  HctEntityData probe{};
-  probe.solidModel.satText = hctBlobNew(kHctDefaultChunkSize);
-  HctStream* stream = probe.solidModel.satText != nullptr ? hctStreamOpenWrite(probe.solidModel.satText) : nullptr;
-  bool written = stream != nullptr && hctStreamWrite(stream, head.data(), kHctSolidJudgedBytes) == 1;
-  if (stream != nullptr && hctStreamClose(stream) != 1) written = false;
-  const bool accepted = written && context->solidLoadStop(probe);
-  hctBlobFree(probe.solidModel.satText);
-  return accepted;
-}
-
-// As judgeAccepts, while the list loading stores only into listed lists: the solid then ends
-// the load, or storing it fails the load.
-bool headEndsLoad(const std::string& head) {
-  const HctContext* context = hctContext();
-  if (context == nullptr || context->solidLoadStop == nullptr || context->solidStopListed == 0) return false;
-  return judgeAccepts(context, head);
-}
-
 // Solid-model text of groups 1 and 3 (hctDxfAppendSolidText). The first other group ends the
-// text. Once the head of a solid that ends the load is judged, the rest is passed over.
+// text. While the list loading stores only into listed lists, the head is judged once it is
+// whole (hctDxfJudgeSolidHead): a solid the judge accepts then ends the load, or storing it
+// fails the load, so the rest of its text is passed over.
 void solidModelText(const HctDxfGroup& g, Collected* c, int16_t versionIndex) {
   if (c->solidHeadJudged) return;
   hctDxfAppendSolidText(g, &c->solidText);
-  if (c->solidHeadAsked || c->solidText.size() < kHctSolidJudgedBytes) return;
-  const std::string head = keptSolidText(c->solidText, versionIndex);
-  if (head.size() < kHctSolidJudgedBytes) return;  // asked once the kept head is whole
+  if (c->solidHeadAsked) return;
+  const HctContext* context = hctContext();
+  if (context == nullptr || context->solidStopListed == 0) {
+    c->solidHeadAsked = true;  // no judge asked while this list loads
+    return;
+  }
+  const HctDxfSolidHead head = hctDxfJudgeSolidHead(c->solidText, versionIndex);
+  if (head == HctDxfSolidHead::tooShort) return;  // asked once the kept head is whole
   c->solidHeadAsked = true;
-  c->solidHeadJudged = headEndsLoad(head);
+  c->solidHeadJudged = head == HctDxfSolidHead::accepted;
 }
 
 // The special rules of the decoded kinds. True when the group was taken; *readAhead when the
@@ -1081,5 +1067,12 @@ HctDxfSolidHead hctDxfJudgeSolidHead(const std::string& text, int16_t versionInd
   if (text.size() < kHctSolidJudgedBytes) return HctDxfSolidHead::tooShort;
   const std::string head = keptSolidText(text, versionIndex);
   if (head.size() < kHctSolidJudgedBytes) return HctDxfSolidHead::tooShort;
-  return judgeAccepts(context, head) ? HctDxfSolidHead::accepted : HctDxfSolidHead::refused;
+  HctEntityData probe{};
+  probe.solidModel.satText = hctBlobNew(kHctDefaultChunkSize);
+  HctStream* stream = probe.solidModel.satText != nullptr ? hctStreamOpenWrite(probe.solidModel.satText) : nullptr;
+  bool written = stream != nullptr && hctStreamWrite(stream, head.data(), kHctSolidJudgedBytes) == 1;
+  if (stream != nullptr && hctStreamClose(stream) != 1) written = false;
+  const bool accepted = written && context->solidLoadStop(probe);
+  hctBlobFree(probe.solidModel.satText);
+  return accepted ? HctDxfSolidHead::accepted : HctDxfSolidHead::refused;
 }
