@@ -18,8 +18,8 @@ bool outOfRange(double value) { return std::fabs(value) >= kOutOfRange; }
 }  // namespace
 
 QvDbAuditDwgFiler::QvDbAuditDwgFiler(const QvDbObject* object, QvDbDwgFiler* references, QvAuditInfo* info)
-    : object_(object), references_(references), info_(info) {
-  if (object != nullptr) setDatabase(object->database());
+    : references_(references), info_(info) {
+  restart(object);
 }
 
 void QvDbAuditDwgFiler::restart(const QvDbObject* object) {
