@@ -188,6 +188,7 @@ void QvWrFileBuf::open(const QvString& path, std::uint32_t shareMode, std::uint3
   waiting_ = 0;
   written_ = false;
   writeFailed_ = false;
+  filePointer_ = -1;
 }
 
 void QvWrFileBuf::adoptDescriptor(int descriptor, const QvString& path) {
@@ -200,6 +201,7 @@ void QvWrFileBuf::adoptDescriptor(int descriptor, const QvString& path) {
   waiting_ = 0;
   written_ = false;
   writeFailed_ = false;
+  filePointer_ = -1;
 }
 
 void QvWrFileBuf::close() {
@@ -222,6 +224,7 @@ void QvWrFileBuf::close() {
   waiting_ = 0;
   written_ = writeFailed_ = false;
   writeErrno_ = 0;
+  filePointer_ = -1;
   QvBaseFileBuf::close();
   if (!failed) return;
   if (reason != 0) throw QvError_FileException::fromErrno(eQvFileWriteError, name, reason);
@@ -240,6 +243,7 @@ void QvWrFileBuf::writeOut(const std::uint8_t* bytes, std::size_t count) {
     }
     bytes += n;
     count -= std::size_t(n);
+    advanceFilePointer(std::size_t(n));
   }
   written_ = true;
 }
@@ -250,11 +254,22 @@ void QvWrFileBuf::flushWaiting() {
   writeOut(buffer_.get(), count);
 }
 
+std::uint64_t QvWrFileBuf::filePointer() {
+  if (filePointer_ < 0) {
+    const off_t at = ::lseek(descriptor_, 0, SEEK_CUR);
+    if (at < 0) raise(eQvFileInternalError);
+    filePointer_ = at;
+  }
+  return std::uint64_t(filePointer_);
+}
+
+void QvWrFileBuf::advanceFilePointer(std::size_t count) {
+  if (filePointer_ >= 0) filePointer_ += std::int64_t(count);
+}
+
 std::uint64_t QvWrFileBuf::position() {
   if (descriptor_ < 0) qvRaise(eQvNotApplicable);
-  off_t at = ::lseek(descriptor_, 0, SEEK_CUR);
-  if (at < 0) raise(eQvFileInternalError);
-  return std::uint64_t(at) + waiting_;
+  return filePointer() + waiting_;
 }
 
 std::uint64_t QvWrFileBuf::length() {
@@ -265,8 +280,7 @@ std::uint64_t QvWrFileBuf::length() {
 
 void QvWrFileBuf::truncate() {
   flushWaiting();
-  off_t at = ::lseek(descriptor_, 0, SEEK_CUR);
-  if (at < 0 || ::ftruncate(descriptor_, at) != 0) raise(eQvFileInternalError);
+  if (descriptor_ < 0 || ::ftruncate(descriptor_, off_t(filePointer())) != 0) raise(eQvFileInternalError);
 }
 
 std::uint64_t QvWrFileBuf::seek(std::int64_t offset, int origin) {
@@ -274,8 +288,10 @@ std::uint64_t QvWrFileBuf::seek(std::int64_t offset, int origin) {
   int whence = origin == kQvSeekFromCurrent ? SEEK_CUR
                : origin == kQvSeekFromEnd   ? SEEK_END
                                             : SEEK_SET;
+  filePointer_ = -1;  // a refused target leaves the pointer to the system's answer
   off_t at = ::lseek(descriptor_, off_t(offset), whence);
   if (at < 0) raise(eQvFileInternalError);
+  filePointer_ = at;
   return std::uint64_t(at);
 }
 
@@ -287,6 +303,7 @@ void QvWrFileBuf::getBytes(void* destination, std::uint32_t count) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) raise(eQvFileInternalError);
     if (n == 0) raise(eQvUnexpectedEof);
+    advanceFilePointer(std::size_t(n));
     out += n;
     count -= std::uint32_t(n);
   }

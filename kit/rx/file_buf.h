@@ -126,7 +126,8 @@ class QvWrFileBuf : public QvBaseFileBuf {
   void setFlushToDisk(bool flush) { flushToDisk_ = flush; }
   bool flushesToDisk() const { return flushToDisk_; }
 
-  // The file pointer plus the bytes waiting.
+  // The file pointer plus the bytes waiting (the pointer as the stream's own writes, reads and
+  // seeks left it; asked of the system only once after an open).
   std::uint64_t position() override;
   // The larger of the file's size and the position.
   std::uint64_t length() override;
@@ -148,6 +149,10 @@ class QvWrFileBuf : public QvBaseFileBuf {
  private:
   void flushWaiting();
   void writeOut(const std::uint8_t* bytes, std::size_t count);
+  // The descriptor's file pointer: the one known, else the system's answer, kept.
+  std::uint64_t filePointer();
+  // Moves the known file pointer count bytes on (when it is known).
+  void advanceFilePointer(std::size_t count);
 
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::uint32_t waiting_ = 0;
@@ -155,4 +160,5 @@ class QvWrFileBuf : public QvBaseFileBuf {
   bool writeFailed_ = false;
   bool flushToDisk_ = true;
   int writeErrno_ = 0;  // the system's reason of the first failed write, 0 when unknown
+  std::int64_t filePointer_ = -1;  // the descriptor's file pointer, -1 when not known yet
 };

@@ -4,7 +4,13 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <filesystem>
 #include <vector>
 
@@ -242,6 +248,78 @@ TEST(FileStreams, WriteFailureAtFlushOrCloseIsFileWriteErrorNamingTheFile) {
   EXPECT_FALSE(atClose->isOpen());
   EXPECT_EQ(qvCodeThrownBy([&] { atWrite->putBytes(bytes.data(), 20000); }), eQvFileWriteError);
   EXPECT_EQ(qvCodeThrownBy([&] { atWrite->close(); }), eQvFileWriteError);
+}
+
+// The write stream answers its position from the file pointer it keeps itself: after any mix
+// of small and large writes, seeks from each origin, reads, truncations and a reopen it must
+// agree with a plain model of the file, and so must the bytes on disk.
+TEST(FileStreams, WriteStreamPositionFollowsEveryWriteSeekReadAndTruncation) {
+  QvTestFolder folder;
+  const std::string path = folder / "mixed.bin";
+  auto stream = QvRxObjectImpl<QvWrFileBuf>::createObject();
+  const auto pattern = patternBytes(30000);
+  std::mt19937 random(93);
+  for (int round = 0; round < 2; ++round) {
+    stream->open(qvPathFromUtf8(path), kQvShareDenyAll, kQvAccessRead | kQvAccessWrite, kQvCreateAlways);
+    std::vector<std::uint8_t> model;
+    std::size_t at = 0;
+    const auto write = [&](const std::uint8_t* bytes, std::size_t count) {
+      if (model.size() < at + count) model.resize(at + count);
+      std::copy(bytes, bytes + count, model.begin() + std::ptrdiff_t(at));
+      at += count;
+    };
+    for (int step = 0; step < 400; ++step) {
+      const std::size_t count = random() % 3 == 0 ? 8192 + random() % 12000 : random() % 300;
+      const std::uint8_t* bytes = pattern.data() + random() % 1000;
+      switch (random() % 6) {
+        case 0: stream->putByte(bytes[0]); write(bytes, 1); break;
+        case 1: stream->putBytes(bytes, std::uint32_t(count)); write(bytes, count); break;
+        case 2: at = std::size_t(stream->seek(std::int64_t(random() % (model.size() + 1)), kQvSeekFromStart)); break;
+        case 3: {
+          const bool fromEnd = random() % 2 == 0;
+          const std::size_t base = fromEnd ? model.size() : at;
+          const std::size_t target = random() % (base + 1);
+          at = std::size_t(stream->seek(std::int64_t(target) - std::int64_t(base),
+                                        fromEnd ? kQvSeekFromEnd : kQvSeekFromCurrent));
+          EXPECT_EQ(at, target);
+          break;
+        }
+        case 4: {
+          const std::size_t n = std::min<std::size_t>(count, model.size() - std::min(at, model.size()));
+          std::vector<std::uint8_t> got(n);
+          if (n > 0) stream->getBytes(got.data(), std::uint32_t(n));
+          EXPECT_TRUE(std::equal(got.begin(), got.end(), model.begin() + std::ptrdiff_t(at)));
+          at += n;
+          break;
+        }
+        default: stream->truncate(); model.resize(at); break;
+      }
+      ASSERT_EQ(stream->position(), at) << "round " << round << " step " << step;
+      ASSERT_EQ(stream->length(), std::max(model.size(), at));
+    }
+    stream->close();
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> disk{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(disk, model);
+  }
+}
+
+// An adopted descriptor may stand anywhere in its file: the stream starts from there.
+TEST(FileStreams, AdoptedDescriptorWritesFromWhereItsPointerStands) {
+  QvTestFolder folder;
+  const std::string path = folder / "adopted.bin";
+  const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(descriptor, 0);
+  ASSERT_EQ(::write(descriptor, "abcdef", 6), 6);
+  ASSERT_EQ(::lseek(descriptor, 2, SEEK_SET), 2);
+  auto stream = QvRxObjectImpl<QvWrFileBuf>::createObject();
+  stream->adoptDescriptor(descriptor, qvPathFromUtf8(path));
+  EXPECT_EQ(stream->position(), 2u);
+  stream->putBytes("XY", 2);
+  EXPECT_EQ(stream->position(), 4u);
+  stream->close();
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "abXYef");
 }
 
 }  // namespace
