@@ -1,6 +1,7 @@
 #include "kit/host/replacing_output.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,20 @@
 #include "kit/rx/error.h"
 #include "kit/rx/file_path.h"
 #include "kit/rx/rx_messages.h"
+
+namespace {
+
+// Removes the empty file that only reserves a private copy's name. A rename that replaces a
+// file makes some file systems write the new file out at once (ext4 does, to keep a replaced
+// file's data across a crash), which a copy read at once and removed does without; a file
+// with content is left to be replaced as any output is.
+void removeEmptyPlaceholder(const std::string& target) {
+  struct stat status {};
+  if (::lstat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0)
+    ::unlink(target.c_str());
+}
+
+}  // namespace
 
 QvReplacingOutput::QvReplacingOutput(const QvString& output, QvOutputUse use) : output_(output), use_(use) {
   const std::string path = qvPathToUtf8(output);
@@ -66,6 +81,7 @@ void QvReplacingOutput::commit(const Check& check) {
     discard();
     throw QvError_FileException(eQvFileWriteError, output_, qvPathFromUtf8(refusal));
   }
+  if (use_ == QvOutputUse::kPrivateCopy) removeEmptyPlaceholder(target_);
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
     const int systemError = errno;
     discard();

@@ -10,7 +10,9 @@
 #include "kit/rx/wide_string.h"
 
 // What an output is for: a file the user keeps is flushed to disk, with its folder, as it
-// takes its place; a program's private copy, read at once and removed, is not.
+// takes its place; a program's private copy, read at once and removed, is not, and takes the
+// place of the empty file that reserved its name by that file's removal, not by a rename over
+// it.
 enum class QvOutputUse : int { kKept = 0, kPrivateCopy = 1 };
 
 class QvReplacingOutput {
