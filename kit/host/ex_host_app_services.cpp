@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <filesystem>
+#include <set>
 
 #include "kit/db/core/database/database.h"
 #include "kit/gi/fonts/face_match.h"
@@ -15,15 +16,36 @@
 
 namespace {
 
+// Folders of trees, each listed once in the order first met. A tree walked to its end without
+// an error is kept by the real folders it went into: a later top among them holds nothing
+// the walk did not list.
+struct FolderTrees {
+  std::vector<QvString> folders;
+  std::set<std::string> listed;
+  std::set<std::string> walked;
+
+  void list(const std::string& folder) {
+    if (listed.insert(folder).second) folders.push_back(qvPathFromUtf8(folder));
+  }
+};
+
 // The folder and every folder below it (fonts are kept in nested folders here, where the
 // original kept them in one).
-void addFolderTree(const std::string& top, std::vector<QvString>& folders) {
+void addFolderTree(const std::string& top, FolderTrees& trees) {
+  if (trees.walked.count(top) != 0) return;
   std::error_code error;
   if (!std::filesystem::is_directory(top, error)) return;
-  folders.push_back(qvPathFromUtf8(top));
-  for (auto it = std::filesystem::recursive_directory_iterator(top, error);
-       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
-    if (it->is_directory(error)) folders.push_back(qvPathFromUtf8(it->path().string()));
+  trees.list(top);
+  std::vector<std::string> entered{top};
+  auto it = std::filesystem::recursive_directory_iterator(top, error);
+  for (; !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (!it->is_directory(error)) continue;
+    std::string folder = it->path().string();
+    trees.list(folder);
+    std::error_code ignored;
+    if (!it->is_symlink(ignored)) entered.push_back(std::move(folder));
+  }
+  if (!error) trees.walked.insert(entered.begin(), entered.end());
 }
 
 // fontconfig's font folders and the folders below them, as the process's configuration says.
@@ -44,9 +66,9 @@ std::vector<QvString> readFontFolders() {
 }  // namespace
 
 std::vector<QvString> qvFolderTrees(const std::vector<std::string>& tops) {
-  std::vector<QvString> folders;
-  for (const std::string& top : tops) addFolderTree(top, folders);
-  return folders;
+  FolderTrees trees;
+  for (const std::string& top : tops) addFolderTree(top, trees);
+  return std::move(trees.folders);
 }
 
 ExHostAppServices::ExHostAppServices() : fonts_(std::make_unique<QvFontConfiguration>()) {}

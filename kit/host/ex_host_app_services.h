@@ -75,8 +75,8 @@ template <class Services>
 QvKitServicesPtr qvNewKitServicesOf() {
   return QvKitServicesPtr::adopt(new QvRxObjectImpl<Services>());
 }
-// Each of the folders tops (UTF-8 paths) that exists and every folder below it, in order: the
-// font folders systemFontFolders lists for fontconfig's.
+// Each of the folders tops (UTF-8 paths) that exists and every folder below it, in order, each
+// folder once (where first met): the font folders systemFontFolders lists for fontconfig's.
 std::vector<QvString> qvFolderTrees(const std::vector<std::string>& tops);
 // A warning of the kit as one line of UTF-8: the lines of a warning of several lines joined by
 // ": ".

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/paths/folder_listings.h"
 #include "common/paths/path_match.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/error.h"
@@ -17,10 +18,11 @@
 namespace {
 
 // The existing readable file a name stands for (found without case, folder by folder), or an
-// empty text.
-QvString readableFile(const QvString& name) {
+// empty text; with listings, a folder listed once answers for the names it does not hold.
+QvString readableFile(const QvString& name, FolderListings* listings) {
   if (name.isEmpty()) return QvString();
-  std::string found = pathResolveNoCase(qvPathToUtf8(name));
+  const std::string utf8 = qvPathToUtf8(name);
+  std::string found = listings != nullptr ? listings->resolveNoCase(utf8) : pathResolveNoCase(utf8);
   if (found.empty()) return QvString();
   QvString path = qvPathFromUtf8(found);
   return qvSystemServices()->canAccessFile(path, kQvAccessRead) ? path : QvString();
@@ -41,11 +43,21 @@ QvString joined(const QvString& a, const QvString& b, const char16_t* suffix = u
   return text.append(b).appendWide(suffix);
 }
 
-// The first readable candidate, or an empty text.
-QvString firstReadable(std::initializer_list<QvString> candidates) {
-  for (const QvString& candidate : candidates)
-    if (QvString found = readableFile(candidate); !found.isEmpty()) return found;
+// The first readable candidate, or an empty text; a candidate equal to the one before it is
+// not looked for again.
+QvString firstReadable(std::initializer_list<QvString> candidates, FolderListings* listings) {
+  const QvString* before = nullptr;
+  for (const QvString& candidate : candidates) {
+    if (before != nullptr && candidate == *before) continue;
+    if (QvString found = readableFile(candidate, listings); !found.isEmpty()) return found;
+    before = &candidate;
+  }
   return QvString();
+}
+
+bool isFontHint(int hint) {
+  return hint == kQvFindAnyFont || hint == kQvFindShapeFont || hint == kQvFindTrueTypeFont ||
+         hint == kQvFindShapeOrPattern;
 }
 
 QvString folderOf(const QvString& fileName) {
@@ -122,7 +134,8 @@ QvString QvDbHostAppServices::locateFile(const QvString& fileName, const QvStrin
   }
   const QvString full = name;
   QvString bare = name.substringFrom(name.findLastChar(u'/') + 1);
-  if (QvString found = firstReadable({full, bare}); !found.isEmpty()) return found;
+  FolderListings* listings = isFontHint(hint) ? &fontFolderListings_ : nullptr;
+  if (QvString found = firstReadable({full, bare}, listings); !found.isEmpty()) return found;
 
   QvString drawing = drawingFileName;
   drawing.replaceChar(u'\\', u'/');
@@ -136,7 +149,8 @@ QvString QvDbHostAppServices::locateFile(const QvString& fileName, const QvStrin
       if (!besideDrawing) return QvString();
       const char16_t* dwg = hint == kQvFindDrawing ? u".dwg" : u"";
       return firstReadable({joined(drawingFolder, bare), joined(drawingFolder, bare, dwg),
-                            joined(drawingFolder, full), joined(drawingFolder, full, dwg)});
+                            joined(drawingFolder, full), joined(drawingFolder, full, dwg)},
+                           nullptr);
     }
     case kQvFindAnyFont:
     case kQvFindShapeFont:
@@ -153,18 +167,18 @@ QvString QvDbHostAppServices::locateFile(const QvString& fileName, const QvStrin
     bare.appendWide(u".shx");
   if (const char* acad = std::getenv("ACAD")) {
     for (const std::string& folder : pathSplitSearchList(acad))
-      if (QvString found = readableFile(joined(qvPathFromUtf8(folder), bare)); !found.isEmpty())
+      if (QvString found = readableFile(joined(qvPathFromUtf8(folder), bare), listings); !found.isEmpty())
         return found;
   }
   if (hint != kQvFindTrueTypeFont && besideDrawing) {
-    if (QvString found = readableFile(joined(drawingFolder, bare)); !found.isEmpty()) return found;
+    if (QvString found = readableFile(joined(drawingFolder, bare), listings); !found.isEmpty()) return found;
   }
   if (hint == kQvFindAnyFont || hint == kQvFindTrueTypeFont) {
     const char16_t* ttf = isTrueTypeExtension(upperExtension(bare)) ? u"" : u".ttf";
     for (QvString folder : systemFontFolders()) {
       if (folder.isEmpty()) continue;
       if (folder.charAt(folder.length() - 1) != u'/') folder.appendChar(u'/');
-      if (QvString found = readableFile(joined(folder, bare, ttf)); !found.isEmpty()) return found;
+      if (QvString found = readableFile(joined(folder, bare, ttf), listings); !found.isEmpty()) return found;
     }
   }
   return QvString();

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -38,14 +42,20 @@
 #include "kit/rx/system_services.h"
 #include "tests/support/test_paths.h"
 
-// The flushes to disk this program asks for are counted here, in front of the C library's
-// fsync, and passed on to the system.
+// The flushes to disk this program asks for, and its renames that replace a file, are counted
+// here, in front of the C library's fsync and rename, and passed on to the system.
 namespace {
 std::atomic<int> fsyncCalls{0};
+std::atomic<int> replacingRenames{0};
 }  // namespace
 extern "C" int fsync(int descriptor) {
   ++fsyncCalls;
   return int(::syscall(SYS_fsync, descriptor));
+}
+extern "C" int rename(const char* from, const char* to) {
+  struct stat status {};
+  if (::lstat(to, &status) == 0) ++replacingRenames;
+  return int(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0));
 }
 
 namespace {
@@ -270,6 +280,44 @@ TEST_F(KitHost, TrueTypeAnswersAreKeptPerTypefaceWeightAndSlant) {
   }
 }
 
+// Each top's tree walked on its own, as the folder list is read: the folders of every walk in
+// order, a folder met again dropped.
+std::vector<QvString> eachTreeWalked(const std::vector<std::string>& tops) {
+  std::vector<std::string> all;
+  for (const std::string& top : tops) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(top, error)) continue;
+    all.push_back(top);
+    for (auto it = std::filesystem::recursive_directory_iterator(top, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+      if (it->is_directory(error)) all.push_back(it->path().string());
+  }
+  std::vector<QvString> folders;
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (std::find(all.begin(), all.begin() + std::ptrdiff_t(i), all[i]) == all.begin() + std::ptrdiff_t(i))
+      folders.push_back(qvPathFromUtf8(all[i]));
+  return folders;
+}
+
+TEST(KitHostFolderTrees, ListEachFolderOnceWhereFirstMetAndWalkLinkedTops) {
+  QvTestFolder folder;
+  folder.write("fonts/truetype/dejavu/a.ttf", "x");
+  folder.write("fonts/truetype/wqy/b.ttc", "x");
+  folder.write("fonts/X11/util/c.pcf", "x");
+  folder.write("elsewhere/inner/d.ttf", "x");
+  // A link is listed but not walked into by the tree it stands in; named as a top it is.
+  std::filesystem::create_directory_symlink(folder / "elsewhere", folder / "fonts/linked");
+  const std::vector<std::string> tops = {
+      folder / "fonts/truetype", folder / "fonts", folder / "fonts/truetype/dejavu",
+      folder / "fonts/linked",   folder / "missing", folder / "fonts/X11/util",
+      folder / "fonts/linked/inner", folder / "fonts"};
+  const std::vector<QvString> folders = qvFolderTrees(tops);
+  EXPECT_EQ(folders, eachTreeWalked(tops));
+  EXPECT_NE(std::find(folders.begin(), folders.end(), qvPathFromUtf8(folder / "fonts/linked/inner")),
+            folders.end());
+  EXPECT_EQ(folders.size(), 8u);
+}
+
 TEST(KitHostSession, StartsAndStopsTwiceAndRefusesToReadUntilTheReadersExist) {
   QvTestFolder folder;
   std::string drawing = folder.write("in.dwg", "AC1015");
@@ -422,6 +470,52 @@ TEST(KitHostSession, OnlyAKeptOutputIsFlushedToDisk) {
   const std::string kept = fileBytes(folder / "kept.dwg");
   EXPECT_FALSE(kept.empty());
   EXPECT_EQ(fileBytes(folder / "private.dwg").size(), kept.size());
+}
+
+// A private copy takes the place of the empty file that reserved its name without a rename
+// over it (which makes some file systems write the copy out at once); a file with content at
+// its name, and any kept output, is replaced by the rename, so that the old version stays
+// whole until the new one is. A copy the check refuses leaves the name as it was.
+TEST(KitHostSession, APrivateCopyReplacesOnlyItsEmptyPlaceholderWithoutARename) {
+  QvKitHostSession session;
+  session.start();
+  QvTestFolder folder;
+  const std::string drawing = corpusDrawing("r2000-text.dwg");
+  const auto write = [&](const std::string& name, const std::string& before, QvOutputUse use,
+                         const QvReplacingOutput::Check& check = {}) {
+    const std::string path = folder / name;
+    std::ofstream(path, std::ios::binary) << before;
+    const int renames = replacingRenames.load();
+    try {
+      session.readAuditWrite(qvPathFromUtf8(drawing), qvPathFromUtf8(path), 23, check, nullptr, use);
+    } catch (const QvError&) {
+    }
+    return replacingRenames.load() - renames;
+  };
+  struct Case {
+    const char* name;
+    std::string before;
+    QvOutputUse use;
+    int replacingRenames;
+  };
+  for (const Case& c : {Case{"private.dwg", "", QvOutputUse::kPrivateCopy, 0},
+                        Case{"full.dwg", "old", QvOutputUse::kPrivateCopy, 1},
+                        Case{"kept.dwg", "", QvOutputUse::kKept, 1}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(write(c.name, c.before, c.use), c.replacingRenames);
+    const std::string written = fileBytes(folder / c.name);
+    EXPECT_GT(written.size(), 1000u);
+    EXPECT_EQ(written.substr(0, 6), "AC1015");
+  }
+  const auto refuse = [](const std::string&) { return std::string("refused"); };
+  EXPECT_EQ(write("refused.dwg", "", QvOutputUse::kPrivateCopy, refuse), 0);
+  EXPECT_TRUE(std::filesystem::exists(folder / "refused.dwg"));
+  EXPECT_EQ(fileBytes(folder / "refused.dwg"), "");
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"full.dwg", "kept.dwg", "private.dwg", "refused.dwg"}));
 }
 
 // A new database takes its FINGERPRINTGUID from the host services' GUID source (random ones

@@ -91,6 +91,54 @@ TEST_F(HostServices, LooksForTrueTypeFontsInTheSystemFontFolders) {
   EXPECT_EQ(locate("DejaVuSans", "", kQvFindShapeFont), u"");
 }
 
+TEST_F(HostServices, FontSearchesOfLongLivedServicesAnswerAsFreshServices) {
+  const std::string acadFont = folder.write("acad/TXT.SHX", "x");
+  folder.write("acad/BigFont.shx", "x");
+  folder.write("acad/ltypeshp.shx", "x");
+  const std::string planA = folder.write("siteA/plan.dwg", "x");
+  const std::string localA = folder.write("siteA/local.shx", "x");
+  folder.write("siteA/Own.TTF", "x");
+  const std::string planB = folder.write("siteB/plan.dwg", "x");
+  const std::string localB = folder.write("siteB/LOCAL.shx", "x");
+  folder.write("siteB/part.dwg", "x");
+  folder.write("fonts/sub/dejavusans.ttf", "x");
+  folder.write("fonts/simplex.shx", "x");
+  QvScopedEnvironment acad("ACAD", (folder / "acad").c_str());
+  struct Case {
+    const char* name;
+    const std::string& drawing;
+    int hint;
+  };
+  const std::string none;
+  const Case cases[] = {
+      {"txt", none, kQvFindShapeFont},           {"txt.shx", planA, kQvFindAnyFont},
+      {"bigfont", planB, kQvFindShapeFont},      {"LTYPESHP.SHX", none, kQvFindShapeFont},
+      {"local", planA, kQvFindShapeFont},        {"local", planB, kQvFindShapeFont},
+      {"LOCAL.SHX", planA, kQvFindAnyFont},      {"own.ttf", planA, kQvFindAnyFont},
+      {"own.ttf", planB, kQvFindAnyFont},        {"Own", planA, kQvFindTrueTypeFont},
+      {"DejaVuSans", planB, kQvFindTrueTypeFont}, {"simplex.shx", none, kQvFindAnyFont},
+      {"simplex", planA, kQvFindTrueTypeFont},   {"missing", planA, kQvFindShapeFont},
+      {"Arial", planB, kQvFindAnyFont},          {"D:\\fonts\\local.shx", planB, kQvFindShapeOrPattern},
+      {"part", planB, kQvFindDrawing},           {"siteA/LOCAL.shx", none, kQvFindAnyFont},
+  };
+  host->fontFolder = qvPathFromUtf8(folder / "fonts/sub");
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      const QvSmartPtr<TestHostServices> fresh = QvRxObjectImpl<TestHostServices>::createObject();
+      fresh->fontFolder = host->fontFolder;
+      const QvString name = qvPathFromUtf8(c.name), drawing = qvPathFromUtf8(c.drawing);
+      EXPECT_EQ(qvText(host->locateFile(name, drawing, c.hint)),
+                qvText(fresh->locateFile(name, drawing, c.hint)))
+          << c.name << " beside " << c.drawing;
+    }
+  }
+  // Each drawing folder answers for itself.
+  EXPECT_EQ(locate("local", planA, kQvFindShapeFont), wide(localA));
+  EXPECT_EQ(locate("local", planB, kQvFindShapeFont), wide(localB));
+  EXPECT_EQ(locate("own.ttf", planB, kQvFindAnyFont), u"");
+  EXPECT_EQ(locate("txt", planB, kQvFindShapeFont), wide(acadFont));
+}
+
 // The font map is process-wide: each test starts and ends without one.
 class HostFontMap : public HostServices {
  protected:

@@ -1,0 +1,77 @@
+#include "common/paths/folder_listings.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/paths/path_match.h"
+#include "tests/support/test_scratch.h"
+
+namespace {
+
+// Folders of fonts whose names differ only in case, links that lead nowhere and a nested
+// folder: the listed search must answer every name as the plain one does.
+class FolderListingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = testScratchPath("listed");
+    std::filesystem::create_directories(root_ + "/Fonts/Sub");
+    std::filesystem::create_directories(root_ + "/other");
+    for (const char* name : {"Fonts/Arial.TTF", "Fonts/arial.ttf", "Fonts/romans.shx",
+                             "Fonts/Big.SHX", "Fonts/ghost.shx", "Fonts/Sub/txt.shx",
+                             "other/romans.shx"})
+      std::ofstream(root_ + "/" + name) << "x";
+    std::filesystem::create_symlink(root_ + "/Fonts/none", root_ + "/Fonts/Gone.shx");
+    std::filesystem::create_symlink(root_ + "/Fonts/none", root_ + "/Fonts/Ghost.shx");
+    std::filesystem::create_symlink("romans.shx", root_ + "/Fonts/link.shx");
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+  std::string root_;
+};
+
+TEST_F(FolderListingsTest, AnswersEveryNameAsThePlainSearch) {
+  const std::vector<std::string> names = {
+      "/Fonts/Arial.TTF",   "/Fonts/ARIAL.TTF",  // two entries match: the first in byte order
+      "/Fonts/arial.ttf",   "/Fonts/ROMANS.SHX", "/Fonts/romans.shx", "/Fonts/big.shx",
+      "/Fonts/missing.shx", "/Fonts/gone.shx",   // a link to nothing
+      "/Fonts/ghost.shx",   "/Fonts/GHOST.SHX",  // the first match is the broken link
+      "/Fonts/LINK.SHX",    "/fonts/romans.shx", // the folder in another case
+      "/FONTS/sub/TXT.SHX", "/Fonts/Sub/",       "/Fonts/Sub/.",      "/Fonts/Sub/..",
+      "\\Fonts\\Sub\\txt.shx", "/missing/romans.shx", "/other/ROMANS.shx", "/other/Arial.ttf",
+      "/Fonts//romans.shx", "/Fonts/./Big.shx",  "/other/../Fonts/BIG.shx",
+  };
+  FolderListings listings;
+  for (int pass = 0; pass < 2; ++pass) {  // the second pass answers from the kept listings
+    for (const std::string& name : names) {
+      const std::string path = root_ + name;
+      EXPECT_EQ(listings.resolveNoCase(path), pathResolveNoCase(path)) << path;
+    }
+  }
+  for (const std::string& relative : {std::string(), std::string("."), std::string("nothing.shx")})
+    EXPECT_EQ(listings.resolveNoCase(relative), pathResolveNoCase(relative)) << relative;
+  EXPECT_EQ(listings.resolveNoCase(root_ + "/Fonts/ROMANS.SHX"), root_ + "/Fonts/romans.shx");
+  EXPECT_EQ(listings.resolveNoCase(root_ + "/other/Arial.ttf"), "");
+}
+
+TEST_F(FolderListingsTest, SeededRandomNamesAnswerAsThePlainSearch) {
+  const std::string parts[] = {"fonts", "sub", "other", "arial", "romans", "big", "ghost",
+                               "txt", ".shx", ".ttf", "/", "\\", ".", "x"};
+  std::mt19937 random(20261231);
+  FolderListings listings;
+  for (int round = 0; round < 400; ++round) {
+    std::string name;
+    const int count = 1 + int(random() % 6);
+    for (int i = 0; i < count; ++i) name += parts[random() % std::size(parts)];
+    for (char& c : name)
+      if (random() % 2 != 0) c = char(std::toupper(static_cast<unsigned char>(c)));
+    const std::string path = root_ + "/" + name;
+    EXPECT_EQ(listings.resolveNoCase(path), pathResolveNoCase(path)) << path;
+  }
+}
+
+}  // namespace
