@@ -1,9 +1,14 @@
 #include "kit/host/ex_host_app_services.h"
 
+#include <dirent.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <set>
+#include <string_view>
 
 #include "kit/db/core/database/database.h"
 #include "kit/gi/fonts/face_match.h"
@@ -29,6 +34,36 @@ struct FolderTrees {
   }
 };
 
+// Walks the folders below path, each in the order the system lists its entries: a folder met is
+// listed and walked into at once, a link to a folder listed but not walked into (the order and
+// the folders of std::filesystem's recursive walk, without its path object for every entry).
+// False when a folder could not be read to its end, which ends the walk.
+bool walkFolder(const std::string& path, FolderTrees& trees, std::vector<std::string>& entered) {
+  DIR* folder = ::opendir(path.c_str());
+  if (folder == nullptr) return false;
+  const std::unique_ptr<DIR, int (*)(DIR*)> closing(folder, ::closedir);
+  const bool endsInSlash = path.back() == '/';
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(folder);
+    if (entry == nullptr) return errno == 0;
+    const std::string_view name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    std::string below = path;
+    if (!endsInSlash) below += '/';
+    below += name;
+    unsigned char type = entry->d_type;
+    struct stat status {};
+    if (type == DT_UNKNOWN && ::lstat(below.c_str(), &status) == 0)
+      type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISLNK(status.st_mode) ? DT_LNK : DT_REG;
+    if (type == DT_LNK && ::stat(below.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) trees.list(below);
+    if (type != DT_DIR) continue;
+    trees.list(below);
+    entered.push_back(below);
+    if (!walkFolder(below, trees, entered)) return false;
+  }
+}
+
 // The folder and every folder below it (fonts are kept in nested folders here, where the
 // original kept them in one).
 void addFolderTree(const std::string& top, FolderTrees& trees) {
@@ -37,15 +72,7 @@ void addFolderTree(const std::string& top, FolderTrees& trees) {
   if (!std::filesystem::is_directory(top, error)) return;
   trees.list(top);
   std::vector<std::string> entered{top};
-  auto it = std::filesystem::recursive_directory_iterator(top, error);
-  for (; !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    if (!it->is_directory(error)) continue;
-    std::string folder = it->path().string();
-    trees.list(folder);
-    std::error_code ignored;
-    if (!it->is_symlink(ignored)) entered.push_back(std::move(folder));
-  }
-  if (!error) trees.walked.insert(entered.begin(), entered.end());
+  if (walkFolder(top, trees, entered)) trees.walked.insert(entered.begin(), entered.end());
 }
 
 // fontconfig's font folders and the folders below them, as the process's configuration says.

@@ -305,17 +305,19 @@ TEST(KitHostFolderTrees, ListEachFolderOnceWhereFirstMetAndWalkLinkedTops) {
   folder.write("fonts/truetype/wqy/b.ttc", "x");
   folder.write("fonts/X11/util/c.pcf", "x");
   folder.write("elsewhere/inner/d.ttf", "x");
-  // A link is listed but not walked into by the tree it stands in; named as a top it is.
+  // A link is listed but not walked into by the tree it stands in; named as a top it is. A top
+  // named with a closing slash is another name, its folders named below it without a second.
   std::filesystem::create_directory_symlink(folder / "elsewhere", folder / "fonts/linked");
   const std::vector<std::string> tops = {
       folder / "fonts/truetype", folder / "fonts", folder / "fonts/truetype/dejavu",
       folder / "fonts/linked",   folder / "missing", folder / "fonts/X11/util",
-      folder / "fonts/linked/inner", folder / "fonts"};
+      folder / "fonts/linked/inner", folder / "fonts", folder / "elsewhere/"};
   const std::vector<QvString> folders = qvFolderTrees(tops);
   EXPECT_EQ(folders, eachTreeWalked(tops));
   EXPECT_NE(std::find(folders.begin(), folders.end(), qvPathFromUtf8(folder / "fonts/linked/inner")),
             folders.end());
-  EXPECT_EQ(folders.size(), 8u);
+  EXPECT_NE(std::find(folders.begin(), folders.end(), qvPathFromUtf8(folder / "elsewhere/inner")), folders.end());
+  EXPECT_EQ(folders.size(), 10u);
 }
 
 TEST(KitHostSession, StartsAndStopsTwiceAndRefusesToReadUntilTheReadersExist) {
