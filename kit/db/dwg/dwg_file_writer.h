@@ -48,6 +48,8 @@ class QvDwgFileWriter : public QvDwgFileController {
   virtual void writeDatabase(QvDbDatabase* database);
 
   QvDbDatabase* database() const override { return database_; }
+  // The objects go out in handle order, not by the references that lead to them.
+  bool gathersNotedReferences() const override { return false; }
   QvCodePageId drawingCodePage() const override;
   int classNumberOf(const QvRxClass* cls) const override;
 

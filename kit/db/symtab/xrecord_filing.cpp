@@ -5,6 +5,7 @@
 #include "kit/db/core/filers/audit_dwg_filer.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_filing.h"
@@ -55,10 +56,13 @@ QvXrecordBytes readItemBytes(QvDbDwgFiler* filer, std::uint32_t count) {
   return bytes;
 }
 
-// Hands the owner references among the items to a file filer; errors are passed over.
+// Hands the owner references among the items to a file filer whose controller gathers them;
+// errors are passed over.
 void noteOwnerReferences(QvDbDwgFiler* filer, const QvXrecordBytes& items, QvXrecordForm form) {
   QvDbDatabase* database = filer->database();
   if (database == nullptr) return;
+  if (const QvDbFilerController* owner = filer->controller(); owner != nullptr && !owner->gathersNotedReferences())
+    return;
   qvXrecordForEachOwnerReference(items, form, [&](std::uint64_t handle, QvDxfValueKind kind) {
     filer->noteReference(database->idFromHandle(handle), kind == kQvDxfSoftOwner ? kQvSoftOwnerRef : kQvHardOwnerRef);
   });

@@ -27,7 +27,9 @@ bool QvDbDwgFiler::followsReferences() const { return true; }
 
 void QvDbDwgFiler::noteReference(QvDbObjectId id, int referenceType) {
   QvDbFilerController* owner = controller();
-  if (owner == nullptr || (referenceType & kQvSoftOwnerRef) == 0 || id.isErased()) return;
+  if (owner == nullptr || (referenceType & kQvSoftOwnerRef) == 0 || !owner->gathersNotedReferences() ||
+      id.isErased())
+    return;
   QvDbStub* stub = id.stub();
   if (stub->hasFlags(kQvStubVisited)) return;
   owner->typedIds().push_back({id, referenceType});

@@ -40,6 +40,10 @@ class QvDbFilerController : public QvRxObject {
   virtual void setPassword(const QvString&) {}
   // True for the DXF loaders.
   virtual bool isDxfLoader() const { return false; }
+  // Whether the references its filers note (QvDbDwgFiler::noteReference) are gathered in
+  // typedIds: a reader loads what they lead to; a writer that writes every object of the
+  // drawing in its own order gathers none.
+  virtual bool gathersNotedReferences() const { return true; }
   // Set when objects are to be loaded on demand.
   bool partialLoad() const { return partialLoad_; }
   void setPartialLoad(bool partial) { partialLoad_ = partial; }

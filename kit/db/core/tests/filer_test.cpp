@@ -172,7 +172,20 @@ TEST(DwgFiler, NoteReferenceListsEachOwnedLiveObjectOnce) {
   EXPECT_EQ(noted[0].referenceType, kQvHardOwnerRef);
   EXPECT_EQ(noted[1].id.stub(), other);
   EXPECT_TRUE(owned->hasFlags(kQvStubVisited));
-  for (QvDbStub* stub : {owned, other, erased, empty}) {
+
+  // A controller that gathers no references (a writer of every object) gets none, and the
+  // object is left unmarked for a later walk.
+  struct GatheringNone : TestControllerBase {
+    bool gathersNotedReferences() const override { return false; }
+  };
+  QvStaticRxObject<GatheringNone> writer;
+  QvDbStub* unnoted = factory.createStub(nullptr, 5);
+  unnoted->setObjectSlot(&thing);
+  noting.owner = &writer;
+  noting.noteReference(QvDbObjectId(unnoted), kQvHardOwnerRef);
+  EXPECT_TRUE(writer.typedIds().empty());
+  EXPECT_FALSE(unnoted->hasFlags(kQvStubVisited));
+  for (QvDbStub* stub : {owned, other, erased, empty, unnoted}) {
     stub->setObjectSlot(nullptr);
     factory.freeStub(stub);
   }
