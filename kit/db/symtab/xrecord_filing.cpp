@@ -56,13 +56,19 @@ QvXrecordBytes readItemBytes(QvDbDwgFiler* filer, std::uint32_t count) {
   return bytes;
 }
 
-// Hands the owner references among the items to a file filer whose controller gathers them;
-// errors are passed over.
+// Whether the owner references among the items go to the filer: a file filer with a database
+// whose controller gathers them.
+bool notesOwnerReferences(QvDbDwgFiler* filer) {
+  if (filer->filerKind() != kQvFileFiler || filer->database() == nullptr) return false;
+  const QvDbFilerController* owner = filer->controller();
+  return owner == nullptr || owner->gathersNotedReferences();
+}
+
+// Hands the owner references among the items to a filer that notes them; errors are passed
+// over.
 void noteOwnerReferences(QvDbDwgFiler* filer, const QvXrecordBytes& items, QvXrecordForm form) {
+  if (!notesOwnerReferences(filer)) return;
   QvDbDatabase* database = filer->database();
-  if (database == nullptr) return;
-  if (const QvDbFilerController* owner = filer->controller(); owner != nullptr && !owner->gathersNotedReferences())
-    return;
   qvXrecordForEachOwnerReference(items, form, [&](std::uint64_t handle, QvDxfValueKind kind) {
     filer->noteReference(database->idFromHandle(handle), kind == kQvDxfSoftOwner ? kQvSoftOwnerRef : kQvHardOwnerRef);
   });
@@ -101,6 +107,29 @@ bool namesNoObject(QvDbDxfFiler* filer, const QvResBuf& item) {
   return database == nullptr || database->idFromHandle(item.getHandle()).isNull();
 }
 
+// The items rewritten in target, written as their count of bytes and the bytes, the runs that
+// keep their bytes taken from the stored items as they are; false, writing nothing, when the
+// rewriting leaves no bytes.
+bool writeConvertedItems(const QvDbXrecordImpl& impl, QvXrecordForm target, QvDbDwgFiler* filer) {
+  QvXrecordBytes rewritten;
+  const std::vector<QvXrecordPiece> pieces = qvXrecordConvertPieces(impl.items, impl.form, target, rewritten);
+  const auto start = [&](const QvXrecordPiece& piece) {
+    return (piece.rewritten ? rewritten.data() : impl.items.data()) + piece.at;
+  };
+  std::size_t size = 0;
+  for (const QvXrecordPiece& piece : pieces) size += piece.size;
+  if (size == 0) return false;
+  if (notesOwnerReferences(filer)) {
+    QvXrecordBytes items;
+    items.reserve(size);
+    for (const QvXrecordPiece& piece : pieces) items.insert(items.end(), start(piece), start(piece) + piece.size);
+    noteOwnerReferences(filer, items, target);
+  }
+  filer->writeInt32(std::int32_t(size));
+  for (const QvXrecordPiece& piece : pieces) filer->writeBytes(start(piece), std::uint32_t(piece.size));
+  return true;
+}
+
 using XrecordContext = QvFieldContext<QvDbXrecordImpl>;
 
 const QvDbXrecord& xrecordOf(const XrecordContext& context) { return *static_cast<const QvDbXrecord*>(context.record); }
@@ -118,16 +147,13 @@ QvResultCode writeDwgItems(XrecordContext& context, QvDbDwgFiler* filer) {
   } else {
     // Items already in the version's form are written as they are stored.
     const QvXrecordForm target = qvXrecordFormFor(version);
-    QvXrecordBytes converted;
-    if (impl.form != target && keepsNoBytes(filer)) {
-      raiseFirstFault(impl);
-    } else if (impl.form != target) {
-      converted = qvXrecordConvertItems(impl.items, impl.form, target);
+    const bool converts = impl.form != target && !keepsNoBytes(filer);
+    if (impl.form != target && !converts) raiseFirstFault(impl);
+    if (!converts || !writeConvertedItems(impl, target, filer)) {
+      noteOwnerReferences(filer, impl.items, target);
+      filer->writeInt32(std::int32_t(impl.items.size()));
+      filer->writeBytes(impl.items.data(), std::uint32_t(impl.items.size()));
     }
-    const QvXrecordBytes& items = converted.empty() ? impl.items : converted;
-    if (filer->filerKind() == kQvFileFiler) noteOwnerReferences(filer, items, target);
-    filer->writeInt32(std::int32_t(items.size()));
-    filer->writeBytes(items.data(), std::uint32_t(items.size()));
   }
   if (version > kQvDwgVersionR14) filer->writeInt16(std::int16_t(impl.flags & 0x0F));
   return eQvOk;

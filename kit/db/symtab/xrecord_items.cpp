@@ -864,25 +864,58 @@ void qvXrecordAppendDxfItem(QvXrecordBytes& bytes, QvXrecordForm form, QvDbDxfFi
   appendCoded(bytes, code, [&] { appendDxfValue(bytes, form, kind, filer); });
 }
 
-QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to) {
-  if (from == to) return bytes;
-  QvXrecordBytes converted;
-  // Texts at most double on their way to the wide form.
-  converted.reserve(to == QvXrecordForm::kWide ? 2 * bytes.size() : bytes.size());
+// The shortest run of kept items that qvXrecordConvertPieces leaves where it is.
+constexpr std::size_t kKeptPieceLength = 256;
+
+std::vector<QvXrecordPiece> qvXrecordConvertPieces(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to,
+                                                   QvXrecordBytes& rewritten) {
+  rewritten.clear();
+  std::vector<QvXrecordPiece> pieces;
+  if (from == to) {
+    if (!bytes.empty()) pieces.push_back({false, 0, bytes.size()});
+    return pieces;
+  }
   const CodeTable& table = codeTable();
   const auto codePage = std::uint8_t(to == QvXrecordForm::kNarrow ? qvSystemServices()->systemCodePage() : 0);
+  // The bytes rewritten since the last kept run become a piece of their own.
+  std::size_t pending = 0;
+  const auto endRewritten = [&] {
+    if (rewritten.size() > pending) pieces.push_back({true, pending, rewritten.size() - pending});
+    pending = rewritten.size();
+  };
   for (std::size_t at = 0; at < bytes.size();) {
+    // A short run is copied among the rewritten bytes: a piece of its own costs more to write.
     const std::size_t run = keptItemsLength(table, bytes, at);
-    converted.insert(converted.end(), bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + run));
+    if (run >= kKeptPieceLength) {
+      endRewritten();
+      pieces.push_back({false, at, run});
+    } else {
+      rewritten.insert(rewritten.end(), bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + run));
+    }
     at += run;
     if (at == bytes.size()) break;
-    if (const std::size_t end = convertPlainText(converted, table, bytes, at, from, to, codePage); end != at) {
+    if (const std::size_t end = convertPlainText(rewritten, table, bytes, at, from, to, codePage); end != at) {
       at = end;
       continue;
     }
     QvXrecordItemCursor cursor(&bytes, from, std::uint32_t(at));
-    cursor.appendCurrentAndNext(converted, to);
+    cursor.appendCurrentAndNext(rewritten, to);
     at = cursor.position();
+  }
+  endRewritten();
+  return pieces;
+}
+
+QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to) {
+  if (from == to) return bytes;
+  QvXrecordBytes rewritten;
+  const std::vector<QvXrecordPiece> pieces = qvXrecordConvertPieces(bytes, from, to, rewritten);
+  QvXrecordBytes converted;
+  // Texts at most double on their way to the wide form.
+  converted.reserve(to == QvXrecordForm::kWide ? 2 * bytes.size() : bytes.size());
+  for (const QvXrecordPiece& piece : pieces) {
+    const std::uint8_t* start = (piece.rewritten ? rewritten.data() : bytes.data()) + piece.at;
+    converted.insert(converted.end(), start, start + piece.size);
   }
   return converted;
 }

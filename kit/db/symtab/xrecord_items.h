@@ -122,6 +122,18 @@ void qvXrecordAppendDxfItem(QvXrecordBytes& bytes, QvXrecordForm form, QvDbDxfFi
 void qvXrecordReadDxfItems(QvXrecordBytes& bytes, QvXrecordForm& form, QvDbDxfFiler& filer);
 // Every item of bytes in from, rewritten in to.
 QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to);
+// A stretch of the items qvXrecordConvertPieces rewrites: size bytes from at, of the items
+// converted (kept) or of the bytes rewritten for them.
+struct QvXrecordPiece {
+  bool rewritten = false;
+  std::size_t at = 0;
+  std::size_t size = 0;
+};
+// qvXrecordConvertItems's items as pieces that one after another hold its bytes, errors
+// included: the runs of items that keep their bytes point into bytes, the rest into rewritten
+// (cleared first), so that a writer takes the kept runs without copying them first.
+std::vector<QvXrecordPiece> qvXrecordConvertPieces(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to,
+                                                   QvXrecordBytes& rewritten);
 // Appends every item of bytes in form to copy, in the same form, as a cursor appends them one
 // after another (appendCurrentAndNext): the items that keep their bytes go over in runs. A
 // damaged item raises the cursor's error with the items before it appended.

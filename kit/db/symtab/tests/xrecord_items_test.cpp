@@ -121,6 +121,40 @@ TEST_F(XrecordItems, RewritingBetweenFormsAgreesWithReadingResultBuffers) {
   }
 }
 
+// The pieces of a rewriting hold its bytes one after another, the long run of items that keep
+// their bytes (here between two texts) left in place in the items rewritten.
+TEST_F(XrecordItems, PiecesOfARewritingHoldItsBytesWithALongKeptRunInPlace) {
+  constexpr std::size_t kRun = 60;
+  QvXrecordBytes wide;
+  wideItem(wide, 1, {2, u'a', u'b'}, 2);
+  for (std::size_t i = 0; i < kRun; ++i) wideItem(wide, 90, {0x01010101 * i}, 4);
+  const QvXrecordBytes tail = everyKindWide();
+  wide.insert(wide.end(), tail.begin(), tail.end());
+  const QvXrecordBytes narrow = throughResBufs(wide, QvXrecordForm::kWide, QvXrecordForm::kNarrow);
+  const struct {
+    const QvXrecordBytes& items;
+    QvXrecordForm from, to;
+  } cases[] = {{wide, QvXrecordForm::kWide, QvXrecordForm::kNarrow},
+               {narrow, QvXrecordForm::kNarrow, QvXrecordForm::kWide},
+               {wide, QvXrecordForm::kWide, QvXrecordForm::kWide}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.from) * 2 + int(c.to));
+    QvXrecordBytes rewritten = {9, 9};  // cleared first
+    const std::vector<QvXrecordPiece> pieces = qvXrecordConvertPieces(c.items, c.from, c.to, rewritten);
+    QvXrecordBytes joined;
+    std::size_t keptRuns = 0;
+    for (const QvXrecordPiece& piece : pieces) {
+      const QvXrecordBytes& source = piece.rewritten ? rewritten : c.items;
+      ASSERT_LE(piece.at + piece.size, source.size());
+      joined.insert(joined.end(), source.begin() + std::ptrdiff_t(piece.at),
+                    source.begin() + std::ptrdiff_t(piece.at + piece.size));
+      if (!piece.rewritten && piece.size >= kRun * 6) ++keptRuns;
+    }
+    EXPECT_EQ(joined, c.from == c.to ? c.items : throughResBufs(c.items, c.from, c.to));
+    EXPECT_EQ(keptRuns, 1u);
+  }
+}
+
 // Rewriting every item in turn gives what appending each item by itself and stepping past it
 // gives, bytes or error: every kind, cut at every length, in both directions.
 TEST_F(XrecordItems, RewritingAllItemsIsAppendingEachInTurnWhereverTheyAreCut) {
