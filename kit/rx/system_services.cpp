@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <random>
+#include <string_view>
 
 #include "kit/rx/code_page_table.h"
 #include "kit/rx/error.h"
@@ -120,11 +121,14 @@ const QvRxStaticModuleEntry* qvStaticModuleMap() { return qvSystemHooks().static
 QvRxModule* qvFindStaticModule(const QvString& name) {
   const QvRxStaticModuleEntry* map = qvStaticModuleMap();
   if (map == nullptr) return nullptr;
+  // The name, and the name without a ".tlx" it ends with, compared as they stand.
+  const std::u16string_view wanted(name.c_str(), std::size_t(name.length()));
+  constexpr std::u16string_view kSuffix = u".tlx";
+  const std::u16string_view stem =
+      wanted.ends_with(kSuffix) ? wanted.substr(0, wanted.size() - kSuffix.size()) : std::u16string_view();
   for (const QvRxStaticModuleEntry* pair = map; pair->name != nullptr; ++pair) {
-    QvString withSuffix(pair->name);
-    withSuffix.appendWide(u".tlx");
-    if (name.compare(pair->name) == 0 || name.compare(withSuffix.c_str()) == 0)
-      return pair->entry(name);
+    const std::u16string_view entry(pair->name);
+    if (entry == wanted || (stem.data() != nullptr && entry == stem)) return pair->entry(name);
   }
   return nullptr;
 }

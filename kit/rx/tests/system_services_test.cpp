@@ -94,7 +94,9 @@ TEST(StaticModuleMap, MatchesTheExactNameOrTheNameWithTlxAndCaseMatters) {
     EXPECT_EQ(qvText(module->moduleName()), name);
     module->deleteModule();
   }
-  EXPECT_EQ(qvFindStaticModule(u"modelergeometry.tlx"), nullptr);
+  for (const char16_t* name :
+       {u"modelergeometry.tlx", u"ModelerGeometry.tlx.tlx", u"ModelerGeometr.tlx", u".tlx", u""})
+    EXPECT_EQ(qvFindStaticModule(name), nullptr);
   EXPECT_EQ(services.loadModuleBinary(u"ModelerGeometry.dll", true), nullptr);
   EXPECT_EQ(qvCodeThrownBy([&] { services.loadModuleBinary(u"Other", false); }), eQvFileNotFound);
   EXPECT_EQ(made, 2);

@@ -3,6 +3,7 @@
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/finishing_read.h"
 #include "kit/db/core/object/extension_dictionary_ops.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/ids/stub.h"
@@ -15,11 +16,11 @@
 
 namespace {
 
-// The object's extension dictionary, open for write; null when it does not open or is no
+// The object's extension dictionary, open in mode; null when it does not open or is no
 // dictionary (or dictionaries are not registered).
-QvDbObjectPtr openedExtensionDictionary(QvDbObjectId id) {
+QvDbObjectPtr openedExtensionDictionary(QvDbObjectId id, QvDbOpenMode mode = kQvDbForWrite) {
   if (id.isNull() || qvExtensionDictionaryOps() == nullptr) return {};
-  QvDbObjectPtr dictionary = id.openObject(kQvDbForWrite);
+  QvDbObjectPtr dictionary = id.openObject(mode);
   if (!dictionary || !qvIsKindOf(dictionary.get(), qvDictionaryClass())) return {};
   return dictionary;
 }
@@ -88,12 +89,16 @@ void QvDbObjectImpl::prepareForSaveInTurn(QvDbObjectId id, int fileKind, int ver
   });
 }
 
-// The extension dictionary is converted with the object, except while a file is being read
-// (the loader gives each object it reads the step itself); an extension dictionary that does
-// not open as a dictionary is forgotten.
+// The extension dictionary is converted with the object, except while a file is being read,
+// its finishing step included (the loader gives each object it reads the step itself); an
+// extension dictionary that does not open as a dictionary is forgotten.
 void QvDbObjectImpl::convertForVersion(QvDbObject*, int context, int version) {
   if (version <= kQvDwgVersionR12 || extensionDictionary_.isNull()) return;
   if (database_ != nullptr && database_->fileController() != nullptr) return;
+  if (qvReadingController(database_) != nullptr) {
+    if (!openedExtensionDictionary(extensionDictionary_, kQvDbForRead)) extensionDictionary_ = QvDbObjectId::kNull;
+    return;
+  }
   if (!openedExtensionDictionary(extensionDictionary_)) {
     extensionDictionary_ = QvDbObjectId::kNull;
     return;

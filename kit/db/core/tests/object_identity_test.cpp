@@ -5,6 +5,8 @@
 
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/database/db_services.h"
+#include "kit/db/core/database/finishing_read.h"
+#include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/object/extension_dictionary_ops.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/tests/object_test_support.h"
@@ -15,9 +17,20 @@
 
 namespace object_identity_tests {
 
+// The dictionary's part, counting the conversions it is given.
+class CountingImpl : public QvDbObjectImpl {
+ public:
+  void convertForVersion(QvDbObject* object, int context, int version) override {
+    ++conversions;
+    QvDbObjectImpl::convertForVersion(object, context, version);
+  }
+  int conversions = 0;
+};
+
 class StandInDictionary : public LoggedObject {
  public:
-  StandInDictionary() : LoggedObject(nullptr, "dictionary") {}
+  StandInDictionary() : LoggedObject(nullptr, "dictionary", nullptr, new CountingImpl) {}
+  int conversions() const { return static_cast<const CountingImpl*>(impl())->conversions; }
   QvRxClass* runtimeClass() const override { return descriptor; }
   static QvRxObject* make() { return new StandInDictionary; }
   static inline QvRxClass* descriptor = nullptr;
@@ -212,6 +225,32 @@ TEST_F(Identity, ExtensionDictionaryIsPreparedWithItsObjectAndForgottenWhenItCan
   object->createExtensionDictionary();
   EXPECT_NE(object->extensionDictionary(), dictionary) << "forgotten, so not revived";
   database_->databaseImpl()->hostServices = nullptr;
+}
+
+// A read in its finishing step has given each object it read its own conversion: converting an
+// object then leaves its extension dictionary alone, yet still forgets one that does not open.
+TEST_F(Identity, ExtensionDictionaryIsConvertedWithItsObjectExceptWhileAReadFinishes) {
+  class Reading : public QvDbFilerController {
+   public:
+    int dwgVersion(int*) const override { return 23; }
+  };
+  withDictionaries();
+  QvStaticRxObject<Reading> controller;
+  QvDbObjectPtr object = added("o", 0);
+  object->createExtensionDictionary();
+  const QvDbObjectId dictionary = object->extensionDictionary();
+  const StandInDictionary& held = dictionaryOf(*object);
+  object->impl()->convertForVersion(object.get(), 0, 23);
+  EXPECT_EQ(held.conversions(), 1) << "outside a read";
+  {
+    const QvDbFinishingRead finishing(database_.get(), &controller);
+    object->impl()->convertForVersion(object.get(), 0, 23);
+    EXPECT_EQ(held.conversions(), 1) << "while a read finishes";
+    dictionary.stub()->setFlags(kQvStubErased);
+    object->impl()->convertForVersion(object.get(), 0, 23);
+  }
+  object->createExtensionDictionary();
+  EXPECT_NE(object->extensionDictionary(), dictionary) << "forgotten, so not revived";
 }
 
 }  // namespace object_identity_tests
