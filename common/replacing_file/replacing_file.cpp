@@ -20,10 +20,12 @@ namespace {
 // 255 bytes a folder entry can hold).
 constexpr size_t kTemporaryNameKeep = 255 - 8;
 
-// Six random letters or digits.
+// Six random letters or digits, from the system's generator (the default device first asks
+// the processor which generators it has, each time one is made: in a virtual machine that
+// asking costs more than the numbers taken).
 std::string randomSuffix() {
   static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device device;
+  std::random_device device("getentropy");
   std::uniform_int_distribution<size_t> pick(0, sizeof kAlphabet - 2);
   std::string suffix(6, ' ');
   for (char& c : suffix) c = kAlphabet[pick(device)];

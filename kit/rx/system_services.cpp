@@ -81,8 +81,10 @@ QvString ExSystemServices::formatMessageArgs(QvResultCode code, QvFormatArgs arg
   return qvFormatMessageFromTable(code, args);
 }
 
+// The bytes come from the system's generator, not the default device, which asks the
+// processor which generators it has each time one is made.
 QvString ExSystemServices::newGuidText() {
-  std::random_device device;
+  std::random_device device("getentropy");
   std::uint8_t bytes[16];
   for (std::uint8_t& byte : bytes) byte = std::uint8_t(device());
   bytes[6] = std::uint8_t((bytes[6] & 0x0F) | 0x40);  // version 4

@@ -218,6 +218,10 @@ size_t hctSysFread(void* buffer, size_t itemSize, size_t count, HctFile* file) {
 int hctSysFseek(HctFile* file, int64_t offset, int origin) {
   static constexpr int kOrigins[] = {SEEK_SET, SEEK_CUR, SEEK_END};
   if (file == nullptr || origin < 0 || origin > 2) return -1;
+  // The C library asks the system for the offset at every seek, even one within its buffer: a
+  // seek to where the stream already is (a third of a DWG read's) is left out, unless it is
+  // to clear the end mark.
+  if (origin == 0 && std::feof(file) == 0 && ftello(file) == offset) return 0;
   return fseeko(file, static_cast<off_t>(offset), kOrigins[origin]) == 0 ? 0 : -1;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -28,13 +29,16 @@ struct KeptHull {
 };
 
 constexpr size_t kSlots = 512;
+using HullSlots = std::array<KeptHull, kSlots>;
 
 struct HullCache {
   int32_t depth = 0;
   uint64_t scope = 0;  // of the outermost open scope
   HctGlyphOutlineProc proc = nullptr;
   void* user = nullptr;
-  std::array<KeptHull, kSlots> slots;
+  // Made when a glyph is first asked for: held in the thread's own storage, the slots would
+  // be cleared at the start of every run, whether it draws text or not.
+  std::unique_ptr<HullSlots> slots;
 };
 
 // The toolkit draws on one thread at a time.
@@ -45,9 +49,15 @@ HullCache& cache() {
 
 std::string_view requestName(const char* name) { return {name, strnlen(name, kHctFontRequestNameSize)}; }
 
-KeptHull& slotOf(HullCache& kept, uint16_t code, const HctFontRequest* request) {
+KeptHull& slotOf(HullSlots& slots, uint16_t code, const HctFontRequest* request) {
   const auto at = reinterpret_cast<uintptr_t>(request) / alignof(HctFontRequest);
-  return kept.slots[(code * 31u + at * 131u) % kSlots];
+  return slots[(code * 31u + at * 131u) % kSlots];
+}
+
+// The cache's slots, made at the first asking; null when they cannot be made.
+HullSlots* slotsOf(HullCache& kept) {
+  if (!kept.slots) kept.slots.reset(new (std::nothrow) HullSlots());
+  return kept.slots.get();
 }
 
 // Whether the name field holds kept: its characters and the end after them (a name that
@@ -126,14 +136,15 @@ int32_t hctGlyphHull(HctGlyphOutlineProc proc, uint16_t code, HctTextFrame* fram
                      HctGlyphShape* shape, void* user, const HctRingBox** hullBox) {
   *hullBox = nullptr;
   HullCache& kept = cache();
-  if (kept.depth == 0 || request == nullptr) return proc(code, frame, request, kHctGlyphWantHull, shape, user);
+  HullSlots* slots = kept.depth == 0 || request == nullptr ? nullptr : slotsOf(kept);
+  if (slots == nullptr) return proc(code, frame, request, kHctGlyphWantHull, shape, user);
   if (kept.proc != proc || kept.user != user) {
     // Answers are kept for one procedure and user value in a scope.
     ++kept.scope;
     kept.proc = proc;
     kept.user = user;
   }
-  KeptHull& slot = slotOf(kept, code, request);
+  KeptHull& slot = slotOf(*slots, code, request);
   if (sameGlyph(slot, kept.scope, code, request)) {
     handOut(slot, shape, hullBox);
     return 0;
@@ -144,8 +155,9 @@ int32_t hctGlyphHull(HctGlyphOutlineProc proc, uint16_t code, HctTextFrame* fram
 bool hctKeptGlyphHull(HctGlyphOutlineProc proc, uint16_t code, const HctFontRequest* request, void* user,
                       HctGlyphShape* shape, const HctRingBox** hullBox) {
   HullCache& kept = cache();
-  if (kept.depth == 0 || request == nullptr || kept.proc != proc || kept.user != user) return false;
-  const KeptHull& slot = slotOf(kept, code, request);
+  if (kept.depth == 0 || request == nullptr || kept.proc != proc || kept.user != user || !kept.slots)
+    return false;
+  const KeptHull& slot = slotOf(*kept.slots, code, request);
   if (!sameGlyph(slot, kept.scope, code, request)) return false;
   handOut(slot, shape, hullBox);
   return true;

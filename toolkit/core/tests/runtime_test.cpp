@@ -229,6 +229,28 @@ TEST(RuntimeFiles, SizeAnswersAsSeekingToTheEndDoes) {
   std::fclose(written);
 }
 
+// A seek to where the stream already stands reads on from there, after a pushed-back byte
+// too, and clears the end mark as any seek does.
+TEST(RuntimeFiles, SeekToWhereTheStreamStandsReadsOnAndClearsTheEnd) {
+  TempFolder folder;
+  HctFile* file = hctSysFopen(folder.write("lines.txt", "ab\rcd").c_str());
+  ASSERT_NE(file, nullptr);
+  char line[8];
+  ASSERT_NE(hctSysReadLine(line, sizeof line, file), nullptr);  // "ab\r", the 'c' pushed back
+  ASSERT_EQ(hctSysFtell(file), 3);
+  EXPECT_EQ(hctSysFseek(file, 3, 0), 0);
+  EXPECT_EQ(hctSysGetc(file), 'c');
+  EXPECT_EQ(hctSysFseek(file, 4, 0), 0);
+  EXPECT_EQ(hctSysGetc(file), 'd');
+  EXPECT_EQ(hctSysGetc(file), -1);
+  ASSERT_NE(hctSysFeof(file), 0);
+  EXPECT_EQ(hctSysFseek(file, 5, 0), 0);
+  EXPECT_EQ(hctSysFeof(file), 0);
+  EXPECT_EQ(hctSysFseek(file, 1, 0), 0);
+  EXPECT_EQ(hctSysGetc(file), 'b');
+  EXPECT_EQ(hctSysFclose(file), 0);
+}
+
 // Only regular files are opened, and the open never waits: a named pipe without a writer
 // would otherwise hold the open (and the whole conversion) forever.
 TEST(RuntimeFiles, OnlyRegularFilesOpenAndNothingWaits) {
