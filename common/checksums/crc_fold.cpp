@@ -5,7 +5,6 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
-#include <sys/platform/x86.h>
 #endif
 
 namespace {
@@ -110,10 +109,8 @@ __attribute__((target("pclmul,sse4.1"))) std::uint32_t foldCarryless(
   return std::uint32_t(_mm_extract_epi32(_mm_xor_si128(t, x), 1));
 }
 
-// The processor's features as the C library found them at the start (asking the processor
-// itself costs a trap into the host in a virtual machine).
 bool hasCarrylessProducts() {
-  static const bool has = CPU_FEATURE_ACTIVE(PCLMULQDQ) && CPU_FEATURE_ACTIVE(SSE4_1);
+  static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
   return has;
 }
 #endif

@@ -7,7 +7,6 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
-#include <sys/platform/x86.h>
 #endif
 
 namespace {
@@ -123,10 +122,8 @@ __attribute__((target("pclmul,ssse3"))) std::uint64_t foldReflected(std::uint64_
   return folded;
 }
 
-// The processor's features as the C library found them at the start (asking the processor
-// itself costs a trap into the host in a virtual machine).
 bool hasCarrylessProducts() {
-  static const bool has = CPU_FEATURE_ACTIVE(PCLMULQDQ) && CPU_FEATURE_ACTIVE(SSSE3);
+  static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
   return has;
 }
 #endif

@@ -17,7 +17,6 @@
 #endif
 #if defined(__x86_64__)
 #include <immintrin.h>
-#include <sys/platform/x86.h>
 #endif
 
 #include "common/numbers/exact_decimal.h"
@@ -147,10 +146,8 @@ __attribute__((target("avx2"))) std::size_t wideHexBlocks(const std::uint8_t* di
   return at;
 }
 
-// The processor's features as the C library found them at the start (asking the processor
-// itself costs a trap into the host in a virtual machine).
 bool hasWideHexBlocks() {
-  static const bool has = CPU_FEATURE_ACTIVE(AVX2);
+  static const bool has = __builtin_cpu_supports("avx2");
   return has;
 }
 #endif
