@@ -453,3 +453,49 @@ bool hctGlyphPassedOver(HctDrawing* drawing, const HctMatrix* transforms, const 
   hctCountTick(drawing, view);
   return true;
 }
+
+namespace {
+
+bool gMeasuredRings = true;
+
+// The matrix maps x to x alone and y to y alone, and a z of 0 adds a zero to each.
+bool keepsAxes(const HctMatrix& m) {
+  return m.m[1][0] == 0.0 && m.m[0][1] == 0.0 && std::isfinite(m.m[2][0]) && std::isfinite(m.m[2][1]);
+}
+
+// No coordinate of the box is zero, and each is finite.
+bool finiteWithoutZeros(const HctRingBox& box) {
+  return hctRingBoxFinite(box) && box.x0 != 0.0 && box.y0 != 0.0 && box.x1 != 0.0 && box.y1 != 0.0;
+}
+
+// The rings of a measuring pass go to the host and no further: no cache records them, no
+// procedure is handed the entities to draw or filter.
+bool ringsMeasuredOnly(const HctRenderState& state) {
+  return state.measuringPass != 0 && state.procs.polyPolygon == hctPolyPolygonPassThrough &&
+         !state.procs.entityFilter && !state.procs.entityDraw;
+}
+
+}  // namespace
+
+void hctUseMeasuredRings(bool on) { gMeasuredRings = on; }
+
+bool hctMeasureRingAsFilled(HctDrawing* drawing, const HctMatrix* transforms, const HctRingBox& flatBox,
+                            int32_t count) {
+  HctViewState* view = hctViewOf(drawing);
+  const HctRenderState* state = hctRenderState();
+  if (!gMeasuredRings || !view || !state || !transforms || !ringsMeasuredOnly(*state)) return false;
+  if (count < 3 || count > INT32_MAX / 64 || !hctRingBoxFinite(flatBox) || flatBox.x0 > flatBox.x1 ||
+      flatBox.y0 > flatBox.y1 || !keepsAxes(transforms[0]))
+    return false;
+  const HctPoint3d corners[2] = {{flatBox.x0, flatBox.y0, 0}, {flatBox.x1, flatBox.y1, 0}};
+  HctVertex projected[2];
+  const HctRingBox box = hctProjectRingPoints(corners, 2, transforms[0], projected);
+  if (!finiteWithoutZeros(box)) return false;
+  hctCountTick(drawing, view);
+  int32_t first = 0, last = -1;
+  solidRange(view, &first, &last);
+  if (first > 0 || last < 0 || !hctRecordDrawn(view, 0)) return true;
+  if (HctViewState* bounds = hctBoundsView(view, 0))
+    hctWidenBoundsByBox(bounds, box.x0, box.y0, box.x1, box.y1, count);
+  return true;
+}

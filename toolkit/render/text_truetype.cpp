@@ -208,13 +208,12 @@ HctRingBox placedHullBox(const HctGlyphShape& shape, const GlyphPlacement& p, co
 
 // Widens the box by the hull's points placed; by the two far corners of their box where the
 // box matrix keeps the axes (placing and mapping keep each coordinate's order, so the box
-// comes out the same).
+// comes out the same). hull is placedHullBox of the shape, read only where the axes are kept.
 void widenBox(const HctGlyphShape& shape, HctTextBox* box, const HctMatrix* boxMatrix,
-              const GlyphPlacement& placement, const HctRingBox* hullBox) {
+              const GlyphPlacement& placement, const HctRingBox& hull) {
   if (axisAligned(boxMatrix)) {
-    // Where every placed point is finite, their box in one pass (it keeps the first of equal
-    // values, as the widening below does), or from the hull's own box where it is known.
-    const HctRingBox hull = placedHullBox(shape, placement, hullBox);
+    // Where every placed point is finite, their box (it keeps the first of equal values, as
+    // the widening below does).
     if (shape.hullCount > 0 && hctRingBoxFinite(hull)) {
       hctExtendTextBoxByPoint({hull.x0, hull.y0, 0}, box, boxMatrix);
       hctExtendTextBoxByPoint({hull.x1, hull.y1, 0}, box, boxMatrix);
@@ -297,10 +296,20 @@ bool passedOver(const HctRenderState& render, HctDrawing* drawing, const HctMatr
   const HctRingBox hull = placedHullBox(kept, at, keptBox);
   if (!hctRingBoxFinite(hull) || hull.x0 > hull.x1) return false;
   if (!hctGlyphPassedOver(drawing, transforms, aroundOutline(hull))) return false;
-  if (widens) widenBox(kept, box, boxMatrix, at, keptBox);
+  if (widens) widenBox(kept, box, boxMatrix, at, hull);
   const double advance = ownScale ? kept.advance * state->scaleX : kept.advance;
   if (std::isfinite(advance)) state->penX += advance;
   return true;
+}
+
+// A measuring pass's filled hull taken by hctMeasureRingAsFilled instead of the fill, where
+// it is filled as one ring of every point placed (three or more, all finite, so that the fill
+// keeps them all); hull is placedHullBox of the shape. True when it was.
+bool hullMeasured(HctDrawing* drawing, const HctMatrix* transforms, const HctGlyphShape& shape,
+                  const HctRingBox& hull) {
+  if ((shape.kind & kHctGlyphFill) == 0 || shape.hullCount < 3) return false;
+  // Placing keeps each coordinate's order, so the box is finite only where every point is.
+  return hctMeasureRingAsFilled(drawing, transforms, hull, shape.hullCount);
 }
 
 }  // namespace
@@ -335,12 +344,16 @@ void hctDrawTrueTypeChar(HctStrokeState* state, uint16_t code, HctFont* font, Hc
           : render->procs.glyphOutline(code, &frame, &font->trueTypeRequest, wants, &shape, user);
   if (asked != 0) return;
   dropBrokenLists(&shape);
-  if (widens) widenBox(shape, box, boxMatrix, at, hullBox);
+  // The placed hull's box, found once for the text box and the measured fill.
+  const bool fillsHull = (wants & kHctGlyphWantOutline) == 0 && drawFlag != 0;
+  const HctRingBox hull =
+      fillsHull || (widens && axisAligned(boxMatrix)) ? placedHullBox(shape, at, hullBox) : HctRingBox{};
+  if (widens) widenBox(shape, box, boxMatrix, at, hull);
   if ((wants & kHctGlyphWantOutline) != 0) {
     const HctGlyphOrigin glyph{code, &font->trueTypeRequest, {at.scaleX, 0, 0, at.scaleY, at.x, at.y}};
     drawRings(drawing, transforms, shape.kind, {shape.points, shape.ringCounts, shape.ringCount},
               ownScale ? &at : nullptr, &glyph);
-  } else if (drawFlag != 0) {
+  } else if (fillsHull && !hullMeasured(drawing, transforms, shape, hull)) {
     const int32_t hullRing = shape.hullCount;
     drawRings(drawing, transforms, shape.kind, {shape.hull, &hullRing, hullRing > 0 ? 1 : 0}, &at);
   }

@@ -95,6 +95,21 @@ int32_t hctFillGlyphPairs(HctDrawing* drawing, const double* xy, const int32_t* 
 // counts is then counted. False, with nothing done, where some record would take its points.
 bool hctGlyphPassedOver(HctDrawing* drawing, const HctMatrix* transforms, const HctRingBox& flatBox);
 
+// In a measuring pass, what hctFillArea of one ring of count points (all finite, their z 0,
+// flatBox their box) would leave behind, without the fill: the tick it counts, and record 0's
+// output bounds widened, while gathered, by the box its projected points would have, counted
+// as count widenings. Record 0's matrix keeps the axes there, so each projected coordinate
+// follows the point's own coordinate alone, in its order, and the box is that of the box's
+// two corners projected; those come out with the same bits where no coordinate of them is
+// zero (a zero's sign may hang on which point it came from). Taken only where the rings would
+// go straight to the host (nothing records them) and no procedure sees every entity. False,
+// with nothing done, elsewhere: the ring is then to be filled.
+bool hctMeasureRingAsFilled(HctDrawing* drawing, const HctMatrix* transforms, const HctRingBox& flatBox,
+                            int32_t count);
+// Whether hctMeasureRingAsFilled may stand in for the fill (on at start; off, rings are
+// filled in a measuring pass as in any other).
+void hctUseMeasuredRings(bool on);
+
 // --- Ring operations ------------------------------------------------------------------
 
 // 1 when x > 1e-10, 0 when x >= -1e-10, else -1.
