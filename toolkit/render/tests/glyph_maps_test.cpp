@@ -16,6 +16,7 @@
 #include "toolkit/render/detail/glyph_hull_cache.h"
 #include "toolkit/render/detail/mtext_layout.h"
 #include "toolkit/render/detail/text_line.h"
+#include "toolkit/render/tests/record_matrix.h"
 #include "toolkit/render/tests/text_render_support.h"
 
 namespace {
@@ -84,15 +85,7 @@ HctTextBox widenedByPlacedHull(const std::vector<double>& hull, double penX, dou
   return box;
 }
 
-HctMatrix scaleMatrix(double sx, double sy, double tx, double ty) {
-  HctMatrix m;
-  hctMatrixSetIdentity(&m);
-  m.m[0][0] = sx;
-  m.m[1][1] = sy;
-  m.m[3][0] = tx;
-  m.m[3][1] = ty;
-  return m;
-}
+HctMatrix scaleMatrix(double sx, double sy, double tx, double ty) { return recordMatrix(sx, 0, 0, sy, tx, ty); }
 
 using GlyphMaps = TextRenderTest;
 

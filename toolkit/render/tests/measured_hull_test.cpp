@@ -17,6 +17,7 @@
 #include "toolkit/render/detail/solid_fill.h"
 #include "toolkit/render/detail/text_line.h"
 #include "toolkit/render/tests/current_entity_fixture.h"
+#include "toolkit/render/tests/record_matrix.h"
 #include "toolkit/text/glyph_stroker.h"
 
 namespace measured_hull {
@@ -53,19 +54,6 @@ struct Measured {
   uint64_t penBits;
   std::string calls;
 };
-
-// The record matrix of the map x' = a x + c y + e, y' = b x + d y + f.
-HctMatrix recordMatrix(double a, double b, double c, double d, double e, double f) {
-  HctMatrix m;
-  hctMatrixSetIdentity(&m);
-  m.m[0][0] = a;
-  m.m[0][1] = b;
-  m.m[1][0] = c;
-  m.m[1][1] = d;
-  m.m[3][0] = e;
-  m.m[3][1] = f;
-  return m;
-}
 
 class MeasuredHull : public CurrentEntityTest {
  protected:
