@@ -72,9 +72,10 @@ struct GlyphFormKeyEqual {
 // The glyph forms of a conversion, by key.
 using GlyphFormMap = std::unordered_map<StoredGlyphFormKey, GlyphForm, GlyphFormKeyHash, GlyphFormKeyEqual>;
 
-// Instances of a glyph filled as paths before its form is written and placed: a form and its
-// placing cost about as much as two or three paths, so a glyph drawn a few times stays paths.
-inline constexpr int32_t kGlyphPathsBeforeForm = 3;
+// Instances of a glyph filled as paths before its form is written and placed: a glyph drawn
+// once stays a path, as a form and its placing cost more than one; from its second instance
+// on, the form and its placings take fewer bytes, and less time to write, than its paths.
+inline constexpr int32_t kGlyphPathsBeforeForm = 1;
 
 // Device units a glyph must span (its width or height) to be placed as a form: the path of a
 // smaller one is a few repeated points, which compress to less than a placing.

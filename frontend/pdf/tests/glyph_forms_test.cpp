@@ -165,8 +165,8 @@ TEST(GlyphForms, AnInstanceTheFormDoesNotFitIsDrawnAsPaths) {
 }
 
 // A document drawing more glyphs than the forms kept forgets none it has counted: a glyph
-// filled twice, then kMostGlyphForms others once each, then twice again places its form at
-// its fourth instance, as in a document of that glyph alone.
+// filled as paths as often as it is before its form, then kMostGlyphForms others once each,
+// then once again places its form at that last instance, as in a document of that glyph alone.
 TEST(GlyphForms, ADocumentOfManyGlyphsKeepsTheCountOfEach) {
   TempFolder folder;
   PdfDrawContext context = Context();
@@ -178,15 +178,13 @@ TEST(GlyphForms, ADocumentOfManyGlyphsKeepsTheCountOfEach) {
     PdfFillGlyph(context, form->name, *form, at, DeviceRings(at), kRings);
   };
   DrawDocument(folder.file("many.pdf"), context, [&] {
-    fill('o');
-    fill('o');
+    for (int32_t i = 0; i < kGlyphPathsBeforeForm; ++i) fill('o');
     for (size_t i = 0; i < kMostGlyphForms; ++i) fill(1000 + i);
-    fill('o');
     fill('o');
   });
   ASSERT_FALSE(context.error);
   const std::vector<std::string> streams = pdftest::InflatedStreams(folder.file("many.pdf"));
-  ASSERT_EQ(streams.size(), 2u) << "the page and the form of the glyph drawn four times";
+  ASSERT_EQ(streams.size(), 2u) << "the page and the form of the glyph drawn past its paths";
   EXPECT_EQ(Occurrences(streams[0], " Do Q\n"), 1u);
 }
 
