@@ -55,6 +55,7 @@ QvString firstReadable(std::initializer_list<QvString> candidates, FolderListing
   return QvString();
 }
 
+// The hints of the searches for fonts (and patterns).
 bool isFontHint(int hint) {
   return hint == kQvFindAnyFont || hint == kQvFindShapeFont || hint == kQvFindTrueTypeFont ||
          hint == kQvFindShapeOrPattern;
@@ -152,13 +153,8 @@ QvString QvDbHostAppServices::locateFile(const QvString& fileName, const QvStrin
                             joined(drawingFolder, full), joined(drawingFolder, full, dwg)},
                            nullptr);
     }
-    case kQvFindAnyFont:
-    case kQvFindShapeFont:
-    case kQvFindTrueTypeFont:
-    case kQvFindShapeOrPattern:
-      break;
     default:
-      return QvString();
+      if (!isFontHint(hint)) return QvString();
   }
   QvString extension = upperExtension(bare);
   if (isTrueTypeExtension(extension))

@@ -458,11 +458,6 @@ namespace {
 
 bool gMeasuredRings = true;
 
-// The matrix maps x to x alone and y to y alone, and a z of 0 adds a zero to each.
-bool keepsAxes(const HctMatrix& m) {
-  return m.m[1][0] == 0.0 && m.m[0][1] == 0.0 && std::isfinite(m.m[2][0]) && std::isfinite(m.m[2][1]);
-}
-
 // No coordinate of the box is zero, and each is finite.
 bool finiteWithoutZeros(const HctRingBox& box) {
   return hctRingBoxFinite(box) && box.x0 != 0.0 && box.y0 != 0.0 && box.x1 != 0.0 && box.y1 != 0.0;
@@ -477,6 +472,10 @@ bool ringsMeasuredOnly(const HctRenderState& state) {
 
 }  // namespace
 
+bool hctMatrixKeepsAxes(const HctMatrix& m) {
+  return m.m[1][0] == 0.0 && m.m[0][1] == 0.0 && std::isfinite(m.m[2][0]) && std::isfinite(m.m[2][1]);
+}
+
 void hctUseMeasuredRings(bool on) { gMeasuredRings = on; }
 
 bool hctMeasureRingAsFilled(HctDrawing* drawing, const HctMatrix* transforms, const HctRingBox& flatBox,
@@ -485,7 +484,7 @@ bool hctMeasureRingAsFilled(HctDrawing* drawing, const HctMatrix* transforms, co
   const HctRenderState* state = hctRenderState();
   if (!gMeasuredRings || !view || !state || !transforms || !ringsMeasuredOnly(*state)) return false;
   if (count < 3 || count > INT32_MAX / 64 || !hctRingBoxFinite(flatBox) || flatBox.x0 > flatBox.x1 ||
-      flatBox.y0 > flatBox.y1 || !keepsAxes(transforms[0]))
+      flatBox.y0 > flatBox.y1 || !hctMatrixKeepsAxes(transforms[0]))
     return false;
   const HctPoint3d corners[2] = {{flatBox.x0, flatBox.y0, 0}, {flatBox.x1, flatBox.y1, 0}};
   HctVertex projected[2];

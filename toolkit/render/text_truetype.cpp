@@ -165,12 +165,9 @@ void drawRings(HctDrawing* drawing, const HctMatrix* transforms, int32_t kind, c
     strokeRings(drawing, transforms, rings, placement);
 }
 
-// True when the matrix maps x to x alone and y to y alone (no turn, no slant): then the
-// box of mapped points is the box of the mapped corners of their own box.
-bool axisAligned(const HctMatrix* m) {
-  return m == nullptr || (m->m[1][0] == 0.0 && m->m[0][1] == 0.0 && std::isfinite(m->m[2][0]) &&
-                          std::isfinite(m->m[2][1]));
-}
+// True when the matrix, if any, keeps the axes (hctMatrixKeepsAxes): then the box of mapped
+// points is the box of the mapped corners of their own box.
+bool axisAligned(const HctMatrix* m) { return m == nullptr || hctMatrixKeepsAxes(*m); }
 
 // Whether the zero corners of a box placed at origin + scale x v have the bits of the first
 // placed point of their value: equal values differ in bits only where they are zero; a placed

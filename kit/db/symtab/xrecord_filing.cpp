@@ -113,20 +113,13 @@ bool namesNoObject(QvDbDxfFiler* filer, const QvResBuf& item) {
 bool writeConvertedItems(const QvDbXrecordImpl& impl, QvXrecordForm target, QvDbDwgFiler* filer) {
   QvXrecordBytes rewritten;
   const std::vector<QvXrecordPiece> pieces = qvXrecordConvertPieces(impl.items, impl.form, target, rewritten);
-  const auto start = [&](const QvXrecordPiece& piece) {
-    return (piece.rewritten ? rewritten.data() : impl.items.data()) + piece.at;
-  };
   std::size_t size = 0;
   for (const QvXrecordPiece& piece : pieces) size += piece.size;
   if (size == 0) return false;
-  if (notesOwnerReferences(filer)) {
-    QvXrecordBytes items;
-    items.reserve(size);
-    for (const QvXrecordPiece& piece : pieces) items.insert(items.end(), start(piece), start(piece) + piece.size);
-    noteOwnerReferences(filer, items, target);
-  }
+  if (notesOwnerReferences(filer)) noteOwnerReferences(filer, qvXrecordJoinPieces(pieces, impl.items, rewritten), target);
   filer->writeInt32(std::int32_t(size));
-  for (const QvXrecordPiece& piece : pieces) filer->writeBytes(start(piece), std::uint32_t(piece.size));
+  for (const QvXrecordPiece& piece : pieces)
+    filer->writeBytes(qvXrecordPieceStart(piece, impl.items, rewritten), std::uint32_t(piece.size));
   return true;
 }
 

@@ -906,18 +906,24 @@ std::vector<QvXrecordPiece> qvXrecordConvertPieces(const QvXrecordBytes& bytes, 
   return pieces;
 }
 
+QvXrecordBytes qvXrecordJoinPieces(const std::vector<QvXrecordPiece>& pieces, const QvXrecordBytes& bytes,
+                                   const QvXrecordBytes& rewritten) {
+  std::size_t size = 0;
+  for (const QvXrecordPiece& piece : pieces) size += piece.size;
+  QvXrecordBytes joined;
+  joined.reserve(size);
+  for (const QvXrecordPiece& piece : pieces) {
+    const std::uint8_t* start = qvXrecordPieceStart(piece, bytes, rewritten);
+    joined.insert(joined.end(), start, start + piece.size);
+  }
+  return joined;
+}
+
 QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to) {
   if (from == to) return bytes;
   QvXrecordBytes rewritten;
   const std::vector<QvXrecordPiece> pieces = qvXrecordConvertPieces(bytes, from, to, rewritten);
-  QvXrecordBytes converted;
-  // Texts at most double on their way to the wide form.
-  converted.reserve(to == QvXrecordForm::kWide ? 2 * bytes.size() : bytes.size());
-  for (const QvXrecordPiece& piece : pieces) {
-    const std::uint8_t* start = (piece.rewritten ? rewritten.data() : bytes.data()) + piece.at;
-    converted.insert(converted.end(), start, start + piece.size);
-  }
-  return converted;
+  return qvXrecordJoinPieces(pieces, bytes, rewritten);
 }
 
 void qvXrecordCopyItems(QvXrecordBytes& copy, const QvXrecordBytes& bytes, QvXrecordForm form) {

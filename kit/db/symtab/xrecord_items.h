@@ -134,6 +134,14 @@ struct QvXrecordPiece {
 // (cleared first), so that a writer takes the kept runs without copying them first.
 std::vector<QvXrecordPiece> qvXrecordConvertPieces(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to,
                                                    QvXrecordBytes& rewritten);
+// The first byte of a piece of qvXrecordConvertPieces(bytes, ..., rewritten).
+inline const std::uint8_t* qvXrecordPieceStart(const QvXrecordPiece& piece, const QvXrecordBytes& bytes,
+                                               const QvXrecordBytes& rewritten) {
+  return (piece.rewritten ? rewritten.data() : bytes.data()) + piece.at;
+}
+// The bytes of the pieces one after another.
+QvXrecordBytes qvXrecordJoinPieces(const std::vector<QvXrecordPiece>& pieces, const QvXrecordBytes& bytes,
+                                   const QvXrecordBytes& rewritten);
 // Appends every item of bytes in form to copy, in the same form, as a cursor appends them one
 // after another (appendCurrentAndNext): the items that keep their bytes go over in runs. A
 // damaged item raises the cursor's error with the items before it appended.

@@ -95,6 +95,10 @@ int32_t hctFillGlyphPairs(HctDrawing* drawing, const double* xy, const int32_t* 
 // counts is then counted. False, with nothing done, where some record would take its points.
 bool hctGlyphPassedOver(HctDrawing* drawing, const HctMatrix* transforms, const HctRingBox& flatBox);
 
+// True when the matrix maps x to x alone and y to y alone (no turn, no slant), and a z of 0
+// adds a zero to each.
+bool hctMatrixKeepsAxes(const HctMatrix& m);
+
 // In a measuring pass, what hctFillArea of one ring of count points (all finite, their z 0,
 // flatBox their box) would leave behind, without the fill: the tick it counts, and record 0's
 // output bounds widened, while gathered, by the box its projected points would have, counted

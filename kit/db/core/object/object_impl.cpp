@@ -95,14 +95,12 @@ void QvDbObjectImpl::prepareForSaveInTurn(QvDbObjectId id, int fileKind, int ver
 void QvDbObjectImpl::convertForVersion(QvDbObject*, int context, int version) {
   if (version <= kQvDwgVersionR12 || extensionDictionary_.isNull()) return;
   if (database_ != nullptr && database_->fileController() != nullptr) return;
-  if (qvReadingController(database_) != nullptr) {
-    if (!openedExtensionDictionary(extensionDictionary_, kQvDbForRead)) extensionDictionary_ = QvDbObjectId::kNull;
-    return;
-  }
-  if (!openedExtensionDictionary(extensionDictionary_)) {
+  const bool finishingRead = qvReadingController(database_) != nullptr;
+  if (!openedExtensionDictionary(extensionDictionary_, finishingRead ? kQvDbForRead : kQvDbForWrite)) {
     extensionDictionary_ = QvDbObjectId::kNull;
     return;
   }
+  if (finishingRead) return;
   // A chain of extension dictionaries is converted link after link.
   qvWalkInTurn(QvDbObjectWalkKind::kVersionConversion, extensionDictionary_,
                [context, version](QvDbObjectId next) {
