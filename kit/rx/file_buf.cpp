@@ -141,7 +141,7 @@ void QvRdFileBuf::getBytes(void* destination, std::uint32_t count) {
       std::memcpy(out, window_.get() + (at - windowStart_), take);
       out += take;
       at += take;
-    } else if (end - at >= kWindowSize) {
+    } else if (end - at >= kStraightReadSize) {
       readAt(at, out, std::size_t(end - at));
       at = end;
     } else {

@@ -57,12 +57,14 @@ class QvBaseFileBuf : public QvStreamBuf {
 };
 
 // A file read on demand: the length is the file's size at open; bytes come through a window
-// of kWindowSize bytes (reads as large go straight to the caller). A file cut short by
-// another program afterwards gives code 46 naming it once a read reaches the missing bytes.
-// Writing fails with code 50.
+// of kWindowSize bytes; a read that starts outside the window (or the rest of one past it)
+// of kStraightReadSize bytes or more goes straight to the caller, its bytes copied once. A
+// file cut short by another program afterwards gives code 46 naming it once a read
+// reaches the missing bytes. Writing fails with code 50.
 class QvRdFileBuf : public QvBaseFileBuf {
  public:
   static constexpr std::uint32_t kWindowSize = 65536;
+  static constexpr std::uint32_t kStraightReadSize = 4096;
 
   ~QvRdFileBuf() override;
   // Code 48 when access asks for writing, before any file is touched. The file is never

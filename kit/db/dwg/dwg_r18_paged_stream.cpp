@@ -61,6 +61,28 @@ std::uint32_t headerChecksum(const std::uint8_t* plain, std::uint32_t seed) {
   return qvDwgPageChecksum(seed, copy, sizeof copy);
 }
 
+// A page's header and stored bytes in one read (the file's reads of that size come straight,
+// copied once): as much of the page's entry of size bytes at address as the file holds, at
+// least the header (a shorter file fails as a short file).
+QvDwgPageBytes entryBytes(QvStreamBuf& file, std::uint64_t address, std::uint32_t size) {
+  const std::uint64_t length = file.length();
+  const std::uint64_t inFile = length > address ? length - address : 0;
+  const auto held = std::size_t(std::min<std::uint64_t>(size, inFile));
+  QvDwgPageBytes bytes(std::max(kQvDwgR18DataPageHeaderSize, held));
+  file.seek(std::int64_t(address), kQvSeekFromStart);
+  file.getBytes(bytes.data(), std::uint32_t(bytes.size()));
+  return bytes;
+}
+
+// Reads on from where entryBytes stopped until bytes holds end bytes: stored bytes the file
+// does not reach fail as a short file.
+void readRest(QvStreamBuf& file, QvDwgPageBytes& bytes, std::size_t end) {
+  if (end <= bytes.size()) return;
+  const std::size_t read = bytes.size();
+  bytes.resize(end);
+  file.getBytes(bytes.data() + read, std::uint32_t(end - read));
+}
+
 }  // namespace
 
 void QvDwgR18PagedStream::readDescriptor(QvStreamBuf& map, std::uint64_t fileLength) {
@@ -161,32 +183,31 @@ void QvDwgR18PagedStream::loadPage(Page& page) {
   QvStreamBuf& file = *controller_->fileStream();
   const std::uint64_t address = entry.address;
   if (entry.size < kQvDwgR18DataPageHeaderSize) needsRecovery();
-  std::uint8_t raw[kQvDwgR18DataPageHeaderSize];
-  file.seek(std::int64_t(address), kQvSeekFromStart);
-  file.getBytes(raw, sizeof raw);
+  QvDwgPageBytes stored = entryBytes(file, address, entry.size);
+  std::uint8_t* const raw = stored.data();
   maskHeader(raw, address);
   PageHeader header;
   header.fromBytes(raw);
   if (header.marker != kQvDwgR18DataPageMarker) needsRecovery();
   if (header.storedSize > entry.size - kQvDwgR18DataPageHeaderSize) needsRecovery();
-  QvDwgPageBytes data(header.storedSize);
-  if (!data.empty()) file.getBytes(data.data(), std::uint32_t(data.size()));
-  std::uint32_t check = qvDwgPageChecksum(0, data.data(), data.size());
+  readRest(file, stored, kQvDwgR18DataPageHeaderSize + header.storedSize);
+  std::uint8_t* const data = stored.data() + kQvDwgR18DataPageHeaderSize;
+  const std::size_t count = header.storedSize;
+  std::uint32_t check = qvDwgPageChecksum(0, data, count);
   if (headerChecksum(raw, check) != header.headerChecksum) needsRecovery();
   if (encryption == 1 && controller_->crypt() != nullptr) {
-    if (!controller_->crypt()->decryptData(data.data(), std::uint32_t(data.size())))
-      throw QvError(eQvHostCannotDecrypt);
-    check = qvDwgPageChecksum(0, data.data(), data.size());
+    if (!controller_->crypt()->decryptData(data, std::uint32_t(count))) throw QvError(eQvHostCannotDecrypt);
+    check = qvDwgPageChecksum(0, data, count);
   }
   if (check != header.dataChecksum) needsRecovery();
   // What the stored bytes do not reach reads as zeros.
   QvDwgPageBytes buffer(pageSize);
   std::size_t written = 0;
   if (compression == 2) {
-    written = QvDwgR18Compressor::decompress(data.data(), data.size(), buffer.data(), buffer.size());
+    written = QvDwgR18Compressor::decompress(data, count, buffer.data(), buffer.size());
   } else {
-    if (data.size() > buffer.size()) needsRecovery();
-    written = std::size_t(std::copy(data.begin(), data.end(), buffer.begin()) - buffer.begin());
+    if (count > buffer.size()) needsRecovery();
+    written = std::size_t(std::copy(data, data + count, buffer.begin()) - buffer.begin());
   }
   std::fill(buffer.begin() + std::ptrdiff_t(written), buffer.end(), std::uint8_t(0));
   page.buffer = std::move(buffer);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <filesystem>
@@ -79,9 +80,11 @@ TEST(FileStreams, WriteStreamGathersUpToEightKilobytesAndPassesLargerBlocksStrai
   EXPECT_EQ(direct->waitingBytes(), 0u);
 }
 
-// Reads come through the window whatever their size and position: bytes on both sides of a
-// window's edge, a read larger than the window, a copy, and seeks back into bytes read before.
-TEST(FileStreams, ReadStreamServesEveryRangeThroughItsWindow) {
+// Reads come through the window or straight, whatever their size and position: bytes on
+// both sides of a window's edge, a read larger than the window, reads as large as a straight
+// one starting outside the window and inside it, a small read after a straight one, a copy,
+// and seeks back into bytes read before.
+TEST(FileStreams, ReadStreamServesEveryRangeThroughItsWindowOrStraight) {
   QvTestFolder folder;
   const auto bytes = patternBytes(3 * QvRdFileBuf::kWindowSize + 123);
   std::string path = folder / "large.bin";
@@ -97,7 +100,12 @@ TEST(FileStreams, ReadStreamServesEveryRangeThroughItsWindow) {
                           {10, QvRdFileBuf::kWindowSize + 5},
                           {5, 1},
                           {bytes.size() - 4, 4},
-                          {QvRdFileBuf::kWindowSize * 2 - 1, 2}};
+                          {QvRdFileBuf::kWindowSize * 2 - 1, 2},
+                          {3, QvRdFileBuf::kStraightReadSize},
+                          {QvRdFileBuf::kStraightReadSize + 3, 5},
+                          {QvRdFileBuf::kWindowSize + 1, QvRdFileBuf::kStraightReadSize + 9},
+                          {2 * QvRdFileBuf::kWindowSize + 2, QvRdFileBuf::kStraightReadSize - 1},
+                          {QvRdFileBuf::kStraightReadSize + 1, 2}};
   for (const Range& range : ranges) {
     SCOPED_TRACE(range.start);
     reader->seek(std::int64_t(range.start), kQvSeekFromStart);
@@ -114,8 +122,18 @@ TEST(FileStreams, ReadStreamServesEveryRangeThroughItsWindow) {
   EXPECT_TRUE(std::equal(copied.begin(), copied.end(), bytes.begin() + 1));
 }
 
+void expectCutAway(const std::function<void()>& read) {
+  try {
+    read();
+    ADD_FAILURE() << "no error";
+  } catch (const QvError& error) {
+    EXPECT_EQ(error.code(), eQvUnexpectedEof);
+    EXPECT_NE(qvText(error.description()).find(u"drawing.bin\""), std::u16string::npos);
+  }
+}
+
 // A file cut short by another program after it was opened: the missing bytes are an
-// unexpected end naming the file, never other bytes.
+// unexpected end naming the file, never other bytes, read through the window or straight.
 TEST(FileStreams, ReadStreamReportsBytesCutAwayAfterItOpened) {
   QvTestFolder folder;
   std::string path = folder.write("drawing.bin", "0123456789");
@@ -124,13 +142,18 @@ TEST(FileStreams, ReadStreamReportsBytesCutAwayAfterItOpened) {
   EXPECT_EQ(reader->length(), 10u);
   EXPECT_EQ(reader->getByte(), '0');
   reader->seek(-3, kQvSeekFromEnd);
-  try {
-    reader->getByte();
-    ADD_FAILURE() << "no error";
-  } catch (const QvError& error) {
-    EXPECT_EQ(error.code(), eQvUnexpectedEof);
-    EXPECT_NE(qvText(error.description()).find(u"drawing.bin\""), std::u16string::npos);
-  }
+  expectCutAway([&] { reader->getByte(); });
+
+  const std::uint32_t straight = QvRdFileBuf::kStraightReadSize;
+  const auto bytes = patternBytes(3 * straight);
+  auto writer = openForWriting(path);
+  writer->putBytes(bytes.data(), std::uint32_t(bytes.size()));
+  writer->close();
+  reader = openForReading(path);
+  std::filesystem::resize_file(path, straight + 10);
+  std::vector<std::uint8_t> got(straight);
+  reader->seek(straight, kQvSeekFromStart);
+  expectCutAway([&] { reader->getBytes(got.data(), straight); });
 }
 
 TEST(FileStreams, ReadStreamRefusesToMovePastTheEndOrToWrite) {

@@ -348,6 +348,39 @@ TEST(DwgR18ContainerTest, APageReadsZerosPastTheBytesItsDataExpandsTo) {
   }
 }
 
+// A page is read from the file as far as its entry and the file reach: a file ending after
+// its stored bytes (inside the entry's padding) still gives them, one ending among them, or
+// inside the header, is a short file.
+TEST(DwgR18ContainerTest, APageNeedsItsStoredBytesInTheFileNotTheRestOfItsEntry) {
+  R18Written written;
+  const auto entry = written.table[1];
+  std::uint32_t stored = 0;
+  for (int i = 0; i < 4; ++i) stored |= std::uint32_t(written.file[entry.address + 8 + std::size_t(i)]) << (8 * i);
+  stored ^= kQvDwgR18PageHeaderMask ^ std::uint32_t(entry.address);
+  const std::uint64_t end = entry.address + kQvDwgR18DataPageHeaderSize + stored;
+  ASSERT_LT(end, entry.address + entry.size);
+  const struct {
+    const char* what;
+    std::uint64_t length;
+    QvResultCode code;
+  } cases[] = {
+      {"the whole entry", entry.address + entry.size, 0},
+      {"the stored bytes", end, 0},
+      {"a stored byte short", end - 1, eQvUnexpectedEof},
+      {"inside the header", entry.address + 10, eQvUnexpectedEof},
+  };
+  for (const auto& c : cases) {
+    R18Reader reader(written.file);
+    ASSERT_EQ(r18CodeOf([&] { reader.controller.readContainer(); }), 0u) << c.what;
+    const auto cut = QvFlatMemStream::newStream(written.file.data(), std::size_t(c.length));
+    reader.controller.setFileStream(cut.get());
+    QvDwgR18PagedStream& section = *reader.controller.section(u"A");
+    R18FileBytes bytes;
+    EXPECT_EQ(r18CodeOf([&] { bytes = r18SectionBytes(section); }), c.code) << c.what;
+    if (c.code == 0) EXPECT_EQ(bytes, written.a) << c.what;
+  }
+}
+
 // A header block whose page map address is at the top of its 64 bits: read without
 // overflowing, the address names no page map and the open needs recovery.
 TEST(DwgR18ContainerTest, PageMapAddressesAtTheTopAreRefused) {
