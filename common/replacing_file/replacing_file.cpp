@@ -20,15 +20,27 @@ namespace {
 // 255 bytes a folder entry can hold).
 constexpr size_t kTemporaryNameKeep = 255 - 8;
 
-// Six random letters or digits, from the system's generator (the default device first asks
-// the processor which generators it has, each time one is made: in a virtual machine that
-// asking costs more than the numbers taken).
+// Random bytes from the system's generator in one call (std::random_device asks it again for
+// each 4 bytes it gives); where the system gives none this way, the library's device fills them.
+void fillWithSystemRandom(uint8_t* bytes, size_t count) {
+  if (::getentropy(bytes, count) == 0) return;
+  std::random_device device;
+  for (size_t i = 0; i < count; ++i) bytes[i] = uint8_t(device());
+}
+
+// Six random letters or digits, from the system's generator. A byte picks a letter only below
+// the largest multiple of the alphabet's size, so that every letter is as likely.
 std::string randomSuffix() {
   static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device device("getentropy");
-  std::uniform_int_distribution<size_t> pick(0, sizeof kAlphabet - 2);
-  std::string suffix(6, ' ');
-  for (char& c : suffix) c = kAlphabet[pick(device)];
+  constexpr size_t kLetters = sizeof kAlphabet - 1;
+  constexpr size_t kPickedBelow = 256 / kLetters * kLetters;
+  std::string suffix;
+  std::array<uint8_t, 16> bytes{};
+  while (suffix.size() < 6) {
+    fillWithSystemRandom(bytes.data(), bytes.size());
+    for (const uint8_t byte : bytes)
+      if (byte < kPickedBelow && suffix.size() < 6) suffix += kAlphabet[byte % kLetters];
+  }
   return suffix;
 }
 

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -75,7 +77,12 @@ TEST(ReplacingFile, TemporaryIsHiddenBesideTheTargetWithTheModeOfNewFiles) {
   ASSERT_TRUE(replacingNameTemporary(fd, (folder / "out.dwg").string(), temporary)) << std::strerror(errno);
   ::close(fd);
   EXPECT_EQ(fs::path(temporary).parent_path(), folder);
-  EXPECT_EQ(fs::path(temporary).filename().string().rfind(".out.dwg.", 0), 0u) << temporary;
+  const std::string name = fs::path(temporary).filename().string();
+  EXPECT_EQ(name.rfind(".out.dwg.", 0), 0u) << temporary;
+  const std::string suffix = name.substr(std::min(name.size(), sizeof ".out.dwg." - 1));
+  EXPECT_EQ(suffix.size(), 6u) << temporary;
+  EXPECT_TRUE(std::all_of(suffix.begin(), suffix.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+      << temporary;
   struct stat status {};
   ASSERT_EQ(::stat(temporary.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0644u);
