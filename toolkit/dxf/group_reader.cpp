@@ -490,9 +490,11 @@ HctDxfReadResult readBinaryCode(HctDxfReader* reader) {
   return kHctDxfReadOk;
 }
 
-// A zero-terminated string, at most kHctDxfMaxLineLength bytes before its NUL.
-HctDxfReadResult readBinaryString(HctDxfReader* reader, char* text) {
+// A zero-terminated string, at most kHctDxfMaxLineLength bytes before its NUL; *length gets
+// the characters stored.
+HctDxfReadResult readBinaryString(HctDxfReader* reader, char* text, size_t* length) {
   const int64_t left = bytesLeft(reader);
+  *length = 0;
   if (left <= 0) {
     text[0] = '\0';
     return kHctDxfReadEnd;
@@ -503,6 +505,7 @@ HctDxfReadResult readBinaryString(HctDxfReader* reader, char* text) {
   const int64_t stored = nul != nullptr ? nul - start : look < kHctDxfMaxLineLength ? look : kHctDxfMaxLineLength;
   std::memcpy(text, start, static_cast<size_t>(stored));
   text[stored] = '\0';
+  *length = static_cast<size_t>(stored);
   reader->position += nul != nullptr ? stored + 1 : look;
   if (nul != nullptr) return kHctDxfReadOk;
   if (look <= kHctDxfMaxLineLength) return kHctDxfReadEnd;
@@ -511,15 +514,18 @@ HctDxfReadResult readBinaryString(HctDxfReader* reader, char* text) {
   return kHctDxfReadFailed;
 }
 
-uint64_t littleEndian(const uint8_t* bytes, int count) {
-  uint64_t value = 0;
-  for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[i];
+// The number in the first sizeof(Number) bytes, least significant byte first (the order the
+// machine keeps numbers in).
+template <typename Number>
+Number littleEndian(const uint8_t* bytes) {
+  Number value;
+  std::memcpy(&value, bytes, sizeof value);
   return value;
 }
 
 // An IEEE double whose exponent bits are all zero or all one reads as 0.0.
 double decodeReal(const uint8_t* bytes) {
-  const uint64_t bits = littleEndian(bytes, 8);
+  const uint64_t bits = littleEndian<uint64_t>(bytes);
   const uint64_t exponent = bits >> 52 & 0x7FF;
   if (exponent == 0 || exponent == 0x7FF) return 0.0;
   double value;
@@ -545,7 +551,7 @@ HctDxfReadResult readBinaryValue(HctDxfReader* reader, HctDxfValueKind kind) {
       return kHctDxfReadOk;
     case HctDxfValueKind::int16:
       if (!readBytes(reader, bytes, 2)) return kHctDxfReadEnd;
-      group->int16 = static_cast<int16_t>(littleEndian(bytes, 2));
+      group->int16 = littleEndian<int16_t>(bytes);
       return kHctDxfReadOk;
     case HctDxfValueKind::boolean:
       if (!readBytes(reader, bytes, 1)) return kHctDxfReadEnd;
@@ -553,11 +559,11 @@ HctDxfReadResult readBinaryValue(HctDxfReader* reader, HctDxfValueKind kind) {
       return kHctDxfReadOk;
     case HctDxfValueKind::int32:
       if (!readBytes(reader, bytes, 4)) return kHctDxfReadEnd;
-      group->int32 = static_cast<int32_t>(littleEndian(bytes, 4));
+      group->int32 = littleEndian<int32_t>(bytes);
       return kHctDxfReadOk;
     case HctDxfValueKind::int64:
       if (!readBytes(reader, bytes, 8)) return kHctDxfReadEnd;
-      group->int32 = saturate32(static_cast<int64_t>(littleEndian(bytes, 8)));
+      group->int32 = saturate32(littleEndian<int64_t>(bytes));
       return kHctDxfReadOk;
     case HctDxfValueKind::binaryHex: {
       const HctDxfReadResult result = readChunk(reader);
@@ -567,16 +573,18 @@ HctDxfReadResult readBinaryValue(HctDxfReader* reader, HctDxfValueKind kind) {
     case HctDxfValueKind::binaryRaw:
       return readChunk(reader);
     case HctDxfValueKind::handle: {
-      const HctDxfReadResult result = readBinaryString(reader, group->text);
+      size_t length = 0;
+      const HctDxfReadResult result = readBinaryString(reader, group->text, &length);
       if (result == kHctDxfReadOk) setHandleFromText(group);
       return result;
     }
     case HctDxfValueKind::text:
       break;
   }
-  const HctDxfReadResult result = readBinaryString(reader, group->text);
+  size_t length = 0;
+  const HctDxfReadResult result = readBinaryString(reader, group->text, &length);
   if (result != kHctDxfReadOk) return result;
-  decodeText(reader, std::strlen(group->text));
+  decodeText(reader, length);
   trimName(group);
   return result;
 }

@@ -33,9 +33,16 @@ bool giveHandle(HctDrawing* drawing, HctHandle* handle) {
   return hctNewHandle(drawing, handle) == 1;
 }
 
+// What a pass's store did with a record read: the table keeps it (with its reactors), the
+// pass goes on without it, or the pass fails.
+enum class Stored { kept, passed, failed };
+
+// kept when a store succeeded, else failed.
+Stored keptIf(bool stored) { return stored ? Stored::kept : Stored::failed; }
+
 // The frame of a pass: begin, then up to the table's count of records, each handed to
-// store. A next operation that fails with an error fails the pass; one that finds no more
-// records ends it early.
+// store; the reactors of a record the table does not keep are freed. A next operation that
+// fails with an error fails the pass; one that finds no more records ends it early.
 template <typename Record, typename Store>
 bool readTable(HctDrawing* drawing, HctDxfTable table, BeginOp begin, NextOp next, Store store) {
   HctDxfState* state = hctDxfStateFor(drawing);
@@ -46,7 +53,9 @@ bool readTable(HctDrawing* drawing, HctDxfTable table, BeginOp begin, NextOp nex
     int16_t hasXdata = 0;
     hctSetLastError(stepError);
     if (!next(drawing, &record, &hasXdata, nullptr)) return hctGetLastError() == stepError;
-    if (!store(record)) return false;
+    const Stored stored = store(record);
+    if (stored != Stored::kept) hctBlobFree(record.reactors);
+    if (stored == Stored::failed) return false;
   }
   return true;
 }
@@ -152,16 +161,16 @@ int hctDxfLoadLinetypes(HctDrawing* drawing) {
         HctHandle same;
         if (hctFindLinetypeByName(drawing, record.name, &same)) {
           record.handle = same;
-          return hctUpdateLinetype(drawing, &record) == 1;
+          return keptIf(hctUpdateLinetype(drawing, &record) == 1);
         }
         if (named(record.name, "BYLAYER") || named(record.name, "BYBLOCK")) {
           HctHandle& target = named(record.name, "BYLAYER") ? drawing->byLayerLinetype : drawing->byBlockLinetype;
           if (!hctHandleIsNull(record.handle) && !olderThanR13(drawing)) target = record.handle;
-          return true;
+          return Stored::passed;
         }
-        if (!giveHandle(drawing, &record.handle) || hctAddLinetype(drawing, &record) != 1) return false;
+        if (!giveHandle(drawing, &record.handle) || hctAddLinetype(drawing, &record) != 1) return Stored::failed;
         continuous = continuous || named(record.name, "CONTINUOUS");
-        return true;
+        return Stored::kept;
       });
   if (!ok) {
     hctFreeLinetypes(drawing);
@@ -198,9 +207,9 @@ int hctDxfLoadLayers(HctDrawing* drawing) {
         HctHandle stored;
         if (hctFindLayerByName(drawing, record.name, &stored)) {
           record.handle = stored;
-          return hctUpdateLayer(drawing, &record) == 1;
+          return keptIf(hctUpdateLayer(drawing, &record) == 1);
         }
-        return giveHandle(drawing, &record.handle) && hctAddLayer(drawing, &record) == 1;
+        return keptIf(giveHandle(drawing, &record.handle) && hctAddLayer(drawing, &record) == 1);
       });
   if (!ok) {
     hctFreeLayers(drawing);
@@ -246,8 +255,8 @@ int hctDxfLoadVports(HctDrawing* drawing) {
   const bool ok = readTable<HctVportRecord>(drawing, kHctDxfVportTable, hctDxfBeginVports, hctDxfNextVport,
                                             [&](HctVportRecord& record) {
                                               active = active || named(record.name, "*ACTIVE");
-                                              return giveHandle(drawing, &record.handle) &&
-                                                     hctAddVport(drawing, &record) == 1;
+                                              return keptIf(giveHandle(drawing, &record.handle) &&
+                                                            hctAddVport(drawing, &record) == 1);
                                             });
   if (!ok) {
     hctFreeVports(drawing);
@@ -259,8 +268,8 @@ int hctDxfLoadVports(HctDrawing* drawing) {
 int hctDxfLoadUcsTable(HctDrawing* drawing) {
   const bool ok = readTable<HctUcsRecord>(drawing, kHctDxfUcsTable, hctDxfBeginUcs, hctDxfNextUcs,
                                           [&](HctUcsRecord& record) {
-                                            return giveHandle(drawing, &record.handle) &&
-                                                   hctAddUcs(drawing, &record) == 1;
+                                            return keptIf(giveHandle(drawing, &record.handle) &&
+                                                          hctAddUcs(drawing, &record) == 1);
                                           });
   if (!ok) hctFreeUcsTable(drawing);
   return ok ? 1 : 0;
@@ -269,8 +278,8 @@ int hctDxfLoadUcsTable(HctDrawing* drawing) {
 int hctDxfLoadViews(HctDrawing* drawing) {
   const bool ok = readTable<HctViewRecord>(drawing, kHctDxfViewTable, hctDxfBeginViews, hctDxfNextView,
                                            [&](HctViewRecord& record) {
-                                             return giveHandle(drawing, &record.handle) &&
-                                                    hctAddView(drawing, &record) == 1;
+                                             return keptIf(giveHandle(drawing, &record.handle) &&
+                                                           hctAddView(drawing, &record) == 1);
                                            });
   if (!ok) hctFreeViews(drawing);
   return ok ? 1 : 0;
@@ -281,8 +290,8 @@ int hctDxfLoadAppIds(HctDrawing* drawing) {
   const bool ok = readTable<HctAppIdRecord>(drawing, kHctDxfAppIdTable, hctDxfBeginAppIds, hctDxfNextAppId,
                                             [&](HctAppIdRecord& record) {
                                               acad = acad || named(record.name, "ACAD");
-                                              return giveHandle(drawing, &record.handle) &&
-                                                     hctAddAppId(drawing, &record) == 1;
+                                              return keptIf(giveHandle(drawing, &record.handle) &&
+                                                            hctAddAppId(drawing, &record) == 1);
                                             });
   if (!ok) {
     hctFreeAppIds(drawing);
@@ -299,11 +308,9 @@ int hctDxfLoadTextStyles(HctDrawing* drawing) {
         HctHandle stored;
         if (hctFindTextStyleByName(drawing, record.name, &stored)) {
           record.handle = stored;
-          if (hctUpdateTextStyle(drawing, &record) == 1) return true;
+          if (hctUpdateTextStyle(drawing, &record) == 1) return Stored::kept;
         }
-        if (giveHandle(drawing, &record.handle) && hctAddTextStyle(drawing, &record) == 1) return true;
-        hctBlobFree(record.reactors);  // not stored: its reactors are the pass's to free
-        return false;
+        return keptIf(giveHandle(drawing, &record.handle) && hctAddTextStyle(drawing, &record) == 1);
       });
   if (!ok) {
     hctFreeTextStyles(drawing);
@@ -320,9 +327,8 @@ int hctDxfLoadBlocks(HctDrawing* drawing) {
   if (!olderThanR13(drawing)) {
     const bool ok = readTable<HctBlockRecord>(drawing, kHctDxfBlockRecordTable, hctDxfBeginBlockRecords,
                                               hctDxfNextBlockRecordEntry, [&](HctBlockRecord& entry) {
-                                                hctBlobFree(entry.reactors);
                                                 entries.keep(entry);
-                                                return true;
+                                                return Stored::passed;
                                               });
     if (!ok) return 0;
   }
@@ -369,14 +375,14 @@ int hctDxfLoadDimStyles(HctDrawing* drawing) {
   bool stopped = false;
   const bool ok = readTable<HctDimStyleRecord>(
       drawing, kHctDxfDimStyleTable, hctDxfBeginDimStyles, hctDxfNextDimStyle, [&](HctDimStyleRecord& record) {
-        if (stopped) return true;
-        if (olderThanR13(drawing) && !hctNewHandle(drawing, &record.handle)) return false;
+        if (stopped) return Stored::passed;
+        if (olderThanR13(drawing) && !hctNewHandle(drawing, &record.handle)) return Stored::failed;
         if (hctHandleIsNull(record.dimtxsty)) record.dimtxsty = firstStyle.handle;
         if (hctHandleIsNull(record.handle)) {
           stopped = true;
-          return true;
+          return Stored::passed;
         }
-        return hctAddDimStyle(drawing, &record) == 1;
+        return keptIf(hctAddDimStyle(drawing, &record) == 1);
       });
   if (!ok) hctFreeDimStyles(drawing);
   return ok ? 1 : 0;

@@ -1,6 +1,8 @@
 // Extended-data items, group-code items and handle byte helpers.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -290,6 +292,27 @@ TEST(HandleBytes, HelpersAgreeWithBigEndianOrder) {
   hctReverseHandleBytes(&h);
   EXPECT_EQ(hctHandleToU64(h), 0xA201000000000000ull);
   EXPECT_TRUE(hctHandleFromU32(5) < hctHandleFromU64(0x0100000000ull));
+}
+
+// Every byte value (the first 256 bytes hold each once), lengths on either side of a step of
+// sixteen and past the longest chunk: two upper-case digits a byte, a NUL after them, nothing
+// written past it.
+TEST(HandleBytes, HexDigitsOfEveryByteAndLength) {
+  std::vector<uint8_t> bytes(300);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 256);
+  for (size_t count : {0, 1, 8, 15, 16, 17, 31, 32, 33, 47, 127, 255, 256, 300}) {
+    std::string expected;
+    char pair[3];
+    for (size_t i = 0; i < count; ++i) {
+      std::snprintf(pair, sizeof pair, "%02X", bytes[i]);
+      expected += pair;
+    }
+    std::vector<char> text(2 * count + 8, '#');
+    hctBytesToHex(bytes.data(), count, text.data());
+    EXPECT_EQ(std::string(text.data()), expected) << count << " bytes";
+    EXPECT_EQ(std::string(text.begin() + static_cast<std::ptrdiff_t>(2 * count + 1), text.end()), "#######")
+        << count << " bytes";
+  }
 }
 
 }  // namespace

@@ -11,17 +11,17 @@
 namespace {
 
 // What one read gave, to compare a read through the record with one from the bytes.
-struct Read {
+struct GroupRead {
   int result = 0;
   uint16_t code = 0;
   std::string text;
   double real = 0;
   int64_t groupStart = 0;
   int64_t end = 0;
-  bool operator==(const Read&) const = default;
+  bool operator==(const GroupRead&) const = default;
 };
 
-void PrintTo(const Read& r, std::ostream* out) {
+void PrintTo(const GroupRead& r, std::ostream* out) {
   *out << "result " << r.result << " code " << r.code << " \"" << r.text << "\" real " << r.real << " group at "
        << r.groupStart << " end " << r.end;
 }
@@ -38,12 +38,12 @@ class Reader {
   }
   bool opened() const { return opened_; }
   HctDxfReader* reader() { return &reader_; }
-  Read readAt(int64_t position) {
+  GroupRead readAt(int64_t position) {
     hctDxfSeek(&reader_, position);
     return read();
   }
-  Read read() {
-    Read r;
+  GroupRead read() {
+    GroupRead r;
     r.result = hctDxfReadGroup(&reader_);
     r.code = reader_.group.code;
     r.text = reader_.group.text;
@@ -69,7 +69,7 @@ void expectSameReads(const std::string& text, const std::vector<int64_t>& places
   std::vector<int64_t> starts;  // where each read of the walk starts
   for (;;) {
     starts.push_back(hctDxfTell(indexed.reader()));
-    const Read read = indexed.read();
+    const GroupRead read = indexed.read();
     ASSERT_NE(read.result, kHctDxfReadFailed);
     if (read.result == kHctDxfReadEnd) break;
   }
@@ -84,10 +84,10 @@ void expectSameReads(const std::string& text, const std::vector<int64_t>& places
   }
   order.insert(order.end(), places.begin(), places.end());
   for (int64_t place : order) {
-    const Read expected = plain.readAt(place);
+    const GroupRead expected = plain.readAt(place);
     EXPECT_EQ(indexed.readAt(place), expected) << "at " << place;
     for (int i = 0; i < 3 && expected.result == kHctDxfReadOk; ++i) {  // and the reads after it
-      const Read next = plain.read();
+      const GroupRead next = plain.read();
       EXPECT_EQ(indexed.read(), next) << "after " << place;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/test_scratch.h"
+#include "toolkit/core/codepage.h"
 #include "toolkit/core/context.h"
 
 namespace {
@@ -347,6 +349,49 @@ TEST(DxfBinaryGroups, OneByteCodesWithEscapeAndEveryValueKind) {
   ASSERT_EQ(r.read(), kHctDxfReadOk);
   EXPECT_STREQ(r.group().text, "EOF");
   EXPECT_EQ(r.read(), kHctDxfReadEnd);
+}
+
+// Numbers of each width keep their sign (the bytes are least significant first), 64-bit ones
+// saturate into 32 bits, reals with a zero or full exponent read as 0; a UTF-8 file's texts are
+// decoded by their length.
+TEST(DxfBinaryGroups, NumbersOfEachWidthAndUtf8Texts) {
+  using namespace std::string_literals;
+  struct Case {
+    uint16_t code;
+    std::string value;
+    int64_t expected;  // the int16, int32 or (for code 40) the real's bits read
+  };
+  const Case cases[] = {
+      {70, littleEndian(0xFFFE, 2), -2},
+      {70, littleEndian(0x8001, 2), -32767},
+      {90, littleEndian(0x80000000u, 4), INT32_MIN},
+      {90, littleEndian(0x01020304u, 4), 0x01020304},
+      {160, littleEndian(0xFFFFFFFFFFFFFFFBull, 8), -5},
+      {160, littleEndian(0x0000000100000000ull, 8), INT32_MAX},
+      {160, littleEndian(0x8000000000000000ull, 8), INT32_MIN},
+      {40, littleEndian(0x000FFFFFFFFFFFFFull, 8), 0},  // a subnormal
+      {40, littleEndian(0xC00C000000000000ull, 8), static_cast<int64_t>(0xC00C000000000000ull)},
+  };
+  for (const Case& c : cases) {
+    GroupReader r(binarySentinel() + "\xff"s + littleEndian(c.code, 2) + c.value, true, 4);
+    ASSERT_TRUE(r.opened());
+    ASSERT_EQ(r.read(), kHctDxfReadOk) << c.code;
+    const HctDxfGroup& g = r.group();
+    if (c.code == 70) EXPECT_EQ(g.int16, c.expected);
+    if (c.code == 90 || c.code == 160) EXPECT_EQ(g.int32, c.expected) << c.code;
+    if (c.code == 40) EXPECT_EQ(realBytes(g.real), littleEndian(static_cast<uint64_t>(c.expected), 8));
+    EXPECT_EQ(hctDxfTell(r.reader()), static_cast<int64_t>(kHctDxfBinarySentinelSize + 3 + c.value.size()));
+  }
+  int16_t page = 0;
+  ASSERT_EQ(hctCodePageFromName("ansi_1252", &page), 1);
+  // U+4E2D, which the page lacks, comes out as its escape.
+  GroupReader r(binarySentinel() + "\x01\0" "15 \xE4\xB8\xAD\0\x02\0\xE4\xB8\xAD  \0"s, true, 5);
+  r.reader()->utf8Text = 1;
+  r.reader()->textCodePage = page;
+  ASSERT_EQ(r.read(), kHctDxfReadOk);
+  EXPECT_STREQ(r.group().text, "15 \\U+4E2D");
+  ASSERT_EQ(r.read(), kHctDxfReadOk);
+  EXPECT_STREQ(r.group().text, "\\U+4E2D");  // decoded, then its trailing spaces dropped
 }
 
 TEST(DxfBinaryGroups, TwoByteCodesAreFoundForAnUnknownVersion) {

@@ -15,6 +15,7 @@
 #include "toolkit/core/blob.h"
 #include "toolkit/core/classes.h"
 #include "toolkit/core/context.h"
+#include "toolkit/core/tests/drawing_builder.h"
 #include "toolkit/core/group_item.h"
 #include "toolkit/core/handle_ops.h"
 #include "toolkit/core/object_access.h"
@@ -241,15 +242,6 @@ TEST(DxfObjects, ClassObjectsByTheirRules) {
   EXPECT_DOUBLE_EQ(def.pixelSize.x, 0.5);
   EXPECT_EQ(def.loaded, 1);
   EXPECT_EQ(def.resolutionUnits, 2);
-}
-
-// The bytes a blob holds.
-std::vector<uint8_t> blobBytes(HctBlob* blob) {
-  std::vector<uint8_t> bytes(static_cast<size_t>(hctBlobSize(blob)));
-  HctStream* stream = hctStreamOpenRead(blob);
-  if (stream == nullptr || (!bytes.empty() && hctStreamRead(stream, bytes.data(), bytes.size()) != 1)) bytes.clear();
-  hctStreamFree(stream);
-  return bytes;
 }
 
 // Every code an XRECORD keeps as an item is written as a cleared item holding its value would

@@ -338,6 +338,53 @@ TEST(DxfTables, ReactorsAndBlockRecordsGiveHandlesAndPreviews) {
   EXPECT_EQ(hctBlockCount(d.get()), 3);
 }
 
+// A record of a table with reactors: its handle (group 105 for a dimension style), the
+// reactors, its name, then the groups after them.
+std::string recordWithReactors(const std::string& type, const std::string& handle, const std::string& name,
+                               const std::string& groups = "") {
+  std::string text = "0\n" + type + "\n";
+  if (!handle.empty()) text += (type == "DIMSTYLE" ? "105\n" : "5\n") + handle + "\n";
+  return text + "102\n{ACAD_REACTORS\n330\n1\n330\n2\n102\n}\n2\n" + name + "\n70\n0\n" + groups;
+}
+
+// A record the tables do not keep (refused for a handle another record holds, a ByLayer or
+// ByBlock linetype, the dimension styles from one without a handle on, a block record entry)
+// leaves none of its reactors behind: the test run's leak check sees any left.
+TEST(DxfTables, ARecordATableDoesNotKeepFreesItsReactors) {
+  struct Case {
+    const char* what;
+    std::string type;
+    std::string records;
+    int loads;
+  };
+  const auto twice = [](const std::string& type, const std::string& groups = "") {
+    return recordWithReactors(type, "20", "A", groups) + recordWithReactors(type, "20", "B", groups);
+  };
+  const Case cases[] = {
+      {"linetypes of one handle", "LTYPE", twice("LTYPE", "3\n\n72\n65\n73\n0\n40\n0.0\n"), 0},
+      {"ByLayer and ByBlock linetypes", "LTYPE",
+       recordWithReactors("LTYPE", "21", "ByLayer", "73\n0\n") + recordWithReactors("LTYPE", "22", "ByBlock", "73\n0\n"),
+       1},
+      {"layers of one handle", "LAYER", twice("LAYER", "62\n7\n6\nCONTINUOUS\n"), 0},
+      {"viewports of one handle", "VPORT", twice("VPORT"), 0},
+      {"user coordinate systems of one handle", "UCS", twice("UCS"), 0},
+      {"views of one handle", "VIEW", twice("VIEW"), 0},
+      {"application names of one handle", "APPID", twice("APPID"), 0},
+      {"text styles of one handle", "STYLE", twice("STYLE", "40\n0.0\n3\ntxt\n"), 0},
+      {"dimension styles of one handle", "DIMSTYLE", twice("DIMSTYLE"), 0},
+      {"dimension styles after one without a handle", "DIMSTYLE",
+       recordWithReactors("DIMSTYLE", "", "A") + recordWithReactors("DIMSTYLE", "23", "B"), 1},
+      {"block records", "BLOCK_RECORD", recordWithReactors("BLOCK_RECORD", "24", "*Model_Space"), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DxfDrawing d = opened("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$HANDSEED\n5\nFFFF\n0\nENDSEC\n"
+                          "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\n" + c.type + "\n5\n9\n70\n2\n" + c.records +
+                          "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+    EXPECT_EQ(hctDxfLoadTables(d.get()), c.loads);
+  }
+}
+
 TEST(DxfTables, ViewportEntitiesAndClassesAreReadInFileOrder) {
   const std::string text =
       dxfText({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "0", "ENDSEC",

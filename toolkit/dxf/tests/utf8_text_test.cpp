@@ -18,6 +18,7 @@
 #include "toolkit/dump/dump.h"
 #include "toolkit/dxf/detail/header_section.h"
 #include "toolkit/dxf/detail/utf8_text.h"
+#include "toolkit/dxf/group_reader.h"
 #include "toolkit/dxf/tests/both_readers.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_scratch.h"
