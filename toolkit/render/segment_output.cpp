@@ -61,6 +61,9 @@ Device2 project(const HctPoint3d& p, const HctMatrix& m) {
 // procedure so far.
 uint64_t gBoundsWidenings = 0;
 uint64_t gTicksCounted = 0;
+// Off, a measuring pass clips its segments as any other pass before it drops them
+// (hctUseMeasuredSegments).
+bool gMeasuredSegments = true;
 
 int outcode(double x, double y, const HctDeviceBox& r) {
   int code = 0;
@@ -206,6 +209,8 @@ inline void widenBounds(HctViewState* root, double x, double y) {
 
 uint64_t hctBoundsWidenings() { return gBoundsWidenings; }
 
+void hctUseMeasuredSegments(bool on) { gMeasuredSegments = on; }
+
 uint64_t hctTicksCounted() { return gTicksCounted; }
 
 void hctWidenBounds(HctViewState* root, double x, double y) { widenBounds(root, x, y); }
@@ -260,25 +265,28 @@ struct SlotContext {
   int32_t slot;
   bool widenAfter;           // the bounds come from the visible pieces, not from the ends
   bool ticks;                // a tick or stop procedure counts the segments
+  bool endsOnly;             // a measuring pass that wants the ends alone (rect and polygon unset)
 };
 
 bool slotContext(HctDrawing* drawing, int32_t slot, SlotContext* c) {
   HctViewState* view = drawing ? drawing->viewState : nullptr;
   HctRenderState* state = hctRenderState();
   if (!view || !state || slot < 0 || slot >= kHctMaxViewportRecords) return false;
-  const HctViewportRecord& record = view->records[slot];
-  const bool polygonClip = (record.clipBoundary || hctClipInForce(view)) && view->clipNodes &&
-                           slot < view->clipNodes->polygonCount;
   c->drawing = drawing;
   c->view = view;
   c->state = state;
   c->bounds = hctBoundsView(view, slot);
-  c->rect = &record.clampedRect;
-  c->polygon = polygonClip ? &view->clipNodes->polygons[slot] : nullptr;
   c->user = drawing->userValue;
   c->slot = slot;
   c->widenAfter = visibleExtents(state);
   c->ticks = ticksWanted(state, view);
+  c->endsOnly = gMeasuredSegments && state->measuringPass && !c->widenAfter;
+  if (c->endsOnly) return true;
+  const HctViewportRecord& record = view->records[slot];
+  const bool polygonClip = (record.clipBoundary || hctClipInForce(view)) && view->clipNodes &&
+                           slot < view->clipNodes->polygonCount;
+  c->rect = &record.clampedRect;
+  c->polygon = polygonClip ? &view->clipNodes->polygons[slot] : nullptr;
   return true;
 }
 
@@ -333,6 +341,15 @@ inline int32_t clipInSlot(const SlotContext& c, const double* a, const double* b
                           const HctSegmentPiece** out) {
   countTick(c);
   if (c.state->drawStopped) return 0;  // the host stopped the draw: nothing more reaches it
+  if (c.endsOnly) {
+    // The ends widen the bounds, inside the rectangle or not, and nothing of the segment is
+    // wanted: it is not clipped.
+    if (c.bounds) {
+      widenBounds(c.bounds, a[0], a[1]);
+      widenBounds(c.bounds, b[0], b[1]);
+    }
+    return 0;
+  }
   const int ca = outcode(a[0], a[1], *c.rect), cb = outcode(b[0], b[1], *c.rect);
   if ((ca | cb) != 0 || c.polygon) return clipCrossing(c, a, b, ca, cb, pieces, single, out);
   // Wholly inside the rectangle: the segment is its own piece, and its ends widen the
