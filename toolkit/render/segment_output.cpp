@@ -268,6 +268,12 @@ struct SlotContext {
   bool endsOnly;             // a measuring pass that wants the ends alone (rect and polygon unset)
 };
 
+// A measuring pass that takes the bounds from the segments' ends: they are all it wants of a
+// segment.
+bool measuredByEnds(const HctRenderState* state) {
+  return state->measuringPass != 0 && !visibleExtents(state) && gMeasuredSegments;
+}
+
 bool slotContext(HctDrawing* drawing, int32_t slot, SlotContext* c) {
   HctViewState* view = drawing ? drawing->viewState : nullptr;
   HctRenderState* state = hctRenderState();
@@ -280,7 +286,7 @@ bool slotContext(HctDrawing* drawing, int32_t slot, SlotContext* c) {
   c->slot = slot;
   c->widenAfter = visibleExtents(state);
   c->ticks = ticksWanted(state, view);
-  c->endsOnly = gMeasuredSegments && state->measuringPass && !c->widenAfter;
+  c->endsOnly = measuredByEnds(state);
   if (c->endsOnly) return true;
   const HctViewportRecord& record = view->records[slot];
   const bool polygonClip = (record.clipBoundary || hctClipInForce(view)) && view->clipNodes &&
@@ -398,6 +404,23 @@ void strokeInSlot(const SlotContext& c, double x0, double y0, double x1, double 
   }
 }
 
+// strokeInSlot of device segment a-b in record slot where the pass is measuredByEnds, without
+// the slot's context: the tick, and the ends widening the bounds while the draw goes on.
+void measureInSlot(HctDrawing* drawing, HctRenderState* state, int32_t slot, Device2 a, Device2 b) {
+  HctViewState* view = drawing ? drawing->viewState : nullptr;
+  if (!view || !finite2(a.x, a.y) || !finite2(b.x, b.y)) return;
+  HctViewState* bounds = hctBoundsView(view, slot);
+  if (ticksWanted(state, view)) {
+    ++gTicksCounted;
+    if (++view->tickCounter >= state->tickInterval) tickReached(drawing, view, state);
+  }
+  if (state->drawStopped) return;
+  if (bounds) {
+    widenBounds(bounds, a.x, a.y);
+    widenBounds(bounds, b.x, b.y);
+  }
+}
+
 }  // namespace
 
 void hctCountTick(HctDrawing* drawing, HctViewState* view) {
@@ -511,10 +534,15 @@ void hctDrawViewportSegment(HctDrawing* drawing, const HctPoint3d& p0, const Hct
   HctPoint3d a{}, b{};
   const Device2 da = deviceOf(p0, f, state, m, &a), db = deviceOf(p1, f, state, m, &b);
   const uint64_t widenedBefore = gBoundsWidenings;
+  const bool thick = f.thickness != 0.0;
+  if (!thick && measuredByEnds(state)) {
+    measureInSlot(drawing, state, slot, da, db);
+    if (hctKeepingFrame()) hctFrameSawSegment(a, b, m, slot, widenedBefore, true);
+    return;
+  }
   SlotContext c{};
   const bool drawn = slotContext(drawing, slot, &c);
   if (drawn) strokeInSlot(c, da.x, da.y, db.x, db.y);
-  const bool thick = f.thickness != 0.0;
   if (hctKeepingFrame()) hctFrameSawSegment(a, b, m, slot, widenedBefore, !thick && !visibleExtents(state));
   if (thick && drawn) strokeThickness(c, f, m, p0, p1, a, b, da, db);
 }

@@ -123,6 +123,7 @@ TEST_F(MeasuredSegments, TheBoundsAreThoseOfTheClippedSegments) {
       {"an end not a number", {{{0, 0, 0}, {kNan, 50, 0}}, {{10, 10, 0}, {20, 20, 0}}}},
       {"an end at infinity", {{{0, 0, 0}, {kInf, 50, 0}}, {{10, 10, 0}, {20, 20, 0}}}},
       {"huge coordinates", {{{-1e300, 0, 0}, {1e300, 1e300, 0}}}},
+      {"an end past the largest double once projected", {{{1.5e308, 0, 0}, {1.5e308, 10, 1e308}}}},
       {"raised ends", {{{10, 10, 40}, {20, 30, -7}}}},
   };
   const struct {
