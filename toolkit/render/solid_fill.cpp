@@ -396,29 +396,46 @@ struct RecordClip {
   RecordClip& operator=(const RecordClip&) = delete;
 };
 
-// In a measuring pass whose rings go no further than the host, what a fill leaves behind
-// beyond its tick, without clipping the rings or handing them on: record 0's output bounds
-// widened, while gathered, by the n points projected, as fillAreaInRecord widens them. Taken
-// where every drawn record of the range projects the points to finite ones (the clip then
-// fails only for want of memory): true. False, with nothing done, elsewhere: the rings are
-// then filled, and the clip reports the points it cannot take.
-bool measuredAsFilled(HctViewState* view, const RingPoints& points, int32_t n, const HctMatrix* transforms,
-                      HctVertex* projected) {
+// The box of a measured fill's points in record 0, where record 0 is drawn in the range.
+struct RecordZeroBox {
+  HctRingBox box;
+  bool drawn = false;
+};
+
+// The boxes project(slot) gives the points of a fill for each drawn record of the range:
+// false where one is not finite (the fill's clip then reports the points it cannot take);
+// else true, with record 0's in *zero.
+template <typename Project>
+bool finiteRecordBoxes(const HctViewState* view, Project project, RecordZeroBox* zero) {
   int32_t first = 0, last = -1;
   solidRange(view, &first, &last);
-  HctRingBox recordZero;
-  bool widens = false;
   for (int32_t slot = first; slot <= last && slot < kHctMaxViewportRecords; ++slot) {
     if (!hctRecordDrawn(view, slot)) continue;
-    const HctRingBox box = projectRings(points, n, transforms[slot], projected);
+    const HctRingBox box = project(slot);
     if (!hctRingBoxFinite(box)) return false;
-    if (slot == 0) {
-      recordZero = box;
-      widens = true;
-    }
+    if (slot == 0) *zero = {box, true};
   }
-  HctViewState* bounds = widens ? hctBoundsView(view, 0) : nullptr;
-  if (bounds) hctWidenBoundsByBox(bounds, recordZero.x0, recordZero.y0, recordZero.x1, recordZero.y1, n);
+  return true;
+}
+
+// Record 0's output bounds widened, while gathered, by the box of the count points its fill
+// projects, as fillAreaInRecord widens them.
+void widenByRecordZero(const HctViewState* view, const RecordZeroBox& zero, int32_t count) {
+  HctViewState* bounds = zero.drawn ? hctBoundsView(view, 0) : nullptr;
+  if (bounds) hctWidenBoundsByBox(bounds, zero.box.x0, zero.box.y0, zero.box.x1, zero.box.y1, count);
+}
+
+// In a measuring pass whose rings go no further than the host, what a fill leaves behind
+// beyond its tick, without clipping the rings or handing them on: record 0's bounds widened
+// by the n points projected. Taken where every drawn record of the range projects them to
+// finite points (the clip then fails only for want of memory): true. False, with nothing
+// done, elsewhere: the rings are then filled.
+bool measuredAsFilled(HctViewState* view, const RingPoints& points, int32_t n, const HctMatrix* transforms,
+                      HctVertex* projected) {
+  RecordZeroBox zero;
+  const auto project = [&](int32_t slot) { return projectRings(points, n, transforms[slot], projected); };
+  if (!finiteRecordBoxes(view, project, &zero)) return false;
+  widenByRecordZero(view, zero, n);
   return true;
 }
 
@@ -534,22 +551,12 @@ bool hctMeasurePlacedRingAsFilled(HctDrawing* drawing, const HctMatrix* transfor
   const HctRenderState* state = hctRenderState();
   if (!gMeasuredRings || !view || !state || !transforms || !xy || !ringsMeasuredOnly(*state)) return false;
   if (count < 3 || count > INT32_MAX / 64) return false;
-  int32_t first = 0, last = -1;
-  solidRange(view, &first, &last);
-  HctRingBox recordZero;
-  bool widens = false;
-  for (int32_t slot = first; slot <= last && slot < kHctMaxViewportRecords; ++slot) {
-    if (!hctRecordDrawn(view, slot)) continue;
-    const HctRingBox box =
-        hctProjectedPlacedPairsBox(xy, static_cast<size_t>(count), origin, scale, transforms[slot]);
-    if (!hctRingBoxFinite(box)) return false;
-    if (slot == 0) {
-      recordZero = box;
-      widens = true;
-    }
-  }
+  RecordZeroBox zero;
+  const auto project = [&](int32_t slot) {
+    return hctProjectedPlacedPairsBox(xy, static_cast<size_t>(count), origin, scale, transforms[slot]);
+  };
+  if (!finiteRecordBoxes(view, project, &zero)) return false;
   hctCountTick(drawing, view);
-  HctViewState* bounds = widens ? hctBoundsView(view, 0) : nullptr;
-  if (bounds) hctWidenBoundsByBox(bounds, recordZero.x0, recordZero.y0, recordZero.x1, recordZero.y1, count);
+  widenByRecordZero(view, zero, count);
   return true;
 }

@@ -122,9 +122,9 @@ bool hctMeasureRingAsFilled(HctDrawing* drawing, const HctMatrix* transforms, co
 // cannot take: false, with nothing done), widens record 0's bounds as the fill widens them.
 bool hctMeasurePlacedRingAsFilled(HctDrawing* drawing, const HctMatrix* transforms, const double* xy, int32_t count,
                                   const double origin[2], const double scale[2]);
-// Whether hctMeasureRingAsFilled and hctMeasurePlacedRingAsFilled may stand in for the fill and a measuring pass's fills
-// only widen the bounds (on at start; off, rings are filled in a measuring pass as in any
-// other).
+// Whether hctMeasureRingAsFilled and hctMeasurePlacedRingAsFilled may stand in for the fill,
+// and a measuring pass's fills only widen the bounds (on at start; off, rings are filled in a
+// measuring pass as in any other).
 void hctUseMeasuredRings(bool on);
 
 // --- Ring operations ------------------------------------------------------------------

@@ -105,8 +105,10 @@ TEST_F(MeasuredFill, TheBoundsAreThoseOfTheFilledRings) {
     Rings rings;
   } areas[] = {
       {"a square", {{{0, 0, 0}, {50, 0, 0}, {50, 100, 0}, {0, 100, 0}}}},
-      {"a square with a hole", {{{0, 0, 0}, {90, 0, 0}, {90, 90, 0}, {0, 90, 0}}, {{30, 30, 0}, {60, 30, 0}, {60, 60, 0}}}},
-      {"a ring whose last point reaches farthest", {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {5, 12, 0}, {-20, 30, 3}}}},
+      {"a square with a hole",
+       {{{0, 0, 0}, {90, 0, 0}, {90, 90, 0}, {0, 90, 0}}, {{30, 30, 0}, {60, 30, 0}, {60, 60, 0}}}},
+      {"a ring whose last point reaches farthest",
+       {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {5, 12, 0}, {-20, 30, 3}}}},
       {"raised and tilted", {{{3.25, -7.5, 12}, {61.125, 2, -4.5}, {40.5, 95.75, 0.25}}}},
       {"zeros of both signs", {{{-0.0, -0.0, -0.0}, {40, 0.0, 0}, {40, -0.0, 0}, {0.0, 30, 0}}}},
       {"a point not a number", {{{0, 0, 0}, {50, 0, 0}, {kNan, 50, 0}, {0, 100, 0}}}},
