@@ -158,10 +158,19 @@ HctRingBox pairsBox(const double* xy, size_t count, const double* origin, const 
 #endif
 }
 
+// Where projectBox places pairs before projecting them: each at origin + scale x the pair.
+struct Placing {
+  const double* origin;
+  const double* scale;
+};
+
 // The points projected by m into to and their box (see hctProjectRingPairs): kPairs reads x,
-// y pairs whose z is 0, else world points of three coordinates.
-template <bool kPairs>
-HctRingBox projectBox(const double* from, size_t count, const HctMatrix& m, HctVertex* to) {
+// y pairs whose z is 0, else world points of three coordinates. kPlaced: the pairs are
+// placed by place first, and only the box is wanted (to is not written).
+template <bool kPairs, bool kPlaced = false>
+HctRingBox projectBox(const double* from, size_t count, const HctMatrix& m, HctVertex* to,
+                      Placing place = {nullptr, nullptr}) {
+  static_assert(kPairs || !kPlaced, "pairs alone are placed");
   constexpr size_t kStride = kPairs ? 2 : 3;
 #if defined(__SSE2__)
   // Lane 0 sums column 0 and lane 1 column 1, product by product in hctProjectPoint's order;
@@ -169,29 +178,42 @@ HctRingBox projectBox(const double* from, size_t count, const HctMatrix& m, HctV
   const __m128d c0 = _mm_set_pd(m.m[0][1], m.m[0][0]), c1 = _mm_set_pd(m.m[1][1], m.m[1][0]);
   const __m128d c2 = _mm_set_pd(m.m[2][1], m.m[2][0]), c3 = _mm_set_pd(m.m[3][1], m.m[3][0]);
   const __m128d flatZ = _mm_mul_pd(_mm_setzero_pd(), c2);  // z m8 of a point whose z is 0
+  const __m128d at = kPlaced ? _mm_loadu_pd(place.origin) : _mm_setzero_pd();
+  const __m128d by = kPlaced ? _mm_loadu_pd(place.scale) : _mm_setzero_pd();
   LaneBox lanes;
   const auto project = [&](const double* p, HctVertex* out) {
-    const __m128d x = _mm_set1_pd(p[0]), y = _mm_set1_pd(p[1]);
+    __m128d x = _mm_set1_pd(p[0]), y = _mm_set1_pd(p[1]);
+    if constexpr (kPlaced) {  // as pairsBox places a pair
+      double xy[2];
+      _mm_storeu_pd(xy, _mm_add_pd(at, _mm_mul_pd(by, _mm_loadu_pd(p))));
+      x = _mm_set1_pd(xy[0]);
+      y = _mm_set1_pd(xy[1]);
+    }
     const __m128d z = kPairs ? flatZ : _mm_mul_pd(_mm_set1_pd(p[2]), c2);
     const __m128d v = _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(x, c0), _mm_mul_pd(y, c1)), z), c3);
-    _mm_storeu_pd(&out->x, v);
+    if constexpr (!kPlaced) _mm_storeu_pd(&out->x, v);
     lanes.widen(v);
   };
   // Two points a turn, still widened one after another.
   size_t i = 0;
   for (; i + 2 <= count; i += 2, from += 2 * kStride) {
-    project(from, to + i);
-    project(from + kStride, to + i + 1);
+    project(from, kPlaced ? nullptr : to + i);
+    project(from + kStride, kPlaced ? nullptr : to + i + 1);
   }
-  if (i < count) project(from, to + i);
+  if (i < count) project(from, kPlaced ? nullptr : to + i);
   return lanes.box();
 #else
+  HctRingBox box;
   for (size_t i = 0; i < count; ++i, from += kStride) {
+    const double x = kPlaced ? place.origin[0] + place.scale[0] * from[0] : from[0];
+    const double y = kPlaced ? place.origin[1] + place.scale[1] * from[1] : from[1];
     const double z = kPairs ? 0.0 : from[2];
-    to[i] = {from[0] * m.m[0][0] + from[1] * m.m[1][0] + z * m.m[2][0] + m.m[3][0],
-             from[0] * m.m[0][1] + from[1] * m.m[1][1] + z * m.m[2][1] + m.m[3][1]};
+    const HctVertex v{x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + m.m[3][0],
+                      x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + m.m[3][1]};
+    if constexpr (!kPlaced) to[i] = v;
+    hctWidenRingBox(&box, v);
   }
-  return hctPairsRingBox(&to[0].x, count);
+  return box;
 #endif
 }
 
@@ -199,6 +221,11 @@ HctRingBox projectBox(const double* from, size_t count, const HctMatrix& m, HctV
 
 HctRingBox hctProjectRingPairs(const double* xy, size_t count, const HctMatrix& m, HctVertex* to) {
   return projectBox<true>(xy, count, m, to);
+}
+
+HctRingBox hctProjectedPlacedPairsBox(const double* xy, size_t count, const double origin[2], const double scale[2],
+                                      const HctMatrix& m) {
+  return projectBox<true, true>(xy, count, m, nullptr, Placing{origin, scale});
 }
 
 HctRingBox hctProjectRingPoints(const HctPoint3d* points, size_t count, const HctMatrix& m, HctVertex* to) {

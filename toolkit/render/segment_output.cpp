@@ -61,6 +61,9 @@ Device2 project(const HctPoint3d& p, const HctMatrix& m) {
 // procedure so far.
 uint64_t gBoundsWidenings = 0;
 uint64_t gTicksCounted = 0;
+// Off, a measuring pass clips its segments as any other pass before it drops them
+// (hctUseMeasuredSegments).
+bool gMeasuredSegments = true;
 
 int outcode(double x, double y, const HctDeviceBox& r) {
   int code = 0;
@@ -206,6 +209,8 @@ inline void widenBounds(HctViewState* root, double x, double y) {
 
 uint64_t hctBoundsWidenings() { return gBoundsWidenings; }
 
+void hctUseMeasuredSegments(bool on) { gMeasuredSegments = on; }
+
 uint64_t hctTicksCounted() { return gTicksCounted; }
 
 void hctWidenBounds(HctViewState* root, double x, double y) { widenBounds(root, x, y); }
@@ -260,25 +265,34 @@ struct SlotContext {
   int32_t slot;
   bool widenAfter;           // the bounds come from the visible pieces, not from the ends
   bool ticks;                // a tick or stop procedure counts the segments
+  bool endsOnly;             // a measuring pass that wants the ends alone (rect and polygon unset)
 };
+
+// A measuring pass that takes the bounds from the segments' ends: they are all it wants of a
+// segment.
+bool measuredByEnds(const HctRenderState* state) {
+  return state->measuringPass != 0 && !visibleExtents(state) && gMeasuredSegments;
+}
 
 bool slotContext(HctDrawing* drawing, int32_t slot, SlotContext* c) {
   HctViewState* view = drawing ? drawing->viewState : nullptr;
   HctRenderState* state = hctRenderState();
   if (!view || !state || slot < 0 || slot >= kHctMaxViewportRecords) return false;
-  const HctViewportRecord& record = view->records[slot];
-  const bool polygonClip = (record.clipBoundary || hctClipInForce(view)) && view->clipNodes &&
-                           slot < view->clipNodes->polygonCount;
   c->drawing = drawing;
   c->view = view;
   c->state = state;
   c->bounds = hctBoundsView(view, slot);
-  c->rect = &record.clampedRect;
-  c->polygon = polygonClip ? &view->clipNodes->polygons[slot] : nullptr;
   c->user = drawing->userValue;
   c->slot = slot;
   c->widenAfter = visibleExtents(state);
   c->ticks = ticksWanted(state, view);
+  c->endsOnly = measuredByEnds(state);
+  if (c->endsOnly) return true;
+  const HctViewportRecord& record = view->records[slot];
+  const bool polygonClip = (record.clipBoundary || hctClipInForce(view)) && view->clipNodes &&
+                           slot < view->clipNodes->polygonCount;
+  c->rect = &record.clampedRect;
+  c->polygon = polygonClip ? &view->clipNodes->polygons[slot] : nullptr;
   return true;
 }
 
@@ -333,6 +347,15 @@ inline int32_t clipInSlot(const SlotContext& c, const double* a, const double* b
                           const HctSegmentPiece** out) {
   countTick(c);
   if (c.state->drawStopped) return 0;  // the host stopped the draw: nothing more reaches it
+  if (c.endsOnly) {
+    // The ends widen the bounds, inside the rectangle or not, and nothing of the segment is
+    // wanted: it is not clipped.
+    if (c.bounds) {
+      widenBounds(c.bounds, a[0], a[1]);
+      widenBounds(c.bounds, b[0], b[1]);
+    }
+    return 0;
+  }
   const int ca = outcode(a[0], a[1], *c.rect), cb = outcode(b[0], b[1], *c.rect);
   if ((ca | cb) != 0 || c.polygon) return clipCrossing(c, a, b, ca, cb, pieces, single, out);
   // Wholly inside the rectangle: the segment is its own piece, and its ends widen the
@@ -378,6 +401,23 @@ void strokeInSlot(const SlotContext& c, double x0, double y0, double x1, double 
     state->pen = end;
     state->penKnown = 1;
     if (state->procs.lineTo) state->procs.lineTo(end.x, end.y, c.user);
+  }
+}
+
+// strokeInSlot of device segment a-b in record slot where the pass is measuredByEnds, without
+// the slot's context: the tick, and the ends widening the bounds while the draw goes on.
+void measureInSlot(HctDrawing* drawing, HctRenderState* state, int32_t slot, Device2 a, Device2 b) {
+  HctViewState* view = drawing ? drawing->viewState : nullptr;
+  if (!view || !finite2(a.x, a.y) || !finite2(b.x, b.y)) return;
+  HctViewState* bounds = hctBoundsView(view, slot);
+  if (ticksWanted(state, view)) {
+    ++gTicksCounted;
+    if (++view->tickCounter >= state->tickInterval) tickReached(drawing, view, state);
+  }
+  if (state->drawStopped) return;
+  if (bounds) {
+    widenBounds(bounds, a.x, a.y);
+    widenBounds(bounds, b.x, b.y);
   }
 }
 
@@ -494,10 +534,15 @@ void hctDrawViewportSegment(HctDrawing* drawing, const HctPoint3d& p0, const Hct
   HctPoint3d a{}, b{};
   const Device2 da = deviceOf(p0, f, state, m, &a), db = deviceOf(p1, f, state, m, &b);
   const uint64_t widenedBefore = gBoundsWidenings;
+  const bool thick = f.thickness != 0.0;
+  if (!thick && measuredByEnds(state)) {
+    measureInSlot(drawing, state, slot, da, db);
+    if (hctKeepingFrame()) hctFrameSawSegment(a, b, m, slot, widenedBefore, true);
+    return;
+  }
   SlotContext c{};
   const bool drawn = slotContext(drawing, slot, &c);
   if (drawn) strokeInSlot(c, da.x, da.y, db.x, db.y);
-  const bool thick = f.thickness != 0.0;
   if (hctKeepingFrame()) hctFrameSawSegment(a, b, m, slot, widenedBefore, !thick && !visibleExtents(state));
   if (thick && drawn) strokeThickness(c, f, m, p0, p1, a, b, da, db);
 }

@@ -335,6 +335,16 @@ HctGlyphInstance glyphInRecord(const HctGlyphOrigin& glyph, const HctMatrix& m) 
                            g[4] * r[0][0] + g[5] * r[1][0] + r[3][0], g[4] * r[0][1] + g[5] * r[1][1] + r[3][1]}};
 }
 
+// Off, fills of a measuring pass are drawn as in any other (hctUseMeasuredRings).
+bool gMeasuredRings = true;
+
+// The rings of a measuring pass go to the host and no further: no cache records them, no
+// procedure is handed the entities to draw or filter.
+bool ringsMeasuredOnly(const HctRenderState& state) {
+  return state.measuringPass != 0 && state.procs.polyPolygon == hctPolyPolygonPassThrough &&
+         !state.procs.entityFilter && !state.procs.entityDraw;
+}
+
 // The points of a fill: world points, or x, y pairs whose z is 0.
 struct RingPoints {
   const HctPoint3d* points;
@@ -386,6 +396,49 @@ struct RecordClip {
   RecordClip& operator=(const RecordClip&) = delete;
 };
 
+// The box of a measured fill's points in record 0, where record 0 is drawn in the range.
+struct RecordZeroBox {
+  HctRingBox box;
+  bool drawn = false;
+};
+
+// The boxes project(slot) gives the points of a fill for each drawn record of the range:
+// false where one is not finite (the fill's clip then reports the points it cannot take);
+// else true, with record 0's in *zero.
+template <typename Project>
+bool finiteRecordBoxes(const HctViewState* view, Project project, RecordZeroBox* zero) {
+  int32_t first = 0, last = -1;
+  solidRange(view, &first, &last);
+  for (int32_t slot = first; slot <= last && slot < kHctMaxViewportRecords; ++slot) {
+    if (!hctRecordDrawn(view, slot)) continue;
+    const HctRingBox box = project(slot);
+    if (!hctRingBoxFinite(box)) return false;
+    if (slot == 0) *zero = {box, true};
+  }
+  return true;
+}
+
+// Record 0's output bounds widened, while gathered, by the box of the count points its fill
+// projects, as fillAreaInRecord widens them.
+void widenByRecordZero(const HctViewState* view, const RecordZeroBox& zero, int32_t count) {
+  HctViewState* bounds = zero.drawn ? hctBoundsView(view, 0) : nullptr;
+  if (bounds) hctWidenBoundsByBox(bounds, zero.box.x0, zero.box.y0, zero.box.x1, zero.box.y1, count);
+}
+
+// In a measuring pass whose rings go no further than the host, what a fill leaves behind
+// beyond its tick, without clipping the rings or handing them on: record 0's bounds widened
+// by the n points projected. Taken where every drawn record of the range projects them to
+// finite points (the clip then fails only for want of memory): true. False, with nothing
+// done, elsewhere: the rings are then filled.
+bool measuredAsFilled(HctViewState* view, const RingPoints& points, int32_t n, const HctMatrix* transforms,
+                      HctVertex* projected) {
+  RecordZeroBox zero;
+  const auto project = [&](int32_t slot) { return projectRings(points, n, transforms[slot], projected); };
+  if (!finiteRecordBoxes(view, project, &zero)) return false;
+  widenByRecordZero(view, zero, n);
+  return true;
+}
+
 // flatBox (may be null) holds the points' x and y where every z is 0.
 int32_t fillAreaInRecords(HctDrawing* drawing, const RingPoints& points, const int32_t* ringCounts,
                           int32_t ringCount, const HctMatrix* transforms, const HctGlyphOrigin* glyph,
@@ -404,6 +457,8 @@ int32_t fillAreaInRecords(HctDrawing* drawing, const RingPoints& points, const i
   if (!bytes) return 0;
   auto* projected = reinterpret_cast<HctVertex*>(bytes);
   hctCountTick(drawing, view);
+  if (gMeasuredRings && ringsMeasuredOnly(*state) && measuredAsFilled(view, points, n, transforms, projected))
+    return 1;
   int32_t first = 0, last = -1;
   solidRange(view, &first, &last);
   int32_t ok = 1;
@@ -456,18 +511,9 @@ bool hctGlyphPassedOver(HctDrawing* drawing, const HctMatrix* transforms, const 
 
 namespace {
 
-bool gMeasuredRings = true;
-
 // No coordinate of the box is zero, and each is finite.
 bool finiteWithoutZeros(const HctRingBox& box) {
   return hctRingBoxFinite(box) && box.x0 != 0.0 && box.y0 != 0.0 && box.x1 != 0.0 && box.y1 != 0.0;
-}
-
-// The rings of a measuring pass go to the host and no further: no cache records them, no
-// procedure is handed the entities to draw or filter.
-bool ringsMeasuredOnly(const HctRenderState& state) {
-  return state.measuringPass != 0 && state.procs.polyPolygon == hctPolyPolygonPassThrough &&
-         !state.procs.entityFilter && !state.procs.entityDraw;
 }
 
 }  // namespace
@@ -496,5 +542,21 @@ bool hctMeasureRingAsFilled(HctDrawing* drawing, const HctMatrix* transforms, co
   if (first > 0 || last < 0 || !hctRecordDrawn(view, 0)) return true;
   if (HctViewState* bounds = hctBoundsView(view, 0))
     hctWidenBoundsByBox(bounds, box.x0, box.y0, box.x1, box.y1, count);
+  return true;
+}
+
+bool hctMeasurePlacedRingAsFilled(HctDrawing* drawing, const HctMatrix* transforms, const double* xy, int32_t count,
+                                  const double origin[2], const double scale[2]) {
+  HctViewState* view = hctViewOf(drawing);
+  const HctRenderState* state = hctRenderState();
+  if (!gMeasuredRings || !view || !state || !transforms || !xy || !ringsMeasuredOnly(*state)) return false;
+  if (count < 3 || count > INT32_MAX / 64) return false;
+  RecordZeroBox zero;
+  const auto project = [&](int32_t slot) {
+    return hctProjectedPlacedPairsBox(xy, static_cast<size_t>(count), origin, scale, transforms[slot]);
+  };
+  if (!finiteRecordBoxes(view, project, &zero)) return false;
+  hctCountTick(drawing, view);
+  widenByRecordZero(view, zero, count);
   return true;
 }

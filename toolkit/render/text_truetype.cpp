@@ -299,14 +299,17 @@ bool passedOver(const HctRenderState& render, HctDrawing* drawing, const HctMatr
   return true;
 }
 
-// A measuring pass's filled hull taken by hctMeasureRingAsFilled instead of the fill, where
-// it is filled as one ring of every point placed (three or more, all finite, so that the fill
-// keeps them all); hull is placedHullBox of the shape. True when it was.
+// A measuring pass's filled hull taken by hctMeasureRingAsFilled, or where the record's matrix
+// turns or slants it by hctMeasurePlacedRingAsFilled, instead of the fill, where it is filled
+// as one ring of every point placed (three or more, all finite, so that the fill keeps them
+// all); hull is placedHullBox of the shape, placed at. True when it was.
 bool hullMeasured(HctDrawing* drawing, const HctMatrix* transforms, const HctGlyphShape& shape,
-                  const HctRingBox& hull) {
-  if ((shape.kind & kHctGlyphFill) == 0 || shape.hullCount < 3) return false;
+                  const HctRingBox& hull, const GlyphPlacement& at) {
   // Placing keeps each coordinate's order, so the box is finite only where every point is.
-  return hctMeasureRingAsFilled(drawing, transforms, hull, shape.hullCount);
+  if ((shape.kind & kHctGlyphFill) == 0 || shape.hullCount < 3 || !hctRingBoxFinite(hull)) return false;
+  if (hctMeasureRingAsFilled(drawing, transforms, hull, shape.hullCount)) return true;
+  const double origin[2] = {at.x, at.y}, scale[2] = {at.scaleX, at.scaleY};
+  return hctMeasurePlacedRingAsFilled(drawing, transforms, shape.hull, shape.hullCount, origin, scale);
 }
 
 }  // namespace
@@ -350,7 +353,7 @@ void hctDrawTrueTypeChar(HctStrokeState* state, uint16_t code, HctFont* font, Hc
     const HctGlyphOrigin glyph{code, &font->trueTypeRequest, {at.scaleX, 0, 0, at.scaleY, at.x, at.y}};
     drawRings(drawing, transforms, shape.kind, {shape.points, shape.ringCounts, shape.ringCount},
               ownScale ? &at : nullptr, &glyph);
-  } else if (fillsHull && !hullMeasured(drawing, transforms, shape, hull)) {
+  } else if (fillsHull && !hullMeasured(drawing, transforms, shape, hull, at)) {
     const int32_t hullRing = shape.hullCount;
     drawRings(drawing, transforms, shape.kind, {shape.hull, &hullRing, hullRing > 0 ? 1 : 0}, &at);
   }

@@ -66,6 +66,10 @@ HctRingBox hctPlacedPairsRingBox(const double* xy, size_t count, const double or
 // where the processor has two-lane doubles.
 HctRingBox hctProjectRingPairs(const double* xy, size_t count, const HctMatrix& m, HctVertex* to);
 HctRingBox hctProjectRingPoints(const HctPoint3d* points, size_t count, const HctMatrix& m, HctVertex* to);
+// The box hctProjectRingPoints gives of the pairs placed as hctPlacedPairsRingBox places them
+// (each z 0), without keeping the projected points.
+HctRingBox hctProjectedPlacedPairsBox(const double* xy, size_t count, const double origin[2], const double scale[2],
+                                      const HctMatrix& m);
 
 // hctPlaceRing of a ring whose box is already known (first is its first point).
 HctRingPlace hctPlaceRingInBox(const HctVertex& first, const HctRingBox& box, const HctPolygon& clip,

@@ -46,6 +46,11 @@ void hctWidenBoundsByBox(HctViewState* root, double x0, double y0, double x1, do
 // How many times hctWidenBounds was called since the process began.
 uint64_t hctBoundsWidenings();
 
+// Whether a measuring pass that takes the output bounds from the segments' ends only widens
+// them by the ends of each segment it strokes, without clipping it (on at start: what the clip
+// would make is dropped there; off, the segments are clipped first as in any other pass).
+void hctUseMeasuredSegments(bool on);
+
 // x and y of p M before M's translation is added: hctDrawViewportSegment's device point is
 // this plus m[3][0] and m[3][1].
 struct HctDeviceOffset {

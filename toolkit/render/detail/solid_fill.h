@@ -64,7 +64,11 @@ void hctFillSolidInViewport(HctDrawing* drawing, const HctPoint3d& c1, const Hct
 // clipped to the record's clip polygon: all rings at once through the polyPolygon procedure
 // when the host has one (holes stay separate rings), else all rings as one even-odd
 // polygon cut into triangles through the polygon procedure (holes stay open). 1; 0 for no points, negative counts or a
-// memory shortage (error 2).
+// memory shortage (error 2). In a measuring pass whose rings would go straight to the host
+// (nothing records them, no procedure sees every entity), where every drawn record projects
+// the points to finite ones, the rings are neither clipped nor handed on: the tick is counted
+// and record 0's output bounds widened by the projected points as the fill widens them,
+// which is all the fill would leave behind.
 int32_t hctFillArea(HctDrawing* drawing, const HctPoint3d* points, const int32_t* ringCounts,
                     int32_t ringCount, const HctMatrix* transforms);
 
@@ -110,8 +114,17 @@ bool hctMatrixKeepsAxes(const HctMatrix& m);
 // with nothing done, elsewhere: the ring is then to be filled.
 bool hctMeasureRingAsFilled(HctDrawing* drawing, const HctMatrix* transforms, const HctRingBox& flatBox,
                             int32_t count);
-// Whether hctMeasureRingAsFilled may stand in for the fill (on at start; off, rings are
-// filled in a measuring pass as in any other).
+// hctMeasureRingAsFilled for a ring of count x, y pairs placed at origin + scale x the pair
+// (as hctPlacedPairsRingBox places them; every placed point finite, their z 0) under any
+// record matrix: what hctFillArea of the placed points would leave behind, without placing
+// them into a list or filling them; the box of the points projected by each drawn record of
+// the range, which is finite there (else the fill is left to report the points its clip
+// cannot take: false, with nothing done), widens record 0's bounds as the fill widens them.
+bool hctMeasurePlacedRingAsFilled(HctDrawing* drawing, const HctMatrix* transforms, const double* xy, int32_t count,
+                                  const double origin[2], const double scale[2]);
+// Whether hctMeasureRingAsFilled and hctMeasurePlacedRingAsFilled may stand in for the fill,
+// and a measuring pass's fills only widen the bounds (on at start; off, rings are filled in a
+// measuring pass as in any other).
 void hctUseMeasuredRings(bool on);
 
 // --- Ring operations ------------------------------------------------------------------

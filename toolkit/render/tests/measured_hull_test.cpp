@@ -133,6 +133,9 @@ TEST_F(MeasuredHull, TheBoundsAreThoseOfTheFilledHull) {
       {"mirrored in y, scaled", recordMatrix(0.37, 0, 0, -2.9, 12.5, 800.125)},
       {"scaled to nothing across", recordMatrix(0, 0, 0, 1.5, 17, 3)},
       {"obliqued", recordMatrix(0.5, 0, 0.26794919243112275, 0.5, 10, -20)},
+      {"turned and scaled past the largest double at the far pens",
+       recordMatrix(1e10 * std::cos(turn), 1e10 * std::sin(turn), -1e10 * std::sin(turn), 1e10 * std::cos(turn), 0,
+                    0)},
       {"a block's placement in a zoom", recordMatrix(0.013, 0, 0, 0.013, -0.4375, 1e-3)},
       {"through the origin", recordMatrix(1, 0, 0, 1, -100, -100)},
       // Every addend of x' is -0 for the zero above, +0 comes of the y below it.
@@ -184,8 +187,9 @@ TEST_F(MeasuredHull, TheBoundsAreThoseOfTheFilledHull) {
   }
 }
 
-// Where the shortcut serves, the host's measuring device is handed nothing for the hulls;
-// where a procedure sees every entity or the record turns the glyph, the hull is filled.
+// Where the shortcut serves, the host's measuring device is handed nothing for the hulls,
+// also where the record turns the glyph; where a procedure sees every entity, the hull is
+// filled.
 TEST_F(MeasuredHull, TheHullIsFilledWhereTheShortcutDoesNotServe) {
   HullGlyph::hull = {0, 0, 50, 0, 50, 100, 0, 100};
   HullGlyph::kind = kHctGlyphFill;
@@ -195,7 +199,8 @@ TEST_F(MeasuredHull, TheHullIsFilledWhereTheShortcutDoesNotServe) {
   EXPECT_EQ(measure(true, 100, 100, 1).calls, "");
 
   matrices[0] = recordMatrix(0, 1, -1, 0, 1000, 0);
-  EXPECT_EQ(measure(true, 100, 100, 1).calls, measure(false, 100, 100, 1).calls);
+  EXPECT_NE(measure(false, 100, 100, 1).calls, "");
+  EXPECT_EQ(measure(true, 100, 100, 1).calls, "");
 
   hctMatrixSetIdentity(&matrices[0]);
   hctSetEntityDrawProc([](HctEntityHeader*, void*, int16_t, HctLinetypeRecord*, HctPlotStyle*, void*) {});

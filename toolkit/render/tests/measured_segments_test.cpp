@@ -1,0 +1,175 @@
+// Segments in a measuring pass, their ends only taken into the bounds, against the segments
+// clipped first: the output bounds gathered are the same bits, widened as often, with the
+// same ticks, stop and pieces, wherever the segments lie, whatever clips them and in whichever
+// records they are drawn.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "toolkit/core/entity_records.h"
+#include "toolkit/render/detail/segment_output.h"
+#include "toolkit/render/draw_budget.h"
+#include "toolkit/render/tests/current_entity_fixture.h"
+
+namespace measured_segments {
+
+constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+uint64_t bitsOf(double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
+
+// What measuring a set of segments left behind.
+struct Measured {
+  std::vector<uint64_t> boundsBits;
+  uint64_t widenings;
+  uint64_t ticks;
+  std::vector<int32_t> pieces;  // hctClipDeviceSegment's answers
+  uint8_t stopped;
+  std::string calls;
+};
+
+struct Segment {
+  HctPoint3d a, b;
+};
+
+// A stop procedure that asks the draw to stop at its stopAt-th question (never below 1).
+struct StopAt {
+  static inline int stopAt = 0, asked = 0;
+  static int32_t proc(void*) { return stopAt >= 1 && ++asked >= stopAt ? 1 : 0; }
+};
+
+class MeasuredSegments : public CurrentEntityTest {
+ protected:
+  void SetUp() override {
+    startInPlanView(kHctEntLine);
+    hctSetStopProc(&StopAt::proc);
+    hctRenderState()->measuringPass = 1;
+  }
+  void TearDown() override {
+    hctRenderState()->measuringPass = 0;
+    hctRenderState()->tickInterval = 100;
+    hctUseMeasuredSegments(true);
+    hctSetStopProc(nullptr);
+    view->paperMode = 0;
+    view->recordCount = 1;
+    CurrentEntityTest::TearDown();
+  }
+
+  // The segments drawn one by one in every record, as a run in record 0 and clipped on the
+  // device in record 0, into fresh bounds, the ends only taken or clipped first.
+  Measured measure(bool shortcut, const std::vector<Segment>& segments) {
+    hctUseMeasuredSegments(shortcut);
+    HctViewState* root = hctViewOf(view->root);
+    root->boundsMinX = root->boundsMinY = HUGE_VAL;
+    root->boundsMaxX = root->boundsMaxY = -HUGE_VAL;
+    view->tickCounter = 0;
+    hctRenderState()->drawStopped = 0;
+    StopAt::asked = 0;
+    device.clear();
+    const uint64_t widenings = hctBoundsWidenings(), ticks = hctTicksCounted();
+    std::vector<int32_t> pieces;
+    std::vector<HctPoint3d> run;
+    for (const Segment& s : segments) {
+      for (int32_t slot = 0; slot < view->recordCount; ++slot)
+        hctDrawViewportSegment(&drawing, s.a, s.b, matrices, slot);
+      run.push_back(s.a);
+      run.push_back(s.b);
+      const double a[2] = {s.a.x, s.a.y}, b[2] = {s.b.x, s.b.y};
+      pieces.push_back(hctClipDeviceSegment(&drawing, a, b, 0, &hctRenderState()->buffers[0]));
+    }
+    hctDrawViewportRun(&drawing, run.data(), static_cast<int32_t>(run.size()), matrices, 0);
+    return Measured{{bitsOf(root->boundsMinX), bitsOf(root->boundsMinY), bitsOf(root->boundsMaxX),
+                     bitsOf(root->boundsMaxY)},
+                    hctBoundsWidenings() - widenings,
+                    hctTicksCounted() - ticks,
+                    pieces,
+                    hctRenderState()->drawStopped,
+                    device.text()};
+  }
+
+  // Three records: the sheet and two viewports on it, each with the map of record 0.
+  void useViewports(uint64_t skipMask) {
+    view->paperMode = 1;
+    view->recordCount = 3;
+    view->skipMask = skipMask;
+    for (int i = 1; i < 3; ++i) {
+      view->records[i] = view->records[0];
+      matrices[i] = matrices[0];
+    }
+    view->records[1].clampedRect = {0, 0, 100, 100};
+    view->records[2].clampedRect = {200, 200, 300, 300};
+  }
+};
+
+TEST_F(MeasuredSegments, TheBoundsAreThoseOfTheClippedSegments) {
+  const struct {
+    const char* name;
+    std::vector<Segment> segments;
+  } sets[] = {
+      {"inside", {{{10, 20, 0}, {300.5, 40.25, 0}}, {{50, 50, 0}, {50, 50, 0}}}},
+      {"crossing the rectangle", {{{-40, 10, 0}, {500, 2000, 0}}, {{900, -5, 0}, {1100, 30, 0}}}},
+      {"wholly outside", {{{-5e4, 7e5, 0}, {-4e4, 8e5, 0}}, {{2000, 2000, 0}, {3000, 2500, 0}}}},
+      {"along the rectangle's edge", {{{0, 0, 0}, {1000, 0, 0}}, {{1000, 0, 0}, {1000, 1000, 0}}}},
+      {"zeros of both signs", {{{-0.0, -0.0, 0}, {0.0, 5, 0}}, {{0.0, -0.0, -0.0}, {-0.0, 0.0, 0}}}},
+      {"an end not a number", {{{0, 0, 0}, {kNan, 50, 0}}, {{10, 10, 0}, {20, 20, 0}}}},
+      {"an end at infinity", {{{0, 0, 0}, {kInf, 50, 0}}, {{10, 10, 0}, {20, 20, 0}}}},
+      {"huge coordinates", {{{-1e300, 0, 0}, {1e300, 1e300, 0}}}},
+      {"an end past the largest double once projected", {{{1.5e308, 0, 0}, {1.5e308, 10, 1e308}}}},
+      {"raised ends", {{{10, 10, 40}, {20, 30, -7}}}},
+  };
+  const struct {
+    const char* name;
+    uint64_t skipMask;
+    bool paperSpace;
+  } layouts[] = {{"viewports", 0, false}, {"viewports, record 0 skipped", 1, false}, {"paper space", 0, true}};
+  const struct {
+    const char* name;
+    int16_t interval;
+    bool stops;
+  } ticking[] = {{"a tick every hundred", 100, false}, {"a tick every two", 2, false}, {"stopped at a tick", 3, true}};
+  HctViewState* root = hctViewOf(view->root);
+  ASSERT_NE(root, nullptr);
+  matrices[0].m[2][0] = 0.5;  // z moves a point across
+  for (const bool clipped : {false, true}) {
+    if (clipped) pushClipRing(view, {{0, 0, 0}, {800, 0, 0}, {0, 800, 0}});
+    for (int layout = -1; layout < 3; ++layout) {
+      if (layout >= 0) useViewports(layouts[layout].skipMask);
+      for (const uint8_t flags : {uint8_t{0}, uint8_t{0x08}}) {  // 0x08: bounds from the visible pieces
+        entity.flags = flags | (layout >= 0 && layouts[layout].paperSpace ? kHctEntFlagPaperSpace : 0);
+        for (const uint8_t gathered : {0, 1}) {
+          root->extentsGathered = gathered;
+          for (const auto& tick : ticking) {
+            hctRenderState()->tickInterval = tick.interval;
+            StopAt::stopAt = tick.stops ? 2 : 0;
+            for (const auto& set : sets) {
+              SCOPED_TRACE(std::string(set.name) + ", " + tick.name + (clipped ? ", clipped" : "") +
+                           (layout >= 0 ? std::string(", ") + layouts[layout].name : "") +
+                           (flags ? ", bounds from the visible pieces" : "") +
+                           (gathered ? ", bounds gathered before" : ""));
+              const Measured clippedFirst = measure(false, set.segments);
+              const Measured taken = measure(true, set.segments);
+              EXPECT_EQ(taken.boundsBits, clippedFirst.boundsBits);
+              EXPECT_EQ(taken.widenings, clippedFirst.widenings);
+              EXPECT_EQ(taken.ticks, clippedFirst.ticks);
+              EXPECT_EQ(taken.pieces, clippedFirst.pieces);
+              EXPECT_EQ(taken.stopped, clippedFirst.stopped);
+              EXPECT_EQ(taken.calls, clippedFirst.calls);
+            }
+          }
+          StopAt::stopAt = 0;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace measured_segments
