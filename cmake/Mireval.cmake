@@ -26,6 +26,10 @@ if(MIREVAL_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
 add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.)
+# Every library is static and linked into programs: none of their functions can be replaced
+# by another object at run time, so the compiler may inline and fold them across a file even
+# though they are compiled as position-independent code.
+add_compile_options(-fno-semantic-interposition)
 
 # The sanitizer builds link about a hundred programs of 150-200 MB each, and a machine's free
 # disk is not much more than that. Position-dependent programs carry no dynamic relocations
