@@ -250,6 +250,16 @@ class QvArray {
   }
   // A private buffer of capacity at least n (by the growth rule).
   void reserve(size_type n) { reallocate(std::max(n, length()), false); }
+  // Lengthens to n (28 below the length) in a private buffer, the new slots left as the memory
+  // held them, for a caller that writes each of them once before anything reads it where resize
+  // would zero them first; plain values only. The elements.
+  T* lengthenUnset(size_type n) {
+    static_assert(A::reallocInPlace, "only plain values may be left unset");
+    if (n < length()) qvRaiseInvalidIndex();
+    reallocate(n, false);
+    header()->length = n;
+    return data_;
+  }
   // Whether value occurs at or after start, and where. 28 when a non-empty array is asked
   // from a start not below its length.
   bool find(const T& value, size_type& index, size_type start = 0) const {

@@ -440,13 +440,22 @@ std::uint32_t QvDwgStream::takeBits(QvDwgBitArray& bits) {
 
 // Writing --------------------------------------------------------------------------------------
 
-std::uint8_t* QvDwgStream::writableBytes(std::uint64_t size) {
+std::uint8_t* QvDwgStream::writableBytes(std::uint64_t size, std::uint64_t writtenTo) {
   if (array_ == nullptr) qvRaise(eQvNotApplicable);
   if (size > size_) {
     if (size > UINT32_MAX / 8) qvRaise(eQvOutOfMemory);
-    // Lengthen to the whole capacity the growth step gives; finishBuffer trims the rest.
+    // Lengthen to the whole capacity the growth step gives; finishBuffer trims the rest. The
+    // bytes the caller writes from the index on are not zeroed first when the index lies in
+    // the bytes the array holds.
+    const std::uint32_t held = array_->length();
     array_->reserve(std::uint32_t(size));
-    array_->resize(std::max<std::uint32_t>(std::uint32_t(size), array_->capacity()));
+    const std::uint32_t length = std::max<std::uint32_t>(std::uint32_t(size), array_->capacity());
+    if (index_ >= held || writtenTo <= held) {
+      array_->resize(length);
+    } else {
+      const auto zeroFrom = std::uint32_t(std::min<std::uint64_t>(writtenTo, length));
+      std::memset(array_->lengthenUnset(length) + zeroFrom, 0, length - zeroFrom);
+    }
   }
   std::uint8_t* data = array_->mutableData();
   data_ = data;
@@ -591,7 +600,9 @@ void QvDwgStream::writeRelativeHandle(std::uint64_t base, std::uint64_t target) 
 
 void QvDwgStream::writeBytes(const void* source, std::uint32_t count) {
   if (count == 0) return;
-  std::uint8_t* at = bytesToWrite(std::uint64_t(index_) + count + 1) + index_;
+  // Every byte up to the last is written, and with a shift the one after it too.
+  const std::uint64_t end = std::uint64_t(index_) + count;
+  std::uint8_t* at = bytesToWrite(end + 1, shift_ == 0 ? end : end + 1) + index_;
   const auto* in = static_cast<const std::uint8_t*>(source);
   if (shift_ == 0) {
     std::memcpy(at, in, count);

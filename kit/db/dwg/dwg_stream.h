@@ -238,17 +238,18 @@ class QvDwgStream : public QvDbDwgFiler {
   void updateLimit() {
     readLimit_ = std::uint32_t(std::min<std::uint64_t>(endMark_, std::uint64_t(size_) * 8));
   }
-  // The array, private and at least size bytes long, for writing.
-  std::uint8_t* writableBytes(std::uint64_t size);
+  // The array, private and at least size bytes long, for writing; the bytes it gains are zero,
+  // but for those from the write index up to writtenTo, which the caller writes next.
+  std::uint8_t* writableBytes(std::uint64_t size, std::uint64_t writtenTo = 0);
   // Whether the array is still as last seen, private and at least size bytes long.
   bool writesInPlace(std::uint64_t size) const {
     return size <= size_ && array_ != nullptr && array_->length() == size_ && array_->begin() == data_ &&
            array_->sharedCount() == 1;
   }
   // The same, taking the array as last seen while it is still private and long enough.
-  std::uint8_t* bytesToWrite(std::uint64_t size) {
+  std::uint8_t* bytesToWrite(std::uint64_t size, std::uint64_t writtenTo = 0) {
     if (writesInPlace(size)) return const_cast<std::uint8_t*>(data_);
-    return writableBytes(size);
+    return writableBytes(size, writtenTo);
   }
   // The bits of writeBits into the 8 bytes from the write position, which the array holds.
   void putWordInPlace(std::uint64_t value, unsigned n) {

@@ -34,9 +34,9 @@ QvGrRecorder::QvGrRecorder(std::int32_t version, const QvGrStreamReferences& ref
 QvArray<std::uint8_t> QvGrRecorder::stream() const {
   // The records copied whole behind the head the constructor left room for: the size, then the
   // count of records.
-  QvArray<std::uint8_t> whole(QvArray<std::uint8_t>::size_type(out_.size()));
-  whole.resize(QvArray<std::uint8_t>::size_type(out_.size()));
-  std::uint8_t* bytes = whole.mutableData();
+  const auto size = QvArray<std::uint8_t>::size_type(out_.size());
+  QvArray<std::uint8_t> whole(size);
+  std::uint8_t* bytes = whole.lengthenUnset(size);
   std::memcpy(bytes, out_.data(), out_.size());
   const auto word = [bytes](std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = std::uint8_t(value >> (8 * i));

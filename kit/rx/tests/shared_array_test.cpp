@@ -72,6 +72,25 @@ TEST(SharedArray, CopiesShareUntilAWriteAndWritesUnshare) {
   EXPECT_EQ(elementsOf(original), (std::vector<int>{1, 2, 3}));
 }
 
+// Lengthening without zeroing writes into a private buffer: a copy and the shared empty
+// buffer keep what they held, and a length below the array's is refused.
+TEST(SharedArray, LengtheningUnsetKeepsTheElementsInAPrivateBuffer) {
+  QvArray<int> array = arrayOf({1, 2, 3});
+  const QvArray<int> copy = array;
+  int* elements = array.lengthenUnset(5);
+  elements[3] = 4;
+  elements[4] = 5;
+  EXPECT_EQ(elementsOf(array), (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(elementsOf(copy), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(qvCodeThrownBy([&] { array.lengthenUnset(4); }), 28u);
+  EXPECT_EQ(array.length(), 5u);
+
+  QvArray<int> empty;
+  empty.lengthenUnset(2)[1] = 9;
+  EXPECT_EQ(empty[1], 9);
+  EXPECT_TRUE(QvArray<int>().isEmpty());
+}
+
 TEST(SharedArray, AnElementOfTheArrayItselfIsCopiedBeforeTheBufferMoves) {
   QvArray<int> plain = arrayOf({7});
   ASSERT_EQ(plain.capacity(), 1u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <tuple>
 
 #include "kit/db/core/tests/filing_classes_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -166,6 +167,82 @@ TEST_F(XDataIterator, BadCodesAndEmptyArrays) {
   EXPECT_TRUE(none.atEnd());
   EXPECT_EQ(qvCodeThrownBy([&] { none.groupCode(); }), 28u);
   EXPECT_EQ(qvCodeThrownBy([&] { none.getInt16(); }), 28u);
+}
+
+// An item of code with a value of its kind, some reading otherwise than stored (a real that is
+// no number, -0.0, a flag byte of 2); false for a code of no value kind.
+bool xdataIterPutSample(QvXDataIterator& it, int code) {
+  const double noNumber = std::numeric_limits<double>::quiet_NaN();
+  switch (qvDxfValueKind(code)) {
+    case kQvDxfNoValue:
+      return false;
+    case kQvDxfName:
+    case kQvDxfText:
+      it.setString(code, QvString(u"\u00e4 b\u4e2d"));
+      break;
+    case kQvDxfBool:
+      it.setInt8(code, 2);
+      break;
+    case kQvDxfInt8:
+      it.setInt8(code, -5);
+      break;
+    case kQvDxfInt16:
+      it.setInt16(code, -300);
+      break;
+    case kQvDxfInt32:
+      it.setInt32(code, 70000);
+      break;
+    case kQvDxfInt64:
+      it.setInt64(code, -(std::int64_t(1) << 40));
+      break;
+    case kQvDxfReal:
+    case kQvDxfAngle:
+      it.setDouble(code, code % 2 != 0 ? noNumber : -0.0);
+      break;
+    case kQvDxfPoint:
+      it.setPoint3d(code, QvGePoint3d(1.5, noNumber, -0.0));
+      break;
+    case kQvDxfBinaryChunk: {
+      QvBinaryData chunk;
+      chunk.append(0);
+      chunk.append(0xFE);
+      it.setBinaryChunk(code, chunk);
+      break;
+    }
+    default:  // layers, handle texts and references
+      it.setHandle(code, 0xFEDCBA9876543210ull);
+  }
+  it.skip();
+  return true;
+}
+
+// An item copied into the other form is what the buffer route (currentItemAsResBuf, then
+// setItemFromResBuf) makes of it: the same bytes, positions after and code thrown, for every
+// code with a value, both ways, layers travelling as handle texts.
+TEST_F(XDataIterator, CopiedItemsHoldWhatTheBufferRouteStores) {
+  for (const QvXDataForm from : {QvXDataForm::kNarrow, QvXDataForm::kWide}) {
+    const QvXDataForm to = from == QvXDataForm::kNarrow ? QvXDataForm::kWide : QvXDataForm::kNarrow;
+    for (int code = 1000; code < 1256; ++code) {
+      Bytes source;
+      QvXDataIterator writer(source, from);
+      if (!xdataIterPutSample(writer, code)) continue;
+      const auto copied = [&](bool direct) {
+        Bytes target;
+        QvXDataIterator in(source, from, 0, 0, true), out(target, to, 0, 0, true);
+        const QvResultCode thrown = qvCodeThrownBy([&] {
+          if (direct)
+            in.copyCurrentItemTo(out, nullptr);
+          else
+            out.setItemFromResBuf(*in.currentItemAsResBuf(nullptr), nullptr);
+        });
+        return std::make_tuple(thrown, target, in.position(), out.position());
+      };
+      const auto direct = copied(true);
+      EXPECT_EQ(direct, copied(false)) << "code " << code;
+      if (code == 1000 || code == 1005 || code == 1010 || code == 1040 || code == 1071)
+        EXPECT_EQ(std::get<0>(direct), 0u) << "code " << code;
+    }
+  }
 }
 
 TEST_F(XDataIterator, R12FormIndexesTheFileLists) {

@@ -255,9 +255,7 @@ void QvDbXDataBlock::convertTo(bool preR21, QvDbDatabase* database) {
     QvXDataIterator source = itemsOf(entry, true);
     Bytes data;
     QvXDataIterator target(data, converted.itemForm(), 0, 0, true);
-    while (!source.atDataEnd()) {
-      target.setItemFromResBuf(*source.currentItemAsResBuf(database), database);
-    }
+    while (!source.atDataEnd()) source.copyCurrentItemTo(target, database);
     if (data.size() > 0xFFFF) qvRaise(eQvInvalidInput);
     entry.dataLength = std::uint16_t(data.size());
     const std::uint32_t size = converted.recordSizeFor(entry);

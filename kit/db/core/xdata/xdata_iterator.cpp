@@ -404,6 +404,38 @@ void QvXDataIterator::setItemFromResBuf(const QvResBuf& buffer, QvDbDatabase* da
   skip();
 }
 
+void QvXDataIterator::copyCurrentItemTo(QvXDataIterator& target, QvDbDatabase* database) {
+  const int code = groupCode();
+  const QvDxfValueKind k = kind();
+  // Layers go over by name unless both sides keep them as handle texts.
+  const bool layerByHandle = layerHandlesAsText_ && target.layerHandlesAsText_;
+  if ((k == kQvDxfLayerName && layerByHandle) || k == kQvDxfHandleText) {
+    target.setHandle(code, getHandle());
+  } else if (k == kQvDxfName || k == kQvDxfText) {
+    target.setString(code, getString());
+  } else if (k == kQvDxfBool) {
+    target.setBool(code, getBool());
+  } else if (k == kQvDxfInt8) {
+    target.setInt8(code, getInt8());
+  } else if (k == kQvDxfInt16) {
+    target.setInt16(code, getInt16());
+  } else if (k == kQvDxfInt32) {
+    target.setInt32(code, getInt32());
+  } else if (k == kQvDxfReal || k == kQvDxfAngle) {
+    target.setDouble(code, getDouble());
+  } else if (k == kQvDxfPoint) {
+    target.setPoint3d(code, getPoint3d());
+  } else if (k == kQvDxfBinaryChunk) {
+    target.setBinaryChunk(code, getBinaryChunk());
+  } else if (k == kQvDxfInt64) {
+    target.setInt64(code, getInt64());
+  } else {
+    return target.setItemFromResBuf(*currentItemAsResBuf(database), database);
+  }
+  skip();
+  target.skip();
+}
+
 bool QvXDataIterator::readDxfItem(QvDbDxfFiler* filer, QvDbDatabase* database) {
   const QvResBufPtr buffer = filer->readResBuf();
   const QvDxfValueKind k = qvDxfValueKind(buffer->typeCode());

@@ -79,6 +79,10 @@ class QvXDataIterator {
   QvResBufPtr currentItemAsResBuf(QvDbDatabase* database);
   // Stores buffer's value as the item at the position, then steps past it.
   void setItemFromResBuf(const QvResBuf& buffer, QvDbDatabase* database);
+  // Stores the current item at target's position, in target's form, as setItemFromResBuf
+  // stores what currentItemAsResBuf makes of it, then steps both past their items; values go
+  // over without a buffer where both sides read and write them alike.
+  void copyCurrentItemTo(QvXDataIterator& target, QvDbDatabase* database);
 
   // Reads filer's next item and stores it at the position; false (the item consumed, nothing
   // stored) for a code of no value kind or an object reference.

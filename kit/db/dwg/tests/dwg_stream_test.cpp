@@ -541,6 +541,38 @@ TEST(DwgStreamBuffer, ARecycledArrayWritesAsAFreshOne) {
   EXPECT_EQ(qvDwgTestHex(other), "07");
 }
 
+// A byte block that lengthens the array leaves zeros in the bytes it gains past its end (the
+// rest of its last byte, a gap a seek leaves past the end), whatever the array's memory held
+// there: it writes what the block written byte by byte writes, at every bit phase.
+TEST(DwgStreamBuffer, ABlockThatLengthensTheArrayLeavesZerosAfterIt) {
+  std::vector<std::uint8_t> block(1000);
+  for (std::size_t i = 0; i < block.size(); ++i) block[i] = std::uint8_t(i * 7 + 1);
+  constexpr std::uint32_t kHeld = 10;  // bytes the array holds when the block is written
+  for (const std::uint32_t count : {300u, 1000u}) {
+    for (unsigned phase = 0; phase < 8; ++phase) {
+      SCOPED_TRACE(std::to_string(count) + " bytes at phase " + std::to_string(phase));
+      QvArray<std::uint8_t> dirty(4096, 4096);
+      dirty.resize(4096, 0xFF);
+      dirty.resize(kHeld);  // the memory past the length still holds 0xFF
+      QvArray<std::uint8_t> fresh;
+      QvDwgStream blockWise, byteWise;
+      blockWise.attachBuffer(&dirty);
+      byteWise.attachBuffer(&fresh);
+      for (std::uint32_t k = 0; k < kHeld; ++k) byteWise.writeRawByte(0xFF);
+      blockWise.seek(8 + phase, 0);
+      byteWise.seek(8 + phase, 0);
+      blockWise.writeBytes(block.data(), count);
+      for (std::uint32_t k = 0; k < count; ++k) byteWise.writeRawByte(block[k]);
+      for (QvDwgStream* s : {&blockWise, &byteWise}) {
+        s->seek(40, 1);
+        s->writeBits(1, 1);
+        s->finishBuffer();
+      }
+      ASSERT_EQ(qvDwgTestHex(dirty), qvDwgTestHex(fresh));
+    }
+  }
+}
+
 TEST(DwgStreamBits, TakeAndPutKeepExactlyTheBits) {
   for (unsigned phase = 0; phase < 8; ++phase) {
     SCOPED_TRACE(phase);
