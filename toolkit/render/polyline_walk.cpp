@@ -1,5 +1,6 @@
 // POLYLINE and LWPOLYLINE: the vertex walk that feeds the polyline output one vertex at a
-// time, the closing of a closed polyline and the spline-frame pass.
+// time, the closing of a closed polyline and the spline-frame pass; thin polylines no record
+// takes have their vertices read without being drawn.
 #include <cmath>
 #include <cstring>
 
@@ -8,9 +9,11 @@
 #include "toolkit/core/header.h"
 #include "toolkit/core/list.h"
 #include "toolkit/core/stream.h"
+#include "toolkit/render/detail/block_frames.h"
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/detail/polyline_output.h"
 #include "toolkit/render/detail/primitive_output.h"
+#include "toolkit/render/render_state.h"
 
 namespace {
 
@@ -87,18 +90,66 @@ void feedVertex(HctWalk* walk, const HctVertexData& v, int32_t sequence) {
                     walk->linetypeDrawing);
 }
 
+// Whether the vertex goes into the polyline output with no width (see feedVertex).
+bool thinVertex(const HctWalk* walk, const HctVertexData& v) {
+  const double minimum = walk->view->minimumWidth;
+  return usableWidth(v.startWidth, minimum) == 0.0 && usableWidth(v.endWidth, minimum) == 0.0;
+}
+
+// Process-wide: whether passes may read vertices without drawing them, and how many did.
+bool gUndrawnPolylines = true;
+uint64_t gUndrawnPasses = 0;
+
+// Where a pass over the VERTEX entities starts.
+struct PassStart {
+  HctListNode* cursor;
+  uint8_t inSequence;
+};
+
+// Whether the pass may read its vertices without drawing them while they are thin: the
+// polyline reaches no record (model space in a paper layout without viewport records), its
+// linetype applies to nothing, no entity filter sees the vertices (they may be read twice)
+// and no block frame is being kept. Its thin segments would then stroke, tick and widen
+// nothing; of the pattern and polyline state they change, the next polyline's begin resets
+// what a later segment reads. A wide vertex is filled, and every fill ticks: the pass reads
+// its vertices again from the first and draws them. A lightweight polyline is read so only
+// when none of its vertices can be wide.
+bool readsWithoutDrawing(const HctWalk* walk, const VertexSource& source, const PassStart& start) {
+  const HctRenderState* state = hctRenderState();
+  if (!gUndrawnPolylines || state->procs.entityFilter || hctKeepingFrame() ||
+      !hctLinetypeIgnored(walk->view, walk->linetype))
+    return false;
+  int32_t first = 0, last = -1;
+  hctPrimitiveRecords(walk->view, state->currentEntity, &first, &last);
+  if (first <= last) return false;
+  if (!source.lightweight) return start.cursor != nullptr;
+  const double minimum = walk->view->minimumWidth;
+  return !(source.lwFlags & kHctLwWidths) && usableWidth(source.defaultStart, minimum) == 0.0 &&
+         usableWidth(source.defaultEnd, minimum) == 0.0;
+}
+
 // One pass over the vertices: the normal pass takes the vertices that are not frame
 // control points, the frame pass only those.
 void drawPass(HctWalk* walk, VertexSource* source, bool closed, bool continuous, bool framePass) {
   hctResetDashStates();
   hctPolylineBegin(walk->drawing, closed ? 1 : 0, continuous ? 1 : 0);
   const int32_t sequence = hctNextPatternSequence(walk->drawing);
+  const PassStart start{hctListCursor(walk->call->entityList), walk->inSequence};
+  bool drawing = !readsWithoutDrawing(walk, *source, start);
   HctVertexData v{};
   while (nextVertex(walk, source, &v)) {
     const bool frame = (v.flags & kVertexFrameControl) != 0;
     if (frame != framePass || !hctIsFinitePoint(v.position)) continue;
+    if (!drawing) {
+      if (thinVertex(walk, v)) continue;
+      hctListSetCursor(walk->call->entityList, start.cursor);
+      walk->inSequence = start.inSequence;
+      drawing = true;
+      continue;
+    }
     feedVertex(walk, v, sequence);
   }
+  if (!drawing) ++gUndrawnPasses;
   // The polyline output closes a closed polyline itself.
   hctPolylineEnd(walk->drawing, &walk->transform, walk->matrices, walk->linetype,
                  walk->linetypeDrawing);
@@ -167,6 +218,10 @@ int32_t drawHeavy(HctWalk* walk) {
 }
 
 }  // namespace
+
+void hctUseUndrawnPolylines(bool on) { gUndrawnPolylines = on; }
+
+uint64_t hctUndrawnPolylinePasses() { return gUndrawnPasses; }
 
 int32_t hctDrawPolylineEntity(HctWalk* walk) {
   HctRenderState* state = hctRenderState();

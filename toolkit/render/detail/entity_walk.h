@@ -214,6 +214,13 @@ void hctDrawViewportBorder(HctWalk* walk, double x0, double y0, double x1, doubl
 // allocated is skipped).
 int32_t hctDrawPolylineEntity(HctWalk* walk);
 
+// Whether a polyline pass whose thin segments would reach no record reads its vertices
+// without drawing them (on at start; off, every pass draws its vertices).
+void hctUseUndrawnPolylines(bool on);
+// How many polyline passes read all their vertices without drawing them since the process
+// began.
+uint64_t hctUndrawnPolylinePasses();
+
 // Polygon and polyface meshes (POLYLINE flags 0x10 / 0x40) as their wireframe
 // (mesh_drawing.cpp): each reads the vertices up to SEQEND (the list is skipped to SEQEND,
 // with error 264, when the vertex arrays cannot be allocated). Each edge is its own

@@ -72,12 +72,13 @@ class LayoutTest : public RenderTest {
     });
   }
 
-  // A paper-space VIEWPORT: paper rectangle centre / size, the model view it shows.
+  // A paper-space VIEWPORT: paper rectangle centre / size, the model view it shows, on or
+  // off.
   void addViewport(int16_t id, HctPoint3d center, double width, double height,
-                   HctPoint2d viewCenter, double viewHeight) {
+                   HctPoint2d viewCenter, double viewHeight, int16_t on = 1) {
     addEntity(built->paperSpace, kHctEntViewport, [&](HctEntityHeader&, HctEntityData& d) {
       d.viewport.number = id;
-      d.viewport.on = 1;
+      d.viewport.on = on;
       d.viewport.center = center;
       d.viewport.width = width;
       d.viewport.height = height;
