@@ -2,6 +2,7 @@
 // (extrusion (0, 0, 1), linetype scale 1) is the renderer's current entity for the test.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -29,6 +30,30 @@ class CurrentEntityTest : public RenderTest {
     view = identityView(HctDeviceBox{0, 0, 1000, 1000});
     view->records[0].direction = {0, 0, 1, 0};
     view->planBits = 1;
+  }
+
+  // The model view's gathered bounds emptied and its tick counter set back, as a measuring
+  // pass finds them when it starts; the view that gathers them.
+  HctViewState* clearGatheredBounds() {
+    HctViewState* root = hctViewOf(view->root);
+    root->boundsMinX = root->boundsMinY = HUGE_VAL;
+    root->boundsMaxX = root->boundsMaxY = -HUGE_VAL;
+    view->tickCounter = 0;
+    return root;
+  }
+
+  // Three records: the sheet and two viewports on it, each with the map of record 0, those
+  // whose bits skipMask holds left out.
+  void useSheetWithTwoViewports(uint64_t skipMask) {
+    view->paperMode = 1;
+    view->recordCount = 3;
+    view->skipMask = skipMask;
+    for (int i = 1; i < 3; ++i) {
+      view->records[i] = view->records[0];
+      matrices[i] = matrices[0];
+    }
+    view->records[1].clampedRect = {0, 0, 100, 100};
+    view->records[2].clampedRect = {200, 200, 300, 300};
   }
 
   void TearDown() override {

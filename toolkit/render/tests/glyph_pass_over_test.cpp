@@ -16,6 +16,7 @@
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/detail/text_line.h"
 #include "toolkit/render/tests/current_entity_fixture.h"
+#include "toolkit/render/tests/test_values.h"
 #include "toolkit/text/glyph_stroker.h"
 
 namespace glyph_pass_over {
@@ -88,12 +89,6 @@ struct Drawn {
   int outlineCalls;
   std::vector<uint64_t> boundsBits;  // the output bounds gathered
 };
-
-uint64_t bitsOf(double v) {
-  uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  return bits;
-}
 
 class GlyphPassOver : public CurrentEntityTest {
  protected:

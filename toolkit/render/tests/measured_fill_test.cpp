@@ -16,17 +16,12 @@
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/detail/solid_fill.h"
 #include "toolkit/render/tests/current_entity_fixture.h"
+#include "toolkit/render/tests/test_values.h"
 #include "toolkit/render/tests/record_matrix.h"
 
 namespace measured_fill {
 
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
-
-uint64_t bitsOf(double v) {
-  uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  return bits;
-}
 
 // What measuring one area left behind.
 struct Measured {
@@ -60,10 +55,7 @@ class MeasuredFill : public CurrentEntityTest {
   // bounds the first has set).
   Measured measure(bool shortcut, const Rings& rings) {
     hctUseMeasuredRings(shortcut);
-    HctViewState* root = hctViewOf(view->root);
-    root->boundsMinX = root->boundsMinY = HUGE_VAL;
-    root->boundsMaxX = root->boundsMaxY = -HUGE_VAL;
-    view->tickCounter = 0;
+    HctViewState* root = clearGatheredBounds();
     device.clear();
     std::vector<HctPoint3d> points;
     std::vector<int32_t> counts;
@@ -84,18 +76,10 @@ class MeasuredFill : public CurrentEntityTest {
                     device.text()};
   }
 
-  // Three records: the sheet and two viewports on it, each with the map of record 0.
+  // The sheet and two viewports on it, all three plan views.
   void useViewports(uint64_t skipMask) {
-    view->paperMode = 1;
-    view->recordCount = 3;
+    useSheetWithTwoViewports(skipMask);
     view->planBits = 0x7;
-    view->skipMask = skipMask;
-    for (int i = 1; i < 3; ++i) {
-      view->records[i] = view->records[0];
-      matrices[i] = matrices[0];
-    }
-    view->records[1].clampedRect = {0, 0, 100, 100};
-    view->records[2].clampedRect = {200, 200, 300, 300};
   }
 };
 

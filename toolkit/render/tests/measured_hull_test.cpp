@@ -17,6 +17,7 @@
 #include "toolkit/render/detail/solid_fill.h"
 #include "toolkit/render/detail/text_line.h"
 #include "toolkit/render/tests/current_entity_fixture.h"
+#include "toolkit/render/tests/test_values.h"
 #include "toolkit/render/tests/record_matrix.h"
 #include "toolkit/text/glyph_stroker.h"
 
@@ -38,12 +39,6 @@ struct HullGlyph {
     return 0;
   }
 };
-
-uint64_t bitsOf(double v) {
-  uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  return bits;
-}
 
 // What measuring a text of three glyphs left behind.
 struct Measured {
@@ -77,10 +72,7 @@ class MeasuredHull : public CurrentEntityTest {
   // Three glyphs from the pen at the scale, measured into fresh bounds, the hull filled or not.
   Measured measure(bool shortcut, double penX, double penY, double scale) {
     hctUseMeasuredRings(shortcut);
-    HctViewState* root = hctViewOf(view->root);
-    root->boundsMinX = root->boundsMinY = HUGE_VAL;
-    root->boundsMaxX = root->boundsMaxY = -HUGE_VAL;
-    view->tickCounter = 0;
+    HctViewState* root = clearGatheredBounds();
     device.clear();
     HctStrokeState state{};
     state.scaleX = state.scaleY = scale;

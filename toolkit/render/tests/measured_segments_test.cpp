@@ -15,17 +15,12 @@
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/draw_budget.h"
 #include "toolkit/render/tests/current_entity_fixture.h"
+#include "toolkit/render/tests/test_values.h"
 
 namespace measured_segments {
 
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-uint64_t bitsOf(double v) {
-  uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  return bits;
-}
 
 // What measuring a set of segments left behind.
 struct Measured {
@@ -68,10 +63,7 @@ class MeasuredSegments : public CurrentEntityTest {
   // device in record 0, into fresh bounds, the ends only taken or clipped first.
   Measured measure(bool shortcut, const std::vector<Segment>& segments) {
     hctUseMeasuredSegments(shortcut);
-    HctViewState* root = hctViewOf(view->root);
-    root->boundsMinX = root->boundsMinY = HUGE_VAL;
-    root->boundsMaxX = root->boundsMaxY = -HUGE_VAL;
-    view->tickCounter = 0;
+    HctViewState* root = clearGatheredBounds();
     hctRenderState()->drawStopped = 0;
     StopAt::asked = 0;
     device.clear();
@@ -94,19 +86,6 @@ class MeasuredSegments : public CurrentEntityTest {
                     pieces,
                     hctRenderState()->drawStopped,
                     device.text()};
-  }
-
-  // Three records: the sheet and two viewports on it, each with the map of record 0.
-  void useViewports(uint64_t skipMask) {
-    view->paperMode = 1;
-    view->recordCount = 3;
-    view->skipMask = skipMask;
-    for (int i = 1; i < 3; ++i) {
-      view->records[i] = view->records[0];
-      matrices[i] = matrices[0];
-    }
-    view->records[1].clampedRect = {0, 0, 100, 100};
-    view->records[2].clampedRect = {200, 200, 300, 300};
   }
 };
 
@@ -142,7 +121,7 @@ TEST_F(MeasuredSegments, TheBoundsAreThoseOfTheClippedSegments) {
   for (const bool clipped : {false, true}) {
     if (clipped) pushClipRing(view, {{0, 0, 0}, {800, 0, 0}, {0, 800, 0}});
     for (int layout = -1; layout < 3; ++layout) {
-      if (layout >= 0) useViewports(layouts[layout].skipMask);
+      if (layout >= 0) useSheetWithTwoViewports(layouts[layout].skipMask);
       for (const uint8_t flags : {uint8_t{0}, uint8_t{0x08}}) {  // 0x08: bounds from the visible pieces
         entity.flags = flags | (layout >= 0 && layouts[layout].paperSpace ? kHctEntFlagPaperSpace : 0);
         for (const uint8_t gathered : {0, 1}) {
