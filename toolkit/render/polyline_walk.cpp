@@ -90,10 +90,11 @@ void feedVertex(HctWalk* walk, const HctVertexData& v, int32_t sequence) {
                     walk->linetypeDrawing);
 }
 
-// Whether the vertex goes into the polyline output with no width (see feedVertex).
-bool thinVertex(const HctWalk* walk, const HctVertexData& v) {
+// Whether a segment of these start and end widths goes into the polyline output with no
+// width (see feedVertex).
+bool thinWidths(const HctWalk* walk, double startWidth, double endWidth) {
   const double minimum = walk->view->minimumWidth;
-  return usableWidth(v.startWidth, minimum) == 0.0 && usableWidth(v.endWidth, minimum) == 0.0;
+  return usableWidth(startWidth, minimum) == 0.0 && usableWidth(endWidth, minimum) == 0.0;
 }
 
 // Process-wide: whether passes may read vertices without drawing them, and how many did.
@@ -123,9 +124,7 @@ bool readsWithoutDrawing(const HctWalk* walk, const VertexSource& source, const 
   hctPrimitiveRecords(walk->view, state->currentEntity, &first, &last);
   if (first <= last) return false;
   if (!source.lightweight) return start.cursor != nullptr;
-  const double minimum = walk->view->minimumWidth;
-  return !(source.lwFlags & kHctLwWidths) && usableWidth(source.defaultStart, minimum) == 0.0 &&
-         usableWidth(source.defaultEnd, minimum) == 0.0;
+  return !(source.lwFlags & kHctLwWidths) && thinWidths(walk, source.defaultStart, source.defaultEnd);
 }
 
 // One pass over the vertices: the normal pass takes the vertices that are not frame
@@ -141,7 +140,7 @@ void drawPass(HctWalk* walk, VertexSource* source, bool closed, bool continuous,
     const bool frame = (v.flags & kVertexFrameControl) != 0;
     if (frame != framePass || !hctIsFinitePoint(v.position)) continue;
     if (!drawing) {
-      if (thinVertex(walk, v)) continue;
+      if (thinWidths(walk, v.startWidth, v.endWidth)) continue;
       hctListSetCursor(walk->call->entityList, start.cursor);
       walk->inSequence = start.inSequence;
       drawing = true;

@@ -205,6 +205,13 @@ inline void widenBounds(HctViewState* root, double x, double y) {
   root->boundsMaxY = std::max(root->boundsMaxY, y);
 }
 
+// The bounds, if any, widened by a segment's two ends, a first.
+inline void widenByEnds(HctViewState* bounds, double ax, double ay, double bx, double by) {
+  if (!bounds) return;
+  widenBounds(bounds, ax, ay);
+  widenBounds(bounds, bx, by);
+}
+
 }  // namespace
 
 uint64_t hctBoundsWidenings() { return gBoundsWidenings; }
@@ -249,6 +256,13 @@ void tickReached(HctDrawing* drawing, HctViewState* view, const HctRenderState* 
   view->tickCounter = 0;
   if (state->procs.tick) state->procs.tick(hctUserValue(drawing));
   hctDrawStopAsked(drawing);
+}
+
+// One primitive counted where a tick or stop procedure wants the count (hctCountTick).
+inline void countTickIn(HctDrawing* drawing, HctViewState* view, const HctRenderState* state) {
+  if (!ticksWanted(state, view)) return;
+  ++gTicksCounted;
+  if (++view->tickCounter >= state->tickInterval) tickReached(drawing, view, state);
 }
 
 // What clipping and stroking in one record slot read of the view and the render state,
@@ -350,10 +364,7 @@ inline int32_t clipInSlot(const SlotContext& c, const double* a, const double* b
   if (c.endsOnly) {
     // The ends widen the bounds, inside the rectangle or not, and nothing of the segment is
     // wanted: it is not clipped.
-    if (c.bounds) {
-      widenBounds(c.bounds, a[0], a[1]);
-      widenBounds(c.bounds, b[0], b[1]);
-    }
+    widenByEnds(c.bounds, a[0], a[1], b[0], b[1]);
     return 0;
   }
   const int ca = outcode(a[0], a[1], *c.rect), cb = outcode(b[0], b[1], *c.rect);
@@ -406,29 +417,17 @@ void strokeInSlot(const SlotContext& c, double x0, double y0, double x1, double 
 
 // strokeInSlot of device segment a-b in record slot where the pass is measuredByEnds, without
 // the slot's context: the tick, and the ends widening the bounds while the draw goes on.
-void measureInSlot(HctDrawing* drawing, HctRenderState* state, int32_t slot, Device2 a, Device2 b) {
+void measureInSlot(HctDrawing* drawing, const HctRenderState* state, int32_t slot, Device2 a, Device2 b) {
   HctViewState* view = drawing ? drawing->viewState : nullptr;
   if (!view || !finite2(a.x, a.y) || !finite2(b.x, b.y)) return;
   HctViewState* bounds = hctBoundsView(view, slot);
-  if (ticksWanted(state, view)) {
-    ++gTicksCounted;
-    if (++view->tickCounter >= state->tickInterval) tickReached(drawing, view, state);
-  }
-  if (state->drawStopped) return;
-  if (bounds) {
-    widenBounds(bounds, a.x, a.y);
-    widenBounds(bounds, b.x, b.y);
-  }
+  countTickIn(drawing, view, state);
+  if (!state->drawStopped) widenByEnds(bounds, a.x, a.y, b.x, b.y);
 }
 
 }  // namespace
 
-void hctCountTick(HctDrawing* drawing, HctViewState* view) {
-  HctRenderState* state = hctRenderState();
-  if (!ticksWanted(state, view)) return;
-  ++gTicksCounted;
-  if (++view->tickCounter >= state->tickInterval) tickReached(drawing, view, state);
-}
+void hctCountTick(HctDrawing* drawing, HctViewState* view) { countTickIn(drawing, view, hctRenderState()); }
 
 void hctCountTicks(HctDrawing* drawing, HctViewState* view, uint64_t count) {
   while (count > 0) {

@@ -516,6 +516,16 @@ bool finiteWithoutZeros(const HctRingBox& box) {
   return hctRingBoxFinite(box) && box.x0 != 0.0 && box.y0 != 0.0 && box.x1 != 0.0 && box.y1 != 0.0;
 }
 
+// The drawing's view where a measured ring of count points may stand in for its fill (the
+// shortcut is on, the rings go no further than the host, the ring is one the fill keeps
+// whole); else null.
+HctViewState* measuringView(HctDrawing* drawing, const HctMatrix* transforms, int32_t count) {
+  HctViewState* view = hctViewOf(drawing);
+  const HctRenderState* state = hctRenderState();
+  if (!gMeasuredRings || !view || !state || !transforms || !ringsMeasuredOnly(*state)) return nullptr;
+  return count < 3 || count > INT32_MAX / 64 ? nullptr : view;
+}
+
 }  // namespace
 
 bool hctMatrixKeepsAxes(const HctMatrix& m) {
@@ -526,11 +536,9 @@ void hctUseMeasuredRings(bool on) { gMeasuredRings = on; }
 
 bool hctMeasureRingAsFilled(HctDrawing* drawing, const HctMatrix* transforms, const HctRingBox& flatBox,
                             int32_t count) {
-  HctViewState* view = hctViewOf(drawing);
-  const HctRenderState* state = hctRenderState();
-  if (!gMeasuredRings || !view || !state || !transforms || !ringsMeasuredOnly(*state)) return false;
-  if (count < 3 || count > INT32_MAX / 64 || !hctRingBoxFinite(flatBox) || flatBox.x0 > flatBox.x1 ||
-      flatBox.y0 > flatBox.y1 || !hctMatrixKeepsAxes(transforms[0]))
+  HctViewState* view = measuringView(drawing, transforms, count);
+  if (!view || !hctRingBoxFinite(flatBox) || flatBox.x0 > flatBox.x1 || flatBox.y0 > flatBox.y1 ||
+      !hctMatrixKeepsAxes(transforms[0]))
     return false;
   const HctPoint3d corners[2] = {{flatBox.x0, flatBox.y0, 0}, {flatBox.x1, flatBox.y1, 0}};
   HctVertex projected[2];
@@ -539,18 +547,14 @@ bool hctMeasureRingAsFilled(HctDrawing* drawing, const HctMatrix* transforms, co
   hctCountTick(drawing, view);
   int32_t first = 0, last = -1;
   solidRange(view, &first, &last);
-  if (first > 0 || last < 0 || !hctRecordDrawn(view, 0)) return true;
-  if (HctViewState* bounds = hctBoundsView(view, 0))
-    hctWidenBoundsByBox(bounds, box.x0, box.y0, box.x1, box.y1, count);
+  widenByRecordZero(view, {box, first <= 0 && last >= 0 && hctRecordDrawn(view, 0)}, count);
   return true;
 }
 
 bool hctMeasurePlacedRingAsFilled(HctDrawing* drawing, const HctMatrix* transforms, const double* xy, int32_t count,
                                   const double origin[2], const double scale[2]) {
-  HctViewState* view = hctViewOf(drawing);
-  const HctRenderState* state = hctRenderState();
-  if (!gMeasuredRings || !view || !state || !transforms || !xy || !ringsMeasuredOnly(*state)) return false;
-  if (count < 3 || count > INT32_MAX / 64) return false;
+  HctViewState* view = measuringView(drawing, transforms, count);
+  if (!view || !xy) return false;
   RecordZeroBox zero;
   const auto project = [&](int32_t slot) {
     return hctProjectedPlacedPairsBox(xy, static_cast<size_t>(count), origin, scale, transforms[slot]);
