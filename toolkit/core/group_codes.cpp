@@ -79,7 +79,7 @@ constexpr CodeRow kRows[] = {
     row(1071, 1071, B::Int32, D::int32),
 };
 
-constexpr int kLastCode = 1071;
+constexpr int kLastCode = kHctDxfLastKindCode;
 
 constexpr bool rowsCoverEveryCode() {
   int next = 0;
@@ -91,33 +91,26 @@ constexpr bool rowsCoverEveryCode() {
 }
 static_assert(rowsCoverEveryCode(), "the group-code rows must cover 0..1071 in order without gaps");
 
-// The kinds of one code, spread from the rows: every group a reader reads asks for its kind,
-// so the answer is one index instead of a search through the rows.
-struct CodeKinds {
-  B blob;
-  D dxf;
-  D dxfBinary;
-};
-
-constexpr std::array<CodeKinds, kLastCode + 1> spreadRows() {
-  std::array<CodeKinds, kLastCode + 1> kinds{};
+// A kind of every code, spread from the rows by pick (a row's kind): every group a reader reads
+// asks for its kind, so the answer is one index instead of a search through the rows.
+template <typename Kind, typename Pick>
+constexpr std::array<Kind, kLastCode + 1> spreadRows(Pick pick) {
+  std::array<Kind, kLastCode + 1> kinds{};
   for (const CodeRow& r : kRows) {
-    for (int code = r.first; code <= r.last; ++code) kinds[code] = {r.blob, r.dxf, r.dxfBinary};
+    for (int code = r.first; code <= r.last; ++code) kinds[code] = pick(r);
   }
   return kinds;
 }
 
-constexpr std::array<CodeKinds, kLastCode + 1> kCodeKinds = spreadRows();
+constexpr std::array<B, kLastCode + 1> kBlobKinds = spreadRows<B>([](const CodeRow& r) { return r.blob; });
 
 }  // namespace
 
+constexpr std::array<HctDxfCodeKinds, kHctDxfLastKindCode + 1> kHctDxfCodeKinds =
+    spreadRows<HctDxfCodeKinds>([](const CodeRow& r) { return HctDxfCodeKinds{r.dxf, r.dxfBinary}; });
+
 HctGroupValueKind hctGroupValueKind(int code) {
   if (code < 0 || code > kLastCode) return HctGroupValueKind::Unknown;
-  return kCodeKinds[code].blob;
+  return kBlobKinds[code];
 }
 
-HctDxfValueKind hctDxfValueKind(uint16_t code, bool binaryFile) {
-  if (code > kLastCode) return HctDxfValueKind::text;
-  const CodeKinds& kinds = kCodeKinds[code];
-  return binaryFile ? kinds.dxfBinary : kinds.dxf;
-}

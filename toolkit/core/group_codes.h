@@ -1,8 +1,10 @@
 // What each group code holds: the kind of its value in a DXF file and in a stored
 // group-item blob (the form an XRECORD keeps its data in). One table, in group_codes.cpp,
-// gives both for every code.
+// gives both for every code; the DXF kinds are spread from it into kHctDxfCodeKinds, which
+// the DXF readers index inline for every group they read.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // Value classes of group codes, as stored in a blob.
@@ -36,6 +38,21 @@ enum class HctDxfValueKind : uint8_t {
 // refuses (every code above 1071 among them).
 HctGroupValueKind hctGroupValueKind(int code);
 
+// The last code the table describes; codes above it are text in DXF files.
+inline constexpr uint16_t kHctDxfLastKindCode = 1071;
+
+// A code's value kind in ASCII and in binary DXF files.
+struct HctDxfCodeKinds {
+  HctDxfValueKind dxf;
+  HctDxfValueKind dxfBinary;
+};
+// The kinds of every code from 0 to kHctDxfLastKindCode.
+extern const std::array<HctDxfCodeKinds, kHctDxfLastKindCode + 1> kHctDxfCodeKinds;
+
 // The value kind of a DXF group code. binaryFile selects the chunk kinds for 310-319 and
 // 1004. Codes above 1071 are text.
-HctDxfValueKind hctDxfValueKind(uint16_t code, bool binaryFile);
+inline HctDxfValueKind hctDxfValueKind(uint16_t code, bool binaryFile) {
+  if (code > kHctDxfLastKindCode) return HctDxfValueKind::text;
+  const HctDxfCodeKinds& kinds = kHctDxfCodeKinds[code];
+  return binaryFile ? kinds.dxfBinary : kinds.dxf;
+}
