@@ -41,9 +41,9 @@ T fallback(QvDbDatabase* database, const QvDbObject& entity, T QvDimensionInfo::
   return defaults.*field;
 }
 
-// Where an entity's variables come from: its override list (its "ACAD" extended data, fetched
-// on first use) and its style record (opened on first use), shared by the variables read
-// together.
+// Where an entity's variables come from: its override list (the pairs of its "ACAD" extended
+// data before any damage, fetched on first use) and its style record (opened on first use),
+// shared by the variables read together.
 class VariableSources {
  public:
   VariableSources(QvDbObjectId styleId, const QvDbObject& entity)
@@ -53,17 +53,14 @@ class VariableSources {
 
   // The value item of group in the override list, as qvDimOverrideBeforeDamage finds it.
   QvResBufPtr overrideOf(int group) {
-    try {
-      if (!listFetched_) {
-        listFetched_ = true;
-        chain_ = entity_.xData(kApplication);
-        if (!chain_.isNull()) list_ = qvFindDimOverrideList(chain_.get());
-      }
-      return qvFindDimOverrideInList(list_.get(), group);
-    } catch (const QvError& error) {
-      if (error.code() != eQvBadDxfSequence) throw;
-      return QvResBufPtr();
+    if (!listFetched_) {
+      listFetched_ = true;
+      const QvResBufPtr chain = entity_.xData(kApplication);
+      if (!chain.isNull()) pairs_ = qvDimOverridePairsBeforeDamage(chain.get());
     }
+    for (const auto& [code, value] : pairs_)
+      if (code == group) return value;
+    return QvResBufPtr();
   }
 
   const Style& style() {
@@ -79,7 +76,7 @@ class VariableSources {
   const QvDbObject& entity_;
   QvDbDatabase* database_;
   bool listFetched_ = false;
-  QvResBufPtr chain_, list_;
+  std::vector<std::pair<int, QvResBufPtr>> pairs_;
   bool styleFetched_ = false;
   Style style_;
 };

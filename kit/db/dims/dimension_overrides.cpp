@@ -17,6 +17,12 @@ constexpr int kTextStyle = QvDimVarGroup::DIMTXSTY;
 constexpr int kLastReference = QvDimVarGroup::DIMLTEX2;
 const char16_t kApplication[] = u"ACAD";
 
+// Whether the dimension's "ACAD" data holds an override list.
+bool holdsOverrideList(const QvDbDimension& dimension) {
+  const QvResBufPtr chain = dimension.xData(kApplication);
+  return !chain.isNull() && !qvFindDimOverrideList(chain.get()).isNull();
+}
+
 }  // namespace
 
 QvDbObjectId qvDimensionTextStyle(const QvDbDimension& dimension) {
@@ -68,9 +74,11 @@ QvDimensionInfo qvEffectiveDimVars(const QvDbDimension& dimension) {
 }
 
 void qvSaveLaterDimensionVars(QvDbDimension& dimension) {
-  const QvDimensionInfo effective = qvEffectiveDimVars(dimension);
   auto style = QvSmartPtr<QvDbDimStyleTableRecord>::cast(
       dimension.dimensionImpl()->dimStyleId.openObject(kQvDbForRead).get());
+  // Without an override list every variable is the style's: none differs, nothing is written.
+  if (!style.isNull() && !holdsOverrideList(dimension)) return;
+  const QvDimensionInfo effective = qvEffectiveDimVars(dimension);
   const QvDimensionInfo defaults;
   const QvDimensionInfo& compared = style.isNull() ? defaults : *style->dimStyleImpl();
   qvWriteLaterDimVarApps(&dimension, effective, &compared);

@@ -469,13 +469,16 @@ QvAnsiString narrowContents(QvDbMTextImpl& impl) {
 // nobody changed since go back to what that file held (the record, kept, still names the rest).
 // Others with paragraph formatting are flattened, and the contents as they were kept in the
 // "ACAD_MTEXT_RT" xrecord behind the checksum of the flattened ones' narrow form, in pieces of
-// 250 bytes cut after whole characters.
-void flattenForOldFile(QvDbMTextImpl& impl, QvDbMText& mtext) {
+// 250 bytes cut after whole characters. beforeChange is called before the MText changes.
+template <class BeforeChange>
+void flattenForOldFile(QvDbMTextImpl& impl, QvDbMText& mtext, BeforeChange beforeChange) {
   if (impl.hasRestoredContents && impl.contents == impl.restoredContents) {
+    beforeChange();
     impl.contents = impl.oldFileContents;
     return;
   }
   if (!qvHasParagraphFormatting(impl.contents)) return;
+  beforeChange();
   const QvAnsiString before = narrowContents(impl);
   QvStaticRxObject<QvGiContextForDbDatabase> context(impl.database());
   impl.contents = mtext.flattenParagraphFormatting(context);
@@ -532,8 +535,11 @@ void QvDbMTextImpl::prepareForSave(QvDbObject* object, int fileKind, int version
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
   if (version <= kQvDwgVersionR12 || object->objectId().isNull()) return;
   const bool wasModified = hasState(kQvOpenGraphicsModified);
-  // Recorded like any change, so that the save's undo takes the blocks and columns back out.
-  if (hasState(kQvOpenForWrite)) object->requireWriteAccess();
+  // Recorded like any change before the first one, so that the save's undo takes the blocks
+  // and columns back out; an MText the save leaves as it was is not recorded.
+  const auto beforeChange = [this, object] {
+    if (hasState(kQvOpenForWrite)) object->requireWriteAccess();
+  };
   QvResBufPtr chain = xdataToResBuf(kAcadApp, false);
   Items items = chain ? qvXDataItemsOf(chain.get()) : Items{newText(kQvXDataAppName, kAcadApp)};
   // A save before this one left its blocks: they are made again.
@@ -542,6 +548,7 @@ void QvDbMTextImpl::prepareForSave(QvDbObject* object, int fileKind, int version
   const std::size_t before = items.size();
   if (columnType != 0) writeColumnInfo(*this, out);
   if (!columnTexts.isEmpty()) {
+    beforeChange();
     columnEntityIds = splitColumns(*this, object);
     if (!columnEntityIds.isEmpty()) writeColumnEntities(columnEntityIds, out);
     columnEntityIds = QvArray<QvDbObjectId>();
@@ -549,9 +556,12 @@ void QvDbMTextImpl::prepareForSave(QvDbObject* object, int fileKind, int version
   }
   if (version <= kQvDwgVersionR14 && (lineSpacingStyle != 1 || lineSpacingFactor != 1.0)) writeRowBlock(*this, out, kLineSpacing, kLineSpacingRows);
   if (version <= kQvDwgVersionR2000 && (backgroundFlags & 1)) writeRowBlock(*this, out, kBackground, kBackgroundRows);
-  if (version <= kQvDwgVersionR2000) flattenForOldFile(*this, static_cast<QvDbMText&>(*object));
+  if (version <= kQvDwgVersionR2000) flattenForOldFile(*this, static_cast<QvDbMText&>(*object), beforeChange);
   if (std::abs(definedHeight) > kZero) writeRowBlock(*this, out, kDefinedHeight, kDefinedHeightRows);
-  if (changed || items.size() != before) setXDataFromResBuf(qvXDataChainOf(items).get(), false, kXDataSizeLimit);
+  if (changed || items.size() != before) {
+    beforeChange();
+    setXDataFromResBuf(qvXDataChainOf(items).get(), false, kXDataSizeLimit);
+  }
   if (!wasModified) clearState(kQvOpenGraphicsModified);
 }
 

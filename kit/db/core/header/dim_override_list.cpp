@@ -3,6 +3,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/xdata/xdata_codes.h"
+#include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 
 namespace {
@@ -58,12 +59,32 @@ QvResBufPtr qvFindDimOverrideInList(const QvResBuf* start, int code) {
   return QvResBufPtr();
 }
 
-std::vector<std::pair<int, QvResBufPtr>> qvDimOverridePairs(const QvResBuf* chain) {
-  std::vector<std::pair<int, QvResBufPtr>> pairs;
+namespace {
+
+// Appends the pairs of the list in chain to pairs in order; raises 69 at an item that breaks
+// the list, the pairs before it appended.
+void appendPairs(const QvResBuf* chain, std::vector<std::pair<int, QvResBufPtr>>& pairs) {
   QvResBufPtr start = qvFindDimOverrideList(chain);
-  if (start.isNull()) return pairs;
+  if (start.isNull()) return;
   for (QvResBufPtr at = codeItemAfter(start->next()); !at.isNull(); at = codeItemAfter(at->next()->next()))
     pairs.emplace_back(at->getInt16(), at->next());
+}
+
+}  // namespace
+
+std::vector<std::pair<int, QvResBufPtr>> qvDimOverridePairs(const QvResBuf* chain) {
+  std::vector<std::pair<int, QvResBufPtr>> pairs;
+  appendPairs(chain, pairs);
+  return pairs;
+}
+
+std::vector<std::pair<int, QvResBufPtr>> qvDimOverridePairsBeforeDamage(const QvResBuf* chain) {
+  std::vector<std::pair<int, QvResBufPtr>> pairs;
+  try {
+    appendPairs(chain, pairs);
+  } catch (const QvError& error) {
+    if (error.code() != eQvBadDxfSequence) throw;
+  }
   return pairs;
 }
 

@@ -31,3 +31,6 @@ void qvRemoveDimOverride(QvDbObject& object, int code);
 // The pairs of the list in chain in order (code, value item), up to the end of the list; an
 // item that breaks the list raises 69.
 std::vector<std::pair<int, QvResBufPtr>> qvDimOverridePairs(const QvResBuf* chain);
+// The pairs of the list in chain in order up to the end of the list or up to an item that
+// breaks it, whichever comes first: the pairs a look-up by code reaches before the damage.
+std::vector<std::pair<int, QvResBufPtr>> qvDimOverridePairsBeforeDamage(const QvResBuf* chain);

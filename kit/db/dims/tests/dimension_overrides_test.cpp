@@ -238,6 +238,42 @@ TEST_F(DimensionOverridesTest, TextFillTravelsInItsOwnDataForR2000And2004) {
   }
 }
 
+// Before an R2000 or 2004 save a dimension carries the later variables it holds apart from its
+// style: an override of its own counts up to any damage in the list, a dimension without
+// overrides holds its style's values, and one whose style is gone is compared with the
+// defaults while it reads the table's first record.
+TEST_F(DimensionOverridesTest, LaterVariablesAreSavedWhereTheDimensionDiffersFromItsStyle) {
+  const char16_t kExtEnabled[] = u"ACAD_DSTYLE_DIMEXT_ENABLED";
+  struct Case {
+    const char* name;
+    std::uint8_t styleFxlon;
+    bool ownStyle;
+    std::vector<std::pair<int, double>> overrides;  // the "ACAD" list, as chainOf makes it
+    bool saved;
+  };
+  const Case cases[] = {
+      {"the style's values", 1, true, {}, false},
+      {"an override of its own", 0, true, {{1000, 0}, {1002, 0}, {1070, 290}, {1070, 1}, {1002, 1}}, true},
+      {"an override before the damage",
+       0,
+       true,
+       {{1000, 0}, {1002, 0}, {1070, 290}, {1070, 1}, {1040, 3.0}, {1002, 1}},
+       true},
+      {"an override after the damage", 0, true, {{1000, 0}, {1002, 0}, {1040, 3.0}, {1070, 290}, {1070, 1}}, false},
+      {"no style of its own", 1, false, {}, true},
+  };
+  database_->registerApplication(u"ACAD");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvSmartPtr<QvDbDimStyleTableRecord>(styleId_.safeOpenObject(kQvDbForWrite))->assignDIMFXLON(c.styleFxlon);
+    QvSmartPtr<QvDbAlignedDimension> dimension = make<QvDbAlignedDimension>();
+    dimension->assignStyleId(c.ownStyle ? styleId_ : QvDbObjectId());
+    if (!c.overrides.empty()) dimension->setXData(chainOf(c.overrides).get());
+    qvSaveLaterDimensionVars(*dimension);
+    EXPECT_EQ(!dimension->xData(kExtEnabled).isNull(), c.saved);
+  }
+}
+
 namespace {
 
 // Every item of a chain as "code:value", whatever its kind.

@@ -289,6 +289,42 @@ TEST_F(MTextTest, RoundTripBlocksCarryWhatTheVersionCannotHold) {
   }
 }
 
+// The save's undo gives back what the preparation for an older file changed: the blocks it
+// added to the "ACAD" data and the contents it flattened.
+TEST_F(MTextTest, TheSavesUndoGivesBackWhatThePreparationChanged) {
+  const auto state = [](const QvDbMText& text) {
+    std::vector<std::string> items{entityNarrow(text.contents())};
+    for (QvResBufPtr item = text.xData(u"ACAD"); item; item = item->next())
+      items.push_back(std::to_string(item->typeCode()) +
+                      (item->typeCode() == 1000 ? entityNarrow(item->getString()) : ""));
+    return items;
+  };
+  const struct {
+    const char* name;
+    bool rich;
+    const char16_t* contents;
+  } cases[] = {{"blocks", true, u"Hello"}, {"paragraph formatting", false, u"\\pxi-3,l4,t4;\tfirst\\Psecond"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvDbObjectId id;
+    std::vector<std::string> before;
+    {
+      QvDbMTextPtr made = c.rich ? richMText() : mtext();
+      made->assignContents(c.contents);
+      id = made->objectId();
+      before = state(*made);
+    }
+    database_->startUndoMark();
+    {
+      QvDbMTextPtr opened(id.safeOpenObject(kQvDbForWrite));
+      opened->mtextImpl()->prepareForSave(opened.get(), 0, kR2000);
+      EXPECT_NE(state(*opened), before);
+    }
+    database_->undo();
+    EXPECT_EQ(state(*QvDbMTextPtr(id.safeOpenObject(kQvDbForRead))), before);
+  }
+}
+
 // A damaged block resets what it carries and leaves the blocks after it.
 TEST_F(MTextTest, DamagedBlockResetsItsValuesAndKeepsTheNextBlocks) {
   QvDbMTextPtr made = richMText();
