@@ -111,8 +111,8 @@ struct PassStart {
 // widen nothing; of the pattern and polyline state they change, the next polyline's begin
 // resets what a later segment reads, and the next entity's first segment restarts its
 // pattern. A wide vertex is filled, and every fill ticks: the pass reads its vertices again
-// from the first and draws them. A lightweight polyline is read so only when none of its
-// vertices can be wide.
+// from the first and draws them. A lightweight polyline takes this way only when none of its
+// vertices can be wide; its vertices are then not read at all.
 bool readsWithoutDrawing(const HctWalk* walk, const VertexSource& source, const PassStart& start) {
   if (hctRenderState()->procs.entityFilter || !hctWalkReachesNoRecord(walk)) return false;
   if (!source.lightweight) return start.cursor != nullptr;
@@ -127,8 +127,10 @@ void drawPass(HctWalk* walk, VertexSource* source, bool closed, bool continuous,
   const int32_t sequence = hctNextPatternSequence(walk->drawing);
   const PassStart start{hctListCursor(walk->call->entityList), walk->inSequence};
   bool drawing = !readsWithoutDrawing(walk, *source, start);
+  // Reading an LWPOLYLINE's list changes nothing else: an undrawn one's is left unread.
+  const bool readVertices = drawing || !source->lightweight;
   HctVertexData v{};
-  while (nextVertex(walk, source, &v)) {
+  while (readVertices && nextVertex(walk, source, &v)) {
     const bool frame = (v.flags & kVertexFrameControl) != 0;
     if (frame != framePass || !hctIsFinitePoint(v.position)) continue;
     if (!drawing) {
