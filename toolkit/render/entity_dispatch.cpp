@@ -363,15 +363,14 @@ bool hctWalkPaperSide(const HctWalk* walk) {
 void hctUseUndrawnEntities(bool on) { gUndrawnEntities = on; }
 
 bool hctWalkReachesNoRecord(const HctWalk* walk) {
+  // Outside a paper layout without viewport records every entity reaches a record.
+  const HctViewState* view = walk->view;
+  if (!view->paperMode || view->recordCount > 1) return false;
   if (!gUndrawnEntities || hctKeepingFrame()) return false;
   // The current entity: a polyline's own header while its vertices are read.
   int32_t first = 0, last = -1;
   hctPrimitiveRecords(walk->view, hctRenderState()->currentEntity, &first, &last);
   return first > last;
-}
-
-bool hctWalkDashed(const HctWalk* walk) {
-  return walk->linetype && walk->linetype->dashCount > 0;
 }
 
 void hctWalkSegment(HctWalk* walk, HctPoint3d p0, HctPoint3d p1, const HctMatrix* matrices) {

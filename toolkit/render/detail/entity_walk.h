@@ -119,7 +119,9 @@ void hctUseUndrawnEntities(bool on);
 bool hctWalkReachesNoRecord(const HctWalk* walk);
 
 // Whether the resolved linetype has dashes.
-bool hctWalkDashed(const HctWalk* walk);
+inline bool hctWalkDashed(const HctWalk* walk) {
+  return walk->linetype && walk->linetype->dashCount > 0;
+}
 
 // Draws segment p0-p1 (block coordinates) of the current entity: through the pattern path
 // when the resolved linetype has dashes, else straight to every drawn record of the range.
