@@ -40,6 +40,9 @@ constexpr double kPlanTolerance = 2e-12;
 // The renderer switch that lets the layout driver go on (HctRenderState::switches).
 constexpr int kLayoutDriverSwitch = 1;
 
+// Process-wide: whether what reaches no record may be left undrawn (hctUseUndrawnEntities).
+bool gUndrawnEntities = true;
+
 // What the walk does after an entity.
 enum class Next { go, endList, fail };
 
@@ -357,8 +360,21 @@ bool hctWalkPaperSide(const HctWalk* walk) {
   return (walk->entity.flags & kHctEntFlagPaperSpace) != 0;
 }
 
+void hctUseUndrawnEntities(bool on) { gUndrawnEntities = on; }
+
+bool hctWalkReachesNoRecord(const HctWalk* walk) {
+  // Outside a paper layout without viewport records every entity reaches a record.
+  const HctViewState* view = walk->view;
+  if (!view->paperMode || view->recordCount > 1) return false;
+  if (!gUndrawnEntities || hctKeepingFrame()) return false;
+  // The current entity: a polyline's own header while its vertices are read.
+  int32_t first = 0, last = -1;
+  hctPrimitiveRecords(walk->view, hctRenderState()->currentEntity, &first, &last);
+  return first > last;
+}
+
 void hctWalkSegment(HctWalk* walk, HctPoint3d p0, HctPoint3d p1, const HctMatrix* matrices) {
-  if (walk->linetype && walk->linetype->dashCount > 0) {
+  if (hctWalkDashed(walk)) {
     hctEmitPrimitive(walk->drawing, p0, p1, &walk->transform, matrices, walk->linetype,
                      walk->linetypeDrawing, nullptr, hctNextPatternSequence(walk->drawing), 0.0);
     return;

@@ -1,6 +1,6 @@
 // POLYLINE and LWPOLYLINE: the vertex walk that feeds the polyline output one vertex at a
 // time, the closing of a closed polyline and the spline-frame pass; thin polylines no record
-// takes have their vertices read without being drawn.
+// takes, dashed or not, have their vertices read without being drawn.
 #include <cmath>
 #include <cstring>
 
@@ -9,7 +9,6 @@
 #include "toolkit/core/header.h"
 #include "toolkit/core/list.h"
 #include "toolkit/core/stream.h"
-#include "toolkit/render/detail/block_frames.h"
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/detail/polyline_output.h"
 #include "toolkit/render/detail/primitive_output.h"
@@ -97,8 +96,7 @@ bool thinWidths(const HctWalk* walk, double startWidth, double endWidth) {
   return usableWidth(startWidth, minimum) == 0.0 && usableWidth(endWidth, minimum) == 0.0;
 }
 
-// Process-wide: whether passes may read vertices without drawing them, and how many did.
-bool gUndrawnPolylines = true;
+// Process-wide: how many passes read their vertices without drawing them.
 uint64_t gUndrawnPasses = 0;
 
 // Where a pass over the VERTEX entities starts.
@@ -108,21 +106,15 @@ struct PassStart {
 };
 
 // Whether the pass may read its vertices without drawing them while they are thin: the
-// polyline reaches no record (model space in a paper layout without viewport records), its
-// linetype applies to nothing, no entity filter sees the vertices (they may be read twice)
-// and no block frame is being kept. Its thin segments would then stroke, tick and widen
-// nothing; of the pattern and polyline state they change, the next polyline's begin resets
-// what a later segment reads. A wide vertex is filled, and every fill ticks: the pass reads
-// its vertices again from the first and draws them. A lightweight polyline is read so only
-// when none of its vertices can be wide.
+// polyline reaches no record (hctWalkReachesNoRecord) and no entity filter sees the vertices
+// (they may be read twice). Its thin segments, dashed or not, would then stroke, tick and
+// widen nothing; of the pattern and polyline state they change, the next polyline's begin
+// resets what a later segment reads, and the next entity's first segment restarts its
+// pattern. A wide vertex is filled, and every fill ticks: the pass reads its vertices again
+// from the first and draws them. A lightweight polyline takes this way only when none of its
+// vertices can be wide; its vertices are then not read at all.
 bool readsWithoutDrawing(const HctWalk* walk, const VertexSource& source, const PassStart& start) {
-  const HctRenderState* state = hctRenderState();
-  if (!gUndrawnPolylines || state->procs.entityFilter || hctKeepingFrame() ||
-      !hctLinetypeIgnored(walk->view, walk->linetype))
-    return false;
-  int32_t first = 0, last = -1;
-  hctPrimitiveRecords(walk->view, state->currentEntity, &first, &last);
-  if (first <= last) return false;
+  if (hctRenderState()->procs.entityFilter || !hctWalkReachesNoRecord(walk)) return false;
   if (!source.lightweight) return start.cursor != nullptr;
   return !(source.lwFlags & kHctLwWidths) && thinWidths(walk, source.defaultStart, source.defaultEnd);
 }
@@ -135,8 +127,10 @@ void drawPass(HctWalk* walk, VertexSource* source, bool closed, bool continuous,
   const int32_t sequence = hctNextPatternSequence(walk->drawing);
   const PassStart start{hctListCursor(walk->call->entityList), walk->inSequence};
   bool drawing = !readsWithoutDrawing(walk, *source, start);
+  // Reading an LWPOLYLINE's list changes nothing else: an undrawn one's is left unread.
+  const bool readVertices = drawing || !source->lightweight;
   HctVertexData v{};
-  while (nextVertex(walk, source, &v)) {
+  while (readVertices && nextVertex(walk, source, &v)) {
     const bool frame = (v.flags & kVertexFrameControl) != 0;
     if (frame != framePass || !hctIsFinitePoint(v.position)) continue;
     if (!drawing) {
@@ -217,8 +211,6 @@ int32_t drawHeavy(HctWalk* walk) {
 }
 
 }  // namespace
-
-void hctUseUndrawnPolylines(bool on) { gUndrawnPolylines = on; }
 
 uint64_t hctUndrawnPolylinePasses() { return gUndrawnPasses; }
 

@@ -518,10 +518,6 @@ void flushPendingStarts(const Primitive& g) {
 
 }  // namespace
 
-bool hctLinetypeIgnored(const HctViewState* view, const HctLinetypeRecord* linetype) {
-  return linetypeIgnored(view, linetype);
-}
-
 void hctPrimitiveRecords(const HctViewState* view, const HctEntityHeader* entity, int32_t* first,
                          int32_t* last) {
   hctRecordRange(view, entity && (entity->flags & kHctEntFlagPaperSpace), first, last);

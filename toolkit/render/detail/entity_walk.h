@@ -110,6 +110,19 @@ void hctWalkRebuildMatrices(HctWalk* walk);
 // primitives to record 0 only, as it does for everything while the layout-block flag is set).
 bool hctWalkPaperSide(const HctWalk* walk);
 
+// Whether what reaches nothing may be left undrawn (on at start; off, every line, arc,
+// circle and polyline is drawn in full).
+void hctUseUndrawnEntities(bool on);
+// True when the current entity's thin segments would stroke, tick and widen nothing: it
+// reaches no record (model space in a paper layout without viewport records), no block frame
+// is being kept and the shortcut is on.
+bool hctWalkReachesNoRecord(const HctWalk* walk);
+
+// Whether the resolved linetype has dashes.
+inline bool hctWalkDashed(const HctWalk* walk) {
+  return walk->linetype && walk->linetype->dashCount > 0;
+}
+
 // Draws segment p0-p1 (block coordinates) of the current entity: through the pattern path
 // when the resolved linetype has dashes, else straight to every drawn record of the range.
 void hctWalkSegment(HctWalk* walk, HctPoint3d p0, HctPoint3d p1, const HctMatrix* matrices);
@@ -169,11 +182,16 @@ void hctWalkFreeOrder(HctWalk* walk);
 
 // --- Kinds drawn by the walk ---------------------------------------------------------------
 
-// LINE, 3DLINE, 3DFACE, CIRCLE, ARC, ELLIPSE, SOLID, TRACE (entity_shapes.cpp).
+// LINE, 3DLINE, 3DFACE, CIRCLE, ARC, ELLIPSE, SOLID, TRACE (entity_shapes.cpp). A dashed
+// line, a circle or an arc that reaches no record (hctWalkReachesNoRecord) is left undrawn:
+// its thin segments would draw nothing, and the next entity's segments start their pattern
+// afresh (a line without dashes reaches no record at no cost already).
 void hctDrawLineEntity(HctWalk* walk);
 void hctDraw3dFaceEntity(HctWalk* walk);
 void hctDrawCircleEntity(HctWalk* walk);
 void hctDrawArcEntity(HctWalk* walk);
+// How many dashed lines, circles and arcs were left undrawn since the process began.
+uint64_t hctUndrawnEntities();
 void hctDrawEllipseEntity(HctWalk* walk);
 void hctDrawSolidEntity(HctWalk* walk);
 
@@ -214,11 +232,8 @@ void hctDrawViewportBorder(HctWalk* walk, double x0, double y0, double x1, doubl
 // allocated is skipped).
 int32_t hctDrawPolylineEntity(HctWalk* walk);
 
-// Whether a polyline pass whose thin segments would reach no record reads its vertices
-// without drawing them (on at start; off, every pass draws its vertices).
-void hctUseUndrawnPolylines(bool on);
 // How many polyline passes read all their vertices without drawing them since the process
-// began.
+// began (see hctWalkReachesNoRecord).
 uint64_t hctUndrawnPolylinePasses();
 
 // Polygon and polyface meshes (POLYLINE flags 0x10 / 0x40) as their wireframe

@@ -127,10 +127,6 @@ double hctPatternScale(const HctDrawing* drawing, const HctViewState* view,
 // The view's minimum dash in pattern units, 0: none.
 double hctMinimumDash(const HctViewState* view);
 
-// True when the linetype applies to no segment, whatever its length: none, the first
-// linetype or a pattern too short to walk.
-bool hctLinetypeIgnored(const HctViewState* view, const HctLinetypeRecord* linetype);
-
 // Whether linetype's pattern applies to the segment p0-p1 at scale S: not for none, the first
 // linetype, a pattern too short to walk or a dash followed by a zero element; not for a
 // segment 1000 patterns long or longer unless the linetype carries text.

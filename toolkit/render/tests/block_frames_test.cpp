@@ -33,25 +33,6 @@ class BlockFrames : public LayoutTest {
     LayoutTest::TearDown();
   }
 
-  // A block named name whose entities fill adds between its BLOCK and ENDBLK (base point
-  // base).
-  HctHandle addBlock(const char* name, HctPoint3d base, const std::function<void(HctList*)>& fill) {
-    HctBlockRecord block{};
-    hctInitBlockRecord(&block);
-    std::strcpy(block.name, name);
-    EXPECT_EQ(hctNewHandle(built, &block.handle), 1);
-    EXPECT_EQ(hctAddBlock(built, &block), 1);
-    HctList* list = hctSearchBlockByHandle(built, block.handle);
-    EXPECT_NE(list, nullptr);
-    addEntity(list, kHctEntBlock, [&](HctEntityHeader&, HctEntityData& d) {
-      std::strcpy(d.block.name, name);
-      d.block.basePoint = base;
-    });
-    fill(list);
-    addEntity(list, kHctEntEndBlk, [](HctEntityHeader&, HctEntityData&) {});
-    return block.handle;
-  }
-
   void addCircle(HctList* list, HctPoint3d centre, double radius) {
     addEntity(list, kHctEntCircle, [&](HctEntityHeader& h, HctEntityData& d) {
       h.colour = 2;
@@ -67,17 +48,6 @@ class BlockFrames : public LayoutTest {
       d.arc.radius = radius;
       d.arc.startAngle = from;
       d.arc.endAngle = to;
-    });
-  }
-
-  void addInsert(HctList* list, const HctHandle& block, HctPoint3d at, double scale = 1.0,
-                 double rotation = 0.0, int16_t colour = 256) {
-    addEntity(list, kHctEntInsert, [&](HctEntityHeader& h, HctEntityData& d) {
-      h.colour = colour;
-      d.insert.block = block;
-      d.insert.insertion = at;
-      d.insert.xScale = d.insert.yScale = scale;
-      d.insert.rotation = rotation;
     });
   }
 

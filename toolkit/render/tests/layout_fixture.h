@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "toolkit/core/blob.h"
@@ -73,18 +74,50 @@ class LayoutTest : public RenderTest {
   }
 
   // A paper-space VIEWPORT: paper rectangle centre / size, the model view it shows, on or
-  // off.
+  // off, with status flags added to the default ones.
   void addViewport(int16_t id, HctPoint3d center, double width, double height,
-                   HctPoint2d viewCenter, double viewHeight, int16_t on = 1) {
+                   HctPoint2d viewCenter, double viewHeight, int16_t on = 1,
+                   int32_t addedStatus = 0) {
     addEntity(built->paperSpace, kHctEntViewport, [&](HctEntityHeader&, HctEntityData& d) {
       d.viewport.number = id;
       d.viewport.on = on;
+      d.viewport.statusFlags |= addedStatus;
       d.viewport.center = center;
       d.viewport.width = width;
       d.viewport.height = height;
       d.viewport.viewCenter = viewCenter;
       d.viewport.viewHeight = viewHeight;
       d.viewport.viewDirection = {0, 0, 1};
+    });
+  }
+
+  // A block named name whose entities fill adds between its BLOCK and ENDBLK (base point
+  // base).
+  HctHandle addBlock(const char* name, HctPoint3d base, const std::function<void(HctList*)>& fill) {
+    HctBlockRecord block{};
+    hctInitBlockRecord(&block);
+    std::strcpy(block.name, name);
+    EXPECT_EQ(hctNewHandle(built, &block.handle), 1);
+    EXPECT_EQ(hctAddBlock(built, &block), 1);
+    HctList* list = hctSearchBlockByHandle(built, block.handle);
+    EXPECT_NE(list, nullptr);
+    addEntity(list, kHctEntBlock, [&](HctEntityHeader&, HctEntityData& d) {
+      std::strcpy(d.block.name, name);
+      d.block.basePoint = base;
+    });
+    fill(list);
+    addEntity(list, kHctEntEndBlk, [](HctEntityHeader&, HctEntityData&) {});
+    return block.handle;
+  }
+
+  void addInsert(HctList* list, const HctHandle& block, HctPoint3d at, double scale = 1.0,
+                 double rotation = 0.0, int16_t colour = 256) {
+    addEntity(list, kHctEntInsert, [&](HctEntityHeader& h, HctEntityData& d) {
+      h.colour = colour;
+      d.insert.block = block;
+      d.insert.insertion = at;
+      d.insert.xScale = d.insert.yScale = scale;
+      d.insert.rotation = rotation;
     });
   }
 
