@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -17,10 +18,10 @@
 
 namespace {
 
-// Fraction digits of a form's coordinates (glyph units, 1,000 to the capital height): a
-// tenth of a unit stays within the fit's slack for glyphs up to 500 device units a unit.
-constexpr int kFormDecimals = 1;
-constexpr double kFormUnit = 10;  // 10 ^ kFormDecimals
+// The fraction of a glyph unit (1,000 to the capital height) a form's coordinates are written
+// to (PutPdfTenths): a tenth of a unit stays within the fit's slack for glyphs up to 500
+// device units a unit.
+constexpr double kFormUnit = 10;
 // Glyph units are told apart at this fraction when holes are found.
 constexpr double kHoleGrid = 64;
 // How far (device units) a placed point may lie beyond half a unit from the instance's: the
@@ -70,30 +71,36 @@ std::vector<bool> HoleRings(const FormRings& rings) {
   return ClassifyHoleRings(grid, rings.counts);
 }
 
-// Writes "x y" and then op (a literal, without its NUL): the point's text made in place and
-// appended at once.
+// Room a point takes at most as PutRings writes it: two numbers, the space between them and
+// the longest operator after them (" l\nf\n").
+constexpr size_t kMostPointBytes = 2 * kMostPdfNumberChars + 6;
+
+// Writes "x y" and then op (a literal, without its NUL) at out; the end.
 template <size_t N>
-void AppendPoint(std::string& out, double x, double y, const char (&op)[N]) {
-  char text[2 * kMostPdfNumberChars + N];
-  char* end = PutPdfNumber(text, x, kFormDecimals);
-  *end++ = ' ';
-  end = PutPdfNumber(end, y, kFormDecimals);
-  out.append(text, std::copy_n(op, N - 1, end));
+char* PutPoint(char* out, double x, double y, const char (&op)[N]) {
+  static_assert(2 * kMostPdfNumberChars + 1 + (N - 1) <= kMostPointBytes);
+  out = PutPdfTenths(out, x);
+  *out++ = ' ';
+  out = PutPdfTenths(out, y);
+  return std::copy_n(op, N - 1, out);
 }
 
 // Each ring of the kind asked for filled on its own, written as the path form writes it
-// (FirstRingLine), so that renderers see the same kind of path in both.
-void AppendRings(std::string& out, const GlyphForm& form, bool wantHoles) {
+// (FirstRingLine), so that renderers see the same kind of path in both: at most two points
+// more than the ring has (its first written again at its end, and after the move for a short
+// ring). The end.
+char* PutRings(char* out, const GlyphForm& form, bool wantHoles) {
   size_t first = 0;
   for (size_t r = 0; r < form.counts.size(); first += static_cast<size_t>(form.counts[r]), ++r) {
     if (form.holes[r] != wantHoles) continue;
     const double* ring = form.points.data() + 2 * first;
-    AppendPoint(out, ring[0], ring[1], " m\n");
+    out = PutPoint(out, ring[0], ring[1], " m\n");
     const auto count = static_cast<size_t>(form.counts[r]);
     for (size_t i = FirstRingLine(count); i < count; ++i)
-      AppendPoint(out, ring[2 * i], ring[2 * i + 1], " l\n");
-    AppendPoint(out, ring[0], ring[1], " l\nf\n");
+      out = PutPoint(out, ring[2 * i], ring[2 * i + 1], " l\n");
+    out = PutPoint(out, ring[0], ring[1], " l\nf\n");
   }
+  return out;
 }
 
 std::array<float, 4> BoxOf(const FormRings& rings) {
@@ -211,21 +218,21 @@ std::string GlyphFormName(const GlyphFormKey& key) {
 }
 
 std::string GlyphFormContent(const GlyphForm& form) {
-  // Room for points of a few digits each, so that it seldom grows.
-  constexpr size_t kPointBytes = 16;
-  std::string content;
-  content.reserve(form.points.size() / 2 * kPointBytes + 64);
-  AppendRings(content, form, false);
+  // The operators are written into room for the most they can take, then copied out once.
+  constexpr size_t kMostColourBytes = 3 * (kMostPdfNumberChars + 1) + 3;
+  const size_t mostBytes = (form.points.size() / 2 + 2 * form.counts.size()) * kMostPointBytes + kMostColourBytes;
+  const std::unique_ptr<char[]> room(new char[mostBytes]);
+  char* end = PutRings(room.get(), form, false);
   if (form.holesPainted && std::find(form.holes.begin(), form.holes.end(), true) != form.holes.end()) {
     const auto rgb = ColourComponents(form.holeColour);
     for (const float component : rgb) {
-      AppendPdfNumber(content, component, 4);
-      content.push_back(' ');
+      end = PutPdfNumber(end, component, 4);
+      *end++ = ' ';
     }
-    content.append("rg\n");
-    AppendRings(content, form, true);
+    end = std::copy_n("rg\n", 3, end);
+    end = PutRings(end, form, true);
   }
-  return content;
+  return std::string(room.get(), end);
 }
 
 GlyphForm* FindGlyphForm(PdfDrawContext& context, const GlyphFormKey& key) {

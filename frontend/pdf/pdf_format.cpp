@@ -277,9 +277,11 @@ char* PutEightDecimals(char* out, double v) {
 
 char* PutPdfCoordinate(char* out, double v) { return PutShortNumber<3>(out, v); }
 
+char* PutPdfTenths(char* out, double v) { return PutShortNumber<1>(out, v); }
+
 char* PutPdfNumber(char* out, double v, int decimals) {
   if (decimals == 3) return PutPdfCoordinate(out, v);
-  if (decimals == 1) return PutShortNumber<1>(out, v);
+  if (decimals == 1) return PutPdfTenths(out, v);
   if (decimals == 8) return PutEightDecimals(out, v);
   return PutNumber(out, v, std::clamp(decimals, 0, 9));
 }

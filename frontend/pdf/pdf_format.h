@@ -22,6 +22,8 @@ inline constexpr size_t kMostPdfNumberChars = 330;
 char* PutPdfNumber(char* out, double v, int decimals);
 // PutPdfNumber with three decimals, the coordinates' count, on its own shorter way.
 char* PutPdfCoordinate(char* out, double v);
+// PutPdfNumber with one decimal, a glyph form's coordinates' count, on its own shorter way.
+char* PutPdfTenths(char* out, double v);
 
 // scaled rounded half away from zero, for |scaled| below 2^53: there the truncation and the
 // part it drops are exact. (Comparisons, not branches: which way a coordinate rounds cannot

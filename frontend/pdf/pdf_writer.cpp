@@ -447,11 +447,12 @@ void PdfWriter::placeForm(int32_t form, const std::array<double, 6>& matrix) {
 }
 
 void PdfWriter::writeStreamObject(uint32_t object, std::string_view dictionary, std::string_view content) {
-  const std::string_view data = deflater_.deflate(content);
+  const bool deflated = content.size() >= kShortestDeflatedStream;
+  const std::string_view data = deflated ? deflater_.deflate(content) : content;
   std::string header(dictionary);
   header.append(" /Length ");
   AppendInteger(header, static_cast<int64_t>(data.size()));
-  header.append(" /Filter /FlateDecode >>\nstream\n");
+  header.append(deflated ? " /Filter /FlateDecode >>\nstream\n" : " >>\nstream\n");
   beginObject(object);
   writeText(header);
   writeText(data);

@@ -1,6 +1,7 @@
 // Our own streaming PDF 1.4 writer: pages of vector paths, document information and
 // two-level outlines. Each page's content goes to disk while it is drawn, Flate-compressed in
-// streams of a bounded size, so a document of thousands of pages never holds them in memory.
+// streams of a bounded size (a short one as it is), so a document of thousands of pages never
+// holds them in memory.
 #pragma once
 
 #include <array>
@@ -30,6 +31,11 @@ class PdfWriter {
   // A page's operators are cut into streams of this many bytes (and the rest of one operator):
   // a page below it is one stream, compressed whole.
   static constexpr size_t kContentSegmentBytes = size_t{2} << 20;
+  // Streams shorter than this are written as they are, without a filter: deflating one (a
+  // glyph's form of a few points, a page of a few lines) costs more in setting up the
+  // compressor's tables than in compressing, and saves fewer bytes than the filter's name and
+  // the compressed stream's header and check take, or a few more.
+  static constexpr size_t kShortestDeflatedStream = 136;
 
   // contentSegmentBytes: the size the page's streams are cut at (above 0).
   explicit PdfWriter(PdfWarningHandler warningHandler = PdfWarnToStderr,

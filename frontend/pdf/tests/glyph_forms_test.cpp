@@ -217,6 +217,28 @@ TEST(GlyphForms, AFormIsLearntForTheBackgroundItPaintsHolesIn) {
   EXPECT_EQ(FindGlyphForm(context, GlyphFormKey("Test Sans", 0, 'p')), nullptr);
 }
 
+// A form's operators: each outer ring filled on its own, then the page background and each
+// hole, coordinates to a tenth; a ring of fewer than kRingPointsWithoutRepeatedStart points
+// repeats its start after the move. A ring of coordinates as long as numbers are written
+// (far beyond any glyph) fits its operators too.
+TEST(GlyphForms, AFormsOperatorsAreItsRingsAndThenItsHoles) {
+  PdfDrawContext context = Context();
+  const std::vector<double> glyph = {0, 0, 40.25, 0, 40, 60, 20, 70.5, -0.04, 60, 10, 10, 10, 50, 30.55, 50};
+  const GlyphForm& form = LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 'o'), glyph, std::vector<int32_t>{5, 3});
+  EXPECT_EQ(GlyphFormContent(form),
+            "0 0 m\n40.3 0 l\n40 60 l\n20 70.5 l\n0 60 l\n0 0 l\nf\n"
+            "1 1 1 rg\n10 10 m\n10 10 l\n10 50 l\n30.6 50 l\n10 10 l\nf\n");
+
+  const double far = 1e300;
+  const std::vector<double> huge = {-far, -far, far, -far, far, far};
+  const GlyphForm& wide = LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 'w'), huge, std::vector<int32_t>{3});
+  const std::string content = GlyphFormContent(wide);
+  EXPECT_GT(content.size(), 8 * 300u);
+  EXPECT_EQ(content.substr(0, 2), "-1");
+  EXPECT_EQ(Occurrences(content, " l\n"), 4u);
+  EXPECT_TRUE(content.ends_with(" l\nf\n")) << content.substr(content.size() - 20);
+}
+
 // Forms are found by every field of their key, whatever buffer the face name is read from:
 // keys differing in the face (by a letter, a prefix, its case, a byte after a separator),
 // the style or the character alone each find their own form, and a key never learnt none.

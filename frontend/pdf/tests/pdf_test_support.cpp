@@ -189,8 +189,15 @@ std::string Inflated(std::string_view deflated) {
   return out;
 }
 
+std::string StreamContent(std::string_view dictionary, std::string_view data) {
+  if (dictionary.find("/Filter /FlateDecode") != std::string_view::npos) return Inflated(data);
+  EXPECT_EQ(dictionary.find("/Filter"), std::string_view::npos) << dictionary;
+  return std::string(data);
+}
+
 std::vector<std::string> InflatedStreams(const std::filesystem::path& pdf) {
   const std::string bytes = ReadFile(pdf);
+  const std::string_view text(bytes);
   std::vector<std::string> streams;
   size_t pos = 0;
   while ((pos = bytes.find("stream\n", pos)) != std::string::npos) {
@@ -200,9 +207,10 @@ std::vector<std::string> InflatedStreams(const std::filesystem::path& pdf) {
     }
     const size_t begin = pos + 7;
     const size_t end = bytes.find("\nendstream", begin);
-    if (end == std::string::npos) break;
+    const size_t dictionary = bytes.rfind("<<", pos);
+    if (end == std::string::npos || dictionary == std::string::npos) break;
     SCOPED_TRACE("stream at " + std::to_string(begin) + " of " + pdf.string());
-    streams.push_back(Inflated(std::string_view(bytes).substr(begin, end - begin)));
+    streams.push_back(StreamContent(text.substr(dictionary, pos - dictionary), text.substr(begin, end - begin)));
     pos = end + 10;
   }
   return streams;
@@ -230,8 +238,9 @@ std::vector<size_t> ObjectOffsets(const std::string& bytes) {
   return offsets;
 }
 
-// The data of stream object `number`, whose dictionary must hold a direct /Length.
-std::string StreamData(const std::string& bytes, const std::vector<size_t>& offsets, size_t number) {
+// The content of stream object `number` (inflated when its dictionary names the filter),
+// whose dictionary must hold a direct /Length.
+std::string ObjectStreamContent(const std::string& bytes, const std::vector<size_t>& offsets, size_t number) {
   const std::string head = std::to_string(number) + " 0 obj\n<< /Length ";
   if (number >= offsets.size() || bytes.compare(offsets[number], head.size(), head) != 0) {
     ADD_FAILURE() << "no stream object " << number << " with a direct /Length";
@@ -248,7 +257,8 @@ std::string StreamData(const std::string& bytes, const std::vector<size_t>& offs
   const size_t data = begin + 10;
   EXPECT_EQ(bytes.compare(data + length, 10, "\nendstream"), 0)
       << "object " << number << ": /Length " << length << " does not end its data";
-  return bytes.substr(data, length);
+  const std::string_view text(bytes);
+  return StreamContent(text.substr(offsets[number], begin - offsets[number]), text.substr(data, length));
 }
 
 }  // namespace
@@ -275,7 +285,7 @@ std::vector<PageContents> PagesContents(const std::filesystem::path& pdf) {
     while (refs >> number >> generation >> r) {
       EXPECT_EQ(r, "R") << list;
       EXPECT_EQ(generation, "0") << list;
-      page.streams.push_back(Inflated(StreamData(bytes, offsets, std::stoul(number))));
+      page.streams.push_back(ObjectStreamContent(bytes, offsets, std::stoul(number)));
     }
     pages.push_back(std::move(page));
   }

@@ -73,16 +73,21 @@ struct PixelArea {
 };
 Raster RenderPageArea(const std::filesystem::path& pdf, int page, int dpi, const PixelArea& area);
 
-// The decompressed data of every Flate stream in the file, in file order.
+// The content of every stream in the file, in file order: inflated where the stream's
+// dictionary names the Flate filter, as written where it names none.
 std::vector<std::string> InflatedStreams(const std::filesystem::path& pdf);
 
 // Bytes of one zlib stream inflated; a failure when they are not one whole stream.
 std::string Inflated(std::string_view deflated);
 
+// A stream's data as its dictionary's filter gives it back: inflated for the Flate filter,
+// as it is without a filter (a failure for another filter).
+std::string StreamContent(std::string_view dictionary, std::string_view data);
+
 // The content of a page as its /Contents names it: one stream, or an array of them.
 struct PageContents {
   bool array = false;
-  std::vector<std::string> streams;  // inflated, in the order named
+  std::vector<std::string> streams;  // as StreamContent gives them, in the order named
   std::string joined() const;
 };
 

@@ -1,6 +1,7 @@
 #include "frontend/pdf/pdf_api.h"
 #include "frontend/pdf/pdf_writer.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -821,6 +822,39 @@ TEST(PdfWriter, APageIsCutIntoStreamsOnlyBetweenOperators) {
     }
     EXPECT_EQ(pages[2].streams.size(), 1u) << "an empty page is one empty stream";
     EXPECT_EQ(rendered(path, 2), wholePage2);
+  }
+}
+
+// A stream shorter than the deflated size is written as it is, its dictionary naming no
+// filter, and one of that size or longer deflated: a form's content of sizes about the edge on
+// a page that places it (a page shorter than the edge).
+TEST(PdfWriter, StreamsBelowTheDeflatedSizeAreWrittenAsTheyAre) {
+  constexpr size_t kEdge = PdfWriter::kShortestDeflatedStream;
+  TempFolder folder;
+  for (const size_t size : {size_t{13}, kEdge - 1, kEdge, 4 * kEdge}) {
+    SCOPED_TRACE("a form of " + std::to_string(size) + " bytes");
+    std::string content = "0 0 1 1 re\n";
+    while (content.size() + 13 <= size) content += "0 0 1 1 re\n";
+    content.append(size - 2 - content.size(), '\n');
+    content += "f\n";
+    const auto path = folder.file("form-" + std::to_string(size) + ".pdf");
+    PdfWriter writer([](const std::string&) {});
+    ASSERT_TRUE(writer.openFile(path));
+    writer.beginPage(100, 100);
+    writer.placeForm(writer.addForm("box", content, {0, 0, 1, 1}), {10, 0, 0, 10, 5, 5});
+    writer.endPage();
+    writer.close();
+    pdftest::ExpectQpdfClean(path);
+    const std::string bytes = pdftest::ReadFile(path);
+    const size_t formObject = bytes.find("/Subtype /Form");
+    ASSERT_NE(formObject, std::string::npos);
+    const std::string formHead = bytes.substr(formObject, bytes.find("stream\n", formObject) - formObject);
+    EXPECT_EQ(formHead.find("/Filter /FlateDecode") != std::string::npos, size >= kEdge) << formHead;
+    EXPECT_EQ(bytes.find("/FlateDecode"), bytes.rfind("/FlateDecode")) << "the page is not deflated";
+    const std::vector<std::string> streams = pdftest::InflatedStreams(path);
+    ASSERT_EQ(streams.size(), 2u);
+    EXPECT_NE(std::find(streams.begin(), streams.end(), content), streams.end());
+    EXPECT_EQ(size < kEdge, bytes.find(content) != std::string::npos) << "the form's bytes as they are";
   }
 }
 
