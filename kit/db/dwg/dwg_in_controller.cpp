@@ -5,6 +5,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/object/held_object.h"
 #include "kit/db/dwg/dwg_file_controller.h"
 #include "kit/db/dwg/dwg_messages.h"
 #include "kit/rx/error.h"
@@ -168,5 +169,8 @@ QvRxObject* QvObjLoadResolver::queryProtocol(const QvRxClass* cls) const {
   QvRxObjectPtr keep(this);
   auto* controller = static_cast<QvDwgInController*>(controller_.get());
   QvDbObjectPtr object = controller->loadOnDemand(stub_, offset_);
-  return object ? object->queryProtocol(cls) : nullptr;
+  if (!object) return nullptr;
+  // An open asks for the object class: the object read answers as a resident one does.
+  if (cls == QvDbObject::staticClass()) return qvDbHeldObject(object.get());
+  return object->queryProtocol(cls);
 }

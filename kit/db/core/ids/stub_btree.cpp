@@ -18,6 +18,11 @@ QvStubBTree::Node* newNodeOrNull() {
   }
 }
 
+// A handle's slot among the remembered stubs: its top bits after a multiplicative hash.
+std::size_t recentSlot(QvDbHandle handle, int bits) {
+  return std::size_t(handle * 0x9E3779B97F4A7C15ull >> (64 - bits));
+}
+
 }  // namespace
 
 int QvStubBTree::Node::search(QvDbHandle handle) const {
@@ -74,11 +79,23 @@ QvDbStubFactory& QvStubBTree::factory() const {
   return factory_ ? *factory_ : plainStubs;
 }
 
+QvDbStub* QvStubBTree::recentStub(QvDbHandle handle) const {
+  QvDbStub* stub = recent_[recentSlot(handle, kRecentBits)].load(std::memory_order_relaxed);
+  return stub != nullptr && stub->handle() == handle ? stub : nullptr;
+}
+
+void QvStubBTree::rememberStub(QvDbStub* stub) const {
+  recent_[recentSlot(stub->handle(), kRecentBits)].store(stub, std::memory_order_relaxed);
+}
+
 QvDbStub* QvStubBTree::findStub(QvDbHandle handle) const {
+  if (QvDbStub* recent = recentStub(handle)) return recent;
   for (const Node* node = root_; node != nullptr;) {
     int a = node->search(handle);
-    if (a < node->count && node->keys[std::size_t(a)]->handle() == handle)
+    if (a < node->count && node->keys[std::size_t(a)]->handle() == handle) {
+      rememberStub(node->keys[std::size_t(a)]);
       return node->keys[std::size_t(a)];
+    }
     node = node->children[std::size_t(a)];
   }
   return nullptr;
@@ -88,7 +105,7 @@ QvDbStub* QvStubBTree::stubForHandle(QvDbDatabase* database, QvDbHandle handle, 
   if (!create) return findStub(handle);
   if (handle == kQvDbNullHandle) qvRaise(eQvInvalidInput);
   // One descent finds the stub or the place of a new one.
-  std::array<PathStep, kMaxDepth> path{};
+  std::array<PathStep, kMaxDepth> path;  // descend fills the steps it takes
   int depth = 0;
   if (QvDbStub* found = descend(handle, path, depth)) return found;
   return insertNewStub(database, handle, path, depth);
@@ -96,7 +113,7 @@ QvDbStub* QvStubBTree::stubForHandle(QvDbDatabase* database, QvDbHandle handle, 
 
 QvDbStub* QvStubBTree::addStub(QvDbDatabase* database, QvDbHandle handle) {
   if (handle == kQvDbNullHandle) qvRaise(eQvInvalidInput);
-  std::array<PathStep, kMaxDepth> path{};
+  std::array<PathStep, kMaxDepth> path;  // descend fills the steps it takes
   int depth = 0;
   if (descend(handle, path, depth) != nullptr) qvRaise(eQvHandleExists);
   return insertNewStub(database, handle, path, depth);
@@ -134,7 +151,7 @@ void QvStubBTree::insertStub(QvDbStub* stub, const std::array<PathStep, kMaxDept
   int full = 0;
   while (full < depth && path[std::size_t(depth - 1 - full)].node->count == kMaxKeys) ++full;
   const int needed = full == depth ? full + 1 : full;  // a split root needs a new root as well
-  std::array<Node*, kMaxDepth + 1> spare{};
+  std::array<Node*, kMaxDepth + 1> spare;  // the first needed are made below
   for (int i = 0; i < needed; ++i) {
     spare[std::size_t(i)] = newNodeOrNull();
     if (spare[std::size_t(i)] == nullptr) {

@@ -2,10 +2,13 @@
 // 64-bit order), with the handle seed, the next free handle. The tree owns its stubs and frees
 // them through its stub factory when it goes; no operation takes a stub out. Nodes hold 1 to
 // 22 keys; every leaf lies at one depth. Insertion, the walk and the teardown use bounded
-// explicit stacks (the depth of a tree of 2^31 stubs is below 10), never recursion.
+// explicit stacks (the depth of a tree of 2^31 stubs is below 10), never recursion. The stubs
+// last found are remembered by handle (a stub keeps its handle and stays until the tree goes),
+// so a handle asked for again is mostly answered without a search.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "kit/db/core/ids/handle.h"
@@ -78,7 +81,13 @@ class QvStubBTree {
                           int depth);
   void insertStub(QvDbStub* stub, const std::array<PathStep, kMaxDepth>& path, int depth);
   void freeAllNodes();
+  // The remembered stub of handle, or null.
+  QvDbStub* recentStub(QvDbHandle handle) const;
+  void rememberStub(QvDbStub* stub) const;
 
+  static constexpr int kRecentBits = 8;
+  // Read and written by lookups of a tree shared for reading: each slot on its own.
+  mutable std::array<std::atomic<QvDbStub*>, std::size_t(1) << kRecentBits> recent_{};
   Node* root_ = nullptr;
   std::int32_t count_ = 0;
   QvDbHandle seed_ = 1;

@@ -137,6 +137,27 @@ TEST(StubBTree, LookupsThatMayCreateKeepOneStubPerHandleInAnyOrder) {
   EXPECT_EQ(empty.stubCount(), 0);
 }
 
+// Lookups repeated over handles that outnumber the remembered stubs (so their slots are
+// shared) and over two trees holding the same handles: every answer is the asking tree's own
+// stub of that handle, and a handle one tree lacks is missing there though the other found it.
+TEST(StubBTree, RepeatedLookupsAnswerTheAskingTreesOwnStub) {
+  QvStubBTree first, second;
+  std::map<QvDbHandle, std::pair<QvDbStub*, QvDbStub*>> stubs;
+  for (QvDbHandle handle = 1; handle <= 2000; ++handle) {
+    QvDbStub* own = first.addStub(nullptr, handle);
+    stubs[handle] = {own, handle % 2 == 0 ? second.addStub(nullptr, handle) : nullptr};
+  }
+  std::mt19937_64 random(177);
+  for (int step = 0; step < 20000; ++step) {
+    const QvDbHandle handle = 1 + random() % 2000;
+    const auto& [inFirst, inSecond] = stubs[handle];
+    ASSERT_EQ(first.findStub(handle), inFirst) << handle;
+    ASSERT_EQ(second.findStub(handle), inSecond) << handle;
+    ASSERT_EQ(second.stubForHandle(nullptr, handle, false), inSecond) << handle;
+  }
+  EXPECT_EQ(first.findStub(2001), nullptr);
+}
+
 TEST(StubBTree, TheTwentyThirdHandleSplitsTheRootAroundItsMiddleKey) {
   QvStubBTree tree;
   for (QvDbHandle handle = 23; handle >= 2; --handle) tree.addStub(nullptr, handle);
