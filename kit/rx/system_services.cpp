@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <iterator>
 #include <random>
 #include <string_view>
 
@@ -82,19 +82,25 @@ QvString ExSystemServices::formatMessageArgs(QvResultCode code, QvFormatArgs arg
 }
 
 // The bytes come from the system's generator, not the default device, which asks the
-// processor which generators it has each time one is made.
+// processor which generators it has each time one is made. The text ("{8-4-4-4-12}" upper-case
+// hex digits) is written unit by unit: the digits need no code page.
 QvString ExSystemServices::newGuidText() {
   std::random_device device("getentropy");
   std::uint8_t bytes[16];
   for (std::uint8_t& byte : bytes) byte = std::uint8_t(device());
   bytes[6] = std::uint8_t((bytes[6] & 0x0F) | 0x40);  // version 4
   bytes[8] = std::uint8_t((bytes[8] & 0x3F) | 0x80);  // variant 1
-  char text[40];
-  std::snprintf(text, sizeof text,
-                "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", bytes[0],
-                bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
-                bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
-  return QvString(text, kQvCodePageUndefined);
+  static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+  char16_t text[38];
+  std::size_t at = 0;
+  text[at++] = u'{';
+  for (std::size_t i = 0; i < std::size(bytes); ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) text[at++] = u'-';
+    text[at++] = kDigits[bytes[i] >> 4];
+    text[at++] = kDigits[bytes[i] & 0x0F];
+  }
+  text[at++] = u'}';
+  return QvString(text, int(at));
 }
 
 QvRxModule* ExSystemServices::loadModuleBinary(const QvString& name, bool silent) {

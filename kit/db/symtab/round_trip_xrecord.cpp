@@ -1,6 +1,7 @@
 #include "kit/db/symtab/round_trip_xrecord.h"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,10 @@
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 const char16_t kQvRoundTripXrecordName[] = u"ACAD_XREC_ROUNDTRIP";
 
@@ -172,6 +177,34 @@ bool isPlainUnit(char16_t unit) { return unit - 1u < 0x7Fu && unit != u'\\'; }
 // The unit count of the text value at value (a whole item's).
 std::uint32_t storedCount(const std::uint8_t* value) { return std::uint32_t(value[0]) | std::uint32_t(value[1]) << 8; }
 
+#if defined(__SSE2__)
+constexpr std::uint32_t kUnitBlock = 8;
+
+// How many of the eight units of the text value at value (a whole item's, in form) from unit
+// at on are told equal to units from at on, counted from the first: as the loops of
+// storedUnitsEqual tell them, the eight units and stored units or bytes there being present.
+std::uint32_t blockUnitsEqual(const std::uint8_t* value, QvXrecordForm form, const char16_t* units, std::uint32_t at) {
+  const __m128i wanted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
+  __m128i told;
+  if (form == QvXrecordForm::kWide) {
+    // Little-endian units, compared lane for lane.
+    told = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(value + 2 + 2 * std::size_t(at))), wanted);
+  } else {
+    // Bytes widened to units; a byte counts when it is its unit and plain (1 to 127, no
+    // backslash). Signed compares: the widened bytes lie in 0-255.
+    const __m128i widened =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(value + 3 + at)), _mm_setzero_si128());
+    const __m128i plain = _mm_andnot_si128(_mm_cmpeq_epi16(widened, _mm_set1_epi16('\\')),
+                                           _mm_and_si128(_mm_cmpgt_epi16(widened, _mm_setzero_si128()),
+                                                         _mm_cmplt_epi16(widened, _mm_set1_epi16(0x80))));
+    told = _mm_and_si128(plain, _mm_cmpeq_epi16(widened, wanted));
+  }
+  // Two mask bits a unit; the first unit not told equal ends the count.
+  const auto mask = unsigned(_mm_movemask_epi8(told));
+  return mask == 0xFFFF ? kUnitBlock : std::uint32_t(std::countr_zero(~mask)) / 2;
+}
+#endif
+
 // How many of the first units of the text value at value (a whole item's, in form) are told
 // equal to units, at most length: a wide value's unit for unit; a narrow value's bytes that
 // equal the units and are plain, since narrow bytes that only plain bytes precede read as
@@ -180,6 +213,15 @@ std::uint32_t storedUnitsEqual(const std::uint8_t* value, QvXrecordForm form, co
                                std::uint32_t length) {
   const std::uint32_t both = std::min(storedCount(value), length);
   std::uint32_t i = 0;
+#if defined(__SSE2__)
+  // Eight units at a time while they are all told equal; the first block that is not tells
+  // how many of its units are.
+  while (i + kUnitBlock <= both) {
+    const std::uint32_t equal = blockUnitsEqual(value, form, units, i);
+    i += equal;
+    if (equal < kUnitBlock) return i;
+  }
+#endif
   if (form == QvXrecordForm::kWide) {
     while (i < both && (char16_t(value[2 + 2 * i]) | char16_t(value[3 + 2 * i]) << 8) == units[i]) ++i;
     return i;
@@ -320,6 +362,8 @@ QvXrecordItemCursor QvRoundTripItemView::cursorAt(std::size_t position) const {
 QvString QvRoundTripItemView::text(std::size_t position) const { return cursorAt(position).currentText(); }
 
 std::int64_t QvRoundTripItemView::integer(std::size_t position) const { return cursorAt(position).currentInteger(); }
+
+double QvRoundTripItemView::real(std::size_t position) const { return cursorAt(position).currentReal(); }
 
 void QvRoundTripItemView::textInto(std::size_t position, std::u16string& units) const {
   cursorAt(position).currentTextInto(units);

@@ -122,11 +122,20 @@ CodeFacts factsOf(QvDxfValueKind kind) {
 // looked up by code; the codes above ask their kind.
 constexpr int kRuledCodeCount = kQvXDataInt32 + 1;
 
-// Each fact in an array of its own: a walk reads one byte a fact it needs.
+// The step past an item of an owner kind: its size rule (8, the width of a handle) marked
+// as an owner's. Every other step is its code's size rule.
+constexpr std::uint8_t kOwnerStep = 0xFC;
+
+// The step of a code's facts: its size rule, or kOwnerStep for an owner kind.
+constexpr std::uint8_t stepOf(const CodeFacts& facts) { return facts.owner ? kOwnerStep : facts.sizeRule; }
+
+// Each fact in an array of its own: a walk reads one byte a fact it needs; the walks that
+// step over every item read the size rule and the owner kind as one step.
 struct CodeTable {
   std::array<std::uint8_t, kRuledCodeCount> sizeRules;
   std::array<ItemCopy, kRuledCodeCount> copies;
   std::array<bool, kRuledCodeCount> owners;
+  std::array<std::uint8_t, kRuledCodeCount> steps;
 };
 
 // Made once, out of line: the walks that look the facts up stay short.
@@ -137,6 +146,7 @@ struct CodeTable {
     made.sizeRules[code] = facts.sizeRule;
     made.copies[code] = facts.copy;
     made.owners[code] = facts.owner;
+    made.steps[code] = stepOf(facts);
   }
   return made;
 }
@@ -156,10 +166,6 @@ const CodeTable& codeTable() {
 
 [[gnu::always_inline]] inline std::uint8_t sizeRuleIn(const CodeTable& table, int code) {
   return code < kRuledCodeCount ? table.sizeRules[std::size_t(code)] : sizeRuleOf(qvDxfValueKind(code));
-}
-
-[[gnu::always_inline]] inline bool ownerIn(const CodeTable& table, int code) {
-  return code < kRuledCodeCount ? table.owners[std::size_t(code)] : factsOf(qvDxfValueKind(code)).owner;
 }
 
 [[gnu::always_inline]] inline CodeFacts factsOfCode(int code) { return factsIn(codeTable(), code); }
@@ -224,17 +230,27 @@ void appendText(QvXrecordBytes& bytes, QvXrecordForm form, const QvString& text)
   }
 }
 
-// A text of plain bytes, each its own unit, in the wide form as appendText writes it.
+// A text of plain bytes, each its own unit, in the wide form as appendText writes it: the
+// count and the units, room made for them at once and the units widened sixteen at a time.
 void appendWideBytes(QvXrecordBytes& bytes, std::string_view text) {
   if (text.size() > kMaxTextCount) qvRaise(eQvStringTooLong);
-  putLittleEndian(bytes, text.size(), 2);
   const std::size_t start = bytes.size();
-  bytes.resize(start + 2 * text.size());
+  bytes.resize(start + 2 + 2 * text.size());
   std::uint8_t* out = bytes.data() + start;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    out[2 * i] = std::uint8_t(text[i]);
-    out[2 * i + 1] = 0;
+  out[0] = std::uint8_t(text.size());
+  out[1] = std::uint8_t(text.size() >> 8);
+  out += 2;
+  const auto* in = reinterpret_cast<const std::uint8_t*>(text.data());
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm_unpacklo_epi8(units, _mm_setzero_si128()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i + 16), _mm_unpackhi_epi8(units, _mm_setzero_si128()));
   }
+#endif
+  // The high bytes are 0 from the resize.
+  for (; i < text.size(); ++i) out[2 * i] = in[i];
 }
 
 void appendChunk(QvXrecordBytes& bytes, const QvBinaryData& chunk) {
@@ -374,21 +390,29 @@ bool plainBytesAreUnits(const std::uint8_t* bytes, const char16_t* units) {
 }
 #endif
 
-// A plain text (isPlainText) of from appended in to as appendText writes it, a narrow one
-// marked with codePage (the system's); a text that is not plain appends nothing and answers
-// false. The text is copied and checked in one pass.
-bool appendIfPlainText(QvXrecordBytes& bytes, const std::uint8_t* at, std::uint32_t size, QvXrecordForm from,
-                       QvXrecordForm to, std::uint8_t codePage) {
-  const std::size_t mark = bytes.size();
+// The bytes a text of count units takes in form after its code: the count, the code page of
+// the narrow form, the units.
+std::size_t textValueSize(std::uint32_t count, QvXrecordForm form) {
+  return form == QvXrecordForm::kNarrow ? std::size_t(count) + 3 : 2 * std::size_t(count) + 2;
+}
+
+// The units of a text value of size bytes in form (textValueSize's inverse).
+std::uint32_t textUnitCount(std::uint32_t size, QvXrecordForm form) {
+  return form == QvXrecordForm::kNarrow ? size - 3 : (size - 2) / 2;
+}
+
+// A plain text (isPlainText) of from (size bytes at at, a whole item's value) written at out
+// in to as appendText writes it, a narrow one marked with codePage (the system's), into
+// textValueSize bytes made room for and zeroed; false, out written in part, for a text that is
+// not plain. The text is copied and checked in one pass.
+bool writeIfPlainText(std::uint8_t* out, const std::uint8_t* at, std::uint32_t size, QvXrecordForm from,
+                      QvXrecordForm to, std::uint8_t codePage) {
   const std::uint32_t first = from == QvXrecordForm::kNarrow ? 3 : 2;
   const std::uint32_t step = from == QvXrecordForm::kNarrow ? 1 : 2;
-  const std::uint32_t count = (size - first) / step;
+  const std::uint32_t count = textUnitCount(size, from);
   const std::uint32_t head = to == QvXrecordForm::kNarrow ? 3 : 2;
   const std::uint32_t width = to == QvXrecordForm::kWide ? 2 : 1;
-  // The count, the code page and the text made room for at once (the high bytes of wide units
-  // left 0).
-  bytes.resize(mark + head + std::size_t(count) * width, 0);
-  std::uint8_t* out = bytes.data() + mark;
+  // The count, the code page and the text (the high bytes of wide units left 0).
   out[0] = std::uint8_t(count);
   out[1] = std::uint8_t(count >> 8);
   if (to == QvXrecordForm::kNarrow) out[2] = codePage;
@@ -414,7 +438,16 @@ bool appendIfPlainText(QvXrecordBytes& bytes, const std::uint8_t* at, std::uint3
     faults |= unsigned(std::uint8_t(low - 1) >= 0x7F) | unsigned(low == '\\');
     if (step == 2) faults |= in[i * step + 1];
   }
-  if (faults == 0) return true;
+  return faults == 0;
+}
+
+// writeIfPlainText's text appended to bytes; a text that is not plain appends nothing and
+// answers false.
+bool appendIfPlainText(QvXrecordBytes& bytes, const std::uint8_t* at, std::uint32_t size, QvXrecordForm from,
+                       QvXrecordForm to, std::uint8_t codePage) {
+  const std::size_t mark = bytes.size();
+  bytes.resize(mark + textValueSize(textUnitCount(size, from), to));
+  if (writeIfPlainText(bytes.data() + mark, at, size, from, to, codePage)) return true;
   bytes.resize(mark);
   return false;
 }
@@ -428,29 +461,52 @@ void appendSaneReals(QvXrecordBytes& bytes, const std::uint8_t* at, std::uint32_
     if (saneReal(at + offset) == 0.0) std::memset(bytes.data() + start + offset, 0, 8);
 }
 
-// visitOwner(code, value, room) for each item of an owner kind in turn, the value's room
-// bytes at value, until it answers false; a cursor stepping past the items raises the same
-// errors (28 for an item cut inside its code, sizeByRule's for its value). A run of binary
-// chunks, where most of the bytes of large xrecords lie, is stepped over in a loop of its own.
-template <class VisitOwner>
-void walkItems(const QvXrecordBytes& bytes, QvXrecordForm form, VisitOwner&& visitOwner) {
+// The position after the binary chunks from at on, each read whole and of a code below the
+// last ruled one; a chunk cut short, or any other item, is left to the walk's own step.
+[[gnu::always_inline]] inline std::size_t chunkRunEnd(const CodeTable& table, const std::uint8_t* data,
+                                                      std::size_t size, std::size_t at) {
+  while (size - at > kCodeSize) {
+    const int next = int(data[at]) | int(data[at + 1]) << 8;
+    if (next >= kRuledCodeCount || table.sizeRules[std::size_t(next)] != kSizedByLengthByte) break;
+    const std::size_t end = at + kCodeSize + 1 + data[at + kCodeSize];
+    if (end > size) break;
+    at = end;
+  }
+  return at;
+}
+
+// The width of a handle, the size rule of every owner kind.
+constexpr std::uint8_t kHandleWidth = 8;
+
+// visitItem(at, code) for each item in turn and then, for an item of an owner kind,
+// visitOwner(code, value, room) with the value's room bytes at value, until visitOwner answers
+// false; a cursor stepping past the items raises the same errors (28 for an item cut inside
+// its code, sizeByRule's for its value). One step a code, read from the table, tells both an
+// item's size and whether it is an owner's. A run of binary chunks, where most of the bytes of
+// large xrecords lie, is stepped over in a loop of its own after its first chunk.
+template <class VisitItem, class VisitOwner>
+[[gnu::always_inline]] inline void walkItems(const QvXrecordBytes& bytes, QvXrecordForm form, VisitItem&& visitItem,
+                                             VisitOwner&& visitOwner) {
   const CodeTable& table = codeTable();
   const std::uint8_t* const data = bytes.data();
   const std::size_t size = bytes.size();
-  for (std::size_t at = 0; at < size;) {
+  std::size_t at = 0;
+  while (at < size) {
     if (size - at < kCodeSize) qvRaise(eQvInvalidIndex);
     const int code = int(data[at]) | int(data[at + 1]) << 8;
-    const std::uint8_t* const value = data + at + kCodeSize;
-    const std::size_t room = size - at - kCodeSize;
-    if (ownerIn(table, code) && !visitOwner(code, value, room)) return;
-    at += kCodeSize + sizeByRule(sizeRuleIn(table, code), value, room, form);
-    // The chunks that follow, each whole: a chunk cut short is left to the step above.
-    while (size - at > kCodeSize) {
-      const int next = int(data[at]) | int(data[at + 1]) << 8;
-      if (next >= kRuledCodeCount || table.sizeRules[std::size_t(next)] != kSizedByLengthByte) break;
-      const std::size_t end = at + kCodeSize + 1 + data[at + kCodeSize];
-      if (end > size) break;
-      at = end;
+    visitItem(at, code);
+    const std::size_t valueAt = at + kCodeSize;
+    std::size_t step = code < kRuledCodeCount ? table.steps[std::size_t(code)] : stepOf(factsOf(qvDxfValueKind(code)));
+    if (step == kOwnerStep) [[unlikely]] {
+      if (!visitOwner(code, data + valueAt, size - valueAt)) return;
+      step = kHandleWidth;
+    }
+    if (step < kSizedByCount) [[likely]] {
+      at = valueAt + step;
+      if (at > size) qvRaise(eQvInvalidIndex);
+    } else {
+      at = valueAt + sizeByRule(std::uint8_t(step), data + valueAt, size - valueAt, form);
+      if (step == kSizedByLengthByte) at = chunkRunEnd(table, data, size, at);
     }
   }
 }
@@ -497,11 +553,15 @@ std::size_t convertPlainText(QvXrecordBytes& converted, const CodeTable& table, 
   if (code >= kRuledCodeCount || table.copies[std::size_t(code)] != ItemCopy::kText) return at;
   const std::uint8_t* const value = data + at + kCodeSize;
   const std::uint32_t count = std::uint32_t(value[0]) | std::uint32_t(value[1]) << 8;
-  const std::uint32_t valueSize = from == QvXrecordForm::kNarrow ? count + 3 : 2 * count + 2;
+  const auto valueSize = std::uint32_t(textValueSize(count, from));
   if (size - at - kCodeSize < valueSize) return at;
+  // The item's code and its text rewritten, room made for both at once.
   const std::size_t mark = converted.size();
-  converted.insert(converted.end(), data + at, value);
-  if (appendIfPlainText(converted, value, valueSize, from, to, codePage)) return at + kCodeSize + valueSize;
+  converted.resize(mark + kCodeSize + textValueSize(count, to));
+  std::uint8_t* const out = converted.data() + mark;
+  out[0] = data[at];
+  out[1] = data[at + 1];
+  if (writeIfPlainText(out + kCodeSize, value, valueSize, from, to, codePage)) return at + kCodeSize + valueSize;
   converted.resize(mark);
   return at;
 }
@@ -627,14 +687,10 @@ std::uint32_t QvXrecordItemCursor::dataSizeOf(QvDxfValueKind kind) const {
 }
 
 bool qvXrecordItemPlaces(const QvXrecordBytes& bytes, QvXrecordForm form, std::vector<QvXrecordItemPlace>& places) {
-  const CodeTable& table = codeTable();
-  const std::uint8_t* const data = bytes.data();
-  const std::size_t size = bytes.size();
   try {
-    for (std::size_t at = 0; at < size; at = itemEnd(table, data, at, size, form)) {
-      if (size - at < kCodeSize) return false;
-      places.push_back(QvXrecordItemPlace{std::uint32_t(at), int(data[at]) | int(data[at + 1]) << 8});
-    }
+    walkItems(
+        bytes, form, [&](std::size_t at, int code) { places.push_back(QvXrecordItemPlace{std::uint32_t(at), code}); },
+        [](int, const std::uint8_t*, std::size_t) { return true; });
   } catch (const QvError&) {
     return false;
   }
@@ -731,6 +787,11 @@ std::int64_t QvXrecordItemCursor::currentInteger() const {
   const std::uint64_t bits = littleEndian(valueAt(width), int(width));
   const unsigned unused = 64 - 8 * width;  // sign extension from the item's width
   return std::int64_t(bits << unused) >> unused;
+}
+
+double QvXrecordItemCursor::currentReal() const {
+  const QvDxfValueKind kind = qvDxfValueKind(groupCode());
+  return kind == kQvDxfReal || kind == kQvDxfAngle ? saneReal(valueAt(8)) : 0.0;
 }
 
 QvResBufPtr QvXrecordItemCursor::currentAsResBuf() const {
@@ -864,6 +925,9 @@ void qvXrecordAppendDxfItem(QvXrecordBytes& bytes, QvXrecordForm form, QvDbDxfFi
   appendCoded(bytes, code, [&] { appendDxfValue(bytes, form, kind, filer); });
 }
 
+// The room qvXrecordConvertPieces makes at once for the bytes it rewrites, at most.
+constexpr std::size_t kRewrittenRoom = std::size_t(1) << 16;
+
 // The shortest run of kept items that qvXrecordConvertPieces leaves where it is.
 constexpr std::size_t kKeptPieceLength = 256;
 
@@ -877,6 +941,10 @@ std::vector<QvXrecordPiece> qvXrecordConvertPieces(const QvXrecordBytes& bytes, 
   }
   const CodeTable& table = codeTable();
   const auto codePage = std::uint8_t(to == QvXrecordForm::kNarrow ? qvSystemServices()->systemCodePage() : 0);
+  // Room for the rewritten bytes made once, as much as the items take up to a limit: items
+  // narrowed take no more, and the limit keeps large items, most of them kept runs, from
+  // asking for room they do not use.
+  rewritten.reserve(std::min(bytes.size(), kRewrittenRoom));
   // The bytes rewritten since the last kept run become a piece of their own.
   std::size_t pending = 0;
   const auto endRewritten = [&] {
@@ -947,11 +1015,13 @@ void qvXrecordAppendInt16(QvXrecordBytes& bytes, int code, std::int16_t value) {
 void qvXrecordForEachOwnerReference(const QvXrecordBytes& bytes, QvXrecordForm form,
                                     const std::function<void(std::uint64_t, QvDxfValueKind)>& note) {
   try {
-    walkItems(bytes, form, [&](int code, const std::uint8_t* value, std::size_t room) {
-      if (room < 8) return false;
-      note(littleEndian(value, 8), qvDxfValueKind(code));
-      return true;
-    });
+    walkItems(
+        bytes, form, [](std::size_t, int) {},
+        [&](int code, const std::uint8_t* value, std::size_t room) {
+          if (room < kHandleWidth) return false;
+          note(littleEndian(value, kHandleWidth), qvDxfValueKind(code));
+          return true;
+        });
   } catch (const QvError&) {
   }
 }
@@ -959,7 +1029,8 @@ void qvXrecordForEachOwnerReference(const QvXrecordBytes& bytes, QvXrecordForm f
 QvResultCode qvXrecordItemsStatus(const QvXrecordBytes& bytes, QvXrecordForm form) {
   try {
     // Stepping past an item reads its size, which fails for a damaged one.
-    walkItems(bytes, form, [](int, const std::uint8_t*, std::size_t) { return true; });
+    walkItems(
+        bytes, form, [](std::size_t, int) {}, [](int, const std::uint8_t*, std::size_t) { return true; });
   } catch (const QvError& error) {
     return error.code();
   }

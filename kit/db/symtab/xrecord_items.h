@@ -64,6 +64,9 @@ class QvXrecordItemCursor {
   // The current item's whole number (sign-extended from its width), read where it is stored; 0
   // for an item of no integer kind.
   std::int64_t currentInteger() const;
+  // The current item's real as currentAsResBuf() makes it (0.0 for one that is not a normal
+  // finite number), read where it is stored; 0.0 for an item of no real kind.
+  double currentReal() const;
   // The current item's handle, read where it is stored; 0 for an item of no reference kind.
   std::uint64_t currentHandle() const;
   // Appends the current item in form with no result buffer between: the bytes

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "kit/rx/file_buf.h"
 #include "kit/rx/file_path.h"
@@ -37,9 +38,25 @@ TEST(SystemServices, MessagesAreFilledOnlyWhenArgumentsCome) {
   EXPECT_EQ(qvText(services.formatMessage(449, 3)), u"Layout 3");
   EXPECT_EQ(qvText(services.formatMessageArgs(qvFirstCodePastTable(), {})), qvUnknownMessageText(qvFirstCodePastTable()));
   EXPECT_EQ(qvText(services.moduleFileName(u"  Modeler ")), u"Modeler.tlx");
+  // "{8-4-4-4-12}" upper-case hex digits, of version 4 and variant 1.
   QvString guid = services.newGuidText();
-  EXPECT_EQ(guid.length(), 38);
-  EXPECT_EQ(guid.charAt(0), u'{');
+  ASSERT_EQ(guid.length(), 38);
+  const std::u16string text = qvText(guid);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    SCOPED_TRACE(i);
+    const char16_t unit = text[i];
+    if (i == 0) {
+      EXPECT_EQ(unit, u'{');
+    } else if (i == 37) {
+      EXPECT_EQ(unit, u'}');
+    } else if (i == 9 || i == 14 || i == 19 || i == 24) {
+      EXPECT_EQ(unit, u'-');
+    } else {
+      EXPECT_TRUE((unit >= u'0' && unit <= u'9') || (unit >= u'A' && unit <= u'F'));
+    }
+  }
+  EXPECT_EQ(text[15], u'4');
+  EXPECT_NE(std::u16string_view(u"89AB").find(text[20]), std::u16string_view::npos);
   EXPECT_NE(qvText(guid), qvText(services.newGuidText()));
 }
 

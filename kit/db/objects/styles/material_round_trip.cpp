@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -159,6 +160,29 @@ QvDbXrecordPtr entryXrecord(QvDbObject* object, const QvString& name, bool creat
   }
 }
 
+// The names in the object's extension dictionary, looked up in it opened once: a load asks
+// for each of the material's records, and a file has few of them. A name it may hold is one
+// entryXrecord is asked for (so is every name when the extension is no dictionary, which the
+// look-up answers as it does).
+class ExtensionNames {
+ public:
+  explicit ExtensionNames(QvDbObject* object) : extension_(object->extensionDictionary()) {
+    if (extension_.isNull()) return;
+    opened_ = extension_.openObject(kQvDbForRead);
+    dictionary_ = QvDbDictionaryPtr::cast(opened_.get());
+  }
+
+  bool mayHold(const QvString& name) const {
+    if (extension_.isNull()) return false;
+    return !dictionary_ || !dictionary_->lookupId(name).isNull();
+  }
+
+ private:
+  QvDbObjectId extension_;
+  QvDbObjectPtr opened_;
+  QvDbDictionaryPtr dictionary_;
+};
+
 // Whether xrecord holds just what write files: the items are filed into a scratch xrecord of
 // the same form and compared byte for byte.
 template <class Write>
@@ -279,9 +303,10 @@ QvResBufPtr sectionChain(Impl& impl) {
 
 // The section's place among the round-trip items: its key and the end of the items it holds
 // (up to the next key). {npos, npos} without one.
-std::pair<std::size_t, std::size_t> sectionPlace(const QvRoundTripItems& items) {
+template <class Items>
+std::pair<std::size_t, std::size_t> sectionPlace(const Items& items) {
   const std::size_t start = items.findKey(QvString(kSectionKey));
-  if (start == QvRoundTripItems::npos) return {start, start};
+  if (start == Items::npos) return {start, start};
   return {start, items.nextMarker(start + 1)};
 }
 
@@ -338,25 +363,55 @@ std::size_t readProceduralItems(const QvRoundTripItems& items, std::size_t at, Q
   return at;
 }
 
-// Takes the section's values; a section whose items break off keeps what it took and stays.
-void restoreSection(Impl& impl, QvDbObject* object) {
-  QvRoundTripItems items(object);
+// What the section's walk reads of an item, from result buffers or from the record's own bytes
+// (as a result buffer of the item answers it).
+int codeAt(const QvRoundTripItems& items, std::size_t at) { return items.at(at)->typeCode(); }
+int codeAt(const QvRoundTripItemView& items, std::size_t at) { return items.code(at); }
+QvFieldValue numberAt(const QvRoundTripItems& items, std::size_t at, QvFieldType type) {
+  return numberOf(*items.at(at), type);
+}
+QvFieldValue numberAt(const QvRoundTripItemView& items, std::size_t at, QvFieldType type) {
+  if (type == QvFieldType::kReal) return QvFieldValue::of(items.real(at));
+  return QvFieldValue::of(std::int32_t(items.integer(at)));
+}
+
+// Takes the section's values from items; a section whose items break off keeps what it took
+// and stays. False, with the values before it taken, when the record is read where it is
+// stored and a source is procedural: its texture's items are read from result buffers.
+template <class Items>
+bool restoreSectionFrom(Impl& impl, QvDbObject* object, const Items& items) {
   const auto [start, end] = sectionPlace(items);
-  if (start == QvRoundTripItems::npos) return;
+  if (start == Items::npos) return true;
   std::size_t at = start + 1;
   Context context{impl, object, false};
   for (const auto& row : kSectionRows.rows()) {
-    if (at >= end || items.at(at)->typeCode() != row.dxf) return;
-    row.set(context, numberOf(*items.at(at), row.type), nullptr);
+    if (at >= end || codeAt(items, at) != row.dxf) return true;
+    row.set(context, numberAt(items, at, row.type), nullptr);
     ++at;
   }
   for (int channel = 0; channel < kQvMaterialChannelCount; ++channel) {
-    if (at >= end || items.at(at)->typeCode() != qvMaterialSourceRow(channel).dxf) return;
+    if (at >= end || codeAt(items, at) != qvMaterialSourceRow(channel).dxf) return true;
     QvGiMaterialChannelMap& stored = impl.storedMaps[std::size_t(channel)];
-    stored.source = items.at(at)->getInt32();
+    stored.source = numberAt(items, at, QvFieldType::kInt32).integer;
     ++at;
-    if (stored.source == kProcedural) at = readProceduralItems(items, at, stored);
+    if (stored.source != kProcedural) continue;
+    if constexpr (std::is_same_v<Items, QvRoundTripItemView>) {
+      return false;
+    } else {
+      at = readProceduralItems(items, at, stored);
+    }
   }
+  return true;
+}
+
+// The section's values, read where the record stores its items; a damaged record, or one with
+// a procedural source, is read again from result buffers (which answer its damage).
+void restoreSection(Impl& impl, QvDbObject* object) {
+  {
+    const QvRoundTripItemView view(object);
+    if (!view.found() || (view.readable() && restoreSectionFrom(impl, object, view))) return;
+  }
+  restoreSectionFrom(impl, object, QvRoundTripItems(object));
 }
 
 // Takes the section out of the round-trip record (a save of a version whose record holds its
@@ -370,7 +425,8 @@ void dropSection(QvDbObject* object) {
   if (items.size() == 0) qvDropRoundTripXrecord(object);
 }
 
-void restoreAdvancedProperties(Impl& impl, QvDbObject* object) {
+void restoreAdvancedProperties(Impl& impl, QvDbObject* object, const ExtensionNames& names) {
+  if (!names.mayHold(advancedName())) return;
   const QvDbXrecordPtr xrecord = entryXrecord(object, advancedName(), false);
   if (!xrecord) return;
   QvStaticRxObject<QvDbXrecDxfFiler> in(xrecord.get(), object->database());
@@ -382,7 +438,8 @@ void restoreAdvancedProperties(Impl& impl, QvDbObject* object) {
   impl.advancedChanged = true;
 }
 
-void restoreChannelTiling(Impl& impl, QvDbObject* object, int channel) {
+void restoreChannelTiling(Impl& impl, QvDbObject* object, int channel, const ExtensionNames& names) {
+  if (!names.mayHold(tilingName(channel))) return;
   const QvDbXrecordPtr xrecord = entryXrecord(object, tilingName(channel), false);
   if (!xrecord) return;
   QvStaticRxObject<QvDbXrecDxfFiler> in(xrecord.get(), object->database());
@@ -457,8 +514,9 @@ QvGiProceduralTexturePtr containerTexture(QvDbObject* object, int channel) {
   return readContainerTexture(in);
 }
 
-void restoreChannelMap(Impl& impl, QvDbObject* object, int channel) {
+void restoreChannelMap(Impl& impl, QvDbObject* object, int channel, const ExtensionNames& names) {
   impl.publicMaps[std::size_t(channel)] = impl.storedMaps[std::size_t(channel)];
+  if (!names.mayHold(containerName(channel))) return;
   const QvGiProceduralTexturePtr texture = containerTexture(object, channel);
   if (!texture) return;
   QvGiMaterialChannelMap& shown = impl.publicMaps[std::size_t(channel)];
@@ -485,7 +543,9 @@ void QvDbMaterialImpl::convertForVersion(QvDbObject* object, int context, int ve
   QvDbObjectImpl::convertForVersion(object, context, version);
   if (isBeingSaved()) return;
   if (version <= kQvDwgVersionR2004) restoreSection(*this, object);
-  restoreAdvancedProperties(*this, object);
-  for (int channel = 0; channel < kQvMaterialChannelCount; ++channel) restoreChannelTiling(*this, object, channel);
-  for (int channel = 0; channel < kQvMaterialChannelCount; ++channel) restoreChannelMap(*this, object, channel);
+  const ExtensionNames names(object);
+  restoreAdvancedProperties(*this, object, names);
+  for (int channel = 0; channel < kQvMaterialChannelCount; ++channel)
+    restoreChannelTiling(*this, object, channel, names);
+  for (int channel = 0; channel < kQvMaterialChannelCount; ++channel) restoreChannelMap(*this, object, channel, names);
 }

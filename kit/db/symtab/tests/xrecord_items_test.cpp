@@ -396,9 +396,10 @@ TEST_F(XrecordItems, ItemPlacesAreThoseACursorMeetsUpToTheFirstDamage) {
   }
 }
 
-// Texts and whole numbers read where they are stored are the values of the result buffers, in
-// both forms: narrow texts beyond ASCII, with an escape, with a backslash or cut at a zero byte
-// are decoded as the result buffers decode them.
+// Texts, whole numbers and reals (those that are no normal numbers read as 0.0) read where they
+// are stored are the values of the result buffers, in both forms: narrow texts beyond ASCII,
+// with an escape, with a backslash or cut at a zero byte are decoded as the result buffers
+// decode them.
 TEST_F(XrecordItems, TextsAndNumbersReadInPlaceAreTheResultBuffersValues) {
   const QvXrecordBytes wide = everyKindWide();
   QvXrecordBytes narrow = throughResBufs(wide, QvXrecordForm::kWide, QvXrecordForm::kNarrow);
@@ -428,6 +429,7 @@ TEST_F(XrecordItems, TextsAndNumbersReadInPlaceAreTheResultBuffersValues) {
       EXPECT_EQ(cursor.currentText(), qvIsTextKind(kind) ? buffer->getString() : QvString());
       EXPECT_EQ(cursor.currentInteger(), integer ? buffer->getInt64() : 0);
       EXPECT_EQ(cursor.currentHandle(), qvIsReferenceKind(kind) ? buffer->getHandle() : 0u);
+      EXPECT_EQ(cursor.currentReal(), kind == kQvDxfReal || kind == kQvDxfAngle ? buffer->getDouble() : 0.0);
       // The text compared and copied where it is stored is the result buffer's.
       const QvString text = qvIsTextKind(kind) ? buffer->getString() : QvString();
       std::u16string units = u"left over";

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -608,6 +609,33 @@ TEST_F(MaterialTest, ABrokenSectionKeepsWhatItTook) {
   EXPECT_DOUBLE_EQ(read->selfIllumination(), 0.2);
   EXPECT_DOUBLE_EQ(read->reflectivity(), 0.0);
   EXPECT_EQ(QvRoundTripItems(read.get()).size(), 4u);
+}
+
+// The section's values read where the record stores them are those its result buffers hold:
+// a real that is no normal number reads as 0.0, whole numbers keep their signs, and the
+// sources come back channel by channel.
+TEST_F(MaterialTest, SectionValuesReadWhereTheyAreStoredAreThoseOfTheResultBuffers) {
+  const QvDbMaterialPtr read = add<QvDbMaterial>();
+  QvResBufChainBuilder chain;
+  chain.addKey(QvString(u"MATERIAL"), 148)->setDouble(std::numeric_limits<double>::quiet_NaN());
+  chain.add(149)->setDouble(0.25);
+  chain.add(149)->setDouble(std::numeric_limits<double>::denorm_min());
+  chain.add(93)->setInt32(-7);
+  chain.add(94)->setInt32(0x12345);
+  chain.add(282)->setInt8(-3);
+  for (int channel = 0; channel < kQvMaterialChannelCount; ++channel)
+    chain.add(qvMaterialSourceRow(channel).dxf)->setInt16(std::int16_t(channel % 2 == 0 ? 1 : 0));
+  qvAppendRoundTripItems(read.get(), chain.take());
+  read->materialImpl()->convertForVersion(read.get(), 0, kR2000);
+  const QvDbMaterialImpl& impl = *read->materialImpl();
+  EXPECT_EQ(impl.translucence, 0.0);
+  EXPECT_EQ(impl.selfIllumination, 0.25);
+  EXPECT_EQ(impl.reflectivity, 0.0);
+  EXPECT_EQ(impl.illuminationModel, -7);
+  EXPECT_EQ(impl.channelFlags, 0x12345);
+  EXPECT_EQ(impl.mode, -3);
+  for (int channel = 0; channel < kQvMaterialChannelCount; ++channel)
+    EXPECT_EQ(impl.storedMaps[std::size_t(channel)].source, channel % 2 == 0 ? 1 : 0) << channel;
 }
 
 // A container gives its texture back only from a kind after its mark: each arrangement of a
