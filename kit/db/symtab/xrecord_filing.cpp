@@ -80,6 +80,13 @@ bool keepsNoBytes(const QvDbDwgFiler* filer) {
   return audit != nullptr && !audit->keepsBytes();
 }
 
+// An audit's filer the xrecord writes into right after its own audit fixed it: items that do
+// not read were removed then.
+bool itemsAuditedFixed(const QvDbDwgFiler* filer) {
+  const auto* audit = dynamic_cast<const QvDbAuditDwgFiler*>(filer);
+  return audit != nullptr && audit->ownAuditFixed();
+}
+
 // The error converting the items to another form would meet first: a damaged item's (a text
 // read in the narrow form is never too long in the wide one).
 void raiseFirstFault(const QvDbXrecordImpl& impl) {
@@ -141,7 +148,7 @@ QvResultCode writeDwgItems(XrecordContext& context, QvDbDwgFiler* filer) {
     // Items already in the version's form are written as they are stored.
     const QvXrecordForm target = qvXrecordFormFor(version);
     const bool converts = impl.form != target && !keepsNoBytes(filer);
-    if (impl.form != target && !converts) raiseFirstFault(impl);
+    if (impl.form != target && !converts && !itemsAuditedFixed(filer)) raiseFirstFault(impl);
     if (!converts || !writeConvertedItems(impl, target, filer)) {
       noteOwnerReferences(filer, impl.items, target);
       filer->writeInt32(std::int32_t(impl.items.size()));

@@ -195,8 +195,9 @@ class QvDbDatabase : public QvDbObject {
   void writeFile(QvStreamBuf* stream, int fileType, QvDbFileVersion version,
                  bool savePreview = false, int dxfPrecision = 16);
   // writeFile for a database dropped once written (a copy made for another program to read):
-  // the same file, but the preparation's changes, recorded as writeFile records them, stay in
-  // the database as the undo step in progress instead of being replayed back at once.
+  // the same file, but the preparation's changes stay in the database instead of being
+  // replayed back at once. They are recorded as writeFile records them, the objects' images
+  // written to nowhere (QvDbUndoFiler::dropOuterImages), so the database can no longer undo.
   void writeFileKeepingPreparation(QvStreamBuf* stream, int fileType, QvDbFileVersion version,
                                    bool savePreview = false, int dxfPrecision = 16);
   // The same save under the name the front end calls it by.

@@ -175,28 +175,32 @@ class AuditWalk {
   void auditObject(QvDbObjectId id) {
     QvDbObjectPtr object;
     if (id.isErased() || id.openObjectWithResult(object, fix_ ? kQvDbForWrite : kQvDbForRead) != eQvOk) return;
-    runOwnAudit(*object);
-    if (!object->isErasedState()) auditFiledValues(*object);
+    const bool ownAuditDone = runOwnAudit(*object);
+    if (!object->isErasedState()) auditFiledValues(*object, fix_ && ownAuditDone);
     info_.countAuditedObject();
   }
 
   // The object's own audit; an error it throws is reported against it and, when fixing, the
-  // object is erased. A check not built yet leaves the object as it is.
-  void runOwnAudit(QvDbObject& object) {
+  // object is erased. A check not built yet leaves the object as it is. True when the audit
+  // ran to its end.
+  bool runOwnAudit(QvDbObject& object) {
     try {
       object.audit(&info_);
+      return true;
     } catch (const QvError& error) {
-      if (error.code() == eQvNotImplementedYet) return;
+      if (error.code() == eQvNotImplementedYet) return false;
       info_.countErrorsFound(1);
       info_.printObjectError(&object, message(eQvAuditFailedText), message(eQvInvalidText),
                              message(eQvRemovedText));
       if (fix_ && object.erase() == eQvOk) info_.countErrorsFixed(1);
+      return false;
     }
   }
 
   // The values and references the object files: out-of-range values repaired, owned objects
-  // queued and their owners checked.
-  void auditFiledValues(QvDbObject& object) {
+  // queued and their owners checked. ownAuditFixed: the object's own audit has just repaired
+  // what it checks.
+  void auditFiledValues(QvDbObject& object, bool ownAuditFixed) {
     current_ = &object;
     // One filer serves object after object until one finds a bad value (a repair keeps bytes):
     // the next object then has a new one.
@@ -205,6 +209,7 @@ class AuditWalk {
     else
       filer_.emplace(&object, &owners_, &info_);
     QvDbAuditDwgFiler& filer = *filer_;
+    filer.setOwnAuditFixed(ownAuditFixed);
     try {
       if (object.writeDwgFields(&filer) == eQvOk) filer.repairObject(object);
     } catch (const QvError&) {

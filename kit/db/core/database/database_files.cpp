@@ -6,6 +6,7 @@
 #include "kit/db/core/database/database_nesting.h"
 #include "kit/db/core/database/finishing_read.h"
 #include "kit/db/core/filers/file_entry_points.h"
+#include "kit/db/core/filers/undo_filer.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/editor.h"
 #include "kit/rx/error.h"
@@ -34,7 +35,8 @@ class SavingMark {
 // undo mark and taken back after the write, also when the write fails, so that the database is
 // as it was before the save. A save inside a transaction is not bracketed. Without wanted the
 // changes are recorded all the same (recording a change files the object, which settles the
-// forms it keeps, so the file is the same) and left as the step in progress.
+// forms it keeps, so the file is the same) and left as the step in progress, but the objects'
+// images are written to nowhere: nothing will take the step back.
 class SaveTakenBack {
  public:
   SaveTakenBack(QvDbDatabase& database, bool wanted)
@@ -42,7 +44,9 @@ class SaveTakenBack {
         pending_(database.transactionDepth() == 0),
         wanted_(wanted),
         classCount_(database.databaseImpl()->classMap().entryCount()) {
-    if (pending_) database_.startUndoMark();
+    if (!pending_) return;
+    database_.startUndoMark();
+    if (!wanted_) database_.undoFiler()->dropOuterImages();
   }
   ~SaveTakenBack() {
     try {

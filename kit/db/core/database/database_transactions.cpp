@@ -292,7 +292,7 @@ void QvDbDatabase::undo() {
   QvDbDatabaseImpl& state = *databaseImpl_;
   if (state.transactionDepth != 0) qvRaise(eQvTransactionIsActive);
   const QvDbUndoFilerPtr undo = state.undoFiler;
-  if (!undo || !undo->hasUndoData()) qvRaise(eQvUndoNotAvailable);
+  if (!undo || !undo->hasUndoData() || undo->dropsOuterImages()) qvRaise(eQvUndoNotAvailable);
   const QvDbUndoFilerPtr partner(undo->redoPartner(true));
   struct Restore {
     QvDbDatabase& database;

@@ -25,7 +25,8 @@ QvDbAuditDwgFiler::QvDbAuditDwgFiler(const QvDbObject* object, QvDbDwgFiler* ref
 void QvDbAuditDwgFiler::restart(const QvDbObject* object) {
   object_ = object;
   found_ = 0;
-  keeping_ = false;
+  ownAuditFixed_ = false;
+  setDiscarding(true);
   if (object != nullptr) setDatabase(object->database());
 }
 
@@ -36,7 +37,7 @@ double QvDbAuditDwgFiler::checked(double value, const char16_t* name, double rep
 }
 
 void QvDbAuditDwgFiler::report(const char16_t* name, double value, double replacement) {
-  if (keeping_) return;
+  if (keepsBytes()) return;
   ++found_;
   QvDbHostAppServices* services = database() != nullptr ? database()->appServices() : nullptr;
   info_->printObjectError(object_, qvAuditMessage(services, eQvNameAndRealText, QvString(name), value),
@@ -46,10 +47,6 @@ void QvDbAuditDwgFiler::report(const char16_t* name, double value, double replac
 
 bool QvDbAuditDwgFiler::badScale(double value) {
   return outOfRange(value) || std::fabs(value) <= kZeroScale;
-}
-
-void QvDbAuditDwgFiler::writeBytes(const void* data, std::uint32_t count) {
-  if (keeping_) QvDbDwgCopyFiler::writeBytes(data, count);
 }
 
 void QvDbAuditDwgFiler::writeDouble(double value) { QvDbDwgCopyFiler::writeDouble(checked(value, u"double")); }
@@ -116,15 +113,15 @@ bool QvDbAuditDwgFiler::repairObject(QvDbObject& object) {
   info_->countErrorsFound(found_);
   if (!info_->shouldFixErrors()) return false;
   try {
-    keeping_ = true;
+    setDiscarding(false);
     const QvResultCode written = object.writeDwgFields(this);
-    keeping_ = false;
+    setDiscarding(true);
     if (written != eQvOk) return false;
     object.upgradeToWrite();
     seek(0, kQvSeekFromStart);
     if (object.readDwgFields(this) != eQvOk) return false;
   } catch (const QvError&) {
-    keeping_ = false;
+    setDiscarding(true);
     return false;  // the object keeps what it read so far
   }
   info_->countErrorsFixed(found_);

@@ -26,10 +26,14 @@ class QvDbAuditDwgFiler : public QvDbDwgCopyFiler {
   // nothing (so kept no bytes) is restarted.
   void restart(const QvDbObject* object);
   int found() const { return found_; }
+  // Whether the object's own audit ran to its end, fixing, just before the object writes into
+  // the filer: what that audit repairs holds (so a write need not look for it again). False
+  // until said, and again after restart.
+  bool ownAuditFixed() const { return ownAuditFixed_; }
+  void setOwnAuditFixed(bool fixed) { ownAuditFixed_ = fixed; }
   // Whether the bytes written are kept: only while a repair writes the object once more.
-  bool keepsBytes() const { return keeping_; }
+  bool keepsBytes() const { return !discarding(); }
 
-  void writeBytes(const void* data, std::uint32_t count) override;
   void writeDouble(double value) override;
   void writePoint2d(const QvGePoint2d& value) override;
   void writePoint3d(const QvGePoint3d& value) override;
@@ -48,11 +52,11 @@ class QvDbAuditDwgFiler : public QvDbDwgCopyFiler {
   static bool badScale(double value);
 
   // The references go on, and bad values are reported, only on the first write.
-  QvDbDwgFiler* references() const { return keeping_ ? nullptr : references_; }
+  QvDbDwgFiler* references() const { return keepsBytes() ? nullptr : references_; }
 
   const QvDbObject* object_;
   QvDbDwgFiler* references_;
   QvAuditInfo* info_;
   int found_ = 0;
-  bool keeping_ = false;  // the repair's second write
+  bool ownAuditFixed_ = false;
 };

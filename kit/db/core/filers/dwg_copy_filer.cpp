@@ -35,7 +35,7 @@ void QvDbDwgCopyFiler::readBytes(void* buffer, std::uint32_t count) {
 }
 
 void QvDbDwgCopyFiler::writeBytes(const void* data, std::uint32_t count) {
-  if (count != 0) stream_->putBytes(data, count);
+  if (count != 0 && !discarding_) stream_->putBytes(data, count);
 }
 
 template <class T>
@@ -49,7 +49,7 @@ T QvDbDwgCopyFiler::readValue() {
 template <class T>
 void QvDbDwgCopyFiler::writeValue(const T& value) {
   static_assert(std::is_trivially_copyable_v<T>);
-  writeBytes(&value, sizeof value);
+  if (!discarding_) writeBytes(&value, sizeof value);
 }
 
 bool QvDbDwgCopyFiler::readBoolean() { return readValue<std::uint8_t>() != 0; }
@@ -120,6 +120,7 @@ void QvDbDwgCopyFiler::writeString(const QvString& value) {
   // The count is 16 bits: a longer text is refused rather than cut.
   const int count = value.length();
   if (count > kMaxTextLength) qvRaise(eQvInvalidInput);
+  if (discarding_) return;
   writeInt16(std::int16_t(count));
   writeBytes(value.c_str(), std::uint32_t(count) * 2);
 }

@@ -80,6 +80,10 @@ class QvDbDwgCopyFiler : public QvDbDwgFiler {
  protected:
   // The paged buffer itself, for filers that keep records in it (the undo filer).
   QvMemoryStream& memoryStream() const { return *stream_; }
+  // While discarding, the values written go nowhere (a text too long fails all the same): for
+  // filers that keep what objects write only at times.
+  void setDiscarding(bool discarding) { discarding_ = discarding; }
+  bool discarding() const { return discarding_; }
 
  private:
   template <class T>
@@ -91,6 +95,7 @@ class QvDbDwgCopyFiler : public QvDbDwgFiler {
 
   QvMemoryStreamPtr stream_;
   QvDbDatabase* database_ = nullptr;
+  bool discarding_ = false;
 };
 
 // The copy filer that copies one object onto another: owner references read back as the null

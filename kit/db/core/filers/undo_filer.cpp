@@ -20,7 +20,27 @@ void QvDbUndoFiler::cutBackTo(const Position& position) {
   pending_ = position.pending;
 }
 
+bool QvDbUndoFiler::dropsImageNow() const {
+  const QvDbDatabase* owner = database();
+  return dropsOuterImages_ && owner != nullptr && owner->transactionDepth() == 0;
+}
+
+void QvDbUndoFiler::writeDroppedImage(const QvDbObject* object) {
+  setDiscarding(true);
+  struct Reset {
+    QvDbUndoFiler& filer;
+    ~Reset() { filer.setDiscarding(false); }
+  } reset{*this};
+  pending_ = true;
+  object->writeDwgRecord(this);
+}
+
 void QvDbUndoFiler::beginObjectRecord(const QvDbObject* object, bool full) {
+  if (discarding()) return;  // goes with the image being dropped
+  if (full && dropsImageNow()) {
+    writeDroppedImage(object);
+    return;
+  }
   const Position start = position();
   try {
     writeInt64(lastRecord_);
@@ -46,9 +66,17 @@ const QvRxClass* QvDbUndoFiler::readClassTag() {
   return reinterpret_cast<const QvRxClass*>(std::uintptr_t(readInt64()));
 }
 
+void QvDbUndoFiler::dropOuterImages() {
+  pages_.clear();
+  dropsOuterImages_ = true;
+}
+
 void QvDbUndoFiler::startMark(std::int32_t mark) {
   if (mark == 0) {
-    if (pending_) savePage();
+    if (dropsOuterImages_)
+      forgetStep();
+    else if (pending_)
+      savePage();
     redo_.release();
   }
   QvDbDatabase* owner = database();
@@ -71,6 +99,15 @@ void QvDbUndoFiler::savePage() {
   stream.truncate();
   lastRecord_ = -1;
   pending_ = false;
+}
+
+void QvDbUndoFiler::forgetStep() {
+  QvMemoryStream& stream = memoryStream();
+  stream.rewind();
+  stream.truncate();
+  lastRecord_ = -1;
+  pending_ = false;
+  dropsOuterImages_ = false;
 }
 
 bool QvDbUndoFiler::loadLastPage() {

@@ -53,6 +53,16 @@ class QvDbUndoFiler : public QvDbDwgCopyFiler {
   // Told by the database when it replays a mark record; a mark of 0 ends the pending step.
   void noteReplayedMark(std::int32_t mark);
 
+  // Until the next undo mark the images of objects recorded outside transactions are kept
+  // nowhere: such an object still writes its whole state into the filer as for a record (what
+  // writing does to it happens), but the bytes, with every record begun while it writes, are
+  // dropped. The records of transactions are kept as before (an abort replays them). The steps
+  // before are forgotten, the step in progress cannot be undone (the database refuses) and the
+  // next mark forgets it too. For a step nothing will take back (a save of a database dropped
+  // once written).
+  void dropOuterImages();
+  bool dropsOuterImages() const { return dropsOuterImages_; }
+
   // Undo marks were started in this filer: changes outside transactions are recorded.
   bool isRecording() const { return recording_; }
   // Records are held (in the buffer or in saved pages).
@@ -74,14 +84,22 @@ class QvDbUndoFiler : public QvDbDwgCopyFiler {
     std::int64_t lastRecord;
   };
   void savePage();
+  // The step so far goes, the buffer starting again empty; images are kept again.
+  void forgetStep();
   bool loadLastPage();
   void replayRecord(std::uint64_t recordEnd);
+  // Whether a full record of object begun now is dropped: outside transactions, once
+  // dropOuterImages was said.
+  bool dropsImageNow() const;
+  // object's whole state written to nowhere.
+  void writeDroppedImage(const QvDbObject* object);
 
   std::int64_t lastRecord_ = -1;
   std::int32_t currentMark_ = 0;
   bool pending_ = false;
   bool recording_ = false;
   std::uint8_t recordingState_ = 0;
+  bool dropsOuterImages_ = false;
   std::vector<Page> pages_;
   QvSmartPtr<QvDbUndoFiler> redo_;
 };

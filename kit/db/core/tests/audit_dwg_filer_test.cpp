@@ -9,6 +9,7 @@
 #include "kit/db/core/tests/id_filer_recorder.h"
 #include "kit/db/core/tests/object_test_support.h"
 #include "kit/rx/static_rx_object.h"
+#include "kit/rx/tests/kit_test_support.h"
 
 namespace audit_dwg_filer_tests {
 
@@ -116,6 +117,34 @@ TEST_F(AuditDwgFilerTest, BadValuesAreReportedOnceAndOnlyThemReplacedOnRepair) {
       EXPECT_EQ(made->owned.handle(), QvDbHandle(0x40 + n));
     }
   }
+}
+
+// Before a repair no value of any kind is kept, yet a text too long for a copy filer fails in
+// the audit's as it fails there.
+TEST_F(AuditDwgFilerTest, NothingIsKeptBeforeARepairAndALongTextStillFails) {
+  QvStaticRxObject<QvDbAuditDwgFiler> filer(nullptr, nullptr, nullptr);
+  filer.writeBoolean(true);
+  filer.writeString(u"text");
+  filer.writeBytes("ab", 2);
+  filer.writeInt8(1);
+  filer.writeUInt8(2);
+  filer.writeInt16(3);
+  filer.writeInt32(4);
+  filer.writeInt64(5);
+  filer.writeHandle(QvDbHandle(6));
+  filer.writeDouble(7);
+  filer.writePoint2d({1, 2});
+  filer.writePoint3d({1, 2, 3});
+  filer.writeVector2d({1, 2});
+  filer.writeVector3d({1, 2, 3});
+  filer.writeScale3d({1, 2, 3});
+  filer.writeHardOwner(QvDbObjectId());
+  filer.writeSoftPointer(QvDbObjectId());
+  EXPECT_EQ(filer.tell(), 0u);
+  const QvString tooLong(std::u16string(QvDbDwgCopyFiler::kMaxTextLength + 1, u'x').c_str());
+  QvStaticRxObject<QvDbDwgCopyFiler> copy;
+  EXPECT_EQ(qvCodeThrownBy([&] { copy.writeString(tooLong); }), int(eQvInvalidInput));
+  EXPECT_EQ(qvCodeThrownBy([&] { filer.writeString(tooLong); }), int(eQvInvalidInput));
 }
 
 }  // namespace audit_dwg_filer_tests

@@ -18,6 +18,7 @@ class CloneNode : public QvDbObject {
   static QvSmartPtr<CloneNode> create() { return QvSmartPtr<CloneNode>::adopt(new CloneNode); }
 
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override {
+    if (filer->filerKind() == kQvUndoFiler) ++undoImages;
     QvDbObject::writeDwgFields(filer);
     filer->writeHardOwner(child);
     if (failRecording && filer->filerKind() == kQvUndoFiler) qvRaise(eQvOutOfMemory);
@@ -54,6 +55,7 @@ class CloneNode : public QvDbObject {
   QvDbObjectId child;
   QvDbObjectId link;
   std::int32_t weight = 0;
+  mutable int undoImages = 0;  // the times it wrote its fields into an undo filer
   static inline bool failReading = false;
   static inline bool failRecording = false;  // the undo record is cut short, as memory running out would
   static inline bool changeOnClose = false;

@@ -9,6 +9,7 @@
 #include "kit/db/core/filers/undo_filer.h"
 #include "kit/db/core/tests/clone_node.h"
 #include "kit/db/core/tests/object_test_support.h"
+#include "kit/rx/rx_messages.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace undo_filer_tests {
@@ -108,6 +109,40 @@ TEST_F(UndoStream, AnAbortOfTheInnerTransactionKeepsTheOuterChanges) {
   EXPECT_EQ(weight(), 1);
   EXPECT_EQ(stateOf(id) & kQvOpenEnlisted, 0);
   EXPECT_EQ(database_->transactionDepth(), 0);
+}
+
+// Once images outside transactions are dropped, an object recorded there still writes itself
+// into the filer, but nothing of the record is kept and neither the step nor one before it
+// can be undone; records inside a transaction are kept, so that an abort still takes its
+// changes back. The next step is recorded in full again.
+TEST_F(UndoStream, DroppedImagesAreWrittenButNotKeptAndTransactionsStillAbort) {
+  QvDbObjectId ids[2];
+  for (QvDbObjectId& id : ids) id = database_->addObject(CloneNode::create().get());
+  auto node = [&](QvDbObjectId id) { return QvSmartPtr<CloneNode>(id.safeOpenObject(kQvDbForRead)); };
+  auto setWeight = [&](QvDbObjectId id, std::int32_t value) { QvSmartPtr<CloneNode>(id.safeOpenObject(kQvDbForWrite))->assignWeight(value); };
+  database_->startUndoMark();
+  setWeight(ids[1], 3);
+  database_->startUndoMark();
+  QvDbUndoFiler& undo = *database_->undoFiler();
+  undo.dropOuterImages();
+  const std::uint64_t kept = undo.length();
+  setWeight(ids[0], 5);
+  EXPECT_EQ(node(ids[0])->undoImages, 1);
+  EXPECT_EQ(undo.length(), kept);
+  database_->startTransaction();
+  setWeight(ids[1], 7);
+  setWeight(ids[0], 6);
+  database_->abortTransaction();
+  EXPECT_EQ(node(ids[0])->weight, 5);
+  EXPECT_EQ(node(ids[1])->weight, 3);
+  EXPECT_EQ(qvCodeThrownBy([&] { database_->undo(); }), int(eQvUndoNotAvailable));
+  EXPECT_EQ(node(ids[0])->weight, 5);
+  database_->startUndoMark();
+  setWeight(ids[0], 9);
+  database_->undo();
+  EXPECT_EQ(node(ids[0])->weight, 5);
+  EXPECT_EQ(qvCodeThrownBy([&] { database_->undo(); }), int(eQvUndoNotAvailable));
+  EXPECT_EQ(node(ids[1])->weight, 3);
 }
 
 // A record the object could not write whole (memory ran out) is taken out of the stream, so
