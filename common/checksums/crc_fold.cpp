@@ -5,6 +5,8 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+
+#include "common/processor/processor_features.h"
 #endif
 
 namespace {
@@ -110,8 +112,7 @@ __attribute__((target("pclmul,sse4.1"))) std::uint32_t foldCarryless(
 }
 
 bool hasCarrylessProducts() {
-  static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
-  return has;
+  return Processor().pclmul && Processor().sse41;
 }
 #endif
 

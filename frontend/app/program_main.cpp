@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +21,23 @@
 #include "frontend/convert/stop_signals.h"
 #include "frontend/fonts/file_search.h"
 
+namespace {
+
+// A page the system has not yet handed to the program costs far more at its first touch than
+// one used before. Memory a step of a run frees serves the next step: blocks up to 4 MB come
+// from the heap rather than each from a mapping of its own, new pages at every use and returned
+// when freed, and up to 8 MB free at the heap's top is kept instead of being handed back.
+void KeepFreedMemoryForReuse() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 8 << 20);
+#endif
+}
+
+}  // namespace
+
 int RunProgram(int argc, char** argv, const ProgramDialogs& dialogs, const KitFactory& makeKit) {
+  KeepFreedMemoryForReuse();
   // A stopped run discards what it was writing instead of leaving a broken PDF behind.
   InstallStopSignalHandlers();
   // A file size limit fails the document being written, as a full disk does.

@@ -7,6 +7,8 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+
+#include "common/processor/processor_features.h"
 #endif
 
 namespace {
@@ -123,8 +125,7 @@ __attribute__((target("pclmul,ssse3"))) std::uint64_t foldReflected(std::uint64_
 }
 
 bool hasCarrylessProducts() {
-  static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
-  return has;
+  return Processor().pclmul && Processor().ssse3;
 }
 #endif
 

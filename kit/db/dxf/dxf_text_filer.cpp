@@ -20,6 +20,7 @@
 #endif
 
 #include "common/numbers/exact_decimal.h"
+#include "common/processor/processor_features.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/filers/dxf_real_precision.h"
@@ -147,8 +148,7 @@ __attribute__((target("avx2"))) std::size_t wideHexBlocks(const std::uint8_t* di
 }
 
 bool hasWideHexBlocks() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
+  return Processor().avx2;
 }
 #endif
 

@@ -1,0 +1,49 @@
+// The instruction sets the folding and decoding loops choose between, asked of the processor
+// once, at the first call, with three cpuid queries. The compiler's own probe
+// (__builtin_cpu_supports) runs at every start of the program and asks a dozen, each of which
+// a virtual machine answers slowly.
+#pragma once
+
+#if defined(__x86_64__)
+#include <cpuid.h>
+
+struct ProcessorFeatures {
+  bool ssse3 = false;
+  bool sse41 = false;
+  bool pclmul = false;
+  bool avx2 = false;  // and the system saves the wide registers
+};
+
+namespace processor_detail {
+
+// Whether the system saves the SSE and AVX registers across switches (XCR0 bits 1 and 2).
+inline bool SystemKeepsWideRegisters() {
+  unsigned low = 0, high = 0;
+  __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+  return (low & 6u) == 6u;
+}
+
+inline ProcessorFeatures AskProcessor() {
+  ProcessorFeatures features;
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  const unsigned maxLeaf = __get_cpuid_max(0, nullptr);
+  if (maxLeaf < 1) return features;
+  __cpuid(1, eax, ebx, ecx, edx);
+  features.pclmul = (ecx & bit_PCLMUL) != 0;
+  features.ssse3 = (ecx & bit_SSSE3) != 0;
+  features.sse41 = (ecx & bit_SSE4_1) != 0;
+  const bool wideRegisters = (ecx & bit_OSXSAVE) != 0 && SystemKeepsWideRegisters();
+  if (maxLeaf >= 7 && wideRegisters) {
+    __cpuid_count(7, 0, eax, ebx, ecx, edx);
+    features.avx2 = (ebx & bit_AVX2) != 0;
+  }
+  return features;
+}
+
+}  // namespace processor_detail
+
+inline const ProcessorFeatures& Processor() {
+  static const ProcessorFeatures features = processor_detail::AskProcessor();
+  return features;
+}
+#endif
