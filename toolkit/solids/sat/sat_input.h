@@ -47,12 +47,25 @@ class SatInput {
   }
   // Skips white space; the next character without taking it, or -1. A character read ahead
   // that is not white is answered at once, as taking it and putting it back would.
+  // White space read ahead is passed over here; a refill is left to skipWhiteSlowly.
   int skipWhiteAndPeek() {
-    if (failed_ || position_ == length_) return skipWhiteSlowly();
-    const auto c = static_cast<unsigned char>(buffer_[position_]);
-    if (c == ' ' || (c >= '\t' && c <= '\r')) return skipWhiteSlowly();
+    while (!failed_ && position_ != length_) {
+      const auto c = static_cast<unsigned char>(buffer_[position_]);
+      if (c != ' ' && (c < '\t' || c > '\r')) {
+        canUnget_ = false;
+        return c;
+      }
+      ++position_;
+      ++taken_;
+    }
+    return skipWhiteSlowly();
+  }
+  // Takes the first n characters read ahead, the one after them (read ahead too) left as
+  // skipWhiteAndPeek leaves it: not taken, and nothing to put back.
+  void takeBeforePeek(size_t n) {
+    position_ += n;
+    taken_ += n;
     canUnget_ = false;
-    return c;
   }
   // From now on every read answers the end of the text.
   void fail() { failed_ = true; }

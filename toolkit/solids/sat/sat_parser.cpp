@@ -33,6 +33,57 @@ std::from_chars_result parseNumber(std::string_view text, T& value) {
   return std::from_chars(first, text.data() + text.size(), value);
 }
 
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
+
+// The characters of a plain integer at the start of text (an optional sign and 1 to 18
+// digits, so that the value cannot overflow) and its value; 0 when text starts with none or
+// ends before the character after its digits, which the character-wise reader then reads.
+size_t plainIntegerAhead(std::string_view text, int64_t& value) {
+  const char* const end = text.data() + text.size();
+  const char* at = text.data();
+  const bool negative = at != end && *at == '-';
+  if (at != end && (*at == '-' || *at == '+')) ++at;
+  const char* const digits = at;
+  const char* const stop = end - digits > 18 ? digits + 18 : end;
+  int64_t magnitude = 0;
+  for (; at != stop && isDigit(static_cast<unsigned char>(*at)); ++at) magnitude = magnitude * 10 + (*at - '0');
+  if (at == digits || at == end || isDigit(static_cast<unsigned char>(*at))) return 0;
+  value = negative ? -magnitude : magnitude;
+  return static_cast<size_t>(at - text.data());
+}
+
+// Which characters readNumberText takes, one after another: a sign and digits, then a point,
+// digits and an exponent, as far as they form one.
+class RealScan {
+ public:
+  bool accept(int c) {
+    if (whole_) {
+      if (sign_ && (c == '-' || c == '+')) return !(sign_ = false);
+      sign_ = false;
+      if (isDigit(c)) return digits_ = true;
+      whole_ = false;
+    }
+    if (isDigit(c)) {
+      exponentSign_ = false;
+      digits_ = digits_ || exponent_;
+      return true;
+    }
+    if (point_ && exponent_ && c == '.') return !(point_ = false);
+    if (exponent_ && digits_ && (c == 'e' || c == 'E')) {
+      exponent_ = false;
+      exponentSign_ = true;
+      return true;
+    }
+    return exponentSign_ && (c == '-' || c == '+') && !(exponentSign_ = false);
+  }
+  // Digits before the exponent were taken.
+  bool digits() const { return digits_; }
+
+ private:
+  bool whole_ = true, sign_ = true, digits_ = false;
+  bool point_ = true, exponent_ = true, exponentSign_ = false;
+};
+
 bool isEndMarker(std::string_view word) {
   return equalsNoCase(word, "End-of-ACIS-data") || equalsNoCase(word, "Begin-of-ACIS-History-Data");
 }
@@ -147,7 +198,11 @@ void satParser::store(std::unique_ptr<acis_Entity> record) {
 
 satParser::Token satParser::readToken() {
   Token token;
-  input_.skipWhiteAndPeek();
+  const int peeked = input_.skipWhiteAndPeek();
+  if ((peeked == '-' || peeked == '$') && takeMarkedNumberAhead(token.number)) {
+    token.kind = peeked == '-' ? Token::sequence : Token::pointer;
+    return token;
+  }
   const int c = input_.get();
   if (c < 0) return token;
   if (c == '-' || c == '$') {
@@ -157,6 +212,15 @@ satParser::Token satParser::readToken() {
   input_.unget();
   if (readRawWord(token.text, false)) token.kind = Token::word;
   return token;
+}
+
+// The marker character read ahead and a plain integer after it, taken at once as the marker
+// and readLongInteger would take them.
+bool satParser::takeMarkedNumberAhead(int64_t& number) {
+  const std::string_view ahead = input_.ahead();
+  const size_t size = ahead.empty() ? 0 : plainIntegerAhead({ahead.data() + 1, ahead.size() - 1}, number);
+  if (size != 0) input_.takeBeforePeek(size + 1);
+  return size != 0;
 }
 
 bool satParser::readRawWord(std::string& word, bool acceptCutOff) {
@@ -187,43 +251,30 @@ bool satParser::readWord(std::string& word) { return readRawWord(word, true); }
 bool satParser::readNumberText(NumberText& text) {
   text.size = 0;
   input_.skipWhiteAndPeek();
-  auto take = [&](auto accept) {
-    int c;
-    while ((c = input_.get()) >= 0 && accept(c)) {
-      if (text.size == NumberText::kMax) {
-        error("Number longer than 64 characters");
-        input_.fail();
-        return;
-      }
-      text.data[text.size++] = static_cast<char>(c);
-    }
-    input_.unget();
-  };
-  auto digit = [](int c) { return c >= '0' && c <= '9'; };
-  bool sign = true, digits = false;
-  take([&](int c) {
-    if (sign && (c == '-' || c == '+')) return !(sign = false);
-    sign = false;
-    return digit(c) && (digits = true);
-  });
-  if (!input_.failed()) {
-    bool point = true, exponent = true, exponentSign = false;
-    take([&](int c) {
-      if (digit(c)) {
-        exponentSign = false;
-        digits = digits || exponent;
-        return true;
-      }
-      if (point && exponent && c == '.') return !(point = false);
-      if (exponent && digits && (c == 'e' || c == 'E')) {
-        exponent = false;
-        exponentSign = true;
-        return true;
-      }
-      return exponentSign && (c == '-' || c == '+') && !(exponentSign = false);
-    });
+  // A number read ahead whole, with the character after it, is copied at once.
+  const std::string_view ahead = input_.ahead();
+  RealScan scan;
+  size_t size = 0;
+  while (size < ahead.size() && size <= NumberText::kMax && scan.accept(static_cast<unsigned char>(ahead[size])))
+    ++size;
+  if (size < ahead.size() && size <= NumberText::kMax && scan.digits()) {
+    std::copy_n(ahead.data(), size, text.data);
+    text.size = size;
+    input_.takeBeforePeek(size);
+    return true;
   }
-  if (!digits || input_.failed()) {
+  scan = RealScan();
+  int c;
+  while ((c = input_.get()) >= 0 && scan.accept(c)) {
+    if (text.size == NumberText::kMax) {
+      error("Number longer than 64 characters");
+      input_.fail();
+      return false;
+    }
+    text.data[text.size++] = static_cast<char>(c);
+  }
+  input_.unget();
+  if (!scan.digits()) {
     input_.fail();
     return false;
   }
@@ -234,6 +285,10 @@ bool satParser::readNumberText(NumberText& text) {
 // the nearest end.
 bool satParser::readLongInteger(int64_t& value) {
   input_.skipWhiteAndPeek();
+  if (const size_t size = plainIntegerAhead(input_.ahead(), value); size != 0) {
+    input_.takeBeforePeek(size);
+    return true;
+  }
   size_t size = 0;
   int c = input_.get();
   const bool negative = c == '-';
@@ -316,18 +371,27 @@ bool satParser::readCountedString(std::string& text) {
 
 bool satParser::readPointers(acis_Entity* owner, int firstSlot, int count) {
   for (int slot = firstSlot; slot < firstSlot + count; ++slot) {
-    const Token token = readToken();
-    if (token.kind == Token::none) return false;
-    if (token.kind != Token::pointer || token.number < 0) continue;
-    if (token.number > kMaxRecordNumber) {
-      error("Pointer $" + std::to_string(token.number) + " refused");
-    } else if (acis_Entity* target = entity(static_cast<int>(token.number)); target != nullptr) {
+    int64_t number = 0;
+    if (!readPointerNumber(number)) return false;
+    if (number < 0) continue;
+    if (number > kMaxRecordNumber) {
+      error("Pointer $" + std::to_string(number) + " refused");
+    } else if (acis_Entity* target = entity(static_cast<int>(number)); target != nullptr) {
       setPointer(owner, slot, target);
     } else {
-      pending_.push_back({token.number, owner, slot});
+      pending_.push_back({number, owner, slot});
     }
   }
   return true;
+}
+
+// A pointer read ahead whole is taken at once; another token is read as readToken reads it,
+// and one that is no pointer answers -1.
+bool satParser::readPointerNumber(int64_t& number) {
+  if (input_.skipWhiteAndPeek() == '$' && takeMarkedNumberAhead(number)) return true;
+  const Token token = readToken();
+  number = token.kind == Token::pointer ? token.number : -1;
+  return token.kind != Token::none;
 }
 
 void satParser::setPointer(acis_Entity* owner, int slot, acis_Entity* target) {

@@ -129,6 +129,10 @@ class satParser {
   bool readHeader(int& result);
   bool readRecord();
   Token readToken();
+  // The number of the next pointer field, or -1 when the token read is no pointer; false at
+  // the end of the text.
+  bool readPointerNumber(int64_t& number);
+  bool takeMarkedNumberAhead(int64_t& number);
   // The characters of a real: a sign, digits, a point and an exponent, as far as they form one.
   bool readNumberText(NumberText& text);
   bool readLongInteger(int64_t& value);

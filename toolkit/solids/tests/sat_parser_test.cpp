@@ -3,6 +3,7 @@
 #include <charconv>
 #include <chrono>
 #include <clocale>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <set>
@@ -254,8 +255,10 @@ TEST(SatParserTest, ReadAheadAndCharacterWiseReadsAgree) {
   // The overlong number (65 characters) fails the text, so it comes last.
   const std::string numbers = body + "point $-1 1 2 3 #\nvertex $-1 $" + std::string(63, '7') + " $-" +
                               std::string(63, '8') + " #\n-7 vertex $-1 $0 $1x #\n-00009 point $-1 -0 +5 7 #\n" +
-                              "body $-1 $-1 $-1 $-1#\n-12point $-1 1 2 3 #\nvertex $-1 $+12 $" + std::string(65, '9') +
-                              " #\n";
+                              "body $-1 $-1 $-1 $-1#\n-12point $-1 1 2 3 #\n-" + std::string(18, '9') +
+                              " point $-1 1 2 3 #\nvertex $-1 $" + std::string(18, '9') + " $ 5 #\nvertex $-" +
+                              std::string(19, '1') + " $0012 $" + std::string(19, '2') + " #\nvertex $-1 $+12 $" +
+                              std::string(65, '9') + " #\n";
   std::vector<std::pair<std::string, std::string>> texts = {
       {"box", satFixture("box_600.sat")},          {"cylinder", satFixture("cylinder_400.sat")},
       {"spline", satFixture("spline_400.sat")},    {"square 106", satFixture("square_106.sat")},
@@ -527,6 +530,41 @@ TEST(SatParserTest, IntegersReadAsTheCollectedNumberTextsDid) {
         EXPECT_EQ(parser.peek(), input.skipWhiteAndPeek()) << n;
       }
       EXPECT_EQ(diagnostics.lines, lines);
+    }
+  }
+}
+
+// Reals: a sign and digits, then a point, digits and an exponent as far as they form one; the
+// text so taken must be one number whole. The same whatever the chunks of the text.
+TEST(SatParserTest, RealsTakeTheLongestNumberFormAndMustParseWhole) {
+  struct Case {
+    std::string text;
+    bool read;
+    double value;
+    int next;  // the character peeked after the real (-1 once the text failed)
+  };
+  const std::string longest(64, '1');
+  const Case cases[] = {
+      {"1.5", true, 1.5, '4'},        {"-2.25e1", true, -22.5, '4'},   {"+.5", true, 0.5, '4'},
+      {"5.", true, 5.0, '4'},         {"1E+2", true, 100.0, '4'},      {"1e-2", true, 0.01, '4'},
+      {"12x", true, 12.0, 'x'},       {"1.2.3", true, 1.2, '.'},       {"1e5e6", true, 1e5, 'e'},
+      {"1.5e3.2", true, 1500.0, '.'}, {"-7#", true, -7.0, '#'},        {"1e", false, 0, -1},
+      {"1e+-2", false, 0, -1},        {"e5", false, 0, -1},            {"--1", false, 0, -1},
+      {".e5", false, 0, -1},          {"-", false, 0, -1},             {"x", false, 0, -1},
+      {longest, true, std::strtod(longest.c_str(), nullptr), '4'},      {longest + "1", false, 0, -1},
+  };
+  for (const Case& c : cases) {
+    const std::string text = "  " + c.text + " 4";
+    for (const size_t chunk : {size_t(1), size_t(3), size_t(512)}) {
+      SCOPED_TRACE(testing::Message() << "\"" << c.text << "\" chunk " << chunk);
+      RecordedDiagnostics diagnostics;
+      satParser parser(satTextReader(text, chunk), &diagnostics);
+      double value = 0;
+      ASSERT_EQ(parser.readDouble(value), c.read);
+      EXPECT_EQ(parser.failed(), !c.read);
+      if (c.read) EXPECT_EQ(value, c.value);
+      EXPECT_EQ(parser.peek(), c.next);
+      EXPECT_EQ(diagnostics.lines.size(), c.text.size() > 64 ? 1u : 0u);
     }
   }
 }
