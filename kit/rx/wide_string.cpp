@@ -204,6 +204,21 @@ namespace {
   data.length = data.capacity = std::int32_t(count);
 }
 
+// The most units of a text that narrowBytes narrows on the stack when they are plain.
+constexpr int kPlainNarrowRoom = 256;
+
+// The count units as their low bytes into out; false when one of them is not plain ASCII (0,
+// from 128 on or a backslash), the only units every code page writes as their own byte.
+bool narrowPlainUnits(char* out, const char16_t* units, int count) {
+  unsigned odd = 0;
+  for (int k = 0; k < count; ++k) {
+    const char16_t unit = units[k];
+    out[k] = char(unit);
+    odd |= unsigned(std::uint16_t(unit - 1) >= 0x7F) | unsigned(unit == u'\\');
+  }
+  return odd == 0;
+}
+
 }  // namespace
 
 void QvString::syncWide() const {
@@ -254,6 +269,10 @@ QvAnsiString QvString::narrowForm(QvCodePageId codePage) const {
 }
 
 QvAnsiString QvString::narrowBytes(QvCodePageId codePage) const {
+  // A short plain text narrows to its units' bytes in every code page: made on the stack.
+  char plain[kPlainNarrowRoom];
+  if (const int count = length(); count <= kPlainNarrowRoom && narrowPlainUnits(plain, c_str(), count))
+    return QvAnsiString(plain, count);
   QvArray<char> bytes;
   qvWideToMultiByte(codePage, c_str(), length(), bytes);
   const std::int64_t count = std::int64_t(bytes.length()) - 1;  // the final 0 apart

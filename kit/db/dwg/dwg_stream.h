@@ -264,17 +264,17 @@ class QvDwgStream : public QvDbDwgFiler {
   // writeBits where the array may have to grow first, or the bits reach its last 8 bytes.
   void writeBitsAnywhere(std::uint64_t value, unsigned n);
   // Moves past n bits written at index (the bits written at the old position), raising the
-  // end mark and the limit with it.
+  // end mark and the limit with it. The bits lie in the array, so an end mark raised to their
+  // end is the limit too (the limit is the end mark within the array at every change).
   void advanceWritten(std::uint32_t index, unsigned span) {
     const std::uint32_t end = index * 8 + span;
     index_ = end >> 3;
     shift_ = end & 7;
-    if (end > endMark_) endMark_ = end;
-    if (endMark_ > readLimit_) updateLimit();
+    if (end > endMark_) endMark_ = readLimit_ = end;
   }
+  // The same after bytes written up to the position, which the array holds.
   void raiseEndMark() {
-    if (position() > endMark_) endMark_ = position();
-    if (endMark_ > readLimit_) updateLimit();
+    if (position() > endMark_) endMark_ = readLimit_ = position();
   }
   void setPosition(std::uint32_t bits) {
     index_ = bits >> 3;

@@ -92,6 +92,30 @@ TEST(WideString, NarrowTextWidensAsTheCodePageConversionReadsIt) {
   }
 }
 
+// A wide text narrows as the code page conversion writes it, on the plain route (short texts
+// of units 1 to 127 but the backslash) and off it: its edges (lengths about its room, a zero,
+// a backslash, units 127 and 128), then seeded random texts.
+TEST(WideString, WideTextNarrowsAsTheCodePageConversionWritesIt) {
+  std::vector<std::u16string> texts = {u"",  u"LAYER_0", std::u16string(255, u'x'), std::u16string(256, u'y'),
+                                       std::u16string(257, u'z'), std::u16string(u"a\0b", 3), u"\\U+0041",
+                                       u"tail\\", u"\x7f\x01", u"caf\u00e9", u"\u4e2d"};
+  std::mt19937 random(1012027);
+  const char16_t alphabet[] = u"aZ09 \\U+\x7f\x80\u00e9\u4e2d\x01";
+  for (int round = 0; round < 200; ++round) {
+    std::u16string text(std::size_t(random() % 300), u'q');
+    for (char16_t& unit : text)
+      if (random() % 8 == 0) unit = alphabet[random() % (sizeof alphabet / sizeof alphabet[0] - 1)];
+    texts.push_back(text);
+  }
+  for (const std::u16string& units : texts) {
+    SCOPED_TRACE(units.size());
+    const QvString text(units.data(), int(units.size()));
+    const std::string expected = qvWideToMultiByteText(kQvCodePageAnsi1252, units.data(), int(units.size()));
+    const QvAnsiString narrow = text.narrowForm(kQvCodePageAnsi1252);
+    EXPECT_EQ(std::string(narrow.c_str(), std::size_t(narrow.length())), expected);
+  }
+}
+
 TEST(WideString, SearchesAndParts) {
   const QvString text(u"abcabc");
   EXPECT_EQ(text.findChar(u'c'), 2);

@@ -413,6 +413,37 @@ TEST(DwgStreamErrors, EndMarksSeeksAndWriterLimits) {
   EXPECT_EQ(w.position(), 0u);
 }
 
+// However bits are written (a word in place, a byte block at a shift, writes that grow the
+// array, a rewrite behind the end), the stream reads back every bit up to the end mark and
+// not one past it.
+TEST(DwgStreamErrors, WrittenBitsReadBackUpToTheEndMarkAlone) {
+  const std::vector<std::uint8_t> block(1000, 0xA5);
+  const struct {
+    const char* name;
+    std::function<void(QvDwgStream&)> write;
+    std::uint32_t endMark;
+  } cases[] = {
+      {"bits in place", [](QvDwgStream& s) { s.writeBits(0x15, 5); }, 5},
+      {"bytes at a shift", [&](QvDwgStream& s) { s.writeBits(5, 3); s.writeBytes(block.data(), 3); }, 27},
+      {"bytes growing the array", [&](QvDwgStream& s) { s.writeBoolean(true); s.writeBytes(block.data(), 1000); }, 8001},
+      {"bits growing the array", [](QvDwgStream& s) { for (int i = 0; i < 300; ++i) s.writeBits(1, 7); }, 2100},
+      {"a rewrite behind the end", [](QvDwgStream& s) { s.writeRawLong(-1); s.seek(3, 0); s.writeBits(0, 9); }, 32},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvArray<std::uint8_t> bytes;
+    QvDwgStream s;
+    s.attachBuffer(&bytes);
+    c.write(s);
+    EXPECT_EQ(s.endMark(), c.endMark);
+    s.seek(0, 0);
+    for (std::uint32_t left = c.endMark; left > 0; left -= std::min<std::uint32_t>(left, 32))
+      s.readBits(std::min<std::uint32_t>(left, 32));
+    EXPECT_EQ(s.position(), c.endMark);
+    EXPECT_EQ(qvDwgTestCode([&] { s.readBoolean(); }), 83u);
+  }
+}
+
 TEST(DwgStreamBuffer, GrowsInItsStepsAndFinishesToTheBitsWritten) {
   QvArray<std::uint8_t> bytes;
   QvDwgStream s;
