@@ -63,28 +63,32 @@ constexpr int boundaryClass(int32_t op, bool pC, bool pS, bool hC, bool hS, bool
          4 * combine(op, pC, pS) + 8 * combine(op, pC != aC, pS != aS);
 }
 
-// isContributing and boundaryClass of one operation as tables, indexed by their flags as bits
-// (eC, eS, pC, pS, hC, hS from bit 0; pC, pS, hC, hS, aC, aS, bC, bS from bit 0).
+// isContributing and boundaryClass of one operation as one table, indexed by the flags pC, pS,
+// hC, hS, aC, aS, bC, bS as bits from bit 0: an entry holds the vertex class in its low four
+// bits and kContributes when the edge contributes (eC and eS are aC | bC and aS | bS).
+constexpr uint8_t kContributes = 16;
+
 struct BoundaryTables {
-  uint64_t contributing = 0;
-  uint8_t vertexClass[256] = {};
+  uint8_t entry[256] = {};
 };
 
 constexpr BoundaryTables makeBoundaryTables(int32_t op) {
   BoundaryTables tables;
-  for (int bits = 0; bits < 64; ++bits) {
-    if (isContributing(op, bits & 1, bits & 2, bits & 4, bits & 8, bits & 16, bits & 32))
-      tables.contributing |= uint64_t{1} << bits;
-  }
   for (int bits = 0; bits < 256; ++bits) {
-    tables.vertexClass[bits] = static_cast<uint8_t>(boundaryClass(
-        op, bits & 1, bits & 2, bits & 4, bits & 8, bits & 16, bits & 32, bits & 64, bits & 128));
+    const bool pC = bits & 1, pS = bits & 2, hC = bits & 4, hS = bits & 8;
+    const bool aC = bits & 16, aS = bits & 32, bC = bits & 64, bS = bits & 128;
+    const int vertexClass = boundaryClass(op, pC, pS, hC, hS, aC, aS, bC, bS);
+    const bool contributing = isContributing(op, aC || bC, aS || bS, pC, pS, hC, hS);
+    tables.entry[bits] = static_cast<uint8_t>(vertexClass | (contributing ? kContributes : 0));
   }
   return tables;
 }
 
 constexpr BoundaryTables kBoundaryTables[4] = {makeBoundaryTables(0), makeBoundaryTables(1),
                                                makeBoundaryTables(2), makeBoundaryTables(3)};
+
+// The room the top-x ordered list starts with: most sweeps never hold more active edges.
+constexpr size_t kSortedRoom = 16;
 
 bool boxesOverlap(const ContourBox& a, const ContourBox& b) {
   return !(a.maxX < b.minX || a.minX > b.maxX || a.maxY < b.minY || a.minY > b.maxY);
@@ -146,10 +150,15 @@ void sortBoundaries(ClipVector<double>& ys) {
 
 void EdgeBuilder::build(const HctPolygon& polygon, const ClipVector<uint8_t>& dropped,
                         int32_t owner, ClipVector<HctClipEdge>& edges) {
-  size_t total = 0;
-  for (int32_t c = 0; c < polygon.contourCount; ++c)
-    if (!dropped[c]) total += usefulCount(polygon.contours[c]);
+  size_t total = 0, largest = 0;
+  for (int32_t c = 0; c < polygon.contourCount; ++c) {
+    if (dropped[c]) continue;
+    const size_t count = usefulCount(polygon.contours[c]);
+    total += count;
+    largest = std::max(largest, count);
+  }
   edges.assign(total, HctClipEdge{});
+  ring_.reserve(largest);
   ys_.reserve(ys_.size() + total);
   edges_ = &edges;
   used_ = 0;
@@ -259,6 +268,7 @@ void Sweep::useBounds(const BoundStart* bounds, size_t count, size_t next) {
   bounds_ = bounds;
   boundCount_ = count;
   nextBound_ = next;
+  sorted_.reserve(kSortedRoom);  // the sweep is about to run
 }
 
 void Sweep::boundary(double yb, bool hasNext, double yt) {
@@ -349,30 +359,31 @@ void Sweep::formBundles(double yb) {
 void Sweep::classifyBoundary(double yb) {
   const BoundaryTables& tables = kBoundaryTables[op_ & 3];
   int32_t horizontal[2] = {kNoHorizontal, kNoHorizontal};
+  // The parities run in locals, which the output's calls cannot change, and are stored at the end.
+  int32_t parity[2] = {parity_[kClip], parity_[kSubject]};
   out_.beginBoundary();
   for (HctClipEdge* e = active_; e; e = e->next) {
     const int aC = e->present[kAbove][kClip], aS = e->present[kAbove][kSubject];
     const int bC = e->present[kBelow][kClip], bS = e->present[kBelow][kSubject];
     if (!(aC | aS | bC | bS)) continue;
     const int exists[2] = {aC + 2 * bC, aS + 2 * bS};
-    e->side[kClip] = static_cast<int8_t>(parity_[kClip]);
-    e->side[kSubject] = static_cast<int8_t>(parity_[kSubject]);
-    const int pC = parity_[kClip], pS = parity_[kSubject];
+    const int above[2] = {aC, aS};
+    const int pC = parity[kClip], pS = parity[kSubject];
+    e->side[kClip] = static_cast<int8_t>(pC);
+    e->side[kSubject] = static_cast<int8_t>(pS);
     const int hC = horizontal[kClip] != kNoHorizontal;
     const int hS = horizontal[kSubject] != kNoHorizontal;
-    const bool contributing =
-        (tables.contributing >> ((aC | bC) | (aS | bS) << 1 | pC << 2 | pS << 3 | hC << 4 | hS << 5)) & 1;
+    const uint8_t entry =
+        tables.entry[pC | pS << 1 | hC << 2 | hS << 3 | aC << 4 | aS << 5 | bC << 6 | bS << 7];
     for (int p = 0; p < 2; ++p) {
-      parity_[p] ^= e->present[kAbove][p];
+      parity[p] ^= above[p];
       if (exists[p])
-        horizontal[p] = kNextHorizontal[horizontal[p]][(exists[p] - 1) * 2 + parity_[p]];
+        horizontal[p] = kNextHorizontal[horizontal[p]][(exists[p] - 1) * 2 + parity[p]];
     }
-    if (contributing) {
-      const int vertexClass =
-          tables.vertexClass[pC | pS << 1 | hC << 2 | hS << 3 | aC << 4 | aS << 5 | bC << 6 | bS << 7];
-      out_.atBoundary(vertexClass, e, e->xBottom, yb);
-    }
+    if (entry & kContributes) out_.atBoundary(entry & 15, e, e->xBottom, yb);
   }
+  parity_[kClip] = parity[kClip];
+  parity_[kSubject] = parity[kSubject];
 }
 
 void Sweep::unlinkActive(HctClipEdge* edge) {
@@ -421,8 +432,9 @@ void Sweep::fileByTopX(HctClipEdge* e, double dy) {
   size_t at = sorted_.size();  // ascending xTop: the largest end is the back
   while (at > 0) {
     const SortedEdge& node = sorted_[at - 1];
+    if (e->xTop >= node.xTop || e->slope == node.slope) break;
     const double den = (node.xTop - node.xBottom) - (e->xTop - e->xBottom);
-    if (e->xTop >= node.xTop || e->slope == node.slope || std::fabs(den) <= kEpsilon) break;
+    if (std::fabs(den) <= kEpsilon) break;
     const double r = (e->xBottom - node.xBottom) / den;
     crossings_.push_back(
         Crossing{{node.edge, e}, node.xBottom + r * (node.xTop - node.xBottom), r * dy});
