@@ -35,6 +35,12 @@ struct ValueCase {
   std::function<void(QvDwgStream&)> readCheck;  // reads it back and checks it
 };
 
+// Attaches s to bytes and runs write on it.
+void writeAttached(QvDwgStream& s, QvArray<std::uint8_t>& bytes, const std::function<void(QvDwgStream&)>& write) {
+  s.attachBuffer(&bytes);
+  write(s);
+}
+
 double realFromBits(std::uint64_t bits) {
   double d;
   std::memcpy(&d, &bits, 8);
@@ -262,8 +268,7 @@ TEST(DwgStreamValues, CodedBitsAndBytesAreThoseOfTheFormat) {
     SCOPED_TRACE(c.name);
     QvArray<std::uint8_t> bytes;
     QvDwgStream s;
-    s.attachBuffer(&bytes);
-    c.write(s);
+    writeAttached(s, bytes, c.write);
     s.finishBuffer();
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), c.bytes);
   }
@@ -433,8 +438,7 @@ TEST(DwgStreamErrors, WrittenBitsReadBackUpToTheEndMarkAlone) {
     SCOPED_TRACE(c.name);
     QvArray<std::uint8_t> bytes;
     QvDwgStream s;
-    s.attachBuffer(&bytes);
-    c.write(s);
+    writeAttached(s, bytes, c.write);
     EXPECT_EQ(s.endMark(), c.endMark);
     s.seek(0, 0);
     for (std::uint32_t left = c.endMark; left > 0; left -= std::min<std::uint32_t>(left, 32))
