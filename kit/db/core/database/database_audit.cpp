@@ -181,8 +181,8 @@ class AuditWalk {
   }
 
   // The object's own audit; an error it throws is reported against it and, when fixing, the
-  // object is erased. A check not built yet leaves the object as it is. True when the audit
-  // ran to its end.
+  // object is erased; an audit that answers "not implemented" (eQvNotImplementedYet) leaves
+  // the object as it is and counts nothing. True when the audit ran to its end.
   bool runOwnAudit(QvDbObject& object) {
     try {
       object.audit(&info_);
