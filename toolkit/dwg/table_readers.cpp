@@ -54,17 +54,19 @@ void defaultUcsAxes(HctPoint3d* origin, HctPoint3d* xAxis, HctPoint3d* yAxis) {
   *yAxis = HctPoint3d{0.0, 1.0, 0.0};
 }
 
-// Starts the record's object and reads the frame; the result of the reader when the
-// record is absent or fails (kFrameAbsent / kFrameFailed), else kFrameRead.
-template <class Record>
-int beginRecord(HctDwgFile* dwg, const HctHandle& entry, uint16_t type, Record* out, uint8_t* xdataFlag,
-                HctTableFrame* frame) {
-  const int result = hctBeginTableFrame(dwg, entry, type, xdataFlag, frame);
-  if (result == kHctFrameAbsent) {
+// Starts the record's object, reads its frame and hands it to decode: 1 with the record marked
+// deleted when it is absent, 0 when its frame fails, else what decode answers.
+template <class Record, class Decode>
+int readRecord(HctDwgFile* dwg, const HctHandle& entry, uint16_t type, Record* out, uint8_t* xdataFlag,
+               Decode decode) {
+  HctTableFrame frame;
+  const int begun = hctBeginTableFrame(dwg, entry, type, xdataFlag, &frame);
+  if (begun == kHctFrameAbsent) {
     out->deleted = 1;
     out->handle = entry;
+    return 1;
   }
-  return result;
+  return begun == kHctFrameRead ? decode(frame) : 0;
 }
 
 template <class Record>
@@ -402,51 +404,39 @@ int hctDecodeVpEntHdr(const HctTableFrame& frame, HctVpEntHdrRecord* out) {
 }
 
 int hctDwgReadLayer(HctDwgFile* dwg, const HctHandle& entry, HctLayerRecord* out, uint8_t* xdataFlag) {
-  HctTableFrame frame;
-  const int begun = beginRecord(dwg, entry, kTypeLayer, out, xdataFlag, &frame);
-  if (begun != kHctFrameRead) return begun == kHctFrameAbsent ? 1 : 0;
-  return hctDecodeLayer(dwg->versionIndex, frame, out);
+  return readRecord(dwg, entry, kTypeLayer, out, xdataFlag,
+                    [&](const HctTableFrame& frame) { return hctDecodeLayer(dwg->versionIndex, frame, out); });
 }
 
 int hctDwgReadTextStyle(HctDwgFile* dwg, const HctHandle& entry, HctTextStyleRecord* out, uint8_t* xdataFlag) {
-  HctTableFrame frame;
-  const int begun = beginRecord(dwg, entry, kTypeTextStyle, out, xdataFlag, &frame);
-  if (begun != kHctFrameRead) return begun == kHctFrameAbsent ? 1 : 0;
-  return hctDecodeTextStyle(dwg->versionIndex, frame, out);
+  return readRecord(dwg, entry, kTypeTextStyle, out, xdataFlag,
+                    [&](const HctTableFrame& frame) { return hctDecodeTextStyle(dwg->versionIndex, frame, out); });
 }
 
 int hctDwgReadLinetype(HctDwgFile* dwg, const HctHandle& entry, HctLinetypeRecord* out, uint8_t* xdataFlag) {
-  HctTableFrame frame;
-  const int begun = beginRecord(dwg, entry, kTypeLinetype, out, xdataFlag, &frame);
-  if (begun != kHctFrameRead) return begun == kHctFrameAbsent ? 1 : 0;
-  return hctDecodeLinetype(dwg->versionIndex, frame, out);
+  return readRecord(dwg, entry, kTypeLinetype, out, xdataFlag,
+                    [&](const HctTableFrame& frame) { return hctDecodeLinetype(dwg->versionIndex, frame, out); });
 }
 
 int hctDwgReadView(HctDwgFile* dwg, const HctHandle& entry, HctViewRecord* out, uint8_t* xdataFlag) {
-  HctTableFrame frame;
-  const int begun = beginRecord(dwg, entry, kTypeView, out, xdataFlag, &frame);
-  if (begun != kHctFrameRead) return begun == kHctFrameAbsent ? 1 : 0;
-  return hctDecodeView(dwg->versionIndex, frame, out);
+  return readRecord(dwg, entry, kTypeView, out, xdataFlag,
+                    [&](const HctTableFrame& frame) { return hctDecodeView(dwg->versionIndex, frame, out); });
 }
 
 int hctDwgReadUcs(HctDwgFile* dwg, const HctHandle& entry, HctUcsRecord* out, uint8_t* xdataFlag) {
-  HctTableFrame frame;
-  const int begun = beginRecord(dwg, entry, kTypeUcs, out, xdataFlag, &frame);
-  if (begun != kHctFrameRead) return begun == kHctFrameAbsent ? 1 : 0;
-  return hctDecodeUcs(dwg->versionIndex, frame, out);
+  return readRecord(dwg, entry, kTypeUcs, out, xdataFlag,
+                    [&](const HctTableFrame& frame) { return hctDecodeUcs(dwg->versionIndex, frame, out); });
 }
 
 int hctDwgReadVport(HctDwgFile* dwg, const HctHandle& entry, HctVportRecord* out, uint8_t* xdataFlag) {
-  HctTableFrame frame;
-  const int begun = beginRecord(dwg, entry, kTypeVport, out, xdataFlag, &frame);
-  if (begun != kHctFrameRead) return begun == kHctFrameAbsent ? 1 : 0;
-  return hctDecodeVport(dwg->versionIndex, frame, out);
+  return readRecord(dwg, entry, kTypeVport, out, xdataFlag,
+                    [&](const HctTableFrame& frame) { return hctDecodeVport(dwg->versionIndex, frame, out); });
 }
 
 int hctDwgReadDimStyle(HctDwgFile* dwg, HctDrawing* drawing, const HctHandle& entry,
                        HctDimStyleRecord* out, uint8_t* xdataFlag) {
-  HctTableFrame frame;
-  const int begun = beginRecord(dwg, entry, kTypeDimStyle, out, xdataFlag, &frame);
-  if (begun != kHctFrameRead) return begun == kHctFrameAbsent ? 1 : 0;
-  return hctDecodeDimStyle(dwg->versionIndex, drawing, frame, out);
+  return readRecord(dwg, entry, kTypeDimStyle, out, xdataFlag,
+                    [&](const HctTableFrame& frame) {
+                      return hctDecodeDimStyle(dwg->versionIndex, drawing, frame, out);
+                    });
 }

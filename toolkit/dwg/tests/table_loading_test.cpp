@@ -5,10 +5,12 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "toolkit/core/drawing.h"
@@ -17,6 +19,7 @@
 #include "toolkit/dwg/detail/file_walk.h"
 #include "toolkit/dwg/detail/r12_header.h"
 #include "toolkit/dwg/detail/table_loading.h"
+#include "toolkit/dwg/detail/table_readers.h"
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/dwg/tests/file_test_support.h"
 #include "tests/support/test_paths.h"
@@ -163,6 +166,25 @@ std::multiset<std::string> expectedTableLines(const std::string& path) {
   return lines;
 }
 
+// One table's reader: an entry the file does not hold (a handle beyond its objects, the null
+// handle) is read as a record marked deleted under the entry's handle; layer "0" is refused by
+// every reader but the layers'.
+template <class Record, class Read>
+void expectReaderMarksAbsentAndRefusesLayers(const char* table, Read read, const HctHandle& layerZero) {
+  SCOPED_TRACE(table);
+  HctHandle beyond{};
+  std::memset(beyond.bytes, 0x7F, sizeof beyond.bytes);
+  for (const HctHandle& entry : {beyond, HctHandle{}}) {
+    Record record{};
+    EXPECT_EQ(read(entry, &record), 1);
+    EXPECT_EQ(record.deleted, 1);
+    EXPECT_TRUE(record.handle == entry);
+  }
+  Record record{};
+  const int expected = std::is_same_v<Record, HctLayerRecord> ? 1 : 0;
+  EXPECT_EQ(read(layerZero, &record), expected);
+}
+
 class TableLoading : public ::testing::Test {
  protected:
   file_test::ScopedContext context_;
@@ -226,6 +248,33 @@ TEST_F(TableLoading, EveryModernDrawingReadsAllItsTables) {
     EXPECT_EQ(names[names.size() - 2], "ByBlock");
     EXPECT_EQ(names.back(), "ByLayer");
   }
+}
+
+TEST_F(TableLoading, ReadersMarkAbsentEntriesDeletedAndRefuseOtherTablesRecords) {
+  ASSERT_TRUE(context_.started());
+  LoadedTables loaded(drawing("dwg/r2000-sample.dwg"), 7);
+  ASSERT_EQ(loaded.result, 1) << hctGetLastError();
+  HctHandle layer{};
+  ASSERT_EQ(hctFindLayerByName(loaded.target, "0", &layer), 1);
+  HctDwgFile* dwg = &loaded.dwg;
+  HctDrawing* d = loaded.target;
+  expectReaderMarksAbsentAndRefusesLayers<HctLayerRecord>(
+      "layers", [&](const HctHandle& e, HctLayerRecord* r) { return hctDwgReadLayer(dwg, e, r, nullptr); }, layer);
+  expectReaderMarksAbsentAndRefusesLayers<HctTextStyleRecord>(
+      "styles", [&](const HctHandle& e, HctTextStyleRecord* r) { return hctDwgReadTextStyle(dwg, e, r, nullptr); },
+      layer);
+  expectReaderMarksAbsentAndRefusesLayers<HctLinetypeRecord>(
+      "linetypes", [&](const HctHandle& e, HctLinetypeRecord* r) { return hctDwgReadLinetype(dwg, e, r, nullptr); },
+      layer);
+  expectReaderMarksAbsentAndRefusesLayers<HctViewRecord>(
+      "views", [&](const HctHandle& e, HctViewRecord* r) { return hctDwgReadView(dwg, e, r, nullptr); }, layer);
+  expectReaderMarksAbsentAndRefusesLayers<HctUcsRecord>(
+      "ucs", [&](const HctHandle& e, HctUcsRecord* r) { return hctDwgReadUcs(dwg, e, r, nullptr); }, layer);
+  expectReaderMarksAbsentAndRefusesLayers<HctVportRecord>(
+      "viewports", [&](const HctHandle& e, HctVportRecord* r) { return hctDwgReadVport(dwg, e, r, nullptr); }, layer);
+  expectReaderMarksAbsentAndRefusesLayers<HctDimStyleRecord>(
+      "dimension styles",
+      [&](const HctHandle& e, HctDimStyleRecord* r) { return hctDwgReadDimStyle(dwg, d, e, r, nullptr); }, layer);
 }
 
 // The older layout: "AC1009" and "AC1006" files read their tables under new handles, the
