@@ -233,6 +233,14 @@ bool hatchGroup(Sequence& s, HctEntityData* data, HctDxfClassCollector* c) {
   return false;
 }
 
+// Appends the bytes of a 310 group (hexadecimal text) to the collected chunks.
+void appendChunk(const HctDxfGroup& g, HctDxfClassCollector* c) {
+  uint8_t bytes[kHctDxfMaxLineLength / 2 + 1];
+  int32_t n = 0;
+  hctHexToBytes(g.text, bytes, sizeof bytes, &n);
+  c->chunks.insert(c->chunks.end(), bytes, bytes + n);
+}
+
 bool imageGroup(Sequence& s, HctEntityData* data, HctDxfClassCollector* c) {
   HctImageData& im = data->image;
   const HctDxfGroup& g = s.group();
@@ -257,13 +265,7 @@ bool imageGroup(Sequence& s, HctEntityData* data, HctDxfClassCollector* c) {
     case 283: im.fade = hctDxfGroupInt16(g); break;
     case 340: im.imageDef = g.handle; break;
     case 360: im.imageDefReactor = g.handle; break;
-    case 310: {
-      uint8_t bytes[kHctDxfMaxLineLength / 2 + 1];
-      int32_t n = 0;
-      hctHexToBytes(g.text, bytes, sizeof bytes, &n);
-      c->chunks.insert(c->chunks.end(), bytes, bytes + n);
-      break;
-    }
+    case 310: appendChunk(g, c); break;
     case 91: {  // the clip boundary: two corners of a rectangle, else a polygon
       c->clipVertices.clear();
       readItems(s, [c](Sequence& q) {
@@ -290,23 +292,10 @@ bool ole2FrameGroup(const Sequence& s, HctEntityData* data, HctDxfClassCollector
     case 21: ole.thirdCorner.y = g.real; break;
     case 31: ole.thirdCorner.z = g.real; break;
     case 70: ole.oleFlags = hctDxfGroupInt16(g); break;
-    case 310: {
-      uint8_t bytes[kHctDxfMaxLineLength / 2 + 1];
-      int32_t n = 0;
-      hctHexToBytes(g.text, bytes, sizeof bytes, &n);
-      c->chunks.insert(c->chunks.end(), bytes, bytes + n);
-      break;
-    }
+    case 310: appendChunk(g, c); break;
     default: break;
   }
   return false;
-}
-
-void appendChunk(const HctDxfGroup& g, HctDxfClassCollector* c) {
-  uint8_t bytes[kHctDxfMaxLineLength / 2 + 1];
-  int32_t n = 0;
-  hctHexToBytes(g.text, bytes, sizeof bytes, &n);
-  c->chunks.insert(c->chunks.end(), bytes, bytes + n);
 }
 
 bool rtextGroup(HctDxfState* state, HctEntityData* data, HctDxfClassCollector* c) {
