@@ -31,44 +31,53 @@ constexpr double kFitSlack = 0.05;
 // How far a placed point may lie from the instance's, each way (see GlyphFormFits).
 constexpr double kFitReach = kGlyphFormShift + kFitSlack;
 
-// The rings of three points or more, as the renderer fills them.
+// The rings of three points or more, as the renderer fills them, with their points on the
+// grid holes are found on.
 struct FormRings {
   std::vector<double> points;
   std::vector<int32_t> counts;
+  std::vector<DevicePoint> grid;
 };
 
 double Written(double v) { return RoundHalfAway(v * kFormUnit) / kFormUnit; }
+
+// A written coordinate on the grid: rounded half away from zero, held within half the range
+// of 32 bits (the sum of two stays a 32-bit number).
+int32_t GridValue(double v) {
+  const double scaled = v * kHoleGrid;
+  const double limit = std::numeric_limits<int32_t>::max() / 2;
+  // Below the limit the rounding stays within it; at or beyond it, or not a number, the
+  // rounded value is held to it.
+  if (std::fabs(scaled) < limit) return static_cast<int32_t>(RoundedHalfAway(scaled));
+  return static_cast<int32_t>(std::clamp(RoundHalfAway(scaled), -limit, limit));
+}
 
 FormRings FilledRings(std::span<const double> points, std::span<const int32_t> ringCounts) {
   FormRings rings;
   size_t first = 0;
   const size_t pairs = points.size() / 2;
-  rings.points.resize(points.size());  // room for every point, cut to those kept at the end
+  // Room for every point, cut to those kept at the end.
+  rings.points.resize(points.size());
+  rings.grid.resize(pairs);
   double* kept = rings.points.data();
+  DevicePoint* onGrid = rings.grid.data();
   for (const int32_t count : ringCounts) {
     if (count < 0 || static_cast<size_t>(count) > pairs - first) break;
     if (count >= 3) {
       const double* ring = points.data() + 2 * first;
-      for (size_t i = 0; i < 2 * static_cast<size_t>(count); ++i) *kept++ = Written(ring[i]);
+      for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
+        const double x = Written(ring[2 * i]), y = Written(ring[2 * i + 1]);
+        *kept++ = x;
+        *kept++ = y;
+        *onGrid++ = {GridValue(x), GridValue(y)};
+      }
       rings.counts.push_back(count);
     }
     first += static_cast<size_t>(count);
   }
   rings.points.resize(static_cast<size_t>(kept - rings.points.data()));
+  rings.grid.resize(static_cast<size_t>(onGrid - rings.grid.data()));
   return rings;
-}
-
-int32_t GridValue(double v) {
-  const double scaled = RoundHalfAway(v * kHoleGrid);
-  const double limit = std::numeric_limits<int32_t>::max() / 2;
-  return static_cast<int32_t>(std::clamp(scaled, -limit, limit));
-}
-
-std::vector<bool> HoleRings(const FormRings& rings) {
-  std::vector<DevicePoint> grid(rings.points.size() / 2);
-  for (size_t i = 0; i < grid.size(); ++i)
-    grid[i] = {GridValue(rings.points[2 * i]), GridValue(rings.points[2 * i + 1])};
-  return ClassifyHoleRings(grid, rings.counts);
 }
 
 // Room a point takes at most as PutRings writes it: two numbers, the space between them and
@@ -154,11 +163,12 @@ bool GlyphFormServes(const GlyphForm& form, const std::array<double, 6>& toDevic
   const auto& m = toDevice;
   const double* formPoint = form.points.data();
 #if defined(__SSE2__)
-  // Lane 0 is x, lane 1 is y; each lane sums its products in GlyphFormFits' order, so the
-  // placed points are the same to the last bit. Device coordinates are whole numbers below
-  // 2^31: their extremes and spans are exact in doubles.
-  const __m128d alongX = _mm_set_pd(m[1], m[0]);
-  const __m128d alongY = _mm_set_pd(m[3], m[2]);
+  // Lane 0 is x, lane 1 is y. Lane 0 sums m0 x and m2 y, lane 1 m3 y and m1 x: a sum of two
+  // products is the same to the last bit in either order, so the placed points are
+  // GlyphFormFits'. Device coordinates are whole numbers below 2^31: their extremes and spans
+  // are exact in doubles.
+  const __m128d alongXY = _mm_set_pd(m[3], m[0]);
+  const __m128d alongYX = _mm_set_pd(m[1], m[2]);
   const __m128d offset = _mm_set_pd(m[5], m[4]);
   const __m128d shift = _mm_set1_pd(kGlyphFormShift);
   const __m128d reach = _mm_set1_pd(kFitReach);
@@ -169,17 +179,21 @@ bool GlyphFormServes(const GlyphForm& form, const std::array<double, 6>& toDevic
   __m128d low = devicePoint(points[0]);
   __m128d high = low;
   __m128d near = _mm_cmpeq_pd(low, low);  // every lane within reach so far
-  for (const DevicePoint& p : points) {
+  const auto check = [&](const DevicePoint& p, const double* xyAt) {
     const __m128d device = devicePoint(p);
-    const __m128d xy = _mm_loadu_pd(formPoint);
-    formPoint += 2;
-    const __m128d sum = _mm_add_pd(_mm_mul_pd(alongX, _mm_unpacklo_pd(xy, xy)),
-                                   _mm_mul_pd(alongY, _mm_unpackhi_pd(xy, xy)));
+    const __m128d xy = _mm_loadu_pd(xyAt);
+    const __m128d sum = _mm_add_pd(_mm_mul_pd(alongXY, xy), _mm_mul_pd(alongYX, _mm_shuffle_pd(xy, xy, 1)));
     const __m128d placed = _mm_sub_pd(_mm_add_pd(sum, offset), shift);
     near = _mm_and_pd(near, _mm_cmple_pd(_mm_and_pd(_mm_sub_pd(placed, device), magnitude), reach));
     low = _mm_min_pd(low, device);
     high = _mm_max_pd(high, device);
+  };
+  size_t i = 0;
+  for (; i + 2 <= points.size(); i += 2) {  // two points a step
+    check(points[i], formPoint + 2 * i);
+    check(points[i + 1], formPoint + 2 * i + 2);
   }
+  if (i < points.size()) check(points[i], formPoint + 2 * i);
   if (_mm_movemask_pd(near) != 3) return false;
   const __m128d span = _mm_sub_pd(high, low);
   return std::max(_mm_cvtsd_f64(span), _mm_cvtsd_f64(_mm_unpackhi_pd(span, span))) >=
@@ -266,7 +280,7 @@ GlyphForm& LearnGlyphForm(PdfDrawContext& context, const GlyphFormKey& key,
   ForgetUncountedForms(context);
   FormRings rings = FilledRings(points, ringCounts);
   GlyphForm form;
-  form.holes = HoleRings(rings);
+  form.holes = ClassifyHoleRings(rings.grid, rings.counts);
   form.holeColour = context.pageBackground;
   form.holesPainted = !context.chineseSystem;
   form.bbox = BoxOf(rings);

@@ -75,7 +75,11 @@ TEST(PdfFormat, NumbersWrittenInPlaceAreThePlainText) {
                                 12345678.12345678, -89999999.99999999, 90000000.5, 1e15, -1e15,
                                 // whole parts that gain a digit as they round
                                 9.9995, -99.9995, 999.9995, 9999.9995, -9999.9994, 9999.999, 10, 100,
-                                1000, -0.0015, 0.0025};
+                                1000, -0.0015, 0.0025,
+                                // tenths: halves, whole parts of one to four digits and those
+                                // that gain a digit as they round
+                                0.05, -0.05, 0.04999, 9.95, -99.95, 999.95, 999.94, -9999.94,
+                                1234.5, 100.05};
   uint64_t seed = 99;  // a fixed sequence
   for (int i = 0; i < 20000; ++i) {
     seed = seed * 6364136223846793005ull + 1442695040888963407ull;
