@@ -41,15 +41,23 @@ struct FormRings {
 
 double Written(double v) { return RoundHalfAway(v * kFormUnit) / kFormUnit; }
 
-// A written coordinate on the grid: rounded half away from zero, held within half the range
-// of 32 bits (the sum of two stays a 32-bit number).
+// Grid coordinates are held within half the range of 32 bits (the sum of two stays a 32-bit
+// number).
+constexpr double kGridLimit = std::numeric_limits<int32_t>::max() / 2;
+
+// A coordinate scaled to the grid at or beyond kGridLimit (or not a number), rounded and
+// held to it.
+int32_t HeldGridValue(double scaled) {
+  return static_cast<int32_t>(std::clamp(RoundHalfAway(scaled), -kGridLimit, kGridLimit));
+}
+
+// A written coordinate on the grid, rounded half away from zero: below the limit the
+// rounding stays within it.
 int32_t GridValue(double v) {
   const double scaled = v * kHoleGrid;
-  const double limit = std::numeric_limits<int32_t>::max() / 2;
-  // Below the limit the rounding stays within it; at or beyond it, or not a number, the
-  // rounded value is held to it.
-  if (std::fabs(scaled) < limit) return static_cast<int32_t>(RoundedHalfAway(scaled));
-  return static_cast<int32_t>(std::clamp(RoundHalfAway(scaled), -limit, limit));
+  if (std::fabs(scaled) < kGridLimit) [[likely]]
+    return static_cast<int32_t>(RoundedHalfAway(scaled));
+  return HeldGridValue(scaled);
 }
 
 FormRings FilledRings(std::span<const double> points, std::span<const int32_t> ringCounts) {
@@ -125,6 +133,76 @@ std::array<float, 4> BoxOf(const FormRings& rings) {
           static_cast<float>(std::ceil(box[2]) + 1), static_cast<float>(std::ceil(box[3]) + 1)};
 }
 
+#if defined(__SSE2__)
+// A form's map onto the device by lanes, lane 0 x and lane 1 y. Lane 0 sums m0 x and m2 y,
+// lane 1 m3 y and m1 x: a sum of two products is the same to the last bit in either order, so
+// the placed points are GlyphFormFits'.
+struct FormPlacing {
+  __m128d alongXY, alongYX, offset;
+  explicit FormPlacing(const std::array<double, 6>& m)
+      : alongXY(_mm_set_pd(m[3], m[0])), alongYX(_mm_set_pd(m[1], m[2])), offset(_mm_set_pd(m[5], m[4])) {}
+};
+
+__m128d DeviceLanes(const DevicePoint& p) {
+  return _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&p)));
+}
+
+// True when every form point (x, y pairs from formPoints) placed and moved by kGlyphFormShift
+// lies within kFitReach of the instance's point, each way. With kMeasure, extremes gets the
+// least and the most device coordinates as well (exact: whole numbers below 2^31). Two points
+// a step.
+template <bool kMeasure>
+bool PlacedWithinReach(const FormPlacing& placing, const double* formPoints,
+                       std::span<const DevicePoint> points, __m128d* extremes) {
+  const __m128d shift = _mm_set1_pd(kGlyphFormShift);
+  const __m128d reach = _mm_set1_pd(kFitReach);
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+  __m128d low = DeviceLanes(points[0]);
+  __m128d high = low;
+  __m128d near = _mm_cmpeq_pd(low, low);  // every lane within reach so far
+  const auto check = [&](const DevicePoint& p, const double* xyAt) {
+    const __m128d device = DeviceLanes(p);
+    const __m128d xy = _mm_loadu_pd(xyAt);
+    const __m128d sum = _mm_add_pd(_mm_mul_pd(placing.alongXY, xy),
+                                   _mm_mul_pd(placing.alongYX, _mm_shuffle_pd(xy, xy, 1)));
+    const __m128d placed = _mm_sub_pd(_mm_add_pd(sum, placing.offset), shift);
+    near = _mm_and_pd(near, _mm_cmple_pd(_mm_and_pd(_mm_sub_pd(placed, device), magnitude), reach));
+    if constexpr (kMeasure) {
+      low = _mm_min_pd(low, device);
+      high = _mm_max_pd(high, device);
+    }
+  };
+  size_t i = 0;
+  for (; i + 2 <= points.size(); i += 2) {
+    check(points[i], formPoints + 2 * i);
+    check(points[i + 1], formPoints + 2 * i + 2);
+  }
+  if (i < points.size()) check(points[i], formPoints + 2 * i);
+  if constexpr (kMeasure) {
+    extremes[0] = low;
+    extremes[1] = high;
+  }
+  return _mm_movemask_pd(near) == 3;
+}
+
+// Points of an instance looked at, spread over it, before its extremes are measured whole.
+constexpr size_t kSampledPoints = 8;
+
+// True when kSampledPoints of the points, spread over them, already span kSmallestFormGlyph
+// device units: all of them span at least as much.
+bool SampleSpansAFormGlyph(std::span<const DevicePoint> points) {
+  int64_t left = points[0].x, right = left, bottom = points[0].y, top = bottom;
+  for (size_t k = 1; k < kSampledPoints; ++k) {
+    const DevicePoint& p = points[k * points.size() / kSampledPoints];
+    left = std::min<int64_t>(left, p.x);
+    right = std::max<int64_t>(right, p.x);
+    bottom = std::min<int64_t>(bottom, p.y);
+    top = std::max<int64_t>(top, p.y);
+  }
+  return std::max(right - left, top - bottom) >= kSmallestFormGlyph;
+}
+#endif
+
 }  // namespace
 
 bool GlyphWorthAForm(std::span<const DevicePoint> points) {
@@ -160,45 +238,17 @@ bool GlyphFormServes(const GlyphForm& form, const std::array<double, 6>& toDevic
                      std::span<const DevicePoint> points, std::span<const int32_t> counts) {
   if (points.empty() || form.points.size() != 2 * points.size()) return false;
   if (!std::equal(form.counts.begin(), form.counts.end(), counts.begin(), counts.end())) return false;
-  const auto& m = toDevice;
   const double* formPoint = form.points.data();
 #if defined(__SSE2__)
-  // Lane 0 is x, lane 1 is y. Lane 0 sums m0 x and m2 y, lane 1 m3 y and m1 x: a sum of two
-  // products is the same to the last bit in either order, so the placed points are
-  // GlyphFormFits'. Device coordinates are whole numbers below 2^31: their extremes and spans
-  // are exact in doubles.
-  const __m128d alongXY = _mm_set_pd(m[3], m[0]);
-  const __m128d alongYX = _mm_set_pd(m[1], m[2]);
-  const __m128d offset = _mm_set_pd(m[5], m[4]);
-  const __m128d shift = _mm_set1_pd(kGlyphFormShift);
-  const __m128d reach = _mm_set1_pd(kFitReach);
-  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
-  const auto devicePoint = [](const DevicePoint& p) {
-    return _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&p)));
-  };
-  __m128d low = devicePoint(points[0]);
-  __m128d high = low;
-  __m128d near = _mm_cmpeq_pd(low, low);  // every lane within reach so far
-  const auto check = [&](const DevicePoint& p, const double* xyAt) {
-    const __m128d device = devicePoint(p);
-    const __m128d xy = _mm_loadu_pd(xyAt);
-    const __m128d sum = _mm_add_pd(_mm_mul_pd(alongXY, xy), _mm_mul_pd(alongYX, _mm_shuffle_pd(xy, xy, 1)));
-    const __m128d placed = _mm_sub_pd(_mm_add_pd(sum, offset), shift);
-    near = _mm_and_pd(near, _mm_cmple_pd(_mm_and_pd(_mm_sub_pd(placed, device), magnitude), reach));
-    low = _mm_min_pd(low, device);
-    high = _mm_max_pd(high, device);
-  };
-  size_t i = 0;
-  for (; i + 2 <= points.size(); i += 2) {  // two points a step
-    check(points[i], formPoint + 2 * i);
-    check(points[i + 1], formPoint + 2 * i + 2);
-  }
-  if (i < points.size()) check(points[i], formPoint + 2 * i);
-  if (_mm_movemask_pd(near) != 3) return false;
-  const __m128d span = _mm_sub_pd(high, low);
+  if (points.size() >= 2 * kSampledPoints && SampleSpansAFormGlyph(points))
+    return PlacedWithinReach<false>(FormPlacing(toDevice), formPoint, points, nullptr);
+  __m128d extremes[2];  // the least and the most device x (lane 0) and y (lane 1)
+  if (!PlacedWithinReach<true>(FormPlacing(toDevice), formPoint, points, extremes)) return false;
+  const __m128d span = _mm_sub_pd(extremes[1], extremes[0]);
   return std::max(_mm_cvtsd_f64(span), _mm_cvtsd_f64(_mm_unpackhi_pd(span, span))) >=
          static_cast<double>(kSmallestFormGlyph);
 #else
+  const auto& m = toDevice;
   int64_t left = points[0].x, right = left, bottom = points[0].y, top = bottom;
   for (const DevicePoint& p : points) {
     const double x = formPoint[0], y = formPoint[1];

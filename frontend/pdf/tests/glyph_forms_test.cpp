@@ -392,6 +392,18 @@ TEST(GlyphForms, TheOnePassCheckAnswersAsWorthAndFitTogether) {
                                         std::vector<double>{0, 0, 8, 0, 8, 1, 0, 1}, std::vector<int32_t>{4});
   const GlyphForm& wedge = LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, '>'),
                                           std::vector<double>{0, 0, 9, 4, 0, 9}, std::vector<int32_t>{3});
+  // Sixteen points on a grid of two units, one of them (which a sample of every other point
+  // leaves out) moved out to x: the glyph spans x units across.
+  const auto gridOfSixteen = [](double x, double unit) {
+    std::vector<double> points;
+    for (int i = 0; i < 16; ++i) points.insert(points.end(), {i % 4 * 2 * unit, i / 4 * 2 * unit});
+    points[2] = x;
+    return points;
+  };
+  const std::vector<int32_t> sixteen = {16};
+  const GlyphForm& eightAcross = LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 'e'), gridOfSixteen(8, 1), sixteen);
+  const GlyphForm& sevenAcross = LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 's'), gridOfSixteen(7, 1), sixteen);
+  const GlyphForm& wide = LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 'w'), gridOfSixteen(10, 10), sixteen);
   constexpr double kHair = 1e-9;
   constexpr double kReach = kGlyphFormShift + 0.05;
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -433,6 +445,10 @@ TEST(GlyphForms, TheOnePassCheckAnswersAsWorthAndFitTogether) {
       {"eight units wide but a point off", &bar, upright, upright, pointMoved(2, 0, 2), {4}, false},
       {"three points on them", &wedge, upright, upright, none, {3}, true},
       {"three points, the last a unit off", &wedge, upright, upright, pointMoved(2, 0, 1), {3}, false},
+      {"sixteen points spanning eight only at one", &eightAcross, upright, upright, none, sixteen, true},
+      {"sixteen points spanning seven", &sevenAcross, upright, upright, none, sixteen, false},
+      {"sixteen points spread wide", &wide, upright, upright, none, sixteen, true},
+      {"sixteen points spread wide, one a unit off", &wide, upright, upright, pointMoved(3, 1, 0), sixteen, false},
       {"rings counted otherwise", &form, upright, upright, none, {3, 5}, false},
       // Truncated toward zero, points below 0 lie a unit higher than the form puts them.
       {"far out on the device", &form, moved(2e9, -2e9 + 1), moved(2e9, -2e9), none, rings, true},
