@@ -35,11 +35,27 @@ constexpr double kFitReach = kGlyphFormShift + kFitSlack;
 // grid holes are found on.
 struct FormRings {
   std::vector<double> points;
+  std::vector<int32_t> tenths;  // see GlyphForm
   std::vector<int32_t> counts;
   std::vector<DevicePoint> grid;
 };
 
-double Written(double v) { return RoundHalfAway(v * kFormUnit) / kFormUnit; }
+// The largest count of tenths kept as a number of 32 bits.
+constexpr double kMostTenths = std::numeric_limits<int32_t>::max();
+
+// A coordinate as written, and in *tenths the count of its tenths unless it lies beyond
+// kMostTenths (then *fits is cleared).
+[[gnu::always_inline]] inline double Written(double v, int32_t* tenths, bool* fits) {
+  const double scaled = v * kFormUnit;
+  if (!(std::fabs(scaled) <= kMostTenths)) [[unlikely]] {
+    *fits = false;
+    return RoundHalfAway(scaled) / kFormUnit;
+  }
+  const int64_t rounded = RoundedHalfAway(scaled);
+  *tenths = static_cast<int32_t>(rounded);
+  // RoundHalfAway(scaled), the sign of zero included.
+  return std::copysign(static_cast<double>(rounded), scaled) / kFormUnit;
+}
 
 // Grid coordinates are held within half the range of 32 bits (the sum of two stays a 32-bit
 // number).
@@ -53,7 +69,7 @@ int32_t HeldGridValue(double scaled) {
 
 // A written coordinate on the grid, rounded half away from zero: below the limit the
 // rounding stays within it.
-int32_t GridValue(double v) {
+[[gnu::always_inline]] inline int32_t GridValue(double v) {
   const double scaled = v * kHoleGrid;
   if (std::fabs(scaled) < kGridLimit) [[likely]]
     return static_cast<int32_t>(RoundedHalfAway(scaled));
@@ -66,15 +82,20 @@ FormRings FilledRings(std::span<const double> points, std::span<const int32_t> r
   const size_t pairs = points.size() / 2;
   // Room for every point, cut to those kept at the end.
   rings.points.resize(points.size());
+  rings.tenths.resize(points.size());
   rings.grid.resize(pairs);
   double* kept = rings.points.data();
+  int32_t* tenths = rings.tenths.data();
   DevicePoint* onGrid = rings.grid.data();
+  bool fits = true;
   for (const int32_t count : ringCounts) {
     if (count < 0 || static_cast<size_t>(count) > pairs - first) break;
     if (count >= 3) {
       const double* ring = points.data() + 2 * first;
       for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
-        const double x = Written(ring[2 * i]), y = Written(ring[2 * i + 1]);
+        const double x = Written(ring[2 * i], tenths, &fits);
+        const double y = Written(ring[2 * i + 1], tenths + 1, &fits);
+        tenths += 2;
         *kept++ = x;
         *kept++ = y;
         *onGrid++ = {GridValue(x), GridValue(y)};
@@ -84,6 +105,7 @@ FormRings FilledRings(std::span<const double> points, std::span<const int32_t> r
     first += static_cast<size_t>(count);
   }
   rings.points.resize(static_cast<size_t>(kept - rings.points.data()));
+  rings.tenths.resize(fits ? rings.points.size() : 0);
   rings.grid.resize(static_cast<size_t>(onGrid - rings.grid.data()));
   return rings;
 }
@@ -92,13 +114,17 @@ FormRings FilledRings(std::span<const double> points, std::span<const int32_t> r
 // the longest operator after them (" l\nf\n").
 constexpr size_t kMostPointBytes = 2 * kMostPdfNumberChars + 6;
 
+// A form's coordinate as its operators write it, from the coordinate or its count of tenths.
+char* PutFormCoordinate(char* out, double v) { return PutPdfTenths(out, v); }
+char* PutFormCoordinate(char* out, int32_t tenths) { return PutPdfTenthsOf(out, tenths); }
+
 // Writes "x y" and then op (a literal, without its NUL) at out; the end.
-template <size_t N>
-char* PutPoint(char* out, double x, double y, const char (&op)[N]) {
+template <typename Coordinate, size_t N>
+char* PutPoint(char* out, Coordinate x, Coordinate y, const char (&op)[N]) {
   static_assert(2 * kMostPdfNumberChars + 1 + (N - 1) <= kMostPointBytes);
-  out = PutPdfTenths(out, x);
+  out = PutFormCoordinate(out, x);
   *out++ = ' ';
-  out = PutPdfTenths(out, y);
+  out = PutFormCoordinate(out, y);
   return std::copy_n(op, N - 1, out);
 }
 
@@ -106,11 +132,13 @@ char* PutPoint(char* out, double x, double y, const char (&op)[N]) {
 // (FirstRingLine), so that renderers see the same kind of path in both: at most two points
 // more than the ring has (its first written again at its end, and after the move for a short
 // ring). The end.
-char* PutRings(char* out, const GlyphForm& form, bool wantHoles) {
+// The coordinates are the form's tenths where it has them for every point, else its points.
+template <typename Coordinate>
+char* PutRings(char* out, const GlyphForm& form, const Coordinate* coordinates, bool wantHoles) {
   size_t first = 0;
   for (size_t r = 0; r < form.counts.size(); first += static_cast<size_t>(form.counts[r]), ++r) {
     if (form.holes[r] != wantHoles) continue;
-    const double* ring = form.points.data() + 2 * first;
+    const Coordinate* ring = coordinates + 2 * first;
     out = PutPoint(out, ring[0], ring[1], " m\n");
     const auto count = static_cast<size_t>(form.counts[r]);
     for (size_t i = FirstRingLine(count); i < count; ++i)
@@ -118,6 +146,11 @@ char* PutRings(char* out, const GlyphForm& form, bool wantHoles) {
     out = PutPoint(out, ring[0], ring[1], " l\nf\n");
   }
   return out;
+}
+
+char* PutRings(char* out, const GlyphForm& form, bool wantHoles) {
+  if (form.tenths.size() == form.points.size()) return PutRings(out, form, form.tenths.data(), wantHoles);
+  return PutRings(out, form, form.points.data(), wantHoles);
 }
 
 std::array<float, 4> BoxOf(const FormRings& rings) {
@@ -335,6 +368,7 @@ GlyphForm& LearnGlyphForm(PdfDrawContext& context, const GlyphFormKey& key,
   form.holesPainted = !context.chineseSystem;
   form.bbox = BoxOf(rings);
   form.points = std::move(rings.points);
+  form.tenths = std::move(rings.tenths);
   form.counts = std::move(rings.counts);
   form.name = GlyphFormName(key);
   const auto found = context.glyphForms.find(key);

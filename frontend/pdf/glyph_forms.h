@@ -19,6 +19,9 @@ struct PdfDrawContext;
 struct GlyphForm {
   std::array<float, 4> bbox{};
   std::vector<double> points;  // its rings as written (x, y pairs in glyph units)
+  // The same in tenths of a unit, the numbers its operators are written with; empty when one
+  // lies beyond 32 bits.
+  std::vector<int32_t> tenths;
   std::vector<int32_t> counts;
   std::vector<bool> holes;
   uint32_t holeColour = 0;  // the page background it was made with

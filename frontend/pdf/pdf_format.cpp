@@ -307,6 +307,20 @@ char* PutPdfCoordinate(char* out, double v) { return PutShortNumber<3>(out, v); 
 
 char* PutPdfTenths(char* out, double v) { return PutShortNumber<1>(out, v); }
 
+char* PutPdfTenthsOf(char* out, int32_t tenths) {
+  // Within PutShortNumber's range the count is its rounded value; beyond it, tenths / 10
+  // scaled back by ten rounds to the count again.
+  constexpr int64_t kLimit = kPowersOfTen[5] - 1;
+  const int64_t count = tenths;
+  if (count == 0) {
+    *out = '0';
+    return out + 1;
+  }
+  const uint64_t magnitude = static_cast<uint64_t>(count < 0 ? -count : count);
+  if (magnitude >= static_cast<uint64_t>(kLimit)) return PutNumber(out, static_cast<double>(count) / 10, 1);
+  return PutShortFixed<1>(out, count < 0, magnitude);
+}
+
 char* PutPdfNumber(char* out, double v, int decimals) {
   if (decimals == 3) return PutPdfCoordinate(out, v);
   if (decimals == 1) return PutPdfTenths(out, v);

@@ -229,6 +229,12 @@ TEST(GlyphForms, AFormsOperatorsAreItsRingsAndThenItsHoles) {
             "0 0 m\n40.3 0 l\n40 60 l\n20 70.5 l\n0 60 l\n0 0 l\nf\n"
             "1 1 1 rg\n10 10 m\n10 10 l\n10 50 l\n30.6 50 l\n10 10 l\nf\n");
 
+  // Whole parts past four digits, up to the most tenths 32 bits hold.
+  const std::vector<double> large = {123456.74, -0.05, 214748364.6, 0, 0, -99999.95};
+  const GlyphForm& spread = LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 's'), large, std::vector<int32_t>{3});
+  EXPECT_EQ(GlyphFormContent(spread),
+            "123456.7 -0.1 m\n123456.7 -0.1 l\n214748364.6 0 l\n0 -100000 l\n123456.7 -0.1 l\nf\n");
+
   const double far = 1e300;
   const std::vector<double> huge = {-far, -far, far, -far, far, far};
   const GlyphForm& wide = LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 'w'), huge, std::vector<int32_t>{3});

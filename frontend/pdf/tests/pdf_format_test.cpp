@@ -106,6 +106,27 @@ TEST(PdfFormat, NumbersWrittenInPlaceAreThePlainText) {
   }
 }
 
+// A count of tenths is written as its value in tenths is: on both sides of the short way's
+// range, at the ends of 32 bits and over a fixed sequence of every length.
+TEST(PdfFormat, TenthsWrittenFromTheirCountAreTheirValuesText) {
+  std::vector<int32_t> counts = {0, 1, -1, 9, 10, -10, 99, 995, 9999, 10000, 99998, -99998, 99999, -99999,
+                                 100000, -100000, 123456789, std::numeric_limits<int32_t>::max(),
+                                 std::numeric_limits<int32_t>::min()};
+  uint64_t seed = 5;  // a fixed sequence
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    const int64_t magnitude = static_cast<int64_t>(seed >> 32) & ((int64_t{1} << (seed % 32)) - 1);
+    counts.push_back(static_cast<int32_t>(seed & 1 ? -magnitude : magnitude));
+  }
+  for (const int32_t count : counts) {
+    std::string expected;
+    AppendPdfNumber(expected, static_cast<double>(count) / 10, 1);
+    char room[kMostPdfNumberChars + 1];
+    const char* end = PutPdfTenthsOf(room, count);
+    ASSERT_EQ(std::string(static_cast<const char*>(room), end), expected) << count << " tenths";
+  }
+}
+
 // The rounding of glyph units is std::round's to the last bit and the sign of zero.
 TEST(PdfFormat, RoundingHalfAwayIsTheLibrarysRound) {
   std::vector<double> values = {0.5, -0.5, 1.5, -2.5, 0.49999999999999994, -0.49999999999999994,
