@@ -31,57 +31,100 @@ constexpr double kFitSlack = 0.05;
 // How far a placed point may lie from the instance's, each way (see GlyphFormFits).
 constexpr double kFitReach = kGlyphFormShift + kFitSlack;
 
-// The rings of three points or more, as the renderer fills them.
+// The rings of three points or more, as the renderer fills them, with their points on the
+// grid holes are found on.
 struct FormRings {
   std::vector<double> points;
+  std::vector<int32_t> tenths;  // see GlyphForm
   std::vector<int32_t> counts;
+  std::vector<DevicePoint> grid;
 };
 
-double Written(double v) { return RoundHalfAway(v * kFormUnit) / kFormUnit; }
+// The largest count of tenths kept as a number of 32 bits.
+constexpr double kMostTenths = std::numeric_limits<int32_t>::max();
+
+// A coordinate as written, and in *tenths the count of its tenths unless it lies beyond
+// kMostTenths (then *fits is cleared).
+[[gnu::always_inline]] inline double Written(double v, int32_t* tenths, bool* fits) {
+  const double scaled = v * kFormUnit;
+  if (!(std::fabs(scaled) <= kMostTenths)) [[unlikely]] {
+    *fits = false;
+    return RoundHalfAway(scaled) / kFormUnit;
+  }
+  const int64_t rounded = RoundedHalfAway(scaled);
+  *tenths = static_cast<int32_t>(rounded);
+  // RoundHalfAway(scaled), the sign of zero included.
+  return std::copysign(static_cast<double>(rounded), scaled) / kFormUnit;
+}
+
+// Grid coordinates are held within half the range of 32 bits (the sum of two stays a 32-bit
+// number).
+constexpr double kGridLimit = std::numeric_limits<int32_t>::max() / 2;
+
+// A coordinate scaled to the grid at or beyond kGridLimit (or not a number), rounded and
+// held to it.
+int32_t HeldGridValue(double scaled) {
+  return static_cast<int32_t>(std::clamp(RoundHalfAway(scaled), -kGridLimit, kGridLimit));
+}
+
+// A written coordinate on the grid, rounded half away from zero: below the limit the
+// rounding stays within it.
+[[gnu::always_inline]] inline int32_t GridValue(double v) {
+  const double scaled = v * kHoleGrid;
+  if (std::fabs(scaled) < kGridLimit) [[likely]]
+    return static_cast<int32_t>(RoundedHalfAway(scaled));
+  return HeldGridValue(scaled);
+}
 
 FormRings FilledRings(std::span<const double> points, std::span<const int32_t> ringCounts) {
   FormRings rings;
   size_t first = 0;
   const size_t pairs = points.size() / 2;
-  rings.points.resize(points.size());  // room for every point, cut to those kept at the end
+  // Room for every point, cut to those kept at the end.
+  rings.points.resize(points.size());
+  rings.tenths.resize(points.size());
+  rings.grid.resize(pairs);
   double* kept = rings.points.data();
+  int32_t* tenths = rings.tenths.data();
+  DevicePoint* onGrid = rings.grid.data();
+  bool fits = true;
   for (const int32_t count : ringCounts) {
     if (count < 0 || static_cast<size_t>(count) > pairs - first) break;
     if (count >= 3) {
       const double* ring = points.data() + 2 * first;
-      for (size_t i = 0; i < 2 * static_cast<size_t>(count); ++i) *kept++ = Written(ring[i]);
+      for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
+        const double x = Written(ring[2 * i], tenths, &fits);
+        const double y = Written(ring[2 * i + 1], tenths + 1, &fits);
+        tenths += 2;
+        *kept++ = x;
+        *kept++ = y;
+        *onGrid++ = {GridValue(x), GridValue(y)};
+      }
       rings.counts.push_back(count);
     }
     first += static_cast<size_t>(count);
   }
   rings.points.resize(static_cast<size_t>(kept - rings.points.data()));
+  rings.tenths.resize(fits ? rings.points.size() : 0);
+  rings.grid.resize(static_cast<size_t>(onGrid - rings.grid.data()));
   return rings;
-}
-
-int32_t GridValue(double v) {
-  const double scaled = RoundHalfAway(v * kHoleGrid);
-  const double limit = std::numeric_limits<int32_t>::max() / 2;
-  return static_cast<int32_t>(std::clamp(scaled, -limit, limit));
-}
-
-std::vector<bool> HoleRings(const FormRings& rings) {
-  std::vector<DevicePoint> grid(rings.points.size() / 2);
-  for (size_t i = 0; i < grid.size(); ++i)
-    grid[i] = {GridValue(rings.points[2 * i]), GridValue(rings.points[2 * i + 1])};
-  return ClassifyHoleRings(grid, rings.counts);
 }
 
 // Room a point takes at most as PutRings writes it: two numbers, the space between them and
 // the longest operator after them (" l\nf\n").
 constexpr size_t kMostPointBytes = 2 * kMostPdfNumberChars + 6;
 
+// A form's coordinate as its operators write it, from the coordinate or its count of tenths.
+char* PutFormCoordinate(char* out, double v) { return PutPdfTenths(out, v); }
+char* PutFormCoordinate(char* out, int32_t tenths) { return PutPdfTenthsOf(out, tenths); }
+
 // Writes "x y" and then op (a literal, without its NUL) at out; the end.
-template <size_t N>
-char* PutPoint(char* out, double x, double y, const char (&op)[N]) {
+template <typename Coordinate, size_t N>
+char* PutPoint(char* out, Coordinate x, Coordinate y, const char (&op)[N]) {
   static_assert(2 * kMostPdfNumberChars + 1 + (N - 1) <= kMostPointBytes);
-  out = PutPdfTenths(out, x);
+  out = PutFormCoordinate(out, x);
   *out++ = ' ';
-  out = PutPdfTenths(out, y);
+  out = PutFormCoordinate(out, y);
   return std::copy_n(op, N - 1, out);
 }
 
@@ -89,11 +132,13 @@ char* PutPoint(char* out, double x, double y, const char (&op)[N]) {
 // (FirstRingLine), so that renderers see the same kind of path in both: at most two points
 // more than the ring has (its first written again at its end, and after the move for a short
 // ring). The end.
-char* PutRings(char* out, const GlyphForm& form, bool wantHoles) {
+// The coordinates are the form's tenths where it has them for every point, else its points.
+template <typename Coordinate>
+char* PutRings(char* out, const GlyphForm& form, const Coordinate* coordinates, bool wantHoles) {
   size_t first = 0;
   for (size_t r = 0; r < form.counts.size(); first += static_cast<size_t>(form.counts[r]), ++r) {
     if (form.holes[r] != wantHoles) continue;
-    const double* ring = form.points.data() + 2 * first;
+    const Coordinate* ring = coordinates + 2 * first;
     out = PutPoint(out, ring[0], ring[1], " m\n");
     const auto count = static_cast<size_t>(form.counts[r]);
     for (size_t i = FirstRingLine(count); i < count; ++i)
@@ -101,6 +146,11 @@ char* PutRings(char* out, const GlyphForm& form, bool wantHoles) {
     out = PutPoint(out, ring[0], ring[1], " l\nf\n");
   }
   return out;
+}
+
+char* PutRings(char* out, const GlyphForm& form, bool wantHoles) {
+  if (form.tenths.size() == form.points.size()) return PutRings(out, form, form.tenths.data(), wantHoles);
+  return PutRings(out, form, form.points.data(), wantHoles);
 }
 
 std::array<float, 4> BoxOf(const FormRings& rings) {
@@ -115,6 +165,76 @@ std::array<float, 4> BoxOf(const FormRings& rings) {
   return {static_cast<float>(std::floor(box[0]) - 1), static_cast<float>(std::floor(box[1]) - 1),
           static_cast<float>(std::ceil(box[2]) + 1), static_cast<float>(std::ceil(box[3]) + 1)};
 }
+
+#if defined(__SSE2__)
+// A form's map onto the device by lanes, lane 0 x and lane 1 y. Lane 0 sums m0 x and m2 y,
+// lane 1 m3 y and m1 x: a sum of two products is the same to the last bit in either order, so
+// the placed points are GlyphFormFits'.
+struct FormPlacing {
+  __m128d alongXY, alongYX, offset;
+  explicit FormPlacing(const std::array<double, 6>& m)
+      : alongXY(_mm_set_pd(m[3], m[0])), alongYX(_mm_set_pd(m[1], m[2])), offset(_mm_set_pd(m[5], m[4])) {}
+};
+
+__m128d DeviceLanes(const DevicePoint& p) {
+  return _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&p)));
+}
+
+// True when every form point (x, y pairs from formPoints) placed and moved by kGlyphFormShift
+// lies within kFitReach of the instance's point, each way. With kMeasure, extremes gets the
+// least and the most device coordinates as well (exact: whole numbers below 2^31). Two points
+// a step.
+template <bool kMeasure>
+bool PlacedWithinReach(const FormPlacing& placing, const double* formPoints,
+                       std::span<const DevicePoint> points, __m128d* extremes) {
+  const __m128d shift = _mm_set1_pd(kGlyphFormShift);
+  const __m128d reach = _mm_set1_pd(kFitReach);
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+  __m128d low = DeviceLanes(points[0]);
+  __m128d high = low;
+  __m128d near = _mm_cmpeq_pd(low, low);  // every lane within reach so far
+  const auto check = [&](const DevicePoint& p, const double* xyAt) {
+    const __m128d device = DeviceLanes(p);
+    const __m128d xy = _mm_loadu_pd(xyAt);
+    const __m128d sum = _mm_add_pd(_mm_mul_pd(placing.alongXY, xy),
+                                   _mm_mul_pd(placing.alongYX, _mm_shuffle_pd(xy, xy, 1)));
+    const __m128d placed = _mm_sub_pd(_mm_add_pd(sum, placing.offset), shift);
+    near = _mm_and_pd(near, _mm_cmple_pd(_mm_and_pd(_mm_sub_pd(placed, device), magnitude), reach));
+    if constexpr (kMeasure) {
+      low = _mm_min_pd(low, device);
+      high = _mm_max_pd(high, device);
+    }
+  };
+  size_t i = 0;
+  for (; i + 2 <= points.size(); i += 2) {
+    check(points[i], formPoints + 2 * i);
+    check(points[i + 1], formPoints + 2 * i + 2);
+  }
+  if (i < points.size()) check(points[i], formPoints + 2 * i);
+  if constexpr (kMeasure) {
+    extremes[0] = low;
+    extremes[1] = high;
+  }
+  return _mm_movemask_pd(near) == 3;
+}
+
+// Points of an instance looked at, spread over it, before its extremes are measured whole.
+constexpr size_t kSampledPoints = 8;
+
+// True when kSampledPoints of the points, spread over them, already span kSmallestFormGlyph
+// device units: all of them span at least as much.
+bool SampleSpansAFormGlyph(std::span<const DevicePoint> points) {
+  int64_t left = points[0].x, right = left, bottom = points[0].y, top = bottom;
+  for (size_t k = 1; k < kSampledPoints; ++k) {
+    const DevicePoint& p = points[k * points.size() / kSampledPoints];
+    left = std::min<int64_t>(left, p.x);
+    right = std::max<int64_t>(right, p.x);
+    bottom = std::min<int64_t>(bottom, p.y);
+    top = std::max<int64_t>(top, p.y);
+  }
+  return std::max(right - left, top - bottom) >= kSmallestFormGlyph;
+}
+#endif
 
 }  // namespace
 
@@ -151,40 +271,17 @@ bool GlyphFormServes(const GlyphForm& form, const std::array<double, 6>& toDevic
                      std::span<const DevicePoint> points, std::span<const int32_t> counts) {
   if (points.empty() || form.points.size() != 2 * points.size()) return false;
   if (!std::equal(form.counts.begin(), form.counts.end(), counts.begin(), counts.end())) return false;
-  const auto& m = toDevice;
   const double* formPoint = form.points.data();
 #if defined(__SSE2__)
-  // Lane 0 is x, lane 1 is y; each lane sums its products in GlyphFormFits' order, so the
-  // placed points are the same to the last bit. Device coordinates are whole numbers below
-  // 2^31: their extremes and spans are exact in doubles.
-  const __m128d alongX = _mm_set_pd(m[1], m[0]);
-  const __m128d alongY = _mm_set_pd(m[3], m[2]);
-  const __m128d offset = _mm_set_pd(m[5], m[4]);
-  const __m128d shift = _mm_set1_pd(kGlyphFormShift);
-  const __m128d reach = _mm_set1_pd(kFitReach);
-  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
-  const auto devicePoint = [](const DevicePoint& p) {
-    return _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&p)));
-  };
-  __m128d low = devicePoint(points[0]);
-  __m128d high = low;
-  __m128d near = _mm_cmpeq_pd(low, low);  // every lane within reach so far
-  for (const DevicePoint& p : points) {
-    const __m128d device = devicePoint(p);
-    const __m128d xy = _mm_loadu_pd(formPoint);
-    formPoint += 2;
-    const __m128d sum = _mm_add_pd(_mm_mul_pd(alongX, _mm_unpacklo_pd(xy, xy)),
-                                   _mm_mul_pd(alongY, _mm_unpackhi_pd(xy, xy)));
-    const __m128d placed = _mm_sub_pd(_mm_add_pd(sum, offset), shift);
-    near = _mm_and_pd(near, _mm_cmple_pd(_mm_and_pd(_mm_sub_pd(placed, device), magnitude), reach));
-    low = _mm_min_pd(low, device);
-    high = _mm_max_pd(high, device);
-  }
-  if (_mm_movemask_pd(near) != 3) return false;
-  const __m128d span = _mm_sub_pd(high, low);
+  if (points.size() >= 2 * kSampledPoints && SampleSpansAFormGlyph(points))
+    return PlacedWithinReach<false>(FormPlacing(toDevice), formPoint, points, nullptr);
+  __m128d extremes[2];  // the least and the most device x (lane 0) and y (lane 1)
+  if (!PlacedWithinReach<true>(FormPlacing(toDevice), formPoint, points, extremes)) return false;
+  const __m128d span = _mm_sub_pd(extremes[1], extremes[0]);
   return std::max(_mm_cvtsd_f64(span), _mm_cvtsd_f64(_mm_unpackhi_pd(span, span))) >=
          static_cast<double>(kSmallestFormGlyph);
 #else
+  const auto& m = toDevice;
   int64_t left = points[0].x, right = left, bottom = points[0].y, top = bottom;
   for (const DevicePoint& p : points) {
     const double x = formPoint[0], y = formPoint[1];
@@ -266,11 +363,12 @@ GlyphForm& LearnGlyphForm(PdfDrawContext& context, const GlyphFormKey& key,
   ForgetUncountedForms(context);
   FormRings rings = FilledRings(points, ringCounts);
   GlyphForm form;
-  form.holes = HoleRings(rings);
+  form.holes = ClassifyHoleRings(rings.grid, rings.counts);
   form.holeColour = context.pageBackground;
   form.holesPainted = !context.chineseSystem;
   form.bbox = BoxOf(rings);
   form.points = std::move(rings.points);
+  form.tenths = std::move(rings.tenths);
   form.counts = std::move(rings.counts);
   form.name = GlyphFormName(key);
   const auto found = context.glyphForms.find(key);

@@ -19,6 +19,9 @@ struct PdfDrawContext;
 struct GlyphForm {
   std::array<float, 4> bbox{};
   std::vector<double> points;  // its rings as written (x, y pairs in glyph units)
+  // The same in tenths of a unit, the numbers its operators are written with; empty when one
+  // lies beyond 32 bits.
+  std::vector<int32_t> tenths;
   std::vector<int32_t> counts;
   std::vector<bool> holes;
   uint32_t holeColour = 0;  // the page background it was made with
@@ -27,6 +30,9 @@ struct GlyphForm {
   // PdfDrawContext::glyphDocument) before the form is placed there (see kGlyphPathsBeforeForm).
   int32_t pathsDrawn = 0;
   uint32_t pathsDocument = 0;
+  // The id its form had in the writer that placed it last (0 before): the writer's lookup of
+  // the form tries it first.
+  int32_t formId = 0;
   // The name a document's writer keeps the form under (GlyphFormName of its key).
   std::string name;
 };
@@ -114,7 +120,8 @@ bool GlyphFormFits(const GlyphForm& form, const std::array<double, 6>& toDevice,
                    std::span<const DevicePoint> points, std::span<const int32_t> counts);
 
 // GlyphWorthAForm(points) && GlyphFormFits(form, toDevice, points, counts), told in one pass
-// over the points (two coordinates a step where the processor allows).
+// over the points (two coordinates a step where the processor allows; their extremes are
+// measured only when a few of them spread over the glyph do not span enough already).
 bool GlyphFormServes(const GlyphForm& form, const std::array<double, 6>& toDevice,
                      std::span<const DevicePoint> points, std::span<const int32_t> counts);
 

@@ -73,7 +73,9 @@ void PDF_fill(PDF* p) { WriterOf(p).fill(); }
 void PDF_fill_stroke(PDF* p) { WriterOf(p).fillStroke(); }
 void PDF_stroke(PDF* p) { WriterOf(p).stroke(); }
 
-int32_t PDF_find_form(PDF* p, std::string_view key) { return WriterOf(p).findForm(key); }
+int32_t PDF_find_form(PDF* p, std::string_view key, int32_t tried) {
+  return WriterOf(p).findForm(key, tried);
+}
 
 int32_t PDF_add_form(PDF* p, std::string_view key, std::string_view content, const std::array<float, 4>& bbox) {
   return WriterOf(p).addForm(key, content, bbox);

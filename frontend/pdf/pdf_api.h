@@ -54,9 +54,10 @@ void PDF_fill(PDF* p);
 void PDF_fill_stroke(PDF* p);
 void PDF_stroke(PDF* p);
 // Forms: operators written once and painted wherever placed (see PdfWriter). PDF_find_form
-// gives the id of the form made under key, 0 for none; PDF_add_form makes one ("page") and
-// gives its id; PDF_place_form paints one placed by the matrix a b c d e f ("page").
-int32_t PDF_find_form(PDF* p, std::string_view key);
+// gives the id of the form made under key, 0 for none, looking first at the id tried (the
+// one it gave for key last); PDF_add_form makes one ("page") and gives its id;
+// PDF_place_form paints one placed by the matrix a b c d e f ("page").
+int32_t PDF_find_form(PDF* p, std::string_view key, int32_t tried = 0);
 int32_t PDF_add_form(PDF* p, std::string_view key, std::string_view content, const std::array<float, 4>& bbox);
 void PDF_place_form(PDF* p, int32_t form, const std::array<double, 6>& matrix);
 // Outline entry for the current page: returns its id (1, 2, ...); parent 0 = top level.

@@ -246,7 +246,7 @@ void PdfFillGlyph(PdfDrawContext& context, std::string_view key, GlyphForm& form
     return;
   }
   // The document's form of the glyph, 0 until one is written.
-  const int32_t written = context.writer != nullptr ? PDF_find_form(context.writer, key) : 0;
+  const int32_t written = context.writer != nullptr ? PDF_find_form(context.writer, key, form.formId) : 0;
   if (context.writer != nullptr && written == 0 && CountedAsPaths(context, form)) {
     FillRings(context, points, counts, &holes);
     return;
@@ -256,6 +256,7 @@ void PdfFillGlyph(PdfDrawContext& context, std::string_view key, GlyphForm& form
     const PdfScope scope = StrokeOpenPath(writer);
     if (!ColourAllowed(scope) || !MoveAllowed(scope)) return;
     const int32_t id = written != 0 ? written : PDF_add_form(writer, key, GlyphFormContent(form), form.bbox);
+    form.formId = id;
     SetColour(writer, PdfColourTarget::Fill, VisibleFill(context));
     PDF_place_form(writer, id, FormMatrix(context, toDevice));
     context.inked = true;

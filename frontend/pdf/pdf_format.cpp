@@ -63,34 +63,62 @@ char* PutWholeBefore(char* p, uint64_t value) {
   return p;
 }
 
-// Writes a number whose magnitude, in thousandths, is 1 to 10^7 - 1 (the range of page
-// coordinates) forwards at out: the sign, the whole part of one to four digits, the fraction
-// from its table. Its end. The magnitude is given in units of kUnit thousandths (one way for
-// each count of decimals, each inlined where it is called).
-template <uint64_t kUnit>
-char* PutShortFixed(char* out, bool negative, uint64_t units) {
-  const uint64_t thousandths = kUnit * units;
-  const auto pair = [](uint64_t twoDigits) { return kDigitPairs.data() + 2 * twoDigits; };
+// "0" to "999" and the count of their digits: the whole part of a number below 1,000 is
+// copied as four bytes at once, the byte after its digits left for the next to overwrite.
+struct WholeText {
+  std::array<char, 3> text{};
+  uint8_t length = 0;
+};
+
+constexpr auto kWholesBelowThousand = [] {
+  std::array<WholeText, 1000> wholes{};
+  for (int w = 0; w < 1000; ++w) {
+    WholeText& whole = wholes[static_cast<size_t>(w)];
+    const char digits[3] = {static_cast<char>('0' + w / 100), static_cast<char>('0' + w / 10 % 10),
+                            static_cast<char>('0' + w % 10)};
+    const int length = w >= 100 ? 3 : w >= 10 ? 2 : 1;
+    for (int i = 0; i < length; ++i) whole.text[static_cast<size_t>(i)] = digits[3 - length + i];
+    whole.length = static_cast<uint8_t>(length);
+  }
+  return wholes;
+}();
+static_assert(sizeof(WholeText) == 4);
+
+// Writes the sign and the whole part (below 10,000) of a number forwards at out, with room
+// for a byte more than it writes; its end.
+char* PutShortWhole(char* out, bool negative, uint64_t whole) {
   *out = '-';
   out += negative ? 1 : 0;
-  const uint64_t whole = thousandths / 1000;
-  if (whole < 10) {
-    *out++ = static_cast<char>('0' + whole);
-  } else if (whole < 100) {
-    std::memcpy(out, pair(whole), 2);
-    out += 2;
-  } else if (whole < 1000) {
-    *out = static_cast<char>('0' + whole / 100);
-    std::memcpy(out + 1, pair(whole % 100), 2);
-    out += 3;
-  } else {
-    std::memcpy(out, pair(whole / 100), 2);
-    std::memcpy(out + 2, pair(whole % 100), 2);
-    out += 4;
+  if (whole < 1000) {
+    const WholeText& text = kWholesBelowThousand[whole];
+    std::memcpy(out, &text, sizeof text);
+    return out + text.length;
   }
-  const FractionText& fraction = kThousandths[thousandths - whole * 1000];
-  std::memcpy(out, fraction.text.data(), fraction.text.size());
-  return out + fraction.length;
+  std::memcpy(out, kDigitPairs.data() + 2 * (whole / 100), 2);
+  std::memcpy(out + 2, kDigitPairs.data() + 2 * (whole % 100), 2);
+  return out + 4;
+}
+
+// Writes a number whose magnitude, in units of its last decimal (one or three), is 1 to
+// 10^4 - 1 in whole numbers (the range of page coordinates) forwards at out: the sign, the
+// whole part of one to four digits, then the fraction: for three decimals from its table, for
+// one its digit after the point unless it is 0. Its end.
+template <int kDecimals>
+char* PutShortFixed(char* out, bool negative, uint64_t units) {
+  static_assert(kDecimals == 1 || kDecimals == 3);
+  constexpr uint64_t kPerWhole = kDecimals == 1 ? 10 : 1000;
+  const uint64_t whole = units / kPerWhole;
+  const uint64_t fraction = units - whole * kPerWhole;
+  out = PutShortWhole(out, negative, whole);
+  if constexpr (kDecimals == 1) {
+    out[0] = '.';
+    out[1] = static_cast<char>('0' + fraction);
+    return out + (fraction != 0 ? 2 : 0);
+  } else {
+    const FractionText& text = kThousandths[fraction];
+    std::memcpy(out, text.text.data(), text.text.size());
+    return out + text.length;
+  }
 }
 
 // Fallback for magnitudes beyond 64-bit fixed-point scaling.
@@ -231,7 +259,7 @@ char* PutShortNumber(char* out, double v) {
     return out + 1;
   }
   const auto magnitude = static_cast<uint64_t>(rounded < 0 ? -rounded : rounded);
-  return PutShortFixed<kPowersOfTen[3 - kDecimals]>(out, rounded < 0, magnitude);
+  return PutShortFixed<kDecimals>(out, rounded < 0, magnitude);
 }
 
 // PutPdfNumber with eight decimals (the scale of a placed form): the whole part before the
@@ -278,6 +306,20 @@ char* PutEightDecimals(char* out, double v) {
 char* PutPdfCoordinate(char* out, double v) { return PutShortNumber<3>(out, v); }
 
 char* PutPdfTenths(char* out, double v) { return PutShortNumber<1>(out, v); }
+
+char* PutPdfTenthsOf(char* out, int32_t tenths) {
+  // Within PutShortNumber's range the count is its rounded value; beyond it, tenths / 10
+  // scaled back by ten rounds to the count again.
+  constexpr int64_t kLimit = kPowersOfTen[5] - 1;
+  const int64_t count = tenths;
+  if (count == 0) {
+    *out = '0';
+    return out + 1;
+  }
+  const uint64_t magnitude = static_cast<uint64_t>(count < 0 ? -count : count);
+  if (magnitude >= static_cast<uint64_t>(kLimit)) return PutNumber(out, static_cast<double>(count) / 10, 1);
+  return PutShortFixed<1>(out, count < 0, magnitude);
+}
 
 char* PutPdfNumber(char* out, double v, int decimals) {
   if (decimals == 3) return PutPdfCoordinate(out, v);

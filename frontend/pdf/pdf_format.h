@@ -24,6 +24,8 @@ char* PutPdfNumber(char* out, double v, int decimals);
 char* PutPdfCoordinate(char* out, double v);
 // PutPdfNumber with one decimal, a glyph form's coordinates' count, on its own shorter way.
 char* PutPdfTenths(char* out, double v);
+// PutPdfTenths of tenths / 10, written from the count of tenths itself.
+char* PutPdfTenthsOf(char* out, int32_t tenths);
 
 // scaled rounded half away from zero, for |scaled| below 2^53: there the truncation and the
 // part it drops are exact. (Comparisons, not branches: which way a coordinate rounds cannot

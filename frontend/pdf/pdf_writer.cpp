@@ -397,7 +397,10 @@ void PdfWriter::writeContentSegment() {
   contentBuffer_.clear();
 }
 
-int32_t PdfWriter::findForm(std::string_view key) const {
+int32_t PdfWriter::findForm(std::string_view key, int32_t tried) const {
+  // Keys are kept once: the form under id tried is the one under key when its key is.
+  if (tried >= 1 && static_cast<size_t>(tried) <= forms_.size() && forms_[static_cast<size_t>(tried) - 1].key == key)
+    return tried;
   const auto found = formIds_.find(key);
   return found != formIds_.end() ? found->second : 0;
 }

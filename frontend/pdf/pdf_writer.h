@@ -85,8 +85,9 @@ class PdfWriter {
   void fillStroke();
   void stroke();
   // Forms: drawing operators written once and painted wherever they are placed (a glyph's
-  // outline). The id of the form made under key before (1, 2, ...), 0 when there is none.
-  int32_t findForm(std::string_view key) const;
+  // outline). The id of the form made under key before (1, 2, ...), 0 when there is none;
+  // the id tried (the one key was found under last, or 0) is looked at first.
+  int32_t findForm(std::string_view key, int32_t tried = 0) const;
   // Makes a form under key ("page"): content is its operators in its own units, bbox (x0,
   // y0, x1, y1) their box there. Returns its id. The form is written out when the page ends.
   int32_t addForm(std::string_view key, std::string_view content, const std::array<float, 4>& bbox);

@@ -229,6 +229,12 @@ TEST(GlyphForms, AFormsOperatorsAreItsRingsAndThenItsHoles) {
             "0 0 m\n40.3 0 l\n40 60 l\n20 70.5 l\n0 60 l\n0 0 l\nf\n"
             "1 1 1 rg\n10 10 m\n10 10 l\n10 50 l\n30.6 50 l\n10 10 l\nf\n");
 
+  // Whole parts past four digits, up to the most tenths 32 bits hold.
+  const std::vector<double> large = {123456.74, -0.05, 214748364.6, 0, 0, -99999.95};
+  const GlyphForm& spread = LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 's'), large, std::vector<int32_t>{3});
+  EXPECT_EQ(GlyphFormContent(spread),
+            "123456.7 -0.1 m\n123456.7 -0.1 l\n214748364.6 0 l\n0 -100000 l\n123456.7 -0.1 l\nf\n");
+
   const double far = 1e300;
   const std::vector<double> huge = {-far, -far, far, -far, far, far};
   const GlyphForm& wide = LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 'w'), huge, std::vector<int32_t>{3});
@@ -322,6 +328,38 @@ TEST(GlyphForms, AFormKeepsTheFilledRingsToATenthOfAUnit) {
   }
 }
 
+// Holes are told among the rings the form keeps, from their points as written: a short ring
+// between two rings takes no part, and coordinates beyond the range of the grid holes are
+// found on are held at its edge.
+TEST(GlyphForms, AFormsHolesAreToldAmongItsKeptRings) {
+  const auto square = [](double left, double bottom, double side) {
+    return std::vector<double>{left, bottom, left + side, bottom, left + side, bottom + side, left, bottom + side};
+  };
+  const auto joined = [](std::initializer_list<std::vector<double>> parts) {
+    std::vector<double> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  const std::vector<double> pair = {100, 100, 101, 101};
+  struct HoleCase {
+    const char* what;
+    std::vector<double> points;
+    std::vector<int32_t> counts;
+    std::vector<bool> holes;
+  };
+  const HoleCase cases[] = {
+      {"a hole after a short ring", joined({square(0, 0, 40), pair, square(10, 10, 20)}), {4, 2, 4}, {false, true}},
+      {"a ring beside another", joined({square(0, 0, 40), pair, square(50, 0, 20)}), {4, 2, 4}, {false, false}},
+      {"a hole in a ring reaching far beyond the grid", joined({square(-1e9, -1e9, 1.05e9), square(1e7, 0, 10)}), {4, 4}, {false, true}},
+      {"a hole a tenth inside its ring", joined({square(0, 0, 40), square(0.1, 0.1, 1)}), {4, 4}, {false, true}},
+  };
+  for (const HoleCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    PdfDrawContext context = Context();
+    EXPECT_EQ(LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 'o'), c.points, c.counts).holes, c.holes);
+  }
+}
+
 // A glyph is worth a form when its width or its height on the device, extremes anywhere
 // among its points, reaches kSmallestFormGlyph.
 TEST(GlyphForms, AGlyphIsWorthAFormByItsWidthOrHeight) {
@@ -358,6 +396,20 @@ TEST(GlyphForms, TheOnePassCheckAnswersAsWorthAndFitTogether) {
                                         std::vector<double>{0, 0, 7, 0, 7, 7, 0, 7}, std::vector<int32_t>{4});
   const GlyphForm& bar = LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, '-'),
                                         std::vector<double>{0, 0, 8, 0, 8, 1, 0, 1}, std::vector<int32_t>{4});
+  const GlyphForm& wedge = LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, '>'),
+                                          std::vector<double>{0, 0, 9, 4, 0, 9}, std::vector<int32_t>{3});
+  // Sixteen points on a grid of two units, one of them (which a sample of every other point
+  // leaves out) moved out to x: the glyph spans x units across.
+  const auto gridOfSixteen = [](double x, double unit) {
+    std::vector<double> points;
+    for (int i = 0; i < 16; ++i) points.insert(points.end(), {i % 4 * 2 * unit, i / 4 * 2 * unit});
+    points[2] = x;
+    return points;
+  };
+  const std::vector<int32_t> sixteen = {16};
+  const GlyphForm& eightAcross = LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 'e'), gridOfSixteen(8, 1), sixteen);
+  const GlyphForm& sevenAcross = LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 's'), gridOfSixteen(7, 1), sixteen);
+  const GlyphForm& wide = LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 'w'), gridOfSixteen(10, 10), sixteen);
   constexpr double kHair = 1e-9;
   constexpr double kReach = kGlyphFormShift + 0.05;
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -397,6 +449,12 @@ TEST(GlyphForms, TheOnePassCheckAnswersAsWorthAndFitTogether) {
       {"seven units wide", &dot, upright, upright, none, {4}, false},
       {"eight units wide, one high", &bar, upright, upright, none, {4}, true},
       {"eight units wide but a point off", &bar, upright, upright, pointMoved(2, 0, 2), {4}, false},
+      {"three points on them", &wedge, upright, upright, none, {3}, true},
+      {"three points, the last a unit off", &wedge, upright, upright, pointMoved(2, 0, 1), {3}, false},
+      {"sixteen points spanning eight only at one", &eightAcross, upright, upright, none, sixteen, true},
+      {"sixteen points spanning seven", &sevenAcross, upright, upright, none, sixteen, false},
+      {"sixteen points spread wide", &wide, upright, upright, none, sixteen, true},
+      {"sixteen points spread wide, one a unit off", &wide, upright, upright, pointMoved(3, 1, 0), sixteen, false},
       {"rings counted otherwise", &form, upright, upright, none, {3, 5}, false},
       // Truncated toward zero, points below 0 lie a unit higher than the form puts them.
       {"far out on the device", &form, moved(2e9, -2e9 + 1), moved(2e9, -2e9), none, rings, true},

@@ -75,7 +75,11 @@ TEST(PdfFormat, NumbersWrittenInPlaceAreThePlainText) {
                                 12345678.12345678, -89999999.99999999, 90000000.5, 1e15, -1e15,
                                 // whole parts that gain a digit as they round
                                 9.9995, -99.9995, 999.9995, 9999.9995, -9999.9994, 9999.999, 10, 100,
-                                1000, -0.0015, 0.0025};
+                                1000, -0.0015, 0.0025,
+                                // tenths: halves, whole parts of one to four digits and those
+                                // that gain a digit as they round
+                                0.05, -0.05, 0.04999, 9.95, -99.95, 999.95, 999.94, -9999.94,
+                                1234.5, 100.05};
   uint64_t seed = 99;  // a fixed sequence
   for (int i = 0; i < 20000; ++i) {
     seed = seed * 6364136223846793005ull + 1442695040888963407ull;
@@ -99,6 +103,27 @@ TEST(PdfFormat, NumbersWrittenInPlaceAreThePlainText) {
         ASSERT_EQ(std::string(static_cast<const char*>(room), end), appended);
       }
     }
+  }
+}
+
+// A count of tenths is written as its value in tenths is: on both sides of the short way's
+// range, at the ends of 32 bits and over a fixed sequence of every length.
+TEST(PdfFormat, TenthsWrittenFromTheirCountAreTheirValuesText) {
+  std::vector<int32_t> counts = {0, 1, -1, 9, 10, -10, 99, 995, 9999, 10000, 99998, -99998, 99999, -99999,
+                                 100000, -100000, 123456789, std::numeric_limits<int32_t>::max(),
+                                 std::numeric_limits<int32_t>::min()};
+  uint64_t seed = 5;  // a fixed sequence
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    const int64_t magnitude = static_cast<int64_t>(seed >> 32) & ((int64_t{1} << (seed % 32)) - 1);
+    counts.push_back(static_cast<int32_t>(seed & 1 ? -magnitude : magnitude));
+  }
+  for (const int32_t count : counts) {
+    std::string expected;
+    AppendPdfNumber(expected, static_cast<double>(count) / 10, 1);
+    char room[kMostPdfNumberChars + 1];
+    const char* end = PutPdfTenthsOf(room, count);
+    ASSERT_EQ(std::string(static_cast<const char*>(room), end), expected) << count << " tenths";
   }
 }
 

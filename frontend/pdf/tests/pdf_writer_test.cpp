@@ -468,6 +468,32 @@ TEST(PdfWriter, UnchangedStateIsNotRepeated) {
             "0 0 m\n10.125 -3.5 l\nS\n1 2 3 4 re\nB\n5 5 m\n6 5 l\n6 6 l\nf\n");
 }
 
+// A form is found by its key alone: the id tried first (that of a key found before) gives
+// the answer only when its form is the one under the key.
+TEST(PdfWriter, AFormIsFoundByItsKeyWhicheverIdIsTried) {
+  TempFolder folder;
+  PdfWriter writer([](const std::string&) {});
+  ASSERT_TRUE(writer.openFile(folder.file("forms.pdf")));
+  writer.beginPage(100, 100);
+  const int32_t a = writer.addForm("a", "0 0 1 1 re\nf\n", {0, 0, 1, 1});
+  const int32_t b = writer.addForm("b", "0 0 2 2 re\nf\n", {0, 0, 2, 2});
+  ASSERT_NE(a, b);
+  struct Case {
+    const char* key;
+    int32_t tried;
+    int32_t id;
+  };
+  const Case cases[] = {
+      {"a", 0, a}, {"b", 0, b}, {"a", a, a}, {"b", a, b}, {"a", b, a},
+      {"c", a, 0}, {"a", b + 1, a}, {"b", -1, b}, {"", a, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(writer.findForm(c.key, c.tried), c.id) << c.key << " trying " << c.tried;
+  }
+  writer.endPage();
+  writer.close();
+}
+
 // A placed form's matrix: its scale parts with eight decimals (the last one rounded half
 // away from zero, zeros of either sign as "0"), its move with three, and the form's name by
 // its id, however many digits it has.
