@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "kit/db/sysvars/sysvar_registration.h"
@@ -12,8 +13,11 @@
 
 namespace {
 
-// The registered dictionary; the system registry owns it.
+// The registered dictionary; the system registry owns it. Its records are entered at the first
+// look-up (a conversion may need none): filled says whether they are, filling guards the entering.
 QvRxDictionary* registered = nullptr;
+std::atomic<bool> filled = false;
+std::mutex filling;
 
 QvRxDictionaryPtr enterNewDictionary(const char16_t* key) {
   QvRxDictionaryPtr dictionary = qvNewLockedDictionary();
@@ -101,28 +105,41 @@ void enterRecord(QvRxDictionary& dictionary, QvSysVarInfo* record, const QvSysVa
 }  // namespace
 
 void qvRegisterSystemVariables() {
-  QvRxDictionaryPtr variables = enterNewDictionary(kQvSysVarDictionaryKey);
-  registered = variables.get();
+  const std::lock_guard<std::mutex> lock(filling);
+  filled = false;
+  registered = enterNewDictionary(kQvSysVarDictionaryKey).get();
   enterNewDictionary(kQvSetVarDictionaryKey);
-  qvEnterDimensionSysVars(*variables);
-  qvEnterHeaderSysVars(*variables);
-  qvEnterHostSysVars(*variables);
-  qvEnterComputedSysVars(*variables);
 }
 
 void qvUnregisterSystemVariables() {
-  registered = nullptr;
+  {
+    const std::lock_guard<std::mutex> lock(filling);
+    registered = nullptr;
+    filled = false;
+  }
   QvRxDictionaryPtr registry = qvSystemRegistryOrNull();
   if (!registry) return;
   registry->removeByName(kQvSysVarDictionaryKey);
   registry->removeByName(kQvSetVarDictionaryKey);
 }
 
-QvRxDictionary* qvSysVarDictionary() { return registered; }
+QvRxDictionary* qvSysVarDictionary() {
+  if (filled.load(std::memory_order_acquire)) return registered;
+  const std::lock_guard<std::mutex> lock(filling);
+  if (registered != nullptr && !filled.load(std::memory_order_relaxed)) {
+    qvEnterDimensionSysVars(*registered);
+    qvEnterHeaderSysVars(*registered);
+    qvEnterHostSysVars(*registered);
+    qvEnterComputedSysVars(*registered);
+    filled.store(true, std::memory_order_release);
+  }
+  return registered;
+}
 
 QvSysVarInfoPtr qvSysVarRecord(const QvString& name) {
-  if (registered == nullptr) return QvSysVarInfoPtr();
-  return QvSysVarInfoPtr(recordIn(*registered, name));
+  QvRxDictionary* const dictionary = qvSysVarDictionary();
+  if (dictionary == nullptr) return QvSysVarInfoPtr();
+  return QvSysVarInfoPtr(recordIn(*dictionary, name));
 }
 
 QvSysVarInfo* qvSysVarRecord(QvRxDictionary& dictionary, const QvString& name) {
