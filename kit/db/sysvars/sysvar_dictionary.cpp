@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <new>
 
 #include "kit/db/sysvars/sysvar_registration.h"
@@ -13,11 +12,8 @@
 
 namespace {
 
-// The registered dictionary; the system registry owns it. Its records are entered at the first
-// look-up (a conversion may need none): filled says whether they are, filling guards the entering.
+// The registered dictionary; the system registry owns it.
 QvRxDictionary* registered = nullptr;
-std::atomic<bool> filled = false;
-std::mutex filling;
 
 QvRxDictionaryPtr enterNewDictionary(const char16_t* key) {
   QvRxDictionaryPtr dictionary = qvNewLockedDictionary();
@@ -105,41 +101,28 @@ void enterRecord(QvRxDictionary& dictionary, QvSysVarInfo* record, const QvSysVa
 }  // namespace
 
 void qvRegisterSystemVariables() {
-  const std::lock_guard<std::mutex> lock(filling);
-  filled = false;
-  registered = enterNewDictionary(kQvSysVarDictionaryKey).get();
+  QvRxDictionaryPtr variables = enterNewDictionary(kQvSysVarDictionaryKey);
+  registered = variables.get();
   enterNewDictionary(kQvSetVarDictionaryKey);
+  qvEnterDimensionSysVars(*variables);
+  qvEnterHeaderSysVars(*variables);
+  qvEnterHostSysVars(*variables);
+  qvEnterComputedSysVars(*variables);
 }
 
 void qvUnregisterSystemVariables() {
-  {
-    const std::lock_guard<std::mutex> lock(filling);
-    registered = nullptr;
-    filled = false;
-  }
+  registered = nullptr;
   QvRxDictionaryPtr registry = qvSystemRegistryOrNull();
   if (!registry) return;
   registry->removeByName(kQvSysVarDictionaryKey);
   registry->removeByName(kQvSetVarDictionaryKey);
 }
 
-QvRxDictionary* qvSysVarDictionary() {
-  if (filled.load(std::memory_order_acquire)) return registered;
-  const std::lock_guard<std::mutex> lock(filling);
-  if (registered != nullptr && !filled.load(std::memory_order_relaxed)) {
-    qvEnterDimensionSysVars(*registered);
-    qvEnterHeaderSysVars(*registered);
-    qvEnterHostSysVars(*registered);
-    qvEnterComputedSysVars(*registered);
-    filled.store(true, std::memory_order_release);
-  }
-  return registered;
-}
+QvRxDictionary* qvSysVarDictionary() { return registered; }
 
 QvSysVarInfoPtr qvSysVarRecord(const QvString& name) {
-  QvRxDictionary* const dictionary = qvSysVarDictionary();
-  if (dictionary == nullptr) return QvSysVarInfoPtr();
-  return QvSysVarInfoPtr(recordIn(*dictionary, name));
+  if (registered == nullptr) return QvSysVarInfoPtr();
+  return QvSysVarInfoPtr(recordIn(*registered, name));
 }
 
 QvSysVarInfo* qvSysVarRecord(QvRxDictionary& dictionary, const QvString& name) {
