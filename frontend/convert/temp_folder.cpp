@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -42,11 +43,15 @@ int MakeOwnerFile(const std::filesystem::path& folder) {
   return fd;
 }
 
-// Removes folder when it is a real folder of this user whose owner file nobody holds locked: its
-// run ended without removing it (killed). A link, another user's folder, a folder without owner
-// file or one whose run still goes on is left alone.
-void RemoveIfStale(const std::filesystem::path& folder) {
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+bool IsFolderName(std::string_view name) {
+  return name.size() == kFolderNameLength && name.starts_with(kFolderPrefix);
+}
+
+// Removes the entry name of base (open as baseFd) when it is a real folder of this user whose
+// owner file nobody holds locked: its run ended without removing it (killed). A link, another
+// user's folder, a folder without owner file or one whose run still goes on is left alone.
+void RemoveIfStale(const std::filesystem::path& base, int baseFd, const char* name) {
+  const int dir = ::openat(baseFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (dir < 0) return;
   struct stat info {};
   int owner = -1;
@@ -56,7 +61,7 @@ void RemoveIfStale(const std::filesystem::path& folder) {
   if (owner < 0) return;
   if (::flock(owner, LOCK_EX | LOCK_NB) == 0) {
     std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);  // removes links inside, never what they name
+    std::filesystem::remove_all(base / name, ignored);  // removes links inside, never what they name
   }
   ::close(owner);
 }
@@ -64,12 +69,13 @@ void RemoveIfStale(const std::filesystem::path& folder) {
 }  // namespace
 
 void RemoveStaleTempFolders(const std::filesystem::path& base) {
-  std::error_code error;
-  std::filesystem::directory_iterator it(base, error);
-  for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() == kFolderNameLength && name.starts_with(kFolderPrefix)) RemoveIfStale(it->path());
-  }
+  // The base may hold many entries: each name is tested before anything else is done with it.
+  DIR* const entries = ::opendir(base.c_str());
+  if (!entries) return;
+  const int baseFd = ::dirfd(entries);
+  while (const dirent* entry = ::readdir(entries))
+    if (IsFolderName(entry->d_name)) RemoveIfStale(base, baseFd, entry->d_name);
+  ::closedir(entries);
 }
 
 std::optional<PrivateTempFolder> PrivateTempFolder::Create(std::string& error) {
@@ -109,8 +115,13 @@ PrivateTempFolder::~PrivateTempFolder() { Remove(); }
 
 void PrivateTempFolder::Remove() {
   if (!path_.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    // The folder holds only its owner file once its copies are gone: those two steps remove it
+    // then, and a folder that still holds more is removed with all of it.
+    const std::filesystem::path owner = path_ / kOwnerFile;
+    if (::unlink(owner.c_str()) != 0 || ::rmdir(path_.c_str()) != 0) {
+      std::error_code ignored;
+      std::filesystem::remove_all(path_, ignored);
+    }
     path_.clear();
   }
   if (ownerFd_ >= 0) ::close(ownerFd_);  // the lock goes only once the folder is gone

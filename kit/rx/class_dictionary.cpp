@@ -5,26 +5,31 @@ QvRxClass* QvRxClassDictionary::classNamed(std::u16string_view name) const {
   {
     std::lock_guard<std::mutex> guard(memoLock_);
     if (auto found = memo_.find(name); found != memo_.end()) return found->second;
-    changesBefore = changes_;
+    changesBefore = changes_.load();
   }
   const QvRxObjectPtr entry = itemByName(QvString(name.data(), int(name.size())));
   auto* cls = dynamic_cast<QvRxClass*>(entry.get());
   std::lock_guard<std::mutex> guard(memoLock_);
-  if (changes_ == changesBefore) memo_.emplace(std::u16string(name), cls);
+  // Said before the count is read again: a change counted after that read finds the memo
+  // answering and forgets it (under the lock, so after this answer is in).
+  answering_.store(true);
+  if (changes_.load() == changesBefore) memo_.emplace(std::u16string(name), cls);
   return cls;
 }
 
-std::uint64_t QvRxClassDictionary::changes() const {
-  std::lock_guard<std::mutex> guard(memoLock_);
-  return changes_;
-}
+std::uint64_t QvRxClassDictionary::changes() const { return changes_.load(); }
 
-// The answers are dropped one by one: clearing would empty every bucket, and the memo keeps
-// the buckets of its fullest moment while registrations forget it after each class.
+// The change is counted before the memo is looked at: a look-up that read the count before
+// that has said it answers (classNamed), so a memo said to hold nothing holds no answer older
+// than the change. The answers are dropped one by one: clearing would empty every bucket, and
+// the memo keeps the buckets of its fullest moment while registrations forget it after each
+// class.
 void QvRxClassDictionary::forget() const {
+  changes_.fetch_add(1);
+  if (!answering_.load()) return;
   std::lock_guard<std::mutex> guard(memoLock_);
   while (!memo_.empty()) memo_.erase(memo_.begin());
-  ++changes_;
+  answering_.store(false);
 }
 
 QvRxObjectPtr QvRxClassDictionary::replaceAtIndex(std::int32_t index, const QvRxObject* object) {

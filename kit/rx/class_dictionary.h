@@ -4,6 +4,7 @@
 // dictionary holds at that moment; the dictionary's references keep the remembered classes.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -42,7 +43,8 @@ class QvRxClassDictionary : public QvRxDictionaryImpl<QvKeyLessNoCase, QvMutex> 
 
   mutable std::mutex memoLock_;
   mutable std::unordered_map<std::u16string, QvRxClass*, NameHash, std::equal_to<>> memo_;
-  mutable std::uint64_t changes_ = 0;
+  mutable std::atomic<std::uint64_t> changes_ = 0;
+  mutable std::atomic<bool> answering_ = false;  // false while the memo holds no answer
 };
 
 using QvRxClassDictionaryPtr = QvSmartPtr<QvRxClassDictionary>;

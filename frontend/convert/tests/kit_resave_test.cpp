@@ -146,6 +146,12 @@ TEST(PrivateTempFolder, IsPrivateAndRemovedWithItsFiles) {
   }
   EXPECT_FALSE(std::filesystem::exists(where));
   EXPECT_FALSE(CreateUniqueFile(where, "a", "", ".dwg"));
+  {
+    auto empty = PrivateTempFolder::Create(error);  // holds its owner file alone
+    ASSERT_TRUE(empty) << error;
+    where = empty->path();
+  }
+  EXPECT_FALSE(std::filesystem::exists(where));
 }
 
 // The folder of a run that was killed: a child process makes it and ends without removing it.
