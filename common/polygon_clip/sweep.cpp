@@ -478,6 +478,12 @@ void Sweep::removeEndingEdge(HctClipEdge* e) {
 // Files the edge in the list kept in descending top x, recording a crossing with every edge
 // it passes on the way from the largest end.
 void Sweep::fileByTopX(HctClipEdge* e, double dy) {
+  const SortedEdge filed{e, e->xBottom, e->xTop, e->slope};
+  // Mostly the edge passes none and goes to the back.
+  if (sorted_.empty() || e->xTop >= sorted_.back().xTop || e->slope == sorted_.back().slope) {
+    sorted_.push_back(filed);
+    return;
+  }
   size_t at = sorted_.size();  // ascending xTop: the largest end is the back
   while (at > 0) {
     const SortedEdge& node = sorted_[at - 1];
@@ -489,7 +495,6 @@ void Sweep::fileByTopX(HctClipEdge* e, double dy) {
         Crossing{{node.edge, e}, node.xBottom + r * (node.xTop - node.xBottom), r * dy});
     --at;
   }
-  const SortedEdge filed{e, e->xBottom, e->xTop, e->slope};
   if (at == sorted_.size())
     sorted_.push_back(filed);
   else
