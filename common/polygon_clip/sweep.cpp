@@ -63,32 +63,101 @@ constexpr int boundaryClass(int32_t op, bool pC, bool pS, bool hC, bool hS, bool
          4 * combine(op, pC, pS) + 8 * combine(op, pC != aC, pS != aS);
 }
 
-// isContributing and boundaryClass of one operation as one table, indexed by the flags pC, pS,
-// hC, hS, aC, aS, bC, bS as bits from bit 0: an entry holds the vertex class in its low four
-// bits and kContributes when the edge contributes (eC and eS are aC | bC and aS | bS).
-constexpr uint8_t kContributes = 16;
-
-struct BoundaryTables {
-  uint8_t entry[256] = {};
-};
-
-constexpr BoundaryTables makeBoundaryTables(int32_t op) {
-  BoundaryTables tables;
-  for (int bits = 0; bits < 256; ++bits) {
-    const bool pC = bits & 1, pS = bits & 2, hC = bits & 4, hS = bits & 8;
-    const bool aC = bits & 16, aS = bits & 32, bC = bits & 64, bS = bits & 128;
-    const int vertexClass = boundaryClass(op, pC, pS, hC, hS, aC, aS, bC, bS);
-    const bool contributing = isContributing(op, aC || bC, aS || bS, pC, pS, hC, hS);
-    tables.entry[bits] = static_cast<uint8_t>(vertexClass | (contributing ? kContributes : 0));
-  }
-  return tables;
+// The classification state left of an edge at a boundary: the parities of clip and subject
+// in bits 0 and 1, their horizontal states in bits 2-3 and 4-5.
+constexpr unsigned stateOf(int pC, int pS, int hC, int hS) {
+  return static_cast<unsigned>(pC | pS << 1 | hC << 2 | hS << 4);
 }
 
-constexpr BoundaryTables kBoundaryTables[4] = {makeBoundaryTables(0), makeBoundaryTables(1),
-                                               makeBoundaryTables(2), makeBoundaryTables(3)};
+// The flag set in a step's entry when the edge contributes a vertex.
+constexpr uint8_t kContributes = 16;
 
-// The room the top-x ordered list starts with: most sweeps never hold more active edges.
+}  // namespace
+
+// One edge's step of the classification, indexed by the state left of it (stateOf) times 16
+// plus what it carries (aC, aS, bC, bS as bits from bit 0): the state right of it, and in
+// entry the vertex class in the low four bits and kContributes when the edge contributes.
+struct BoundaryStep {
+  uint8_t next;
+  uint8_t entry;
+};
+
+namespace {
+
+struct BoundarySteps {
+  BoundaryStep step[64 * 16] = {};
+};
+
+constexpr BoundarySteps makeBoundarySteps(int32_t op) {
+  BoundarySteps steps;
+  for (int h = 0; h < 9; ++h) {
+    for (int bits = 0; bits < 64; ++bits) {
+      const int p[2] = {bits & 1, bits >> 1 & 1};
+      const int a[2] = {bits >> 2 & 1, bits >> 3 & 1};
+      const int b[2] = {bits >> 4 & 1, bits >> 5 & 1};
+      const int horizontal[2] = {h % 3, h / 3};
+      const bool hC = horizontal[kClip] != kNoHorizontal, hS = horizontal[kSubject] != kNoHorizontal;
+      const int vertexClass = boundaryClass(op, p[kClip], p[kSubject], hC, hS, a[kClip], a[kSubject],
+                                            b[kClip], b[kSubject]);
+      const bool contributing = isContributing(op, a[kClip] || b[kClip], a[kSubject] || b[kSubject],
+                                               p[kClip], p[kSubject], hC, hS);
+      int next[2] = {p[kClip], p[kSubject]}, nextHorizontal[2] = {horizontal[0], horizontal[1]};
+      for (int q = 0; q < 2; ++q) {
+        next[q] ^= a[q];
+        const int exists = a[q] + 2 * b[q];
+        if (exists) nextHorizontal[q] = kNextHorizontal[horizontal[q]][(exists - 1) * 2 + next[q]];
+      }
+      const unsigned at = stateOf(p[kClip], p[kSubject], horizontal[kClip], horizontal[kSubject]) << 4 |
+                          static_cast<unsigned>(bits >> 2);
+      steps.step[at].next = static_cast<uint8_t>(
+          stateOf(next[kClip], next[kSubject], nextHorizontal[kClip], nextHorizontal[kSubject]));
+      steps.step[at].entry = static_cast<uint8_t>(vertexClass | (contributing ? kContributes : 0));
+    }
+  }
+  return steps;
+}
+
+constexpr BoundarySteps kBoundarySteps[4] = {makeBoundarySteps(0), makeBoundarySteps(1),
+                                             makeBoundarySteps(2), makeBoundarySteps(3)};
+
+// The room the top-x ordered list and the list of ending edges start with: most sweeps never
+// hold more active edges.
 constexpr size_t kSortedRoom = 16;
+
+// Where the pass over a boundary's edges stands with bundles: whether the edge it meets next
+// that continues above the boundary joins the bundle of the last one that did, and what that
+// bundle carries up to and including it (bit 0 the clip, bit 1 the subject).
+struct BundleRun {
+  bool joins = false;
+  unsigned carried = 0;
+};
+
+// Sets what e carries above the boundary yb (which it ends at when ends) and returns it as
+// bits (bit 0 the clip, bit 1 the subject). Coinciding edges that continue above form a
+// bundle: the rightmost is its head and carries the bundle, the others are tails and carry
+// nothing; an edge tells it is a tail by looking ahead to the next edge that continues.
+[[gnu::always_inline]] inline unsigned bundleAbove(HctClipEdge* e, bool ends, double yb, BundleRun& run) {
+  unsigned above = 0;
+  int8_t bundle = kUnbundled;
+  if (!ends) {
+    const unsigned own = 1u << e->owner;
+    above = run.joins ? run.carried ^ own : own;
+    bundle = run.joins ? kBundleHead : kUnbundled;
+    HctClipEdge* n = e->next;
+    while (n && n->top.y == yb) n = n->next;
+    run.joins = n && std::fabs(e->xBottom - n->xBottom) <= kEpsilon &&
+                std::fabs(e->slope - n->slope) <= kEpsilon;
+    if (run.joins) {
+      run.carried = above;
+      above = 0;
+      bundle = kBundleTail;
+    }
+  }
+  e->present[kAbove][kClip] = static_cast<int8_t>(above & 1);
+  e->present[kAbove][kSubject] = static_cast<int8_t>(above >> 1);
+  e->bundleState[kAbove] = bundle;
+  return above;
+}
 
 bool boxesOverlap(const ContourBox& a, const ContourBox& b) {
   return !(a.maxX < b.minX || a.minX > b.maxX || a.maxY < b.minY || a.minY > b.maxY);
@@ -196,17 +265,22 @@ size_t EdgeBuilder::step(size_t i, int direction) const {
   return direction > 0 ? (i + 1 == n ? 0 : i + 1) : (i == 0 ? n - 1 : i - 1);
 }
 
-// Files every forward bound, then every reverse bound, of the current ring.
+// Files every forward bound, then every reverse bound, of the current ring: one walk finds
+// the starts of both (a vertex with no lower neighbour), filing the forward ones as it meets them.
 void EdgeBuilder::fileBounds(int32_t owner) {
   const size_t n = ring_.size();
+  reverseStarts_.clear();
+  if (n == 0) return;
+  double before = ring_[n - 1].y;
+  double y = ring_[0].y;
   for (size_t i = 0; i < n; ++i) {
-    const double y = ring_[i].y;
-    if (ring_[step(i, -1)].y >= y && ring_[step(i, 1)].y > y) addBound(i, 1, owner);
+    const double after = ring_[i + 1 == n ? 0 : i + 1].y;
+    if (before >= y && after > y) addBound(i, 1, owner);
+    if (before > y && after >= y) reverseStarts_.push_back(i);
+    before = y;
+    y = after;
   }
-  for (size_t i = 0; i < n; ++i) {
-    const double y = ring_[i].y;
-    if (ring_[step(i, -1)].y > y && ring_[step(i, 1)].y >= y) addBound(i, -1, owner);
-  }
+  for (const size_t start : reverseStarts_) addBound(start, -1, owner);
 }
 
 // Files the bound that climbs from ring_[start] in the given direction while each next vertex
@@ -269,13 +343,13 @@ void Sweep::useBounds(const BoundStart* bounds, size_t count, size_t next) {
   boundCount_ = count;
   nextBound_ = next;
   sorted_.reserve(kSortedRoom);  // the sweep is about to run
+  ending_.reserve(kSortedRoom);
 }
 
 void Sweep::boundary(double yb, bool hasNext, double yt) {
   insertLocalMinima(yb);
-  formBundles(yb);
-  classifyBoundary(yb);
-  removeEndingEdgesAndFindCrossings(yb, hasNext, yt);
+  classifyAndFile(yb, hasNext, yt);
+  removeEndingEdges();
   if (!hasNext) return;
   processCrossings(yb);
   advanceToNextScanbeam(yt);
@@ -283,8 +357,7 @@ void Sweep::boundary(double yb, bool hasNext, double yt) {
 
 void Sweep::classifyOnly(double yb) {
   insertLocalMinima(yb);
-  formBundles(yb);
-  classifyBoundary(yb);
+  classifyAndFile(yb, false, yb);
 }
 
 void Sweep::setActive(HctClipEdge* first, const int32_t parity[2]) {
@@ -332,58 +405,52 @@ void Sweep::insertActive(HctClipEdge* edge) {
   if (at) at->previous = edge;
 }
 
-// Coinciding edges that continue above yb form bundles; the rightmost is the head.
-void Sweep::formBundles(double yb) {
-  HctClipEdge* e0 = active_;
-  for (HctClipEdge* e = active_; e; e = e->next) {
-    const int own = e->owner;
-    const int other = 1 - own;
-    e->present[kAbove][own] = e->top.y != yb;
-    e->present[kAbove][other] = 0;
-    e->bundleState[kAbove] = kUnbundled;
-    if (!e->present[kAbove][own]) continue;
-    if (e0 != e && std::fabs(e0->xBottom - e->xBottom) <= kEpsilon &&
-        std::fabs(e0->slope - e->slope) <= kEpsilon && e0->top.y != yb) {
-      e->present[kAbove][own] ^= e0->present[kAbove][own];
-      e->present[kAbove][other] = e0->present[kAbove][other];
-      e->bundleState[kAbove] = kBundleHead;
-      e0->present[kAbove][kClip] = 0;
-      e0->present[kAbove][kSubject] = 0;
-      e0->bundleState[kAbove] = kBundleTail;
+// One pass over the active edges at the boundary yb, left to right. Each edge gets what it
+// carries above yb (bundleAbove), is classified and, when it contributes, handed to the
+// output. An edge that ends at yb is listed in ending_ (it leaves the list once the pass is
+// over, so the output never meets an edge a removal has changed); when hasNext, any other gets
+// its x at the scanbeam top and, when it carries a polygon above, is filed in the top-x ordered
+// list that yields the crossings inside the scanbeam (ascending y, equal y in finding order).
+void Sweep::classifyAndFile(double yb, bool hasNext, double yt) {
+  const BoundaryStep* steps = kBoundarySteps[op_ & 3].step;
+  // The state runs in a local, which the output's calls cannot change, and is stored at the end.
+  unsigned state = stateOf(parity_[kClip], parity_[kSubject], kNoHorizontal, kNoHorizontal);
+  BundleRun run;
+  crossings_.clear();
+  sorted_.clear();
+  ending_.clear();
+  out_.beginBoundary();
+  HctClipEdge* next = nullptr;
+  for (HctClipEdge* e = active_; e; e = next) {
+    next = e->next;
+    const bool ends = e->top.y == yb;
+    const unsigned above = bundleAbove(e, ends, yb, run);
+    classify(e, yb, steps, above, state);
+    if (ends) {
+      ending_.push_back(e);
+    } else if (hasNext) {
+      e->xTop = e->top.y == yt ? e->top.x : e->bottom.x + e->slope * (yt - e->bottom.y);
+      if (above || e->bundleState[kAbove] == kBundleHead) fileByTopX(e, yt - yb);
     }
-    e0 = e;
   }
+  parity_[kClip] = static_cast<int32_t>(state & 1);
+  parity_[kSubject] = static_cast<int32_t>(state >> 1 & 1);
+  if (crossings_.size() > 1)
+    std::stable_sort(crossings_.begin(), crossings_.end(),
+                     [](const Crossing& a, const Crossing& b) { return lessNanLast(a.y, b.y); });
 }
 
-// Classifies every edge at the boundary yb and hands contributing ones to the output.
-void Sweep::classifyBoundary(double yb) {
-  const BoundaryTables& tables = kBoundaryTables[op_ & 3];
-  int32_t horizontal[2] = {kNoHorizontal, kNoHorizontal};
-  // The parities run in locals, which the output's calls cannot change, and are stored at the end.
-  int32_t parity[2] = {parity_[kClip], parity_[kSubject]};
-  out_.beginBoundary();
-  for (HctClipEdge* e = active_; e; e = e->next) {
-    const int aC = e->present[kAbove][kClip], aS = e->present[kAbove][kSubject];
-    const int bC = e->present[kBelow][kClip], bS = e->present[kBelow][kSubject];
-    if (!(aC | aS | bC | bS)) continue;
-    const int exists[2] = {aC + 2 * bC, aS + 2 * bS};
-    const int above[2] = {aC, aS};
-    const int pC = parity[kClip], pS = parity[kSubject];
-    e->side[kClip] = static_cast<int8_t>(pC);
-    e->side[kSubject] = static_cast<int8_t>(pS);
-    const int hC = horizontal[kClip] != kNoHorizontal;
-    const int hS = horizontal[kSubject] != kNoHorizontal;
-    const uint8_t entry =
-        tables.entry[pC | pS << 1 | hC << 2 | hS << 3 | aC << 4 | aS << 5 | bC << 6 | bS << 7];
-    for (int p = 0; p < 2; ++p) {
-      parity[p] ^= above[p];
-      if (exists[p])
-        horizontal[p] = kNextHorizontal[horizontal[p]][(exists[p] - 1) * 2 + parity[p]];
-    }
-    if (entry & kContributes) out_.atBoundary(entry & 15, e, e->xBottom, yb);
-  }
-  parity_[kClip] = parity[kClip];
-  parity_[kSubject] = parity[kSubject];
+// Classifies one edge, which carries above what the bits of above say, at the boundary yb from
+// the state left of it (which it then advances) and hands it to the output when it contributes.
+void Sweep::classify(HctClipEdge* e, double yb, const BoundaryStep* steps, unsigned above, unsigned& state) {
+  const unsigned below = static_cast<unsigned>(e->present[kBelow][kClip] | e->present[kBelow][kSubject] << 1);
+  const unsigned carries = above | below << 2;
+  if (!carries) return;
+  e->side[kClip] = static_cast<int8_t>(state & 1);
+  e->side[kSubject] = static_cast<int8_t>(state >> 1 & 1);
+  const BoundaryStep step = steps[state << 4 | carries];
+  state = step.next;
+  if (step.entry & kContributes) out_.atBoundary(step.entry & 15, e, e->xBottom, yb);
 }
 
 void Sweep::unlinkActive(HctClipEdge* edge) {
@@ -391,27 +458,9 @@ void Sweep::unlinkActive(HctClipEdge* edge) {
   if (edge->next) edge->next->previous = edge->previous;
 }
 
-// In one pass: edges that end at yb leave the list; the others get their x
-// at the scanbeam top and, when they carry a polygon above, are filed in the top-x ordered list
-// that yields the crossings inside the scanbeam (ascending y, equal y in finding order).
-void Sweep::removeEndingEdgesAndFindCrossings(double yb, bool hasNext, double yt) {
-  crossings_.clear();
-  sorted_.clear();
-  HctClipEdge* next = nullptr;
-  for (HctClipEdge* e = active_; e; e = next) {
-    next = e->next;
-    if (e->top.y == yb) {
-      removeEndingEdge(e);
-    } else if (hasNext) {
-      e->xTop = e->top.y == yt ? e->top.x : e->bottom.x + e->slope * (yt - e->bottom.y);
-      if (e->bundleState[kAbove] == kBundleHead || e->present[kAbove][kClip] ||
-          e->present[kAbove][kSubject])
-        fileByTopX(e, yt - yb);
-    }
-  }
-  if (crossings_.size() > 1)
-    std::stable_sort(crossings_.begin(), crossings_.end(),
-                     [](const Crossing& a, const Crossing& b) { return lessNanLast(a.y, b.y); });
+// The edges that ended at the boundary leave the list, left to right.
+void Sweep::removeEndingEdges() {
+  for (HctClipEdge* e : ending_) removeEndingEdge(e);
 }
 
 // Unlinks an edge that ends at the boundary; a bundle tail left of it takes over its output.
@@ -429,6 +478,12 @@ void Sweep::removeEndingEdge(HctClipEdge* e) {
 // Files the edge in the list kept in descending top x, recording a crossing with every edge
 // it passes on the way from the largest end.
 void Sweep::fileByTopX(HctClipEdge* e, double dy) {
+  const SortedEdge filed{e, e->xBottom, e->xTop, e->slope};
+  // Mostly the edge passes none and goes to the back.
+  if (sorted_.empty() || e->xTop >= sorted_.back().xTop || e->slope == sorted_.back().slope) {
+    sorted_.push_back(filed);
+    return;
+  }
   size_t at = sorted_.size();  // ascending xTop: the largest end is the back
   while (at > 0) {
     const SortedEdge& node = sorted_[at - 1];
@@ -440,7 +495,6 @@ void Sweep::fileByTopX(HctClipEdge* e, double dy) {
         Crossing{{node.edge, e}, node.xBottom + r * (node.xTop - node.xBottom), r * dy});
     --at;
   }
-  const SortedEdge filed{e, e->xBottom, e->xTop, e->slope};
   if (at == sorted_.size())
     sorted_.push_back(filed);
   else

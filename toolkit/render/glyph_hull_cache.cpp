@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -60,11 +61,22 @@ HullSlots* slotsOf(HullCache& kept) {
   return kept.slots.get();
 }
 
+// Whether the first 16 bytes of a and b are the same, told in two word compares (memcmp of
+// them is a library call).
+bool samePrefix(const char* a, const char (&b)[16]) {
+  uint64_t a0, a1, b0, b1;
+  std::memcpy(&a0, a, sizeof a0);
+  std::memcpy(&a1, a + 8, sizeof a1);
+  std::memcpy(&b0, b, sizeof b0);
+  std::memcpy(&b1, b + 8, sizeof b1);
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
 // Whether the name field holds kept: its characters and the end after them (a name that
 // fills the field has none). prefix holds the field's first bytes as they were when kept was
 // taken from it: where they are still the same and kept ends among them, the field holds it.
 bool sameName(const char (&field)[kHctFontRequestNameSize], const std::string& kept, const char (&prefix)[16]) {
-  if (kept.size() < sizeof prefix && std::memcmp(field, prefix, sizeof prefix) == 0) return true;
+  if (kept.size() < sizeof prefix && samePrefix(field, prefix)) return true;
   return std::memcmp(field, kept.c_str(), std::min(kept.size() + 1, sizeof field)) == 0;
 }
 

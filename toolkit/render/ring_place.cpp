@@ -43,7 +43,7 @@ bool anyEdgeMeetsBox(const HctPolygon& clip, const Box& box) {
     const HctVertexList& contour = clip.contours[c];
     for (int32_t i = 0; i < contour.count; ++i) {
       const HctVertex& a = contour.vertices[i];
-      const HctVertex& b = contour.vertices[(i + 1) % contour.count];
+      const HctVertex& b = contour.vertices[i + 1 == contour.count ? 0 : i + 1];
       if (segmentMeetsBox(a, b, box)) return true;
     }
   }
@@ -98,28 +98,42 @@ namespace {
 
 #if defined(__SSE2__)
 // A box widened x and y side by side, point by point. minpd a, b gives a < b ? a : b lane by
-// lane, as std::min(b, a) does (equal values and a NaN keep b); maxpd likewise. The spoil is
-// summed per lane: 0 while every v - v is.
+// lane, as std::min(b, a) does (equal values and a NaN keep b); maxpd likewise. The points are
+// summed per lane: a finite sum tells that every point is finite (an infinity or a NaN among
+// them leaves the sum infinite or NaN), and only a sum that is not has the points looked at
+// again (finite points may still overflow it).
 struct LaneBox {
-  __m128d low = _mm_set1_pd(HUGE_VAL), high = _mm_set1_pd(-HUGE_VAL), spoil = _mm_setzero_pd();
+  __m128d low = _mm_set1_pd(HUGE_VAL), high = _mm_set1_pd(-HUGE_VAL), sum = _mm_setzero_pd();
 
   void widen(__m128d v) {
-    spoil = _mm_add_pd(spoil, _mm_sub_pd(v, v));
+    sum = _mm_add_pd(sum, v);
     low = _mm_min_pd(v, low);
     high = _mm_max_pd(v, high);
   }
 
-  HctRingBox box() const {
+  // The box of the count points widened, point(i) giving the ith again: spoil is 0 when every
+  // v - v is, and the sum of them otherwise.
+  template <class Point>
+  HctRingBox box(size_t count, Point point) const {
     double l[2], h[2], s[2];
     _mm_storeu_pd(l, low);
     _mm_storeu_pd(h, high);
-    _mm_storeu_pd(s, spoil);
+    _mm_storeu_pd(s, _mm_sub_pd(sum, sum));
     HctRingBox out;
     out.x0 = l[0];
     out.y0 = l[1];
     out.x1 = h[0];
     out.y1 = h[1];
     out.spoil = s[0] + s[1];
+    if (out.spoil != 0) {
+      __m128d spoil = _mm_setzero_pd();
+      for (size_t i = 0; i < count; ++i) {
+        const __m128d v = point(i);
+        spoil = _mm_add_pd(spoil, _mm_sub_pd(v, v));
+      }
+      _mm_storeu_pd(s, spoil);
+      out.spoil = s[0] + s[1];
+    }
     return out;
   }
 };
@@ -132,20 +146,21 @@ HctRingBox pairsBox(const double* xy, size_t count, const double* origin, const 
   LaneBox lanes;
   const __m128d at = kPlace ? _mm_loadu_pd(origin) : _mm_setzero_pd();
   const __m128d by = kPlace ? _mm_loadu_pd(scale) : _mm_setzero_pd();
-  const auto widen = [&](__m128d v) {
-    if constexpr (kPlace) v = _mm_add_pd(at, _mm_mul_pd(by, v));
-    lanes.widen(v);
+  const auto pair = [&](size_t i) {
+    const __m128d v = _mm_loadu_pd(xy + 2 * i);
+    if constexpr (kPlace) return _mm_add_pd(at, _mm_mul_pd(by, v));
+    return v;
   };
   // Four points a turn, still widened one after another.
   size_t i = 0;
   for (; i + 4 <= count; i += 4) {
-    widen(_mm_loadu_pd(xy + 2 * i));
-    widen(_mm_loadu_pd(xy + 2 * i + 2));
-    widen(_mm_loadu_pd(xy + 2 * i + 4));
-    widen(_mm_loadu_pd(xy + 2 * i + 6));
+    lanes.widen(pair(i));
+    lanes.widen(pair(i + 1));
+    lanes.widen(pair(i + 2));
+    lanes.widen(pair(i + 3));
   }
-  for (; i < count; ++i) widen(_mm_loadu_pd(xy + 2 * i));
-  return lanes.box();
+  for (; i < count; ++i) lanes.widen(pair(i));
+  return lanes.box(count, pair);
 #else
   HctRingBox box;
   for (size_t i = 0; i < count; ++i, xy += 2) {
@@ -180,28 +195,31 @@ HctRingBox projectBox(const double* from, size_t count, const HctMatrix& m, HctV
   const __m128d flatZ = _mm_mul_pd(_mm_setzero_pd(), c2);  // z m8 of a point whose z is 0
   const __m128d at = kPlaced ? _mm_loadu_pd(place.origin) : _mm_setzero_pd();
   const __m128d by = kPlaced ? _mm_loadu_pd(place.scale) : _mm_setzero_pd();
+  const auto projected = [&](const double* p) {
+    __m128d xy = _mm_loadu_pd(p);
+    if constexpr (kPlaced) xy = _mm_add_pd(at, _mm_mul_pd(by, xy));  // as pairsBox places a pair
+    const __m128d x = _mm_unpacklo_pd(xy, xy), y = _mm_unpackhi_pd(xy, xy);
+    const __m128d z = kPairs ? flatZ : _mm_mul_pd(_mm_set1_pd(p[2]), c2);
+    return _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(x, c0), _mm_mul_pd(y, c1)), z), c3);
+  };
   LaneBox lanes;
   const auto project = [&](const double* p, HctVertex* out) {
-    __m128d x = _mm_set1_pd(p[0]), y = _mm_set1_pd(p[1]);
-    if constexpr (kPlaced) {  // as pairsBox places a pair
-      double xy[2];
-      _mm_storeu_pd(xy, _mm_add_pd(at, _mm_mul_pd(by, _mm_loadu_pd(p))));
-      x = _mm_set1_pd(xy[0]);
-      y = _mm_set1_pd(xy[1]);
-    }
-    const __m128d z = kPairs ? flatZ : _mm_mul_pd(_mm_set1_pd(p[2]), c2);
-    const __m128d v = _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(x, c0), _mm_mul_pd(y, c1)), z), c3);
+    const __m128d v = projected(p);
     if constexpr (!kPlaced) _mm_storeu_pd(&out->x, v);
     lanes.widen(v);
   };
   // Two points a turn, still widened one after another.
+  const double* const first = from;
   size_t i = 0;
   for (; i + 2 <= count; i += 2, from += 2 * kStride) {
     project(from, kPlaced ? nullptr : to + i);
     project(from + kStride, kPlaced ? nullptr : to + i + 1);
   }
   if (i < count) project(from, kPlaced ? nullptr : to + i);
-  return lanes.box();
+  return lanes.box(count, [&](size_t k) {
+    if constexpr (kPlaced) return projected(first + k * kStride);
+    return _mm_loadu_pd(&to[k].x);
+  });
 #else
   HctRingBox box;
   for (size_t i = 0; i < count; ++i, from += kStride) {

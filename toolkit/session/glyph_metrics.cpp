@@ -22,6 +22,7 @@ double Turn(const HullPoint& o, const HullPoint& a, const HullPoint& b) {
 std::vector<HullPoint> RingPoints(std::span<const double> points, std::span<const int32_t> ringCounts) {
   std::vector<HullPoint> kept;
   const std::size_t pairs = points.size() / 2;
+  kept.reserve(pairs);
   std::size_t first = 0;
   for (const int32_t count : ringCounts) {
     if (count < 0 || static_cast<std::size_t>(count) > pairs - first) break;

@@ -53,6 +53,9 @@ void sortBounds(ClipVector<BoundStart>& bounds);
 // Sorts scanbeam boundaries ascending and removes repeats.
 void sortBoundaries(ClipVector<double>& ys);
 
+// One edge's step of the classification at a boundary (sweep.cpp).
+struct BoundaryStep;
+
 // Builds the edges and bounds of one polygon, appending every bound to the minima table and
 // the y of every vertex that takes part to the boundaries.
 class EdgeBuilder {
@@ -79,6 +82,7 @@ class EdgeBuilder {
   ClipVector<double>& ys_;
   ClipVector<BoundStart>& bounds_;
   ClipVector<HctVertex> ring_;
+  ClipVector<size_t> reverseStarts_;  // the current ring's reverse bound starts, in ring order
   ClipVector<HctClipEdge>* edges_ = nullptr;
   size_t used_ = 0;
 };
@@ -124,10 +128,11 @@ class Sweep {
                                                          ClipVector<uint8_t>& clipDropped);
   [[gnu::always_inline]] inline void insertLocalMinima(double yb);
   [[gnu::always_inline]] inline void insertActive(HctClipEdge* edge);
-  [[gnu::always_inline]] inline void formBundles(double yb);
-  [[gnu::always_inline]] inline void classifyBoundary(double yb);
+  [[gnu::always_inline]] inline void classifyAndFile(double yb, bool hasNext, double yt);
+  [[gnu::always_inline]] inline void classify(HctClipEdge* e, double yb, const BoundaryStep* steps,
+                                              unsigned above, unsigned& state);
   [[gnu::always_inline]] inline void unlinkActive(HctClipEdge* edge);
-  [[gnu::always_inline]] inline void removeEndingEdgesAndFindCrossings(double yb, bool hasNext, double yt);
+  [[gnu::always_inline]] inline void removeEndingEdges();
   [[gnu::always_inline]] inline void removeEndingEdge(HctClipEdge* e);
   [[gnu::always_inline]] inline void fileByTopX(HctClipEdge* e, double dy);
   [[gnu::always_inline]] inline void processCrossings(double yb);
@@ -164,6 +169,7 @@ class Sweep {
   ClipVector<double> ys_;
   ClipVector<Crossing> crossings_;
   ClipVector<SortedEdge> sorted_;
+  ClipVector<HctClipEdge*> ending_;  // the edges that end at the boundary, left to right
 };
 
 }  // namespace hct_clip

@@ -459,6 +459,8 @@ TEST(RingBox, ThePairsBoxIsThePointByPointBox) {
       {1, 2, 0, inf, -inf, 4},
       {nan, nan},
       {1e308, -1e308, -1e308, 1e308, std::numeric_limits<double>::denorm_min(), -0.0},
+      // Finite points whose sum overflows, lane by lane.
+      {1e308, -1e308, 1e308, -1e308, 1e308, 1},
       // Longer than a turn of four: ties and a spoiling point past the first turn.
       {5, 5, 1, 1, 5, 5, 2, 2, -0.0, 0.0, 0.0, -0.0, 7, -7, 7, -7, -3, 9},
       {5, 5, 1, 1, 5, 5, 2, 2, 1, 1, 4, inf, 0, 0},
