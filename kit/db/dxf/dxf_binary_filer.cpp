@@ -313,6 +313,38 @@ std::size_t QvDbBinaryDxfFiler::appendBinaryChunk(std::vector<std::uint8_t>& byt
   return std::size_t(chunk.length());
 }
 
+std::size_t QvDbBinaryDxfFiler::appendChunkRun(QvXrecordBytes& bytes, int code) {
+  if (held_ || pushedBack_ || !decoded_ || codeWidth_ != 2 || position() != itemEnd_) return 0;
+  // Each item of the file is its code, its length byte and its bytes, as an xrecord stores it:
+  // the run goes over as one piece.
+  constexpr std::size_t kHead = 3;
+  const auto* const from = reinterpret_cast<const std::uint8_t*>(unreadBytes());
+  const std::size_t room = unread();
+  std::size_t taken = 0;
+  std::size_t last = 0;
+  std::size_t end = 0;
+  while (room - end >= kHead && std::int16_t(littleEndian<2>(from + end)) == code && room - end - kHead >= from[end + 2]) {
+    last = end;
+    end += kHead + from[end + 2];
+    ++taken;
+  }
+  if (taken == 0) return 0;
+  bytes.insert(bytes.end(), from, from + end);
+  // The block is not read again: the last chunk is still where it was found.
+  const std::uint64_t start = position();
+  skipUnread(end);
+  itemPosition_ = start + last;
+  itemEnd_ = position();
+  code_ = code;
+  followsVersion_ = false;
+  decodedUnder_ = reading();
+  const std::uint8_t* const chunk = from + last;
+  value_.held = Held::kBytes;
+  value_.bytes.resize(chunk[2]);
+  if (chunk[2] != 0) std::memcpy(value_.bytes.mutableData(), chunk + kHead, chunk[2]);
+  return taken;
+}
+
 double QvDbBinaryDxfFiler::nextCoordinate() {
   nextGroupCode();
   return require(Held::kReal).real;

@@ -10,9 +10,10 @@
 
 #include "kit/db/core/filers/binary_dxf_framing.h"
 #include "kit/db/dxf/dxf_common_filer.h"
+#include "kit/db/symtab/xrecord_chunk_runs.h"
 #include "kit/ge/point3d.h"
 
-class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler {
+class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns {
  public:
   explicit QvDbBinaryDxfFiler(QvStreamBuf* stream) : QvDbCommonDxfFiler(stream) {}
 
@@ -55,6 +56,10 @@ class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler {
   QvGeScale3d readScale3d() override;
   void readBinaryChunk(QvBinaryData& value) override;
   std::size_t appendBinaryChunk(std::vector<std::uint8_t>& bytes) override;
+  // The chunks the read block holds whole after the current item, taken while the filer stands
+  // right after that item (none after a push back) and its codes are two bytes wide; the last
+  // one taken becomes the current item, as nextGroupCode would have left it.
+  std::size_t appendChunkRun(QvXrecordBytes& bytes, int code) override;
 
   void writeName(int code, const QvString& name) override;
   void writeString(int code, const QvString& value) override;
