@@ -4,6 +4,7 @@
 // for a value of another kind.
 #include <cstring>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -400,6 +401,38 @@ TEST_F(DxfBinaryFilerTest, TheSentinelIsKnownInAnyCase) {
 }
 
 }  // namespace
+
+// A text reads as the reading it was read under gives it, however late it is asked for (the
+// version changed since), and its bytes stand for it only when they are plain ASCII: as its
+// plain bytes, as the marker they match and as a handle's digits.
+TEST_F(DxfBinaryFilerTest, ATextReadsAsItsReadingGaveItWheneverAskedFor) {
+  const std::string bytes = code16(1) + "caf\xc3\xa9" + '\0' + code16(100) + "AcDb\xc3\xa9" + '\0' + code16(100) +
+                            "AcDbLine" + '\0' + code16(5) + "1f" + '\0' + code16(70) + std::string("\x07\0", 2) +
+                            code16(0) + "EOF" + '\0';
+  BinaryFiler in(bytes, 23);
+  EXPECT_EQ(in.filer->nextGroupCode(), 1);
+  EXPECT_FALSE(in.filer->plainTextBytes());
+  in.controller.version = 27;
+  QvString text;
+  in.filer->readString(text);
+  EXPECT_EQ(std::u16string(text.c_str()), u"caf\u00c3\u00a9");
+  in.filer->readString(text);
+  EXPECT_EQ(std::u16string(text.c_str()), u"caf\u00c3\u00a9");
+  in.controller.version = 23;
+  EXPECT_FALSE(in.filer->atSubclassMarker(QvString(u"AcDb\u00e9")));
+  EXPECT_TRUE(in.filer->atSubclassMarker(QvString(u"AcDb\u00c3\u00a9")));
+  EXPECT_FALSE(in.filer->atSubclassMarker(QvString(u"AcDbLin")));
+  EXPECT_FALSE(in.filer->atSubclassMarker(QvString(u"AcDbLines")));
+  EXPECT_TRUE(in.filer->atSubclassMarker(QvString(u"AcDbLine")));
+  EXPECT_EQ(in.filer->nextGroupCode(), 5);
+  EXPECT_EQ(in.filer->plainTextBytes(), std::optional<std::string_view>("1f"));
+  EXPECT_EQ(in.filer->readHandle(), 0x1Fu);
+  EXPECT_EQ(in.filer->nextGroupCode(), 70);
+  EXPECT_FALSE(in.filer->plainTextBytes());
+  EXPECT_EQ(errorCodeOf([&] { in.filer->readString(text); }), errorCodeOf([&] { in.filer->readDouble(); }));
+  EXPECT_NE(errorCodeOf([&] { in.filer->readString(text); }), 0);
+  EXPECT_EQ(in.filer->nextGroupCode(), 0);
+}
 
 // A run of chunks taken at once, whatever the place of the read block's end in it, leaves the
 // filer as reading the chunks one by one does: the same items, the last chunk the current item
