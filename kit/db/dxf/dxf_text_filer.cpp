@@ -431,8 +431,8 @@ double roundingStep(int precision, int filerPrecision, double filerStep) {
 struct PlainCodeLine {
   const char* end;
   int code;
-  // The line ends among the sixteen bytes from the line's start, one bit a byte, when they
-  // were looked at (0 otherwise).
+  // The line ends among the sixteen bytes from start (the line's start), one bit a byte, when
+  // they were looked at together (start null otherwise).
   unsigned ends = 0;
   const char* start = nullptr;
 
@@ -598,7 +598,7 @@ void QvDbAsciiDxfFiler::readItemByLines() {
   readValueLine();
 }
 
-bool QvDbAsciiDxfFiler::itemInBlock() {
+inline bool QvDbAsciiDxfFiler::itemInBlock() {
   const char* const from = unreadBytes();
   const char* const stop = from + unread();
   // A code line's end and the byte after it take two bytes at least.
@@ -792,16 +792,18 @@ std::size_t QvDbAsciiDxfFiler::appendChunkRun(QvXrecordBytes& bytes, int code) {
   if (pending_) return 0;
   std::size_t taken = 0;
   std::string_view last;
+  // Each item made here (its code, its length byte, its bytes), then appended whole.
+  std::array<std::uint8_t, 3 + kMaxChunk> item;
+  item[0] = std::uint8_t(code);
+  item[1] = std::uint8_t(code >> 8);
   for (;;) {
     const std::optional<BlockLine> codeLine = lineInBlockAt(0, kCodeLineLimit);
     if (!codeLine || plainCodeOf(codeLine->text) != code) break;
-    const std::optional<ChunkLine> valueLine = chunkLineInBlockAt(codeLine->taken, bytes);
+    const std::optional<ChunkLine> valueLine = chunkLineInBlockAt(codeLine->taken, item.data() + 3);
     if (!valueLine) break;
     const std::size_t length = chunkLength(valueLine->text.size());
-    std::uint8_t* const item = bytes.data() + valueLine->itemAt;
-    item[0] = std::uint8_t(code);
-    item[1] = std::uint8_t(code >> 8);
     item[2] = std::uint8_t(length);
+    bytes.insert(bytes.end(), item.data(), item.data() + 3 + length);
     skipUnread(codeLine->taken + valueLine->taken);
     last = valueLine->text;
     ++taken;
@@ -814,30 +816,23 @@ std::size_t QvDbAsciiDxfFiler::appendChunkRun(QvXrecordBytes& bytes, int code) {
   return taken;
 }
 
-std::optional<QvDbAsciiDxfFiler::ChunkLine> QvDbAsciiDxfFiler::chunkLineInBlockAt(std::size_t offset, QvXrecordBytes& bytes) const {
+std::optional<QvDbAsciiDxfFiler::ChunkLine> QvDbAsciiDxfFiler::chunkLineInBlockAt(std::size_t offset, std::uint8_t* out) const {
   // A line's end and the byte after it take two bytes at least.
   if (unread() < offset + 2) return std::nullopt;
   const char* const from = unreadBytes() + offset;
   const char* const stop = unreadBytes() + unread();
-  const std::size_t start = bytes.size();
-  bytes.resize(start + 3 + kMaxChunk);
-  std::uint8_t* const out = bytes.data() + start + 3;
   // The blocks decoded hold no line end: the line's end is looked for after them.
   const char* const decoded = hexBlocksWhileDigits(from, stop, 2 * kMaxChunk, out);
   const char* const end = lineEnd(decoded, stop);
   const std::size_t count = std::size_t(end - from);
   // The byte after the line's end must be at hand too: it may be the second byte of the end.
-  if (stop - end < 2 || chunkLength(count) > kMaxChunk) {
-    bytes.resize(start);
-    return std::nullopt;
-  }
+  if (stop - end < 2 || chunkLength(count) > kMaxChunk) return std::nullopt;
   if (count % 2 == 1) {
     hexToBytes(from, count, out);
   } else {
     evenHexToBytesFrom(reinterpret_cast<const std::uint8_t*>(from), count, std::size_t(decoded - from), out);
   }
-  bytes.resize(start + 3 + chunkLength(count));
-  return ChunkLine{std::string_view(from, count), count + endLength(end), start};
+  return ChunkLine{std::string_view(from, count), count + endLength(end)};
 }
 
 // Writing.
