@@ -10,6 +10,7 @@
 #include "kit/db/core/filers/dxf_value_kind.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/xdata/res_buf.h"
+#include "kit/rx/plain_ascii.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/text_escapes.h"
 
@@ -143,9 +144,9 @@ void QvDbBinaryDxfFiler::decodeValue(int code) {
     case kQvDxfText:
     case kQvDxfLayerName:
     case kQvDxfHandleText: {
-      const std::string_view bytes = readZeroEnded();
+      value.textBytes.assign(readZeroEnded());
       value.held = Held::kText;
-      value.text = textOfBytes(bytes.data(), bytes.size());
+      value.textDecoded = false;
       break;
     }
     case kQvDxfBool:
@@ -272,7 +273,7 @@ bool QvDbBinaryDxfFiler::atExtendedData() {
 }
 
 bool QvDbBinaryDxfFiler::atSubclassMarker(const QvString& name) {
-  if (nextGroupCode() == kQvDxfSubclassMarker && value_.held == Held::kText && value_.text == name) return true;
+  if (nextGroupCode() == kQvDxfSubclassMarker && value_.held == Held::kText && heldTextIs(name)) return true;
   pushBackItem();
   return false;
 }
@@ -284,7 +285,34 @@ const QvDbBinaryDxfFiler::Value& QvDbBinaryDxfFiler::require(Held held) const {
   return value_;
 }
 
-void QvDbBinaryDxfFiler::readString(QvString& value) { value = require(Held::kText).text; }
+const QvString& QvDbBinaryDxfFiler::heldText() {
+  Value& value = value_;
+  if (!value.textDecoded) {
+    value.text = textOfBytesIn(decodedUnder_.codePage, value.textBytes.data(), value.textBytes.size());
+    value.textDecoded = true;
+  }
+  return value.text;
+}
+
+// Plain ASCII bytes read as the units of the same values.
+bool QvDbBinaryDxfFiler::heldTextIs(const QvString& text) {
+  if (const std::optional<std::string_view> bytes = plainTextBytes()) {
+    const char16_t* const units = text.c_str();
+    return bytes->size() == std::size_t(text.length()) &&
+           std::equal(bytes->begin(), bytes->end(), units, [](char byte, char16_t unit) { return char16_t(byte) == unit; });
+  }
+  return heldText() == text;
+}
+
+std::optional<std::string_view> QvDbBinaryDxfFiler::plainTextBytes() {
+  if (value_.held != Held::kText || !qvPlainAsciiBytes(value_.textBytes.data(), value_.textBytes.size())) return std::nullopt;
+  return std::string_view(value_.textBytes);
+}
+
+void QvDbBinaryDxfFiler::readString(QvString& value) {
+  require(Held::kText);
+  value = heldText();
+}
 bool QvDbBinaryDxfFiler::readBool() { return integerValue() != 0; }
 std::int8_t QvDbBinaryDxfFiler::readInt8() { return std::int8_t(integerValue()); }
 std::int16_t QvDbBinaryDxfFiler::readInt16() { return std::int16_t(integerValue()); }
@@ -298,7 +326,12 @@ std::uint64_t QvDbBinaryDxfFiler::readUInt64() { return std::uint64_t(integerVal
 QvDbHandle QvDbBinaryDxfFiler::readHandle() {
   if (value_.held != Held::kText) return require(Held::kHandle).handle;
   QvDbHandle handle = 0;
-  for (int i = 0; i < value_.text.length(); ++i) handle = (handle << 4) | QvDbHandle(qvHexDigitValue(value_.text.charAt(i)));
+  if (const std::optional<std::string_view> bytes = plainTextBytes()) {
+    for (const char c : *bytes) handle = (handle << 4) | QvDbHandle(qvHexDigitValue(char32_t(std::uint8_t(c))));
+    return handle;
+  }
+  const QvString& text = heldText();
+  for (int i = 0; i < text.length(); ++i) handle = (handle << 4) | QvDbHandle(qvHexDigitValue(text.charAt(i)));
   return handle;
 }
 QvDbObjectId QvDbBinaryDxfFiler::readObjectId() { return idOfHandle(readHandle(), code_); }
@@ -311,6 +344,38 @@ std::size_t QvDbBinaryDxfFiler::appendBinaryChunk(std::vector<std::uint8_t>& byt
   const QvBinaryData& chunk = require(Held::kBytes).bytes;
   bytes.insert(bytes.end(), chunk.begin(), chunk.end());
   return std::size_t(chunk.length());
+}
+
+std::size_t QvDbBinaryDxfFiler::appendChunkRun(QvXrecordBytes& bytes, int code) {
+  if (held_ || pushedBack_ || !decoded_ || codeWidth_ != 2 || position() != itemEnd_) return 0;
+  // Each item of the file is its code, its length byte and its bytes, as an xrecord stores it:
+  // the run goes over as one piece.
+  constexpr std::size_t kHead = 3;
+  const auto* const from = reinterpret_cast<const std::uint8_t*>(unreadBytes());
+  const std::size_t room = unread();
+  std::size_t taken = 0;
+  std::size_t last = 0;
+  std::size_t end = 0;
+  while (room - end >= kHead && std::int16_t(littleEndian<2>(from + end)) == code && room - end - kHead >= from[end + 2]) {
+    last = end;
+    end += kHead + from[end + 2];
+    ++taken;
+  }
+  if (taken == 0) return 0;
+  bytes.insert(bytes.end(), from, from + end);
+  // The block is not read again: the last chunk is still where it was found.
+  const std::uint64_t start = position();
+  skipUnread(end);
+  itemPosition_ = start + last;
+  itemEnd_ = position();
+  code_ = code;
+  followsVersion_ = false;
+  decodedUnder_ = reading();
+  const std::uint8_t* const chunk = from + last;
+  value_.held = Held::kBytes;
+  value_.bytes.resize(chunk[2]);
+  if (chunk[2] != 0) std::memcpy(value_.bytes.mutableData(), chunk + kHead, chunk[2]);
+  return taken;
 }
 
 double QvDbBinaryDxfFiler::nextCoordinate() {

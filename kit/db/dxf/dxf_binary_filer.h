@@ -1,18 +1,21 @@
 // The binary DXF filer: the items of a DXF file with binary group codes (one byte up to R12,
-// two bytes later) and binary values. Each item is decoded when its code is read; the typed
-// readers answer from that value and refuse one of another kind with code 68. An item pushed
+// two bytes later) and binary values. Each item is decoded when its code is read (a text's bytes
+// kept, and read as text when first asked for); the typed readers answer from that value and
+// refuse one of another kind with code 68. An item pushed
 // back is decoded again only when what its decoding depends on (version, code page, code
 // width) has changed since.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "kit/db/core/filers/binary_dxf_framing.h"
 #include "kit/db/dxf/dxf_common_filer.h"
+#include "kit/db/symtab/xrecord_chunk_runs.h"
 #include "kit/ge/point3d.h"
 
-class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler {
+class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns {
  public:
   explicit QvDbBinaryDxfFiler(QvStreamBuf* stream) : QvDbCommonDxfFiler(stream) {}
 
@@ -55,6 +58,12 @@ class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler {
   QvGeScale3d readScale3d() override;
   void readBinaryChunk(QvBinaryData& value) override;
   std::size_t appendBinaryChunk(std::vector<std::uint8_t>& bytes) override;
+  // A text item's bytes when they are plain ASCII; nothing for another item.
+  std::optional<std::string_view> plainTextBytes() override;
+  // The chunks the read block holds whole after the current item, taken while the filer stands
+  // right after that item (none after a push back) and its codes are two bytes wide; the last
+  // one taken becomes the current item, as nextGroupCode would have left it.
+  std::size_t appendChunkRun(QvXrecordBytes& bytes, int code) override;
 
   void writeName(int code, const QvString& name) override;
   void writeString(int code, const QvString& value) override;
@@ -83,6 +92,9 @@ class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler {
   enum class Held { kNone, kText, kBool, kInteger, kReal, kPoint, kBytes, kHandle };
   struct Value {
     Held held = Held::kNone;
+    // A text's bytes as the file holds them, and the text they read as once it was asked for.
+    std::string textBytes;
+    bool textDecoded = false;
     QvString text;
     std::int64_t integer = 0;
     double real = 0.0;
@@ -117,6 +129,11 @@ class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler {
   void decodeValue(int code);
   void decodePoint(int code);
   const Value& require(Held held) const;
+  // The text of the current text item, its bytes decoded on first use in the code page of the
+  // reading they were read under.
+  const QvString& heldText();
+  // Whether the current text item's text is text (compared with its bytes when they are plain).
+  bool heldTextIs(const QvString& text);
   std::int64_t integerValue() const { return require(Held::kInteger).integer; }
   // The next item's real, whatever its code (old files give every coordinate an item).
   double nextCoordinate();

@@ -116,17 +116,35 @@ QvString QvDbCommonDxfFiler::textOfBytes(const char* bytes, std::size_t count) c
   return textOfBytes(bytes, count, byteForUnit);
 }
 
-QvString QvDbCommonDxfFiler::textOfBytes(const char* bytes, std::size_t count, bool& byteForUnit) const {
-  byteForUnit = true;
-  if (count == 0) return QvString();
-  // Most texts of a drawing are plain ASCII, which every code page and UTF-8 read alike.
-  if (count <= INT32_MAX && (qvPlainAsciiBytes(bytes, count) || qvReadsAsAscii(bytes, int(count)))) return widenedAscii(bytes, count);
-  byteForUnit = false;
-  const std::uint32_t page = textCodePage();
-  if (page != 0) return QvString(bytes, int(count), page);
+namespace {
+
+// Most texts of a drawing are plain ASCII, which every code page and UTF-8 read alike.
+bool readsAsAscii(const char* bytes, std::size_t count) {
+  return count <= INT32_MAX && (qvPlainAsciiBytes(bytes, count) || qvReadsAsAscii(bytes, int(count)));
+}
+
+// Bytes that do not read as ASCII, as text in codePage (0 for UTF-8).
+QvString textOfOtherBytes(std::uint32_t codePage, const char* bytes, std::size_t count) {
+  if (codePage != 0) return QvString(bytes, int(count), codePage);
   QvArray<char16_t> units;
   qvUtf8ToWide(bytes, int(count), units);
   return QvString(units.begin(), units.length() > 0 ? units.length() - 1 : 0);
+}
+
+}  // namespace
+
+QvString QvDbCommonDxfFiler::textOfBytes(const char* bytes, std::size_t count, bool& byteForUnit) const {
+  byteForUnit = true;
+  if (count == 0) return QvString();
+  if (readsAsAscii(bytes, count)) return widenedAscii(bytes, count);
+  byteForUnit = false;
+  return textOfOtherBytes(textCodePage(), bytes, count);
+}
+
+QvString QvDbCommonDxfFiler::textOfBytesIn(std::uint32_t codePage, const char* bytes, std::size_t count) {
+  if (count == 0) return QvString();
+  if (readsAsAscii(bytes, count)) return widenedAscii(bytes, count);
+  return textOfOtherBytes(codePage, bytes, count);
 }
 
 std::string QvDbCommonDxfFiler::bytesOfText(const QvString& value) const {

@@ -74,6 +74,8 @@ class QvDbCommonDxfFiler : public QvDbDxfFiler {
   QvString textOfBytes(const char* bytes, std::size_t count) const;
   // The same, byteForUnit telling whether each unit of the text is the byte at its place.
   QvString textOfBytes(const char* bytes, std::size_t count, bool& byteForUnit) const;
+  // bytes as text in codePage (0 for UTF-8), as textOfBytes reads them when textCodePage is it.
+  static QvString textOfBytesIn(std::uint32_t codePage, const char* bytes, std::size_t count);
   // value as bytes in that code page.
   std::string bytesOfText(const QvString& value) const;
   // The id of handle in the filer's database (a stub made when the handle is new; the null id

@@ -426,6 +426,79 @@ double roundingStep(int precision, int filerPrecision, double filerStep) {
   return 0.5 * std::pow(10.0, -double(precision < 0 ? filerPrecision : precision));
 }
 
+// A code line of spaces and one to four digits whose line end lies in the read block with the
+// byte after it: where that end lies, its code, and the line ends found with it.
+struct PlainCodeLine {
+  const char* end;
+  int code;
+  // The line ends among the sixteen bytes from start (the line's start), one bit a byte, when
+  // they were looked at together (start null otherwise).
+  unsigned ends = 0;
+  const char* start = nullptr;
+
+  // lineEnd(value, stop) for the value line starting at value, from the ends found with the
+  // code line where they reach.
+  const char* valueEnd(const char* value, const char* stop) const {
+    if (start == nullptr) return lineEnd(value, stop);
+    const auto skipped = unsigned(value - start);
+    const unsigned later = skipped < kLineWindow ? ends >> skipped : 0;
+    if (later != 0) return std::min(value + std::countr_zero(later), stop);
+    return lineEnd(std::max(value, start + kLineWindow), stop);
+  }
+  static constexpr unsigned kLineWindow = 16;
+};
+
+// plainCodeLineAt a byte at a time: any count of spaces first.
+std::optional<PlainCodeLine> plainCodeLineByBytes(const char* from, const char* stop) {
+  const char* at = from;
+  while (at != stop && *at == ' ') ++at;
+  const char* const digits = at;
+  const char* const digitsStop = stop - at > 4 ? at + 4 : stop;
+  int code = 0;
+  for (; at != digitsStop && isDigit(*at); ++at) code = code * 10 + (*at - '0');
+  // The code line ends right after its digits, within its limit, and the byte after its end
+  // (which may be the second byte of that end) is in the block.
+  if (at == digits || stop - at < 2 || (*at != '\r' && *at != '\n') || std::size_t(at - from) >= kCodeLineLimit)
+    return std::nullopt;
+  return PlainCodeLine{at, code};
+}
+
+// The number of count (1 to 4) decimal digits at digits, the four bytes from digits on read
+// as one word: the digits moved to its high bytes, leading zeros filling the low ones, then
+// summed in pairs.
+int valueOfDigits(const char* digits, unsigned count) {
+  std::uint32_t word;
+  std::memcpy(&word, digits, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
+  word = (word - 0x30303030u) << (8 * (4 - count));
+  // Each 16-bit lane's first digit times ten plus its second, then the lanes as hundreds and ones.
+  const std::uint32_t pairs = (word * 10 + (word >> 8)) & 0x00ff00ffu;
+  return int((pairs & 0xffu) * 100 + (pairs >> 16));
+}
+
+// The plain code line at from (stop - from at least 2) as plainCodeLineByBytes finds it; the
+// sixteen bytes from from on are looked at together when the line's spaces leave room in them
+// for its digits and its end. Bytes loaded past stop are never taken.
+std::optional<PlainCodeLine> plainCodeLineAt(const char* from, const char* stop) {
+#if defined(__SSE2__)
+  const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  const auto spaces = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(text, _mm_set1_epi8(' '))));
+  const auto decimals = unsigned(_mm_movemask_epi8(
+      _mm_cmplt_epi8(_mm_add_epi8(text, _mm_set1_epi8(char(0x80 - '0'))), _mm_set1_epi8(char(-128 + 10)))));
+  const auto ends = unsigned(_mm_movemask_epi8(
+      _mm_or_si128(_mm_cmpeq_epi8(text, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(text, _mm_set1_epi8('\n')))));
+  const auto lead = unsigned(std::countr_zero(~spaces));
+  // Four digits and the line end after the spaces lie in the sixteen bytes.
+  if (lead + 5 > PlainCodeLine::kLineWindow) return plainCodeLineByBytes(from, stop);
+  const auto count = unsigned(std::countr_zero(~(decimals >> lead)));
+  const unsigned at = lead + count;
+  if (count == 0 || count > 4 || std::size_t(stop - from) < at + 2 || ((ends >> at) & 1) == 0) return std::nullopt;
+  return PlainCodeLine{from + at, valueOfDigits(from + lead, count), ends, from};
+#else
+  return plainCodeLineByBytes(from, stop);
+#endif
+}
+
 }  // namespace
 
 QvDbAsciiDxfFiler::QvDbAsciiDxfFiler(QvStreamBuf* stream) : QvDbCommonDxfFiler(stream) {
@@ -525,21 +598,16 @@ void QvDbAsciiDxfFiler::readItemByLines() {
   readValueLine();
 }
 
-bool QvDbAsciiDxfFiler::itemInBlock() {
+inline bool QvDbAsciiDxfFiler::itemInBlock() {
   const char* const from = unreadBytes();
   const char* const stop = from + unread();
-  const char* at = from;
-  while (at != stop && *at == ' ') ++at;
-  const char* const digits = at;
-  const char* const digitsStop = stop - at > 4 ? at + 4 : stop;
-  int code = 0;
-  for (; at != digitsStop && isDigit(*at); ++at) code = code * 10 + (*at - '0');
-  // The code line ends right after its digits, within its limit, and the byte after its end
-  // (which may be the second byte of that end) is in the block.
-  if (at == digits || stop - at < 2 || (*at != '\r' && *at != '\n') || std::size_t(at - from) >= kCodeLineLimit) return false;
-  code_ = code;
-  const char* const value = at + endLength(at);
-  const char* const end = lineEnd(value, stop);
+  // A code line's end and the byte after it take two bytes at least.
+  if (stop - from < 2) return false;
+  const std::optional<PlainCodeLine> line = plainCodeLineAt(from, stop);
+  if (!line) return false;
+  code_ = line->code;
+  const char* const value = line->end + endLength(line->end);
+  const char* const end = line->valueEnd(value, stop);
   if (stop - end < 2) {
     skipUnread(std::size_t(value - from));
     readValueLine();
@@ -724,16 +792,18 @@ std::size_t QvDbAsciiDxfFiler::appendChunkRun(QvXrecordBytes& bytes, int code) {
   if (pending_) return 0;
   std::size_t taken = 0;
   std::string_view last;
+  // Each item made here (its code, its length byte, its bytes), then appended whole.
+  std::array<std::uint8_t, 3 + kMaxChunk> item;
+  item[0] = std::uint8_t(code);
+  item[1] = std::uint8_t(code >> 8);
   for (;;) {
     const std::optional<BlockLine> codeLine = lineInBlockAt(0, kCodeLineLimit);
     if (!codeLine || plainCodeOf(codeLine->text) != code) break;
-    const std::optional<ChunkLine> valueLine = chunkLineInBlockAt(codeLine->taken, bytes);
+    const std::optional<ChunkLine> valueLine = chunkLineInBlockAt(codeLine->taken, item.data() + 3);
     if (!valueLine) break;
     const std::size_t length = chunkLength(valueLine->text.size());
-    std::uint8_t* const item = bytes.data() + valueLine->itemAt;
-    item[0] = std::uint8_t(code);
-    item[1] = std::uint8_t(code >> 8);
     item[2] = std::uint8_t(length);
+    bytes.insert(bytes.end(), item.data(), item.data() + 3 + length);
     skipUnread(codeLine->taken + valueLine->taken);
     last = valueLine->text;
     ++taken;
@@ -746,30 +816,23 @@ std::size_t QvDbAsciiDxfFiler::appendChunkRun(QvXrecordBytes& bytes, int code) {
   return taken;
 }
 
-std::optional<QvDbAsciiDxfFiler::ChunkLine> QvDbAsciiDxfFiler::chunkLineInBlockAt(std::size_t offset, QvXrecordBytes& bytes) const {
+std::optional<QvDbAsciiDxfFiler::ChunkLine> QvDbAsciiDxfFiler::chunkLineInBlockAt(std::size_t offset, std::uint8_t* out) const {
   // A line's end and the byte after it take two bytes at least.
   if (unread() < offset + 2) return std::nullopt;
   const char* const from = unreadBytes() + offset;
   const char* const stop = unreadBytes() + unread();
-  const std::size_t start = bytes.size();
-  bytes.resize(start + 3 + kMaxChunk);
-  std::uint8_t* const out = bytes.data() + start + 3;
   // The blocks decoded hold no line end: the line's end is looked for after them.
   const char* const decoded = hexBlocksWhileDigits(from, stop, 2 * kMaxChunk, out);
   const char* const end = lineEnd(decoded, stop);
   const std::size_t count = std::size_t(end - from);
   // The byte after the line's end must be at hand too: it may be the second byte of the end.
-  if (stop - end < 2 || chunkLength(count) > kMaxChunk) {
-    bytes.resize(start);
-    return std::nullopt;
-  }
+  if (stop - end < 2 || chunkLength(count) > kMaxChunk) return std::nullopt;
   if (count % 2 == 1) {
     hexToBytes(from, count, out);
   } else {
     evenHexToBytesFrom(reinterpret_cast<const std::uint8_t*>(from), count, std::size_t(decoded - from), out);
   }
-  bytes.resize(start + 3 + chunkLength(count));
-  return ChunkLine{std::string_view(from, count), count + endLength(end), start};
+  return ChunkLine{std::string_view(from, count), count + endLength(end)};
 }
 
 // Writing.

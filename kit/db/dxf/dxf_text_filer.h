@@ -98,19 +98,16 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns {
   // again); nothing otherwise. Nothing is taken as read.
   // Inline where it is used: every line of a file is found through it.
   [[gnu::always_inline]] inline std::optional<BlockLine> lineInBlockAt(std::size_t offset, std::size_t limit) const;
-  // A value line of a chunk found as lineInBlockAt finds it, and where its item starts in the
-  // bytes it was appended to.
+  // A value line of a chunk found as lineInBlockAt finds it.
   struct ChunkLine {
     std::string_view text;
     std::size_t taken;
-    std::size_t itemAt;
   };
   // The value line that starts offset bytes into the unread bytes when the read block holds the
-  // whole of it and the byte after its end and it is a chunk of at most kMaxChunk bytes: room
-  // for its item appended to bytes, its bytes decoded after the item's three bytes of code and
-  // length (left for the caller to set); nothing, with bytes as they were, otherwise. Nothing
-  // is taken as read.
-  std::optional<ChunkLine> chunkLineInBlockAt(std::size_t offset, QvXrecordBytes& bytes) const;
+  // whole of it and the byte after its end and it is a chunk of at most kMaxChunk bytes, its
+  // bytes decoded into out (room for kMaxChunk of them); nothing otherwise (out written in
+  // part). Nothing is taken as read.
+  std::optional<ChunkLine> chunkLineInBlockAt(std::size_t offset, std::uint8_t* out) const;
   // The next line as lineInBlockAt finds it, taken as read.
   std::optional<std::string_view> lineInBlock(std::size_t limit);
   // Reads the next item, comments skipped, and makes it pending.
@@ -118,8 +115,8 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns {
   // The next item when the read block holds both its lines and the byte after each line's end
   // and its code line is spaces and one to four digits, as readItemByLines would read it (its
   // value line alone read by readValueLine when the block ends in it); false, with nothing
-  // read, otherwise.
-  bool itemInBlock();
+  // read, otherwise. Inline in readItem, its one caller.
+  [[gnu::always_inline]] inline bool itemInBlock();
   // The next item a line at a time, each line from the read block or by readLine.
   void readItemByLines();
   // The value line into value_: a view of the read block, or valueLine_ when read by readLine.

@@ -4,11 +4,13 @@
 // for a value of another kind.
 #include <cstring>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <vector>
 
 #include "kit/db/dxf/dxf_file_controller.h"
 #include "kit/db/dxf/tests/dxf_filer_test_support.h"
+#include "kit/db/symtab/xrecord_items.h"
 
 namespace {
 
@@ -399,3 +401,90 @@ TEST_F(DxfBinaryFilerTest, TheSentinelIsKnownInAnyCase) {
 }
 
 }  // namespace
+
+// A text reads as the reading it was read under gives it, however late it is asked for (the
+// version changed since), and its bytes stand for it only when they are plain ASCII: as its
+// plain bytes, as the marker they match and as a handle's digits.
+TEST_F(DxfBinaryFilerTest, ATextReadsAsItsReadingGaveItWheneverAskedFor) {
+  const std::string bytes = code16(1) + "caf\xc3\xa9" + '\0' + code16(100) + "AcDb\xc3\xa9" + '\0' + code16(100) +
+                            "AcDbLine" + '\0' + code16(5) + "1f" + '\0' + code16(70) + std::string("\x07\0", 2) +
+                            code16(0) + "EOF" + '\0';
+  BinaryFiler in(bytes, 23);
+  EXPECT_EQ(in.filer->nextGroupCode(), 1);
+  EXPECT_FALSE(in.filer->plainTextBytes());
+  in.controller.version = 27;
+  QvString text;
+  in.filer->readString(text);
+  EXPECT_EQ(std::u16string(text.c_str()), u"caf\u00c3\u00a9");
+  in.filer->readString(text);
+  EXPECT_EQ(std::u16string(text.c_str()), u"caf\u00c3\u00a9");
+  in.controller.version = 23;
+  EXPECT_FALSE(in.filer->atSubclassMarker(QvString(u"AcDb\u00e9")));
+  EXPECT_TRUE(in.filer->atSubclassMarker(QvString(u"AcDb\u00c3\u00a9")));
+  EXPECT_FALSE(in.filer->atSubclassMarker(QvString(u"AcDbLin")));
+  EXPECT_FALSE(in.filer->atSubclassMarker(QvString(u"AcDbLines")));
+  EXPECT_TRUE(in.filer->atSubclassMarker(QvString(u"AcDbLine")));
+  EXPECT_EQ(in.filer->nextGroupCode(), 5);
+  EXPECT_EQ(in.filer->plainTextBytes(), std::optional<std::string_view>("1f"));
+  EXPECT_EQ(in.filer->readHandle(), 0x1Fu);
+  EXPECT_EQ(in.filer->nextGroupCode(), 70);
+  EXPECT_FALSE(in.filer->plainTextBytes());
+  EXPECT_EQ(errorCodeOf([&] { in.filer->readString(text); }), errorCodeOf([&] { in.filer->readDouble(); }));
+  EXPECT_NE(errorCodeOf([&] { in.filer->readString(text); }), 0);
+  EXPECT_EQ(in.filer->nextGroupCode(), 0);
+}
+
+// A run of chunks taken at once, whatever the place of the read block's end in it, leaves the
+// filer as reading the chunks one by one does: the same items, the last chunk the current item
+// (its code, its bytes, its place when pushed back), the item after the run next; a run after a
+// push back, or before an item of another code, takes nothing.
+TEST_F(DxfBinaryFilerTest, ARunOfChunksLeavesTheFilerAsReadingThemOneByOne) {
+  std::string run;
+  std::vector<std::uint64_t> starts;
+  for (int i = 0; i < 60; ++i) {
+    starts.push_back(run.size());
+    const std::size_t count = std::size_t(i * 37 % 256);
+    run += code16(310) + char(count) + std::string(count, char('a' + i % 26));
+  }
+  const std::string after = code16(70) + std::string("\x01\x07", 2) + code16(0) + "EOF" + '\0';
+  for (const std::size_t lead : {std::size_t(0), std::size_t(1), std::size_t(4090), std::size_t(4095)}) {
+    SCOPED_TRACE(lead);
+    const std::string bytes = code16(1) + std::string(lead, 'p') + '\0' + run + after;
+    const std::uint64_t first = 3 + lead;
+    // Item by item.
+    BinaryFiler slow(bytes, 23);
+    slow.filer->nextGroupCode();
+    QvXrecordBytes expected;
+    while (slow.filer->nextGroupCode() == 310) qvXrecordAppendDxfItem(expected, QvXrecordForm::kNarrow, *slow.filer, 310);
+    // The first chunk read, then runs up to the 311.
+    BinaryFiler in(bytes, 23);
+    in.filer->nextGroupCode();
+    ASSERT_EQ(in.filer->nextGroupCode(), 310);
+    QvXrecordBytes items;
+    qvXrecordAppendDxfItem(items, QvXrecordForm::kNarrow, *in.filer, 310);
+    std::size_t taken = 1;
+    for (;;) {
+      const std::size_t more = in.filer->appendChunkRun(items, 310);
+      if (more != 0) {
+        taken += more;
+        EXPECT_EQ(in.filer->tell(), first + (taken < starts.size() ? starts[taken] : run.size()));
+        QvBinaryData last;
+        in.filer->readBinaryChunk(last);
+        EXPECT_EQ(std::size_t(last.length()), (taken - 1) * 37 % 256);
+        in.filer->pushBackItem();
+        EXPECT_EQ(in.filer->tell(), first + starts[taken - 1]);
+        EXPECT_EQ(in.filer->appendChunkRun(items, 310), 0u);
+        EXPECT_EQ(in.filer->nextGroupCode(), 310);
+        EXPECT_EQ(in.filer->tell(), first + (taken < starts.size() ? starts[taken] : run.size()));
+      }
+      if (in.filer->nextGroupCode() != 310) break;
+      qvXrecordAppendDxfItem(items, QvXrecordForm::kNarrow, *in.filer, 310);
+      ++taken;
+    }
+    EXPECT_EQ(taken, starts.size());
+    EXPECT_EQ(items, expected);
+    EXPECT_EQ(in.filer->readInt16(), 0x0701);
+    EXPECT_EQ(in.filer->appendChunkRun(items, 310), 0u);
+    EXPECT_EQ(in.filer->nextGroupCode(), 0);
+  }
+}

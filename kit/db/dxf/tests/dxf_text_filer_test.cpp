@@ -414,12 +414,14 @@ TEST_F(DxfTextFilerTest, RealsReadOnlyTheirOwnLine) {
   }
 }
 
-// Items of every kind of code line (padded, with tabs, five digits, comments) and value (empty,
-// control bytes, longer than a block), with any line end, read as the lines a plain split of the
-// whole file gives, wherever the read blocks end; tell stands at the next item each time.
+// Items of every kind of code line (padded, by many spaces too, with tabs, five digits, comments)
+// and value (empty, control bytes, longer than a block), with any line end, read as the lines a
+// plain split of the whole file gives, wherever the read blocks end; tell stands at the next item
+// each time.
 TEST_F(DxfTextFilerTest, ItemsReadAsAPlainSplitOfTheFileGivesThem) {
   const char* const codeLines[] = {"0", "  0", "  8", " 10", "100", "330", "1001", "1071", "  999", "01", "00010",
-                                   " 10 \t", "\t62", "62\t", "32767", "45000", "5", "    5"};
+                                   " 10 \t", "\t62", "62\t", "32767", "45000", "5", "    5",
+                                   "           1071", "            10", "        999"};
   const char* const ends[] = {"\r\n", "\n", "\n\r", "\r"};
   // The lines of bytes with the offset of each: a line ends at CR or LF, a CR LF or LF CR pair
   // ending one line.
