@@ -1,6 +1,10 @@
 #include "kit/db/dwg/dwg_in_controller.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <new>
+#include <utility>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
@@ -10,6 +14,8 @@
 #include "kit/db/dwg/dwg_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
+#include "kit/rx/memory.h"
+#include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/stream_buf.h"
 
@@ -108,7 +114,7 @@ int QvDwgInController::readPreviewEntries(std::array<QvArray<std::uint8_t>, 3>& 
 }
 
 void QvDwgInController::leaveResolver(QvDbStub* stub, std::uint64_t offset) {
-  auto* resolver = new QvRxObjectImpl<QvObjLoadResolver>(this, stub, offset);
+  auto* resolver = new (resolverRoom_) QvRxObjectImpl<QvObjLoadResolver>(this, stub, offset);
   stub->setObjectSlot(resolver);
   resolver->releaseReference();  // the stub holds it now
   stub->setFlags(kQvStubLoadPending);
@@ -158,6 +164,63 @@ void QvDwgInController::loadPendingObjects() {
     }
   }
   if (first) std::rethrow_exception(first);
+}
+
+// A block of resolver slots: each slot the block's address (null for a resolver made on its
+// own), then the resolver. The count holds the resolvers made and not yet gone, and one for
+// the room while it makes more in the block.
+struct QvObjLoadResolver::Room::Block {
+  static constexpr std::size_t kHead = alignof(std::max_align_t);
+  static constexpr std::size_t kRoom = (sizeof(QvRxObjectImpl<QvObjLoadResolver>) + kHead - 1) / kHead * kHead;
+  static constexpr std::size_t kSlot = kHead + kRoom;
+
+  std::atomic<std::int32_t> live{1};
+  std::int32_t used = 0;
+  alignas(std::max_align_t) unsigned char slots[kPerBlock * kSlot];
+
+  static Block*& ownerOf(unsigned char* slot) { return *reinterpret_cast<Block**>(slot); }
+};
+
+QvObjLoadResolver::Room::~Room() {
+  if (current_ != nullptr) release(current_);
+}
+
+void QvObjLoadResolver::Room::release(Block* block) {
+  if (block->live.fetch_sub(1) != 1) return;
+  block->~Block();
+  qvMemFree(block);
+}
+
+void* QvObjLoadResolver::Room::take(std::size_t size) {
+  if (size > Block::kRoom) {
+    auto* single = static_cast<unsigned char*>(qvMemAlloc(Block::kHead + size));
+    if (single == nullptr) qvRaise(eQvOutOfMemory);
+    Block::ownerOf(single) = nullptr;
+    return single + Block::kHead;
+  }
+  if (current_ == nullptr || current_->used == kPerBlock) {
+    void* memory = qvMemAlloc(sizeof(Block));
+    if (memory == nullptr) qvRaise(eQvOutOfMemory);
+    Block* full = std::exchange(current_, ::new (memory) Block);
+    if (full != nullptr) release(full);
+  }
+  unsigned char* slot = current_->slots + std::size_t(current_->used++) * Block::kSlot;
+  Block::ownerOf(slot) = current_;
+  current_->live.fetch_add(1);
+  return slot + Block::kHead;
+}
+
+void* QvObjLoadResolver::operator new(std::size_t size, Room& room) { return room.take(size); }
+
+void QvObjLoadResolver::operator delete(void* block, Room&) noexcept { QvObjLoadResolver::operator delete(block); }
+
+void QvObjLoadResolver::operator delete(void* block) noexcept {
+  if (block == nullptr) return;
+  unsigned char* slot = static_cast<unsigned char*>(block) - Room::Block::kHead;
+  if (Room::Block* owner = Room::Block::ownerOf(slot))
+    Room::release(owner);
+  else
+    qvMemFree(slot);
 }
 
 QvObjLoadResolver::QvObjLoadResolver(QvDwgInController* controller, QvDbStub* stub,

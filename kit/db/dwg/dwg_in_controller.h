@@ -13,6 +13,49 @@
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/dwg/dwg_file_controller.h"
 
+class QvDwgInController;
+
+// The stand-in a loader leaves in a stub: asked for any protocol, it has its controller (which
+// it keeps alive) read the object and answers for the object. Resolvers are made only in a
+// room: blocks of kPerBlock, one allocation a block, each block freed when its last resolver
+// goes and the room makes no more in it.
+class QvObjLoadResolver : public QvRxObject {
+ public:
+  static constexpr int kPerBlock = 64;
+  class Room;
+
+  QvObjLoadResolver(QvDwgInController* controller, QvDbStub* stub, std::uint64_t offset);
+  QvRxObject* queryProtocol(const QvRxClass* cls) const override;
+  std::uint64_t offset() const { return offset_; }
+
+  // Code 9 when a block cannot be allocated (the room is unchanged then).
+  static void* operator new(std::size_t size, Room& room);
+  static void operator delete(void* block, Room& room) noexcept;
+  static void operator delete(void* block) noexcept;
+
+ private:
+  QvDbFilerControllerPtr controller_;
+  QvDbStub* stub_;
+  std::uint64_t offset_;
+};
+
+// Where a controller makes its resolvers: the block being filled, held until it is full or
+// the room goes.
+class QvObjLoadResolver::Room {
+ public:
+  Room() = default;
+  Room(const Room&) = delete;
+  Room& operator=(const Room&) = delete;
+  ~Room();
+  void* take(std::size_t size);
+
+ private:
+  struct Block;
+  friend class QvObjLoadResolver;
+  static void release(Block* block);
+  Block* current_ = nullptr;
+};
+
 class QvDwgInController : public QvDwgFileController {
  public:
   // Nested loads deeper than this give 169.
@@ -48,21 +91,9 @@ class QvDwgInController : public QvDwgFileController {
  private:
   int readPreviewEntries(std::array<QvArray<std::uint8_t>, 3>& images);
 
+  QvObjLoadResolver::Room resolverRoom_;
   std::vector<const QvDbStub*> loading_;
   int depth_ = 0;
   std::int64_t objectsRead_ = 0;
 };
 
-// The stand-in a loader leaves in a stub: asked for any protocol, it has its controller (which
-// it keeps alive) read the object and answers for the object.
-class QvObjLoadResolver : public QvRxObject {
- public:
-  QvObjLoadResolver(QvDwgInController* controller, QvDbStub* stub, std::uint64_t offset);
-  QvRxObject* queryProtocol(const QvRxClass* cls) const override;
-  std::uint64_t offset() const { return offset_; }
-
- private:
-  QvDbFilerControllerPtr controller_;
-  QvDbStub* stub_;
-  std::uint64_t offset_;
-};

@@ -1,11 +1,19 @@
 // The copy the page expanders make of literal runs and matches: most are a few bytes long, so
-// runs of up to 32 bytes are moved by two fixed-size copies that may overlap each other
-// instead of a call to memcpy.
+// runs of up to 32 bytes are moved by two fixed-size copies that may overlap each other, and
+// longer ones 32 bytes a step, instead of a call to memcpy.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+// Copies count bytes (more than 32) from in to out, 32 bytes a step and the last 32 bytes
+// once more: long runs of a page (stored data that does not compress) stay on vector moves
+// rather than the string move memcpy turns to for large counts.
+inline void qvDwgCopyLong(std::uint8_t* out, const std::uint8_t* in, std::size_t count) {
+  for (std::size_t i = 0; i + 32 < count; i += 32) __builtin_memcpy(out + i, in + i, 32);
+  __builtin_memcpy(out + count - 32, in + count - 32, 32);
+}
 
 // Copies count bytes from in to out; the two ranges must not overlap.
 inline void qvDwgCopyShort(std::uint8_t* out, const std::uint8_t* in, std::size_t count) {
@@ -23,7 +31,7 @@ inline void qvDwgCopyShort(std::uint8_t* out, const std::uint8_t* in, std::size_
     if (count > 1) out[1] = in[1];
     if (count > 2) out[2] = in[2];
   } else {
-    std::memcpy(out, in, count);
+    qvDwgCopyLong(out, in, count);
   }
 }
 

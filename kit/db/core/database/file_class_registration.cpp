@@ -1,6 +1,9 @@
 #include "kit/db/core/database/file_class_registration.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <typeinfo>
 
 #include "kit/db/core/database/classes_dictionary.h"
 #include "kit/db/core/database/database_impl.h"
@@ -9,6 +12,35 @@
 #include "kit/rx/runtime.h"
 
 namespace {
+
+// The class an entry of a class map holds, or null. Which C++ types are classes whose
+// QvRxObject base is the pointer held (so that a static cast reaches them) is remembered per
+// type and thread: a map holds classes of a few types, each met once per object read.
+class ClassTypes {
+ public:
+  const QvRxClass* classOf(const QvRxObject* item) {
+    if (item == nullptr) return nullptr;
+    const std::type_info* type = &typeid(*item);
+    Entry& entry = entries_[slotOf(type)];
+    if (entry.type == type && entry.castStatically) return static_cast<const QvRxClass*>(item);
+    const auto* cls = dynamic_cast<const QvRxClass*>(item);
+    entry = {type, cls != nullptr && static_cast<const QvRxObject*>(cls) == item};
+    return cls;
+  }
+
+ private:
+  static constexpr int kSlotBits = 4;
+  static std::size_t slotOf(const std::type_info* type) {
+    return std::size_t(std::uintptr_t(type) * 0x9E3779B97F4A7C15ull >> (64 - kSlotBits));
+  }
+  struct Entry {
+    const std::type_info* type = nullptr;
+    bool castStatically = false;
+  };
+  Entry entries_[std::size_t(1) << kSlotBits];
+};
+
+thread_local ClassTypes classTypes;
 
 std::u16string_view withoutQuotes(std::u16string_view text) {
   while (!text.empty() && text.front() == u'"') text.remove_prefix(1);
@@ -72,5 +104,5 @@ std::vector<const QvRxClass*> qvDatabaseFileClasses(const QvDbDatabase& database
 const QvRxClass* qvDatabaseFileClass(const QvDbDatabase& database, std::int32_t index) {
   const QvRxClassesDictionaryImpl& map = database.databaseImpl()->classMap();
   if (index < 0 || index >= map.entryCount()) return nullptr;
-  return dynamic_cast<const QvRxClass*>(map.itemAtIndex(index).get());
+  return classTypes.classOf(map.itemAtIndex(index).get());
 }

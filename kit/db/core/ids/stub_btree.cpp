@@ -1,6 +1,8 @@
 #include "kit/db/core/ids/stub_btree.h"
 
 #include <algorithm>
+#include <new>
+#include <utility>
 
 #include "kit/db/core/ids/id_messages.h"
 #include "kit/db/core/ids/stub.h"
@@ -70,13 +72,39 @@ QvDbStub* QvStubBTree::Node::splitWith(int at, QvDbStub* key, Node* right, Node*
   return allKeys[kKeepKeys];
 }
 
+struct QvStubBTree::StubBlock : QvKitAllocated {
+  alignas(QvDbStub) unsigned char room[kStubsPerBlock * sizeof(QvDbStub)];
+  StubBlock* next = nullptr;
+
+  void* slot(int index) { return room + std::size_t(index) * sizeof(QvDbStub); }
+};
+
 QvStubBTree::QvStubBTree(QvSharedPtr<QvDbStubFactory> factory) : factory_(std::move(factory)) {}
 
-QvStubBTree::~QvStubBTree() { freeAllNodes(); }
+QvStubBTree::~QvStubBTree() {
+  freeAllNodes();
+  while (blocks_ != nullptr) delete std::exchange(blocks_, blocks_->next);
+}
 
-QvDbStubFactory& QvStubBTree::factory() const {
-  static QvDbStubExtFactory plainStubs;
-  return factory_ ? *factory_ : plainStubs;
+QvDbStub* QvStubBTree::makeStub(QvDbDatabase* database, QvDbHandle handle) {
+  if (factory_) return factory_->createStub(database, handle);
+  if (blockUsed_ == kStubsPerBlock) {
+    auto* block = new StubBlock;
+    block->next = blocks_;
+    blocks_ = block;
+    blockUsed_ = 0;
+  }
+  return ::new (blocks_->slot(blockUsed_++)) QvDbStub(database, handle);
+}
+
+void QvStubBTree::freeStub(QvDbStub* stub, bool lastMade) {
+  if (factory_) {
+    factory_->freeStub(stub);
+    return;
+  }
+  stub->detachObject();
+  stub->~QvDbStub();
+  if (lastMade) --blockUsed_;
 }
 
 QvDbStub* QvStubBTree::recentStub(QvDbHandle handle) const {
@@ -132,11 +160,11 @@ QvDbStub* QvStubBTree::descend(QvDbHandle handle, std::array<PathStep, kMaxDepth
 
 QvDbStub* QvStubBTree::insertNewStub(QvDbDatabase* database, QvDbHandle handle,
                                      const std::array<PathStep, kMaxDepth>& path, int depth) {
-  QvDbStub* stub = factory().createStub(database, handle);
+  QvDbStub* stub = makeStub(database, handle);
   try {
     insertStub(stub, path, depth);
   } catch (...) {
-    factory().freeStub(stub);
+    freeStub(stub, true);
     throw;
   }
   ++count_;
@@ -196,7 +224,7 @@ void QvStubBTree::freeAllNodes() {
       continue;
     }
     const int child = next++;
-    if (child > 0) factory().freeStub(node->keys[std::size_t(child - 1)]);
+    if (child > 0) freeStub(node->keys[std::size_t(child - 1)], false);
     if (Node* below = node->children[std::size_t(child)]) stack[std::size_t(depth++)] = {below, 0};
   }
 }

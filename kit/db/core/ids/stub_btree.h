@@ -4,7 +4,9 @@
 // 22 keys; every leaf lies at one depth. Insertion, the walk and the teardown use bounded
 // explicit stacks (the depth of a tree of 2^31 stubs is below 10), never recursion. The stubs
 // last found are remembered by handle (a stub keeps its handle and stays until the tree goes),
-// so a handle asked for again is mostly answered without a search.
+// so a handle asked for again is mostly answered without a search. Without a factory of its own
+// the tree makes its stubs in blocks of kStubsPerBlock, one allocation a block, and frees the
+// blocks when it goes.
 #pragma once
 
 #include <array>
@@ -24,6 +26,7 @@ class QvStubBTree {
   static constexpr int kMaxKeys = 22;
   // Deeper than any tree that fits in memory can grow.
   static constexpr int kMaxDepth = 32;
+  static constexpr int kStubsPerBlock = 64;
 
   struct Node : QvKitAllocated {
     int count = 0;
@@ -39,8 +42,8 @@ class QvStubBTree {
     QvDbStub* splitWith(int at, QvDbStub* key, Node* right, Node* sibling);
   };
 
-  // An empty tree with seed 1 making its stubs through factory (null: stubs are made and
-  // freed as QvDbStubExtFactory does).
+  // An empty tree with seed 1 making its stubs through factory (null: in the tree's blocks,
+  // each stub freed as QvDbStubExtFactory frees one, its memory with the block).
   explicit QvStubBTree(QvSharedPtr<QvDbStubFactory> factory = nullptr);
   QvStubBTree(const QvStubBTree&) = delete;
   QvStubBTree& operator=(const QvStubBTree&) = delete;
@@ -72,7 +75,13 @@ class QvStubBTree {
     Node* node;
     int index;
   };
-  QvDbStubFactory& factory() const;
+  struct StubBlock;
+  // A new stub: from the current block (a new block when it is full) without a factory, else
+  // the factory's. Code 9 when memory runs out, nothing changed then.
+  QvDbStub* makeStub(QvDbDatabase* database, QvDbHandle handle);
+  // Frees a stub makeStub made: the factory's through the factory; a block's in its place (the
+  // last one made goes back to its block).
+  void freeStub(QvDbStub* stub, bool lastMade);
   // The stub of handle, or null with the path of nodes (and key positions) down to the leaf
   // where it would go and that path's depth.
   QvDbStub* descend(QvDbHandle handle, std::array<PathStep, kMaxDepth>& path, int& depth) const;
@@ -92,6 +101,9 @@ class QvStubBTree {
   std::int32_t count_ = 0;
   QvDbHandle seed_ = 1;
   QvSharedPtr<QvDbStubFactory> factory_;
+  // The stub blocks, the newest first, and the stubs the newest holds.
+  StubBlock* blocks_ = nullptr;
+  int blockUsed_ = kStubsPerBlock;
 };
 
 // Walks a tree's stubs in ascending handle order. The tree must not grow during the walk.

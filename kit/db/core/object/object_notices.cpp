@@ -141,6 +141,17 @@ void QvDbObject::sendDeleteNotice() {
     if (isListed(impl_->transientReactors(), reactor.get())) reactor->deleteNotice(this);
 }
 
+// Whether a close tells the object's owner that a member changed. While a file is read, the
+// close that ends an object's read tells an owner already read nothing: opening it for that
+// would change nothing read. An owner still waiting for the loader is opened (and so read)
+// as any other, which keeps the order objects are read in.
+static bool tellsOwner(const QvDbObjectImpl& impl) {
+  const QvDbStub* stub = impl.stub();
+  const QvDbDatabase* database = impl.database();
+  if (!stub->hasFlags(kQvStubJustRead) || database == nullptr || !database->isReadingFile()) return true;
+  return impl.ownerIdOfStub().isLoadPending();
+}
+
 // Ends every close that sent (or skipped) its notices: the events of this open are consumed.
 static void consumeCloseEvents(QvDbObjectImpl& impl) {
   impl.clearState(kQvOpenNew);
@@ -186,7 +197,7 @@ void QvDbObject::sendCloseNotifications() {
     notifyDatabase(*this, &QvDbDatabaseReactor::modifyNotice);
     impl.stub()->setFlags(kQvStubModified);
   }
-  if (!erased)
+  if (!erased && tellsOwner(impl))
     if (QvDbObjectPtr owner = impl.ownerIdOfStub().openObject(kQvDbForWrite))
       owner->memberModified(this);
   notifyBoth(*this, &QvDbObjectReactor::closeNotice, &QvDbObject::closeNotice, impl.objectId());

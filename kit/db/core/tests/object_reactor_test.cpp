@@ -3,6 +3,7 @@
 // nobody.
 #include <algorithm>
 
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/tests/object_test_support.h"
 #include "kit/rx/common_messages.h"
 
@@ -169,6 +170,49 @@ TEST_F(ReactorTest, AChangedCloseLeavesTheSameMarksWithAndWithoutListeners) {
     EXPECT_EQ(log_, c.heard);
     EXPECT_TRUE(id.stub()->hasFlags(kQvStubModified));
     EXPECT_EQ(stateOf(id), 0) << "every event was consumed";
+  }
+}
+
+using ReadCloseTest = DatabaseObjectTest;
+
+// While a file is read, the close that ends an object's read tells its owner nothing when the
+// owner is read already; an owner waiting for the loader, and every other close of a changed
+// object, is told.
+TEST_F(ReadCloseTest, TheCloseEndingAReadTellsNoOwnerAlreadyRead) {
+  struct Case {
+    const char* name;
+    bool reading;
+    bool justRead;
+    bool ownerPending;
+    bool told;
+  };
+  const Case cases[] = {
+      {"a change", false, false, false, true},
+      {"a read on demand after the file's read", false, true, false, true},
+      {"a change while a file is read", true, false, false, true},
+      {"the end of a read", true, true, false, false},
+      {"the end of a read, the owner waiting", true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QvDbDatabasePtr database = newDatabase();
+    QvDbObjectPtr owner = LoggedObject::make(&log_, "owner");
+    const QvDbObjectId ownerId = database->addObject(owner.get());
+    owner.release();
+    QvDbObjectPtr member = LoggedObject::make(&log_, "a");
+    const QvDbObjectId id = database->addObject(member.get(), ownerId);
+    member.release();
+    if (c.ownerPending) ownerId.stub()->setFlags(kQvStubLoadPending);
+    database->databaseImpl()->readingFile = c.reading;
+    member = id.safeOpenObject(kQvDbForWrite);
+    if (c.justRead) id.stub()->setFlags(kQvStubJustRead);
+    member->requireWriteAccess();
+    log_.clear();
+    member.release();
+    EXPECT_EQ(std::count(log_.begin(), log_.end(), "owner memberModified"), c.told ? 1 : 0);
+    EXPECT_FALSE(id.stub()->hasFlags(kQvStubJustRead));
+    ownerId.stub()->clearFlags(kQvStubLoadPending);
+    database->databaseImpl()->readingFile = false;
   }
 }
 

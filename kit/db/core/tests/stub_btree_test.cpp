@@ -238,6 +238,58 @@ TEST(StubBTree, FailedAllocationLeavesTheTreeAsItWas) {
   }
 }
 
+// The tree's own stubs come in blocks: a failed allocation, of a new block or of a node a
+// split needs, leaves the tree as it was and the next stub takes the place given back.
+TEST(StubBTree, FailedAllocationOfItsOwnStubsLeavesTheTreeAsItWas) {
+  struct Case {
+    const char* what;
+    int before;
+    int failing;
+  };
+  const Case cases[] = {
+      {"the sibling of a split root", 22, 0},
+      {"the new root", 22, 1},
+      {"a new block", QvStubBTree::kStubsPerBlock, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvStubBTree tree;
+    for (QvDbHandle handle = 1; handle <= QvDbHandle(c.before); ++handle) tree.addStub(nullptr, handle);
+    const QvDbHandle next = QvDbHandle(c.before) + 1;
+    {
+      QvFailingAllocation failure(c.failing);
+      EXPECT_EQ(qvCodeThrownBy([&] { tree.addStub(nullptr, next); }), 9u);
+    }
+    EXPECT_EQ(tree.stubCount(), c.before);
+    EXPECT_EQ(tree.findStub(next), nullptr);
+    EXPECT_EQ(walkHandles(tree).size(), std::size_t(c.before));
+    QvDbStub* made = tree.addStub(nullptr, next);
+    EXPECT_EQ(tree.findStub(next), made);
+    EXPECT_EQ(made->flags(), 0u);
+    EXPECT_EQ(made->object(), nullptr);
+    EXPECT_EQ(walkHandles(tree).size(), std::size_t(c.before) + 1);
+  }
+}
+
+// The objects in the stubs of several blocks are released once each when the tree goes.
+TEST(StubBTree, ItsOwnStubsReleaseTheirObjectsWhenItGoes) {
+  struct Counted : QvRxObject {
+    explicit Counted(int* alive) : alive_(alive) { ++*alive_; }
+    ~Counted() override { --*alive_; }
+    int* alive_;
+  };
+  int alive = 0;
+  {
+    QvStubBTree tree;
+    for (QvDbHandle handle = 3 * QvStubBTree::kStubsPerBlock; handle > 0; --handle) {
+      const QvRxObjectPtr object = QvRxObjectPtr::adopt(new QvRxObjectImpl<Counted>(&alive));
+      tree.addStub(nullptr, handle)->setObjectSlot(object.get());
+    }
+    EXPECT_EQ(alive, 3 * QvStubBTree::kStubsPerBlock);
+  }
+  EXPECT_EQ(alive, 0);
+}
+
 TEST(StubBTree, TeardownOfADeepTreeFreesEveryStubOnce) {
   int freed = 0;
   {

@@ -172,7 +172,7 @@ TEST_F(UndoStream, AnAddThatCannotBeRecordedLeavesNoObjectAndNoHandleTaken) {
   database_->startUndoMark();
   const QvDbHandle first = state.nextHandle();
   std::vector<QvDbObjectId> added;
-  int failures = 0;
+  int failedAdds = 0;
   for (int i = 0; i < 300; ++i) {
     for (int failing = 0;; ++failing) {
       QvSmartPtr<CloneNode> node = CloneNode::create();
@@ -186,14 +186,15 @@ TEST_F(UndoStream, AnAddThatCannotBeRecordedLeavesNoObjectAndNoHandleTaken) {
         added.push_back(id);
         break;
       }
-      ++failures;
+      if (failing == 0) ++failedAdds;
       ASSERT_EQ(code, int(eQvOutOfMemory));
       EXPECT_TRUE(node->objectId().isNull());
       EXPECT_EQ(node->database(), nullptr);
       ASSERT_EQ(state.nextHandle(), next) << i << " " << failing;
     }
   }
-  EXPECT_GT(failures, 300);
+  // The stubs come in blocks: at least every add that begins a block allocates.
+  EXPECT_GE(failedAdds, 300 / QvStubBTree::kStubsPerBlock);
   EXPECT_EQ(qvCodeThrownBy([&] { database_->undo(); }), 0);
   for (QvDbObjectId id : added) EXPECT_TRUE(erased(id));
   EXPECT_EQ(state.nextHandle(), first);

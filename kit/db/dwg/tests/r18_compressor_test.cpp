@@ -130,19 +130,20 @@ TEST(DwgR18CompressorTest, ExpandingAnswersTheBytesWrittenFromTheOutputsStart) {
   }
 }
 
-// Every run length the expander copies in its short forms (literal runs and matches of 1 to
-// 40 bytes, matches overlapping what they copy or not) expands back to the input, and the last
-// copy leaves the bytes past the output's end as they were.
-TEST(DwgR18CompressorTest, ShortLiteralRunsAndMatchesExpandExactly) {
-  // Both sides of every bound of the copy forms: 4, 8, 16 and 32 bytes.
-  const std::size_t lengths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40};
+// Every run length the expander copies in its short and long forms (literal runs and matches
+// of 1 to 97 bytes, matches overlapping what they copy or not) expands back to the input, and
+// the last copy leaves the bytes past the output's end as they were.
+TEST(DwgR18CompressorTest, ShortAndLongLiteralRunsAndMatchesExpandExactly) {
+  // Both sides of every bound of the copy forms: 4, 8, 16 and 32 bytes, and the 32-byte steps
+  // of the long form.
+  const std::size_t lengths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40, 63, 64, 65, 97};
   for (const std::size_t literals : lengths) {
-    for (const std::size_t distance : {1u, 3u, 8u, 17u, 33u}) {
+    for (const std::size_t distance : {1u, 3u, 8u, 17u, 33u, 100u}) {
       for (const std::size_t length : lengths) {
         SCOPED_TRACE(testing::Message() << literals << " " << distance << " " << length);
-        // 40 bytes, a match of length at distance, a literal run between two matches, the
-        // first 40 bytes again.
-        R18Bytes input = r18RandomBytes(40, unsigned(literals * 97 + distance));
+        // 100 bytes, a match of length at distance, a literal run between two matches, the
+        // first 100 bytes again.
+        R18Bytes input = r18RandomBytes(100, unsigned(literals * 97 + distance));
         const R18Bytes head = input;
         for (std::size_t i = 0; i < length; ++i) {
           const std::uint8_t repeated = input[input.size() - distance];

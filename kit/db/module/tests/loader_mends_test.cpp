@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/dwg/dwg_in_controller.h"
 #include "kit/db/dwg/stream_with_crc.h"
@@ -97,7 +98,46 @@ class LoaderChainController : public QvDwgInController {
   }
 };
 
+// Reads nothing: every object is taken for one of a class the kit has not built.
+class LoaderNothingController : public QvDwgInController {
+ public:
+  explicit LoaderNothingController(bool* gone) : gone_(gone) {}
+  ~LoaderNothingController() override { *gone_ = true; }
+
+ protected:
+  void readObjectAt(QvDbStub* stub, std::uint64_t) override { stub->markClassNotBuilt(QvDbObject::staticClass()); }
+
+ private:
+  bool* gone_;
+};
+
 }  // namespace
+
+// The resolvers of more objects than a block of them holds keep their controller, each once,
+// until the last goes, also when the database let go of the controller before.
+TEST_F(LoaderTest, ResolversKeepTheirControllerUntilTheLastGoes) {
+  bool gone = false;
+  auto* controller = new QvRxObjectImpl<LoaderNothingController>(&gone);
+  controller->attachDatabase(database_.get(), nullptr);
+  const int count = 2 * QvObjLoadResolver::kPerBlock + 7;
+  const QvDbHandle first = 0x100;
+  for (int i = 0; i < count; ++i) controller->leaveResolver(database_->idFromHandle(first + i, true).stub(), 1);
+  EXPECT_EQ(controller->referenceCount(), 2 + count);
+  const auto open = [&](int i) {
+    QvDbObjectPtr object;
+    database_->idFromHandle(first + i).openObjectWithResult(object, kQvDbForRead);
+    EXPECT_FALSE(object);
+    EXPECT_FALSE(database_->idFromHandle(first + i).stub()->hasFlags(kQvStubLoadPending));
+  };
+  for (int i = 0; i < count; i += 2) open(i);
+  EXPECT_EQ(controller->referenceCount(), 2 + count / 2);
+  database_->databaseImpl()->fileController.release();
+  controller->releaseReference();
+  for (int i = 1; i < count - 2; i += 2) open(i);
+  EXPECT_FALSE(gone);
+  open(count - 2);
+  EXPECT_TRUE(gone) << "the last resolver let go of the controller";
+}
 
 TEST_F(LoaderTest, DamagedStructuresAreRefusedBeforeUse) {
   const std::vector<std::uint8_t> whole = loaderCorpusBytes("r2000-entities-2d.dwg");
