@@ -7,7 +7,7 @@
 #include "kit/rx/raise.h"
 
 int QvDwgFileStream::dwgVersion(int* maintenanceRelease) const {
-  if (facts_.controller != nullptr) return facts_.controller->dwgVersion(maintenanceRelease);
+  if (facts_.controller != nullptr && !facts_.versionFixed) return facts_.controller->dwgVersion(maintenanceRelease);
   if (maintenanceRelease != nullptr) *maintenanceRelease = facts_.maintenance;
   return facts_.version;
 }

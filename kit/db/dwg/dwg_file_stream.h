@@ -7,13 +7,17 @@
 
 #include "kit/db/dwg/dwg_stream.h"
 
-// What a file stream answers about its file: the version (the controller's when there is one),
-// the drawing's code page and the controller of the file.
+// What a file stream answers about its file: the version (the controller's when there is one,
+// unless the facts hold the controller's version for good), the drawing's code page and the
+// controller of the file.
 struct QvDwgFileFacts {
   int version = kQvDwgVersionNewest;
   int maintenance = kQvDwgMaintenanceNewest;
   QvCodePageId codePage = kQvCodePageThreadAnsi;
   QvDbFilerController* controller = nullptr;
+  // The version and maintenance above are the controller's, which keeps them while the stream
+  // is bound (a writer's): the stream answers them without asking it.
+  bool versionFixed = false;
 };
 
 class QvDwgFileStream : public QvDwgStream {

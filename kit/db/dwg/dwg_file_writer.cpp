@@ -183,7 +183,7 @@ int QvDwgFileWriter::classNumberOf(const QvRxClass* cls) const {
 QvDwgFileFacts QvDwgFileWriter::facts() {
   int maintenance = 0;
   const int version = dwgVersion(&maintenance);
-  return {version, maintenance, drawingCodePage(), this};
+  return {version, maintenance, drawingCodePage(), this, true};
 }
 
 void QvDwgFileWriter::writeDatabase(QvDbDatabase* database) {
@@ -564,18 +564,25 @@ void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item, QvDwgFileSpli
   const std::uint64_t size = data.length();
   if (size > kMaxRecordSize) throw QvError(eQvOutOfMemory);
   offsets_.push_back({item.handle, out_->position()});
-  out_->setCheckValue(kQvDwgSectionCrcSeed);
+  // The size in 15-bit steps (the top bit of each but the last set), from 2010 on the bits of
+  // the data part, the data, then the check value of them all, which is folded here: the bytes
+  // go straight to the file.
+  std::uint8_t head[4 + kMaxModularBytes];
+  std::size_t headSize = 0;
   std::uint64_t left = size;
   do {
-    putLittle(*out_, (left & 0x7FFF) | (left > 0x7FFF ? 0x8000 : 0), 2);
+    const std::uint64_t step = (left & 0x7FFF) | (left > 0x7FFF ? 0x8000 : 0);
+    head[headSize++] = std::uint8_t(step);
+    head[headSize++] = std::uint8_t(step >> 8);
     left >>= 15;
   } while (left != 0);
-  if (version >= kQvDwgVersionR2010Early) {
-    std::uint8_t handleBits[kMaxModularBytes];
-    out_->putBytes(handleBits, std::uint32_t(putModular(handleBits, size * 8 - bits.dataSize())));
-  }
-  out_->putBytes(data.begin(), std::uint32_t(size));
-  putLittle(*out_, out_->checkValue(), 2);
+  if (version >= kQvDwgVersionR2010Early) headSize += putModular(head + headSize, size * 8 - bits.dataSize());
+  const std::uint16_t headCheck = qvCrc16(kQvDwgSectionCrcSeed, head, std::uint32_t(headSize));
+  const std::uint16_t check = qvCrc16(headCheck, data.begin(), std::uint32_t(size));
+  QvStreamBuf& file = out_->innerStream();
+  file.putBytes(head, std::uint32_t(headSize));
+  file.putBytes(data.begin(), std::uint32_t(size));
+  putLittle(file, check, 2);
 }
 
 const QvDwgFileWriter::RecordClass& QvDwgFileWriter::recordClassOf(const QvRxClass* saveAs) {

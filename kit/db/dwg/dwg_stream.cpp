@@ -470,8 +470,7 @@ void QvDwgStream::recycleBuffer(QvArray<std::uint8_t>& bytes) {
     bytes = QvArray<std::uint8_t>();
     return;
   }
-  if (!bytes.isEmpty()) std::memset(bytes.mutableData(), 0, bytes.length());
-  bytes.resize(kFirstWriteLength);
+  std::memset(bytes.lengthenUnset(kFirstWriteLength), 0, kFirstWriteLength);
 }
 
 // A growing array and the bits that reach its last 8 bytes go byte by byte.

@@ -26,6 +26,8 @@ class QvStreamWithCrc : public QvStreamBuf {
 
   virtual std::uint32_t checkValue() const = 0;
   virtual void setCheckValue(std::uint32_t value) = 0;
+  // The stream the bytes pass to: bytes put there directly leave the value alone.
+  QvStreamBuf& innerStream() const { return *inner_; }
 
  protected:
   QvStreamBuf* inner() const { return inner_.get(); }

@@ -1,7 +1,5 @@
 #include "kit/gi/fonts/font_table.h"
 
-#include <cstdio>
-
 #include "kit/gi/fonts/builtin_fonts.h"
 #include "kit/gi/fonts/truetype_engine.h"
 #include "kit/rx/error.h"
@@ -32,12 +30,18 @@ bool qvHasFontSuffix(const QvString& name, const char16_t* suffix) {
 QvFontTable::QvFontTable()
     : textFont_(qvBuiltInTextFont().get()), oneShapeFont_(qvBuiltInOneShapeFont().get()) {}
 
+// The name, then the bold and italic flags and the character set and pitch (each one byte) as
+// three digits: "1" "0" "000" "034".
 QvString QvFontTable::makeKey(const QvFontDescriptor& d) {
   const QvString& name = d.typeface.isEmpty() ? d.fileName : d.typeface;
-  char numbers[16];
-  std::snprintf(numbers, sizeof numbers, "%c%c%03d%03d", d.bold() ? '1' : '0',
-                d.italic() ? '1' : '0', d.characterSet(), d.pitchAndFamily());
-  return qvConcat(name, QvString(numbers, kQvCodePageAnsi1252));
+  char16_t numbers[9] = {d.bold() ? u'1' : u'0', d.italic() ? u'1' : u'0'};
+  const int bytes[2] = {d.characterSet(), d.pitchAndFamily()};
+  for (int k = 0; k < 2; ++k) {
+    numbers[2 + 3 * k] = char16_t(u'0' + bytes[k] / 100);
+    numbers[3 + 3 * k] = char16_t(u'0' + bytes[k] / 10 % 10);
+    numbers[4 + 3 * k] = char16_t(u'0' + bytes[k] % 10);
+  }
+  return qvConcat(name, QvString(numbers));
 }
 
 QvSmartPtr<QvFont> QvFontTable::find(const QvString& key, QvString& path) const {

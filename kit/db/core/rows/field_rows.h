@@ -139,8 +139,9 @@ class QvFieldRows {
 
   // The DWG items of the version, in DWG order.
   void writeDwg(Impl& impl, QvDbDwgFiler* filer) const {
+    const int version = filer->dwgVersion();
     for (const Row* row : dwgOrder()) {
-      if (!row->hasDwgItem(filer->dwgVersion()) || !row->isIn(impl)) continue;
+      if (!row->hasDwgItem(version) || !row->isIn(impl)) continue;
       if (row->hand.writeDwg != nullptr) {
         row->hand.writeDwg(impl, filer);
       } else if (row->type != QvFieldType::kHand) {

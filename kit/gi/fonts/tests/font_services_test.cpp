@@ -287,6 +287,8 @@ TEST_F(FontServicesTest, TheTableSharesFontsByTheirExactDescription) {
   EXPECT_EQ(QvFontTable::makeKey({0, QvString(u"txt.shx"), QvString()}), QvString(u"txt.shx00000000"));
   EXPECT_EQ(QvFontTable::makeKey({(1u << 25) | 34, QvString(u"arial.ttf"), QvString(u"Arial")}),
             QvString(u"Arial10000034"));
+  EXPECT_EQ(QvFontTable::makeKey({(1u << 24) | (123u << 8) | 105, QvString(u"x.ttf"), QvString()}),
+            QvString(u"x.ttf01123105"));
 }
 
 TEST_F(FontServicesTest, ATextStyleLoadsThroughTheRegisteredServices) {
