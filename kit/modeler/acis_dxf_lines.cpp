@@ -106,10 +106,10 @@ void appendNarrow(std::string& bytes, const QvString& value) {
   for (std::size_t i = 0; i < length; ++i) out[i] = wide[i] <= 0xFF ? char(wide[i]) : '?';
 }
 
-// Appends the value of filer's current item: its bytes where they are plain ASCII, else its
-// text's units.
-void appendValue(std::string& bytes, QvDbDxfFiler* filer) {
-  if (const std::optional<std::string_view> plain = filer->plainTextBytes()) {
+// Appends the value of filer's current item: plain, the bytes the filer gave of a plain ASCII
+// value, when it gave them, else its text's units.
+void appendValue(std::string& bytes, QvDbDxfFiler* filer, const std::optional<std::string_view>& plain) {
+  if (plain) {
     bytes.append(*plain);
     return;
   }
@@ -119,7 +119,7 @@ void appendValue(std::string& bytes, QvDbDxfFiler* filer) {
 }
 
 // Where the first line end of text at or after start lies (text's size when none).
-std::size_t lineEndFrom(const std::string& text, std::size_t start) {
+std::size_t lineEndFrom(std::string_view text, std::size_t start) {
   const char* from = text.data() + start;
   const std::size_t count = text.size() - start;
   std::size_t end = text.size();
@@ -133,11 +133,11 @@ std::size_t lineEndFrom(const std::string& text, std::size_t start) {
 // Appends text read from one DXF line to lines as lines the writer gives back alike: a line
 // end left inside the value (a damaged file's) ends a line there, and empty lines, which the
 // writer never writes, are left out.
-void appendLines(std::string& lines, const std::string& text) {
+void appendLines(std::string& lines, std::string_view text) {
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = lineEndFrom(text, start);
     if (end > start) {
-      lines.append(text, start, end - start);
+      lines.append(text.substr(start, end - start));
       lines.push_back('\n');
     }
     start = end + 1;
@@ -166,7 +166,14 @@ void readAcisLines(QvDbDxfFiler* filer, std::string& lines, bool versionFirstOnl
       filer->pushBackItem();
       break;
     }
-    appendValue(pending, filer);
+    const std::optional<std::string_view> plain = filer->plainTextBytes();
+    // A whole line of plain bytes goes to the lines at once.
+    if (plain && code == kLineGroup && pending.empty()) {
+      appendLines(lines, *plain);
+      open = false;
+      continue;
+    }
+    appendValue(pending, filer, plain);
     open = code == kPieceGroup && pending.size() >= kPieceSize;
     if (!open) put();
   }

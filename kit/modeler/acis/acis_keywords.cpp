@@ -26,7 +26,7 @@ bool equalsWithoutCase(std::string_view a, std::string_view b) {
 }
 
 bool Logical::parse(std::string_view word) {
-  const auto matches = [word](const char* keyword) { return keyword != nullptr && equalsWithoutCase(word, keyword); };
+  const auto matches = [word](std::string_view keyword) { return !keyword.empty() && equalsWithoutCase(word, keyword); };
   if (matches(words_.trueWord) || word == "1" || matches(alternative_.trueWord)) {
     value_ = true;
   } else if (matches(words_.falseWord) || word == "0" || matches(alternative_.falseWord)) {

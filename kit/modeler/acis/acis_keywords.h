@@ -15,8 +15,8 @@ namespace ACIS {
 class Logical {
  public:
   struct Words {
-    const char* trueWord;
-    const char* falseWord;
+    std::string_view trueWord;
+    std::string_view falseWord;
   };
   static constexpr Words kTrueFalse{"True", "False"};
   static constexpr Words kTF{"T", "F"};
@@ -29,7 +29,7 @@ class Logical {
 
   bool value() const { return value_; }
   void setValue(bool value) { value_ = value; }
-  const char* keyword() const { return value_ ? words_.trueWord : words_.falseWord; }
+  std::string_view keyword() const { return value_ ? words_.trueWord : words_.falseWord; }
   const Words& words() const { return words_; }
   // The SAB tag: 10 for true, 11 for false.
   std::uint8_t sabTag() const { return value_ ? 10 : 11; }
@@ -43,7 +43,7 @@ class Logical {
 
  private:
   Words words_;
-  Words alternative_{nullptr, nullptr};
+  Words alternative_{};
   bool value_;
   bool spelled_ = false;
 };
@@ -51,7 +51,7 @@ class Logical {
 namespace Enum {
 
 struct Entry {
-  const char* name;
+  std::string_view name;
   std::int32_t value;
 };
 

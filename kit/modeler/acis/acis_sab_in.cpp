@@ -282,7 +282,7 @@ void SabStreamIn::readValueItem(ValueList& items, std::uint8_t next, int& depth)
     case kTagFalse: {
       Logical logical;
       readLogical(logical);
-      items.push_back({next, logical.keyword()});
+      items.push_back({next, std::string(logical.keyword())});
       return;
     }
     case kTagPointer: items.push_back({next, std::to_string(readPointer().storedIndex())}); return;

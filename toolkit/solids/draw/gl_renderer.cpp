@@ -200,11 +200,11 @@ bool GL_Renderer::pushColourAttributes(acis_Entity* firstAttribute) {
   bool pushed = false;
   forEachInChainBy(firstAttribute,
                    [](acis_Entity* a) -> acis_Entity* {
-                     const auto* attribute = dynamic_cast<acis_Attrib*>(a);
+                     const acis_Attrib* attribute = a->asAttrib();
                      return attribute ? attribute->next : nullptr;
                    },
                    [&](acis_Entity* attribute) {
-                     const auto* colour = dynamic_cast<acis_ColourAttrib*>(attribute);
+                     const acis_ColourAttrib* colour = attribute->asColourAttrib();
                      if (!colour || !isColourAttribute(attribute, options_)) return;
                      if (!pushed) {
                        device_.pushAttributes(1);

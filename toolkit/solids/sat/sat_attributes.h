@@ -11,6 +11,7 @@ class acis_Attrib : public acis_Entity {
   bool readData(satParser& parser) override;
   bool setPointerField(int slot, acis_Entity* entity) override;
   void print(std::ostream& out) const override;
+  const acis_Attrib* asAttrib() const override { return this; }
 
   acis_Entity* next = nullptr;
   acis_Entity* previous = nullptr;
@@ -28,6 +29,7 @@ class acis_IgnoredAttrib : public acis_Attrib {
 class acis_ColourAttrib : public acis_Attrib {
  public:
   void print(std::ostream& out) const override;
+  const acis_ColourAttrib* asColourAttrib() const override { return this; }
   void setRgb(double red, double green, double blue) { rgb = {red, green, blue}; }
 
   std::array<double, 3> rgb{};

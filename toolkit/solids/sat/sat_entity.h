@@ -4,11 +4,14 @@
 
 #include <iosfwd>
 #include <string>
+#include <typeinfo>
 
 #include "toolkit/solids/geometry/point_vector.h"
 
 class satParser;
+class acis_Attrib;
 class acis_Body;
+class acis_ColourAttrib;
 class c_Curve;
 class c_NURBSSurface;
 class c_Plane;
@@ -37,6 +40,9 @@ class acis_Entity {
   virtual std::string typeName() const = 0;
   // The record as a body, or null when it is none.
   virtual acis_Body* asBody() { return nullptr; }
+  // The record as an attribute, respectively a colour attribute, or null when it is none.
+  virtual const acis_Attrib* asAttrib() const { return nullptr; }
+  virtual const acis_ColourAttrib* asColourAttrib() const { return nullptr; }
 
   int sequence = -1;
   acis_Entity* attribute = nullptr;
@@ -52,7 +58,8 @@ void printPointer(std::ostream& out, const acis_Entity* entity);
 // Stores entity in member when it is of the member's kind (or null); false otherwise.
 template <class T>
 bool storePointer(T*& member, acis_Entity* entity) {
-  member = dynamic_cast<T*>(entity);
+  // A record of exactly the member's class is taken without a search of the class tree.
+  member = entity != nullptr && typeid(*entity) == typeid(T) ? static_cast<T*>(entity) : dynamic_cast<T*>(entity);
   return entity == nullptr || member != nullptr;
 }
 

@@ -225,4 +225,29 @@ TEST(TopologyQueries, LoopListComingBackToItselfIsWalkedOnce) {
   EXPECT_TRUE(square.face->isUnbounded());
 }
 
+// Chains of every length up to well past the ones held in place, whose last item points back
+// to an earlier one (or ends), are walked once each in order, and a search stops at its item.
+TEST(TopologyQueries, ChainsOfAnyLengthAreWalkedOnce) {
+  struct Item {
+    Item* next = nullptr;
+  };
+  struct Case {
+    std::size_t length;
+    int backTo;  // the item the last one points to, -1 for none
+  };
+  const Case cases[] = {{1, 0}, {5, 2}, {16, 0}, {16, 15}, {17, 0}, {17, 16}, {40, 3}, {40, 30}, {40, -1}};
+  for (const Case& c : cases) {
+    std::vector<Item> items(c.length);
+    for (std::size_t i = 0; i + 1 < c.length; ++i) items[i].next = &items[i + 1];
+    items.back().next = c.backTo >= 0 ? &items[std::size_t(c.backTo)] : nullptr;
+    std::vector<Item*> walked;
+    forEachInChain(&items[0], [&](Item* item) { walked.push_back(item); });
+    ASSERT_EQ(walked.size(), c.length) << c.length << " back to " << c.backTo;
+    for (std::size_t i = 0; i < c.length; ++i) EXPECT_EQ(walked[i], &items[i]);
+    Item* const last = &items.back();
+    EXPECT_EQ(findInChain(&items[0], [&](Item* item) { return item == last; }), last);
+    EXPECT_EQ(findInChain(&items[0], [](Item*) { return false; }), nullptr);
+  }
+}
+
 }  // namespace

@@ -624,6 +624,24 @@ TEST(AcisTopologyTest, DamagedTopologyExplodesOrFailsWithoutChangingTheModel) {
   }
 }
 
+// A body's wire on a chain of count coedges (records 2 on) whose last names record closeTo
+// as its next.
+std::string wireChain(int count, int closeTo) {
+  std::string records = "body $-1 $-1 $1 $-1 #\nwire $-1 $-1 $2 $0 $-1 out #\n";
+  for (int i = 0; i < count; ++i) {
+    const int next = i + 1 < count ? i + 3 : closeTo;
+    records += "coedge $-1 $" + std::to_string(next) + " $-1 $-1 $-1 forward $1 $-1 #\n";
+  }
+  return records;
+}
+
+TEST(AcisTopologyTest, LongRingsReadWhereTheyClose) {
+  for (const int count : {15, 16, 17, 40}) {
+    File file;
+    EXPECT_TRUE(readModel(file, modelText(400, wireChain(count, 2), count + 2))) << count;
+  }
+}
+
 TEST(AcisTopologyTest, ChainsThatComeBackFailTheRead) {
   struct Row {
     const char* what;
@@ -636,6 +654,9 @@ TEST(AcisTopologyTest, ChainsThatComeBackFailTheRead) {
       {"a wire ring closing on its second coedge",
        "body $-1 $-1 $1 $-1 #\nwire $-1 $-1 $2 $0 $-1 out #\ncoedge $-1 $3 $-1 $-1 $-1 forward $1 $-1 #\n"
        "coedge $-1 $4 $-1 $-1 $-1 forward $1 $-1 #\ncoedge $-1 $3 $-1 $-1 $-1 forward $1 $-1 #\n"},
+      {"a wire ring of sixteen closing on its second coedge", wireChain(16, 3)},
+      {"a wire ring of twenty closing on its fifth coedge", wireChain(20, 6)},
+      {"a wire ring of forty closing on its thirtieth coedge", wireChain(40, 31)},
   };
   for (const Row& row : rows) {
     File file;
