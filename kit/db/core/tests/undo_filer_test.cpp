@@ -111,11 +111,11 @@ TEST_F(UndoStream, AnAbortOfTheInnerTransactionKeepsTheOuterChanges) {
   EXPECT_EQ(database_->transactionDepth(), 0);
 }
 
-// Once images outside transactions are dropped, an object recorded there still writes itself
-// into the filer, but nothing of the record is kept and neither the step nor one before it
-// can be undone; records inside a transaction are kept, so that an abort still takes its
-// changes back. The next step is recorded in full again.
-TEST_F(UndoStream, DroppedImagesAreWrittenButNotKeptAndTransactionsStillAbort) {
+// Once images outside transactions are dropped, an object recorded there writes no image and
+// nothing of the record is kept, and neither the step nor one before it can be undone;
+// records inside a transaction are kept, so that an abort still takes its changes back. The
+// next step is recorded in full again.
+TEST_F(UndoStream, DroppedImagesAreNotWrittenAndTransactionsStillAbort) {
   QvDbObjectId ids[2];
   for (QvDbObjectId& id : ids) id = database_->addObject(CloneNode::create().get());
   auto node = [&](QvDbObjectId id) { return QvSmartPtr<CloneNode>(id.safeOpenObject(kQvDbForRead)); };
@@ -127,7 +127,7 @@ TEST_F(UndoStream, DroppedImagesAreWrittenButNotKeptAndTransactionsStillAbort) {
   undo.dropOuterImages();
   const std::uint64_t kept = undo.length();
   setWeight(ids[0], 5);
-  EXPECT_EQ(node(ids[0])->undoImages, 1);
+  EXPECT_EQ(node(ids[0])->undoImages, 0);
   EXPECT_EQ(undo.length(), kept);
   database_->startTransaction();
   setWeight(ids[1], 7);
