@@ -7,6 +7,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/stub_marks.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/object/audit_info.h"
@@ -394,8 +395,7 @@ void QvEntityContainer::auditList(QvAuditInfo* info) {
   QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
   QvDbObjectPtr named = owner->objectId().openObject(kQvDbForRead, true);
   const bool fix = info->shouldFixErrors();
-  std::unordered_set<QvDbStub*> seen;
-  seen.reserve(ids_.size());
+  QvDbStubMarks seen(ids_.size());  // 1 once an entry of the stub was met
   std::vector<QvDbObjectId> kept;
   ClassAnswers classes;
   const auto isAllowed = [this](const QvRxClass* cls) { return isAllowedEntityClass(cls); };
@@ -403,7 +403,7 @@ void QvEntityContainer::auditList(QvAuditInfo* info) {
   for (QvDbObjectId id : ids_) {
     bool keep = true;
     if (!id.isErased()) {
-      if (!seen.insert(id.stub()).second) {
+      if (std::exchange(seen.at(id.stub()), std::uint8_t(1)) != 0) {
         ++errors;
         info->printObjectError(named.get(), qvAuditMessage(services, eQvMultipleEntriesText, qvAuditIdText(id)),
                                qvAuditMessage(services, eQvInvalidText), qvAuditMessage(services, eQvRemovedText));

@@ -25,12 +25,15 @@ bool inChain(const std::vector<const QvDbStub*>& chain, const QvDbStub* stub) {
   return std::find(chain.begin(), chain.end(), stub) != chain.end();
 }
 
-// The dictionary and its owners up the chain the objects record, each once (a short list: a
-// loop or the nesting ends it).
-std::vector<const QvDbStub*> selfAndOwners(QvDbObjectId self) {
+// The dictionary (open as self) and its owners up the chain the objects record, each once (a
+// short list: a loop or the nesting ends it).
+std::vector<const QvDbStub*> selfAndOwners(const QvDbObject& self) {
   std::vector<const QvDbStub*> chain;
-  QvDbObjectId id = self;
-  for (int step = 0; step <= kOwnersLookedAt && !id.isNull() && !inChain(chain, id.stub()); ++step) {
+  QvDbObjectId id = self.objectId();
+  if (id.isNull()) return chain;
+  chain.push_back(id.stub());
+  id = self.ownerId();
+  for (int step = 1; step <= kOwnersLookedAt && !id.isNull() && !inChain(chain, id.stub()); ++step) {
     chain.push_back(id.stub());
     const QvDbObjectPtr object = id.openObject(kQvDbForRead);
     if (!object) break;
@@ -43,14 +46,12 @@ std::vector<const QvDbStub*> selfAndOwners(QvDbObjectId self) {
 
 void QvDbDictionaryImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   QvDbObjectImpl::audit(object, info);
-  const QvDbObjectPtr opened = objectId().openObject(kQvDbForRead);
-  const QvDbObject* named = opened ? opened.get() : object;
   QvDbHostAppServices* services = database() != nullptr ? database()->appServices() : nullptr;
   const bool fix = info->shouldFixErrors();
   int errors = 0;
   if (mergeStyle < kLowestMergeStyle || mergeStyle > kHighestMergeStyle) {
     ++errors;
-    info->printObjectError(named, qvAuditMessage(services, eQvMergeStyleText, mergeStyle),
+    info->printObjectError(object, qvAuditMessage(services, eQvMergeStyleText, mergeStyle),
                            qvAuditMessage(services, eQvNotInRangeText, kLowestMergeStyle, kHighestMergeStyle),
                            qvAuditMessage(services, eQvSetToText, kDefaultMergeStyle));
     if (fix) mergeStyle = kDefaultMergeStyle;
@@ -58,7 +59,7 @@ void QvDbDictionaryImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   // An entry holding the dictionary itself or one of its owners would make the ownership a
   // loop: it is the second owner of that object and loses it (after the entries that do not
   // open are gone; removing those changes no owner).
-  const std::vector<const QvDbStub*> chain = selfAndOwners(objectId());
+  const std::vector<const QvDbStub*> chain = selfAndOwners(*object);
   std::vector<QvDbObjectId> gone, looping;
   for (QvDbDictionaryIteratorPtr entries = qvNewDictionaryIterator(this, 0, false); !entries->done();
        entries->next()) {
@@ -72,7 +73,7 @@ void QvDbDictionaryImpl::audit(QvDbObject* object, QvAuditInfo* info) {
     ++errors;
     const QvDbObjectPtr erased = id.openObject(kQvDbForRead, true);
     const QvString text = erased ? qvAuditObjectText(erased.get()) : qvAuditIdText(id);
-    info->printObjectError(named, qvAuditMessage(services, eQvEntryObjectText, text),
+    info->printObjectError(object, qvAuditMessage(services, eQvEntryObjectText, text),
                            qvAuditMessage(services, eQvInvalidText),
                            qvAuditMessage(services, eQvRemovedText));
     if (fix) removeAt(position);
@@ -81,7 +82,7 @@ void QvDbDictionaryImpl::audit(QvDbObject* object, QvAuditInfo* info) {
     const std::size_t position = findId(id);
     if (position == kNotFound) continue;
     ++errors;
-    info->printObjectError(named, qvAuditMessage(services, eQvDuplicateOwnershipText, qvAuditIdText(id)),
+    info->printObjectError(object, qvAuditMessage(services, eQvDuplicateOwnershipText, qvAuditIdText(id)),
                            qvAuditMessage(services, eQvInvalidText),
                            qvAuditMessage(services, eQvRemovedText));
     if (fix) removeAt(position);

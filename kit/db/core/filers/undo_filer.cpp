@@ -4,6 +4,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/object.h"
+#include "kit/db/core/object/object_impl.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 
@@ -25,20 +26,16 @@ bool QvDbUndoFiler::dropsImageNow() const {
   return dropsOuterImages_ && owner != nullptr && owner->transactionDepth() == 0;
 }
 
-void QvDbUndoFiler::writeDroppedImage(const QvDbObject* object) {
-  setDiscarding(true);
-  struct Reset {
-    QvDbUndoFiler& filer;
-    ~Reset() { filer.setDiscarding(false); }
-  } reset{*this};
+void QvDbUndoFiler::dropImage(const QvDbObject& object) {
   pending_ = true;
-  object->writeDwgRecord(this);
+  // The one change writing the image makes to the object: its extended data in this
+  // version's item form.
+  object.impl()->convertXDataFor(*this);
 }
 
 void QvDbUndoFiler::beginObjectRecord(const QvDbObject* object, bool full) {
-  if (discarding()) return;  // goes with the image being dropped
   if (full && dropsImageNow()) {
-    writeDroppedImage(object);
+    dropImage(*object);
     return;
   }
   const Position start = position();

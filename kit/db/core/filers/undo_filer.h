@@ -54,12 +54,11 @@ class QvDbUndoFiler : public QvDbDwgCopyFiler {
   void noteReplayedMark(std::int32_t mark);
 
   // Until the next undo mark the images of objects recorded outside transactions are kept
-  // nowhere: such an object still writes its whole state into the filer as for a record (what
-  // writing does to it happens), but the bytes, with every record begun while it writes, are
-  // dropped. The records of transactions are kept as before (an abort replays them). The steps
-  // before are forgotten, the step in progress cannot be undone (the database refuses) and the
-  // next mark forgets it too. For a step nothing will take back (a save of a database dropped
-  // once written).
+  // nowhere: such an object writes nothing, but what writing its record would do to it
+  // happens (its extended data takes this filer's item form). The records of transactions are
+  // kept as before (an abort replays them). The steps before are forgotten, the step in
+  // progress cannot be undone (the database refuses) and the next mark forgets it too. For a
+  // step nothing will take back (a save of a database dropped once written).
   void dropOuterImages();
   bool dropsOuterImages() const { return dropsOuterImages_; }
 
@@ -91,8 +90,8 @@ class QvDbUndoFiler : public QvDbDwgCopyFiler {
   // Whether a full record of object begun now is dropped: outside transactions, once
   // dropOuterImages was said.
   bool dropsImageNow() const;
-  // object's whole state written to nowhere.
-  void writeDroppedImage(const QvDbObject* object);
+  // The record of object's whole state left unwritten, the object changed as writing it would.
+  void dropImage(const QvDbObject& object);
 
   std::int64_t lastRecord_ = -1;
   std::int32_t currentMark_ = 0;

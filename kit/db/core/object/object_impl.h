@@ -122,6 +122,9 @@ class QvDbObjectImpl : public QvKitAllocated {
   // pointer and its item bytes, ended by a length 0; writing converts the block to the
   // version's item form first. DXF: a 1001 group naming each application, then its items.
   void writeDwgXData(QvDbObject* object, QvDbDwgFiler* filer);
+  // The extended data converted to the item form DWG records of filer's version hold (what
+  // writing the object into filer does to it).
+  void convertXDataFor(const QvDbDwgFiler& filer);
   void readDwgXData(QvDbObject* object, QvDbDwgFiler* filer);
   void writeDxfXData(QvDbObject* object, QvDbDxfFiler* filer) const;
   // Reads the 1001 groups ending a DXF record; clearFirst empties the block first.

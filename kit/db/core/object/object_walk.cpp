@@ -2,14 +2,18 @@
 
 #include <array>
 #include <deque>
-#include <unordered_set>
 #include <utility>
+
+#include "kit/db/core/database/stub_marks.h"
 
 namespace {
 
 struct Walk {
   std::deque<std::pair<QvDbObjectId, std::function<void(QvDbObjectId)>>> waiting;
-  std::unordered_set<const QvDbStub*> taken;
+  QvDbStubMarks taken{0};  // 1 for each stub taken in
+
+  // Whether id is taken in now (it was not before).
+  bool take(QvDbObjectId id) { return std::exchange(taken.at(id.stub()), std::uint8_t(1)) == 0; }
 };
 
 // The walk of each kind running now (a database serves one thread).
@@ -21,7 +25,7 @@ void qvWalkInTurn(QvDbObjectWalkKind kind, QvDbObjectId id, std::function<void(Q
   if (id.isNull()) return;
   Walk*& running = gRunning[std::size_t(kind)];
   if (running != nullptr) {
-    if (running->taken.insert(id.stub()).second) running->waiting.emplace_back(id, std::move(step));
+    if (running->take(id)) running->waiting.emplace_back(id, std::move(step));
     return;
   }
   Walk walk;
@@ -30,7 +34,7 @@ void qvWalkInTurn(QvDbObjectWalkKind kind, QvDbObjectId id, std::function<void(Q
     ~Finish() { running = nullptr; }
   } finish{running};
   running = &walk;
-  walk.taken.insert(id.stub());
+  walk.take(id);
   walk.waiting.emplace_back(id, std::move(step));
   while (!walk.waiting.empty()) {
     auto [next, nextStep] = std::move(walk.waiting.front());

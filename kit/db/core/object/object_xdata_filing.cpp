@@ -48,9 +48,13 @@ void checkItemLengths(std::vector<std::uint8_t>& data, QvXDataForm form) {
 
 }  // namespace
 
+void QvDbObjectImpl::convertXDataFor(const QvDbDwgFiler& filer) {
+  if (xdata_) xdata_->convertTo(preR21Version(filer.dwgVersion()), database_);
+}
+
 void QvDbObjectImpl::writeDwgXData(QvDbObject*, QvDbDwgFiler* filer) {
   if (xdata_) {
-    xdata_->convertTo(preR21Version(filer->dwgVersion()), database_);
+    convertXDataFor(*filer);
     std::uint32_t offset = 0;
     QvDbXDataAppEntry entry;
     while (xdata_->nextRecord(offset, entry)) {

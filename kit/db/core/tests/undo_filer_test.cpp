@@ -7,8 +7,11 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/filers/undo_filer.h"
+#include "kit/db/core/object/object_impl.h"
 #include "kit/db/core/tests/clone_node.h"
 #include "kit/db/core/tests/object_test_support.h"
+#include "kit/db/core/tests/versioned_copy_filer.h"
+#include "kit/db/core/xdata/xdata_iterator.h"
 #include "kit/rx/rx_messages.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -111,11 +114,11 @@ TEST_F(UndoStream, AnAbortOfTheInnerTransactionKeepsTheOuterChanges) {
   EXPECT_EQ(database_->transactionDepth(), 0);
 }
 
-// Once images outside transactions are dropped, an object recorded there still writes itself
-// into the filer, but nothing of the record is kept and neither the step nor one before it
-// can be undone; records inside a transaction are kept, so that an abort still takes its
-// changes back. The next step is recorded in full again.
-TEST_F(UndoStream, DroppedImagesAreWrittenButNotKeptAndTransactionsStillAbort) {
+// Once images outside transactions are dropped, an object recorded there writes no image and
+// nothing of the record is kept, and neither the step nor one before it can be undone;
+// records inside a transaction are kept, so that an abort still takes its changes back. The
+// next step is recorded in full again.
+TEST_F(UndoStream, DroppedImagesAreNotWrittenAndTransactionsStillAbort) {
   QvDbObjectId ids[2];
   for (QvDbObjectId& id : ids) id = database_->addObject(CloneNode::create().get());
   auto node = [&](QvDbObjectId id) { return QvSmartPtr<CloneNode>(id.safeOpenObject(kQvDbForRead)); };
@@ -127,7 +130,7 @@ TEST_F(UndoStream, DroppedImagesAreWrittenButNotKeptAndTransactionsStillAbort) {
   undo.dropOuterImages();
   const std::uint64_t kept = undo.length();
   setWeight(ids[0], 5);
-  EXPECT_EQ(node(ids[0])->undoImages, 1);
+  EXPECT_EQ(node(ids[0])->undoImages, 0);
   EXPECT_EQ(undo.length(), kept);
   database_->startTransaction();
   setWeight(ids[1], 7);
@@ -143,6 +146,52 @@ TEST_F(UndoStream, DroppedImagesAreWrittenButNotKeptAndTransactionsStillAbort) {
   EXPECT_EQ(node(ids[0])->weight, 5);
   EXPECT_EQ(qvCodeThrownBy([&] { database_->undo(); }), int(eQvUndoNotAvailable));
   EXPECT_EQ(node(ids[1])->weight, 3);
+}
+
+// An object recorded with images dropped still gets what writing its record would do to it:
+// extended data read in the narrow form (a pre-2007 file's text, in a code page other than the
+// system's) is left in the undo filer's wide form exactly as a full record leaves it, so that
+// written back narrow its text is in the system's code page.
+TEST_F(UndoStream, ADroppedImageConvertsExtendedDataAsAFullRecordDoes) {
+  using Bytes = QvXDataIterator::Bytes;
+  const QvDbHandle app = 0x7A00;
+  database_->idFromHandle(app, true);
+  Bytes read;  // the narrow item 1000 "abc": code, length, code page, characters
+  QvXDataIterator(read, QvXDataForm::kNarrow).setString(1000, u"abc");
+  read[3] = read[3] == 29 ? 30 : 29;
+  auto readNarrow = [&](QvDbObjectId id) {
+    KindedCopyFiler file(kQvFileFiler, kQvDwgVersionR2000);
+    file.writeInt16(std::int16_t(read.size()));
+    file.writeHandle(app);
+    file.writeBytes(read.data(), std::uint32_t(read.size()));
+    file.writeInt16(0);
+    file.seek(0, kQvSeekFromStart);
+    QvDbObjectPtr object = id.safeOpenObject(kQvDbForRead);
+    object->impl()->readDwgXData(object.get(), &file);
+  };
+  auto writtenNarrow = [&](QvDbObjectId id) {
+    KindedCopyFiler file(kQvFileFiler, kQvDwgVersionR2000);
+    QvDbObjectPtr object = id.safeOpenObject(kQvDbForRead);
+    object->impl()->writeDwgXData(object.get(), &file);
+    file.seek(0, kQvSeekFromStart);
+    Bytes bytes(std::uint16_t(file.readInt16()));
+    file.readHandle();
+    file.readBytes(bytes.data(), std::uint32_t(bytes.size()));
+    return bytes;
+  };
+  auto setWeight = [&](QvDbObjectId id, std::int32_t value) { QvSmartPtr<CloneNode>(id.safeOpenObject(kQvDbForWrite))->assignWeight(value); };
+  const QvDbObjectId full = database_->addObject(CloneNode::create().get());
+  const QvDbObjectId dropped = database_->addObject(CloneNode::create().get());
+  readNarrow(full);
+  readNarrow(dropped);
+  database_->startUndoMark();
+  setWeight(full, 1);
+  database_->startUndoMark();
+  database_->undoFiler()->dropOuterImages();
+  setWeight(dropped, 1);
+  const Bytes recorded = writtenNarrow(full);
+  EXPECT_NE(recorded, read);
+  EXPECT_EQ(writtenNarrow(dropped), recorded);
 }
 
 // A record the object could not write whole (memory ran out) is taken out of the stream, so

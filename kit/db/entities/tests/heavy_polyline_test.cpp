@@ -397,6 +397,31 @@ TEST_F(HeavyPolylineTest, AuditsCountVerticesCheckThemAgainstTheOwnerAndMendTheC
   EXPECT_FALSE(three->sequenceEndId().isNull());
 }
 
+// A vertex the list names more than once is reported at each later entry, which goes when
+// fixing; the list keeps its first entry and its order.
+TEST_F(HeavyPolylineTest, AnAuditRemovesTheLaterEntriesOfAVertexListedAgain) {
+  for (const bool fix : {false, true}) {
+    const QvDb3dPolylinePtr polyline = make<QvDb3dPolyline>();
+    const QvDbObjectId first = polyline->appendVertexEntity(make<QvDb3dPolylineVertex>().get());
+    const QvDbObjectId second = polyline->appendVertexEntity(make<QvDb3dPolylineVertex>().get());
+    const std::vector<QvDbObjectId> named{first, second, first, second, first};
+    KindedCopyFiler list(kQvCopyFiler, kR2000);
+    list.writeInt32(std::int32_t(named.size()));
+    for (QvDbObjectId id : named) list.writeSoftPointer(id);
+    list.writeSoftPointer(polyline->sequenceEndId());
+    list.seek(0, 0);
+    polyline->heavyImpl()->vertices.readUndoData(&list);  // the list as an undo gives it back
+    EntityAuditLog log(fix);
+    polyline->audit(&log);
+    const auto repeats = std::count_if(log.lines.begin(), log.lines.end(), [](const std::string& line) {
+      return line.starts_with("Multiple entries of reference");
+    });
+    EXPECT_EQ(repeats, 3) << fix;
+    const std::vector<QvDbObjectId> kept = fix ? std::vector<QvDbObjectId>{first, second} : named;
+    EXPECT_EQ(listed(polyline->iterateVertices()), kept) << fix;
+  }
+}
+
 // A polygon mesh whose M by N grid (and, smoothed, whose density grid) disagrees with the
 // vertices it holds is reported and kept as it is, fixing or not.
 TEST_F(HeavyPolylineTest, APolygonMeshAuditReportsAGridTheVerticesDoNotFill) {

@@ -61,3 +61,27 @@ TEST_F(DictTest, AuditRemovesEntriesWhoseObjectIsGoneWhenFixing) {
   EXPECT_EQ(dictNames(kQvDictionaryItemOrder), (std::vector<std::string>{"kept"}));
   EXPECT_EQ(dictImpl().items().size(), 3u) << "the removed entries leave holes";
 }
+
+// An entry holding the dictionary itself or one of its owners up the chain would make the
+// ownership a loop: each such entry is reported, and removed when fixing; the others stay.
+TEST_F(DictTest, AuditRemovesEntriesLeadingBackToTheDictionaryOrItsOwners) {
+  const QvDbObjectId child = dictPut(u"child");
+  const QvDbObjectId grandchild =
+      QvDbDictionaryPtr(child.safeOpenObject(kQvDbForWrite))->putEntry(u"grandchild", QvDbDictionary::newInstance().get());
+  for (const bool fix : {false, true}) {
+    QvDbDictionaryPtr audited(grandchild.safeOpenObject(kQvDbForWrite));
+    if (!fix) {
+      audited->putEntry(u"kept", QvDbDictionary::newInstance().get());
+      for (const auto& [name, id] : {std::pair{u"itself", grandchild}, {u"owner", child}, {u"top", dictionaryId_}})
+        audited->dictionaryImpl()->appendEntry(name, id);
+    }
+    DictAuditRecord record;
+    record.setFixErrors(fix);
+    audited->audit(&record);
+    EXPECT_EQ(record.errorsFoundCount(), 3);
+    EXPECT_EQ(record.errorsFixedCount(), fix ? 3 : 0);
+    EXPECT_EQ(record.lines.size(), 3u);
+    EXPECT_EQ(audited->entryCount(), fix ? 1 : 4);
+    EXPECT_FALSE(audited->lookupId(u"kept").isNull());
+  }
+}
