@@ -59,12 +59,18 @@ void QvDbSymbolTableImpl::sortIndex() {
   sorted_ = true;
 }
 
+// The bound found last is tried first (entities come in runs on one layer): it is the bound
+// again when the entry there does not order before name and the entry ahead of it does.
 QvDbSymbolTableImpl::Position QvDbSymbolTableImpl::lowerBound(const QvString& name) const {
-  auto at = std::lower_bound(index_.begin(), index_.end(), name,
-                             [&](Position entry, const QvString& wanted) {
-                               return compareNames(itemName(entry), wanted) < 0;
-                             });
-  return Position(at - index_.begin());
+  const auto before = [&](Position entry, const QvString& wanted) {
+    return compareNames(itemName(entry), wanted) < 0;
+  };
+  const Position hint = lastBound_;
+  if (hint <= index_.size() && (hint == index_.size() || !before(index_[hint], name)) &&
+      (hint == 0 || before(index_[hint - 1], name)))
+    return hint;
+  lastBound_ = Position(std::lower_bound(index_.begin(), index_.end(), name, before) - index_.begin());
+  return lastBound_;
 }
 
 bool QvDbSymbolTableImpl::nameAtEntryEquals(Position at, const QvString& name) const {

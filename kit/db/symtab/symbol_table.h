@@ -127,6 +127,7 @@ class QvDbSymbolTableImpl : public QvDbObjectImpl {
   std::vector<QvDbObjectId> items_;
   std::vector<Position> index_;
   mutable std::vector<KnownName> knownNames_;  // by item position, filled as names are asked
+  mutable Position lastBound_ = 0;  // the index position lowerBound found last
 };
 
 class QvDbSymbolTable : public QvDbObject {
