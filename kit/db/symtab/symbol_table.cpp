@@ -86,9 +86,10 @@ bool QvDbSymbolTableImpl::findFirstPosition(const QvString& name, Position& at) 
 bool QvDbSymbolTableImpl::findPosition(const QvString& name, Position& at, bool includeErased) {
   if (!findFirstPosition(name, at)) return false;
   if (includeErased) return true;
-  for (; nameAtEntryEquals(at, name); ++at) {
+  // The entry at the bound holds name; the entries after it are asked for theirs one by one.
+  do {
     if (!items_[index_[at]].isErased()) return true;
-  }
+  } while (nameAtEntryEquals(++at, name));
   return false;
 }
 
