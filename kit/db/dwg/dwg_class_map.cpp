@@ -1,16 +1,19 @@
 #include "kit/db/dwg/dwg_class_map.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/proxy_class.h"
+#include "kit/rx/class_dictionary.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/system_services.h"
 
 namespace {
 
@@ -26,9 +29,52 @@ std::array<const QvRxClass*, QvDbDwgClassMap::kEntryCount> publishedEntries() {
   return entries;
 }
 
+// Whether cls is an entry of the published table other than entry 0: an entry's class lies
+// within the table's storage, in the element of its number.
+bool isPublishedEntry(const QvRxClass* cls) {
+  if (publishedTable == nullptr) return false;
+  const auto at = reinterpret_cast<std::uintptr_t>(cls);
+  const auto first = reinterpret_cast<std::uintptr_t>(publishedTable->data());
+  if (at < first) return false;
+  const std::size_t number = (at - first) / sizeof(QvDbDwgClassMap::BuiltInTable::value_type);
+  if (number == 0 || number >= publishedTable->size()) return false;
+  const auto& entry = (*publishedTable)[number];
+  return entry && &*entry == cls;
+}
+
+// Each publication of a table (a module made or gone) starts a new round of remembered classes.
+std::atomic<std::uint64_t> publications = 0;
+
+// Whether cls is the class registered under "AcDbProxyObject" or "AcDbProxyEntity": the two are
+// looked up again only once the class dictionary's entries changed, another dictionary took its
+// place or a table was published; each thread keeps its own.
+bool isProxyClass(const QvRxClass* cls) {
+  struct Remembered {
+    std::uint64_t publication = 0;
+    const QvRxClassDictionary* dictionary = nullptr;
+    std::uint64_t changes = 0;
+    const QvRxClass* proxyObject = nullptr;
+    const QvRxClass* proxyEntity = nullptr;
+  };
+  thread_local Remembered remembered;
+  const QvRxClassDictionary* dictionary = qvSystemHooks().classDictionary;
+  if (dictionary == nullptr) return false;
+  const std::uint64_t publication = publications.load();
+  const std::uint64_t changes = dictionary->changes();
+  if (remembered.dictionary != dictionary || remembered.changes != changes ||
+      remembered.publication != publication) {
+    remembered = {publication, dictionary, changes, qvFindRegisteredClass(u"AcDbProxyObject"),
+                  qvFindRegisteredClass(u"AcDbProxyEntity")};
+  }
+  return cls == remembered.proxyObject || cls == remembered.proxyEntity;
+}
+
 }  // namespace
 
-void QvDbDwgClassMap::publishBuiltInTable(const BuiltInTable* table) { publishedTable = table; }
+void QvDbDwgClassMap::publishBuiltInTable(const BuiltInTable* table) {
+  publishedTable = table;
+  publications.fetch_add(1);
+}
 
 const QvDbDwgClassMap::BuiltInTable* QvDbDwgClassMap::builtInTable() { return publishedTable; }
 
@@ -62,12 +108,7 @@ int QvDbDwgClassMap::entryNumberOf(const QvRxClass* cls) const {
 }
 
 bool QvDbDwgClassMap::numbersAsBuiltIn(const QvRxClass* cls) {
-  if (cls == nullptr) return false;
-  if (publishedTable != nullptr) {
-    for (std::size_t index = 1; index < publishedTable->size(); ++index)
-      if (const auto& entry = (*publishedTable)[index]; entry && &*entry == cls) return true;
-  }
-  return cls == qvFindRegisteredClass(u"AcDbProxyObject") || cls == qvFindRegisteredClass(u"AcDbProxyEntity");
+  return cls != nullptr && (isPublishedEntry(cls) || isProxyClass(cls));
 }
 
 bool QvDbDwgClassMap::isBuiltInEntry(const QvRxClass* cls) const {

@@ -59,12 +59,26 @@ void QvDbSymbolTableImpl::sortIndex() {
   sorted_ = true;
 }
 
+// The bound found last is tried first (entities come in runs on one layer): it is the bound
+// again when the entry there does not order before name and the entry ahead of it does.
+QvDbSymbolTableImpl::Position QvDbSymbolTableImpl::lowerBound(const QvString& name, bool& holds) const {
+  const auto order = [&](Position entry) { return compareNames(itemName(entry), name); };
+  const Position hint = lastBound_;
+  if (hint <= index_.size() && (hint == 0 || order(index_[hint - 1]) < 0)) {
+    const int atHint = hint < index_.size() ? order(index_[hint]) : 1;
+    holds = atHint == 0;
+    if (atHint >= 0) return hint;
+  }
+  lastBound_ = Position(std::lower_bound(index_.begin(), index_.end(), name,
+                                         [&](Position entry, const QvString&) { return order(entry) < 0; }) -
+                        index_.begin());
+  holds = nameAtEntryEquals(lastBound_, name);
+  return lastBound_;
+}
+
 QvDbSymbolTableImpl::Position QvDbSymbolTableImpl::lowerBound(const QvString& name) const {
-  auto at = std::lower_bound(index_.begin(), index_.end(), name,
-                             [&](Position entry, const QvString& wanted) {
-                               return compareNames(itemName(entry), wanted) < 0;
-                             });
-  return Position(at - index_.begin());
+  bool holds = false;
+  return lowerBound(name, holds);
 }
 
 bool QvDbSymbolTableImpl::nameAtEntryEquals(Position at, const QvString& name) const {
@@ -73,16 +87,18 @@ bool QvDbSymbolTableImpl::nameAtEntryEquals(Position at, const QvString& name) c
 
 bool QvDbSymbolTableImpl::findFirstPosition(const QvString& name, Position& at) {
   sortIndex();
-  at = lowerBound(name);
-  return nameAtEntryEquals(at, name);
+  bool holds = false;
+  at = lowerBound(name, holds);
+  return holds;
 }
 
 bool QvDbSymbolTableImpl::findPosition(const QvString& name, Position& at, bool includeErased) {
   if (!findFirstPosition(name, at)) return false;
   if (includeErased) return true;
-  for (; nameAtEntryEquals(at, name); ++at) {
+  // The entry at the bound holds name; the entries after it are asked for theirs one by one.
+  do {
     if (!items_[index_[at]].isErased()) return true;
-  }
+  } while (nameAtEntryEquals(++at, name));
   return false;
 }
 

@@ -117,7 +117,9 @@ class QvDbSymbolTableImpl : public QvDbObjectImpl {
   int auditNames(QvAuditInfo* info);
   // Item becomes a hole and loses its index entry.
   void dropItem(Position item);
-  // Position of the first index entry whose record does not order before name.
+  // Position of the first index entry whose record does not order before name; holds tells
+  // whether that entry's record has name.
+  Position lowerBound(const QvString& name, bool& holds) const;
   Position lowerBound(const QvString& name) const;
   bool nameAtEntryEquals(Position at, const QvString& name) const;
   // The name of the record at item position item, as qvRecordNameOfId gives it.
@@ -127,6 +129,7 @@ class QvDbSymbolTableImpl : public QvDbObjectImpl {
   std::vector<QvDbObjectId> items_;
   std::vector<Position> index_;
   mutable std::vector<KnownName> knownNames_;  // by item position, filled as names are asked
+  mutable Position lastBound_ = 0;  // the index position lowerBound found last
 };
 
 class QvDbSymbolTable : public QvDbObject {

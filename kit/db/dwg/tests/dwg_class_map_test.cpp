@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,40 @@ TEST_F(DwgClassMap, ClassNumbersAreThoseOfTheEntryHoldingTheClass) {
       EXPECT_EQ(map_->classNumberOf(cls), 0);
     }
   }
+}
+
+// Whether a class has a number follows the table and the registrations as they are when asked:
+// an entry filled after the table was published (entry 0 never counts), the table withdrawn,
+// the proxy classes unregistered or others registered under their names.
+TEST_F(DwgClassMap, BuiltInAnswersFollowTheTableAndTheRegistrations) {
+  const auto numbered = [](const QvRxClass* cls) { return QvDbDwgClassMap::numbersAsBuiltIn(cls); };
+  EXPECT_TRUE(numbered(entry(17)));
+  EXPECT_TRUE(numbered(specials_.proxyObject));
+  EXPECT_FALSE(numbered(fileClasses_[5]));
+  table_[40].emplace(nullptr, nullptr, nullptr, QvString(u"AcDbLate"), QvString(), QvString(), QvRxClassFacts{});
+  EXPECT_TRUE(numbered(entry(40)));
+  table_[0].emplace(nullptr, nullptr, nullptr, QvString(u"AcDbNone"), QvString(), QvString(), QvRxClassFacts{});
+  EXPECT_FALSE(numbered(entry(0))) << "number 0 names no class";
+  QvDbDwgClassMap::publishBuiltInTable(nullptr);
+  EXPECT_FALSE(numbered(entry(17)));
+  EXPECT_TRUE(numbered(specials_.proxyEntity));
+  QvDbDwgClassMap::publishBuiltInTable(&table_);
+  EXPECT_TRUE(numbered(entry(17)));
+
+  const QvRxClass* formerObject = specials_.proxyObject;
+  const QvRxClass* formerEntity = specials_.proxyEntity;
+  for (const QvRxClass* special : {formerObject, formerEntity}) {
+    const auto at = std::find(made_.begin(), made_.end(), special);
+    qvUnregisterClassDescriptor(*at);
+    made_.erase(at);
+  }
+  EXPECT_FALSE(numbered(formerObject));
+  EXPECT_FALSE(numbered(formerEntity));
+  const QvRxClass* object = make(u"ACDBPROXYOBJECT");
+  const QvRxClass* entity = make(u"AcDbProxyEntity");
+  EXPECT_TRUE(numbered(object));
+  EXPECT_TRUE(numbered(entity));
+  EXPECT_FALSE(numbered(fileClasses_[5]));
 }
 
 // The answers the map keeps are those of the classes, asked once or again, and before the

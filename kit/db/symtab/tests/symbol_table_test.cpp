@@ -2,6 +2,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
+#include "kit/rx/case_mapping.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/rx_messages.h"
 
@@ -76,6 +77,42 @@ TEST_F(SymtabTest, ErasedRecordsGiveWayToANewRecordOfTheirName) {
       << "the live record still holds the name whatever the order of equal names";
   EXPECT_EQ(erase(old, false), eQvDuplicateRecordName) << "unerasing into a taken name";
   EXPECT_TRUE(old.isErased());
+}
+
+// Look-ups in a row find what a walk over the live records finds, whatever was looked up before
+// and whatever changed in between: records added ahead of the one found last, renamed, erased
+// and brought back, names in another case and names the table lacks.
+TEST_F(SymtabTest, LookUpsInARowFindWhatAWalkFinds) {
+  const auto walked = [&](const QvString& name) {
+    for (auto it = table_->createIterator(true, true); !it->done(); it->step()) {
+      const QvString found = qvRecordNameOfId(it->getRecordId());
+      if (qvCompareIgnoringCase(found.c_str(), found.length(), name.c_str(), name.length()) == 0)
+        return it->getRecordId();
+    }
+    return QvDbObjectId();
+  };
+  const auto lookUps = [&](std::initializer_list<const char16_t*> names) {
+    for (const char16_t* name : names)
+      EXPECT_EQ(table_->lookupRecordId(name), walked(name))
+          << std::string(name, name + std::char_traits<char16_t>::length(name));
+  };
+  const QvDbObjectId wall = add(u"Wall");
+  add(u"Door");
+  add(u"Roof");
+  lookUps({u"Wall", u"Wall", u"WALL", u"Walk", u"Door", u"Door", u"Zinc", u"Zinc", u"A", u"Wall"});
+  add(u"Beam");
+  add(u"Arch");
+  lookUps({u"Wall", u"Beam", u"Beam", u"Arch", u"Arc", u"Wall"});
+  {
+    QvDbSymbolTableRecordPtr record(wall.safeOpenObject(kQvDbForWrite));
+    record->setRecordName(u"Cellar");
+  }
+  lookUps({u"Wall", u"Cellar", u"cellar", u"Wall", u"Door"});
+  ASSERT_EQ(erase(wall), 0u);
+  lookUps({u"Cellar", u"Cellar", u"Door", u"Cellar"});
+  EXPECT_EQ(table_->lookupRecordId(u"Cellar", true), wall);
+  ASSERT_EQ(erase(wall, false), 0u);
+  lookUps({u"Cellar", u"CELLAR", u"Beam"});
 }
 
 TEST_F(SymtabTest, RenamingMovesTheIndexEntry) {
