@@ -20,18 +20,18 @@ struct HullPoint {
 // Writes the finite points of the rings of three points or more to out; returns their count.
 std::size_t RingPoints(std::span<const double> points, std::span<const int32_t> ringCounts, HullPoint* out) {
   const std::size_t pairs = points.size() / 2;
-  std::size_t kept = 0, first = 0;
+  HullPoint* end = out;
+  std::size_t first = 0;
   for (const int32_t count : ringCounts) {
     if (count < 0 || static_cast<std::size_t>(count) > pairs - first) break;
-    const std::size_t end = first + static_cast<std::size_t>(count);
-    for (std::size_t i = first; count >= 3 && i < end; ++i) {
-      const HullPoint p{points[2 * i], points[2 * i + 1]};
-      out[kept] = p;
-      kept += std::isfinite(p.x) && std::isfinite(p.y) ? 1 : 0;
+    const double* xy = points.data() + 2 * first;
+    for (const double* last = xy + 2 * (count >= 3 ? count : 0); xy != last; xy += 2) {
+      *end = {xy[0], xy[1]};
+      end += std::isfinite(xy[0]) && std::isfinite(xy[1]) ? 1 : 0;
     }
-    first = end;
+    first += static_cast<std::size_t>(count);
   }
-  return kept;
+  return static_cast<std::size_t>(end - out);
 }
 
 // Orders points by x then y.
