@@ -99,44 +99,48 @@ class ContourWriter {
 };
 
 // Builds one contour as a ring appended to rings: the points every segment starts from
-// (the closing point, the first again, is left out). Points gather in a block of the writer's
-// own and join the ring a block at a time.
+// (the closing point, the first again, is left out), a point equal to the one before taken
+// once, as PointFilter takes them. The ring gets room for the most points the contour can
+// give when it starts; they are written straight into it and the room left over is given
+// back when it closes.
 class RingWriter {
  public:
-  RingWriter(GlyphRings& rings, size_t reserve) : rings_(rings), start_(rings.points.size()) {
-    rings_.points.reserve(start_ + 2 * reserve);
+  RingWriter(GlyphRings& rings, size_t reserve)
+      : rings_(rings), start_(rings.points.size()), limited_(reserve > kMaxCount) {
+    rings_.points.reserve(start_ + 2 * reserve);  // no more than the room: resizing alone may take more
+    rings_.points.resize(start_ + 2 * reserve);
+    first_ = out_ = rings_.points.data() + start_;
   }
+  // False past the 65535 points a contour may have (only a contour with room for more can
+  // get there).
   bool add(Point p) {
-    const int added = points_.add(p);
-    if (added > 0) {
-      block_[used_] = p.x;
-      block_[used_ + 1] = p.y;
-      used_ += 2;
-      if (used_ == block_.size()) spill();
-    }
-    return added >= 0;
+    if (p == last_) return true;
+    if (limited_ && pointCount() == kMaxCount) return false;
+    out_[0] = p.x;
+    out_[1] = p.y;
+    out_ += 2;
+    last_ = p;
+    return true;
   }
   // The ring is ended: the point closing it is dropped, its count kept.
   bool close(Point start) {
-    if (!add(start) || !add(points_.first())) return false;
-    spill();
-    const size_t kept = points_.pointCount() > 1 ? points_.pointCount() - 1u : 0u;
+    if (!add(start) || !add(Point{first_[0], first_[1]})) return false;
+    const size_t kept = pointCount() > 1 ? pointCount() - 1u : 0u;
     rings_.points.resize(start_ + 2 * kept);
     rings_.ringCounts.push_back(static_cast<int32_t>(kept));
     return true;
   }
 
  private:
-  void spill() {
-    rings_.points.insert(rings_.points.end(), block_.begin(), block_.begin() + static_cast<std::ptrdiff_t>(used_));
-    used_ = 0;
-  }
+  size_t pointCount() const { return static_cast<size_t>(out_ - first_) / 2; }
 
   GlyphRings& rings_;
   size_t start_;
-  PointFilter points_;
-  std::array<double, 256> block_;
-  size_t used_ = 0;
+  bool limited_;
+  double* first_;
+  double* out_;
+  // No point is equal to it: the first one is always taken.
+  Point last_{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
 };
 
 using Parsed = ParsedGlyphOutline;
@@ -187,16 +191,17 @@ bool AddQuadraticRun(const PlacedRun& q, Point& p0, Writer& contour) {
     p0 = q[0];
     return contour.add(q[0]);
   }
-  size_t c = 0;
-  while (c + 1 < q.size()) {
-    const Point b = q[c];
-    const bool lastPair = c + 2 == q.size();
-    const Point end = lastPair ? q[c + 1] : Midpoint(q[c], q[c + 1]);
-    c += lastPair ? 2 : 1;
+  // Control point b and the next one: the curve ends halfway between them, or at the next
+  // one when it is the run's last.
+  Point b = q[0];
+  for (size_t c = 1; c < q.size(); ++c) {
+    const Point next = q[c];
+    const Point end = c + 1 == q.size() ? next : Midpoint(b, next);
     if (!contour.add(Midpoint(p0, b)) || !contour.add(Midpoint(b, end)) || !contour.add(end)) {
       return false;
     }
     p0 = end;
+    b = next;
   }
   return true;
 }

@@ -1,5 +1,6 @@
 #include "frontend/pdf/glyph_outline.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
@@ -223,6 +224,35 @@ TEST(GlyphOutline, PointCountNeverWraps) {
   EXPECT_FALSE(placed);
   EXPECT_TRUE(rings.points.empty());
   EXPECT_TRUE(rings.ringCounts.empty());
+}
+
+// A contour may keep 65535 points, however many it is given: points equal to the one before
+// count once, the point closing it counts too. Rings and segments keep the same points.
+TEST(GlyphOutline, PointLimitCountsTheKeptPoints) {
+  const struct {
+    int32_t distinct;  // points in line runs, each given `times` times, after a start of their own
+    int times;
+    bool placed;  // distinct + 2 (the start, then the first again) kept points at most
+  } cases[] = {{65533, 2, true}, {65534, 2, false}, {65533, 1, true}, {65534, 1, false}, {30000, 3, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.distinct << " x" << c.times);
+    std::vector<Fixed> points;
+    for (int32_t i = 0; i < c.distinct; ++i) points.insert(points.end(), static_cast<size_t>(c.times), Fixed{i, i % 2});
+    GlyphOutlineBuilder builder;
+    builder.beginContour({-1, 5});
+    for (size_t i = 0; i < points.size(); i += 60000)
+      builder.addRun(kOutlineLineRun, std::span<const Fixed>(points).subspan(i, std::min<size_t>(60000, points.size() - i)));
+    const std::vector<uint8_t> records = builder.finish();
+    bool converted = false, placed = false;
+    const GlyphShape shape = ConvertedShape(records, &converted);
+    const GlyphRings rings = PlacedRings(records, &placed);
+    EXPECT_EQ(placed, c.placed);
+    EXPECT_EQ(converted, c.placed);
+    if (!placed || !converted) continue;
+    ASSERT_EQ(rings.ringCounts, std::vector<int32_t>{c.distinct + 1});
+    const std::vector<Pt> polyline = Polyline(shape.contours[0]);
+    EXPECT_EQ(Ring(rings, 0), std::vector<Pt>(polyline.begin(), polyline.end() - 1));
+  }
 }
 
 // A glyph read once and placed at many origins (as the glyph cache places it) gives exactly

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -168,6 +169,97 @@ TEST(GlyphHull, IsTheCornersOfTheRingsThatCanBeFilled) {
     std::vector<double> hull = {99};  // emptied first
     hctGlyphHull(c.points, c.counts, hull);
     EXPECT_EQ(Pairs(hull), c.hull);
+  }
+}
+
+// The hull found the plain way: the finite points of the rings of three points or more,
+// sorted by x then y with std::sort (which tells which of two points that sort alike, one
+// with a signed zero, comes first), each kept once, then the monotone chain.
+std::vector<double> PlainHull(const std::vector<double>& points, const std::vector<int32_t>& counts) {
+  std::vector<std::pair<double, double>> kept;
+  std::size_t first = 0;
+  for (const int32_t count : counts) {
+    for (std::size_t i = first; count >= 3 && i < first + static_cast<std::size_t>(count); ++i)
+      if (std::isfinite(points[2 * i]) && std::isfinite(points[2 * i + 1]))
+        kept.emplace_back(points[2 * i], points[2 * i + 1]);
+    first += static_cast<std::size_t>(count);
+  }
+  std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+    return a.first < b.first || (a.first == b.first && a.second < b.second);
+  });
+  kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+  const auto turn = [](const auto& o, const auto& a, const auto& b) {
+    return (a.first - o.first) * (b.second - o.second) - (a.second - o.second) * (b.first - o.first);
+  };
+  std::vector<std::pair<double, double>> chain = kept;
+  if (kept.size() >= 3) {
+    chain.assign(2 * kept.size(), {});
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      while (k >= 2 && turn(chain[k - 2], chain[k - 1], kept[i]) <= 0) --k;
+      chain[k++] = kept[i];
+    }
+    for (std::size_t i = kept.size() - 1, lower = k + 1; i > 0; --i) {
+      while (k >= lower && turn(chain[k - 2], chain[k - 1], kept[i - 1]) <= 0) --k;
+      chain[k++] = kept[i - 1];
+    }
+    chain.resize(k - 1);
+  }
+  std::vector<double> hull;
+  for (const auto& [x, y] : chain) hull.insert(hull.end(), {x, y});
+  return hull;
+}
+
+// Each coordinate's bits: a signed zero is not a zero.
+std::vector<uint64_t> Bits(const std::vector<double>& values) {
+  std::vector<uint64_t> bits(values.size());
+  std::memcpy(bits.data(), values.data(), values.size() * sizeof(double));
+  return bits;
+}
+
+// Rings of points drawn from a small grid (many alike, many in line, zeros on its lowest
+// corner), each zero given a sign at random, in rings of 3 to 80 points: both the few ordered runs of a glyph's points and
+// many short runs, and points that sort alike but for the sign of a zero.
+struct GridRings {
+  std::vector<double> points;
+  std::vector<int32_t> counts;
+};
+GridRings RandomGridRings(uint64_t seed, int ringCount, int gridSize) {
+  uint64_t state = seed * 0x9E3779B97F4A7C15ull + 1;
+  const auto next = [&state](uint64_t below) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return (state >> 33) % below;
+  };
+  GridRings rings;
+  for (int r = 0; r < ringCount; ++r) {
+    const auto count = static_cast<int32_t>(3 + next(78));
+    rings.counts.push_back(count);
+    for (int32_t i = 0; i < count; ++i) {
+      for (int axis = 0; axis < 2; ++axis) {
+        const auto v = static_cast<double>(next(static_cast<uint64_t>(gridSize)));  // zeros on the hull
+        rings.points.push_back(v == 0 && next(2) == 0 ? -0.0 : v);
+      }
+    }
+  }
+  return rings;
+}
+
+TEST(GlyphHull, IsThePlainHullBitForBit) {
+  // Glyph-like rings: an ellipse walked round, points in few ordered runs.
+  GridRings ellipse;
+  for (int i = 0; i < 60; ++i) {
+    const double a = i * 3.14159265358979 / 30;
+    ellipse.points.insert(ellipse.points.end(), {std::round(40 * std::cos(a)) + 0.0, std::round(25 * std::sin(a)) + 0.0});
+  }
+  ellipse.counts = {60};
+  std::vector<GridRings> cases = {ellipse};
+  for (uint64_t seed = 0; seed < 600; ++seed)
+    cases.push_back(RandomGridRings(seed, 1 + static_cast<int>(seed % 3), seed % 3 == 0 ? 40 : static_cast<int>(seed % 3 + 2)));
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE(c);
+    std::vector<double> hull;
+    hctGlyphHull(cases[c].points, cases[c].counts, hull);
+    EXPECT_EQ(Bits(hull), Bits(PlainHull(cases[c].points, cases[c].counts)));
   }
 }
 
