@@ -43,7 +43,8 @@ void warnForObject(const QvDbObjectImpl* impl, QvResultCode code) {
 
 QvEntityContainer* qvEntityContainerOf(const QvDbObject* owner) {
   if (owner == nullptr) return nullptr;
-  return dynamic_cast<QvEntityContainer*>(owner->impl()->entityContainer());
+  // Only the entity container derives from the owned-entity list (its constructor is private).
+  return static_cast<QvEntityContainer*>(owner->impl()->entityContainer());
 }
 
 bool QvEntityContainer::isAllowedEntityClass(const QvRxClass* cls) const {

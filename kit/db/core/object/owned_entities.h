@@ -3,6 +3,7 @@
 #pragma once
 
 class QvDbDwgFiler;
+class QvEntityContainer;
 
 class QvOwnedEntities {
  public:
@@ -17,4 +18,10 @@ class QvOwnedEntities {
 
  protected:
   ~QvOwnedEntities() = default;
+
+ private:
+  // The entity container is the one list made on this interface, so the entities library
+  // turns an owner's list into it by a static cast.
+  QvOwnedEntities() = default;
+  friend class QvEntityContainer;
 };

@@ -151,8 +151,9 @@ class QvFieldRows {
   }
   // The DWG items of the version, then the after-read step.
   void readDwg(Context& context, QvDbDwgFiler* filer) const {
+    const int version = filer->dwgVersion();
     for (const Row* row : dwgOrder()) {
-      if (!row->hasDwgItem(filer->dwgVersion()) || !row->isIn(context.impl)) continue;
+      if (!row->hasDwgItem(version) || !row->isIn(context.impl)) continue;
       if (row->hand.readDwg != nullptr) {
         row->hand.readDwg(context, filer);
       } else if (row->type != QvFieldType::kHand) {
@@ -164,8 +165,9 @@ class QvFieldRows {
 
   // The DXF groups of the filer's version (the R12 form: the rows it has), in list order.
   void writeDxf(const Context& context, QvDbDxfFiler* filer) const {
+    const int version = filer->dwgVersion();
     for (const Row& row : rows()) {
-      if (row.dxf == 0 || !row.dxfVersions.has(filer->dwgVersion())) continue;
+      if (row.dxf == 0 || !row.dxfVersions.has(version)) continue;
       if ((context.r12 && !row.inR12) || !row.isIn(context.impl)) continue;
       writeRowDxf(context, row, filer);
     }
