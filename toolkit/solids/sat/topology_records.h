@@ -2,11 +2,10 @@
 // and wire, with the pointer slots the parser fills and the values their words map to.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <functional>
-#include <unordered_set>
 
+#include "common/walks/met_items.h"
 #include "toolkit/solids/geometry/point_vector.h"
 #include "toolkit/solids/sat/sat_entity.h"
 
@@ -201,39 +200,13 @@ class acis_Edge : public acis_Entity {
   double startParameter = 0, endParameter = 0;
 };
 
-// The items of a chain visited so far: a short chain is searched in a list held in place,
-// a longer one through a hash set holding them all.
-template <class T>
-class ChainVisits {
- public:
-  // True the first time item comes, when it is taken in.
-  bool firstVisit(const T* item) {
-    if (count_ < kHeld) {
-      if (std::find(held_, held_ + count_, item) != held_ + count_) return false;
-      held_[count_++] = item;
-      return true;
-    }
-    if (count_ == kHeld) {
-      spilled_.insert(held_, held_ + kHeld);
-      ++count_;
-    }
-    return spilled_.insert(item).second;
-  }
-
- private:
-  static constexpr std::size_t kHeld = 16;
-  const T* held_[kHeld];
-  std::size_t count_ = 0;
-  std::unordered_set<const T*> spilled_;
-};
-
 // The first of first and the items next leads to from it for which stop answers true, each
 // visited once: a chain that comes back to an item already visited (a ring closing, or
 // damaged pointers looping onto a later item) ends there. Null when stop never answers true.
 template <class T, class Next, class Stop>
 T* findInChainBy(T* first, Next next, Stop stop) {
-  ChainVisits<T> seen;
-  for (T* item = first; item != nullptr && seen.firstVisit(item); item = next(item)) {
+  MetItems<T> seen;
+  for (T* item = first; item != nullptr && seen.firstMeeting(item); item = next(item)) {
     if (stop(item)) return item;
   }
   return nullptr;
