@@ -166,6 +166,21 @@ std::array<float, 4> BoxOf(const FormRings& rings) {
           static_cast<float>(std::ceil(box[2]) + 1), static_cast<float>(std::ceil(box[3]) + 1)};
 }
 
+// The least and the most device coordinates of points widened one by one (whole numbers held
+// in 64 bits, so their spans cannot overflow).
+struct DeviceExtremes {
+  int64_t left, right, bottom, top;
+  explicit DeviceExtremes(const DevicePoint& p) : left(p.x), right(p.x), bottom(p.y), top(p.y) {}
+  void widen(const DevicePoint& p) {
+    left = std::min<int64_t>(left, p.x);
+    right = std::max<int64_t>(right, p.x);
+    bottom = std::min<int64_t>(bottom, p.y);
+    top = std::max<int64_t>(top, p.y);
+  }
+  // Whether they span kSmallestFormGlyph device units or more one way.
+  bool spanAFormGlyph() const { return std::max(right - left, top - bottom) >= kSmallestFormGlyph; }
+};
+
 #if defined(__SSE2__)
 // A form's map onto the device by lanes, lane 0 x and lane 1 y. Lane 0 sums m0 x and m2 y,
 // lane 1 m3 y and m1 x: a sum of two products is the same to the last bit in either order, so
@@ -224,15 +239,9 @@ constexpr size_t kSampledPoints = 8;
 // True when kSampledPoints of the points, spread over them, already span kSmallestFormGlyph
 // device units: all of them span at least as much.
 bool SampleSpansAFormGlyph(std::span<const DevicePoint> points) {
-  int64_t left = points[0].x, right = left, bottom = points[0].y, top = bottom;
-  for (size_t k = 1; k < kSampledPoints; ++k) {
-    const DevicePoint& p = points[k * points.size() / kSampledPoints];
-    left = std::min<int64_t>(left, p.x);
-    right = std::max<int64_t>(right, p.x);
-    bottom = std::min<int64_t>(bottom, p.y);
-    top = std::max<int64_t>(top, p.y);
-  }
-  return std::max(right - left, top - bottom) >= kSmallestFormGlyph;
+  DeviceExtremes extremes(points[0]);
+  for (size_t k = 1; k < kSampledPoints; ++k) extremes.widen(points[k * points.size() / kSampledPoints]);
+  return extremes.spanAFormGlyph();
 }
 #endif
 
@@ -240,16 +249,9 @@ bool SampleSpansAFormGlyph(std::span<const DevicePoint> points) {
 
 bool GlyphWorthAForm(std::span<const DevicePoint> points) {
   if (points.empty()) return false;
-  int32_t left = points[0].x, right = points[0].x, bottom = points[0].y, top = points[0].y;
-  for (const DevicePoint& p : points) {  // one pass over the four extremes
-    left = std::min(left, p.x);
-    right = std::max(right, p.x);
-    bottom = std::min(bottom, p.y);
-    top = std::max(top, p.y);
-  }
-  const int64_t width = static_cast<int64_t>(right) - left;
-  const int64_t height = static_cast<int64_t>(top) - bottom;
-  return std::max(width, height) >= kSmallestFormGlyph;
+  DeviceExtremes extremes(points[0]);
+  for (const DevicePoint& p : points) extremes.widen(p);  // one pass over the four extremes
+  return extremes.spanAFormGlyph();
 }
 
 bool GlyphFormFits(const GlyphForm& form, const std::array<double, 6>& toDevice,
@@ -282,19 +284,16 @@ bool GlyphFormServes(const GlyphForm& form, const std::array<double, 6>& toDevic
          static_cast<double>(kSmallestFormGlyph);
 #else
   const auto& m = toDevice;
-  int64_t left = points[0].x, right = left, bottom = points[0].y, top = bottom;
+  DeviceExtremes extremes(points[0]);
   for (const DevicePoint& p : points) {
     const double x = formPoint[0], y = formPoint[1];
     formPoint += 2;
     const double placedX = m[0] * x + m[2] * y + m[4] - kGlyphFormShift;
     const double placedY = m[1] * x + m[3] * y + m[5] - kGlyphFormShift;
     if (!(std::fabs(placedX - p.x) <= kFitReach && std::fabs(placedY - p.y) <= kFitReach)) return false;
-    left = std::min<int64_t>(left, p.x);
-    right = std::max<int64_t>(right, p.x);
-    bottom = std::min<int64_t>(bottom, p.y);
-    top = std::max<int64_t>(top, p.y);
+    extremes.widen(p);
   }
-  return std::max(right - left, top - bottom) >= kSmallestFormGlyph;
+  return extremes.spanAFormGlyph();
 #endif
 }
 
