@@ -8,28 +8,45 @@
 
 namespace {
 
-// The name with every byte through tolower, as strcasecmp compares them.
-std::string folded(std::string name) {
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return name;
+// Whether the n bytes at a and b are equal with every byte through tolower, as strcasecmp
+// compares them.
+bool equalNoCase(const char* a, const char* b, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x != y && std::tolower(x) != std::tolower(y)) return false;
+  }
+  return true;
 }
 
-std::optional<std::unordered_set<std::string>> listing(const std::string& folder) {
+}  // namespace
+
+std::optional<FolderListings::Names> FolderListings::listing(const std::string& folder) {
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return std::nullopt;
-  std::unordered_set<std::string> names;
-  while (const dirent* entry = readdir(dir)) names.insert(folded(entry->d_name));
+  Names names;
+  while (const dirent* entry = readdir(dir)) {
+    names.text += entry->d_name;
+    names.ends.push_back(static_cast<std::uint32_t>(names.text.size()));
+  }
   closedir(dir);
   return names;
 }
 
-}  // namespace
+bool FolderListings::Names::holdsNoCase(const std::string& name) const {
+  std::uint32_t start = 0;
+  for (const std::uint32_t end : ends) {
+    if (end - start == name.size() && equalNoCase(text.data() + start, name.data(), name.size()))
+      return true;
+    start = end;
+  }
+  return false;
+}
 
 bool FolderListings::mayHold(const std::string& folder, const std::string& name) {
   const std::lock_guard<std::mutex> guard(lock_);
   auto found = listings_.find(folder);
   if (found == listings_.end()) found = listings_.emplace(folder, listing(folder)).first;
-  return !found->second || found->second->count(folded(name)) != 0;
+  return !found->second || found->second->holdsNoCase(name);
 }
 
 std::string FolderListings::resolveNoCase(const std::string& path) {

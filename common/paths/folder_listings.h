@@ -4,11 +4,12 @@
 // until a new FolderListings is made.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 class FolderListings {
  public:
@@ -18,7 +19,15 @@ class FolderListings {
   std::string resolveNoCase(const std::string& path);
 
  private:
-  using Names = std::unordered_set<std::string>;  // case-folded entry names
+  // A folder's entry names as the system gives them, one after another in one text; each
+  // name's end in ends. A name is looked for among those of its length.
+  struct Names {
+    std::string text;
+    std::vector<std::uint32_t> ends;
+    bool holdsNoCase(const std::string& name) const;
+  };
+  // The folder's entry names, or none when it cannot be listed.
+  static std::optional<Names> listing(const std::string& folder);
   // False when folder was listed and holds no entry equal to name without regard to case.
   bool mayHold(const std::string& folder, const std::string& name);
 

@@ -58,6 +58,19 @@ TEST_F(FolderListingsTest, AnswersEveryNameAsThePlainSearch) {
   EXPECT_EQ(listings.resolveNoCase(root_ + "/other/Arial.ttf"), "");
 }
 
+// A listed folder answers from its listing: a name near one of its entries (of that length, a
+// part of it, or longer) made after the first look is not found, where the plain search finds it.
+TEST_F(FolderListingsTest, AnswersNamesNearAnEntryFromTheListing) {
+  FolderListings listings;
+  ASSERT_EQ(listings.resolveNoCase(root_ + "/Fonts/ROMANS.SHX"), root_ + "/Fonts/romans.shx");
+  for (const char* name : {"romanz.shx", "ROMANS.SH", "Romans.shxx", "r", "Arial.TT"}) {
+    const std::string path = root_ + "/Fonts/" + name;
+    std::ofstream(path) << "x";
+    EXPECT_EQ(pathResolveNoCase(path), path);
+    EXPECT_EQ(listings.resolveNoCase(path), "") << name;
+  }
+}
+
 TEST_F(FolderListingsTest, SeededRandomNamesAnswerAsThePlainSearch) {
   const std::string parts[] = {"fonts", "sub", "other", "arial", "romans", "big", "ghost",
                                "txt", ".shx", ".ttf", "/", "\\", ".", "x"};
