@@ -229,6 +229,22 @@ int64_t hctSysFtell(HctFile* file) {
   return file == nullptr ? -1 : static_cast<int64_t>(ftello(file));
 }
 
+size_t hctSysFpeek(void* buffer, size_t count, HctFile* file) {
+  if (buffer == nullptr || file == nullptr) return 0;
+#ifdef __GLIBC__
+  // Bytes already in the stream's read buffer are copied from it: a read and a seek back would
+  // cost a system call for the seek.
+  if (file->_IO_read_ptr != nullptr && file->_IO_read_end - file->_IO_read_ptr >= static_cast<ptrdiff_t>(count)) {
+    std::memcpy(buffer, file->_IO_read_ptr, count);
+    return count;
+  }
+#endif
+  const int64_t position = hctSysFtell(file);
+  if (position < 0) return 0;
+  const size_t got = hctSysFread(buffer, 1, count, file);
+  return hctSysFseek(file, position, 0) == 0 ? got : 0;
+}
+
 int64_t hctSysFileSize(HctFile* file) {
   // A regular file with no bytes waiting to be written: its status tells its size without a
   // seek, which would drop the stream's buffer (the readers ask at every block). A stream at
