@@ -215,13 +215,40 @@ size_t hctSysFread(void* buffer, size_t itemSize, size_t count, HctFile* file) {
   return std::fread(buffer, itemSize, count, file);
 }
 
+namespace {
+
+// Moves a stream that is reading from here to offset when that byte lies in its read buffer
+// (no pushed-back area in use), as the library's seek would but without its system call.
+// false, with the stream untouched, otherwise.
+bool seekInReadBuffer(HctFile* file, int64_t here, int64_t offset) {
+#ifdef __GLIBC__
+  if (here < 0 || __freading(file) == 0 || __fpending(file) != 0 || file->_IO_save_base != nullptr ||
+      file->_IO_read_base == nullptr)
+    return false;
+  const int64_t start = here - (file->_IO_read_ptr - file->_IO_read_base);
+  if (offset < start || offset >= here + (file->_IO_read_end - file->_IO_read_ptr)) return false;
+  file->_IO_read_ptr = file->_IO_read_base + (offset - start);
+  return true;
+#else
+  (void)file;
+  (void)here;
+  (void)offset;
+  return false;
+#endif
+}
+
+}  // namespace
+
 int hctSysFseek(HctFile* file, int64_t offset, int origin) {
   static constexpr int kOrigins[] = {SEEK_SET, SEEK_CUR, SEEK_END};
   if (file == nullptr || origin < 0 || origin > 2) return -1;
   // The C library asks the system for the offset at every seek, even one within its buffer: a
-  // seek to where the stream already is (a third of a DWG read's) is left out, unless it is
-  // to clear the end mark.
-  if (origin == 0 && std::feof(file) == 0 && ftello(file) == offset) return 0;
+  // seek to where the stream already is (a third of a DWG read's) is left out, and one to a
+  // byte already in the buffer only moves the read pointer, unless it is to clear the end mark.
+  if (origin == 0 && std::feof(file) == 0) {
+    const int64_t here = ftello(file);
+    if (here == offset || seekInReadBuffer(file, here, offset)) return 0;
+  }
   return fseeko(file, static_cast<off_t>(offset), kOrigins[origin]) == 0 ? 0 : -1;
 }
 

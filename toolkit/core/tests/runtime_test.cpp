@@ -270,6 +270,37 @@ TEST(RuntimeFiles, PeekGivesTheNextBytesAndKeepsThePosition) {
   EXPECT_EQ(hctSysFclose(text), 0);
 }
 
+// Seeks read on from the byte sought wherever it lies: back and forth inside the read buffer
+// (first and last byte of it too), just past it, far off, and after a pushed-back byte.
+TEST(RuntimeFiles, SeeksInsideAndOutsideTheBufferReadTheByteSought) {
+  TempFolder folder;
+  std::vector<uint8_t> bytes(20000);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 13 + 5);
+  HctFile* file = hctSysFopen(folder.write("big.bin", bytes).c_str());
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(hctSysGetc(file), bytes[0]);  // the buffer now holds the first 8192 bytes
+  for (const int64_t at : {int64_t{4000}, int64_t{17}, int64_t{0}, int64_t{8191}, int64_t{8192}, int64_t{8100},
+                           int64_t{15000}, int64_t{12000}, int64_t{3}}) {
+    ASSERT_EQ(hctSysFseek(file, at, 0), 0) << at;
+    EXPECT_EQ(hctSysFtell(file), at) << at;
+    uint8_t read[3] = {};
+    ASSERT_EQ(hctSysFread(read, 1, sizeof read, file), 3u) << at;
+    EXPECT_EQ(std::memcmp(read, bytes.data() + at, 3), 0) << at;
+    EXPECT_EQ(hctSysFtell(file), at + 3) << at;
+  }
+  EXPECT_EQ(hctSysFclose(file), 0);
+  HctFile* text = hctSysFopen(folder.write("lines.txt", "ab\rcd\n").c_str());
+  ASSERT_NE(text, nullptr);
+  char line[8];
+  ASSERT_NE(hctSysReadLine(line, sizeof line, text), nullptr);  // "ab\r", the 'c' pushed back
+  ASSERT_EQ(hctSysFseek(text, 1, 0), 0);
+  EXPECT_EQ(hctSysGetc(text), 'b');
+  ASSERT_EQ(hctSysFseek(text, 4, 0), 0);
+  EXPECT_EQ(hctSysGetc(text), 'd');
+  EXPECT_EQ(hctSysFtell(text), 5);
+  EXPECT_EQ(hctSysFclose(text), 0);
+}
+
 // A seek to where the stream already stands reads on from there, after a pushed-back byte
 // too, and clears the end mark as any seek does.
 TEST(RuntimeFiles, SeekToWhereTheStreamStandsReadsOnAndClearsTheEnd) {
