@@ -215,18 +215,61 @@ size_t hctSysFread(void* buffer, size_t itemSize, size_t count, HctFile* file) {
   return std::fread(buffer, itemSize, count, file);
 }
 
+namespace {
+
+// Moves a stream that is reading from here to offset when that byte lies in its read buffer
+// (no pushed-back area in use), as the library's seek would but without its system call.
+// false, with the stream untouched, otherwise.
+bool seekInReadBuffer(HctFile* file, int64_t here, int64_t offset) {
+#ifdef __GLIBC__
+  if (here < 0 || __freading(file) == 0 || __fpending(file) != 0 || file->_IO_save_base != nullptr ||
+      file->_IO_read_base == nullptr)
+    return false;
+  const int64_t start = here - (file->_IO_read_ptr - file->_IO_read_base);
+  if (offset < start || offset >= here + (file->_IO_read_end - file->_IO_read_ptr)) return false;
+  file->_IO_read_ptr = file->_IO_read_base + (offset - start);
+  return true;
+#else
+  (void)file;
+  (void)here;
+  (void)offset;
+  return false;
+#endif
+}
+
+}  // namespace
+
 int hctSysFseek(HctFile* file, int64_t offset, int origin) {
   static constexpr int kOrigins[] = {SEEK_SET, SEEK_CUR, SEEK_END};
   if (file == nullptr || origin < 0 || origin > 2) return -1;
   // The C library asks the system for the offset at every seek, even one within its buffer: a
-  // seek to where the stream already is (a third of a DWG read's) is left out, unless it is
-  // to clear the end mark.
-  if (origin == 0 && std::feof(file) == 0 && ftello(file) == offset) return 0;
+  // seek to where the stream already is (a third of a DWG read's) is left out, and one to a
+  // byte already in the buffer only moves the read pointer, unless it is to clear the end mark.
+  if (origin == 0 && std::feof(file) == 0) {
+    const int64_t here = ftello(file);
+    if (here == offset || seekInReadBuffer(file, here, offset)) return 0;
+  }
   return fseeko(file, static_cast<off_t>(offset), kOrigins[origin]) == 0 ? 0 : -1;
 }
 
 int64_t hctSysFtell(HctFile* file) {
   return file == nullptr ? -1 : static_cast<int64_t>(ftello(file));
+}
+
+size_t hctSysFpeek(void* buffer, size_t count, HctFile* file) {
+  if (buffer == nullptr || file == nullptr) return 0;
+#ifdef __GLIBC__
+  // Bytes already in the stream's read buffer are copied from it: a read and a seek back would
+  // cost a system call for the seek.
+  if (file->_IO_read_ptr != nullptr && file->_IO_read_end - file->_IO_read_ptr >= static_cast<ptrdiff_t>(count)) {
+    std::memcpy(buffer, file->_IO_read_ptr, count);
+    return count;
+  }
+#endif
+  const int64_t position = hctSysFtell(file);
+  if (position < 0) return 0;
+  const size_t got = hctSysFread(buffer, 1, count, file);
+  return hctSysFseek(file, position, 0) == 0 ? got : 0;
 }
 
 int64_t hctSysFileSize(HctFile* file) {

@@ -31,6 +31,9 @@ size_t hctSysFread(void* buffer, size_t itemSize, size_t count, HctFile* file);
 int hctSysFseek(HctFile* file, int64_t offset, int origin);
 // The current byte position; -1 on failure.
 int64_t hctSysFtell(HctFile* file);
+// Copies up to count bytes at the current position into buffer and leaves the position where
+// it was; the number of bytes copied (short at the end of the file, 0 on failure).
+size_t hctSysFpeek(void* buffer, size_t count, HctFile* file);
 // The file's size in bytes (the position is kept); -1 when it cannot be found.
 int64_t hctSysFileSize(HctFile* file);
 // The next byte, 0 to 255, or -1 at the end of the file.

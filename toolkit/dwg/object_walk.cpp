@@ -38,10 +38,9 @@ int listEntry(const HctHandle& handle, uint32_t, void* context) {
 // moving the file: after one size word (two when its bit 15 is set) a bit short. 0 when
 // the bytes cannot be read.
 uint16_t peekObjectType(HctDwgFile* dwg) {
-  const int64_t position = hctSysFtell(dwg->file);
   uint8_t bytes[7] = {};
-  const size_t got = position < 0 ? 0 : hctSysFread(bytes, 1, sizeof bytes, dwg->file);
-  if (position < 0 || hctSysFseek(dwg->file, position, 0) != 0 || got < 5) return 0;
+  const size_t got = hctSysFpeek(bytes, sizeof bytes, dwg->file);
+  if (got < 5) return 0;
   const size_t start = (bytes[1] & 0x80) != 0 ? 4 : 2;
   if (got < start + 1) return 0;
   HctBitReader reader;

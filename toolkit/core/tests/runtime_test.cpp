@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cfloat>
@@ -227,6 +228,77 @@ TEST(RuntimeFiles, SizeAnswersAsSeekingToTheEndDoes) {
   EXPECT_EQ(hctSysFileSize(written), 100);
   EXPECT_EQ(hctSysFtell(written), 100);
   std::fclose(written);
+}
+
+// A peek copies the bytes a read would give and leaves the stream where it stood: after a
+// fresh seek (nothing buffered), with the bytes in the buffer, across the buffer's end, at
+// the file's end (short), and after a pushed-back byte.
+TEST(RuntimeFiles, PeekGivesTheNextBytesAndKeepsThePosition) {
+  TempFolder folder;
+  std::vector<uint8_t> bytes(20000);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+  HctFile* file = hctSysFopen(folder.write("big.bin", bytes).c_str());
+  ASSERT_NE(file, nullptr);
+  struct Case {
+    int64_t at;
+    bool readFirst;  // a byte read just before, so the buffer holds the bytes after it
+  };
+  for (const Case c : {Case{0, false}, Case{100, true}, Case{8190, true}, Case{8192, false}, Case{19996, true},
+                       Case{19999, false}, Case{20000, true}}) {
+    ASSERT_EQ(hctSysFseek(file, c.readFirst ? c.at - 1 : c.at, 0), 0);
+    if (c.readFirst) ASSERT_EQ(hctSysGetc(file), bytes[size_t(c.at - 1)]);
+    const size_t expected = std::min<size_t>(7, bytes.size() - size_t(c.at));
+    uint8_t peeked[7] = {};
+    ASSERT_EQ(hctSysFpeek(peeked, sizeof peeked, file), expected) << c.at;
+    EXPECT_EQ(hctSysFtell(file), c.at) << c.at;
+    EXPECT_EQ(std::memcmp(peeked, bytes.data() + c.at, expected), 0) << c.at;
+    uint8_t read[7] = {};
+    EXPECT_EQ(hctSysFread(read, 1, sizeof read, file), expected) << c.at;
+    EXPECT_EQ(std::memcmp(read, peeked, expected), 0) << c.at;
+  }
+  EXPECT_EQ(hctSysFpeek(nullptr, 1, file), 0u);
+  EXPECT_EQ(hctSysFclose(file), 0);
+  HctFile* text = hctSysFopen(folder.write("lines.txt", "ab\rcd\n").c_str());
+  ASSERT_NE(text, nullptr);
+  char line[8];
+  ASSERT_NE(hctSysReadLine(line, sizeof line, text), nullptr);  // "ab\r", the 'c' pushed back
+  char next[3] = {};
+  EXPECT_EQ(hctSysFpeek(next, 3, text), 3u);
+  EXPECT_EQ(std::string(next, 3), "cd\n");
+  EXPECT_EQ(hctSysFtell(text), 3);
+  EXPECT_EQ(hctSysGetc(text), 'c');
+  EXPECT_EQ(hctSysFclose(text), 0);
+}
+
+// Seeks read on from the byte sought wherever it lies: back and forth inside the read buffer
+// (first and last byte of it too), just past it, far off, and after a pushed-back byte.
+TEST(RuntimeFiles, SeeksInsideAndOutsideTheBufferReadTheByteSought) {
+  TempFolder folder;
+  std::vector<uint8_t> bytes(20000);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 13 + 5);
+  HctFile* file = hctSysFopen(folder.write("big.bin", bytes).c_str());
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(hctSysGetc(file), bytes[0]);  // the buffer now holds the first 8192 bytes
+  for (const int64_t at : {int64_t{4000}, int64_t{17}, int64_t{0}, int64_t{8191}, int64_t{8192}, int64_t{8100},
+                           int64_t{15000}, int64_t{12000}, int64_t{3}}) {
+    ASSERT_EQ(hctSysFseek(file, at, 0), 0) << at;
+    EXPECT_EQ(hctSysFtell(file), at) << at;
+    uint8_t read[3] = {};
+    ASSERT_EQ(hctSysFread(read, 1, sizeof read, file), 3u) << at;
+    EXPECT_EQ(std::memcmp(read, bytes.data() + at, 3), 0) << at;
+    EXPECT_EQ(hctSysFtell(file), at + 3) << at;
+  }
+  EXPECT_EQ(hctSysFclose(file), 0);
+  HctFile* text = hctSysFopen(folder.write("lines.txt", "ab\rcd\n").c_str());
+  ASSERT_NE(text, nullptr);
+  char line[8];
+  ASSERT_NE(hctSysReadLine(line, sizeof line, text), nullptr);  // "ab\r", the 'c' pushed back
+  ASSERT_EQ(hctSysFseek(text, 1, 0), 0);
+  EXPECT_EQ(hctSysGetc(text), 'b');
+  ASSERT_EQ(hctSysFseek(text, 4, 0), 0);
+  EXPECT_EQ(hctSysGetc(text), 'd');
+  EXPECT_EQ(hctSysFtell(text), 5);
+  EXPECT_EQ(hctSysFclose(text), 0);
 }
 
 // A seek to where the stream already stands reads on from there, after a pushed-back byte
