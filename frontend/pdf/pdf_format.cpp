@@ -33,6 +33,11 @@ char* PutTwoDigits(char* p, uint64_t& value) {
   return p;
 }
 
+// The three decimal digits of n (0 to 999), leading zeros included.
+constexpr std::array<char, 3> ThreeDigits(int n) {
+  return {static_cast<char>('0' + n / 100), static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+}
+
 // The fraction of a number written with three decimals, by its thousandths: "" for 0, else the
 // point and the digits without trailing zeros (".5", ".25", ".125").
 struct FractionText {
@@ -44,12 +49,11 @@ constexpr auto kThousandths = [] {
   std::array<FractionText, 1000> fractions{};
   for (int f = 1; f < 1000; ++f) {
     FractionText& fraction = fractions[static_cast<size_t>(f)];
-    const char digits[3] = {static_cast<char>('0' + f / 100), static_cast<char>('0' + f / 10 % 10),
-                            static_cast<char>('0' + f % 10)};
+    const std::array<char, 3> digits = ThreeDigits(f);
     int kept = 3;
-    while (digits[kept - 1] == '0') --kept;
+    while (digits[static_cast<size_t>(kept - 1)] == '0') --kept;
     fraction.text[0] = '.';
-    for (int i = 0; i < kept; ++i) fraction.text[static_cast<size_t>(i + 1)] = digits[i];
+    for (int i = 0; i < kept; ++i) fraction.text[static_cast<size_t>(i + 1)] = digits[static_cast<size_t>(i)];
     fraction.length = static_cast<uint8_t>(kept + 1);
   }
   return fractions;
@@ -74,10 +78,9 @@ constexpr auto kWholesBelowThousand = [] {
   std::array<WholeText, 1000> wholes{};
   for (int w = 0; w < 1000; ++w) {
     WholeText& whole = wholes[static_cast<size_t>(w)];
-    const char digits[3] = {static_cast<char>('0' + w / 100), static_cast<char>('0' + w / 10 % 10),
-                            static_cast<char>('0' + w % 10)};
+    const std::array<char, 3> digits = ThreeDigits(w);
     const int length = w >= 100 ? 3 : w >= 10 ? 2 : 1;
-    for (int i = 0; i < length; ++i) whole.text[static_cast<size_t>(i)] = digits[3 - length + i];
+    for (int i = 0; i < length; ++i) whole.text[static_cast<size_t>(i)] = digits[static_cast<size_t>(3 - length + i)];
     whole.length = static_cast<uint8_t>(length);
   }
   return wholes;
