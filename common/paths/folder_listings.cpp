@@ -2,23 +2,9 @@
 
 #include <dirent.h>
 
-#include <cctype>
+#include <strings.h>
 
 #include "common/paths/path_match.h"
-
-namespace {
-
-// Whether the n bytes at a and b are equal with every byte through tolower, as strcasecmp
-// compares them.
-bool equalNoCase(const char* a, const char* b, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x != y && std::tolower(x) != std::tolower(y)) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 std::optional<FolderListings::Names> FolderListings::listing(const std::string& folder) {
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
@@ -35,7 +21,7 @@ std::optional<FolderListings::Names> FolderListings::listing(const std::string& 
 bool FolderListings::Names::holdsNoCase(const std::string& name) const {
   std::uint32_t start = 0;
   for (const std::uint32_t end : ends) {
-    if (end - start == name.size() && equalNoCase(text.data() + start, name.data(), name.size()))
+    if (end - start == name.size() && strncasecmp(text.data() + start, name.data(), name.size()) == 0)
       return true;
     start = end;
   }
