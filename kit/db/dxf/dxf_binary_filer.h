@@ -58,7 +58,7 @@ class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns 
   QvGeScale3d readScale3d() override;
   void readBinaryChunk(QvBinaryData& value) override;
   std::size_t appendBinaryChunk(std::vector<std::uint8_t>& bytes) override;
-  // A text item's bytes when they are plain ASCII; nothing for another item.
+  // A text item's bytes when they are plain ASCII; nothing for an item of any other kind.
   std::optional<std::string_view> plainTextBytes() override;
   // The chunks the read block holds whole after the current item, taken while the filer stands
   // right after that item (none after a push back) and its codes are two bytes wide; the last

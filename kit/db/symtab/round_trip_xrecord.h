@@ -160,7 +160,7 @@ class QvRoundTripItemView {
   bool textStartsWith(std::size_t position, std::u16string_view prefix) const;
   // The whole number of an integer item; 0 for another item.
   std::int64_t integer(std::size_t position) const;
-  // The real of a real item, as a result buffer of it holds it; 0.0 for another item.
+  // The real of a real item, as a result buffer of it holds it; 0.0 for an item of any other kind.
   double real(std::size_t position) const;
   // The position of the first 102 item from `from` on whose text is key; npos when none.
   std::size_t findKey(const QvString& key, std::size_t from = 0) const;
