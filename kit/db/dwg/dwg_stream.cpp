@@ -43,15 +43,15 @@ __attribute__((target("avx2"))) std::uint32_t shiftedBytesByThirtyTwo(std::uint8
   const __m256i lower = _mm256_set1_epi8(char(0xFF >> (8 - s)));
   const __m128i up = _mm_cvtsi32_si128(int(s));
   const __m128i down = _mm_cvtsi32_si128(int(8 - s));
-  std::uint32_t k = 0;
-  for (; count - k >= 32; k += 32) {
+  const std::size_t steps = count / 32;
+  for (std::size_t k = 0; k < 32 * steps; k += 32) {
     const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k));
     const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k + 1));
     const __m256i bytes = _mm256_or_si256(_mm256_and_si256(_mm256_sll_epi16(here, up), upper),
                                           _mm256_and_si256(_mm256_srl_epi16(next, down), lower));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), bytes);
   }
-  return k;
+  return std::uint32_t(32 * steps);
 }
 #endif
 
