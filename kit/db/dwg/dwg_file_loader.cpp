@@ -1,6 +1,7 @@
 #include "kit/db/dwg/dwg_file_loader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "kit/db/core/database/database.h"
@@ -15,6 +16,7 @@
 #include "kit/db/dwg/dwg_file_split_stream.h"
 #include "kit/db/dwg/dwg_paged_stream.h"
 #include "kit/db/dwg/dwg_r21_file_split_stream.h"
+#include "kit/db/dwg/dwg_short_copy.h"
 #include "kit/db/versions/header_round_trips.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/common_messages.h"
@@ -511,13 +513,14 @@ std::uint64_t QvDwgFileLoader::readObjectRecord(std::uint64_t offset, QvArray<st
 
 void QvDwgFileLoader::takeFromPages(std::uint32_t count, QvArray<std::uint8_t>& bytes) {
   bytes.resize(0);
-  bytes.reserve(count);
+  std::uint8_t* out = bytes.lengthenUnset(count);
   for (std::uint32_t left = count; left != 0;) {
     const QvDwgPagedStream::Run run = paged_->takeRun(left);
     if (run.bytes != nullptr)
-      bytes.insertRange(bytes.end(), run.bytes, run.bytes + run.count);
+      qvDwgCopyShort(out, run.bytes, run.count);
     else
-      bytes.resize(bytes.length() + run.count);
+      std::memset(out, 0, run.count);
+    out += run.count;
     left -= run.count;
   }
   if (count != 0) crc_->setCheckValue(qvCrc16(std::uint16_t(crc_->checkValue()), bytes.begin(), count));

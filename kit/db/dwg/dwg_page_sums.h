@@ -2,7 +2,8 @@
 // sixteen bytes a step: a block adds its bytes to the first sum and, to the second, sixteen
 // times the first sum before it plus each byte times its weight, the number of the block's
 // bytes fed from it on (16 for the byte fed first). The files feed a block's bytes in their
-// own orders, which the weights give.
+// own orders, which the weights give. Where the processor has 32-byte steps, two blocks go in
+// one step.
 #pragma once
 
 #include <array>

@@ -1,16 +1,44 @@
-// The copy the page expanders make of literal runs and matches: most are a few bytes long, so
-// runs of up to 32 bytes are moved by two fixed-size copies that may overlap each other, and
-// longer ones 32 bytes a step, instead of a call to memcpy.
+// The copy the page expanders make of literal runs and matches, and the object loader of a
+// record's bytes out of its pages: most are a few bytes long, so runs of up to 32 bytes are
+// moved by two fixed-size copies that may overlap each other, and longer ones 32 (or 64) bytes
+// a step, instead of a call to memcpy.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include "common/processor/processor_features.h"
+
+// One 32-byte move.
+__attribute__((target("avx2"))) inline void qvDwgMove32(std::uint8_t* out, const std::uint8_t* in) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)));
+}
+
+// qvDwgCopyLong in 32-byte moves, two a step.
+__attribute__((target("avx2"))) inline void qvDwgCopyLongWide(std::uint8_t* out, const std::uint8_t* in,
+                                                              std::size_t count) {
+  std::size_t i = 0;
+  for (; i + 64 < count; i += 64) {
+    qvDwgMove32(out + i, in + i);
+    qvDwgMove32(out + i + 32, in + i + 32);
+  }
+  if (i + 32 < count) qvDwgMove32(out + i, in + i);
+  qvDwgMove32(out + count - 32, in + count - 32);
+}
+#endif
+
 // Copies count bytes (more than 32) from in to out, 32 bytes a step and the last 32 bytes
-// once more: long runs of a page (stored data that does not compress) stay on vector moves
-// rather than the string move memcpy turns to for large counts.
+// once more (64 a step where the processor has 32-byte moves): long runs of a page (stored
+// data that does not compress) stay on vector moves rather than the string move memcpy turns
+// to for large counts.
 inline void qvDwgCopyLong(std::uint8_t* out, const std::uint8_t* in, std::size_t count) {
+#if defined(__x86_64__)
+  if (Processor().avx2) return qvDwgCopyLongWide(out, in, count);
+#endif
   for (std::size_t i = 0; i + 32 < count; i += 32) __builtin_memcpy(out + i, in + i, 32);
   __builtin_memcpy(out + count - 32, in + count - 32, 32);
 }
@@ -37,7 +65,10 @@ inline void qvDwgCopyShort(std::uint8_t* out, const std::uint8_t* in, std::size_
 
 // Copies a match: length bytes from distance (at least 1) bytes back in the output. Where the
 // match reaches into what it writes it repeats its first distance bytes: one byte repeated
-// fills, eight or more back copies eight bytes a step, a shorter distance a byte a step.
+// fills; a shorter repeat than eight bytes writes its first multiple of eight or more a byte a
+// step, and from there every eight bytes are those that multiple back, eight bytes a step; the
+// last eight once more where the length is no multiple of eight and the bytes the multiple
+// back from them are the match's own (else the rest a byte a step).
 inline void qvDwgCopyMatch(std::uint8_t* out, std::size_t distance, std::size_t length) {
   const std::uint8_t* from = out - distance;
   if (distance >= length) return qvDwgCopyShort(out, from, length);
@@ -45,8 +76,17 @@ inline void qvDwgCopyMatch(std::uint8_t* out, std::size_t distance, std::size_t 
     std::memset(out, *from, length);
     return;
   }
+  std::size_t period = distance;
   std::size_t i = 0;
-  if (distance >= 8)
-    for (; i + 8 <= length; i += 8) __builtin_memcpy(out + i, from + i, 8);
-  for (; i < length; ++i) out[i] = from[i];
+  if (period < 8) {
+    period = distance * ((8 + distance - 1) / distance);
+    const std::size_t head = period < length ? period : length;
+    for (; i < head; ++i) out[i] = from[i];
+  }
+  for (; i + 8 <= length; i += 8) __builtin_memcpy(out + i, out + i - period, 8);
+  if (i < length && length >= period + 8) {
+    __builtin_memcpy(out + length - 8, out + length - 8 - period, 8);
+    return;
+  }
+  for (; i < length; ++i) out[i] = out[i - period];
 }

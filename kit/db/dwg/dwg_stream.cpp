@@ -4,8 +4,10 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include "common/processor/processor_features.h"
 #endif
 
 #include "kit/db/core/filers/stored_real_bits.h"
@@ -33,12 +35,33 @@ void writeCodedRawDouble(QvDwgStream& stream, unsigned code, double value) {
   stream.writeBitsTwice(std::uint64_t(code & 3) << 32 | stored >> 32, 2 + 32, stored & 0xFFFFFFFF, 32);
 }
 
+#if defined(__x86_64__)
+// As shiftedBytesBySixteen below, 32 bytes a step.
+__attribute__((target("avx2"))) std::uint32_t shiftedBytesByThirtyTwo(std::uint8_t* out, const std::uint8_t* in,
+                                                                      std::uint32_t count, unsigned s) {
+  const __m256i upper = _mm256_set1_epi8(char(0xFF << s));
+  const __m256i lower = _mm256_set1_epi8(char(0xFF >> (8 - s)));
+  const __m128i up = _mm_cvtsi32_si128(int(s));
+  const __m128i down = _mm_cvtsi32_si128(int(8 - s));
+  const std::size_t steps = count / 32;
+  for (std::size_t k = 0; k < 32 * steps; k += 32) {
+    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k + 1));
+    const __m256i bytes = _mm256_or_si256(_mm256_and_si256(_mm256_sll_epi16(here, up), upper),
+                                          _mm256_and_si256(_mm256_srl_epi16(next, down), lower));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), bytes);
+  }
+  return std::uint32_t(32 * steps);
+}
+#endif
+
 // Bytes out[0 ..], each in's byte shifted up by s (1 to 7) bits over the top s bits of the
-// byte after it, sixteen a step while a step's reads lie in in[0 .. count]. Answers the bytes
-// made (none where the processor has no such steps).
+// byte after it, sixteen a step (32 where the processor has such steps) while a step's reads
+// lie in in[0 .. count]. Answers the bytes made (none where the processor has no such steps).
 std::uint32_t shiftedBytesBySixteen(std::uint8_t* out, const std::uint8_t* in, std::uint32_t count, unsigned s) {
   std::uint32_t k = 0;
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+  if (count >= 32 && Processor().avx2) k = shiftedBytesByThirtyTwo(out, in, count, s);
   // A byte's upper bits are its own shifted up, its lower ones the next byte's shifted down
   // (shifts of 16-bit lanes, the bits crossing between a lane's bytes masked off).
   const __m128i upper = _mm_set1_epi8(char(0xFF << s));

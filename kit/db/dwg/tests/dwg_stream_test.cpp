@@ -870,7 +870,7 @@ TEST(DwgStreamBits, LongByteBlocksAreTheirBytesOneByOne) {
   }
 }
 
-// Long byte blocks (read sixteen and eight bytes a step, then one at a time) at every bit
+// Long byte blocks (read 32, sixteen and eight bytes a step, then one at a time) at every bit
 // phase, some ending on the array's last bit, against a byte at a time.
 TEST(DwgStreamBits, LongByteBlocksReadAsByteAfterByteAtEveryPhase) {
   constexpr unsigned kSize = 120;

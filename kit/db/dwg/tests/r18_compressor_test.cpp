@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/db/dwg/dwg_r18_compressor.h"
+#include "kit/db/dwg/dwg_short_copy.h"
 #include "kit/rx/error.h"
 
 namespace {
@@ -165,6 +166,22 @@ TEST(DwgR18CompressorTest, ShortAndLongLiteralRunsAndMatchesExpandExactly) {
                                   [](std::uint8_t b) { return b == 0x5A; }));
         }
       }
+    }
+  }
+}
+
+TEST(DwgR18CompressorTest, MatchCopiesRepeatTheBytesTheirDistanceBackAndWriteNothingElse) {
+  // Every distance up to past the eight-byte steps against every length up to a few steps of
+  // the widened repeat, checked against the copy a byte at a time.
+  for (std::size_t distance = 1; distance <= 20; ++distance) {
+    for (std::size_t length = 1; length <= 60; ++length) {
+      SCOPED_TRACE(testing::Message() << distance << " " << length);
+      R18Bytes expected = r18RandomBytes(32, unsigned(distance * 61 + length));
+      expected.resize(32 + length + 8, 0x5A);
+      R18Bytes copied = expected;
+      for (std::size_t i = 0; i < length; ++i) expected[32 + i] = expected[32 + i - distance];
+      qvDwgCopyMatch(copied.data() + 32, distance, length);
+      EXPECT_EQ(copied, expected);
     }
   }
 }

@@ -269,12 +269,12 @@ TEST(R21ChecksTest, CrcsFollowTheGroupOrder) {
   }
 }
 
-// The data page sum over up to 12,000 bytes (three reduction chunks; blocks of two groups, a
-// group alone, a final group) equals the sums reduced after every byte fed in the group order:
-// bytes of 0xFF give the largest sums, mixed bytes show the order.
+// The data page sum over up to 12,000 bytes (three reduction chunks; pairs of blocks of two
+// groups, a block alone, a group alone, a final group) equals the sums reduced after every byte
+// fed in the group order: bytes of 0xFF give the largest sums, mixed bytes show the order.
 TEST(R21ChecksTest, DataCheckReducesItsSums) {
   std::mt19937 random(5);
-  for (std::size_t count : {0, 7, 8, 13, 16, 24, 31, 5551, 5552, 5553, 5557, 5560, 5568, 5576, 11104, 11111, 12000}) {
+  for (std::size_t count : {0, 7, 8, 13, 16, 24, 31, 40, 48, 5551, 5552, 5553, 5557, 5560, 5568, 5576, 11104, 11111, 12000}) {
     for (bool mixed : {false, true}) {
       std::vector<std::uint8_t> data(count, 0xFF);
       if (mixed)
