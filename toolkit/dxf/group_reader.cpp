@@ -82,18 +82,19 @@ int16_t saturate16(int64_t value) {
   return static_cast<int16_t>(value);
 }
 
-// A handle text: at most 16 digits are a handle, anything longer the null handle.
-void setHandleFromText(HctDxfGroup* group) {
+// A handle text of length characters: at most 16 digits are a handle, anything longer the
+// null handle.
+void setHandleFromText(HctDxfGroup* group, size_t length) {
   group->handle = kHctNullHandle;
-  if (std::strlen(group->text) <= kMaxHandleDigits) hctHexToHandle(group->text, &group->handle);
+  if (length <= kMaxHandleDigits) hctHexToHandle(group->text, &group->handle);
 }
 
 // Integers keep the low 16 bits as the files' readers always did (a value such as 65535
 // for a flag word stays the same bit pattern).
 int16_t low16(int64_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF)); }
 
-// Converts the text of an ASCII value by the code's kind.
-void convertText(HctDxfGroup* group, HctDxfValueKind kind) {
+// Converts the text of an ASCII value (length characters) by the code's kind.
+void convertText(HctDxfGroup* group, HctDxfValueKind kind, size_t length) {
   switch (kind) {
     case HctDxfValueKind::real:
       group->real = hctSysAtof(group->text);
@@ -107,7 +108,7 @@ void convertText(HctDxfGroup* group, HctDxfValueKind kind) {
       group->int32 = saturate32(parseInteger(group->text));
       break;
     case HctDxfValueKind::handle:
-      setHandleFromText(group);
+      setHandleFromText(group, length);
       break;
     default:
       break;
@@ -127,17 +128,20 @@ bool allAscii(const uint8_t* bytes, size_t count) {
   return (seen & 0x8080808080808080ull) == 0;
 }
 
-// A UTF-8 file's text (length bytes) in the drawing's own form; ASCII stays as it is.
-void decodeText(HctDxfReader* reader, size_t length) {
-  if (reader->utf8Text == 0 || allAscii(reinterpret_cast<const uint8_t*>(reader->group.text), length)) return;
+// A UTF-8 file's text (length bytes) in the drawing's own form; ASCII stays as it is. The
+// characters the text then has.
+size_t decodeText(HctDxfReader* reader, size_t length) {
+  if (reader->utf8Text == 0 || allAscii(reinterpret_cast<const uint8_t*>(reader->group.text), length)) return length;
   hctDxfUtf8ToDrawingText(reader->group.text, kHctDxfTextCapacity, reader->textCodePage);
+  return std::strlen(reader->group.text);
 }
 
-// Codes 0 and 2 lose their trailing spaces (the first character is always kept).
-void trimName(HctDxfGroup* group) {
-  if (group->code != 0 && group->code != 2) return;
-  size_t length = std::strlen(group->text);
+// Codes 0 and 2 lose their trailing spaces (the first character is always kept); the text
+// has length characters. The characters it then has.
+size_t trimName(HctDxfGroup* group, size_t length) {
+  if (group->code != 0 && group->code != 2) return length;
   while (length > 1 && group->text[length - 1] == ' ') group->text[--length] = '\0';
+  return length;
 }
 
 // --- ASCII -------------------------------------------------------------------------------
@@ -283,9 +287,8 @@ HctDxfReadResult readAsciiCode(HctDxfReader* reader) {
   HctDxfGroup* group = &reader->group;
   size_t length = 0;
   storeLine(reader, line, group->text, &length);
-  decodeText(reader, length);
-  trimName(group);
-  convertText(group, hctDxfValueKind(group->code, false));
+  length = trimName(group, decodeText(reader, length));
+  convertText(group, hctDxfValueKind(group->code, false), length);
 }
 
 }  // namespace
@@ -473,32 +476,64 @@ bool skimPlainGroup(HctDxfReader* reader) {
 
 // --- Binary ------------------------------------------------------------------------------
 
+// The code of the binary group at at (the data start or later): *code gets it and *valueAt
+// where its value starts. False when the bytes left do not hold the code whole: *valueAt then
+// gets where reading it stops (past the escape byte 255 of a one-byte code cut short).
+[[gnu::always_inline]] inline bool decodeBinaryCode(const HctDxfReader* reader, int64_t at, uint16_t* code,
+                                                    int64_t* valueAt) {
+  const uint8_t* bytes = reader->bytes;
+  const int64_t left = reader->size - at;
+  int64_t first = at;  // the first byte of a two-byte code
+  if (reader->twoByteCodes == 0) {
+    if (left >= 1 && bytes[at] != 255) {
+      *code = bytes[at];
+      *valueAt = at + 1;
+      return true;
+    }
+    first = left >= 1 ? at + 1 : at;  // past the escape
+  }
+  if (reader->size - first < 2) {
+    *valueAt = first;
+    return false;
+  }
+  *code = static_cast<uint16_t>(bytes[first] | bytes[first + 1] << 8);
+  *valueAt = first + 2;
+  return true;
+}
+
 HctDxfReadResult readBinaryCode(HctDxfReader* reader) {
-  uint8_t bytes[2];
-  if (reader->twoByteCodes) {
-    if (!readBytes(reader, bytes, 2)) return kHctDxfReadEnd;
-    reader->group.code = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-    return kHctDxfReadOk;
-  }
-  if (!readBytes(reader, bytes, 1)) return kHctDxfReadEnd;
-  if (bytes[0] != 255) {
-    reader->group.code = bytes[0];
-    return kHctDxfReadOk;
-  }
-  if (!readBytes(reader, bytes, 2)) return kHctDxfReadEnd;
-  reader->group.code = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+  uint16_t code = 0;
+  const bool whole = decodeBinaryCode(reader, reader->position, &code, &reader->position);
+  if (!whole) return kHctDxfReadEnd;
+  reader->group.code = code;
   return kHctDxfReadOk;
 }
 
-// A zero-terminated string, at most kHctDxfMaxLineLength bytes before its NUL; *length gets
-// the characters stored.
-HctDxfReadResult readBinaryString(HctDxfReader* reader, char* text, size_t* length) {
-  const int64_t left = bytesLeft(reader);
-  *length = 0;
-  if (left <= 0) {
-    text[0] = '\0';
-    return kHctDxfReadEnd;
+#if defined(__SSE2__)
+// The characters before the first NUL at the reader's position (which has bytes left), copied
+// with that NUL into text sixteen bytes a step (the bytes after the NUL in its step are
+// copied too; the text ends at the NUL). -1 when no NUL lies among the bytes left within the
+// steps text holds whole; text's first bytes are then overwritten. A step reads only past a
+// byte that is not NUL, so within the file's bytes and the zeros after them.
+int64_t copyShortString(const HctDxfReader* reader, char* text) {
+  const uint8_t* start = reader->bytes + reader->position;
+  const __m128i zero = _mm_setzero_si128();
+  for (int64_t i = 0; i + 16 <= kHctDxfTextCapacity; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(text + i), chunk);
+    if (const auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, zero))); marks != 0) {
+      const int64_t length = i + std::countr_zero(marks);
+      return length < bytesLeft(reader) ? length : -1;  // else a zero after the file's bytes
+    }
   }
+  return -1;
+}
+#endif
+
+// readBinaryString's general way, for a reader with bytes left; kept out of line, as most
+// strings are short and whole.
+[[gnu::noinline]] HctDxfReadResult readLongBinaryString(HctDxfReader* reader, char* text, size_t* length) {
+  const int64_t left = bytesLeft(reader);
   const int64_t look = left < kHctDxfMaxLineLength + 1 ? left : kHctDxfMaxLineLength + 1;
   const uint8_t* start = reader->bytes + reader->position;
   const auto* nul = static_cast<const uint8_t*>(std::memchr(start, 0, static_cast<size_t>(look)));
@@ -512,6 +547,24 @@ HctDxfReadResult readBinaryString(HctDxfReader* reader, char* text, size_t* leng
   hctSetLastError(kHctErrDxfLongLine);
   hctReportFatal(5);
   return kHctDxfReadFailed;
+}
+
+// A zero-terminated string, at most kHctDxfMaxLineLength bytes before its NUL; *length gets
+// the characters stored.
+[[gnu::always_inline]] inline HctDxfReadResult readBinaryString(HctDxfReader* reader, char* text, size_t* length) {
+  *length = 0;
+  if (bytesLeft(reader) <= 0) {
+    text[0] = '\0';
+    return kHctDxfReadEnd;
+  }
+#if defined(__SSE2__)
+  if (const int64_t copied = copyShortString(reader, text); copied >= 0) {
+    *length = static_cast<size_t>(copied);
+    reader->position += copied + 1;
+    return kHctDxfReadOk;
+  }
+#endif
+  return readLongBinaryString(reader, text, length);
 }
 
 // The number in the first sizeof(Number) bytes, least significant byte first (the order the
@@ -533,7 +586,7 @@ double decodeReal(const uint8_t* bytes) {
   return value;
 }
 
-HctDxfReadResult readChunk(HctDxfReader* reader) {
+[[gnu::noinline]] HctDxfReadResult readChunk(HctDxfReader* reader) {
   HctDxfGroup* group = &reader->group;
   uint8_t length;
   if (!readBytes(reader, &length, 1) || !readBytes(reader, group->binary, length)) return kHctDxfReadEnd;
@@ -541,7 +594,7 @@ HctDxfReadResult readChunk(HctDxfReader* reader) {
   return kHctDxfReadOk;
 }
 
-HctDxfReadResult readBinaryValue(HctDxfReader* reader, HctDxfValueKind kind) {
+[[gnu::always_inline]] inline HctDxfReadResult readBinaryValue(HctDxfReader* reader, HctDxfValueKind kind) {
   HctDxfGroup* group = &reader->group;
   uint8_t bytes[8];
   switch (kind) {
@@ -572,20 +625,18 @@ HctDxfReadResult readBinaryValue(HctDxfReader* reader, HctDxfValueKind kind) {
     }
     case HctDxfValueKind::binaryRaw:
       return readChunk(reader);
-    case HctDxfValueKind::handle: {
-      size_t length = 0;
-      const HctDxfReadResult result = readBinaryString(reader, group->text, &length);
-      if (result == kHctDxfReadOk) setHandleFromText(group);
-      return result;
-    }
+    case HctDxfValueKind::handle:
     case HctDxfValueKind::text:
       break;
   }
   size_t length = 0;
   const HctDxfReadResult result = readBinaryString(reader, group->text, &length);
   if (result != kHctDxfReadOk) return result;
-  decodeText(reader, length);
-  trimName(group);
+  if (kind == HctDxfValueKind::handle) {
+    setHandleFromText(group, length);
+  } else {
+    trimName(group, decodeText(reader, length));
+  }
   return result;
 }
 
@@ -606,26 +657,45 @@ int64_t fixedValueSize(HctDxfValueKind kind) {
   }
 }
 
-// Where the whole value of that kind at the reader's position ends when readBinaryValue
-// would read it without fault (a NUL within the text's length, a chunk or number that the
-// bytes left hold); -1 for a value cut short or too long, which readBinaryValue reads.
-int64_t wholeValueEnd(const HctDxfReader* reader, HctDxfValueKind kind) {
-  const int64_t at = reader->position;
-  const int64_t left = bytesLeft(reader);
+// The first NUL at or after at among the bytes before limit (at most the file's size); -1
+// when there is none. Sixteen bytes are looked at a step where the processor has SSE2: a step
+// starts before limit, so it reads within the file's bytes and the zeros after them.
+[[gnu::always_inline]] inline int64_t firstNul(const uint8_t* bytes, int64_t at, int64_t limit) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (int64_t i = at; i < limit; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    if (const auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, zero))); marks != 0) {
+      const int64_t nul = i + std::countr_zero(marks);
+      return nul < limit ? nul : -1;
+    }
+  }
+  return -1;
+#else
+  const void* nul = at < limit ? std::memchr(bytes + at, 0, static_cast<size_t>(limit - at)) : nullptr;
+  return nul != nullptr ? static_cast<const uint8_t*>(nul) - bytes : -1;
+#endif
+}
+
+// Where the whole value of that kind at at ends when readBinaryValue would read it there
+// without fault (a NUL within the text's length, a chunk or number that the bytes left hold);
+// -1 for a value cut short or too long, which readBinaryValue reads.
+[[gnu::always_inline]] inline int64_t wholeValueEnd(const HctDxfReader* reader, int64_t at, HctDxfValueKind kind) {
+  const int64_t left = reader->size - at;
   if (const int64_t size = fixedValueSize(kind); size > 0) return left >= size ? at + size : -1;
   if (kind == HctDxfValueKind::binaryHex || kind == HctDxfValueKind::binaryRaw) {
     return left >= 1 && left - 1 >= reader->bytes[at] ? at + 1 + reader->bytes[at] : -1;
   }
   const int64_t look = left < kHctDxfMaxLineLength + 1 ? left : kHctDxfMaxLineLength + 1;
-  const void* nul = look > 0 ? std::memchr(reader->bytes + at, 0, static_cast<size_t>(look)) : nullptr;
-  return nul != nullptr ? static_cast<const uint8_t*>(nul) - reader->bytes + 1 : -1;
+  const int64_t nul = firstNul(reader->bytes, at, at + look);
+  return nul >= 0 ? nul + 1 : -1;
 }
 
 // A value a skim passes over: codes other than 0 and 2 keep no value (their text is empty)
 // when the value is whole; the value is read when it is not, so that the ends and failures
 // are those of reading it.
 HctDxfReadResult skimBinaryValue(HctDxfReader* reader, HctDxfValueKind kind) {
-  const int64_t end = wholeValueEnd(reader, kind);
+  const int64_t end = wholeValueEnd(reader, reader->position, kind);
   if (end < 0) return readBinaryValue(reader, kind);
   reader->position = end;
   reader->group.text[0] = '\0';
@@ -640,6 +710,67 @@ HctDxfReadResult readBinaryGroup(HctDxfReader* reader) {
   const HctDxfValueKind kind = hctDxfValueKind(code, true);
   if (reader->skim != 0 && code != 0 && code != 2) return skimBinaryValue(reader, kind);
   return readBinaryValue(reader, kind);
+}
+
+// Where the binary group at at ends when a skim passes it over in a loop of its own: a code
+// other than 0, 2 and the comment's with a whole value (wholeValueEnd); *code gets the code.
+// -1 for any other group, which hctDxfReadGroup reads.
+int64_t skimmedGroupEnd(const HctDxfReader* reader, int64_t at, uint16_t* code) {
+  int64_t valueAt = 0;
+  if (!decodeBinaryCode(reader, at, code, &valueAt) || *code == 0 || *code == 2 || *code == kCommentCode) return -1;
+  return wholeValueEnd(reader, valueAt, hctDxfValueKind(*code, true));
+}
+
+// Passes over, one after another and at most most of them, the groups skimmedGroupEnd finds
+// that start before the end of the data, each as hctDxfReadGroup reads it while skimming (the
+// last one passed is left as that read leaves it); the groups passed. For a skimming binary
+// reader.
+int passBinaryGroups(HctDxfReader* reader, int most) {
+  const int64_t stop = reader->dataEnd > 0 ? reader->dataEnd : reader->size;
+  int64_t at = reader->position;
+  int64_t start = at;
+  uint16_t code = 0;
+  int passed = 0;
+  for (; passed < most && at < stop; ++passed) {
+    uint16_t next = 0;
+    const int64_t end = skimmedGroupEnd(reader, at, &next);
+    if (end < 0) break;
+    start = at;
+    code = next;
+    at = end;
+  }
+  if (passed == 0) return 0;
+  reader->groupStart = start;
+  reader->group.code = code;
+  reader->group.text[0] = '\0';  // a skimmed value is passed over unread
+  reader->position = at;
+  reader->lastResult = kHctDxfReadOk;
+  return passed;
+}
+
+// The next group that is not a comment, each read by read(reader), as hctDxfReadGroup reads it.
+template <typename Read>
+[[gnu::always_inline]] inline HctDxfReadResult readGroupPastComments(HctDxfReader* reader, Read read) {
+  for (;;) {
+    if (reader->dataEnd > 0 && reader->position >= reader->dataEnd) {
+      reader->lastResult = kHctDxfReadEnd;
+      return kHctDxfReadEnd;
+    }
+    const HctDxfReadResult result = read(reader);
+    if (result != kHctDxfReadOk || reader->group.code != kCommentCode) {
+      reader->lastResult = static_cast<int8_t>(result);
+      return result;
+    }
+  }
+}
+
+// hctDxfReadGroup of an ASCII and of a binary reader, each kept apart from the other, so that
+// each has the registers to itself.
+[[gnu::noinline]] HctDxfReadResult readAsciiGroupPastComments(HctDxfReader* reader) {
+  return readGroupPastComments(reader, [](HctDxfReader* r) { return readAsciiGroup(r); });
+}
+[[gnu::noinline]] HctDxfReadResult readBinaryGroupPastComments(HctDxfReader* reader) {
+  return readGroupPastComments(reader, [](HctDxfReader* r) { return readBinaryGroup(r); });
 }
 
 // Skips the binary sentinel (up to and including its NUL) and chooses the code width.
@@ -685,6 +816,29 @@ int64_t countLineEnds(const uint8_t* bytes, size_t count, int* afterEnd) {
   return ends;
 }
 
+// Skims as hctDxfSkimGroups does: pass(reader, most) passes over up to most of the groups that
+// follow, each as the read of it would while skimming, without a read call each, and gives
+// how many it passed; a group it does not pass is read by hctDxfReadGroup.
+template <typename Pass>
+[[gnu::always_inline]] inline HctDxfReadResult skimGroups(HctDxfReader* reader, int limit, int* count, Pass pass) {
+  *count = 0;
+  while (*count < limit) {
+    if (const int passed = pass(reader, limit - *count); passed > 0) {
+      *count += passed;
+      continue;
+    }
+    ++*count;
+    const HctDxfReadResult result = hctDxfReadGroup(reader);
+    if (result != kHctDxfReadOk || reader->group.code == 0) return result;
+  }
+  return kHctDxfReadOk;
+}
+
+// hctDxfSkimGroups of a binary reader, kept apart from the ASCII skim.
+[[gnu::noinline]] HctDxfReadResult skimBinaryGroups(HctDxfReader* reader, int limit, int* count) {
+  return skimGroups(reader, limit, count, passBinaryGroups);
+}
+
 }  // namespace
 
 int hctDxfOpenReader(HctDxfReader* reader, HctFile* file, bool binary, int16_t versionIndex) {
@@ -727,29 +881,13 @@ void hctDxfCloseReader(HctDxfReader* reader) {
 }
 
 HctDxfReadResult hctDxfReadGroup(HctDxfReader* reader) {
-  for (;;) {
-    if (reader->dataEnd > 0 && reader->position >= reader->dataEnd) {
-      reader->lastResult = kHctDxfReadEnd;
-      return kHctDxfReadEnd;
-    }
-    const HctDxfReadResult result = reader->binary ? readBinaryGroup(reader) : readAsciiGroup(reader);
-    if (result != kHctDxfReadOk || reader->group.code != kCommentCode) {
-      reader->lastResult = static_cast<int8_t>(result);
-      return result;
-    }
-  }
+  return reader->binary ? readBinaryGroupPastComments(reader) : readAsciiGroupPastComments(reader);
 }
 
 HctDxfReadResult hctDxfSkimGroups(HctDxfReader* reader, int limit, int* count) {
-  *count = 0;
+  if (reader->binary != 0 && reader->skim != 0) return skimBinaryGroups(reader, limit, count);
   const bool plain = skimsPlainGroups(reader);  // nothing read here changes it
-  while (*count < limit) {
-    ++*count;
-    if (plain && skimPlainGroup(reader)) continue;
-    const HctDxfReadResult result = hctDxfReadGroup(reader);
-    if (result != kHctDxfReadOk || reader->group.code == 0) return result;
-  }
-  return kHctDxfReadOk;
+  return skimGroups(reader, limit, count, [plain](HctDxfReader* r, int) { return plain && skimPlainGroup(r) ? 1 : 0; });
 }
 
 int64_t hctDxfLineAt(HctDxfReader* reader, int64_t position) {

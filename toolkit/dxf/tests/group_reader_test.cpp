@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -394,6 +395,41 @@ TEST(DxfBinaryGroups, NumbersOfEachWidthAndUtf8Texts) {
   EXPECT_STREQ(r.group().text, "\\U+4E2D");  // decoded, then its trailing spaces dropped
 }
 
+// Texts of every length about the steps a text is copied in, each read whole up to its NUL
+// with the group after it, and each cut short by the end of the file (the data ends, the bytes
+// there kept as its text); one longer than 2,050 bytes fails.
+TEST(DxfBinaryGroups, TextsOfEachLengthReadToTheirNulOrTheFileEnd) {
+  using namespace std::string_literals;
+  const size_t lengths[] = {0, 1, 15, 16, 17, 31, 32, 33, 2031, 2032, 2033, 2047, 2048, 2049, 2050, 2051};
+  for (const size_t length : lengths) {
+    std::string text;
+    for (size_t i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
+    const bool tooLong = length > static_cast<size_t>(kHctDxfMaxLineLength);
+    SCOPED_TRACE(std::to_string(length) + " bytes");
+    GroupReader whole(binarySentinel() + "\x01"s + text + "\0\x08" "L\0"s, true, 4);
+    ASSERT_TRUE(whole.opened());
+    if (tooLong) {
+      hctSetLastError(0);
+      EXPECT_EQ(whole.read(), kHctDxfReadFailed);
+      EXPECT_EQ(hctGetLastError(), kHctErrDxfLongLine);
+      EXPECT_EQ(whole.group().text, text.substr(0, kHctDxfMaxLineLength));
+      continue;
+    }
+    ASSERT_EQ(whole.read(), kHctDxfReadOk);
+    EXPECT_EQ(whole.group().text, text);
+    EXPECT_EQ(hctDxfTell(whole.reader()), static_cast<int64_t>(kHctDxfBinarySentinelSize + 2 + length));
+    ASSERT_EQ(whole.read(), kHctDxfReadOk);
+    EXPECT_EQ(whole.group().code, 8);
+    EXPECT_STREQ(whole.group().text, "L");
+    if (length == 0) continue;
+    GroupReader cut(binarySentinel() + "\x01"s + text, true, 4);
+    ASSERT_TRUE(cut.opened());
+    EXPECT_EQ(cut.read(), kHctDxfReadEnd);
+    EXPECT_EQ(cut.group().text, text);
+    EXPECT_EQ(hctDxfTell(cut.reader()), static_cast<int64_t>(kHctDxfBinarySentinelSize + 1 + length));
+  }
+}
+
 TEST(DxfBinaryGroups, TwoByteCodesAreFoundForAnUnknownVersion) {
   std::string bytes = binarySentinel() + std::string("\0\0SECTION\0\x02\0HEADER\0", 19);
   GroupReader r(bytes, true, -1);
@@ -590,6 +626,24 @@ void expectSkimsReadAsReads(const std::string& bytes, bool binary, int limit, in
   skimAlike("skimmed again");
 }
 
+// A binary file of codes of one byte (255 and two bytes for the larger ones) or of two bytes:
+// names, numbers of each size, a comment, a handle, chunks, texts of up to 40 bytes, and
+// groups after EOF.
+std::string binaryGroups(bool wide) {
+  using namespace std::string_literals;
+  const auto code = [wide](uint16_t c) {
+    return wide ? littleEndian(c, 2) : c < 255 ? std::string(1, static_cast<char>(c)) : "\xff"s + littleEndian(c, 2);
+  };
+  std::string bytes = binarySentinel() + code(0) + "SECTION\0"s + code(2) + "ENTITIES  \0"s;
+  for (int i = 0; i < 3; ++i) {
+    bytes += code(0) + "LINE\0"s + code(5) + "3A\0"s + code(8) + std::string(static_cast<size_t>(i) * 20, 'L') + "\0"s +
+             code(10) + realBytes(1.5) + code(70) + littleEndian(7, 2) + code(999) + "note\0"s + code(1071) +
+             littleEndian(77, 4) + code(160) + littleEndian(5, 8) + code(290) + "\x01"s + code(310) +
+             "\x03\x01\xab\x10"s + code(1004) + "\x00"s;
+  }
+  return bytes + code(0) + "ENDSEC\0"s + code(0) + "EOF\0"s + code(10) + realBytes(2.5) + code(0) + "LINE\0"s;
+}
+
 // Skims of one to a hundred reads take every group as reads one by one take it: plain groups,
 // names, comments, odd spacing, every line end, lines cut by control bytes, codes the skim
 // leaves to the general reading, bad lines, files cut anywhere, bytes past EOF, binary files.
@@ -598,9 +652,6 @@ TEST(DxfSkimGroups, ASkimReadsEveryGroupAsReadsOneByOne) {
   std::string many = "  0\nSECTION\n  2\nENTITIES\n";
   for (int i = 0; i < 40; ++i) many += entity;
   many += "  0\nENDSEC\n  0\nEOF\n";
-  using namespace std::string_literals;
-  const std::string binary = binarySentinel() + "\0SECTION\0\2ENTITIES\0\0LINE\0\x08" "0\0"s + "\x0a" + realBytes(1.5) +
-                             "\x3e\x07\0"s + "\0EOF\0"s;
   struct Case {
     const char* name;
     std::string bytes;
@@ -620,12 +671,15 @@ TEST(DxfSkimGroups, ASkimReadsEveryGroupAsReadsOneByOne) {
       {"a value missing at the end", " 10\n1.5\n  8\n", false},
       {"no last line end", " 10\n1.5\n  8\nA", false},
       {"bytes past EOF", "  8\nA\n  0\nEOF\n 10\n1\n  0\nLINE\n", false},
-      {"binary", binary, true},
+      {"binary, one-byte codes", binaryGroups(false), true},
+      {"binary, two-byte codes", binaryGroups(true), true},
   };
   for (const Case& c : cases) {
     std::vector<std::string> forms = {c.bytes};
-    if (!c.binary) {  // the same bytes cut after every byte
-      for (size_t cut = 1; cut < c.bytes.size() && cut < 200; ++cut) forms.push_back(c.bytes.substr(0, cut));
+    // The same bytes cut after every byte (a binary file, wholly, after its sentinel).
+    const size_t cuts = c.binary ? c.bytes.size() : std::min<size_t>(c.bytes.size(), 200);
+    for (size_t cut = c.binary ? binarySentinel().size() : 1; cut < cuts; ++cut) {
+      forms.push_back(c.bytes.substr(0, cut));
     }
     for (const std::string& bytes : forms) {
       for (int limit : {1, 2, 3, 100}) {
