@@ -243,7 +243,7 @@ void QvDbEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int versio
     if (!wasModified) clearState(kQvOpenGraphicsModified);
     return;
   }
-  Items items = chain ? qvXDataItemsOf(chain.get()) : Items{newText(kQvXDataAppName, kAcadApp)};
+  Items items = chain ? qvTakeXDataItems(chain) : Items{newText(kQvXDataAppName, kAcadApp)};
   // A save before this one left its items: they are made again.
   bool changed = takeMarkers(items, nullptr);
   if (!added.empty()) {
@@ -264,7 +264,7 @@ void QvDbEntityImpl::convertForVersion(QvDbObject* object, int context, int vers
   loadContextData(object);
   if (QvResBufPtr chain = xdataToResBuf(acadApp(), false)) {
     try {
-      Items items = qvXDataItemsOf(chain.get());
+      Items items = qvTakeXDataItems(chain);
       const bool backReferences = takeHatchBackReferences(items, *this);
       if (takeMarkers(items, this) || backReferences)
         setXDataFromResBuf(qvXDataChainOf(items).get(), false, kXDataSizeLimit);

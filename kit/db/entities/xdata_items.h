@@ -21,6 +21,14 @@ inline QvXDataItems qvXDataItemsOf(const QvResBuf* chain) {
   return items;
 }
 
+// The items of a chain made for the caller alone (an object's extended data as result buffers),
+// taken as they are: nobody else holds them, so none needs copying.
+inline QvXDataItems qvTakeXDataItems(const QvResBufPtr& chain) {
+  QvXDataItems items;
+  for (QvResBufPtr item = chain; item; item = item->next()) items.push_back(item);
+  return items;
+}
+
 // The items linked into one chain (null for none).
 inline QvResBufPtr qvXDataChainOf(const QvXDataItems& items) { return qvLinkResBufs(items); }
 

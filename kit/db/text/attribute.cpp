@@ -64,7 +64,7 @@ void QvDbAttributeImpl::prepareForSave(QvDbObject* object, int fileKind, int ver
 
 void QvDbAttributeImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbTextImpl::convertForVersion(object, context, version);
-  const QvXDataItems items = qvXDataItemsOf(xdataToResBuf(QvString(kLockApplication), false).get());
+  const QvXDataItems items = qvTakeXDataItems(xdataToResBuf(QvString(kLockApplication), false));
   if (!items.empty()) {
     if (items.size() <= kLockItem) qvRaise(eQvInvalidResBuf);
     storeFlag(kLockPosition, items[kLockItem]->getInt16() != 0);

@@ -541,7 +541,7 @@ void QvDbMTextImpl::prepareForSave(QvDbObject* object, int fileKind, int version
     if (hasState(kQvOpenForWrite)) object->requireWriteAccess();
   };
   QvResBufPtr chain = xdataToResBuf(kAcadApp, false);
-  Items items = chain ? qvXDataItemsOf(chain.get()) : Items{newText(kQvXDataAppName, kAcadApp)};
+  Items items = chain ? qvTakeXDataItems(chain) : Items{newText(kQvXDataAppName, kAcadApp)};
   // A save before this one left its blocks: they are made again.
   bool changed = takeBlocks(*this, items, version, false);
   BlockWriter out{items};
@@ -580,7 +580,7 @@ void QvDbMTextImpl::convertForVersion(QvDbObject* object, int context, int versi
     return;
   }
   try {
-    Items items = qvXDataItemsOf(chain.get());
+    Items items = qvTakeXDataItems(chain);
     if (takeBlocks(*this, items, version, true)) setXDataFromResBuf(qvXDataChainOf(items).get(), false, kXDataSizeLimit);
     mergeColumns(*this, object->objectId());
   } catch (const QvError& error) {
