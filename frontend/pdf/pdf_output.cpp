@@ -52,7 +52,7 @@ bool PdfOutputFile::open(const std::string& path) {
   }
   fd_ = fd;
   path_ = finalName;
-  buffer_.resize(kFileBufferSize);
+  if (!buffer_) buffer_.reset(new char[kFileBufferSize]);
   used_ = 0;
   offset_ = 0;
   return true;
@@ -61,9 +61,9 @@ bool PdfOutputFile::open(const std::string& path) {
 void PdfOutputFile::write(std::string_view bytes) {
   if (fd_ < 0) throw PdfError(PdfErrorClass::IO, "write to a file that is not open");
   while (!bytes.empty()) {
-    if (used_ == buffer_.size()) flushBuffer();
-    const size_t take = std::min(bytes.size(), buffer_.size() - used_);
-    std::memcpy(buffer_.data() + used_, bytes.data(), take);
+    if (used_ == kFileBufferSize) flushBuffer();
+    const size_t take = std::min(bytes.size(), kFileBufferSize - used_);
+    std::memcpy(buffer_.get() + used_, bytes.data(), take);
     used_ += take;
     offset_ += take;
     bytes.remove_prefix(take);
@@ -73,7 +73,7 @@ void PdfOutputFile::write(std::string_view bytes) {
 void PdfOutputFile::flushBuffer() {
   size_t done = 0;
   while (done < used_) {
-    const ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
+    const ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
     if (n < 0 && errno == EINTR) continue;
     if (n == 0) errno = ENOSPC;
     if (n <= 0) ThrowIo("could not write '" + path_ + "'");

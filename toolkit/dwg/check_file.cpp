@@ -201,6 +201,15 @@ uint64_t checkObject(HctFile* file, uint8_t* buffer, uint64_t position, uint32_t
   }
   const uint64_t next = position + headerBytes + size + 2;
   if (next > fileSize) return 0;
+  if (headerBytes + size + 2 <= kHctReadBufferSize) {
+    // The whole object after its size words, with its CRC, in one read behind the words.
+    std::memcpy(buffer, words, headerBytes);
+    const uint8_t* const data = buffer + headerBytes;
+    if (hctSysFread(buffer + headerBytes, 1, size + 2, file) != size + 2) return 0;
+    *handle = ownHandle(data, static_cast<uint32_t>(size), bitSizeFirst);
+    return hctCrc16(kRecordSeed, buffer, static_cast<uint32_t>(headerBytes + size)) == hctLoadU16(data + size) ? next
+                                                                                                             : 0;
+  }
   uint16_t crc = hctCrc16(kRecordSeed, words, headerBytes);
   const uint32_t head = static_cast<uint32_t>(std::min<uint64_t>(size, kHctReadBufferSize));
   if (hctSysFread(buffer, 1, head, file) != head) return 0;

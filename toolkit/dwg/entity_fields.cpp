@@ -49,10 +49,11 @@ double hctReadRD() {
 
 void hctMarkReaderDamaged() { hctCurrentBitReader()->damaged = 1; }
 
-HctBlobOut::HctBlobOut()
-    : blob_(hctBlobNew(kHctDefaultChunkSize)),
-      cursor_(blob_ != nullptr ? hctStreamOpenWrite(blob_) : nullptr),
-      ok_(cursor_ != nullptr) {
+void HctBlobOut::open() {
+  opened_ = true;
+  blob_ = hctBlobNew(kHctDefaultChunkSize);
+  cursor_ = blob_ != nullptr ? hctStreamOpenWrite(blob_) : nullptr;
+  ok_ = cursor_ != nullptr;
   if (!ok_) hctReportFatal(2);
 }
 
@@ -62,10 +63,12 @@ HctBlobOut::~HctBlobOut() {
 }
 
 void HctBlobOut::bytes(const void* data, size_t count) {
+  if (!opened_) open();
   if (ok_ && count != 0 && hctStreamWrite(cursor_, data, count) != 1) ok_ = false;
 }
 
 HctBlob* HctBlobOut::finish() {
+  if (!opened_) open();
   const int closed = cursor_ != nullptr ? hctStreamClose(cursor_) : 0;
   cursor_ = nullptr;
   HctBlob* blob = blob_;

@@ -278,6 +278,7 @@ void HctSession::Close() {
   layouts_->entries.clear();
   warnings_.clear();
   viewSelected_ = false;
+  viewPending_ = false;
   hctTakeDrawingWarnings();
 }
 
@@ -335,7 +336,9 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
     warnings_.push_back(renamed == 1 ? "1 entity carried a handle already in use and was given a new one"
                                      : std::to_string(renamed) +
                                            " entities carried handles already in use and were given new ones");
-  BeginLayoutView(0);
+  ChooseLayout(0);
+  pendingViewRect_ = deviceRect_;
+  viewPending_ = true;
   return true;
 }
 
@@ -389,11 +392,20 @@ int32_t HctSession::BlockHasViewport(const HctHandle& handle) const {
 
 std::size_t HctSession::layoutCount() const { return layouts_->entries.size(); }
 
-bool HctSession::BeginLayoutView(std::size_t index) {
+void HctSession::ChooseLayout(std::size_t index) {
   const bool model = index == 0;
   drawing_->header->tilemode = model ? 1 : 0;
   modelSelected_ = model;
-  const HctRect rect{deviceRect_.x0, deviceRect_.y0, deviceRect_.x1, deviceRect_.y1};
+}
+
+bool HctSession::BeginLayoutView(std::size_t index) {
+  ChooseLayout(index);
+  return BeginChosenView(index, deviceRect_);
+}
+
+bool HctSession::BeginChosenView(std::size_t index, const HctDeviceRect& deviceRect) {
+  viewPending_ = false;
+  const HctRect rect{deviceRect.x0, deviceRect.y0, deviceRect.x1, deviceRect.y1};
   HctDeviceExtents& extents = layouts_->extents;
   viewSelected_ =
       hctBeginView(drawing_, &extents, &rect, nullptr, &layouts_->entries[index].block) == 1;
@@ -416,6 +428,7 @@ bool HctSession::SelectLayoutByName(std::string_view name) {
 bool HctSession::Draw(HctHost& host) {
   const std::lock_guard lock(ToolkitLock());
   stopped_ = false;
+  if (drawing_ && viewPending_) BeginChosenView(0, pendingViewRect_);
   if (!drawing_ || !viewSelected_) return false;
   // Model space is framed by what it draws: stored extents are often stale (programs write
   // them once, or 1e20 for none), and serve only when nothing is drawn. A paper layout keeps

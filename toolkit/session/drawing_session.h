@@ -92,12 +92,13 @@ class HctSession {
   // Opens path, closing the drawing held before. Needs a started toolkit. Paths of the
   // toolkit's path size or longer are opened through /proc/self/fd. Then: size factor 20,
   // line-weight scale 0, curve and arc segments 20, line weights displayed, custom entities
-  // exploded, the layout list built and model space's view begun. False with reason and no
-  // drawing: the damage check ("the drawing is damaged: ..."), the load error with the line
-  // (ASCII DXF) or byte (binary DXF) where reading stopped ("the toolkit cannot read the
-  // drawing: ... at line 12"), "the drawing has no header", memory. With damage, a failed
-  // damage check does not refuse the drawing: its text goes to *damage (emptied otherwise)
-  // and the drawing is read all the same, for tools that inspect damaged drawings.
+  // exploded, the layout list built and model space chosen (its view is begun on the device
+  // rectangle of that time by the first Draw unless a SelectLayout comes first). False with
+  // reason and no drawing: the damage check ("the drawing is damaged: ..."), the load error
+  // with the line (ASCII DXF) or byte (binary DXF) where reading stopped ("the toolkit cannot
+  // read the drawing: ... at line 12"), "the drawing has no header", memory. With damage, a
+  // failed damage check does not refuse the drawing: its text goes to *damage (emptied
+  // otherwise) and the drawing is read all the same, for tools that inspect damaged drawings.
   bool Open(const std::filesystem::path& path, std::string& reason,
             std::string* damage = nullptr);
   // With on, the Opens that follow end as soon as the drawing is known to hold a solid,
@@ -163,7 +164,12 @@ class HctSession {
  private:
   struct Layouts;  // the layout list and the selected view's extents
 
+  // Sets the tile-mode flag and the kind of view Draw frames for entry index.
+  void ChooseLayout(std::size_t index);
+  // ChooseLayout, then BeginChosenView on the device rectangle.
   bool BeginLayoutView(std::size_t index);
+  // Begins the view of entry index's block on deviceRect; whether it was set up.
+  bool BeginChosenView(std::size_t index, const HctDeviceRect& deviceRect);
   void BuildLayoutList();
 
   HctDrawing* drawing_ = nullptr;
@@ -171,6 +177,10 @@ class HctSession {
   std::vector<std::string> warnings_;
   HctDeviceRect deviceRect_{0, 0, 10000, 10000};
   bool viewSelected_ = false;
+  // Open chose model space; its view is begun, on the rectangle of the time of Open, by the
+  // first Draw unless a SelectLayout comes first (which begins its own).
+  bool viewPending_ = false;
+  HctDeviceRect pendingViewRect_{};
   bool modelSelected_ = false;
   bool stopped_ = false;  // the last Draw was stopped by its host
   bool endAtNewerSolid_ = false;

@@ -31,11 +31,12 @@ uint32_t hctBitsBefore(uint32_t handleStart);
 // Marks the current bit reader damaged (a refused value that the primitives cannot see).
 void hctMarkReaderDamaged();
 
-// Writes little-endian values into a new blob. Any failure makes the blob void; finish()
-// then returns null. A writer that is never finished frees its blob.
+// Writes little-endian values into a new blob, made at the first write or at finish(), so
+// that a writer given nothing and never finished makes none. Any failure makes the blob
+// void; finish() then returns null. A writer that is never finished frees its blob.
 class HctBlobOut {
  public:
-  HctBlobOut();
+  HctBlobOut() = default;
   ~HctBlobOut();
   HctBlobOut(const HctBlobOut&) = delete;
   HctBlobOut& operator=(const HctBlobOut&) = delete;
@@ -52,9 +53,12 @@ class HctBlobOut {
   HctBlob* finish();
 
  private:
-  HctBlob* blob_;
-  HctStream* cursor_;
-  bool ok_;
+  void open();
+
+  HctBlob* blob_ = nullptr;
+  HctStream* cursor_ = nullptr;
+  bool opened_ = false;
+  bool ok_ = true;
 };
 
 // Copies bitCount bits of the current reader into out: whole bytes in pieces of piece

@@ -12,6 +12,7 @@
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
+#include "toolkit/core/runtime.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/dwg/detail/entity_fields.h"
@@ -470,6 +471,41 @@ TEST(ObjectDimAssoc, ReferencesWithTheirObjects) {
   EXPECT_EQ(hctHandleToU64(d.references[0].mainObjects[0]), 0x1A2u);
   EXPECT_EQ(hctHandleToU64(d.references[0].mainObjects[1]), 0x600u);
   EXPECT_EQ(hctHandleToU64(d.references[1].mainObjects[1]), 0x601u);
+}
+
+// The decoders' blob writer: what it was given, across chunks, or an empty blob for nothing;
+// no blob at all when its memory is refused; and no memory taken by a writer never used.
+TEST(BlobWriter, HandsOverWhatItWasGivenAndMakesNoBlobUnused) {
+  {
+    HctBlobOut out;
+    HctBlob* blob = out.finish();
+    ASSERT_NE(blob, nullptr);
+    EXPECT_EQ(hctBlobSize(blob), 0);
+    hctBlobFree(blob);
+  }
+  {
+    std::vector<uint8_t> data(2 * kHctDefaultChunkSize + 5);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7 + 3);
+    HctBlobOut out;
+    out.u8(data[0]);
+    out.bytes(data.data() + 1, data.size() - 1);
+    HctBlob* blob = out.finish();
+    EXPECT_EQ(bytesOf(blob), data);
+    hctBlobFree(blob);
+  }
+  hctSysFailAllocationAfter(0);
+  {
+    HctBlobOut out;
+    out.u8(1);
+    EXPECT_FALSE(out.ok());
+    EXPECT_EQ(out.finish(), nullptr);
+  }
+  hctSysFailAllocationAfter(1);
+  { HctBlobOut unused; }
+  void* next = hctSysMalloc(8);  // the one allocation allowed is still there
+  hctSysFailAllocationAfter(-1);
+  EXPECT_NE(next, nullptr);
+  hctSysFree(next);
 }
 
 TEST(SolidText, BytesAreUntransformedBlockByBlock) {

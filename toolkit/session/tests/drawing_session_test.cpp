@@ -49,6 +49,28 @@ TEST_F(SessionTest, TheDeviceIsBoundForOneDrawOnly) {
   EXPECT_FALSE(session.SelectLayout(-1));
 }
 
+// A Draw with no SelectLayout since Open draws model space as SelectLayout(0) on the device
+// rectangle of the time of Open would, a rectangle set later being the one drawn on.
+TEST_F(SessionTest, ADrawRightAfterOpenDrawsModelSpaceSetUpAtOpen) {
+  const std::string path = kDrawings + "/dwg/r2000-sample.dwg";
+  const HctDeviceRect later{0, 0, 2000, 1000};
+  const auto draw = [&](bool select) {
+    HctSession session;
+    std::string reason;
+    EXPECT_TRUE(session.Open(path, reason)) << reason;
+    if (select) EXPECT_TRUE(session.SelectLayout(0));
+    session.SetDeviceRect(later);
+    HctTraceText trace;
+    EXPECT_TRUE(hctDrawInto(session, trace));
+    return trace.text();
+  };
+  const std::string unselected = draw(false);
+  const std::string selected = draw(true);
+  EXPECT_NE(unselected.find("lineTo "), std::string::npos);
+  // Compared whole, not printed: a trace runs to megabytes.
+  EXPECT_TRUE(unselected == selected) << unselected.size() << " against " << selected.size() << " bytes";
+}
+
 TEST_F(SessionTest, ADamagedDrawingIsRefusedOrReadWithItsDamageTold) {
   std::vector<uint8_t> bytes;
   {
