@@ -17,8 +17,10 @@
 namespace {
 
 constexpr size_t kFileBufferSize = 1 << 16;
-// The least room a page's operators start in.
-constexpr size_t kLeastContentRoom = 1 << 16;
+// The least room a page's operators start in: above the size the allocator maps on its own,
+// so that the first pages grow in place instead of being copied (the room takes no memory
+// until it is written).
+constexpr size_t kLeastContentRoom = 1 << 18;
 // Level 1 of 12, the fastest: the 5.7 MB page of 10,000 block references compresses in 20 ms
 // to 1.38 MB, where level 2 takes 34 ms for 1.31 MB and level 6 129 ms for 1.28 MB (zlib's
 // level 1 took 45 ms for 1.55 MB).
@@ -52,7 +54,8 @@ bool PdfOutputFile::open(const std::string& path) {
   }
   fd_ = fd;
   path_ = finalName;
-  buffer_.resize(kFileBufferSize);
+  // Left unset: only the bytes written into it are read.
+  if (buffer_ == nullptr) buffer_ = std::make_unique_for_overwrite<char[]>(kFileBufferSize);
   used_ = 0;
   offset_ = 0;
   return true;
@@ -61,9 +64,9 @@ bool PdfOutputFile::open(const std::string& path) {
 void PdfOutputFile::write(std::string_view bytes) {
   if (fd_ < 0) throw PdfError(PdfErrorClass::IO, "write to a file that is not open");
   while (!bytes.empty()) {
-    if (used_ == buffer_.size()) flushBuffer();
-    const size_t take = std::min(bytes.size(), buffer_.size() - used_);
-    std::memcpy(buffer_.data() + used_, bytes.data(), take);
+    if (used_ == kFileBufferSize) flushBuffer();
+    const size_t take = std::min(bytes.size(), kFileBufferSize - used_);
+    std::memcpy(buffer_.get() + used_, bytes.data(), take);
     used_ += take;
     offset_ += take;
     bytes.remove_prefix(take);
@@ -73,7 +76,7 @@ void PdfOutputFile::write(std::string_view bytes) {
 void PdfOutputFile::flushBuffer() {
   size_t done = 0;
   while (done < used_) {
-    const ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
+    const ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
     if (n < 0 && errno == EINTR) continue;
     if (n == 0) errno = ENOSPC;
     if (n <= 0) ThrowIo("could not write '" + path_ + "'");
