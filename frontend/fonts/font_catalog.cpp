@@ -14,7 +14,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <tuple>
 
 #include "common/bytes/byte_text.h"
@@ -192,6 +191,8 @@ void PutField(std::string& out, std::string_view field) {
 
 void PutNumber(std::string& out, int64_t value) { PutField(out, std::to_string(value)); }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 // Reads the fields of a kept file in turn; any fault makes every later read fail.
 class FieldReader {
  public:
@@ -199,11 +200,14 @@ class FieldReader {
   bool ok() const { return ok_; }
   bool atEnd() const { return ok_ && text_.empty(); }
 
+  // A field's length is one to nine digits before its colon.
   std::string_view field() {
-    const size_t colon = text_.find(':');
+    constexpr size_t kMostDigits = 9;
+    size_t colon = 0;
     size_t length = 0;
-    if (!ok_ || colon == std::string_view::npos || colon == 0 || colon > 9 ||
-        std::from_chars(text_.data(), text_.data() + colon, length).ptr != text_.data() + colon ||
+    for (; colon < text_.size() && colon <= kMostDigits && IsDigit(text_[colon]); ++colon)
+      length = length * 10 + static_cast<size_t>(text_[colon] - '0');
+    if (!ok_ || colon == 0 || colon > kMostDigits || colon == text_.size() || text_[colon] != ':' ||
         length > text_.size() - colon - 1) {
       ok_ = false;
       return {};
@@ -233,10 +237,21 @@ class FieldReader {
 std::string PathStamp(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return "-";
-  std::ostringstream out;
-  out << info.st_dev << ' ' << info.st_ino << ' ' << info.st_size << ' ' << info.st_mtim.tv_sec << '.'
-      << info.st_mtim.tv_nsec << ' ' << info.st_ctim.tv_sec << '.' << info.st_ctim.tv_nsec;
-  return out.str();
+  std::string stamp;
+  stamp.reserve(7 * 21);  // seven numbers and the marks after them
+  const auto put = [&stamp](auto value, char after) {
+    char digits[24];  // a number of 64 bits takes 20 characters at most
+    stamp.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    if (after != '\0') stamp.push_back(after);
+  };
+  put(info.st_dev, ' ');
+  put(info.st_ino, ' ');
+  put(info.st_size, ' ');
+  put(info.st_mtim.tv_sec, '.');
+  put(info.st_mtim.tv_nsec, ' ');
+  put(info.st_ctim.tv_sec, '.');
+  put(info.st_ctim.tv_nsec, '\0');
+  return stamp;
 }
 
 std::string EnvironmentValue(const char* name) {
@@ -337,7 +352,11 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
   if (error || size > kMostKeptBytes) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read in one piece of the size found (a file changed since is read to its end all the same).
+  std::string text(static_cast<size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (!in.eof()) text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in.bad()) return std::nullopt;
   return text;
 }
@@ -381,6 +400,10 @@ std::optional<KeptCatalog> ParseKeptCatalog(std::string_view text) {
     kept.stamps.emplace_back(std::move(path), std::move(stamp));
   }
   const int64_t faceCount = in.number(0, int64_t{1} << 24);
+  // Room for the faces the count tells, as far as the text can hold them: a face takes nine
+  // fields, six numbers of three bytes at least and three texts of two.
+  constexpr size_t kLeastFaceBytes = 6 * 3 + 3 * 2;
+  kept.faces.reserve(std::min(static_cast<size_t>(faceCount), text.size() / kLeastFaceBytes));
   for (int64_t i = 0; in.ok() && i < faceCount; ++i) {
     FontFace face;
     const int64_t families = in.number(1, 1 << 16);

@@ -1,6 +1,7 @@
 #include "frontend/pdf/glyph_forms.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -84,6 +85,7 @@ FormRings FilledRings(std::span<const double> points, std::span<const int32_t> r
   rings.points.resize(points.size());
   rings.tenths.resize(points.size());
   rings.grid.resize(pairs);
+  rings.counts.reserve(ringCounts.size());
   double* kept = rings.points.data();
   int32_t* tenths = rings.tenths.data();
   DevicePoint* onGrid = rings.grid.data();
@@ -305,20 +307,31 @@ GlyphFormKey::GlyphFormKey(std::string_view face, int32_t glyphStyle, uint16_t g
 }
 
 std::string GlyphFormName(const GlyphFormKey& key) {
-  std::string name(key.faceName);
+  // The face, then the style and the code as decimal numbers, each after a unit separator.
+  char style[16], code[8];
+  const std::string_view styleText(style, std::to_chars(style, style + sizeof style, key.style).ptr);
+  const std::string_view codeText(code, std::to_chars(code, code + sizeof code, key.code).ptr);
+  std::string name;
+  name.reserve(key.faceName.size() + 2 + styleText.size() + codeText.size());
+  name.append(key.faceName);
   name.push_back('\x1f');
-  name.append(std::to_string(key.style));
+  name.append(styleText);
   name.push_back('\x1f');
-  name.append(std::to_string(key.code));
+  name.append(codeText);
   return name;
 }
 
-std::string GlyphFormContent(const GlyphForm& form) {
+std::string GlyphFormContent(const GlyphForm& form, GlyphFormRoom& room) {
   // The operators are written into room for the most they can take, then copied out once.
   constexpr size_t kMostColourBytes = 3 * (kMostPdfNumberChars + 1) + 3;
   const size_t mostBytes = (form.points.size() / 2 + 2 * form.counts.size()) * kMostPointBytes + kMostColourBytes;
-  const std::unique_ptr<char[]> room(new char[mostBytes]);
-  char* end = PutRings(room.get(), form, false);
+  if (room.size < mostBytes) {
+    room.bytes.reset();  // the old room first: the two are never held at once
+    room.bytes = std::make_unique_for_overwrite<char[]>(mostBytes);
+    room.size = mostBytes;
+  }
+  char* const start = room.bytes.get();
+  char* end = PutRings(start, form, false);
   if (form.holesPainted && std::find(form.holes.begin(), form.holes.end(), true) != form.holes.end()) {
     const auto rgb = ColourComponents(form.holeColour);
     for (const float component : rgb) {
@@ -328,7 +341,7 @@ std::string GlyphFormContent(const GlyphForm& form) {
     end = std::copy_n("rg\n", 3, end);
     end = PutRings(end, form, true);
   }
-  return std::string(room.get(), end);
+  return std::string(start, end);
 }
 
 GlyphForm* FindGlyphForm(PdfDrawContext& context, const GlyphFormKey& key) {

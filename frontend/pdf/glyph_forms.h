@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -127,8 +129,13 @@ bool GlyphFormServes(const GlyphForm& form, const std::array<double, 6>& toDevic
 
 // The operators of a form, in its glyph units: the outer rings filled in the colour the form
 // is placed in, then the holes in the page background it was learnt for (unless holes are
-// not painted).
-std::string GlyphFormContent(const GlyphForm& form);
+// not painted). They are made in room, which grows as far as they need and is kept for the
+// forms after.
+struct GlyphFormRoom {
+  std::unique_ptr<char[]> bytes;  // size bytes, unset until written
+  size_t size = 0;
+};
+std::string GlyphFormContent(const GlyphForm& form, GlyphFormRoom& room);
 
 // The name a document's writer keeps the form of the glyph under key: its face, style and
 // character as text.

@@ -1,7 +1,7 @@
 #include "frontend/pdf/glyph_outline.h"
 
+#include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <limits>
@@ -21,6 +21,17 @@ struct Point {
 };
 
 Point Midpoint(Point a, Point b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+
+// Writes v little-endian at out; the end.
+uint8_t* PutU16(uint8_t* out, uint16_t v) {
+  out[0] = static_cast<uint8_t>(v);
+  out[1] = static_cast<uint8_t>(v >> 8);
+  return out + 2;
+}
+uint8_t* PutU32(uint8_t* out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(v >> (8 * i));
+  return out + 4;
+}
 
 // A bounded little-endian reader over one window of the buffer.
 class RecordReader {
@@ -100,14 +111,14 @@ class ContourWriter {
 
 // Builds one contour as a ring appended to rings: the points every segment starts from
 // (the closing point, the first again, is left out), a point equal to the one before taken
-// once, as PointFilter takes them. The ring gets room for the most points the contour can
-// give when it starts; they are written straight into it and the room left over is given
-// back when it closes.
+// once, as PointFilter takes them. The ring is sized to the most points the contour can give
+// when it starts; they are written straight into it and the points left over are cut off
+// when it closes.
 class RingWriter {
  public:
+  // The rings have room for it already (PlaceGlyphRings reserves it for all of them).
   RingWriter(GlyphRings& rings, size_t reserve)
       : rings_(rings), start_(rings.points.size()), limited_(reserve > kMaxCount) {
-    rings_.points.reserve(start_ + 2 * reserve);  // no more than the room: resizing alone may take more
     rings_.points.resize(start_ + 2 * reserve);
     first_ = out_ = rings_.points.data() + start_;
   }
@@ -243,7 +254,34 @@ bool PlaceContour(const Parsed& outline, const Parsed::Contour& parsed, Point or
   return true;
 }
 
+// Reserves the outline's room for the contours, runs and points of the records, counted
+// from their headers as far as these are well formed (ParseRecords checks them).
+void ReserveRecords(std::span<const uint8_t> buffer, Parsed& outline) {
+  RecordReader reader(buffer);
+  size_t contours = 0, runs = 0, points = 0;
+  while (reader.left() >= kHeaderSize) {
+    const uint32_t byteCount = reader.u32();
+    if (byteCount < kHeaderSize || byteCount - 4 > reader.left()) break;
+    RecordReader polygon(reader.take(byteCount - 4));
+    if (polygon.u32() != kOutlinePolygonType) continue;
+    ++contours;
+    polygon.take(kPointSize);
+    while (polygon.left() >= kRunHeaderSize) {
+      polygon.u16();
+      const uint16_t count = polygon.u16();
+      if (count > polygon.left() / kPointSize) break;
+      ++runs;
+      points += count;
+      polygon.take(count * kPointSize);
+    }
+  }
+  outline.contours.reserve(std::min(contours, kMaxCount));
+  outline.runs.reserve(runs);
+  outline.points.reserve(points);
+}
+
 bool ParseRecords(std::span<const uint8_t> buffer, Parsed& outline) {
+  ReserveRecords(buffer, outline);
   RecordReader reader(buffer);
   while (reader.left() > 0) {
     if (reader.left() < kHeaderSize) return false;
@@ -295,6 +333,12 @@ bool PlaceGlyphRings(const ParsedGlyphOutline& outline, double originX, double o
                      GlyphRings& rings) {
   rings.points.clear();
   rings.ringCounts.clear();
+  // Room for the most points of every contour at once: the rings are then written without
+  // growing their storage again.
+  size_t bound = 0;
+  for (const Parsed::Contour& parsed : outline.contours) bound += PlacedPointBound(outline, parsed);
+  rings.points.reserve(2 * bound);
+  rings.ringCounts.reserve(outline.contours.size());
   const Point origin{originX, originY};
   for (const Parsed::Contour& parsed : outline.contours) {
     RingWriter ring(rings, PlacedPointBound(outline, parsed));
@@ -315,30 +359,26 @@ bool ConvertGlyphOutline(std::span<const uint8_t> buffer, double originX, double
          PlaceGlyphOutline(outline, originX, originY, shape);
 }
 
-int32_t GlyphOutlineBuilder::ToFixed(double v) {
-  const double scaled = std::round(v * 65536.0);
-  const double limit = static_cast<double>(std::numeric_limits<int32_t>::max());
-  if (!(scaled >= -limit)) return -static_cast<int32_t>(limit);
-  if (scaled > limit) return static_cast<int32_t>(limit);
-  return static_cast<int32_t>(scaled);
-}
+void GlyphOutlineBuilder::reserve(size_t bytes) { bytes_.reserve(bytes); }
 
 void GlyphOutlineBuilder::beginContour(FixedPoint start, uint32_t type) {
   closeContour();
   contourStart_ = bytes_.size();
   open_ = true;
-  putU32(0);  // byte count, patched when the contour closes
-  putU32(type);
-  putU32(static_cast<uint32_t>(start.x));
-  putU32(static_cast<uint32_t>(start.y));
+  uint8_t* out = room(kHeaderSize);
+  out = PutU32(out, 0);  // byte count, patched when the contour closes
+  out = PutU32(out, type);
+  out = PutU32(out, static_cast<uint32_t>(start.x));
+  PutU32(out, static_cast<uint32_t>(start.y));
 }
 
 void GlyphOutlineBuilder::addRun(uint16_t type, std::span<const FixedPoint> points) {
-  putU16(type);
-  putU16(static_cast<uint16_t>(points.size()));
+  uint8_t* out = room(kRunHeaderSize + kPointSize * points.size());
+  out = PutU16(out, type);
+  out = PutU16(out, static_cast<uint16_t>(points.size()));
   for (const FixedPoint& p : points) {
-    putU32(static_cast<uint32_t>(p.x));
-    putU32(static_cast<uint32_t>(p.y));
+    out = PutU32(out, static_cast<uint32_t>(p.x));
+    out = PutU32(out, static_cast<uint32_t>(p.y));
   }
 }
 
@@ -356,11 +396,8 @@ void GlyphOutlineBuilder::closeContour() {
   open_ = false;
 }
 
-void GlyphOutlineBuilder::putU16(uint16_t v) {
-  bytes_.push_back(static_cast<uint8_t>(v));
-  bytes_.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void GlyphOutlineBuilder::putU32(uint32_t v) {
-  for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+uint8_t* GlyphOutlineBuilder::room(size_t n) {
+  const size_t at = bytes_.size();
+  bytes_.resize(at + n);
+  return bytes_.data() + at;
 }

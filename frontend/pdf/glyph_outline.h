@@ -8,9 +8,13 @@
 //                   pointCount × (fixed x, fixed y).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
+
+#include "frontend/pdf/pdf_format.h"
 
 constexpr uint32_t kOutlinePolygonType = 24;
 constexpr uint16_t kOutlineLineRun = 1;
@@ -96,20 +100,31 @@ class GlyphOutlineBuilder {
     int32_t x = 0;
     int32_t y = 0;
   };
-  // Converts a coordinate to 16.16 fixed point (rounded).
-  static int32_t ToFixed(double v);
+  // Converts a coordinate to 16.16 fixed point, rounded half away from zero and held to
+  // +-(2^31 - 1) (not a number gives the negative end).
+  static int32_t ToFixed(double v) {
+    // Held to the range before it is rounded: a value beyond it rounds to its end or past it.
+    const double scaled = v * 65536.0;
+    const double limit = static_cast<double>(std::numeric_limits<int32_t>::max());
+    if (!(scaled >= -limit)) return -static_cast<int32_t>(limit);
+    if (scaled > limit) return static_cast<int32_t>(limit);
+    return static_cast<int32_t>(RoundedHalfAway(scaled));
+  }
 
   // Starts a contour at the start point (type 24 unless given).
   void beginContour(FixedPoint start, uint32_t type = kOutlinePolygonType);
   // Adds a curve record to the current contour.
   void addRun(uint16_t type, std::span<const FixedPoint> points);
+  // Makes room for records of that many bytes in all, so that they are written without
+  // growing the buffer again.
+  void reserve(size_t bytes);
   // Returns the records written so far and starts afresh.
   std::vector<uint8_t> finish();
 
  private:
   void closeContour();
-  void putU16(uint16_t v);
-  void putU32(uint32_t v);
+  // n bytes more at the end, to be written.
+  uint8_t* room(size_t n);
 
   std::vector<uint8_t> bytes_;
   size_t contourStart_ = 0;

@@ -255,7 +255,7 @@ void PdfFillGlyph(PdfDrawContext& context, std::string_view key, GlyphForm& form
   Guarded(context, [&](PDF* writer) {
     const PdfScope scope = StrokeOpenPath(writer);
     if (!ColourAllowed(scope) || !MoveAllowed(scope)) return;
-    const int32_t id = written != 0 ? written : PDF_add_form(writer, key, GlyphFormContent(form), form.bbox);
+    const int32_t id = written != 0 ? written : PDF_add_form(writer, key, GlyphFormContent(form, context.formRoom), form.bbox);
     form.formId = id;
     SetColour(writer, PdfColourTarget::Fill, VisibleFill(context));
     PDF_place_form(writer, id, FormMatrix(context, toDevice));

@@ -45,6 +45,8 @@ struct PdfDrawContext {
   size_t glyphFormsCounted = 0;
   // The holes of the glyph instance being filled (ClassifyHoleRings), kept for its room.
   std::vector<bool> instanceHoles;
+  // The room a glyph form's operators are made in (GlyphFormContent), kept for the next.
+  GlyphFormRoom formRoom;
 
   // The first writer error of the drawing. Once set, every procedure does nothing; the caller
   // checks it after drawing and fails the drawing.

@@ -17,8 +17,10 @@
 namespace {
 
 constexpr size_t kFileBufferSize = 1 << 16;
-// The least room a page's operators start in.
-constexpr size_t kLeastContentRoom = 1 << 16;
+// The least room a page's operators start in: above the size the allocator maps on its own,
+// so that the first pages grow in place instead of being copied (the room takes no memory
+// until it is written).
+constexpr size_t kLeastContentRoom = 1 << 18;
 // Level 1 of 12, the fastest: the 5.7 MB page of 10,000 block references compresses in 20 ms
 // to 1.38 MB, where level 2 takes 34 ms for 1.31 MB and level 6 129 ms for 1.28 MB (zlib's
 // level 1 took 45 ms for 1.55 MB).
@@ -52,7 +54,8 @@ bool PdfOutputFile::open(const std::string& path) {
   }
   fd_ = fd;
   path_ = finalName;
-  if (!buffer_) buffer_.reset(new char[kFileBufferSize]);
+  // Left unset: only the bytes written into it are read.
+  if (buffer_ == nullptr) buffer_ = std::make_unique_for_overwrite<char[]>(kFileBufferSize);
   used_ = 0;
   offset_ = 0;
   return true;

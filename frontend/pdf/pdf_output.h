@@ -52,7 +52,7 @@ class PdfOutputFile {
   std::string path_;           // the final name
   std::string temporaryPath_;  // the file being written
   std::string openError_;
-  std::unique_ptr<char[]> buffer_;  // the file's buffer, left unfilled until bytes come
+  std::unique_ptr<char[]> buffer_;  // made at the first open, kept for the files after
   size_t used_ = 0;
   uint64_t offset_ = 0;
 };

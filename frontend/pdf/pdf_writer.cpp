@@ -452,7 +452,10 @@ void PdfWriter::placeForm(int32_t form, const std::array<double, 6>& matrix) {
 void PdfWriter::writeStreamObject(uint32_t object, std::string_view dictionary, std::string_view content) {
   const bool deflated = content.size() >= kShortestDeflatedStream;
   const std::string_view data = deflated ? deflater_.deflate(content) : content;
-  std::string header(dictionary);
+  // The dictionary and the most the rest of the header takes, in one piece of room.
+  std::string header;
+  header.reserve(dictionary.size() + 64);
+  header.append(dictionary);
   header.append(" /Length ");
   AppendInteger(header, static_cast<int64_t>(data.size()));
   header.append(deflated ? " /Filter /FlateDecode >>\nstream\n" : " >>\nstream\n");
@@ -463,9 +466,10 @@ void PdfWriter::writeStreamObject(uint32_t object, std::string_view dictionary, 
 }
 
 void PdfWriter::writeNewForms() {
+  std::string dictionary;  // one room for every form's
   for (; formsWritten_ < forms_.size(); ++formsWritten_) {
     Form& form = forms_[formsWritten_];
-    std::string dictionary = "<< /Subtype /Form /BBox [";
+    dictionary.assign("<< /Subtype /Form /BBox [");
     for (size_t i = 0; i < form.bbox.size(); ++i) {
       if (i > 0) dictionary.push_back(' ');
       AppendPdfNumber(dictionary, form.bbox[i], kCoordinateDecimals);

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -196,6 +199,24 @@ TEST(FontCatalog, AKeptCatalogIsReadBackUntilWhatItWasMadeFromChanges) {
   ExpectSameFaces(FontCatalog::Kept(file), listed);
   ASSERT_TRUE(std::filesystem::exists(file));
   ExpectSameFaces(FontCatalog::Kept(file), listed);  // read back
+  {
+    // Each watched path is kept with its device, node, size and change times as stat gives
+    // them (a stamp that leaves one out misses the changes it tells).
+    const std::optional<KeptCatalog> written = ParseKeptCatalog(FileText(file));
+    ASSERT_TRUE(written.has_value());
+    ASSERT_FALSE(written->stamps.empty());
+    for (const auto& [path, stamp] : written->stamps) {
+      struct stat info {};
+      std::ostringstream expected;
+      if (::stat(path.c_str(), &info) != 0) {
+        expected << '-';
+      } else {
+        expected << info.st_dev << ' ' << info.st_ino << ' ' << info.st_size << ' ' << info.st_mtim.tv_sec << '.'
+                 << info.st_mtim.tv_nsec << ' ' << info.st_ctim.tv_sec << '.' << info.st_ctim.tv_nsec;
+      }
+      EXPECT_EQ(stamp, expected.str()) << path;
+    }
+  }
   // Rankings fontconfig gives are kept as they are asked for and answered alike from the file.
   const auto files = [](const std::vector<const FontFace*>& faces) {
     std::vector<std::string> out;
@@ -310,6 +331,15 @@ TEST(FontCatalog, AKeptFileIsParsedWholeOrNotAtAll) {
         head + body + f("0") + f("0") + f("2") + f("k") + f("a") + f("k") + f("b")}) {
     EXPECT_FALSE(ParseKeptCatalog(bad).has_value()) << bad.substr(head.size());
   }
+  // A field's length: one to nine digits and its colon, nothing else; the file's last field
+  // ("1:0") written other ways.
+  const std::string allButLast = head + body + f("0") + f("0");
+  const struct {
+    const char* last;
+    bool read;
+  } lengths[] = {{"1:0", true},   {"01:0", true},  {"000000001:0", true}, {"0000000001:0", false}, {":0", false},
+                 {"+1:0", false}, {" 1:0", false}, {"1;0", false},        {"2:0", false},          {"1", false}};
+  for (const auto& c : lengths) EXPECT_EQ(ParseKeptCatalog(allButLast + c.last).has_value(), c.read) << c.last;
 }
 
 TEST(FontCache, FindsTheNewestNodeOfNameAndCharacterSet) {

@@ -213,7 +213,8 @@ TEST(GlyphForms, AFormIsLearntForTheBackgroundItPaintsHolesIn) {
   EXPECT_EQ(FindGlyphForm(context, key), nullptr) << "made for a white page";
   context.chineseSystem = true;
   const GlyphForm& unpainted = LearnGlyphForm(context, key, kGlyph, kRings);
-  EXPECT_EQ(Occurrences(GlyphFormContent(unpainted), "f\n"), 1u) << "holes are not painted over";
+  GlyphFormRoom room;
+  EXPECT_EQ(Occurrences(GlyphFormContent(unpainted, room), "f\n"), 1u) << "holes are not painted over";
   EXPECT_EQ(FindGlyphForm(context, GlyphFormKey("Test Sans", 0, 'p')), nullptr);
 }
 
@@ -225,24 +226,34 @@ TEST(GlyphForms, AFormsOperatorsAreItsRingsAndThenItsHoles) {
   PdfDrawContext context = Context();
   const std::vector<double> glyph = {0, 0, 40.25, 0, 40, 60, 20, 70.5, -0.04, 60, 10, 10, 10, 50, 30.55, 50};
   const GlyphForm& form = LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 'o'), glyph, std::vector<int32_t>{5, 3});
-  EXPECT_EQ(GlyphFormContent(form),
-            "0 0 m\n40.3 0 l\n40 60 l\n20 70.5 l\n0 60 l\n0 0 l\nf\n"
-            "1 1 1 rg\n10 10 m\n10 10 l\n10 50 l\n30.6 50 l\n10 10 l\nf\n");
+  const std::string formOperators =
+      "0 0 m\n40.3 0 l\n40 60 l\n20 70.5 l\n0 60 l\n0 0 l\nf\n"
+      "1 1 1 rg\n10 10 m\n10 10 l\n10 50 l\n30.6 50 l\n10 10 l\nf\n";
+  GlyphFormRoom room;  // kept from form to form, as a document keeps it
+  EXPECT_EQ(GlyphFormContent(form, room), formOperators);
 
   // Whole parts past four digits, up to the most tenths 32 bits hold.
   const std::vector<double> large = {123456.74, -0.05, 214748364.6, 0, 0, -99999.95};
   const GlyphForm& spread = LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 's'), large, std::vector<int32_t>{3});
-  EXPECT_EQ(GlyphFormContent(spread),
+  EXPECT_EQ(GlyphFormContent(spread, room),
             "123456.7 -0.1 m\n123456.7 -0.1 l\n214748364.6 0 l\n0 -100000 l\n123456.7 -0.1 l\nf\n");
 
   const double far = 1e300;
   const std::vector<double> huge = {-far, -far, far, -far, far, far};
   const GlyphForm& wide = LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 'w'), huge, std::vector<int32_t>{3});
-  const std::string content = GlyphFormContent(wide);
+  const std::string content = GlyphFormContent(wide, room);
   EXPECT_GT(content.size(), 8 * 300u);
   EXPECT_EQ(content.substr(0, 2), "-1");
   EXPECT_EQ(Occurrences(content, " l\n"), 4u);
   EXPECT_TRUE(content.ends_with(" l\nf\n")) << content.substr(content.size() - 20);
+  EXPECT_EQ(GlyphFormContent(form, room), formOperators) << "a form after a longer one took its bytes";
+  // A form that takes more room than any before it (numbers as long as they are written)
+  // grows the room.
+  std::vector<double> zigzag;
+  for (int i = 0; i < 20; ++i) zigzag.insert(zigzag.end(), {far * (i + 1), i % 2 == 0 ? 0.0 : far});
+  const GlyphForm& many = LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 'z'), zigzag, std::vector<int32_t>{20});
+  GlyphFormRoom fresh;
+  EXPECT_EQ(GlyphFormContent(many, room), GlyphFormContent(many, fresh));
 }
 
 // Forms are found by every field of their key, whatever buffer the face name is read from:

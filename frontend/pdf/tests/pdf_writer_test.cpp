@@ -492,6 +492,14 @@ TEST(PdfWriter, AFormIsFoundByItsKeyWhicheverIdIsTried) {
   }
   writer.endPage();
   writer.close();
+  // Each form's object has a dictionary of its own, with its box.
+  const std::string file = pdftest::ReadFile(folder.file("forms.pdf"));
+  for (const char* dictionary : {"<< /Subtype /Form /BBox [0 0 1 1] /Length ", "<< /Subtype /Form /BBox [0 0 2 2] /Length "}) {
+    const size_t at = file.find(dictionary);
+    EXPECT_NE(at, std::string::npos) << dictionary;
+    EXPECT_EQ(file.find(dictionary, at + 1), std::string::npos) << dictionary;
+  }
+  EXPECT_EQ(file.find("]<<"), std::string::npos) << "a dictionary ran on into another";
 }
 
 // A placed form's matrix: its scale parts with eight decimals (the last one rounded half
