@@ -377,50 +377,6 @@ std::string shortestRealText(double value) {
   return text;
 }
 
-// Digits up to this integer leave room for one more without passing 2^53.
-constexpr std::uint64_t kLastExactDigitsBefore = (kLargestExactInteger - 9) / 10;
-static_assert(kLastExactDigitsBefore == 900719925474098);
-
-// The digits from at on added to digits, each leaving room for one more without passing 2^53:
-// the first other character, or null when a digit would not fit.
-const char* addExactDigits(const char* at, const char* end, std::uint64_t& digits) {
-  for (; at != end && isDigit(*at); ++at) {
-    if (digits > kLastExactDigitsBefore) return nullptr;
-    digits = digits * 10 + std::uint64_t(*at - '0');
-  }
-  return at;
-}
-
-// The double of a plain decimal (blanks, a sign, digits with a point, no exponent) whose digits
-// make an integer below 2^53 with at most 22 of them after the point: that integer and the power
-// of ten are exact doubles, so their one rounded quotient is the correctly rounded value
-// qvTextToReal gives. Nothing for any other text, which qvTextToReal reads. The text ends where
-// the view does, as at a 0 byte.
-std::optional<double> exactDecimal(std::string_view text) {
-  const char* at = text.data();
-  const char* const end = at + text.size();
-  while (at != end && isBlank(*at)) ++at;
-  const bool negative = at != end && *at == '-';
-  if (at != end && (*at == '-' || *at == '+')) ++at;
-  std::uint64_t digits = 0;
-  const char* const whole = at;
-  at = addExactDigits(at, end, digits);
-  if (at == nullptr) return std::nullopt;
-  bool sawDigit = at != whole;
-  std::size_t places = 0;
-  if (at != end && *at == '.') {
-    const char* const fraction = ++at;
-    at = addExactDigits(at, end, digits);
-    if (at == nullptr) return std::nullopt;
-    places = std::size_t(at - fraction);
-    if (places >= std::size(kExactPowersOfTen)) return std::nullopt;
-    sawDigit = sawDigit || places > 0;
-  }
-  if (!sawDigit || (at != end && (*at == 'e' || *at == 'E'))) return std::nullopt;
-  const double value = places > 0 ? double(digits) / kExactPowersOfTen[places] : double(digits);
-  return negative ? -value : value;
-}
-
 double roundingStep(int precision, int filerPrecision, double filerStep) {
   if (precision > 16) return filerStep;
   return 0.5 * std::pow(10.0, -double(precision < 0 ? filerPrecision : precision));
@@ -694,7 +650,7 @@ QvDbHandle QvDbAsciiDxfFiler::readHandle() { return parseHex(value_); }
 QvDbObjectId QvDbAsciiDxfFiler::readObjectId() { return idOfHandle(readHandle(), code_); }
 
 double QvDbAsciiDxfFiler::realValue() const {
-  if (const std::optional<double> value = exactDecimal(value_)) return *value;
+  if (const std::optional<double> value = exactDecimalValue(value_)) return *value;
   // qvTextToReal reads up to a 0 byte: the value copied with one after it (a short one on the
   // stack).
   char text[64];

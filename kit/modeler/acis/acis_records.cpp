@@ -124,7 +124,7 @@ const Registry& registry() {
 bool isUpperCase(char c) { return c >= 'A' && c <= 'Z'; }
 
 // The name in lower case: itself when it has no capital, else the lowered copy made in lowered.
-std::string_view lowerCase(const std::string& text, std::string& lowered) {
+std::string_view lowerCase(std::string_view text, std::string& lowered) {
   if (std::none_of(text.begin(), text.end(), isUpperCase)) return text;
   lowered = text;
   std::transform(lowered.begin(), lowered.end(), lowered.begin(),
@@ -151,7 +151,8 @@ const EntityFactory* findBaseEntityFactory(std::string_view typeName, std::strin
 }
 
 RecordRead readEntityRecord(File& file, StreamIn& in, Entity*& entity) {
-  const std::string read = in.readIdentifier();
+  // Read as a view: nothing reads a token before the record's fields.
+  const std::string_view read = in.readIdentifierText();
   // No type name: the data ends or is damaged. A name that starts with "-" would be taken for a
   // record number when written as text, so no record is read under one.
   if (read.empty() || read.front() == '-') raise(ErrorCode::kBadToken);
@@ -166,7 +167,7 @@ RecordRead readEntityRecord(File& file, StreamIn& in, Entity*& entity) {
     const EntityFactory* base = findBaseEntityFactory(name, prefix);
     entity = base != nullptr ? (*base)(file) : file.make<UnknownEntity>();
     // The unknown part keeps the name as it was written.
-    entity->setUnknownPart(std::make_unique<UnknownPart>(file, read.substr(0, prefix.size())));
+    entity->setUnknownPart(std::make_unique<UnknownPart>(file, std::string(read.substr(0, prefix.size()))));
   }
   entity->importFields(in);
   if (UnknownPart* part = entity->unknownPart()) part->importFields(in);

@@ -21,6 +21,7 @@ class SabStreamIn : public StreamIn {
   std::string readCountedString() override;
   std::string readLiteral() override;
   std::string readIdentifier() override;
+  std::string_view readIdentifierText() override;
   Pointer readPointer() override;
   std::int32_t readRecordNumber() override { return -1; }
   QvGeVector3d readVector() override;
@@ -50,6 +51,10 @@ class SabStreamIn : public StreamIn {
   std::int32_t rawLong();
   double rawDouble();
   std::string rawBytes(std::int64_t count);
+  // count bytes appended to bytes, refused as rawBytes refuses them.
+  void appendRawBytes(std::string& bytes, std::int64_t count);
+  // The parts of an identifier joined by "-" into name.
+  void readIdentifierInto(std::string& name);
   // After a tag 18: the block's length, from here on read as text.
   void beginTextBlock();
   bool inTextBlock() const { return textBytesLeft_ > 0; }
@@ -62,6 +67,7 @@ class SabStreamIn : public StreamIn {
 
   TextTokens text_;
   std::int64_t textBytesLeft_ = 0;
+  std::string identifier_;  // the last read by readIdentifierText
 };
 
 std::uint8_t SabStreamIn::tag() { return stream_.getByte(); }
@@ -102,12 +108,18 @@ double SabStreamIn::rawDouble() {
 }
 
 std::string SabStreamIn::rawBytes(std::int64_t count) {
+  std::string bytes;
+  appendRawBytes(bytes, count);
+  return bytes;
+}
+
+void SabStreamIn::appendRawBytes(std::string& bytes, std::int64_t count) {
   const std::uint64_t at = stream_.position(), length = stream_.length();
   // A length the data cannot hold is refused before anything is sized.
   if (count < 0 || at > length || std::uint64_t(count) > length - at) raise(ErrorCode::kCannotInterpret);
-  std::string bytes(std::size_t(count), '\0');
-  if (count > 0) stream_.getBytes(bytes.data(), std::uint32_t(count));
-  return bytes;
+  const std::size_t start = bytes.size();
+  bytes.resize(start + std::size_t(count));
+  if (count > 0) stream_.getBytes(bytes.data() + start, std::uint32_t(count));
 }
 
 void SabStreamIn::beginTextBlock() {
@@ -173,15 +185,26 @@ std::string SabStreamIn::readLiteral() {
 }
 
 std::string SabStreamIn::readIdentifier() {
+  std::string name;
+  readIdentifierInto(name);
+  return name;
+}
+
+std::string_view SabStreamIn::readIdentifierText() {
+  readIdentifierInto(identifier_);
+  return identifier_;
+}
+
+void SabStreamIn::readIdentifierInto(std::string& name) {
   if (inTextBlock()) raise(ErrorCode::kBadToken);
   std::uint8_t part = tag();
   while (part != kTagIdentifier && part != kTagIdentifierPart) part = tag();
-  std::string name;
+  name.clear();
   for (;;) {
     const std::uint8_t length = tag();
     if (name.size() + length + 1 > TextTokens::kKeywordWord) raise(ErrorCode::kBadToken);
-    name += rawBytes(length);
-    if (part == kTagIdentifier) return name;
+    appendRawBytes(name, length);
+    if (part == kTagIdentifier) return;
     name.push_back('-');
     part = tag();
     if (part != kTagIdentifier && part != kTagIdentifierPart) raise(ErrorCode::kBadToken);

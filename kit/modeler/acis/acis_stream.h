@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/ge/interval.h"
@@ -101,6 +102,8 @@ class StreamIn {
   virtual std::string readCountedString() = 0;
   virtual std::string readLiteral() = 0;
   virtual std::string readIdentifier() = 0;
+  // The same identifier, readable until the next token is read.
+  virtual std::string_view readIdentifierText() = 0;
   virtual Pointer readPointer() = 0;
   // -1 when the record has no number.
   virtual std::int32_t readRecordNumber() = 0;

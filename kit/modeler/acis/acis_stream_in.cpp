@@ -84,6 +84,7 @@ class SatStreamIn : public StreamIn {
   std::string readCountedString() override { return text_.readCountedString(version()); }
   std::string readLiteral() override { return text_.readLiteral(); }
   std::string readIdentifier() override { return text_.word(TextTokens::kKeywordWord); }
+  std::string_view readIdentifierText() override { return text_.wordView(TextTokens::kKeywordWord); }
   Pointer readPointer() override { return text_.readPointer(); }
   std::int32_t readRecordNumber() override { return text_.readRecordNumber(); }
   QvGeVector3d readVector() override { return text_.readVector(); }

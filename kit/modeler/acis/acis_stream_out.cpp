@@ -227,8 +227,8 @@ StreamOut& SatStreamOut::numberWord(char lead, std::int32_t value) {
 }
 
 StreamOut& SatStreamOut::writeIdentifier(std::string_view name) {
-  const bool oneWord =
-      !name.empty() && std::none_of(name.begin(), name.end(), [](char c) { return isSatBlank((unsigned char)c); });
+  const char* const end = name.data() + name.size();
+  const bool oneWord = !name.empty() && firstSatBlank(name.data(), end) == end;
   if (!oneWord) raise(ErrorCode::kCannotInterpret);
   return word(name);
 }

@@ -1,13 +1,33 @@
 #include "kit/modeler/acis/acis_text_tokens.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
+#include "common/numbers/exact_decimal.h"
 #include "kit/modeler/acis/acis_error.h"
 #include "kit/rx/real_digits.h"
 
 namespace ACIS {
+
+const char* firstSatBlank(const char* from, const char* end) {
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(' '), erase = _mm_set1_epi8(127);
+  for (; end - from >= 16; from += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    // A byte at most a space (unsigned: it is its own minimum with the space) or 127.
+    const __m128i blanks =
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(bytes, space), bytes), _mm_cmpeq_epi8(bytes, erase));
+    if (const auto mask = unsigned(_mm_movemask_epi8(blanks))) return from + std::countr_zero(mask);
+  }
+#endif
+  while (from < end && !isSatBlank(static_cast<unsigned char>(*from))) ++from;
+  return from;
+}
 
 // One public read: takes the stream's position when the outermost read starts and leaves the
 // stream at the reading position when it ends, thrown out of or not.
@@ -15,11 +35,14 @@ class TextTokens::Reading {
  public:
   explicit Reading(TextTokens& tokens) : tokens_(tokens), outer_(tokens.depth_++ == 0) {
     if (!outer_) return;
-    const std::uint64_t here = tokens_.stream_.position();
-    // A kept position holds while the stream stands where the tokens left it.
-    if (!tokens_.unsettled_ || here != tokens_.left_) tokens_.at_ = here;
+    // A kept position holds while the stream stands where the tokens left it, which it does
+    // until settled: whoever moves it settles first.
+    if (!tokens_.keeping_ || !tokens_.unsettled_) {
+      const std::uint64_t here = tokens_.stream_.position();
+      if (!tokens_.unsettled_ || here != tokens_.left_) tokens_.at_ = here;
+      tokens_.left_ = here;
+    }
     start_ = tokens_.at_;
-    tokens_.left_ = here;
     tokens_.unsettled_ = false;
     tokens_.moved_ = false;
   }
@@ -81,7 +104,21 @@ int TextTokens::peekNonBlank() {
   return peekNonBlankHere();
 }
 
+std::optional<std::string_view> TextTokens::wordInWindow(std::size_t max) {
+  const std::uint64_t stop = std::min<std::uint64_t>(windowStart_ + windowSize_, limit_);
+  if (at_ < windowStart_ || at_ >= stop) return std::nullopt;
+  const char* const from = window_ + (at_ - windowStart_);
+  const char* const end = window_ + (stop - windowStart_);
+  const char* first = from;
+  while (first < end && isSatBlank(static_cast<unsigned char>(*first))) ++first;
+  const char* const last = firstSatBlank(first, end);
+  if (last == end || std::size_t(last - first) > max) return std::nullopt;
+  at_ += std::uint64_t(last + 1 - from);
+  return std::string_view(first, std::size_t(last - first));
+}
+
 std::string_view TextTokens::wordHere(std::size_t max) {
+  if (const std::optional<std::string_view> word = wordInWindow(max)) return *word;
   std::size_t size = 0;
   int c = next();
   while (isSatBlank(c)) c = next();
@@ -99,10 +136,22 @@ std::string TextTokens::word(std::size_t max) {
   return std::string(wordHere(max));
 }
 
+std::string_view TextTokens::wordView(std::size_t max) {
+  if (unguarded()) {
+    if (const std::optional<std::string_view> word = wordInWindow(max)) {
+      keepReadingPosition();
+      return *word;
+    }
+  }
+  Reading reading(*this);
+  return wordHere(max);
+}
+
 // An integer word is an optional sign and decimal digits, nothing else; a value beyond 32
 // bits is held at the nearest end.
-std::int32_t TextTokens::longHere() {
-  const std::string_view text = wordHere(kNumberWord);
+std::int32_t TextTokens::longHere() { return longOfWord(wordHere(kNumberWord)); }
+
+std::int32_t TextTokens::longOfWord(std::string_view text) {
   const std::size_t digits = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
   if (digits == text.size()) raise(ErrorCode::kBadToken);
   constexpr long long kHeld = 1LL << 40;  // beyond 32 bits either way
@@ -118,14 +167,34 @@ std::int32_t TextTokens::longHere() {
 }
 
 std::int32_t TextTokens::readLong() {
+  if (unguarded()) {
+    if (const std::optional<std::string_view> word = wordInWindow(kNumberWord)) {
+      keepReadingPosition();
+      return longOfWord(*word);
+    }
+  }
   Reading reading(*this);
   return longHere();
 }
 
 // A real word is one finite decimal number with nothing after it.
 double TextTokens::readDouble() {
+  if (unguarded()) {
+    if (const std::optional<std::string_view> word = wordInWindow(kRealWord)) {
+      keepReadingPosition();
+      return realOfWord(*word);
+    }
+  }
   Reading reading(*this);
-  const std::string_view text = wordHere(kRealWord);
+  return realOfWord(wordHere(kRealWord));
+}
+
+double TextTokens::realOfWord(std::string_view text) {
+  // A plain decimal of few digits (most words) is exact in one division.
+  const char* decimalEnd = nullptr;
+  if (const std::optional<double> exact = exactDecimalValue(text, &decimalEnd);
+      exact && decimalEnd == text.data() + text.size())
+    return *exact;
   // A word std::from_chars takes whole reads as the general parser reads it (which parses the
   // digits after the sign with it); others are left to that parser.
   double value = 0.0;
@@ -209,8 +278,15 @@ std::optional<std::int32_t> TextTokens::plainPointerHere() {
   const char* const end = window_ + (stop - windowStart_);
   const char* at = from;
   while (at < end && isSatBlank(static_cast<unsigned char>(*at))) ++at;
-  if (at == end || *at != '$') return std::nullopt;
-  const bool negative = ++at < end && *at == '-';
+  // "$", "-" or a digit, and the blank after the digits at least.
+  if (end - at < 3 || *at != '$') return std::nullopt;
+  // No record ("$-1"), which most pointers are, at once.
+  if (end - at >= 4 && at[1] == '-' && at[2] == '1' && isSatBlank(static_cast<unsigned char>(at[3]))) {
+    at_ += std::uint64_t(at + 4 - from);
+    return -1;
+  }
+  ++at;
+  const bool negative = *at == '-';
   if (negative) ++at;
   const char* const digits = at;
   std::int32_t value = 0;
@@ -221,6 +297,12 @@ std::optional<std::int32_t> TextTokens::plainPointerHere() {
 }
 
 Pointer TextTokens::readPointer() {
+  if (unguarded()) {
+    if (const std::optional<std::int32_t> index = plainPointerHere()) {
+      keepReadingPosition();
+      return Pointer::unresolved(*index);
+    }
+  }
   Reading reading(*this);
   if (const std::optional<std::int32_t> index = plainPointerHere()) return Pointer::unresolved(*index);
   if (peekNonBlankHere() != '$') raise(ErrorCode::kBadToken);

@@ -6,7 +6,8 @@
 // change while they are read through it; after every token the stream stands just past what
 // the token took, as if it had been read byte by byte. A reader that owns the stream may keep
 // the reading position instead (keepPosition): the stream is then moved there only by
-// settle(), which whoever reads or moves the stream between tokens calls first.
+// settle(), which whoever reads or moves the stream between tokens calls first (until then the
+// tokens read on from the kept position without asking the stream where it stands).
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,9 @@
 namespace ACIS {
 
 inline bool isSatBlank(int c) { return c >= 0 && (c <= 32 || c == 127); }
+// The first blank from from on before end; end when there is none. Sixteen bytes are looked
+// at together while that many are left.
+const char* firstSatBlank(const char* from, const char* end);
 
 class TextTokens {
  public:
@@ -51,6 +55,8 @@ class TextTokens {
   // A word after blanks, up to the first blank (consumed) or the limit; code 2 when it runs
   // past max characters.
   std::string word(std::size_t max);
+  // The same word, readable until the next token is read.
+  std::string_view wordView(std::size_t max);
   // A record's "-n" number: -1 when the next word is not "-" and digits (at most 9), in which
   // case that word (after its "-") is left unread.
   std::int32_t readRecordNumber();
@@ -85,10 +91,24 @@ class TextTokens {
   }
   void back() { --at_; }
   int fill();
+  // Whether a read needs no guard: with the reading position kept apart from where the
+  // stream stands, no read is under way and nobody moved the stream (whoever does settles
+  // first), so a read that takes its bytes from the window alone and then keeps the
+  // position reads as a guarded one would.
+  bool unguarded() const { return keeping_ && unsettled_; }
+  void keepReadingPosition() { unsettled_ = at_ != left_; }
   int peekNonBlankHere();
-  // A word after blanks, held in word_ (and ended there by a zero byte) until the next word.
+  // A word after blanks, readable until the next token is read: in the window when it lies
+  // there whole with the blank after it, else gathered in word_ (and ended there by a zero
+  // byte).
   std::string_view wordHere(std::size_t max);
+  // The word read from the window at once (its blank taken) when the window holds it and the
+  // blank after it before the limit, and it runs to max characters at most; nothing (and
+  // nothing taken) otherwise.
+  std::optional<std::string_view> wordInWindow(std::size_t max);
   std::int32_t longHere();
+  std::int32_t longOfWord(std::string_view text);
+  double realOfWord(std::string_view text);
   // A pointer of the usual form read from the window at once: blanks, "$", an optional "-",
   // one to nine digits and the blank after them, all in the window before the limit; nothing
   // (and nothing taken) for any other.

@@ -206,9 +206,13 @@ TEST(AcisStreamTest, SabValueListsGatherLiteralsIntoOneTextBlock) {
 }
 
 TEST(AcisStreamTest, SatRefusesTypeNamesThatAreNotOneWord) {
-  for (const char* name : {"", "a b", "face\x01"})
+  // Names longer than sixteen bytes too, with the blank or 127 past the sixteenth.
+  for (const char* name : {"", "a b", "face\x01", "const_round-ffblend-blend-sys attrib", "truecolor-adesk-attrib\x7F"})
     EXPECT_EQ(acisCodeOf([&] { satOf(400, [&](StreamOut& out) { out.writeIdentifier(name); }); }), 3) << name;
   EXPECT_EQ(satOf(400, [](StreamOut& out) { out.writeIdentifier("plane-surface"); }), "plane-surface ");
+  // Bytes above 127 are no blanks, among the first sixteen too.
+  const std::string wide = "rh_\xE9\x80\xFFmaterial-rh_entity-name";
+  EXPECT_EQ(satOf(400, [&](StreamOut& out) { out.writeIdentifier(wide); }), wide + " ");
 }
 
 TEST(AcisStreamTest, HeaderFlagsFollowTheVersion) {

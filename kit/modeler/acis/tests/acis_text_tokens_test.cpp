@@ -220,13 +220,15 @@ TEST(AcisTextTokensTest, WindowReadsAsTheStreamReadByteByByte) {
       "0.30000000000000004 1e0000000000000000000000005 123456789012345678901234567890",
       // words and literals: short, at the longest, one past, blanks of every kind, 127
       "a b\x7F" "c\x01" "d " + std::string(256, 'w') + " " + std::string(257, 'v') + " x#y #z",
+      // long words of bytes above 127, and 127 or a control byte past their sixteenth byte
+      std::string(20, '\xE9') + " abcdefghijklmnopq\x7Frest \x80" + std::string(30, 'x') + "\x01" + "y 1.5",
       // counted strings: marked, unmarked, empty, negative, longer than the text
       "@5 hello 5 world @0  3 ab -1 x @9 short",
       "@3 abc @2000000000 x",
       // pointers and record numbers, good and damaged
       "$12 $-1 $ $x $+3 -5 body -1234567890 -12ab - -123456789 -0 -",
       // pointers of every length, sign and end: nine digits and ten, zeros, a mark, tab, line end
-      "$123456789 $1234567890 $-987654321 $-9876543210 $007 $-0 $5#6 $7\t$8\n$-$ $--1 $9",
+      "$123456789 $1234567890 $-987654321 $-9876543210 $007 $-0 $5#6 $7\t$8\n$-$ $--1 $9 $-12 $-1x $-1",
       // records with subtypes, damaged ends
       "-3 spline-curve $-1 { exactcur 1 } 0 #\n-4 face $1 { unclosed #\n-5 x } } #",
       // the input ending inside a token
