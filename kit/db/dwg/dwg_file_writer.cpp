@@ -180,6 +180,11 @@ int QvDwgFileWriter::classNumberOf(const QvRxClass* cls) const {
   return QvDbDwgClassMap::fileClassNumber(fileClasses_, cls);
 }
 
+QvDbObjectId QvDwgFileWriter::paperSpaceId() {
+  if (!paperSpace_) paperSpace_ = QvDbFilerController::paperSpaceId();
+  return *paperSpace_;
+}
+
 QvDwgFileFacts QvDwgFileWriter::facts() {
   int maintenance = 0;
   const int version = dwgVersion(&maintenance);
@@ -230,6 +235,7 @@ std::uint32_t QvDwgFileWriter::presentCount() const {
 // without an object are left out.
 void QvDwgFileWriter::collectObjects() {
   QvDbDatabaseImpl& impl = *database_->databaseImpl();
+  paperSpace_.reset();
   std::vector<QvDbStub*> stubs;
   for (QvStubBTreeIterator it(impl.idTable()); !it.isDone(); it.advance()) stubs.push_back(it.currentStub());
   // A class an object of which entered the drawing's classes needs no entering again (a
@@ -252,7 +258,7 @@ void QvDwgFileWriter::collectObjects() {
       if (entered.insert(cls).second) database_->ensureClassRegistered(object.get());
     } else if (facts.fileClass)
       database_->registerDrawingClass(object->runtimeClass(), false);
-    objects_.push_back({QvDbObjectId(stub), stub->handle()});
+    objects_.push_back({QvDbObjectId(stub), stub->handle(), std::move(object)});
   }
   checkRootTables();
   collectFileClasses();
@@ -484,7 +490,7 @@ void QvDwgFileWriter::writeObjects(SaveMeter& meter) {
                                : version >= kQvDwgVersionR2007Early ? wide.emplace()
                                                                     : plain.emplace();
   const QvDwgFileFacts recordFacts = facts();
-  for (const ObjectToWrite& item : objects_) {
+  for (ObjectToWrite& item : objects_) {
     writeObjectRecord(item, bits, recordFacts);
     meter.step();
   }
@@ -525,7 +531,7 @@ void writeGraphics(QvDwgFileSplitStream& bits, const QvArray<std::uint8_t>* grap
 
 }  // namespace
 
-void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item, QvDwgFileSplitStream& bits,
+void QvDwgFileWriter::writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStream& bits,
                                         const QvDwgFileFacts& facts) {
   // The arrays of the record before, as fresh ones would be (or let go when they grew).
   QvArray<std::uint8_t>& data = recordData_;
@@ -538,7 +544,7 @@ void QvDwgFileWriter::writeObjectRecord(const ObjectToWrite& item, QvDwgFileSpli
   } else {
     bits.attachBuffersFor(&data, &handles, facts);
   }
-  QvDbObjectPtr opened = item.id.openObject(kQvDbForRead);
+  const QvDbObjectPtr opened = std::move(item.object);
   QvDbObject* object = opened.get();
   // A proxy whose data goes out unchanged is written under the class it stands for.
   object->impl()->prepareForFiler(&bits);

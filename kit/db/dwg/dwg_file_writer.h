@@ -9,9 +9,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "kit/db/core/object/object.h"
 #include "kit/db/dwg/dwg_class_map.h"
 #include "kit/db/dwg/dwg_file_controller.h"
 #include "kit/db/dwg/dwg_file_stream.h"
@@ -52,6 +54,8 @@ class QvDwgFileWriter : public QvDwgFileController {
   bool gathersNotedReferences() const override { return false; }
   QvCodePageId drawingCodePage() const override;
   int classNumberOf(const QvRxClass* cls) const override;
+  // Looked up at the first question of a write and kept for the rest of it.
+  QvDbObjectId paperSpaceId() override;
 
  protected:
   class SaveMeter;
@@ -80,9 +84,11 @@ class QvDwgFileWriter : public QvDwgFileController {
   void writeTemplate();
 
  private:
+  // An object collected, held open for read from the collecting until its record is written.
   struct ObjectToWrite {
     QvDbObjectId id;
     QvDbHandle handle;
+    QvDbObjectPtr object;
   };
   // What a record takes from the class it is saved as: its type number and whether it
   // carries an entity's graphics.
@@ -109,8 +115,8 @@ class QvDwgFileWriter : public QvDwgFileController {
   const CollectedClass& collectedClassOf(const QvRxClass* cls);
   void writeFileHeader();
   // The record of item, written with bits (a split stream of the version's kind, which the
-  // record binds to its arrays with the file's facts).
-  void writeObjectRecord(const ObjectToWrite& item, QvDwgFileSplitStream& bits, const QvDwgFileFacts& facts);
+  // record binds to its arrays with the file's facts); the object is let go when it is written.
+  void writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStream& bits, const QvDwgFileFacts& facts);
   // The record class of saveAs, worked out once a class for the classes collected.
   const RecordClass& recordClassOf(const QvRxClass* saveAs);
   void writeMapPiece(const std::vector<std::uint8_t>& entries);
@@ -136,6 +142,7 @@ class QvDwgFileWriter : public QvDwgFileController {
   QvArray<std::uint8_t> recordTexts_;
   std::unordered_map<const QvRxClass*, CollectedClass> collected_;
   std::unordered_map<const QvRxClass*, RecordClass> recordClasses_;
+  std::optional<QvDbObjectId> paperSpace_;
   std::uint32_t objectsStart_ = 0;
   // The check value of the last framed section.
   std::uint16_t lastCheck_ = 0;

@@ -1,6 +1,7 @@
 #include "kit/db/entities/entity_container.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -173,10 +174,16 @@ void QvEntityContainer::copyFrom(QvEntityContainer& other) {
 
 bool QvEntityContainer::neighboursOf(QvDbObjectId id, QvDbObjectId& previous, QvDbObjectId& next) {
   buildPendingList();
-  if (positions_.empty())
-    for (std::size_t i = 0; i < ids_.size(); ++i) positions_.emplace(ids_[i].stub(), i);
-  const auto found = positions_.find(id.stub());
-  if (found == positions_.end()) return false;
+  const auto before = [](const std::pair<QvDbStub*, std::size_t>& a, const std::pair<QvDbStub*, std::size_t>& b) {
+    return std::less<QvDbStub*>()(a.first, b.first) || (a.first == b.first && a.second < b.second);
+  };
+  if (positions_.empty()) {
+    positions_.reserve(ids_.size());
+    for (std::size_t i = 0; i < ids_.size(); ++i) positions_.emplace_back(ids_[i].stub(), i);
+    std::sort(positions_.begin(), positions_.end(), before);
+  }
+  const auto found = std::lower_bound(positions_.begin(), positions_.end(), std::pair(id.stub(), std::size_t(0)), before);
+  if (found == positions_.end() || found->first != id.stub()) return false;
   previous.setNull();
   next.setNull();
   for (std::size_t i = found->second; i-- > 0;)

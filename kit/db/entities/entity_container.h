@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "kit/db/core/object/owned_entities.h"
@@ -106,8 +107,8 @@ class QvEntityContainer : public QvOwnedEntities {
   // the walk, even when the owner trades its id with another object before.
   QvDbObjectId deferredOwnerId_;
   bool pending_ = false;
-  // Position of each id, built when neighbours are asked.
-  std::unordered_map<QvDbStub*, std::size_t> positions_;
+  // Each listed stub with its first position, in stub order, built when neighbours are asked.
+  std::vector<std::pair<QvDbStub*, std::size_t>> positions_;
 };
 
 // The owned-entity list of an object, or null.

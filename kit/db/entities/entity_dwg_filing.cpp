@@ -4,6 +4,7 @@
 // in-memory filers use one fixed layout.
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/entities/entity_dwg_fields.h"
@@ -80,6 +81,15 @@ void readMemoryFields(QvDbEntityImpl& impl, QvDbDwgFiler* filer) {
   filer->readBoolean();  // annotation context data: none kept
 }
 
+// The paper space block of the entity's database (which it has), asked of the filer's
+// controller when it serves that database (a writer looks the block up once).
+QvDbObjectId paperSpaceOf(const QvDbEntity& entity, const QvDbDwgFiler& filer) {
+  QvDbDatabase* database = entity.database();
+  QvDbFilerController* controller = filer.controller();
+  return controller != nullptr && controller->database() == database ? controller->paperSpaceId()
+                                                                      : database->paperSpaceId();
+}
+
 }  // namespace
 
 QvResultCode QvDbEntity::writeDwgFields(QvDbDwgFiler* filer) const {
@@ -92,7 +102,7 @@ QvResultCode QvDbEntity::writeDwgFields(QvDbDwgFiler* filer) const {
   if (database() == nullptr) qvRaise(eQvNoDatabase);
   // The paper space is looked up only for an entity the model space does not own.
   const bool modelSpace = isOwnedByModelSpace();
-  const bool paperSpace = !modelSpace && isOwnedByPaperSpace();
+  const bool paperSpace = !modelSpace && !ownerId().isNull() && ownerId() == paperSpaceOf(*this, *filer);
   qvDwgWriteTwoFlags(filer, modelSpace ? kModelSpace : paperSpace ? kPaperSpace : kOwnerFollows);
   // The spaces' entities carry only the reactors and the extension dictionary: the owner is
   // left out of the object part.

@@ -1,6 +1,7 @@
 #include "kit/db/text/mtext_code_pages.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <string>
 #include <vector>
@@ -62,19 +63,32 @@ QvCodePageId fontCodeCodePage(const std::string& bytes, std::size_t code, QvCode
   return fallback;
 }
 
+// The units plain contents hold: printable ASCII but the characters that open a code, an
+// escape, a group or a special character, and the line end.
+constexpr std::array<bool, 0x80> kPlainUnits = [] {
+  std::array<bool, 0x80> plain{};
+  for (std::size_t unit = 0x20; unit < 0x7F; ++unit) plain[unit] = true;
+  for (const char opening : {'\\', '{', '}', '%', '^'}) plain[std::size_t(opening)] = false;
+  plain['\n'] = true;
+  return plain;
+}();
+
 QvString decoded(const std::string& bytes, std::size_t from, std::size_t to, QvCodePageId id) {
   return QvString(bytes.data() + from, int(to - from), id);
 }
 
+// The big font of the text style, or of the table's first style when the given one does not
+// open; the style is opened once.
 QvString bigFontOfStyle(QvDbDatabase* database, QvDbObjectId textStyleId) {
-  QvDbObjectId id = textStyleId;
-  if (id.isNull() || !id.openObject(kQvDbForRead)) {
+  QvDbObjectPtr opened = textStyleId.isNull() ? QvDbObjectPtr() : textStyleId.openObject(kQvDbForRead);
+  if (!opened) {
     auto table = QvSmartPtr<QvDbSymbolTable>::cast(
         database->textStyleTableId().safeOpenObject(kQvDbForRead).get());
     QvDbSymbolTableIteratorPtr records = table->createIterator();
-    id = records->done() ? QvDbObjectId() : records->getRecordId();
+    const QvDbObjectId first = records->done() ? QvDbObjectId() : records->getRecordId();
+    opened = first.safeOpenObject(kQvDbForRead);
   }
-  auto style = QvSmartPtr<QvDbTextStyleTableRecord>::cast(id.safeOpenObject(kQvDbForRead).get());
+  auto style = QvSmartPtr<QvDbTextStyleTableRecord>::cast(opened.get());
   return style ? style->bigFontFileName() : QvString();
 }
 
@@ -83,20 +97,19 @@ QvString bigFontOfStyle(QvDbDatabase* database, QvDbObjectId textStyleId) {
 bool qvIsPlainMTextContents(const QvString& contents) {
   const char16_t* units = contents.c_str();
   const int count = contents.length();
-  for (int i = 0; i < count; ++i) {
-    const char16_t unit = units[i];
-    const bool plain = unit >= 0x20 && unit < 0x7F && unit != '\\' && unit != '{' && unit != '}' && unit != '%' &&
-                       unit != '^';
-    if (!plain && unit != '\n') return false;
-  }
+  for (int i = 0; i < count; ++i)
+    if (units[i] >= kPlainUnits.size() || !kPlainUnits[units[i]]) return false;
   return true;
 }
 
 QvAnsiString qvMTextToAnsi(const QvString& contents, QvCodePageId databaseCodePage,
                            const QvString& bigFontFileName) {
   if (bigFontFileName.isEmpty() && !contents.isEmpty() && qvIsPlainMTextContents(contents)) {
-    // Every run is in the drawing's code page and the runs are the contents end to end.
-    const std::string bytes = encoded(contents, databaseCodePage, databaseCodePage);
+    // Every run is in the drawing's code page and the runs are the contents end to end; their
+    // units are ASCII, which every code page writes as the byte of the same value.
+    const char16_t* units = contents.c_str();
+    std::string bytes(std::size_t(contents.length()), '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(units[i]);
     return QvAnsiString(bytes.data(), int(bytes.size()), databaseCodePage);
   }
   return qvMTextRunsToAnsi(contents, databaseCodePage, bigFontFileName);

@@ -1,5 +1,6 @@
 #include "kit/db/core/filers/filer.h"
 
+#include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/object/object.h"
 
@@ -30,6 +31,11 @@ QvAuditInfo* QvDbFiler::auditRecord() const {
 }
 
 QvDbObjectPtr QvDbFilerController::loadObject(QvDbDxfFiler*) { qvRaise(eQvNotApplicable); }
+
+QvDbObjectId QvDbFilerController::paperSpaceId() {
+  QvDbDatabase* served = database();
+  return served != nullptr ? served->paperSpaceId() : QvDbObjectId();
+}
 
 void QvDbFilerController::readMacroProjectData(std::uint32_t count, std::uint8_t*) {
   if (count != 0) qvRaise(eQvNotApplicable);

@@ -72,6 +72,10 @@ class QvDbFilerController : public QvRxObject {
   virtual const QvRxClass* classByNumber(int /*number*/) const { return nullptr; }
   virtual int classNumberOf(const QvRxClass* /*cls*/) const { return 0; }
 
+  // The paper space block of the database, as QvDbDatabase::paperSpaceId answers it (null
+  // without a database); a writer, under which the block stays, looks it up once a write.
+  virtual QvDbObjectId paperSpaceId();
+
   // The meter advanced once per DXF record written; null for none.
   virtual QvDbHostAppProgressMeter* progressMeter() const { return meter_; }
 

@@ -17,6 +17,22 @@ constexpr std::array<std::int16_t, 32> kFromIndex = [] {
 }();
 constexpr int kReadOnlyIndex = 28;
 
+// The lineweights the write table holds lie from -3 to 211.
+constexpr int kLowestWritten = -3;
+constexpr int kHighestWritten = 211;
+
+// The first index of each lineweight from kLowestWritten to kHighestWritten in the write
+// table, -1 for one it does not hold.
+constexpr std::array<std::int8_t, kHighestWritten - kLowestWritten + 1> kToIndex = [] {
+  std::array<std::int8_t, kHighestWritten - kLowestWritten + 1> table{};
+  table.fill(-1);
+  for (std::size_t index = kFromIndex.size(); index-- > 0;) {
+    const std::int16_t written = index == kReadOnlyIndex ? 0 : kFromIndex[index];
+    table[std::size_t(written - kLowestWritten)] = std::int8_t(index);
+  }
+  return table;
+}();
+
 }  // namespace
 
 std::int16_t qvLineWeightFromIndexTable(int index) {
@@ -27,9 +43,6 @@ std::int16_t qvLineWeightFromIndexTable(int index) {
 
 std::int16_t qvLineWeightToIndexTable(int lineWeight) {
   const auto narrow = std::int16_t(lineWeight);
-  for (std::size_t index = 0; index < kFromIndex.size(); ++index) {
-    const std::int16_t written = index == kReadOnlyIndex ? 0 : kFromIndex[index];
-    if (written == narrow) return std::int16_t(index);
-  }
-  return -1;
+  if (narrow < kLowestWritten || narrow > kHighestWritten) return -1;
+  return kToIndex[std::size_t(narrow - kLowestWritten)];
 }

@@ -3,7 +3,9 @@
 // list with its sequence end (made on close, passed property changes), and the audits of
 // vertex counts, vertices against their owner, curve types and polyface face records.
 #include <algorithm>
+#include <vector>
 
+#include "kit/db/entities/entity_container.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/polyface_mesh.h"
 #include "kit/db/entities/polyline_2d.h"
@@ -278,6 +280,40 @@ TEST_F(HeavyPolylineTest, TheListClosesWithASequenceEndAndPassesChangesOn) {
   // Only the polyline's vertex class is taken (the list's audit removes others).
   EXPECT_TRUE(changed->polylineImpl()->takesVertexClass(QvDb2dVertex::staticClass()));
   EXPECT_FALSE(changed->polylineImpl()->takesVertexClass(QvDb3dPolylineVertex::staticClass()));
+}
+
+// The links a record writes: each listed vertex's live neighbours, erased ones passed over,
+// null at the ends, for a list in the reverse of the order its vertices were made in, and
+// again after the list grows.
+TEST_F(HeavyPolylineTest, VerticesAnswerTheirLiveNeighboursInTheList) {
+  const QvDb2dPolylinePtr polyline = make<QvDb2dPolyline>();
+  std::vector<QvDb2dVertexPtr> made;
+  for (int i = 0; i < 40; ++i) made.push_back(vertex2d({double(i), 0, 0}, 0, 0, 0, 0));
+  std::vector<QvDbObjectId> live;
+  for (int i = 0; i < 40; ++i) {
+    const QvDbObjectId id = polyline->appendVertexEntity(made[std::size_t(39 - i)].get());
+    if (i % 3 == 1) {
+      ASSERT_EQ(id.openObject(kQvDbForWrite)->erase(), 0u);
+    } else {
+      live.push_back(id);
+    }
+  }
+  made.clear();
+  QvEntityContainer& list = *qvEntityContainerOf(polyline.get());
+  const auto expectNeighbours = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (std::size_t i = 0; i < live.size(); ++i) {
+      QvDbObjectId previous, next;
+      ASSERT_TRUE(list.neighboursOf(live[i], previous, next)) << i;
+      EXPECT_EQ(previous, i == 0 ? QvDbObjectId() : live[i - 1]) << i;
+      EXPECT_EQ(next, i + 1 == live.size() ? QvDbObjectId() : live[i + 1]) << i;
+    }
+  };
+  expectNeighbours("as made");
+  QvDbObjectId previous, next;
+  EXPECT_FALSE(list.neighboursOf(polyline->objectId(), previous, next)) << "the owner is not listed";
+  live.push_back(polyline->appendVertexEntity(vertex2d({50, 0, 0}, 0, 0, 0, 0).get()));
+  expectNeighbours("after one more");
 }
 
 // A copy of a polyline owns copies of the vertices, never the source's own: a copy made by

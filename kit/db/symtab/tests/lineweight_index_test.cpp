@@ -18,8 +18,9 @@ TEST(DictLineWeights, LineWeightsAreWrittenAsTheFirstMatchingIndex) {
   const struct {
     int lineWeight;
     int index;
-  } cases[] = {{0, 0},   {211, 23}, {-1, 29}, {-2, 30}, {-3, 31},
-               {10, -1}, {212, -1}, {53, 12}, {0x10000 + 200, 22}};
+  } cases[] = {{0, 0},   {211, 23}, {-1, 29},    {-2, 30},    {-3, 31},          {-4, -1},
+               {10, -1}, {212, -1}, {53, 12},    {0x7FFF, -1}, {-0x8000, -1},     {0x10000 + 200, 22},
+               {-65537, 29}};
   for (const auto& c : cases)
     EXPECT_EQ(qvLineWeightToIndexTable(c.lineWeight), c.index) << "lineweight " << c.lineWeight;
 }
