@@ -4,18 +4,27 @@
 
 #include <strings.h>
 
+#include <utility>
+
 #include "common/paths/path_match.h"
 
 std::optional<FolderListings::Names> FolderListings::listing(const std::string& folder) {
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return std::nullopt;
   Names names;
-  while (const dirent* entry = readdir(dir)) {
-    names.text += entry->d_name;
-    names.ends.push_back(static_cast<std::uint32_t>(names.text.size()));
-  }
+  while (const dirent* entry = readdir(dir)) names.add(entry->d_name);
   closedir(dir);
   return names;
+}
+
+void FolderListings::Names::add(std::string_view name) {
+  text += name;
+  ends.push_back(static_cast<std::uint32_t>(text.size()));
+}
+
+void FolderListings::keep(const std::string& folder, Names names) {
+  const std::lock_guard<std::mutex> guard(lock_);
+  listings_.try_emplace(folder, std::move(names));
 }
 
 bool FolderListings::Names::holdsNoCase(const std::string& name) const {

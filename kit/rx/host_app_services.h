@@ -202,6 +202,11 @@ class QvDbHostAppServices : public QvDbBaseHostAppServices, public QvDbHostAppPr
 #include "kit/rx/host_variables.def"
 #undef QV_HOST_VARIABLE
 
+ protected:
+  // The listings of the folders searched for fonts, kept for the services' life; a walk of
+  // the font folders may give them their entries.
+  FolderListings& fontFolderListings() { return fontFolderListings_; }
+
  private:
   void loadFontMap();
   QvRxObjectPtr layoutManager_;

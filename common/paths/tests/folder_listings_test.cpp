@@ -71,6 +71,23 @@ TEST_F(FolderListingsTest, AnswersNamesNearAnEntryFromTheListing) {
   }
 }
 
+// Names kept for a folder answer for it as its listing would: an entry on disk they lack is
+// not found, one they hold is found in the case it has on disk. A folder listed before keeps
+// its own listing.
+TEST_F(FolderListingsTest, KeptNamesAnswerForTheirFolderUnlessItWasListed) {
+  FolderListings listings;
+  ASSERT_EQ(listings.resolveNoCase(root_ + "/other/ROMANS.SHX"), root_ + "/other/romans.shx");
+  FolderListings::Names fonts, other;
+  for (const char* name : {".", "..", "ROMANS.shx", "Sub"}) fonts.add(name);
+  listings.keep(root_ + "/Fonts/", std::move(fonts));
+  listings.keep(root_ + "/other/", std::move(other));
+  EXPECT_EQ(listings.resolveNoCase(root_ + "/Fonts/Romans.SHX"), root_ + "/Fonts/romans.shx");
+  EXPECT_EQ(listings.resolveNoCase(root_ + "/Fonts/Sub/TXT.shx"), root_ + "/Fonts/Sub/txt.shx");
+  EXPECT_EQ(pathResolveNoCase(root_ + "/Fonts/big.shx"), root_ + "/Fonts/Big.SHX");
+  EXPECT_EQ(listings.resolveNoCase(root_ + "/Fonts/big.shx"), "");
+  EXPECT_EQ(listings.resolveNoCase(root_ + "/other/romans.shx"), root_ + "/other/romans.shx");
+}
+
 TEST_F(FolderListingsTest, SeededRandomNamesAnswerAsThePlainSearch) {
   const std::string parts[] = {"fonts", "sub", "other", "arial", "romans", "big", "ghost",
                                "txt", ".shx", ".ttf", "/", "\\", ".", "x"};
