@@ -39,7 +39,7 @@ class ConverterServices : public QvKitServices {
     if (!fontFolders_) {
       const std::optional<std::vector<std::string>> kept = KeptFontFolders();
       fontFolders_ =
-          kept ? qvFolderTrees(*kept, &fontFolderListings()) : QvKitServices::systemFontFolders();
+          kept ? qvFolderTrees(*kept, &folderListings()) : QvKitServices::systemFontFolders();
     }
     return *fontFolders_;
   }

@@ -115,7 +115,7 @@ ExHostAppServices::~ExHostAppServices() = default;
 
 std::vector<QvString> ExHostAppServices::systemFontFolders() {
   std::lock_guard<std::mutex> guard(answersLock_);
-  if (!fontFolders_) fontFolders_ = readFontFolders(&fontFolderListings());
+  if (!fontFolders_) fontFolders_ = readFontFolders(&folderListings());
   return *fontFolders_;
 }
 

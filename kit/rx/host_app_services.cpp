@@ -151,7 +151,7 @@ QvString QvDbHostAppServices::locateFile(const QvString& fileName, const QvStrin
   }
   const QvString full = name;
   QvString bare = name.substringFrom(name.findLastChar(u'/') + 1);
-  FolderListings* listings = isFontHint(hint) ? &fontFolderListings_ : nullptr;
+  FolderListings* const listings = &folderListings_;
   if (QvString found = firstReadable({full, bare}, listings); !found.isEmpty()) return found;
 
   QvString drawing = drawingFileName;

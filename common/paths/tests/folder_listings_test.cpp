@@ -22,9 +22,10 @@ class FolderListingsTest : public ::testing::Test {
     root_ = testScratchPath("listed");
     std::filesystem::create_directories(root_ + "/Fonts/Sub");
     std::filesystem::create_directories(root_ + "/other");
+    std::filesystem::create_directories(root_ + "/Fonts/v.");
     for (const char* name : {"Fonts/Arial.TTF", "Fonts/arial.ttf", "Fonts/romans.shx",
                              "Fonts/Big.SHX", "Fonts/ghost.shx", "Fonts/Sub/txt.shx",
-                             "other/romans.shx"})
+                             "other/romans.shx", "Fonts/v./x.shx"})
       std::ofstream(root_ + "/" + name) << "x";
     std::filesystem::create_symlink(root_ + "/Fonts/none", root_ + "/Fonts/Gone.shx");
     std::filesystem::create_symlink(root_ + "/Fonts/none", root_ + "/Fonts/Ghost.shx");
@@ -44,6 +45,7 @@ TEST_F(FolderListingsTest, AnswersEveryNameAsThePlainSearch) {
       "/FONTS/sub/TXT.SHX", "/Fonts/Sub/",       "/Fonts/Sub/.",      "/Fonts/Sub/..",
       "\\Fonts\\Sub\\txt.shx", "/missing/romans.shx", "/other/ROMANS.shx", "/other/Arial.ttf",
       "/Fonts//romans.shx", "/Fonts/./Big.shx",  "/other/../Fonts/BIG.shx",
+      "/Fonts/v./X.SHX",    "/./Fonts/v./x.shx", // a folder ending in "." is no "." part
   };
   FolderListings listings;
   for (int pass = 0; pass < 2; ++pass) {  // the second pass answers from the kept listings
@@ -65,6 +67,19 @@ TEST_F(FolderListingsTest, AnswersNamesNearAnEntryFromTheListing) {
   ASSERT_EQ(listings.resolveNoCase(root_ + "/Fonts/ROMANS.SHX"), root_ + "/Fonts/romans.shx");
   for (const char* name : {"romanz.shx", "ROMANS.SH", "Romans.shxx", "r", "Arial.TT"}) {
     const std::string path = root_ + "/Fonts/" + name;
+    std::ofstream(path) << "x";
+    EXPECT_EQ(pathResolveNoCase(path), path);
+    EXPECT_EQ(listings.resolveNoCase(path), "") << name;
+  }
+}
+
+// A folder named with "." parts is the folder named without them: listed once, under either
+// name it answers from that listing.
+TEST_F(FolderListingsTest, AFolderNamedWithDotPartsAnswersFromItsListing) {
+  FolderListings listings;
+  ASSERT_EQ(listings.resolveNoCase(root_ + "/Fonts/./ROMANS.SHX"), root_ + "/Fonts/./romans.shx");
+  for (const char* name : {"/Fonts/late.shx", "/Fonts/./later.shx"}) {
+    const std::string path = root_ + name;
     std::ofstream(path) << "x";
     EXPECT_EQ(pathResolveNoCase(path), path);
     EXPECT_EQ(listings.resolveNoCase(path), "") << name;
