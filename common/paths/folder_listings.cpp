@@ -4,18 +4,27 @@
 
 #include <strings.h>
 
+#include <utility>
+
 #include "common/paths/path_match.h"
 
 std::optional<FolderListings::Names> FolderListings::listing(const std::string& folder) {
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return std::nullopt;
   Names names;
-  while (const dirent* entry = readdir(dir)) {
-    names.text += entry->d_name;
-    names.ends.push_back(static_cast<std::uint32_t>(names.text.size()));
-  }
+  while (const dirent* entry = readdir(dir)) names.add(entry->d_name);
   closedir(dir);
   return names;
+}
+
+void FolderListings::Names::add(std::string_view name) {
+  text += name;
+  ends.push_back(static_cast<std::uint32_t>(text.size()));
+}
+
+void FolderListings::keep(const std::string& folder, Names names) {
+  const std::lock_guard<std::mutex> guard(lock_);
+  listings_.try_emplace(withoutDotParts(folder), std::move(names));
 }
 
 bool FolderListings::Names::holdsNoCase(const std::string& name) const {
@@ -44,6 +53,16 @@ std::string FolderListings::resolveNoCase(const std::string& path) {
   // would read only up to a zero byte.
   const bool plain = name.empty() || name == "." || name == ".." ||
                      text.find('\0') != std::string::npos;
-  if (!plain && !mayHold(folder, name)) return {};
+  if (!plain && !mayHold(withoutDotParts(folder), name)) return {};
   return pathResolveNoCase(path);
+}
+
+std::string FolderListings::withoutDotParts(const std::string& folder) {
+  std::string kept;
+  std::size_t start = 0;
+  for (std::size_t slash = folder.find('/'); slash != std::string::npos;
+       start = slash + 1, slash = folder.find('/', start)) {
+    if (folder.compare(start, slash - start, ".") != 0) kept.append(folder, start, slash + 1 - start);
+  }
+  return kept;
 }

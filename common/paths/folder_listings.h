@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -18,16 +19,25 @@ class FolderListings {
   // regard to ASCII case; otherwise pathResolveNoCase's own answer.
   std::string resolveNoCase(const std::string& path);
 
- private:
   // A folder's entry names as the system gives them, one after another in one text; each
   // name's end in ends. A name is looked for among those of its length.
   struct Names {
     std::string text;
     std::vector<std::uint32_t> ends;
+    void add(std::string_view name);
     bool holdsNoCase(const std::string& name) const;
   };
+  // Keeps names, every entry the system listed for folder (a path ending in '/', as
+  // resolveNoCase splits it) in one walk of it just now, as folder's listing: the folder is
+  // not listed again. A folder listed already keeps its listing.
+  void keep(const std::string& folder, Names names);
+
+ private:
   // The folder's entry names, or none when it cannot be listed.
   static std::optional<Names> listing(const std::string& folder);
+  // folder (a path ending in '/', or empty) without its "." parts: "./" and "a/./" are listed
+  // and kept as "" and "a/", the folders they name.
+  static std::string withoutDotParts(const std::string& folder);
   // False when folder was listed and holds no entry equal to name without regard to case.
   bool mayHold(const std::string& folder, const std::string& name);
 

@@ -32,12 +32,14 @@ class ConverterServices : public QvKitServices {
     if (StopRequested().load()) throw QvError(eQvUserBreak);
   }
   // fontconfig's font folders, from the font catalog the converter keeps between runs (the
-  // kit's own reading of fontconfig when it keeps none); read once.
+  // kit's own reading of fontconfig when it keeps none); read once, the entries the walk
+  // lists kept for the font searches in them.
   std::vector<QvString> systemFontFolders() override {
     std::lock_guard<std::mutex> guard(fontsLock_);
     if (!fontFolders_) {
       const std::optional<std::vector<std::string>> kept = KeptFontFolders();
-      fontFolders_ = kept ? qvFolderTrees(*kept) : QvKitServices::systemFontFolders();
+      fontFolders_ =
+          kept ? qvFolderTrees(*kept, &folderListings()) : QvKitServices::systemFontFolders();
     }
     return *fontFolders_;
   }

@@ -10,6 +10,7 @@
 #include <set>
 #include <string_view>
 
+#include "common/paths/folder_listings.h"
 #include "kit/db/core/database/database.h"
 #include "kit/gi/fonts/face_match.h"
 #include "kit/gs/base_device.h"
@@ -23,11 +24,13 @@ namespace {
 
 // Folders of trees, each listed once in the order first met. A tree walked to its end without
 // an error is kept by the real folders it went into: a later top among them holds nothing
-// the walk did not list.
+// the walk did not list. Each folder read to its end gives its entries to entries (when there
+// are some to keep them), so a search for a name in it need not list it again.
 struct FolderTrees {
   std::vector<QvString> folders;
   std::set<std::string> listed;
   std::set<std::string> walked;
+  FolderListings* entries = nullptr;
 
   void list(const std::string& folder) {
     if (listed.insert(folder).second) folders.push_back(qvPathFromUtf8(folder));
@@ -43,11 +46,18 @@ bool walkFolder(const std::string& path, FolderTrees& trees, std::vector<std::st
   if (folder == nullptr) return false;
   const std::unique_ptr<DIR, int (*)(DIR*)> closing(folder, ::closedir);
   const bool endsInSlash = path.back() == '/';
+  FolderListings::Names names;
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(folder);
-    if (entry == nullptr) return errno == 0;
+    if (entry == nullptr) {
+      if (errno != 0) return false;
+      if (trees.entries != nullptr)
+        trees.entries->keep(endsInSlash ? path : path + '/', std::move(names));
+      return true;
+    }
     const std::string_view name(entry->d_name);
+    if (trees.entries != nullptr) names.add(name);
     if (name == "." || name == "..") continue;
     std::string below = path;
     if (!endsInSlash) below += '/';
@@ -78,7 +88,7 @@ void addFolderTree(const std::string& top, FolderTrees& trees) {
 // fontconfig's font folders and the folders below them, as the process's configuration says.
 // That configuration is shared with whoever else in the program asks fontconfig (the front end
 // loads it for its own fonts): loading a private copy cost as much again.
-std::vector<QvString> readFontFolders() {
+std::vector<QvString> readFontFolders(FolderListings* entries) {
   std::vector<std::string> tops;
   FcConfig* config = FcConfigReference(nullptr);
   if (config == nullptr) return {};
@@ -87,13 +97,14 @@ std::vector<QvString> readFontFolders() {
     FcStrListDone(list);
   }
   FcConfigDestroy(config);
-  return qvFolderTrees(tops);
+  return qvFolderTrees(tops, entries);
 }
 
 }  // namespace
 
-std::vector<QvString> qvFolderTrees(const std::vector<std::string>& tops) {
+std::vector<QvString> qvFolderTrees(const std::vector<std::string>& tops, FolderListings* entries) {
   FolderTrees trees;
+  trees.entries = entries;
   for (const std::string& top : tops) addFolderTree(top, trees);
   return std::move(trees.folders);
 }
@@ -104,7 +115,7 @@ ExHostAppServices::~ExHostAppServices() = default;
 
 std::vector<QvString> ExHostAppServices::systemFontFolders() {
   std::lock_guard<std::mutex> guard(answersLock_);
-  if (!fontFolders_) fontFolders_ = readFontFolders();
+  if (!fontFolders_) fontFolders_ = readFontFolders(&folderListings());
   return *fontFolders_;
 }
 

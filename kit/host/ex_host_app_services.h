@@ -15,6 +15,7 @@
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/system_services.h"
 
+class FolderListings;
 class QvFontConfiguration;
 
 class ExHostAppServices : public QvDbHostAppServices {
@@ -77,7 +78,9 @@ QvKitServicesPtr qvNewKitServicesOf() {
 }
 // Each of the folders tops (UTF-8 paths) that exists and every folder below it, in order, each
 // folder once (where first met): the font folders systemFontFolders lists for fontconfig's.
-std::vector<QvString> qvFolderTrees(const std::vector<std::string>& tops);
+// entries, when given, keeps the entries of each folder the walk read to its end.
+std::vector<QvString> qvFolderTrees(const std::vector<std::string>& tops,
+                                    FolderListings* entries = nullptr);
 // A warning of the kit as one line of UTF-8: the lines of a warning of several lines joined by
 // ": ".
 std::string qvWarningLine(const QvString& warning);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/paths/folder_listings.h"
 #include "common/paths/path_match.h"
@@ -43,14 +46,27 @@ QvString joined(const QvString& a, const QvString& b, const char16_t* suffix = u
   return text.append(b).appendWide(suffix);
 }
 
-// The first readable candidate, or an empty text; a candidate equal to the one before it is
-// not looked for again.
+// name without its "." parts ("./x" and "a/./x" name the files "x" and "a/x" name).
+std::u16string withoutDotParts(const QvString& name) {
+  const std::u16string_view text(name.c_str(), std::size_t(name.length()));
+  std::u16string kept;
+  std::size_t start = 0;
+  for (std::size_t slash = text.find(u'/'); slash != std::u16string_view::npos;
+       start = slash + 1, slash = text.find(u'/', start)) {
+    if (text.substr(start, slash - start) != u".") kept.append(text.substr(start, slash + 1 - start));
+  }
+  return kept.append(text.substr(start));
+}
+
+// The first readable candidate, or an empty text; a candidate naming the file of one before
+// it (the same text but for "." parts) is not looked for again.
 QvString firstReadable(std::initializer_list<QvString> candidates, FolderListings* listings) {
-  const QvString* before = nullptr;
+  std::vector<std::u16string> tried;
   for (const QvString& candidate : candidates) {
-    if (before != nullptr && candidate == *before) continue;
+    std::u16string file = withoutDotParts(candidate);
+    if (std::find(tried.begin(), tried.end(), file) != tried.end()) continue;
     if (QvString found = readableFile(candidate, listings); !found.isEmpty()) return found;
-    before = &candidate;
+    tried.push_back(std::move(file));
   }
   return QvString();
 }
@@ -135,7 +151,7 @@ QvString QvDbHostAppServices::locateFile(const QvString& fileName, const QvStrin
   }
   const QvString full = name;
   QvString bare = name.substringFrom(name.findLastChar(u'/') + 1);
-  FolderListings* listings = isFontHint(hint) ? &fontFolderListings_ : nullptr;
+  FolderListings* const listings = &folderListings_;
   if (QvString found = firstReadable({full, bare}, listings); !found.isEmpty()) return found;
 
   QvString drawing = drawingFileName;

@@ -73,9 +73,9 @@ class QvDbHostAppServices : public QvDbBaseHostAppServices, public QvDbHostAppPr
   // matched folder by folder without case. drawingFileName is the file of the drawing asking
   // (empty for none): hints 4, 5, 9 and 10 look beside it, 5 also with ".dwg" added; fonts
   // (1, 2, 3, 6) are looked for in the "ACAD" folders, then beside the drawing, TrueType
-  // fonts (1, 3) last in the system's font folders. The searches for fonts list each folder
-  // once for the services' life (folder_listings.h): a font file made or removed afterwards
-  // is not seen by these services.
+  // fonts (1, 3) last in the system's font folders. The searches list each folder once for
+  // the services' life (folder_listings.h): a file made or removed afterwards is not seen by
+  // these services.
   virtual QvString locateFile(const QvString& name, const QvString& drawingFileName, int hint);
   virtual QvDbHostAppProgressMeter* progressMeter() { return this; }
   // The meter is the services' own: nothing to give back.
@@ -202,6 +202,11 @@ class QvDbHostAppServices : public QvDbBaseHostAppServices, public QvDbHostAppPr
 #include "kit/rx/host_variables.def"
 #undef QV_HOST_VARIABLE
 
+ protected:
+  // The listings of the folders locateFile searches, kept for the services' life; a walk of
+  // the font folders may give them their entries.
+  FolderListings& folderListings() { return folderListings_; }
+
  private:
   void loadFontMap();
   QvRxObjectPtr layoutManager_;
@@ -209,7 +214,7 @@ class QvDbHostAppServices : public QvDbBaseHostAppServices, public QvDbHostAppPr
   QvSmartPtr<QvPasswordCache> passwordCache_;
   QvRxObjectPtr hatchPatternManager_;
   std::function<QvString()> guidSource_;
-  FolderListings fontFolderListings_;
+  FolderListings folderListings_;
 #define QV_HOST_VARIABLE(name, type, value, ...) type name##_ = type(value);
 #include "kit/rx/host_variables.def"
 #undef QV_HOST_VARIABLE

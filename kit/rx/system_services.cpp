@@ -81,11 +81,13 @@ QvString ExSystemServices::formatMessageArgs(QvResultCode code, QvFormatArgs arg
   return qvFormatMessageFromTable(code, args);
 }
 
-// The bytes come from the system's generator, not the default device, which asks the
-// processor which generators it has each time one is made. The text ("{8-4-4-4-12}" upper-case
-// hex digits) is written unit by unit: the digits need no code page.
+// The bytes come from the thread's default random device, made on first use: it draws on the
+// processor's generator where there is one, where a device of the system's generator calls the
+// system once for every value (and making the default device asks the processor which
+// generators it has). The text ("{8-4-4-4-12}" upper-case hex digits) is written unit by unit:
+// the digits need no code page.
 QvString ExSystemServices::newGuidText() {
-  std::random_device device("getentropy");
+  thread_local std::random_device device;
   std::uint8_t bytes[16];
   for (std::uint8_t& byte : bytes) byte = std::uint8_t(device());
   bytes[6] = std::uint8_t((bytes[6] & 0x0F) | 0x40);  // version 4

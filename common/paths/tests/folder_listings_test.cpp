@@ -22,9 +22,10 @@ class FolderListingsTest : public ::testing::Test {
     root_ = testScratchPath("listed");
     std::filesystem::create_directories(root_ + "/Fonts/Sub");
     std::filesystem::create_directories(root_ + "/other");
+    std::filesystem::create_directories(root_ + "/Fonts/v.");
     for (const char* name : {"Fonts/Arial.TTF", "Fonts/arial.ttf", "Fonts/romans.shx",
                              "Fonts/Big.SHX", "Fonts/ghost.shx", "Fonts/Sub/txt.shx",
-                             "other/romans.shx"})
+                             "other/romans.shx", "Fonts/v./x.shx"})
       std::ofstream(root_ + "/" + name) << "x";
     std::filesystem::create_symlink(root_ + "/Fonts/none", root_ + "/Fonts/Gone.shx");
     std::filesystem::create_symlink(root_ + "/Fonts/none", root_ + "/Fonts/Ghost.shx");
@@ -44,6 +45,7 @@ TEST_F(FolderListingsTest, AnswersEveryNameAsThePlainSearch) {
       "/FONTS/sub/TXT.SHX", "/Fonts/Sub/",       "/Fonts/Sub/.",      "/Fonts/Sub/..",
       "\\Fonts\\Sub\\txt.shx", "/missing/romans.shx", "/other/ROMANS.shx", "/other/Arial.ttf",
       "/Fonts//romans.shx", "/Fonts/./Big.shx",  "/other/../Fonts/BIG.shx",
+      "/Fonts/v./X.SHX",    "/./Fonts/v./x.shx", // a folder ending in "." is no "." part
   };
   FolderListings listings;
   for (int pass = 0; pass < 2; ++pass) {  // the second pass answers from the kept listings
@@ -69,6 +71,36 @@ TEST_F(FolderListingsTest, AnswersNamesNearAnEntryFromTheListing) {
     EXPECT_EQ(pathResolveNoCase(path), path);
     EXPECT_EQ(listings.resolveNoCase(path), "") << name;
   }
+}
+
+// A folder named with "." parts is the folder named without them: listed once, under either
+// name it answers from that listing.
+TEST_F(FolderListingsTest, AFolderNamedWithDotPartsAnswersFromItsListing) {
+  FolderListings listings;
+  ASSERT_EQ(listings.resolveNoCase(root_ + "/Fonts/./ROMANS.SHX"), root_ + "/Fonts/./romans.shx");
+  for (const char* name : {"/Fonts/late.shx", "/Fonts/./later.shx"}) {
+    const std::string path = root_ + name;
+    std::ofstream(path) << "x";
+    EXPECT_EQ(pathResolveNoCase(path), path);
+    EXPECT_EQ(listings.resolveNoCase(path), "") << name;
+  }
+}
+
+// Names kept for a folder answer for it as its listing would: an entry on disk they lack is
+// not found, one they hold is found in the case it has on disk. A folder listed before keeps
+// its own listing.
+TEST_F(FolderListingsTest, KeptNamesAnswerForTheirFolderUnlessItWasListed) {
+  FolderListings listings;
+  ASSERT_EQ(listings.resolveNoCase(root_ + "/other/ROMANS.SHX"), root_ + "/other/romans.shx");
+  FolderListings::Names fonts, other;
+  for (const char* name : {".", "..", "ROMANS.shx", "Sub"}) fonts.add(name);
+  listings.keep(root_ + "/Fonts/", std::move(fonts));
+  listings.keep(root_ + "/other/", std::move(other));
+  EXPECT_EQ(listings.resolveNoCase(root_ + "/Fonts/Romans.SHX"), root_ + "/Fonts/romans.shx");
+  EXPECT_EQ(listings.resolveNoCase(root_ + "/Fonts/Sub/TXT.shx"), root_ + "/Fonts/Sub/txt.shx");
+  EXPECT_EQ(pathResolveNoCase(root_ + "/Fonts/big.shx"), root_ + "/Fonts/Big.SHX");
+  EXPECT_EQ(listings.resolveNoCase(root_ + "/Fonts/big.shx"), "");
+  EXPECT_EQ(listings.resolveNoCase(root_ + "/other/romans.shx"), root_ + "/other/romans.shx");
 }
 
 TEST_F(FolderListingsTest, SeededRandomNamesAnswerAsThePlainSearch) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "common/paths/folder_listings.h"
+#include "common/paths/path_match.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/module/dwg_module.h"
 #include "kit/db/objects/database_collection.h"
@@ -318,6 +320,26 @@ TEST(KitHostFolderTrees, ListEachFolderOnceWhereFirstMetAndWalkLinkedTops) {
             folders.end());
   EXPECT_NE(std::find(folders.begin(), folders.end(), qvPathFromUtf8(folder / "elsewhere/inner")), folders.end());
   EXPECT_EQ(folders.size(), 10u);
+}
+
+// Each folder the walk reads answers a search in it from what the walk read: a font made after
+// the walk is not found there, one the walk met is (in its own case), under a top named with
+// or without a closing slash.
+TEST(KitHostFolderTrees, GiveTheSearchTheEntriesOfEachFolderWalked) {
+  QvTestFolder folder;
+  folder.write("fonts/A.ttf", "x");
+  folder.write("fonts/sub/b.ttf", "x");
+  folder.write("elsewhere/c.ttf", "x");
+  FolderListings listings;
+  ASSERT_EQ(qvFolderTrees({folder / "fonts", folder / "elsewhere/"}, &listings).size(), 3u);
+  for (const char* later : {"fonts/late.ttf", "fonts/sub/late.ttf", "elsewhere/late.ttf"}) {
+    const std::string path = folder.write(later, "x");
+    EXPECT_EQ(pathResolveNoCase(path), path);
+    EXPECT_EQ(listings.resolveNoCase(path), "") << later;
+  }
+  EXPECT_EQ(listings.resolveNoCase(folder / "fonts/a.TTF"), folder / "fonts/A.ttf");
+  EXPECT_EQ(listings.resolveNoCase(folder / "fonts/sub/B.TTF"), folder / "fonts/sub/b.ttf");
+  EXPECT_EQ(listings.resolveNoCase(folder / "elsewhere/C.TTF"), folder / "elsewhere/c.ttf");
 }
 
 TEST(KitHostSession, StartsAndStopsTwiceAndRefusesToReadUntilTheReadersExist) {

@@ -80,6 +80,15 @@ TEST_F(HostServices, LocatesDrawingReferencesAndFontsBesideTheDrawing) {
   EXPECT_EQ(locate("PART", drawing, kQvFindBesideDrawing), u"");  // ".dwg" only for drawings
   EXPECT_EQ(locate("local", drawing, kQvFindShapeFont), wide(font));
   EXPECT_EQ(locate("local.shx", drawing, kQvFindTrueTypeFont), u"");
+  // A name whose folder parts are not "." names another file than its last part beside the
+  // drawing does: it is still looked for.
+  std::string inner = folder.write("site/v./inner.png", "x");
+  std::string deeper = folder.write("site/deep/plan.dwg", "x");
+  EXPECT_EQ(locate("v./inner.png", drawing, kQvFindBesideDrawing), wide(inner));
+  EXPECT_EQ(locate("../local.shx", deeper, kQvFindBesideDrawing),
+            wide(folder / "site/deep/../local.shx"));
+  EXPECT_EQ(locate("./inner.png", drawing, kQvFindBesideDrawing), u"");
+  EXPECT_EQ(locate("./part.dwg", drawing, kQvFindBesideDrawing), wide(folder / "site/part.dwg"));
 }
 
 TEST_F(HostServices, LooksForTrueTypeFontsInTheSystemFontFolders) {

@@ -38,32 +38,37 @@ QvResultCode checkReopen(const QvDbObjectImpl& impl, QvDbOpenMode mode) {
 }
 
 // Whether objects of a C++ type are database objects whose QvRxObject base is the pointer
-// held (so that a static cast reaches them), remembered for the types last met.
+// held (so that a static cast reaches them), remembered for the types last met: two types in
+// each set of the table, the one learnt last first, so that two types of one set met in turn
+// do not push each other out.
 class ObjectTypes {
  public:
   bool heldAsObject(const QvRxObject& held) {
     const std::type_info* type = &typeid(held);
-    const Entry& entry = entries_[slotOf(type)];
-    return entry.type == type ? entry.object : learn(held, type);
+    const Entry* set = setOf(type);
+    if (set[0].type == type) return set[0].object;
+    return set[1].type == type ? set[1].object : learn(held, type);
   }
 
  private:
-  static constexpr int kSlotBits = 8;
-  static std::size_t slotOf(const std::type_info* type) {
-    return std::size_t(std::uintptr_t(type) * 0x9E3779B97F4A7C15ull >> (64 - kSlotBits));
+  static constexpr int kSetBits = 8;
+  struct Entry {
+    const std::type_info* type = nullptr;
+    bool object = false;
+  };
+  Entry* setOf(const std::type_info* type) {
+    return &entries_[2 * std::size_t(std::uintptr_t(type) * 0x9E3779B97F4A7C15ull >> (64 - kSetBits))];
   }
   // Kept out of heldAsObject, whose remembered answer then costs little.
   [[gnu::noinline]] bool learn(const QvRxObject& held, const std::type_info* type) {
     const auto* object = dynamic_cast<const QvDbObject*>(&held);
     const bool answer = object != nullptr && static_cast<const QvRxObject*>(object) == &held;
-    entries_[slotOf(type)] = {type, answer};
+    Entry* set = setOf(type);
+    set[1] = set[0];
+    set[0] = {type, answer};
     return answer;
   }
-  struct Entry {
-    const std::type_info* type = nullptr;
-    bool object = false;
-  };
-  Entry entries_[std::size_t(1) << kSlotBits];
+  Entry entries_[std::size_t(2) << kSetBits];
 };
 
 thread_local ObjectTypes objectTypes;
