@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/object/object_reactor.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/xdata/res_buf_links.h"
 #include "kit/db/symtab/dictionary.h"
@@ -70,15 +73,98 @@ auto listing(std::vector<QvResBufPtr>& items, QvDbObjectId id) {
   return std::find_if(items.begin(), items.end(), [&](const QvResBufPtr& item) { return lists(*item, id); });
 }
 
-// Whether the list's items hold id, read where they are stored. Every item is stepped over, so
-// a damaged one raises what turning the items into result buffers raises.
-bool holdsListed(const QvDbXrecord& list, QvDbObjectId id) {
+// The handles the list's items hold under the listed code, read where they are stored. Every
+// item is stepped over, so a damaged one raises what turning the items into result buffers
+// raises.
+std::vector<std::uint64_t> listedHandles(const QvDbXrecord& list) {
   const QvDbXrecordImpl& impl = *list.xrecordImpl();
   const int code = listedCode();
-  const std::uint64_t handle = id.handle();
-  bool found = false;
+  std::vector<std::uint64_t> handles;
   for (QvXrecordItemCursor cursor(&impl.items, impl.form); !cursor.atEnd(); cursor.next())
-    found = found || (cursor.groupCode() == code && cursor.currentHandle() == handle);
+    if (cursor.groupCode() == code) handles.push_back(cursor.currentHandle());
+  return handles;
+}
+
+// A database's list as last read: the handles it lists (none when the named objects dictionary
+// has no entry of its name). The answer rides as a transient reactor on the database, where a
+// look-up finds it, and on the dictionary and the list's xrecord it was read from: any notice
+// of theirs (a change, an erase, an undo, leaving memory) drops it.
+class KnownList : public QvDbObjectReactor {
+ public:
+  // Whether the answer was read from the named objects dictionary of that id.
+  bool readFrom(QvDbObjectId dictionary) const { return held_ && dictionary_ == dictionary; }
+  bool lists(std::uint64_t handle) const { return std::find(handles_.begin(), handles_.end(), handle) != handles_.end(); }
+  void hold(QvDbObjectId dictionary, std::vector<std::uint64_t> handles) {
+    dictionary_ = dictionary;
+    handles_ = std::move(handles);
+    held_ = true;
+  }
+  // Rides on object from now on (once).
+  void watch(QvDbObject& object) {
+    for (const QvDbObjectReactorPtr& reactor : object.impl()->transientReactors())
+      if (reactor.get() == this) return;
+    object.addTransientReactor(this);
+  }
+
+  void auxiliaryNotice(const QvDbObject*) override { drop(); }
+  void copyNotice(const QvDbObject*, const QvDbObject*) override { drop(); }
+  void eraseNotice(const QvDbObject*, bool) override { drop(); }
+  void deleteNotice(const QvDbObject*) override { drop(); }
+  void openForChangeNotice(const QvDbObject*) override { drop(); }
+  void modifyNotice(const QvDbObject*) override { drop(); }
+  void graphicsNotice(const QvDbObject*) override { drop(); }
+  void auxiliaryPairNotice(const QvDbObject*, const QvDbObject*) override { drop(); }
+  void undoNotice(const QvDbObject*) override { drop(); }
+  void xdataNotice(const QvDbObject*) override { drop(); }
+  void unaddNotice(const QvDbObject*) override { drop(); }
+  void readdNotice(const QvDbObject*) override { drop(); }
+  void closeNotice(QvDbObjectId) override { drop(); }
+
+ private:
+  void drop() {
+    held_ = false;
+    handles_.clear();
+  }
+
+  bool held_ = false;
+  QvDbObjectId dictionary_;
+  std::vector<std::uint64_t> handles_;
+};
+
+// The database's answer, made (empty) at the first look-up.
+KnownList& knownListOf(QvDbDatabase& database) {
+  QvArray<QvDbObjectReactorPtr>& reactors = database.impl()->transientReactors();
+  for (const QvDbObjectReactorPtr& reactor : reactors)
+    if (typeid(*reactor) == typeid(QvRxObjectImpl<KnownList>)) return static_cast<KnownList&>(*reactor);
+  const QvSmartPtr<KnownList> made = QvRxObjectImpl<KnownList>::createObject();
+  reactors.append(QvDbObjectReactorPtr(made.get()));
+  return *made;
+}
+
+// The list read from the named objects dictionary; kept as the database's answer unless the
+// dictionary or the list is open for write (changes made before its close send no notice).
+bool readListing(QvDbDatabase& database, QvDbObjectId id, KnownList& known) {
+  QvDbDictionaryPtr named = namedDictionary(database, kQvDbForRead);
+  if (!named) return false;
+  const QvDbObjectPtr opened = named->openEntry(listName(), kQvDbForRead);
+  if (!opened) {
+    // No entry, rather than one that does not open: no list until the dictionary changes.
+    if (!named->isWriteEnabled() && named->lookupId(listName()).isNull()) {
+      known.watch(*named);
+      known.hold(database.namedObjectsDictionaryId(), {});
+    }
+    return false;
+  }
+  const QvDbXrecordPtr list = QvDbXrecordPtr::cast(opened.get());
+  if (!list) return false;
+  list->requireReadAccess();
+  std::vector<std::uint64_t> handles = listedHandles(*list);
+  const bool found = std::find(handles.begin(), handles.end(), id.handle()) != handles.end();
+  if (!named->isWriteEnabled() && !list->isWriteEnabled()) {
+    known.watch(*named);
+    known.watch(*list);
+    known.hold(database.namedObjectsDictionaryId(), std::move(handles));
+  }
   return found;
 }
 
@@ -111,12 +197,7 @@ void qvRecomposeListRemove(QvDbDatabase* database, QvDbObjectId id) {
 
 bool qvRecomposeListContains(QvDbDatabase* database, QvDbObjectId id) {
   if (database == nullptr || !qvXrecordsRegistered()) return false;
-  QvDbDictionaryPtr named = namedDictionary(*database, kQvDbForRead);
-  if (!named) return false;
-  const QvDbObjectPtr opened = named->openEntry(listName(), kQvDbForRead);
-  if (!opened) return false;
-  const QvDbXrecordPtr list = QvDbXrecordPtr::cast(opened.get());
-  if (!list) return false;
-  list->requireReadAccess();
-  return holdsListed(*list, id);
+  KnownList& known = knownListOf(*database);
+  if (known.readFrom(database->namedObjectsDictionaryId())) return known.lists(id.handle());
+  return readListing(*database, id, known);
 }

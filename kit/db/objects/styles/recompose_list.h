@@ -15,4 +15,6 @@ inline constexpr char16_t kQvRecomposeRecord[] = u"ACDB_RECOMPOSE_DATA";
 void qvAddUniqueIdToResBufChain(QvDbDatabase* database, QvDbObjectId id);
 // Drops the first listing of id.
 void qvRecomposeListRemove(QvDbDatabase* database, QvDbObjectId id);
+// The list a look-up read is kept for its database until the list's xrecord or the named
+// objects dictionary changes, is erased or leaves memory.
 bool qvRecomposeListContains(QvDbDatabase* database, QvDbObjectId id);

@@ -147,4 +147,90 @@ TEST_F(RecomposeListTest, ContainsAnswersAsTheListTurnedIntoResultBuffers) {
   }
 }
 
+// The answer a look-up keeps for its database follows every change of the list made between
+// two look-ups, by any route: its xrecord's items assigned or edited where they are stored,
+// its entry taken out of the named objects dictionary or given another xrecord, the xrecord
+// erased, a change made while the list is still open for write; and the answer of
+// one database is not another's.
+TEST_F(RecomposeListTest, LookUpsFollowEveryChangeOfTheList) {
+  const QvDbObjectId listed = database_->layerTableId();
+  const QvDbObjectId other = database_->linetypeTableId();
+  const auto named = [&] { return QvDbDictionaryPtr(database_->namedObjectsDictionaryId().safeOpenObject(kQvDbForWrite)); };
+  const auto list = [&](const QvDbDictionaryPtr& dictionary) {
+    return QvDbXrecordPtr::cast(dictionary->openEntry(kQvRecomposeRecord, kQvDbForWrite).get());
+  };
+  // The items: the mark, then each id.
+  const auto chainOf = [](const std::vector<QvDbObjectId>& ids) {
+    QvResBufChainBuilder chain;
+    chain.add(90)->setInt32(1);
+    for (QvDbObjectId id : ids) chain.add(330)->setObjectId(id);
+    return chain.take();
+  };
+  const auto assign = [&](const std::vector<QvDbObjectId>& ids) { qvAssignXrecordItems(list(named()).get(), chainOf(ids).get()); };
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool listedAfter;
+  };
+  const Case cases[] = {
+      {"items assigned without the id", [&] { assign({other}); }, false},
+      {"items edited where they are stored", [&] {
+         const QvDbXrecordPtr record = list(named());
+         record->requireWriteAccess();
+         QvDbXrecordImpl& impl = *record->xrecordImpl();
+         impl.items.resize(impl.items.size() - 10);  // the last item: the id
+       }, false},
+      {"entry taken out", [&] { named()->removeByName(QvString(kQvRecomposeRecord)); }, false},
+      {"entry given another list", [&] {
+         const QvDbDictionaryPtr dictionary = named();
+         const QvSmartPtr<QvDbXrecord> made = QvDbXrecord::newInstance();
+         dictionary->putEntry(QvString(kQvRecomposeRecord), made.get());
+         qvAssignXrecordItems(made.get(), chainOf({other}).get());
+       }, false},
+      {"list erased", [&] { list(named())->erase(true); }, false},
+  };
+  qvAddUniqueIdToResBufChain(database_.get(), other);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    assign({other, listed});
+    ASSERT_TRUE(qvRecomposeListContains(database_.get(), listed));
+    EXPECT_TRUE(qvRecomposeListContains(database_.get(), other));
+    c.change();
+    EXPECT_EQ(qvRecomposeListContains(database_.get(), listed), c.listedAfter);
+    // The list back, or made anew when it went.
+    if (named()->lookupId(QvString(kQvRecomposeRecord)).isErased()) {
+      named()->removeByName(QvString(kQvRecomposeRecord));
+      qvAddUniqueIdToResBufChain(database_.get(), other);
+    }
+  }
+
+  // Without an entry, and once an entry comes.
+  named()->removeByName(QvString(kQvRecomposeRecord));
+  EXPECT_FALSE(qvRecomposeListContains(database_.get(), listed));
+  qvAddUniqueIdToResBufChain(database_.get(), listed);
+  EXPECT_TRUE(qvRecomposeListContains(database_.get(), listed));
+
+  // Asked while the list is open for write: each change seen before the close.
+  {
+    const QvDbDictionaryPtr dictionary = named();
+    const QvDbXrecordPtr record = list(dictionary);
+    qvAssignXrecordItems(record.get(), chainOf({other}).get());
+    EXPECT_FALSE(qvRecomposeListContains(database_.get(), listed));
+    qvAssignXrecordItems(record.get(), chainOf({listed}).get());
+    EXPECT_TRUE(qvRecomposeListContains(database_.get(), listed));
+    qvAssignXrecordItems(record.get(), chainOf({other}).get());
+    EXPECT_FALSE(qvRecomposeListContains(database_.get(), listed));
+  }
+
+  // Another database, its list made after this one's answer was kept.
+  assign({listed});
+  ASSERT_TRUE(qvRecomposeListContains(database_.get(), listed));
+  const QvDbDatabasePtr second = qvCreateDatabase(nullptr, true, 0);
+  EXPECT_FALSE(qvRecomposeListContains(second.get(), second->layerTableId()));
+  qvAddUniqueIdToResBufChain(second.get(), second->linetypeTableId());
+  EXPECT_FALSE(qvRecomposeListContains(second.get(), second->layerTableId()));
+  EXPECT_TRUE(qvRecomposeListContains(second.get(), second->linetypeTableId()));
+  EXPECT_TRUE(qvRecomposeListContains(database_.get(), listed));
+}
+
 }  // namespace
