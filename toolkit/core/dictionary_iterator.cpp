@@ -164,19 +164,21 @@ int32_t hctDictionaryVarInt(HctDrawing* drawing, const char* name, int32_t fallb
   for (HctListNode* node = hctListHead(drawing->objects); node != nullptr; node = node->next) {
     HctObjectRecord dictionary;
     const auto* stored = reinterpret_cast<const HctObjectRecord*>(hctNodePayload(node));
-    if (!readDictionary(drawing, stored->handle, &dictionary)) continue;
-    HctDictIterator iterator{};
-    iterator.drawing = drawing;
-    if (openOn(dictionary, &iterator) == 0) continue;
+    int32_t count = 0;
+    HctBlob* blob = nullptr;
+    if (!readDictionary(drawing, stored->handle, &dictionary) ||
+        !dictionaryEntries(drawing, dictionary, &count, &blob))
+      continue;
+    HctBlobReader reader(blob);
+    HctDictionaryEntry entry;
     bool listed = false;
     HctHandle handle{};
-    do {
-      if (hctStrCmpNoCase(hctDictIterName(&iterator), name) == 0) {
+    for (int32_t i = 0; i < count && !listed && hctReadDictionaryEntry(reader, &entry); ++i) {
+      if (hctStrCmpNoCase(entry.name, name) == 0) {
         listed = true;
-        handle = hctDictIterHandle(&iterator);
+        handle = entry.handle;
       }
-    } while (!listed && hctDictIterNext(&iterator));
-    hctDictIterClose(&iterator);
+    }
     HctObjectRecord variable;
     int32_t value = 0;
     if (listed && hctPeekObjectPart(drawing, handle, &variable, kVariablePart) && variable.type == varClass)
