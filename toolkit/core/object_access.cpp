@@ -1,5 +1,6 @@
 #include "toolkit/core/object_access.h"
 
+#include <algorithm>
 #include <cstring>
 #include <numbers>
 
@@ -215,11 +216,12 @@ HctHandle hctFirstObjectOfType(HctDrawing* drawing, int16_t type) {
 
 int hctNextObjectOfType(HctDrawing* drawing, int16_t type, HctObjectRecord* record) {
   if (drawing == nullptr || record == nullptr) return 0;
-  constexpr size_t kTypeEnd = offsetof(HctObjectRecord, type) + sizeof record->type;
+  constexpr size_t kTypeAt = offsetof(HctObjectRecord, type);
   for (HctListNode* node = hctListCursor(drawing->objects); node != nullptr; node = node->next) {
+    // The type as the copy would hold it: the bytes a short node lacks read as zero.
     int16_t stored = 0;
-    if (hctNodePayloadSize(node) >= kTypeEnd)
-      std::memcpy(&stored, hctNodePayload(node) + offsetof(HctObjectRecord, type), sizeof stored);
+    const size_t size = hctNodePayloadSize(node);
+    if (size > kTypeAt) std::memcpy(&stored, hctNodePayload(node) + kTypeAt, std::min(size - kTypeAt, sizeof stored));
     if (stored != type) continue;
     hctListSetCursor(drawing->objects, node);
     return hctNextObject(drawing, record);
