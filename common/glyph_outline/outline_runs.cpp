@@ -22,30 +22,34 @@ Tag tagOf(char tag) {
   }
 }
 
-// Collects the runs of one contour and hands each to the sink when it ends.
+// Collects the runs of one contour and hands each to the sink when it ends. A run of one
+// kind ends where one of the other kind begins, so the pending run is collected in one room
+// the outline keeps for all its contours (empty between runs, its capacity kept).
 class ContourRuns {
  public:
-  ContourRuns(OutlineRunSink& sink, Point start) : sink_(sink), current_(start) {
+  ContourRuns(OutlineRunSink& sink, Point start, std::vector<Point>& room)
+      : sink_(sink), current_(start), run_(room) {
     sink_.beginContour(start);
   }
 
   void lineTo(Point p) {
-    flushQuadratic();
-    line_.push_back(p);
+    take(OutlineRunKind::Line);
+    run_.push_back(p);
     current_ = p;
-    if (line_.size() == kOutlineMaxRun) flushLine();
+    if (run_.size() == kOutlineMaxRun) flush();
   }
   void conicControl(Point p) {
-    flushLine();
-    quadratic_.push_back(p);
+    take(OutlineRunKind::Quadratic);
+    run_.push_back(p);
   }
   // Ends the pending quadratic run at p, a point on the curve.
   void conicEnd(Point p) {
-    quadratic_.push_back(p);
+    take(OutlineRunKind::Quadratic);
+    run_.push_back(p);
     current_ = p;
-    flushQuadratic();
+    flush();
   }
-  bool quadraticPending() const { return !quadratic_.empty(); }
+  bool quadraticPending() const { return kind_ == OutlineRunKind::Quadratic && !run_.empty(); }
 
   void cubicTo(Point c1, Point c2, Point end) {
     const Point p0 = current_;
@@ -62,32 +66,31 @@ class ContourRuns {
     lineTo(end);
   }
 
-  void finish() {
-    flushLine();
-    flushQuadratic();
-  }
+  void finish() { flush(); }
 
  private:
-  void flushLine() {
-    if (line_.empty()) return;
-    sink_.addRun(OutlineRunKind::Line, line_);
-    line_.clear();
+  // Hands over a pending run of the other kind, then collects a run of this kind.
+  void take(OutlineRunKind kind) {
+    if (kind_ == kind) return;
+    flush();
+    kind_ = kind;
   }
-  void flushQuadratic() {
-    if (quadratic_.empty()) return;
-    sink_.addRun(OutlineRunKind::Quadratic, quadratic_);
-    quadratic_.clear();
+  void flush() {
+    if (run_.empty()) return;
+    sink_.addRun(kind_, run_);
+    run_.clear();
   }
 
   OutlineRunSink& sink_;
   Point current_;
-  std::vector<Point> line_;
-  std::vector<Point> quadratic_;
+  std::vector<Point>& run_;
+  OutlineRunKind kind_ = OutlineRunKind::Line;
 };
 
 // Reads the contour of points[first..last]. False when a cubic control point is not followed
 // by a second one and a point on the curve.
-bool readContour(const FT_Outline& outline, int first, int last, double scale, OutlineRunSink& sink) {
+bool readContour(const FT_Outline& outline, int first, int last, double scale, OutlineRunSink& sink,
+                 std::vector<Point>& room) {
   const int count = last - first + 1;
   const auto point = [&](int k) {
     const FT_Vector& v = outline.points[first + (k % count)];
@@ -117,7 +120,7 @@ bool readContour(const FT_Outline& outline, int first, int last, double scale, O
     steps = count;
   }
 
-  ContourRuns runs(sink, start);
+  ContourRuns runs(sink, start, room);
   int j = 1;
   while (j <= steps) {
     const int k = startIndex + j;
@@ -155,11 +158,14 @@ bool outlineReadRuns(const FT_Outline& outline, double scale, OutlineRunSink& si
                                  outline.tags == nullptr)) {
     return false;
   }
+  // A run holds at most a contour's points and an implied start, but for flattened cubics.
+  std::vector<Point> room;
+  if (outline.n_contours > 0) room.reserve(static_cast<std::size_t>(outline.n_points) + 1);
   int first = 0;
   for (int c = 0; c < outline.n_contours; ++c) {
     const int last = outline.contours[c];
     if (last < first || last >= outline.n_points) return false;
-    if (!readContour(outline, first, last, scale, sink)) return false;
+    if (!readContour(outline, first, last, scale, sink, room)) return false;
     first = last + 1;
   }
   return true;

@@ -19,19 +19,15 @@ bool nameEquals(const HctDictionaryEntry& entry, const char* name) {
 int hctDictionaryFind(HctDrawing* drawing, const HctDictionaryData* dictionary, const char* name,
                       HctHandle* handle) {
   if (dictionary == nullptr || name == nullptr || dictionary->entries == nullptr) return 0;
-  HctStream* stream = hctStreamOpenRead(dictionary->entries);
-  if (stream == nullptr) return 0;
-  int found = 0;
+  HctBlobReader reader(dictionary->entries);
   HctDictionaryEntry entry;
-  for (int32_t i = 0; i < dictionary->entryCount && hctStreamReadNameRecord(stream, &entry); ++i) {
+  for (int32_t i = 0; i < dictionary->entryCount && hctReadDictionaryEntry(reader, &entry); ++i) {
     if (nameEquals(entry, name)) {
       if (handle != nullptr) *handle = entry.handle;
-      found = 1;
-      break;
+      return 1;
     }
   }
-  hctStreamFree(stream);
-  return found;
+  return 0;
 }
 
 int hctDictionaryAdd(HctDrawing* drawing, HctObjectRecord* owner, HctDictionaryData* dictionary,

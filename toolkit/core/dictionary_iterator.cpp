@@ -1,5 +1,6 @@
 #include "toolkit/core/dictionary_iterator.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -12,6 +13,13 @@
 #include "toolkit/core/stream.h"
 
 namespace {
+
+// The bytes of an object record a dictionary lookup reads: the header and the entry count
+// and blob of either kind of dictionary.
+constexpr size_t kDictionaryPart =
+    kHctObjectHeaderSize + std::max(sizeof(HctDictionaryData), sizeof(HctDictionaryWithDefaultData));
+// The bytes of a DICTIONARYVAR record up to its value.
+constexpr size_t kVariablePart = kHctObjectHeaderSize + sizeof(HctDictionaryVarData);
 
 // The entry count and blob of a dictionary or a dictionary with default; false for other
 // objects.
@@ -58,7 +66,8 @@ void clearCursor(HctDictIterator* iterator) {
 bool readDictionary(HctDrawing* drawing, const HctHandle& handle, HctObjectRecord* object) {
   int32_t count = 0;
   HctBlob* blob = nullptr;
-  return hctPeekObject(drawing, handle, object) && dictionaryEntries(drawing, *object, &count, &blob);
+  return hctPeekObjectPart(drawing, handle, object, kDictionaryPart) &&
+         dictionaryEntries(drawing, *object, &count, &blob);
 }
 
 // The handle listed under name (exactly) in a dictionary object of either kind.
@@ -93,7 +102,8 @@ int32_t hctDictIterOpen(const char* name, HctDictIterator* iterator) {
   if (first == nullptr) return 0;
   HctObjectRecord root;
   const auto* stored = reinterpret_cast<const HctObjectRecord*>(hctNodePayload(first));
-  if (stored->type != kHctObjDictionary || !hctPeekObject(drawing, stored->handle, &root)) return 0;
+  if (stored->type != kHctObjDictionary || !hctPeekObjectPart(drawing, stored->handle, &root, kDictionaryPart))
+    return 0;
   HctHandle listed{};
   HctObjectRecord target;
   if (!findEntry(drawing, root, name, &listed) || !readDictionary(drawing, listed, &target)) return 0;
@@ -154,22 +164,24 @@ int32_t hctDictionaryVarInt(HctDrawing* drawing, const char* name, int32_t fallb
   for (HctListNode* node = hctListHead(drawing->objects); node != nullptr; node = node->next) {
     HctObjectRecord dictionary;
     const auto* stored = reinterpret_cast<const HctObjectRecord*>(hctNodePayload(node));
-    if (!readDictionary(drawing, stored->handle, &dictionary)) continue;
-    HctDictIterator iterator{};
-    iterator.drawing = drawing;
-    if (openOn(dictionary, &iterator) == 0) continue;
+    int32_t count = 0;
+    HctBlob* blob = nullptr;
+    if (!readDictionary(drawing, stored->handle, &dictionary) ||
+        !dictionaryEntries(drawing, dictionary, &count, &blob))
+      continue;
+    HctBlobReader reader(blob);
+    HctDictionaryEntry entry;
     bool listed = false;
     HctHandle handle{};
-    do {
-      if (hctStrCmpNoCase(hctDictIterName(&iterator), name) == 0) {
+    for (int32_t i = 0; i < count && !listed && hctReadDictionaryEntry(reader, &entry); ++i) {
+      if (hctStrCmpNoCase(entry.name, name) == 0) {
         listed = true;
-        handle = hctDictIterHandle(&iterator);
+        handle = entry.handle;
       }
-    } while (!listed && hctDictIterNext(&iterator));
-    hctDictIterClose(&iterator);
+    }
     HctObjectRecord variable;
     int32_t value = 0;
-    if (listed && hctPeekObject(drawing, handle, &variable) && variable.type == varClass)
+    if (listed && hctPeekObjectPart(drawing, handle, &variable, kVariablePart) && variable.type == varClass)
       return parseInteger(variable.data.dictionaryVar.value, sizeof variable.data.dictionaryVar.value, &value)
                  ? value
                  : fallback;
@@ -185,14 +197,17 @@ int hctFindSpatialFilter(HctDrawing* drawing, const HctEntityHeader* header, Hct
   HctObjectRecord filter;
   HctHandle filtersHandle{};
   HctHandle filterHandle{};
-  if (!hctPeekObject(drawing, header->extensionDictionary, &extension) || extension.type != kHctObjDictionary ||
+  if (!hctPeekObjectPart(drawing, header->extensionDictionary, &extension, kDictionaryPart) ||
+      extension.type != kHctObjDictionary ||
       extension.data.dictionary.entryCount < 1 || !findEntry(drawing, extension, "ACAD_FILTER", &filtersHandle))
     return 0;
-  if (!hctPeekObject(drawing, filtersHandle, &filters) || filters.type != kHctObjDictionary ||
+  if (!hctPeekObjectPart(drawing, filtersHandle, &filters, kDictionaryPart) || filters.type != kHctObjDictionary ||
       filters.data.dictionary.entryCount < 1 || !findEntry(drawing, filters, "SPATIAL", &filterHandle))
     return 0;
   const uint16_t filterClass = hctClassSpatialFilter(drawing);
-  if (filterClass == 0 || !hctPeekObject(drawing, filterHandle, &filter) || filter.type != filterClass) return 0;
+  if (filterClass == 0 || !hctPeekObjectPart(drawing, filterHandle, &filter, kHctObjectHeaderSize) ||
+      filter.type != filterClass)
+    return 0;
   if (handle != nullptr) *handle = filterHandle;
   return 1;
 }

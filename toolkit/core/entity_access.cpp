@@ -303,14 +303,48 @@ bool peekFixedPart(const HctListNode* node, uint16_t* type, HctHandle* handle, u
   return r.value(type) && r.value(handle) && r.value(&flags) && r.value(presence);
 }
 
-// The bytes of the data record cleared before a stored entity of length packed bytes is
-// unpacked into it (entities are read one after another into one buffer, so clearing all
-// 3 KB for each would cost more than the unpacking): a fixed type's own layout (none for the
-// types without data, such as ENDBLK and SEQEND); none for a class's record without texts, packed
-// whole as its own layout, which the copy fills; the whole record for the others.
+// The bytes of the data record a stored entity of length packed bytes leaves cleared where
+// its unpacking does not fill them (entities are read one after another into one buffer, so
+// clearing all 3 KB for each would cost more than the unpacking): a fixed type's own layout
+// (none for the types without data, such as ENDBLK and SEQEND; a type with texts but the
+// bytes of its text fields past their terminators); none for a class's record without
+// texts, packed whole as its own layout, which the copy fills; the whole record for the
+// others.
 size_t clearedBytes(int type, uint16_t length) {
   if (type >= 0 && type <= kHctLastFixedEntityType) return kFixedDataSizes[type];
   return length > 0 && textLayout(type).count == 0 ? 0 : sizeof(HctEntityData);
+}
+
+// Unpacks the fixed fields and the texts of a type with texts (length packed bytes, within
+// the reader). Each text is copied with its terminator; the bytes of its field past the
+// terminator keep what the buffer held (a text is read up to its terminator, and clearing
+// a few kilobytes of fields for each text read cost more than the unpacking); the cleared
+// bytes past the last field are cleared. False, with nothing written and the reader where
+// it was, for a packed form that does not fit the layout.
+bool unpackTexts(Reader& r, const TextLayout& texts, size_t cleared, uint16_t length, HctEntityData* data) {
+  const size_t fixed = texts.fields[0].offset;
+  if (fixed > length) return false;
+  const size_t end = r.at + length;
+  size_t stored[3] = {};
+  size_t at = r.at + fixed;
+  for (int i = 0; i < texts.count; ++i) {
+    const size_t left = end - at;
+    stored[i] = strnlen(reinterpret_cast<const char*>(r.bytes + at), left);
+    if (stored[i] == left || stored[i] >= texts.fields[i].capacity) return false;
+    at += stored[i] + 1;
+  }
+  if (at != end) return false;
+  std::memcpy(bytesOf(data), r.bytes + r.at, fixed);
+  at = r.at + fixed;
+  for (int i = 0; i < texts.count; ++i) {
+    std::memcpy(bytesOf(data) + texts.fields[i].offset, r.bytes + at, stored[i] + 1);
+    at += stored[i] + 1;
+  }
+  const TextField& last = texts.fields[texts.count - 1];
+  if (cleared > last.offset + last.capacity)
+    std::memset(bytesOf(data) + last.offset + last.capacity, 0, cleared - last.offset - last.capacity);
+  r.at = end;
+  return true;
 }
 
 bool unpackData(Reader& r, int type, uint16_t length, HctEntityData* data) {
@@ -321,6 +355,10 @@ bool unpackData(Reader& r, int type, uint16_t length, HctEntityData* data) {
     if (cleared > length) std::memset(bytesOf(data) + length, 0, cleared - length);
     return true;
   }
+  if (texts.count > 0 && length <= sizeof *data && length <= r.size - r.at &&
+      unpackTexts(r, texts, cleared, length, data))
+    return true;
+  // A packed form that does not fit: read as far as it goes into a cleared record.
   std::memset(data, 0, cleared);
   if (length > sizeof *data || texts.count == 0) return false;
   // Fixed fields, then each text up to its terminator, back into its field.

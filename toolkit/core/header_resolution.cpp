@@ -94,9 +94,8 @@ void defaultReferences(HctDrawing* drawing, HctHeader* header) {
 HctHandle mlineStyleNamed(HctDrawing* drawing, const char* name) {
   HctObjectRecord object;
   hctRewindObjects(drawing);
-  while (hctNextObject(drawing, &object))
-    if (object.type == kHctObjMlineStyle && hctStrCmpNoCase(object.data.mlineStyle.name, name) == 0)
-      return object.handle;
+  while (hctNextObjectOfType(drawing, kHctObjMlineStyle, &object))
+    if (hctStrCmpNoCase(object.data.mlineStyle.name, name) == 0) return object.handle;
   return kHctNullHandle;
 }
 

@@ -1,5 +1,6 @@
 #include "toolkit/core/object_access.h"
 
+#include <algorithm>
 #include <cstring>
 #include <numbers>
 
@@ -213,12 +214,34 @@ HctHandle hctFirstObjectOfType(HctDrawing* drawing, int16_t type) {
   return kHctNullHandle;
 }
 
+int hctNextObjectOfType(HctDrawing* drawing, int16_t type, HctObjectRecord* record) {
+  if (drawing == nullptr || record == nullptr) return 0;
+  constexpr size_t kTypeAt = offsetof(HctObjectRecord, type);
+  for (HctListNode* node = hctListCursor(drawing->objects); node != nullptr; node = node->next) {
+    // The type as the copy would hold it: the bytes a short node lacks read as zero.
+    int16_t stored = 0;
+    const size_t size = hctNodePayloadSize(node);
+    if (size > kTypeAt) std::memcpy(&stored, hctNodePayload(node) + kTypeAt, std::min(size - kTypeAt, sizeof stored));
+    if (stored != type) continue;
+    hctListSetCursor(drawing->objects, node);
+    return hctNextObject(drawing, record);
+  }
+  hctListSetCursor(drawing->objects, nullptr);
+  return 0;
+}
+
 int hctPeekObject(HctDrawing* drawing, const HctHandle& handle, HctObjectRecord* record) {
+  return hctPeekObjectPart(drawing, handle, record, sizeof *record);
+}
+
+int hctPeekObjectPart(HctDrawing* drawing, const HctHandle& handle, HctObjectRecord* record, size_t length) {
   if (drawing == nullptr || record == nullptr) return 0;
   HctListNode* node = hctNodeInList(drawing, drawing->objects, handle, false);
   if (node == nullptr) return 0;
-  std::memset(record, 0, sizeof *record);
+  if (length > sizeof *record) length = sizeof *record;
   const size_t size = hctNodePayloadSize(node);
-  std::memcpy(record, hctNodePayload(node), size < sizeof *record ? size : sizeof *record);
+  const size_t copied = size < length ? size : length;
+  std::memcpy(record, hctNodePayload(node), copied);
+  std::memset(reinterpret_cast<uint8_t*>(record) + copied, 0, length - copied);
   return 1;
 }

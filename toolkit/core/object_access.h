@@ -50,7 +50,15 @@ size_t hctObjectDataSize(const HctDrawing* drawing, int type);
 
 // The handle of the first object of that type; the null handle when there is none.
 HctHandle hctFirstObjectOfType(HctDrawing* drawing, int16_t type);
+// As hctNextObject for the next object of that type from the cursor on: the objects of
+// other types are passed over without being copied. 1 with the record and the cursor past
+// it; 0 with the cursor at the end when there is none.
+int hctNextObjectOfType(HctDrawing* drawing, int16_t type, HctObjectRecord* record);
 
 // Copies the object registered under handle without moving the object cursor. 1; 0 when
 // the handle is not an object's.
 int hctPeekObject(HctDrawing* drawing, const HctHandle& handle, HctObjectRecord* record);
+// As hctPeekObject, for the first length bytes of the record only (the bytes past the
+// stored ones zero, the rest of *record untouched): the header and the few data fields a
+// lookup reads, without copying a record of several kilobytes.
+int hctPeekObjectPart(HctDrawing* drawing, const HctHandle& handle, HctObjectRecord* record, size_t length);

@@ -70,6 +70,12 @@ TEST(OutlineRuns, ContoursStartOnTheCurveAndKeepTheirControlPoints) {
        {{{0, 0}, {1, 0}, {5, 5}, {6, 5}}, {kOn, kOn, kOn, kOn}, {1, 3}},
        1,
        {"M 0,0", "L 1,0", "M 5,5", "L 6,5"}},
+      {"runs of both kinds in turn, then a shorter contour: each run holds only its own points",
+       {{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 3}, {0, 3}, {0, 2}, {9, 9}, {10, 9}},
+        {kOn, kOn, kOn, kOn, kConic, kOn, kOn, kOn, kOn},
+        {6, 8}},
+       1,
+       {"M 0,0", "L 1,0 2,0 3,0", "Q 3,3 0,3", "L 0,2", "M 9,9", "L 10,9"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

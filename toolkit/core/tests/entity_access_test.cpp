@@ -77,6 +77,52 @@ void fill(BuiltDrawing& d, Entity& e, const HctHandle& block) {
   if (type == kHctEntProxy) data.proxy.graphics = makeBlob({6});
 }
 
+// The text fields of the types that keep texts in their record: a text read back ends at
+// its terminator, the bytes of its field past that keep what the buffer held.
+struct TextFields {
+  size_t begin, end;  // the fields' bytes
+  std::vector<size_t> offsets;
+};
+TextFields textFields(int type) {
+  switch (type) {
+    case kHctEntText:
+      return {offsetof(HctTextData, text), offsetof(HctTextData, text) + kHctTextCapacity,
+              {offsetof(HctTextData, text)}};
+    case kHctEntAttdef:
+      return {offsetof(HctAttdefData, prompt), offsetof(HctAttdefData, defaultValue) + kHctAttdefTextCapacity,
+              {offsetof(HctAttdefData, prompt), offsetof(HctAttdefData, tag), offsetof(HctAttdefData, defaultValue)}};
+    case kHctEntAttrib:
+      return {offsetof(HctAttribData, tag), offsetof(HctAttribData, value) + kHctAttribValueCapacity,
+              {offsetof(HctAttribData, tag), offsetof(HctAttribData, value)}};
+    case kHctEntDimension:
+      return {offsetof(HctDimensionData, userText), offsetof(HctDimensionData, userText) + kHctDimensionTextCapacity,
+              {offsetof(HctDimensionData, userText)}};
+    case kHctEntMText:
+      return {offsetof(HctMTextData, shortText), offsetof(HctMTextData, shortText) + kHctMTextShortCapacity,
+              {offsetof(HctMTextData, shortText)}};
+    case kHctEntTolerance:
+      return {offsetof(HctToleranceData, text), offsetof(HctToleranceData, text) + kHctToleranceTextCapacity,
+              {offsetof(HctToleranceData, text)}};
+    default: return {0, 0, {}};
+  }
+}
+
+// The type data of a, as read back: every byte but those of text fields past their texts.
+void expectSameData(const HctDrawing* drawing, int type, const HctEntityData& a, const HctEntityData& back) {
+  const size_t size = hctEntityDataSize(drawing, type);
+  const TextFields texts = textFields(type);
+  const auto* x = reinterpret_cast<const uint8_t*>(&a);
+  const auto* y = reinterpret_cast<const uint8_t*>(&back);
+  if (texts.offsets.empty()) {
+    EXPECT_EQ(std::memcmp(x, y, size), 0) << "type " << type;
+    return;
+  }
+  EXPECT_EQ(std::memcmp(x, y, texts.begin), 0) << "type " << type;
+  for (size_t offset : texts.offsets)
+    EXPECT_STREQ(reinterpret_cast<const char*>(y + offset), reinterpret_cast<const char*>(x + offset)) << type;
+  EXPECT_EQ(std::memcmp(x + texts.end, y + texts.end, size - texts.end), 0) << "type " << type;
+}
+
 void expectSame(const HctDrawing* drawing, const Entity& a, const HctEntityHeader& h, const HctEntityData& data) {
   EXPECT_EQ(h.type, a.header.type);
   EXPECT_EQ(h.handle, a.header.handle);
@@ -87,8 +133,7 @@ void expectSame(const HctDrawing* drawing, const Entity& a, const HctEntityHeade
   EXPECT_EQ(h.lineWeight, a.header.lineWeight);
   EXPECT_EQ(h.xdata, a.header.xdata);
   EXPECT_EQ(h.xdataSize, a.header.xdataSize);
-  const size_t size = hctEntityDataSize(drawing, a.header.type);
-  EXPECT_EQ(std::memcmp(&data, a.data.get(), size), 0) << "type " << a.header.type;
+  expectSameData(drawing, a.header.type, *a.data, data);
 }
 
 // Appends one filled entity of every type to model space; the entities appended.
@@ -145,6 +190,39 @@ TEST(EntityAccess, ReadingIntoAUsedBufferGivesTheStoredEntity) {
     std::memset(back.data.get(), 0xA5, sizeof(HctEntityData));
     ASSERT_EQ(hctGetEntityByHandle(d.get(), d->modelSpace, e.header.handle, &back.header, back.data.get()), 1);
     expectSame(d.get(), e, back.header, *back.data);
+  }
+}
+
+// A text read after a longer one of its type into the same buffer ends where its own ends,
+// and stored again it packs as it was stored.
+TEST(EntityAccess, AShorterTextAfterALongerOneReadsAndPacksAsStored) {
+  BuiltDrawing d;
+  ASSERT_TRUE(d.ok());
+  const HctDrawing* drawing = d.get();
+  for (int type : {kHctEntText, kHctEntAttdef, kHctEntAttrib, kHctEntDimension, kHctEntMText, kHctEntTolerance}) {
+    SCOPED_TRACE(type);
+    const TextFields texts = textFields(type);
+    Entity longer = newEntity(d, type);
+    Entity shorter = newEntity(d, type);
+    for (size_t offset : texts.offsets) {
+      std::memset(reinterpret_cast<char*>(longer.data.get()) + offset, 'L', 200);
+      std::strcpy(reinterpret_cast<char*>(shorter.data.get()) + offset, offset == texts.begin ? "s" : "");
+    }
+    for (Entity* e : {&longer, &shorter})
+      ASSERT_EQ(hctAppendEntity(d.get(), d->modelSpace, &e->header, e->data.get()), 1);
+    Entity back;
+    ASSERT_EQ(hctGetEntityByHandle(d.get(), d->modelSpace, longer.header.handle, &back.header, back.data.get()), 1);
+    ASSERT_EQ(hctGetEntityByHandle(d.get(), d->modelSpace, shorter.header.handle, &back.header, back.data.get()), 1);
+    expectSameData(drawing, type, *shorter.data, *back.data);
+    const HctListNode* stored = hctListTail(d->modelSpace);
+    back.header.handle = d.newHandle();
+    ASSERT_EQ(hctAppendEntity(d.get(), d->modelSpace, &back.header, back.data.get()), 1);
+    const HctListNode* again = hctListTail(d->modelSpace);
+    ASSERT_EQ(hctNodePayloadSize(again), hctNodePayloadSize(stored));
+    constexpr size_t kPastHandle = 2 + 8;  // the packed type and handle come first
+    EXPECT_EQ(std::memcmp(hctNodePayload(again) + kPastHandle, hctNodePayload(stored) + kPastHandle,
+                          hctNodePayloadSize(stored) - kPastHandle),
+              0);
   }
 }
 

@@ -91,6 +91,50 @@ TEST(ObjectAccess, AddIterateGetUpdateAndFree) {
   EXPECT_EQ(hctGetLastError(), 303);
 }  // every object's blobs are freed with the drawing
 
+// A part peek copies what a full one copies of those bytes, zero past a short node and
+// nothing beyond; a typed walk gives what the plain walk gives of that type, the cursor
+// past each.
+TEST(ObjectAccess, PartPeeksAndTypedWalksReadWhatFullCopiesRead) {
+  BuiltDrawing d;
+  ASSERT_TRUE(d.ok());
+  Object first = newObject(d, kHctObjMlineStyle);
+  std::strcpy(first->data.mlineStyle.name, "FIRST");
+  Object xrecord = newObject(d, hctClassXrecord(d.get()));
+  Object placeholder = newObject(d, hctClassPlaceholder(d.get()));  // stored without data
+  Object second = newObject(d, kHctObjMlineStyle);
+  std::strcpy(second->data.mlineStyle.name, "SECOND");
+  for (Object* o : {&first, &xrecord, &placeholder, &second}) ASSERT_EQ(hctAddObject(d.get(), o->get()), 1);
+
+  auto full = std::make_unique<HctObjectRecord>();
+  auto part = std::make_unique<HctObjectRecord>();
+  const auto* partBytes = reinterpret_cast<const uint8_t*>(part.get());
+  constexpr size_t kLength = kHctObjectHeaderSize + 64;
+  for (Object* o : {&first, &placeholder}) {
+    ASSERT_EQ(hctPeekObject(d.get(), (*o)->handle, full.get()), 1);
+    std::memset(part.get(), 0xA5, sizeof *part);
+    ASSERT_EQ(hctPeekObjectPart(d.get(), (*o)->handle, part.get(), kLength), 1);
+    EXPECT_EQ(std::memcmp(part.get(), full.get(), kLength), 0) << (*o)->type;
+    EXPECT_EQ(partBytes[kLength], 0xA5);
+    EXPECT_EQ(partBytes[sizeof *part - 1], 0xA5);
+  }
+  EXPECT_EQ(hctPeekObjectPart(d.get(), hctHandleFromU32(0x7777), part.get(), kLength), 0);
+
+  ASSERT_EQ(hctRewindObjects(d.get()), 1);
+  ASSERT_EQ(hctNextObjectOfType(d.get(), kHctObjMlineStyle, part.get()), 1);
+  EXPECT_STREQ(part->data.mlineStyle.name, "FIRST");
+  ASSERT_EQ(hctNextObject(d.get(), full.get()), 1);  // the cursor is just past it
+  EXPECT_EQ(full->handle, xrecord->handle);
+  ASSERT_EQ(hctNextObjectOfType(d.get(), kHctObjMlineStyle, part.get()), 1);
+  EXPECT_STREQ(part->data.mlineStyle.name, "SECOND");
+  EXPECT_EQ(hctGetObjectByHandle(d.get(), second->handle, full.get()), 1);
+  EXPECT_EQ(std::memcmp(part.get(), full.get(), sizeof *part), 0);
+  ASSERT_EQ(hctGetObjectByHandle(d.get(), first->handle, full.get()), 1);
+  EXPECT_EQ(hctNextObjectOfType(d.get(), hctClassXrecord(d.get()), part.get()), 1);
+  EXPECT_EQ(part->handle, xrecord->handle);
+  EXPECT_EQ(hctNextObjectOfType(d.get(), hctClassXrecord(d.get()), part.get()), 0);
+  EXPECT_EQ(hctNextObject(d.get(), full.get()), 0);  // the cursor is at the end
+}
+
 TEST(ObjectAccess, NewObjectDefaults) {
   BuiltDrawing d;
   ASSERT_TRUE(d.ok());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "toolkit/core/blob.h"
+#include "toolkit/core/blob_reader.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/list.h"
 #include "toolkit/core/runtime.h"
@@ -409,6 +410,33 @@ const EdgeCase kCases[] = {
        EXPECT_EQ(hctBlobWriteAt(empty, 0, patch, 1), 0);
        hctBlobFree(empty);
        hctBlobFree(blob);
+     }},
+    {"ReaderReadsWhatAStreamReads", [] {
+       const std::vector<uint8_t> bytes = pattern(30);
+       const size_t sizes[] = {3, 0, 8, 5, 1, 9, 4, 1};  // one after another; the last past the end
+       for (int16_t chunkSize : {1, 4, 7, 4096}) {
+         // 0: whole; 1: the total claims 3 bytes more than the chunks hold; 2: the last chunk lost.
+         for (int damage : {0, 1, 2}) {
+           SCOPED_TRACE("chunk size " + std::to_string(chunkSize) + ", damage " + std::to_string(damage));
+           HctBlob* blob = blobWith(bytes, chunkSize);
+           if (damage == 1) blob->total += 3;
+           if (damage == 2) hctListFreeNode(hctListUnlinkTail(blob->chunks));
+           HctStream* stream = hctStreamOpenRead(blob);
+           HctBlobReader reader(blob);
+           for (size_t size : sizes) {
+             std::vector<uint8_t> fromStream(size, 0xEE);
+             std::vector<uint8_t> fromReader(size, 0xEE);
+             const bool read = hctStreamRead(stream, fromStream.data(), size) == 1;
+             EXPECT_EQ(reader.read(fromReader.data(), size), read) << size;
+             if (read) EXPECT_EQ(fromReader, fromStream) << size;
+           }
+           hctStreamFree(stream);
+           hctBlobFree(blob);
+         }
+       }
+       uint8_t byte = 0;
+       HctBlobReader none(nullptr);
+       EXPECT_FALSE(none.read(&byte, 1));
      }},
     {"CursorMemoryShortage", [] {
        HctBlob* blob = hctBlobNew(4);
