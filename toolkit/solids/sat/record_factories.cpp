@@ -19,10 +19,16 @@ std::unique_ptr<acis_Entity> make() {
   return std::make_unique<T>();
 }
 
-// Hashes a record's word as a string_view, so that a word read is looked up without a copy.
+// Hashes a record's word as a string_view, so that a word read is looked up without a copy:
+// from its length and its first, middle and last characters, which tell the record kinds
+// apart at a few steps a word.
 struct WordHash {
   using is_transparent = void;
-  size_t operator()(std::string_view word) const { return std::hash<std::string_view>()(word); }
+  size_t operator()(std::string_view word) const {
+    if (word.empty()) return 0;
+    const auto at = [&word](size_t i) { return static_cast<size_t>(static_cast<unsigned char>(word[i])); };
+    return ((word.size() * 131 + at(0)) * 131 + at(word.size() / 2)) * 131 + at(word.size() - 1);
+  }
 };
 
 using RecordTable = std::unordered_map<std::string, SatRecordFactory, WordHash, std::equal_to<>>;

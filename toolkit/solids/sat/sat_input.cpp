@@ -16,6 +16,7 @@ SatReadText satTextReader(std::string_view text, size_t chunk) {
 int SatInput::getSlowly() {
   if (failed_) return -1;
   if (!ended_) {
+    refilled_ += length_;
     length_ = read_ ? std::min(read_(buffer_, kRefill), kRefill) : 0;
     position_ = 0;
     ended_ = length_ == 0;
@@ -24,7 +25,6 @@ int SatInput::getSlowly() {
     canUnget_ = false;
     return -1;
   }
-  ++taken_;
   canUnget_ = true;
   return static_cast<unsigned char>(buffer_[position_++]);
 }

@@ -23,7 +23,6 @@ class SatInput {
   // The next character (0 .. 255), or -1 at the end of the text or once the stream failed.
   int get() {
     if (failed_ || position_ == length_) return getSlowly();
-    ++taken_;
     canUnget_ = true;
     return static_cast<unsigned char>(buffer_[position_++]);
   }
@@ -32,7 +31,6 @@ class SatInput {
     if (!canUnget_) return;
     canUnget_ = false;
     --position_;
-    --taken_;
   }
   // The characters read ahead and not taken yet (none once the stream failed); take(n) takes
   // the first n of them as n calls of get would.
@@ -42,36 +40,36 @@ class SatInput {
   void take(size_t n) {
     if (n == 0) return;
     position_ += n;
-    taken_ += n;
     canUnget_ = true;
   }
   // Skips white space; the next character without taking it, or -1. A character read ahead
   // that is not white is answered at once, as taking it and putting it back would.
   // White space read ahead is passed over here; a refill is left to skipWhiteSlowly.
   int skipWhiteAndPeek() {
-    while (!failed_ && position_ != length_) {
-      const auto c = static_cast<unsigned char>(buffer_[position_]);
+    if (failed_) return skipWhiteSlowly();
+    size_t at = position_;
+    for (; at != length_; ++at) {
+      const auto c = static_cast<unsigned char>(buffer_[at]);
       if (c != ' ' && (c < '\t' || c > '\r')) {
+        position_ = at;
         canUnget_ = false;
         return c;
       }
-      ++position_;
-      ++taken_;
     }
+    position_ = at;
     return skipWhiteSlowly();
   }
   // Takes the first n characters read ahead, the one after them (read ahead too) left as
   // skipWhiteAndPeek leaves it: not taken, and nothing to put back.
   void takeBeforePeek(size_t n) {
     position_ += n;
-    taken_ += n;
     canUnget_ = false;
   }
   // From now on every read answers the end of the text.
   void fail() { failed_ = true; }
   bool failed() const { return failed_; }
   // Characters taken so far (put-backs not counted).
-  size_t bytesRead() const { return taken_; }
+  size_t bytesRead() const { return refilled_ + position_; }
 
  private:
   // get at the end of the buffer or once the stream failed.
@@ -81,6 +79,7 @@ class SatInput {
 
   SatReadText read_;
   char buffer_[kRefill];
-  size_t position_ = 0, length_ = 0, taken_ = 0;
+  // refilled_: the characters of the buffers before this one, all of them taken.
+  size_t position_ = 0, length_ = 0, refilled_ = 0;
   bool canUnget_ = false, ended_ = false, failed_ = false;
 };

@@ -1,10 +1,14 @@
 #include "toolkit/solids/sat/sat_parser.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <limits>
 
+#include "common/numbers/exact_decimal.h"
 #include "toolkit/solids/geometry/solid_tolerances.h"
 #include "toolkit/solids/sat/record_factories.h"
 #include "toolkit/solids/sat/topology_records.h"
@@ -50,6 +54,45 @@ size_t plainIntegerAhead(std::string_view text, int64_t& value) {
   if (at == digits || at == end || isDigit(static_cast<unsigned char>(*at))) return 0;
   value = negative ? -magnitude : magnitude;
   return static_cast<size_t>(at - text.data());
+}
+
+// The characters of the pointers most texts hold, read ahead with the character after them:
+// "$-1" (the empty pointer) and "$" with 1 to 9 digits; their number. 0 for any other text,
+// which plainIntegerAhead then reads.
+size_t shortPointerAhead(std::string_view text, int64_t& number) {
+  const char* const end = text.data() + text.size();
+  const char* at = text.data() + 1;
+  if (end - at > 2 && at[0] == '-' && at[1] == '1' && !isDigit(static_cast<unsigned char>(at[2]))) {
+    number = -1;
+    return 3;
+  }
+  const char* const stop = end - at > 9 ? at + 9 : end;
+  int64_t value = 0;
+  for (; at != stop && isDigit(static_cast<unsigned char>(*at)); ++at) value = value * 10 + (*at - '0');
+  if (at == text.data() + 1 || at == end || isDigit(static_cast<unsigned char>(*at))) return 0;
+  number = value;
+  return static_cast<size_t>(at - text.data());
+}
+
+// The length of the run of characters other than white space that text starts with: its
+// whole size when it holds no white character. Sixteen characters a step while as many
+// remain.
+size_t wordLength(std::string_view text) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* at = begin;
+  const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), controls = _mm_set1_epi8('\r' - '\t');
+  for (; end - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    // Tab to carriage return: below them the subtraction wraps to 247 and more.
+    const __m128i control = _mm_sub_epi8(bytes, tab);
+    const __m128i white = _mm_or_si128(_mm_cmpeq_epi8(bytes, space),
+                                       _mm_cmpeq_epi8(_mm_min_epu8(control, controls), control));
+    if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(white)))
+      return static_cast<size_t>(at - begin) + static_cast<size_t>(std::countr_zero(mask));
+  }
+  while (at != end && !isWhite(static_cast<unsigned char>(*at))) ++at;
+  return static_cast<size_t>(at - begin);
 }
 
 // Which characters readNumberText takes, one after another: a sign and digits, then a point,
@@ -203,13 +246,12 @@ satParser::Token satParser::readToken() {
     token.kind = peeked == '-' ? Token::sequence : Token::pointer;
     return token;
   }
-  const int c = input_.get();
-  if (c < 0) return token;
-  if (c == '-' || c == '$') {
-    if (readLongInteger(token.number)) token.kind = c == '-' ? Token::sequence : Token::pointer;
+  if (peeked < 0) return token;
+  if (peeked == '-' || peeked == '$') {
+    input_.get();
+    if (readLongInteger(token.number)) token.kind = peeked == '-' ? Token::sequence : Token::pointer;
     return token;
   }
-  input_.unget();
   if (readRawWord(token.text, false)) token.kind = Token::word;
   return token;
 }
@@ -223,9 +265,22 @@ bool satParser::takeMarkedNumberAhead(int64_t& number) {
   return size != 0;
 }
 
-bool satParser::readRawWord(std::string& word, bool acceptCutOff) {
-  word.clear();
+bool satParser::readRawWord(std::string_view& word, bool acceptCutOff) {
+  word = {};
   if (input_.skipWhiteAndPeek() < 0) return false;
+  // A word read ahead with the white character after it is answered in place.
+  const std::string_view ahead = input_.ahead();
+  const size_t run = wordLength(ahead);
+  if (run == ahead.size()) return readBufferedWord(word, acceptCutOff);
+  word = ahead.substr(0, run);
+  input_.take(run + 1);
+  return true;
+}
+
+bool satParser::readBufferedWord(std::string_view& view, bool acceptCutOff) {
+  std::string& word = wordBuffer_;
+  word.clear();
+  view = {};
   for (;;) {
     // The characters read ahead that belong to the word, then the next one as it comes.
     const std::string_view ahead = input_.ahead();
@@ -234,6 +289,7 @@ bool satParser::readRawWord(std::string& word, bool acceptCutOff) {
       ++run;
     word.append(ahead.data(), run);
     input_.take(run);
+    view = word;
     const int c = input_.get();
     if (c < 0) return acceptCutOff && !input_.failed();
     if (isWhite(c)) return true;
@@ -246,7 +302,12 @@ bool satParser::readRawWord(std::string& word, bool acceptCutOff) {
   }
 }
 
-bool satParser::readWord(std::string& word) { return readRawWord(word, true); }
+bool satParser::readWord(std::string& word) {
+  std::string_view view;
+  const bool read = readRawWord(view, true);
+  word.assign(view);
+  return read;
+}
 
 bool satParser::readNumberText(NumberText& text) {
   text.size = 0;
@@ -332,7 +393,21 @@ bool satParser::readInteger(int& value) {
   return true;
 }
 
+bool satParser::takeExactDecimalAhead(double& value) {
+  input_.skipWhiteAndPeek();
+  const std::string_view ahead = input_.ahead();
+  const char* end = nullptr;
+  const std::optional<double> exact = exactDecimalValue(ahead, &end);
+  if (!exact) return false;
+  const auto size = static_cast<size_t>(end - ahead.data());
+  if (size == ahead.size() || size > NumberText::kMax) return false;
+  value = *exact;
+  input_.takeBeforePeek(size);
+  return true;
+}
+
 bool satParser::readDouble(double& value) {
+  if (takeExactDecimalAhead(value)) return true;
   NumberText text;
   if (!readNumberText(text)) return false;
   const auto [end, status] = parseNumber(text.view(), value);
@@ -388,7 +463,13 @@ bool satParser::readPointers(acis_Entity* owner, int firstSlot, int count) {
 // A pointer read ahead whole is taken at once; another token is read as readToken reads it,
 // and one that is no pointer answers -1.
 bool satParser::readPointerNumber(int64_t& number) {
-  if (input_.skipWhiteAndPeek() == '$' && takeMarkedNumberAhead(number)) return true;
+  if (input_.skipWhiteAndPeek() == '$') {
+    if (const size_t size = shortPointerAhead(input_.ahead(), number); size != 0) {
+      input_.takeBeforePeek(size);
+      return true;
+    }
+    if (takeMarkedNumberAhead(number)) return true;
+  }
   const Token token = readToken();
   number = token.kind == Token::pointer ? token.number : -1;
   return token.kind != Token::none;
@@ -400,20 +481,23 @@ void satParser::setPointer(acis_Entity* owner, int slot, acis_Entity* target) {
         owner->typeName() + ") names a " + target->typeName() + "; left empty");
 }
 
-// By record number, and the fields naming one record from the last read to the first.
+// By record number, and the fields naming one record from the last read to the first: each
+// record's fields are chained from the last read, and the numbers naming no record are passed
+// over.
 void satParser::resolvePending() {
-  std::stable_sort(pending_.begin(), pending_.end(),
-                   [](const Pending& a, const Pending& b) { return a.number < b.number; });
-  for (auto first = pending_.begin(); first != pending_.end();) {
-    auto last = first;
-    while (last != pending_.end() && last->number == first->number) ++last;
-    if (acis_Entity* target = entity(static_cast<int>(first->number)); target != nullptr) {
-      for (auto it = last; it != first;) {
-        --it;
-        setPointer(it->owner, it->slot, target);
-      }
+  if (pending_.empty()) return;
+  constexpr size_t kNone = std::numeric_limits<size_t>::max();
+  std::vector<size_t> lastNaming(entities_.size(), kNone), earlier(pending_.size(), kNone);
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    const auto number = static_cast<size_t>(pending_[i].number);
+    if (number >= lastNaming.size() || entities_[number] == nullptr) continue;
+    earlier[i] = lastNaming[number];
+    lastNaming[number] = i;
+  }
+  for (size_t number = 0; number < lastNaming.size(); ++number) {
+    for (size_t i = lastNaming[number]; i != kNone; i = earlier[i]) {
+      setPointer(pending_[i].owner, pending_[i].slot, entities_[number].get());
     }
-    first = last;
   }
   pending_.clear();
 }

@@ -110,7 +110,8 @@ class satParser {
   struct Token {
     enum Kind { none, sequence, pointer, word } kind = none;
     int64_t number = 0;
-    std::string text;
+    // A word: in the text read ahead, or in wordBuffer_; valid until the next read.
+    std::string_view text;
   };
   // The characters of one real, held without allocating.
   struct NumberText {
@@ -136,7 +137,16 @@ class satParser {
   // The characters of a real: a sign, digits, a point and an exponent, as far as they form one.
   bool readNumberText(NumberText& text);
   bool readLongInteger(int64_t& value);
-  bool readRawWord(std::string& word, bool acceptCutOff);
+  // The next word, white space before it skipped and the white character after it taken; the
+  // view holds until the next read. At the end of the text, a word cut off there is answered
+  // only when acceptCutOff.
+  bool readRawWord(std::string_view& word, bool acceptCutOff);
+  // readRawWord for a word that the text read so far does not hold whole: copied into
+  // wordBuffer_ as it comes.
+  bool readBufferedWord(std::string_view& word, bool acceptCutOff);
+  // A plain decimal read ahead whole (exactDecimalValue's form, with the character after it)
+  // taken at once; false, nothing taken, for any other text.
+  bool takeExactDecimalAhead(double& value);
   int64_t numberCap() const;
   void store(std::unique_ptr<acis_Entity> record);
   void setPointer(acis_Entity* owner, int slot, acis_Entity* target);
@@ -159,4 +169,5 @@ class satParser {
   std::vector<acis_Body*> bodies_;  // in reading order; iterated from the back
   size_t bodyCursor_ = 0;
   std::vector<std::unique_ptr<acis_Subtype>> subtypes_;
+  std::string wordBuffer_;
 };

@@ -251,14 +251,22 @@ TEST(SatParserTest, ReadAheadAndCharacterWiseReadsAgree) {
   const std::string attribs =
       body + "vertex $3 $-1 $-1 #\nname_attrib-gen-attrib $-1 $4 $-1 $1 keep keep 5 a#b{c #\n" +
       "eye-attrib $-1 $-1 $3 $1 { spline { ref 0 } x } { } 12 #\n" +
-      "unclosed-attrib $-1 $-1 $-1 $1 { exactcur 3 4 #\npoint $-1 1 2 3 #\n";
+      "unclosed-attrib $-1 $-1 $-1 $1 { exactcur 3 4 #\npoint $-1 1 2 3 #\n" +
+      // Words of 15 to 17 and 31 to 33 characters, and one holding the bytes on either side of
+      // the white ones (not white themselves): records 6 to 12, chained from a vertex, so that
+      // a word cut short drops a record and empties the pointer naming it.
+      "fifteen--attrib $-1 $7 $-1 $13 #\nsixteen---attrib $-1 $8 $6 $13 #\nseventeen--attrib $-1 $9 $7 $13 #\n" +
+      std::string(25, 'a') + "attrib $-1 $10 $8 $13 #\n" + std::string(26, 'b') + "attrib $-1 $11 $9 $13 #\n" +
+      std::string(27, 'c') + "attrib $-1 $12 $10 $13 #\nnot\x08white\x0e\x1f!\x7f\xa0" "bytes-attrib $-1 $-1 $11 $13 #\n" +
+      "vertex $6 $-1 $-1 #\n";
   // The overlong number (65 characters) fails the text, so it comes last.
   const std::string numbers = body + "point $-1 1 2 3 #\nvertex $-1 $" + std::string(63, '7') + " $-" +
                               std::string(63, '8') + " #\n-7 vertex $-1 $0 $1x #\n-00009 point $-1 -0 +5 7 #\n" +
                               "body $-1 $-1 $-1 $-1#\n-12point $-1 1 2 3 #\n-" + std::string(18, '9') +
                               " point $-1 1 2 3 #\nvertex $-1 $" + std::string(18, '9') + " $ 5 #\nvertex $-" +
                               std::string(19, '1') + " $0012 $" + std::string(19, '2') + " #\nvertex $-1 $+12 $" +
-                              std::string(65, '9') + " #\n";
+                              std::string(65, '9') + " #\nvertex $-10 $123456789 $1234567890 #\n" +
+                              "vertex $-1#\n";
   std::vector<std::pair<std::string, std::string>> texts = {
       {"box", satFixture("box_600.sat")},          {"cylinder", satFixture("cylinder_400.sat")},
       {"spline", satFixture("spline_400.sat")},    {"square 106", satFixture("square_106.sat")},
@@ -444,6 +452,24 @@ TEST(SatParserTest, PointersResolveForwardAndAreTypeChecked) {
   EXPECT_EQ(box.maxZ, 9);
 }
 
+// Fields naming records not read yet are set after the last record: by record number, and the
+// fields naming one record from the last read to the first, as the order of their diagnostics
+// shows.
+TEST(SatParserTest, ForwardPointersResolveByRecordThenLastReadFirst) {
+  ParsedSat sat(sat400(
+      "coedge $-1 $-1 $-1 $-1 $5 forward $-1 $-1 #\n"
+      "coedge $-1 $-1 $-1 $-1 $4 forward $-1 $-1 #\n"
+      "coedge $-1 $-1 $-1 $-1 $4 forward $-1 $-1 #\n"
+      "coedge $-1 $-1 $-1 $-1 $9 forward $-1 $-1 #\n"
+      "point $-1 1 2 3 #\n"
+      "vertex $-1 $-1 $-1 #\n"
+      "body $-1 $-1 $-1 $-1 #\n"));
+  EXPECT_EQ(sat.diagnostics.lines,
+            (std::vector<std::string>{"E: Pointer field 803 of record 2 (coedge) names a point; left empty",
+                                      "E: Pointer field 803 of record 1 (coedge) names a point; left empty",
+                                      "E: Pointer field 803 of record 0 (coedge) names a vertex; left empty"}));
+}
+
 TEST(SatParserTest, CountedStringsOfLengthZeroAreEmpty) {
   ParsedSat sat("400 0 1 0\n7 mireval 8 ACIS 4.0 0 \n1 9.9999999999999995e-007 1e-010\nbody $-1 $-1 $-1 $-1 #\n");
   EXPECT_EQ(sat.result, kSatParsed);
@@ -552,6 +578,12 @@ TEST(SatParserTest, RealsTakeTheLongestNumberFormAndMustParseWhole) {
       {"1e+-2", false, 0, -1},        {"e5", false, 0, -1},            {"--1", false, 0, -1},
       {".e5", false, 0, -1},          {"-", false, 0, -1},             {"x", false, 0, -1},
       {longest, true, std::strtod(longest.c_str(), nullptr), '4'},      {longest + "1", false, 0, -1},
+      // Plain decimals past 2^53 in their digits or 22 places, and zeros padding to 64 and 65.
+      {"9007199254740993", true, 9007199254740992.0, '4'},
+      {"-0.58123819371909646", true, -0.58123819371909646, '4'},
+      {"0.00000000000000000000001", true, 1e-23, '4'},
+      {std::string(63, '0') + "7", true, 7.0, '4'},
+      {std::string(64, '0') + "7", false, 0, -1},
   };
   for (const Case& c : cases) {
     const std::string text = "  " + c.text + " 4";
