@@ -16,6 +16,7 @@
 #include "kit/db/dwg/dwg_file_split_stream.h"
 #include "kit/db/dwg/dwg_paged_stream.h"
 #include "kit/db/dwg/dwg_r21_file_split_stream.h"
+#include "kit/db/dwg/dwg_record_streams.h"
 #include "kit/db/dwg/dwg_short_copy.h"
 #include "kit/db/versions/header_round_trips.h"
 #include "kit/rx/class_registration.h"
@@ -103,27 +104,6 @@ ObjectHead readObjectHead(QvDwgFileSplitStream& in, int version) {
   if (version >= kQvDwgVersionCompact) in.beginObject();
   return {type, in.readHandle()};
 }
-
-// The split stream an object's data are read with: R13-R2000 and 2004 records, the 2007
-// form, and the 2010 form whose data part ends before the handle bits.
-// Only the form of the file's version is made.
-struct ObjectStreams {
-  std::optional<QvDwgFileSplitStream> plain;
-  std::optional<QvDwgR21FileSplitStream> wide;
-  std::optional<QvDwgR24FileSplitStream> framed;
-
-  QvDwgFileSplitStream& open(const QvArray<std::uint8_t>& bytes, const QvDwgFileFacts& facts,
-                             std::uint64_t dataBits) {
-    if (facts.version >= kQvDwgVersionR2010Early) {
-      framed.emplace().initFor(&bytes, facts);
-      framed->setDataSizeBits(std::uint32_t(dataBits));
-      return *framed;
-    }
-    QvDwgFileSplitStream& in = facts.version >= kQvDwgVersionR2007Early ? wide.emplace() : plain.emplace();
-    in.initFor(&bytes, facts);
-    return in;
-  }
-};
 
 // A new object of cls; null for a class the kit has not built, known without an exception: a
 // registered class without creation function (a file's class is made by the registered class
@@ -335,18 +315,19 @@ void QvDwgFileLoader::readObjectMap() {
 
 void QvDwgFileLoader::checkObjectHandles() {
   QvArray<std::uint8_t> head;
+  QvDwgRecordStreams streams;
   const QvDwgFileFacts recordFacts = facts();
-  for (const auto& [handle, offset] : mapEntries_) checkObjectHandle(handle, offset, head, recordFacts);
+  for (const auto& [handle, offset] : mapEntries_)
+    checkObjectHandle(handle, offset, head, streams, recordFacts);
   mapEntries_ = {};
 }
 
 void QvDwgFileLoader::checkObjectHandle(QvDbHandle handle, std::uint64_t offset, QvArray<std::uint8_t>& head,
-                                        const QvDwgFileFacts& recordFacts) {
+                                        QvDwgRecordStreams& streams, const QvDwgFileFacts& recordFacts) {
   // No check value is read here: the bytes go past the running value.
   const RecordSize size = readObjectSize(offset, *reading_);
   head.resize(std::min<std::uint64_t>(size.bytes, kObjectHeadBytes));
   if (head.length() != 0) reading_->getBytes(head.mutableData(), std::uint32_t(head.length()));
-  ObjectStreams streams;
   // The record's own data size, even when only its head was read: the 2010 form finds its
   // text part from the data's end, which a head cut short must not be taken for.
   const std::uint64_t dataBits = size.bytes * 8 - size.handleBits;
@@ -455,9 +436,9 @@ void QvDwgFileLoader::readObjectAt(QvDbStub* stub, std::uint64_t offset) {
   if (offset == 0 || offset >= objectAreaEnd()) needsRecovery();
   const std::size_t depth = std::size_t(loadDepth());
   while (buffers_.size() < depth) buffers_.emplace_back();
-  QvArray<std::uint8_t>& bytes = buffers_[depth - 1];
-  const std::uint64_t handleBits = readObjectRecord(offset, bytes);
-  makeObject(stub, bytes, handleBits);
+  RecordBuffers& record = buffers_[depth - 1];
+  const std::uint64_t handleBits = readObjectRecord(offset, record.bytes);
+  makeObject(stub, record, handleBits);
 }
 
 std::uint64_t QvDwgFileLoader::bytesLeft() const {
@@ -534,7 +515,7 @@ void QvDwgFileLoader::readCheckValue(QvDwgCheckedPart part) {
 void QvDwgFileLoader::checkValueMismatch(QvDwgCheckedPart) { throw QvError(eQvDwgCrcDoesNotMatch); }
 
 QvDwgFileLoader::RecordHead QvDwgFileLoader::recordHead(const QvArray<std::uint8_t>& bytes) {
-  ObjectStreams streams;
+  QvDwgRecordStreams streams;
   const ObjectHead head = readObjectHead(streams.open(bytes, facts(), bytes.length() * 8), dwgVersion());
   return {head.type, head.handle, classOfType(std::int16_t(head.type))};
 }
@@ -554,10 +535,10 @@ void QvDwgFileLoader::keepEntityLinks(QvDbStub* stub, QvDwgFileSplitStream& in, 
   }
 }
 
-void QvDwgFileLoader::makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& bytes, std::uint64_t handleBits) {
+void QvDwgFileLoader::makeObject(QvDbStub* stub, RecordBuffers& record, std::uint64_t handleBits) {
   const int version = dwgVersion();
-  ObjectStreams streams;
-  QvDwgFileSplitStream& in = streams.open(bytes, facts(), bytes.length() * 8 - handleBits);
+  const QvArray<std::uint8_t>& bytes = record.bytes;
+  QvDwgFileSplitStream& in = record.streams.open(bytes, facts(), bytes.length() * 8 - handleBits);
   const auto [type, handle] = readObjectHead(in, version);
   if (handle != stub->handle()) needsRecovery();
   in.setCurrentHandle(handle);

@@ -19,6 +19,7 @@
 #include "kit/db/dwg/dwg_class_map.h"
 #include "kit/db/dwg/dwg_file_stream.h"
 #include "kit/db/dwg/dwg_in_controller.h"
+#include "kit/db/dwg/dwg_record_streams.h"
 #include "kit/db/dwg/stream_with_crc.h"
 #include "kit/rx/shared_array.h"
 
@@ -117,9 +118,15 @@ class QvDwgFileLoader : public QvDwgInController {
   // The object a map entry names must carry the entry's handle (169 otherwise); head holds
   // the bytes of its data read, which are read with the file's facts.
   void checkObjectHandle(QvDbHandle handle, std::uint64_t offset, QvArray<std::uint8_t>& head,
-                         const QvDwgFileFacts& recordFacts);
-  // The object of a record; handleBits bounds the data part of 2010 records.
-  void makeObject(QvDbStub* stub, const QvArray<std::uint8_t>& bytes, std::uint64_t handleBits);
+                         QvDwgRecordStreams& streams, const QvDwgFileFacts& recordFacts);
+  // The bytes of the record read at one nesting depth of object loading and the stream they
+  // are read through.
+  struct RecordBuffers {
+    QvArray<std::uint8_t> bytes;
+    QvDwgRecordStreams streams;
+  };
+  // The object of the record in record.bytes; handleBits bounds the data part of 2010 records.
+  void makeObject(QvDbStub* stub, RecordBuffers& record, std::uint64_t handleBits);
   // The class of an object's type number, looking up only its own file class (169 when none).
   const QvRxClass* classOfType(std::int16_t number) const;
   void keepEntityLinks(QvDbStub* stub, QvDwgFileSplitStream& in, int version);
@@ -139,6 +146,6 @@ class QvDwgFileLoader : public QvDwgInController {
   // completes.
   void takeHeaderRoundTrips();
   bool headerRoundTripsTaken_ = false;
-  // One buffer per nesting depth of object loading (a deque: outer buffers never move).
-  std::deque<QvArray<std::uint8_t>> buffers_;
+  // One record's buffers per nesting depth of object loading (a deque: outer ones never move).
+  std::deque<RecordBuffers> buffers_;
 };

@@ -9,15 +9,21 @@ void QvDwgFileSplitStream::initFor(const QvArray<std::uint8_t>* bytes,
                                    const QvDwgFileFacts& facts) {
   QvDwgFileStream::initFor(bytes, facts);
   handles_.initFor(bytes, facts);
-  handleBuffer_ = nullptr;
-  sizeField_ = -1;
+  resetForReading();
 }
 
 void QvDwgFileSplitStream::attachBitsFor(const QvDwgBitArray* bits, const QvDwgFileFacts& facts) {
   QvDwgFileStream::attachBitsFor(bits, facts);
   handles_.attachBitsFor(bits, facts);
+  resetForReading();
+}
+
+void QvDwgFileSplitStream::resetForReading() {
+  handleStream_ = &handles_;
   handleBuffer_ = nullptr;
   sizeField_ = -1;
+  dataSize_ = 0;
+  currentHandle_ = 0;
 }
 
 void QvDwgFileSplitStream::attachBufferFor(QvArray<std::uint8_t>* bytes,

@@ -22,7 +22,8 @@ class QvDwgFileSplitStream : public QvDwgFileStream {
  public:
   QvDwgFileSplitStream();
 
-  // Reading: the handle stream is bound to the same bytes (references go to it).
+  // Reading: the handle stream is bound to the same bytes (references go to it). A reading
+  // binding leaves nothing of an earlier use: the stream reads as a new one.
   void initFor(const QvArray<std::uint8_t>* bytes, const QvDwgFileFacts& facts) override;
   void attachBitsFor(const QvDwgBitArray* bits, const QvDwgFileFacts& facts) override;
   // Writing with handles inline (the stream is its own handle stream).
@@ -71,6 +72,10 @@ class QvDwgFileSplitStream : public QvDwgFileStream {
   bool boundDataPart(std::uint32_t end);
 
  private:
+  // What a reading binding sets beyond the two streams' own: split, no size field, data size
+  // and current handle 0.
+  void resetForReading();
+
   QvDwgFileStream* handleStream_;
   std::int64_t sizeField_ = -1;
   std::uint32_t dataSize_ = 0;

@@ -113,27 +113,7 @@ bool QvDbObjectImpl::isBeingSaved() const {
   return database_ != nullptr && database_->isBeingSaved();
 }
 
-void QvDbObjectImpl::setOpenMode(int mode) {
-  switch (mode) {
-    case -1:
-      openState_ = std::uint16_t(openState_ & kQvOpenKeptOnClose);
-      fullRecordDepth_ = -1;
-      transactionMarkDepth_ = -1;
-      nestingCount_ = 0;
-      break;
-    case kQvDbForRead: setState(kQvOpenForRead); break;
-    case kQvDbForWrite: setState(kQvOpenForRead | kQvOpenForWrite); break;
-    case kQvDbForNotify: setState(kQvOpenForRead | kQvOpenForWrite | kQvOpenForNotify); break;
-    default: qvRaise(eQvInvalidInput);
-  }
-}
-
-int QvDbObjectImpl::openMode() const {
-  if (hasState(kQvOpenForWrite)) return kQvDbForWrite;
-  if (hasState(kQvOpenForRead)) return kQvDbForRead;
-  if (hasState(kQvOpenForNotify)) return kQvDbForNotify;
-  return -1;
-}
+void QvDbObjectImpl::invalidOpenMode() { qvRaise(eQvInvalidInput); }
 
 QvDbObjectId QvDbObjectImpl::ownerIdOfStub() const {
   return stub() == nullptr ? QvDbObjectId::kNull : stub()->ownerId();

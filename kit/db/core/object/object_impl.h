@@ -133,10 +133,28 @@ class QvDbObjectImpl : public QvKitAllocated {
   void clearXData();
 
   // Open mode -1 closes (keeps 0x8007, depths -1, nesting 0); 0 adds read, 1 read and write,
-  // 2 read, write and notify.
-  void setOpenMode(int mode);
+  // 2 read, write and notify; any other mode is code 5.
+  void setOpenMode(int mode) {
+    switch (mode) {
+      case kQvDbForRead: setState(kQvOpenForRead); break;
+      case kQvDbForWrite: setState(kQvOpenForRead | kQvOpenForWrite); break;
+      case kQvDbForNotify: setState(kQvOpenForRead | kQvOpenForWrite | kQvOpenForNotify); break;
+      case -1:
+        openState_ = std::uint16_t(openState_ & kQvOpenKeptOnClose);
+        fullRecordDepth_ = -1;
+        transactionMarkDepth_ = -1;
+        nestingCount_ = 0;
+        break;
+      default: invalidOpenMode();
+    }
+  }
   // 1 when open for write (so also for notify), else 0 when open for read, else -1.
-  int openMode() const;
+  int openMode() const {
+    if (hasState(kQvOpenForWrite)) return kQvDbForWrite;
+    if (hasState(kQvOpenForRead)) return kQvDbForRead;
+    if (hasState(kQvOpenForNotify)) return kQvDbForNotify;
+    return -1;
+  }
 
   // The owner id kept in the stub; the null id without a stub.
   QvDbObjectId ownerIdOfStub() const;
@@ -177,6 +195,8 @@ class QvDbObjectImpl : public QvKitAllocated {
   friend class QvDbObjectId;
   friend class QvDbXDataAudit;
 
+  // Code 5, for setOpenMode of a mode it does not know.
+  [[noreturn]] static void invalidOpenMode();
   void storeXData(const QvResBuf* chain, bool handlesAsText, std::uint32_t sizeLimit);
   void noteXDataLayers(QvDbDwgFiler* filer, const QvDbXDataAppEntry& entry);
   QvDbXDataAppEntry applicationOfHandle(QvDbObject* object, QvDbHandle handle,

@@ -29,6 +29,11 @@ QvDbStub* followRedirections(QvDbStub* stub) {
   return stub;
 }
 
+// QvDbObjectId::isErased of a stub that is there, without the call.
+bool erasedStub(const QvDbStub& stub) {
+  return stub.object() == nullptr || stub.hasFlags(kQvStubErasedBits);
+}
+
 // The code of the mode checks of step 7 for an object already open.
 QvResultCode checkReopen(const QvDbObjectImpl& impl, QvDbOpenMode mode) {
   if (mode == kQvDbForRead) return eQvOk;
@@ -73,10 +78,8 @@ class ObjectTypes {
 
 thread_local ObjectTypes objectTypes;
 
-}  // namespace
-
-QvDbObject* qvDbHeldObject(QvRxObject* held) {
-  const QvRxClass* objectClass = QvDbObject::staticClass();
+// qvDbHeldObject with the object class already looked up.
+QvDbObject* heldObject(QvRxObject* held, const QvRxClass* objectClass) {
   if (objectTypes.heldAsObject(*held) && !qvProtocolMayBeExtended(objectClass)) {
     auto* object = static_cast<QvDbObject*>(held);
     object->addReference();
@@ -85,17 +88,21 @@ QvDbObject* qvDbHeldObject(QvRxObject* held) {
   return static_cast<QvDbObject*>(held->queryProtocol(objectClass));
 }
 
+}  // namespace
+
+QvDbObject* qvDbHeldObject(QvRxObject* held) { return heldObject(held, QvDbObject::staticClass()); }
+
 QvResultCode QvDbObjectId::openObjectWithResult(QvDbObjectPtr& out, QvDbOpenMode mode,
                                                 bool openErased) const {
   out.release();
   QvDbStub* stub = followRedirections(stub_);
   if (stub == nullptr) return eQvNullObjectId;
-  const QvDbObjectId id(stub);
-  if (!openErased && id.isErased()) return eQvWasErased;
+  if (!openErased && erasedStub(*stub)) return eQvWasErased;
   // Without the object class registered no object can be recognised; the stub is left alone.
-  if (QvDbObject::staticClass() == nullptr) return eQvNotInitializedYet;
+  const QvRxClass* objectClass = QvDbObject::staticClass();
+  if (objectClass == nullptr) return eQvNotInitializedYet;
   QvRxObject* held = stub->object();
-  QvDbObject* object = held == nullptr ? nullptr : qvDbHeldObject(held);
+  QvDbObject* object = held == nullptr ? nullptr : heldObject(held, objectClass);
   if (object == nullptr) {
     stub->markErasedPermanently();
     return stub->classNotBuilt() != nullptr ? eQvNotApplicable : eQvWasPermanentlyErased;
@@ -111,7 +118,7 @@ QvResultCode QvDbObjectId::openObjectWithResult(QvDbObjectPtr& out, QvDbOpenMode
     return code;
   }
   if (current == -1) {
-    if (id.isErased())
+    if (erasedStub(*stub))
       impl.setState(kQvOpenErasedWhenOpened);
     else
       impl.clearState(kQvOpenErasedWhenOpened);

@@ -26,9 +26,10 @@ class QvDbObjectOverrule : public QvRxOverrule {
   QvDbObjectOverrule* next_ = nullptr;
 };
 
-// The first object overrule to ask for object; null while overruling is off or the object's
-// class has none.
+// The first object overrule to ask for object; null while overruling is off (the object's
+// class is then not looked up) or the object's class has none.
 inline QvDbObjectOverrule* qvDbFirstObjectOverrule(const QvDbObject& object) {
+  if (!qvRxIsOverruling()) return nullptr;
   return qvRxFirstOverrule<QvDbObjectOverrule>(object, QvRxOverruleFamily::kObject);
 }
 

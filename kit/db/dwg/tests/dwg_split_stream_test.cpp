@@ -301,6 +301,72 @@ TEST(DwgSplitStream, AStreamWritingRecordAfterRecordWritesEachAsAFreshOne) {
   }
 }
 
+// A reading stream bound again to a record reads it as a stream made for it does, whatever
+// its earlier use left: the split turned off, a current handle, a data size, positions moved.
+// The record's references are read before any current handle is set, so the relative code
+// counts from 0 as on a new stream.
+TEST(DwgSplitStream, AStreamBoundAgainReadsAsANewOne) {
+  const auto transcript = [](QvDwgFileSplitStream& s, const Record& r, const QvDwgFileFacts& f,
+                             std::uint32_t dataBits) {
+    std::string out;
+    s.initFor(&r.data, f);
+    out += "size " + std::to_string(s.dataSize());
+    const QvResultCode code = qvDwgTestCode([&] {
+      if (f.version >= 29) static_cast<QvDwgR24FileSplitStream&>(s).setDataSizeBits(dataBits);
+      if (f.version >= 29) s.beginObject();
+      out += " type " + std::to_string(s.readObjectType());
+      if (f.version < 29) s.beginObject();
+      out += " end " + std::to_string(s.endMark()) + " size " + std::to_string(s.dataSize());
+      out += " handle " + std::to_string(s.readHandle());
+      out += " " + qvDwgTestText(s.readString());
+      for (int i = 0; i < 2; ++i) out += " ref " + std::to_string(s.readReferenceHandle());
+      const QvDwgStreamPositions p = s.positions();
+      out += " at " + std::to_string(p.data) + " " + std::to_string(p.text) + " " + std::to_string(p.handles);
+    });
+    return out + " code " + std::to_string(code);
+  };
+  for (const QvDwgFileFacts* facts : {&kR2000, &kR2007, &kR2010}) {
+    SCOPED_TRACE(facts->version);
+    Record r;
+    QvDwgFileSplitStream plainWriter;
+    QvDwgR21FileSplitStream wideWriter;
+    QvDwgR24FileSplitStream framedWriter;
+    if (facts->version >= 27) {
+      QvDwgR21FileSplitStream& w = facts->version >= 29 ? framedWriter : wideWriter;
+      w.attachBuffersFor(&r.data, &r.handles, &r.texts, *facts);
+    } else {
+      plainWriter.attachBuffersFor(&r.data, &r.handles, *facts);
+    }
+    QvDwgFileSplitStream& w = facts->version >= 29 ? framedWriter : facts->version >= 27 ? wideWriter : plainWriter;
+    w.writeObjectType(17);
+    if (facts->version < 29) w.reserveSizeField();
+    w.writeHandle(0x2F);
+    w.writeString(QvString(u"Layer 1"));
+    w.writeRelativeReference(0x2F, 0x30);
+    w.writeReferenceHandle(kQvHardPointerRef, 0x105);
+    w.finishBuffer();
+
+    QvDwgFileSplitStream plain, plainUsed;
+    QvDwgR21FileSplitStream wide, wideUsed;
+    QvDwgR24FileSplitStream framed, framedUsed;
+    QvDwgFileSplitStream& fresh = facts->version >= 29 ? framed : facts->version >= 27 ? wide : plain;
+    QvDwgFileSplitStream& used = facts->version >= 29 ? framedUsed : facts->version >= 27 ? wideUsed : plainUsed;
+    const std::string expected = transcript(fresh, r, *facts, w.dataSize());
+    EXPECT_NE(expected.find(" ref 1 ref 261 "), std::string::npos) << expected;
+
+    used.initFor(&r.data, *facts);
+    if (facts->version >= 29) framedUsed.setDataSizeBits(w.dataSize() - 8);
+    used.setCurrentHandle(0x2F);
+    qvDwgTestCode([&] {
+      used.beginObject();
+      used.readReferenceHandle();
+    });
+    used.setSplit(false);
+    used.seek(5, 0);
+    EXPECT_EQ(transcript(used, r, *facts, w.dataSize()), expected);
+  }
+}
+
 TEST(DwgSplitStream, R2010ObjectTypesHaveTheirOwnCoding) {
   const struct {
     int type;
