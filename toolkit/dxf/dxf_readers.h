@@ -39,3 +39,15 @@ int hctDxfReadObjects(HctDrawing* drawing, HctDxfObjectVisitor visit, void* cont
 // the drawing's file, stop gets the offset of the group read last (the one reading stopped
 // at) and, for an ASCII file, its line. Safe for any drawing, or null.
 void hctDxfFinishLoading(HctDrawing* drawing, HctLoadStop* stop = nullptr);
+
+// With on, the opening passes that follow, while the load has a judge of stored solids (the
+// context's solidLoadStop), end at the first solid of the space entities whose model head the
+// judge accepts, unless a section the load reads before the space entities (HEADER, BLOCKS,
+// ENTITIES, or the first CLASSES or TABLES) may follow it, so that the rest of the file is
+// not walked. The load then ends at that solid; a load that does not (it fails before the
+// solid, or would read past it) fails, and only a load of the whole pass tells what the
+// drawing holds: open it again with the option off. Damage after the solid is not found.
+// Off at first; setting it forgets hctDxfOpeningPassEndedAtSolid.
+void hctDxfSetOpeningPassEndsAtSolid(bool on);
+// Whether the last opening pass ended at a solid so.
+bool hctDxfOpeningPassEndedAtSolid();

@@ -952,7 +952,9 @@ int32_t hctDxfBeginEntities(HctDrawing* drawing, void*, void*, void*) {
   return 1;
 }
 
-int32_t hctDxfNextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* hasXdataOut) {
+namespace {
+
+int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* hasXdataOut) {
   HctDxfState* state = hctDxfStateFor(drawing);
   auto* header = static_cast<HctEntityHeader*>(headerOut);
   auto* data = static_cast<HctEntityData*>(dataOut);
@@ -1059,6 +1061,18 @@ int32_t hctDxfNextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, vo
     return 0;
   }
   return header->type;
+}
+
+}  // namespace
+
+// After an opening pass that ended at a solid of the space entities, the load of the space
+// entities either ends at that solid or fails: whatever else would end it (the end of the
+// section, a read cut short past the solid) is a failure.
+int32_t hctDxfNextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* hasXdataOut) {
+  const int32_t type = nextEntity(drawing, headerOut, dataOut, hasXdataOut);
+  const HctDxfState* state = type == 0 ? hctDxfStateFor(drawing) : nullptr;
+  if (state != nullptr && state->passEnd > 0 && state->blockEntitiesMode == 0) hctSetLastError(kHctErrDxfEntities);
+  return type;
 }
 
 HctDxfSolidHead hctDxfJudgeSolidHead(const std::string& text, int16_t versionIndex) {

@@ -1,6 +1,7 @@
 // The opening pass: sections, HEADER, and the positions the record slots seek to later.
 #include "toolkit/dxf/detail/opening_pass.h"
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -14,10 +15,16 @@
 #include "toolkit/dxf/detail/entity_reader.h"
 #include "toolkit/dxf/detail/group_index.h"
 #include "toolkit/dxf/detail/header_section.h"
+#include "toolkit/dxf/detail/section_search.h"
+#include "toolkit/dxf/dxf_readers.h"
 
 namespace {
 
 constexpr int kProgressGroups = 100;
+
+// hctDxfSetOpeningPassEndsAtSolid, and whether the last pass ended so.
+bool g_endsAtSolid = false;
+bool g_endedAtSolid = false;
 
 // A table the pass records: its name and its table-present bit.
 struct TableName {
@@ -136,14 +143,29 @@ constexpr int32_t kSolidsLookedAt = 8;
   }
 }
 
+// Whether the walk may end at the accepted solid at solidStart: the option is on and no
+// section that follows can change what the load reads before the space entities (HEADER,
+// BLOCKS, ENTITIES, which a later section of the same name replaces, and CLASSES and TABLES
+// when none came yet). Looked for in the bytes (hctDxfMayBeginSection), which costs far less
+// than walking the groups.
+[[gnu::noinline]] bool endsAtSolid(const HctDxfState* state, int64_t solidStart) {
+  if (!g_endsAtSolid) return false;
+  const char* names[5] = {"HEADER", "BLOCKS", "ENTITIES"};
+  size_t count = 3;
+  if (state->classesStart == 0) names[count++] = "CLASSES";
+  if (state->tablesSeen == 0) names[count++] = "TABLES";
+  return !hctDxfMayBeginSection(state->reader, solidStart, HctDxfNames(names, count));
+}
+
 // Whether the walk looks at the solid whose group 0 is current: one of the first solids of the
-// space entities (HctDxfState::solidLooks), while the load has a judge of stored solids and the
-// reader records the groups it reads.
+// space entities (HctDxfState::solidLooks), while the load has a judge of stored solids and
+// either the reader records the groups it reads or the walk may end at an accepted solid.
 [[gnu::always_inline]] inline bool looksAtSolid(const HctDxfState* state) {
   if (state->solidLooks <= 0 || state->reader.group.code != 0 || !isSolidName(state->reader.group.text)) return false;
   const HctContext* context = hctContext();
   const HctDxfGroupIndex* index = state->reader.index;
-  return context != nullptr && context->solidLoadStop != nullptr && index != nullptr && index->recording();
+  return context != nullptr && context->solidLoadStop != nullptr &&
+         (g_endsAtSolid || (index != nullptr && index->recording()));
 }
 
 // A solid of the space entities, the reader at its group 0: its groups are read with their
@@ -153,11 +175,15 @@ constexpr int32_t kSolidsLookedAt = 8;
 // passes that read the rest of the file again (the block entities, the objects) are then not
 // expected to run, and the record of the groups stops, so that the walk passes over the rest
 // without recording it. The record only spares the later passes finding lines, so that a
-// wrong guess costs time and never changes a load. *atName when the read ended at a group 0,
-// which the walk has yet to look at. False when a read fails, as nextName fails.
+// wrong guess costs time and never changes a load. With hctDxfSetOpeningPassEndsAtSolid on,
+// the walk ends at the accepted solid (HctDxfState::passEnd) unless the rest of the file may
+// hold a section the load reads before the space entities (endsAtSolid). *atName when the
+// read ended at a group 0, which the walk has yet to look at. False when a read fails, as
+// nextName fails.
 [[gnu::always_inline]] inline bool lookAtSolid(HctDxfState* state, int32_t failCode, bool* atName) {
   --state->solidLooks;
   HctDxfReader* reader = &state->reader;
+  const int64_t solidStart = reader->groupStart;
   const HctDxfGroup& group = reader->group;
   std::string text;
   HctDxfSolidHead head = HctDxfSolidHead::tooShort;
@@ -176,7 +202,11 @@ constexpr int32_t kSolidsLookedAt = 8;
     }
   }
   reader->skim = 1;
-  if (ok && head == HctDxfSolidHead::accepted) hctDxfStopGroupIndex(reader);
+  if (ok && head == HctDxfSolidHead::accepted) {
+    hctDxfStopGroupIndex(reader);
+    if (endsAtSolid(state, solidStart)) state->passEnd = static_cast<int32_t>(solidStart);
+    state->solidLooks = 0;  // nothing is left to look for
+  }
   return ok;
 }
 
@@ -196,7 +226,7 @@ template <typename Mark>
       ok = false;
     }
     if (ok && looksAtSolid(state)) ok = lookAtSolid(state, failCode, &atName);
-  } while (ok && !atEndSec(state));
+  } while (ok && state->passEnd == 0 && !atEndSec(state));
   state->reader.skim = 0;
   return ok;
 }
@@ -233,7 +263,8 @@ bool scanEntities(HctDxfState* state) {
                                 &state->viewportCount, record);
   state->solidLooks = 0;
   if (!ok) return false;
-  state->entitiesEnd = groupPosition(state);
+  // Ended at a solid: the load ends there, or fails past it (hctDxfNextEntity).
+  state->entitiesEnd = state->passEnd > 0 ? INT32_MAX : groupPosition(state);
   return true;
 }
 
@@ -246,7 +277,7 @@ bool scanObjects(HctDxfState* state) {
 }
 
 // One section, the reader at its name group.
-bool readSection(HctDxfState* state, bool* tablesSeen) {
+bool readSection(HctDxfState* state) {
   const char* name = state->reader.group.text;
   if (std::strcmp(name, "HEADER") == 0) {
     state->tablePresent |= kHctDxfHeaderPresent;
@@ -257,8 +288,8 @@ bool readSection(HctDxfState* state, bool* tablesSeen) {
     if (hctGetLastError() == kHctErrDxfEndOfFile) hctSetLastError(kHctErrDxfHeaderSection);
     return false;
   }
-  if (std::strcmp(name, "TABLES") == 0 && !*tablesSeen) {
-    *tablesSeen = true;
+  if (std::strcmp(name, "TABLES") == 0 && state->tablesSeen == 0) {
+    state->tablesSeen = 1;
     return scanTables(state);
   }
   if (std::strcmp(name, "BLOCKS") == 0) return scanBlocks(state);
@@ -303,9 +334,8 @@ void releasePositions(HctDrawing* drawing) {
   drawing->dxfViewportPositions = nullptr;
 }
 
-// The walk over the sections; 1 at 0 "EOF".
+// The walk over the sections; 1 at 0 "EOF" or at the solid the walk ended at.
 bool walkSections(HctDxfState* state) {
-  bool tablesSeen = false;
   for (;;) {
     if (!next(state, kHctErrEndOfFile)) return false;
     const HctDxfGroup& group = state->reader.group;
@@ -315,7 +345,8 @@ bool walkSections(HctDxfState* state) {
     }
     if (!hctDxfGroupIs(&state->reader, 0, "SECTION")) continue;
     if (!next(state, kHctErrEndOfFile)) return false;
-    if (group.code == 2 && !readSection(state, &tablesSeen)) return false;
+    if (group.code == 2 && !readSection(state)) return false;
+    if (state->passEnd > 0) return true;
   }
 }
 
@@ -333,6 +364,7 @@ void finish(HctDxfState* state, HctDrawing* drawing) {
 }  // namespace
 
 int32_t hctDxfReadFile(HctDrawing* drawing, void*, void*, void*) {
+  g_endedAtSolid = false;
   hctSetLastError(kHctErrDxfPrepare);
   HctDxfState* state = hctDxfState();
   if (!prepare(drawing, state)) {
@@ -349,7 +381,15 @@ int32_t hctDxfReadFile(HctDrawing* drawing, void*, void*, void*) {
     return 0;
   }
   hctDxfStopGroupIndex(&state->reader);
+  g_endedAtSolid = state->passEnd > 0;
   finish(state, drawing);
   hctSetLastError(kHctErrNone);
   return 1;
 }
+
+void hctDxfSetOpeningPassEndsAtSolid(bool on) {
+  g_endsAtSolid = on;
+  g_endedAtSolid = false;
+}
+
+bool hctDxfOpeningPassEndedAtSolid() { return g_endedAtSolid; }

@@ -178,16 +178,6 @@ class ToolkitPath {
   int fd_ = -1;
 };
 
-// The judge of stored solids that ends a load at the first of a newer format, set while
-// this object lives when on.
-class SolidLoadStop {
- public:
-  explicit SolidLoadStop(bool on) { hctSetSolidLoadStop(on ? hctSolidDataOfNewerFormat : nullptr); }
-  ~SolidLoadStop() { hctSetSolidLoadStop(nullptr); }
-  SolidLoadStop(const SolidLoadStop&) = delete;
-  SolidLoadStop& operator=(const SolidLoadStop&) = delete;
-};
-
 }  // namespace
 
 std::optional<std::size_t> MatchLayoutName(const std::vector<std::string>& layouts,
@@ -298,11 +288,9 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
     reason.clear();
   }
   if (!reason.empty()) return false;
-  HctDrawing* drawing = nullptr;
-  {
-    const SolidLoadStop stop(endAtNewerSolid_);
-    drawing = hctOpenDrawing(toolkitPath.c_str(), kLoadEveryEntity, kUpgradeLayouts);
-  }
+  HctDrawing* drawing = endAtNewerSolid_
+                            ? hctOpenDrawingEndingAtNewerSolid(toolkitPath.c_str(), kLoadEveryEntity, kUpgradeLayouts)
+                            : hctOpenDrawing(toolkitPath.c_str(), kLoadEveryEntity, kUpgradeLayouts);
   if (!drawing && hctLoadEndedAtSolid()) {
     endedAtNewerSolid_ = true;
     reason = "the drawing holds a solid of a newer model format";

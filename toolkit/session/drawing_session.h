@@ -105,7 +105,8 @@ class HctSession {
   // region or body of a newer model format (the first one read that SolidsOfNewerFormat
   // would count in the drawing read whole): such an Open fails with no drawing and reason
   // "the drawing holds a solid of a newer model format", and OpenEndedAtNewerSolid() is
-  // true. Every other Open reads as it reads without. Off at first.
+  // true. Every other Open reads as it reads without. A DXF file is not read past that
+  // solid, so damage after it is not found there: such an Open ends as well. Off at first.
   void SetEndOpenAtNewerSolid(bool on) { endAtNewerSolid_ = on; }
   // Whether the last Open ended so.
   bool OpenEndedAtNewerSolid() const { return endedAtNewerSolid_; }

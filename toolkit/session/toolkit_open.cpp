@@ -6,10 +6,32 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/core/init_search.h"
+#include "toolkit/core/load_driver.h"
 #include "toolkit/dwg/check_file.h"
 #include "toolkit/dwg/dwg_readers.h"
 #include "toolkit/dxf/dxf_readers.h"
 #include "toolkit/dxf/load_hooks.h"
+#include "toolkit/solids/sat/drawing_sat_texts.h"
+
+namespace {
+
+// The judge of stored solids and the DXF pass's end at the solid it accepts, while an open
+// ending at a newer solid runs.
+class NewerSolidStop {
+ public:
+  explicit NewerSolidStop(bool passEnds) {
+    hctSetSolidLoadStop(hctSolidDataOfNewerFormat);
+    hctDxfSetOpeningPassEndsAtSolid(passEnds);
+  }
+  ~NewerSolidStop() {
+    hctSetSolidLoadStop(nullptr);
+    hctDxfSetOpeningPassEndsAtSolid(false);
+  }
+  NewerSolidStop(const NewerSolidStop&) = delete;
+  NewerSolidStop& operator=(const NewerSolidStop&) = delete;
+};
+
+}  // namespace
 
 int16_t hctStartWithReaders(int16_t* error) {
   if (!hctInitFromSearch(error, nullptr)) return 0;
@@ -21,6 +43,16 @@ int16_t hctStartWithReaders(int16_t* error) {
   hctAllowAC1013();
   hctSetCodePage(hctCodePageFromWindows(hctSystemWindowsCodePage()));
   return 1;
+}
+
+HctDrawing* hctOpenDrawingEndingAtNewerSolid(const char* path, int16_t loadMode, int16_t upgrade) {
+  {
+    const NewerSolidStop stop(true);
+    HctDrawing* drawing = hctOpenDrawing(path, loadMode, upgrade);
+    if (drawing != nullptr || hctLoadEndedAtSolid() || !hctDxfOpeningPassEndedAtSolid()) return drawing;
+  }
+  const NewerSolidStop stop(false);
+  return hctOpenDrawing(path, loadMode, upgrade);
 }
 
 std::string hctDamageText(const char* path) {

@@ -11,6 +11,16 @@
 // error code in *error when the toolkit cannot start.
 int16_t hctStartWithReaders(int16_t* error);
 
+struct HctDrawing;
+
+// Opens path as hctOpenDrawing(path, loadMode, upgrade) does, with the load ending at the
+// first solid, region or body of a newer model format it stores where the block records list
+// it: such an open fails with hctLoadEndedAtSolid() true. The DXF opening pass ends at that
+// solid (hctDxfSetOpeningPassEndsAtSolid); when the load then fails for another reason, the
+// drawing is opened again with the whole pass, so that every open ends, fails or reads as
+// the open with the whole pass does, but for damage after the solid, which is not looked for.
+HctDrawing* hctOpenDrawingEndingAtNewerSolid(const char* path, int16_t loadMode, int16_t upgrade);
+
 // The toolkit's damage check of the drawing file at path (hctCheckFile) as one line for a
 // person: "the drawing is damaged: <the toolkit's text> (<its code>)" when a check value
 // fails; empty when they all match, when the file's kind is not checked (DXF, DWG before

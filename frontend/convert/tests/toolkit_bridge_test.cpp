@@ -374,7 +374,9 @@ std::string WithObjectHandleUsedTwice(const fs::path& path) {
 // Real drawings that hold solids of a newer format, each with kits that make the copy or
 // fail to, converted with the first open that ends at the solid and with the whole one: the
 // same states, messages, warnings and PDF bytes on every road, the copy drawn, the drawing
-// itself drawn (kit failing, not writing, missing, copy not a drawing), or refused.
+// itself drawn (kit failing, not writing, missing, copy not a drawing), or refused. A drawing
+// damaged after its first solid, which the first open ends at before the damage is read,
+// fails as the whole open fails when no copy is drawn.
 TEST_F(ToolkitBridgeTest, ADrawingWithNewerSolidsConvertsAsWithAWholeFirstOpen) {
   const fs::path in = folder_.file("in");
   fs::create_directories(in);
@@ -383,6 +385,9 @@ TEST_F(ToolkitBridgeTest, ADrawingWithNewerSolidsConvertsAsWithAWholeFirstOpen) 
   fs::copy_file(sample, in / "sample.dxf");
   std::ofstream(in / "cut.dxf", std::ios::binary) << CutAfterFirstSolid(sample, 40, "  0\nENDSEC\n  0\nEOF\n");
   std::ofstream(in / "twice.dxf", std::ios::binary) << WithObjectHandleUsedTwice(sample);
+  std::string late = converttest::FileText(sample);
+  late.insert(late.find("\nOBJECTS\n") + 9, "1x\nA\n");  // a group code that is no number
+  std::ofstream(in / "late.dxf", std::ios::binary) << late;
   enum class Kit { Copies, Fails, NotWritten, Missing, NotADrawing };
   struct Case {
     const char* drawing;
@@ -392,11 +397,18 @@ TEST_F(ToolkitBridgeTest, ADrawingWithNewerSolidsConvertsAsWithAWholeFirstOpen) 
       {"3dsolids.dxf", Kit::Missing},   {"3dsolids.dxf", Kit::NotADrawing}, {"sample.dxf", Kit::Copies},
       {"sample.dxf", Kit::NotADrawing}, {"cut.dxf", Kit::Copies},           {"cut.dxf", Kit::Fails},
       {"twice.dxf", Kit::Copies},       {"twice.dxf", Kit::Fails},          {"twice.dxf", Kit::NotADrawing},
+      {"late.dxf", Kit::Copies},        {"late.dxf", Kit::Fails},           {"late.dxf", Kit::NotWritten},
+      {"late.dxf", Kit::Missing},       {"late.dxf", Kit::NotADrawing},
   };
   std::string reason;
   ASSERT_TRUE(Source().Open(in / "twice.dxf", reason) == false) << "the damaged copy reads whole";
   ASSERT_TRUE(Source().Open(in / "cut.dxf", reason)) << reason;
   EXPECT_TRUE(Source().ResaveKeepsMore());
+  ASSERT_FALSE(Source().Open(in / "late.dxf", reason));
+  Source().SetEndOpenForResave(true);
+  ASSERT_FALSE(Source().Open(in / "late.dxf", reason));
+  ASSERT_TRUE(Source().OpenEndedForResave()) << "the damage is after the solid the open ends at: " << reason;
+  Source().SetEndOpenForResave(false);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.drawing) + " kit " + std::to_string(static_cast<int>(c.kit)));
     converttest::RunOutcome outcomes[2];

@@ -70,6 +70,7 @@ struct HctDxfState {
   HctDxfTablePlace tables[kHctDxfTableCount];
   uint16_t tablePresent;  // bit 0 HEADER, then LTYPE, LAYER, STYLE, VIEW, VPORT, APPID,
                           // DIMSTYLE; second byte: UCS, BLOCK_RECORD
+  uint8_t tablesSeen;  // the first TABLES section was walked (a later one is passed over)
   int32_t classesStart;
   int32_t blocksStart;
   int32_t blockCount;
@@ -80,6 +81,7 @@ struct HctDxfState {
   int32_t viewportCount;
   int32_t objectsStart;
   int32_t solidLooks;  // solids of the space entities the walk may still look at (opening_pass.cpp)
+  int32_t passEnd;     // the solid the walk ended at (0: it walked the whole file)
   int32_t firstMlineStyle;
   int32_t mlineStyleCount;
   HctStream* blockCursor;     // read cursor over the block positions (slots 20 and 3)

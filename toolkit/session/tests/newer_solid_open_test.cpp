@@ -134,6 +134,8 @@ TEST_F(NewerSolidOpenTest, EndsExactlyWhenTheWholeDrawingCountsANewerSolid) {
     for (int i = 0; i < 60; ++i) groups += "1\n" + EncodedSat("body $-1 -1 $-1 $" + std::to_string(i) + " $-1 $2 #") + "\n";
     return groups + "1\n" + EncodedSat("End-of-ACIS-data") + "\n";
   };
+  // A newer solid whose head the walk over the file judges: its text is long enough.
+  const std::string judged = longSolid(newer);
   std::string manyViewports;
   for (int i = 0; i < 5001; ++i) manyViewports += "0\nVPORT\n2\n*ACTIVE\n70\n0\n";
   const std::string otherBlock =
@@ -176,6 +178,31 @@ TEST_F(NewerSolidOpenTest, EndsExactlyWhenTheWholeDrawingCountsANewerSolid) {
       {"an objects section not ended after the solid",
        header + blocks + Section("ENTITIES", solid) + "0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\n50\n0\nEOF\n", false,
        false},
+      // The same damage after a solid whose head the walk judges (its text is long enough): the
+      // ended open does not walk that far.
+      {"a group code that is no number after a judged solid", Drawing("", judged + LineGroups("44") + "1x\nA\n"), true,
+       false},
+      {"a line too long among the objects after a judged solid",
+       header + blocks + Section("ENTITIES", judged) + longObjectLine + eof, true, false},
+      {"no EOF after a judged solid", header + blocks + Section("ENTITIES", judged), true, false},
+      {"a binary drawing with a text too long among the objects after a judged solid",
+       BinaryForm(header + blocks + Section("ENTITIES", judged) + longObjectLine + eof), true, false},
+      // A load that fails before the solid, with damage after it: the whole open's reason.
+      {"a load that fails before a judged solid, with damage after it",
+       Drawing("", "0\nVIEWPORT\n5\n42\n67\n1\n8\n0\n10\n0\n20\n0\n30\n0\n40\n1\n41\n1\n69\n2\n" + judged +
+                       LineGroups("44") + "1x\nA\n",
+               "AC1014"),
+       false, false},
+      // Sections after a judged solid that the load reads before it: the load takes the last
+      // ENTITIES section.
+      {"a second ENTITIES section after a judged solid's",
+       header + blocks + Section("ENTITIES", judged) + Section("ENTITIES", LineGroups("32")) + eof, false},
+      {"a binary drawing with a second ENTITIES section after a judged solid's",
+       BinaryForm(header + blocks + Section("ENTITIES", judged) + Section("ENTITIES", LineGroups("32")) + eof), false},
+      {"a judged solid, then a second BLOCKS section", header + blocks + Section("ENTITIES", judged) + otherBlock + eof,
+       true},
+      {"a judged solid, then a second HEADER section of an older version",
+       header + blocks + Section("ENTITIES", judged) + HeaderSection("AC1009") + eof, true},
       // Sections after the solid's, which the walk reads as well: the load takes the last
       // ENTITIES section, and a second BLOCKS section makes it fail.
       {"a second ENTITIES section after the solid's",
