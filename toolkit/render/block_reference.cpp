@@ -550,6 +550,7 @@ void xrefPath(HctWalk* walk, char (&path)[kHctNameCapacity]) {
 }
 
 void drawAttributeText(HctWalk* walk, const void* data) {
+  if (hctLeaveUndrawn(walk, hctWalkTextDrawnAsStrokes)) return;
   hctDrawTextEntity(walk->drawing, &walk->entity, data, &walk->transform, walk->matrices);
 }
 

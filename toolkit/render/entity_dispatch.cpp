@@ -196,6 +196,8 @@ void applyObjectSystem(HctWalk* walk) {
   view->entityZAxis = {entityMatrix.m[2][0], entityMatrix.m[2][1], entityMatrix.m[2][2]};
 }
 
+bool mtextDrawnAsStrokes(HctWalk* walk) { return hctMTextDrawnAsStrokes(walk->drawing, walk->data.mtext); }
+
 // The routing table: one routine per kind; kinds not listed draw nothing yet.
 Next route(HctWalk* walk) {
   const uint16_t type = walk->entity.type;
@@ -219,6 +221,7 @@ Next route(HctWalk* walk) {
       break;
     case kHctEntText:
     case kHctEntShape:
+      if (hctLeaveUndrawn(walk, hctWalkTextDrawnAsStrokes)) break;
       hctDrawTextEntity(drawing, &walk->entity, &walk->data, &walk->transform, walk->matrices);
       break;
     case kHctEntAttdef: hctDrawAttdefEntity(walk); break;
@@ -234,6 +237,7 @@ Next route(HctWalk* walk) {
     case kHctEntVertex: break;
     case kHctEntSpline: hctDrawSplineEntity(walk); break;
     case kHctEntMText:
+      if (hctLeaveUndrawn(walk, mtextDrawnAsStrokes)) break;
       if (!hctDrawMTextEntity(drawing, walk->entity, &walk->data, walk->transform, walk->colour, walk->layer.colour,
                               walk->call->colour))
         return Next::fail;
@@ -371,6 +375,10 @@ bool hctWalkReachesNoRecord(const HctWalk* walk) {
   int32_t first = 0, last = -1;
   hctPrimitiveRecords(walk->view, hctRenderState()->currentEntity, &first, &last);
   return first > last;
+}
+
+bool hctWalkTextDrawnAsStrokes(HctWalk* walk) {
+  return hctTextDrawnAsStrokes(walk->drawing, &walk->entity, &walk->data);
 }
 
 void hctWalkSegment(HctWalk* walk, HctPoint3d p0, HctPoint3d p1, const HctMatrix* matrices) {

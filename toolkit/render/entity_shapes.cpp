@@ -1,5 +1,7 @@
 // The plain geometric kinds of the walk: lines, 3D faces, circles, arcs, ellipses, solids
-// and traces; dashed lines, circles and arcs that reach no record are left undrawn.
+// and traces; dashed lines, circles and arcs that reach no record are left undrawn (none of
+// them is wide, so each segment would only walk its pattern and move the pattern state on,
+// which the next entity's first segment restarts).
 #include <cmath>
 #include <numbers>
 
@@ -21,25 +23,22 @@ int16_t headerValue(const HctWalk* walk, int16_t HctHeader::*field, int16_t fall
   return walk->header ? walk->header->*field : fallback;
 }
 
-// Process-wide: the dashed lines, circles and arcs left undrawn.
+// Process-wide: the entities left undrawn.
 uint64_t gLeftUndrawn = 0;
 
-// Whether a dashed line, a circle or an arc is left undrawn (hctWalkReachesNoRecord): none
-// of them is wide, so each segment would only walk its pattern and move the pattern state
-// on, which the next entity's first segment restarts.
-bool leftUndrawn(const HctWalk* walk) {
-  if (!hctWalkReachesNoRecord(walk)) return false;
+}  // namespace
+
+bool hctLeaveUndrawn(HctWalk* walk, bool (*onlyStrokes)(HctWalk*)) {
+  if (!hctWalkReachesNoRecord(walk) || (onlyStrokes && !onlyStrokes(walk))) return false;
   ++gLeftUndrawn;
   return true;
 }
-
-}  // namespace
 
 uint64_t hctUndrawnEntities() { return gLeftUndrawn; }
 
 void hctDrawLineEntity(HctWalk* walk) {
   // Without dashes, a line that reaches no record goes to none already.
-  if (hctWalkDashed(walk) && leftUndrawn(walk)) return;
+  if (hctWalkDashed(walk) && hctLeaveUndrawn(walk)) return;
   hctWalkSegment(walk, walk->data.line.start, walk->data.line.end, walk->matrices);
 }
 
@@ -53,7 +52,7 @@ void hctDraw3dFaceEntity(HctWalk* walk) {
 }
 
 void hctDrawCircleEntity(HctWalk* walk) {
-  if (leftUndrawn(walk)) return;
+  if (hctLeaveUndrawn(walk)) return;
   const HctCircleData& circle = walk->data.circle;
   hctResetDashStates();
   hctDrawArc(walk->drawing, circle.center, 0.0, kTwoPi, circle.radius, &walk->transform,
@@ -61,7 +60,7 @@ void hctDrawCircleEntity(HctWalk* walk) {
 }
 
 void hctDrawArcEntity(HctWalk* walk) {
-  if (leftUndrawn(walk)) return;
+  if (hctLeaveUndrawn(walk)) return;
   const HctArcData& arc = walk->data.arc;
   hctResetDashStates();
   double end = arc.endAngle;

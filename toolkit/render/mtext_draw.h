@@ -39,6 +39,15 @@ void hctSetDrawingTolerance(bool on);
 int32_t hctDrawMText(HctDrawing* drawing, const HctMTextData& mtext, const HctMatrix& entityMatrix, int16_t colour,
                      int16_t colourByLayer, int16_t colourByBlock, uint8_t codes);
 
+// Whether drawing the MText (an MTEXT, with its codes) would stroke shape-font glyphs in its
+// starting colour and nothing else: no frame is asked for, its text is printable ASCII
+// without "%%" codes and its codes select no colour, no font and no character beyond that,
+// and its style's fonts are shape fonts. The text is read, and the fonts looked up (loaded,
+// or warned of as missing), as drawing it reads and looks them up, so that an MText left
+// undrawn after this leaves the line-feed rule and the fonts as drawing it would. True when
+// it would draw nothing.
+bool hctMTextDrawnAsStrokes(HctDrawing* drawing, const HctMTextData& mtext);
+
 // The matrix of a text frame: transform pre-translated to origin, the object coordinate
 // system of extrusion applied when it is not (0, 0, 1), turned by the angle of xDirection
 // (taken in that system) and scaled by scale when it is not 1.

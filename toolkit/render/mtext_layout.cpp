@@ -610,6 +610,42 @@ int32_t hctDrawMTextLines(HctDrawing* drawing, const HctMTextData& mtext, const 
   return result;
 }
 
+namespace {
+
+// The codes after a backslash that neither select a colour or a font nor stand for a
+// character beyond printable ASCII.
+bool plainCode(char c) { return c != '\0' && std::strchr("HhTtQqWwAaLlOoSPNpKk\\{}", c) != nullptr; }
+
+// Printable ASCII (line breaks allowed) without "%%" codes, and only plain backslash codes.
+bool plainMText(const char* text) {
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c == '\\' && plainCode(c[1])) {
+      ++c;
+      continue;
+    }
+    if ((*c < 0x20 && *c != '\n' && *c != '\r') || *c > 0x7E || *c == '%' || *c == '\\') return false;
+  }
+  return true;
+}
+
+bool shapeFont(const HctFont* font) { return font == nullptr || (font->fontKind & kHctFontTrueType) == 0; }
+
+}  // namespace
+
+bool hctMTextDrawnAsStrokes(HctDrawing* drawing, const HctMTextData& mtext) {
+  if (drawing == nullptr || hctViewOf(drawing) == nullptr || hctRenderState() == nullptr) return true;
+  if (!hctHandleIsNull(hctMTextFrameRequest().handle)) return false;
+  hctInstallTrueTypeRoutine();
+  PreparedText prepared;
+  if (!prepareMText(drawing, mtext, &prepared)) return true;
+  if (!plainMText(prepared.text)) return false;
+  if (hctIsBlankText(prepared.text) != 0) return true;
+  const HctTextStyleRecord style = mtextStyle(drawing, mtext.style);
+  HctStyleFonts fonts{};
+  if (hctResolveStyleFonts(drawing, style, &fonts) == 0) return true;
+  return !fonts.type1 && shapeFont(fonts.font) && shapeFont(fonts.bigFont);
+}
+
 int32_t hctDrawMText(HctDrawing* drawing, const HctMTextData& mtext, const HctMatrix& entityMatrix, int16_t colour,
                      int16_t colourByLayer, int16_t colourByBlock, uint8_t codes) {
   return hctDrawMTextLines(drawing, mtext, entityMatrix, colour, colourByLayer, colourByBlock, codes, true);

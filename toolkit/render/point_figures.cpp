@@ -110,7 +110,7 @@ bool hctPointFigureHalfSize(const HctViewState* view, double pdsize, double* hal
 
 void hctDrawPointEntity(HctWalk* walk) {
   const int16_t pdmode = walk->header ? walk->header->pdmode : 0;
-  if (pdmode == 1) return;
+  if (pdmode == 1 || hctLeaveUndrawn(walk)) return;
   const bool defpoints = std::strcmp(walk->layer.name, "DEFPOINTS") == 0;
   PointFigure figure;
   placeFigure(walk, &figure);

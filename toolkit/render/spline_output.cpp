@@ -243,7 +243,22 @@ int32_t hctDrawSpline(HctDrawing* drawing, const HctSplineData* spline,
   return result;
 }
 
+namespace {
+
+// Whether the spline's chords would be its only trace: a spline drawn through its fit points
+// alone may fail to fit them, which sets the last error.
+bool splineOnlyStrokes(HctWalk* walk) {
+  const HctSplineData& s = walk->data.spline;
+  return !(s.fitCount > 0 && s.controlCount == 0 && s.knotCount == 0);
+}
+
+}  // namespace
+
 void hctDrawSplineEntity(HctWalk* walk) {
+  if (hctLeaveUndrawn(walk, splineOnlyStrokes)) {
+    walk->view->restartPatternPerVertex = 1;  // as drawing the spline leaves it
+    return;
+  }
   hctDrawSpline(walk->drawing, &walk->data.spline, &walk->transform, walk->matrices, nullptr, 0,
                 walk->linetype, walk->linetypeDrawing, hctEntitySegmentSetting(&walk->entity),
                 nullptr);

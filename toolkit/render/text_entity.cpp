@@ -189,6 +189,59 @@ bool hctTextEntityCorners(HctDrawing* drawing, const HctEntityHeader* header, co
   return told;
 }
 
+namespace {
+
+// Printable ASCII without "%%" or "\U+" codes: every character is one of the shape font's
+// own glyphs or its "?", never one asked of a fallback font.
+bool plainAscii(const char* text) {
+  for (const char* c = text; *c != '\0'; ++c)
+    if (*c < 0x20 || *c > 0x7E || *c == '%' || *c == '\\') return false;
+  return true;
+}
+
+bool shapeFont(const HctFont* font) { return font == nullptr || (font->fontKind & kHctFontTrueType) == 0; }
+
+// Whether drawText would only stroke shape-font glyphs: the text is plain and its style's
+// fonts, looked up as drawText looks them up (a font loads and a missing one warns as then),
+// are shape fonts.
+bool strokedLine(HctDrawing* drawing, const char* text, const HctHandle& styleHandle) {
+  if (text == nullptr || hctIsBlankText(text) != 0) return true;
+  if (!plainAscii(text)) return false;
+  const HctTextStyleRecord style = readStyle(drawing, styleHandle);
+  HctStyleFonts fonts{};
+  if (hctResolveStyleFonts(drawing, style, &fonts) == 0) return false;
+  return !fonts.type1 && shapeFont(fonts.font) && shapeFont(fonts.bigFont);
+}
+
+}  // namespace
+
+bool hctTextDrawnAsStrokes(HctDrawing* drawing, const HctEntityHeader* header, const void* data) {
+  if (drawing == nullptr || header == nullptr || data == nullptr) return true;
+  hctInstallTrueTypeRoutine();
+  switch (header->type) {
+    case kHctEntText: {
+      const auto& text = *static_cast<const HctTextData*>(data);
+      return !terminated(text.text) || strokedLine(drawing, text.text, text.style);
+    }
+    case kHctEntAttdef: {
+      const auto& attdef = *static_cast<const HctAttdefData*>(data);
+      if (!terminated(attdef.tag) || !terminated(attdef.defaultValue)) return true;
+      return strokedLine(drawing, attdefText(drawing, attdef), attdef.base.style);
+    }
+    case kHctEntAttrib: {
+      const auto& attrib = *static_cast<const HctAttribData*>(data);
+      return !terminated(attrib.value) || strokedLine(drawing, attribText(drawing, attrib), attrib.base.style);
+    }
+    case kHctEntShape: {
+      const HctTextStyleRecord style = readStyle(drawing, static_cast<const HctShapeData*>(data)->style);
+      return shapeFont(hctFindFontFileInternal(drawing, style.fontFile, kHctFontKindsShape, hctBuiltinSimplexFont(),
+                                               nullptr, -1));
+    }
+    default:
+      return false;
+  }
+}
+
 int32_t hctDrawShapeWithStyle(HctDrawing* drawing, const HctEntityHeader* header,
                               const HctShapeData& shape, const HctTextStyleRecord& style,
                               const HctMatrix* blockTransform) {

@@ -182,20 +182,30 @@ void hctWalkFreeOrder(HctWalk* walk);
 
 // --- Kinds drawn by the walk ---------------------------------------------------------------
 
+// Whether the walk's current entity is left undrawn: it reaches no record
+// (hctWalkReachesNoRecord) and, when onlyStrokes is given, onlyStrokes says that drawing it
+// would show the host nothing but thin strokes (which then go to no record). Counted for
+// hctUndrawnEntities. Dashed lines, circles, arcs, points and splines are left undrawn this
+// way, and texts, attributes, shapes and MTexts whose fonts and codes allow it.
+bool hctLeaveUndrawn(HctWalk* walk, bool (*onlyStrokes)(HctWalk*) = nullptr);
+// hctTextDrawnAsStrokes of the walk's current entity (a TEXT, ATTDEF, ATTRIB or SHAPE).
+bool hctWalkTextDrawnAsStrokes(HctWalk* walk);
+// How many entities were left undrawn since the process began.
+uint64_t hctUndrawnEntities();
+
 // LINE, 3DLINE, 3DFACE, CIRCLE, ARC, ELLIPSE, SOLID, TRACE (entity_shapes.cpp). A dashed
-// line, a circle or an arc that reaches no record (hctWalkReachesNoRecord) is left undrawn:
-// its thin segments would draw nothing, and the next entity's segments start their pattern
-// afresh (a line without dashes reaches no record at no cost already).
+// line, a circle or an arc that reaches no record is left undrawn: its thin segments would
+// draw nothing, and the next entity's segments start their pattern afresh (a line without
+// dashes reaches no record at no cost already).
 void hctDrawLineEntity(HctWalk* walk);
 void hctDraw3dFaceEntity(HctWalk* walk);
 void hctDrawCircleEntity(HctWalk* walk);
 void hctDrawArcEntity(HctWalk* walk);
-// How many dashed lines, circles and arcs were left undrawn since the process began.
-uint64_t hctUndrawnEntities();
 void hctDrawEllipseEntity(HctWalk* walk);
 void hctDrawSolidEntity(HctWalk* walk);
 
-// POINT with its PDMODE figure (point_figures.cpp).
+// POINT with its PDMODE figure (point_figures.cpp); one that reaches no record is left
+// undrawn (its figure is thin segments and a circle, as above).
 void hctDrawPointEntity(HctWalk* walk);
 
 // Half-size of the point figure: PDSIZE when positive; from the view height of record 0
@@ -250,7 +260,9 @@ void hctDrawMeshEdges(HctWalk* walk);
 void hctDrawPolygonMesh(HctWalk* walk);
 void hctDrawPolyfaceMesh(HctWalk* walk);
 
-// SPLINE (spline_output.cpp): chords per span from the entity's segment setting.
+// SPLINE (spline_output.cpp): chords per span from the entity's segment setting. One that
+// reaches no record is left undrawn unless it is drawn through its fit points alone (whose
+// fit may fail and set the last error).
 void hctDrawSplineEntity(HctWalk* walk);
 
 // Reads (and drops) entities up to and including the next SEQEND. Used for the vertices of
@@ -262,6 +274,8 @@ void hctWalkSkipSequence(HctWalk* walk);
 int32_t hctDrawBlockReference(HctWalk* walk);
 // BLOCK: 1 to go on, 0 when the block ends here (a deferred external reference).
 int32_t hctWalkBlockEntity(HctWalk* walk);
+// ATTDEF and ATTRIB draw their text as hctDrawTextEntity does; one that reaches no record is
+// left undrawn where hctTextDrawnAsStrokes allows.
 void hctDrawAttdefEntity(HctWalk* walk);
 // False (error kHctErrBlockHeaderInvalid for a refusal) when the block has no list, is
 // already being walked around this walk, or the walk is at kHctMaxBlockDepth.

@@ -32,6 +32,14 @@ struct HctTextStyleRecord;
 int32_t hctDrawTextEntity(HctDrawing* drawing, const HctEntityHeader* header, const void* data,
                           const HctMatrix* blockTransform, const HctMatrix* transforms);
 
+// Whether drawing the TEXT, ATTDEF, ATTRIB or SHAPE (as hctDrawTextEntity would) strokes
+// shape-font glyphs and nothing else: no TrueType or Type 1 font, no character asked of a
+// fallback font (its text is printable ASCII without "%%" or "\U+" codes), no other font.
+// Its fonts are looked up here as drawing it looks them up (loaded, or warned of as
+// missing), so that a text left undrawn after this leaves the fonts as drawing it would.
+// True when it would draw nothing.
+bool hctTextDrawnAsStrokes(HctDrawing* drawing, const HctEntityHeader* header, const void* data);
+
 // Adds to corners the corners of a box holding what a TEXT or ATTDEF (its tag and its default
 // value both) draws, in the entity's coordinates before its object coordinate system, as
 // hctDrawTextEntity places it: measured with its style's fonts, symmetric about the placed

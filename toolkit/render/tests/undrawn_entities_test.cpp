@@ -1,19 +1,25 @@
-// Lines, arcs, circles and polylines of model space that reach no record of a paper layout
-// are left undrawn or read without being drawn: against the same drawing with every entity
-// drawn, a measured draw shows the host the same calls (colours, line weights, strokes,
-// fills, ticks, progress and stop questions, in the same order) and the same zoom, with
-// continuous and dashed linetypes, in layouts with and without viewports, and with a stop at
-// any question.
+// Lines, arcs, circles, polylines, points, splines, texts, attributes and MTexts of model
+// space that reach no record of a paper layout are left undrawn or read without being drawn
+// (an MText that selects colours of its own, or that a leader asks a frame for, is drawn):
+// against the same drawing with every entity drawn, a measured draw shows the host the same
+// calls (colours, line weights, strokes, fills, ticks, progress and stop questions, in the
+// same order) and the same zoom, with continuous and dashed linetypes, in layouts with and
+// without viewports, and with a stop at any question.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "tests/support/test_paths.h"
+#include "toolkit/core/context.h"
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/draw_budget.h"
 #include "toolkit/render/measured_draw.h"
+#include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/tests/layout_fixture.h"
 
 namespace {
@@ -52,7 +58,11 @@ struct Vertex {
 
 class UndrawnEntities : public LayoutTest {
  protected:
+  // The toolkit starts on the init data: texts draw in its built-in font.
   void SetUp() override {
+    const char* dir = std::getenv("MIREVAL_DATA_DIR");
+    const std::string path = std::string(dir != nullptr ? dir : testBinDir()) + "/cvt.dat";
+    ASSERT_EQ(hctInit(path.c_str(), nullptr), 1) << path;
     LayoutTest::SetUp();
     ASSERT_EQ(hctSetClassNumber(built, "LWPOLYLINE", 502), 1);
     hctSetEntityFilterProc(nullptr);  // the product sets none: a filter sees every vertex
@@ -67,7 +77,9 @@ class UndrawnEntities : public LayoutTest {
     hctSetStopProc(nullptr);
     hctRenderState()->tickInterval = 100;
     StopAt::stopAt = 0;
+    hctMTextFrameRequest() = HctMTextFrameRequest{};
     LayoutTest::TearDown();
+    hctTerm();
   }
 
   // The entities' linetype: null, their default.
@@ -174,9 +186,112 @@ class UndrawnEntities : public LayoutTest {
     });
     addInsert(built->modelSpace, part, {-6, 50, 0});
     addInsert(built->modelSpace, part, {30, -6, 0});
+    addTexts();
     addCurve(built->paperSpace, kHctEntLine, 7, {5, 5, 0}, {95, 5, 0});
     addPolyline(built->paperSpace, 8, 0.0, {{{5, 10, 0}, 0.5}, {{90, 90, 0}}});
     addCurve(built->paperSpace, kHctEntArc, 1, {50, 50, 0}, {}, 30.0, 1.0, 2.5);
+    addMText(built->paperSpace, "s", 2, {20, 80, 0});
+  }
+
+  void addText(const char* text, int16_t colour, HctPoint3d at) {
+    addEntity(built->modelSpace, kHctEntText, [&](HctEntityHeader& h, HctEntityData& d) {
+      h.colour = colour;
+      d.text.insertion = at;
+      d.text.height = 3.0;
+      d.text.widthFactor = 1.0;
+      std::snprintf(d.text.text, sizeof d.text.text, "%s", text);
+    });
+  }
+
+  void addMText(HctList* list, const char* text, int16_t colour, HctPoint3d at) {
+    addEntity(list, kHctEntMText, [&](HctEntityHeader& h, HctEntityData& d) {
+      h.colour = colour;
+      d.mtext.insertion = at;
+      d.mtext.xAxisDirection = {1, 0, 0};
+      d.mtext.textHeight = 2.5;
+      d.mtext.attachment = 1;
+      d.mtext.drawingDirection = 1;
+      d.mtext.lineSpacingStyle = 1;
+      d.mtext.lineSpacingFactor = 1.0;
+      std::snprintf(d.mtext.shortText, sizeof d.mtext.shortText, "%s", text);
+    });
+  }
+
+  // A leader whose style's negative gap asks for a frame about the next MText drawn.
+  void addFramingLeader(HctPoint3d at) {
+    HctDimStyleRecord style{};
+    hctInitDimStyleRecord(built, &style);
+    std::strcpy(style.name, "FRAMED");
+    ASSERT_EQ(hctNewHandle(built, &style.handle), 1);
+    style.dimgap = -1.0;
+    ASSERT_EQ(hctAddDimStyle(built, &style), 1);
+    const HctPoint3d points[] = {{at.x - 6, at.y - 4, 0}, at};
+    addEntity(built->modelSpace, kHctEntLeader, [&](HctEntityHeader& h, HctEntityData& d) {
+      h.colour = 1;
+      d.leader.points = blobOf(points, sizeof points);
+      d.leader.pointCount = 2;
+      d.leader.annotationType = 0;
+      d.leader.annotation = style.handle;  // any handle: the frame goes to the next MText
+      d.leader.xDirection = {1, 0, 0};
+      d.leader.dimStyle = style.handle;
+    });
+  }
+
+  // Texts left undrawn and texts drawn for their codes (a colour of their own, a symbol),
+  // points with a figure, a spline of control points and one of fit points, and a reference
+  // with an attribute.
+  void addTexts() {
+    built->header->pdmode = 35;
+    built->header->pdsize = 2.0;
+    addText("P1", 2, {0, 20, 0});
+    addText("4%%d", 3, {0, 26, 0});
+    addMText(built->modelSpace, "a\\Pb{\\H2x;c}", 3, {10, 30, 0});
+    addMText(built->modelSpace, "\\C1;r\\C5;b", 4, {10, 36, 0});
+    addMText(built->modelSpace, "a{\\C2;y}b", 5, {10, 42, 0});
+    addFramingLeader({8, 28, 0});
+    addMText(built->modelSpace, "f", 2, {10, 28, 0});
+    addEntity(built->modelSpace, kHctEntPoint, [](HctEntityHeader& h, HctEntityData& d) {
+      h.colour = 6;
+      d.point.position = {20, 20, 0};
+    });
+    const double knots[] = {0, 0, 0, 0, 1, 1, 1, 1};
+    const double controls[] = {0, 0, 0, 10, 20, 0, 20, -10, 0, 30, 10, 0};
+    std::vector<char> bytes(sizeof knots + sizeof controls);
+    std::memcpy(bytes.data(), knots, sizeof knots);
+    std::memcpy(bytes.data() + sizeof knots, controls, sizeof controls);
+    addEntity(built->modelSpace, kHctEntSpline, [&](HctEntityHeader& h, HctEntityData& d) {
+      h.colour = 2;
+      takeLinetype(h);
+      d.spline.degree = 3;
+      d.spline.fitCount = 4;
+      d.spline.data = blobOf(controls, sizeof controls);
+    });
+    addEntity(built->modelSpace, kHctEntSpline, [&](HctEntityHeader& h, HctEntityData& d) {
+      h.colour = 1;
+      takeLinetype(h);
+      d.spline.degree = 3;
+      d.spline.knotCount = 8;
+      d.spline.controlCount = 4;
+      d.spline.data = blobOf(bytes.data(), bytes.size());
+    });
+    const HctHandle tagged = addBlock("TAGGED", {0, 0, 0}, [&](HctList* list) {
+      addCurve(list, kHctEntLine, 0, {0, 0, 0}, {5, 5, 0});
+    });
+    addEntity(built->modelSpace, kHctEntInsert, [&](HctEntityHeader& h, HctEntityData& d) {
+      h.colour = 3;
+      d.insert.block = tagged;
+      d.insert.insertion = {40, 40, 0};
+      d.insert.xScale = d.insert.yScale = d.insert.zScale = 1.0;
+      d.insert.hasAttributes = 1;
+    });
+    addEntity(built->modelSpace, kHctEntAttrib, [](HctEntityHeader& h, HctEntityData& d) {
+      h.colour = 0;
+      d.attrib.base.insertion = {40, 38, 0};
+      d.attrib.base.height = 2.0;
+      d.attrib.base.widthFactor = 1.0;
+      std::snprintf(d.attrib.value, sizeof d.attrib.value, "V1");
+    });
+    addEntity(built->modelSpace, kHctEntSeqEnd, [](HctEntityHeader&, HctEntityData&) {});
   }
 
   Shown draw(bool undrawn, bool model) {
@@ -188,6 +303,7 @@ class UndrawnEntities : public LayoutTest {
       beginPaper({0, 0, 0}, {100, 100, 0}, rect);
     }
     StopAt::asked = 0;
+    hctMTextFrameRequest() = HctMTextFrameRequest{};  // none left by a stopped draw
     device.clear();
     Shown out;
     EXPECT_EQ(hctGetDeviceExtents(built, &out.zoom), 1);
