@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/entities/entity.h"
@@ -617,7 +618,60 @@ QvArray<std::uint8_t> qvRecordGraphics(const QvDbEntity& entity, std::int32_t ve
   return recordInto(recorder, entity, Drawn::kAtSave);
 }
 
+namespace {
+
+std::uint32_t wordAt(std::span<const std::uint8_t> stream, std::size_t at) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) value |= std::uint32_t(stream[at + i]) << (8 * i);
+  return value;
+}
+
+// A double the replay leaves as it lies: one it can draw, or +0.0 (what it zeroes others to).
+bool keptByReplay(std::span<const std::uint8_t> bytes) {
+  std::uint64_t bits = 0;
+  for (int i = 7; i >= 0; --i) bits = bits << 8 | bytes[std::size_t(i)];
+  const std::uint64_t exponent = (bits >> 52) & 0x7FF;
+  return bits == 0 || (exponent != 0 && exponent != 0x7FF);
+}
+
+// Whether a record at at, of size bytes, is one the recorder writes back as it is: a
+// selection marker, or a polyline without normal whose coordinates the replay keeps.
+bool recordWrittenBack(std::span<const std::uint8_t> stream, std::size_t at, std::size_t size) {
+  const auto type = QvGrRecordType(wordAt(stream, at + 4));
+  if (type == QvGrRecordType::SelectionMarker) return size == 12;
+  if (type != QvGrRecordType::Polyline || size < 12) return false;
+  const std::uint64_t count = wordAt(stream, at + 8);
+  if (count > 0x7FFFFFFF || size != 12 + 24 * count) return false;
+  for (std::size_t value = at + 12; value < at + size; value += 8)
+    if (!keptByReplay(stream.subspan(value, 8))) return false;
+  return true;
+}
+
+// Whether replaying the stream into a recorder writes the same bytes: its head holds its
+// length and its count of records, and its records, which fill the rest exactly, are all
+// written back as they are (they push no transform and draw with the entity's own traits, so
+// nothing is folded and no trait record comes in between).
+bool writtenBackAsStored(std::span<const std::uint8_t> stream) {
+  if (stream.size() < 8 || wordAt(stream, 0) != stream.size()) return false;
+  std::size_t at = 8;
+  std::uint32_t records = 0;
+  while (at < stream.size()) {
+    if (stream.size() - at < 8) return false;
+    const std::size_t size = wordAt(stream, at);
+    if (size > stream.size() - at || !recordWrittenBack(stream, at, size)) return false;
+    at += size;
+    ++records;
+  }
+  return records == wordAt(stream, 4);
+}
+
+}  // namespace
+
 QvArray<std::uint8_t> qvRecordStoredGraphics(const QvDbEntity& entity, std::int32_t version) {
+  const QvArray<std::uint8_t>* stored = entity.impl()->graphicsBytes();
+  if (stored != nullptr && !recordsBoxOnly(entity) &&
+      writtenBackAsStored(std::span<const std::uint8_t>(stored->begin(), stored->length())))
+    return *stored;
   const QvGrDatabaseReferences references(entity.database());
   QvGrRecorder recorder(version, references);
   return recordInto(recorder, entity, Drawn::kStoredAtSave);

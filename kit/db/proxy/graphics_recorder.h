@@ -121,7 +121,8 @@ class QvGrRecorder : public QvGiWorldDrawImpl {
 // draws with its own traits writes no trait record. Errors of the entity's drawing reach the
 // caller.
 QvArray<std::uint8_t> qvRecordGraphics(const QvDbEntity& entity, std::int32_t version);
-// The graphics the entity keeps from its file, replayed into a recording for a file of version.
+// The graphics the entity keeps from its file, replayed into a recording for a file of version
+// (kept bytes the recording would write back byte for byte are handed back as they are).
 // Where the entity's drawing has PROXYGRAPHICS 0, these two record only the entity's box and
 // class name.
 QvArray<std::uint8_t> qvRecordStoredGraphics(const QvDbEntity& entity, std::int32_t version);

@@ -1,5 +1,7 @@
 #include "kit/gi/fonts/text_drawing.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -122,26 +124,21 @@ std::optional<std::vector<QvTrueTypeFont::PlacedGlyph>> placedString(const QvFon
   return trueType->placeCharacters(text.characters);
 }
 
-// Calls draw(font, code, pen, unit, record, advance) for each character, the pen in units of
-// the drawing font's ascent (so that main-font and big-font characters keep one pen), then
-// the closing call (code 0, option 0x10) of the main font at the last character's place so
-// that it draws what it kept pending. A string placed as a whole calls draw for each of its
-// glyph codes instead, each decorated as the character it draws, with no closing call.
-// Answers the pen after the last character.
+// Calls draw(font, code, pen, unit, record, advance) for each character of the decoded text,
+// the pen in units of the drawing font's ascent (so that main-font and big-font characters
+// keep one pen), then the closing call (code 0, option 0x10) of the main font at the last
+// character's place so that it draws what it kept pending. A string placed as a whole calls
+// draw for each of its glyph codes instead, each decorated as the character it draws, with no
+// closing call. Answers the pen after the last character.
 template <class Draw>
-QvGePoint2d walkCharacters(const LoadedStyle& loaded, const char16_t* characters,
-                           std::int32_t count, bool raw, Draw draw) {
-  const QvSmartPtr<QvFont> font = loaded.font();
+QvGePoint2d walkDecoded(QvFont& font, const QvFont* big, const DecodedText& text, const QvFontDrawOptions& record,
+                        bool raw, Draw draw) {
   QvGePoint2d pen;
-  if (font.get() == nullptr || characters == nullptr || count == 0) return pen;
-  const QvFont* big = loaded.bigFont();
-  const DecodedText text = decodeText(characters, count, raw, loaded.style(), font.get(), big);
-  const QvFontDrawOptions record = startingOptions(loaded.style(), raw);
-  if (const auto placed = placedString(*font, text)) {
-    const double unit = font->ascent() > 0.0 ? font->ascent() : 1.0;
+  if (const auto placed = placedString(font, text)) {
+    const double unit = font.ascent() > 0.0 ? font.ascent() : 1.0;
     for (const QvTrueTypeFont::PlacedGlyph& glyph : *placed) {
       QvGePoint2d advance;
-      draw(*font, glyph.code, QvGePoint2d(pen.x + glyph.offset.x / unit, pen.y + glyph.offset.y / unit),
+      draw(font, glyph.code, QvGePoint2d(pen.x + glyph.offset.x / unit, pen.y + glyph.offset.y / unit),
            unit, text.optionsOf(glyph.character, record, raw), advance);
       pen.x += (advance.x + glyph.adjustment.x) / unit;
       pen.y += (advance.y + glyph.adjustment.y) / unit;
@@ -149,9 +146,9 @@ QvGePoint2d walkCharacters(const LoadedStyle& loaded, const char16_t* characters
     return pen;
   }
   QvGePoint2d lastPen;
-  double lastUnit = font->ascent() > 0.0 ? font->ascent() : 1.0;
+  double lastUnit = font.ascent() > 0.0 ? font.ascent() : 1.0;
   for (std::size_t k = 0; k < text.characters.size(); ++k) {
-    QvFont* drawing = const_cast<QvFont*>(text.fromBig[k] && big != nullptr ? big : font.get());
+    QvFont* drawing = const_cast<QvFont*>(text.fromBig[k] && big != nullptr ? big : &font);
     const double unit = drawing->ascent() > 0.0 ? drawing->ascent() : 1.0;
     QvGePoint2d advance;
     draw(*drawing, std::uint32_t(text.characters[k]), pen, unit, text.optionsOf(k, record, raw), advance);
@@ -161,8 +158,20 @@ QvGePoint2d walkCharacters(const LoadedStyle& loaded, const char16_t* characters
     pen.y += advance.y / unit;
   }
   QvGePoint2d none;
-  draw(*font, 0u, lastPen, lastUnit, text.closingOptions(record, raw), none);
+  draw(font, 0u, lastPen, lastUnit, text.closingOptions(record, raw), none);
   return pen;
+}
+
+// walkDecoded over the text of count characters decoded in the loaded style; nothing is
+// drawn (the pen stays at the start) without a font or characters.
+template <class Draw>
+QvGePoint2d walkCharacters(const LoadedStyle& loaded, const char16_t* characters,
+                           std::int32_t count, bool raw, Draw draw) {
+  const QvSmartPtr<QvFont> font = loaded.font();
+  if (font.get() == nullptr || characters == nullptr || count == 0) return QvGePoint2d();
+  const QvFont* big = loaded.bigFont();
+  const DecodedText text = decodeText(characters, count, raw, loaded.style(), font.get(), big);
+  return walkDecoded(*font, big, text, startingOptions(loaded.style(), raw), raw, draw);
 }
 
 // The map of a glyph drawn in font units (unit per ascent) with its origin at the pen.
@@ -210,35 +219,120 @@ void qvDrawTextThroughFonts(QvGiConveyorGeometry& sink, const QvGePoint3d& posit
                  });
 }
 
-QvTextMeasure qvMeasureTextThroughFonts(const QvGiTextStyle& style, const char16_t* characters,
-                                        std::int32_t count, bool raw, QvDbDatabase* database) {
-  const LoadedStyle loaded(style, database);
-  const QvGeVector3d direction(style.textSize() * style.xScale(), 0.0, 0.0);
-  const QvGeVector3d up(0.0, style.textSize(), 0.0);
-  QvGiExtAccum box;
-  QvGiXform stage;
-  stage.output().setSink(&box.geometry());
-  const QvGePoint2d end = walkCharacters(
-      loaded, characters, count, raw,
-      [&](QvFont& font, std::uint32_t code, const QvGePoint2d& pen, double unit,
-          const QvFontDrawOptions& record, QvGePoint2d& advance) {
-        const QvGeTransform3d map = glyphMap(QvGePoint3d(), direction, up, pen, unit);
-        stage.setMatrix(map);
-        if (mapsCoordinatesAlone(map)) {
-          font.drawCharacterForBox(code, advance, &stage, record);
-        } else {
-          font.drawCharacter(code, advance, &stage, record);
-        }
-      });
+namespace {
+
+// The font that keeps the walk of a text it measures: a TrueType main font with no big font
+// that draws the text one character after the other. Its closing call draws nothing, so the
+// pen and the ink after the first characters are what measuring those alone gives.
+QvTrueTypeFont* walkKeeper(QvFont& font, const QvFont* big, const DecodedText& text) {
+  if (big != nullptr || font.isShapeFont()) return nullptr;
+  auto* trueType = dynamic_cast<QvTrueTypeFont*>(&font);
+  return trueType != nullptr && !trueType->flagBit1(text.characters) ? trueType : nullptr;
+}
+
+// The walk's settings, the same bits as the measure's.
+QvMeasuredWalk settingsOf(const QvGeVector3d& direction, const QvGeVector3d& up, const QvFontDrawOptions& record,
+                          bool raw) {
+  QvMeasuredWalk walk;
+  walk.across = direction.x;
+  walk.upward = up.y;
+  walk.tracking = record.tracking;
+  walk.flags = record.flags;
+  walk.raw = raw;
+  return walk;
+}
+
+bool sameSettings(const QvMeasuredWalk& a, const QvMeasuredWalk& b) {
+  const auto same = [](double x, double y) { return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y); };
+  return same(a.across, b.across) && same(a.upward, b.upward) && same(a.tracking, b.tracking) && a.flags == b.flags &&
+         a.raw == b.raw;
+}
+
+// Whether the kept walk, taken with the same settings, starts with the text's characters.
+bool startsWith(const QvMeasuredWalk& kept, const QvMeasuredWalk& settings, const DecodedText& text) {
+  const std::size_t n = text.characters.size();
+  return n > 0 && n <= kept.characters.size() && sameSettings(kept, settings) &&
+         std::equal(text.characters.begin(), text.characters.end(), kept.characters.begin()) &&
+         std::equal(text.decorations.begin(), text.decorations.end(), kept.decorations.begin());
+}
+
+QvTextMeasure measureOf(const QvGePoint2d& end, const QvGeExtents3d& ink, const QvGeVector3d& direction,
+                        const QvGeVector3d& up) {
   QvTextMeasure measure;
   measure.end = QvGePoint3d(end.x * direction.x, end.y * up.y, 0.0);
-  QvGeExtents3d ink;
-  if (box.extents(ink)) {
+  if (ink.isValidExtents()) {
     measure.hasInk = true;
     measure.inkMin = ink.minPoint();
     measure.inkMax = ink.maxPoint();
   }
   return measure;
+}
+
+// The measure of the text's characters taken from the walk the keeper measured last, when
+// that walk starts with them in the same settings.
+std::optional<QvTextMeasure> keptMeasure(QvTrueTypeFont& keeper, const QvMeasuredWalk& settings,
+                                         const DecodedText& text, const QvGeVector3d& direction,
+                                         const QvGeVector3d& up) {
+  std::optional<QvTextMeasure> kept;
+  keeper.useMeasuredWalk([&](const QvMeasuredWalk& last) {
+    if (!startsWith(last, settings, text)) return;
+    const std::size_t n = text.characters.size();
+    kept = measureOf(last.pens[n - 1], last.inks[n - 1], direction, up);
+  });
+  return kept;
+}
+
+// Walks the text into an extents accumulator in the style's units; with a keeper, the pen
+// after each character and the ink up to it go into walk, which the keeper then keeps.
+QvTextMeasure walkedMeasure(QvFont& font, const QvFont* big, const DecodedText& text, const QvFontDrawOptions& record,
+                            bool raw, const QvGeVector3d& direction, const QvGeVector3d& up,
+                            QvTrueTypeFont* keeper, QvMeasuredWalk& walk) {
+  QvGiExtAccum box;
+  QvGiXform stage;
+  stage.output().setSink(&box.geometry());
+  const QvGePoint2d end = walkDecoded(
+      font, big, text, record, raw,
+      [&](QvFont& drawing, std::uint32_t code, const QvGePoint2d& pen, double unit,
+          const QvFontDrawOptions& options, QvGePoint2d& advance) {
+        const QvGeTransform3d map = glyphMap(QvGePoint3d(), direction, up, pen, unit);
+        stage.setMatrix(map);
+        if (mapsCoordinatesAlone(map)) {
+          drawing.drawCharacterForBox(code, advance, &stage, options);
+        } else {
+          drawing.drawCharacter(code, advance, &stage, options);
+        }
+        if (keeper == nullptr || options.has(QvFontDrawOptions::kClosingCall)) return;
+        walk.pens.emplace_back(pen.x + advance.x / unit, pen.y + advance.y / unit);
+        box.extents(walk.inks.emplace_back());
+      });
+  if (keeper != nullptr) {
+    walk.characters = text.characters;
+    walk.decorations = text.decorations;
+    keeper->useMeasuredWalk([&](QvMeasuredWalk& last) { last = std::move(walk); });
+  }
+  QvGeExtents3d ink;
+  box.extents(ink);
+  return measureOf(end, ink, direction, up);
+}
+
+}  // namespace
+
+QvTextMeasure qvMeasureTextThroughFonts(const QvGiTextStyle& style, const char16_t* characters,
+                                        std::int32_t count, bool raw, QvDbDatabase* database) {
+  const LoadedStyle loaded(style, database);
+  const QvGeVector3d direction(style.textSize() * style.xScale(), 0.0, 0.0);
+  const QvGeVector3d up(0.0, style.textSize(), 0.0);
+  const QvSmartPtr<QvFont> font = loaded.font();
+  if (font.get() == nullptr || characters == nullptr || count == 0)
+    return measureOf(QvGePoint2d(), QvGeExtents3d(), direction, up);
+  const QvFont* big = loaded.bigFont();
+  const DecodedText text = decodeText(characters, count, raw, loaded.style(), font.get(), big);
+  const QvFontDrawOptions record = startingOptions(loaded.style(), raw);
+  QvTrueTypeFont* keeper = walkKeeper(*font, big, text);
+  QvMeasuredWalk walk = settingsOf(direction, up, record, raw);
+  if (keeper != nullptr)
+    if (const std::optional<QvTextMeasure> kept = keptMeasure(*keeper, walk, text, direction, up)) return *kept;
+  return walkedMeasure(*font, big, text, record, raw, direction, up, keeper, walk);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "kit/gi/fonts/face_match.h"
 #include "kit/gi/fonts/font_table.h"
 #include "kit/gi/fonts/freetype_face.h"
+#include "kit/gi/fonts/measured_walk.h"
 #include "kit/gi/fonts/shx_glyph.h"
 #include "kit/gi/fonts/truetype_engine.h"
 
@@ -88,6 +89,12 @@ class QvTrueTypeFont : public QvFont {
   };
   // The glyph of code, built on first use; null when the face has none.
   const Glyph* glyph(std::uint32_t code);
+  // Calls use with the walk of the text last measured by this font, under the font's lock.
+  template <class Use>
+  void useMeasuredWalk(const Use& use) {
+    const std::lock_guard<std::recursive_mutex> guard(lock_);
+    use(measuredWalk_);
+  }
 
  private:
   Glyph* buildGlyph(std::uint32_t code);
@@ -110,6 +117,7 @@ class QvTrueTypeFont : public QvFont {
   bool syntheticBold_ = false;
   bool syntheticItalic_ = false;
   std::map<std::uint32_t, Glyph> glyphs_;
+  QvMeasuredWalk measuredWalk_;
   std::recursive_mutex lock_;
 };
 

@@ -129,6 +129,58 @@ TEST_F(StoredGraphicsTest, ProxyGraphicsOffRecordsBoxesAtASave) {
   }
 }
 
+// Kept graphics that a recording writes back byte for byte go out as they are; in every other
+// stream the recording's own form shows: a zeroed coordinate (-0.0, a subnormal), a record
+// shortened to its data, the head's true count, a trait the entity already has left out.
+TEST_F(StoredGraphicsTest, RecordingKeptGraphicsWritesWhatAReplayWouldWrite) {
+  const auto framed = [](StreamBuilder s) {
+    std::int32_t records = 0;
+    for (std::size_t at = 8; at + 8 <= s.bytes.size(); ++records) {
+      std::uint32_t size = 0;
+      for (int i = 0; i < 4; ++i) size |= std::uint32_t(s.bytes[at + i]) << (8 * i);
+      at += size;
+    }
+    const auto word = [&](std::size_t at, std::uint32_t value) {
+      for (int i = 0; i < 4; ++i) s.bytes[at + i] = std::uint8_t(value >> (8 * i));
+    };
+    word(0, std::uint32_t(s.bytes.size()));
+    word(4, std::uint32_t(records));
+    return s.bytes;
+  };
+  const auto markerAndLine = [](double x, std::int32_t markerSize = 12) {
+    StreamBuilder s;
+    s.open(19).int32(7);
+    if (markerSize > 12) s.int32(0);
+    s.close().open(6).int32(2).point(x, 1, 2).point(3, 4, 5).close();
+    return s;
+  };
+  const std::vector<std::uint8_t> plain = framed(markerAndLine(0));
+  StreamBuilder withColor = markerAndLine(0);
+  withColor.open(14).int32(256).close();
+  std::vector<std::uint8_t> wrongCount = plain;
+  wrongCount[4] = 5;
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> kept, written;
+  };
+  for (const Case& c : {
+           Case{"as kept", plain, plain},
+           Case{"sign of zero", framed(markerAndLine(-0.0)), plain},
+           Case{"subnormal", framed(markerAndLine(4.9e-324)), plain},
+           Case{"padded marker", framed(markerAndLine(0, 16)), plain},
+           Case{"head count", wrongCount, plain},
+           Case{"trait in force", framed(withColor), plain},
+       }) {
+    SCOPED_TRACE(c.name);
+    const QvDbProxyEntityPtr entity = proxy();
+    QvArray<std::uint8_t>& graphics = entity->proxyImpl()->graphics;
+    graphics = QvArray<std::uint8_t>();
+    for (const std::uint8_t byte : c.kept) graphics.append(byte);
+    const QvArray<std::uint8_t> recorded = qvRecordStoredGraphics(*entity, kR2000Version);
+    EXPECT_EQ(std::vector<std::uint8_t>(recorded.begin(), recorded.end()), c.written);
+  }
+}
+
 // The base entity draws through the stored-graphics extension its class holds: the database
 // module attaches it to the proxy entity, the reactive text and the subdivision mesh, which then
 // replay the stream they keep; a class without it (a circle) draws nothing there. A reactive

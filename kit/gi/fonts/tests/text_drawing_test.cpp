@@ -431,4 +431,55 @@ TEST_F(TextDrawingTest, ATrueTypeMeasuresInkIsTheBoxOfTheTextDrawnInFull) {
   }
 }
 
+// A TrueType font keeps the walk of the text it measured last and answers a measure of that
+// text again, or of its first characters, from it; the answer is, bit for bit, what a font
+// that measured nothing before gives, and a text measured in other settings, decorations or
+// characters is walked anew.
+TEST_F(TextDrawingTest, AMeasureOfATextsStartIsTheMeasureOfThatTextAlone) {
+  const QvSmartPtr<QvTrueTypeFont> font = hebrewAndArabicFace();
+  ASSERT_TRUE(font) << "the DejaVu Sans face (fonts-dejavu-core, installed with the project) is not found";
+  struct Measured {
+    std::u16string text;
+    double size = 2.0, tracking = 1.3;
+    bool raw = true, underlined = false;
+    double xScale = 1.0;
+  };
+  const struct {
+    const char* what;
+    Measured first, then;
+  } cases[] = {
+      {"trailing blanks left out", {u"Wide  "}, {u"Wide"}},
+      {"the same text", {u"Wide  "}, {u"Wide  "}},
+      {"one character", {u"Wide  "}, {u"W"}},
+      {"other characters", {u"Wide  "}, {u"Wild"}},
+      {"longer", {u"Wid"}, {u"Wide"}},
+      {"another size", {u"Wide  "}, {u"Wide", 3.0}},
+      {"another tracking", {u"Wide  "}, {u"Wide", 2.0, 1.0}},
+      {"another width factor", {u"Wide  "}, {u"Wide", 2.0, 1.3, true, false, 0.5}},
+      {"underlined by the style", {u"Wide  "}, {u"Wide", 2.0, 1.3, true, true}},
+      {"underlined by a code", {u"%%uWide  ", 2.0, 1.3, false}, {u"Wide", 2.0, 1.3, false}},
+  };
+  const auto measure = [](QvTrueTypeFont& face, const Measured& m) {
+    QvGiTextStyle style = trueTypeStyle(QvSmartPtr<QvTrueTypeFont>(&face), m.size);
+    style.setTrackingFactor(m.tracking);
+    style.setUnderlined(m.underlined);
+    style.setXScale(m.xScale);
+    return qvMeasureTextThroughFonts(style, m.text.c_str(), -1, m.raw, nullptr);
+  };
+  const auto bits = [](const QvTextMeasure& m) {
+    std::vector<std::uint64_t> all{m.hasInk};
+    for (const QvGePoint3d& p : {m.inkMin, m.inkMax, m.end})
+      for (const double value : {p.x, p.y, p.z}) all.push_back(std::bit_cast<std::uint64_t>(value));
+    return all;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QvSmartPtr<QvTrueTypeFont> fresh = QvTrueTypeFont::open(font->fileName(), {});
+    const QvSmartPtr<QvTrueTypeFont> walked = QvTrueTypeFont::open(font->fileName(), {});
+    ASSERT_TRUE(fresh && walked);
+    measure(*walked, c.first);
+    EXPECT_EQ(bits(measure(*walked, c.then)), bits(measure(*fresh, c.then)));
+  }
+}
+
 }  // namespace
