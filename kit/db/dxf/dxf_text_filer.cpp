@@ -29,7 +29,6 @@
 #include "kit/rx/code_page.h"
 #include "kit/rx/code_page_table.h"
 #include "kit/rx/error.h"
-#include "kit/rx/plain_ascii.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/real_digits.h"
 #include "kit/rx/real_format.h"
@@ -285,20 +284,83 @@ int codeOfLine(std::string_view line) {
   return code >= 0 ? code : parseGroupCode(line);
 }
 
+// The count of spaces text starts with, eight and then four bytes looked at together while
+// they lie in text (integers are written right-aligned in columns of six, nine and eighteen).
+std::size_t leadingSpaces(std::string_view text) {
+  std::size_t at = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; text.size() - at >= 8; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + at, sizeof word);
+      if (const std::uint64_t other = word ^ 0x2020202020202020u; other != 0)
+        return at + std::size_t(std::countr_zero(other)) / 8;
+    }
+    if (text.size() - at >= 4) {
+      std::uint32_t word;
+      std::memcpy(&word, text.data() + at, sizeof word);
+      if (const std::uint32_t other = word ^ 0x20202020u; other != 0)
+        return at + std::size_t(std::countr_zero(other)) / 8;
+      at += 4;
+    }
+  }
+  while (at < text.size() && text[at] == ' ') ++at;
+  return at;
+}
+
 // A decimal integer: blanks, a sign, digits up to the first other character (0 for none).
 // Digits beyond the type's range wrap around, counted unsigned so that no overflow occurs.
 template <class T>
 T parseInteger(std::string_view text) {
   using Unsigned = std::make_unsigned_t<T>;
-  std::size_t at = 0;
   // Spaces first (integers are written right-aligned in their columns), then any blanks.
-  while (at < text.size() && text[at] == ' ') ++at;
+  std::size_t at = leadingSpaces(text);
   while (at < text.size() && isBlank(text[at])) ++at;
   bool negative = false;
   if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
   Unsigned value = 0;
   for (; at < text.size() && isDigit(text[at]); ++at) value = Unsigned(value * 10u + Unsigned(text[at] - '0'));
   return T(negative ? Unsigned(Unsigned(0) - value) : value);
+}
+
+#if defined(__SSE2__)
+// The bytes of text that are 0, from 128 on, a backslash or a caret, one bit a byte.
+unsigned notPlainOrCarets(__m128i text) {
+  // Signed compares: bytes from 128 on are negative and below 1.
+  const __m128i escapes = _mm_or_si128(_mm_cmpeq_epi8(text, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(text, _mm_set1_epi8('^')));
+  return unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(text, _mm_set1_epi8(1)), escapes)));
+}
+#endif
+
+// Whether the count bytes at bytes are plain ASCII (no 0, no byte from 128 on, no backslash)
+// with no caret, in one pass: sixteen bytes at a time, the last sixteen covering a count that is
+// no multiple of them, a shorter count two loads of eight or of four that overlap; nothing
+// outside the bytes is read.
+bool plainBytesWithoutCarets(const char* bytes, std::size_t count) {
+#if defined(__SSE2__)
+  if (count >= 16) {
+    for (std::size_t at = 0; count - at > 16; at += 16)
+      if (notPlainOrCarets(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at))) != 0) return false;
+    return notPlainOrCarets(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + count - 16))) == 0;
+  }
+  if (count >= 8) {
+    const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i last = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + count - 8));
+    return notPlainOrCarets(_mm_unpacklo_epi64(first, last)) == 0;
+  }
+  if (count >= 4) {
+    std::int32_t first;
+    std::int32_t last;
+    std::memcpy(&first, bytes, sizeof first);
+    std::memcpy(&last, bytes + count - 4, sizeof last);
+    // The eight bytes of the two words; the zero bytes above them are not looked at.
+    return (notPlainOrCarets(_mm_unpacklo_epi32(_mm_cvtsi32_si128(first), _mm_cvtsi32_si128(last))) & 0xffu) == 0;
+  }
+#endif
+  for (std::size_t at = 0; at < count; ++at) {
+    const auto byte = std::uint8_t(bytes[at]);
+    if (byte == 0 || byte > 0x7F || byte == '\\' || byte == '^') return false;
+  }
+  return true;
 }
 
 std::uint64_t parseHex(std::string_view text) {
@@ -632,8 +694,7 @@ void QvDbAsciiDxfFiler::readString(QvString& value) {
 }
 
 std::optional<std::string_view> QvDbAsciiDxfFiler::plainTextBytes() {
-  if (!qvPlainAsciiBytes(value_.data(), value_.size()) || std::memchr(value_.data(), '^', value_.size()) != nullptr)
-    return std::nullopt;
+  if (!plainBytesWithoutCarets(value_.data(), value_.size())) return std::nullopt;
   return std::string_view(value_);
 }
 

@@ -136,13 +136,16 @@ struct CodeTable {
   std::array<ItemCopy, kRuledCodeCount> copies;
   std::array<bool, kRuledCodeCount> owners;
   std::array<std::uint8_t, kRuledCodeCount> steps;
+  // The value kinds, which the DXF reading asks for every item.
+  std::array<QvDxfValueKind, kRuledCodeCount> kinds;
 };
 
 // Made once, out of line: the walks that look the facts up stay short.
 [[gnu::noinline]] CodeTable makeCodeTable() {
   CodeTable made{};
   for (std::size_t code = 0; code < std::size_t(kRuledCodeCount); ++code) {
-    const CodeFacts facts = factsOf(qvDxfValueKind(int(code)));
+    made.kinds[code] = qvDxfValueKind(int(code));
+    const CodeFacts facts = factsOf(made.kinds[code]);
     made.sizeRules[code] = facts.sizeRule;
     made.copies[code] = facts.copy;
     made.owners[code] = facts.owner;
@@ -169,6 +172,11 @@ const CodeTable& codeTable() {
 }
 
 [[gnu::always_inline]] inline CodeFacts factsOfCode(int code) { return factsIn(codeTable(), code); }
+
+// qvDxfValueKind(code) from table for the codes it holds (a filer's code may be negative).
+[[gnu::always_inline]] inline QvDxfValueKind kindIn(const CodeTable& table, int code) {
+  return unsigned(code) < unsigned(kRuledCodeCount) ? table.kinds[std::size_t(code)] : qvDxfValueKind(code);
+}
 
 std::uint8_t sizeRuleOfCode(int code) { return factsOfCode(code).sizeRule; }
 
@@ -230,8 +238,17 @@ void appendText(QvXrecordBytes& bytes, QvXrecordForm form, const QvString& text)
   }
 }
 
+#if defined(__SSE2__)
+// The eight bytes at in as eight units (high bytes 0) at out.
+void widenEight(const std::uint8_t* in, std::uint8_t* out) {
+  const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+}
+#endif
+
 // A text of plain bytes, each its own unit, in the wide form as appendText writes it: the
-// count and the units, room made for them at once and the units widened sixteen at a time.
+// count and the units, room made for them at once and the units widened sixteen and then
+// eight at a time.
 void appendWideBytes(QvXrecordBytes& bytes, std::string_view text) {
   if (text.size() > kMaxTextCount) qvRaise(eQvStringTooLong);
   const std::size_t start = bytes.size();
@@ -247,6 +264,16 @@ void appendWideBytes(QvXrecordBytes& bytes, std::string_view text) {
     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm_unpacklo_epi8(units, _mm_setzero_si128()));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i + 16), _mm_unpackhi_epi8(units, _mm_setzero_si128()));
+  }
+  // The last units, eight at a time, the last eight overlapping those before them (widened
+  // again to the same units).
+  if (text.size() >= 8) {
+    if (text.size() - i >= 8) {
+      widenEight(in + i, out + 2 * i);
+      i += 8;
+    }
+    if (i != text.size()) widenEight(in + text.size() - 8, out + 2 * (text.size() - 8));
+    return;
   }
 #endif
   // The high bytes are 0 from the resize.
@@ -342,6 +369,18 @@ void appendDxfValue(QvXrecordBytes& bytes, QvXrecordForm form, QvDxfValueKind ki
     if (const std::optional<std::string_view> plain = filer.plainTextBytes()) return appendWideBytes(bytes, *plain);
   }
   appendValue(bytes, form, kind, FilerValue{filer});
+}
+
+// qvXrecordAppendDxfItem for a code of kind.
+void appendDxfItemOfKind(QvXrecordBytes& bytes, QvXrecordForm form, QvDbDxfFiler& filer, int code, QvDxfValueKind kind) {
+  // Codes of no value kind and the result-buffer codes from 5000 on (some of which keep their
+  // values in buffers of their own) go through a buffer.
+  if (code < 0 || code >= kQvResBufNone || kind == kQvDxfNoValue) {
+    QvResBufPtr item = QvResBuf::create(kQvResBufNone);
+    qvReadDxfItemOfCodeInto(filer, code, item);
+    return qvXrecordAppendItem(bytes, form, *item);
+  }
+  appendCoded(bytes, code, [&] { appendDxfValue(bytes, form, kind, filer); });
 }
 
 // The units of a wide text value (size bytes at at) into units.
@@ -617,7 +656,7 @@ class DxfItemsReading {
   // The current item of filer, whose code is code, and when it is a binary chunk the chunks of
   // its code that the filer takes at once after it (both forms hold chunks alike).
   void appendItem(int code) {
-    const QvDxfValueKind kind = qvDxfValueKind(code);
+    const QvDxfValueKind kind = kindIn(table_, code);
     appendOne(code, kind);
     if (kind == kQvDxfBinaryChunk && runs_ != nullptr && code >= 0 && code < kQvResBufNone)
       runs_->appendChunkRun(bytes_, code);
@@ -625,10 +664,10 @@ class DxfItemsReading {
 
  private:
   void appendOne(int code, QvDxfValueKind kind) {
-    if (form_ == QvXrecordForm::kWide) return qvXrecordAppendDxfItem(bytes_, form_, filer_, code);
+    if (form_ == QvXrecordForm::kWide) return appendDxfItemOfKind(bytes_, form_, filer_, code, kind);
     if (code < 0 || code >= kQvResBufNone || kind == kQvDxfNoValue) {
       widenBefore(bytes_.size());
-      return qvXrecordAppendDxfItem(bytes_, form_, filer_, code);
+      return appendDxfItemOfKind(bytes_, form_, filer_, code, kind);
     }
     if (qvIsTextKind(kind)) return appendText(code);
     const std::size_t start = bytes_.size();
@@ -661,6 +700,7 @@ class DxfItemsReading {
     form_ = QvXrecordForm::kWide;
   }
 
+  const CodeTable& table_ = codeTable();
   QvXrecordBytes& bytes_;
   QvXrecordForm& form_;
   QvDbDxfFiler& filer_;
@@ -914,15 +954,7 @@ void qvXrecordAppendChunk(QvXrecordBytes& bytes, int code, const QvBinaryData& c
 }
 
 void qvXrecordAppendDxfItem(QvXrecordBytes& bytes, QvXrecordForm form, QvDbDxfFiler& filer, int code) {
-  const QvDxfValueKind kind = qvDxfValueKind(code);
-  // Codes of no value kind and the result-buffer codes from 5000 on (some of which keep their
-  // values in buffers of their own) go through a buffer.
-  if (code < 0 || code >= kQvResBufNone || kind == kQvDxfNoValue) {
-    QvResBufPtr item = QvResBuf::create(kQvResBufNone);
-    qvReadDxfItemOfCodeInto(filer, code, item);
-    return qvXrecordAppendItem(bytes, form, *item);
-  }
-  appendCoded(bytes, code, [&] { appendDxfValue(bytes, form, kind, filer); });
+  appendDxfItemOfKind(bytes, form, filer, code, kindIn(codeTable(), code));
 }
 
 // The room qvXrecordConvertPieces makes at once for the bytes it rewrites, at most.
@@ -1038,7 +1070,11 @@ QvResultCode qvXrecordItemsStatus(const QvXrecordBytes& bytes, QvXrecordForm for
 }
 
 void qvXrecordReadDxfItems(QvXrecordBytes& bytes, QvXrecordForm& form, QvDbDxfFiler& filer) {
+  // Room made at once for the items of most small xrecords, which saves the steps of growing
+  // the buffer from nothing.
+  constexpr std::size_t kFirstRoom = 128;
   bytes.clear();
+  bytes.reserve(kFirstRoom);
   DxfItemsReading reading(bytes, form, filer);
   try {
     while (!filer.atSubclassDataEnd()) reading.appendItem(filer.nextGroupCode());

@@ -228,6 +228,14 @@ TEST_F(DxfItemReadingTest, XrecordItemsAppendedFromTheFilerAreThoseAppendedFromA
     SCOPED_TRACE(c.what);
     expectSameXrecordItems<QvDbAsciiDxfFiler>(c.text);
   }
+  // Plain texts of every length up to forty, each byte its own.
+  std::string lengths;
+  for (std::size_t length = 0; length <= 40; ++length) {
+    std::string text(length, 'a');
+    for (std::size_t i = 0; i < length; ++i) text[i] = char('!' + i);
+    lengths += "1\n" + text + "\n";
+  }
+  expectSameXrecordItems<QvDbAsciiDxfFiler>(lengths);
   for (std::size_t cut = 0; cut <= every.size(); ++cut) {
     SCOPED_TRACE(cut);
     expectSameXrecordItems<QvDbAsciiDxfFiler>(every.substr(0, cut));

@@ -247,6 +247,43 @@ TEST_F(DxfTextFilerTest, AFileCutShortSinceItWasOpenedReadsUpToTheCut) {
   EXPECT_EQ(read, 10000 / 12);  // the item ending at byte 9996 reads; the next one is cut
 }
 
+// Integers right-aligned by any count of spaces, with blanks, a sign or other bytes after the
+// spaces, read as the bytes after the spaces give them.
+TEST_F(DxfTextFilerTest, IntegersReadPastAnyCountOfLeadingSpaces) {
+  const std::pair<const char*, std::int32_t> tails[] = {{"7", 7}, {"-1234", -1234}, {"\t+56", 56}, {"x9", 0}, {"", 0}};
+  for (std::size_t spaces = 0; spaces <= 20; ++spaces) {
+    for (const auto& [tail, expected] : tails) {
+      const std::string value = std::string(spaces, ' ') + tail;
+      TextFiler in(" 90\n" + value + "\n");
+      in.filer->nextGroupCode();
+      EXPECT_EQ(in.filer->readInt32(), expected) << '"' << value << '"';
+    }
+  }
+}
+
+// A value's bytes are plain when each is plain ASCII (1 to 127, no backslash) and none is a
+// caret: values of every length up to forty, and each byte that is not plain in each place.
+TEST_F(DxfTextFilerTest, PlainBytesAreThoseOfValuesOfPlainAsciiWithoutCarets) {
+  const char plain[] = "\x01\x7f\tAZaz09 ~";
+  const char notPlain[] = {'\0', '\x80', '\xff', '\\', '^'};
+  for (std::size_t length = 0; length <= 40; ++length) {
+    std::string value(length, 'a');
+    for (std::size_t i = 0; i < length; ++i) value[i] = plain[i % (sizeof plain - 1)];
+    TextFiler in("  1\n" + value + "\n");
+    in.filer->nextGroupCode();
+    EXPECT_EQ(in.filer->plainTextBytes(), std::optional<std::string_view>(value)) << length;
+    for (std::size_t at = 0; at < length; ++at) {
+      for (const char odd : notPlain) {
+        std::string other = value;
+        other[at] = odd;
+        TextFiler read("  1\n" + other + "\n");
+        read.filer->nextGroupCode();
+        EXPECT_FALSE(read.filer->plainTextBytes()) << length << " at " << at << " byte " << int(std::uint8_t(odd));
+      }
+    }
+  }
+}
+
 TEST_F(DxfTextFilerTest, TextsDecodeCaretsAndMarkersMatchExactly) {
   TextFiler in("  1\nA^JB^ C^\n100\nAcDbText\n100\nAcDbEntity\n");
   in.filer->nextGroupCode();
