@@ -24,7 +24,7 @@ void FolderListings::Names::add(std::string_view name) {
 
 void FolderListings::keep(const std::string& folder, Names names) {
   const std::lock_guard<std::mutex> guard(lock_);
-  listings_.try_emplace(withoutDotParts(folder), std::move(names));
+  listings_.try_emplace(pathWithoutDotParts<char>(folder), std::move(names));
 }
 
 bool FolderListings::Names::holdsNoCase(const std::string& name) const {
@@ -53,16 +53,6 @@ std::string FolderListings::resolveNoCase(const std::string& path) {
   // would read only up to a zero byte.
   const bool plain = name.empty() || name == "." || name == ".." ||
                      text.find('\0') != std::string::npos;
-  if (!plain && !mayHold(withoutDotParts(folder), name)) return {};
+  if (!plain && !mayHold(pathWithoutDotParts<char>(folder), name)) return {};
   return pathResolveNoCase(path);
-}
-
-std::string FolderListings::withoutDotParts(const std::string& folder) {
-  std::string kept;
-  std::size_t start = 0;
-  for (std::size_t slash = folder.find('/'); slash != std::string::npos;
-       start = slash + 1, slash = folder.find('/', start)) {
-    if (folder.compare(start, slash - start, ".") != 0) kept.append(folder, start, slash + 1 - start);
-  }
-  return kept;
 }

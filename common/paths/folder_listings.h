@@ -35,9 +35,6 @@ class FolderListings {
  private:
   // The folder's entry names, or none when it cannot be listed.
   static std::optional<Names> listing(const std::string& folder);
-  // folder (a path ending in '/', or empty) without its "." parts: "./" and "a/./" are listed
-  // and kept as "" and "a/", the folders they name.
-  static std::string withoutDotParts(const std::string& folder);
   // False when folder was listed and holds no entry equal to name without regard to case.
   bool mayHold(const std::string& folder, const std::string& name);
 

@@ -46,24 +46,12 @@ QvString joined(const QvString& a, const QvString& b, const char16_t* suffix = u
   return text.append(b).appendWide(suffix);
 }
 
-// name without its "." parts ("./x" and "a/./x" name the files "x" and "a/x" name).
-std::u16string withoutDotParts(const QvString& name) {
-  const std::u16string_view text(name.c_str(), std::size_t(name.length()));
-  std::u16string kept;
-  std::size_t start = 0;
-  for (std::size_t slash = text.find(u'/'); slash != std::u16string_view::npos;
-       start = slash + 1, slash = text.find(u'/', start)) {
-    if (text.substr(start, slash - start) != u".") kept.append(text.substr(start, slash + 1 - start));
-  }
-  return kept.append(text.substr(start));
-}
-
 // The first readable candidate, or an empty text; a candidate naming the file of one before
 // it (the same text but for "." parts) is not looked for again.
 QvString firstReadable(std::initializer_list<QvString> candidates, FolderListings* listings) {
   std::vector<std::u16string> tried;
   for (const QvString& candidate : candidates) {
-    std::u16string file = withoutDotParts(candidate);
+    std::u16string file = pathWithoutDotParts(std::u16string_view(candidate.c_str(), std::size_t(candidate.length())));
     if (std::find(tried.begin(), tried.end(), file) != tried.end()) continue;
     if (QvString found = readableFile(candidate, listings); !found.isEmpty()) return found;
     tried.push_back(std::move(file));
