@@ -132,8 +132,10 @@ int32_t hctDwgNextObjectType(HctDwgFile* dwg, HctObjectWalk* walk) {
       if (result == HctObjectResult::kUnknownClass) ++walk->unknownClasses;
       continue;
     }
+    // It would replace a stored record. The listed handle was looked up above, and the
+    // object start refuses an object of another handle: only another would need a look-up.
     const HctHandle& own = walk->pending.handle;
-    if (hctHandleIsNull(own) || isStored(*walk, own)) {  // it would replace a stored record
+    if (!(own == handle) && (hctHandleIsNull(own) || isStored(*walk, own))) {
       hctFreeDecodedObject(walk->info, &walk->pending);
       ++walk->skipped;
       continue;
