@@ -1,6 +1,7 @@
 // The table, class, block-header and object passes of the load driver.
 #include "toolkit/core/load_passes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -289,6 +290,15 @@ bool giveSpaceEntries(HctDrawing* drawing, GatheredBlock spaces[2]) {
   return true;
 }
 
+// Clears the bytes of the object record the last object used: its header and the type
+// data of the type it was read as and of the type it was stored as. The object slots fill
+// no more than the header and the data of the type they hand over, so the record is all
+// zero again.
+void clearUsedObject(const HctDrawing* drawing, HctObjectRecord* record, int readType) {
+  const size_t data = std::max(hctObjectDataSize(drawing, readType), hctObjectDataSize(drawing, record->type));
+  std::memset(record, 0, std::min(kHctObjectHeaderSize + data, sizeof *record));
+}
+
 // The context keeps the handle of the linetype named "CONTINUOUS" (any case) of the
 // drawing whose linetypes were loaded last; null when it has none.
 void rememberContinuous(HctDrawing* drawing) {
@@ -539,6 +549,8 @@ int hctLoadObjects(HctDrawing* drawing) {
     hctReportFatal(2);
     return 0;
   }
+  // Cleared whole once; each object clears what it used.
+  std::memset(record, 0, sizeof *record);
   bool ok = true;
   for (int32_t i = 0; ok && i < kMaxRecordsPerTable; ++i) {
     hctSetLastError(stepError);
@@ -552,15 +564,16 @@ int hctLoadObjects(HctDrawing* drawing) {
                                 : type == kHctObjGroup       ? kHctSlotReadGroup
                                                              : kHctSlotReadObject;
     const HctReaderOp read = slot(drawing, which);
-    std::memset(record, 0, sizeof *record);
     int16_t hasXdata = 0;
     ok = read != nullptr && read(drawing, record, &hasXdata, nullptr);
     if (!ok) break;
+    const int readType = record->type;
     if (drawing->versionIndex == 5 && !isDxf(drawing) && drawing->zombieObjectClass != 0 &&
         record->type == drawing->zombieObjectClass)
       record->type = kHctObjProxy;
     ok = hctAddObject(drawing, record) == 1;
     if (!ok) hctFreeObjectData(drawing, record);
+    clearUsedObject(drawing, record, readType);
   }
   hctSysFree(record);
   if (ok) return 1;

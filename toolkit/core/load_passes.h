@@ -16,6 +16,8 @@ struct HctObjectRecord;
 // Roles of the reader operation table's slots (the same in the DWG and the DXF table).
 // Next slots take (drawing, record, int16_t* hasXdata or null, null) and return 1 with a
 // record, 0 at the end or on failure (failure leaves an error code other than the step's).
+// The object slots (1, 2, 8, 12) are given a zeroed record and fill no more than its header
+// and the data of the type they hand over.
 // Begin slots take (drawing, null, null, null) and return 1, 0 on failure.
 enum HctReaderSlot : int {
   kHctSlotNextObjectType = 0,

@@ -70,13 +70,18 @@ void fillPlotSettings(HctPlotSettingsData* p) {
 }  // namespace
 
 size_t hctObjectDataSize(const HctDrawing* drawing, int type) {
+  static const HctClassNumbers kNoClasses{};
+  return hctObjectDataSizeByClasses(drawing != nullptr ? drawing->classNumbers : kNoClasses, type);
+}
+
+size_t hctObjectDataSizeByClasses(const HctClassNumbers& classes, int type) {
   switch (type) {
     case kHctObjDictionary: return sizeof(HctDictionaryData);
     case kHctObjMlineStyle: return sizeof(HctMlineStyleData);
     case kHctObjGroup: return sizeof(HctGroupData);
     default: break;
   }
-  const int known = knownClassOf(drawing, type);
+  const int known = knownClassIn(classes, type);
   for (const ObjectClass& c : kObjectClasses)
     if (c.known == known) return c.size;
   return sizeof(HctProxyObjectData);
@@ -193,14 +198,14 @@ void hctInitNewObject(HctDrawing* drawing, int16_t type, HctObjectRecord* record
 void hctFreeObjects(HctDrawing* drawing) {
   if (drawing == nullptr || drawing->objects == nullptr) return;
   for (HctListNode* node = hctListHead(drawing->objects); node != nullptr; node = node->next) {
-    HctObjectRecord record;
-    std::memset(&record, 0, sizeof record);
+    // The blobs are freed in place: the node holds at least the header (as stored).
     const size_t size = hctNodePayloadSize(node);
-    std::memcpy(&record, hctNodePayload(node), size < sizeof record ? size : sizeof record);
+    if (size < kHctObjectHeaderSize) continue;
+    auto* record = reinterpret_cast<HctObjectRecord*>(hctNodePayload(node));
     // A node whose size is not that of its type's layout (its class number changed after it
     // was stored) is not read as that layout: only its reactors are freed.
-    if (size == kHctObjectHeaderSize + hctObjectDataSize(drawing, record.type)) hctFreeObjectData(drawing, &record);
-    else hctReleaseBlob(&record.reactors);
+    if (size == kHctObjectHeaderSize + hctObjectDataSize(drawing, record->type)) hctFreeObjectData(drawing, record);
+    else hctReleaseBlob(&record->reactors);
   }
   hctListFree(drawing->objects);
   drawing->objects = nullptr;

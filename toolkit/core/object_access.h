@@ -47,6 +47,8 @@ void hctFreeObjects(HctDrawing* drawing);
 
 // Bytes of type data stored for an object type (0 for ACDBPLACEHOLDER).
 size_t hctObjectDataSize(const HctDrawing* drawing, int type);
+// The same for a record that belongs to no drawing yet: the class numbers choose the layout.
+size_t hctObjectDataSizeByClasses(const HctClassNumbers& classes, int type);
 
 // The handle of the first object of that type; the null handle when there is none.
 HctHandle hctFirstObjectOfType(HctDrawing* drawing, int16_t type);

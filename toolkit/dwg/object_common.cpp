@@ -106,7 +106,7 @@ HctObjectDecoder chooseDecoder(HctObjectDecoding& c, int32_t type) {
     // A proxy of a class decoded here whose data are in DWG form is read as that class.
     if (p.dataFormat == 0 && p.classNumber <= INT16_MAX && hctIsObjectClass(c.info, p.classNumber) == 1) {
       const int32_t classNumber = p.classNumber;
-      std::memset(&r->data, 0, sizeof r->data);
+      std::memset(&r->data, 0, hctObjectDataSizeByClasses(c.info.classes, classNumber));
       r->type = static_cast<int16_t>(classNumber);
       return classDecoder(c.info, classNumber);
     }
@@ -156,14 +156,17 @@ int32_t hctObjectTypeCode(const HctObjectFileInfo& info, uint16_t dwgType) {
 
 HctObjectResult hctDecodeObjectRecord(const HctObjectFileInfo& info, const HctObjectRead& st,
                                       HctObjectRecord* record) {
-  std::memset(record, 0, sizeof *record);
-  record->handle = st.handle;
   const int32_t type = hctObjectTypeCode(info, st.dwgType);
+  // Only the header and the type's data are cleared: a proxy or an undeclared class is
+  // read as a proxy, whose data size is the one of an unknown class number.
+  const size_t used = kHctObjectHeaderSize + (type == 0 ? 0 : hctObjectDataSizeByClasses(info.classes, type));
+  std::memset(record, 0, used);
+  record->handle = st.handle;
   if (type == 0) return HctObjectResult::kNotAnObject;
   HctObjectDecoding c{info, st, record};
   const HctObjectDecoder decode = chooseDecoder(c, type);
   if (decode == nullptr) {
-    std::memset(record, 0, sizeof *record);
+    std::memset(record, 0, used);
     return HctObjectResult::kUnknownClass;
   }
   decode(c);

@@ -23,10 +23,12 @@ struct ObjectLayout {
   uint64_t next = 0;         // file position after the object's CRC
 };
 
-// Reads the size words at position. false for a damaged size or one past the file.
+// Reads the size words at position, where the file stands (a seek there only clears an
+// end mark). false for a damaged size or one past the file.
 bool readLayout(HctDwgFile* dwg, uint32_t position, ObjectLayout* out) {
   uint8_t words[4];
-  if (hctSysFseek(dwg->file, position, 0) != 0 || hctSysFread(words, 1, 2, dwg->file) != 2)
+  if ((hctSysFeof(dwg->file) != 0 && hctSysFseek(dwg->file, position, 0) != 0) ||
+      hctSysFread(words, 1, 2, dwg->file) != 2)
     return false;
   const uint32_t w1 = hctLoadU16(words);
   HctBitFileBlocks& b = out->blocks;

@@ -1,9 +1,11 @@
 // The objects pass: the list of object handles still to read and the walk over it.
 #include "toolkit/dwg/detail/object_walk.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "toolkit/core/blob.h"
+#include "toolkit/core/object_access.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/dwg/detail/entity_fields.h"
 #include "toolkit/dwg/detail/object_start.h"
@@ -130,8 +132,10 @@ int32_t hctDwgNextObjectType(HctDwgFile* dwg, HctObjectWalk* walk) {
       if (result == HctObjectResult::kUnknownClass) ++walk->unknownClasses;
       continue;
     }
+    // It would replace a stored record. The listed handle was looked up above, and the
+    // object start refuses an object of another handle: only another would need a look-up.
     const HctHandle& own = walk->pending.handle;
-    if (hctHandleIsNull(own) || isStored(*walk, own)) {  // it would replace a stored record
+    if (!(own == handle) && (hctHandleIsNull(own) || isStored(*walk, own))) {
       hctFreeDecodedObject(walk->info, &walk->pending);
       ++walk->skipped;
       continue;
@@ -149,7 +153,9 @@ int hctDwgTakeObject(HctObjectWalk* walk, int32_t expectedType, HctObjectRecord*
     dropPending(walk);
     return 0;
   }
-  std::memcpy(out, &walk->pending, sizeof *out);
+  // Only the header and the type's data: the decoder clears and fills no more.
+  const size_t used = kHctObjectHeaderSize + hctObjectDataSizeByClasses(walk->info.classes, walk->pending.type);
+  std::memcpy(out, &walk->pending, std::min(used, sizeof *out));
   if (hasXdata != nullptr) *hasXdata = walk->pendingXdata;
   // The record's blobs are out's now: with no record pending, the walk neither reads nor
   // frees pending until the next object is decoded into it (which clears it first).

@@ -68,9 +68,11 @@ enum class HctObjectResult : uint8_t {
 };
 
 // Decodes the object whose object start was just read (the bit reader is current and
-// stands after the reactor count) into record (zeroed first): type code, own handle,
-// owner, reactors, extension dictionary and the type data. A proxy object (499) whose data
-// are in DWG form and whose class id is an object class is decoded as that class.
+// stands after the reactor count) into record (its header and the type's data, as
+// hctObjectDataSizeByClasses sizes them, zeroed first; the bytes past them are not
+// touched): type code, own handle, owner, reactors, extension dictionary and the type
+// data. A proxy object (499) whose data are in DWG form and whose class id is an object
+// class is decoded as that class.
 // Objects of declared classes not decoded here become proxy objects (type 499, the class
 // number in the record, data format 0) that keep their data bits and handle references.
 // On any result other than kDecoded the record's blobs are freed.

@@ -59,7 +59,8 @@ int hctDwgReadObjectAt(HctDwgFile* dwg, const HctObjectFileInfo& info, const Hct
 // is null or already stored are skipped (counted).
 int32_t hctDwgNextObjectType(HctDwgFile* dwg, HctObjectWalk* walk);
 
-// Moves the pending record into out (the caller owns its blobs) and its extended-data flag
+// Moves the pending record's header and type data into out (the caller owns its blobs;
+// out's bytes past the type's data are left as they were) and its extended-data flag
 // into *hasXdata (may be null). expectedType -1 accepts any type. 1; 0 when nothing is
 // pending or the pending record is of another type (it is then freed).
 int hctDwgTakeObject(HctObjectWalk* walk, int32_t expectedType, HctObjectRecord* out, int16_t* hasXdata);

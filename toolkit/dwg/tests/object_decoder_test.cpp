@@ -12,6 +12,7 @@
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
+#include "toolkit/core/object_access.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_records.h"
@@ -64,9 +65,11 @@ struct DecodedObject {
   std::unique_ptr<HctObjectRecord> record = std::make_unique<HctObjectRecord>();
   HctObjectResult result = HctObjectResult::kDamaged;
 
+  // fill: the byte the record holds before the decoding (a record read into before).
   DecodedObject(const HctObjectFileInfo& fileInfo, uint16_t dwgType, const std::function<void()>& data,
-          const std::function<void()>& handles, uint32_t reactors = 0)
+          const std::function<void()>& handles, uint32_t reactors = 0, uint8_t fill = 0)
       : info(fileInfo) {
+    std::memset(record.get(), fill, sizeof *record);
     uint32_t dataBits = 0;
     written(data, &dataBits);
     const std::vector<uint8_t> bytes = written([&] {
@@ -292,29 +295,31 @@ TEST(ObjectSpatialFilter, TransformsAreStoredColumnByColumn) {
   EXPECT_EQ(bytesOf(f.boundary).size(), 32u);
 }
 
+// The data of an IMAGEDEF of photo.jpg, 640 by 480 pixels, resolution units 5.
+void imageDefData() {
+  hctWriteBitLong(0);
+  for (double v : {640.0, 480.0}) {
+    uint8_t raw[8];
+    std::memcpy(raw, &v, 8);
+    hctWriteRawBytes(raw, 8);
+  }
+  hctWriteBitText("photo.jpg");
+  hctWriteBit(1);
+  hctWriteRawChar(5);
+  hctWriteRawBytes(std::vector<uint8_t>(16, 0).data(), 16);
+}
+
+// A proxy object of the IMAGEDEF class, its data in DWG form (format 0) or not.
+void imageDefProxyData(int format) {
+  hctWriteBitLong(classOf(kHctClassImageDef));
+  hctWriteBitLong(2);
+  hctWriteBit(static_cast<uint32_t>(format));
+  imageDefData();
+}
+
 TEST(ObjectProxy, ADwgFormProxyOfADecodedClassIsReadAsThatClass) {
-  const auto imageDefData = [] {
-    hctWriteBitLong(0);
-    for (double v : {640.0, 480.0}) {
-      uint8_t raw[8];
-      std::memcpy(raw, &v, 8);
-      hctWriteRawBytes(raw, 8);
-    }
-    hctWriteBitText("photo.jpg");
-    hctWriteBit(1);
-    hctWriteRawChar(5);
-    hctWriteRawBytes(std::vector<uint8_t>(16, 0).data(), 16);
-  };
   for (int format : {0, 1}) {
-    DecodedObject o(
-        infoFor(7), 499,
-        [&] {
-          hctWriteBitLong(classOf(kHctClassImageDef));
-          hctWriteBitLong(2);
-          hctWriteBit(static_cast<uint32_t>(format));
-          imageDefData();
-        },
-        tail);
+    DecodedObject o(infoFor(7), 499, [&] { imageDefProxyData(format); }, tail);
     ASSERT_EQ(o.result, HctObjectResult::kDecoded) << format;
     if (format == 0) {
       EXPECT_EQ(o.record->type, classOf(kHctClassImageDef));
@@ -328,6 +333,34 @@ TEST(ObjectProxy, ADwgFormProxyOfADecodedClassIsReadAsThatClass) {
       EXPECT_EQ(o.d().proxy.dataVersion, 2);
       EXPECT_GT(o.d().proxy.dataBitCount, 0);
     }
+  }
+}
+
+TEST(ObjectRecordReuse, WhatTheRecordHeldBeforeLeavesNoTraceInTheObject) {
+  // The header and the type data (all that is stored) decoded into a record full of other
+  // bytes equal those decoded into a zeroed one, a proxy read as its class included.
+  struct Case {
+    const char* name;
+    uint16_t dwgType;
+    std::function<void()> data;
+  };
+  const Case cases[] = {
+      {"image definition", classOf(kHctClassImageDef), imageDefData},
+      {"proxy of an image definition", 499, [] { imageDefProxyData(0); }},
+      {"raster variables", classOf(kHctClassRasterVariables),
+       [] {
+         hctWriteBitLong(0);
+         for (int v : {1, 2, 3}) hctWriteBitShort(static_cast<int16_t>(v));
+       }},
+      {"wipeout variables", classOf(kHctClassWipeoutVariables), [] { hctWriteBitShort(1); }},
+  };
+  for (const Case& c : cases) {
+    DecodedObject fresh(infoFor(7), c.dwgType, c.data, tail);
+    DecodedObject reused(infoFor(7), c.dwgType, c.data, tail, 0, 0xA5);
+    ASSERT_EQ(fresh.result, HctObjectResult::kDecoded) << c.name;
+    ASSERT_EQ(reused.result, HctObjectResult::kDecoded) << c.name;
+    const size_t used = kHctObjectHeaderSize + hctObjectDataSizeByClasses(fresh.info.classes, fresh.record->type);
+    EXPECT_EQ(std::memcmp(fresh.record.get(), reused.record.get(), used), 0) << c.name;
   }
 }
 

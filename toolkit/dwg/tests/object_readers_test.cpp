@@ -289,7 +289,7 @@ std::string fingerprintOf(const HctClassNumbers& classes, const HctObjectRecord&
                              "|");
 }
 
-TEST(DwgObjects, WalkedObjectsEqualThoseReadByTheirHandle) {
+TEST(DwgObjects, WalkedAndStoredObjectsEqualThoseReadByTheirHandle) {
   struct Case {
     const char* name;
     int16_t version;
@@ -315,6 +315,22 @@ TEST(DwgObjects, WalkedObjectsEqualThoseReadByTheirHandle) {
     EXPECT_EQ(walked, readAt.size());
     EXPECT_GT(walked, 100u);
     hctEndObjectWalk(&walk);
+    // The load driver reads every object into one record; what it stores is the same (an
+    // R2000 drawing: the load rewrites the layout dictionary of older ones).
+    if (c.version != 7) continue;
+    file_test::ScopedContext context;
+    ASSERT_TRUE(context.started());
+    OpenedDrawing dwg(c.name);
+    ASSERT_NE(dwg.get(), nullptr) << hctGetLastError();
+    size_t stored = 0;
+    hctRewindObjects(dwg.get());
+    while (hctNextObject(dwg.get(), object.get())) {
+      const auto found = readAt.find(hctHandleToU64(object->handle));
+      if (found == readAt.end()) continue;  // the defaults the load adds
+      ++stored;
+      EXPECT_EQ(fingerprintOf(dwg.get()->classNumbers, *object), found->second) << object_test::hex(object->handle);
+    }
+    EXPECT_EQ(stored, readAt.size());
   }
 }
 
