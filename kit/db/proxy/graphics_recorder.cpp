@@ -9,6 +9,7 @@
 #include "kit/db/entities/explode_sink.h"
 #include "kit/db/entities/polyline.h"
 #include "kit/db/proxy/database_stream_references.h"
+#include "kit/db/proxy/graphics_stream_reader.h"
 #include "kit/db/proxy/graphics_stream_pline.h"
 #include "kit/db/proxy/stored_graphics.h"
 #include "kit/ge/circ_arc3d.h"
@@ -621,17 +622,13 @@ QvArray<std::uint8_t> qvRecordGraphics(const QvDbEntity& entity, std::int32_t ve
 namespace {
 
 std::uint32_t wordAt(std::span<const std::uint8_t> stream, std::size_t at) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) value |= std::uint32_t(stream[at + i]) << (8 * i);
-  return value;
+  return std::uint32_t(qvGrLittleEndian(stream.data() + at, 4));
 }
 
 // A double the replay leaves as it lies: one it can draw, or +0.0 (what it zeroes others to).
 bool keptByReplay(std::span<const std::uint8_t> bytes) {
-  std::uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i) bits = bits << 8 | bytes[std::size_t(i)];
-  const std::uint64_t exponent = (bits >> 52) & 0x7FF;
-  return bits == 0 || (exponent != 0 && exponent != 0x7FF);
+  const std::uint64_t bits = qvGrLittleEndian(bytes.data(), 8);
+  return bits == 0 || qvGrUsableDouble(bits);
 }
 
 // Whether a record at at, of size bytes, is one the recorder writes back as it is: a

@@ -6,22 +6,6 @@
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 
-namespace {
-
-std::uint64_t littleEndian(const std::uint8_t* bytes, int count) {
-  std::uint64_t value = 0;
-  for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[i];
-  return value;
-}
-
-// Zero, subnormal, infinite and NaN values all have an exponent of all zeros or all ones.
-bool isUsableDouble(std::uint64_t bits) {
-  const std::uint64_t exponent = (bits >> 52) & 0x7FF;
-  return exponent != 0 && exponent != 0x7FF;
-}
-
-}  // namespace
-
 void QvGrStreamReader::need(std::int64_t count, std::size_t itemSize) const {
   if (count < 0) qvRaise(eQvInvalidInput);
   if (std::uint64_t(count) > remaining() / itemSize) qvRaise(eQvUnexpectedEof);
@@ -34,7 +18,7 @@ void QvGrStreamReader::seek(std::size_t position) {
 
 std::int32_t QvGrStreamReader::readInt32() {
   need(1, 4);
-  const auto value = std::int32_t(std::uint32_t(littleEndian(at(), 4)));
+  const auto value = std::int32_t(std::uint32_t(qvGrLittleEndian(at(), 4)));
   position_ += 4;
   return value;
 }
@@ -48,22 +32,22 @@ std::span<const std::uint8_t> QvGrStreamReader::readBytes(std::int64_t count) {
 
 std::int16_t QvGrStreamReader::readInt16() {
   need(1, 2);
-  const auto value = std::int16_t(std::uint16_t(littleEndian(at(), 2)));
+  const auto value = std::int16_t(std::uint16_t(qvGrLittleEndian(at(), 2)));
   position_ += 2;
   return value;
 }
 
 std::uint64_t QvGrStreamReader::readUInt64() {
   need(1, 8);
-  const std::uint64_t value = littleEndian(at(), 8);
+  const std::uint64_t value = qvGrLittleEndian(at(), 8);
   position_ += 8;
   return value;
 }
 
 double QvGrStreamReader::readDouble() {
   need(1, 8);
-  std::uint64_t bits = littleEndian(at(), 8);
-  if (!isUsableDouble(bits)) {
+  std::uint64_t bits = qvGrLittleEndian(at(), 8);
+  if (!qvGrUsableDouble(bits)) {
     std::memset(at(), 0, 8);
     bits = 0;
   }
@@ -150,7 +134,7 @@ std::u16string QvGrStreamReader::readText16() {
   std::u16string text;
   for (std::size_t offset = 0;; offset += 2) {
     if (remaining() - offset < 2) qvRaise(eQvUnexpectedEof);
-    const auto unit = char16_t(littleEndian(at() + offset, 2));
+    const auto unit = char16_t(qvGrLittleEndian(at() + offset, 2));
     if (unit == 0) break;
     text.push_back(unit);
   }

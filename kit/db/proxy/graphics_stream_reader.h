@@ -18,6 +18,20 @@
 #include "kit/ge/transform3d.h"
 #include "kit/ge/vector3d.h"
 
+// The count (at most 8) bytes at bytes as a little-endian number.
+inline std::uint64_t qvGrLittleEndian(const std::uint8_t* bytes, int count) {
+  std::uint64_t value = 0;
+  for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[i];
+  return value;
+}
+
+// Whether the double of those bits is one the reader keeps: zero, subnormal, infinite and NaN
+// values (an exponent of all zeros or all ones) are not.
+inline bool qvGrUsableDouble(std::uint64_t bits) {
+  const std::uint64_t exponent = (bits >> 52) & 0x7FF;
+  return exponent != 0 && exponent != 0x7FF;
+}
+
 class QvGrStreamReader {
  public:
   explicit QvGrStreamReader(std::span<std::uint8_t> bytes)
