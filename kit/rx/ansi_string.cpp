@@ -100,14 +100,6 @@ QvAnsiString::QvAnsiString(char byte, int count) : QvAnsiString() {
 QvAnsiString::QvAnsiString(const QvString& text, QvCodePageId codePage)
     : QvAnsiString(text.narrowForm(codePage)) {}
 
-QvAnsiString::QvAnsiString(const QvAnsiString& other) : data_(other.data_) {
-  if (!onEmptyBuffer()) ++header()->refCount;
-}
-
-QvAnsiString::QvAnsiString(QvAnsiString&& other) noexcept : data_(other.data_) {
-  other.data_ = qvEmptyAnsiStorage.bytes;
-}
-
 QvAnsiString& QvAnsiString::operator=(const QvAnsiString& other) {
   if (data_ == other.data_) return *this;
   if (other.onEmptyBuffer()) {
@@ -123,8 +115,6 @@ QvAnsiString& QvAnsiString::operator=(QvAnsiString&& other) noexcept {
   std::swap(data_, other.data_);
   return *this;
 }
-
-QvAnsiString::~QvAnsiString() { release(data_); }
 
 QvAnsiString& QvAnsiString::assignText(const char* text) {
   copyBytes(text == nullptr ? "" : text, qvTextLength(text));

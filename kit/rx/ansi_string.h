@@ -40,11 +40,17 @@ class QvAnsiString {
   // The narrow form of a wide string: its cached narrow form when that fits the code page
   // (same word, or either word 0); otherwise its text converted. The result's word is 0.
   QvAnsiString(const QvString& text, QvCodePageId codePage);
-  QvAnsiString(const QvAnsiString& other);
-  QvAnsiString(QvAnsiString&& other) noexcept;
+  QvAnsiString(const QvAnsiString& other) : data_(other.data_) {
+    if (!onEmptyBuffer()) ++header()->refCount;
+  }
+  QvAnsiString(QvAnsiString&& other) noexcept : data_(other.data_) {
+    other.data_ = qvEmptyAnsiStorage.bytes;
+  }
   QvAnsiString& operator=(const QvAnsiString& other);
   QvAnsiString& operator=(QvAnsiString&& other) noexcept;
-  ~QvAnsiString();
+  ~QvAnsiString() {
+    if (!onEmptyBuffer()) release(data_);
+  }
 
   QvAnsiString& assignText(const char* text);
   // The wide string's cached narrow form (shared), else its text in the thread's code page.

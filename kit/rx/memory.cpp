@@ -29,13 +29,6 @@ void* qvMemRealloc(void* block, std::size_t newSize, std::size_t /*oldSize*/) {
 
 void qvMemFree(void* block) { std::free(block); }
 
-std::optional<std::size_t> qvMemCheckedSize(std::uint64_t count, std::size_t elementSize,
-                                            std::size_t extra, std::size_t maxBytes) {
-  if (extra > maxBytes) return std::nullopt;
-  if (elementSize != 0 && count > (maxBytes - extra) / elementSize) return std::nullopt;
-  return std::size_t(count) * elementSize + extra;
-}
-
 void qvMemFailAllocation(std::int64_t n) { failAt = n <= 0 ? 0 : allocations.load() + n; }
 
 std::int64_t qvMemAllocationCount() { return allocations.load(); }

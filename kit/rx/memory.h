@@ -17,9 +17,13 @@ void qvMemFree(void* block);
 
 // The bytes of count elements of elementSize bytes plus extra header bytes, or nothing when the
 // sum does not fit in maxBytes (callers then fail with code 9 and change nothing).
-std::optional<std::size_t> qvMemCheckedSize(std::uint64_t count, std::size_t elementSize,
-                                            std::size_t extra,
-                                            std::size_t maxBytes = std::size_t(INT32_MAX));
+inline std::optional<std::size_t> qvMemCheckedSize(std::uint64_t count, std::size_t elementSize,
+                                                   std::size_t extra,
+                                                   std::size_t maxBytes = std::size_t(INT32_MAX)) {
+  if (extra > maxBytes) return std::nullopt;
+  if (elementSize != 0 && count > (maxBytes - extra) / elementSize) return std::nullopt;
+  return std::size_t(count) * elementSize + extra;
+}
 
 // Test hook: the n-th allocation from now (1 = the next one) fails; 0 turns the hook off.
 // Allocations and reallocations both count.

@@ -13,17 +13,6 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/text_algorithms.h"
 
-// A string's shared record. The wide buffer is null while the record holds only its narrow
-// form; a narrow form, when cached, always matches the current wide text.
-struct QvStringData {
-  std::atomic<std::int32_t> refCount;  // -1 only in the shared empty record
-  std::int32_t length;
-  std::int32_t capacity;
-  char16_t* wideText;
-  QvAnsiString narrowCache;
-  bool hasNarrow;
-};
-
 namespace {
 
 char16_t emptyUnit[1] = {0};
@@ -43,16 +32,6 @@ char16_t* newWideBuffer(std::int64_t count) {
   if (text == nullptr) qvRaise(eQvOutOfMemory);
   text[count] = 0;
   return text;
-}
-
-QvStringData* newRecordWith(char16_t* text, std::int32_t count, const QvAnsiString* narrow) {
-  void* block = qvMemAlloc(sizeof(QvStringData));
-  if (block == nullptr) {
-    qvMemFree(text);
-    qvRaise(eQvOutOfMemory);
-  }
-  return new (block)
-      QvStringData{{1}, count, count, text, narrow ? *narrow : QvAnsiString(), narrow != nullptr};
 }
 
 // The units a record made with them carries in its own block, just after it.
@@ -76,11 +55,26 @@ QvStringData* newRecord(const char16_t* units, std::int64_t count) {
   return data;
 }
 
-// A record holding only a narrow form.
-QvStringData* newNarrowRecord(const QvAnsiString& narrow) {
-  QvStringData* data = newRecordWith(nullptr, 0, &narrow);
-  data->capacity = 0;
-  return data;
+// The most bytes of a narrow form whose record keeps room for its wide text.
+constexpr int kNarrowRoomLimit = 4096;
+
+// A record holding only a narrow form. Its block has room for as many wide units as a narrow
+// form of up to kNarrowRoomLimit bytes has bytes, which is what widening gives for all but a
+// few texts; until the wide text is made, the record's capacity counts that room.
+QvStringData* newNarrowRecord(QvAnsiString narrow) {
+  const int room = narrow.length() <= kNarrowRoomLimit ? narrow.length() : 0;
+  void* block = qvMemAlloc(sizeof(QvStringData) + std::size_t(room + 1) * sizeof(char16_t));
+  if (block == nullptr) qvRaise(eQvOutOfMemory);
+  return new (block) QvStringData{{1}, 0, room, nullptr, std::move(narrow), true};
+}
+
+// Where the wide text of count units of a narrow-only record goes (terminated at count): the
+// record's own block when it has the room, else a buffer of its own.
+char16_t* wideTextFor(QvStringData& data, std::int64_t count) {
+  if (count > data.capacity) return newWideBuffer(count);
+  char16_t* text = unitsInBlock(&data);
+  text[count] = 0;
+  return text;
 }
 
 void releaseRecord(QvStringData* data) {
@@ -133,14 +127,6 @@ QvString::QvString(const QvAnsiString& narrow) : QvString() {
   if (!narrow.isEmpty()) data_ = newNarrowRecord(narrow);
 }
 
-QvString::QvString(const QvString& other) : data_(other.data_) {
-  if (!isEmptyRecord(data_)) ++data_->refCount;
-}
-
-QvString::QvString(QvString&& other) noexcept : data_(other.data_) {
-  other.data_ = &qvEmptyStringData;
-}
-
 QvString& QvString::operator=(const QvString& other) {
   if (data_ == other.data_) return *this;
   if (!isEmptyRecord(other.data_)) ++other.data_->refCount;
@@ -148,12 +134,7 @@ QvString& QvString::operator=(const QvString& other) {
   return *this;
 }
 
-QvString& QvString::operator=(QvString&& other) noexcept {
-  std::swap(data_, other.data_);
-  return *this;
-}
-
-QvString::~QvString() { releaseRecord(data_); }
+void QvString::release() { releaseRecord(data_); }
 
 QvString& QvString::assignWide(const char16_t* text) {
   replaceUnits(text, qvTextLength(text));
@@ -181,13 +162,12 @@ void QvString::makeEmpty() {
 
 namespace {
 
-// The wide text of a record holding only its narrow form. Kept apart from syncWide, whose
-// frequent early return then saves no registers.
-[[gnu::noinline]] void widenNarrowForm(QvStringData& data) {
+// The wide text of a record holding only its narrow form.
+void widenNarrowForm(QvStringData& data) {
   const QvAnsiString& narrow = data.narrowCache;
   if (const int count = narrow.length(); qvReadsAsAscii(narrow.c_str(), count)) {
     // Each byte is its own unit (what the conversion below gives such a text).
-    char16_t* text = newWideBuffer(count);
+    char16_t* text = wideTextFor(data, count);
     const char* bytes = narrow.c_str();
     for (int at = 0; at < count; ++at) text[at] = char16_t(bytes[at]);
     data.wideText = text;
@@ -198,7 +178,7 @@ namespace {
   qvMultiByteToWide(narrow.codePage(), narrow.c_str(), narrow.length(), wide);
   const std::int64_t count = std::int64_t(wide.length()) - 1;  // the final 0 apart
   if (count > INT32_MAX - 1) qvRaise(eQvOutOfMemory);
-  char16_t* text = newWideBuffer(count);
+  char16_t* text = wideTextFor(data, count);
   std::memcpy(text, wide.begin(), std::size_t(count) * sizeof(char16_t));
   data.wideText = text;
   data.length = data.capacity = std::int32_t(count);
@@ -221,24 +201,7 @@ bool narrowPlainUnits(char* out, const char16_t* units, int count) {
 
 }  // namespace
 
-void QvString::syncWide() const {
-  if (data_->wideText == nullptr) widenNarrowForm(*data_);
-}
-
-int QvString::length() const {
-  syncWide();
-  return data_->length;
-}
-
-int QvString::capacity() const {
-  syncWide();
-  return data_->capacity;
-}
-
-const char16_t* QvString::c_str() const {
-  syncWide();
-  return data_->wideText;
-}
+void QvString::widen() const { widenNarrowForm(*data_); }
 
 char16_t QvString::charAt(int i) const {
   if (i < 0 || i >= length()) qvRaiseInvalidIndex();

@@ -9,12 +9,24 @@
 // string is left as it was.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <utility>
 
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/format_arg.h"
 
-struct QvStringData;
+// A string's shared record. The wide text is null while the record holds only its narrow
+// form; a narrow form, when cached, always matches the current wide text. The readers below
+// look at it inline; only wide_string.cpp writes it.
+struct QvStringData {
+  std::atomic<std::int32_t> refCount;  // -1 only in the shared empty record
+  std::int32_t length;
+  std::int32_t capacity;
+  char16_t* wideText;
+  QvAnsiString narrowCache;
+  bool hasNarrow;
+};
 extern QvStringData qvEmptyStringData;
 
 class QvString {
@@ -31,11 +43,18 @@ class QvString {
   QvString(const char* bytes, int count, QvCodePageId codePage);
   // Shares narrow (its code-page word decides the widening); an empty one gives "".
   explicit QvString(const QvAnsiString& narrow);
-  QvString(const QvString& other);
-  QvString(QvString&& other) noexcept;
+  QvString(const QvString& other) : data_(other.data_) {
+    if (data_ != &qvEmptyStringData) ++data_->refCount;
+  }
+  QvString(QvString&& other) noexcept : data_(other.data_) { other.data_ = &qvEmptyStringData; }
   QvString& operator=(const QvString& other);
-  QvString& operator=(QvString&& other) noexcept;
-  ~QvString();
+  QvString& operator=(QvString&& other) noexcept {
+    std::swap(data_, other.data_);
+    return *this;
+  }
+  ~QvString() {
+    if (data_ != &qvEmptyStringData) release();
+  }
 
   QvString& assignWide(const char16_t* text);
   QvString& assignChar(char16_t ch);
@@ -45,17 +64,28 @@ class QvString {
   void makeEmpty();
 
   // Reading.
-  int length() const;
-  int capacity() const;
+  int length() const {
+    syncWide();
+    return data_->length;
+  }
+  int capacity() const {
+    syncWide();
+    return data_->capacity;
+  }
   bool isEmpty() const { return length() == 0; }
   // The zero-terminated wide text (made from the narrow form first when needed).
-  const char16_t* c_str() const;
+  const char16_t* c_str() const {
+    syncWide();
+    return data_->wideText;
+  }
   // The unit at i; 28 when i is outside the text.
   char16_t charAt(int i) const;
   // Strings sharing the record (-1 for the shared empty record).
   std::int32_t sharedCount() const;
   // Makes the wide text of a string that holds only its narrow form.
-  void syncWide() const;
+  void syncWide() const {
+    if (data_->wideText == nullptr) widen();
+  }
   // The narrow form in the running thread's code page, made once and kept; "" when empty.
   const char* narrowText() const;
   int narrowLength() const;
@@ -127,6 +157,10 @@ class QvString {
 
  private:
   explicit QvString(QvStringData* data) : data_(data) {}
+  // Drops this string's hold on its record (not the shared empty one).
+  void release();
+  // The wide text of a record holding only its narrow form.
+  void widen() const;
   // The text converted into codePage (code-page word 0).
   QvAnsiString narrowBytes(QvCodePageId codePage) const;
   void replaceUnits(const char16_t* units, std::int64_t count);

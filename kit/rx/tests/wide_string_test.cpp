@@ -71,7 +71,8 @@ TEST(WideString, NarrowTextWidensOnceAndKeepsItsNarrowFormUntilTheWideTextChange
 }
 
 // A narrow text widens as the code page conversion reads its bytes, on the ASCII route and off
-// it: fixed cases at the route's edges, then seeded random texts.
+// it, into its record's room or a buffer of its own: fixed cases at the routes' edges, seeded
+// random texts, then the widened text edited.
 TEST(WideString, NarrowTextWidensAsTheCodePageConversionReadsIt) {
   std::vector<std::string> texts = {"",          "LAYER_0",  "tail\\",        "\\U+12",     "\\U+00E9x", "\\M+182A0",
                                     "caf\xe9",   "\x7f\x01", std::string("a\0b", 3), "\\u+0000"};
@@ -82,13 +83,31 @@ TEST(WideString, NarrowTextWidensAsTheCodePageConversionReadsIt) {
     for (int k = int(random() % 20); k > 0; --k) text += alphabet[random() % (sizeof alphabet - 1)];
     texts.push_back(text);
   }
+  // About the most bytes whose record has room for the wide text.
+  for (const std::size_t size : {4095u, 4096u, 4097u}) {
+    texts.push_back(std::string(size, 'r'));
+    texts.push_back("\\U+00E9" + std::string(size - 7, '\xe9'));
+  }
   for (const std::string& bytes : texts) {
-    SCOPED_TRACE(bytes);
+    SCOPED_TRACE(bytes.substr(0, 40));
     const QvString text(bytes.data(), int(bytes.size()), kQvCodePageAnsi1252);
     const std::u16string expected = qvMultiByteToWideText(kQvCodePageAnsi1252, bytes.data(), int(bytes.size()));
     EXPECT_EQ(text.length(), int(expected.size()));
     EXPECT_EQ(qvText(text), expected);
     EXPECT_EQ(text.c_str()[text.length()], u'\0');
+    // The widened text takes edits in place and by a new record; a copy keeps the old text.
+    QvString edited = text;
+    edited.appendChar(u'+');
+    EXPECT_EQ(qvText(edited), expected + u"+");
+    QvString own(bytes.data(), int(bytes.size()), kQvCodePageAnsi1252);
+    if (!expected.empty()) {
+      own.setCharAt(0, u'#');
+      EXPECT_EQ(qvText(own), u"#" + expected.substr(1));
+    }
+    own.getBuffer(own.length())[0] = u'\0';
+    own.releaseBuffer();
+    EXPECT_EQ(own.length(), 0);
+    EXPECT_EQ(qvText(text), expected);
   }
 }
 
@@ -220,12 +239,14 @@ TEST(WideString, ExhaustedMemoryLeavesTheStringAsItWas) {
     QvFailingAllocation fail;
     EXPECT_EQ(qvCodeThrownBy([] { QvString(u"new"); }), 9u);
   }
-  QvString narrow("abc", 0u);
+  // A narrow text too long for its record's room widens into a buffer of its own.
+  const std::string bytes(5000, 'a');
+  QvString narrow(bytes.c_str(), 0u);
   {
     QvFailingAllocation fail;
     EXPECT_EQ(qvCodeThrownBy([&] { narrow.length(); }), 9u);
   }
-  EXPECT_EQ(narrow, u"abc");
+  EXPECT_EQ(qvText(narrow), std::u16string(5000, u'a'));
   EXPECT_EQ(text, u"abc");
   EXPECT_EQ(text.sharedCount(), 2);
 }

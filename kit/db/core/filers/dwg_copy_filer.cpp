@@ -8,6 +8,9 @@ namespace {
 
 QvRxObject* newCopyFiler() { return new QvRxObjectImpl<QvDbDwgCopyFiler>(); }
 
+// The most units of a text readString reads without a buffer of its own.
+constexpr std::uint32_t kStackUnits = 256;
+
 struct Doubles2 {
   double x, y;
 };
@@ -68,9 +71,13 @@ QvString QvDbDwgCopyFiler::readString() {
     seek(std::int64_t(start), kQvSeekFromStart);
     qvRaise(eQvUnexpectedEof);
   }
-  std::vector<char16_t> units(count + 1u, u'\0');
-  readBytes(units.data(), count * 2u);
-  return QvString(units.data());  // ends at the first NUL unit
+  // Short texts (most) are read on the stack.
+  char16_t onStack[kStackUnits + 1];
+  std::vector<char16_t> onHeap(count < kStackUnits ? 0u : count + 1u);
+  char16_t* units = count < kStackUnits ? onStack : onHeap.data();
+  readBytes(units, count * 2u);
+  units[count] = u'\0';
+  return QvString(units);  // ends at the first NUL unit
 }
 
 QvDbObjectId QvDbDwgCopyFiler::readId() {

@@ -125,6 +125,16 @@ TEST(DwgCopyFiler, TextsEndAtANulAndLongerThanTheCountAreRefused) {
   EXPECT_EQ(qvText(filer.readString()), u"ab");
   EXPECT_EQ(filer.readInt32(), 77);
   EXPECT_EQ(filer.readString().length(), QvDbDwgCopyFiler::kMaxTextLength);
+
+  // Lengths about the most a reading holds on the stack, a NUL last.
+  for (const int count : {255, 256, 257}) {
+    CopyFiler around;
+    QvString text(u'v', count);
+    text.setCharAt(count - 1, 0);
+    around.writeString(text);
+    around.seek(0, kQvSeekFromStart);
+    EXPECT_EQ(qvText(around.readString()), std::u16string(std::size_t(count - 1), u'v')) << count;
+  }
 }
 
 TEST(DwgCopyFiler, AnswersAsACopyFilerOfTheNewestVersion) {
