@@ -7,6 +7,23 @@
 #include "kit/rx/memory.h"
 #include "kit/rx/memory_stream_impl.h"
 
+namespace {
+
+// memcpy, with the sizes of single values (which filers read and write one by one) copied
+// inline.
+inline void copyBytes(void* to, const void* from, std::uint32_t count) {
+  switch (count) {
+    case 0: return;
+    case 1: std::memcpy(to, from, 1); return;
+    case 2: std::memcpy(to, from, 2); return;
+    case 4: std::memcpy(to, from, 4); return;
+    case 8: std::memcpy(to, from, 8); return;
+    default: std::memcpy(to, from, count);
+  }
+}
+
+}  // namespace
+
 QV_RX_DEFINE_MEMBERS(QvMemoryStream, QvStreamBuf, nullptr)
 
 QvMemoryStreamPtr QvMemoryStream::newStream(std::uint32_t pageSize) {
@@ -94,7 +111,20 @@ std::uint8_t QvMemoryStreamImpl::getByte() {
 
 void QvMemoryStreamImpl::getBytes(void* destination, std::uint32_t count) {
   if (count > end_ - position_) qvRaise(eQvUnexpectedEof);
-  auto* out = static_cast<std::uint8_t*>(destination);
+  // Most reads go on within the page read last.
+  if (lastPage_ < pages_.size()) {
+    Page* page = pages_[lastPage_];
+    if (position_ >= page->start && position_ - page->start <= page->size &&
+        count <= page->size - (position_ - page->start)) {
+      copyBytes(destination, page->data() + (position_ - page->start), count);
+      position_ += count;
+      return;
+    }
+  }
+  getAcrossPages(static_cast<std::uint8_t*>(destination), count);
+}
+
+[[gnu::noinline]] void QvMemoryStreamImpl::getAcrossPages(std::uint8_t* out, std::uint32_t count) {
   for (std::size_t index = pageIndexOf(position_); count > 0; ++index) {
     Page* page = pages_[index];
     std::uint64_t offset = position_ - page->start;
@@ -112,15 +142,18 @@ void QvMemoryStreamImpl::putBytes(const void* source, std::uint32_t count) {
     Page* last = pages_.back();
     if (position_ >= last->start && position_ - last->start <= last->size &&
         count <= last->size - (position_ - last->start)) {
-      if (count != 0) std::memcpy(last->data() + (position_ - last->start), source, count);
+      copyBytes(last->data() + (position_ - last->start), source, count);
       position_ += count;
       end_ = std::max(end_, position_);
       return;
     }
   }
+  putAcrossPages(static_cast<const std::uint8_t*>(source), count);
+}
+
+[[gnu::noinline]] void QvMemoryStreamImpl::putAcrossPages(const std::uint8_t* in, std::uint32_t count) {
   if (count > UINT64_MAX - position_) qvRaise(eQvOutOfMemory);
   reserve(position_ + count);
-  const auto* in = static_cast<const std::uint8_t*>(source);
   for (std::size_t index = pageIndexOf(position_); count > 0; ++index) {
     Page* page = pages_[index];
     std::uint64_t offset = position_ - page->start;

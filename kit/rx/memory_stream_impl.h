@@ -41,6 +41,10 @@ class QvMemoryStreamImpl : public QvMemoryStream {
     std::uint8_t* data() { return reinterpret_cast<std::uint8_t*>(this + 1); }
   };
   void appendPage();
+  // The reads and writes the last page used does not hold, page by page: kept apart so that
+  // the common ones stay short.
+  void getAcrossPages(std::uint8_t* out, std::uint32_t count);
+  void putAcrossPages(const std::uint8_t* in, std::uint32_t count);
   std::uint64_t capacity() const;
   // The index of the page holding position (the page count at the capacity); the page found
   // last is tried first, since reads and writes mostly go on where they were.

@@ -46,6 +46,8 @@ std::vector<std::int32_t> qvGlyphFaceList(const QvPolyPolygon3d& contours, std::
   std::vector<std::int32_t> faces;
   covered = 0;
   const QvGePoint3d* points = contours.points.data();
+  // At most one count per contour and one index per point.
+  faces.reserve(contours.counts.size() + contours.points.size());
   if (contours.counts.size() == 1) {
     covered = contours.counts[0];
     faces.push_back(covered);
@@ -53,6 +55,7 @@ std::vector<std::int32_t> qvGlyphFaceList(const QvPolyPolygon3d& contours, std::
     return faces;
   }
   std::vector<Contour> list;  // by area, largest first; equal areas keep their order
+  list.reserve(contours.counts.size());
   std::int32_t offset = 0;
   for (const std::int32_t count : contours.counts) {
     const double area = std::abs(twiceArea(count, points + offset));

@@ -100,6 +100,12 @@ struct DecodedText {
 DecodedText decodeText(const char16_t* characters, std::int32_t count, bool raw,
                        const QvGiTextStyle& style, QvFont* font, const QvFont* big) {
   DecodedText text;
+  if (count > 0) {
+    // A text gives no more characters than it has units.
+    text.characters.reserve(std::size_t(count));
+    text.decorations.reserve(std::size_t(count));
+    text.fromBig.reserve(std::size_t(count));
+  }
   QvTextIterator it(characters, count, raw, QvCodePageId(style.codePage()), font, big);
   while (true) {
     const char16_t c = it.nextChar();
@@ -290,6 +296,10 @@ QvTextMeasure walkedMeasure(QvFont& font, const QvFont* big, const DecodedText& 
   QvGiExtAccum box;
   QvGiXform stage;
   stage.output().setSink(&box.geometry());
+  if (keeper != nullptr) {
+    walk.pens.reserve(text.characters.size());
+    walk.inks.reserve(text.characters.size());
+  }
   const QvGePoint2d end = walkDecoded(
       font, big, text, record, raw,
       [&](QvFont& drawing, std::uint32_t code, const QvGePoint2d& pen, double unit,

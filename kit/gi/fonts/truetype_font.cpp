@@ -35,8 +35,23 @@ void addQuadraticRun(const std::vector<QvGePoint2d>& run, QvGePoint2d& last, con
   }
 }
 
+// How many points addContours gives the outline: per contour its start, each line run's
+// points, three for each piece of a quadratic run, and the start again.
+std::size_t contourPointCount(const QvGlyphOutline& outline) {
+  std::size_t total = 0;
+  for (const QvOutlineContour& contour : outline.contours) {
+    total += 2;
+    for (const QvOutlineRun& run : contour.runs)
+      total += run.kind == QvOutlineRun::kLine ? run.points.size()
+                                               : 3 * (run.points.empty() ? 0 : run.points.size() - 1);
+  }
+  return total;
+}
+
 // The outline's contours as closed point runs, quadratic pieces approximated by three points.
 void addContours(const QvGlyphOutline& outline, double scale, QvPolyPolygon3d& out) {
+  out.points.reserve(out.points.size() + contourPointCount(outline));
+  out.counts.reserve(out.counts.size() + outline.contours.size());
   for (const QvOutlineContour& contour : outline.contours) {
     const std::size_t first = out.points.size();
     QvGePoint2d last = contour.start;
@@ -85,7 +100,9 @@ std::vector<QvGePoint3d> shellExtremes(std::int32_t vertexCount, const QvGePoint
     }
     at += std::abs(n) + 1;
   }
-  std::vector<QvGePoint3d> extremes{vertices[0]};
+  std::vector<QvGePoint3d> extremes;
+  extremes.reserve(5);
+  extremes.push_back(vertices[0]);
   for (const std::int32_t index : {least[0], greatest[0], least[1], greatest[1]})
     if (index >= 0) extremes.push_back(vertices[index]);
   return extremes;

@@ -120,10 +120,11 @@ TEST(MemoryStream, WritesAnywhereMatchAPlainArray) {
   EXPECT_EQ(all, model);
 }
 
-// Single bytes read in every order over pages of mixed sizes, before and after the stream is
-// cut and grown again, are the bytes written: the page a read starts from is never one left
-// over from an earlier read.
-TEST(MemoryStream, SingleBytesInAnyOrderOverPagesOfMixedSizesMatchAPlainArray) {
+// Single bytes and short spans read in every order over pages of mixed sizes, before and after
+// the stream is cut and grown again, are the bytes written: the page a read starts from is
+// never one left over from an earlier read, and a span reaching past its page goes on into the
+// next.
+TEST(MemoryStream, BytesAndSpansInAnyOrderOverPagesOfMixedSizesMatchAPlainArray) {
   auto stream = QvSmartPtr<QvMemoryStreamImpl>::adopt(
       static_cast<QvMemoryStreamImpl*>(QvMemoryStream::newStream(3).detach()));
   std::vector<std::uint8_t> model;
@@ -138,6 +139,12 @@ TEST(MemoryStream, SingleBytesInAnyOrderOverPagesOfMixedSizesMatchAPlainArray) {
     const std::size_t n = model.size();
     for (std::size_t i = 0; i < 3 * n; ++i) {
       const std::size_t at = i < n ? i : i < 2 * n ? 2 * n - 1 - i : (i * 7) % n;
+      const std::size_t span = std::min(i % 10, n - at);
+      std::vector<std::uint8_t> read(span);
+      stream->seek(std::int64_t(at), kQvSeekFromStart);
+      stream->getBytes(read.data(), std::uint32_t(span));
+      ASSERT_TRUE(std::equal(read.begin(), read.end(), model.begin() + std::ptrdiff_t(at))) << "span at " << at;
+      ASSERT_EQ(stream->position(), at + span);
       stream->seek(std::int64_t(at), kQvSeekFromStart);
       ASSERT_EQ(stream->getByte(), model[at]) << "byte " << at;
       ASSERT_EQ(stream->position(), at + 1);
