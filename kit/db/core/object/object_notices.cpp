@@ -28,6 +28,10 @@ bool isListed(const QvArray<QvDbObjectReactorPtr>& list, const QvDbObjectReactor
   return false;
 }
 
+bool hasObjectReactors(QvDbObjectImpl& impl) {
+  return !impl.transientReactors().isEmpty() || !impl.persistentReactors().isEmpty();
+}
+
 // One notice to the object's reactors: toTransient(reactor), toPersistent(opened reactor).
 // The close that ends an object's read from the file reads none of its persistent reactors:
 // those still waiting for the loader come with the file's state when they are asked for.
@@ -35,7 +39,7 @@ bool isListed(const QvArray<QvDbObjectReactorPtr>& list, const QvDbObjectReactor
 template <class ToTransient, class ToPersistent>
 void notifyReactors(QvDbObject& object, ToTransient toTransient, ToPersistent toPersistent) {
   QvDbObjectImpl& impl = *object.impl();
-  if (impl.transientReactors().isEmpty() && impl.persistentReactors().isEmpty()) return;
+  if (!hasObjectReactors(impl)) return;
   const bool justRead = impl.stub() != nullptr && impl.stub()->hasFlags(kQvStubJustRead);
   NotifyingScope notifying(impl);
   const QvArray<QvDbObjectReactorPtr> transient = impl.transientReactors();
@@ -49,10 +53,11 @@ void notifyReactors(QvDbObject& object, ToTransient toTransient, ToPersistent to
 }
 
 // One notice to the object's transient reactors (through transient) and persistent reactors
-// (through persistent), both with args.
+// (through persistent), both with args; an object without reactors costs no call.
 template <class... Args>
 void notifyBoth(QvDbObject& object, void (QvDbObjectReactor::*transient)(Args...),
                 void (QvDbObject::*persistent)(Args...), std::type_identity_t<Args>... args) {
+  if (!hasObjectReactors(*object.impl())) return;
   notifyReactors(
       object, [&](QvDbObjectReactor& reactor) { (reactor.*transient)(args...); },
       [&](QvDbObject& reactor) { (reactor.*persistent)(args...); });
@@ -135,6 +140,7 @@ void QvDbObject::notifyOpenedForChange() {
 }
 
 void QvDbObject::sendDeleteNotice() {
+  if (impl_->transientReactors().isEmpty()) return;
   NotifyingScope notifying(*impl_);
   const QvArray<QvDbObjectReactorPtr> transient = impl_->transientReactors();
   for (const QvDbObjectReactorPtr& reactor : transient)
