@@ -53,9 +53,10 @@ void notifyReactors(QvDbObject& object, ToTransient toTransient, ToPersistent to
 }
 
 // One notice to the object's transient reactors (through transient) and persistent reactors
-// (through persistent), both with args; an object without reactors costs no call.
+// (through persistent), both with args; inline, so that an object without reactors costs no
+// call.
 template <class... Args>
-void notifyBoth(QvDbObject& object, void (QvDbObjectReactor::*transient)(Args...),
+[[gnu::always_inline]] inline void notifyBoth(QvDbObject& object, void (QvDbObjectReactor::*transient)(Args...),
                 void (QvDbObject::*persistent)(Args...), std::type_identity_t<Args>... args) {
   if (!hasObjectReactors(*object.impl())) return;
   notifyReactors(
@@ -64,19 +65,28 @@ void notifyBoth(QvDbObject& object, void (QvDbObjectReactor::*transient)(Args...
 }
 
 // One notice to the reactors of the object's database still registered. The list is copied
-// only when someone listens; each reactor is looked up in the live list.
+// only when someone listens (the check is inline, the walk not); each reactor is looked up in
+// the live list.
 template <class... Args>
-void notifyDatabase(const QvDbObject& object,
-                    void (QvDbDatabaseReactor::*notice)(const QvDbDatabase*, const QvDbObject*,
-                                                        Args...),
-                    std::type_identity_t<Args>... args) {
-  const QvDbDatabase* database = object.impl()->database();
-  if (database == nullptr || database->reactors().isEmpty()) return;
+void notifyDatabaseReactors(const QvDbDatabase* database, const QvDbObject& object,
+                            void (QvDbDatabaseReactor::*notice)(const QvDbDatabase*,
+                                                                const QvDbObject*, Args...),
+                            std::type_identity_t<Args>... args) {
   const QvArray<QvDbDatabaseReactor*> reactors = database->reactors();
   for (QvDbDatabaseReactor* reactor : reactors) {
     QvArray<QvDbDatabaseReactor*>::size_type at = 0;
     if (database->reactors().find(reactor, at)) (reactor->*notice)(database, &object, args...);
   }
+}
+
+template <class... Args>
+[[gnu::always_inline]] inline void notifyDatabase(
+    const QvDbObject& object,
+    void (QvDbDatabaseReactor::*notice)(const QvDbDatabase*, const QvDbObject*, Args...),
+    std::type_identity_t<Args>... args) {
+  const QvDbDatabase* database = object.impl()->database();
+  if (database == nullptr || database->reactors().isEmpty()) return;
+  notifyDatabaseReactors(database, object, notice, args...);
 }
 
 }  // namespace
