@@ -11,6 +11,7 @@
 #include "kit/db/core/database/file_class_registration.h"
 #include "kit/db/core/database/named_lookups.h"
 #include "kit/db/core/header/header_order.h"
+#include "kit/db/core/object/held_object.h"
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/dwg/dwg_file_controller.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
@@ -551,7 +552,7 @@ void QvDwgFileLoader::makeObject(QvDbStub* stub, RecordBuffers& record, std::uin
     if (classMap_->holdsEntities(cls) && version <= kQvDwgVersionR2000) keepEntityLinks(stub, in, version);
     return;
   }
-  auto object = QvDbObjectPtr::cast(made.get());
+  QvDbObjectPtr object = qvDbHeldObjectPtr(made.get());
   if (!object) needsRecovery();
   stub->setObject(object.get());
   stub->clearFlags(kQvStubLoadPending);

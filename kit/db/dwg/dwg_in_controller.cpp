@@ -42,7 +42,7 @@ class LoadFrame {
 };
 
 QvDbObjectPtr residentObject(const QvDbStub* stub) {
-  return QvDbObjectPtr::cast(stub->hasFlags(kQvStubLoadPending) ? nullptr : stub->object());
+  return qvDbHeldObjectPtr(stub->hasFlags(kQvStubLoadPending) ? nullptr : stub->object());
 }
 
 std::uint32_t readLong(QvStreamBuf& stream) {

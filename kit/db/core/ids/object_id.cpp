@@ -32,6 +32,7 @@ QvDbDatabase* QvDbObjectId::stubDatabase() const {
 QvDbHandle QvDbObjectId::handle() const { return qvStubHandle(resolvedStub(stub_)); }
 
 bool QvDbObjectId::operator==(const QvDbObjectId& other) const {
+  if (stub_ == other.stub_) return true;
   if (stub_ != nullptr && other.stub_ != nullptr && stub_->database() != other.stub_->database())
     return resolvedStub(stub_) == resolvedStub(other.stub_);
   return stub_ == other.stub_;

@@ -1,6 +1,7 @@
 #include "kit/db/core/ids/stub.h"
 
 #include <bit>
+#include <utility>
 
 // One extension value of a stub that holds two or more, in ascending order of their kinds.
 struct QvDbStub::ExtNode : QvKitAllocated {
@@ -34,6 +35,14 @@ void QvDbStub::setObjectSlot(QvRxObject* object) {
   if (object != nullptr) object->addReference();
   releaseObject();
   object_ = object;
+  clearFlags(kQvStubHoldsDbObject);
+}
+
+void QvDbStub::swapObjectWith(QvDbStub& other) {
+  std::swap(object_, other.object_);
+  const std::uint32_t mine = flags_ & kQvStubHoldsDbObject;
+  flags_ = (flags_ & ~std::uint32_t(kQvStubHoldsDbObject)) | (other.flags_ & kQvStubHoldsDbObject);
+  other.flags_ = (other.flags_ & ~std::uint32_t(kQvStubHoldsDbObject)) | mine;
 }
 
 void QvDbStub::markClassNotBuilt(const QvRxClass* cls) {

@@ -15,6 +15,8 @@ enum QvDbStubFlag : std::uint32_t {
   kQvStubErased = 0x00000002,
   kQvStubHandleGivenBack = 0x00000004,  // erased by undoing its add: the handle may be given out
                                         // again, the stub then taking the new object
+  kQvStubHoldsDbObject = 0x00000008,   // the object slot holds a database object set by
+                                       // setObject (an open casts it without asking its type)
   kQvStubVisited = 0x00000020,         // visited mark of the current reference walk
   kQvStubRedirected = 0x00000100,      // stands for the stub of its linked-id extension
   kQvStubExtNotBuiltClass = 0x00010000,  // extension kind: the class (a QvRxClass pointer) of
@@ -53,11 +55,14 @@ class QvDbStub : public QvKitAllocated {
   QvRxObject** objectSlot() { return &object_; }
 
   // Stores object (not null) with a reference, releasing a different one held before, clears
-  // both erased bits and makes the object point back to this stub and its database.
+  // both erased bits, sets kQvStubHoldsDbObject and makes the object point back to this stub
+  // and its database.
   void setObject(QvDbObject* object);
   // Stores a stand-in (the file loader's resolver) or any object without touching its state;
-  // null empties the slot.
+  // null empties the slot. A different object clears kQvStubHoldsDbObject.
   void setObjectSlot(QvRxObject* object);
+  // Exchanges the objects of two stubs, kQvStubHoldsDbObject going with them.
+  void swapObjectWith(QvDbStub& other);
   // Sets the permanently-erased bit, clears the just-read bit and detaches the object.
   void markErasedPermanently();
   // An object read from a file whose class cls has no creation function: the stub keeps cls,
@@ -83,10 +88,12 @@ class QvDbStub : public QvKitAllocated {
   ExtNode* nodeOf(std::uint32_t kind) const;
   void removeExtension(std::uint32_t kind);
 
+  // The flags and the object come first, so that an open finds both in one cache line
+  // wherever the stub lies in its block.
   std::uint32_t flags_ = 0;
-  void* extension_ = nullptr;
-  QvDbHandle handle_;
   QvRxObject* object_ = nullptr;
+  QvDbHandle handle_;
+  void* extension_ = nullptr;
   QvDbObjectId ownerId_;
   QvDbDatabase* database_;
 };

@@ -7,6 +7,7 @@
 #include "kit/db/core/ids/id_messages.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/rx/common_messages.h"
+#include "kit/rx/memory.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ QvStubBTree::QvStubBTree(QvSharedPtr<QvDbStubFactory> factory) : factory_(std::m
 
 QvStubBTree::~QvStubBTree() {
   freeAllNodes();
+  qvMemFree(dense_);
   while (blocks_ != nullptr) delete std::exchange(blocks_, blocks_->next);
 }
 
@@ -116,7 +118,23 @@ void QvStubBTree::rememberStub(QvDbStub* stub) const {
   recent_[recentSlot(stub->handle(), kRecentBits)].store(stub, std::memory_order_relaxed);
 }
 
+void QvStubBTree::noteDense(QvDbStub* stub) {
+  const QvDbHandle handle = stub->handle();
+  if (handle >= denseSize_) {
+    const QvDbHandle limit = std::max(kDenseHandles, 4 * QvDbHandle(count_));
+    if (handle >= limit) return;
+    const QvDbHandle size = std::min(limit, std::max({handle + 1, 2 * denseSize_, QvDbHandle(256)}));
+    void* grown = qvMemRealloc(dense_, std::size_t(size) * sizeof(QvDbStub*), 0);
+    if (grown == nullptr) return;
+    dense_ = static_cast<QvDbStub**>(grown);
+    std::fill(dense_ + denseSize_, dense_ + size, nullptr);
+    denseSize_ = size;
+  }
+  dense_[std::size_t(handle)] = stub;
+}
+
 QvDbStub* QvStubBTree::findStub(QvDbHandle handle) const {
+  if (QvDbStub* dense = denseStub(handle)) return dense;
   if (QvDbStub* recent = recentStub(handle)) return recent;
   for (const Node* node = root_; node != nullptr;) {
     int a = node->search(handle);
@@ -132,6 +150,7 @@ QvDbStub* QvStubBTree::findStub(QvDbHandle handle) const {
 QvDbStub* QvStubBTree::stubForHandle(QvDbDatabase* database, QvDbHandle handle, bool create) {
   if (!create) return findStub(handle);
   if (handle == kQvDbNullHandle) qvRaise(eQvInvalidInput);
+  if (QvDbStub* dense = denseStub(handle)) return dense;
   // One descent finds the stub or the place of a new one.
   std::array<PathStep, kMaxDepth> path;  // descend fills the steps it takes
   int depth = 0;
@@ -169,6 +188,7 @@ QvDbStub* QvStubBTree::insertNewStub(QvDbDatabase* database, QvDbHandle handle,
   }
   ++count_;
   if (seed_ <= handle) seed_ = handle == UINT64_MAX ? handle : handle + 1;
+  noteDense(stub);
   return stub;
 }
 

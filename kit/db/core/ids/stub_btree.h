@@ -4,7 +4,10 @@
 // 22 keys; every leaf lies at one depth. Insertion, the walk and the teardown use bounded
 // explicit stacks (the depth of a tree of 2^31 stubs is below 10), never recursion. The stubs
 // last found are remembered by handle (a stub keeps its handle and stays until the tree goes),
-// so a handle asked for again is mostly answered without a search. Without a factory of its own
+// so a handle asked for again is mostly answered without a search. The stubs of small handles
+// (below four times the stub count, at least kDenseHandles) are also kept in an array indexed
+// by handle, filled as they are inserted, which answers them without a search or a hash; a
+// handle whose place is empty there is searched as any other. Without a factory of its own
 // the tree makes its stubs in blocks of kStubsPerBlock, one allocation a block, and frees the
 // blocks when it goes.
 #pragma once
@@ -27,6 +30,8 @@ class QvStubBTree {
   // Deeper than any tree that fits in memory can grow.
   static constexpr int kMaxDepth = 32;
   static constexpr int kStubsPerBlock = 64;
+  // The handles the array by handle may cover whatever the stub count.
+  static constexpr QvDbHandle kDenseHandles = 4096;
 
   struct Node : QvKitAllocated {
     int count = 0;
@@ -93,11 +98,21 @@ class QvStubBTree {
   // The remembered stub of handle, or null.
   QvDbStub* recentStub(QvDbHandle handle) const;
   void rememberStub(QvDbStub* stub) const;
+  // The stub of handle in the array by handle, or null (outside it or an empty place).
+  QvDbStub* denseStub(QvDbHandle handle) const {
+    return handle < denseSize_ ? dense_[std::size_t(handle)] : nullptr;
+  }
+  // Puts a stub just inserted into the array by handle, growing it when its handle is small
+  // enough; a failed growth leaves the array as it was (the tree still answers).
+  void noteDense(QvDbStub* stub);
 
   static constexpr int kRecentBits = 8;
   // Read and written by lookups of a tree shared for reading: each slot on its own.
   mutable std::array<std::atomic<QvDbStub*>, std::size_t(1) << kRecentBits> recent_{};
   Node* root_ = nullptr;
+  // The array by handle (kit heap) and its length.
+  QvDbStub** dense_ = nullptr;
+  QvDbHandle denseSize_ = 0;
   std::int32_t count_ = 0;
   QvDbHandle seed_ = 1;
   QvSharedPtr<QvDbStubFactory> factory_;

@@ -1,6 +1,8 @@
 // The database object a stub's slot holds, as queryProtocol for the object class answers it.
 #pragma once
 
+#include "kit/db/core/ids/object_id.h"
+
 class QvDbObject;
 class QvRxObject;
 
@@ -10,3 +12,6 @@ class QvRxObject;
 // remembered per type and thread. Anything else (a loader's stand-in) is asked. The object
 // class must be registered.
 QvDbObject* qvDbHeldObject(QvRxObject* held);
+// As qvDbHeldObject, in an owning pointer; null for null and while the object class is not
+// registered (where that query answers null too).
+QvDbObjectPtr qvDbHeldObjectPtr(QvRxObject* held);

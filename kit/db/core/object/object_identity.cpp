@@ -175,7 +175,7 @@ void QvDbObject::exchangeIdentityWith(QvDbObjectId otherId, bool swapXData, bool
   // The stubs keep their references: only the objects in them and their owners trade places.
   QvDbStub* myStub = mine.stub();
   QvDbStub* theirStub = theirs.stub();
-  std::swap(*myStub->objectSlot(), *theirStub->objectSlot());
+  myStub->swapObjectWith(*theirStub);
   const QvDbObjectId myOwner = myStub->ownerId();
   myStub->setOwnerId(theirStub->ownerId());
   theirStub->setOwnerId(myOwner);

@@ -28,6 +28,10 @@ bool isListed(const QvArray<QvDbObjectReactorPtr>& list, const QvDbObjectReactor
   return false;
 }
 
+bool hasObjectReactors(QvDbObjectImpl& impl) {
+  return !impl.transientReactors().isEmpty() || !impl.persistentReactors().isEmpty();
+}
+
 // One notice to the object's reactors: toTransient(reactor), toPersistent(opened reactor).
 // The close that ends an object's read from the file reads none of its persistent reactors:
 // those still waiting for the loader come with the file's state when they are asked for.
@@ -35,7 +39,7 @@ bool isListed(const QvArray<QvDbObjectReactorPtr>& list, const QvDbObjectReactor
 template <class ToTransient, class ToPersistent>
 void notifyReactors(QvDbObject& object, ToTransient toTransient, ToPersistent toPersistent) {
   QvDbObjectImpl& impl = *object.impl();
-  if (impl.transientReactors().isEmpty() && impl.persistentReactors().isEmpty()) return;
+  if (!hasObjectReactors(impl)) return;
   const bool justRead = impl.stub() != nullptr && impl.stub()->hasFlags(kQvStubJustRead);
   NotifyingScope notifying(impl);
   const QvArray<QvDbObjectReactorPtr> transient = impl.transientReactors();
@@ -49,29 +53,40 @@ void notifyReactors(QvDbObject& object, ToTransient toTransient, ToPersistent to
 }
 
 // One notice to the object's transient reactors (through transient) and persistent reactors
-// (through persistent), both with args.
+// (through persistent), both with args; inline, so that an object without reactors costs no
+// call.
 template <class... Args>
-void notifyBoth(QvDbObject& object, void (QvDbObjectReactor::*transient)(Args...),
+[[gnu::always_inline]] inline void notifyBoth(QvDbObject& object, void (QvDbObjectReactor::*transient)(Args...),
                 void (QvDbObject::*persistent)(Args...), std::type_identity_t<Args>... args) {
+  if (!hasObjectReactors(*object.impl())) return;
   notifyReactors(
       object, [&](QvDbObjectReactor& reactor) { (reactor.*transient)(args...); },
       [&](QvDbObject& reactor) { (reactor.*persistent)(args...); });
 }
 
 // One notice to the reactors of the object's database still registered. The list is copied
-// only when someone listens; each reactor is looked up in the live list.
+// only when someone listens (the check is inline, the walk not); each reactor is looked up in
+// the live list.
 template <class... Args>
-void notifyDatabase(const QvDbObject& object,
-                    void (QvDbDatabaseReactor::*notice)(const QvDbDatabase*, const QvDbObject*,
-                                                        Args...),
-                    std::type_identity_t<Args>... args) {
-  const QvDbDatabase* database = object.impl()->database();
-  if (database == nullptr || database->reactors().isEmpty()) return;
+void notifyDatabaseReactors(const QvDbDatabase* database, const QvDbObject& object,
+                            void (QvDbDatabaseReactor::*notice)(const QvDbDatabase*,
+                                                                const QvDbObject*, Args...),
+                            std::type_identity_t<Args>... args) {
   const QvArray<QvDbDatabaseReactor*> reactors = database->reactors();
   for (QvDbDatabaseReactor* reactor : reactors) {
     QvArray<QvDbDatabaseReactor*>::size_type at = 0;
     if (database->reactors().find(reactor, at)) (reactor->*notice)(database, &object, args...);
   }
+}
+
+template <class... Args>
+[[gnu::always_inline]] inline void notifyDatabase(
+    const QvDbObject& object,
+    void (QvDbDatabaseReactor::*notice)(const QvDbDatabase*, const QvDbObject*, Args...),
+    std::type_identity_t<Args>... args) {
+  const QvDbDatabase* database = object.impl()->database();
+  if (database == nullptr || database->reactors().isEmpty()) return;
+  notifyDatabaseReactors(database, object, notice, args...);
 }
 
 }  // namespace
@@ -135,6 +150,7 @@ void QvDbObject::notifyOpenedForChange() {
 }
 
 void QvDbObject::sendDeleteNotice() {
+  if (impl_->transientReactors().isEmpty()) return;
   NotifyingScope notifying(*impl_);
   const QvArray<QvDbObjectReactorPtr> transient = impl_->transientReactors();
   for (const QvDbObjectReactorPtr& reactor : transient)

@@ -78,9 +78,10 @@ class ObjectTypes {
 
 thread_local ObjectTypes objectTypes;
 
-// qvDbHeldObject with the object class already looked up.
-QvDbObject* heldObject(QvRxObject* held, const QvRxClass* objectClass) {
-  if (objectTypes.heldAsObject(*held) && !qvProtocolMayBeExtended(objectClass)) {
+// qvDbHeldObject with the object class already looked up; known says held is a database
+// object whose type needs no look-up.
+QvDbObject* heldObject(QvRxObject* held, const QvRxClass* objectClass, bool known = false) {
+  if ((known || objectTypes.heldAsObject(*held)) && !qvProtocolMayBeExtended(objectClass)) {
     auto* object = static_cast<QvDbObject*>(held);
     object->addReference();
     return object;
@@ -92,6 +93,12 @@ QvDbObject* heldObject(QvRxObject* held, const QvRxClass* objectClass) {
 
 QvDbObject* qvDbHeldObject(QvRxObject* held) { return heldObject(held, QvDbObject::staticClass()); }
 
+QvDbObjectPtr qvDbHeldObjectPtr(QvRxObject* held) {
+  const QvRxClass* objectClass = QvDbObject::staticClass();
+  if (held == nullptr || objectClass == nullptr) return QvDbObjectPtr();
+  return QvDbObjectPtr::adopt(heldObject(held, objectClass));
+}
+
 QvResultCode QvDbObjectId::openObjectWithResult(QvDbObjectPtr& out, QvDbOpenMode mode,
                                                 bool openErased) const {
   out.release();
@@ -102,7 +109,8 @@ QvResultCode QvDbObjectId::openObjectWithResult(QvDbObjectPtr& out, QvDbOpenMode
   const QvRxClass* objectClass = QvDbObject::staticClass();
   if (objectClass == nullptr) return eQvNotInitializedYet;
   QvRxObject* held = stub->object();
-  QvDbObject* object = held == nullptr ? nullptr : heldObject(held, objectClass);
+  QvDbObject* object =
+      held == nullptr ? nullptr : heldObject(held, objectClass, stub->hasFlags(kQvStubHoldsDbObject));
   if (object == nullptr) {
     stub->markErasedPermanently();
     return stub->classNotBuilt() != nullptr ? eQvNotApplicable : eQvWasPermanentlyErased;

@@ -33,18 +33,6 @@ void QvDbObjectOverrule::wblockClone(const QvDbObject& object, QvRxObject* owner
     object.cloneForWblock(owner, clone, mapping, isPrimary);
 }
 
-QvResultCode qvDbCheckOpen(const QvDbObject& object, QvDbOpenMode mode) {
-  QvDbObjectOverrule* overrule = qvDbFirstObjectOverrule(object);
-  return overrule != nullptr ? overrule->checkOpen(object, mode) : object.checkOpen(mode);
-}
-
-void qvDbOnClose(QvDbObject& object) {
-  if (QvDbObjectOverrule* overrule = qvDbFirstObjectOverrule(object))
-    overrule->onClose(object);
-  else
-    object.onClose();
-}
-
 QvResultCode qvDbCheckErase(const QvDbObject& object, bool erasing) {
   QvDbObjectOverrule* overrule = qvDbFirstObjectOverrule(object);
   return overrule != nullptr ? overrule->checkErase(object, erasing) : object.checkErase(erasing);

@@ -34,7 +34,16 @@ inline QvDbObjectOverrule* qvDbFirstObjectOverrule(const QvDbObject& object) {
 }
 
 // Each of the object's overruled operations: the first overrule when there is one, else the
-// object itself.
-QvResultCode qvDbCheckOpen(const QvDbObject& object, QvDbOpenMode mode);
-void qvDbOnClose(QvDbObject& object);
+// object itself. The open veto and the close step are asked at every open and close, so they
+// are inline.
+inline QvResultCode qvDbCheckOpen(const QvDbObject& object, QvDbOpenMode mode) {
+  QvDbObjectOverrule* overrule = qvDbFirstObjectOverrule(object);
+  return overrule != nullptr ? overrule->checkOpen(object, mode) : object.checkOpen(mode);
+}
+inline void qvDbOnClose(QvDbObject& object) {
+  if (QvDbObjectOverrule* overrule = qvDbFirstObjectOverrule(object))
+    overrule->onClose(object);
+  else
+    object.onClose();
+}
 QvResultCode qvDbCheckErase(const QvDbObject& object, bool erasing);

@@ -6,7 +6,7 @@
 void QvDbStub::setObject(QvDbObject* object) {
   if (object == nullptr) qvRaise(eQvNullObjectPointer);
   setObjectSlot(object);
-  clearFlags(kQvStubErasedBits);
+  flags_ = (flags_ & ~std::uint32_t(kQvStubErasedBits)) | kQvStubHoldsDbObject;
   object->impl()->id_ = QvDbObjectId(this);
   object->impl()->database_ = database_;
 }

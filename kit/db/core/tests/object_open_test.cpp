@@ -98,6 +98,21 @@ TEST_F(OpeningTest, LoaderStandInIsReplacedByTheObjectItReadsOrGives89) {
   EXPECT_TRUE(QvDbObjectId(broken).isErased());
 }
 
+// A stub that held an object and is given a stand-in instead asks the stand-in at the next
+// open: it answers the object it reads, or nothing (89).
+TEST_F(OpeningTest, StandInPutWhereAnObjectWasIsAskedForTheObject) {
+  QvDbObjectPtr read = LoggedObject::make(nullptr, "read");
+  read->impl()->setOpenMode(-1);
+  for (QvDbObject* answer : {read.get(), static_cast<QvDbObject*>(nullptr)}) {
+    const QvDbObjectId id = addClosed("held", answer != nullptr ? 7 : 8);
+    id.stub()->setObjectSlot(QvRxObjectImpl<StandIn>::createObject(answer).get());
+    QvDbObjectPtr out;
+    EXPECT_EQ(id.openObjectWithResult(out, kQvDbForRead),
+              answer != nullptr ? eQvOk : eQvWasPermanentlyErased);
+    EXPECT_EQ(out.get(), answer);
+  }
+}
+
 TEST_F(OpeningTest, WriteWhileNotifyingGives93AndReadSucceeds) {
   QvDbObjectId id = addClosed("a", 1);
   QvDbObjectPtr object = id.safeOpenObject(kQvDbForWrite);

@@ -158,6 +158,58 @@ TEST(StubBTree, RepeatedLookupsAnswerTheAskingTreesOwnStub) {
   EXPECT_EQ(first.findStub(2001), nullptr);
 }
 
+// Small handles are answered from an array by handle that grows with the stub count; handles
+// inserted before the array reached them, and handles beyond it, are still found (and never
+// made twice) whatever order they come in, and a handle missing inside the array or beyond it
+// is missing.
+TEST(StubBTree, HandlesBeforeAndBeyondTheArrayByHandleAreFoundOnce) {
+  const QvDbHandle far = 2 * QvStubBTree::kDenseHandles;
+  const std::vector<std::vector<QvDbHandle>> orders = {
+      {far, QvStubBTree::kDenseHandles, 3, 2, 1},  // larger than the array first
+      {1, 2, QvStubBTree::kDenseHandles - 1, QvStubBTree::kDenseHandles, far, UINT64_MAX},
+  };
+  for (const auto& order : orders) {
+    QvStubBTree tree;
+    std::map<QvDbHandle, QvDbStub*> made;
+    for (const QvDbHandle handle : order) made[handle] = tree.addStub(nullptr, handle);
+    // Every other handle up to past far, rising: the array grows over the early ones.
+    for (QvDbHandle handle = 1; handle <= far + 100; ++handle)
+      if (made.count(handle) == 0) made[handle] = tree.addStub(nullptr, handle);
+    for (const QvDbHandle handle : order) {
+      EXPECT_EQ(tree.findStub(handle), made[handle]) << handle;
+      EXPECT_EQ(tree.stubForHandle(nullptr, handle, true), made[handle]) << handle;
+      EXPECT_EQ(qvCodeThrownBy([&] { tree.addStub(nullptr, handle); }), 15u) << handle;
+    }
+    EXPECT_EQ(tree.findStub(far + 1000), nullptr);
+    EXPECT_EQ(tree.findStub(far * 1000), nullptr);
+    EXPECT_EQ(tree.stubCount(), std::int32_t(made.size()));
+    EXPECT_EQ(walkHandles(tree).size(), made.size());
+  }
+}
+
+// A failed allocation while the array by handle grows costs nothing but the array's growth:
+// the stub is in the tree and found, and so is every stub before it.
+TEST(StubBTree, AFailedGrowthOfTheArrayByHandleKeepsTheStub) {
+  for (int failing = 0; failing < 4; ++failing) {
+    QvStubBTree tree;
+    std::vector<QvDbStub*> made;
+    for (QvDbHandle handle = 1; handle <= 255; ++handle) made.push_back(tree.addStub(nullptr, handle));
+    QvResultCode code = 0;
+    {
+      QvFailingAllocation failure(failing);
+      code = qvCodeThrownBy([&] { made.push_back(tree.addStub(nullptr, 256)); });
+    }
+    if (code != 0) {
+      EXPECT_EQ(code, 9u);
+      EXPECT_EQ(tree.findStub(256), nullptr);
+      made.push_back(tree.addStub(nullptr, 256));
+    }
+    for (QvDbHandle handle = 1; handle <= 256; ++handle)
+      ASSERT_EQ(tree.findStub(handle), made[std::size_t(handle - 1)]) << failing << " " << handle;
+    EXPECT_EQ(tree.stubCount(), 256);
+  }
+}
+
 TEST(StubBTree, TheTwentyThirdHandleSplitsTheRootAroundItsMiddleKey) {
   QvStubBTree tree;
   for (QvDbHandle handle = 23; handle >= 2; --handle) tree.addStub(nullptr, handle);
