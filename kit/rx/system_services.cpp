@@ -81,15 +81,40 @@ QvString ExSystemServices::formatMessageArgs(QvResultCode code, QvFormatArgs arg
   return qvFormatMessageFromTable(code, args);
 }
 
-// The bytes come from the thread's default random device, made on first use: it draws on the
-// processor's generator where there is one, where a device of the system's generator calls the
-// system once for every value (and making the default device asks the processor which
-// generators it has). The text ("{8-4-4-4-12}" upper-case hex digits) is written unit by unit:
-// the digits need no code page.
+namespace {
+
+// The processor's random number generator where it has one (a fraction of a microsecond a
+// value), else the library's default device. The default device asks the processor's entropy
+// source first, which costs tens of microseconds a value on a virtual machine.
+std::random_device makeGuidDevice() {
+  try {
+    return std::random_device("rdrand");
+  } catch (const std::exception&) {
+    return std::random_device();
+  }
+}
+
+// The bytes from the system's generator; false when it gives none.
+bool systemRandomBytes(std::uint8_t (&bytes)[16]) { return ::getentropy(bytes, sizeof bytes) == 0; }
+
+}  // namespace
+
+// Each byte is a value of the thread's device, made on first use. A processor generator that
+// is stuck (every value the same, as some processors give after a sleep) is passed over for
+// the system's generator. The text ("{8-4-4-4-12}" upper-case hex digits) is written unit by
+// unit: the digits need no code page.
 QvString ExSystemServices::newGuidText() {
-  thread_local std::random_device device;
+  thread_local std::random_device device = makeGuidDevice();
   std::uint8_t bytes[16];
-  for (std::uint8_t& byte : bytes) byte = std::uint8_t(device());
+  unsigned first = 0;
+  bool allSame = true;
+  for (std::size_t i = 0; i < std::size(bytes); ++i) {
+    const unsigned value = device();
+    if (i == 0) first = value;
+    allSame = allSame && value == first;
+    bytes[i] = std::uint8_t(value);
+  }
+  if (allSame) systemRandomBytes(bytes);
   bytes[6] = std::uint8_t((bytes[6] & 0x0F) | 0x40);  // version 4
   bytes[8] = std::uint8_t((bytes[8] & 0x3F) | 0x80);  // variant 1
   static constexpr char16_t kDigits[] = u"0123456789ABCDEF";

@@ -8,6 +8,7 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
@@ -16,6 +17,15 @@
 namespace {
 
 enum class Mark { kUnvisited, kOnPath, kDone };
+
+// Whether the entity answers a cast to a block reference; by its classes alone while no
+// extension can stand for one (the cast's walk then finds nothing else).
+bool isBlockReference(const QvDbObject* entity) {
+  const QvRxClass* blockReference = QvDbBlockReference::staticClass();
+  if (blockReference != nullptr && !qvProtocolMayBeExtended(blockReference))
+    return qvIsKindOf(entity, blockReference);
+  return !QvSmartPtr<QvDbBlockReference>::cast(entity).isNull();
+}
 
 // One block on the walk's stack: its references and how far the walk has gone through them.
 struct Frame {
@@ -69,8 +79,7 @@ class CycleWalk {
     for (QvDbObjectIteratorPtr it = record->newEntityIterator(); !it->done(); it->step()) {
       const QvDbObjectId id = it->objectId();
       QvDbObjectPtr entity;
-      if (id.openObjectWithResult(entity, kQvDbForRead) == eQvOk &&
-          !QvSmartPtr<QvDbBlockReference>::cast(entity.get()).isNull())
+      if (id.openObjectWithResult(entity, kQvDbForRead) == eQvOk && isBlockReference(entity.get()))
         references.push_back(id);
     }
     return references;

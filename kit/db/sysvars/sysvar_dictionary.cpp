@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "kit/db/sysvars/sysvar_registration.h"
@@ -12,8 +13,12 @@
 
 namespace {
 
-// The registered dictionary; the system registry owns it.
+// The registered dictionary; the system registry owns it. Its records are entered at the first
+// look-up (filled says when they are): a conversion that asks for no variable by name makes
+// none of them.
 QvRxDictionary* registered = nullptr;
+std::atomic<bool> filled{false};
+std::mutex filling;
 
 QvRxDictionaryPtr enterNewDictionary(const char16_t* key) {
   QvRxDictionaryPtr dictionary = qvNewLockedDictionary();
@@ -98,31 +103,48 @@ void enterRecord(QvRxDictionary& dictionary, QvSysVarInfo* record, const QvSysVa
   dictionary.setItem(keyOf(row.name), record);
 }
 
+// Enters the variables of every family into the registered dictionary once.
+void fillRegistered() {
+  const std::lock_guard<std::mutex> guard(filling);
+  if (filled.load(std::memory_order_relaxed) || registered == nullptr) return;
+  qvEnterDimensionSysVars(*registered);
+  qvEnterHeaderSysVars(*registered);
+  qvEnterHostSysVars(*registered);
+  qvEnterComputedSysVars(*registered);
+  filled.store(true, std::memory_order_release);
+}
+
 }  // namespace
 
 void qvRegisterSystemVariables() {
+  const std::lock_guard<std::mutex> guard(filling);
   QvRxDictionaryPtr variables = enterNewDictionary(kQvSysVarDictionaryKey);
   registered = variables.get();
+  filled.store(false, std::memory_order_relaxed);
   enterNewDictionary(kQvSetVarDictionaryKey);
-  qvEnterDimensionSysVars(*variables);
-  qvEnterHeaderSysVars(*variables);
-  qvEnterHostSysVars(*variables);
-  qvEnterComputedSysVars(*variables);
 }
 
 void qvUnregisterSystemVariables() {
-  registered = nullptr;
+  {
+    const std::lock_guard<std::mutex> guard(filling);
+    registered = nullptr;
+    filled.store(false, std::memory_order_relaxed);
+  }
   QvRxDictionaryPtr registry = qvSystemRegistryOrNull();
   if (!registry) return;
   registry->removeByName(kQvSysVarDictionaryKey);
   registry->removeByName(kQvSetVarDictionaryKey);
 }
 
-QvRxDictionary* qvSysVarDictionary() { return registered; }
+QvRxDictionary* qvSysVarDictionary() {
+  if (registered != nullptr && !filled.load(std::memory_order_acquire)) fillRegistered();
+  return registered;
+}
 
 QvSysVarInfoPtr qvSysVarRecord(const QvString& name) {
-  if (registered == nullptr) return QvSysVarInfoPtr();
-  return QvSysVarInfoPtr(recordIn(*registered, name));
+  QvRxDictionary* variables = qvSysVarDictionary();
+  if (variables == nullptr) return QvSysVarInfoPtr();
+  return QvSysVarInfoPtr(recordIn(*variables, name));
 }
 
 QvSysVarInfo* qvSysVarRecord(QvRxDictionary& dictionary, const QvString& name) {

@@ -1,7 +1,9 @@
 // The system variable dictionary: every variable reachable by name, one QvSysVarInfo per name
 // (any case finds it), in the system registry under "QVDB_SYSVARDICT". Beside it stands
 // "QVDB_SETVARDICT", left empty: a record there would format its variable's value as text.
-// The database module registers both at its start and removes them at its stop.
+// The database module registers both at its start and removes them at its stop; the variables
+// are entered at the first look-up through qvSysVarDictionary or qvSysVarRecord, so a run that
+// asks for none by name pays for none.
 #pragma once
 
 #include <span>
@@ -12,13 +14,13 @@
 inline constexpr const char16_t* kQvSysVarDictionaryKey = u"QVDB_SYSVARDICT";
 inline constexpr const char16_t* kQvSetVarDictionaryKey = u"QVDB_SETVARDICT";
 
-// Makes both dictionaries (replacing any registered before) and enters the dimension, header,
-// host, database-kept and computed variables.
+// Makes both dictionaries (replacing any registered before); the dimension, header, host,
+// database-kept and computed variables are entered into the first at its first look-up.
 void qvRegisterSystemVariables();
 // Removes both from the registry; the records go with the last holder.
 void qvUnregisterSystemVariables();
 
-// The registered dictionary, null when none is.
+// The registered dictionary with every variable entered, null when none is registered.
 QvRxDictionary* qvSysVarDictionary();
 // The record of name (any case); null when there is none (or no dictionary).
 QvSysVarInfoPtr qvSysVarRecord(const QvString& name);

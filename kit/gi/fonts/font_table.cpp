@@ -27,8 +27,7 @@ bool qvHasFontSuffix(const QvString& name, const char16_t* suffix) {
   return name.length() >= 4 && ending == QvString(suffix);
 }
 
-QvFontTable::QvFontTable()
-    : textFont_(qvBuiltInTextFont().get()), oneShapeFont_(qvBuiltInOneShapeFont().get()) {}
+QvFontTable::QvFontTable() = default;
 
 // The name, then the bold and italic flags and the character set and pitch (each one byte) as
 // three digits: "1" "0" "000" "034".
@@ -88,12 +87,14 @@ QvSmartPtr<QvFont> QvFontTable::loadShxFont(const QvString& path) {
   return result;
 }
 
+// The built-in fonts are built when first asked for: a drawing whose texts all find their
+// fonts (or one without texts) needs none of them, and few drawings hold a tolerance.
 QvSmartPtr<QvFont> QvFontTable::defaultFont() const {
   const std::lock_guard<std::mutex> guard(lock_);
+  if (!textFont_) textFont_ = qvBuiltInTextFont().get();
   return textFont_;
 }
 
-// Built when first asked for: few drawings hold a tolerance.
 QvSmartPtr<QvFont> QvFontTable::gdtFont() const {
   const std::lock_guard<std::mutex> guard(lock_);
   if (!gdtFont_) gdtFont_ = qvBuiltInGdtFont().get();
@@ -102,6 +103,7 @@ QvSmartPtr<QvFont> QvFontTable::gdtFont() const {
 
 QvSmartPtr<QvFont> QvFontTable::shapeFallbackFont() const {
   const std::lock_guard<std::mutex> guard(lock_);
+  if (!oneShapeFont_) oneShapeFont_ = qvBuiltInOneShapeFont().get();
   return oneShapeFont_;
 }
 

@@ -56,9 +56,10 @@ class QvFontTable {
 
  private:
   mutable std::mutex lock_;
-  QvSmartPtr<QvFont> textFont_;
+  // The built-in fonts, each built at its first request.
+  mutable QvSmartPtr<QvFont> textFont_;
   mutable QvSmartPtr<QvFont> gdtFont_;
-  QvSmartPtr<QvFont> oneShapeFont_;
+  mutable QvSmartPtr<QvFont> oneShapeFont_;
   struct Entry {
     QvSmartPtr<QvFont> font;
     QvString path;
