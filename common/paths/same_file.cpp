@@ -2,13 +2,27 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
+namespace {
+
+bool IsFileOrFolder(const struct stat& status) { return S_ISREG(status.st_mode) || S_ISDIR(status.st_mode); }
+
+}  // namespace
+
 bool pathsNameSameFile(const std::string& a, const std::string& b) {
+  // Two files or folders that are there are the same exactly when their device and inode are:
+  // their resolved paths would tell nothing more.
+  struct stat left {}, right {};
+  if (::stat(a.c_str(), &left) == 0 && ::stat(b.c_str(), &right) == 0 && IsFileOrFolder(left) &&
+      IsFileOrFolder(right))
+    return left.st_dev == right.st_dev && left.st_ino == right.st_ino;
   std::error_code error;
   if (std::filesystem::equivalent(a, b, error)) return true;
-  const auto left = std::filesystem::weakly_canonical(a, error);
+  const auto resolvedLeft = std::filesystem::weakly_canonical(a, error);
   if (error) return false;
-  const auto right = std::filesystem::weakly_canonical(b, error);
-  return !error && left == right;
+  const auto resolvedRight = std::filesystem::weakly_canonical(b, error);
+  return !error && resolvedLeft == resolvedRight;
 }
 
 std::string pathOutputIsInputText(const std::string& output) {

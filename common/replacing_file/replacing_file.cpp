@@ -135,12 +135,15 @@ int replacingCreateTemporary(const std::string& target, std::string& temporaryPa
   return -1;
 }
 
+bool replacingNameFile(int fd, const std::string& path) {
+  return ::linkat(AT_FDCWD, descriptorPath(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 bool replacingNameTemporary(int fd, const std::string& target, std::string& temporaryPath) {
   if (!temporaryPath.empty()) return true;
-  const std::string source = descriptorPath(fd);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = hiddenName(target);
-    if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (replacingNameFile(fd, name)) {
       temporaryPath = name;
       return true;
     }

@@ -27,6 +27,12 @@ int replacingCreateTemporary(const std::string& target, std::string& temporaryPa
 // when it could not be given one (the file stays without a name and goes with fd).
 bool replacingNameTemporary(int fd, const std::string& target, std::string& temporaryPath);
 
+// Gives the file of fd (made without a name by replacingCreateTemporary, still open) the name
+// path itself, where nothing has that name: for a file that needs no temporary name, as one
+// in a folder only its process writes. False, with errno set (EEXIST when the name is
+// taken), otherwise.
+bool replacingNameFile(int fd, const std::string& path);
+
 // Flushes the entries of path's folder to disk after a rename. The new version is already
 // complete under its name, so a folder that cannot be flushed is no failure.
 void replacingSyncFolder(const std::string& path);

@@ -283,8 +283,10 @@ bool ConversionRun::MakeResavedCopy(const std::filesystem::path& input, Temporar
       return false;
     }
   }
-  const auto name = CreateUniqueFile(tempFolder_->path(), input.stem().native(), "",
-                                     input.extension().native());
+  // The folder is the run's own: the copy's name is the first free one, and the kit creates
+  // the file under it.
+  const auto name = FreeFileName(tempFolder_->path(), input.stem().native(),
+                                 input.extension().native());
   if (!name) {
     reason = "Can't create a temporary file in " + tempFolder_->path().string() + ": " +
              std::strerror(errno);

@@ -128,19 +128,31 @@ void PrivateTempFolder::Remove() {
   ownerFd_ = -1;
 }
 
+namespace {
+
+constexpr int kLastCounter = 9999;
+
+// The n-th name CreateUniqueFile tries (n = 1 for the plain one) in folder.
+std::filesystem::path CountedName(const std::filesystem::path& folder, std::string_view stem,
+                                  std::string_view infix, std::string_view extension, int n) {
+  std::string name(stem);
+  name += infix;
+  if (n > 1) {
+    if (!name.ends_with('_')) name += '_';
+    name += std::to_string(n);
+  }
+  name += extension;
+  return folder / name;
+}
+
+}  // namespace
+
 std::optional<std::filesystem::path> CreateUniqueFile(const std::filesystem::path& folder,
                                                       std::string_view stem,
                                                       std::string_view infix,
                                                       std::string_view extension) {
-  for (int n = 1; n < 10000; ++n) {
-    std::string name(stem);
-    name += infix;
-    if (n > 1) {
-      if (!name.ends_with('_')) name += '_';
-      name += std::to_string(n);
-    }
-    name += extension;
-    const std::filesystem::path path = folder / name;
+  for (int n = 1; n <= kLastCounter; ++n) {
+    const std::filesystem::path path = CountedName(folder, stem, infix, extension, n);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
       ::close(fd);
@@ -148,5 +160,21 @@ std::optional<std::filesystem::path> CreateUniqueFile(const std::filesystem::pat
     }
     if (errno != EEXIST) return std::nullopt;
   }
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> FreeFileName(const std::filesystem::path& folder,
+                                                  std::string_view stem,
+                                                  std::string_view extension) {
+  for (int n = 1; n <= kLastCounter; ++n) {
+    const std::filesystem::path path = CountedName(folder, stem, "", extension, n);
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0) continue;  // taken, by anything (a link too)
+    if (errno != ENOENT) return std::nullopt;
+    // Free, where the folder is there to take it: a missing folder names no file either.
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return std::nullopt;
+    return path;
+  }
+  errno = EEXIST;
   return std::nullopt;
 }

@@ -43,3 +43,11 @@ std::optional<std::filesystem::path> CreateUniqueFile(const std::filesystem::pat
                                                       std::string_view stem,
                                                       std::string_view infix,
                                                       std::string_view extension);
+
+// The first of CreateUniqueFile's names that nothing in folder has, without creating it: for
+// a folder only this run writes (a PrivateTempFolder), where no one else can take the name
+// before the run writes it. nullopt, with errno set, when the folder cannot take a new file
+// (missing, not writable) or every name is taken (EEXIST).
+std::optional<std::filesystem::path> FreeFileName(const std::filesystem::path& folder,
+                                                  std::string_view stem,
+                                                  std::string_view extension);

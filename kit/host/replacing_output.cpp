@@ -66,9 +66,12 @@ void QvReplacingOutput::commit(const Check& check) {
     discard();
     throw;  // names the output with the system's reason
   }
-  // A file made without a name gets its hidden one now, for the check and the rename.
+  // A file made without a name gets its hidden one now, for the check and the rename; a
+  // private copy whose name nothing has takes that name at once, with no rename to follow.
   if (keeper_ >= 0) {
-    const bool named = replacingNameTemporary(keeper_, target_, temporary_);
+    const bool inPlace = use_ == QvOutputUse::kPrivateCopy && replacingNameFile(keeper_, target_);
+    if (inPlace) temporary_ = target_;
+    const bool named = inPlace || replacingNameTemporary(keeper_, target_, temporary_);
     const int systemError = errno;
     ::close(std::exchange(keeper_, -1));
     if (!named) {
@@ -81,15 +84,19 @@ void QvReplacingOutput::commit(const Check& check) {
     discard();
     throw QvError_FileException(eQvFileWriteError, output_, qvPathFromUtf8(refusal));
   }
+  if (temporary_ != target_) placeTemporary();
+  temporary_.clear();
+  replacingForgetTemporary(std::exchange(watchSlot_, -1));
+  if (use_ == QvOutputUse::kKept) replacingSyncFolder(target_);
+}
+
+void QvReplacingOutput::placeTemporary() {
   if (use_ == QvOutputUse::kPrivateCopy) removeEmptyPlaceholder(target_);
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
     const int systemError = errno;
     discard();
     throw QvError_FileException::fromErrno(eQvFileWriteError, output_, systemError);
   }
-  temporary_.clear();
-  replacingForgetTemporary(std::exchange(watchSlot_, -1));
-  if (use_ == QvOutputUse::kKept) replacingSyncFolder(target_);
 }
 
 void QvReplacingOutput::discard() {

@@ -10,9 +10,10 @@
 #include "kit/rx/wide_string.h"
 
 // What an output is for: a file the user keeps is flushed to disk, with its folder, as it
-// takes its place; a program's private copy, read at once and removed, is not, and takes the
-// place of the empty file that reserved its name by that file's removal, not by a rename over
-// it.
+// takes its place; a program's private copy, read at once and removed, is not: where nothing
+// has its name it is given that name at once (checked there, and removed if refused), and
+// else takes the place of the empty file that reserved its name by that file's removal, not
+// by a rename over it.
 enum class QvOutputUse : int { kKept = 0, kPrivateCopy = 1 };
 
 class QvReplacingOutput {
@@ -38,12 +39,17 @@ class QvReplacingOutput {
   void commit(const Check& check = {});
 
  private:
+  // Renames the checked temporary over the target (the empty placeholder of a private copy
+  // removed first); QvError_FileException 50 when it cannot.
+  void placeTemporary();
   void discard();
 
   QvString output_;
   QvOutputUse use_;
   std::string target_;     // the file replaced (a link at output followed)
-  std::string temporary_;  // empty while the file has no name, and once committed or discarded
+  // The file's name while written and checked (the target itself for a private copy named
+  // in place); empty while the file has no name, and once committed or discarded.
+  std::string temporary_;
   // A second descriptor of a file made without a name, which keeps it until it is named at
   // commit (the stream's own is closed first); -1 for a named one.
   int keeper_ = -1;

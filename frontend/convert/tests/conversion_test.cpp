@@ -515,6 +515,7 @@ TEST_F(ConversionTest, NewerDrawingIsOpenedFromItsResavedCopy) {
   EXPECT_EQ(copy.filename(), "new.dwg");
   EXPECT_NE(copy.parent_path(), In("").parent_path());
   EXPECT_FALSE(fs::exists(copy.parent_path()));  // the private folder is gone with the run
+  EXPECT_FALSE(kit_.outputExisted) << "the copy's name is found free, not held by a file made for it";
   ASSERT_EQ(kit_.kinds.size(), 1u);
   EXPECT_EQ(kit_.kinds[0], KitOutputKind::Dwg);
   EXPECT_EQ(kit_.versions[0], 23);

@@ -163,6 +163,7 @@ class FakeKit : public KitOperations {
   std::vector<int32_t> versions;
   std::vector<KitOutputKind> kinds;
   bool inputExisted = true;  // every attempt's input existed
+  bool outputExisted = false;  // some attempt's output was there before it wrote it
 
   bool Available() const override { return available; }
   bool Start(std::string& reason) override {
@@ -177,6 +178,7 @@ class FakeKit : public KitOperations {
     versions.push_back(version);
     kinds.push_back(kind);
     inputExisted = inputExisted && std::filesystem::exists(input);
+    outputExisted = outputExisted || std::filesystem::exists(std::filesystem::symlink_status(output));
     std::ofstream(output, std::ios::binary) << "partial";
     if (outputFails) throw KitOutputError("Can't write file: " + output.string() + " (No space left on device)");
     if (failures > 0) {

@@ -1,5 +1,6 @@
 #include "frontend/convert/kit_resave.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -152,6 +153,28 @@ TEST(PrivateTempFolder, IsPrivateAndRemovedWithItsFiles) {
     where = empty->path();
   }
   EXPECT_FALSE(std::filesystem::exists(where));
+}
+
+// A free name is found without making a file: anything at a name (a file, a folder, a link
+// that leads nowhere) takes it; a folder that is not there gives none.
+TEST(PrivateTempFolder, AFreeNameIsTheFirstThatNothingHas) {
+  std::string error;
+  auto folder = PrivateTempFolder::Create(error);
+  ASSERT_TRUE(folder) << error;
+  const std::filesystem::path where = folder->path();
+  const auto free = [&] { return FreeFileName(where, "a", ".dwg").value_or("none").filename().string(); };
+  EXPECT_EQ(free(), "a.dwg");
+  EXPECT_EQ(free(), "a.dwg") << "the name was not taken by looking";
+  std::ofstream(where / "a.dwg") << "a copy";
+  std::filesystem::create_directory(where / "a_2.dwg");
+  std::filesystem::create_symlink(where / "nowhere", where / "a_3.dwg");
+  EXPECT_EQ(free(), "a_4.dwg");
+  EXPECT_EQ(FreeFileName(where, "b_", ".dwg").value_or("none").filename(), "b_.dwg");
+  std::ofstream(where / "b_.dwg") << "a copy";
+  EXPECT_EQ(FreeFileName(where, "b_", ".dwg").value_or("none").filename(), "b_2.dwg");
+  errno = 0;
+  EXPECT_FALSE(FreeFileName(where / "gone", "a", ".dwg"));
+  EXPECT_EQ(errno, ENOENT);
 }
 
 // The folder of a run that was killed: a child process makes it and ends without removing it.

@@ -496,19 +496,21 @@ TEST(KitHostSession, OnlyAKeptOutputIsFlushedToDisk) {
   EXPECT_EQ(fileBytes(folder / "private.dwg").size(), kept.size());
 }
 
-// A private copy takes the place of the empty file that reserved its name without a rename
-// over it (which makes some file systems write the copy out at once); a file with content at
-// its name, and any kept output, is replaced by the rename, so that the old version stays
-// whole until the new one is. A copy the check refuses leaves the name as it was.
+// A private copy takes a name nothing has, or the place of the empty file that reserved its
+// name, without a rename over it (which makes some file systems write the copy out at once);
+// a file with content at its name, and any kept output, is replaced by the rename, so that
+// the old version stays whole until the new one is. A copy the check refuses leaves the name
+// as it was (none where there was none), and the check reads the file where it ends up.
 TEST(KitHostSession, APrivateCopyReplacesOnlyItsEmptyPlaceholderWithoutARename) {
   QvKitHostSession session;
   session.start();
   QvTestFolder folder;
   const std::string drawing = corpusDrawing("r2000-text.dwg");
-  const auto write = [&](const std::string& name, const std::string& before, QvOutputUse use,
+  const char* const kNoFile = nullptr;
+  const auto write = [&](const std::string& name, const char* before, QvOutputUse use,
                          const QvReplacingOutput::Check& check = {}) {
     const std::string path = folder / name;
-    std::ofstream(path, std::ios::binary) << before;
+    if (before != kNoFile) std::ofstream(path, std::ios::binary) << before;
     const int renames = replacingRenames.load();
     try {
       session.readAuditWrite(qvPathFromUtf8(drawing), qvPathFromUtf8(path), 23, check, nullptr, use);
@@ -518,28 +520,39 @@ TEST(KitHostSession, APrivateCopyReplacesOnlyItsEmptyPlaceholderWithoutARename) 
   };
   struct Case {
     const char* name;
-    std::string before;
+    const char* before;
     QvOutputUse use;
     int replacingRenames;
+    bool checkedInPlace;  // else under a temporary name
   };
-  for (const Case& c : {Case{"private.dwg", "", QvOutputUse::kPrivateCopy, 0},
-                        Case{"full.dwg", "old", QvOutputUse::kPrivateCopy, 1},
-                        Case{"kept.dwg", "", QvOutputUse::kKept, 1}}) {
+  for (const Case& c : {Case{"private.dwg", "", QvOutputUse::kPrivateCopy, 0, false},
+                        Case{"fresh.dwg", kNoFile, QvOutputUse::kPrivateCopy, 0, true},
+                        Case{"full.dwg", "old", QvOutputUse::kPrivateCopy, 1, false},
+                        Case{"kept.dwg", "", QvOutputUse::kKept, 1, false},
+                        Case{"new.dwg", kNoFile, QvOutputUse::kKept, 0, false}}) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(write(c.name, c.before, c.use), c.replacingRenames);
+    std::string checked;
+    const auto check = [&](const std::string& path) {
+      checked = path;
+      return std::string();
+    };
+    EXPECT_EQ(write(c.name, c.before, c.use, check), c.replacingRenames);
     const std::string written = fileBytes(folder / c.name);
     EXPECT_GT(written.size(), 1000u);
     EXPECT_EQ(written.substr(0, 6), "AC1015");
+    EXPECT_EQ(checked == folder / c.name, c.checkedInPlace) << checked;
   }
   const auto refuse = [](const std::string&) { return std::string("refused"); };
   EXPECT_EQ(write("refused.dwg", "", QvOutputUse::kPrivateCopy, refuse), 0);
+  EXPECT_EQ(write("refused-fresh.dwg", kNoFile, QvOutputUse::kPrivateCopy, refuse), 0);
   EXPECT_TRUE(std::filesystem::exists(folder / "refused.dwg"));
   EXPECT_EQ(fileBytes(folder / "refused.dwg"), "");
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
     left.push_back(entry.path().filename().string());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"full.dwg", "kept.dwg", "private.dwg", "refused.dwg"}));
+  EXPECT_EQ(left, (std::vector<std::string>{"fresh.dwg", "full.dwg", "kept.dwg", "new.dwg", "private.dwg",
+                                            "refused.dwg"}));
 }
 
 // A new database takes its FINGERPRINTGUID from the host services' GUID source (random ones
