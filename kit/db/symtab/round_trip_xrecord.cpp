@@ -56,7 +56,7 @@ std::vector<std::uint32_t> placesOutsideGroups(const QvDbXrecordImpl& stored, co
   std::vector<std::uint32_t> kept;
   bool dropping = false;
   std::u16string text;
-  for (QvXrecordItemCursor cursor(&stored.items, stored.form); !cursor.atEnd(); cursor.next()) {
+  for (QvXrecordItemCursor cursor(&stored.items(), stored.form); !cursor.atEnd(); cursor.next()) {
     if (cursor.groupCode() == kQvRoundTripKey) {
       cursor.currentTextInto(text);
       dropping = std::find(keyUnits.begin(), keyUnits.end(), text) != keyUnits.end();
@@ -70,7 +70,7 @@ std::vector<std::uint32_t> placesOutsideGroups(const QvDbXrecordImpl& stored, co
 // would be appended.
 void appendStoredItems(QvXrecordBytes& bytes, const QvDbXrecordImpl& stored, const std::vector<std::uint32_t>& places) {
   for (const std::uint32_t place : places)
-    QvXrecordItemCursor(&stored.items, stored.form, place).appendCurrentTo(bytes, stored.form);
+    QvXrecordItemCursor(&stored.items(), stored.form, place).appendCurrentTo(bytes, stored.form);
 }
 
 // The items of chain but those of code 5000 appended to bytes in form.
@@ -96,15 +96,15 @@ void addToRoundTrip(QvDbObject* object, const QvResBufPtr& chain, bool before) {
   try {
     for (const QvResBuf* buffer = chain.get(); buffer != nullptr; buffer = buffer->next().get())
       total += qvXrecordItemSize(*buffer, stored.form);
-    items.reserve(stored.items.size() + total);
+    items.reserve(stored.items().size() + total);
     if (before) appendChain(items, stored.form, chain.get());
     appendStoredItems(items, stored, kept);
     if (!before) appendChain(items, stored.form, chain.get());
   } catch (...) {
-    stored.items = std::move(items);
+    stored.changeItems() = std::move(items);
     throw;
   }
-  stored.items = std::move(items);
+  stored.changeItems() = std::move(items);
 }
 
 }  // namespace
@@ -272,14 +272,14 @@ QvRoundTripStamp::QvRoundTripStamp(const QvDbObjectPtr& record) {
   if (stored == nullptr) return;
   found_ = true;
   narrow_ = stored->form == QvXrecordForm::kNarrow;
-  bytes_ = stored->items;
+  bytes_ = stored->items();
 }
 
 bool QvRoundTripStamp::matches(QvDbObject* object) const {
   if (!found_) return false;
   const QvDbObjectPtr record = roundTripRecord(object);
   const QvDbXrecordImpl* stored = storedItems(record);
-  return stored != nullptr && (stored->form == QvXrecordForm::kNarrow) == narrow_ && stored->items == bytes_;
+  return stored != nullptr && (stored->form == QvXrecordForm::kNarrow) == narrow_ && stored->items() == bytes_;
 }
 
 QvRoundTripItems::QvRoundTripItems(QvDbObject* object) : object_(object) {
@@ -347,8 +347,8 @@ QvRoundTripItemView::QvRoundTripItemView(QvDbObject* object) {
   const QvDbXrecordImpl* stored = storedItems(xrecord_);
   if (stored == nullptr) return;
   // Every item takes at least its code and a byte of value.
-  places_.reserve(stored->items.size() / 3);
-  if (!qvXrecordItemPlaces(stored->items, stored->form, places_)) {
+  places_.reserve(stored->items().size() / 3);
+  if (!qvXrecordItemPlaces(stored->items(), stored->form, places_)) {
     places_.clear();
     return;
   }
@@ -356,7 +356,7 @@ QvRoundTripItemView::QvRoundTripItemView(QvDbObject* object) {
 }
 
 QvXrecordItemCursor QvRoundTripItemView::cursorAt(std::size_t position) const {
-  return QvXrecordItemCursor(&stored_->items, stored_->form, places_[position].offset);
+  return QvXrecordItemCursor(&stored_->items(), stored_->form, places_[position].offset);
 }
 
 QvString QvRoundTripItemView::text(std::size_t position) const { return cursorAt(position).currentText(); }
@@ -372,7 +372,7 @@ void QvRoundTripItemView::textInto(std::size_t position, std::u16string& units) 
 bool QvRoundTripItemView::textIs(std::size_t position, const QvString& text) const {
   // Every item of a readable view stepped whole: a text's stored count lies inside the bytes.
   if (qvIsTextKind(qvDxfValueKind(code(position))))
-    if (const std::optional<bool> same = storedTextIs(stored_->items.data() + places_[position].offset + 2, stored_->form, text))
+    if (const std::optional<bool> same = storedTextIs(stored_->items().data() + places_[position].offset + 2, stored_->form, text))
       return *same;
   return cursorAt(position).currentTextIs(text);
 }
@@ -381,7 +381,7 @@ bool QvRoundTripItemView::textStartsWith(std::size_t position, std::u16string_vi
   // Every item of a readable view stepped whole: a text's stored count lies inside the bytes.
   if (qvIsTextKind(qvDxfValueKind(code(position))))
     if (const std::optional<bool> starts =
-            storedTextStartsWith(stored_->items.data() + places_[position].offset + 2, stored_->form, prefix))
+            storedTextStartsWith(stored_->items().data() + places_[position].offset + 2, stored_->form, prefix))
       return *starts;
   const QvString whole = text(position);
   return std::u16string_view(whole.c_str(), std::size_t(whole.length())).starts_with(prefix);

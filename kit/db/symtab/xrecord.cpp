@@ -38,7 +38,7 @@ bool codeExistsIn(int code, int version) {
 void QvDbXrecordIterator::start(const QvDbXrecord* xrecord) {
   xrecord_ = QvDbObjectPtr(static_cast<QvDbObject*>(const_cast<QvDbXrecord*>(xrecord)));
   const QvDbXrecordImpl& impl = *xrecord->xrecordImpl();
-  cursor_ = QvXrecordItemCursor(&impl.items, impl.form);
+  cursor_ = QvXrecordItemCursor(&impl.items(), impl.form);
 }
 
 QvDbXrecordIteratorPtr QvDbXrecord::newIterator() const {
@@ -54,7 +54,7 @@ QvResBufPtr QvDbXrecord::dataAsResBufChain(QvResultCode* status) const {
   QvResBufPtr head;
   QvResBuf* last = nullptr;
   try {
-    for (QvXrecordItemCursor cursor(&impl.items, impl.form); !cursor.atEnd(); cursor.next()) {
+    for (QvXrecordItemCursor cursor(&impl.items(), impl.form); !cursor.atEnd(); cursor.next()) {
       QvResBufPtr item = cursor.currentAsResBuf();
       if (last == nullptr) {
         head = item;
@@ -74,19 +74,20 @@ QvResBufPtr QvDbXrecord::dataAsResBufChain(QvResultCode* status) const {
 
 void QvDbXrecord::assignData(const QvResBuf* chain) {
   requireWriteAccess();
-  xrecordImpl()->items.clear();
+  xrecordImpl()->changeItems().clear();
   appendItems(chain);
 }
 
 void QvDbXrecord::appendItems(const QvResBuf* chain) {
   requireWriteAccess();
   QvDbXrecordImpl& impl = *xrecordImpl();
-  std::size_t total = impl.items.size();
+  QvXrecordBytes& items = impl.changeItems();
+  std::size_t total = items.size();
   for (const QvResBuf* buffer = chain; buffer != nullptr; buffer = buffer->next().get())
     total += qvXrecordItemSize(*buffer, impl.form);
-  impl.items.reserve(total);
+  items.reserve(total);
   for (const QvResBuf* buffer = chain; buffer != nullptr; buffer = buffer->next().get())
-    if (buffer->typeCode() != kQvResBufNone) qvXrecordAppendItem(impl.items, impl.form, *buffer);
+    if (buffer->typeCode() != kQvResBufNone) qvXrecordAppendItem(items, impl.form, *buffer);
 }
 
 int QvDbXrecord::mergeStyle() const {
@@ -113,7 +114,7 @@ bool QvDbXrecord::holdsNarrowForm() const {
 bool qvXrecordCodesValidFor(const QvDbXrecord& xrecord, int version) {
   const QvDbXrecordImpl& impl = *xrecord.xrecordImpl();
   try {
-    for (QvXrecordItemCursor cursor(&impl.items, impl.form); !cursor.atEnd(); cursor.next())
+    for (QvXrecordItemCursor cursor(&impl.items(), impl.form); !cursor.atEnd(); cursor.next())
       if (!codeExistsIn(cursor.groupCode(), version)) return false;
   } catch (const QvError&) {
     return false;
@@ -122,6 +123,11 @@ bool qvXrecordCodesValidFor(const QvDbXrecord& xrecord, int version) {
 }
 
 // ---- audit and save
+
+QvResultCode QvDbXrecordImpl::itemsStatus() const {
+  if (!status_.known || status_.form != form) knowItemsStatus(qvXrecordItemsStatus(items_, form));
+  return status_.code;
+}
 
 void QvDbXrecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   QvDbObjectImpl::audit(object, info);
@@ -136,14 +142,14 @@ void QvDbXrecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
                            qvAuditMessage(services, eQvSetToText, kDefaultMergeStyle));
     if (fix) flags = std::uint8_t((flags & kXlateReferencesBit) | kDefaultMergeStyle);
   }
-  const QvResultCode status = qvXrecordItemsStatus(items, form);
+  const QvResultCode status = itemsStatus();
   if (status != eQvOk) {
     ++errors;
     const QvString value = status == eQvInvalidGroupCode ? qvAuditMessage(services, eQvXrecordInvalidGroupCodeText)
                                                          : qvAuditMessage(services, status);
     info->printObjectError(object, value, qvAuditMessage(services, eQvInvalidText),
                            qvAuditMessage(services, eQvRemovedText));
-    if (fix) items.clear();
+    if (fix) changeItems().clear();
   }
   info->countErrorsFound(errors);
   if (fix) info->countErrorsFixed(errors);

@@ -17,10 +17,33 @@ class QvDbXrecordImpl : public QvDbObjectImpl {
   // versions do not have.
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
 
+  // The items, to read.
+  const QvXrecordBytes& items() const { return items_; }
+  // The items, for a change made at once (the reference is not kept): the status known for
+  // them is dropped.
+  QvXrecordBytes& changeItems() {
+    status_.known = false;
+    return items_;
+  }
+  // qvXrecordItemsStatus(items(), form): found by a walk once for the items and the form as
+  // they stand.
+  QvResultCode itemsStatus() const;
+  // Takes status as qvXrecordItemsStatus(items(), form), found by a walk over them just made.
+  void knowItemsStatus(QvResultCode status) const { status_ = {true, form, status}; }
+
   // Bits 0-3 the merge style, bit 7 the translate-references flag.
   std::uint8_t flags = 0x81;
   QvXrecordForm form = QvXrecordForm::kWide;
-  QvXrecordBytes items;
+
+ private:
+  QvXrecordBytes items_;
+  // The status of the items, when known, and the form it was found in.
+  struct KnownStatus {
+    bool known = false;
+    QvXrecordForm form = QvXrecordForm::kWide;
+    QvResultCode code = eQvOk;
+  };
+  mutable KnownStatus status_;
 };
 
 class QvDbXrecordIterator;

@@ -1,5 +1,6 @@
 // The xrecord's DWG and DXF fields.
 #include <algorithm>
+#include <optional>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/audit_dwg_filer.h"
@@ -65,11 +66,12 @@ bool notesOwnerReferences(QvDbDwgFiler* filer) {
 }
 
 // Hands the owner references among the items to a filer that notes them; errors are passed
-// over.
-void noteOwnerReferences(QvDbDwgFiler* filer, const QvXrecordBytes& items, QvXrecordForm form) {
-  if (!notesOwnerReferences(filer)) return;
+// over. Answers the items' status the walk found, none when there was no walk or it stopped
+// short.
+std::optional<QvResultCode> noteOwnerReferences(QvDbDwgFiler* filer, const QvXrecordBytes& items, QvXrecordForm form) {
+  if (!notesOwnerReferences(filer)) return std::nullopt;
   QvDbDatabase* database = filer->database();
-  qvXrecordForEachOwnerReference(items, form, [&](std::uint64_t handle, QvDxfValueKind kind) {
+  return qvXrecordForEachOwnerReference(items, form, [&](std::uint64_t handle, QvDxfValueKind kind) {
     filer->noteReference(database->idFromHandle(handle), kind == kQvDxfSoftOwner ? kQvSoftOwnerRef : kQvHardOwnerRef);
   });
 }
@@ -90,7 +92,7 @@ bool itemsAuditedFixed(const QvDbDwgFiler* filer) {
 // The error converting the items to another form would meet first: a damaged item's (a text
 // read in the narrow form is never too long in the wide one).
 void raiseFirstFault(const QvDbXrecordImpl& impl) {
-  if (const QvResultCode status = qvXrecordItemsStatus(impl.items, impl.form); status != eQvOk) qvRaise(status);
+  if (const QvResultCode status = impl.itemsStatus(); status != eQvOk) qvRaise(status);
 }
 
 // A text of 2048 characters or more goes to a file as pieces of 255 under its group code.
@@ -119,14 +121,15 @@ bool namesNoObject(QvDbDxfFiler* filer, const QvResBuf& item) {
 // rewriting leaves no bytes.
 bool writeConvertedItems(const QvDbXrecordImpl& impl, QvXrecordForm target, QvDbDwgFiler* filer) {
   QvXrecordBytes rewritten;
-  const std::vector<QvXrecordPiece> pieces = qvXrecordConvertPieces(impl.items, impl.form, target, rewritten);
+  const std::vector<QvXrecordPiece> pieces = qvXrecordConvertPieces(impl.items(), impl.form, target, rewritten);
   std::size_t size = 0;
   for (const QvXrecordPiece& piece : pieces) size += piece.size;
   if (size == 0) return false;
-  if (notesOwnerReferences(filer)) noteOwnerReferences(filer, qvXrecordJoinPieces(pieces, impl.items, rewritten), target);
+  if (notesOwnerReferences(filer))
+    noteOwnerReferences(filer, qvXrecordJoinPieces(pieces, impl.items(), rewritten), target);
   filer->writeInt32(std::int32_t(size));
   for (const QvXrecordPiece& piece : pieces)
-    filer->writeBytes(qvXrecordPieceStart(piece, impl.items, rewritten), std::uint32_t(piece.size));
+    filer->writeBytes(qvXrecordPieceStart(piece, impl.items(), rewritten), std::uint32_t(piece.size));
   return true;
 }
 
@@ -141,7 +144,7 @@ QvResultCode writeDwgItems(XrecordContext& context, QvDbDwgFiler* filer) {
   const QvDbXrecord& xrecord = xrecordOf(context);
   const int version = filer->dwgVersion();
   if (filesItemsAsResBufs(filer, xrecord)) {
-    for (QvXrecordItemCursor cursor(&impl.items, impl.form); !cursor.atEnd(); cursor.next())
+    for (QvXrecordItemCursor cursor(&impl.items(), impl.form); !cursor.atEnd(); cursor.next())
       qvWriteResBufToDwg(filer, cursor.currentAsResBuf().get(), xrecord.database());
     qvWriteResBufToDwg(filer, QvResBuf::create(kEndMark).get());
   } else {
@@ -150,9 +153,9 @@ QvResultCode writeDwgItems(XrecordContext& context, QvDbDwgFiler* filer) {
     const bool converts = impl.form != target && !keepsNoBytes(filer);
     if (impl.form != target && !converts && !itemsAuditedFixed(filer)) raiseFirstFault(impl);
     if (!converts || !writeConvertedItems(impl, target, filer)) {
-      noteOwnerReferences(filer, impl.items, target);
-      filer->writeInt32(std::int32_t(impl.items.size()));
-      filer->writeBytes(impl.items.data(), std::uint32_t(impl.items.size()));
+      noteOwnerReferences(filer, impl.items(), target);
+      filer->writeInt32(std::int32_t(impl.items().size()));
+      filer->writeBytes(impl.items().data(), std::uint32_t(impl.items().size()));
     }
   }
   if (version > kQvDwgVersionR14) filer->writeInt16(std::int16_t(impl.flags & 0x0F));
@@ -178,9 +181,12 @@ QvResultCode readDwgItems(XrecordContext& context, QvDbDwgFiler* filer) {
   } else {
     const std::int32_t length = filer->readInt32();
     if (length < 0) qvRaise(eQvObjectImproperlyRead);
-    impl.items = readItemBytes(filer, std::uint32_t(length));
+    impl.changeItems() = readItemBytes(filer, std::uint32_t(length));
     impl.form = qvXrecordFormFor(version);
-    if (filer->filerKind() == kQvFileFiler) noteOwnerReferences(filer, impl.items, impl.form);
+    // The walk over the items just read finds their status too, which the audit then takes.
+    if (filer->filerKind() == kQvFileFiler)
+      if (const std::optional<QvResultCode> status = noteOwnerReferences(filer, impl.items(), impl.form))
+        impl.knowItemsStatus(*status);
   }
   if (version > kQvDwgVersionR14) {
     impl.flags = std::uint8_t((impl.flags & 0x80) | (filer->readInt16() & 0x0F));
@@ -198,7 +204,7 @@ QvResultCode writeDxfGroups(XrecordContext& context, QvDbDxfFiler* filer) {
   const int style = xrecord.mergeStyle();
   if (version > kQvDwgVersionR14 && style != 0) filer->writeInt8(groupOf("mergeStyle"), std::int8_t(style));
   const QvDbXrecordImpl& impl = context.impl;
-  for (QvXrecordItemCursor cursor(&impl.items, impl.form); !cursor.atEnd(); cursor.next()) {
+  for (QvXrecordItemCursor cursor(&impl.items(), impl.form); !cursor.atEnd(); cursor.next()) {
     const QvResBufPtr item = cursor.currentAsResBuf();
     if (namesNoObject(filer, *item) || writeLongText(filer, xrecord, *item)) continue;
     filer->writeResBuf(item.get());
@@ -210,7 +216,7 @@ QvResultCode writeDxfGroups(XrecordContext& context, QvDbDxfFiler* filer) {
 QvResultCode readDxfGroups(XrecordContext& context, QvDbDxfFiler* filer) {
   auto& xrecord = *static_cast<QvDbXrecord*>(context.record);
   QvDbXrecordImpl& impl = context.impl;
-  impl.items.clear();
+  impl.changeItems().clear();
   impl.form = QvXrecordForm::kWide;
   int style = 1;
   if (xrecord.saveVersionFor(filer, nullptr) > kQvDwgVersionR14 && !filer->atSubclassDataEnd()) {
@@ -221,7 +227,10 @@ QvResultCode readDxfGroups(XrecordContext& context, QvDbDxfFiler* filer) {
     }
   }
   xrecord.setMergeStyle(style);
-  qvXrecordReadDxfItems(impl.items, impl.form, *filer);
+  qvXrecordReadDxfItems(impl.changeItems(), impl.form, *filer);
+  // The read appends each item whole, laid out as its code is stepped over: the items read
+  // need no walk to be known whole.
+  impl.knowItemsStatus(eQvOk);
   return eQvOk;
 }
 

@@ -1044,18 +1044,30 @@ void qvXrecordAppendInt16(QvXrecordBytes& bytes, int code, std::int16_t value) {
   appendCoded(bytes, code, [&] { putLittleEndian(bytes, std::uint16_t(value), 2); });
 }
 
-void qvXrecordForEachOwnerReference(const QvXrecordBytes& bytes, QvXrecordForm form,
-                                    const std::function<void(std::uint64_t, QvDxfValueKind)>& note) {
+std::optional<QvResultCode> qvXrecordForEachOwnerReference(
+    const QvXrecordBytes& bytes, QvXrecordForm form, const std::function<void(std::uint64_t, QvDxfValueKind)>& note) {
+  // An owner's handle cut short stops the walk where stepping past it raises.
+  std::optional<QvResultCode> status = eQvOk;
   try {
     walkItems(
         bytes, form, [](std::size_t, int) {},
         [&](int code, const std::uint8_t* value, std::size_t room) {
-          if (room < kHandleWidth) return false;
-          note(littleEndian(value, kHandleWidth), qvDxfValueKind(code));
+          if (room < kHandleWidth) {
+            status = eQvInvalidIndex;
+            return false;
+          }
+          try {
+            note(littleEndian(value, kHandleWidth), qvDxfValueKind(code));
+          } catch (const QvError&) {
+            status.reset();
+            return false;
+          }
           return true;
         });
-  } catch (const QvError&) {
+  } catch (const QvError& error) {
+    return error.code();
   }
+  return status;
 }
 
 QvResultCode qvXrecordItemsStatus(const QvXrecordBytes& bytes, QvXrecordForm form) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,8 +151,10 @@ QvXrecordBytes qvXrecordJoinPieces(const std::vector<QvXrecordPiece>& pieces, co
 // damaged item raises the cursor's error with the items before it appended.
 void qvXrecordCopyItems(QvXrecordBytes& copy, const QvXrecordBytes& bytes, QvXrecordForm form);
 // note(handle, kind) for each item of an owner kind (soft or hard) in turn, up to the first
-// damaged item: what a walk with a cursor that stops at the first error finds.
-void qvXrecordForEachOwnerReference(const QvXrecordBytes& bytes, QvXrecordForm form,
+// damaged item: what a walk with a cursor that stops at the first error finds. Answers what
+// qvXrecordItemsStatus answers, found in the same walk; none when note raises (the walk stops
+// there, the error passed over).
+std::optional<QvResultCode> qvXrecordForEachOwnerReference(const QvXrecordBytes& bytes, QvXrecordForm form,
                                     const std::function<void(std::uint64_t, QvDxfValueKind)>& note);
 // The code the first damaged item gives when read (67 for a code of no value kind, 28 for a
 // value running past the buffer); 0 when every item reads.

@@ -6,6 +6,7 @@
 #include "kit/db/core/tests/filing_classes_fixture.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/rx/common_messages.h"
+#include "kit/rx/rx_class.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -239,6 +240,25 @@ TEST_F(ResBuf, DxfItemsReadAndWrittenAsBuffers) {
   EXPECT_EQ(name->getObjectId(nullptr).stub(), stub);
   EXPECT_EQ(qvCodeThrownBy([&] { name->setHandle(7); }), eQvInvalidResBuf);
   EXPECT_EQ(name->getObjectId(nullptr).stub(), stub);
+}
+
+// A buffer is made by the creation function the class holds: one set in place of its own is
+// called for every buffer created.
+TEST_F(ResBuf, CreatingCallsTheCreationFunctionTheClassHolds) {
+  static int made = 0;
+  made = 0;
+  QvRxClass* cls = QvResBuf::staticClass();
+  const QvRxCreationFunction own = cls->creationFunction();
+  cls->setCreationFunction([]() -> QvRxObject* {
+    ++made;
+    return new QvRxObjectImpl<QvResBuf>();
+  });
+  const QvResBufPtr counted = QvResBuf::create(1);
+  cls->setCreationFunction(own);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(counted->typeCode(), 1);
+  EXPECT_EQ(QvResBuf::create(40)->typeCode(), 40);
+  EXPECT_EQ(made, 1);
 }
 
 TEST(ResBufRegistration, CreatingBeforeTheClassIsRegisteredGives254) {

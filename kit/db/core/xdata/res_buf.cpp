@@ -36,7 +36,13 @@ QvResBuf::~QvResBuf() {
 }
 
 QvResBufPtr QvResBuf::create(int typeCode) {
-  QvResBufPtr buffer = newInstance();
+  // Made by the class's own creation function, the buffer is handed out as it is made, without
+  // the protocol query newInstance casts it by; any other creation function goes through
+  // newInstance.
+  const QvRxClass* cls = staticClass();
+  QvResBufPtr buffer = cls != nullptr && cls->creationFunction() == newResBuf
+                           ? QvResBufPtr::adopt(new QvRxObjectImpl<QvResBuf>())
+                           : newInstance();
   buffer->setTypeCode(typeCode);
   return buffer;
 }

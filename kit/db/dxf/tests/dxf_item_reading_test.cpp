@@ -270,12 +270,14 @@ ItemsRead xrecordReadOf(const std::string& bytes, int version = kQvDwgVersionR20
 
 // The xrecord's read against items appended one by one in the wide form: the same items (in
 // the wide form) and the same error, kept narrow when narrow is expected (when asked) and then
-// the bytes the wide items rewritten narrow give.
+// the bytes the wide items rewritten narrow give. Items read through read whole (the xrecord
+// takes them as such, without a walk).
 template <class Filer>
 void expectReadAsAppended(const std::string& bytes, std::optional<bool> narrow, int version = kQvDwgVersionR2000) {
   const auto [wide, status] = xrecordItemsOf<Filer>(bytes, QvXrecordForm::kWide, true, version);
   const ItemsRead read = xrecordReadOf<Filer>(bytes, version);
   EXPECT_EQ(read.status, status);
+  if (read.status == "ok") EXPECT_EQ(qvXrecordItemsStatus(read.items, read.form), eQvOk);
   if (narrow) EXPECT_EQ(read.form == QvXrecordForm::kNarrow, *narrow);
   EXPECT_EQ(qvXrecordConvertItems(read.items, read.form, QvXrecordForm::kWide), wide);
   if (read.form == QvXrecordForm::kNarrow)

@@ -25,6 +25,18 @@ class XrecordVersionFiler : public QvDbDwgCopyFiler {
   int version_;
 };
 
+// The version filer as a file's, serving a database: a read walks the items for the owner
+// references it notes.
+class XrecordFileFiler : public XrecordVersionFiler {
+ public:
+  XrecordFileFiler(int version, QvDbDatabase* database) : XrecordVersionFiler(version), database_(database) {}
+  int filerKind() const override { return kQvFileFiler; }
+  QvDbDatabase* database() const override { return database_; }
+
+ private:
+  QvDbDatabase* database_;
+};
+
 QvResBufPtr xrecordItem(int code) { return QvResBuf::create(code); }
 
 // A chain of one item of every value layout; the text has a character outside ASCII that the
@@ -239,6 +251,47 @@ TEST_F(XrecordTest, DamagedItemsReadAsErrorsAndAuditRemovesThem) {
   EXPECT_EQ(fixed, 2);
   EXPECT_EQ(xrecord->mergeStyle(), 1);
   EXPECT_TRUE(xrecord->newIterator()->atEnd());
+}
+
+// A file's read finds the items' status as it walks them; the audit reports the items as they
+// stand when it runs, whatever changed them after the read.
+TEST_F(XrecordTest, TheAuditReportsTheItemsAsTheyStandAfterTheRead) {
+  using Bytes = std::vector<std::uint8_t>;
+  const Bytes damaged = {1, 0, 9, 0, 30, 'a'};  // a text told 9 bytes long, given 1
+  const Bytes number = {70, 0, 5, 0};
+  const Bytes text = {1, 0, 2, 0, 30, 'a', 'b'};  // whole when narrow, cut short when wide
+  QvResBufPtr whole = xrecordItem(70);
+  whole->setInt16(3);
+  struct Case {
+    const char* what;
+    const Bytes& bytes;
+    std::function<void(QvDbXrecord&)> change;
+    int errors;
+  };
+  const Case cases[] = {
+      {"damaged", damaged, [](QvDbXrecord&) {}, 1},
+      {"damaged, then assigned", damaged, [&](QvDbXrecord& xrecord) { xrecord.assignData(whole.get()); }, 0},
+      {"whole, then cut", number, [](QvDbXrecord& xrecord) { xrecord.xrecordImpl()->changeItems().pop_back(); }, 1},
+      {"whole, then read in the other form", text,
+       [](QvDbXrecord& xrecord) { xrecord.xrecordImpl()->form = QvXrecordForm::kWide; }, 1},
+      {"whole", text, [](QvDbXrecord&) {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvStaticRxObject<XrecordFileFiler> filer(23, database_.get());
+    QvDbXrecord::newInstance()->QvDbObject::writeDwgFields(&filer);
+    filer.writeInt32(std::int32_t(c.bytes.size()));
+    filer.writeBytes(c.bytes.data(), std::uint32_t(c.bytes.size()));
+    filer.writeInt16(1);
+    filer.seek(0, 0);
+    const QvDbXrecordPtr xrecord = QvDbXrecord::newInstance();
+    ASSERT_EQ(xrecord->readDwgFields(&filer), eQvOk);
+    ASSERT_TRUE(xrecord->holdsNarrowForm());
+    database_->addObject(xrecord.get());
+    c.change(*xrecord);
+    int fixed = -1;
+    EXPECT_EQ(auditErrors(*xrecord, false, &fixed), c.errors);
+  }
 }
 
 TEST_F(XrecordTest, ALengthPastTheRecordFailsWithoutAHugeAllocation) {

@@ -191,7 +191,7 @@ bool holdsWritten(const QvDbXrecord& xrecord, QvDbDatabase* database, Write& wri
   scratch->xrecordImpl()->form = xrecord.xrecordImpl()->form;
   QvStaticRxObject<QvDbXrecDxfFiler> out(scratch.get(), database);
   write(&out);
-  return scratch->xrecordImpl()->items == xrecord.xrecordImpl()->items;
+  return scratch->xrecordImpl()->items() == xrecord.xrecordImpl()->items();
 }
 
 // An xrecord of name holding what write files into it (made afresh). One that holds it already
@@ -480,7 +480,7 @@ bool mayHoldTexture(const QvDbXrecord& xrecord) {
   bool marked = false;
   bool kind = false;
   try {
-    for (QvXrecordItemCursor cursor(&impl.items, impl.form); !cursor.atEnd(); cursor.next()) {
+    for (QvXrecordItemCursor cursor(&impl.items(), impl.form); !cursor.atEnd(); cursor.next()) {
       const int code = cursor.groupCode();
       if (marked)
         kind = kind || code == kindCode;

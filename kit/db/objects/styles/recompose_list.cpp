@@ -80,7 +80,7 @@ std::vector<std::uint64_t> listedHandles(const QvDbXrecord& list) {
   const QvDbXrecordImpl& impl = *list.xrecordImpl();
   const int code = listedCode();
   std::vector<std::uint64_t> handles;
-  for (QvXrecordItemCursor cursor(&impl.items, impl.form); !cursor.atEnd(); cursor.next())
+  for (QvXrecordItemCursor cursor(&impl.items(), impl.form); !cursor.atEnd(); cursor.next())
     if (cursor.groupCode() == code) handles.push_back(cursor.currentHandle());
   return handles;
 }

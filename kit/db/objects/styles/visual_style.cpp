@@ -642,15 +642,15 @@ void appendOperationsAfterItems(const Impl& impl, QvDbObject* object) {
   xrecord.requireWriteAccess();
   QvDbXrecordImpl& stored = *xrecord.xrecordImpl();
   QvXrecordBytes items;
-  items.reserve(stored.items.size() + 64 * std::size_t(Impl::kPropertyCount));
+  items.reserve(stored.items().size() + 64 * std::size_t(Impl::kPropertyCount));
   try {
-    qvXrecordCopyItems(items, stored.items, stored.form);
+    qvXrecordCopyItems(items, stored.items(), stored.form);
     appendOperationItems(items, stored.form, impl);
   } catch (...) {
-    stored.items = std::move(items);
+    stored.changeItems() = std::move(items);
     throw;
   }
-  stored.items = std::move(items);
+  stored.changeItems() = std::move(items);
 }
 
 // qvAppendRoundTripItems(object, operationChain(impl)): a record that reads whole and holds no

@@ -123,9 +123,9 @@ TEST_F(RecomposeListTest, ContainsAnswersAsTheListTurnedIntoResultBuffers) {
       }
       qvAssignXrecordItems(list.get(), chain.take().get());
       QvDbXrecordImpl& impl = *list->xrecordImpl();
-      impl.items = qvXrecordConvertItems(impl.items, impl.form, c.form);
+      impl.changeItems() = qvXrecordConvertItems(impl.items(), impl.form, c.form);
       impl.form = c.form;
-      if (c.cut) impl.items.resize(impl.items.size() - 3);
+      if (c.cut) impl.changeItems().resize(impl.items().size() - 3);
     }
     const auto outcome = [&](const std::function<bool()>& ask) -> std::string {
       try {
@@ -178,7 +178,7 @@ TEST_F(RecomposeListTest, LookUpsFollowEveryChangeOfTheList) {
          const QvDbXrecordPtr record = list(named());
          record->requireWriteAccess();
          QvDbXrecordImpl& impl = *record->xrecordImpl();
-         impl.items.resize(impl.items.size() - 10);  // the last item: the id
+         impl.changeItems().resize(impl.items().size() - 10);  // the last item: the id
        }, false},
       {"entry taken out", [&] { named()->removeByName(QvString(kQvRecomposeRecord)); }, false},
       {"entry given another list", [&] {

@@ -114,7 +114,7 @@ class RoundTripItemsTest : public ObjectTest {
     if (record) {
       const QvDbObjectPtr made = object->openOrCreateXrecord(QvString(kQvRoundTripXrecordName), -1);
       QvDbXrecordImpl* stored = static_cast<QvDbXrecord*>(made.get())->xrecordImpl();
-      stored->items = bytes;
+      stored->changeItems() = bytes;
       stored->form = form;
     }
     return QvDbObjectPtr(static_cast<QvDbObject*>(object.get()));
@@ -175,9 +175,9 @@ TEST_F(RoundTripItemsTest, ItemsAddedFromTheStoredBytesAreThoseOfTheResultBuffer
                   }),
                   c.code);
         EXPECT_EQ(recordOf(fast.get()).form, recordOf(slow.get()).form);
-        EXPECT_EQ(recordOf(fast.get()).items, recordOf(slow.get()).items);
+        EXPECT_EQ(recordOf(fast.get()).items(), recordOf(slow.get()).items());
         if (c.damaged) {
-          EXPECT_EQ(recordOf(fast.get()).items, bytes);
+          EXPECT_EQ(recordOf(fast.get()).items(), bytes);
         }
       }
     }

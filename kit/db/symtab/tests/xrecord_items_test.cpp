@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <random>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "kit/db/core/tests/filing_classes_fixture.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/error.h"
+#include "kit/rx/raise.h"
 #include "kit/rx/tests/kit_test_support.h"
 #include "kit/db/symtab/xrecord.h"
 
@@ -91,11 +93,15 @@ FoundOwners ownersByCursor(const QvXrecordBytes& items, QvXrecordForm form) {
   return found;
 }
 
-FoundOwners ownersByWalk(const QvXrecordBytes& items, QvXrecordForm form) {
+// The owner references the walk finds, and the status it answers (which must be the items').
+FoundOwners ownersByWalk(const QvXrecordBytes& items, QvXrecordForm form,
+                         std::optional<QvResultCode>* status = nullptr) {
   FoundOwners found;
-  qvXrecordForEachOwnerReference(items, form, [&](std::uint64_t handle, QvDxfValueKind kind) {
-    found.emplace_back(handle, kind);
-  });
+  const std::optional<QvResultCode> answered =
+      qvXrecordForEachOwnerReference(items, form, [&](std::uint64_t handle, QvDxfValueKind kind) {
+        found.emplace_back(handle, kind);
+      });
+  if (status != nullptr) *status = answered;
   return found;
 }
 
@@ -341,8 +347,9 @@ TEST_F(XrecordItems, DamagedItemsGiveTheCodeReadingThemGives) {
 }
 
 // The owner references found by the walk are those a cursor finds item by item, stopping at
-// the first error: every kind with soft and hard owners among them (codes up to the
-// last extended-data code, pointers that are no owners), cut at every length, in both forms.
+// the first error, and the walk answers the items' status: every kind with soft and hard
+// owners among them (codes up to the last extended-data code, pointers that are no owners),
+// cut at every length, in both forms.
 TEST_F(XrecordItems, OwnerReferencesAreThoseACursorFindsUpToTheFirstDamage) {
   QvXrecordBytes wide;
   wideItem(wide, 350, {0x2A}, 8);
@@ -361,9 +368,20 @@ TEST_F(XrecordItems, OwnerReferencesAreThoseACursorFindsUpToTheFirstDamage) {
   for (const auto& [items, form] : forms) {
     for (std::size_t length = 0; length <= items->size(); ++length) {
       const QvXrecordBytes cut(items->begin(), items->begin() + std::ptrdiff_t(length));
-      ASSERT_EQ(ownersByWalk(cut, form), ownersByCursor(cut, form)) << length;
+      std::optional<QvResultCode> status;
+      ASSERT_EQ(ownersByWalk(cut, form, &status), ownersByCursor(cut, form)) << length;
+      ASSERT_EQ(status, std::optional(qvXrecordItemsStatus(cut, form))) << length;
     }
   }
+  // A note that raises stops the walk, which then knows no status.
+  std::size_t notes = 0;
+  const std::optional<QvResultCode> stopped =
+      qvXrecordForEachOwnerReference(wide, QvXrecordForm::kWide, [&](std::uint64_t, QvDxfValueKind) {
+        ++notes;
+        qvRaise(eQvInvalidInput);
+      });
+  EXPECT_EQ(notes, 1u);
+  EXPECT_EQ(stopped, std::nullopt);
 }
 
 // The places found in one walk are those a cursor meets stepping over the items, and the walk
@@ -670,7 +688,7 @@ TEST_F(XrecordAudit, AnAuditFailsOnNarrowItemsAsConvertingThemFails) {
     SCOPED_TRACE(c.what);
     const QvSmartPtr<QvDbXrecord> xrecord = QvDbXrecord::newInstance();
     xrecord->xrecordImpl()->form = QvXrecordForm::kNarrow;
-    xrecord->xrecordImpl()->items = c.items;
+    xrecord->xrecordImpl()->changeItems() = c.items;
     const auto writeInto = [&](QvDbDwgFiler& filer) {
       return qvCodeThrownBy([&] {
         if (const QvResultCode code = xrecord->writeDwgFields(&filer); code != eQvOk) qvRaise(code);
@@ -728,13 +746,13 @@ TEST_F(XrecordDwgItems, ItemsReadBackAreThoseWrittenAndDamagedCountsFail) {
                                    kRoom + kPiece + 3}) {
     SCOPED_TRACE(length);
     const QvSmartPtr<QvDbXrecord> written = QvDbXrecord::newInstance();
-    written->xrecordImpl()->items = chunksOf(length);
-    ASSERT_EQ(written->xrecordImpl()->items.size(), length);
+    written->xrecordImpl()->changeItems() = chunksOf(length);
+    ASSERT_EQ(written->xrecordImpl()->items().size(), length);
     const std::vector<std::uint8_t> bytes = filedBytes(*written);
     const QvSmartPtr<QvDbXrecord> read = QvDbXrecord::newInstance();
     read->xrecordImpl()->form = QvXrecordForm::kNarrow;
     ASSERT_EQ(readInto(*read, bytes), eQvOk);
-    EXPECT_EQ(read->xrecordImpl()->items, written->xrecordImpl()->items);
+    EXPECT_EQ(read->xrecordImpl()->items(), written->xrecordImpl()->items());
     EXPECT_FALSE(read->holdsNarrowForm());
     // The count lies before the items, the merge style after them.
     const std::size_t countAt = bytes.size() - 2 - length - 4;

@@ -493,7 +493,7 @@ TEST_F(MaterialTest, ASecondSaveRewritesOnlyTheRecordsWhoseValuesChanged) {
       const QvDbXrecordPtr saved = entry(*twice, record);
       ASSERT_TRUE(saved);
       EXPECT_EQ(saved->objectId().stub()->hasFlags(kQvStubModified), rewritten);
-      EXPECT_EQ(saved->xrecordImpl()->items, entry(*once, record)->xrecordImpl()->items);
+      EXPECT_EQ(saved->xrecordImpl()->items(), entry(*once, record)->xrecordImpl()->items());
     }
   }
 }
@@ -697,7 +697,7 @@ TEST_F(MaterialTest, AContainerGivesATextureOnlyFromAKindAfterItsMark) {
           QvDbXrecordPtr::cast(read->xrecordInExtensionDictionary(QvString(u"BUMP"), true).get());
       ASSERT_TRUE(container);
       container->assignData(qvLinkResBufs(items).get());
-      if (c.cut) container->xrecordImpl()->items.resize(container->xrecordImpl()->items.size() - 3);
+      if (c.cut) container->xrecordImpl()->changeItems().resize(container->xrecordImpl()->items().size() - 3);
     }
     std::string outcome;
     try {

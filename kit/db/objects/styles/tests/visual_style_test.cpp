@@ -305,9 +305,9 @@ TEST_F(VisualStyleTest, TheLoadTakesTheOperationsFromEitherFormAndRefusesADamage
     const QvDbVisualStylePtr style = sample();
     style->styleImpl()->prepareForSave(style.get(), 0, kR2000);
     QvDbXrecordImpl* stored = recordOf(style);
-    stored->items = qvXrecordConvertItems(stored->items, QvXrecordForm::kWide, c.form);
+    stored->changeItems() = qvXrecordConvertItems(stored->items(), QvXrecordForm::kWide, c.form);
     stored->form = c.form;
-    if (c.damaged) stored->items.push_back(1);  // half a group code
+    if (c.damaged) stored->changeItems().push_back(1);  // half a group code
     style->assignPropertyOperation(26, 1);
     if (c.damaged) {
       EXPECT_EQ(qvCodeThrownBy([&] { style->styleImpl()->convertForVersion(style.get(), 0, kR2000); }), eQvInvalidIndex);
@@ -386,7 +386,7 @@ TEST_F(VisualStyleTest, ASaveAfterTheLoadAddsOperationsToARecordOfNoneAsAReading
     newer.addKey(QvString(u"RTVSPost2010PropOp0"), 70)->setInt16(2);
     qvAppendRoundTripItems(style.get(), newer.take());
     auto* stored = static_cast<QvDbXrecord*>(QvRoundTripItems(style.get()).record().get())->xrecordImpl();
-    stored->items = qvXrecordConvertItems(stored->items, QvXrecordForm::kWide, c.form);
+    stored->changeItems() = qvXrecordConvertItems(stored->items(), QvXrecordForm::kWide, c.form);
     stored->form = c.form;
     style->styleImpl()->convertForVersion(style.get(), 0, kR2000);
     EXPECT_EQ(style->styleImpl()->held.has_value(), c.stamped);
@@ -403,7 +403,7 @@ TEST_F(VisualStyleTest, ASaveAfterTheLoadAddsOperationsToARecordOfNoneAsAReading
     }
     style->styleImpl()->prepareForSave(style.get(), 0, kR2000);
     const auto* record = static_cast<QvDbXrecord*>(QvRoundTripItems(style.get()).record().get())->xrecordImpl();
-    return std::pair(record->form, record->items);
+    return std::pair(record->form, record->items());
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -450,13 +450,13 @@ TEST_F(VisualStyleTest, OperationsAddedToARecordOfNoneAreTheAppendOfTheirChain) 
     newer.addKey(QvString(u"NewerAfter"), 70)->setInt16(8);
     qvAppendRoundTripItems(style.get(), newer.take());
     QvDbXrecordImpl* stored = recordOf(style.get());
-    stored->items = qvXrecordConvertItems(stored->items, QvXrecordForm::kWide, c.form);
+    stored->changeItems() = qvXrecordConvertItems(stored->items(), QvXrecordForm::kWide, c.form);
     stored->form = c.form;
     if (c.rewritten) {
-      putLittleEndian(stored->items, 290, 2);
-      stored->items.push_back(5);
-      putLittleEndian(stored->items, 40, 2);
-      putLittleEndian(stored->items, 0x7FF8000000000001ull, 8);
+      putLittleEndian(stored->changeItems(), 290, 2);
+      stored->changeItems().push_back(5);
+      putLittleEndian(stored->changeItems(), 40, 2);
+      putLittleEndian(stored->changeItems(), 0x7FF8000000000001ull, 8);
     }
     style->styleImpl()->convertForVersion(style.get(), 0, kR2000);
     ASSERT_TRUE(QvRoundTripItems(style.get()).found());
@@ -466,7 +466,7 @@ TEST_F(VisualStyleTest, OperationsAddedToARecordOfNoneAreTheAppendOfTheirChain) 
     const QvDbVisualStylePtr other = add<QvDbVisualStyle>();
     qvAppendRoundTripItems(other.get(), QvResBuf::create(70));
     QvDbXrecordImpl* copy = recordOf(other.get());
-    copy->items = recordOf(style.get())->items;
+    copy->changeItems() = recordOf(style.get())->items();
     copy->form = c.form;
     QvResBufChainBuilder operations;
     for (int i = 0; i < QvDbVisualStyleImpl::kPropertyCount; ++i) {
@@ -478,7 +478,7 @@ TEST_F(VisualStyleTest, OperationsAddedToARecordOfNoneAreTheAppendOfTheirChain) 
 
     style->styleImpl()->prepareForSave(style.get(), 0, kR2000);
     EXPECT_EQ(recordOf(style.get())->form, c.form);
-    EXPECT_EQ(recordOf(style.get())->items, recordOf(other.get())->items);
+    EXPECT_EQ(recordOf(style.get())->items(), recordOf(other.get())->items());
     EXPECT_EQ(QvRoundTripItems(style.get()).size(), 6u + (c.rewritten ? 2u : 0u) + 56u);
   }
 }
