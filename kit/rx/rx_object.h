@@ -74,7 +74,7 @@ class QvRxObjectImpl : public T {
  public:
   template <class... Args>
   explicit QvRxObjectImpl(Args&&... args) : T(std::forward<Args>(args)...) {
-    count_.exchange(1);
+    count_.store(1);
   }
   // A new object handed out as its interface I, holding its one reference.
   template <class... Args>
@@ -85,11 +85,7 @@ class QvRxObjectImpl : public T {
   void releaseReference() override {
     if (count_.fetch_sub(1) == 1) delete this;
   }
-  long referenceCount() const override {
-    std::int32_t current = 0;
-    count_.compare_exchange_strong(current, 0);
-    return current;
-  }
+  long referenceCount() const override { return count_.load(); }
 
  private:
   mutable std::atomic<std::int32_t> count_{0};
