@@ -34,7 +34,7 @@ TEST(CrcFold, BlocksOfEveryLengthAndStartFoldAsBitByBit) {
 }
 
 // Long blocks take the sixteen-byte folding where the processor has it: lengths around its
-// threshold and its sixteen-byte steps, unaligned starts, random bytes (fixed seed), running
+// threshold, its sixteen-byte steps and its four-lane steps of 64 bytes, unaligned starts, random bytes (fixed seed), running
 // values of every bit width, and a block folded in two parts as in one.
 TEST(CrcFold, LongBlocksFoldAsBitByBit) {
   std::mt19937 random(20261230);
