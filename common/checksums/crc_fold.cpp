@@ -98,8 +98,16 @@ __attribute__((target("pclmul,sse4.1"))) inline __m128i foldOnto(__m128i x, __m1
   return _mm_xor_si128(_mm_xor_si128(low, high), next);
 }
 
-// Folds count (a positive multiple of 16) bytes into value: from 128 bytes on four lanes of
-// sixteen bytes each fold 64 bytes on at a step, independent of each other, then fold into one.
+// Byte shuffles of a 16-byte lane: from kLaneShifts + r the lane moved up by 16 - r bytes
+// (zeros below), from kLaneShifts + 16 + r moved down by r bytes (zeros above); 0x80 gives 0.
+alignas(16) constexpr std::uint8_t kLaneShifts[48] = {
+    0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+    0,    1,    2,    3,    4,    5,    6,    7,    8,    9,    10,   11,   12,   13,   14,   15,
+    0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
+
+// Folds count (16 or more) bytes into value: from 128 bytes on four lanes of sixteen bytes
+// each fold 64 bytes on at a step, independent of each other, then fold into one; the last
+// r < 16 bytes move the lane on by r bytes, the r bytes it pushes out folded over the rest.
 __attribute__((target("pclmul,sse4.1"))) std::uint32_t foldCarryless(
     const CarrylessConstants& k, std::uint32_t value, const std::uint8_t* p, std::size_t count) {
   auto load = [](const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
@@ -117,7 +125,13 @@ __attribute__((target("pclmul,sse4.1"))) std::uint32_t foldCarryless(
     }
     x = foldOnto(foldOnto(foldOnto(x, fold, x1), fold, x2), fold, x3);
   }
-  for (; at < count; at += 16) x = foldOnto(x, fold, load(p + at));
+  for (; at + 16 <= count; at += 16) x = foldOnto(x, fold, load(p + at));
+  if (const std::size_t r = count - at; r != 0) {
+    const __m128i up = load(kLaneShifts + r), down = load(kLaneShifts + 16 + r);
+    // The lane's last 16 - r bytes, then the r bytes left (the data's last 16 bytes end there).
+    const __m128i moved = _mm_blendv_epi8(load(p + count - 16), _mm_shuffle_epi8(x, down), up);
+    x = foldOnto(_mm_shuffle_epi8(x, up), fold, moved);
+  }
   x = _mm_xor_si128(_mm_clmulepi64_si128(x, fold, 0x10), _mm_srli_si128(x, 8));
   const __m128i low32 = _mm_set_epi32(0, 0, 0, -1);
   x = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x, low32), _mm_set_epi64x(0, std::int64_t(k.fold32)), 0x00),
@@ -133,8 +147,8 @@ bool hasCarrylessProducts() {
 }
 #endif
 
-// Below this many bytes the tables fold faster than the set-up of the products pays.
-constexpr std::uint32_t kCarrylessFrom = 64;
+// The products fold from one whole lane on; shorter blocks go through the tables.
+constexpr std::uint32_t kCarrylessFrom = 16;
 
 template <class T>
 T foldBytes(const std::array<std::array<T, 256>, kSlices>& tables, const CarrylessConstants& carryless,
@@ -143,10 +157,7 @@ T foldBytes(const std::array<std::array<T, 256>, kSlices>& tables, const Carryle
   std::uint32_t v = value;
 #if defined(__x86_64__)
   if (count >= kCarrylessFrom && hasCarrylessProducts()) {
-    const std::uint32_t whole = count & ~std::uint32_t(15);
-    v = foldCarryless(carryless, v, p, whole);
-    p += whole;
-    count -= whole;
+    return T(foldCarryless(carryless, v, p, count));
   }
 #else
   (void)carryless;
