@@ -45,7 +45,7 @@ std::uint64_t littleEndian64(const std::uint8_t* p) {
 // times x^(32 - n): its reflected form is the same number, its value the low n bits.
 // Constants are x^e modulo the polynomial, reflected into 32 bits and shifted left once.
 struct CarrylessConstants {
-  std::uint64_t fold128, fold64, fold32, quotient, polynomial;
+  std::uint64_t fold512, fold448, fold128, fold64, fold32, quotient, polynomial;
 };
 
 constexpr std::uint64_t reflectBits(std::uint64_t v, int n) {
@@ -79,27 +79,58 @@ constexpr std::uint64_t quotientOfX64(std::uint32_t normal) {
 constexpr CarrylessConstants carrylessConstants(std::uint32_t reflectedPolynomial) {
   const auto normal = std::uint32_t(reflectBits(reflectedPolynomial, 32));
   auto constant = [normal](int e) { return reflectBits(powerModulo(e, normal), 32) << 1; };
-  return {constant(128 + 32), constant(128 - 32), constant(64), reflectBits(quotientOfX64(normal), 33),
-          reflectBits((std::uint64_t(1) << 32) | normal, 33)};
+  return {constant(512 + 32), constant(512 - 32), constant(128 + 32), constant(128 - 32), constant(64),
+          reflectBits(quotientOfX64(normal), 33), reflectBits((std::uint64_t(1) << 32) | normal, 33)};
 }
 
 constexpr CarrylessConstants kCrc16Carryless = carrylessConstants(0xA001);
 constexpr CarrylessConstants kCrc32Carryless = carrylessConstants(0xEDB88320u);
-static_assert(kCrc32Carryless.fold128 == 0x1751997D0 && kCrc32Carryless.fold64 == 0xCCAA009E &&
+static_assert(kCrc32Carryless.fold512 == 0x154442BD4 && kCrc32Carryless.fold448 == 0x1C6E41596 &&
+              kCrc32Carryless.fold128 == 0x1751997D0 && kCrc32Carryless.fold64 == 0xCCAA009E &&
               kCrc32Carryless.fold32 == 0x163CD6124 && kCrc32Carryless.quotient == 0x1F7011641 &&
               kCrc32Carryless.polynomial == 0x1DB710641);
 
 #if defined(__x86_64__)
-// Folds count (a positive multiple of 16) bytes into value.
+// x moved on by the distance of fold's constants (128 or 512 bits), over next.
+__attribute__((target("pclmul,sse4.1"))) inline __m128i foldOnto(__m128i x, __m128i fold, __m128i next) {
+  const __m128i low = _mm_clmulepi64_si128(x, fold, 0x00);
+  const __m128i high = _mm_clmulepi64_si128(x, fold, 0x11);
+  return _mm_xor_si128(_mm_xor_si128(low, high), next);
+}
+
+// Byte shuffles of a 16-byte lane: from kLaneShifts + r the lane moved up by 16 - r bytes
+// (zeros below), from kLaneShifts + 16 + r moved down by r bytes (zeros above); 0x80 gives 0.
+alignas(16) constexpr std::uint8_t kLaneShifts[48] = {
+    0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+    0,    1,    2,    3,    4,    5,    6,    7,    8,    9,    10,   11,   12,   13,   14,   15,
+    0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
+
+// Folds count (16 or more) bytes into value: from 128 bytes on four lanes of sixteen bytes
+// each fold 64 bytes on at a step, independent of each other, then fold into one; the last
+// r < 16 bytes move the lane on by r bytes, the r bytes it pushes out folded over the rest.
 __attribute__((target("pclmul,sse4.1"))) std::uint32_t foldCarryless(
     const CarrylessConstants& k, std::uint32_t value, const std::uint8_t* p, std::size_t count) {
   auto load = [](const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
   const __m128i fold = _mm_set_epi64x(std::int64_t(k.fold64), std::int64_t(k.fold128));
   __m128i x = _mm_xor_si128(load(p), _mm_cvtsi32_si128(int(value)));
-  for (std::size_t at = 16; at < count; at += 16) {
-    const __m128i low = _mm_clmulepi64_si128(x, fold, 0x00);
-    const __m128i high = _mm_clmulepi64_si128(x, fold, 0x11);
-    x = _mm_xor_si128(_mm_xor_si128(low, high), load(p + at));
+  std::size_t at = 16;
+  if (count >= 128) {
+    const __m128i fold4 = _mm_set_epi64x(std::int64_t(k.fold448), std::int64_t(k.fold512));
+    __m128i x1 = load(p + 16), x2 = load(p + 32), x3 = load(p + 48);
+    for (at = 64; at + 64 <= count; at += 64) {
+      x = foldOnto(x, fold4, load(p + at));
+      x1 = foldOnto(x1, fold4, load(p + at + 16));
+      x2 = foldOnto(x2, fold4, load(p + at + 32));
+      x3 = foldOnto(x3, fold4, load(p + at + 48));
+    }
+    x = foldOnto(foldOnto(foldOnto(x, fold, x1), fold, x2), fold, x3);
+  }
+  for (; at + 16 <= count; at += 16) x = foldOnto(x, fold, load(p + at));
+  if (const std::size_t r = count - at; r != 0) {
+    const __m128i up = load(kLaneShifts + r), down = load(kLaneShifts + 16 + r);
+    // The lane's last 16 - r bytes, then the r bytes left (the data's last 16 bytes end there).
+    const __m128i moved = _mm_blendv_epi8(load(p + count - 16), _mm_shuffle_epi8(x, down), up);
+    x = foldOnto(_mm_shuffle_epi8(x, up), fold, moved);
   }
   x = _mm_xor_si128(_mm_clmulepi64_si128(x, fold, 0x10), _mm_srli_si128(x, 8));
   const __m128i low32 = _mm_set_epi32(0, 0, 0, -1);
@@ -116,8 +147,8 @@ bool hasCarrylessProducts() {
 }
 #endif
 
-// Below this many bytes the tables fold faster than the set-up of the products pays.
-constexpr std::uint32_t kCarrylessFrom = 64;
+// The products fold from one whole lane on; shorter blocks go through the tables.
+constexpr std::uint32_t kCarrylessFrom = 16;
 
 template <class T>
 T foldBytes(const std::array<std::array<T, 256>, kSlices>& tables, const CarrylessConstants& carryless,
@@ -126,10 +157,7 @@ T foldBytes(const std::array<std::array<T, 256>, kSlices>& tables, const Carryle
   std::uint32_t v = value;
 #if defined(__x86_64__)
   if (count >= kCarrylessFrom && hasCarrylessProducts()) {
-    const std::uint32_t whole = count & ~std::uint32_t(15);
-    v = foldCarryless(carryless, v, p, whole);
-    p += whole;
-    count -= whole;
+    return T(foldCarryless(carryless, v, p, count));
   }
 #else
   (void)carryless;

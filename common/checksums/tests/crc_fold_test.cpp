@@ -19,6 +19,8 @@ T crcBitByBit(T value, T polynomial, const std::uint8_t* bytes, std::size_t coun
   return value;
 }
 
+// Every length up to 40 at nine starts: the tables below one lane of sixteen bytes, and above
+// it the products with a last lane of every length.
 TEST(CrcFold, BlocksOfEveryLengthAndStartFoldAsBitByBit) {
   std::uint8_t bytes[40];
   for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = std::uint8_t(i * 151 + 7);
@@ -34,8 +36,8 @@ TEST(CrcFold, BlocksOfEveryLengthAndStartFoldAsBitByBit) {
 }
 
 // Long blocks take the sixteen-byte folding where the processor has it: lengths around its
-// threshold and its sixteen-byte steps, unaligned starts, random bytes (fixed seed), running
-// values of every bit width, and a block folded in two parts as in one.
+// sixteen-byte steps and its four-lane steps of 64 bytes, unaligned starts, random bytes
+// (fixed seed), running values of every bit width, and a block folded in two parts as in one.
 TEST(CrcFold, LongBlocksFoldAsBitByBit) {
   std::mt19937 random(20261230);
   std::vector<std::uint8_t> bytes(5000);

@@ -186,7 +186,7 @@ bool QvDbDwgClassMap::describesEntities(const QvRxClass* cls, const QvRxClass*& 
 }
 
 bool QvDbDwgClassMap::holdsEntities(const QvRxClass* cls) const {
-  const auto [at, added] = entityClasses_.try_emplace(cls, false);
-  if (added) at->second = describesEntities(cls, entityClass_);
-  return at->second;
+  if (cls == nullptr) return false;
+  if (const bool* known = entityClasses_.find(cls)) return *known;
+  return entityClasses_.keep(cls, describesEntities(cls, entityClass_));
 }

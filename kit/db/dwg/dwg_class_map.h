@@ -12,8 +12,8 @@
 #include <optional>
 #include <utility>
 #include <span>
-#include <unordered_map>
 
+#include "kit/db/dwg/dwg_class_answers.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/rx_class_impl.h"
 
@@ -99,7 +99,7 @@ class QvDbDwgClassMap {
   static Slots slotsOf(const std::array<const QvRxClass*, kEntryCount>& entries);
   Slots slots_;
   SpecialClasses specials_;
-  mutable std::unordered_map<const QvRxClass*, bool> entityClasses_;
+  mutable QvDwgClassAnswers<bool> entityClasses_;
   // The class "AcDbEntity" once an answer found it registered.
   mutable const QvRxClass* entityClass_ = nullptr;
 };

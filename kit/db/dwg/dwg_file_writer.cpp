@@ -250,7 +250,7 @@ void QvDwgFileWriter::collectObjects() {
     if (!object || object.get() == static_cast<QvDbObject*>(database_)) continue;
     if (object->isWriteEnabled()) throw QvError(eQvWasOpenForWrite);
     const QvRxClass* cls = object->runtimeClass();
-    const CollectedClass& facts = collectedClassOf(cls);
+    const CollectedClass facts = collectedClassOf(cls);
     if (!facts.built) throw QvError_FileException(eQvNotImplementedYet, cls->className());
     if (object->impl()->proxyStuff() != nullptr)
       database_->ensureClassRegistered(object.get());
@@ -323,12 +323,11 @@ void QvDwgFileWriter::collectFileClasses() {
 }
 
 // A built-in class is built when its descriptor makes objects.
-const QvDwgFileWriter::CollectedClass& QvDwgFileWriter::collectedClassOf(const QvRxClass* cls) {
-  const auto known = collected_.find(cls);
-  if (known != collected_.end()) return known->second;
+QvDwgFileWriter::CollectedClass QvDwgFileWriter::collectedClassOf(const QvRxClass* cls) {
+  if (const CollectedClass* known = collected_.find(cls)) return *known;
   CollectedClass facts{true, classMap_.classNumberOf(cls) != 0, classMap_.writesAsFileClass(cls, dwgVersion())};
   if (classMap_.isBuiltInEntry(cls)) facts.built = !QvRxObjectPtr::adopt(cls->createInstance()).isNull();
-  return collected_.emplace(cls, facts).first->second;
+  return collected_.keep(cls, facts);
 }
 
 void QvDwgFileWriter::writeFileHeader() {
@@ -548,7 +547,7 @@ void QvDwgFileWriter::writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStrea
   QvDbObject* object = opened.get();
   // A proxy whose data goes out unchanged is written under the class it stands for.
   object->impl()->prepareForFiler(&bits);
-  const RecordClass& recordClass = recordClassOf(object->classToSaveAs(object->runtimeClass()));
+  const RecordClass recordClass = recordClassOf(object->classToSaveAs(object->runtimeClass()));
   const int typeNumber = recordClass.typeNumber;
   bits.writeObjectType(typeNumber);
   if (version >= kQvDwgVersionCompact && version < kQvDwgVersionR2010Early) bits.reserveSizeField();
@@ -556,9 +555,10 @@ void QvDwgFileWriter::writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStrea
   bits.setCurrentHandle(item.handle);
   object->impl()->writeDwgXData(object, &bits);
   // Entities write back the graphics they keep (none for most), or graphics recorded now.
-  QvArray<std::uint8_t> recorded;
-  if (recordClass.entity)
+  if (recordClass.entity) {
+    QvArray<std::uint8_t> recorded;
     writeGraphics(bits, graphicsOf(*object, typeNumber, version, recorded), version);
+  }
   if (version <= kQvDwgVersionR14) bits.reserveSizeField();
   try {
     object->writeDwgFields(&bits);
@@ -591,11 +591,10 @@ void QvDwgFileWriter::writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStrea
   putLittle(file, check, 2);
 }
 
-const QvDwgFileWriter::RecordClass& QvDwgFileWriter::recordClassOf(const QvRxClass* saveAs) {
-  const auto known = recordClasses_.find(saveAs);
-  if (known != recordClasses_.end()) return known->second;
+QvDwgFileWriter::RecordClass QvDwgFileWriter::recordClassOf(const QvRxClass* saveAs) {
+  if (const RecordClass* known = recordClasses_.find(saveAs)) return *known;
   const RecordClass found{classMap_.classNumberForWrite(saveAs, dwgVersion(), fileClasses_), classMap_.holdsEntities(saveAs)};
-  return recordClasses_.emplace(saveAs, found).first->second;
+  return recordClasses_.keep(saveAs, found);
 }
 
 void qvOrderRecordOffsets(std::vector<QvDwgRecordOffset>& offsets) {

@@ -10,10 +10,10 @@
 
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "kit/db/core/object/object.h"
+#include "kit/db/dwg/dwg_class_answers.h"
 #include "kit/db/dwg/dwg_class_map.h"
 #include "kit/db/dwg/dwg_file_controller.h"
 #include "kit/db/dwg/dwg_file_stream.h"
@@ -112,13 +112,13 @@ class QvDwgFileWriter : public QvDwgFileController {
     bool numbered;
     bool fileClass;
   };
-  const CollectedClass& collectedClassOf(const QvRxClass* cls);
+  CollectedClass collectedClassOf(const QvRxClass* cls);
   void writeFileHeader();
   // The record of item, written with bits (a split stream of the version's kind, which the
   // record binds to its arrays with the file's facts); the object is let go when it is written.
   void writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStream& bits, const QvDwgFileFacts& facts);
   // The record class of saveAs, worked out once a class for the classes collected.
-  const RecordClass& recordClassOf(const QvRxClass* saveAs);
+  RecordClass recordClassOf(const QvRxClass* saveAs);
   void writeMapPiece(const std::vector<std::uint8_t>& entries);
   void writeSecondHeader();
   // Writes data framed by the start and end sentinels, its size and check value; returns the
@@ -140,8 +140,8 @@ class QvDwgFileWriter : public QvDwgFileController {
   QvArray<std::uint8_t> recordData_;
   QvArray<std::uint8_t> recordHandles_;
   QvArray<std::uint8_t> recordTexts_;
-  std::unordered_map<const QvRxClass*, CollectedClass> collected_;
-  std::unordered_map<const QvRxClass*, RecordClass> recordClasses_;
+  QvDwgClassAnswers<CollectedClass> collected_;
+  QvDwgClassAnswers<RecordClass> recordClasses_;
   std::optional<QvDbObjectId> paperSpace_;
   std::uint32_t objectsStart_ = 0;
   // The check value of the last framed section.

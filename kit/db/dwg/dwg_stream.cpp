@@ -509,7 +509,13 @@ void QvDwgStream::writeBitsAnywhere(std::uint64_t value, unsigned n) {
     const auto m = std::uint8_t(mask >> down);
     at[k] = std::uint8_t((at[k] & ~m) | std::uint8_t(bits >> down));
   }
-  advanceWritten(index, span);
+  advanceWrittenTo(index * 8 + span);
+}
+
+[[gnu::noinline]] void QvDwgStream::writeBitsTwiceAnywhere(std::uint64_t first, unsigned n, std::uint64_t second,
+                                                          unsigned m) {
+  writeBits(first, n);
+  writeBits(second, m);
 }
 
 void QvDwgStream::writeRawShort(std::int16_t value) {
@@ -607,6 +613,10 @@ void QvDwgStream::writeHandleWithCode(int code, std::uint64_t handle) {
   const std::uint64_t head = std::uint64_t(code & 0x0F) << 4 | count;
   // The code byte and a handle of up to six bytes, highest first, go as one run of bits.
   if (count <= 6) return writeBits(head << (8 * count) | handle, 8 + 8 * count);
+  writeLongHandle(head, handle, count);
+}
+
+[[gnu::noinline]] void QvDwgStream::writeLongHandle(std::uint64_t head, std::uint64_t handle, unsigned count) {
   writeBits(head, 8);
   for (unsigned k = count; k > 0; --k) writeBits((handle >> (8 * (k - 1))) & 0xFF, 8);
 }

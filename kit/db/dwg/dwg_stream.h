@@ -183,12 +183,9 @@ class QvDwgStream : public QvDbDwgFiler {
   // writeBits(first, n) then writeBits(second, m) (each 1 to 57 bits), the array looked at
   // once when it holds the 16 bytes from the write position.
   void writeBitsTwice(std::uint64_t first, unsigned n, std::uint64_t second, unsigned m) {
-    if (!writesInPlace(std::uint64_t(index_) + 16)) {
-      writeBits(first, n);
-      return writeBits(second, m);
-    }
-    putWordInPlace(first, n);
-    putWordInPlace(second, m);
+    if (!writesInPlace(std::uint64_t(index_) + 16)) return writeBitsTwiceAnywhere(first, n, second, m);
+    const std::uint32_t middle = putWordAt(index_, shift_, first, n);
+    advanceWrittenTo(putWordAt(middle >> 3, middle & 7, second, m));
   }
 
   // Makes an array a write left what attachBuffer makes of an empty one (the first length, every
@@ -251,23 +248,28 @@ class QvDwgStream : public QvDbDwgFiler {
     if (writesInPlace(size)) return const_cast<std::uint8_t*>(data_);
     return writableBytes(size, writtenTo);
   }
-  // The bits of writeBits into the 8 bytes from the write position, which the array holds.
-  void putWordInPlace(std::uint64_t value, unsigned n) {
-    const std::uint32_t index = index_;
-    const unsigned span = shift_ + n;
+  // The bits of writeBits into the 8 bytes from byte index, bit shift, which the array holds;
+  // answers the bit position after them (the stream's own position left alone).
+  std::uint32_t putWordAt(std::uint32_t index, unsigned shift, std::uint64_t value, unsigned n) {
+    const unsigned span = shift + n;
     const std::uint64_t mask = (~std::uint64_t(0) >> (64 - n)) << (64 - span);
     std::uint8_t* at = const_cast<std::uint8_t*>(data_) + index;
     const std::uint64_t word = (loadBigEndian(at) & ~mask) | ((value << (64 - span)) & mask);
     storeBigEndian(at, word);
-    advanceWritten(index, span);
+    return index * 8 + span;
   }
+  // The bits of writeBits into the 8 bytes from the write position, which the array holds.
+  void putWordInPlace(std::uint64_t value, unsigned n) { advanceWrittenTo(putWordAt(index_, shift_, value, n)); }
   // writeBits where the array may have to grow first, or the bits reach its last 8 bytes.
   void writeBitsAnywhere(std::uint64_t value, unsigned n);
-  // Moves past n bits written at index (the bits written at the old position), raising the
-  // end mark and the limit with it. The bits lie in the array, so an end mark raised to their
-  // end is the limit too (the limit is the end mark within the array at every change).
-  void advanceWritten(std::uint32_t index, unsigned span) {
-    const std::uint32_t end = index * 8 + span;
+  // writeBitsTwice where the array does not hold the 16 bytes from the write position.
+  void writeBitsTwiceAnywhere(std::uint64_t first, unsigned n, std::uint64_t second, unsigned m);
+  // The code byte head, then the count (7 or 8) bytes of handle, highest first.
+  void writeLongHandle(std::uint64_t head, std::uint64_t handle, unsigned count);
+  // Moves to the bit end, the end of bits just written, raising the end mark and the limit
+  // with it. The bits lie in the array, so an end mark raised to their end is the limit too (the
+  // limit is the end mark within the array at every change).
+  void advanceWrittenTo(std::uint32_t end) {
     index_ = end >> 3;
     shift_ = end & 7;
     if (end > endMark_) endMark_ = readLimit_ = end;

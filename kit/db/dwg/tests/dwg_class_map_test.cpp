@@ -219,4 +219,31 @@ TEST_F(DwgClassMap, KeptEntityAnswersAreTheClassesOwn) {
   QvProxyClass::unregisterClass();
 }
 
+// Answers kept by class stay found as the table doubles, for classes whose addresses differ only
+// above the bits a small table looks at as for neighbours; a class never kept has none, and a
+// cleared table keeps nothing. Only the addresses count: no class behind them is looked at.
+TEST(DwgClassAnswers, EveryKeptAnswerIsFoundThroughGrowth) {
+  static char space[1 << 20];
+  const auto classAt = [](std::size_t offset) { return reinterpret_cast<const QvRxClass*>(space + offset); };
+  std::vector<std::size_t> offsets;
+  for (std::size_t k = 0; k < 150; ++k) offsets.push_back(16 * k);
+  for (std::size_t k = 1; k < 150; ++k) offsets.push_back(4096 * k + 8);
+  QvDwgClassAnswers<int> answers;
+  for (std::size_t k = 0; k < offsets.size(); ++k) {
+    EXPECT_EQ(answers.find(classAt(offsets[k])), nullptr);
+    EXPECT_EQ(answers.keep(classAt(offsets[k]), int(k)), int(k));
+  }
+  for (std::size_t k = 0; k < offsets.size(); ++k) {
+    const int* found = answers.find(classAt(offsets[k]));
+    ASSERT_NE(found, nullptr) << "offset " << offsets[k];
+    EXPECT_EQ(*found, int(k));
+  }
+  EXPECT_EQ(answers.find(classAt(4096 * 200)), nullptr);
+  EXPECT_EQ(answers.find(nullptr), nullptr);
+  answers.clear();
+  EXPECT_EQ(answers.find(classAt(0)), nullptr);
+  EXPECT_EQ(answers.keep(classAt(0), 7), 7);
+  EXPECT_EQ(*answers.find(classAt(0)), 7);
+}
+
 }  // namespace
