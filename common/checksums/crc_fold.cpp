@@ -45,7 +45,7 @@ std::uint64_t littleEndian64(const std::uint8_t* p) {
 // times x^(32 - n): its reflected form is the same number, its value the low n bits.
 // Constants are x^e modulo the polynomial, reflected into 32 bits and shifted left once.
 struct CarrylessConstants {
-  std::uint64_t fold128, fold64, fold32, quotient, polynomial;
+  std::uint64_t fold512, fold448, fold128, fold64, fold32, quotient, polynomial;
 };
 
 constexpr std::uint64_t reflectBits(std::uint64_t v, int n) {
@@ -79,28 +79,47 @@ constexpr std::uint64_t quotientOfX64(std::uint32_t normal) {
 constexpr CarrylessConstants carrylessConstants(std::uint32_t reflectedPolynomial) {
   const auto normal = std::uint32_t(reflectBits(reflectedPolynomial, 32));
   auto constant = [normal](int e) { return reflectBits(powerModulo(e, normal), 32) << 1; };
-  return {constant(128 + 32), constant(128 - 32), constant(64), reflectBits(quotientOfX64(normal), 33),
-          reflectBits((std::uint64_t(1) << 32) | normal, 33)};
+  return {constant(512 + 32), constant(512 - 32), constant(128 + 32), constant(128 - 32), constant(64),
+          reflectBits(quotientOfX64(normal), 33), reflectBits((std::uint64_t(1) << 32) | normal, 33)};
 }
 
 constexpr CarrylessConstants kCrc16Carryless = carrylessConstants(0xA001);
 constexpr CarrylessConstants kCrc32Carryless = carrylessConstants(0xEDB88320u);
-static_assert(kCrc32Carryless.fold128 == 0x1751997D0 && kCrc32Carryless.fold64 == 0xCCAA009E &&
+static_assert(kCrc32Carryless.fold512 == 0x154442BD4 && kCrc32Carryless.fold448 == 0x1C6E41596 &&
+              kCrc32Carryless.fold128 == 0x1751997D0 && kCrc32Carryless.fold64 == 0xCCAA009E &&
               kCrc32Carryless.fold32 == 0x163CD6124 && kCrc32Carryless.quotient == 0x1F7011641 &&
               kCrc32Carryless.polynomial == 0x1DB710641);
 
 #if defined(__x86_64__)
-// Folds count (a positive multiple of 16) bytes into value.
-__attribute__((target("pclmul,sse4.1"))) std::uint32_t foldCarryless(
+// x carried forward over the bits that fold's pair of constants stands for, xored with next.
+__attribute__((target("pclmul,sse4.1"), always_inline)) inline __m128i foldOnto(__m128i x, __m128i fold, __m128i next) {
+  return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, fold, 0x00), _mm_clmulepi64_si128(x, fold, 0x11)),
+                       next);
+}
+
+// Folds count (a positive multiple of 16) bytes into value: four running blocks of sixteen
+// bytes side by side while 64 bytes or more are left, so that the products of one block do
+// not wait for those of the one before; then the four folded into one, the rest sixteen bytes
+// a step. Written once, compiled twice below: with the older encoding and with the one of
+// three operands, whose products and sums take their bytes straight from memory.
+__attribute__((target("pclmul,sse4.1"), always_inline)) inline std::uint32_t foldCarrylessSteps(
     const CarrylessConstants& k, std::uint32_t value, const std::uint8_t* p, std::size_t count) {
   auto load = [](const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
   const __m128i fold = _mm_set_epi64x(std::int64_t(k.fold64), std::int64_t(k.fold128));
   __m128i x = _mm_xor_si128(load(p), _mm_cvtsi32_si128(int(value)));
-  for (std::size_t at = 16; at < count; at += 16) {
-    const __m128i low = _mm_clmulepi64_si128(x, fold, 0x00);
-    const __m128i high = _mm_clmulepi64_si128(x, fold, 0x11);
-    x = _mm_xor_si128(_mm_xor_si128(low, high), load(p + at));
+  std::size_t at = 16;
+  if (count >= 64) {
+    const __m128i fold4 = _mm_set_epi64x(std::int64_t(k.fold448), std::int64_t(k.fold512));
+    __m128i x1 = load(p + 16), x2 = load(p + 32), x3 = load(p + 48);
+    for (at = 64; count - at >= 64; at += 64) {
+      x = foldOnto(x, fold4, load(p + at));
+      x1 = foldOnto(x1, fold4, load(p + at + 16));
+      x2 = foldOnto(x2, fold4, load(p + at + 32));
+      x3 = foldOnto(x3, fold4, load(p + at + 48));
+    }
+    x = foldOnto(foldOnto(foldOnto(x, fold, x1), fold, x2), fold, x3);
   }
+  for (; at < count; at += 16) x = foldOnto(x, fold, load(p + at));
   x = _mm_xor_si128(_mm_clmulepi64_si128(x, fold, 0x10), _mm_srli_si128(x, 8));
   const __m128i low32 = _mm_set_epi32(0, 0, 0, -1);
   x = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x, low32), _mm_set_epi64x(0, std::int64_t(k.fold32)), 0x00),
@@ -111,8 +130,26 @@ __attribute__((target("pclmul,sse4.1"))) std::uint32_t foldCarryless(
   return std::uint32_t(_mm_extract_epi32(_mm_xor_si128(t, x), 1));
 }
 
-bool hasCarrylessProducts() {
-  return Processor().pclmul && Processor().sse41;
+__attribute__((target("pclmul,sse4.1"))) std::uint32_t foldCarryless(
+    const CarrylessConstants& k, std::uint32_t value, const std::uint8_t* p, std::size_t count) {
+  return foldCarrylessSteps(k, value, p, count);
+}
+
+__attribute__((target("pclmul,sse4.1,avx"))) std::uint32_t foldCarrylessVex(
+    const CarrylessConstants& k, std::uint32_t value, const std::uint8_t* p, std::size_t count) {
+  return foldCarrylessSteps(k, value, p, count);
+}
+
+using CarrylessFold = std::uint32_t (*)(const CarrylessConstants&, std::uint32_t, const std::uint8_t*, std::size_t);
+
+// The folding the processor can run (null when it has no carry-less products), chosen once.
+CarrylessFold carrylessFold() {
+  static const CarrylessFold chosen = [] {
+    const ProcessorFeatures& cpu = Processor();
+    if (!cpu.pclmul || !cpu.sse41) return CarrylessFold(nullptr);
+    return cpu.avx2 ? CarrylessFold(&foldCarrylessVex) : CarrylessFold(&foldCarryless);
+  }();
+  return chosen;
 }
 #endif
 
@@ -125,9 +162,9 @@ T foldBytes(const std::array<std::array<T, 256>, kSlices>& tables, const Carryle
   const auto* p = static_cast<const std::uint8_t*>(bytes);
   std::uint32_t v = value;
 #if defined(__x86_64__)
-  if (count >= kCarrylessFrom && hasCarrylessProducts()) {
+  if (count >= kCarrylessFrom && carrylessFold() != nullptr) {
     const std::uint32_t whole = count & ~std::uint32_t(15);
-    v = foldCarryless(carryless, v, p, whole);
+    v = carrylessFold()(carryless, v, p, whole);
     p += whole;
     count -= whole;
   }
