@@ -43,7 +43,7 @@ TEST(CrcFold, LongBlocksFoldAsBitByBit) {
   std::vector<std::uint8_t> bytes(5000);
   for (std::uint8_t& b : bytes) b = std::uint8_t(random());
   for (std::size_t start : {0, 1, 3, 8}) {
-    for (std::size_t count : {48, 63, 64, 65, 79, 80, 81, 95, 127, 128, 129, 255, 1000, 4103, 4992}) {
+    for (std::size_t count : {48, 63, 64, 65, 79, 80, 81, 95, 127, 128, 129, 143, 192, 208, 255, 1000, 4103, 4992}) {
       for (std::uint32_t seed : {0u, 0xC0C1u, 0xFFFFFFFFu, 0x89ABCDEFu}) {
         SCOPED_TRACE(testing::Message() << "start " << start << ", count " << count << ", seed " << seed);
         const std::uint8_t* p = bytes.data() + start;

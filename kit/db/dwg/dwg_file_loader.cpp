@@ -326,9 +326,9 @@ void QvDwgFileLoader::checkObjectHandles() {
 void QvDwgFileLoader::checkObjectHandle(QvDbHandle handle, std::uint64_t offset, QvArray<std::uint8_t>& head,
                                         QvDwgRecordStreams& streams, const QvDwgFileFacts& recordFacts) {
   // No check value is read here: the bytes go past the running value.
-  const RecordSize size = readObjectSize(offset, *reading_);
+  const RecordSize size = readObjectSize(offset, false);
   head.resize(std::min<std::uint64_t>(size.bytes, kObjectHeadBytes));
-  if (head.length() != 0) reading_->getBytes(head.mutableData(), std::uint32_t(head.length()));
+  if (head.length() != 0) readRecordBytes(head.mutableData(), std::uint32_t(head.length()));
   // The record's own data size, even when only its head was read: the 2010 form finds its
   // text part from the data's end, which a head cut short must not be taken for.
   const std::uint64_t dataBits = size.bytes * 8 - size.handleBits;
@@ -449,53 +449,8 @@ std::uint64_t QvDwgFileLoader::bytesLeft() const {
   return length - at;
 }
 
-QvDwgFileLoader::RecordSize QvDwgFileLoader::readObjectSize(std::uint64_t offset, QvStreamBuf& in) {
-  seekChecked(offset);
-  crc_->setCheckValue(kQvDwgSectionCrcSeed);
-  const bool wide = dwgVersion() >= kQvDwgVersionR2010Early;
-  // What the stream holds from the record on, counted down as its sizes are read: each read
-  // is checked as requireBytes checks it, without asking the stream again.
-  std::uint64_t left = bytesLeft();
-  const auto take = [&](std::uint64_t count) {
-    if (count > left) needsRecovery();
-    left -= count;
-  };
-  std::uint64_t size = 0;
-  for (int word = 0, shift = 0;; ++word, shift += 15) {
-    if (word == (wide ? 5 : 2)) needsRecovery();
-    take(2);
-    const std::uint32_t part = readLittle(in, 2);
-    size |= std::uint64_t(part & 0x7FFF) << shift;
-    if ((part & 0x8000) == 0) break;
-  }
-  std::uint64_t handleBits = 0;
-  for (int shift = 0; wide; shift += 7) {
-    if (shift > 63) needsRecovery();
-    take(1);
-    const std::uint8_t b = in.getByte();
-    handleBits |= std::uint64_t(b & 0x7F) << shift;
-    if ((b & 0x80) == 0) break;
-  }
-  if (size > kMaxRecordBytes || handleBits > size * 8) needsRecovery();
-  take(size + 2);
-  return {size, handleBits};
-}
-
-std::uint64_t QvDwgFileLoader::readObjectRecord(std::uint64_t offset, QvArray<std::uint8_t>& bytes) {
-  const RecordSize size = readObjectSize(offset, *crc_);
-  if (paged_ != nullptr) {
-    takeFromPages(std::uint32_t(size.bytes), bytes);
-  } else {
-    bytes.resize(size.bytes);
-    if (size.bytes != 0) crc_->getBytes(bytes.mutableData(), std::uint32_t(size.bytes));
-  }
-  readCheckValue(kQvDwgObjectPart);
-  return size.handleBits;
-}
-
-void QvDwgFileLoader::takeFromPages(std::uint32_t count, QvArray<std::uint8_t>& bytes) {
-  bytes.resize(0);
-  std::uint8_t* out = bytes.lengthenUnset(count);
+void QvDwgFileLoader::readRecordBytes(std::uint8_t* out, std::uint32_t count) {
+  if (paged_ == nullptr) return reading_->getBytes(out, count);
   for (std::uint32_t left = count; left != 0;) {
     const QvDwgPagedStream::Run run = paged_->takeRun(left);
     if (run.bytes != nullptr)
@@ -505,7 +460,65 @@ void QvDwgFileLoader::takeFromPages(std::uint32_t count, QvArray<std::uint8_t>& 
     out += run.count;
     left -= run.count;
   }
-  if (count != 0) crc_->setCheckValue(qvCrc16(std::uint16_t(crc_->checkValue()), bytes.begin(), count));
+}
+
+QvDwgFileLoader::RecordSize QvDwgFileLoader::readObjectSize(std::uint64_t offset, bool checked) {
+  // What the stream holds from the record on, counted down as its sizes are read: each read
+  // is checked as requireBytes checks it, without asking the stream again.
+  std::uint64_t left = 0;
+  if (paged_ != nullptr) {
+    // seekChecked on the section itself, which then stands at the offset.
+    const std::uint64_t length = paged_->length();
+    if (offset > length) needsRecovery();
+    paged_->seek(std::int64_t(offset), kQvSeekFromStart);
+    left = length - offset;
+  } else {
+    seekChecked(offset);
+    left = bytesLeft();
+  }
+  crc_->setCheckValue(kQvDwgSectionCrcSeed);
+  const bool wide = dwgVersion() >= kQvDwgVersionR2010Early;
+  // The bytes of the sizes, kept for the check value.
+  std::uint8_t read[2 * 5 + 10];
+  std::uint32_t used = 0;
+  const auto take = [&](std::uint32_t count) {
+    if (count > left) needsRecovery();
+    left -= count;
+    readRecordBytes(read + used, count);
+    used += count;
+    return read + used - count;
+  };
+  std::uint64_t size = 0;
+  for (int word = 0, shift = 0;; ++word, shift += 15) {
+    if (word == (wide ? 5 : 2)) needsRecovery();
+    const std::uint8_t* bytes = take(2);
+    const std::uint32_t part = std::uint32_t(bytes[0] | (bytes[1] << 8));
+    size |= std::uint64_t(part & 0x7FFF) << shift;
+    if ((part & 0x8000) == 0) break;
+  }
+  std::uint64_t handleBits = 0;
+  for (int shift = 0; wide; shift += 7) {
+    if (shift > 63) needsRecovery();
+    const std::uint8_t b = *take(1);
+    handleBits |= std::uint64_t(b & 0x7F) << shift;
+    if ((b & 0x80) == 0) break;
+  }
+  if (size > kMaxRecordBytes || handleBits > size * 8 || size + 2 > left) needsRecovery();
+  if (checked) crc_->setCheckValue(qvCrc16(kQvDwgSectionCrcSeed, read, used));
+  return {size, handleBits};
+}
+
+std::uint64_t QvDwgFileLoader::readObjectRecord(std::uint64_t offset, QvArray<std::uint8_t>& bytes) {
+  const RecordSize size = readObjectSize(offset, true);
+  const auto count = std::uint32_t(size.bytes);
+  // The data and the stored check value, folded into the running value in one go.
+  bytes.resize(0);
+  std::uint8_t* data = bytes.lengthenUnset(count + 2);
+  readRecordBytes(data, count + 2);
+  crc_->setCheckValue(qvCrc16(std::uint16_t(crc_->checkValue()), data, count + 2));
+  bytes.resize(count);
+  if (crc_->checkValue() != 0) checkValueMismatch(kQvDwgObjectPart);
+  return size.handleBits;
 }
 
 void QvDwgFileLoader::readCheckValue(QvDwgCheckedPart part) {

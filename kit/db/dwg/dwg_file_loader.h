@@ -104,15 +104,15 @@ class QvDwgFileLoader : public QvDwgInController {
     std::uint64_t bytes;
     std::uint64_t handleBits;
   };
-  // Reads the sizes of the record at offset from in (the checked stream, or the stream it
-  // reads), checked to fit the file with its check value (169); the stream then stands at the
-  // record's data.
-  RecordSize readObjectSize(std::uint64_t offset, QvStreamBuf& in);
+  // Reads the sizes of the record at offset, checked to fit the file with its check value
+  // (169), and when checked starts the running check value with them; the stream then stands
+  // at the record's data.
+  RecordSize readObjectSize(std::uint64_t offset, bool checked);
   // The record of one object: sizes, data, check value; returns the handle bits.
   std::uint64_t readObjectRecord(std::uint64_t offset, QvArray<std::uint8_t>& bytes);
-  // Count bytes of the paged section into bytes as its pages hold them (no byte written
-  // twice), folded into the running check value.
-  void takeFromPages(std::uint32_t count, QvArray<std::uint8_t>& bytes);
+  // Count bytes of the stream read into out; a paged section's straight out of its pages (no
+  // byte written twice). The running check value is left alone.
+  void readRecordBytes(std::uint8_t* out, std::uint32_t count);
   // Reads a stored check value and compares the running one.
   void readCheckValue(QvDwgCheckedPart part);
   // The object a map entry names must carry the entry's handle (169 otherwise); head holds
