@@ -496,7 +496,7 @@ bool skimPlainGroup(HctDxfReader* reader) {
     *valueAt = first;
     return false;
   }
-  *code = static_cast<uint16_t>(bytes[first] | bytes[first + 1] << 8);
+  std::memcpy(code, bytes + first, sizeof *code);  // least significant byte first, as the machine keeps it
   *valueAt = first + 2;
   return true;
 }

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The first byte after a line that ends at end (its CR, LF, CR LF or LF CR; end itself at the
@@ -42,57 +43,59 @@ class HctDxfGroupIndex {
 
   bool recording() const { return recording_; }
   // Groups recorded so far.
-  size_t recordedCount() const { return entries_.size(); }
+  size_t recordedCount() const { return count_; }
   // The group read at readStart (where the read after the last one recorded starts), whose
   // code line started at codeStart and whose read ended at next. Recording stops when the
   // index is full, or at a read that does not follow the last one recorded.
   void record(int64_t readStart, int64_t codeStart, const Group& group, int64_t next) {
     const Entry entry = entryOf(readStart, codeStart, group);
-    if (readStart != recordedEnd_ || markNext_ || entries_.size() % kMarkSpacing == 0 ||
-        entries_.size() == entries_.capacity()) {
-      recordAtMark(readStart, entry);
+    if (readStart == recordedEnd_ && count_ < plainUntil_ && entry.valueOffset() != 0) {
+      entries_[count_++] = entry;
     } else {
-      entries_.push_back(entry);
+      recordAtMark(readStart, entry);
     }
-    markNext_ = entry.valueOffset == 0;  // where the read after it starts is not kept
     recordedEnd_ = next;
   }
   // Ends the recording; the groups recorded stay.
-  void stopRecording() { recording_ = false; }
+  void stopRecording() {
+    recording_ = false;
+    plainUntil_ = 0;
+  }
 
   // The group a read at position finds, when position is where the index stands (the end of
   // the read before, or a place a seek found); false for a group to be read from the bytes.
   // bytes and size are the file's.
   bool take(int64_t position, const uint8_t* bytes, int64_t size, Group* group) {
-    if (position != cursorPosition_ || cursor_ >= entries_.size()) return false;
+    if (position != cursorPosition_ || cursor_ >= count_) return false;
     const Entry entry = entries_[cursor_];
-    if (entry.valueOffset == 0) return false;
-    group->code = entry.code;
-    group->valueStart = position + entry.valueOffset;
-    group->valueKept = entry.valueKept;
-    group->valueEnd = group->valueStart + entry.valueKept;
+    if (entry.valueOffset() == 0) return false;
+    group->code = entry.code();
+    group->valueStart = position + entry.valueOffset();
+    group->valueKept = entry.valueKept();
+    group->valueEnd = group->valueStart + entry.valueKept();
     group->next = hctDxfPastLineEnd(bytes, size, group->valueEnd);
-    passed(position, group->next);
+    moveOn(position, group->next);
     return true;
   }
   // Whether a read at position is one the index follows (take or passed moves it on).
   bool standsAt(int64_t position) const { return position == cursorPosition_; }
   // A read at position ended at next: the index moves on when that read was its group.
   void passed(int64_t position, int64_t next) {
-    if (position != cursorPosition_ || cursor_ >= entries_.size()) return;
-    previousPosition_ = position;
-    ++cursor_;
-    cursorPosition_ = next;
+    if (position == cursorPosition_ && cursor_ < count_) moveOn(position, next);
   }
   // A seek to position: the index stands at the group read there when it knows it (the end
   // of the file's last group read, the group before, or a walk from the nearest mark).
   void sought(int64_t position, const uint8_t* bytes, int64_t size);
 
  private:
+  // One group in four bytes, kept as one word (so that storing one changes no other kind of
+  // value the reader holds): the code in the low 16 bits, then the value line's start less
+  // the read start (0: read from the bytes again), then its length before the cut.
   struct Entry {
-    uint16_t code;
-    uint8_t valueOffset;  // value line start less read start; 0: read from the bytes again
-    uint8_t valueKept;
+    uint32_t bits;
+    uint16_t code() const { return static_cast<uint16_t>(bits); }
+    uint8_t valueOffset() const { return static_cast<uint8_t>(bits >> 16); }
+    uint8_t valueKept() const { return static_cast<uint8_t>(bits >> 24); }
   };
   // The position the read of entry starts at.
   struct Mark {
@@ -100,7 +103,7 @@ class HctDxfGroupIndex {
     uint32_t position;
   };
   static constexpr uint32_t kMarkSpacing = 64;
-  static constexpr uint32_t kNowhere = UINT32_MAX;
+  static constexpr size_t kNowhere = SIZE_MAX;
 
   // The entry of a group read at readStart; one read from the bytes again when four bytes do
   // not describe it.
@@ -108,23 +111,32 @@ class HctDxfGroupIndex {
     const int64_t offset = group.valueStart - readStart;
     const bool fits = codeStart == readStart && offset > 0 && offset <= UINT8_MAX && group.valueKept <= UINT8_MAX &&
                       group.valueEnd == group.valueStart + group.valueKept;
-    return fits ? Entry{group.code, static_cast<uint8_t>(offset), static_cast<uint8_t>(group.valueKept)}
-                : Entry{group.code, 0, 0};
+    return fits ? Entry{group.code | static_cast<uint32_t>(offset) << 16 | static_cast<uint32_t>(group.valueKept) << 24}
+                : Entry{group.code};
   }
-  // record's slow way: the first group, every kMarkSpacing-th, the one after a group read
-  // from the bytes, and a full index; ends the recording when the read does not follow the
-  // last one or there is no room.
+  // record's slow way: the first group, every kMarkSpacing-th, a group read from the bytes
+  // and the one after it, and a full index; ends the recording when the read does not follow
+  // the last one or there is no room.
   void recordAtMark(int64_t readStart, const Entry& entry);
+  // The cursor, at the entry read at position, to the one after it, read at next.
+  void moveOn(int64_t position, int64_t next) {
+    previousPosition_ = position;
+    ++cursor_;
+    cursorPosition_ = next;
+  }
   // Where the read after entry's (which starts at position) starts; -1 for an entry read from
   // the bytes.
   static int64_t nextRead(const Entry& entry, int64_t position, const uint8_t* bytes, int64_t size);
 
-  std::vector<Entry> entries_;
+  std::unique_ptr<Entry[]> entries_;  // capacity_ of them, the first count_ recorded
+  size_t count_ = 0;
+  size_t capacity_ = 0;
+  size_t plainUntil_ = 0;  // entries before it are recorded the quick way: no mark is due
   std::vector<Mark> marks_;
   int64_t recordedEnd_;      // where the read after the last recorded group starts
   bool recording_ = true;
   bool markNext_ = false;    // the next group recorded gets a mark
-  uint32_t cursor_ = kNowhere;  // the entry the read at cursorPosition_ finds
+  size_t cursor_ = kNowhere;  // the entry the read at cursorPosition_ finds
   int64_t cursorPosition_ = -1;
   int64_t previousPosition_ = -1;  // where the read of the entry before the cursor started
 };

@@ -60,14 +60,22 @@ class Reader {
   bool opened_ = false;
 };
 
+// Where the walk's reader is moved straight to (as a caller that sets the reader's position
+// does, without a seek) before the read of step at; none by default.
+struct Jump {
+  int at = -1;
+  int64_t to = 0;
+};
+
 // Reads text whole with a record made by a first walk, then at the places a table gives,
 // each against a reader of the same bytes without a record.
-void expectSameReads(const std::string& text, const std::vector<int64_t>& places) {
+void expectSameReads(const std::string& text, const std::vector<int64_t>& places, Jump jump = {}) {
   Reader indexed(text), plain(text);
   ASSERT_TRUE(indexed.opened() && plain.opened());
   hctDxfStartGroupIndex(indexed.reader());
   std::vector<int64_t> starts;  // where each read of the walk starts
-  for (;;) {
+  for (int step = 0;; ++step) {
+    if (step == jump.at) indexed.reader()->position = jump.to;
     starts.push_back(hctDxfTell(indexed.reader()));
     const GroupRead read = indexed.read();
     ASSERT_NE(read.result, kHctDxfReadFailed);
@@ -112,6 +120,21 @@ TEST(DxfGroupIndex, GroupsReadAgainAreTheGroupsTheBytesHold) {
     SCOPED_TRACE(text.substr(0, 40));
     expectSameReads(text, {1, 3, 5, static_cast<int64_t>(text.size()) - 1, static_cast<int64_t>(text.size())});
   }
+}
+
+TEST(DxfGroupIndex, AWalkThatSkipsGroupsIsRecordedOnlyUpToTheSkip) {
+  // Groups of several codes and lengths, so that a group recorded in another's place reads
+  // differently; the skip lies between the record's marks, among groups recorded alike.
+  std::string text;
+  for (int i = 0; i < 300; ++i) {
+    text += std::to_string(10 + i % 7) + "\n" + std::string(static_cast<size_t>(1 + i % 5), '1') + "\n";
+  }
+  std::vector<int64_t> starts;
+  Reader plain(text);
+  ASSERT_TRUE(plain.opened());
+  while (plain.read().result == kHctDxfReadOk) starts.push_back(plain.reader()->groupStart);
+  ASSERT_EQ(starts.size(), 300u);
+  expectSameReads(text, starts, Jump{100, starts[110]});
 }
 
 TEST(DxfGroupIndex, AFileOfTinyGroupsIsRecordedOnlyInPartAndReadsTheSame) {
