@@ -7,31 +7,27 @@
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/errors.h"
-#include "toolkit/core/zeroed_alloc.h"
+#include "toolkit/core/runtime.h"
 
 namespace {
 
-
-// Allocates a cursor with its buffer over blob, fields copied; null on shortage (210).
+// Allocates a cursor over blob, fields copied, its buffer in the same block right after it;
+// null on shortage (210).
 HctStream* allocateCursor(HctBlob* blob) {
-  auto* stream = static_cast<HctStream*>(hctSysZeroAlloc(sizeof(HctStream)));
-  uint8_t* buffer = stream ? static_cast<uint8_t*>(hctSysMalloc(static_cast<size_t>(blob->chunkSize))) : nullptr;
-  if (buffer == nullptr) {
-    hctSysFree(stream);
+  auto* stream = static_cast<HctStream*>(hctSysMalloc(sizeof(HctStream) + static_cast<size_t>(blob->chunkSize)));
+  if (stream == nullptr) {
     hctSetLastError(kHctErrBlobBuffer);
     hctReportFatal(2);
     return nullptr;
   }
+  *stream = HctStream{};
   stream->fields = *blob;
-  stream->buffer = buffer;
+  stream->buffer = reinterpret_cast<uint8_t*>(stream + 1);
   stream->blob = blob;
   return stream;
 }
 
-void releaseCursor(HctStream* stream) {
-  hctSysFree(stream->buffer);
-  hctSysFree(stream);
-}
+void releaseCursor(HctStream* stream) { hctSysFree(stream); }
 
 // Read state at the start of the stored data.
 void startReading(HctStream* stream) {

@@ -115,6 +115,22 @@ const EdgeCase kCases[] = {
        EXPECT_EQ(hctListReadNext(a.list, out, sizeof out), 1);
        EXPECT_EQ(std::string(out, 4), std::string("a\0\0\0", 4));
      }},
+    {"ClearFreesEveryNodeAndLeavesAnEmptyListInUse", [] {
+       Letters a(3);
+       hctListSetCursor(a.list, a.nodes[1]);
+       hctListClear(a.list);  // the sanitizer build sees a node left behind
+       EXPECT_EQ(hctListCount(a.list), 0);
+       EXPECT_EQ(hctListHead(a.list), nullptr);
+       EXPECT_EQ(hctListTail(a.list), nullptr);
+       EXPECT_EQ(hctListCursor(a.list), nullptr);
+       const char c = 'x';
+       HctListNode* fresh = hctListAppendCopy(&c, 1, a.list);
+       EXPECT_EQ(hctListCursor(a.list), fresh);
+       EXPECT_EQ(a.forward(), "x");
+       hctListClear(a.list);
+       hctListClear(a.list);  // an empty list stays as it is
+       EXPECT_EQ(a.forward(), "");
+     }},
     {"UnlinkUnderCursorMovesCursorOn", [] {
        Letters a(3);
        hctListSetCursor(a.list, a.nodes[1]);
@@ -440,7 +456,7 @@ const EdgeCase kCases[] = {
      }},
     {"CursorMemoryShortage", [] {
        HctBlob* blob = hctBlobNew(4);
-       hctSysFailAllocationAfter(1);  // the cursor, not its buffer
+       hctSysFailAllocationAfter(0);  // the cursor with its buffer
        EXPECT_EQ(hctStreamOpenRead(blob), nullptr);
        EXPECT_EQ(hctGetLastError(), 210);
        hctSysFailAllocationAfter(-1);
