@@ -3,6 +3,7 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 
 #include "toolkit/core/context.h"
@@ -11,10 +12,19 @@
 
 namespace {
 
-// Allocates a cursor over blob, fields copied, its buffer in the same block right after it;
-// null on shortage (210).
+// The block of the thread's last closed cursor over a blob of the default chunk size, kept for
+// its next such cursor: cursors mostly come and go one after another.
+struct CursorBlockFree {
+  void operator()(HctStream* stream) const { hctSysFree(stream); }
+};
+thread_local std::unique_ptr<HctStream, CursorBlockFree> t_spareCursor;
+
+// A cursor over blob, fields copied, its buffer in the same block right after it; null on
+// shortage (210).
 HctStream* allocateCursor(HctBlob* blob) {
-  auto* stream = static_cast<HctStream*>(hctSysMalloc(sizeof(HctStream) + static_cast<size_t>(blob->chunkSize)));
+  HctStream* stream = blob->chunkSize == kHctDefaultChunkSize ? t_spareCursor.release() : nullptr;
+  if (stream == nullptr)
+    stream = static_cast<HctStream*>(hctSysMalloc(sizeof(HctStream) + static_cast<size_t>(blob->chunkSize)));
   if (stream == nullptr) {
     hctSetLastError(kHctErrBlobBuffer);
     hctReportFatal(2);
@@ -27,7 +37,10 @@ HctStream* allocateCursor(HctBlob* blob) {
   return stream;
 }
 
-void releaseCursor(HctStream* stream) { hctSysFree(stream); }
+void releaseCursor(HctStream* stream) {
+  if (stream->fields.chunkSize == kHctDefaultChunkSize && t_spareCursor == nullptr) t_spareCursor.reset(stream);
+  else hctSysFree(stream);
+}
 
 // Read state at the start of the stored data.
 void startReading(HctStream* stream) {

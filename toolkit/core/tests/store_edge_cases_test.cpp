@@ -1,6 +1,7 @@
 // Edge cases of lists, blobs and cursors, as one table of named cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <numeric>
@@ -453,6 +454,32 @@ const EdgeCase kCases[] = {
        uint8_t byte = 0;
        HctBlobReader none(nullptr);
        EXPECT_FALSE(none.read(&byte, 1));
+     }},
+    {"CursorsOneAfterAnotherStartClean", [] {
+       // A cursor's block may serve the next cursor: that one must start afresh, and two
+       // cursors open at once never share a block.
+       const std::vector<uint8_t> bytes = pattern(5000);
+       HctBlob* first = blobWith(bytes);
+       HctStream* a = hctStreamOpenRead(first);
+       HctStream* b = hctStreamOpenRead(first);
+       ASSERT_NE(a, b);
+       std::vector<uint8_t> fromA(3000), fromB(5000);
+       EXPECT_EQ(hctStreamRead(a, fromA.data(), fromA.size()), 1);
+       EXPECT_EQ(hctStreamRead(b, fromB.data(), fromB.size()), 1);
+       EXPECT_EQ(fromB, bytes);
+       EXPECT_TRUE(std::equal(fromA.begin(), fromA.end(), bytes.begin()));
+       hctStreamFree(a);
+       hctStreamFree(b);
+       HctBlob* second = blobWith({9, 8, 7});  // after a write cursor stopped mid-chunk
+       HctStream* c = hctStreamOpenRead(first);
+       uint8_t byte = 0;
+       EXPECT_EQ(hctStreamGetByte(c, &byte), 1);
+       EXPECT_EQ(byte, bytes[0]);
+       hctStreamFree(c);
+       EXPECT_EQ(readAll(second), (std::vector<uint8_t>{9, 8, 7}));
+       EXPECT_EQ(hctBlobSize(second), 3);
+       hctBlobFree(first);
+       hctBlobFree(second);
      }},
     {"CursorMemoryShortage", [] {
        HctBlob* blob = hctBlobNew(4);
