@@ -912,11 +912,8 @@ int hctFreeEntityData(HctDrawing* drawing, HctEntityHeader* header, HctEntityDat
 
 void hctFreeEntityList(HctDrawing* drawing, HctList* list) {
   if (list == nullptr) return;
-  // Freeing must not depend on memory: when none is left, a static record serves.
-  // Process-wide: it must exist when no memory is left.
-  static HctEntityData spare;
-  auto* made = static_cast<HctEntityData*>(hctSysMalloc(sizeof(HctEntityData)));
-  HctEntityData* data = made != nullptr ? made : &spare;
+  // The type data is read into the thread's own record: freeing takes no memory.
+  thread_local HctEntityData room;
   for (HctListNode* node = hctListHead(list); node != nullptr; node = node->next) {
     // Most entities keep no blob: the fixed part says so, and only the handle is left to
     // take out of the map. Else the header, and the type data when it keeps a blob, say
@@ -924,15 +921,14 @@ void hctFreeEntityList(HctDrawing* drawing, HctList* list) {
     HctEntityHeader header;
     uint8_t presence = 0;
     if (!peekFixedPart(node, &header.type, &header.handle, &presence)) continue;
-    const bool withData = freeingNeedsData(drawing, header.type, data);
+    const bool withData = freeingNeedsData(drawing, header.type, &room);
     if (withData || (presence & (kHasXdata | kHasReactors)) != 0) {
-      if (!hctReadEntityRecord(node, &header, withData ? data : nullptr, nullptr)) continue;
-      hctFreeEntityData(drawing, &header, withData ? data : nullptr);
+      if (!hctReadEntityRecord(node, &header, withData ? &room : nullptr, nullptr)) continue;
+      hctFreeEntityData(drawing, &header, withData ? &room : nullptr);
     }
     if (drawing != nullptr && hctLocateHandle(&drawing->handleMap, header.handle) == node)
       hctUnregisterHandle(&drawing->handleMap, header.handle);
   }
-  hctSysFree(made);
   if (drawing != nullptr && list == drawing->paperSpace) hctListClear(drawing->viewportIndex);
   hctListClear(list);
 }

@@ -361,15 +361,19 @@ int hctTakeNextHandle(HctHandle* nextHandle, HctHandle* out) {
 
 const HctHandle& hctErrorHandle(const HctHandleMap* map) { return map->errorHandle; }
 
-HctListNode* hctAddRecordWithHandle(const HctHandle& handle, HctHandleMap* map, const void* record, size_t size,
-                                    HctList* list, int mode, HctListNode* reference) {
-  if (hctHandleIsNull(handle)) {
-    hctSetLastError(kHctErrAddNullHandle);
-    return nullptr;
-  }
-  // Make the node unlinked first, register it, then link it.
-  HctListNode* node = hctListAppendRecord(record, size, list, 0, nullptr);
-  if (node == nullptr) return nullptr;
+namespace {
+
+// Sets error 231 for the null handle, which no record is stored under.
+bool refusesNullHandle(const HctHandle& handle) {
+  if (!hctHandleIsNull(handle)) return false;
+  hctSetLastError(kHctErrAddNullHandle);
+  return true;
+}
+
+// Registers an unlinked node under handle and links it by mode; on failure the node is
+// freed (172 duplicate, 173 map failure, 223 link refused: the registration undone).
+HctListNode* registerAndLink(const HctHandle& handle, HctHandleMap* map, HctListNode* node, HctList* list, int mode,
+                             HctListNode* reference) {
   int registered = hctRegisterHandle(map, handle, node);
   if (registered != 1) {
     hctListFreeNode(node);
@@ -384,6 +388,30 @@ HctListNode* hctAddRecordWithHandle(const HctHandle& handle, HctHandleMap* map, 
   }
   hctSetLastError(kHctErrNone);
   return node;
+}
+
+}  // namespace
+
+HctListNode* hctAddRecordWithHandle(const HctHandle& handle, HctHandleMap* map, const void* record, size_t size,
+                                    HctList* list, int mode, HctListNode* reference) {
+  if (refusesNullHandle(handle)) return nullptr;
+  // Make the node unlinked first, register it, then link it.
+  HctListNode* node = hctListAppendRecord(record, size, list, 0, nullptr);
+  if (node == nullptr) return nullptr;
+  return registerAndLink(handle, map, node, list, mode, reference);
+}
+
+HctListNode* hctAddPayloadWithHandle(const HctHandle& handle, HctHandleMap* map, const void* payload, size_t size,
+                                     HctList* list, int mode, HctListNode* reference) {
+  if (refusesNullHandle(handle)) return nullptr;
+  hctSetLastError(kHctErrRecordMemory);
+  if (payload == nullptr || list == nullptr) return nullptr;
+  HctListNode* node = hctListNodeOfPayload(payload, size);
+  if (node == nullptr) {
+    if (size <= kHctMaxNodeSize - sizeof(HctListNode)) hctReportFatal(2);
+    return nullptr;
+  }
+  return registerAndLink(handle, map, node, list, mode, reference);
 }
 
 bool hctCheckHandleMap(const HctHandleMap* map, std::string* why, size_t* entryCount) {

@@ -74,6 +74,10 @@ const HctHandle& hctErrorHandle(const HctHandleMap* map);
 // or linked (the registration is then undone).
 HctListNode* hctAddRecordWithHandle(const HctHandle& handle, HctHandleMap* map, const void* record,
                                     size_t size, HctList* list, int mode, HctListNode* reference);
+// As hctAddRecordWithHandle, given only the size payload bytes that follow the link fields:
+// they are copied once, straight into the new node.
+HctListNode* hctAddPayloadWithHandle(const HctHandle& handle, HctHandleMap* map, const void* payload,
+                                     size_t size, HctList* list, int mode, HctListNode* reference);
 
 // Handle allocation for a drawing: *out receives *nextHandle, which then grows by one as an
 // 8-byte big-endian number (hctHandleIncrement). 1; 0 when the increment wrapped to the

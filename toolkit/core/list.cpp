@@ -64,7 +64,9 @@ HctList* hctListNew() {
 
 void hctListClear(HctList* list) {
   if (list == nullptr || list->first == nullptr) return;
-  HctListNode* run = hctListUnlink(list, list->first, list->last);
+  // The nodes go with the list's links: one pass frees them, without unlinking each.
+  HctListNode* run = list->first;
+  *list = HctList{};
   while (run != nullptr) {
     HctListNode* next = run->next;
     hctSysFree(run);
@@ -185,16 +187,22 @@ HctListNode* hctListUnlinkTail(HctList* list) {
   return list ? hctListUnlink(list, list->last, list->last) : nullptr;
 }
 
+HctListNode* hctListNodeOfPayload(const void* bytes, size_t length) {
+  if (length > kHctMaxNodeSize - sizeof(HctListNode)) return nullptr;
+  HctListNode* node = allocateNode(sizeof(HctListNode) + length);
+  if (node != nullptr && length > 0) std::memcpy(hctNodePayload(node), bytes, length);
+  return node;
+}
+
 HctListNode* hctListAppendCopy(const void* bytes, size_t length, HctList* list) {
   if (list == nullptr || (bytes == nullptr && length > 0)) return nullptr;
   hctSetLastError(kHctErrChunkMemory);
   if (length > kHctMaxNodeSize - sizeof(HctListNode)) return nullptr;
-  HctListNode* node = allocateNode(sizeof(HctListNode) + length);
+  HctListNode* node = hctListNodeOfPayload(bytes, length);
   if (node == nullptr) {
     hctReportFatal(2);
     return nullptr;
   }
-  if (length > 0) std::memcpy(hctNodePayload(node), bytes, length);
   hctListAppend(list, node);
   hctSetLastError(kHctErrNone);
   return node;
@@ -203,14 +211,13 @@ HctListNode* hctListAppendCopy(const void* bytes, size_t length, HctList* list) 
 HctListNode* hctListAppendRecord(const void* record, size_t size, HctList* list, int mode,
                                  HctListNode* reference) {
   hctSetLastError(kHctErrRecordMemory);
-  if (record == nullptr || list == nullptr) return nullptr;
-  HctListNode* node = allocateNode(size);
+  if (record == nullptr || list == nullptr || size < sizeof(HctListNode)) return nullptr;
+  HctListNode* node = hctListNodeOfPayload(static_cast<const uint8_t*>(record) + sizeof(HctListNode),
+                                           size - sizeof(HctListNode));
   if (node == nullptr) {
-    if (size >= sizeof(HctListNode) && size <= kHctMaxNodeSize) hctReportFatal(2);
+    if (size <= kHctMaxNodeSize) hctReportFatal(2);
     return nullptr;
   }
-  std::memcpy(hctNodePayload(node), static_cast<const uint8_t*>(record) + sizeof(HctListNode),
-              size - sizeof(HctListNode));
   if (!hctListLinkByMode(list, node, mode, reference)) {
     hctSysFree(node);
     return nullptr;

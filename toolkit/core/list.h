@@ -76,6 +76,9 @@ HctListNode* hctListUnlink(HctList* list, HctListNode* first, HctListNode* last)
 // hctListUnlink of one node / of the last node.
 HctListNode* hctListUnlinkNode(HctList* list, HctListNode* node);
 HctListNode* hctListUnlinkTail(HctList* list);
+// A new unlinked node holding a copy of length payload bytes; null on memory shortage or
+// when the node would exceed kHctMaxNodeSize (no error code set).
+HctListNode* hctListNodeOfPayload(const void* bytes, size_t length);
 // Allocates a node with length payload bytes, copies them in, appends it. The node, or
 // null (error 222, fatal 2 on memory shortage; also null when the node would exceed
 // kHctMaxNodeSize or there is no list).

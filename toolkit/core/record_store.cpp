@@ -10,12 +10,6 @@
 #include "toolkit/core/handle_map.h"
 #include "toolkit/core/list.h"
 #include "toolkit/core/names.h"
-#include "toolkit/core/zeroed_alloc.h"
-
-namespace {
-
-
-}  // namespace
 
 HctListNode* hctStoreRecord(HctDrawing* drawing, const HctHandle& handle, const void* payload, size_t size,
                             HctList* list, int mode, HctListNode* reference) {
@@ -24,18 +18,7 @@ HctListNode* hctStoreRecord(HctDrawing* drawing, const HctHandle& handle, const 
     hctSetLastError(kHctErrRecordMemory);
     return nullptr;
   }
-  // The list code copies a whole record whose first bytes are the link fields.
-  const size_t total = sizeof(HctListNode) + size;
-  auto* image = static_cast<uint8_t*>(hctSysZeroAlloc(total));
-  if (image == nullptr) {
-    hctSetLastError(kHctErrRecordMemory);
-    hctReportFatal(2);
-    return nullptr;
-  }
-  std::memcpy(image + sizeof(HctListNode), payload, size);
-  HctListNode* node = hctAddRecordWithHandle(handle, &drawing->handleMap, image, total, list, mode, reference);
-  hctSysFree(image);
-  return node;
+  return hctAddPayloadWithHandle(handle, &drawing->handleMap, payload, size, list, mode, reference);
 }
 
 HctListNode* hctNodeInList(HctDrawing* drawing, HctList* list, const HctHandle& handle, bool setError) {

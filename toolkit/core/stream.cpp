@@ -3,34 +3,43 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/errors.h"
-#include "toolkit/core/zeroed_alloc.h"
+#include "toolkit/core/runtime.h"
 
 namespace {
 
+// The block of the thread's last closed cursor over a blob of the default chunk size, kept for
+// its next such cursor: cursors mostly come and go one after another.
+struct CursorBlockFree {
+  void operator()(HctStream* stream) const { hctSysFree(stream); }
+};
+thread_local std::unique_ptr<HctStream, CursorBlockFree> t_spareCursor;
 
-// Allocates a cursor with its buffer over blob, fields copied; null on shortage (210).
+// A cursor over blob, fields copied, its buffer in the same block right after it; null on
+// shortage (210).
 HctStream* allocateCursor(HctBlob* blob) {
-  auto* stream = static_cast<HctStream*>(hctSysZeroAlloc(sizeof(HctStream)));
-  uint8_t* buffer = stream ? static_cast<uint8_t*>(hctSysMalloc(static_cast<size_t>(blob->chunkSize))) : nullptr;
-  if (buffer == nullptr) {
-    hctSysFree(stream);
+  HctStream* stream = blob->chunkSize == kHctDefaultChunkSize ? t_spareCursor.release() : nullptr;
+  if (stream == nullptr)
+    stream = static_cast<HctStream*>(hctSysMalloc(sizeof(HctStream) + static_cast<size_t>(blob->chunkSize)));
+  if (stream == nullptr) {
     hctSetLastError(kHctErrBlobBuffer);
     hctReportFatal(2);
     return nullptr;
   }
+  *stream = HctStream{};
   stream->fields = *blob;
-  stream->buffer = buffer;
+  stream->buffer = reinterpret_cast<uint8_t*>(stream + 1);
   stream->blob = blob;
   return stream;
 }
 
 void releaseCursor(HctStream* stream) {
-  hctSysFree(stream->buffer);
-  hctSysFree(stream);
+  if (stream->fields.chunkSize == kHctDefaultChunkSize && t_spareCursor == nullptr) t_spareCursor.reset(stream);
+  else hctSysFree(stream);
 }
 
 // Read state at the start of the stored data.

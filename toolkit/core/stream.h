@@ -14,7 +14,7 @@
 // cursor and no read cursor while it is written; several read cursors may be open.
 struct HctStream {
   HctBlob fields;     // working copy of the blob's chunk list, total and chunk size
-  uint8_t* buffer;    // chunkSize bytes: the chunk being read or written
+  uint8_t* buffer;    // chunkSize bytes right after the cursor: the chunk being read or written
   HctBlob* blob;      // the blob the cursor belongs to
   int32_t remaining;  // bytes not yet read (read cursor)
   uint8_t writing;    // 1 for a write cursor

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -188,46 +189,77 @@ TEST_F(HandleMapTest, PageShortageLeavesTheMapUnchanged) {
   expectValid(23);
 }
 
-// Records added with a handle: the null handle and a duplicate are refused, the first
+// Records added with a handle, whole (link fields first) or as their payload alone: the
+// payload is stored exactly, the null handle and a duplicate are refused, the first
 // registration stays, and a failed link undoes the registration.
 TEST_F(HandleMapTest, AddRecordWithHandleRefusals) {
   struct Record {
     HctListNode link;
-    int32_t value;
+    int64_t value;  // no padding after it: the whole record's payload is the value
   };
-  HctList* list = hctListNew();
-  ASSERT_NE(list, nullptr);
-  Record record{{}, 7};
-  const HctHandle handle = hctHandleFromU32(0x1A2);
+  using Add = HctListNode* (*)(HctHandleMap*, const HctHandle&, const Record&, HctList*, int, HctListNode*);
+  const struct {
+    const char* name;
+    Add add;
+  } adders[] = {
+      {"whole record",
+       [](HctHandleMap* m, const HctHandle& h, const Record& r, HctList* l, int mode, HctListNode* reference) {
+         return hctAddRecordWithHandle(h, m, &r, sizeof r, l, mode, reference);
+       }},
+      {"payload",
+       [](HctHandleMap* m, const HctHandle& h, const Record& r, HctList* l, int mode, HctListNode* reference) {
+         return hctAddPayloadWithHandle(h, m, &r.value, sizeof r.value, l, mode, reference);
+       }},
+  };
+  uint32_t next = 0x1A2;
+  for (const auto& adder : adders) {
+    SCOPED_TRACE(adder.name);
+    HctList* list = hctListNew();
+    ASSERT_NE(list, nullptr);
+    Record record{{}, 7};
+    const HctHandle handle = hctHandleFromU32(next++);
 
-  EXPECT_EQ(hctAddRecordWithHandle(kHctNullHandle, &map, &record, sizeof record, list, -2, nullptr), nullptr);
-  EXPECT_EQ(hctGetLastError(), 231);
-  EXPECT_EQ(hctListCount(list), 0);
+    EXPECT_EQ(adder.add(&map, kHctNullHandle, record, list, -2, nullptr), nullptr);
+    EXPECT_EQ(hctGetLastError(), 231);
+    EXPECT_EQ(hctListCount(list), 0);
 
-  HctListNode* first = hctAddRecordWithHandle(handle, &map, &record, sizeof record, list, -2, nullptr);
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(hctGetLastError(), 0);
-  EXPECT_EQ(hctLocateHandle(&map, handle), first);
+    HctListNode* first = adder.add(&map, handle, record, list, -2, nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(hctGetLastError(), 0);
+    EXPECT_EQ(hctLocateHandle(&map, handle), first);
+    ASSERT_EQ(hctNodePayloadSize(first), sizeof record.value);
+    int64_t stored = 0;
+    std::memcpy(&stored, hctNodePayload(first), sizeof stored);
+    EXPECT_EQ(stored, 7);
 
-  record.value = 8;
-  EXPECT_EQ(hctAddRecordWithHandle(handle, &map, &record, sizeof record, list, -2, nullptr), nullptr);
-  EXPECT_EQ(hctGetLastError(), 172);
-  EXPECT_EQ(hctErrorHandle(&map), handle);
-  const HctHandleMap untouched{};
-  EXPECT_TRUE(hctHandleIsNull(hctErrorHandle(&untouched)));  // each map keeps its own
-  EXPECT_EQ(hctLocateHandle(&map, handle), first);
-  EXPECT_EQ(hctListCount(list), 1);
+    record.value = 8;
+    EXPECT_EQ(adder.add(&map, handle, record, list, -2, nullptr), nullptr);
+    EXPECT_EQ(hctGetLastError(), 172);
+    EXPECT_EQ(hctErrorHandle(&map), handle);
+    const HctHandleMap untouched{};
+    EXPECT_TRUE(hctHandleIsNull(hctErrorHandle(&untouched)));  // each map keeps its own
+    EXPECT_EQ(hctLocateHandle(&map, handle), first);
+    EXPECT_EQ(hctListCount(list), 1);
 
-  // Mode -3 before a node of another list is refused: nothing stays registered.
-  HctList* other = hctListNew();
-  HctListNode* foreign = hctListAppendCopy("x", 1, other);
-  const HctHandle second = hctHandleFromU32(0x1A3);
-  EXPECT_EQ(hctAddRecordWithHandle(second, &map, &record, sizeof record, list, -3, foreign), nullptr);
-  EXPECT_EQ(hctGetLastError(), 223);
-  EXPECT_EQ(hctLocateHandle(&map, second), nullptr);
-  EXPECT_EQ(hctListCount(list), 1);
-  hctListFree(other);
-  hctListFree(list);
+    // Mode -3 before a node of another list is refused: nothing stays registered.
+    HctList* other = hctListNew();
+    HctListNode* foreign = hctListAppendCopy("x", 1, other);
+    const HctHandle second = hctHandleFromU32(next++);
+    EXPECT_EQ(adder.add(&map, second, record, list, -3, foreign), nullptr);
+    EXPECT_EQ(hctGetLastError(), 223);
+    EXPECT_EQ(hctLocateHandle(&map, second), nullptr);
+    EXPECT_EQ(hctListCount(list), 1);
+
+    // Memory shortage: nothing is registered or linked.
+    hctSysFailAllocationAfter(0);
+    EXPECT_EQ(adder.add(&map, second, record, list, -2, nullptr), nullptr);
+    hctSysFailAllocationAfter(-1);
+    EXPECT_EQ(hctGetLastError(), 223);
+    EXPECT_EQ(hctLocateHandle(&map, second), nullptr);
+    EXPECT_EQ(hctListCount(list), 1);
+    hctListFree(other);
+    hctListFree(list);
+  }
 }
 
 TEST(HandleAllocation, NextHandleGrowsWithCarryAndWraps) {

@@ -1,6 +1,7 @@
 // Edge cases of lists, blobs and cursors, as one table of named cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <numeric>
@@ -114,6 +115,22 @@ const EdgeCase kCases[] = {
        char out[4] = {'x', 'x', 'x', 'x'};
        EXPECT_EQ(hctListReadNext(a.list, out, sizeof out), 1);
        EXPECT_EQ(std::string(out, 4), std::string("a\0\0\0", 4));
+     }},
+    {"ClearFreesEveryNodeAndLeavesAnEmptyListInUse", [] {
+       Letters a(3);
+       hctListSetCursor(a.list, a.nodes[1]);
+       hctListClear(a.list);  // the sanitizer build sees a node left behind
+       EXPECT_EQ(hctListCount(a.list), 0);
+       EXPECT_EQ(hctListHead(a.list), nullptr);
+       EXPECT_EQ(hctListTail(a.list), nullptr);
+       EXPECT_EQ(hctListCursor(a.list), nullptr);
+       const char c = 'x';
+       HctListNode* fresh = hctListAppendCopy(&c, 1, a.list);
+       EXPECT_EQ(hctListCursor(a.list), fresh);
+       EXPECT_EQ(a.forward(), "x");
+       hctListClear(a.list);
+       hctListClear(a.list);  // an empty list stays as it is
+       EXPECT_EQ(a.forward(), "");
      }},
     {"UnlinkUnderCursorMovesCursorOn", [] {
        Letters a(3);
@@ -438,9 +455,35 @@ const EdgeCase kCases[] = {
        HctBlobReader none(nullptr);
        EXPECT_FALSE(none.read(&byte, 1));
      }},
+    {"CursorsOneAfterAnotherStartClean", [] {
+       // A cursor's block may serve the next cursor: that one must start afresh, and two
+       // cursors open at once never share a block.
+       const std::vector<uint8_t> bytes = pattern(5000);
+       HctBlob* first = blobWith(bytes);
+       HctStream* a = hctStreamOpenRead(first);
+       HctStream* b = hctStreamOpenRead(first);
+       ASSERT_NE(a, b);
+       std::vector<uint8_t> fromA(3000), fromB(5000);
+       EXPECT_EQ(hctStreamRead(a, fromA.data(), fromA.size()), 1);
+       EXPECT_EQ(hctStreamRead(b, fromB.data(), fromB.size()), 1);
+       EXPECT_EQ(fromB, bytes);
+       EXPECT_TRUE(std::equal(fromA.begin(), fromA.end(), bytes.begin()));
+       hctStreamFree(a);
+       hctStreamFree(b);
+       HctBlob* second = blobWith({9, 8, 7});  // after a write cursor stopped mid-chunk
+       HctStream* c = hctStreamOpenRead(first);
+       uint8_t byte = 0;
+       EXPECT_EQ(hctStreamGetByte(c, &byte), 1);
+       EXPECT_EQ(byte, bytes[0]);
+       hctStreamFree(c);
+       EXPECT_EQ(readAll(second), (std::vector<uint8_t>{9, 8, 7}));
+       EXPECT_EQ(hctBlobSize(second), 3);
+       hctBlobFree(first);
+       hctBlobFree(second);
+     }},
     {"CursorMemoryShortage", [] {
        HctBlob* blob = hctBlobNew(4);
-       hctSysFailAllocationAfter(1);  // the cursor, not its buffer
+       hctSysFailAllocationAfter(0);  // the cursor with its buffer
        EXPECT_EQ(hctStreamOpenRead(blob), nullptr);
        EXPECT_EQ(hctGetLastError(), 210);
        hctSysFailAllocationAfter(-1);

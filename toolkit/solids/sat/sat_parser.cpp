@@ -60,18 +60,22 @@ size_t plainIntegerAhead(std::string_view text, int64_t& value) {
 // "$-1" (the empty pointer) and "$" with 1 to 9 digits; their number. 0 for any other text,
 // which plainIntegerAhead then reads.
 size_t shortPointerAhead(std::string_view text, int64_t& number) {
-  const char* const end = text.data() + text.size();
-  const char* at = text.data() + 1;
-  if (end - at > 2 && at[0] == '-' && at[1] == '1' && !isDigit(static_cast<unsigned char>(at[2]))) {
+  const size_t size = text.size();
+  if (size > 3 && text[1] == '-' && text[2] == '1' && !isDigit(static_cast<unsigned char>(text[3]))) {
     number = -1;
     return 3;
   }
-  const char* const stop = end - at > 9 ? at + 9 : end;
+  const size_t stop = size > 10 ? 10 : size;
+  size_t at = 1;
   int64_t value = 0;
-  for (; at != stop && isDigit(static_cast<unsigned char>(*at)); ++at) value = value * 10 + (*at - '0');
-  if (at == text.data() + 1 || at == end || isDigit(static_cast<unsigned char>(*at))) return 0;
+  for (; at != stop; ++at) {
+    const unsigned digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
+    if (digit > 9) break;
+    value = value * 10 + digit;
+  }
+  if (at == 1 || at == size || isDigit(static_cast<unsigned char>(text[at]))) return 0;
   number = value;
-  return static_cast<size_t>(at - text.data());
+  return at;
 }
 
 // The length of the run of characters other than white space that text starts with: its
