@@ -10,13 +10,6 @@
 
 namespace ACIS {
 
-Pointer Pointer::unresolved(std::int32_t index) {
-  Pointer pointer;
-  pointer.resolved_ = false;
-  pointer.index_ = index;
-  return pointer;
-}
-
 Entity* Pointer::get() const {
   if (!resolved_) raise(ErrorCode::kBadData);
   return target_;

@@ -68,11 +68,6 @@ void File::clear() {
   numbered_ = false;
 }
 
-Entity* File::entityAt(std::int64_t index) const {
-  if (index < 0 || std::uint64_t(index) >= entities_.size()) return nullptr;
-  return entities_[std::size_t(index)].get();
-}
-
 std::unique_ptr<Entity> File::removeEntity(Entity* entity) {
   const std::int32_t index = recordIndexOf(entity);
   if (index < 0 || std::size_t(index) >= entities_.size() || entities_[std::size_t(index)].get() != entity)

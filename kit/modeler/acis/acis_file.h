@@ -61,7 +61,10 @@ class File : public ISATConverter, public QvIBrFile {
 
   std::size_t size() const { return entities_.size(); }
   // Null for a negative index or one past the end (and for an empty slot while reading).
-  Entity* entityAt(std::int64_t index) const;
+  Entity* entityAt(std::int64_t index) const {
+    if (index < 0 || std::uint64_t(index) >= entities_.size()) return nullptr;
+    return entities_[std::size_t(index)].get();
+  }
   // Takes the entity out of the list and hands it over; the others are renumbered.
   std::unique_ptr<Entity> removeEntity(Entity* entity);
   void renumber(std::int32_t first = 0);
@@ -93,7 +96,9 @@ class File : public ISATConverter, public QvIBrFile {
   // Selections (acis_file_split.cpp). While a selection is collected, every entity a resolved
   // pointer reaches is offered: none when null, never a body, in face mode (1) no shell, face,
   // lump or wire either. Mode 2 is body mode.
-  void selectReference(Entity* entity);
+  void selectReference(Entity* entity) {
+    if (selectionMode_ != 0) offerToSelection(entity);
+  }
   // Selects the record indices of every entity reached from entity, pass after pass.
   void collectReachable(Entity* entity);
   // Every body at the front of the list (after an asmheader) copied into a model of its own;
@@ -247,6 +252,8 @@ class File : public ISATConverter, public QvIBrFile {
   void ensureAsmHeader();
   void writeRecords(StreamOut& out, bool recordNumbers);
   void writeHeader(StreamOut& out);
+  // The entity a resolved pointer reached, offered while a selection is collected.
+  void offerToSelection(Entity* entity);
   void numberSelection();
   QvMemoryStreamPtr writeSelection();
   std::unique_ptr<File> extractBody(Entity& body);

@@ -30,8 +30,8 @@ class SelectionMode {
 
 }  // namespace
 
-void File::selectReference(Entity* entity) {
-  if (entity == nullptr || selectionMode_ == 0 || entity->isBody()) return;
+void File::offerToSelection(Entity* entity) {
+  if (entity == nullptr || entity->isBody()) return;
   if (selectionMode_ == 1 && isFaceModeContainer(entity)) return;
   selection_.push_back(entity->recordIndex());
 }

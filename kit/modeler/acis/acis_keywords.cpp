@@ -21,10 +21,8 @@ constexpr std::array<Enum::Entry, 5> kBigSing{{{"NON_SINGULAR", 0},
 
 }  // namespace
 
-bool equalsWithoutCase(std::string_view a, std::string_view b) {
-  // Most words are written in the case they are looked up in: those compare at once.
-  if (a.size() != b.size()) return false;
-  return a == b || std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+bool sameLettersWithoutCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return lower(x) == lower(y); });
 }
 
 bool Logical::parse(std::string_view word) {

@@ -153,6 +153,11 @@ using SfType = TableEnum<kSfTypeTable>;
 // The sense of a record against its geometry.
 inline constexpr Logical::Words kReversedForward{"reversed", "forward"};
 
-bool equalsWithoutCase(std::string_view a, std::string_view b);
+// Two words of the same length alike but for the case of their letters.
+bool sameLettersWithoutCase(std::string_view a, std::string_view b);
+inline bool equalsWithoutCase(std::string_view a, std::string_view b) {
+  // Most words are written in the case they are looked up in: those compare at once.
+  return a.size() == b.size() && (a == b || sameLettersWithoutCase(a, b));
+}
 
 }  // namespace ACIS

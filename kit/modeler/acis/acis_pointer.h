@@ -13,7 +13,12 @@ class Pointer {
   // A pointer made in memory: resolved, to target (null for none).
   Pointer(Entity* target = nullptr) : target_(target) {}  // NOLINT: a pointer converts
   // A pointer as read: unresolved, with the record index (-1 for none).
-  static Pointer unresolved(std::int32_t index);
+  static Pointer unresolved(std::int32_t index) {
+    Pointer pointer;
+    pointer.resolved_ = false;
+    pointer.index_ = index;
+    return pointer;
+  }
 
   bool isResolved() const { return resolved_; }
   std::int32_t storedIndex() const { return index_; }

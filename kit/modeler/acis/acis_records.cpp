@@ -1,7 +1,10 @@
 #include "kit/modeler/acis/acis_records.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 
 #include "kit/modeler/acis/acis_attrib.h"
 #include "kit/modeler/acis/acis_attrib_rows.h"
@@ -97,28 +100,65 @@ constexpr RegistryRow kRegistry[] = {
     {"materialmapper-adesk-attrib", makeEntity<Adesk_MaterialMapper>},
 };
 
-// Names hashed and compared as they are read, without a string made for the look-up.
-struct NameHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-};
-
-// By hash: every record read looks its name up here. A name registered twice keeps its first row.
-using Registry = std::unordered_map<std::string, EntityFactory, NameHash, std::equal_to<>>;
-
-const Registry& registry() {
-  static const Registry map = [] {
-    Registry rows;
-    for (const RegistryRow& row : kRegistry) rows.emplace(row.typeName, row.make);
-    for (const GenericAttribRow& row : kGenericAttribRows) rows.emplace(row.typeName, row.make);
+// The factories by name, in a table of open addressing: every record read looks its name up
+// here, hashed and compared as it was read. A name registered twice keeps its first factory.
+class Registry {
+ public:
+  Registry() {
+    for (const RegistryRow& row : kRegistry) add(row.typeName, {row.make});
+    for (const GenericAttribRow& row : kGenericAttribRows) add(row.typeName, {row.make});
     for (const AttribRow& row : kAttribRows) {
       for (const char* name : row.names) {
-        if (name != nullptr) rows.emplace(name, [&row](File& file) -> Entity* { return file.make<RowAttrib>(row); });
+        if (name != nullptr) add(name, {nullptr, &row});
       }
     }
-    return rows;
-  }();
-  return map;
+  }
+
+  const EntityFactory* find(std::string_view name) const {
+    for (std::size_t slot = slotOf(name);; slot = (slot + 1) % kSlots) {
+      const Slot& at = slots_[slot];
+      if (at.name.empty()) return nullptr;
+      if (at.name == name) return &at.factory;
+    }
+  }
+
+ private:
+  // More than twice the names registered, so that a look-up ends after a slot or two.
+  static constexpr std::size_t kSlots = 256;
+  static_assert(2 * (std::size(kRegistry) + std::size(kGenericAttribRows) + 2 * std::size(kAttribRows)) <= kSlots);
+  struct Slot {
+    std::string_view name;
+    EntityFactory factory;
+  };
+
+  // The name's bytes mixed eight at a time.
+  static std::size_t slotOf(std::string_view name) {
+    constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t hash = name.size() * kMix;
+    std::size_t at = 0;
+    for (; at + 8 <= name.size(); at += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, name.data() + at, 8);
+      hash = (hash ^ word) * kMix;
+      hash ^= hash >> 29;
+    }
+    for (; at < name.size(); ++at) hash = (hash ^ static_cast<unsigned char>(name[at])) * kMix;
+    return std::size_t(hash ^ (hash >> 32)) % kSlots;
+  }
+
+  void add(std::string_view name, EntityFactory factory) {
+    if (find(name) != nullptr) return;
+    std::size_t slot = slotOf(name);
+    while (!slots_[slot].name.empty()) slot = (slot + 1) % kSlots;
+    slots_[slot] = {name, factory};
+  }
+
+  std::array<Slot, kSlots> slots_{};
+};
+
+const Registry& registry() {
+  static const Registry table;
+  return table;
 }
 
 bool isUpperCase(char c) { return c >= 'A' && c <= 'Z'; }
@@ -134,10 +174,11 @@ std::string_view lowerCase(std::string_view text, std::string& lowered) {
 
 }  // namespace
 
-const EntityFactory* findEntityFactory(std::string_view typeName) {
-  const auto found = registry().find(typeName);
-  return found != registry().end() ? &found->second : nullptr;
+Entity* EntityFactory::operator()(File& file) const {
+  return row != nullptr ? file.make<RowAttrib>(*row) : make(file);
 }
+
+const EntityFactory* findEntityFactory(std::string_view typeName) { return registry().find(typeName); }
 
 const EntityFactory* findBaseEntityFactory(std::string_view typeName, std::string& prefix) {
   for (std::size_t dash = typeName.find('-'); dash != std::string_view::npos; dash = typeName.find('-', dash + 1)) {
@@ -156,9 +197,15 @@ RecordRead readEntityRecord(File& file, StreamIn& in, Entity*& entity) {
   // No type name: the data ends or is damaged. A name that starts with "-" would be taken for a
   // record number when written as text, so no record is read under one.
   if (read.empty() || read.front() == '-') raise(ErrorCode::kBadToken);
+  // Registered names are lower case: a name read with capitals is looked up again lowered.
   std::string lowered;
-  const std::string_view name = lowerCase(read, lowered);
-  if (const EntityFactory* factory = findEntityFactory(name)) {
+  std::string_view name = read;
+  const EntityFactory* factory = findEntityFactory(read);
+  if (factory == nullptr) {
+    name = lowerCase(read, lowered);
+    if (!lowered.empty()) factory = findEntityFactory(name);
+  }
+  if (factory != nullptr) {
     entity = (*factory)(file);
   } else {
     if (equalsWithoutCase(read, "End-of-ACIS-data")) return RecordRead::kEndOfData;

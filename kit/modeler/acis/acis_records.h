@@ -2,7 +2,6 @@
 // its type name.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,8 +9,14 @@
 
 namespace ACIS {
 
-// Makes a new entity in the file.
-using EntityFactory = std::function<Entity*(File& file)>;
+struct AttribRow;
+
+// Makes a new entity in the file: of a class of its own, or an attribute of a row.
+struct EntityFactory {
+  Entity* (*make)(File& file) = nullptr;
+  const AttribRow* row = nullptr;  // set: the attribute of this row
+  Entity* operator()(File& file) const;
+};
 
 // The factory registered under the whole lower-case type name, or null.
 const EntityFactory* findEntityFactory(std::string_view typeName);

@@ -241,9 +241,13 @@ StreamOut& SatStreamOut::writeDouble(double value) {
 }
 
 StreamOut& SatStreamOut::writeCountedString(std::string_view text) {
-  if (version() >= 700) put("@");
-  put(std::to_string(text.size()));
-  put(" ");
+  if (text.size() <= std::size_t(INT32_MAX)) {
+    numberWord(version() >= 700 ? '@' : '\0', std::int32_t(text.size()));
+  } else {
+    if (version() >= 700) put("@");
+    put(std::to_string(text.size()));
+    put(" ");
+  }
   return word(text);
 }
 
@@ -252,7 +256,16 @@ StreamOut& SatStreamOut::writeLiteral(std::string_view text) {
   return word(text);
 }
 
-StreamOut& SatStreamOut::writePointer(const Pointer& pointer) { return numberWord('$', pointer.writtenIndex()); }
+StreamOut& SatStreamOut::writePointer(const Pointer& pointer) {
+  const std::int32_t index = pointer.writtenIndex();
+  // No record, which most pointers are, at once.
+  if (index == -1 && text_ == nullptr && kPiece - pieceUsed_ >= 4) {
+    std::memcpy(piece_.get() + pieceUsed_, "$-1 ", 4);
+    pieceUsed_ += 4;
+    return *this;
+  }
+  return numberWord('$', index);
+}
 
 StreamOut& SatStreamOut::writeRecordNumber(std::int32_t number) { return numberWord('-', number); }
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -28,6 +29,30 @@ const char* firstSatBlank(const char* from, const char* end) {
   while (from < end && !isSatBlank(static_cast<unsigned char>(*from))) ++from;
   return from;
 }
+
+namespace {
+
+const char* pastSatBlanks(const char* at, const char* end) {
+  while (at < end && isSatBlank(static_cast<unsigned char>(*at))) ++at;
+  return at;
+}
+
+// One to nine decimal digits from first on and the blank after them, before end: their value
+// and where that blank stands.
+struct ShortDigits {
+  std::int32_t value;
+  const char* blank;
+};
+std::optional<ShortDigits> shortDigitsAt(const char* first, const char* end) {
+  const char* const last = first + std::min<std::ptrdiff_t>(9, end - first);
+  const char* at = first;
+  std::int32_t value = 0;
+  while (at < last && unsigned(*at - '0') < 10) value = value * 10 + (*at++ - '0');
+  if (at == first || at == end || !isSatBlank(static_cast<unsigned char>(*at))) return std::nullopt;
+  return ShortDigits{value, at};
+}
+
+}  // namespace
 
 // One public read: takes the stream's position when the outermost read starts and leaves the
 // stream at the reading position when it ends, thrown out of or not.
@@ -80,8 +105,10 @@ int TextTokens::fill() {
   moved_ = true;
   windowStart_ = at_;
   windowSize_ = 0;
+  noteUsable();
   stream_.getBytes(window_, count);
   windowSize_ = count;
+  noteUsable();
   left_ = at_ + count;
   ++at_;
   return static_cast<unsigned char>(window_[0]);
@@ -104,17 +131,26 @@ int TextTokens::peekNonBlank() {
   return peekNonBlankHere();
 }
 
-std::optional<std::string_view> TextTokens::wordInWindow(std::size_t max) {
-  const std::uint64_t stop = std::min<std::uint64_t>(windowStart_ + windowSize_, limit_);
-  if (at_ < windowStart_ || at_ >= stop) return std::nullopt;
-  const char* const from = window_ + (at_ - windowStart_);
-  const char* const end = window_ + (stop - windowStart_);
-  const char* first = from;
-  while (first < end && isSatBlank(static_cast<unsigned char>(*first))) ++first;
+inline std::optional<std::string_view> TextTokens::wordInWindow(std::size_t max) {
+  const char* from = nullptr;
+  const char* end = nullptr;
+  if (!windowSpan(from, end)) return std::nullopt;
+  const char* const first = pastSatBlanks(from, end);
   const char* const last = firstSatBlank(first, end);
   if (last == end || std::size_t(last - first) > max) return std::nullopt;
-  at_ += std::uint64_t(last + 1 - from);
+  takeTo(last + 1);
   return std::string_view(first, std::size_t(last - first));
+}
+
+template <class Parse>
+auto TextTokens::parsedWord(std::size_t max, Parse parse) {
+  if (unguarded()) {
+    if (const std::optional<std::string_view> word = wordInWindow(max)) {
+      keepReadingPosition();
+      return parse(*word);
+    }
+  }
+  return parse(guardedWord(max));
 }
 
 std::string_view TextTokens::wordHere(std::size_t max) {
@@ -137,19 +173,33 @@ std::string TextTokens::word(std::size_t max) {
 }
 
 std::string_view TextTokens::wordView(std::size_t max) {
-  if (unguarded()) {
-    if (const std::optional<std::string_view> word = wordInWindow(max)) {
-      keepReadingPosition();
-      return *word;
-    }
-  }
+  return parsedWord(max, [](std::string_view word) { return word; });
+}
+
+std::string_view TextTokens::guardedWord(std::size_t max) {
   Reading reading(*this);
   return wordHere(max);
 }
 
 // An integer word is an optional sign and decimal digits, nothing else; a value beyond 32
 // bits is held at the nearest end.
-std::int32_t TextTokens::longHere() { return longOfWord(wordHere(kNumberWord)); }
+std::int32_t TextTokens::longHere() {
+  if (const std::optional<std::int32_t> value = shortLongHere()) return *value;
+  return longOfWord(wordHere(kNumberWord));
+}
+
+inline std::optional<std::int32_t> TextTokens::shortLongHere() {
+  const char* from = nullptr;
+  const char* end = nullptr;
+  if (!windowSpan(from, end)) return std::nullopt;
+  const char* const at = pastSatBlanks(from, end);
+  if (at == end) return std::nullopt;
+  const bool negative = *at == '-';
+  const std::optional<ShortDigits> digits = shortDigitsAt(at + (negative || *at == '+' ? 1 : 0), end);
+  if (!digits) return std::nullopt;
+  takeTo(digits->blank + 1);
+  return negative ? -digits->value : digits->value;
+}
 
 std::int32_t TextTokens::longOfWord(std::string_view text) {
   const std::size_t digits = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
@@ -168,25 +218,17 @@ std::int32_t TextTokens::longOfWord(std::string_view text) {
 
 std::int32_t TextTokens::readLong() {
   if (unguarded()) {
-    if (const std::optional<std::string_view> word = wordInWindow(kNumberWord)) {
+    if (const std::optional<std::int32_t> value = shortLongHere()) {
       keepReadingPosition();
-      return longOfWord(*word);
+      return *value;
     }
   }
-  Reading reading(*this);
-  return longHere();
+  return parsedWord(kNumberWord, [this](std::string_view word) { return longOfWord(word); });
 }
 
 // A real word is one finite decimal number with nothing after it.
 double TextTokens::readDouble() {
-  if (unguarded()) {
-    if (const std::optional<std::string_view> word = wordInWindow(kRealWord)) {
-      keepReadingPosition();
-      return realOfWord(*word);
-    }
-  }
-  Reading reading(*this);
-  return realOfWord(wordHere(kRealWord));
+  return parsedWord(kRealWord, [this](std::string_view word) { return realOfWord(word); });
 }
 
 double TextTokens::realOfWord(std::string_view text) {
@@ -209,8 +251,35 @@ double TextTokens::realOfWord(std::string_view text) {
   return value;
 }
 
+std::optional<std::int32_t> TextTokens::recordNumberHere() {
+  const char* from = nullptr;
+  const char* end = nullptr;
+  if (!windowSpan(from, end)) return std::nullopt;
+  const char* const at = pastSatBlanks(from, end);
+  if (at == end) return std::nullopt;
+  if (*at != '-') {
+    takeTo(at);
+    return -1;
+  }
+  const std::optional<ShortDigits> digits = shortDigitsAt(at + 1, end);
+  if (!digits) return std::nullopt;
+  takeTo(digits->blank);
+  return digits->value;
+}
+
 std::int32_t TextTokens::readRecordNumber() {
+  if (unguarded()) {
+    if (const std::optional<std::int32_t> number = recordNumberHere()) {
+      keepReadingPosition();
+      return *number;
+    }
+  }
+  return guardedRecordNumber();
+}
+
+std::int32_t TextTokens::guardedRecordNumber() {
   Reading reading(*this);
+  if (const std::optional<std::int32_t> number = recordNumberHere()) return *number;
   if (peekNonBlankHere() != '-') return -1;
   next();
   const std::uint64_t start = at_;
@@ -233,7 +302,27 @@ std::int32_t TextTokens::readRecordNumber() {
   return -1;
 }
 
+std::optional<std::string> TextTokens::countedStringHere(std::int32_t version) {
+  const char* from = nullptr;
+  const char* end = nullptr;
+  if (!windowSpan(from, end)) return std::nullopt;
+  const char* at = pastSatBlanks(from, end);
+  if (version >= 700 && at < end && *at == '@') ++at;
+  const std::optional<ShortDigits> length = shortDigitsAt(pastSatBlanks(at, end), end);
+  if (!length) return std::nullopt;
+  const char* const text = length->blank + 1;
+  if (std::size_t(end - text) < std::size_t(length->value)) return std::nullopt;
+  takeTo(text + length->value);
+  return std::string(text, std::size_t(length->value));
+}
+
 std::string TextTokens::readCountedString(std::int32_t version) {
+  if (unguarded()) {
+    if (std::optional<std::string> text = countedStringHere(version)) {
+      keepReadingPosition();
+      return std::move(*text);
+    }
+  }
   Reading reading(*this);
   if (version >= 700) {
     if (peekNonBlankHere() == '@') next();
@@ -248,7 +337,11 @@ std::string TextTokens::countedStringBody() {
   // A length the data cannot hold is refused before anything is sized.
   if (length < 0 || at_ > end || std::uint64_t(length) > end - at_) raise(ErrorCode::kCannotInterpret);
   std::string text(std::size_t(length), '\0');
-  if (length > 0) {
+  if (length > 0 && at_ >= windowStart_ && at_ - windowStart_ + std::uint64_t(length) <= windowSize_) {
+    // The window holds the bytes: the stream holds the same.
+    std::memcpy(text.data(), window_ + (at_ - windowStart_), std::size_t(length));
+    at_ += std::uint64_t(length);
+  } else if (length > 0) {
     stream_.seek(std::int64_t(at_), kQvSeekFromStart);
     moved_ = true;
     stream_.getBytes(text.data(), std::uint32_t(length));
@@ -271,29 +364,23 @@ std::string TextTokens::readLiteral() {
   return text;
 }
 
-std::optional<std::int32_t> TextTokens::plainPointerHere() {
-  const std::uint64_t stop = std::min<std::uint64_t>(windowStart_ + windowSize_, limit_);
-  if (at_ < windowStart_ || at_ >= stop) return std::nullopt;
-  const char* const from = window_ + (at_ - windowStart_);
-  const char* const end = window_ + (stop - windowStart_);
-  const char* at = from;
-  while (at < end && isSatBlank(static_cast<unsigned char>(*at))) ++at;
+inline std::optional<std::int32_t> TextTokens::plainPointerHere() {
+  const char* from = nullptr;
+  const char* end = nullptr;
+  if (!windowSpan(from, end)) return std::nullopt;
+  const char* const at = pastSatBlanks(from, end);
   // "$", "-" or a digit, and the blank after the digits at least.
   if (end - at < 3 || *at != '$') return std::nullopt;
   // No record ("$-1"), which most pointers are, at once.
   if (end - at >= 4 && at[1] == '-' && at[2] == '1' && isSatBlank(static_cast<unsigned char>(at[3]))) {
-    at_ += std::uint64_t(at + 4 - from);
+    takeTo(at + 4);
     return -1;
   }
-  ++at;
-  const bool negative = *at == '-';
-  if (negative) ++at;
-  const char* const digits = at;
-  std::int32_t value = 0;
-  while (at < end && at - digits < 9 && *at >= '0' && *at <= '9') value = value * 10 + (*at++ - '0');
-  if (at == digits || at == end || !isSatBlank(static_cast<unsigned char>(*at))) return std::nullopt;
-  at_ += std::uint64_t(at + 1 - from);
-  return negative ? -value : value;
+  const bool negative = at[1] == '-';
+  const std::optional<ShortDigits> digits = shortDigitsAt(at + (negative ? 2 : 1), end);
+  if (!digits) return std::nullopt;
+  takeTo(digits->blank + 1);
+  return negative ? -digits->value : digits->value;
 }
 
 Pointer TextTokens::readPointer() {
@@ -303,6 +390,10 @@ Pointer TextTokens::readPointer() {
       return Pointer::unresolved(*index);
     }
   }
+  return guardedPointer();
+}
+
+Pointer TextTokens::guardedPointer() {
   Reading reading(*this);
   if (const std::optional<std::int32_t> index = plainPointerHere()) return Pointer::unresolved(*index);
   if (peekNonBlankHere() != '$') raise(ErrorCode::kBadToken);
@@ -311,21 +402,22 @@ Pointer TextTokens::readPointer() {
 }
 
 void TextTokens::readLogical(Logical& logical) {
-  Reading reading(*this);
-  if (!logical.parse(wordHere(kKeywordWord))) raise(ErrorCode::kBadToken);
+  parsedWord(kKeywordWord, [&logical](std::string_view word) {
+    if (!logical.parse(word)) raise(ErrorCode::kBadToken);
+  });
 }
 
 void TextTokens::readEnum(Enum::Base& value, std::int32_t version) {
-  Reading reading(*this);
   if (version < 106) {
+    Reading reading(*this);
     value.setValue(longHere());
-  } else {
-    value.setByName(wordHere(kKeywordWord));
+    return;
   }
+  parsedWord(kKeywordWord, [&value](std::string_view word) { value.setByName(word); });
 }
 
+// Three reads of their own, so that each takes its word from the window at once when it may.
 QvGeVector3d TextTokens::readVector() {
-  Reading reading(*this);
   QvGeVector3d vector;
   vector.x = readDouble();
   vector.y = readDouble();
@@ -339,8 +431,29 @@ void TextTokens::expect(char wanted) {
   next();
 }
 
+bool TextTokens::pastInWindow(char wanted) {
+  const char* from = nullptr;
+  const char* end = nullptr;
+  if (!windowSpan(from, end)) return false;
+  // Mostly a byte or two away: looked for a byte at a time.
+  const char* at = from;
+  while (at < end && *at != wanted) ++at;
+  if (at == end) return false;
+  takeTo(at + 1);
+  return true;
+}
+
 void TextTokens::skipPast(char wanted) {
+  if (unguarded() && pastInWindow(wanted)) {
+    keepReadingPosition();
+    return;
+  }
+  guardedSkipPast(wanted);
+}
+
+void TextTokens::guardedSkipPast(char wanted) {
   Reading reading(*this);
+  if (pastInWindow(wanted)) return;
   for (int c = next(); c != static_cast<unsigned char>(wanted); c = next()) {
     if (c < 0) raise(ErrorCode::kBadToken);
   }

@@ -10,6 +10,7 @@
 // tokens read on from the kept position without asking the stream where it stands).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -41,8 +42,11 @@ class TextTokens {
   // Moves the stream to the reading position when it stands elsewhere.
   void settle();
 
-  void setLimit(std::uint64_t limit) { limit_ = limit; }
-  void clearLimit() { limit_ = std::numeric_limits<std::uint64_t>::max(); }
+  void setLimit(std::uint64_t limit) {
+    limit_ = limit;
+    noteUsable();
+  }
+  void clearLimit() { setLimit(std::numeric_limits<std::uint64_t>::max()); }
 
   // The next byte, -1 at the limit or the end (nothing consumed).
   int get();
@@ -91,6 +95,21 @@ class TextTokens {
   }
   void back() { --at_; }
   int fill();
+  // The window's bytes from the reading position up to the window's end or the limit: false
+  // (and nothing set) when the reading position lies outside them or at their end.
+  bool windowSpan(const char*& from, const char*& end) const {
+    const std::uint64_t offset = at_ - windowStart_;
+    if (at_ < windowStart_ || offset >= usable_) return false;
+    from = window_ + offset;
+    end = window_ + usable_;
+    return true;
+  }
+  // Sets usable_ after the window or the limit changed.
+  void noteUsable() {
+    usable_ = limit_ <= windowStart_ ? 0 : std::size_t(std::min<std::uint64_t>(windowSize_, limit_ - windowStart_));
+  }
+  // Moves the reading position to at, a byte of the window.
+  void takeTo(const char* at) { at_ = windowStart_ + std::uint64_t(at - window_); }
   // Whether a read needs no guard: with the reading position kept apart from where the
   // stream stands, no read is under way and nobody moved the stream (whoever does settles
   // first), so a read that takes its bytes from the window alone and then keeps the
@@ -106,6 +125,16 @@ class TextTokens {
   // blank after it before the limit, and it runs to max characters at most; nothing (and
   // nothing taken) otherwise.
   std::optional<std::string_view> wordInWindow(std::size_t max);
+  // The word read by parse: from the window at once while the reading position is kept and
+  // the window holds the word, else under a guard.
+  template <class Parse>
+  auto parsedWord(std::size_t max, Parse parse);
+  // The reads under a guard, for what the window does not hold at once; apart, so that the
+  // reads from the window stay short.
+  [[gnu::noinline]] std::string_view guardedWord(std::size_t max);
+  [[gnu::noinline]] Pointer guardedPointer();
+  [[gnu::noinline]] std::int32_t guardedRecordNumber();
+  [[gnu::noinline]] void guardedSkipPast(char wanted);
   std::int32_t longHere();
   std::int32_t longOfWord(std::string_view text);
   double realOfWord(std::string_view text);
@@ -113,12 +142,27 @@ class TextTokens {
   // one to nine digits and the blank after them, all in the window before the limit; nothing
   // (and nothing taken) for any other.
   std::optional<std::int32_t> plainPointerHere();
+  // An integer of one to nine digits after an optional sign, with the blank after it, read
+  // from the window at once (the blank taken); nothing (and nothing taken) for any other.
+  std::optional<std::int32_t> shortLongHere();
+  // A record's number read from the window at once: -1 (the blanks before it taken) when the
+  // next word is no number, the number of a "-" and one to nine digits (the blank after them
+  // left); nothing (and nothing taken) when the window does not show which.
+  std::optional<std::int32_t> recordNumberHere();
+  // Takes the window's bytes up to and including wanted; false (and nothing taken) when the
+  // window has no wanted before its end or the limit.
+  bool pastInWindow(char wanted);
+  // A counted string read from the window at once (an unsigned length of one to nine digits,
+  // its blank and every byte before the window's end or the limit); nothing (and nothing
+  // taken) for any other.
+  std::optional<std::string> countedStringHere(std::int32_t version);
 
   QvStreamBuf& stream_;
   std::uint64_t limit_ = std::numeric_limits<std::uint64_t>::max();
   std::uint64_t at_ = 0;  // the reading position while a token is read
   std::uint64_t windowStart_ = 0;
   std::size_t windowSize_ = 0;
+  std::size_t usable_ = 0;  // the window's bytes before the limit
   int depth_ = 0;
   bool moved_ = false;  // the stream was moved away from at_ while reading
   bool keeping_ = false;

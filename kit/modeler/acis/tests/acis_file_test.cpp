@@ -2,6 +2,8 @@
 // records, the header and the "asmheader" record across versions, writing back the same
 // records in either form, and damaged data refused with the model left empty.
 #include "kit/modeler/acis/acis_attrib.h"
+#include "kit/modeler/acis/acis_attrib_rows.h"
+#include "kit/modeler/acis/acis_generic_attrib.h"
 #include "kit/modeler/acis/acis_pcurve.h"
 #include "kit/modeler/acis/acis_point_transform.h"
 #include "kit/modeler/acis/acis_record_tokens.h"
@@ -299,6 +301,33 @@ TEST(AcisFileTest, AttributesAttachAtTheChainsEndAndDetachOnlyFromTheirOwner) {
   ASSERT_TRUE(readModel(again, written(file, kQvAcisSab | 700)));
   EXPECT_EQ(again.entityAt(1)->firstAttribute()->owner(), again.entityAt(1));
   EXPECT_EQ(again.entityAt(2)->firstAttribute()->owner(), again.entityAt(2));
+}
+
+// Every attribute row is found under each of its names and the generic attributes under
+// theirs; an empty name, part of a name, a longer one or one in capitals is not. A record
+// named in capitals reads as the one in lower case.
+TEST(AcisFileTest, TypeNamesFindTheirFactoriesOnlyWhole) {
+  File file;
+  for (const AttribRow& row : kAttribRows) {
+    for (const char* name : row.names) {
+      if (name == nullptr) continue;
+      const EntityFactory* factory = findEntityFactory(name);
+      ASSERT_NE(factory, nullptr) << name;
+      const auto* made = dynamic_cast<const RowAttrib*>((*factory)(file));
+      ASSERT_NE(made, nullptr) << name;
+      EXPECT_EQ(&made->row(), &row) << name;
+    }
+  }
+  for (const GenericAttribRow& row : kGenericAttribRows) {
+    EXPECT_NE(findEntityFactory(row.typeName), nullptr) << row.typeName;
+  }
+  for (const char* name : {"", "-", "bod", "bodyy", "ody", "Body", "coedge-", "eye-attrib", "fmesh-eye"}) {
+    EXPECT_EQ(findEntityFactory(name), nullptr) << name;
+  }
+  File lower, upper;
+  ASSERT_TRUE(readModel(lower, modelOf(700, "body $-1 -1 $-1 $-1 $-1 $-1 #\n")));
+  ASSERT_TRUE(readModel(upper, modelOf(700, "BODY $-1 -1 $-1 $-1 $-1 $-1 #\n")));
+  EXPECT_EQ(satRecords(upper), satRecords(lower));
 }
 
 // The kind a record tells is the one a cast finds, for every registered type name and for a

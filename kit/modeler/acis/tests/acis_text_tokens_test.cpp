@@ -105,6 +105,16 @@ class ByteTokens {
     stream_.seek(-std::int64_t(word.size()), kQvSeekFromCurrent);
     return -1;
   }
+  void readLogical(Logical& logical) {
+    if (!logical.parse(word(TextTokens::kKeywordWord))) raise(ErrorCode::kBadToken);
+  }
+  void readEnum(Enum::Base& value, std::int32_t version) {
+    if (version < 106) {
+      value.setValue(readLong());
+    } else {
+      value.setByName(word(TextTokens::kKeywordWord));
+    }
+  }
   void expect(char wanted) {
     if (peekNonBlank() != static_cast<unsigned char>(wanted)) raise(ErrorCode::kBadToken);
     get();
@@ -140,6 +150,19 @@ std::string tokenOf(Tokens& tokens, int kind) {
       case 10: tokens.expect('}'); break;
       case 11: tokens.skipPast('#'); break;
       case 12: out << tokens.word(TextTokens::kNumberWord); break;
+      case 13: {
+        Logical logical(Logical::kTF, Logical::kTrueFalse);
+        tokens.readLogical(logical);
+        out << "logical " << logical.value() << logical.spelled();
+        break;
+      }
+      case 14:
+      case 15: {
+        Enum::Unknown value;
+        tokens.readEnum(value, kind == 14 ? 700 : 105);
+        out << "enum " << value.value() << " " << value.name();
+        break;
+      }
     }
   } catch (const ABException& failure) {
     out << "fails " << int(failure.code());
@@ -147,7 +170,7 @@ std::string tokenOf(Tokens& tokens, int kind) {
   return out.str();
 }
 
-constexpr int kKinds = 13;
+constexpr int kKinds = 16;
 
 // TextTokens::readPointer answers a pointer; the shim gives its number like the plain reader.
 class WindowTokens : public TextTokens {
@@ -229,6 +252,8 @@ TEST(AcisTextTokensTest, WindowReadsAsTheStreamReadByteByByte) {
       "$12 $-1 $ $x $+3 -5 body -1234567890 -12ab - -123456789 -0 -",
       // pointers of every length, sign and end: nine digits and ten, zeros, a mark, tab, line end
       "$123456789 $1234567890 $-987654321 $-9876543210 $007 $-0 $5#6 $7\t$8\n$-$ $--1 $9 $-12 $-1x $-1",
+      // logicals and enum names: keywords of either pair in any case, numbers, other words
+      "T F true FALSE 1 0 tRuE x 01 forward reversed 12 -3 " + std::string(300, 'k') + " F",
       // records with subtypes, damaged ends
       "-3 spline-curve $-1 { exactcur 1 } 0 #\n-4 face $1 { unclosed #\n-5 x } } #",
       // the input ending inside a token
