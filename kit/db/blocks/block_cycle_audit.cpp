@@ -10,6 +10,7 @@
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/object/held_object.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/rx/raise.h"
@@ -78,8 +79,7 @@ class CycleWalk {
     if (record.isNull()) return references;
     for (QvDbObjectIteratorPtr it = record->newEntityIterator(); !it->done(); it->step()) {
       const QvDbObjectId id = it->objectId();
-      QvDbObjectPtr entity;
-      if (id.openObjectWithResult(entity, kQvDbForRead) == eQvOk && isBlockReference(entity.get()))
+      if (const QvDbReadAccess entity(id); entity && isBlockReference(entity.get()))
         references.push_back(id);
     }
     return references;

@@ -19,6 +19,7 @@
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/object/held_object.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/symtab/symtab_messages.h"
 
@@ -404,33 +405,39 @@ void QvEntityContainer::auditList(QvAuditInfo* info) {
   QvDbObjectPtr named = owner->objectId().openObject(kQvDbForRead, true);
   const bool fix = info->shouldFixErrors();
   QvDbStubMarks seen(ids_.size());  // 1 once an entry of the stub was met
-  std::vector<QvDbObjectId> kept;
+  std::vector<bool> dropped;         // by entry, those a fix takes out (made at the first finding)
   ClassAnswers classes;
   const auto isAllowed = [this](const QvRxClass* cls) { return isAllowedEntityClass(cls); };
+  const auto drop = [&](std::size_t at) {
+    if (!fix) return;
+    dropped.resize(ids_.size());
+    dropped[at] = true;
+  };
   int errors = 0;
-  for (QvDbObjectId id : ids_) {
-    bool keep = true;
-    if (!id.isErased()) {
-      if (std::exchange(seen.at(id.stub()), std::uint8_t(1)) != 0) {
-        ++errors;
-        info->printObjectError(named.get(), qvAuditMessage(services, eQvMultipleEntriesText, qvAuditIdText(id)),
-                               qvAuditMessage(services, eQvInvalidText), qvAuditMessage(services, eQvRemovedText));
-        keep = !fix;
-      } else if (QvDbObjectPtr entity = id.openObject(kQvDbForRead);
-                 entity && !classes.allowed(entity->runtimeClass(), isAllowed)) {
-        ++errors;
-        info->printObjectError(named.get(),
-                               qvAuditMessage(services, eQvInvalidSubentityTypeText, qvAuditObjectText(entity.get())),
-                               qvAuditMessage(services, eQvInvalidText), qvAuditMessage(services, eQvRemovedText));
-        keep = !fix;
-      }
+  for (std::size_t at = 0; at < ids_.size(); ++at) {
+    const QvDbObjectId id = ids_[at];
+    if (id.isErased()) continue;
+    if (std::exchange(seen.at(id.stub()), std::uint8_t(1)) != 0) {
+      ++errors;
+      info->printObjectError(named.get(), qvAuditMessage(services, eQvMultipleEntriesText, qvAuditIdText(id)),
+                             qvAuditMessage(services, eQvInvalidText), qvAuditMessage(services, eQvRemovedText));
+      drop(at);
+    } else if (const QvDbReadAccess entity(id); entity && !classes.allowed(entity.get()->runtimeClass(), isAllowed)) {
+      ++errors;
+      const QvDbObjectPtr opened = id.openObject(kQvDbForRead);  // it may have been read in place
+      info->printObjectError(named.get(),
+                             qvAuditMessage(services, eQvInvalidSubentityTypeText, qvAuditObjectText(opened.get())),
+                             qvAuditMessage(services, eQvInvalidText), qvAuditMessage(services, eQvRemovedText));
+      drop(at);
     }
-    if (keep) kept.push_back(id);
   }
   if (errors == 0) return;
   info->countErrorsFound(errors);
   if (!fix) return;
   info->countErrorsFixed(errors);
+  std::vector<QvDbObjectId> kept;
+  for (std::size_t at = 0; at < ids_.size(); ++at)
+    if (!dropped[at]) kept.push_back(ids_[at]);
   ids_ = std::move(kept);
   touched();
 }

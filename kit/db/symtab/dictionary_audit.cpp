@@ -7,6 +7,7 @@
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/ids/stub.h"
+#include "kit/db/core/object/held_object.h"
 #include "kit/db/symtab/dictionary_impl.h"
 #include "kit/db/symtab/dictionary_iterator.h"
 #include "kit/db/core/object/core_messages.h"
@@ -25,6 +26,19 @@ bool inChain(const std::vector<const QvDbStub*>& chain, const QvDbStub* stub) {
   return std::find(chain.begin(), chain.end(), stub) != chain.end();
 }
 
+// Whether the object of id opens, and then the owner it names: read off its stub when the
+// object sits there in place (its open would answer the stub's), else opened.
+bool ownerOf(QvDbObjectId id, QvDbObjectId& owner) {
+  if (const QvDbObject* object = qvDbReadableInPlace(id); object != nullptr && object->impl()->stub() == id.stub()) {
+    owner = id.stub()->ownerId();
+    return true;
+  }
+  const QvDbObjectPtr object = id.openObject(kQvDbForRead);
+  if (!object) return false;
+  owner = object->ownerId();
+  return true;
+}
+
 // The dictionary (open as self) and its owners up the chain the objects record, each once (a
 // short list: a loop or the nesting ends it).
 std::vector<const QvDbStub*> selfAndOwners(const QvDbObject& self) {
@@ -35,9 +49,7 @@ std::vector<const QvDbStub*> selfAndOwners(const QvDbObject& self) {
   id = self.ownerId();
   for (int step = 1; step <= kOwnersLookedAt && !id.isNull() && !inChain(chain, id.stub()); ++step) {
     chain.push_back(id.stub());
-    const QvDbObjectPtr object = id.openObject(kQvDbForRead);
-    if (!object) break;
-    id = object->ownerId();
+    if (!ownerOf(id, id)) break;
   }
   return chain;
 }
@@ -64,7 +76,7 @@ void QvDbDictionaryImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   for (QvDbDictionaryIteratorPtr entries = qvNewDictionaryIterator(this, 0, false); !entries->done();
        entries->next()) {
     const QvDbObjectId id = entries->objectId();
-    if (!id.openObject(kQvDbForRead)) gone.push_back(id);
+    if (!QvDbReadAccess(id)) gone.push_back(id);
     if (inChain(chain, id.stub())) looping.push_back(id);
   }
   for (const QvDbObjectId& id : gone) {

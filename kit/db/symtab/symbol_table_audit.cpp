@@ -1,10 +1,12 @@
 // The table audit: references to records (second references, objects that are no records or
 // do not open) and, for tables of unique names, names that two records share.
 #include <algorithm>
-#include <unordered_set>
+#include <cstdint>
+#include <utility>
 
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/stub_marks.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/rx/case_mapping.h"
@@ -52,13 +54,13 @@ void QvDbSymbolTableImpl::removeRecord(QvDbObjectId id) {
 int QvDbSymbolTableImpl::auditReferences(QvDbObject* table, QvAuditInfo* info) {
   const bool fix = info->shouldFixErrors();
   int errors = 0;
-  std::unordered_set<QvDbStub*> seen;
+  QvDbStubMarks seen(items_.size());  // 1 once a reference to the stub was met
   const Position count = Position(items_.size());
   for (Position i = 0; i < count; ++i) {
     const QvDbObjectId id = items_[i];
     if (id.isErased()) continue;
     QvString value;
-    if (!seen.insert(id.stub()).second) {
+    if (std::exchange(seen.at(id.stub()), std::uint8_t(1)) != 0) {
       value = textOf(eQvMultipleEntriesText, qvAuditIdText(id));
     } else {
       QvDbObjectPtr object = id.openObject(kQvDbForRead);

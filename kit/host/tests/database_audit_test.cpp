@@ -22,6 +22,7 @@
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/object_iterator.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/dictionary_impl.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/linetype_table_record.h"
@@ -363,6 +364,21 @@ TEST_F(SeededFaults, EachFaultIsReportedRepairedWhenFixingAndGoneAfterwards) {
        [&] { return QvDbDictionaryPtr(seeded.openObject(kQvDbForRead))->hasId(database_->namedObjectsDictionaryId()); },
        2,
        1},
+      {"a dictionary entry whose object is gone",
+       [&] {
+         QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().openObject(kQvDbForWrite));
+         QvDbDictionaryPtr damaged = QvDbDictionary::newInstance();
+         seeded = named->putEntry(u"DAMAGED", damaged.get());
+         named.release();
+         damaged->putEntry(u"SOUND", QvDbXrecord::newInstance().get());
+         damaged->dictionaryImpl()->appendEntry(u"GONE", database_->idFromHandle(0x999, true));
+         return narrow(qvAuditIdText(seeded));
+       },
+       {"AcDbDictionary%H: Entry object (999) -> Removed"},
+       {"Invalid"},
+       [&] {
+         return QvDbDictionaryPtr(seeded.openObject(kQvDbForRead))->hasId(database_->idFromHandle(0x999, false));
+       }},
       {"a layer table without layer \"0\"",
        [&] {
          seeded = database_->layerZeroId();

@@ -15,3 +15,27 @@ QvDbObject* qvDbHeldObject(QvRxObject* held);
 // As qvDbHeldObject, in an owning pointer; null for null and while the object class is not
 // registered (where that query answers null too).
 QvDbObjectPtr qvDbHeldObjectPtr(QvRxObject* held);
+
+// The object of id as a read open would hand it out, when that object sits in memory under
+// its own stub (loaded, not erased, not redirected) and its open veto lets it be read: found
+// in place, without the open and the close (so without the close step the object takes at a
+// close). Null otherwise, when only an open can tell. The object may be closed: ask it only
+// what needs no open (its class); its accessors refuse a closed object.
+const QvDbObject* qvDbReadableInPlace(QvDbObjectId id);
+
+// An object found in place when it can be (qvDbReadableInPlace), else opened for read and
+// closed when this goes; null when it does not open. Whether it opens and its class are
+// what it tells: found in place, the object is not open.
+class QvDbReadAccess {
+ public:
+  explicit QvDbReadAccess(QvDbObjectId id);
+  ~QvDbReadAccess();
+  QvDbReadAccess(const QvDbReadAccess&) = delete;
+  QvDbReadAccess& operator=(const QvDbReadAccess&) = delete;
+  const QvDbObject* get() const { return object_; }
+  explicit operator bool() const { return object_ != nullptr; }
+
+ private:
+  QvDbObjectPtr opened_;
+  const QvDbObject* object_;
+};

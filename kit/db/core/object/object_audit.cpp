@@ -6,6 +6,7 @@
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/extension_dictionary_ops.h"
+#include "kit/db/core/object/held_object.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/core_messages.h"
 
@@ -55,7 +56,7 @@ void QvDbObjectImpl::audit(QvDbObject* object, QvAuditInfo* info) {
     const QvDbObjectId id = persistentReactors_[i];
     // Siblings share their owner as a reactor: each reactor is opened once an audit.
     if (qvAuditHolds(QvAuditFact::OpensEvenErased, id, QvDbObjectId(),
-                     [id] { return bool(id.openObject(kQvDbForRead, true)); })) {
+                     [id] { return qvDbReadableInPlace(id) != nullptr || bool(id.openObject(kQvDbForRead, true)); })) {
       ++i;
       continue;
     }

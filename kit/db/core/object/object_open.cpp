@@ -99,6 +99,26 @@ QvDbObjectPtr qvDbHeldObjectPtr(QvRxObject* held) {
   return QvDbObjectPtr::adopt(heldObject(held, objectClass));
 }
 
+const QvDbObject* qvDbReadableInPlace(QvDbObjectId id) {
+  const QvDbStub* stub = id.stub();
+  if (stub == nullptr || !stub->hasFlags(kQvStubHoldsDbObject) ||
+      stub->hasFlags(kQvStubRedirected | kQvStubLoadPending | kQvStubErasedBits) || stub->object() == nullptr)
+    return nullptr;
+  // As the open takes it: a static cast while nothing extends the object protocol.
+  const QvRxClass* objectClass = QvDbObject::staticClass();
+  if (objectClass == nullptr || qvProtocolMayBeExtended(objectClass)) return nullptr;
+  const auto* object = static_cast<const QvDbObject*>(stub->object());
+  return qvDbCheckOpen(*object, kQvDbForRead) == eQvOk ? object : nullptr;
+}
+
+QvDbReadAccess::QvDbReadAccess(QvDbObjectId id) : object_(qvDbReadableInPlace(id)) {
+  if (object_ != nullptr) return;
+  opened_ = id.openObject(kQvDbForRead);
+  object_ = opened_.get();
+}
+
+QvDbReadAccess::~QvDbReadAccess() = default;
+
 QvResultCode QvDbObjectId::openObjectWithResult(QvDbObjectPtr& out, QvDbOpenMode mode,
                                                 bool openErased) const {
   out.release();

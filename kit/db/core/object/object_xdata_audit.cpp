@@ -5,6 +5,7 @@
 
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/audit_memo.h"
+#include "kit/db/core/object/held_object.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/database/symbol_lookup_ops.h"
@@ -160,7 +161,7 @@ class QvDbXDataAudit {
   void auditHandle(QvXDataIterator& item, int code) {
     const QvDbHandle handle = item.getHandle();
     if (handle == 0 || impl_.database_ == nullptr) return;
-    if (impl_.database_->idFromHandle(handle).openObject(kQvDbForRead)) return;
+    if (QvDbReadAccess(impl_.database_->idFromHandle(handle))) return;
     report(message(eQvHandleText, qvAuditHandleText(handle)), message(eQvSetToNullText));
     if (fix_) item.setHandle(code, 0);
   }

@@ -1,6 +1,7 @@
 // Opening objects by id: every result code of the opening table, the loader's stand-in, the
 // open modes an object ends up in, and ids redirected across two id tables.
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/object/held_object.h"
 #include "kit/db/core/tests/object_test_support.h"
 #include "kit/rx/common_messages.h"
 
@@ -170,6 +171,47 @@ TEST_F(OpeningTest, ModesAddUpAndAVetoLeavesTheObjectClosed) {
   EXPECT_EQ(id.openObjectWithResult(out, kQvDbForRead), 77u);
   EXPECT_EQ(object->referenceCount(), 1);
   EXPECT_EQ(object->impl()->openMode(), -1);
+}
+
+// An object read in place is the one a read open hands out, left closed; whatever a read open
+// would refuse (erased, vetoed) or must first bring in (a loader's stand-in, a redirection)
+// is no answer in place, and the read access then opens it, answering as the open does.
+TEST_F(OpeningTest, ReadInPlaceAnswersAsAReadOpenWithoutOpening) {
+  QvDbObjectPtr read = LoggedObject::make(nullptr, "read");
+  read->impl()->setOpenMode(-1);
+  const QvDbObjectId plain = addClosed("plain", 1);
+  const QvDbObjectId erased = addClosed("erased", 2);
+  erased.stub()->setFlags(kQvStubErased);
+  const QvDbObjectId vetoed = addClosed("vetoed", 3);
+  static_cast<LoggedObject*>(vetoed.stub()->object())->openVeto = 77;
+  QvDbStub* pending = table_->addStub(nullptr, 4);
+  pending->setObjectSlot(QvRxObjectImpl<StandIn>::createObject(read.get()).get());
+  pending->setFlags(kQvStubLoadPending);
+  QvDbStub* empty = table_->addStub(nullptr, 5);
+  struct Case {
+    const char* name;
+    QvDbObjectId id;
+    bool inPlace;
+    const QvRxObject* answer;
+  };
+  const Case cases[] = {
+      {"plain", plain, true, plain.stub()->object()},
+      {"erased", erased, false, nullptr},
+      {"vetoed", vetoed, false, nullptr},
+      {"stand-in", QvDbObjectId(pending), false, read.get()},
+      {"no object", QvDbObjectId(empty), false, nullptr},
+      {"null id", QvDbObjectId(), false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QvDbObject* inPlace = qvDbReadableInPlace(c.id);
+    EXPECT_EQ(inPlace != nullptr, c.inPlace);
+    if (inPlace != nullptr) EXPECT_EQ(stateOf(c.id), 0) << "nothing is opened";
+    const QvDbReadAccess access(c.id);
+    EXPECT_EQ(static_cast<const QvRxObject*>(access.get()), c.answer);
+  }
+  EXPECT_EQ(pending->object(), read.get()) << "the stand-in was opened through";
+  EXPECT_TRUE(log_.empty()) << "read in place or opened for read, nobody is told";
 }
 
 TEST_F(OpeningTest, RedirectedIdsAcrossTwoTablesCompareEqual) {

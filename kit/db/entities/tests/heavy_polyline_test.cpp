@@ -433,6 +433,33 @@ TEST_F(HeavyPolylineTest, AuditsCountVerticesCheckThemAgainstTheOwnerAndMendTheC
   EXPECT_FALSE(three->sequenceEndId().isNull());
 }
 
+// A vertex of a kind the polyline does not take, named by its list, is reported (the vertex
+// as an audit names it) and, when fixing, goes from the list; the polyline's own stay.
+TEST_F(HeavyPolylineTest, AnAuditRemovesAVertexOfAnotherKindFromTheList) {
+  const QvDb2dPolylinePtr other = make<QvDb2dPolyline>();
+  const QvDbObjectId foreign = other->appendVertexEntity(vertex2d({1, 2, 0}, 0, 0, 0, 0).get());
+  const std::string foreignText = entityNarrow(qvAuditObjectText(foreign.openObject(kQvDbForRead).get()));
+  for (const bool fix : {false, true}) {
+    const QvDb3dPolylinePtr polyline = make<QvDb3dPolyline>();
+    const QvDbObjectId first = polyline->appendVertexEntity(make<QvDb3dPolylineVertex>().get());
+    const QvDbObjectId second = polyline->appendVertexEntity(make<QvDb3dPolylineVertex>().get());
+    const std::vector<QvDbObjectId> named{first, foreign, second};
+    KindedCopyFiler list(kQvCopyFiler, kR2000);
+    list.writeInt32(std::int32_t(named.size()));
+    for (QvDbObjectId id : named) list.writeSoftPointer(id);
+    list.writeSoftPointer(polyline->sequenceEndId());
+    list.seek(0, 0);
+    polyline->heavyImpl()->vertices.readUndoData(&list);
+    EntityAuditLog log(fix);
+    polyline->audit(&log);
+    EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "Invalid subentity type " + foreignText + " -> Removed"),
+              log.lines.end())
+        << fix;
+    const std::vector<QvDbObjectId> kept = fix ? std::vector<QvDbObjectId>{first, second} : named;
+    EXPECT_EQ(listed(polyline->iterateVertices()), kept) << fix;
+  }
+}
+
 // A vertex the list names more than once is reported at each later entry, which goes when
 // fixing; the list keeps its first entry and its order.
 TEST_F(HeavyPolylineTest, AnAuditRemovesTheLaterEntriesOfAVertexListedAgain) {
