@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <memory_resource>
 #include <string>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
@@ -363,42 +365,71 @@ const HandVariable kHandVariables[] = {
     {"$CUSTOMPROPERTY", readCustomProperty},
 };
 
-// The variables read by hand by name, made once; where names repeat the first of the list
-// answers.
-const HandVariable* handVariableNamed(const std::string& name) {
-  static const std::unordered_map<std::string_view, const HandVariable*> index = [] {
-    std::unordered_map<std::string_view, const HandVariable*> variables;
-    for (const HandVariable& variable : kHandVariables) variables.emplace(variable.name, &variable);
-    return variables;
-  }();
-  const auto found = index.find(name);
-  return found != index.end() ? found->second : nullptr;
-}
-
 bool namedByItself(const HeaderRow& row) {
   return row.name[0] == '\0' && std::find(std::begin(kRowsNamedByThemselves), std::end(kRowsNamedByThemselves),
                                           std::string_view(row.ownName)) != std::end(kRowsNamedByThemselves);
 }
 
-// The row each variable name reads into, made once: a row is found by its DXF name and, when it
-// has none and is named by itself, by "$" and its own name; where names repeat the first row
-// of the list answers.
-const std::unordered_map<std::string, int>& rowsByName() {
-  static const std::unordered_map<std::string, int> index = [] {
-    std::unordered_map<std::string, int> rows;
+// What a variable's name reads into: its header row (-1 for none), its own hand (null for
+// none), and whether the pre-scan takes it or it names the code page.
+struct VariableEntry {
+  int row = -1;
+  const HandVariable* hand = nullptr;
+  bool scanned = false;
+  bool codePage = false;
+};
+
+// The names of the rows named by themselves ("$" and the row's own name), kept for the index's
+// keys.
+const std::vector<std::string>& selfNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> made;
+    for (const HeaderRow& row : kRows)
+      if (namedByItself(row)) made.push_back(std::string("$") + row.ownName);
+    return made;
+  }();
+  return names;
+}
+
+using VariableIndex = std::pmr::unordered_map<std::string_view, VariableEntry>;
+
+// Each variable name's entry, made once: a row is found by its DXF name and, when it has none
+// and is named by itself, by "$" and its own name; where names repeat the first row of the
+// list answers, and the first hand of theirs. The index's nodes come from a few blocks it
+// keeps, not one allocation each.
+const VariableIndex& variablesByName() {
+  static std::pmr::monotonic_buffer_resource room;
+  static const VariableIndex index = [] {
+    VariableIndex entries(&room);
+    entries.reserve(std::size(kRows) + selfNames().size() + std::size(kHandVariables) + std::size(kScannedNames) + 1);
+    const auto takeRow = [&](std::string_view name, int row) {
+      VariableEntry& entry = entries[name];
+      if (entry.row < 0) entry.row = row;
+    };
+    std::size_t self = 0;
     for (std::size_t row = 0; row < std::size(kRows); ++row) {
-      rows.emplace(kRows[row].name, int(row));
-      if (namedByItself(kRows[row])) rows.emplace(std::string("$") + kRows[row].ownName, int(row));
+      takeRow(kRows[row].name, int(row));
+      if (namedByItself(kRows[row])) takeRow(selfNames()[self++], int(row));
     }
-    return rows;
+    for (const HandVariable& variable : kHandVariables) {
+      VariableEntry& entry = entries[variable.name];
+      if (entry.hand == nullptr) entry.hand = &variable;
+    }
+    for (const char* name : kScannedNames) entries[name].scanned = true;
+    entries["$DWGCODEPAGE"].codePage = true;
+    return entries;
   }();
   return index;
 }
 
-int rowOf(const std::string& name) {
-  const auto found = rowsByName().find(name);
-  return found != rowsByName().end() ? found->second : -1;
+// The entry of a name; one of no row, hand or other use for a name the header does not know.
+const VariableEntry& variableNamed(std::string_view name) {
+  static const VariableEntry none;
+  const auto found = variablesByName().find(name);
+  return found != variablesByName().end() ? found->second : none;
 }
+
+int rowOf(const std::string& name) { return variableNamed(name).row; }
 
 // Besides the section's end, a subclass marker or extended data ends the header's data.
 bool endsHeader(int code) {
@@ -478,9 +509,10 @@ void readHeaderVariables(QvDbDxfFiler& filer, QvDbDatabase& database, QvDbDxfHea
     if (endsHeader(code)) return filer.pushBackItem();
     if (code != kQvDxfVariable) qvRaise(eQvInvalidGroupCode);
     const std::string name = variableNameOf(filer);
-    const int row = rowOf(name);
-    const bool scanned = std::find(std::begin(kScannedNames), std::end(kScannedNames), name) != std::end(kScannedNames);
-    const HandVariable* hand = handVariableNamed(name);
+    const VariableEntry& entry = variableNamed(name);
+    const int row = entry.row;
+    const bool scanned = entry.scanned;
+    const HandVariable* hand = entry.hand;
     if ((row < 0 && hand == nullptr) || scanned) {
       if (!scanned) reportUnknown(filer, database, name);
       skipValues(filer, false);
@@ -494,7 +526,7 @@ void readHeaderVariables(QvDbDxfFiler& filer, QvDbDatabase& database, QvDbDxfHea
     HeaderContext context{filer, database, pending, row, valueCode};
     if (hand != nullptr) {
       hand->read(context);
-    } else if (name == "$DWGCODEPAGE") {
+    } else if (entry.codePage) {
       readCodePage(context);
     } else {
       kRows[row].read(context);

@@ -1,5 +1,10 @@
 // The common part of every object's DXF record: the handle, the "{ACAD_REACTORS" and
 // "{ACAD_XDICTIONARY" groups and the owner, and the whole record with its extended data.
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dxf_filer.h"
@@ -26,6 +31,37 @@ bool isDimStyleRecord(const QvDbObject* object) {
                                                      u"QvDbDimStyleTableRecord"}));
 }
 
+// Whether bytes read byte for unit are text.
+bool bytesAre(std::string_view bytes, const QvString& text) {
+  const char16_t* const units = text.c_str();
+  const auto sameUnit = [](char byte, char16_t unit) { return char16_t(std::uint8_t(byte)) == unit; };
+  return bytes.size() == std::size_t(text.length()) && std::equal(bytes.begin(), bytes.end(), units, sameUnit);
+}
+
+// The "{..." groups an object's common part reads.
+enum class ControlGroup { kReactors, kExtensionDictionary, kOther };
+
+// The group the current item's text opens: from its bytes when the filer gives them (no
+// string made), else from its text, read once.
+ControlGroup controlGroupOf(QvDbDxfFiler* filer) {
+  if (const std::optional<std::string_view> bytes = filer->plainTextBytes()) {
+    if (bytesAre(*bytes, kReactorsGroup)) return ControlGroup::kReactors;
+    return bytesAre(*bytes, kXDictionaryGroup) ? ControlGroup::kExtensionDictionary : ControlGroup::kOther;
+  }
+  const QvString text = filer->readStringValue();
+  if (text == kReactorsGroup) return ControlGroup::kReactors;
+  return text == kXDictionaryGroup ? ControlGroup::kExtensionDictionary : ControlGroup::kOther;
+}
+
+// The first unit of the current item's text (0 for an empty text), from its bytes when the
+// filer gives them.
+char16_t firstUnitOfValue(QvDbDxfFiler* filer) {
+  if (const std::optional<std::string_view> bytes = filer->plainTextBytes())
+    return bytes->empty() ? u'\0' : char16_t(std::uint8_t(bytes->front()));
+  const QvString text = filer->readStringValue();
+  return text.isEmpty() ? u'\0' : text.charAt(0);
+}
+
 // Reads the groups of a "{..." group up to its matching "}", handing each other group to
 // take. The record's end (or the end of the items) ends it too, with code 83: the next
 // record is never read.
@@ -39,8 +75,7 @@ void readControlGroup(QvDbDxfFiler* filer, Take take) {
       take(code);
       continue;
     }
-    const QvString text = filer->readStringValue();
-    const char16_t first = text.isEmpty() ? u'\0' : text.charAt(0);
+    const char16_t first = firstUnitOfValue(filer);
     if (first == u'{') ++depth;
     if (first == u'}') --depth;
   }
@@ -82,14 +117,14 @@ QvResultCode QvDbObject::readDxfFields(QvDbDxfFiler* filer) {
     if (code == kQvDxfOwner) {
       setOwnerIdIfResident(filer->readObjectId());
     } else if (code == kQvDxfControl) {
-      const QvString text = filer->readStringValue();
-      if (text == kReactorsGroup) {
+      const ControlGroup group = controlGroupOf(filer);
+      if (group == ControlGroup::kReactors) {
         readControlGroup(filer, [&](int inner) {
           if (inner != kQvDxfOwner) return;
           const QvDbObjectId id = filer->readObjectId();
           if (!id.isNull() || !file) reactors.append(id);
         });
-      } else if (text == kXDictionaryGroup) {
+      } else if (group == ControlGroup::kExtensionDictionary) {
         readControlGroup(filer, [&](int inner) {
           if (inner == kQvDxfExtensionDictionary) impl_->extensionDictionary_ = filer->readObjectId();
         });

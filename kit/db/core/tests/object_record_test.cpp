@@ -1,6 +1,12 @@
 // The common part of every object's record: owner, persistent reactors and extension
 // dictionary by filer kind and version in DWG form, the handle and the brace groups in DXF
 // form, and copying one object onto another.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/filers/filer_controller.h"
@@ -222,6 +228,56 @@ TEST_F(CommonRecord, BraceGroupsNestAndAnUnclosedOneStopsAtTheRecordEnd) {
   unclosed.items = {item(102, u"{ACAD_REACTORS"), item(330, u"", reactorId), item(0, u"NEXT")};
   EXPECT_EQ(qvCodeThrownBy([&] { object->readDxfFields(&unclosed); }), eQvObjectImproperlyRead);
   EXPECT_EQ(unclosed.itemsLeft(), 1u) << "the next record is not read";
+}
+
+// A recording filer that gives each item's text also as bytes, as the file filers give those
+// of a plain ASCII text, so that readers may take it without a string made.
+class PlainBytesFilerBase : public RecordingDxfFilerBase {
+ public:
+  std::optional<std::string_view> plainTextBytes() override {
+    bytes_.clear();
+    const QvString& text = item().text;
+    for (int i = 0; i < text.length(); ++i) bytes_ += char(text.charAt(i));
+    return std::string_view(bytes_);
+  }
+
+ private:
+  std::string bytes_;
+};
+using PlainBytesFiler = QvStaticRxObject<PlainBytesFilerBase>;
+
+TEST_F(CommonRecord, BraceGroupsReadFromPlainBytesAsFromTexts) {
+  const auto item = [](int code, const char16_t* text = u"", std::int64_t id = 0) {
+    return RecordedItem{code, id, 0.0, text, {}, {}};
+  };
+  const auto reactor = std::int64_t(reinterpret_cast<std::uintptr_t>(reactors_[0].stub()));
+  const auto dictionary = std::int64_t(reinterpret_cast<std::uintptr_t>(dictionary_.stub()));
+  const std::vector<std::vector<RecordedItem>> cases = {
+      {item(102, u"{ACAD_REACTORS"), item(102, u"{INNER"), item(330, u"", reactor), item(102, u"}"),
+       item(330, u"", reactor), item(102, u""), item(102, u"}"), item(0, u"NEXT")},
+      {item(102, u"{ACAD_XDICTIONARY"), item(360, u"", dictionary), item(102, u"}"), item(0, u"NEXT")},
+      {item(102, u"{ACAD_REACTORSX"), item(330, u"", reactor), item(102, u"}"), item(0, u"NEXT")},
+      {item(102, u"{ACAD_XDICTIONAR"), item(360, u"", dictionary), item(102, u"}"), item(0, u"NEXT")},
+      {item(102, u"{ACAD_REACTORS"), item(330, u"", reactor), item(102, u"}x"), item(0, u"NEXT")},
+      {item(102, u"{ACAD_REACTORS"), item(330, u"", reactor), item(0, u"NEXT")},
+  };
+  // What a read into a new object leaves: its reactors and extension dictionary, the items
+  // left and the error.
+  QvDbHandle handle = 0x40;
+  const auto readWith = [&](RecordingDxfFilerBase&& filer, const std::vector<RecordedItem>& items) {
+    filer.items = items;
+    QvDbObjectPtr object = addClosed("t", handle++).safeOpenObject(kQvDbForWrite);
+    const QvResultCode thrown = qvCodeThrownBy([&] { object->readDxfFields(&filer); });
+    return std::tuple(object->persistentReactorIds().length(), object->extensionDictionary(), filer.itemsLeft(),
+                      thrown);
+  };
+  for (std::size_t each = 0; each < cases.size(); ++each)
+    EXPECT_EQ(readWith(PlainBytesFiler(), cases[each]), readWith(RecordingDxfFiler(), cases[each])) << "case " << each;
+  EXPECT_EQ(readWith(RecordingDxfFiler(), cases[0]), std::tuple(2u, QvDbObjectId(), std::size_t(1), eQvOk));
+  EXPECT_EQ(std::get<1>(readWith(RecordingDxfFiler(), cases[1])), dictionary_);
+  EXPECT_EQ(std::get<0>(readWith(RecordingDxfFiler(), cases[2])), 0u) << "a longer name opens another group";
+  EXPECT_EQ(std::get<0>(readWith(RecordingDxfFiler(), cases[4])), 1u) << "a text starting with } closes a group";
+  EXPECT_EQ(std::get<3>(readWith(RecordingDxfFiler(), cases[5])), eQvObjectImproperlyRead);
 }
 
 // An object whose class is registered under the dimension style record's name.
