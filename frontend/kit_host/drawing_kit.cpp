@@ -8,6 +8,7 @@
 
 #include "frontend/convert/kit_resave.h"
 #include "frontend/convert/stop_signals.h"
+#include "frontend/kit_host/kept_font_files.h"
 #include "kit/host/ex_host_app_services.h"
 #include "kit/host/kit_entry_points.h"
 #include "kit/rx/code_page.h"
@@ -20,6 +21,27 @@ namespace {
 std::string Utf8(const QvString& text) { return qvPathToUtf8(text); }
 
 QvString KitPath(const std::filesystem::path& path) { return qvPathFromUtf8(path.string()); }
+
+// The lock of the answers the kit keeps with the converter's font catalog.
+std::mutex& CatalogAnswersLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+// The answers of the kit's font folder searches, kept with the converter's font catalog and
+// holding by the catalog's font folders.
+class CatalogFontFiles : public FontAnswerStore {
+ public:
+  std::optional<std::string> KeptAnswer(const std::string& key) override {
+    std::lock_guard<std::mutex> guard(CatalogAnswersLock());
+    return KeptFontAnswer(key);
+  }
+  void KeepAnswer(const std::string& key, const std::string& answer) override {
+    std::lock_guard<std::mutex> guard(CatalogAnswersLock());
+    KeepFontAnswer(key, answer);
+  }
+  std::optional<std::vector<std::string>> WatchedFolders() override { return KeptFontFolders(); }
+};
 
 // The kit's warnings, kept until the converter takes them. Each step of the kit's meter (an
 // object read, prepared or written) hears the converter's stop: a stop ends the re-save with
@@ -43,6 +65,13 @@ class ConverterServices : public QvKitServices {
     }
     return *fontFolders_;
   }
+  // The search of those folders, answered from the catalog while it holds (a caller asking
+  // about unreadable files gets the search itself).
+  QvString findSystemFontFile(const QvString& file, bool* unreadable) override {
+    if (unreadable != nullptr) return QvKitServices::findSystemFontFile(file, unreadable);
+    CatalogFontFiles store;
+    return FindSystemFontFileKept(*this, file, store);
+  }
   std::vector<std::string> warnings;
 
  private:
@@ -54,17 +83,16 @@ class ConverterServices : public QvKitServices {
 class CatalogFaceMatches : public QvFaceMatchKeeper {
  public:
   std::optional<std::string> keptAnswer(const std::string& key) override {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<std::mutex> guard(CatalogAnswersLock());
     return KeptFontAnswer(kKeyHead + key);
   }
   void keepAnswer(const std::string& key, const std::string& answer) override {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<std::mutex> guard(CatalogAnswersLock());
     KeepFontAnswer(kKeyHead + key, answer);
   }
 
  private:
   static constexpr const char* kKeyHead = "kit ";  // the catalog's other users keep theirs apart
-  std::mutex lock_;
 };
 
 class DrawingKit : public KitOperations {

@@ -11,6 +11,7 @@
 #include "kit/rx/resolved_code_page.h"
 #include "kit/rx/rx_messages.h"
 #include "kit/rx/text_escapes.h"
+#include "kit/rx/windows_1252.h"
 
 namespace {
 
@@ -131,8 +132,10 @@ const PlatformConverters* convertersFor(std::uint32_t windowsCodePage) {
   return &open.back();
 }
 
-// The one UTF-16 unit the bytes make in the code page, as the platform converts them.
+// The one UTF-16 unit the bytes make in the code page, as the platform converts them (1252 by
+// the kit's own table, to the same units).
 bool platformToWide(std::uint32_t windowsCodePage, const char* bytes, int count, char16_t& unit) {
+  if (windowsCodePage == 1252) return count == 1 && qvWindows1252ToWide(std::uint8_t(bytes[0]), unit);
   const PlatformConverters* converters = convertersFor(windowsCodePage);
   unsigned char out[8];
   if (converters == nullptr ||
@@ -144,8 +147,14 @@ bool platformToWide(std::uint32_t windowsCodePage, const char* bytes, int count,
 }
 
 // The one or two bytes the platform writes for the unit (the first in the high 8 bits); a lone
-// question mark counts as no character.
+// question mark counts as no character. 1252 by the kit's own table, to the same bytes.
 bool platformToChar(std::uint32_t windowsCodePage, char16_t unit, std::uint32_t& code) {
+  if (windowsCodePage == 1252) {
+    std::uint8_t byte = 0;
+    if (!qvWideToWindows1252(unit, byte)) return false;
+    code = byte;
+    return byte != '?';
+  }
   const PlatformConverters* converters = convertersFor(windowsCodePage);
   const char in[2] = {char(unit & 0xFF), char(unit >> 8)};
   unsigned char out[2];

@@ -1,10 +1,11 @@
 // Code page ids and the text conversions the strings rely on. Ids 0 to 44 name code pages,
 // 45 (and any id above) the running thread's ANSI code page (code_page_table.h). Conversions
-// go through glibc iconv, with the kit's generated tables where iconv has no character. A unit
-// the code page lacks is written as the escape "\U+XXXX" (seven bytes); reading decodes it, and
-// "\M+dXXXX" (a character of the East-Asian code page d names); a double-byte code an
-// East-Asian code page lacks is read as such an escape. Bad input never fails: it reads as
-// defined characters, and nothing is read past the count given.
+// go through glibc iconv (1252 through the kit's own table, to the same characters), with the
+// kit's generated tables where iconv has no character. A unit the code page lacks is written
+// as the escape "\U+XXXX" (seven bytes); reading decodes it, and "\M+dXXXX" (a character of
+// the East-Asian code page d names); a double-byte code an East-Asian code page lacks is read
+// as such an escape. Bad input never fails: it reads as defined characters, and nothing is
+// read past the count given.
 #pragma once
 
 #include <cstdint>

@@ -20,15 +20,21 @@
 
 namespace {
 
-// The existing readable file a name stands for (found without case, folder by folder), or an
-// empty text; with listings, a folder listed once answers for the names it does not hold.
-QvString readableFile(const QvString& name, FolderListings* listings) {
+// The existing file a name stands for (found without case, folder by folder), readable or not,
+// or an empty text; with listings, a folder listed once answers for the names it does not hold.
+QvString namedFile(const QvString& name, FolderListings* listings) {
   if (name.isEmpty()) return QvString();
   const std::string utf8 = qvPathToUtf8(name);
   std::string found = listings != nullptr ? listings->resolveNoCase(utf8) : pathResolveNoCase(utf8);
-  if (found.empty()) return QvString();
-  QvString path = qvPathFromUtf8(found);
-  return qvSystemServices()->canAccessFile(path, kQvAccessRead) ? path : QvString();
+  return found.empty() ? QvString() : qvPathFromUtf8(found);
+}
+
+bool isReadable(const QvString& path) { return qvSystemServices()->canAccessFile(path, kQvAccessRead); }
+
+// The existing readable file a name stands for, as namedFile finds it, or an empty text.
+QvString readableFile(const QvString& name, FolderListings* listings) {
+  QvString path = namedFile(name, listings);
+  return !path.isEmpty() && isReadable(path) ? path : QvString();
 }
 
 QvString upperExtension(const QvString& name) {
@@ -175,11 +181,19 @@ QvString QvDbHostAppServices::locateFile(const QvString& fileName, const QvStrin
   }
   if (hint == kQvFindAnyFont || hint == kQvFindTrueTypeFont) {
     const char16_t* ttf = isTrueTypeExtension(upperExtension(bare)) ? u"" : u".ttf";
-    for (QvString folder : systemFontFolders()) {
-      if (folder.isEmpty()) continue;
-      if (folder.charAt(folder.length() - 1) != u'/') folder.appendChar(u'/');
-      if (QvString found = readableFile(joined(folder, bare, ttf), listings); !found.isEmpty()) return found;
-    }
+    return findSystemFontFile(bare.appendWide(ttf));
+  }
+  return QvString();
+}
+
+QvString QvDbHostAppServices::findSystemFontFile(const QvString& file, bool* unreadable) {
+  for (QvString folder : systemFontFolders()) {
+    if (folder.isEmpty()) continue;
+    if (folder.charAt(folder.length() - 1) != u'/') folder.appendChar(u'/');
+    QvString found = namedFile(joined(folder, file), &folderListings_);
+    if (found.isEmpty()) continue;
+    if (isReadable(found)) return found;
+    if (unreadable != nullptr) *unreadable = true;
   }
   return QvString();
 }

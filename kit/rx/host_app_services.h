@@ -141,6 +141,10 @@ class QvDbHostAppServices : public QvDbBaseHostAppServices, public QvDbHostAppPr
   }
   // The folders holding the system's TrueType fonts (none here).
   virtual std::vector<QvString> systemFontFolders() { return {}; }
+  // The first readable file named file (without regard to case) in systemFontFolders(), folder
+  // by folder; empty when none holds one. unreadable, when given, is set when a folder holds an
+  // entry of that name that cannot be read.
+  virtual QvString findSystemFontFile(const QvString& file, bool* unreadable = nullptr);
 
   // The drawing in the file: opened through the system services (read access, share mode,
   // open existing) and read by readDrawingStream. Failures of the open (48 naming the file…)
