@@ -17,8 +17,9 @@ bool pathsNameSameFile(const std::string& a, const std::string& b) {
   if (::stat(a.c_str(), &left) == 0 && ::stat(b.c_str(), &right) == 0 && IsFileOrFolder(left) &&
       IsFileOrFolder(right))
     return left.st_dev == right.st_dev && left.st_ino == right.st_ino;
+  // Otherwise (a name not there yet, or something other than a file or folder, which the
+  // library's equivalent never finds the same) the resolved paths decide.
   std::error_code error;
-  if (std::filesystem::equivalent(a, b, error)) return true;
   const auto resolvedLeft = std::filesystem::weakly_canonical(a, error);
   if (error) return false;
   const auto resolvedRight = std::filesystem::weakly_canonical(b, error);
