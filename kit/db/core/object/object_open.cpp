@@ -78,11 +78,17 @@ class ObjectTypes {
 
 thread_local ObjectTypes objectTypes;
 
-// qvDbHeldObject with the object class already looked up; known says held is a database
-// object whose type needs no look-up.
+// held as a database object by a static cast, where that needs no protocol walk (known says
+// held is a database object whose type needs no look-up); null otherwise. Adds no reference.
+QvDbObject* castWithoutWalk(QvRxObject* held, const QvRxClass* objectClass, bool known) {
+  return (known || objectTypes.heldAsObject(*held)) && !qvProtocolMayBeExtended(objectClass)
+             ? static_cast<QvDbObject*>(held)
+             : nullptr;
+}
+
+// qvDbHeldObject with the object class already looked up; known as for castWithoutWalk.
 QvDbObject* heldObject(QvRxObject* held, const QvRxClass* objectClass, bool known = false) {
-  if ((known || objectTypes.heldAsObject(*held)) && !qvProtocolMayBeExtended(objectClass)) {
-    auto* object = static_cast<QvDbObject*>(held);
+  if (QvDbObject* object = castWithoutWalk(held, objectClass, known)) {
     object->addReference();
     return object;
   }
@@ -102,13 +108,13 @@ QvDbObjectPtr qvDbHeldObjectPtr(QvRxObject* held) {
 const QvDbObject* qvDbReadableInPlace(QvDbObjectId id) {
   const QvDbStub* stub = id.stub();
   if (stub == nullptr || !stub->hasFlags(kQvStubHoldsDbObject) ||
-      stub->hasFlags(kQvStubRedirected | kQvStubLoadPending | kQvStubErasedBits) || stub->object() == nullptr)
+      stub->hasFlags(kQvStubRedirected | kQvStubLoadPending) || erasedStub(*stub))
     return nullptr;
-  // As the open takes it: a static cast while nothing extends the object protocol.
+  // As the open takes it.
   const QvRxClass* objectClass = QvDbObject::staticClass();
-  if (objectClass == nullptr || qvProtocolMayBeExtended(objectClass)) return nullptr;
-  const auto* object = static_cast<const QvDbObject*>(stub->object());
-  return qvDbCheckOpen(*object, kQvDbForRead) == eQvOk ? object : nullptr;
+  if (objectClass == nullptr) return nullptr;
+  const QvDbObject* object = castWithoutWalk(stub->object(), objectClass, true);
+  return object != nullptr && qvDbCheckOpen(*object, kQvDbForRead) == eQvOk ? object : nullptr;
 }
 
 QvDbReadAccess::QvDbReadAccess(QvDbObjectId id) : object_(qvDbReadableInPlace(id)) {
