@@ -32,6 +32,14 @@ class FolderListingsTest : public ::testing::Test {
     std::filesystem::create_symlink("romans.shx", root_ + "/Fonts/link.shx");
   }
   void TearDown() override { std::filesystem::remove_all(root_); }
+  // Makes the file at relative (under the root) after its folder was listed: the plain search
+  // finds it, listings (which listed the folder before) does not.
+  void expectMadeLaterIsNotListed(FolderListings& listings, const std::string& relative) const {
+    const std::string path = root_ + relative;
+    std::ofstream(path) << "x";
+    EXPECT_EQ(pathResolveNoCase(path), path);
+    EXPECT_EQ(listings.resolveNoCase(path), "") << relative;
+  }
   std::string root_;
 };
 
@@ -65,12 +73,8 @@ TEST_F(FolderListingsTest, AnswersEveryNameAsThePlainSearch) {
 TEST_F(FolderListingsTest, AnswersNamesNearAnEntryFromTheListing) {
   FolderListings listings;
   ASSERT_EQ(listings.resolveNoCase(root_ + "/Fonts/ROMANS.SHX"), root_ + "/Fonts/romans.shx");
-  for (const char* name : {"romanz.shx", "ROMANS.SH", "Romans.shxx", "r", "Arial.TT"}) {
-    const std::string path = root_ + "/Fonts/" + name;
-    std::ofstream(path) << "x";
-    EXPECT_EQ(pathResolveNoCase(path), path);
-    EXPECT_EQ(listings.resolveNoCase(path), "") << name;
-  }
+  for (const char* name : {"romanz.shx", "ROMANS.SH", "Romans.shxx", "r", "Arial.TT"})
+    expectMadeLaterIsNotListed(listings, "/Fonts/" + std::string(name));
 }
 
 // A folder named with "." parts is the folder named without them: listed once, under either
@@ -78,12 +82,7 @@ TEST_F(FolderListingsTest, AnswersNamesNearAnEntryFromTheListing) {
 TEST_F(FolderListingsTest, AFolderNamedWithDotPartsAnswersFromItsListing) {
   FolderListings listings;
   ASSERT_EQ(listings.resolveNoCase(root_ + "/Fonts/./ROMANS.SHX"), root_ + "/Fonts/./romans.shx");
-  for (const char* name : {"/Fonts/late.shx", "/Fonts/./later.shx"}) {
-    const std::string path = root_ + name;
-    std::ofstream(path) << "x";
-    EXPECT_EQ(pathResolveNoCase(path), path);
-    EXPECT_EQ(listings.resolveNoCase(path), "") << name;
-  }
+  for (const char* name : {"/Fonts/late.shx", "/Fonts/./later.shx"}) expectMadeLaterIsNotListed(listings, name);
 }
 
 // Names kept for a folder answer for it as its listing would: an entry on disk they lack is
