@@ -178,18 +178,28 @@ class DispatchTest : public ::testing::Test {
   HctViewState* view = nullptr;
 };
 
-// The dispatch fixture with the toolkit started on the init data, for what draws in its
-// built-in font (texts, annotations, tolerance fields).
-class InitDataDispatchTest : public DispatchTest {
+// The init data the tests start the toolkit on.
+inline std::string initDataFile() {
+  const char* dir = std::getenv("MIREVAL_DATA_DIR");
+  return std::string(dir != nullptr ? dir : testBinDir()) + "/cvt.dat";
+}
+
+// A fixture with the toolkit started on the init data (its host procedures and built-in
+// font) around the fixture it is made from.
+template <typename Fixture>
+class WithToolkitStarted : public Fixture {
  protected:
   void SetUp() override {
-    const char* dir = std::getenv("MIREVAL_DATA_DIR");
-    const std::string path = std::string(dir != nullptr ? dir : testBinDir()) + "/cvt.dat";
+    const std::string path = initDataFile();
     ASSERT_EQ(hctInit(path.c_str(), nullptr), 1) << path;
-    DispatchTest::SetUp();
+    Fixture::SetUp();
   }
   void TearDown() override {
-    DispatchTest::TearDown();
+    Fixture::TearDown();
     hctTerm();
   }
 };
+
+// The dispatch fixture with the toolkit started, for what draws in its built-in font
+// (texts, annotations, tolerance fields).
+using InitDataDispatchTest = WithToolkitStarted<DispatchTest>;

@@ -270,3 +270,29 @@ TEST(BitmapReader, RunLengthCodesNeverWritePastTheRowOrThePicture) {
 }
 
 }  // namespace
+
+// --- The host's picture -----------------------------------------------------------------
+
+std::vector<void*> gReleased;
+
+void onImageRelease(void* hostData, void*) { gReleased.push_back(hostData); }
+
+// The picture stream with the toolkit started, so that the host's release procedure is kept.
+using HostsPicture = WithToolkitStarted<ImageRaster>;
+
+TEST_F(HostsPicture, IsLoadedOnceAndGoesBackWhenItsEntityIsFreed) {
+  gReleased.clear();
+  hctSetImageReleaseProc(&onImageRelease);
+  gPicture = writeBitmap(pattern(8, 0, false, 4, 2));
+  HctList* list = nullptr;
+  block("picture", &list);
+  add(list, image({100, 100, 0}, {10, 0, 0}, {0, 10, 0}, 4, 2, definition()));
+  ASSERT_EQ(draw(list), 1);
+  ASSERT_EQ(draw(list), 1);
+  EXPECT_EQ(gLoaded.size(), 1u);
+  EXPECT_EQ(decode().pictures, 2);
+  hctFreeEntityList(dwg(), list);
+  ASSERT_EQ(gReleased.size(), 1u);
+  EXPECT_EQ(gReleased[0], gLoaded.at(0));
+  hctSetImageReleaseProc(nullptr);
+}
