@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "common/locales/windows_code_page.h"
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/iconv_converter.h"
 
@@ -134,22 +135,11 @@ QvCodePageId qvResolveCodePageId(QvCodePageId id) {
 
 namespace {
 
-// The ANSI code page the locale settings name: the first of LC_ALL, LC_CTYPE and LANG that is
-// set and not empty, 1252 when none is or its language has none of its own. The locale text is
-// given back through source (null when none is set).
+// The ANSI code page the locale settings name (1252 when none is set), with the locale text it
+// came from given back through source (null when none is set).
 std::uint32_t ansiCodePageOfEnvironment(const char*& source) {
-  const char* locale = nullptr;
-  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"})
-    if ((locale = std::getenv(variable)) != nullptr && *locale != 0) break;
-  source = locale;
-  if (locale == nullptr) return 1252;
-  struct Prefix {
-    const char* text;
-    std::uint32_t codePage;
-  } prefixes[] = {{"zh_CN", 936}, {"zh_TW", 950}, {"ja", 932}, {"ko", 949}, {"ru", 1251}};
-  for (const Prefix& prefix : prefixes)
-    if (std::strncmp(locale, prefix.text, std::strlen(prefix.text)) == 0) return prefix.codePage;
-  return 1252;
+  source = localeOfEnvironment();
+  return windowsCodePageOfLocale(source);
 }
 
 // The answer worked out last in this thread, with the environment's entries as they stood then

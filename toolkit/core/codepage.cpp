@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/locales/windows_code_page.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/detail/initdata.h"
 
@@ -140,32 +141,10 @@ void hctStrUpperMbcs(char* text, int32_t index) {
 }
 
 uint16_t hctWindowsCodePageFromLocale(const char* localeName) {
-  struct Prefix {
-    const char* prefix;
-    uint16_t codePage;
-  };
-  static constexpr Prefix kPrefixes[] = {
-      {"zh_CN", 936}, {"zh_TW", 950}, {"ja", 932}, {"ko", 949}, {"ru", 1251},
-  };
-  if (localeName == nullptr) return 1252;
-  for (const Prefix& p : kPrefixes) {
-    size_t length = std::strlen(p.prefix);
-    char next = localeName[std::min(length, std::strlen(localeName))];
-    if (std::strncmp(localeName, p.prefix, length) == 0 &&
-        (next == '\0' || next == '_' || next == '.' || next == '@')) {
-      return p.codePage;
-    }
-  }
-  return 1252;
+  return windowsCodePageOfLocale(localeName);
 }
 
-uint16_t hctSystemWindowsCodePage() {
-  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && *value != '\0') return hctWindowsCodePageFromLocale(value);
-  }
-  return 1252;
-}
+uint16_t hctSystemWindowsCodePage() { return windowsCodePageOfLocale(localeOfEnvironment()); }
 
 int hctHexDigitOrNone(char c) {
   if (c >= '0' && c <= '9') return c - '0';

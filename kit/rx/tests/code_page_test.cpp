@@ -257,6 +257,7 @@ TEST(CodePages, TheThreadCodePageFollowsEveryChangeOfTheLocaleSettings) {
        }, 932},
       {"edited in place", [] { std::memcpy(edited + 7, "ru", 2); }, 1251},
       {"LC_ALL set after putenv", [] { setenv("LC_ALL", "C", 1); }, 1252},
+      {"a longer language", [] { setenv("LC_ALL", "kok_IN", 1); }, 1252},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.step);
