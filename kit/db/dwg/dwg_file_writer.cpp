@@ -572,7 +572,7 @@ void QvDwgFileWriter::writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStrea
   offsets_.push_back({item.handle, out_->position()});
   // The size in 15-bit steps (the top bit of each but the last set), from 2010 on the bits of
   // the data part, the data, then the check value of them all, which is folded here: the bytes
-  // go straight to the file.
+  // go straight to the file, the check value behind the data in its array.
   std::uint8_t head[4 + kMaxModularBytes];
   std::size_t headSize = 0;
   std::uint64_t left = size;
@@ -585,10 +585,12 @@ void QvDwgFileWriter::writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStrea
   if (version >= kQvDwgVersionR2010Early) headSize += putModular(head + headSize, size * 8 - bits.dataSize());
   const std::uint16_t headCheck = qvCrc16(kQvDwgSectionCrcSeed, head, std::uint32_t(headSize));
   const std::uint16_t check = qvCrc16(headCheck, data.begin(), std::uint32_t(size));
+  std::uint8_t* const record = data.lengthenUnset(std::uint32_t(size) + 2);
+  record[size] = std::uint8_t(check);
+  record[size + 1] = std::uint8_t(check >> 8);
   QvStreamBuf& file = out_->innerStream();
   file.putBytes(head, std::uint32_t(headSize));
-  file.putBytes(data.begin(), std::uint32_t(size));
-  putLittle(file, check, 2);
+  file.putBytes(record, std::uint32_t(size) + 2);
 }
 
 QvDwgFileWriter::RecordClass QvDwgFileWriter::recordClassOf(const QvRxClass* saveAs) {

@@ -23,6 +23,10 @@ namespace {
 
 constexpr std::uint32_t kFirstWriteLength = 256;
 constexpr std::int32_t kWriteGrowthStep = 4096;
+// recycleBuffer keeps an array of at most this many bytes, and clears at most this many: a
+// longer write is let go, as clearing its bytes costs what making the array afresh does.
+constexpr std::uint32_t kLargestRecycledLength = 1 << 20;
+constexpr std::uint32_t kLongestRecycledWrite = 2048;
 constexpr double kCoordinateLimit = 1e100;
 
 double clampCoordinate(double v) {
@@ -134,7 +138,13 @@ void QvDwgStream::attachBuffer(QvArray<std::uint8_t>* bytes) {
 
 void QvDwgStream::finishBuffer() {
   if (!writing_ || array_ == nullptr) return;
-  array_->resize((position() + 7) / 8);
+  const std::uint32_t length = (position() + 7) / 8;
+  // Bytes written past the position (after a seek back) are zeroed: past its length the array's
+  // memory holds zeros, which recycleBuffer counts on.
+  const std::uint32_t written = std::min((endMark_ + 7) / 8, size_);
+  if (written > length && writesInPlace(written))
+    std::memset(const_cast<std::uint8_t*>(data_) + length, 0, written - length);
+  array_->resize(length);
   array_ = nullptr;
   data_ = nullptr;
   size_ = 0;
@@ -489,11 +499,16 @@ std::uint8_t* QvDwgStream::writableBytes(std::uint64_t size, std::uint64_t writt
 
 void QvDwgStream::recycleBuffer(QvArray<std::uint8_t>& bytes) {
   if (bytes.isEmpty() && bytes.capacity() == 0) return;  // never attached
-  if (bytes.capacity() != kFirstWriteLength || bytes.sharedCount() != 1 || bytes.growBy() != kWriteGrowthStep) {
+  const std::uint32_t capacity = bytes.capacity();
+  // The bytes a write left; past them the memory holds zeros already (finishBuffer's).
+  const std::uint32_t written = bytes.length();
+  const bool grown = capacity != kFirstWriteLength;
+  if ((grown && (capacity % kWriteGrowthStep != 0 || capacity > kLargestRecycledLength)) ||
+      written > kLongestRecycledWrite || bytes.sharedCount() != 1 || bytes.growBy() != kWriteGrowthStep) {
     bytes = QvArray<std::uint8_t>();
     return;
   }
-  std::memset(bytes.lengthenUnset(kFirstWriteLength), 0, kFirstWriteLength);
+  std::memset(bytes.lengthenUnset(capacity), 0, written);
 }
 
 // A growing array and the bits that reach its last 8 bytes go byte by byte.
@@ -641,8 +656,9 @@ void QvDwgStream::writeBytes(const void* source, std::uint32_t count) {
   } else {
     const unsigned s = shift_;
     const auto keep = std::uint8_t(0xFF00 >> s);
-    // Eight bytes a step, carrying the low bits of each word into the next, then one at a
-    // time; the byte after the last holds the last byte's low bits, its other bits cleared.
+    // Eight bytes a step, carrying the low bits of each word into the next, then the bytes left
+    // in one word; the byte after the last holds the last byte's low bits, its other bits
+    // cleared.
     std::uint64_t carry = std::uint64_t(at[0] & keep) << 56;
     std::uint32_t k = 0;
     // A long block: its first byte under the kept bits, then steps from the bytes either side.
@@ -660,11 +676,12 @@ void QvDwgStream::writeBytes(const void* source, std::uint32_t count) {
       std::memcpy(at + k, &bytes, sizeof bytes);
       carry = word << (64 - s);
     }
-    at[k] = std::uint8_t(carry >> 56);
-    for (; k < count; ++k) {
-      at[k] = std::uint8_t((at[k] & keep) | in[k] >> s);
-      at[k + 1] = std::uint8_t(in[k] << (8 - s));
-    }
+    // Fewer than eight bytes left: with the carry they fill the bytes from at[k] to at[count].
+    const std::uint32_t rest = count - k;
+    std::uint64_t tail = 0;
+    for (std::uint32_t j = 0; j < rest; ++j) tail |= std::uint64_t(in[k + j]) << (56 - 8 * j);
+    const std::uint64_t last = carry | tail >> s;
+    for (std::uint32_t j = 0; j <= rest; ++j) at[k + j] = std::uint8_t(last >> (56 - 8 * j));
   }
   index_ += count;
   raiseEndMark();

@@ -43,8 +43,8 @@ class QvDwgStream : public QvDbDwgFiler {
   // Writing: an empty array gets 256 bytes and a growth step of 4,096; a non-empty one is
   // written over from its start.
   void attachBuffer(QvArray<std::uint8_t>* bytes);
-  // Ends a write: the array's length becomes the write position rounded up to bytes, and the
-  // array is let go. Nothing when not writing.
+  // Ends a write: the array's length becomes the write position rounded up to bytes (the bytes
+  // its memory holds past that length zeroed), and the array is let go. Nothing when not writing.
   virtual void finishBuffer();
 
   // As a filer the plain stream has no controller, so it codes as the newest version (29,
@@ -188,10 +188,13 @@ class QvDwgStream : public QvDbDwgFiler {
     advanceWrittenTo(putWordAt(middle >> 3, middle & 7, second, m));
   }
 
-  // Makes an array a write left what attachBuffer makes of an empty one (the first length, every
-  // byte zero) while it never grew past that length and is held by nothing else; any other is
-  // let go (empty), so that attachBuffer makes it afresh. A record writer keeps its arrays
-  // through this instead of allocating them again for every record.
+  // Makes an array a write left (finished or not, at most lengthened since, its memory past its
+  // length written by nothing but the stream) one that a write fills as it fills an empty one:
+  // its whole capacity long, every byte zero, while it is held by nothing else, its capacity is
+  // one attachBuffer's growth gave it (at most 1 MiB) and its length at most 2,048 bytes; any
+  // other is let go (empty), so that attachBuffer makes it afresh. Only the bytes up to the
+  // array's length are cleared: past them finishBuffer left zeros. A record writer keeps its
+  // arrays through this instead of allocating them again for every record.
   static void recycleBuffer(QvArray<std::uint8_t>& bytes);
 
  protected:

@@ -170,15 +170,15 @@ TEST_F(XDataIterator, BadCodesAndEmptyArrays) {
 }
 
 // An item of code with a value of its kind, some reading otherwise than stored (a real that is
-// no number, -0.0, a flag byte of 2); false for a code of no value kind.
-bool xdataIterPutSample(QvXDataIterator& it, int code) {
+// no number, -0.0, a flag byte of 2), a text text; false for a code of no value kind.
+bool xdataIterPutSample(QvXDataIterator& it, int code, const QvString& text = QvString(u"\u00e4 b\u4e2d")) {
   const double noNumber = std::numeric_limits<double>::quiet_NaN();
   switch (qvDxfValueKind(code)) {
     case kQvDxfNoValue:
       return false;
     case kQvDxfName:
     case kQvDxfText:
-      it.setString(code, QvString(u"\u00e4 b\u4e2d"));
+      it.setString(code, text);
       break;
     case kQvDxfBool:
       it.setInt8(code, 2);
@@ -218,29 +218,34 @@ bool xdataIterPutSample(QvXDataIterator& it, int code) {
 
 // An item copied into the other form is what the buffer route (currentItemAsResBuf, then
 // setItemFromResBuf) makes of it: the same bytes, positions after and code thrown, for every
-// code with a value, both ways, layers travelling as handle texts.
+// code with a value, both ways, layers travelling as handle texts; texts of plain ASCII, empty,
+// and with a unit every code page does not keep as its byte (a backslash, 0, 127 on).
 TEST_F(XDataIterator, CopiedItemsHoldWhatTheBufferRouteStores) {
+  const QvString texts[] = {QvString(u"\u00e4 b\u4e2d"), QvString(u"Plain text 0-9 ~"), QvString(),
+                            QvString(u"a\\b"), QvString(u"a\0b", 3), QvString(u"ab\x7f"), QvString(u"ab\x80")};
   for (const QvXDataForm from : {QvXDataForm::kNarrow, QvXDataForm::kWide}) {
     const QvXDataForm to = from == QvXDataForm::kNarrow ? QvXDataForm::kWide : QvXDataForm::kNarrow;
-    for (int code = 1000; code < 1256; ++code) {
-      Bytes source;
-      QvXDataIterator writer(source, from);
-      if (!xdataIterPutSample(writer, code)) continue;
-      const auto copied = [&](bool direct) {
-        Bytes target;
-        QvXDataIterator in(source, from, 0, 0, true), out(target, to, 0, 0, true);
-        const QvResultCode thrown = qvCodeThrownBy([&] {
-          if (direct)
-            in.copyCurrentItemTo(out, nullptr);
-          else
-            out.setItemFromResBuf(*in.currentItemAsResBuf(nullptr), nullptr);
-        });
-        return std::make_tuple(thrown, target, in.position(), out.position());
-      };
-      const auto direct = copied(true);
-      EXPECT_EQ(direct, copied(false)) << "code " << code;
-      if (code == 1000 || code == 1005 || code == 1010 || code == 1040 || code == 1071)
-        EXPECT_EQ(std::get<0>(direct), 0u) << "code " << code;
+    for (const QvString& text : texts) {
+      for (int code = 1000; code < 1256; ++code) {
+        Bytes source;
+        QvXDataIterator writer(source, from);
+        if (!xdataIterPutSample(writer, code, text)) continue;
+        const auto copied = [&](bool direct) {
+          Bytes target;
+          QvXDataIterator in(source, from, 0, 0, true), out(target, to, 0, 0, true);
+          const QvResultCode thrown = qvCodeThrownBy([&] {
+            if (direct)
+              in.copyCurrentItemTo(out, nullptr);
+            else
+              out.setItemFromResBuf(*in.currentItemAsResBuf(nullptr), nullptr);
+          });
+          return std::make_tuple(thrown, target, in.position(), out.position());
+        };
+        const auto direct = copied(true);
+        EXPECT_EQ(direct, copied(false)) << "code " << code << ", text " << &text - texts;
+        if (code == 1000 || code == 1005 || code == 1010 || code == 1040 || code == 1071)
+          EXPECT_EQ(std::get<0>(direct), 0u) << "code " << code;
+      }
     }
   }
 }

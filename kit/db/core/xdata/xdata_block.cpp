@@ -247,13 +247,16 @@ void QvDbXDataBlock::convertTo(bool preR21, QvDbDatabase* database) {
   QvDbXDataBlock converted;
   converted.preR21_ = preR21;
   converted.idForm_ = idForm_;
+  converted.bytes_.reserve(bytes_.size());
   std::uint32_t offset = 0;
   std::uint32_t end = 0;
   QvDbXDataAppEntry entry;
+  Bytes data;
   while (nextRecord(offset, entry)) {
     // Layers travel as handle text, so they keep their handles without a layer table.
     QvXDataIterator source = itemsOf(entry, true);
-    Bytes data;
+    data.clear();
+    data.reserve(entry.dataLength);
     QvXDataIterator target(data, converted.itemForm(), 0, 0, true);
     while (!source.atDataEnd()) source.copyCurrentItemTo(target, database);
     if (data.size() > 0xFFFF) qvRaise(eQvInvalidInput);

@@ -412,7 +412,7 @@ void QvXDataIterator::copyCurrentItemTo(QvXDataIterator& target, QvDbDatabase* d
   if ((k == kQvDxfLayerName && layerByHandle) || k == kQvDxfHandleText) {
     target.setHandle(code, getHandle());
   } else if (k == kQvDxfName || k == kQvDxfText) {
-    target.setString(code, getString());
+    if (!copyPlainTextNarrowed(target, code)) target.setString(code, getString());
   } else if (k == kQvDxfBool) {
     target.setBool(code, getBool());
   } else if (k == kQvDxfInt8) {
@@ -434,6 +434,27 @@ void QvXDataIterator::copyCurrentItemTo(QvXDataIterator& target, QvDbDatabase* d
   }
   skip();
   target.skip();
+}
+
+bool QvXDataIterator::copyPlainTextNarrowed(QvXDataIterator& target, int code) const {
+  if (form_ != QvXDataForm::kWide || target.form_ != QvXDataForm::kNarrow || code == kQvXDataControl ||
+      target.bytes_ == bytes_)
+    return false;
+  const std::uint32_t size = valueSize();
+  const std::uint8_t* units = valueAt(size) + 2;
+  const std::uint32_t count = (size - 2) / 2;
+  // Units of plain ASCII (1 to 127, no backslash) are the bytes every code page narrows them to.
+  unsigned odd = 0;
+  for (std::uint32_t k = 0; k < count; ++k) {
+    const auto unit = readLittle<std::uint16_t>(units + 2 * k);
+    odd |= unsigned(std::uint16_t(unit - 1) >= 0x7F) | unsigned(unit == u'\\');
+  }
+  if (odd != 0) return false;
+  std::uint8_t* at = target.resizeValue(code, count + 3);
+  writeLittle<std::uint16_t>(at, std::uint16_t(count));
+  at[2] = std::uint8_t(qvSystemServices()->systemCodePage());
+  for (std::uint32_t k = 0; k < count; ++k) at[3 + k] = units[2 * k];
+  return true;
 }
 
 bool QvXDataIterator::readDxfItem(QvDbDxfFiler* filer, QvDbDatabase* database) {

@@ -93,6 +93,10 @@ class QvXDataIterator {
 
  private:
   void moveTo(std::uint32_t position);
+  // A text of plain ASCII copied from the wide form into target in the narrow one, as setString
+  // stores it; false, target left alone, for any other text or forms and for a target over
+  // these same bytes.
+  bool copyPlainTextNarrowed(QvXDataIterator& target, int code) const;
   QvDxfValueKind kind() const;
   std::uint32_t rangeEnd() const;
   // Bytes from the value's start up to the range end; 28 on an empty array.

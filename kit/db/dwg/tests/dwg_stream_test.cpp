@@ -508,38 +508,51 @@ TEST(DwgStreamBuffer, ARecycledArrayWritesAsAFreshOne) {
   const struct {
     const char* what;
     std::function<void(QvDwgStream&)> write;
-    bool kept;  // the array stays for the next write (it never grew)
+    std::uint32_t kept;  // the length the array keeps for the next write (0: let go)
   } cases[] = {
-      {"nine bits", [](QvDwgStream& s) { s.writeBits(0x1FF, 9); }, true},
-      {"nothing", [](QvDwgStream&) {}, true},
+      {"nine bits", [](QvDwgStream& s) { s.writeBits(0x1FF, 9); }, 256},
+      {"nothing", [](QvDwgStream&) {}, 256},
       {"a gap after a seek past the end",
        [](QvDwgStream& s) {
          s.writeBits(1, 1);
          s.seek(70, 1);
          s.writeBits(3, 2);
        },
-       true},
+       256},
       {"a seek back before the finish",
        [](QvDwgStream& s) {
          for (int i = 0; i < 40; ++i) s.writeRawByte(0xFF);
          s.seek(13, 0);
        },
-       true},
+       256},
       {"a byte block at bit 3",
        [&](QvDwgStream& s) {
          s.writeBits(5, 3);
          s.writeBytes(block, 200);
        },
-       true},
-      {"all 256 bytes", [](QvDwgStream& s) { for (int i = 0; i < 256; ++i) s.writeRawByte(std::uint8_t(i | 1)); }, true},
+       256},
+      {"all 256 bytes", [](QvDwgStream& s) { for (int i = 0; i < 256; ++i) s.writeRawByte(std::uint8_t(i | 1)); }, 256},
       {"a block past the first length",
        [&](QvDwgStream& s) {
          s.writeBits(1, 1);
          s.writeBytes(block, 300);
        },
-       false},
-      {"bits past the first length", [](QvDwgStream& s) { for (int i = 0; i < 300; ++i) s.writeRawDouble(-1.5); },
-       false},
+       4096},
+      {"bits past the longest kept write",
+       [](QvDwgStream& s) { for (int i = 0; i < 300; ++i) s.writeRawDouble(-1.5); }, 0},
+      {"a seek back after growing",
+       [](QvDwgStream& s) {
+         for (int i = 0; i < 300; ++i) s.writeRawDouble(-1.5);
+         s.seek(2000, 0);
+       },
+       4096},
+      {"a seek back after growing past the longest kept array",
+       [](QvDwgStream& s) {
+         s.seek(8 << 20, 0);
+         s.writeBits(1, 1);
+         s.seek(5, 0);
+       },
+       0},
   };
   for (const auto& before : cases) {
     for (const auto& now : cases) {
@@ -552,7 +565,7 @@ TEST(DwgStreamBuffer, ARecycledArrayWritesAsAFreshOne) {
       before.write(first);
       first.finishBuffer();
       QvDwgStream::recycleBuffer(recycled);
-      EXPECT_EQ(recycled.length(), before.kept ? 256u : 0u);
+      EXPECT_EQ(recycled.length(), before.kept);
       QvArray<std::uint8_t> fresh;
       QvDwgStream second, third;
       second.attachBuffer(&recycled);
