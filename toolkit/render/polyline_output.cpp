@@ -228,11 +228,31 @@ void drawWideQuad(const Call& c, const Quad& q, HctPolylineVertex& from, HctPoly
   endWideLinetype(c, save);
 }
 
+// Whether the polyline's thin segments drawn with c go to hctEmitThinMeasured, judged once
+// for the polyline while c and the current entity stay the same.
+bool thinMeasured(const Call& c) {
+  HctPolylineWork& w = workOf(c.view);
+  const HctRenderState* state = hctRenderState();
+  const HctEntityHeader* entity = state ? state->currentEntity : nullptr;
+  if (w.thinMeasured < 0 || w.thinTransforms != c.transforms || w.thinLinetype != c.linetype ||
+      w.thinMeasure.entity != entity) {
+    w.thinMeasured = hctBeginThinMeasure(c.drawing, c.transforms, c.linetype, &w.thinMeasure) ? 1 : 0;
+    w.thinTransforms = c.transforms;
+    w.thinLinetype = c.linetype;
+    if (!w.thinMeasured) w.thinMeasure.entity = entity;
+  }
+  return w.thinMeasured == 1;
+}
+
 void drawThin(const Call& c, HctPolylineVertex& from, HctPolylineVertex& to) {
   HctPolylineWork& w = workOf(c.view);
-  HctPoint3d a = from.point, b = to.point;
-  hctEmitPrimitive(c.drawing, a, b, c.blockMatrix, c.transforms, c.linetype, c.styleDrawing,
-                   nullptr, from.sequence, from.fitLength);
+  if (thinMeasured(c)) {
+    hctEmitThinMeasured(w.thinMeasure, from.point, to.point, from.sequence);
+  } else {
+    HctPoint3d a = from.point, b = to.point;
+    hctEmitPrimitive(c.drawing, a, b, c.blockMatrix, c.transforms, c.linetype, c.styleDrawing,
+                     nullptr, from.sequence, from.fitLength);
+  }
   w.previousThin = 1;
   w.startCorners[0] = w.startCorners[1] = to.point;
 }
@@ -360,6 +380,50 @@ void pushPlain(const Call& c, HctPolylineVertex v) {
   pushAndDraw(c, v);
 }
 
+// A chord vertex of an arc: its point and the angle it starts at.
+struct ChordEnd {
+  HctPoint3d point;
+  double angle;
+};
+
+// What the chord loop of polylineArc does from chord i on where the window's current and
+// newest vertices are chords of the arc, the arc is thin and the polyline's thin segments
+// are measured (thinMeasured): each chord pushed measures the thin chord it completes. The
+// window is kept as points and angles on the way (the chords' records differ in nothing
+// else, record holding the rest) and written back once, at the end.
+void measureChords(const Call& c, const HctPolylineVertex& record, int32_t i, int32_t chords,
+                   double a0, double step, double cx, double cy, double radius) {
+  HctPolylineWork& w = workOf(c.view);
+  ChordEnd ends[3] = {{w.window[kPrevious].point, w.window[kPrevious].startAngle},
+                      {w.window[kCurrent].point, w.window[kCurrent].startAngle},
+                      {w.window[kNext].point, w.window[kNext].startAngle}};
+  bool pushed = false;
+  for (; i < chords; ++i) {
+    const double a = a0 + step * i;
+    const HctPoint3d p{cx + radius * std::cos(a), cy + radius * std::sin(a), record.point.z};
+    if (samePoint(ends[kNext].point, p)) {
+      ends[kNext] = {p, a};
+      continue;
+    }
+    ends[kPrevious] = ends[kCurrent];
+    ends[kCurrent] = ends[kNext];
+    ends[kNext] = {p, a};
+    hctEmitThinMeasured(w.thinMeasure, ends[kPrevious].point, ends[kCurrent].point, record.sequence);
+    pushed = true;
+  }
+  // Without a chord pushed, only the newest vertex can have changed.
+  for (int k = pushed ? kPrevious : kNext; k <= kNext; ++k) {
+    w.window[k] = record;
+    w.window[k].point = ends[k].point;
+    w.window[k].startAngle = ends[k].angle;
+    w.window[k].endAngle = ends[k].angle + step;
+  }
+  if (!pushed) return;
+  w.previousThin = 1;
+  w.startCorners[0] = w.startCorners[1] = ends[kCurrent].point;
+  w.firstSegmentDone = 1;
+}
+
 // Pushes the chord vertices of the bulged segment from -> to (from's point first; to is
 // pushed by the caller).
 void polylineArc(const Call& c, const HctPolylineVertex& from, const HctPolylineVertex& to) {
@@ -388,7 +452,15 @@ void polylineArc(const Call& c, const HctPolylineVertex& from, const HctPolyline
   record.fitLength = radius * std::fabs(included);
   c.view->primitiveCounter += c.view->restartPatternPerVertex;
   record.sequence = c.view->primitiveCounter;
+  // Chords this call pushed: from the second on, the window's current and newest vertices
+  // are chords of this arc.
+  int32_t pushed = 0;
+  const bool measured = !isWide(from) && thinMeasured(c);
   for (int32_t i = 0; i < chords; ++i) {
+    if (pushed >= 2 && measured) {
+      measureChords(c, record, i, chords, a0, step, cx, cy, radius);
+      return;
+    }
     const double a = a0 + step * i;
     record.point = i == 0 ? from.point
                           : HctPoint3d{cx + radius * std::cos(a), cy + radius * std::sin(a),
@@ -405,6 +477,7 @@ void polylineArc(const Call& c, const HctPolylineVertex& from, const HctPolyline
     }
     hctPushVertex(c.drawing, record);
     drawPolylineSegment(c);
+    ++pushed;
   }
 }
 
@@ -482,6 +555,7 @@ void closePolyline(const Call& c) {
 
 void finishPolyline(HctViewState* view) {
   HctPolylineWork& w = workOf(view);
+  w.thinMeasured = -1;
   w.present[0] = w.present[1] = w.present[2] = 0;
   w.intakeState = kNewPolyline;
   w.vertexCount = 0;
