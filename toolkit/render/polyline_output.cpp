@@ -380,47 +380,60 @@ void pushPlain(const Call& c, HctPolylineVertex v) {
   pushAndDraw(c, v);
 }
 
-// A chord vertex of an arc: its point and the angle it starts at.
-struct ChordEnd {
-  HctPoint3d point;
-  double angle;
-};
+// Chord vertices measureChords holds before it measures the chords between them.
+constexpr int32_t kChordChain = 64;
 
 // What the chord loop of polylineArc does from chord i on where the window's current and
 // newest vertices are chords of the arc, the arc is thin and the polyline's thin segments
-// are measured (thinMeasured): each chord pushed measures the thin chord it completes. The
-// window is kept as points and angles on the way (the chords' records differ in nothing
-// else, record holding the rest) and written back once, at the end.
+// are measured (thinMeasured): each chord pushed measures the thin chord before it. The
+// chords' records differ in their points and angles alone (record holds the rest): the
+// window is kept as a chain of points and angles, measured a stretch at a time, and written
+// back once, at the end.
 void measureChords(const Call& c, const HctPolylineVertex& record, int32_t i, int32_t chords,
                    double a0, double step, double cx, double cy, double radius) {
   HctPolylineWork& w = workOf(c.view);
-  ChordEnd ends[3] = {{w.window[kPrevious].point, w.window[kPrevious].startAngle},
-                      {w.window[kCurrent].point, w.window[kCurrent].startAngle},
-                      {w.window[kNext].point, w.window[kNext].startAngle}};
-  bool pushed = false;
+  HctPoint3d points[kChordChain];
+  double angles[kChordChain];
+  // points[0] is the window's previous vertex once a chord was pushed; the chain starts at
+  // its current one.
+  points[1] = w.window[kCurrent].point;
+  angles[1] = w.window[kCurrent].startAngle;
+  points[2] = w.window[kNext].point;
+  angles[2] = w.window[kNext].startAngle;
+  int32_t count = 3;
   for (; i < chords; ++i) {
     const double a = a0 + step * i;
     const HctPoint3d p{cx + radius * std::cos(a), cy + radius * std::sin(a), record.point.z};
-    if (samePoint(ends[kNext].point, p)) {
-      ends[kNext] = {p, a};
+    if (samePoint(points[count - 1], p)) {
+      points[count - 1] = p;
+      angles[count - 1] = a;
       continue;
     }
-    ends[kPrevious] = ends[kCurrent];
-    ends[kCurrent] = ends[kNext];
-    ends[kNext] = {p, a};
-    hctEmitThinMeasured(w.thinMeasure, ends[kPrevious].point, ends[kCurrent].point, record.sequence);
-    pushed = true;
+    if (count == kChordChain) {
+      // The chords up to the newest but one are measured; the last three vertices go on.
+      hctEmitThinMeasuredRun(w.thinMeasure, points + 1, count - 2, record.sequence);
+      for (int32_t k = 0; k < 3; ++k) {
+        points[k] = points[count - 3 + k];
+        angles[k] = angles[count - 3 + k];
+      }
+      count = 3;
+    }
+    points[count] = p;
+    angles[count] = a;
+    ++count;
   }
+  const bool pushed = count > 3;
+  hctEmitThinMeasuredRun(w.thinMeasure, points + 1, count - 2, record.sequence);
   // Without a chord pushed, only the newest vertex can have changed.
-  for (int k = pushed ? kPrevious : kNext; k <= kNext; ++k) {
+  for (int32_t k = pushed ? kPrevious : kNext; k <= kNext; ++k) {
     w.window[k] = record;
-    w.window[k].point = ends[k].point;
-    w.window[k].startAngle = ends[k].angle;
-    w.window[k].endAngle = ends[k].angle + step;
+    w.window[k].point = points[count - 3 + k];
+    w.window[k].startAngle = angles[count - 3 + k];
+    w.window[k].endAngle = angles[count - 3 + k] + step;
   }
   if (!pushed) return;
   w.previousThin = 1;
-  w.startCorners[0] = w.startCorners[1] = ends[kCurrent].point;
+  w.startCorners[0] = w.startCorners[1] = points[count - 2];
   w.firstSegmentDone = 1;
 }
 

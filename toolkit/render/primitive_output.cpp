@@ -759,6 +759,21 @@ void hctEmitThinMeasured(const HctEndsMeasure& measure, const HctPoint3d& p0, co
   hctMeasureSegmentEnds(measure, p0, p1);
 }
 
+void hctEmitThinMeasuredRun(const HctEndsMeasure& measure, const HctPoint3d* points, int32_t count,
+                            int32_t sequence) {
+  // The pattern bookkeeping of the last segment of finite points: the earlier ones leave
+  // nothing it does not overwrite, their sequence being the same.
+  for (int32_t k = count - 2; k >= 0; --k) {
+    if (!finite3(points[k]) || !finite3(points[k + 1])) continue;
+    HctPatternWork* work = &measure.state->pattern;
+    work->previousStart = points[k];
+    if (sequence != measure.view->lastPatternSequence) work->restartPending = 1;
+    measure.view->lastPatternSequence = sequence;
+    break;
+  }
+  hctMeasureRunEnds(measure, points, count);
+}
+
 void hctEmitPointRun(HctDrawing* drawing, const HctPoint3d* points, int32_t count,
                      const HctMatrix* blockMatrix, const HctMatrix* transforms,
                      HctLinetypeRecord* linetype, HctDrawing* styleDrawing, int32_t sequence,

@@ -576,6 +576,39 @@ void hctMeasureSegmentEnds(const HctEndsMeasure& measure, const HctPoint3d& p0, 
   if (!state->drawStopped) widenByEnds(measure.bounds, da.x, da.y, db.x, db.y);
 }
 
+void hctMeasureRunEnds(const HctEndsMeasure& measure, const HctPoint3d* points, int32_t count) {
+  HctRenderState* state = measure.state;
+  const HctMatrix& m = *measure.device;
+  // The entity's own system, left in the render state as a segment of finite points leaves it.
+  HctMatrix own{};
+  if (measure.useOcs) hctArbitraryAxisMatrix(measure.entity->extrusion, &own);
+  bool ownLeft = false;
+  bool startFinite = false, startKnown = false;  // points[k - 1] finite; and on the device
+  Device2 start{};
+  for (int32_t k = 0; k < count; ++k) {
+    Device2 end{};
+    const bool endFinite = finite3(points[k]);
+    bool endKnown = endFinite;
+    if (endFinite) {
+      HctPoint3d placed = points[k];
+      if (measure.useOcs) hctTransformPoint3d(points[k], own, &placed);
+      end = project(placed, m);
+      endKnown = finite2(end.x, end.y);
+    }
+    if (measure.useOcs && !ownLeft && startFinite && endFinite) {
+      state->currentMatrix = own;
+      ownLeft = true;
+    }
+    startFinite = endFinite;
+    if (startKnown && endKnown) {
+      countTickIn(measure.drawing, measure.view, state);
+      if (!state->drawStopped) widenByEnds(measure.bounds, start.x, start.y, end.x, end.y);
+    }
+    start = end;
+    startKnown = endKnown;
+  }
+}
+
 void hctDrawViewportRun(HctDrawing* drawing, const HctPoint3d* points, int32_t count,
                         const HctMatrix* transforms, int32_t slot) {
   HctRenderState* state = hctRenderState();

@@ -97,6 +97,11 @@ bool hctBeginThinMeasure(HctDrawing* drawing, const HctMatrix* transforms,
 void hctEmitThinMeasured(const HctEndsMeasure& measure, const HctPoint3d& p0, const HctPoint3d& p1,
                          int32_t sequence);
 
+// hctEmitThinMeasured of the count - 1 segments points[k]-points[k + 1] in a row, each
+// point projected once.
+void hctEmitThinMeasuredRun(const HctEndsMeasure& measure, const HctPoint3d* points, int32_t count,
+                            int32_t sequence);
+
 // Raises the view's pattern sequence counter and returns the new number (1 without a view).
 int32_t hctNextPatternSequence(HctDrawing* drawing);
 

@@ -98,6 +98,10 @@ bool hctBeginEndsMeasure(HctDrawing* drawing, const HctMatrix* transforms, HctEn
 // hctBeginEndsMeasure took, while nothing it looked up has changed.
 void hctMeasureSegmentEnds(const HctEndsMeasure& measure, const HctPoint3d& p0, const HctPoint3d& p1);
 
+// hctDrawViewportSegment(drawing, points[k], points[k + 1], transforms, 0) for the count - 1
+// segments in a row of a run hctBeginEndsMeasure took, each point placed and projected once.
+void hctMeasureRunEnds(const HctEndsMeasure& measure, const HctPoint3d* points, int32_t count);
+
 // hctDrawViewportSegment for the count - 1 segments points[k]-points[k + 1] in a row, the
 // same calls to the host in the same order; each point is placed and projected once.
 void hctDrawViewportRun(HctDrawing* drawing, const HctPoint3d* points, int32_t count,

@@ -213,6 +213,14 @@ class MeasuredPolylines : public MeasuredSegments {
   }
 };
 
+// A half circle about (500, 500) of radius 300 from the given angle (degrees) on, bulge 1
+// counter-clockwise, -1 clockwise.
+Polyline halfCircle(double degrees, double bulge) {
+  const double a = degrees * std::acos(-1.0) / 180.0;
+  const double x = 300.0 * std::cos(a), y = 300.0 * std::sin(a);
+  return {{{500 + x, 500 + y, bulge}, {500 - x, 500 - y}}};
+}
+
 TEST_F(MeasuredPolylines, TheBoundsAreThoseOfTheClippedSegments) {
   const struct {
     const char* name;
@@ -228,6 +236,8 @@ TEST_F(MeasuredPolylines, TheBoundsAreThoseOfTheClippedSegments) {
       {"arcs far out", {{{{-5e4, 7e5, 1.0}, {-4e4, 8e5, 0.2}, {3e5, -2e5}}}}},
       {"zeros of both signs", {{{{-0.0, -0.0, 0.5}, {0.0, 0.0, -0.5}, {-0.0, 5}}}}},
       {"two polylines", {{{{0, 0, 0.3}, {100, 0}}}, {{{700, 700, -0.3}, {800, 900}}, true}}},
+      {"half circles whose top and bottom are the 63rd of their 100 fine chords",
+       {halfCircle(-21.6, 1.0), halfCircle(21.6, -1.0)}},
   };
   const struct {
     const char* name;
@@ -255,6 +265,7 @@ TEST_F(MeasuredPolylines, TheBoundsAreThoseOfTheClippedSegments) {
   ASSERT_NE(root, nullptr);
   matrices[0].m[2][0] = 0.5;  // z moves a point across
   entity.type = kHctEntPolyline;
+  const int32_t arcSegments = hctArcSegments();
   for (int layout = -1; layout < 3; ++layout) {
     if (layout >= 0) useSheetWithTwoViewports(layouts[layout].skipMask);
     for (const auto& frame : frames) {
@@ -267,26 +278,31 @@ TEST_F(MeasuredPolylines, TheBoundsAreThoseOfTheClippedSegments) {
         for (const auto& tick : ticking) {
           hctRenderState()->tickInterval = tick.interval;
           StopAt::stopAt = tick.stops ? 2 : 0;
-          for (const auto& set : sets) {
-            SCOPED_TRACE(std::string(set.name) + ", " + tick.name + ", " + frame.name +
-                         (linetype ? ", dashed" : "") +
-                         (layout >= 0 ? std::string(", ") + layouts[layout].name : ""));
-            const Left clippedFirst = measurePolylines(false, set.polylines, linetype);
-            const Left taken = measurePolylines(true, set.polylines, linetype);
-            EXPECT_EQ(taken.measured.boundsBits, clippedFirst.measured.boundsBits);
-            EXPECT_EQ(taken.measured.widenings, clippedFirst.measured.widenings);
-            EXPECT_EQ(taken.measured.ticks, clippedFirst.measured.ticks);
-            EXPECT_EQ(taken.measured.stopped, clippedFirst.measured.stopped);
-            EXPECT_EQ(taken.measured.calls, clippedFirst.measured.calls);
-            EXPECT_EQ(taken.previousStartBits, clippedFirst.previousStartBits);
-            EXPECT_EQ(taken.restartPending, clippedFirst.restartPending);
-            EXPECT_EQ(taken.lastPatternSequence, clippedFirst.lastPatternSequence);
+          // 50 gives 200 chords a circle: arcs of more chords than the measure holds at a time.
+          for (const int32_t setting : {0, 50}) {
+            hctSetArcSegments(setting);
+            for (const auto& set : sets) {
+              SCOPED_TRACE(std::string(set.name) + ", " + tick.name + ", " + frame.name +
+                           (linetype ? ", dashed" : "") + (setting ? ", fine arcs" : "") +
+                           (layout >= 0 ? std::string(", ") + layouts[layout].name : ""));
+              const Left clippedFirst = measurePolylines(false, set.polylines, linetype);
+              const Left taken = measurePolylines(true, set.polylines, linetype);
+              EXPECT_EQ(taken.measured.boundsBits, clippedFirst.measured.boundsBits);
+              EXPECT_EQ(taken.measured.widenings, clippedFirst.measured.widenings);
+              EXPECT_EQ(taken.measured.ticks, clippedFirst.measured.ticks);
+              EXPECT_EQ(taken.measured.stopped, clippedFirst.measured.stopped);
+              EXPECT_EQ(taken.measured.calls, clippedFirst.measured.calls);
+              EXPECT_EQ(taken.previousStartBits, clippedFirst.previousStartBits);
+              EXPECT_EQ(taken.restartPending, clippedFirst.restartPending);
+              EXPECT_EQ(taken.lastPatternSequence, clippedFirst.lastPatternSequence);
+            }
           }
         }
         StopAt::stopAt = 0;
       }
     }
   }
+  hctSetArcSegments(arcSegments);
 }
 
 }  // namespace measured_segments
