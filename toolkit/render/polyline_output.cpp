@@ -228,20 +228,25 @@ void drawWideQuad(const Call& c, const Quad& q, HctPolylineVertex& from, HctPoly
   endWideLinetype(c, save);
 }
 
-// Whether the polyline's thin segments drawn with c go to hctEmitThinMeasured, judged once
-// for the polyline while c and the current entity stay the same.
-bool thinMeasured(const Call& c) {
+// thinMeasured within a measuring pass.
+[[gnu::noinline]] bool thinMeasuredWhileMeasuring(const Call& c) {
   HctPolylineWork& w = workOf(c.view);
   const HctRenderState* state = hctRenderState();
   const HctEntityHeader* entity = state ? state->currentEntity : nullptr;
-  if (w.thinMeasured < 0 || w.thinTransforms != c.transforms || w.thinLinetype != c.linetype ||
-      w.thinMeasure.entity != entity) {
+  if (w.thinMeasured == kThinUnjudged || w.thinTransforms != c.transforms ||
+      w.thinLinetype != c.linetype || w.thinMeasure.entity != entity) {
     w.thinMeasured = hctBeginThinMeasure(c.drawing, c.transforms, c.linetype, &w.thinMeasure) ? 1 : 0;
     w.thinTransforms = c.transforms;
     w.thinLinetype = c.linetype;
     if (!w.thinMeasured) w.thinMeasure.entity = entity;
   }
   return w.thinMeasured == 1;
+}
+
+// Whether the polyline's thin segments drawn with c go to hctEmitThinMeasured, judged once
+// for the polyline while c and the current entity stay the same.
+bool thinMeasured(const Call& c) {
+  return workOf(c.view).thinMeasured != kThinNever && thinMeasuredWhileMeasuring(c);
 }
 
 void drawThin(const Call& c, HctPolylineVertex& from, HctPolylineVertex& to) {
@@ -568,7 +573,6 @@ void closePolyline(const Call& c) {
 
 void finishPolyline(HctViewState* view) {
   HctPolylineWork& w = workOf(view);
-  w.thinMeasured = -1;
   w.present[0] = w.present[1] = w.present[2] = 0;
   w.intakeState = kNewPolyline;
   w.vertexCount = 0;
@@ -584,6 +588,8 @@ void hctPolylineBegin(HctDrawing* drawing, int32_t closed, int32_t continuousPat
   if (!view) return;
   finishPolyline(view);
   HctPolylineWork& w = workOf(view);
+  const HctRenderState* state = hctRenderState();
+  w.thinMeasured = state && state->measuringPass ? kThinUnjudged : kThinNever;
   w.active = 1;
   w.closed = closed ? 1 : 0;
   view->restartPatternPerVertex = continuousPattern ? 0 : 1;

@@ -24,6 +24,10 @@ struct HctPolylineVertex {
   double arcRadius;    // 0 for a straight segment
 };
 
+// HctPolylineWork::thinMeasured before it is judged.
+inline constexpr int8_t kThinNever = -2;
+inline constexpr int8_t kThinUnjudged = -1;
+
 // The vertex intake of the polyline being drawn (kept in the view state).
 struct HctPolylineWork {
   HctPolylineVertex window[3];   // previous, current, next (the newest)
@@ -46,8 +50,8 @@ struct HctPolylineWork {
   uint8_t previousThin;          // the segment before was thin
   double arcPiecesLeft;          // pattern pieces the chords of the newest arc may still walk
   // Whether the thin segments go to hctEmitThinMeasured with thinMeasure (hctBeginThinMeasure
-  // of the transforms and linetype below, for the current entity): -1 not yet judged since
-  // the polyline began, 0 no, 1 yes.
+  // of the transforms and linetype below, for the current entity): kThinNever outside a
+  // measuring pass, kThinUnjudged not yet judged since the polyline began, 0 no, 1 yes.
   int8_t thinMeasured;
   HctEndsMeasure thinMeasure;
   const HctMatrix* thinTransforms;
