@@ -14,8 +14,9 @@ namespace {
 // Draws the layout with the drawing's calls reaching the measuring user value, so that only
 // its bounds are gathered. The colour and line weight it selected never reached the host of
 // the real pass, so that pass selects them anew. Glyphs are filled as their hulls there, so
-// what the pass recorded into the display-list cache is never replayed.
-int32_t measuringPass(HctDrawing* drawing, HctViewState* view, void* measuringUser) {
+// what the pass recorded into the display-list cache is never replayed. Kept out of line,
+// so that a profile shows the pass apart from the draw after it.
+[[gnu::noinline]] int32_t measuringPass(HctDrawing* drawing, HctViewState* view, void* measuringUser) {
   void* const host = drawing->userValue;
   drawing->userValue = measuringUser;
   HctRenderState* state = hctRenderState();

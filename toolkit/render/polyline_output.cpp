@@ -228,11 +228,36 @@ void drawWideQuad(const Call& c, const Quad& q, HctPolylineVertex& from, HctPoly
   endWideLinetype(c, save);
 }
 
+// thinMeasured within a measuring pass.
+[[gnu::noinline]] bool thinMeasuredWhileMeasuring(const Call& c) {
+  HctPolylineWork& w = workOf(c.view);
+  const HctRenderState* state = hctRenderState();
+  const HctEntityHeader* entity = state ? state->currentEntity : nullptr;
+  if (w.thinMeasured == kThinUnjudged || w.thinTransforms != c.transforms ||
+      w.thinLinetype != c.linetype || w.thinMeasure.entity != entity) {
+    w.thinMeasured = hctBeginThinMeasure(c.drawing, c.transforms, c.linetype, &w.thinMeasure) ? 1 : 0;
+    w.thinTransforms = c.transforms;
+    w.thinLinetype = c.linetype;
+    if (!w.thinMeasured) w.thinMeasure.entity = entity;
+  }
+  return w.thinMeasured == 1;
+}
+
+// Whether the polyline's thin segments drawn with c go to hctEmitThinMeasured, judged once
+// for the polyline while c and the current entity stay the same.
+bool thinMeasured(const Call& c) {
+  return workOf(c.view).thinMeasured != kThinNever && thinMeasuredWhileMeasuring(c);
+}
+
 void drawThin(const Call& c, HctPolylineVertex& from, HctPolylineVertex& to) {
   HctPolylineWork& w = workOf(c.view);
-  HctPoint3d a = from.point, b = to.point;
-  hctEmitPrimitive(c.drawing, a, b, c.blockMatrix, c.transforms, c.linetype, c.styleDrawing,
-                   nullptr, from.sequence, from.fitLength);
+  if (thinMeasured(c)) {
+    hctEmitThinMeasured(w.thinMeasure, from.point, to.point, from.sequence);
+  } else {
+    HctPoint3d a = from.point, b = to.point;
+    hctEmitPrimitive(c.drawing, a, b, c.blockMatrix, c.transforms, c.linetype, c.styleDrawing,
+                     nullptr, from.sequence, from.fitLength);
+  }
   w.previousThin = 1;
   w.startCorners[0] = w.startCorners[1] = to.point;
 }
@@ -360,6 +385,63 @@ void pushPlain(const Call& c, HctPolylineVertex v) {
   pushAndDraw(c, v);
 }
 
+// Chord vertices measureChords holds before it measures the chords between them.
+constexpr int32_t kChordChain = 64;
+
+// What the chord loop of polylineArc does from chord i on where the window's current and
+// newest vertices are chords of the arc, the arc is thin and the polyline's thin segments
+// are measured (thinMeasured): each chord pushed measures the thin chord before it. The
+// chords' records differ in their points and angles alone (record holds the rest): the
+// window is kept as a chain of points and angles, measured a stretch at a time, and written
+// back once, at the end.
+void measureChords(const Call& c, const HctPolylineVertex& record, int32_t i, int32_t chords,
+                   double a0, double step, double cx, double cy, double radius) {
+  HctPolylineWork& w = workOf(c.view);
+  HctPoint3d points[kChordChain];
+  double angles[kChordChain];
+  // points[0] is the window's previous vertex once a chord was pushed; the chain starts at
+  // its current one.
+  points[1] = w.window[kCurrent].point;
+  angles[1] = w.window[kCurrent].startAngle;
+  points[2] = w.window[kNext].point;
+  angles[2] = w.window[kNext].startAngle;
+  int32_t count = 3;
+  for (; i < chords; ++i) {
+    const double a = a0 + step * i;
+    const HctPoint3d p{cx + radius * std::cos(a), cy + radius * std::sin(a), record.point.z};
+    if (samePoint(points[count - 1], p)) {
+      points[count - 1] = p;
+      angles[count - 1] = a;
+      continue;
+    }
+    if (count == kChordChain) {
+      // The chords up to the newest but one are measured; the last three vertices go on.
+      hctEmitThinMeasuredRun(w.thinMeasure, points + 1, count - 2, record.sequence);
+      for (int32_t k = 0; k < 3; ++k) {
+        points[k] = points[count - 3 + k];
+        angles[k] = angles[count - 3 + k];
+      }
+      count = 3;
+    }
+    points[count] = p;
+    angles[count] = a;
+    ++count;
+  }
+  const bool pushed = count > 3;
+  hctEmitThinMeasuredRun(w.thinMeasure, points + 1, count - 2, record.sequence);
+  // Without a chord pushed, only the newest vertex can have changed.
+  for (int32_t k = pushed ? kPrevious : kNext; k <= kNext; ++k) {
+    w.window[k] = record;
+    w.window[k].point = points[count - 3 + k];
+    w.window[k].startAngle = angles[count - 3 + k];
+    w.window[k].endAngle = angles[count - 3 + k] + step;
+  }
+  if (!pushed) return;
+  w.previousThin = 1;
+  w.startCorners[0] = w.startCorners[1] = points[count - 2];
+  w.firstSegmentDone = 1;
+}
+
 // Pushes the chord vertices of the bulged segment from -> to (from's point first; to is
 // pushed by the caller).
 void polylineArc(const Call& c, const HctPolylineVertex& from, const HctPolylineVertex& to) {
@@ -388,7 +470,15 @@ void polylineArc(const Call& c, const HctPolylineVertex& from, const HctPolyline
   record.fitLength = radius * std::fabs(included);
   c.view->primitiveCounter += c.view->restartPatternPerVertex;
   record.sequence = c.view->primitiveCounter;
+  // Chords this call pushed: from the second on, the window's current and newest vertices
+  // are chords of this arc.
+  int32_t pushed = 0;
+  const bool measured = !isWide(from) && thinMeasured(c);
   for (int32_t i = 0; i < chords; ++i) {
+    if (pushed >= 2 && measured) {
+      measureChords(c, record, i, chords, a0, step, cx, cy, radius);
+      return;
+    }
     const double a = a0 + step * i;
     record.point = i == 0 ? from.point
                           : HctPoint3d{cx + radius * std::cos(a), cy + radius * std::sin(a),
@@ -405,6 +495,7 @@ void polylineArc(const Call& c, const HctPolylineVertex& from, const HctPolyline
     }
     hctPushVertex(c.drawing, record);
     drawPolylineSegment(c);
+    ++pushed;
   }
 }
 
@@ -497,6 +588,8 @@ void hctPolylineBegin(HctDrawing* drawing, int32_t closed, int32_t continuousPat
   if (!view) return;
   finishPolyline(view);
   HctPolylineWork& w = workOf(view);
+  const HctRenderState* state = hctRenderState();
+  w.thinMeasured = state && state->measuringPass ? kThinUnjudged : kThinNever;
   w.active = 1;
   w.closed = closed ? 1 : 0;
   view->restartPatternPerVertex = continuousPattern ? 0 : 1;

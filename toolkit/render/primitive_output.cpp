@@ -738,6 +738,42 @@ void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
   }
 }
 
+bool hctBeginThinMeasure(HctDrawing* drawing, const HctMatrix* transforms,
+                         const HctLinetypeRecord* linetype, HctEndsMeasure* measure) {
+  const HctViewState* view = hctViewOf(drawing);
+  const HctRenderState* state = hctRenderState();
+  if (!view || !state || !transforms || !linetypeIgnored(view, linetype)) return false;
+  int32_t first = 0, last = 0;
+  hctPrimitiveRecords(view, state->currentEntity, &first, &last);
+  if (first != 0 || last != 0 || !hctRecordDrawn(view, 0)) return false;
+  return hctBeginEndsMeasure(drawing, transforms, measure);
+}
+
+void hctEmitThinMeasured(const HctEndsMeasure& measure, const HctPoint3d& p0, const HctPoint3d& p1,
+                         int32_t sequence) {
+  if (!finite3(p0) || !finite3(p1)) return;
+  HctPatternWork* work = &measure.state->pattern;
+  work->previousStart = p0;
+  if (sequence != measure.view->lastPatternSequence) work->restartPending = 1;
+  measure.view->lastPatternSequence = sequence;
+  hctMeasureSegmentEnds(measure, p0, p1);
+}
+
+void hctEmitThinMeasuredRun(const HctEndsMeasure& measure, const HctPoint3d* points, int32_t count,
+                            int32_t sequence) {
+  // The pattern bookkeeping of the last segment of finite points: the earlier ones leave
+  // nothing it does not overwrite, their sequence being the same.
+  for (int32_t k = count - 2; k >= 0; --k) {
+    if (!finite3(points[k]) || !finite3(points[k + 1])) continue;
+    HctPatternWork* work = &measure.state->pattern;
+    work->previousStart = points[k];
+    if (sequence != measure.view->lastPatternSequence) work->restartPending = 1;
+    measure.view->lastPatternSequence = sequence;
+    break;
+  }
+  hctMeasureRunEnds(measure, points, count);
+}
+
 void hctEmitPointRun(HctDrawing* drawing, const HctPoint3d* points, int32_t count,
                      const HctMatrix* blockMatrix, const HctMatrix* transforms,
                      HctLinetypeRecord* linetype, HctDrawing* styleDrawing, int32_t sequence,

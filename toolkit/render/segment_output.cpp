@@ -546,6 +546,69 @@ void hctDrawViewportSegment(HctDrawing* drawing, const HctPoint3d& p0, const Hct
   if (thick && drawn) strokeThickness(c, f, m, p0, p1, a, b, da, db);
 }
 
+bool hctBeginEndsMeasure(HctDrawing* drawing, const HctMatrix* transforms, HctEndsMeasure* measure) {
+  HctRenderState* state = hctRenderState();
+  HctViewState* view = drawing ? drawing->viewState : nullptr;
+  if (!state || !view || !transforms || !measuredByEnds(state) || hctKeepingFrame()) return false;
+  const SegmentFrame f = segmentFrame(state);
+  if (f.thickness != 0.0) return false;
+  *measure = {drawing, view, state, hctBoundsView(view, 0), &transforms[0], f.entity, f.useOcs};
+  return true;
+}
+
+void hctMeasureSegmentEnds(const HctEndsMeasure& measure, const HctPoint3d& p0, const HctPoint3d& p1) {
+  HctRenderState* state = measure.state;
+  const HctMatrix& m = *measure.device;
+  Device2 da{}, db{};
+  if (measure.useOcs) {
+    hctArbitraryAxisMatrix(measure.entity->extrusion, &state->currentMatrix);
+    HctPoint3d a{}, b{};
+    hctTransformPoint3d(p0, state->currentMatrix, &a);
+    hctTransformPoint3d(p1, state->currentMatrix, &b);
+    da = project(a, m);
+    db = project(b, m);
+  } else {
+    da = project(p0, m);
+    db = project(p1, m);
+  }
+  if (!finite2(da.x, da.y) || !finite2(db.x, db.y)) return;
+  countTickIn(measure.drawing, measure.view, state);
+  if (!state->drawStopped) widenByEnds(measure.bounds, da.x, da.y, db.x, db.y);
+}
+
+void hctMeasureRunEnds(const HctEndsMeasure& measure, const HctPoint3d* points, int32_t count) {
+  HctRenderState* state = measure.state;
+  const HctMatrix& m = *measure.device;
+  // The entity's own system, left in the render state as a segment of finite points leaves it.
+  HctMatrix own{};
+  if (measure.useOcs) hctArbitraryAxisMatrix(measure.entity->extrusion, &own);
+  bool ownLeft = false;
+  bool startFinite = false, startKnown = false;  // points[k - 1] finite; and on the device
+  Device2 start{};
+  for (int32_t k = 0; k < count; ++k) {
+    Device2 end{};
+    const bool endFinite = finite3(points[k]);
+    bool endKnown = endFinite;
+    if (endFinite) {
+      HctPoint3d placed = points[k];
+      if (measure.useOcs) hctTransformPoint3d(points[k], own, &placed);
+      end = project(placed, m);
+      endKnown = finite2(end.x, end.y);
+    }
+    if (measure.useOcs && !ownLeft && startFinite && endFinite) {
+      state->currentMatrix = own;
+      ownLeft = true;
+    }
+    startFinite = endFinite;
+    if (startKnown && endKnown) {
+      countTickIn(measure.drawing, measure.view, state);
+      if (!state->drawStopped) widenByEnds(measure.bounds, start.x, start.y, end.x, end.y);
+    }
+    start = end;
+    startKnown = endKnown;
+  }
+}
+
 void hctDrawViewportRun(HctDrawing* drawing, const HctPoint3d* points, int32_t count,
                         const HctMatrix* transforms, int32_t slot) {
   HctRenderState* state = hctRenderState();

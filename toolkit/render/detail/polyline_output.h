@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "toolkit/core/geometry.h"
+#include "toolkit/render/detail/segment_output.h"
 
 struct HctDrawing;
 struct HctLinetypeRecord;
@@ -22,6 +23,10 @@ struct HctPolylineVertex {
   double fitLength;    // drawing units, 0 when none
   double arcRadius;    // 0 for a straight segment
 };
+
+// HctPolylineWork::thinMeasured before it is judged.
+inline constexpr int8_t kThinNever = -2;
+inline constexpr int8_t kThinUnjudged = -1;
 
 // The vertex intake of the polyline being drawn (kept in the view state).
 struct HctPolylineWork {
@@ -44,6 +49,13 @@ struct HctPolylineWork {
   uint8_t firstSegmentDone;      // the first segment was drawn (or held)
   uint8_t previousThin;          // the segment before was thin
   double arcPiecesLeft;          // pattern pieces the chords of the newest arc may still walk
+  // Whether the thin segments go to hctEmitThinMeasured with thinMeasure (hctBeginThinMeasure
+  // of the transforms and linetype below, for the current entity): kThinNever outside a
+  // measuring pass, kThinUnjudged not yet judged since the polyline began, 0 no, 1 yes.
+  int8_t thinMeasured;
+  HctEndsMeasure thinMeasure;
+  const HctMatrix* thinTransforms;
+  const HctLinetypeRecord* thinLinetype;
 };
 
 // Starts a new polyline in the drawing's view: intake state "new polyline", the closing

@@ -10,6 +10,7 @@
 #include "toolkit/core/table_records.h"
 
 struct HctDrawing;
+struct HctEndsMeasure;
 struct HctEntityHeader;
 struct HctLinetypeRecord;
 struct HctViewState;
@@ -83,6 +84,23 @@ void hctEmitPointRun(HctDrawing* drawing, const HctPoint3d* points, int32_t coun
                      const HctMatrix* blockMatrix, const HctMatrix* transforms,
                      HctLinetypeRecord* linetype, HctDrawing* styleDrawing, int32_t sequence,
                      double fitLength);
+
+// Whether hctEmitPrimitive hands every thin segment of the current entity drawn with
+// linetype and transforms to hctMeasureSegmentEnds in record 0 alone: a linetype that
+// applies to no segment, record 0 drawn and the entity's whole range, and a run
+// hctBeginEndsMeasure takes (filled into *measure).
+bool hctBeginThinMeasure(HctDrawing* drawing, const HctMatrix* transforms,
+                         const HctLinetypeRecord* linetype, HctEndsMeasure* measure);
+
+// hctEmitPrimitive of thin segment p0-p1 with sequence in a run hctBeginThinMeasure took,
+// while nothing it looked up has changed: the same pattern bookkeeping and measure.
+void hctEmitThinMeasured(const HctEndsMeasure& measure, const HctPoint3d& p0, const HctPoint3d& p1,
+                         int32_t sequence);
+
+// hctEmitThinMeasured of the count - 1 segments points[k]-points[k + 1] in a row, each
+// point projected once.
+void hctEmitThinMeasuredRun(const HctEndsMeasure& measure, const HctPoint3d* points, int32_t count,
+                            int32_t sequence);
 
 // Raises the view's pattern sequence counter and returns the new number (1 without a view).
 int32_t hctNextPatternSequence(HctDrawing* drawing);

@@ -76,6 +76,32 @@ uint64_t hctTicksCounted();
 void hctDrawViewportSegment(HctDrawing* drawing, const HctPoint3d& p0, const HctPoint3d& p1,
                             const HctMatrix* transforms, int32_t slot);
 
+// What hctDrawViewportSegment does with the current entity's segments in record slot 0 in a
+// measuring pass that takes the bounds from the segments' ends, looked up once for a run of
+// them: the entity has no thickness and no block frame is kept, so each segment only counts
+// its tick and widens the bounds by its ends.
+struct HctEndsMeasure {
+  HctDrawing* drawing;
+  HctViewState* view;
+  HctRenderState* state;
+  HctViewState* bounds;      // the view the ends widen, or null
+  const HctMatrix* device;   // slot 0's transform
+  const HctEntityHeader* entity;
+  bool useOcs;               // the points are placed in the entity's own system first
+};
+
+// Fills *measure for segments of the current entity drawn with transforms in slot 0; false
+// when hctDrawViewportSegment would do more with them than hctMeasureSegmentEnds does.
+bool hctBeginEndsMeasure(HctDrawing* drawing, const HctMatrix* transforms, HctEndsMeasure* measure);
+
+// hctDrawViewportSegment(drawing, p0, p1, transforms, 0) of finite points in a run
+// hctBeginEndsMeasure took, while nothing it looked up has changed.
+void hctMeasureSegmentEnds(const HctEndsMeasure& measure, const HctPoint3d& p0, const HctPoint3d& p1);
+
+// hctDrawViewportSegment(drawing, points[k], points[k + 1], transforms, 0) for the count - 1
+// segments in a row of a run hctBeginEndsMeasure took, each point placed and projected once.
+void hctMeasureRunEnds(const HctEndsMeasure& measure, const HctPoint3d* points, int32_t count);
+
 // hctDrawViewportSegment for the count - 1 segments points[k]-points[k + 1] in a row, the
 // same calls to the host in the same order; each point is placed and projected once.
 void hctDrawViewportRun(HctDrawing* drawing, const HctPoint3d* points, int32_t count,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "toolkit/core/entity_records.h"
+#include "toolkit/render/detail/polyline_output.h"
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/draw_budget.h"
 #include "toolkit/render/tests/current_entity_fixture.h"
@@ -149,6 +150,159 @@ TEST_F(MeasuredSegments, TheBoundsAreThoseOfTheClippedSegments) {
       }
     }
   }
+}
+
+struct PolylineVertex {
+  double x, y;
+  double bulge = 0.0;
+  double width = 0.0;  // start and end width
+};
+
+struct Polyline {
+  std::vector<PolylineVertex> vertices;
+  bool closed = false;
+};
+
+// A measuring pass's polylines, their thin segments and arc chords taken by their ends,
+// against their segments clipped first: the same bounds, widenings, ticks and stop, and the
+// same pattern bookkeeping left for the segments after them.
+class MeasuredPolylines : public MeasuredSegments {
+ protected:
+  struct Left {
+    Measured measured;
+    std::vector<uint64_t> previousStartBits;
+    uint8_t restartPending;
+    int32_t lastPatternSequence;
+  };
+
+  Left measurePolylines(bool shortcut, const std::vector<Polyline>& polylines,
+                        HctLinetypeRecord* linetype) {
+    hctUseMeasuredSegments(shortcut);
+    HctViewState* root = clearGatheredBounds();
+    hctRenderState()->drawStopped = 0;
+    StopAt::asked = 0;
+    device.clear();
+    HctPatternWork& work = hctRenderState()->pattern;
+    work.restartPending = 0;
+    work.previousStart = {};
+    view->lastPatternSequence = 0;
+    view->primitiveCounter = 0;
+    const uint64_t widenings = hctBoundsWidenings(), ticks = hctTicksCounted();
+    for (const Polyline& polyline : polylines) {
+      hctPolylineBegin(&drawing, polyline.closed ? 1 : 0, 0);
+      for (const PolylineVertex& v : polyline.vertices) {
+        HctPolylineVertex* record = hctPolylineIntakeRecord(&drawing);
+        *record = HctPolylineVertex{};
+        record->point = {v.x, v.y, 0};
+        record->bulge = v.bulge;
+        record->startWidth = record->endWidth = v.width;
+        hctPolylineVertex(&drawing, nullptr, matrices, linetype, nullptr);
+      }
+      hctPolylineEnd(&drawing, nullptr, matrices, linetype, nullptr);
+    }
+    return {{{bitsOf(root->boundsMinX), bitsOf(root->boundsMinY), bitsOf(root->boundsMaxX),
+              bitsOf(root->boundsMaxY)},
+             hctBoundsWidenings() - widenings,
+             hctTicksCounted() - ticks,
+             {},
+             hctRenderState()->drawStopped,
+             device.text()},
+            {bitsOf(work.previousStart.x), bitsOf(work.previousStart.y), bitsOf(work.previousStart.z)},
+            work.restartPending,
+            view->lastPatternSequence};
+  }
+};
+
+// A half circle about (500, 500) of radius 300 from the given angle (degrees) on, bulge 1
+// counter-clockwise, -1 clockwise.
+Polyline halfCircle(double degrees, double bulge) {
+  const double a = degrees * std::acos(-1.0) / 180.0;
+  const double x = 300.0 * std::cos(a), y = 300.0 * std::sin(a);
+  return {{{500 + x, 500 + y, bulge}, {500 - x, 500 - y}}};
+}
+
+TEST_F(MeasuredPolylines, TheBoundsAreThoseOfTheClippedSegments) {
+  const struct {
+    const char* name;
+    std::vector<Polyline> polylines;
+  } sets[] = {
+      {"straight, open", {{{{10, 20}, {300.5, 40.25}, {-40, 900}, {1200, 7}}}}},
+      {"arcs, open", {{{{10, 20, 0.7}, {300.5, 40.25, -1.0}, {500, 600, 0.3}, {900, 950}}}}},
+      {"arcs, closed on an arc", {{{{100, 100, 1.0}, {400, 100, 0.5}, {400, 500, -2.0}}, true}}},
+      {"an arc after a repeated vertex", {{{{0, 0}, {50, 50}, {50, 50, 0.9}, {250, 80}, {250, 80}}}}},
+      {"a wide arc between thin ones", {{{{0, 0, 0.5}, {200, 0, 0.8, 12}, {400, 100, -0.4}, {600, 0}}}}},
+      {"a closed wide square with a thin arc", {{{{0, 0, 0, 5}, {300, 0, 0.6}, {300, 300, 0, 5}, {0, 300}}, true}}},
+      {"tiny arcs", {{{{1, 1, 0.01}, {1.001, 1, 0.9}, {1.001, 1.000001, 0.5}, {2, 2}}}}},
+      {"arcs far out", {{{{-5e4, 7e5, 1.0}, {-4e4, 8e5, 0.2}, {3e5, -2e5}}}}},
+      {"zeros of both signs", {{{{-0.0, -0.0, 0.5}, {0.0, 0.0, -0.5}, {-0.0, 5}}}}},
+      {"two polylines", {{{{0, 0, 0.3}, {100, 0}}}, {{{700, 700, -0.3}, {800, 900}}, true}}},
+      {"half circles whose top and bottom are the 63rd of their 100 fine chords",
+       {halfCircle(-21.6, 1.0), halfCircle(21.6, -1.0)}},
+  };
+  const struct {
+    const char* name;
+    uint64_t skipMask;
+    bool paperSpace;
+  } layouts[] = {{"viewports", 0, false}, {"viewports, record 0 skipped", 1, false}, {"paper space", 0, true}};
+  const struct {
+    const char* name;
+    int16_t interval;
+    bool stops;
+  } ticking[] = {{"a tick every hundred", 100, false}, {"a tick every three", 3, false}, {"stopped at a tick", 3, true}};
+  const struct {
+    const char* name;
+    HctPoint3d extrusion;
+    double thickness;
+  } frames[] = {{"plain", {0, 0, 1}, 0.0}, {"own system", {0.6, 0, -0.8}, 0.0}, {"thick", {0, 0, 1}, 25.0}};
+  HctLinetypeRecord dashed{};
+  dashed.handle = hctHandleFromU32(0x30);
+  dashed.dashes[0].length = 40.0;
+  dashed.dashes[1].length = -25.0;
+  dashed.dashCount = 2;
+  dashed.patternLength = 65.0;
+  view->firstLinetype = hctHandleFromU32(0x14);
+  HctViewState* root = hctViewOf(view->root);
+  ASSERT_NE(root, nullptr);
+  matrices[0].m[2][0] = 0.5;  // z moves a point across
+  entity.type = kHctEntPolyline;
+  const int32_t arcSegments = hctArcSegments();
+  for (int layout = -1; layout < 3; ++layout) {
+    if (layout >= 0) useSheetWithTwoViewports(layouts[layout].skipMask);
+    for (const auto& frame : frames) {
+      entity.extrusion = frame.extrusion;
+      entity.thickness = frame.thickness;
+      const bool own = frame.extrusion.z != 1.0;
+      entity.flags = (own ? kHctEntFlagExtruded : 0) |
+                     (layout >= 0 && layouts[layout].paperSpace ? kHctEntFlagPaperSpace : 0);
+      for (HctLinetypeRecord* linetype : {static_cast<HctLinetypeRecord*>(nullptr), &dashed}) {
+        for (const auto& tick : ticking) {
+          hctRenderState()->tickInterval = tick.interval;
+          StopAt::stopAt = tick.stops ? 2 : 0;
+          // 50 gives 200 chords a circle: arcs of more chords than the measure holds at a time.
+          for (const int32_t setting : {0, 50}) {
+            hctSetArcSegments(setting);
+            for (const auto& set : sets) {
+              SCOPED_TRACE(std::string(set.name) + ", " + tick.name + ", " + frame.name +
+                           (linetype ? ", dashed" : "") + (setting ? ", fine arcs" : "") +
+                           (layout >= 0 ? std::string(", ") + layouts[layout].name : ""));
+              const Left clippedFirst = measurePolylines(false, set.polylines, linetype);
+              const Left taken = measurePolylines(true, set.polylines, linetype);
+              EXPECT_EQ(taken.measured.boundsBits, clippedFirst.measured.boundsBits);
+              EXPECT_EQ(taken.measured.widenings, clippedFirst.measured.widenings);
+              EXPECT_EQ(taken.measured.ticks, clippedFirst.measured.ticks);
+              EXPECT_EQ(taken.measured.stopped, clippedFirst.measured.stopped);
+              EXPECT_EQ(taken.measured.calls, clippedFirst.measured.calls);
+              EXPECT_EQ(taken.previousStartBits, clippedFirst.previousStartBits);
+              EXPECT_EQ(taken.restartPending, clippedFirst.restartPending);
+              EXPECT_EQ(taken.lastPatternSequence, clippedFirst.lastPatternSequence);
+            }
+          }
+        }
+        StopAt::stopAt = 0;
+      }
+    }
+  }
+  hctSetArcSegments(arcSegments);
 }
 
 }  // namespace measured_segments
