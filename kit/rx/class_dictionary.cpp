@@ -19,6 +19,13 @@ QvRxClass* QvRxClassDictionary::classNamed(std::u16string_view name) const {
 
 std::uint64_t QvRxClassDictionary::changes() const { return changes_.load(); }
 
+// An answer remembered of a dictionary by its address and count is so never taken for one a
+// later dictionary made at the same address gives.
+std::uint64_t QvRxClassDictionary::firstCount() {
+  static std::atomic<std::uint64_t> made = 0;
+  return (made.fetch_add(1) + 1) << 40;
+}
+
 // The change is counted before the memo is looked at: a look-up that read the count before
 // that has said it answers (classNamed), so a memo said to hold nothing holds no answer older
 // than the change. The answers are dropped one by one: clearing would empty every bucket, and

@@ -43,7 +43,10 @@ class QvRxClassDictionary : public QvRxDictionaryImpl<QvKeyLessNoCase, QvMutex> 
 
   mutable std::mutex memoLock_;
   mutable std::unordered_map<std::u16string, QvRxClass*, NameHash, std::equal_to<>> memo_;
-  mutable std::atomic<std::uint64_t> changes_ = 0;
+  // Each dictionary counts from a start of its own, far from every other's.
+  static std::uint64_t firstCount();
+
+  mutable std::atomic<std::uint64_t> changes_ = firstCount();
   mutable std::atomic<bool> answering_ = false;  // false while the memo holds no answer
 };
 

@@ -203,6 +203,15 @@ bool narrowPlainUnits(char* out, const char16_t* units, int count) {
 
 void QvString::widen() const { widenNarrowForm(*data_); }
 
+// A plain ASCII narrow form widens unit for unit (widenNarrowForm): its length is the text's.
+int QvString::lengthKeepingForm() const {
+  if (data_->wideText == nullptr && data_->hasNarrow) {
+    const QvAnsiString& narrow = data_->narrowCache;
+    if (qvReadsAsAscii(narrow.c_str(), narrow.length())) return narrow.length();
+  }
+  return length();
+}
+
 char16_t QvString::charAt(int i) const {
   if (i < 0 || i >= length()) qvRaiseInvalidIndex();
   return data_->wideText[i];

@@ -68,6 +68,8 @@ class QvString {
     syncWide();
     return data_->length;
   }
+  // The same length, read off a narrow form of plain ASCII without making the wide text.
+  int lengthKeepingForm() const;
   int capacity() const {
     syncWide();
     return data_->capacity;

@@ -421,13 +421,15 @@ void QvDbBlockTableRecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   struct Marker {
     QvDbObjectId& id;
     const char16_t* className;
+    QvRememberedClass& remembered;
     QvResultCode missing;
     bool begin;
   };
-  for (Marker marker : {Marker{blockBeginId, u"AcDbBlockBegin", eQvBlockBeginIdText, true},
-                        Marker{blockEndId, u"AcDbBlockEnd", eQvBlockEndIdText, false}}) {
+  thread_local QvRememberedClass beginClass, endClass;
+  for (Marker marker : {Marker{blockBeginId, u"AcDbBlockBegin", beginClass, eQvBlockBeginIdText, true},
+                        Marker{blockEndId, u"AcDbBlockEnd", endClass, eQvBlockEndIdText, false}}) {
     QvDbObjectPtr opened = marker.id.openObject(kQvDbForRead);
-    if (opened && qvIsKindOf(opened.get(), qvFindRegisteredClass(marker.className)) &&
+    if (opened && qvIsKindOf(opened.get(), qvFindRegisteredClass(marker.remembered, marker.className)) &&
         opened->ownerId() == objectId())
       continue;
     ++errors;

@@ -203,6 +203,7 @@ bool QvEntityContainer::neighboursOf(QvDbObjectId id, QvDbObjectId& previous, Qv
 std::vector<QvDbObjectId> QvEntityContainer::liveIds() {
   buildPendingList();
   std::vector<QvDbObjectId> live;
+  live.reserve(ids_.size());
   for (QvDbObjectId id : ids_)
     if (!id.isErased()) live.push_back(id);
   return live;

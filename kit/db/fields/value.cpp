@@ -134,6 +134,7 @@ double takeCoordinate(const std::vector<std::uint8_t>& in, std::size_t at) {
 
 std::vector<std::uint8_t> pointBytes(const Impl& impl) {
   std::vector<std::uint8_t> out;
+  out.reserve(kPoint3dBytes);
   if (impl.dataType == kQvValuePoint2d) {
     putDouble(out, impl.getPoint2d().x);
     putDouble(out, impl.getPoint2d().y);
@@ -155,6 +156,7 @@ void pointFromBytes(Impl& impl, const std::vector<std::uint8_t>& bytes, bool wit
 
 std::vector<std::uint8_t> secondsBytes(std::int64_t seconds) {
   std::vector<std::uint8_t> out;
+  out.reserve(kOldDateBytes);
   putLittle(out, std::uint64_t(seconds), 8);
   return out;
 }
@@ -167,6 +169,7 @@ std::vector<std::uint8_t> dateBytes(const Impl& impl, int version) {
 std::vector<std::uint8_t> bufferBytes(const Impl& impl) {
   const QvArray<std::uint8_t>& buffer = impl.getBuffer();
   std::vector<std::uint8_t> out;
+  out.reserve(buffer.length());
   for (std::uint32_t i = 0; i < buffer.length(); ++i) out.push_back(buffer[i]);
   return out;
 }
@@ -207,10 +210,14 @@ void writeText(QvDbDwgFiler* filer, const QvString& text) {
   std::vector<std::uint8_t> bytes;
   if (narrowText(filer)) {
     const QvAnsiString narrow = text.narrowForm(drawingCodePage(filer));
+    bytes.reserve(std::size_t(narrow.length()) + 1);
     bytes.assign(narrow.c_str(), narrow.c_str() + narrow.length());
     bytes.push_back(0);
   } else {
-    for (int i = 0; i < text.length(); ++i) putLittle(bytes, text.charAt(i), 2);
+    const char16_t* units = text.c_str();
+    const int count = text.length();
+    bytes.reserve(2 * (std::size_t(count) + 1));
+    for (int i = 0; i < count; ++i) putLittle(bytes, units[i], 2);
     putLittle(bytes, 0, 2);
   }
   writeCounted(filer, bytes);

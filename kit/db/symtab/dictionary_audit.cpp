@@ -2,6 +2,7 @@
 // be opened (erased ones included), or that lead back to the dictionary itself or to one of
 // its owners, are reported and, when fixing, removed.
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "kit/db/core/object/audit_info.h"
@@ -9,7 +10,6 @@
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/held_object.h"
 #include "kit/db/symtab/dictionary_impl.h"
-#include "kit/db/symtab/dictionary_iterator.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/symtab_messages.h"
 
@@ -21,10 +21,6 @@ constexpr int kDefaultMergeStyle = 1;
 // How many owners up the chain an entry is looked for: the loops a damaged file makes are
 // short, and each dictionary of a legitimately deep nesting costs no more than this.
 constexpr int kOwnersLookedAt = 64;
-
-bool inChain(const std::vector<const QvDbStub*>& chain, const QvDbStub* stub) {
-  return std::find(chain.begin(), chain.end(), stub) != chain.end();
-}
 
 // Whether the object of id opens, and then the owner it names: read off its stub when the
 // object sits there in place (its open would answer the stub's), else opened.
@@ -40,19 +36,28 @@ bool ownerOf(QvDbObjectId id, QvDbObjectId& owner) {
 }
 
 // The dictionary (open as self) and its owners up the chain the objects record, each once (a
-// short list: a loop or the nesting ends it).
-std::vector<const QvDbStub*> selfAndOwners(const QvDbObject& self) {
-  std::vector<const QvDbStub*> chain;
-  QvDbObjectId id = self.objectId();
-  if (id.isNull()) return chain;
-  chain.push_back(id.stub());
-  id = self.ownerId();
-  for (int step = 1; step <= kOwnersLookedAt && !id.isNull() && !inChain(chain, id.stub()); ++step) {
-    chain.push_back(id.stub());
-    if (!ownerOf(id, id)) break;
+// short list: a loop or the nesting ends it), kept in place.
+class OwnerChain {
+ public:
+  explicit OwnerChain(const QvDbObject& self) {
+    QvDbObjectId id = self.objectId();
+    if (id.isNull()) return;
+    stubs_[count_++] = id.stub();
+    id = self.ownerId();
+    for (int step = 1; step <= kOwnersLookedAt && !id.isNull() && !holds(id.stub()); ++step) {
+      stubs_[count_++] = id.stub();
+      if (!ownerOf(id, id)) break;
+    }
   }
-  return chain;
-}
+
+  bool holds(const QvDbStub* stub) const {
+    return std::find(stubs_.begin(), stubs_.begin() + count_, stub) != stubs_.begin() + count_;
+  }
+
+ private:
+  std::array<const QvDbStub*, kOwnersLookedAt + 1> stubs_{};
+  std::size_t count_ = 0;
+};
 
 }  // namespace
 
@@ -71,13 +76,14 @@ void QvDbDictionaryImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   // An entry holding the dictionary itself or one of its owners would make the ownership a
   // loop: it is the second owner of that object and loses it (after the entries that do not
   // open are gone; removing those changes no owner).
-  const std::vector<const QvDbStub*> chain = selfAndOwners(*object);
+  const OwnerChain chain(*object);
   std::vector<QvDbObjectId> gone, looping;
-  for (QvDbDictionaryIteratorPtr entries = qvNewDictionaryIterator(this, 0, false); !entries->done();
-       entries->next()) {
-    const QvDbObjectId id = entries->objectId();
+  // The entries by name, erased ones too.
+  sortIndex();
+  for (std::size_t at = 0; at < index().size(); ++at) {
+    const QvDbObjectId id = entryAt(at).id;
     if (!QvDbReadAccess(id)) gone.push_back(id);
-    if (inChain(chain, id.stub())) looping.push_back(id);
+    if (chain.holds(id.stub())) looping.push_back(id);
   }
   for (const QvDbObjectId& id : gone) {
     const std::size_t position = findId(id);

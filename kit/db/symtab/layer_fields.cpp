@@ -6,6 +6,7 @@
 #include "kit/db/symtab/layer_fields.h"
 
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/audit_memo.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/header/lineweight_index.h"
@@ -252,11 +253,14 @@ QvString nullPlotStyle(Impl& impl, QvDbHostAppServices* services, bool apply) {
   return qvAuditMessage(services, eQvSetToNullText);
 }
 
+// Layers share a few materials: each is found in the dictionary once an audit.
 bool materialIsEntry(Impl& impl) {
   const QvDbObjectId material = impl.materialId();
+  if (material.isNull()) return true;
   const QvDbObjectId materials = standardDictionary(impl.database(), &QvDbDatabase::materialDictionaryId);
-  return material.isNull() ||
-         (opens(material, true) && !material.isErased() && isEntryOf(materials, material));
+  return qvAuditHolds(QvAuditFact::LayerMaterial, material, materials, [&] {
+    return opens(material, true) && !material.isErased() && isEntryOf(materials, material);
+  });
 }
 
 QvString globalMaterial(Impl& impl, QvDbHostAppServices* services, bool apply) {

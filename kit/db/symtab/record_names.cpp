@@ -2,6 +2,7 @@
 #include "kit/rx/result_codes.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <string>
 
@@ -45,10 +46,19 @@ constexpr CodeRange kValidNameChars[] = {
     {0x213A, 0x215F}, {0x2184, 0xFEFE}, {0xFF00, 0xFFF8}, {0xFFFC, 0xFFFF},
 };
 
-bool isValidNameChar(char16_t c) {
+constexpr bool inValidRange(char16_t c) {
   return std::any_of(std::begin(kValidNameChars), std::end(kValidNameChars),
                      [c](const CodeRange& r) { return c >= r.first && c <= r.last; });
 }
+
+// The ranges' answer for each ASCII unit, the units most names hold.
+constexpr auto kValidAsciiChars = [] {
+  std::array<bool, 0x80> valid{};
+  for (char16_t c = 0; c < valid.size(); ++c) valid[c] = inValidRange(c);
+  return valid;
+}();
+
+bool isValidNameChar(char16_t c) { return c < kValidAsciiChars.size() ? kValidAsciiChars[c] : inValidRange(c); }
 
 QvString withNumber(const QvString& base, int number) {
   QvString digits;
@@ -144,8 +154,9 @@ void qvRenameForMerge(QvDbSymbolTableRecord& record, QvDbIdMappingPair& pair, co
 int qvFirstInvalidNameChar(const QvString& name) {
   const int length = name.length();
   if (length == 0 || name.c_str()[0] == u'*') return -1;
+  const char16_t* units = name.c_str();
   for (int i = 0; i < length; ++i) {
-    const char16_t c = name.c_str()[i];
+    const char16_t c = units[i];
     const bool atEnd = i == 0 || i == length - 1;
     if ((atEnd && (c == u' ' || c == u'|')) || !isValidNameChar(c)) return i;
   }

@@ -78,14 +78,14 @@ std::optional<QvResultCode> noteOwnerReferences(QvDbDwgFiler* filer, const QvXre
 
 // An audit's filer before a repair: the bytes written go nowhere.
 bool keepsNoBytes(const QvDbDwgFiler* filer) {
-  const auto* audit = dynamic_cast<const QvDbAuditDwgFiler*>(filer);
+  const QvDbAuditDwgFiler* audit = filer->auditFiler();
   return audit != nullptr && !audit->keepsBytes();
 }
 
 // An audit's filer the xrecord writes into right after its own audit fixed it: items that do
 // not read were removed then.
 bool itemsAuditedFixed(const QvDbDwgFiler* filer) {
-  const auto* audit = dynamic_cast<const QvDbAuditDwgFiler*>(filer);
+  const QvDbAuditDwgFiler* audit = filer->auditFiler();
   return audit != nullptr && audit->ownAuditFixed();
 }
 

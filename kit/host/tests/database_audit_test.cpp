@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -548,6 +549,20 @@ TEST_F(SeededFaults, KeptAnswersReportAndRepairAsChecksAskedAnew) {
                                            database_->layerZeroId()};
          for (QvDbObjectId material : materials)
            lineWith([&](QvDbEntity& line) { line.entityImpl()->storedMaterialId = material; });
+       }},
+      {"layer materials that are none among good ones",
+       [&] {
+         QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().openObject(kQvDbForWrite));
+         const QvDbObjectId stray = named->putEntry(u"STRAY", QvDbXrecord::newInstance().get());
+         named.release();
+         const QvDbObjectId global = database_->globalMaterialId();
+         const char16_t* names[] = {u"L1", u"L2", u"L3", u"L4", u"L5"};
+         const QvDbObjectId materials[] = {global, stray, global, stray, global};
+         for (std::size_t at = 0; at < std::size(materials); ++at) {
+           QvSmartPtr<QvDbLayerTableRecord> layer = QvDbLayerTableRecord::newInstance();
+           layer->layerImpl()->storeMaterialId(materials[at]);
+           addRecord(database_->layerTableId(), layer.get(), names[at]);
+         }
        }},
       {"layers and linetypes erased or of another table among sound ones",
        [&] {

@@ -156,6 +156,18 @@ TEST_F(ClassRegistrationTest, LookUpsByNameFollowEveryChangeOfTheEntries) {
   classes_->removeByName(u"Plain");
 }
 
+// Answers remembered elsewhere by a dictionary's address and count of changes: a dictionary made
+// after another (at its address, perhaps) never shows a count the other showed.
+TEST_F(ClassRegistrationTest, EachDictionaryCountsItsChangesFromAStartOfItsOwn) {
+  const QvRxClassDictionaryPtr first = qvNewClassDictionary();
+  const std::uint64_t firstCount = first->changes();
+  first->setItem(u"Entry", qvNewDictionary().get());
+  EXPECT_NE(first->changes(), firstCount) << "a change is counted";
+  const QvRxClassDictionaryPtr second = qvNewClassDictionary();
+  EXPECT_NE(second->changes(), firstCount);
+  EXPECT_NE(second->changes(), first->changes());
+}
+
 TEST_F(ClassRegistrationTest, DescriptorsCarryTheFactsTheyWereRegisteredWith) {
   const QvRxClass* widget = Widget::staticClass();
   int maintenance = -1;

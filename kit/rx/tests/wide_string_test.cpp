@@ -92,7 +92,9 @@ TEST(WideString, NarrowTextWidensAsTheCodePageConversionReadsIt) {
     SCOPED_TRACE(bytes.substr(0, 40));
     const QvString text(bytes.data(), int(bytes.size()), kQvCodePageAnsi1252);
     const std::u16string expected = qvMultiByteToWideText(kQvCodePageAnsi1252, bytes.data(), int(bytes.size()));
+    EXPECT_EQ(QvString(bytes.data(), int(bytes.size()), kQvCodePageAnsi1252).lengthKeepingForm(), int(expected.size()));
     EXPECT_EQ(text.length(), int(expected.size()));
+    EXPECT_EQ(text.lengthKeepingForm(), int(expected.size()));
     EXPECT_EQ(qvText(text), expected);
     EXPECT_EQ(text.c_str()[text.length()], u'\0');
     // The widened text takes edits in place and by a new record; a copy keeps the old text.
@@ -244,6 +246,8 @@ TEST(WideString, ExhaustedMemoryLeavesTheStringAsItWas) {
   QvString narrow(bytes.c_str(), 0u);
   {
     QvFailingAllocation fail;
+    // Plain ASCII is counted off the narrow form, which needs no room.
+    EXPECT_EQ(narrow.lengthKeepingForm(), 5000);
     EXPECT_EQ(qvCodeThrownBy([&] { narrow.length(); }), 9u);
   }
   EXPECT_EQ(qvText(narrow), std::u16string(5000, u'a'));

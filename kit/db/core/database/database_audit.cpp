@@ -118,9 +118,12 @@ class AuditWalk {
   // An owned reference of the object being audited.
   void noteOwned(QvDbObjectId id) {
     if (id.isNull() || id.isErased()) return;
-    if (mark(id.stub(), kOwned)) {
+    std::uint8_t& marks = marks_.at(id.stub());
+    if ((marks & kOwned) == 0) {
+      marks = std::uint8_t(marks | kOwned);
+      const bool audited = (marks & kAudited) != 0;
       checkOwner(id);
-      if (!marked(id.stub(), kAudited)) pending_.push_back(id);
+      if (!audited) pending_.push_back(id);
       return;
     }
     if (current_ == nullptr) return;
@@ -221,8 +224,8 @@ class AuditWalk {
 
   // The owned object must name the object owning it as its owner.
   void checkOwner(QvDbObjectId id) {
-    if (current_ == nullptr || id.database() != current_->database()) return;
-    if (namesOwnerInPlace(id.stub(), current_->objectId())) return;
+    if (current_ == nullptr || namesOwnerInPlace(id.stub(), current_->objectId())) return;
+    if (id.database() != current_->database()) return;
     QvDbObjectPtr owned;
     if (id.openObjectWithResult(owned, kQvDbForRead) != eQvOk) return;
     const QvDbObjectId owner = current_->objectId();

@@ -49,24 +49,31 @@ bool QvDbAuditDwgFiler::badScale(double value) {
   return outOfRange(value) || std::fabs(value) <= kZeroScale;
 }
 
-void QvDbAuditDwgFiler::writeDouble(double value) { QvDbDwgCopyFiler::writeDouble(checked(value, u"double")); }
+// Before a repair the copy filer would keep nothing of what it is handed: it is not called.
+void QvDbAuditDwgFiler::writeDouble(double value) {
+  const double kept = checked(value, u"double");
+  if (keepsBytes()) QvDbDwgCopyFiler::writeDouble(kept);
+}
 
 void QvDbAuditDwgFiler::writePoint2d(const QvGePoint2d& value) {
-  QvDbDwgCopyFiler::writePoint2d(QvGePoint2d(checked(value.x, u"X coordinate"), checked(value.y, u"Y coordinate")));
+  const QvGePoint2d kept(checked(value.x, u"X coordinate"), checked(value.y, u"Y coordinate"));
+  if (keepsBytes()) QvDbDwgCopyFiler::writePoint2d(kept);
 }
 
 void QvDbAuditDwgFiler::writePoint3d(const QvGePoint3d& value) {
-  QvDbDwgCopyFiler::writePoint3d(QvGePoint3d(checked(value.x, u"X coordinate"), checked(value.y, u"Y coordinate"),
-                                             checked(value.z, u"Z coordinate")));
+  const QvGePoint3d kept(checked(value.x, u"X coordinate"), checked(value.y, u"Y coordinate"),
+                         checked(value.z, u"Z coordinate"));
+  if (keepsBytes()) QvDbDwgCopyFiler::writePoint3d(kept);
 }
 
 void QvDbAuditDwgFiler::writeVector2d(const QvGeVector2d& value) {
-  QvDbDwgCopyFiler::writeVector2d(QvGeVector2d(checked(value.x, u"X offset"), checked(value.y, u"Y offset")));
+  const QvGeVector2d kept(checked(value.x, u"X offset"), checked(value.y, u"Y offset"));
+  if (keepsBytes()) QvDbDwgCopyFiler::writeVector2d(kept);
 }
 
 void QvDbAuditDwgFiler::writeVector3d(const QvGeVector3d& value) {
-  QvDbDwgCopyFiler::writeVector3d(QvGeVector3d(checked(value.x, u"X offset"), checked(value.y, u"Y offset"),
-                                               checked(value.z, u"Z offset")));
+  const QvGeVector3d kept(checked(value.x, u"X offset"), checked(value.y, u"Y offset"), checked(value.z, u"Z offset"));
+  if (keepsBytes()) QvDbDwgCopyFiler::writeVector3d(kept);
 }
 
 // A bad factor takes the first good one of the others (X and Y as already repaired), else 1.
@@ -85,27 +92,36 @@ void QvDbAuditDwgFiler::writeScale3d(const QvGeScale3d& value) {
     report(kNames[i], factors[i], replacement);
     factors[i] = replacement;
   }
-  QvDbDwgCopyFiler::writeScale3d(QvGeScale3d(factors[0], factors[1], factors[2]));
+  if (keepsBytes()) QvDbDwgCopyFiler::writeScale3d(QvGeScale3d(factors[0], factors[1], factors[2]));
 }
 
+// A reference goes on to the references on the first write, to the bytes on a repair's.
 void QvDbAuditDwgFiler::writeSoftOwner(QvDbObjectId id) {
-  if (QvDbDwgFiler* to = references()) to->writeSoftOwner(id);
-  QvDbDwgCopyFiler::writeSoftOwner(id);
+  if (keepsBytes())
+    QvDbDwgCopyFiler::writeSoftOwner(id);
+  else if (references_ != nullptr)
+    references_->writeSoftOwner(id);
 }
 
 void QvDbAuditDwgFiler::writeHardOwner(QvDbObjectId id) {
-  if (QvDbDwgFiler* to = references()) to->writeHardOwner(id);
-  QvDbDwgCopyFiler::writeHardOwner(id);
+  if (keepsBytes())
+    QvDbDwgCopyFiler::writeHardOwner(id);
+  else if (references_ != nullptr)
+    references_->writeHardOwner(id);
 }
 
 void QvDbAuditDwgFiler::writeSoftPointer(QvDbObjectId id) {
-  if (QvDbDwgFiler* to = references()) to->writeSoftPointer(id);
-  QvDbDwgCopyFiler::writeSoftPointer(id);
+  if (keepsBytes())
+    QvDbDwgCopyFiler::writeSoftPointer(id);
+  else if (references_ != nullptr)
+    references_->writeSoftPointer(id);
 }
 
 void QvDbAuditDwgFiler::writeHardPointer(QvDbObjectId id) {
-  if (QvDbDwgFiler* to = references()) to->writeHardPointer(id);
-  QvDbDwgCopyFiler::writeHardPointer(id);
+  if (keepsBytes())
+    QvDbDwgCopyFiler::writeHardPointer(id);
+  else if (references_ != nullptr)
+    references_->writeHardPointer(id);
 }
 
 bool QvDbAuditDwgFiler::repairObject(QvDbObject& object) {

@@ -18,6 +18,8 @@ class QvDbAuditDwgFiler : public QvDbDwgCopyFiler {
   // reference. Without info nothing is checked.
   QvDbAuditDwgFiler(const QvDbObject* object, QvDbDwgFiler* references, QvAuditInfo* info);
 
+  const QvDbAuditDwgFiler* auditFiler() const final { return this; }
+
   // After object wrote its fields: the bad values found are counted and, when the audit
   // fixes, the object (opened for write) reads its fields back with the replacements and they
   // are counted fixed. True when the object was repaired.
@@ -50,9 +52,6 @@ class QvDbAuditDwgFiler : public QvDbDwgCopyFiler {
   double checked(double value, const char16_t* name, double replacement = 0.0);
   void report(const char16_t* name, double value, double replacement);
   static bool badScale(double value);
-
-  // The references go on, and bad values are reported, only on the first write.
-  QvDbDwgFiler* references() const { return keepsBytes() ? nullptr : references_; }
 
   const QvDbObject* object_;
   QvDbDwgFiler* references_;

@@ -124,8 +124,9 @@ void QvDbDwgCopyFiler::writeDouble(double value) { writeValue(value); }
 void QvDbDwgCopyFiler::writeHandle(QvDbHandle value) { writeValue(value); }
 
 void QvDbDwgCopyFiler::writeString(const QvString& value) {
-  // The count is 16 bits: a longer text is refused rather than cut.
-  const int count = value.length();
+  // The count is 16 bits: a longer text is refused rather than cut. A text discarded is
+  // counted without making its wide form.
+  const int count = discarding_ ? value.lengthKeepingForm() : value.length();
   if (count > kMaxTextLength) qvRaise(eQvInvalidInput);
   if (discarding_) return;
   writeInt16(std::int16_t(count));

@@ -27,10 +27,14 @@ struct QvDbFiledReference {
   int kind = 0;
 };
 
+class QvDbAuditDwgFiler;
+
 class QvDbDwgFiler : public QvDbFiler {
   QV_RX_DECLARE_MEMBERS(QvDbDwgFiler)
 
   const QvDbDwgFiler* dwgFiler() const final { return this; }
+  // This filer as an audit's filer (the answer of a cast, without its cost); null for any other.
+  virtual const QvDbAuditDwgFiler* auditFiler() const { return nullptr; }
 
   // Origins as QvSeekOrigin: 0 the start, 1 the position, 2 the end.
   virtual void seek(std::int64_t offset, int origin) = 0;

@@ -1,9 +1,10 @@
 // What the checks of one database audit found true of the objects many others refer to (a
 // layer record that opens as one, an application registered under its own name, a material of
-// the material dictionary, a persistent reactor) and the application records found by name,
-// so that each such answer is worked out once an audit. Every change an audit makes follows a
-// finding, so an answer stands only until the audit counts its next error (or a check that
-// repairs before it counts says it changed something): then all are forgotten and asked anew.
+// the material dictionary, a layer's material, a persistent reactor) and the application
+// records found by name, so that each such answer is worked out once an audit. Every change
+// an audit makes follows a finding, so an answer stands only until the audit counts its next
+// error (or a check that repairs before it counts says it changed something): then all are
+// forgotten and asked anew.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,7 @@ enum class QvAuditFact : std::uint8_t {
   MaterialEntry,       // the id opens as a material listed in the dictionary
   OpensEvenErased,     // the id opens for read, erased or not (a persistent reactor)
   OpensAsRegApp,       // the id opens as an application record
+  LayerMaterial,       // the id opens, is not erased and has a name in the dictionary (other)
 };
 
 class QvAuditMemo {

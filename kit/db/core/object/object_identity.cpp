@@ -51,7 +51,8 @@ void redrawCached(QvDbDatabase* database, QvDbObject* object) {
 QvDbExtensionDictionaryOps* qvExtensionDictionaryOps() { return qvDbServices().extensionDictionaries; }
 
 QvRxClass* qvDictionaryClass() {
-  return qvRegisteredClassNamed({u"AcDbDictionary", u"QvDbDictionary"});
+  thread_local QvRememberedClass remembered;
+  return qvRegisteredClassNamed(remembered, {u"AcDbDictionary", u"QvDbDictionary"});
 }
 
 void QvDbObject::createExtensionDictionary() {

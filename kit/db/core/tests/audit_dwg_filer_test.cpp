@@ -145,6 +145,15 @@ TEST_F(AuditDwgFilerTest, NothingIsKeptBeforeARepairAndALongTextStillFails) {
   QvStaticRxObject<QvDbDwgCopyFiler> copy;
   EXPECT_EQ(qvCodeThrownBy([&] { copy.writeString(tooLong); }), int(eQvInvalidInput));
   EXPECT_EQ(qvCodeThrownBy([&] { filer.writeString(tooLong); }), int(eQvInvalidInput));
+  // A text held in its narrow form alone is counted in the units its wide form has: plain
+  // bytes one each, an escape of seven bytes one.
+  const std::string plain(QvDbDwgCopyFiler::kMaxTextLength + 1, 'x');
+  EXPECT_EQ(qvCodeThrownBy([&] { filer.writeString(QvString(plain.c_str(), kQvCodePageAnsi1252)); }),
+            int(eQvInvalidInput));
+  std::string escapes;
+  for (int k = 0; k < 5000; ++k) escapes += "\\U+00E9";
+  EXPECT_EQ(qvCodeThrownBy([&] { filer.writeString(QvString(escapes.c_str(), kQvCodePageAnsi1252)); }), 0);
+  EXPECT_EQ(filer.tell(), 0u);
 }
 
 }  // namespace audit_dwg_filer_tests

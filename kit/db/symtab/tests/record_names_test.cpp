@@ -31,6 +31,15 @@ TEST(SymtabRecordNames, CharacterCheckFindsTheFirstInvalidPlace) {
   }
 }
 
+// Every ASCII unit outside the name set is found wherever it stands; those inside pass.
+TEST(SymtabRecordNames, AsciiUnitsOutsideTheNameSetAreFound) {
+  for (const char16_t unit : std::u16string(u"\"*,/:;<=>?\\`\u0001\u001f\u007f")) {
+    const char16_t name[] = {u'a', unit, u'b', 0};
+    EXPECT_EQ(qvFirstInvalidNameChar(name), 1) << int(unit);
+  }
+  EXPECT_EQ(qvFirstInvalidNameChar(u"a!#$%&'()+-.09@AZ[]^_az{}~ b"), -1);
+}
+
 TEST(SymtabRecordNames, BoundNamesFollowKindAndPolicy) {
   EXPECT_EQ(qvText(qvBoundRecordName(4, 3, u"WALLS", u"WALLS", 0, u"PLAN")), u"PLAN|WALLS");
   EXPECT_EQ(qvText(qvBoundRecordName(3, 3, u"WALLS", u"WALLS", 1, u"PLAN")), u"PLAN$1$WALLS");
