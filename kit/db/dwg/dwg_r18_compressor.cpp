@@ -1,6 +1,7 @@
 #include "kit/db/dwg/dwg_r18_compressor.h"
 
 #include <cstring>
+#include <utility>
 
 #include "kit/db/dwg/dwg_short_copy.h"
 #include "kit/rx/error.h"
@@ -27,7 +28,7 @@ class Expander {
     for (;;) {
       if (in_ == inEnd_) invalid();  // no terminator
       if (literals != 0) {
-        copyLiterals(literals);
+        copyCarriedLiterals(literals);
       } else if (*in_ < 0x10) {
         copyLiterals(literalRunLength());
       }
@@ -45,6 +46,12 @@ class Expander {
   std::uint8_t next() {
     if (in_ == inEnd_) invalid();
     return *in_++;
+  }
+  // The next two bytes, checked once.
+  std::pair<std::uint8_t, std::uint8_t> nextTwo() {
+    if (std::size_t(inEnd_ - in_) < 2) invalid();
+    in_ += 2;
+    return {in_[-2], in_[-1]};
   }
   void need(std::size_t count) {
     if (std::size_t(inEnd_ - in_) < count) invalid();
@@ -70,6 +77,15 @@ class Expander {
     in_ += count;
     out_ += count;
   }
+  // The 1 to 3 literals a match carries: bytes 0, count / 2 and count - 1 name them all.
+  void copyCarriedLiterals(std::size_t count) {
+    if (std::size_t(inEnd_ - in_) < count || std::size_t(outEnd_ - out_) < count) invalid();
+    out_[0] = in_[0];
+    out_[count / 2] = in_[count / 2];
+    out_[count - 1] = in_[count - 1];
+    in_ += count;
+    out_ += count;
+  }
   // Decodes and copies one match; answers the literal count that follows it.
   std::size_t match(std::uint8_t opcode) {
     std::size_t length = 0, offset = 0, literals = 0;
@@ -80,12 +96,12 @@ class Expander {
       literals = opcode & 3;
     } else if (opcode >= 0x20) {
       length = (opcode & 0x1F) != 0 ? (opcode & 0x1F) + 2 : 33 + extended();
-      const std::uint8_t b1 = next(), b2 = next();
+      const auto [b1, b2] = nextTwo();
       offset = ((std::size_t(b2) << 6) | (b1 >> 2)) + 1;
       literals = b1 & 3;
     } else {
       length = (opcode & 7) != 0 ? (opcode & 7) + 2 : 9 + extended();
-      const std::uint8_t b1 = next(), b2 = next();
+      const auto [b1, b2] = nextTwo();
       offset = 0x4000 + ((std::size_t(opcode & 8) << 11) | (std::size_t(b2) << 6) | (b1 >> 2));
       literals = b1 & 3;
     }
