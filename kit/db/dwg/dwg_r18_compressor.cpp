@@ -22,22 +22,28 @@ class Expander {
   Expander(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize)
       : in_(in), inEnd_(in + inSize), out_(out), outStart_(out), outEnd_(out + outSize) {}
 
-  // Answers the bytes written.
+  // Answers the bytes written. Input that ends before the terminator is refused where the
+  // next byte is wanted.
   std::size_t run() {
     std::size_t literals = 0;
     for (;;) {
-      if (in_ == inEnd_) invalid();  // no terminator
+      std::uint8_t opcode = 0;
       if (literals != 0) {
         copyCarriedLiterals(literals);
-      } else if (*in_ < 0x10) {
-        copyLiterals(literalRunLength());
+        opcode = next();
+      } else {
+        opcode = next();
+        if (opcode < 0x10) {
+          copyLiterals(literalRunLength(opcode));
+          opcode = next();
+        }
       }
-      const std::uint8_t opcode = next();
       if (opcode == kTerminator) {
         need(2);
         return std::size_t(out_ - outStart_);
       }
-      if (opcode < 0x10 || out_ == outEnd_) invalid();
+      // Every match is 3 bytes or longer, so a full output refuses it.
+      if (opcode < 0x10) invalid();
       literals = match(opcode);
     }
   }
@@ -57,8 +63,7 @@ class Expander {
     if (std::size_t(inEnd_ - in_) < count) invalid();
     in_ += count;
   }
-  std::size_t literalRunLength() {
-    const std::uint8_t opcode = next();
+  std::size_t literalRunLength(std::uint8_t opcode) {
     if (opcode != 0) return std::size_t(opcode) + 3;
     return 18 + extended();
   }
