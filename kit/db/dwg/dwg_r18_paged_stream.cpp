@@ -184,8 +184,7 @@ void QvDwgR18PagedStream::loadPage(Page& page) {
   QvStreamBuf& file = *controller_->fileStream();
   const std::uint64_t address = entry.address;
   if (entry.size < kQvDwgR18DataPageHeaderSize) needsRecovery();
-  // The entry is read into the one buffer every page's entry is read into.
-  QvDwgPageBytes& stored = entryBytes_;
+  QvDwgPageBytes& stored = controller_->pageEntryBytes();
   readEntryBytes(file, address, entry.size, stored);
   std::uint8_t* const raw = stored.data();
   maskHeader(raw, address);

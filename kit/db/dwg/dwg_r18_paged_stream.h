@@ -80,6 +80,4 @@ class QvDwgR18PagedStream : public QvDwgPagedStream {
   mutable std::size_t lastPage_ = SIZE_MAX;  // the index pageAt found last
   std::size_t loadedBytes_ = 0;
   std::size_t loadedBudget_ = kLoadedPageBudget;
-  // The header and stored bytes of the page loaded last.
-  QvDwgPageBytes entryBytes_;
 };

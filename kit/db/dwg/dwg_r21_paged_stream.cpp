@@ -125,7 +125,7 @@ void QvDwgR21PagedStream::readStoredBytes(const PageRecord& page, QvDwgPageBytes
   const bool interleaved = encoding == kEncodingInterleaved;
   const std::uint64_t needed = interleaved ? words * QvReedSolomonCoder::kWordSize : padded;
   if (needed > entry.size) needsRecovery();
-  QvDwgPageBytes& raw = rawBytes_;
+  QvDwgPageBytes& raw = controller_->codedPageBytes();
   raw.resize(static_cast<std::size_t>(needed));
   file.seek(std::int64_t(at), kQvSeekFromStart);
   if (!raw.empty()) file.getBytes(raw.data(), std::uint32_t(raw.size()));
@@ -148,7 +148,7 @@ void QvDwgR21PagedStream::readStoredBytes(const PageRecord& page, QvDwgPageBytes
 }
 
 void QvDwgR21PagedStream::loadPage(PageRecord& page) {
-  QvDwgPageBytes& stored = storedBytes_;
+  QvDwgPageBytes& stored = controller_->storedPageBytes();
   readStoredBytes(page, stored);
   const std::uint64_t seed = controller_->checkSeed();
   if (encryption == kEncrypted && controller_->opening().maintenance >= kFirstDecryptedRelease &&
