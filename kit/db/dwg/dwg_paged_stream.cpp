@@ -34,9 +34,12 @@ void QvDwgPagedStream::getBytes(void* destination, std::uint32_t count) {
   }
 }
 
-QvDwgPagedStream::Run QvDwgPagedStream::takeRun(std::uint32_t most) {
+QvDwgPagedStream::Run QvDwgPagedStream::takeRunOfPart(std::uint32_t most) {
   if (most == 0 || position_ >= length()) throw QvError(eQvUnexpectedEof);
   const Part part = partAt(position_);
+  heldStart_ = position_;
+  heldEnd_ = part.end;
+  heldBytes_ = part.bytes;
   const auto take = std::uint32_t(std::min<std::uint64_t>(most, part.end - position_));
   position_ += take;
   return {part.bytes, take};

@@ -4,6 +4,7 @@
 // ends and load its page.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "kit/rx/stream_buf.h"
@@ -21,12 +22,19 @@ class QvDwgPagedStream : public QvStreamBuf {
   void putByte(std::uint8_t value) override { putBytes(&value, 1); }
   // The next bytes up to most (1 or more) that one part holds, read in place: the part's page
   // loaded as a read would, the position moved past them. Bytes is null where the part reads
-  // as zeros. 46 at or past the length.
+  // as zeros. 46 at or past the length. The part read last is held, so that the reads inside
+  // it ask the file form for nothing.
   struct Run {
     const std::uint8_t* bytes = nullptr;
     std::uint32_t count = 0;
   };
-  Run takeRun(std::uint32_t most);
+  Run takeRun(std::uint32_t most) {
+    if (most == 0 || position_ - heldStart_ >= heldEnd_ - heldStart_) return takeRunOfPart(most);
+    const std::uint64_t within = position_ - heldStart_;
+    const auto take = std::uint32_t(std::min<std::uint64_t>(most, heldEnd_ - position_));
+    position_ += take;
+    return {heldBytes_ == nullptr ? nullptr : heldBytes_ + within, take};
+  }
 
  protected:
   // The part of the section holding offset: where it ends, and its bytes from offset on
@@ -36,8 +44,20 @@ class QvDwgPagedStream : public QvStreamBuf {
     const std::uint8_t* bytes = nullptr;
   };
   virtual Part partAt(std::uint64_t offset) = 0;
+  // Lets go of the part held: called whenever the pages or their buffers change.
+  void forgetHeldPart() { heldStart_ = heldEnd_ = 0; }
 
   std::uint64_t position_ = 0;
   // Writing: the last page is begun and not yet written.
   bool pageOpen_ = false;
+
+ private:
+  // takeRun through partAt, holding the part found.
+  Run takeRunOfPart(std::uint32_t most);
+
+  // The part held: offsets heldStart_ up to heldEnd_, their bytes from heldBytes_ on (null
+  // for zeros); none while the two are equal.
+  std::uint64_t heldStart_ = 0;
+  std::uint64_t heldEnd_ = 0;
+  const std::uint8_t* heldBytes_ = nullptr;
 };

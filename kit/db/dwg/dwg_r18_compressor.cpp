@@ -1,6 +1,7 @@
 #include "kit/db/dwg/dwg_r18_compressor.h"
 
 #include <cstring>
+#include <utility>
 
 #include "kit/db/dwg/dwg_short_copy.h"
 #include "kit/rx/error.h"
@@ -21,22 +22,28 @@ class Expander {
   Expander(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize)
       : in_(in), inEnd_(in + inSize), out_(out), outStart_(out), outEnd_(out + outSize) {}
 
-  // Answers the bytes written.
+  // Answers the bytes written. Input that ends before the terminator is refused where the
+  // next byte is wanted.
   std::size_t run() {
     std::size_t literals = 0;
     for (;;) {
-      if (in_ == inEnd_) invalid();  // no terminator
+      std::uint8_t opcode = 0;
       if (literals != 0) {
-        copyLiterals(literals);
-      } else if (*in_ < 0x10) {
-        copyLiterals(literalRunLength());
+        copyCarriedLiterals(literals);
+        opcode = next();
+      } else {
+        opcode = next();
+        if (opcode < 0x10) {
+          copyLiterals(literalRunLength(opcode));
+          opcode = next();
+        }
       }
-      const std::uint8_t opcode = next();
       if (opcode == kTerminator) {
         need(2);
         return std::size_t(out_ - outStart_);
       }
-      if (opcode < 0x10 || out_ == outEnd_) invalid();
+      // Every match is 3 bytes or longer, so a full output refuses it.
+      if (opcode < 0x10) invalid();
       literals = match(opcode);
     }
   }
@@ -46,12 +53,17 @@ class Expander {
     if (in_ == inEnd_) invalid();
     return *in_++;
   }
+  // The next two bytes, checked once.
+  std::pair<std::uint8_t, std::uint8_t> nextTwo() {
+    if (std::size_t(inEnd_ - in_) < 2) invalid();
+    in_ += 2;
+    return {in_[-2], in_[-1]};
+  }
   void need(std::size_t count) {
     if (std::size_t(inEnd_ - in_) < count) invalid();
     in_ += count;
   }
-  std::size_t literalRunLength() {
-    const std::uint8_t opcode = next();
+  std::size_t literalRunLength(std::uint8_t opcode) {
     if (opcode != 0) return std::size_t(opcode) + 3;
     return 18 + extended();
   }
@@ -70,6 +82,15 @@ class Expander {
     in_ += count;
     out_ += count;
   }
+  // The 1 to 3 literals a match carries: bytes 0, count / 2 and count - 1 name them all.
+  void copyCarriedLiterals(std::size_t count) {
+    if (std::size_t(inEnd_ - in_) < count || std::size_t(outEnd_ - out_) < count) invalid();
+    out_[0] = in_[0];
+    out_[count / 2] = in_[count / 2];
+    out_[count - 1] = in_[count - 1];
+    in_ += count;
+    out_ += count;
+  }
   // Decodes and copies one match; answers the literal count that follows it.
   std::size_t match(std::uint8_t opcode) {
     std::size_t length = 0, offset = 0, literals = 0;
@@ -80,12 +101,12 @@ class Expander {
       literals = opcode & 3;
     } else if (opcode >= 0x20) {
       length = (opcode & 0x1F) != 0 ? (opcode & 0x1F) + 2 : 33 + extended();
-      const std::uint8_t b1 = next(), b2 = next();
+      const auto [b1, b2] = nextTwo();
       offset = ((std::size_t(b2) << 6) | (b1 >> 2)) + 1;
       literals = b1 & 3;
     } else {
       length = (opcode & 7) != 0 ? (opcode & 7) + 2 : 9 + extended();
-      const std::uint8_t b1 = next(), b2 = next();
+      const auto [b1, b2] = nextTwo();
       offset = 0x4000 + ((std::size_t(opcode & 8) << 11) | (std::size_t(b2) << 6) | (b1 >> 2));
       literals = b1 & 3;
     }

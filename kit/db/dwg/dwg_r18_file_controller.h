@@ -14,6 +14,7 @@
 
 #include "kit/db/dwg/dwg_file_opening.h"
 #include "kit/db/dwg/dwg_file_security.h"
+#include "kit/db/dwg/dwg_page_bytes.h"
 #include "kit/db/dwg/dwg_r18_compressor.h"
 #include "kit/db/dwg/dwg_r18_container.h"
 #include "kit/db/dwg/dwg_r18_paged_stream.h"
@@ -38,6 +39,9 @@ class QvDwgR18FileController : public QvDwgFileSecurity {
   QvDwgR18FileHeader& fileHeader() { return header_; }
   std::vector<PageEntry>& pageTable() { return pageTable_; }
   QvDwgR18Compressor& compressor() { return compressor_; }
+  // The buffer the data pages' entries (header and stored bytes) are read into, one for
+  // every section.
+  QvDwgPageBytes& pageEntryBytes() { return pageEntryBytes_; }
 
   // The sections in the order they were entered.
   const std::vector<SectionPtr>& sections() const { return sections_; }
@@ -76,6 +80,7 @@ class QvDwgR18FileController : public QvDwgFileSecurity {
   QvDwgR18Compressor compressor_;
   QvDwgR18HeaderBlock block_;
   QvDwgR18FileHeader header_;
+  QvDwgPageBytes pageEntryBytes_;
   std::vector<PageEntry> pageTable_;
   std::vector<SectionPtr> sections_;
 };

@@ -61,17 +61,16 @@ std::uint32_t headerChecksum(const std::uint8_t* plain, std::uint32_t seed) {
   return qvDwgPageChecksum(seed, copy, sizeof copy);
 }
 
-// A page's header and stored bytes in one read (the file's reads of that size come straight,
-// copied once): as much of the page's entry of size bytes at address as the file holds, at
-// least the header (a shorter file fails as a short file).
-QvDwgPageBytes entryBytes(QvStreamBuf& file, std::uint64_t address, std::uint32_t size) {
+// A page's header and stored bytes in one read into bytes (the file's reads of that size come
+// straight, copied once): as much of the page's entry of size bytes at address as the file
+// holds, at least the header (a shorter file fails as a short file).
+void readEntryBytes(QvStreamBuf& file, std::uint64_t address, std::uint32_t size, QvDwgPageBytes& bytes) {
   const std::uint64_t length = file.length();
   const std::uint64_t inFile = length > address ? length - address : 0;
   const auto held = std::size_t(std::min<std::uint64_t>(size, inFile));
-  QvDwgPageBytes bytes(std::max(kQvDwgR18DataPageHeaderSize, held));
+  bytes.resize(std::max(kQvDwgR18DataPageHeaderSize, held));
   file.seek(std::int64_t(address), kQvSeekFromStart);
   file.getBytes(bytes.data(), std::uint32_t(bytes.size()));
-  return bytes;
 }
 
 // Reads on from where entryBytes stopped until bytes holds end bytes: stored bytes the file
@@ -103,6 +102,7 @@ void QvDwgR18PagedStream::readDescriptor(QvStreamBuf& map, std::uint64_t fileLen
   pages_.clear();
   loaded_.clear();
   loadedBytes_ = 0;
+  forgetHeldPart();
   pages_.reserve(std::size_t(count));
   for (std::uint64_t i = 0; i < count; ++i) {
     Page page;
@@ -175,6 +175,7 @@ void QvDwgR18PagedStream::keepLoaded(std::size_t index) {
     loadedBytes_ -= buffer.size();
     QvDwgPageBytes().swap(buffer);
     loaded_.pop_front();
+    forgetHeldPart();
   }
 }
 
@@ -183,7 +184,8 @@ void QvDwgR18PagedStream::loadPage(Page& page) {
   QvStreamBuf& file = *controller_->fileStream();
   const std::uint64_t address = entry.address;
   if (entry.size < kQvDwgR18DataPageHeaderSize) needsRecovery();
-  QvDwgPageBytes stored = entryBytes(file, address, entry.size);
+  QvDwgPageBytes& stored = controller_->pageEntryBytes();
+  readEntryBytes(file, address, entry.size, stored);
   std::uint8_t* const raw = stored.data();
   maskHeader(raw, address);
   PageHeader header;
@@ -219,12 +221,14 @@ void QvDwgR18PagedStream::startWriting() {
   pages_.clear();
   loaded_.clear();
   loadedBytes_ = 0;
+  forgetHeldPart();
   pages_.push_back(Page{0, 0, 0, QvDwgPageBytes(pageSize, 0)});
   pageOpen_ = true;
 }
 
 void QvDwgR18PagedStream::putBytes(const void* source, std::uint32_t count) {
   const auto* in = static_cast<const std::uint8_t*>(source);
+  forgetHeldPart();
   while (count != 0) {
     if (!pageOpen_) {
       const std::uint64_t start = pages_.empty() ? 0 : pages_.back().start + pageSize;
@@ -247,6 +251,7 @@ void QvDwgR18PagedStream::putBytes(const void* source, std::uint32_t count) {
 }
 
 void QvDwgR18PagedStream::truncate() {
+  forgetHeldPart();
   if (!pageOpen_) return;
   Page& page = pages_.back();
   const std::uint64_t within = position_ - page.start;

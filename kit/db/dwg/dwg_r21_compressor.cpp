@@ -1,8 +1,13 @@
 #include "kit/db/dwg/dwg_r21_compressor.h"
 
 #include <array>
-#include <cstdlib>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include "common/processor/processor_features.h"
+#endif
 
 #include "kit/db/dwg/dwg_short_copy.h"
 #include "kit/rx/common_messages.h"
@@ -58,29 +63,159 @@ constexpr const char* kTailOrders[kShuffleBlockBytes] = {
 
 using Order = std::array<std::uint8_t, kShuffleBlockBytes>;
 
-const std::array<Order, kShuffleBlockBytes>& tailOrders() {
-  static const std::array<Order, kShuffleBlockBytes> orders = [] {
-    std::array<Order, kShuffleBlockBytes> made{};
-    for (std::size_t t = 1; t < kShuffleBlockBytes; ++t) {
-      const char* text = kTailOrders[t];
-      std::size_t at = 0;
-      while (*text != '\0') {
-        char* end = nullptr;
-        const long from = std::strtol(text, &end, 10);
-        long to = from;
-        if (*end == '-') to = std::strtol(end + 1, &end, 10);
-        for (long i = from; i <= to; ++i) made[t][at++] = std::uint8_t(i);
-        text = *end == ' ' ? end + 1 : end;
-      }
+// A number of an order's text at text (moved past it).
+constexpr std::size_t orderNumber(const char*& text) {
+  std::size_t value = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) value = 10 * value + std::size_t(*text - '0');
+  return value;
+}
+
+constexpr std::array<Order, kShuffleBlockBytes> parsedTailOrders() {
+  std::array<Order, kShuffleBlockBytes> made{};
+  for (std::size_t t = 1; t < kShuffleBlockBytes; ++t) {
+    const char* text = kTailOrders[t];
+    std::size_t at = 0;
+    while (*text != '\0') {
+      const std::size_t from = orderNumber(text);
+      std::size_t to = from;
+      if (*text == '-') to = orderNumber(++text);
+      for (std::size_t i = from; i <= to; ++i) made[t][at++] = std::uint8_t(i);
+      if (*text == ' ') ++text;
     }
-    return made;
-  }();
-  return orders;
+  }
+  return made;
+}
+
+constexpr std::array<Order, kShuffleBlockBytes> kOrders = parsedTailOrders();
+
+#if defined(__x86_64__)
+// The byte shuffles that put a tail of t stored bytes (4 to 31) in plain order, each 16 bytes:
+// the tail is read as two windows, its first and its last bytes, and written as two pieces,
+// its first and its last plain bytes, which overlap where the tail is shorter than both.
+// From 16 bytes on the windows and pieces are 16 bytes each, and piece p is window 0 shuffled
+// by masks[2p] joined with window 1 shuffled by masks[2p + 1]; below 16 they are halves of one
+// register (8 bytes each, from 8; 4 each below, in its first 8 bytes), shuffled by masks[0].
+// A mask byte with the high bit set gives zero.
+using TailMasks = std::array<std::array<std::uint8_t, 16>, 4>;
+
+constexpr std::array<TailMasks, kShuffleBlockBytes> tailMasks() {
+  std::array<TailMasks, kShuffleBlockBytes> made{};
+  for (std::size_t t = 4; t < kShuffleBlockBytes; ++t) {
+    TailMasks& masks = made[t];
+    for (auto& mask : masks) mask.fill(0x80);
+    const Order& order = kOrders[t];
+    if (t >= 16) {
+      for (std::size_t piece = 0; piece < 2; ++piece)
+        for (std::size_t j = 0; j < 16; ++j) {
+          const std::size_t stored = order[piece == 0 ? j : t - 16 + j];
+          if (stored < 16)
+            masks[2 * piece][j] = std::uint8_t(stored);
+          else
+            masks[2 * piece + 1][j] = std::uint8_t(stored - (t - 16));
+        }
+      continue;
+    }
+    const std::size_t half = t >= 8 ? 8 : 4;
+    const auto windowAt = [&](std::size_t stored) { return stored < half ? stored : half + stored - (t - half); };
+    for (std::size_t j = 0; j < half; ++j) {
+      masks[0][j] = std::uint8_t(windowAt(order[j]));
+      masks[0][half + j] = std::uint8_t(windowAt(order[t - half + j]));
+    }
+  }
+  return made;
+}
+
+constexpr std::array<TailMasks, kShuffleBlockBytes> kTailMasks = tailMasks();
+
+// A tail of 4 to 31 stored bytes put in order by byte shuffles (kTailMasks): only the tail's
+// bytes are read and only its plain bytes written.
+__attribute__((target("ssse3"))) void unshuffleTailByMasks(const std::uint8_t* stored, std::size_t tail,
+                                                           std::uint8_t* out) {
+  const TailMasks& masks = kTailMasks[tail];
+  const auto mask = [&](std::size_t i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks[i].data())); };
+  if (tail >= 16) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stored));
+    const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stored + tail - 16));
+    const __m128i head = _mm_or_si128(_mm_shuffle_epi8(first, mask(0)), _mm_shuffle_epi8(last, mask(1)));
+    const __m128i end = _mm_or_si128(_mm_shuffle_epi8(first, mask(2)), _mm_shuffle_epi8(last, mask(3)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), head);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + tail - 16), end);
+    return;
+  }
+  const std::size_t half = tail >= 8 ? 8 : 4;
+  std::uint64_t first = 0, last = 0;
+  std::memcpy(&first, stored, half);
+  std::memcpy(&last, stored + tail - half, half);
+  const __m128i window = half == 8 ? _mm_set_epi64x(std::int64_t(last), std::int64_t(first))
+                                   : _mm_cvtsi64_si128(std::int64_t(first | last << 32));
+  const __m128i plain = _mm_shuffle_epi8(window, mask(0));
+  const auto low = std::uint64_t(_mm_cvtsi128_si64(plain));
+  const auto high = std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(plain, plain)));
+  if (half == 8) {
+    std::memcpy(out, &low, 8);
+    std::memcpy(out + tail - 8, &high, 8);
+  } else {
+    const auto end = std::uint32_t(low >> 32);
+    std::memcpy(out, &low, 4);
+    std::memcpy(out + tail - 4, &end, 4);
+  }
+}
+#endif
+
+// Whether tails are put in order by byte shuffles (unshuffleTailByMasks).
+bool shufflesBytes() {
+#if defined(__x86_64__)
+  return Processor().ssse3;
+#else
+  return false;
+#endif
+}
+
+// A whole group of 32 stored bytes put in order: its four 8-byte parts reversed.
+inline void unshuffleGroup(const std::uint8_t* stored, std::uint8_t* out) {
+#if defined(__x86_64__)
+  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stored));
+  const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stored + 16));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi32(second, 0x4E));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_shuffle_epi32(first, 0x4E));
+#else
+  for (std::size_t part = 0; part < 4; ++part) std::memcpy(out + 8 * part, stored + 24 - 8 * part, 8);
+#endif
+}
+
+// A run of count stored literal bytes put in order into out (byShuffles: shufflesBytes()).
+inline void unshuffleRun(const std::uint8_t* stored, std::size_t count, std::uint8_t* out, bool byShuffles) {
+  for (; count >= kShuffleBlockBytes; count -= kShuffleBlockBytes) {
+    unshuffleGroup(stored, out);
+    stored += kShuffleBlockBytes;
+    out += kShuffleBlockBytes;
+  }
+  switch (count) {
+    case 0:
+      return;
+    case 1:
+      out[0] = stored[0];
+      return;
+    case 2:
+    case 3:
+      // The order of 2 is 1 0, that of 3 is 2 1 0.
+      for (std::size_t i = 0; i < count; ++i) out[i] = stored[count - 1 - i];
+      return;
+    default:
+      break;
+  }
+#if defined(__x86_64__)
+  if (byShuffles) return unshuffleTailByMasks(stored, count, out);
+#endif
+  const Order& order = kOrders[count];
+  for (std::size_t i = 0; i < count; ++i) out[i] = stored[order[i]];
 }
 
 [[noreturn]] void invalid() { throw QvError(eQvInvalidInput); }
 
-// The reading side of an expansion: every step checked against both buffers.
+// The reading side of an expansion: every step checked against both buffers. While the input
+// holds kAmple bytes or more, the bytes of an opcode are read without a check each: no opcode
+// takes more (the counts of long literal runs, which may, are checked as they are read).
 class Expander {
  public:
   Expander(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize)
@@ -97,26 +232,33 @@ class Expander {
       afterLiterals = count != 0;
     } else {
       if (*in_ >= 0x10) invalid();
-      copyLiterals(literalRunLength(next()));
+      copyLiterals(literalRunLength(next<true>()));
       afterLiterals = true;
     }
-    while (in_ != inEnd_) {
-      const std::uint8_t opcode = next();
-      if (!afterLiterals && opcode < 0x10) {
-        copyLiterals(literalRunLength(opcode));
-        afterLiterals = true;
-        continue;
-      }
-      const std::size_t count = match(opcode, afterLiterals);
-      copyLiterals(count);
-      afterLiterals = count != 0;
-    }
+    while (std::size_t(inEnd_ - in_) >= kAmple) afterLiterals = step<false>(afterLiterals);
+    while (in_ != inEnd_) afterLiterals = step<true>(afterLiterals);
     return std::size_t(out_ - outStart_);
   }
 
  private:
+  static constexpr std::size_t kAmple = 8;
+
+  // One opcode and what it copies; answers whether literals ended it.
+  template <bool kChecked>
+  bool step(bool afterLiterals) {
+    const std::uint8_t opcode = next<kChecked>();
+    if (!afterLiterals && opcode < 0x10) {
+      copyLiterals(literalRunLength(opcode));
+      return true;
+    }
+    const std::size_t count = match<kChecked>(opcode, afterLiterals);
+    copyLiterals(count);
+    return count != 0;
+  }
+
+  template <bool kChecked>
   std::uint8_t next() {
-    if (in_ == inEnd_) invalid();
+    if (kChecked && in_ == inEnd_) invalid();
     return *in_++;
   }
   void need(std::size_t count) const {
@@ -126,7 +268,7 @@ class Expander {
 
   std::size_t literalRunLength(std::uint8_t opcode) {
     if (opcode < 0x0F) return std::size_t(opcode) + 8;
-    const std::uint8_t more = next();
+    const std::uint8_t more = next<true>();
     if (more != 0xFF) return std::size_t(more) + 23;
     std::size_t length = kLongLiteralRun;
     for (;;) {
@@ -143,37 +285,38 @@ class Expander {
     if (count == 0) return;
     need(count);
     if (count > room()) invalid();
-    QvDwgR21Compressor::unshuffle(in_, count, out_);
+    unshuffleRun(in_, count, out_, byShuffles_);
     in_ += count;
     out_ += count;
   }
 
   // Reads the match of opcode, copies it and returns the literal count its last byte carries.
+  template <bool kChecked>
   std::size_t match(std::uint8_t opcode, bool afterLiterals) {
     std::size_t length = 0, distance = 0;
     std::uint8_t last = 0;
     if (opcode < 0x10 || (opcode >= 0xF0 && !afterLiterals)) {
-      const std::uint8_t b1 = next();
-      last = next();
+      const std::uint8_t b1 = next<kChecked>();
+      last = next<kChecked>();
       length = (opcode & 0x0Fu) + 19 + ((last & 0x80) ? 16 : 0);
       distance = b1 + 256u * ((last >> 3) & 0x0Fu) + 1;
     } else if (opcode < 0x20) {
-      const std::uint8_t b1 = next();
-      last = next();
+      const std::uint8_t b1 = next<kChecked>();
+      last = next<kChecked>();
       length = (opcode & 0x0Fu) + 3;
       distance = b1 + 256u * (last >> 3) + 1;
     } else if (opcode < 0x28) {
-      const std::uint8_t b1 = next(), b2 = next();
-      last = next();
+      const std::uint8_t b1 = next<kChecked>(), b2 = next<kChecked>();
+      last = next<kChecked>();
       length = (opcode & 7u) + (last & 0xF8u);
       distance = b1 + 256u * b2;
     } else if (opcode < 0x30) {
-      const std::uint8_t b1 = next(), b2 = next(), b3 = next();
-      last = next();
+      const std::uint8_t b1 = next<kChecked>(), b2 = next<kChecked>(), b3 = next<kChecked>();
+      last = next<kChecked>();
       length = (opcode & 7u) + 8u * b3 + 2048u * (last >> 3) + 256;
       distance = b1 + 256u * b2 + 1;
     } else {
-      last = next();
+      last = next<kChecked>();
       length = opcode >> 4;
       distance = (opcode & 0x0Fu) + 16u * (last >> 3) + 1;
     }
@@ -190,6 +333,7 @@ class Expander {
   std::uint8_t* out_;
   std::uint8_t* outStart_;
   std::uint8_t* outEnd_;
+  const bool byShuffles_ = shufflesBytes();
 };
 
 }  // namespace
@@ -197,12 +341,7 @@ class Expander {
 QvDwgR21Compressor::QvDwgR21Compressor() = default;
 
 void QvDwgR21Compressor::unshuffle(const std::uint8_t* stored, std::size_t count, std::uint8_t* out) {
-  std::size_t at = 0;
-  for (; count - at >= kShuffleBlockBytes; at += kShuffleBlockBytes)
-    for (std::size_t part = 0; part < 4; ++part) std::memcpy(out + at + 8 * part, stored + at + 24 - 8 * part, 8);
-  const std::size_t tail = count - at;
-  const Order& order = tailOrders()[tail];
-  for (std::size_t i = 0; i < tail; ++i) out[at + i] = stored[at + order[i]];
+  unshuffleRun(stored, count, out, shufflesBytes());
 }
 
 void QvDwgR21Compressor::shuffle(const std::uint8_t* plain, std::size_t count, std::uint8_t* stored) {
@@ -210,7 +349,7 @@ void QvDwgR21Compressor::shuffle(const std::uint8_t* plain, std::size_t count, s
   for (; count - at >= kShuffleBlockBytes; at += kShuffleBlockBytes)
     for (std::size_t part = 0; part < 4; ++part) std::memcpy(stored + at + 24 - 8 * part, plain + at + 8 * part, 8);
   const std::size_t tail = count - at;
-  const Order& order = tailOrders()[tail];
+  const Order& order = kOrders[tail];
   for (std::size_t i = 0; i < tail; ++i) stored[at + order[i]] = plain[at + i];
 }
 

@@ -14,6 +14,7 @@
 
 #include "kit/db/dwg/dwg_file_opening.h"
 #include "kit/db/dwg/dwg_file_security.h"
+#include "kit/db/dwg/dwg_page_bytes.h"
 #include "kit/db/dwg/dwg_r21_compressor.h"
 #include "kit/db/dwg/dwg_r21_header_block.h"
 #include "kit/db/dwg/dwg_r21_paged_stream.h"
@@ -52,6 +53,10 @@ class QvDwgR21FileController : public QvDwgFileSecurity {
   std::vector<PageEntry>& pageTable() { return pageTable_; }
   QvDwgR21Compressor& compressor() { return compressor_; }
   QvDwgR21Random& random() { return random_; }
+  // The buffers the data pages' coded and stored bytes are read into, one pair for every
+  // section (a page kept as stored takes the stored one with it).
+  QvDwgPageBytes& codedPageBytes() { return codedPageBytes_; }
+  QvDwgPageBytes& storedPageBytes() { return storedPageBytes_; }
   const QvReedSolomonCoder& systemCoder() const;
   const QvReedSolomonCoder& dataCoder() const;
   // The check seed of data pages (H30).
@@ -102,6 +107,8 @@ class QvDwgR21FileController : public QvDwgFileSecurity {
   bool preRelease_ = false;
   QvDwgR21Compressor compressor_;
   QvDwgR21Random random_;
+  QvDwgPageBytes codedPageBytes_;
+  QvDwgPageBytes storedPageBytes_;
   std::vector<PageEntry> pageTable_;
   std::vector<SectionPtr> sections_;
 };

@@ -46,6 +46,7 @@ void QvDwgR21PagedStream::readDescriptor(QvStreamBuf& map, std::uint64_t fileLen
   name = QvString(units.data(), int(units.size()));
   if (count > bytesLeft(map) / kPageRecordSize || count > fileLength / kPageAlignment) needsRecovery();
   pages_.clear();
+  forgetHeldPart();
   std::uint64_t end = 0;
   for (std::uint64_t i = 0; i < count; ++i) {
     PageRecord page;
@@ -112,7 +113,7 @@ QvDwgPagedStream::Part QvDwgR21PagedStream::partAt(std::uint64_t offset) {
 }
 
 
-QvDwgPageBytes QvDwgR21PagedStream::readStoredBytes(const PageRecord& page) {
+void QvDwgR21PagedStream::readStoredBytes(const PageRecord& page, QvDwgPageBytes& stored) {
   const QvDwgR21FileController::PageEntry& entry = controller_->pageEntry(page.id);
   QvStreamBuf& file = *controller_->fileStream();
   const std::uint64_t fileLength = file.length();
@@ -124,7 +125,8 @@ QvDwgPageBytes QvDwgR21PagedStream::readStoredBytes(const PageRecord& page) {
   const bool interleaved = encoding == kEncodingInterleaved;
   const std::uint64_t needed = interleaved ? words * QvReedSolomonCoder::kWordSize : padded;
   if (needed > entry.size) needsRecovery();
-  QvDwgPageBytes raw(static_cast<std::size_t>(needed));
+  QvDwgPageBytes& raw = controller_->codedPageBytes();
+  raw.resize(static_cast<std::size_t>(needed));
   file.seek(std::int64_t(at), kQvSeekFromStart);
   if (!raw.empty()) file.getBytes(raw.data(), std::uint32_t(raw.size()));
   const std::uint64_t seed = qvDwgR21PageSeed(page.storedSize + controller_->checkSeed());
@@ -134,19 +136,20 @@ QvDwgPageBytes QvDwgR21PagedStream::readStoredBytes(const PageRecord& page) {
   if (!interleaved) {
     if (!whole(raw.data())) throw QvError(eQvDwgCrcDoesNotMatch);
     raw.resize(std::size_t(page.storedSize));
-    return raw;
+    stored.swap(raw);
+    return;
   }
   // Every byte of stored is taken from the words: they cover the padded size.
-  QvDwgPageBytes stored(static_cast<std::size_t>(padded));
+  stored.resize(static_cast<std::size_t>(padded));
   if (!coder.takeInterleaved(raw.data(), std::size_t(words), stored.data(), stored.size(),
                              [&] { return whole(stored.data()); }))
     throw QvError(eQvDwgCrcDoesNotMatch);
   stored.resize(std::size_t(page.storedSize));
-  return stored;
 }
 
 void QvDwgR21PagedStream::loadPage(PageRecord& page) {
-  QvDwgPageBytes stored = readStoredBytes(page);
+  QvDwgPageBytes& stored = controller_->storedPageBytes();
+  readStoredBytes(page, stored);
   const std::uint64_t seed = controller_->checkSeed();
   if (encryption == kEncrypted && controller_->opening().maintenance >= kFirstDecryptedRelease &&
       controller_->crypt() != nullptr && !stored.empty()) {
@@ -171,6 +174,7 @@ void QvDwgR21PagedStream::startWriting() {
   dataSize = 0;
   position_ = 0;
   pages_.clear();
+  forgetHeldPart();
   PageRecord first;
   first.pageSize = maxPageSize;
   pages_.push_back(std::move(first));
@@ -179,6 +183,7 @@ void QvDwgR21PagedStream::startWriting() {
 
 void QvDwgR21PagedStream::putBytes(const void* source, std::uint32_t count) {
   const auto* in = static_cast<const std::uint8_t*>(source);
+  forgetHeldPart();
   while (count != 0) {
     if (!pageOpen_) {
       PageRecord next;
@@ -203,6 +208,7 @@ void QvDwgR21PagedStream::putBytes(const void* source, std::uint32_t count) {
 }
 
 void QvDwgR21PagedStream::truncate() {
+  forgetHeldPart();
   if (!pageOpen_) return;
   pageOpen_ = false;
   PageRecord& page = pages_.back();

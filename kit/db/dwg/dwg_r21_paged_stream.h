@@ -73,9 +73,10 @@ class QvDwgR21PagedStream : public QvDwgPagedStream {
   std::int64_t recordAt(std::uint64_t offset) const;
   Part partAt(std::uint64_t offset) override;
   void loadPage(PageRecord& page);
-  // The page's stored bytes as the file holds them (read from the page table's entry), their
-  // code words repaired where their check does not match as read (81 when it does not after).
-  QvDwgPageBytes readStoredBytes(const PageRecord& page);
+  // The page's stored bytes as the file holds them (read from the page table's entry, through
+  // the controller's buffer of coded bytes) into stored, their code words repaired where their
+  // check does not match as read (81 when it does not after).
+  void readStoredBytes(const PageRecord& page, QvDwgPageBytes& stored);
   void writePage(PageRecord& page);
 
   QvDwgR21FileController* controller_;

@@ -66,7 +66,8 @@ inline void qvDwgCopyShort(std::uint8_t* out, const std::uint8_t* in, std::size_
 // Copies a match: length bytes from distance (at least 1) bytes back in the output. Where the
 // match reaches into what it writes it repeats its first distance bytes: one byte repeated
 // fills; a shorter repeat than eight bytes writes its first multiple of eight or more a byte a
-// step, and from there every eight bytes are those that multiple back, eight bytes a step; the
+// step, and from there every eight bytes are those that multiple back, eight bytes a step (16
+// where the repeat is 16 bytes or longer); the
 // last eight once more where the length is no multiple of eight and the bytes the multiple
 // back from them are the match's own (else the rest a byte a step).
 inline void qvDwgCopyMatch(std::uint8_t* out, std::size_t distance, std::size_t length) {
@@ -83,6 +84,8 @@ inline void qvDwgCopyMatch(std::uint8_t* out, std::size_t distance, std::size_t 
     const std::size_t head = period < length ? period : length;
     for (; i < head; ++i) out[i] = from[i];
   }
+  if (period >= 16)
+    for (; i + 16 <= length; i += 16) __builtin_memcpy(out + i, out + i - period, 16);
   for (; i + 8 <= length; i += 8) __builtin_memcpy(out + i, out + i - period, 8);
   if (i < length && length >= period + 8) {
     __builtin_memcpy(out + length - 8, out + length - 8 - period, 8);

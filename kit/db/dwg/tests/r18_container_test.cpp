@@ -427,6 +427,24 @@ TEST(DwgR18ContainerTest, LoadedPagesAreHeldToTheBudget) {
   }
 }
 
+// A section read and then written anew reads the bytes written last, from the page a read
+// held before on: that page is let go with the pages written over.
+TEST(DwgR18ContainerTest, ASectionWrittenAnewReadsItsNewBytes) {
+  const R18FileBytes first = r18Random(0x180, 5), second = r18Random(0x180, 6);
+  R18Writing writing;
+  QvDwgR18PagedStream& section = *writing.writer.addSection(u"S", 0x100, 2, 0);
+  for (const R18FileBytes* data : {&first, &second}) {
+    section.startWriting();
+    section.putBytes(data->data(), std::uint32_t(data->size()));
+    section.truncate();
+    R18FileBytes last(0x80);
+    section.seek(0x100, kQvSeekFromStart);
+    section.getBytes(last.data(), std::uint32_t(last.size()));
+    EXPECT_TRUE(std::equal(last.begin(), last.end(), data->begin() + 0x100));
+    EXPECT_EQ(r18SectionBytes(section), *data);
+  }
+}
+
 // A page map with a gap entry: the gap's size still moves the running address, and its four
 // further values are passed over; the last page named by the block must end where it says.
 TEST(DwgR18ContainerTest, PageMapGapsAdvanceTheAddressAndTheLastPageIsChecked) {
