@@ -7,6 +7,7 @@
 #endif
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,10 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "common/processor/leak_checks.h"
 #include "frontend/app/command_line.h"
 #include "frontend/convert/message_sink.h"
 #include "frontend/convert/stop_signals.h"
 #include "frontend/fonts/file_search.h"
+
+#ifdef MIREVAL_LEAK_CHECKS
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -52,6 +58,16 @@ int RunProgram(int argc, char** argv, const ProgramDialogs& dialogs, const KitFa
                              [&] { return dialogs.main(argc, argv, *source, *kit, chinese); },
                              [&] { return dialogs.options(argc, argv, settings, chinese); }};
   return RunGuardingMemory(sink, [&] { return RunCommandLine(args, env); });
+}
+
+void EndProgram(int status) {
+  std::cout.flush();
+  std::clog.flush();
+  std::fflush(nullptr);
+#ifdef MIREVAL_LEAK_CHECKS
+  __lsan_do_leak_check();
+#endif
+  _exit(status);
 }
 
 int RunGuardingMemory(MessageSink& sink, const std::function<int()>& run) {

@@ -34,6 +34,12 @@ using KitFactory = std::function<std::unique_ptr<KitOperations>()>;
 // makeKit makes and the user's settings; returns the exit status.
 int RunProgram(int argc, char** argv, const ProgramDialogs& dialogs, const KitFactory& makeKit);
 
+// Ends the process with status once the standard streams are written out, without running
+// the destructors of static objects: they only free memory, which the system takes back
+// anyway, and their code, spread over the whole program, would be mapped page by page at the
+// end of every run. Sanitizer builds run their leak check first, as at a plain end.
+[[noreturn]] void EndProgram(int status);
+
 // Runs run and answers its status. Memory running out anywhere in it ends it with
 // kExitFailure and "The conversion stopped: out of memory." through sink, the documents it was
 // writing discarded as it unwinds (no part of a PDF is left).

@@ -17,6 +17,7 @@
 #include <tuple>
 
 #include "common/bytes/byte_text.h"
+#include "common/processor/leak_checks.h"
 #include "frontend/fonts/font_charsets.h"
 #include "frontend/platform/ascii_case.h"
 #include "frontend/platform/settings_location.h"
@@ -130,13 +131,6 @@ uint8_t FirstCoveredCharset(const FontFace& face) {
 
 }  // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-#define MIREVAL_LEAK_CHECKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MIREVAL_LEAK_CHECKS 1
-#endif
-#endif
 #ifdef MIREVAL_LEAK_CHECKS
 // fontconfig loses a few bytes while it parses its configuration files (seen with 2.14);
 // they are not ours to free, so sanitizer builds do not report them. (The unwinder stops

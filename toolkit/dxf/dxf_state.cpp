@@ -1,7 +1,9 @@
 // The DXF reader's process-wide state.
 #include "toolkit/dxf/detail/dxf_state.h"
 
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "toolkit/core/stream.h"
 
@@ -20,6 +22,14 @@ void hctDxfResetState() {
   g_state.blockCursor = nullptr;
   g_state.viewportCursor = nullptr;
   g_state.drawing = nullptr;
+}
+
+void hctDxfClearState(HctDxfState* state) {
+  static_assert(std::is_standard_layout_v<HctDxfState> && std::is_trivially_copyable_v<HctDxfState>,
+                "the state is cleared as bytes");
+  static_assert(sizeof(HctDxfState) - offsetof(HctDxfState, xdata) - sizeof HctDxfState::xdata < alignof(HctDxfState),
+                "no field follows the extended-data buffer");
+  std::memset(state, 0, offsetof(HctDxfState, xdata));
 }
 
 HctDxfState* hctDxfStateFor(HctDrawing* drawing) {

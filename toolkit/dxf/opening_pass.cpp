@@ -304,7 +304,7 @@ bool readSection(HctDxfState* state) {
 bool prepare(HctDrawing* drawing, HctDxfState* state) {
   hctDxfResetState();
   hctDxfCloseReader(&state->reader);  // the bytes of a load that never finished
-  std::memset(state, 0, sizeof *state);
+  hctDxfClearState(state);
   if (drawing == nullptr || drawing->file == nullptr || drawing->header == nullptr) return false;
   state->drawing = drawing;
   if (!hctDxfOpenReader(&state->reader, drawing->file, drawing->sourceFormat == kHctSourceBinaryDxf,

@@ -16,5 +16,5 @@ int main(int argc, char** argv) {
     ExecDialogProgram(args);
     return false;
   };
-  return RunProgram(argc, argv, dialogs, MakeDrawingKit);
+  EndProgram(RunProgram(argc, argv, dialogs, MakeDrawingKit));
 }

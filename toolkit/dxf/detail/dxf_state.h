@@ -115,11 +115,17 @@ struct HctDxfState {
   char blockDescription[1024];
   int16_t block71;
 
-  // Extended data of the record just read, in the text-drawing form.
-  uint8_t xdata[kHctDxfXdataCapacity];
+  // Extended data of the record just read, in the text-drawing form: its first xdataLength
+  // bytes. The buffer comes last, so that hctDxfClearState leaves it alone.
   uint16_t xdataLength;
   uint8_t xdataFull;  // an append was refused: the record's later groups are not kept
+  uint8_t xdata[kHctDxfXdataCapacity];
 };
+
+// Zeroes every field of state but the bytes of its extended-data buffer, which are read only
+// up to xdataLength: the buffer's pages are then first touched by a drawing with extended
+// data, not by every load.
+void hctDxfClearState(HctDxfState* state);
 
 // The process-wide state.
 HctDxfState* hctDxfState();

@@ -250,6 +250,23 @@ void expectSameHeader(const HctHeader& a, const HctHeader& b) {
   }
 }
 
+// The extended-data bytes a load leaves are not cleared for the next: what tells that none
+// are held must be.
+TEST(DxfOpeningPass, ALoadStartsWithNoExtendedDataOrCountsOfTheLoadBefore) {
+  HctDxfState& left = *hctDxfState();
+  left.xdataLength = 100;
+  left.xdataFull = 1;
+  left.blockCount = 5;
+  std::memset(left.xdata, 0xAB, 100);
+  DxfDrawing d = DxfDrawing::fromText(headerSection({"9", "$ACADVER", "1", "AC1015"}));
+  ASSERT_TRUE(d.ok());
+  ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1) << hctGetLastError();
+  const HctDxfState& state = *hctDxfStateFor(d.get());
+  EXPECT_EQ(state.xdataLength, 0);
+  EXPECT_EQ(state.xdataFull, 0);
+  EXPECT_EQ(state.blockCount, 0);
+}
+
 TEST(DxfOpeningPass, AsciiAndBinarySamplesGiveTheSameHeaderAndPositions) {
   DxfDrawing ascii = DxfDrawing::fromFile(kDxfDrawings + "sample_AC1015_ascii.dxf");
   ASSERT_EQ(hctDxfReadFile(ascii.get(), nullptr, nullptr, nullptr), 1) << hctGetLastError();
