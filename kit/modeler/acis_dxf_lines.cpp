@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/rows/field_rows.h"
@@ -118,16 +123,31 @@ void appendValue(std::string& bytes, QvDbDxfFiler* filer, const std::optional<st
   appendNarrow(bytes, value);
 }
 
-// Where the first line end of text at or after start lies (text's size when none).
+// Where the first line end of text at or after start lies (text's size when none), one pass
+// over the bytes: sixteen at a time while they lie in the text, the last ones by a load that
+// ends with the text.
 std::size_t lineEndFrom(std::string_view text, std::size_t start) {
-  const char* from = text.data() + start;
-  const std::size_t count = text.size() - start;
-  std::size_t end = text.size();
-  for (const int mark : {'\n', '\r'}) {
-    if (const void* found = std::memchr(from, mark, count))
-      end = std::min(end, std::size_t(static_cast<const char*>(found) - text.data()));
+#if defined(__SSE2__)
+  constexpr std::size_t kBlock = 16;
+  const auto endsIn = [&text](std::size_t at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    return unsigned(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')))));
+  };
+  if (text.size() >= kBlock) {
+    std::size_t at = start;
+    for (; text.size() - at >= kBlock; at += kBlock)
+      if (const unsigned ends = endsIn(at)) return at + std::size_t(std::countr_zero(ends));
+    if (at == text.size()) return at;
+    // The last block overlaps the one before; the bytes before at are left out of it.
+    const std::size_t last = text.size() - kBlock;
+    if (const unsigned ends = endsIn(last) >> (at - last)) return at + std::size_t(std::countr_zero(ends));
+    return text.size();
   }
-  return end;
+#endif
+  for (std::size_t at = start; at < text.size(); ++at)
+    if (text[at] == '\n' || text[at] == '\r') return at;
+  return text.size();
 }
 
 // Appends text read from one DXF line to lines as lines the writer gives back alike: a line

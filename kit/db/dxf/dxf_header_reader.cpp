@@ -448,17 +448,19 @@ void skipValues(QvDbDxfFiler& filer, bool toDataEnd) {
 
 // A variable's name as the header compares it: upper-cased, trailing blanks removed (leading
 // ones kept: such a name is none the header knows).
-std::string upperCaseName(std::string name) {
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  std::transform(name.begin(), name.end(), name.begin(), [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; });
-  return name;
+std::string upperCaseName(std::string_view name) {
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  std::string upper(name);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = char(c - 32);
+  return upper;
 }
 std::string variableName(const QvString& text) { return upperCaseName(narrow(text)); }
 
 // variableName of the current item's text, made from its bytes when they are plain ASCII (which
 // narrow keeps as they are).
 std::string variableNameOf(QvDbDxfFiler& filer) {
-  if (const std::optional<std::string_view> bytes = filer.plainTextBytes()) return upperCaseName(std::string(*bytes));
+  if (const std::optional<std::string_view> bytes = filer.plainTextBytes()) return upperCaseName(*bytes);
   return variableName(filer.readStringValue());
 }
 

@@ -1,6 +1,7 @@
 // The record level of the DXF loader: one record becomes one object (its handle, the class its
 // name maps to, its groups read by the object), the map from record names to classes, and the
 // fix-ups objects hand over while they read.
+#include <algorithm>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -70,9 +71,13 @@ std::u16string qvRecordNameKeyOf(QvDbDxfFiler& filer) {
 void QvDbDxfLoader::fillClassMap() {
   QvRxDictionaryPtr classes = qvClassDictionary();
   if (!classes) return;
+  // Room for every class at once, which saves growing the map while it fills.
+  classMap_.reserve(std::size_t(std::max(classes->itemCount(), 0)) + std::size(kExtraNames));
   for (QvRxDictionaryIteratorPtr it = classes->newIterator(kQvDictIterEntries); !it->done(); it->next()) {
     QvRxClass* cls = qvAsClassDescriptor(it->object().get());
-    if (cls != nullptr && !cls->dxfRecordName().isEmpty()) setDxfClass(cls->dxfRecordName(), cls);
+    if (cls == nullptr) continue;
+    const QvString name = cls->dxfRecordName();
+    if (!name.isEmpty()) setDxfClass(name, cls);
   }
   for (const ExtraName& extra : kExtraNames)
     if (QvRxClass* cls = qvRegisteredClassNamed({extra.className})) setDxfClass(extra.recordName, cls);
@@ -84,7 +89,7 @@ QvRxClass* QvDbDxfLoader::dxfClass(const std::u16string& key) const {
 }
 
 void QvDbDxfLoader::setDxfClass(const QvString& recordName, QvRxClass* cls) {
-  classMap_[qvRecordNameKey(recordName)] = cls;
+  classMap_.insert_or_assign(qvRecordNameKey(recordName), cls);
 }
 
 void QvDbDxfLoader::addResolver(QvDbDxfLoadResolver* resolver) {

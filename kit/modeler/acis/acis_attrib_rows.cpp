@@ -79,7 +79,7 @@ RowAttrib::RowAttrib(File& file, const AttribRow& row) : Attrib(file), row_(row)
 
 std::string RowAttrib::typeName(std::int32_t version) const {
   const bool old = row_.familyBefore != nullptr && version < row_.familyFrom;
-  return std::string(row_.keyword) + "-" + (old ? row_.familyBefore : row_.family);
+  return joinedTypeName(row_.keyword, old ? row_.familyBefore : row_.family);
 }
 
 void RowAttrib::importFields(StreamIn& in) {

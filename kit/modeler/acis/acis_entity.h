@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/ge/brep_interfaces.h"
@@ -20,6 +21,15 @@ class Attrib;
 class File;
 class SubtypeObject;
 class UnknownPart;
+
+// A type name made of a class keyword and the type name of the class it derives from, joined
+// by "-", in one allocation.
+inline std::string joinedTypeName(std::string_view keyword, std::string_view base) {
+  std::string name;
+  name.reserve(keyword.size() + 1 + base.size());
+  name.append(keyword).append(1, '-').append(base);
+  return name;
+}
 
 class BaseObject {
  public:

@@ -49,7 +49,7 @@ void Attrib_Gen_Name::exportFields(StreamOut& out) {
 }
 
 std::string Attrib_Gen_Value::typeName(std::int32_t version) const {
-  return std::string(kValueKeywords[int(kind_)]) + "-" + Attrib_Gen_Name::typeName(version);
+  return joinedTypeName(kValueKeywords[int(kind_)], Attrib_Gen_Name::typeName(version));
 }
 
 void Attrib_Gen_Value::importFields(StreamIn& in) {

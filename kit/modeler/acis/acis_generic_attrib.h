@@ -34,7 +34,9 @@ class Attrib_Gen_Name : public Attrib {
   using Attrib::Attrib;
   void importFields(StreamIn& in) override;
   void exportFields(StreamOut& out) override;
-  std::string typeName(std::int32_t version) const override { return "name_attrib-gen-" + Attrib::typeName(version); }
+  std::string typeName(std::int32_t version) const override {
+    return joinedTypeName("name_attrib-gen", Attrib::typeName(version));
+  }
 
   const std::string& attributeName() const { return name_; }
   Enum::Split_Action splitAction;

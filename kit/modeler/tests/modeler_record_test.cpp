@@ -359,6 +359,17 @@ TEST_F(ModelerRecordTest, SatLinesOfDxfReadAsInTheSimpleForm) {
   const std::u16string piece(255, u'p');
   std::u16string everyUnit;
   for (char16_t unit = 1; unit <= 0x100; ++unit) everyUnit.push_back(unit);
+  // Values of 1 to 40 bytes with a line end at every place, so that ends fall at each place of
+  // a block of bytes looked at together, in its last bytes and in none.
+  std::vector<std::pair<int, std::u16string>> endsEverywhere;
+  for (std::size_t size = 1; size <= 40; ++size) {
+    endsEverywhere.push_back({1, std::u16string(size, u'w')});
+    for (std::size_t place = 0; place < size; ++place) {
+      std::u16string value(size, u'v');
+      value[place] = place % 2 == 0 ? u'\n' : u'\r';
+      endsEverywhere.push_back({1, value});
+    }
+  }
   const struct {
     const char* what;
     std::vector<std::pair<int, std::u16string>> groups;
@@ -367,6 +378,7 @@ TEST_F(ModelerRecordTest, SatLinesOfDxfReadAsInTheSimpleForm) {
       {"pieces", {{3, piece}, {3, piece}, {1, u"tail"}, {3, u"short piece"}, {1, u"next"}}},
       {"a piece last", {{1, u"first"}, {3, piece}}},
       {"line ends inside", {{1, u"a\nb\r\nc\r"}, {1, u"\n\n"}, {3, piece + u"\r"}, {1, u"d"}}},
+      {"line ends at every place", endsEverywhere},
       {"characters beyond a byte", {{1, u"\u00e9\u0100x\u20ac\t~!"}, {1, u"\u00ff\u007f\u0080"}}},
       {"every unit up to one beyond a byte", {{1, everyUnit}, {3, everyUnit}, {1, u"x"}}},
       {"empty", {{1, u""}, {1, u"x"}, {1, u""}}},
