@@ -248,29 +248,47 @@ QvFreeTypeFace::~QvFreeTypeFace() {
   FT_Done_Face(faceOf(face_));
 }
 
+std::uint32_t QvFreeTypeFace::glyphIndex(std::uint32_t code) const {
+  const std::lock_guard<std::mutex> guard(library_->lock);
+  return FT_Get_Char_Index(faceOf(face_), code);
+}
+
 bool QvFreeTypeFace::outline(std::uint32_t code, QvGlyphOutline& out) const {
-  FT_UInt index = 0;
-  {
-    const std::lock_guard<std::mutex> guard(library_->lock);
-    index = FT_Get_Char_Index(faceOf(face_), code);
-  }
+  const std::uint32_t index = glyphIndex(code);
   return index != 0 && glyphOutline(index, out);
 }
 
 bool QvFreeTypeFace::glyphOutline(std::uint32_t index, QvGlyphOutline& out) const {
+  out = QvGlyphOutline();
+  Collector collector(out);
+  QvGlyphMeasures measures;
+  const bool read = glyphRuns(index, measures, collector);
+  out.advance = measures.advance;
+  out.boxMin = measures.boxMin;
+  out.boxMax = measures.boxMax;
+  return read;
+}
+
+bool QvFreeTypeFace::characterRuns(std::uint32_t code, QvGlyphMeasures& measures, OutlineRunSink& sink) const {
+  const std::uint32_t index = glyphIndex(code);
+  return index != 0 && glyphRuns(index, measures, sink);
+}
+
+bool QvFreeTypeFace::glyphRuns(std::uint32_t index, QvGlyphMeasures& measures, OutlineRunSink& sink) const {
   const std::lock_guard<std::mutex> guard(library_->lock);
   FT_Face face = faceOf(face_);
   if (index >= FT_UInt(face->num_glyphs) || FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0 ||
       face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
     return false;
-  out = QvGlyphOutline();
-  out.advance = {double(face->glyph->advance.x), double(face->glyph->advance.y)};
+  const FT_Outline& outline = face->glyph->outline;
+  measures.advance = {double(face->glyph->advance.x), double(face->glyph->advance.y)};
   FT_BBox box;
-  FT_Outline_Get_CBox(&face->glyph->outline, &box);
-  out.boxMin = {double(box.xMin), double(box.yMin)};
-  out.boxMax = {double(box.xMax), double(box.yMax)};
-  Collector collector(out);
-  return outlineReadRuns(face->glyph->outline, 1.0, collector);
+  FT_Outline_Get_CBox(&outline, &box);
+  measures.boxMin = {double(box.xMin), double(box.yMin)};
+  measures.boxMax = {double(box.xMax), double(box.yMax)};
+  measures.pointCount = std::size_t(std::max<int>(outline.n_points, 0));
+  measures.contourCount = std::size_t(std::max<int>(outline.n_contours, 0));
+  return outlineReadRuns(outline, 1.0, sink);
 }
 
 std::vector<std::uint32_t> QvFreeTypeFace::characters() const {

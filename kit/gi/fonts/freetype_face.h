@@ -3,6 +3,7 @@
 // flattened into lines), as common/glyph_outline reads them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,11 +24,22 @@ struct QvOutlineContour {
   std::vector<QvOutlineRun> runs;
 };
 
+// What a glyph's read gives besides its runs, in font units: the advance, the outline's
+// control box, and how many points and contours the outline holds.
+struct QvGlyphMeasures {
+  QvGePoint2d advance;
+  QvGePoint2d boxMin, boxMax;
+  std::size_t pointCount = 0;
+  std::size_t contourCount = 0;
+};
+
 struct QvGlyphOutline {
   std::vector<QvOutlineContour> contours;
   QvGePoint2d advance;
   QvGePoint2d boxMin, boxMax;  // the outline's control box
 };
+
+class OutlineRunSink;
 
 // What the face says of itself, in font units.
 // One glyph of a shaped string, in font units: the face's glyph index, the unit of the string
@@ -64,8 +76,15 @@ class QvFreeTypeFace {
   const QvFaceMetrics& metrics() const { return metrics_; }
   // The outline of the character code (Unicode); false when the face has no glyph for it.
   bool outline(std::uint32_t code, QvGlyphOutline& out) const;
-  // The outline of the face's glyph number index; false when there is no such glyph.
+  // The outline of the face's glyph number index; false (out then holding no more than a
+  // part) when there is no such glyph or its outline is malformed.
   bool glyphOutline(std::uint32_t index, QvGlyphOutline& out) const;
+  // The face's glyph number index read straight into sink, its measures set before the first
+  // run goes; false when there is no such glyph or its outline is malformed (sink holding
+  // what it received before).
+  bool glyphRuns(std::uint32_t index, QvGlyphMeasures& measures, OutlineRunSink& sink) const;
+  // glyphRuns of the glyph of the character code (Unicode).
+  bool characterRuns(std::uint32_t code, QvGlyphMeasures& measures, OutlineRunSink& sink) const;
   // Whether the characters (16-bit units, surrogate pairs decoded) hold one of a script whose
   // characters shaping reorders or joins: the right-to-left scripts, the Indic scripts and
   // those of South-East Asia, Tibetan and Mongolian.
@@ -85,6 +104,8 @@ class QvFreeTypeFace {
 
  private:
   struct Library;
+  // The face's glyph number of the character code; 0 when it has none.
+  std::uint32_t glyphIndex(std::uint32_t code) const;
   QvFreeTypeFace() = default;
   std::shared_ptr<Library> library_;
   void* face_ = nullptr;

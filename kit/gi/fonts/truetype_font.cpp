@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/glyph_outline/outline_runs.h"
 #include "kit/gi/conveyor/conveyor_geometry.h"
 #include "kit/gi/fonts/glyph_faces.h"
 #include "kit/gi/geometry.h"
@@ -24,10 +25,10 @@ QvRxObject* makeEngine() { return new QvRxObjectImpl<QvFreeTypeEngine>(); }
 // control point's midpoint with B (or the run's end after its last control point), each
 // piece adds (P + B) / 2, (B + C) / 2 and C, and C becomes P.
 template <typename Add>
-void addQuadraticRun(const std::vector<QvGePoint2d>& run, QvGePoint2d& last, const Add& add) {
+void addQuadraticRun(const std::vector<OutlinePoint>& run, QvGePoint2d& last, const Add& add) {
   for (std::size_t i = 0; i + 1 < run.size(); ++i) {
-    const QvGePoint2d b = run[i];
-    const QvGePoint2d c = i + 2 == run.size() ? run[i + 1]
+    const QvGePoint2d b{run[i].x, run[i].y};
+    const QvGePoint2d c = i + 2 == run.size() ? QvGePoint2d{run[i + 1].x, run[i + 1].y}
                                               : QvGePoint2d{(b.x + run[i + 1].x) / 2, (b.y + run[i + 1].y) / 2};
     add({(last.x + b.x) / 2, (last.y + b.y) / 2});
     add({(b.x + c.x) / 2, (b.y + c.y) / 2});
@@ -35,39 +36,55 @@ void addQuadraticRun(const std::vector<QvGePoint2d>& run, QvGePoint2d& last, con
   }
 }
 
-// How many points addContours gives the outline: per contour its start, each line run's
-// points, three for each piece of a quadratic run, and the start again.
-std::size_t contourPointCount(const QvGlyphOutline& outline) {
-  std::size_t total = 0;
-  for (const QvOutlineContour& contour : outline.contours) {
-    total += 2;
-    for (const QvOutlineRun& run : contour.runs)
-      total += run.kind == QvOutlineRun::kLine ? run.points.size()
-                                               : 3 * (run.points.empty() ? 0 : run.points.size() - 1);
-  }
-  return total;
-}
+// The runs of an outline, as they are read, turned into closed contours of points scaled into
+// the font's units: per contour its start, each line run's points, three points for each
+// piece of a quadratic run, and the start again. Room for them is made once, when the first
+// contour begins, from the outline's counts: at most three points for each of its points and
+// two more for each contour.
+class ContourPoints : public OutlineRunSink {
+ public:
+  ContourPoints(double scale, const QvGlyphMeasures& measures, QvPolyPolygon3d& out)
+      : scale_(scale), measures_(measures), out_(out) {}
+  ContourPoints(const ContourPoints&) = delete;
+  ContourPoints& operator=(const ContourPoints&) = delete;
 
-// The outline's contours as closed point runs, quadratic pieces approximated by three points.
-void addContours(const QvGlyphOutline& outline, double scale, QvPolyPolygon3d& out) {
-  out.points.reserve(out.points.size() + contourPointCount(outline));
-  out.counts.reserve(out.counts.size() + outline.contours.size());
-  for (const QvOutlineContour& contour : outline.contours) {
-    const std::size_t first = out.points.size();
-    QvGePoint2d last = contour.start;
-    const auto add = [&](const QvGePoint2d& p) { out.points.push_back({p.x * scale, p.y * scale, 0.0}); };
-    add(last);
-    for (const QvOutlineRun& run : contour.runs) {
-      if (run.kind == QvOutlineRun::kLine) {
-        for (const QvGePoint2d& p : run.points) add(last = p);
-      } else {
-        addQuadraticRun(run.points, last, add);
-      }
+  void beginContour(OutlinePoint start) override {
+    if (out_.counts.empty() && !open_) {
+      out_.points.reserve(3 * measures_.pointCount + 2 * measures_.contourCount);
+      out_.counts.reserve(measures_.contourCount);
     }
-    add(contour.start);
-    out.counts.push_back(static_cast<std::int32_t>(out.points.size() - first));
+    close();
+    first_ = out_.points.size();
+    start_ = last_ = QvGePoint2d{start.x, start.y};
+    add(last_);
+    open_ = true;
   }
-}
+  void addRun(OutlineRunKind kind, const std::vector<OutlinePoint>& points) override {
+    if (kind == OutlineRunKind::Line) {
+      for (const OutlinePoint& p : points) add(last_ = QvGePoint2d{p.x, p.y});
+    } else {
+      addQuadraticRun(points, last_, [this](const QvGePoint2d& p) { add(p); });
+    }
+  }
+  // Closes the last contour.
+  void finish() { close(); }
+
+ private:
+  void add(const QvGePoint2d& p) { out_.points.push_back({p.x * scale_, p.y * scale_, 0.0}); }
+  void close() {
+    if (!open_) return;
+    add(start_);
+    out_.counts.push_back(static_cast<std::int32_t>(out_.points.size() - first_));
+    open_ = false;
+  }
+
+  double scale_;
+  const QvGlyphMeasures& measures_;
+  QvPolyPolygon3d& out_;
+  std::size_t first_ = 0;
+  QvGePoint2d start_, last_;
+  bool open_ = false;
+};
 
 // The points of a shell that give an extents accumulator the box of the whole shell: its
 // first vertex (which the accumulator counts whatever the faces say), then the first vertex
@@ -154,21 +171,22 @@ std::vector<QvTrueTypeFont::PlacedGlyph> QvTrueTypeFont::placeCharacters(
 }
 
 QvTrueTypeFont::Glyph* QvTrueTypeFont::buildGlyph(std::uint32_t code) {
-  QvGlyphOutline outline;
-  const std::uint32_t index = code & ~kGlyphCodeBit;
-  const bool found = (code & kGlyphCodeBit) != 0 ? index != 0 && face_->glyphOutline(index, outline)
-                                              : face_->outline(code, outline);
-  if (!found) return nullptr;
+  QvGlyphMeasures measures;
   Glyph glyph;
-  addContours(outline, scale_, glyph.contours);
+  ContourPoints contours(scale_, measures, glyph.contours);
+  const std::uint32_t index = code & ~kGlyphCodeBit;
+  const bool found = (code & kGlyphCodeBit) != 0 ? index != 0 && face_->glyphRuns(index, measures, contours)
+                                              : face_->characterRuns(code, measures, contours);
+  if (!found) return nullptr;
+  contours.finish();
   if (syntheticItalic_)
     for (QvGePoint3d& p : glyph.contours.points) p.x += kItalicShear * p.y;
-  glyph.advance = {outline.advance.x * scale_, outline.advance.y * scale_};
+  glyph.advance = {measures.advance.x * scale_, measures.advance.y * scale_};
   if (glyph.contours.empty()) {
     glyph.boxMax = glyph.advance;
   } else {
-    glyph.boxMin = {outline.boxMin.x * scale_, outline.boxMin.y * scale_};
-    glyph.boxMax = {outline.boxMax.x * scale_, outline.boxMax.y * scale_};
+    glyph.boxMin = {measures.boxMin.x * scale_, measures.boxMin.y * scale_};
+    glyph.boxMax = {measures.boxMax.x * scale_, measures.boxMax.y * scale_};
   }
   return &glyphs_.emplace(code, std::move(glyph)).first->second;
 }

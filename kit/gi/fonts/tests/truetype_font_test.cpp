@@ -11,6 +11,7 @@
 
 #include "kit/gi/conveyor/ext_accum.h"
 #include "kit/gi/conveyor/transform_stage.h"
+#include "kit/gi/fonts/freetype_face.h"
 #include "kit/gi/fonts/glyph_faces.h"
 #include "kit/gi/fonts/tests/font_fixture.h"
 #include "kit/gi/fonts/truetype_font.h"
@@ -73,6 +74,59 @@ TEST_F(TrueTypeFontTest, GlyphsAreShellsWithTheirHolesByNesting) {
       EXPECT_TRUE(a.x == b.x && a.y == b.y);
       first += std::size_t(count);
     }
+  }
+}
+
+// A glyph's contours are the face's outline runs in the font's units: per contour its start,
+// the points of its line runs, for each quadratic piece the midpoints of its control point
+// with the pen and with the next point, then the piece's end, and the start again. Glyphs of
+// one contour, of holes, of several contours, of lines alone and of curves.
+TEST_F(TrueTypeFontTest, GlyphContoursAreTheOutlineRunsInTheFontsUnits) {
+  const std::unique_ptr<QvFreeTypeFace> face = QvFreeTypeFace::open(path_);
+  ASSERT_TRUE(face);
+  for (const char code : {'L', 'o', 'B', 'i', '%', 'S', '8'}) {
+    SCOPED_TRACE(code);
+    QvGlyphOutline outline;
+    ASSERT_TRUE(face->outline(std::uint32_t(code), outline));
+    std::vector<QvGePoint3d> expected;
+    std::vector<std::int32_t> counts;
+    const double scale = font_->scale();
+    const auto add = [&](QvGePoint2d p) { expected.push_back({p.x * scale, p.y * scale, 0.0}); };
+    for (const QvOutlineContour& contour : outline.contours) {
+      const std::size_t first = expected.size();
+      QvGePoint2d pen = contour.start;
+      add(pen);
+      for (const QvOutlineRun& run : contour.runs) {
+        const std::vector<QvGePoint2d>& points = run.points;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+          if (run.kind == QvOutlineRun::kLine) {
+            add(pen = points[i]);
+            continue;
+          }
+          if (i + 1 == points.size()) break;  // the run's end closes its last piece
+          const QvGePoint2d control = points[i];
+          const QvGePoint2d end = i + 2 == points.size() ? points[i + 1]
+                                                         : QvGePoint2d{(control.x + points[i + 1].x) / 2,
+                                                                       (control.y + points[i + 1].y) / 2};
+          add({(pen.x + control.x) / 2, (pen.y + control.y) / 2});
+          add({(control.x + end.x) / 2, (control.y + end.y) / 2});
+          add(pen = end);
+        }
+      }
+      add(contour.start);
+      counts.push_back(std::int32_t(expected.size() - first));
+    }
+    const QvTrueTypeFont::Glyph* glyph = font_->glyph(std::uint32_t(code));
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_EQ(glyph->contours.counts, counts);
+    ASSERT_EQ(glyph->contours.points.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(glyph->contours.points[i].x, expected[i].x) << i;
+      EXPECT_EQ(glyph->contours.points[i].y, expected[i].y) << i;
+    }
+    EXPECT_EQ(glyph->advance.x, outline.advance.x * scale);
+    EXPECT_EQ(glyph->boxMin.x, outline.boxMin.x * scale);
+    EXPECT_EQ(glyph->boxMax.y, outline.boxMax.y * scale);
   }
 }
 
