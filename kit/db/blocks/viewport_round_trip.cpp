@@ -30,6 +30,7 @@
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/db/symtab/xrecord_entries.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
@@ -368,23 +369,65 @@ void takeShadePlot(QvDbViewport& viewport, Items& items) {
   items.erase(items.begin() + std::ptrdiff_t(start), items.begin() + std::ptrdiff_t(at));
 }
 
-void takeRoundTrip(QvDbViewport& viewport) {
-  if (viewport.extensionDictionary().isErased() || !qvXrecordsRegistered()) return;
-  QvDbDictionaryPtr extension = QvDbDictionaryPtr::cast(viewport.extensionDictionary().openObject(kQvDbForWrite).get());
-  const QvDbObjectPtr xrecord =
-      extension ? extension->openEntry(QvString(kQvRoundTripXrecordName), kQvDbForWrite) : QvDbObjectPtr();
-  if (!xrecord) return;
+// Whether the item at cursor is the key of a section the load takes.
+bool isTakenKey(const QvXrecordItemCursor& cursor) {
+  static const QvString kKeys[] = {QvString(u"UCS"), QvString(u"NONRECTVIEWCLIP"), QvString(u"NEWVIEWCONTROL"),
+                                   QvString(u"SHADEPLOT")};
+  if (cursor.groupCode() != kQvRoundTripKey) return false;
+  for (const QvString& key : kKeys)
+    if (cursor.currentTextIs(key)) return true;
+  return false;
+}
+
+// The load's step on a record that holds items but none of the sections it takes (newer
+// files keep only their own items there), read where the record stores them: the items are
+// written again as their result buffers would be, which leaves the bytes of a record as a
+// save writes it. False, the record unchanged, for any other record (one holding a section or
+// no item, one that is no xrecord or has an item that does not read): the walk over result
+// buffers then takes it, or answers its damage.
+bool keepsItemsWithoutSections(const QvDbObjectPtr& record) {
+  const QvDbXrecordPtr xrecord = QvDbXrecordPtr::cast(record.get());
+  if (!xrecord) return false;
+  xrecord->requireReadAccess();
+  QvDbXrecordImpl& stored = *xrecord->xrecordImpl();
+  if (stored.items().empty()) return false;
+  QvXrecordBytes copy;
+  try {
+    for (QvXrecordItemCursor cursor(&stored.items(), stored.form); !cursor.atEnd(); cursor.next())
+      if (isTakenKey(cursor)) return false;
+    copy.reserve(stored.items().size());
+    qvXrecordCopyItems(copy, stored.items(), stored.form);
+  } catch (const QvError&) {
+    return false;
+  }
+  if (copy != stored.items()) {
+    xrecord->requireWriteAccess();
+    stored.changeItems() = std::move(copy);
+  }
+  return true;
+}
+
+void takeSections(QvDbViewport& viewport, QvDbDictionary& extension, const QvDbObjectPtr& xrecord) {
   Items items = itemsOf(qvXrecordItems(xrecord.get()));
   takeUcs(viewport, items);
   takeClip(viewport, items);
   takeViewControl(viewport, items);
   takeShadePlot(viewport, items);
   if (items.empty()) {
-    extension->removeByName(QvString(kQvRoundTripXrecordName));
+    extension.removeByName(QvString(kQvRoundTripXrecordName));
     xrecord->erase();
   } else {
     qvAssignXrecordItems(xrecord.get(), chainOf(items).get());
   }
+}
+
+void takeRoundTrip(QvDbViewport& viewport) {
+  if (viewport.extensionDictionary().isErased() || !qvXrecordsRegistered()) return;
+  QvDbDictionaryPtr extension = QvDbDictionaryPtr::cast(viewport.extensionDictionary().openObject(kQvDbForWrite).get());
+  const QvDbObjectPtr xrecord =
+      extension ? extension->openEntry(QvString(kQvRoundTripXrecordName), kQvDbForWrite) : QvDbObjectPtr();
+  if (!xrecord) return;
+  if (!keepsItemsWithoutSections(xrecord)) takeSections(viewport, *extension, xrecord);
   extension.release();
   viewport.releaseExtensionDictionary();
 }

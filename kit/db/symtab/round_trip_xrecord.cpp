@@ -355,6 +355,10 @@ QvRoundTripItemView::QvRoundTripItemView(QvDbObject* object) {
   stored_ = stored;
 }
 
+const QvXrecordBytes& QvRoundTripItemView::storedBytes() const { return stored_->items(); }
+
+QvXrecordForm QvRoundTripItemView::storedForm() const { return stored_->form; }
+
 QvXrecordItemCursor QvRoundTripItemView::cursorAt(std::size_t position) const {
   return QvXrecordItemCursor(&stored_->items(), stored_->form, places_[position].offset);
 }

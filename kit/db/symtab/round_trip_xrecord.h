@@ -166,6 +166,11 @@ class QvRoundTripItemView {
   std::size_t findKey(const QvString& key, std::size_t from = 0) const;
   // The position of the first 102 item from `from` on; size() when there is none.
   std::size_t nextMarker(std::size_t from) const;
+  // The bytes the record stores its items in and their form, of a readable view, and where
+  // the item at position starts among them.
+  const QvXrecordBytes& storedBytes() const;
+  QvXrecordForm storedForm() const;
+  std::uint32_t offset(std::size_t position) const { return places_[position].offset; }
 
  private:
   QvXrecordItemCursor cursorAt(std::size_t position) const;

@@ -16,6 +16,7 @@
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/record_names.h"
+#include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/rx/file_path.h"
@@ -185,6 +186,74 @@ TEST_F(ViewportRoundTrip, DamagedBlocksAndUnknownLayersAreLeftOut) {
     EXPECT_EQ(itemsOf(viewport->xData(u"ACAD")), (std::vector<std::string>{"1001 ACAD", "1000 kept"}));
     EXPECT_DOUBLE_EQ(viewport->viewHeight(), 42.0) << "the rows before the damage are read";
     EXPECT_TRUE(viewport->isLayerFrozen(walls_)) << "the names come before the damage";
+  }
+}
+
+// The load takes its sections out of the round-trip record and leaves the items it does not
+// know as their result buffers write them, in the record's form (a bool stored as 5 as 1, a
+// real that is no number as 0.0), whether or not a section stood among them.
+TEST_F(ViewportRoundTrip, TheLoadLeavesNewerItemsAsTheirResultBuffersWriteThem) {
+  const auto recordOf = [](QvDbObject* object) {
+    return static_cast<QvDbXrecord*>(QvRoundTripItems(object).record().get())->xrecordImpl();
+  };
+  const auto written = [](const QvXrecordBytes& bytes, QvXrecordForm form) {
+    const QvDbXrecordPtr stored = QvDbXrecord::newInstance();
+    stored->xrecordImpl()->form = form;
+    stored->xrecordImpl()->changeItems() = bytes;
+    const QvDbXrecordPtr rewritten = QvDbXrecord::newInstance();
+    rewritten->xrecordImpl()->form = form;
+    rewritten->assignData(stored->dataAsResBufChain().get());
+    return rewritten->xrecordImpl()->items();
+  };
+  const auto putLittleEndian = [](QvXrecordBytes& bytes, std::uint64_t value, int width) {
+    for (int i = 0; i < width; ++i) bytes.push_back(std::uint8_t(value >> (8 * i)));
+  };
+  struct Case {
+    const char* what;
+    QvXrecordForm form;
+    bool rewritten;  // a bool of 5 and a real that is no number after the newer items
+    bool section;    // a shade-plot section before them
+  };
+  for (const Case& c : {Case{"wide", QvXrecordForm::kWide, false, false},
+                        Case{"narrow", QvXrecordForm::kNarrow, false, false},
+                        Case{"rewritten", QvXrecordForm::kWide, true, false},
+                        Case{"rewritten, narrow", QvXrecordForm::kNarrow, true, false},
+                        Case{"a section before them", QvXrecordForm::kNarrow, true, true}}) {
+    SCOPED_TRACE(c.what);
+    const QvDbViewportPtr viewport = open(addViewport());
+    const auto recordItems = [&](QvResBufChainBuilder chain) {
+      qvAppendRoundTripItems(viewport.get(), chain.take());
+      QvDbXrecordImpl* stored = recordOf(viewport.get());
+      QvXrecordBytes items = qvXrecordConvertItems(stored->items(), QvXrecordForm::kWide, c.form);
+      stored->changeItems().clear();
+      return items;
+    };
+    QvResBufChainBuilder shadePlot;
+    shadePlot.addKey(QvString(u"SHADEPLOT"), 70)->setInt16(2);
+    const QvXrecordBytes section = c.section ? recordItems(std::move(shadePlot)) : QvXrecordBytes();
+    QvResBufChainBuilder newer;
+    newer.addKey(QvString(u"GRIDDISPLAY"), 70)->setInt16(3);
+    newer.addKey(QvString(u"BRIGHTNESS"), 141)->setDouble(0.5);
+    newer.addKey(QvString(u"NOTE"), 1)->setString(QvString(u"caf\u00e9"));
+    QvXrecordBytes kept = recordItems(std::move(newer));
+    if (c.rewritten) {
+      putLittleEndian(kept, 290, 2);
+      kept.push_back(5);
+      putLittleEndian(kept, 40, 2);
+      putLittleEndian(kept, 0x7FF8000000000001ull, 8);
+    }
+    QvDbXrecordImpl* stored = recordOf(viewport.get());
+    stored->changeItems() = section;
+    stored->changeItems().insert(stored->changeItems().end(), kept.begin(), kept.end());
+    stored->form = c.form;
+
+    viewport->impl()->convertForVersion(viewport.get(), 0, 23);
+    EXPECT_EQ(viewport->viewportImpl()->shadePlotMode, c.section ? 2 : 0);
+    EXPECT_EQ(sectionsOf(*viewport), (std::vector<std::string>{"GRIDDISPLAY", "BRIGHTNESS", "NOTE"}));
+    const QvDbXrecordImpl* left = recordOf(viewport.get());
+    EXPECT_EQ(left->form, c.form);
+    EXPECT_EQ(left->items(), written(kept, c.form));
+    if (c.rewritten) EXPECT_NE(left->items(), kept);
   }
 }
 

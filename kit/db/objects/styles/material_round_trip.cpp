@@ -26,6 +26,7 @@
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/xrec_dxf_filer.h"
 #include "kit/db/symtab/xrecord.h"
+#include "kit/db/symtab/xrecord_entries.h"
 #include "kit/rx/error.h"
 
 namespace {
@@ -194,12 +195,13 @@ bool holdsWritten(const QvDbXrecord& xrecord, QvDbDatabase* database, Write& wri
   return scratch->xrecordImpl()->items() == xrecord.xrecordImpl()->items();
 }
 
-// An xrecord of name holding what write files into it (made afresh). One that holds it already
-// is left as it is: the save has no change to record and take back.
+// An xrecord of name holding what write files into it (made afresh). The one kept under the
+// name (entryXrecord's answer) that holds it already is left as it is: the save has no change
+// to record and take back.
 template <class Write>
-void writeXrecord(QvDbObject* object, const QvString& name, Write&& write) {
-  if (const QvDbXrecordPtr kept = entryXrecord(object, name, false); kept && holdsWritten(*kept, object->database(), write))
-    return;
+void writeXrecord(QvDbObject* object, const QvString& name, QvDbXrecordPtr kept, Write&& write) {
+  if (kept && holdsWritten(*kept, object->database(), write)) return;
+  kept.release();
   const QvDbXrecordPtr xrecord = entryXrecord(object, name, true);
   if (!xrecord) return;
   xrecord->assignData(nullptr);
@@ -264,8 +266,9 @@ void syncChannelMap(Impl& impl, QvDbObject* object, int channel, int version) {
 void saveChannelTiling(Impl& impl, QvDbObject* object, int channel, int version) {
   if (version <= kQvDwgVersionR12) return;
   QvGiMaterialChannelMap& map = impl.storedMaps[std::size_t(channel)];
-  if (map.mapper.tiling == map.vTiling && !entryXrecord(object, tilingName(channel), false)) return;
-  writeXrecord(object, tilingName(channel),
+  QvDbXrecordPtr kept = entryXrecord(object, tilingName(channel), false);
+  if (map.mapper.tiling == map.vTiling && !kept) return;
+  writeXrecord(object, tilingName(channel), std::move(kept),
                [&](QvDbXrecDxfFiler* out) { kTilingRows.writeDxf({map, nullptr, false}, out); });
 }
 
@@ -275,7 +278,7 @@ void saveAdvancedProperties(Impl& impl, QvDbObject* object, int version) {
     removeEntry(object, advancedName());
     return;
   }
-  writeXrecord(object, advancedName(), [&](QvDbXrecDxfFiler* out) {
+  writeXrecord(object, advancedName(), entryXrecord(object, advancedName(), false), [&](QvDbXrecDxfFiler* out) {
     const auto& rows = qvMaterialAdvancedRows().rows();
     for (std::size_t i = 1; i < rows.size(); ++i) qvWriteFieldDxf(rows[i].form(), rows[i].get(impl), out);
   });
@@ -310,7 +313,48 @@ std::pair<std::size_t, std::size_t> sectionPlace(const Items& items) {
   return {start, items.nextMarker(start + 1)};
 }
 
+// Whether the view's record stays as it is when its section at [start, end) is made again
+// from impl: its items before and after the section copied as their result buffers are
+// written, with the section's items between, make the bytes it stores. False too when an
+// item does not write (the result buffers then answer).
+bool sectionStands(Impl& impl, const QvRoundTripItemView& view, std::size_t start, std::size_t end) {
+  const QvXrecordBytes& stored = view.storedBytes();
+  const QvXrecordForm form = view.storedForm();
+  QvXrecordBytes made;
+  made.reserve(stored.size());
+  try {
+    QvXrecordItemCursor cursor(&stored, form);
+    for (std::size_t at = 0; !cursor.atEnd(); ++at, cursor.next()) {
+      if (at == start)
+        for (QvResBufPtr item = sectionChain(impl); item; item = item->next()) qvXrecordAppendItem(made, form, *item);
+      if (at < start || at >= end) cursor.appendCurrentTo(made, form);
+    }
+  } catch (const QvError&) {
+    return false;
+  }
+  return made == stored;
+}
+
+enum class SectionSave { kAppend, kKeep, kRenew };
+
+// What the save does with the section, told from the record where it stores its items: append
+// it to a record that holds none (or to a new one), keep a record that holds it as the save
+// writes it, renew any other (a damaged one answers its damage there).
+SectionSave sectionSave(Impl& impl, QvDbObject* object) {
+  const QvRoundTripItemView view(object);
+  if (!view.found()) return SectionSave::kAppend;
+  if (!view.readable()) return SectionSave::kRenew;
+  const auto [start, end] = sectionPlace(view);
+  if (start == QvRoundTripItemView::npos) return SectionSave::kAppend;
+  return sectionStands(impl, view, start, end) ? SectionSave::kKeep : SectionSave::kRenew;
+}
+
 void saveSection(Impl& impl, QvDbObject* object) {
+  switch (sectionSave(impl, object)) {
+    case SectionSave::kAppend: qvAppendRoundTripItems(object, sectionChain(impl)); return;
+    case SectionSave::kKeep: return;
+    case SectionSave::kRenew: break;
+  }
   QvRoundTripItems items(object);
   const auto [start, end] = sectionPlace(items);
   if (start == QvRoundTripItems::npos) {

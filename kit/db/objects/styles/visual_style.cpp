@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -591,6 +592,114 @@ bool holdsOperations(const Impl& impl, const Items& items, std::size_t start, st
   return true;
 }
 
+// Where the text of a text item starts among its stored bytes: after its code and unit count,
+// and a narrow text's code page.
+std::size_t storedTextAt(QvXrecordForm form) { return form == QvXrecordForm::kWide ? 4 : 5; }
+
+// An operation's key as a text item of a form stores its units: one byte a unit in the narrow
+// form (a key's units are plain: they read alike in every code page), two in the wide form.
+static_assert(Impl::kPropertyCount <= 100, "an operation's number takes two digits at most");
+struct StoredKey {
+  // "RTVSPropertyOp" and two digits at most, two bytes a unit.
+  std::array<std::uint8_t, 2 * (kOperationKeyLength + 2)> units{};
+  std::size_t size = 0;
+  std::size_t count = 0;
+};
+
+// The stored key of property in form, made once for every key in both forms.
+const StoredKey& storedKey(int property, QvXrecordForm form) {
+  using Made = std::array<std::array<StoredKey, Impl::kPropertyCount>, 2>;
+  static const Made made = [] {
+    Made keys;
+    for (const QvXrecordForm each : {QvXrecordForm::kNarrow, QvXrecordForm::kWide})
+      for (int i = 0; i < Impl::kPropertyCount; ++i) {
+        const QvString& key = operationKey(i);
+        StoredKey& stored = keys[std::size_t(each)][std::size_t(i)];
+        stored.count = std::size_t(key.length());
+        for (std::size_t unit = 0; unit < stored.count; ++unit) {
+          stored.units[stored.size++] = std::uint8_t(key.c_str()[unit] & 0xFF);
+          if (each == QvXrecordForm::kWide) stored.units[stored.size++] = std::uint8_t(key.c_str()[unit] >> 8);
+        }
+      }
+    return keys;
+  }();
+  return made[std::size_t(form)][std::size_t(property)];
+}
+
+// Whether the item stored at `at`, room bytes from the end, is a 102 item whose text is
+// property's key, compared where it is stored.
+bool isKeyItemAt(const std::uint8_t* at, std::size_t room, int property, QvXrecordForm form) {
+  const StoredKey& key = storedKey(property, form);
+  return room >= storedTextAt(form) + key.size && std::size_t(at[0] | at[1] << 8) == std::size_t(kQvRoundTripKey) &&
+         std::size_t(at[2] | at[3] << 8) == key.count &&
+         std::memcmp(at + storedTextAt(form), key.units.data(), key.size) == 0;
+}
+
+// The position of the item the view's record stores at offset; npos when none starts there.
+std::size_t positionAtOffset(const QvRoundTripItemView& view, std::size_t offset) {
+  std::size_t low = 0;
+  std::size_t high = view.size();
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (view.offset(middle) < offset)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return low < view.size() && view.offset(low) == offset ? low : QvRoundTripItemView::npos;
+}
+
+// The first operation's key among the view's items, found by its stored text, for a record
+// where no other item may read as it: in the narrow form one with no backslash (which may open
+// an escape), so that any text reading as the key's holds its bytes. npos for any other record,
+// and when the first bytes of the key's text do not start such an item.
+std::size_t firstKeyByBytes(const QvRoundTripItemView& view) {
+  const QvXrecordBytes& bytes = view.storedBytes();
+  const QvXrecordForm form = view.storedForm();
+  if (form == QvXrecordForm::kNarrow && std::memchr(bytes.data(), '\\', bytes.size()) != nullptr)
+    return QvRoundTripItemView::npos;
+  const StoredKey& key = storedKey(0, form);
+  const void* found = memmem(bytes.data(), bytes.size(), key.units.data(), key.size);
+  if (found == nullptr) return QvRoundTripItemView::npos;
+  const std::size_t textOffset = std::size_t(static_cast<const std::uint8_t*>(found) - bytes.data());
+  if (textOffset < storedTextAt(form)) return QvRoundTripItemView::npos;
+  const std::size_t offset = textOffset - storedTextAt(form);
+  const std::size_t position = positionAtOffset(view, offset);
+  if (position == QvRoundTripItemView::npos || !isKeyItemAt(bytes.data() + offset, bytes.size() - offset, 0, form))
+    return QvRoundTripItemView::npos;
+  return position;
+}
+
+// What takeOperationsInPlace takes from the first operation's key, for a record whose key is
+// found by its bytes and followed by every operation under its own key in its place, with no
+// key after them that names an operation again: the items are compared where they are stored,
+// with no walk over the keys before them. nullopt, nothing taken, for any other record (the walk
+// then reads it).
+std::optional<TakenOperations> takeOperationsByBytes(Impl& impl, const QvRoundTripItemView& view) {
+  if (!view.readable()) return std::nullopt;
+  const std::size_t start = firstKeyByBytes(view);
+  if (start == QvRoundTripItemView::npos) return std::nullopt;
+  const QvXrecordBytes& bytes = view.storedBytes();
+  std::array<std::int16_t, Impl::kPropertyCount> operations{};
+  for (std::size_t i = 0; i < operations.size(); ++i) {
+    const std::size_t at = start + 2 * i;
+    if (at + 1 >= view.size() || view.code(at + 1) != operationItemCode() ||
+        !isKeyItemAt(bytes.data() + view.offset(at), bytes.size() - view.offset(at), int(i), view.storedForm()))
+      return std::nullopt;
+    // The operation's group holds a 16-bit value, stored after its code.
+    const std::size_t value = view.offset(at + 1) + 2;
+    operations[i] = std::int16_t(bytes[value] | bytes[value + 1] << 8);
+  }
+  const std::size_t end = start + 2 * operations.size();
+  if (end + 1 < view.size() && view.code(end) == kQvRoundTripKey) {
+    std::u16string text;
+    view.textInto(end, text);
+    if (operationProperty(text) < Impl::kPropertyCount) return std::nullopt;
+  }
+  std::copy(operations.begin(), operations.end(), impl.operations.begin());
+  return TakenOperations{start, end, true};
+}
+
 // The load's step on the record's items: the operations come back; a record that held nothing
 // else goes, one whose operations stand as a save writes them is stamped with them, and one
 // read where it is stored that holds no operations is stamped as holding none.
@@ -598,8 +707,11 @@ bool holdsOperations(const Impl& impl, const Items& items, std::size_t start, st
 // in its place and none is missing: holdsOperations' answer without a second walk.
 template <class Items>
 void takeBackOperations(Impl& impl, QvDbObject* object, const Items& items) {
-  const OperationKeys keys = operationKeysIn(items);
-  const TakenOperations taken = takeOperationsInPlace(impl, items, keys.first);
+  // A first operation's key found by its bytes names an operation.
+  std::optional<TakenOperations> byBytes;
+  if constexpr (std::is_same_v<Items, QvRoundTripItemView>) byBytes = takeOperationsByBytes(impl, items);
+  const OperationKeys keys = byBytes ? OperationKeys{byBytes->start, true} : operationKeysIn(items);
+  const TakenOperations taken = byBytes ? *byBytes : takeOperationsInPlace(impl, items, keys.first);
   const auto [start, end] = std::pair(taken.start, taken.end);
   if (start == 0 && end == items.size() && end > 0) {
     qvDropRoundTripXrecord(object);

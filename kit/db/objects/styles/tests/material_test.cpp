@@ -498,6 +498,74 @@ TEST_F(MaterialTest, ASecondSaveRewritesOnlyTheRecordsWhoseValuesChanged) {
   }
 }
 
+// A save before 2007 writes the round-trip record as the section made again and the items
+// around it as their result buffers write them (a bool stored as 5 as 1, a real that is no
+// number as 0.0), in the record's form. A record that already holds just that is left as it
+// is: the save has no change to record.
+TEST_F(MaterialTest, ASaveBefore2007WritesTheSectionAgainOnlyIntoARecordThatDiffers) {
+  const auto recordOf = [](QvDbObject* object) {
+    return static_cast<QvDbXrecord*>(QvRoundTripItems(object).record().get())->xrecordImpl();
+  };
+  const auto written = [](const QvXrecordBytes& bytes, QvXrecordForm form) {
+    const QvDbXrecordPtr stored = QvDbXrecord::newInstance();
+    stored->xrecordImpl()->form = form;
+    stored->xrecordImpl()->changeItems() = bytes;
+    const QvDbXrecordPtr rewritten = QvDbXrecord::newInstance();
+    rewritten->xrecordImpl()->form = form;
+    rewritten->assignData(stored->dataAsResBufChain().get());
+    return rewritten->xrecordImpl()->items();
+  };
+  const auto putLittleEndian = [](QvXrecordBytes& bytes, std::uint64_t value, int width) {
+    for (int i = 0; i < width; ++i) bytes.push_back(std::uint8_t(value >> (8 * i)));
+  };
+  const struct {
+    const char* what;
+    QvXrecordForm form;
+    bool changed;    // a value of the section assigned since the first save
+    bool rewritten;  // a bool of 5 and a real that is no number before the section
+  } cases[] = {{"as the save writes it", QvXrecordForm::kWide, false, false},
+               {"narrow", QvXrecordForm::kNarrow, false, false},
+               {"a value changed since", QvXrecordForm::kWide, true, false},
+               {"items rewritten before it", QvXrecordForm::kWide, false, true},
+               {"items rewritten before it, narrow", QvXrecordForm::kNarrow, false, true}};
+  const char16_t* const names[] = {u"A", u"B", u"C", u"D", u"E"};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const QvDbMaterialPtr twice = sample(names[i]);
+    twice->materialImpl()->prepareForSave(twice.get(), 0, kR2000);
+    QvDbXrecordImpl* stored = recordOf(twice.get());
+    stored->changeItems() = qvXrecordConvertItems(stored->items(), QvXrecordForm::kWide, c.form);
+    stored->form = c.form;
+    if (c.rewritten) {
+      QvXrecordBytes items;
+      putLittleEndian(items, 290, 2);
+      items.push_back(5);
+      putLittleEndian(items, 40, 2);
+      putLittleEndian(items, 0x7FF8000000000001ull, 8);
+      stored->changeItems().insert(stored->changeItems().begin(), items.begin(), items.end());
+    }
+    const QvXrecordBytes before = stored->items();
+    if (c.changed) twice->assignTranslucence(0.7);
+    entry(*twice, u"ACAD_XREC_ROUNDTRIP")->objectId().stub()->clearFlags(kQvStubModified);
+    twice->materialImpl()->prepareForSave(twice.get(), 0, kR2000);
+    const QvDbXrecordPtr saved = entry(*twice, u"ACAD_XREC_ROUNDTRIP");
+    ASSERT_TRUE(saved);
+    if (c.changed) {
+      const QvDbMaterialPtr once = sample(u"Once");
+      once->assignTranslucence(0.7);
+      once->materialImpl()->prepareForSave(once.get(), 0, kR2000);
+      EXPECT_EQ(saved->xrecordImpl()->items(), entry(*once, u"ACAD_XREC_ROUNDTRIP")->xrecordImpl()->items());
+      EXPECT_NE(saved->xrecordImpl()->items(), before);
+      continue;
+    }
+    EXPECT_EQ(saved->xrecordImpl()->form, c.form);
+    EXPECT_EQ(saved->xrecordImpl()->items(), written(before, c.form));
+    EXPECT_EQ(saved->xrecordImpl()->items() != before, c.rewritten);
+    if (c.form == QvXrecordForm::kWide) EXPECT_EQ(saved->objectId().stub()->hasFlags(kQvStubModified), c.rewritten);
+  }
+}
+
 // A generic texture travels whole in DWG and DXF copies; a file carries it in the channel's
 // container, from which a load brings it back.
 TEST_F(MaterialTest, GenericTexturesTravelInCopiesAndContainers) {

@@ -365,6 +365,78 @@ TEST_F(VisualStyleTest, ASaveAfterTheLoadPutsOperationsOutOfPlaceBackInOrder) {
   }
 }
 
+// The load takes the operations from the first key that reads as the first operation's, in
+// either form, whatever items before it hold the key's text or what follows the operations:
+// a record whose operations stand in their places, followed by keys of no operation of the
+// style, is stamped; one where the walk meets a key naming an operation again, or starts at an
+// earlier key (a narrow text whose escape reads as the key's), takes them as it meets them
+// and is not.
+TEST_F(VisualStyleTest, TheLoadStartsAtTheFirstKeyThatReadsAsTheFirstOperations) {
+  constexpr int kCount = QvDbVisualStyleImpl::kPropertyCount;
+  const auto recordOf = [](QvDbObject* object) {
+    return static_cast<QvDbXrecord*>(QvRoundTripItems(object).record().get())->xrecordImpl();
+  };
+  const struct {
+    const char* what;
+    QvXrecordForm form;
+    const char16_t* textBefore;  // a text item before the operations (null: none)
+    const char16_t* keyAfter;    // a key with a value after them (null: none)
+    bool escapedKeyBefore;       // a narrow key before them reading as the first operation's
+    bool stamped;
+    std::int16_t operation0;
+  } cases[] = {
+      {"in place", QvXrecordForm::kWide, nullptr, nullptr, false, true, 2},
+      {"in place, narrow", QvXrecordForm::kNarrow, nullptr, u"RTVSPropertyOp35", false, true, 2},
+      {"keys of newer operations after", QvXrecordForm::kWide, nullptr, u"RTVSPropertyOp28", false, true, 2},
+      {"the key's text in an item before", QvXrecordForm::kWide, u"RTVSPropertyOp0", nullptr, false, true, 2},
+      {"the key's text before, narrow", QvXrecordForm::kNarrow, u"xRTVSPropertyOp0", nullptr, false, true, 2},
+      {"a key naming an operation again", QvXrecordForm::kWide, nullptr, u"RTVSPropertyOp0", false, false, 7},
+      {"again, narrow", QvXrecordForm::kNarrow, nullptr, u"RTVSPropertyOp0", false, false, 7},
+      {"an escaped key before", QvXrecordForm::kNarrow, nullptr, nullptr, true, false, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QvDbVisualStylePtr style = add<QvDbVisualStyle>();
+    QvResBufChainBuilder newer;
+    newer.addKey(QvString(u"RTVSPost2010Prop0"), 70)->setInt16(9);
+    if (c.textBefore != nullptr) newer.addKey(QvString(u"Note"), 1)->setString(QvString(c.textBefore));
+    qvAppendRoundTripItems(style.get(), newer.take());
+    QvDbXrecordImpl* stored = recordOf(style.get());
+    const QvXrecordBytes newerItems = qvXrecordConvertItems(stored->items(), QvXrecordForm::kWide, c.form);
+    QvResBufChainBuilder operations;
+    for (int i = 0; i < kCount; ++i) {
+      QvString key;
+      key.format(u"RTVSPropertyOp%d", i);
+      operations.addKey(key, 70)->setInt16(std::int16_t(2 + i % 3));
+    }
+    if (c.keyAfter != nullptr) operations.addKey(QvString(c.keyAfter), 70)->setInt16(7);
+    stored->changeItems().clear();
+    qvAppendRoundTripItems(style.get(), operations.take());
+    QvXrecordBytes items = newerItems;
+    if (c.escapedKeyBefore) {
+      // 102 "\U+0052TVSPropertyOp0" in the code page of the other narrow texts, then 70 3.
+      const std::string text = "\\U+0052TVSPropertyOp0";
+      items.insert(items.end(), {102, 0, std::uint8_t(text.size()), 0, newerItems[4]});
+      items.insert(items.end(), text.begin(), text.end());
+      items.insert(items.end(), {70, 0, 3, 0});
+    }
+    const QvXrecordBytes operationItems = qvXrecordConvertItems(stored->items(), QvXrecordForm::kWide, c.form);
+    items.insert(items.end(), operationItems.begin(), operationItems.end());
+    stored->changeItems() = items;
+    stored->form = c.form;
+    if (c.escapedKeyBefore) {
+      const QvRoundTripItems read(style.get());
+      ASSERT_EQ(read.findKey(QvString(u"RTVSPropertyOp0")), 2u) << "the escape reads as the key";
+    }
+
+    style->styleImpl()->convertForVersion(style.get(), 0, kR2000);
+    EXPECT_EQ(style->styleImpl()->held.has_value(), c.stamped);
+    EXPECT_EQ(style->propertyOperation(0), c.operation0);
+    for (int i = 1; i < kCount; ++i) EXPECT_EQ(style->propertyOperation(i), 2 + i % 3) << i;
+    EXPECT_EQ(recordOf(style.get())->items(), items) << "the load leaves the record as it is";
+  }
+}
+
 // A record the load found holding no operations (only newer items) gets the operations added
 // by the save after the load just as by a save that reads the record again, whether the record
 // and the operations are as the load left them or changed since.
