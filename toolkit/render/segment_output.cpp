@@ -628,8 +628,9 @@ void hctMeasureRunEnds(const HctEndsMeasure& measure, const HctPoint3d* points, 
   HctRenderState* state = measure.state;
   HctViewState* view = measure.view;
   const HctMatrix& m = *measure.device;
-  // The entity's own system, left in the render state as a segment of finite points leaves it.
-  HctMatrix own{};
+  // The entity's own system, left in the render state as a segment of finite points leaves it
+  // (read only with useOcs).
+  HctMatrix own;
   if (measure.useOcs) hctArbitraryAxisMatrix(measure.entity->extrusion, &own);
   bool ownLeft = false;
   bool startFinite = false, startKnown = false;  // points[k - 1] finite; and on the device
@@ -695,11 +696,42 @@ bool hctCircleWithinBounds(const HctEndsMeasure& measure, double cx, double cy, 
   return !b || (x0 >= b->boundsMinX && x1 <= b->boundsMaxX && y0 >= b->boundsMinY && y1 <= b->boundsMaxY);
 }
 
+bool hctPointsWithinBounds(const HctEndsMeasure& measure, const HctPoint3d* points, int32_t count) {
+  if (measure.useOcs) return false;
+  const HctViewState* b = measure.bounds;
+  for (int32_t k = 0; k < count; ++k) {
+    if (!finite3(points[k])) return false;
+    const Device2 d = project(points[k], *measure.device);
+    if (!finite2(d.x, d.y)) return false;
+    if (b && !(d.x >= b->boundsMinX && d.x <= b->boundsMaxX && d.y >= b->boundsMinY && d.y <= b->boundsMaxY))
+      return false;
+  }
+  return true;
+}
+
 void hctMeasureSegmentsWithin(const HctEndsMeasure& measure, int32_t count) {
   HctRenderState* state = measure.state;
-  for (int32_t k = 0; k < count; ++k) {
-    countTickIn(measure.drawing, measure.view, state);
-    if (!state->drawStopped && measure.bounds) gBoundsWidenings += 2;
+  HctViewState* view = measure.view;
+  const uint64_t widenings = measure.bounds ? 2 : 0;  // each segment's, unless the draw stopped
+  uint64_t left = count > 0 ? static_cast<uint64_t>(count) : 0;
+  while (left > 0) {
+    if (!ticksWanted(state, view)) {
+      if (!state->drawStopped) gBoundsWidenings += widenings * left;
+      return;
+    }
+    // Segments up to the one whose tick calls the procedures (as hctCountTicks counts them).
+    const uint64_t untilCall = static_cast<uint64_t>(std::max<int32_t>(state->tickInterval - view->tickCounter, 1));
+    if (left < untilCall) {
+      gTicksCounted += left;
+      view->tickCounter = static_cast<int16_t>(view->tickCounter + static_cast<int16_t>(left));
+      if (!state->drawStopped) gBoundsWidenings += widenings * left;
+      return;
+    }
+    gTicksCounted += untilCall;
+    left -= untilCall;
+    if (!state->drawStopped) gBoundsWidenings += widenings * (untilCall - 1);
+    tickReached(measure.drawing, view, state);
+    if (!state->drawStopped) gBoundsWidenings += widenings;
   }
 }
 

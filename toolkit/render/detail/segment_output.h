@@ -109,8 +109,12 @@ void hctMeasureRunEnds(const HctEndsMeasure& measure, const HctPoint3d* points, 
 // ticks and the count of widenings.
 bool hctCircleWithinBounds(const HctEndsMeasure& measure, double cx, double cy, double z, double radius);
 
-// What hctMeasureRunEnds does with count segments whose ends hctCircleWithinBounds vouched
-// for: each counts its tick and, unless the draw stopped, two widenings that change nothing.
+// Whether the count points of a run hctBeginEndsMeasure took (one placed in the world as it
+// is) are finite, on the device too, and inside the bounds the run widens, when it widens any.
+bool hctPointsWithinBounds(const HctEndsMeasure& measure, const HctPoint3d* points, int32_t count);
+
+// What hctMeasureRunEnds does with count segments whose ends hctCircleWithinBounds or
+// hctPointsWithinBounds vouched for: each counts its tick and, unless the draw stopped, two widenings that change nothing.
 void hctMeasureSegmentsWithin(const HctEndsMeasure& measure, int32_t count);
 
 // hctDrawViewportSegment for the count - 1 segments points[k]-points[k + 1] in a row, the

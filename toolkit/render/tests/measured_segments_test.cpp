@@ -254,7 +254,10 @@ TEST_F(MeasuredPolylines, TheBoundsAreThoseOfTheClippedSegments) {
     const char* name;
     int16_t interval;
     bool stops;
-  } ticking[] = {{"a tick every hundred", 100, false}, {"a tick every three", 3, false}, {"stopped at a tick", 3, true}};
+  } ticking[] = {{"a tick every hundred", 100, false},
+                 {"a tick every three", 3, false},
+                 {"stopped at a tick", 3, true},
+                 {"stopped at a later tick", 50, true}};
   const struct {
     const char* name;
     HctPoint3d extrusion;
