@@ -394,9 +394,55 @@ constexpr int32_t kChordChain = 64;
 // chords' records differ in their points and angles alone (record holds the rest): the
 // window is kept as a chain of points and angles, measured a stretch at a time, and written
 // back once, at the end.
+// Chord vertices measureChordsWithin leaves uncomputed, at the fewest.
+constexpr int32_t kFewestUnseenChords = 4;
+
+// Chord vertex k of the arc measureChords measures.
+HctPoint3d chordPoint(int32_t k, double a0, double step, double cx, double cy, double radius, double z) {
+  const double a = a0 + step * k;
+  return {cx + radius * std::cos(a), cy + radius * std::sin(a), z};
+}
+
+// measureChords from chord i on for an arc whose whole circle lies inside the bounds
+// (hctCircleWithinBounds), as do the window's current and newest vertices, and whose chords
+// are long beside the rounding of their vertices, so that no two vertices in a row meet:
+// the chords measured change nothing but the ticks and the pattern bookkeeping, and only the
+// last three vertices, which the window keeps, are computed. False, having done nothing,
+// when the arc is not such a one.
+bool measureChordsWithin(const Call& c, const HctPolylineVertex& record, int32_t i, int32_t chords,
+                         double a0, double step, double cx, double cy, double radius) {
+  const int32_t last = chords - 3;  // the first of the three vertices the window keeps
+  if (last - i < kFewestUnseenChords) return false;
+  HctPolylineWork& w = workOf(c.view);
+  const double z = record.point.z;
+  // Vertices in a row differ by far more than their rounding.
+  const double size = std::max(std::fabs(cx), std::fabs(cy)) + radius;
+  if (!(radius * std::fabs(step) >= 1e-8 * size)) return false;
+  if (!hctCircleWithinBounds(w.thinMeasure, cx, cy, z, radius)) return false;
+  const HctPoint3d held[2] = {w.window[kCurrent].point, w.window[kNext].point};
+  if (!hctPointsWithinBounds(w.thinMeasure, held, 2)) return false;
+  HctPoint3d tail[3];
+  for (int32_t k = 0; k < 3; ++k) tail[k] = chordPoint(last + k, a0, step, cx, cy, radius, z);
+  if (samePoint(tail[0], tail[1]) || samePoint(tail[1], tail[2])) return false;
+  // The chords from the window's current vertex to the newest but one of the arc.
+  hctEmitThinMeasuredWithin(w.thinMeasure, tail[0], chords - i, record.sequence);
+  for (int32_t k = kPrevious; k <= kNext; ++k) {
+    const double a = a0 + step * (last + k - kPrevious);
+    w.window[k] = record;
+    w.window[k].point = tail[k - kPrevious];
+    w.window[k].startAngle = a;
+    w.window[k].endAngle = a + step;
+  }
+  w.previousThin = 1;
+  w.startCorners[0] = w.startCorners[1] = tail[1];
+  w.firstSegmentDone = 1;
+  return true;
+}
+
 void measureChords(const Call& c, const HctPolylineVertex& record, int32_t i, int32_t chords,
                    double a0, double step, double cx, double cy, double radius) {
   HctPolylineWork& w = workOf(c.view);
+  if (measureChordsWithin(c, record, i, chords, a0, step, cx, cy, radius)) return;
   HctPoint3d points[kChordChain];
   double angles[kChordChain];
   // points[0] is the window's previous vertex once a chord was pushed; the chain starts at

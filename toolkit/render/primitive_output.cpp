@@ -738,6 +738,18 @@ void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
   }
 }
 
+namespace {
+
+// The pattern bookkeeping a thin segment of finite points from start with sequence leaves.
+void notePatternStart(const HctEndsMeasure& measure, const HctPoint3d& start, int32_t sequence) {
+  HctPatternWork* work = &measure.state->pattern;
+  work->previousStart = start;
+  if (sequence != measure.view->lastPatternSequence) work->restartPending = 1;
+  measure.view->lastPatternSequence = sequence;
+}
+
+}  // namespace
+
 bool hctBeginThinMeasure(HctDrawing* drawing, const HctMatrix* transforms,
                          const HctLinetypeRecord* linetype, HctEndsMeasure* measure) {
   const HctViewState* view = hctViewOf(drawing);
@@ -752,10 +764,7 @@ bool hctBeginThinMeasure(HctDrawing* drawing, const HctMatrix* transforms,
 void hctEmitThinMeasured(const HctEndsMeasure& measure, const HctPoint3d& p0, const HctPoint3d& p1,
                          int32_t sequence) {
   if (!finite3(p0) || !finite3(p1)) return;
-  HctPatternWork* work = &measure.state->pattern;
-  work->previousStart = p0;
-  if (sequence != measure.view->lastPatternSequence) work->restartPending = 1;
-  measure.view->lastPatternSequence = sequence;
+  notePatternStart(measure, p0, sequence);
   hctMeasureSegmentEnds(measure, p0, p1);
 }
 
@@ -765,13 +774,17 @@ void hctEmitThinMeasuredRun(const HctEndsMeasure& measure, const HctPoint3d* poi
   // nothing it does not overwrite, their sequence being the same.
   for (int32_t k = count - 2; k >= 0; --k) {
     if (!finite3(points[k]) || !finite3(points[k + 1])) continue;
-    HctPatternWork* work = &measure.state->pattern;
-    work->previousStart = points[k];
-    if (sequence != measure.view->lastPatternSequence) work->restartPending = 1;
-    measure.view->lastPatternSequence = sequence;
+    notePatternStart(measure, points[k], sequence);
     break;
   }
   hctMeasureRunEnds(measure, points, count);
+}
+
+void hctEmitThinMeasuredWithin(const HctEndsMeasure& measure, const HctPoint3d& lastStart, int32_t count,
+                               int32_t sequence) {
+  if (count <= 0) return;
+  notePatternStart(measure, lastStart, sequence);
+  hctMeasureSegmentsWithin(measure, count);
 }
 
 void hctEmitPointRun(HctDrawing* drawing, const HctPoint3d* points, int32_t count,

@@ -576,15 +576,68 @@ void hctMeasureSegmentEnds(const HctEndsMeasure& measure, const HctPoint3d& p0, 
   if (!state->drawStopped) widenByEnds(measure.bounds, da.x, da.y, db.x, db.y);
 }
 
+namespace {
+
+// The bounds a run of segments widens, held apart while the run is measured and written
+// back before anything else can look at them: widening by a point the bounds already took
+// changes nothing, so each point of the run widens them once, in the run's order.
+class RunBounds {
+ public:
+  explicit RunBounds(HctViewState* bounds) : bounds_(bounds) { load(); }
+
+  void load() {
+    if (!bounds_) return;
+    minX_ = bounds_->boundsMinX;
+    minY_ = bounds_->boundsMinY;
+    maxX_ = bounds_->boundsMaxX;
+    maxY_ = bounds_->boundsMaxY;
+  }
+  void store() {
+    if (!bounds_) return;
+    bounds_->boundsMinX = minX_;
+    bounds_->boundsMinY = minY_;
+    bounds_->boundsMaxX = maxX_;
+    bounds_->boundsMaxY = maxY_;
+    gBoundsWidenings += widenings_;
+    widenings_ = 0;
+  }
+  // A segment whose start the bounds took already (startTaken) or not.
+  void widenBySegment(const Device2& a, const Device2& b, bool startTaken) {
+    if (!bounds_) return;
+    if (!startTaken) add(a);
+    add(b);
+    widenings_ += 2;
+  }
+
+ private:
+  void add(const Device2& p) {
+    minX_ = std::min(minX_, p.x);
+    minY_ = std::min(minY_, p.y);
+    maxX_ = std::max(maxX_, p.x);
+    maxY_ = std::max(maxY_, p.y);
+  }
+
+  HctViewState* bounds_;
+  double minX_ = 0.0, minY_ = 0.0, maxX_ = 0.0, maxY_ = 0.0;
+  uint64_t widenings_ = 0;
+};
+
+}  // namespace
+
 void hctMeasureRunEnds(const HctEndsMeasure& measure, const HctPoint3d* points, int32_t count) {
   HctRenderState* state = measure.state;
+  HctViewState* view = measure.view;
   const HctMatrix& m = *measure.device;
-  // The entity's own system, left in the render state as a segment of finite points leaves it.
-  HctMatrix own{};
+  // The entity's own system, left in the render state as a segment of finite points leaves it
+  // (read only with useOcs).
+  HctMatrix own;
   if (measure.useOcs) hctArbitraryAxisMatrix(measure.entity->extrusion, &own);
   bool ownLeft = false;
   bool startFinite = false, startKnown = false;  // points[k - 1] finite; and on the device
+  bool startTaken = false;                       // the bounds took points[k - 1]
   Device2 start{};
+  RunBounds bounds(measure.bounds);
+  const bool ticks = ticksWanted(state, view);
   for (int32_t k = 0; k < count; ++k) {
     Device2 end{};
     const bool endFinite = finite3(points[k]);
@@ -600,12 +653,85 @@ void hctMeasureRunEnds(const HctEndsMeasure& measure, const HctPoint3d* points, 
       ownLeft = true;
     }
     startFinite = endFinite;
+    bool endTaken = false;
     if (startKnown && endKnown) {
-      countTickIn(measure.drawing, measure.view, state);
-      if (!state->drawStopped) widenByEnds(measure.bounds, start.x, start.y, end.x, end.y);
+      if (ticks) {
+        ++gTicksCounted;
+        if (++view->tickCounter >= state->tickInterval) {
+          // The procedures see the bounds as the segments before left them.
+          bounds.store();
+          tickReached(measure.drawing, view, state);
+          bounds.load();
+        }
+      }
+      if (!state->drawStopped) {
+        bounds.widenBySegment(start, end, startTaken);
+        endTaken = true;
+      }
     }
     start = end;
     startKnown = endKnown;
+    startTaken = endTaken && measure.bounds;
+  }
+  bounds.store();
+}
+
+bool hctCircleWithinBounds(const HctEndsMeasure& measure, double cx, double cy, double z, double radius) {
+  if (measure.useOcs) return false;
+  const HctMatrix& m = *measure.device;
+  const Device2 centre = project({cx, cy, z}, m);
+  const double reachX = radius * (std::fabs(m.m[0][0]) + std::fabs(m.m[1][0]));
+  const double reachY = radius * (std::fabs(m.m[0][1]) + std::fabs(m.m[1][1]));
+  // The rounding of a point and its projection stays far below this share of its terms.
+  constexpr double kRoom = 1e-9;
+  const double ax = std::fabs(cx) + radius, ay = std::fabs(cy) + radius, az = std::fabs(z);
+  const double roomX = kRoom * (ax * std::fabs(m.m[0][0]) + ay * std::fabs(m.m[1][0]) +
+                                az * std::fabs(m.m[2][0]) + std::fabs(m.m[3][0]) + reachX);
+  const double roomY = kRoom * (ax * std::fabs(m.m[0][1]) + ay * std::fabs(m.m[1][1]) +
+                                az * std::fabs(m.m[2][1]) + std::fabs(m.m[3][1]) + reachY);
+  const double x0 = centre.x - reachX - roomX, x1 = centre.x + reachX + roomX;
+  const double y0 = centre.y - reachY - roomY, y1 = centre.y + reachY + roomY;
+  if (!finite2(x0, y0) || !finite2(x1, y1)) return false;
+  const HctViewState* b = measure.bounds;
+  return !b || (x0 >= b->boundsMinX && x1 <= b->boundsMaxX && y0 >= b->boundsMinY && y1 <= b->boundsMaxY);
+}
+
+bool hctPointsWithinBounds(const HctEndsMeasure& measure, const HctPoint3d* points, int32_t count) {
+  if (measure.useOcs) return false;
+  const HctViewState* b = measure.bounds;
+  for (int32_t k = 0; k < count; ++k) {
+    if (!finite3(points[k])) return false;
+    const Device2 d = project(points[k], *measure.device);
+    if (!finite2(d.x, d.y)) return false;
+    if (b && !(d.x >= b->boundsMinX && d.x <= b->boundsMaxX && d.y >= b->boundsMinY && d.y <= b->boundsMaxY))
+      return false;
+  }
+  return true;
+}
+
+void hctMeasureSegmentsWithin(const HctEndsMeasure& measure, int32_t count) {
+  HctRenderState* state = measure.state;
+  HctViewState* view = measure.view;
+  const uint64_t widenings = measure.bounds ? 2 : 0;  // each segment's, unless the draw stopped
+  uint64_t left = count > 0 ? static_cast<uint64_t>(count) : 0;
+  while (left > 0) {
+    if (!ticksWanted(state, view)) {
+      if (!state->drawStopped) gBoundsWidenings += widenings * left;
+      return;
+    }
+    // Segments up to the one whose tick calls the procedures (as hctCountTicks counts them).
+    const uint64_t untilCall = static_cast<uint64_t>(std::max<int32_t>(state->tickInterval - view->tickCounter, 1));
+    if (left < untilCall) {
+      gTicksCounted += left;
+      view->tickCounter = static_cast<int16_t>(view->tickCounter + static_cast<int16_t>(left));
+      if (!state->drawStopped) gBoundsWidenings += widenings * left;
+      return;
+    }
+    gTicksCounted += untilCall;
+    left -= untilCall;
+    if (!state->drawStopped) gBoundsWidenings += widenings * (untilCall - 1);
+    tickReached(measure.drawing, view, state);
+    if (!state->drawStopped) gBoundsWidenings += widenings;
   }
 }
 

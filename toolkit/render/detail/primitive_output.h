@@ -102,6 +102,11 @@ void hctEmitThinMeasured(const HctEndsMeasure& measure, const HctPoint3d& p0, co
 void hctEmitThinMeasuredRun(const HctEndsMeasure& measure, const HctPoint3d* points, int32_t count,
                             int32_t sequence);
 
+// hctEmitThinMeasuredRun of count segments in a row whose ends hctCircleWithinBounds and
+// hctPointsWithinBounds vouched for, the last of them starting at lastStart.
+void hctEmitThinMeasuredWithin(const HctEndsMeasure& measure, const HctPoint3d& lastStart, int32_t count,
+                               int32_t sequence);
+
 // Raises the view's pattern sequence counter and returns the new number (1 without a view).
 int32_t hctNextPatternSequence(HctDrawing* drawing);
 

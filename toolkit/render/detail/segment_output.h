@@ -102,6 +102,21 @@ void hctMeasureSegmentEnds(const HctEndsMeasure& measure, const HctPoint3d& p0, 
 // segments in a row of a run hctBeginEndsMeasure took, each point placed and projected once.
 void hctMeasureRunEnds(const HctEndsMeasure& measure, const HctPoint3d* points, int32_t count);
 
+// Whether every point (cx + radius cos a, cy + radius sin a, z), whatever the angle, is finite
+// on the device of a run hctBeginEndsMeasure took (one placed in the world as it is) and lies
+// inside the bounds the run widens, when it widens any, with room to spare for the rounding
+// of the point and of its projection: segments between such points change nothing but the
+// ticks and the count of widenings.
+bool hctCircleWithinBounds(const HctEndsMeasure& measure, double cx, double cy, double z, double radius);
+
+// Whether the count points of a run hctBeginEndsMeasure took (one placed in the world as it
+// is) are finite, on the device too, and inside the bounds the run widens, when it widens any.
+bool hctPointsWithinBounds(const HctEndsMeasure& measure, const HctPoint3d* points, int32_t count);
+
+// What hctMeasureRunEnds does with count segments whose ends hctCircleWithinBounds or
+// hctPointsWithinBounds vouched for: each counts its tick and, unless the draw stopped, two widenings that change nothing.
+void hctMeasureSegmentsWithin(const HctEndsMeasure& measure, int32_t count);
+
 // hctDrawViewportSegment for the count - 1 segments points[k]-points[k + 1] in a row, the
 // same calls to the host in the same order; each point is placed and projected once.
 void hctDrawViewportRun(HctDrawing* drawing, const HctPoint3d* points, int32_t count,

@@ -238,6 +238,12 @@ TEST_F(MeasuredPolylines, TheBoundsAreThoseOfTheClippedSegments) {
       {"two polylines", {{{{0, 0, 0.3}, {100, 0}}}, {{{700, 700, -0.3}, {800, 900}}, true}}},
       {"half circles whose top and bottom are the 63rd of their 100 fine chords",
        {halfCircle(-21.6, 1.0), halfCircle(21.6, -1.0)}},
+      {"arcs inside the bounds before them, one bulging out between ends inside, the last ending the polyline",
+       {{{{-100, -100}, {1100, -100}, {1100, 1100}, {-100, 1100}}, true},
+        {{{300, 500, 1.0}, {700, 500, 0.8}, {700, 900}, {400, 1050, -1.0}, {600, 1050, 1.0}, {800, 1050},
+          {800, 700, 0.9}, {600, 700}}}}},
+      {"a closed polyline of arcs inside the bounds before it",
+       {{{{-100, -100}, {1100, 1100}}}, {{{200, 200, 0.6}, {800, 200, 1.0}, {800, 800, 0.3}}, true}}},
   };
   const struct {
     const char* name;
@@ -248,7 +254,10 @@ TEST_F(MeasuredPolylines, TheBoundsAreThoseOfTheClippedSegments) {
     const char* name;
     int16_t interval;
     bool stops;
-  } ticking[] = {{"a tick every hundred", 100, false}, {"a tick every three", 3, false}, {"stopped at a tick", 3, true}};
+  } ticking[] = {{"a tick every hundred", 100, false},
+                 {"a tick every three", 3, false},
+                 {"stopped at a tick", 3, true},
+                 {"stopped at a later tick", 50, true}};
   const struct {
     const char* name;
     HctPoint3d extrusion;
