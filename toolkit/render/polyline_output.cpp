@@ -388,12 +388,6 @@ void pushPlain(const Call& c, HctPolylineVertex v) {
 // Chord vertices measureChords holds before it measures the chords between them.
 constexpr int32_t kChordChain = 64;
 
-// What the chord loop of polylineArc does from chord i on where the window's current and
-// newest vertices are chords of the arc, the arc is thin and the polyline's thin segments
-// are measured (thinMeasured): each chord pushed measures the thin chord before it. The
-// chords' records differ in their points and angles alone (record holds the rest): the
-// window is kept as a chain of points and angles, measured a stretch at a time, and written
-// back once, at the end.
 // Chord vertices measureChordsWithin leaves uncomputed, at the fewest.
 constexpr int32_t kFewestUnseenChords = 4;
 
@@ -439,6 +433,12 @@ bool measureChordsWithin(const Call& c, const HctPolylineVertex& record, int32_t
   return true;
 }
 
+// What the chord loop of polylineArc does from chord i on where the window's current and
+// newest vertices are chords of the arc, the arc is thin and the polyline's thin segments
+// are measured (thinMeasured): each chord pushed measures the thin chord before it. The
+// chords' records differ in their points and angles alone (record holds the rest): the
+// window is kept as a chain of points and angles, measured a stretch at a time, and written
+// back once, at the end.
 void measureChords(const Call& c, const HctPolylineVertex& record, int32_t i, int32_t chords,
                    double a0, double step, double cx, double cy, double radius) {
   HctPolylineWork& w = workOf(c.view);
