@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cctype>
+
 #include "toolkit/core/drawing.h"
 
 const char* const hctKnownClassNames[kHctKnownClassCount] = {
@@ -24,8 +26,11 @@ uint16_t numberOf(const HctDrawing* drawing, HctKnownClass which) {
 
 int16_t hctKnownClassFromName(const char* dxfName) {
   if (dxfName == nullptr) return -1;
+  // Names whose first letters differ are passed over without the whole comparison.
+  const int first = std::tolower(static_cast<unsigned char>(dxfName[0]));
   for (int16_t i = 0; i < kHctKnownClassCount; ++i) {
-    if (strcasecmp(dxfName, hctKnownClassNames[i]) == 0) return i;
+    const char* known = hctKnownClassNames[i];
+    if (std::tolower(static_cast<unsigned char>(known[0])) == first && strcasecmp(dxfName, known) == 0) return i;
   }
   return -1;
 }

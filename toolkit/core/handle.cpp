@@ -6,21 +6,6 @@
 
 HctHandle hctHandleFromU32(uint32_t value) { return hctHandleFromU64(value); }
 
-uint64_t hctHandleToU64(const HctHandle& h) {
-  uint64_t value = 0;
-  for (uint8_t b : h.bytes) value = (value << 8) | b;
-  return value;
-}
-
-HctHandle hctHandleFromU64(uint64_t value) {
-  HctHandle h{};
-  for (int i = 7; i >= 0; --i) {
-    h.bytes[i] = static_cast<uint8_t>(value & 0xFF);
-    value >>= 8;
-  }
-  return h;
-}
-
 void hctHandleAddLong(const HctHandle* handle, uint32_t number, HctHandle* out) {
   if (handle == nullptr || out == nullptr) return;
   // Unsigned 64-bit addition wraps exactly as the byte-wise carry does.

@@ -44,10 +44,15 @@ inline bool hctHandleIsNull(const HctHandle& h) { return h == kHctNullHandle; }
 HctHandle hctHandleFromU32(uint32_t value);
 
 // The handle's value as a 64-bit number (bytes taken most significant first).
-uint64_t hctHandleToU64(const HctHandle& h);
+inline uint64_t hctHandleToU64(const HctHandle& h) { return hctHandleOrderKey(h); }
 
 // The handle holding a 64-bit number, most significant byte first.
-HctHandle hctHandleFromU64(uint64_t value);
+inline HctHandle hctHandleFromU64(uint64_t value) {
+  if constexpr (std::endian::native == std::endian::little) value = __builtin_bswap64(value);
+  HctHandle h;
+  std::memcpy(h.bytes, &value, sizeof value);
+  return h;
+}
 
 // out = handle + number, the number taken as unsigned and added to the last four bytes
 // with the carry running toward the first byte (a sum past eight 0xFF bytes wraps).

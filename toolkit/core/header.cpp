@@ -159,14 +159,6 @@ const HctHeaderItemInfo* hctHeaderItemInfo(HctHeaderItem item) {
 
 namespace {
 
-std::string upperCase(const char* text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return out;
-}
-
 // A DXF name (upper case) with its item.
 struct NameEntry {
   std::string_view name;
@@ -202,16 +194,48 @@ constexpr bool namesAreUpperCase() {
 }
 static_assert(namesAreUpperCase(), "the name index is searched with upper-cased names");
 
+// The first eight bytes of a name as one number, the first most significant and missing ones
+// zero: names order as their keys do, so equal keys lie together in the index's order.
+constexpr uint64_t prefixKey(std::string_view name) {
+  uint64_t key = 0;
+  for (size_t i = 0; i < 8; ++i) key = key << 8 | (i < name.size() ? static_cast<uint8_t>(name[i]) : 0u);
+  return key;
+}
+
+constexpr auto kNameKeys = [] {
+  std::array<uint64_t, kNameIndex.size()> keys{};
+  for (size_t i = 0; i < keys.size(); ++i) keys[i] = prefixKey(kNameIndex[i].name);
+  return keys;
+}();
+static_assert(std::is_sorted(kNameKeys.begin(), kNameKeys.end()));
+
+constexpr size_t kLongestName = [] {
+  size_t longest = 0;
+  for (const NameEntry& entry : kNameIndex) longest = std::max(longest, entry.name.size());
+  return longest;
+}();
+
 }  // namespace
 
 bool hctFindHeaderVariable(const char* name, HctHeaderItem* item) {
   if (name == nullptr) return false;
-  const std::string key = upperCase(name);
-  const auto found = std::lower_bound(kNameIndex.begin(), kNameIndex.end(), std::string_view(key),
-                                      [](const NameEntry& entry, std::string_view wanted) { return entry.name < wanted; });
-  if (found == kNameIndex.end() || found->name != key) return false;
-  if (item != nullptr) *item = found->item;
-  return true;
+  const size_t length = std::strlen(name);
+  if (length > kLongestName) return false;
+  char upper[kLongestName];
+  for (size_t i = 0; i < length; ++i) {
+    const char c = name[i];
+    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  }
+  const std::string_view key(upper, length);
+  const uint64_t prefix = prefixKey(key);
+  // The first entry of the name, as a search of the index by whole names finds it.
+  for (size_t i = static_cast<size_t>(std::lower_bound(kNameKeys.begin(), kNameKeys.end(), prefix) - kNameKeys.begin());
+       i < kNameKeys.size() && kNameKeys[i] == prefix; ++i) {
+    if (kNameIndex[i].name != key) continue;
+    if (item != nullptr) *item = kNameIndex[i].item;
+    return true;
+  }
+  return false;
 }
 
 void* hctHeaderField(HctHeader* header, HctHeaderItem item) {

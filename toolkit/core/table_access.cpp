@@ -1,9 +1,11 @@
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/table_access.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
@@ -446,11 +448,24 @@ int hctNextClass(HctDrawing* drawing, HctClassRecord* out) {
   return drawing ? nextRecord(drawing->classes, out) : 0;
 }
 
+namespace {
+
+// Whether the class's DXF name is name, compared as hctFieldNameEquals compares them; a
+// first letter that differs in more than case tells at once.
+bool classNamed(const HctClassRecord& record, std::string_view name) {
+  const char first = name.empty() ? '\0' : name[0];
+  if ((record.dxfName[0] | 0x20) != (first | 0x20)) return false;
+  return hctNameEqualsNoCase(std::string_view(record.dxfName, strnlen(record.dxfName, sizeof record.dxfName)), name);
+}
+
+}  // namespace
+
 int hctFindClassByName(HctDrawing* drawing, const char* dxfName, HctClassRecord* out) {
   if (drawing == nullptr || dxfName == nullptr) return 0;
+  const std::string_view name(dxfName);
   for (HctListNode* node = hctListHead(drawing->classes); node != nullptr; node = node->next) {
     const HctClassRecord* record = recordOf<HctClassRecord>(node);
-    if (hctFieldNameEquals(record->dxfName, sizeof record->dxfName, dxfName)) {
+    if (classNamed(*record, name)) {
       if (out != nullptr) *out = *record;
       return 1;
     }
@@ -481,6 +496,16 @@ int hctAppendClass(HctDrawing* drawing, const HctClassRecord* record) {
   return 1;
 }
 
+namespace {
+
+// The number after largest, the largest class number of a drawing with classes.
+uint16_t numberAfter(uint16_t largest) {
+  if (largest < kHctFirstClassNumber) return kHctFirstClassNumber;
+  return largest == UINT16_MAX ? 0 : static_cast<uint16_t>(largest + 1);
+}
+
+}  // namespace
+
 uint16_t hctNextClassNumber(HctDrawing* drawing) {
   if (drawing == nullptr || hctListCount(drawing->classes) == 0) return kHctFirstClassNumber;
   uint16_t largest = 0;
@@ -488,8 +513,7 @@ uint16_t hctNextClassNumber(HctDrawing* drawing) {
     uint16_t number = recordOf<HctClassRecord>(node)->classNumber;
     if (number > largest) largest = number;
   }
-  if (largest < kHctFirstClassNumber) return kHctFirstClassNumber;
-  return largest == UINT16_MAX ? 0 : static_cast<uint16_t>(largest + 1);
+  return numberAfter(largest);
 }
 
 int hctClassNameByNumber(HctDrawing* drawing, uint16_t number, char* text, size_t capacity) {
@@ -507,9 +531,16 @@ int hctClassNameByNumber(HctDrawing* drawing, uint16_t number, char* text, size_
 int32_t hctAddClass(HctDrawing* drawing, const char* dxfName, const char* className, const char* appName,
                     uint16_t proxyFlags, uint8_t wasProxy, int16_t itemClassId) {
   if (drawing == nullptr || dxfName == nullptr) return 0;
-  if (hctFindClassByName(drawing, dxfName, nullptr)) return 1;
+  // One walk of the classes looks for the name and the largest number.
+  const std::string_view name(dxfName);
+  uint16_t largest = 0;
+  for (HctListNode* node = hctListHead(drawing->classes); node != nullptr; node = node->next) {
+    const HctClassRecord* present = recordOf<HctClassRecord>(node);
+    if (classNamed(*present, name)) return 1;
+    largest = std::max(largest, present->classNumber);
+  }
   HctClassRecord record{};
-  record.classNumber = hctNextClassNumber(drawing);
+  record.classNumber = hctListCount(drawing->classes) == 0 ? kHctFirstClassNumber : numberAfter(largest);
   if (record.classNumber == 0) return 0;
   hctCopyText(record.dxfName, sizeof record.dxfName, dxfName);
   hctCopyText(record.className, sizeof record.className, className);

@@ -185,31 +185,34 @@ HctHandle ownHandle(const uint8_t* data, uint32_t size, bool bitSizeFirst) {
   return handle;
 }
 
-// Checks the object at position, where the file stands: size words, data and CRC, and takes
-// its own handle. The next object's position, where the file then stands, or 0 when the
-// object is damaged or runs past the end of the file.
-uint64_t checkObject(HctFile* file, uint8_t* buffer, uint64_t position, uint32_t fileSize, bool bitSizeFirst,
-                     HctHandle* handle) {
-  uint8_t words[4];
-  if (hctSysFread(words, 1, 2, file) != 2) return 0;
-  uint32_t headerBytes = 2;
-  uint64_t size = hctLoadU16(words);
-  if ((size & 0x8000) != 0) {
-    if (hctSysFread(words + 2, 1, 2, file) != 2) return 0;
-    headerBytes = 4;
-    size = (size & 0x7FFF) + uint64_t{hctLoadU16(words + 2)} * 32768;
-  }
-  const uint64_t next = position + headerBytes + size + 2;
-  if (next > fileSize) return 0;
-  if (headerBytes + size + 2 <= kHctReadBufferSize) {
-    // The whole object after its size words, with its CRC, in one read behind the words.
-    std::memcpy(buffer, words, headerBytes);
-    const uint8_t* const data = buffer + headerBytes;
-    if (hctSysFread(buffer + headerBytes, 1, size + 2, file) != size + 2) return 0;
-    *handle = ownHandle(data, static_cast<uint32_t>(size), bitSizeFirst);
-    return hctCrc16(kRecordSeed, buffer, static_cast<uint32_t>(headerBytes + size)) == hctLoadU16(data + size) ? next
-                                                                                                             : 0;
-  }
+// File bytes read ahead into the check's buffer: the objects lie one after another, so
+// most of them are checked where a read of many left them.
+struct Window {
+  uint8_t* bytes;
+  uint64_t start = 0;
+  uint64_t filled = 0;
+};
+
+// Bytes [position, position + count) of the file (count at most kHctReadBufferSize), read
+// into the window from position on when they are not in it; null when the file ends first.
+const uint8_t* windowBytes(HctFile* file, Window& window, uint64_t position, uint64_t count,
+                           uint32_t fileSize) {
+  if (position >= window.start && position + count <= window.start + window.filled)
+    return window.bytes + (position - window.start);
+  window.filled = 0;
+  if (position >= fileSize || hctSysFseek(file, static_cast<int64_t>(position), 0) != 0) return nullptr;
+  const uint64_t want = std::min<uint64_t>(kHctReadBufferSize, fileSize - position);
+  window.start = position;
+  window.filled = hctSysFread(window.bytes, 1, want, file);
+  return count <= window.filled ? window.bytes : nullptr;
+}
+
+// Checks an object too large for the window at position, whose size words (headerBytes of
+// them, giving size) are read: data and CRC read in pieces from the file, which then stands
+// at the next object. The next object's position, or 0 when the object is damaged.
+uint64_t checkLargeObject(HctFile* file, uint8_t* buffer, uint64_t position, const uint8_t* words,
+                          uint32_t headerBytes, uint64_t size, bool bitSizeFirst, HctHandle* handle) {
+  if (hctSysFseek(file, static_cast<int64_t>(position + headerBytes), 0) != 0) return 0;
   uint16_t crc = hctCrc16(kRecordSeed, words, headerBytes);
   const uint32_t head = static_cast<uint32_t>(std::min<uint64_t>(size, kHctReadBufferSize));
   if (hctSysFread(buffer, 1, head, file) != head) return 0;
@@ -218,15 +221,57 @@ uint64_t checkObject(HctFile* file, uint8_t* buffer, uint64_t position, uint32_t
   if (!crcOfFileBytes(file, buffer, size - head, &crc)) return 0;
   uint8_t stored[2];
   if (hctSysFread(stored, 1, 2, file) != 2 || crc != hctLoadU16(stored)) return 0;
-  return next;
+  return position + headerBytes + size + 2;
 }
+
+// Checks the object at position: size words, data and CRC, and takes its own handle. The
+// next object's position, or 0 when the object is damaged or runs past the end of the file.
+uint64_t checkObject(HctFile* file, Window& window, uint64_t position, uint32_t fileSize, bool bitSizeFirst,
+                     HctHandle* handle) {
+  const uint8_t* record = windowBytes(file, window, position, 2, fileSize);
+  if (record == nullptr) return 0;
+  uint32_t headerBytes = 2;
+  uint64_t size = hctLoadU16(record);
+  if ((size & 0x8000) != 0) {
+    record = windowBytes(file, window, position, 4, fileSize);
+    if (record == nullptr) return 0;
+    headerBytes = 4;
+    size = (size & 0x7FFF) + uint64_t{hctLoadU16(record + 2)} * 32768;
+  }
+  const uint64_t next = position + headerBytes + size + 2;
+  if (next > fileSize) return 0;
+  if (headerBytes + size + 2 > kHctReadBufferSize) {
+    uint8_t words[4];
+    std::memcpy(words, record, headerBytes);
+    window.filled = 0;  // the pieces are read through the window's bytes
+    return checkLargeObject(file, window.bytes, position, words, headerBytes, size, bitSizeFirst, handle);
+  }
+  record = windowBytes(file, window, position, headerBytes + size + 2, fileSize);
+  if (record == nullptr) return 0;
+  const uint8_t* const data = record + headerBytes;
+  *handle = ownHandle(data, static_cast<uint32_t>(size), bitSizeFirst);
+  return hctCrc16(kRecordSeed, record, static_cast<uint32_t>(headerBytes + size)) == hctLoadU16(data + size) ? next
+                                                                                                           : 0;
+}
+
+// The objects the walk found, in file order, and where the map's entries, which mostly come
+// in the same order, are expected next.
+struct WalkedObjects {
+  std::vector<WalkedObject> objects;
+  std::size_t expected = 0;
+};
 
 // Whether the map entry names the handle of an object the walk found at its position.
 int entryMatchesObject(const HctHandle& handle, uint32_t position, void* context) {
-  const auto& objects = *static_cast<const std::vector<WalkedObject>*>(context);
-  const auto at = std::lower_bound(objects.begin(), objects.end(), position,
-                                   [](const WalkedObject& o, uint32_t p) { return o.position < p; });
-  return at != objects.end() && at->position == position && at->handle == handle ? 1 : 0;
+  auto& walked = *static_cast<WalkedObjects*>(context);
+  const std::vector<WalkedObject>& objects = walked.objects;
+  auto at = objects.begin() + static_cast<std::ptrdiff_t>(walked.expected);
+  if (walked.expected >= objects.size() || at->position != position)
+    at = std::lower_bound(objects.begin(), objects.end(), position,
+                          [](const WalkedObject& o, uint32_t p) { return o.position < p; });
+  if (at == objects.end() || at->position != position || !(at->handle == handle)) return 0;
+  walked.expected = static_cast<std::size_t>(at - objects.begin()) + 1;
+  return 1;
 }
 
 // Loads the header-variables section (size, data and CRC) at the start of the buffer.
@@ -261,16 +306,16 @@ int32_t checkObjects(HctFile* file, const HctFileCheck& s, uint8_t* buffer, uint
   if (hctReadMapHandleDelta(file, &delta) == 0 || hctReadMapModularChar(file, &first) == 0)
     return kHctErrBadObject;
   if (first < 0) return kHctErrBadObject;
-  std::vector<WalkedObject> objects;
-  if (uint32_t(first) < mapPosition && hctSysFseek(file, first, 0) != 0) return kHctErrBadObject;
+  WalkedObjects walked;
+  Window window{buffer};
   for (uint64_t p = uint32_t(first); p < mapPosition;) {
     HctHandle handle;
-    const uint64_t next = checkObject(file, buffer, p, s.fileSize, bitSizeFirst, &handle);
+    const uint64_t next = checkObject(file, window, p, s.fileSize, bitSizeFirst, &handle);
     if (next == 0) return kHctErrBadObject;
-    objects.push_back({static_cast<uint32_t>(p), handle});
+    walked.objects.push_back({static_cast<uint32_t>(p), handle});
     p = next;
   }
-  return hctWalkObjectMap(file, mapPosition, s.fileSize, entryMatchesObject, &objects) == 1 ? 0 : kHctErrBadObject;
+  return hctWalkObjectMap(file, mapPosition, s.fileSize, entryMatchesObject, &walked) == 1 ? 0 : kHctErrBadObject;
 }
 
 int32_t checkR13(HctFile* file, int16_t mode, HctFileCheck& s, uint8_t* buffer, bool bitSizeFirst) {

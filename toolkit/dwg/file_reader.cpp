@@ -51,11 +51,15 @@ int hctFileToBlob(HctFile* file, HctBlob* blob, uint32_t position, uint32_t size
   return hctStreamClose(cursor) == 1 ? ok : 0;
 }
 
-int hctReadMapModularChar(HctFile* file, int32_t* value) {
+namespace {
+
+// The map's numbers read through next(), which gives the next byte or -1 at the end.
+template <class Next>
+int modularCharFrom(Next next, int32_t* value) {
   *value = 0;
   uint64_t magnitude = 0;
   for (int count = 1; count <= 6; ++count) {
-    const int byte = hctSysGetc(file);
+    const int byte = next();
     if (byte < 0) return 0;
     const unsigned shift = 7u * static_cast<unsigned>(count - 1);
     if ((byte & 0x80) != 0) {
@@ -74,11 +78,12 @@ int hctReadMapModularChar(HctFile* file, int32_t* value) {
   return 0;
 }
 
-int hctReadMapHandleDelta(HctFile* file, HctHandle* out) {
+template <class Next>
+int handleDeltaFrom(Next next, HctHandle* out) {
   *out = kHctNullHandle;
   uint64_t value = 0;
   for (int count = 1; count <= 10; ++count) {
-    const int byte = hctSysGetc(file);
+    const int byte = next();
     if (byte < 0) return 0;
     value |= uint64_t(byte & 0x7F) << (7u * static_cast<unsigned>(count - 1));
     if ((byte & 0x80) == 0) {
@@ -88,4 +93,27 @@ int hctReadMapHandleDelta(HctFile* file, HctHandle* out) {
   }
   hctReportFatal(5);
   return 0;
+}
+
+// The next byte of [*at, end), or -1 at its end.
+auto bytesFrom(const uint8_t** at, const uint8_t* end) {
+  return [at, end] { return *at < end ? int{*(*at)++} : -1; };
+}
+
+}  // namespace
+
+int hctReadMapModularChar(HctFile* file, int32_t* value) {
+  return modularCharFrom([file] { return hctSysGetc(file); }, value);
+}
+
+int hctReadMapHandleDelta(HctFile* file, HctHandle* out) {
+  return handleDeltaFrom([file] { return hctSysGetc(file); }, out);
+}
+
+int hctMapModularCharAt(const uint8_t** at, const uint8_t* end, int32_t* value) {
+  return modularCharFrom(bytesFrom(at, end), value);
+}
+
+int hctMapHandleDeltaAt(const uint8_t** at, const uint8_t* end, HctHandle* out) {
+  return handleDeltaFrom(bytesFrom(at, end), out);
 }

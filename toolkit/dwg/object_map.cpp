@@ -1,6 +1,7 @@
 #include "toolkit/dwg/detail/object_map.h"
 
 #include <cstring>
+#include <vector>
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
@@ -57,15 +58,24 @@ bool skipEntry(HctStream* in) {
 // Outcome of reading one map section.
 enum class SectionResult { kMore, kLast, kDamaged };
 
-// Reads the section at *position, hands each entry to visit and moves *position past it.
+// The most bytes an entry's two numbers take (10 and 6).
+constexpr uint32_t kEntryOverrun = 16;
+
+// Reads the section at *position, hands each entry to visit and moves *position past it;
+// bytes holds the section's entries while they are read.
 SectionResult readSection(HctFile* file, uint64_t* position, uint32_t fileSize, HctMapEntryVisit visit,
-                          void* context) {
+                          void* context, std::vector<uint8_t>& bytes) {
   if (*position + 2 > fileSize || hctSysFseek(file, static_cast<int64_t>(*position), 0) != 0)
     return SectionResult::kDamaged;
   const int high = hctSysGetc(file), low = hctSysGetc(file);
   if (low < 0) return SectionResult::kDamaged;
   const uint32_t size = static_cast<uint32_t>(high << 8 | low);
   if (size < 2 || *position + size + 2 > fileSize) return SectionResult::kDamaged;
+  // The entries are read with the bytes after them that a damaged last entry runs into
+  // (16 at most, or up to the end of the file), as reading them one at a time would.
+  bytes.resize(size - 2 + kEntryOverrun);
+  const uint8_t* at = bytes.data();
+  const uint8_t* const end = at + hctSysFread(bytes.data(), 1, bytes.size(), file);
   HctHandle handle{};
   int64_t runningPosition = 0;
   int32_t lastDelta = 1;
@@ -73,8 +83,8 @@ SectionResult readSection(HctFile* file, uint64_t* position, uint32_t fileSize, 
   for (uint32_t left = size - 2; left > 0;) {
     HctHandle delta;
     int32_t offset = 0;
-    const int handleBytes = hctReadMapHandleDelta(file, &delta);
-    const int offsetBytes = handleBytes > 0 ? hctReadMapModularChar(file, &offset) : 0;
+    const int handleBytes = hctMapHandleDeltaAt(&at, end, &delta);
+    const int offsetBytes = handleBytes > 0 ? hctMapModularCharAt(&at, end, &offset) : 0;
     if (offsetBytes == 0 || uint32_t(handleBytes + offsetBytes) > left) return SectionResult::kDamaged;
     left -= static_cast<uint32_t>(handleBytes + offsetBytes);
     hctHandleAdd(&handle, &delta, &handle);
@@ -191,7 +201,8 @@ int hctReadObjectMap(HctFile* file, uint32_t position, uint32_t fileSize, HctObj
 int hctWalkObjectMap(HctFile* file, uint32_t position, uint32_t fileSize, HctMapEntryVisit visit, void* context) {
   uint64_t at = position;
   SectionResult result = SectionResult::kMore;
-  while (result == SectionResult::kMore) result = readSection(file, &at, fileSize, visit, context);
+  std::vector<uint8_t> bytes;
+  while (result == SectionResult::kMore) result = readSection(file, &at, fileSize, visit, context, bytes);
   return result == SectionResult::kLast ? 1 : 0;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -141,6 +142,22 @@ TEST(HeaderTable, FindsVariablesByNameWithoutRegardToCase) {
     EXPECT_EQ(item, c.item) << c.name;
   }
   EXPECT_FALSE(hctFindHeaderVariable(nullptr, nullptr));
+  // Every variable is found by its own name in either case, among the many that share
+  // their first letters; a name one letter longer than any is not.
+  size_t longest = 0;
+  for (size_t i = 0; i < kHctHeaderItemCount; ++i) {
+    const std::string name = info(i).name;
+    if (info(i).dxfCode < 0) continue;
+    longest = std::max(longest, name.size());
+    std::string lower = name;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (const std::string& asked : {name, lower}) {
+      Item item = Item::count;
+      ASSERT_TRUE(hctFindHeaderVariable(asked.c_str(), &item)) << asked;
+      EXPECT_EQ(info(static_cast<size_t>(item)).name, name) << asked;
+    }
+  }
+  EXPECT_FALSE(hctFindHeaderVariable(("$" + std::string(longest, 'A')).c_str(), nullptr));
   for (size_t i = 0; i < kHctHeaderAliasCount; ++i) {
     EXPECT_EQ(hctHeaderItemInfo(kHctHeaderAliases[i].item)->kind != Kind::drawingItem, true);
   }

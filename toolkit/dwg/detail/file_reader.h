@@ -35,3 +35,7 @@ int hctReadMapModularChar(HctFile* file, int32_t* value);
 // dropped). Returns the bytes read; 0 with the null handle when the file ends or an
 // eleventh byte is needed (fatal 5).
 int hctReadMapHandleDelta(HctFile* file, HctHandle* out);
+// The same two numbers read from the bytes [*at, end) in memory, *at moved past the bytes
+// read; end counts as the end of the file.
+int hctMapModularCharAt(const uint8_t** at, const uint8_t* end, int32_t* value);
+int hctMapHandleDeltaAt(const uint8_t** at, const uint8_t* end, HctHandle* out);

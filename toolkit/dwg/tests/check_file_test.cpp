@@ -2,6 +2,7 @@
 // and cut or patched copies never crash the check.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,31 @@ TEST_F(CheckFile, FlippedBytesOfR2000FileAreNamed) {
     copy[c.offset(copy)] ^= 0x10;
     EXPECT_EQ(check(copy), 1) << c.what;
     EXPECT_EQ(hctGetLastError(), c.code) << c.what;
+  }
+}
+
+// The check value of any one object broken, wherever it lies among the objects (those read
+// with the ones before them, past a run of them, or after a large one), is found. Each copy
+// is read from memory.
+TEST_F(CheckFile, EveryObjectsBrokenCheckValueIsFound) {
+  std::vector<uint8_t> copy = readAll(drawing("dwg/r2000-sample.dwg"));
+  const uint32_t mapPosition = u32At(copy, 44);
+  std::vector<uint64_t> crcEnds;  // the last byte of each object's CRC
+  for (uint64_t p = FirstObjectOffset(copy); p < mapPosition;) {
+    uint64_t size = u16At(copy, p), words = 2;
+    if ((size & 0x8000) != 0) size = (size & 0x7FFF) + uint64_t{u16At(copy, p + 2)} * 32768, words = 4;
+    p += words + size + 2;
+    crcEnds.push_back(p - 1);
+  }
+  ASSERT_GT(crcEnds.size(), 1000u);
+  for (const uint64_t at : crcEnds) {
+    copy[at] ^= 0x01;
+    FILE* file = fmemopen(copy.data(), copy.size(), "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(hctCheckFileHeader(file, kHctCheckFull), 1) << "CRC ending at " << at;
+    EXPECT_EQ(hctGetLastError(), 201) << "CRC ending at " << at;
+    std::fclose(file);
+    copy[at] ^= 0x01;
   }
 }
 
