@@ -146,27 +146,29 @@ std::uint32_t ansiCodePageOfEnvironment(const char*& source) {
 // and the locale text it came from. Setting or removing a variable puts another entry in the
 // list (or takes one out), so the same entries holding the same locale text give the same
 // answer without looking the three names up again, which would be done for every character of
-// a text otherwise.
+// a text otherwise. The entries are kept with the list's closing null, so one walk of both lists
+// side by side stops at the first difference or at the common end, reading neither past its end.
 struct KnownAnsiCodePage {
-  std::vector<char*> entries;
+  std::vector<char*> entries;  // environ's, then a null; empty before the first answer
   const char* source = nullptr;
   std::string sourceText;
   std::uint32_t codePage = 0;
 
   bool holds() const {
     if (codePage == 0) return false;
-    char** entry = environ;
-    std::size_t count = 0;
-    if (entry != nullptr) {
-      for (; entry[count] != nullptr; ++count)
-        if (count >= entries.size() || entry[count] != entries[count]) return false;
+    static char* const kNoEntries[] = {nullptr};
+    char* const* entry = environ != nullptr ? environ : kNoEntries;
+    for (char* const* kept = entries.data();; ++entry, ++kept) {
+      if (*entry != *kept) return false;
+      if (*kept == nullptr) break;
     }
-    return count == entries.size() && (source == nullptr || sourceText == source);
+    return source == nullptr || std::strcmp(sourceText.c_str(), source) == 0;
   }
   void workOut() {
     entries.clear();
     if (environ != nullptr)
       for (char** entry = environ; *entry != nullptr; ++entry) entries.push_back(*entry);
+    entries.push_back(nullptr);
     codePage = ansiCodePageOfEnvironment(source);
     sourceText = source == nullptr ? "" : source;
   }
