@@ -146,8 +146,9 @@ std::uint32_t ansiCodePageOfEnvironment(const char*& source) {
 // and the locale text it came from. Setting or removing a variable puts another entry in the
 // list (or takes one out), so the same entries holding the same locale text give the same
 // answer without looking the three names up again, which would be done for every character of
-// a text otherwise. The entries are kept with the list's closing null, so one walk of both lists
-// side by side stops at the first difference or at the common end, reading neither past its end.
+// a text otherwise. The list is walked beside the kept entries, four a step: an entry is read
+// only once the one before it matched a kept entry, which is no null, so the walk never reads
+// past the list's closing null.
 struct KnownAnsiCodePage {
   std::vector<char*> entries;  // environ's, then a null; empty before the first answer
   const char* source = nullptr;
@@ -158,11 +159,16 @@ struct KnownAnsiCodePage {
     if (codePage == 0) return false;
     static char* const kNoEntries[] = {nullptr};
     char* const* entry = environ != nullptr ? environ : kNoEntries;
-    for (char* const* kept = entries.data();; ++entry, ++kept) {
-      if (*entry != *kept) return false;
-      if (*kept == nullptr) break;
-    }
-    return source == nullptr || std::strcmp(sourceText.c_str(), source) == 0;
+    char* const* kept = entries.data();
+    const std::size_t count = entries.size() - 1;
+    std::size_t at = 0;
+    for (; at + 4 <= count; at += 4)
+      if (entry[at] != kept[at] || entry[at + 1] != kept[at + 1] || entry[at + 2] != kept[at + 2] ||
+          entry[at + 3] != kept[at + 3])
+        return false;
+    for (; at < count; ++at)
+      if (entry[at] != kept[at]) return false;
+    return entry[count] == nullptr && (source == nullptr || std::strcmp(sourceText.c_str(), source) == 0);
   }
   void workOut() {
     entries.clear();

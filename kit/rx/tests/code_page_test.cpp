@@ -271,8 +271,9 @@ TEST(CodePages, TheThreadCodePageFollowsEveryChangeOfTheLocaleSettings) {
   }
 }
 
-// An environment emptied whole (no list at all) and filled again from nothing is followed too;
-// the process's variables are put back afterwards.
+// An environment emptied whole (no list at all) and filled again from nothing is followed too,
+// and so is a locale variable set over in place at each place of the list; the process's
+// variables are put back afterwards.
 TEST(CodePages, TheThreadCodePageFollowsAnEnvironmentEmptiedAndFilledAgain) {
   std::vector<std::pair<std::string, std::string>> saved;
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
@@ -288,6 +289,16 @@ TEST(CodePages, TheThreadCodePageFollowsAnEnvironmentEmptiedAndFilledAgain) {
   EXPECT_EQ(qvThreadAnsiCodePage(), 1251u) << "one variable";
   setenv("LC_ALL", "zh_TW.Big5", 1);
   EXPECT_EQ(qvThreadAnsiCodePage(), 950u) << "two variables";
+  for (int before = 0; before < 9; ++before) {
+    SCOPED_TRACE(std::to_string(before) + " variables before LC_ALL");
+    clearenv();
+    for (int i = 0; i < before; ++i) setenv(("FILLER" + std::to_string(i)).c_str(), "x", 1);
+    setenv("LC_ALL", "ru_RU.UTF-8", 1);
+    for (int i = 0; i < 3; ++i) setenv(("AFTER" + std::to_string(i)).c_str(), "x", 1);
+    EXPECT_EQ(qvThreadAnsiCodePage(), 1251u);
+    setenv("LC_ALL", "ko_KR.UTF-8", 1);
+    EXPECT_EQ(qvThreadAnsiCodePage(), 949u) << "set over in place";
+  }
   clearenv();
   for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
 }
