@@ -70,6 +70,12 @@ QvRxObjectPtr QvRxClassDictionary::removeByName(const QvString& key) {
   return removed;
 }
 
+QvRxObjectPtr QvRxClassDictionary::removeByNameHolding(const QvString& key, const QvRxObject* object) {
+  QvRxObjectPtr removed = Base::removeByNameHolding(key, object);
+  if (removed.get() != nullptr) forget();
+  return removed;
+}
+
 QvRxClassDictionaryPtr qvNewClassDictionary() {
   return QvRxObjectImpl<QvRxClassDictionary>::createObject();
 }

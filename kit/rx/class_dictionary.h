@@ -30,6 +30,9 @@ class QvRxClassDictionary : public QvRxDictionaryImpl<QvKeyLessNoCase, QvMutex> 
   bool renameAtIndex(std::int32_t index, const QvString& key) override;
   QvRxObjectPtr removeAtIndex(std::int32_t index) override;
   QvRxObjectPtr removeByName(const QvString& key) override;
+  // Removes the entry of key (any case) when it holds object; null when it does not, and then
+  // the entries have seen no change.
+  QvRxObjectPtr removeByNameHolding(const QvString& key, const QvRxObject* object);
 
  private:
   struct NameHash {

@@ -146,27 +146,35 @@ std::uint32_t ansiCodePageOfEnvironment(const char*& source) {
 // and the locale text it came from. Setting or removing a variable puts another entry in the
 // list (or takes one out), so the same entries holding the same locale text give the same
 // answer without looking the three names up again, which would be done for every character of
-// a text otherwise.
+// a text otherwise. The list is walked beside the kept entries, four a step: an entry is read
+// only once the one before it matched a kept entry, which is no null, so the walk never reads
+// past the list's closing null.
 struct KnownAnsiCodePage {
-  std::vector<char*> entries;
+  std::vector<char*> entries;  // environ's, then a null; empty before the first answer
   const char* source = nullptr;
   std::string sourceText;
   std::uint32_t codePage = 0;
 
   bool holds() const {
     if (codePage == 0) return false;
-    char** entry = environ;
-    std::size_t count = 0;
-    if (entry != nullptr) {
-      for (; entry[count] != nullptr; ++count)
-        if (count >= entries.size() || entry[count] != entries[count]) return false;
-    }
-    return count == entries.size() && (source == nullptr || sourceText == source);
+    static char* const kNoEntries[] = {nullptr};
+    char* const* entry = environ != nullptr ? environ : kNoEntries;
+    char* const* kept = entries.data();
+    const std::size_t count = entries.size() - 1;
+    std::size_t at = 0;
+    for (; at + 4 <= count; at += 4)
+      if (entry[at] != kept[at] || entry[at + 1] != kept[at + 1] || entry[at + 2] != kept[at + 2] ||
+          entry[at + 3] != kept[at + 3])
+        return false;
+    for (; at < count; ++at)
+      if (entry[at] != kept[at]) return false;
+    return entry[count] == nullptr && (source == nullptr || std::strcmp(sourceText.c_str(), source) == 0);
   }
   void workOut() {
     entries.clear();
     if (environ != nullptr)
       for (char** entry = environ; *entry != nullptr; ++entry) entries.push_back(*entry);
+    entries.push_back(nullptr);
     codePage = ansiCodePageOfEnvironment(source);
     sourceText = source == nullptr ? "" : source;
   }

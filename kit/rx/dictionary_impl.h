@@ -131,6 +131,22 @@ class QvRxDictionaryImpl : public QvRxDictionary {
     return foundAt(position, units) ? removeAtPosition(position) : nullptr;
   }
 
+  // Removes the entry of key when it holds object, in one look-up; null when it holds another
+  // object or there is none.
+  QvRxObjectPtr removeByNameHolding(const QvString& key, const QvRxObject* object) {
+    Guard guard(lock_);
+    const std::u16string_view units = qvKeyUnits(key);
+    if (hashed_) {
+      const std::size_t slot = slotOf(units, KeyOrder::hash(units));
+      const std::int32_t found = entryInSlot(slot);
+      if (found == kNoEntry || entries_[std::size_t(found)].value.get() != object) return nullptr;
+      return removeHashed(slot);
+    }
+    std::size_t position = lowerBound(units);
+    if (!foundAt(position, units) || entries_[std::size_t(order_[position])].value.get() != object) return nullptr;
+    return removeAtPosition(position);
+  }
+
   bool hasIndex(std::int32_t index) const override {
     Guard guard(lock_);
     return isLive(index);

@@ -1,5 +1,6 @@
 #include "kit/rx/dictionary_key_order.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -33,6 +34,13 @@ std::uint64_t upperAscii(std::uint64_t word) {
 
 constexpr std::uint64_t kNotAscii = 0xff80ff80ff80ff80u;
 
+// Fewer than four units as they stand, packed as a word (the lanes past them zero).
+std::uint64_t tailWord(const char16_t* units, std::size_t count) {
+  std::uint64_t word = 0;
+  if (count != 0) std::memcpy(&word, units, count * sizeof(char16_t));
+  return word;
+}
+
 // Up to four units, each as map makes it, packed as a word.
 template <class Map>
 std::uint64_t packed(const char16_t* units, std::size_t count, Map map) {
@@ -41,12 +49,16 @@ std::uint64_t packed(const char16_t* units, std::size_t count, Map map) {
   return word;
 }
 
-char16_t asItIs(char16_t unit) { return unit; }
-
 // ASCII mapped here, as qvUpperCaseUnit maps it.
 char16_t upperUnit(char16_t unit) {
   if (unit >= 0x80) return qvUpperCaseUnit(unit);
   return unit >= u'a' && unit <= u'z' ? char16_t(unit - 0x20) : unit;
+}
+
+// Four units at units as upperUnit makes them, packed as a word.
+std::uint64_t upperWordAt(const char16_t* units) {
+  const std::uint64_t word = wordAt(units);
+  return (word & kNotAscii) == 0 ? upperAscii(word) : packed(units, 4, upperUnit);
 }
 
 }  // namespace
@@ -55,17 +67,23 @@ std::uint32_t QvKeyLess::hash(std::u16string_view key) {
   std::uint64_t hash = 0;
   std::size_t at = 0;
   for (; at + 4 <= key.size(); at += 4) hash = hashStep(hash, wordAt(key.data() + at));
-  return hashEnd(hashStep(hash, packed(key.data() + at, key.size() - at, asItIs)), key.size());
+  return hashEnd(hashStep(hash, tailWord(key.data() + at, key.size() - at)), key.size());
 }
 
 // Equal keys have equal upper-case units, whatever their own units: the hash is taken of
-// those (a unit outside ASCII may map into it, as dotless i does).
+// those (a unit outside ASCII may map into it, as dotless i does), eight units a step (the
+// second word turned so that its lanes lie across the first's), then four, then the rest.
 std::uint32_t QvKeyLessNoCase::hash(std::u16string_view key) {
   std::uint64_t hash = 0;
   std::size_t at = 0;
-  for (; at + 4 <= key.size(); at += 4) {
-    const std::uint64_t word = wordAt(key.data() + at);
-    hash = hashStep(hash, (word & kNotAscii) == 0 ? upperAscii(word) : packed(key.data() + at, 4, upperUnit));
+  for (; at + 8 <= key.size(); at += 8)
+    hash = hashStep(hash, upperWordAt(key.data() + at) ^ std::rotl(upperWordAt(key.data() + at + 4), 23));
+  if (at + 4 <= key.size()) {
+    hash = hashStep(hash, upperWordAt(key.data() + at));
+    at += 4;
   }
-  return hashEnd(hashStep(hash, packed(key.data() + at, key.size() - at, upperUnit)), key.size());
+  const std::uint64_t tail = tailWord(key.data() + at, key.size() - at);
+  const std::uint64_t upperTail =
+      (tail & kNotAscii) == 0 ? upperAscii(tail) : packed(key.data() + at, key.size() - at, upperUnit);
+  return hashEnd(hashStep(hash, upperTail), key.size());
 }

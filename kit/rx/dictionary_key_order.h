@@ -34,10 +34,12 @@ struct QvKeyLessNoCase {
   bool operator()(std::u16string_view a, std::u16string_view b) const {
     return qvCompareIgnoringCase(a.data(), int(a.size()), b.data(), int(b.size())) < 0;
   }
+  // Units shared with the other key (a copy of the same text) need no comparing.
   static bool same(std::u16string_view a, std::u16string_view b) {
-    return a.size() == b.size() && qvCompareIgnoringCase(a.data(), int(a.size()), b.data(), int(b.size())) == 0;
+    return a.size() == b.size() &&
+           (a.data() == b.data() || qvCompareIgnoringCase(a.data(), int(a.size()), b.data(), int(b.size())) == 0);
   }
-  // The hash of the upper-case mappings, four units a step.
+  // The hash of the upper-case mappings, eight units a step.
   static std::uint32_t hash(std::u16string_view key);
   bool operator()(const QvString& a, const QvString& b) const { return (*this)(qvKeyUnits(a), qvKeyUnits(b)); }
 };

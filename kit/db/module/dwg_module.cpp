@@ -56,6 +56,7 @@
 #include "kit/db/text/text_classes.h"
 #include "kit/gi/module/gi_module.h"
 #include "kit/modeler/modeler_classes.h"
+#include "kit/rx/class_dictionary.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/dynamic_linker.h"
 #include "kit/rx/error.h"
@@ -568,10 +569,8 @@ void QvDwgModule::unregisterBuiltIn(std::size_t row) {
   const BuiltInRow& fact = kBuiltInRows[row];
   if (!registered_.test(std::size_t(fact.index))) return;
   const QvDbDwgClassMap::Entry* entry = &*table_[std::size_t(fact.index)];
-  if (QvRxDictionary* classes = qvClassDictionaryForRegistration()) {
-    const QvString name = entry->className();
-    if (classes->itemByName(name).get() == entry) classes->removeByName(name);
-  }
+  if (QvRxClassDictionary* classes = qvSystemHooks().classDictionary)
+    classes->removeByNameHolding(entry->className(), entry);
   if (fact.slot != nullptr && fact.slot() == entry) fact.slot() = nullptr;
   registered_.reset(std::size_t(fact.index));
 }

@@ -140,8 +140,22 @@ TEST_F(ClassRegistrationTest, LookUpsByNameFollowEveryChangeOfTheEntries) {
       {"replaced by name", [&] { classes_->setItem(u"alias", widget); }, u"Alias", is(widget)},
       {"replaced by index", [&] { classes_->replaceAtIndex(indexOf(u"Alias"), small); }, u"Alias",
        is(small)},
+      {"kept by a removal for another class", [&] { classes_->removeByNameHolding(u"ALIAS", widget); },
+       u"Alias", is(small)},
+      {"removed for the class it holds",
+       [&] {
+         classes_->setItem(u"Second", widget);
+         qvFindRegisteredClass(u"Second");  // remembered before the removal
+         classes_->removeByNameHolding(u"second", widget);
+       },
+       u"Second", none},
       {"renamed", [&] { classes_->renameAtIndex(indexOf(u"Alias"), u"Other"); }, u"Alias", none},
       {"found under its new name", [] {}, u"OTHER", is(small)},
+      {"kept by a removal for another class after a rename",
+       [&] { classes_->removeByNameHolding(u"other", widget); }, u"Other", is(small)},
+      {"removed for the class it holds after a rename",
+       [&] { classes_->removeByNameHolding(u"OTHER", small); }, u"Other", none},
+      {"entered again after a rename", [&] { classes_->setItem(u"Other", small); }, u"other", is(small)},
       {"removed by index", [&] { classes_->removeAtIndex(indexOf(u"Other")); }, u"Other", none},
       {"an entry that is no class", [&] { classes_->setItem(u"Plain", qvNewDictionary().get()); },
        u"Plain", none},

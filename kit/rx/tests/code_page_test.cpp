@@ -8,6 +8,10 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
 
 #include "kit/rx/code_page_table.h"
 #include "kit/rx/iconv_converter.h"
@@ -265,6 +269,38 @@ TEST(CodePages, TheThreadCodePageFollowsEveryChangeOfTheLocaleSettings) {
     for (int round = 0; round < 3; ++round) EXPECT_EQ(qvThreadAnsiCodePage(), step.codePage);
     EXPECT_EQ(qvWindowsCodePage(1), step.codePage);
   }
+}
+
+// An environment emptied whole (no list at all) and filled again from nothing is followed too,
+// and so is a locale variable set over in place at each place of the list; the process's
+// variables are put back afterwards.
+TEST(CodePages, TheThreadCodePageFollowsAnEnvironmentEmptiedAndFilledAgain) {
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    const std::size_t equals = text.find('=');
+    if (equals != std::string::npos) saved.emplace_back(text.substr(0, equals), text.substr(equals + 1));
+  }
+  setenv("LC_ALL", "ko_KR.UTF-8", 1);
+  EXPECT_EQ(qvThreadAnsiCodePage(), 949u);
+  clearenv();
+  EXPECT_EQ(qvThreadAnsiCodePage(), 1252u) << "no list";
+  setenv("LANG", "ru_RU.UTF-8", 1);
+  EXPECT_EQ(qvThreadAnsiCodePage(), 1251u) << "one variable";
+  setenv("LC_ALL", "zh_TW.Big5", 1);
+  EXPECT_EQ(qvThreadAnsiCodePage(), 950u) << "two variables";
+  for (int before = 0; before < 9; ++before) {
+    SCOPED_TRACE(std::to_string(before) + " variables before LC_ALL");
+    clearenv();
+    for (int i = 0; i < before; ++i) setenv(("FILLER" + std::to_string(i)).c_str(), "x", 1);
+    setenv("LC_ALL", "ru_RU.UTF-8", 1);
+    for (int i = 0; i < 3; ++i) setenv(("AFTER" + std::to_string(i)).c_str(), "x", 1);
+    EXPECT_EQ(qvThreadAnsiCodePage(), 1251u);
+    setenv("LC_ALL", "ko_KR.UTF-8", 1);
+    EXPECT_EQ(qvThreadAnsiCodePage(), 949u) << "set over in place";
+  }
+  clearenv();
+  for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
 }
 
 TEST(CodePages, OneCharacterAnswersHoldWhenAskedAgainAndFollowTheLocale) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -13,6 +14,7 @@
 
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/code_page.h"
+#include "kit/rx/dictionary_key_order.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -71,6 +73,23 @@ TEST(Dictionary, KeysEqualWithoutCaseAreOneKeyOnlyInTheCaseInsensitiveOrder) {
       EXPECT_EQ(qvText(dictionary->nameAtIndex(0)), u"Layer");  // the first spelling stays
       EXPECT_EQ(numberOf(dictionary->itemByName(key(u"lAyEr"))), 1);
       EXPECT_EQ(walk(*dictionary, kQvDictIterKeyOrder), u"a:2 b:1 Layer:0 ");
+    }
+  }
+}
+
+// Keys equal without case hash alike at every length, whichever step of the hash (eight units,
+// four, the rest) holds the units that differ, ASCII or not.
+TEST(Dictionary, KeysEqualWithoutCaseHashAlikeAtEveryLength) {
+  for (std::size_t length = 0; length < 20; ++length) {
+    for (std::size_t odd = 0; odd < std::max<std::size_t>(length, 1); ++odd) {
+      std::u16string lower;
+      for (std::size_t i = 0; i < length; ++i) lower += i == odd ? u'\u00e4' : char16_t(u'a' + i);
+      std::u16string upper = lower, mixed = lower;
+      for (char16_t& unit : upper) unit = qvUpperCaseUnit(unit);
+      for (std::size_t i = 0; i < length; i += 2) mixed[i] = upper[i];
+      SCOPED_TRACE(std::to_string(length) + " units, not ASCII at " + std::to_string(odd));
+      EXPECT_EQ(QvKeyLessNoCase::hash(lower), QvKeyLessNoCase::hash(upper));
+      EXPECT_EQ(QvKeyLessNoCase::hash(lower), QvKeyLessNoCase::hash(mixed));
     }
   }
 }
