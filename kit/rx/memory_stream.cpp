@@ -92,6 +92,8 @@ void QvMemoryStreamImpl::truncate() {
   for (std::size_t i = keep; i < pages_.size(); ++i) qvMemFree(pages_[i]);
   pages_.resize(keep);
   end_ = position_;
+  windowData_ = nullptr;  // its page may be gone
+  windowStart_ = windowEnd_ = 0;
 }
 
 void QvMemoryStreamImpl::rewind() { position_ = 0; }
@@ -101,30 +103,30 @@ std::uint64_t QvMemoryStreamImpl::seek(std::int64_t offset, int origin) {
   return position_;
 }
 
+void QvMemoryStreamImpl::setWindow(Page* page) {
+  windowData_ = page->data();
+  windowStart_ = page->start;
+  windowEnd_ = page->start + page->size;
+}
+
 std::uint8_t QvMemoryStreamImpl::getByte() {
-  if (position_ >= end_) qvRaise(eQvUnexpectedEof);
-  Page* page = pages_[pageIndexOf(position_)];
-  const std::uint8_t value = page->data()[position_ - page->start];
-  ++position_;
+  std::uint8_t value;
+  getValue<1>(&value);
   return value;
 }
 
 void QvMemoryStreamImpl::getBytes(void* destination, std::uint32_t count) {
-  if (count > end_ - position_) qvRaise(eQvUnexpectedEof);
   // Most reads go on within the page read last.
-  if (lastPage_ < pages_.size()) {
-    Page* page = pages_[lastPage_];
-    if (position_ >= page->start && position_ - page->start <= page->size &&
-        count <= page->size - (position_ - page->start)) {
-      copyBytes(destination, page->data() + (position_ - page->start), count);
-      position_ += count;
-      return;
-    }
+  if (position_ >= windowStart_ && position_ + count <= std::min(windowEnd_, end_)) {
+    copyBytes(destination, windowData_ + (position_ - windowStart_), count);
+    position_ += count;
+    return;
   }
-  getAcrossPages(static_cast<std::uint8_t*>(destination), count);
+  if (count != 0) getBeyondWindow(static_cast<std::uint8_t*>(destination), count);
 }
 
-[[gnu::noinline]] void QvMemoryStreamImpl::getAcrossPages(std::uint8_t* out, std::uint32_t count) {
+[[gnu::noinline]] void QvMemoryStreamImpl::getBeyondWindow(std::uint8_t* out, std::uint32_t count) {
+  if (count > end_ - position_) qvRaise(eQvUnexpectedEof);
   for (std::size_t index = pageIndexOf(position_); count > 0; ++index) {
     Page* page = pages_[index];
     std::uint64_t offset = position_ - page->start;
@@ -133,25 +135,22 @@ void QvMemoryStreamImpl::getBytes(void* destination, std::uint32_t count) {
     out += chunk;
     position_ += chunk;
     count -= chunk;
+    setWindow(page);
   }
 }
 
 void QvMemoryStreamImpl::putBytes(const void* source, std::uint32_t count) {
-  // Most writes append within the last page.
-  if (!pages_.empty()) {
-    Page* last = pages_.back();
-    if (position_ >= last->start && position_ - last->start <= last->size &&
-        count <= last->size - (position_ - last->start)) {
-      copyBytes(last->data() + (position_ - last->start), source, count);
-      position_ += count;
-      end_ = std::max(end_, position_);
-      return;
-    }
+  // Most writes go on within the page written last.
+  if (position_ >= windowStart_ && position_ + count <= windowEnd_) {
+    copyBytes(windowData_ + (position_ - windowStart_), source, count);
+    position_ += count;
+    end_ = std::max(end_, position_);
+    return;
   }
-  putAcrossPages(static_cast<const std::uint8_t*>(source), count);
+  if (count != 0) putBeyondWindow(static_cast<const std::uint8_t*>(source), count);
 }
 
-[[gnu::noinline]] void QvMemoryStreamImpl::putAcrossPages(const std::uint8_t* in, std::uint32_t count) {
+[[gnu::noinline]] void QvMemoryStreamImpl::putBeyondWindow(const std::uint8_t* in, std::uint32_t count) {
   if (count > UINT64_MAX - position_) qvRaise(eQvOutOfMemory);
   reserve(position_ + count);
   for (std::size_t index = pageIndexOf(position_); count > 0; ++index) {
@@ -162,6 +161,7 @@ void QvMemoryStreamImpl::putBytes(const void* source, std::uint32_t count) {
     in += chunk;
     position_ += chunk;
     count -= chunk;
+    setWindow(page);
   }
   end_ = std::max(end_, position_);
 }

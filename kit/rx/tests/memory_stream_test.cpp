@@ -161,6 +161,61 @@ TEST(MemoryStream, BytesAndSpansInAnyOrderOverPagesOfMixedSizesMatchAPlainArray)
   expectReads();
 }
 
+// One value of N bytes at position through the inline path, checked against the plain array
+// (a read past the end must fail without moving).
+template <std::uint32_t N>
+void checkValueAt(QvMemoryStreamImpl& stream, std::vector<std::uint8_t>& model, std::size_t at,
+                  bool write) {
+  stream.seek(std::int64_t(at), kQvSeekFromStart);
+  std::uint8_t value[N];
+  if (write) {
+    for (std::uint32_t i = 0; i < N; ++i) value[i] = std::uint8_t(at * 13 + i * 3 + model.size());
+    stream.putValue<N>(value);
+    if (model.size() < at + N) model.resize(at + N);
+    std::copy(value, value + N, model.begin() + std::ptrdiff_t(at));
+  } else if (at + N > model.size()) {
+    ASSERT_EQ(qvCodeThrownBy([&] { stream.getValue<N>(value); }), eQvUnexpectedEof) << "at " << at;
+    ASSERT_EQ(stream.position(), at);
+    return;
+  } else {
+    stream.getValue<N>(value);
+    ASSERT_TRUE(std::equal(value, value + N, model.begin() + std::ptrdiff_t(at))) << N << " at " << at;
+  }
+  ASSERT_EQ(stream.position(), at + N);
+  ASSERT_EQ(stream.length(), model.size());
+}
+
+// Values of every size the filers use, written at the end, over written bytes back in earlier
+// pages and across page ends, then read in any order, before and after the stream is cut (the
+// bytes a kept page still holds past the cut are no longer there to read) and grown again:
+// always the plain array's bytes, whichever page was used last.
+TEST(MemoryStream, InlineValuesAnywhereMatchAPlainArray) {
+  for (const std::uint32_t pageSize : {1u, 3u, 8u, 64u}) {
+    SCOPED_TRACE(testing::Message() << "pages of " << pageSize);
+    auto stream = filledStream(pageSize, 0);
+    std::vector<std::uint8_t> model;
+    const auto step = [&](std::size_t i, bool write) {
+      const std::size_t at = write ? (i % 5 == 4 ? (i * 7) % (model.size() + 1) : model.size())
+                                   : (i * 11) % (model.size() + 1);
+      switch (i % 5) {
+        case 0: checkValueAt<1>(*stream, model, at, write); break;
+        case 1: checkValueAt<2>(*stream, model, at, write); break;
+        case 2: checkValueAt<4>(*stream, model, at, write); break;
+        case 3: checkValueAt<8>(*stream, model, at, write); break;
+        default: checkValueAt<24>(*stream, model, at, write);
+      }
+    };
+    for (std::size_t i = 0; i < 80; ++i) step(i, true);
+    for (std::size_t i = 0; i < 120; ++i) step(i, false);
+    stream->seek(std::int64_t(model.size() / 2 + 1), kQvSeekFromStart);
+    stream->truncate();
+    model.resize(model.size() / 2 + 1);
+    for (std::size_t i = 0; i < 120; ++i) step(i, false);
+    for (std::size_t i = 0; i < 40; ++i) step(i, true);
+    for (std::size_t i = 0; i < 120; ++i) step(i, false);
+  }
+}
+
 TEST(MemoryStream, TruncateDropsThePagesAfterThePosition) {
   auto stream = filledStream(4, 10);
   stream->seek(5, kQvSeekFromStart);
@@ -171,6 +226,19 @@ TEST(MemoryStream, TruncateDropsThePagesAfterThePosition) {
   stream->putByte(0xAB);
   stream->seek(-1, kQvSeekFromEnd);
   EXPECT_EQ(stream->getByte(), 0xAB);
+
+  // Cut at the start of the page used last: a value written next goes into a new page.
+  stream->seek(4, kQvSeekFromStart);
+  std::uint8_t value[2] = {};
+  stream->getValue<2>(value);
+  stream->seek(4, kQvSeekFromStart);
+  stream->truncate();
+  EXPECT_EQ(stream->pageCount(), 1u);
+  stream->putValue<2>("xy");
+  EXPECT_EQ(stream->pageCount(), 2u);
+  stream->seek(4, kQvSeekFromStart);
+  stream->getValue<2>(value);
+  EXPECT_EQ(value[1], 'y');
 }
 
 TEST(MemoryStream, CopiesFromThePositionToTheEndOrAGivenRange) {

@@ -22,37 +22,37 @@ struct Doubles3 {
 
 QV_RX_DEFINE_MEMBERS(QvDbDwgCopyFiler, QvDbDwgFiler, newCopyFiler)
 
-QvDbDwgCopyFiler::QvDbDwgCopyFiler() : stream_(QvMemoryStream::newStream(1024)) {}
+QvDbDwgCopyFiler::QvDbDwgCopyFiler() = default;
 
 int QvDbDwgCopyFiler::dwgVersion(int* maintenanceRelease) const {
   if (maintenanceRelease != nullptr) *maintenanceRelease = kQvDwgMaintenanceNewest;
   return kQvDwgVersionNewest;
 }
 
-void QvDbDwgCopyFiler::seek(std::int64_t offset, int origin) { stream_->seek(offset, origin); }
+void QvDbDwgCopyFiler::seek(std::int64_t offset, int origin) { stream_.seek(offset, origin); }
 
-std::uint64_t QvDbDwgCopyFiler::tell() const { return stream_->position(); }
+std::uint64_t QvDbDwgCopyFiler::tell() const { return stream_.position(); }
 
 void QvDbDwgCopyFiler::readBytes(void* buffer, std::uint32_t count) {
-  if (count != 0) stream_->getBytes(buffer, count);  // 46 before anything moves
+  if (count != 0) stream_.getBytes(buffer, count);  // 46 before anything moves
 }
 
 void QvDbDwgCopyFiler::writeBytes(const void* data, std::uint32_t count) {
-  if (count != 0 && !discarding_) stream_->putBytes(data, count);
+  if (count != 0 && !discarding_) stream_.putBytes(data, count);
 }
 
 template <class T>
 T QvDbDwgCopyFiler::readValue() {
   static_assert(std::is_trivially_copyable_v<T>);
   T value;
-  readBytes(&value, sizeof value);
+  stream_.getValue<sizeof value>(&value);  // 46 before anything moves
   return value;
 }
 
 template <class T>
 void QvDbDwgCopyFiler::writeValue(const T& value) {
   static_assert(std::is_trivially_copyable_v<T>);
-  if (!discarding_) writeBytes(&value, sizeof value);
+  if (!discarding_) stream_.putValue<sizeof value>(&value);
 }
 
 bool QvDbDwgCopyFiler::readBoolean() { return readValue<std::uint8_t>() != 0; }
@@ -65,10 +65,10 @@ double QvDbDwgCopyFiler::readDouble() { return readValue<double>(); }
 QvDbHandle QvDbDwgCopyFiler::readHandle() { return readValue<QvDbHandle>(); }
 
 QvString QvDbDwgCopyFiler::readString() {
-  const std::uint64_t start = tell();
-  const auto count = std::uint16_t(readInt16());
-  if (std::uint64_t(count) * 2 > stream_->length() - tell()) {
-    seek(std::int64_t(start), kQvSeekFromStart);
+  const std::uint64_t start = stream_.position();
+  const auto count = readValue<std::uint16_t>();
+  if (std::uint64_t(count) * 2 > stream_.length() - stream_.position()) {
+    stream_.seek(std::int64_t(start), kQvSeekFromStart);
     qvRaise(eQvUnexpectedEof);
   }
   // Short texts (most) are read on the stack.
@@ -129,7 +129,7 @@ void QvDbDwgCopyFiler::writeString(const QvString& value) {
   const int count = discarding_ ? value.lengthKeepingForm() : value.length();
   if (count > kMaxTextLength) qvRaise(eQvInvalidInput);
   if (discarding_) return;
-  writeInt16(std::int16_t(count));
+  writeValue(std::uint16_t(count));
   writeBytes(value.c_str(), std::uint32_t(count) * 2);
 }
 
@@ -163,11 +163,11 @@ void QvDbDwgCopyFiler::writeScale3d(const QvGeScale3d& value) {
 }
 
 QvDbObjectId QvDbDwgCopyFilerForClone::readSoftOwner() {
-  readInt64();
+  QvDbDwgCopyFiler::readInt64();
   return QvDbObjectId();
 }
 
 QvDbObjectId QvDbDwgCopyFilerForClone::readHardOwner() {
-  readInt64();
+  QvDbDwgCopyFiler::readInt64();
   return QvDbObjectId();
 }

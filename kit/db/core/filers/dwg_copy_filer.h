@@ -10,7 +10,7 @@
 #pragma once
 
 #include "kit/db/core/filers/dwg_filer.h"
-#include "kit/rx/memory_stream.h"
+#include "kit/rx/memory_stream_impl.h"
 
 class QvDbDwgCopyFiler : public QvDbDwgFiler {
   QV_RX_DECLARE_MEMBERS(QvDbDwgCopyFiler)
@@ -75,11 +75,11 @@ class QvDbDwgCopyFiler : public QvDbDwgFiler {
   void writeScale3d(const QvGeScale3d& value) override;
 
   // The bytes written so far (the highest position reached).
-  std::uint64_t length() const { return stream_->length(); }
+  std::uint64_t length() const { return stream_.length(); }
 
  protected:
   // The paged buffer itself, for filers that keep records in it (the undo filer).
-  QvMemoryStream& memoryStream() const { return *stream_; }
+  QvMemoryStream& memoryStream() const { return stream_; }
   // While discarding, the values written go nowhere (a text too long fails all the same): for
   // filers that keep what objects write only at times.
   void setDiscarding(bool discarding) { discarding_ = discarding; }
@@ -93,7 +93,9 @@ class QvDbDwgCopyFiler : public QvDbDwgFiler {
   QvDbObjectId readId();
   void writeId(QvDbObjectId id);
 
-  QvMemoryStreamPtr stream_;
+  // Held in the filer, so that each value's way into it is a call the compiler sees through
+  // (mutable: a const filer still tells its position through it).
+  mutable QvStaticRxObject<QvMemoryStreamImpl> stream_{1024};
   QvDbDatabase* database_ = nullptr;
   bool discarding_ = false;
 };
