@@ -104,8 +104,7 @@ void QvDwgStream::bindForReading(const std::uint8_t* data, std::uint32_t size,
   data_ = data;
   size_ = size;
   endMark_ = endMark;
-  index_ = 0;
-  shift_ = 0;
+  position_ = 0;
   updateLimit();
 }
 
@@ -131,8 +130,7 @@ void QvDwgStream::attachBuffer(QvArray<std::uint8_t>* bytes) {
   data_ = bytes->mutableData();
   size_ = bytes->length();
   endMark_ = 0;
-  index_ = 0;
-  shift_ = 0;
+  position_ = 0;
   updateLimit();
 }
 
@@ -188,12 +186,12 @@ void QvDwgStream::requireBits(std::uint64_t count) const {
 // The bytes from the read index to the array's end, first byte highest, zeros past the end: the
 // array's last eight bytes as one word moved up by what lies before the index.
 std::uint64_t QvDwgStream::loadTail() const {
-  if (index_ >= size_) return 0;
-  const std::uint32_t left = size_ - index_;
-  if (left >= 8) return loadBigEndian(data_ + index_);
+  if (index() >= size_) return 0;
+  const std::uint32_t left = size_ - index();
+  if (left >= 8) return loadBigEndian(data_ + index());
   if (size_ >= 8) return loadBigEndian(data_ + size_ - 8) << (8 * (8 - left));
   std::uint64_t word = 0;
-  for (std::uint32_t k = 0; k < left; ++k) word = word << 8 | data_[index_ + k];
+  for (std::uint32_t k = 0; k < left; ++k) word = word << 8 | data_[index() + k];
   return word << (8 * (8 - left));
 }
 
@@ -206,24 +204,41 @@ std::int32_t QvDwgStream::readRawLong() {
 }
 
 double QvDwgStream::readRawDouble() {
-  requireBits(64);
-  std::uint64_t bits = 0;
-  if (std::uint64_t(index_) + 9 <= size_) {
-    bits = wordAtPosition();
-    advance(64);
-  } else {
-    const std::uint64_t high = readBits(32);
-    bits = high << 32 | readBits(32);
-  }
+  if (std::uint64_t(position()) + 64 > readLimit_ || std::uint64_t(index()) + 9 > size_) return readRawDoubleInHalves();
+  const std::uint64_t bits = wordAtPosition();
+  advance(64);
   return qvDwgSaneReal(__builtin_bswap64(bits));
 }
 
+[[gnu::noinline]] double QvDwgStream::readRawDoubleInHalves() {
+  requireBits(64);
+  const std::uint64_t high = readBits(32);
+  return qvDwgSaneReal(__builtin_bswap64(high << 32 | readBits(32)));
+}
+
+// The coded numbers read their code and the bits it announces out of one word (57 bits at
+// least, of which a code and a raw long take 34). The limit is checked for the code, then for
+// the bits after it, as reading them one after the other would; widths holds the bits each
+// code takes with its own two, a byte for each code.
+void QvDwgStream::skipCoded(std::uint64_t word, std::uint32_t widths) {
+  const std::uint64_t at = position();
+  const unsigned width = (widths >> (8 * (word >> 62))) & 0xFF;
+  if (at + width > readLimit_) {
+    advance(2);
+    failRead(width - 2);
+  }
+  advance(width);
+}
+
 std::int16_t QvDwgStream::readInt16() {
-  switch (readBits(2)) {
+  if (std::uint64_t(position()) + 2 > readLimit_) failRead(2);
+  const std::uint64_t word = peekWord();
+  skipCoded(word, 0x02020A12);
+  switch (word >> 62) {
     case 0:
-      return readRawShort();
+      return std::int16_t(__builtin_bswap16(std::uint16_t(word >> 46)));
     case 1:
-      return std::int16_t(readBits(8));
+      return std::int16_t(std::uint8_t(word >> 54));
     case 2:
       return 0;
     default:
@@ -232,11 +247,14 @@ std::int16_t QvDwgStream::readInt16() {
 }
 
 std::int32_t QvDwgStream::readInt32() {
-  switch (readBits(2)) {
+  if (std::uint64_t(position()) + 2 > readLimit_) failRead(2);
+  const std::uint64_t word = peekWord();
+  skipCoded(word, 0x02020A22);
+  switch (word >> 62) {
     case 0:
-      return readRawLong();
+      return std::int32_t(__builtin_bswap32(std::uint32_t(word >> 30)));
     case 1:
-      return std::int32_t(readBits(8));
+      return std::int32_t(std::uint8_t(word >> 54));
     case 2:
       return 0;
     default:
@@ -252,7 +270,10 @@ std::int64_t QvDwgStream::readInt64() {
 }
 
 double QvDwgStream::readDouble() {
-  switch (readBits(2)) {
+  if (std::uint64_t(position()) + 2 > readLimit_) failRead(2);
+  const auto code = unsigned(peekWord() >> 62);
+  advance(2);
+  switch (code) {
     case 0:
       return readRawDouble();
     case 1:
@@ -311,18 +332,23 @@ void QvDwgStream::readLinePoints(QvGePoint3d& start, QvGePoint3d& end) {
 }
 
 std::uint8_t QvDwgStream::readHandleWithCode(std::uint64_t& handle) {
-  // A handle of up to seven bytes within the limit and the array's next nine bytes: its code
-  // byte and its bytes out of one word.
-  if (std::uint64_t(index_) + 9 <= size_) {
-    const std::uint64_t word = wordAtPosition();
+  // A handle of up to six bytes within the limit: its code byte and its bytes out of one word
+  // (57 bits at least).
+  const std::uint64_t at = position();
+  if (at + 8 <= readLimit_) {
+    const std::uint64_t word = peekWord();
     const auto first = std::uint8_t(word >> 56);
     const unsigned count = first & 0x0F;
-    if (count < 8 && std::uint64_t(position()) + 8 + 8 * count <= readLimit_) {
+    if (count <= 6 && at + 8 + 8 * count <= readLimit_) {
       handle = count == 0 ? 0 : (word << 8) >> (64 - 8 * count);
       advance(8 + 8 * count);
       return first;
     }
   }
+  return readHandleBitwise(handle);
+}
+
+[[gnu::noinline]] std::uint8_t QvDwgStream::readHandleBitwise(std::uint64_t& handle) {
   const auto first = std::uint8_t(readBits(8));
   const unsigned count = first & 0x0F;
   if (count > 8) qvRaise(eQvObjectImproperlyRead);
@@ -347,11 +373,11 @@ void QvDwgStream::readBytes(void* destination, std::uint32_t count) {
   if (count == 0) return;
   requireBits(std::uint64_t(count) * 8);
   auto* out = static_cast<std::uint8_t*>(destination);
-  const std::uint8_t* in = data_ + index_;
-  if (shift_ == 0) {
+  const std::uint8_t* in = data_ + index();
+  if (shift() == 0) {
     std::memcpy(out, in, count);
   } else {
-    const unsigned s = shift_;
+    const unsigned s = shift();
     std::uint32_t k = shiftedBytesBySixteen(out, in, count, s);  // while seventeen stored bytes remain
     // Eight bytes a step while nine stored bytes remain, then one at a time.
     for (; count - k >= 8; k += 8) {
@@ -363,7 +389,7 @@ void QvDwgStream::readBytes(void* destination, std::uint32_t count) {
     }
     for (; k < count; ++k) out[k] = std::uint8_t(in[k] << s | in[k + 1] >> (8 - s));
   }
-  index_ += count;
+  position_ += 8 * count;
 }
 
 QvString QvDwgStream::readString() {
@@ -372,9 +398,9 @@ QvString QvDwgStream::readString() {
   requireBits(std::uint64_t(count) * 8);
   char local[512];
   const char* text = local;
-  if (shift_ == 0) {
-    text = reinterpret_cast<const char*>(data_ + index_);
-    index_ += count;
+  if (shift() == 0) {
+    text = reinterpret_cast<const char*>(data_ + index());
+    position_ += 8 * count;
   } else {
     readBytes(local, std::min<std::uint32_t>(count, sizeof local));
     if (count > sizeof local) {
@@ -483,7 +509,7 @@ std::uint8_t* QvDwgStream::writableBytes(std::uint64_t size, std::uint64_t writt
     const std::uint32_t held = array_->length();
     array_->reserve(std::uint32_t(size));
     const std::uint32_t length = std::max<std::uint32_t>(std::uint32_t(size), array_->capacity());
-    if (index_ >= held || writtenTo <= held) {
+    if (index() >= held || writtenTo <= held) {
       array_->resize(length);
     } else {
       const auto zeroFrom = std::uint32_t(std::min<std::uint64_t>(writtenTo, length));
@@ -513,10 +539,10 @@ void QvDwgStream::recycleBuffer(QvArray<std::uint8_t>& bytes) {
 
 // A growing array and the bits that reach its last 8 bytes go byte by byte.
 void QvDwgStream::writeBitsAnywhere(std::uint64_t value, unsigned n) {
-  const std::uint32_t index = index_;
-  const unsigned span = shift_ + n;
-  std::uint8_t* at = bytesToWrite(index + (span + 7) / 8) + index;
-  if (writesInPlace(std::uint64_t(index) + 8)) return writeBits(value, n);  // the array grew past the word
+  const std::uint32_t start = index();
+  const unsigned span = shift() + n;
+  std::uint8_t* at = bytesToWrite(start + (span + 7) / 8) + start;
+  if (writesInPlace(std::uint64_t(start) + 8)) return writeBits(value, n);  // the array grew past the word
   const std::uint64_t mask = (~std::uint64_t(0) >> (64 - n)) << (64 - span);
   const std::uint64_t bits = (value << (64 - span)) & mask;
   for (unsigned k = 0; k * 8 < span; ++k) {
@@ -524,7 +550,7 @@ void QvDwgStream::writeBitsAnywhere(std::uint64_t value, unsigned n) {
     const auto m = std::uint8_t(mask >> down);
     at[k] = std::uint8_t((at[k] & ~m) | std::uint8_t(bits >> down));
   }
-  advanceWrittenTo(index * 8 + span);
+  advanceWrittenTo(start * 8 + span);
 }
 
 [[gnu::noinline]] void QvDwgStream::writeBitsTwiceAnywhere(std::uint64_t first, unsigned n, std::uint64_t second,
@@ -648,13 +674,13 @@ void QvDwgStream::writeRelativeHandle(std::uint64_t base, std::uint64_t target) 
 void QvDwgStream::writeBytes(const void* source, std::uint32_t count) {
   if (count == 0) return;
   // Every byte up to the last is written, and with a shift the one after it too.
-  const std::uint64_t end = std::uint64_t(index_) + count;
-  std::uint8_t* at = bytesToWrite(end + 1, shift_ == 0 ? end : end + 1) + index_;
+  const std::uint64_t end = std::uint64_t(index()) + count;
+  std::uint8_t* at = bytesToWrite(end + 1, shift() == 0 ? end : end + 1) + index();
   const auto* in = static_cast<const std::uint8_t*>(source);
-  if (shift_ == 0) {
+  if (shift() == 0) {
     std::memcpy(at, in, count);
   } else {
-    const unsigned s = shift_;
+    const unsigned s = shift();
     const auto keep = std::uint8_t(0xFF00 >> s);
     // Eight bytes a step, carrying the low bits of each word into the next, then the bytes left
     // in one word; the byte after the last holds the last byte's low bits, its other bits
@@ -683,7 +709,7 @@ void QvDwgStream::writeBytes(const void* source, std::uint32_t count) {
     const std::uint64_t last = carry | tail >> s;
     for (std::uint32_t j = 0; j <= rest; ++j) at[k + j] = std::uint8_t(last >> (56 - 8 * j));
   }
-  index_ += count;
+  position_ += 8 * count;
   raiseEndMark();
 }
 

@@ -3,7 +3,7 @@
 // points, scale triples, in-memory references) read from and written into a byte array held
 // by the caller. Nothing is aligned: a value starts at whatever bit the stream stands on.
 //
-// Reading works on the array with byte index and bit shift, without allocating; a value never
+// Reading works on the array at a bit position, without allocating; a value never
 // reads past the end mark (code 83 "Dwg object improperly read") nor past the array (code 28,
 // when an end mark was set beyond it). Writing lengthens the array as needed (256 bytes at
 // first, then in steps of 4,096) and raises the end mark to the write position; rewriting
@@ -58,7 +58,7 @@ class QvDwgStream : public QvDbDwgFiler {
   void seek(std::int64_t offset, int origin) override;
   std::uint64_t tell() const override { return position(); }
   virtual std::uint32_t bitLength() const { return position(); }
-  std::uint32_t position() const { return index_ * 8 + shift_; }
+  std::uint32_t position() const { return position_; }
   std::uint32_t endMark() const { return endMark_; }
   void setEndMark(std::uint32_t bits);
   bool atEnd() const { return position() >= endMark_; }
@@ -67,72 +67,79 @@ class QvDwgStream : public QvDbDwgFiler {
   std::uint32_t bitsLeft() const { return atEnd() ? 0 : endMark_ - position(); }
 
   // Value kinds, reading.
-  bool readBoolean() override { return readBits(1) != 0; }
+  bool readBoolean() final { return readBits(1) != 0; }
   int readTwoBits() { return int(readBits(2)); }
-  std::int8_t readInt8() override { return std::int8_t(readBits(8)); }
-  std::uint8_t readUInt8() override { return std::uint8_t(readBits(8)); }
+  std::int8_t readInt8() final { return std::int8_t(readBits(8)); }
+  std::uint8_t readUInt8() final { return std::uint8_t(readBits(8)); }
   std::uint8_t readRawByte() { return std::uint8_t(readBits(8)); }
   std::int16_t readRawShort();
   std::int32_t readRawLong();
-  std::int32_t readRawInt32() override { return readRawLong(); }
+  std::int32_t readRawInt32() final { return readRawLong(); }
   // The eight bytes as a double; zero, subnormal, infinite and not-a-number read as 0.0.
-  double readRawDouble() override;
-  std::int16_t readInt16() override;
+  double readRawDouble() final;
+  std::int16_t readInt16() final;
   // Code 83 for the bit pair 11.
-  std::int32_t readInt32() override;
-  std::int64_t readInt64() override;
+  std::int32_t readInt32() final;
+  std::int64_t readInt64() final;
   // Code 83 for the bit pair 11.
-  double readDouble() override;
-  double readDoubleWithDefault(double defaultValue) override;
+  double readDouble() final;
+  double readDoubleWithDefault(double defaultValue) final;
   bool codesAgainstDefaults() const override { return true; }
   QvGePoint3d readPoint3dWithDefault(const QvGePoint3d& defaultPoint);
   // A line's two ends in the compact form (both z 0.0 behind one bit).
-  void readLinePoints(QvGePoint3d& start, QvGePoint3d& end) override;
+  void readLinePoints(QvGePoint3d& start, QvGePoint3d& end) final;
   bool compactLinePoints() const override { return true; }
   // Handle code field: returns its first byte (code in the high nibble); 83 for a count above 8.
   std::uint8_t readHandleWithCode(std::uint64_t& handle);
-  QvDbHandle readHandle() override;
+  QvDbHandle readHandle() final;
   // Narrow text in textCodePage(); a final zero byte is dropped. 83 for a count beyond the bits
   // left (nothing allocated).
   QvString readString() override;
-  void readBytes(void* destination, std::uint32_t count) override;
+  void readBytes(void* destination, std::uint32_t count) final;
   // Coordinates beyond +-1e100 are clamped to it.
-  QvGePoint2d readPoint2d() override;
-  QvGePoint3d readPoint3d() override;
-  QvGeScale3d readScale3d() override;
-  QvGeVector2d readVector2d() override;
-  QvGeVector3d readVector3d() override;
+  QvGePoint2d readPoint2d() final;
+  QvGePoint3d readPoint3d() final;
+  QvGeScale3d readScale3d() final;
+  QvGeVector2d readVector2d() final;
+  QvGeVector3d readVector3d() final;
 
   // Value kinds, writing.
-  void writeBoolean(bool value) override { writeBits(value ? 1 : 0, 1); }
+  // One bit into the byte at the write position while the array holds it as last seen.
+  void writeBoolean(bool value) final {
+    if (!writesInPlace(std::uint64_t(index()) + 1)) return writeBitsAnywhere(value ? 1 : 0, 1);
+    std::uint8_t* at = const_cast<std::uint8_t*>(data_) + index();
+    const unsigned bit = 7 - shift();
+    *at = std::uint8_t((*at & ~(1u << bit)) | unsigned(value) << bit);
+    advanceWrittenTo(position() + 1);
+  }
   // Writes bit 2, then bit 1 of code (a bit pair 0-3 passed as code times 2).
   void writeTwoBits(int code) { writeBits(std::uint64_t(code >> 1) & 3, 2); }
-  void writeInt8(std::int8_t value) override { writeBits(std::uint8_t(value), 8); }
-  void writeUInt8(std::uint8_t value) override { writeBits(value, 8); }
+  void writeInt8(std::int8_t value) final { writeBits(std::uint8_t(value), 8); }
+  void writeUInt8(std::uint8_t value) final { writeBits(value, 8); }
   void writeRawByte(std::uint8_t value) { writeBits(value, 8); }
   void writeRawShort(std::int16_t value);
   void writeRawLong(std::int32_t value);
-  void writeRawInt32(std::int32_t value) override { writeRawLong(value); }
-  void writeRawDouble(double value) override;
-  void writeInt16(std::int16_t value) override;
-  void writeInt32(std::int32_t value) override;
+  void writeRawInt32(std::int32_t value) final { writeRawLong(value); }
+  void writeRawDouble(double value) final;
+  void writeInt16(std::int16_t value) final;
+  void writeInt32(std::int32_t value) final;
   // 0 to 2^56 - 1; other values give code 5 and write nothing.
-  void writeInt64(std::int64_t value) override;
-  void writeDouble(double value) override;
-  void writeDoubleWithDefault(double value, double defaultValue) override;
+  void writeInt64(std::int64_t value) final;
+  void writeDouble(double value) final;
+  void writeDoubleWithDefault(double value, double defaultValue) final;
   void writePoint3dWithDefault(const QvGePoint3d& point, const QvGePoint3d& defaultPoint);
-  void writeLinePoints(const QvGePoint3d& start, const QvGePoint3d& end) override;
+  void writeLinePoints(const QvGePoint3d& start, const QvGePoint3d& end) final;
   void writeHandleWithCode(int code, std::uint64_t handle);
-  void writeHandle(QvDbHandle handle) override { writeHandleWithCode(0, handle); }
+  void writeHandle(QvDbHandle handle) final { writeHandleWithCode(0, handle); }
   // Handle t relative to base b in the shortest of the codes 4, 6, 8, 10 and 12.
   void writeRelativeHandle(std::uint64_t base, std::uint64_t target);
   void writeString(const QvString& text) override;
-  void writeBytes(const void* source, std::uint32_t count) override;
-  void writePoint2d(const QvGePoint2d& point) override;
-  void writePoint3d(const QvGePoint3d& point) override;
-  void writeScale3d(const QvGeScale3d& scale) override;
-  void writeVector2d(const QvGeVector2d& vector) override;
-  void writeVector3d(const QvGeVector3d& vector) override;
+  void writeBytes(const void* source, std::uint32_t count) final;
+  void writePoint2d(const QvGePoint2d& point) final;
+  void writePoint3d(const QvGePoint3d& point) final;
+  void writeScale3d(const QvGeScale3d& scale) final;
+  void writeVector2d(const QvGeVector2d& vector) final;
+  void writeVector3d(const QvGeVector3d& vector) final;
 
   // References in the memory form: the kind's bit pair, then the id's identity (pointer-sized,
   // 8 bytes here); they never reach a file.
@@ -161,15 +168,8 @@ class QvDwgStream : public QvDbDwgFiler {
 
   // The low n bits of the next n (1 to 57) bits, first bit highest.
   std::uint64_t readBits(unsigned n) {
-    const std::uint32_t at = position();
-    if (at + std::uint64_t(n) > readLimit_) failRead(n);
-    std::uint64_t word;
-    if (index_ + 8 <= size_) {
-      word = loadBigEndian(data_ + index_);
-    } else {
-      word = loadTail();
-    }
-    const std::uint64_t value = (word << shift_) >> (64 - n);
+    if (position() + std::uint64_t(n) > readLimit_) failRead(n);
+    const std::uint64_t value = peekWord() >> (64 - n);
     advance(n);
     return value;
   }
@@ -177,15 +177,14 @@ class QvDwgStream : public QvDbDwgFiler {
   // as one word into the 8 bytes from the write position while the array holds them as last
   // seen, else by writeBitsAnywhere.
   void writeBits(std::uint64_t value, unsigned n) {
-    if (!writesInPlace(std::uint64_t(index_) + 8)) return writeBitsAnywhere(value, n);
+    if (!writesInPlace(std::uint64_t(index()) + 8)) return writeBitsAnywhere(value, n);
     putWordInPlace(value, n);
   }
   // writeBits(first, n) then writeBits(second, m) (each 1 to 57 bits), the array looked at
   // once when it holds the 16 bytes from the write position.
   void writeBitsTwice(std::uint64_t first, unsigned n, std::uint64_t second, unsigned m) {
-    if (!writesInPlace(std::uint64_t(index_) + 16)) return writeBitsTwiceAnywhere(first, n, second, m);
-    const std::uint32_t middle = putWordAt(index_, shift_, first, n);
-    advanceWrittenTo(putWordAt(middle >> 3, middle & 7, second, m));
+    if (!writesInPlace(std::uint64_t(index()) + 16)) return writeBitsTwiceAnywhere(first, n, second, m);
+    advanceWrittenTo(putWordAt(putWordAt(position_, first, n), second, m));
   }
 
   // Makes an array a write left (finished or not, at most lengthened since, its memory past its
@@ -220,18 +219,30 @@ class QvDwgStream : public QvDbDwgFiler {
     const std::uint64_t w = __builtin_bswap64(word);
     __builtin_memcpy(p, &w, 8);
   }
+  // The byte the position stands in and the bit of it (0 the highest).
+  std::uint32_t index() const { return position_ >> 3; }
+  unsigned shift() const { return position_ & 7; }
   std::uint64_t loadTail() const;
+  // The bits from the read position, first bit highest: the next 57 at least, zeros past the
+  // array. Only the bits up to the read limit are the stream's.
+  std::uint64_t peekWord() const {
+    const std::uint64_t word = index() + 8 <= size_ ? loadBigEndian(data_ + index()) : loadTail();
+    return word << shift();
+  }
+  // Moves past a coded number whose code leads word (the bits from the position) by the bits
+  // its code takes with the code (byte code of widths); where the limit cuts them off, code 83
+  // or 28 with the position after the code.
+  void skipCoded(std::uint64_t word, std::uint32_t widths);
+  // readRawDouble where the limit or the array's end lies within the next nine bytes.
+  double readRawDoubleInHalves();
+  // readHandleWithCode where the handle is not within the next word and the limit.
+  std::uint8_t readHandleBitwise(std::uint64_t& handle);
   // The 64 bits from the read position, first bit highest; the caller has made sure the array
-  // holds nine bytes from the index.
+  // holds nine bytes from the index (a byte moved down by 8 bits is none of them).
   std::uint64_t wordAtPosition() const {
-    const std::uint64_t word = loadBigEndian(data_ + index_);
-    return shift_ == 0 ? word : word << shift_ | std::uint64_t(data_[index_ + 8]) >> (8 - shift_);
+    return loadBigEndian(data_ + index()) << shift() | std::uint64_t(data_[index() + 8]) >> (8 - shift());
   }
-  void advance(unsigned n) {
-    const unsigned bits = shift_ + n;
-    index_ += bits >> 3;
-    shift_ = bits & 7;
-  }
+  void advance(unsigned n) { position_ += n; }
   [[noreturn]] void failRead(std::uint64_t n) const;
   void bindForReading(const std::uint8_t* data, std::uint32_t size, std::uint32_t endMark);
   // The read limit: the end mark, within the array.
@@ -251,18 +262,18 @@ class QvDwgStream : public QvDbDwgFiler {
     if (writesInPlace(size)) return const_cast<std::uint8_t*>(data_);
     return writableBytes(size, writtenTo);
   }
-  // The bits of writeBits into the 8 bytes from byte index, bit shift, which the array holds;
-  // answers the bit position after them (the stream's own position left alone).
-  std::uint32_t putWordAt(std::uint32_t index, unsigned shift, std::uint64_t value, unsigned n) {
-    const unsigned span = shift + n;
+  // The bits of writeBits into the 8 bytes from the byte of bit position at, which the array
+  // holds; answers the bit position after them (the stream's own position left alone).
+  std::uint32_t putWordAt(std::uint32_t at, std::uint64_t value, unsigned n) {
+    const unsigned span = (at & 7) + n;
     const std::uint64_t mask = (~std::uint64_t(0) >> (64 - n)) << (64 - span);
-    std::uint8_t* at = const_cast<std::uint8_t*>(data_) + index;
-    const std::uint64_t word = (loadBigEndian(at) & ~mask) | ((value << (64 - span)) & mask);
-    storeBigEndian(at, word);
-    return index * 8 + span;
+    std::uint8_t* bytes = const_cast<std::uint8_t*>(data_) + (at >> 3);
+    const std::uint64_t word = (loadBigEndian(bytes) & ~mask) | ((value << (64 - span)) & mask);
+    storeBigEndian(bytes, word);
+    return at + n;
   }
   // The bits of writeBits into the 8 bytes from the write position, which the array holds.
-  void putWordInPlace(std::uint64_t value, unsigned n) { advanceWrittenTo(putWordAt(index_, shift_, value, n)); }
+  void putWordInPlace(std::uint64_t value, unsigned n) { advanceWrittenTo(putWordAt(position_, value, n)); }
   // writeBits where the array may have to grow first, or the bits reach its last 8 bytes.
   void writeBitsAnywhere(std::uint64_t value, unsigned n);
   // writeBitsTwice where the array does not hold the 16 bytes from the write position.
@@ -273,8 +284,7 @@ class QvDwgStream : public QvDbDwgFiler {
   // with it. The bits lie in the array, so an end mark raised to their end is the limit too (the
   // limit is the end mark within the array at every change).
   void advanceWrittenTo(std::uint32_t end) {
-    index_ = end >> 3;
-    shift_ = end & 7;
+    position_ = end;
     if (end > endMark_) endMark_ = readLimit_ = end;
   }
   // The same after bytes written up to the position, which the array holds.
@@ -282,8 +292,7 @@ class QvDwgStream : public QvDbDwgFiler {
     if (position() > endMark_) endMark_ = readLimit_ = position();
   }
   void setPosition(std::uint32_t bits) {
-    index_ = bits >> 3;
-    shift_ = bits & 7;
+    position_ = bits;
   }
   double patchedDefault(double defaultValue, int byteCount);
 
@@ -293,8 +302,7 @@ class QvDwgStream : public QvDbDwgFiler {
   const std::uint8_t* data_ = nullptr;  // the array's bytes as last seen
   std::uint32_t size_ = 0;              // the array's length as last seen
   std::uint32_t readLimit_ = 0;         // min(end mark, size in bits)
-  std::uint32_t index_ = 0;
-  std::uint32_t shift_ = 0;
+  std::uint32_t position_ = 0;  // in bits
 };
 
 // The same stream with wide texts (16-bit characters); the text stream of 2007-format records.

@@ -365,6 +365,18 @@ TEST(DwgStreamErrors, BadRecordsGiveTheirCodes) {
        },
        83},
       {"raw real cut short", "", {1, 2, 3}, [](QvDwgStream& s) { s.readRawDouble(); }, 83},
+      {"coded real at the last bit position", "", std::vector<std::uint8_t>(16, 0x55),
+       [](QvDwgStream& s) {
+         s.seek(UINT32_MAX, 0);
+         s.readDouble();
+       },
+       83},
+      {"coded short at the last bit position", "", std::vector<std::uint8_t>(16, 0x55),
+       [](QvDwgStream& s) {
+         s.seek(UINT32_MAX, 0);
+         s.readInt16();
+       },
+       83},
       {"coded long long cut short", "111", {1, 2},
        [](QvDwgStream& s) { s.readInt64(); }, 83},
       {"bytes cut short", "1", {1, 2},
@@ -928,6 +940,8 @@ TEST(DwgStreamBits, CodedValuesInOneRunAreTheirCodeAndValueInTurn) {
     std::function<void(QvDwgStream&)> write;
     std::function<void(QvDwgStream&)> pieces;
   } cases[] = {
+      {"bit set", [](QvDwgStream& s) { s.writeBoolean(true); }, [](QvDwgStream& s) { s.writeBits(1, 1); }},
+      {"bit clear", [](QvDwgStream& s) { s.writeBoolean(false); }, [](QvDwgStream& s) { s.writeBits(0, 1); }},
       {"short 257", [](QvDwgStream& s) { s.writeInt16(257); },
        [](QvDwgStream& s) { s.writeBits(0, 2); s.writeBits(0x0101, 16); }},
       {"short -2", [](QvDwgStream& s) { s.writeInt16(-2); },
@@ -987,6 +1001,49 @@ TEST(DwgStreamBits, CodedValuesInOneRunAreTheirCodeAndValueInTurn) {
              for (unsigned k = count; k > 0; --k) s.writeBits((handle >> (8 * (k - 1))) & 0xFF, 8);
            },
            phase);
+    }
+  }
+}
+
+// A coded short or long of every code, at every bit phase, whose last bit is the record's last
+// reads as its value there; with its last bit cut off by the end mark it fails with 83, and
+// with it cut off by the array (an end mark claiming bits the array lacks) with 28.
+TEST(DwgStreamBits, CodedNumbersEndingOnTheRecordsEndReadOrFailThere) {
+  const struct {
+    const char* name;
+    bool wide;
+    std::int32_t value;
+  } cases[] = {
+      {"short raw", false, -2}, {"short byte", false, 200}, {"short 0", false, 0}, {"short 256", false, 256},
+      {"long raw", true, 0x12345678}, {"long byte", true, 7}, {"long 0", true, 0},
+  };
+  for (const auto& c : cases) {
+    for (unsigned phase = 0; phase < 8; ++phase) {
+      SCOPED_TRACE(testing::Message() << c.name << " at phase " << phase);
+      QvArray<std::uint8_t> bytes;
+      QvDwgStream out;
+      out.attachBuffer(&bytes);
+      if (phase != 0) out.writeBits(0x55 >> (8 - phase), phase);
+      c.wide ? out.writeInt32(c.value) : out.writeInt16(std::int16_t(c.value));
+      const std::uint32_t end = out.position();
+      out.finishBuffer();
+      const auto read = [&](QvDwgStream& in) {
+        in.seek(phase, 0);
+        return c.wide ? in.readInt32() : std::int32_t(in.readInt16());
+      };
+      QvDwgStream whole;
+      whole.init(&bytes);
+      EXPECT_EQ(read(whole), c.value);
+      EXPECT_EQ(whole.position(), end);
+      whole.setEndMark(end - 1);
+      EXPECT_EQ(qvDwgTestCode([&] { read(whole); }), 83u);
+      QvDwgBitArray cut;
+      cut.bytes = bytes;
+      cut.bytes.resize((end - 1) / 8);
+      cut.bitCount = end;
+      QvDwgStream shortArray;
+      shortArray.attachBits(&cut);
+      EXPECT_EQ(qvDwgTestCode([&] { read(shortArray); }), 28u);
     }
   }
 }
