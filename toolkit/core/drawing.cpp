@@ -12,6 +12,7 @@
 #include "toolkit/core/header.h"
 #include "toolkit/core/list.h"
 #include "toolkit/core/object_access.h"
+#include "toolkit/core/block_lookup.h"
 #include "toolkit/core/record_store.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
@@ -89,6 +90,7 @@ int hctFreeDrawing(HctDrawing* drawing) {
   hctResetHandleMap(&drawing->handleMap);
   hctFreeObjects(drawing);
   hctFreeBlocks(drawing);  // every block's entity list but the two space lists
+  hctFreeBlockLookups(drawing);
   hctFreeEntityList(drawing, drawing->modelSpace);
   hctFreeEntityList(drawing, drawing->paperSpace);
   hctListFree(drawing->modelSpace);

@@ -12,6 +12,7 @@
 #include "toolkit/core/runtime.h"
 
 struct HctBlob;
+struct HctBlockLookups;
 struct HctFont;
 struct HctHeader;
 struct HctList;
@@ -153,6 +154,11 @@ struct HctDrawing {
   int32_t layerCount, linetypeCount, ucsCount, viewCount, vportCount, vpEntHeaderCount, dimStyleCount,
       appIdCount, blockCount, textStyleCount;
   HctListNode* lastBlockNode;  // node of the block record hctNextBlock read last
+  // Raised by every write of the block table (a record added, changed, dropped or its
+  // inserts edited in place): copies of its records kept for look-ups (block_lookup.h)
+  // serve while it holds.
+  uint64_t blockTableWrites;
+  HctBlockLookups* blockLookups;  // those copies, made on the first look-up; null before
 
   // Case-blind name indexes of the tables, kept by the table store (table_access.h).
   HctNameIndex layerNames, linetypeNames, textStyleNames, dimStyleNames, appIdNames, vportNames, viewNames,

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "toolkit/core/blob.h"
+#include "toolkit/core/block_lookup.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/errors.h"
@@ -469,6 +470,7 @@ void freeUnusedBlobs(HctDrawing* drawing, HctEntityHeader* oldHeader, HctEntityD
 // The block record an INSERT refers to, in the drawing's block list.
 HctBlockRecord* insertBlock(HctDrawing* drawing, const HctEntityData* data) {
   if (data == nullptr) return nullptr;
+  hctNoteBlockTableWrite(drawing);  // the caller may edit the record's inserts
   HctListNode* node = hctNodeInList(drawing, drawing->blocks, data->insert.block, false);
   return node != nullptr ? reinterpret_cast<HctBlockRecord*>(hctNodePayload(node)) : nullptr;
 }
@@ -787,6 +789,7 @@ int hctDeleteEntity(HctDrawing* drawing, HctList* list, const HctHandle& handle,
   removeSideEntries(drawing, list, h, d, node);
   hctListFreeNode(node);
   hctUnregisterHandle(&drawing->handleMap, h.handle);
+  hctNoteBlockTableWrite(drawing);  // the handle no longer names what it named
   int result = 1;
   if (freeData) result = hctFreeEntityData(drawing, &h, d);
   hctSysFree(d);

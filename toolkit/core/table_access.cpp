@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "toolkit/core/blob.h"
+#include "toolkit/core/block_lookup.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/dictionary_iterator.h"
 #include "toolkit/core/entity_access.h"
@@ -335,11 +336,13 @@ int hctNextBlock(HctDrawing* drawing, HctBlockRecord* out) {
 }
 
 int hctUpdateBlock(HctDrawing* drawing, const HctBlockRecord* record) {
+  hctNoteBlockTableWrite(drawing);
   return drawing ? updateRecord(drawing, blockTable(drawing), record) : 0;
 }
 
 int hctAddBlock(HctDrawing* drawing, const HctBlockRecord* record) {
   if (drawing == nullptr || record == nullptr) return 0;
+  hctNoteBlockTableWrite(drawing);
   HctList* list = drawing->blocks;
   HctListNode* last = hctListTail(list);
   if (last == nullptr) {
@@ -370,6 +373,7 @@ int hctAddBlock(HctDrawing* drawing, const HctBlockRecord* record) {
 
 int hctAppendBlock(HctDrawing* drawing, const HctBlockRecord* record) {
   if (drawing == nullptr || record == nullptr) return 0;
+  hctNoteBlockTableWrite(drawing);
   return storeRecord(drawing, blockTable(drawing), record, -2, nullptr) != nullptr ? 1 : 0;
 }
 
@@ -385,6 +389,7 @@ int hctDeleteBlock(HctDrawing* drawing, const HctHandle& handle) {
     hctSetLastError(kHctErrBlockHeaderNotFound);
     return 0;
   }
+  hctNoteBlockTableWrite(drawing);
   HctBlockRecord* record = recordOf<HctBlockRecord>(node);
   bool freed = hctReleaseBlob(&record->xdata);
   freed = hctReleaseBlob(&record->preview) && freed;
@@ -727,6 +732,7 @@ void hctFreeBlockRecordBlobs(HctBlockRecord* record) {
 
 void hctFreeBlocks(HctDrawing* drawing) {
   hctFreeBlockNameIndex(drawing);
+  hctNoteBlockTableWrite(drawing);
   if (drawing == nullptr || drawing->blocks == nullptr) return;
   for (HctListNode* node = hctListHead(drawing->blocks); node != nullptr; node = node->next) {
     HctBlockRecord* block = recordOf<HctBlockRecord>(node);

@@ -2,10 +2,12 @@
 // block), the BLOCK entity that opens a block's list, attribute definitions and attributes.
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
 #include "toolkit/core/blob.h"
+#include "toolkit/core/block_lookup.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/core/drawing.h"
@@ -319,13 +321,13 @@ bool measureEntity(HctDrawing* drawing, const HctEntityHeader& e, const HctEntit
     }
     case kHctEntInsert: {
       if (!planar) return false;
-      HctBlockRecord block;
-      if (!hctGetBlockByHandle(drawing, d.insert.block, &block) || !block.entities) return true;
-      if ((block.flags & kHctBlockXref) || d.insert.hasAttributes) return false;
+      const std::shared_ptr<const HctBlockRecord> block = hctKeptBlockByHandle(drawing, d.insert.block);
+      if (!block || !block->entities) return true;
+      if ((block->flags & kHctBlockXref) || d.insert.hasAttributes) return false;
       HctMatrix m;
       hctMatrixSetIdentity(&m);
       hctMatrixPreTranslate({-base.x, -base.y, -base.z}, &m);
-      return referenceBox(drawing, block, m, insertPlacement(d.insert), depth + 1, box);
+      return referenceBox(drawing, *block, m, insertPlacement(d.insert), depth + 1, box);
     }
     default:
       return false;
@@ -468,6 +470,13 @@ int32_t cellStride(double step, int32_t count) {
   return stride >= double(count) ? count : int32_t(stride);
 }
 
+// Every how many rows (across) or columns one is drawn; a single row or column takes no
+// device step.
+int32_t strideAcross(const HctWalk* walk, const HctMatrix& w, const Placement& p, bool across) {
+  const int32_t count = across ? p.rows : p.columns;
+  return count > 1 ? cellStride(deviceStep(walk, w, p, across), count) : 1;
+}
+
 // The next cell drawn after index along a line of count cells every stride.
 int32_t nextCell(int32_t index, int32_t stride, int32_t count) {
   if (index == count - 1) return count;
@@ -484,15 +493,16 @@ int32_t drawCells(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& l
                   const HctMatrix& w, const Placement& p) {
   const HctDrawCall& call = *walk->call;
   if (!hctWalkMayEnterBlock(walk, block) || belowDeviceUnit(walk, block, w, p)) return 1;
-  const HctReferenceClip clip = hctPushReferenceClip(walk, block, cellMatrix(w, p, 0, 0));
+  const HctMatrix firstCell = cellMatrix(w, p, 0, 0);
+  const HctReferenceClip clip = hctPushReferenceClip(walk, block, firstCell);
   if (clip == HctReferenceClip::kNothing) return 1;
   HctList* list = call.entityList;
   HctListNode* cursor = hctListCursor(list);
   HctRenderState* state = hctRenderState();
   const int64_t bound = state != nullptr && state->insertCellBound > 0 ? state->insertCellBound : kHctMaxInsertCells;
   int32_t result = 1;
-  const int32_t rowStride = cellStride(deviceStep(walk, w, p, true), p.rows);
-  const int32_t columnStride = cellStride(deviceStep(walk, w, p, false), p.columns);
+  const int32_t rowStride = strideAcross(walk, w, p, true);
+  const int32_t columnStride = strideAcross(walk, w, p, false);
   // The cells the thinning leaves to draw, for the count of those past the bound.
   const auto drawnAlong = [](int32_t count, int32_t stride) {
     return stride <= 1 ? int64_t(count) : int64_t((count - 1 + stride - 1) / stride) + 1;
@@ -517,7 +527,7 @@ int32_t drawCells(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& l
         r = p.rows - 1;
         break;
       }
-      const HctMatrix v = cellMatrix(w, p, r, c);
+      const HctMatrix v = r == 0 && c == 0 ? firstCell : cellMatrix(w, p, r, c);
       if (!finiteMatrix(v)) continue;
       result = hctMeasureBlockCell(walk, block, v, drawBlockOnce);
     }
@@ -682,17 +692,17 @@ int32_t hctDrawBlockReference(HctWalk* walk) {
   }
   view->xrefBlockFlag = 0;
   const HctHandle blockHandle = isInsert ? walk->data.insert.block : walk->data.dimension.block;
-  HctBlockRecord block;
+  const std::shared_ptr<const HctBlockRecord> block = hctKeptBlockByHandle(walk->drawing, blockHandle);
   int32_t result = 1;
-  bool draw = hctGetBlockByHandle(walk->drawing, blockHandle, &block) != 0 && block.entities;
+  bool draw = block && block->entities;
   Placement placement{};
   if (draw && isInsert) {
     placement = insertPlacement(walk->data.insert);
-    if (block.flags & kHctBlockXref) {
+    if (block->flags & kHctBlockXref) {
       view->xrefBlockFlag = 1;
       // An overlay is drawn only from the root drawing; an unloaded reference (the mark
       // R2000 files store and the loader sets for R14 ones) not at all.
-      if ((block.overlaid && walk->call->xrefLevel > 0) || block.loaded) draw = false;
+      if ((block->overlaid && walk->call->xrefLevel > 0) || block->loaded) draw = false;
       state->xrefDrawing = walk->drawing;
       state->xrefInsert = e.handle;
     }
@@ -703,8 +713,8 @@ int32_t hctDrawBlockReference(HctWalk* walk) {
     state->dimensionInsertion = placement.insertion;
   }
   // A block inserting itself directly is not drawn.
-  if (draw && block.entities != walk->call->entityList) {
-    result = drawCells(walk, block, local, w, placement);
+  if (draw && block->entities != walk->call->entityList) {
+    result = drawCells(walk, *block, local, w, placement);
   }
   state->dimensionBlock = 0;
   view->layerZeroSubstitute = substitute;

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "drawing_builder.h"
+#include "toolkit/core/block_lookup.h"
 #include "toolkit/core/context.h"
+#include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_records.h"
+#include "toolkit/core/errors.h"
 #include "toolkit/core/list.h"
 
 namespace {
@@ -349,6 +355,96 @@ TEST(TableAccess, ClassesAreNumberedFrom500AndAddedOnce) {
   hctRewindClasses(d.get());
   ASSERT_EQ(hctNextClass(d.get(), &record), 1);
   EXPECT_EQ(record.proxyFlags, 7);
+}
+
+// An INSERT of the block appended to model space (which lists it in the block's inserts).
+void appendInsertOf(const BuiltDrawing& d, const HctHandle& block) {
+  HctEntityHeader header{};
+  HctEntityData data{};
+  hctInitNewEntity(d.get(), kHctEntInsert, &header, &data);
+  header.handle = d.newHandle();
+  data.insert.block = block;
+  ASSERT_EQ(hctAppendEntity(d.get(), d->modelSpace, &header, &data), 1);
+}
+
+// A write of the block table and how a look-up made after it sees the block.
+struct TableWrite {
+  const char* name;
+  std::function<void(const BuiltDrawing&, const HctHandle&)> write;
+  std::function<void(const HctBlockRecord*)> seen;
+};
+
+// A look-up made after any write of the table reads the table as it now is, while a copy
+// taken before stays as it was; look-ups between writes give the record as
+// hctGetBlockByHandle does, the cursor after it.
+TEST(BlockLookup, EveryWriteOfTheTableIsSeenByTheNextLookUp) {
+  const TableWrite writes[] = {
+      {"renamed",
+       [](const BuiltDrawing& d, const HctHandle& door) {
+         HctBlockRecord record;
+         ASSERT_EQ(hctGetBlockByHandle(d.get(), door, &record), 1);
+         std::strcpy(record.name, "GATE");
+         ASSERT_EQ(hctUpdateBlock(d.get(), &record), 1);
+       },
+       [](const HctBlockRecord* seen) {
+         ASSERT_NE(seen, nullptr);
+         EXPECT_STREQ(seen->name, "GATE");
+       }},
+      {"its inserts listed in place by a new INSERT",
+       [](const BuiltDrawing& d, const HctHandle& door) { appendInsertOf(d, door); },
+       [](const HctBlockRecord* seen) {
+         ASSERT_NE(seen, nullptr);
+         EXPECT_NE(seen->inserts, nullptr);
+       }},
+      {"deleted",
+       [](const BuiltDrawing& d, const HctHandle& door) {
+         HctList* entities = hctSearchBlockByHandle(d.get(), door);
+         ASSERT_EQ(hctDeleteBlock(d.get(), door), 1);
+         hctListFree(entities);  // the entity list is left to the caller
+       },
+       [](const HctBlockRecord* seen) {
+         EXPECT_EQ(seen, nullptr);
+         EXPECT_EQ(hctGetLastError(), kHctErrHandleNotInBtree);
+       }},
+  };
+  for (const TableWrite& c : writes) {
+    SCOPED_TRACE(c.name);
+    BuiltDrawing d;
+    ASSERT_TRUE(d.ok());
+    const HctHandle door = d.addBlock("DOOR");
+    const std::shared_ptr<const HctBlockRecord> before = hctKeptBlockByHandle(d.get(), door);
+    ASSERT_NE(before, nullptr);
+    EXPECT_STREQ(before->name, "DOOR");
+    EXPECT_EQ(before->inserts, nullptr);
+    for (int lookUp = 0; lookUp < 2; ++lookUp) {  // made, then kept
+      hctSetLastError(kHctErrGeneral);
+      ASSERT_EQ(hctKeptBlockByHandle(d.get(), door), before);
+      EXPECT_EQ(hctGetLastError(), 0);
+      HctBlockRecord next;
+      ASSERT_EQ(hctNextBlock(d.get(), &next), 1);
+      EXPECT_STREQ(next.name, "*Model_Space");
+    }
+    c.write(d, door);
+    c.seen(hctKeptBlockByHandle(d.get(), door).get());
+    EXPECT_STREQ(before->name, "DOOR");
+    EXPECT_EQ(before->inserts, nullptr);
+  }
+}
+
+// A handle that names no block yet finds the block once one is added under it.
+TEST(BlockLookup, ABlockAddedUnderAHandleLookedUpBeforeIsFound) {
+  BuiltDrawing d;
+  ASSERT_TRUE(d.ok());
+  HctBlockRecord block;
+  hctInitBlockRecord(&block);
+  std::strcpy(block.name, "LATE");
+  block.handle = d.newHandle();
+  EXPECT_EQ(hctKeptBlockByHandle(d.get(), block.handle), nullptr);
+  EXPECT_EQ(hctGetLastError(), kHctErrHandleNotInBtree);
+  ASSERT_EQ(hctAddBlock(d.get(), &block), 1);
+  const std::shared_ptr<const HctBlockRecord> found = hctKeptBlockByHandle(d.get(), block.handle);
+  ASSERT_NE(found, nullptr);
+  EXPECT_STREQ(found->name, "LATE");
 }
 
 }  // namespace

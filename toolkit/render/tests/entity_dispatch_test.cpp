@@ -1134,4 +1134,53 @@ TEST_F(DispatchTest, SplineFitPolylineFramePass) {
   }
 }
 
+// The change made to the block table when the marker line (from x = 50) is drawn.
+std::function<void()> gChangeAtMarker;
+void changeAtMarker(HctEntityHeader* header, void* data, int16_t, HctLinetypeRecord*, HctPlotStyle*, void*) {
+  const bool marker = header->type == kHctEntLine && static_cast<HctEntityData*>(data)->line.start.x == 50;
+  if (marker && gChangeAtMarker) std::exchange(gChangeAtMarker, nullptr)();
+}
+
+// Model space: an INSERT of each of three blocks, the marker line, and an INSERT of each
+// again. While the marker is drawn the first block becomes an unloaded external reference,
+// the second (an unloaded one) is filled in and the third takes a fourth block's entities:
+// each INSERT after the marker draws its block's record as it now is.
+TEST_F(DispatchTest, AReferenceDrawnAfterAChangeOfItsBlockDrawsTheChangedRecord) {
+  const auto setField = [this](const HctHandle& block, const std::function<void(HctBlockRecord&)>& change) {
+    HctBlockRecord record;
+    ASSERT_EQ(hctGetBlockByHandle(dwg(), block, &record), 1);
+    change(record);
+    ASSERT_EQ(hctUpdateBlock(dwg(), &record), 1);
+  };
+  const auto setUnloaded = [&](const HctHandle& block, bool unloaded) {
+    setField(block, [&](HctBlockRecord& r) {
+      r.flags = static_cast<uint8_t>(unloaded ? r.flags | kHctBlockXref : r.flags & ~kHctBlockXref);
+      r.loaded = unloaded ? 1 : 0;
+    });
+  };
+  HctList* lists[4] = {};
+  const char* names[4] = {"UNLOADED", "FILLED", "REPLACED", "OTHER"};
+  HctHandle blocks[4];
+  for (int i = 0; i < 4; ++i) {
+    blocks[i] = block(names[i], &lists[i]);
+    add(lists[i], line(10, 10 + 10 * i, 20, 10 + 10 * i));
+  }
+  setUnloaded(blocks[1], true);
+  for (int i = 0; i < 3; ++i) add(dwg()->modelSpace, insert(blocks[i]));
+  add(dwg()->modelSpace, line(50, 0, 50, 50));
+  for (int i = 0; i < 3; ++i) add(dwg()->modelSpace, insert(blocks[i]));
+  gChangeAtMarker = [&] {
+    setUnloaded(blocks[0], true);
+    setUnloaded(blocks[1], false);
+    setField(blocks[2], [&](HctBlockRecord& r) { r.entities = lists[3]; });
+    setField(blocks[3], [&](HctBlockRecord& r) { r.entities = lists[2]; });
+  };
+  hctSetEntityDrawProc(changeAtMarker);
+  resetSelections();
+  EXPECT_EQ(draw(dwg()->modelSpace), 1);
+  gChangeAtMarker = nullptr;
+  EXPECT_EQ(segments(), (std::vector<DeviceSegment>{
+                            {10, 10, 20, 10}, {10, 30, 20, 30}, {50, 0, 50, 50}, {10, 20, 20, 20}, {10, 40, 20, 40}}));
+}
+
 }  // namespace
