@@ -12,6 +12,7 @@
 #include "drawing_builder.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_records.h"
 #include "toolkit/core/handle_ops.h"
 #include "toolkit/core/load_passes.h"
 #include "toolkit/core/tests/started_toolkit.h"

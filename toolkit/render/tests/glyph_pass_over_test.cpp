@@ -13,6 +13,7 @@
 
 #include "toolkit/core/font.h"
 #include "toolkit/render/detail/glyph_hull_cache.h"
+#include "toolkit/render/detail/mtext_layout.h"
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/detail/text_line.h"
 #include "toolkit/render/tests/current_entity_fixture.h"
