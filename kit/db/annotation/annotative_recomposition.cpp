@@ -18,6 +18,7 @@
 #include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/dimension.h"
 #include "kit/db/entities/entity_container.h"
+#include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/context_data_manager.h"
 #include "kit/db/core/object/object_context_protocol.h"
 #include "kit/db/symtab/symbol_table.h"
@@ -381,8 +382,10 @@ void takeScaleOfLayer(QvDbEntity& entity) {
 }  // namespace
 
 void QvDbAnnotativeDecompositionPE::restoreAfterLoad(QvDbObject* object) const {
-  auto* entity = dynamic_cast<QvDbEntity*>(object);
-  if (entity == nullptr || entity->database() == nullptr) return;
+  // Every annotative entity read comes here: its class says what it is (no dynamic cast).
+  if (!qvIsKindOf(object, QvDbEntity::staticClass())) return;
+  auto* entity = static_cast<QvDbEntity*>(object);
+  if (entity->database() == nullptr) return;
   try {
     qvRecomposeListRemove(entity->database(), entity->objectId());
     takeScaleOfLayer(*entity);

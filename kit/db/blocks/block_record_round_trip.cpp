@@ -11,6 +11,7 @@
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/core/xdata/xdata_codes.h"
+#include "kit/db/entities/xdata_items.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/xrecord_entries.h"
 #include "kit/rx/common_messages.h"
@@ -32,7 +33,7 @@ QvResBufPtr newItem(int code, const char16_t* text) {
 // The "DesignCenter Data" item of chain, null when it has none.
 QvResBufPtr designCenterItem(const QvResBufPtr& chain) {
   for (QvResBufPtr item = chain; item; item = item->next())
-    if (item->typeCode() == kQvXDataText && item->getString() == QvString(kDesignCenterData)) return item;
+    if (item->typeCode() == kQvXDataText && item->getString() == kDesignCenterData) return item;
   return QvResBufPtr();
 }
 
@@ -54,7 +55,7 @@ bool keepsRoundTripData(const QvDbDatabase* database) {
 // The insert units travel in the "ACAD" extended data: 1000 "DesignCenter Data", 1002 "{",
 // 1070 1, 1070 the units, 1002 "}" (the units item updated when the items are there).
 void QvDbBlockTableRecordImpl::writeDesignCenterXData() {
-  QvResBufPtr chain = xdataToResBuf(QvString(kAcadApp), false);
+  QvResBufPtr chain = xdataToResBuf(qvFixedText<kAcadApp>(), false);
   if (QvResBufPtr found = designCenterItem(chain)) {
     QvResBufPtr units = found->next() ? found->next()->next() : QvResBufPtr();
     if (units) units = units->next();
@@ -80,7 +81,7 @@ void QvDbBlockTableRecordImpl::writeDesignCenterXData() {
 }
 
 std::int16_t QvDbBlockTableRecordImpl::readDesignCenterUnits() const {
-  const QvResBufPtr found = designCenterItem(xdataToResBuf(QvString(kAcadApp), false));
+  const QvResBufPtr found = designCenterItem(xdataToResBuf(qvFixedText<kAcadApp>(), false));
   const QvResBufPtr brace = found ? found->next() : QvResBufPtr();
   const QvResBufPtr first = brace && brace->typeCode() == kQvXDataControl ? brace->next() : QvResBufPtr();
   const QvResBufPtr units = first && first->typeCode() == kQvXDataInt16 ? first->next() : QvResBufPtr();

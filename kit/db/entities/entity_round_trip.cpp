@@ -37,17 +37,11 @@ const char16_t kHatchBoundsMarker[] = u"ASC_BOUNDS";
 const char16_t kHatchMarker[] = u"HATCH";
 const char16_t kOpenBrace[] = u"{";
 
-// The application's name, made once: every entity read asks for its data.
-const QvString& acadApp() {
-  static const QvString name(kAcadApp);
-  return name;
-}
-
 constexpr std::uint32_t kXDataSizeLimit = 16383;
 
-QvResBufPtr newText(int code, const char16_t* text) {
+QvResBufPtr newText(int code, const QvString& text) {
   QvResBufPtr item = QvResBuf::create(code);
-  item->setString(QvString(text));
+  item->setString(text);
   return item;
 }
 
@@ -56,7 +50,7 @@ using Items = QvXDataItems;
 
 
 bool isMarker(const QvResBufPtr& item, const char16_t* marker) {
-  return item->typeCode() == kQvXDataText && item->getString() == QvString(marker);
+  return item->typeCode() == kQvXDataText && item->getString() == marker;
 }
 
 bool hasCode(const Items& items, std::size_t at, int code) { return at < items.size() && items[at]->typeCode() == code; }
@@ -131,16 +125,16 @@ bool takeHatchBackReferences(Items& items, QvDbEntityImpl& impl) {
 Items markersFor(const QvDbEntityImpl& impl, int version) {
   Items added;
   if (version <= kQvDwgVersionR14 && impl.lineWeight != QvDbEntityImpl::kLineWeightByLayer) {
-    added.push_back(newText(kQvXDataText, kLineWeightMarker));
+    added.push_back(newText(kQvXDataText, qvFixedText<kLineWeightMarker>()));
     added.push_back(qvNewResBufInt16(kQvXDataInt16, std::int16_t(qvLineWeightToIndexTable(impl.lineWeight) + kLineWeightIndexOffset)));
   }
   if (version <= kQvDwgVersionR2000 && QvCmColorWord::methodOf(impl.colorWord) == kQvColorByColor) {
     const int nearest = QvCmColorWord::colorIndexOf(impl.colorWord);
     const std::int16_t flags = impl.colorObjectId.isNull() ? kTrueColorFlags : kNamedColorFlags;
-    added.push_back(newText(kQvXDataText, kTrueColorMarker));
+    added.push_back(newText(kQvXDataText, qvFixedText<kTrueColorMarker>()));
     added.push_back(qvNewResBufInt16(kQvXDataInt16, std::int16_t(nearest | flags)));
     added.push_back(qvNewResBufInt32(kQvXDataInt32, std::int32_t(impl.colorWord)));
-    added.push_back(newText(kQvXDataText, kNoColorName));
+    added.push_back(newText(kQvXDataText, qvFixedText<kNoColorName>()));
   }
   return added;
 }
@@ -155,7 +149,7 @@ bool decomposedForSave(QvDbEntityImpl& impl, QvDbObject* object, int fileKind, i
   if (manager == nullptr || impl.database() == nullptr) return false;
   // An entity an undo made again holds its data in its extension dictionary only.
   if (manager->sets().empty()) impl.loadContextData(object);
-  const QvDbContextDataSet* set = manager->findSet(kQvAnnotationScalesCollection);
+  const QvDbContextDataSet* set = manager->findSet(qvFixedText<kQvAnnotationScalesCollection>());
   if (set == nullptr || set->entries().empty()) return false;
   try {
     if (!qvIsAnnotative(object)) return false;
@@ -231,19 +225,19 @@ void QvDbEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int versio
   // An R12 file knows no annotative objects: the entity goes without its annotative record.
   if (version <= kQvDwgVersionR12 && xdataToResBuf(kQvAnnotativeApplication, false)) {
     if (hasState(kQvOpenForWrite)) object->requireWriteAccess();
-    setXDataFromResBuf(newText(kQvXDataAppName, kQvAnnotativeApplication).get(), false, kXDataSizeLimit);
+    setXDataFromResBuf(newText(kQvXDataAppName, QvString(kQvAnnotativeApplication)).get(), false, kXDataSizeLimit);
     if (!wasModified) clearState(kQvOpenGraphicsModified);
   }
   if (decomposedForSave(*this, object, fileKind, version)) return;
   if (fileKind != 0 || version <= kQvDwgVersionR12) return;
-  QvResBufPtr chain = xdataToResBuf(acadApp(), false);
+  QvResBufPtr chain = xdataToResBuf(qvFixedText<kAcadApp>(), false);
   Items added = markersFor(*this, version);
   // Without "ACAD" items and with no marker to add there is nothing to change.
   if (!chain && added.empty()) {
     if (!wasModified) clearState(kQvOpenGraphicsModified);
     return;
   }
-  Items items = chain ? qvTakeXDataItems(chain) : Items{newText(kQvXDataAppName, kAcadApp)};
+  Items items = chain ? qvTakeXDataItems(chain) : Items{newText(kQvXDataAppName, qvFixedText<kAcadApp>())};
   // A save before this one left its items: they are made again.
   bool changed = takeMarkers(items, nullptr);
   if (!added.empty()) {
@@ -262,7 +256,7 @@ void QvDbEntityImpl::convertForVersion(QvDbObject* object, int context, int vers
   QvDbObjectImpl::convertForVersion(object, context, version);
   if (isBeingSaved()) return;
   loadContextData(object);
-  if (QvResBufPtr chain = xdataToResBuf(acadApp(), false)) {
+  if (QvResBufPtr chain = xdataToResBuf(qvFixedText<kAcadApp>(), false)) {
     try {
       Items items = qvTakeXDataItems(chain);
       const bool backReferences = takeHatchBackReferences(items, *this);

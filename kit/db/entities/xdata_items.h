@@ -10,6 +10,14 @@
 
 using QvXDataItems = std::vector<QvResBufPtr>;
 
+// A fixed text (an application's name, a marker) as a string made once: the round-trip steps of
+// every object read or saved look such texts up.
+template <const char16_t* Text>
+const QvString& qvFixedText() {
+  static const QvString text(Text);
+  return text;
+}
+
 // Copies of the chain's items, in order.
 inline QvXDataItems qvXDataItemsOf(const QvResBuf* chain) {
   QvXDataItems items;
@@ -34,7 +42,7 @@ inline QvResBufPtr qvXDataChainOf(const QvXDataItems& items) { return qvLinkResB
 
 // Whether item is a 1002 item holding brace ("{" or "}").
 inline bool qvXDataIsBrace(const QvResBufPtr& item, const char16_t* brace) {
-  return item->typeCode() == kQvXDataControl && item->getString() == QvString(brace);
+  return item->typeCode() == kQvXDataControl && item->getString() == brace;
 }
 
 // The index of the "}" closing the section that the "{" at `at` opens (nested sections

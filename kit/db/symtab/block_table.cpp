@@ -1,5 +1,7 @@
 // The block table: its model-space and paper-space fields (in DWG files and as members of the
 // table), and the numbering of anonymous records.
+#include <string_view>
+
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/filers/dwg_filer.h"
@@ -42,8 +44,8 @@ const char16_t kModelSpaceName[] = u"*Model_Space";
 const char16_t kPaperSpaceName[] = u"*Paper_Space";
 
 bool sameNameNoCase(const QvString& a, const char16_t* b) {
-  const QvString other(b);
-  return qvCompareIgnoringCase(a.c_str(), a.length(), other.c_str(), other.length()) == 0;
+  const std::u16string_view other(b);  // no string made: every block record's save and load asks
+  return qvCompareIgnoringCase(a.c_str(), a.length(), other.data(), int(other.size())) == 0;
 }
 
 // The name of the record of id opened for read (erased ones too); empty when it does not open.

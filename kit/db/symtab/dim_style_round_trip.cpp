@@ -68,6 +68,21 @@ const std::array<DimStyleApp, 7> kApps = {{
      [](const QvDimensionInfo& e, const QvDimensionInfo& s) { return e.dimltex2 == s.dimltex2; }},
 }};
 
+// The applications' names as strings, the text fill's first, then kApps' in order: made once,
+// since every dimension and dimension style read asks for each.
+using AppNames = std::array<QvString, kApps.size() + 1>;
+const AppNames& appNames() {
+  static const AppNames names = [] {
+    AppNames made;
+    made[0] = QvString(kTextFillApp);
+    for (std::size_t at = 0; at < kApps.size(); ++at) made[at + 1] = QvString(kApps[at].name);
+    return made;
+  }();
+  return names;
+}
+
+const QvString& nameOf(const DimStyleApp& app) { return appNames()[std::size_t(&app - kApps.data()) + 1]; }
+
 // Appends a new item of code to tail and answers it.
 QvResBuf* appendItem(QvResBuf* tail, int code) {
   const QvResBufPtr item = QvResBuf::create(code);
@@ -127,7 +142,7 @@ void writeTextFill(QvDbObject* object, const QvDimensionInfo& info, const QvDime
 
 // Every pair: 376 the fill, 377 the fill colour's block.
 void readTextFill(QvDbObject* object, QvDimensionInfo& info) {
-  const QvResBufPtr chain = object->xData(QvString(kTextFillApp));
+  const QvResBufPtr chain = object->xData(appNames()[0]);
   if (!chain) return;
   for (QvResBufPtr number = chain->next(); number && number->next(); number = number->next()->next()) {
     const QvResBufPtr value = number->next();
@@ -153,7 +168,7 @@ void writeApp(QvDbObject* object, const QvDimensionInfo& info, const DimStyleApp
 
 // The first pair: its number and value code must be the application's.
 void readApp(QvDbObject* object, QvDimensionInfo& info, const DimStyleApp& app) {
-  const QvResBufPtr chain = object->xData(QvString(app.name));
+  const QvResBufPtr chain = object->xData(nameOf(app));
   if (!chain) return;
   const QvResBufPtr number = chain->next();
   const QvResBufPtr value = number ? number->next() : QvResBufPtr();
@@ -176,9 +191,8 @@ void qvReadLaterDimVarApps(QvDbObject* object, QvDimensionInfo& info) {
 }
 
 bool qvHoldsLaterDimVarApps(const QvDbObject* object) {
-  const auto holds = [object](const char16_t* name) { return !object->xData(QvString(name)).isNull(); };
-  return holds(kTextFillApp) ||
-         std::any_of(kApps.begin(), kApps.end(), [&](const DimStyleApp& app) { return holds(app.name); });
+  return std::any_of(appNames().begin(), appNames().end(),
+                     [object](const QvString& name) { return !object->xData(name).isNull(); });
 }
 
 void QvDbDimStyleTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {

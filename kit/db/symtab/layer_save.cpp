@@ -136,6 +136,7 @@ QvResBufPtr roundTripChain(const QvDbLayerTableRecord& layer, int version) {
 // item is missing or of another kind is code 68.
 void restoreRoundTripValues(QvDbLayerTableRecord& layer) {
   QvRoundTripItems items(&layer);
+  if (!items.found()) return;  // no record: no key to look for
   for (const RoundTripValue& value : kRoundTripValues) {
     const std::size_t at = items.findKey(QvString(value.key));
     if (at == QvRoundTripItems::npos) continue;

@@ -540,8 +540,8 @@ void QvDbMTextImpl::prepareForSave(QvDbObject* object, int fileKind, int version
   const auto beforeChange = [this, object] {
     if (hasState(kQvOpenForWrite)) object->requireWriteAccess();
   };
-  QvResBufPtr chain = xdataToResBuf(kAcadApp, false);
-  Items items = chain ? qvTakeXDataItems(chain) : Items{newText(kQvXDataAppName, kAcadApp)};
+  QvResBufPtr chain = xdataToResBuf(qvFixedText<kAcadApp>(), false);
+  Items items = chain ? qvTakeXDataItems(chain) : Items{newText(kQvXDataAppName, qvFixedText<kAcadApp>())};
   // A save before this one left its blocks: they are made again.
   bool changed = takeBlocks(*this, items, version, false);
   BlockWriter out{items};
@@ -574,7 +574,7 @@ void QvDbMTextImpl::convertForVersion(QvDbObject* object, int context, int versi
     if (database() != nullptr && database()->appServices() != nullptr)
       database()->appServices()->warnCodeForObject(error.code(), object->objectId().handle(), QvString());
   }
-  QvResBufPtr chain = xdataToResBuf(kAcadApp, false);
+  QvResBufPtr chain = xdataToResBuf(qvFixedText<kAcadApp>(), false);
   if (!chain) {
     clearState(kQvOpenGraphicsModified);
     return;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 #include <utility>
 
 #include "kit/db/core/database/database_impl.h"
@@ -168,16 +169,17 @@ QvDbDictionaryPtr openNamed(QvDbDatabase& database, QvDbOpenMode mode) {
 // Stores the header's value of row unless the stored value (the absent one without an entry)
 // is the same; the variable, and the dictionary, are made only when a value is stored.
 void saveVariable(QvDbDatabase& database, QvDbDictionaryPtr& variables, const Row& row) {
-  if (qvHeldByAnotherClass(variables, row.name)) return;
+  const QvString name(row.name);  // made once for the look-ups below
+  if (qvHeldByAnotherClass(variables, name)) return;
   const Value header = row.get(database);
-  QvDbDictionaryVarPtr variable = qvOpenDictionaryVar(database, variables, row.name, kQvDbForRead);
+  QvDbDictionaryVarPtr variable = qvOpenDictionaryVar(database, variables, name, kQvDbForRead);
   Value current = row.absentValue();
   if (variable) readStored(*variable, row.form, current);
   if (sameValue(row.form, header, current)) return;
   if (variable)
     variable->upgradeToWrite();
   else
-    variable = qvOpenDictionaryVar(database, variables, row.name, kQvDbForWrite);
+    variable = qvOpenDictionaryVar(database, variables, name, kQvDbForWrite);
   writeStored(*variable, row.form, header);
 }
 
@@ -236,8 +238,9 @@ void keepPresent(QvDbDatabase& database, QvDbDictionaryPtr& variables, const Row
 constexpr const char16_t* kKeptPresent[] = {u"DIMASSOC", u"HIDETEXT", u"XCLIPFRAME"};
 
 const Row& rowNamed(const char16_t* name) {
+  const std::u16string_view wanted(name);
   for (const Row& row : kRows)
-    if (QvString(row.name) == name) return row;
+    if (wanted == row.name) return row;
   return kRows[0];
 }
 
