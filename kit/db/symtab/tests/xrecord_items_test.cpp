@@ -248,6 +248,56 @@ TEST_F(XrecordItems, CopyingItemsInTheirFormIsAppendingEachInTurn) {
   }
 }
 
+// Long seeded random runs of items (every kind, long texts plain or not, long runs of chunks and
+// whole numbers) rewrite in the other form as reading them as result buffers does, past any
+// room made for the rewritten bytes at once, and their pieces hold the same bytes.
+TEST_F(XrecordItems, LongRunsOfItemsRewriteAsResultBuffersReadThem) {
+  std::vector<QvXrecordBytes> kinds;
+  const QvXrecordBytes every = everyKindWide();
+  std::vector<QvXrecordItemPlace> places;
+  ASSERT_TRUE(qvXrecordItemPlaces(every, QvXrecordForm::kWide, places));
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    const std::size_t end = i + 1 < places.size() ? places[i + 1].offset : every.size();
+    kinds.emplace_back(every.begin() + places[i].offset, every.begin() + std::ptrdiff_t(end));
+  }
+  for (const std::uint64_t odd : {std::uint64_t(u'q'), std::uint64_t(0xE9)}) {
+    QvXrecordBytes text;
+    putBytes(text, 1, 2);
+    putBytes(text, 400, 2);
+    for (int i = 0; i < 400; ++i) putBytes(text, i == 397 ? odd : u'a' + i % 26, 2);
+    kinds.push_back(text);
+  }
+  QvXrecordBytes kept;
+  for (int i = 0; i < 30; ++i) {
+    wideItem(kept, 310 + i % 2, {255}, 1);
+    kept.resize(kept.size() + 255, std::uint8_t(i));
+  }
+  for (int i = 0; i < 30; ++i) wideItem(kept, 90, {std::uint64_t(i)}, 4);
+  kinds.push_back(kept);
+  std::mt19937 random(20270101);
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    QvXrecordBytes wide;
+    for (std::size_t count = 100 + random() % 400; count > 0; --count) {
+      const QvXrecordBytes& item = kinds[random() % kinds.size()];
+      wide.insert(wide.end(), item.begin(), item.end());
+    }
+    const QvXrecordBytes narrow = throughResBufs(wide, QvXrecordForm::kWide, QvXrecordForm::kNarrow);
+    const struct {
+      const QvXrecordBytes& items;
+      QvXrecordForm from, to;
+    } cases[] = {{wide, QvXrecordForm::kWide, QvXrecordForm::kNarrow},
+                 {narrow, QvXrecordForm::kNarrow, QvXrecordForm::kWide}};
+    for (const auto& c : cases) {
+      const QvXrecordBytes expected = throughResBufs(c.items, c.from, c.to);
+      ASSERT_EQ(qvXrecordConvertItems(c.items, c.from, c.to), expected);
+      QvXrecordBytes rewritten;
+      const std::vector<QvXrecordPiece> pieces = qvXrecordConvertPieces(c.items, c.from, c.to, rewritten);
+      ASSERT_EQ(qvXrecordJoinPieces(pieces, c.items, rewritten), expected);
+    }
+  }
+}
+
 // A whole number of 16 bits appended directly is the item a result buffer holding it appends,
 // in both forms.
 TEST_F(XrecordItems, ShortsAppendedDirectlyAreThoseAppendedFromResultBuffers) {
