@@ -1189,16 +1189,28 @@ QvResultCode qvXrecordItemsStatus(const QvXrecordBytes& bytes, QvXrecordForm for
 }
 
 void qvXrecordReadDxfItems(QvXrecordBytes& bytes, QvXrecordForm& form, QvDbDxfFiler& filer) {
-  // Room made at once for the items of most small xrecords, which saves the steps of growing
-  // the buffer from nothing.
-  constexpr std::size_t kFirstRoom = 128;
-  bytes.clear();
-  bytes.reserve(kFirstRoom);
-  DxfItemsReading reading(bytes, form, filer);
+  // The items are read into a buffer kept from read to read, grown to the largest items read
+  // up to a limit, and then copied into bytes at their size: an xrecord's buffer is made once,
+  // not grown step by step as its items come. Items beyond the limit keep the buffer they were
+  // read into.
+  constexpr std::size_t kKeptRoom = std::size_t(1) << 16;
+  thread_local QvXrecordBytes read;
+  read.clear();
+  const auto take = [&] {
+    if (read.size() > kKeptRoom) {
+      bytes = std::move(read);
+      read = QvXrecordBytes();
+    } else {
+      bytes.assign(read.begin(), read.end());
+    }
+  };
+  DxfItemsReading reading(read, form, filer);
   try {
     while (!filer.atSubclassDataEnd()) reading.appendItem(filer.nextGroupCode());
   } catch (...) {
     reading.widen();
+    take();
     throw;
   }
+  take();
 }
