@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <typeinfo>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -688,16 +689,25 @@ template <QvXrecordForm From, QvXrecordForm To>
   return at + kCodeSize + rule;
 }
 
-// A text of plain units (each 1 to 127, no backslash) appended in the narrow form marked with
-// codePage, as the items' rewriting from the wide form writes it.
+// A text of plain units (each 1 to 127, no backslash) appended as an item of code in the
+// narrow form marked with codePage, as the items' rewriting from the wide form writes it, room
+// made for the whole item at once; a text over 65,535 units appends nothing and raises 154.
 template <class Unit>
-void appendPlainNarrow(QvXrecordBytes& bytes, const Unit* units, std::size_t count, std::uint8_t codePage) {
+void appendPlainNarrowItem(QvXrecordBytes& bytes, int code, const Unit* units, std::size_t count, std::uint8_t codePage) {
   if (count > kMaxTextCount) qvRaise(eQvStringTooLong);
-  putLittleEndian(bytes, count, 2);
-  bytes.push_back(codePage);
   const std::size_t start = bytes.size();
-  bytes.resize(start + count);
-  for (std::size_t i = 0; i < count; ++i) bytes[start + i] = std::uint8_t(units[i]);
+  bytes.resize(start + kCodeSize + 3 + count);
+  std::uint8_t* const out = bytes.data() + start;
+  out[0] = std::uint8_t(code);
+  out[1] = std::uint8_t(code >> 8);
+  out[2] = std::uint8_t(count);
+  out[3] = std::uint8_t(count >> 8);
+  out[4] = codePage;
+  if constexpr (sizeof(Unit) == 1) {
+    if (count != 0) std::memcpy(out + kCodeSize + 3, units, count);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) out[kCodeSize + 3 + i] = std::uint8_t(units[i]);
+  }
 }
 
 bool isPlainUnits(const QvString& text) {
@@ -718,6 +728,24 @@ bool realsKeepTheirBits(const std::uint8_t* at, std::size_t size) {
   return true;
 }
 
+// The runs of chunks filer takes at once, none when it takes none. The cross-cast, which costs
+// as much as reading several items, is made once for each class of filer: an object of one
+// class holds its runs' part at the same place.
+QvXrecordChunkRuns* chunkRunsOf(QvDbDxfFiler& filer) {
+  struct Known {
+    const std::type_info* filerClass = nullptr;
+    bool takesRuns = false;
+    std::ptrdiff_t offset = 0;
+  };
+  thread_local Known known;
+  auto* const start = reinterpret_cast<char*>(&filer);
+  if (const std::type_info& filerClass = typeid(filer); known.filerClass == nullptr || *known.filerClass != filerClass) {
+    auto* const runs = dynamic_cast<QvXrecordChunkRuns*>(&filer);
+    known = {&filerClass, runs != nullptr, runs != nullptr ? reinterpret_cast<char*>(runs) - start : 0};
+  }
+  return known.takesRuns ? reinterpret_cast<QvXrecordChunkRuns*>(start + known.offset) : nullptr;
+}
+
 // Items read from a DXF file into bytes of form: the form of the file's version, kept narrow
 // while every value read is one both forms hold alike.
 class DxfItemsReading {
@@ -726,7 +754,7 @@ class DxfItemsReading {
       : bytes_(bytes),
         form_(form),
         filer_(filer),
-        runs_(dynamic_cast<QvXrecordChunkRuns*>(&filer)),
+        runs_(chunkRunsOf(filer)),
         codePage_(std::uint8_t(qvSystemServices()->systemCodePage())) {
     form_ = qvXrecordFormFor(filer.dwgVersion());
   }
@@ -763,11 +791,11 @@ class DxfItemsReading {
   // A plain text stays narrow; any other text is read into the wide form.
   void appendText(int code) {
     if (const std::optional<std::string_view> plain = filer_.plainTextBytes()) {
-      return appendCoded(bytes_, code, [&] { appendPlainNarrow(bytes_, plain->data(), plain->size(), codePage_); });
+      return appendPlainNarrowItem(bytes_, code, plain->data(), plain->size(), codePage_);
     }
     const QvString text = filer_.readStringValue();
     if (isPlainUnits(text)) {
-      return appendCoded(bytes_, code, [&] { appendPlainNarrow(bytes_, text.c_str(), std::size_t(text.length()), codePage_); });
+      return appendPlainNarrowItem(bytes_, code, text.c_str(), std::size_t(text.length()), codePage_);
     }
     widenBefore(bytes_.size());
     appendCoded(bytes_, code, [&] { ::appendText(bytes_, form_, text); });

@@ -20,7 +20,9 @@
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/tests/kit_test_support.h"
+#include "kit/db/symtab/xrec_dxf_filer.h"
 #include "kit/db/symtab/xrecord.h"
+#include "kit/db/symtab/xrecord_chunk_runs.h"
 
 namespace {
 
@@ -826,5 +828,60 @@ TEST_F(XrecordDwgItems, ItemsReadBackAreThoseWrittenAndDamagedCountsFail) {
       EXPECT_NE(code, eQvOk);
       if (d.improper) EXPECT_EQ(code, eQvObjectImproperlyRead);
     }
+  }
+}
+
+namespace {
+
+struct FilerPadding {
+  virtual ~FilerPadding() = default;
+  std::uint64_t padding[3] = {};
+};
+
+// An xrecord's filer that offers runs of chunks (taking none, counting the offers), its runs'
+// part placed after other bases: the part lies elsewhere than in the plain filer.
+class ChunkRunsFiler : public FilerPadding, public QvDbXrecDxfFiler, public QvXrecordChunkRuns {
+ public:
+  using QvDbXrecDxfFiler::QvDbXrecDxfFiler;
+  std::size_t appendChunkRun(QvXrecordBytes&, int) override {
+    ++offers;
+    return 0;
+  }
+  int offers = 0;
+};
+
+}  // namespace
+
+// Items read through filers of different classes one after another, one that takes runs of
+// chunks and one that does not, in either order: each reads every item, and the filer that
+// takes runs is offered those after each chunk.
+class XrecordDxfItems : public XrecordAudit {};
+
+TEST_F(XrecordDxfItems, ReadAlikeThroughFilersThatTakeChunkRunsOrNot) {
+  const QvDbXrecordPtr source = QvDbXrecord::newInstance();
+  {
+    QvStaticRxObject<QvDbXrecDxfFiler> out(source.get(), nullptr);
+    const std::uint8_t chunk[] = {1, 2, 3};
+    out.writeString(1, u"before");
+    out.writeBinaryChunk(310, chunk, 3);
+    out.writeBinaryChunk(310, chunk, 2);
+    out.writeInt16(70, 7);
+  }
+  const QvXrecordBytes expected = source->xrecordImpl()->items();
+  const auto read = [](QvDbDxfFiler& filer) {
+    QvXrecordBytes bytes;
+    QvXrecordForm form = QvXrecordForm::kNarrow;
+    qvXrecordReadDxfItems(bytes, form, filer);
+    return std::pair{bytes, form};
+  };
+  const std::pair wide{expected, QvXrecordForm::kWide};
+  for (const bool runsFirst : {true, false, true}) {
+    SCOPED_TRACE(runsFirst);
+    QvStaticRxObject<QvDbXrecDxfFiler> plain(source.get(), nullptr);
+    QvStaticRxObject<ChunkRunsFiler> runs(source.get(), nullptr);
+    if (runsFirst) EXPECT_EQ(read(runs), wide);
+    EXPECT_EQ(read(plain), wide);
+    if (!runsFirst) EXPECT_EQ(read(runs), wide);
+    EXPECT_EQ(runs.offers, 2);
   }
 }
