@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <typeinfo>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -440,28 +441,29 @@ std::uint32_t textUnitCount(std::uint32_t size, QvXrecordForm form) {
   return form == QvXrecordForm::kNarrow ? size - 3 : (size - 2) / 2;
 }
 
-// A plain text (isPlainText) of from (size bytes at at, a whole item's value) written at out
-// in to as appendText writes it, a narrow one marked with codePage (the system's), into
-// textValueSize bytes made room for and zeroed; false, out written in part, for a text that is
-// not plain. The text is copied and checked in one pass.
-bool writeIfPlainText(std::uint8_t* out, const std::uint8_t* at, std::uint32_t size, QvXrecordForm from,
-                      QvXrecordForm to, std::uint8_t codePage) {
-  const std::uint32_t first = from == QvXrecordForm::kNarrow ? 3 : 2;
-  const std::uint32_t step = from == QvXrecordForm::kNarrow ? 1 : 2;
-  const std::uint32_t count = textUnitCount(size, from);
-  const std::uint32_t head = to == QvXrecordForm::kNarrow ? 3 : 2;
-  const std::uint32_t width = to == QvXrecordForm::kWide ? 2 : 1;
-  // The count, the code page and the text (the high bytes of wide units left 0).
+// A plain text (isPlainText) of From (size bytes at at, a whole item's value) written at out
+// in To as appendText writes it, a narrow one marked with codePage (the system's), into
+// textValueSize bytes made room for (the high bytes of wide units written 0 too); false, out
+// written in part, for a text that is not plain. The text is copied and checked in one pass.
+template <QvXrecordForm From, QvXrecordForm To>
+[[gnu::always_inline]] inline bool writePlainTextIn(std::uint8_t* out, const std::uint8_t* at, std::uint32_t size,
+                                                    std::uint8_t codePage) {
+  constexpr std::uint32_t first = From == QvXrecordForm::kNarrow ? 3 : 2;
+  constexpr std::uint32_t step = From == QvXrecordForm::kNarrow ? 1 : 2;
+  constexpr std::uint32_t head = To == QvXrecordForm::kNarrow ? 3 : 2;
+  constexpr std::uint32_t width = To == QvXrecordForm::kWide ? 2 : 1;
+  const std::uint32_t count = textUnitCount(size, From);
+  // The count, the code page and the text.
   out[0] = std::uint8_t(count);
   out[1] = std::uint8_t(count >> 8);
-  if (to == QvXrecordForm::kNarrow) out[2] = codePage;
+  if constexpr (To == QvXrecordForm::kNarrow) out[2] = codePage;
   out += head;
   const std::uint8_t* in = at + first;
   // A byte or unit outside 1-127, or a backslash, marks the text as not plain.
   unsigned faults = 0;
   std::uint32_t i = 0;
 #if defined(__SSE2__)
-  if (step == 2 && width == 1) {
+  if constexpr (step == 2 && width == 1) {
     for (; i + kUnitBlock <= count && faults == 0; i += kUnitBlock) faults = narrowPlainUnits(in + 2 * i, out + i) ? 0 : 1;
     // The units left after the blocks, with those before them up to a block: the units taken
     // again narrow to the same bytes.
@@ -474,10 +476,23 @@ bool writeIfPlainText(std::uint8_t* out, const std::uint8_t* at, std::uint32_t s
   for (; i < count && faults == 0; ++i) {
     const std::uint8_t low = in[i * step];
     out[i * width] = low;
+    if constexpr (width == 2) out[i * width + 1] = 0;
     faults |= unsigned(std::uint8_t(low - 1) >= 0x7F) | unsigned(low == '\\');
-    if (step == 2) faults |= in[i * step + 1];
+    if constexpr (step == 2) faults |= in[i * step + 1];
   }
   return faults == 0;
+}
+
+// writePlainTextIn for forms known only when called.
+bool writeIfPlainText(std::uint8_t* out, const std::uint8_t* at, std::uint32_t size, QvXrecordForm from,
+                      QvXrecordForm to, std::uint8_t codePage) {
+  constexpr QvXrecordForm kNarrow = QvXrecordForm::kNarrow;
+  constexpr QvXrecordForm kWide = QvXrecordForm::kWide;
+  if (from == kWide)
+    return to == kNarrow ? writePlainTextIn<kWide, kNarrow>(out, at, size, codePage)
+                         : writePlainTextIn<kWide, kWide>(out, at, size, codePage);
+  return to == kNarrow ? writePlainTextIn<kNarrow, kNarrow>(out, at, size, codePage)
+                       : writePlainTextIn<kNarrow, kWide>(out, at, size, codePage);
 }
 
 // writeIfPlainText's text appended to bytes; a text that is not plain appends nothing and
@@ -554,8 +569,8 @@ template <class VisitItem, class VisitOwner>
 // binary chunks), and with wideTexts the texts of the wide form too (which a cursor copies
 // into the wide form as they are stored), up to the first other item or one that does not
 // read, which a cursor then takes on with the error it gives.
-std::size_t keptItemsLength(const CodeTable& table, const QvXrecordBytes& bytes, std::size_t at,
-                            bool wideTexts = false) {
+[[gnu::always_inline]] inline std::size_t keptItemsLength(const CodeTable& table, const QvXrecordBytes& bytes,
+                                                          std::size_t at, bool wideTexts = false) {
   const std::uint8_t* const data = bytes.data();
   const std::size_t size = bytes.size();
   std::size_t end = at;
@@ -580,41 +595,119 @@ std::size_t keptItemsLength(const CodeTable& table, const QvXrecordBytes& bytes,
   return end - at;
 }
 
-// The item at at of bytes rewritten from from in to (a narrow text marked with codePage) when
-// it is a text that reads whole and is plain, as a cursor appends it; answers the position
-// after it, or at when it is left to a cursor.
-std::size_t convertPlainText(QvXrecordBytes& converted, const CodeTable& table, const QvXrecordBytes& bytes,
-                             std::size_t at, QvXrecordForm from, QvXrecordForm to, std::uint8_t codePage) {
-  const std::uint8_t* const data = bytes.data();
-  const std::size_t size = bytes.size();
-  if (size - at < kCodeSize + 2) return at;
-  const int code = int(data[at]) | int(data[at + 1]) << 8;
-  if (code >= kRuledCodeCount || table.copies[std::size_t(code)] != ItemCopy::kText) return at;
-  const std::uint8_t* const value = data + at + kCodeSize;
-  const std::uint32_t count = std::uint32_t(value[0]) | std::uint32_t(value[1]) << 8;
-  const auto valueSize = std::uint32_t(textValueSize(count, from));
-  if (size - at - kCodeSize < valueSize) return at;
-  // The item's code and its text rewritten, room made for both at once.
-  const std::size_t mark = converted.size();
-  converted.resize(mark + kCodeSize + textValueSize(count, to));
-  std::uint8_t* const out = converted.data() + mark;
-  out[0] = data[at];
-  out[1] = data[at + 1];
-  if (writeIfPlainText(out + kCodeSize, value, valueSize, from, to, codePage)) return at + kCodeSize + valueSize;
-  converted.resize(mark);
-  return at;
+// The bytes qvXrecordConvertPieces rewrites, written at a pointer into room made ahead of
+// them a step at a time (zeroed once when made, not item by item) within the capacity
+// reserved first; the room left over is dropped at the end.
+class RewrittenRoom {
+ public:
+  RewrittenRoom(QvXrecordBytes& bytes, std::size_t capacity) : bytes_(bytes) { bytes_.reserve(capacity); }
+
+  std::size_t used() const { return used_; }
+  // Room for count bytes after the used ones.
+  [[gnu::always_inline]] std::uint8_t* room(std::size_t count) {
+    if (bytes_.size() - used_ < count) [[unlikely]] grow(count);
+    return bytes_.data() + used_;
+  }
+  // The next count bytes of the room taken.
+  void use(std::size_t count) { used_ += count; }
+  // The used bytes alone, for an append to them; resume takes what was appended.
+  QvXrecordBytes& exact() {
+    bytes_.resize(used_);
+    return bytes_;
+  }
+  void resume() { used_ = bytes_.size(); }
+  void finish() { bytes_.resize(used_); }
+
+ private:
+  // The room made at a time: a little more than most items take, and no more zeroed than the
+  // bytes written use, give or take a step.
+  static constexpr std::size_t kStep = 512;
+
+  void grow(std::size_t count) { bytes_.resize(used_ + std::max(count, kStep)); }
+
+  QvXrecordBytes& bytes_;
+  std::size_t used_ = 0;
+};
+
+// count bytes from from copied to to, the runs of a few small items (most of them under 16
+// bytes) without a call: two loads that overlap where count is not their width.
+[[gnu::always_inline]] inline void copyShort(std::uint8_t* to, const std::uint8_t* from, std::size_t count) {
+  const auto copyTwo = [&](auto width) {
+    using Word = decltype(width);
+    Word head;
+    Word tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + count - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + count - sizeof tail, &tail, sizeof tail);
+  };
+  if (count > 16) {
+    std::memcpy(to, from, count);
+  } else if (count >= 8) {
+    copyTwo(std::uint64_t());
+  } else if (count >= 4) {
+    copyTwo(std::uint32_t());
+  } else {
+    for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
+  }
 }
 
-// A text of plain units (each 1 to 127, no backslash) appended in the narrow form marked with
-// codePage, as the items' rewriting from the wide form writes it.
+// The item at at of the size bytes at data (its code code, rewritten as copy, of size rule
+// rule) written from From in To into out as a cursor appends it, when it is a plain text (a narrow one marked
+// with codePage), a bool or reals that read whole; answers the position after it, or at when
+// it is left to a cursor.
+template <QvXrecordForm From, QvXrecordForm To>
+[[gnu::always_inline]] inline std::size_t rewriteItem(RewrittenRoom& out, const std::uint8_t* data, std::size_t size,
+                                                      std::size_t at, int code, ItemCopy copy, std::uint8_t rule,
+                                                      std::uint8_t codePage) {
+  const std::uint8_t* const value = data + at + kCodeSize;
+  const std::size_t room = size - at - kCodeSize;
+  if (copy == ItemCopy::kText) {
+    if (room < 2) return at;
+    const std::uint32_t count = std::uint32_t(value[0]) | std::uint32_t(value[1]) << 8;
+    const auto valueSize = std::uint32_t(textValueSize(count, From));
+    if (room < valueSize) return at;
+    const std::size_t written = kCodeSize + textValueSize(count, To);
+    std::uint8_t* const o = out.room(written);
+    o[0] = std::uint8_t(code);
+    o[1] = std::uint8_t(code >> 8);
+    if (!writePlainTextIn<From, To>(o + kCodeSize, value, valueSize, codePage)) return at;
+    out.use(written);
+    return at + kCodeSize + valueSize;
+  }
+  if ((copy != ItemCopy::kBool && copy != ItemCopy::kReals) || room < rule) return at;
+  // The item as it is stored, with the bool or the reals then made what a read makes them.
+  std::uint8_t* const o = out.room(kCodeSize + rule);
+  std::memcpy(o, data + at, kCodeSize + rule);
+  if (copy == ItemCopy::kBool) {
+    o[kCodeSize] = o[kCodeSize] != 0 ? 1 : 0;
+  } else {
+    for (std::uint32_t offset = kCodeSize; offset < kCodeSize + rule; offset += 8)
+      if (saneReal(o + offset) == 0.0) std::memset(o + offset, 0, 8);
+  }
+  out.use(kCodeSize + rule);
+  return at + kCodeSize + rule;
+}
+
+// A text of plain units (each 1 to 127, no backslash) appended as an item of code in the
+// narrow form marked with codePage, as the items' rewriting from the wide form writes it, room
+// made for the whole item at once; a text over 65,535 units appends nothing and raises 154.
 template <class Unit>
-void appendPlainNarrow(QvXrecordBytes& bytes, const Unit* units, std::size_t count, std::uint8_t codePage) {
+void appendPlainNarrowItem(QvXrecordBytes& bytes, int code, const Unit* units, std::size_t count, std::uint8_t codePage) {
   if (count > kMaxTextCount) qvRaise(eQvStringTooLong);
-  putLittleEndian(bytes, count, 2);
-  bytes.push_back(codePage);
   const std::size_t start = bytes.size();
-  bytes.resize(start + count);
-  for (std::size_t i = 0; i < count; ++i) bytes[start + i] = std::uint8_t(units[i]);
+  bytes.resize(start + kCodeSize + 3 + count);
+  std::uint8_t* const out = bytes.data() + start;
+  out[0] = std::uint8_t(code);
+  out[1] = std::uint8_t(code >> 8);
+  out[2] = std::uint8_t(count);
+  out[3] = std::uint8_t(count >> 8);
+  out[4] = codePage;
+  if constexpr (sizeof(Unit) == 1) {
+    if (count != 0) std::memcpy(out + kCodeSize + 3, units, count);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) out[kCodeSize + 3 + i] = std::uint8_t(units[i]);
+  }
 }
 
 bool isPlainUnits(const QvString& text) {
@@ -635,6 +728,24 @@ bool realsKeepTheirBits(const std::uint8_t* at, std::size_t size) {
   return true;
 }
 
+// The runs of chunks filer takes at once, none when it takes none. The cross-cast, which costs
+// as much as reading several items, is made once for each class of filer: an object of one
+// class holds its runs' part at the same place.
+QvXrecordChunkRuns* chunkRunsOf(QvDbDxfFiler& filer) {
+  struct Known {
+    const std::type_info* filerClass = nullptr;
+    bool takesRuns = false;
+    std::ptrdiff_t offset = 0;
+  };
+  thread_local Known known;
+  auto* const start = reinterpret_cast<char*>(&filer);
+  if (const std::type_info& filerClass = typeid(filer); known.filerClass == nullptr || *known.filerClass != filerClass) {
+    auto* const runs = dynamic_cast<QvXrecordChunkRuns*>(&filer);
+    known = {&filerClass, runs != nullptr, runs != nullptr ? reinterpret_cast<char*>(runs) - start : 0};
+  }
+  return known.takesRuns ? reinterpret_cast<QvXrecordChunkRuns*>(start + known.offset) : nullptr;
+}
+
 // Items read from a DXF file into bytes of form: the form of the file's version, kept narrow
 // while every value read is one both forms hold alike.
 class DxfItemsReading {
@@ -643,7 +754,7 @@ class DxfItemsReading {
       : bytes_(bytes),
         form_(form),
         filer_(filer),
-        runs_(dynamic_cast<QvXrecordChunkRuns*>(&filer)),
+        runs_(chunkRunsOf(filer)),
         codePage_(std::uint8_t(qvSystemServices()->systemCodePage())) {
     form_ = qvXrecordFormFor(filer.dwgVersion());
   }
@@ -680,11 +791,11 @@ class DxfItemsReading {
   // A plain text stays narrow; any other text is read into the wide form.
   void appendText(int code) {
     if (const std::optional<std::string_view> plain = filer_.plainTextBytes()) {
-      return appendCoded(bytes_, code, [&] { appendPlainNarrow(bytes_, plain->data(), plain->size(), codePage_); });
+      return appendPlainNarrowItem(bytes_, code, plain->data(), plain->size(), codePage_);
     }
     const QvString text = filer_.readStringValue();
     if (isPlainUnits(text)) {
-      return appendCoded(bytes_, code, [&] { appendPlainNarrow(bytes_, text.c_str(), std::size_t(text.length()), codePage_); });
+      return appendPlainNarrowItem(bytes_, code, text.c_str(), std::size_t(text.length()), codePage_);
     }
     widenBefore(bytes_.size());
     appendCoded(bytes_, code, [&] { ::appendText(bytes_, form_, text); });
@@ -963,46 +1074,70 @@ constexpr std::size_t kRewrittenRoom = std::size_t(1) << 16;
 // The shortest run of kept items that qvXrecordConvertPieces leaves where it is.
 constexpr std::size_t kKeptPieceLength = 256;
 
+namespace {
+
+// qvXrecordConvertPieces between two forms that differ, into pieces (empty) and rewritten
+// (empty).
+template <QvXrecordForm From, QvXrecordForm To>
+void convertPieces(std::vector<QvXrecordPiece>& pieces, const QvXrecordBytes& bytes, QvXrecordBytes& rewritten) {
+  const CodeTable& table = codeTable();
+  const auto codePage = std::uint8_t(To == QvXrecordForm::kNarrow ? qvSystemServices()->systemCodePage() : 0);
+  // Capacity for the rewritten bytes made once, as much as the items take and an eighth more
+  // (for texts that grow) up to a limit: the limit keeps large items, most of them kept runs,
+  // from asking for room they do not use.
+  RewrittenRoom out(rewritten, std::min(bytes.size() + bytes.size() / 8 + 16, kRewrittenRoom));
+  // The bytes rewritten since the last kept run become a piece of their own.
+  std::size_t pending = 0;
+  const auto endRewritten = [&] {
+    if (out.used() > pending) pieces.push_back({true, pending, out.used() - pending});
+    pending = out.used();
+  };
+  const std::uint8_t* const data = bytes.data();
+  const std::size_t size = bytes.size();
+  for (std::size_t at = 0; at < size;) {
+    // A short run is copied among the rewritten bytes: a piece of its own costs more to write.
+    const std::size_t run = keptItemsLength(table, bytes, at);
+    if (run >= kKeptPieceLength) {
+      endRewritten();
+      pieces.push_back({false, at, run});
+    } else if (run != 0) {
+      copyShort(out.room(run), data + at, run);
+      out.use(run);
+    }
+    at += run;
+    if (at == size) break;
+    std::size_t end = at;
+    if (size - at >= kCodeSize) {
+      const int code = int(data[at]) | int(data[at + 1]) << 8;
+      if (code < kRuledCodeCount)
+        end = rewriteItem<From, To>(out, data, size, at, code, table.copies[std::size_t(code)],
+                                    table.sizeRules[std::size_t(code)], codePage);
+    }
+    if (end == at) {
+      QvXrecordItemCursor cursor(&bytes, From, std::uint32_t(at));
+      cursor.appendCurrentAndNext(out.exact(), To);
+      out.resume();
+      end = cursor.position();
+    }
+    at = end;
+  }
+  out.finish();
+  endRewritten();
+}
+
+}  // namespace
+
 std::vector<QvXrecordPiece> qvXrecordConvertPieces(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to,
                                                    QvXrecordBytes& rewritten) {
   rewritten.clear();
   std::vector<QvXrecordPiece> pieces;
   if (from == to) {
     if (!bytes.empty()) pieces.push_back({false, 0, bytes.size()});
-    return pieces;
+  } else if (from == QvXrecordForm::kWide) {
+    convertPieces<QvXrecordForm::kWide, QvXrecordForm::kNarrow>(pieces, bytes, rewritten);
+  } else {
+    convertPieces<QvXrecordForm::kNarrow, QvXrecordForm::kWide>(pieces, bytes, rewritten);
   }
-  const CodeTable& table = codeTable();
-  const auto codePage = std::uint8_t(to == QvXrecordForm::kNarrow ? qvSystemServices()->systemCodePage() : 0);
-  // Room for the rewritten bytes made once, as much as the items take up to a limit: items
-  // narrowed take no more, and the limit keeps large items, most of them kept runs, from
-  // asking for room they do not use.
-  rewritten.reserve(std::min(bytes.size(), kRewrittenRoom));
-  // The bytes rewritten since the last kept run become a piece of their own.
-  std::size_t pending = 0;
-  const auto endRewritten = [&] {
-    if (rewritten.size() > pending) pieces.push_back({true, pending, rewritten.size() - pending});
-    pending = rewritten.size();
-  };
-  for (std::size_t at = 0; at < bytes.size();) {
-    // A short run is copied among the rewritten bytes: a piece of its own costs more to write.
-    const std::size_t run = keptItemsLength(table, bytes, at);
-    if (run >= kKeptPieceLength) {
-      endRewritten();
-      pieces.push_back({false, at, run});
-    } else {
-      rewritten.insert(rewritten.end(), bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + run));
-    }
-    at += run;
-    if (at == bytes.size()) break;
-    if (const std::size_t end = convertPlainText(rewritten, table, bytes, at, from, to, codePage); end != at) {
-      at = end;
-      continue;
-    }
-    QvXrecordItemCursor cursor(&bytes, from, std::uint32_t(at));
-    cursor.appendCurrentAndNext(rewritten, to);
-    at = cursor.position();
-  }
-  endRewritten();
   return pieces;
 }
 
@@ -1082,16 +1217,28 @@ QvResultCode qvXrecordItemsStatus(const QvXrecordBytes& bytes, QvXrecordForm for
 }
 
 void qvXrecordReadDxfItems(QvXrecordBytes& bytes, QvXrecordForm& form, QvDbDxfFiler& filer) {
-  // Room made at once for the items of most small xrecords, which saves the steps of growing
-  // the buffer from nothing.
-  constexpr std::size_t kFirstRoom = 128;
-  bytes.clear();
-  bytes.reserve(kFirstRoom);
-  DxfItemsReading reading(bytes, form, filer);
+  // The items are read into a buffer kept from read to read, grown to the largest items read
+  // up to a limit, and then copied into bytes at their size: an xrecord's buffer is made once,
+  // not grown step by step as its items come. Items beyond the limit keep the buffer they were
+  // read into.
+  constexpr std::size_t kKeptRoom = std::size_t(1) << 16;
+  thread_local QvXrecordBytes read;
+  read.clear();
+  const auto take = [&] {
+    if (read.size() > kKeptRoom) {
+      bytes = std::move(read);
+      read = QvXrecordBytes();
+    } else {
+      bytes.assign(read.begin(), read.end());
+    }
+  };
+  DxfItemsReading reading(read, form, filer);
   try {
     while (!filer.atSubclassDataEnd()) reading.appendItem(filer.nextGroupCode());
   } catch (...) {
     reading.widen();
+    take();
     throw;
   }
+  take();
 }

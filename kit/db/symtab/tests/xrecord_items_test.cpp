@@ -20,7 +20,9 @@
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/tests/kit_test_support.h"
+#include "kit/db/symtab/xrec_dxf_filer.h"
 #include "kit/db/symtab/xrecord.h"
+#include "kit/db/symtab/xrecord_chunk_runs.h"
 
 namespace {
 
@@ -244,6 +246,56 @@ TEST_F(XrecordItems, CopyingItemsInTheirFormIsAppendingEachInTurn) {
       }
       if (round % 4 == 3 && !run.empty()) run.resize(random() % run.size());
       EXPECT_TRUE(compare(run, form)) << round;
+    }
+  }
+}
+
+// Long seeded random runs of items (every kind, long texts plain or not, long runs of chunks and
+// whole numbers) rewrite in the other form as reading them as result buffers does, past any
+// room made for the rewritten bytes at once, and their pieces hold the same bytes.
+TEST_F(XrecordItems, LongRunsOfItemsRewriteAsResultBuffersReadThem) {
+  std::vector<QvXrecordBytes> kinds;
+  const QvXrecordBytes every = everyKindWide();
+  std::vector<QvXrecordItemPlace> places;
+  ASSERT_TRUE(qvXrecordItemPlaces(every, QvXrecordForm::kWide, places));
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    const std::size_t end = i + 1 < places.size() ? places[i + 1].offset : every.size();
+    kinds.emplace_back(every.begin() + places[i].offset, every.begin() + std::ptrdiff_t(end));
+  }
+  for (const std::uint64_t odd : {std::uint64_t(u'q'), std::uint64_t(0xE9)}) {
+    QvXrecordBytes text;
+    putBytes(text, 1, 2);
+    putBytes(text, 400, 2);
+    for (int i = 0; i < 400; ++i) putBytes(text, i == 397 ? odd : u'a' + i % 26, 2);
+    kinds.push_back(text);
+  }
+  QvXrecordBytes kept;
+  for (int i = 0; i < 30; ++i) {
+    wideItem(kept, 310 + i % 2, {255}, 1);
+    kept.resize(kept.size() + 255, std::uint8_t(i));
+  }
+  for (int i = 0; i < 30; ++i) wideItem(kept, 90, {std::uint64_t(i)}, 4);
+  kinds.push_back(kept);
+  std::mt19937 random(20270101);
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    QvXrecordBytes wide;
+    for (std::size_t count = 100 + random() % 400; count > 0; --count) {
+      const QvXrecordBytes& item = kinds[random() % kinds.size()];
+      wide.insert(wide.end(), item.begin(), item.end());
+    }
+    const QvXrecordBytes narrow = throughResBufs(wide, QvXrecordForm::kWide, QvXrecordForm::kNarrow);
+    const struct {
+      const QvXrecordBytes& items;
+      QvXrecordForm from, to;
+    } cases[] = {{wide, QvXrecordForm::kWide, QvXrecordForm::kNarrow},
+                 {narrow, QvXrecordForm::kNarrow, QvXrecordForm::kWide}};
+    for (const auto& c : cases) {
+      const QvXrecordBytes expected = throughResBufs(c.items, c.from, c.to);
+      ASSERT_EQ(qvXrecordConvertItems(c.items, c.from, c.to), expected);
+      QvXrecordBytes rewritten;
+      const std::vector<QvXrecordPiece> pieces = qvXrecordConvertPieces(c.items, c.from, c.to, rewritten);
+      ASSERT_EQ(qvXrecordJoinPieces(pieces, c.items, rewritten), expected);
     }
   }
 }
@@ -776,5 +828,60 @@ TEST_F(XrecordDwgItems, ItemsReadBackAreThoseWrittenAndDamagedCountsFail) {
       EXPECT_NE(code, eQvOk);
       if (d.improper) EXPECT_EQ(code, eQvObjectImproperlyRead);
     }
+  }
+}
+
+namespace {
+
+struct FilerPadding {
+  virtual ~FilerPadding() = default;
+  std::uint64_t padding[3] = {};
+};
+
+// An xrecord's filer that offers runs of chunks (taking none, counting the offers), its runs'
+// part placed after other bases: the part lies elsewhere than in the plain filer.
+class ChunkRunsFiler : public FilerPadding, public QvDbXrecDxfFiler, public QvXrecordChunkRuns {
+ public:
+  using QvDbXrecDxfFiler::QvDbXrecDxfFiler;
+  std::size_t appendChunkRun(QvXrecordBytes&, int) override {
+    ++offers;
+    return 0;
+  }
+  int offers = 0;
+};
+
+}  // namespace
+
+// Items read through filers of different classes one after another, one that takes runs of
+// chunks and one that does not, in either order: each reads every item, and the filer that
+// takes runs is offered those after each chunk.
+class XrecordDxfItems : public XrecordAudit {};
+
+TEST_F(XrecordDxfItems, ReadAlikeThroughFilersThatTakeChunkRunsOrNot) {
+  const QvDbXrecordPtr source = QvDbXrecord::newInstance();
+  {
+    QvStaticRxObject<QvDbXrecDxfFiler> out(source.get(), nullptr);
+    const std::uint8_t chunk[] = {1, 2, 3};
+    out.writeString(1, u"before");
+    out.writeBinaryChunk(310, chunk, 3);
+    out.writeBinaryChunk(310, chunk, 2);
+    out.writeInt16(70, 7);
+  }
+  const QvXrecordBytes expected = source->xrecordImpl()->items();
+  const auto read = [](QvDbDxfFiler& filer) {
+    QvXrecordBytes bytes;
+    QvXrecordForm form = QvXrecordForm::kNarrow;
+    qvXrecordReadDxfItems(bytes, form, filer);
+    return std::pair{bytes, form};
+  };
+  const std::pair wide{expected, QvXrecordForm::kWide};
+  for (const bool runsFirst : {true, false, true}) {
+    SCOPED_TRACE(runsFirst);
+    QvStaticRxObject<QvDbXrecDxfFiler> plain(source.get(), nullptr);
+    QvStaticRxObject<ChunkRunsFiler> runs(source.get(), nullptr);
+    if (runsFirst) EXPECT_EQ(read(runs), wide);
+    EXPECT_EQ(read(plain), wide);
+    if (!runsFirst) EXPECT_EQ(read(runs), wide);
+    EXPECT_EQ(runs.offers, 2);
   }
 }
