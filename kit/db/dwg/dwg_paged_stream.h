@@ -35,6 +35,9 @@ class QvDwgPagedStream : public QvStreamBuf {
     position_ += take;
     return {heldBytes_ == nullptr ? nullptr : heldBytes_ + within, take};
   }
+  // Moves the position back count bytes, at most those of the run taken last: its part stays
+  // held, so that taking them again reads them in place once more.
+  void unread(std::uint32_t count) { position_ -= count; }
 
  protected:
   // The part of the section holding offset: where it ends, and its bytes from offset on
