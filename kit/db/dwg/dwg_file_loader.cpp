@@ -470,7 +470,7 @@ QvDwgFileLoader::RecordSize QvDwgFileLoader::readObjectSize(std::uint64_t offset
     // seekChecked on the section itself, which then stands at the offset.
     const std::uint64_t length = paged_->length();
     if (offset > length) needsRecovery();
-    paged_->seek(std::int64_t(offset), kQvSeekFromStart);
+    paged_->moveTo(offset);
     left = length - offset;
   } else {
     seekChecked(offset);
