@@ -470,7 +470,7 @@ QvDwgFileLoader::RecordSize QvDwgFileLoader::readObjectSize(std::uint64_t offset
     // seekChecked on the section itself, which then stands at the offset.
     const std::uint64_t length = paged_->length();
     if (offset > length) needsRecovery();
-    paged_->seek(std::int64_t(offset), kQvSeekFromStart);
+    paged_->moveTo(offset);
     left = length - offset;
   } else {
     seekChecked(offset);
@@ -478,21 +478,34 @@ QvDwgFileLoader::RecordSize QvDwgFileLoader::readObjectSize(std::uint64_t offset
   }
   crc_->setCheckValue(kQvDwgSectionCrcSeed);
   const bool wide = dwgVersion() >= kQvDwgVersionR2010Early;
-  // The bytes of the sizes, kept for the check value.
+  // The bytes of the sizes, kept for the check value: in a section whose part holding the
+  // record's start holds as many bytes as the sizes may take, read there in place (inPlace of
+  // them taken); else copied out into read.
   std::uint8_t read[2 * 5 + 10];
-  std::uint32_t used = 0;
+  const std::uint8_t* bytes = read;
+  std::uint32_t used = 0, inPlace = 0;
+  if (paged_ != nullptr && left != 0) {
+    const auto most = std::uint32_t(std::min<std::uint64_t>(left, sizeof read));
+    const QvDwgPagedStream::Run run = paged_->takeRun(most);
+    if (run.bytes != nullptr && run.count == most) {
+      bytes = run.bytes;
+      inPlace = run.count;
+    } else {
+      paged_->unread(run.count);
+    }
+  }
   const auto take = [&](std::uint32_t count) {
     if (count > left) needsRecovery();
     left -= count;
-    readRecordBytes(read + used, count);
+    if (inPlace == 0) readRecordBytes(read + used, count);
     used += count;
-    return read + used - count;
+    return bytes + used - count;
   };
   std::uint64_t size = 0;
   for (int word = 0, shift = 0;; ++word, shift += 15) {
     if (word == (wide ? 5 : 2)) needsRecovery();
-    const std::uint8_t* bytes = take(2);
-    const std::uint32_t part = std::uint32_t(bytes[0] | (bytes[1] << 8));
+    const std::uint8_t* at = take(2);
+    const std::uint32_t part = std::uint32_t(at[0] | (at[1] << 8));
     size |= std::uint64_t(part & 0x7FFF) << shift;
     if ((part & 0x8000) == 0) break;
   }
@@ -503,8 +516,10 @@ QvDwgFileLoader::RecordSize QvDwgFileLoader::readObjectSize(std::uint64_t offset
     handleBits |= std::uint64_t(b & 0x7F) << shift;
     if ((b & 0x80) == 0) break;
   }
+  // The section stands right behind the sizes.
+  if (inPlace != 0) paged_->unread(inPlace - used);
   if (size > kMaxRecordBytes || handleBits > size * 8 || size + 2 > left) needsRecovery();
-  if (checked) crc_->setCheckValue(qvCrc16(kQvDwgSectionCrcSeed, read, used));
+  if (checked) crc_->setCheckValue(qvCrc16(kQvDwgSectionCrcSeed, bytes, used));
   return {size, handleBits};
 }
 

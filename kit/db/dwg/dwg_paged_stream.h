@@ -14,6 +14,8 @@ class QvDwgPagedStream : public QvStreamBuf {
   bool isEof() override { return position_ >= length(); }
   std::uint64_t position() override { return position_; }
   void rewind() override { position_ = 0; }
+  // Moves to offset, which the caller has found to be at most the length (seek, unchecked).
+  void moveTo(std::uint64_t offset) { position_ = offset; }
   // 5 for an origin other than 0, 1, 2; 46 for a target outside 0 to the length.
   std::uint64_t seek(std::int64_t offset, int origin) override;
   // 46 past the length; the file form's page failures otherwise.
@@ -35,6 +37,9 @@ class QvDwgPagedStream : public QvStreamBuf {
     position_ += take;
     return {heldBytes_ == nullptr ? nullptr : heldBytes_ + within, take};
   }
+  // Moves the position back count bytes, at most those of the run taken last: its part stays
+  // held, so that taking them again reads them in place once more.
+  void unread(std::uint32_t count) { position_ -= count; }
 
  protected:
   // The part of the section holding offset: where it ends, and its bytes from offset on

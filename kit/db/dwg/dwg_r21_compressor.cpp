@@ -295,7 +295,12 @@ class Expander {
   std::size_t match(std::uint8_t opcode, bool afterLiterals) {
     std::size_t length = 0, distance = 0;
     std::uint8_t last = 0;
-    if (opcode < 0x10 || (opcode >= 0xF0 && !afterLiterals)) {
+    // The forms by how often they come: the two-byte one first.
+    if (opcode >= 0x30 && (opcode < 0xF0 || afterLiterals)) {
+      last = next<kChecked>();
+      length = opcode >> 4;
+      distance = (opcode & 0x0Fu) + 16u * (last >> 3) + 1;
+    } else if (opcode >= 0x30 || opcode < 0x10) {
       const std::uint8_t b1 = next<kChecked>();
       last = next<kChecked>();
       length = (opcode & 0x0Fu) + 19 + ((last & 0x80) ? 16 : 0);
@@ -310,15 +315,11 @@ class Expander {
       last = next<kChecked>();
       length = (opcode & 7u) + (last & 0xF8u);
       distance = b1 + 256u * b2;
-    } else if (opcode < 0x30) {
+    } else {
       const std::uint8_t b1 = next<kChecked>(), b2 = next<kChecked>(), b3 = next<kChecked>();
       last = next<kChecked>();
       length = (opcode & 7u) + 8u * b3 + 2048u * (last >> 3) + 256;
       distance = b1 + 256u * b2 + 1;
-    } else {
-      last = next<kChecked>();
-      length = opcode >> 4;
-      distance = (opcode & 0x0Fu) + 16u * (last >> 3) + 1;
     }
     if (length != 0) {
       if (distance == 0 || distance > std::size_t(out_ - outStart_) || length > room()) invalid();

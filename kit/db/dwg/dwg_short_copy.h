@@ -63,6 +63,24 @@ inline void qvDwgCopyShort(std::uint8_t* out, const std::uint8_t* in, std::size_
   }
 }
 
+// Copies count bytes from in to out as qvDwgCopyShort does, the ranges apart, shorter counts
+// tested first: most matches are 3 to 8 bytes long.
+inline void qvDwgCopyApart(std::uint8_t* out, const std::uint8_t* in, std::size_t count) {
+  if (count > 16) return qvDwgCopyShort(out, in, count);
+  if (count >= 8) {
+    __builtin_memcpy(out, in, 8);
+    __builtin_memcpy(out + count - 8, in + count - 8, 8);
+  } else if (count >= 4) {
+    __builtin_memcpy(out, in, 4);
+    __builtin_memcpy(out + count - 4, in + count - 4, 4);
+  } else if (count >= 2) {
+    __builtin_memcpy(out, in, 2);
+    __builtin_memcpy(out + count - 2, in + count - 2, 2);
+  } else if (count == 1) {
+    out[0] = in[0];
+  }
+}
+
 // Copies a match: length bytes from distance (at least 1) bytes back in the output. Where the
 // match reaches into what it writes it repeats its first distance bytes: one byte repeated
 // fills; a shorter repeat than eight bytes writes its first multiple of eight or more a byte a
@@ -72,7 +90,7 @@ inline void qvDwgCopyShort(std::uint8_t* out, const std::uint8_t* in, std::size_
 // back from them are the match's own (else the rest a byte a step).
 inline void qvDwgCopyMatch(std::uint8_t* out, std::size_t distance, std::size_t length) {
   const std::uint8_t* from = out - distance;
-  if (distance >= length) return qvDwgCopyShort(out, from, length);
+  if (distance >= length) return qvDwgCopyApart(out, from, length);
   if (distance == 1) {
     std::memset(out, *from, length);
     return;

@@ -11,6 +11,19 @@
 #include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 
+namespace {
+
+// Fills the entries of a table of 256 whose entries 0 (zero) and of single bits (1, 2, 4 ... 128)
+// are set: entry bit + v, for v below bit, becomes the sum (sum(a, b)) of the entries of bit
+// and of v.
+template <class T, class Sum>
+void fillFromBits(T* table, Sum&& sum) {
+  for (unsigned bit = 2; bit < 256; bit <<= 1)
+    for (unsigned v = 1; v < bit; ++v) table[bit + v] = sum(table[bit], table[v]);
+}
+
+}  // namespace
+
 QvReedSolomonCoder::QvReedSolomonCoder(unsigned fieldPolynomial, int t) : t_(t) {
   if (t < 1 || t > 127 || fieldPolynomial < 0x100 || fieldPolynomial > 0x1FF) throw QvError(eQvInvalidInput);
   unsigned x = 1;
@@ -29,14 +42,22 @@ QvReedSolomonCoder::QvReedSolomonCoder(unsigned fieldPolynomial, int t) : t_(t) 
       generator_[std::size_t(i)] = generator_[std::size_t(i - 1)] ^ multiply(generator_[std::size_t(i)], r);
     generator_[0] = multiply(generator_[0], r);
   }
+  // Every table below maps a byte linearly (over the bits): entry v is the sum of the entries
+  // of v's bits, so only the entries of single bits are multiplied out.
   timesRoot_.resize(256 * checkSize());
-  for (std::size_t s = 0; s < checkSize(); ++s)
-    for (unsigned v = 0; v < 256; ++v) timesRoot_[256 * s + v] = multiply(std::uint8_t(v), exp_[s + 1]);
+  for (std::size_t s = 0; s < checkSize(); ++s) {
+    std::uint8_t* row = timesRoot_.data() + 256 * s;
+    for (unsigned bit = 1; bit < 256; bit <<= 1) row[bit] = multiply(std::uint8_t(bit), exp_[s + 1]);
+    fillFromBits(row, [](std::uint8_t a, std::uint8_t b) { return std::uint8_t(a ^ b); });
+  }
   if (checkSize() == 16) {
     timesGenerator_.resize(256);
-    for (unsigned f = 0; f < 256; ++f)
+    for (unsigned bit = 1; bit < 256; bit <<= 1)
       for (std::size_t i = 0; i < checkSize(); ++i)
-        timesGenerator_[f][i / 8] |= std::uint64_t(multiply(std::uint8_t(f), generator_[i])) << (8 * (i % 8));
+        timesGenerator_[bit][i / 8] |= std::uint64_t(multiply(std::uint8_t(bit), generator_[i])) << (8 * (i % 8));
+    fillFromBits(timesGenerator_.data(), [](const std::array<std::uint64_t, 2>& a, const std::array<std::uint64_t, 2>& b) {
+      return std::array<std::uint64_t, 2>{a[0] ^ b[0], a[1] ^ b[1]};
+    });
   }
   if (checkSize() == 4) {
     fourSteps_.resize(4 * 256);
@@ -49,9 +70,10 @@ QvReedSolomonCoder::QvReedSolomonCoder(unsigned fieldPolynomial, int t) : t_(t) 
         for (std::size_t i = 3; i > 0; --i) power[i] = power[i - 1] ^ multiply(top, generator_[i]);
         power[0] = multiply(top, generator_[0]);
       }
-      for (unsigned v = 0; v < 256; ++v)
-        for (std::size_t i = 0; i < 4; ++i)
-          fourSteps_[256 * j + v] |= std::uint32_t(multiply(std::uint8_t(v), power[i])) << (8 * i);
+      std::uint32_t* row = fourSteps_.data() + 256 * j;
+      for (unsigned bit = 1; bit < 256; bit <<= 1)
+        for (std::size_t i = 0; i < 4; ++i) row[bit] |= std::uint32_t(multiply(std::uint8_t(bit), power[i])) << (8 * i);
+      fillFromBits(row, [](std::uint32_t a, std::uint32_t b) { return a ^ b; });
     }
   }
 }

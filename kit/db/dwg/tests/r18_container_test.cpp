@@ -190,7 +190,8 @@ TEST(DwgR18ContainerTest, EverySectionOfTheCorpusFilesReadsToItsSizeWithEveryPag
 
 // Reads that jump between pages (back, forth, across page ends, inside the page read last)
 // give the bytes a reading from the start gives; runs taken in place give the same bytes and
-// end where the part ends (a page, or the zeros after the last page).
+// end where the part ends (a page, or the zeros after the last page), and bytes of a run given
+// back are taken again from the same place.
 TEST(DwgR18ContainerTest, ReadsInAnyOrderGiveTheBytesOfTheWholeSection) {
   for (const char* name : kR18CorpusFiles) {
     SCOPED_TRACE(name);
@@ -226,6 +227,13 @@ TEST(DwgR18ContainerTest, ReadsInAnyOrderGiveTheBytesOfTheWholeSection) {
         const R18FileBytes expected(whole.begin() + std::ptrdiff_t(at), whole.begin() + std::ptrdiff_t(at + run.count));
         EXPECT_EQ(run.bytes == nullptr ? R18FileBytes(run.count, 0) : R18FileBytes(run.bytes, run.bytes + run.count),
                   expected);
+        // Its last bytes given back, they are taken again in place from where they begin.
+        const std::uint32_t back = std::uint32_t(random() % run.count) + 1;
+        section->unread(back);
+        EXPECT_EQ(section->position(), at + run.count - back);
+        const QvDwgPagedStream::Run again = section->takeRun(back);
+        ASSERT_EQ(again.count, back);
+        EXPECT_EQ(again.bytes, run.bytes == nullptr ? nullptr : run.bytes + (run.count - back));
       }
       section->seek(0, kQvSeekFromEnd);
       EXPECT_EQ(r18CodeOf([&] { section->takeRun(1); }), 46u);
