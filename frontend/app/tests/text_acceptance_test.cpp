@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/app/tests/program_run.h"
+#include "frontend/app/tests/raster_ink.h"
 #include "frontend/pdf/tests/pdf_test_support.h"
 #include "tests/support/test_paths.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/gs/base_view.h"
+#include "kit/gs/gs_cache.h"
 #include "kit/gs/tests/gs_fixture.h"
 #include "kit/rx/tests/kit_test_support.h"
 

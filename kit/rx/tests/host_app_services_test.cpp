@@ -12,6 +12,7 @@
 // database is linked).
 #include "kit/db/core/ids/object_id.h"
 #include "kit/rx/class_registration.h"
+#include "kit/rx/file_buf.h"
 #include "kit/rx/file_path.h"
 #include "kit/rx/font_map.h"
 #include "kit/rx/rx_messages.h"

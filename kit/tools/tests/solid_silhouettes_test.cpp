@@ -8,6 +8,7 @@
 
 #include "kit/db/blocks/drawing_context.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/gs/tests/gs_fixture.h"
 #include "kit/host/kit_entry_points.h"

@@ -28,6 +28,7 @@
 #include "toolkit/dwg/detail/r12_readers.h"
 #include "toolkit/dwg/detail/table_readers.h"
 #include "toolkit/dwg/tests/file_test_support.h"
+#include "toolkit/core/entity_records.h"
 
 namespace {
 

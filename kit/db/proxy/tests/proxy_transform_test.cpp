@@ -10,6 +10,7 @@
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/dxf/dxf_text_filer.h"
 #include "kit/db/dxf/tests/dxf_filer_test_support.h"
+#include "kit/db/entities/entity_messages.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/proxy/graphics_stream_replay.h"

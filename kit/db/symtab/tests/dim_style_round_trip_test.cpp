@@ -10,6 +10,7 @@
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/tests/dim_style_fixture.h"
 #include "kit/db/core/database/db_services.h"
+#include "kit/rx/host_app_services.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "kit/ge/line3d.h"
 #include "kit/ge/nurb_curve.h"
 #include "kit/modeler/acis/acis_shape_text.h"
+#include "kit/modeler/acis/acis_surface_defs.h"
 #include "kit/modeler/acis/acis_topology.h"
 #include "kit/modeler/acis/tests/acis_test_support.h"
 
