@@ -5,13 +5,8 @@
 #include <memory>
 #include <optional>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define MIREVAL_LEAK_CHECKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MIREVAL_LEAK_CHECKS 1
-#endif
-#endif
+#include "common/processor/leak_checks.h"
+
 #ifdef MIREVAL_LEAK_CHECKS
 // fontconfig's configuration is the program's, kept until the process ends, and fontconfig loses
 // a few bytes while it parses its files (seen with 2.14, when its cache is made): neither is
