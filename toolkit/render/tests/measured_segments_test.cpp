@@ -90,6 +90,16 @@ class MeasuredSegments : public CurrentEntityTest {
   }
 };
 
+// The layouts each case is drawn in beside model space: paper space's two viewports (with
+// record 0 skipped or not) and paper space itself.
+struct MeasuredLayout {
+  const char* name;
+  uint64_t skipMask;
+  bool paperSpace;
+};
+constexpr MeasuredLayout layouts[] = {
+    {"viewports", 0, false}, {"viewports, record 0 skipped", 1, false}, {"paper space", 0, true}};
+
 TEST_F(MeasuredSegments, TheBoundsAreThoseOfTheClippedSegments) {
   const struct {
     const char* name;
@@ -106,11 +116,6 @@ TEST_F(MeasuredSegments, TheBoundsAreThoseOfTheClippedSegments) {
       {"an end past the largest double once projected", {{{1.5e308, 0, 0}, {1.5e308, 10, 1e308}}}},
       {"raised ends", {{{10, 10, 40}, {20, 30, -7}}}},
   };
-  const struct {
-    const char* name;
-    uint64_t skipMask;
-    bool paperSpace;
-  } layouts[] = {{"viewports", 0, false}, {"viewports, record 0 skipped", 1, false}, {"paper space", 0, true}};
   const struct {
     const char* name;
     int16_t interval;
@@ -245,11 +250,6 @@ TEST_F(MeasuredPolylines, TheBoundsAreThoseOfTheClippedSegments) {
       {"a closed polyline of arcs inside the bounds before it",
        {{{{-100, -100}, {1100, 1100}}}, {{{200, 200, 0.6}, {800, 200, 1.0}, {800, 800, 0.3}}, true}}},
   };
-  const struct {
-    const char* name;
-    uint64_t skipMask;
-    bool paperSpace;
-  } layouts[] = {{"viewports", 0, false}, {"viewports, record 0 skipped", 1, false}, {"paper space", 0, true}};
   const struct {
     const char* name;
     int16_t interval;

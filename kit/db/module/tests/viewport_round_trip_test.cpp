@@ -18,6 +18,7 @@
 #include "kit/db/symtab/record_names.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/tests/round_trip_record_support.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/rx/file_path.h"
 #include "kit/rx/host_app_services.h"
@@ -193,21 +194,6 @@ TEST_F(ViewportRoundTrip, DamagedBlocksAndUnknownLayersAreLeftOut) {
 // know as their result buffers write them, in the record's form (a bool stored as 5 as 1, a
 // real that is no number as 0.0), whether or not a section stood among them.
 TEST_F(ViewportRoundTrip, TheLoadLeavesNewerItemsAsTheirResultBuffersWriteThem) {
-  const auto recordOf = [](QvDbObject* object) {
-    return static_cast<QvDbXrecord*>(QvRoundTripItems(object).record().get())->xrecordImpl();
-  };
-  const auto written = [](const QvXrecordBytes& bytes, QvXrecordForm form) {
-    const QvDbXrecordPtr stored = QvDbXrecord::newInstance();
-    stored->xrecordImpl()->form = form;
-    stored->xrecordImpl()->changeItems() = bytes;
-    const QvDbXrecordPtr rewritten = QvDbXrecord::newInstance();
-    rewritten->xrecordImpl()->form = form;
-    rewritten->assignData(stored->dataAsResBufChain().get());
-    return rewritten->xrecordImpl()->items();
-  };
-  const auto putLittleEndian = [](QvXrecordBytes& bytes, std::uint64_t value, int width) {
-    for (int i = 0; i < width; ++i) bytes.push_back(std::uint8_t(value >> (8 * i)));
-  };
   struct Case {
     const char* what;
     QvXrecordForm form;
@@ -223,7 +209,7 @@ TEST_F(ViewportRoundTrip, TheLoadLeavesNewerItemsAsTheirResultBuffersWriteThem) 
     const QvDbViewportPtr viewport = open(addViewport());
     const auto recordItems = [&](QvResBufChainBuilder chain) {
       qvAppendRoundTripItems(viewport.get(), chain.take());
-      QvDbXrecordImpl* stored = recordOf(viewport.get());
+      QvDbXrecordImpl* stored = roundTripRecordOf(viewport.get());
       QvXrecordBytes items = qvXrecordConvertItems(stored->items(), QvXrecordForm::kWide, c.form);
       stored->changeItems().clear();
       return items;
@@ -242,7 +228,7 @@ TEST_F(ViewportRoundTrip, TheLoadLeavesNewerItemsAsTheirResultBuffersWriteThem) 
       putLittleEndian(kept, 40, 2);
       putLittleEndian(kept, 0x7FF8000000000001ull, 8);
     }
-    QvDbXrecordImpl* stored = recordOf(viewport.get());
+    QvDbXrecordImpl* stored = roundTripRecordOf(viewport.get());
     stored->changeItems() = section;
     stored->changeItems().insert(stored->changeItems().end(), kept.begin(), kept.end());
     stored->form = c.form;
@@ -250,9 +236,9 @@ TEST_F(ViewportRoundTrip, TheLoadLeavesNewerItemsAsTheirResultBuffersWriteThem) 
     viewport->impl()->convertForVersion(viewport.get(), 0, 23);
     EXPECT_EQ(viewport->viewportImpl()->shadePlotMode, c.section ? 2 : 0);
     EXPECT_EQ(sectionsOf(*viewport), (std::vector<std::string>{"GRIDDISPLAY", "BRIGHTNESS", "NOTE"}));
-    const QvDbXrecordImpl* left = recordOf(viewport.get());
+    const QvDbXrecordImpl* left = roundTripRecordOf(viewport.get());
     EXPECT_EQ(left->form, c.form);
-    EXPECT_EQ(left->items(), written(kept, c.form));
+    EXPECT_EQ(left->items(), itemsAsResultBuffersWriteThem(kept, c.form));
     if (c.rewritten) EXPECT_NE(left->items(), kept);
   }
 }

@@ -21,6 +21,7 @@
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/db/symtab/xrecord_entries.h"
+#include "kit/db/symtab/tests/round_trip_record_support.h"
 #include "kit/gi/material_textures.h"
 #include "kit/gi/vectorize/material_traits_taker.h"
 #include "kit/rx/rx_messages.h"
@@ -503,21 +504,6 @@ TEST_F(MaterialTest, ASecondSaveRewritesOnlyTheRecordsWhoseValuesChanged) {
 // number as 0.0), in the record's form. A record that already holds just that is left as it
 // is: the save has no change to record.
 TEST_F(MaterialTest, ASaveBefore2007WritesTheSectionAgainOnlyIntoARecordThatDiffers) {
-  const auto recordOf = [](QvDbObject* object) {
-    return static_cast<QvDbXrecord*>(QvRoundTripItems(object).record().get())->xrecordImpl();
-  };
-  const auto written = [](const QvXrecordBytes& bytes, QvXrecordForm form) {
-    const QvDbXrecordPtr stored = QvDbXrecord::newInstance();
-    stored->xrecordImpl()->form = form;
-    stored->xrecordImpl()->changeItems() = bytes;
-    const QvDbXrecordPtr rewritten = QvDbXrecord::newInstance();
-    rewritten->xrecordImpl()->form = form;
-    rewritten->assignData(stored->dataAsResBufChain().get());
-    return rewritten->xrecordImpl()->items();
-  };
-  const auto putLittleEndian = [](QvXrecordBytes& bytes, std::uint64_t value, int width) {
-    for (int i = 0; i < width; ++i) bytes.push_back(std::uint8_t(value >> (8 * i)));
-  };
   const struct {
     const char* what;
     QvXrecordForm form;
@@ -534,7 +520,7 @@ TEST_F(MaterialTest, ASaveBefore2007WritesTheSectionAgainOnlyIntoARecordThatDiff
     SCOPED_TRACE(c.what);
     const QvDbMaterialPtr twice = sample(names[i]);
     twice->materialImpl()->prepareForSave(twice.get(), 0, kR2000);
-    QvDbXrecordImpl* stored = recordOf(twice.get());
+    QvDbXrecordImpl* stored = roundTripRecordOf(twice.get());
     stored->changeItems() = qvXrecordConvertItems(stored->items(), QvXrecordForm::kWide, c.form);
     stored->form = c.form;
     if (c.rewritten) {
@@ -560,7 +546,7 @@ TEST_F(MaterialTest, ASaveBefore2007WritesTheSectionAgainOnlyIntoARecordThatDiff
       continue;
     }
     EXPECT_EQ(saved->xrecordImpl()->form, c.form);
-    EXPECT_EQ(saved->xrecordImpl()->items(), written(before, c.form));
+    EXPECT_EQ(saved->xrecordImpl()->items(), itemsAsResultBuffersWriteThem(before, c.form));
     EXPECT_EQ(saved->xrecordImpl()->items() != before, c.rewritten);
     if (c.form == QvXrecordForm::kWide) EXPECT_EQ(saved->objectId().stub()->hasFlags(kQvStubModified), c.rewritten);
   }
