@@ -391,9 +391,8 @@ constexpr int32_t kChordChain = 64;
 // Chord vertices measureChordsWithin leaves uncomputed, at the fewest.
 constexpr int32_t kFewestUnseenChords = 4;
 
-// Chord vertex k of the arc measureChords measures.
-HctPoint3d chordPoint(int32_t k, double a0, double step, double cx, double cy, double radius, double z) {
-  const double a = a0 + step * k;
+// The chord vertex at angle a of an arc about (cx, cy) at height z.
+HctPoint3d chordPoint(double a, double cx, double cy, double radius, double z) {
   return {cx + radius * std::cos(a), cy + radius * std::sin(a), z};
 }
 
@@ -416,7 +415,7 @@ bool measureChordsWithin(const Call& c, const HctPolylineVertex& record, int32_t
   const HctPoint3d held[2] = {w.window[kCurrent].point, w.window[kNext].point};
   if (!hctPointsWithinBounds(w.thinMeasure, held, 2)) return false;
   HctPoint3d tail[3];
-  for (int32_t k = 0; k < 3; ++k) tail[k] = chordPoint(last + k, a0, step, cx, cy, radius, z);
+  for (int32_t k = 0; k < 3; ++k) tail[k] = chordPoint(a0 + step * (last + k), cx, cy, radius, z);
   if (samePoint(tail[0], tail[1]) || samePoint(tail[1], tail[2])) return false;
   // The chords from the window's current vertex to the newest but one of the arc.
   hctEmitThinMeasuredWithin(w.thinMeasure, tail[0], chords - i, record.sequence);
@@ -454,7 +453,7 @@ void measureChords(const Call& c, const HctPolylineVertex& record, int32_t i, in
   int32_t count = 3;
   for (; i < chords; ++i) {
     const double a = a0 + step * i;
-    const HctPoint3d p{cx + radius * std::cos(a), cy + radius * std::sin(a), record.point.z};
+    const HctPoint3d p = chordPoint(a, cx, cy, radius, record.point.z);
     if (samePoint(points[count - 1], p)) {
       points[count - 1] = p;
       angles[count - 1] = a;
@@ -526,9 +525,7 @@ void polylineArc(const Call& c, const HctPolylineVertex& from, const HctPolyline
       return;
     }
     const double a = a0 + step * i;
-    record.point = i == 0 ? from.point
-                          : HctPoint3d{cx + radius * std::cos(a), cy + radius * std::sin(a),
-                                       from.point.z};
+    record.point = i == 0 ? from.point : chordPoint(a, cx, cy, radius, from.point.z);
     record.startWidth = std::min(from.startWidth + dw * i, cap);
     record.endWidth = std::min(from.startWidth + dw * (i + 1), cap);
     record.minWidth = std::min(record.startWidth, record.endWidth);
