@@ -17,10 +17,6 @@
 namespace {
 
 constexpr size_t kFileBufferSize = 1 << 16;
-// The least room a page's operators start in: above the size the allocator maps on its own,
-// so that the first pages grow in place instead of being copied (the room takes no memory
-// until it is written).
-constexpr size_t kLeastContentRoom = 1 << 18;
 // Level 1 of 12, the fastest: the 5.7 MB page of 10,000 block references compresses in 20 ms
 // to 1.38 MB, where level 2 takes 34 ms for 1.31 MB and level 6 129 ms for 1.28 MB (zlib's
 // level 1 took 45 ms for 1.55 MB).
@@ -138,11 +134,11 @@ void PdfContentBuffer::release() {
 void PdfContentBuffer::Free::operator()(char* bytes) const { std::free(bytes); }
 
 void PdfContentBuffer::grow(size_t n) {
-  // Doubled, so that a page's room settles after a few steps, up to the limit. Grown in place
-  // where the allocator can (a large block is remapped, not copied); the room past the bytes
-  // written is never touched, so it takes no memory until it is written.
-  const size_t doubled = std::min(std::max(room_ * 2, kLeastContentRoom), roomLimit_);
-  const size_t room = std::max(doubled, used_ + n);
+  // The whole room up to the limit is taken at the first need, so a page's operators are never
+  // copied to a larger room on their way to it; the room past the bytes written is never
+  // touched, so it takes no memory until it is written. Past the limit the room grows only as
+  // far as a step needs, in place where the allocator can.
+  const size_t room = std::max(roomLimit_, used_ + n);
   void* bytes = std::realloc(bytes_.get(), room);
   if (bytes == nullptr) throw std::bad_alloc();
   (void)bytes_.release();

@@ -61,7 +61,8 @@ class PdfOutputFile {
 // written straight into its room (PutPdfNumber) instead of being appended one by one.
 class PdfContentBuffer {
  public:
-  // The room grows by doubling up to roomLimit bytes, and past it only as far as a step needs.
+  // The room is roomLimit bytes from the first byte written, and grows past it only as far as a
+  // step needs.
   explicit PdfContentBuffer(size_t roomLimit) : roomLimit_(roomLimit) {}
 
   // Bytes a writing step may put at cursor() once it made sure of them by makeRoom().
