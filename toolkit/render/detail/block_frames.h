@@ -34,7 +34,9 @@ namespace hct_detail {
 extern bool keepingFrame;
 }  // namespace hct_detail
 
-// Whether a frame is being kept: the drawing routines then call the three below.
+// Whether a frame is being kept: the drawing routines then call the three below. Once one of
+// them finds the frame cannot be kept, this is false for the rest of the reference, which
+// is then drawn as a reference without a frame is.
 inline bool hctKeepingFrame() { return hct_detail::keepingFrame; }
 
 // The drawing routines' side while a frame is kept (each does nothing otherwise).
