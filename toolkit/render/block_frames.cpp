@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "toolkit/core/blob.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/list.h"
@@ -129,6 +130,14 @@ bool framesServe(const HctWalk* walk, const HctBlockRecord& block) {
          !(block.flags & kHctBlockXref) && !view->xrefBlockFlag;
 }
 
+// Whether no other reference of the measuring pass can use a frame kept by this one: the
+// block's list of references holds this one alone and it places a single cell.
+bool onlyReference(const HctWalk* walk, const HctBlockRecord& block) {
+  const HctInsertData& insert = walk->data.insert;
+  return block.inserts && block.inserts->total == static_cast<int32_t>(sizeof(HctHandle)) &&
+         insert.rowCount <= 1 && insert.columnCount <= 1;
+}
+
 Inherited inheritedBy(const HctWalk* walk) {
   const HctEntityHeader& e = walk->entity;
   return {e.layer,      e.linetype,       e.plotStyle,       e.colour, e.lineWeight, e.linetypeScale,
@@ -180,7 +189,8 @@ void hctUseBlockFrames(bool on) { gFramesOn = on; }
 
 int32_t hctMeasureBlockCell(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& v,
                             int32_t (*drawCell)(HctWalk*, const HctBlockRecord&, const HctMatrix&)) {
-  if (hct_detail::keepingFrame || !framesServe(walk, block)) return drawCell(walk, block, v);
+  if (hct_detail::keepingFrame || !framesServe(walk, block) || onlyReference(walk, block))
+    return drawCell(walk, block, v);
   BlockFrames* kept = nullptr;
   try {
     const auto [entry, added] = gFrames.try_emplace(block.entities);

@@ -8,7 +8,8 @@
 // would: the bounds come out the same bits as drawing the reference. A reference whose
 // bounds hang on more than its points (linetype patterns and wide pieces, which are culled
 // or clipped on the device, fills, texts, nested references, thickness, extents taken from
-// the visible pieces, clip polygons) is drawn every time.
+// the visible pieces, clip polygons) is drawn every time; so is a reference that is the only
+// one its block lists and places a single cell: no other could use its frame.
 #pragma once
 
 #include <cstdint>
