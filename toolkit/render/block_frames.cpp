@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "toolkit/core/blob.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/list.h"
@@ -129,6 +130,14 @@ bool framesServe(const HctWalk* walk, const HctBlockRecord& block) {
          !(block.flags & kHctBlockXref) && !view->xrefBlockFlag;
 }
 
+// Whether no other reference of the measuring pass can use a frame kept by this one: the
+// block's list of references holds this one alone and it places a single cell.
+bool onlyReference(const HctWalk* walk, const HctBlockRecord& block) {
+  const HctInsertData& insert = walk->data.insert;
+  return block.inserts && block.inserts->total == static_cast<int32_t>(sizeof(HctHandle)) &&
+         insert.rowCount <= 1 && insert.columnCount <= 1;
+}
+
 Inherited inheritedBy(const HctWalk* walk) {
   const HctEntityHeader& e = walk->entity;
   return {e.layer,      e.linetype,       e.plotStyle,       e.colour, e.lineWeight, e.linetypeScale,
@@ -159,6 +168,17 @@ namespace hct_detail {
 bool keepingFrame = false;
 }  // namespace hct_detail
 
+namespace {
+
+// The frame being kept is not kept: the rest of its reference is drawn as one that keeps no
+// frame is, with the shortcuts a kept frame rules out.
+void spoil() {
+  gKeeping.spoiled = true;
+  hct_detail::keepingFrame = false;
+}
+
+}  // namespace
+
 void hctForgetBlockFrames() {
   gFrames.clear();
   gKeeping = Keeping{};
@@ -169,7 +189,8 @@ void hctUseBlockFrames(bool on) { gFramesOn = on; }
 
 int32_t hctMeasureBlockCell(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& v,
                             int32_t (*drawCell)(HctWalk*, const HctBlockRecord&, const HctMatrix&)) {
-  if (hct_detail::keepingFrame || !framesServe(walk, block)) return drawCell(walk, block, v);
+  if (hct_detail::keepingFrame || !framesServe(walk, block) || onlyReference(walk, block))
+    return drawCell(walk, block, v);
   BlockFrames* kept = nullptr;
   try {
     const auto [entry, added] = gFrames.try_emplace(block.entities);
@@ -204,24 +225,24 @@ int32_t hctMeasureBlockCell(HctWalk* walk, const HctBlockRecord& block, const Hc
 
 void hctFrameSawSegment(const HctPoint3d& a, const HctPoint3d& b, const HctMatrix& m, int32_t slot,
                         uint64_t widenedBefore, bool boundsFromEnds) {
-  if (!hct_detail::keepingFrame || gKeeping.spoiled) return;
+  if (!hct_detail::keepingFrame) return;
   const HctRenderState* state = hctRenderState();
   const HctWalk* walk = state->innermostWalk;
   const uint64_t widened = hctBoundsWidenings() - widenedBefore;
   if (!walk || walk->call->depth != gKeeping.depth || !boundsFromEnds) {
-    gKeeping.spoiled = true;
+    spoil();
     return;
   }
   const bool gathers = slot == 0 && hctBoundsView(walk->view, 0) != nullptr;
   if (!gathers) {
     // Nothing of this record widens the bounds, wherever the reference lies.
-    if (widened != 0) gKeeping.spoiled = true;
+    if (widened != 0) spoil();
     return;
   }
   // Both ends widen the bounds unclipped; ends that widen nothing were not finite, which
   // another placement may make them.
   if (widened != 2 || !sameMatrix(m, gKeeping.frame->matrix)) {
-    gKeeping.spoiled = true;
+    spoil();
     return;
   }
   const HctDeviceOffset u = hctLinearDevicePoint(a, m), w = hctLinearDevicePoint(b, m);
@@ -239,6 +260,7 @@ void hctFrameSawEntity(uint16_t type, int16_t depth, uint16_t lwPolylineType) {
     case kHctEnt3dLine:
     case kHctEntCircle:
     case kHctEntArc:
+    case kHctEntPoint:
     case kHctEntPolyline:
     case kHctEntVertex:
     case kHctEntSeqEnd:
@@ -248,9 +270,9 @@ void hctFrameSawEntity(uint16_t type, int16_t depth, uint16_t lwPolylineType) {
       if (type == lwPolylineType && depth == gKeeping.depth) return;
       break;
   }
-  gKeeping.spoiled = true;
+  spoil();
 }
 
 void hctFrameSpoiled() {
-  if (hct_detail::keepingFrame) gKeeping.spoiled = true;
+  if (hct_detail::keepingFrame) spoil();
 }

@@ -8,7 +8,8 @@
 // would: the bounds come out the same bits as drawing the reference. A reference whose
 // bounds hang on more than its points (linetype patterns and wide pieces, which are culled
 // or clipped on the device, fills, texts, nested references, thickness, extents taken from
-// the visible pieces, clip polygons) is drawn every time.
+// the visible pieces, clip polygons) is drawn every time; so is a reference that is the only
+// one its block lists and places a single cell: no other could use its frame.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +35,9 @@ namespace hct_detail {
 extern bool keepingFrame;
 }  // namespace hct_detail
 
-// Whether a frame is being kept: the drawing routines then call the three below.
+// Whether a frame is being kept: the drawing routines then call the three below. Once one of
+// them finds the frame cannot be kept, this is false for the rest of the reference, which
+// is then drawn as a reference without a frame is.
 inline bool hctKeepingFrame() { return hct_detail::keepingFrame; }
 
 // The drawing routines' side while a frame is kept (each does nothing otherwise).

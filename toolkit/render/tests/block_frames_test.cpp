@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "toolkit/render/detail/block_frames.h"
+#include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/measured_draw.h"
 #include "toolkit/render/tests/layout_fixture.h"
@@ -51,6 +52,40 @@ class BlockFrames : public LayoutTest {
     });
   }
 
+  void addPoint(HctList* list, HctPoint3d at, HctPoint3d extrusion = {0, 0, 1}) {
+    addEntity(list, kHctEntPoint, [&](HctEntityHeader& h, HctEntityData& d) {
+      h.colour = 5;
+      if (extrusion.x != 0.0 || extrusion.y != 0.0) {
+        h.flags |= kHctEntFlagExtruded;
+        h.extrusion = extrusion;
+      }
+      d.point.position = at;
+      d.point.xAxisAngle = 0.4;
+    });
+  }
+
+  void addSolid(HctList* list, double x, double y) {
+    addEntity(list, kHctEntSolid, [&](HctEntityHeader& h, HctEntityData& d) {
+      h.colour = 1;
+      const HctPoint3d corners[4] = {{x, y, 0}, {x + 6, y, 0}, {x, y + 3, 0}, {x + 6, y + 3, 0}};
+      std::memcpy(d.trace.corners, corners, sizeof corners);
+    });
+  }
+
+  // A thin polyline of two arcs and a straight segment.
+  void addBulgedPolyline(HctList* list) {
+    addEntity(list, kHctEntPolyline, [](HctEntityHeader& h, HctEntityData&) { h.colour = 6; });
+    const HctPoint3d points[] = {{0, 0, 0}, {5, 1, 0}, {7, 6, 0}, {1, 8, 0}};
+    const double bulges[] = {0.6, -0.3, 0.0, 0.0};
+    for (int k = 0; k < 4; ++k) {
+      addEntity(list, kHctEntVertex, [&](HctEntityHeader&, HctEntityData& d) {
+        d.vertex.position = points[k];
+        d.vertex.bulge = bulges[k];
+      });
+    }
+    addEntity(list, kHctEntSeqEnd, [](HctEntityHeader&, HctEntityData&) {});
+  }
+
   void addRay(uint16_t type, HctPoint3d base, HctPoint3d direction) {
     addEntity(built->modelSpace, type, [&](HctEntityHeader& h, HctEntityData& d) {
       h.colour = 4;
@@ -81,11 +116,15 @@ class BlockFrames : public LayoutTest {
   }
 
   // A procedure that sees every entity draws every reference: the product sets none.
-  Measured measure(bool frames, HctPoint3d extMin, HctPoint3d extMax) {
+  Measured measure(bool frames, HctPoint3d extMin, HctPoint3d extMax, bool paper = false) {
     hctSetEntityFilterProc(nullptr);
     hctSetEntityDrawProc(nullptr);
     hctUseBlockFrames(frames);
-    beginModel(extMin, extMax, rect);
+    if (paper) {
+      beginPaper(extMin, extMax, rect);
+    } else {
+      beginModel(extMin, extMax, rect);
+    }
     Measured out;
     EXPECT_EQ(hctGetDeviceExtents(built, &out.zoom), 1);
     const uint64_t before = hctBoundsWidenings();
@@ -209,6 +248,45 @@ TEST_F(BlockFrames, TheFrameIsTheOneDrawingEveryReferenceGives) {
          addGrid(filled, 8);
        },
        {0, 0, 0}, {20, 20, 0}, false},
+      {"points with dots and figures of a set size",
+       [this] {
+         built->header->pdmode = 35;
+         built->header->pdsize = 1.5;
+         const HctHandle block = addBlock("D", {1, 0, 0}, [&](HctList* list) {
+           addPoint(list, {0, 0, 0});
+           addPoint(list, {4.5, 2.25, 0});
+           addLine(list, {0, 0, 0}, {4.5, 2.25, 0}, 2);
+         });
+         addGrid(block, 20, 1.0, kPi / 5);
+       },
+       {kU, kU, kU}, {-kU, -kU, -kU}, true},
+      {"points with figures sized by the view",
+       [this] {
+         built->header->pdmode = 98;
+         built->header->pdsize = -4.0;
+         const HctHandle block = addBlock("F", {}, [&](HctList* list) {
+           addPoint(list, {2, 3, 0});
+           addCircle(list, {0, 0, 0}, 1.25);
+         });
+         addGrid(block, 16, 2.0);
+       },
+       {0, 0, 0}, {40, 40, 0}, true},
+      {"a point off the block's plane", [this] { addGrid(addBlock("E", {}, [&](HctList* list) {
+                                             addLine(list, {0, 0, 0}, {3, 1, 0}, 1);
+                                             addPoint(list, {1, 2, 0}, {0, 0.6, 0.8});
+                                           }), 12); },
+       {kU, kU, kU}, {-kU, -kU, -kU}, false},
+      {"a fill before the block's line work",
+       [this] {
+         const HctHandle block = addBlock("L", {}, [&](HctList* list) {
+           addSolid(list, 1, 1);
+           addBulgedPolyline(list);
+           addLine(list, {0, 0, 0}, {9, 2, 0}, 3);
+           addArc(list, {3, 3, 0}, 2.5, 0.5, 4.0);
+         });
+         addGrid(block, 15, 1.5, 0.3);
+       },
+       {kU, kU, kU}, {-kU, -kU, -kU}, false},
       {"nested references",
        [this] {
          const HctHandle part = addPart("P");
@@ -235,6 +313,31 @@ TEST_F(BlockFrames, TheFrameIsTheOneDrawingEveryReferenceGives) {
       EXPECT_EQ(framed.widenings, drawn.widenings);
     }
   }
+}
+
+// Model space in a paper layout without viewports reaches no record. A reference whose
+// frame cannot be kept (a fill in its block) leaves the rest of its block undrawn as it
+// would without frames: the same zoom, page and entities left undrawn with frames on or off.
+TEST_F(BlockFrames, AReferenceWithoutAFrameDrawsAsWithFramesOff) {
+  const HctHandle block = addBlock("S", {}, [&](HctList* list) {
+    addSolid(list, 0, 0);
+    addCircle(list, {3, 3, 0}, 2);
+    addArc(list, {1, 1, 0}, 4, 0.2, 2.9);
+    addBulgedPolyline(list);
+  });
+  addGrid(block, 5);
+  addLine(built->paperSpace, {5, 5, 0}, {95, 60, 0}, 7);
+  uint64_t undrawn[2] = {};
+  Measured measured[2];
+  for (const bool frames : {false, true}) {
+    const uint64_t before = hctUndrawnEntities();
+    measured[frames] = measure(frames, {kU, kU, kU}, {-kU, -kU, -kU}, true);
+    undrawn[frames] = hctUndrawnEntities() - before;
+  }
+  EXPECT_EQ(std::memcmp(&measured[0].zoom, &measured[1].zoom, sizeof measured[0].zoom), 0);
+  EXPECT_TRUE(measured[0].page == measured[1].page);
+  EXPECT_GT(undrawn[0], 0u);
+  EXPECT_EQ(undrawn[0], undrawn[1]);
 }
 
 // A draw that is not a measuring pass draws every reference: the same page with frames on
