@@ -136,6 +136,10 @@ int replacingCreateTemporary(const std::string& target, std::string& temporaryPa
 }
 
 bool replacingNameFile(int fd, const std::string& path) {
+  // The descriptor itself names its file where the system lets this process do so (a file it
+  // opened, on newer systems; any, with the privilege), which spares the lookup through /proc.
+  if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
+  if (errno == EEXIST) return false;
   return ::linkat(AT_FDCWD, descriptorPath(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 

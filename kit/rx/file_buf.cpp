@@ -185,10 +185,10 @@ void QvWrFileBuf::open(const QvString& path, std::uint32_t shareMode, std::uint3
   int mode = (access & kQvAccessRead) != 0 ? O_RDWR : O_WRONLY;
   openDescriptor(path, shareMode, mode, creation);
   if (!buffer_) buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
-  waiting_ = 0;
   written_ = false;
   writeFailed_ = false;
-  filePointer_ = -1;
+  filePointer_ = 0;  // a file opened without appending starts there
+  startBuffer();
 }
 
 void QvWrFileBuf::adoptDescriptor(int descriptor, const QvString& path) {
@@ -198,10 +198,10 @@ void QvWrFileBuf::adoptDescriptor(int descriptor, const QvString& path) {
   name_ = path;
   shareMode_ = kQvShareDenyNone;
   if (!buffer_) buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
-  waiting_ = 0;
   written_ = false;
   writeFailed_ = false;
   filePointer_ = -1;
+  startBuffer();
 }
 
 void QvWrFileBuf::close() {
@@ -252,6 +252,13 @@ void QvWrFileBuf::flushWaiting() {
   if (waiting_ == 0) return;
   std::uint32_t count = std::exchange(waiting_, 0);
   writeOut(buffer_.get(), count);
+  startBuffer();
+}
+
+void QvWrFileBuf::startBuffer() {
+  waiting_ = 0;
+  room_ = filePointer_ < 0 ? kBufferSize
+                           : kBufferSize - std::uint32_t(std::uint64_t(filePointer_) % kBufferSize);
 }
 
 std::uint64_t QvWrFileBuf::filePointer() {
@@ -292,6 +299,7 @@ std::uint64_t QvWrFileBuf::seek(std::int64_t offset, int origin) {
   off_t at = ::lseek(descriptor_, off_t(offset), whence);
   if (at < 0) raise(eQvFileInternalError);
   filePointer_ = at;
+  startBuffer();
   return std::uint64_t(at);
 }
 
@@ -307,25 +315,32 @@ void QvWrFileBuf::getBytes(void* destination, std::uint32_t count) {
     out += n;
     count -= std::uint32_t(n);
   }
+  startBuffer();
 }
 
 void QvWrFileBuf::putByte(std::uint8_t value) {
-  if (waiting_ == kBufferSize) flushWaiting();
+  if (waiting_ == room_) flushWaiting();
   if (descriptor_ < 0) qvRaise(eQvNotApplicable);
   buffer_[waiting_++] = value;
 }
 
 void QvWrFileBuf::putBytes(const void* source, std::uint32_t count) {
-  const auto* bytes = static_cast<const std::uint8_t*>(source);
-  if (count > kBufferSize) {
-    flushWaiting();
-    writeOut(bytes, count);
-    return;
-  }
-  if (waiting_ + count > kBufferSize) flushWaiting();
   if (descriptor_ < 0) qvRaise(eQvNotApplicable);
-  std::memcpy(buffer_.get() + waiting_, bytes, count);
-  waiting_ += count;
+  const auto* bytes = static_cast<const std::uint8_t*>(source);
+  while (count > 0) {
+    if (waiting_ == room_) flushWaiting();
+    std::uint32_t take = std::min(count, room_ - waiting_);
+    if (waiting_ == 0 && count >= room_) {
+      take = room_ + (count - room_) / kBufferSize * kBufferSize;  // up to the last block end
+      writeOut(bytes, take);
+      startBuffer();
+    } else {
+      std::memcpy(buffer_.get() + waiting_, bytes, take);
+      waiting_ += take;
+    }
+    bytes += take;
+    count -= take;
+  }
 }
 
 void QvWrFileBuf::copyDataTo(QvStreamBuf* destination, std::uint64_t start, std::uint64_t end) {

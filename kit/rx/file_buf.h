@@ -1,7 +1,7 @@
 // Streams over files. The read stream reads on demand through a 65,536-byte window, so a
-// drawing costs that much memory however large its file; the write stream gathers small
-// writes in an 8,192-byte buffer. File errors carry the file name, so their description ends
-// with it.
+// drawing costs that much memory however large its file; the write stream gathers writes in
+// a 65,536-byte buffer that it writes out in whole blocks of the file. File errors carry the
+// file name, so their description ends with it.
 #pragma once
 
 #include <cstdint>
@@ -105,11 +105,16 @@ class QvRdFileBuf : public QvBaseFileBuf {
   std::uint64_t position_ = 0;
 };
 
-// A file written through an 8,192-byte buffer; writes longer than the buffer go straight to
-// the file. A failed platform write throws code 50 naming the file.
+// A file written through a buffer of kBufferSize bytes. The file is cut into blocks of that
+// size from its start: the buffer gathers the bytes up to the end of the block they begin
+// in and is written out once it reaches it, and a write that reaches past the end of a block
+// with nothing waiting goes straight to the file up to the last block end it covers. So
+// the system takes the file in large pieces that start and end on its pages, which it keeps
+// in large pages of its cache, not in many small writes across page edges. A failed
+// platform write throws code 50 naming the file.
 class QvWrFileBuf : public QvBaseFileBuf {
  public:
-  static constexpr std::uint32_t kBufferSize = 8192;
+  static constexpr std::uint32_t kBufferSize = 65536;
 
   ~QvWrFileBuf() override;
   // Code 48 when access is the read bit alone.
@@ -129,7 +134,7 @@ class QvWrFileBuf : public QvBaseFileBuf {
   bool flushesToDisk() const { return flushToDisk_; }
 
   // The file pointer plus the bytes waiting (the pointer as the stream's own writes, reads and
-  // seeks left it; asked of the system only once after an open).
+  // seeks left it; known at 0 after an open, asked of the system once after an adoption).
   std::uint64_t position() override;
   // The larger of the file's size and the position.
   std::uint64_t length() override;
@@ -151,6 +156,9 @@ class QvWrFileBuf : public QvBaseFileBuf {
  private:
   void flushWaiting();
   void writeOut(const std::uint8_t* bytes, std::size_t count);
+  // Starts an empty buffer: it takes the bytes up to the end of the block the file pointer
+  // stands in (a whole buffer while the pointer is not known).
+  void startBuffer();
   // The descriptor's file pointer: the one known, else the system's answer, kept.
   std::uint64_t filePointer();
   // Moves the known file pointer count bytes on (when it is known).
@@ -158,6 +166,7 @@ class QvWrFileBuf : public QvBaseFileBuf {
 
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::uint32_t waiting_ = 0;
+  std::uint32_t room_ = kBufferSize;  // the bytes the buffer takes before it is written out
   bool written_ = false;
   bool writeFailed_ = false;
   bool flushToDisk_ = true;

@@ -128,6 +128,31 @@ TEST(ReplacingFile, AnUnnamedTemporaryLeavesNothingWhenTheProcessEndsAndIsPutInP
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
+// A file made without a name takes a free name whole; a name already taken is refused with
+// EEXIST and the file holding it is left as it was.
+TEST(ReplacingFile, AFileWithoutANameTakesOnlyAFreeName) {
+  const fs::path folder = freshFolder("replacing_name_file");
+  const std::string taken = (folder / "taken.dwg").string();
+  std::ofstream(taken) << "old";
+  std::string temporary;
+  const int fd = replacingCreateTemporary(taken, temporary);
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(temporary.empty()) << "the system makes no files without a name";
+  ASSERT_EQ(::write(fd, "new", 3), 3);
+  EXPECT_FALSE(replacingNameFile(fd, taken));
+  EXPECT_EQ(errno, EEXIST);
+  const std::string free = (folder / "free.dwg").string();
+  EXPECT_TRUE(replacingNameFile(fd, free)) << std::strerror(errno);
+  ::close(fd);
+  const auto text = [](const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  EXPECT_EQ(text(taken), "old");
+  EXPECT_EQ(text(free), "new");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+}
+
 // A watched temporary goes with the signal that ends the process; a forgotten one stays.
 TEST(ReplacingFile, WatchedTemporariesGoWhenASignalEndsTheProcess) {
   const fs::path folder = freshFolder("replacing_signals");

@@ -62,22 +62,37 @@ TEST(FileStreams, WrittenBytesReadBackWhateverTheWriteSizes) {
   EXPECT_TRUE(reader->isEof());
 }
 
-TEST(FileStreams, WriteStreamGathersUpToEightKilobytesAndPassesLargerBlocksStraight) {
+// The write stream hands the file whole blocks of kBufferSize bytes from the file's start:
+// the buffer fills up to the end of the block it starts in, and a write with nothing waiting
+// goes straight up to the last block end it reaches, the rest waiting.
+TEST(FileStreams, WriteStreamWritesTheFileInWholeBlocks) {
+  constexpr std::uint32_t block = QvWrFileBuf::kBufferSize;
   QvTestFolder folder;
-  std::string path = folder / "buffered.bin";
-  auto writer = openForWriting(path);
-  for (int i = 0; i < 8192; ++i) writer->putByte(std::uint8_t(i));
-  EXPECT_EQ(std::filesystem::file_size(path), 0u);
-  writer->putByte(1);
-  EXPECT_EQ(std::filesystem::file_size(path), 8192u);
+  const auto bytes = patternBytes(4 * block);
+  const std::string bytewise = folder / "bytewise.bin";
+  auto writer = openForWriting(bytewise);
+  for (std::uint32_t i = 0; i < block; ++i) writer->putByte(bytes[i]);
+  EXPECT_EQ(std::filesystem::file_size(bytewise), 0u);
+  writer->putByte(bytes[block]);
+  EXPECT_EQ(std::filesystem::file_size(bytewise), block);
   EXPECT_EQ(writer->waitingBytes(), 1u);
 
-  auto direct = openForWriting(folder / "direct.bin");
-  auto block = patternBytes(10000);
-  direct->putBytes(block.data(), 10000);
-  EXPECT_EQ(std::filesystem::file_size(folder / "direct.bin"), 10000u);
-  EXPECT_EQ(direct->position(), 10000u);
-  EXPECT_EQ(direct->waitingBytes(), 0u);
+  const std::string path = folder / "blocks.bin";
+  const auto written = [&] { return std::filesystem::file_size(path); };
+  writer = openForWriting(path);
+  writer->putBytes(bytes.data(), 100);
+  writer->seek(100, kQvSeekFromStart);  // writes out what waits: the stream stands inside a block
+  writer->putBytes(bytes.data() + 100, block);
+  EXPECT_EQ(written(), block);  // up to the block's end, the next 100 bytes waiting
+  EXPECT_EQ(writer->waitingBytes(), 100u);
+  writer->putBytes(bytes.data() + 100 + block, 2 * block + 5);
+  EXPECT_EQ(written(), 3 * block);  // the filled buffer, then one block straight
+  EXPECT_EQ(writer->waitingBytes(), 105u);
+  EXPECT_EQ(writer->position(), 3 * block + 105);
+  writer->close();
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<std::uint8_t> disk{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_TRUE(disk.size() == 3 * block + 105 && std::equal(disk.begin(), disk.end(), bytes.begin()));
 }
 
 // Reads come through the window or straight, whatever their size and position: bytes on
@@ -256,7 +271,7 @@ class FileSizeLimit {
 
 TEST(FileStreams, WriteFailureAtFlushOrCloseIsFileWriteErrorNamingTheFile) {
   QvTestFolder folder;
-  auto bytes = patternBytes(20000);
+  auto bytes = patternBytes(2 * QvWrFileBuf::kBufferSize);
   auto atClose = openForWriting(folder / "close.dwg");
   auto atWrite = openForWriting(folder / "write.dwg");
   FileSizeLimit limit(4096);
@@ -269,7 +284,8 @@ TEST(FileStreams, WriteFailureAtFlushOrCloseIsFileWriteErrorNamingTheFile) {
     EXPECT_NE(qvText(error.description()).find(u"close.dwg\""), std::u16string::npos);
   }
   EXPECT_FALSE(atClose->isOpen());
-  EXPECT_EQ(qvCodeThrownBy([&] { atWrite->putBytes(bytes.data(), 20000); }), eQvFileWriteError);
+  EXPECT_EQ(qvCodeThrownBy([&] { atWrite->putBytes(bytes.data(), std::uint32_t(bytes.size())); }),
+            eQvFileWriteError);
   EXPECT_EQ(qvCodeThrownBy([&] { atWrite->close(); }), eQvFileWriteError);
 }
 
@@ -280,7 +296,8 @@ TEST(FileStreams, WriteStreamPositionFollowsEveryWriteSeekReadAndTruncation) {
   QvTestFolder folder;
   const std::string path = folder / "mixed.bin";
   auto stream = QvRxObjectImpl<QvWrFileBuf>::createObject();
-  const auto pattern = patternBytes(30000);
+  constexpr std::uint32_t block = QvWrFileBuf::kBufferSize;
+  const auto pattern = patternBytes(3 * block + 1000);
   std::mt19937 random(93);
   for (int round = 0; round < 2; ++round) {
     stream->open(qvPathFromUtf8(path), kQvShareDenyAll, kQvAccessRead | kQvAccessWrite, kQvCreateAlways);
@@ -292,7 +309,8 @@ TEST(FileStreams, WriteStreamPositionFollowsEveryWriteSeekReadAndTruncation) {
       at += count;
     };
     for (int step = 0; step < 400; ++step) {
-      const std::size_t count = random() % 3 == 0 ? 8192 + random() % 12000 : random() % 300;
+      // Small writes, and large ones from less than a block to more than two.
+      const std::size_t count = random() % 3 == 0 ? block - 500 + random() % (2 * block) : random() % 300;
       const std::uint8_t* bytes = pattern.data() + random() % 1000;
       switch (random() % 6) {
         case 0: stream->putByte(bytes[0]); write(bytes, 1); break;
