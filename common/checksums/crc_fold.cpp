@@ -45,7 +45,7 @@ std::uint64_t littleEndian64(const std::uint8_t* p) {
 // times x^(32 - n): its reflected form is the same number, its value the low n bits.
 // Constants are x^e modulo the polynomial, reflected into 32 bits and shifted left once.
 struct CarrylessConstants {
-  std::uint64_t fold512, fold448, fold128, fold64, fold32, quotient, polynomial;
+  std::uint64_t fold2080, fold2016, fold512, fold448, fold128, fold64, fold32, quotient, polynomial;
 };
 
 constexpr std::uint64_t reflectBits(std::uint64_t v, int n) {
@@ -79,7 +79,7 @@ constexpr std::uint64_t quotientOfX64(std::uint32_t normal) {
 constexpr CarrylessConstants carrylessConstants(std::uint32_t reflectedPolynomial) {
   const auto normal = std::uint32_t(reflectBits(reflectedPolynomial, 32));
   auto constant = [normal](int e) { return reflectBits(powerModulo(e, normal), 32) << 1; };
-  return {constant(512 + 32), constant(512 - 32), constant(128 + 32), constant(128 - 32), constant(64),
+  return {constant(2048 + 32), constant(2048 - 32), constant(512 + 32), constant(512 - 32), constant(128 + 32), constant(128 - 32), constant(64),
           reflectBits(quotientOfX64(normal), 33), reflectBits((std::uint64_t(1) << 32) | normal, 33)};
 }
 
@@ -91,6 +91,9 @@ static_assert(kCrc32Carryless.fold512 == 0x154442BD4 && kCrc32Carryless.fold448 
               kCrc32Carryless.polynomial == 0x1DB710641);
 
 #if defined(__x86_64__)
+// The block length from which the 512-bit products pay for their set-up.
+constexpr std::size_t kWideFrom = 256;
+
 // x moved on by the distance of fold's constants (128 or 512 bits), over next.
 __attribute__((target("pclmul,sse4.1"))) inline __m128i foldOnto(__m128i x, __m128i fold, __m128i next) {
   const __m128i low = _mm_clmulepi64_si128(x, fold, 0x00);
@@ -105,26 +108,13 @@ alignas(16) constexpr std::uint8_t kLaneShifts[48] = {
     0,    1,    2,    3,    4,    5,    6,    7,    8,    9,    10,   11,   12,   13,   14,   15,
     0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
 
-// Folds count (16 or more) bytes into value: from 128 bytes on four lanes of sixteen bytes
-// each fold 64 bytes on at a step, independent of each other, then fold into one; the last
-// r < 16 bytes move the lane on by r bytes, the r bytes it pushes out folded over the rest.
-__attribute__((target("pclmul,sse4.1"))) std::uint32_t foldCarryless(
-    const CarrylessConstants& k, std::uint32_t value, const std::uint8_t* p, std::size_t count) {
+// The rest of a fold from the lane x as it stands after the bytes before at: sixteen bytes a
+// step, then the last r < 16 bytes move the lane on by r bytes, the r bytes it pushes out
+// folded over the rest; then the lane reduced to the value.
+__attribute__((target("pclmul,sse4.1"), always_inline)) inline std::uint32_t foldLaneOn(
+    const CarrylessConstants& k, __m128i x, const std::uint8_t* p, std::size_t at, std::size_t count) {
   auto load = [](const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
   const __m128i fold = _mm_set_epi64x(std::int64_t(k.fold64), std::int64_t(k.fold128));
-  __m128i x = _mm_xor_si128(load(p), _mm_cvtsi32_si128(int(value)));
-  std::size_t at = 16;
-  if (count >= 128) {
-    const __m128i fold4 = _mm_set_epi64x(std::int64_t(k.fold448), std::int64_t(k.fold512));
-    __m128i x1 = load(p + 16), x2 = load(p + 32), x3 = load(p + 48);
-    for (at = 64; at + 64 <= count; at += 64) {
-      x = foldOnto(x, fold4, load(p + at));
-      x1 = foldOnto(x1, fold4, load(p + at + 16));
-      x2 = foldOnto(x2, fold4, load(p + at + 32));
-      x3 = foldOnto(x3, fold4, load(p + at + 48));
-    }
-    x = foldOnto(foldOnto(foldOnto(x, fold, x1), fold, x2), fold, x3);
-  }
   for (; at + 16 <= count; at += 16) x = foldOnto(x, fold, load(p + at));
   if (const std::size_t r = count - at; r != 0) {
     const __m128i up = load(kLaneShifts + r), down = load(kLaneShifts + 16 + r);
@@ -142,8 +132,70 @@ __attribute__((target("pclmul,sse4.1"))) std::uint32_t foldCarryless(
   return std::uint32_t(_mm_extract_epi32(_mm_xor_si128(t, x), 1));
 }
 
-bool hasCarrylessProducts() {
-  return Processor().pclmul && Processor().sse41;
+// The rest of a fold from four lanes of sixteen bytes side by side as they stand after the
+// bytes before at: 64 bytes on at a step, each lane independent of the others, then the four
+// folded into one and that lane on.
+__attribute__((target("pclmul,sse4.1"), always_inline)) inline std::uint32_t foldLanesOn(
+    const CarrylessConstants& k, __m128i x, __m128i x1, __m128i x2, __m128i x3, const std::uint8_t* p,
+    std::size_t at, std::size_t count) {
+  auto load = [](const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+  const __m128i fold = _mm_set_epi64x(std::int64_t(k.fold64), std::int64_t(k.fold128));
+  const __m128i fold4 = _mm_set_epi64x(std::int64_t(k.fold448), std::int64_t(k.fold512));
+  for (; at + 64 <= count; at += 64) {
+    x = foldOnto(x, fold4, load(p + at));
+    x1 = foldOnto(x1, fold4, load(p + at + 16));
+    x2 = foldOnto(x2, fold4, load(p + at + 32));
+    x3 = foldOnto(x3, fold4, load(p + at + 48));
+  }
+  return foldLaneOn(k, foldOnto(foldOnto(foldOnto(x, fold, x1), fold, x2), fold, x3), p, at, count);
+}
+
+// z moved on by the distance of fold's constants in each of its four lanes, over next.
+__attribute__((target("avx512f,vpclmulqdq"))) inline __m512i foldWideOnto(__m512i z, __m512i fold, __m512i next) {
+  return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(z, fold, 0x00), _mm512_clmulepi64_epi128(z, fold, 0x11),
+                                   next, 0x96);
+}
+
+// foldCarryless where the processor has 512-bit carry-less products, for kWideFrom bytes or
+// more: sixteen lanes in four registers fold 256 bytes on at a step, then the registers fold
+// into one, whose four lanes go on as foldCarryless's four.
+__attribute__((target("avx512f,vpclmulqdq,pclmul,sse4.1"))) std::uint32_t foldCarrylessWide(
+    const CarrylessConstants& k, std::uint32_t value, const std::uint8_t* p, std::size_t count) {
+  const auto fold4 = std::int64_t(k.fold512), fold4High = std::int64_t(k.fold448);
+  const auto fold16 = std::int64_t(k.fold2080), fold16High = std::int64_t(k.fold2016);
+  const __m512i past512 = _mm512_set4_epi64(fold4High, fold4, fold4High, fold4);
+  const __m512i past2048 = _mm512_set4_epi64(fold16High, fold16, fold16High, fold16);
+  __m512i z = _mm512_xor_si512(_mm512_loadu_si512(p), _mm512_zextsi128_si512(_mm_cvtsi32_si128(int(value))));
+  __m512i z1 = _mm512_loadu_si512(p + 64), z2 = _mm512_loadu_si512(p + 128), z3 = _mm512_loadu_si512(p + 192);
+  std::size_t at = 256;
+  for (; at + 256 <= count; at += 256) {
+    z = foldWideOnto(z, past2048, _mm512_loadu_si512(p + at));
+    z1 = foldWideOnto(z1, past2048, _mm512_loadu_si512(p + at + 64));
+    z2 = foldWideOnto(z2, past2048, _mm512_loadu_si512(p + at + 128));
+    z3 = foldWideOnto(z3, past2048, _mm512_loadu_si512(p + at + 192));
+  }
+  alignas(64) __m128i lanes[4];
+  _mm512_store_si512(lanes, foldWideOnto(foldWideOnto(foldWideOnto(z, past512, z1), past512, z2), past512, z3));
+  return foldLanesOn(k, lanes[0], lanes[1], lanes[2], lanes[3], p, at, count);
+}
+
+// Folds count (16 or more) bytes into value: from 128 bytes on in four lanes (foldLanesOn),
+// below in one (foldLaneOn).
+__attribute__((target("pclmul,sse4.1"))) std::uint32_t foldCarryless(
+    const CarrylessConstants& k, std::uint32_t value, const std::uint8_t* p, std::size_t count) {
+  auto load = [](const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+  const __m128i x = _mm_xor_si128(load(p), _mm_cvtsi32_si128(int(value)));
+  if (count >= 128) return foldLanesOn(k, x, load(p + 16), load(p + 32), load(p + 48), p, 64, count);
+  return foldLaneOn(k, x, p, 16, count);
+}
+
+// The carry-less products the processor has, asked once.
+enum class Carryless { none, narrow, wide };
+Carryless carrylessProducts() {
+  static const Carryless has = !(Processor().pclmul && Processor().sse41) ? Carryless::none
+                               : ProcessorHasWideCarryless()              ? Carryless::wide
+                                                                          : Carryless::narrow;
+  return has;
 }
 #endif
 
@@ -156,8 +208,10 @@ T foldBytes(const std::array<std::array<T, 256>, kSlices>& tables, const Carryle
   const auto* p = static_cast<const std::uint8_t*>(bytes);
   std::uint32_t v = value;
 #if defined(__x86_64__)
-  if (count >= kCarrylessFrom && hasCarrylessProducts()) {
-    return T(foldCarryless(carryless, v, p, count));
+  if (count >= kCarrylessFrom) {
+    const Carryless products = carrylessProducts();
+    if (products == Carryless::wide && count >= kWideFrom) return T(foldCarrylessWide(carryless, v, p, count));
+    if (products != Carryless::none) return T(foldCarryless(carryless, v, p, count));
   }
 #else
   (void)carryless;

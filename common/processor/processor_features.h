@@ -40,10 +40,31 @@ inline ProcessorFeatures AskProcessor() {
   return features;
 }
 
+// AVX-512 F and BW with 512-bit carry-less products, the system saving the 512-bit registers
+// (XCR0 bits 5 to 7 besides 1 and 2).
+inline bool AskWideCarryless() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid_max(0, nullptr) < 7) return false;
+  __cpuid(1, eax, ebx, ecx, edx);
+  if ((ecx & bit_OSXSAVE) == 0) return false;
+  unsigned saved = 0, high = 0;
+  __asm__("xgetbv" : "=a"(saved), "=d"(high) : "c"(0));
+  if ((saved & 0xE6u) != 0xE6u) return false;
+  __cpuid_count(7, 0, eax, ebx, ecx, edx);
+  return (ebx & bit_AVX512F) != 0 && (ebx & bit_AVX512BW) != 0 && (ecx & bit_VPCLMULQDQ) != 0;
+}
+
 }  // namespace processor_detail
 
 inline const ProcessorFeatures& Processor() {
   static const ProcessorFeatures features = processor_detail::AskProcessor();
   return features;
+}
+
+// Whether the folding loops may take 512-bit steps: asked apart from Processor(), once, by
+// those loops alone.
+inline bool ProcessorHasWideCarryless() {
+  static const bool has = processor_detail::AskWideCarryless();
+  return has;
 }
 #endif

@@ -36,14 +36,16 @@ TEST(CrcFold, BlocksOfEveryLengthAndStartFoldAsBitByBit) {
 }
 
 // Long blocks take the sixteen-byte folding where the processor has it: lengths around its
-// sixteen-byte steps and its four-lane steps of 64 bytes, unaligned starts, random bytes
+// sixteen-byte steps, its four-lane steps of 64 bytes and the 256-byte steps of its 512-bit
+// products (where the processor has those), unaligned starts, random bytes
 // (fixed seed), running values of every bit width, and a block folded in two parts as in one.
 TEST(CrcFold, LongBlocksFoldAsBitByBit) {
   std::mt19937 random(20261230);
   std::vector<std::uint8_t> bytes(5000);
   for (std::uint8_t& b : bytes) b = std::uint8_t(random());
   for (std::size_t start : {0, 1, 3, 8}) {
-    for (std::size_t count : {48, 63, 64, 65, 79, 80, 81, 95, 127, 128, 129, 143, 192, 208, 255, 1000, 4103, 4992}) {
+    for (std::size_t count : {48, 63, 64, 65, 79, 80, 81, 95, 127, 128, 129, 143, 192, 208, 255, 256, 257, 320, 511, 512,
+                               575, 1000, 4103, 4992}) {
       for (std::uint32_t seed : {0u, 0xC0C1u, 0xFFFFFFFFu, 0x89ABCDEFu}) {
         SCOPED_TRACE(testing::Message() << "start " << start << ", count " << count << ", seed " << seed);
         const std::uint8_t* p = bytes.data() + start;

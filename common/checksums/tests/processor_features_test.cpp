@@ -14,6 +14,9 @@ TEST(ProcessorFeatures, AgreeWithTheCompilersProbe) {
   EXPECT_EQ(features.sse41, __builtin_cpu_supports("sse4.1") != 0);
   EXPECT_EQ(features.pclmul, __builtin_cpu_supports("pclmul") != 0);
   EXPECT_EQ(features.avx2, __builtin_cpu_supports("avx2") != 0);
+  EXPECT_EQ(ProcessorHasWideCarryless(), __builtin_cpu_supports("avx512f") != 0 &&
+                                            __builtin_cpu_supports("avx512bw") != 0 &&
+                                            __builtin_cpu_supports("vpclmulqdq") != 0);
 }
 #endif
 

@@ -42,25 +42,38 @@ std::size_t sumBlocksBySixteen(std::uint32_t& sum1, std::uint32_t& sum2, const s
 
 // Two blocks in one 32-byte step: the pair adds to the second sum 32 times the first sum before
 // it, each byte of its first block weighted 16 more (it stays in the first sum through the
-// second block) and each of its second block as it is.
+// second block) and each of its second block as it is. The weights (1 to 32) multiply the bytes
+// and add neighbours in 16-bit lanes, two pairs' worth added there before they widen: a lane
+// stays under 2 * 255 * (32 + 31), inside 16 bits.
 __attribute__((target("avx2"))) std::size_t sumBlockPairs(std::uint32_t& sum1, std::uint32_t& sum2,
                                                           const std::uint8_t* data, std::size_t count,
                                                           const QvDwgBlockWeights& weights) {
   const std::size_t pairs = count / 32;
   const __m256i zero = _mm256_setzero_si256();
+  const __m256i ones = _mm256_set1_epi16(1);
   const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights.data()));
   const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights.data() + 8));
-  const __m128i sixteen = _mm_set1_epi16(16);
-  // The unpacking works in 128-bit lanes: the low lane holds the first block's bytes.
-  const __m256i firstWeights = _mm256_setr_m128i(_mm_add_epi16(first, sixteen), first);
-  const __m256i lastWeights = _mm256_setr_m128i(_mm_add_epi16(last, sixteen), last);
+  const __m128i bytesOfWeights = _mm_packs_epi16(first, last);
+  const __m256i pairWeights = _mm256_setr_m128i(_mm_add_epi8(bytesOfWeights, _mm_set1_epi8(16)), bytesOfWeights);
   __m256i bytes = zero, earlier = zero, weighted = zero;
-  for (std::size_t k = 0; k < pairs; ++k) {
-    earlier = _mm256_add_epi32(earlier, bytes);
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32 * k));
-    bytes = _mm256_add_epi32(bytes, _mm256_sad_epu8(d, zero));
-    weighted = _mm256_add_epi32(weighted, _mm256_madd_epi16(_mm256_unpacklo_epi8(d, zero), firstWeights));
-    weighted = _mm256_add_epi32(weighted, _mm256_madd_epi16(_mm256_unpackhi_epi8(d, zero), lastWeights));
+  // An odd pair first, alone, then two pairs a step.
+  std::size_t k = pairs % 2;
+  if (k != 0) {
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
+    bytes = _mm256_sad_epu8(d, zero);
+    weighted = _mm256_madd_epi16(_mm256_maddubs_epi16(d, pairWeights), ones);
+  }
+  for (; k < pairs; k += 2) {
+    const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32 * k));
+    const __m256i d1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32 * k + 32));
+    // earlier takes the first sum as it stands before each pair: twice the sum before the
+    // step, and the first pair's bytes once.
+    const __m256i sum0 = _mm256_sad_epu8(d0, zero);
+    earlier = _mm256_add_epi32(earlier, _mm256_add_epi32(_mm256_slli_epi32(bytes, 1), sum0));
+    bytes = _mm256_add_epi32(bytes, _mm256_add_epi32(sum0, _mm256_sad_epu8(d1, zero)));
+    const __m256i products =
+        _mm256_add_epi16(_mm256_maddubs_epi16(d0, pairWeights), _mm256_maddubs_epi16(d1, pairWeights));
+    weighted = _mm256_add_epi32(weighted, _mm256_madd_epi16(products, ones));
   }
   // The lanes' totals: earlier, weighted, bytes.
   alignas(32) std::uint32_t lanes[3][8];

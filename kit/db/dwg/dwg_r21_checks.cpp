@@ -99,29 +99,111 @@ constexpr std::uint64_t reflectedPowerModulo(int e) {
 // A block of sixteen bytes, loaded as they lie, holds the polynomial of the bytes fed (the
 // first bit the highest power): its low lane times x^64 plus its high lane. Carry-less products
 // of reflected lanes come out multiplied by x once more, so the constants folding a block past
-// the next one (times x^128) are x^191 and x^127.
-constexpr std::uint64_t kFoldLow = reflectedPowerModulo(191);
-constexpr std::uint64_t kFoldHigh = reflectedPowerModulo(127);
+// the d bits that follow it (times x^d) are x^(d + 63) for the low lane and x^(d - 1) for the
+// high one.
+struct FoldPair {
+  std::int64_t low, high;
+};
+constexpr FoldPair foldPast(int bits) {
+  return {std::int64_t(reflectedPowerModulo(bits + 63)), std::int64_t(reflectedPowerModulo(bits - 1))};
+}
+constexpr FoldPair kFoldPast128 = foldPast(128);
+constexpr FoldPair kFoldPast512 = foldPast(512);
+constexpr FoldPair kFoldPast2048 = foldPast(2048);
 
-// Folds the whole blocks of count bytes (whole groups, count a multiple of 16 and at least 32)
-// into the register: the register is added to the first eight bytes fed, each block's bytes
-// put in the group order, each block folded past the next, and the last block's sixteen bytes
-// fed through the table from a register of zero.
-__attribute__((target("pclmul,ssse3"))) std::uint64_t foldReflected(std::uint64_t c, const std::uint8_t* data,
-                                                                     std::size_t count) {
-  const __m128i order = _mm_setr_epi8(6, 7, 4, 5, 2, 3, 0, 1, 14, 15, 12, 13, 10, 11, 8, 9);
-  const __m128i fold = _mm_set_epi64x(std::int64_t(kFoldHigh), std::int64_t(kFoldLow));
-  const auto* blocks = reinterpret_cast<const __m128i*>(data);
-  __m128i x = _mm_xor_si128(_mm_shuffle_epi8(_mm_loadu_si128(blocks), order), _mm_cvtsi64_si128(std::int64_t(c)));
-  for (std::size_t k = 1; k < count / 16; ++k) {
-    const __m128i next = _mm_shuffle_epi8(_mm_loadu_si128(blocks + k), order);
-    x = _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, fold, 0x00), _mm_clmulepi64_si128(x, fold, 0x11)), next);
-  }
+// The byte shuffle that puts a block in the group order, its low and high eight bytes: each
+// half's bytes 6, 7, 4, 5, 2, 3, 0, 1.
+constexpr std::int64_t kGroupOrderLow = 0x0100030205040706, kGroupOrderHigh = 0x09080B0A0D0C0F0E;
+
+// The block at data in the group order.
+__attribute__((target("pclmul,ssse3"))) inline __m128i blockInOrder(const std::uint8_t* data) {
+  return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data)),
+                          _mm_set_epi64x(kGroupOrderHigh, kGroupOrderLow));
+}
+
+__attribute__((target("pclmul,ssse3"))) inline __m128i foldOnto(__m128i x, FoldPair past, __m128i next) {
+  const __m128i fold = _mm_set_epi64x(past.high, past.low);
+  return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, fold, 0x00), _mm_clmulepi64_si128(x, fold, 0x11)), next);
+}
+
+__attribute__((target("avx512f,avx512bw,vpclmulqdq"))) inline __m512i foldWideOnto(__m512i z, __m512i fold,
+                                                                                   __m512i next) {
+  return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(z, fold, 0x00), _mm512_clmulepi64_epi128(z, fold, 0x11),
+                                   next, 0x96);
+}
+
+__attribute__((target("avx512f,avx512bw,vpclmulqdq"))) inline __m512i wideFoldPair(FoldPair past) {
+  return _mm512_set4_epi64(past.high, past.low, past.high, past.low);
+}
+
+// Four blocks at data in the group order.
+__attribute__((target("avx512f,avx512bw,vpclmulqdq"))) inline __m512i wideBlocks(const std::uint8_t* data) {
+  const __m512i order = _mm512_set4_epi64(kGroupOrderHigh, kGroupOrderLow, kGroupOrderHigh, kGroupOrderLow);
+  return _mm512_shuffle_epi8(_mm512_loadu_si512(data), order);
+}
+
+// The rest of a fold from the lane x as it stands after the blocks before block k of n: each
+// block folded past the next, and the last block's sixteen bytes fed through the table from a
+// register of zero.
+__attribute__((target("pclmul,ssse3"), always_inline)) inline std::uint64_t foldLaneOn(__m128i x,
+                                                                                     const std::uint8_t* data,
+                                                                                     std::size_t k, std::size_t n) {
+  for (; k < n; ++k) x = foldOnto(x, kFoldPast128, blockInOrder(data + 16 * k));
   alignas(16) std::uint8_t last[16];
   _mm_store_si128(reinterpret_cast<__m128i*>(last), x);
   std::uint64_t folded = 0;
   for (std::uint8_t b : last) folded = reflectedStep(folded, b);
   return folded;
+}
+
+// The rest of a fold from four lanes side by side as they stand after the blocks before block
+// k of n: each lane folded past the three after it and the next of its own, then the four
+// folded into one and that lane on.
+__attribute__((target("pclmul,ssse3"), always_inline)) inline std::uint64_t foldLanesOn(
+    __m128i x, __m128i x1, __m128i x2, __m128i x3, const std::uint8_t* data, std::size_t k, std::size_t n) {
+  for (; k + 4 <= n; k += 4) {
+    x = foldOnto(x, kFoldPast512, blockInOrder(data + 16 * k));
+    x1 = foldOnto(x1, kFoldPast512, blockInOrder(data + 16 * (k + 1)));
+    x2 = foldOnto(x2, kFoldPast512, blockInOrder(data + 16 * (k + 2)));
+    x3 = foldOnto(x3, kFoldPast512, blockInOrder(data + 16 * (k + 3)));
+  }
+  x = foldOnto(foldOnto(foldOnto(x, kFoldPast128, x1), kFoldPast128, x2), kFoldPast128, x3);
+  return foldLaneOn(x, data, k, n);
+}
+
+// Folds the whole blocks of count bytes (whole groups, count a multiple of 16 and at least 32)
+// into the register: the register is added to the first eight bytes fed, each block's bytes
+// put in the group order, from eight blocks on in four lanes (foldLanesOn), below in one
+// (foldLaneOn).
+__attribute__((target("pclmul,ssse3"))) std::uint64_t foldReflected(std::uint64_t c, const std::uint8_t* data,
+                                                                     std::size_t count) {
+  const std::size_t n = count / 16;
+  const __m128i x = _mm_xor_si128(blockInOrder(data), _mm_cvtsi64_si128(std::int64_t(c)));
+  if (n >= 8)
+    return foldLanesOn(x, blockInOrder(data + 16), blockInOrder(data + 32), blockInOrder(data + 48), data, 4, n);
+  return foldLaneOn(x, data, 1, n);
+}
+
+// foldReflected where the processor has 512-bit carry-less products, from 256 bytes on: sixteen
+// blocks side by side in four registers fold 256 bytes on at a step, then the registers fold
+// into one, whose four lanes go on as foldReflected's four.
+__attribute__((target("avx512f,avx512bw,vpclmulqdq,pclmul,ssse3"))) std::uint64_t foldReflectedWide(
+    std::uint64_t c, const std::uint8_t* data, std::size_t count) {
+  const std::size_t n = count / 16;
+  const __m512i past512 = wideFoldPair(kFoldPast512), past2048 = wideFoldPair(kFoldPast2048);
+  __m512i z = _mm512_xor_si512(wideBlocks(data), _mm512_zextsi128_si512(_mm_cvtsi64_si128(std::int64_t(c))));
+  __m512i z1 = wideBlocks(data + 64), z2 = wideBlocks(data + 128), z3 = wideBlocks(data + 192);
+  std::size_t k = 16;
+  for (; k + 16 <= n; k += 16) {
+    const std::uint8_t* at = data + 16 * k;
+    z = foldWideOnto(z, past2048, wideBlocks(at));
+    z1 = foldWideOnto(z1, past2048, wideBlocks(at + 64));
+    z2 = foldWideOnto(z2, past2048, wideBlocks(at + 128));
+    z3 = foldWideOnto(z3, past2048, wideBlocks(at + 192));
+  }
+  alignas(64) __m128i lanes[4];
+  _mm512_store_si512(lanes, foldWideOnto(foldWideOnto(foldWideOnto(z, past512, z1), past512, z2), past512, z3));
+  return foldLanesOn(lanes[0], lanes[1], lanes[2], lanes[3], data, k, n);
 }
 
 bool hasCarrylessProducts() {
@@ -143,7 +225,7 @@ std::uint64_t qvDwgCrc64Reflected(const std::uint8_t* data, std::size_t count, s
 #if defined(__x86_64__)
   if (count >= 32 && hasCarrylessProducts()) {
     at = count & ~std::size_t(15);
-    c = foldReflected(c, data, at);
+    c = at >= 256 && ProcessorHasWideCarryless() ? foldReflectedWide(c, data, at) : foldReflected(c, data, at);
   }
 #endif
   feedInGroupOrder(data + at, count - at, [&c](std::uint8_t b) { c = reflectedStep(c, b); });

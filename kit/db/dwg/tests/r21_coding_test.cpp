@@ -251,7 +251,9 @@ TEST(R21ReedSolomonTest, InterleavedDataAreGatheredAsReadAndRepairedOnlyWhenThei
 
 // Both CRCs against bit-by-bit references over 0 to 40 bytes (every tail length, 12 bytes
 // fed 6, 7, 4, 5, 2, 3, 0, 1, 10, 11, 8, 9) and longer runs (the reflected one folds blocks of
-// sixteen bytes from 32 on); 0 bytes give NOT seed and the seed.
+// sixteen bytes from 32 on, four side by side from 128 on and sixteen from 256 on where the
+// processor has 512-bit products: lengths on both sides of those steps); 0 bytes give NOT seed
+// and the seed.
 TEST(R21ChecksTest, CrcsFollowTheGroupOrder) {
   EXPECT_EQ(r21FeedOrder(12), (std::vector<std::size_t>{6, 7, 4, 5, 2, 3, 0, 1, 10, 11, 8, 9}));
   const std::uint64_t seed = 0x4211F0F5FFA5216C;
@@ -260,6 +262,7 @@ TEST(R21ChecksTest, CrcsFollowTheGroupOrder) {
   std::mt19937 random(3);
   std::vector<std::size_t> counts;
   for (std::size_t count = 0; count <= 1100; count += count < 40 ? 1 : 97) counts.push_back(count);
+  for (std::size_t count : {127u, 128u, 143u, 255u, 256u, 271u, 319u, 511u, 512u, 575u}) counts.push_back(count);
   for (std::size_t count : {4099u, 65543u}) counts.push_back(count);  // many blocks folded
   for (std::size_t count : counts) {
     std::vector<std::uint8_t> data(count);
