@@ -2,6 +2,7 @@
 #include "toolkit/dxf/group_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -641,7 +642,7 @@ double decodeReal(const uint8_t* bytes) {
 }
 
 // Bytes of a whole value of a fixed-size kind; 0 for the kinds whose size is in their bytes.
-int64_t fixedValueSize(HctDxfValueKind kind) {
+constexpr int64_t fixedValueSize(HctDxfValueKind kind) {
   switch (kind) {
     case HctDxfValueKind::real:
     case HctDxfValueKind::int64:
@@ -677,25 +678,62 @@ int64_t fixedValueSize(HctDxfValueKind kind) {
 #endif
 }
 
-// Where the whole value of that kind at at ends when readBinaryValue would read it there
-// without fault (a NUL within the text's length, a chunk or number that the bytes left hold);
-// -1 for a value cut short or too long, which readBinaryValue reads.
-[[gnu::always_inline]] inline int64_t wholeValueEnd(const HctDxfReader* reader, int64_t at, HctDxfValueKind kind) {
-  const int64_t left = reader->size - at;
-  if (const int64_t size = fixedValueSize(kind); size > 0) return left >= size ? at + size : -1;
-  if (kind == HctDxfValueKind::binaryHex || kind == HctDxfValueKind::binaryRaw) {
-    return left >= 1 && left - 1 >= reader->bytes[at] ? at + 1 + reader->bytes[at] : -1;
+// How a skim passes over a binary value: its size in bytes (1, 2, 4 or 8, the fixed-size
+// kinds), or how its end is found.
+enum SkimmedValue : int8_t { kSkimString = 0, kSkimChunk = -1, kSkimStop = -2 };
+
+constexpr int8_t skimmedValueOf(HctDxfValueKind kind) {
+  const bool chunk = kind == HctDxfValueKind::binaryHex || kind == HctDxfValueKind::binaryRaw;
+  return chunk ? static_cast<int8_t>(kSkimChunk) : static_cast<int8_t>(fixedValueSize(kind));
+}
+
+// skimmedValueOf of each value kind, for the skim loop.
+constexpr auto kSkimmedValues = [] {
+  std::array<int8_t, static_cast<size_t>(HctDxfValueKind::binaryRaw) + 1> values{};
+  for (size_t kind = 0; kind < values.size(); ++kind) {
+    values[kind] = skimmedValueOf(static_cast<HctDxfValueKind>(kind));
   }
-  const int64_t look = left < kHctDxfMaxLineLength + 1 ? left : kHctDxfMaxLineLength + 1;
-  const int64_t nul = firstNul(reader->bytes, at, at + look);
-  return nul >= 0 ? nul + 1 : -1;
+  return values;
+}();
+
+// The skimmed value of each code of a binary file, kSkimStop for codes 0, 2 and the comment's,
+// which the skim loop leaves to hctDxfReadGroup; codes above kHctDxfLastKindCode hold strings.
+using SkimmedCodes = std::array<int8_t, kHctDxfLastKindCode + 1>;
+
+SkimmedCodes makeSkimmedCodes() {
+  SkimmedCodes values{};
+  for (size_t code = 0; code < values.size(); ++code) {
+    values[code] = kSkimmedValues[static_cast<size_t>(kHctDxfCodeKinds[code].dxfBinary)];
+  }
+  values[0] = values[2] = values[kCommentCode] = kSkimStop;
+  return values;
+}
+
+const SkimmedCodes& skimmedCodes() {
+  static const SkimmedCodes values = makeSkimmedCodes();
+  return values;
+}
+
+// Where the whole value at at, passed over as how says, ends when readBinaryValue would read it
+// there without fault (a NUL within the text's length, a chunk or number that the bytes left
+// hold); -1 for a value cut short or too long, which readBinaryValue reads, and for kSkimStop.
+[[gnu::always_inline]] inline int64_t skimmedValueEnd(const uint8_t* bytes, int64_t size, int64_t at, int8_t how) {
+  const int64_t left = size - at;
+  if (how > 0) return left >= how ? at + how : -1;
+  if (how == kSkimString) {
+    const int64_t look = left < kHctDxfMaxLineLength + 1 ? left : kHctDxfMaxLineLength + 1;
+    const int64_t nul = firstNul(bytes, at, at + look);
+    return nul >= 0 ? nul + 1 : -1;
+  }
+  if (how == kSkimChunk) return left >= 1 && left - 1 >= bytes[at] ? at + 1 + bytes[at] : -1;
+  return -1;
 }
 
 // A value a skim passes over: codes other than 0 and 2 keep no value (their text is empty)
 // when the value is whole; the value is read when it is not, so that the ends and failures
 // are those of reading it.
 HctDxfReadResult skimBinaryValue(HctDxfReader* reader, HctDxfValueKind kind) {
-  const int64_t end = wholeValueEnd(reader, reader->position, kind);
+  const int64_t end = skimmedValueEnd(reader->bytes, reader->size, reader->position, skimmedValueOf(kind));
   if (end < 0) return readBinaryValue(reader, kind);
   reader->position = end;
   reader->group.text[0] = '\0';
@@ -712,28 +750,28 @@ HctDxfReadResult readBinaryGroup(HctDxfReader* reader) {
   return readBinaryValue(reader, kind);
 }
 
-// Where the binary group at at ends when a skim passes it over in a loop of its own: a code
-// other than 0, 2 and the comment's with a whole value (wholeValueEnd); *code gets the code.
-// -1 for any other group, which hctDxfReadGroup reads.
-int64_t skimmedGroupEnd(const HctDxfReader* reader, int64_t at, uint16_t* code) {
-  int64_t valueAt = 0;
-  if (!decodeBinaryCode(reader, at, code, &valueAt) || *code == 0 || *code == 2 || *code == kCommentCode) return -1;
-  return wholeValueEnd(reader, valueAt, hctDxfValueKind(*code, true));
-}
-
-// Passes over, one after another and at most most of them, the groups skimmedGroupEnd finds
-// that start before the end of the data, each as hctDxfReadGroup reads it while skimming (the
-// last one passed is left as that read leaves it); the groups passed. For a skimming binary
-// reader.
-int passBinaryGroups(HctDxfReader* reader, int most) {
-  const int64_t stop = reader->dataEnd > 0 ? reader->dataEnd : reader->size;
+// passBinaryGroups for one code width: the code at at (before stop, so at least one byte is
+// left) is decoded as decodeBinaryCode decodes it.
+template <bool TwoByteCodes>
+int passBinaryGroupsOf(HctDxfReader* reader, int most, int64_t stop) {
+  const SkimmedCodes& values = skimmedCodes();
+  const uint8_t* bytes = reader->bytes;
+  const int64_t size = reader->size;
   int64_t at = reader->position;
   int64_t start = at;
   uint16_t code = 0;
   int passed = 0;
   for (; passed < most && at < stop; ++passed) {
-    uint16_t next = 0;
-    const int64_t end = skimmedGroupEnd(reader, at, &next);
+    uint16_t next = bytes[at];
+    int64_t valueAt = at + 1;
+    if (TwoByteCodes || next == 255) {
+      const int64_t first = TwoByteCodes ? at : at + 1;  // a one-byte code's escape is passed
+      if (size - first < 2) break;
+      std::memcpy(&next, bytes + first, sizeof next);  // least significant byte first, as the machine keeps it
+      valueAt = first + 2;
+    }
+    const int8_t how = next <= kHctDxfLastKindCode ? values[next] : static_cast<int8_t>(kSkimString);
+    const int64_t end = skimmedValueEnd(bytes, size, valueAt, how);
     if (end < 0) break;
     start = at;
     code = next;
@@ -746,6 +784,16 @@ int passBinaryGroups(HctDxfReader* reader, int most) {
   reader->position = at;
   reader->lastResult = kHctDxfReadOk;
   return passed;
+}
+
+// Passes over, one after another and at most most of them, the groups that start before the
+// end of the data whose code is other than 0, 2 and the comment's and whose code and value are
+// whole (skimmedValueEnd), each as hctDxfReadGroup reads it while skimming (the last one passed
+// is left as that read leaves it); the groups passed. For a skimming binary reader.
+int passBinaryGroups(HctDxfReader* reader, int most) {
+  const int64_t stop = reader->dataEnd > 0 ? reader->dataEnd : reader->size;
+  return reader->twoByteCodes != 0 ? passBinaryGroupsOf<true>(reader, most, stop)
+                                   : passBinaryGroupsOf<false>(reader, most, stop);
 }
 
 // The next group that is not a comment, each read by read(reader), as hctDxfReadGroup reads it.
@@ -919,7 +967,8 @@ int64_t hctDxfRemaining(const HctDxfReader* reader) {
 
 bool hctDxfGroupIs(const HctDxfReader* reader, uint16_t code, const char* text) {
   if (reader->group.code != code) return false;
-  return text == nullptr || std::strcmp(reader->group.text, text) == 0;
+  // The first characters are looked at first: most names differ there.
+  return text == nullptr || (reader->group.text[0] == text[0] && std::strcmp(reader->group.text, text) == 0);
 }
 
 int32_t hctDxfClampToInt32(double value) {

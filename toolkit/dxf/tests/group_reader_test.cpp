@@ -627,8 +627,8 @@ void expectSkimsReadAsReads(const std::string& bytes, bool binary, int limit, in
 }
 
 // A binary file of codes of one byte (255 and two bytes for the larger ones) or of two bytes:
-// names, numbers of each size, a comment, a handle, chunks, texts of up to 40 bytes, and
-// groups after EOF.
+// names, numbers of each size, a comment, a handle, chunks, texts of up to 40 bytes, a code
+// past those the kind table lists (a text), and groups after EOF.
 std::string binaryGroups(bool wide) {
   using namespace std::string_literals;
   const auto code = [wide](uint16_t c) {
@@ -639,7 +639,7 @@ std::string binaryGroups(bool wide) {
     bytes += code(0) + "LINE\0"s + code(5) + "3A\0"s + code(8) + std::string(static_cast<size_t>(i) * 20, 'L') + "\0"s +
              code(10) + realBytes(1.5) + code(70) + littleEndian(7, 2) + code(999) + "note\0"s + code(1071) +
              littleEndian(77, 4) + code(160) + littleEndian(5, 8) + code(290) + "\x01"s + code(310) +
-             "\x03\x01\xab\x10"s + code(1004) + "\x00"s;
+             "\x03\x01\xab\x10"s + code(1004) + "\x00"s + code(2000) + "far\0"s;
   }
   return bytes + code(0) + "ENDSEC\0"s + code(0) + "EOF\0"s + code(10) + realBytes(2.5) + code(0) + "LINE\0"s;
 }
