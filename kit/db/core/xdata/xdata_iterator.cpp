@@ -8,6 +8,7 @@
 #include "kit/db/core/database/symbol_lookup_ops.h"
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/common_messages.h"
+#include "kit/rx/plain_ascii.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/runtime.h"
 #include "kit/rx/system_services.h"
@@ -160,13 +161,18 @@ const std::uint8_t* QvXDataIterator::valueAt(std::uint32_t width) const {
 
 QvString QvXDataIterator::getString() const {
   const int code = groupCode();
-  if (code == kQvXDataControl) return QvString(*valueAt(1) != 0 ? u"}" : u"{");
+  if (code == kQvXDataControl) {
+    static const QvString opening(u"{"), closing(u"}");
+    return *valueAt(1) != 0 ? closing : opening;
+  }
   if (form_ == QvXDataForm::kR12 && code == kQvXDataAppName) return r12AppName();
   const std::uint32_t size = valueSize();
   const std::uint8_t* at = valueAt(size);
   const auto* chars = reinterpret_cast<const char*>(at);
   switch (form_) {
     case QvXDataForm::kNarrow:
+      // Plain text reads the same in every code page: its wide text is made at once.
+      if (size >= 3 && qvPlainAsciiBytes(chars + 3, size - 3)) return QvString::fromPlainAscii(chars + 3, int(size - 3));
       return QvString(QvAnsiString(chars + 3, int(size - 3), QvCodePageId(at[2])));
     case QvXDataForm::kR12:
       return QvString(QvAnsiString(chars + 1, int(size - 1)));
