@@ -20,6 +20,8 @@ namespace {
 constexpr std::uint32_t kCodeSize = 1;
 constexpr std::uint32_t kMaxChunk = 255;
 constexpr std::uint8_t kFiller = 0xCD;
+// The most units of a wide text getString gathers on the stack.
+constexpr std::uint32_t kStackTextUnits = 256;
 
 template <class T>
 T readLittle(const std::uint8_t* at) {
@@ -177,9 +179,13 @@ QvString QvXDataIterator::getString() const {
     case QvXDataForm::kR12:
       return QvString(QvAnsiString(chars + 1, int(size - 1)));
     case QvXDataForm::kWide: {
-      std::vector<char16_t> units((size - 2) / 2);
-      copyBytes(units.data(), at + 2, 2 * units.size());
-      return QvString(units.data(), int(units.size()));
+      // Short texts (most) are gathered on the stack.
+      const std::uint32_t count = (size - 2) / 2;
+      char16_t local[kStackTextUnits];
+      std::vector<char16_t> held(count > kStackTextUnits ? count : 0);
+      char16_t* units = count > kStackTextUnits ? held.data() : local;
+      copyBytes(units, at + 2, 2 * count);
+      return QvString(units, int(count));
     }
   }
   return QvString();
