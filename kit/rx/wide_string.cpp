@@ -127,6 +127,13 @@ QvString::QvString(const QvAnsiString& narrow) : QvString() {
   if (!narrow.isEmpty()) data_ = newNarrowRecord(narrow);
 }
 
+QvString QvString::fromPlainAscii(const char* bytes, int count) {
+  if (bytes == nullptr || count <= 0) return QvString();
+  QvStringData* data = newRecord(count);
+  for (int at = 0; at < count; ++at) data->wideText[at] = char16_t(bytes[at]);
+  return QvString(data);
+}
+
 QvString& QvString::operator=(const QvString& other) {
   if (data_ == other.data_) return *this;
   if (!isEmptyRecord(other.data_)) ++other.data_->refCount;
@@ -238,6 +245,20 @@ QvAnsiString QvString::narrowForm(QvCodePageId codePage) const {
     if (word == codePage || word == 0 || codePage == 0) return data_->narrowCache;
   }
   return narrowBytes(codePage);
+}
+
+std::string_view QvString::narrowView(QvCodePageId codePage, char* room, int roomSize) const {
+  if (data_->hasNarrow) {
+    const QvAnsiString& narrow = data_->narrowCache;
+    const QvCodePageId word = narrow.codePage();
+    if (word == codePage || word == 0 || codePage == 0)
+      return {narrow.c_str(), std::size_t(narrow.length())};
+  }
+  // What narrowBytes makes on the stack, made in the caller's room instead.
+  const int count = length();
+  if (count <= std::min(roomSize, kPlainNarrowRoom) && narrowPlainUnits(room, c_str(), count))
+    return {room, std::size_t(count)};
+  return {};
 }
 
 QvAnsiString QvString::narrowBytes(QvCodePageId codePage) const {

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include "kit/rx/ansi_string.h"
@@ -43,6 +44,10 @@ class QvString {
   QvString(const char* bytes, int count, QvCodePageId codePage);
   // Shares narrow (its code-page word decides the widening); an empty one gives "".
   explicit QvString(const QvAnsiString& narrow);
+  // count bytes of plain ASCII (qvPlainAsciiBytes: no 0, none from 128 on, no backslash), which
+  // read as themselves in every code page: the wide text made at once, each byte its own unit,
+  // in one record that keeps no narrow form. The caller checks the bytes.
+  static QvString fromPlainAscii(const char* bytes, int count);
   QvString(const QvString& other) : data_(other.data_) {
     if (data_ != &qvEmptyStringData) ++data_->refCount;
   }
@@ -93,6 +98,10 @@ class QvString {
   int narrowLength() const;
   // The narrow form for codePage, as QvAnsiString(const QvString&, QvCodePageId) gives it.
   QvAnsiString narrowForm(QvCodePageId codePage) const;
+  // The same bytes as narrowForm when they need no new buffer: the cached form when it serves
+  // codePage, else a plain text of at most roomSize units narrowed into room (valid while the
+  // string and room are unchanged). A view with no data (null) when neither serves.
+  std::string_view narrowView(QvCodePageId codePage, char* room, int roomSize) const;
   // Compares the narrow form with text byte by byte: -1, 0 or 1.
   int compareNarrow(const char* text) const;
   // Ordinal comparison of the wide texts: -1, 0 or 1.

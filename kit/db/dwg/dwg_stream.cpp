@@ -14,6 +14,7 @@
 #include "kit/db/dwg/dwg_text_too_long.h"
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/common_messages.h"
+#include "kit/rx/plain_ascii.h"
 #include "kit/rx/raise.h"
 #include "kit/db/core/object/core_messages.h"
 
@@ -28,6 +29,8 @@ constexpr std::int32_t kWriteGrowthStep = 4096;
 constexpr std::uint32_t kLargestRecycledLength = 1 << 20;
 constexpr std::uint32_t kLongestRecycledWrite = 2048;
 constexpr double kCoordinateLimit = 1e100;
+// The most units of a text writeString narrows on the stack.
+constexpr std::size_t kStackNarrowUnits = 256;
 
 double clampCoordinate(double v) {
   return v > kCoordinateLimit ? kCoordinateLimit : (v < -kCoordinateLimit ? -kCoordinateLimit : v);
@@ -413,6 +416,8 @@ QvString QvDwgStream::readString() {
   }
   const int length = text[count - 1] == 0 ? count - 1 : count;
   if (length == 0) return QvString();
+  // Plain text (most names) reads the same in every code page: its wide text is made at once.
+  if (qvPlainAsciiBytes(text, std::size_t(length))) return QvString::fromPlainAscii(text, length);
   return QvString(text, length, textCodePage());
 }
 
@@ -714,11 +719,19 @@ void QvDwgStream::writeBytes(const void* source, std::uint32_t count) {
 }
 
 void QvDwgStream::writeString(const QvString& text) {
+  // The narrow bytes kept with the text or narrowed on the stack, else a narrow copy made.
+  char room[kStackNarrowUnits];
+  if (const std::string_view narrow = text.narrowView(textCodePage(), room, int(sizeof room)); narrow.data())
+    return writeNarrowText(narrow, text);
   const QvAnsiString narrow(text, textCodePage());
-  qvRequireDwgTextFits(std::uint32_t(narrow.length()), text);
-  const auto count = std::uint16_t(narrow.length());
+  writeNarrowText({narrow.c_str(), std::size_t(narrow.length())}, text);
+}
+
+void QvDwgStream::writeNarrowText(std::string_view narrow, const QvString& text) {
+  qvRequireDwgTextFits(std::uint32_t(narrow.size()), text);
+  const auto count = std::uint16_t(narrow.size());
   writeInt16(std::int16_t(count));
-  writeBytes(narrow.c_str(), count);
+  writeBytes(narrow.data(), count);
 }
 
 void QvDwgStream::writePoint2d(const QvGePoint2d& point) {

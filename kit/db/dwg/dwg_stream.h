@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/dwg/dwg_bit_array.h"
@@ -207,6 +208,8 @@ class QvDwgStream : public QvDbDwgFiler {
   void rewriteRawLong(std::uint32_t at, std::int32_t value);
 
  private:
+  // The 16-bit count and the bytes of a narrow text; the text-too-long error when they do not fit.
+  void writeNarrowText(std::string_view narrow, const QvString& text);
   void writeIdentity(QvDbReferenceType kind, QvDbObjectId id) {
     writeReference(kind, reinterpret_cast<std::uintptr_t>(id.stub()));
   }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
@@ -230,9 +231,12 @@ QvString readText(QvDbDwgFiler* filer) {
   }
   const std::size_t units = bytes.size() / 2;
   if (units <= 1) return QvString();
-  QvString text;
-  for (std::size_t i = 0; i + 1 < units; ++i) text.appendChar(char16_t(takeLittle(bytes, 2 * i, 2)));
-  return text;
+  // The units but the final one (the terminator) and any 0, gathered before the string is made.
+  std::u16string text;
+  text.reserve(units - 1);
+  for (std::size_t i = 0; i + 1 < units; ++i)
+    if (const auto unit = char16_t(takeLittle(bytes, 2 * i, 2)); unit != 0) text.push_back(unit);
+  return QvString(text.data(), int(text.size()));
 }
 
 void writeDwgPayload(Impl& impl, QvDbDwgFiler* filer) {

@@ -30,7 +30,11 @@ int QvDbXrecDxfFiler::nextGroupCode() {
     pushedBack_ = false;
   } else {
     if (iterator_->atEnd()) qvRaise(eQvInvalidIndex);
-    current_ = iterator_->currentAsResBuf();
+    // The buffer read last is filled again when nobody else holds it.
+    if (current_ && current_->referenceCount() == 1)
+      iterator_->currentInto(*current_);
+    else
+      current_ = iterator_->currentAsResBuf();
     iterator_->next();
   }
   return current_->typeCode();

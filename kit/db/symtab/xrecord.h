@@ -87,6 +87,7 @@ class QvDbXrecordIterator : public QvRxObject {
   bool next() { return cursor_.next(); }
   int groupCode() const { return cursor_.groupCode(); }
   QvResBufPtr currentAsResBuf() const { return cursor_.currentAsResBuf(); }
+  void currentInto(QvResBuf& buffer) const { cursor_.currentInto(buffer); }
 
  private:
   QvDbObjectPtr xrecord_;

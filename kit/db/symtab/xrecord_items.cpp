@@ -855,8 +855,12 @@ bool QvXrecordItemCursor::next() {
 }
 
 QvString QvXrecordItemCursor::textAt(const std::uint8_t* at, std::uint32_t size) const {
-  if (form_ == QvXrecordForm::kNarrow)
-    return QvString(QvAnsiString(reinterpret_cast<const char*>(at + 3), int(size - 3), QvCodePageId(at[2])));
+  if (form_ == QvXrecordForm::kNarrow) {
+    const auto* bytes = reinterpret_cast<const char*>(at + 3);
+    // Plain text reads the same in every code page: its wide text is made at once.
+    if (size >= 3 && qvPlainAsciiBytes(bytes, size - 3)) return QvString::fromPlainAscii(bytes, int(size - 3));
+    return QvString(QvAnsiString(bytes, int(size - 3), QvCodePageId(at[2])));
+  }
   std::u16string units;
   wideUnitsInto(units, at, size);
   return QvString(units.c_str(), int(units.size()));
@@ -946,35 +950,40 @@ double QvXrecordItemCursor::currentReal() const {
 }
 
 QvResBufPtr QvXrecordItemCursor::currentAsResBuf() const {
+  QvResBufPtr buffer = QvResBuf::create(groupCode());
+  currentInto(*buffer);
+  return buffer;
+}
+
+void QvXrecordItemCursor::currentInto(QvResBuf& buffer) const {
   const int code = groupCode();
   const QvDxfValueKind kind = qvDxfValueKind(code);
   const std::uint32_t size = dataSize();
   const std::uint8_t* at = valueAt(size);
-  QvResBufPtr buffer = QvResBuf::create(code);
+  buffer.setTypeCode(code);
   if (qvIsTextKind(kind)) {
-    buffer->setString(textAt(at, size));
+    buffer.setString(textAt(at, size));
   } else if (qvIsReferenceKind(kind)) {
-    buffer->setHandle(littleEndian(at, 8));
+    buffer.setHandle(littleEndian(at, 8));
   } else if (kind == kQvDxfBool) {
-    buffer->setBool(at[0] != 0);
+    buffer.setBool(at[0] != 0);
   } else if (kind == kQvDxfInt8) {
-    buffer->setInt8(std::int8_t(at[0]));
+    buffer.setInt8(std::int8_t(at[0]));
   } else if (kind == kQvDxfInt16) {
-    buffer->setInt16(std::int16_t(littleEndian(at, 2)));
+    buffer.setInt16(std::int16_t(littleEndian(at, 2)));
   } else if (kind == kQvDxfInt32) {
-    buffer->setInt32(std::int32_t(littleEndian(at, 4)));
+    buffer.setInt32(std::int32_t(littleEndian(at, 4)));
   } else if (kind == kQvDxfInt64) {
-    buffer->setInt64(std::int64_t(littleEndian(at, 8)));
+    buffer.setInt64(std::int64_t(littleEndian(at, 8)));
   } else if (kind == kQvDxfReal || kind == kQvDxfAngle) {
-    buffer->setDouble(saneReal(at));
+    buffer.setDouble(saneReal(at));
   } else if (kind == kQvDxfPoint) {
-    buffer->setPoint3d(QvGePoint3d(saneReal(at), saneReal(at + 8), saneReal(at + 16)));
+    buffer.setPoint3d(QvGePoint3d(saneReal(at), saneReal(at + 8), saneReal(at + 16)));
   } else {
     QvBinaryData chunk;
     chunk.insertRange(chunk.end(), at + 1, at + size);
-    buffer->setBinaryChunk(chunk);
+    buffer.setBinaryChunk(chunk);
   }
-  return buffer;
 }
 
 void QvXrecordItemCursor::appendCurrentTo(QvXrecordBytes& bytes, QvXrecordForm form) const {

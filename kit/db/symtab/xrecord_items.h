@@ -54,6 +54,8 @@ class QvXrecordItemCursor {
   // The current item as a new result buffer; reals that are not normal finite numbers read
   // as 0.0.
   QvResBufPtr currentAsResBuf() const;
+  // The same type code and value put into buffer (its next link kept).
+  void currentInto(QvResBuf& buffer) const;
   // The current item's text, read where it is stored; empty for an item of no text kind.
   QvString currentText() const;
   // The current item's text into units (replacing what they held), as currentText() reads it:

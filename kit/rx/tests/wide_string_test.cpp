@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "kit/rx/code_page.h"
 #include "kit/rx/formatter.h"
 #include "kit/rx/memory.h"
+#include "kit/rx/plain_ascii.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {
@@ -97,6 +99,14 @@ TEST(WideString, NarrowTextWidensAsTheCodePageConversionReadsIt) {
     EXPECT_EQ(text.lengthKeepingForm(), int(expected.size()));
     EXPECT_EQ(qvText(text), expected);
     EXPECT_EQ(text.c_str()[text.length()], u'\0');
+    if (qvPlainAsciiBytes(bytes.data(), bytes.size())) {
+      // Plain bytes made wide at once give the same text, and narrow back to themselves.
+      const QvString plain = QvString::fromPlainAscii(bytes.data(), int(bytes.size()));
+      EXPECT_EQ(qvText(plain), expected);
+      EXPECT_EQ(plain.c_str()[plain.length()], u'\0');
+      const QvAnsiString again = plain.narrowForm(kQvCodePageAnsi1252);
+      EXPECT_EQ(std::string(again.c_str(), std::size_t(again.length())), bytes);
+    }
     // The widened text takes edits in place and by a new record; a copy keeps the old text.
     QvString edited = text;
     edited.appendChar(u'+');
@@ -134,7 +144,38 @@ TEST(WideString, WideTextNarrowsAsTheCodePageConversionWritesIt) {
     const std::string expected = qvWideToMultiByteText(kQvCodePageAnsi1252, units.data(), int(units.size()));
     const QvAnsiString narrow = text.narrowForm(kQvCodePageAnsi1252);
     EXPECT_EQ(std::string(narrow.c_str(), std::size_t(narrow.length())), expected);
+    // The view narrows on the caller's room what narrowForm narrows on the stack.
+    char room[300];
+    const std::string_view view = text.narrowView(kQvCodePageAnsi1252, room, int(sizeof room));
+    const bool plain = std::all_of(units.begin(), units.end(), [](char16_t u) { return u >= 1 && u <= 127 && u != u'\\'; });
+    EXPECT_EQ(view.data() != nullptr, units.size() <= 256 && plain);
+    if (view.data() != nullptr) {
+      EXPECT_EQ(view, expected);
+    }
   }
+}
+
+// The narrow view needs no new buffer: it shows the kept narrow form when that serves the code
+// page, a plain text narrowed into the caller's room (no larger than the room), and nothing
+// when neither serves.
+TEST(WideString, NarrowViewShowsTheKeptFormOrThePlainTextWithoutAllocating) {
+  const QvString kept("caf\xe9", kQvCodePageAnsi1252);
+  const QvString unknown("caf\xe9", 0u);
+  const QvString plain(u"LAYER_0");
+  const QvString accented(u"caf\u00e9");
+  char room[8];
+  const std::int64_t before = qvMemAllocationCount();
+  EXPECT_EQ(kept.narrowView(kQvCodePageAnsi1252, room, 8).data(), kept.narrowText());
+  EXPECT_EQ(unknown.narrowView(kQvCodePageAnsi1252, room, 8), "caf\xe9");  // word 0 serves every page
+  EXPECT_EQ(plain.narrowView(kQvCodePageAnsi1252, room, 8).data(), room);
+  EXPECT_EQ(plain.narrowView(kQvCodePageAnsi1252, room, 8), "LAYER_0");
+  EXPECT_EQ(plain.narrowView(kQvCodePageAnsi1252, room, 6).data(), nullptr);  // longer than the room
+  EXPECT_EQ(accented.narrowView(kQvCodePageAnsi1252, room, 8).data(), nullptr);
+  EXPECT_EQ(qvEmptyString.narrowView(kQvCodePageAnsi1252, room, 8), "");
+  EXPECT_EQ(qvMemAllocationCount(), before);
+  // A kept form of another code page does not serve: the text is narrowed anew.
+  const QvCodePageId other = kQvCodePageAnsi1252 - 1;
+  EXPECT_EQ(kept.narrowView(other, room, 8).data(), nullptr);
 }
 
 TEST(WideString, SearchesAndParts) {

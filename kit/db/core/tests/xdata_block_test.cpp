@@ -126,6 +126,28 @@ TEST_F(XDataBlock, StoringReplacesInPlaceRemovesAndAppends) {
   EXPECT_EQ(qvText(block.toResBuf(u"second", false, nullptr)->getString()), u"SECOND");
 }
 
+// A record put from data lying in the block itself (an entry decoded from it) takes the data
+// as it was before the records moved: here the second application's items, longer than the
+// first's, replace the first record.
+TEST_F(XDataBlock, ARecordPutFromTheBlocksOwnDataKeepsThatData) {
+  QvDbXDataBlock block;
+  block.storeResBuf(xdataBlockChainOf({xdataBlockText(1001, u"FIRST"), qvNewResBufInt16(1070, 5),
+                                       xdataBlockText(1001, u"SECOND"), xdataBlockText(1000, u"a longer text"),
+                                       qvNewResBufInt16(1070, 6)}).get(), true, nullptr);
+  const auto second = xdataBlockItems(block);
+  ASSERT_EQ(second.size(), 5u);
+  std::uint32_t offset = 0;
+  QvDbXDataAppEntry entry;
+  ASSERT_TRUE(block.nextRecord(offset, entry));
+  ASSERT_TRUE(block.nextRecord(offset, entry));
+  offset = 0;
+  block.putRecordAt(offset, entry, nullptr);
+  EXPECT_EQ(offset, block.recordSizeAt(0));
+  auto items = xdataBlockItems(block);
+  const decltype(items) expected = {second[2], second[3], second[4], second[2], second[3], second[4]};
+  EXPECT_EQ(items, expected);
+}
+
 TEST_F(XDataBlock, FailingStoresLeaveTheBlockAsItWas) {
   QvDbXDataBlock block;
   block.storeResBuf(xdataBlockEveryKind().get(), true, nullptr);

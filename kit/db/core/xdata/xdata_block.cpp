@@ -1,6 +1,7 @@
 #include "kit/db/core/xdata/xdata_block.h"
 
 #include <cstring>
+#include <functional>
 
 #include "kit/db/core/database/symbol_lookup_ops.h"
 #include "kit/db/core/object/core_messages.h"
@@ -15,6 +16,8 @@
 namespace {
 
 constexpr std::uint32_t kLengthSize = 2;
+// The room made for one application's items as they are stored from result buffers.
+constexpr std::size_t kItemsRoom = 256;
 // Names are written in the thread's code page, which this identifier stands for.
 constexpr QvCodePageId kThreadCodePage = QvCodePageId(45);
 
@@ -137,17 +140,22 @@ void QvDbXDataBlock::putRecordAt(std::uint32_t& offset, const QvDbXDataAppEntry&
     idForm_ = wasIdForm;
     throw;
   }
-  // The data may lie in this block: copy it before the record moves.
-  const Bytes data(entry.data, entry.data + (entry.data ? entry.dataLength : 0));
-  const std::uint32_t size = data.empty() ? 0 : recordSizeFor(stored);
+  const std::uint32_t length = entry.data ? entry.dataLength : 0;
+  // Data lying in this block is copied before the record moves; other data is read in place.
+  const std::less<const std::uint8_t*> before;
+  const bool inBlock = length != 0 && !before(entry.data, bytes_.data()) &&
+                       before(entry.data, bytes_.data() + bytes_.size());
+  const Bytes copy = inBlock ? Bytes(entry.data, entry.data + length) : Bytes();
+  const std::uint8_t* data = inBlock ? copy.data() : entry.data;
+  const std::uint32_t size = length == 0 ? 0 : recordSizeFor(stored);
   resizeRecordAt(offset, size);
   if (size == 0) return;
-  writeRecord(offset, stored, data);
+  writeRecord(offset, stored, data, length);
   offset += size;
 }
 
 void QvDbXDataBlock::writeRecord(std::uint32_t offset, const QvDbXDataAppEntry& entry,
-                                 const Bytes& data) {
+                                 const std::uint8_t* data, std::uint32_t length) {
   std::uint8_t* at = bytes_.data() + offset;
   if (idForm_) {
     std::memcpy(at, static_cast<const void*>(&entry.appId), sizeof(QvDbObjectId));
@@ -158,8 +166,8 @@ void QvDbXDataBlock::writeRecord(std::uint32_t offset, const QvDbXDataAppEntry& 
     std::memcpy(at + kLengthSize, entry.appName.narrowText(), nameLength);
     at += kLengthSize + nameLength;
   }
-  writeLength(at, std::uint32_t(data.size()));
-  std::memcpy(at + kLengthSize, data.data(), data.size());
+  writeLength(at, length);
+  if (length != 0) std::memcpy(at + kLengthSize, data, length);
 }
 
 QvXDataIterator QvDbXDataBlock::itemsOf(const QvDbXDataAppEntry& entry, bool handlesAsText) {
@@ -211,6 +219,7 @@ void QvDbXDataBlock::storeResBuf(const QvResBuf* chain, bool handlesAsText,
     QvDbXDataAppEntry entry;
     entry.appName = buffer->getString();
     Bytes data;
+    data.reserve(kItemsRoom);  // most applications' items fit: no growth item by item
     QvXDataIterator items(data, itemForm(), 0, 0, handlesAsText);
     bool cut = false;
     for (buffer = buffer->next().get(); buffer && buffer->typeCode() != kQvXDataAppName;
@@ -263,7 +272,7 @@ void QvDbXDataBlock::convertTo(bool preR21, QvDbDatabase* database) {
     entry.dataLength = std::uint16_t(data.size());
     const std::uint32_t size = converted.recordSizeFor(entry);
     converted.bytes_.resize(end + size);
-    converted.writeRecord(end, entry, data);
+    converted.writeRecord(end, entry, data.data(), std::uint32_t(data.size()));
     end += size;
   }
   *this = std::move(converted);

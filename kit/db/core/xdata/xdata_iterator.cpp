@@ -8,6 +8,7 @@
 #include "kit/db/core/database/symbol_lookup_ops.h"
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/common_messages.h"
+#include "kit/rx/plain_ascii.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/runtime.h"
 #include "kit/rx/system_services.h"
@@ -19,6 +20,8 @@ namespace {
 constexpr std::uint32_t kCodeSize = 1;
 constexpr std::uint32_t kMaxChunk = 255;
 constexpr std::uint8_t kFiller = 0xCD;
+// The most units of a wide text getString gathers on the stack.
+constexpr std::uint32_t kStackTextUnits = 256;
 
 template <class T>
 T readLittle(const std::uint8_t* at) {
@@ -160,20 +163,29 @@ const std::uint8_t* QvXDataIterator::valueAt(std::uint32_t width) const {
 
 QvString QvXDataIterator::getString() const {
   const int code = groupCode();
-  if (code == kQvXDataControl) return QvString(*valueAt(1) != 0 ? u"}" : u"{");
+  if (code == kQvXDataControl) {
+    static const QvString opening(u"{"), closing(u"}");
+    return *valueAt(1) != 0 ? closing : opening;
+  }
   if (form_ == QvXDataForm::kR12 && code == kQvXDataAppName) return r12AppName();
   const std::uint32_t size = valueSize();
   const std::uint8_t* at = valueAt(size);
   const auto* chars = reinterpret_cast<const char*>(at);
   switch (form_) {
     case QvXDataForm::kNarrow:
+      // Plain text reads the same in every code page: its wide text is made at once.
+      if (size >= 3 && qvPlainAsciiBytes(chars + 3, size - 3)) return QvString::fromPlainAscii(chars + 3, int(size - 3));
       return QvString(QvAnsiString(chars + 3, int(size - 3), QvCodePageId(at[2])));
     case QvXDataForm::kR12:
       return QvString(QvAnsiString(chars + 1, int(size - 1)));
     case QvXDataForm::kWide: {
-      std::vector<char16_t> units((size - 2) / 2);
-      copyBytes(units.data(), at + 2, 2 * units.size());
-      return QvString(units.data(), int(units.size()));
+      // Short texts (most) are gathered on the stack.
+      const std::uint32_t count = (size - 2) / 2;
+      char16_t local[kStackTextUnits];
+      std::vector<char16_t> held(count > kStackTextUnits ? count : 0);
+      char16_t* units = count > kStackTextUnits ? held.data() : local;
+      copyBytes(units, at + 2, 2 * count);
+      return QvString(units, int(count));
     }
   }
   return QvString();

@@ -869,6 +869,43 @@ TEST(DwgStreamValues, WideTextsReadAsTheirUnitsOneAtATime) {
   }
 }
 
+// Narrow texts (plain, with a backslash or an escape, accented, about the stack room's edge)
+// at bit phases 0 and 3 read as the code page conversion reads their bytes, and written again
+// give back the bytes they were read from.
+TEST(DwgStreamValues, NarrowTextsReadAsTheirCodePageReadsThemAndWriteTheirBytesBack) {
+  const std::vector<std::string> texts = {"LAYER_0", "tail\\", "\\U+00E9x", "caf\xe9", "\x7f\x01",
+                                          std::string(255, 'p'), std::string(256, 'q'), std::string(257, 'r'),
+                                          std::string(600, 's'), std::string(300, '\xe9')};
+  for (const std::string& bytes : texts) {
+    for (const unsigned phase : {0u, 3u}) {
+      SCOPED_TRACE(testing::Message() << bytes.substr(0, 12) << " (" << bytes.size() << ") at phase " << phase);
+      QvArray<std::uint8_t> stored;
+      QvDwgStream out;
+      out.attachBuffer(&stored);
+      if (phase != 0) out.writeBits(0, phase);
+      out.writeInt16(std::int16_t(bytes.size()));
+      out.writeBytes(bytes.data(), std::uint32_t(bytes.size()));
+      out.finishBuffer();
+      QvDwgStream in;
+      in.init(&stored);
+      in.seek(phase, 0);
+      const QvString text = in.readString();
+      const QvString expected(bytes.data(), int(bytes.size()), in.textCodePage());
+      EXPECT_EQ(std::u16string(text.c_str(), std::size_t(text.length())),
+                std::u16string(expected.c_str(), std::size_t(expected.length())));
+
+      QvArray<std::uint8_t> again;
+      QvDwgStream rewrite;
+      rewrite.attachBuffer(&again);
+      if (phase != 0) rewrite.writeBits(0, phase);
+      rewrite.writeString(text);
+      rewrite.finishBuffer();
+      EXPECT_EQ(std::vector<std::uint8_t>(again.begin(), again.end()),
+                std::vector<std::uint8_t>(stored.begin(), stored.end()));
+    }
+  }
+}
+
 // Long byte blocks, which go sixteen bytes a step where the processor has such steps, write
 // what a byte at a time writes at every bit phase, over bytes already holding other bits,
 // up to the array's last bit.

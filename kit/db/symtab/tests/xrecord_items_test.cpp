@@ -885,3 +885,45 @@ TEST_F(XrecordDxfItems, ReadAlikeThroughFilersThatTakeChunkRunsOrNot) {
     EXPECT_EQ(runs.offers, 2);
   }
 }
+
+// Items of every storage read one after another through an xrecord's filer: each read gives its
+// own code and value, texts taken from earlier items keep theirs, and a pushed-back item reads
+// again.
+TEST_F(XrecordDxfItems, EachItemReadsItsOwnCodeAndValueAndEarlierTextsKeepTheirs) {
+  const QvDbXrecordPtr source = QvDbXrecord::newInstance();
+  const std::uint8_t chunk[] = {1, 2, 3};
+  {
+    QvStaticRxObject<QvDbXrecDxfFiler> out(source.get(), nullptr);
+    out.writeString(1, u"first");
+    out.writeInt16(70, 7);
+    out.writePoint3d(10, QvGePoint3d(1, 2, 3));
+    out.writeDouble(40, 2.5);
+    out.writeString(1, u"second");
+    out.writeBinaryChunk(310, chunk, 3);
+    out.writeInt32(90, -5);
+  }
+  QvStaticRxObject<QvDbXrecDxfFiler> in(source.get(), nullptr);
+  QvString first, second;
+  QvBinaryData bytes;
+  EXPECT_EQ(in.nextGroupCode(), 1);
+  in.readString(first);
+  EXPECT_EQ(in.nextGroupCode(), 70);
+  EXPECT_EQ(in.readInt16(), 7);
+  EXPECT_EQ(in.nextGroupCode(), 10);
+  EXPECT_EQ(in.readPoint3d(), QvGePoint3d(1, 2, 3));
+  EXPECT_EQ(in.nextGroupCode(), 40);
+  EXPECT_EQ(in.readDouble(), 2.5);
+  in.pushBackItem();
+  EXPECT_EQ(in.nextGroupCode(), 40);
+  EXPECT_EQ(in.readDouble(), 2.5);
+  EXPECT_EQ(in.nextGroupCode(), 1);
+  in.readString(second);
+  EXPECT_EQ(in.nextGroupCode(), 310);
+  in.readBinaryChunk(bytes);
+  EXPECT_EQ(in.nextGroupCode(), 90);
+  EXPECT_EQ(in.readInt32(), -5);
+  EXPECT_TRUE(in.atSubclassDataEnd());
+  EXPECT_EQ(first, u"first");
+  EXPECT_EQ(second, u"second");
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), std::vector<std::uint8_t>(chunk, chunk + 3));
+}
