@@ -710,6 +710,14 @@ void appendPlainNarrowItem(QvXrecordBytes& bytes, int code, const Unit* units, s
   }
 }
 
+// A text item of plain bytes, each its own unit, in the wide form: its code, then the text as
+// appendWideBytes writes it; a text over 65,535 units appends nothing and raises 154.
+void appendPlainWideItem(QvXrecordBytes& bytes, int code, std::string_view text) {
+  if (text.size() > kMaxTextCount) qvRaise(eQvStringTooLong);
+  putLittleEndian(bytes, std::uint32_t(code), int(kCodeSize));
+  appendWideBytes(bytes, text);
+}
+
 bool isPlainUnits(const QvString& text) {
   const char16_t* const units = text.c_str();
   for (int i = 0; i < text.length(); ++i)
@@ -775,7 +783,12 @@ class DxfItemsReading {
 
  private:
   void appendOne(int code, QvDxfValueKind kind) {
-    if (form_ == QvXrecordForm::kWide) return appendDxfItemOfKind(bytes_, form_, filer_, code, kind);
+    if (form_ == QvXrecordForm::kWide) {
+      // A plain text goes in with its code at once.
+      if (qvIsTextKind(kind) && code >= 0 && code < kQvResBufNone)
+        if (const std::optional<std::string_view> plain = filer_.plainTextBytes()) return appendPlainWideItem(bytes_, code, *plain);
+      return appendDxfItemOfKind(bytes_, form_, filer_, code, kind);
+    }
     if (code < 0 || code >= kQvResBufNone || kind == kQvDxfNoValue) {
       widenBefore(bytes_.size());
       return appendDxfItemOfKind(bytes_, form_, filer_, code, kind);

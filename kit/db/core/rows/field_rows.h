@@ -184,8 +184,12 @@ class QvFieldRows {
   // Reads the group of code when a row takes it (whatever the version); false otherwise.
   bool readDxf(Context& context, QvDbDxfFiler* filer, int code) const {
     for (const Row& row : rows()) {
+      // A row read by its kind takes its own group only, a colour's its three: a row of
+      // another group is passed at once.
+      const bool byHand = row.hand.readDxf != nullptr;
+      if (!byHand && row.dxf != code && row.type != QvFieldType::kColour) continue;
       if ((context.r12 && !row.inR12) || !row.isIn(context.impl)) continue;
-      if (row.hand.readDxf != nullptr) {
+      if (byHand) {
         if (row.hand.readDxf(context, filer, row.dxf, code)) return true;
       } else if (qvFieldTakesDxf(row.form(), code)) {
         row.set(context, qvReadFieldDxf(row.form(), filer, context.recordId()), filer);

@@ -183,6 +183,26 @@ TEST(FieldRowCodecs, EveryKindReadsBackFromDxfAndDefaultsAreLeftOut) {
   }
 }
 
+// A colour row takes the groups of its colour past its own: a true colour's group comes back
+// whole as it is written, and taken alone too, with no index group before it.
+TEST(FieldRowCodecs, AColourRowTakesItsTrueColourGroup) {
+  Sample source = setSample();
+  source.color.setRGB(10, 20, 30);
+  RecordingDxfFiler written;
+  sampleRows.writeDxf(Context{source, nullptr, false}, &written);
+  RecordingDxfFiler alone;
+  for (const RecordedItem& item : written.items)
+    if (item.code == 420) alone.items.push_back(item);
+  ASSERT_EQ(alone.items.size(), 1u);
+  for (RecordingDxfFiler* filer : {&written, &alone}) {
+    Sample read = scrambled();
+    read.color.setColorIndex(1);
+    Context context{read, nullptr, false};
+    sampleRows.readDxfSubclass(context, filer, [](int) { return false; });
+    EXPECT_TRUE(read.color == source.color) << filer->items.size() << " groups";
+  }
+}
+
 // A record of the R12 form's flat rule: two points (one of them flat), a normal and flags (a
 // namespace of its own: one row list a namespace).
 namespace flat {

@@ -518,10 +518,13 @@ struct OperationKeys {
 // The result buffers are searched for the first key only (any is not asked of them).
 OperationKeys operationKeysIn(const QvRoundTripItems& items) { return {items.findKey(operationKey(0)), false}; }
 
+bool holdsNoOperationKey(const QvRoundTripItemView& view);
+
 // Both in one walk over the keys the view reads: only a key that starts as an operation's does
 // is read whole. The first operation's key names an operation, so the walk ends there.
 OperationKeys operationKeysIn(const QvRoundTripItemView& view) {
   OperationKeys keys;
+  if (holdsNoOperationKey(view)) return keys;
   const QvString& firstKey = operationKey(0);
   const std::u16string_view firstUnits(firstKey.c_str(), std::size_t(firstKey.length()));
   std::u16string text;
@@ -649,17 +652,40 @@ std::size_t positionAtOffset(const QvRoundTripItemView& view, std::size_t offset
   return low < view.size() && view.offset(low) == offset ? low : QvRoundTripItemView::npos;
 }
 
-// The first operation's key among the view's items, found by its stored text, for a record
-// where no other item may read as it: in the narrow form one with no backslash (which may open
-// an escape), so that any text reading as the key's holds its bytes. npos for any other record,
-// and when the first bytes of the key's text do not start such an item.
-std::size_t firstKeyByBytes(const QvRoundTripItemView& view) {
+// Where the view's record first stores the text of an operation's key up to its number, for a
+// record where an item reads as such a key only when it holds those bytes: a readable one in
+// the wide form, or in the narrow form with no backslash (which may open an escape). npos when
+// the bytes hold it nowhere, so that no item reads as an operation's key; nullopt for any other
+// record.
+std::optional<std::size_t> keyTextOffset(const QvRoundTripItemView& view) {
+  if (!view.readable()) return std::nullopt;
   const QvXrecordBytes& bytes = view.storedBytes();
   const QvXrecordForm form = view.storedForm();
-  if (form == QvXrecordForm::kNarrow && std::memchr(bytes.data(), '\\', bytes.size()) != nullptr)
-    return QvRoundTripItemView::npos;
+  if (form == QvXrecordForm::kNarrow && std::memchr(bytes.data(), '\\', bytes.size()) != nullptr) return std::nullopt;
   const StoredKey& key = storedKey(0, form);
-  const void* found = memmem(bytes.data(), bytes.size(), key.units.data(), key.size);
+  const std::size_t prefixSize = (form == QvXrecordForm::kWide ? 2 : 1) * kOperationKeyLength;
+  const void* found = memmem(bytes.data(), bytes.size(), key.units.data(), prefixSize);
+  if (found == nullptr) return QvRoundTripItemView::npos;
+  return std::size_t(static_cast<const std::uint8_t*>(found) - bytes.data());
+}
+
+bool holdsNoOperationKey(const QvRoundTripItemView& view) {
+  const std::optional<std::size_t> at = keyTextOffset(view);
+  return at && *at == QvRoundTripItemView::npos;
+}
+
+// The first operation's key among the view's items, found by its stored text from `from` on
+// (keyTextOffset's answer: no key's text starts before it, and the first key's text mostly
+// starts there); npos when the first bytes of the key's text found do not start such an item.
+std::size_t firstKeyByBytes(const QvRoundTripItemView& view, std::size_t from) {
+  const QvXrecordBytes& bytes = view.storedBytes();
+  const QvXrecordForm form = view.storedForm();
+  const StoredKey& key = storedKey(0, form);
+  const std::uint8_t* const at = bytes.data() + from;
+  const std::size_t room = bytes.size() - from;
+  const void* found = room >= key.size && std::memcmp(at, key.units.data(), key.size) == 0
+                          ? at
+                          : memmem(at, room, key.units.data(), key.size);
   if (found == nullptr) return QvRoundTripItemView::npos;
   const std::size_t textOffset = std::size_t(static_cast<const std::uint8_t*>(found) - bytes.data());
   if (textOffset < storedTextAt(form)) return QvRoundTripItemView::npos;
@@ -673,11 +699,11 @@ std::size_t firstKeyByBytes(const QvRoundTripItemView& view) {
 // What takeOperationsInPlace takes from the first operation's key, for a record whose key is
 // found by its bytes and followed by every operation under its own key in its place, with no
 // key after them that names an operation again: the items are compared where they are stored,
-// with no walk over the keys before them. nullopt, nothing taken, for any other record (the walk
-// then reads it).
-std::optional<TakenOperations> takeOperationsByBytes(Impl& impl, const QvRoundTripItemView& view) {
-  if (!view.readable()) return std::nullopt;
-  const std::size_t start = firstKeyByBytes(view);
+// with no walk over the keys before them; the key's text is looked for from `from` on, where
+// keyTextOffset found it first. nullopt, nothing taken, for any other record (the walk then
+// reads it).
+std::optional<TakenOperations> takeOperationsByBytes(Impl& impl, const QvRoundTripItemView& view, std::size_t from) {
+  const std::size_t start = firstKeyByBytes(view, from);
   if (start == QvRoundTripItemView::npos) return std::nullopt;
   const QvXrecordBytes& bytes = view.storedBytes();
   std::array<std::int16_t, Impl::kPropertyCount> operations{};
@@ -700,6 +726,23 @@ std::optional<TakenOperations> takeOperationsByBytes(Impl& impl, const QvRoundTr
   return TakenOperations{start, end, true};
 }
 
+// The keys and the operations the walks above find among the items: none for a view of a
+// record that holds no key, the operations compared where they are stored when they stand so,
+// the walks otherwise.
+template <class Items>
+std::pair<OperationKeys, TakenOperations> findOperations(Impl& impl, const Items& items) {
+  if constexpr (std::is_same_v<Items, QvRoundTripItemView>) {
+    const std::optional<std::size_t> keyText = keyTextOffset(items);
+    if (keyText && *keyText == QvRoundTripItemView::npos) return {};
+    // A first operation's key found by its bytes names an operation.
+    if (keyText)
+      if (const std::optional<TakenOperations> byBytes = takeOperationsByBytes(impl, items, *keyText))
+        return {OperationKeys{byBytes->start, true}, *byBytes};
+  }
+  const OperationKeys keys = operationKeysIn(items);
+  return {keys, takeOperationsInPlace(impl, items, keys.first)};
+}
+
 // The load's step on the record's items: the operations come back; a record that held nothing
 // else goes, one whose operations stand as a save writes them is stamped with them, and one
 // read where it is stored that holds no operations is stamped as holding none.
@@ -707,11 +750,7 @@ std::optional<TakenOperations> takeOperationsByBytes(Impl& impl, const QvRoundTr
 // in its place and none is missing: holdsOperations' answer without a second walk.
 template <class Items>
 void takeBackOperations(Impl& impl, QvDbObject* object, const Items& items) {
-  // A first operation's key found by its bytes names an operation.
-  std::optional<TakenOperations> byBytes;
-  if constexpr (std::is_same_v<Items, QvRoundTripItemView>) byBytes = takeOperationsByBytes(impl, items);
-  const OperationKeys keys = byBytes ? OperationKeys{byBytes->start, true} : operationKeysIn(items);
-  const TakenOperations taken = byBytes ? *byBytes : takeOperationsInPlace(impl, items, keys.first);
+  const auto [keys, taken] = findOperations(impl, items);
   const auto [start, end] = std::pair(taken.start, taken.end);
   if (start == 0 && end == items.size() && end > 0) {
     qvDropRoundTripXrecord(object);
@@ -725,21 +764,34 @@ void takeBackOperations(Impl& impl, QvDbObject* object, const Items& items) {
   }
 }
 
-// The (102 key, operation) item pairs of impl's operations appended to bytes in form: the
-// bytes the items of operationChain(impl) append as. The keys are made once per form.
-void appendOperationItems(QvXrecordBytes& bytes, QvXrecordForm form, const Impl& impl) {
-  static const std::array<std::array<QvXrecordBytes, Impl::kPropertyCount>, 2> keyItems = [] {
-    std::array<std::array<QvXrecordBytes, Impl::kPropertyCount>, 2> made;
-    const QvResBufPtr key = QvResBuf::create(kQvRoundTripKey);
-    for (const QvXrecordForm each : {QvXrecordForm::kNarrow, QvXrecordForm::kWide})
-      for (int i = 0; i < Impl::kPropertyCount; ++i) {
-        key->setString(operationKey(i));
-        qvXrecordAppendItem(made[std::size_t(each)][std::size_t(i)], each, *key);
-      }
-    return made;
-  }();
+// The 102 items of the operations' keys in form, as a result buffer of each appends.
+using KeyItems = std::array<QvXrecordBytes, Impl::kPropertyCount>;
+KeyItems keyItemsIn(QvXrecordForm form) {
+  KeyItems made;
+  const QvResBufPtr key = QvResBuf::create(kQvRoundTripKey);
   for (int i = 0; i < Impl::kPropertyCount; ++i) {
-    const QvXrecordBytes& key = keyItems[std::size_t(form)][std::size_t(i)];
+    key->setString(operationKey(i));
+    qvXrecordAppendItem(made[std::size_t(i)], form, *key);
+  }
+  return made;
+}
+
+// keyItemsIn(form), made once for each form the first time it is asked for.
+const KeyItems& keptKeyItems(QvXrecordForm form) {
+  if (form == QvXrecordForm::kNarrow) {
+    static const KeyItems narrow = keyItemsIn(QvXrecordForm::kNarrow);
+    return narrow;
+  }
+  static const KeyItems wide = keyItemsIn(QvXrecordForm::kWide);
+  return wide;
+}
+
+// The (102 key, operation) item pairs of impl's operations appended to bytes in form: the
+// bytes the items of operationChain(impl) append as.
+void appendOperationItems(QvXrecordBytes& bytes, QvXrecordForm form, const Impl& impl) {
+  const KeyItems& keyItems = keptKeyItems(form);
+  for (int i = 0; i < Impl::kPropertyCount; ++i) {
+    const QvXrecordBytes& key = keyItems[std::size_t(i)];
     bytes.insert(bytes.end(), key.begin(), key.end());
     qvXrecordAppendInt16(bytes, operationItemCode(), impl.operations[std::size_t(i)]);
   }

@@ -491,8 +491,9 @@ TEST_F(VisualStyleTest, ASaveAfterTheLoadAddsOperationsToARecordOfNoneAsAReading
 // The save's operations added to a record of none, written from the record's bytes, against
 // the append of the operations' chain to the same record: equal bytes whatever the form, items
 // the copy rewrites (a bool stored as 5, a real that is no number), a text beyond ASCII, a key
-// of an operation out of its place (whose group the append replaces), and whether the load's
-// stamp or a look at the record finds no operations.
+// of an operation out of its place (whose group the append replaces), in either form or
+// spelled with an escape that reads as it, and whether the load's stamp or a look at the
+// record finds no operations.
 TEST_F(VisualStyleTest, OperationsAddedToARecordOfNoneAreTheAppendOfTheirChain) {
   const auto recordOf = [](QvDbObject* object) {
     return static_cast<QvDbXrecord*>(QvRoundTripItems(object).record().get())->xrecordImpl();
@@ -506,11 +507,15 @@ TEST_F(VisualStyleTest, OperationsAddedToARecordOfNoneAreTheAppendOfTheirChain) 
     bool rewritten;      // a bool of 5 and a real that is no number after the newer items
     bool strayKey;       // an operation's key alone, out of its place
     bool reading;        // the stamp dropped: the save looks at the record
+    bool escapedKey = false;  // a narrow key alone whose escape reads as an operation's
   } cases[] = {{"wide", QvXrecordForm::kWide, false, false, false},
                {"narrow", QvXrecordForm::kNarrow, false, false, false},
                {"rewritten items", QvXrecordForm::kWide, true, false, false},
                {"rewritten items, narrow", QvXrecordForm::kNarrow, true, false, true},
                {"stray operation key", QvXrecordForm::kWide, false, true, false},
+               {"stray operation key, narrow", QvXrecordForm::kNarrow, false, true, false},
+               {"escaped operation key", QvXrecordForm::kNarrow, false, false, false, true},
+               {"escaped operation key, read again", QvXrecordForm::kNarrow, false, false, true, true},
                {"read again", QvXrecordForm::kWide, false, false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -524,6 +529,15 @@ TEST_F(VisualStyleTest, OperationsAddedToARecordOfNoneAreTheAppendOfTheirChain) 
     QvDbXrecordImpl* stored = recordOf(style.get());
     stored->changeItems() = qvXrecordConvertItems(stored->items(), QvXrecordForm::kWide, c.form);
     stored->form = c.form;
+    if (c.escapedKey) {
+      // 102 "\U+0052TVSPropertyOp5" in the code page of the first text, then 70 3.
+      const std::string text = "\\U+0052TVSPropertyOp5";
+      QvXrecordBytes& items = stored->changeItems();
+      items.insert(items.end(), {102, 0, std::uint8_t(text.size()), 0, items[4]});
+      items.insert(items.end(), text.begin(), text.end());
+      items.insert(items.end(), {70, 0, 3, 0});
+      ASSERT_EQ(QvRoundTripItems(style.get()).findKey(QvString(u"RTVSPropertyOp5")), 6u) << "the escape reads as the key";
+    }
     if (c.rewritten) {
       putLittleEndian(stored->changeItems(), 290, 2);
       stored->changeItems().push_back(5);
