@@ -26,6 +26,20 @@ bool oddWord(const char* bytes) {
   return ((word & kHighBits) | zeroBytes(word) | zeroBytes(word ^ (kEveryByte * '\\'))) != 0;
 }
 
+#if defined(__SSE2__)
+// The eight units at units (16 bytes) as their low bytes at out, answering whether every one of
+// them is plain (1 to 127, no backslash); out is written either way.
+bool narrowPlainBlock(const std::uint8_t* units, std::uint8_t* out) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+  // Signed compares: units from 0x8000 on are negative and below 1.
+  const __m128i plain = _mm_andnot_si128(_mm_cmpeq_epi16(block, _mm_set1_epi16('\\')),
+                                         _mm_and_si128(_mm_cmpgt_epi16(block, _mm_setzero_si128()),
+                                                       _mm_cmplt_epi16(block, _mm_set1_epi16(0x80))));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(block, block));
+  return _mm_movemask_epi8(plain) == 0xFFFF;
+}
+#endif
+
 }  // namespace
 
 bool qvPlainAsciiBytes(const char* bytes, std::size_t count) {
@@ -51,6 +65,33 @@ bool qvPlainAsciiBytes(const char* bytes, std::size_t count) {
   for (; at < count; ++at) {
     const auto byte = std::uint8_t(bytes[at]);
     if (byte == 0 || byte > 0x7F || byte == '\\') return false;
+  }
+  return true;
+}
+
+bool qvNarrowPlainUnits(const std::uint8_t* units, std::size_t count, std::uint8_t* out) {
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  constexpr std::size_t kBlock = 8;
+  for (; count - at >= kBlock; at += kBlock)
+    if (!narrowPlainBlock(units + 2 * at, out + at)) return false;
+  // The last units as the eight ending with them: those taken again narrow to the same bytes.
+  if (at != 0 && at != count) return narrowPlainBlock(units + 2 * (count - kBlock), out + count - kBlock);
+#endif
+  unsigned odd = 0;
+  for (; at < count; ++at) {
+    const std::uint8_t low = units[2 * at];
+    out[at] = low;
+    odd |= unsigned(std::uint8_t(low - 1) >= 0x7F) | unsigned(low == '\\') | units[2 * at + 1];
+  }
+  return odd == 0;
+}
+
+bool qvPlainAsciiUnits(const std::uint8_t* units, std::size_t count) {
+  constexpr std::size_t kRoom = 64;
+  std::uint8_t scratch[kRoom];
+  for (std::size_t at = 0; at < count; at += kRoom) {
+    if (!qvNarrowPlainUnits(units + 2 * at, count - at < kRoom ? count - at : kRoom, scratch)) return false;
   }
   return true;
 }

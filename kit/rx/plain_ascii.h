@@ -2,7 +2,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // Whether the count bytes at bytes hold no 0, no byte from 128 on and no backslash: ASCII that
 // reads as itself in every code page and in UTF-8, with no escape to decode.
 bool qvPlainAsciiBytes(const char* bytes, std::size_t count);
+
+// The count 16-bit units stored little-endian at units (2 * count bytes) written as their low
+// bytes at out; false when one of them is not plain ASCII (0, from 128 on or a backslash), out
+// then written in part.
+bool qvNarrowPlainUnits(const std::uint8_t* units, std::size_t count, std::uint8_t* out);
+
+// Whether the count little-endian units at units are all plain ASCII (as qvNarrowPlainUnits).
+bool qvPlainAsciiUnits(const std::uint8_t* units, std::size_t count);

@@ -400,20 +400,8 @@ bool isPlainText(const std::uint8_t* at, std::uint32_t size, QvXrecordForm from)
 }
 
 #if defined(__SSE2__)
-// Wide units narrowed eight at a time.
+// Units compared eight at a time.
 constexpr std::uint32_t kUnitBlock = 8;
-
-// The eight units of a wide text at in (16 bytes) as their low bytes at out, answering whether
-// every one of them is plain (1 to 127, no backslash); out is written either way.
-bool narrowPlainUnits(const std::uint8_t* in, std::uint8_t* out) {
-  const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-  // Signed compares: units from 0x8000 on are negative and below 1.
-  const __m128i plain = _mm_andnot_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('\\')),
-                                         _mm_and_si128(_mm_cmpgt_epi16(units, _mm_setzero_si128()),
-                                                       _mm_cmplt_epi16(units, _mm_set1_epi16(0x80))));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
-  return _mm_movemask_epi8(plain) == 0xFFFF;
-}
 #endif
 
 #if defined(__SSE2__)
@@ -459,20 +447,10 @@ template <QvXrecordForm From, QvXrecordForm To>
   if constexpr (To == QvXrecordForm::kNarrow) out[2] = codePage;
   out += head;
   const std::uint8_t* in = at + first;
+  if constexpr (step == 2 && width == 1) return qvNarrowPlainUnits(in, count, out);
   // A byte or unit outside 1-127, or a backslash, marks the text as not plain.
   unsigned faults = 0;
   std::uint32_t i = 0;
-#if defined(__SSE2__)
-  if constexpr (step == 2 && width == 1) {
-    for (; i + kUnitBlock <= count && faults == 0; i += kUnitBlock) faults = narrowPlainUnits(in + 2 * i, out + i) ? 0 : 1;
-    // The units left after the blocks, with those before them up to a block: the units taken
-    // again narrow to the same bytes.
-    if (faults == 0 && i < count && count >= kUnitBlock) {
-      faults = narrowPlainUnits(in + 2 * (count - kUnitBlock), out + (count - kUnitBlock)) ? 0 : 1;
-      i = count;
-    }
-  }
-#endif
   for (; i < count && faults == 0; ++i) {
     const std::uint8_t low = in[i * step];
     out[i * width] = low;

@@ -455,18 +455,13 @@ bool QvXDataIterator::copyPlainTextNarrowed(QvXDataIterator& target, int code) c
   const std::uint32_t size = valueSize();
   const std::uint8_t* units = valueAt(size) + 2;
   const std::uint32_t count = (size - 2) / 2;
-  // Units of plain ASCII (1 to 127, no backslash) are the bytes every code page narrows them to.
-  unsigned odd = 0;
-  for (std::uint32_t k = 0; k < count; ++k) {
-    const auto unit = readLittle<std::uint16_t>(units + 2 * k);
-    odd |= unsigned(std::uint16_t(unit - 1) >= 0x7F) | unsigned(unit == u'\\');
-  }
-  if (odd != 0) return false;
+  // Units of plain ASCII (1 to 127, no backslash) are the bytes every code page narrows them
+  // to; the target is changed only for such a text.
+  if (!qvPlainAsciiUnits(units, count)) return false;
   std::uint8_t* at = target.resizeValue(code, count + 3);
   writeLittle<std::uint16_t>(at, std::uint16_t(count));
   at[2] = std::uint8_t(qvSystemServices()->systemCodePage());
-  for (std::uint32_t k = 0; k < count; ++k) at[3 + k] = units[2 * k];
-  return true;
+  return qvNarrowPlainUnits(units, count, at + 3);
 }
 
 bool QvXDataIterator::readDxfItem(QvDbDxfFiler* filer, QvDbDatabase* database) {

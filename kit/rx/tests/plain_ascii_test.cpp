@@ -1,0 +1,58 @@
+#include "kit/rx/plain_ascii.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Units of every length up to 150 (across the blocks and the check's scratch room), plain or
+// with one unit that is not at each place: narrowed and checked as unit by unit.
+TEST(PlainAscii, UnitsNarrowAndCheckAsUnitByUnit) {
+  const std::uint16_t notPlain[] = {0, 0x80, 0xFF, 0x100, u'\\', 0xE9, 0x8041, 0xFFFF};
+  for (std::size_t count = 0; count <= 150; ++count) {
+    std::vector<std::uint16_t> text(count);
+    for (std::size_t k = 0; k < count; ++k) text[k] = std::uint16_t(k % 3 == 0 ? 1 : k % 3 == 1 ? 0x7F : 'a' + k % 26);
+    for (std::size_t odd = 0; odd <= count; ++odd) {
+      for (const std::uint16_t unit : notPlain) {
+        if (odd == count && unit != notPlain[0]) break;  // the plain text once
+        std::vector<std::uint16_t> units = text;
+        if (odd < count) units[odd] = unit;
+        std::vector<std::uint8_t> bytes;
+        for (const std::uint16_t u : units) {
+          bytes.push_back(std::uint8_t(u));
+          bytes.push_back(std::uint8_t(u >> 8));
+        }
+        SCOPED_TRACE(std::to_string(count) + " units, unit " + std::to_string(unit) + " at " + std::to_string(odd));
+        const bool plain = odd == count;
+        std::vector<std::uint8_t> out(count + 1, 0xCD);
+        EXPECT_EQ(qvNarrowPlainUnits(bytes.data(), count, out.data()), plain);
+        EXPECT_EQ(qvPlainAsciiUnits(bytes.data(), count), plain);
+        EXPECT_EQ(out[count], 0xCD) << "written past the text";
+        if (plain) {
+          for (std::size_t k = 0; k < count; ++k) ASSERT_EQ(out[k], units[k]) << k;
+        }
+      }
+    }
+  }
+}
+
+// Bytes of every length up to 40, plain or with one byte that is not at each place.
+TEST(PlainAscii, BytesCheckAsByteByByte) {
+  const char notPlain[] = {'\0', '\x80', '\xFF', '\\', '\xE9'};
+  for (std::size_t count = 0; count <= 40; ++count) {
+    const std::string text(count, 'q');
+    EXPECT_TRUE(qvPlainAsciiBytes(text.data(), count));
+    for (std::size_t odd = 0; odd < count; ++odd) {
+      for (const char byte : notPlain) {
+        std::string bytes = text;
+        bytes[odd] = byte;
+        EXPECT_FALSE(qvPlainAsciiBytes(bytes.data(), count)) << count << " bytes, " << int(byte) << " at " << odd;
+      }
+    }
+  }
+}
+
+}  // namespace
