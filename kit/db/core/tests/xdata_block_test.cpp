@@ -126,6 +126,26 @@ TEST_F(XDataBlock, StoringReplacesInPlaceRemovesAndAppends) {
   EXPECT_EQ(qvText(block.toResBuf(u"second", false, nullptr)->getString()), u"SECOND");
 }
 
+// A record put from the data of another record of the block keeps that data, though the
+// record's growth moves the bytes it came from.
+TEST_F(XDataBlock, ARecordPutFromTheBlocksOwnDataKeepsThatData) {
+  QvDbXDataBlock block;
+  block.storeResBuf(xdataBlockChainOf({xdataBlockText(1001, u"A"), qvNewResBufInt16(1070, 1),
+                                       xdataBlockText(1001, u"SECOND"), qvNewResBufInt16(1070, 2),
+                                       qvNewResBufInt32(1071, 70000)}).get(),
+                    true, nullptr);
+  std::uint32_t offset = 0;
+  QvDbXDataAppEntry entry;
+  ASSERT_TRUE(block.nextRecord(offset, entry));
+  ASSERT_TRUE(block.nextRecord(offset, entry));
+  entry.appName = QvString(u"A LONGER NAME");
+  std::uint32_t first = 0;
+  block.putRecordAt(first, entry, nullptr);
+  const std::vector<std::pair<int, std::u16string>> expected = {
+      {1001, u"A LONGER NAME"}, {1070, u"2"}, {1071, u"70000"}, {1001, u"SECOND"}, {1070, u"2"}, {1071, u"70000"}};
+  EXPECT_EQ(xdataBlockItems(block), expected);
+}
+
 TEST_F(XDataBlock, FailingStoresLeaveTheBlockAsItWas) {
   QvDbXDataBlock block;
   block.storeResBuf(xdataBlockEveryKind().get(), true, nullptr);

@@ -1,6 +1,7 @@
 #include "kit/db/core/xdata/xdata_block.h"
 
 #include <cstring>
+#include <functional>
 
 #include "kit/db/core/database/symbol_lookup_ops.h"
 #include "kit/db/core/object/core_messages.h"
@@ -137,17 +138,25 @@ void QvDbXDataBlock::putRecordAt(std::uint32_t& offset, const QvDbXDataAppEntry&
     idForm_ = wasIdForm;
     throw;
   }
-  // The data may lie in this block: copy it before the record moves.
-  const Bytes data(entry.data, entry.data + (entry.data ? entry.dataLength : 0));
-  const std::uint32_t size = data.empty() ? 0 : recordSizeFor(stored);
+  // Data lying in this block is copied before the record moves; any other is written from
+  // where it lies.
+  const std::uint8_t* data = entry.data;
+  const std::uint32_t length = data != nullptr ? entry.dataLength : 0;
+  Bytes kept;
+  const std::uint8_t* begin = bytes_.data();
+  if (length != 0 && std::less_equal<>()(begin, data) && std::less<>()(data, begin + bytes_.size())) {
+    kept.assign(data, data + length);
+    data = kept.data();
+  }
+  const std::uint32_t size = length == 0 ? 0 : recordSizeFor(stored);
   resizeRecordAt(offset, size);
   if (size == 0) return;
-  writeRecord(offset, stored, data);
+  writeRecord(offset, stored, data, length);
   offset += size;
 }
 
 void QvDbXDataBlock::writeRecord(std::uint32_t offset, const QvDbXDataAppEntry& entry,
-                                 const Bytes& data) {
+                                 const std::uint8_t* data, std::uint32_t length) {
   std::uint8_t* at = bytes_.data() + offset;
   if (idForm_) {
     std::memcpy(at, static_cast<const void*>(&entry.appId), sizeof(QvDbObjectId));
@@ -158,8 +167,8 @@ void QvDbXDataBlock::writeRecord(std::uint32_t offset, const QvDbXDataAppEntry& 
     std::memcpy(at + kLengthSize, entry.appName.narrowText(), nameLength);
     at += kLengthSize + nameLength;
   }
-  writeLength(at, std::uint32_t(data.size()));
-  std::memcpy(at + kLengthSize, data.data(), data.size());
+  writeLength(at, length);
+  if (length != 0) std::memcpy(at + kLengthSize, data, length);
 }
 
 QvXDataIterator QvDbXDataBlock::itemsOf(const QvDbXDataAppEntry& entry, bool handlesAsText) {
@@ -263,7 +272,7 @@ void QvDbXDataBlock::convertTo(bool preR21, QvDbDatabase* database) {
     entry.dataLength = std::uint16_t(data.size());
     const std::uint32_t size = converted.recordSizeFor(entry);
     converted.bytes_.resize(end + size);
-    converted.writeRecord(end, entry, data);
+    converted.writeRecord(end, entry, data.data(), std::uint32_t(data.size()));
     end += size;
   }
   *this = std::move(converted);
