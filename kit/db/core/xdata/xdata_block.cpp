@@ -29,7 +29,8 @@ void writeLength(std::uint8_t* at, std::uint32_t length) {
 }
 
 bool sameAppName(const QvString& a, const QvString& b) {
-  return qvCompareIgnoringCase(a.c_str(), a.length(), b.c_str(), b.length()) == 0;
+  // Units equal ignoring case pair one to one: names of other lengths differ.
+  return a.length() == b.length() && qvCompareIgnoringCase(a.c_str(), a.length(), b.c_str(), b.length()) == 0;
 }
 
 }  // namespace
