@@ -2,9 +2,9 @@
 
 #include "kit/rx/runtime.h"
 
-namespace {
+bool qvRxOverrulingOn = false;
 
-bool overruling = false;
+namespace {
 
 QvRxOverruleNode** chainOf(const QvRxClass* cls, QvRxOverruleFamily family) {
   auto* descriptor = dynamic_cast<QvRxBaseClassImpl*>(const_cast<QvRxClass*>(cls));
@@ -20,8 +20,7 @@ QvRxObject* QvRxOverrule::queryProtocol(const QvRxClass* cls) const {
   return QvRxObject::queryProtocol(cls);
 }
 
-void qvRxSetOverruling(bool on) { overruling = on; }
-bool qvRxIsOverruling() { return overruling; }
+void qvRxSetOverruling(bool on) { qvRxOverrulingOn = on; }
 
 void qvRxAddOverrule(QvRxClass* cls, QvRxOverruleFamily family, QvRxOverrule* overrule) {
   QvRxOverruleNode** link = chainOf(cls, family);
@@ -43,7 +42,7 @@ void qvRxRemoveOverrule(QvRxClass* cls, QvRxOverruleFamily family, QvRxOverrule*
 }
 
 QvRxOverruleNode* qvRxOverruleChain(const QvRxClass* cls, QvRxOverruleFamily family) {
-  if (!overruling || cls == nullptr) return nullptr;
+  if (!qvRxOverrulingOn || cls == nullptr) return nullptr;
   QvRxOverruleNode** head = chainOf(cls, family);
   return head != nullptr ? *head : nullptr;
 }

@@ -19,9 +19,10 @@ class QvRxOverrule : public QvRxObject {
 // Which chain of a descriptor a family keeps its overrules in.
 enum class QvRxOverruleFamily : int { kObject = 0, kDrawable = 1, kGeometry = 2, kTransform = 3, kSubentity = 4 };
 
-// The process-wide overruling switch.
+// The process-wide overruling switch, asked inline (every open and close of an object asks).
+extern bool qvRxOverrulingOn;
 void qvRxSetOverruling(bool on);
-bool qvRxIsOverruling();
+inline bool qvRxIsOverruling() { return qvRxOverrulingOn; }
 
 // Adds overrule at the end of the family's chain of cls (a registered descriptor); the chain
 // holds a reference. Removing one that is not in the chain does nothing.

@@ -18,19 +18,11 @@
 
 #include <algorithm>
 
-#include "kit/db/core/database/database_links.h"
 #include "kit/db/core/ids/stub.h"
-#include "kit/db/core/object/object_overrule.h"
+#include "kit/db/core/object/held_object.h"
 #include "kit/db/symtab/symbol_table_record.h"
 
 namespace {
-
-bool openLeavesAsItIs(const QvDbObject& object) {
-  if (qvDbFirstObjectOverrule(object) != nullptr || object.checkOpen(kQvDbForRead) != eQvOk) return false;
-  const QvDbObjectImpl& impl = *object.impl();
-  if (impl.openMode() == -1) return impl.referenceCount() == 1 && qvDatabasePager(impl.database()) == nullptr;
-  return impl.referenceCount() >= 2 && impl.hasState(kQvOpenForRead);
-}
 
 bool stillNamed(const QvDbSymbolTableImpl::KnownName& known, QvDbObjectId id) {
   const QvDbStub* stub = id.stub();
@@ -39,7 +31,7 @@ bool stillNamed(const QvDbSymbolTableImpl::KnownName& known, QvDbObjectId id) {
     return false;
   const QvRxObject* held = stub->object();
   if (held == nullptr || held != known.held || held->runtimeClass() != known.heldClass) return false;
-  return openLeavesAsItIs(*known.record) && known.record->recordImpl()->name().c_str() == known.name.c_str();
+  return qvDbReadOpenLeavesAsItIs(*known.record) && known.record->recordImpl()->name().c_str() == known.name.c_str();
 }
 
 // The name of id's record read through an open, kept with its object when the stub holds it

@@ -6,6 +6,7 @@
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/object/held_object.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/ids/id_mapping.h"
 #include "kit/db/core/rows/row_filing.h"
@@ -379,8 +380,27 @@ bool QvDbSymbolTableRecord::flagBit5() const {
   return (recordImpl()->flags() & QvDbSymbolTableRecordImpl::kXrefResolved) != 0;
 }
 
+namespace {
+
+// The record of id as the read open below would give it, found in memory without that open
+// when the open and its close would change nothing: a database object in place whose class
+// descends from the record class, while no descriptor extends the record protocol (the query
+// walks the same classes and answers the object itself). Null when only the open can tell.
+const QvDbSymbolTableRecord* recordInPlace(QvDbObjectId id) {
+  const QvDbObject* object = qvDbReadableInPlace(id);
+  const QvRxClass* recordClass = QvDbSymbolTableRecord::staticClass();
+  if (object == nullptr || recordClass == nullptr || qvProtocolMayBeExtended(recordClass)) return nullptr;
+  const QvRxClass* objectClass = object->runtimeClass();
+  if (objectClass == nullptr || !objectClass->isDescendantOf(recordClass) || !qvDbReadOpenLeavesAsItIs(*object))
+    return nullptr;
+  return static_cast<const QvDbSymbolTableRecord*>(object);
+}
+
+}  // namespace
+
 QvString qvRecordNameOfId(QvDbObjectId id) {
   if (id.isNull()) return QvString();
+  if (const QvDbSymbolTableRecord* record = recordInPlace(id)) return record->recordImpl()->name();
   QvDbObjectPtr object = id.openObject(kQvDbForRead, true);
   auto record = QvDbSymbolTableRecordPtr::cast(object.get());
   return !record ? QvString() : record->recordImpl()->name();

@@ -23,6 +23,13 @@ QvDbObjectPtr qvDbHeldObjectPtr(QvRxObject* held);
 // what needs no open (its class); its accessors refuse a closed object.
 const QvDbObject* qvDbReadableInPlace(QvDbObjectId id);
 
+// Whether a read open of object and its close would leave it as it is: no overrule and no
+// refusal of the open, and the object either closed with its stub's reference alone and no
+// pager to touch (the close of an object opened for read alone changes nothing: its
+// opened-for-change state went at its last close), or open for read by a holder of its own,
+// whose release the open's release does not reach.
+bool qvDbReadOpenLeavesAsItIs(const QvDbObject& object);
+
 // An object found in place when it can be (qvDbReadableInPlace), else opened for read and
 // closed when this goes; null when it does not open. Whether it opens and its class are
 // what it tells: found in place, the object is not open.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <typeinfo>
 
+#include "kit/db/core/database/database_links.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/object_overrule.h"
@@ -115,6 +116,13 @@ const QvDbObject* qvDbReadableInPlace(QvDbObjectId id) {
   if (objectClass == nullptr) return nullptr;
   const QvDbObject* object = castWithoutWalk(stub->object(), objectClass, true);
   return object != nullptr && qvDbCheckOpen(*object, kQvDbForRead) == eQvOk ? object : nullptr;
+}
+
+bool qvDbReadOpenLeavesAsItIs(const QvDbObject& object) {
+  if (qvDbFirstObjectOverrule(object) != nullptr || object.checkOpen(kQvDbForRead) != eQvOk) return false;
+  const QvDbObjectImpl& impl = *object.impl();
+  if (impl.openMode() == -1) return impl.referenceCount() == 1 && qvDatabasePager(impl.database()) == nullptr;
+  return impl.referenceCount() >= 2 && impl.hasState(kQvOpenForRead);
 }
 
 QvDbReadAccess::QvDbReadAccess(QvDbObjectId id) : object_(qvDbReadableInPlace(id)) {

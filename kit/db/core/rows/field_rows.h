@@ -157,7 +157,9 @@ class QvFieldRows {
       if (row->hand.readDwg != nullptr) {
         row->hand.readDwg(context, filer);
       } else if (row->type != QvFieldType::kHand) {
-        row->set(context, qvReadFieldDwg(row->form(), filer, context.recordId()), filer);
+        // Only a normal's read names its record (in the audit's report).
+        const QvDbObjectId record = row->type == QvFieldType::kNormal ? context.recordId() : QvDbObjectId();
+        row->set(context, qvReadFieldDwg(row->form(), filer, record), filer);
       }
     }
     finishRead(context, filer);

@@ -85,6 +85,7 @@ class QvDbXDataBlock {
   };
   Header headerAt(std::uint32_t offset) const;
   void resizeRecordAt(std::uint32_t offset, std::uint32_t newSize);
+  // The record at offset (its room made): entry's application, then length bytes of data.
   void writeRecord(std::uint32_t offset, const QvDbXDataAppEntry& entry, const std::uint8_t* data,
                    std::uint32_t length);
   QvDbXDataAppEntry resolved(const QvDbXDataAppEntry& entry, QvDbDatabase* database) const;
