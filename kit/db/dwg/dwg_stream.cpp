@@ -100,6 +100,7 @@ unsigned byteLength(std::uint64_t value) {
 void QvDwgStream::bindForReading(const std::uint8_t* data, std::uint32_t size,
                                  std::uint32_t endMark) {
   writing_ = false;
+  zeroPastEnd_ = false;
   array_ = nullptr;
   data_ = data;
   size_ = size;
@@ -121,7 +122,8 @@ void QvDwgStream::attachBits(const QvDwgBitArray* bits) {
 }
 
 void QvDwgStream::attachBuffer(QvArray<std::uint8_t>* bytes) {
-  if (bytes->isEmpty()) {
+  const bool fresh = bytes->isEmpty();
+  if (fresh) {
     *bytes = QvArray<std::uint8_t>(kFirstWriteLength, kWriteGrowthStep);
     bytes->resize(kFirstWriteLength);
   }
@@ -132,6 +134,13 @@ void QvDwgStream::attachBuffer(QvArray<std::uint8_t>* bytes) {
   endMark_ = 0;
   position_ = 0;
   updateLimit();
+  zeroPastEnd_ = fresh;
+}
+
+void QvDwgStream::attachRecycledBuffer(QvArray<std::uint8_t>* bytes) {
+  recycleBuffer(*bytes);
+  attachBuffer(bytes);
+  zeroPastEnd_ = true;  // a fresh array, or one recycleBuffer cleared whole
 }
 
 void QvDwgStream::finishBuffer() {
@@ -147,10 +156,13 @@ void QvDwgStream::finishBuffer() {
   data_ = nullptr;
   size_ = 0;
   writing_ = false;
+  zeroPastEnd_ = false;
   updateLimit();
 }
 
 void QvDwgStream::setEndMark(std::uint32_t bits) {
+  // Bits between a lowered end mark and the old one are not known to be zero.
+  if (bits < endMark_) zeroPastEnd_ = false;
   endMark_ = bits;
   updateLimit();
 }
