@@ -685,6 +685,7 @@ void QvDwgStream::writeRelativeHandle(std::uint64_t base, std::uint64_t target) 
 
 void QvDwgStream::writeBytes(const void* source, std::uint32_t count) {
   if (count == 0) return;
+  const bool overZeros = appendsOverZeros();
   // Every byte up to the last is written, and with a shift the one after it too.
   const std::uint64_t end = std::uint64_t(index()) + count;
   std::uint8_t* at = bytesToWrite(end + 1, shift() == 0 ? end : end + 1) + index();
@@ -714,12 +715,22 @@ void QvDwgStream::writeBytes(const void* source, std::uint32_t count) {
       std::memcpy(at + k, &bytes, sizeof bytes);
       carry = word << (64 - s);
     }
-    // Fewer than eight bytes left: with the carry they fill the bytes from at[k] to at[count].
+    // Fewer than eight bytes left: with the carry they fill the bytes from at[k] to at[count]
+    // (taken as the block's last eight moved up when it has eight; over zeros, the eight bytes
+    // from at[k] are stored as one word, the bytes after at[count] staying zero).
     const std::uint32_t rest = count - k;
     std::uint64_t tail = 0;
-    for (std::uint32_t j = 0; j < rest; ++j) tail |= std::uint64_t(in[k + j]) << (56 - 8 * j);
+    if (rest != 0 && count >= 8) {
+      tail = loadBigEndian(in + count - 8) << (8 * (8 - rest));
+    } else {
+      for (std::uint32_t j = 0; j < rest; ++j) tail |= std::uint64_t(in[k + j]) << (56 - 8 * j);
+    }
     const std::uint64_t last = carry | tail >> s;
-    for (std::uint32_t j = 0; j <= rest; ++j) at[k + j] = std::uint8_t(last >> (56 - 8 * j));
+    if (overZeros && std::uint64_t(index()) + k + 8 <= size_) {
+      storeBigEndian(at + k, last);
+    } else {
+      for (std::uint32_t j = 0; j <= rest; ++j) at[k + j] = std::uint8_t(last >> (56 - 8 * j));
+    }
   }
   position_ += 8 * count;
   raiseEndMark();

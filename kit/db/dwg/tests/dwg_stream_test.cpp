@@ -604,14 +604,22 @@ TEST(DwgStreamBuffer, ARecycledArrayWritesAsAFreshOne) {
 // Writes at the end of a fresh or recycled array store their words without reading the bytes
 // after them; an array bound with bytes of its own is written bit by bit over what it holds.
 // Both give the same bytes: every value kind at every bit phase, values with bits above their
-// width, writes after a seek back or past the end, and after the end mark is lowered over bits
-// already written (which a write then leaves alone).
+// width, byte blocks, writes after a seek back or past the end, and after the end mark is
+// lowered over bits already written (which a write then leaves alone).
 TEST(DwgStreamBuffer, WritesAtTheEndGiveWhatWritesOverHeldBytesGive) {
   std::vector<std::pair<std::string, std::function<void(QvDwgStream&)>>> writes;
   for (const ValueCase& c : valueCases()) writes.emplace_back(c.name, c.write);
   writes.emplace_back("bits above the width", [](QvDwgStream& s) {
     s.writeBits(0xFFFFFFFFFFFF0005ull, 3);
     s.writeBits(~std::uint64_t(0), 57);
+  });
+  writes.emplace_back("byte blocks of 3, 13 and 21 bytes", [](QvDwgStream& s) {
+    const std::uint8_t block[21] = {0xF1, 0x02, 0xE3, 0x04, 0xD5, 0x06, 0xC7, 0x08, 0xB9, 0x0A, 0xAB,
+                                    0x0C, 0x9D, 0x0E, 0x8F, 0x10, 0x71, 0x12, 0x63, 0x14, 0x55};
+    for (const std::uint32_t count : {3u, 13u, 21u}) {
+      s.writeBytes(block, count);
+      s.writeBits(1, 1);
+    }
   });
   writes.emplace_back("a rewrite after a seek back", [](QvDwgStream& s) {
     for (int i = 0; i < 5; ++i) s.writeRawDouble(-0.1);
