@@ -2,7 +2,11 @@
 // against defaults, handles, texts, points, at every bit phase), then reads every value back
 // and prints the megabytes per second of each direction, by the clock and by the process's CPU
 // time (the figure to compare on a busy machine). The buffer is sized beforehand, so the write
-// figure measures the coding and not the growth of a 10 MB array. Nothing is asserted.
+// figure measures the coding and not the growth of a 10 MB array; it is written over as an
+// array holding bytes of its own. The same records are then written one to an array, as the
+// record writer writes them: into one array kept from record to record, bound as a recycled
+// array (whose words the stream puts down at its end without reading the bytes after them).
+// Nothing is asserted.
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -85,5 +89,19 @@ int main() {
               megabytes / readCpu);
   std::printf("  write %.0f MB/s by the clock, %.0f MB/s of CPU time\n", megabytes / writeWall,
               megabytes / writeCpu);
+
+  QvArray<std::uint8_t> kept;
+  std::uint64_t recordBytes = 0;
+  const Timer recordWriting;
+  for (std::uint32_t i = 0; i < records; ++i) {
+    QvDwgStream record;
+    record.attachRecycledBuffer(&kept);
+    writeRecord(record, i);
+    record.finishBuffer();
+    recordBytes += kept.length();
+  }
+  const double recordMegabytes = double(recordBytes) / 1048576.0;
+  std::printf("  write record by record into a recycled array %.0f MB/s by the clock, %.0f MB/s of CPU time\n",
+              recordMegabytes / recordWriting.wallSeconds(), recordMegabytes / recordWriting.cpuSeconds());
   return EXIT_SUCCESS;
 }

@@ -39,6 +39,18 @@ void QvDwgFileSplitStream::attachBuffersFor(QvArray<std::uint8_t>* data,
                                             const QvDwgFileFacts& facts) {
   QvDwgFileStream::attachBufferFor(data, facts);
   handles_.attachBufferFor(handles, facts);
+  writeHandlesInto(handles);
+}
+
+void QvDwgFileSplitStream::attachRecycledBuffersFor(QvArray<std::uint8_t>* data,
+                                                    QvArray<std::uint8_t>* handles,
+                                                    const QvDwgFileFacts& facts) {
+  QvDwgFileStream::attachRecycledBufferFor(data, facts);
+  handles_.attachRecycledBufferFor(handles, facts);
+  writeHandlesInto(handles);
+}
+
+void QvDwgFileSplitStream::writeHandlesInto(QvArray<std::uint8_t>* handles) {
   handleStream_ = &handles_;
   handleBuffer_ = handles;
   sizeField_ = -1;

@@ -31,6 +31,10 @@ class QvDwgFileSplitStream : public QvDwgFileStream {
   // Writing with a separate handle stream into handles.
   void attachBuffersFor(QvArray<std::uint8_t>* data, QvArray<std::uint8_t>* handles,
                         const QvDwgFileFacts& facts);
+  // The same into two arrays writes left, recycled first (attachRecycledBuffer): a record
+  // writer's arrays kept from one record to the next.
+  void attachRecycledBuffersFor(QvArray<std::uint8_t>* data, QvArray<std::uint8_t>* handles,
+                                const QvDwgFileFacts& facts);
   // True sends references to the embedded handle stream, false into the data stream itself.
   void setSplit(bool split);
   bool isSplit() const { return handleStream_ != this; }
@@ -75,6 +79,8 @@ class QvDwgFileSplitStream : public QvDwgFileStream {
   // What a reading binding sets beyond the two streams' own: split, no size field, data size
   // and current handle 0.
   void resetForReading();
+  // What a writing binding with a separate handle stream sets beyond the two streams' own.
+  void writeHandlesInto(QvArray<std::uint8_t>* handles);
 
   QvDwgFileStream* handleStream_;
   std::int64_t sizeField_ = -1;

@@ -27,24 +27,16 @@ void QvDwgFileStream::attachBufferFor(QvArray<std::uint8_t>* bytes, const QvDwgF
   attachBuffer(bytes);
 }
 
+void QvDwgFileStream::attachRecycledBufferFor(QvArray<std::uint8_t>* bytes, const QvDwgFileFacts& facts) {
+  facts_ = facts;
+  attachRecycledBuffer(bytes);
+}
+
 std::uint64_t QvDwgFileStream::readReferenceHandle(QvDbReferenceType* kind) {
   std::uint64_t handle = 0;
   const std::uint8_t first = readHandleWithCode(handle);
   if (kind != nullptr) *kind = QvDbReferenceType((first >> 4) & 3);
   return handle;
-}
-
-int QvDwgFileStream::codeOfKind(QvDbReferenceType kind) {
-  switch (kind) {
-    case kQvSoftOwnerRef:
-      return 2;
-    case kQvHardOwnerRef:
-      return 3;
-    case kQvHardPointerRef:
-      return 5;
-    default:
-      return 4;
-  }
 }
 
 void QvDwgFileStream::writeReferenceHandle(QvDbReferenceType kind, std::uint64_t handle) {

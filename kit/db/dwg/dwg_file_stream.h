@@ -26,6 +26,8 @@ class QvDwgFileStream : public QvDwgStream {
   virtual void initFor(const QvArray<std::uint8_t>* bytes, const QvDwgFileFacts& facts);
   virtual void attachBitsFor(const QvDwgBitArray* bits, const QvDwgFileFacts& facts);
   virtual void attachBufferFor(QvArray<std::uint8_t>* bytes, const QvDwgFileFacts& facts);
+  // Keeps the facts, then binds as attachRecycledBuffer.
+  void attachRecycledBufferFor(QvArray<std::uint8_t>* bytes, const QvDwgFileFacts& facts);
 
   int filerKind() const override { return kQvFileFiler; }
   int dwgVersion(int* maintenanceRelease = nullptr) const override;
@@ -65,8 +67,16 @@ class QvDwgFileStream : public QvDwgStream {
  protected:
   QvDbObjectId readOwner();
   void writeOwner(QvDbReferenceType kind, QvDbObjectId id);
-  // The handle code of a reference kind.
-  static int codeOfKind(QvDbReferenceType kind);
+  // The handle code of a reference kind: 2 soft owner, 3 hard owner, 5 hard pointer, else 4
+  // (every reference a record writes asks it, so it is looked up in place).
+  static int codeOfKind(QvDbReferenceType kind) {
+    switch (kind) {
+      case kQvSoftOwnerRef: return 2;
+      case kQvHardOwnerRef: return 3;
+      case kQvHardPointerRef: return 5;
+      default: return 4;
+    }
+  }
 
  private:
   QvDwgFileFacts facts_;

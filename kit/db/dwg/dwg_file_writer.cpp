@@ -536,12 +536,12 @@ void QvDwgFileWriter::writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStrea
   QvArray<std::uint8_t>& data = recordData_;
   QvArray<std::uint8_t>& handles = recordHandles_;
   QvArray<std::uint8_t>& texts = recordTexts_;
-  for (QvArray<std::uint8_t>* bytes : {&data, &handles, &texts}) QvDwgStream::recycleBuffer(*bytes);
   const int version = dwgVersion();
   if (version >= kQvDwgVersionR2007Early) {
+    for (QvArray<std::uint8_t>* bytes : {&data, &handles, &texts}) QvDwgStream::recycleBuffer(*bytes);
     static_cast<QvDwgR21FileSplitStream&>(bits).attachBuffersFor(&data, &handles, &texts, facts);
   } else {
-    bits.attachBuffersFor(&data, &handles, facts);
+    bits.attachRecycledBuffersFor(&data, &handles, facts);
   }
   const QvDbObjectPtr opened = std::move(item.object);
   QvDbObject* object = opened.get();

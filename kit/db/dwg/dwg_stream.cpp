@@ -103,6 +103,7 @@ unsigned byteLength(std::uint64_t value) {
 void QvDwgStream::bindForReading(const std::uint8_t* data, std::uint32_t size,
                                  std::uint32_t endMark) {
   writing_ = false;
+  zeroPastEnd_ = false;
   array_ = nullptr;
   data_ = data;
   size_ = size;
@@ -124,7 +125,8 @@ void QvDwgStream::attachBits(const QvDwgBitArray* bits) {
 }
 
 void QvDwgStream::attachBuffer(QvArray<std::uint8_t>* bytes) {
-  if (bytes->isEmpty()) {
+  const bool fresh = bytes->isEmpty();
+  if (fresh) {
     *bytes = QvArray<std::uint8_t>(kFirstWriteLength, kWriteGrowthStep);
     bytes->resize(kFirstWriteLength);
   }
@@ -135,6 +137,13 @@ void QvDwgStream::attachBuffer(QvArray<std::uint8_t>* bytes) {
   endMark_ = 0;
   position_ = 0;
   updateLimit();
+  zeroPastEnd_ = fresh;
+}
+
+void QvDwgStream::attachRecycledBuffer(QvArray<std::uint8_t>* bytes) {
+  recycleBuffer(*bytes);
+  attachBuffer(bytes);
+  zeroPastEnd_ = true;  // a fresh array, or one recycleBuffer cleared whole
 }
 
 void QvDwgStream::finishBuffer() {
@@ -150,10 +159,13 @@ void QvDwgStream::finishBuffer() {
   data_ = nullptr;
   size_ = 0;
   writing_ = false;
+  zeroPastEnd_ = false;
   updateLimit();
 }
 
 void QvDwgStream::setEndMark(std::uint32_t bits) {
+  // Bits between a lowered end mark and the old one are not known to be zero.
+  if (bits < endMark_) zeroPastEnd_ = false;
   endMark_ = bits;
   updateLimit();
 }
@@ -678,6 +690,7 @@ void QvDwgStream::writeRelativeHandle(std::uint64_t base, std::uint64_t target) 
 
 void QvDwgStream::writeBytes(const void* source, std::uint32_t count) {
   if (count == 0) return;
+  const bool overZeros = appendsOverZeros();
   // Every byte up to the last is written, and with a shift the one after it too.
   const std::uint64_t end = std::uint64_t(index()) + count;
   std::uint8_t* at = bytesToWrite(end + 1, shift() == 0 ? end : end + 1) + index();
@@ -707,12 +720,22 @@ void QvDwgStream::writeBytes(const void* source, std::uint32_t count) {
       std::memcpy(at + k, &bytes, sizeof bytes);
       carry = word << (64 - s);
     }
-    // Fewer than eight bytes left: with the carry they fill the bytes from at[k] to at[count].
+    // Fewer than eight bytes left: with the carry they fill the bytes from at[k] to at[count]
+    // (taken as the block's last eight moved up when it has eight; over zeros, the eight bytes
+    // from at[k] are stored as one word, the bytes after at[count] staying zero).
     const std::uint32_t rest = count - k;
     std::uint64_t tail = 0;
-    for (std::uint32_t j = 0; j < rest; ++j) tail |= std::uint64_t(in[k + j]) << (56 - 8 * j);
+    if (rest != 0 && count >= 8) {
+      tail = loadBigEndian(in + count - 8) << (8 * (8 - rest));
+    } else {
+      for (std::uint32_t j = 0; j < rest; ++j) tail |= std::uint64_t(in[k + j]) << (56 - 8 * j);
+    }
     const std::uint64_t last = carry | tail >> s;
-    for (std::uint32_t j = 0; j <= rest; ++j) at[k + j] = std::uint8_t(last >> (56 - 8 * j));
+    if (overZeros && std::uint64_t(index()) + k + 8 <= size_) {
+      storeBigEndian(at + k, last);
+    } else {
+      for (std::uint32_t j = 0; j <= rest; ++j) at[k + j] = std::uint8_t(last >> (56 - 8 * j));
+    }
   }
   position_ += 8 * count;
   raiseEndMark();

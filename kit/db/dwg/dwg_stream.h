@@ -44,6 +44,9 @@ class QvDwgStream : public QvDbDwgFiler {
   // Writing: an empty array gets 256 bytes and a growth step of 4,096; a non-empty one is
   // written over from its start.
   void attachBuffer(QvArray<std::uint8_t>* bytes);
+  // Writing into an array a write left: recycleBuffer, then attachBuffer. The stream knows every
+  // byte the array holds is zero, as in a fresh one, and writes the same bytes in fewer steps.
+  void attachRecycledBuffer(QvArray<std::uint8_t>* bytes);
   // Ends a write: the array's length becomes the write position rounded up to bytes (the bytes
   // its memory holds past that length zeroed), and the array is let go. Nothing when not writing.
   virtual void finishBuffer();
@@ -176,15 +179,18 @@ class QvDwgStream : public QvDbDwgFiler {
   }
   // Writes the low n (1 to 57) bits of value, first bit highest, leaving the other bits alone:
   // as one word into the 8 bytes from the write position while the array holds them as last
-  // seen, else by writeBitsAnywhere.
+  // seen, else by writeBitsAnywhere. At or past the end mark of an array whose bits from the end
+  // mark on are zero (a fresh or recycled one), the word is stored without reading those bytes.
   void writeBits(std::uint64_t value, unsigned n) {
     if (!writesInPlace(std::uint64_t(index()) + 8)) return writeBitsAnywhere(value, n);
+    if (appendsOverZeros()) return appendedTo(appendWordAt(position_, value, n));
     putWordInPlace(value, n);
   }
   // writeBits(first, n) then writeBits(second, m) (each 1 to 57 bits), the array looked at
   // once when it holds the 16 bytes from the write position.
   void writeBitsTwice(std::uint64_t first, unsigned n, std::uint64_t second, unsigned m) {
     if (!writesInPlace(std::uint64_t(index()) + 16)) return writeBitsTwiceAnywhere(first, n, second, m);
+    if (appendsOverZeros()) return appendedTo(appendWordAt(appendWordAt(position_, first, n), second, m));
     advanceWrittenTo(putWordAt(putWordAt(position_, first, n), second, m));
   }
 
@@ -275,6 +281,18 @@ class QvDwgStream : public QvDbDwgFiler {
     storeBigEndian(bytes, word);
     return at + n;
   }
+  // Whether the bits from the write position on are zero: every bit from the end mark on is
+  // (zeroPastEnd_) and the position is not before it.
+  bool appendsOverZeros() const { return zeroPastEnd_ && position_ >= endMark_; }
+  // putWordAt where the bits from at on are zero: the 8 bytes from the byte of at are stored
+  // whole, from the bits before at in its byte and the value, without reading the bytes after it
+  // (a read of bytes just stored that overlaps them in part waits for the store).
+  std::uint32_t appendWordAt(std::uint32_t at, std::uint64_t value, unsigned n) {
+    std::uint8_t* bytes = const_cast<std::uint8_t*>(data_) + (at >> 3);
+    // The bits of the byte from at on are zero: the byte is the bits before at as it stands.
+    storeBigEndian(bytes, std::uint64_t(bytes[0]) << 56 | (value << (64 - n)) >> (at & 7));
+    return at + n;
+  }
   // The bits of writeBits into the 8 bytes from the write position, which the array holds.
   void putWordInPlace(std::uint64_t value, unsigned n) { advanceWrittenTo(putWordAt(position_, value, n)); }
   // writeBits where the array may have to grow first, or the bits reach its last 8 bytes.
@@ -290,6 +308,9 @@ class QvDwgStream : public QvDbDwgFiler {
     position_ = end;
     if (end > endMark_) endMark_ = readLimit_ = end;
   }
+  // advanceWrittenTo after bits appended from a position not before the end mark: the end
+  // mark rises with the position.
+  void appendedTo(std::uint32_t end) { position_ = endMark_ = readLimit_ = end; }
   // The same after bytes written up to the position, which the array holds.
   void raiseEndMark() {
     if (position() > endMark_) endMark_ = readLimit_ = position();
@@ -300,6 +321,9 @@ class QvDwgStream : public QvDbDwgFiler {
   double patchedDefault(double defaultValue, int byteCount);
 
   bool writing_ = false;
+  // Writing: every bit of the array from the end mark on is zero (the array was fresh or
+  // recycled when bound, and no end mark was lowered since).
+  bool zeroPastEnd_ = false;
   std::uint32_t endMark_ = 0;
   QvArray<std::uint8_t>* array_ = nullptr;
   const std::uint8_t* data_ = nullptr;  // the array's bytes as last seen

@@ -601,6 +601,73 @@ TEST(DwgStreamBuffer, ARecycledArrayWritesAsAFreshOne) {
   EXPECT_EQ(qvDwgTestHex(other), "07");
 }
 
+// Writes at the end of a fresh or recycled array store their words without reading the bytes
+// after them; an array bound with bytes of its own is written bit by bit over what it holds.
+// Both give the same bytes: every value kind at every bit phase, values with bits above their
+// width, byte blocks, writes after a seek back or past the end, and after the end mark is
+// lowered over bits already written (which a write then leaves alone).
+TEST(DwgStreamBuffer, WritesAtTheEndGiveWhatWritesOverHeldBytesGive) {
+  std::vector<std::pair<std::string, std::function<void(QvDwgStream&)>>> writes;
+  for (const ValueCase& c : valueCases()) writes.emplace_back(c.name, c.write);
+  writes.emplace_back("bits above the width", [](QvDwgStream& s) {
+    s.writeBits(0xFFFFFFFFFFFF0005ull, 3);
+    s.writeBits(~std::uint64_t(0), 57);
+  });
+  writes.emplace_back("byte blocks of 3, 13 and 21 bytes", [](QvDwgStream& s) {
+    const std::uint8_t block[21] = {0xF1, 0x02, 0xE3, 0x04, 0xD5, 0x06, 0xC7, 0x08, 0xB9, 0x0A, 0xAB,
+                                    0x0C, 0x9D, 0x0E, 0x8F, 0x10, 0x71, 0x12, 0x63, 0x14, 0x55};
+    for (const std::uint32_t count : {3u, 13u, 21u}) {
+      s.writeBytes(block, count);
+      s.writeBits(1, 1);
+    }
+  });
+  writes.emplace_back("a rewrite after a seek back", [](QvDwgStream& s) {
+    for (int i = 0; i < 5; ++i) s.writeRawDouble(-0.1);
+    s.seek(13, 0);
+    s.writeBits(0, 40);
+    s.seek(0, 2);
+    s.writeBits(0x2A, 6);
+  });
+  writes.emplace_back("a write past the end after a seek", [](QvDwgStream& s) {
+    s.writeBits(1, 1);
+    s.seek(21, 1);
+    s.writeRawDouble(3.5);
+  });
+  writes.emplace_back("a write at a lowered end mark", [](QvDwgStream& s) {
+    for (int i = 0; i < 3; ++i) s.writeRawLong(-1);
+    s.setEndMark(20);
+    s.seek(20, 0);
+    s.writeBits(0, 4);
+    s.seek(0, 2);
+    s.writeBits(0, 9);
+  });
+  for (const auto& [name, write] : writes) {
+    for (unsigned phase = 0; phase < 8; ++phase) {
+      SCOPED_TRACE(name + " at phase " + std::to_string(phase));
+      const auto run = [&](QvDwgStream& s) {
+        if (phase != 0) s.writeBits(0x55 >> (8 - phase), phase);
+        write(s);
+        s.writeBits(0x2D, 7);
+        s.finishBuffer();
+      };
+      QvArray<std::uint8_t> held(4096, 4096), fresh, recycled;
+      held.resize(4096);  // bytes of its own, all zero
+      QvDwgStream overHeld, atFreshEnd, atRecycledEnd, before;
+      overHeld.attachBuffer(&held);
+      run(overHeld);
+      atFreshEnd.attachBuffer(&fresh);
+      run(atFreshEnd);
+      before.attachBuffer(&recycled);
+      for (int i = 0; i < 32; ++i) before.writeRawDouble(-0.1);
+      before.finishBuffer();
+      atRecycledEnd.attachRecycledBuffer(&recycled);
+      run(atRecycledEnd);
+      ASSERT_EQ(qvDwgTestHex(fresh), qvDwgTestHex(held));
+      ASSERT_EQ(qvDwgTestHex(recycled), qvDwgTestHex(held));
+    }
+  }
+}
+
 // A byte block that lengthens the array leaves zeros in the bytes it gains past its end (the
 // rest of its last byte, a gap a seek leaves past the end), whatever the array's memory held
 // there: it writes what the block written byte by byte writes, at every bit phase.
