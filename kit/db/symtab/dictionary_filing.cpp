@@ -33,15 +33,16 @@ bool keepsErasedEntries(const QvDbFiler* filer) {
   return kind == kQvUndoFiler || (kind == kQvFileFiler && filer->controller() == nullptr);
 }
 
-// The entries a filer is given, in item order: the live ones, and for undo the erased ones
-// too. Holes (entries taken out) and erased entries are left out rather than written blank,
-// so that no reader meets an entry without a name or an object.
-std::vector<QvDbDictItem> filedEntries(const QvDbFiler* filer, const QvDbDictionaryImpl& dictionary) {
-  const bool keepErased = filer->filerKind() == kQvUndoFiler;
-  std::vector<QvDbDictItem> entries;
-  for (const QvDbDictItem& item : dictionary.items())
-    if (!item.id.isNull() && (keepErased || !item.id.isErased())) entries.push_back(item);
-  return entries;
+// Whether a filer is given the entry, in item order: the live ones, and for undo the erased
+// ones too. Holes (entries taken out) and erased entries are left out rather than written
+// blank, so that no reader meets an entry without a name or an object.
+bool isFiled(const QvDbDictItem& item, bool keepErased) {
+  return !item.id.isNull() && (keepErased || !item.id.isErased());
+}
+
+std::size_t filedCount(const QvDbDictionaryImpl& dictionary, bool keepErased) {
+  return std::size_t(std::count_if(dictionary.items().begin(), dictionary.items().end(),
+                                   [keepErased](const QvDbDictItem& item) { return isFiled(item, keepErased); }));
 }
 
 const char16_t kDictionaryMarker[] = u"AcDbDictionary";
@@ -108,18 +109,21 @@ QvResultCode writeDwgEntries(Context& context, QvDbDwgFiler* filer) {
   const int version = saveVersionOf(context, filer);
   // A wblock clone does not carry the entries of a soft-owning dictionary.
   const bool carried = kind != kQvWblockCloneFiler || dictionary.hardOwnership;
-  const std::vector<QvDbDictItem> entries = carried ? filedEntries(filer, dictionary) : std::vector<QvDbDictItem>();
-  filer->writeInt32(std::int32_t(entries.size()));
+  const bool keepErased = kind == kQvUndoFiler;
+  filer->writeInt32(carried ? std::int32_t(filedCount(dictionary, keepErased)) : 0);
   if (version > kQvDwgVersionR14) filer->writeInt16(std::int16_t(dictionary.mergeStyle));
   if (version > kQvDwgVersionR13) filer->writeUInt8(dictionary.hardOwnership ? 1 : 0);
   if (kind != kQvFileFiler) filer->writeInt32(dictionary.anonymousCounter);
   const bool hard = writesHardOwners(filer, dictionary);
-  for (const QvDbDictItem& item : entries) {
-    filer->writeString(item.name);
+  // By position: the items are not held across a filer's calls.
+  for (std::size_t at = 0; carried && at < dictionary.items().size(); ++at) {
+    if (!isFiled(dictionary.items()[at], keepErased)) continue;
+    filer->writeString(dictionary.items()[at].name);
+    const QvDbObjectId id = dictionary.items()[at].id;
     if (hard)
-      filer->writeHardOwner(item.id);
+      filer->writeHardOwner(id);
     else
-      filer->writeSoftOwner(item.id);
+      filer->writeSoftOwner(id);
   }
   return eQvOk;
 }

@@ -2,7 +2,6 @@
 // and the named-object dictionary down their ownership references (each object's own audit,
 // the values it files and its owner), the block-reference cycles, and at last every object
 // those walks did not reach, in handle order.
-#include <deque>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -168,11 +167,12 @@ class AuditWalk {
   void auditTree(QvDbObjectId root) {
     if (root.isNull() || root.isErased() || marked(root.stub(), kAudited)) return;
     pending_.push_back(root);
-    while (!pending_.empty()) {
-      const QvDbObjectId id = pending_.front();
-      pending_.pop_front();
+    // A queue in one array: taken from next on, emptied when all are taken.
+    for (std::size_t next = 0; next < pending_.size(); ++next) {
+      const QvDbObjectId id = pending_[next];
       if (mark(id.stub(), kAudited)) auditObject(id);
     }
+    pending_.clear();
   }
 
   void auditObject(QvDbObjectId id) {
@@ -287,7 +287,7 @@ class AuditWalk {
   QvDbHostAppServices* services_;
   const bool fix_;
   QvStaticRxObject<OwnershipFiler> owners_;
-  std::deque<QvDbObjectId> pending_;
+  std::vector<QvDbObjectId> pending_;  // the objects auditTree is still to audit, in turn
   QvDbStubMarks marks_;  // kOwned, kAudited
   QvDbObject* current_ = nullptr;          // the object filing its references
   std::optional<QvStaticRxObject<QvDbAuditDwgFiler>> filer_;  // the filer of auditFiledValues

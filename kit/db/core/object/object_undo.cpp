@@ -82,7 +82,13 @@ void QvDbObject::requireWriteAccess(bool fullUndo, bool notify) {
   QvDbDatabaseImpl& state = *database->databaseImpl();
   const std::int32_t depth = state.transactionDepth;
   QvDbUndoFiler* undo = recordingFiler(database, depth);
-  if (notify) noteTransactionChange(database, depth);
+  if (notify) {
+    // Outside transactions a change enlists nothing and records no depths: it marks depth 0.
+    if (depth != 0)
+      noteTransactionChange(database, depth);
+    else if (impl_->transactionMarkDepth_ < 0)
+      impl_->transactionMarkDepth_ = 0;
+  }
   const bool due = undo != nullptr && impl_->nestingCount_ == 0 &&
                    ((state.undoFlags & kQvUndoRecordAgain) != 0 || impl_->fullRecordDepth_ < depth ||
                     impl_->fullRecordStep_ != state.undoStep);

@@ -3,6 +3,8 @@
 // hard-ownership flag, the merge style and damaged counts.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "kit/db/core/filers/dwg_copy_filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/tests/record_log_filer.h"
@@ -97,6 +99,35 @@ TEST_F(DictFiling, AHoleIsLeftOutOfWhatIsWrittenAndTheCopyHoldsTheRest) {
   QvDbDictionaryPtr copy = dictCopyThrough(filer, *dictionary_);
   EXPECT_EQ(dictItemNames(*copy), (Names{"a", "c"}));
   EXPECT_EQ(copy->dictionaryImpl()->items()[1].id, c);
+}
+
+// An entry whose object is erased goes to undo alone; every filer's count says the entries
+// that follow it.
+TEST_F(DictFiling, AnErasedEntryIsWrittenForUndoAloneAndTheCountMatchesTheEntries) {
+  QvDbDictionaryPtr source = QvDbDictionary::newInstance();
+  const QvDbObjectId a = dictPut(u"a");
+  const QvDbObjectId gone = dictPut(u"gone");
+  const QvDbObjectId c = dictPut(u"c");
+  for (auto [name, id] : {std::pair{u"a", a}, std::pair{u"gone", gone}, std::pair{u"c", c}})
+    source->dictionaryImpl()->appendEntry(name, id);
+  gone.openObject(kQvDbForWrite)->erase();
+
+  struct Case {
+    int kind;
+    Names written;
+  };
+  const Case cases[] = {
+      {kQvUndoFiler,
+       {"I32 3", "I16 1", "U8 0", "I32 0", "S a", "SO " + handleOf(a), "S gone", "SO " + handleOf(gone), "S c",
+        "SO " + handleOf(c)}},
+      {kQvCopyFiler, {"I32 2", "I16 1", "U8 0", "I32 0", "S a", "SO " + handleOf(a), "S c", "SO " + handleOf(c)}},
+      {kQvFileFiler, {"I32 2", "I16 1", "U8 0", "S a", "SO " + handleOf(a), "S c", "SO " + handleOf(c)}},
+  };
+  for (const Case& each : cases) {
+    DictLogFiler log(each.kind, kQvDwgVersionNewest);
+    source->writeDwgFields(&log);
+    EXPECT_EQ(log.fromCount(each.written.front()), each.written) << "filer kind " << each.kind;
+  }
 }
 
 TEST_F(DictFiling, HardOwnershipMergeStyleAndCounterSurviveACopy) {
