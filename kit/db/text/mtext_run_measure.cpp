@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "kit/db/text/mtext_fragments.h"
@@ -169,7 +170,11 @@ void TextProps::measure(const QvGiContext& context) {
   }
   const QvString characters = text();
   // Glyphs other than a shape font's are measured upright, their slant added afterwards.
-  const RunBox box = measureRun(context, measuresSlanted(style) ? style : uprightStyle(style), characters);
+  const bool slanted = measuresSlanted(style);
+  std::optional<QvGiTextStyle> upright;
+  if (!slanted) upright.emplace(uprightStyle(style));
+  const QvGiTextStyle& measured = slanted ? style : *upright;
+  const RunBox box = measureRun(context, measured, characters);
   advance = box.advance;
   width = box.width();
   minCorner = QvGePoint3d(box.lowX, box.lowY, 0.0);
@@ -184,12 +189,12 @@ void TextProps::measure(const QvGiContext& context) {
     if (trimmed.isEmpty()) {
       trailingSpaceWidth = inkWidth;
     } else {
-      const RunBox without = measureRun(context, measuresSlanted(style) ? style : uprightStyle(style), trimmed);
+      const RunBox without = measureRun(context, measured, trimmed);
       trailingSpaceWidth = width - without.width();
       maxCorner.x = without.highX;
     }
   }
-  addSlantAndLineExtents();
+  addSlantAndLineExtents(slanted);
 }
 
 void TextProps::measureVertical(const QvGiContext& context) {
@@ -211,11 +216,10 @@ void TextProps::measureVertical(const QvGiContext& context) {
   trailingSpaceWidth = width - (without.high.y - without.low.y);
 }
 
-void TextProps::addSlantAndLineExtents() {
+void TextProps::addSlantAndLineExtents(bool shape) {
   if (style.isVertical()) return;
   leftSlantOverhang = rightSlantOverhang = 0.0;
   const double s = slantReach(style);
-  const bool shape = measuresSlanted(style);
   if (s != 0.0) {
     if (shape) {
       if (s >= 0.0) rightSlantOverhang = std::max(maxCorner.x - advance, 0.0);

@@ -86,8 +86,9 @@ struct TextProps {
   // is. A stacked run measures its stack, a vertical one along its column.
   void measure(const QvGiContext& context);
   void measureStack(const QvGiContext& context);
-  // The slant overhangs of a measured horizontal run and its under- and overline spans.
-  void addSlantAndLineExtents();
+  // The slant overhangs of a measured horizontal run and its under- and overline spans; shape
+  // tells whether its style measures slanted (measuresSlanted).
+  void addSlantAndLineExtents(bool shape);
   // The two fragments of a measured stacked run placed at at: the parts by the separator, the
   // bar of '/' or the slash of '#' as the upper part's underline.
   void splitStack(const QvGePoint3d& at, QvMTextFragmentData& upper, QvMTextFragmentData& lower) const;

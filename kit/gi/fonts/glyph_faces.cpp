@@ -16,13 +16,13 @@ struct Contour {
   int parent = -1;
 };
 
+// The shoelace sum over the edges from each point to the next, the last point's edge going
+// back to the first.
 double twiceArea(std::int32_t count, const QvGePoint3d* p) {
   double sum = 0.0;
-  for (std::int32_t i = 0; i < count; ++i) {
-    const QvGePoint3d& a = p[i];
-    const QvGePoint3d& b = p[(i + 1) % count];
-    sum += b.x * a.y - a.x * b.y;
-  }
+  const auto edge = [&](const QvGePoint3d& a, const QvGePoint3d& b) { sum += b.x * a.y - a.x * b.y; };
+  for (std::int32_t i = 0; i + 1 < count; ++i) edge(p[i], p[i + 1]);
+  if (count > 0) edge(p[count - 1], p[0]);
   return sum;
 }
 

@@ -97,9 +97,13 @@ struct DecodedText {
   }
 };
 
-DecodedText decodeText(const char16_t* characters, std::int32_t count, bool raw,
-                       const QvGiTextStyle& style, QvFont* font, const QvFont* big) {
-  DecodedText text;
+// Decodes into text, whose buffers keep their room.
+void decodeInto(const char16_t* characters, std::int32_t count, bool raw, const QvGiTextStyle& style,
+                QvFont* font, const QvFont* big, DecodedText& text) {
+  text.characters.clear();
+  text.decorations.clear();
+  text.fromBig.clear();
+  text.endDecorations.reset();
   if (count > 0) {
     // A text gives no more characters than it has units.
     text.characters.reserve(std::size_t(count));
@@ -109,7 +113,7 @@ DecodedText decodeText(const char16_t* characters, std::int32_t count, bool raw,
   QvTextIterator it(characters, count, raw, QvCodePageId(style.codePage()), font, big);
   while (true) {
     const char16_t c = it.nextChar();
-    if (c == 0 && !it.isEmptyChar()) return text;
+    if (c == 0 && !it.isEmptyChar()) return;
     text.endDecorations = std::uint8_t((it.isUnderlined() ? QvFontDrawOptions::kUnderline : 0) |
                                        (it.isOverlined() ? QvFontDrawOptions::kOverline : 0));
     if (it.isEmptyChar()) continue;
@@ -119,28 +123,49 @@ DecodedText decodeText(const char16_t* characters, std::int32_t count, bool raw,
   }
 }
 
-// The glyphs of a text whose main font is a TrueType font and whose characters are of a
-// script that shaping reorders or joins, placed as a whole: its decoded characters turned by
-// the font into glyph codes, in the order they are drawn from left to right. Nothing for
-// every other text, which is drawn one character after the other.
-std::optional<std::vector<QvTrueTypeFont::PlacedGlyph>> placedString(const QvFont& font, const DecodedText& text) {
-  if (font.isShapeFont()) return std::nullopt;
-  const auto* trueType = dynamic_cast<const QvTrueTypeFont*>(&font);
-  if (trueType == nullptr || !trueType->flagBit1(text.characters)) return std::nullopt;
-  return trueType->placeCharacters(text.characters);
+DecodedText decodeText(const char16_t* characters, std::int32_t count, bool raw,
+                       const QvGiTextStyle& style, QvFont* font, const QvFont* big) {
+  DecodedText text;
+  decodeInto(characters, count, raw, style, font, big, text);
+  return text;
+}
+
+// The main font of a decoded text as its walk needs it: the TrueType font it is (null for
+// any other font), and whether that font places the text as a whole, its characters being of
+// a script that shaping reorders or joins.
+struct MainFont {
+  QvTrueTypeFont* trueType = nullptr;
+  bool placesWhole = false;
+};
+
+MainFont mainFontOf(QvFont& font, const DecodedText& text) {
+  MainFont main;
+  if (font.isShapeFont()) return main;
+  main.trueType = dynamic_cast<QvTrueTypeFont*>(&font);
+  main.placesWhole = main.trueType != nullptr && main.trueType->flagBit1(text.characters);
+  return main;
+}
+
+// The glyphs of a text its main font places as a whole: its decoded characters turned by the
+// font into glyph codes, in the order they are drawn from left to right. Nothing for every
+// other text, which is drawn one character after the other.
+std::optional<std::vector<QvTrueTypeFont::PlacedGlyph>> placedString(const MainFont& main, const DecodedText& text) {
+  if (!main.placesWhole) return std::nullopt;
+  return main.trueType->placeCharacters(text.characters);
 }
 
 // Calls draw(font, code, pen, unit, record, advance) for each character of the decoded text,
 // the pen in units of the drawing font's ascent (so that main-font and big-font characters
 // keep one pen), then the closing call (code 0, option 0x10) of the main font at the last
-// character's place so that it draws what it kept pending. A string placed as a whole calls
-// draw for each of its glyph codes instead, each decorated as the character it draws, with no
-// closing call. Answers the pen after the last character.
+// character's place so that it draws what it kept pending; a TrueType main font keeps nothing
+// pending (its closing call would draw nothing), so it gets none. A string placed as a whole
+// calls draw for each of its glyph codes instead, each decorated as the character it draws,
+// with no closing call. Answers the pen after the last character.
 template <class Draw>
-QvGePoint2d walkDecoded(QvFont& font, const QvFont* big, const DecodedText& text, const QvFontDrawOptions& record,
-                        bool raw, Draw draw) {
+QvGePoint2d walkDecoded(QvFont& font, const MainFont& main, const QvFont* big, const DecodedText& text,
+                        const QvFontDrawOptions& record, bool raw, Draw draw) {
   QvGePoint2d pen;
-  if (const auto placed = placedString(font, text)) {
+  if (const auto placed = placedString(main, text)) {
     const double unit = font.ascent() > 0.0 ? font.ascent() : 1.0;
     for (const QvTrueTypeFont::PlacedGlyph& glyph : *placed) {
       QvGePoint2d advance;
@@ -163,6 +188,7 @@ QvGePoint2d walkDecoded(QvFont& font, const QvFont* big, const DecodedText& text
     pen.x += advance.x / unit;
     pen.y += advance.y / unit;
   }
+  if (main.trueType != nullptr) return pen;
   QvGePoint2d none;
   draw(font, 0u, lastPen, lastUnit, text.closingOptions(record, raw), none);
   return pen;
@@ -177,7 +203,7 @@ QvGePoint2d walkCharacters(const LoadedStyle& loaded, const char16_t* characters
   if (font.get() == nullptr || characters == nullptr || count == 0) return QvGePoint2d();
   const QvFont* big = loaded.bigFont();
   const DecodedText text = decodeText(characters, count, raw, loaded.style(), font.get(), big);
-  return walkDecoded(*font, big, text, startingOptions(loaded.style(), raw), raw, draw);
+  return walkDecoded(*font, mainFontOf(*font, text), big, text, startingOptions(loaded.style(), raw), raw, draw);
 }
 
 // The map of a glyph drawn in font units (unit per ascent) with its origin at the pen.
@@ -230,10 +256,8 @@ namespace {
 // The font that keeps the walk of a text it measures: a TrueType main font with no big font
 // that draws the text one character after the other. Its closing call draws nothing, so the
 // pen and the ink after the first characters are what measuring those alone gives.
-QvTrueTypeFont* walkKeeper(QvFont& font, const QvFont* big, const DecodedText& text) {
-  if (big != nullptr || font.isShapeFont()) return nullptr;
-  auto* trueType = dynamic_cast<QvTrueTypeFont*>(&font);
-  return trueType != nullptr && !trueType->flagBit1(text.characters) ? trueType : nullptr;
+QvTrueTypeFont* walkKeeper(const MainFont& main, const QvFont* big) {
+  return big == nullptr && !main.placesWhole ? main.trueType : nullptr;
 }
 
 // The walk's settings, the same bits as the measure's.
@@ -288,40 +312,135 @@ std::optional<QvTextMeasure> keptMeasure(QvTrueTypeFont& keeper, const QvMeasure
   return kept;
 }
 
-// Walks the text into an extents accumulator in the style's units; with a keeper, the pen
-// after each character and the ink up to it go into walk, which the keeper then keeps.
-QvTextMeasure walkedMeasure(QvFont& font, const QvFont* big, const DecodedText& text, const QvFontDrawOptions& record,
-                            bool raw, const QvGeVector3d& direction, const QvGeVector3d& up,
-                            QvTrueTypeFont* keeper, QvMeasuredWalk& walk) {
-  QvGiExtAccum box;
-  QvGiXform stage;
-  stage.output().setSink(&box.geometry());
+// What a thread's measures decode into and walk with, given back after each measure (the
+// walk's buffers by way of the kept walk of the font they trade places with), so that
+// measuring makes room only for a text longer than those before it. A measure begun while
+// another is under way takes buffers of its own.
+struct MeasureBuffers {
+  DecodedText text;
+  std::vector<QvGePoint2d> pens;
+  std::vector<QvGeExtents3d> inks;
+  bool taken = false;
+};
+
+class TakenBuffers {
+ public:
+  TakenBuffers() : buffers_(shared().taken ? own_ : shared()) { buffers_.taken = true; }
+  ~TakenBuffers() { buffers_.taken = false; }
+  TakenBuffers(const TakenBuffers&) = delete;
+  TakenBuffers& operator=(const TakenBuffers&) = delete;
+  MeasureBuffers& operator*() const { return buffers_; }
+
+ private:
+  static MeasureBuffers& shared() {
+    thread_local MeasureBuffers buffers;
+    return buffers;
+  }
+  MeasureBuffers own_;
+  MeasureBuffers& buffers_;
+};
+
+// The box a TrueType font without synthetic bold draws a character into for a measure: such a
+// font sends plain polylines alone (no normals, no extrusions), each of whose points this maps
+// as a transform stage maps it, each polyline's box then added as an extents accumulator adds
+// it.
+class MappedBox : public QvGiEmptyGeometry {
+ public:
+  explicit MappedBox(QvGeExtents3d& ink) : ink_(ink) {}
+  void setMap(const QvGeTransform3d& map) { map_ = &map; }
+  void onPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d*, const QvGeVector3d*,
+                  std::int32_t) override {
+    QvGeExtents3d part;
+    for (std::int32_t i = 0; i < count; ++i) {
+      QvGePoint3d p = points[i];
+      p.applyTransform(*map_);
+      if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) part.addPoint(p);
+    }
+    ink_.addExtents(part);
+  }
+
+ private:
+  QvGeExtents3d& ink_;
+  const QvGeTransform3d* map_ = nullptr;
+};
+
+// The transform stage and extents accumulator the characters no mapped box serves are drawn
+// through, made at the first of them; the accumulator takes over the ink so far and gives it
+// back after each.
+class StagedBox {
+ public:
+  explicit StagedBox(QvGeExtents3d& ink) : ink_(ink) {}
+  template <class Draw>
+  void drawThrough(const QvGeTransform3d& map, const Draw& draw) {
+    if (!chain_) {
+      chain_.emplace();
+      chain_->stage.output().setSink(&chain_->box.geometry());
+    }
+    chain_->box.setExtents(ink_);
+    chain_->stage.setMatrix(map);
+    draw(chain_->stage);
+    chain_->box.extents(ink_);
+  }
+
+ private:
+  struct Chain {
+    QvGiExtAccum box;
+    QvGiXform stage;
+  };
+  QvGeExtents3d& ink_;
+  std::optional<Chain> chain_;
+};
+
+// Walks the buffers' text into a box in the style's units; with a keeper, the pen after each
+// character and the ink up to it go into walk, which the keeper then keeps along with the
+// decoded text, the walk it kept before going back into the buffers.
+QvTextMeasure walkedMeasure(QvFont& font, const MainFont& main, const QvFont* big, MeasureBuffers& buffers,
+                            const QvFontDrawOptions& record, bool raw, const QvGeVector3d& direction,
+                            const QvGeVector3d& up, QvTrueTypeFont* keeper, QvMeasuredWalk& walk) {
+  DecodedText& text = buffers.text;
+  QvGeExtents3d ink;
+  MappedBox mapped(ink);
+  StagedBox staged(ink);
+  const QvFont* boxed = main.trueType != nullptr && !main.trueType->syntheticBold() ? main.trueType : nullptr;
   if (keeper != nullptr) {
+    walk.pens = std::move(buffers.pens);
+    walk.inks = std::move(buffers.inks);
+    walk.pens.clear();
+    walk.inks.clear();
     walk.pens.reserve(text.characters.size());
     walk.inks.reserve(text.characters.size());
   }
   const QvGePoint2d end = walkDecoded(
-      font, big, text, record, raw,
+      font, main, big, text, record, raw,
       [&](QvFont& drawing, std::uint32_t code, const QvGePoint2d& pen, double unit,
           const QvFontDrawOptions& options, QvGePoint2d& advance) {
         const QvGeTransform3d map = glyphMap(QvGePoint3d(), direction, up, pen, unit);
-        stage.setMatrix(map);
-        if (mapsCoordinatesAlone(map)) {
-          drawing.drawCharacterForBox(code, advance, &stage, options);
+        const bool forBox = mapsCoordinatesAlone(map);
+        if (forBox && &drawing == boxed) {
+          mapped.setMap(map);
+          drawing.drawCharacterForBox(code, advance, &mapped, options);
         } else {
-          drawing.drawCharacter(code, advance, &stage, options);
+          staged.drawThrough(map, [&](QvGiXform& stage) {
+            if (forBox) {
+              drawing.drawCharacterForBox(code, advance, &stage, options);
+            } else {
+              drawing.drawCharacter(code, advance, &stage, options);
+            }
+          });
         }
         if (keeper == nullptr || options.has(QvFontDrawOptions::kClosingCall)) return;
         walk.pens.emplace_back(pen.x + advance.x / unit, pen.y + advance.y / unit);
-        box.extents(walk.inks.emplace_back());
+        walk.inks.push_back(ink);
       });
   if (keeper != nullptr) {
-    walk.characters = text.characters;
-    walk.decorations = text.decorations;
-    keeper->useMeasuredWalk([&](QvMeasuredWalk& last) { last = std::move(walk); });
+    walk.characters = std::move(text.characters);
+    walk.decorations = std::move(text.decorations);
+    keeper->useMeasuredWalk([&](QvMeasuredWalk& last) { std::swap(last, walk); });
+    text.characters = std::move(walk.characters);
+    text.decorations = std::move(walk.decorations);
+    buffers.pens = std::move(walk.pens);
+    buffers.inks = std::move(walk.inks);
   }
-  QvGeExtents3d ink;
-  box.extents(ink);
   return measureOf(end, ink, direction, up);
 }
 
@@ -336,13 +455,16 @@ QvTextMeasure qvMeasureTextThroughFonts(const QvGiTextStyle& style, const char16
   if (font.get() == nullptr || characters == nullptr || count == 0)
     return measureOf(QvGePoint2d(), QvGeExtents3d(), direction, up);
   const QvFont* big = loaded.bigFont();
-  const DecodedText text = decodeText(characters, count, raw, loaded.style(), font.get(), big);
+  const TakenBuffers buffers;
+  DecodedText& text = (*buffers).text;
+  decodeInto(characters, count, raw, loaded.style(), font.get(), big, text);
   const QvFontDrawOptions record = startingOptions(loaded.style(), raw);
-  QvTrueTypeFont* keeper = walkKeeper(*font, big, text);
+  const MainFont main = mainFontOf(*font, text);
+  QvTrueTypeFont* keeper = walkKeeper(main, big);
   QvMeasuredWalk walk = settingsOf(direction, up, record, raw);
   if (keeper != nullptr)
     if (const std::optional<QvTextMeasure> kept = keptMeasure(*keeper, walk, text, direction, up)) return *kept;
-  return walkedMeasure(*font, big, text, record, raw, direction, up, keeper, walk);
+  return walkedMeasure(*font, main, big, *buffers, record, raw, direction, up, keeper, walk);
 }
 
 namespace {
@@ -430,7 +552,7 @@ void qvDrawShapeThroughFonts(QvGiCommonDraw& draw, QvGePoint3d& endPosition,
     return starting;
   }();
   const DecodedText decoded = decodeText(text.data(), std::int32_t(text.size()), raw, style, font.get(), big);
-  if (const auto placed = placedString(*font, decoded)) {
+  if (const auto placed = placedString(mainFontOf(*font, decoded), decoded)) {
     for (const QvTrueTypeFont::PlacedGlyph& glyph : *placed) {
       geometry.pushModelTransform(QvGeTransform3d(m1).postMultiplyBy(
           QvGeTransform3d::translation({glyph.offset.x, glyph.offset.y, 0.0})));

@@ -1,5 +1,6 @@
 #include "kit/gi/fonts/truetype_font.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/glyph_outline/outline_runs.h"
@@ -94,25 +95,32 @@ class ContourPoints : public OutlineRunSink {
 std::vector<QvGePoint3d> shellExtremes(std::int32_t vertexCount, const QvGePoint3d* vertices,
                                        const std::vector<std::int32_t>& faces) {
   if (vertexCount <= 0) return {};
-  std::int32_t least[2] = {-1, -1}, greatest[2] = {-1, -1};
-  const auto better = [&](std::int32_t index, std::int32_t& kept, int axis, bool below) {
-    const auto along = [&](std::int32_t i) { return axis == 0 ? vertices[i].x : vertices[i].y; };
-    const double value = along(index);
-    if (kept < 0 || (below ? value < along(kept) : value > along(kept))) kept = index;
+  // Per side, the index of the first vertex reaching furthest there and its coordinate; the
+  // first counted vertex holds all four.
+  struct Reach {
+    std::int32_t index = -1;
+    double value = 0.0;
   };
+  Reach least[2], greatest[2];
   const auto count = [&](std::int32_t index) {
     const QvGePoint3d& p = vertices[index];
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;  // the accumulator skips it
-    for (int axis = 0; axis < 2; ++axis) {
-      better(index, least[axis], axis, true);
-      better(index, greatest[axis], axis, false);
+    if (least[0].index < 0) {
+      least[0] = greatest[0] = {index, p.x};
+      least[1] = greatest[1] = {index, p.y};
+      return;
     }
+    if (p.x < least[0].value) least[0] = {index, p.x};
+    if (p.x > greatest[0].value) greatest[0] = {index, p.x};
+    if (p.y < least[1].value) least[1] = {index, p.y};
+    if (p.y > greatest[1].value) greatest[1] = {index, p.y};
   };
   const std::int32_t length = std::int32_t(faces.size());
   for (std::int32_t at = 0; at < length;) {
     const std::int32_t n = faces[std::size_t(at)];
-    for (std::int32_t k = 1; n > 0 && k <= n && at + k < length; ++k) {
-      const std::int32_t index = faces[std::size_t(at + k)];
+    const std::int64_t end = n > 0 ? std::min<std::int64_t>(std::int64_t(at) + n, length - 1) : at;
+    for (std::int64_t k = at + 1; k <= end; ++k) {
+      const std::int32_t index = faces[std::size_t(k)];
       if (index >= 0 && index < vertexCount) count(index);
     }
     at += std::abs(n) + 1;
@@ -120,8 +128,8 @@ std::vector<QvGePoint3d> shellExtremes(std::int32_t vertexCount, const QvGePoint
   std::vector<QvGePoint3d> extremes;
   extremes.reserve(5);
   extremes.push_back(vertices[0]);
-  for (const std::int32_t index : {least[0], greatest[0], least[1], greatest[1]})
-    if (index >= 0) extremes.push_back(vertices[index]);
+  for (const Reach& reach : {least[0], greatest[0], least[1], greatest[1]})
+    if (reach.index >= 0) extremes.push_back(vertices[reach.index]);
   return extremes;
 }
 
@@ -191,27 +199,25 @@ QvTrueTypeFont::Glyph* QvTrueTypeFont::buildGlyph(std::uint32_t code) {
   return &glyphs_.emplace(code, std::move(glyph)).first->second;
 }
 
-const QvTrueTypeFont::Glyph* QvTrueTypeFont::glyph(std::uint32_t code) {
-  const std::lock_guard<std::recursive_mutex> guard(lock_);
+QvTrueTypeFont::Glyph* QvTrueTypeFont::keptGlyph(std::uint32_t code) {
   const auto found = glyphs_.find(code);
   return found != glyphs_.end() ? &found->second : buildGlyph(code);
 }
 
-const QvTrueTypeFont::Glyph* QvTrueTypeFont::glyphWithFaces(std::uint32_t code) {
+const QvTrueTypeFont::Glyph* QvTrueTypeFont::glyph(std::uint32_t code) {
   const std::lock_guard<std::recursive_mutex> guard(lock_);
-  auto* found = const_cast<Glyph*>(glyph(code));
+  return keptGlyph(code);
+}
+
+const QvTrueTypeFont::Glyph* QvTrueTypeFont::drawnGlyph(std::uint32_t code, QvGePoint2d& advance) {
+  Glyph* found = keptGlyph(code);
   if (found != nullptr && !found->facesBuilt && !found->contours.empty()) {
     found->faces = qvGlyphFaceList(found->contours, found->covered);
     found->extremes = shellExtremes(found->covered, found->contours.points.data(), found->faces);
     found->facesBuilt = true;
   }
+  advance = found != nullptr ? found->advance : QvGePoint2d();
   return found;
-}
-
-const QvTrueTypeFont::Glyph* QvTrueTypeFont::drawnGlyph(std::uint32_t code, QvGePoint2d& advance) {
-  const Glyph* g = glyphWithFaces(code);
-  advance = g != nullptr ? g->advance : QvGePoint2d();
-  return g;
 }
 
 QvResultCode QvTrueTypeFont::drawCharacter(std::uint32_t code, QvGePoint2d& advance,

@@ -97,10 +97,11 @@ class QvTrueTypeFont : public QvFont {
   }
 
  private:
+  // These three run under the font's lock.
   Glyph* buildGlyph(std::uint32_t code);
-  const Glyph* glyphWithFaces(std::uint32_t code);
-  // The glyph of a drawn code with advance set to its advance; null (advance (0, 0)) when the
-  // face has none.
+  Glyph* keptGlyph(std::uint32_t code);
+  // The glyph of a drawn code, its faces built, with advance set to its advance; null
+  // (advance (0, 0)) when the face has none.
   const Glyph* drawnGlyph(std::uint32_t code, QvGePoint2d& advance);
   // drawCharacter with the shell sent whole, or as its extremes.
   QvResultCode drawGlyph(std::uint32_t code, QvGePoint2d& advance, QvGiConveyorGeometry* sink,

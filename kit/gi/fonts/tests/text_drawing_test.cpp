@@ -383,7 +383,8 @@ TEST_F(TextDrawingTest, ArabicLettersAreDrawnInTheirJoinedForms) {
 
 // A TrueType measure's ink is, bit for bit, the box of the text drawn in full along the
 // measure's own vectors: texts of many glyphs, blanks, decorations, tracking, a width factor,
-// big and tiny sizes, placed scripts, synthetic italic and bold.
+// big and tiny sizes, a size so large that the glyphs after the first are placed beyond where
+// their boxes are taken alone, placed scripts, synthetic italic and bold.
 TEST_F(TextDrawingTest, ATrueTypeMeasuresInkIsTheBoxOfTheTextDrawnInFull) {
   const QvSmartPtr<QvTrueTypeFont> font = hebrewAndArabicFace();
   ASSERT_TRUE(font) << "the DejaVu Sans face (fonts-dejavu-core, installed with the project) is not found";
@@ -403,6 +404,7 @@ TEST_F(TextDrawingTest, ATrueTypeMeasuresInkIsTheBoxOfTheTextDrawnInFull) {
       {"narrow and tight", u"iiiMMM", 1000.0, 0.3, 0.8},
       {"tiny", u"Tiny 0.5", 1e-6, 1.0, 1.0},
       {"huge", u"Huge", 1e9, 2.0, 1.0},
+      {"boxes taken alone for the first glyph only", u"Wide words", 2e150, 1.0, 1.0},
       {"Greek and Cyrillic", u"\u03A9\u03B1\u0416\u044F", 1.0, 1.0, 1.0},
       {"Hebrew placed as a whole", u"A \u05D0\u05D1 12", 1.0, 1.0, 1.0},
       {"blanks only", u"   ", 1.0, 1.0, 1.0},
