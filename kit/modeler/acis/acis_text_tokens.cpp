@@ -216,7 +216,43 @@ std::int32_t TextTokens::longOfWord(std::string_view text) {
   return std::int32_t(value);
 }
 
+template <char lead>
+inline std::optional<std::int32_t> TextTokens::leanIntegerHere() {
+  // The lead, "-", nine digits and the blank.
+  constexpr std::size_t kLongest = (lead != '\0' ? 1 : 0) + 11;
+  const std::uint64_t offset = at_ - windowStart_;
+  if (at_ < windowStart_ || offset >= usable_ || usable_ - offset < kLongest) return std::nullopt;
+  const char* const first = window_ + offset;
+  const char* digit = first;
+  if constexpr (lead != '\0') {
+    if (*digit++ != lead) return std::nullopt;
+  }
+  const bool negative = *digit == '-';
+  digit += negative ? 1 : 0;
+  const char* const last = digit + 9;
+  auto next = unsigned(static_cast<unsigned char>(*digit)) - unsigned('0');
+  if (next > 9) return std::nullopt;
+  std::int32_t value = 0;
+  do {
+    value = value * 10 + std::int32_t(next);
+    next = unsigned(static_cast<unsigned char>(*++digit)) - unsigned('0');
+  } while (next <= 9 && digit != last);
+  if (!isSatBlank(static_cast<unsigned char>(*digit))) return std::nullopt;
+  at_ += std::uint64_t(digit + 1 - first);
+  return negative ? -value : value;
+}
+
 std::int32_t TextTokens::readLong() {
+  if (unguarded()) {
+    if (const std::optional<std::int32_t> value = leanIntegerHere<'\0'>()) {
+      keepReadingPosition();
+      return *value;
+    }
+  }
+  return longAfterBlanks();
+}
+
+std::int32_t TextTokens::longAfterBlanks() {
   if (unguarded()) {
     if (const std::optional<std::int32_t> value = shortLongHere()) {
       keepReadingPosition();
@@ -384,6 +420,16 @@ inline std::optional<std::int32_t> TextTokens::plainPointerHere() {
 }
 
 Pointer TextTokens::readPointer() {
+  if (unguarded()) {
+    if (const std::optional<std::int32_t> index = leanIntegerHere<'$'>()) {
+      keepReadingPosition();
+      return Pointer::unresolved(*index);
+    }
+  }
+  return pointerAfterBlanks();
+}
+
+Pointer TextTokens::pointerAfterBlanks() {
   if (unguarded()) {
     if (const std::optional<std::int32_t> index = plainPointerHere()) {
       keepReadingPosition();

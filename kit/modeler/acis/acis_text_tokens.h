@@ -133,6 +133,10 @@ class TextTokens {
   // reads from the window stay short.
   [[gnu::noinline]] std::string_view guardedWord(std::size_t max);
   [[gnu::noinline]] Pointer guardedPointer();
+  // The reads of a pointer and an integer that the lean read at the reading position leaves:
+  // from the window after blanks, else under a guard.
+  [[gnu::noinline]] Pointer pointerAfterBlanks();
+  [[gnu::noinline]] std::int32_t longAfterBlanks();
   [[gnu::noinline]] std::int32_t guardedRecordNumber();
   [[gnu::noinline]] void guardedSkipPast(char wanted);
   std::int32_t longHere();
@@ -142,6 +146,12 @@ class TextTokens {
   // one to nine digits and the blank after them, all in the window before the limit; nothing
   // (and nothing taken) for any other.
   std::optional<std::int32_t> plainPointerHere();
+  // The integer of an optional lead character (lead; '\0': none), an optional "-" and one to
+  // nine digits, with the blank after them, when it starts at the reading position and the
+  // window holds its longest form before the limit; taken with its blank. Nothing (and
+  // nothing taken) otherwise, for the general reads to look again.
+  template <char lead>
+  std::optional<std::int32_t> leanIntegerHere();
   // An integer of one to nine digits after an optional sign, with the blank after it, read
   // from the window at once (the blank taken); nothing (and nothing taken) for any other.
   std::optional<std::int32_t> shortLongHere();

@@ -448,10 +448,23 @@ bool satParser::readCountedString(std::string& text) {
   return true;
 }
 
+inline bool satParser::takeShortPointer(int64_t& number) {
+  // The longest such pointer, the character after it and a space before it.
+  constexpr size_t kEnough = 12;
+  const std::string_view ahead = input_.ahead();
+  if (ahead.size() < kEnough) return false;
+  const size_t start = ahead[0] == ' ' ? 1 : 0;
+  if (ahead[start] != '$') return false;
+  const size_t size = shortPointerAhead(ahead.substr(start), number);
+  if (size == 0) return false;
+  input_.takeBeforePeek(start + size);
+  return true;
+}
+
 bool satParser::readPointers(acis_Entity* owner, int firstSlot, int count) {
   for (int slot = firstSlot; slot < firstSlot + count; ++slot) {
     int64_t number = 0;
-    if (!readPointerNumber(number)) return false;
+    if (!takeShortPointer(number) && !readPointerNumber(number)) return false;
     if (number < 0) continue;
     if (number > kMaxRecordNumber) {
       error("Pointer $" + std::to_string(number) + " refused");
@@ -480,7 +493,10 @@ bool satParser::readPointerNumber(int64_t& number) {
 }
 
 void satParser::setPointer(acis_Entity* owner, int slot, acis_Entity* target) {
-  if (owner->setPointerField(slot, target)) return;
+  if (!owner->setPointerField(slot, target)) pointerRefused(owner, slot, target);
+}
+
+void satParser::pointerRefused(const acis_Entity* owner, int slot, const acis_Entity* target) {
   error("Pointer field " + std::to_string(slot) + " of record " + std::to_string(owner->sequence) + " (" +
         owner->typeName() + ") names a " + target->typeName() + "; left empty");
 }

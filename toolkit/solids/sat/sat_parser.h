@@ -133,6 +133,9 @@ class satParser {
   // The number of the next pointer field, or -1 when the token read is no pointer; false at
   // the end of the text.
   bool readPointerNumber(int64_t& number);
+  // A pointer of the usual form after at most one space, read ahead whole with enough text
+  // behind it: taken as readPointerNumber takes it. False (and nothing taken) for any other.
+  bool takeShortPointer(int64_t& number);
   bool takeMarkedNumberAhead(int64_t& number);
   // The characters of a real: a sign, digits, a point and an exponent, as far as they form one.
   bool readNumberText(NumberText& text);
@@ -150,6 +153,8 @@ class satParser {
   int64_t numberCap() const;
   void store(std::unique_ptr<acis_Entity> record);
   void setPointer(acis_Entity* owner, int slot, acis_Entity* target);
+  // The diagnostic of a field that refused its target; apart, so that setting one stays short.
+  [[gnu::noinline]] void pointerRefused(const acis_Entity* owner, int slot, const acis_Entity* target);
   void resolvePending();
 
   SatInput input_;
