@@ -1,5 +1,25 @@
 #include "kit/rx/class_dictionary.h"
 
+#include <typeinfo>
+
+#include "kit/rx/rx_class_impl.h"
+
+namespace {
+
+// The entry as a class, null when it is none: the two kinds of descriptor registration makes
+// are told by their type alone (a cast down a descriptor's layers costs far more), any other
+// kind by a cast.
+QvRxClass* asClass(QvRxObject* entry) {
+  if (entry == nullptr) return nullptr;
+  const std::type_info& type = typeid(*entry);
+  if (type == typeid(QvRxObjectImpl<QvDxfClassImpl, QvRxClass>) ||
+      type == typeid(QvStaticRxObject<QvDxfClassImpl>))
+    return static_cast<QvDxfClassImpl*>(entry);
+  return dynamic_cast<QvRxClass*>(entry);
+}
+
+}  // namespace
+
 QvRxClass* QvRxClassDictionary::classNamed(std::u16string_view name) const {
   std::uint64_t changesBefore = 0;
   {
@@ -8,7 +28,7 @@ QvRxClass* QvRxClassDictionary::classNamed(std::u16string_view name) const {
     changesBefore = changes_.load();
   }
   const QvRxObjectPtr entry = itemByName(QvString(name.data(), int(name.size())));
-  auto* cls = dynamic_cast<QvRxClass*>(entry.get());
+  QvRxClass* cls = asClass(entry.get());
   std::lock_guard<std::mutex> guard(memoLock_);
   // Said before the count is read again: a change counted after that read finds the memo
   // answering and forgets it (under the lock, so after this answer is in).

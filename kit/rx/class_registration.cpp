@@ -2,7 +2,8 @@
 
 #include <cstring>
 #include <mutex>
-#include <string>
+#include <string_view>
+#include <utility>
 
 #include "kit/rx/class_dictionary.h"
 #include "kit/rx/code_page.h"
@@ -87,28 +88,16 @@ QvRxObjectPtr qvCreateObjectByClassName(const QvString& name) {
 
 namespace {
 
-// A class's name as text: ASCII (every built class's) taken unit for unit, anything else read
-// in the undefined code page.
+// A class's name as text: ASCII (every built class's, whose names are identifiers or such
+// literals, so hold no backslash) widened unit for unit straight into its record, anything else
+// read in the undefined code page. A byte over 0x7F is looked for once, its bits gathered in
+// one loop without a branch.
 QvString classNameText(const char* name) {
-  constexpr std::size_t kShort = 128;
   const std::size_t length = name == nullptr ? 0 : std::strlen(name);
-  char16_t shortUnits[kShort];
-  std::u16string longUnits;
-  char16_t* units = shortUnits;
-  if (length > kShort) {
-    longUnits.resize(length);
-    units = longUnits.data();
-  }
-  // Each byte is widened and its bits gathered in one loop without a branch; a byte over 0x7F
-  // is looked for once after it.
   unsigned char gathered = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(name[i]);
-    gathered |= byte;
-    units[i] = char16_t(byte);
-  }
+  for (std::size_t i = 0; i < length; ++i) gathered |= static_cast<unsigned char>(name[i]);
   if (length == 0 || gathered >= 0x80) return QvString(name, kQvCodePageUndefined);
-  return QvString(units, int(length));
+  return QvString::fromPlainAscii(name, int(length));
 }
 
 // A fact's text; an empty one makes no string.
@@ -116,18 +105,20 @@ QvString factText(const char16_t* text) {
   return text == nullptr || *text == 0 ? QvString() : QvString(text);
 }
 
-// The application name as a fact's text: the name the registration before gave too (most
-// drawing classes give one) shares that registration's string.
-QvString applicationNameText(const char16_t* text) {
+}  // namespace
+
+// The text the call before gave is known by its address (most rows name the same literal),
+// else compared.
+QvString qvClassApplicationName(const char16_t* text) {
   if (text == nullptr || *text == 0) return QvString();
   static std::mutex lock;
+  static const char16_t* lastText = nullptr;
   static QvString last;
   std::lock_guard<std::mutex> guard(lock);
-  if (!(last == text)) last = QvString(text);
+  if (text != lastText && !(last == text)) last = QvString(text);
+  lastText = text;
   return last;
 }
-
-}  // namespace
 
 void qvRegisterClassSlot(QvRxClass*& slot, const char* name, QvRxClass* parent,
                          QvRxCreationFunction creation, const QvRxClassFacts& facts) {
@@ -135,7 +126,7 @@ void qvRegisterClassSlot(QvRxClass*& slot, const char* name, QvRxClass* parent,
   slot = qvRegisterClassDescriptor(classNameText(name), parent, creation,
                                    facts.drawingVersion, facts.maintenanceVersion,
                                    facts.proxyFlags, factText(facts.dxfRecordName),
-                                   applicationNameText(facts.applicationName));
+                                   qvClassApplicationName(facts.applicationName));
 }
 
 void qvUnregisterClassSlot(QvRxClass*& slot) {

@@ -54,7 +54,17 @@ class QvRxDictionaryImpl : public QvRxDictionary {
     while (!entries_.empty()) entries_.pop_back();
   }
 
-  void reserveEntries(std::int32_t) override {}
+  // Room for count entries in all, so that adding up to that many grows nothing; a count the
+  // entries already reach does nothing.
+  void reserveEntries(std::int32_t count) override {
+    Guard guard(lock_);
+    if (count <= 0 || std::size_t(count) <= entries_.size()) return;
+    qvGrowOrRaise([&] {
+      entries_.reserve(std::size_t(count));
+      order_.reserve(std::size_t(count));
+    });
+    if (hashed_) growSlotsFor(std::size_t(count));
+  }
 
   QvRxObjectPtr itemAtIndex(std::int32_t index) const override {
     Guard guard(lock_);
@@ -247,11 +257,16 @@ class QvRxDictionaryImpl : public QvRxDictionary {
   std::int32_t entryInSlot(std::size_t slot) const { return slots_.empty() ? kNoEntry : slots_[slot].entry; }
 
   // Room in the hash table for one more entry (at most half the slots in use).
-  void reserveSlot() {
-    const std::size_t used = entries_.size() - std::size_t(removedCount_) + 1;
+  void reserveSlot() { growSlotsFor(entries_.size() - std::size_t(removedCount_) + 1); }
+
+  // Room in the hash table for used entries: the slots doubled (from 32) until used fill at
+  // most half of them.
+  void growSlotsFor(std::size_t used) {
     if (2 * used <= slots_.size()) return;
+    std::size_t size = std::max<std::size_t>(32, 2 * slots_.size());
+    while (2 * used > size) size *= 2;
     std::vector<Slot> grown;
-    qvGrowOrRaise([&] { grown.resize(std::max<std::size_t>(32, 2 * slots_.size())); });
+    qvGrowOrRaise([&] { grown.resize(size); });
     const std::size_t mask = grown.size() - 1;
     for (const Slot& slot : slots_) {
       if (slot.entry == kNoEntry) continue;

@@ -34,10 +34,14 @@ std::uint64_t upperAscii(std::uint64_t word) {
 
 constexpr std::uint64_t kNotAscii = 0xff80ff80ff80ff80u;
 
-// Fewer than four units as they stand, packed as a word (the lanes past them zero).
-std::uint64_t tailWord(const char16_t* units, std::size_t count) {
+// The key's units from at (fewer than four) as they stand, packed as a word (the lanes past
+// them zero); a key of four units or more gives them as its last four shifted down.
+std::uint64_t tailWord(std::u16string_view key, std::size_t at) {
+  const std::size_t count = key.size() - at;
+  if (count == 0) return 0;
+  if (key.size() >= 4) return wordAt(key.data() + key.size() - 4) >> (16 * (4 - count));
   std::uint64_t word = 0;
-  if (count != 0) std::memcpy(&word, units, count * sizeof(char16_t));
+  std::memcpy(&word, key.data() + at, count * sizeof(char16_t));
   return word;
 }
 
@@ -67,7 +71,7 @@ std::uint32_t QvKeyLess::hash(std::u16string_view key) {
   std::uint64_t hash = 0;
   std::size_t at = 0;
   for (; at + 4 <= key.size(); at += 4) hash = hashStep(hash, wordAt(key.data() + at));
-  return hashEnd(hashStep(hash, tailWord(key.data() + at, key.size() - at)), key.size());
+  return hashEnd(hashStep(hash, tailWord(key, at)), key.size());
 }
 
 // Equal keys have equal upper-case units, whatever their own units: the hash is taken of
@@ -82,7 +86,7 @@ std::uint32_t QvKeyLessNoCase::hash(std::u16string_view key) {
     hash = hashStep(hash, upperWordAt(key.data() + at));
     at += 4;
   }
-  const std::uint64_t tail = tailWord(key.data() + at, key.size() - at);
+  const std::uint64_t tail = tailWord(key, at);
   const std::uint64_t upperTail =
       (tail & kNotAscii) == 0 ? upperAscii(tail) : packed(key.data() + at, key.size() - at, upperUnit);
   return hashEnd(hashStep(hash, upperTail), key.size());

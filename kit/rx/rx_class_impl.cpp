@@ -14,7 +14,10 @@ std::atomic<bool> chainsHandedOut{false};
 
 bool qvOverruleChainsHandedOut() { return chainsHandedOut.load(); }
 
-QvRxBaseClassImpl::~QvRxBaseClassImpl() { dropOverrules(); }
+// Until a chain is handed out every head is null: nothing to walk.
+QvRxBaseClassImpl::~QvRxBaseClassImpl() {
+  if (chainsHandedOut.load()) dropOverrules();
+}
 
 void QvRxBaseClassImpl::dropOverrules() {
   for (QvRxOverruleNode*& head : overrules_)

@@ -37,7 +37,7 @@ enum QvRxDictIterKind : int {
 
 class QvRxDictionary : public QvRxObject {
   QV_RX_DECLARE_MEMBERS(QvRxDictionary)
-  // A capacity hint; does nothing.
+  // A capacity hint: room for count entries in all (a dictionary may ignore it).
   virtual void reserveEntries(std::int32_t count) = 0;
   // The entry's object; null past the end or for a removed entry.
   virtual QvRxObjectPtr itemAtIndex(std::int32_t index) const = 0;

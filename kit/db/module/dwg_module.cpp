@@ -109,6 +109,10 @@ void unloadRootModule(QvDwgModule&) { qvDynamicLinker()->unloadModule(kQvDbRootM
 void acquireGiModule(QvDwgModule&) { qvGiModuleAcquire(); }
 void releaseGiModule(QvDwgModule&) { qvGiModuleRelease(); }
 
+// Room made in the class dictionary stays with it: its stop has nothing to undo.
+void makeRoomForClasses(QvDwgModule&);
+void keepRoomForClasses(QvDwgModule&) {}
+
 void becomeCurrentModule(QvDwgModule& module) { startedModule = &module; }
 void leaveCurrentModule(QvDwgModule&) { startedModule = nullptr; }
 
@@ -362,6 +366,7 @@ constexpr StartStep kStartSteps[] = {
     {loadRootModule, unloadRootModule},
     {becomeCurrentModule, leaveCurrentModule},
     {acquireGiModule, releaseGiModule},
+    {makeRoomForClasses, keepRoomForClasses},
 #define QV_OWN_CLASS(Class)
 #define QV_OWN_PARENT(Class, name) QV_CLASS_STEP(Class)
 #define QV_PENDING_PARENT(name, parent, creation)                                     \
@@ -466,6 +471,15 @@ const BuiltInRow kBuiltInRows[] = {
 #undef QV_NOT_BUILT_CLASS
 #undef QV_CLASS
 
+// The class dictionary is given room once, beside the classes it holds, for a class of every
+// start step and every built-in row: the registrations that follow (the modules the steps load
+// among them) then seldom grow its arrays.
+void makeRoomForClasses(QvDwgModule&) {
+  constexpr std::size_t kRoom = std::size(kStartSteps) + std::size(kBuiltInRows);
+  if (QvRxDictionary* classes = qvClassDictionaryForRegistration())
+    classes->reserveEntries(classes->itemCount() + std::int32_t(kRoom));
+}
+
 }  // namespace
 
 QvRxClass* QvDwgModule::parentNamed(const char16_t* name) {
@@ -555,7 +569,7 @@ void QvDwgModule::registerBuiltIn(std::size_t row) {
   const BuiltInRow& fact = kBuiltInRows[row];
   std::optional<QvDbDwgClassMap::Entry>& entry = table_[std::size_t(fact.index)];
   entry.emplace(this, parentOfRow(row), fact.creation, QvString(fact.name),
-                QvString(fact.dxfName), QvString(fact.application),
+                QvString(fact.dxfName), qvClassApplicationName(fact.application),
                 QvRxClassFacts{fact.drawingVersion, fact.maintenanceVersion, fact.proxyFlags});
   if (QvRxDictionary* classes = qvClassDictionaryForRegistration())
     classes->setItem(entry->className(), &*entry);

@@ -125,6 +125,9 @@ TEST_F(ClassRegistrationTest, LookUpsByNameFollowEveryChangeOfTheEntries) {
   auto none = [] { return static_cast<QvRxClass*>(nullptr); };
   auto is = [](QvRxClass* cls) { return [cls] { return cls; }; };
   auto indexOf = [&](const char16_t* name) { return classes_->indexOfName(name); };
+  QvStaticRxObject<QvDxfClassImpl> kept(nullptr, nullptr, nullptr, QvString(u"Kept"), QvString(), QvString(),
+                                        QvRxClassFacts{});
+  QvRxClass* root = QvRxObject::staticClass();
   const struct Step {
     const char* what;
     std::function<void()> change;
@@ -159,6 +162,8 @@ TEST_F(ClassRegistrationTest, LookUpsByNameFollowEveryChangeOfTheEntries) {
       {"removed by index", [&] { classes_->removeAtIndex(indexOf(u"Other")); }, u"Other", none},
       {"an entry that is no class", [&] { classes_->setItem(u"Plain", qvNewDictionary().get()); },
        u"Plain", none},
+      {"a descriptor of static storage", [&] { classes_->setItem(u"Kept", &kept); }, u"KEPT", is(&kept)},
+      {"a class of another kind", [&] { classes_->setItem(u"Root", root); }, u"root", is(root)},
       {"unregistered", [] { SmallWidget::unregisterClass(); }, u"SmallWidget", none},
   };
   for (const Step& step : steps) {
@@ -167,7 +172,7 @@ TEST_F(ClassRegistrationTest, LookUpsByNameFollowEveryChangeOfTheEntries) {
     EXPECT_EQ(qvFindRegisteredClass(step.name), step.expected());
     EXPECT_EQ(qvFindRegisteredClass(QvString(step.name)), step.expected()) << "asked again";
   }
-  classes_->removeByName(u"Plain");
+  for (const char16_t* name : {u"Plain", u"Kept", u"Root"}) classes_->removeByName(name);
 }
 
 // Answers remembered elsewhere by a dictionary's address and count of changes: a dictionary made

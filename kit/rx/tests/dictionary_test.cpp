@@ -180,8 +180,9 @@ std::u16string spelling(int key, int form) {
 }
 
 // Seeded runs of additions, replacements, removals by name and by index, look-ups and walks in
-// key order, with keys that differ only in case (ASCII and not), against a plain map of the same
-// order: every answer, entry index and walk is the map's. The second run renames entries half
+// key order, with keys that differ only in case (ASCII and not), and room reserved now and then
+// (for fewer entries than held or more), against a plain map of the same order: every answer,
+// entry index and walk is the map's. The second run renames entries half
 // way, after which the dictionary searches its key order; the third renames none.
 TEST(Dictionary, EveryStepAnswersAsAPlainMapWithOrWithoutRenames) {
   for (const KindOfDictionary& kind : kinds) {
@@ -203,6 +204,7 @@ TEST(Dictionary, EveryStepAnswersAsAPlainMapWithOrWithoutRenames) {
         return seen;
       };
       for (int step = 0; step < 1200; ++step) {
+        if (step % 100 == 50) dictionary->reserveEntries(dictionary->itemCount() + int(random() % 400) - 40);
         const unsigned what = random() % 100;
         const std::u16string text = anyKey();
         const auto found = model.find(text);
