@@ -107,16 +107,14 @@ QvString factText(const char16_t* text) {
 
 }  // namespace
 
-// The text the call before gave is known by its address (most rows name the same literal),
-// else compared.
+// The text the call before gave is compared with the new one (most rows name the same
+// application).
 QvString qvClassApplicationName(const char16_t* text) {
   if (text == nullptr || *text == 0) return QvString();
   static std::mutex lock;
-  static const char16_t* lastText = nullptr;
   static QvString last;
   std::lock_guard<std::mutex> guard(lock);
-  if (text != lastText && !(last == text)) last = QvString(text);
-  lastText = text;
+  if (!(last == text)) last = QvString(text);
   return last;
 }
 

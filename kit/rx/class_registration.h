@@ -27,8 +27,7 @@ QvRxClass* qvRegisterClassDescriptor(const QvString& name, QvRxClass* parent,
 // the caller's reference. Null does nothing.
 void qvUnregisterClassDescriptor(QvRxClass* descriptor);
 // An application name as a class's fact: empty for null or "", and the string the call before
-// gave when that held the same text (most classes name one of a few applications). text is a
-// fixed text (a literal): the same address is taken for the same text.
+// gave when that held the same text (most classes name one of a few applications).
 QvString qvClassApplicationName(const char16_t* text);
 // The descriptor registered under name (any case); null when there is none. The class
 // dictionary holds it.
