@@ -86,9 +86,9 @@ class QvDbObjectImpl : public QvKitAllocated {
   // Whether the object was prepared in the current save (its stub carries the visited mark).
   bool preparedForSave() const;
   // Prepares the object of id for the save in turn, after the objects handed on before it
-  // (qvWalkInTurn): owners hand on what they hold (extension dictionaries, dictionary entries)
-  // through this, never by calling prepareForSave themselves. Ids erased, already prepared or
-  // not opening are passed over.
+  // (a walk like qvWalkInTurn's, each object taken in once): owners hand on what they hold
+  // (extension dictionaries, dictionary entries) through this, never by calling prepareForSave
+  // themselves. Ids erased, already prepared or not opening are passed over.
   static void prepareForSaveInTurn(QvDbObjectId id, int fileKind, int version);
   // 12 The one after-load/version step: loaders call it after each object, save preparation
   // after prepareForSave. (Not the database's own after-load step.)

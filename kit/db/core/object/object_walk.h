@@ -8,7 +8,7 @@
 #include "kit/db/core/ids/object_id.h"
 
 // The kinds of walk; each kind has at most one walk running at a time.
-enum class QvDbObjectWalkKind { kSavePreparation, kVersionConversion, kAfterLoad, kCount };
+enum class QvDbObjectWalkKind { kVersionConversion, kAfterLoad, kCount };
 
 // Takes id with its step into the walk of kind. While a walk of that kind runs (a step of it
 // called this), the pair joins the end of the walk's queue and this returns at once;

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <set>
+#include <vector>
+
 #include "kit/db/core/object/object_impl.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/tests/object_test_support.h"
+#include "kit/rx/error.h"
 
 namespace {
 
@@ -45,6 +50,81 @@ TEST_F(PrepareForSave, OfferedSubstituteTakesTheObjectsId) {
   const QvDbObjectPtr now = id.openObject(kQvDbForRead);
   ASSERT_TRUE(now);
   EXPECT_NE(now.get(), object);
+}
+
+// An object that notes its preparation and hands on the ids it holds (or throws after that).
+// It leaves its stub unmarked (as an object the save drops does): only the walk keeps it from
+// being prepared again.
+class HandingOn : public QvDbObjectImpl {
+ public:
+  HandingOn(std::vector<int>* order, int index) : order_(order), index_(index) {}
+  void prepareForSave(QvDbObject*, int fileKind, int version) override {
+    order_->push_back(index_);
+    for (const QvDbObjectId id : handsOn) prepareForSaveInTurn(id, fileKind, version);
+    if (throws) throw QvError(eQvInvalidInput);
+  }
+  std::vector<QvDbObjectId> handsOn;
+  bool throws = false;
+
+ private:
+  std::vector<int>* order_;
+  int index_;
+};
+
+class PrepareInTurn : public ObjectBaseTest {
+ protected:
+  HandingOn& add(int index) {
+    auto* impl = new HandingOn(&order_, index);
+    ids_.push_back(addObject(QvDbObjectPtr::adopt(new LoggedObject(nullptr, "o", nullptr, impl)), 100 + index));
+    return *impl;
+  }
+  std::vector<int> order_;
+  std::vector<QvDbObjectId> ids_;
+};
+
+// Objects handed on (again and again, and more than a short queue holds) are prepared in the
+// order they were first handed on, each once; an erased one is passed over with what it holds.
+TEST_F(PrepareInTurn, EachObjectOnceInTheOrderHandedOn) {
+  constexpr int kCount = 90;
+  std::vector<HandingOn*> impls;
+  for (int i = 0; i < kCount; ++i) impls.push_back(&add(i));
+  const auto holds = [](int i) {
+    std::vector<int> held;
+    for (const int next : {i + 1, 2 * i + 1, 2 * i + 2, i + 1})
+      if (next < kCount) held.push_back(next);
+    return held;
+  };
+  for (int i = 0; i < kCount; ++i)
+    for (const int held : holds(i)) impls[std::size_t(i)]->handsOn.push_back(ids_[std::size_t(held)]);
+  constexpr int kErased = 45;
+  ids_[kErased].stub()->setFlags(kQvStubErased);
+  std::vector<int> expected;
+  std::set<int> seen{0};
+  for (std::deque<int> waiting{0}; !waiting.empty(); waiting.pop_front()) {
+    if (waiting.front() == kErased) continue;
+    expected.push_back(waiting.front());
+    for (const int held : holds(waiting.front()))
+      if (seen.insert(held).second) waiting.push_back(held);
+  }
+  ASSERT_GT(expected.size(), 40u);
+  QvDbObjectImpl::prepareForSaveInTurn(ids_[0], 0, 23);
+  EXPECT_EQ(order_, expected);
+}
+
+// A step that throws ends its walk (what it handed on is not prepared) and the error reaches
+// the call that began it; the next call is a walk of its own.
+TEST_F(PrepareInTurn, ThrowingStepEndsTheWalk) {
+  HandingOn& first = add(0);
+  add(1);
+  HandingOn& third = add(2);
+  add(3);
+  first.handsOn = {ids_[1]};
+  first.throws = true;
+  third.handsOn = {ids_[3]};
+  EXPECT_THROW(QvDbObjectImpl::prepareForSaveInTurn(ids_[0], 0, 23), QvError);
+  EXPECT_EQ(order_, std::vector<int>{0});
+  QvDbObjectImpl::prepareForSaveInTurn(ids_[2], 0, 23);
+  EXPECT_EQ(order_, (std::vector<int>{0, 2, 3}));
 }
 
 }  // namespace
