@@ -30,6 +30,17 @@ const QvDbObject* qvDbReadableInPlace(QvDbObjectId id);
 // whose release the open's release does not reach.
 bool qvDbReadOpenLeavesAsItIs(const QvDbObject& object);
 
+// The object of id when it sits in memory under its own stub (loaded, not redirected, erased
+// or not) with no overrule: what an open of it does is then its open code (qvDbOpenCode), its
+// reference and its open state, and what its release does is its close when that reference
+// was the last but the stub's. Null otherwise. The object may be closed: ask it only what
+// needs no open.
+QvDbObject* qvDbOpenableInPlace(QvDbObjectId id);
+
+// The code an open of object in mode ends with (its veto, through its overrules, and for an
+// object already open the checks of a second open), without the open.
+QvResultCode qvDbOpenCode(const QvDbObject& object, QvDbOpenMode mode);
+
 // An object found in place when it can be (qvDbReadableInPlace), else opened for read and
 // closed when this goes; null when it does not open. Whether it opens and its class are
 // what it tells: found in place, the object is not open.

@@ -54,11 +54,27 @@ void QvDbObject::releaseReference() {
   --impl->refCount_;
 }
 
-// The release that leaves only the stub's reference: the close sequence, then the close of the
-// open state. The sequence's errors cannot leave a release (it runs in pointer destructors).
+namespace {
+
+// closeObject of a resident object, inline for the release that closes.
+[[gnu::always_inline]] inline void closeResident(QvDbObject& object) {
+  object.requireReadAccess();
+  qvDbOnClose(object);
+  QvDbObjectImpl& impl = *object.impl();
+  if (impl.hasState(kQvOpenForWrite)) {
+    object.sendCloseNotifications();
+    impl.clearState(kQvOpenForWrite);
+  }
+}
+
+}  // namespace
+
+// The release that leaves only the stub's reference (of a resident object): the close
+// sequence, then the close of the open state. The sequence's errors cannot leave a release (it
+// runs in pointer destructors).
 void QvDbObject::closeOnLastOutsideRelease() {
   try {
-    closeObject();
+    closeResident(*this);
   } catch (...) {
     impl_->clearState(kQvOpenForWrite | kQvOpenNotifying);
   }
@@ -308,10 +324,5 @@ void QvDbObject::leaveDatabaseOnErase() {
 
 void QvDbObject::closeObject() {
   if (impl_->id_.isNull()) return;
-  requireReadAccess();
-  qvDbOnClose(*this);
-  if (impl_->hasState(kQvOpenForWrite)) {
-    sendCloseNotifications();
-    impl_->clearState(kQvOpenForWrite);
-  }
+  closeResident(*this);
 }

@@ -177,6 +177,13 @@ class QvDbObjectImpl : public QvKitAllocated {
   QvDbObjectId objectId() const { return id_; }
   QvDbDatabase* database() const { return database_; }
   std::int32_t referenceCount() const { return refCount_; }
+  // Whether the record is as the close that leaves the stub's reference alone leaves it: held
+  // by that reference alone, closed with only the bits a close keeps, undo depths -1 and no
+  // nesting (an open and that close again then change none of it).
+  bool isClosedAlone() const {
+    return refCount_ == 1 && (openState_ & ~kQvOpenKeptOnClose) == 0 && fullRecordDepth_ == -1 &&
+           transactionMarkDepth_ == -1 && nestingCount_ == 0;
+  }
   std::int32_t nestingCount() const { return nestingCount_; }
   // The end or abort of a transaction: the undo depths drop to below when they are above.
   void lowerUndoDepths(std::int32_t below) {

@@ -1,12 +1,22 @@
 // Reactor lists and the notices of an object: each notice goes to the transient reactors
 // still registered, then to the persistent reactors (opened for notify, never the object
-// itself), under the notifying bit, which keeps the object from being opened for write or
-// notify meanwhile. The lists are walked as copies, so reactors may change them in a notice.
+// itself; one whose class takes the base's empty handler is told in place where its open and
+// release would show nothing else), under the notifying bit, which keeps the object from being
+// opened for write or notify meanwhile. The lists are walked as copies, so reactors may change
+// them in a notice.
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_links.h"
+#include "kit/db/core/object/held_object.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/ids/stub.h"
 
 #include <type_traits>
+
+// takesBaseHandler below reads a class's handler through the conversion of a bound member
+// function, which the compiler reports wherever the template is used.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#endif
 
 namespace {
 
@@ -32,12 +42,64 @@ bool hasObjectReactors(QvDbObjectImpl& impl) {
   return !impl.transientReactors().isEmpty() || !impl.persistentReactors().isEmpty();
 }
 
-// One notice to the object's reactors: toTransient(reactor), toPersistent(opened reactor).
+// The persistent notice handler's type as a plain function taking the reactor first.
+template <class>
+struct PlainHandler;
+template <class... Args>
+struct PlainHandler<void (QvDbObject::*)(Args...)> {
+  using type = void (*)(QvDbObject*, Args...);
+};
+
+// Whether reactor's class takes the base's handler for handler, a persistent notice (it does
+// nothing), and whether it takes the base's close step (nothing either). Both are read from the
+// reactor's own table of virtual functions, so a class that overrides one is always seen to.
+// Without the compiler's conversion of a bound member function every class is taken to
+// override both.
+template <auto handler>
+bool takesBaseHandler(QvDbObject& reactor) {
+#if defined(__GNUC__) && !defined(__clang__)
+  using Plain = typename PlainHandler<decltype(handler)>::type;
+  return Plain(reactor.*handler) == Plain(handler);
+#else
+  (void)reactor;
+  return false;
+#endif
+}
+bool takesBaseCloseStep(QvDbObject& reactor) {
+#if defined(__GNUC__) && !defined(__clang__)
+  using Close = void (*)(QvDbObject*);
+  return Close(reactor.*&QvDbObject::onClose) == Close(&QvDbObject::onClose);
+#else
+  (void)reactor;
+  return false;
+#endif
+}
+
+// Tells reactor (found by qvDbOpenableInPlace) handler without opening it, where the open for
+// notify and its release would show nothing else: its class takes the base's handler, and
+// either the reactor is closed as its last close left it with the base's close step and no
+// pager to touch (the open and the close change nothing), or it is open elsewhere (the release
+// closes nothing and the open leaves its mode's bits, set here as it sets them). False, with
+// nothing done, where only the open does it.
+template <auto handler>
+bool toldInPlace(QvDbObject& reactor) {
+  if (!takesBaseHandler<handler>(reactor)) return false;
+  QvDbObjectImpl& impl = *reactor.impl();
+  if (impl.isClosedAlone())
+    return takesBaseCloseStep(reactor) && qvDatabasePager(impl.database()) == nullptr;
+  if (impl.openMode() == -1 || impl.referenceCount() < 2) return false;
+  if (qvDbOpenCode(reactor, kQvDbForNotify) == eQvOk) impl.setOpenMode(kQvDbForNotify);
+  return true;
+}
+
+// One notice to the object's reactors: toTransient(reactor), toPersistent(opened reactor),
+// unless inPlace(reactor) told one found in place (toldInPlace).
 // The close that ends an object's read from the file reads none of its persistent reactors:
 // those still waiting for the loader come with the file's state when they are asked for.
 // An object without reactors is told nothing and its state is left as it is.
-template <class ToTransient, class ToPersistent>
-void notifyReactors(QvDbObject& object, ToTransient toTransient, ToPersistent toPersistent) {
+template <class ToTransient, class ToPersistent, class InPlace>
+void notifyReactors(QvDbObject& object, ToTransient toTransient, ToPersistent toPersistent,
+                    InPlace inPlace) {
   QvDbObjectImpl& impl = *object.impl();
   if (!hasObjectReactors(impl)) return;
   const bool justRead = impl.stub() != nullptr && impl.stub()->hasFlags(kQvStubJustRead);
@@ -48,6 +110,7 @@ void notifyReactors(QvDbObject& object, ToTransient toTransient, ToPersistent to
   const QvArray<QvDbObjectId> persistent = impl.persistentReactors();
   for (QvDbObjectId id : persistent) {
     if (id == impl.objectId() || (justRead && id.isLoadPending())) continue;
+    if (QvDbObject* found = qvDbOpenableInPlace(id); found != nullptr && inPlace(*found)) continue;
     if (QvDbObjectPtr reactor = id.openObject(kQvDbForNotify, true)) toPersistent(*reactor);
   }
 }
@@ -55,13 +118,13 @@ void notifyReactors(QvDbObject& object, ToTransient toTransient, ToPersistent to
 // One notice to the object's transient reactors (through transient) and persistent reactors
 // (through persistent), both with args; inline, so that an object without reactors costs no
 // call.
-template <class... Args>
-[[gnu::always_inline]] inline void notifyBoth(QvDbObject& object, void (QvDbObjectReactor::*transient)(Args...),
-                void (QvDbObject::*persistent)(Args...), std::type_identity_t<Args>... args) {
+template <auto transient, auto persistent, class... Args>
+[[gnu::always_inline]] inline void notifyBoth(QvDbObject& object, Args... args) {
   if (!hasObjectReactors(*object.impl())) return;
   notifyReactors(
       object, [&](QvDbObjectReactor& reactor) { (reactor.*transient)(args...); },
-      [&](QvDbObject& reactor) { (reactor.*persistent)(args...); });
+      [&](QvDbObject& reactor) { (reactor.*persistent)(args...); },
+      [](QvDbObject& reactor) { return toldInPlace<persistent>(reactor); });
 }
 
 // One notice to the reactors of the object's database still registered. The list is copied
@@ -145,8 +208,7 @@ void QvDbObject::removeTransientReactor(QvDbObjectReactor* reactor) {
 
 void QvDbObject::notifyOpenedForChange() {
   notifyDatabase(*this, &QvDbDatabaseReactor::openForChangeNotice);
-  notifyBoth(*this, &QvDbObjectReactor::openForChangeNotice, &QvDbObject::openForChangeNotice,
-             this);
+  notifyBoth<&QvDbObjectReactor::openForChangeNotice, &QvDbObject::openForChangeNotice>(*this, this);
 }
 
 void QvDbObject::sendDeleteNotice() {
@@ -190,33 +252,32 @@ void QvDbObject::sendCloseNotifications() {
       std::uint16_t(impl.openState() & (kQvOpenForRead | kQvOpenForWrite | kQvOpenForNotify));
   impl.setOpenMode(kQvDbForRead);
   if (impl.hasState(kQvOpenNew)) {
-    notifyBoth(*this, &QvDbObjectReactor::openForChangeNotice, &QvDbObject::openForChangeNotice,
-               this);
+    notifyBoth<&QvDbObjectReactor::openForChangeNotice, &QvDbObject::openForChangeNotice>(*this, this);
     notifyDatabase(*this, &QvDbDatabaseReactor::openForChangeNotice);
     notifyDatabase(*this, &QvDbDatabaseReactor::addNotice);
   }
   if (impl.hasState(kQvOpenGraphicsModified))
-    notifyBoth(*this, &QvDbObjectReactor::graphicsNotice, &QvDbObject::geometryNotice, this);
+    notifyBoth<&QvDbObjectReactor::graphicsNotice, &QvDbObject::geometryNotice>(*this, this);
   if (impl.hasState(kQvOpenForUndo)) sendUndoNotices(erased);
   if (erased != impl.hasState(kQvOpenErasedWhenOpened)) {
     if (erased)
       impl.setState(kQvOpenErasedWhenOpened);
     else
       impl.clearState(kQvOpenErasedWhenOpened);
-    notifyBoth(*this, &QvDbObjectReactor::eraseNotice, &QvDbObject::eraseNotice, this, erased);
+    notifyBoth<&QvDbObjectReactor::eraseNotice, &QvDbObject::eraseNotice>(*this, this, erased);
     notifyDatabase(*this, &QvDbDatabaseReactor::eraseNotice, erased);
   }
   if (impl.hasState(kQvOpenChanged)) {
     if (impl.hasState(kQvOpenXDataModified))
-      notifyBoth(*this, &QvDbObjectReactor::xdataNotice, &QvDbObject::xdataNotice, this);
-    notifyBoth(*this, &QvDbObjectReactor::modifyNotice, &QvDbObject::modifyNotice, this);
+      notifyBoth<&QvDbObjectReactor::xdataNotice, &QvDbObject::xdataNotice>(*this, this);
+    notifyBoth<&QvDbObjectReactor::modifyNotice, &QvDbObject::modifyNotice>(*this, this);
     notifyDatabase(*this, &QvDbDatabaseReactor::modifyNotice);
     impl.stub()->setFlags(kQvStubModified);
   }
   if (!erased && tellsOwner(impl))
     if (QvDbObjectPtr owner = impl.ownerIdOfStub().openObject(kQvDbForWrite))
       owner->memberModified(this);
-  notifyBoth(*this, &QvDbObjectReactor::closeNotice, &QvDbObject::closeNotice, impl.objectId());
+  notifyBoth<&QvDbObjectReactor::closeNotice, &QvDbObject::closeNotice>(*this, impl.objectId());
   impl.clearState(kQvOpenForRead | kQvOpenForWrite | kQvOpenForNotify);
   impl.setState(savedMode);
 }
@@ -224,19 +285,19 @@ void QvDbObject::sendCloseNotifications() {
 // The undo notice of an object the undo player opened, and the unadd or readd notice when undo
 // changed its erase state.
 void QvDbObject::sendUndoNotices(bool erased) {
-  notifyBoth(*this, &QvDbObjectReactor::undoNotice, &QvDbObject::undoNotice, this);
+  notifyBoth<&QvDbObjectReactor::undoNotice, &QvDbObject::undoNotice>(*this, this);
   if (!impl_->hasState(kQvOpenEraseUndone)) return;
   if (erased) {
-    notifyBoth(*this, &QvDbObjectReactor::unaddNotice, &QvDbObject::unaddNotice, this);
+    notifyBoth<&QvDbObjectReactor::unaddNotice, &QvDbObject::unaddNotice>(*this, this);
     notifyDatabase(*this, &QvDbDatabaseReactor::unaddNotice);
   } else {
-    notifyBoth(*this, &QvDbObjectReactor::readdNotice, &QvDbObject::readdNotice, this);
+    notifyBoth<&QvDbObjectReactor::readdNotice, &QvDbObject::readdNotice>(*this, this);
     notifyDatabase(*this, &QvDbDatabaseReactor::readdNotice);
   }
   impl_->clearState(kQvOpenEraseUndone);
 }
 
 void QvDbObject::sendCopyNotices(const QvDbObject* source) {
-  notifyBoth(*this, &QvDbObjectReactor::copyNotice, &QvDbObject::copyNotice, source,
-             static_cast<const QvDbObject*>(this));
+  notifyBoth<&QvDbObjectReactor::copyNotice, &QvDbObject::copyNotice>(
+      *this, source, static_cast<const QvDbObject*>(this));
 }

@@ -43,6 +43,12 @@ QvResultCode checkReopen(const QvDbObjectImpl& impl, QvDbOpenMode mode) {
   return eQvOk;
 }
 
+// qvDbOpenCode, inline for the open.
+[[gnu::always_inline]] inline QvResultCode openCode(const QvDbObject& object, QvDbOpenMode mode) {
+  const QvResultCode code = qvDbCheckOpen(object, mode);
+  return code == eQvOk && object.impl()->openMode() != -1 ? checkReopen(*object.impl(), mode) : code;
+}
+
 // Whether objects of a C++ type are database objects whose QvRxObject base is the pointer
 // held (so that a static cast reaches them), remembered for the types last met: two types in
 // each set of the table, the one learnt last first, so that two types of one set met in turn
@@ -118,6 +124,19 @@ const QvDbObject* qvDbReadableInPlace(QvDbObjectId id) {
   return object != nullptr && qvDbCheckOpen(*object, kQvDbForRead) == eQvOk ? object : nullptr;
 }
 
+QvDbObject* qvDbOpenableInPlace(QvDbObjectId id) {
+  const QvDbStub* stub = id.stub();
+  if (stub == nullptr || !stub->hasFlags(kQvStubHoldsDbObject) ||
+      stub->hasFlags(kQvStubRedirected | kQvStubLoadPending) || stub->object() == nullptr)
+    return nullptr;
+  const QvRxClass* objectClass = QvDbObject::staticClass();
+  if (objectClass == nullptr) return nullptr;
+  QvDbObject* object = castWithoutWalk(stub->object(), objectClass, true);
+  return object != nullptr && qvDbFirstObjectOverrule(*object) == nullptr ? object : nullptr;
+}
+
+QvResultCode qvDbOpenCode(const QvDbObject& object, QvDbOpenMode mode) { return openCode(object, mode); }
+
 bool qvDbReadOpenLeavesAsItIs(const QvDbObject& object) {
   if (qvDbFirstObjectOverrule(object) != nullptr || object.checkOpen(kQvDbForRead) != eQvOk) return false;
   const QvDbObjectImpl& impl = *object.impl();
@@ -152,10 +171,8 @@ QvResultCode QvDbObjectId::openObjectWithResult(QvDbObjectPtr& out, QvDbOpenMode
   // A loader's stand-in answered with the real object: the stub keeps the object from now on.
   if (held != object) stub->setObjectSlot(object);
   QvDbObjectImpl& impl = *object->impl();
-  QvResultCode code = qvDbCheckOpen(*object, mode);
   const int current = impl.openMode();
-  if (code == eQvOk && current != -1) code = checkReopen(impl, mode);
-  if (code != eQvOk) {
+  if (QvResultCode code = openCode(*object, mode); code != eQvOk) {
     --impl.refCount_;  // the query's reference goes without a close; the stub still holds one
     return code;
   }

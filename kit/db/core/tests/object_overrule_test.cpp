@@ -87,4 +87,24 @@ TEST_F(ObjectOverruleTest, TheChainIsAskedInOrderAndEndsAtTheObject) {
   EXPECT_EQ(stateOf(id), 0) << "a refused open leaves the object closed";
 }
 
+// A reactor opened for a notice its class does not handle (the extended-data notice) is opened
+// through its overrules as for any other.
+TEST_F(ObjectOverruleTest, TheOverrulesOfAReactorSeeEveryOpenForANotice) {
+  const QvDbObjectId watcher = addClosed("w", 1);
+  QvDbObjectPtr object = QvDbObjectPtr::adopt(new SilentObject);
+  const QvDbObjectId id = addObject(object, 2);
+  object->addPersistentReactor(watcher);
+  object.release();
+  qvRxSetOverruling(true);
+  object = id.safeOpenObject(kQvDbForWrite);
+  calls_.clear();
+  object->requireWriteAccess();  // open for change
+  object->impl()->setState(kQvOpenXDataModified);
+  object.release();  // extended data, modify, close
+  NoticeLog expected;
+  for (int notice = 0; notice < 4; ++notice)
+    expected.insert(expected.end(), {"first open", "second open", "first close", "second close"});
+  EXPECT_EQ(calls_, expected);
+}
+
 }  // namespace

@@ -173,6 +173,63 @@ TEST_F(ReactorTest, AChangedCloseLeavesTheSameMarksWithAndWithoutListeners) {
   }
 }
 
+// A reactor whose class handles no notice and counts its close steps.
+class CountingCloseObject : public SilentObject {
+ public:
+  void onClose() override { ++closeSteps; }
+  int closeSteps = 0;
+};
+
+// A persistent reactor whose class handles none of the notices still shows what opening it for
+// each notice and closing it again does: its own close step, the open state it is held in
+// elsewhere (a refused open adds nothing), and the nesting count a close resets.
+TEST_F(ReactorTest, AReactorHandlingNoNoticeShowsWhatItsOpensForTheNoticesDo) {
+  constexpr std::uint16_t kNotifyOpen = kQvOpenForRead | kQvOpenForWrite | kQvOpenForNotify;
+  struct Case {
+    const char* name;
+    bool countsCloseSteps;
+    std::uint16_t heldWith;  // open-state bits the test holds the reactor open with; 0 closed
+    bool nested;
+    int closeSteps;
+    std::uint16_t state;
+  };
+  const Case cases[] = {
+      {"closed", false, 0, false, 0, 0},
+      {"with a close step of its own", true, 0, false, 3, 0},
+      {"closed inside a nesting", false, 0, true, 0, 0},
+      {"held open for read", false, kQvOpenForRead, false, 0, kNotifyOpen},
+      {"held open for undo", false, kQvOpenForRead | kQvOpenForUndo, false, 0,
+       kQvOpenForRead | kQvOpenForUndo},
+  };
+  QvDbHandle handle = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CountingCloseObject* counting = c.countsCloseSteps ? new CountingCloseObject : nullptr;
+    QvDbObjectPtr reactor = QvDbObjectPtr::adopt(counting != nullptr ? counting : new SilentObject);
+    const QvDbObjectId reactorId = addObject(reactor, handle++);
+    reactor.release();
+    if (c.heldWith != 0) {
+      reactor = reactorId.safeOpenObject(kQvDbForRead);
+      reactor->impl()->setState(c.heldWith);
+    }
+    QvDbObject& watcher = *static_cast<QvDbObject*>(reactorId.stub()->object());
+    if (c.nested) watcher.adjustNestingCount(true);
+    const QvDbObjectId id = addClosed("a", handle++);
+    QvDbObjectPtr object = id.safeOpenObject(kQvDbForWrite);
+    object->addPersistentReactor(reactorId);
+    object.release();
+    if (counting != nullptr) counting->closeSteps = 0;
+    object = id.safeOpenObject(kQvDbForWrite);
+    object->requireWriteAccess();
+    object.release();  // open for change, modify, close
+    EXPECT_EQ(counting != nullptr ? counting->closeSteps : 0, c.closeSteps);
+    EXPECT_EQ(watcher.impl()->openState(), c.state);
+    EXPECT_EQ(watcher.impl()->nestingCount(), 0);
+    EXPECT_EQ(watcher.referenceCount(), c.heldWith != 0 ? 2 : 1);
+    if (c.heldWith != 0) watcher.impl()->clearState(kQvOpenForUndo);
+  }
+}
+
 using ReadCloseTest = DatabaseObjectTest;
 
 // While a file is read, the close that ends an object's read tells its owner nothing when the

@@ -1,6 +1,7 @@
 // Test fixtures of the object base: the kit running with the object classes registered, an id
 // table whose stubs the tests attach objects to, an object class that logs the notices it
-// gets as a persistent reactor and can veto, and a transient reactor that logs its notices.
+// gets as a persistent reactor and can veto, one that handles no notice, and a transient
+// reactor that logs its notices.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -62,6 +63,12 @@ class LoggedObject : public QvDbObject {
   NoticeLog* log_;
   std::string name_;
   int* alive_;
+};
+
+// An object whose class takes every notice handler and the close step of the base.
+class SilentObject : public QvDbObject {
+ public:
+  SilentObject() : QvDbObject(new QvDbObjectImpl) {}
 };
 
 // A transient reactor logging its notices; onNotice runs inside each one.
