@@ -128,6 +128,12 @@ void bulgeArc(GlyphRun& run, int8_t dxByte, int8_t dyByte, int8_t h) {
   const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
   const double ux = run.x + (cy * b2 - by * c2) / d;
   const double uy = run.y + (bx * c2 - cx * b2) / d;
+  // A pen so far out that the apex is lost in the rounding of its place leaves no circle to
+  // find: the chord is drawn.
+  if (!std::isfinite(ux) || !std::isfinite(uy)) {
+    move(run, dx, dy);
+    return;
+  }
   double startAngle = std::atan2(run.y - uy, run.x - ux);
   double endAngle = std::atan2(ey - uy, ex - ux);
   if (h < 0) std::swap(startAngle, endAngle);
