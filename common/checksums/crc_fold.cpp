@@ -6,6 +6,7 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+#include "common/checksums/carryless_steps.h"
 #include "common/processor/processor_features.h"
 #endif
 
@@ -94,13 +95,6 @@ static_assert(kCrc32Carryless.fold512 == 0x154442BD4 && kCrc32Carryless.fold448 
 // The block length from which the 512-bit products pay for their set-up.
 constexpr std::size_t kWideFrom = 256;
 
-// x moved on by the distance of fold's constants (128 or 512 bits), over next.
-__attribute__((target("pclmul,sse4.1"))) inline __m128i foldOnto(__m128i x, __m128i fold, __m128i next) {
-  const __m128i low = _mm_clmulepi64_si128(x, fold, 0x00);
-  const __m128i high = _mm_clmulepi64_si128(x, fold, 0x11);
-  return _mm_xor_si128(_mm_xor_si128(low, high), next);
-}
-
 // Byte shuffles of a 16-byte lane: from kLaneShifts + r the lane moved up by 16 - r bytes
 // (zeros below), from kLaneShifts + 16 + r moved down by r bytes (zeros above); 0x80 gives 0.
 alignas(16) constexpr std::uint8_t kLaneShifts[48] = {
@@ -115,12 +109,12 @@ __attribute__((target("pclmul,sse4.1"), always_inline)) inline std::uint32_t fol
     const CarrylessConstants& k, __m128i x, const std::uint8_t* p, std::size_t at, std::size_t count) {
   auto load = [](const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
   const __m128i fold = _mm_set_epi64x(std::int64_t(k.fold64), std::int64_t(k.fold128));
-  for (; at + 16 <= count; at += 16) x = foldOnto(x, fold, load(p + at));
+  for (; at + 16 <= count; at += 16) x = carrylessFoldOnto(x, fold, load(p + at));
   if (const std::size_t r = count - at; r != 0) {
     const __m128i up = load(kLaneShifts + r), down = load(kLaneShifts + 16 + r);
     // The lane's last 16 - r bytes, then the r bytes left (the data's last 16 bytes end there).
     const __m128i moved = _mm_blendv_epi8(load(p + count - 16), _mm_shuffle_epi8(x, down), up);
-    x = foldOnto(_mm_shuffle_epi8(x, up), fold, moved);
+    x = carrylessFoldOnto(_mm_shuffle_epi8(x, up), fold, moved);
   }
   x = _mm_xor_si128(_mm_clmulepi64_si128(x, fold, 0x10), _mm_srli_si128(x, 8));
   const __m128i low32 = _mm_set_epi32(0, 0, 0, -1);
@@ -142,18 +136,13 @@ __attribute__((target("pclmul,sse4.1"), always_inline)) inline std::uint32_t fol
   const __m128i fold = _mm_set_epi64x(std::int64_t(k.fold64), std::int64_t(k.fold128));
   const __m128i fold4 = _mm_set_epi64x(std::int64_t(k.fold448), std::int64_t(k.fold512));
   for (; at + 64 <= count; at += 64) {
-    x = foldOnto(x, fold4, load(p + at));
-    x1 = foldOnto(x1, fold4, load(p + at + 16));
-    x2 = foldOnto(x2, fold4, load(p + at + 32));
-    x3 = foldOnto(x3, fold4, load(p + at + 48));
+    x = carrylessFoldOnto(x, fold4, load(p + at));
+    x1 = carrylessFoldOnto(x1, fold4, load(p + at + 16));
+    x2 = carrylessFoldOnto(x2, fold4, load(p + at + 32));
+    x3 = carrylessFoldOnto(x3, fold4, load(p + at + 48));
   }
-  return foldLaneOn(k, foldOnto(foldOnto(foldOnto(x, fold, x1), fold, x2), fold, x3), p, at, count);
-}
-
-// z moved on by the distance of fold's constants in each of its four lanes, over next.
-__attribute__((target("avx512f,vpclmulqdq"))) inline __m512i foldWideOnto(__m512i z, __m512i fold, __m512i next) {
-  return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(z, fold, 0x00), _mm512_clmulepi64_epi128(z, fold, 0x11),
-                                   next, 0x96);
+  const __m128i one = carrylessFoldOnto(carrylessFoldOnto(carrylessFoldOnto(x, fold, x1), fold, x2), fold, x3);
+  return foldLaneOn(k, one, p, at, count);
 }
 
 // foldCarryless where the processor has 512-bit carry-less products, for kWideFrom bytes or
@@ -169,13 +158,15 @@ __attribute__((target("avx512f,vpclmulqdq,pclmul,sse4.1"))) std::uint32_t foldCa
   __m512i z1 = _mm512_loadu_si512(p + 64), z2 = _mm512_loadu_si512(p + 128), z3 = _mm512_loadu_si512(p + 192);
   std::size_t at = 256;
   for (; at + 256 <= count; at += 256) {
-    z = foldWideOnto(z, past2048, _mm512_loadu_si512(p + at));
-    z1 = foldWideOnto(z1, past2048, _mm512_loadu_si512(p + at + 64));
-    z2 = foldWideOnto(z2, past2048, _mm512_loadu_si512(p + at + 128));
-    z3 = foldWideOnto(z3, past2048, _mm512_loadu_si512(p + at + 192));
+    z = carrylessFoldWideOnto(z, past2048, _mm512_loadu_si512(p + at));
+    z1 = carrylessFoldWideOnto(z1, past2048, _mm512_loadu_si512(p + at + 64));
+    z2 = carrylessFoldWideOnto(z2, past2048, _mm512_loadu_si512(p + at + 128));
+    z3 = carrylessFoldWideOnto(z3, past2048, _mm512_loadu_si512(p + at + 192));
   }
   alignas(64) __m128i lanes[4];
-  _mm512_store_si512(lanes, foldWideOnto(foldWideOnto(foldWideOnto(z, past512, z1), past512, z2), past512, z3));
+  const __m512i two = carrylessFoldWideOnto(carrylessFoldWideOnto(z, past512, z1), past512, z2);
+  const __m512i one = carrylessFoldWideOnto(two, past512, z3);
+  _mm512_store_si512(lanes, one);
   return foldLanesOn(k, lanes[0], lanes[1], lanes[2], lanes[3], p, at, count);
 }
 

@@ -8,6 +8,7 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+#include "common/checksums/carryless_steps.h"
 #include "common/processor/processor_features.h"
 #endif
 
@@ -122,14 +123,7 @@ __attribute__((target("pclmul,ssse3"))) inline __m128i blockInOrder(const std::u
 }
 
 __attribute__((target("pclmul,ssse3"))) inline __m128i foldOnto(__m128i x, FoldPair past, __m128i next) {
-  const __m128i fold = _mm_set_epi64x(past.high, past.low);
-  return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, fold, 0x00), _mm_clmulepi64_si128(x, fold, 0x11)), next);
-}
-
-__attribute__((target("avx512f,avx512bw,vpclmulqdq"))) inline __m512i foldWideOnto(__m512i z, __m512i fold,
-                                                                                   __m512i next) {
-  return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(z, fold, 0x00), _mm512_clmulepi64_epi128(z, fold, 0x11),
-                                   next, 0x96);
+  return carrylessFoldOnto(x, _mm_set_epi64x(past.high, past.low), next);
 }
 
 __attribute__((target("avx512f,avx512bw,vpclmulqdq"))) inline __m512i wideFoldPair(FoldPair past) {
@@ -196,13 +190,15 @@ __attribute__((target("avx512f,avx512bw,vpclmulqdq,pclmul,ssse3"))) std::uint64_
   std::size_t k = 16;
   for (; k + 16 <= n; k += 16) {
     const std::uint8_t* at = data + 16 * k;
-    z = foldWideOnto(z, past2048, wideBlocks(at));
-    z1 = foldWideOnto(z1, past2048, wideBlocks(at + 64));
-    z2 = foldWideOnto(z2, past2048, wideBlocks(at + 128));
-    z3 = foldWideOnto(z3, past2048, wideBlocks(at + 192));
+    z = carrylessFoldWideOnto(z, past2048, wideBlocks(at));
+    z1 = carrylessFoldWideOnto(z1, past2048, wideBlocks(at + 64));
+    z2 = carrylessFoldWideOnto(z2, past2048, wideBlocks(at + 128));
+    z3 = carrylessFoldWideOnto(z3, past2048, wideBlocks(at + 192));
   }
   alignas(64) __m128i lanes[4];
-  _mm512_store_si512(lanes, foldWideOnto(foldWideOnto(foldWideOnto(z, past512, z1), past512, z2), past512, z3));
+  const __m512i two = carrylessFoldWideOnto(carrylessFoldWideOnto(z, past512, z1), past512, z2);
+  const __m512i one = carrylessFoldWideOnto(two, past512, z3);
+  _mm512_store_si512(lanes, one);
   return foldLanesOn(lanes[0], lanes[1], lanes[2], lanes[3], data, k, n);
 }
 
