@@ -27,9 +27,7 @@ void addFinite(QvGeExtents3d& box, const QvGePoint3d& p) {
 }
 
 QvGeExtents3d boxOf(std::int32_t count, const QvGePoint3d* points) {
-  QvGeExtents3d box;
-  for (std::int32_t i = 0; points != nullptr && i < count; ++i) addFinite(box, points[i]);
-  return box;
+  return qvFinitePointsBox(count, points, [](const QvGePoint3d& p) { return p; });
 }
 
 // The box of the arc (or whole circle) through three points, else of the points themselves.

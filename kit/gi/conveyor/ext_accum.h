@@ -8,10 +8,25 @@
 // are left out, so no NaN or infinity reaches the box. Nothing is passed on.
 #pragma once
 
+#include <cmath>
+
 #include "kit/ge/extents3d.h"
 #include "kit/gi/conveyor/conveyor_node.h"
 
 class QvGiConveyorContext;
+
+// The box of the finite ones among count points, each taken through map first (a callable from
+// a point to a point): how the accumulator boxes what it receives, for callers that map points
+// on their way to a box without a stage between.
+template <class Map>
+QvGeExtents3d qvFinitePointsBox(std::int32_t count, const QvGePoint3d* points, const Map& map) {
+  QvGeExtents3d box;
+  for (std::int32_t i = 0; points != nullptr && i < count; ++i) {
+    const QvGePoint3d p = map(points[i]);
+    if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) box.addPoint(p);
+  }
+  return box;
+}
 
 class QvGiExtAccum : public QvGiConveyorNodeImpl, public QvGiEmptyGeometry {
   QV_RX_DECLARE_MEMBERS(QvGiExtAccum)

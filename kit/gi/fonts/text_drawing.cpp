@@ -350,13 +350,7 @@ class MappedBox : public QvGiEmptyGeometry {
   void setMap(const QvGeTransform3d& map) { map_ = &map; }
   void onPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d*, const QvGeVector3d*,
                   std::int32_t) override {
-    QvGeExtents3d part;
-    for (std::int32_t i = 0; i < count; ++i) {
-      QvGePoint3d p = points[i];
-      p.applyTransform(*map_);
-      if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) part.addPoint(p);
-    }
-    ink_.addExtents(part);
+    ink_.addExtents(qvFinitePointsBox(count, points, [this](QvGePoint3d p) { return p.applyTransform(*map_); }));
   }
 
  private:
