@@ -40,7 +40,9 @@ void QvDbObject::releaseReference() {
   }
   if (impl->refCount_ == 1) {
     QvDbStub* stub = impl->stub();
-    if (stub == nullptr || !stub->hasFlags(kQvStubKeepAttached)) {
+    // Only transient reactors hear of the deletion; without them the read open it runs under
+    // would be closed at once.
+    if ((stub == nullptr || !stub->hasFlags(kQvStubKeepAttached)) && !impl->transientReactors().isEmpty()) {
       impl->setOpenMode(kQvDbForRead);
       try {
         sendDeleteNotice();

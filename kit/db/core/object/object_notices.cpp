@@ -3,7 +3,8 @@
 // itself; one whose class takes the base's empty handler is told in place where its open and
 // release would show nothing else), under the notifying bit, which keeps the object from being
 // opened for write or notify meanwhile. The lists are walked as copies, so reactors may change
-// them in a notice.
+// them in a notice. The database's reactors are walked only when one of them takes its own
+// handler for the notice (the base's does nothing).
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_links.h"
 #include "kit/db/core/object/held_object.h"
@@ -48,6 +49,12 @@ struct PlainHandler;
 template <class... Args>
 struct PlainHandler<void (QvDbObject::*)(Args...)> {
   using type = void (*)(QvDbObject*, Args...);
+};
+template <class>
+struct PlainDatabaseHandler;
+template <class... Args>
+struct PlainDatabaseHandler<void (QvDbDatabaseReactor::*)(Args...)> {
+  using type = void (*)(QvDbDatabaseReactor*, Args...);
 };
 
 // Whether reactor's class takes the base's handler for handler, a persistent notice (it does
@@ -127,9 +134,8 @@ template <auto transient, auto persistent, class... Args>
       [](QvDbObject& reactor) { return toldInPlace<persistent>(reactor); });
 }
 
-// One notice to the reactors of the object's database still registered. The list is copied
-// only when someone listens (the check is inline, the walk not); each reactor is looked up in
-// the live list.
+// One notice to the reactors of the object's database still registered: the list is walked as
+// a copy, each reactor looked up in the live list.
 template <class... Args>
 void notifyDatabaseReactors(const QvDbDatabase* database, const QvDbObject& object,
                             void (QvDbDatabaseReactor::*notice)(const QvDbDatabase*,
@@ -142,13 +148,27 @@ void notifyDatabaseReactors(const QvDbDatabase* database, const QvDbObject& obje
   }
 }
 
-template <class... Args>
-[[gnu::always_inline]] inline void notifyDatabase(
-    const QvDbObject& object,
-    void (QvDbDatabaseReactor::*notice)(const QvDbDatabase*, const QvDbObject*, Args...),
-    std::type_identity_t<Args>... args) {
+// Whether any reactor of the list takes its own handler for notice rather than the base's
+// (which does nothing): read from each reactor's table of virtual functions. Without the
+// compiler's conversion of a bound member function every reactor is taken to have its own.
+template <auto notice>
+bool anyHandles(const QvArray<QvDbDatabaseReactor*>& reactors) {
+#if defined(__GNUC__) && !defined(__clang__)
+  using Plain = typename PlainDatabaseHandler<decltype(notice)>::type;
+  for (QvDbDatabaseReactor* reactor : reactors)
+    if (Plain(reactor->*notice) != Plain(notice)) return true;
+  return false;
+#else
+  return !reactors.isEmpty();
+#endif
+}
+
+// One notice to the reactors of the object's database; none is walked where every reactor
+// registered takes the base's handler for it.
+template <auto notice, class... Args>
+[[gnu::always_inline]] inline void notifyDatabase(const QvDbObject& object, Args... args) {
   const QvDbDatabase* database = object.impl()->database();
-  if (database == nullptr || database->reactors().isEmpty()) return;
+  if (database == nullptr || !anyHandles<notice>(database->reactors())) return;
   notifyDatabaseReactors(database, object, notice, args...);
 }
 
@@ -207,7 +227,7 @@ void QvDbObject::removeTransientReactor(QvDbObjectReactor* reactor) {
 }
 
 void QvDbObject::notifyOpenedForChange() {
-  notifyDatabase(*this, &QvDbDatabaseReactor::openForChangeNotice);
+  notifyDatabase<&QvDbDatabaseReactor::openForChangeNotice>(*this);
   notifyBoth<&QvDbObjectReactor::openForChangeNotice, &QvDbObject::openForChangeNotice>(*this, this);
 }
 
@@ -253,8 +273,8 @@ void QvDbObject::sendCloseNotifications() {
   impl.setOpenMode(kQvDbForRead);
   if (impl.hasState(kQvOpenNew)) {
     notifyBoth<&QvDbObjectReactor::openForChangeNotice, &QvDbObject::openForChangeNotice>(*this, this);
-    notifyDatabase(*this, &QvDbDatabaseReactor::openForChangeNotice);
-    notifyDatabase(*this, &QvDbDatabaseReactor::addNotice);
+    notifyDatabase<&QvDbDatabaseReactor::openForChangeNotice>(*this);
+    notifyDatabase<&QvDbDatabaseReactor::addNotice>(*this);
   }
   if (impl.hasState(kQvOpenGraphicsModified))
     notifyBoth<&QvDbObjectReactor::graphicsNotice, &QvDbObject::geometryNotice>(*this, this);
@@ -265,13 +285,13 @@ void QvDbObject::sendCloseNotifications() {
     else
       impl.clearState(kQvOpenErasedWhenOpened);
     notifyBoth<&QvDbObjectReactor::eraseNotice, &QvDbObject::eraseNotice>(*this, this, erased);
-    notifyDatabase(*this, &QvDbDatabaseReactor::eraseNotice, erased);
+    notifyDatabase<&QvDbDatabaseReactor::eraseNotice>(*this, erased);
   }
   if (impl.hasState(kQvOpenChanged)) {
     if (impl.hasState(kQvOpenXDataModified))
       notifyBoth<&QvDbObjectReactor::xdataNotice, &QvDbObject::xdataNotice>(*this, this);
     notifyBoth<&QvDbObjectReactor::modifyNotice, &QvDbObject::modifyNotice>(*this, this);
-    notifyDatabase(*this, &QvDbDatabaseReactor::modifyNotice);
+    notifyDatabase<&QvDbDatabaseReactor::modifyNotice>(*this);
     impl.stub()->setFlags(kQvStubModified);
   }
   if (!erased && tellsOwner(impl))
@@ -289,10 +309,10 @@ void QvDbObject::sendUndoNotices(bool erased) {
   if (!impl_->hasState(kQvOpenEraseUndone)) return;
   if (erased) {
     notifyBoth<&QvDbObjectReactor::unaddNotice, &QvDbObject::unaddNotice>(*this, this);
-    notifyDatabase(*this, &QvDbDatabaseReactor::unaddNotice);
+    notifyDatabase<&QvDbDatabaseReactor::unaddNotice>(*this);
   } else {
     notifyBoth<&QvDbObjectReactor::readdNotice, &QvDbObject::readdNotice>(*this, this);
-    notifyDatabase(*this, &QvDbDatabaseReactor::readdNotice);
+    notifyDatabase<&QvDbDatabaseReactor::readdNotice>(*this);
   }
   impl_->clearState(kQvOpenEraseUndone);
 }

@@ -102,6 +102,16 @@ QvDbObject* heldObject(QvRxObject* held, const QvRxClass* objectClass, bool know
   return static_cast<QvDbObject*>(held->queryProtocol(objectClass));
 }
 
+// heldObject for the open, inline where the stub knows a database object whose type needs no
+// protocol walk: the open's reference is counted without a virtual call.
+[[gnu::always_inline]] inline QvDbObject* openedObject(QvRxObject* held, const QvRxClass* objectClass,
+                                                     bool known) {
+  if (!known || qvProtocolMayBeExtended(objectClass)) return heldObject(held, objectClass, known);
+  auto* object = static_cast<QvDbObject*>(held);
+  object->QvDbObject::addReference();
+  return object;
+}
+
 }  // namespace
 
 QvDbObject* qvDbHeldObject(QvRxObject* held) { return heldObject(held, QvDbObject::staticClass()); }
@@ -163,7 +173,7 @@ QvResultCode QvDbObjectId::openObjectWithResult(QvDbObjectPtr& out, QvDbOpenMode
   if (objectClass == nullptr) return eQvNotInitializedYet;
   QvRxObject* held = stub->object();
   QvDbObject* object =
-      held == nullptr ? nullptr : heldObject(held, objectClass, stub->hasFlags(kQvStubHoldsDbObject));
+      held == nullptr ? nullptr : openedObject(held, objectClass, stub->hasFlags(kQvStubHoldsDbObject));
   if (object == nullptr) {
     stub->markErasedPermanently();
     return stub->classNotBuilt() != nullptr ? eQvNotApplicable : eQvWasPermanentlyErased;

@@ -71,6 +71,16 @@ class ObjectNoticeWatcher : public DatabaseWatcher {
   }
 };
 
+// A database reactor that takes its own handler for the modify notice alone.
+class ModifyWatcher : public DatabaseWatcher {
+ public:
+  using Watcher::Watcher;
+  static QvSmartPtr<ModifyWatcher> make(NoticeLog* log, std::string name) {
+    return QvSmartPtr<ModifyWatcher>::adopt(new QvRxObjectImpl<ModifyWatcher>(log, std::move(name)));
+  }
+  void modifyNotice(const QvDbDatabase*, const QvDbObject*) override { note("modify"); }
+};
+
 class Database : public DatabaseObjectTest {
  protected:
   QvDbObjectId add(QvDbDatabase& database, const char* name, QvDbHandle handle) {
@@ -243,6 +253,31 @@ TEST_F(Database, ObjectNoticesReachTheReactorsStillListed) {
   object->requireWriteAccess();
   object.release();
   EXPECT_EQ(log_, NoticeLog{}) << "a database nobody listens to tells nobody";
+}
+
+// A reactor taking its own handler for one notice hears it wherever it is listed, behind
+// reactors that take the base's handlers; none is told what its class leaves to the base.
+TEST_F(Database, ANoticeReachesTheReactorThatHandlesItBehindOnesThatDoNot) {
+  QvDbDatabasePtr database = newDatabase();
+  const QvDbObjectId id = add(*database, "a", 0);
+  auto quiet = DatabaseWatcher::make(&log_, "quiet");
+  auto modify = ModifyWatcher::make(&log_, "modify");
+  auto both = ObjectNoticeWatcher::make(&log_, "both");
+  for (auto* reactor : std::initializer_list<QvDbDatabaseReactor*>{quiet.get(), quiet.get(), modify.get()})
+    database->addReactor(reactor);
+  log_.clear();
+  QvDbObjectPtr object = id.safeOpenObject(kQvDbForWrite);
+  object->requireWriteAccess();
+  object.release();
+  EXPECT_EQ(log_, NoticeLog{"modify modify"});
+  database->addReactor(both.get());
+  log_.clear();
+  object = id.safeOpenObject(kQvDbForWrite);
+  object->requireWriteAccess();
+  object.release();
+  EXPECT_EQ(log_, (NoticeLog{"both openForChange", "modify modify", "both modify"}));
+  for (auto* reactor : std::initializer_list<QvDbDatabaseReactor*>{quiet.get(), quiet.get(), modify.get(), both.get()})
+    database->removeReactor(reactor);
 }
 
 TEST_F(Database, NewRecordHoldsConstructionValuesAndSetDefaultsAppliesAMeasurement) {
