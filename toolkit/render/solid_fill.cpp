@@ -516,17 +516,63 @@ bool finiteWithoutZeros(const HctRingBox& box) {
   return hctRingBoxFinite(box) && box.x0 != 0.0 && box.y0 != 0.0 && box.x1 != 0.0 && box.y1 != 0.0;
 }
 
-// The drawing's view where a measured ring of count points may stand in for its fill (the
-// shortcut is on, the rings go no further than the host, the ring is one the fill keeps
-// whole); else null.
-HctViewState* measuringView(HctDrawing* drawing, const HctMatrix* transforms, int32_t count) {
+// The drawing's view where a measured ring may stand in for its fill (the shortcut is on,
+// the rings go no further than the host); else null.
+HctViewState* measuringView(HctDrawing* drawing) {
   HctViewState* view = hctViewOf(drawing);
   const HctRenderState* state = hctRenderState();
-  if (!gMeasuredRings || !view || !state || !transforms || !ringsMeasuredOnly(*state)) return nullptr;
+  return gMeasuredRings && view && state && ringsMeasuredOnly(*state) ? view : nullptr;
+}
+
+// The measuringView of the drawing, where a ring of count points may stand in for its fill
+// (the fill keeps it whole); else null.
+HctViewState* measuringView(HctDrawing* drawing, const HctMatrix* transforms, int32_t count) {
+  HctViewState* view = transforms ? measuringView(drawing) : nullptr;
   return count < 3 || count > INT32_MAX / 64 ? nullptr : view;
 }
 
+// Record 0's gathered bounds where a measured ring of the current entity widens them: record
+// 0 is in the entity's range and drawn and the bounds are gathered; else null.
+HctViewState* recordZeroBounds(const HctViewState* view) {
+  int32_t first = 0, last = -1;
+  solidRange(view, &first, &last);
+  return first <= 0 && last >= 0 && hctRecordDrawn(view, 0) ? hctBoundsView(view, 0) : nullptr;
+}
+
+// What hctMeasureRingAsFilled finds of the drawing and its view for every ring of a text,
+// while a HctMeasuredRingScope is open for the drawing: found at its first ring.
+struct MeasuredRingFacts {
+  HctDrawing* drawing = nullptr;   // the scope's (null: none is open)
+  bool found = false;
+  HctViewState* view = nullptr;    // measuringView of the drawing
+  HctViewState* bounds = nullptr;  // recordZeroBounds of the view
+};
+
+MeasuredRingFacts gRingFacts;
+
+// The facts for the drawing's rings where a scope is open for it; else null.
+const MeasuredRingFacts* ringFacts(HctDrawing* drawing) {
+  MeasuredRingFacts& facts = gRingFacts;
+  if (facts.drawing != drawing || drawing == nullptr) return nullptr;
+  if (!facts.found) {
+    facts.view = measuringView(drawing);
+    facts.bounds = facts.view ? recordZeroBounds(facts.view) : nullptr;
+    facts.found = true;
+  }
+  return &facts;
+}
+
 }  // namespace
+
+HctMeasuredRingScope::HctMeasuredRingScope(HctDrawing* drawing)
+    : savedDrawing_(gRingFacts.drawing), savedFound_(gRingFacts.found), savedView_(gRingFacts.view),
+      savedBounds_(gRingFacts.bounds) {
+  gRingFacts = MeasuredRingFacts{drawing};
+}
+
+HctMeasuredRingScope::~HctMeasuredRingScope() {
+  gRingFacts = {savedDrawing_, savedFound_, savedView_, savedBounds_};
+}
 
 bool hctMatrixKeepsAxes(const HctMatrix& m) {
   return m.m[1][0] == 0.0 && m.m[0][1] == 0.0 && std::isfinite(m.m[2][0]) && std::isfinite(m.m[2][1]);
@@ -536,18 +582,18 @@ void hctUseMeasuredRings(bool on) { gMeasuredRings = on; }
 
 bool hctMeasureRingAsFilled(HctDrawing* drawing, const HctMatrix* transforms, const HctRingBox& flatBox,
                             int32_t count) {
-  HctViewState* view = measuringView(drawing, transforms, count);
-  if (!view || !hctRingBoxFinite(flatBox) || flatBox.x0 > flatBox.x1 || flatBox.y0 > flatBox.y1 ||
-      !hctMatrixKeepsAxes(transforms[0]))
+  const MeasuredRingFacts* facts = ringFacts(drawing);
+  HctViewState* view = facts ? facts->view : measuringView(drawing, transforms, count);
+  if (!view || !transforms || count < 3 || count > INT32_MAX / 64 || !hctRingBoxFinite(flatBox) ||
+      flatBox.x0 > flatBox.x1 || flatBox.y0 > flatBox.y1 || !hctMatrixKeepsAxes(transforms[0]))
     return false;
   const HctPoint3d corners[2] = {{flatBox.x0, flatBox.y0, 0}, {flatBox.x1, flatBox.y1, 0}};
   HctVertex projected[2];
   const HctRingBox box = hctProjectRingPoints(corners, 2, transforms[0], projected);
   if (!finiteWithoutZeros(box)) return false;
   hctCountTick(drawing, view);
-  int32_t first = 0, last = -1;
-  solidRange(view, &first, &last);
-  widenByRecordZero(view, {box, first <= 0 && last >= 0 && hctRecordDrawn(view, 0)}, count);
+  if (HctViewState* bounds = facts ? facts->bounds : recordZeroBounds(view))
+    hctWidenBoundsByBox(bounds, box.x0, box.y0, box.x1, box.y1, count);
   return true;
 }
 

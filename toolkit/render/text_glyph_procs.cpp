@@ -4,6 +4,7 @@
 
 #include "toolkit/render/detail/arc_output.h"
 #include "toolkit/render/detail/primitive_output.h"
+#include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/detail/text_line.h"
 #include "toolkit/render/view_setup.h"
@@ -12,8 +13,28 @@ namespace {
 
 constexpr int16_t kPrimitiveText = 7;
 
+// The glyph segments of the text whose scope is open.
+HctGlyphSegments gSegments;
+
+// A glyph's stroke as hctEmitPrimitive draws it without a linetype. In a text's scope, the
+// first stroke drawn with a set of transforms asks hctBeginThinMeasure whether its strokes
+// only widen the bounds of a measuring pass by their ends: where they do, those strokes are
+// measured as hctEmitThinMeasured measures them, nothing they look up changing while one
+// text is drawn.
 void emitGlyphSegment(HctDrawing* drawing, const HctPoint3d& start, const HctPoint3d& end,
                       const HctMatrix* transforms) {
+  HctGlyphSegments& segments = gSegments;
+  if (segments.open) {
+    if (segments.drawing != drawing || segments.transforms != transforms) {
+      segments.drawing = drawing;
+      segments.transforms = transforms;
+      segments.measured = hctBeginThinMeasure(drawing, transforms, nullptr, &segments.measure);
+    }
+    if (segments.measured) {
+      hctEmitThinMeasured(segments.measure, start, end, 0);
+      return;
+    }
+  }
   HctPoint3d a = start, b = end;
   hctEmitPrimitive(drawing, a, b, nullptr, transforms, nullptr, nullptr, nullptr, 0, 0.0);
 }
@@ -35,7 +56,9 @@ HctGlyphProcs hctRendererGlyphProcs() {
 
 HctTextDrawScope::HctTextDrawScope(HctDrawing* drawing, double curveFactor)
     : drawing_(drawing), savedProcs_(hctSetGlyphProcs(hctRendererGlyphProcs())), savedKind_(0),
-      savedCurveScale_(0) {
+      savedCurveScale_(0), savedSegments_(gSegments), measuredRings_(drawing) {
+  gSegments = HctGlyphSegments{};
+  gSegments.open = true;
   hctResetPositionStack();
   if (HctRenderState* state = hctRenderState()) {
     savedKind_ = state->primitiveKind;
@@ -51,4 +74,5 @@ HctTextDrawScope::~HctTextDrawScope() {
   if (HctViewState* view = hctViewOf(drawing_)) view->curveScale = savedCurveScale_;
   if (HctRenderState* state = hctRenderState()) state->primitiveKind = savedKind_;
   hctSetGlyphProcs(savedProcs_);
+  gSegments = savedSegments_;
 }

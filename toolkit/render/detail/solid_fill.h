@@ -122,6 +122,25 @@ bool hctMeasureRingAsFilled(HctDrawing* drawing, const HctMatrix* transforms, co
 // cannot take: false, with nothing done), widens record 0's bounds as the fill widens them.
 bool hctMeasurePlacedRingAsFilled(HctDrawing* drawing, const HctMatrix* transforms, const double* xy, int32_t count,
                                   const double origin[2], const double scale[2]);
+// For the life of the scope (one text of the current entity drawn), what
+// hctMeasureRingAsFilled finds of the drawing's view for each ring is found once, at the
+// first ring of the drawing: whether the rings of a measuring pass go no further than the
+// host, and record 0's gathered bounds for the current entity. Scopes may nest; the one
+// before is put back at the end.
+class HctMeasuredRingScope {
+ public:
+  explicit HctMeasuredRingScope(HctDrawing* drawing);
+  ~HctMeasuredRingScope();
+  HctMeasuredRingScope(const HctMeasuredRingScope&) = delete;
+  HctMeasuredRingScope& operator=(const HctMeasuredRingScope&) = delete;
+
+ private:
+  HctDrawing* savedDrawing_;
+  bool savedFound_;
+  HctViewState* savedView_;
+  HctViewState* savedBounds_;
+};
+
 // Whether hctMeasureRingAsFilled and hctMeasurePlacedRingAsFilled may stand in for the fill,
 // and a measuring pass's fills only widen the bounds (on at start; off, rings are filled in a
 // measuring pass as in any other).

@@ -1,13 +1,15 @@
 // A TrueType glyph in a measuring pass, its hull taken into the bounds without filling it
 // against the hull filled: the output bounds gathered are the same bits, widened as often,
 // with the same ticks, text box and pen, wherever the glyph lies and however its record maps
-// it; the host sees the hull's fill only where it is filled.
+// it, also where a text's scope found the view's facts once for all its glyphs; the host sees
+// the hull's fill only where it is filled.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,11 +71,14 @@ class MeasuredHull : public CurrentEntityTest {
     CurrentEntityTest::TearDown();
   }
 
-  // Three glyphs from the pen at the scale, measured into fresh bounds, the hull filled or not.
-  Measured measure(bool shortcut, double penX, double penY, double scale) {
+  // Three glyphs from the pen at the scale, measured into fresh bounds, the hull filled or not,
+  // within a text's measured-ring scope or not.
+  Measured measure(bool shortcut, double penX, double penY, double scale, bool scoped = false) {
     hctUseMeasuredRings(shortcut);
     HctViewState* root = clearGatheredBounds();
     device.clear();
+    std::optional<HctMeasuredRingScope> scope;
+    if (scoped) scope.emplace(&drawing);
     HctStrokeState state{};
     state.scaleX = state.scaleY = scale;
     state.penX = penX;
@@ -165,12 +170,15 @@ TEST_F(MeasuredHull, TheBoundsAreThoseOfTheFilledHull) {
                            std::to_string(scale) + (clipped ? ", clipped" : "") +
                            (gathered ? ", bounds gathered before" : ""));
               const Measured filled = measure(false, pen.x, pen.y, scale);
-              const Measured taken = measure(true, pen.x, pen.y, scale);
-              EXPECT_EQ(taken.boundsBits, filled.boundsBits);
-              EXPECT_EQ(taken.widenings, filled.widenings);
-              EXPECT_EQ(taken.ticks, filled.ticks);
-              EXPECT_EQ(taken.boxBits, filled.boxBits);
-              EXPECT_EQ(taken.penBits, filled.penBits);
+              for (const bool scoped : {false, true}) {
+                SCOPED_TRACE(scoped ? "in a text's scope" : "alone");
+                const Measured taken = measure(true, pen.x, pen.y, scale, scoped);
+                EXPECT_EQ(taken.boundsBits, filled.boundsBits);
+                EXPECT_EQ(taken.widenings, filled.widenings);
+                EXPECT_EQ(taken.ticks, filled.ticks);
+                EXPECT_EQ(taken.boxBits, filled.boxBits);
+                EXPECT_EQ(taken.penBits, filled.penBits);
+              }
             }
           }
         }
