@@ -200,10 +200,15 @@ void readAcisLines(QvDbDxfFiler* filer, std::string& lines, bool versionFirstOnl
   if (open) put();
 }
 
-// Puts the lines into stream in pieces its count can hold, decoded in files. The transform
-// keeps every line end and makes none, so the lines split as they would decoded.
-void putLines(QvDbDxfFiler* filer, QvStreamBuf* stream, std::string& lines) {
+// Decodes the lines read in files. The transform keeps every line end and makes none, so the
+// lines split as they would decoded.
+void decodeLines(QvDbDxfFiler* filer, std::string& lines) {
   if (inFile(filer)) qvAcisDecodeBytes(reinterpret_cast<std::uint8_t*>(lines.data()), lines.size());
+}
+
+// Puts the lines into stream in pieces its count can hold, decoded in files.
+void putLines(QvDbDxfFiler* filer, QvStreamBuf* stream, std::string& lines) {
+  decodeLines(filer, lines);
   constexpr std::size_t kMostAtOnce = std::size_t(1) << 30;
   for (std::size_t at = 0; at < lines.size(); at += kMostAtOnce)
     stream->putBytes(lines.data() + at, std::uint32_t(std::min(kMostAtOnce, lines.size() - at)));
@@ -235,4 +240,11 @@ void qvReadDxfAcisLines(QvDbDxfFiler* filer, QvStreamBuf* stream, bool versionFi
     throw;
   }
   putLines(filer, stream, lines);
+}
+
+std::string qvReadDxfAcisText(QvDbDxfFiler* filer, bool versionFirstOnly) {
+  std::string lines;
+  readAcisLines(filer, lines, versionFirstOnly);
+  decodeLines(filer, lines);
+  return lines;
 }

@@ -3,6 +3,8 @@
 // ending with a group 1. Files keep the text under the character transform.
 #pragma once
 
+#include <string>
+
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/modeler/modeler_geometry.h"
 
@@ -18,3 +20,6 @@ void qvWriteDxfAcisLines(QvDbDxfFiler* filer, const QvString& heading, QvModeler
 // it was read. With versionFirstOnly only a leading group 70 is passed over, a later one left
 // too (the ACIS data of a profile, which other groups of the record follow).
 void qvReadDxfAcisLines(QvDbDxfFiler* filer, QvStreamBuf* stream, bool versionFirstOnly = false);
+// The bytes qvReadDxfAcisLines puts into a stream, as one text; a read that fails midway
+// raises and gives nothing.
+std::string qvReadDxfAcisText(QvDbDxfFiler* filer, bool versionFirstOnly = false);

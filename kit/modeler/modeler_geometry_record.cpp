@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <string>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
@@ -18,8 +19,8 @@
 #include "kit/modeler/modeler_geometry_keeper.h"
 #include "kit/modeler/modeler_messages.h"
 #include "kit/rx/error.h"
+#include "kit/rx/flat_mem_stream.h"
 #include "kit/rx/host_app_services.h"
-#include "kit/rx/memory_stream.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/rx_messages.h"
@@ -28,7 +29,6 @@ namespace {
 
 constexpr std::uint64_t kSilhouetteBitsInFile = 22;
 constexpr std::uint64_t kMaterialBitsInFile = 4;
-constexpr std::uint32_t kPageSize = 1024;
 const char16_t kModelerMarker[] = u"AcDbModelerGeometry";
 const char16_t kEdgesData[] = u"EDGES CACHED DATA";
 
@@ -327,13 +327,13 @@ void QvDbModelerGeometryImpl::writeMaterials(QvDbDwgFiler* filer) const {
 QvResultCode QvDbModelerGeometryImpl::dxfInFields(QvDbDxfFiler* filer) {
   if (!filer->atSubclassMarker(kModelerMarker)) return eQvOk;
   dropCaches();
-  QvMemoryStreamPtr stream = QvMemoryStream::newStream(kPageSize);
-  qvReadDxfAcisLines(filer, stream.get());
-  if (stream->length() == 0) {  // group 70 alone, as a record without body writes it
+  // The body reads the lines where they lie.
+  std::string lines = qvReadDxfAcisText(filer);
+  if (lines.empty()) {  // group 70 alone, as a record without body writes it
     modelerGeometry = QvModelerGeometryPtr();
     return eQvOk;
   }
-  stream->rewind();
+  const QvSmartPtr<QvFlatMemStream> stream = QvFlatMemStream::newStream(lines.data(), lines.size());
   qvRaiseOnOutOfMemory(acquireBody()->readFromStream(stream.get(), nullptr, true));
   return eQvOk;
 }

@@ -1,6 +1,7 @@
 #include "kit/modeler/surface_profile.h"
 
 #include <algorithm>
+#include <string>
 
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
@@ -10,12 +11,11 @@
 #include "kit/modeler/acis_dxf_lines.h"
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/rx/common_messages.h"
-#include "kit/rx/memory_stream.h"
+#include "kit/rx/flat_mem_stream.h"
 #include "kit/rx/raise.h"
 
 namespace {
 
-constexpr std::uint32_t kPageSize = 2048;
 constexpr std::uint32_t kChunk = 127;
 
 // The groups of a geometry block: its bit count, then its bytes in chunks.
@@ -66,10 +66,9 @@ QvResultCode QvSurfaceProfile::readDxf(QvDbDxfFiler* filer) {
   body = QvModelerGeometryPtr();
   geometry.resize(0);
   if (carriesBody(type)) {
-    QvMemoryStreamPtr stream = QvMemoryStream::newStream(kPageSize);
-    qvReadDxfAcisLines(filer, stream.get(), true);
-    if (stream->length() == 0) return eQvOk;
-    stream->rewind();
+    std::string lines = qvReadDxfAcisText(filer, true);
+    if (lines.empty()) return eQvOk;
+    const QvSmartPtr<QvFlatMemStream> stream = QvFlatMemStream::newStream(lines.data(), lines.size());
     body = qvCreateModelerGeometryFromStream(stream.get(), true);
     return eQvOk;
   }

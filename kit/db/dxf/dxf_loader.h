@@ -17,6 +17,7 @@
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/object/proxy_class.h"
+#include "kit/db/dxf/dxf_class_index.h"
 #include "kit/db/dxf/dxf_header_reader.h"
 #include "kit/db/dxf/dxf_record_kinds.h"
 #include "kit/rx/rx_class.h"
@@ -132,7 +133,7 @@ class QvDbDxfLoader : public QvDbFilerController {
   QvStreamBufPtr stream_;
   int version_ = kQvDwgVersionNewest;
   QvDbObjectId currentId_;
-  std::unordered_map<std::u16string, QvRxClass*> classMap_;
+  QvDxfClassIndex classIndex_;
   std::unordered_map<const QvRxClass*, const QvProxyClass*> fileClassOf_;
   std::vector<QvProxyClassPtr> fileClasses_;
   // Whether the R12 record being read marks itself as paper space (group 67).

@@ -34,6 +34,9 @@ struct ExtraName {
   const char16_t* className;
 };
 
+// About the length of a record name (most are 4 to 24 units), for the room the index takes.
+constexpr std::size_t kUnitsEachName = 16;
+
 constexpr ExtraName kExtraNames[] = {
     {u"ACAD_ZOMBIE_ENTITY", u"AcDbProxyEntity"},
     {u"ACAD_ZOMBIE_OBJECT", u"AcDbProxyObject"},
@@ -71,8 +74,8 @@ std::u16string qvRecordNameKeyOf(QvDbDxfFiler& filer) {
 void QvDbDxfLoader::fillClassMap() {
   QvRxDictionaryPtr classes = qvClassDictionary();
   if (!classes) return;
-  // Room for every class at once, which saves growing the map while it fills.
-  classMap_.reserve(std::size_t(std::max(classes->itemCount(), 0)) + std::size(kExtraNames));
+  // Room for every class at once, which saves growing the index while it fills.
+  classIndex_.reserve(std::size_t(std::max(classes->itemCount(), 0)) + std::size(kExtraNames), kUnitsEachName);
   for (QvRxDictionaryIteratorPtr it = classes->newIterator(kQvDictIterEntries); !it->done(); it->next()) {
     QvRxClass* cls = qvAsClassDescriptor(it->object().get());
     if (cls == nullptr) continue;
@@ -84,12 +87,11 @@ void QvDbDxfLoader::fillClassMap() {
 }
 
 QvRxClass* QvDbDxfLoader::dxfClass(const std::u16string& key) const {
-  const auto found = classMap_.find(key);
-  return found != classMap_.end() ? found->second : nullptr;
+  return classIndex_.find(key);
 }
 
 void QvDbDxfLoader::setDxfClass(const QvString& recordName, QvRxClass* cls) {
-  classMap_.insert_or_assign(qvRecordNameKey(recordName), cls);
+  classIndex_.assign(recordName, cls);
 }
 
 void QvDbDxfLoader::addResolver(QvDbDxfLoadResolver* resolver) {

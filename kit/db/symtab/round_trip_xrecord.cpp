@@ -272,14 +272,14 @@ QvRoundTripStamp::QvRoundTripStamp(const QvDbObjectPtr& record) {
   if (stored == nullptr) return;
   found_ = true;
   narrow_ = stored->form == QvXrecordForm::kNarrow;
-  bytes_ = stored->items();
+  change_ = stored->itemsChange();
 }
 
 bool QvRoundTripStamp::matches(QvDbObject* object) const {
   if (!found_) return false;
   const QvDbObjectPtr record = roundTripRecord(object);
   const QvDbXrecordImpl* stored = storedItems(record);
-  return stored != nullptr && (stored->form == QvXrecordForm::kNarrow) == narrow_ && stored->items() == bytes_;
+  return stored != nullptr && (stored->form == QvXrecordForm::kNarrow) == narrow_ && stored->itemsChange() == change_;
 }
 
 QvRoundTripItems::QvRoundTripItems(QvDbObject* object) : object_(object) {
@@ -346,13 +346,25 @@ QvRoundTripItemView::QvRoundTripItemView(QvDbObject* object) {
   xrecord_ = roundTripRecord(object);
   const QvDbXrecordImpl* stored = storedItems(xrecord_);
   if (stored == nullptr) return;
-  // Every item takes at least its code and a byte of value.
-  places_.reserve(stored->items().size() / 3);
-  if (!qvXrecordItemPlaces(stored->items(), stored->form, places_)) {
-    places_.clear();
+  // The items read whole when their walk meets no damage: a record that knows the answer of
+  // its walk is walked for the places only when they are asked for, another at once (the walk
+  // tells the record its answer too).
+  if (stored->knowsItemsStatus()) {
+    if (stored->itemsStatus() == eQvOk) stored_ = stored;
     return;
   }
+  if (!findPlaces(*stored)) return;
+  stored->knowItemsStatus(eQvOk);
   stored_ = stored;
+}
+
+bool QvRoundTripItemView::findPlaces(const QvDbXrecordImpl& stored) const {
+  placed_ = true;
+  // Every item takes at least its code and a byte of value.
+  places_.reserve(stored.items().size() / 3);
+  if (qvXrecordItemPlaces(stored.items(), stored.form, places_)) return true;
+  places_.clear();
+  return false;
 }
 
 const QvXrecordBytes& QvRoundTripItemView::storedBytes() const { return stored_->items(); }
@@ -360,7 +372,7 @@ const QvXrecordBytes& QvRoundTripItemView::storedBytes() const { return stored_-
 QvXrecordForm QvRoundTripItemView::storedForm() const { return stored_->form; }
 
 QvXrecordItemCursor QvRoundTripItemView::cursorAt(std::size_t position) const {
-  return QvXrecordItemCursor(&stored_->items(), stored_->form, places_[position].offset);
+  return QvXrecordItemCursor(&stored_->items(), stored_->form, offset(position));
 }
 
 QvString QvRoundTripItemView::text(std::size_t position) const { return cursorAt(position).currentText(); }
@@ -376,7 +388,7 @@ void QvRoundTripItemView::textInto(std::size_t position, std::u16string& units) 
 bool QvRoundTripItemView::textIs(std::size_t position, const QvString& text) const {
   // Every item of a readable view stepped whole: a text's stored count lies inside the bytes.
   if (qvIsTextKind(qvDxfValueKind(code(position))))
-    if (const std::optional<bool> same = storedTextIs(stored_->items().data() + places_[position].offset + 2, stored_->form, text))
+    if (const std::optional<bool> same = storedTextIs(stored_->items().data() + offset(position) + 2, stored_->form, text))
       return *same;
   return cursorAt(position).currentTextIs(text);
 }
@@ -385,7 +397,7 @@ bool QvRoundTripItemView::textStartsWith(std::size_t position, std::u16string_vi
   // Every item of a readable view stepped whole: a text's stored count lies inside the bytes.
   if (qvIsTextKind(qvDxfValueKind(code(position))))
     if (const std::optional<bool> starts =
-            storedTextStartsWith(stored_->items().data() + places_[position].offset + 2, stored_->form, prefix))
+            storedTextStartsWith(stored_->items().data() + offset(position) + 2, stored_->form, prefix))
       return *starts;
   const QvString whole = text(position);
   return std::u16string_view(whole.c_str(), std::size_t(whole.length())).starts_with(prefix);

@@ -76,8 +76,9 @@ class QvResBufChainBuilder {
   QvResBuf* tail_ = nullptr;
 };
 
-// What an object's round-trip xrecord held at one moment, its items as stored: a later look
-// tells whether it still holds them without turning them into result buffers again.
+// What an object's round-trip xrecord held at one moment, its items as stored, known by their
+// change number: a later look tells whether it still holds them without turning them into
+// result buffers again.
 class QvRoundTripStamp {
  public:
   // The record as it holds now (one QvRoundTripItems found); a null record, or an object that
@@ -90,7 +91,7 @@ class QvRoundTripStamp {
  private:
   bool found_ = false;
   bool narrow_ = false;
-  std::vector<std::uint8_t> bytes_;
+  std::uint64_t change_ = 0;
 };
 
 // The items of an object's round-trip xrecord, taken out as they are recognised; store() puts
@@ -142,14 +143,15 @@ class QvRoundTripItemView {
  public:
   static constexpr std::size_t npos = QvRoundTripItems::npos;
 
-  // Finds object's xrecord (object open for read at least) and the places of its items.
+  // Finds object's xrecord (object open for read at least); the places of its items are found
+  // when first asked for.
   explicit QvRoundTripItemView(QvDbObject* object);
 
   bool found() const { return !xrecord_.isNull(); }
   bool readable() const { return stored_ != nullptr; }
   const QvDbObjectPtr& record() const { return xrecord_; }
-  std::size_t size() const { return places_.size(); }
-  int code(std::size_t position) const { return places_[position].code; }
+  std::size_t size() const { return places().size(); }
+  int code(std::size_t position) const { return places()[position].code; }
   // The text of a text item; empty for another item.
   QvString text(std::size_t position) const;
   // text(position) into units (replacing what they held), without making a string.
@@ -170,12 +172,20 @@ class QvRoundTripItemView {
   // the item at position starts among them.
   const QvXrecordBytes& storedBytes() const;
   QvXrecordForm storedForm() const;
-  std::uint32_t offset(std::size_t position) const { return places_[position].offset; }
+  std::uint32_t offset(std::size_t position) const { return places()[position].offset; }
 
  private:
   QvXrecordItemCursor cursorAt(std::size_t position) const;
+  // The places of the items of a readable view (none of another), found at the first call.
+  const std::vector<QvXrecordItemPlace>& places() const {
+    if (!placed_ && stored_ != nullptr) findPlaces(*stored_);
+    return places_;
+  }
+  // Finds the places of stored's items; false, with none, when the walk meets damage.
+  bool findPlaces(const QvDbXrecordImpl& stored) const;
 
   QvDbObjectPtr xrecord_;
   const QvDbXrecordImpl* stored_ = nullptr;
-  std::vector<QvXrecordItemPlace> places_;
+  mutable std::vector<QvXrecordItemPlace> places_;
+  mutable bool placed_ = false;
 };

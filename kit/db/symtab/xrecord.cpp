@@ -1,5 +1,7 @@
 #include "kit/db/symtab/xrecord.h"
 
+#include <atomic>
+
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/audit_info.h"
@@ -123,6 +125,11 @@ bool qvXrecordCodesValidFor(const QvDbXrecord& xrecord, int version) {
 }
 
 // ---- audit and save
+
+std::uint64_t QvDbXrecordImpl::nextChange() {
+  static std::atomic<std::uint64_t> made = 0;
+  return made.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 QvResultCode QvDbXrecordImpl::itemsStatus() const {
   if (!status_.known || status_.form != form) knowItemsStatus(qvXrecordItemsStatus(items_, form));

@@ -20,14 +20,20 @@ class QvDbXrecordImpl : public QvDbObjectImpl {
   // The items, to read.
   const QvXrecordBytes& items() const { return items_; }
   // The items, for a change made at once (the reference is not kept): the status known for
-  // them is dropped.
+  // them is dropped and they take a new change number.
   QvXrecordBytes& changeItems() {
     status_.known = false;
+    change_ = nextChange();
     return items_;
   }
+  // The number of the items' last change, which no other change of any record's items takes
+  // (0 for items never changed, that is none): items of the same number hold the same bytes.
+  std::uint64_t itemsChange() const { return change_; }
   // qvXrecordItemsStatus(items(), form): found by a walk once for the items and the form as
   // they stand.
   QvResultCode itemsStatus() const;
+  // Whether itemsStatus() is known without a walk.
+  bool knowsItemsStatus() const { return status_.known && status_.form == form; }
   // Takes status as qvXrecordItemsStatus(items(), form), found by a walk over them just made.
   void knowItemsStatus(QvResultCode status) const { status_ = {true, form, status}; }
 
@@ -36,7 +42,10 @@ class QvDbXrecordImpl : public QvDbObjectImpl {
   QvXrecordForm form = QvXrecordForm::kWide;
 
  private:
+  static std::uint64_t nextChange();
+
   QvXrecordBytes items_;
+  std::uint64_t change_ = 0;
   // The status of the items, when known, and the form it was found in.
   struct KnownStatus {
     bool known = false;

@@ -384,12 +384,15 @@ TEST_F(ModelerRecordTest, SatLinesOfDxfReadAsInTheSimpleForm) {
       {"empty", {{1, u""}, {1, u"x"}, {1, u""}}},
       {"carets and plain values between", {{1, u"a^b"}, {3, piece}, {1, u"^J^^"}, {1, u"~}|{ \x7f\x01"}, {1, u"\u00e9^"}}},
   };
-  const auto readLines = [](MarkerDxfFilerBase& filer, const std::vector<std::pair<int, std::u16string>>& groups) {
+  const auto give = [](MarkerDxfFilerBase& filer, const std::vector<std::pair<int, std::u16string>>& groups) {
     for (const auto& [code, value] : groups) {
       filer.items.push_back({});
       filer.items.back().code = code;
       filer.items.back().text = QvString(value.c_str(), int(value.size()));
     }
+  };
+  const auto readLines = [&give](MarkerDxfFilerBase& filer, const std::vector<std::pair<int, std::u16string>>& groups) {
+    give(filer, groups);
     QvMemoryStreamPtr stream = QvMemoryStream::newStream(64);
     qvReadDxfAcisLines(&filer, stream.get());
     std::string read(std::size_t(stream->length()), '\0');
@@ -407,6 +410,10 @@ TEST_F(ModelerRecordTest, SatLinesOfDxfReadAsInTheSimpleForm) {
       PlainBytesDxfFiler bytes;
       bytes.kind = kind;
       EXPECT_EQ(readLines(bytes, c.groups), expected) << "plain values as bytes";
+      PlainBytesDxfFiler text;
+      text.kind = kind;
+      give(text, c.groups);
+      EXPECT_EQ(qvReadDxfAcisText(&text), expected) << "the lines as one text";
     }
   }
 }

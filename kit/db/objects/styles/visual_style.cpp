@@ -752,7 +752,9 @@ template <class Items>
 void takeBackOperations(Impl& impl, QvDbObject* object, const Items& items) {
   const auto [keys, taken] = findOperations(impl, items);
   const auto [start, end] = std::pair(taken.start, taken.end);
-  if (start == 0 && end == items.size() && end > 0) {
+  // With no operation taken the items' count is not asked for: a view finds the places of its
+  // items only when asked.
+  if (end > 0 && start == 0 && end == items.size()) {
     qvDropRoundTripXrecord(object);
   } else if (start != end && taken.inPlace && end - start == 2 * std::size_t(Impl::kPropertyCount)) {
     impl.held = Impl::HeldOperations{QvRoundTripStamp(items.record()), impl.operations};

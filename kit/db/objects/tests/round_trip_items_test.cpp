@@ -258,6 +258,75 @@ TEST_F(RoundTripItemsTest, EveryReaderFindsTheRecordThePlainLookUpFinds) {
   }
 }
 
+// A stamp holds while the record keeps the items it was stamped with: a change of the items
+// (of the same size too), of their form, or another record under the name made with other
+// items after as many changes ends it; an object without a record has nothing stamped.
+TEST_F(RoundTripItemsTest, AStampHoldsOnlyWhileTheRecordKeepsItsItems) {
+  const QvXrecordBytes first = storedBytes(groups({u"A"}), QvXrecordForm::kWide);
+  const QvXrecordBytes other = storedBytes(groups({u"B"}), QvXrecordForm::kWide);
+  ASSERT_EQ(first.size(), other.size());
+  const QvString name(kQvRoundTripXrecordName);
+  const auto storedOf = [&](QvDbObject& object) {
+    return static_cast<QvDbXrecord*>(object.openOrCreateXrecord(name, -1).get())->xrecordImpl();
+  };
+  const struct {
+    const char* what;
+    bool record;
+    bool holds;
+    std::function<void(QvDbObject&)> change;
+  } cases[] = {
+      {"nothing changed", true, true, [](QvDbObject&) {}},
+      {"no record", false, false, [](QvDbObject&) {}},
+      {"other items of the same size", true, false, [&](QvDbObject& object) { storedOf(object)->changeItems() = other; }},
+      {"the form", true, false, [&](QvDbObject& object) { storedOf(object)->form = QvXrecordForm::kNarrow; }},
+      {"another record under the name", true, false,
+       [&](QvDbObject& object) {
+         const QvDbObjectPtr record = object.openOrCreateXrecord(name, -1);
+         QvDbDictionaryPtr(object.extensionDictionary().safeOpenObject(kQvDbForWrite))->removeByName(name);
+         record->erase();
+         storedOf(object)->changeItems() = other;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QvDbObjectPtr object = objectWith(c.record, first, QvXrecordForm::kWide);
+    const QvRoundTripStamp stamp(QvRoundTripItems(object.get()).record());
+    c.change(*object);
+    EXPECT_EQ(stamp.matches(object.get()), c.holds);
+  }
+}
+
+// A view reads the record's items as they stand when it is made, their places found when
+// first asked for: a record damaged after a view read it whole, or mended after one found it
+// damaged, reads as it now stands; a damaged one gives no items.
+TEST_F(RoundTripItemsTest, AViewReadsTheItemsAsTheyStandWhenMade) {
+  const QvXrecordBytes whole = storedBytes(groups({u"A", u"B"}), QvXrecordForm::kWide);
+  QvXrecordBytes damaged = whole;
+  damaged.push_back(1);  // half a group code
+  const struct {
+    const char* what;
+    const QvXrecordBytes& before;
+    const QvXrecordBytes& after;
+    bool readable;
+  } cases[] = {
+      {"whole", whole, whole, true},
+      {"damaged", damaged, damaged, false},
+      {"damaged after a view", whole, damaged, false},
+      {"mended after a view", damaged, whole, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QvDbObjectPtr object = objectWith(true, c.before, QvXrecordForm::kWide);
+    EXPECT_EQ(QvRoundTripItemView(object.get()).readable(), &c.before == &whole);
+    const QvDbObjectPtr record = object->openOrCreateXrecord(QvString(kQvRoundTripXrecordName), -1);
+    static_cast<QvDbXrecord*>(record.get())->xrecordImpl()->changeItems() = c.after;
+    const QvRoundTripItemView view(object.get());
+    EXPECT_EQ(view.readable(), c.readable);
+    ASSERT_EQ(view.size(), c.readable ? 6u : 0u);  // a key, a text and a number each
+    if (c.readable) EXPECT_EQ(view.code(3), kQvRoundTripKey);
+  }
+}
+
 }  // namespace round_trip_items_tests
 
 namespace round_trip_items_tests {

@@ -1,0 +1,75 @@
+#include "kit/db/dxf/dxf_class_index.h"
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+
+#include "kit/rx/raise.h"
+
+namespace {
+
+constexpr std::uint64_t kHashStart = 0xcbf29ce484222325u;
+
+std::uint64_t hashStep(std::uint64_t hash, char16_t unit) { return (hash ^ unit) * 0x100000001b3u; }
+std::uint64_t hashEnd(std::uint64_t hash) { return hash ^ (hash >> 29); }
+
+}  // namespace
+
+void QvDxfClassIndex::reserve(std::size_t count, std::size_t unitsEach) {
+  units_.reserve(count * unitsEach);
+  const std::size_t wanted = std::bit_ceil(std::max<std::size_t>(16, 2 * count));
+  if (wanted > slots_.size()) place(wanted);
+}
+
+std::uint64_t QvDxfClassIndex::hashOf(std::u16string_view key) {
+  std::uint64_t hash = kHashStart;
+  for (const char16_t unit : key) hash = hashStep(hash, unit);
+  return hashEnd(hash);
+}
+
+std::size_t QvDxfClassIndex::slotOf(std::u16string_view key, std::uint64_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = std::size_t(hash) & mask;; at = (at + 1) & mask) {
+    const Slot& slot = slots_[at];
+    if (slot.cls == nullptr || keyOf(slot) == key) return at;
+  }
+}
+
+void QvDxfClassIndex::place(std::size_t count) {
+  std::vector<Slot> old(count);
+  old.swap(slots_);
+  for (const Slot& slot : old)
+    if (slot.cls != nullptr) slots_[slotOf(keyOf(slot), hashOf(keyOf(slot)))] = slot;
+}
+
+void QvDxfClassIndex::assign(const QvString& recordName, QvRxClass* cls) {
+  if (cls == nullptr) qvRaise(eQvInvalidInput);
+  const auto length = std::size_t(std::max(recordName.length(), 0));
+  const std::size_t at = units_.size();
+  if (at + length > std::numeric_limits<std::uint32_t>::max()) qvRaise(eQvOutOfMemory);
+  if (2 * (used_ + 1) > slots_.size()) place(std::max<std::size_t>(16, 2 * slots_.size()));
+  // The key is made where it stays, hashed as it is made; a key already entered takes it back.
+  units_.resize(at + length);
+  char16_t* const key = units_.data() + at;
+  const char16_t* const name = recordName.c_str();
+  std::uint64_t hash = kHashStart;
+  for (std::size_t i = 0; i < length; ++i) {
+    const char16_t unit = name[i] >= u'a' && name[i] <= u'z' ? char16_t(name[i] - u'a' + u'A') : name[i];
+    key[i] = unit;
+    hash = hashStep(hash, unit);
+  }
+  Slot& slot = slots_[slotOf({key, length}, hashEnd(hash))];
+  if (slot.cls != nullptr) {
+    units_.resize(at);
+  } else {
+    slot.at = std::uint32_t(at);
+    slot.length = std::uint32_t(length);
+    ++used_;
+  }
+  slot.cls = cls;
+}
+
+QvRxClass* QvDxfClassIndex::find(std::u16string_view key) const {
+  if (slots_.empty()) return nullptr;
+  return slots_[slotOf(key, hashOf(key))].cls;
+}
