@@ -50,7 +50,9 @@ QvString qvDimensionTextForOldVersion(const QvDbDimension& dimension) {
 }
 
 void qvNoteDimensionOverrideReferences(const QvDbDimension& dimension, QvDbDwgFiler* filer) {
-  if (!filer->followsReferences()) return;
+  // A file's stream keeps the owners it is handed alone (QvDbDwgFiler::noteReference): the
+  // hard references below would be passed over there, so the list is not read for it.
+  if (!filer->followsReferences() || filer->filerKind() == kQvFileFiler) return;
   QvResBufPtr chain = dimension.xData(kApplication);
   if (chain.isNull()) return;
   std::vector<std::pair<int, QvResBufPtr>> pairs;

@@ -1,5 +1,9 @@
 #include "kit/db/symtab/xrec_dxf_filer.h"
 
+#include <algorithm>
+
+#include "kit/db/core/filers/dxf_value_kind.h"
+#include "kit/db/symtab/xrecord_items.h"
 #include "kit/rx/raise.h"
 
 QvDbXrecDxfFiler::QvDbXrecDxfFiler(QvDbXrecord* xrecord, QvDbDatabase* database)
@@ -96,6 +100,31 @@ QvResBufPtr itemOf(int code, Set set) {
   return item;
 }
 
+constexpr std::size_t kWidestItem = 2 + 8;
+constexpr std::size_t kFirstRoom = 64;
+
+// A value under a code of kind (or of also) goes into the xrecord's items as put appends it,
+// with no result buffer between: the bytes a buffer of the code holding the value gives. False,
+// with nothing done, for any other code (outside 0 to 65,535 or of another kind): its buffer
+// makes the error.
+template <class Put>
+bool putInPlace(QvDbXrecord& xrecord, int code, QvDxfValueKind kind, QvDxfValueKind also, Put&& put) {
+  const QvDxfValueKind codeKind = qvDxfValueKind(code);
+  if (code < 0 || code > 0xFFFF || (codeKind != kind && codeKind != also)) return false;
+  xrecord.requireWriteAccess();
+  QvXrecordBytes& items = xrecord.xrecordImpl()->changeItems();
+  // Room for the code and the widest value, made in doubling steps: an xrecord filled value by
+  // value grows its buffer a few times, not byte by byte.
+  if (items.capacity() - items.size() < kWidestItem) items.reserve(std::max(kFirstRoom, 2 * items.capacity()));
+  put(items);
+  return true;
+}
+
+template <class Put>
+bool putInPlace(QvDbXrecord& xrecord, int code, QvDxfValueKind kind, Put&& put) {
+  return putInPlace(xrecord, code, kind, kind, put);
+}
+
 }  // namespace
 
 void QvDbXrecDxfFiler::writeName(int code, const QvString& name) { writeString(code, name); }
@@ -103,6 +132,8 @@ void QvDbXrecDxfFiler::writeString(int code, const QvString& value) {
   append(itemOf(code, [&](QvResBuf& item) { item.setString(value); }));
 }
 void QvDbXrecDxfFiler::writeBool(int code, bool value) {
+  if (putInPlace(*xrecord_, code, kQvDxfBool, [&](QvXrecordBytes& items) { qvXrecordAppendBool(items, code, value); }))
+    return;
   append(itemOf(code, [&](QvResBuf& item) { item.setBool(value); }));
 }
 void QvDbXrecDxfFiler::writeInt8(int code, std::int8_t value) {
@@ -110,10 +141,14 @@ void QvDbXrecDxfFiler::writeInt8(int code, std::int8_t value) {
 }
 void QvDbXrecDxfFiler::writeUInt8(int code, std::uint8_t value) { writeInt8(code, std::int8_t(value)); }
 void QvDbXrecDxfFiler::writeInt16(int code, std::int16_t value) {
+  if (putInPlace(*xrecord_, code, kQvDxfInt16, [&](QvXrecordBytes& items) { qvXrecordAppendInt16(items, code, value); }))
+    return;
   append(itemOf(code, [&](QvResBuf& item) { item.setInt16(value); }));
 }
 void QvDbXrecDxfFiler::writeUInt16(int code, std::uint16_t value) { writeInt16(code, std::int16_t(value)); }
 void QvDbXrecDxfFiler::writeInt32(int code, std::int32_t value) {
+  if (putInPlace(*xrecord_, code, kQvDxfInt32, [&](QvXrecordBytes& items) { qvXrecordAppendInt32(items, code, value); }))
+    return;
   append(itemOf(code, [&](QvResBuf& item) { item.setInt32(value); }));
 }
 void QvDbXrecDxfFiler::writeUInt32(int code, std::uint32_t value) { writeInt32(code, std::int32_t(value)); }
@@ -129,6 +164,9 @@ void QvDbXrecDxfFiler::writeObjectId(int code, QvDbObjectId id) {
 }
 void QvDbXrecDxfFiler::writeAngle(int code, double radians, int precision) { writeDouble(code, radians, precision); }
 void QvDbXrecDxfFiler::writeDouble(int code, double value, int) {
+  if (putInPlace(*xrecord_, code, kQvDxfReal, kQvDxfAngle,
+                 [&](QvXrecordBytes& items) { qvXrecordAppendReal(items, code, value); }))
+    return;
   append(itemOf(code, [&](QvResBuf& item) { item.setDouble(value); }));
 }
 void QvDbXrecDxfFiler::writePoint2d(int code, const QvGePoint2d& value, int precision) {

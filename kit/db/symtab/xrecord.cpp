@@ -1,5 +1,6 @@
 #include "kit/db/symtab/xrecord.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "kit/db/core/database/database.h"
@@ -87,7 +88,8 @@ void QvDbXrecord::appendItems(const QvResBuf* chain) {
   std::size_t total = items.size();
   for (const QvResBuf* buffer = chain; buffer != nullptr; buffer = buffer->next().get())
     total += qvXrecordItemSize(*buffer, impl.form);
-  items.reserve(total);
+  // Room in doubling steps: appending a buffer at a time does not copy the items each time.
+  if (total > items.capacity()) items.reserve(std::max(total, 2 * items.capacity()));
   for (const QvResBuf* buffer = chain; buffer != nullptr; buffer = buffer->next().get())
     if (buffer->typeCode() != kQvResBufNone) qvXrecordAppendItem(items, impl.form, *buffer);
 }

@@ -1179,6 +1179,18 @@ void qvXrecordAppendInt16(QvXrecordBytes& bytes, int code, std::int16_t value) {
   appendCoded(bytes, code, [&] { putLittleEndian(bytes, std::uint16_t(value), 2); });
 }
 
+void qvXrecordAppendInt32(QvXrecordBytes& bytes, int code, std::int32_t value) {
+  appendCoded(bytes, code, [&] { putLittleEndian(bytes, std::uint32_t(value), 4); });
+}
+
+void qvXrecordAppendBool(QvXrecordBytes& bytes, int code, bool value) {
+  appendCoded(bytes, code, [&] { bytes.push_back(value ? 1 : 0); });
+}
+
+void qvXrecordAppendReal(QvXrecordBytes& bytes, int code, double value) {
+  appendCoded(bytes, code, [&] { putReal(bytes, value); });
+}
+
 std::optional<QvResultCode> qvXrecordForEachOwnerReference(
     const QvXrecordBytes& bytes, QvXrecordForm form, const std::function<void(std::uint64_t, QvDxfValueKind)>& note) {
   // An owner's handle cut short stops the walk where stepping past it raises.

@@ -114,6 +114,11 @@ void qvXrecordAppendChunk(QvXrecordBytes& bytes, int code, const QvBinaryData& c
 // Appends an item of code (a code of the 16-bit integer kind) holding value: the bytes
 // qvXrecordAppendItem makes of a buffer holding it, in either form.
 void qvXrecordAppendInt16(QvXrecordBytes& bytes, int code, std::int16_t value);
+// The same for a code of the 32-bit integer kind, of the bool kind (1 or 0) and of the real or
+// angle kind (the real's bits as they are).
+void qvXrecordAppendInt32(QvXrecordBytes& bytes, int code, std::int32_t value);
+void qvXrecordAppendBool(QvXrecordBytes& bytes, int code, bool value);
+void qvXrecordAppendReal(QvXrecordBytes& bytes, int code, double value);
 // Appends the current item of filer, whose code is code, in form: the bytes qvXrecordAppendItem
 // makes of the buffer qvReadDxfItemOfCodeInto reads the item into, errors included (an item
 // that fails to read or to append appends nothing).

@@ -380,7 +380,12 @@ void QvDbTableImpl::decodeLegacyTexts() {
 
 namespace {
 
+// Looked for where the record stores its items; a damaged record is read as result buffers,
+// which answer its damage.
 bool holdsSection(QvDbObject* object, const char16_t* key) {
+  const QvRoundTripItemView view(object);
+  if (!view.found()) return false;
+  if (view.readable()) return view.findKey(QvString(key)) != QvRoundTripItemView::npos;
   const QvRoundTripItems items(object);
   return items.findKey(QvString(key)) != QvRoundTripItems::npos;
 }

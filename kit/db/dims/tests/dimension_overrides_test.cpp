@@ -2,11 +2,14 @@
 // the effective variables a dimension reads through it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/db/core/header/dim_override_list.h"
 #include "kit/db/core/tests/recording_services.h"
+#include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/core/header/dim_override_values.h"
 #include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/dimension_kinds.h"
@@ -14,6 +17,7 @@
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
+#include "kit/db/text/text.h"
 #include "kit/rx/tests/kit_test_support.h"
 #include "kit/db/core/object/core_messages.h"
 
@@ -377,4 +381,17 @@ TEST_F(DimensionOverridesTest, RestoringTheLaterVariablesGivesWhatTheFullReading
     EXPECT_EQ(restored->valueDIMJOGANG(), expected->valueDIMJOGANG());
     EXPECT_EQ(restored->valueDIMASZ(), expected->valueDIMASZ());
   }
+}
+
+// A writing that follows references is handed the text style the override list names, as a
+// hard reference of the dimension's own.
+TEST_F(DimensionOverridesTest, AWritingThatNotesReferencesGetsTheListsTextStyle) {
+  const QvDbObjectId textStyle = qvFirstTextStyleId(database_.get());
+  ASSERT_FALSE(textStyle.isNull());
+  const QvResBufPtr item = QvResBuf::create(1005);
+  item->setHandle(textStyle.handle());
+  qvSetDimOverride(*dimension_, 340, *item);
+  NotingCopyFiler filer(kR2000);
+  ASSERT_EQ(dimension_->writeDwgFields(&filer), eQvOk);
+  EXPECT_EQ(std::count(filer.noted.begin(), filer.noted.end(), std::make_pair(textStyle, int(kQvHardPointerRef))), 1);
 }

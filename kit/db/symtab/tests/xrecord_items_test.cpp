@@ -16,6 +16,7 @@
 #include "kit/db/core/filers/dxf_value_kind.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/tests/filing_classes_fixture.h"
+#include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
@@ -926,4 +927,71 @@ TEST_F(XrecordDxfItems, EachItemReadsItsOwnCodeAndValueAndEarlierTextsKeepTheirs
   EXPECT_EQ(first, u"first");
   EXPECT_EQ(second, u"second");
   EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), std::vector<std::uint8_t>(chunk, chunk + 3));
+}
+
+namespace {
+
+// A value written through an xrecord's filer, and the same value set on a result buffer of the
+// same code.
+struct FiledValue {
+  const char* name;
+  int code;
+  std::function<void(QvDbXrecDxfFiler&)> write;
+  std::function<void(QvResBuf&)> set;
+};
+
+// The error a step raises, 0 when it raises none.
+QvResultCode errorOf(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const QvError& error) {
+    return error.code();
+  }
+  return eQvOk;
+}
+
+}  // namespace
+
+// Numbers, bools and reals written through an xrecord's filer, after items already there, in
+// either form: the items gain the bytes a result buffer of the code holding the value gives,
+// and a code that no such buffer holds the value under (another kind, or outside 0 to 65,535)
+// fails as the buffer does, leaving the items as they were.
+TEST_F(XrecordDxfItems, ValuesWrittenAreTheBytesOfTheirResultBuffersAndWrongKindsFailAlike) {
+  const double nan = std::bit_cast<double>(std::uint64_t(0x7FF8000000000123));
+  const std::vector<FiledValue> cases = {
+      {"int16", 70, [](QvDbXrecDxfFiler& f) { f.writeInt16(70, -3); }, [](QvResBuf& b) { b.setInt16(-3); }},
+      {"int16 extended", 1070, [](QvDbXrecDxfFiler& f) { f.writeInt16(1070, 0x1234); }, [](QvResBuf& b) { b.setInt16(0x1234); }},
+      {"int32", 90, [](QvDbXrecDxfFiler& f) { f.writeInt32(90, -2147483647); }, [](QvResBuf& b) { b.setInt32(-2147483647); }},
+      {"bool", 290, [](QvDbXrecDxfFiler& f) { f.writeBool(290, true); }, [](QvResBuf& b) { b.setBool(true); }},
+      {"real", 40, [](QvDbXrecDxfFiler& f) { f.writeDouble(40, -0.0); }, [](QvResBuf& b) { b.setDouble(-0.0); }},
+      {"real nan", 40, [=](QvDbXrecDxfFiler& f) { f.writeDouble(40, nan); }, [=](QvResBuf& b) { b.setDouble(nan); }},
+      {"angle", 50, [](QvDbXrecDxfFiler& f) { f.writeAngle(50, 1.25); }, [](QvResBuf& b) { b.setDouble(1.25); }},
+      {"int16 of an int32 code", 90, [](QvDbXrecDxfFiler& f) { f.writeInt16(90, 1); }, [](QvResBuf& b) { b.setInt16(1); }},
+      {"int32 of an int16 code", 70, [](QvDbXrecDxfFiler& f) { f.writeInt32(70, 1); }, [](QvResBuf& b) { b.setInt32(1); }},
+      {"bool of an int16 code", 70, [](QvDbXrecDxfFiler& f) { f.writeBool(70, true); }, [](QvResBuf& b) { b.setBool(true); }},
+      {"real of a text code", 1, [](QvDbXrecDxfFiler& f) { f.writeDouble(1, 2.0); }, [](QvResBuf& b) { b.setDouble(2.0); }},
+      {"int16 of a negative code", -4, [](QvDbXrecDxfFiler& f) { f.writeInt16(-4, 1); }, [](QvResBuf& b) { b.setInt16(1); }},
+      {"real of no value kind", 1080, [](QvDbXrecDxfFiler& f) { f.writeDouble(1080, 1.0); }, [](QvResBuf& b) { b.setDouble(1.0); }},
+  };
+  for (const QvXrecordForm form : {QvXrecordForm::kNarrow, QvXrecordForm::kWide}) {
+    for (const FiledValue& value : cases) {
+      SCOPED_TRACE(value.name);
+      const QvDbXrecordPtr xrecord = QvDbXrecord::newInstance();
+      xrecord->xrecordImpl()->form = form;
+      QvStaticRxObject<QvDbXrecDxfFiler> out(xrecord.get(), nullptr);
+      // Items before, enough of them for the items' room to have grown a few times.
+      QvXrecordBytes expected;
+      for (std::int16_t n = 0; n < 40; ++n) {
+        out.writeInt16(71, n);
+        qvXrecordAppendItem(expected, form, *qvNewResBufInt16(71, n));
+      }
+      const QvResultCode bufferError = errorOf([&] {
+        const QvResBufPtr buffer = QvResBuf::create(value.code);
+        value.set(*buffer);
+        qvXrecordAppendItem(expected, form, *buffer);
+      });
+      EXPECT_EQ(errorOf([&] { value.write(out); }), bufferError);
+      EXPECT_EQ(xrecord->xrecordImpl()->items(), expected);
+    }
+  }
 }
