@@ -1,6 +1,5 @@
 #include "kit/db/core/object/object_impl.h"
 
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -8,7 +7,6 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/database/finishing_read.h"
-#include "kit/db/core/database/stub_marks.h"
 #include "kit/db/core/object/extension_dictionary_ops.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/ids/stub.h"
@@ -30,43 +28,15 @@ QvDbObjectPtr openedExtensionDictionary(QvDbObjectId id, QvDbOpenMode mode = kQv
   return dictionary;
 }
 
-// The walk of save preparation running now (a database serves one thread): the objects handed
-// on wait in turn, each taken in once; a step that throws ends the walk.
+// A step of the save preparation's walk in turn (a database serves one thread: one runs at a
+// time).
 struct SavePreparationStep {
   QvDbObjectId id;
   int fileKind;
   int version;
 };
 
-class SavePreparationWalk {
- public:
-  std::vector<SavePreparationStep> waiting;  // every step taken in, in turn
-
-  void handOn(const SavePreparationStep& step) {
-    if (!taken(step.id.stub())) waiting.push_back(step);
-  }
-
- private:
-  // Whether stub was taken in before (it is from now on). A short queue is looked through;
-  // a longer one marks its stubs.
-  bool taken(const QvDbStub* stub) {
-    constexpr std::size_t kLookedThrough = 32;
-    if (waiting.size() < kLookedThrough) {
-      for (const SavePreparationStep& step : waiting)
-        if (step.id.stub() == stub) return true;
-      return false;
-    }
-    if (!marks_) {
-      marks_.emplace(2 * kLookedThrough);
-      for (const SavePreparationStep& step : waiting) marks_->at(step.id.stub()) = 1;
-    }
-    return std::exchange(marks_->at(stub), std::uint8_t(1)) != 0;
-  }
-
-  std::optional<QvDbStubMarks> marks_;  // 1 for each stub taken in, once the queue is long
-};
-
-SavePreparationWalk* gPreparing = nullptr;
+QvDbTurnQueue<SavePreparationStep>* gPreparing = nullptr;
 
 bool dropsRoundTripData(const QvDbDatabase* database) {
   const QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
@@ -130,20 +100,18 @@ void QvDbObjectImpl::prepareForSaveInTurn(QvDbObjectId id, int fileKind, int ver
     gPreparing->handOn({id, fileKind, version});
     return;
   }
-  SavePreparationWalk walk;
-  walk.waiting.reserve(16);
+  QvDbTurnQueue<SavePreparationStep> walk;
   struct Finish {
     ~Finish() { gPreparing = nullptr; }
   } finish;
   gPreparing = &walk;
   walk.handOn({id, fileKind, version});
   // Each step may hand on more: the queue grows while it is walked.
-  for (std::size_t at = 0; at < walk.waiting.size(); ++at) {
-    const SavePreparationStep step = walk.waiting[at];
-    if (step.id.isErased() || step.id.stub()->hasFlags(kQvStubVisited)) continue;
+  walk.walk([](const SavePreparationStep& step) {
+    if (step.id.isErased() || step.id.stub()->hasFlags(kQvStubVisited)) return;
     if (QvDbObjectPtr object = step.id.openObject(kQvDbForWrite))
       object->impl()->prepareForSave(object.get(), step.fileKind, step.version);
-  }
+  });
 }
 
 // The extension dictionary is converted with the object, except while a file is being read,

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <set>
 #include <vector>
 
 #include "kit/db/core/object/object_impl.h"
+#include "kit/db/core/object/object_walk.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/tests/object_test_support.h"
 #include "kit/rx/error.h"
@@ -125,6 +128,37 @@ TEST_F(PrepareInTurn, ThrowingStepEndsTheWalk) {
   EXPECT_EQ(order_, std::vector<int>{0});
   QvDbObjectImpl::prepareForSaveInTurn(ids_[2], 0, 23);
   EXPECT_EQ(order_, (std::vector<int>{0, 2, 3}));
+}
+
+using WalkInTurn = PrepareInTurn;
+
+// A walk in turn takes each object once, in the order first handed on, however often and in
+// whatever cycles its steps hand objects on (more than a short queue holds), and a walk of
+// another kind started from a step runs apart from it.
+TEST_F(WalkInTurn, EachObjectOnceInTheOrderHandedOnAndKindsApart) {
+  constexpr int kCount = 50;
+  for (int i = 0; i < kCount; ++i) add(i);
+  const auto holds = [](int i) { return std::vector<int>{(i + 1) % kCount, (3 * i + 7) % kCount, 0, i}; };
+  std::vector<int> order, after;
+  std::function<void(QvDbObjectId)> step = [&](QvDbObjectId id) {
+    const int i = int(std::find(ids_.begin(), ids_.end(), id) - ids_.begin());
+    order.push_back(i);
+    if (i == 5)
+      qvWalkInTurn(QvDbObjectWalkKind::kAfterLoad, ids_[0], [&](QvDbObjectId) { after.push_back(i); });
+    for (const int next : holds(i)) qvWalkInTurn(QvDbObjectWalkKind::kVersionConversion, ids_[std::size_t(next)], step);
+  };
+  std::vector<int> expected;
+  std::set<int> seen{0};
+  for (std::deque<int> waiting{0}; !waiting.empty(); waiting.pop_front()) {
+    expected.push_back(waiting.front());
+    for (const int held : holds(waiting.front()))
+      if (seen.insert(held).second) waiting.push_back(held);
+  }
+  qvWalkInTurn(QvDbObjectWalkKind::kVersionConversion, ids_[0], step);
+  EXPECT_EQ(order, expected);
+  EXPECT_EQ(after, std::vector<int>{5});
+  qvWalkInTurn(QvDbObjectWalkKind::kVersionConversion, QvDbObjectId::kNull, step);
+  EXPECT_EQ(order.size(), expected.size());
 }
 
 }  // namespace
