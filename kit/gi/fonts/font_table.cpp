@@ -40,12 +40,12 @@ QvString QvFontTable::makeKey(const QvFontDescriptor& d) {
     numbers[3 + 3 * k] = char16_t(u'0' + bytes[k] / 10 % 10);
     numbers[4 + 3 * k] = char16_t(u'0' + bytes[k] % 10);
   }
-  return qvConcat(name, QvString(numbers));
+  return qvConcat(name, numbers);
 }
 
 QvSmartPtr<QvFont> QvFontTable::find(const QvString& key, QvString& path) const {
   const std::lock_guard<std::mutex> guard(lock_);
-  const auto found = entries_.find(keyText(key));
+  const auto found = entries_.find(std::u16string_view(key.c_str(), std::size_t(key.length())));
   if (found == entries_.end()) return nullptr;
   path = found->second.path;
   return found->second.font;

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "kit/gi/font.h"
 #include "kit/rx/wide_string.h"
@@ -64,7 +65,7 @@ class QvFontTable {
     QvSmartPtr<QvFont> font;
     QvString path;
   };
-  std::map<std::u16string, Entry> entries_;
+  std::map<std::u16string, Entry, std::less<>> entries_;  // looked up by the key's characters
 };
 
 // The process-wide table: made unless one exists, released, and the current one (or null).

@@ -49,6 +49,7 @@ QvResultCode QvShxBigFont::load(QvStreamBuf* stream) {
     if (offset >= dataStart) entries.emplace_back(code, static_cast<std::uint32_t>(offset - dataStart));
   }
   readImage(stream, dataStart);
+  reserveShapes(entries.size());
   for (const auto& [code, offset] : entries) {
     checkOffset(offset);
     addShape(code, offset);

@@ -1,5 +1,6 @@
 #include "kit/gi/fonts/shx_font.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "kit/gi/fonts/shx_big_font.h"
@@ -27,11 +28,23 @@ QvSmartPtr<QvShxFont> QvShxFont::createShxFont() { return newInstance(); }
 
 bool QvShxFont::hasShape(std::uint32_t code) const { return findShape(code) != nullptr; }
 
+std::vector<QvShxShapeEntry>& QvShxFont::sortedShapes() const {
+  if (shapesSorted_) return shapes_;
+  const auto byCode = [](const QvShxShapeEntry& a, const QvShxShapeEntry& b) { return a.code < b.code; };
+  std::stable_sort(shapes_.begin(), shapes_.end(), byCode);
+  const auto sameCode = [](const QvShxShapeEntry& a, const QvShxShapeEntry& b) { return a.code == b.code; };
+  shapes_.erase(std::unique(shapes_.begin(), shapes_.end(), sameCode), shapes_.end());
+  shapesSorted_ = true;
+  return shapes_;
+}
+
 QvShxShapeEntry* QvShxFont::findShape(std::uint32_t code) const {
   if (code > 0xFFFF) return nullptr;
   const std::lock_guard<std::mutex> guard(lock_);
-  const auto found = shapes_.find(static_cast<std::uint16_t>(code));
-  return found == shapes_.end() ? nullptr : const_cast<QvShxShapeEntry*>(&found->second);
+  std::vector<QvShxShapeEntry>& shapes = sortedShapes();
+  const auto found = std::lower_bound(shapes.begin(), shapes.end(), code,
+                                      [](const QvShxShapeEntry& entry, std::uint32_t c) { return entry.code < c; });
+  return found == shapes.end() || found->code != code ? nullptr : &*found;
 }
 
 void QvShxFont::readImage(QvStreamBuf* stream, std::uint64_t from) {
@@ -44,10 +57,10 @@ void QvShxFont::readImage(QvStreamBuf* stream, std::uint64_t from) {
 }
 
 void QvShxFont::addShape(std::uint16_t code, std::uint32_t offset) {
-  QvShxShapeEntry entry;
+  if (!shapes_.empty() && shapes_.back().code >= code) shapesSorted_ = false;
+  QvShxShapeEntry& entry = shapes_.emplace_back();
   entry.code = code;
   entry.offset = offset;
-  shapes_.try_emplace(code, std::move(entry));
 }
 
 void QvShxFont::checkOffset(std::int64_t offset) const {
@@ -95,6 +108,7 @@ void QvShxFont::readShapeIndex(QvShxCursor& cursor) {
   }
   if (symbolCodes == 2 && (kind_ & kShapes11File) == 0) kind_ |= kSymbolsHigh;
   const auto definitions = static_cast<std::int64_t>(cursor.position());
+  reserveShapes(entries.size());
   for (const auto& [code, offset] : entries) {
     checkOffset(definitions + offset);
     addShape(code, static_cast<std::uint32_t>(definitions + offset));
@@ -106,6 +120,7 @@ void QvShxFont::readUnifontRecords(QvShxCursor& cursor) {
   const std::uint16_t count = cursor.word();
   cursor.require(count * kUnifontRecordBytes);  // every record has at least its code and length
   std::int64_t information = -1;
+  reserveShapes(count);
   for (std::uint16_t i = 0; i < count; ++i) {
     const std::uint16_t code = cursor.word();
     const std::int16_t length = cursor.signedWord();
@@ -143,6 +158,7 @@ QvResultCode QvShxFont::loadShapeTable(QvStreamBuf* stream, std::uint32_t count,
   image_.resize(dataLength);
   if (dataLength != 0) stream->getBytes(image_.data(), dataLength);
   QvShxCursor cursor(records);
+  reserveShapes(count);
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint16_t code = cursor.word();
     const std::uint32_t offset = cursor.dword();
@@ -156,9 +172,10 @@ QvResultCode QvShxFont::loadShapeTable(QvStreamBuf* stream, std::uint32_t count,
 
 std::vector<std::uint16_t> QvShxFont::availableCharacters() const {
   const std::lock_guard<std::mutex> guard(lock_);
+  const std::vector<QvShxShapeEntry>& shapes = sortedShapes();
   std::vector<std::uint16_t> codes;
-  codes.reserve(shapes_.size());
-  for (const auto& entry : shapes_) codes.push_back(entry.first);
+  codes.reserve(shapes.size());
+  for (const QvShxShapeEntry& entry : shapes) codes.push_back(entry.code);
   return codes;
 }
 
@@ -179,8 +196,8 @@ std::uint16_t QvShxFont::shapeCodeByName(const QvString& name) const {
   const QvAnsiString wanted(name, kQvCodePageThreadAnsi);
   const std::string_view text(wanted.c_str(), wanted.length());
   const std::lock_guard<std::mutex> guard(lock_);
-  for (const auto& [code, entry] : shapes_)
-    if (nameBytes(entry) == text) return code;
+  for (const QvShxShapeEntry& entry : sortedShapes())
+    if (nameBytes(entry) == text) return entry.code;
   return 0;
 }
 

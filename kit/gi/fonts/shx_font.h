@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <vector>
 
@@ -76,6 +75,8 @@ class QvShxFont : public QvFont {
   void readImage(QvStreamBuf* stream, std::uint64_t from);
   // Enters code at offset (an existing code keeps its first entry).
   void addShape(std::uint16_t code, std::uint32_t offset);
+  // Room for count more shapes, ahead of adding them.
+  void reserveShapes(std::size_t count) { shapes_.reserve(shapes_.size() + count); }
   // Code 28 unless offset lies inside the file image.
   void checkOffset(std::int64_t offset) const;
   void setMetrics(double ascent, double descent, std::uint8_t modes);
@@ -89,12 +90,17 @@ class QvShxFont : public QvFont {
   void readFontInformation(std::int64_t offset);
   // The shape's name bytes (up to the first 0 or the end of the image).
   std::string_view nameBytes(const QvShxShapeEntry& entry) const;
+  // The shapes in code order, each code once, under the lock: the entries added since the
+  // last look are sorted in then (the first entry of a code kept).
+  std::vector<QvShxShapeEntry>& sortedShapes() const;
 
   QvString fileName_;
   std::uint16_t firstCode_ = 0, lastCode_ = 0;
   QvSmartPtr<QvFont> companion_;
   std::vector<std::uint8_t> image_;
-  std::map<std::uint16_t, QvShxShapeEntry> shapes_;
+  // The shapes as the loader added them, sorted by sortedShapes while shapesSorted_ is false.
+  mutable std::vector<QvShxShapeEntry> shapes_;
+  mutable bool shapesSorted_ = true;
   mutable std::mutex lock_;
   double ascent_ = 0.0;
   double descent_ = 0.0;

@@ -104,6 +104,37 @@ TEST_F(ShxFontTest, ACodeListedTwiceDrawsItsFirstDefinition) {
   EXPECT_EQ(drawnGeometry(*font, 65), (std::vector<std::string>{"L 0,0 0,1"}));
 }
 
+// An index need not list its codes in order: each code still finds its own definition (told by
+// its name), the codes come back in order, and a code listed again keeps its first definition.
+TEST_F(ShxFontTest, AnIndexOutOfOrderFindsEachCodesOwnDefinition) {
+  const struct {
+    std::uint16_t codes[3];  // the index's codes for the definitions named A, B and C
+    std::vector<std::uint16_t> available;
+    std::vector<const char16_t*> names;  // of the available codes
+  } cases[] = {
+      {{67, 65, 66}, {65, 66, 67}, {u"B", u"C", u"A"}},
+      {{66, 65, 66}, {65, 66}, {u"B", u"A"}},
+      {{65, 65, 64}, {64, 65}, {u"C", u"A"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codes[0]);
+    std::vector<std::uint8_t> bytes = shxBytes("*65,3,A\n1,014,0\n*66,3,B\n1,010,0\n*67,3,C\n1,020,0\n");
+    const std::size_t index = 24 + 6;
+    for (std::size_t i = 0; i < 3; ++i) {
+      bytes[index + 4 * i] = std::uint8_t(c.codes[i] & 0xFF);
+      bytes[index + 4 * i + 1] = std::uint8_t(c.codes[i] >> 8);
+    }
+    QvSmartPtr<QvShxFont> font(fontFromBytes(bytes));
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->availableCharacters(), c.available);
+    for (std::size_t k = 0; k < c.available.size(); ++k) {
+      EXPECT_EQ(font->shapeName(c.available[k]), QvString(c.names[k])) << c.available[k];
+      EXPECT_EQ(font->shapeCodeByName(QvString(c.names[k])), c.available[k]);
+    }
+    EXPECT_FALSE(font->hasShape(68));
+  }
+}
+
 TEST_F(ShxFontTest, AUnifontDrawsCodesAbove255AndTwoByteSubShapes) {
   QvSmartPtr<QvShxFont> font = shxFont(
       "*UNIFONT,6,uni\n9,3,0,0,0,0\n*041,3,A\n1,014,0\n*04E2D,3,zhong\n1,8,(4,-2),7,0,041,0\n");
