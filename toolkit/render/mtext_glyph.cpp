@@ -176,6 +176,18 @@ bool measureThroughKept(HctMTextPass* pass, HctMTextRun* run, const HctMTextStat
   return true;
 }
 
+// Asks for a TrueType glyph's hull through the kept hulls, as measuring the glyph asks for it
+// (out of line: most glyphs are drawn after their measuring).
+[[gnu::noinline]] void askHull(HctDrawing* drawing, uint16_t code, HctFont* font) {
+  const HctRenderState* render = hctRenderState();
+  if (!isTrueType(font) || render == nullptr || render->procs.glyphOutline == nullptr) return;
+  HctTextFrame frame{0.0, 0.0};
+  HctGlyphShape shape{};
+  const HctRingBox* hullBox = nullptr;
+  hctGlyphHull(render->procs.glyphOutline, code, &frame, &font->trueTypeRequest, &shape, hctUserValue(drawing),
+               &hullBox);
+}
+
 }  // namespace
 
 HctMatrix hctMTextGlyphMatrix(HctMTextPass* pass, const HctMTextState& state, const HctPoint3d& origin) {
@@ -267,6 +279,7 @@ double hctMTextFontUnits(const HctMTextState& state) {
 void hctMTextGlyph(HctMTextPass* pass, HctMTextRun* run, const HctMTextState& state, uint16_t code, uint8_t options) {
   HctFont* font = state.font;
   if (font == nullptr) return;
+  if (pass->askHulls && run->draw) askHull(pass->drawing, code, font);
   const bool trueType = (font->fontKind & kHctFontTrueType) != 0;
   HctFont* bigFont = trueType ? nullptr : state.bigFont;
   HctFont* glyphFont = trueType ? font : hctSelectGlyph(pass->drawing, font, bigFont, code, options);

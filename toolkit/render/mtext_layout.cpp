@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <numbers>
+#include <utility>
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
@@ -414,8 +416,14 @@ struct PreparedText {
   bool skipLineFeeds = false;  // the line-feed rule of the text, set again for each pass
 
   PreparedText() = default;
-  PreparedText(const PreparedText&) = delete;
-  PreparedText& operator=(const PreparedText&) = delete;
+  PreparedText(PreparedText&& from) noexcept : text(from.text), skipLineFeeds(from.skipLineFeeds) {
+    from.text = nullptr;
+  }
+  PreparedText& operator=(PreparedText&& from) noexcept {
+    std::swap(text, from.text);
+    skipLineFeeds = from.skipLineFeeds;
+    return *this;
+  }
   ~PreparedText() { hctSysFree(text); }
 };
 
@@ -467,11 +475,18 @@ bool takeLine(HctMTextPass* pass, HctMTextCursorState* cs, LineEnd* end, KeptRea
   return more;
 }
 
+// What runPass gives for a drawing pass told to take every line where the kept lines did
+// not start in its state: nothing is drawn.
+constexpr int32_t kOutOfStep = -1;
+
 // One pass over a prepared text. With kept (not null) the measuring pass keeps its lines
-// there and the drawing pass takes them from it.
+// there and the drawing pass takes them from it; with alone (no measuring pass drawn before
+// it) the drawing pass asks for the hulls its measuring would have and gives kOutOfStep,
+// drawing nothing, unless it starts in the state the kept lines did.
 int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& prepared, const HctMatrix& frame,
                 int16_t colour, int16_t colourByLayer, int16_t colourByBlock, int32_t passNumber, double width,
-                double* extentsWidth, double* extentsHeight, HctMTextKept* kept, HctMTextGlyphMeasures* measures) {
+                double* extentsWidth, double* extentsHeight, HctMTextKept* kept, HctMTextGlyphMeasures* measures,
+                bool alone = false) {
   HctViewState* view = hctViewOf(drawing);
   if (view == nullptr || hctRenderState() == nullptr) return 1;
   hctSetSkipLineFeeds(prepared.skipLineFeeds);
@@ -491,6 +506,7 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
   pass.width = width;
   pass.vertical = data->drawingDirection == 3 || (style.flags & kHctStyleVertical) != 0;
   pass.glyphMeasures = measures;
+  pass.askHulls = alone;
   hctFontKindCode(fonts.font->fontKind, &pass.kindCode);
   // The glyph matrices, and after them the rows of theirs that stay the same (pass.maps).
   pass.matrices = static_cast<HctMatrix*>(hctSysMalloc(sizeof(HctMatrix) * pass.recordCount * 2));
@@ -506,9 +522,16 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
   const double startV = penV;
   HctMTextCursorState cs = initialState(*data, style, fonts, colour, text);
   HctMTextKept* record = kept != nullptr && passNumber == 0 ? kept : nullptr;
-  if (record != nullptr) record->first = cs;
+  if (record != nullptr) {
+    record->first = cs;
+    record->started = true;
+  }
   const bool taking = kept != nullptr && passNumber == 1;
-  KeptReader reader{kept, 0, taking && hctSameMTextCursorState(kept->first, cs)};
+  KeptReader reader{kept, 0, taking && kept->started && hctSameMTextCursorState(kept->first, cs)};
+  if (alone && !reader.inStep) {
+    hctSysFree(pass.matrices);
+    return kOutOfStep;
+  }
   HctTextBox block;
   hctTextBoxReset(&block);
   HctTextBox last;
@@ -539,6 +562,103 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
 }
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Everything but the text and the fonts that an MText's measuring of its lines depends on.
+struct LayoutInputs {
+  const HctDrawing* drawing;
+  double textHeight, width, lineSpacingFactor;
+  int16_t lineSpacingStyle;
+  uint8_t attachment, drawingDirection;
+  HctHandle style;
+  int16_t colour, colourByLayer, colourByBlock;
+  bool codes, skipLineFeeds, tolerance;
+  int32_t outputFlags;
+  size_t length;  // of the prepared text
+};
+
+LayoutInputs layoutInputs(const HctDrawing* drawing, const HctMTextData& data, int16_t colour, int16_t colourByLayer,
+                          int16_t colourByBlock, uint8_t codes, const PreparedText& prepared) {
+  return {drawing,          data.textHeight, data.extentsWidth, data.lineSpacingFactor,
+          data.lineSpacingStyle, data.attachment, data.drawingDirection, data.style,
+          colour,           colourByLayer,   colourByBlock,     codes != 0,
+          prepared.skipLineFeeds, hctDrawingTolerance(), hctRenderState()->outputFlags, std::strlen(prepared.text)};
+}
+
+bool sameInputs(const LayoutInputs& a, const LayoutInputs& b) {
+  return a.drawing == b.drawing && a.length == b.length && sameBits(a.textHeight, b.textHeight) &&
+         sameBits(a.width, b.width) && sameBits(a.lineSpacingFactor, b.lineSpacingFactor) &&
+         a.lineSpacingStyle == b.lineSpacingStyle && a.attachment == b.attachment &&
+         a.drawingDirection == b.drawingDirection && a.style == b.style && a.colour == b.colour &&
+         a.colourByLayer == b.colourByLayer && a.colourByBlock == b.colourByBlock && a.codes == b.codes &&
+         a.skipLineFeeds == b.skipLineFeeds && a.tolerance == b.tolerance && a.outputFlags == b.outputFlags;
+}
+
+// What a measuring pass's draw of one MText found: its text (the kept lines point into it),
+// its lines and the block's extents.
+struct KeptLayout {
+  LayoutInputs inputs;
+  PreparedText prepared;
+  HctMTextKept lines;
+  double extentsWidth, extentsHeight;
+};
+
+struct LayoutKeep {
+  int32_t depth = 0;
+  std::deque<KeptLayout> layouts;
+  size_t lines = 0;  // kept by the layouts
+};
+
+// The toolkit draws on one thread at a time.
+LayoutKeep& layoutKeep() {
+  static thread_local LayoutKeep keep;
+  return keep;
+}
+
+bool lookedUpFonts(const HctMTextKept& kept) {
+  return std::any_of(kept.lines.begin(), kept.lines.end(), [](const HctMTextKeptLine& l) { return l.lookedUpFonts; });
+}
+
+// Keeps what the measuring of an MText drawn in a measuring pass found, where it may be taken.
+void keepLayout(const LayoutInputs& inputs, PreparedText* prepared, HctMTextKept* lines, double extentsWidth,
+                double extentsHeight) {
+  LayoutKeep& keep = layoutKeep();
+  const size_t count = lines->lines.size();
+  if (!lines->started || count >= kHctMTextKeptLinesMax || keep.layouts.size() >= kHctMTextKeptLayoutsMax ||
+      keep.lines + count > kHctMTextKeptLayoutLinesMax || lookedUpFonts(*lines))
+    return;
+  keep.layouts.push_back(KeptLayout{inputs, std::move(*prepared), std::move(*lines), extentsWidth, extentsHeight});
+  keep.lines += count;
+}
+
+// The kept layout of an MText alike in inputs and text, taken out of the keep with those
+// kept before it; false when none is kept.
+bool takeLayout(const LayoutInputs& inputs, const char* text, KeptLayout* taken) {
+  LayoutKeep& keep = layoutKeep();
+  const auto match = std::find_if(keep.layouts.begin(), keep.layouts.end(), [&](const KeptLayout& layout) {
+    return sameInputs(layout.inputs, inputs) && std::strcmp(layout.prepared.text, text) == 0;
+  });
+  if (match == keep.layouts.end()) return false;
+  *taken = std::move(*match);
+  for (auto at = keep.layouts.begin(); at != match + 1; ++at) keep.lines -= at->lines.lines.size();
+  keep.layouts.erase(keep.layouts.begin(), match + 1);
+  return true;
+}
+
+// The drawing pass of an MText whose measuring a measuring pass kept in layout; kOutOfStep
+// (nothing drawn) where the kept lines did not start in the pass's state.
+int32_t drawKeptLayout(HctDrawing* drawing, HctMTextData data, KeptLayout* layout, const HctMatrix& entityMatrix,
+                       int16_t colour, int16_t colourByLayer, int16_t colourByBlock, double width) {
+  data.extentsWidth = layout->extentsWidth;
+  data.extentsHeight = layout->extentsHeight;
+  HctMTextGlyphMeasures glyphs;
+  double extentsWidth = 0, extentsHeight = 0;
+  return runPass(drawing, &data, layout->prepared, entityMatrix, colour, colourByLayer, colourByBlock, 1, width,
+                 &extentsWidth, &extentsHeight, &layout->lines, &glyphs, true);
+}
+
+// Where the glyph position stack is empty, measuring a text leaves nothing the text's
+// drawing reads.
+bool positionStackEmpty() { return hctGlyphContext().stackDepth == -1; }
 
 bool sameTextState(const HctMTextState& a, const HctMTextState& b) {
   return sameBits(a.widthFactor, b.widthFactor) && sameBits(a.obliqueAngle, b.obliqueAngle) &&
@@ -594,17 +714,33 @@ int32_t hctDrawMTextLines(HctDrawing* drawing, const HctMTextData& mtext, const 
   int32_t result = 1;
   PreparedText prepared;
   if (hctViewOf(drawing) != nullptr && hctRenderState() != nullptr && prepareMText(drawing, data, &prepared)) {
+    const bool scoped = keepMeasures && layoutKeep().depth > 0 && positionStackEmpty();
+    const bool measuring = hctRenderState()->measuringPass != 0;
+    const LayoutInputs inputs =
+        scoped ? layoutInputs(drawing, data, colour, colourByLayer, colourByBlock, codes, prepared) : LayoutInputs{};
+    KeptLayout taken;
+    if (scoped && !measuring && takeLayout(inputs, prepared.text, &taken)) {
+      result = drawKeptLayout(drawing, data, &taken, entityMatrix, colour, colourByLayer, colourByBlock, width);
+      if (result != kOutOfStep) {
+        hctSetMTextCodesOn(true);
+        return result;
+      }
+    }
     HctMTextKept kept;
     HctMTextKept* keep = keepMeasures ? &kept : nullptr;
     HctMTextGlyphMeasures glyphs;
     HctMTextGlyphMeasures* measures = keepMeasures ? &glyphs : nullptr;
     result = runPass(drawing, &data, prepared, entityMatrix, colour, colourByLayer, colourByBlock, 0, width,
                      &extentsWidth, &extentsHeight, keep, measures);
+    const double measuredWidth = extentsWidth, measuredHeight = extentsHeight;
+    const bool leftStackEmpty = positionStackEmpty();
     data.extentsWidth = extentsWidth;
     data.extentsHeight = extentsHeight;
     if (result != 0)
       result = runPass(drawing, &data, prepared, entityMatrix, colour, colourByLayer, colourByBlock, 1, width,
                        &extentsWidth, &extentsHeight, keep, measures);
+    if (scoped && measuring && result == 1 && leftStackEmpty)
+      keepLayout(inputs, &prepared, &kept, measuredWidth, measuredHeight);
   }
   hctSetMTextCodesOn(true);
   return result;
@@ -645,6 +781,17 @@ bool hctMTextDrawnAsStrokes(HctDrawing* drawing, const HctMTextData& mtext) {
   if (hctResolveStyleFonts(drawing, style, &fonts) == 0) return true;
   return !fonts.type1 && shapeFont(fonts.font) && shapeFont(fonts.bigFont);
 }
+
+HctMTextLayoutScope::HctMTextLayoutScope() { ++layoutKeep().depth; }
+
+HctMTextLayoutScope::~HctMTextLayoutScope() {
+  LayoutKeep& keep = layoutKeep();
+  if (--keep.depth > 0) return;
+  keep.layouts.clear();
+  keep.lines = 0;
+}
+
+size_t hctMTextKeptLayoutCount() { return layoutKeep().layouts.size(); }
 
 int32_t hctDrawMText(HctDrawing* drawing, const HctMTextData& mtext, const HctMatrix& entityMatrix, int16_t colour,
                      int16_t colourByLayer, int16_t colourByBlock, uint8_t codes) {

@@ -82,6 +82,7 @@ inline constexpr size_t kHctMTextKeptLinesMax = 2048;
 // What the measuring pass of one MText keeps for its drawing pass: the lines in the order
 // it measured them (their cursors point into the text both passes read).
 struct HctMTextKept {
+  bool started = false;       // the measuring pass reached its lines (first is set)
   HctMTextCursorState first;  // the state the measuring pass started from
   std::deque<HctMTextKeptLine> lines;  // grows without moving what it holds
 };
@@ -137,6 +138,9 @@ struct HctMTextPass {
   uint8_t kindCode;
   int32_t fontLookups;  // font commands acted on (each looks the font up)
   HctMTextGlyphMeasures* glyphMeasures;  // or null: every glyph measured is stroked
+  bool askHulls;  // drawing without a measuring pass before it: each TrueType glyph's hull is
+                  // asked for (through the kept hulls) before the glyph is drawn, as measuring
+                  // it would have
 };
 
 // Where a line run draws and what it learns.
@@ -197,10 +201,35 @@ int32_t hctDrawMTextPass(HctDrawing* drawing, HctMTextData* data, const HctMatri
                          int16_t colourByLayer, int16_t colourByBlock, int32_t pass, double width,
                          double* extentsWidth, double* extentsHeight);
 
+// While the outermost scope is open (hctDrawViewMeasured opens one around its passes), each
+// MText a measuring pass draws (render state's measuringPass set) keeps what its own
+// measuring found: its lines and the block's extents, with everything they depend on (the
+// drawing, the text, its height, width, attachment, direction, spacing and style, the
+// colours, the codes and line-feed rules, the tolerance flag and the output flags; the
+// fonts and formatting it starts with are checked when its lines are taken). An MText drawn
+// after the pass, alike in all of these, takes them instead of measuring its lines again:
+// kept layouts are taken in the order they were kept, those passed over on the way are
+// dropped. Not kept: texts whose measuring looked a font up, left the glyph position stack
+// in use or found more lines than are kept; kept layouts past kHctMTextKeptLayoutsMax, or
+// past kHctMTextKeptLayoutLinesMax lines in all. Everything kept is dropped when the scope
+// closes.
+inline constexpr size_t kHctMTextKeptLayoutsMax = 1024;
+inline constexpr size_t kHctMTextKeptLayoutLinesMax = 4096;
+class HctMTextLayoutScope {
+ public:
+  HctMTextLayoutScope();
+  ~HctMTextLayoutScope();
+  HctMTextLayoutScope(const HctMTextLayoutScope&) = delete;
+  HctMTextLayoutScope& operator=(const HctMTextLayoutScope&) = delete;
+};
+// The layouts kept in the open scope (0 without one).
+size_t hctMTextKeptLayoutCount();
+
 // hctDrawMText with the choice of how it measures: keepMeasures true (what hctDrawMText
 // does) takes each line of the drawing pass from what the measuring pass kept where nothing
-// it depends on differs, and measures glyphs through the MText's glyph measures; false
-// measures every line again before drawing it and strokes every glyph it measures.
+// it depends on differs, and measures glyphs through the MText's glyph measures (and keeps
+// or takes a layout of an open HctMTextLayoutScope); false measures every line again before
+// drawing it and strokes every glyph it measures.
 int32_t hctDrawMTextLines(HctDrawing* drawing, const HctMTextData& mtext, const HctMatrix& entityMatrix,
                           int16_t colour, int16_t colourByLayer, int16_t colourByBlock, uint8_t codes,
                           bool keepMeasures);
