@@ -122,9 +122,10 @@ bool readAsProxy(const QvProxyClass& fileClass, int version) {
   return false;
 }
 
-QvRxObjectPtr createObjectOf(const QvRxClass& cls, int version) {
+// fileClass is cls as a file's proxy class, or null when it is none.
+QvRxObjectPtr createObjectOf(const QvRxClass& cls, const QvProxyClass* fileClass, int version) {
   const QvRxClass* maker = &cls;
-  if (const QvProxyClass* fileClass = qvAsProxyClass(cls)) {
+  if (fileClass != nullptr) {
     // Where the proxy classes make no proxy (a test's raw keeper stands for them), the record
     // is made as any other.
     if (readAsProxy(*fileClass, version))
@@ -169,6 +170,13 @@ const QvRxClass* QvDwgFileLoader::classOfType(std::int16_t number) const {
   const int version = dwgVersion(&maintenance);
   const QvRxClass* fileClass = qvDatabaseFileClass(*database(), number - QvDbDwgClassMap::kFirstFileClassNumber);
   return classMap_->classForNumberWithFileClass(number, version, maintenance, fileClass);
+}
+
+QvDwgFileLoader::ClassFacts QvDwgFileLoader::classFacts(const QvRxClass* cls) {
+  const std::uint64_t mixed = (std::uint64_t(reinterpret_cast<std::uintptr_t>(cls)) >> 4) * 0x9E3779B97F4A7C15ull;
+  KnownClass& known = knownClasses_[std::size_t(mixed >> 58)];
+  if (known.cls != cls) known = {cls, {qvAsProxyClass(*cls), classMap_->holdsEntities(cls)}};
+  return known.facts;
 }
 
 void QvDwgFileLoader::resolveDimensionBlockNames() {
@@ -572,12 +580,13 @@ void QvDwgFileLoader::makeObject(QvDbStub* stub, RecordBuffers& record, std::uin
   if (handle != stub->handle()) needsRecovery();
   in.setCurrentHandle(handle);
   const QvRxClass* cls = classOfType(std::int16_t(type));
+  const ClassFacts kind = classFacts(cls);
   // Raised before the object is made: its last reference, and so its close, goes inside.
   QvDbNestingRaised nesting(*database());
-  QvRxObjectPtr made = createObjectOf(*cls, version);
+  QvRxObjectPtr made = createObjectOf(*cls, kind.fileClass, version);
   if (!made) {
     stub->markClassNotBuilt(cls);
-    if (classMap_->holdsEntities(cls) && version <= kQvDwgVersionR2000) keepEntityLinks(stub, in, version);
+    if (kind.entities && version <= kQvDwgVersionR2000) keepEntityLinks(stub, in, version);
     return;
   }
   QvDbObjectPtr object = qvDbHeldObjectPtr(made.get());
@@ -588,7 +597,7 @@ void QvDwgFileLoader::makeObject(QvDbStub* stub, RecordBuffers& record, std::uin
   object.release();
   QvDbObjectPtr open = QvDbObjectId(stub).safeOpenObject(kQvDbForWrite);
   open->impl()->readDwgXData(open.get(), &in);
-  if (classMap_->holdsEntities(cls)) readGraphics(in, version, open->impl()->graphicsBytes());
+  if (kind.entities) readGraphics(in, version, open->impl()->graphicsBytes());
   if (version <= kQvDwgVersionR14) in.beginObject();
   open->readDwgFields(&in);
   open->impl()->convertForVersion(open.get(), kDwgFormat, version);

@@ -10,6 +10,7 @@
 // when the map is read) all give 169 "Dwg file needs recovery"; a wrong check value 81.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <utility>
@@ -25,6 +26,7 @@
 
 class QvDwgFileSplitStream;
 class QvDwgPagedStream;
+class QvProxyClass;
 
 // The parts of a file whose check values the loader tests.
 enum QvDwgCheckedPart { kQvDwgFileHeaderPart, kQvDwgHeaderPart, kQvDwgClassesPart, kQvDwgObjectPart };
@@ -129,6 +131,20 @@ class QvDwgFileLoader : public QvDwgInController {
   void makeObject(QvDbStub* stub, RecordBuffers& record, std::uint64_t handleBits);
   // The class of an object's type number, looking up only its own file class (169 when none).
   const QvRxClass* classOfType(std::int16_t number) const;
+  // What makeObject asks of the class of each record: the class as a file's proxy class (null
+  // when it is none) and whether it holds entities.
+  struct ClassFacts {
+    const QvProxyClass* fileClass = nullptr;
+    bool entities = false;
+  };
+  // The facts of cls, kept for the classes met last: a slot by a hash of the class's address,
+  // taken over by the next class of that slot.
+  ClassFacts classFacts(const QvRxClass* cls);
+  struct KnownClass {
+    const QvRxClass* cls = nullptr;
+    ClassFacts facts;
+  };
+  std::array<KnownClass, 64> knownClasses_{};
   void keepEntityLinks(QvDbStub* stub, QvDwgFileSplitStream& in, int version);
 
   QvSmartPtr<QvStreamWithCrc> crc_;

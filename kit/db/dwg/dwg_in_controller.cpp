@@ -41,8 +41,20 @@ class LoadFrame {
   std::vector<const QvDbStub*>& loading_;
 };
 
+// Whether a database object answers itself to the object class's query: no descriptor
+// extends that protocol (the object class is registered).
+bool objectAnswersItself(const QvRxClass* objectClass) {
+  return objectClass != nullptr && !qvProtocolMayBeExtended(objectClass);
+}
+
+// The object of a stub no longer waiting, as the object class's query answers it. An object
+// the stub took by setObject is cast as an open of the stub casts it, where it answers itself.
 QvDbObjectPtr residentObject(const QvDbStub* stub) {
-  return qvDbHeldObjectPtr(stub->hasFlags(kQvStubLoadPending) ? nullptr : stub->object());
+  if (stub->hasFlags(kQvStubLoadPending)) return QvDbObjectPtr();
+  QvRxObject* held = stub->object();
+  if (held != nullptr && stub->hasFlags(kQvStubHoldsDbObject) && objectAnswersItself(QvDbObject::staticClass()))
+    return QvDbObjectPtr(static_cast<QvDbObject*>(held));
+  return qvDbHeldObjectPtr(held);
 }
 
 std::uint32_t readLong(QvStreamBuf& stream) {
@@ -233,7 +245,8 @@ QvRxObject* QvObjLoadResolver::queryProtocol(const QvRxClass* cls) const {
   auto* controller = static_cast<QvDwgInController*>(controller_.get());
   QvDbObjectPtr object = controller->loadOnDemand(stub_, offset_);
   if (!object) return nullptr;
-  // An open asks for the object class: the object read answers as a resident one does.
-  if (cls == QvDbObject::staticClass()) return qvDbHeldObject(object.get());
-  return object->queryProtocol(cls);
+  // An open asks for the object class: the object read answers as a resident one does, itself
+  // where no descriptor extends that protocol (its reference handed on).
+  if (cls != QvDbObject::staticClass()) return object->queryProtocol(cls);
+  return objectAnswersItself(cls) ? object.detach() : qvDbHeldObject(object.get());
 }

@@ -151,6 +151,7 @@ QvDbStub* QvStubBTree::stubForHandle(QvDbDatabase* database, QvDbHandle handle, 
   if (!create) return findStub(handle);
   if (handle == kQvDbNullHandle) qvRaise(eQvInvalidInput);
   if (QvDbStub* dense = denseStub(handle)) return dense;
+  if (QvDbStub* appended = appendStub(database, handle)) return appended;
   // One descent finds the stub or the place of a new one.
   std::array<PathStep, kMaxDepth> path;  // descend fills the steps it takes
   int depth = 0;
@@ -160,6 +161,7 @@ QvDbStub* QvStubBTree::stubForHandle(QvDbDatabase* database, QvDbHandle handle, 
 
 QvDbStub* QvStubBTree::addStub(QvDbDatabase* database, QvDbHandle handle) {
   if (handle == kQvDbNullHandle) qvRaise(eQvInvalidInput);
+  if (QvDbStub* appended = appendStub(database, handle)) return appended;
   std::array<PathStep, kMaxDepth> path;  // descend fills the steps it takes
   int depth = 0;
   if (descend(handle, path, depth) != nullptr) qvRaise(eQvHandleExists);
@@ -175,6 +177,23 @@ QvDbStub* QvStubBTree::descend(QvDbHandle handle, std::array<PathStep, kMaxDepth
     node = node->children[std::size_t(a)];
   }
   return nullptr;
+}
+
+QvDbStub* QvStubBTree::appendStub(QvDbDatabase* database, QvDbHandle handle) {
+  if (lastLeaf_ == nullptr) {
+    if (root_ == nullptr) return nullptr;
+    Node* node = root_;
+    while (node->children[std::size_t(node->count)] != nullptr) node = node->children[std::size_t(node->count)];
+    lastLeaf_ = node;
+  }
+  Node& leaf = *lastLeaf_;
+  if (leaf.count == kMaxKeys || leaf.keys[std::size_t(leaf.count - 1)]->handle() >= handle) return nullptr;
+  QvDbStub* stub = makeStub(database, handle);
+  leaf.keys[std::size_t(leaf.count++)] = stub;
+  ++count_;
+  if (seed_ <= handle) seed_ = handle == UINT64_MAX ? handle : handle + 1;
+  noteDense(stub);
+  return stub;
 }
 
 QvDbStub* QvStubBTree::insertNewStub(QvDbDatabase* database, QvDbHandle handle,
@@ -207,6 +226,8 @@ void QvStubBTree::insertStub(QvDbStub* stub, const std::array<PathStep, kMaxDept
       qvRaise(eQvOutOfMemory);
     }
   }
+  // Splits make new leaves: the last one is looked for again.
+  if (full != 0) lastLeaf_ = nullptr;
   int nextSpare = 0;
   QvDbStub* key = stub;
   Node* right = nullptr;
@@ -234,6 +255,7 @@ void QvStubBTree::freeAllNodes() {
   if (root_ == nullptr) return;
   std::array<PathStep, kMaxDepth> stack{};
   int depth = 0;
+  lastLeaf_ = nullptr;
   stack[0] = {std::exchange(root_, nullptr), 0};
   depth = 1;
   while (depth > 0) {

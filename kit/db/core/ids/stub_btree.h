@@ -90,6 +90,10 @@ class QvStubBTree {
   // The stub of handle, or null with the path of nodes (and key positions) down to the leaf
   // where it would go and that path's depth.
   QvDbStub* descend(QvDbHandle handle, std::array<PathStep, kMaxDepth>& path, int& depth) const;
+  // A new stub of handle put at the end of the last leaf, when handle lies above every handle
+  // of the tree and that leaf has room (handles mostly come rising); null otherwise, nothing
+  // changed then.
+  QvDbStub* appendStub(QvDbDatabase* database, QvDbHandle handle);
   // A new stub of handle placed below the path descend gave.
   QvDbStub* insertNewStub(QvDbDatabase* database, QvDbHandle handle, const std::array<PathStep, kMaxDepth>& path,
                           int depth);
@@ -110,6 +114,9 @@ class QvStubBTree {
   // Read and written by lookups of a tree shared for reading: each slot on its own.
   mutable std::array<std::atomic<QvDbStub*>, std::size_t(1) << kRecentBits> recent_{};
   Node* root_ = nullptr;
+  // The leaf holding the largest handle, or null until appendStub looks for it again (an
+  // insertion that splits nodes forgets it).
+  Node* lastLeaf_ = nullptr;
   // The array by handle (kit heap) and its length.
   QvDbStub** dense_ = nullptr;
   QvDbHandle denseSize_ = 0;

@@ -62,6 +62,32 @@ TEST_F(LoaderTest, OpeningReadsTheStructureAndEachObjectOnceWhenOpened) {
   EXPECT_EQ(loaderCountStubs(*database_).pending, 0) << "the finish tried every object";
 }
 
+// The open that reads an object hands out one reference beside the stub's, whether the object
+// is read by that open or by the completed load (where objects read others while they are
+// read): once let go, every object read is held by its stub alone.
+TEST_F(LoaderTest, AnObjectReadOnDemandIsHeldByItsStubAloneOnceLetGo) {
+  std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-sample.dwg");
+  database_->readFile(loaderStream(bytes).get(), true);
+  std::vector<QvDbStub*> pending;
+  for (QvStubBTreeIterator it(database_->databaseImpl()->idTable()); !it.isDone(); it.advance())
+    if (it.currentStub()->hasFlags(kQvStubLoadPending)) pending.push_back(it.currentStub());
+  const QvDbObjectId layerTable = database_->idFromHandle(2);
+  ASSERT_TRUE(layerTable.stub()->hasFlags(kQvStubLoadPending));
+  QvDbObjectPtr opened = layerTable.safeOpenObject(kQvDbForRead);
+  EXPECT_EQ(opened->referenceCount(), 2);
+  opened.release();
+  EXPECT_EQ(layerTable.stub()->object()->referenceCount(), 1);
+
+  ASSERT_EQ(loaderCodeOf([&] { database_->closeFileController(); }), eQvOk);
+  int held = 0;
+  for (const QvDbStub* stub : pending) {
+    if (stub->object() == nullptr) continue;
+    ++held;
+    EXPECT_EQ(stub->object()->referenceCount(), 1) << std::hex << stub->handle();
+  }
+  EXPECT_GT(held, 50);
+}
+
 // Objects of classes the kit does not build (tables, multileaders, meshes, images...) open as
 // proxies standing for their class: no open of the sample answers 4 or throws.
 TEST_F(LoaderTest, ObjectsOfClassesNotBuiltOpenAsProxiesOfTheirClass) {
