@@ -9,6 +9,7 @@
 #include "kit/rx/formatter.h"
 #include "kit/rx/memory.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/shared_count.h"
 #include "kit/rx/text_algorithms.h"
 #include "kit/rx/wide_string.h"
 
@@ -29,7 +30,7 @@ char* QvAnsiString::allocate(std::int64_t count) {
 void QvAnsiString::release(char* data) {
   if (data == qvEmptyAnsiStorage.bytes) return;
   auto* head = reinterpret_cast<QvAnsiStringHeader*>(data) - 1;
-  if (head->refCount.fetch_sub(1) <= 1) qvMemFree(head);
+  if (qvDropSharedReference(head->refCount)) qvMemFree(head);
 }
 
 void QvAnsiString::replaceBy(char* fresh) {

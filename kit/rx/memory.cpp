@@ -8,10 +8,12 @@ namespace {
 std::atomic<std::int64_t> allocations{0};
 std::atomic<std::int64_t> failAt{0};  // allocation number that fails, 0 for none
 
-// Counts one allocation; false when the test hook makes it fail.
+// Counts one allocation; false when the test hook makes it fail. The count moves by a plain
+// store, not a locked add: every allocation pays for it, and only the test hooks read it.
 bool allocationAllowed() {
-  const std::int64_t number = ++allocations;
-  std::int64_t target = failAt.load();
+  const std::int64_t number = allocations.load(std::memory_order_relaxed) + 1;
+  allocations.store(number, std::memory_order_relaxed);
+  std::int64_t target = failAt.load(std::memory_order_relaxed);
   return !(target != 0 && number == target && failAt.compare_exchange_strong(target, 0));
 }
 

@@ -29,4 +29,5 @@ inline std::optional<std::size_t> qvMemCheckedSize(std::uint64_t count, std::siz
 // Allocations and reallocations both count.
 void qvMemFailAllocation(std::int64_t n);
 // Test hook: allocations and reallocations made since the program started (also failed ones).
+// Allocations made at the same moment on several threads may count as one.
 std::int64_t qvMemAllocationCount();

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "kit/rx/raise.h"
+#include "kit/rx/shared_count.h"
 
 class QvRxClass;
 class QvRxObjectPtr;
@@ -83,7 +84,7 @@ class QvRxObjectImpl : public T {
   }
   void addReference() override { count_.fetch_add(1); }
   void releaseReference() override {
-    if (count_.fetch_sub(1) == 1) delete this;
+    if (qvDropSharedReference(count_)) delete this;
   }
   long referenceCount() const override { return count_.load(); }
 

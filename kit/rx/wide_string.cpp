@@ -11,6 +11,7 @@
 #include "kit/rx/formatter.h"
 #include "kit/rx/memory.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/shared_count.h"
 #include "kit/rx/text_algorithms.h"
 
 namespace {
@@ -78,7 +79,7 @@ char16_t* wideTextFor(QvStringData& data, std::int64_t count) {
 }
 
 void releaseRecord(QvStringData* data) {
-  if (isEmptyRecord(data) || data->refCount.fetch_sub(1) > 1) return;
+  if (isEmptyRecord(data) || !qvDropSharedReference(data->refCount)) return;
   if (data->wideText != unitsInBlock(data)) qvMemFree(data->wideText);
   data->~QvStringData();
   qvMemFree(data);

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "kit/rx/ansi_string.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/formatter.h"
 #include "kit/rx/memory.h"
@@ -32,6 +34,27 @@ TEST(WideString, CopiesShareOneRecordUntilAWrite) {
   EXPECT_EQ(third, u"Drawing");
   QvString whole = original.substring(0, original.length());
   EXPECT_EQ(whole.c_str(), original.c_str());
+}
+
+// Copies taken and dropped on several threads at once leave the count exact: the record is
+// freed by its last holder only, its text kept until then (wide and narrow records alike).
+TEST(WideString, CopiesDroppedOnSeveralThreadsLeaveTheLastHolderItsRecord) {
+  const QvString wide(u"shared text");
+  const QvAnsiString narrow("shared bytes");
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 20000; ++i) {
+        QvString w = wide;
+        QvAnsiString n = narrow;
+        QvString second = w;
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wide.sharedCount(), 1);
+  EXPECT_EQ(narrow.sharedCount(), 1);
+  EXPECT_EQ(wide, u"shared text");
+  EXPECT_STREQ(narrow.c_str(), "shared bytes");
 }
 
 TEST(WideString, TheSharedEmptyRecordIsNeverCountedNorFreed) {
