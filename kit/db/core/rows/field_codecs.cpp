@@ -13,24 +13,6 @@ const QvFieldValue& defaultOf(const QvFieldForm& form) {
   return form.byDefault != nullptr ? *form.byDefault : kNothing;
 }
 
-void writeDwgReference(QvDbReferenceType kind, QvDbObjectId id, QvDbDwgFiler* filer) {
-  switch (kind) {
-    case kQvSoftPointerRef: filer->writeSoftPointer(id); break;
-    case kQvHardPointerRef: filer->writeHardPointer(id); break;
-    case kQvSoftOwnerRef: filer->writeSoftOwner(id); break;
-    case kQvHardOwnerRef: filer->writeHardOwner(id); break;
-  }
-}
-QvDbObjectId readDwgReference(QvDbReferenceType kind, QvDbDwgFiler* filer) {
-  switch (kind) {
-    case kQvSoftPointerRef: return filer->readSoftPointer();
-    case kQvSoftOwnerRef: return filer->readSoftOwner();
-    case kQvHardOwnerRef: return filer->readHardOwner();
-    case kQvHardPointerRef: break;
-  }
-  return filer->readHardPointer();
-}
-
 void writeDwgReal(const QvFieldForm& form, double value, QvDbDwgFiler* filer) {
   switch (form.dwg) {
     case QvDwgCodec::kDefault: filer->writeDoubleWithDefault(value, defaultOf(form).real); break;
@@ -80,7 +62,7 @@ void qvWriteFieldDwg(const QvFieldForm& form, const QvFieldValue& value, QvDbDwg
     case QvFieldType::kReal:
     case QvFieldType::kAngle: writeDwgReal(form, value.real, filer); break;
     case QvFieldType::kText: filer->writeString(value.text); break;
-    case QvFieldType::kId: writeDwgReference(form.reference, value.id, filer); break;
+    case QvFieldType::kId: qvWriteDwgReference(form.reference, value.id, filer); break;
     case QvFieldType::kPoint2d: filer->writePoint2d(QvGePoint2d(value.point.x, value.point.y)); break;
     case QvFieldType::kPoint3d: filer->writePoint3d(value.point); break;
     case QvFieldType::kVector2d: filer->writeVector2d(QvGeVector2d(value.vector.x, value.vector.y)); break;
@@ -108,7 +90,7 @@ QvFieldValue qvReadFieldDwg(const QvFieldForm& form, QvDbDwgFiler* filer, QvDbOb
     case QvFieldType::kReal:
     case QvFieldType::kAngle: return QvFieldValue::of(readDwgReal(form, filer));
     case QvFieldType::kText: return QvFieldValue::of(filer->readString());
-    case QvFieldType::kId: return QvFieldValue::of(readDwgReference(form.reference, filer));
+    case QvFieldType::kId: return QvFieldValue::of(qvReadDwgReference(form.reference, filer));
     case QvFieldType::kPoint2d: return qvFieldValueOf(filer->readPoint2d());
     case QvFieldType::kPoint3d: return QvFieldValue::of(filer->readPoint3d());
     case QvFieldType::kVector2d: return qvFieldValueOf(filer->readVector2d());

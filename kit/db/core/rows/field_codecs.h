@@ -50,6 +50,25 @@ bool qvDxfR12WritesFlatPoints(const QvDbDxfFiler* filer);
 // A point as a Point3d row writes it: in x and y in the R12 form (r12) of the flat versions.
 void qvWriteDxfPoint(QvDbDxfFiler* filer, int group, const QvGePoint3d& point, bool r12);
 
+// A reference of kind, where the filer puts references of that kind.
+inline void qvWriteDwgReference(QvDbReferenceType kind, QvDbObjectId id, QvDbDwgFiler* filer) {
+  switch (kind) {
+    case kQvSoftPointerRef: filer->writeSoftPointer(id); break;
+    case kQvHardPointerRef: filer->writeHardPointer(id); break;
+    case kQvSoftOwnerRef: filer->writeSoftOwner(id); break;
+    case kQvHardOwnerRef: filer->writeHardOwner(id); break;
+  }
+}
+inline QvDbObjectId qvReadDwgReference(QvDbReferenceType kind, QvDbDwgFiler* filer) {
+  switch (kind) {
+    case kQvSoftPointerRef: return filer->readSoftPointer();
+    case kQvSoftOwnerRef: return filer->readSoftOwner();
+    case kQvHardOwnerRef: return filer->readHardOwner();
+    case kQvHardPointerRef: break;
+  }
+  return filer->readHardPointer();
+}
+
 // The DWG item. A Normal read is audited for the record with id `record` (null: no report).
 void qvWriteFieldDwg(const QvFieldForm& form, const QvFieldValue& value, QvDbDwgFiler* filer);
 QvFieldValue qvReadFieldDwg(const QvFieldForm& form, QvDbDwgFiler* filer, QvDbObjectId record);

@@ -28,6 +28,7 @@
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/rows/field_codecs.h"
 #include "kit/db/core/rows/field_value.h"
+#include "kit/db/core/rows/member_codecs.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/wide_string.h"
@@ -59,6 +60,11 @@ struct QvFieldRow {
   // The value, and storing one read (a read may repair it, reporting through the filer).
   QvFieldValue (*get)(Impl& impl) = nullptr;
   void (*set)(QvFieldContext<Impl>& context, QvFieldValue value, const QvDbFiler* filer) = nullptr;
+  // The DWG item written from and read into the value as the record keeps it, as get and set
+  // file it through the slot (null: through them): the row's own code, which the member macros
+  // give.
+  void (*writeDwgMember)(Impl& impl, const QvFieldForm& form, QvDbDwgFiler* filer) = nullptr;
+  void (*readDwgMember)(QvFieldContext<Impl>& context, const QvFieldForm& form, QvDbDwgFiler* filer) = nullptr;
   // Whether a record has the row (null: every record): a row a record lacks is neither filed,
   // taken when read, started nor audited (a value kept only by some records of the class).
   bool (*present)(const Impl& impl) = nullptr;
@@ -145,7 +151,10 @@ class QvFieldRows {
       if (row->hand.writeDwg != nullptr) {
         row->hand.writeDwg(impl, filer);
       } else if (row->type != QvFieldType::kHand) {
-        qvWriteFieldDwg(row->form(), row->get(impl), filer);
+        if (row->writeDwgMember != nullptr)
+          row->writeDwgMember(impl, row->form(), filer);
+        else
+          qvWriteFieldDwg(row->form(), row->get(impl), filer);
       }
     }
   }
@@ -157,9 +166,13 @@ class QvFieldRows {
       if (row->hand.readDwg != nullptr) {
         row->hand.readDwg(context, filer);
       } else if (row->type != QvFieldType::kHand) {
-        // Only a normal's read names its record (in the audit's report).
-        const QvDbObjectId record = row->type == QvFieldType::kNormal ? context.recordId() : QvDbObjectId();
-        row->set(context, qvReadFieldDwg(row->form(), filer, record), filer);
+        if (row->readDwgMember != nullptr) {
+          row->readDwgMember(context, row->form(), filer);
+        } else {
+          // Only a normal's read names its record (in the audit's report).
+          const QvDbObjectId record = row->type == QvFieldType::kNormal ? context.recordId() : QvDbObjectId();
+          row->set(context, qvReadFieldDwg(row->form(), filer, record), filer);
+        }
       }
     }
     finishRead(context, filer);
@@ -299,16 +312,33 @@ class QvFieldRows {
 
 // The first columns of a row filing the member NAME of the list's record as it is kept: its
 // name, its value and storing a value read.
-#define QV_MEMBER(NAME)                                                                         \
-  .member = #NAME, .get = [](QvFieldRowImpl& impl) { return qvFieldValueOf(impl.NAME); },       \
-  .set = [](QvFieldContext<QvFieldRowImpl>& context, QvFieldValue value, const QvDbFiler*) {    \
-    qvFieldStore(context.impl.NAME, qvFieldAs<decltype(context.impl.NAME)>(value));             \
+#define QV_MEMBER(NAME)                                                                             \
+  .member = #NAME, .get = [](QvFieldRowImpl& impl) { return qvFieldValueOf(impl.NAME); },           \
+  .set = [](QvFieldContext<QvFieldRowImpl>& context, QvFieldValue value, const QvDbFiler*) {        \
+    qvFieldStore(context.impl.NAME, qvFieldAs<decltype(context.impl.NAME)>(value));                 \
+  },                                                                                                \
+  QV_MEMBER_DWG_WRITE(impl.NAME),                                                                   \
+  .readDwgMember = [](QvFieldContext<QvFieldRowImpl>& context, const QvFieldForm& form,             \
+                      QvDbDwgFiler* filer) {                                                        \
+    using Member = std::remove_cvref_t<decltype(context.impl.NAME)>;                                \
+    qvFieldStore(context.impl.NAME, qvReadDwgAs<Member>(form, filer, context));                     \
   }
 // The same for a member stored through the record's function STORE (taking the value).
-#define QV_MEMBER_STORED(NAME, STORE)                                                           \
-  .member = #NAME, .get = [](QvFieldRowImpl& impl) { return qvFieldValueOf(impl.NAME); },       \
-  .set = [](QvFieldContext<QvFieldRowImpl>& context, QvFieldValue value, const QvDbFiler*) {    \
-    context.impl.STORE(qvFieldAs<decltype(context.impl.NAME)>(value));                          \
+#define QV_MEMBER_STORED(NAME, STORE)                                                               \
+  .member = #NAME, .get = [](QvFieldRowImpl& impl) { return qvFieldValueOf(impl.NAME); },           \
+  .set = [](QvFieldContext<QvFieldRowImpl>& context, QvFieldValue value, const QvDbFiler*) {        \
+    context.impl.STORE(qvFieldAs<decltype(context.impl.NAME)>(value));                              \
+  },                                                                                                \
+  QV_MEMBER_DWG_WRITE(impl.NAME),                                                                   \
+  .readDwgMember = [](QvFieldContext<QvFieldRowImpl>& context, const QvFieldForm& form,             \
+                      QvDbDwgFiler* filer) {                                                        \
+    using Member = std::remove_cvref_t<decltype(context.impl.NAME)>;                                \
+    context.impl.STORE(qvReadDwgAs<Member>(form, filer, context));                                  \
+  }
+// The column writing the DWG item of GET, an expression of `impl`.
+#define QV_MEMBER_DWG_WRITE(GET)                                                                    \
+  .writeDwgMember = [](QvFieldRowImpl& impl, const QvFieldForm& form, QvDbDwgFiler* filer) {        \
+    qvWriteDwgAs(form, GET, filer);                                                                 \
   }
 
 // A row list, made at its first use: QV_FIELD_ROWS_BEGIN(Impl), the rows, then QV_FIELD_ROWS_END(name) to make
@@ -349,6 +379,16 @@ class QvFieldRows {
    .set = [](QvFieldContext<QvFieldRowImpl>& context, QvFieldValue read, const QvDbFiler* filer) {     \
      QvFieldRowImpl& impl = context.impl;                                                              \
      auto value = qvFieldCast<QvFieldType::k##TYPE>(read);                                             \
+     static_cast<void>(filer);                                                                         \
+     SET;                                                                                              \
+   },                                                                                                  \
+   QV_MEMBER_DWG_WRITE(GET),                                                                           \
+   .readDwgMember = [](QvFieldContext<QvFieldRowImpl>& context, const QvFieldForm& form,               \
+                       QvDbDwgFiler* dwgFiler) {                                                       \
+     QvFieldRowImpl& impl = context.impl;                                                              \
+     using Value = decltype(qvFieldCast<QvFieldType::k##TYPE>(QvFieldValue()));                        \
+     auto value = qvReadDwgAs<Value>(form, dwgFiler, context);                                         \
+     const QvDbFiler* filer = dwgFiler;                                                                \
      static_cast<void>(filer);                                                                         \
      SET;                                                                                              \
    },                                                                                                  \

@@ -154,6 +154,44 @@ TEST(FieldRowCodecs, EveryKindReadsBackFromDwgOnEveryVersion) {
   }
 }
 
+// The bytes of a copy filer's stream, from its start.
+std::vector<std::uint8_t> streamBytes(VersionedCopyFiler& filer) {
+  std::vector<std::uint8_t> bytes(std::size_t(filer.length()));
+  filer.seek(0, kQvSeekFromStart);
+  if (!bytes.empty()) filer.readBytes(bytes.data(), std::uint32_t(bytes.size()));
+  return bytes;
+}
+
+// A row writes its member straight, not through the value slot: the walk writes the bytes the
+// slot's codec writes, and so does each row in every kind a form may file it as (a width of the
+// form's own) with its codec (the reads are the round trip's).
+TEST(FieldRowCodecs, MembersAreWrittenAsTheirValuesThroughTheSlot) {
+  for (int version : {kQvDwgVersionR14, kQvDwgVersionR2004}) {
+    for (const Sample& written : {Sample(), setSample()}) {
+      SCOPED_TRACE(std::to_string(version) + (written.flag ? " set" : " defaults"));
+      Sample source = written;
+      VersionedCopyFiler straight(version);
+      sampleRows.writeDwg(source, &straight);
+      VersionedCopyFiler slot(version);
+      for (const QvFieldRow<Sample>* row : sampleRows.dwgOrder())
+        qvWriteFieldDwg(row->form(), row->get(source), &slot);
+      EXPECT_EQ(streamBytes(straight), streamBytes(slot));
+
+      for (const QvFieldRow<Sample>& row : sampleRows.rows()) {
+        for (int kind = 0; kind <= int(QvFieldType::kHand); ++kind) {
+          QvFieldForm form = row.form();
+          form.type = QvFieldType(kind);
+          VersionedCopyFiler member(version);
+          row.writeDwgMember(source, form, &member);
+          VersionedCopyFiler value(version);
+          qvWriteFieldDwg(form, row.get(source), &value);
+          EXPECT_EQ(streamBytes(member), streamBytes(value)) << row.member << " as kind " << kind;
+        }
+      }
+    }
+  }
+}
+
 TEST(FieldRowCodecs, EveryKindReadsBackFromDxfAndDefaultsAreLeftOut) {
   struct Case {
     const char* what;

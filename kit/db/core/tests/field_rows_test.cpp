@@ -12,6 +12,7 @@
 
 #include "kit/db/core/tests/record_log_filer.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
+#include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/rx/tests/kit_test_support.h"
 
 namespace {
@@ -94,6 +95,26 @@ TEST(FieldRows, DwgItemsFollowTheirOwnOrderAndVersions) {
     sampleRows.writeDwg(sample, &filer);
     EXPECT_EQ(filer.log, c.log);
     EXPECT_EQ(sample.handWrites, 1);
+  }
+}
+
+// The rows' statements store the items read in DWG order, the rows of the version only (the
+// hand row reads nothing).
+TEST(FieldRows, DwgItemsReadBackThroughTheRowsStatements) {
+  for (int version : {21, 23}) {
+    SCOPED_TRACE(version);
+    VersionedCopyFiler filer(version);
+    filer.writeInt16(-40);
+    if (version > 21) filer.writeUInt8('Q');
+    filer.writeBoolean(false);
+    filer.seek(0, kQvSeekFromStart);
+    Sample sample;
+    Context context{sample, nullptr, false};
+    sampleRows.readDwg(context, &filer);
+    EXPECT_EQ(filer.tell(), filer.length());
+    EXPECT_EQ(sample.weight, -40);
+    EXPECT_EQ(sample.alignment, version > 21 ? 'Q' : 'A');
+    EXPECT_FALSE(sample.shown);
   }
 }
 

@@ -74,6 +74,12 @@ template <class T>
 QvFieldValue valueOf(T value) {
   return qvFieldValueOf(value);
 }
+// A property's value as the rows file it straight (a colour as the file's colour).
+QvCmColor filedValue(const QvGiStyleColor& color) { return fileColor(color); }
+template <class T>
+T filedValue(T value) {
+  return value;
+}
 
 // A property row: the value read through the part's getter and stored through its setter
 // (setters with an enable flag get false: the modifier bits come from their own groups).
@@ -82,7 +88,8 @@ QvFieldValue valueOf(T value) {
   .set = [](Context& context, QvFieldValue v, const QvDbFiler*) {                                     \
     auto& part = context.impl.look.PART();                                                            \
     SET;                                                                                              \
-  }
+  },                                                                                                  \
+  QV_MEMBER_DWG_WRITE(filedValue(std::as_const(impl.look).PART().NAME()))
 
 // The properties in the order of their operation numbers (the DXF order).
 QV_FIELD_ROWS_BEGIN(QvDbVisualStyleImpl)
@@ -153,15 +160,20 @@ const Row& operationRow() {
 
 // ---- DWG
 
-// A value in a DWG width of its own: a real filed as a whole number is truncated towards zero
-// (NaN gives 0, the ends of the 32-bit range bound the rest), and read back as that number.
-void writeDwgValue(QvFieldValue value, QvFieldType from, QvFieldType as, QvDbDwgFiler* filer) {
-  if (from == QvFieldType::kReal && as == QvFieldType::kInt32) {
+// A row's value in a DWG width of its own: a real filed as a whole number is truncated towards
+// zero (NaN gives 0, the ends of the 32-bit range bound the rest), and read back as that number;
+// other values go straight from the record where the row can file them so.
+void writeDwgValue(Impl& impl, const Row& row, QvFieldType as, QvDbDwgFiler* filer) {
+  const QvFieldForm form{.type = as, .dwg = kQvDwgPlain};
+  const bool truncated = row.type == QvFieldType::kReal && as == QvFieldType::kInt32;
+  if (!truncated && row.writeDwgMember != nullptr) return row.writeDwgMember(impl, form, filer);
+  QvFieldValue value = row.get(impl);
+  if (truncated) {
     constexpr double kLeast = std::numeric_limits<std::int32_t>::min();
     constexpr double kMost = std::numeric_limits<std::int32_t>::max();
     value.integer = std::isnan(value.real) ? 0 : std::int32_t(std::trunc(std::clamp(value.real, kLeast, kMost)));
   }
-  qvWriteFieldDwg(QvFieldForm{.type = as, .dwg = kQvDwgPlain}, value, filer);
+  qvWriteFieldDwg(form, value, filer);
 }
 
 QvFieldValue readDwgValue(QvFieldType into, QvFieldType as, QvDbDwgFiler* filer, QvDbObjectId record) {
@@ -209,7 +221,7 @@ void writeDwg2007(Impl& impl, QvDbDwgFiler* filer) {
   for (const Item2007& item : kItems2007) {
     if (!hasItem2007(item, version)) continue;
     const Row& row = rowOf2007(item);
-    writeDwgValue(row.get(impl), row.type, item.as, filer);
+    writeDwgValue(impl, row, item.as, filer);
   }
 }
 
@@ -227,7 +239,7 @@ void writeDwg2010(Impl& impl, QvDbDwgFiler* filer) {
   filer->writeBoolean(impl.internalUse);
   for (int i = 0; i < Impl::kPropertyCount; ++i) {
     const Row& row = propertyRow(i);
-    writeDwgValue(row.get(impl), row.type, widthFrom2010(row.type), filer);
+    writeDwgValue(impl, row, widthFrom2010(row.type), filer);
     filer->writeInt16(impl.operations[std::size_t(i)]);
   }
   // Copies and undo keep what only the older forms file.
