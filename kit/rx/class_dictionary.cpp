@@ -96,6 +96,20 @@ QvRxObjectPtr QvRxClassDictionary::removeByNameHolding(const QvString& key, cons
   return removed;
 }
 
+QvRxObjectPtr QvRxClassDictionary::setItemHashed(const QvString& key, std::uint32_t hash,
+                                                 const QvRxObject* object) {
+  QvRxObjectPtr replaced = Base::setItemHashed(key, hash, object);
+  forget();
+  return replaced;
+}
+
+QvRxObjectPtr QvRxClassDictionary::removeByNameHashed(const QvString& key, std::uint32_t hash,
+                                                      const QvRxObject* object) {
+  QvRxObjectPtr removed = Base::removeByNameHashed(key, hash, object);
+  if (object == nullptr || removed.get() != nullptr) forget();
+  return removed;
+}
+
 QvRxClassDictionaryPtr qvNewClassDictionary() {
   return QvRxObjectImpl<QvRxClassDictionary>::createObject();
 }

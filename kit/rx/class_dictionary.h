@@ -33,6 +33,10 @@ class QvRxClassDictionary : public QvRxDictionaryImpl<QvKeyLessNoCase, QvMutex> 
   // Removes the entry of key (any case) when it holds object; null when it does not, and then
   // the entries have seen no change.
   QvRxObjectPtr removeByNameHolding(const QvString& key, const QvRxObject* object);
+  // setItem and the removals with the key's hash given (QvKeyLessNoCase::hash of its units, as a
+  // registered descriptor keeps it of its name); a null object removes whatever the entry holds.
+  QvRxObjectPtr setItemHashed(const QvString& key, std::uint32_t hash, const QvRxObject* object);
+  QvRxObjectPtr removeByNameHashed(const QvString& key, std::uint32_t hash, const QvRxObject* object);
 
  private:
   struct NameHash {

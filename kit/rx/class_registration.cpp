@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 
 #include "kit/rx/class_dictionary.h"
@@ -24,6 +25,13 @@ void releaseReference(QvRxObject* object) {
   if (object != nullptr) object->releaseReference();
 }
 
+// The descriptor as registration made it; null for any other kind.
+QvDxfClassImpl* asRegistered(QvRxClass* descriptor) {
+  return typeid(*descriptor) == typeid(QvRxObjectImpl<QvDxfClassImpl, QvRxClass>)
+             ? static_cast<QvDxfClassImpl*>(descriptor)
+             : nullptr;
+}
+
 }  // namespace
 
 QvRxDictionary* qvClassDictionaryForRegistration() { return qvSystemHooks().classDictionary; }
@@ -36,8 +44,10 @@ QvRxClass* qvRegisterClassDescriptor(const QvString& name, QvRxClass* parent,
   QvRxClassFacts facts{drawingVersion, maintenanceVersion, proxyFlags};
   auto descriptor = QvRxObjectImpl<QvDxfClassImpl, QvRxClass>::createObject(
       qvCurrentModule, parent, creation, name, dxfRecordName, applicationName, facts);
-  if (QvRxDictionary* classes = qvClassDictionaryForRegistration()) classes->setItem(name, descriptor.get());
-  auto* made = static_cast<QvDxfClassImpl*>(descriptor.detach());
+  auto* made = static_cast<QvDxfClassImpl*>(descriptor.get());
+  if (QvRxClassDictionary* classes = qvSystemHooks().classDictionary)
+    classes->setItemHashed(name, made->nameHash(), made);
+  descriptor.detach();
   if (made->ownerModule() != nullptr) {
     addReference(parent);
     QvRxModule* parentModule = parent != nullptr ? parent->ownerModule() : nullptr;
@@ -49,13 +59,19 @@ QvRxClass* qvRegisterClassDescriptor(const QvString& name, QvRxClass* parent,
 
 void qvUnregisterClassDescriptor(QvRxClass* descriptor) {
   if (descriptor == nullptr) return;
-  if (QvRxDictionary* classes = qvClassDictionaryForRegistration()) classes->removeByName(descriptor->className());
+  QvDxfClassImpl* registered = asRegistered(descriptor);
+  if (QvRxClassDictionary* classes = qvSystemHooks().classDictionary) {
+    if (registered != nullptr)
+      classes->removeByNameHashed(registered->name(), registered->nameHash(), nullptr);
+    else
+      classes->removeByName(descriptor->className());
+  }
   if (QvRxModule* module = descriptor->ownerModule()) {
     QvRxClass* parent = descriptor->parentClass();
-    // Only a parent of another module can have been held (the kind of descriptor is asked then).
+    // Only a parent of another module can have been held.
     QvRxModule* parentModule = parent != nullptr ? parent->ownerModule() : nullptr;
     if (parentModule != nullptr && parentModule != module) {
-      auto* registered = dynamic_cast<QvDxfClassImpl*>(descriptor);
+      if (registered == nullptr) registered = dynamic_cast<QvDxfClassImpl*>(descriptor);
       if (registered != nullptr && registered->holdsParentModule) releaseReference(parentModule);
     }
     releaseReference(parent);
@@ -105,6 +121,14 @@ QvString factText(const char16_t* text) {
   return text == nullptr || *text == 0 ? QvString() : QvString(text);
 }
 
+// Whether the units of text, up to its 0 unit, are those of held (which holds no 0 unit).
+bool sameUnits(const QvString& held, const char16_t* text) {
+  const char16_t* units = held.c_str();
+  for (std::size_t at = 0; units[at] == text[at]; ++at)
+    if (text[at] == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 // The text the call before gave is compared with the new one (most rows name the same
@@ -114,7 +138,7 @@ QvString qvClassApplicationName(const char16_t* text) {
   static std::mutex lock;
   static QvString last;
   std::lock_guard<std::mutex> guard(lock);
-  if (!(last == text)) last = QvString(text);
+  if (!sameUnits(last, text)) last = QvString(text);
   return last;
 }
 

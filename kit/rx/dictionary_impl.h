@@ -87,25 +87,15 @@ class QvRxDictionaryImpl : public QvRxDictionary {
   QvRxObjectPtr setItem(const QvString& key, const QvRxObject* object,
                         std::int32_t* index) override {
     Guard guard(lock_);
-    if (object == nullptr) qvRaise(eQvInvalidInput);
-    const std::u16string_view units = qvKeyUnits(key);
-    std::int32_t found = kNoEntry;
-    std::size_t position = 0;
-    std::uint32_t hash = 0;
-    if (hashed_) {
-      hash = KeyOrder::hash(units);
-      found = entryInSlot(slotOf(units, hash));
-    } else {
-      position = lowerBound(units);
-      if (foundAt(position, units)) found = order_[position];
-    }
-    if (found != kNoEntry) {
-      if (index != nullptr) *index = found;
-      return std::exchange(entries_[std::size_t(found)].value, QvRxObjectPtr(object));
-    }
-    std::int32_t added = addEntry(key, units, object, position, hash);
-    if (index != nullptr) *index = added;
-    return nullptr;
+    return setLocked(key, [](std::u16string_view units) { return KeyOrder::hash(units); }, object, index);
+  }
+
+  // The same with the key's hash given (KeyOrder::hash of its units): a caller that keeps the
+  // hash spares the dictionary hashing the key again.
+  QvRxObjectPtr setItemHashed(const QvString& key, std::uint32_t hash, const QvRxObject* object,
+                              std::int32_t* index = nullptr) {
+    Guard guard(lock_);
+    return setLocked(key, [hash](std::u16string_view) { return hash; }, object, index);
   }
 
   bool renameAtIndex(std::int32_t index, const QvString& key) override {
@@ -132,29 +122,21 @@ class QvRxDictionaryImpl : public QvRxDictionary {
 
   QvRxObjectPtr removeByName(const QvString& key) override {
     Guard guard(lock_);
-    const std::u16string_view units = qvKeyUnits(key);
-    if (hashed_) {
-      const std::size_t slot = slotOf(units, KeyOrder::hash(units));
-      return entryInSlot(slot) == kNoEntry ? nullptr : removeHashed(slot);
-    }
-    std::size_t position = lowerBound(units);
-    return foundAt(position, units) ? removeAtPosition(position) : nullptr;
+    return removeLocked(key, [](std::u16string_view units) { return KeyOrder::hash(units); }, nullptr);
   }
 
   // Removes the entry of key when it holds object, in one look-up; null when it holds another
   // object or there is none.
   QvRxObjectPtr removeByNameHolding(const QvString& key, const QvRxObject* object) {
     Guard guard(lock_);
-    const std::u16string_view units = qvKeyUnits(key);
-    if (hashed_) {
-      const std::size_t slot = slotOf(units, KeyOrder::hash(units));
-      const std::int32_t found = entryInSlot(slot);
-      if (found == kNoEntry || entries_[std::size_t(found)].value.get() != object) return nullptr;
-      return removeHashed(slot);
-    }
-    std::size_t position = lowerBound(units);
-    if (!foundAt(position, units) || entries_[std::size_t(order_[position])].value.get() != object) return nullptr;
-    return removeAtPosition(position);
+    return removeLocked(key, [](std::u16string_view units) { return KeyOrder::hash(units); }, object);
+  }
+
+  // The two removals with the key's hash given (KeyOrder::hash of its units); a null object
+  // removes whatever the entry holds.
+  QvRxObjectPtr removeByNameHashed(const QvString& key, std::uint32_t hash, const QvRxObject* object) {
+    Guard guard(lock_);
+    return removeLocked(key, [hash](std::u16string_view) { return hash; }, object);
   }
 
   bool hasIndex(std::int32_t index) const override {
@@ -185,6 +167,51 @@ class QvRxDictionaryImpl : public QvRxDictionary {
   bool keysCaseSensitive() const override { return KeyOrder::kCaseSensitive; }
 
  private:
+  // setItem under the lock; hashOf gives the hash of the key's units, asked only while the hash
+  // table answers.
+  template <class HashOf>
+  QvRxObjectPtr setLocked(const QvString& key, HashOf hashOf, const QvRxObject* object, std::int32_t* index) {
+    if (object == nullptr) qvRaise(eQvInvalidInput);
+    const std::u16string_view units = qvKeyUnits(key);
+    std::int32_t found = kNoEntry;
+    std::size_t position = 0;
+    std::uint32_t hash = 0;
+    if (hashed_) {
+      hash = hashOf(units);
+      position = slotOf(units, hash);
+      found = entryInSlot(position);
+    } else {
+      position = lowerBound(units);
+      if (foundAt(position, units)) found = order_[position];
+    }
+    if (found != kNoEntry) {
+      if (index != nullptr) *index = found;
+      return std::exchange(entries_[std::size_t(found)].value, QvRxObjectPtr(object));
+    }
+    std::int32_t added = addEntry(key, units, object, position, hash);
+    if (index != nullptr) *index = added;
+    return nullptr;
+  }
+
+  // Removes the entry of key (when object is not null, only while it holds object) under the
+  // lock; hashOf as for setLocked.
+  template <class HashOf>
+  QvRxObjectPtr removeLocked(const QvString& key, HashOf hashOf, const QvRxObject* object) {
+    const std::u16string_view units = qvKeyUnits(key);
+    if (hashed_) {
+      const std::size_t slot = slotOf(units, hashOf(units));
+      const std::int32_t found = entryInSlot(slot);
+      if (found == kNoEntry || (object != nullptr && entries_[std::size_t(found)].value.get() != object))
+        return nullptr;
+      return removeHashed(slot);
+    }
+    std::size_t position = lowerBound(units);
+    if (!foundAt(position, units) ||
+        (object != nullptr && entries_[std::size_t(order_[position])].value.get() != object))
+      return nullptr;
+    return removeAtPosition(position);
+  }
+
   bool isLive(std::int32_t index) const {
     return index >= 0 && std::size_t(index) < entries_.size() &&
            entries_[std::size_t(index)].nextFree == kLive;
@@ -325,8 +352,9 @@ class QvRxDictionaryImpl : public QvRxDictionary {
 
   // Stores a new live entry (reusing the most recently removed one) and enters it in the
   // hash table and at the end of the key order, or without the hash table at position of the
-  // key order. Everything that can fail happens before the entry changes. units are key's (a
-  // copy of key shares them).
+  // key order. With the hash table position is the free slot the key's probe ended at, taken
+  // unless the table grows. Everything that can fail happens before the entry changes. units
+  // are key's (a copy of key shares them).
   std::int32_t addEntry(const QvString& key, std::u16string_view units, const QvRxObject* object,
                         std::size_t position, std::uint32_t hash) {
     if (removedCount_ == 0 &&
@@ -336,6 +364,7 @@ class QvRxDictionaryImpl : public QvRxDictionary {
     if (hashed_) dropRemovedFromOrder();
     qvReserveOneMore(order_);
     if (removedCount_ == 0) qvReserveOneMore(entries_);
+    const std::size_t slotCount = slots_.size();
     if (hashed_) reserveSlot();
     std::int32_t index = std::int32_t(entries_.size());
     if (removedCount_ > 0) {
@@ -348,7 +377,7 @@ class QvRxDictionaryImpl : public QvRxDictionary {
       entries_.push_back(Item{key, QvRxObjectPtr(object), kLive, units});
     }
     if (hashed_) {
-      slots_[slotOf(units, hash)] = Slot{index, hash};
+      slots_[slots_.size() == slotCount ? position : slotOf(units, hash)] = Slot{index, hash};
       order_.push_back(index);
     } else {
       order_.insert(order_.begin() + std::ptrdiff_t(position), index);

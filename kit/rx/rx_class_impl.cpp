@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "kit/rx/descriptor_blocks.h"
+#include "kit/rx/dictionary_key_order.h"
 #include "kit/rx/error.h"
 
 namespace {
@@ -47,11 +49,19 @@ QvDxfClassImpl::QvDxfClassImpl(QvRxModule* module, QvRxClass* parent,
                                const QvString& dxfName, const QvString& appName,
                                const QvRxClassFacts& facts)
     : QvRxNamedClassImpl(module, parent, creation, name),
+      nameHash_(QvKeyLessNoCase::hash(qvKeyUnits(name))),
       dxfName_(dxfName),
       appName_(appName),
       proxyFlags_(facts.proxyFlags),
       maintenanceVersion_(std::uint16_t(facts.maintenanceVersion)),
       drawingVersion_(std::uint16_t(facts.drawingVersion)) {}
+
+static_assert(sizeof(QvRxObjectImpl<QvDxfClassImpl, QvRxClass>) <= kQvDescriptorSlotSize,
+              "a registered descriptor fits a slot of a descriptor block");
+
+void* QvDxfClassImpl::operator new(std::size_t size) { return qvDescriptorRoom(size); }
+
+void QvDxfClassImpl::operator delete(void* room, std::size_t size) noexcept { qvFreeDescriptorRoom(room, size); }
 
 int QvDxfClassImpl::classVersion(int* maintenanceVersion) const {
   if (maintenanceVersion != nullptr) *maintenanceVersion = maintenanceVersion_;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "kit/rx/rx_class.h"
@@ -61,6 +62,8 @@ class QvRxNamedClassImpl : public QvRxClassConsImpl {
                      const QvString& name)
       : QvRxClassConsImpl(module, parent, creation), name_(name) {}
   QvString className() const override { return name_; }
+  // The same name without a copy.
+  const QvString& name() const { return name_; }
 
  private:
   QvString name_;
@@ -73,15 +76,24 @@ class QvDxfClassImpl : public QvRxNamedClassImpl {
                  const QvString& name, const QvString& dxfName, const QvString& appName,
                  const QvRxClassFacts& facts);
 
+  // Descriptors are made many to a block (descriptor_blocks.h).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* room, std::size_t size) noexcept;
+
   QvString dxfRecordName() const override { return dxfName_; }
   QvString applicationName() const override { return appName_; }
   std::uint32_t proxyCapabilities() const override { return proxyFlags_; }
   int classVersion(int* maintenanceVersion = nullptr) const override;
 
+  // The class dictionary's hash of the name (its keys' order is QvKeyLessNoCase), taken once
+  // for the entry and its removal.
+  std::uint32_t nameHash() const { return nameHash_; }
+
   // Whether registration took a reference to the parent's module (released on unregistration).
   bool holdsParentModule = false;
 
  private:
+  std::uint32_t nameHash_;
   QvString dxfName_;
   QvString appName_;
   std::uint32_t proxyFlags_;

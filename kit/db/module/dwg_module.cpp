@@ -571,8 +571,8 @@ void QvDwgModule::registerBuiltIn(std::size_t row) {
   entry.emplace(this, parentOfRow(row), fact.creation, QvString(fact.name),
                 QvString(fact.dxfName), qvClassApplicationName(fact.application),
                 QvRxClassFacts{fact.drawingVersion, fact.maintenanceVersion, fact.proxyFlags});
-  if (QvRxDictionary* classes = qvClassDictionaryForRegistration())
-    classes->setItem(entry->className(), &*entry);
+  if (QvRxClassDictionary* classes = qvSystemHooks().classDictionary)
+    classes->setItemHashed(entry->name(), entry->nameHash(), &*entry);
   if (fact.slot != nullptr) fact.slot() = &*entry;
   registered_.set(std::size_t(fact.index));
 }
@@ -584,7 +584,7 @@ void QvDwgModule::unregisterBuiltIn(std::size_t row) {
   if (!registered_.test(std::size_t(fact.index))) return;
   const QvDbDwgClassMap::Entry* entry = &*table_[std::size_t(fact.index)];
   if (QvRxClassDictionary* classes = qvSystemHooks().classDictionary)
-    classes->removeByNameHolding(entry->className(), entry);
+    classes->removeByNameHashed(entry->name(), entry->nameHash(), entry);
   if (fact.slot != nullptr && fact.slot() == entry) fact.slot() = nullptr;
   registered_.reset(std::size_t(fact.index));
 }

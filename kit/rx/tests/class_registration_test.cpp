@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "kit/rx/class_dictionary.h"
 #include "kit/rx/code_page.h"
@@ -214,7 +215,9 @@ TEST_F(ClassRegistrationTest, SlotClassesKeepTheirOwnFacts) {
     const char16_t* dxfName;
     const char16_t* application;
   } rows[] = {{"FactsA", u"FACTA", u"SharedApp"}, {"FactsB", u"FACTB", u"SharedApp"}, {"FactsC", u"", u""},
-              {"FactsD", u"FACTD", u"OtherApp"},  {"FactsE", u"", u"SharedApp"},      {"FactsF", u"SharedApp", u"OtherApp"}};
+              {"FactsD", u"FACTD", u"OtherApp"},  {"FactsE", u"", u"SharedApp"},      {"FactsF", u"SharedApp", u"OtherApp"},
+              // Names that begin as the one before does, or that it begins as.
+              {"FactsG", u"", u"Other"},          {"FactsH", u"", u"OtherAppPlus"},  {"FactsI", u"", u"OtherApp"}};
   QvRxClass* slots[std::size(rows)] = {};
   for (std::size_t i = 0; i < std::size(rows); ++i)
     qvRegisterClassSlot(slots[i], rows[i].name, nullptr, nullptr, QvRxClassFacts{0, 0, 0, rows[i].dxfName, rows[i].application});
@@ -224,6 +227,37 @@ TEST_F(ClassRegistrationTest, SlotClassesKeepTheirOwnFacts) {
     EXPECT_EQ(qvText(slots[i]->applicationName()), rows[i].application);
   }
   for (QvRxClass*& slot : slots) qvUnregisterClassSlot(slot);
+}
+
+// Descriptors are made many to a block: each keeps its own facts while those made beside it go,
+// and one still referenced outlives the unregistration of every other.
+TEST_F(ClassRegistrationTest, DescriptorsOutliveTheOnesMadeBesideThem) {
+  constexpr int kCount = 150;  // more than one block holds
+  constexpr int kKept = 75;
+  const auto nameOf = [](const char* prefix, int i) {
+    const std::string text = prefix + std::to_string(i);
+    return QvString(std::u16string(text.begin(), text.end()).c_str());
+  };
+  std::vector<QvRxClass*> made;
+  for (int i = 0; i < kCount; ++i)
+    made.push_back(qvRegisterClassDescriptor(nameOf("Made", i), nullptr, nullptr, i, 0, std::uint32_t(i),
+                                             QvString(), QvString()));
+  const QvSmartPtr<QvRxClass> kept(made[kKept]);
+  for (int i = 0; i < kCount; i += 2) qvUnregisterClassDescriptor(made[std::size_t(i)]);
+  for (int i = 0; i < kCount; ++i) {
+    SCOPED_TRACE(i);
+    QvRxClass* found = qvFindRegisteredClass(nameOf("MADE", i));
+    ASSERT_EQ(found, i % 2 == 0 ? nullptr : made[std::size_t(i)]);
+    if (found == nullptr) continue;
+    EXPECT_EQ(qvText(found->className()), qvText(nameOf("Made", i)));
+    EXPECT_EQ(found->classVersion(), i);
+    EXPECT_EQ(found->proxyCapabilities(), std::uint32_t(i));
+  }
+  for (int i = 1; i < kCount; i += 2) qvUnregisterClassDescriptor(made[std::size_t(i)]);
+  EXPECT_EQ(qvFindRegisteredClass(nameOf("made", kKept)), nullptr);
+  EXPECT_EQ(qvText(kept->className()), qvText(nameOf("Made", kKept)));
+  EXPECT_EQ(kept->classVersion(), kKept);
+  EXPECT_EQ(kept->referenceCount(), 1);
 }
 
 TEST_F(ClassRegistrationTest, DescendantsFollowTheParentChain) {
