@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/rx/case_mapping.h"
 #include "kit/rx/dictionary_key_order.h"
 #include "kit/rx/grow_or_raise.h"
 
@@ -22,22 +23,33 @@ QvString QvDbDictionaryImpl::anonymousName(const QvString& name) {
   return generated;
 }
 
-std::size_t QvDbDictionaryImpl::lowerBound(const QvString& name) const {
-  auto at = std::lower_bound(index_.begin(), index_.end(), name,
-                             [&](std::uint32_t item, const QvString& wanted) {
-                               return QvKeyLessNoCase()(items_[item].name, wanted);
-                             });
-  return std::size_t(at - index_.begin());
-}
-
-bool QvDbDictionaryImpl::nameAt(std::size_t position, const QvString& name) const {
-  return position < index_.size() && !QvKeyLessNoCase()(name, entryAt(position).name);
+// Each probe compares once, three ways: the last probe not below name is the position found,
+// so whether it holds name is known without comparing again.
+std::size_t QvDbDictionaryImpl::lowerBound(const QvString& name, bool& holds) const {
+  const char16_t* units = name.c_str();
+  const int length = name.length();
+  std::size_t first = 0;
+  holds = false;
+  for (std::size_t count = index_.size(); count != 0;) {
+    const std::size_t step = count / 2;
+    const QvString& held = items_[index_[first + step]].name;
+    const int order = qvCompareIgnoringCase(held.c_str(), held.length(), units, length);
+    if (order < 0) {
+      first += step + 1;
+      count -= step + 1;
+    } else {
+      holds = order == 0;
+      count = step;
+    }
+  }
+  return first;
 }
 
 std::size_t QvDbDictionaryImpl::findName(const QvString& name) {
   sortIndex();
-  std::size_t position = lowerBound(name);
-  return nameAt(position, name) ? position : kNotFound;
+  bool holds = false;
+  const std::size_t position = lowerBound(name, holds);
+  return holds ? position : kNotFound;
 }
 
 std::size_t QvDbDictionaryImpl::findId(QvDbObjectId id) const {
@@ -56,7 +68,8 @@ void QvDbDictionaryImpl::appendEntry(const QvString& name, QvDbObjectId id) {
 
 void QvDbDictionaryImpl::insertEntry(const QvString& name, QvDbObjectId id) {
   sortIndex();
-  const std::size_t position = lowerBound(name);
+  bool holds = false;
+  const std::size_t position = lowerBound(name, holds);
   qvReserveOneMore(items_);
   qvReserveOneMore(index_);
   items_.push_back(QvDbDictItem{name, id});
@@ -76,8 +89,9 @@ bool QvDbDictionaryImpl::renameEntry(const QvString& oldName, const QvString& ne
   if (old == kNotFound) return false;
   const std::uint32_t item = index_[old];
   index_.erase(index_.begin() + std::ptrdiff_t(old));
-  const std::size_t position = lowerBound(newName);
-  if (nameAt(position, newName)) {
+  bool taken = false;
+  const std::size_t position = lowerBound(newName, taken);
+  if (taken) {
     index_.insert(index_.begin() + std::ptrdiff_t(old), item);
     return false;
   }

@@ -71,9 +71,9 @@ class QvDbDictionaryImpl : public QvDbObjectImpl {
   void restoreLongNames(QvDbObject* object, const QvDbLongNamePairs& pairs);
 
  private:
-  // The first index position whose name is not below name (the index sorted).
-  std::size_t lowerBound(const QvString& name) const;
-  bool nameAt(std::size_t position, const QvString& name) const;
+  // The first index position whose name is not below name (the index sorted); holds tells
+  // whether the entry there is named name.
+  std::size_t lowerBound(const QvString& name, bool& holds) const;
 
   bool sorted_ = true;
   std::vector<QvDbDictItem> items_;

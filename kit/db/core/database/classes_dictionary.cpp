@@ -72,13 +72,32 @@ QvRxObjectPtr QvRxClassesDictionaryImpl::setItem(const QvString& key, const QvRx
 
 std::int32_t QvRxClassesDictionaryImpl::appendEntry(const QvString& key,
                                                     const QvRxObject* object) {
+  return appendEntryAt(byName_.lower_bound(key), key, object);
+}
+
+std::pair<std::int32_t, bool> QvRxClassesDictionaryImpl::appendUnlessNamed(
+    const QvString& key, const QvRxObject* object) {
+  const NameIndex::iterator at = byName_.lower_bound(key);
+  if (at == byName_.end() || byName_.key_comp()(key, at->first))
+    return {appendEntryAt(at, key, object), true};
+  if (at->second < 0 || at->second >= entryCount()) qvRaiseInvalidIndex();
+  return {at->second, false};
+}
+
+// at is where key's lower bound stands in the name index.
+std::int32_t QvRxClassesDictionaryImpl::appendEntryAt(NameIndex::iterator at, const QvString& key,
+                                                      const QvRxObject* object) {
   if (object == nullptr) qvRaise(eQvInvalidInput);
   if (entries_.size() >= std::size_t(INT32_MAX)) qvRaise(eQvOutOfMemory);
   const auto index = std::int32_t(entries_.size());
+  const bool named = at != byName_.end() && !byName_.key_comp()(key, at->first);
   qvGrowOrRaise([&] {
     entries_.push_back(Entry{key, QvRxObjectPtr(object)});
     try {
-      byName_.insert_or_assign(key, index);
+      if (named)
+        at->second = index;
+      else
+        byName_.emplace_hint(at, key, index);
     } catch (...) {
       entries_.pop_back();
       throw;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "kit/rx/dictionary_key_order.h"
@@ -44,6 +45,9 @@ class QvRxClassesDictionaryImpl : public QvRxDictionary {
   // Appends a new entry of key holding object and makes the name index designate it (a class
   // moved to the next class number). Code 5 for a null object.
   std::int32_t appendEntry(const QvString& key, const QvRxObject* object);
+  // Appends a new entry of key holding object when the name index holds no key, with one
+  // search of the index: the entry's index and true; else the index of key's entry and false.
+  std::pair<std::int32_t, bool> appendUnlessNamed(const QvString& key, const QvRxObject* object);
   // The number of entries, removed ones in the middle included.
   std::int32_t entryCount() const { return std::int32_t(entries_.size()); }
 
@@ -53,6 +57,9 @@ class QvRxClassesDictionaryImpl : public QvRxDictionary {
     QvString key;
     QvRxObjectPtr value;
   };
+  using NameIndex = std::map<QvString, std::int32_t, QvKeyLess>;
+  std::int32_t appendEntryAt(NameIndex::iterator at, const QvString& key, const QvRxObject* object);
+
   std::vector<Entry> entries_;
-  std::map<QvString, std::int32_t, QvKeyLess> byName_;
+  NameIndex byName_;
 };

@@ -80,19 +80,17 @@ void QvDbDatabase::registerDrawingClass(QvRxClass* cls, bool move) {
   if (cls == nullptr) qvRaise(eQvInvalidInput);
   QvRxClassesDictionaryImpl& map = databaseImpl_->classMap();
   const QvString name = cls->className();
-  const std::int32_t found = map.indexOfName(name);
-  if (found < 0) {
-    map.setItem(name, cls, nullptr);
-  } else if (move) {
-    map.appendEntry(name, map.itemAtIndex(found).get());
-  }
+  const auto [found, appended] = map.appendUnlessNamed(name, cls);
+  if (!appended && move) map.appendEntry(name, map.itemAtIndex(found).get());
 }
 
 void QvDbDatabase::registerDrawingClassAt(std::int32_t number, QvRxClass* cls) {
   // Class numbers are 16-bit in a file: a larger one would pad the map without bound.
   if (cls == nullptr || number > kQvLastDrawingClassNumber) qvRaise(eQvInvalidInput);
   QvRxClassesDictionaryImpl& map = databaseImpl_->classMap();
-  if (map.entryCount() > 0) {
+  // The map padded with its first class up to the number.
+  if (map.entryCount() > 0 &&
+      std::int64_t(number) > kQvFirstDrawingClassNumber + std::int64_t(map.entryCount())) {
     const QvRxObjectPtr first = map.itemAtIndex(0);
     const QvString firstName = map.nameAtIndex(0);
     if (first)

@@ -35,6 +35,32 @@ TEST_F(DictTest, LookupsIgnoreLetterCaseAndAbsentNamesAnswer26) {
   EXPECT_TRUE(dictionary_->hasId(group));
 }
 
+// Each entry is found in the other case wherever it sorts, whichever way the index was built
+// (kept sorted as entries came, or sorted once after a reader's appends); the names next to
+// them in order (prefixes, one unit longer, between, before the first, after the last) are
+// absent.
+TEST_F(DictTest, LookupsFindEachEntryAndNothingBetweenThem) {
+  const std::u16string names[] = {u"ACAD_GROUP",  u"ACAD_MATERIAL",       u"ACAD_MLINESTYLE",
+                                  u"Acad_Layout", u"ACAD_XREC_ROUNDTRIP", u"B"};
+  std::vector<QvDbObjectId> ids;
+  for (const std::u16string& name : names) ids.push_back(dictPut(name.c_str()));
+  const auto check = [&](const char* how) {
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      std::u16string other = names[i];
+      for (char16_t& unit : other)
+        if ((unit | 0x20) >= u'a' && (unit | 0x20) <= u'z') unit ^= 0x20;
+      EXPECT_EQ(dictionary_->lookupId(other.c_str()), ids[i]) << how << " " << i;
+    }
+    for (const char16_t* absent : {u"", u"A", u"ACAD_", u"ACAD_GROU", u"ACAD_GROUPS", u"ACAD_H",
+                                   u"ACAD_LAYOUT_", u"ACAD_M", u"ACAD_XREC_ROUNDTRIP2", u"AB", u"C"})
+      EXPECT_FALSE(dictionary_->hasName(absent)) << how << " " << dictNarrow(absent);
+  };
+  check("inserted");
+  dictImpl().clearEntries(ids.size());
+  for (std::size_t i = ids.size(); i-- > 0;) dictImpl().appendEntry(names[i].c_str(), ids[i]);
+  check("appended");
+}
+
 TEST_F(DictTest, PuttingUnderATakenNameErasesTheOldObjectAndKeepsOneEntry) {
   const QvDbObjectId first = dictPut(u"Style");
   const QvDbObjectId second = dictPut(u"STYLE");
