@@ -118,9 +118,18 @@ QvString QvDbCommonDxfFiler::textOfBytes(const char* bytes, std::size_t count) c
 
 namespace {
 
-// Most texts of a drawing are plain ASCII, which every code page and UTF-8 read alike.
-bool readsAsAscii(const char* bytes, std::size_t count) {
-  return count <= INT32_MAX && (qvPlainAsciiBytes(bytes, count) || qvReadsAsAscii(bytes, int(count)));
+// Most texts of a drawing are plain ASCII, which every code page and UTF-8 read alike: the
+// text of such bytes into text, made at once for plain bytes and widened byte for unit for the
+// others that read as ASCII; false, with text untouched, for any other bytes.
+bool asciiTextOf(const char* bytes, std::size_t count, QvString& text) {
+  if (count > INT32_MAX) return false;
+  if (qvPlainAsciiBytes(bytes, count)) {
+    text = QvString::fromPlainAscii(bytes, int(count));
+    return true;
+  }
+  if (!qvReadsAsAscii(bytes, int(count))) return false;
+  text = widenedAscii(bytes, count);
+  return true;
 }
 
 // Bytes that do not read as ASCII, as text in codePage (0 for UTF-8).
@@ -135,15 +144,15 @@ QvString textOfOtherBytes(std::uint32_t codePage, const char* bytes, std::size_t
 
 QvString QvDbCommonDxfFiler::textOfBytes(const char* bytes, std::size_t count, bool& byteForUnit) const {
   byteForUnit = true;
-  if (count == 0) return QvString();
-  if (readsAsAscii(bytes, count)) return widenedAscii(bytes, count);
+  QvString text;
+  if (count == 0 || asciiTextOf(bytes, count, text)) return text;
   byteForUnit = false;
   return textOfOtherBytes(textCodePage(), bytes, count);
 }
 
 QvString QvDbCommonDxfFiler::textOfBytesIn(std::uint32_t codePage, const char* bytes, std::size_t count) {
-  if (count == 0) return QvString();
-  if (readsAsAscii(bytes, count)) return widenedAscii(bytes, count);
+  QvString text;
+  if (count == 0 || asciiTextOf(bytes, count, text)) return text;
   return textOfOtherBytes(codePage, bytes, count);
 }
 

@@ -284,9 +284,19 @@ int codeOfLine(std::string_view line) {
   return code >= 0 ? code : parseGroupCode(line);
 }
 
-// The count of spaces text starts with, eight and then four bytes looked at together while
-// they lie in text (integers are written right-aligned in columns of six, nine and eighteen).
-std::size_t leadingSpaces(std::string_view text) {
+// Where the first byte other than a space lies among the four bytes from at on (4 when all are
+// spaces).
+std::size_t firstOtherThanSpace(const char* at) {
+  std::uint32_t word;
+  std::memcpy(&word, at, sizeof word);
+  const std::uint32_t other = word ^ 0x20202020u;
+  return other != 0 ? std::size_t(std::countr_zero(other)) / 8 : 4;
+}
+
+// The count of spaces text starts with, eight bytes looked at together while they lie in text,
+// then the first four and the last four of the four to seven bytes left, which overlap
+// (integers are written right-aligned in columns of six, nine and eighteen).
+[[gnu::always_inline]] inline std::size_t leadingSpaces(std::string_view text) {
   std::size_t at = 0;
   if constexpr (std::endian::native == std::endian::little) {
     for (; text.size() - at >= 8; at += 8) {
@@ -296,11 +306,10 @@ std::size_t leadingSpaces(std::string_view text) {
         return at + std::size_t(std::countr_zero(other)) / 8;
     }
     if (text.size() - at >= 4) {
-      std::uint32_t word;
-      std::memcpy(&word, text.data() + at, sizeof word);
-      if (const std::uint32_t other = word ^ 0x20202020u; other != 0)
-        return at + std::size_t(std::countr_zero(other)) / 8;
-      at += 4;
+      if (const std::size_t first = firstOtherThanSpace(text.data() + at); first != 4) return at + first;
+      // The last four bytes hold every byte after the first four.
+      const std::size_t lastAt = text.size() - 4;
+      return lastAt + firstOtherThanSpace(text.data() + lastAt);
     }
   }
   while (at < text.size() && text[at] == ' ') ++at;
@@ -314,9 +323,12 @@ T parseInteger(std::string_view text) {
   using Unsigned = std::make_unsigned_t<T>;
   // Spaces first (integers are written right-aligned in their columns), then any blanks.
   std::size_t at = leadingSpaces(text);
-  while (at < text.size() && isBlank(text[at])) ++at;
   bool negative = false;
-  if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
+  // Most integers have their digits right after their spaces.
+  if (at < text.size() && !isDigit(text[at])) {
+    while (at < text.size() && isBlank(text[at])) ++at;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
+  }
   Unsigned value = 0;
   for (; at < text.size() && isDigit(text[at]); ++at) value = Unsigned(value * 10u + Unsigned(text[at] - '0'));
   return T(negative ? Unsigned(Unsigned(0) - value) : value);

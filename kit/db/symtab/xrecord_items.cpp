@@ -247,14 +247,13 @@ void widenEight(const std::uint8_t* in, std::uint8_t* out) {
 }
 #endif
 
-// A text of plain bytes, each its own unit, in the wide form as appendText writes it: the
-// count and the units, room made for them at once and the units widened sixteen and then
+// The room a text of plain bytes takes in the wide form: its count and its units.
+std::size_t wideBytesSize(std::string_view text) { return 2 + 2 * text.size(); }
+
+// A text of plain bytes, each its own unit, in the wide form as appendText writes it, into
+// wideBytesSize(text) zeroed bytes at out: the count and the units, widened sixteen and then
 // eight at a time.
-void appendWideBytes(QvXrecordBytes& bytes, std::string_view text) {
-  if (text.size() > kMaxTextCount) qvRaise(eQvStringTooLong);
-  const std::size_t start = bytes.size();
-  bytes.resize(start + 2 + 2 * text.size());
-  std::uint8_t* out = bytes.data() + start;
+void writeWideBytes(std::uint8_t* out, std::string_view text) {
   out[0] = std::uint8_t(text.size());
   out[1] = std::uint8_t(text.size() >> 8);
   out += 2;
@@ -277,8 +276,16 @@ void appendWideBytes(QvXrecordBytes& bytes, std::string_view text) {
     return;
   }
 #endif
-  // The high bytes are 0 from the resize.
+  // The high bytes are 0 from the room's zeros.
   for (; i < text.size(); ++i) out[2 * i] = in[i];
+}
+
+// writeWideBytes's text appended, room made for it at once.
+void appendWideBytes(QvXrecordBytes& bytes, std::string_view text) {
+  if (text.size() > kMaxTextCount) qvRaise(eQvStringTooLong);
+  const std::size_t start = bytes.size();
+  bytes.resize(start + wideBytesSize(text));
+  writeWideBytes(bytes.data() + start, text);
 }
 
 void appendChunk(QvXrecordBytes& bytes, const QvBinaryData& chunk) {
@@ -689,11 +696,16 @@ void appendPlainNarrowItem(QvXrecordBytes& bytes, int code, const Unit* units, s
 }
 
 // A text item of plain bytes, each its own unit, in the wide form: its code, then the text as
-// appendWideBytes writes it; a text over 65,535 units appends nothing and raises 154.
+// writeWideBytes writes it, room made for the whole item at once; a text over 65,535 units
+// appends nothing and raises 154.
 void appendPlainWideItem(QvXrecordBytes& bytes, int code, std::string_view text) {
   if (text.size() > kMaxTextCount) qvRaise(eQvStringTooLong);
-  putLittleEndian(bytes, std::uint32_t(code), int(kCodeSize));
-  appendWideBytes(bytes, text);
+  const std::size_t start = bytes.size();
+  bytes.resize(start + kCodeSize + wideBytesSize(text));
+  std::uint8_t* const out = bytes.data() + start;
+  out[0] = std::uint8_t(code);
+  out[1] = std::uint8_t(code >> 8);
+  writeWideBytes(out + kCodeSize, text);
 }
 
 bool isPlainUnits(const QvString& text) {
@@ -761,15 +773,16 @@ class DxfItemsReading {
 
  private:
   void appendOne(int code, QvDxfValueKind kind) {
-    if (form_ == QvXrecordForm::kWide) {
-      // A plain text goes in with its code at once.
-      if (qvIsTextKind(kind) && code >= 0 && code < kQvResBufNone)
-        if (const std::optional<std::string_view> plain = filer_.plainTextBytes()) return appendPlainWideItem(bytes_, code, *plain);
+    if (code < 0 || code >= kQvResBufNone || kind == kQvDxfNoValue) {
+      widen();
       return appendDxfItemOfKind(bytes_, form_, filer_, code, kind);
     }
-    if (code < 0 || code >= kQvResBufNone || kind == kQvDxfNoValue) {
-      widenBefore(bytes_.size());
-      return appendDxfItemOfKind(bytes_, form_, filer_, code, kind);
+    if (form_ == QvXrecordForm::kWide) {
+      // A plain text goes in with its code at once; any other value (a text that is not plain
+      // among them) as appendDxfItemOfKind appends it.
+      if (qvIsTextKind(kind))
+        if (const std::optional<std::string_view> plain = filer_.plainTextBytes()) return appendPlainWideItem(bytes_, code, *plain);
+      return appendCoded(bytes_, code, [&] { appendValue(bytes_, form_, kind, FilerValue{filer_}); });
     }
     if (qvIsTextKind(kind)) return appendText(code);
     const std::size_t start = bytes_.size();
