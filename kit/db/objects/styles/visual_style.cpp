@@ -421,8 +421,15 @@ QV_ROW_FILING(QvDbVisualStyle, QvDbObject, styleImpl, kStyleFiling)
 
 namespace {
 
-const char16_t kSavedByApp[] = u"ACAD";
-const char16_t kSavedByMark[] = u"AcDbSavedByObjectVersion";
+// The application of the saved-by mark and the mark's text, made once.
+const QvString& savedByApp() {
+  static const QvString app(u"ACAD");
+  return app;
+}
+const QvString& savedByMark() {
+  static const QvString mark(u"AcDbSavedByObjectVersion");
+  return mark;
+}
 constexpr char16_t kOperationKey[] = u"RTVSPropertyOp";
 constexpr std::size_t kOperationKeyLength = std::size(kOperationKey) - 1;
 
@@ -435,9 +442,9 @@ int operationItemCode() {
 // The extended data of the saved-by mark: the application, its text and its number 0.
 void markSavedByObjectVersion(QvDbObject* object) {
   QvResBufPtr app = QvResBuf::create(kQvXDataAppName);
-  app->setString(QvString(kSavedByApp));
+  app->setString(savedByApp());
   QvResBufPtr text = QvResBuf::create(kQvXDataText);
-  text->setString(QvString(kSavedByMark));
+  text->setString(savedByMark());
   QvResBufPtr number = qvNewResBufInt16(kQvXDataInt16, 0);
   app->setNext(text.get());
   text->setNext(number.get());
@@ -446,11 +453,11 @@ void markSavedByObjectVersion(QvDbObject* object) {
 
 // Takes the mark and the item after it out of the "ACAD" data, keeping the rest.
 void dropSavedByObjectVersion(QvDbObject* object) {
-  const QvResBufPtr app = object->xData(QvString(kSavedByApp));
+  const QvResBufPtr app = object->xData(savedByApp());
   if (!app) return;
   QvResBuf* before = app.get();
   for (QvResBufPtr item = app->next(); item; before = item.get(), item = item->next()) {
-    if (item->typeCode() != kQvXDataText || item->getString() != QvString(kSavedByMark)) continue;
+    if (item->typeCode() != kQvXDataText || item->getString() != savedByMark()) continue;
     const QvResBufPtr after = item->next();
     before->setNext(after ? after->next().get() : nullptr);
     object->setXData(app.get());
