@@ -275,11 +275,12 @@ QvRoundTripStamp::QvRoundTripStamp(const QvDbObjectPtr& record) {
   change_ = stored->itemsChange();
 }
 
-bool QvRoundTripStamp::matches(QvDbObject* object) const {
-  if (!found_) return false;
-  const QvDbObjectPtr record = roundTripRecord(object);
+QvDbObjectPtr QvRoundTripStamp::matchingRecord(QvDbObject* object) const {
+  if (!found_) return nullptr;
+  QvDbObjectPtr record = roundTripRecord(object);
   const QvDbXrecordImpl* stored = storedItems(record);
-  return stored != nullptr && (stored->form == QvXrecordForm::kNarrow) == narrow_ && stored->itemsChange() == change_;
+  const bool same = stored != nullptr && (stored->form == QvXrecordForm::kNarrow) == narrow_ && stored->itemsChange() == change_;
+  return same ? record : nullptr;
 }
 
 QvRoundTripItems::QvRoundTripItems(QvDbObject* object) : object_(object) {

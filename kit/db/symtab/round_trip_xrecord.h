@@ -86,7 +86,10 @@ class QvRoundTripStamp {
   explicit QvRoundTripStamp(const QvDbObjectPtr& record);
   // Whether object's record holds the stamped items, as stored: false when the stamp or the
   // object has no record.
-  bool matches(QvDbObject* object) const;
+  bool matches(QvDbObject* object) const { return !matchingRecord(object).isNull(); }
+  // Object's record, open for write as openOrCreateXrecord opens it, when it holds the stamped
+  // items as stored; null otherwise.
+  QvDbObjectPtr matchingRecord(QvDbObject* object) const;
 
  private:
   bool found_ = false;

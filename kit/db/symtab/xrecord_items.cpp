@@ -522,8 +522,9 @@ constexpr std::uint8_t kHandleWidth = 8;
 // false; a cursor stepping past the items raises the same errors (28 for an item cut inside
 // its code, sizeByRule's for its value). One step a code, read from the table, tells both an
 // item's size and whether it is an owner's. A run of binary chunks, where most of the bytes of
-// large xrecords lie, is stepped over in a loop of its own after its first chunk.
-template <class VisitItem, class VisitOwner>
+// large xrecords lie, is stepped over in a loop of its own after its first chunk, unless every
+// item is to be visited.
+template <bool kVisitEveryItem = false, class VisitItem, class VisitOwner>
 [[gnu::always_inline]] inline void walkItems(const QvXrecordBytes& bytes, QvXrecordForm form, VisitItem&& visitItem,
                                              VisitOwner&& visitOwner) {
   const CodeTable& table = codeTable();
@@ -545,7 +546,7 @@ template <class VisitItem, class VisitOwner>
       if (at > size) qvRaise(eQvInvalidIndex);
     } else {
       at = valueAt + sizeByRule(std::uint8_t(step), data + valueAt, size - valueAt, form);
-      if (step == kSizedByLengthByte) at = chunkRunEnd(table, data, size, at);
+      if (!kVisitEveryItem && step == kSizedByLengthByte) at = chunkRunEnd(table, data, size, at);
     }
   }
 }
@@ -843,7 +844,7 @@ std::uint32_t QvXrecordItemCursor::dataSizeOf(QvDxfValueKind kind) const {
 
 bool qvXrecordItemPlaces(const QvXrecordBytes& bytes, QvXrecordForm form, std::vector<QvXrecordItemPlace>& places) {
   try {
-    walkItems(
+    walkItems<true>(
         bytes, form, [&](std::size_t at, int code) { places.push_back(QvXrecordItemPlace{std::uint32_t(at), code}); },
         [](int, const std::uint8_t*, std::size_t) { return true; });
   } catch (const QvError&) {

@@ -309,7 +309,7 @@ int propertyTaking(int code) {
 
 // After a property's group of a 2010 record: its operation when the next group holds one.
 void readOperation(Context& context, QvDbDxfFiler* filer, int property) {
-  if (filer->dwgVersion() <= kQvDwgVersionR2007 || filer->atSubclassDataEnd()) return;
+  if (filer->atSubclassDataEnd()) return;
   const Row& operation = operationRow();
   if (filer->nextGroupCode() != operation.dxf) {
     filer->pushBackItem();
@@ -320,12 +320,13 @@ void readOperation(Context& context, QvDbDxfFiler* filer, int property) {
 }
 
 QvResultCode readDxfGroups(Context& context, QvDbDxfFiler* filer) {
+  const bool operations = filer->dwgVersion() > kQvDwgVersionR2007;
   while (!filer->atSubclassDataEnd()) {
     const int code = filer->nextGroupCode();
     if (const int property = propertyTaking(code); property >= 0) {
       const Row& row = propertyRow(property);
       row.set(context, qvReadFieldDxf(row.form(), filer, context.recordId()), filer);
-      readOperation(context, filer, property);
+      if (operations) readOperation(context, filer, property);
     } else if (code == operationRow().dxf || !kStyleRows.readDxf(context, filer, code)) {
       qvSkipDxfGroup(filer);
     }
@@ -432,9 +433,16 @@ QV_ROW_FILING(QvDbVisualStyle, QvDbObject, styleImpl, kStyleFiling)
 
 namespace {
 
-const char16_t kSavedByApp[] = u"ACAD";
-const char16_t kSavedByMark[] = u"AcDbSavedByObjectVersion";
-const char16_t kOperationKey[] = u"RTVSPropertyOp";
+// The application of the saved-by mark and the mark's text, made once.
+const QvString& savedByApp() {
+  static const QvString app(u"ACAD");
+  return app;
+}
+const QvString& savedByMark() {
+  static const QvString mark(u"AcDbSavedByObjectVersion");
+  return mark;
+}
+constexpr char16_t kOperationKey[] = u"RTVSPropertyOp";
 constexpr std::size_t kOperationKeyLength = std::size(kOperationKey) - 1;
 
 // The item code of an operation in the round-trip record: the type's group.
@@ -446,9 +454,9 @@ int operationItemCode() {
 // The extended data of the saved-by mark: the application, its text and its number 0.
 void markSavedByObjectVersion(QvDbObject* object) {
   QvResBufPtr app = QvResBuf::create(kQvXDataAppName);
-  app->setString(QvString(kSavedByApp));
+  app->setString(savedByApp());
   QvResBufPtr text = QvResBuf::create(kQvXDataText);
-  text->setString(QvString(kSavedByMark));
+  text->setString(savedByMark());
   QvResBufPtr number = qvNewResBufInt16(kQvXDataInt16, 0);
   app->setNext(text.get());
   text->setNext(number.get());
@@ -457,11 +465,11 @@ void markSavedByObjectVersion(QvDbObject* object) {
 
 // Takes the mark and the item after it out of the "ACAD" data, keeping the rest.
 void dropSavedByObjectVersion(QvDbObject* object) {
-  const QvResBufPtr app = object->xData(QvString(kSavedByApp));
+  const QvResBufPtr app = object->xData(savedByApp());
   if (!app) return;
   QvResBuf* before = app.get();
   for (QvResBufPtr item = app->next(); item; before = item.get(), item = item->next()) {
-    if (item->typeCode() != kQvXDataText || item->getString() != QvString(kSavedByMark)) continue;
+    if (item->typeCode() != kQvXDataText || item->getString() != savedByMark()) continue;
     const QvResBufPtr after = item->next();
     before->setNext(after ? after->next().get() : nullptr);
     object->setXData(app.get());
@@ -664,6 +672,25 @@ std::size_t positionAtOffset(const QvRoundTripItemView& view, std::size_t offset
   return low < view.size() && view.offset(low) == offset ? low : QvRoundTripItemView::npos;
 }
 
+// Where bytes first hold the size leading bytes of key in form from `from` on; npos when
+// nowhere. The byte of the key's "y" stands once in it and seldom in other items: memchr finds
+// each place it stands, and the key is compared around it.
+std::size_t findKeyBytes(const QvXrecordBytes& bytes, std::size_t from, const StoredKey& key, std::size_t size,
+                         QvXrecordForm form) {
+  constexpr std::size_t kAnchorUnit = std::u16string_view(kOperationKey).find(u'y');
+  const std::size_t anchor = (form == QvXrecordForm::kWide ? 2 : 1) * kAnchorUnit;
+  const std::uint8_t* const data = bytes.data();
+  for (std::size_t at = from + anchor; at < bytes.size();) {
+    const void* hit = std::memchr(data + at, key.units[anchor], bytes.size() - at);
+    if (hit == nullptr) break;
+    const std::size_t start = std::size_t(static_cast<const std::uint8_t*>(hit) - data) - anchor;
+    if (start + size > bytes.size()) break;
+    if (std::memcmp(data + start, key.units.data(), size) == 0) return start;
+    at = start + anchor + 1;
+  }
+  return QvRoundTripItemView::npos;
+}
+
 // Where the view's record first stores the text of an operation's key up to its number, for a
 // record where an item reads as such a key only when it holds those bytes: a readable one in
 // the wide form, or in the narrow form with no backslash (which may open an escape). npos when
@@ -676,9 +703,7 @@ std::optional<std::size_t> keyTextOffset(const QvRoundTripItemView& view) {
   if (form == QvXrecordForm::kNarrow && std::memchr(bytes.data(), '\\', bytes.size()) != nullptr) return std::nullopt;
   const StoredKey& key = storedKey(0, form);
   const std::size_t prefixSize = (form == QvXrecordForm::kWide ? 2 : 1) * kOperationKeyLength;
-  const void* found = memmem(bytes.data(), bytes.size(), key.units.data(), prefixSize);
-  if (found == nullptr) return QvRoundTripItemView::npos;
-  return std::size_t(static_cast<const std::uint8_t*>(found) - bytes.data());
+  return findKeyBytes(bytes, 0, key, prefixSize, form);
 }
 
 bool holdsNoOperationKey(const QvRoundTripItemView& view) {
@@ -693,14 +718,8 @@ std::size_t firstKeyByBytes(const QvRoundTripItemView& view, std::size_t from) {
   const QvXrecordBytes& bytes = view.storedBytes();
   const QvXrecordForm form = view.storedForm();
   const StoredKey& key = storedKey(0, form);
-  const std::uint8_t* const at = bytes.data() + from;
-  const std::size_t room = bytes.size() - from;
-  const void* found = room >= key.size && std::memcmp(at, key.units.data(), key.size) == 0
-                          ? at
-                          : memmem(at, room, key.units.data(), key.size);
-  if (found == nullptr) return QvRoundTripItemView::npos;
-  const std::size_t textOffset = std::size_t(static_cast<const std::uint8_t*>(found) - bytes.data());
-  if (textOffset < storedTextAt(form)) return QvRoundTripItemView::npos;
+  const std::size_t textOffset = findKeyBytes(bytes, from, key, key.size, form);
+  if (textOffset == QvRoundTripItemView::npos || textOffset < storedTextAt(form)) return QvRoundTripItemView::npos;
   const std::size_t offset = textOffset - storedTextAt(form);
   const std::size_t position = positionAtOffset(view, offset);
   if (position == QvRoundTripItemView::npos || !isKeyItemAt(bytes.data() + offset, bytes.size() - offset, 0, form))
@@ -778,44 +797,54 @@ void takeBackOperations(Impl& impl, QvDbObject* object, const Items& items) {
   }
 }
 
-// The 102 items of the operations' keys in form, as a result buffer of each appends.
-using KeyItems = std::array<QvXrecordBytes, Impl::kPropertyCount>;
-KeyItems keyItemsIn(QvXrecordForm form) {
-  KeyItems made;
+// The (102 key, operation) item pairs of every property in form as the items of
+// operationChain append, each operation 0, and where each operation's 16-bit value stands
+// among them (its item's last two bytes).
+struct OperationItems {
+  QvXrecordBytes bytes;
+  std::array<std::size_t, Impl::kPropertyCount> valueAt{};
+};
+OperationItems operationItemsIn(QvXrecordForm form) {
+  OperationItems made;
   const QvResBufPtr key = QvResBuf::create(kQvRoundTripKey);
   for (int i = 0; i < Impl::kPropertyCount; ++i) {
     key->setString(operationKey(i));
-    qvXrecordAppendItem(made[std::size_t(i)], form, *key);
+    qvXrecordAppendItem(made.bytes, form, *key);
+    qvXrecordAppendInt16(made.bytes, operationItemCode(), 0);
+    made.valueAt[std::size_t(i)] = made.bytes.size() - 2;
   }
   return made;
 }
 
-// keyItemsIn(form), made once for each form the first time it is asked for.
-const KeyItems& keptKeyItems(QvXrecordForm form) {
+// operationItemsIn(form), made once for each form the first time it is asked for.
+const OperationItems& keptOperationItems(QvXrecordForm form) {
   if (form == QvXrecordForm::kNarrow) {
-    static const KeyItems narrow = keyItemsIn(QvXrecordForm::kNarrow);
+    static const OperationItems narrow = operationItemsIn(QvXrecordForm::kNarrow);
     return narrow;
   }
-  static const KeyItems wide = keyItemsIn(QvXrecordForm::kWide);
+  static const OperationItems wide = operationItemsIn(QvXrecordForm::kWide);
   return wide;
 }
 
-// The (102 key, operation) item pairs of impl's operations appended to bytes in form: the
-// bytes the items of operationChain(impl) append as.
+// The item pairs of impl's operations appended to bytes in form: the bytes the items of
+// operationChain(impl) append as, copied at once with the operations then put in.
 void appendOperationItems(QvXrecordBytes& bytes, QvXrecordForm form, const Impl& impl) {
-  const KeyItems& keyItems = keptKeyItems(form);
-  for (int i = 0; i < Impl::kPropertyCount; ++i) {
-    const QvXrecordBytes& key = keyItems[std::size_t(i)];
-    bytes.insert(bytes.end(), key.begin(), key.end());
-    qvXrecordAppendInt16(bytes, operationItemCode(), impl.operations[std::size_t(i)]);
+  const OperationItems& items = keptOperationItems(form);
+  const std::size_t start = bytes.size();
+  bytes.insert(bytes.end(), items.bytes.begin(), items.bytes.end());
+  for (std::size_t i = 0; i < items.valueAt.size(); ++i) {
+    const auto value = std::uint16_t(impl.operations[i]);
+    bytes[start + items.valueAt[i]] = std::uint8_t(value & 0xFF);
+    bytes[start + items.valueAt[i] + 1] = std::uint8_t(value >> 8);
   }
 }
 
 // qvAppendRoundTripItems(object, operationChain(impl)) for a record that reads whole and holds
 // no operation's key: each stored item is copied as the append copies it, and the operations
-// follow, written from their keys' bytes made once.
-void appendOperationsAfterItems(const Impl& impl, QvDbObject* object) {
-  const QvDbObjectPtr record = object->openOrCreateXrecord(QvString(kQvRoundTripXrecordName), -1);
+// follow, written from their keys' bytes made once. The record is opened unless it is given,
+// open for write.
+void appendOperationsAfterItems(const Impl& impl, QvDbObject* object, QvDbObjectPtr record = nullptr) {
+  if (!record) record = object->openOrCreateXrecord(QvString(kQvRoundTripXrecordName), -1);
   QvDbXrecord& xrecord = qvXrecordOf(record.get());
   xrecord.requireWriteAccess();
   QvDbXrecordImpl& stored = *xrecord.xrecordImpl();
@@ -871,16 +900,16 @@ void QvDbVisualStyleImpl::prepareForSave(QvDbObject* object, int fileKind, int v
   }
   if (!keep) return;
   // A record as the load left it still holds the operations as they are, or still holds none.
-  if (held && (!held->operations || *held->operations == operations) && held->record.matches(object)) {
-    // The stamp holds the record as the load read it whole, and tells whether a key in it
-    // names an operation.
-    if (held->operations) return;
-    if (held->strayOperationKey)
+  if (held && (!held->operations || *held->operations == operations))
+    if (QvDbObjectPtr record = held->record.matchingRecord(object)) {
+      // The stamp holds the record as the load read it whole, and tells whether a key in it
+      // names an operation.
+      if (held->operations) return;
+      if (!held->strayOperationKey) return appendOperationsAfterItems(*this, object, std::move(record));
+      record.release();
       appendOperations(*this, object);
-    else
-      appendOperationsAfterItems(*this, object);
-    return;
-  }
+      return;
+    }
   // Operations a record already holds (from the file read, or an earlier save) are renewed
   // where they stand, between the items of newer properties the kit keeps as they were. The
   // record is looked at where it is stored; only one to renew, or a damaged one (which answers

@@ -260,7 +260,8 @@ TEST_F(RoundTripItemsTest, EveryReaderFindsTheRecordThePlainLookUpFinds) {
 
 // A stamp holds while the record keeps the items it was stamped with: a change of the items
 // (of the same size too), of their form, or another record under the name made with other
-// items after as many changes ends it; an object without a record has nothing stamped.
+// items after as many changes ends it; an object without a record has nothing stamped. A stamp
+// that holds hands over the object's record itself.
 TEST_F(RoundTripItemsTest, AStampHoldsOnlyWhileTheRecordKeepsItsItems) {
   const QvXrecordBytes first = storedBytes(groups({u"A"}), QvXrecordForm::kWide);
   const QvXrecordBytes other = storedBytes(groups({u"B"}), QvXrecordForm::kWide);
@@ -293,6 +294,8 @@ TEST_F(RoundTripItemsTest, AStampHoldsOnlyWhileTheRecordKeepsItsItems) {
     const QvRoundTripStamp stamp(QvRoundTripItems(object.get()).record());
     c.change(*object);
     EXPECT_EQ(stamp.matches(object.get()), c.holds);
+    const QvDbObjectPtr matched = stamp.matchingRecord(object.get());
+    EXPECT_EQ(matched.get(), c.holds ? QvRoundTripItems(object.get()).record().get() : nullptr);
   }
 }
 

@@ -438,10 +438,11 @@ TEST_F(XrecordItems, OwnerReferencesAreThoseACursorFindsUpToTheFirstDamage) {
 }
 
 // The places found in one walk are those a cursor meets stepping over the items, and the walk
-// fails where a step raises: every kind and a code of no kind, cut at every length, in both
-// forms.
+// fails where a step raises: every kind, a run of binary chunks and a code of no kind, cut at
+// every length, in both forms.
 TEST_F(XrecordItems, ItemPlacesAreThoseACursorMeetsUpToTheFirstDamage) {
   QvXrecordBytes wide = everyKindWide();
+  for (int i = 0; i < 3; ++i) wideItem(wide, 310, {2, 0xAAu + i, 0xBB}, 1);
   wideItem(wide, 999, {0}, 2);
   const QvXrecordBytes narrow = throughResBufs(everyKindWide(), QvXrecordForm::kWide, QvXrecordForm::kNarrow);
   const std::pair<const QvXrecordBytes*, QvXrecordForm> forms[] = {{&wide, QvXrecordForm::kWide},

@@ -390,6 +390,10 @@ TEST_F(VisualStyleTest, TheLoadStartsAtTheFirstKeyThatReadsAsTheFirstOperations)
       {"keys of newer operations after", QvXrecordForm::kWide, nullptr, u"RTVSPropertyOp28", false, true, 2},
       {"the key's text in an item before", QvXrecordForm::kWide, u"RTVSPropertyOp0", nullptr, false, true, 2},
       {"the key's text before, narrow", QvXrecordForm::kNarrow, u"xRTVSPropertyOp0", nullptr, false, true, 2},
+      // Texts that miss the key's by a unit, its "y" standing close before the key's own.
+      {"near misses before", QvXrecordForm::kWide, u"yyRTVSPropertyXpRTVSPropertyO RTVSProperty", nullptr, false, true, 2},
+      {"near misses before, narrow", QvXrecordForm::kNarrow, u"yyRTVSPropertyXpRTVSPropertyO RTVSProperty", nullptr,
+       false, true, 2},
       {"a key naming an operation again", QvXrecordForm::kWide, nullptr, u"RTVSPropertyOp0", false, false, 7},
       {"again, narrow", QvXrecordForm::kNarrow, nullptr, u"RTVSPropertyOp0", false, false, 7},
       {"an escaped key before", QvXrecordForm::kNarrow, nullptr, nullptr, true, false, 2},
@@ -492,8 +496,8 @@ TEST_F(VisualStyleTest, ASaveAfterTheLoadAddsOperationsToARecordOfNoneAsAReading
 // the append of the operations' chain to the same record: equal bytes whatever the form, items
 // the copy rewrites (a bool stored as 5, a real that is no number), a text beyond ASCII, a key
 // of an operation out of its place (whose group the append replaces), in either form or
-// spelled with an escape that reads as it, and whether the load's stamp or a look at the
-// record finds no operations.
+// spelled with an escape that reads as it, operations that take both bytes of their value,
+// and whether the load's stamp or a look at the record finds no operations.
 TEST_F(VisualStyleTest, OperationsAddedToARecordOfNoneAreTheAppendOfTheirChain) {
   const auto recordOf = [](QvDbObject* object) {
     return static_cast<QvDbXrecord*>(QvRoundTripItems(object).record().get())->xrecordImpl();
@@ -508,7 +512,10 @@ TEST_F(VisualStyleTest, OperationsAddedToARecordOfNoneAreTheAppendOfTheirChain) 
     bool strayKey;       // an operation's key alone, out of its place
     bool reading;        // the stamp dropped: the save looks at the record
     bool escapedKey = false;  // a narrow key alone whose escape reads as an operation's
-  } cases[] = {{"wide", QvXrecordForm::kWide, false, false, false},
+    bool twoByteOperations = false;  // operations below 0 and above 255 assigned after the load
+  } cases[] = {{"operations of two bytes", QvXrecordForm::kWide, false, false, false, false, true},
+               {"operations of two bytes, narrow", QvXrecordForm::kNarrow, false, false, false, false, true},
+               {"wide", QvXrecordForm::kWide, false, false, false},
                {"narrow", QvXrecordForm::kNarrow, false, false, false},
                {"rewritten items", QvXrecordForm::kWide, true, false, false},
                {"rewritten items, narrow", QvXrecordForm::kNarrow, true, false, true},
@@ -547,6 +554,10 @@ TEST_F(VisualStyleTest, OperationsAddedToARecordOfNoneAreTheAppendOfTheirChain) 
     style->styleImpl()->convertForVersion(style.get(), 0, kR2000);
     ASSERT_TRUE(QvRoundTripItems(style.get()).found());
     if (c.reading) style->styleImpl()->held.reset();
+    if (c.twoByteOperations) {
+      style->assignPropertyOperation(0, -3);
+      style->assignPropertyOperation(27, 0x1234);
+    }
 
     // The simple form: the same record given the operations' chain by the append.
     const QvDbVisualStylePtr other = add<QvDbVisualStyle>();
