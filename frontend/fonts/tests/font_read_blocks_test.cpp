@@ -96,8 +96,8 @@ TEST(FontReadBlocks, ReadsGiveTheFilesBytesWhereverTheyLie) {
     EXPECT_EQ(ReadThrough(blocks, open.get(), read.offset, read.count), Expected(bytes, read.offset, read.count)) << read.what;
 }
 
-// Two files read in turns through few small blocks, at seeded random places: every read gives
-// what its own file holds there, however the blocks were refilled between.
+// Two files read in turns at seeded random places, through blocks of a few sizes and counts:
+// every read gives what its own file holds there, however the blocks were refilled between.
 TEST(FontReadBlocks, FilesReadInTurnsKeepTheirOwnBytes) {
   const std::string data = testDataDir();
   const std::string files[] = {data + "/flat-a.ttf", data + "/flat-a-no-ascender.ttf"};
@@ -108,17 +108,23 @@ TEST(FontReadBlocks, FilesReadInTurnsKeepTheirOwnBytes) {
   ASSERT_GE(first.get(), 0);
   ASSERT_GE(second.get(), 0);
   const int descriptors[] = {first.get(), second.get()};
-  FontReadBlocks blocks(32, 3);
-  // The bytes that differ, read from each file at once.
-  EXPECT_EQ(ReadThrough(blocks, descriptors[0], 264, 4), Expected(bytes[0], 264, 4));
-  EXPECT_EQ(ReadThrough(blocks, descriptors[1], 264, 4), Expected(bytes[1], 264, 4));
-  std::mt19937 random(220);
-  for (int i = 0; i < 2000; ++i) {
-    const int which = int(random() % 2);
-    const uint64_t offset = random() % 380;
-    const size_t count = 1 + random() % 40;
-    ASSERT_EQ(ReadThrough(blocks, descriptors[which], offset, count), Expected(bytes[which], offset, count))
-        << "read " << i << ": file " << which << ", " << count << " bytes from " << offset;
+  const struct {
+    size_t blockBytes, blocks;
+  } shapes[] = {{32, 3}, {32, 1}, {5, 2}, {64, 8}};
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(std::to_string(shape.blocks) + " blocks of " + std::to_string(shape.blockBytes));
+    FontReadBlocks blocks(shape.blockBytes, shape.blocks);
+    // The bytes that differ, read from each file at once.
+    EXPECT_EQ(ReadThrough(blocks, descriptors[0], 264, 4), Expected(bytes[0], 264, 4));
+    EXPECT_EQ(ReadThrough(blocks, descriptors[1], 264, 4), Expected(bytes[1], 264, 4));
+    std::mt19937 random(220);
+    for (int i = 0; i < 2000; ++i) {
+      const int which = int(random() % 2);
+      const uint64_t offset = random() % 380;
+      const size_t count = 1 + random() % 40;
+      ASSERT_EQ(ReadThrough(blocks, descriptors[which], offset, count), Expected(bytes[which], offset, count))
+          << "read " << i << ": file " << which << ", " << count << " bytes from " << offset;
+    }
   }
 }
 
@@ -149,8 +155,10 @@ TEST(FontReadBlocks, AFileCutShortWhileOpenGivesWhatIsThere) {
   OpenFile open(copy);
   ASSERT_GE(open.get(), 0);
   ASSERT_EQ(ReadThrough(blocks, open.get(), 0, 12), Expected(bytes, 0, 12));
+  ASSERT_EQ(ReadThrough(blocks, open.get(), 200, 8), Expected(bytes, 200, 8));
   std::filesystem::resize_file(copy, 100);
-  EXPECT_EQ(ReadThrough(blocks, open.get(), 4, 8), Expected(bytes, 4, 8)) << "from the block read before the cut";
+  EXPECT_EQ(ReadThrough(blocks, open.get(), 4, 8), Expected(bytes, 4, 8)) << "from the first block read before the cut";
+  EXPECT_EQ(ReadThrough(blocks, open.get(), 196, 4), Expected(bytes, 196, 4)) << "from the other block read before it";
   EXPECT_EQ(ReadThrough(blocks, open.get(), 90, 20), Expected(bytes, 90, 10)) << "the bytes up to the cut";
   EXPECT_EQ(ReadThrough(blocks, open.get(), 96, 2), Expected(bytes, 96, 2)) << "from the short block";
   EXPECT_TRUE(ReadThrough(blocks, open.get(), 120, 8).empty()) << "past the cut";
