@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <new>
 #include <utility>
 
@@ -16,10 +15,12 @@ namespace {
 
 // A font file FreeType reads through pread instead of mapping it: a face reads the tables and
 // glyphs it needs into memory of its own, and no block of the file's pages around each page
-// read stays mapped into the program for as long as the face is open.
+// read stays mapped into the program for as long as the face is open. Its small reads are
+// served from the set's read blocks.
 struct FontFileStream {
   FT_StreamRec stream{};
   int descriptor = -1;
+  FontReadBlocks* blocks = nullptr;
 };
 
 // FreeType's read: count bytes from offset into buffer, giving the count read; a count of 0
@@ -27,26 +28,21 @@ struct FontFileStream {
 unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer,
                            unsigned long count) {
   if (count == 0) return offset > stream->size ? 1 : 0;
-  const int descriptor = static_cast<FontFileStream*>(stream->descriptor.pointer)->descriptor;
-  unsigned long done = 0;
-  while (done < count) {
-    const ssize_t got = pread(descriptor, buffer + done, count - done, off_t(offset + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += static_cast<unsigned long>(got);
-  }
-  return done;
+  const auto* file = static_cast<FontFileStream*>(stream->descriptor.pointer);
+  return file->blocks->Read(file->descriptor, offset, buffer, count);
 }
 
 void CloseFontFile(FT_Stream stream) {
   auto* file = static_cast<FontFileStream*>(stream->descriptor.pointer);
+  file->blocks->Forget(file->descriptor);
   close(file->descriptor);
   delete file;
 }
 
 // FT_New_Face through a FontFileStream. FreeType closes the stream with the face, and at once
 // when the face cannot be opened.
-FT_Error OpenFontFace(FT_Library library, const std::string& file, int32_t index, FT_Face* face) {
+FT_Error OpenFontFace(FT_Library library, const std::string& file, int32_t index, FontReadBlocks& blocks,
+                      FT_Face* face) {
   const int descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return FT_Err_Cannot_Open_Resource;
   struct stat facts {};
@@ -57,6 +53,7 @@ FT_Error OpenFontFace(FT_Library library, const std::string& file, int32_t index
     return FT_Err_Cannot_Open_Resource;
   }
   made->descriptor = descriptor;
+  made->blocks = &blocks;
   made->stream.size = static_cast<unsigned long>(facts.st_size);
   made->stream.descriptor.pointer = made;
   made->stream.read = ReadFontFile;
@@ -80,7 +77,7 @@ FT_Face OpenFaces::Face(FT_Library library, const std::string& file, int32_t ind
   // Made before the face is opened, so that running out of memory leaves no face behind.
   faces_.reserve(limit_);
   Open entry{file, index, nullptr};
-  if (OpenFontFace(library, file, index, &entry.face) != 0) return nullptr;
+  if (OpenFontFace(library, file, index, blocks_, &entry.face) != 0) return nullptr;
   ++opened_;
   FT_Face face = entry.face;
   if (face->charmap == nullptr && face->num_charmaps > 0) FT_Set_Charmap(face, face->charmaps[0]);

@@ -1,12 +1,15 @@
 // The FreeType faces a glyph device keeps open for the run: a small set, keyed by font file
 // and face index, in which the least recently used face is closed when one more is opened.
-// A face is opened once however often the text switches between fonts.
+// A face is opened once however often the text switches between fonts. The faces read their
+// files through read blocks the set shares among them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "frontend/fonts/font_read_blocks.h"
 
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
@@ -48,5 +51,6 @@ class OpenFaces {
 
   size_t limit_;
   uint64_t opened_ = 0;
+  FontReadBlocks blocks_;  // outlives the faces, which read through it
   std::vector<Open> faces_;  // most recently used first
 };
