@@ -4,6 +4,7 @@
 #include <bit>
 #include <limits>
 
+#include "kit/db/dxf/dxf_record_names.h"
 #include "kit/rx/raise.h"
 
 namespace {
@@ -54,7 +55,7 @@ void QvDxfClassIndex::assign(const QvString& recordName, QvRxClass* cls) {
   const char16_t* const name = recordName.c_str();
   std::uint64_t hash = kHashStart;
   for (std::size_t i = 0; i < length; ++i) {
-    const char16_t unit = name[i] >= u'a' && name[i] <= u'z' ? char16_t(name[i] - u'a' + u'A') : name[i];
+    const char16_t unit = qvRecordNameKeyUnit(name[i]);
     key[i] = unit;
     hash = hashStep(hash, unit);
   }

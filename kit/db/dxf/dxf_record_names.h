@@ -8,6 +8,11 @@
 
 class QvDbDxfFiler;
 
+// A unit of a name's key: an ASCII letter in upper case, any other unit as it is.
+constexpr char16_t qvRecordNameKeyUnit(char16_t unit) {
+  return unit >= u'a' && unit <= u'z' ? char16_t(unit - u'a' + u'A') : unit;
+}
+
 QvString qvUpperRecordName(const QvString& name);
 std::u16string qvRecordNameKey(const QvString& name);
 // The same of the bytes of a plain ASCII text.

@@ -52,17 +52,13 @@ QvString qvUpperRecordName(const QvString& name) {
 
 std::u16string qvRecordNameKey(const QvString& name) {
   std::u16string key(name.c_str(), std::size_t(name.length()));
-  for (char16_t& c : key)
-    if (c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
+  for (char16_t& c : key) c = qvRecordNameKeyUnit(c);
   return key;
 }
 
 std::u16string qvRecordNameKey(std::string_view plainBytes) {
   std::u16string key(plainBytes.size(), u'\0');
-  for (std::size_t i = 0; i < plainBytes.size(); ++i) {
-    const char c = plainBytes[i];
-    key[i] = char16_t(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  }
+  for (std::size_t i = 0; i < plainBytes.size(); ++i) key[i] = qvRecordNameKeyUnit(char16_t(plainBytes[i]));
   return key;
 }
 
