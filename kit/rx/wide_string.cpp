@@ -1,6 +1,7 @@
 #include "kit/rx/wide_string.h"
 
 #include <algorithm>
+#include <bit>
 #include <string_view>
 #include <atomic>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "kit/rx/code_page.h"
 #include "kit/rx/formatter.h"
 #include "kit/rx/memory.h"
+#include "kit/rx/plain_ascii.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/shared_count.h"
 #include "kit/rx/text_algorithms.h"
@@ -196,15 +198,12 @@ void widenNarrowForm(QvStringData& data) {
 constexpr int kPlainNarrowRoom = 256;
 
 // The count units as their low bytes into out; false when one of them is not plain ASCII (0,
-// from 128 on or a backslash), the only units every code page writes as their own byte.
+// from 128 on or a backslash), the only units every code page writes as their own byte. The
+// units in memory are the little-endian units qvNarrowPlainUnits takes.
 bool narrowPlainUnits(char* out, const char16_t* units, int count) {
-  unsigned odd = 0;
-  for (int k = 0; k < count; ++k) {
-    const char16_t unit = units[k];
-    out[k] = char(unit);
-    odd |= unsigned(std::uint16_t(unit - 1) >= 0x7F) | unsigned(unit == u'\\');
-  }
-  return odd == 0;
+  static_assert(std::endian::native == std::endian::little);
+  return qvNarrowPlainUnits(reinterpret_cast<const std::uint8_t*>(units), std::size_t(count),
+                            reinterpret_cast<std::uint8_t*>(out));
 }
 
 }  // namespace
