@@ -113,8 +113,8 @@ bool putInPlace(QvDbXrecord& xrecord, int code, QvDxfValueKind kind, QvDxfValueK
   if (code < 0 || code > 0xFFFF || (codeKind != kind && codeKind != also)) return false;
   xrecord.requireWriteAccess();
   QvXrecordBytes& items = xrecord.xrecordImpl()->changeItems();
-  // Room for the code and the widest value, made in doubling steps: an xrecord filled value by
-  // value grows its buffer a few times, not byte by byte.
+  // Room for the code and the widest value: 64 bytes at first, then in doubling steps, so an
+  // xrecord filled value by value starts without a run of small regrowths.
   if (items.capacity() - items.size() < kWidestItem) items.reserve(std::max(kFirstRoom, 2 * items.capacity()));
   put(items);
   return true;

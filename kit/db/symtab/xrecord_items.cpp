@@ -52,6 +52,12 @@ void putLittleEndian(QvXrecordBytes& bytes, std::uint64_t value, int width) {
   for (int i = 0; i < width; ++i) bytes.push_back(std::uint8_t(value >> (8 * i)));
 }
 
+// value's low two bytes at out, little-endian (a code, a count or a unit written in place).
+void storeTwoBytes(std::uint8_t* out, std::uint32_t value) {
+  out[0] = std::uint8_t(value);
+  out[1] = std::uint8_t(value >> 8);
+}
+
 // Zero, subnormal, infinite and not-a-number reals read as 0.0.
 double saneReal(const std::uint8_t* at) {
   const std::uint64_t bits = littleEndian(at, 8);
@@ -233,10 +239,7 @@ void appendText(QvXrecordBytes& bytes, QvXrecordForm form, const QvString& text)
   const std::size_t start = bytes.size();
   bytes.resize(start + 2 * std::size_t(count));
   std::uint8_t* out = bytes.data() + start;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    out[2 * i] = std::uint8_t(units[i]);
-    out[2 * i + 1] = std::uint8_t(units[i] >> 8);
-  }
+  for (std::uint32_t i = 0; i < count; ++i) storeTwoBytes(out + 2 * i, units[i]);
 }
 
 #if defined(__SSE2__)
@@ -254,8 +257,7 @@ std::size_t wideBytesSize(std::string_view text) { return 2 + 2 * text.size(); }
 // wideBytesSize(text) zeroed bytes at out: the count and the units, widened sixteen and then
 // eight at a time.
 void writeWideBytes(std::uint8_t* out, std::string_view text) {
-  out[0] = std::uint8_t(text.size());
-  out[1] = std::uint8_t(text.size() >> 8);
+  storeTwoBytes(out, std::uint32_t(text.size()));
   out += 2;
   const auto* in = reinterpret_cast<const std::uint8_t*>(text.data());
   std::size_t i = 0;
@@ -449,8 +451,7 @@ template <QvXrecordForm From, QvXrecordForm To>
   constexpr std::uint32_t width = To == QvXrecordForm::kWide ? 2 : 1;
   const std::uint32_t count = textUnitCount(size, From);
   // The count, the code page and the text.
-  out[0] = std::uint8_t(count);
-  out[1] = std::uint8_t(count >> 8);
+  storeTwoBytes(out, count);
   if constexpr (To == QvXrecordForm::kNarrow) out[2] = codePage;
   out += head;
   const std::uint8_t* in = at + first;
@@ -655,8 +656,7 @@ template <QvXrecordForm From, QvXrecordForm To>
     if (room < valueSize) return at;
     const std::size_t written = kCodeSize + textValueSize(count, To);
     std::uint8_t* const o = out.room(written);
-    o[0] = std::uint8_t(code);
-    o[1] = std::uint8_t(code >> 8);
+    storeTwoBytes(o, std::uint32_t(code));
     if (!writePlainTextIn<From, To>(o + kCodeSize, value, valueSize, codePage)) return at;
     out.use(written);
     return at + kCodeSize + valueSize;
@@ -684,10 +684,8 @@ void appendPlainNarrowItem(QvXrecordBytes& bytes, int code, const Unit* units, s
   const std::size_t start = bytes.size();
   bytes.resize(start + kCodeSize + 3 + count);
   std::uint8_t* const out = bytes.data() + start;
-  out[0] = std::uint8_t(code);
-  out[1] = std::uint8_t(code >> 8);
-  out[2] = std::uint8_t(count);
-  out[3] = std::uint8_t(count >> 8);
+  storeTwoBytes(out, std::uint32_t(code));
+  storeTwoBytes(out + 2, std::uint32_t(count));
   out[4] = codePage;
   if constexpr (sizeof(Unit) == 1) {
     if (count != 0) std::memcpy(out + kCodeSize + 3, units, count);
@@ -704,8 +702,7 @@ void appendPlainWideItem(QvXrecordBytes& bytes, int code, std::string_view text)
   const std::size_t start = bytes.size();
   bytes.resize(start + kCodeSize + wideBytesSize(text));
   std::uint8_t* const out = bytes.data() + start;
-  out[0] = std::uint8_t(code);
-  out[1] = std::uint8_t(code >> 8);
+  storeTwoBytes(out, std::uint32_t(code));
   writeWideBytes(out + kCodeSize, text);
 }
 
