@@ -169,9 +169,8 @@ class QvFieldRows {
         if (row->readDwgMember != nullptr) {
           row->readDwgMember(context, row->form(), filer);
         } else {
-          // Only a normal's read names its record (in the audit's report).
-          const QvDbObjectId record = row->type == QvFieldType::kNormal ? context.recordId() : QvDbObjectId();
-          row->set(context, qvReadFieldDwg(row->form(), filer, record), filer);
+          const QvDbObjectId named = qvRecordNamedByDwgRead(row->type, context.record);
+          row->set(context, qvReadFieldDwg(row->form(), filer, named), filer);
         }
       }
     }

@@ -11,6 +11,12 @@
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/rows/field_codecs.h"
 
+// The record a DWG read of a field of type names (in the audit's report): only a normal's read
+// names its record (null: none).
+inline QvDbObjectId qvRecordNamedByDwgRead(QvFieldType type, const QvDbObject* record) {
+  return type == QvFieldType::kNormal && record != nullptr ? record->objectId() : QvDbObjectId();
+}
+
 namespace qv_member_codecs {
 
 // Whether a value of type T fills the slot's integer (as qvFieldValueOf takes it).
@@ -33,9 +39,7 @@ template <class T>
 }
 template <class T>
 [[gnu::noinline]] T readThroughSlot(const QvFieldForm& form, QvDbDwgFiler* filer, const QvDbObject* record) {
-  // Only a normal's read names its record (in the audit's report).
-  const bool named = form.type == QvFieldType::kNormal && record != nullptr;
-  return qvFieldAs<T>(qvReadFieldDwg(form, filer, named ? record->objectId() : QvDbObjectId()));
+  return qvFieldAs<T>(qvReadFieldDwg(form, filer, qvRecordNamedByDwgRead(form.type, record)));
 }
 
 }  // namespace qv_member_codecs
