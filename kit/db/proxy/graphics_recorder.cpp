@@ -1,5 +1,6 @@
 #include "kit/db/proxy/graphics_recorder.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <span>
@@ -21,15 +22,25 @@
 #include "kit/gi/text_style.h"
 #include "kit/rx/color_word.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/text_algorithms.h"
 #include "kit/rx/wide_string.h"
+
+namespace {
+
+// The room a recording starts with: most entities' records fit, a table's grow it a few times.
+constexpr std::size_t kFirstRoom = 1024;
+
+}  // namespace
 
 QvGrRecorder::QvGrRecorder(std::int32_t version, const QvGrStreamReferences& references)
     : version_(version), references_(references) {
+  out_.reserve(kFirstRoom);
   out_.resize(8, 0);
 }
 
 QvGrRecorder::QvGrRecorder(std::int32_t version, const QvGrStreamReferences& references, const QvGeTransform3d& matrix)
     : version_(version), moving_(true), references_(references), folded_(matrix) {
+  out_.reserve(kFirstRoom);
   out_.resize(8, 0);
 }
 
@@ -52,8 +63,7 @@ QvArray<std::uint8_t> QvGrRecorder::stream() const {
 
 void QvGrRecorder::open(QvGrRecordType type) {
   recordStart_ = out_.size();
-  int32(0);
-  int32(std::int32_t(type));
+  int32s(0, std::int32_t(type));
 }
 
 void QvGrRecorder::close() {
@@ -72,27 +82,54 @@ void appendLittleEndian(std::vector<std::uint8_t>& out, std::uint64_t value) {
   out.insert(out.end(), bytes, bytes + N);
 }
 
+// Writes the bits of value at to, the lowest byte first; the place after them.
+std::uint8_t* putDouble(std::uint8_t* to, double value) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(to, &value, 8);
+    return to + 8;
+  } else {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, 8);
+    for (int i = 0; i < 8; ++i) *to++ = std::uint8_t(bits >> (8 * i));
+    return to;
+  }
+}
+
+// Writes value at to, the lowest byte first; the place after it.
+std::uint8_t* putInt32(std::uint8_t* to, std::int32_t value) {
+  for (int i = 0; i < 4; ++i) *to++ = std::uint8_t(std::uint32_t(value) >> (8 * i));
+  return to;
+}
+
 }  // namespace
 
-void QvGrRecorder::int32(std::int32_t value) { appendLittleEndian<4>(out_, std::uint32_t(value)); }
-
-void QvGrRecorder::dbl(double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, 8);
-  appendLittleEndian<8>(out_, bits);
+template <class... Values>
+void QvGrRecorder::int32s(Values... values) {
+  std::uint8_t bytes[4 * sizeof...(Values)];
+  std::uint8_t* to = bytes;
+  ((to = putInt32(to, std::int32_t(values))), ...);
+  this->bytes(bytes, sizeof bytes);
 }
 
-void QvGrRecorder::point(const QvGePoint3d& value) {
-  dbl(value.x);
-  dbl(value.y);
-  dbl(value.z);
+template <class... Values>
+void QvGrRecorder::dbls(Values... values) {
+  std::uint8_t bytes[8 * sizeof...(Values)];
+  std::uint8_t* to = bytes;
+  ((to = putDouble(to, double(values))), ...);
+  this->bytes(bytes, sizeof bytes);
 }
 
-void QvGrRecorder::vector(const QvGeVector3d& value) { point(QvGePoint3d(value.x, value.y, value.z)); }
+void QvGrRecorder::int32(std::int32_t value) { int32s(value); }
 
-void QvGrRecorder::matrix(const QvGeTransform3d& value) {
-  for (int row = 0; row < 4; ++row)
-    for (int column = 0; column < 4; ++column) dbl(value(row, column));
+void QvGrRecorder::dbl(double value) { dbls(value); }
+
+void QvGrRecorder::point(const QvGePoint3d& value) { dbls(value.x, value.y, value.z); }
+
+void QvGrRecorder::vector(const QvGeVector3d& value) { dbls(value.x, value.y, value.z); }
+
+void QvGrRecorder::matrix(const QvGeTransform3d& m) {
+  dbls(m(0, 0), m(0, 1), m(0, 2), m(0, 3), m(1, 0), m(1, 1), m(1, 2), m(1, 3), m(2, 0), m(2, 1), m(2, 2), m(2, 3),
+       m(3, 0), m(3, 1), m(3, 2), m(3, 3));
 }
 
 void QvGrRecorder::bytes(const std::uint8_t* data, std::size_t count) { out_.insert(out_.end(), data, data + count); }
@@ -102,11 +139,12 @@ namespace {
 // A string's units and then zeros up to the next multiple of 4 (at least one zero byte).
 template <typename Unit>
 void padded(std::vector<std::uint8_t>& out, const Unit* text, std::size_t count) {
-  const std::size_t before = out.size();
+  const std::size_t length = count * sizeof(Unit);
+  const std::size_t at = out.size();
+  out.resize(at + length + 4 - length % 4, 0);
+  std::uint8_t* bytes = out.data() + at;
   for (std::size_t i = 0; i < count; ++i)
-    for (std::size_t b = 0; b < sizeof(Unit); ++b) out.push_back(std::uint8_t(std::uint32_t(text[i]) >> (8 * b)));
-  const std::size_t length = out.size() - before;
-  out.resize(out.size() + 4 - length % 4, 0);
+    for (std::size_t b = 0; b < sizeof(Unit); ++b) *bytes++ = std::uint8_t(std::uint32_t(text[i]) >> (8 * b));
 }
 
 void text8(std::vector<std::uint8_t>& out, const QvString& text) {
@@ -538,26 +576,22 @@ void QvGrRecorder::drawTextStyled(const QvGePoint3d& position, const QvGeVector3
                                   bool raw, const QvGiTextStyle& style) {
   writeTraitChanges();
   const bool wide = version_ >= kQvDwgVersionR2007Early;
-  const QvString whole(characters);
-  const QvString text = count < 0 || count > whole.length() ? whole : QvString(characters, count);
+  const int whole = qvTextLength(characters);
+  const QvString text(characters, count < 0 || count > whole ? whole : count);
   open(wide ? QvGrRecordType::UnicodeTextWithStyle : QvGrRecordType::TextWithStyle);
   point(placed(position));
   vector(turnedUnit(normal));
   vector(turnedUnit(direction));
   wide ? text16(out_, text) : text8(out_, text);
-  int32(wide ? text.length() : text.narrowLength());
-  int32(raw);
+  int32s(wide ? text.length() : text.narrowLength(), raw);
   const double size = style.textSize() * (foldsTransforms() ? folded_.largestAxisScale() : 1.0);
-  for (const double value : {size, style.xScale(), style.obliquingAngle(), style.trackingFactor()}) dbl(value);
-  for (const std::uint16_t flag : {QvGiTextStyle::kBackward, QvGiTextStyle::kUpsideDown, QvGiTextStyle::kVertical,
-                                   QvGiTextStyle::kUnderlined, QvGiTextStyle::kOverlined})
-    int32((style.flags() & flag) != 0);
+  dbls(size, style.xScale(), style.obliquingAngle(), style.trackingFactor());
+  const auto has = [&style](std::uint16_t flag) { return std::int32_t((style.flags() & flag) != 0); };
+  int32s(has(QvGiTextStyle::kBackward), has(QvGiTextStyle::kUpsideDown), has(QvGiTextStyle::kVertical),
+         has(QvGiTextStyle::kUnderlined), has(QvGiTextStyle::kOverlined));
   if (wide) {
     const std::uint32_t descriptor = style.fontDescriptor();
-    int32((descriptor >> 25) & 1);
-    int32((descriptor >> 24) & 1);
-    int32(std::int32_t((descriptor >> 8) & 0xFF));
-    int32(std::int32_t(descriptor & 0xFF));
+    int32s((descriptor >> 25) & 1, (descriptor >> 24) & 1, (descriptor >> 8) & 0xFF, descriptor & 0xFF);
     text16(out_, style.typeface());
     text16(out_, style.fileName());
     text16(out_, style.bigFontFileName());

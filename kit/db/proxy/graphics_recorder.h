@@ -82,6 +82,11 @@ class QvGrRecorder : public QvGiWorldDrawImpl {
   void close();
   void int32(std::int32_t value);
   void dbl(double value);
+  // Values written one after the other in one step.
+  template <class... Values>
+  void int32s(Values... values);
+  template <class... Values>
+  void dbls(Values... values);
   void point(const QvGePoint3d& value);
   void vector(const QvGeVector3d& value);
   void matrix(const QvGeTransform3d& value);

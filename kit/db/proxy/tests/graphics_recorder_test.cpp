@@ -343,6 +343,53 @@ TEST_F(GraphicsRecorderTest, CurvesWithoutARecordAreSampledWithinTheDrawsDeviati
   }
 }
 
+// A text's units, the lowest byte first, are followed by one to four zeros up to a multiple of
+// four bytes, in 8-bit records (to 25) and UTF-16 ones alike; the record's size counts them.
+TEST_F(GraphicsRecorderTest, TextsArePaddedWithZerosToWholeWords) {
+  for (const std::int32_t version : {23, 27}) {
+    const std::size_t unit = version >= 26 ? 2 : 1;
+    for (const std::u16string text : {u"", u"a", u"abc", u"abcd", u"abcde"}) {
+      SCOPED_TRACE(std::to_string(version) + " " + std::to_string(text.size()));
+      QvGrRecorder recorder(version, QvGrStreamReferences());
+      recorder.startFromCurrentTraits();
+      recorder.drawText({1, 2, 3}, {0, 0, 1}, {1, 0, 0}, 2, 1, 0, QvString(text.c_str()));
+      const QvArray<std::uint8_t> stream = recorder.stream();
+      const std::vector<std::uint8_t> bytes(stream.begin(), stream.end());
+      const std::size_t length = text.size() * unit;
+      const std::size_t size = 8 + 96 + length + 4 - length % 4;
+      ASSERT_EQ(bytes.size(), 8 + size);
+      EXPECT_EQ(bytes[8] | bytes[9] << 8, int(size));
+      std::vector<std::uint8_t> expected;
+      for (const char16_t c : text) {
+        expected.push_back(std::uint8_t(c));
+        if (unit == 2) expected.push_back(std::uint8_t(c >> 8));
+      }
+      expected.resize(size - 8 - 96, 0);
+      EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 8 + 8 + 96, bytes.end()), expected);
+    }
+  }
+}
+
+// A styled text draws as many characters as its count asks, the whole text for a count below
+// zero or past its end.
+TEST_F(GraphicsRecorderTest, AStyledTextKeepsTheCharactersItsCountAsksFor) {
+  const struct Case {
+    std::int32_t count;
+    const char* drawn;
+  } cases[] = {{-1, "Styled"}, {0, ""}, {2, "St"}, {6, "Styled"}, {99, "Styled"}};
+  for (const std::int32_t version : {23, 27}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(version) + " " + std::to_string(c.count));
+      QvGrRecorder recorder(version, QvGrStreamReferences());
+      recorder.drawTextStyled({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, u"Styled", c.count, false, QvGiTextStyle());
+      RecordingDraw again;
+      const std::vector<std::string> lines = replayed(recorder.stream(), again);
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_NE(lines[0].find(std::string(" '") + c.drawn + "' raw"), std::string::npos) << lines[0];
+    }
+  }
+}
+
 TEST_F(GraphicsRecorderTest, NothingDrawnIsTheEightByteHead) {
   QvGrRecorder recorder(23, QvGrStreamReferences());
   const QvArray<std::uint8_t> stream = recorder.stream();
