@@ -318,10 +318,8 @@ const CachedGlyph* GlyphDevice::ReadGlyph(const CachedFont& font, FT_Face face, 
       face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
     return nullptr;
   }
-  GlyphOutlineBuilder builder;
-  if (!AppendOutlineRecords(face->glyph->outline, font.scale, builder)) return nullptr;
   CachedGlyph glyph;
-  if (!ParseGlyphOutline(builder.finish(), glyph.outline)) return nullptr;
+  if (!ReadGlyphOutline(face->glyph->outline, font.scale, glyph.outline)) return nullptr;
   glyph.advance = std::round(static_cast<double>(face->glyph->metrics.horiAdvance) * font.scale);
   // A glyph whose outline cannot be placed is drawn as nothing, without an advance.
   if (PlaceGlyphRings(glyph.outline, 0, 0, glyph.atOrigin))

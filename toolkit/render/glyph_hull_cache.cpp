@@ -23,6 +23,7 @@ struct KeptHull {
   std::string fileName, faceName;
   // The first bytes of the request's name fields as they were when the answer was kept.
   char filePrefix[16] = {}, facePrefix[16] = {};
+  bool namesInPrefixes = false;  // both names end within their prefixes
   double advance = 0;
   int32_t kind = 0;
   std::vector<double> hull;
@@ -73,17 +74,27 @@ bool samePrefix(const char* a, const char (&b)[16]) {
 }
 
 // Whether the name field holds kept: its characters and the end after them (a name that
-// fills the field has none). prefix holds the field's first bytes as they were when kept was
-// taken from it: where they are still the same and kept ends among them, the field holds it.
-bool sameName(const char (&field)[kHctFontRequestNameSize], const std::string& kept, const char (&prefix)[16]) {
-  if (kept.size() < sizeof prefix && samePrefix(field, prefix)) return true;
+// fills the field has none).
+bool sameName(const char (&field)[kHctFontRequestNameSize], const std::string& kept) {
   return std::memcmp(field, kept.c_str(), std::min(kept.size() + 1, sizeof field)) == 0;
 }
 
+// Whether both name fields of the request hold the slot's names, each told by its characters
+// (out of line: the common case is told by the fields' first bytes alone).
+[[gnu::noinline]] bool sameNames(const KeptHull& slot, const HctFontRequest* request) {
+  return sameName(request->fileName, slot.fileName) && sameName(request->faceName, slot.faceName);
+}
+
+// The prefixes hold the name fields' first bytes as they were when the slot's names were taken
+// from them: where they are still the same and each name ends among them, the fields hold the
+// names; otherwise their characters tell.
 bool sameGlyph(const KeptHull& slot, uint64_t scope, uint16_t code, const HctFontRequest* request) {
-  return slot.scope == scope && slot.code == code && slot.request == request && slot.style == request->style &&
-         sameName(request->fileName, slot.fileName, slot.filePrefix) &&
-         sameName(request->faceName, slot.faceName, slot.facePrefix);
+  if (slot.scope != scope || slot.code != code || slot.request != request || slot.style != request->style)
+    return false;
+  if (slot.namesInPrefixes && samePrefix(request->fileName, slot.filePrefix) &&
+      samePrefix(request->faceName, slot.facePrefix))
+    return true;
+  return sameNames(slot, request);
 }
 
 bool keepable(const HctGlyphShape& shape) {
@@ -98,6 +109,8 @@ void keep(KeptHull* slot, uint64_t scope, uint16_t code, const HctFontRequest* r
     slot->faceName.assign(requestName(request->faceName));
     std::memcpy(slot->filePrefix, request->fileName, sizeof slot->filePrefix);
     std::memcpy(slot->facePrefix, request->faceName, sizeof slot->facePrefix);
+    slot->namesInPrefixes =
+        slot->fileName.size() < sizeof slot->filePrefix && slot->faceName.size() < sizeof slot->facePrefix;
     slot->hull.assign(shape.hull, shape.hull + 2 * static_cast<size_t>(shape.hullCount));
     slot->code = code;
     slot->request = request;

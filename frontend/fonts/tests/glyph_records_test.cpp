@@ -22,13 +22,13 @@ constexpr char kCubic = FT_CURVE_TAG_CUBIC;
 
 using Outline = HandOutline;
 
-// Converts the outline through the records and returns each contour as its polyline.
+// Reads the outline and returns each contour as its polyline.
 std::vector<std::vector<Pt>> Convert(Outline outline, double scale) {
-  GlyphOutlineBuilder builder;
   const FT_Outline view = outline.view();
-  EXPECT_TRUE(AppendOutlineRecords(view, scale, builder));
+  ParsedGlyphOutline parsed;
+  EXPECT_TRUE(ReadGlyphOutline(view, scale, parsed));
   GlyphShape shape;
-  EXPECT_TRUE(ConvertGlyphOutline(builder.finish(), 0, 0, shape));
+  EXPECT_TRUE(PlaceGlyphOutline(parsed, 0, 0, shape));
   std::vector<std::vector<Pt>> contours;
   for (const GlyphContour& contour : shape.contours) {
     std::vector<Pt> points;
@@ -116,6 +116,33 @@ TEST(GlyphRecords, CubicCurvesAreFlattenedOntoTheCurve) {
   }
 }
 
+TEST(GlyphRecords, PointsAreHeldInFixedPoint) {
+  // Scaled, the points fall between 16.16 units: each is rounded to the nearest, a half unit
+  // away from zero, as the outline records hold it.
+  constexpr double kUnit = 1.0 / 65536;
+  struct Case {
+    const char* what;
+    double scale;
+    Pt start, corner;  // the read values of (1, -1) and (3, 2)
+  };
+  const Case cases[] = {
+      {"a third", 1.0 / 3, {21845 * kUnit, -21845 * kUnit}, {65536 * kUnit, 43691 * kUnit}},
+      {"half a unit", kUnit / 2, {kUnit, -kUnit}, {2 * kUnit, kUnit}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Outline outline{{{1, -1}, {3, 2}, {1, 2}}, {kOn, kOn, kOn}, {2}};
+    const FT_Outline view = outline.view();
+    ParsedGlyphOutline parsed;
+    ASSERT_TRUE(ReadGlyphOutline(view, c.scale, parsed));
+    ASSERT_EQ(parsed.contours.size(), 1u);
+    ASSERT_EQ(parsed.runs.size(), 1u);
+    ASSERT_EQ(parsed.points.size(), 2u);
+    EXPECT_EQ((Pt{parsed.contours[0].start.x, parsed.contours[0].start.y}), c.start);
+    EXPECT_EQ((Pt{parsed.points[0].x, parsed.points[0].y}), c.corner);
+  }
+}
+
 TEST(GlyphRecords, MalformedOutlinesAreRefused) {
   struct Case {
     const char* what;
@@ -132,8 +159,10 @@ TEST(GlyphRecords, MalformedOutlinesAreRefused) {
     SCOPED_TRACE(c.what);
     Outline outline = c.outline;
     const FT_Outline view = outline.view();
-    GlyphOutlineBuilder builder;
-    EXPECT_FALSE(AppendOutlineRecords(view, 1, builder));
+    ParsedGlyphOutline parsed;
+    parsed.points.push_back({});  // cleared by the read
+    EXPECT_FALSE(ReadGlyphOutline(view, 1, parsed));
+    EXPECT_TRUE(parsed.contours.empty() && parsed.runs.empty() && parsed.points.empty());
   }
 }
 
