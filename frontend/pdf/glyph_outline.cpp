@@ -359,8 +359,6 @@ bool ConvertGlyphOutline(std::span<const uint8_t> buffer, double originX, double
          PlaceGlyphOutline(outline, originX, originY, shape);
 }
 
-void GlyphOutlineBuilder::reserve(size_t bytes) { bytes_.reserve(bytes); }
-
 void GlyphOutlineBuilder::beginContour(FixedPoint start, uint32_t type) {
   closeContour();
   contourStart_ = bytes_.size();

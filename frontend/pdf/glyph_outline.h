@@ -115,9 +115,6 @@ class GlyphOutlineBuilder {
   void beginContour(FixedPoint start, uint32_t type = kOutlinePolygonType);
   // Adds a curve record to the current contour.
   void addRun(uint16_t type, std::span<const FixedPoint> points);
-  // Makes room for records of that many bytes in all, so that they are written without
-  // growing the buffer again.
-  void reserve(size_t bytes);
   // Returns the records written so far and starts afresh.
   std::vector<uint8_t> finish();
 
