@@ -4,6 +4,8 @@
 // callers see the items as result buffers.
 #pragma once
 
+#include <utility>
+
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_impl.h"
 #include "kit/db/core/rows/row_filing_overrides.h"
@@ -23,6 +25,7 @@ class QvDbXrecordImpl : public QvDbObjectImpl {
   // them is dropped and they take a new change number.
   QvXrecordBytes& changeItems() {
     status_.known = false;
+    rewritten_ = {};
     change_ = nextChange();
     return items_;
   }
@@ -36,6 +39,15 @@ class QvDbXrecordImpl : public QvDbObjectImpl {
   bool knowsItemsStatus() const { return status_.known && status_.form == form; }
   // Takes status as qvXrecordItemsStatus(items(), form), found by a walk over them just made.
   void knowItemsStatus(QvResultCode status) const { status_ = {true, form, status}; }
+
+  // Keeps bytes as the items rewritten from their form into form to, as qvXrecordConvertItems
+  // rewrites them (without an error), made by whoever changed the items last: a writer takes
+  // them in place of rewriting the items. Held until the items or their form change.
+  void keepRewrittenItems(QvXrecordForm to, QvXrecordBytes bytes) { rewritten_ = {true, form, to, std::move(bytes)}; }
+  // The bytes kept for the items as they stand rewritten into form to; null when none are.
+  const QvXrecordBytes* keptRewrittenItems(QvXrecordForm to) const {
+    return rewritten_.held && rewritten_.from == form && rewritten_.to == to ? &rewritten_.bytes : nullptr;
+  }
 
   // Bits 0-3 the merge style, bit 7 the translate-references flag.
   std::uint8_t flags = 0x81;
@@ -53,6 +65,14 @@ class QvDbXrecordImpl : public QvDbObjectImpl {
     QvResultCode code = eQvOk;
   };
   mutable KnownStatus status_;
+  // The items rewritten into another form, when kept.
+  struct RewrittenItems {
+    bool held = false;
+    QvXrecordForm from = QvXrecordForm::kWide;
+    QvXrecordForm to = QvXrecordForm::kWide;
+    QvXrecordBytes bytes;
+  };
+  RewrittenItems rewritten_;
 };
 
 class QvDbXrecordIterator;

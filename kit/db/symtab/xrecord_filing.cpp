@@ -117,9 +117,16 @@ bool namesNoObject(QvDbDxfFiler* filer, const QvResBuf& item) {
 }
 
 // The items rewritten in target, written as their count of bytes and the bytes, the runs that
-// keep their bytes taken from the stored items as they are; false, writing nothing, when the
-// rewriting leaves no bytes.
+// keep their bytes taken from the stored items as they are (or all of them from the bytes kept
+// for the rewritten items); false, writing nothing, when the rewriting leaves no bytes.
 bool writeConvertedItems(const QvDbXrecordImpl& impl, QvXrecordForm target, QvDbDwgFiler* filer) {
+  if (const QvXrecordBytes* kept = impl.keptRewrittenItems(target)) {
+    if (kept->empty()) return false;
+    noteOwnerReferences(filer, *kept, target);
+    filer->writeInt32(std::int32_t(kept->size()));
+    filer->writeBytes(kept->data(), std::uint32_t(kept->size()));
+    return true;
+  }
   QvXrecordBytes rewritten;
   const std::vector<QvXrecordPiece> pieces = qvXrecordConvertPieces(impl.items(), impl.form, target, rewritten);
   std::size_t size = 0;

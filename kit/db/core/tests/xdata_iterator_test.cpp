@@ -250,6 +250,59 @@ TEST_F(XDataIterator, CopiedItemsHoldWhatTheBufferRouteStores) {
   }
 }
 
+// The items of a range copied at once are those copied one by one: the same bytes, positions
+// and code thrown, both ways between the forms, layers travelling as handle texts or not. The
+// items are every code's samples (some reading otherwise than stored), runs of values both
+// forms store alike, plain and other texts, and a range ending inside its last item.
+TEST_F(XDataIterator, ItemsCopiedAtOnceAreThoseCopiedOneByOne) {
+  const QvString texts[] = {QvString(u"Plain text 0-9 ~ and more than sixteen units"), QvString(),
+                            QvString(u"a\\b"), QvString(u"ab\x80"), QvString(u"\u00e4 b\u4e2d")};
+  const auto putAlike = [](QvXDataIterator& it) {
+    it.setInt16(1070, 7), it.skip();
+    it.setDouble(1040, 2.5), it.skip();
+    it.setPoint3d(1010, QvGePoint3d(1, 2, 3)), it.skip();
+    it.setInt32(1071, -9), it.skip();
+    it.setHandle(1005, 0x1F), it.skip();
+    it.setHandle(1003, 0x2A), it.skip();
+    it.setString(1002, u"{"), it.skip();
+  };
+  for (const QvXDataForm from : {QvXDataForm::kNarrow, QvXDataForm::kWide}) {
+    const QvXDataForm to = from == QvXDataForm::kNarrow ? QvXDataForm::kWide : QvXDataForm::kNarrow;
+    for (const bool handles : {true, false}) {
+      for (const QvString& text : texts) {
+        Bytes source;
+        QvXDataIterator writer(source, from);
+        putAlike(writer);
+        writer.setString(1000, text), writer.skip();
+        putAlike(writer);
+        for (int code = 1000; code < 1072; ++code) xdataIterPutSample(writer, code, text);
+        source.insert(source.end(), {2, 2});  // a control item whose byte 2 reads as "}"
+        QvXDataIterator tail(source, from, std::uint32_t(source.size()));
+        tail.setString(1000, text), tail.skip();
+        putAlike(tail);
+        for (const std::size_t cut : {std::size_t(0), std::size_t(1), std::size_t(5)}) {
+          SCOPED_TRACE(testing::Message() << "text " << &text - texts << ", handles " << handles << ", cut " << cut);
+          const auto limit = std::uint32_t(source.size() - cut);
+          const auto copied = [&](bool atOnce) {
+            Bytes target{0x46, 7, 0};  // an item already there
+            QvXDataIterator in(source, from, 0, limit, handles), out(target, to, 3, 0, handles);
+            const QvResultCode thrown = qvCodeThrownBy([&] {
+              if (atOnce)
+                in.copyItemsTo(out, nullptr);
+              else
+                while (!in.atDataEnd()) in.copyCurrentItemTo(out, nullptr);
+            });
+            return std::make_tuple(thrown, target, in.position(), out.position());
+          };
+          const auto atOnce = copied(true);
+          EXPECT_EQ(atOnce, copied(false));
+          if (handles) EXPECT_EQ(std::get<0>(atOnce) == 0, cut == 0);
+        }
+      }
+    }
+  }
+}
+
 TEST_F(XDataIterator, R12FormIndexesTheFileLists) {
   QvDwgR12XDataContext context;
   context.appNames = {u"FIRST", u"SECOND"};

@@ -267,7 +267,7 @@ void QvDbXDataBlock::convertTo(bool preR21, QvDbDatabase* database) {
     data.clear();
     data.reserve(entry.dataLength);
     QvXDataIterator target(data, converted.itemForm(), 0, 0, true);
-    while (!source.atDataEnd()) source.copyCurrentItemTo(target, database);
+    source.copyItemsTo(target, database);
     if (data.size() > 0xFFFF) qvRaise(eQvInvalidInput);
     entry.dataLength = std::uint16_t(data.size());
     const std::uint32_t size = converted.recordSizeFor(entry);

@@ -1,5 +1,6 @@
 #include "kit/db/core/xdata/xdata_iterator.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -71,6 +72,65 @@ std::uint32_t fixedSize(QvDxfValueKind kind) {
       return 24;
     default:
       return 8;
+  }
+}
+
+// How the narrow and the wide form store the value of an item, by its code byte, for the copy
+// between them: alike in a fixed width; as reals of a fixed width, alike but for those that
+// read as 0.0; as a flag byte that reads as 0 or 1 (a control item's, a bool); as a text; as a
+// chunk after its length byte; as a layer's handle (alike while both sides keep handles); any
+// other way (an item the copy takes through copyCurrentItemTo, as is every code past the last
+// extended-data one).
+enum class FormCopy : std::uint8_t { kOther, kSame, kReals, kFlag, kText, kChunk, kLayer };
+
+struct FormCopyFacts {
+  FormCopy copy = FormCopy::kOther;
+  std::uint8_t width = 0;
+};
+
+std::array<FormCopyFacts, 256> makeFormCopyTable() {
+  std::array<FormCopyFacts, 256> table{};
+  for (std::size_t byte = 0; byte <= std::size_t(kQvXDataInt32 - kQvXDataBase); ++byte) {
+    const int code = int(byte) + kQvXDataBase;
+    const QvDxfValueKind k = qvDxfValueKind(code);
+    FormCopyFacts& facts = table[byte];
+    if (code == kQvXDataControl || k == kQvDxfBool) {
+      facts = {FormCopy::kFlag, 1};
+    } else if (k == kQvDxfName || k == kQvDxfText) {
+      facts.copy = FormCopy::kText;
+    } else if (k == kQvDxfLayerName) {
+      facts = {FormCopy::kLayer, 8};
+    } else if (k == kQvDxfHandleText || k == kQvDxfInt8 || k == kQvDxfInt16 || k == kQvDxfInt32 ||
+               k == kQvDxfInt64) {
+      facts = {FormCopy::kSame, std::uint8_t(fixedSize(k))};
+    } else if (k == kQvDxfReal || k == kQvDxfAngle || k == kQvDxfPoint) {
+      facts = {FormCopy::kReals, std::uint8_t(fixedSize(k))};
+    } else if (k == kQvDxfBinaryChunk) {
+      facts.copy = FormCopy::kChunk;
+    }
+  }
+  return table;
+}
+
+const std::array<FormCopyFacts, 256>& formCopyTable() {
+  static const std::array<FormCopyFacts, 256> table = makeFormCopyTable();
+  return table;
+}
+
+// Whether a real's bits read as themselves (saneReal keeps them).
+bool realKept(const std::uint8_t* at) {
+  const auto exponent = (readLittle<std::uint64_t>(at) >> 52) & 0x7FF;
+  return exponent != 0 && exponent != 0x7FF;
+}
+
+// The plain bytes of a narrow text (count at bytes) appended to out as the wide form's units.
+void appendWidened(std::vector<std::uint8_t>& out, const std::uint8_t* bytes, std::uint32_t count) {
+  const std::size_t start = out.size();
+  out.resize(start + 2 * std::size_t(count));
+  std::uint8_t* units = out.data() + start;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    units[2 * i] = bytes[i];
+    units[2 * i + 1] = 0;
   }
 }
 
@@ -462,6 +522,107 @@ bool QvXDataIterator::copyPlainTextNarrowed(QvXDataIterator& target, int code) c
   writeLittle<std::uint16_t>(at, std::uint16_t(count));
   at[2] = std::uint8_t(qvSystemServices()->systemCodePage());
   return qvNarrowPlainUnits(units, count, at + 3);
+}
+
+void QvXDataIterator::copyItemsTo(QvXDataIterator& target, QvDbDatabase* database) {
+  const bool between = (form_ == QvXDataForm::kNarrow && target.form_ == QvXDataForm::kWide) ||
+                       (form_ == QvXDataForm::kWide && target.form_ == QvXDataForm::kNarrow);
+  if (between && target.bytes_ != bytes_ && target.position_ == target.bytes_->size())
+    return copyItemsBetweenForms(target, database);
+  while (!atDataEnd()) copyCurrentItemTo(target, database);
+}
+
+void QvXDataIterator::copyItemsBetweenForms(QvXDataIterator& target, QvDbDatabase* database) {
+  const std::array<FormCopyFacts, 256>& table = formCopyTable();
+  const bool layersAlike = layerHandlesAsText_ && target.layerHandlesAsText_;
+  const bool toWide = target.form_ == QvXDataForm::kWide;
+  const auto codePage = std::uint8_t(toWide ? 0 : qvSystemServices()->systemCodePage());
+  std::vector<std::uint8_t>& out = *target.bytes_;
+  const std::uint8_t* const data = bytes_->data();
+  const std::uint32_t end = rangeEnd();
+  std::uint32_t at = position_;
+  // The items from runStart on that go over as they are stored, not yet appended.
+  std::uint32_t runStart = at;
+  const auto endRun = [&] {
+    out.insert(out.end(), data + runStart, data + at);
+    runStart = at;
+  };
+  // The item at at, its value room bytes from value on, appended to out in the target's form;
+  // false (nothing appended) for one the buffer route takes.
+  const auto rewrite = [&](FormCopyFacts facts, const std::uint8_t* value, std::uint32_t room,
+                           std::uint32_t& size) {
+    if (facts.copy == FormCopy::kFlag) {
+      if (room < 1) return false;
+      size = 1;
+      out.push_back(data[at]);
+      out.push_back(value[0] != 0 ? 1 : 0);
+      return true;
+    }
+    if (facts.copy == FormCopy::kReals) {
+      size = facts.width;
+      if (room < size) return false;
+      const std::size_t start = out.size();
+      out.insert(out.end(), data + at, value + size);
+      for (std::uint32_t offset = 0; offset < size; offset += 8)
+        if (!realKept(value + offset)) std::memset(out.data() + start + kCodeSize + offset, 0, 8);
+      return true;
+    }
+    // A text, rewritten when plain (an item's code is never the control's here).
+    if (room < 2 || readLittle<std::int16_t>(value) < 0) return false;
+    const std::uint32_t count = readLittle<std::uint16_t>(value);
+    size = toWide ? count + 3 : 2 * count + 2;
+    if (room < size) return false;
+    const std::size_t start = out.size();
+    if (toWide) {
+      if (!qvPlainAsciiBytes(reinterpret_cast<const char*>(value + 3), count)) return false;
+      out.insert(out.end(), data + at, value + 2);
+      appendWidened(out, value + 3, count);
+      return true;
+    }
+    out.resize(start + kCodeSize + 3 + count);
+    std::uint8_t* text = out.data() + start;
+    std::memcpy(text, data + at, kCodeSize + 2);
+    text[kCodeSize + 2] = codePage;
+    if (qvNarrowPlainUnits(value + 2, count, text + kCodeSize + 3)) return true;
+    out.resize(start);
+    return false;
+  };
+  while (at < end) {
+    const FormCopyFacts facts = table[data[at]];
+    const std::uint8_t* const value = data + at + kCodeSize;
+    const std::uint32_t room = end - at - kCodeSize;
+    std::uint32_t size = facts.width;
+    bool kept = false;
+    if (facts.copy == FormCopy::kSame || (facts.copy == FormCopy::kLayer && layersAlike)) {
+      kept = size <= room;
+    } else if (facts.copy == FormCopy::kChunk) {
+      kept = room >= 1 && std::uint32_t(value[0]) + 1 <= room;
+      size = std::uint32_t(value[0]) + 1;
+    } else if (facts.copy == FormCopy::kReals && size <= room) {
+      kept = realKept(value) && (size == 8 || (realKept(value + 8) && realKept(value + 16)));
+    }
+    if (kept) {
+      at += kCodeSize + size;
+      continue;
+    }
+    endRun();
+    const bool rewritten = facts.copy != FormCopy::kOther && facts.copy != FormCopy::kLayer &&
+                           facts.copy != FormCopy::kSame && facts.copy != FormCopy::kChunk &&
+                           rewrite(facts, value, room, size);
+    if (rewritten) {
+      at += kCodeSize + size;
+    } else {
+      // The item the buffer route takes, errors and all.
+      moveTo(at);
+      target.moveTo(std::uint32_t(out.size()));
+      copyCurrentItemTo(target, database);
+      at = position_;
+    }
+    runStart = at;
+  }
+  endRun();
+  moveTo(at);
+  target.moveTo(std::uint32_t(out.size()));
 }
 
 bool QvXDataIterator::readDxfItem(QvDbDxfFiler* filer, QvDbDatabase* database) {

@@ -83,6 +83,12 @@ class QvXDataIterator {
   // stores what currentItemAsResBuf makes of it, then steps both past their items; values go
   // over without a buffer where both sides read and write them alike.
   void copyCurrentItemTo(QvXDataIterator& target, QvDbDatabase* database);
+  // Stores every item from the position up to the range end after target's last item (target
+  // standing at its end), as copyCurrentItemTo stores them one after another: the same bytes,
+  // positions and errors (the items before a damaged one stored). Between the narrow and the
+  // wide form, items both forms store alike go over in runs, and texts of plain ASCII, flags
+  // and reals are rewritten in place of the buffer route.
+  void copyItemsTo(QvXDataIterator& target, QvDbDatabase* database);
 
   // Reads filer's next item and stores it at the position; false (the item consumed, nothing
   // stored) for a code of no value kind or an object reference.
@@ -97,6 +103,8 @@ class QvXDataIterator {
   // stores it; false, target left alone, for any other text or forms and for a target over
   // these same bytes.
   bool copyPlainTextNarrowed(QvXDataIterator& target, int code) const;
+  // copyItemsTo from the narrow form to the wide one or back, target standing at its end.
+  void copyItemsBetweenForms(QvXDataIterator& target, QvDbDatabase* database);
   QvDxfValueKind kind() const;
   std::uint32_t rangeEnd() const;
   // Bytes from the value's start up to the range end; 28 on an empty array.

@@ -34,6 +34,8 @@
 #include "kit/gi/visual_style_traits.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/runtime.h"
+#include "kit/rx/system_services.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbVisualStyle, "AcDbVisualStyle", QvDbObject, QvDbVisualStyle::constructInstance, kQvDwgVersionR2007Early,
                            0, 0xFFF, u"VISUALSTYLE", u"ObjectDBX Classes")
@@ -839,30 +841,77 @@ void appendOperationItems(QvXrecordBytes& bytes, QvXrecordForm form, const Impl&
   }
 }
 
+// Whether the operation items made once in from rewrite into to as those made once in to: their
+// values, which keep their bytes in either form, may then be put into either.
+bool operationItemsRewriteAlike(QvXrecordForm from, QvXrecordForm to) {
+  const auto alike = [](QvXrecordForm source, QvXrecordForm target) {
+    try {
+      const QvXrecordBytes& made = keptOperationItems(source).bytes;
+      return qvXrecordConvertItems(made, source, target) == keptOperationItems(target).bytes;
+    } catch (const QvError&) {
+      return false;
+    }
+  };
+  if (from == QvXrecordForm::kWide) {
+    static const bool narrowed = alike(QvXrecordForm::kWide, QvXrecordForm::kNarrow);
+    return narrowed;
+  }
+  static const bool widened = alike(QvXrecordForm::kNarrow, QvXrecordForm::kWide);
+  return widened;
+}
+
+// Whether the narrow operation items made once carry the code page a rewriting into the narrow
+// form marks texts with now: that of their first key (after its code and count).
+bool operationItemsOfTheCodePage() {
+  const QvXrecordBytes& narrow = keptOperationItems(QvXrecordForm::kNarrow).bytes;
+  return narrow.size() > 4 && narrow[4] == std::uint8_t(qvSystemServices()->systemCodePage());
+}
+
+// Items (in from, read whole) rewritten into to as the start of the record's items rewritten
+// once impl's operations follow them; none for the same form, for operation items that do not
+// rewrite alike, and for items whose rewriting fails (the writer meets the error itself).
+std::optional<QvXrecordBytes> rewrittenBeforeOperations(const QvXrecordBytes& items, QvXrecordForm from,
+                                                        QvXrecordForm to) {
+  if (from == to || !operationItemsRewriteAlike(from, to)) return std::nullopt;
+  if (to == QvXrecordForm::kNarrow && !operationItemsOfTheCodePage()) return std::nullopt;
+  try {
+    return qvXrecordConvertItems(items, from, to);
+  } catch (const QvError&) {
+    return std::nullopt;
+  }
+}
+
 // qvAppendRoundTripItems(object, operationChain(impl)) for a record that reads whole and holds
 // no operation's key: each stored item is copied as the append copies it, and the operations
 // follow, written from their keys' bytes made once. The record is opened unless it is given,
-// open for write.
-void appendOperationsAfterItems(const Impl& impl, QvDbObject* object, QvDbObjectPtr record = nullptr) {
+// open for write. For a save into a file of form written the record keeps its items rewritten
+// into that form too, the operations put in from their bytes made once in it.
+void appendOperationsAfterItems(const Impl& impl, QvDbObject* object, QvXrecordForm written,
+                                QvDbObjectPtr record = nullptr) {
   if (!record) record = object->openOrCreateXrecord(QvString(kQvRoundTripXrecordName), -1);
   QvDbXrecord& xrecord = qvXrecordOf(record.get());
   xrecord.requireWriteAccess();
   QvDbXrecordImpl& stored = *xrecord.xrecordImpl();
   QvXrecordBytes items;
   items.reserve(stored.items().size() + 64 * std::size_t(Impl::kPropertyCount));
+  std::optional<QvXrecordBytes> rewritten;
   try {
     qvXrecordCopyItems(items, stored.items(), stored.form);
+    rewritten = rewrittenBeforeOperations(items, stored.form, written);
     appendOperationItems(items, stored.form, impl);
   } catch (...) {
     stored.changeItems() = std::move(items);
     throw;
   }
   stored.changeItems() = std::move(items);
+  if (!rewritten) return;
+  appendOperationItems(*rewritten, written, impl);
+  stored.keepRewrittenItems(written, std::move(*rewritten));
 }
 
 // qvAppendRoundTripItems(object, operationChain(impl)): a record that reads whole and holds no
 // operation's key takes the operations after its items as copied above, any other the append.
-void appendOperations(const Impl& impl, QvDbObject* object) {
+void appendOperations(const Impl& impl, QvDbObject* object, QvXrecordForm written) {
   {
     const QvRoundTripItemView view(object);
     if (!view.found() || !view.readable() || operationKeysIn(view).any) {
@@ -870,7 +919,7 @@ void appendOperations(const Impl& impl, QvDbObject* object) {
       return;
     }
   }
-  appendOperationsAfterItems(impl, object);
+  appendOperationsAfterItems(impl, object, written);
 }
 
 enum class RecordOperations { kNone, kSame, kOther };
@@ -899,15 +948,16 @@ void QvDbVisualStyleImpl::prepareForSave(QvDbObject* object, int fileKind, int v
     return;
   }
   if (!keep) return;
+  const QvXrecordForm written = qvXrecordFormFor(version);
   // A record as the load left it still holds the operations as they are, or still holds none.
   if (held && (!held->operations || *held->operations == operations))
     if (QvDbObjectPtr record = held->record.matchingRecord(object)) {
       // The stamp holds the record as the load read it whole, and tells whether a key in it
       // names an operation.
       if (held->operations) return;
-      if (!held->strayOperationKey) return appendOperationsAfterItems(*this, object, std::move(record));
+      if (!held->strayOperationKey) return appendOperationsAfterItems(*this, object, written, std::move(record));
       record.release();
-      appendOperations(*this, object);
+      appendOperations(*this, object, written);
       return;
     }
   // Operations a record already holds (from the file read, or an earlier save) are renewed
@@ -915,7 +965,7 @@ void QvDbVisualStyleImpl::prepareForSave(QvDbObject* object, int fileKind, int v
   // record is looked at where it is stored; only one to renew, or a damaged one (which answers
   // its damage), is turned into result buffers.
   switch (operationsInRecord(*this, object)) {
-    case RecordOperations::kNone: appendOperations(*this, object); return;
+    case RecordOperations::kNone: appendOperations(*this, object, written); return;
     case RecordOperations::kSame: return;
     case RecordOperations::kOther: break;
   }

@@ -833,6 +833,55 @@ TEST_F(XrecordDwgItems, ItemsReadBackAreThoseWrittenAndDamagedCountsFail) {
   }
 }
 
+// A copy filer of a version whose files hold the narrow form.
+class NarrowCopyFiler : public QvDbDwgCopyFiler {
+ public:
+  int dwgVersion(int* maintenanceRelease = nullptr) const override {
+    if (maintenanceRelease != nullptr) *maintenanceRelease = 0;
+    return kQvDwgVersionR2004;
+  }
+};
+
+// Items written into the other form are the bytes kept for them rewritten while the items and
+// their form stand as they were kept for; the items rewritten otherwise.
+TEST_F(XrecordDwgItems, ItemsWrittenIntoTheOtherFormAreTheRewrittenBytesKeptForThem) {
+  const auto written = [](const QvDbXrecord& xrecord) {
+    QvStaticRxObject<NarrowCopyFiler> filer;
+    EXPECT_EQ(xrecord.writeDwgFields(&filer), eQvOk);
+    std::vector<std::uint8_t> bytes(std::size_t(filer.length()));
+    filer.seek(0, kQvSeekFromStart);
+    filer.readBytes(bytes.data(), std::uint32_t(bytes.size()));
+    return bytes;
+  };
+  const auto narrowHolding = [](QvXrecordBytes items) {
+    QvSmartPtr<QvDbXrecord> xrecord = QvDbXrecord::newInstance();
+    xrecord->xrecordImpl()->changeItems() = std::move(items);
+    xrecord->xrecordImpl()->form = QvXrecordForm::kNarrow;
+    return xrecord;
+  };
+  QvXrecordBytes wide;
+  const QvResBufPtr text = QvResBuf::create(1);
+  text->setString(QvString(u"Text"));
+  qvXrecordAppendItem(wide, QvXrecordForm::kWide, *text);
+  qvXrecordAppendInt16(wide, 70, 5);
+  QvXrecordBytes other;
+  qvXrecordAppendInt16(other, 70, 6);
+  const QvSmartPtr<QvDbXrecord> xrecord = QvDbXrecord::newInstance();
+  QvDbXrecordImpl& impl = *xrecord->xrecordImpl();
+  impl.changeItems() = wide;
+  const std::vector<std::uint8_t> rewritten = written(*xrecord);
+  const QvXrecordBytes narrowed = qvXrecordConvertItems(wide, QvXrecordForm::kWide, QvXrecordForm::kNarrow);
+  EXPECT_EQ(rewritten, written(*narrowHolding(narrowed)));
+  impl.keepRewrittenItems(QvXrecordForm::kNarrow, other);
+  EXPECT_EQ(written(*xrecord), written(*narrowHolding(other)));
+  impl.form = QvXrecordForm::kNarrow;  // the kept bytes were made from the wide form
+  EXPECT_EQ(impl.keptRewrittenItems(QvXrecordForm::kNarrow), nullptr);
+  EXPECT_EQ(impl.keptRewrittenItems(QvXrecordForm::kWide), nullptr);
+  impl.form = QvXrecordForm::kWide;
+  impl.changeItems() = wide;
+  EXPECT_EQ(written(*xrecord), rewritten);
+}
+
 namespace {
 
 struct FilerPadding {

@@ -261,6 +261,43 @@ TEST_F(VisualStyleTest, ASaveRenewsOperationsChangedInTheRecordOrTheStyleSinceTh
   EXPECT_EQ(savedOperation(), 2);
 }
 
+// A save that adds the operations after the items of newer properties a record holds also
+// keeps the record's items rewritten into the form of the file saved, as rewriting them gives
+// (a newer text plain or not); a save into a file of the record's own form keeps none, and a
+// change of the items drops what was kept.
+TEST_F(VisualStyleTest, ASaveKeepsTheRecordRewrittenIntoTheFormOfItsFile) {
+  const auto recordOf = [](const QvDbVisualStylePtr& style) {
+    return static_cast<QvDbXrecord*>(QvRoundTripItems(style.get()).record().get())->xrecordImpl();
+  };
+  const struct {
+    const char* what;
+    const char16_t* newer;
+    int version;
+  } cases[] = {{"a plain newer text", u"Newer text", kR2000},
+               {"a newer text no code page keeps", u"Newer \u4e2d\\", kR2000},
+               {"a file of the record's form", u"Newer text", kR2007}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QvDbVisualStylePtr style = sample();
+    QvResBufChainBuilder chain;
+    chain.addKey(QvString(u"NewerProperty"), 1)->setString(QvString(c.newer));
+    qvAppendRoundTripItems(style.get(), chain.take());
+    style->styleImpl()->prepareForSave(style.get(), 0, c.version);
+    QvDbXrecordImpl* stored = recordOf(style);
+    ASSERT_EQ(stored->form, QvXrecordForm::kWide);
+    ASSERT_EQ(QvRoundTripItems(style.get()).size(), 2u + 56u);
+    const QvXrecordBytes* kept = stored->keptRewrittenItems(QvXrecordForm::kNarrow);
+    if (c.version == kR2007) {
+      EXPECT_EQ(kept, nullptr);
+      continue;
+    }
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(*kept, qvXrecordConvertItems(stored->items(), QvXrecordForm::kWide, QvXrecordForm::kNarrow));
+    stored->changeItems();
+    EXPECT_EQ(stored->keptRewrittenItems(QvXrecordForm::kNarrow), nullptr);
+  }
+}
+
 // The walk takes pairs up to the first entry it does not understand; a record that holds more
 // than the operations keeps all of it, and a save renews the operations where they stand.
 TEST_F(VisualStyleTest, AMalformedRoundTripEntryEndsTheWalk) {
