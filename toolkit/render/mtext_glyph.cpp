@@ -20,11 +20,42 @@ namespace {
 
 double nonZero(double value) { return value != 0 ? value : 1.0; }
 
+// The glyph matrix at (x, y, z), as hctMTextGlyphMatrix gives it, in the pass's maps (valid
+// until the next glyph is placed).
+const HctMatrix& placeGlyph(HctMTextPass* pass, const HctMTextState& state, double x, double y, double z) {
+  HctMTextGlyphMaps& maps = pass->maps;
+  const double key[3] = {state.obliqueAngle, state.widthFactor * state.unitScale, state.unitScale};
+  if (!maps.valid || std::memcmp(key, maps.key, sizeof key) != 0) {
+    HctMatrix identity;
+    hctMatrixSetIdentity(&identity);
+    maps.local = hctTextLineMatrix(identity, {0, 0, 0}, 0, key[0], key[1], key[2]);
+    maps.placed = maps.local;
+    std::memcpy(maps.key, key, sizeof key);
+    maps.valid = true;
+    maps.viewsValid = false;
+  }
+  // Row 3 as hctMatrixPreTranslate makes it of the identity's (slant and scale change rows
+  // 0-2 only), each sum in its order.
+  HctMatrix& local = maps.placed;
+  local.m[3][0] = 0.0 + (x * 1.0 + y * 0.0 + z * 0.0);
+  local.m[3][1] = 0.0 + (x * 0.0 + y * 1.0 + z * 0.0);
+  local.m[3][2] = 0.0 + (x * 0.0 + y * 0.0 + z * 1.0);
+  local.m[3][3] = 1.0 + (x * 0.0 + y * 0.0 + z * 0.0);
+  return local;
+}
+
 // Glyph units to block coordinates at the pen (moved by shift), with the state's slant and
-// scale.
-HctMatrix glyphMatrix(HctMTextPass* pass, const HctMTextRun& run, const HctMTextState& state, double shiftU = 0,
-                      double shiftV = 0) {
-  return hctMTextGlyphMatrix(pass, state, {run.penU + shiftU, run.penV + state.verticalOffset + shiftV, 0});
+// scale (valid until the next glyph is placed).
+const HctMatrix& glyphMatrix(HctMTextPass* pass, const HctMTextRun& run, const HctMTextState& state,
+                             double shiftU = 0, double shiftV = 0) {
+  return placeGlyph(pass, state, run.penU + shiftU, run.penV + state.verticalOffset + shiftV, 0);
+}
+
+// x and y of the glyph-unit point (px, py, 0) placed by local, as hctTransformPoint3d sums them.
+void placePoint(const HctMatrix& local, double px, double py, double* x, double* y) {
+  const double(*m)[4] = local.m;
+  *x = px * m[0][0] + py * m[1][0] + 0.0 * m[2][0] + 1.0 * m[3][0];
+  *y = px * m[0][1] + py * m[1][1] + 0.0 * m[2][1] + 1.0 * m[3][1];
 }
 
 // Row 3 of a x b, summed as hctMatrixMultiply sums it (two columns side by side where the
@@ -53,6 +84,7 @@ void productRow3(const HctMatrix& a, const HctMatrix& b, HctMatrix* out) {
 HctPoint3d glyphAdvance(HctMTextPass* pass, const HctMTextRun& run, const HctMTextState& state, uint16_t code,
                         HctFont* glyphFont, HctStrokeState stroke) {
   const HctMatrix local = glyphMatrix(pass, run, state);
+  hctMTextMeasuresMoveOn(pass);
   stroke.drawFlag = 0;
   stroke.transforms = nullptr;
   HctTextBox scratch;
@@ -60,9 +92,9 @@ HctPoint3d glyphAdvance(HctMTextPass* pass, const HctMTextRun& run, const HctMTe
   const uint64_t glyphStart = hctFontTell(glyphFont);
   hctStrokeGlyph(pass->drawing, code, glyphFont, &stroke, 0, &scratch, &local);
   hctFontSeek(glyphFont, glyphStart);
-  HctPoint3d end{stroke.penX, stroke.penY, 0};
-  hctTransformPoint3d(end, local, &end);
-  return {end.x - run.penU, end.y - (run.penV + state.verticalOffset), 0};
+  double x = 0, y = 0;
+  placePoint(local, stroke.penX, stroke.penY, &x, &y);
+  return {x - run.penU, y - (run.penV + state.verticalOffset), 0};
 }
 
 bool isTrueType(const HctFont* font) { return (font->fontKind & kHctFontTrueType) != 0; }
@@ -103,10 +135,18 @@ HctMTextGlyphKey measureKey(const HctMTextPass& pass, const HctMTextState& state
   return key;
 }
 
+// Whether a and b hold the same bits (memcmp of them is a library call).
+bool sameBits(const double (&a)[3], const double (&b)[3]) {
+  uint64_t x[3], y[3];
+  std::memcpy(x, a, sizeof x);
+  std::memcpy(y, b, sizeof y);
+  return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
+}
+
 bool sameGlyph(const HctMTextGlyphKey& a, const HctMTextGlyphKey& b) {
   return a.code == b.code && a.options == b.options && a.lineFlags == b.lineFlags && a.font == b.font &&
          a.bigFont == b.bigFont && a.glyphFont == b.glyphFont && a.glyphStart == b.glyphStart &&
-         std::memcmp(a.maps, b.maps, sizeof a.maps) == 0;
+         sameBits(a.maps, b.maps);
 }
 
 size_t slotOf(const HctMTextGlyphKey& key) {
@@ -130,6 +170,8 @@ void widenByMeasure(const HctMTextGlyphMeasure& measure, const HctMatrix& local,
 // stroking at local would; true when the measure may be kept.
 bool strokeMeasure(HctMTextPass* pass, uint16_t code, HctFont* glyphFont, HctStrokeState* stroke,
                    const HctMatrix& local, HctTextBox* box, HctMTextGlyphMeasure* measure) {
+  hctMTextMeasuresMoveOn(pass);
+  measure->hullSeen = pass->glyphMeasures->epoch;
   HctMatrix alone = local;
   alone.m[3][0] = alone.m[3][1] = 0.0;
   constexpr double inf = HUGE_VAL;
@@ -159,7 +201,8 @@ bool measureThroughKept(HctMTextPass* pass, HctMTextRun* run, const HctMTextStat
   const size_t at = slotOf(key);
   HctMTextGlyphMeasure& slot = measures.slots[at];
   if (slotUsed(measures, at) && sameGlyph(slot.key, key) &&
-      (!isTrueType(glyphFont) || hullKept(pass->drawing, code, glyphFont))) {
+      (!isTrueType(glyphFont) || slot.hullSeen == measures.epoch || hullKept(pass->drawing, code, glyphFont))) {
+    slot.hullSeen = measures.epoch;
     stroke->penX = slot.penX;
     stroke->penY = slot.penY;
     if (!isTrueType(glyphFont)) hctFontSeek(glyphFont, slot.glyphEnd);
@@ -178,7 +221,9 @@ bool measureThroughKept(HctMTextPass* pass, HctMTextRun* run, const HctMTextStat
 
 // Asks for a TrueType glyph's hull through the kept hulls, as measuring the glyph asks for it
 // (out of line: most glyphs are drawn after their measuring).
-[[gnu::noinline]] void askHull(HctDrawing* drawing, uint16_t code, HctFont* font) {
+[[gnu::noinline]] void askHull(HctMTextPass* pass, uint16_t code, HctFont* font) {
+  HctDrawing* drawing = pass->drawing;
+  hctMTextMeasuresMoveOn(pass);
   const HctRenderState* render = hctRenderState();
   if (!isTrueType(font) || render == nullptr || render->procs.glyphOutline == nullptr) return;
   HctTextFrame frame{0.0, 0.0};
@@ -191,31 +236,14 @@ bool measureThroughKept(HctMTextPass* pass, HctMTextRun* run, const HctMTextStat
 }  // namespace
 
 HctMatrix hctMTextGlyphMatrix(HctMTextPass* pass, const HctMTextState& state, const HctPoint3d& origin) {
-  HctMTextGlyphMaps& maps = pass->maps;
-  const double key[3] = {state.obliqueAngle, state.widthFactor * state.unitScale, state.unitScale};
-  if (!maps.valid || std::memcmp(key, maps.key, sizeof key) != 0) {
-    HctMatrix identity;
-    hctMatrixSetIdentity(&identity);
-    maps.local = hctTextLineMatrix(identity, {0, 0, 0}, 0, key[0], key[1], key[2]);
-    std::memcpy(maps.key, key, sizeof key);
-    maps.valid = true;
-    maps.viewsValid = false;
-  }
-  // Row 3 as hctMatrixPreTranslate makes it of the identity's (slant and scale change rows
-  // 0-2 only), each sum in its order.
-  HctMatrix local = maps.local;
-  const double x = origin.x, y = origin.y, z = origin.z;
-  local.m[3][0] = 0.0 + (x * 1.0 + y * 0.0 + z * 0.0);
-  local.m[3][1] = 0.0 + (x * 0.0 + y * 1.0 + z * 0.0);
-  local.m[3][2] = 0.0 + (x * 0.0 + y * 0.0 + z * 1.0);
-  local.m[3][3] = 1.0 + (x * 0.0 + y * 0.0 + z * 0.0);
-  return local;
+  return placeGlyph(pass, state, origin.x, origin.y, origin.z);
 }
 
 void hctMTextViewMatrices(HctMTextPass* pass, const HctMatrix& local) {
   HctMTextGlyphMaps& maps = pass->maps;
   const bool keep =
       maps.views != nullptr && maps.valid && std::memcmp(local.m, maps.local.m, sizeof(double) * 12) == 0;
+  maps.viewsPlaced = keep;
   if (!keep || !maps.viewsValid) {
     HctMatrix world;
     hctMatrixMultiply(local, pass->frame, &world);
@@ -235,9 +263,20 @@ void hctMTextViewMatrices(HctMTextPass* pass, const HctMatrix& local) {
   }
 }
 
-void hctTextBoxReset(HctTextBox* box) { *box = HctTextBox{{1e300, 1e300, 0, 1}, {-1e300, -1e300, 0, 1}}; }
+void hctMTextPlacedViewMatrices(HctMTextPass* pass) {
+  HctMTextGlyphMaps& maps = pass->maps;
+  if (maps.views == nullptr || !maps.viewsValid || !maps.viewsPlaced) {
+    hctMTextViewMatrices(pass, maps.placed);
+    return;
+  }
+  // Row 3 of world alone is read (and written) here: its other rows stay those the views
+  // were made from.
+  productRow3(maps.placed, pass->frame, &maps.world);
+  for (int32_t i = 0; i < pass->recordCount; ++i)
+    productRow3(maps.world, pass->view->records[i].matrix, &pass->matrices[i]);
+}
 
-bool hctTextBoxEmpty(const HctTextBox& box) { return box.min.x == 1e300; }
+void hctTextBoxReset(HctTextBox* box) { *box = HctTextBox{{1e300, 1e300, 0, 1}, {-1e300, -1e300, 0, 1}}; }
 
 void hctTextBoxAppendBelow(HctTextBox* a, const HctTextBox& b) {
   if (hctTextBoxEmpty(b)) return;
@@ -279,7 +318,7 @@ double hctMTextFontUnits(const HctMTextState& state) {
 void hctMTextGlyph(HctMTextPass* pass, HctMTextRun* run, const HctMTextState& state, uint16_t code, uint8_t options) {
   HctFont* font = state.font;
   if (font == nullptr) return;
-  if (pass->askHulls && run->draw) askHull(pass->drawing, code, font);
+  if (pass->askHulls && run->draw) askHull(pass, code, font);
   const bool trueType = (font->fontKind & kHctFontTrueType) != 0;
   HctFont* bigFont = trueType ? nullptr : state.bigFont;
   HctFont* glyphFont = trueType ? font : hctSelectGlyph(pass->drawing, font, bigFont, code, options);
@@ -293,28 +332,31 @@ void hctMTextGlyph(HctMTextPass* pass, HctMTextRun* run, const HctMTextState& st
   stroke.lineHeight = font->above;
   // In vertical text a glyph that has no moves of its own for vertical text (a TrueType
   // glyph, a shape without them) hangs centred below the pen, and the pen then moves down
-  // by the text height and a third of it.
+  // by the text height and a third of it. The glyph goes by the matrix the pass placed last
+  // (measuring its advance places one too, so it is placed again where it is drawn).
   bool hanging = false;
-  HctMatrix local = glyphMatrix(pass, *run, state);
+  const HctMatrix* local = &glyphMatrix(pass, *run, state);
   if (pass->vertical) {
     const HctPoint3d advance = glyphAdvance(pass, *run, state, code, glyphFont, stroke);
     hanging = std::isfinite(advance.x) && std::isfinite(advance.y) && advance.y > -1e-9 * std::abs(state.height);
-    if (hanging) local = glyphMatrix(pass, *run, state, -advance.x / 2, -state.height);
+    local = hanging ? &glyphMatrix(pass, *run, state, -advance.x / 2, -state.height) : &glyphMatrix(pass, *run, state);
   }
   if (run->draw) {
-    hctMTextViewMatrices(pass, local);
+    hctMTextPlacedViewMatrices(pass);
     stroke.transforms = pass->matrices;
     stroke.drawFlag = 1;
   }
-  if (!measureThroughKept(pass, run, state, code, options, glyphFont, &stroke, local))
-    hctStrokeGlyph(pass->drawing, code, glyphFont, &stroke, state.lineFlags, &run->box, &local);
+  if (!measureThroughKept(pass, run, state, code, options, glyphFont, &stroke, *local)) {
+    hctMTextMeasuresMoveOn(pass);
+    hctStrokeGlyph(pass->drawing, code, glyphFont, &stroke, state.lineFlags, &run->box, local);
+  }
   if (hanging) {
     run->penV -= state.height * (4.0 / 3.0) * (1 + state.tracking);
     return;
   }
-  HctPoint3d end{stroke.penX, stroke.penY, 0};
-  hctTransformPoint3d(end, local, &end);
-  const double du = end.x - run->penU, dv = end.y - (run->penV + state.verticalOffset);
+  double x = 0, y = 0;
+  placePoint(*local, stroke.penX, stroke.penY, &x, &y);
+  const double du = x - run->penU, dv = y - (run->penV + state.verticalOffset);
   if (!std::isfinite(du) || !std::isfinite(dv)) return;
   run->penU += du * (1 + state.tracking);
   run->penV += pass->vertical ? dv * (1 + state.tracking) : dv;

@@ -64,7 +64,7 @@ double widthOf(const HctTextBox& box, bool vertical) {
 }
 
 bool lineOverflows(const HctMTextPass& pass, const HctMTextRun& run) {
-  return hctSkipLineFeeds() && widthOf(run.box, pass.vertical) - pass.width > -1e-10;
+  return pass.skipLineFeeds && widthOf(run.box, pass.vertical) - pass.width > -1e-10;
 }
 
 void recomputeUnitScale(HctMTextState* state) {
@@ -96,10 +96,22 @@ void applyHeight(HctMTextState* s, const HctMTextToken& token) {
   s->unitScale = unitScale;
 }
 
+HctFont* findFont(HctMTextPass* pass, const char* name, uint8_t kinds) {
+  hctMTextMeasuresMoveOn(pass);
+  return hctFindFontFileInternal(pass->drawing, name, kinds, hctBuiltinSimplexFont(), nullptr, -1);
+}
+
+// The font of a font command: the next of the pass's fed fonts, else the one looked up;
+// noted in the pass's lookup log.
+HctFont* lookUpFont(HctMTextPass* pass, const char* name, uint8_t kinds) {
+  HctFont* font = pass->fedTaken < pass->fed.size() ? pass->fed[pass->fedTaken++] : findFont(pass, name, kinds);
+  if (pass->lookupLog != nullptr) pass->lookupLog->push_back(HctMTextFontLookup{name, kinds, font});
+  return font;
+}
+
 void applyFont(HctMTextPass* pass, HctMTextState* s, const char* name) {
-  ++pass->fontLookups;
   const uint8_t kinds = s->bigFont != nullptr ? kHctFontKindsShape : kHctFontKindsShapeOrTrueType;
-  HctFont* font = hctFindFontFileInternal(pass->drawing, name, kinds, hctBuiltinSimplexFont(), nullptr, -1);
+  HctFont* font = lookUpFont(pass, name, kinds);
   if (font == nullptr) return;
   s->font = font;
   recomputeUnitScale(s);
@@ -329,6 +341,7 @@ void drawFrame(HctMTextPass* pass, double x, double y, double width, double heig
   const double bottom = y - m, top = y + height + m;
   for (int32_t i = 0; i < pass->recordCount; ++i)
     hctMatrixMultiply(pass->frame, pass->view->records[i].matrix, &pass->matrices[i]);
+  pass->maps.viewsPlaced = false;
   HctRenderState* state = hctRenderState();
   const int16_t savedKind = state->primitiveKind;
   state->primitiveKind = kPrimitiveLines;
@@ -446,43 +459,69 @@ struct KeptReader {
 };
 
 // Passes the leading blanks of the line at cs and measures it; false when the text is
-// exhausted. Records what it found when record is not null and has room.
+// exhausted. Records what it found, with the fonts it looked up, when record is not null
+// and has room.
 bool findLine(HctMTextPass* pass, HctMTextCursorState* cs, LineEnd* end, HctMTextKept* record) {
-  const int32_t lookups = pass->fontLookups;
+  if (record != nullptr && record->lines.size() >= kHctMTextKeptLinesMax) record = nullptr;
+  const auto lookupStart = static_cast<uint32_t>(record != nullptr ? record->lookups.size() : 0);
   if (cs->text.continuation != 0) skipLeadingBlanks(pass, cs);
+  pass->lookupLog = record != nullptr ? &record->lookups : nullptr;
   const bool more = measureLine(pass, *cs, end);
-  if (record != nullptr && record->lines.size() < kHctMTextKeptLinesMax)
-    record->lines.push_back(
-        HctMTextKeptLine{pass->fontLookups != lookups, more, cs->text.cursor, *end});
+  pass->lookupLog = nullptr;
+  if (record != nullptr)
+    record->lines.push_back(HctMTextKeptLine{more, cs->text.cursor, lookupStart,
+                                             static_cast<uint32_t>(record->lookups.size()), *end});
   return more;
 }
 
+// Looks the fonts of lookups [from, to) up again, in order, as measuring looked them up,
+// until one gives another font than it gave then; true when none did. The fonts found are
+// left in the pass's fed fonts, for the measuring that is to take them where one differed.
+bool lookUpAgain(HctMTextPass* pass, const std::vector<HctMTextFontLookup>& lookups, size_t from, size_t to) {
+  pass->fed.clear();
+  pass->fedTaken = 0;
+  for (size_t i = from; i < to; ++i) {
+    pass->fed.push_back(findFont(pass, lookups[i].name.c_str(), lookups[i].kinds));
+    if (pass->fed.back() != lookups[i].font) return false;
+  }
+  pass->fed.clear();
+  return true;
+}
+
 // findLine for the drawing pass: the kept line where the pass is in step with the measuring
-// pass and measuring the line looked up no font (a look-up is left to happen as it always
-// did: the host may answer otherwise now); else the line is measured again, and the pass is
-// in step again when the next line starts in the state the kept one's did.
+// pass and the fonts measuring it looked up give what they gave then (they are looked up
+// again as measuring it again would: the host may answer otherwise now); else the line is
+// measured again, and the pass is in step again when the next line starts in the state the
+// kept one's did.
 bool takeLine(HctMTextPass* pass, HctMTextCursorState* cs, LineEnd* end, KeptReader* reader) {
   const std::deque<HctMTextKeptLine>& lines = reader->kept->lines;
   const size_t index = reader->next++;
   const HctMTextKeptLine* kept = index < lines.size() ? &lines[index] : nullptr;
-  if (kept != nullptr && reader->inStep && !kept->lookedUpFonts) {
+  if (kept != nullptr && reader->inStep &&
+      lookUpAgain(pass, reader->kept->lookups, kept->lookupStart, kept->lookupEnd)) {
     cs->text.cursor = kept->start;
     *end = kept->end;
     return kept->more;
   }
   const bool more = findLine(pass, cs, end, nullptr);
+  pass->fed.clear();  // the fonts looked up again were for this line's measuring alone
+  pass->fedTaken = 0;
   reader->inStep = kept != nullptr && more && kept->more && hctSameMTextCursorState(kept->end.next, end->next);
   return more;
 }
 
 // What runPass gives for a drawing pass told to take every line where the kept lines did
-// not start in its state: nothing is drawn.
+// not start in its state, or where a font their measuring looked up gives another font
+// now (the fonts looked up again are left in kept->fed): nothing is drawn.
 constexpr int32_t kOutOfStep = -1;
+constexpr int32_t kFontsDiffer = -2;
 
 // One pass over a prepared text. With kept (not null) the measuring pass keeps its lines
-// there and the drawing pass takes them from it; with alone (no measuring pass drawn before
-// it) the drawing pass asks for the hulls its measuring would have and gives kOutOfStep,
-// drawing nothing, unless it starts in the state the kept lines did.
+// there (taking kept->fed first) and the drawing pass takes them from it; with alone (no
+// measuring pass drawn before it) the drawing pass asks for the hulls its measuring would
+// have, looks up again the fonts its measuring would and gives kOutOfStep or kFontsDiffer,
+// drawing nothing, unless it starts in the state the kept lines did and the fonts are the
+// same.
 int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& prepared, const HctMatrix& frame,
                 int16_t colour, int16_t colourByLayer, int16_t colourByBlock, int32_t passNumber, double width,
                 double* extentsWidth, double* extentsHeight, HctMTextKept* kept, HctMTextGlyphMeasures* measures,
@@ -505,7 +544,9 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
   pass.colourByBlock = colourByBlock;
   pass.width = width;
   pass.vertical = data->drawingDirection == 3 || (style.flags & kHctStyleVertical) != 0;
+  pass.skipLineFeeds = prepared.skipLineFeeds;
   pass.glyphMeasures = measures;
+  hctMTextMeasuresMoveOn(&pass);
   pass.askHulls = alone;
   hctFontKindCode(fonts.font->fontKind, &pass.kindCode);
   // The glyph matrices, and after them the rows of theirs that stay the same (pass.maps).
@@ -525,12 +566,15 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
   if (record != nullptr) {
     record->first = cs;
     record->started = true;
+    pass.fed = std::move(record->fed);
+    record->fed.clear();
   }
   const bool taking = kept != nullptr && passNumber == 1;
   KeptReader reader{kept, 0, taking && kept->started && hctSameMTextCursorState(kept->first, cs)};
-  if (alone && !reader.inStep) {
+  if (alone && !(reader.inStep && lookUpAgain(&pass, kept->lookups, 0, kept->lookups.size()))) {
+    if (reader.inStep) kept->fed = std::move(pass.fed);
     hctSysFree(pass.matrices);
-    return kOutOfStep;
+    return reader.inStep ? kFontsDiffer : kOutOfStep;
   }
   HctTextBox block;
   hctTextBoxReset(&block);
@@ -614,17 +658,13 @@ LayoutKeep& layoutKeep() {
   return keep;
 }
 
-bool lookedUpFonts(const HctMTextKept& kept) {
-  return std::any_of(kept.lines.begin(), kept.lines.end(), [](const HctMTextKeptLine& l) { return l.lookedUpFonts; });
-}
-
 // Keeps what the measuring of an MText drawn in a measuring pass found, where it may be taken.
 void keepLayout(const LayoutInputs& inputs, PreparedText* prepared, HctMTextKept* lines, double extentsWidth,
                 double extentsHeight) {
   LayoutKeep& keep = layoutKeep();
   const size_t count = lines->lines.size();
   if (!lines->started || count >= kHctMTextKeptLinesMax || keep.layouts.size() >= kHctMTextKeptLayoutsMax ||
-      keep.lines + count > kHctMTextKeptLayoutLinesMax || lookedUpFonts(*lines))
+      keep.lines + count > kHctMTextKeptLayoutLinesMax)
     return;
   keep.layouts.push_back(KeptLayout{inputs, std::move(*prepared), std::move(*lines), extentsWidth, extentsHeight});
   keep.lines += count;
@@ -645,7 +685,7 @@ bool takeLayout(const LayoutInputs& inputs, const char* text, KeptLayout* taken)
 }
 
 // The drawing pass of an MText whose measuring a measuring pass kept in layout; kOutOfStep
-// (nothing drawn) where the kept lines did not start in the pass's state.
+// or kFontsDiffer (nothing drawn) as runPass gives them.
 int32_t drawKeptLayout(HctDrawing* drawing, HctMTextData data, KeptLayout* layout, const HctMatrix& entityMatrix,
                        int16_t colour, int16_t colourByLayer, int16_t colourByBlock, double width) {
   data.extentsWidth = layout->extentsWidth;
@@ -719,14 +759,15 @@ int32_t hctDrawMTextLines(HctDrawing* drawing, const HctMTextData& mtext, const 
     const LayoutInputs inputs =
         scoped ? layoutInputs(drawing, data, colour, colourByLayer, colourByBlock, codes, prepared) : LayoutInputs{};
     KeptLayout taken;
+    HctMTextKept kept;
     if (scoped && !measuring && takeLayout(inputs, prepared.text, &taken)) {
       result = drawKeptLayout(drawing, data, &taken, entityMatrix, colour, colourByLayer, colourByBlock, width);
-      if (result != kOutOfStep) {
+      if (result != kOutOfStep && result != kFontsDiffer) {
         hctSetMTextCodesOn(true);
         return result;
       }
+      kept.fed = std::move(taken.lines.fed);
     }
-    HctMTextKept kept;
     HctMTextKept* keep = keepMeasures ? &kept : nullptr;
     HctMTextGlyphMeasures glyphs;
     HctMTextGlyphMeasures* measures = keepMeasures ? &glyphs : nullptr;

@@ -75,6 +75,7 @@ void drawBar(HctMTextPass* pass, HctMTextRun* run, HctPoint3d a, HctPoint3d b) {
   if (!run->draw) return;
   for (int32_t i = 0; i < pass->recordCount; ++i)
     hctMatrixMultiply(pass->frame, pass->view->records[i].matrix, &pass->matrices[i]);
+  pass->maps.viewsPlaced = false;
   hctEmitPrimitive(pass->drawing, a, b, nullptr, pass->matrices, nullptr, nullptr, nullptr, 0, 0.0);
 }
 

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <string>
+#include <vector>
 
 #include "toolkit/core/geometry.h"
 #include "toolkit/text/glyph_stroker.h"
@@ -51,8 +53,11 @@ struct HctMTextCursorState {
 struct HctMTextGlyphMaps {
   bool valid;              // local holds the rows for key
   bool viewsValid;         // world and views hold the rows for local
+  bool viewsPlaced;        // the pass's per-view matrices hold the rows 0-2 of views (nothing
+                           // else has written them since the glyph before)
   double key[3];           // slant, width scale, height scale
   HctMatrix local;         // glyph units to block coordinates at pen (0, 0)
+  HctMatrix placed;        // local at the pen of the glyph placed last
   HctMatrix world;         // local x the frame
   HctMatrix* views;        // recordCount: world x each view's matrix
 };
@@ -65,14 +70,24 @@ struct HctMTextLineEnd {
   HctMTextCursorState next;  // where the next line starts
 };
 
+// One font a measuring looked up for a font command: the name and kinds it asked for and
+// the font it got (null: none).
+struct HctMTextFontLookup {
+  std::string name;
+  uint8_t kinds;
+  HctFont* font;
+};
+
 // What the measuring pass found for one line: the drawing pass takes it instead of
-// measuring again when it reaches the line in the same state. (The kind code the pass reads
-// the leading blanks with may differ: a measured line can end past a font command the drawn
-// one stops before. No code read as a blank depends on it.)
+// measuring again when it reaches the line in the same state, after looking up again the
+// fonts measuring it looked up (lookups [lookupStart, lookupEnd) of the kept lines), where
+// each gives the font it gave then. (The kind code the pass reads the leading blanks with
+// may differ: a measured line can end past a font command the drawn one stops before. No
+// code read as a blank depends on it.)
 struct HctMTextKeptLine {
-  bool lookedUpFonts;  // measuring it looked fonts up: the drawing pass measures it again
-  bool more;           // false: the text had ended
-  const char* start;   // the cursor past the leading blanks
+  bool more;          // false: the text had ended
+  const char* start;  // the cursor past the leading blanks
+  uint32_t lookupStart, lookupEnd;
   HctMTextLineEnd end;
 };
 
@@ -85,6 +100,10 @@ struct HctMTextKept {
   bool started = false;       // the measuring pass reached its lines (first is set)
   HctMTextCursorState first;  // the state the measuring pass started from
   std::deque<HctMTextKeptLine> lines;  // grows without moving what it holds
+  std::vector<HctMTextFontLookup> lookups;  // of all lines, in the order they were made
+  // Fonts looked up again for a measuring to come: it takes them, in order, instead of
+  // looking the first fonts it needs up once more.
+  std::vector<HctFont*> fed;
 };
 
 // What measuring one glyph gave, for a glyph code read from one definition with one
@@ -112,13 +131,18 @@ struct HctMTextGlyphMeasure {
   double low[2], high[2];    // the box it added (x, y) with row 3 zero
   uint64_t glyphEnd;         // the read position the stroke left (shape fonts)
   int16_t penDown;           // the stroker's pen state it left
+  uint64_t hullSeen;         // the measures' epoch its hull was last found kept in (TrueType)
 };
 
 // The glyph measures of one MText, in slots looked into by code and font (a slot holds
-// the last glyph that fell into it); a slot is read only once its bit in used is set.
+// the last glyph that fell into it); a slot is read only once its bit in used is set. The
+// epoch moves on with everything done between glyphs taken from the slots that could change
+// the kept hulls or the fonts' requests (a glyph stroked or its hull asked for, a font looked
+// up, a pass begun): a TrueType glyph whose hull was found kept in this epoch still has it.
 inline constexpr size_t kHctMTextGlyphMeasureSlots = 256;
 struct HctMTextGlyphMeasures {
   std::array<uint64_t, kHctMTextGlyphMeasureSlots / 64> used{};
+  uint64_t epoch = 1;
   std::array<HctMTextGlyphMeasure, kHctMTextGlyphMeasureSlots> slots;
 };
 
@@ -136,7 +160,10 @@ struct HctMTextPass {
   double width;  // reference width (1e300: no wrapping)
   bool vertical;
   uint8_t kindCode;
-  int32_t fontLookups;  // font commands acted on (each looks the font up)
+  bool skipLineFeeds;  // the line-feed rule of the text (hctSkipLineFeeds through the pass)
+  std::vector<HctMTextFontLookup>* lookupLog;  // or null: where measuring notes the fonts it looks up
+  std::vector<HctFont*> fed;  // fonts the font commands take before any is looked up
+  size_t fedTaken;            // of fed
   HctMTextGlyphMeasures* glyphMeasures;  // or null: every glyph measured is stroked
   bool askHulls;  // drawing without a measuring pass before it: each TrueType glyph's hull is
                   // asked for (through the kept hulls) before the glyph is drawn, as measuring
@@ -161,7 +188,7 @@ void hctCopyMTextCursorState(const HctMTextCursorState& from, HctMTextCursorStat
 
 // Empties a text box (minimum 1e300, maximum -1e300).
 void hctTextBoxReset(HctTextBox* box);
-bool hctTextBoxEmpty(const HctTextBox& box);
+inline bool hctTextBoxEmpty(const HctTextBox& box) { return box.min.x == 1e300; }
 // a's x range becomes the union and its maximum y grows by b's height.
 void hctTextBoxAppendBelow(HctTextBox* a, const HctTextBox& b);
 
@@ -183,6 +210,14 @@ HctMatrix hctMTextGlyphMatrix(HctMTextPass* pass, const HctMTextState& state, co
 // Fills the pass's per-view matrices for a glyph placed by local (from hctMTextGlyphMatrix of
 // the same pass): local x the frame x each view's matrix, as hctMatrixMultiply gives them.
 void hctMTextViewMatrices(HctMTextPass* pass, const HctMatrix& local);
+// hctMTextViewMatrices for the glyph the pass placed last; where the per-view matrices still
+// hold the rows that stay the same (maps.viewsPlaced), only their row 3 is made.
+void hctMTextPlacedViewMatrices(HctMTextPass* pass);
+// Moves the pass's glyph measures (if any) on to a new epoch: called before anything that
+// could change the kept hulls or a font's request.
+inline void hctMTextMeasuresMoveOn(HctMTextPass* pass) {
+  if (pass->glyphMeasures != nullptr) ++pass->glyphMeasures->epoch;
+}
 // Measures (into run->box) and, with run->draw, draws code at the run's pen with the state's
 // formatting; the pen then advances by the glyph and the tracking. Characters no font holds
 // are passed over. Measuring horizontal text takes what the pass's glyph measures hold for
@@ -209,10 +244,13 @@ int32_t hctDrawMTextPass(HctDrawing* drawing, HctMTextData* data, const HctMatri
 // fonts and formatting it starts with are checked when its lines are taken). An MText drawn
 // after the pass, alike in all of these, takes them instead of measuring its lines again:
 // kept layouts are taken in the order they were kept, those passed over on the way are
-// dropped. Not kept: texts whose measuring looked a font up, left the glyph position stack
-// in use or found more lines than are kept; kept layouts past kHctMTextKeptLayoutsMax, or
-// past kHctMTextKeptLayoutLinesMax lines in all. Everything kept is dropped when the scope
-// closes.
+// dropped. The fonts the measuring looked up are looked up again, in the same order, where
+// measuring the text would look them up (first all of them, then each line's before it is
+// drawn); where one gives another font than it gave then, the text is measured from there
+// as it is without a kept layout, taking the fonts already looked up again. Not kept: texts
+// whose measuring left the glyph position stack in use or found more lines than are kept;
+// kept layouts past kHctMTextKeptLayoutsMax, or past kHctMTextKeptLayoutLinesMax lines in
+// all. Everything kept is dropped when the scope closes.
 inline constexpr size_t kHctMTextKeptLayoutsMax = 1024;
 inline constexpr size_t kHctMTextKeptLayoutLinesMax = 4096;
 class HctMTextLayoutScope {

@@ -77,6 +77,10 @@ const KeptCase kCases[] = {
     {"a font found only when the text is drawn", "\\Flate;ww ww w ww ww w ww ww w ww ww w \\Fm1;w \\Fm2;w \\Fm3;w \\Fm4;w \\Fm5;w", 50},
     {"the same, found on a line of its own before centred lines",
      "\\Flate;\\Pww ww\\Pw\\P\\Fm1;w\\Fm2;w\\Fm3;w\\Fm4;w\\Fm5;w", 0, 2},
+    // The host is asked for "amgdt" at every look-up (the built-in font stands in for it):
+    // the fonts looked up again before "late" was found are not looked up once more.
+    {"a font found only when the text is drawn, after one asked for every time",
+     "\\Famgdt;w \\Flate;ww ww w ww ww w ww ww w \\Fm1;w \\Fm2;w \\Fm3;w \\Fm4;w \\Fm5;w", 50},
     // The kind code stays that of a font a group chose after the group ends: the measuring
     // run past the break reads the degree sign in another kind than the next line does.
     {"a degree sign read in two kinds", "ww {\\Fboxes11;w} w%%dww w%%d", 55, 1, 1, 1, false, Face::symbols},
@@ -219,10 +223,9 @@ TEST_F(MTextKeptLines, TheDrawingPassDrawsWhatMeasuringEveryLineAgainDraws) {
   }
 }
 
-bool looksUpFonts(const KeptCase& c) { return std::strstr(c.text, "\\F") != nullptr || std::strstr(c.text, "\\f") != nullptr; }
-
-// Each text drawn in a measuring pass and then on the page: the page draws what it draws
-// without the kept layouts, and takes the layout of each text that looks no font up.
+// Each text drawn in a measuring pass and then on the page: the page takes the layout of
+// each text and draws what it draws without the kept layouts, asking the host for the same
+// fonts.
 TEST_F(MTextKeptLines, AnMTextDrawnAfterAMeasuringPassTakesItsLayoutAndDrawsTheSame) {
   hctSetGlyphOutlineProc(SyntheticGlyphs::outline);
   SyntheticGlyphs::kind = kHctGlyphFill;
@@ -233,7 +236,7 @@ TEST_F(MTextKeptLines, AnMTextDrawnAfterAMeasuringPassTakesItsLayoutAndDrawsTheS
     const std::vector<std::string> again = drawnAfterMeasuring({&c}, {&c}, false);
     const std::vector<std::string> taken = drawnAfterMeasuring({&c}, {&c}, true, &kept);
     EXPECT_EQ(taken, again);
-    EXPECT_EQ(kept, (std::vector<size_t>{looksUpFonts(c) ? 0u : 1u, 0u}));
+    EXPECT_EQ(kept, (std::vector<size_t>{1u, 0u}));
   }
 }
 

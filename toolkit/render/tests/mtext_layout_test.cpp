@@ -129,6 +129,27 @@ TEST_F(MTextLayout, StackedFractionsPutOnePartAboveTheOther) {
   EXPECT_TRUE(after);  // the pen moved on by the stack's width
 }
 
+// The bar between a stack's parts is drawn by the frame alone: the glyph after it is drawn
+// at the text's scale again, as the one before the stack is.
+TEST_F(MTextLayout, AGlyphAfterAStackIsDrawnAtTheTextsScale) {
+  ASSERT_EQ(draw(mtext("w\\Sw/w;w", 25, 0)), 1);
+  const std::vector<MTextStroke> all = strokes();
+  ASSERT_EQ(all.size(), 17u);  // a box, the two parts' boxes, the bar, a box
+  for (const size_t first : {size_t{0}, all.size() - 4}) {
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (size_t k = first; k < first + 4; ++k) {
+      minX = std::min({minX, all[k].x0, all[k].x1});
+      maxX = std::max({maxX, all[k].x0, all[k].x1});
+      minY = std::min({minY, all[k].y0, all[k].y1});
+      maxY = std::max({maxY, all[k].y0, all[k].y1});
+    }
+    EXPECT_NEAR(minX, first == 0 ? 0 : 50, kMTextNear) << "box from stroke " << first;
+    EXPECT_NEAR(maxX - minX, 25, kMTextNear) << "box from stroke " << first;
+    EXPECT_NEAR(minY, -25, kMTextNear) << "box from stroke " << first;
+    EXPECT_NEAR(maxY - minY, 25, kMTextNear) << "box from stroke " << first;
+  }
+}
+
 // The reader of ASCII DXF files has made their "^ " a caret again: a blank after a stack's
 // caret is the text's own, drawn whatever file the drawing came from.
 TEST_F(MTextLayout, ABlankAfterAStackCaretIsKeptInEveryFormat) {
