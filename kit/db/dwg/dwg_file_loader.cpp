@@ -484,7 +484,6 @@ QvDwgFileLoader::RecordSize QvDwgFileLoader::readObjectSize(std::uint64_t offset
     seekChecked(offset);
     left = bytesLeft();
   }
-  crc_->setCheckValue(kQvDwgSectionCrcSeed);
   const bool wide = dwgVersion() >= kQvDwgVersionR2010Early;
   // The bytes of the sizes, kept for the check value: in a section whose part holding the
   // record's start holds as many bytes as the sizes may take, read there in place (inPlace of
@@ -589,13 +588,19 @@ void QvDwgFileLoader::makeObject(QvDbStub* stub, RecordBuffers& record, std::uin
     if (kind.entities && version <= kQvDwgVersionR2000) keepEntityLinks(stub, in, version);
     return;
   }
-  QvDbObjectPtr object = qvDbHeldObjectPtr(made.get());
-  if (!object) needsRecovery();
-  stub->setObject(object.get());
+  QvDbObjectPtr open = qvDbHeldObjectPtr(made.get());
+  if (!open) needsRecovery();
+  // The object answering for itself, the reference it was made with goes now: open holds the
+  // one beside the stub's, whose release is the close.
+  if (static_cast<QvRxObject*>(open.get()) == made.get()) made.release();
+  stub->setObject(open.get());
   stub->clearFlags(kQvStubLoadPending);
   stub->setFlags(kQvStubJustRead);
-  object.release();
-  QvDbObjectPtr open = QvDbObjectId(stub).safeOpenObject(kQvDbForWrite);
+  // A new object is open for write: what an open for write through its stub adds is its
+  // veto, refused as that open refuses it.
+  if (const QvResultCode code = qvDbOpenCode(*open, kQvDbForWrite); code != eQvOk)
+    throw QvDbObjectId(stub).openFailure(code);
+  open->impl()->setOpenMode(kQvDbForWrite);
   open->impl()->readDwgXData(open.get(), &in);
   if (kind.entities) readGraphics(in, version, open->impl()->graphicsBytes());
   if (version <= kQvDwgVersionR14) in.beginObject();

@@ -116,7 +116,7 @@ class AuditWalk {
 
   // An owned reference of the object being audited.
   void noteOwned(QvDbObjectId id) {
-    if (id.isNull() || id.isErased()) return;
+    if (qvStubErased(id.stub())) return;
     std::uint8_t& marks = marks_.at(id.stub());
     if ((marks & kOwned) == 0) {
       marks = std::uint8_t(marks | kOwned);
@@ -165,7 +165,7 @@ class AuditWalk {
 
   // root and everything it owns, breadth first in the order the references are filed.
   void auditTree(QvDbObjectId root) {
-    if (root.isNull() || root.isErased() || marked(root.stub(), kAudited)) return;
+    if (qvStubErased(root.stub()) || marked(root.stub(), kAudited)) return;
     pending_.push_back(root);
     // A queue in one array: taken from next on, emptied when all are taken.
     for (std::size_t next = 0; next < pending_.size(); ++next) {
@@ -177,7 +177,8 @@ class AuditWalk {
 
   void auditObject(QvDbObjectId id) {
     QvDbObjectPtr object;
-    if (id.isErased() || id.openObjectWithResult(object, fix_ ? kQvDbForWrite : kQvDbForRead) != eQvOk) return;
+    if (qvStubErased(id.stub()) || id.openObjectWithResult(object, fix_ ? kQvDbForWrite : kQvDbForRead) != eQvOk)
+      return;
     const bool ownAuditDone = runOwnAudit(*object);
     if (!object->isErasedState()) auditFiledValues(*object, fix_ && ownAuditDone);
     info_.countAuditedObject();

@@ -44,15 +44,11 @@ bool QvDbObjectId::operator<(const QvDbObjectId& other) const {
   return std::less<>()(stub_, other.stub_);
 }
 
-bool QvDbObjectId::isErased() const {
-  return stub_ == nullptr || stub_->object() == nullptr || stub_->hasFlags(kQvStubErasedBits);
-}
+bool QvDbObjectId::isErased() const { return qvStubErased(stub_); }
 
 bool QvDbObjectId::hasObject() const { return stub_ != nullptr && stub_->object() != nullptr; }
 
-bool QvDbObjectId::isLoadPending() const {
-  return stub_ != nullptr && stub_->hasFlags(kQvStubLoadPending);
-}
+bool QvDbObjectId::isLoadPending() const { return qvStubLoadPending(stub_); }
 
 QvRxObject** QvDbObjectId::objectSlot() const {
   return hasObject() ? stub_->objectSlot() : nullptr;

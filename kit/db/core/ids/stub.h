@@ -101,6 +101,15 @@ class QvDbStub : public QvKitAllocated {
 // The handle of stub, or the null handle for a missing stub.
 QvDbHandle qvStubHandle(const QvDbStub* stub);
 
+// QvDbObjectId::isErased and isLoadPending of the id of stub (null for the null id), inline
+// for the walks that ask them of every id they meet.
+inline bool qvStubErased(const QvDbStub* stub) {
+  return stub == nullptr || stub->object() == nullptr || stub->hasFlags(kQvStubErasedBits);
+}
+inline bool qvStubLoadPending(const QvDbStub* stub) {
+  return stub != nullptr && stub->hasFlags(kQvStubLoadPending);
+}
+
 // Makes and frees the stubs of an id table.
 class QvDbStubFactory {
  public:

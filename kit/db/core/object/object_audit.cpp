@@ -8,6 +8,7 @@
 #include "kit/db/core/object/extension_dictionary_ops.h"
 #include "kit/db/core/object/held_object.h"
 #include "kit/db/core/object/object.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/core_messages.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 // Whether the extension dictionary is wrong, and then its object text (its id's when it does
 // not open); false when it is right (or none).
 bool wrongExtensionDictionary(QvDbObjectId id, QvDbDatabase* database, QvString& text) {
-  if (id.isErased()) return false;
+  if (qvStubErased(id.stub())) return false;
   const QvDbObjectPtr dictionary = id.openObject(kQvDbForRead);
   if (!dictionary) {
     text = qvAuditIdText(id);

@@ -6,11 +6,13 @@
 // them in a notice. The database's reactors are walked only when one of them takes its own
 // handler for the notice (the base's does nothing).
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/database/database_links.h"
 #include "kit/db/core/object/held_object.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/ids/stub.h"
 
+#include <optional>
 #include <type_traits>
 
 // takesBaseHandler below reads a class's handler through the conversion of a bound member
@@ -104,6 +106,9 @@ bool toldInPlace(QvDbObject& reactor) {
 // The close that ends an object's read from the file reads none of its persistent reactors:
 // those still waiting for the loader come with the file's state when they are asked for.
 // An object without reactors is told nothing and its state is left as it is.
+// The persistent list is walked as it stands while its reactors are passed over or told in
+// place, which changes no list; from the first reactor opened on, over a copy of the list (so
+// as it stood when the walk began), since that open and its notice may change the list.
 template <class ToTransient, class ToPersistent, class InPlace>
 void notifyReactors(QvDbObject& object, ToTransient toTransient, ToPersistent toPersistent,
                     InPlace inPlace) {
@@ -111,13 +116,18 @@ void notifyReactors(QvDbObject& object, ToTransient toTransient, ToPersistent to
   if (!hasObjectReactors(impl)) return;
   const bool justRead = impl.stub() != nullptr && impl.stub()->hasFlags(kQvStubJustRead);
   NotifyingScope notifying(impl);
-  const QvArray<QvDbObjectReactorPtr> transient = impl.transientReactors();
-  for (const QvDbObjectReactorPtr& reactor : transient)
-    if (isListed(impl.transientReactors(), reactor.get())) toTransient(*reactor);
-  const QvArray<QvDbObjectId> persistent = impl.persistentReactors();
-  for (QvDbObjectId id : persistent) {
-    if (id == impl.objectId() || (justRead && id.isLoadPending())) continue;
+  if (!impl.transientReactors().isEmpty()) {
+    const QvArray<QvDbObjectReactorPtr> transient = impl.transientReactors();
+    for (const QvDbObjectReactorPtr& reactor : transient)
+      if (isListed(impl.transientReactors(), reactor.get())) toTransient(*reactor);
+  }
+  std::optional<QvArray<QvDbObjectId>> copy;
+  const QvArray<QvDbObjectId>* persistent = &impl.persistentReactors();
+  for (QvArray<QvDbObjectId>::size_type i = 0; i < persistent->length(); ++i) {
+    const QvDbObjectId id = persistent->begin()[i];
+    if (id == impl.objectId() || (justRead && qvStubLoadPending(id.stub()))) continue;
     if (QvDbObject* found = qvDbOpenableInPlace(id); found != nullptr && inPlace(*found)) continue;
+    if (!copy) persistent = &copy.emplace(*persistent);
     if (QvDbObjectPtr reactor = id.openObject(kQvDbForNotify, true)) toPersistent(*reactor);
   }
 }
@@ -168,7 +178,7 @@ bool anyHandles(const QvArray<QvDbDatabaseReactor*>& reactors) {
 template <auto notice, class... Args>
 [[gnu::always_inline]] inline void notifyDatabase(const QvDbObject& object, Args... args) {
   const QvDbDatabase* database = object.impl()->database();
-  if (database == nullptr || !anyHandles<notice>(database->reactors())) return;
+  if (database == nullptr || !anyHandles<notice>(database->databaseImpl()->reactors)) return;
   notifyDatabaseReactors(database, object, notice, args...);
 }
 
@@ -246,8 +256,9 @@ void QvDbObject::sendDeleteNotice() {
 static bool tellsOwner(const QvDbObjectImpl& impl) {
   const QvDbStub* stub = impl.stub();
   const QvDbDatabase* database = impl.database();
-  if (!stub->hasFlags(kQvStubJustRead) || database == nullptr || !database->isReadingFile()) return true;
-  return impl.ownerIdOfStub().isLoadPending();
+  if (!stub->hasFlags(kQvStubJustRead) || database == nullptr || !database->databaseImpl()->readingFile)
+    return true;
+  return qvStubLoadPending(stub->ownerId().stub());
 }
 
 // Ends every close that sent (or skipped) its notices: the events of this open are consumed.
@@ -265,7 +276,7 @@ void QvDbObject::sendCloseNotifications() {
     QvDbObjectImpl& impl;
     ~ConsumeOnExit() { consumeCloseEvents(impl); }
   } consume{impl};
-  const bool erased = impl.objectId().isErased();
+  const bool erased = qvStubErased(impl.stub());
   if (impl.hasState(kQvOpenNew) && erased) return;  // a new object erased at once tells nobody
 
   const auto savedMode =

@@ -2,6 +2,8 @@
 // are told, persistent reactors (duplicates, the object itself, dead ids) and closes that tell
 // nobody.
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/tests/object_test_support.h"
@@ -109,6 +111,42 @@ TEST_F(ReactorTest, PersistentReactorsAreToldPerEntryButNeverTheObjectItself) {
   object->removePersistentReactor(watcher);
   EXPECT_TRUE(object->hasPersistentReactor(watcher)) << "the duplicate stays";
   EXPECT_EQ(object->persistentReactorIds().length(), 4u);
+}
+
+// A watcher that runs hook inside its modify notice.
+class HookedWatcher : public LoggedObject {
+ public:
+  using LoggedObject::LoggedObject;
+  void modifyNotice(const QvDbObject* object) override {
+    LoggedObject::modifyNotice(object);
+    if (hook) std::exchange(hook, nullptr)();
+  }
+  std::function<void()> hook;
+};
+
+// A notice goes to the persistent reactors listed when it began, also past reactors told in
+// place and when a reactor changes the list while told; the change shows from the next notice.
+TEST_F(ReactorTest, PersistentReactorsChangingTheListWhileToldWaitForTheNextNotice) {
+  const QvDbObjectId quiet = addObject(QvDbObjectPtr::adopt(new SilentObject), 1);
+  auto* hooked = new HookedWatcher(&log_, "h");
+  const QvDbObjectId changer = addObject(QvDbObjectPtr::adopt(hooked), 2);
+  const QvDbObjectId removed = addClosed("r", 3);
+  const QvDbObjectId later = addClosed("l", 4);
+  const QvDbObjectId id = addClosed("a", 5);
+  QvDbObjectPtr object = id.safeOpenObject(kQvDbForWrite);
+  for (QvDbObjectId reactor : {quiet, changer, removed}) object->addPersistentReactor(reactor);
+  object.release();
+  object = id.safeOpenObject(kQvDbForWrite);
+  log_.clear();
+  QvDbObject* closing = object.get();  // the hook runs inside the release, which nulls object
+  hooked->hook = [&] {
+    closing->removePersistentReactor(removed);
+    closing->addPersistentReactor(later);
+  };
+  object->requireWriteAccess();
+  object.release();
+  EXPECT_EQ(log_, (NoticeLog{"h openForChange", "r openForChange", "h modify", "r modify", "h close",
+                             "l close"}));
 }
 
 TEST_F(ReactorTest, ClosesThatTellNobody) {

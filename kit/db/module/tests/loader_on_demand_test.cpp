@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "kit/db/proxy/proxy_entity.h"
 #include "kit/db/proxy/proxy_object.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/ids/stub.h"
+#include "kit/db/core/object/object_overrule.h"
+#include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/dwg/dwg_in_controller.h"
 #include "kit/rx/rx_class.h"
 #include "kit/db/module/tests/loader_test_support.h"
@@ -86,6 +91,42 @@ TEST_F(LoaderTest, AnObjectReadOnDemandIsHeldByItsStubAloneOnceLetGo) {
     EXPECT_EQ(stub->object()->referenceCount(), 1) << std::hex << stub->handle();
   }
   EXPECT_GT(held, 50);
+}
+
+// The read of an object opens it for write through its overrules: a veto of that open refuses
+// the read with the veto's code, the object made is closed once and dropped, and objects of
+// other classes read as before.
+TEST_F(LoaderTest, AVetoOfTheReadsOpenRefusesTheObjectAndClosesItOnce) {
+  class VetoingOverrule : public QvStaticRxObject<QvDbObjectOverrule> {
+   public:
+    QvResultCode checkOpen(const QvDbObject& object, QvDbOpenMode mode) override {
+      calls.push_back(mode == kQvDbForWrite ? "write open" : "open");
+      return mode == kQvDbForWrite ? QvResultCode(77) : QvDbObjectOverrule::checkOpen(object, mode);
+    }
+    void onClose(QvDbObject& object) override {
+      calls.push_back("close");
+      QvDbObjectOverrule::onClose(object);
+    }
+    std::vector<std::string> calls;
+  } overrule;
+  std::vector<std::uint8_t> bytes = loaderCorpusBytes("r2000-sample.dwg");
+  database_->readFile(loaderStream(bytes).get(), true);
+  const QvDbObjectId layerTable = database_->idFromHandle(2);
+  ASSERT_TRUE(layerTable.stub()->hasFlags(kQvStubLoadPending));
+  qvRxAddOverrule(QvDbLayerTable::staticClass(), QvRxOverruleFamily::kObject, &overrule);
+  qvRxSetOverruling(true);
+  QvDbObjectPtr object;
+  const QvResultCode refused = loaderCodeOf([&] { layerTable.openObjectWithResult(object, kQvDbForRead); });
+  const std::vector<std::string> calls = overrule.calls;
+  const bool dropped = layerTable.stub()->object() == nullptr && layerTable.isErased();
+  const QvResultCode other = loaderCodeOf([&] { database_->textStyleTableId().safeOpenObject(kQvDbForRead); });
+  qvRxSetOverruling(false);
+  qvRxRemoveOverrule(QvDbLayerTable::staticClass(), QvRxOverruleFamily::kObject, &overrule);
+  EXPECT_EQ(refused, 77u);
+  EXPECT_EQ(calls, (std::vector<std::string>{"write open", "close"}));
+  EXPECT_TRUE(dropped);
+  EXPECT_EQ(object.get(), nullptr);
+  EXPECT_EQ(other, eQvOk);
 }
 
 // Objects of classes the kit does not build (tables, multileaders, meshes, images...) open as
