@@ -205,6 +205,35 @@ QvResultCode QvModelerGeometryOnDemand::readFromStream(QvStreamBuf* stream, std:
   return eQvOk;
 }
 
+namespace {
+
+// Whether the body wrote some data into stream, leaving nothing behind when it failed half way:
+// an empty in-memory stream takes the data at once and is emptied again on a failure, any other
+// stream is given the data made in a scratch stream.
+bool writtenAnew(QvModelerGeometry& body, QvStreamBuf* stream, std::uint32_t formVersion, bool flag) {
+  if (stream->length() == 0 && dynamic_cast<QvMemoryStream*>(stream) != nullptr) {
+    const auto empty = [stream] {
+      stream->rewind();
+      stream->truncate();
+    };
+    try {
+      if (body.writeToStream(stream, formVersion, flag) == eQvOk && stream->length() > 0) return true;
+    } catch (...) {
+      empty();
+      throw;
+    }
+    empty();
+    return false;
+  }
+  QvMemoryStreamPtr made = QvMemoryStream::newStream(kPageSize);
+  if (body.writeToStream(made.get(), formVersion, flag) != eQvOk || made->length() == 0) return false;
+  made->rewind();
+  made->copyDataTo(stream);
+  return true;
+}
+
+}  // namespace
+
 QvResultCode QvModelerGeometryOnDemand::writeToStream(QvStreamBuf* stream, std::uint32_t formVersion, bool flag) {
   if (stream == nullptr) return eQvOk;
   std::uint32_t held = 0;
@@ -213,15 +242,9 @@ QvResultCode QvModelerGeometryOnDemand::writeToStream(QvStreamBuf* stream, std::
   if (flag == acisStreamFlag_ && (form == kQvAcisNoForm || form == qvAcisFormOf(held)) &&
       (version == 0 || version == qvAcisVersionOf(held)))
     return writeKept(stream, formVersion);
-  // Made anew in a scratch stream, so that a body failing half way leaves nothing behind.
   if (const QvModelerGeometryPtr body = readKeptBody(true)) {
     body->setSaveTime(saveTime());
-    QvMemoryStreamPtr made = QvMemoryStream::newStream(kPageSize);
-    if (body->writeToStream(made.get(), formVersion, flag) == eQvOk && made->length() > 0) {
-      made->rewind();
-      made->copyDataTo(stream);
-      return eQvOk;
-    }
+    if (writtenAnew(*body, stream, formVersion, flag)) return eQvOk;
   }
   return writeKept(stream, formVersion);
 }

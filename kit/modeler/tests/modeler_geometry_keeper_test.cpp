@@ -275,6 +275,25 @@ TEST_F(ModelerCreatorTest, SavesInAnotherFormOrVersionAreMadeByABodyForThatWrite
   EXPECT_NE(dynamic_cast<FakeBody*>(slot.get()), nullptr);
 }
 
+// A stream that holds bytes already takes the data after them, the converted data as the kept
+// one, and keeps nothing a failing body wrote.
+TEST_F(ModelerCreatorTest, AStreamHoldingBytesTakesTheDataAfterThem) {
+  QvModelerGeometryPtr slot;
+  slot = qvNewModelerGeometryOnDemand(&slot);
+  slot->readFromStream(modelerStream(kSat700).get(), nullptr, true);
+  const auto writtenAfterHead = [&slot](std::uint32_t word) {
+    QvMemoryStreamPtr out = QvMemoryStream::newStream();
+    out->putBytes("head", 4);
+    EXPECT_EQ(slot->writeToStream(out.get(), word, true), 0u);
+    return modelerBytesOf(out.get());
+  };
+  EXPECT_EQ(writtenAfterHead(0x01005214), "headconverted");
+  EXPECT_EQ(writtenAfterHead(0), "head" + std::string(kSat700));
+  FakeBody::refusesToWrite = true;
+  EXPECT_EQ(writtenAfterHead(0x01005214), "head" + std::string(kSat700));
+  FakeBody::refusesToWrite = false;
+}
+
 TEST_F(ModelerCreatorTest, AnUnknownSabEndMarkIsReadByTheRealBody) {
   FakeBody::readsOfStreams = 0;
   QvModelerGeometryPtr slot;
