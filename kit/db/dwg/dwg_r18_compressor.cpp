@@ -135,6 +135,27 @@ std::size_t QvDwgR18Compressor::decompress(const std::uint8_t* input, std::size_
   return Expander(input, inputSize, output, outputSize).run();
 }
 
+std::size_t QvDwgR18Compressor::oneLiteralRunAt(const std::uint8_t* input, std::size_t inputSize,
+                                                std::size_t outputSize) {
+  // A run's length has one coded form: opcode + 3 (4 to 18), else a 0 opcode, a zero byte for
+  // each 255 and a last byte of 1 to 255, on top of 18.
+  if (outputSize < 4) return kNotOneRun;
+  const std::size_t zeros = outputSize <= 18 ? 0 : (outputSize - 19) / 255;
+  const std::size_t at = outputSize <= 18 ? 1 : 2 + zeros;
+  // The run's opcodes, the run, then the terminator and its two bytes.
+  if (inputSize < at || inputSize - at < outputSize + 3 || input[at + outputSize] != kTerminator) return kNotOneRun;
+  if (outputSize <= 18) return input[0] == outputSize - 3 ? at : kNotOneRun;
+  if (input[0] != 0 || input[at - 1] != outputSize - 18 - 255 * zeros) return kNotOneRun;
+  std::size_t i = 1;
+  for (std::uint64_t word = 0; i + 8 <= at - 1; i += 8) {
+    std::memcpy(&word, input + i, 8);
+    if (word != 0) return kNotOneRun;
+  }
+  for (; i < at - 1; ++i)
+    if (input[i] != 0) return kNotOneRun;
+  return at;
+}
+
 QvDwgR18Compressor::Match QvDwgR18Compressor::findMatch(std::size_t at) {
   const std::uint8_t* cur = input_ + at;
   std::size_t slot = hashSlot(cur);

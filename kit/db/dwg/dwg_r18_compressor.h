@@ -24,6 +24,11 @@ class QvDwgR18Compressor {
   // the output.
   static std::size_t decompress(const std::uint8_t* input, std::size_t inputSize, std::uint8_t* output,
                                 std::size_t outputSize);
+  // Where a coded input's bytes begin when it is one literal run of exactly outputSize bytes
+  // closed by the terminator (the form of a page that does not compress), so that decompress
+  // would write them as they stand; kNotOneRun for any other input, damaged ones too.
+  static constexpr std::size_t kNotOneRun = SIZE_MAX;
+  static std::size_t oneLiteralRunAt(const std::uint8_t* input, std::size_t inputSize, std::size_t outputSize);
 
  private:
   struct Match {

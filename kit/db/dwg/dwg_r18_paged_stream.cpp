@@ -160,20 +160,21 @@ QvDwgPagedStream::Part QvDwgR18PagedStream::partAt(std::uint64_t offset) {
     return {next == pages_.end() ? size : std::min(size, next->start), nullptr};
   }
   Page& page = pages_[std::size_t(index)];
-  if (page.buffer.empty()) {
+  if (!page.loaded()) {
     loadPage(page);
     keepLoaded(std::size_t(index));
   }
-  return {std::min(size, page.start + pageSize), page.buffer.data() + (offset - page.start)};
+  return {std::min(size, page.start + pageSize), page.bytes() + (offset - page.start)};
 }
 
 void QvDwgR18PagedStream::keepLoaded(std::size_t index) {
   loaded_.push_back(index);
-  loadedBytes_ += pages_[index].buffer.size();
+  loadedBytes_ += pageSize;
   while (loadedBytes_ > loadedBudget_ && loaded_.size() > 1) {
-    QvDwgPageBytes& buffer = pages_[loaded_.front()].buffer;
-    loadedBytes_ -= buffer.size();
-    QvDwgPageBytes().swap(buffer);
+    Page& first = pages_[loaded_.front()];
+    loadedBytes_ -= pageSize;
+    QvDwgPageBytes().swap(first.buffer);
+    first.bytesAt = 0;
     loaded_.pop_front();
     forgetHeldPart();
   }
@@ -202,6 +203,14 @@ void QvDwgR18PagedStream::loadPage(Page& page) {
     check = qvDwgPageChecksum(0, data, count);
   }
   if (check != header.dataChecksum) needsRecovery();
+  const std::size_t plainAt = plainPageAt(data, count);
+  if (plainAt != QvDwgR18Compressor::kNotOneRun) {
+    // The entry's buffer becomes the page's, and the controller takes one as large for the next.
+    page.buffer.swap(stored);
+    stored.reserve(page.buffer.capacity());
+    page.bytesAt = kQvDwgR18DataPageHeaderSize + plainAt;
+    return;
+  }
   // What the stored bytes do not reach reads as zeros.
   QvDwgPageBytes buffer(pageSize);
   std::size_t written = 0;
@@ -213,6 +222,12 @@ void QvDwgR18PagedStream::loadPage(Page& page) {
   }
   std::fill(buffer.begin() + std::ptrdiff_t(written), buffer.end(), std::uint8_t(0));
   page.buffer = std::move(buffer);
+  page.bytesAt = 0;
+}
+
+std::size_t QvDwgR18PagedStream::plainPageAt(const std::uint8_t* data, std::size_t count) const {
+  if (compression == 2) return QvDwgR18Compressor::oneLiteralRunAt(data, count, pageSize);
+  return count == pageSize ? 0 : QvDwgR18Compressor::kNotOneRun;
 }
 
 void QvDwgR18PagedStream::startWriting() {

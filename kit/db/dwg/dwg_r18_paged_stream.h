@@ -2,10 +2,13 @@
 // page when the position first enters it: its header checked, its data decrypted (when the
 // section is encrypted and the controller has an encryption service) and expanded. Bytes no
 // page holds (holes between pages, the end of a section whose last page was all zeros) read as
-// zeros. Loaded pages are kept up to a budget of bytes; past it the pages loaded first are let
-// go (and loaded again when read again), so however far a file's pages expand, reading holds no
-// more than the budget and one page. Writing collects bytes in a page buffer and sends every full page (and, on truncate,
-// the last one) to the end of the file as a data page entered in the controller's page table.
+// zeros. A page whose stored bytes are the page as it stands (stored, or coded as one literal
+// run of the whole page) keeps the bytes read from the file, header and all, instead of a copy
+// of them. Loaded pages are kept up to a budget of page bytes; past it the pages loaded first
+// are let go (and loaded again when read again), so however far a file's pages expand, reading
+// holds no more than the budget and one page (and the headers of pages kept as read). Writing
+// collects bytes in a page buffer and sends every full page (and, on truncate, the last one)
+// to the end of the file as a data page entered in the controller's page table.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +33,11 @@ class QvDwgR18PagedStream : public QvDwgPagedStream {
     std::uint32_t storedSize = 0;
     std::uint64_t start = 0;
     QvDwgPageBytes buffer;  // empty until loaded or begun
+    // Where the page's bytes begin in buffer: 0 but for a page kept as read from the file.
+    std::size_t bytesAt = 0;
+
+    bool loaded() const { return !buffer.empty(); }
+    const std::uint8_t* bytes() const { return buffer.data() + bytesAt; }
   };
 
   explicit QvDwgR18PagedStream(QvDwgR18FileController* controller) : controller_(controller) {}
@@ -44,7 +52,8 @@ class QvDwgR18PagedStream : public QvDwgPagedStream {
   QvString name;
 
   const std::vector<Page>& pages() const { return pages_; }
-  // The bytes of the loaded pages kept now, and the budget they are held to.
+  // The page bytes (a page size each) of the loaded pages kept now, and the budget they are
+  // held to.
   std::size_t loadedBytes() const { return loadedBytes_; }
   void setLoadedPageBudget(std::size_t bytes) { loadedBudget_ = bytes; }
 
@@ -70,6 +79,9 @@ class QvDwgR18PagedStream : public QvDwgPagedStream {
   std::int64_t pageAt(std::uint64_t offset) const;
   Part partAt(std::uint64_t offset) override;
   void loadPage(Page& page);
+  // Where the page's bytes begin in the count stored bytes at data when they are the page as
+  // it stands (see QvDwgR18Compressor::oneLiteralRunAt); kNotOneRun when they must be expanded.
+  std::size_t plainPageAt(const std::uint8_t* data, std::size_t count) const;
   // Keeps the page of index as loaded, letting go of the earliest loaded pages past the budget.
   void keepLoaded(std::size_t index);
   void writePage(Page& page);

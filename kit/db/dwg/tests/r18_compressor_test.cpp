@@ -228,6 +228,49 @@ TEST(DwgR18CompressorTest, StreamsThatDoNotFitTheBuffersGiveInvalidInput) {
   EXPECT_EQ(r18ExpandCode({0x01, 'a', 'b', 'c', 'd', 0x40, 0x00, 0x11, 0, 0}, 7), 0u);
 }
 
+// An input is one literal run of the whole output exactly where expanding it writes the run's
+// bytes as they stand up to the output's end: the answer says where they lie; a shorter or
+// longer run, anything but the terminator after it, or an input cut short is not one run.
+TEST(DwgR18CompressorTest, OneLiteralRunOfTheWholeOutputIsFoundWhereTheExpansionCopiesIt) {
+  constexpr std::size_t kNone = QvDwgR18Compressor::kNotOneRun;
+  const auto coded = [](const R18Bytes& head, std::size_t literals, const R18Bytes& tail) {
+    R18Bytes bytes = head;
+    for (std::size_t i = 0; i < literals; ++i) bytes.push_back(std::uint8_t(7 * i + 1));
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    return bytes;
+  };
+  const R18Bytes end = {0x11, 0, 0};
+  const struct {
+    const char* what;
+    R18Bytes coded;
+    std::size_t size, at;
+  } cases[] = {
+      {"a short run", coded({0x04}, 7, end), 7, 1},
+      {"an extended run", coded({0x00, 0x02}, 20, end), 20, 2},
+      {"a run extended past 255", coded({0x00, 0x00, 0x05}, 278, end), 278, 3},
+      {"bytes after the terminator", coded({0x04}, 7, {0x11, 0, 0, 0x55}), 7, 1},
+      {"a run shorter than the output", coded({0x04}, 7, end), 8, kNone},
+      {"a run longer than the output", coded({0x04}, 7, end), 6, kNone},
+      {"a match after the run", coded({0x04}, 7, {0x40, 0x00, 0x11, 0, 0}), 7, kNone},
+      {"a cut terminator", coded({0x04}, 7, {0x11, 0}), 7, kNone},
+      {"no terminator", coded({0x04}, 7, {}), 7, kNone},
+      {"the input ends inside the run", coded({0x04}, 6, {}), 7, kNone},
+      {"an extended length without end", {0x00, 0x00, 0x00}, 300, kNone},
+      {"a match first", {0x40, 0x00, 0x11, 0, 0}, 3, kNone},
+      {"nothing", {}, 7, kNone},
+  };
+  for (const auto& c : cases) {
+    const std::size_t at = QvDwgR18Compressor::oneLiteralRunAt(c.coded.data(), c.coded.size(), c.size);
+    EXPECT_EQ(at, c.at) << c.what;
+    if (at == kNone) continue;
+    R18Bytes output(c.size, 0);
+    EXPECT_EQ(QvDwgR18Compressor::decompress(c.coded.data(), c.coded.size(), output.data(), output.size()), c.size)
+        << c.what;
+    EXPECT_EQ(output, R18Bytes(c.coded.begin() + std::ptrdiff_t(at), c.coded.begin() + std::ptrdiff_t(at + c.size)))
+        << c.what;
+  }
+}
+
 TEST(DwgR18CompressorTest, InputsOfOneToThreeBytesHaveNoCodedForm) {
   R18Bytes out;
   const R18Bytes three = {1, 2, 3};

@@ -175,13 +175,14 @@ TEST(DwgR18ContainerTest, EverySectionOfTheCorpusFilesReadsToItsSizeWithEveryPag
     for (const auto& section : reader.controller.sections()) {
       EXPECT_EQ(r18CodeOf([&] { r18SectionBytes(*section); }), 0u);
       for (const QvDwgR18PagedStream::Page& page : section->pages()) {
-        if (page.buffer.empty()) continue;
+        if (!page.loaded()) continue;
         ++pages;
         // Every page the files hold codes and expands back to itself.
-        std::vector<std::uint8_t> coded, back(page.buffer.size());
-        QvDwgR18Compressor().compress(page.buffer.data(), page.buffer.size(), coded);
+        const std::vector<std::uint8_t> held(page.bytes(), page.bytes() + section->pageSize);
+        std::vector<std::uint8_t> coded, back(held.size());
+        QvDwgR18Compressor().compress(held.data(), held.size(), coded);
         QvDwgR18Compressor::decompress(coded.data(), coded.size(), back.data(), back.size());
-        EXPECT_EQ(back, std::vector<std::uint8_t>(page.buffer.begin(), page.buffer.end()));
+        EXPECT_EQ(back, held);
       }
     }
     EXPECT_GT(pages, 8u);
@@ -430,7 +431,7 @@ TEST(DwgR18ContainerTest, LoadedPagesAreHeldToTheBudget) {
       EXPECT_EQ(section.loadedBytes(), c.heldAtMost);
     }
     std::size_t held = 0;
-    for (const QvDwgR18PagedStream::Page& page : section.pages()) held += page.buffer.size();
+    for (const QvDwgR18PagedStream::Page& page : section.pages()) held += page.loaded() ? 0x100 : 0;
     EXPECT_EQ(held, section.loadedBytes());
   }
 }
