@@ -34,6 +34,8 @@ class satParser {
 
   // Reads nothing yet; diagnostics go to sink (standard error when null).
   explicit satParser(SatReadText read, SatDiagnostics* sink = nullptr);
+  // Reads text in memory, which must outlive the parser, as if read handed it out.
+  explicit satParser(std::string_view text, SatDiagnostics* sink = nullptr);
   ~satParser();
   satParser(const satParser&) = delete;
   satParser& operator=(const satParser&) = delete;
