@@ -146,6 +146,7 @@ satParser::satParser(std::string_view text, SatDiagnostics* sink)
 satParser::~satParser() = default;
 
 int satParser::parse() {
+  const SatRecordArena::Use use(arena_);
   int result = kSatParsed;
   if (!readHeader(result)) return result;
   setPointTolerance(0.007);
