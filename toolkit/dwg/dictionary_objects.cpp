@@ -1,5 +1,5 @@
 // DICTIONARY, ACDBDICTIONARYWDFLT, GROUP and MLINESTYLE objects.
-#include <string>
+#include <cstring>
 #include <vector>
 
 #include "toolkit/core/dictionary_entry.h"
@@ -19,29 +19,29 @@ struct FlagMove {
 constexpr FlagMove kMlineStyleFlags[] = {{0x001, 0x002}, {0x002, 0x001}, {0x010, 0x010}, {0x020, 0x040},
                                          {0x040, 0x020}, {0x100, 0x100}, {0x200, 0x400}, {0x400, 0x200}};
 
-// count entry names (T) from the data.
-std::vector<std::string> readEntryNames(uint32_t count) {
-  std::vector<std::string> names;
+// count entry names (T) from the data, each in an entry of its own whose handle is still null
+// (fewer when the data ends first).
+std::vector<HctDictionaryEntry> readEntryNames(uint32_t count) {
+  std::vector<HctDictionaryEntry> entries;
+  entries.reserve(count);
   char name[sizeof(HctDictionaryEntry::name)];
   for (uint32_t i = 0; i < count && hctBitReaderDamaged() == 0; ++i) {
     hctReadTextField(name, sizeof name);
-    names.emplace_back(name);
+    HctDictionaryEntry& entry = entries.emplace_back();
+    std::memcpy(entry.name, name, std::strlen(name));
   }
-  return names;
+  return entries;
 }
 
-// One entry handle per name, written with the name as dictionary entry records.
-void readEntries(HctObjectDecoding& c, const std::vector<std::string>& names, HctBlob** entries) {
-  if (names.empty()) return;
+// One entry handle per name, the entries written as dictionary entry records up to the first
+// whose handle the data no longer holds.
+void readEntries(HctObjectDecoding& c, std::vector<HctDictionaryEntry>& entries, HctBlob** blob) {
+  if (entries.empty()) return;
+  size_t read = 0;
+  for (; read < entries.size() && !hctBitReaderDamaged(); ++read) hctReadRelativeHandle(&c.st.handle, &entries[read].handle);
   HctBlobOut out;
-  for (const std::string& name : names) {
-    if (hctBitReaderDamaged()) break;
-    HctDictionaryEntry entry{};
-    name.copy(entry.name, sizeof entry.name - 1);
-    hctReadRelativeHandle(&c.st.handle, &entry.handle);
-    out.bytes(&entry, sizeof entry);
-  }
-  hctFinishObjectBlob(c, out, entries);
+  out.bytes(entries.data(), read * sizeof(HctDictionaryEntry));
+  hctFinishObjectBlob(c, out, blob);
 }
 
 }  // namespace
@@ -64,10 +64,10 @@ void hctDecodeDictionary(HctObjectDecoding& c) {
     d.cloning = hctReadBitShort();
     d.hardOwner = hctReadRawChar();
   }
-  const std::vector<std::string> names = readEntryNames(count);
+  std::vector<HctDictionaryEntry> entries = readEntryNames(count);
   hctReadObjectHandles(c.st, c.record);
-  readEntries(c, names, &d.entries);
-  d.entryCount = static_cast<int32_t>(names.size());
+  readEntries(c, entries, &d.entries);
+  d.entryCount = static_cast<int32_t>(entries.size());
 }
 
 void hctDecodeDictionaryWithDefault(HctObjectDecoding& c) {
@@ -76,10 +76,10 @@ void hctDecodeDictionaryWithDefault(HctObjectDecoding& c) {
   hctReadCount(&count, kEntryBits);
   d.cloning = hctReadBitShort();
   hctReadRawChar();
-  const std::vector<std::string> names = readEntryNames(count);
+  std::vector<HctDictionaryEntry> entries = readEntryNames(count);
   hctReadObjectHandles(c.st, c.record);
-  readEntries(c, names, &d.entries);
-  d.entryCount = static_cast<int32_t>(names.size());
+  readEntries(c, entries, &d.entries);
+  d.entryCount = static_cast<int32_t>(entries.size());
   hctReadRelativeHandle(&c.st.handle, &d.defaultEntry);
 }
 

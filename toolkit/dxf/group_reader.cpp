@@ -59,9 +59,25 @@ uint8_t* readWholeFile(HctFile* file, int64_t size) {
 
 // --- Conversions -------------------------------------------------------------------------
 
+// Digits a plain integer may have and still be taken at once: its value cannot overflow.
+constexpr int kPlainIntegerDigits = 18;
+
+// The leading integer of text after spaces, tabs and one "+"; 0 when there is none, and a
+// value beyond 64 bits held at the nearest end. Up to kPlainIntegerDigits digits are taken
+// at once, as from_chars would take them.
 int64_t parseInteger(const char* text) {
   while (*text == ' ' || *text == '\t') ++text;
   if (*text == '+') ++text;
+  const bool negative = *text == '-';
+  const char* const digits = text + (negative ? 1 : 0);
+  uint64_t magnitude = 0;
+  int count = 0;
+  for (; count <= kPlainIntegerDigits && static_cast<unsigned char>(digits[count] - '0') <= 9; ++count)
+    magnitude = magnitude * 10 + static_cast<uint64_t>(digits[count] - '0');
+  if (count != 0 && count <= kPlainIntegerDigits) {
+    const auto value = static_cast<int64_t>(magnitude);
+    return negative ? -value : value;
+  }
   int64_t value = 0;
   const char* end = text + std::strlen(text);
   const auto result = std::from_chars(text, end, value);

@@ -151,6 +151,41 @@ TEST(ObjectDictionary, FieldsPerVersion) {
   }
 }
 
+// Each entry is stored as its name up to the first zero byte and 511 bytes at most, the rest
+// of the name field zero, and its handle.
+TEST(ObjectDictionary, EntriesHoldTheirNamesCutAndZeroFilled) {
+  const std::string withZero("AB\0CD", 5), overlong(600, 'N');
+  DecodedObject o(
+      infoFor(7), kDictionary,
+      [&] {
+        hctWriteBitLong(3);
+        hctWriteBitShort(0);
+        hctWriteRawChar(0);
+        for (const std::string& name : {withZero, overlong, std::string("LAST")}) {
+          hctWriteBitShort(static_cast<int16_t>(name.size()));
+          for (const char c : name) hctWriteRawChar(static_cast<uint8_t>(c));
+        }
+      },
+      [] {
+        tail();
+        for (const uint32_t h : {0xA1u, 0xB2u, 0xC3u}) handle(h, 0x20);
+      });
+  ASSERT_EQ(o.result, HctObjectResult::kDecoded);
+  EXPECT_EQ(o.d().dictionary.entryCount, 3);
+  const std::vector<uint8_t> bytes = bytesOf(o.d().dictionary.entries);
+  ASSERT_EQ(bytes.size(), 3 * sizeof(HctDictionaryEntry));
+  const std::string expected[] = {"AB", std::string(511, 'N'), "LAST"};
+  for (size_t i = 0; i < 3; ++i) {
+    HctDictionaryEntry entry;
+    std::memcpy(&entry, bytes.data() + i * sizeof entry, sizeof entry);
+    std::string name(entry.name, sizeof entry.name);
+    std::string field = expected[i];
+    field.resize(sizeof entry.name, '\0');
+    EXPECT_EQ(name, field) << i;
+    EXPECT_EQ(hctHandleToU64(entry.handle), 0xA1u + 0x11u * i) << i;
+  }
+}
+
 TEST(ObjectMlineStyle, FlagsTakeTheRecordNumberingAndLinesTheirLayout) {
   struct Case {
     int16_t file;

@@ -352,6 +352,51 @@ TEST(DxfBinaryGroups, OneByteCodesWithEscapeAndEveryValueKind) {
   EXPECT_EQ(r.read(), kHctDxfReadEnd);
 }
 
+// ASCII integers: the leading number after spaces, tabs and one "+" (a second sign after it
+// counts), 0 when none starts the value; code 70 keeps the low 16 bits, code 90 saturates,
+// from the plain 18 digits to those beyond 64 bits.
+TEST(DxfAsciiGroups, IntegersTakeTheLeadingNumber) {
+  struct Case {
+    uint16_t code;
+    std::string value;
+    int64_t expected;
+  };
+  const Case cases[] = {
+      {70, "0", 0},
+      {70, "-0", 0},
+      {70, " \t+42", 42},
+      {70, "+-7", -7},
+      {70, "12abc", 12},
+      {70, "7 8", 7},
+      {70, "65535", -1},
+      {70, "70000", 70000 - 65536},
+      {70, "-", 0},
+      {70, "+", 0},
+      {70, "x1", 0},
+      {70, "", 0},
+      {90, "2147483648", INT32_MAX},
+      {90, "-2147483649", INT32_MIN},
+      {90, "999999999999999999", INT32_MAX},
+      {90, "-999999999999999999", INT32_MIN},
+      {90, "000000000000000000000000000012", 12},
+      {90, "1234567890123456789", INT32_MAX},
+      {90, "9999999999999999999", INT32_MAX},
+      {90, "-99999999999999999999999", INT32_MIN},
+      {90, "99999999999999999999999", INT32_MAX},
+      {70, "9223372036854775807", -1},
+      {70, "9223372036854775808", -1},
+      {70, "-9223372036854775809", 0},
+      {70, "4294967297", 1},
+  };
+  for (const Case& c : cases) {
+    GroupReader r(std::to_string(c.code) + "\n" + c.value + "\n0\nEOF", false);
+    ASSERT_TRUE(r.opened());
+    ASSERT_EQ(r.read(), kHctDxfReadOk) << c.value;
+    if (c.code == 70) EXPECT_EQ(r.group().int16, c.expected) << c.value;
+    if (c.code == 90) EXPECT_EQ(r.group().int32, c.expected) << c.value;
+  }
+}
+
 // Numbers of each width keep their sign (the bytes are least significant first), 64-bit ones
 // saturate into 32 bits, reals with a zero or full exponent read as 0; a UTF-8 file's texts are
 // decoded by their length.

@@ -87,12 +87,14 @@ GlRenderOptions optionsFor(const HctSatDrawRequest& request) {
 
 namespace {
 
-// Parses the text read and draws its bodies through request.
-void drawText(const HctSatDrawRequest& request, SatReadText read) {
+// Parses the text (a read procedure, or the text in memory) and draws its bodies through
+// request.
+template <class Text>
+void drawText(const HctSatDrawRequest& request, Text text) {
   SolidTolerancesScope keepCallersTolerances;
   solidTolerances() = SolidTolerances{};
   SilentDiagnostics silent;
-  satParser parser(std::move(read), request.warning ? &silent : nullptr);
+  satParser parser(std::move(text), request.warning ? &silent : nullptr);
   resetPointBox();
   const int result = parser.parse();
   if (result != kSatParsed) {
@@ -129,7 +131,7 @@ int32_t hctDrawSatSolid(const HctSatDrawRequest* request) {
   }
   auto drawn = std::make_unique<DrawnSolid>();
   const HctSatDrawRequest recording = drawn->recordingRequest(*request);
-  drawText(recording, satTextReader(text));
+  drawText(recording, std::string_view(text));
   cache.keep(std::move(text), *request, std::move(drawn));
   return 0;
 }

@@ -86,7 +86,7 @@ std::vector<HctSatText> hctCollectSatTexts(HctDrawing* drawing) {
 
 bool hctSatTextOfNewerFormat(std::string_view head) {
   if (head.starts_with(kHctSabMark)) return true;
-  satParser parser(satTextReader(head));
+  satParser parser(head);
   return parser.readVersion() > satParser::kNewestVersion;
 }
 

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "toolkit/solids/geometry/point_vector.h"
+#include "toolkit/solids/sat/record_arena.h"
 
 class satParser;
 class acis_Attrib;
@@ -25,6 +26,9 @@ class acis_Entity {
   virtual ~acis_Entity() = default;
   acis_Entity(const acis_Entity&) = delete;
   acis_Entity& operator=(const acis_Entity&) = delete;
+  // Records made while a parse runs take their memory from the parser's arena.
+  static void* operator new(size_t size) { return SatRecordArena::allocate(size); }
+  static void operator delete(void* record) { SatRecordArena::release(record); }
 
   // The record's one-line text form: the sequence prefix, the record word, the attribute and
   // the record's own fields; pointers are written as " $n" (the sequence number they name)

@@ -26,7 +26,7 @@ int SatInput::getSlowly() {
     return -1;
   }
   canUnget_ = true;
-  return static_cast<unsigned char>(buffer_[position_++]);
+  return static_cast<unsigned char>(ahead_[position_++]);
 }
 
 int SatInput::skipWhiteSlowly() {

@@ -1,6 +1,7 @@
 // The character stream the SAT parser reads: refilled 512 bytes at a time from a read
-// procedure, with one character of put-back (the character taken last is always still in the
-// buffer, since a refill happens only to take the next one).
+// procedure, or a whole text in memory read ahead at once, with one character of put-back (the
+// character taken last is always still read ahead, since a refill happens only to take the
+// next one).
 #pragma once
 
 #include <cstddef>
@@ -19,12 +20,16 @@ class SatInput {
   static constexpr size_t kRefill = 512;
 
   explicit SatInput(SatReadText read) : read_(std::move(read)) {}
+  // Reads text, which must outlive the input, as if a read procedure handed it out whole.
+  explicit SatInput(std::string_view text) : ahead_(text.data()), length_(text.size()), ended_(true) {}
+  SatInput(const SatInput&) = delete;
+  SatInput& operator=(const SatInput&) = delete;
 
   // The next character (0 .. 255), or -1 at the end of the text or once the stream failed.
   int get() {
     if (failed_ || position_ == length_) return getSlowly();
     canUnget_ = true;
-    return static_cast<unsigned char>(buffer_[position_++]);
+    return static_cast<unsigned char>(ahead_[position_++]);
   }
   // Puts the character get returned last back (once; nothing after -1).
   void unget() {
@@ -35,7 +40,7 @@ class SatInput {
   // The characters read ahead and not taken yet (none once the stream failed); take(n) takes
   // the first n of them as n calls of get would.
   std::string_view ahead() const {
-    return failed_ ? std::string_view() : std::string_view(buffer_ + position_, length_ - position_);
+    return failed_ ? std::string_view() : std::string_view(ahead_ + position_, length_ - position_);
   }
   void take(size_t n) {
     if (n == 0) return;
@@ -49,7 +54,7 @@ class SatInput {
     if (failed_) return skipWhiteSlowly();
     size_t at = position_;
     for (; at != length_; ++at) {
-      const auto c = static_cast<unsigned char>(buffer_[at]);
+      const auto c = static_cast<unsigned char>(ahead_[at]);
       if (c != ' ' && (c < '\t' || c > '\r')) {
         position_ = at;
         canUnget_ = false;
@@ -79,6 +84,8 @@ class SatInput {
 
   SatReadText read_;
   char buffer_[kRefill];
+  // The characters read ahead: buffer_, or the whole text in memory.
+  const char* ahead_ = buffer_;
   // refilled_: the characters of the buffers before this one, all of them taken.
   size_t position_ = 0, length_ = 0, refilled_ = 0;
   bool canUnget_ = false, ended_ = false, failed_ = false;

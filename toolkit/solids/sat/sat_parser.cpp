@@ -140,9 +140,13 @@ bool isEndMarker(std::string_view word) {
 satParser::satParser(SatReadText read, SatDiagnostics* sink)
     : input_(std::move(read)), sink_(sink != nullptr ? sink : &satStandardErrorDiagnostics()) {}
 
+satParser::satParser(std::string_view text, SatDiagnostics* sink)
+    : input_(text), sink_(sink != nullptr ? sink : &satStandardErrorDiagnostics()) {}
+
 satParser::~satParser() = default;
 
 int satParser::parse() {
+  const SatRecordArena::Use use(arena_);
   int result = kSatParsed;
   if (!readHeader(result)) return result;
   setPointTolerance(0.007);

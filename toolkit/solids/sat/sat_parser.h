@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/solids/sat/record_arena.h"
 #include "toolkit/solids/sat/sat_diagnostics.h"
 #include "toolkit/solids/sat/sat_entity.h"
 #include "toolkit/solids/sat/sat_input.h"
@@ -34,6 +35,8 @@ class satParser {
 
   // Reads nothing yet; diagnostics go to sink (standard error when null).
   explicit satParser(SatReadText read, SatDiagnostics* sink = nullptr);
+  // Reads text in memory, which must outlive the parser, as if read handed it out.
+  explicit satParser(std::string_view text, SatDiagnostics* sink = nullptr);
   ~satParser();
   satParser(const satParser&) = delete;
   satParser& operator=(const satParser&) = delete;
@@ -168,6 +171,7 @@ class satParser {
   int warnedSequence_ = -1;
   bool consumed_ = false;
   bool subtypeUnclosed_ = false;
+  SatRecordArena arena_;  // declared before the records, so that it outlives them
   std::vector<std::unique_ptr<acis_Entity>> entities_;
   std::vector<std::unique_ptr<acis_Entity>> duplicates_;
   std::vector<Pending> pending_;  // in reading order

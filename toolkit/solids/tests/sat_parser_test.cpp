@@ -238,14 +238,15 @@ TEST(SatParserTest, ChunkSizesGiveTheSameRecords) {
     SCOPED_TRACE(file);
     const std::string whole = ParsedSat(satFixture(file)).printed();
     EXPECT_FALSE(whole.empty());
-    for (size_t chunk : {1, 7}) EXPECT_EQ(ParsedSat(satFixture(file), chunk).printed(), whole);
+    for (size_t chunk : {size_t(1), size_t(7), ParsedSat::kInMemory})
+      EXPECT_EQ(ParsedSat(satFixture(file), chunk).printed(), whole);
   }
 }
 
 // The rest of a record passed over is taken from the characters read ahead at once, else one
 // character at a time: a text read one character per chunk (nothing ahead) gives the same
-// records, diagnostics and counts as one read in larger chunks, for whole, damaged and cut
-// texts alike.
+// records, diagnostics and counts as one read in larger chunks or whole in memory, for whole,
+// damaged and cut texts alike.
 TEST(SatParserTest, ReadAheadAndCharacterWiseReadsAgree) {
   const std::string body = "body $-1 $-1 $-1 $-1 #\n";
   const std::string attribs =
@@ -298,7 +299,7 @@ TEST(SatParserTest, ReadAheadAndCharacterWiseReadsAgree) {
     SCOPED_TRACE(what);
     const ParsedSat simple(text, 1);
     EXPECT_GT(simple.parser.recordsStepped(), 0);
-    for (const size_t chunk : {2, 7, 512}) {
+    for (const size_t chunk : {size_t(2), size_t(7), size_t(512), ParsedSat::kInMemory}) {
       const ParsedSat sat(text, chunk);
       EXPECT_EQ(sat.result, simple.result) << chunk;
       EXPECT_EQ(sat.printed(), simple.printed()) << chunk;

@@ -1,6 +1,7 @@
 // Parsing SAT texts in tests: fixtures by name, a recording diagnostics sink, record lists.
 #pragma once
 
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -31,10 +32,15 @@ inline std::string satFixture(const std::string& name) {
   return readFile(std::string(testDataDir()) + "/" + name);
 }
 
-// A parse of one text (kept alive with the parser) read in chunks of the given size.
+// A parse of one text (kept alive with the parser) read in chunks of the given size, or read
+// in memory whole (kInMemory).
 struct ParsedSat {
+  static constexpr size_t kInMemory = SIZE_MAX;
+
   explicit ParsedSat(std::string satText, size_t chunk = 512)
-      : text(std::move(satText)), parser(satTextReader(text, chunk), &diagnostics) {
+      : text(std::move(satText)),
+        parser(chunk == kInMemory ? satParser(std::string_view(text), &diagnostics)
+                                  : satParser(satTextReader(text, chunk), &diagnostics)) {
     resetSolidTolerances();
     result = parser.parse();
   }
