@@ -273,6 +273,10 @@ bool QvDbBinaryDxfFiler::atExtendedData() {
 }
 
 bool QvDbBinaryDxfFiler::atSubclassMarker(const QvString& name) {
+  return atSubclassMarkerNamed(std::u16string_view(name.c_str(), std::size_t(name.length())));
+}
+
+bool QvDbBinaryDxfFiler::atSubclassMarkerNamed(std::u16string_view name) {
   if (nextGroupCode() == kQvDxfSubclassMarker && value_.held == Held::kText && heldTextIs(name)) return true;
   pushBackItem();
   return false;
@@ -295,13 +299,13 @@ const QvString& QvDbBinaryDxfFiler::heldText() {
 }
 
 // Plain ASCII bytes read as the units of the same values.
-bool QvDbBinaryDxfFiler::heldTextIs(const QvString& text) {
+bool QvDbBinaryDxfFiler::heldTextIs(std::u16string_view text) {
   if (const std::optional<std::string_view> bytes = plainTextBytes()) {
-    const char16_t* const units = text.c_str();
-    return bytes->size() == std::size_t(text.length()) &&
-           std::equal(bytes->begin(), bytes->end(), units, [](char byte, char16_t unit) { return char16_t(byte) == unit; });
+    return bytes->size() == text.size() &&
+           std::equal(bytes->begin(), bytes->end(), text.begin(), [](char byte, char16_t unit) { return char16_t(byte) == unit; });
   }
-  return heldText() == text;
+  const QvString& held = heldText();
+  return std::u16string_view(held.c_str(), std::size_t(held.length())) == text;
 }
 
 std::optional<std::string_view> QvDbBinaryDxfFiler::plainTextBytes() {

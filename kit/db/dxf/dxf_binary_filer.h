@@ -32,6 +32,7 @@ class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns 
   bool atObjectEnd() override;
   bool atExtendedData() override;
   bool atSubclassMarker(const QvString& name) override;
+  bool atSubclassMarkerNamed(std::u16string_view name) override;
   int nextGroupCode() override;
   // The item just read becomes the next one again. Right after its read the read block is left
   // where it is and the item held: the next read takes it without moving back and forth.
@@ -133,7 +134,7 @@ class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns 
   // reading they were read under.
   const QvString& heldText();
   // Whether the current text item's text is text (compared with its bytes when they are plain).
-  bool heldTextIs(const QvString& text);
+  bool heldTextIs(std::u16string_view text);
   std::int64_t integerValue() const { return require(Held::kInteger).integer; }
   // The next item's real, whatever its code (old files give every coordinate an item).
   double nextCoordinate();

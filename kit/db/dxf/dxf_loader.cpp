@@ -246,7 +246,7 @@ void QvDbDxfLoader::readSections() {
 QvString QvDbDxfLoader::nextSection() {
   for (;;) {
     if (filer_->nextGroupCode() != kQvDxfRecordStart) continue;
-    const std::u16string text = qvRecordNameKeyOf(*filer_);
+    const std::u16string& text = recordNameOfItem();
     if (text == u"EOF") return QvString();
     if (!(text == u"SECTION")) continue;
     if (filer_->nextGroupCode() != kQvDxfEntryName) qvRaise(eQvBadDxfSequence);
@@ -254,9 +254,14 @@ QvString QvDbDxfLoader::nextSection() {
   }
 }
 
-std::u16string QvDbDxfLoader::nextRecordName() {
+const std::u16string& QvDbDxfLoader::nextRecordName() {
   if (filer_->nextGroupCode() != kQvDxfRecordStart) qvRaise(eQvInvalidGroupCode);
-  return qvRecordNameKeyOf(*filer_);
+  return recordNameOfItem();
+}
+
+const std::u16string& QvDbDxfLoader::recordNameOfItem() {
+  qvRecordNameKeyOfInto(*filer_, recordKey_);
+  return recordKey_;
 }
 
 void QvDbDxfLoader::skipRecord() {
@@ -269,7 +274,7 @@ void QvDbDxfLoader::skipRecord() {
 // class of its name when there is one; its record name maps to it from here on.
 void QvDbDxfLoader::readClasses() {
   for (;;) {
-    const std::u16string record = nextRecordName();
+    const std::u16string& record = nextRecordName();
     if (record == u"ENDSEC") return;
     if (record != u"CLASS") qvRaise(eQvBadDxfSequence);
     QvProxyClassPtr made = QvProxyClass::newInstance();
@@ -294,7 +299,7 @@ void QvDbDxfLoader::readClasses() {
 
 void QvDbDxfLoader::readTables() {
   for (;;) {
-    const std::u16string record = nextRecordName();
+    const std::u16string& record = nextRecordName();
     if (record == u"ENDSEC") return;
     if (record != u"TABLE") qvRaise(eQvBadDxfSequence);
     while (filer_->nextGroupCode() != kQvDxfEntryName) {
@@ -318,7 +323,7 @@ void QvDbDxfLoader::readTable(const QvString& tableName) {
     for (;;) {
       while (filer_->nextGroupCode() != kQvDxfRecordStart) {
       }
-      if (qvRecordNameKeyOf(*filer_) == u"ENDTAB") return;
+      if (recordNameOfItem() == u"ENDTAB") return;
     }
   }
   QvDbObjectId& slot = impl.*(kind->slot);
@@ -415,19 +420,29 @@ QvDbObjectPtr QvDbDxfLoader::makeObject(const QvRxClass& cls, QvDbObjectId id) {
   return id.safeOpenObject(kQvDbForWrite);
 }
 
-QvDbObjectPtr QvDbDxfLoader::makeNamedObject(const char16_t* className, QvDbObjectId id) {
-  const QvRxClass* cls = qvRegisteredClassNamed({className});
+QvDbObjectPtr QvDbDxfLoader::makeNamedObject(QvRememberedClass& remembered, const char16_t* className, QvDbObjectId id) {
+  const QvRxClass* cls = qvRegisteredClassNamed(remembered, {className});
   if (cls == nullptr) qvRaise(eQvNotInitializedYet);
   QvDbObjectPtr object = makeObject(*cls, id);
   if (!object) qvRaise(eQvNotInitializedYet);
   return object;
 }
 
+namespace {
+
+// The class the entities of blocks and spaces are of, its look-up kept.
+const QvRxClass* entityClassOfBlocks() {
+  thread_local QvRememberedClass remembered;
+  return qvRegisteredClassNamed(remembered, {u"AcDbEntity"});
+}
+
+}  // namespace
+
 // BLOCKS: per block a BLOCK record (the block begin, owned by its block record), the block's
 // entities, appended to the record, and an ENDBLK record.
 void QvDbDxfLoader::readBlocks() {
   for (;;) {
-    const std::u16string record = nextRecordName();
+    const std::u16string& record = nextRecordName();
     if (record == u"ENDSEC") return;
     if (record != u"BLOCK") qvRaise(eQvBadDxfSequence);
     if (!readBlock()) return;
@@ -469,7 +484,8 @@ bool QvDbDxfLoader::readBlock() {
     beginId = recordId();
   }
   const QvString blockName = peekBlockName(*filer_, true);
-  QvDbObjectPtr begin = makeNamedObject(u"AcDbBlockBegin", beginId);
+  thread_local QvRememberedClass beginClass;
+  QvDbObjectPtr begin = makeNamedObject(beginClass, u"AcDbBlockBegin", beginId);
   if (!owner.isNull()) begin->setOwnerId(owner);
   currentId_ = beginId;
   begin->readDxf(filer_.get());
@@ -483,9 +499,9 @@ bool QvDbDxfLoader::readBlock() {
   }
   blocks.setBlockBegin(record.get(), beginId);
   begin.release();
-  const QvRxClass* entityClass = qvRegisteredClassNamed({u"AcDbEntity"});
+  const QvRxClass* entityClass = entityClassOfBlocks();
   for (;;) {
-    const std::u16string name = nextRecordName();
+    const std::u16string& name = nextRecordName();
     if (name == u"ENDBLK") break;
     if (name == u"BLOCK") return false;
     filer_->pushBackItem();
@@ -493,7 +509,8 @@ bool QvDbDxfLoader::readBlock() {
     if (object && qvIsKindOf(object.get(), entityClass)) blocks.appendEntity(record.get(), object.get());
   }
   const QvDbObjectId endId = recordId();
-  QvDbObjectPtr end = makeNamedObject(u"AcDbBlockEnd", endId);
+  thread_local QvRememberedClass endClass;
+  QvDbObjectPtr end = makeNamedObject(endClass, u"AcDbBlockEnd", endId);
   currentId_ = endId;
   end->readDxf(filer_.get());
   end->setOwnerId(record->objectId());
@@ -505,7 +522,7 @@ bool QvDbDxfLoader::readBlock() {
 void QvDbDxfLoader::readEntities() {
   const QvDbDxfBlockLoadPE& blocks = qvDxfBlockLoading();
   QvDbDatabase& target = *database();
-  const QvRxClass* entityClass = qvRegisteredClassNamed({u"AcDbEntity"});
+  const QvRxClass* entityClass = entityClassOfBlocks();
   QvDbObjectPtr space;
   for (;;) {
     if (nextRecordName() == u"ENDSEC") return;

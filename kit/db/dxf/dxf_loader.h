@@ -16,6 +16,7 @@
 #include "kit/db/core/filers/dxf_load_resolver.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/filers/filer_controller.h"
+#include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/dxf/dxf_class_index.h"
 #include "kit/db/dxf/dxf_header_reader.h"
@@ -97,8 +98,11 @@ class QvDbDxfLoader : public QvDbFilerController {
   // Records of the tables but the viewport table that depend on an external reference keep
   // the block of the reference their name begins with ("XREF|NAME").
   void bindXrefDependents();
-  // The text of group 0 that must come next (67 for another group), upper-cased.
-  std::u16string nextRecordName();
+  // The text of group 0 that must come next (67 for another group), upper-cased; held in the
+  // loader's room for record names until the next name is read.
+  const std::u16string& nextRecordName();
+  // The same of the current item, whatever its code.
+  const std::u16string& recordNameOfItem();
   // The id of the record that starts here (group 5 or 105, or a new handle).
   QvDbObjectId recordId();
   QvDbObjectId newRecordId();
@@ -109,8 +113,9 @@ class QvDbDxfLoader : public QvDbFilerController {
   const QvProxyClass* fileClassOf(const QvRxClass& cls);
   // An object of cls made the object of id, open for write; null for a class not built.
   QvDbObjectPtr makeObject(const QvRxClass& cls, QvDbObjectId id);
-  // The object of id made from the class name, open for write; null when none is made.
-  QvDbObjectPtr makeNamedObject(const char16_t* className, QvDbObjectId id);
+  // The object of id made from the class name (its look-up kept in remembered), open for write;
+  // null when none is made.
+  QvDbObjectPtr makeNamedObject(QvRememberedClass& remembered, const char16_t* className, QvDbObjectId id);
   // The class that reads a record of the name of key (qvRecordNameKey; null for none), telling
   // apart the classes the names VERTEX, POLYLINE, INSERT and DIMENSION stand for; bad is set for
   // a record of such a name that none of them reads.
@@ -144,6 +149,9 @@ class QvDbDxfLoader : public QvDbFilerController {
   bool tablesDue_ = false;
   std::vector<QvDbDxfLoadResolverPtr> resolvers_;
   std::map<std::u16string, int> unknownRecords_;
+  // The key of the record name read last (nextRecordName, recordNameOfItem, loadObject), its
+  // room kept for the names after it.
+  std::u16string recordKey_;
   QvDbDxfHeaderValues header_;
   QvDxfRecordKinds recordKinds_;
   // The objects read, for their after-load step once the whole file is in.

@@ -15,8 +15,10 @@ constexpr char16_t qvRecordNameKeyUnit(char16_t unit) {
 
 QvString qvUpperRecordName(const QvString& name);
 std::u16string qvRecordNameKey(const QvString& name);
+// qvRecordNameKey into key, whose room is kept from one name to the next.
+void qvRecordNameKeyInto(const QvString& name, std::u16string& key);
 // The same of the bytes of a plain ASCII text.
-std::u16string qvRecordNameKey(std::string_view plainBytes);
-// qvRecordNameKey of the text of the filer's current item, made from its bytes when they are
-// plain ASCII.
-std::u16string qvRecordNameKeyOf(QvDbDxfFiler& filer);
+void qvRecordNameKeyInto(std::string_view plainBytes, std::u16string& key);
+// The same of the text of the filer's current item, made from its bytes when they are plain
+// ASCII.
+void qvRecordNameKeyOfInto(QvDbDxfFiler& filer, std::u16string& key);

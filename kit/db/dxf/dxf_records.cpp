@@ -51,20 +51,24 @@ QvString qvUpperRecordName(const QvString& name) {
 }
 
 std::u16string qvRecordNameKey(const QvString& name) {
-  std::u16string key(name.c_str(), std::size_t(name.length()));
+  std::u16string key;
+  qvRecordNameKeyInto(name, key);
+  return key;
+}
+
+void qvRecordNameKeyInto(const QvString& name, std::u16string& key) {
+  key.assign(name.c_str(), std::size_t(name.length()));
   for (char16_t& c : key) c = qvRecordNameKeyUnit(c);
-  return key;
 }
 
-std::u16string qvRecordNameKey(std::string_view plainBytes) {
-  std::u16string key(plainBytes.size(), u'\0');
+void qvRecordNameKeyInto(std::string_view plainBytes, std::u16string& key) {
+  key.resize(plainBytes.size());
   for (std::size_t i = 0; i < plainBytes.size(); ++i) key[i] = qvRecordNameKeyUnit(char16_t(plainBytes[i]));
-  return key;
 }
 
-std::u16string qvRecordNameKeyOf(QvDbDxfFiler& filer) {
-  if (const std::optional<std::string_view> bytes = filer.plainTextBytes()) return qvRecordNameKey(*bytes);
-  return qvRecordNameKey(filer.readStringValue());
+void qvRecordNameKeyOfInto(QvDbDxfFiler& filer, std::u16string& key) {
+  if (const std::optional<std::string_view> bytes = filer.plainTextBytes()) return qvRecordNameKeyInto(*bytes, key);
+  qvRecordNameKeyInto(filer.readStringValue(), key);
 }
 
 void QvDbDxfLoader::fillClassMap() {
@@ -112,7 +116,14 @@ QvDbObjectPtr QvDbDxfLoader::loadObject(QvDbDxfFiler* filer) {
   const bool plain = bytes.has_value();
   const std::string plainName = plain ? std::string(*bytes) : std::string();
   const QvString readName = plain ? QvString() : filer_->readStringValue();
-  const std::u16string key = plain ? qvRecordNameKey(plainName) : qvRecordNameKey(readName);
+  // The key in the loader's room, which a record read inside this one fills again: it is not
+  // used once the object reads.
+  if (plain) {
+    qvRecordNameKeyInto(plainName, recordKey_);
+  } else {
+    qvRecordNameKeyInto(readName, recordKey_);
+  }
+  const std::u16string& key = recordKey_;
   const auto name = [&] {
     if (!plain) return readName;
     const std::u16string units(plainName.begin(), plainName.end());

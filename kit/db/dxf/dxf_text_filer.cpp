@@ -677,21 +677,24 @@ bool QvDbAsciiDxfFiler::atObjectEnd() { return peekCode() == 0; }
 bool QvDbAsciiDxfFiler::atExtendedData() { return peekCode() == kQvDxfExtendedData; }
 
 bool QvDbAsciiDxfFiler::atSubclassMarker(const QvString& name) {
+  return atSubclassMarkerNamed(std::u16string_view(name.c_str(), std::size_t(name.length())));
+}
+
+bool QvDbAsciiDxfFiler::atSubclassMarkerNamed(std::u16string_view name) {
   if (peekCode() != kQvDxfSubclassMarker || !valueReadsAs(name)) return false;
   pending_ = false;
   return true;
 }
 
-bool QvDbAsciiDxfFiler::valueReadsAs(const QvString& text) {
+bool QvDbAsciiDxfFiler::valueReadsAs(std::u16string_view text) {
   // Plain ASCII bytes read as the units of the same values.
   if (const std::optional<std::string_view> bytes = plainTextBytes()) {
-    const char16_t* const units = text.c_str();
-    return bytes->size() == std::size_t(text.length()) &&
-           std::equal(bytes->begin(), bytes->end(), units, [](char byte, char16_t unit) { return char16_t(byte) == unit; });
+    return bytes->size() == text.size() &&
+           std::equal(bytes->begin(), bytes->end(), text.begin(), [](char byte, char16_t unit) { return char16_t(byte) == unit; });
   }
   QvString read;
   readString(read);
-  return read == text;
+  return std::u16string_view(read.c_str(), std::size_t(read.length())) == text;
 }
 
 void QvDbAsciiDxfFiler::readString(QvString& value) {

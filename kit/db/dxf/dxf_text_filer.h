@@ -29,6 +29,7 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns {
   bool atObjectEnd() override;
   bool atExtendedData() override;
   bool atSubclassMarker(const QvString& name) override;
+  bool atSubclassMarkerNamed(std::u16string_view name) override;
   int nextGroupCode() override;
   void pushBackItem() override { pending_ = true; }
 
@@ -126,7 +127,7 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns {
   double realValue() const;
   // Whether the current value reads as text (readString's text, without building it for plain
   // ASCII).
-  bool valueReadsAs(const QvString& text);
+  bool valueReadsAs(std::u16string_view text);
   void putLine(const std::string& text);
   void putCode(int code);
   void putReal(double value, int precision);

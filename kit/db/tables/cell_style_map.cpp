@@ -67,15 +67,15 @@ void writeDxfStyles(const Context& context, QvDbDxfFiler* filer, int group) {
 }
 bool readDxfStyle(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  if (filer->readStringValue() == QvString(kCellStyleName)) context.impl.cellStyles.emplace_back();
+  if (filer->readStringValue() == kCellStyleName) context.impl.cellStyles.emplace_back();
   return true;
 }
 // The begin marker of a style's format or identity block starts that block on the last style.
 bool readDxfBlock(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
   const QvString marker = filer->readStringValue();
-  const bool format = marker == QvString(kTableFormatBegin);
-  if (!format && marker != QvString(kCellStyleBegin)) return true;
+  const bool format = marker == kTableFormatBegin;
+  if (!format && marker != kCellStyleBegin) return true;
   std::vector<QvTableFormat>& styles = context.impl.cellStyles;
   if (styles.empty()) throw QvError_InvalidIndex();
   if (format) qvReadTableFormatDxf(styles.back(), filer);

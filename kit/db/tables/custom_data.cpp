@@ -48,7 +48,7 @@ bool readKey(MapContext& context, QvDbDxfFiler* filer, int group, int code) {
 }
 bool readValue(MapContext& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  if (filer->readStringValue() != QvString(kMapValue)) return true;
+  if (filer->readStringValue() != kMapValue) return true;
   QvCustomDataEntry& entry = currentEntry(context.impl);
   entry.value = qvReadValueDxf(filer);
   ++context.impl.cursor;

@@ -109,7 +109,7 @@ void writeDxfCustomData(const Context& context, QvDbDxfFiler* filer, int group) 
 }
 bool readDxfCustomData(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  if (filer->readStringValue() != QvString(kCustomDataName)) return true;
+  if (filer->readStringValue() != kCustomDataName) return true;
   qvReadCustomDataMap(context.impl.customEntries, filer);
   context.impl.flags |= kQvDataLinkHasCustomData;
   return true;

@@ -33,7 +33,7 @@ void writeTableFormat(const RangesContext& context, QvDbDxfFiler* filer, int gro
 }
 bool readTableFormat(RangesContext& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  if (filer->readStringValue() == QvString(kTableFormatName)) qvReadTableFormatDxf(context.impl.impl.tableFormat, filer);
+  if (filer->readStringValue() == kTableFormatName) qvReadTableFormatDxf(context.impl.impl.tableFormat, filer);
   return true;
 }
 void writeRangeCount(const RangesContext& context, QvDbDxfFiler* filer, int group) {

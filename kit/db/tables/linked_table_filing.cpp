@@ -155,7 +155,7 @@ void writeCustomData(const QvFieldContext<Record>& context, QvDbDxfFiler* filer,
 template <class Record>
 bool readCustomData(QvFieldContext<Record>& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  if (filer->readStringValue() == QvString(kCustomDataName)) qvReadCustomDataMap(context.impl.customEntries, filer);
+  if (filer->readStringValue() == kCustomDataName) qvReadCustomDataMap(context.impl.customEntries, filer);
   return true;
 }
 // A record's format under its name.
@@ -167,7 +167,7 @@ void writeFormat(const QvFieldContext<Record>& context, QvDbDxfFiler* filer, int
 template <class Record, const char16_t* name>
 bool readFormat(QvFieldContext<Record>& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  if (filer->readStringValue() == QvString(name)) qvReadTableFormatDxf(context.impl.format, filer);
+  if (filer->readStringValue() == name) qvReadTableFormatDxf(context.impl.format, filer);
   return true;
 }
 // A group read and dropped (a count the items that follow make again).
@@ -205,7 +205,7 @@ void writeValue(const ContentContext& context, QvDbDxfFiler* filer, int group) {
 }
 bool readValue(ContentContext& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  if (filer->readStringValue() == QvString(kValueName)) context.impl.content.value = qvReadValueDxf(filer);
+  if (filer->readStringValue() == kValueName) context.impl.content.value = qvReadValueDxf(filer);
   return true;
 }
 bool holdsObject(const ContentReading& reading) {
@@ -283,7 +283,7 @@ void writeContentFormat(const ContentContext& context, QvDbDxfFiler* filer, int)
 }
 bool readContentFormat(ContentContext& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  if (filer->readStringValue() == QvString(kContentFormatName)) qvReadContentFormatDxf(context.impl.content.format, filer);
+  if (filer->readStringValue() == kContentFormatName) qvReadContentFormatDxf(context.impl.content.format, filer);
   return true;
 }
 
@@ -300,7 +300,7 @@ QV_FIELD_ROWS_END(kRows)
 // A value between a content's two parts is read and thrown away.
 bool discardValue(ContentContext&, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  if (filer->readStringValue() == QvString(kValueName)) qvReadValueDxf(filer);
+  if (filer->readStringValue() == kValueName) qvReadValueDxf(filer);
   return true;
 }
 namespace contentOwnRows {
@@ -341,7 +341,7 @@ void writeContents(const CellContext& context, QvDbDxfFiler* filer, int group) {
 }
 bool readContent(CellContext& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  if (filer->readStringValue() != QvString(kContentName)) return true;
+  if (filer->readStringValue() != kContentName) return true;
   QvCellContentRecord content;
   ContentReading reading{content};
   readParts(Parts<ContentReading>(kContentParts), reading, filer, &contentOwnRows::kRows);
@@ -434,7 +434,7 @@ void writeCells(const RowContext& context, QvDbDxfFiler* filer, int group) {
 }
 bool readCell(RowContext& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  if (filer->readStringValue() != QvString(kCellName)) return true;
+  if (filer->readStringValue() != kCellName) return true;
   QvTableCellRecord cell;
   readParts(Parts<QvTableCellRecord>(kCellParts), cell, filer);
   context.impl.cells.push_back(std::move(cell));
@@ -555,7 +555,7 @@ void writeColumns(const TableContext& context, QvDbDxfFiler* filer, int group) {
 }
 bool readColumn(TableContext& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  if (filer->readStringValue() != QvString(kColumnName)) return true;
+  if (filer->readStringValue() != kColumnName) return true;
   QvTableColumnRecord column;
   readParts(Parts<QvTableColumnRecord>(kColumnParts), column, filer);
   context.impl.impl.columns.push_back(std::move(column));
@@ -579,7 +579,7 @@ void writeRows(const TableContext& context, QvDbDxfFiler* filer, int group) {
 }
 bool readRowMarker(TableContext& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  if (filer->readStringValue() != QvString(kRowName)) return true;
+  if (filer->readStringValue() != kRowName) return true;
   TableReading& reading = context.impl;
   readRow(qvTableEntryWithin(reading.impl.rows, reading.nextRow++, reading.announcedRows), filer);
   return true;

@@ -124,7 +124,7 @@ void writeContent(const FormatContext& context, QvDbDxfFiler* filer, int) {
 template <const char16_t* name, void (*read)(FormatContext&, QvDbDxfFiler*)>
 bool readNamedBlock(FormatContext& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  if (filer->readStringValue() == QvString(name)) read(context, filer);
+  if (filer->readStringValue() == name) read(context, filer);
   return true;
 }
 void readContentBlock(FormatContext& context, QvDbDxfFiler* filer) { qvReadContentFormatDxf(context.impl.format, filer); }

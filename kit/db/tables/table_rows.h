@@ -35,7 +35,7 @@ bool qvEnterTableBlock(const QvFieldRows<Impl>& rows, QvDbDxfFiler* filer, const
     filer->pushBackItem();
     return false;
   }
-  return filer->readStringValue() == QvString(marker);
+  return filer->readStringValue() == marker;
 }
 
 // The block's groups in any order up to its "end" row's group (read and dropped) or the end of
@@ -50,7 +50,7 @@ void qvReadTableBlock(const QvFieldRows<Impl>& rows, Impl& block, QvDbDxfFiler* 
     const int code = filer->nextGroupCode();
     if (code == end) {
       const QvString text = filer->readStringValue();
-      if (endMarker == nullptr || text == QvString(endMarker)) return;
+      if (endMarker == nullptr || text == endMarker) return;
       continue;
     }
     if (!rows.readDxf(context, filer, code)) qvSkipDxfGroup(filer);

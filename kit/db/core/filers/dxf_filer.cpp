@@ -13,6 +13,9 @@ bool QvDbDxfFiler::atSubclassDataEnd() { qvRaise(eQvNotApplicable); }
 bool QvDbDxfFiler::atObjectEnd() { qvRaise(eQvNotApplicable); }
 bool QvDbDxfFiler::atExtendedData() { qvRaise(eQvNotApplicable); }
 bool QvDbDxfFiler::atSubclassMarker(const QvString&) { qvRaise(eQvNotApplicable); }
+bool QvDbDxfFiler::atSubclassMarkerNamed(std::u16string_view name) {
+  return atSubclassMarker(QvString(name.data(), int(name.size())));
+}
 int QvDbDxfFiler::nextGroupCode() { qvRaise(eQvNotApplicable); }
 void QvDbDxfFiler::pushBackItem() { qvRaise(eQvNotApplicable); }
 

@@ -44,6 +44,8 @@ class QvDbDxfFiler : public QvDbFiler {
   virtual bool atExtendedData();
   // Whether the next item is group 100 with exactly name; consumes it when it is.
   virtual bool atSubclassMarker(const QvString& name);
+  // The same for a name given by its units: the file filers compare them without making a text.
+  virtual bool atSubclassMarkerNamed(std::u16string_view name);
   // Makes the next item current and answers its code (the pushed-back item again after
   // pushBackItem).
   virtual int nextGroupCode();

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
@@ -149,6 +150,10 @@ struct QvRowFiling {
   const char16_t* markerFor(const QvDbObject* record, const QvDbFiler* filer) const {
     return markerOf != nullptr ? markerOf(record, filer) : marker;
   }
+  // The units of a marker name (none for no name).
+  static std::u16string_view markerUnits(const char16_t* name) {
+    return name != nullptr ? std::u16string_view(name) : std::u16string_view();
+  }
   bool hasDxf(const QvDbDxfFiler* filer) const { return noDxfUpTo == 0 || filer->dwgVersion() > noDxfUpTo; }
   bool hasDwg(const QvDbDwgFiler* filer) const { return filesDwg == nullptr || filesDwg(filer); }
   void enterWriting(const QvDbObject* record) const {
@@ -228,15 +233,15 @@ struct QvRowFiling {
   }
   // Whether the record opens at its marker (opensAtMarker), the marker taken.
   bool takesOpeningMarker(const QvDbObject* record, QvDbDxfFiler* filer) const {
-    return opensAtMarker && filer->atSubclassMarker(markerFor(record, filer));
+    return opensAtMarker && filer->atSubclassMarkerNamed(markerUnits(markerFor(record, filer)));
   }
   QvResultCode readDxf(Impl& impl, QvDbObject* record, QvDbDxfFiler* filer) const {
     if (beforeDxfMarker != nullptr) {
       Context context{impl, record, false};
       if (const QvResultCode code = beforeDxfMarker(context, filer); code != eQvOk) return code;
     }
-    if (markerBefore != nullptr) filer->atSubclassMarker(markerBefore);
-    if (const char16_t* name = markerFor(record, filer); name != nullptr && !filer->atSubclassMarker(name))
+    if (markerBefore != nullptr) filer->atSubclassMarkerNamed(markerBefore);
+    if (const char16_t* name = markerFor(record, filer); name != nullptr && !filer->atSubclassMarkerNamed(name))
       return withoutMarker;
     return readDxfAfterMarker(impl, record, filer);
   }

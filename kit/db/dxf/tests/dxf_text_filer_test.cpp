@@ -296,7 +296,8 @@ TEST_F(DxfTextFilerTest, TextsDecodeCaretsAndMarkersMatchExactly) {
 }
 
 // A marker matches the text its value reads as, whether plain ASCII, escaped or of the code
-// page; a marker that does not match stays to be read.
+// page, and whether it is given as a text or by its units; a marker that does not match stays
+// to be read.
 TEST_F(DxfTextFilerTest, MarkersMatchTheTextTheirValueReadsAs) {
   const struct {
     const char* value;
@@ -309,10 +310,14 @@ TEST_F(DxfTextFilerTest, MarkersMatchTheTextTheirValueReadsAs) {
       {"Caf\xe9", u"Caf", false},       {"A\\B", u"A\\B", true},       {"AcDbText ", u"AcDbText", false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.value);
-    TextFiler in(std::string("100\n") + c.value + "\n  0\nEOF\n");
-    EXPECT_EQ(in.filer->atSubclassMarker(QvString(c.name.c_str(), int(c.name.size()))), c.matches);
-    EXPECT_EQ(in.filer->nextGroupCode(), c.matches ? 0 : 100);
+    for (const bool byUnits : {false, true}) {
+      SCOPED_TRACE(std::string(c.value) + (byUnits ? " by units" : " as a text"));
+      TextFiler in(std::string("100\n") + c.value + "\n  0\nEOF\n");
+      const bool matched = byUnits ? in.filer->atSubclassMarkerNamed(c.name)
+                                   : in.filer->atSubclassMarker(QvString(c.name.c_str(), int(c.name.size())));
+      EXPECT_EQ(matched, c.matches);
+      EXPECT_EQ(in.filer->nextGroupCode(), c.matches ? 0 : 100);
+    }
   }
 }
 
