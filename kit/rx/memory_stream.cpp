@@ -4,6 +4,7 @@
 
 #include "kit/rx/code_page.h"
 #include "kit/rx/error.h"
+#include "kit/rx/grow_or_raise.h"
 #include "kit/rx/memory.h"
 #include "kit/rx/memory_stream_impl.h"
 
@@ -62,10 +63,12 @@ void QvMemoryStreamImpl::appendPage() {
 }
 
 std::uint64_t QvMemoryStreamImpl::reserve(std::uint64_t size) {
+  if (size <= capacity()) return capacity();
   // A size no memory can hold fails before any page is made.
-  if (size > capacity() &&
-      (size - capacity()) / pageSize_ >= SIZE_MAX / 2 / (pageSize_ + sizeof(Page)))
-    qvRaise(eQvOutOfMemory);
+  if ((size - capacity()) / pageSize_ >= SIZE_MAX / 2 / (pageSize_ + sizeof(Page))) qvRaise(eQvOutOfMemory);
+  // The page list takes its new length at once rather than growing page by page.
+  const std::uint64_t added = (size - capacity() + pageSize_ - 1) / pageSize_;
+  qvGrowOrRaise([&] { pages_.reserve(pages_.size() + std::size_t(added)); });
   while (capacity() < size) appendPage();
   return capacity();
 }

@@ -1,6 +1,7 @@
 // QvArray: the kit's dynamic array. Copies share one counted buffer until one of them is
-// written (copy on write); every empty array shares one static buffer, so it allocates nothing.
-// An element policy says how elements are copied and destroyed: raw memory for plain values
+// written (copy on write); every empty array shares one static buffer, so it allocates nothing,
+// and that buffer is never counted, so taking or dropping it writes no shared memory. An element
+// policy says how elements are copied and destroyed: raw memory for plain values
 // (QvMemoryAllocator), constructors and destructors for objects (QvObjectsAllocator; an array of
 // counted pointers releases its references so). Bad indexes and positions throw code 28
 // ("Invalid index"), sizes that do not fit and failed allocations code 9 ("Out of memory");
@@ -19,6 +20,7 @@
 
 #include "kit/rx/memory.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/shared_count.h"
 
 // The header in front of an array's elements.
 struct QvArrayBuffer {
@@ -29,7 +31,7 @@ struct QvArrayBuffer {
 };
 static_assert(sizeof(QvArrayBuffer) == 16);
 
-// The shared empty buffer (growBy -200, never freed; its count never drops below 2).
+// The shared empty buffer (growBy -200, never freed; arrays on it leave its count at 2).
 struct QvEmptyArrayStorage {
   QvArrayBuffer header;
   alignas(16) unsigned char noElements[16];
@@ -109,19 +111,16 @@ class QvArray {
   using size_type = std::uint32_t;
 
   // An empty array on the shared empty buffer.
-  QvArray() : data_(emptyData()) { ++header()->refCount; }
+  QvArray() : data_(emptyData()) {}
   // An empty array with a private buffer of the given capacity and grow step. 9 when it
   // cannot be allocated.
   explicit QvArray(size_type capacity, std::int32_t growBy = kQvArrayDefaultGrowBy)
       : data_(newBuffer(capacity, growBy)) {}
-  QvArray(const QvArray& other) : data_(other.data_) { ++header()->refCount; }
-  QvArray(QvArray&& other) noexcept : data_(other.data_) {
-    other.data_ = emptyData();
-    ++other.header()->refCount;
-  }
+  QvArray(const QvArray& other) : data_(other.data_) { addShare(data_); }
+  QvArray(QvArray&& other) noexcept : data_(other.data_) { other.data_ = emptyData(); }
   QvArray& operator=(const QvArray& other) {
     T* old = data_;
-    ++other.header()->refCount;
+    addShare(other.data_);
     data_ = other.data_;
     release(old);
     return *this;
@@ -136,7 +135,7 @@ class QvArray {
   size_type capacity() const { return header()->physicalLength; }
   bool isEmpty() const { return length() == 0; }
   std::int32_t growBy() const { return header()->growBy; }
-  // Arrays sharing this buffer (at least 2 for the shared empty buffer).
+  // Arrays sharing this buffer (2 for the shared empty buffer).
   std::int32_t sharedCount() const { return header()->refCount.load(); }
 
   // The element at i for reading; 28 when i is not below the length.
@@ -178,6 +177,15 @@ class QvArray {
   }
 
   void append(const T& value) { insertCopies(length(), 1, value); }
+  // Moves value in at the end (an element of this array itself is copied).
+  void append(T&& value) {
+    if (holds(&value)) return insertCopies(length(), 1, value);
+    const size_type n = length();
+    if (n == UINT32_MAX) qvRaise(eQvOutOfMemory);
+    reallocate(std::uint64_t(n) + 1, false);
+    new (data_ + n) T(std::move(value));
+    header()->length = n + 1;
+  }
   // Inserts before index i (i equal to the length appends); 28 when i is above the length.
   void insertAt(size_type i, const T& value) {
     if (i > length()) qvRaise(eQvInvalidIndex);
@@ -240,10 +248,7 @@ class QvArray {
   // Capacity exactly n (0 takes the shared empty buffer); the length becomes min(length, n).
   void setPhysicalLength(size_type n) {
     if (n == 0) {
-      T* old = data_;
-      data_ = emptyData();
-      ++header()->refCount;
-      release(old);
+      release(std::exchange(data_, emptyData()));
     } else if (n != capacity()) {
       reallocate(n, true);
     }
@@ -300,13 +305,13 @@ class QvArray {
     auto* head = new (block) QvArrayBuffer{{1}, growBy, std::uint32_t(capacity), 0};
     return reinterpret_cast<T*>(head + 1);
   }
+  static void addShare(T* data) {
+    if (!isEmptyBuffer(data)) ++headerOf(data)->refCount;
+  }
   static void release(T* data) {
+    if (isEmptyBuffer(data)) return;
     QvArrayBuffer* head = headerOf(data);
-    if (isEmptyBuffer(data)) {
-      --head->refCount;
-      return;
-    }
-    if (head->refCount.fetch_sub(1) != 1) return;
+    if (!qvDropSharedReference(head->refCount)) return;
     A::destroy(data, head->length);
     qvMemFree(head);
   }

@@ -123,12 +123,15 @@ bool takeHatchBackReferences(Items& items, QvDbEntityImpl& impl) {
 }
 
 Items markersFor(const QvDbEntityImpl& impl, int version) {
+  const bool lineWeight = version <= kQvDwgVersionR14 && impl.lineWeight != QvDbEntityImpl::kLineWeightByLayer;
+  const bool trueColor = version <= kQvDwgVersionR2000 && QvCmColorWord::methodOf(impl.colorWord) == kQvColorByColor;
   Items added;
-  if (version <= kQvDwgVersionR14 && impl.lineWeight != QvDbEntityImpl::kLineWeightByLayer) {
+  added.reserve((lineWeight ? 2 : 0) + (trueColor ? 4 : 0));
+  if (lineWeight) {
     added.push_back(newText(kQvXDataText, qvFixedText<kLineWeightMarker>()));
     added.push_back(qvNewResBufInt16(kQvXDataInt16, std::int16_t(qvLineWeightToIndexTable(impl.lineWeight) + kLineWeightIndexOffset)));
   }
-  if (version <= kQvDwgVersionR2000 && QvCmColorWord::methodOf(impl.colorWord) == kQvColorByColor) {
+  if (trueColor) {
     const int nearest = QvCmColorWord::colorIndexOf(impl.colorWord);
     const std::int16_t flags = impl.colorObjectId.isNull() ? kTrueColorFlags : kNamedColorFlags;
     added.push_back(newText(kQvXDataText, qvFixedText<kTrueColorMarker>()));
@@ -247,7 +250,7 @@ void QvDbEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int versio
   if (changed) {
     // Recorded like any change, so that the save's undo takes the items out again.
     if (hasState(kQvOpenForWrite)) object->requireWriteAccess();
-    setXDataFromResBuf(qvXDataChainOf(items).get(), false, kXDataSizeLimit);
+    setXDataFromResBuf(qvXDataChainOf(std::move(items)).get(), false, kXDataSizeLimit);
   }
   if (!wasModified) clearState(kQvOpenGraphicsModified);
 }
@@ -261,7 +264,7 @@ void QvDbEntityImpl::convertForVersion(QvDbObject* object, int context, int vers
       Items items = qvTakeXDataItems(chain);
       const bool backReferences = takeHatchBackReferences(items, *this);
       if (takeMarkers(items, this) || backReferences)
-        setXDataFromResBuf(qvXDataChainOf(items).get(), false, kXDataSizeLimit);
+        setXDataFromResBuf(qvXDataChainOf(std::move(items)).get(), false, kXDataSizeLimit);
     } catch (const QvError& error) {
       if (database() != nullptr && database()->appServices() != nullptr)
         database()->appServices()->warnCodeForObject(error.code(), objectId().handle(), QvString());

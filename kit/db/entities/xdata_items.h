@@ -2,6 +2,7 @@
 // the chain made again from such a list.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "kit/db/core/xdata/res_buf.h"
@@ -21,10 +22,11 @@ const QvString& qvFixedText() {
 // Copies of the chain's items, in order.
 inline QvXDataItems qvXDataItemsOf(const QvResBuf* chain) {
   QvXDataItems items;
-  for (QvResBufPtr item(const_cast<QvResBuf*>(chain)); item; item = item->next()) {
+  items.reserve(qvResBufChainLength(chain));
+  for (const QvResBuf* item = chain; item != nullptr; item = item->next().get()) {
     QvResBufPtr single = QvResBuf::create(item->typeCode());
-    single->assignFrom(item.get());
-    items.push_back(single);
+    single->assignFrom(item);
+    items.push_back(std::move(single));
   }
   return items;
 }
@@ -33,12 +35,15 @@ inline QvXDataItems qvXDataItemsOf(const QvResBuf* chain) {
 // taken as they are: nobody else holds them, so none needs copying.
 inline QvXDataItems qvTakeXDataItems(const QvResBufPtr& chain) {
   QvXDataItems items;
-  for (QvResBufPtr item = chain; item; item = item->next()) items.push_back(item);
+  items.reserve(qvResBufChainLength(chain.get()));
+  for (QvResBuf* item = chain.get(); item != nullptr; item = item->next().get()) items.emplace_back(item);
   return items;
 }
 
 // The items linked into one chain (null for none).
 inline QvResBufPtr qvXDataChainOf(const QvXDataItems& items) { return qvLinkResBufs(items); }
+// The same, the list's references handed to the links.
+inline QvResBufPtr qvXDataChainOf(QvXDataItems&& items) { return qvLinkResBufs(std::move(items)); }
 
 // Whether item is a 1002 item holding brace ("{" or "}").
 inline bool qvXDataIsBrace(const QvResBufPtr& item, const char16_t* brace) {

@@ -41,9 +41,10 @@ class ChainWriter {
   explicit ChainWriter(QvResBufPtr& head) : head_(head) {}
   QvResBuf& add(int type) {
     QvResBufPtr made = QvResBuf::create(type);
-    if (last_ == nullptr) head_ = made;
-    else last_->setNext(made.get());
-    last_ = made.get();
+    QvResBuf* added = made.get();
+    if (last_ == nullptr) head_ = std::move(made);
+    else last_->setNext(std::move(made));
+    last_ = added;
     return *last_;
   }
 

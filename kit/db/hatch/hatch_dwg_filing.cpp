@@ -178,7 +178,7 @@ void qvReadDwgPatternLines(QvDbDwgFiler* filer, QvArray<QvHatchPatternLine>& lin
     const std::int32_t dashes = qvReadDwgShortCount(filer);
     line.dashes.reserve(std::uint32_t(dashes));
     for (std::int32_t d = 0; d < dashes; ++d) line.dashes.append(filer->readDouble());
-    lines.append(line);
+    lines.append(std::move(line));
   }
 }
 

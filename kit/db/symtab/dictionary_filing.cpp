@@ -151,10 +151,10 @@ QvResultCode readDwgEntries(Context& context, QvDbDwgFiler* filer) {
   const bool keepErased = keepsErasedEntries(filer);
   for (std::int32_t at = 0; at < count; ++at) {
     QvString name = filer->readString();
-    if (kind == kQvFileFiler) name = dictionary.anonymousName(name);
+    if (kind == kQvFileFiler) name = dictionary.anonymousName(std::move(name));
     const QvDbObjectId id = hard ? filer->readHardOwner() : filer->readSoftOwner();
     if (id.isNull() || (id.isErased() && !keepErased)) continue;
-    dictionary.appendEntry(name, id);
+    dictionary.appendEntry(std::move(name), id);
   }
   return eQvOk;
 }

@@ -16,7 +16,7 @@ void QvDbDictionaryImpl::sortIndex() {
   sorted_ = true;
 }
 
-QvString QvDbDictionaryImpl::anonymousName(const QvString& name) {
+QvString QvDbDictionaryImpl::anonymousName(QvString name) {
   if (name.isEmpty() || name.charAt(0) != u'*') return name;
   QvString generated;
   generated.format(u"*A%d", ++anonymousCounter);
@@ -58,10 +58,10 @@ std::size_t QvDbDictionaryImpl::findId(QvDbObjectId id) const {
   return kNotFound;
 }
 
-void QvDbDictionaryImpl::appendEntry(const QvString& name, QvDbObjectId id) {
+void QvDbDictionaryImpl::appendEntry(QvString name, QvDbObjectId id) {
   qvReserveOneMore(items_);
   qvReserveOneMore(index_);
-  items_.push_back(QvDbDictItem{name, id});
+  items_.push_back(QvDbDictItem{std::move(name), id});
   index_.push_back(std::uint32_t(items_.size() - 1));
   sorted_ = index_.size() == 1;
 }

@@ -28,14 +28,14 @@ class QvDbDictionaryImpl : public QvDbObjectImpl {
   // Sorts the index by the items' names unless it is sorted already.
   void sortIndex();
   // A name beginning with "*" becomes "*A<n>" with the counter raised by one; others stay.
-  QvString anonymousName(const QvString& name);
+  QvString anonymousName(QvString name);
   // The index position of the entry named name (sorting first), or kNotFound.
   std::size_t findName(const QvString& name);
   // The index position of the first entry (stored order) whose item holds id, or kNotFound.
   std::size_t findId(QvDbObjectId id) const;
   // Appends an entry as the readers do: no duplicate check, its position at the end of the
   // index; the sorted flag stays set only for the first entry.
-  void appendEntry(const QvString& name, QvDbObjectId id);
+  void appendEntry(QvString name, QvDbObjectId id);
   // Adds a new entry and keeps the index sorted (the name must be absent).
   void insertEntry(const QvString& name, QvDbObjectId id);
   // Turns the entry at index position into a hole and answers its id.

@@ -124,8 +124,13 @@ void qvAppendRoundTripItems(QvDbObject* object, const QvResBufPtr& chain) { addT
 void qvPrependRoundTripItems(QvDbObject* object, const QvResBufPtr& chain) { addToRoundTrip(object, chain, true); }
 
 QvResBuf* QvResBufChainBuilder::add(int code) {
-  append(QvResBuf::create(code));
-  return tail_;
+  QvResBufPtr item = QvResBuf::create(code);
+  QvResBuf* added = item.get();
+  if (head_.isNull())
+    head_ = std::move(item);
+  else
+    tail_->setNext(std::move(item));
+  return tail_ = added;
 }
 
 void QvResBufChainBuilder::append(const QvResBufPtr& chain) {

@@ -560,7 +560,7 @@ void QvDbMTextImpl::prepareForSave(QvDbObject* object, int fileKind, int version
   if (std::abs(definedHeight) > kZero) writeRowBlock(*this, out, kDefinedHeight, kDefinedHeightRows);
   if (changed || items.size() != before) {
     beforeChange();
-    setXDataFromResBuf(qvXDataChainOf(items).get(), false, kXDataSizeLimit);
+    setXDataFromResBuf(qvXDataChainOf(std::move(items)).get(), false, kXDataSizeLimit);
   }
   if (!wasModified) clearState(kQvOpenGraphicsModified);
 }
@@ -581,7 +581,7 @@ void QvDbMTextImpl::convertForVersion(QvDbObject* object, int context, int versi
   }
   try {
     Items items = qvTakeXDataItems(chain);
-    if (takeBlocks(*this, items, version, true)) setXDataFromResBuf(qvXDataChainOf(items).get(), false, kXDataSizeLimit);
+    if (takeBlocks(*this, items, version, true)) setXDataFromResBuf(qvXDataChainOf(std::move(items)).get(), false, kXDataSizeLimit);
     mergeColumns(*this, object->objectId());
   } catch (const QvError& error) {
     columnEntityIds = QvArray<QvDbObjectId>();

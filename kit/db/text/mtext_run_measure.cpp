@@ -1,7 +1,9 @@
 #include "kit/db/text/mtext_run_measure.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -76,6 +78,9 @@ SlantedBox measureSlanted(const QvGiContext& context, const QvGiTextStyle& style
 }
 
 namespace {
+
+// Whether style is what uprightStyle makes of it (its angle exactly +0), so serves as it is.
+bool isUpright(const QvGiTextStyle& style) { return std::bit_cast<std::uint64_t>(style.obliquingAngle()) == 0; }
 
 struct StackParts {
   const QvGiContext& context;
@@ -172,8 +177,8 @@ void TextProps::measure(const QvGiContext& context) {
   // Glyphs other than a shape font's are measured upright, their slant added afterwards.
   const bool slanted = measuresSlanted(style);
   std::optional<QvGiTextStyle> upright;
-  if (!slanted) upright.emplace(uprightStyle(style));
-  const QvGiTextStyle& measured = slanted ? style : *upright;
+  if (!slanted && !isUpright(style)) upright.emplace(uprightStyle(style));
+  const QvGiTextStyle& measured = upright ? *upright : style;
   const RunBox box = measureRun(context, measured, characters);
   advance = box.advance;
   width = box.width();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "kit/rx/memory.h"
@@ -31,8 +32,13 @@ TEST(SharedArray, EmptyArraysAllocateNothing) {
     EXPECT_EQ(c.mutableData(), nullptr);
     a.resize(0);
     b.setPhysicalLength(0);
+    QvArray<int> d(std::move(c));
+    a = d;
   }
   EXPECT_EQ(qvMemAllocationCount(), before);
+  // Taking and dropping the empty buffer leaves its count alone: a drift could one day make it
+  // look private, and a write would then land in the static buffer.
+  EXPECT_EQ(QvArray<int>().sharedCount(), 2);
 }
 
 TEST(SharedArray, GrowthFollowsTheKitsRule) {
@@ -109,6 +115,24 @@ TEST(SharedArray, AnElementOfTheArrayItselfIsCopiedBeforeTheBufferMoves) {
   names.insertValues(names.begin() + 1, 2, names[1]);
   ASSERT_EQ(names.length(), 4u);
   for (const QvString& name : names) EXPECT_EQ(name, u"first");
+
+  // Moved in, an element of the array itself is copied all the same.
+  QvArray<QvString> full;
+  full.append(QvString(u"only"));
+  ASSERT_EQ(full.capacity(), 1u);
+  full.append(std::move(full.at(0)));
+  EXPECT_EQ(full[0], u"only");
+  EXPECT_EQ(full[1], u"only");
+}
+
+TEST(SharedArray, AppendingAMovedValueTakesItsReference) {
+  QvString name(u"layer");
+  QvArray<QvString> names;
+  names.append(std::move(name));
+  names.append(QvString(u"other"));
+  EXPECT_EQ(names[0].sharedCount(), 1);
+  EXPECT_EQ(names[1].sharedCount(), 1);
+  EXPECT_EQ(names[0], u"layer");
 }
 
 TEST(SharedArray, IndexAndRangeErrorsLeaveTheArrayUnchanged) {

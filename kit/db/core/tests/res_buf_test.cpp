@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/tests/filing_classes_fixture.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
+#include "kit/db/core/xdata/res_buf_links.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
@@ -179,6 +183,15 @@ TEST_F(ResBuf, ChainsInsertAfterABufferAndLongChainsFreeWithoutRecursion) {
   for (QvResBufPtr at = a; at; at = at->next()) codes.push_back(at->typeCode());
   EXPECT_EQ(codes, (std::vector<int>{1, 3, 4, 2}));
 
+  // A link handed its buffer's reference holds it alone, and the link it replaces goes at once.
+  const QvResBufPtr replaced = QvResBuf::create(5);
+  c2->setNext(replaced.get());
+  QvResBufPtr fresh = QvResBuf::create(6);
+  QvResBuf* freshBuffer = fresh.get();
+  EXPECT_EQ(c2->setNext(std::move(fresh)), freshBuffer);
+  EXPECT_EQ(freshBuffer->referenceCount(), 1);
+  EXPECT_EQ(replaced->referenceCount(), 1);
+
   // A buffer still held elsewhere stops the freeing walk and survives.
   QvResBufPtr head = QvResBuf::create(1);
   QvResBuf* tail = head.get();
@@ -190,6 +203,28 @@ TEST_F(ResBuf, ChainsInsertAfterABufferAndLongChainsFreeWithoutRecursion) {
   head.release();
   EXPECT_EQ(kept->referenceCount(), 1);
   EXPECT_EQ(QvResBuf::lastOfChain(kept.get()), tail);
+}
+
+// A list linked as a chain, copied or handed over: the same order, the last link ended, and
+// a handed-over list leaves each buffer held by its link alone.
+TEST_F(ResBuf, ListsLinkIntoOneChain) {
+  for (const std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(3)}) {
+    for (const bool handed : {false, true}) {
+      std::vector<QvResBufPtr> items;
+      for (std::size_t i = 0; i < size; ++i) items.push_back(QvResBuf::create(int(i) + 1));
+      if (size != 0) items.back()->setNext(QvResBuf::create(99));  // an old link, to be cut
+      std::vector<QvResBuf*> buffers;
+      for (const QvResBufPtr& item : items) buffers.push_back(item.get());
+      const QvResBufPtr chain = handed ? qvLinkResBufs(std::move(items)) : qvLinkResBufs(items);
+      EXPECT_EQ(qvResBufChainLength(chain.get()), size) << size << handed;
+      std::vector<QvResBuf*> walked;
+      for (const QvResBuf* at = chain.get(); at != nullptr; at = at->next().get())
+        walked.push_back(const_cast<QvResBuf*>(at));
+      EXPECT_EQ(walked, buffers) << size << handed;
+      if (handed)
+        for (QvResBuf* buffer : buffers) EXPECT_EQ(buffer->referenceCount(), 1) << size;
+    }
+  }
 }
 
 TEST_F(ResBuf, DxfItemsReadAndWrittenAsBuffers) {

@@ -82,6 +82,11 @@ QvResBuf* QvResBuf::setNext(QvResBuf* next) {
   return next;
 }
 
+QvResBuf* QvResBuf::setNext(QvResBufPtr&& next) {
+  next_ = QvResBufPtr(std::move(next));  // the old link goes at once, as above
+  return next_.get();
+}
+
 QvResBuf* QvResBuf::lastOfChain(QvResBuf* chain) {
   if (chain == nullptr) qvRaise(eQvNullObjectPointer);
   while (chain->next_) chain = chain->next_.get();
@@ -168,7 +173,7 @@ QvBinaryData QvResBuf::getBinaryChunk() const {
   return stored<QvBinaryData>();
 }
 
-QvString QvResBuf::getString() const {
+const QvString& QvResBuf::getString() const {
   requireKind(qvIsTextKind(kind()));
   return stored<QvString>();
 }

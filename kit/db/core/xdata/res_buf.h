@@ -49,9 +49,12 @@ class QvResBuf : public QvRxObject {
   // storage's initial value (empty text, zero, (0, 0, 0), a default colour...).
   void setTypeCode(int code);
 
-  QvResBufPtr next() const { return next_; }
+  // The next link, read in place: a walk along the chain counts no references.
+  const QvResBufPtr& next() const { return next_; }
   // Replaces the next link and answers the new one.
   QvResBuf* setNext(QvResBuf* next);
+  // The same, the link taking over next's reference.
+  QvResBuf* setNext(QvResBufPtr&& next);
   // The last buffer of chain; code 20 for a null chain.
   static QvResBuf* lastOfChain(QvResBuf* chain);
   // Puts chain between this buffer and its next; answers chain.
@@ -72,7 +75,7 @@ class QvResBuf : public QvRxObject {
   double getDouble() const;           // kinds 7, 8
   QvGePoint3d getPoint3d() const;     // kind 9
   QvBinaryData getBinaryChunk() const;  // kind 10
-  QvString getString() const;         // kinds 1, 2, 11, 12
+  const QvString& getString() const;  // kinds 1, 2, 11, 12 (the text held, valid while it is)
   // Kinds 11, 12: the text read as hexadecimal (other characters count as 0); 13-17 the handle
   // (code -1: the stored id's).
   QvDbHandle getHandle() const;

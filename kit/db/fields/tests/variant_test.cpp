@@ -4,6 +4,7 @@
 
 #include "kit/db/fields/field_variant.h"
 #include "kit/db/fields/table_variant.h"
+#include "kit/rx/memory.h"
 
 namespace {
 
@@ -43,19 +44,18 @@ TEST(FieldVariant, EachKindAnswersOnlyItsOwnGetter) {
   EXPECT_EQ(value.getPoint2d().x, 0.0);
 }
 
-TEST(FieldVariant, TheBufferKindSharesTheEmptyArrayAndReleasesOnlyItsReference) {
-  const QvArray<std::uint8_t> empty;
-  const int before = empty.sharedCount();
+TEST(FieldVariant, TheBufferKindSharesTheEmptyArrayAndAllocatesNothing) {
+  const std::int64_t before = qvMemAllocationCount();
   {
     QvFieldVariant value;
     value.setVarType(QvFieldVariant::kBuffer);
-    EXPECT_EQ(value.getBuffer().sharedCount(), before + 1);
     EXPECT_TRUE(value.getBuffer().isEmpty());
-    value.setInt32(7);  // leaving the kind releases the array
-    EXPECT_EQ(empty.sharedCount(), before);
+    value.setInt32(7);  // leaving the kind drops the array
     value.setVarType(QvFieldVariant::kBuffer);
+    EXPECT_TRUE(value.getBuffer().isEmpty());
   }
-  EXPECT_EQ(empty.sharedCount(), before);
+  EXPECT_EQ(qvMemAllocationCount(), before);
+  EXPECT_EQ(QvArray<std::uint8_t>().sharedCount(), 2);  // the empty array's count left alone
 }
 
 TEST(TableVariant, AssignmentTakesEveryKindAndCopiesItsOwnRecords) {
