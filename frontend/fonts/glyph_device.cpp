@@ -241,6 +241,8 @@ bool GlyphDevice::PlaceGlyph(uint16_t code, double originX, double originY, std:
   // The outline's lists keep their room, so that it serves the next glyph.
   outline.points.assign(rings.points.begin(), rings.points.end());
   outline.ringCounts.assign(rings.ringCounts.begin(), rings.ringCounts.end());
+  outline.box = rings.box;
+  outline.boxed = rings.boxed;
   outline.advance = glyph->advance;
   return true;
 }

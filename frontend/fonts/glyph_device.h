@@ -86,9 +86,10 @@ class GlyphDevice {
 
   // The rings of the character code in the cached font of faceName and style, placed at
   // the origin (PlaceGlyphRings: the points of GetGlyphOutlineShape's contours), into
-  // outline (emptied first), and its advance. False when the face is not cached or the
-  // glyph cannot be had; a blank glyph gives no rings. Rings placed at a pen other than
-  // (+0, +0) are kept (PlacedRings) and copied when the glyph is placed there again.
+  // outline (emptied first), with their box and its advance. False when the face is not
+  // cached or the glyph cannot be had; a blank glyph gives no rings. Rings placed at a pen
+  // other than (+0, +0) are kept (PlacedRings) and copied when the glyph is placed there
+  // again.
   bool PlaceGlyph(uint16_t code, double originX, double originY, std::string_view faceName, int32_t style,
                   HctGlyphOutline& outline);
   // The advance and hull of that glyph, as measuring asks for them: from the glyph cache,

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "toolkit/session/drawing_host.h"
+
 namespace {
 
 constexpr double kFixedToDouble = 1.52587890625e-05;  // 2^-16
@@ -333,6 +335,7 @@ bool PlaceGlyphRings(const ParsedGlyphOutline& outline, double originX, double o
                      GlyphRings& rings) {
   rings.points.clear();
   rings.ringCounts.clear();
+  rings.boxed = false;
   // Room for the most points of every contour at once: the rings are then written without
   // growing their storage again.
   size_t bound = 0;
@@ -348,6 +351,7 @@ bool PlaceGlyphRings(const ParsedGlyphOutline& outline, double originX, double o
       return false;
     }
   }
+  rings.boxed = hctGlyphPointsBox(rings.points, rings.box);
   return true;
 }
 

@@ -8,6 +8,7 @@
 //                   pointCount × (fixed x, fixed y).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -76,15 +77,18 @@ bool PlaceGlyphOutline(const ParsedGlyphOutline& outline, double originX, double
 
 // A placed outline as rings: ringCounts[i] points each, stored one after another in points
 // as x, y pairs; a ring is the points its contour's segments start from (PlaceGlyphOutline),
-// so it closes back to its first point.
+// so it closes back to its first point. box is the points' box (hctGlyphPointsBox) where
+// boxed, that is where there are points and all are finite.
 struct GlyphRings {
   std::vector<double> points;
   std::vector<int32_t> ringCounts;
+  std::array<double, 4> box{};
+  bool boxed = false;
 };
 
-// PlaceGlyphOutline's contours as rings (cleared first), with the very same points. A
-// contour of one point gives an empty ring. False, with the rings empty, where
-// PlaceGlyphOutline fails.
+// PlaceGlyphOutline's contours as rings (cleared first), with the very same points, and
+// their box. A contour of one point gives an empty ring. False, with the rings empty and
+// unboxed, where PlaceGlyphOutline fails.
 bool PlaceGlyphRings(const ParsedGlyphOutline& outline, double originX, double originY,
                      GlyphRings& rings);
 

@@ -83,6 +83,10 @@ struct HctGlyphShape {
   int32_t ringCount;
   const double* hull;         // hullCount points as x, y pairs
   int32_t hullCount;
+  // The box of the pointCount points, {x0, y0, x1, y1}, where the procedure knows it: every
+  // point finite, each corner the first of equal values (as hctPairsRingBox finds it). Null
+  // where it is not given.
+  const double* box = nullptr;
 };
 
 // HctGlyphShape::kind bits.

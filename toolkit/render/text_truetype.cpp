@@ -37,12 +37,25 @@ HctPoint3d placed(const double* xy, const GlyphPlacement* placement) {
 
 bool finitePoint(const HctPoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-// A glyph's rings as the renderer draws them: count rings of counts[i] points, x, y pairs.
+// A glyph's rings as the renderer draws them: count rings of counts[i] points, x, y pairs;
+// the box of all their points where the host gave it (HctGlyphShape::box), else null.
 struct GlyphRings {
   const double* points;
   const int32_t* counts;
   int32_t count;
+  const double* box = nullptr;
 };
+
+// hctPairsRingBox of the rings' all points: the host's box where it gave one.
+HctRingBox ringsBox(const GlyphRings& rings, size_t all) {
+  if (rings.box == nullptr) return hctPairsRingBox(rings.points, all);
+  HctRingBox box;
+  box.x0 = rings.box[0];
+  box.y0 = rings.box[1];
+  box.x1 = rings.box[2];
+  box.y1 = rings.box[3];
+  return box;
+}
 
 // The rings' finite points placed, rings of fewer than three left out: the points and the
 // ring sizes, in lists kept from glyph to glyph (the toolkit draws on one thread at a time).
@@ -139,7 +152,7 @@ void fillRings(HctDrawing* drawing, const HctMatrix* transforms, const GlyphRing
     // filled from the host's own pairs.
     size_t all = 0;
     if (glyph != nullptr && placement == nullptr && rings.count > 0 && ringsOfThreeOrMore(rings, &all)) {
-      const HctRingBox box = hctPairsRingBox(rings.points, all);
+      const HctRingBox box = ringsBox(rings, all);
       if (hctRingBoxFinite(box)) {
         hctFillGlyphPairs(drawing, rings.points, rings.counts, rings.count, transforms, *glyph, box);
         return;
@@ -351,7 +364,7 @@ void hctDrawTrueTypeChar(HctStrokeState* state, uint16_t code, HctFont* font, Hc
   if (widens) widenBox(shape, box, boxMatrix, at, hull);
   if ((wants & kHctGlyphWantOutline) != 0) {
     const HctGlyphOrigin glyph{code, &font->trueTypeRequest, {at.scaleX, 0, 0, at.scaleY, at.x, at.y}};
-    drawRings(drawing, transforms, shape.kind, {shape.points, shape.ringCounts, shape.ringCount},
+    drawRings(drawing, transforms, shape.kind, {shape.points, shape.ringCounts, shape.ringCount, shape.box},
               ownScale ? &at : nullptr, &glyph);
   } else if (fillsHull && !hullMeasured(drawing, transforms, shape, hull, at)) {
     const int32_t hullRing = shape.hullCount;

@@ -44,7 +44,16 @@ struct HctGlyphOutline {
   double advance = 0;
   std::vector<double> points;
   std::vector<int32_t> ringCounts;
+  // The box of points (hctGlyphPointsBox) where the host keeps it with the rings (boxed);
+  // otherwise the renderer finds it itself.
+  std::array<double, 4> box{};
+  bool boxed = false;
 };
+
+// The box of points (x, y pairs) into box as {x0, y0, x1, y1}, each the first of equal
+// values, bit for bit the box the renderer finds for a glyph's rings. False, box left as it
+// was, where there are no points or one is not finite.
+bool hctGlyphPointsBox(std::span<const double> points, std::array<double, 4>& box);
 
 // What measuring a glyph needs: its advance and the hull of its outline (hctGlyphHull), in
 // the glyph's units without a pen. hull holds until the host is next called: a host that

@@ -9,6 +9,8 @@
 
 #include "toolkit/session/drawing_host.h"
 
+#include "toolkit/render/detail/ring_place.h"
+
 namespace {
 
 struct HullPoint {
@@ -146,6 +148,15 @@ void hctGlyphHull(std::span<const double> points, std::span<const int32_t> ringC
     hull[2 * i] = chain[i].p.x;
     hull[2 * i + 1] = chain[i].p.y;
   }
+}
+
+bool hctGlyphPointsBox(std::span<const double> points, std::array<double, 4>& box) {
+  const std::size_t pairs = points.size() / 2;
+  if (pairs == 0) return false;
+  const HctRingBox found = hctPairsRingBox(points.data(), pairs);
+  if (!hctRingBoxFinite(found)) return false;
+  box = {found.x0, found.y0, found.x1, found.y1};
+  return true;
 }
 
 bool HctHost::GlyphMetrics(uint16_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics) {

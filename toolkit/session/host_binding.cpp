@@ -144,6 +144,7 @@ bool HctHostBinding::Glyph(uint16_t code, const HctFontRequest& font, double pen
   const HctGlyphFace& face = face_;
   outline_.points.clear();
   outline_.ringCounts.clear();
+  outline_.boxed = false;
   metrics_.hull = {};
   if ((wants & kHctGlyphWantOutline) != 0) {
     if (!host_.GlyphOutline(code, face, penX, penY, outline_)) return false;
@@ -168,6 +169,8 @@ bool HctHostBinding::Glyph(uint16_t code, const HctFontRequest& font, double pen
   shape->points = outline_.points.data();
   shape->pointCount = static_cast<int32_t>(used);
   shape->ringCounts = outline_.ringCounts.data();
+  // The host's box holds for every point it gave: for the points handed on only where all are.
+  if (outline_.boxed && used == pairs && used > 0) shape->box = outline_.box.data();
   const std::size_t hull = std::min(metrics_.hull.size() / 2, kMostPoints);
   shape->hull = metrics_.hull.data();
   shape->hullCount = static_cast<int32_t>(hull);

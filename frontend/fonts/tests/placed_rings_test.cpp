@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "toolkit/session/drawing_host.h"
 
 namespace {
 
@@ -79,6 +84,14 @@ TEST(PlacedRings, EveryPlacementIsWhatPlaceGlyphRingsGivesWhateverCameBefore) {
           if (!std::isnan(expected.points[i])) ASSERT_EQ(rings.points[i], expected.points[i]) << "point " << i;
           else ASSERT_TRUE(std::isnan(rings.points[i])) << "point " << i;
         }
+        // The box handed with the rings is theirs, bit for bit, and there only where every
+        // point is finite.
+        std::array<double, 4> box{};
+        const bool finite = hctGlyphPointsBox(rings.points, box);
+        ASSERT_EQ(rings.boxed, finite);
+        if (finite)
+          for (int k = 0; k < 4; ++k)
+            ASSERT_EQ(std::bit_cast<uint64_t>(rings.box[k]), std::bit_cast<uint64_t>(box[k])) << "corner " << k;
       }
     }
     EXPECT_LE(kept.bytes(), std::max(limit, size_t{1000})) << "one placement may pass a limit below its size";

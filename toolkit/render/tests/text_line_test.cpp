@@ -1,5 +1,6 @@
 // Single-line text drawing: placement, control codes, mirroring, oblique angles, quick text,
 // fonts without a height, big fonts, Type 1 styles, attributes, shapes and TrueType glyphs.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -553,11 +554,14 @@ TEST_F(TextLine, AWholeGlyphReachesTheGlyphProcedureWithItsMapOntoTheDevice) {
   GlyphFills::end();
 }
 
-// A glyph procedure handing out the rings of rings (x, y pairs at the pen), filled.
+// A glyph procedure handing out the rings of rings (x, y pairs at the pen), filled; with the
+// box of their points too where boxed (the points then all finite).
 struct RingGlyphs {
   static inline std::vector<std::vector<double>> rings;
   static inline std::vector<double> points;
   static inline std::vector<int32_t> counts;
+  static inline bool boxed = false;
+  static inline double box[4];
   static int32_t outline(uint16_t, HctTextFrame* frame, HctFontRequest*, int32_t, HctGlyphShape* shape, void*) {
     points.clear();
     counts.clear();
@@ -570,9 +574,64 @@ struct RingGlyphs {
     }
     *shape = HctGlyphShape{600, kHctGlyphFill, points.data(), static_cast<int32_t>(points.size() / 2), counts.data(),
                            static_cast<int32_t>(counts.size()), SyntheticGlyphs::hull, 4};
+    if (boxed && !points.empty()) {
+      box[0] = box[2] = points[0];
+      box[1] = box[3] = points[1];
+      for (size_t i = 2; i < points.size(); i += 2) {
+        box[0] = std::min(box[0], points[i]);
+        box[1] = std::min(box[1], points[i + 1]);
+        box[2] = std::max(box[2], points[i]);
+        box[3] = std::max(box[3], points[i + 1]);
+      }
+      shape->box = box;
+    }
     return 0;
   }
 };
+
+// A glyph whose host hands the box of its rings with them is drawn as without it: whole
+// through the glyph procedure where no clip cuts it, as rings where a clip cuts it, and not
+// at all beyond the clip.
+TEST_F(TextLine, AGlyphWithTheHostsBoxIsDrawnAsWithout) {
+  GlyphFills::begin();
+  GlyphFills::log = &device;
+  hctSetGlyphOutlineProc(RingGlyphs::outline);
+  // Wide and below the pen: a box with its corners mixed up ({x0, x1, y0, y1}) would lie
+  // wholly left of a clip through the glyphs.
+  RingGlyphs::rings = {{-3000, -2000, 500, -2000, 500, -1000, -3000, -1000}, {100, -1900, 300, -1900, 200, -1600}};
+  const HctHandle handle = addStyle("TT", "synthetic.ttf");
+  HctViewState* view = hctViewOf(drawing);
+  view->extentsGathered = 1;  // as on the page, where a glyph beyond the clip widens no extents
+  const double unit = text_render::kDeviceScale;
+  const struct {
+    const char* name;
+    double left, right;  // of the clip, in device units
+    const char* drawnCall;
+  } cases[] = {
+      {"no clip", -1e9, 1e9, "glyphFill"},
+      {"a clip through the glyphs", -10 * unit, 1e9, "polyPolygon"},
+      {"a clip short of every glyph", -1e9, -40 * unit, nullptr},
+  };
+  for (const auto& c : cases) {
+    view->records[0].clampedRect = HctDeviceBox{c.left, -1e9, c.right, 1e9};
+    hctPopClipNode(view);
+    ASSERT_EQ(hctPushClipNode(view, nullptr, nullptr), 1);
+    std::string drawn[2];
+    for (int boxed = 0; boxed < 2; ++boxed) {
+      device.clear();
+      RingGlyphs::boxed = boxed != 0;
+      ASSERT_EQ(drawTextEntity(textData("AB", 10, {0, 0, 0}, 0, handle)), 1) << c.name;
+      drawn[boxed] = device.text();
+    }
+    EXPECT_EQ(drawn[1], drawn[0]) << c.name;
+    if (c.drawnCall != nullptr) EXPECT_NE(drawn[1].find(c.drawnCall), std::string::npos) << c.name << ": " << drawn[1];
+    EXPECT_EQ(drawn[1].find("polyPolygon") != std::string::npos || drawn[1].find("glyphFill") != std::string::npos,
+              c.drawnCall != nullptr)
+        << c.name << ": " << drawn[1];
+  }
+  RingGlyphs::boxed = false;
+  GlyphFills::end();
+}
 
 // Points that are not finite are left out of a glyph's rings, and so are the rings left with
 // fewer than three points: the glyph is drawn as the rings that remain would be drawn (whole,

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -263,6 +264,33 @@ TEST(GlyphHull, IsThePlainHullBitForBit) {
   }
 }
 
+// The box a host keeps with a glyph's rings: each corner the first of equal values (a -0
+// met before a +0 stays, and the other way round), and none where a point is not finite or
+// there is none.
+TEST(GlyphPointsBox, IsTheFirstOfEqualCornersOfFinitePoints) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    std::vector<double> points;
+    bool boxed;
+    std::vector<double> box;
+  } cases[] = {
+      {{3, 4, -1, 7, 2, -5}, true, {-1, -5, 3, 7}},
+      {{0.0, -0.0, -0.0, 0.0, 1, 1}, true, {0.0, -0.0, 1, 1}},
+      {{-0.0, 0.0, 0.0, -0.0, -1, -1}, true, {-1, -1, -0.0, 0.0}},
+      {{5, 6, 5, 6, 5, 6, 5, 6, 5, 6}, true, {5, 6, 5, 6}},
+      {{1, 2, 3, 4, nan, 3}, false, {}},
+      {{1, 2, 3, -inf}, false, {}},
+      {{}, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.points.size());
+    std::array<double, 4> box{};
+    ASSERT_EQ(hctGlyphPointsBox(c.points, box), c.boxed);
+    if (c.boxed) EXPECT_EQ(Bits({box.begin(), box.end()}), Bits(c.box));
+  }
+}
+
 // A box over mapped points, as a text box grows.
 struct MappedBox {
   double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
@@ -394,6 +422,51 @@ TEST(HostBinding, HandsTheRendererWhatItAsksOfAGlyph) {
   EXPECT_EQ(shape.advance, 0);
   EXPECT_EQ(shape.ringCount, 0);
   EXPECT_EQ(shape.hullCount, 0);
+}
+
+// The box a host keeps with a glyph's rings reaches the renderer only with every point it
+// bounds, and never with a later glyph the host gave no box for.
+TEST(HostBinding, HandsTheHostsBoxOnlyWithEveryPointItBounds) {
+  class BoxedGlyphHost final : public NoDrawingHost {
+   public:
+    bool GlyphOutline(uint16_t, const HctGlyphFace&, double, double, HctGlyphOutline& outline) override {
+      outline.points = {0, 0, 10, 0, 5, 8, 1, 1, 2, 1, 2, 2, 1, 2};
+      outline.ringCounts = counts;
+      if (boxed) {
+        outline.box = {0, 0, 10, 8};
+        outline.boxed = true;
+      }
+      return true;
+    }
+    std::vector<int32_t> counts;
+    bool boxed = false;
+  };
+  const struct {
+    std::vector<int32_t> counts;
+    bool boxed;
+    bool handed;
+  } cases[] = {
+      {{3, 4}, true, true},
+      {{3, 4}, false, false},  // the binding's outline still holds the box before
+      {{3, 9}, true, false},   // the second ring cut off: the box is of points not handed on
+      {{}, true, false},
+  };
+  BoxedGlyphHost host;
+  HctHostBinding binding(host, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.counts.size() << " rings, boxed " << c.boxed);
+    host.counts = c.counts;
+    host.boxed = c.boxed;
+    HctGlyphShape shape;
+    ASSERT_TRUE(binding.Glyph('A', {}, 0, 0, kHctGlyphWantOutline, &shape));
+    if (!c.handed) {
+      EXPECT_EQ(shape.box, nullptr);
+      continue;
+    }
+    ASSERT_NE(shape.box, nullptr);
+    EXPECT_EQ(std::vector<double>(shape.box, shape.box + 4), (std::vector<double>{0, 0, 10, 8}));
+    EXPECT_EQ(shape.pointCount, 7);
+  }
 }
 
 // A host that keeps its glyphs' hulls hands them as they are kept, and the renderer is
