@@ -696,8 +696,8 @@ void keepLayout(const LayoutInputs& inputs, size_t hash, PreparedText* prepared,
 }
 
 // The drawing pass of an MText whose measuring a measuring pass kept in layout; kOutOfStep
-// or kFontsDiffer (nothing drawn, the fonts looked up again left in fed's fed fonts) as
-// runPass gives them.
+// or kFontsDiffer (nothing drawn, the fonts looked up again left in fed->fed) as runPass
+// gives them.
 int32_t drawKeptLayout(HctDrawing* drawing, HctMTextData data, const KeptLayout& layout, const HctMatrix& entityMatrix,
                        int16_t colour, int16_t colourByLayer, int16_t colourByBlock, double width, HctMTextKept* fed) {
   data.extentsWidth = layout.extentsWidth;
@@ -775,7 +775,8 @@ int32_t hctDrawMTextLines(HctDrawing* drawing, const HctMTextData& mtext, const 
       hash = textHash(prepared.text, inputs.length);
     }
     HctMTextKept kept;
-    const KeptLayout* taken = layouts != nullptr && !measuring ? keptLayout(*layouts, inputs, prepared.text, hash) : nullptr;
+    const KeptLayout* taken =
+        layouts != nullptr && !measuring ? keptLayout(*layouts, inputs, prepared.text, hash) : nullptr;
     if (taken != nullptr) {
       result = drawKeptLayout(drawing, data, *taken, entityMatrix, colour, colourByLayer, colourByBlock, width, &kept);
       if (result != kOutOfStep && result != kFontsDiffer) {

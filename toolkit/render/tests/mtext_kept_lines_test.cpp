@@ -354,7 +354,8 @@ TEST_F(MTextKeptLines, AMeasuringPassKeepsABoundedNumberOfLayoutsAndLines) {
   for (const BoundCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<KeptCase> copies;
-    for (size_t i = 0; i < c.copies; ++i) copies.push_back(KeptCase{c.name, c.text.c_str(), 1000.0 + static_cast<double>(i)});
+    for (size_t i = 0; i < c.copies; ++i)
+      copies.push_back(KeptCase{c.name, c.text.c_str(), 1000.0 + static_cast<double>(i)});
     std::vector<const KeptCase*> measured;
     for (const KeptCase& copy : copies) measured.push_back(&copy);
     std::vector<size_t> kept;
