@@ -2,7 +2,9 @@
 // with the frame request of leaders and the tolerance flag of the tolerance drawing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/handle.h"
@@ -11,6 +13,7 @@ struct HctBlob;
 struct HctDrawing;
 struct HctEntityHeader;
 struct HctMTextData;
+struct HctMTextKeptLayouts;
 struct HctRTextData;
 struct HctTextBox;
 
@@ -38,6 +41,51 @@ void hctSetDrawingTolerance(bool on);
 // cannot be allocated (error 260, fatal-error procedure told 2).
 int32_t hctDrawMText(HctDrawing* drawing, const HctMTextData& mtext, const HctMatrix& entityMatrix, int16_t colour,
                      int16_t colourByLayer, int16_t colourByBlock, uint8_t codes);
+
+// The layouts the MTexts of a drawing keep, from one view to the next where one scope after
+// another is opened over them (a session holds one for its open drawing and clears it when
+// the drawing closes). Bounded in layouts and lines.
+class HctMTextLayoutKeep {
+ public:
+  HctMTextLayoutKeep();
+  ~HctMTextLayoutKeep();
+  HctMTextLayoutKeep(const HctMTextLayoutKeep&) = delete;
+  HctMTextLayoutKeep& operator=(const HctMTextLayoutKeep&) = delete;
+  // Drops every kept layout.
+  void clear();
+
+ private:
+  friend class HctMTextLayoutScope;
+  std::unique_ptr<HctMTextKeptLayouts> layouts_;
+};
+
+// While the outermost scope is open (hctDrawViewMeasured opens one around its passes, a
+// session one around each view it draws), each MText a measuring pass draws (render state's
+// measuringPass set) keeps what its own measuring found in the scope's keep: its lines and
+// the block's extents, with everything they depend on (the drawing, the text, its height,
+// width, attachment, direction, spacing and style, the colours, the codes and line-feed
+// rules, the tolerance flag and the output flags; the fonts and formatting it starts with
+// are checked when its lines are taken), unless a layout alike is kept. An MText drawn
+// outside a measuring pass, alike in all of these, takes them instead of measuring its lines
+// again, and leaves them kept. The fonts the measuring looked up are looked up again, in the
+// same order, where measuring the text would look them up (first all of them, then each
+// line's before it is drawn); where one gives another font than it gave then, the text is
+// measured from there as it is without a kept layout, taking the fonts already looked up
+// again. Not kept: texts whose measuring left the glyph position stack in use or found more
+// lines than are kept. A scope opened without a keep keeps in one of its own, dropped when
+// it closes; scopes opened inside the outermost use its keep.
+class HctMTextLayoutScope {
+ public:
+  HctMTextLayoutScope();
+  explicit HctMTextLayoutScope(HctMTextLayoutKeep& keep);
+  ~HctMTextLayoutScope();
+  HctMTextLayoutScope(const HctMTextLayoutScope&) = delete;
+  HctMTextLayoutScope& operator=(const HctMTextLayoutScope&) = delete;
+
+ private:
+  void open(HctMTextLayoutKeep* keep);
+  std::unique_ptr<HctMTextLayoutKeep> own_;  // the keep of an outermost scope opened without one
+};
 
 // Whether drawing the MText (an MTEXT, with its codes) would stroke shape-font glyphs in its
 // starting colour and nothing else: no frame is asked for, its text is printable ASCII

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <deque>
 #include <numbers>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "toolkit/core/context.h"
@@ -516,16 +518,16 @@ bool takeLine(HctMTextPass* pass, HctMTextCursorState* cs, LineEnd* end, KeptRea
 constexpr int32_t kOutOfStep = -1;
 constexpr int32_t kFontsDiffer = -2;
 
-// One pass over a prepared text. With kept (not null) the measuring pass keeps its lines
-// there (taking kept->fed first) and the drawing pass takes them from it; with alone (no
-// measuring pass drawn before it) the drawing pass asks for the hulls its measuring would
-// have, looks up again the fonts its measuring would and gives kOutOfStep or kFontsDiffer,
-// drawing nothing, unless it starts in the state the kept lines did and the fonts are the
-// same.
+// One pass over a prepared text. With record (not null) the measuring pass keeps its lines
+// there (taking record->fed first); with taken (not null) the drawing pass takes them from
+// it. With alone (no measuring pass drawn before it) the drawing pass asks for the hulls its
+// measuring would have, looks up again the fonts its measuring would and gives kOutOfStep or
+// kFontsDiffer, drawing nothing (the fonts looked up again left in record->fed), unless it
+// starts in the state the taken lines did and the fonts are the same.
 int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& prepared, const HctMatrix& frame,
                 int16_t colour, int16_t colourByLayer, int16_t colourByBlock, int32_t passNumber, double width,
-                double* extentsWidth, double* extentsHeight, HctMTextKept* kept, HctMTextGlyphMeasures* measures,
-                bool alone = false) {
+                double* extentsWidth, double* extentsHeight, HctMTextKept* record, const HctMTextKept* taken,
+                HctMTextGlyphMeasures* measures, bool alone = false) {
   HctViewState* view = hctViewOf(drawing);
   if (view == nullptr || hctRenderState() == nullptr) return 1;
   hctSetSkipLineFeeds(prepared.skipLineFeeds);
@@ -562,17 +564,17 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
   if (data->attachment >= 7 && data->attachment <= 9) penV += data->extentsHeight;
   const double startV = penV;
   HctMTextCursorState cs = initialState(*data, style, fonts, colour, text);
-  HctMTextKept* record = kept != nullptr && passNumber == 0 ? kept : nullptr;
-  if (record != nullptr) {
-    record->first = cs;
-    record->started = true;
-    pass.fed = std::move(record->fed);
-    record->fed.clear();
+  HctMTextKept* recording = passNumber == 0 ? record : nullptr;
+  if (recording != nullptr) {
+    recording->first = cs;
+    recording->started = true;
+    pass.fed = std::move(recording->fed);
+    recording->fed.clear();
   }
-  const bool taking = kept != nullptr && passNumber == 1;
-  KeptReader reader{kept, 0, taking && kept->started && hctSameMTextCursorState(kept->first, cs)};
-  if (alone && !(reader.inStep && lookUpAgain(&pass, kept->lookups, 0, kept->lookups.size()))) {
-    if (reader.inStep) kept->fed = std::move(pass.fed);
+  const bool taking = taken != nullptr && passNumber == 1;
+  KeptReader reader{taken, 0, taking && taken->started && hctSameMTextCursorState(taken->first, cs)};
+  if (alone && !(reader.inStep && lookUpAgain(&pass, taken->lookups, 0, taken->lookups.size()))) {
+    if (reader.inStep && record != nullptr) record->fed = std::move(pass.fed);
     hctSysFree(pass.matrices);
     return reader.inStep ? kFontsDiffer : kOutOfStep;
   }
@@ -583,7 +585,7 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
   double running = 0, previous = 0;
   for (bool first = true;; first = false) {
     LineEnd end{};
-    if (!(taking ? takeLine(&pass, &cs, &end, &reader) : findLine(&pass, &cs, &end, record))) break;
+    if (!(taking ? takeLine(&pass, &cs, &end, &reader) : findLine(&pass, &cs, &end, recording))) break;
     const double h = hctDrawingTolerance() ? data->textHeight : end.maxHeight;
     const double advance = lineAdvance(pass, first, h, previous);
     double offset = 0;
@@ -646,54 +648,64 @@ struct KeptLayout {
   double extentsWidth, extentsHeight;
 };
 
-struct LayoutKeep {
-  int32_t depth = 0;
-  std::deque<KeptLayout> layouts;
+}  // namespace
+
+// The layouts kept, found by the hash of their text.
+struct HctMTextKeptLayouts {
+  std::unordered_multimap<size_t, KeptLayout> layouts;
   size_t lines = 0;  // kept by the layouts
 };
 
-// The toolkit draws on one thread at a time.
-LayoutKeep& layoutKeep() {
-  static thread_local LayoutKeep keep;
-  return keep;
+namespace {
+
+// The keep of the outermost open scope (null without one). The toolkit draws on one thread
+// at a time.
+struct OpenKeep {
+  int32_t depth = 0;
+  HctMTextKeptLayouts* keep = nullptr;
+};
+
+OpenKeep& openKeep() {
+  static thread_local OpenKeep open;
+  return open;
 }
 
-// Keeps what the measuring of an MText drawn in a measuring pass found, where it may be taken.
-void keepLayout(const LayoutInputs& inputs, PreparedText* prepared, HctMTextKept* lines, double extentsWidth,
-                double extentsHeight) {
-  LayoutKeep& keep = layoutKeep();
+size_t textHash(const char* text, size_t length) { return std::hash<std::string_view>{}({text, length}); }
+
+// The layout kept for an MText alike in inputs and text (its hash), or null.
+const KeptLayout* keptLayout(const HctMTextKeptLayouts& keep, const LayoutInputs& inputs, const char* text,
+                             size_t hash) {
+  const auto [from, to] = keep.layouts.equal_range(hash);
+  for (auto at = from; at != to; ++at)
+    if (sameInputs(at->second.inputs, inputs) && std::strcmp(at->second.prepared.text, text) == 0) return &at->second;
+  return nullptr;
+}
+
+// Keeps what the measuring of an MText drawn in a measuring pass found, where it may be taken
+// and no layout alike is kept.
+void keepLayout(const LayoutInputs& inputs, size_t hash, PreparedText* prepared, HctMTextKept* lines,
+                double extentsWidth, double extentsHeight) {
+  HctMTextKeptLayouts& keep = *openKeep().keep;
   const size_t count = lines->lines.size();
   if (!lines->started || count >= kHctMTextKeptLinesMax || keep.layouts.size() >= kHctMTextKeptLayoutsMax ||
-      keep.lines + count > kHctMTextKeptLayoutLinesMax)
+      keep.lines + count > kHctMTextKeptLayoutLinesMax || keptLayout(keep, inputs, prepared->text, hash) != nullptr)
     return;
-  keep.layouts.push_back(KeptLayout{inputs, std::move(*prepared), std::move(*lines), extentsWidth, extentsHeight});
+  keep.layouts.emplace(hash,
+                       KeptLayout{inputs, std::move(*prepared), std::move(*lines), extentsWidth, extentsHeight});
   keep.lines += count;
 }
 
-// The kept layout of an MText alike in inputs and text, taken out of the keep with those
-// kept before it; false when none is kept.
-bool takeLayout(const LayoutInputs& inputs, const char* text, KeptLayout* taken) {
-  LayoutKeep& keep = layoutKeep();
-  const auto match = std::find_if(keep.layouts.begin(), keep.layouts.end(), [&](const KeptLayout& layout) {
-    return sameInputs(layout.inputs, inputs) && std::strcmp(layout.prepared.text, text) == 0;
-  });
-  if (match == keep.layouts.end()) return false;
-  *taken = std::move(*match);
-  for (auto at = keep.layouts.begin(); at != match + 1; ++at) keep.lines -= at->lines.lines.size();
-  keep.layouts.erase(keep.layouts.begin(), match + 1);
-  return true;
-}
-
 // The drawing pass of an MText whose measuring a measuring pass kept in layout; kOutOfStep
-// or kFontsDiffer (nothing drawn) as runPass gives them.
-int32_t drawKeptLayout(HctDrawing* drawing, HctMTextData data, KeptLayout* layout, const HctMatrix& entityMatrix,
-                       int16_t colour, int16_t colourByLayer, int16_t colourByBlock, double width) {
-  data.extentsWidth = layout->extentsWidth;
-  data.extentsHeight = layout->extentsHeight;
+// or kFontsDiffer (nothing drawn, the fonts looked up again left in fed->fed) as runPass
+// gives them.
+int32_t drawKeptLayout(HctDrawing* drawing, HctMTextData data, const KeptLayout& layout, const HctMatrix& entityMatrix,
+                       int16_t colour, int16_t colourByLayer, int16_t colourByBlock, double width, HctMTextKept* fed) {
+  data.extentsWidth = layout.extentsWidth;
+  data.extentsHeight = layout.extentsHeight;
   HctMTextGlyphMeasures glyphs;
   double extentsWidth = 0, extentsHeight = 0;
-  return runPass(drawing, &data, layout->prepared, entityMatrix, colour, colourByLayer, colourByBlock, 1, width,
-                 &extentsWidth, &extentsHeight, &layout->lines, &glyphs, true);
+  return runPass(drawing, &data, layout.prepared, entityMatrix, colour, colourByLayer, colourByBlock, 1, width,
+                 &extentsWidth, &extentsHeight, fed, &layout.lines, &glyphs, true);
 }
 
 // Where the glyph position stack is empty, measuring a text leaves nothing the text's
@@ -733,7 +745,7 @@ int32_t hctDrawMTextPass(HctDrawing* drawing, HctMTextData* data, const HctMatri
   if (!prepareMText(drawing, *data, &prepared)) return 1;
   HctMTextGlyphMeasures measures;
   return runPass(drawing, data, prepared, frame, colour, colourByLayer, colourByBlock, passNumber, width,
-                 extentsWidth, extentsHeight, nullptr, &measures);
+                 extentsWidth, extentsHeight, nullptr, nullptr, &measures);
 }
 
 int32_t hctDrawMTextLines(HctDrawing* drawing, const HctMTextData& mtext, const HctMatrix& entityMatrix,
@@ -754,34 +766,38 @@ int32_t hctDrawMTextLines(HctDrawing* drawing, const HctMTextData& mtext, const 
   int32_t result = 1;
   PreparedText prepared;
   if (hctViewOf(drawing) != nullptr && hctRenderState() != nullptr && prepareMText(drawing, data, &prepared)) {
-    const bool scoped = keepMeasures && layoutKeep().depth > 0 && positionStackEmpty();
+    HctMTextKeptLayouts* const layouts = keepMeasures && positionStackEmpty() ? openKeep().keep : nullptr;
     const bool measuring = hctRenderState()->measuringPass != 0;
-    const LayoutInputs inputs =
-        scoped ? layoutInputs(drawing, data, colour, colourByLayer, colourByBlock, codes, prepared) : LayoutInputs{};
-    KeptLayout taken;
+    LayoutInputs inputs{};
+    size_t hash = 0;
+    if (layouts != nullptr) {
+      inputs = layoutInputs(drawing, data, colour, colourByLayer, colourByBlock, codes, prepared);
+      hash = textHash(prepared.text, inputs.length);
+    }
     HctMTextKept kept;
-    if (scoped && !measuring && takeLayout(inputs, prepared.text, &taken)) {
-      result = drawKeptLayout(drawing, data, &taken, entityMatrix, colour, colourByLayer, colourByBlock, width);
+    const KeptLayout* taken =
+        layouts != nullptr && !measuring ? keptLayout(*layouts, inputs, prepared.text, hash) : nullptr;
+    if (taken != nullptr) {
+      result = drawKeptLayout(drawing, data, *taken, entityMatrix, colour, colourByLayer, colourByBlock, width, &kept);
       if (result != kOutOfStep && result != kFontsDiffer) {
         hctSetMTextCodesOn(true);
         return result;
       }
-      kept.fed = std::move(taken.lines.fed);
     }
     HctMTextKept* keep = keepMeasures ? &kept : nullptr;
     HctMTextGlyphMeasures glyphs;
     HctMTextGlyphMeasures* measures = keepMeasures ? &glyphs : nullptr;
     result = runPass(drawing, &data, prepared, entityMatrix, colour, colourByLayer, colourByBlock, 0, width,
-                     &extentsWidth, &extentsHeight, keep, measures);
+                     &extentsWidth, &extentsHeight, keep, nullptr, measures);
     const double measuredWidth = extentsWidth, measuredHeight = extentsHeight;
     const bool leftStackEmpty = positionStackEmpty();
     data.extentsWidth = extentsWidth;
     data.extentsHeight = extentsHeight;
     if (result != 0)
       result = runPass(drawing, &data, prepared, entityMatrix, colour, colourByLayer, colourByBlock, 1, width,
-                       &extentsWidth, &extentsHeight, keep, measures);
-    if (scoped && measuring && result == 1 && leftStackEmpty)
-      keepLayout(inputs, &prepared, &kept, measuredWidth, measuredHeight);
+                       &extentsWidth, &extentsHeight, nullptr, keep, measures);
+    if (layouts != nullptr && measuring && result == 1 && leftStackEmpty)
+      keepLayout(inputs, hash, &prepared, &kept, measuredWidth, measuredHeight);
   }
   hctSetMTextCodesOn(true);
   return result;
@@ -823,16 +839,33 @@ bool hctMTextDrawnAsStrokes(HctDrawing* drawing, const HctMTextData& mtext) {
   return !fonts.type1 && shapeFont(fonts.font) && shapeFont(fonts.bigFont);
 }
 
-HctMTextLayoutScope::HctMTextLayoutScope() { ++layoutKeep().depth; }
+HctMTextLayoutKeep::HctMTextLayoutKeep() : layouts_(std::make_unique<HctMTextKeptLayouts>()) {}
 
-HctMTextLayoutScope::~HctMTextLayoutScope() {
-  LayoutKeep& keep = layoutKeep();
-  if (--keep.depth > 0) return;
-  keep.layouts.clear();
-  keep.lines = 0;
+HctMTextLayoutKeep::~HctMTextLayoutKeep() = default;
+
+void HctMTextLayoutKeep::clear() { *layouts_ = HctMTextKeptLayouts{}; }
+
+HctMTextLayoutScope::HctMTextLayoutScope() {
+  if (openKeep().depth == 0) own_ = std::make_unique<HctMTextLayoutKeep>();
+  open(own_.get());
 }
 
-size_t hctMTextKeptLayoutCount() { return layoutKeep().layouts.size(); }
+HctMTextLayoutScope::HctMTextLayoutScope(HctMTextLayoutKeep& keep) { open(&keep); }
+
+void HctMTextLayoutScope::open(HctMTextLayoutKeep* keep) {
+  OpenKeep& open = openKeep();
+  if (open.depth++ == 0) open.keep = keep->layouts_.get();
+}
+
+HctMTextLayoutScope::~HctMTextLayoutScope() {
+  OpenKeep& open = openKeep();
+  if (--open.depth == 0) open.keep = nullptr;
+}
+
+size_t hctMTextKeptLayoutCount() {
+  const HctMTextKeptLayouts* keep = openKeep().keep;
+  return keep != nullptr ? keep->layouts.size() : 0;
+}
 
 int32_t hctDrawMText(HctDrawing* drawing, const HctMTextData& mtext, const HctMatrix& entityMatrix, int16_t colour,
                      int16_t colourByLayer, int16_t colourByBlock, uint8_t codes) {

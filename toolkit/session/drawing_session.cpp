@@ -28,6 +28,7 @@
 #include "toolkit/render/draw_budget.h"
 #include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/measured_draw.h"
+#include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/solid_request.h"
 #include "toolkit/render/view_setup.h"
@@ -46,6 +47,7 @@ struct HctLayoutEntry {
 struct HctSession::Layouts {
   std::vector<HctLayoutEntry> entries;
   HctDeviceExtents extents{};  // the selected view's
+  HctMTextLayoutKeep mtexts;   // the MText layouts of the open drawing, from one draw to the next
 };
 
 namespace {
@@ -266,6 +268,7 @@ void HctSession::Close() {
     drawing_ = nullptr;
   }
   layouts_->entries.clear();
+  layouts_->mtexts.clear();
   warnings_.clear();
   viewSelected_ = false;
   viewPending_ = false;
@@ -428,6 +431,7 @@ bool HctSession::Draw(HctHost& host) {
   hctTakeDrawingWarnings();  // another drawing's, left by a draw that stopped midway
   const int32_t measure = modelSelected_ ? kHctMeasureAlways : kHctMeasureWhenDefault;
   const HctRect rect{deviceRect_.x0, deviceRect_.y0, deviceRect_.x1, deviceRect_.y1};
+  const HctMTextLayoutScope mtexts(layouts_->mtexts);
   const bool drawn = hctDrawViewMeasured(drawing_, &layouts_->extents, &rect, measure,
                                          measuring.userValue()) == 1;
   drawing_->userValue = nullptr;

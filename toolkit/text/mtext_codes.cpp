@@ -315,6 +315,19 @@ void hctParseMTextNumber(const char** cursor, double* value, uint8_t* relative) 
   *value = length > 0 ? hctSysAtof(digits) : 0.0;
 }
 
+namespace {
+
+// An empty token (a character): every field zero, the font name empty.
+void clearToken(HctMTextToken* token) {
+  token->command = 0;
+  token->value = 0;
+  token->relative = 0;
+  token->fontName[0] = '\0';
+  token->alignment = 0;
+}
+
+}  // namespace
+
 int32_t hctParseMTextCodes(HctDrawing* drawing, const char** cursor, uint8_t kindCode, uint16_t* character,
                            HctMTextToken* token, uint8_t* options, const HctStrokeState* state) {
   // A printable ASCII character that starts no code is itself, codes on or off, unless a big
@@ -323,13 +336,13 @@ int32_t hctParseMTextCodes(HctDrawing* drawing, const char** cursor, uint8_t kin
   if (first >= '!' && first <= '~' && first != '%' && first != '\\' && first != '{' && first != '}' &&
       (state == nullptr || state->bigFont == nullptr)) {
     ++*cursor;
-    *token = HctMTextToken{};
+    clearToken(token);
     *options = kHctSelectTranslateUnifont;
     *character = first;
     return 1;
   }
   while (true) {
-    *token = HctMTextToken{};
+    clearToken(token);
     *options = kHctSelectTranslateUnifont;
     *character = 0;
     const uint8_t byte = hctNextTextByte(cursor);
@@ -369,7 +382,7 @@ int32_t hctParseMTextCodes(HctDrawing* drawing, const char** cursor, uint8_t kin
 
 int32_t hctReadStackChar(const char** cursor, uint8_t kindCode, uint16_t* character, HctMTextToken* token,
                          uint8_t* options, uint8_t* escaped) {
-  *token = HctMTextToken{};
+  clearToken(token);
   *options = kHctSelectTranslateUnifont;
   *escaped = 0;
   const uint8_t byte = hctNextTextByte(cursor);

@@ -18,7 +18,8 @@ struct HctMTextToken {
   uint16_t command;  // 0 a character; 'F' 'H' 'T' 'Q' 'W' 'A'; 'P' paragraph break; '{' '}'
   double value;      // the number of \H \T \Q \W and \C
   uint8_t relative;  // 1 when the number ended in 'x' or 'X'
-  char fontName[kHctMTextFontNameSize];  // the argument of \F
+  char fontName[kHctMTextFontNameSize];  // the argument of \F: a NUL-ended name, where the
+                                         // bytes past the NUL are left as they were
   uint8_t alignment;                     // the digit of \A, less '0'
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "toolkit/core/geometry.h"
+#include "toolkit/render/mtext_draw.h"
 #include "toolkit/text/glyph_stroker.h"
 #include "toolkit/text/mtext_codes.h"
 
@@ -236,30 +237,10 @@ int32_t hctDrawMTextPass(HctDrawing* drawing, HctMTextData* data, const HctMatri
                          int16_t colourByLayer, int16_t colourByBlock, int32_t pass, double width,
                          double* extentsWidth, double* extentsHeight);
 
-// While the outermost scope is open (hctDrawViewMeasured opens one around its passes), each
-// MText a measuring pass draws (render state's measuringPass set) keeps what its own
-// measuring found: its lines and the block's extents, with everything they depend on (the
-// drawing, the text, its height, width, attachment, direction, spacing and style, the
-// colours, the codes and line-feed rules, the tolerance flag and the output flags; the
-// fonts and formatting it starts with are checked when its lines are taken). An MText drawn
-// after the pass, alike in all of these, takes them instead of measuring its lines again:
-// kept layouts are taken in the order they were kept, those passed over on the way are
-// dropped. The fonts the measuring looked up are looked up again, in the same order, where
-// measuring the text would look them up (first all of them, then each line's before it is
-// drawn); where one gives another font than it gave then, the text is measured from there
-// as it is without a kept layout, taking the fonts already looked up again. Not kept: texts
-// whose measuring left the glyph position stack in use or found more lines than are kept;
-// kept layouts past kHctMTextKeptLayoutsMax, or past kHctMTextKeptLayoutLinesMax lines in
-// all. Everything kept is dropped when the scope closes.
+// The caps of what one keep of layouts holds (HctMTextLayoutScope): kept layouts past
+// kHctMTextKeptLayoutsMax, or past kHctMTextKeptLayoutLinesMax lines in all, are not kept.
 inline constexpr size_t kHctMTextKeptLayoutsMax = 1024;
 inline constexpr size_t kHctMTextKeptLayoutLinesMax = 4096;
-class HctMTextLayoutScope {
- public:
-  HctMTextLayoutScope();
-  ~HctMTextLayoutScope();
-  HctMTextLayoutScope(const HctMTextLayoutScope&) = delete;
-  HctMTextLayoutScope& operator=(const HctMTextLayoutScope&) = delete;
-};
 // The layouts kept in the open scope (0 without one).
 size_t hctMTextKeptLayoutCount();
 

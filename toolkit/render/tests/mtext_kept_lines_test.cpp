@@ -1,7 +1,7 @@
 // The drawing pass of an MText taking the lines its measuring pass found, against measuring
 // every line again before drawing it: the same device calls in the same order, and the same
 // fonts asked of the host, for texts of every kind of line. And an MText drawn after a
-// measuring pass of the view taking the layout that pass found.
+// measuring pass taking the layout that pass found, in that view and the views after it.
 #include <cstring>
 #include <optional>
 #include <string>
@@ -93,6 +93,9 @@ const KeptCase kCases[] = {
      Face::trueType},
 };
 
+// A page of drawnPages without what its glyphs asked of the TrueType host.
+std::string withoutAsks(const std::string& page) { return page.substr(0, page.find("asked ")); }
+
 class MTextKeptLines : public mtext_test::MTextFixture {
  protected:
   void SetUp() override {
@@ -165,18 +168,27 @@ class MTextKeptLines : public mtext_test::MTextFixture {
   std::vector<std::string> drawnAfterMeasuring(const std::vector<const KeptCase*>& measured,
                                                const std::vector<const KeptCase*>& pages, bool scoped,
                                                std::vector<size_t>* kept = nullptr) {
-    std::vector<std::string> out, fonts;
     std::optional<HctMTextLayoutScope> layouts;
     if (scoped) layouts.emplace();
     hctFreeDrawingFonts(drawing);
     lateAsks() = 0;
+    std::vector<std::string> fonts;
     hctRenderState()->measuringPass = 1;
     for (const KeptCase* c : measured) drawnAgain(*c, true, &fonts);
     hctRenderState()->measuringPass = 0;
     if (kept != nullptr) kept->push_back(hctMTextKeptLayoutCount());
+    return drawnPages(pages, kept);
+  }
+
+  // What drawing each of pages gives, with the fonts asked of the host and what each glyph
+  // asked of the TrueType host, as drawnAfterMeasuring; the fonts stay as they are.
+  std::vector<std::string> drawnPages(const std::vector<const KeptCase*>& pages, std::vector<size_t>* kept = nullptr) {
+    std::vector<std::string> out, fonts;
     for (const KeptCase* c : pages) {
+      SyntheticGlyphs::wants.clear();
       out.push_back(drawnAgain(*c, true, &fonts));
       for (const std::string& font : fonts) out.back() += "font " + font + "\n";
+      for (const int32_t asked : SyntheticGlyphs::wants) out.back() += "asked " + std::to_string(asked) + "\n";
       if (kept != nullptr) kept->push_back(hctMTextKeptLayoutCount());
     }
     return out;
@@ -224,8 +236,8 @@ TEST_F(MTextKeptLines, TheDrawingPassDrawsWhatMeasuringEveryLineAgainDraws) {
 }
 
 // Each text drawn in a measuring pass and then on the page: the page takes the layout of
-// each text and draws what it draws without the kept layouts, asking the host for the same
-// fonts.
+// each text, leaving it kept, and draws what it draws without the kept layouts, asking the
+// host for the same fonts.
 TEST_F(MTextKeptLines, AnMTextDrawnAfterAMeasuringPassTakesItsLayoutAndDrawsTheSame) {
   hctSetGlyphOutlineProc(SyntheticGlyphs::outline);
   SyntheticGlyphs::kind = kHctGlyphFill;
@@ -235,8 +247,10 @@ TEST_F(MTextKeptLines, AnMTextDrawnAfterAMeasuringPassTakesItsLayoutAndDrawsTheS
     std::vector<size_t> kept;
     const std::vector<std::string> again = drawnAfterMeasuring({&c}, {&c}, false);
     const std::vector<std::string> taken = drawnAfterMeasuring({&c}, {&c}, true, &kept);
-    EXPECT_EQ(taken, again);
-    EXPECT_EQ(kept, (std::vector<size_t>{1u, 0u}));
+    // Measuring asks for every hull before the first glyph is drawn, a taken layout each
+    // glyph's right before it: the host answers both alike.
+    EXPECT_EQ(withoutAsks(taken[0]), withoutAsks(again[0]));
+    EXPECT_EQ(kept, (std::vector<size_t>{1u, 1u}));
   }
 }
 
@@ -269,16 +283,53 @@ TEST_F(MTextKeptLines, ALayoutIsTakenOnlyByAnMTextAlikeInWhatItsLinesDependOn) {
   }
 }
 
-// Layouts are taken in the order they were kept (those passed over are dropped), and the
-// scope's end drops the rest.
-TEST_F(MTextKeptLines, KeptLayoutsAreTakenInTheOrderKept) {
+// Layouts stay kept however often they are taken, one for texts alike, and the scope's end
+// drops them.
+TEST_F(MTextKeptLines, KeptLayoutsStayKeptUntilTheScopeCloses) {
   hctSetGlyphOutlineProc(SyntheticGlyphs::outline);
   const KeptCase a{"a", "www ww w www", 50}, b{"b", "ww www ww w", 40};
   std::vector<size_t> kept;
   EXPECT_EQ(drawnAfterMeasuring({&a, &b, &a}, {&b, &a, &a}, true, &kept),
             drawnAfterMeasuring({&a, &b, &a}, {&b, &a, &a}, false));
-  EXPECT_EQ(kept, (std::vector<size_t>{3, 1, 0, 0}));
+  EXPECT_EQ(kept, (std::vector<size_t>{2, 2, 2, 2}));
   EXPECT_EQ(hctMTextKeptLayoutCount(), 0u);
+}
+
+// A keep holds the layouts a measuring pass found for the views drawn in later scopes over it
+// (and scopes opened inside them), until it is cleared. Where a page takes a TrueType text's
+// layout, each glyph's hull is asked for right before its outline; where it measures the text,
+// every hull first.
+TEST_F(MTextKeptLines, AKeepHoldsLayoutsFromOneViewToTheNextUntilCleared) {
+  hctSetGlyphOutlineProc(SyntheticGlyphs::outline);
+  SyntheticGlyphs::kind = kHctGlyphFill;
+  SyntheticGlyphs::failing = 0;
+  const KeptCase text{"wrapped", "AB CD EF", 20, 1, 1, 1, false, Face::trueType};
+  HctMTextLayoutKeep keep;
+  std::vector<std::string> pages;
+  std::vector<size_t> kept;
+  {
+    const HctMTextLayoutScope model(keep);
+    pages = drawnAfterMeasuring({&text}, {&text}, false, &kept);
+  }
+  {
+    const HctMTextLayoutScope layout(keep);
+    const HctMTextLayoutScope view;
+    for (const std::string& page : drawnPages({&text}, &kept)) pages.push_back(page);
+  }
+  EXPECT_EQ(hctMTextKeptLayoutCount(), 0u);
+  keep.clear();
+  {
+    const HctMTextLayoutScope layout(keep);
+    kept.push_back(hctMTextKeptLayoutCount());
+    for (const std::string& page : drawnPages({&text})) pages.push_back(page);
+  }
+  const std::string measured = drawnPages({&text})[0];
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_NE(pages[0], measured);
+  EXPECT_EQ(pages[1], pages[0]);
+  EXPECT_EQ(pages[2], measured);
+  EXPECT_EQ(withoutAsks(pages[0]), withoutAsks(measured));
+  EXPECT_EQ(kept, (std::vector<size_t>{1, 1, 1, 0}));
 }
 
 std::string repeated(const char* text, size_t times) {
@@ -287,7 +338,8 @@ std::string repeated(const char* text, size_t times) {
   return out;
 }
 
-// What a measuring pass keeps is bounded in layouts and in lines.
+// What a measuring pass keeps is bounded in layouts and in lines (each copy of a text is
+// given a width of its own, wider than its lines).
 TEST_F(MTextKeptLines, AMeasuringPassKeepsABoundedNumberOfLayoutsAndLines) {
   struct BoundCase {
     const char* name;
@@ -301,9 +353,13 @@ TEST_F(MTextKeptLines, AMeasuringPassKeepsABoundedNumberOfLayoutsAndLines) {
   };
   for (const BoundCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const KeptCase text{c.name, c.text.c_str(), 0};
+    std::vector<KeptCase> copies;
+    for (size_t i = 0; i < c.copies; ++i)
+      copies.push_back(KeptCase{c.name, c.text.c_str(), 1000.0 + static_cast<double>(i)});
+    std::vector<const KeptCase*> measured;
+    for (const KeptCase& copy : copies) measured.push_back(&copy);
     std::vector<size_t> kept;
-    drawnAfterMeasuring(std::vector<const KeptCase*>(c.copies, &text), {}, true, &kept);
+    drawnAfterMeasuring(measured, {}, true, &kept);
     EXPECT_EQ(kept, (std::vector<size_t>{c.kept}));
   }
 }

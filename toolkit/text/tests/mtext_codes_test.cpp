@@ -15,14 +15,23 @@
 
 namespace {
 
+// What a token without arguments holds of one (" stale" after it): nothing where the reader
+// cleared the token (the tokens below reuse one). A colour code keeps its number.
+std::string stale(uint16_t code, const HctMTextToken& token) {
+  const bool colour = token.command == 0 && code >= kHctMTextColourBase && code <= kHctMTextColourLast;
+  const bool clear =
+      (colour || token.value == 0) && token.relative == 0 && token.alignment == 0 && token.fontName[0] == '\0';
+  return clear ? "" : " stale";
+}
+
 // A token as text: a character "code" (":options" when not 1), a command its letter with
 // its argument ("H2.5x", "Fname", "A1"), '{', '}' or 'P'.
 std::string describe(uint16_t code, const HctMTextToken& token, uint8_t options) {
   switch (token.command) {
-    case 0: return std::to_string(code) + (options != 1 ? ":" + std::to_string(options) : "");
+    case 0: return std::to_string(code) + (options != 1 ? ":" + std::to_string(options) : "") + stale(code, token);
     case 'F': return std::string("F") + token.fontName;
     case 'A': return "A" + std::to_string(token.alignment);
-    case 'P': case '{': case '}': return std::string(1, static_cast<char>(token.command));
+    case 'P': case '{': case '}': return std::string(1, static_cast<char>(token.command)) + stale(code, token);
     default: {
       char value[32];
       std::snprintf(value, sizeof value, "%g", token.value);
@@ -89,6 +98,8 @@ TEST_F(MTextCodes, TokensOfFormatCodesAndSpecialCharacters) {
       {"a\nb", kHctKindCodeShx11, {"97", "P", "98"}},
       {"\\\\\\{\\}", kHctKindCodeShx11, {"92", "123", "125"}},
       {"{a}", kHctKindCodeShx11, {"{", "97", "}"}},
+      // Each token after a command holds none of its argument.
+      {"\\H2x;a\\Fname;{%%d}\\A1;\\P", kHctKindCodeShx11, {"H2x", "97", "Fname", "{", "256:9", "}", "A1", "P"}},
       {"\\Mx\\U+z", kHctKindCodeShx11, {"92", "77", "120", "92", "85", "43", "122"}},
       // Codes of later versions draw nothing.
       {"\\pxqc,i2;a\\Kb\\k", kHctKindCodeShx11, {"97", "98"}},
