@@ -5,16 +5,8 @@
 #include <limits>
 
 #include "kit/db/dxf/dxf_record_names.h"
+#include "kit/rx/dictionary_key_order.h"
 #include "kit/rx/raise.h"
-
-namespace {
-
-constexpr std::uint64_t kHashStart = 0xcbf29ce484222325u;
-
-std::uint64_t hashStep(std::uint64_t hash, char16_t unit) { return (hash ^ unit) * 0x100000001b3u; }
-std::uint64_t hashEnd(std::uint64_t hash) { return hash ^ (hash >> 29); }
-
-}  // namespace
 
 void QvDxfClassIndex::reserve(std::size_t count, std::size_t unitsEach) {
   units_.reserve(count * unitsEach);
@@ -22,13 +14,10 @@ void QvDxfClassIndex::reserve(std::size_t count, std::size_t unitsEach) {
   if (wanted > slots_.size()) place(wanted);
 }
 
-std::uint64_t QvDxfClassIndex::hashOf(std::u16string_view key) {
-  std::uint64_t hash = kHashStart;
-  for (const char16_t unit : key) hash = hashStep(hash, unit);
-  return hashEnd(hash);
-}
+// The keys are folded already: the dictionaries' hash of the units as they stand serves.
+std::uint32_t QvDxfClassIndex::hashOf(std::u16string_view key) { return QvKeyLess::hash(key); }
 
-std::size_t QvDxfClassIndex::slotOf(std::u16string_view key, std::uint64_t hash) const {
+std::size_t QvDxfClassIndex::slotOf(std::u16string_view key, std::uint32_t hash) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t at = std::size_t(hash) & mask;; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
@@ -49,17 +38,12 @@ void QvDxfClassIndex::assign(const QvString& recordName, QvRxClass* cls) {
   const std::size_t at = units_.size();
   if (at + length > std::numeric_limits<std::uint32_t>::max()) qvRaise(eQvOutOfMemory);
   if (2 * (used_ + 1) > slots_.size()) place(std::max<std::size_t>(16, 2 * slots_.size()));
-  // The key is made where it stays, hashed as it is made; a key already entered takes it back.
+  // The key is made where it stays; a key already entered takes it back.
   units_.resize(at + length);
   char16_t* const key = units_.data() + at;
   const char16_t* const name = recordName.c_str();
-  std::uint64_t hash = kHashStart;
-  for (std::size_t i = 0; i < length; ++i) {
-    const char16_t unit = qvRecordNameKeyUnit(name[i]);
-    key[i] = unit;
-    hash = hashStep(hash, unit);
-  }
-  Slot& slot = slots_[slotOf({key, length}, hashEnd(hash))];
+  for (std::size_t i = 0; i < length; ++i) key[i] = qvRecordNameKeyUnit(name[i]);
+  Slot& slot = slots_[slotOf({key, length}, hashOf({key, length}))];
   if (slot.cls != nullptr) {
     units_.resize(at);
   } else {

@@ -30,10 +30,10 @@ class QvDxfClassIndex {
     std::uint32_t length = 0;
     QvRxClass* cls = nullptr;  // null: the slot is free
   };
-  static std::uint64_t hashOf(std::u16string_view key);
+  static std::uint32_t hashOf(std::u16string_view key);
   std::u16string_view keyOf(const Slot& slot) const { return {units_.data() + slot.at, slot.length}; }
   // The slot holding key, or the free slot where it goes.
-  std::size_t slotOf(std::u16string_view key, std::uint64_t hash) const;
+  std::size_t slotOf(std::u16string_view key, std::uint32_t hash) const;
   // A table of count slots (a power of two), every key placed again.
   void place(std::size_t count);
 
