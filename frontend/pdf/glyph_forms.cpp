@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -247,6 +248,59 @@ bool SampleSpansAFormGlyph(std::span<const DevicePoint> points) {
 }
 #endif
 
+// How far (glyph units) the holes' grid may move a point and an edge nearer each other: half
+// a grid step each way, for the point and for the edge, with a little room for the rounding of
+// the distances.
+constexpr double kGridStray = 2 * std::numbers::sqrt2 / (2 * kHoleGrid) + 1e-3;
+
+// How far (device units) an instance's point and edge may come nearer each other than the
+// placed form's: each point strays by at most kFitReach each way, and an edge by as much as its
+// ends; with room for the rounding of the placing and of the distances.
+constexpr double kDeviceStray = 2 * std::numbers::sqrt2 * kFitReach + 0.01;
+
+// The square of the distance from p to the segment from a to b.
+double SquaredDistanceToEdge(const double* p, const double* a, const double* b) {
+  const double vx = b[0] - a[0], vy = b[1] - a[1];
+  const double wx = p[0] - a[0], wy = p[1] - a[1];
+  const double along = wx * vx + wy * vy;
+  if (along <= 0) return wx * wx + wy * wy;  // nearest to a (or a and b are one point)
+  const double length = vx * vx + vy * vy;
+  if (along >= length) return (p[0] - b[0]) * (p[0] - b[0]) + (p[1] - b[1]) * (p[1] - b[1]);
+  const double across = vx * wy - vy * wx;
+  return across * across / length;
+}
+
+// The least distance from a ring's first point to an edge of another ring of points (x, y
+// pairs, counts[i] points each, 3 or more); infinite for fewer than two rings.
+double RingStartClearance(std::span<const double> points, std::span<const int32_t> counts) {
+  double least = std::numeric_limits<double>::infinity();
+  if (counts.size() < 2) return least;
+  size_t first = 0;
+  for (size_t i = 0; i < counts.size(); first += 2 * static_cast<size_t>(counts[i]), ++i) {
+    const double* start = points.data() + first;
+    size_t other = 0;
+    for (size_t j = 0; j < counts.size(); other += 2 * static_cast<size_t>(counts[j]), ++j) {
+      if (j == i) continue;
+      const double* ring = points.data() + other;
+      const auto n = static_cast<size_t>(counts[j]);
+      least = std::min(least, SquaredDistanceToEdge(start, ring + 2 * (n - 1), ring));
+      for (size_t k = 0; k + 1 < n; ++k) least = std::min(least, SquaredDistanceToEdge(start, ring + 2 * k, ring + 2 * k + 2));
+    }
+  }
+  return std::sqrt(least);
+}
+
+// The least a map's 2 x 2 part (a b c d) stretches a length (its smaller singular value), or
+// a little less.
+double LeastStretch(const std::array<double, 6>& m) {
+  const double a = m[0], b = m[1], c = m[2], d = m[3];
+  const double square = a * a + b * b + c * c + d * d;
+  // The determinant less the most its rounding can have added.
+  const double det = std::max(0.0, std::fabs(a * d - b * c) - 1e-12 * (std::fabs(a * d) + std::fabs(b * c)));
+  const double sum = std::sqrt(square + 2 * det), difference = std::sqrt(std::max(0.0, square - 2 * det));
+  return sum > 0 ? 2 * det / (sum + difference) * (1 - 1e-9) : 0;
+}
+
 }  // namespace
 
 bool GlyphWorthAForm(std::span<const DevicePoint> points) {
@@ -297,6 +351,17 @@ bool GlyphFormServes(const GlyphForm& form, const std::array<double, 6>& toDevic
   }
   return extremes.spanAFormGlyph();
 #endif
+}
+
+double GlyphFormHoleClearance(const GlyphForm& form) {
+  for (const double v : form.points)
+    if (!(std::fabs(v) * kHoleGrid < kGridLimit / 2)) return 0;  // beyond the grid's range
+  const double clearance = RingStartClearance(form.points, form.counts);
+  return clearance > kGridStray ? clearance : 0;
+}
+
+bool GlyphFormHolesHold(const GlyphForm& form, const std::array<double, 6>& toDevice) {
+  return LeastStretch(toDevice) * form.holeClearance > kDeviceStray;
 }
 
 GlyphFormKey::GlyphFormKey(std::string_view face, int32_t glyphStyle, uint16_t glyphCode)

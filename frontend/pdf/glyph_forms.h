@@ -26,6 +26,10 @@ struct GlyphForm {
   std::vector<int32_t> tenths;
   std::vector<int32_t> counts;
   std::vector<bool> holes;
+  // GlyphFormHoleClearance, measured at the kServedFillsBeforeClearance-th instance the form
+  // serves (0 before), and the count of such instances up to it.
+  double holeClearance = 0;
+  int32_t servedFills = 0;
   uint32_t holeColour = 0;  // the page background it was made with
   bool holesPainted = true;
   // Instances filled as paths in the output document pathsDocument (a number of
@@ -126,6 +130,22 @@ bool GlyphFormFits(const GlyphForm& form, const std::array<double, 6>& toDevice,
 // measured only when a few of them spread over the glyph do not span enough already).
 bool GlyphFormServes(const GlyphForm& form, const std::array<double, 6>& toDevice,
                      std::span<const DevicePoint> points, std::span<const int32_t> counts);
+
+// Instances a form serves before its holes' clearance is measured: the measure costs about as
+// much as telling the holes of five or six instances, which it spares each instance after.
+inline constexpr int32_t kServedFillsBeforeClearance = 6;
+
+// The least distance (glyph units) from a ring's first point to an edge of another ring of
+// the form, infinite for a single ring; 0 when too near for the grid its holes are told on to
+// tell them as its points do, or when a coordinate lies beyond that grid.
+double GlyphFormHoleClearance(const GlyphForm& form);
+
+// True when an instance the form serves (GlyphFormServes) placed by toDevice has the form's
+// holes, as ClassifyHoleRings tells them on its points, for certain: each ring's first point
+// lies farther from the other rings' edges (holeClearance mapped by the least stretch of
+// toDevice) than the instance's points and edges can stray from the placed form's, so none
+// of them can lie in a ring on the device unless it does in the form.
+bool GlyphFormHolesHold(const GlyphForm& form, const std::array<double, 6>& toDevice);
 
 // The operators of a form, in its glyph units: the outer rings filled in the colour the form
 // is placed in, then the holes in the page background it was learnt for (unless holes are

@@ -239,11 +239,16 @@ void PdfFillGlyph(PdfDrawContext& context, std::string_view key, GlyphForm& form
     PdfFillPolyPolygon(context, points, counts);
     return;
   }
-  std::vector<bool>& holes = context.instanceHoles;
-  ClassifyHoleRings(points, counts, holes);
-  if (holes != form.holes) {
-    FillRings(context, points, counts, &holes);
-    return;
+  // The instance's holes are told on its points unless they are the form's for certain.
+  if (form.servedFills < kServedFillsBeforeClearance && ++form.servedFills == kServedFillsBeforeClearance)
+    form.holeClearance = GlyphFormHoleClearance(form);
+  const std::vector<bool>& holes = form.holes;
+  if (!GlyphFormHolesHold(form, toDevice)) {
+    ClassifyHoleRings(points, counts, context.instanceHoles);
+    if (context.instanceHoles != holes) {
+      FillRings(context, points, counts, &context.instanceHoles);
+      return;
+    }
   }
   // The document's form of the glyph, 0 until one is written.
   const int32_t written = context.writer != nullptr ? PDF_find_form(context.writer, key, form.formId) : 0;

@@ -2,6 +2,7 @@
 // as the page of the same glyphs drawn as paths.
 #include "frontend/pdf/glyph_forms.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/pdf/pdf_draw.h"
+#include "frontend/pdf/ring_classify.h"
 #include "pdf_test_support.h"
 
 namespace {
@@ -490,6 +492,129 @@ TEST(GlyphForms, TheOnePassCheckAnswersAsWorthAndFitTogether) {
         << "a point short";
   }
   EXPECT_FALSE(GlyphFormServes(GlyphForm{}, upright, {}, {})) << "nothing to place";
+}
+
+// Whenever GlyphFormHolesHold spares an instance's own classification, the instance has the
+// form's holes. A hole starts 1.4 glyph units inside a slanted edge of a diamond (and, in a
+// second glyph, half a unit inside an upright one) and is placed at scales from where it may
+// cross the edge to where it cannot, at offsets a tenth of a unit apart, turned, mirrored and
+// sheared and squashed; of the points that decide
+// it (the hole's first point and the edge's ends) every choice of device points the fit
+// allows is tried, the others the nearest.
+TEST(GlyphForms, HolesThatHoldAreTheInstancesHoles) {
+  struct Outline {
+    const char* what;
+    std::vector<double> points;
+    std::vector<int32_t> counts;
+    std::array<size_t, 3> deciding;  // the hole's first point, the ends of the edge it is near
+  };
+  const Outline outlines[] = {
+      {"near a slanted edge", {50, 0, 100, 50, 50, 100, 0, 50, 74, 26, 60, 30, 70, 40}, {4, 3}, {4, 0, 1}},
+      {"near an upright edge", {0, 0, 40.5, 0, 40.5, 60, 0, 60, 40, 30, 20, 20, 20, 40}, {4, 3}, {4, 1, 2}},
+  };
+  constexpr double kReach = kGlyphFormShift + 0.05 - 1e-9;
+  // The device coordinates within the fit's reach of the placed one (by a hair).
+  const auto within = [&](double placed) {
+    std::vector<int32_t> values;
+    for (double v = std::ceil(placed - kReach); v <= placed + kReach; ++v) values.push_back(static_cast<int32_t>(v));
+    return values;
+  };
+  size_t held = 0, told = 0;
+  for (const Outline& outline : outlines) {
+    SCOPED_TRACE(outline.what);
+    PdfDrawContext context = Context();
+    GlyphForm& form = LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 'o'), outline.points, outline.counts);
+    ASSERT_EQ(form.holes, (std::vector<bool>{false, true}));
+    form.holeClearance = GlyphFormHoleClearance(form);
+    for (int step = 0; step < 4 * 61 * 100; ++step) {
+      const double scale = 0.5 + step / 400 * 0.05;
+      const int kind = step % 4;
+      const double turn = kind == 1 ? 0.3 : 0, shear = kind == 2 ? 0.3 : 0, mirror = kind == 3 ? -1 : 1;
+      const double squash = kind == 2 ? 0.5 : 1;  // sheared and half as high
+      const double dx = 0.1 * (step / 4 % 10), dy = 0.1 * (step / 40 % 10);
+      const std::array<double, 6> m = {scale * std::cos(turn), scale * std::sin(turn),
+                                       scale * (shear - std::sin(turn)), mirror * squash * scale * std::cos(turn), dx, dy};
+      std::vector<std::vector<DevicePoint>> choices;
+      for (size_t i = 0; i < outline.points.size(); i += 2) {
+        const double x = outline.points[i], y = outline.points[i + 1];
+        const double px = m[0] * x + m[2] * y + m[4] - kGlyphFormShift, py = m[1] * x + m[3] * y + m[5] - kGlyphFormShift;
+        std::vector<DevicePoint> near;
+        for (const int32_t dx : within(px))
+          for (const int32_t dy : within(py)) near.push_back({dx, dy});
+        const bool deciding = std::find(outline.deciding.begin(), outline.deciding.end(), i / 2) != outline.deciding.end();
+        if (!deciding) near = {{static_cast<int32_t>(std::lround(px)), static_cast<int32_t>(std::lround(py))}};
+        choices.push_back(near);
+      }
+      const bool holds = GlyphFormHolesHold(form, m);
+      const auto& d = outline.deciding;
+      for (const DevicePoint a : choices[d[0]])
+        for (const DevicePoint b : choices[d[1]])
+          for (const DevicePoint c : choices[d[2]]) {
+            std::vector<DevicePoint> points;
+            for (const auto& near : choices) points.push_back(near[0]);
+            points[d[0]] = a;
+            points[d[1]] = b;
+            points[d[2]] = c;
+            ASSERT_TRUE(GlyphFormFits(form, m, points, outline.counts)) << "scale " << scale;
+            const std::vector<bool> holes = ClassifyHoleRings(points, outline.counts);
+            if (holds) EXPECT_EQ(holes, form.holes) << "scale " << scale;
+            held += holds ? 1 : 0;
+            told += holes != form.holes ? 1 : 0;
+          }
+    }
+  }
+  EXPECT_GT(held, 0u) << "some placements spare the classification";
+  EXPECT_GT(told, 0u) << "some instances have holes of their own";
+}
+
+// Holes hold by the least a placing stretches a length: the diamond's hole starts 1.41 units
+// from its edge, and the instance's points and edges may stray 1.56 device units nearer each
+// other, so they hold from a least stretch of 1.107 on, whichever way it is turned, mirrored,
+// squashed or sheared.
+TEST(GlyphForms, HolesHoldByTheLeastStretchOfThePlacing) {
+  PdfDrawContext context = Context();
+  GlyphForm& form = LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 'o'),
+                                   std::vector<double>{50, 0, 100, 50, 50, 100, 0, 50, 74, 26, 60, 30, 70, 40},
+                                   std::vector<int32_t>{4, 3});
+  GlyphForm& single = LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 'l'),
+                                     std::vector<double>{0, 0, 10, 0, 10, 70}, std::vector<int32_t>{3});
+  EXPECT_FALSE(GlyphFormHolesHold(form, {10, 0, 0, 10, 0, 0})) << "not measured yet";
+  form.holeClearance = GlyphFormHoleClearance(form);
+  single.holeClearance = GlyphFormHoleClearance(single);
+  EXPECT_NEAR(form.holeClearance, std::sqrt(2.0), 1e-12);
+  // A ring starting on another's edge, where the grid's rounding decides, and rings far beyond
+  // the grid's range are never measured clear; a tenth of a unit is.
+  const auto clearance = [&](uint16_t code, std::vector<double> points) {
+    return GlyphFormHoleClearance(LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, code), points, std::vector<int32_t>{4, 3}));
+  };
+  EXPECT_NEAR(clearance('a', {0, 0, 40, 0, 40, 60, 0, 60, 39.9, 30, 20, 20, 20, 40}), 0.1, 1e-9);
+  EXPECT_EQ(clearance('b', {0, 0, 40, 0, 40, 60, 0, 60, 40, 30, 20, 20, 20, 40}), 0);
+  EXPECT_EQ(clearance('c', {0, 0, 4e7, 0, 4e7, 6e7, 0, 6e7, 1e7, 3e7, 2e7, 2e7, 2e7, 4e7}), 0);
+  const double turnCos = std::cos(0.3), turnSin = std::sin(0.3);
+  // The shear x += y stretches by (sqrt(5) - 1) / 2 at least.
+  const double sheared = 2 / (std::sqrt(5.0) - 1);
+  struct Case {
+    const char* what;
+    const GlyphForm* form;
+    std::array<double, 6> at;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"upright, stretched enough", &form, {1.12, 0, 0, 1.12, 3, 4}, true},
+      {"upright, a little short", &form, {1.10, 0, 0, 1.10, 3, 4}, false},
+      {"turned", &form, {1.12 * turnCos, 1.12 * turnSin, -1.12 * turnSin, 1.12 * turnCos, 0, 0}, true},
+      {"turned, short", &form, {1.10 * turnCos, 1.10 * turnSin, -1.10 * turnSin, 1.10 * turnCos, 0, 0}, false},
+      {"mirrored", &form, {1.12, 0, 0, -1.12, 0, 0}, true},
+      {"squashed to half", &form, {2.24, 0, 0, 1.12, 0, 0}, true},
+      {"squashed to half, short", &form, {2.20, 0, 0, 1.10, 0, 0}, false},
+      {"sheared", &form, {1.12 * sheared, 0, 1.12 * sheared, 1.12 * sheared, 0, 0}, true},
+      {"sheared, short", &form, {1.10 * sheared, 0, 1.10 * sheared, 1.10 * sheared, 0, 0}, false},
+      {"flattened to a line", &form, {100, 100, 100, 100, 0, 0}, false},
+      {"not a number", &form, {std::numeric_limits<double>::quiet_NaN(), 0, 0, 2, 0, 0}, false},
+      {"one ring, small", &single, {0.01, 0, 0, 0.01, 0, 0}, true},
+      {"one ring, flattened", &single, {0, 0, 0, 0, 0, 0}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GlyphFormHolesHold(*c.form, c.at), c.holds) << c.what;
 }
 
 }  // namespace
