@@ -56,9 +56,12 @@ KeptHull& slotOf(HullSlots& slots, uint16_t code, const HctFontRequest* request)
   return slots[(code * 31u + at * 131u) % kSlots];
 }
 
+// The cache's slots made (out of line: they are made once).
+[[gnu::noinline]] void makeSlots(HullCache& kept) { kept.slots.reset(new (std::nothrow) HullSlots()); }
+
 // The cache's slots, made at the first asking; null when they cannot be made.
 HullSlots* slotsOf(HullCache& kept) {
-  if (!kept.slots) kept.slots.reset(new (std::nothrow) HullSlots());
+  if (!kept.slots) makeSlots(kept);
   return kept.slots.get();
 }
 
@@ -144,6 +147,37 @@ void handOut(const KeptHull& slot, HctGlyphShape* shape, const HctRingBox** hull
   return result;
 }
 
+// hctGlyphHull; with hold, its answer held where it is kept.
+template <bool hold>
+[[gnu::always_inline]] inline int32_t lookUp(HctGlyphOutlineProc proc, uint16_t code, HctTextFrame* frame,
+                                             HctFontRequest* request, HctGlyphShape* shape, void* user,
+                                             const HctRingBox** hullBox) {
+  *hullBox = nullptr;
+  HullCache& kept = cache();
+  HullSlots* slots = kept.depth == 0 || request == nullptr ? nullptr : slotsOf(kept);
+  if (slots == nullptr) {
+    hctDropHeldHull();  // the procedure may change any request
+    return proc(code, frame, request, kHctGlyphWantHull, shape, user);
+  }
+  if (kept.proc != proc || kept.user != user) {
+    // Answers are kept for one procedure and user value in a scope.
+    ++kept.scope;
+    kept.proc = proc;
+    kept.user = user;
+  }
+  KeptHull& slot = slotOf(*slots, code, request);
+  int32_t result = 0;
+  if (sameGlyph(slot, kept.scope, code, request)) {
+    handOut(slot, shape, hullBox);
+  } else {
+    hctDropHeldHull();  // the procedure may change any request, and its answer takes the slot
+    result = askAndKeep(proc, code, frame, request, shape, user, kept.scope, &slot, hullBox);
+    if (*hullBox == nullptr) return result;
+  }
+  if (hold) gHctHeldHull = HctHeldHull{proc, user, request, &slot, code};
+  return result;
+}
+
 }  // namespace
 
 HctGlyphHullScope::HctGlyphHullScope() {
@@ -155,26 +189,24 @@ HctGlyphHullScope::HctGlyphHullScope() {
   }
 }
 
-HctGlyphHullScope::~HctGlyphHullScope() { --cache().depth; }
+HctGlyphHullScope::~HctGlyphHullScope() {
+  hctDropHeldHull();
+  --cache().depth;
+}
 
 int32_t hctGlyphHull(HctGlyphOutlineProc proc, uint16_t code, HctTextFrame* frame, HctFontRequest* request,
                      HctGlyphShape* shape, void* user, const HctRingBox** hullBox) {
-  *hullBox = nullptr;
-  HullCache& kept = cache();
-  HullSlots* slots = kept.depth == 0 || request == nullptr ? nullptr : slotsOf(kept);
-  if (slots == nullptr) return proc(code, frame, request, kHctGlyphWantHull, shape, user);
-  if (kept.proc != proc || kept.user != user) {
-    // Answers are kept for one procedure and user value in a scope.
-    ++kept.scope;
-    kept.proc = proc;
-    kept.user = user;
-  }
-  KeptHull& slot = slotOf(*slots, code, request);
-  if (sameGlyph(slot, kept.scope, code, request)) {
-    handOut(slot, shape, hullBox);
-    return 0;
-  }
-  return askAndKeep(proc, code, frame, request, shape, user, kept.scope, &slot, hullBox);
+  return lookUp<false>(proc, code, frame, request, shape, user, hullBox);
+}
+
+int32_t hctGlyphHullHeld(HctGlyphOutlineProc proc, uint16_t code, HctTextFrame* frame, HctFontRequest* request,
+                         HctGlyphShape* shape, void* user, const HctRingBox** hullBox) {
+  return lookUp<true>(proc, code, frame, request, shape, user, hullBox);
+}
+
+void hctHandOutHeldHull(HctGlyphShape* shape, const HctRingBox** hullBox) {
+  handOut(*static_cast<const KeptHull*>(gHctHeldHull.kept), shape, hullBox);
+  gHctHeldHull.proc = nullptr;
 }
 
 bool hctKeptGlyphHull(HctGlyphOutlineProc proc, uint16_t code, const HctFontRequest* request, void* user,

@@ -220,7 +220,8 @@ bool measureThroughKept(HctMTextPass* pass, HctMTextRun* run, const HctMTextStat
 }
 
 // Asks for a TrueType glyph's hull through the kept hulls, as measuring the glyph asks for it
-// (out of line: most glyphs are drawn after their measuring).
+// (out of line: most glyphs are drawn after their measuring); its answer, where it is kept,
+// held for the glyph's drawing.
 [[gnu::noinline]] void askHull(HctMTextPass* pass, uint16_t code, HctFont* font) {
   HctDrawing* drawing = pass->drawing;
   hctMTextMeasuresMoveOn(pass);
@@ -229,8 +230,8 @@ bool measureThroughKept(HctMTextPass* pass, HctMTextRun* run, const HctMTextStat
   HctTextFrame frame{0.0, 0.0};
   HctGlyphShape shape{};
   const HctRingBox* hullBox = nullptr;
-  hctGlyphHull(render->procs.glyphOutline, code, &frame, &font->trueTypeRequest, &shape, hctUserValue(drawing),
-               &hullBox);
+  hctGlyphHullHeld(render->procs.glyphOutline, code, &frame, &font->trueTypeRequest, &shape, hctUserValue(drawing),
+                   &hullBox);
 }
 
 }  // namespace
@@ -318,6 +319,7 @@ double hctMTextFontUnits(const HctMTextState& state) {
 void hctMTextGlyph(HctMTextPass* pass, HctMTextRun* run, const HctMTextState& state, uint16_t code, uint8_t options) {
   HctFont* font = state.font;
   if (font == nullptr) return;
+  const HctHeldHullDrop dropAtEnd;
   if (pass->askHulls && run->draw) askHull(pass, code, font);
   const bool trueType = (font->fontKind & kHctFontTrueType) != 0;
   HctFont* bigFont = trueType ? nullptr : state.bigFont;
@@ -337,6 +339,7 @@ void hctMTextGlyph(HctMTextPass* pass, HctMTextRun* run, const HctMTextState& st
   bool hanging = false;
   const HctMatrix* local = &glyphMatrix(pass, *run, state);
   if (pass->vertical) {
+    hctDropHeldHull();  // measuring the advance may ask the procedure
     const HctPoint3d advance = glyphAdvance(pass, *run, state, code, glyphFont, stroke);
     hanging = std::isfinite(advance.x) && std::isfinite(advance.y) && advance.y > -1e-9 * std::abs(state.height);
     local = hanging ? &glyphMatrix(pass, *run, state, -advance.x / 2, -state.height) : &glyphMatrix(pass, *run, state);

@@ -300,7 +300,8 @@ bool passedOver(const HctRenderState& render, HctDrawing* drawing, const HctMatr
                 bool widens, bool ownScale, HctStrokeState* state) {
   HctGlyphShape kept{};
   const HctRingBox* keptBox = nullptr;
-  if (!hctKeptGlyphHull(render.procs.glyphOutline, code, &font->trueTypeRequest, user, &kept, &keptBox) ||
+  if ((!hctTakeHeldHull(render.procs.glyphOutline, code, &font->trueTypeRequest, user, &kept, &keptBox) &&
+       !hctKeptGlyphHull(render.procs.glyphOutline, code, &font->trueTypeRequest, user, &kept, &keptBox)) ||
       (kept.kind & kHctGlyphFill) == 0 || kept.hullCount <= 0)
     return false;
   const HctRingBox hull = placedHullBox(kept, at, keptBox);
@@ -323,6 +324,21 @@ bool hullMeasured(HctDrawing* drawing, const HctMatrix* transforms, const HctGly
   if (hctMeasureRingAsFilled(drawing, transforms, hull, shape.hullCount)) return true;
   const double origin[2] = {at.x, at.y}, scale[2] = {at.scaleX, at.scaleY};
   return hctMeasurePlacedRingAsFilled(drawing, transforms, shape.hull, shape.hullCount, origin, scale);
+}
+
+// The glyph as the procedure answers: any held answer dropped first (the procedure may change
+// any request).
+int32_t askOutline(HctGlyphOutlineProc proc, uint16_t code, HctTextFrame* frame, HctFontRequest* request,
+                   int32_t wants, HctGlyphShape* shape, void* user) {
+  hctDropHeldHull();
+  return proc(code, frame, request, wants, shape, user);
+}
+
+// The glyph's hull as hctGlyphHull answers: the answer held for it where one is.
+int32_t askHull(HctGlyphOutlineProc proc, uint16_t code, HctTextFrame* frame, HctFontRequest* request,
+                HctGlyphShape* shape, void* user, const HctRingBox** hullBox) {
+  if (hctTakeHeldHull(proc, code, request, user, shape, hullBox)) return 0;
+  return hctGlyphHull(proc, code, frame, request, shape, user, hullBox);
 }
 
 }  // namespace
@@ -353,8 +369,8 @@ void hctDrawTrueTypeChar(HctStrokeState* state, uint16_t code, HctFont* font, Hc
   const HctRingBox* hullBox = nullptr;
   const int32_t asked =
       wants == kHctGlyphWantHull
-          ? hctGlyphHull(render->procs.glyphOutline, code, &frame, &font->trueTypeRequest, &shape, user, &hullBox)
-          : render->procs.glyphOutline(code, &frame, &font->trueTypeRequest, wants, &shape, user);
+          ? askHull(render->procs.glyphOutline, code, &frame, &font->trueTypeRequest, &shape, user, &hullBox)
+          : askOutline(render->procs.glyphOutline, code, &frame, &font->trueTypeRequest, wants, &shape, user);
   if (asked != 0) return;
   dropBrokenLists(&shape);
   // The placed hull's box, found once for the text box and the measured fill.

@@ -32,3 +32,46 @@ int32_t hctGlyphHull(HctGlyphOutlineProc proc, uint16_t code, HctTextFrame* fram
 // and user value; false, with nothing set, otherwise.
 bool hctKeptGlyphHull(HctGlyphOutlineProc proc, uint16_t code, const HctFontRequest* request, void* user,
                       HctGlyphShape* shape, const HctRingBox** hullBox);
+
+// A kept answer held from a glyph's measuring for its drawing right after it, which takes it
+// (hctTakeHeldHull) instead of looking the glyph up again. Whatever could change the answer or
+// the request drops it: every call of the procedure (through the cache or for an outline), a
+// scope's end, and the end of the glyph's drawing (HctHeldHullDrop).
+struct HctHeldHull {
+  HctGlyphOutlineProc proc = nullptr;  // null: nothing is held
+  void* user = nullptr;
+  const HctFontRequest* request = nullptr;
+  const void* kept = nullptr;  // the cache's slot of the answer
+  uint16_t code = 0;
+};
+
+// The thread's held answer (the toolkit draws on one thread at a time).
+inline thread_local HctHeldHull gHctHeldHull;
+
+// hctGlyphHull, its answer held where it is kept (nothing is held otherwise).
+int32_t hctGlyphHullHeld(HctGlyphOutlineProc proc, uint16_t code, HctTextFrame* frame, HctFontRequest* request,
+                         HctGlyphShape* shape, void* user, const HctRingBox** hullBox);
+// The held answer handed out as hctKeptGlyphHull hands it out, and no longer held.
+void hctHandOutHeldHull(HctGlyphShape* shape, const HctRingBox** hullBox);
+
+inline void hctDropHeldHull() { gHctHeldHull.proc = nullptr; }
+
+// The answer held for the glyph (same procedure, user value, code and request record), taken:
+// true with *shape and *hullBox set as hctKeptGlyphHull sets them; false, with nothing set,
+// when none is held for it.
+inline bool hctTakeHeldHull(HctGlyphOutlineProc proc, uint16_t code, const HctFontRequest* request, void* user,
+                            HctGlyphShape* shape, const HctRingBox** hullBox) {
+  const HctHeldHull& held = gHctHeldHull;
+  if (held.proc == nullptr || held.proc != proc || held.user != user || held.code != code || held.request != request)
+    return false;
+  hctHandOutHeldHull(shape, hullBox);
+  return true;
+}
+
+// Drops the held answer at its end, however the glyph's drawing ends.
+struct HctHeldHullDrop {
+  HctHeldHullDrop() = default;
+  ~HctHeldHullDrop() { hctDropHeldHull(); }
+  HctHeldHullDrop(const HctHeldHullDrop&) = delete;
+  HctHeldHullDrop& operator=(const HctHeldHullDrop&) = delete;
+};

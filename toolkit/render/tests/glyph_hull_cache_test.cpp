@@ -162,4 +162,88 @@ TEST(GlyphHulls, TheOutermostScopeKeepsTheAnswers) {
   EXPECT_EQ(asked(), 1);
 }
 
+// A procedure that answers as CountingGlyphs does and, while renames is set, names that
+// record's face anew during each call (as a host may change a request when it is asked).
+struct RenamingGlyphs {
+  static inline HctFontRequest* renames = nullptr;
+  static int32_t outline(uint16_t code, HctTextFrame* frame, HctFontRequest* request, int32_t wants,
+                         HctGlyphShape* shape, void* user) {
+    if (renames != nullptr) std::strcpy(renames->faceName, "Renamed");
+    return CountingGlyphs::outline(code, frame, request, wants, shape, user);
+  }
+};
+
+// hctGlyphHull of the glyph by RenamingGlyphs, without a user value.
+void lookUpHull(uint16_t code, HctFontRequest* font) {
+  HctTextFrame frame{0, 0};
+  HctGlyphShape shape{};
+  const HctRingBox* box = nullptr;
+  hctGlyphHull(RenamingGlyphs::outline, code, &frame, font, &shape, nullptr, &box);
+}
+
+// An answer held from a glyph's look-up is taken once by the next look-up of the same glyph
+// (procedure, user value, code, request record) exactly as the kept answer would be found,
+// and never after anything that could change the answer or the request.
+TEST(GlyphHulls, AHeldAnswerIsTakenOnlyWhileNothingCouldHaveChangedIt) {
+  HctGlyphOutlineProc proc = RenamingGlyphs::outline;
+  int userValue = 0;
+  struct Case {
+    const char* name;
+    bool scoped;  // held in a scope
+    // what happens between the holding and the taking
+    void (*between)(HctFontRequest* font, HctFontRequest* times);
+    uint16_t code;
+    bool times;  // taken for the other record
+    void* user;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"nothing between", true, [](HctFontRequest*, HctFontRequest*) {}, 'A', false, nullptr, true},
+      {"a kept glyph looked up", true, [](HctFontRequest* font, HctFontRequest*) { lookUpHull('B', font); }, 'A',
+       false, nullptr, true},
+      {"another glyph asked, renaming the face", true,
+       [](HctFontRequest* font, HctFontRequest*) {
+         RenamingGlyphs::renames = font;
+         lookUpHull('C', font);
+         RenamingGlyphs::renames = nullptr;
+       },
+       'A', false, nullptr, false},
+      {"another font's glyph asked", true, [](HctFontRequest*, HctFontRequest* times) { lookUpHull('C', times); }, 'A',
+       false, nullptr, false},
+      {"the held answer dropped", true, [](HctFontRequest*, HctFontRequest*) { hctDropHeldHull(); }, 'A', false,
+       nullptr, false},
+      {"an inner scope begun and ended", true,
+       [](HctFontRequest*, HctFontRequest*) { const HctGlyphHullScope inner; }, 'A', false, nullptr, false},
+      {"taken for another code", true, [](HctFontRequest*, HctFontRequest*) {}, 'B', false, nullptr, false},
+      {"taken for another record", true, [](HctFontRequest*, HctFontRequest*) {}, 'A', true, nullptr, false},
+      {"taken for another user value", true, [](HctFontRequest*, HctFontRequest*) {}, 'A', false, &userValue, false},
+      {"held outside any scope", false, [](HctFontRequest*, HctFontRequest*) {}, 'A', false, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HctFontRequest arial = request("arial.ttf", "Arial", 0), times = request("arial.ttf", "Arial", 0);
+    auto scope = c.scoped ? std::make_unique<HctGlyphHullScope>() : nullptr;
+    lookUpHull('B', &arial);
+    HctTextFrame frame{0, 0};
+    HctGlyphShape held{};
+    const HctRingBox* heldBox = nullptr;
+    ASSERT_EQ(hctGlyphHullHeld(proc, 'A', &frame, &arial, &held, nullptr, &heldBox), 0);
+    c.between(&arial, &times);
+    HctFontRequest* font = c.times ? &times : &arial;
+    const int before = CountingGlyphs::calls;
+    HctGlyphShape taken{}, kept{};
+    const HctRingBox *takenBox = nullptr, *keptBox = nullptr;
+    const bool wasTaken = hctTakeHeldHull(proc, c.code, font, c.user, &taken, &takenBox);
+    EXPECT_EQ(wasTaken, c.taken);
+    EXPECT_FALSE(hctTakeHeldHull(proc, c.code, font, c.user, &taken, &takenBox)) << "taken once only";
+    EXPECT_EQ(CountingGlyphs::calls, before);
+    if (wasTaken) {
+      ASSERT_TRUE(hctKeptGlyphHull(proc, c.code, font, c.user, &kept, &keptBox));
+      EXPECT_EQ(described(0, taken), described(0, kept));
+      EXPECT_EQ(takenBox, keptBox);
+    }
+    hctDropHeldHull();
+  }
+}
+
 }  // namespace
