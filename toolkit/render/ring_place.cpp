@@ -6,6 +6,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "toolkit/render/pairs_box.h"
+
 namespace {
 
 // Distance in device units within which a clip edge counts as touching a ring's box.
@@ -255,6 +257,14 @@ HctRingBox hctPairsRingBox(const double* xy, size_t count) { return pairsBox<fal
 
 HctRingBox hctPlacedPairsRingBox(const double* xy, size_t count, const double origin[2], const double scale[2]) {
   return pairsBox<true>(xy, count, origin, scale);
+}
+
+bool hctFinitePairsBox(const double* xy, std::size_t count, std::array<double, 4>& box) {
+  if (count == 0) return false;
+  const HctRingBox found = hctPairsRingBox(xy, count);
+  if (!hctRingBoxFinite(found)) return false;
+  box = {found.x0, found.y0, found.x1, found.y1};
+  return true;
 }
 
 bool hctRingBoxBeyond(const HctRingBox& ringBox, const HctClipBounds& bounds) {

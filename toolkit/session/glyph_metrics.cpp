@@ -7,9 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "toolkit/render/pairs_box.h"
 #include "toolkit/session/drawing_host.h"
-
-#include "toolkit/render/detail/ring_place.h"
 
 namespace {
 
@@ -151,12 +150,7 @@ void hctGlyphHull(std::span<const double> points, std::span<const int32_t> ringC
 }
 
 bool hctGlyphPointsBox(std::span<const double> points, std::array<double, 4>& box) {
-  const std::size_t pairs = points.size() / 2;
-  if (pairs == 0) return false;
-  const HctRingBox found = hctPairsRingBox(points.data(), pairs);
-  if (!hctRingBoxFinite(found)) return false;
-  box = {found.x0, found.y0, found.x1, found.y1};
-  return true;
+  return hctFinitePairsBox(points.data(), points.size() / 2, box);
 }
 
 bool HctHost::GlyphMetrics(uint16_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics) {
