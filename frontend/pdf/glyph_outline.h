@@ -96,7 +96,8 @@ bool PlaceGlyphRings(const ParsedGlyphOutline& outline, double originX, double o
 bool ConvertGlyphOutline(std::span<const uint8_t> buffer, double originX, double originY,
                          GlyphShape& shape);
 
-// Writes outline records in the layout above (for the platform glyph device and tests).
+// Writes outline records in the layout above (for tests; the glyph device reads FreeType's
+// outlines straight into a parsed outline: ReadGlyphOutline).
 class GlyphOutlineBuilder {
  public:
   // A 16.16 fixed-point point.
