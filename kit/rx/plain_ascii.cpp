@@ -38,6 +38,12 @@ bool narrowPlainBlock(const std::uint8_t* units, std::uint8_t* out) {
   _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(block, block));
   return _mm_movemask_epi8(plain) == 0xFFFF;
 }
+
+// The eight bytes at in as eight units (high bytes 0) at out.
+void widenEight(const std::uint8_t* in, std::uint8_t* out) {
+  const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+}
 #endif
 
 }  // namespace
@@ -94,4 +100,29 @@ bool qvPlainAsciiUnits(const std::uint8_t* units, std::size_t count) {
     if (!qvNarrowPlainUnits(units + 2 * at, count - at < kRoom ? count - at : kRoom, scratch)) return false;
   }
   return true;
+}
+
+void qvWidenBytes(const std::uint8_t* bytes, std::size_t count, std::uint8_t* units) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= count; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(units + 2 * i), _mm_unpacklo_epi8(block, _mm_setzero_si128()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(units + 2 * i + 16), _mm_unpackhi_epi8(block, _mm_setzero_si128()));
+  }
+  // The last bytes, eight at a time, the last eight overlapping those before them (widened
+  // again to the same units).
+  if (count >= 8) {
+    if (count - i >= 8) {
+      widenEight(bytes + i, units + 2 * i);
+      i += 8;
+    }
+    if (i != count) widenEight(bytes + count - 8, units + 2 * (count - 8));
+    return;
+  }
+#endif
+  for (; i < count; ++i) {
+    units[2 * i] = bytes[i];
+    units[2 * i + 1] = 0;
+  }
 }

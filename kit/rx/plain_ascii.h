@@ -15,3 +15,8 @@ bool qvNarrowPlainUnits(const std::uint8_t* units, std::size_t count, std::uint8
 
 // Whether the count little-endian units at units are all plain ASCII (as qvNarrowPlainUnits).
 bool qvPlainAsciiUnits(const std::uint8_t* units, std::size_t count);
+
+// The count bytes at bytes written as little-endian 16-bit units (each byte its own unit, the
+// high bytes 0) at units (2 * count bytes), sixteen and then eight at a time where the
+// processor allows.
+void qvWidenBytes(const std::uint8_t* bytes, std::size_t count, std::uint8_t* units);

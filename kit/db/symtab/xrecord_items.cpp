@@ -242,44 +242,14 @@ void appendText(QvXrecordBytes& bytes, QvXrecordForm form, const QvString& text)
   for (std::uint32_t i = 0; i < count; ++i) storeTwoBytes(out + 2 * i, units[i]);
 }
 
-#if defined(__SSE2__)
-// The eight bytes at in as eight units (high bytes 0) at out.
-void widenEight(const std::uint8_t* in, std::uint8_t* out) {
-  const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
-}
-#endif
-
 // The room a text of plain bytes takes in the wide form: its count and its units.
 std::size_t wideBytesSize(std::string_view text) { return 2 + 2 * text.size(); }
 
 // A text of plain bytes, each its own unit, in the wide form as appendText writes it, into
-// wideBytesSize(text) zeroed bytes at out: the count and the units, widened sixteen and then
-// eight at a time.
+// wideBytesSize(text) bytes at out: the count and the units.
 void writeWideBytes(std::uint8_t* out, std::string_view text) {
   storeTwoBytes(out, std::uint32_t(text.size()));
-  out += 2;
-  const auto* in = reinterpret_cast<const std::uint8_t*>(text.data());
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  for (; i + 16 <= text.size(); i += 16) {
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm_unpacklo_epi8(units, _mm_setzero_si128()));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i + 16), _mm_unpackhi_epi8(units, _mm_setzero_si128()));
-  }
-  // The last units, eight at a time, the last eight overlapping those before them (widened
-  // again to the same units).
-  if (text.size() >= 8) {
-    if (text.size() - i >= 8) {
-      widenEight(in + i, out + 2 * i);
-      i += 8;
-    }
-    if (i != text.size()) widenEight(in + text.size() - 8, out + 2 * (text.size() - 8));
-    return;
-  }
-#endif
-  // The high bytes are 0 from the room's zeros.
-  for (; i < text.size(); ++i) out[2 * i] = in[i];
+  qvWidenBytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), out + 2);
 }
 
 // writeWideBytes's text appended, room made for it at once.

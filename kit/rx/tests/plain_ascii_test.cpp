@@ -55,4 +55,20 @@ TEST(PlainAscii, BytesCheckAsByteByByte) {
   }
 }
 
+// Bytes of every length up to 60 (across the blocks of sixteen and eight and the overlapping
+// last eight) widen to their own units, in room that held other bytes, and nothing past them.
+TEST(PlainAscii, BytesWidenEachToItsOwnUnit) {
+  for (std::size_t count = 0; count <= 60; ++count) {
+    std::vector<std::uint8_t> bytes(count);
+    for (std::size_t k = 0; k < count; ++k) bytes[k] = std::uint8_t(0x80 + 37 * k);
+    std::vector<std::uint8_t> units(2 * count + 1, 0xCD);
+    qvWidenBytes(bytes.data(), count, units.data());
+    for (std::size_t k = 0; k < count; ++k) {
+      ASSERT_EQ(units[2 * k], bytes[k]) << count << " bytes, at " << k;
+      ASSERT_EQ(units[2 * k + 1], 0) << count << " bytes, at " << k;
+    }
+    EXPECT_EQ(units[2 * count], 0xCD) << count << " bytes: written past the units";
+  }
+}
+
 }  // namespace

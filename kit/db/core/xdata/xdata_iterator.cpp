@@ -127,11 +127,7 @@ bool realKept(const std::uint8_t* at) {
 void appendWidened(std::vector<std::uint8_t>& out, const std::uint8_t* bytes, std::uint32_t count) {
   const std::size_t start = out.size();
   out.resize(start + 2 * std::size_t(count));
-  std::uint8_t* units = out.data() + start;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    units[2 * i] = bytes[i];
-    units[2 * i + 1] = 0;
-  }
+  qvWidenBytes(bytes, count, out.data() + start);
 }
 
 // The name of the layer of handle; empty without a database or when it is no table record.
