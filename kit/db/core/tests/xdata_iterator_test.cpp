@@ -303,6 +303,33 @@ TEST_F(XDataIterator, ItemsCopiedAtOnceAreThoseCopiedOneByOne) {
   }
 }
 
+// A chunk's code as the last byte of the bytes, its length past them: the copy at once reads no
+// byte past them (the room holds exactly the bytes) and fails as the copy item by item does.
+TEST_F(XDataIterator, ItemsCopiedAtOnceStopAtAChunkCutAfterItsCode) {
+  for (const QvXDataForm from : {QvXDataForm::kNarrow, QvXDataForm::kWide}) {
+    Bytes source;
+    QvXDataIterator writer(source, from);
+    writer.setInt16(1070, 7), writer.skip();
+    source.push_back(std::uint8_t(1004 - 1000));
+    source.shrink_to_fit();
+    const QvXDataForm to = from == QvXDataForm::kNarrow ? QvXDataForm::kWide : QvXDataForm::kNarrow;
+    const auto copied = [&](bool atOnce) {
+      Bytes target;
+      QvXDataIterator in(source, from), out(target, to);
+      const QvResultCode thrown = qvCodeThrownBy([&] {
+        if (atOnce)
+          in.copyItemsTo(out, nullptr);
+        else
+          while (!in.atDataEnd()) in.copyCurrentItemTo(out, nullptr);
+      });
+      return std::make_tuple(thrown, target, in.position(), out.position());
+    };
+    const auto atOnce = copied(true);
+    EXPECT_NE(std::get<0>(atOnce), 0);
+    EXPECT_EQ(atOnce, copied(false));
+  }
+}
+
 TEST_F(XDataIterator, R12FormIndexesTheFileLists) {
   QvDwgR12XDataContext context;
   context.appNames = {u"FIRST", u"SECOND"};

@@ -591,9 +591,9 @@ void QvXDataIterator::copyItemsBetweenForms(QvXDataIterator& target, QvDbDatabas
     bool kept = false;
     if (facts.copy == FormCopy::kSame || (facts.copy == FormCopy::kLayer && layersAlike)) {
       kept = size <= room;
-    } else if (facts.copy == FormCopy::kChunk) {
-      kept = room >= 1 && std::uint32_t(value[0]) + 1 <= room;
+    } else if (facts.copy == FormCopy::kChunk && room >= 1) {
       size = std::uint32_t(value[0]) + 1;
+      kept = size <= room;
     } else if (facts.copy == FormCopy::kReals && size <= room) {
       kept = realKept(value) && (size == 8 || (realKept(value + 8) && realKept(value + 16)));
     }
