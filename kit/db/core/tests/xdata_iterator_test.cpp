@@ -250,6 +250,21 @@ TEST_F(XDataIterator, CopiedItemsHoldWhatTheBufferRouteStores) {
   }
 }
 
+// source's items up to limit (0: its end) copied into the other form after target's items, at
+// once or item by item: the code thrown, target's bytes and both iterators' positions after.
+auto copiedIntoTheOtherForm(Bytes& source, QvXDataForm from, std::uint32_t limit, bool handles, Bytes target,
+                            bool atOnce) {
+  const QvXDataForm to = from == QvXDataForm::kNarrow ? QvXDataForm::kWide : QvXDataForm::kNarrow;
+  QvXDataIterator in(source, from, 0, limit, handles), out(target, to, std::uint32_t(target.size()), 0, handles);
+  const QvResultCode thrown = qvCodeThrownBy([&] {
+    if (atOnce)
+      in.copyItemsTo(out, nullptr);
+    else
+      while (!in.atDataEnd()) in.copyCurrentItemTo(out, nullptr);
+  });
+  return std::make_tuple(thrown, target, in.position(), out.position());
+}
+
 // The items of a range copied at once are those copied one by one: the same bytes, positions
 // and code thrown, both ways between the forms, layers travelling as handle texts or not. The
 // items are every code's samples (some reading otherwise than stored), runs of values both
@@ -267,7 +282,6 @@ TEST_F(XDataIterator, ItemsCopiedAtOnceAreThoseCopiedOneByOne) {
     it.setString(1002, u"{"), it.skip();
   };
   for (const QvXDataForm from : {QvXDataForm::kNarrow, QvXDataForm::kWide}) {
-    const QvXDataForm to = from == QvXDataForm::kNarrow ? QvXDataForm::kWide : QvXDataForm::kNarrow;
     for (const bool handles : {true, false}) {
       for (const QvString& text : texts) {
         Bytes source;
@@ -283,19 +297,9 @@ TEST_F(XDataIterator, ItemsCopiedAtOnceAreThoseCopiedOneByOne) {
         for (const std::size_t cut : {std::size_t(0), std::size_t(1), std::size_t(5)}) {
           SCOPED_TRACE(testing::Message() << "text " << &text - texts << ", handles " << handles << ", cut " << cut);
           const auto limit = std::uint32_t(source.size() - cut);
-          const auto copied = [&](bool atOnce) {
-            Bytes target{0x46, 7, 0};  // an item already there
-            QvXDataIterator in(source, from, 0, limit, handles), out(target, to, 3, 0, handles);
-            const QvResultCode thrown = qvCodeThrownBy([&] {
-              if (atOnce)
-                in.copyItemsTo(out, nullptr);
-              else
-                while (!in.atDataEnd()) in.copyCurrentItemTo(out, nullptr);
-            });
-            return std::make_tuple(thrown, target, in.position(), out.position());
-          };
-          const auto atOnce = copied(true);
-          EXPECT_EQ(atOnce, copied(false));
+          const Bytes before{0x46, 7, 0};  // an item already there
+          const auto atOnce = copiedIntoTheOtherForm(source, from, limit, handles, before, true);
+          EXPECT_EQ(atOnce, copiedIntoTheOtherForm(source, from, limit, handles, before, false));
           if (handles) EXPECT_EQ(std::get<0>(atOnce) == 0, cut == 0);
         }
       }
@@ -312,21 +316,9 @@ TEST_F(XDataIterator, ItemsCopiedAtOnceStopAtAChunkCutAfterItsCode) {
     writer.setInt16(1070, 7), writer.skip();
     source.push_back(std::uint8_t(1004 - 1000));
     source.shrink_to_fit();
-    const QvXDataForm to = from == QvXDataForm::kNarrow ? QvXDataForm::kWide : QvXDataForm::kNarrow;
-    const auto copied = [&](bool atOnce) {
-      Bytes target;
-      QvXDataIterator in(source, from), out(target, to);
-      const QvResultCode thrown = qvCodeThrownBy([&] {
-        if (atOnce)
-          in.copyItemsTo(out, nullptr);
-        else
-          while (!in.atDataEnd()) in.copyCurrentItemTo(out, nullptr);
-      });
-      return std::make_tuple(thrown, target, in.position(), out.position());
-    };
-    const auto atOnce = copied(true);
+    const auto atOnce = copiedIntoTheOtherForm(source, from, 0, false, Bytes(), true);
     EXPECT_NE(std::get<0>(atOnce), 0);
-    EXPECT_EQ(atOnce, copied(false));
+    EXPECT_EQ(atOnce, copiedIntoTheOtherForm(source, from, 0, false, Bytes(), false));
   }
 }
 
