@@ -123,6 +123,15 @@ bool realKept(const std::uint8_t* at) {
   return exponent != 0 && exponent != 0x7FF;
 }
 
+// A text's count units (little-endian at units) written at at as the narrow form stores a text:
+// its count, the code page it is marked with and its bytes; false, at written in part, where a
+// unit is not plain ASCII.
+bool putNarrowedPlainText(std::uint8_t* at, const std::uint8_t* units, std::uint32_t count, std::uint8_t codePage) {
+  writeLittle<std::uint16_t>(at, std::uint16_t(count));
+  at[2] = codePage;
+  return qvNarrowPlainUnits(units, count, at + 3);
+}
+
 // The plain bytes of a narrow text (count at bytes) appended to out as the wide form's units.
 void appendWidened(std::vector<std::uint8_t>& out, const std::uint8_t* bytes, std::uint32_t count) {
   const std::size_t start = out.size();
@@ -514,10 +523,8 @@ bool QvXDataIterator::copyPlainTextNarrowed(QvXDataIterator& target, int code) c
   // Units of plain ASCII (1 to 127, no backslash) are the bytes every code page narrows them
   // to; the target is changed only for such a text.
   if (!qvPlainAsciiUnits(units, count)) return false;
-  std::uint8_t* at = target.resizeValue(code, count + 3);
-  writeLittle<std::uint16_t>(at, std::uint16_t(count));
-  at[2] = std::uint8_t(qvSystemServices()->systemCodePage());
-  return qvNarrowPlainUnits(units, count, at + 3);
+  return putNarrowedPlainText(target.resizeValue(code, count + 3), units, count,
+                              std::uint8_t(qvSystemServices()->systemCodePage()));
 }
 
 void QvXDataIterator::copyItemsTo(QvXDataIterator& target, QvDbDatabase* database) {
@@ -577,9 +584,8 @@ void QvXDataIterator::copyItemsBetweenForms(QvXDataIterator& target, QvDbDatabas
     }
     out.resize(start + kCodeSize + 3 + count);
     std::uint8_t* text = out.data() + start;
-    std::memcpy(text, data + at, kCodeSize + 2);
-    text[kCodeSize + 2] = codePage;
-    if (qvNarrowPlainUnits(value + 2, count, text + kCodeSize + 3)) return true;
+    std::memcpy(text, data + at, kCodeSize);
+    if (putNarrowedPlainText(text + kCodeSize, value + 2, count, codePage)) return true;
     out.resize(start);
     return false;
   };
