@@ -171,8 +171,8 @@ __attribute__((target("avx512f,vpclmulqdq,pclmul,sse4.1"))) std::uint32_t foldCa
 }
 
 // Folds count (16 or more) bytes into value: from 128 bytes on in four lanes (foldLanesOn),
-// below in one (foldLaneOn).
-__attribute__((target("pclmul,sse4.1"))) std::uint32_t foldCarryless(
+// below in one (foldLaneOn). The entries below compile these steps for their instruction sets.
+__attribute__((target("pclmul,sse4.1"), always_inline)) inline std::uint32_t foldCarrylessSteps(
     const CarrylessConstants& k, std::uint32_t value, const std::uint8_t* p, std::size_t count) {
   auto load = [](const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
   const __m128i x = _mm_xor_si128(load(p), _mm_cvtsi32_si128(int(value)));
@@ -180,31 +180,57 @@ __attribute__((target("pclmul,sse4.1"))) std::uint32_t foldCarryless(
   return foldLaneOn(k, x, p, 16, count);
 }
 
-// The carry-less products the processor has, asked once.
-enum class Carryless { none, narrow, wide };
-Carryless carrylessProducts() {
-  static const Carryless has = !(Processor().pclmul && Processor().sse41) ? Carryless::none
-                               : ProcessorHasWideCarryless()              ? Carryless::wide
-                                                                          : Carryless::narrow;
+__attribute__((target("pclmul,sse4.1"))) std::uint32_t foldCarryless(const CarrylessConstants& k, std::uint32_t value,
+                                                                     const std::uint8_t* p, std::size_t count) {
+  return foldCarrylessSteps(k, value, p, count);
+}
+
+// The same steps in the three-operand encoding of the AVX machines: a product no longer
+// overwrites its lane, so no lane is copied before its two products, and the next bytes are
+// added straight from memory.
+__attribute__((target("avx2,pclmul,sse4.1"))) std::uint32_t foldCarrylessAvx(const CarrylessConstants& k,
+                                                                             std::uint32_t value,
+                                                                             const std::uint8_t* p, std::size_t count) {
+  return foldCarrylessSteps(k, value, p, count);
+}
+
+// The fastest steps the processor has, asked once. Each kind of steps needs what the ones
+// before it need: 512-bit products come with AVX2, which comes with the SSE products.
+CrcFoldSteps fastestSteps() {
+  static const CrcFoldSteps has = !(Processor().pclmul && Processor().sse41) ? CrcFoldSteps::tables
+                                  : !Processor().avx2                        ? CrcFoldSteps::carryless
+                                  : ProcessorHasWideCarryless()              ? CrcFoldSteps::wide
+                                                                             : CrcFoldSteps::carrylessAvx;
   return has;
 }
+#else
+CrcFoldSteps fastestSteps() { return CrcFoldSteps::tables; }
 #endif
 
 // The products fold from one whole lane on; shorter blocks go through the tables.
 constexpr std::uint32_t kCarrylessFrom = 16;
 
 template <class T>
-T foldBytes(const std::array<std::array<T, 256>, kSlices>& tables, const CarrylessConstants& carryless,
-            T value, const void* bytes, std::uint32_t count) {
+T foldBytes(CrcFoldSteps steps, const std::array<std::array<T, 256>, kSlices>& tables,
+            const CarrylessConstants& carryless, T value, const void* bytes, std::uint32_t count) {
   const auto* p = static_cast<const std::uint8_t*>(bytes);
   std::uint32_t v = value;
 #if defined(__x86_64__)
   if (count >= kCarrylessFrom) {
-    const Carryless products = carrylessProducts();
-    if (products == Carryless::wide && count >= kWideFrom) return T(foldCarrylessWide(carryless, v, p, count));
-    if (products != Carryless::none) return T(foldCarryless(carryless, v, p, count));
+    switch (steps) {
+      case CrcFoldSteps::wide:
+        if (count >= kWideFrom) return T(foldCarrylessWide(carryless, v, p, count));
+        [[fallthrough]];
+      case CrcFoldSteps::carrylessAvx:
+        return T(foldCarrylessAvx(carryless, v, p, count));
+      case CrcFoldSteps::carryless:
+        return T(foldCarryless(carryless, v, p, count));
+      case CrcFoldSteps::tables:
+        break;
+    }
   }
 #else
+  (void)steps;
   (void)carryless;
 #endif
   for (; count >= 8; count -= 8, p += 8) {
@@ -219,10 +245,20 @@ T foldBytes(const std::array<std::array<T, 256>, kSlices>& tables, const Carryle
 
 }  // namespace
 
+bool crcFoldStepsAvailable(CrcFoldSteps steps) { return steps <= fastestSteps(); }
+
+std::uint16_t crcFold16By(CrcFoldSteps steps, std::uint16_t value, const void* bytes, std::uint32_t count) {
+  return foldBytes(steps, kCrc16Tables, kCrc16Carryless, value, bytes, count);
+}
+
+std::uint32_t crcFold32By(CrcFoldSteps steps, std::uint32_t value, const void* bytes, std::uint32_t count) {
+  return foldBytes(steps, kCrc32Tables, kCrc32Carryless, value, bytes, count);
+}
+
 std::uint16_t crcFold16(std::uint16_t value, const void* bytes, std::uint32_t count) {
-  return foldBytes(kCrc16Tables, kCrc16Carryless, value, bytes, count);
+  return crcFold16By(fastestSteps(), value, bytes, count);
 }
 
 std::uint32_t crcFold32(std::uint32_t value, const void* bytes, std::uint32_t count) {
-  return foldBytes(kCrc32Tables, kCrc32Carryless, value, bytes, count);
+  return crcFold32By(fastestSteps(), value, bytes, count);
 }
