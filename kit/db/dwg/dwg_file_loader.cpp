@@ -15,6 +15,7 @@
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/dwg/dwg_file_controller.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
+#include "kit/db/dwg/dwg_head_handle.h"
 #include "kit/db/dwg/dwg_paged_stream.h"
 #include "kit/db/dwg/dwg_r21_file_split_stream.h"
 #include "kit/db/dwg/dwg_record_streams.h"
@@ -340,6 +341,12 @@ void QvDwgFileLoader::checkObjectHandle(QvDbHandle handle, std::uint64_t offset,
   // The record's own data size, even when only its head was read: the 2010 form finds its
   // text part from the data's end, which a head cut short must not be taken for.
   const std::uint64_t dataBits = size.bytes * 8 - size.handleBits;
+  // Most heads give their handle straight from their bytes; the others are read through the
+  // record's streams.
+  static_assert(kObjectHeadBytes == kQvDwgHeadHandleBytes);
+  if (head.length() == kObjectHeadBytes &&
+      qvDwgHeadHandle(head.begin(), recordFacts.version, std::uint32_t(dataBits)) == handle)
+    return;
   QvDbHandle own = 0;
   try {
     own = readObjectHead(streams.open(head, recordFacts, dataBits), recordFacts.version).handle;

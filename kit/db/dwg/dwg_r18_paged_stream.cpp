@@ -143,6 +143,13 @@ std::int64_t QvDwgR18PagedStream::pageAt(std::uint64_t offset) const {
     const Page& last = pages_[lastPage_];
     if (offset >= last.start && offset - last.start < pageSize) return std::int64_t(lastPage_);
   }
+  // Page k starts at k page sizes or later: where no page is missing before the offset's,
+  // its page is the one of its number.
+  const std::uint64_t slot = offset / pageSize;
+  if (slot < pages_.size() && pages_[std::size_t(slot)].start == slot * pageSize) {
+    lastPage_ = std::size_t(slot);
+    return std::int64_t(slot);
+  }
   const auto after = std::upper_bound(pages_.begin(), pages_.end(), offset,
                                       [](std::uint64_t at, const Page& page) { return at < page.start; });
   if (after == pages_.begin()) return -1;
