@@ -490,6 +490,18 @@ std::string variableNameOf(QvDbDxfFiler& filer) {
   return variableName(filer.readStringValue());
 }
 
+// Whether variableNameOf(filer) is name (in capitals), the current item's plain ASCII bytes
+// compared where they lie.
+bool itemNamed(QvDbDxfFiler& filer, std::string_view name) {
+  const std::optional<std::string_view> bytes = filer.plainTextBytes();
+  if (!bytes) return variableName(filer.readStringValue()) == name;
+  std::string_view text = *bytes;
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text.size() == name.size() && std::equal(text.begin(), text.end(), name.begin(), [](char c, char upper) {
+           return (c >= 'a' && c <= 'z' ? char(c - 32) : c) == upper;
+         });
+}
+
 // The text of the item after the current one.
 QvString nextText(QvDbDxfFiler& filer) {
   filer.nextGroupCode();
@@ -503,21 +515,21 @@ QvDbDxfHeaderScan qvScanDxfHeader(QvDbDxfFiler& filer) {
   const std::uint64_t start = filer.tell();
   for (;;) {
     if (filer.nextGroupCode() != kQvDxfRecordStart) continue;
-    const std::string text = variableNameOf(filer);
-    if (text == "EOF") break;
-    if (text != "SECTION") continue;
+    if (itemNamed(filer, "EOF")) break;
+    if (!itemNamed(filer, "SECTION")) continue;
     scan.anySection = true;
-    if (filer.nextGroupCode() != kQvDxfEntryName || variableNameOf(filer) != "HEADER") break;
+    if (filer.nextGroupCode() != kQvDxfEntryName || !itemNamed(filer, "HEADER")) break;
     scan.found = true;
     scan.position = filer.tell();
     for (int code = filer.nextGroupCode(); code != kQvDxfRecordStart; code = filer.nextGroupCode()) {
       if (code != kQvDxfVariable) continue;
-      const std::string name = variableNameOf(filer);
-      if (name == kScannedNames[0]) {
+      const bool stamp = itemNamed(filer, kScannedNames[0]);
+      const bool handseed = !stamp && itemNamed(filer, kScannedNames[1]);
+      if (stamp) {
         scan.stamp = nextText(filer);
         scan.version = qvDbFileVersionFromName(narrow(scan.stamp).c_str());
       }
-      if (name == kScannedNames[1]) {
+      if (handseed) {
         filer.nextGroupCode();
         scan.handseed = filer.readHandle();
       }

@@ -450,9 +450,14 @@ TEST_F(DxfLoaderTest, TheLastVersionStampWinsAndAnUnknownOneIsRefused) {
       EXPECT_EQ(narrowOf(error.description()), std::string("Invalid Dwg Version: ") + stamp);
     }
   }
-  // The pre-scan knows the stamp's name in any case.
-  database = read(section("HEADER", loaderItems({{9, "$acadver"}, {1, "AC1009"}})) + section("ENTITIES", r12Line()) + kEof);
-  EXPECT_EQ(int(database->originalFileVersion()), 16);
+  // The pre-scan knows the stamp's name in any case and with trailing blanks: the last stamp is
+  // the one it names so.
+  for (const char* name : {"$acadver", "$AcadVer  "}) {
+    SCOPED_TRACE(name);
+    const std::string stamps = loaderItems({{9, "$ACADVER"}, {1, "AC1015"}, {9, name}, {1, "AC1009"}});
+    database = read(section("HEADER", stamps) + section("ENTITIES", r12Line()) + kEof);
+    EXPECT_EQ(int(database->originalFileVersion()), 16);
+  }
 }
 
 // A file read into a drawing that has its tables takes nothing from its header: neither the
