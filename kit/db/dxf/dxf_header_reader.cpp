@@ -2,14 +2,13 @@
 #include "kit/db/core/filers/dxf_structure.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
-#include <memory_resource>
 #include <string>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
@@ -265,7 +264,7 @@ QvDbObjectId materials(QvDbDatabase& database) { return database.materialDiction
 // Variables without a setter are not checked.
 #define QV_HEADER_CHECK_NoSetter(LO, HI) QvNoCheck{}
 
-const HeaderRow kRows[] = {
+constexpr HeaderRow kRows[] = {
 #define QV_HEADER_VAR(NAME, KIND, FIELD, IMP, MET, CHECK, LO, HI, UNDO, SETTER, DXFNAME, GROUP)          \
   {DXFNAME, #NAME,                                                                                     \
    [](HeaderContext& c) { readChecked(c, #NAME, c.impl().header.FIELD, QV_HEADER_CHECK(CHECK, LO, HI)); }, \
@@ -281,8 +280,8 @@ const HeaderRow kRows[] = {
 constexpr const char* kScannedNames[] = {"$ACADVER", "$HANDSEED"};
 
 // Rows of the header the dump leaves out that DXF files still name: looked up by "$" and the
-// row's own name.
-constexpr const char* kRowsNamedByThemselves[] = {"DBCSTATE", "DRAWORDERCTL", "HPINHERIT", "ISOLINES"};
+// row's own name, as these are.
+constexpr std::string_view kRowsNamedByThemselves[] = {"$DBCSTATE", "$DRAWORDERCTL", "$HPINHERIT", "$ISOLINES"};
 
 void readLocalDate(HeaderContext& context, const char* name, QvDateTime QvDbHeaderVariables::*field) {
   QvDateTime value;
@@ -333,7 +332,7 @@ struct HandVariable {
   void (*read)(HeaderContext&);
 };
 void passOver(HeaderContext&) {}
-const HandVariable kHandVariables[] = {
+constexpr HandVariable kHandVariables[] = {
     {"$TDCREATE", [](HeaderContext& c) { readLocalDate(c, "TDCREATE", &QvDbHeaderVariables::tducreate); }},
     {"$TDUPDATE", [](HeaderContext& c) { readLocalDate(c, "TDUPDATE", &QvDbHeaderVariables::tduupdate); }},
     {"$ACADMAINTVER", [](HeaderContext& c) { c.impl().originalMaintenance = c.filer.readInt16(); }},
@@ -365,9 +364,12 @@ const HandVariable kHandVariables[] = {
     {"$CUSTOMPROPERTY", readCustomProperty},
 };
 
-bool namedByItself(const HeaderRow& row) {
-  return row.name[0] == '\0' && std::find(std::begin(kRowsNamedByThemselves), std::end(kRowsNamedByThemselves),
-                                          std::string_view(row.ownName)) != std::end(kRowsNamedByThemselves);
+// The name a row named by itself is looked up by ("$" and its own name); empty for any other row.
+constexpr std::string_view selfName(const HeaderRow& row) {
+  if (row.name[0] != '\0') return {};
+  for (const std::string_view name : kRowsNamedByThemselves)
+    if (name.substr(1) == row.ownName) return name;
+  return {};
 }
 
 // What a variable's name reads into: its header row (-1 for none), its own hand (null for
@@ -379,54 +381,78 @@ struct VariableEntry {
   bool codePage = false;
 };
 
-// The names of the rows named by themselves ("$" and the row's own name), kept for the index's
-// keys.
-const std::vector<std::string>& selfNames() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> made;
-    for (const HeaderRow& row : kRows)
-      if (namedByItself(row)) made.push_back(std::string("$") + row.ownName);
-    return made;
-  }();
-  return names;
-}
+// A variable name with its entry.
+struct NamedVariable {
+  std::string_view name;
+  VariableEntry entry;
+};
 
-using VariableIndex = std::pmr::unordered_map<std::string_view, VariableEntry>;
+// Every name a row, a hand or another use answers to, at most.
+constexpr std::size_t kNameRoom = std::size(kRows) + std::size(kRowsNamedByThemselves) + std::size(kHandVariables) +
+                                  std::size(kScannedNames) + 1;
 
-// Each variable name's entry, made once: a row is found by its DXF name and, when it has none
-// and is named by itself, by "$" and its own name; where names repeat the first row of the
-// list answers, and the first hand of theirs. The index's nodes come from a few blocks it
-// keeps, not one allocation each.
-const VariableIndex& variablesByName() {
-  static std::pmr::monotonic_buffer_resource room;
-  static const VariableIndex index = [] {
-    VariableIndex entries(&room);
-    entries.reserve(std::size(kRows) + selfNames().size() + std::size(kHandVariables) + std::size(kScannedNames) + 1);
-    const auto takeRow = [&](std::string_view name, int row) {
-      VariableEntry& entry = entries[name];
-      if (entry.row < 0) entry.row = row;
-    };
-    std::size_t self = 0;
-    for (std::size_t row = 0; row < std::size(kRows); ++row) {
-      takeRow(kRows[row].name, int(row));
-      if (namedByItself(kRows[row])) takeRow(selfNames()[self++], int(row));
-    }
-    for (const HandVariable& variable : kHandVariables) {
-      VariableEntry& entry = entries[variable.name];
-      if (entry.hand == nullptr) entry.hand = &variable;
-    }
-    for (const char* name : kScannedNames) entries[name].scanned = true;
-    entries["$DWGCODEPAGE"].codePage = true;
-    return entries;
-  }();
+// The variable names with their entries, sorted by name, the first count of names in use.
+struct VariableIndex {
+  std::array<NamedVariable, kNameRoom> names{};
+  std::size_t count = 0;
+};
+
+// Each variable name's entry, made while compiling: a row is found by its DXF name and, when it
+// has none and is named by itself, by "$" and its own name; where names repeat the first row of
+// the list answers, and the first hand of theirs.
+constexpr VariableIndex kVariablesByName = [] {
+  VariableIndex index;
+  const auto entryOf = [&index](std::string_view name) -> VariableEntry& {
+    for (std::size_t i = 0; i < index.count; ++i)
+      if (index.names[i].name == name) return index.names[i].entry;
+    index.names[index.count].name = name;
+    return index.names[index.count++].entry;
+  };
+  const auto takeRow = [&](std::string_view name, int row) {
+    VariableEntry& entry = entryOf(name);
+    if (entry.row < 0) entry.row = row;
+  };
+  for (std::size_t row = 0; row < std::size(kRows); ++row) {
+    takeRow(kRows[row].name, int(row));
+    if (const std::string_view self = selfName(kRows[row]); !self.empty()) takeRow(self, int(row));
+  }
+  for (const HandVariable& variable : kHandVariables) {
+    VariableEntry& entry = entryOf(variable.name);
+    if (entry.hand == nullptr) entry.hand = &variable;
+  }
+  for (const char* name : kScannedNames) entryOf(name).scanned = true;
+  entryOf("$DWGCODEPAGE").codePage = true;
+  std::sort(index.names.begin(), index.names.begin() + std::ptrdiff_t(index.count),
+            [](const NamedVariable& a, const NamedVariable& b) { return a.name < b.name; });
   return index;
+}();
+
+// The first eight bytes of a name as one number, the first most significant and missing ones
+// zero: names order as their keys do, so names of one key lie together in the index's order.
+constexpr std::uint64_t prefixKey(std::string_view name) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 8; ++i) key = key << 8 | (i < name.size() ? std::uint8_t(name[i]) : 0u);
+  return key;
 }
+
+// The keys of the index's names, in its order: a search compares numbers, not texts.
+constexpr auto kVariableKeys = [] {
+  std::array<std::uint64_t, kNameRoom> keys{};
+  for (std::size_t i = 0; i < kVariablesByName.count; ++i) keys[i] = prefixKey(kVariablesByName.names[i].name);
+  return keys;
+}();
+static_assert(std::is_sorted(kVariableKeys.begin(), kVariableKeys.begin() + std::ptrdiff_t(kVariablesByName.count)));
 
 // The entry of a name; one of no row, hand or other use for a name the header does not know.
 const VariableEntry& variableNamed(std::string_view name) {
-  static const VariableEntry none;
-  const auto found = variablesByName().find(name);
-  return found != variablesByName().end() ? found->second : none;
+  static constexpr VariableEntry none;
+  const std::uint64_t key = prefixKey(name);
+  const auto* const keysEnd = kVariableKeys.data() + kVariablesByName.count;
+  for (const auto* at = std::lower_bound(kVariableKeys.data(), keysEnd, key); at != keysEnd && *at == key; ++at) {
+    const NamedVariable& named = kVariablesByName.names[std::size_t(at - kVariableKeys.data())];
+    if (named.name == name) return named.entry;
+  }
+  return none;
 }
 
 int rowOf(const std::string& name) { return variableNamed(name).row; }
@@ -464,6 +490,18 @@ std::string variableNameOf(QvDbDxfFiler& filer) {
   return variableName(filer.readStringValue());
 }
 
+// Whether variableNameOf(filer) is name (in capitals), the current item's plain ASCII bytes
+// compared where they lie.
+bool itemNamed(QvDbDxfFiler& filer, std::string_view name) {
+  const std::optional<std::string_view> bytes = filer.plainTextBytes();
+  if (!bytes) return variableName(filer.readStringValue()) == name;
+  std::string_view text = *bytes;
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text.size() == name.size() && std::equal(text.begin(), text.end(), name.begin(), [](char c, char upper) {
+           return (c >= 'a' && c <= 'z' ? char(c - 32) : c) == upper;
+         });
+}
+
 // The text of the item after the current one.
 QvString nextText(QvDbDxfFiler& filer) {
   filer.nextGroupCode();
@@ -477,21 +515,21 @@ QvDbDxfHeaderScan qvScanDxfHeader(QvDbDxfFiler& filer) {
   const std::uint64_t start = filer.tell();
   for (;;) {
     if (filer.nextGroupCode() != kQvDxfRecordStart) continue;
-    const std::string text = variableNameOf(filer);
-    if (text == "EOF") break;
-    if (text != "SECTION") continue;
+    if (itemNamed(filer, "EOF")) break;
+    if (!itemNamed(filer, "SECTION")) continue;
     scan.anySection = true;
-    if (filer.nextGroupCode() != kQvDxfEntryName || variableNameOf(filer) != "HEADER") break;
+    if (filer.nextGroupCode() != kQvDxfEntryName || !itemNamed(filer, "HEADER")) break;
     scan.found = true;
     scan.position = filer.tell();
     for (int code = filer.nextGroupCode(); code != kQvDxfRecordStart; code = filer.nextGroupCode()) {
       if (code != kQvDxfVariable) continue;
-      const std::string name = variableNameOf(filer);
-      if (name == kScannedNames[0]) {
+      const bool stamp = itemNamed(filer, kScannedNames[0]);
+      const bool handseed = !stamp && itemNamed(filer, kScannedNames[1]);
+      if (stamp) {
         scan.stamp = nextText(filer);
         scan.version = qvDbFileVersionFromName(narrow(scan.stamp).c_str());
       }
-      if (name == kScannedNames[1]) {
+      if (handseed) {
         filer.nextGroupCode();
         scan.handseed = filer.readHandle();
       }

@@ -132,6 +132,10 @@ TEST_F(DxfLoaderTest, HeaderCases) {
        "Database header: Unknown System Variable $NOSUCHVARIABLE"},
       {"a leading blank", loaderItems({{9, " $LUNITS"}, {70, "4"}}), 2, "Unknown System Variable  $LUNITS"},
       {"a one-character name", loaderItems({{9, "$"}, {70, "4"}}), 2, "Unknown System Variable $"},
+      {"the eight bytes two known names begin with", loaderItems({{9, "$DIMALTT"}, {70, "4"}}), 2,
+       "Unknown System Variable $DIMALTT"},
+      {"an unknown name after the eight bytes of known ones", loaderItems({{9, "$DIMALTTX"}, {70, "4"}}), 2,
+       "Unknown System Variable $DIMALTTX"},
       {"a subclass marker ends the variables",
        loaderItems({{9, "$LUNITS"}, {70, "4"}, {100, "AcDbHeader"}, {9, "$LUNITS"}, {70, "3"}}), 4, nullptr},
       {"the current colour out of range", loaderItems({{9, "$CECOLOR"}, {62, "300"}}), 2,
@@ -229,6 +233,12 @@ TEST_F(DxfLoaderTest, TheHeaderKnowsItsVariablesByName) {
        [](QvDbDatabase& d) { return d.valueDIMSCALE() == 4.0; }},
       {"a row named by itself", loaderItems({{9, "$ISOLINES"}, {70, "12"}}),
        [](QvDbDatabase& d) { return d.valueISOLINES() == 12; }},
+      {"rows whose names begin with the same eight bytes",
+       loaderItems({{9, "$DIMALTTZ"}, {70, "3"}, {9, "$dimalttd "}, {70, "5"}, {9, "$DIMTFILLCLR"}, {62, "4"}, {9, "$DIMTFILL"}, {70, "1"}}),
+       [](QvDbDatabase& d) {
+         return d.valueDIMALTTZ() == 3 && d.valueDIMALTTD() == 5 && d.valueDIMTFILLCLR().colorIndex() == 4 &&
+                d.valueDIMTFILL() == 1;
+       }},
       {"an older dimension variable", loaderItems({{9, "$DIMFIT"}, {70, "2"}}),
        [](QvDbDatabase& d) { return d.valueDIMATFIT() == 2; }},
       {"the maintenance release", loaderItems({{9, "$ACADMAINTVER"}, {70, "105"}}),
@@ -440,9 +450,14 @@ TEST_F(DxfLoaderTest, TheLastVersionStampWinsAndAnUnknownOneIsRefused) {
       EXPECT_EQ(narrowOf(error.description()), std::string("Invalid Dwg Version: ") + stamp);
     }
   }
-  // The pre-scan knows the stamp's name in any case.
-  database = read(section("HEADER", loaderItems({{9, "$acadver"}, {1, "AC1009"}})) + section("ENTITIES", r12Line()) + kEof);
-  EXPECT_EQ(int(database->originalFileVersion()), 16);
+  // The pre-scan knows the stamp's name in any case and with trailing blanks: the last stamp is
+  // the one it names so.
+  for (const char* name : {"$acadver", "$AcadVer  "}) {
+    SCOPED_TRACE(name);
+    const std::string stamps = loaderItems({{9, "$ACADVER"}, {1, "AC1015"}, {9, name}, {1, "AC1009"}});
+    database = read(section("HEADER", stamps) + section("ENTITIES", r12Line()) + kEof);
+    EXPECT_EQ(int(database->originalFileVersion()), 16);
+  }
 }
 
 // A file read into a drawing that has its tables takes nothing from its header: neither the
