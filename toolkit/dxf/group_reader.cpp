@@ -527,20 +527,19 @@ HctDxfReadResult readBinaryCode(HctDxfReader* reader) {
 }
 
 #if defined(__SSE2__)
-// The characters before the first NUL at the reader's position (which has bytes left), copied
-// with that NUL into text sixteen bytes a step (the bytes after the NUL in its step are
-// copied too; the text ends at the NUL). -1 when no NUL lies among the bytes left within the
-// steps text holds whole; text's first bytes are then overwritten. A step reads only past a
-// byte that is not NUL, so within the file's bytes and the zeros after them.
-int64_t copyShortString(const HctDxfReader* reader, char* text) {
-  const uint8_t* start = reader->bytes + reader->position;
+// The characters before the first NUL at start (where left of the file's bytes begin, at least
+// one), copied with that NUL into text sixteen bytes a step (the bytes after the NUL in its
+// step are copied too; the text ends at the NUL). -1 when no NUL lies among the bytes left
+// within the steps text holds whole; text's first bytes are then overwritten. A step reads
+// only past a byte that is not NUL, so within the file's bytes and the zeros after them.
+int64_t copyShortString(const uint8_t* start, int64_t left, char* text) {
   const __m128i zero = _mm_setzero_si128();
   for (int64_t i = 0; i + 16 <= kHctDxfTextCapacity; i += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + i));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(text + i), chunk);
     if (const auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, zero))); marks != 0) {
       const int64_t length = i + std::countr_zero(marks);
-      return length < bytesLeft(reader) ? length : -1;  // else a zero after the file's bytes
+      return length < left ? length : -1;  // else a zero after the file's bytes
     }
   }
   return -1;
@@ -575,7 +574,7 @@ int64_t copyShortString(const HctDxfReader* reader, char* text) {
     return kHctDxfReadEnd;
   }
 #if defined(__SSE2__)
-  if (const int64_t copied = copyShortString(reader, text); copied >= 0) {
+  if (const int64_t copied = copyShortString(reader->bytes + reader->position, bytesLeft(reader), text); copied >= 0) {
     *length = static_cast<size_t>(copied);
     reader->position += copied + 1;
     return kHctDxfReadOk;
@@ -603,6 +602,36 @@ double decodeReal(const uint8_t* bytes) {
   return value;
 }
 
+// A number of a fixed-size kind from the bytes at value, of which left are the file's, stored in
+// group; its size. 0, with nothing stored, when left does not hold it whole or kind is another.
+[[gnu::always_inline]] inline int64_t storeNumber(HctDxfGroup* group, HctDxfValueKind kind, const uint8_t* value,
+                                                  int64_t left) {
+  switch (kind) {
+    case HctDxfValueKind::real:
+      if (left < 8) return 0;
+      group->real = decodeReal(value);
+      return 8;
+    case HctDxfValueKind::int16:
+      if (left < 2) return 0;
+      group->int16 = littleEndian<int16_t>(value);
+      return 2;
+    case HctDxfValueKind::boolean:
+      if (left < 1) return 0;
+      group->int16 = value[0];
+      return 1;
+    case HctDxfValueKind::int32:
+      if (left < 4) return 0;
+      group->int32 = littleEndian<int32_t>(value);
+      return 4;
+    case HctDxfValueKind::int64:
+      if (left < 8) return 0;
+      group->int32 = saturate32(littleEndian<int64_t>(value));
+      return 8;
+    default:
+      return 0;
+  }
+}
+
 [[gnu::noinline]] HctDxfReadResult readChunk(HctDxfReader* reader) {
   HctDxfGroup* group = &reader->group;
   uint8_t length;
@@ -613,28 +642,7 @@ double decodeReal(const uint8_t* bytes) {
 
 [[gnu::always_inline]] inline HctDxfReadResult readBinaryValue(HctDxfReader* reader, HctDxfValueKind kind) {
   HctDxfGroup* group = &reader->group;
-  uint8_t bytes[8];
   switch (kind) {
-    case HctDxfValueKind::real:
-      if (!readBytes(reader, bytes, 8)) return kHctDxfReadEnd;
-      group->real = decodeReal(bytes);
-      return kHctDxfReadOk;
-    case HctDxfValueKind::int16:
-      if (!readBytes(reader, bytes, 2)) return kHctDxfReadEnd;
-      group->int16 = littleEndian<int16_t>(bytes);
-      return kHctDxfReadOk;
-    case HctDxfValueKind::boolean:
-      if (!readBytes(reader, bytes, 1)) return kHctDxfReadEnd;
-      group->int16 = bytes[0];
-      return kHctDxfReadOk;
-    case HctDxfValueKind::int32:
-      if (!readBytes(reader, bytes, 4)) return kHctDxfReadEnd;
-      group->int32 = littleEndian<int32_t>(bytes);
-      return kHctDxfReadOk;
-    case HctDxfValueKind::int64:
-      if (!readBytes(reader, bytes, 8)) return kHctDxfReadEnd;
-      group->int32 = saturate32(littleEndian<int64_t>(bytes));
-      return kHctDxfReadOk;
     case HctDxfValueKind::binaryHex: {
       const HctDxfReadResult result = readChunk(reader);
       if (result == kHctDxfReadOk) hctBytesToHex(group->binary, group->binaryLength, group->text);
@@ -645,6 +653,11 @@ double decodeReal(const uint8_t* bytes) {
     case HctDxfValueKind::handle:
     case HctDxfValueKind::text:
       break;
+    default: {  // a number; one cut short by the end of the file ends the data
+      const int64_t size = storeNumber(group, kind, reader->bytes + reader->position, bytesLeft(reader));
+      reader->position += size;
+      return size > 0 ? kHctDxfReadOk : kHctDxfReadEnd;
+    }
   }
   size_t length = 0;
   const HctDxfReadResult result = readBinaryString(reader, group->text, &length);
@@ -828,13 +841,93 @@ template <typename Read>
   }
 }
 
-// hctDxfReadGroup of an ASCII and of a binary reader, each kept apart from the other, so that
-// each has the registers to itself.
+// hctDxfReadGroup of an ASCII reader, and the general reading of a binary one, each kept apart
+// from the other, so that each has the registers to itself.
 [[gnu::noinline]] HctDxfReadResult readAsciiGroupPastComments(HctDxfReader* reader) {
   return readGroupPastComments(reader, [](HctDxfReader* r) { return readAsciiGroup(r); });
 }
 [[gnu::noinline]] HctDxfReadResult readBinaryGroupPastComments(HctDxfReader* reader) {
   return readGroupPastComments(reader, [](HctDxfReader* r) { return readBinaryGroup(r); });
+}
+
+// Reads the group at the reader's position, as readBinaryGroupPastComments would, when it is of
+// the kinds nearly every group of a binary file is, without a call (so without a frame of its
+// own): before the end of the data, not a comment, read with its value (not skimmed past), and
+// a whole number, a handle's text, or a text of a file whose texts are not UTF-8 (either text
+// one copyShortString takes). *handleLength gets the length of a handle's text, which the
+// caller converts. False for any other group, with nothing of the reader changed but the first
+// bytes of its text (which the general reading then writes alike).
+[[gnu::always_inline]] inline bool readPlainBinaryGroup(HctDxfReader* reader, int64_t* handleLength) {
+  const int64_t at = reader->position;
+  if (reader->dataEnd > 0 && at >= reader->dataEnd) return false;
+  uint16_t code = 0;
+  int64_t valueAt = 0;
+  if (!decodeBinaryCode(reader, at, &code, &valueAt) || code == kCommentCode) return false;
+  if (reader->skim != 0 && code != 0 && code != 2) return false;
+  const HctDxfValueKind kind = hctDxfValueKind(code, true);
+  const uint8_t* value = reader->bytes + valueAt;
+  const int64_t left = reader->size - valueAt;
+  HctDxfGroup* group = &reader->group;
+  int64_t size = 0;
+  switch (kind) {
+#if defined(__SSE2__)
+    case HctDxfValueKind::text: {
+      if (reader->utf8Text != 0 || left <= 0) return false;
+      const int64_t length = copyShortString(value, left, group->text);
+      if (length < 0) return false;
+      group->code = code;  // trimName looks at it
+      trimName(group, static_cast<size_t>(length));
+      size = length + 1;
+      break;
+    }
+    case HctDxfValueKind::handle: {
+      if (left <= 0) return false;
+      const int64_t length = copyShortString(value, left, group->text);
+      if (length < 0) return false;
+      *handleLength = length;
+      size = length + 1;
+      break;
+    }
+#endif
+    // Each kind of number its own case, so that one jump reaches its conversion.
+    case HctDxfValueKind::real:
+      size = storeNumber(group, HctDxfValueKind::real, value, left);
+      break;
+    case HctDxfValueKind::int16:
+      size = storeNumber(group, HctDxfValueKind::int16, value, left);
+      break;
+    case HctDxfValueKind::boolean:
+      size = storeNumber(group, HctDxfValueKind::boolean, value, left);
+      break;
+    case HctDxfValueKind::int32:
+      size = storeNumber(group, HctDxfValueKind::int32, value, left);
+      break;
+    case HctDxfValueKind::int64:
+      size = storeNumber(group, HctDxfValueKind::int64, value, left);
+      break;
+    default:
+      return false;
+  }
+  if (size == 0) return false;
+  group->code = code;
+  reader->groupStart = at;
+  reader->position = valueAt + size;
+  reader->lastResult = kHctDxfReadOk;
+  return true;
+}
+
+// The group's handle from its text of length characters, ending readAnyBinaryGroup's read.
+[[gnu::noinline]] HctDxfReadResult convertHandleText(HctDxfReader* reader, int64_t length) {
+  setHandleFromText(&reader->group, static_cast<size_t>(length));
+  return kHctDxfReadOk;
+}
+
+// hctDxfReadGroup of a binary reader: readPlainBinaryGroup reads the groups it can,
+// readBinaryGroupPastComments any other.
+HctDxfReadResult readAnyBinaryGroup(HctDxfReader* reader) {
+  int64_t handleLength = -1;
+  if (!readPlainBinaryGroup(reader, &handleLength)) return readBinaryGroupPastComments(reader);
+  return handleLength >= 0 ? convertHandleText(reader, handleLength) : kHctDxfReadOk;
 }
 
 // Skips the binary sentinel (up to and including its NUL) and chooses the code width.
@@ -945,7 +1038,7 @@ void hctDxfCloseReader(HctDxfReader* reader) {
 }
 
 HctDxfReadResult hctDxfReadGroup(HctDxfReader* reader) {
-  return reader->binary ? readBinaryGroupPastComments(reader) : readAsciiGroupPastComments(reader);
+  return reader->binary ? readAnyBinaryGroup(reader) : readAsciiGroupPastComments(reader);
 }
 
 HctDxfReadResult hctDxfSkimGroups(HctDxfReader* reader, int limit, int* count) {

@@ -54,6 +54,12 @@ std::string realBytes(double value) {
   return littleEndian(bits, 8);
 }
 
+// A binary group code of two bytes (wide) or of one (255 and two bytes for the larger ones).
+std::string binaryCode(uint16_t code, bool wide) {
+  if (wide) return littleEndian(code, 2);
+  return code < 255 ? std::string(1, static_cast<char>(code)) : std::string(1, '\xff') + littleEndian(code, 2);
+}
+
 TEST(DxfValueKind, FollowsTheGroupCodeRanges) {
   struct Case {
     uint16_t code;
@@ -676,9 +682,7 @@ void expectSkimsReadAsReads(const std::string& bytes, bool binary, int limit, in
 // past those the kind table lists (a text), and groups after EOF.
 std::string binaryGroups(bool wide) {
   using namespace std::string_literals;
-  const auto code = [wide](uint16_t c) {
-    return wide ? littleEndian(c, 2) : c < 255 ? std::string(1, static_cast<char>(c)) : "\xff"s + littleEndian(c, 2);
-  };
+  const auto code = [wide](uint16_t c) { return binaryCode(c, wide); };
   std::string bytes = binarySentinel() + code(0) + "SECTION\0"s + code(2) + "ENTITIES  \0"s;
   for (int i = 0; i < 3; ++i) {
     bytes += code(0) + "LINE\0"s + code(5) + "3A\0"s + code(8) + std::string(static_cast<size_t>(i) * 20, 'L') + "\0"s +
@@ -772,9 +776,7 @@ void expectBinarySkimReadsAsWholeReads(const std::string& bytes, int16_t version
 // two-byte and of one-byte codes, whole and cut after every byte.
 TEST(DxfBinarySkim, ASkimPassesEveryGroupAsAWholeReadEndsIt) {
   using namespace std::string_literals;
-  const auto code = [](uint16_t c, bool wide) {
-    return wide ? littleEndian(c, 2) : c < 255 ? std::string(1, static_cast<char>(c)) : "\xff"s + littleEndian(c, 2);
-  };
+  const auto code = binaryCode;
   const auto groups = [&](bool wide, const std::string& text) {
     return code(0, wide) + "SECTION\0"s + code(2, wide) + "ENTITIES  \0"s + code(10, wide) + realBytes(2.5) +
            code(70, wide) + littleEndian(300, 2) + code(90, wide) + littleEndian(77, 4) + code(160, wide) +
@@ -799,6 +801,143 @@ TEST(DxfBinarySkim, ASkimPassesEveryGroupAsAWholeReadEndsIt) {
         SCOPED_TRACE(std::string(c.what) + (wide ? ", two-byte codes, " : ", one-byte codes, ") +
                      std::to_string(cut) + " bytes");
         expectBinarySkimReadsAsWholeReads(bytes.substr(0, cut), wide ? 5 : 4);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The value a binary read left, by its code's kind: a number, a handle with its text, a
+// chunk's bytes, a text.
+std::string binaryValueOf(const HctDxfGroup& g) {
+  switch (hctDxfValueKind(g.code, true)) {
+    case HctDxfValueKind::real:
+      return realBytes(g.real);
+    case HctDxfValueKind::int16:
+    case HctDxfValueKind::boolean:
+      return std::to_string(g.int16);
+    case HctDxfValueKind::int32:
+    case HctDxfValueKind::int64:
+      return std::to_string(g.int32);
+    case HctDxfValueKind::handle:
+      return std::to_string(hctHandleToU64(g.handle)) + " " + g.text;
+    case HctDxfValueKind::binaryRaw:
+      return std::string(reinterpret_cast<const char*>(g.binary), g.binaryLength);
+    default:
+      return g.text;
+  }
+}
+
+// How a reader is set before the walk: skimming, a UTF-8 file's texts, an end of data.
+enum class BinaryWalk { plain, skim, utf8, dataEnd };
+
+// One read of a walk, its places from the first byte of its group's own code.
+struct BinaryStep {
+  int result = 0;
+  int lastResult = 0;
+  int32_t error = 0;
+  int64_t position = 0;
+  int64_t groupStart = 0;  // and the rest for a read that succeeds only
+  uint16_t code = 0;
+  std::string value;
+  bool operator==(const BinaryStep&) const = default;
+};
+
+void PrintTo(const BinaryStep& s, std::ostream* out) {
+  *out << "result " << s.result << " last " << s.lastResult << " error " << s.error << " position " << s.position
+       << " group at " << s.groupStart << " code " << s.code << " value \"" << s.value << "\"";
+}
+
+// Reads bytes (a sentinel, then groups starting at starts) to their end as walk sets the
+// reader, the read of dataEndGroup (for BinaryWalk::dataEnd) meeting the end of the data.
+std::vector<BinaryStep> walkBinary(const std::string& bytes, const std::vector<int64_t>& starts, bool wide,
+                                   BinaryWalk walk, size_t dataEndGroup) {
+  GroupReader r(bytes, true, wide ? 5 : 4);
+  EXPECT_TRUE(r.opened());
+  r.reader()->skim = walk == BinaryWalk::skim ? 1 : 0;
+  r.reader()->utf8Text = walk == BinaryWalk::utf8 ? 1 : 0;
+  if (walk == BinaryWalk::dataEnd) r.reader()->dataEnd = starts[dataEndGroup];
+  std::vector<BinaryStep> steps;
+  for (size_t i = 0; i < starts.size(); ++i) {
+    hctSetLastError(0);
+    BinaryStep step;
+    step.result = r.read();
+    step.lastResult = r.reader()->lastResult;
+    step.error = hctGetLastError();
+    step.position = hctDxfTell(r.reader()) - starts[i];
+    if (step.result == kHctDxfReadOk) {
+      step.groupStart = r.reader()->groupStart - starts[i];
+      step.code = r.group().code;
+      step.value = binaryValueOf(r.group());
+    }
+    steps.push_back(step);
+    if (step.result != kHctDxfReadOk) break;
+  }
+  return steps;
+}
+
+// Groups of every value kind in files of one-byte and of two-byte codes, read as they come
+// (most of them by the reader's plain way) and each after a comment (so by its general way),
+// give the same reads, whole and cut after every byte, skimming, as UTF-8 and meeting the end
+// of the data; a read succeeds exactly when its group's bytes are all there.
+TEST(DxfBinaryGroups, EveryKindReadsTheSameAsAfterAComment) {
+  using namespace std::string_literals;
+  struct Group {
+    uint16_t code;
+    std::string value;
+  };
+  const std::vector<Group> groups = {
+      {0, "LINE\0"s},
+      {0, "NAME   \0"s},  // trailing spaces dropped
+      {2, "  \0"s},       // the first character kept
+      {5, "1F\0"s},
+      {105, std::string(17, '1') + "\0"s},  // too long for a handle
+      {8, "0\0"s},
+      {1, std::string(17, 't') + "\0"s},  // past one step of the copy
+      {1, "\xE4\xB8\xAD\0"s},             // decoded in a UTF-8 file
+      {2000, "far\0"s},                   // past the codes the kind table lists
+      {10, realBytes(1.5)},
+      {40, littleEndian(0x7FF0000000000000ull, 8)},  // infinity reads as 0
+      {70, littleEndian(0xFFFE, 2)},
+      {290, "\x01"s},
+      {90, littleEndian(0x80000000u, 4)},
+      {160, littleEndian(0x0000000100000000ull, 8)},  // saturates
+      {1071, littleEndian(77, 4)},                    // escaped among one-byte codes
+      {310, "\x03\x01\xab\x10"s},
+      {1004, "\x02\x00\xff"s},
+  };
+  for (const bool wide : {false, true}) {
+    const std::string comment = binaryCode(999, wide) + "c\0"s;
+    std::string direct = binarySentinel(), afterComments = binarySentinel();
+    std::vector<int64_t> directStarts, commentStarts;  // where each group's code starts
+    for (const Group& g : groups) {
+      directStarts.push_back(static_cast<int64_t>(direct.size()));
+      direct += binaryCode(g.code, wide) + g.value;
+      afterComments += comment;
+      commentStarts.push_back(static_cast<int64_t>(afterComments.size()));
+      afterComments += binaryCode(g.code, wide) + g.value;
+    }
+    directStarts.push_back(static_cast<int64_t>(direct.size()));  // the read at the end
+    commentStarts.push_back(static_cast<int64_t>(afterComments.size()));
+    for (const BinaryWalk walk : {BinaryWalk::plain, BinaryWalk::skim, BinaryWalk::utf8, BinaryWalk::dataEnd}) {
+      for (size_t cut = binarySentinel().size(); cut <= direct.size(); ++cut) {
+        // The group the cut falls in, and the same place among the groups after comments.
+        const auto after = std::upper_bound(directStarts.begin(), directStarts.end(), static_cast<int64_t>(cut));
+        const size_t cutGroup = static_cast<size_t>(after - directStarts.begin()) - 1;
+        const int64_t into = static_cast<int64_t>(cut) - directStarts[cutGroup];
+        const size_t dataEndGroup = cutGroup / 2;
+        SCOPED_TRACE((wide ? "two-byte codes, walk "s : "one-byte codes, walk "s) +
+                     std::to_string(static_cast<int>(walk)) + ", cut at " + std::to_string(cut));
+        const std::vector<BinaryStep> expected =
+            walkBinary(afterComments.substr(0, static_cast<size_t>(commentStarts[cutGroup] + into)), commentStarts,
+                       wide, walk, dataEndGroup);
+        ASSERT_EQ(walkBinary(direct.substr(0, cut), directStarts, wide, walk, dataEndGroup), expected);
+        const size_t whole = walk == BinaryWalk::dataEnd ? std::min(cutGroup, dataEndGroup) : cutGroup;
+        ASSERT_EQ(expected.size(), whole + 1);  // every whole group read, the next one not
+        EXPECT_NE(expected.back().result, kHctDxfReadOk);
       }
     }
   }
