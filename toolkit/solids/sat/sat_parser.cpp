@@ -58,8 +58,8 @@ size_t plainIntegerAhead(std::string_view text, int64_t& value) {
 
 // The characters of the pointers most texts hold, read ahead with the character after them:
 // "$-1" (the empty pointer) and "$" with 1 to 9 digits; their number. 0 for any other text,
-// which plainIntegerAhead then reads.
-size_t shortPointerAhead(std::string_view text, int64_t& number) {
+// which plainIntegerAhead then reads. Inlined into the pointer reads, which most fields are.
+[[gnu::always_inline]] inline size_t shortPointerAhead(std::string_view text, int64_t& number) {
   const size_t size = text.size();
   if (size > 3 && text[1] == '-' && text[2] == '1' && !isDigit(static_cast<unsigned char>(text[3]))) {
     number = -1;
@@ -235,6 +235,11 @@ bool satParser::readRecord() {
 
 void satParser::store(std::unique_ptr<acis_Entity> record) {
   const int n = record->sequence;
+  // Most records follow the last one read.
+  if (static_cast<size_t>(n) == entities_.size() && n <= numberCap()) {
+    entities_.push_back(std::move(record));
+    return;
+  }
   if (n < 0 || n > numberCap()) {
     error("Record number " + std::to_string(n) + " refused");
   } else if (entity(n) != nullptr) {
@@ -470,16 +475,16 @@ bool satParser::readPointers(acis_Entity* owner, int firstSlot, int count) {
     int64_t number = 0;
     if (!takeShortPointer(number) && !readPointerNumber(number)) return false;
     if (number < 0) continue;
-    if (number > kMaxRecordNumber) {
-      error("Pointer $" + std::to_string(number) + " refused");
-    } else if (acis_Entity* target = entity(static_cast<int>(number)); target != nullptr) {
-      setPointer(owner, slot, target);
-    } else {
-      pending_.push_back({number, owner, slot});
-    }
+    // A record read already is set at once, one not read yet waits, and a number beyond every
+    // record's is refused.
+    if (acis_Entity* target = entity(number); target != nullptr) setPointer(owner, slot, target);
+    else if (number <= kMaxRecordNumber) pending_.push_back({number, owner, slot});
+    else pointerNumberRefused(number);
   }
   return true;
 }
+
+void satParser::pointerNumberRefused(int64_t number) { error("Pointer $" + std::to_string(number) + " refused"); }
 
 // A pointer read ahead whole is taken at once; another token is read as readToken reads it,
 // and one that is no pointer answers -1.
@@ -629,8 +634,8 @@ acis_Body* satParser::nextBody() {
   return bodies_[bodies_.size() - 1 - bodyCursor_++];
 }
 
-acis_Entity* satParser::entity(int n) const {
-  if (n < 0 || static_cast<size_t>(n) >= entities_.size()) return nullptr;
+acis_Entity* satParser::entity(int64_t n) const {
+  if (n < 0 || static_cast<uint64_t>(n) >= entities_.size()) return nullptr;
   return entities_[static_cast<size_t>(n)].get();
 }
 
