@@ -99,6 +99,23 @@ size_t wordLength(std::string_view text) {
   return static_cast<size_t>(at - begin);
 }
 
+// The length of the run of characters other than "#" and "{" that text starts with: its whole
+// size when it holds neither. Sixteen characters a step while as many remain.
+size_t runBeforeRecordMark(std::string_view text) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* at = begin;
+  const __m128i hash = _mm_set1_epi8('#'), brace = _mm_set1_epi8('{');
+  for (; end - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(bytes, hash), _mm_cmpeq_epi8(bytes, brace));
+    if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(marks)))
+      return static_cast<size_t>(at - begin) + static_cast<size_t>(std::countr_zero(mask));
+  }
+  while (at != end && *at != '#' && *at != '{') ++at;
+  return static_cast<size_t>(at - begin);
+}
+
 // Which characters readNumberText takes, one after another: a sign and digits, then a point,
 // digits and an exponent, as far as they form one.
 class RealScan {
@@ -598,10 +615,7 @@ bool satParser::skipToEndOfEntity() {
   consumed_ = true;
   for (;;) {
     // Everything before the next "#" or "{" read ahead is passed over at once.
-    const std::string_view ahead = input_.ahead();
-    size_t run = 0;
-    while (run < ahead.size() && ahead[run] != '#' && ahead[run] != '{') ++run;
-    input_.take(run);
+    input_.take(runBeforeRecordMark(input_.ahead()));
     const int c = input_.get();
     if (c < 0) {
       if (!input_.failed()) error("Unexpected EOF in satParser::skipToEndOfEntity");
