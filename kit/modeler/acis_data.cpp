@@ -4,6 +4,10 @@
 #include <array>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/filers/filer.h"
@@ -125,9 +129,24 @@ std::uint32_t qvAcisVersionForSave(std::uint32_t version, QvModelerGeometry* bod
   return std::min(std::max(qvAcisVersionOf(held), kLeastVersionOfTheBody), version);
 }
 
-// qvAcisDecodeByte without branches or a table, so that many bytes go in one step.
+// qvAcisDecodeByte without branches or a table: sixteen bytes a step while as many are left,
+// then one at a time.
 void qvAcisDecodeBytes(std::uint8_t* bytes, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i first = _mm_set1_epi8(0x21), span = _mm_set1_epi8(0x7F - 0x21), base = _mm_set1_epi8(char(0x9F));
+  const __m128i tab = _mm_set1_epi8('\t'), tabToSpace = _mm_set1_epi8(' ' - '\t');
+  for (; count - i >= 16; i += 16) {
+    auto* const at = reinterpret_cast<__m128i*>(bytes + i);
+    const __m128i byte = _mm_loadu_si128(at);
+    // 0x21 to 0x7F: the byte less 0x21 is its own minimum with 0x7F - 0x21 (unsigned).
+    const __m128i offset = _mm_sub_epi8(byte, first);
+    const __m128i turn = _mm_cmpeq_epi8(_mm_min_epu8(offset, span), offset);
+    const __m128i kept = _mm_add_epi8(byte, _mm_and_si128(_mm_cmpeq_epi8(byte, tab), tabToSpace));
+    _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(turn, _mm_sub_epi8(base, byte)), _mm_andnot_si128(turn, kept)));
+  }
+#endif
+  for (; i < count; ++i) {
     const std::uint8_t byte = bytes[i];
     const auto turned = std::uint8_t(0x9F - byte);
     const std::uint8_t kept = byte == '\t' ? std::uint8_t(' ') : byte;

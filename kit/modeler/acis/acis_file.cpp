@@ -221,7 +221,9 @@ void File::removeEmptySlots() {
 
 void File::moveBodiesFirst() {
   const auto from = entities_.begin() + (!entities_.empty() && isAsmHeader(entities_.front().get()) ? 1 : 0);
-  std::stable_partition(from, entities_.end(), [](const auto& entity) { return entity->isBody(); });
+  const auto isBody = [](const auto& entity) { return entity->isBody(); };
+  // Mostly the bodies lead already, and nothing moves.
+  if (!std::is_partitioned(from, entities_.end(), isBody)) std::stable_partition(from, entities_.end(), isBody);
 }
 
 void File::ensureAsmHeader() {

@@ -58,8 +58,8 @@ size_t plainIntegerAhead(std::string_view text, int64_t& value) {
 
 // The characters of the pointers most texts hold, read ahead with the character after them:
 // "$-1" (the empty pointer) and "$" with 1 to 9 digits; their number. 0 for any other text,
-// which plainIntegerAhead then reads.
-size_t shortPointerAhead(std::string_view text, int64_t& number) {
+// which plainIntegerAhead then reads. Inlined into the pointer reads, which most fields are.
+[[gnu::always_inline]] inline size_t shortPointerAhead(std::string_view text, int64_t& number) {
   const size_t size = text.size();
   if (size > 3 && text[1] == '-' && text[2] == '1' && !isDigit(static_cast<unsigned char>(text[3]))) {
     number = -1;
@@ -96,6 +96,23 @@ size_t wordLength(std::string_view text) {
       return static_cast<size_t>(at - begin) + static_cast<size_t>(std::countr_zero(mask));
   }
   while (at != end && !isWhite(static_cast<unsigned char>(*at))) ++at;
+  return static_cast<size_t>(at - begin);
+}
+
+// The length of the run of characters other than "#" and "{" that text starts with: its whole
+// size when it holds neither. Sixteen characters a step while as many remain.
+size_t runBeforeRecordMark(std::string_view text) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* at = begin;
+  const __m128i hash = _mm_set1_epi8('#'), brace = _mm_set1_epi8('{');
+  for (; end - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(bytes, hash), _mm_cmpeq_epi8(bytes, brace));
+    if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(marks)))
+      return static_cast<size_t>(at - begin) + static_cast<size_t>(std::countr_zero(mask));
+  }
+  while (at != end && *at != '#' && *at != '{') ++at;
   return static_cast<size_t>(at - begin);
 }
 
@@ -235,6 +252,11 @@ bool satParser::readRecord() {
 
 void satParser::store(std::unique_ptr<acis_Entity> record) {
   const int n = record->sequence;
+  // Most records follow the last one read.
+  if (static_cast<size_t>(n) == entities_.size() && n <= numberCap()) {
+    entities_.push_back(std::move(record));
+    return;
+  }
   if (n < 0 || n > numberCap()) {
     error("Record number " + std::to_string(n) + " refused");
   } else if (entity(n) != nullptr) {
@@ -470,16 +492,16 @@ bool satParser::readPointers(acis_Entity* owner, int firstSlot, int count) {
     int64_t number = 0;
     if (!takeShortPointer(number) && !readPointerNumber(number)) return false;
     if (number < 0) continue;
-    if (number > kMaxRecordNumber) {
-      error("Pointer $" + std::to_string(number) + " refused");
-    } else if (acis_Entity* target = entity(static_cast<int>(number)); target != nullptr) {
-      setPointer(owner, slot, target);
-    } else {
-      pending_.push_back({number, owner, slot});
-    }
+    // A record read already is set at once, one not read yet waits, and a number beyond every
+    // record's is refused.
+    if (acis_Entity* target = entity(number); target != nullptr) setPointer(owner, slot, target);
+    else if (number <= kMaxRecordNumber) pending_.push_back({number, owner, slot});
+    else pointerNumberRefused(number);
   }
   return true;
 }
+
+void satParser::pointerNumberRefused(int64_t number) { error("Pointer $" + std::to_string(number) + " refused"); }
 
 // A pointer read ahead whole is taken at once; another token is read as readToken reads it,
 // and one that is no pointer answers -1.
@@ -593,10 +615,7 @@ bool satParser::skipToEndOfEntity() {
   consumed_ = true;
   for (;;) {
     // Everything before the next "#" or "{" read ahead is passed over at once.
-    const std::string_view ahead = input_.ahead();
-    size_t run = 0;
-    while (run < ahead.size() && ahead[run] != '#' && ahead[run] != '{') ++run;
-    input_.take(run);
+    input_.take(runBeforeRecordMark(input_.ahead()));
     const int c = input_.get();
     if (c < 0) {
       if (!input_.failed()) error("Unexpected EOF in satParser::skipToEndOfEntity");
@@ -629,8 +648,8 @@ acis_Body* satParser::nextBody() {
   return bodies_[bodies_.size() - 1 - bodyCursor_++];
 }
 
-acis_Entity* satParser::entity(int n) const {
-  if (n < 0 || static_cast<size_t>(n) >= entities_.size()) return nullptr;
+acis_Entity* satParser::entity(int64_t n) const {
+  if (n < 0 || static_cast<uint64_t>(n) >= entities_.size()) return nullptr;
   return entities_[static_cast<size_t>(n)].get();
 }
 

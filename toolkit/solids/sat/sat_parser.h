@@ -56,7 +56,7 @@ class satParser {
   acis_Body* firstBody();
   acis_Body* nextBody();
   // The record of sequence number n, or null.
-  acis_Entity* entity(int n) const;
+  acis_Entity* entity(int64_t n) const;
   // One past the highest sequence number holding a record.
   int entityLimit() const { return static_cast<int>(entities_.size()); }
   // The records read, in sequence-number order.
@@ -156,6 +156,8 @@ class satParser {
   int64_t numberCap() const;
   void store(std::unique_ptr<acis_Entity> record);
   void setPointer(acis_Entity* owner, int slot, acis_Entity* target);
+  // The diagnostic of a pointer number beyond every record's; apart, like pointerRefused.
+  [[gnu::noinline]] void pointerNumberRefused(int64_t number);
   // The diagnostic of a field that refused its target; apart, so that setting one stays short.
   [[gnu::noinline]] void pointerRefused(const acis_Entity* owner, int slot, const acis_Entity* target);
   void resolvePending();

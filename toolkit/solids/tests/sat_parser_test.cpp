@@ -278,6 +278,15 @@ TEST(SatParserTest, ReadAheadAndCharacterWiseReadsAgree) {
       {"no white before a TAB", sat400(body + "point $-1 1 2 3 #\npoint $-1 \x08" "4 5 6 #\n")},
       {"no white after a CR", sat400(body + "point $-1 1 2 3 #\npoint $-1 \x0e" "4 5 6 #\n")},
   };
+  // Rests passed over of 0 to 33 characters, about the sixteen looked at together, before
+  // their "#", before a subtype, and cut by the text's end.
+  for (const size_t length : {0, 1, 15, 16, 17, 31, 32, 33}) {
+    const std::string rest = body + "x-attrib $-1 $-1 $-1 $0 " + std::string(length, 'r');
+    const std::string n = std::to_string(length);
+    texts.emplace_back("rest of " + n, sat400(rest + "#\n" + body));
+    texts.emplace_back("rest of " + n + " and a subtype", sat400(rest + "{ exactcur 3 } #\n" + body));
+    texts.emplace_back("rest of " + n + " at the end", sat400(rest));
+  }
   // White space of every kind, in seeded random runs between the records' fields.
   std::mt19937 random(80);
   for (const std::string& records : {attribs, numbers}) {

@@ -33,13 +33,15 @@ inline std::string satFixture(const std::string& name) {
 }
 
 // A parse of one text (kept alive with the parser) read in chunks of the given size, or read
-// in memory whole (kInMemory).
+// in memory whole (kInMemory) from a copy of exactly its size, so that a read past its end is
+// an overrun the sanitizer sees.
 struct ParsedSat {
   static constexpr size_t kInMemory = SIZE_MAX;
 
   explicit ParsedSat(std::string satText, size_t chunk = 512)
       : text(std::move(satText)),
-        parser(chunk == kInMemory ? satParser(std::string_view(text), &diagnostics)
+        exact(chunk == kInMemory ? std::vector<char>(text.begin(), text.end()) : std::vector<char>()),
+        parser(chunk == kInMemory ? satParser(std::string_view(exact.data(), exact.size()), &diagnostics)
                                   : satParser(satTextReader(text, chunk), &diagnostics)) {
     resetSolidTolerances();
     result = parser.parse();
@@ -65,6 +67,7 @@ struct ParsedSat {
   }
 
   std::string text;
+  std::vector<char> exact;
   RecordedDiagnostics diagnostics;
   satParser parser;
   int result = 0;
