@@ -99,8 +99,24 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   // setter stores an override only where it differs from that fallback and removes it where it
   // equals it. A cell that is not there: 5 for the setters.
   // The table style; the database's "Standard" one when the id does not open as a table style
-  // (the open's code when neither opens).
+  // (the open's code when neither opens). While a StyleHold lives, the first answer that opens
+  // serves every later call.
   QvDbTableStyleSmartPtr openTableStyle() const;
+  // Keeps the style openTableStyle answers, opened for read, from its first answer until the
+  // hold ends, for a step that asks for it per cell and edge and changes neither the style's id
+  // nor the style (the conversion of a table content into the records). Holds nest.
+  class StyleHold {
+   public:
+    explicit StyleHold(const QvDbTableImpl& impl) : impl_(impl), outer_(impl.heldStyle_) { impl_.heldStyle_ = &held_; }
+    ~StyleHold() { impl_.heldStyle_ = outer_; }
+    StyleHold(const StyleHold&) = delete;
+    StyleHold& operator=(const StyleHold&) = delete;
+
+   private:
+    const QvDbTableImpl& impl_;
+    QvDbTableStyleSmartPtr* outer_;
+    QvDbTableStyleSmartPtr held_;
+  };
   // 2 title, 4 header, 1 data, by the two hidden flags.
   std::int32_t legacyRowKind(std::uint32_t row) const;
   bool legacyTitleHidden() const;
@@ -333,6 +349,12 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   // The block reference's audit, then the table style: one that does not open as a table style
   // is reported and, when fixing, replaced by the default one.
   void audit(QvDbObject* object, QvAuditInfo* info) override;
+
+ private:
+  // The style the innermost StyleHold keeps (null when none is held yet); no hold: null.
+  mutable QvDbTableStyleSmartPtr* heldStyle_ = nullptr;
+  // openTableStyle's look-up itself.
+  QvDbTableStyleSmartPtr lookUpTableStyle() const;
 };
 
 class QvDbTable : public QvDbBlockReference {

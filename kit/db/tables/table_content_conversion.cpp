@@ -413,6 +413,8 @@ void QvDbTableImpl::copyCellsFromContent(const QvDbTableContent& source) {
   numColumns = std::uint32_t(columns);
   resizeCellGrid();
   tableStyleId = source.tableStyleId();
+  // Every cell's edges below ask for the style: it is opened once.
+  const StyleHold hold(*this);
   assignLegacyFlowDirection(source.flowsUpwards() ? 1 : 0);
   // The first row's cell style tells which of the title and header rows show.
   const QvString first = source.cellStyleNameAt(0, -1);

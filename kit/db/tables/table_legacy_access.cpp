@@ -157,6 +157,12 @@ QvDbTableStyleSmartPtr styleOfId(QvDbObjectId id) {
 }  // namespace
 
 QvDbTableStyleSmartPtr QvDbTableImpl::openTableStyle() const {
+  if (heldStyle_ == nullptr) return lookUpTableStyle();
+  if (!*heldStyle_) *heldStyle_ = lookUpTableStyle();
+  return *heldStyle_;
+}
+
+QvDbTableStyleSmartPtr QvDbTableImpl::lookUpTableStyle() const {
   if (QvDbTableStyleSmartPtr style = styleOfId(tableStyleId)) return style;
   QvDbDatabase* owner = tableStyleId.database() != nullptr ? tableStyleId.database() : database();
   if (owner != nullptr) {

@@ -417,4 +417,27 @@ TEST_F(TableConversionTest, SettersHoldOnlyDifferencesAndMergesCover) {
   EXPECT_EQ(tableCodeOf([&] { impl.legacyMergeCells(2, 1, 0, 0); }), 5u);
 }
 
+// A hold keeps the style the first look-up under it answers until it ends, an inner hold its
+// own; once every hold has ended the table's style id is looked up again.
+TEST_F(TableConversionTest, AStyleHoldKeepsTheStyleItFirstOpensUntilItEnds) {
+  const QvDbTablePtr made = table(1, 1);
+  QvDbTableImpl& impl = *made->tableImpl();
+  const QvDbTableStyleSmartPtr other = add<QvDbTableStyle>();
+  {
+    const QvDbTableImpl::StyleHold outer(impl);
+    EXPECT_EQ(impl.openTableStyle().get(), style.get());
+    impl.tableStyleId = other->objectId();
+    EXPECT_EQ(impl.openTableStyle().get(), style.get()) << "held";
+    {
+      const QvDbTableImpl::StyleHold inner(impl);
+      EXPECT_EQ(impl.openTableStyle().get(), other.get()) << "the inner hold looks up";
+      impl.tableStyleId = style->objectId();
+      EXPECT_EQ(impl.openTableStyle().get(), other.get()) << "held by the inner hold";
+    }
+    EXPECT_EQ(impl.openTableStyle().get(), style.get()) << "the outer hold's again";
+    impl.tableStyleId = other->objectId();
+  }
+  EXPECT_EQ(impl.openTableStyle().get(), other.get()) << "no hold: looked up";
+}
+
 }  // namespace
