@@ -14,6 +14,7 @@
 #include "kit/db/objects/styles/table_style.h"
 #include "kit/db/tables/table_cell.h"
 #include "kit/db/tables/table_content.h"
+#include "kit/db/tables/table_style_hold.h"
 #include "kit/ge/extents3d.h"
 #include "kit/ge/point3d.h"
 #include "kit/ge/vector3d.h"
@@ -99,24 +100,10 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   // setter stores an override only where it differs from that fallback and removes it where it
   // equals it. A cell that is not there: 5 for the setters.
   // The table style; the database's "Standard" one when the id does not open as a table style
-  // (the open's code when neither opens). While a StyleHold lives, the first answer that opens
-  // serves every later call.
+  // (the open's code when neither opens). While a hold of styleSlot lives, the first answer
+  // that opens serves every later call.
   QvDbTableStyleSmartPtr openTableStyle() const;
-  // Keeps the style openTableStyle answers, opened for read, from its first answer until the
-  // hold ends, for a step that asks for it per cell and edge and changes neither the style's id
-  // nor the style (the conversion of a table content into the records). Holds nest.
-  class StyleHold {
-   public:
-    explicit StyleHold(const QvDbTableImpl& impl) : impl_(impl), outer_(impl.heldStyle_) { impl_.heldStyle_ = &held_; }
-    ~StyleHold() { impl_.heldStyle_ = outer_; }
-    StyleHold(const StyleHold&) = delete;
-    StyleHold& operator=(const StyleHold&) = delete;
-
-   private:
-    const QvDbTableImpl& impl_;
-    QvDbTableStyleSmartPtr* outer_;
-    QvDbTableStyleSmartPtr held_;
-  };
+  QvTableStyleSlot styleSlot;
   // 2 title, 4 header, 1 data, by the two hidden flags.
   std::int32_t legacyRowKind(std::uint32_t row) const;
   bool legacyTitleHidden() const;
@@ -351,8 +338,6 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   void audit(QvDbObject* object, QvAuditInfo* info) override;
 
  private:
-  // The style the innermost StyleHold keeps (null when none is held yet); no hold: null.
-  mutable QvDbTableStyleSmartPtr* heldStyle_ = nullptr;
   // openTableStyle's look-up itself.
   QvDbTableStyleSmartPtr lookUpTableStyle() const;
 };

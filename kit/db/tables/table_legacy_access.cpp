@@ -157,9 +157,7 @@ QvDbTableStyleSmartPtr styleOfId(QvDbObjectId id) {
 }  // namespace
 
 QvDbTableStyleSmartPtr QvDbTableImpl::openTableStyle() const {
-  if (heldStyle_ == nullptr) return lookUpTableStyle();
-  if (!*heldStyle_) *heldStyle_ = lookUpTableStyle();
-  return *heldStyle_;
+  return styleSlot.answer([this] { return lookUpTableStyle(); });
 }
 
 QvDbTableStyleSmartPtr QvDbTableImpl::lookUpTableStyle() const {

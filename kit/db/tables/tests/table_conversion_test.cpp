@@ -424,12 +424,21 @@ TEST_F(TableConversionTest, AStyleHoldKeepsTheStyleItFirstOpensUntilItEnds) {
   QvDbTableImpl& impl = *made->tableImpl();
   const QvDbTableStyleSmartPtr other = add<QvDbTableStyle>();
   {
-    const QvDbTableImpl::StyleHold outer(impl);
+    const QvTableStyleHold outer(impl.styleSlot);
     EXPECT_EQ(impl.openTableStyle().get(), style.get());
     impl.tableStyleId = other->objectId();
     EXPECT_EQ(impl.openTableStyle().get(), style.get()) << "held";
+    // A copy of the slot shares no hold: each answer is looked up.
+    const QvTableStyleSlot copy(impl.styleSlot);
+    int lookUps = 0;
+    for (int i = 0; i < 2; ++i)
+      EXPECT_EQ(copy.answer([&] {
+        ++lookUps;
+        return other;
+      }).get(), other.get());
+    EXPECT_EQ(lookUps, 2);
     {
-      const QvDbTableImpl::StyleHold inner(impl);
+      const QvTableStyleHold inner(impl.styleSlot);
       EXPECT_EQ(impl.openTableStyle().get(), other.get()) << "the inner hold looks up";
       impl.tableStyleId = style->objectId();
       EXPECT_EQ(impl.openTableStyle().get(), other.get()) << "held by the inner hold";
