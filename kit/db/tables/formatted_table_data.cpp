@@ -48,11 +48,19 @@ QvTableFormat& formatOrInvalid(Impl& impl, std::int32_t row, std::int32_t column
   return *format;
 }
 
-// The table style's cell style for (row, column); a default format when it names none.
-QvTableFormat styleFormatOf(Impl& impl, std::int32_t row, std::int32_t column) {
+// What read answers of the table style's cell style for (row, column), a default format when
+// it names none: the record is read where the style holds it, the style open meanwhile.
+template <class Read>
+auto readStyleFormat(Impl& impl, std::int32_t row, std::int32_t column, Read&& read) {
   const QvDbTableStyleSmartPtr style = impl.openTableStyle();
   const QvCellStyleRecord* record = qvCellStyleById(*style, impl.cellStyleIdAt(row, column));
-  return record == nullptr ? QvTableFormat() : *record;
+  return record == nullptr ? read(QvTableFormat()) : read(*record);
+}
+
+// The value of property in the cell's style format (readStyleFormat's record).
+template <class T, class Member>
+T styleValueOf(Impl& impl, std::int32_t row, std::int32_t column, Member member) {
+  return readStyleFormat(impl, row, column, [&](const QvTableFormat& format) -> T { return format.*member; });
 }
 
 const QvTableCellRange* rangeHolding(const Impl& impl, std::int32_t row, std::int32_t column);
@@ -108,7 +116,7 @@ T lookUp(Impl& impl, std::int32_t row, std::int32_t column, const Property<T>& p
     if (sets(rowFormat, property, false)) return rowFormat->*property.member;
   }
   if (row != -1 && sets(&impl.tableFormat, property, false)) return impl.tableFormat.*property.member;
-  return styleFormatOf(impl, row, column).*property.member;
+  return styleValueOf<T>(impl, row, column, property.member);
 }
 
 template <class T>
@@ -300,7 +308,7 @@ template <class T>
 T contentValue(Impl& impl, std::int32_t row, std::int32_t column, std::int32_t content, const Property<T>& property) {
   const QvTableFormat& format = contentOrInvalid(impl, row, column, content).format;
   if ((format.contentOverrides & property.bit) != 0) return format.*property.member;
-  return styleFormatOf(impl, row, column).*property.member;
+  return styleValueOf<T>(impl, row, column, property.member);
 }
 
 }  // namespace
@@ -475,7 +483,7 @@ double QvDbFormattedTableData::effectiveMargin(std::int32_t row, std::int32_t co
   }
   if (const std::optional<double> ofRow = marginOf(impl.formatAt(row, -1, -1), mask)) return *ofRow;
   if (column == -1) qvRaise(eQvInvalidInput);
-  return styleMarginOf(styleFormatOf(impl, row, column), mask);
+  return readStyleFormat(impl, row, column, [&](const QvTableFormat& style) { return styleMarginOf(style, mask); });
 }
 
 void QvDbFormattedTableData::assignMargins(std::int32_t row, std::int32_t column, std::uint32_t mask, double margin) {
@@ -532,9 +540,10 @@ T gridLookUp(Impl& impl, std::int32_t row, std::int32_t column, std::uint32_t ed
   }
   const QvGridFormat* ofRow = impl.gridFormatAt(row, -1, edge);
   if (setsLine(ofRow, property)) return ofRow->*property.line;
-  const QvTableFormat style = styleFormatOf(impl, row, column);
-  const QvGridFormat* ofStyle = qvGridFormatOf(style, edge);
-  return ofStyle == nullptr ? QvGridFormat().*property.line : ofStyle->*property.line;
+  return readStyleFormat(impl, row, column, [&](const QvTableFormat& style) -> T {
+    const QvGridFormat* ofStyle = qvGridFormatOf(style, edge);
+    return ofStyle == nullptr ? QvGridFormat().*property.line : ofStyle->*property.line;
+  });
 }
 
 template <class T>

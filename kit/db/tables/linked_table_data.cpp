@@ -55,10 +55,12 @@ QvTableFormat* QvDbLinkedTableDataImpl::formatAt(std::int32_t row, std::int32_t 
 }
 
 QvDbTableStyleSmartPtr QvDbLinkedTableDataImpl::openTableStyle() const {
-  QvDbObjectPtr object = tableStyleId.safeOpenObject(kQvDbForRead);
-  QvDbTableStyleSmartPtr style = QvDbTableStyleSmartPtr::cast(object.get());
-  if (style.get() == nullptr) throw QvError_NotThatKindOfClass(object->runtimeClass(), QvDbTableStyle::staticClass());
-  return style;
+  return styleSlot.answer([this] {
+    QvDbObjectPtr object = tableStyleId.safeOpenObject(kQvDbForRead);
+    QvDbTableStyleSmartPtr style = QvDbTableStyleSmartPtr::cast(object.get());
+    if (style.get() == nullptr) throw QvError_NotThatKindOfClass(object->runtimeClass(), QvDbTableStyle::staticClass());
+    return style;
+  });
 }
 
 std::int32_t QvDbLinkedTableDataImpl::cellStyleIdAt(std::int32_t row, std::int32_t column) {

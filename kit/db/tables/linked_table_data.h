@@ -11,6 +11,7 @@
 #include "kit/db/tables/linked_data.h"
 #include "kit/db/tables/table_format.h"
 #include "kit/db/tables/table_geometry.h"
+#include "kit/db/tables/table_style_hold.h"
 
 class QvDbDataLink;
 class QvDbField;
@@ -135,8 +136,10 @@ class QvDbLinkedTableDataImpl : public QvDbLinkedDataImpl {
   QvTableCellRecord* findLinkAnchor(std::int32_t& row, std::int32_t& column);
 
   // The table style, opened for read: the open's code when it does not open (21 for none), 63
-  // when it is no table style.
+  // when it is no table style. While a hold of styleSlot lives, the first answer that opens
+  // serves every later call.
   QvDbTableStyleSmartPtr openTableStyle() const;
+  QvTableStyleSlot styleSlot;
   // The id of the cell style of a column (row -1), a row (column -1) or a cell: a cell's 0 is
   // its row's, a row's 0 names none; 0 or -1 when there is none.
   std::int32_t cellStyleIdAt(std::int32_t row, std::int32_t column);

@@ -14,6 +14,7 @@
 #include "kit/db/objects/styles/table_style.h"
 #include "kit/db/tables/table_cell.h"
 #include "kit/db/tables/table_content.h"
+#include "kit/db/tables/table_style_hold.h"
 #include "kit/ge/extents3d.h"
 #include "kit/ge/point3d.h"
 #include "kit/ge/vector3d.h"
@@ -99,8 +100,10 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   // setter stores an override only where it differs from that fallback and removes it where it
   // equals it. A cell that is not there: 5 for the setters.
   // The table style; the database's "Standard" one when the id does not open as a table style
-  // (the open's code when neither opens).
+  // (the open's code when neither opens). While a hold of styleSlot lives, the first answer
+  // that opens serves every later call.
   QvDbTableStyleSmartPtr openTableStyle() const;
+  QvTableStyleSlot styleSlot;
   // 2 title, 4 header, 1 data, by the two hidden flags.
   std::int32_t legacyRowKind(std::uint32_t row) const;
   bool legacyTitleHidden() const;
@@ -333,6 +336,10 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   // The block reference's audit, then the table style: one that does not open as a table style
   // is reported and, when fixing, replaced by the default one.
   void audit(QvDbObject* object, QvAuditInfo* info) override;
+
+ private:
+  // openTableStyle's look-up itself.
+  QvDbTableStyleSmartPtr lookUpTableStyle() const;
 };
 
 class QvDbTable : public QvDbBlockReference {

@@ -413,6 +413,10 @@ void QvDbTableImpl::copyCellsFromContent(const QvDbTableContent& source) {
   numColumns = std::uint32_t(columns);
   resizeCellGrid();
   tableStyleId = source.tableStyleId();
+  // Every cell's edges below ask for the style, the table's and the content's: each is opened
+  // once.
+  const QvTableStyleHold hold(styleSlot);
+  const QvTableStyleHold sourceHold(source.tableDataImpl()->styleSlot);
   assignLegacyFlowDirection(source.flowsUpwards() ? 1 : 0);
   // The first row's cell style tells which of the title and header rows show.
   const QvString first = source.cellStyleNameAt(0, -1);

@@ -157,6 +157,10 @@ QvDbTableStyleSmartPtr styleOfId(QvDbObjectId id) {
 }  // namespace
 
 QvDbTableStyleSmartPtr QvDbTableImpl::openTableStyle() const {
+  return styleSlot.answer([this] { return lookUpTableStyle(); });
+}
+
+QvDbTableStyleSmartPtr QvDbTableImpl::lookUpTableStyle() const {
   if (QvDbTableStyleSmartPtr style = styleOfId(tableStyleId)) return style;
   QvDbDatabase* owner = tableStyleId.database() != nullptr ? tableStyleId.database() : database();
   if (owner != nullptr) {

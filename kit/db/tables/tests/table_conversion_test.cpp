@@ -417,4 +417,36 @@ TEST_F(TableConversionTest, SettersHoldOnlyDifferencesAndMergesCover) {
   EXPECT_EQ(tableCodeOf([&] { impl.legacyMergeCells(2, 1, 0, 0); }), 5u);
 }
 
+// A hold keeps the style the first look-up under it answers until it ends, an inner hold its
+// own; once every hold has ended the table's style id is looked up again.
+TEST_F(TableConversionTest, AStyleHoldKeepsTheStyleItFirstOpensUntilItEnds) {
+  const QvDbTablePtr made = table(1, 1);
+  QvDbTableImpl& impl = *made->tableImpl();
+  const QvDbTableStyleSmartPtr other = add<QvDbTableStyle>();
+  {
+    const QvTableStyleHold outer(impl.styleSlot);
+    EXPECT_EQ(impl.openTableStyle().get(), style.get());
+    impl.tableStyleId = other->objectId();
+    EXPECT_EQ(impl.openTableStyle().get(), style.get()) << "held";
+    // A copy of the slot shares no hold: each answer is looked up.
+    const QvTableStyleSlot copy(impl.styleSlot);
+    int lookUps = 0;
+    for (int i = 0; i < 2; ++i)
+      EXPECT_EQ(copy.answer([&] {
+        ++lookUps;
+        return other;
+      }).get(), other.get());
+    EXPECT_EQ(lookUps, 2);
+    {
+      const QvTableStyleHold inner(impl.styleSlot);
+      EXPECT_EQ(impl.openTableStyle().get(), other.get()) << "the inner hold looks up";
+      impl.tableStyleId = style->objectId();
+      EXPECT_EQ(impl.openTableStyle().get(), other.get()) << "held by the inner hold";
+    }
+    EXPECT_EQ(impl.openTableStyle().get(), style.get()) << "the outer hold's again";
+    impl.tableStyleId = other->objectId();
+  }
+  EXPECT_EQ(impl.openTableStyle().get(), other.get()) << "no hold: looked up";
+}
+
 }  // namespace
