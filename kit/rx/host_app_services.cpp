@@ -110,7 +110,6 @@ QvRxObjectPtr qvAsDatabase(QvRxObject* object) {
 QV_RX_DEFINE_MEMBERS(QvDbBaseHostAppServices, QvRxObject, nullptr)
 
 QvRxClass* QvDbHostAppServices::classDescriptor_ = nullptr;
-QvRxClass* QvDbHostAppServices::staticClass() { return classDescriptor_; }
 void QvDbHostAppServices::registerClass() {
   QvRxClass* base = QvDbBaseHostAppServices::staticClass();
   if (base == nullptr) qvRaise(eQvNotInitializedYet);

@@ -6,37 +6,7 @@
 #include "kit/rx/error.h"
 #include "kit/rx/memory.h"
 
-namespace {
-
-// The protocols an extension was ever attached for, by any descriptor, as bits of a filter:
-// a protocol's bit is set before its first extension is attached and never cleared, so a clear
-// bit means no descriptor holds an extension for any protocol of that bit. Read without a lock.
-// The protocol walk asks a level for its extension only when the wanted protocol's bit is set.
-class ExtensionProtocols {
- public:
-  bool mayHold(const QvRxClass* protocol) const {
-    const std::size_t bit = bitOf(protocol);
-    return (words_[bit / 64].load(std::memory_order_acquire) >> (bit % 64) & 1) != 0;
-  }
-  void add(const QvRxClass* protocol) {
-    const std::size_t bit = bitOf(protocol);
-    words_[bit / 64].fetch_or(std::uint64_t(1) << (bit % 64), std::memory_order_release);
-  }
-
- private:
-  static constexpr std::size_t kBits = 4096;
-  static std::size_t bitOf(const QvRxClass* protocol) {
-    return std::size_t((std::uintptr_t(protocol) >> 4) * 0x9E3779B97F4A7C15ull >> 52);
-  }
-
-  std::atomic<std::uint64_t> words_[kBits / 64] = {};
-};
-
-constinit ExtensionProtocols protocolsExtended;
-
-}  // namespace
-
-bool qvProtocolMayBeExtended(const QvRxClass* protocol) { return protocolsExtended.mayHold(protocol); }
+constinit QvRxExtendedProtocols qvRxProtocolsExtended;
 
 QvRxObject* qvQueryProtocolLevel(const QvRxObject* object, const QvRxClass* level,
                                  const QvRxClass* wanted) {
@@ -46,7 +16,7 @@ QvRxObject* qvQueryProtocolLevel(const QvRxObject* object, const QvRxClass* leve
     self->addReference();
     return self;
   }
-  return protocolsExtended.mayHold(wanted) ? level->findProtocolExtension(wanted) : nullptr;
+  return qvProtocolMayBeExtended(wanted) ? level->findProtocolExtension(wanted) : nullptr;
 }
 
 struct QvRxClassProtocolExtImpl::Node {
@@ -92,7 +62,7 @@ QvRxObjectPtr QvRxClassProtocolExtImpl::attachProtocolExtension(const QvRxClass*
     if (node->extension.get() != extension) node->extension = QvRxObjectPtr(extension);
     return previous;
   }
-  protocolsExtended.add(protocol);
+  qvRxProtocolsExtended.add(protocol);
   head_ = new Node{QvRxObjectPtr(protocol), QvRxObjectPtr(extension), head_};
   return nullptr;
 }

@@ -3,7 +3,8 @@
 // QV_RX_DEFINE_MEMBERS(QvXxx, Parent, creation function or nullptr[, facts...]), the optional
 // facts initialising a QvRxClassFacts {drawing version, maintenance version, proxy flags,
 // DXF record name, application name}. The family:
-//   staticClass()     the descriptor, null while the class is not registered;
+//   staticClass()     the descriptor, null while the class is not registered (inline: a
+//                     load of the descriptor slot);
 //   registerClass()   registers the class (code 312 when it already is; the first stays);
 //   unregisterClass() ends the registration (code 254 when there is none);
 //   newInstance()     a new object from the descriptor as the class (code 254 when not
@@ -39,7 +40,7 @@ QvRxObject* qvCreateFromClassSlot(const QvRxClass* slot);
 
 #define QV_RX_DECLARE_MEMBERS(Class)                                 \
  public:                                                             \
-  static QvRxClass* staticClass();                                   \
+  static QvRxClass* staticClass() { return classDescriptor_; }       \
   static void registerClass();                                       \
   static void unregisterClass();                                     \
   static QvSmartPtr<Class> newInstance();                            \
@@ -55,7 +56,6 @@ QvRxObject* qvCreateFromClassSlot(const QvRxClass* slot);
 // The family under a registered name of its own (a drawing class name such as "AcDbEntity").
 #define QV_RX_DEFINE_MEMBERS_NAMED(Class, Name, Parent, Creation, ...)                   \
   QvRxClass* Class::classDescriptor_ = nullptr;                                          \
-  QvRxClass* Class::staticClass() { return classDescriptor_; }                           \
   void Class::registerClass() {                                                          \
     qvRegisterClassSlot(classDescriptor_, Name, Parent::staticClass(), Creation,         \
                         QvRxClassFacts{__VA_ARGS__});                                    \

@@ -13,6 +13,7 @@
 #include <new>
 #include <utility>
 
+#include "kit/rx/extended_protocols.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/shared_count.h"
 
@@ -64,9 +65,6 @@ class QvRxObject {
 // queryProtocol asks its own level and then its base class's queryProtocol.
 QvRxObject* qvQueryProtocolLevel(const QvRxObject* object, const QvRxClass* level,
                                  const QvRxClass* wanted);
-// Whether some descriptor may hold an extension for protocol. False means none does: a walk
-// for protocol then answers the object itself or null, by its classes alone.
-bool qvProtocolMayBeExtended(const QvRxClass* protocol);
 
 // Atomic counting for a heap object of class T; the count is 1 after construction. I names
 // the interface that create() hands out (T by default).

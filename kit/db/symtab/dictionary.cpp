@@ -13,7 +13,6 @@
 
 // Registered under its drawing class name until the class map registers it.
 QvRxClass* QvDbDictionary::classDescriptor_ = nullptr;
-QvRxClass* QvDbDictionary::staticClass() { return classDescriptor_; }
 void QvDbDictionary::registerClass() {
   qvRegisterClassSlot(classDescriptor_, "AcDbDictionary", QvDbObject::staticClass(),
                       constructInstance,

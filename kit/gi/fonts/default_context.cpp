@@ -8,7 +8,6 @@
 
 // The family by hand: until the class is registered the context answers as a drawing context.
 QvRxClass* QvGiDefaultContext::classDescriptor_ = nullptr;
-QvRxClass* QvGiDefaultContext::staticClass() { return classDescriptor_; }
 void QvGiDefaultContext::registerClass() {
   qvRegisterClassSlot(classDescriptor_, "QvGiDefaultContext", QvGiContext::staticClass(), nullptr,
                       QvRxClassFacts{});

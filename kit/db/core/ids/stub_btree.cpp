@@ -288,7 +288,7 @@ void QvStubBTreeIterator::descendLeftFrom(const Node* node) {
   index_ = 0;
 }
 
-void QvStubBTreeIterator::advance() {
+void QvStubBTreeIterator::advanceAcross() {
   if (isDone()) return;
   ++index_;
   if (const Node* child = node_->children[std::size_t(index_)]) {

@@ -135,10 +135,20 @@ class QvStubBTreeIterator {
   bool isDone() const { return node_ == nullptr || index_ >= node_->count; }
   // The current stub; null when done.
   QvDbStub* currentStub() const { return isDone() ? nullptr : node_->keys[std::size_t(index_)]; }
-  void advance();
+  // The next stub: the next key of the node when no child lies before it (inline: most steps
+  // of a walk stay in a leaf), else through advanceAcross.
+  void advance() {
+    if (node_ != nullptr && index_ + 1 < node_->count && node_->children[std::size_t(index_ + 1)] == nullptr) {
+      ++index_;
+      return;
+    }
+    advanceAcross();
+  }
 
  private:
   using Node = QvStubBTree::Node;
+  // advance down into the child after the current key, or up past the node's last key.
+  void advanceAcross();
   void push(const Node* node, int index);
   void descendLeftFrom(const Node* node);
 

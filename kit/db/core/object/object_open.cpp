@@ -103,13 +103,12 @@ QvDbObject* heldObject(QvRxObject* held, const QvRxClass* objectClass, bool know
 }
 
 // heldObject for the open, inline where the stub knows a database object whose type needs no
-// protocol walk: the open's reference is counted without a virtual call.
+// protocol walk: that object is held itself, its reference not yet added (counted false; the
+// open counts it in place, without a call). Otherwise heldObject's answer (counted true).
 [[gnu::always_inline]] inline QvDbObject* openedObject(QvRxObject* held, const QvRxClass* objectClass,
-                                                     bool known) {
-  if (!known || qvProtocolMayBeExtended(objectClass)) return heldObject(held, objectClass, known);
-  auto* object = static_cast<QvDbObject*>(held);
-  object->QvDbObject::addReference();
-  return object;
+                                                     bool known, bool& counted) {
+  counted = !known || qvProtocolMayBeExtended(objectClass);
+  return counted ? heldObject(held, objectClass, known) : static_cast<QvDbObject*>(held);
 }
 
 }  // namespace
@@ -172,15 +171,17 @@ QvResultCode QvDbObjectId::openObjectWithResult(QvDbObjectPtr& out, QvDbOpenMode
   const QvRxClass* objectClass = QvDbObject::staticClass();
   if (objectClass == nullptr) return eQvNotInitializedYet;
   QvRxObject* held = stub->object();
+  bool counted = true;
   QvDbObject* object =
-      held == nullptr ? nullptr : openedObject(held, objectClass, stub->hasFlags(kQvStubHoldsDbObject));
+      held == nullptr ? nullptr : openedObject(held, objectClass, stub->hasFlags(kQvStubHoldsDbObject), counted);
   if (object == nullptr) {
     stub->markErasedPermanently();
     return stub->classNotBuilt() != nullptr ? eQvNotApplicable : eQvWasPermanentlyErased;
   }
+  QvDbObjectImpl& impl = *object->impl();
+  if (!counted) ++impl.refCount_;  // the open's reference
   // A loader's stand-in answered with the real object: the stub keeps the object from now on.
   if (held != object) stub->setObjectSlot(object);
-  QvDbObjectImpl& impl = *object->impl();
   const int current = impl.openMode();
   if (QvResultCode code = openCode(*object, mode); code != eQvOk) {
     --impl.refCount_;  // the query's reference goes without a close; the stub still holds one
