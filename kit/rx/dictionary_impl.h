@@ -71,6 +71,17 @@ class QvRxDictionaryImpl : public QvRxDictionary {
     return isLive(index) ? entries_[std::size_t(index)].value : nullptr;
   }
 
+  // visit(object) for the object of each live entry in entry order, as an iterator over the
+  // entries meets them, with the lock held throughout as such an iterator holds it; the
+  // entries keep the objects, so no reference is taken for a call. visit must not change the
+  // dictionary.
+  template <class Visit>
+  void forEachEntryObject(Visit&& visit) const {
+    Guard guard(lock_);
+    for (const Item& entry : entries_)
+      if (entry.nextFree == kLive) visit(entry.value.get());
+  }
+
   QvRxObjectPtr itemByName(const QvString& key) const override {
     Guard guard(lock_);
     std::int32_t index = findIndex(key);

@@ -19,6 +19,7 @@
 #include "kit/db/dxf/dxf_messages.h"
 #include "kit/db/dxf/dxf_record_names.h"
 #include "kit/db/dxf/registered_class_casts.h"
+#include "kit/rx/class_dictionary.h"
 #include "kit/rx/format_arg.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
@@ -76,11 +77,19 @@ void QvDbDxfLoader::fillClassMap() {
   if (!classes) return;
   // Room for every class at once, which saves growing the index while it fills.
   classIndex_.reserve(std::size_t(std::max(classes->itemCount(), 0)) + std::size(kExtraNames), kUnitsEachName);
-  for (QvRxDictionaryIteratorPtr it = classes->newIterator(kQvDictIterEntries); !it->done(); it->next()) {
-    QvRxClass* cls = qvAsClassDescriptor(it->object().get());
-    if (cls == nullptr) continue;
+  const auto enter = [this](QvRxObject* object) {
+    QvRxClass* cls = qvAsClassDescriptor(object);
+    if (cls == nullptr) return;
     const QvString name = cls->dxfRecordName();
     if (!name.isEmpty()) setDxfClass(name, cls);
+  };
+  // The run time's own dictionary is walked in place; another put in its stead through its
+  // iterator, in the same order.
+  if (const QvRxClassDictionary* runTime = qvSystemHooks().classDictionary; runTime == classes.get()) {
+    runTime->forEachEntryObject(enter);
+  } else {
+    for (QvRxDictionaryIteratorPtr it = classes->newIterator(kQvDictIterEntries); !it->done(); it->next())
+      enter(it->object().get());
   }
   for (const ExtraName& extra : kExtraNames)
     if (QvRxClass* cls = qvRegisteredClassNamed({extra.className})) setDxfClass(extra.recordName, cls);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kit/rx/case_mapping.h"
+#include "kit/rx/class_dictionary.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/dictionary_key_order.h"
 #include "kit/rx/rx_class.h"
@@ -311,6 +312,26 @@ TEST(Dictionary, IteratorsOfEveryKindSkipRemovedEntries) {
     EXPECT_FALSE(none->next());
   }
   EXPECT_EQ(qvCodeThrownBy([&] { empty->newIterator(3); }), eQvInvalidInput);
+}
+
+TEST(Dictionary, TheEntryWalkMeetsWhatTheEntriesIteratorMeetsInItsOrder) {
+  QvRxClassDictionaryPtr dictionary = qvNewClassDictionary();
+  for (const char16_t* name : {u"e", u"d", u"c", u"b", u"a"}) dictionary->setItem(key(name), value(0).get());
+  dictionary->removeByName(key(u"d"));
+  dictionary->removeByName(key(u"b"));
+  dictionary->setItem(key(u"f"), value(0).get());  // takes the place of b, the newest removed
+  for (std::int32_t i = 0; i < 5; ++i)
+    if (const QvRxObjectPtr object = dictionary->itemAtIndex(i)) static_cast<Value*>(object.get())->number = 10 + i;
+  std::vector<int> iterated;
+  for (auto it = dictionary->newIterator(kQvDictIterEntries); !it->done(); it->next()) iterated.push_back(numberOf(it->object()));
+  std::vector<int> walked;
+  dictionary->forEachEntryObject([&](QvRxObject* object) { walked.push_back(numberOf(QvRxObjectPtr(object))); });
+  EXPECT_EQ(iterated, (std::vector<int>{10, 12, 13, 14}));
+  EXPECT_EQ(walked, iterated);
+
+  int calls = 0;
+  qvNewClassDictionary()->forEachEntryObject([&](QvRxObject*) { ++calls; });
+  EXPECT_EQ(calls, 0);
 }
 
 TEST(Dictionary, BadIndicesAndNullObjectsAreRefused) {

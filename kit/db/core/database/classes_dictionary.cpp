@@ -54,6 +54,7 @@ QvRxObjectPtr QvRxClassesDictionaryImpl::replaceAtIndex(std::int32_t index,
                                                         const QvRxObject* object) {
   if (!hasIndex(index)) qvRaise(eQvKeyNotFound);
   if (object == nullptr) qvRaise(eQvInvalidInput);
+  changed();
   return std::exchange(entries_[std::size_t(index)].value, QvRxObjectPtr(object));
 }
 
@@ -63,7 +64,9 @@ QvRxObjectPtr QvRxClassesDictionaryImpl::setItem(const QvString& key, const QvRx
   std::int32_t found = indexOfName(key);
   if (found >= 0) {
     if (index != nullptr) *index = found;
-    return std::exchange(entries_[std::size_t(found)].value, QvRxObjectPtr(object));
+    QvRxObjectPtr& value = entries_[std::size_t(found)].value;
+    if (value.get() != object) changed();
+    return std::exchange(value, QvRxObjectPtr(object));
   }
   std::int32_t added = appendEntry(key, object);
   if (index != nullptr) *index = added;
@@ -103,11 +106,21 @@ std::int32_t QvRxClassesDictionaryImpl::appendEntryAt(NameIndex::iterator at, co
       throw;
     }
   });
+  changed();
   return index;
+}
+
+void QvRxClassesDictionaryImpl::enterUnderItsName(const QvRxClass* cls) {
+  QvString name = cls->className();
+  for (std::size_t i = 0; i < enteredCount_; ++i)
+    if (entered_[i].cls == cls && entered_[i].name == name) return;
+  setItem(name, cls, nullptr);
+  if (enteredCount_ < kEnteredKept) entered_[enteredCount_++] = {cls, std::move(name)};
 }
 
 bool QvRxClassesDictionaryImpl::renameAtIndex(std::int32_t index, const QvString& key) {
   if (!hasIndex(index)) return false;
+  changed();
   Entry& entry = entries_[std::size_t(index)];
   auto at = byName_.find(entry.key);
   if (at != byName_.end() && at->second == index) byName_.erase(at);
@@ -120,6 +133,7 @@ QvRxObjectPtr QvRxClassesDictionaryImpl::removeAtIndex(std::int32_t index) {
   if (index < 0 || index >= entryCount()) qvRaiseInvalidIndex();
   auto at = byName_.find(entries_[std::size_t(index)].key);
   if (at == byName_.end() || at->second != index) return nullptr;
+  changed();
   byName_.erase(at);
   QvRxObjectPtr removed = std::move(entries_[std::size_t(index)].value);
   if (index + 1 == entryCount()) entries_.pop_back();

@@ -6,12 +6,14 @@
 // belongs to one database.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "kit/rx/dictionary_key_order.h"
+#include "kit/rx/rx_class.h"
 #include "kit/rx/rx_dictionary.h"
 
 class QvRxClassesDictionaryImpl : public QvRxDictionary {
@@ -50,6 +52,9 @@ class QvRxClassesDictionaryImpl : public QvRxDictionary {
   std::pair<std::int32_t, bool> appendUnlessNamed(const QvString& key, const QvRxObject* object);
   // The number of entries, removed ones in the middle included.
   std::int32_t entryCount() const { return std::int32_t(entries_.size()); }
+  // setItem(cls->className(), cls) for cls (not null): a class entered so under the same name
+  // since the entries last changed is not looked up again (at most kEnteredKept are kept).
+  void enterUnderItsName(const QvRxClass* cls);
 
  private:
   class Iterator;
@@ -60,6 +65,18 @@ class QvRxClassesDictionaryImpl : public QvRxDictionary {
   using NameIndex = std::map<QvString, std::int32_t, QvKeyLess>;
   std::int32_t appendEntryAt(NameIndex::iterator at, const QvString& key, const QvRxObject* object);
 
+  // Forgets what enterUnderItsName entered: called by every change of the entries.
+  void changed() { enteredCount_ = 0; }
+
   std::vector<Entry> entries_;
   NameIndex byName_;
+  // The classes enterUnderItsName entered since the entries last changed, each with the name
+  // it was entered under.
+  struct Entered {
+    const QvRxClass* cls = nullptr;
+    QvString name;
+  };
+  static constexpr std::size_t kEnteredKept = 32;
+  std::array<Entered, kEnteredKept> entered_{};
+  std::size_t enteredCount_ = 0;
 };

@@ -73,7 +73,7 @@ void QvDbDatabase::ensureClassRegistered(const QvDbObject* object) {
   if (const QvProxyClassLink* proxy = object->impl()->proxyStuff()) cls = proxy->originalClass();
   if (cls == nullptr) return;
   if (const QvDbBuiltInClassCheck builtIn = qvDbServices().builtInClass; builtIn != nullptr && builtIn(cls)) return;
-  databaseImpl_->classMap().setItem(cls->className(), cls, nullptr);
+  databaseImpl_->classMap().enterUnderItsName(cls);
 }
 
 void QvDbDatabase::registerDrawingClass(QvRxClass* cls, bool move) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/database/file_class_registration.h"
 #include "kit/db/core/object/editor.h"
+#include "kit/db/core/object/proxy_class.h"
 #include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/tests/object_test_support.h"
@@ -186,6 +188,37 @@ TEST_F(Database, ClassMapNeverHandsARemovedIndexOutAgain) {
   EXPECT_EQ(map.removeAtIndex(3).get(), b.get());  // the last entry goes
   EXPECT_EQ(map.entryCount(), 3);
   EXPECT_EQ(qvCodeThrownBy([&] { map.removeAtIndex(5); }), eQvInvalidIndex);
+}
+
+TEST_F(Database, AClassEnteredUnderItsNameIsEnteredAgainAfterAChangeOfTheMap) {
+  // A class entered, the map or the class then changed, and the class entered again: it
+  // stands under its name as setItem leaves it.
+  QvRxObjectPtr other = QvRxDictionary::newInstance();
+  using Change = std::function<void(QvRxClassesDictionaryImpl&, QvProxyClass&)>;
+  const struct Case {
+    const char* what;
+    Change change;
+    const char16_t* name;
+    std::int32_t entries;
+  } cases[] = {
+      {"nothing", [](auto&, auto&) {}, u"Cls", 1},
+      {"replaced by name", [&](auto& map, auto&) { map.setItem(u"Cls", other.get(), nullptr); }, u"Cls", 1},
+      {"replaced at its index", [&](auto& map, auto&) { map.replaceAtIndex(0, other.get()); }, u"Cls", 1},
+      {"another entry of its name", [&](auto& map, auto&) { map.appendEntry(u"Cls", other.get()); }, u"Cls", 2},
+      {"removed", [](auto& map, auto&) { map.removeByName(u"Cls"); }, u"Cls", 1},
+      {"renamed", [](auto& map, auto&) { map.renameAtIndex(0, u"Other"); }, u"Cls", 2},
+      {"its name changed", [](auto&, auto& cls) { cls.setClassName(u"New"); }, u"New", 2},
+  };
+  for (const Case& c : cases) {
+    QvStaticRxObject<QvRxClassesDictionaryImpl> map;
+    auto cls = QvSmartPtr<QvProxyClass>::adopt(static_cast<QvProxyClass*>(QvProxyClass::constructInstance()));
+    cls->setClassName(u"Cls");
+    map.enterUnderItsName(cls.get());
+    c.change(map, *cls);
+    map.enterUnderItsName(cls.get());
+    EXPECT_EQ(map.itemByName(c.name).get(), cls.get()) << c.what;
+    EXPECT_EQ(map.entryCount(), c.entries) << c.what;
+  }
 }
 
 TEST_F(Database, CreatedDatabaseHasTwoReferencesAndGoesWithTheCallers) {
