@@ -73,6 +73,16 @@ QvDbStub* QvStubBTree::Node::splitWith(int at, QvDbStub* key, Node* right, Node*
   return allKeys[kKeepKeys];
 }
 
+QvDbStub* QvStubBTree::Node::splitAtEnd(QvDbStub* key, Node* right, Node* sibling) {
+  sibling->keys[0] = key;
+  sibling->children[0] = children[std::size_t(kMaxKeys)];
+  sibling->children[1] = right;
+  sibling->count = 1;
+  children[std::size_t(kMaxKeys)] = nullptr;
+  count = kMaxKeys - 1;
+  return std::exchange(keys[std::size_t(kMaxKeys - 1)], nullptr);
+}
+
 struct QvStubBTree::StubBlock : QvKitAllocated {
   alignas(QvDbStub) unsigned char room[kStubsPerBlock * sizeof(QvDbStub)];
   StubBlock* next = nullptr;
@@ -179,15 +189,26 @@ QvDbStub* QvStubBTree::descend(QvDbHandle handle, std::array<PathStep, kMaxDepth
   return nullptr;
 }
 
-QvDbStub* QvStubBTree::appendStub(QvDbDatabase* database, QvDbHandle handle) {
-  if (lastLeaf_ == nullptr) {
-    if (root_ == nullptr) return nullptr;
+QvStubBTree::Node* QvStubBTree::lastLeaf() {
+  if (lastLeaf_ == nullptr && root_ != nullptr) {
     Node* node = root_;
     while (node->children[std::size_t(node->count)] != nullptr) node = node->children[std::size_t(node->count)];
     lastLeaf_ = node;
   }
-  Node& leaf = *lastLeaf_;
-  if (leaf.count == kMaxKeys || leaf.keys[std::size_t(leaf.count - 1)]->handle() >= handle) return nullptr;
+  return lastLeaf_;
+}
+
+QvDbStub* QvStubBTree::appendStub(QvDbDatabase* database, QvDbHandle handle) {
+  Node* last = lastLeaf();
+  if (last == nullptr || last->keys[std::size_t(last->count - 1)]->handle() >= handle) return nullptr;
+  if (last->count == kMaxKeys) {
+    std::array<PathStep, kMaxDepth> path;  // the last children down to the last leaf
+    int depth = 0;
+    for (Node* node = root_; node != nullptr; node = node->children[std::size_t(node->count)])
+      path[std::size_t(depth++)] = {node, node->count};
+    return insertNewStub(database, handle, path, depth, true);
+  }
+  Node& leaf = *last;
   QvDbStub* stub = makeStub(database, handle);
   leaf.keys[std::size_t(leaf.count++)] = stub;
   ++count_;
@@ -197,10 +218,10 @@ QvDbStub* QvStubBTree::appendStub(QvDbDatabase* database, QvDbHandle handle) {
 }
 
 QvDbStub* QvStubBTree::insertNewStub(QvDbDatabase* database, QvDbHandle handle,
-                                     const std::array<PathStep, kMaxDepth>& path, int depth) {
+                                     const std::array<PathStep, kMaxDepth>& path, int depth, bool atEnd) {
   QvDbStub* stub = makeStub(database, handle);
   try {
-    insertStub(stub, path, depth);
+    insertStub(stub, path, depth, atEnd);
   } catch (...) {
     freeStub(stub, true);
     throw;
@@ -214,7 +235,7 @@ QvDbStub* QvStubBTree::insertNewStub(QvDbDatabase* database, QvDbHandle handle,
 // Places stub below the searched path. Every node the splits need is made first, so a failed
 // allocation leaves the tree as it was.
 void QvStubBTree::insertStub(QvDbStub* stub, const std::array<PathStep, kMaxDepth>& path,
-                             int depth) {
+                             int depth, bool atEnd) {
   int full = 0;
   while (full < depth && path[std::size_t(depth - 1 - full)].node->count == kMaxKeys) ++full;
   const int needed = full == depth ? full + 1 : full;  // a split root needs a new root as well
@@ -226,8 +247,9 @@ void QvStubBTree::insertStub(QvDbStub* stub, const std::array<PathStep, kMaxDept
       qvRaise(eQvOutOfMemory);
     }
   }
-  // Splits make new leaves: the last one is looked for again.
-  if (full != 0) lastLeaf_ = nullptr;
+  // Splits make new leaves: the last one is looked for again, unless it is the new one a split
+  // at the end makes.
+  if (full != 0) lastLeaf_ = atEnd ? spare[0] : nullptr;
   int nextSpare = 0;
   QvDbStub* key = stub;
   Node* right = nullptr;
@@ -238,7 +260,7 @@ void QvStubBTree::insertStub(QvDbStub* stub, const std::array<PathStep, kMaxDept
       return;
     }
     Node* sibling = spare[std::size_t(nextSpare++)];
-    key = node->splitWith(at, key, right, sibling);
+    key = atEnd ? node->splitAtEnd(key, right, sibling) : node->splitWith(at, key, right, sibling);
     right = sibling;
   }
   Node* newRoot = spare[std::size_t(nextSpare)];

@@ -7,9 +7,12 @@
 // so a handle asked for again is mostly answered without a search. The stubs of small handles
 // (below four times the stub count, at least kDenseHandles) are also kept in an array indexed
 // by handle, filled as they are inserted, which answers them without a search or a hash; a
-// handle whose place is empty there is searched as any other. Without a factory of its own
-// the tree makes its stubs in blocks of kStubsPerBlock, one allocation a block, and frees the
-// blocks when it goes.
+// handle whose place is empty there is searched as any other. Handles rising above every
+// handle of the tree are put at the end of the last leaf without a search; a full last leaf
+// then keeps all but its last key and a new leaf takes the handle alone (so are its full
+// ancestors split), which leaves the nodes of a rising sequence full rather than half full.
+// Without a factory of its own the tree makes its stubs in blocks of kStubsPerBlock, one
+// allocation a block, and frees the blocks when it goes.
 #pragma once
 
 #include <array>
@@ -45,6 +48,10 @@ class QvStubBTree {
     // The node is full: with key placed at position at it splits; it keeps the lower 11 keys,
     // sibling (empty) takes the upper 11, and the middle key is returned.
     QvDbStub* splitWith(int at, QvDbStub* key, Node* right, Node* sibling);
+    // The node is full and key (with right as its right-hand child) lies above all its keys:
+    // the node keeps its first 21 keys, its last key is returned, and sibling (empty) takes
+    // key alone, the node's last child and right as its children.
+    QvDbStub* splitAtEnd(QvDbStub* key, Node* right, Node* sibling);
   };
 
   // An empty tree with seed 1 making its stubs through factory (null: in the tree's blocks,
@@ -91,13 +98,16 @@ class QvStubBTree {
   // where it would go and that path's depth.
   QvDbStub* descend(QvDbHandle handle, std::array<PathStep, kMaxDepth>& path, int& depth) const;
   // A new stub of handle put at the end of the last leaf, when handle lies above every handle
-  // of the tree and that leaf has room (handles mostly come rising); null otherwise, nothing
-  // changed then.
+  // of the tree (handles mostly come rising), splitting the full nodes at the end of the tree
+  // (splitAtEnd); null when handle does not lie above them all, nothing changed then.
   QvDbStub* appendStub(QvDbDatabase* database, QvDbHandle handle);
-  // A new stub of handle placed below the path descend gave.
+  // The leaf holding the largest handle (found again when forgotten), or null for an empty tree.
+  Node* lastLeaf();
+  // A new stub of handle placed below the path descend gave; atEnd: the path runs down the
+  // last children to the last leaf and handle lies above every handle (splitAtEnd splits).
   QvDbStub* insertNewStub(QvDbDatabase* database, QvDbHandle handle, const std::array<PathStep, kMaxDepth>& path,
-                          int depth);
-  void insertStub(QvDbStub* stub, const std::array<PathStep, kMaxDepth>& path, int depth);
+                          int depth, bool atEnd = false);
+  void insertStub(QvDbStub* stub, const std::array<PathStep, kMaxDepth>& path, int depth, bool atEnd);
   void freeAllNodes();
   // The remembered stub of handle, or null.
   QvDbStub* recentStub(QvDbHandle handle) const;
