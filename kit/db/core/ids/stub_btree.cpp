@@ -90,11 +90,15 @@ struct QvStubBTree::StubBlock : QvKitAllocated {
   void* slot(int index) { return room + std::size_t(index) * sizeof(QvDbStub); }
 };
 
+QvDbStub* QvStubBTree::emptyDensePage_[kDensePage] = {};
+
 QvStubBTree::QvStubBTree(QvSharedPtr<QvDbStubFactory> factory) : factory_(std::move(factory)) {}
 
 QvStubBTree::~QvStubBTree() {
   freeAllNodes();
-  qvMemFree(dense_);
+  for (QvDbHandle page = 0; page < denseSize_ >> kDensePageBits; ++page)
+    if (densePages_[std::size_t(page)] != emptyDensePage_) qvMemFree(densePages_[std::size_t(page)]);
+  qvMemFree(densePages_);
   while (blocks_ != nullptr) delete std::exchange(blocks_, blocks_->next);
 }
 
@@ -130,17 +134,29 @@ void QvStubBTree::rememberStub(QvDbStub* stub) const {
 
 void QvStubBTree::noteDense(QvDbStub* stub) {
   const QvDbHandle handle = stub->handle();
-  if (handle >= denseSize_) {
-    const QvDbHandle limit = std::max(kDenseHandles, 4 * QvDbHandle(count_));
-    if (handle >= limit) return;
-    const QvDbHandle size = std::min(limit, std::max({handle + 1, 2 * denseSize_, QvDbHandle(256)}));
-    void* grown = qvMemRealloc(dense_, std::size_t(size) * sizeof(QvDbStub*), 0);
-    if (grown == nullptr) return;
-    dense_ = static_cast<QvDbStub**>(grown);
-    std::fill(dense_ + denseSize_, dense_ + size, nullptr);
-    denseSize_ = size;
+  if (handle >= denseSize_ && !growDense(handle)) return;
+  QvDbStub**& page = densePages_[std::size_t(handle >> kDensePageBits)];
+  if (page == emptyDensePage_) {
+    void* made = qvMemAlloc(std::size_t(kDensePage) * sizeof(QvDbStub*));
+    if (made == nullptr) return;
+    page = static_cast<QvDbStub**>(made);
+    std::fill_n(page, kDensePage, nullptr);
   }
-  dense_[std::size_t(handle)] = stub;
+  page[std::size_t(handle & (kDensePage - 1))] = stub;
+}
+
+bool QvStubBTree::growDense(QvDbHandle handle) {
+  const QvDbHandle limit = std::max(kDenseHandles, 4 * QvDbHandle(count_));
+  if (handle >= limit) return false;
+  const QvDbHandle had = denseSize_ >> kDensePageBits;
+  const QvDbHandle pages = std::min((limit + kDensePage - 1) >> kDensePageBits,
+                                    std::max({(handle >> kDensePageBits) + 1, 2 * had, QvDbHandle(2)}));
+  void* grown = qvMemRealloc(densePages_, std::size_t(pages) * sizeof(QvDbStub**), 0);
+  if (grown == nullptr) return false;
+  densePages_ = static_cast<QvDbStub***>(grown);
+  std::fill(densePages_ + had, densePages_ + pages, static_cast<QvDbStub**>(emptyDensePage_));
+  denseSize_ = pages << kDensePageBits;
+  return true;
 }
 
 QvDbStub* QvStubBTree::findStub(QvDbHandle handle) const {

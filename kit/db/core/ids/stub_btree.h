@@ -7,12 +7,14 @@
 // so a handle asked for again is mostly answered without a search. The stubs of small handles
 // (below four times the stub count, at least kDenseHandles) are also kept in an array indexed
 // by handle, filled as they are inserted, which answers them without a search or a hash; a
-// handle whose place is empty there is searched as any other. Handles rising above every
-// handle of the tree are put at the end of the last leaf without a search; a full last leaf
-// then keeps all but its last key and a new leaf takes the handle alone (so are its full
-// ancestors split), which leaves the nodes of a rising sequence full rather than half full.
-// Without a factory of its own the tree makes its stubs in blocks of kStubsPerBlock, one
-// allocation a block, and frees the blocks when it goes.
+// handle whose place is empty there is searched as any other. The array is a directory of
+// pages of kDensePage places, a page made when a stub first lands in it (until then its place
+// in the directory shows one shared page of empty places), so that growing the array copies
+// the directory only. Handles rising above every handle of the tree are put at the end of the
+// last leaf without a search; a full last leaf then keeps all but its last key and a new leaf
+// takes the handle alone (so are its full ancestors split), which leaves the nodes of a rising
+// sequence full rather than half full. Without a factory of its own the tree makes its stubs
+// in blocks of kStubsPerBlock, one allocation a block, and frees the blocks when it goes.
 #pragma once
 
 #include <array>
@@ -35,6 +37,8 @@ class QvStubBTree {
   static constexpr int kStubsPerBlock = 64;
   // The handles the array by handle may cover whatever the stub count.
   static constexpr QvDbHandle kDenseHandles = 4096;
+  static constexpr int kDensePageBits = 7;
+  static constexpr QvDbHandle kDensePage = QvDbHandle(1) << kDensePageBits;
 
   struct Node : QvKitAllocated {
     int count = 0;
@@ -114,11 +118,16 @@ class QvStubBTree {
   void rememberStub(QvDbStub* stub) const;
   // The stub of handle in the array by handle, or null (outside it or an empty place).
   QvDbStub* denseStub(QvDbHandle handle) const {
-    return handle < denseSize_ ? dense_[std::size_t(handle)] : nullptr;
+    if (handle >= denseSize_) return nullptr;
+    return densePages_[std::size_t(handle >> kDensePageBits)][std::size_t(handle & (kDensePage - 1))];
   }
-  // Puts a stub just inserted into the array by handle, growing it when its handle is small
-  // enough; a failed growth leaves the array as it was (the tree still answers).
+  // Puts a stub just inserted into the array by handle, growing the directory or making the
+  // page when its handle is small enough; a failed allocation leaves the array as it was (the
+  // tree still answers).
   void noteDense(QvDbStub* stub);
+  // Grows the directory to cover handle when it is small enough; false otherwise or when the
+  // allocation fails (the directory is then as it was).
+  bool growDense(QvDbHandle handle);
 
   static constexpr int kRecentBits = 8;
   // Read and written by lookups of a tree shared for reading: each slot on its own.
@@ -127,8 +136,10 @@ class QvStubBTree {
   // The leaf holding the largest handle, or null until appendStub looks for it again (an
   // insertion that splits nodes forgets it).
   Node* lastLeaf_ = nullptr;
-  // The array by handle (kit heap) and its length.
-  QvDbStub** dense_ = nullptr;
+  // The directory of the array by handle's pages (kit heap, as are the pages made; the others
+  // show emptyDensePage_, never written) and the handles it covers, a whole number of pages.
+  static QvDbStub* emptyDensePage_[kDensePage];
+  QvDbStub*** densePages_ = nullptr;
   QvDbHandle denseSize_ = 0;
   std::int32_t count_ = 0;
   QvDbHandle seed_ = 1;

@@ -187,6 +187,21 @@ TEST(StubBTree, HandlesBeforeAndBeyondTheArrayByHandleAreFoundOnce) {
   }
 }
 
+// The array by handle comes in pages: handles at both edges of pages, in pages apart from
+// one another, are found, and the handles of a page no stub landed in, and those between the
+// stubs of a page, are missing.
+TEST(StubBTree, HandlesInPagesApartAreFoundAndTheOthersMissing) {
+  const QvDbHandle page = QvStubBTree::kDensePage;
+  const std::vector<QvDbHandle> present = {1, page - 1, 3 * page, 3 * page + 5, 5 * page - 1, 7 * page};
+  QvStubBTree tree;
+  std::map<QvDbHandle, QvDbStub*> made;
+  for (const QvDbHandle handle : present) made[handle] = tree.addStub(nullptr, handle);
+  for (QvDbHandle handle = 0; handle <= 8 * page; ++handle) {
+    const auto found = made.find(handle);
+    ASSERT_EQ(tree.findStub(handle), found == made.end() ? nullptr : found->second) << handle;
+  }
+}
+
 // A failed allocation while the array by handle grows costs nothing but the array's growth:
 // the stub is in the tree and found, and so is every stub before it.
 TEST(StubBTree, AFailedGrowthOfTheArrayByHandleKeepsTheStub) {
