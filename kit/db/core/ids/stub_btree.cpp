@@ -73,6 +73,16 @@ QvDbStub* QvStubBTree::Node::splitWith(int at, QvDbStub* key, Node* right, Node*
   return allKeys[kKeepKeys];
 }
 
+QvDbStub* QvStubBTree::Node::splitAtEnd(QvDbStub* key, Node* right, Node* sibling) {
+  sibling->keys[0] = key;
+  sibling->children[0] = children[std::size_t(kMaxKeys)];
+  sibling->children[1] = right;
+  sibling->count = 1;
+  children[std::size_t(kMaxKeys)] = nullptr;
+  count = kMaxKeys - 1;
+  return std::exchange(keys[std::size_t(kMaxKeys - 1)], nullptr);
+}
+
 struct QvStubBTree::StubBlock : QvKitAllocated {
   alignas(QvDbStub) unsigned char room[kStubsPerBlock * sizeof(QvDbStub)];
   StubBlock* next = nullptr;
@@ -80,11 +90,15 @@ struct QvStubBTree::StubBlock : QvKitAllocated {
   void* slot(int index) { return room + std::size_t(index) * sizeof(QvDbStub); }
 };
 
+QvDbStub* QvStubBTree::emptyDensePage_[kDensePage] = {};
+
 QvStubBTree::QvStubBTree(QvSharedPtr<QvDbStubFactory> factory) : factory_(std::move(factory)) {}
 
 QvStubBTree::~QvStubBTree() {
   freeAllNodes();
-  qvMemFree(dense_);
+  for (QvDbHandle page = 0; page < denseSize_ >> kDensePageBits; ++page)
+    if (densePages_[std::size_t(page)] != emptyDensePage_) qvMemFree(densePages_[std::size_t(page)]);
+  qvMemFree(densePages_);
   while (blocks_ != nullptr) delete std::exchange(blocks_, blocks_->next);
 }
 
@@ -120,17 +134,29 @@ void QvStubBTree::rememberStub(QvDbStub* stub) const {
 
 void QvStubBTree::noteDense(QvDbStub* stub) {
   const QvDbHandle handle = stub->handle();
-  if (handle >= denseSize_) {
-    const QvDbHandle limit = std::max(kDenseHandles, 4 * QvDbHandle(count_));
-    if (handle >= limit) return;
-    const QvDbHandle size = std::min(limit, std::max({handle + 1, 2 * denseSize_, QvDbHandle(256)}));
-    void* grown = qvMemRealloc(dense_, std::size_t(size) * sizeof(QvDbStub*), 0);
-    if (grown == nullptr) return;
-    dense_ = static_cast<QvDbStub**>(grown);
-    std::fill(dense_ + denseSize_, dense_ + size, nullptr);
-    denseSize_ = size;
+  if (handle >= denseSize_ && !growDense(handle)) return;
+  QvDbStub**& page = densePages_[std::size_t(handle >> kDensePageBits)];
+  if (page == emptyDensePage_) {
+    void* made = qvMemAlloc(std::size_t(kDensePage) * sizeof(QvDbStub*));
+    if (made == nullptr) return;
+    page = static_cast<QvDbStub**>(made);
+    std::fill_n(page, kDensePage, nullptr);
   }
-  dense_[std::size_t(handle)] = stub;
+  page[std::size_t(handle & (kDensePage - 1))] = stub;
+}
+
+bool QvStubBTree::growDense(QvDbHandle handle) {
+  const QvDbHandle limit = std::max(kDenseHandles, 4 * QvDbHandle(count_));
+  if (handle >= limit) return false;
+  const QvDbHandle had = denseSize_ >> kDensePageBits;
+  const QvDbHandle pages = std::min((limit + kDensePage - 1) >> kDensePageBits,
+                                    std::max({(handle >> kDensePageBits) + 1, 2 * had, QvDbHandle(2)}));
+  void* grown = qvMemRealloc(densePages_, std::size_t(pages) * sizeof(QvDbStub**), 0);
+  if (grown == nullptr) return false;
+  densePages_ = static_cast<QvDbStub***>(grown);
+  std::fill(densePages_ + had, densePages_ + pages, static_cast<QvDbStub**>(emptyDensePage_));
+  denseSize_ = pages << kDensePageBits;
+  return true;
 }
 
 QvDbStub* QvStubBTree::findStub(QvDbHandle handle) const {
@@ -179,15 +205,26 @@ QvDbStub* QvStubBTree::descend(QvDbHandle handle, std::array<PathStep, kMaxDepth
   return nullptr;
 }
 
-QvDbStub* QvStubBTree::appendStub(QvDbDatabase* database, QvDbHandle handle) {
-  if (lastLeaf_ == nullptr) {
-    if (root_ == nullptr) return nullptr;
+QvStubBTree::Node* QvStubBTree::lastLeaf() {
+  if (lastLeaf_ == nullptr && root_ != nullptr) {
     Node* node = root_;
     while (node->children[std::size_t(node->count)] != nullptr) node = node->children[std::size_t(node->count)];
     lastLeaf_ = node;
   }
-  Node& leaf = *lastLeaf_;
-  if (leaf.count == kMaxKeys || leaf.keys[std::size_t(leaf.count - 1)]->handle() >= handle) return nullptr;
+  return lastLeaf_;
+}
+
+QvDbStub* QvStubBTree::appendStub(QvDbDatabase* database, QvDbHandle handle) {
+  Node* last = lastLeaf();
+  if (last == nullptr || last->keys[std::size_t(last->count - 1)]->handle() >= handle) return nullptr;
+  if (last->count == kMaxKeys) {
+    std::array<PathStep, kMaxDepth> path;  // the last children down to the last leaf
+    int depth = 0;
+    for (Node* node = root_; node != nullptr; node = node->children[std::size_t(node->count)])
+      path[std::size_t(depth++)] = {node, node->count};
+    return insertNewStub(database, handle, path, depth, true);
+  }
+  Node& leaf = *last;
   QvDbStub* stub = makeStub(database, handle);
   leaf.keys[std::size_t(leaf.count++)] = stub;
   ++count_;
@@ -197,10 +234,10 @@ QvDbStub* QvStubBTree::appendStub(QvDbDatabase* database, QvDbHandle handle) {
 }
 
 QvDbStub* QvStubBTree::insertNewStub(QvDbDatabase* database, QvDbHandle handle,
-                                     const std::array<PathStep, kMaxDepth>& path, int depth) {
+                                     const std::array<PathStep, kMaxDepth>& path, int depth, bool atEnd) {
   QvDbStub* stub = makeStub(database, handle);
   try {
-    insertStub(stub, path, depth);
+    insertStub(stub, path, depth, atEnd);
   } catch (...) {
     freeStub(stub, true);
     throw;
@@ -214,7 +251,7 @@ QvDbStub* QvStubBTree::insertNewStub(QvDbDatabase* database, QvDbHandle handle,
 // Places stub below the searched path. Every node the splits need is made first, so a failed
 // allocation leaves the tree as it was.
 void QvStubBTree::insertStub(QvDbStub* stub, const std::array<PathStep, kMaxDepth>& path,
-                             int depth) {
+                             int depth, bool atEnd) {
   int full = 0;
   while (full < depth && path[std::size_t(depth - 1 - full)].node->count == kMaxKeys) ++full;
   const int needed = full == depth ? full + 1 : full;  // a split root needs a new root as well
@@ -226,8 +263,9 @@ void QvStubBTree::insertStub(QvDbStub* stub, const std::array<PathStep, kMaxDept
       qvRaise(eQvOutOfMemory);
     }
   }
-  // Splits make new leaves: the last one is looked for again.
-  if (full != 0) lastLeaf_ = nullptr;
+  // Splits make new leaves: the last one is looked for again, unless it is the new one a split
+  // at the end makes.
+  if (full != 0) lastLeaf_ = atEnd ? spare[0] : nullptr;
   int nextSpare = 0;
   QvDbStub* key = stub;
   Node* right = nullptr;
@@ -238,7 +276,7 @@ void QvStubBTree::insertStub(QvDbStub* stub, const std::array<PathStep, kMaxDept
       return;
     }
     Node* sibling = spare[std::size_t(nextSpare++)];
-    key = node->splitWith(at, key, right, sibling);
+    key = atEnd ? node->splitAtEnd(key, right, sibling) : node->splitWith(at, key, right, sibling);
     right = sibling;
   }
   Node* newRoot = spare[std::size_t(nextSpare)];

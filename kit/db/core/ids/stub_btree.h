@@ -7,9 +7,14 @@
 // so a handle asked for again is mostly answered without a search. The stubs of small handles
 // (below four times the stub count, at least kDenseHandles) are also kept in an array indexed
 // by handle, filled as they are inserted, which answers them without a search or a hash; a
-// handle whose place is empty there is searched as any other. Without a factory of its own
-// the tree makes its stubs in blocks of kStubsPerBlock, one allocation a block, and frees the
-// blocks when it goes.
+// handle whose place is empty there is searched as any other. The array is a directory of
+// pages of kDensePage places, a page made when a stub first lands in it (until then its place
+// in the directory shows one shared page of empty places), so that growing the array copies
+// the directory only. Handles rising above every handle of the tree are put at the end of the
+// last leaf without a search; a full last leaf then keeps all but its last key and a new leaf
+// takes the handle alone (so are its full ancestors split), which leaves the nodes of a rising
+// sequence full rather than half full. Without a factory of its own the tree makes its stubs
+// in blocks of kStubsPerBlock, one allocation a block, and frees the blocks when it goes.
 #pragma once
 
 #include <array>
@@ -32,6 +37,8 @@ class QvStubBTree {
   static constexpr int kStubsPerBlock = 64;
   // The handles the array by handle may cover whatever the stub count.
   static constexpr QvDbHandle kDenseHandles = 4096;
+  static constexpr int kDensePageBits = 7;
+  static constexpr QvDbHandle kDensePage = QvDbHandle(1) << kDensePageBits;
 
   struct Node : QvKitAllocated {
     int count = 0;
@@ -45,6 +52,10 @@ class QvStubBTree {
     // The node is full: with key placed at position at it splits; it keeps the lower 11 keys,
     // sibling (empty) takes the upper 11, and the middle key is returned.
     QvDbStub* splitWith(int at, QvDbStub* key, Node* right, Node* sibling);
+    // The node is full and key (with right as its right-hand child) lies above all its keys:
+    // the node keeps its first 21 keys, its last key is returned, and sibling (empty) takes
+    // key alone, the node's last child and right as its children.
+    QvDbStub* splitAtEnd(QvDbStub* key, Node* right, Node* sibling);
   };
 
   // An empty tree with seed 1 making its stubs through factory (null: in the tree's blocks,
@@ -91,24 +102,32 @@ class QvStubBTree {
   // where it would go and that path's depth.
   QvDbStub* descend(QvDbHandle handle, std::array<PathStep, kMaxDepth>& path, int& depth) const;
   // A new stub of handle put at the end of the last leaf, when handle lies above every handle
-  // of the tree and that leaf has room (handles mostly come rising); null otherwise, nothing
-  // changed then.
+  // of the tree (handles mostly come rising), splitting the full nodes at the end of the tree
+  // (splitAtEnd); null when handle does not lie above them all, nothing changed then.
   QvDbStub* appendStub(QvDbDatabase* database, QvDbHandle handle);
-  // A new stub of handle placed below the path descend gave.
+  // The leaf holding the largest handle (found again when forgotten), or null for an empty tree.
+  Node* lastLeaf();
+  // A new stub of handle placed below the path descend gave; atEnd: the path runs down the
+  // last children to the last leaf and handle lies above every handle (splitAtEnd splits).
   QvDbStub* insertNewStub(QvDbDatabase* database, QvDbHandle handle, const std::array<PathStep, kMaxDepth>& path,
-                          int depth);
-  void insertStub(QvDbStub* stub, const std::array<PathStep, kMaxDepth>& path, int depth);
+                          int depth, bool atEnd = false);
+  void insertStub(QvDbStub* stub, const std::array<PathStep, kMaxDepth>& path, int depth, bool atEnd);
   void freeAllNodes();
   // The remembered stub of handle, or null.
   QvDbStub* recentStub(QvDbHandle handle) const;
   void rememberStub(QvDbStub* stub) const;
   // The stub of handle in the array by handle, or null (outside it or an empty place).
   QvDbStub* denseStub(QvDbHandle handle) const {
-    return handle < denseSize_ ? dense_[std::size_t(handle)] : nullptr;
+    if (handle >= denseSize_) return nullptr;
+    return densePages_[std::size_t(handle >> kDensePageBits)][std::size_t(handle & (kDensePage - 1))];
   }
-  // Puts a stub just inserted into the array by handle, growing it when its handle is small
-  // enough; a failed growth leaves the array as it was (the tree still answers).
+  // Puts a stub just inserted into the array by handle, growing the directory or making the
+  // page when its handle is small enough; a failed allocation leaves the array as it was (the
+  // tree still answers).
   void noteDense(QvDbStub* stub);
+  // Grows the directory to cover handle when it is small enough; false otherwise or when the
+  // allocation fails (the directory is then as it was).
+  bool growDense(QvDbHandle handle);
 
   static constexpr int kRecentBits = 8;
   // Read and written by lookups of a tree shared for reading: each slot on its own.
@@ -117,8 +136,10 @@ class QvStubBTree {
   // The leaf holding the largest handle, or null until appendStub looks for it again (an
   // insertion that splits nodes forgets it).
   Node* lastLeaf_ = nullptr;
-  // The array by handle (kit heap) and its length.
-  QvDbStub** dense_ = nullptr;
+  // The directory of the array by handle's pages (kit heap, as are the pages made; the others
+  // show emptyDensePage_, never written) and the handles it covers, a whole number of pages.
+  static QvDbStub* emptyDensePage_[kDensePage];
+  QvDbStub*** densePages_ = nullptr;
   QvDbHandle denseSize_ = 0;
   std::int32_t count_ = 0;
   QvDbHandle seed_ = 1;

@@ -187,6 +187,21 @@ TEST(StubBTree, HandlesBeforeAndBeyondTheArrayByHandleAreFoundOnce) {
   }
 }
 
+// The array by handle comes in pages: handles at both edges of pages, in pages apart from
+// one another, are found, and the handles of a page no stub landed in, and those between the
+// stubs of a page, are missing.
+TEST(StubBTree, HandlesInPagesApartAreFoundAndTheOthersMissing) {
+  const QvDbHandle page = QvStubBTree::kDensePage;
+  const std::vector<QvDbHandle> present = {1, page - 1, 3 * page, 3 * page + 5, 5 * page - 1, 7 * page};
+  QvStubBTree tree;
+  std::map<QvDbHandle, QvDbStub*> made;
+  for (const QvDbHandle handle : present) made[handle] = tree.addStub(nullptr, handle);
+  for (QvDbHandle handle = 0; handle <= 8 * page; ++handle) {
+    const auto found = made.find(handle);
+    ASSERT_EQ(tree.findStub(handle), found == made.end() ? nullptr : found->second) << handle;
+  }
+}
+
 // A failed allocation while the array by handle grows costs nothing but the array's growth:
 // the stub is in the tree and found, and so is every stub before it.
 TEST(StubBTree, AFailedGrowthOfTheArrayByHandleKeepsTheStub) {
@@ -210,22 +225,86 @@ TEST(StubBTree, AFailedGrowthOfTheArrayByHandleKeepsTheStub) {
   }
 }
 
-TEST(StubBTree, TheTwentyThirdHandleSplitsTheRootAroundItsMiddleKey) {
+// The 23rd handle splits the full root: around its middle key when it lies below the others,
+// and keeping all but the root's last key when it lies above them all (a rising sequence).
+TEST(StubBTree, TheTwentyThirdHandleSplitsTheRoot) {
+  struct Case {
+    const char* what;
+    bool rising;
+    QvDbHandle rootKey;
+    int leftCount, rightCount;
+    QvDbHandle leftLast, rightFirst;
+  };
+  const Case cases[] = {
+      {"falling", false, 12, 11, 11, 11, 13},
+      {"rising", true, 22, 21, 1, 21, 23},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvStubBTree tree;
+    for (QvDbHandle i = 0; i < 22; ++i) tree.addStub(nullptr, c.rising ? i + 1 : 23 - i);
+    ASSERT_EQ(tree.root()->count, 22);
+    ASSERT_EQ(tree.root()->children[0], nullptr);
+    tree.addStub(nullptr, c.rising ? 23 : 1);
+    const QvStubBTree::Node* root = tree.root();
+    ASSERT_EQ(root->count, 1);
+    EXPECT_EQ(root->keys[0]->handle(), c.rootKey);
+    ASSERT_NE(root->children[0], nullptr);
+    ASSERT_NE(root->children[1], nullptr);
+    ASSERT_EQ(root->children[0]->count, c.leftCount);
+    EXPECT_EQ(root->children[1]->count, c.rightCount);
+    EXPECT_EQ(root->children[0]->keys[std::size_t(c.leftCount - 1)]->handle(), c.leftLast);
+    EXPECT_EQ(root->children[1]->keys[0]->handle(), c.rightFirst);
+    EXPECT_EQ(root->children[0]->keys[std::size_t(c.leftCount)], nullptr);
+    EXPECT_EQ(root->children[0]->children[std::size_t(c.leftCount)], nullptr);
+    EXPECT_EQ(walkHandles(tree).size(), 23u);
+  }
+}
+
+namespace {
+
+// The depth of the tree below node; every node off the last children holds 21 keys, and every
+// node keeps a child for each key and one more, or none (a leaf at the common depth).
+int expectFullOffTheLastChildren(const QvStubBTree::Node* node, bool last) {
+  if (!last) EXPECT_EQ(node->count, QvStubBTree::kMaxKeys - 1);
+  if (node->children[0] == nullptr) {
+    for (int i = 0; i <= node->count; ++i) EXPECT_EQ(node->children[std::size_t(i)], nullptr);
+    return 1;
+  }
+  int depth = 0;
+  for (int i = 0; i <= node->count; ++i) {
+    const QvStubBTree::Node* child = node->children[std::size_t(i)];
+    if (child == nullptr) {
+      ADD_FAILURE() << "missing child " << i;
+      return 0;
+    }
+    const int below = expectFullOffTheLastChildren(child, last && i == node->count);
+    if (i == 0) depth = below;
+    EXPECT_EQ(below, depth);
+  }
+  return depth + 1;
+}
+
+}  // namespace
+
+// Handles rising through three levels of splits at the end fill every node but the last ones;
+// handles then put in between split as any others, and every handle is found once.
+TEST(StubBTree, RisingHandlesFillTheNodesTheyLeaveBehind) {
   QvStubBTree tree;
-  for (QvDbHandle handle = 23; handle >= 2; --handle) tree.addStub(nullptr, handle);
-  ASSERT_EQ(tree.root()->count, 22);
-  ASSERT_EQ(tree.root()->children[0], nullptr);
-  tree.addStub(nullptr, 1);
-  const QvStubBTree::Node* root = tree.root();
-  ASSERT_EQ(root->count, 1);
-  EXPECT_EQ(root->keys[0]->handle(), 12u);
-  ASSERT_NE(root->children[0], nullptr);
-  ASSERT_NE(root->children[1], nullptr);
-  EXPECT_EQ(root->children[0]->count, 11);
-  EXPECT_EQ(root->children[1]->count, 11);
-  EXPECT_EQ(root->children[0]->keys[10]->handle(), 11u);
-  EXPECT_EQ(root->children[1]->keys[0]->handle(), 13u);
-  EXPECT_EQ(walkHandles(tree).size(), 23u);
+  std::map<QvDbHandle, QvDbStub*> made;
+  const QvDbHandle count = 3 * 22 * 22 * 22;
+  for (QvDbHandle handle = 10; handle <= 10 * count; handle += 10) made[handle] = tree.stubForHandle(nullptr, handle, true);
+  EXPECT_EQ(expectFullOffTheLastChildren(tree.root(), true), 4);
+  for (QvDbHandle handle = 5; handle <= 10 * count; handle += 1000) made[handle] = tree.addStub(nullptr, handle);
+  for (const auto& [handle, stub] : made) {
+    ASSERT_EQ(tree.findStub(handle), stub) << handle;
+    ASSERT_EQ(tree.stubForHandle(nullptr, handle, true), stub) << handle;
+  }
+  std::vector<QvDbHandle> expected;
+  for (const auto& entry : made) expected.push_back(entry.first);
+  EXPECT_EQ(walkHandles(tree), expected);
+  expectSearchesCountSmallerKeys(tree.root());
+  EXPECT_EQ(tree.handleSeed(), 10 * count + 1);
 }
 
 TEST(StubBTree, SeedRisesAboveTheLargestHandleInUnsignedOrder) {
