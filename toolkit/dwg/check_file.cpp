@@ -150,6 +150,9 @@ struct Locators {
 };
 
 constexpr uint32_t kLocatorBytes = 52;
+// Bytes the window reads at least at a time: a small drawing's check touches that much of the
+// buffer (kept for the whole run), not all of it.
+constexpr uint64_t kReadAhead = 16384;
 
 // CRC (seed 0xC0C1) of count file bytes from the current position, read through the buffer
 // in pieces; false when the file ends first.
@@ -194,14 +197,15 @@ struct Window {
 };
 
 // Bytes [position, position + count) of the file (count at most kHctReadBufferSize), read
-// into the window from position on when they are not in it; null when the file ends first.
+// into the window from position on (count bytes, at least kReadAhead) when they are not in
+// it; null when the file ends first.
 const uint8_t* windowBytes(HctFile* file, Window& window, uint64_t position, uint64_t count,
                            uint32_t fileSize) {
   if (position >= window.start && position + count <= window.start + window.filled)
     return window.bytes + (position - window.start);
   window.filled = 0;
   if (position >= fileSize || hctSysFseek(file, static_cast<int64_t>(position), 0) != 0) return nullptr;
-  const uint64_t want = std::min<uint64_t>(kHctReadBufferSize, fileSize - position);
+  const uint64_t want = std::min<uint64_t>(std::max<uint64_t>(count, kReadAhead), fileSize - position);
   window.start = position;
   window.filled = hctSysFread(window.bytes, 1, want, file);
   return count <= window.filled ? window.bytes : nullptr;
