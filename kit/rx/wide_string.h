@@ -57,7 +57,7 @@ class QvString {
     std::swap(data_, other.data_);
     return *this;
   }
-  ~QvString() {
+  constexpr ~QvString() {
     if (data_ != &qvEmptyStringData) release();
   }
 

@@ -15,7 +15,7 @@ class QvDbObject;
 
 class QvCmColorBase {
  public:
-  virtual ~QvCmColorBase() = default;
+  virtual constexpr ~QvCmColorBase() = default;
 
   // Bits 24-31 of the word.
   virtual std::uint8_t colorMethod() const = 0;

@@ -82,36 +82,18 @@ struct QvFieldValue {
   QvGeVector3d vector;       // Vector2d (z 0), Vector3d, Normal
   QvCmColor color;           // Colour
 
-  static QvFieldValue of(std::int32_t value) {
-    QvFieldValue made;
-    made.integer = value;
-    return made;
-  }
-  static QvFieldValue of(double value) {
-    QvFieldValue made;
-    made.real = value;
-    return made;
-  }
+  // Made in place, so that a row list's defaults are constant and the list is kept in the
+  // program's data as built (no start-up writes into it).
+  static constexpr QvFieldValue of(std::int32_t value) { return {.integer = value}; }
+  static constexpr QvFieldValue of(double value) { return {.real = value}; }
   static QvFieldValue of(const QvString& value) {
     QvFieldValue made;
     made.text = value;
     return made;
   }
-  static QvFieldValue of(QvDbObjectId value) {
-    QvFieldValue made;
-    made.id = value;
-    return made;
-  }
-  static QvFieldValue of(const QvGePoint3d& value) {
-    QvFieldValue made;
-    made.point = value;
-    return made;
-  }
-  static QvFieldValue of(const QvGeVector3d& value) {
-    QvFieldValue made;
-    made.vector = value;
-    return made;
-  }
+  static constexpr QvFieldValue of(QvDbObjectId value) { return {.id = value}; }
+  static constexpr QvFieldValue of(const QvGePoint3d& value) { return {.point = value}; }
+  static constexpr QvFieldValue of(const QvGeVector3d& value) { return {.vector = value}; }
   static QvFieldValue of(const QvCmColor& value) {
     QvFieldValue made;
     qvKeepColor(made.color, value);
@@ -120,18 +102,18 @@ struct QvFieldValue {
 };
 
 // A member's value in its slot, by the member's C++ type.
-inline QvFieldValue qvFieldValueOf(bool value) { return QvFieldValue::of(std::int32_t(value)); }
-inline QvFieldValue qvFieldValueOf(std::uint8_t value) { return QvFieldValue::of(std::int32_t(value)); }
-inline QvFieldValue qvFieldValueOf(std::int16_t value) { return QvFieldValue::of(std::int32_t(value)); }
-inline QvFieldValue qvFieldValueOf(std::int32_t value) { return QvFieldValue::of(value); }
-inline QvFieldValue qvFieldValueOf(std::uint32_t value) { return QvFieldValue::of(std::int32_t(value)); }
-inline QvFieldValue qvFieldValueOf(double value) { return QvFieldValue::of(value); }
+inline constexpr QvFieldValue qvFieldValueOf(bool value) { return QvFieldValue::of(std::int32_t(value)); }
+inline constexpr QvFieldValue qvFieldValueOf(std::uint8_t value) { return QvFieldValue::of(std::int32_t(value)); }
+inline constexpr QvFieldValue qvFieldValueOf(std::int16_t value) { return QvFieldValue::of(std::int32_t(value)); }
+inline constexpr QvFieldValue qvFieldValueOf(std::int32_t value) { return QvFieldValue::of(value); }
+inline constexpr QvFieldValue qvFieldValueOf(std::uint32_t value) { return QvFieldValue::of(std::int32_t(value)); }
+inline constexpr QvFieldValue qvFieldValueOf(double value) { return QvFieldValue::of(value); }
 inline QvFieldValue qvFieldValueOf(const QvString& value) { return QvFieldValue::of(value); }
-inline QvFieldValue qvFieldValueOf(QvDbObjectId value) { return QvFieldValue::of(value); }
-inline QvFieldValue qvFieldValueOf(const QvGePoint2d& value) { return QvFieldValue::of(QvGePoint3d(value.x, value.y, 0.0)); }
-inline QvFieldValue qvFieldValueOf(const QvGePoint3d& value) { return QvFieldValue::of(value); }
-inline QvFieldValue qvFieldValueOf(const QvGeVector2d& value) { return QvFieldValue::of(QvGeVector3d(value.x, value.y, 0.0)); }
-inline QvFieldValue qvFieldValueOf(const QvGeVector3d& value) { return QvFieldValue::of(value); }
+inline constexpr QvFieldValue qvFieldValueOf(QvDbObjectId value) { return QvFieldValue::of(value); }
+inline constexpr QvFieldValue qvFieldValueOf(const QvGePoint2d& value) { return QvFieldValue::of(QvGePoint3d(value.x, value.y, 0.0)); }
+inline constexpr QvFieldValue qvFieldValueOf(const QvGePoint3d& value) { return QvFieldValue::of(value); }
+inline constexpr QvFieldValue qvFieldValueOf(const QvGeVector2d& value) { return QvFieldValue::of(QvGeVector3d(value.x, value.y, 0.0)); }
+inline constexpr QvFieldValue qvFieldValueOf(const QvGeVector3d& value) { return QvFieldValue::of(value); }
 inline QvFieldValue qvFieldValueOf(const QvCmColor& value) { return QvFieldValue::of(value); }
 
 // Whether the reals of a value are finite (what setters of reals, points and vectors take).

@@ -256,4 +256,31 @@ TEST(FieldRows, KitdumpGroupsComeInTheirPlaces) {
   EXPECT_EQ(sampleRows.dumpTextGroups(), std::vector<int>{3});
 }
 
+// Rows whose defaults are numbers, points, vectors or ids are constant: a list of them is kept
+// in the program's data as built, with nothing written into it at its first use (constinit
+// stops the build when one of these defaults is made at run time).
+struct Placed {
+  std::int16_t count = 0;
+  double scale = 0.0;
+  QvGePoint3d origin;
+  QvGeVector3d normal;
+  QvDbObjectId owner;
+};
+constinit const QvFieldRow<Placed> kConstantRows[] = {
+    {.member = "count", .type = QvFieldType::kInt16, .byDefault = qvFieldValueOf(std::int16_t(6))},
+    {.member = "scale", .type = QvFieldType::kReal, .byDefault = QvFieldValue::of(0.5)},
+    {.member = "origin", .type = QvFieldType::kPoint3d, .byDefault = qvFieldValueOf(QvGePoint2d(1.0, 2.0))},
+    {.member = "normal", .type = QvFieldType::kNormal, .byDefault = QvFieldValue::of(QvGeVector3d(0.0, 0.0, 1.0))},
+    {.member = "owner", .type = QvFieldType::kId, .byDefault = QvFieldValue::of(QvDbObjectId())},
+};
+
+TEST(FieldRows, NumberPointVectorAndIdDefaultsAreConstant) {
+  EXPECT_EQ(kConstantRows[0].byDefault.integer, 6);
+  EXPECT_EQ(kConstantRows[1].byDefault.real, 0.5);
+  EXPECT_EQ(kConstantRows[2].byDefault.point, QvGePoint3d(1.0, 2.0, 0.0));
+  EXPECT_EQ(kConstantRows[3].byDefault.vector, QvGeVector3d(0.0, 0.0, 1.0));
+  EXPECT_TRUE(kConstantRows[4].byDefault.id.isNull());
+  for (const QvFieldRow<Placed>& row : kConstantRows) EXPECT_TRUE(row.byDefault.text.isEmpty()) << row.member;
+}
+
 }  // namespace
