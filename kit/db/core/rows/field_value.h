@@ -83,7 +83,10 @@ struct QvFieldValue {
   QvCmColor color;           // Colour
 
   // Made in place, so that a row list's defaults are constant and the list is kept in the
-  // program's data as built (no start-up writes into it).
+  // program's data as built (no start-up writes into it). The members a designator leaves out
+  // take their own initialisers, as meant (the warning about them is off for these lines).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
   static constexpr QvFieldValue of(std::int32_t value) { return {.integer = value}; }
   static constexpr QvFieldValue of(double value) { return {.real = value}; }
   static QvFieldValue of(const QvString& value) {
@@ -94,6 +97,7 @@ struct QvFieldValue {
   static constexpr QvFieldValue of(QvDbObjectId value) { return {.id = value}; }
   static constexpr QvFieldValue of(const QvGePoint3d& value) { return {.point = value}; }
   static constexpr QvFieldValue of(const QvGeVector3d& value) { return {.vector = value}; }
+#pragma GCC diagnostic pop
   static QvFieldValue of(const QvCmColor& value) {
     QvFieldValue made;
     qvKeepColor(made.color, value);
