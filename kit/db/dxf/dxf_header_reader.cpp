@@ -473,12 +473,17 @@ void skipValues(QvDbDxfFiler& filer, bool toDataEnd) {
 }
 
 // A variable's name as the header compares it: upper-cased, trailing blanks removed (leading
-// ones kept: such a name is none the header knows).
-std::string upperCaseName(std::string_view name) {
+// ones kept: such a name is none the header knows). The name's bytes before the cut, and each
+// byte as compared.
+std::string_view withoutTrailingBlanks(std::string_view name) {
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  std::string upper(name);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = char(c - 32);
+  return name;
+}
+char upperCaseLetter(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
+
+std::string upperCaseName(std::string_view name) {
+  std::string upper(withoutTrailingBlanks(name));
+  for (char& c : upper) c = upperCaseLetter(c);
   return upper;
 }
 std::string variableName(const QvString& text) { return upperCaseName(narrow(text)); }
@@ -495,11 +500,9 @@ std::string variableNameOf(QvDbDxfFiler& filer) {
 bool itemNamed(QvDbDxfFiler& filer, std::string_view name) {
   const std::optional<std::string_view> bytes = filer.plainTextBytes();
   if (!bytes) return variableName(filer.readStringValue()) == name;
-  std::string_view text = *bytes;
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text.size() == name.size() && std::equal(text.begin(), text.end(), name.begin(), [](char c, char upper) {
-           return (c >= 'a' && c <= 'z' ? char(c - 32) : c) == upper;
-         });
+  const std::string_view text = withoutTrailingBlanks(*bytes);
+  return text.size() == name.size() &&
+         std::equal(text.begin(), text.end(), name.begin(), [](char c, char upper) { return upperCaseLetter(c) == upper; });
 }
 
 // The text of the item after the current one.
