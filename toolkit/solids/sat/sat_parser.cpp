@@ -78,42 +78,41 @@ size_t plainIntegerAhead(std::string_view text, int64_t& value) {
   return at;
 }
 
-// The length of the run of characters other than white space that text starts with: its
-// whole size when it holds no white character. Sixteen characters a step while as many
-// remain.
-size_t wordLength(std::string_view text) {
+// The length of the run of characters text starts with that are no marks: its whole size when
+// it holds none. marksOf gives the marks among sixteen characters (a byte of all ones for each),
+// isMark one character's; sixteen characters a step while as many remain.
+template <class MarksOf, class IsMark>
+[[gnu::always_inline]] inline size_t runBeforeMark(std::string_view text, MarksOf marksOf, IsMark isMark) {
   const char* const begin = text.data();
   const char* const end = begin + text.size();
   const char* at = begin;
-  const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), controls = _mm_set1_epi8('\r' - '\t');
   for (; end - at >= 16; at += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    // Tab to carriage return: below them the subtraction wraps to 247 and more.
-    const __m128i control = _mm_sub_epi8(bytes, tab);
-    const __m128i white = _mm_or_si128(_mm_cmpeq_epi8(bytes, space),
-                                       _mm_cmpeq_epi8(_mm_min_epu8(control, controls), control));
-    if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(white)))
-      return static_cast<size_t>(at - begin) + static_cast<size_t>(std::countr_zero(mask));
-  }
-  while (at != end && !isWhite(static_cast<unsigned char>(*at))) ++at;
-  return static_cast<size_t>(at - begin);
-}
-
-// The length of the run of characters other than "#" and "{" that text starts with: its whole
-// size when it holds neither. Sixteen characters a step while as many remain.
-size_t runBeforeRecordMark(std::string_view text) {
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  const char* at = begin;
-  const __m128i hash = _mm_set1_epi8('#'), brace = _mm_set1_epi8('{');
-  for (; end - at >= 16; at += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(bytes, hash), _mm_cmpeq_epi8(bytes, brace));
+    const __m128i marks = marksOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
     if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(marks)))
       return static_cast<size_t>(at - begin) + static_cast<size_t>(std::countr_zero(mask));
   }
-  while (at != end && *at != '#' && *at != '{') ++at;
+  while (at != end && !isMark(static_cast<unsigned char>(*at))) ++at;
   return static_cast<size_t>(at - begin);
+}
+
+// The length of the run of characters other than white space that text starts with.
+size_t wordLength(std::string_view text) {
+  const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), controls = _mm_set1_epi8('\r' - '\t');
+  const auto white = [&](__m128i bytes) {
+    // Tab to carriage return: below them the subtraction wraps to 247 and more.
+    const __m128i control = _mm_sub_epi8(bytes, tab);
+    return _mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(_mm_min_epu8(control, controls), control));
+  };
+  return runBeforeMark(text, white, isWhite);
+}
+
+// The length of the run of characters other than "#" and "{" that text starts with.
+size_t runBeforeRecordMark(std::string_view text) {
+  const __m128i hash = _mm_set1_epi8('#'), brace = _mm_set1_epi8('{');
+  const auto recordMark = [&](__m128i bytes) {
+    return _mm_or_si128(_mm_cmpeq_epi8(bytes, hash), _mm_cmpeq_epi8(bytes, brace));
+  };
+  return runBeforeMark(text, recordMark, [](int c) { return c == '#' || c == '{'; });
 }
 
 // Which characters readNumberText takes, one after another: a sign and digits, then a point,
