@@ -150,10 +150,13 @@ struct Locators {
 };
 
 constexpr uint32_t kLocatorBytes = 52;
-// Bytes the window reads at least at a time, an eighth of the file from there up to the whole
-// buffer: a small drawing's check touches only that much of the buffer (kept for the whole
-// run), a large one's reads the file in as few pieces as before.
-constexpr uint64_t kLeastReadAhead = 16384;
+// Bytes the window reads at least at a time from a file of fileSize bytes: an eighth of the
+// file, from 16 KB up to the whole buffer. A small drawing's check touches only that much of
+// the buffer (kept for the whole run), a large one's reads the file in as few pieces as before.
+uint64_t readAheadOf(uint32_t fileSize) {
+  constexpr uint64_t kLeastReadAhead = 16384;
+  return std::clamp<uint64_t>(fileSize / 8, kLeastReadAhead, kHctReadBufferSize);
+}
 
 // CRC (seed 0xC0C1) of count file bytes from the current position, read through the buffer
 // in pieces; false when the file ends first.
@@ -193,21 +196,20 @@ HctHandle ownHandle(const uint8_t* data, uint32_t size, bool bitSizeFirst) {
 // most of them are checked where a read of many left them.
 struct Window {
   uint8_t* bytes;
-  uint64_t readAhead;
   uint64_t start = 0;
   uint64_t filled = 0;
 };
 
 // Bytes [position, position + count) of the file (count at most kHctReadBufferSize), read
-// into the window from position on (count bytes, at least its read-ahead) when they are not
-// in it; null when the file ends first.
+// into the window from position on (count bytes, at least readAheadOf the file) when they are
+// not in it; null when the file ends first.
 [[gnu::always_inline]] inline const uint8_t* windowBytes(HctFile* file, Window& window, uint64_t position,
                                                         uint64_t count, uint32_t fileSize) {
   if (position >= window.start && position + count <= window.start + window.filled)
     return window.bytes + (position - window.start);
   window.filled = 0;
   if (position >= fileSize || hctSysFseek(file, static_cast<int64_t>(position), 0) != 0) return nullptr;
-  const uint64_t want = std::min<uint64_t>(std::max(count, window.readAhead), fileSize - position);
+  const uint64_t want = std::min<uint64_t>(std::max(count, readAheadOf(fileSize)), fileSize - position);
   window.start = position;
   window.filled = hctSysFread(window.bytes, 1, want, file);
   return count <= window.filled ? window.bytes : nullptr;
@@ -313,7 +315,7 @@ int32_t checkObjects(HctFile* file, const HctFileCheck& s, uint8_t* buffer, uint
     return kHctErrBadObject;
   if (first < 0) return kHctErrBadObject;
   WalkedObjects walked;
-  Window window{buffer, std::clamp<uint64_t>(s.fileSize / 8, kLeastReadAhead, kHctReadBufferSize)};
+  Window window{buffer};
   for (uint64_t p = uint32_t(first); p < mapPosition;) {
     HctHandle handle;
     const uint64_t next = checkObject(file, window, p, s.fileSize, bitSizeFirst, &handle);
