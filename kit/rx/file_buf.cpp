@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "kit/rx/error.h"
 #include "kit/rx/file_path.h"
@@ -231,19 +233,30 @@ void QvWrFileBuf::close() {
   throw QvError_FileException(eQvFileWriteError, name);
 }
 
-void QvWrFileBuf::writeOut(const std::uint8_t* bytes, std::size_t count) {
+void QvWrFileBuf::writeOut(const std::uint8_t* first, std::size_t firstCount, const std::uint8_t* second,
+                           std::size_t secondCount) {
   if (descriptor_ < 0) qvRaise(eQvNotApplicable);
-  while (count > 0) {
-    ssize_t n = ::write(descriptor_, bytes, count);
+  iovec pieces[2] = {{const_cast<std::uint8_t*>(first), firstCount}, {const_cast<std::uint8_t*>(second), secondCount}};
+  std::size_t next = 0;
+  while (true) {
+    while (next < 2 && pieces[next].iov_len == 0) ++next;
+    if (next == 2) break;
+    ssize_t n = ::writev(descriptor_, pieces + next, int(2 - next));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       writeFailed_ = true;
       writeErrno_ = n < 0 ? errno : ENOSPC;  // a write taking nothing: no room is left
       throw QvError_FileException::fromErrno(eQvFileWriteError, name_, writeErrno_);
     }
-    bytes += n;
-    count -= std::size_t(n);
     advanceFilePointer(std::size_t(n));
+    // A write that took less than asked goes on from the byte after the last it took.
+    for (auto left = std::size_t(n); left > 0; ++next) {
+      const std::size_t taken = std::min(left, pieces[next].iov_len);
+      pieces[next].iov_base = static_cast<std::uint8_t*>(pieces[next].iov_base) + taken;
+      pieces[next].iov_len -= taken;
+      left -= taken;
+      if (pieces[next].iov_len != 0) break;
+    }
   }
   written_ = true;
 }
@@ -327,20 +340,19 @@ void QvWrFileBuf::putByte(std::uint8_t value) {
 void QvWrFileBuf::putBytes(const void* source, std::uint32_t count) {
   if (descriptor_ < 0) qvRaise(eQvNotApplicable);
   const auto* bytes = static_cast<const std::uint8_t*>(source);
-  while (count > 0) {
-    if (waiting_ == room_) flushWaiting();
-    std::uint32_t take = std::min(count, room_ - waiting_);
-    if (waiting_ == 0 && count >= room_) {
-      take = room_ + (count - room_) / kBufferSize * kBufferSize;  // up to the last block end
-      writeOut(bytes, take);
-      startBuffer();
-    } else {
-      std::memcpy(buffer_.get() + waiting_, bytes, take);
-      waiting_ += take;
-    }
+  if (count != 0 && count >= room_ - waiting_) {
+    // The bytes reach the end of the block: what waits and the bytes up to the last block end
+    // they reach go out in one write, from the buffer and from the caller's bytes in place.
+    const std::uint32_t fill = room_ - waiting_;
+    const std::uint32_t take = fill + (count - fill) / kBufferSize * kBufferSize;
+    writeOut(buffer_.get(), std::exchange(waiting_, 0), bytes, take);
+    startBuffer();
     bytes += take;
     count -= take;
   }
+  if (count == 0) return;
+  std::memcpy(buffer_.get() + waiting_, bytes, count);
+  waiting_ += count;
 }
 
 void QvWrFileBuf::copyDataTo(QvStreamBuf* destination, std::uint64_t start, std::uint64_t end) {

@@ -107,8 +107,9 @@ class QvRdFileBuf : public QvBaseFileBuf {
 
 // A file written through a buffer of kBufferSize bytes. The file is cut into blocks of that
 // size from its start: the buffer gathers the bytes up to the end of the block they begin
-// in and is written out once it reaches it, and a write that reaches past the end of a block
-// with nothing waiting goes straight to the file up to the last block end it covers. So
+// in, and a write that reaches the end of a block goes to the file with what waits in one
+// platform write, its own bytes straight from the caller's up to the last block end it
+// covers (only the bytes after that wait). So
 // the system takes the file in large pieces that start and end on its pages, which it keeps
 // in large pages of its cache, not in many small writes across page edges. A failed
 // platform write throws code 50 naming the file.
@@ -155,7 +156,10 @@ class QvWrFileBuf : public QvBaseFileBuf {
 
  private:
   void flushWaiting();
-  void writeOut(const std::uint8_t* bytes, std::size_t count);
+  // Writes the first bytes, then the second ones (none by default), in as few platform writes
+  // as the system takes them in.
+  void writeOut(const std::uint8_t* first, std::size_t firstCount, const std::uint8_t* second = nullptr,
+                std::size_t secondCount = 0);
   // Starts an empty buffer: it takes the bytes up to the end of the block the file pointer
   // stands in (a whole buffer while the pointer is not known).
   void startBuffer();

@@ -297,8 +297,10 @@ void QvDwgFileWriter::checkRootTables() const {
     const HeaderTable& table = kHeaderTables[index];
     if (index == kVxTableIndex && dwgVersion() > kQvDwgVersionR2000) continue;
     const QvDbObjectId id = impl.*table.id;
-    const bool written = std::any_of(objects_.begin(), objects_.end(),
-                                     [&](const ObjectToWrite& item) { return item.id == id; });
+    // The objects are collected in handle order: the table's place among them is searched.
+    const auto at = std::lower_bound(objects_.begin(), objects_.end(), id.handle(),
+                                     [](const ObjectToWrite& item, QvDbHandle handle) { return item.handle < handle; });
+    const bool written = at != objects_.end() && at->id == id;
     QvDbObjectPtr object;
     const bool sound = !id.isNull() && written && id.openObjectWithResult(object, kQvDbForRead) == eQvOk &&
                        qvIsKindOf(object.get(), qvRegisteredClassNamed({table.className}));

@@ -86,13 +86,16 @@ TEST(FileStreams, WriteStreamWritesTheFileInWholeBlocks) {
   EXPECT_EQ(written(), block);  // up to the block's end, the next 100 bytes waiting
   EXPECT_EQ(writer->waitingBytes(), 100u);
   writer->putBytes(bytes.data() + 100 + block, 2 * block + 5);
-  EXPECT_EQ(written(), 3 * block);  // the filled buffer, then one block straight
+  EXPECT_EQ(written(), 3 * block);  // what waited, then the bytes up to the next block end
   EXPECT_EQ(writer->waitingBytes(), 105u);
   EXPECT_EQ(writer->position(), 3 * block + 105);
+  writer->putBytes(bytes.data() + 3 * block + 105, block - 105);  // up to the block's end exactly
+  EXPECT_EQ(written(), 4 * block);
+  EXPECT_EQ(writer->waitingBytes(), 0u);
   writer->close();
   std::ifstream in(path, std::ios::binary);
   const std::vector<std::uint8_t> disk{std::istreambuf_iterator<char>(in), {}};
-  EXPECT_TRUE(disk.size() == 3 * block + 105 && std::equal(disk.begin(), disk.end(), bytes.begin()));
+  EXPECT_TRUE(disk.size() == 4 * block && std::equal(disk.begin(), disk.end(), bytes.begin()));
 }
 
 // Reads come through the window or straight, whatever their size and position: bytes on
