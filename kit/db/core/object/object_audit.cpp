@@ -55,9 +55,11 @@ void QvDbObjectImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   }
   for (std::uint32_t i = 0; i < persistentReactors_.length();) {
     const QvDbObjectId id = persistentReactors_[i];
-    // Siblings share their owner as a reactor: each reactor is opened once an audit.
-    if (qvAuditHolds(QvAuditFact::OpensEvenErased, id, QvDbObjectId(),
-                     [id] { return qvDbReadableInPlace(id) != nullptr || bool(id.openObject(kQvDbForRead, true)); })) {
+    // A reactor read in place opens; siblings share their owner as a reactor, so any other is
+    // opened once an audit.
+    if (qvDbReadableInPlace(id) != nullptr ||
+        qvAuditHolds(QvAuditFact::OpensEvenErased, id, QvDbObjectId(),
+                     [id] { return bool(id.openObject(kQvDbForRead, true)); })) {
       ++i;
       continue;
     }
