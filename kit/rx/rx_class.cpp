@@ -6,8 +6,6 @@
 #include "kit/rx/error.h"
 #include "kit/rx/memory.h"
 
-constinit QvRxExtendedProtocols qvRxProtocolsExtended;
-
 QvRxObject* qvQueryProtocolLevel(const QvRxObject* object, const QvRxClass* level,
                                  const QvRxClass* wanted) {
   if (level == nullptr || wanted == nullptr) return nullptr;
@@ -62,7 +60,7 @@ QvRxObjectPtr QvRxClassProtocolExtImpl::attachProtocolExtension(const QvRxClass*
     if (node->extension.get() != extension) node->extension = QvRxObjectPtr(extension);
     return previous;
   }
-  qvRxProtocolsExtended.add(protocol);
+  protocol->markExtended();
   head_ = new Node{QvRxObjectPtr(protocol), QvRxObjectPtr(extension), head_};
   return nullptr;
 }

@@ -4,6 +4,7 @@
 // Registered descriptors add the layers of rx_class_impl.h.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "kit/rx/rx_members.h"
@@ -38,7 +39,25 @@ class QvRxClass : public QvRxObject {
   virtual QvRxModule* ownerModule() const = 0;
   virtual QvRxCreationFunction creationFunction() const = 0;
   virtual void setCreationFunction(QvRxCreationFunction function) = 0;
+
+  // Whether an extension for this class as a protocol was ever attached to a descriptor: the
+  // mark is set before the first one is attached and never cleared, so an unmarked class is
+  // extended by no descriptor. Read without a lock.
+  bool mayBeExtended() const { return extended_.load(std::memory_order_acquire); }
+  // Sets the mark; done by attachProtocolExtension before it attaches an extension for this
+  // class.
+  void markExtended() const { extended_.store(true, std::memory_order_release); }
+
+ private:
+  mutable std::atomic<bool> extended_{false};
 };
+
+// Whether some descriptor may hold an extension for protocol (its mark; false for null). False
+// means none does: a walk for protocol then answers the object itself or null, by its classes
+// alone. Inline: an open asks it for the object class every time.
+inline bool qvProtocolMayBeExtended(const QvRxClass* protocol) {
+  return protocol != nullptr && protocol->mayBeExtended();
+}
 
 // The protocol-extension layer: a list of (protocol, extension) nodes, newest first, each
 // holding a reference to both. Answers no instance, empty names, version 0, no flags, no

@@ -13,7 +13,6 @@
 #include <new>
 #include <utility>
 
-#include "kit/rx/extended_protocols.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/shared_count.h"
 

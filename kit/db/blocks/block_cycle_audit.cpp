@@ -14,6 +14,7 @@
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/rx_class.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "kit/rx/memory.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
+#include "kit/rx/rx_class.h"
 #include "kit/rx/stream_buf.h"
 
 namespace {

@@ -250,6 +250,25 @@ TEST_F(RxObjectTest, TheWalkAnswersAsAskingEveryLevelDoes) {
   for (const QvRxObjectPtr& extension : extensions) EXPECT_EQ(extension->referenceCount(), 1);
 }
 
+// A protocol is marked as extended once an extension for it is attached to any descriptor and
+// stays marked after the detach; a protocol never attached is never marked, however many
+// others are (so its walk never asks a level), and null counts as never attached.
+TEST_F(RxObjectTest, OnlyProtocolsOnceAttachedAreMarkedExtended) {
+  constexpr std::size_t kProtocols = 600, kAttached = 300;
+  std::vector<QvRxObjectPtr> protocols;
+  for (std::size_t i = 0; i < kProtocols; ++i)
+    protocols.push_back(QvRxObjectPtr::adopt(new QvRxObjectImpl<TestClass>(u"Protocol", nullptr)));
+  const auto protocol = [&](std::size_t i) { return static_cast<QvRxClass*>(protocols[i].get()); };
+  const QvRxObjectPtr extension = QvRxObjectPtr::adopt(new QvRxObjectImpl<Probe>());
+  for (std::size_t i = 0; i < kAttached; ++i) probeClass.attachProtocolExtension(protocol(i), extension.get());
+  for (std::size_t i = 0; i < kAttached; i += 2) probeClass.detachProtocolExtension(protocol(i));
+  for (std::size_t i = 0; i < kProtocols; ++i)
+    EXPECT_EQ(qvProtocolMayBeExtended(protocol(i)), i < kAttached) << "protocol " << i;
+  EXPECT_FALSE(qvProtocolMayBeExtended(nullptr));
+  for (std::size_t i = 1; i < kAttached; i += 2) probeClass.detachProtocolExtension(protocol(i));
+  EXPECT_EQ(extension->referenceCount(), 1);
+}
+
 TEST_F(RxObjectTest, EightThreadsCountOneObjectAndItDiesOnceAfterTheLastRelease) {
   constexpr int kThreads = 8;
   QvRxObject* shared = new QvRxObjectImpl<Probe>();

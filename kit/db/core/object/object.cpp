@@ -1,5 +1,6 @@
 #include "kit/db/core/object/object.h"
 
+#include "kit/db/core/object/base_function.h"
 #include "kit/db/core/database/database_links.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/object_overrule.h"
@@ -56,7 +57,19 @@ void QvDbObject::releaseReference() {
   --impl->refCount_;
 }
 
+// The close reads whether a class takes the base's close notices through the conversion of a
+// bound member function.
+QV_ALLOW_PMF_CONVERSIONS
+
 namespace {
+
+// Whether the close of an object open for write asks for its close notices: not where its
+// class takes the base's sendCloseNotifications and it was neither opened for change nor
+// modified graphically, since the base's then returns at once.
+bool closeNoticesDue(QvDbObject& object) {
+  return object.impl()->hasState(kQvOpenChanged | kQvOpenGraphicsModified) ||
+         !qvTakesBaseFunction<&QvDbObject::sendCloseNotifications>(object);
+}
 
 // closeObject of a resident object, inline for the release that closes.
 [[gnu::always_inline]] inline void closeResident(QvDbObject& object) {
@@ -64,7 +77,7 @@ namespace {
   qvDbOnClose(object);
   QvDbObjectImpl& impl = *object.impl();
   if (impl.hasState(kQvOpenForWrite)) {
-    object.sendCloseNotifications();
+    if (closeNoticesDue(object)) object.sendCloseNotifications();
     impl.clearState(kQvOpenForWrite);
   }
 }

@@ -11,15 +11,13 @@
 #include "kit/db/core/object/held_object.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/ids/stub.h"
+#include "kit/db/core/object/base_function.h"
 
 #include <optional>
 #include <type_traits>
 
-// takesBaseHandler below reads a class's handler through the conversion of a bound member
-// function, which the compiler reports wherever the template is used.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-#endif
+// The handlers a class takes are read through the conversion of a bound member function.
+QV_ALLOW_PMF_CONVERSIONS
 
 namespace {
 
@@ -45,44 +43,6 @@ bool hasObjectReactors(QvDbObjectImpl& impl) {
   return !impl.transientReactors().isEmpty() || !impl.persistentReactors().isEmpty();
 }
 
-// The persistent notice handler's type as a plain function taking the reactor first.
-template <class>
-struct PlainHandler;
-template <class... Args>
-struct PlainHandler<void (QvDbObject::*)(Args...)> {
-  using type = void (*)(QvDbObject*, Args...);
-};
-template <class>
-struct PlainDatabaseHandler;
-template <class... Args>
-struct PlainDatabaseHandler<void (QvDbDatabaseReactor::*)(Args...)> {
-  using type = void (*)(QvDbDatabaseReactor*, Args...);
-};
-
-// Whether reactor's class takes the base's handler for handler, a persistent notice (it does
-// nothing), and whether it takes the base's close step (nothing either). Both are read from the
-// reactor's own table of virtual functions, so a class that overrides one is always seen to.
-// Without the compiler's conversion of a bound member function every class is taken to
-// override both.
-template <auto handler>
-bool takesBaseHandler(QvDbObject& reactor) {
-#if defined(__GNUC__) && !defined(__clang__)
-  using Plain = typename PlainHandler<decltype(handler)>::type;
-  return Plain(reactor.*handler) == Plain(handler);
-#else
-  (void)reactor;
-  return false;
-#endif
-}
-bool takesBaseCloseStep(QvDbObject& reactor) {
-#if defined(__GNUC__) && !defined(__clang__)
-  using Close = void (*)(QvDbObject*);
-  return Close(reactor.*&QvDbObject::onClose) == Close(&QvDbObject::onClose);
-#else
-  (void)reactor;
-  return false;
-#endif
-}
 
 // Tells reactor (found by qvDbOpenableInPlace) handler without opening it, where the open for
 // notify and its release would show nothing else: its class takes the base's handler, and
@@ -92,10 +52,10 @@ bool takesBaseCloseStep(QvDbObject& reactor) {
 // nothing done, where only the open does it.
 template <auto handler>
 bool toldInPlace(QvDbObject& reactor) {
-  if (!takesBaseHandler<handler>(reactor)) return false;
+  if (!qvTakesBaseFunction<handler>(reactor)) return false;
   QvDbObjectImpl& impl = *reactor.impl();
   if (impl.isClosedAlone())
-    return takesBaseCloseStep(reactor) && qvDatabasePager(impl.database()) == nullptr;
+    return qvTakesBaseFunction<&QvDbObject::onClose>(reactor) && qvDatabasePager(impl.database()) == nullptr;
   if (impl.openMode() == -1 || impl.referenceCount() < 2) return false;
   if (qvDbOpenCode(reactor, kQvDbForNotify) == eQvOk) impl.setOpenMode(kQvDbForNotify);
   return true;
@@ -159,18 +119,12 @@ void notifyDatabaseReactors(const QvDbDatabase* database, const QvDbObject& obje
 }
 
 // Whether any reactor of the list takes its own handler for notice rather than the base's
-// (which does nothing): read from each reactor's table of virtual functions. Without the
-// compiler's conversion of a bound member function every reactor is taken to have its own.
+// (which does nothing).
 template <auto notice>
 bool anyHandles(const QvArray<QvDbDatabaseReactor*>& reactors) {
-#if defined(__GNUC__) && !defined(__clang__)
-  using Plain = typename PlainDatabaseHandler<decltype(notice)>::type;
   for (QvDbDatabaseReactor* reactor : reactors)
-    if (Plain(reactor->*notice) != Plain(notice)) return true;
+    if (!qvTakesBaseFunction<notice>(*reactor)) return true;
   return false;
-#else
-  return !reactors.isEmpty();
-#endif
 }
 
 // One notice to the reactors of the object's database; none is walked where every reactor

@@ -20,7 +20,8 @@ namespace {
 // redirection without target.
 constexpr int kMaxRedirections = 16;
 
-QvDbStub* followRedirections(QvDbStub* stub) {
+// Kept out of the open, which calls it only for a redirected stub.
+[[gnu::noinline]] QvDbStub* followRedirections(QvDbStub* stub) {
   for (int hops = 0; stub != nullptr && stub->hasFlags(kQvStubRedirected); ++hops) {
     if (hops == kMaxRedirections) return nullptr;
     void* target = nullptr;
@@ -164,7 +165,7 @@ QvDbReadAccess::~QvDbReadAccess() = default;
 QvResultCode QvDbObjectId::openObjectWithResult(QvDbObjectPtr& out, QvDbOpenMode mode,
                                                 bool openErased) const {
   out.release();
-  QvDbStub* stub = followRedirections(stub_);
+  QvDbStub* stub = stub_ != nullptr && stub_->hasFlags(kQvStubRedirected) ? followRedirections(stub_) : stub_;
   if (stub == nullptr) return eQvNullObjectId;
   if (!openErased && erasedStub(*stub)) return eQvWasErased;
   // Without the object class registered no object can be recognised; the stub is left alone.

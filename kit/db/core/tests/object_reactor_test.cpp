@@ -167,6 +167,44 @@ TEST_F(ReactorTest, ClosesThatTellNobody) {
   EXPECT_TRUE(freshId.isErased());
 }
 
+// A class with close notices of its own, counting the closes that ask for them.
+class OwnNoticesObject : public SilentObject {
+ public:
+  void sendCloseNotifications() override {
+    ++asked;
+    QvDbObject::sendCloseNotifications();
+  }
+  int asked = 0;
+};
+
+// A class with its own close notices is asked for them at every close of a write open, changed
+// or not; never at the close of a read open.
+TEST_F(ReactorTest, AClassWithItsOwnCloseNoticesIsAskedAtEveryWriteClose) {
+  struct Case {
+    const char* name;
+    QvDbOpenMode mode;
+    bool change;
+    int asked;
+  };
+  const Case cases[] = {{"read", kQvDbForRead, false, 0},
+                        {"write unchanged", kQvDbForWrite, false, 1},
+                        {"write changed", kQvDbForWrite, true, 1},
+                        {"notify unchanged", kQvDbForNotify, false, 1}};
+  QvDbHandle handle = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* made = new OwnNoticesObject;
+    const QvDbObjectId id = addObject(QvDbObjectPtr::adopt(made), handle++);
+    QvDbObjectPtr object = id.safeOpenObject(kQvDbForWrite);
+    object.release();  // the close that ends the object's first open
+    made->asked = 0;
+    object = id.safeOpenObject(c.mode);
+    if (c.change) object->requireWriteAccess();
+    object.release();
+    EXPECT_EQ(made->asked, c.asked);
+  }
+}
+
 // A changed object closed with and without reactors listening: the listeners hear the same
 // notices, and the stub's modified flag, the owner's notice and the consumed events are the
 // same whoever listens.
