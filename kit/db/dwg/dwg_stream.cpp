@@ -187,6 +187,8 @@ void QvDwgStream::seek(std::int64_t offset, int origin) {
   setPosition(target);
 }
 
+std::uint64_t QvDwgStream::unitsLeft() { return writing_ ? QvDbDwgFiler::unitsLeft() : bitsLeft(); }
+
 // Reading --------------------------------------------------------------------------------------
 
 void QvDwgStream::failRead(std::uint64_t n) const {

@@ -69,6 +69,9 @@ class QvDwgStream : public QvDbDwgFiler {
   bool isWriting() const { return writing_; }
   // The bits left before the end mark (0 when past it).
   std::uint32_t bitsLeft() const { return atEnd() ? 0 : endMark_ - position(); }
+  // The bits left, what the seeks to the end mark and back find; a writing stream seeks (a seek
+  // to the end mark may lengthen its array).
+  std::uint64_t unitsLeft() override;
 
   // Value kinds, reading.
   bool readBoolean() final { return readBits(1) != 0; }

@@ -56,13 +56,15 @@ void QvDbDwgFiler::putDataBits(const QvArray<std::uint8_t>&, std::uint32_t) { qv
 
 void QvDbDwgFiler::readReferencesLeft(std::vector<QvDbFiledReference>&) { qvRaise(eQvNotApplicable); }
 
-std::uint64_t qvDwgUnitsLeft(QvDbDwgFiler* filer) {
-  const std::uint64_t position = filer->tell();
-  filer->seek(0, kQvSeekFromEnd);
-  const std::uint64_t end = filer->tell();
-  filer->seek(std::int64_t(position), kQvSeekFromStart);
+std::uint64_t QvDbDwgFiler::unitsLeft() {
+  const std::uint64_t position = tell();
+  seek(0, kQvSeekFromEnd);
+  const std::uint64_t end = tell();
+  seek(std::int64_t(position), kQvSeekFromStart);
   return end > position ? end - position : 0;
 }
+
+std::uint64_t qvDwgUnitsLeft(QvDbDwgFiler* filer) { return filer->unitsLeft(); }
 
 std::int32_t qvDwgReadIdCount(QvDbDwgFiler* filer) {
   const std::int32_t count = filer->readInt32();

@@ -39,6 +39,9 @@ class QvDbDwgFiler : public QvDbFiler {
   // Origins as QvSeekOrigin: 0 the start, 1 the position, 2 the end.
   virtual void seek(std::int64_t offset, int origin) = 0;
   virtual std::uint64_t tell() const = 0;
+  // What qvDwgUnitsLeft answers: found by a seek to the end and back, or by a filer that knows
+  // its end without seeking.
+  virtual std::uint64_t unitsLeft();
 
   virtual bool readBoolean() = 0;
   virtual QvString readString() = 0;

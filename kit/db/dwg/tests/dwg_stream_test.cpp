@@ -430,6 +430,52 @@ TEST(DwgStreamErrors, EndMarksSeeksAndWriterLimits) {
   EXPECT_EQ(w.position(), 0u);
 }
 
+// The units a count read from a stream may describe are the bits from its position to its end
+// mark, none past it, for a stream reading a byte array or a bit array and for one still
+// writing; the position is kept, and a writing stream's array is not lengthened.
+TEST(DwgStreamErrors, UnitsLeftAreTheBitsBeforeTheEndMark) {
+  const std::vector<std::uint8_t> stored(5, 0x5A);
+  QvArray<std::uint8_t> bytes;
+  for (const std::uint8_t b : stored) bytes.append(b);
+  QvDwgBitArray bits;
+  bits.bytes = bytes;
+  bits.bitCount = 100;  // claims more bits than its five bytes hold
+  const struct {
+    const char* name;
+    std::function<void(QvDwgStream&)> bind;
+    std::uint32_t at;
+    std::uint64_t left;
+  } cases[] = {
+      {"a byte array at its start", [&](QvDwgStream& s) { s.init(&bytes); }, 0, 40},
+      {"a byte array at a bit phase", [&](QvDwgStream& s) { s.init(&bytes); }, 13, 27},
+      {"a byte array at its end", [&](QvDwgStream& s) { s.init(&bytes); }, 40, 0},
+      {"a byte array past its end", [&](QvDwgStream& s) { s.init(&bytes); }, 47, 0},
+      {"a lowered end mark", [&](QvDwgStream& s) { s.init(&bytes); s.setEndMark(20); }, 3, 17},
+      {"past a lowered end mark", [&](QvDwgStream& s) { s.init(&bytes); s.setEndMark(20); }, 30, 0},
+      {"a bit array's end mark beyond its bytes", [&](QvDwgStream& s) { s.attachBits(&bits); }, 60, 40},
+      {"no array", [](QvDwgStream& s) { s.init(nullptr); }, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvDwgStream s;
+    c.bind(s);
+    s.seek(c.at, 0);
+    EXPECT_EQ(qvDwgUnitsLeft(&s), c.left);
+    EXPECT_EQ(s.position(), c.at);
+  }
+  QvArray<std::uint8_t> written;
+  QvDwgStream w;
+  w.attachBuffer(&written);
+  w.writeRawLong(-1);
+  const std::uint32_t length = written.length();
+  for (const std::uint32_t at : {0u, 7u, 32u}) {
+    w.seek(at, 0);
+    EXPECT_EQ(qvDwgUnitsLeft(&w), 32u - at);
+    EXPECT_EQ(w.position(), at);
+  }
+  EXPECT_EQ(written.length(), length);
+}
+
 // However bits are written (a word in place, a byte block at a shift, writes that grow the
 // array, a rewrite behind the end), the stream reads back every bit up to the end mark and
 // not one past it.
