@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <utility>
 
 #include "kit/rx/raise.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -18,7 +24,7 @@ constexpr QvRgb firstTen[10] = {{0, 0, 0},     {255, 0, 0},   {255, 255, 0},  {0
 // Entries 10-249: hue 15k degrees, five values, full or half saturation, through the hexcone
 // formula; round turns each channel into a byte.
 template <class Round>
-QvRgb hexconeEntry(int index, const double (&values)[5], Round round) {
+constexpr QvRgb hexconeEntry(int index, const double (&values)[5], Round round) {
   const int k = (index - 10) / 10;
   const double v = values[(index - 10) % 10 / 2];
   const double s = (index - 10) % 2 == 0 ? 1.0 : 0.5;
@@ -29,11 +35,11 @@ QvRgb hexconeEntry(int index, const double (&values)[5], Round round) {
   return {round(c[0]), round(c[1]), round(c[2])};
 }
 
-std::uint8_t truncated(double channel) { return std::uint8_t(channel); }
+constexpr std::uint8_t truncated(double channel) { return std::uint8_t(channel); }
 std::uint8_t roundedHalfUp(double channel) { return std::uint8_t(std::floor(channel + 0.5)); }
 
 template <class Round>
-std::array<QvRgb, 256> makePalette(const QvRgb (&first)[10], const double (&values)[5],
+constexpr std::array<QvRgb, 256> makePalette(const QvRgb (&first)[10], const double (&values)[5],
                                    Round round, const QvRgb (&last)[6]) {
   std::array<QvRgb, 256> palette{};
   for (int i = 0; i < 10; ++i) palette[std::size_t(i)] = first[i];
@@ -42,13 +48,13 @@ std::array<QvRgb, 256> makePalette(const QvRgb (&first)[10], const double (&valu
   return palette;
 }
 
-const std::array<QvRgb, 256>& colorIndexPalette() {
-  static const double values[5] = {255, 204, 153, 127, 76};
-  static const QvRgb last[6] = {{51, 51, 51},    {91, 91, 91},    {132, 132, 132},
-                                {173, 173, 173}, {214, 214, 214}, {255, 255, 255}};
-  static const std::array<QvRgb, 256> palette = makePalette(firstTen, values, truncated, last);
-  return palette;
-}
+// The colour index palette, worked out as the program is built.
+constexpr double kIndexValues[5] = {255, 204, 153, 127, 76};
+constexpr QvRgb kIndexLast[6] = {{51, 51, 51},    {91, 91, 91},    {132, 132, 132},
+                                 {173, 173, 173}, {214, 214, 214}, {255, 255, 255}};
+constexpr std::array<QvRgb, 256> kColorIndexPalette = makePalette(firstTen, kIndexValues, truncated, kIndexLast);
+
+const std::array<QvRgb, 256>& colorIndexPalette() { return kColorIndexPalette; }
 
 QvDevicePalette toDevice(const std::array<QvRgb, 256>& palette) {
   QvDevicePalette device{};
@@ -146,12 +152,79 @@ std::uint32_t qvPaletteRgb(int index) { return qvColorWordRgb(qvPaletteEntry(ind
 
 namespace {
 
+#if defined(__SSE2__)
+// The palette channel by channel, sixteen bits an entry, for the search eight entries at a
+// time. Entry 0, which the search never answers, lies farther from every colour than any other
+// entry (its squares still add up within 32 bits).
+constexpr std::int16_t kFarChannel = 0x4000;
+struct PaletteChannels {
+  alignas(16) std::array<std::int16_t, 256> red;
+  alignas(16) std::array<std::int16_t, 256> green;
+  alignas(16) std::array<std::int16_t, 256> blue;
+};
+constexpr PaletteChannels kSearchChannels = [] {
+  PaletteChannels channels{};
+  for (std::size_t index = 0; index < 256; ++index) {
+    const QvRgb& entry = kColorIndexPalette[index];
+    channels.red[index] = index == 0 ? kFarChannel : entry.red;
+    channels.green[index] = index == 0 ? kFarChannel : entry.green;
+    channels.blue[index] = index == 0 ? kFarChannel : entry.blue;
+  }
+  return channels;
+}();
+
+__m128i channelDifferences(const std::array<std::int16_t, 256>& channel, std::size_t at, __m128i value) {
+  return _mm_sub_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(channel.data() + at)), value);
+}
+
+// The squared distances of four entries from their channels' differences (dr, dg, db: the
+// entries' lanes interleaved with the next entry's and so on, as unpack makes them).
+__m128i squaredDistances(__m128i redGreen, __m128i blueZero) {
+  return _mm_add_epi32(_mm_madd_epi16(redGreen, redGreen), _mm_madd_epi16(blueZero, blueZero));
+}
+
+// Keeps, lane by lane, the distance and index of an entry nearer than the one kept.
+void keepNearer(__m128i& best, __m128i& bestIndex, __m128i distance, __m128i index) {
+  const __m128i nearer = _mm_cmplt_epi32(distance, best);
+  best = _mm_or_si128(_mm_and_si128(nearer, distance), _mm_andnot_si128(nearer, best));
+  bestIndex = _mm_or_si128(_mm_and_si128(nearer, index), _mm_andnot_si128(nearer, bestIndex));
+}
+
+// The nearest entry: each of eight lanes keeps the first nearest of the entries it looks at
+// (every eighth), and the nearest of the lanes' answers, the lowest index of a tie, is the
+// first nearest of all.
 int searchNearestPaletteIndex(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-  const std::array<QvRgb, 256>& palette = colorIndexPalette();
+  const __m128i r = _mm_set1_epi16(red), g = _mm_set1_epi16(green), b = _mm_set1_epi16(blue);
+  const __m128i zero = _mm_setzero_si128();
+  __m128i bestLow = _mm_set1_epi32(INT32_MAX), bestHigh = bestLow, indexLow = zero, indexHigh = zero;
+  __m128i atLow = _mm_setr_epi32(0, 1, 2, 3), atHigh = _mm_setr_epi32(4, 5, 6, 7);
+  for (std::size_t at = 0; at < 256; at += 8) {
+    const __m128i dr = channelDifferences(kSearchChannels.red, at, r);
+    const __m128i dg = channelDifferences(kSearchChannels.green, at, g);
+    const __m128i db = channelDifferences(kSearchChannels.blue, at, b);
+    keepNearer(bestLow, indexLow, squaredDistances(_mm_unpacklo_epi16(dr, dg), _mm_unpacklo_epi16(db, zero)), atLow);
+    keepNearer(bestHigh, indexHigh, squaredDistances(_mm_unpackhi_epi16(dr, dg), _mm_unpackhi_epi16(db, zero)), atHigh);
+    atLow = _mm_add_epi32(atLow, _mm_set1_epi32(8));
+    atHigh = _mm_add_epi32(atHigh, _mm_set1_epi32(8));
+  }
+  alignas(16) std::int32_t distances[8];
+  alignas(16) std::int32_t indices[8];
+  _mm_store_si128(reinterpret_cast<__m128i*>(distances), bestLow);
+  _mm_store_si128(reinterpret_cast<__m128i*>(distances + 4), bestHigh);
+  _mm_store_si128(reinterpret_cast<__m128i*>(indices), indexLow);
+  _mm_store_si128(reinterpret_cast<__m128i*>(indices + 4), indexHigh);
+  int best = 0;
+  for (int lane = 1; lane < 8; ++lane)
+    if (distances[lane] < distances[best] || (distances[lane] == distances[best] && indices[lane] < indices[best]))
+      best = lane;
+  return indices[best];
+}
+#else
+int searchNearestPaletteIndex(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   int best = 1;
   int bestDistance = -1;
   for (int index = 1; index < 256; ++index) {
-    const QvRgb& entry = palette[std::size_t(index)];
+    const QvRgb& entry = kColorIndexPalette[std::size_t(index)];
     const int dr = int(entry.red) - red, dg = int(entry.green) - green, db = int(entry.blue) - blue;
     const int distance = dr * dr + dg * dg + db * db;
     if (bestDistance < 0 || distance < bestDistance) {
@@ -163,6 +236,7 @@ int searchNearestPaletteIndex(std::uint8_t red, std::uint8_t green, std::uint8_t
   }
   return best;
 }
+#endif
 
 // Searches already made, one a slot chosen by the colour: the colour in bits 8-31 and its
 // index (1-255) in bits 0-7; 0 for a slot not yet used. A slot is one word, so threads that

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kit/db/core/database/database.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
@@ -63,15 +67,34 @@ QvCodePageId fontCodeCodePage(const std::string& bytes, std::size_t code, QvCode
   return fallback;
 }
 
-// The units plain contents hold: printable ASCII but the characters that open a code, an
-// escape, a group or a special character, and the line end.
+// The characters that open a code, an escape, a group or a special character.
+constexpr char16_t kOpenings[] = {u'\\', u'{', u'}', u'%', u'^'};
+
+// The units plain contents hold: printable ASCII but the openings, and the line end.
 constexpr std::array<bool, 0x80> kPlainUnits = [] {
   std::array<bool, 0x80> plain{};
   for (std::size_t unit = 0x20; unit < 0x7F; ++unit) plain[unit] = true;
-  for (const char opening : {'\\', '{', '}', '%', '^'}) plain[std::size_t(opening)] = false;
+  for (const char16_t opening : kOpenings) plain[std::size_t(opening)] = false;
   plain['\n'] = true;
   return plain;
 }();
+
+bool plainUnit(char16_t unit) { return unit < kPlainUnits.size() && kPlainUnits[unit]; }
+
+#if defined(__SSE2__)
+// Whether the eight units at units are all plain (kPlainUnits), looked at together.
+bool plainBlock(const char16_t* units) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+  const auto equal = [&](char16_t unit) { return _mm_cmpeq_epi16(block, _mm_set1_epi16(short(unit))); };
+  // Signed compares: units from 0x8000 on are negative, below the printable ones.
+  const __m128i printable =
+      _mm_and_si128(_mm_cmpgt_epi16(block, _mm_set1_epi16(0x1F)), _mm_cmplt_epi16(block, _mm_set1_epi16(0x7F)));
+  __m128i opening = _mm_setzero_si128();
+  for (const char16_t unit : kOpenings) opening = _mm_or_si128(opening, equal(unit));
+  const __m128i plain = _mm_or_si128(_mm_andnot_si128(opening, printable), equal(u'\n'));
+  return _mm_movemask_epi8(plain) == 0xFFFF;
+}
+#endif
 
 QvString decoded(const std::string& bytes, std::size_t from, std::size_t to, QvCodePageId id) {
   return QvString(bytes.data() + from, int(to - from), id);
@@ -96,9 +119,14 @@ QvString bigFontOfStyle(QvDbDatabase* database, QvDbObjectId textStyleId) {
 
 bool qvIsPlainMTextContents(const QvString& contents) {
   const char16_t* units = contents.c_str();
-  const int count = contents.length();
-  for (int i = 0; i < count; ++i)
-    if (units[i] >= kPlainUnits.size() || !kPlainUnits[units[i]]) return false;
+  const auto count = std::size_t(contents.length());
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  for (; count - at >= 8; at += 8)
+    if (!plainBlock(units + at)) return false;
+#endif
+  for (; at < count; ++at)
+    if (!plainUnit(units[at])) return false;
   return true;
 }
 

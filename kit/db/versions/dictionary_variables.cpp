@@ -61,16 +61,21 @@ QvDbDictionaryVarPtr qvOpenDictionaryVar(QvDbDatabase& database, QvDbDictionaryP
   return variable;
 }
 
-bool qvHeldByAnotherClass(const QvDbDictionaryPtr& variables, const QvString& name) {
-  if (!variables) return false;
+QvDbDictionaryVarPtr qvOpenOwnDictionaryVar(const QvDbDictionaryPtr& variables, const QvString& name,
+                                            bool& heldByAnotherClass) {
+  heldByAnotherClass = false;
+  if (!variables) return QvDbDictionaryVarPtr();
   const QvDbObjectPtr entry = variables->openEntry(name, kQvDbForRead);
-  return entry && !QvDbDictionaryVarPtr::cast(entry.get());
+  QvDbDictionaryVarPtr variable = QvDbDictionaryVarPtr::cast(entry.get());
+  heldByAnotherClass = entry && !variable;
+  return variable;
 }
 
 void qvSetDictionaryVarText(QvDbDatabase& database, QvDbDictionaryPtr& variableDictionary, const QvString& name,
                             const QvString& text, const QvString& defaultText) {
-  if (qvHeldByAnotherClass(variableDictionary, name)) return;
-  QvDbDictionaryVarPtr variable = qvOpenDictionaryVar(database, variableDictionary, name, kQvDbForRead);
+  bool heldByAnotherClass = false;
+  QvDbDictionaryVarPtr variable = qvOpenOwnDictionaryVar(variableDictionary, name, heldByAnotherClass);
+  if (heldByAnotherClass) return;
   const QvString current = variable ? variable->value() : defaultText;
   if (current == text) return;
   if (variable)
@@ -82,8 +87,9 @@ void qvSetDictionaryVarText(QvDbDatabase& database, QvDbDictionaryPtr& variableD
 
 void qvSetDictionaryVarInt(QvDbDatabase& database, QvDbDictionaryPtr& variableDictionary, const QvString& name,
                            std::int32_t value, std::int32_t defaultValue) {
-  if (qvHeldByAnotherClass(variableDictionary, name)) return;
-  QvDbDictionaryVarPtr variable = qvOpenDictionaryVar(database, variableDictionary, name, kQvDbForRead);
+  bool heldByAnotherClass = false;
+  QvDbDictionaryVarPtr variable = qvOpenOwnDictionaryVar(variableDictionary, name, heldByAnotherClass);
+  if (heldByAnotherClass) return;
   std::int32_t current = defaultValue;
   if (variable) variable->valueAsInt(current);
   if (current == value) return;

@@ -23,8 +23,11 @@ inline constexpr char16_t kQvVariableDictionaryName[] = u"AcDbVariableDictionary
 QvDbDictionaryVarPtr qvOpenDictionaryVar(QvDbDatabase& database, QvDbDictionaryPtr& variableDictionary,
                                          const QvString& name, QvDbOpenMode mode);
 
-// Whether variableDictionary holds an object of another class than a variable under name.
-bool qvHeldByAnotherClass(const QvDbDictionaryPtr& variableDictionary, const QvString& name);
+// The variable name of variableDictionary open for read, found with one look-up: null without
+// the dictionary or the entry, and with heldByAnotherClass set when the entry is an object of
+// another class (which qvOpenDictionaryVar raises 63 for).
+QvDbDictionaryVarPtr qvOpenOwnDictionaryVar(const QvDbDictionaryPtr& variableDictionary, const QvString& name,
+                                            bool& heldByAnotherClass);
 
 // Stores text (value) under name unless the stored text, or defaultText when there is none,
 // is already the same (compared with case); the variable and its dictionary are made only

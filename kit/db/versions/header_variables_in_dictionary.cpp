@@ -170,9 +170,10 @@ QvDbDictionaryPtr openNamed(QvDbDatabase& database, QvDbOpenMode mode) {
 // is the same; the variable, and the dictionary, are made only when a value is stored.
 void saveVariable(QvDbDatabase& database, QvDbDictionaryPtr& variables, const Row& row) {
   const QvString name(row.name);  // made once for the look-ups below
-  if (qvHeldByAnotherClass(variables, name)) return;
+  bool heldByAnotherClass = false;
+  QvDbDictionaryVarPtr variable = qvOpenOwnDictionaryVar(variables, name, heldByAnotherClass);
+  if (heldByAnotherClass) return;
   const Value header = row.get(database);
-  QvDbDictionaryVarPtr variable = qvOpenDictionaryVar(database, variables, name, kQvDbForRead);
   Value current = row.absentValue();
   if (variable) readStored(*variable, row.form, current);
   if (sameValue(row.form, header, current)) return;
@@ -226,8 +227,8 @@ bool addsRoundTripRecords(const QvDbDatabase& database) {
 
 // Keeps the entry of row present with the header's value, comparing nothing.
 void keepPresent(QvDbDatabase& database, QvDbDictionaryPtr& variables, const Row& row) {
-  if (qvHeldByAnotherClass(variables, row.name)) return;
-  if (qvOpenDictionaryVar(database, variables, row.name, kQvDbForRead)) return;
+  bool heldByAnotherClass = false;
+  if (qvOpenOwnDictionaryVar(variables, row.name, heldByAnotherClass) || heldByAnotherClass) return;
   QvDbDictionaryVarPtr variable = qvOpenDictionaryVar(database, variables, row.name, kQvDbForWrite);
   writeStored(*variable, row.form, row.get(database));
 }

@@ -118,6 +118,53 @@ TEST_F(DictionaryVariablesTest, ASaveWritesOnlyTheVariablesWhoseStoredValueDiffe
   }
 }
 
+// An entry of another class under a variable's name stays as it is, unread, through every
+// update of the variable in the variable dictionary given (the value to store differing from
+// the absent one).
+TEST_F(DictionaryVariablesTest, UpdatesLeaveAnEntryOfAnotherClassUnderTheName) {
+  struct Case {
+    const char* what;
+    const char16_t* name;
+    void (*update)(QvDbDatabase&);
+  };
+  const Case cases[] = {
+      {"text update", u"CANNOSCALE",
+       [](QvDbDatabase& d) {
+         QvDbDictionaryPtr variables = variablesOf(d);
+         qvSetDictionaryVarText(d, variables, u"CANNOSCALE", u"1:1", u"");
+       }},
+      {"integer update", u"FRAME",
+       [](QvDbDatabase& d) {
+         QvDbDictionaryPtr variables = variablesOf(d);
+         qvSetDictionaryVarInt(d, variables, u"FRAME", 2, 3);
+       }},
+      {"save for an older version", u"LAYERNOTIFY",
+       [](QvDbDatabase& d) {
+         d.assignLAYERNOTIFY(0);
+         qvSaveHeaderVarsForOlderVersion(d);
+       }},
+      {"save for a newer version", u"LIGHTINGUNITS",
+       [](QvDbDatabase& d) {
+         d.assignLIGHTINGUNITS(2);
+         qvSaveHeaderVarsForNewerVersion(d);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+    store(*database, u"SORTENTS", u"3");  // the variable dictionary
+    QvDbObjectId entry;
+    {
+      QvDbDictionaryPtr variables = variablesOf(*database);
+      variables->upgradeToWrite();
+      entry = variables->putEntry(c.name, QvDbXrecord::newInstance().get());
+    }
+    EXPECT_EQ(qvCodeThrownBy([&] { c.update(*database); }), eQvOk);
+    EXPECT_EQ(variablesOf(*database)->lookupId(c.name), entry);
+    EXPECT_EQ(storedText(*database, c.name), u"(none)");
+  }
+}
+
 TEST_F(DictionaryVariablesTest, ASaveWithoutRoundTripDropsTheVariablesEveryVersionKeeps) {
   QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
   store(*database, u"LIGHTINGUNITS", u"2");

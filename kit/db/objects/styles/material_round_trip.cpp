@@ -184,23 +184,40 @@ class ExtensionNames {
   QvDbDictionaryPtr dictionary_;
 };
 
-// Whether xrecord holds just what write files: the items are filed into a scratch xrecord of
+// The xrecord a save's comparisons file items into, made at the first one and emptied for each
+// (a save of a material compares its records one after another).
+class ScratchXrecord {
+ public:
+  // The xrecord without items, in form.
+  QvDbXrecord& emptied(QvXrecordForm form) {
+    if (!xrecord_) xrecord_ = QvDbXrecord::newInstance();
+    QvDbXrecordImpl& impl = *xrecord_->xrecordImpl();
+    impl.changeItems().clear();
+    impl.form = form;
+    return *xrecord_;
+  }
+
+ private:
+  QvDbXrecordPtr xrecord_;
+};
+
+// Whether xrecord holds just what write files: the items are filed into the scratch xrecord in
 // the same form and compared byte for byte.
 template <class Write>
-bool holdsWritten(const QvDbXrecord& xrecord, QvDbDatabase* database, Write& write) {
-  const QvDbXrecordPtr scratch = QvDbXrecord::newInstance();
-  scratch->xrecordImpl()->form = xrecord.xrecordImpl()->form;
-  QvStaticRxObject<QvDbXrecDxfFiler> out(scratch.get(), database);
+bool holdsWritten(const QvDbXrecord& xrecord, QvDbDatabase* database, ScratchXrecord& scratch, Write& write) {
+  QvDbXrecord& filed = scratch.emptied(xrecord.xrecordImpl()->form);
+  QvStaticRxObject<QvDbXrecDxfFiler> out(&filed, database);
   write(&out);
-  return scratch->xrecordImpl()->items() == xrecord.xrecordImpl()->items();
+  return filed.xrecordImpl()->items() == xrecord.xrecordImpl()->items();
 }
 
 // An xrecord of name holding what write files into it (made afresh). The one kept under the
 // name (entryXrecord's answer) that holds it already is left as it is: the save has no change
 // to record and take back.
 template <class Write>
-void writeXrecord(QvDbObject* object, const QvString& name, QvDbXrecordPtr kept, Write&& write) {
-  if (kept && holdsWritten(*kept, object->database(), write)) return;
+void writeXrecord(QvDbObject* object, const QvString& name, QvDbXrecordPtr kept, ScratchXrecord& scratch,
+                  Write&& write) {
+  if (kept && holdsWritten(*kept, object->database(), scratch, write)) return;
   kept.release();
   const QvDbXrecordPtr xrecord = entryXrecord(object, name, true);
   if (!xrecord) return;
@@ -263,22 +280,23 @@ void syncChannelMap(Impl& impl, QvDbObject* object, int channel, int version) {
   stored.source = kImageFile;
 }
 
-void saveChannelTiling(Impl& impl, QvDbObject* object, int channel, int version) {
+void saveChannelTiling(Impl& impl, QvDbObject* object, int channel, int version, ScratchXrecord& scratch) {
   if (version <= kQvDwgVersionR12) return;
   QvGiMaterialChannelMap& map = impl.storedMaps[std::size_t(channel)];
   QvDbXrecordPtr kept = entryXrecord(object, tilingName(channel), false);
   if (map.mapper.tiling == map.vTiling && !kept) return;
-  writeXrecord(object, tilingName(channel), std::move(kept),
+  writeXrecord(object, tilingName(channel), std::move(kept), scratch,
                [&](QvDbXrecDxfFiler* out) { kTilingRows.writeDxf({map, nullptr, false}, out); });
 }
 
-void saveAdvancedProperties(Impl& impl, QvDbObject* object, int version) {
+void saveAdvancedProperties(Impl& impl, QvDbObject* object, int version, ScratchXrecord& scratch) {
   if (version <= kQvDwgVersionR12) return;
   if (!impl.advancedChanged) {
     removeEntry(object, advancedName());
     return;
   }
-  writeXrecord(object, advancedName(), entryXrecord(object, advancedName(), false), [&](QvDbXrecDxfFiler* out) {
+  QvDbXrecordPtr kept = entryXrecord(object, advancedName(), false);
+  writeXrecord(object, advancedName(), std::move(kept), scratch, [&](QvDbXrecDxfFiler* out) {
     const auto& rows = qvMaterialAdvancedRows().rows();
     for (std::size_t i = 1; i < rows.size(); ++i) qvWriteFieldDxf(rows[i].form(), rows[i].get(impl), out);
   });
@@ -572,8 +590,10 @@ void restoreChannelMap(Impl& impl, QvDbObject* object, int channel, const Extens
 
 void QvDbMaterialImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   for (int channel = 0; channel < kQvMaterialChannelCount; ++channel) syncChannelMap(*this, object, channel, version);
-  for (int channel = 0; channel < kQvMaterialChannelCount; ++channel) saveChannelTiling(*this, object, channel, version);
-  saveAdvancedProperties(*this, object, version);
+  ScratchXrecord scratch;
+  for (int channel = 0; channel < kQvMaterialChannelCount; ++channel)
+    saveChannelTiling(*this, object, channel, version, scratch);
+  saveAdvancedProperties(*this, object, version, scratch);
   if (version > kQvDwgVersionR12 && version <= kQvDwgVersionR2004 && qvKeepsRoundTripData(database()))
     saveSection(*this, object);
   if (version > kQvDwgVersionR2004) dropSection(object);

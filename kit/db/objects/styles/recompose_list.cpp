@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -71,6 +72,48 @@ void storeItems(QvDbObject* list, const std::vector<QvResBufPtr>& items) {
 
 auto listing(std::vector<QvResBufPtr>& items, QvDbObjectId id) {
   return std::find_if(items.begin(), items.end(), [&](const QvResBufPtr& item) { return lists(*item, id); });
+}
+
+// The position of the first item listing id, read where the items are stored; none when no
+// item does. The items must all read.
+std::optional<std::uint32_t> listingPosition(const QvXrecordBytes& items, QvXrecordForm form, QvDbObjectId id) {
+  const int code = listedCode();
+  for (QvXrecordItemCursor cursor(&items, form); !cursor.atEnd(); cursor.next())
+    if (cursor.groupCode() == code && cursor.currentHandle() == id.handle()) return cursor.position();
+  return std::nullopt;
+}
+
+// Drops the first listing of id where the list stores its items: the others are written as
+// storing them turned into result buffers writes them (a cursor's append, which fails as that
+// store fails: the items before the failing one stay). True once the items were taken in place,
+// whether an item listed id or none did; false, nothing done, when an item does not read:
+// turning the items into result buffers then raises its error.
+bool removedInPlace(QvDbXrecord& list, QvDbObjectId id) {
+  list.requireReadAccess();
+  QvDbXrecordImpl& impl = *list.xrecordImpl();
+  if (impl.itemsStatus() != eQvOk) return false;
+  const QvXrecordBytes& items = impl.items();
+  const std::optional<std::uint32_t> found = listingPosition(items, impl.form, id);
+  if (!found) return true;
+  QvXrecordBytes kept;
+  kept.reserve(items.size());
+  const auto store = [&] {
+    list.requireWriteAccess();
+    impl.changeItems() = std::move(kept);
+  };
+  try {
+    for (QvXrecordItemCursor cursor(&items, impl.form); !cursor.atEnd();) {
+      if (cursor.position() == *found)
+        cursor.next();
+      else
+        cursor.appendCurrentAndNext(kept, impl.form);
+    }
+  } catch (...) {
+    store();
+    throw;
+  }
+  store();
+  return true;
 }
 
 // The handles the list's items hold under the listed code, read where they are stored. Every
@@ -187,7 +230,7 @@ void qvRecomposeListRemove(QvDbDatabase* database, QvDbObjectId id) {
   // Looked up for read first: every annotative entity read asks, and few are listed.
   if (!qvRecomposeListContains(database, id)) return;
   const QvDbObjectPtr list = listForWrite(*database, false);
-  if (!list) return;
+  if (!list || removedInPlace(qvXrecordOf(list.get()), id)) return;
   std::vector<QvResBufPtr> items = itemsOf(list.get());
   const auto found = listing(items, id);
   if (found == items.end()) return;

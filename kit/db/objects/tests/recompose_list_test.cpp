@@ -2,6 +2,7 @@
 // decomposition share it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -9,12 +10,14 @@
 #include <vector>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/xdata/res_buf_links.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/objects/styles/recompose_list.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/db/symtab/xrecord_entries.h"
+#include "kit/rx/code_page.h"
 #include "kit/rx/error.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -144,6 +147,92 @@ TEST_F(RecomposeListTest, ContainsAnswersAsTheListTurnedIntoResultBuffers) {
     });
     EXPECT_EQ(outcome([&] { return qvRecomposeListContains(database_.get(), listed); }), simple);
     EXPECT_EQ(simple.rfind("error", 0) == 0 ? "error" : simple, c.expected);
+  }
+}
+
+// Removing an id leaves the list holding what storing its items turned into result buffers,
+// without the first listing of the id, holds: in either form, with texts a store writes as they
+// were and texts it writes anew (narrow texts of another code page), the id listed first, last,
+// twice or under another code only. A damaged list raises as the look-up does and stays.
+TEST_F(RecomposeListTest, RemovingLeavesWhatStoringTheResultBuffersWithoutTheListingLeaves) {
+  const QvDbObjectId listed = database_->layerTableId();
+  const QvDbObjectId other = database_->linetypeTableId();
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, QvDbObjectId>> items;  // code and id (null: a text)
+    QvXrecordForm form;
+    bool cut;  // the last item's value cut short: the list is damaged
+  };
+  const Case cases[] = {
+      {"listed first", {{90, {}}, {330, listed}, {330, other}}, QvXrecordForm::kWide, false},
+      {"listed last after a text", {{90, {}}, {330, other}, {1, {}}, {330, listed}}, QvXrecordForm::kWide, false},
+      {"listed twice", {{90, {}}, {330, listed}, {1, {}}, {330, listed}}, QvXrecordForm::kWide, false},
+      {"under another code only", {{90, {}}, {340, listed}, {330, other}}, QvXrecordForm::kWide, false},
+      {"narrow texts around it", {{90, {}}, {1, {}}, {330, listed}, {300, {}}}, QvXrecordForm::kNarrow, false},
+      {"narrow, listed twice", {{1, {}}, {330, listed}, {330, listed}, {1, {}}}, QvXrecordForm::kNarrow, false},
+      {"damaged after it", {{90, {}}, {330, listed}, {330, other}}, QvXrecordForm::kWide, true},
+  };
+  const auto fill = [&](QvDbXrecordImpl& impl, const Case& c) {
+    QvResBufChainBuilder chain;
+    for (const auto& [code, id] : c.items) {
+      if (id.isNull() && code == 90) chain.add(code)->setInt32(1);
+      else if (id.isNull()) chain.addText(code, QvString(code == 1 ? u"kept \u00e9" : u"plain"));
+      else chain.add(code)->setObjectId(id);
+    }
+    const QvDbXrecordPtr scratch = QvDbXrecord::newInstance();
+    scratch->assignData(chain.take().get());
+    impl.changeItems() = qvXrecordConvertItems(scratch->xrecordImpl()->items(), QvXrecordForm::kWide, c.form);
+    impl.form = c.form;
+    // Narrow texts marked with a code page other than the system's: a store writes them anew.
+    if (c.form == QvXrecordForm::kNarrow)
+      for (QvXrecordItemCursor cursor(&impl.items(), impl.form); !cursor.atEnd(); cursor.next())
+        if (cursor.groupCode() == 1 || cursor.groupCode() == 300) impl.changeItems()[cursor.position() + 4] = kQvCodePageUndefined;
+    if (c.cut) impl.changeItems().resize(impl.items().size() - 3);
+  };
+  // What storing the result buffers without the first listing leaves, or the error on the way.
+  const auto expected = [&](const QvDbXrecordImpl& stored) -> std::pair<QvXrecordBytes, std::string> {
+    const QvDbXrecordPtr scratch = QvDbXrecord::newInstance();
+    scratch->xrecordImpl()->form = stored.form;
+    scratch->xrecordImpl()->changeItems() = stored.items();
+    try {
+      std::vector<QvResBufPtr> items;
+      for (QvResBufPtr item = qvXrecordItems(scratch.get()); item; item = item->next()) items.push_back(item);
+      const auto found = std::find_if(items.begin(), items.end(), [&](const QvResBufPtr& item) {
+        return item->typeCode() == 330 && item->getHandle() == listed.handle();
+      });
+      if (found != items.end()) {
+        items.erase(found);
+        scratch->assignData(qvLinkResBufs(items).get());
+      }
+    } catch (const QvError& error) {
+      return {scratch->xrecordImpl()->items(), "error " + std::to_string(int(error.code()))};
+    }
+    return {scratch->xrecordImpl()->items(), "removed"};
+  };
+  qvAddUniqueIdToResBufChain(database_.get(), other);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::pair<QvXrecordBytes, std::string> wanted;
+    {
+      const QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().safeOpenObject(kQvDbForWrite));
+      const QvDbXrecordPtr list = QvDbXrecordPtr::cast(named->openEntry(kQvRecomposeRecord, kQvDbForWrite).get());
+      ASSERT_TRUE(list);
+      list->requireWriteAccess();
+      fill(*list->xrecordImpl(), c);
+      wanted = expected(*list->xrecordImpl());
+    }
+    std::string outcome = "removed";
+    try {
+      qvRecomposeListRemove(database_.get(), listed);
+    } catch (const QvError& error) {
+      outcome = "error " + std::to_string(int(error.code()));
+    }
+    const QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
+    const QvDbXrecordPtr list = QvDbXrecordPtr::cast(named->openEntry(kQvRecomposeRecord, kQvDbForRead).get());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(outcome, wanted.second);
+    EXPECT_EQ(list->xrecordImpl()->items(), wanted.first);
+    EXPECT_EQ(list->xrecordImpl()->form, c.form);
   }
 }
 

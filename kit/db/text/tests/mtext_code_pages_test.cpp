@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/db/text/mtext.h"
@@ -96,6 +97,34 @@ TEST(MTextCodePages, OlderTextsAreDecodedAgainByTheirFonts) {
   const QvString contents(u"a{\\Fsimsun|c134;\u4e2d\u6587}b");
   const QvAnsiString narrow = qvMTextToAnsi(contents, 30, QvString());
   EXPECT_EQ(wide(QvString(narrow.c_str(), narrow.length(), 30)), u"a{\\Fsimsun|c134;\u4e2d\u6587}b");
+}
+
+// Contents are plain as each of their units is: a unit alone is plain when it is printable
+// ASCII but "\\", "{", "}", "%" and "^", or the line end. Every unit up to 0x200 and some
+// from 0x7FFF on, at every place of plain contents of the lengths around the eight units
+// looked at together, makes the contents plain as it is.
+TEST(MTextCodePages, ContentsArePlainAsEachOfTheirUnits) {
+  std::vector<char16_t> units;
+  for (char16_t unit = 1; unit < 0x200; ++unit) units.push_back(unit);
+  for (const char16_t unit : {0x7FFF, 0x8000, 0x801F, 0x807E, 0xFF20, 0xFFFF}) units.push_back(unit);
+  const std::u16string_view openings = u"\\{}%^";
+  const auto plainAlone = [&](char16_t unit) {
+    return unit == u'\n' || (unit >= 0x20 && unit < 0x7F && openings.find(unit) == std::u16string_view::npos);
+  };
+  std::vector<std::string> wrong;
+  for (const std::size_t length : {1, 2, 7, 8, 9, 15, 16, 17, 24, 31, 33}) {
+    for (std::size_t place = 0; place < length; ++place) {
+      for (const char16_t unit : units) {
+        std::u16string text(length, u'a');
+        text[place] = unit;
+        const QvString contents(text.c_str(), int(length));
+        if (qvIsPlainMTextContents(contents) != plainAlone(unit))
+          wrong.push_back(std::to_string(int(unit)) + " at " + std::to_string(place) + " of " + std::to_string(length));
+      }
+    }
+  }
+  EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong, first " << wrong.front();
+  EXPECT_TRUE(qvIsPlainMTextContents(QvString())) << "empty contents hold nothing";
 }
 
 TEST(MTextCodePages, PlainContentsInOnePieceAreWhatTheirRunsGive) {
