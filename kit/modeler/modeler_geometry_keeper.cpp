@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -244,11 +245,12 @@ bool rewritesStraight(QvMemoryStream& kept, std::uint32_t held, std::uint32_t fo
   if (!standard || held != (kQvAcisSat | 700u) || formVersion != (kQvAcisSat | 400u)) return false;
   if (dynamic_cast<QvModelerGeometryCreatorImpl*>(qvModelerGeometryCreator().get()) == nullptr) return false;
   if (kept.length() > UINT32_MAX) return false;
-  std::string text(std::size_t(kept.length()), '\0');
+  const auto length = std::size_t(kept.length());
+  const std::unique_ptr<char[]> text = std::make_unique_for_overwrite<char[]>(length);
   kept.rewind();
-  if (!text.empty()) kept.getBytes(text.data(), std::uint32_t(text.size()));
+  if (length != 0) kept.getBytes(text.get(), std::uint32_t(length));
   std::string written;
-  if (!ACIS::rewriteSat700As400(text, saveTime, written)) return false;
+  if (!ACIS::rewriteSat700As400({text.get(), length}, saveTime, written)) return false;
   stream.putBytes(written.data(), std::uint32_t(written.size()));
   return true;
 }

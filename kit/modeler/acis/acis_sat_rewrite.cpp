@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "kit/ge/vector3d.h"
@@ -71,7 +72,7 @@ constexpr Layout kLayouts[] = {
 
 const Layout* layoutNamed(std::string_view name) {
   for (const Layout& layout : kLayouts) {
-    if (layout.name == name) return &layout;
+    if (layout.name.size() == name.size() && layout.name[0] == name[0] && layout.name == name) return &layout;
   }
   return nullptr;
 }
@@ -153,12 +154,12 @@ bool isKeyword(const Logical::Words& words, std::string_view word) {
 // checks them.
 class SatRewrite {
  public:
-  // The records' text goes to written, which is cut to it once the records are read.
-  SatRewrite(std::string_view text, std::string& written) : text_(text), out_(written) {
-    out_.resize(text.size() + kRoomAhead);
-    written_ = out_.data();
-    roomEnd_ = written_ + out_.size();
-  }
+  explicit SatRewrite(std::string_view text)
+      : text_(text), room_(text.size() + kRoomAhead), out_(std::make_unique_for_overwrite<char[]>(room_)),
+        written_(out_.get()), roomEnd_(written_ + room_) {}
+
+  // The records as written.
+  std::string_view records() const { return {out_.get(), std::size_t(written_ - out_.get())}; }
 
   bool readHeader(FileHeader& header);
   bool readRecords();
@@ -167,7 +168,20 @@ class SatRewrite {
 
  private:
   std::string_view word();
-  void put(std::string_view word);
+  // The word (bytes of the text) and a blank, into the room kept ahead in the written text
+  // (made larger when short); a short word is copied as sixteen bytes where the text holds as
+  // many.
+  void put(std::string_view word) {
+    constexpr std::size_t kShort = 16;
+    if (std::size_t(roomEnd_ - written_) < word.size() + 1 + kShort) makeRoom(word.size() + 1 + kShort);
+    if (word.size() <= kShort && std::size_t(text_.data() + text_.size() - word.data()) >= kShort) {
+      std::memcpy(written_, word.data(), kShort);
+    } else {
+      std::memcpy(written_, word.data(), word.size());
+    }
+    written_[word.size()] = ' ';
+    written_ += word.size() + 1;
+  }
   void putRecordEnd();
   void makeRoom(std::size_t bytes);
   bool keep(std::string_view word, bool kept);
@@ -195,9 +209,10 @@ class SatRewrite {
 
   std::string_view text_;
   std::size_t at_ = 0;
-  std::string& out_;
-  char* written_ = nullptr;  // the end of the records written, in out_
-  char* roomEnd_ = nullptr;
+  std::size_t room_;
+  std::unique_ptr<char[]> out_;  // the records written
+  char* written_;                // their end
+  char* roomEnd_;
   double tolerance_ = 0.0;
   std::int32_t headerCount_ = 0;
   std::int32_t highestPointer_ = -1;
@@ -216,26 +231,14 @@ std::string_view SatRewrite::word() {
   return {start, std::size_t(stop - start)};
 }
 
-// The word (bytes of the text) and a blank, into the room kept ahead in the written text (made
-// larger when short); a short word is copied as sixteen bytes where the text holds as many.
-void SatRewrite::put(std::string_view word) {
-  constexpr std::size_t kShort = 16;
-  const std::size_t need = word.size() + 1 + kShort;
-  if (std::size_t(roomEnd_ - written_) < need) makeRoom(need);
-  if (word.size() <= kShort && std::size_t(text_.data() + text_.size() - word.data()) >= kShort) {
-    std::memcpy(written_, word.data(), kShort);
-  } else {
-    std::memcpy(written_, word.data(), word.size());
-  }
-  written_[word.size()] = ' ';
-  written_ += word.size() + 1;
-}
-
 void SatRewrite::makeRoom(std::size_t bytes) {
-  const auto used = std::size_t(written_ - out_.data());
-  out_.resize(std::max(out_.size() * 2, used + bytes));
-  written_ = out_.data() + used;
-  roomEnd_ = out_.data() + out_.size();
+  const auto used = std::size_t(written_ - out_.get());
+  room_ = std::max(room_ * 2, used + bytes);
+  std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(room_);
+  std::memcpy(larger.get(), out_.get(), used);
+  out_ = std::move(larger);
+  written_ = out_.get() + used;
+  roomEnd_ = out_.get() + room_;
 }
 
 void SatRewrite::putRecordEnd() {
@@ -278,7 +281,6 @@ bool SatRewrite::readRecords() {
     put(name);
     if (!readRecord(*layout)) return false;
   }
-  out_.resize(std::size_t(written_ - out_.data()));
   if (records_.empty() || (headerCount_ != 0 && headerCount_ != recordCount())) return false;
   return atEndOfText();
 }
@@ -327,8 +329,8 @@ bool SatRewrite::readPointer(bool kept, Record& record, int& pointers) {
   const std::string_view read = word();
   std::int32_t index = -1;
   // "$-1", no record, is most pointers.
-  if (read != "$-1" && (read.empty() || read.front() != '$' || !plainLong(read.substr(1), index) || index < 0))
-    return false;
+  const bool none = read.size() == 3 && read[0] == '$' && read[1] == '-' && read[2] == '1';
+  if (!none && (read.empty() || read.front() != '$' || !plainLong(read.substr(1), index) || index < 0)) return false;
   highestPointer_ = std::max(highestPointer_, index);
   const LinkPlaces places = linkPlacesOf(record.kind);
   if (pointers == 0) record.attribute = index;
@@ -486,13 +488,12 @@ bool SatRewrite::bodyChainsEnd() const {
 }  // namespace
 
 bool rewriteSat700As400(std::string_view text, const QvDateTime& saveTime, std::string& out) {
-  std::string records;
-  SatRewrite rewrite(text, records);
+  SatRewrite rewrite(text);
   FileHeader header;
   if (!rewrite.readHeader(header) || !rewrite.readRecords() || !rewrite.modelTakesAsRead()) return false;
   SatStreamOut writer(out, kWrittenVersion, header.absoluteTolerance);
   writeModelHeader(writer, header, rewrite.recordCount(), 1, saveTime);
-  out.append(records);
+  out.append(rewrite.records());
   writer.writeEndMarker();
   return true;
 }
