@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "kit/db/core/object/core_messages.h"
+#include "kit/modeler/acis/acis_sat_rewrite.h"
+#include "kit/modeler/modeler_geometry_impl.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 
@@ -232,6 +237,24 @@ bool writtenAnew(QvModelerGeometry& body, QvStreamBuf* stream, std::uint32_t for
   return true;
 }
 
+// SAT text of version 700 held for the standard form, asked of the kit's modeler as SAT of
+// version 400 in that form: written straight from the text where that gives what the model
+// read from it would write (see acis_sat_rewrite.h). False, nothing written, otherwise.
+bool rewritesStraight(QvMemoryStream& kept, std::uint32_t held, std::uint32_t formVersion, bool standard,
+                      const QvDateTime& saveTime, QvStreamBuf& stream) {
+  if (!standard || held != (kQvAcisSat | 700u) || formVersion != (kQvAcisSat | 400u)) return false;
+  if (dynamic_cast<QvModelerGeometryCreatorImpl*>(qvModelerGeometryCreator().get()) == nullptr) return false;
+  if (kept.length() > UINT32_MAX) return false;
+  const auto length = std::size_t(kept.length());
+  const std::unique_ptr<char[]> text = std::make_unique_for_overwrite<char[]>(length);
+  kept.rewind();
+  if (length != 0) kept.getBytes(text.get(), std::uint32_t(length));
+  std::string written;
+  if (!ACIS::rewriteSat700As400({text.get(), length}, saveTime, written)) return false;
+  stream.putBytes(written.data(), std::uint32_t(written.size()));
+  return true;
+}
+
 }  // namespace
 
 QvResultCode QvModelerGeometryOnDemand::writeToStream(QvStreamBuf* stream, std::uint32_t formVersion, bool flag) {
@@ -242,6 +265,8 @@ QvResultCode QvModelerGeometryOnDemand::writeToStream(QvStreamBuf* stream, std::
   if (flag == acisStreamFlag_ && (form == kQvAcisNoForm || form == qvAcisFormOf(held)) &&
       (version == 0 || version == qvAcisVersionOf(held)))
     return writeKept(stream, formVersion);
+  if (flag == acisStreamFlag_ && rewritesStraight(*keptData(), held, formVersion, flag, saveTime(), *stream))
+    return eQvOk;
   if (const QvModelerGeometryPtr body = readKeptBody(true)) {
     body->setSaveTime(saveTime());
     if (writtenAnew(*body, stream, formVersion, flag)) return eQvOk;

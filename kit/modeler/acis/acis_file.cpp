@@ -298,12 +298,17 @@ void File::writeHeader(StreamOut& out) {
     ++recordCount;
     if (entity->isBody()) bodyNumber = entity->recordIndex() + 1;
   }
+  writeModelHeader(out, header_, recordCount, bodyNumber, saveTime_);
+}
+
+void writeModelHeader(StreamOut& out, FileHeader& header, std::int32_t recordCount, std::int32_t bodyNumber,
+                      const QvDateTime& saveTime) {
   out.writeHeader(out.isBinary() ? 0 : recordCount, bodyNumber).newLine();
   if (out.version() < 200) return;
-  header_.productId = "Quarvelline Alliance ACIS Builder";
-  header_.acisVersionText = acisVersionText(out.version());
-  header_.date = dateText(saveTime_);
-  out.writeHeaderInfo(header_);
+  header.productId = "Quarvelline Alliance ACIS Builder";
+  header.acisVersionText = acisVersionText(out.version());
+  header.date = dateText(saveTime);
+  out.writeHeaderInfo(header);
 }
 
 }  // namespace ACIS

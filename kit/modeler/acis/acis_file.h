@@ -281,6 +281,12 @@ class File : public ISATConverter, public QvIBrFile {
   std::vector<std::int32_t> selection_;
 };
 
+// The header a model writes: the version's first line with the record count and the body's
+// number, then (from version 200) the kit's product, the version's text, the save time as
+// date and the units and tolerances of header (whose texts it sets).
+void writeModelHeader(StreamOut& out, FileHeader& header, std::int32_t recordCount, std::int32_t bodyNumber,
+                      const QvDateTime& saveTime);
+
 // The side faces between two caps whose loops correspond coedge by coedge, the bottom cap
 // turned over, for a sweep along the unit direction: each inserted after the top cap.
 void qvAcisExtrudeSideFaces(File& model, Face& bottom, Face& top, const QvGeVector3d& direction);

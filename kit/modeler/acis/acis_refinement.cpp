@@ -81,6 +81,14 @@ bool fieldOfKeyword(std::string_view word, RefinementField& field) {
 
 }  // namespace
 
+bool Refinement::writtenKeywordAt(std::size_t i, std::string_view& keyword, bool& isDouble) {
+  if (i > std::size(kKeywordRows)) return false;
+  const bool end = i == std::size(kKeywordRows);
+  keyword = end ? std::string_view(kEndKeyword) : std::string_view(kKeywordRows[i].keyword);
+  isDouble = !end && kKeywordRows[i].field.isDouble;
+  return true;
+}
+
 Refinement::Refinement(File& file) : Entity(file) {
   longs_[kGrid] = 1;
   longs_[kTri] = 3;

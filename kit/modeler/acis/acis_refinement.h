@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/modeler/acis/acis_entity.h"
@@ -17,6 +18,9 @@ namespace ACIS {
 class Refinement : public Entity {
  public:
   explicit Refinement(File& file);
+  // The keyword form's keyword at place i as written (and whether its value is a double);
+  // the end keyword at the place after the last, with isDouble false; false past it.
+  static bool writtenKeywordAt(std::size_t i, std::string_view& keyword, bool& isDouble);
   std::string typeName(std::int32_t version) const override {
     return version >= 107 ? "eye_refinement" : "refinement";
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/rx_dictionary.h"
 #include "kit/rx/runtime.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/test_scratch.h"
 #include "kit/rx/rx_messages.h"
 
@@ -469,6 +471,35 @@ TEST_F(ModelerModuleTest, OlderDataSavedAsR2000IsMadeAnewAndDatedByTheSaveTime) 
   EXPECT_EQ(modelerWritten(*slot, kQvAcisSat | 400), at400);
   // Its own version still copies the bytes read.
   EXPECT_EQ(modelerWritten(*slot, kQvAcisSat | 106), at106);
+}
+
+// Data of version 700 saved as SAT 400 is what a body read from it writes, whether the holder
+// writes it straight from the text or through a body read for the save (record numbers asked,
+// data another writer's text).
+TEST_F(ModelerModuleTest, Version700DataSavedAsR2000IsWhatABodyReadFromItWrites) {
+  std::ifstream file(std::string(testSourceDir()) + "/kit/modeler/acis/tests/data/cone_solid_700.sat",
+                     std::ios::binary);
+  const std::string cone((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(cone.empty());
+  QvDateTime updated;
+  updated.setCalendarDate(8, 4, 2005);
+  updated.setTimeOfDay(8, 53, 14, 250);
+  for (const std::string& text : {cone, kRegion700}) {
+    for (const std::uint32_t word : {kQvAcisSat | 400u, kQvAcisSat | 400u | kQvAcisRecordNumbers}) {
+      SCOPED_TRACE(word);
+      QvModelerGeometryPtr slot;
+      slot = qvNewModelerGeometryOnDemand(&slot);
+      slot->readFromStream(modelerStream(text).get(), nullptr, true);
+      slot->setSaveTime(updated);
+      auto body = bodyOf(text);
+      ASSERT_TRUE(body);
+      body->setSaveTime(updated);
+      const std::string expected = modelerWritten(*body, word);
+      EXPECT_NE(expected.find("24 Thu Aug  4 08:53:14 2005"), std::string::npos) << expected;
+      EXPECT_EQ(modelerWritten(*slot, word), expected);
+      EXPECT_NE(dynamic_cast<QvModelerGeometryOnDemand*>(slot.get()), nullptr);
+    }
+  }
 }
 
 TEST_F(ModelerModuleTest, ARegionTellsItsPlaneAndTransformsCompose) {

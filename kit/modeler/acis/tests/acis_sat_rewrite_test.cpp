@@ -1,0 +1,163 @@
+// SAT text of version 700 written at version 400 straight from the text: whatever the rewrite
+// takes it writes as the model read from the same text writes itself, and what the model would
+// refuse, mend or write otherwise it leaves to the model.
+#include "kit/modeler/acis/acis_sat_rewrite.h"
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "kit/modeler/acis/tests/acis_test_support.h"
+#include "kit/rx/date_time.h"
+
+namespace {
+
+using namespace ACIS;
+
+const QvDateTime& saveTime() {
+  static const QvDateTime time = [] {
+    QvDateTime made;
+    made.setCalendarDate(5, 13, 2022);
+    made.setTimeOfDay(8, 1, 59, 0);
+    return made;
+  }();
+  return time;
+}
+
+std::string coneSolid() { return fileText(testDataDir() + "/cone_solid_700.sat"); }
+
+// What the model read from the text writes at version 400 when it reads one body; nothing when
+// it refuses the text or reads more.
+std::optional<std::string> modelWrites(const std::string& text) {
+  std::vector<std::unique_ptr<File>> models;
+  const QvMemoryStreamPtr stream = streamOf(text);
+  if (!File::createFromStream(stream.get(), nullptr, true, models) || models.size() != 1) return std::nullopt;
+  if (models.front()->keepsUnreadRecords()) return std::nullopt;
+  models.front()->setSaveTime(saveTime());
+  const QvMemoryStreamPtr out = QvMemoryStream::newStream();
+  if (!models.front()->exportSat(*out, kQvAcisSat | 400, true)) return std::nullopt;
+  return bytesOf(*out);
+}
+
+// The rewrite of the text read from a buffer of its exact size; nothing when it leaves it (the
+// text given to append to untouched).
+std::optional<std::string> rewritten(const std::string& text) {
+  const std::vector<char> exact(text.begin(), text.end());
+  std::string out = "before ";
+  if (!rewriteSat700As400(std::string_view(exact.data(), exact.size()), saveTime(), out)) {
+    EXPECT_EQ(out, "before ");
+    return std::nullopt;
+  }
+  EXPECT_EQ(out.substr(0, 7), "before ");
+  return out.substr(7);
+}
+
+// The rewrite takes nothing the model refuses and writes what the model writes.
+void expectLeftOrAsModel(const std::string& text, const std::string& label) {
+  const std::optional<std::string> direct = rewritten(text);
+  if (!direct) return;
+  const std::optional<std::string> model = modelWrites(text);
+  ASSERT_TRUE(model) << label;
+  EXPECT_EQ(*direct, *model) << label;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST(AcisSatRewriteTest, SolidsOfVersion700AreWrittenAsTheModelWritesThem) {
+  const std::string texts[] = {coneSolid(), fileText(testDataDir() + "/torus_solid_700.sat"),
+                               fileText(std::string(testSourceDir()) +
+                                        "/kit/modeler/acis/fuzz/stream_seeds/analytic_700.sat")};
+  for (const std::string& text : texts) {
+    const std::optional<std::string> direct = rewritten(text);
+    const std::optional<std::string> model = modelWrites(text);
+    ASSERT_TRUE(direct) << text.substr(0, 200);
+    ASSERT_TRUE(model);
+    EXPECT_EQ(*direct, *model);
+  }
+}
+
+TEST(AcisSatRewriteTest, EverySatTextOfTheFixturesIsLeftOrWrittenAsTheModelWritesIt) {
+  const std::string source = testSourceDir();
+  int texts = 0;
+  for (const char* folder : {"/kit/modeler/acis/fuzz/stream_seeds", "/kit/modeler/acis/tests/data",
+                             "/kit/modeler/render/tests/data", "/toolkit/solids/tests/data",
+                             "/toolkit/solids/fuzz/sat_seeds"}) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(source + folder, error)) {
+      if (entry.path().extension() != ".sat") continue;
+      expectLeftOrAsModel(fileText(entry.path().string()), entry.path().string());
+      ++texts;
+    }
+  }
+  EXPECT_GT(texts, 20);
+}
+
+// Each change of the cone solid, the rewrite taking the text or leaving it to the model.
+struct Change {
+  const char* from;
+  const char* to;
+  bool taken;
+};
+
+const Change kChanges[] = {
+    // Taken: the header's count when it is the records', fields left out whatever they hold,
+    // blanks of any kind, the sides and intervals of every spelling the model writes.
+    {"700 0 1 0", "700 29 1 0", true},
+    {"body $1 -1 ", "body $1 5 ", true},
+    {"forward @7 unknown", "forward @3 a#b", true},
+    {"forward single", "forward double out", true},
+    {"0.25 0 1 I I", "0.25 0 1 F 0 F 6.2831853071795862", true},
+    {"$5 $0 #\n", "$5\t$0\r\n#\r\n", true},
+    // Left: another version or count, numbered records, other records, text after the end.
+    {"700 0 1 0", "600 0 1 0", false},
+    {"700 0 1 0", "700 5 1 0", false},
+    {"body $1", "-0 body $1", false},
+    {"ellipse-curve", "intcurve-curve", false},
+    {"ellipse-curve", "Ellipse-curve", false},
+    {"End-of-ACIS-data", "End-of-ACIS-data x", false},
+    {"vertex $-1 -1 $-1 $22 $28 #", "vertex $-1 -1 $-1 $22 $28 $1 #", false},
+    // Left: what the model writes otherwise (a pointer past the records or before -1, words
+    // and numbers not as it spells them, a refinement not in its order, a zero direction it
+    // replaces, the containment it writes as "out").
+    {"$5 $0 #", "$5 $29 #", false},
+    {"$5 $0 #", "$5 $-2 #", false},
+    {"$5 $0 #", "$5 $00 #", false},
+    {"point $-1 -1 $-1 -1 0.25 0", "point $-1 -1 $-1 -1 0.250 0", false},
+    {"point $-1 -1 $-1 -1 0.25 0", "point $-1 -1 $-1 -1.0 0.25 0", false},
+    {"point $-1 -1 $-1 -1 0.25 0", "point $-1 -1 $-1 -0 0.25 0", false},
+    {"0.125 forward", "0.125 Forward", false},
+    {"forward single", "forward double in", false},
+    {"@4 surf", "@4 SURF", false},
+    {"@4 hmax 0 ", "", false},
+    {"0 0 0 -1 0 forward_v", "0 0 0 0 0 forward_v", false},
+    {"@7 unknown #", "@70 unknown #", false},
+    // Left: what the model refuses or splits (a second body, an attribute chain back to
+    // itself, a vertex on a curve, a face chain back to itself).
+    {"point $-1 -1 $-1 0 0 0", "body $-1 -1 $-1 $-1 $-1 $-1", false},
+    {"ptlist-eye-attrib $-1 -1 $-1", "ptlist-eye-attrib $-1 -1 $23", false},
+    {"vertex $-1 -1 $-1 $21 $27", "vertex $-1 -1 $-1 $21 $25", false},
+    {"face $8 -1 $-1 $9", "face $8 -1 $-1 $7", false},
+};
+
+TEST(AcisSatRewriteTest, ChangedSolidsAreTakenOnlyWhereTheModelWritesThemTheSame) {
+  const std::string cone = coneSolid();
+  for (const Change& change : kChanges) {
+    const std::string text = replaced(cone, change.from, change.to);
+    const std::string label = std::string(change.from) + " -> " + change.to;
+    EXPECT_EQ(rewritten(text).has_value(), change.taken) << label;
+    expectLeftOrAsModel(text, label);
+  }
+}
+
+TEST(AcisSatRewriteTest, TextsCutShortAreLeftOrWrittenAsTheModelWritesThem) {
+  const std::string cone = coneSolid();
+  for (std::size_t length = 0; length <= cone.size(); ++length)
+    expectLeftOrAsModel(cone.substr(0, length), "cut at " + std::to_string(length));
+}
+
+}  // namespace
