@@ -734,8 +734,10 @@ QvXrecordChunkRuns* chunkRunsOf(QvDbDxfFiler& filer) {
   return known.takesRuns ? reinterpret_cast<QvXrecordChunkRuns*>(start + known.offset) : nullptr;
 }
 
-// Items read from a DXF file into bytes of form: the form of the file's version, kept narrow
-// while every value read is one both forms hold alike.
+// Items read from a DXF filer into bytes of form: those of a file (of any version) and those
+// read through another filer of a version before 2007 kept narrow while every value read is one
+// both forms hold alike, wide from the first other one on; those read through another filer
+// of 2007 or later wide.
 class DxfItemsReading {
  public:
   DxfItemsReading(QvXrecordBytes& bytes, QvXrecordForm& form, QvDbDxfFiler& filer)
@@ -744,7 +746,7 @@ class DxfItemsReading {
         filer_(filer),
         runs_(chunkRunsOf(filer)),
         codePage_(std::uint8_t(qvSystemServices()->systemCodePage())) {
-    form_ = qvXrecordFormFor(filer.dwgVersion());
+    form_ = filer.filerKind() == kQvFileFiler ? QvXrecordForm::kNarrow : qvXrecordFormFor(filer.dwgVersion());
   }
 
   // The items read so far in the wide form.
