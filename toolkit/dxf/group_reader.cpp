@@ -132,16 +132,27 @@ void convertText(HctDxfGroup* group, HctDxfValueKind kind, size_t length) {
   }
 }
 
-// True when none of the count bytes is above 127; eight are looked at a time.
+// True when none of the count bytes is above 127; eight are looked at a time, the last eight
+// (or, of four to seven bytes, the first four and the last four) overlapping those before them.
 bool allAscii(const uint8_t* bytes, size_t count) {
   uint64_t seen = 0;
-  size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
+  if (count >= 8) {
     uint64_t word;
-    std::memcpy(&word, bytes + i, sizeof word);
+    for (size_t i = 0; i + 8 <= count; i += 8) {
+      std::memcpy(&word, bytes + i, sizeof word);
+      seen |= word;
+    }
+    std::memcpy(&word, bytes + count - 8, sizeof word);
     seen |= word;
+  } else if (count >= 4) {
+    uint32_t head;
+    uint32_t tail;
+    std::memcpy(&head, bytes, sizeof head);
+    std::memcpy(&tail, bytes + count - 4, sizeof tail);
+    seen = head | tail;
+  } else {
+    for (size_t i = 0; i < count; ++i) seen |= bytes[i];
   }
-  for (; i < count; ++i) seen |= bytes[i];
   return (seen & 0x8080808080808080ull) == 0;
 }
 

@@ -522,28 +522,50 @@ template <bool kVisitEveryItem = false, class VisitItem, class VisitOwner>
   }
 }
 
+// The texts a run of kept items takes in too: none, those of the wide form (which a cursor
+// copies into the wide form as they are stored), or the plain texts of the narrow form marked
+// with the system's code page (which a cursor copies into the narrow form as they are stored).
+enum class KeptTexts { kNone, kWide, kNarrowPlain };
+
+// The size of the text value at value (room bytes from there) that a run of kept items takes
+// in as texts asks (its count, any code page, its units), codePage being the system's; 0 for
+// one it does not take, a value running past the bytes among them (the cursor then raises
+// sizeByRule's error).
+[[gnu::always_inline]] inline std::size_t keptTextSize(const std::uint8_t* value, std::size_t room, KeptTexts texts,
+                                                       std::uint8_t codePage) {
+  const bool narrow = texts == KeptTexts::kNarrowPlain;
+  if (room < (narrow ? 3u : 2u)) return 0;
+  const std::size_t count = std::size_t(value[0]) | std::size_t(value[1]) << 8;
+  const std::size_t size = narrow ? count + 3 : 2 * count + 2;
+  if (room < size) return 0;
+  if (narrow && (value[2] != codePage || !qvPlainAsciiBytes(reinterpret_cast<const char*>(value + 3), count)))
+    return 0;
+  return size;
+}
+
 // The length of the items from at on that keep their bytes in both forms (integers, handles,
-// binary chunks), and with wideTexts the texts of the wide form too (which a cursor copies
-// into the wide form as they are stored), up to the first other item or one that does not
-// read, which a cursor then takes on with the error it gives.
+// binary chunks), and those of texts too (codePage the system's), up to the first other item
+// or one that does not read, which a cursor then takes on with the error it gives.
 [[gnu::always_inline]] inline std::size_t keptItemsLength(const CodeTable& table, const QvXrecordBytes& bytes,
-                                                          std::size_t at, bool wideTexts = false) {
+                                                          std::size_t at, KeptTexts texts = KeptTexts::kNone,
+                                                          std::uint8_t codePage = 0) {
   const std::uint8_t* const data = bytes.data();
   const std::size_t size = bytes.size();
   std::size_t end = at;
   while (size - end >= kCodeSize) {
     const int code = int(data[end]) | int(data[end + 1]) << 8;
     const CodeFacts facts = factsIn(table, code);
-    const bool text = wideTexts && facts.copy == ItemCopy::kText;
+    const bool text = texts != KeptTexts::kNone && facts.copy == ItemCopy::kText;
     if (facts.copy != ItemCopy::kBytes && !text) break;
     const std::uint8_t* const value = data + end + kCodeSize;
     const std::size_t room = size - end - kCodeSize;
-    // A value running past the bytes ends the run: the cursor raises sizeByRule's error.
-    if ((text && room < 2) || (facts.sizeRule == kSizedByLengthByte && room == 0)) break;
     std::size_t length = facts.sizeRule;
     if (text) {
-      length = 2 * (std::size_t(value[0]) | std::size_t(value[1]) << 8) + 2;
+      length = keptTextSize(value, room, texts, codePage);
+      if (length == 0) break;
     } else if (facts.sizeRule == kSizedByLengthByte) {
+      // A value running past the bytes ends the run: the cursor raises sizeByRule's error.
+      if (room == 0) break;
       length = std::size_t(value[0]) + 1;
     }
     if (room < length) break;
@@ -712,8 +734,10 @@ QvXrecordChunkRuns* chunkRunsOf(QvDbDxfFiler& filer) {
   return known.takesRuns ? reinterpret_cast<QvXrecordChunkRuns*>(start + known.offset) : nullptr;
 }
 
-// Items read from a DXF file into bytes of form: the form of the file's version, kept narrow
-// while every value read is one both forms hold alike.
+// Items read from a DXF filer into bytes of form: those of a file (of any version) and those
+// read through another filer of a version before 2007 kept narrow while every value read is one
+// both forms hold alike, wide from the first other one on; those read through another filer
+// of 2007 or later wide.
 class DxfItemsReading {
  public:
   DxfItemsReading(QvXrecordBytes& bytes, QvXrecordForm& form, QvDbDxfFiler& filer)
@@ -722,7 +746,7 @@ class DxfItemsReading {
         filer_(filer),
         runs_(chunkRunsOf(filer)),
         codePage_(std::uint8_t(qvSystemServices()->systemCodePage())) {
-    form_ = qvXrecordFormFor(filer.dwgVersion());
+    form_ = filer.filerKind() == kQvFileFiler ? QvXrecordForm::kNarrow : qvXrecordFormFor(filer.dwgVersion());
   }
 
   // The items read so far in the wide form.
@@ -1145,8 +1169,10 @@ QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm 
 void qvXrecordCopyItems(QvXrecordBytes& copy, const QvXrecordBytes& bytes, QvXrecordForm form) {
   const CodeTable& table = codeTable();
   const bool wide = form == QvXrecordForm::kWide;
+  const KeptTexts texts = wide ? KeptTexts::kWide : KeptTexts::kNarrowPlain;
+  const auto codePage = std::uint8_t(wide ? 0 : qvSystemServices()->systemCodePage());
   for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t run = keptItemsLength(table, bytes, at, wide);
+    const std::size_t run = keptItemsLength(table, bytes, at, texts, codePage);
     copy.insert(copy.end(), bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + run));
     at += run;
     if (at == bytes.size()) break;

@@ -124,12 +124,14 @@ void qvXrecordAppendReal(QvXrecordBytes& bytes, int code, double value);
 // that fails to read or to append appends nothing).
 void qvXrecordAppendDxfItem(QvXrecordBytes& bytes, QvXrecordForm form, QvDbDxfFiler& filer, int code);
 // Reads the items of filer up to the end of its subclass data into bytes (replacing what they
-// held) in form: wide for a file of 2007 or later; for an older file narrow (its own form and
-// the kit's copies') while every value read is one both forms hold alike (a text of plain
-// ASCII, a real that is a normal number or +0.0, any whole number, bool, handle or binary
-// chunk, none of a code from 5000 on or of no value kind), wide from the first other value on
-// and when an error stops the read (which passes through). Either way the items, rewritten in
-// the wide form, are those qvXrecordAppendDxfItem appends in it item by item.
+// held) in form: wide when filer is no file's and of 2007 or later; otherwise narrow (the form
+// of the kit's R2000 copies, and the own form of a file older than 2007) while every value
+// read is one both forms hold alike (a text of plain ASCII, a real that is a normal number or
+// +0.0, any whole number, bool, handle or binary chunk, none of a code from 5000 on or of no
+// value kind), wide from the first other value on and when an error stops the read (which
+// passes through). Either way the items, rewritten in the wide form, are those
+// qvXrecordAppendDxfItem appends in it item by item; a save in the wide form rewrites the
+// narrow items of a file of 2007 or later as it rewrites those of an older one.
 void qvXrecordReadDxfItems(QvXrecordBytes& bytes, QvXrecordForm& form, QvDbDxfFiler& filer);
 // Every item of bytes in from, rewritten in to.
 QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to);

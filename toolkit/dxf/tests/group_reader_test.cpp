@@ -14,6 +14,7 @@
 #include "tests/support/test_scratch.h"
 #include "toolkit/core/codepage.h"
 #include "toolkit/core/context.h"
+#include "toolkit/dxf/detail/utf8_text.h"
 
 namespace {
 
@@ -444,6 +445,35 @@ TEST(DxfBinaryGroups, NumbersOfEachWidthAndUtf8Texts) {
   EXPECT_STREQ(r.group().text, "15 \\U+4E2D");
   ASSERT_EQ(r.read(), kHctDxfReadOk);
   EXPECT_STREQ(r.group().text, "\\U+4E2D");  // decoded, then its trailing spaces dropped
+}
+
+// A UTF-8 file's text of one character beyond ASCII is decoded (as the decoder alone decodes
+// it) wherever the character lies, for every length about the eight and four bytes looked at
+// together, and one all of ASCII is kept as it is.
+TEST(DxfAsciiGroups, Utf8TextsAreDecodedWhereverTheirCharacterBeyondAsciiLies) {
+  int16_t page = 0;
+  ASSERT_EQ(hctCodePageFromName("ansi_1252", &page), 1);
+  for (size_t length = 0; length <= 24; ++length) {
+    const std::string plain(length, 'a');
+    for (size_t at = 0; at <= length + 1; ++at) {
+      // The character at at, or none (a text all of ASCII).
+      const bool beyond = at <= length;
+      const std::string text = beyond ? plain.substr(0, at) + "\xC3\xA9" + plain.substr(at) : plain;
+      std::vector<char> decoded(kHctDxfTextCapacity, '\0');
+      std::copy(text.begin(), text.end(), decoded.begin());
+      if (beyond) {
+        hctDxfUtf8ToDrawingText(decoded.data(), decoded.size(), page);
+        // The decoding changes the text: one left as it is shows.
+        ASSERT_NE(std::string(decoded.data()), text);
+      }
+      GroupReader r("1\n" + text + "\n", false);
+      ASSERT_TRUE(r.opened());
+      r.reader()->utf8Text = 1;
+      r.reader()->textCodePage = page;
+      ASSERT_EQ(r.read(), kHctDxfReadOk);
+      EXPECT_EQ(std::string(r.group().text), std::string(decoded.data())) << length << " " << at;
+    }
+  }
 }
 
 // Texts of every length about the steps a text is copied in, each read whole up to its NUL

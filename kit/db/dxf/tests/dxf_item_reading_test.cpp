@@ -290,8 +290,8 @@ void expectReadAsAppended(const std::string& bytes, std::optional<bool> narrow, 
 // chunks taken at once: the items of the item-by-item read in the wide form for every kind,
 // plain texts and others, reals that are not normal numbers, codes read through a buffer,
 // chunks over several read blocks and runs broken by other lines, errors before and after the
-// change of form, text and binary files, text files cut at every byte; a file of 2007 or later
-// read wide throughout.
+// change of form, text and binary files, text files cut at every byte, files of 2007 or later
+// as older ones.
 TEST_F(DxfItemReadingTest, XrecordItemsKeptNarrowAreThoseAppendedWideRewritten) {
   std::string chunks;
   for (int i = 0; i < 5; ++i) chunks += "310\n" + std::string(254, char('A' + i)) + "\n";
@@ -354,12 +354,13 @@ TEST_F(DxfItemReadingTest, XrecordItemsKeptNarrowAreThoseAppendedWideRewritten) 
     {
       SCOPED_TRACE("text");
       expectReadAsAppended<QvDbAsciiDxfFiler>(c.text, c.narrow);
-      // A file of 2007 or later keeps its items wide.
-      expectReadAsAppended<QvDbAsciiDxfFiler>(c.text, false, kQvDwgVersionR2007);
+      // A file of 2007 or later keeps its items narrow alike.
+      expectReadAsAppended<QvDbAsciiDxfFiler>(c.text, c.narrow, kQvDwgVersionR2007);
     }
     // The binary file holds the values the text file's items read as, which may be others.
     SCOPED_TRACE("binary");
     expectReadAsAppended<QvDbBinaryDxfFiler>(binaryOf(c.text + "0\nEOF\n"), std::nullopt);
+    expectReadAsAppended<QvDbBinaryDxfFiler>(binaryOf(c.text + "0\nEOF\n"), std::nullopt, kQvDwgVersionR2007);
   }
   // A binary file's text that is not plain, after a plain one, and its reals.
   FilerOver<QvDbBinaryDxfFiler> out(23);

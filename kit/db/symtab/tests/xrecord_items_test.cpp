@@ -196,14 +196,16 @@ TEST_F(XrecordItems, RewritingAllItemsIsAppendingEachInTurnWhereverTheyAreCut) {
 }
 
 // Copying the items in their own form gives what a cursor appending each in turn gives, the
-// items before an error included: every kind and narrow texts plain or not (in the narrow
-// form), cut at every length and after a code of no kind, and seeded random runs of the
-// items, each copied after bytes already there.
+// items before an error included: every kind and narrow texts plain or not, an escape's and
+// an empty one among them, of the system's code page and of another (in the narrow form),
+// cut at every length and after a code of no kind, and seeded random runs of the items, each
+// copied after bytes already there.
 TEST_F(XrecordItems, CopyingItemsInTheirFormIsAppendingEachInTurn) {
   const QvXrecordBytes wide = everyKindWide();
   QvXrecordBytes narrow = throughResBufs(wide, QvXrecordForm::kWide, QvXrecordForm::kNarrow);
   for (const std::uint64_t codePage : {std::uint64_t(kQvCodePageAnsi1252), std::uint64_t(kQvCodePageUndefined)}) {
-    const std::vector<std::vector<std::uint64_t>> texts = {{'p', 'l', 0x7F, 1}, {'c', 0xE9}, {'a', '\\', 'P'}};
+    const std::vector<std::vector<std::uint64_t>> texts = {
+        {'p', 'l', 0x7F, 1}, {'c', 0xE9}, {'a', '\\', 'P'}, {'\\', 'U', '+', '0', '0', 'E', '9'}, {'a', 0, 'b'}, {0x81}, {}};
     for (const std::vector<std::uint64_t>& text : texts) {
       putBytes(narrow, 1, 2);
       putBytes(narrow, text.size(), 2);
