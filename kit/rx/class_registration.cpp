@@ -1,7 +1,6 @@
 #include "kit/rx/class_registration.h"
 
 #include <cstring>
-#include <mutex>
 #include <string_view>
 #include <typeinfo>
 #include <utility>
@@ -131,13 +130,11 @@ bool sameUnits(const QvString& held, const char16_t* text) {
 
 }  // namespace
 
-// The text the call before gave is compared with the new one (most rows name the same
-// application).
+// The text the same thread's call before gave is compared with the new one (most rows name the
+// same application); each thread keeps its own, so no lock is taken.
 QvString qvClassApplicationName(const char16_t* text) {
   if (text == nullptr || *text == 0) return QvString();
-  static std::mutex lock;
-  static QvString last;
-  std::lock_guard<std::mutex> guard(lock);
+  thread_local QvString last;
   if (!sameUnits(last, text)) last = QvString(text);
   return last;
 }

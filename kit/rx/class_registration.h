@@ -26,8 +26,8 @@ QvRxClass* qvRegisterClassDescriptor(const QvString& name, QvRxClass* parent,
 // Removes the descriptor from the class dictionary, drops what registration took and releases
 // the caller's reference. Null does nothing.
 void qvUnregisterClassDescriptor(QvRxClass* descriptor);
-// An application name as a class's fact: empty for null or "", and the string the call before
-// gave when that held the same text (most classes name one of a few applications).
+// An application name as a class's fact: empty for null or "", and the string the same thread's
+// call before gave when that held the same text (most classes name one of a few applications).
 QvString qvClassApplicationName(const char16_t* text);
 // The descriptor registered under name (any case); null when there is none. The class
 // dictionary holds it.

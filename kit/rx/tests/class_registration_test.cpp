@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kit/rx/class_dictionary.h"
@@ -227,6 +228,22 @@ TEST_F(ClassRegistrationTest, SlotClassesKeepTheirOwnFacts) {
     EXPECT_EQ(qvText(slots[i]->applicationName()), rows[i].application);
   }
   for (QvRxClass*& slot : slots) qvUnregisterClassSlot(slot);
+}
+
+// Each thread keeps the application name its own calls gave: a call on another thread between two
+// of this thread's with the same text leaves them sharing one string, and every call answers its
+// own text.
+TEST(ClassApplicationNameTest, EachThreadSharesTheNameItsOwnCallBeforeGave) {
+  const QvString first = qvClassApplicationName(u"SharedApp");
+  QvString other;
+  std::thread([&other] { other = qvClassApplicationName(u"ThreadApp"); }).join();
+  const QvString again = qvClassApplicationName(u"SharedApp");
+  EXPECT_EQ(qvText(first), u"SharedApp");
+  EXPECT_EQ(qvText(other), u"ThreadApp");
+  EXPECT_EQ(qvText(again), u"SharedApp");
+  EXPECT_EQ(again.c_str(), first.c_str());
+  EXPECT_TRUE(qvClassApplicationName(u"").isEmpty());
+  EXPECT_TRUE(qvClassApplicationName(nullptr).isEmpty());
 }
 
 // Descriptors are made many to a block: each keeps its own facts while those made beside it go,
