@@ -35,17 +35,17 @@ QvDxfClassImpl* asRegistered(QvRxClass* descriptor) {
 
 QvRxDictionary* qvClassDictionaryForRegistration() { return qvSystemHooks().classDictionary; }
 
-QvRxClass* qvRegisterClassDescriptor(const QvString& name, QvRxClass* parent,
+QvRxClass* qvRegisterClassDescriptor(QvString name, QvRxClass* parent,
                                      QvRxCreationFunction creation, int drawingVersion,
                                      int maintenanceVersion, std::uint32_t proxyFlags,
-                                     const QvString& dxfRecordName,
-                                     const QvString& applicationName) {
+                                     QvString dxfRecordName, QvString applicationName) {
   QvRxClassFacts facts{drawingVersion, maintenanceVersion, proxyFlags};
   auto descriptor = QvRxObjectImpl<QvDxfClassImpl, QvRxClass>::createObject(
-      qvCurrentModule, parent, creation, name, dxfRecordName, applicationName, facts);
+      qvCurrentModule, parent, creation, std::move(name), std::move(dxfRecordName),
+      std::move(applicationName), facts);
   auto* made = static_cast<QvDxfClassImpl*>(descriptor.get());
   if (QvRxClassDictionary* classes = qvSystemHooks().classDictionary)
-    classes->setItemHashed(name, made->nameHash(), made);
+    classes->setItemHashed(made->name(), made->nameHash(), made);
   descriptor.detach();
   if (made->ownerModule() != nullptr) {
     addReference(parent);
