@@ -80,7 +80,7 @@ void qvUnregisterClassDescriptor(QvRxClass* descriptor) {
 
 namespace {
 
-// Answered from the class dictionary's memo once asked.
+// Found by the name's units in the class dictionary, no string made.
 QvRxClass* registeredClass(std::u16string_view name) {
   const QvRxClassDictionary* classes = qvSystemHooks().classDictionary;
   return classes == nullptr ? nullptr : classes->classNamed(name);

@@ -119,8 +119,8 @@ TEST_F(ClassRegistrationTest, TheFamilyRefusesDoubleRegistrationAndMissingClasse
   EXPECT_FALSE(qvCreateObjectByClassName(QvString(u"Widget")));
 }
 
-// Look-ups by name are remembered: each change of the dictionary's entries must show in the
-// next answer, whichever way the entry changed.
+// Look-ups by name answer what the dictionary holds: each change of the dictionary's entries must
+// show in the next answer, whichever way the entry changed.
 TEST_F(ClassRegistrationTest, LookUpsByNameFollowEveryChangeOfTheEntries) {
   QvRxClass* widget = Widget::staticClass();
   QvRxClass* small = SmallWidget::staticClass();
@@ -175,6 +175,33 @@ TEST_F(ClassRegistrationTest, LookUpsByNameFollowEveryChangeOfTheEntries) {
     EXPECT_EQ(qvFindRegisteredClass(QvString(step.name)), step.expected()) << "asked again";
   }
   for (const char16_t* name : {u"Plain", u"Kept", u"Root"}) classes_->removeByName(name);
+}
+
+// A look-up by units reads the name's units alone, none past them: each name sits at the end of
+// a buffer of its exact size or inside a longer text, before and after a rename takes the
+// dictionary off its hash table.
+TEST_F(ClassRegistrationTest, LookUpsByUnitsReadOnlyTheNamesUnits) {
+  enum Found { kNone, kWidget, kSmall };
+  const struct {
+    const char16_t* text;
+    std::size_t start;
+    std::size_t length;
+    Found found;
+  } cases[] = {{u"widget", 0, 6, kWidget}, {u"WidgetX", 0, 6, kWidget}, {u"SmallWidget", 5, 6, kWidget},
+               {u"Widge", 0, 5, kNone},    {u"WidgetX", 0, 7, kNone},   {u"Widget", 0, 0, kNone},
+               {u"xSMALLWIDGETx", 1, 11, kSmall}};
+  const QvRxClass* classOf[] = {nullptr, Widget::staticClass(), SmallWidget::staticClass()};
+  classes_->setItem(u"Alias", Widget::staticClass());
+  for (const bool renamed : {false, true}) {
+    if (renamed) classes_->renameAtIndex(classes_->indexOfName(u"Alias"), u"Other");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)) +
+                   (renamed ? " after a rename" : ""));
+      const std::vector<char16_t> units(c.text + c.start, c.text + c.start + c.length);
+      EXPECT_EQ(classes_->classNamed(std::u16string_view(units.data(), units.size())), classOf[c.found]);
+    }
+  }
+  classes_->removeByName(u"Other");
 }
 
 // Answers remembered elsewhere by a dictionary's address and count of changes: a dictionary made
