@@ -21,20 +21,7 @@ QvRxClass* asClass(QvRxObject* entry) {
 }  // namespace
 
 QvRxClass* QvRxClassDictionary::classNamed(std::u16string_view name) const {
-  std::uint64_t changesBefore = 0;
-  {
-    std::lock_guard<std::mutex> guard(memoLock_);
-    if (auto found = memo_.find(name); found != memo_.end()) return found->second;
-    changesBefore = changes_.load();
-  }
-  const QvRxObjectPtr entry = itemByName(QvString(name.data(), int(name.size())));
-  QvRxClass* cls = asClass(entry.get());
-  std::lock_guard<std::mutex> guard(memoLock_);
-  // Said before the count is read again: a change counted after that read finds the memo
-  // answering and forgets it (under the lock, so after this answer is in).
-  answering_.store(true);
-  if (changes_.load() == changesBefore) memo_.emplace(std::u16string(name), cls);
-  return cls;
+  return asClass(objectByUnits(name));
 }
 
 std::uint64_t QvRxClassDictionary::changes() const { return changes_.load(); }
@@ -46,67 +33,54 @@ std::uint64_t QvRxClassDictionary::firstCount() {
   return (made.fetch_add(1) + 1) << 40;
 }
 
-// The change is counted before the memo is looked at: a look-up that read the count before
-// that has said it answers (classNamed), so a memo said to hold nothing holds no answer older
-// than the change. The answers are dropped one by one: clearing would empty every bucket, and
-// the memo keeps the buckets of its fullest moment while registrations forget it after each
-// class.
-void QvRxClassDictionary::forget() const {
-  changes_.fetch_add(1);
-  if (!answering_.load()) return;
-  std::lock_guard<std::mutex> guard(memoLock_);
-  while (!memo_.empty()) memo_.erase(memo_.begin());
-  answering_.store(false);
-}
-
 QvRxObjectPtr QvRxClassDictionary::replaceAtIndex(std::int32_t index, const QvRxObject* object) {
   QvRxObjectPtr replaced = Base::replaceAtIndex(index, object);
-  forget();
+  countChange();
   return replaced;
 }
 
 QvRxObjectPtr QvRxClassDictionary::setItem(const QvString& key, const QvRxObject* object,
                                            std::int32_t* index) {
   QvRxObjectPtr replaced = Base::setItem(key, object, index);
-  forget();
+  countChange();
   return replaced;
 }
 
 bool QvRxClassDictionary::renameAtIndex(std::int32_t index, const QvString& key) {
   const bool renamed = Base::renameAtIndex(index, key);
-  forget();
+  countChange();
   return renamed;
 }
 
 QvRxObjectPtr QvRxClassDictionary::removeAtIndex(std::int32_t index) {
   QvRxObjectPtr removed = Base::removeAtIndex(index);
-  forget();
+  countChange();
   return removed;
 }
 
 QvRxObjectPtr QvRxClassDictionary::removeByName(const QvString& key) {
   QvRxObjectPtr removed = Base::removeByName(key);
-  forget();
+  countChange();
   return removed;
 }
 
 QvRxObjectPtr QvRxClassDictionary::removeByNameHolding(const QvString& key, const QvRxObject* object) {
   QvRxObjectPtr removed = Base::removeByNameHolding(key, object);
-  if (removed.get() != nullptr) forget();
+  if (removed.get() != nullptr) countChange();
   return removed;
 }
 
 QvRxObjectPtr QvRxClassDictionary::setItemHashed(const QvString& key, std::uint32_t hash,
                                                  const QvRxObject* object) {
   QvRxObjectPtr replaced = Base::setItemHashed(key, hash, object);
-  forget();
+  countChange();
   return replaced;
 }
 
 QvRxObjectPtr QvRxClassDictionary::removeByNameHashed(const QvString& key, std::uint32_t hash,
                                                       const QvRxObject* object) {
   QvRxObjectPtr removed = Base::removeByNameHashed(key, hash, object);
-  if (object == nullptr || removed.get() != nullptr) forget();
+  if (object == nullptr || removed.get() != nullptr) countChange();
   return removed;
 }
 

@@ -1,16 +1,12 @@
 // The run time's class dictionary: the locked dictionary without case that registration enters
-// descriptors into, with a memo of the classes looked up by name. Every change of an entry
-// (entered, replaced, renamed, removed) forgets the memo, so a look-up answers what the
-// dictionary holds at that moment; the dictionary's references keep the remembered classes.
+// descriptors into. A look-up by name answers what the dictionary holds at that moment, found
+// by the name's units (no string is made); every change of an entry (entered, replaced,
+// renamed, removed) is counted, so answers remembered elsewhere know when to ask again.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
-#include <mutex>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "kit/rx/dictionary_impl.h"
 #include "kit/rx/rx_class.h"
@@ -20,6 +16,7 @@ class QvRxClassDictionary : public QvRxDictionaryImpl<QvKeyLessNoCase, QvMutex> 
 
  public:
   // The class entered under name (any case); null when there is none or the entry is no class.
+  // The dictionary's reference keeps it.
   QvRxClass* classNamed(std::u16string_view name) const;
   // How many changes the entries have seen: answers remembered elsewhere hold while it stays.
   std::uint64_t changes() const;
@@ -39,22 +36,13 @@ class QvRxClassDictionary : public QvRxDictionaryImpl<QvKeyLessNoCase, QvMutex> 
   QvRxObjectPtr removeByNameHashed(const QvString& key, std::uint32_t hash, const QvRxObject* object);
 
  private:
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::u16string_view name) const {
-      return std::hash<std::u16string_view>()(name);
-    }
-  };
-  // Forgets every answer; a look-up that began before keeps its answer to itself.
-  void forget() const;
+  // Counts a change of the entries.
+  void countChange() { changes_.fetch_add(1); }
 
-  mutable std::mutex memoLock_;
-  mutable std::unordered_map<std::u16string, QvRxClass*, NameHash, std::equal_to<>> memo_;
   // Each dictionary counts from a start of its own, far from every other's.
   static std::uint64_t firstCount();
 
-  mutable std::atomic<std::uint64_t> changes_ = firstCount();
-  mutable std::atomic<bool> answering_ = false;  // false while the memo holds no answer
+  std::atomic<std::uint64_t> changes_ = firstCount();
 };
 
 using QvRxClassDictionaryPtr = QvSmartPtr<QvRxClassDictionary>;

@@ -1,7 +1,6 @@
 #include "kit/rx/class_registration.h"
 
 #include <cstring>
-#include <mutex>
 #include <string_view>
 #include <typeinfo>
 #include <utility>
@@ -36,17 +35,17 @@ QvDxfClassImpl* asRegistered(QvRxClass* descriptor) {
 
 QvRxDictionary* qvClassDictionaryForRegistration() { return qvSystemHooks().classDictionary; }
 
-QvRxClass* qvRegisterClassDescriptor(const QvString& name, QvRxClass* parent,
+QvRxClass* qvRegisterClassDescriptor(QvString name, QvRxClass* parent,
                                      QvRxCreationFunction creation, int drawingVersion,
                                      int maintenanceVersion, std::uint32_t proxyFlags,
-                                     const QvString& dxfRecordName,
-                                     const QvString& applicationName) {
+                                     QvString dxfRecordName, QvString applicationName) {
   QvRxClassFacts facts{drawingVersion, maintenanceVersion, proxyFlags};
   auto descriptor = QvRxObjectImpl<QvDxfClassImpl, QvRxClass>::createObject(
-      qvCurrentModule, parent, creation, name, dxfRecordName, applicationName, facts);
+      qvCurrentModule, parent, creation, std::move(name), std::move(dxfRecordName),
+      std::move(applicationName), facts);
   auto* made = static_cast<QvDxfClassImpl*>(descriptor.get());
   if (QvRxClassDictionary* classes = qvSystemHooks().classDictionary)
-    classes->setItemHashed(name, made->nameHash(), made);
+    classes->setItemHashed(made->name(), made->nameHash(), made);
   descriptor.detach();
   if (made->ownerModule() != nullptr) {
     addReference(parent);
@@ -81,7 +80,7 @@ void qvUnregisterClassDescriptor(QvRxClass* descriptor) {
 
 namespace {
 
-// Answered from the class dictionary's memo once asked.
+// Found by the name's units in the class dictionary, no string made.
 QvRxClass* registeredClass(std::u16string_view name) {
   const QvRxClassDictionary* classes = qvSystemHooks().classDictionary;
   return classes == nullptr ? nullptr : classes->classNamed(name);
@@ -131,13 +130,11 @@ bool sameUnits(const QvString& held, const char16_t* text) {
 
 }  // namespace
 
-// The text the call before gave is compared with the new one (most rows name the same
-// application).
+// The text the same thread's call before gave is compared with the new one (most rows name the
+// same application); each thread keeps its own, so no lock is taken.
 QvString qvClassApplicationName(const char16_t* text) {
   if (text == nullptr || *text == 0) return QvString();
-  static std::mutex lock;
-  static QvString last;
-  std::lock_guard<std::mutex> guard(lock);
+  thread_local QvString last;
   if (!sameUnits(last, text)) last = QvString(text);
   return last;
 }

@@ -17,17 +17,16 @@ QvRxDictionary* qvClassDictionaryForRegistration();
 
 // A new descriptor (holding the caller's reference), entered into the class dictionary under
 // its name (replacing an entry of that name). A descriptor registered by a module holds its
-// parent, and the parent's module when that is another module.
-QvRxClass* qvRegisterClassDescriptor(const QvString& name, QvRxClass* parent,
+// parent, and the parent's module when that is another module. The texts are taken over.
+QvRxClass* qvRegisterClassDescriptor(QvString name, QvRxClass* parent,
                                      QvRxCreationFunction creation, int drawingVersion,
                                      int maintenanceVersion, std::uint32_t proxyFlags,
-                                     const QvString& dxfRecordName,
-                                     const QvString& applicationName);
+                                     QvString dxfRecordName, QvString applicationName);
 // Removes the descriptor from the class dictionary, drops what registration took and releases
 // the caller's reference. Null does nothing.
 void qvUnregisterClassDescriptor(QvRxClass* descriptor);
-// An application name as a class's fact: empty for null or "", and the string the call before
-// gave when that held the same text (most classes name one of a few applications).
+// An application name as a class's fact: empty for null or "", and the string the same thread's
+// call before gave when that held the same text (most classes name one of a few applications).
 QvString qvClassApplicationName(const char16_t* text);
 // The descriptor registered under name (any case); null when there is none. The class
 // dictionary holds it.

@@ -84,8 +84,16 @@ class QvRxDictionaryImpl : public QvRxDictionary {
 
   QvRxObjectPtr itemByName(const QvString& key) const override {
     Guard guard(lock_);
-    std::int32_t index = findIndex(key);
+    std::int32_t index = findIndex(qvKeyUnits(key));
     return index < 0 ? nullptr : entries_[std::size_t(index)].value;
+  }
+
+  // The object of the entry whose key has these units, as the entry holds it (no reference is
+  // taken: it stays while the entry holds it); null when there is none. No string is made.
+  QvRxObject* objectByUnits(std::u16string_view key) const {
+    Guard guard(lock_);
+    std::int32_t index = findIndex(key);
+    return index < 0 ? nullptr : entries_[std::size_t(index)].value.get();
   }
 
   QvRxObjectPtr replaceAtIndex(std::int32_t index, const QvRxObject* object) override {
@@ -159,7 +167,7 @@ class QvRxDictionaryImpl : public QvRxDictionary {
 
   std::int32_t indexOfName(const QvString& key) const override {
     Guard guard(lock_);
-    return findIndex(key);
+    return findIndex(qvKeyUnits(key));
   }
 
   QvString nameAtIndex(std::int32_t index) const override {
@@ -330,8 +338,7 @@ class QvRxDictionaryImpl : public QvRxDictionary {
     slots_[slot] = Slot{};
   }
 
-  std::int32_t findIndex(const QvString& key) const {
-    const std::u16string_view units = qvKeyUnits(key);
+  std::int32_t findIndex(std::u16string_view units) const {
     if (hashed_) return entryInSlot(slotOf(units, KeyOrder::hash(units)));
     std::size_t position = lowerBound(units);
     return foundAt(position, units) ? order_[position] : -1;

@@ -66,7 +66,8 @@ void QvRxDynamicLinkerImpl::notify(Notify call) {
 }
 
 QvRxModule* QvRxDynamicLinkerImpl::findModule(const QvString& key) const {
-  auto found = modules_.find(keyText(key));
+  const QvString moduleKey = qvModuleKey(key);
+  auto found = modules_.find(std::u16string_view(moduleKey.c_str(), std::size_t(moduleKey.length())));
   return found == modules_.end() ? nullptr : found->second;
 }
 

@@ -3,9 +3,11 @@
 // "loaded" by calling its entry function (from the static module map or given by the caller).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/rx/rx_dictionary.h"
@@ -85,5 +87,5 @@ class QvRxDynamicLinkerImpl : public QvRxDynamicLinker {
   std::vector<Reactor> reactors_;
   QvRxSystemServices* services_;
   QvRxDictionaryPtr registry_;
-  std::map<std::u16string, QvRxModule*> modules_;
+  std::map<std::u16string, QvRxModule*, std::less<>> modules_;  // found by a view of the key
 };

@@ -122,6 +122,7 @@ void startRunTime(QvRxSystemServices* services) {
   linker = qvCreateDynamicLinker(services).detach();
   QvRxDictionaryPtr registry = linker->systemRegistry();
   QvRxClassDictionaryPtr classes = qvNewClassDictionary();
+  classes->reserveEntries(kRows);  // the rows entered below, without growing step by step
   registry->setItem(kClassDictionary, classes.get());
   registry->setItem(kServiceDictionary, qvNewLockedDictionary().get());
   qvSystemHooks().classDictionary = classes.get();

@@ -45,13 +45,12 @@ void QvRxClassConsImpl::setCreationFunction(QvRxCreationFunction function) {
 }
 
 QvDxfClassImpl::QvDxfClassImpl(QvRxModule* module, QvRxClass* parent,
-                               QvRxCreationFunction creation, const QvString& name,
-                               const QvString& dxfName, const QvString& appName,
-                               const QvRxClassFacts& facts)
-    : QvRxNamedClassImpl(module, parent, creation, name),
-      nameHash_(QvKeyLessNoCase::hash(qvKeyUnits(name))),
-      dxfName_(dxfName),
-      appName_(appName),
+                               QvRxCreationFunction creation, QvString name, QvString dxfName,
+                               QvString appName, const QvRxClassFacts& facts)
+    : QvRxNamedClassImpl(module, parent, creation, std::move(name)),
+      nameHash_(QvKeyLessNoCase::hash(qvKeyUnits(this->name()))),
+      dxfName_(std::move(dxfName)),
+      appName_(std::move(appName)),
       proxyFlags_(facts.proxyFlags),
       maintenanceVersion_(std::uint16_t(facts.maintenanceVersion)),
       drawingVersion_(std::uint16_t(facts.drawingVersion)) {}

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "kit/rx/rx_class.h"
 #include "kit/rx/rx_members.h"
@@ -58,9 +59,10 @@ class QvRxClassConsImpl : public QvRxBaseClassImpl {
 
 class QvRxNamedClassImpl : public QvRxClassConsImpl {
  public:
+  // The name is taken over (a copy a caller passes is shared, not copied again).
   QvRxNamedClassImpl(QvRxModule* module, QvRxClass* parent, QvRxCreationFunction creation,
-                     const QvString& name)
-      : QvRxClassConsImpl(module, parent, creation), name_(name) {}
+                     QvString name)
+      : QvRxClassConsImpl(module, parent, creation), name_(std::move(name)) {}
   QvString className() const override { return name_; }
   // The same name without a copy.
   const QvString& name() const { return name_; }
@@ -71,10 +73,9 @@ class QvRxNamedClassImpl : public QvRxClassConsImpl {
 
 class QvDxfClassImpl : public QvRxNamedClassImpl {
  public:
-  // Versions are kept as 16-bit values.
+  // Versions are kept as 16-bit values; the texts are taken over as for the name.
   QvDxfClassImpl(QvRxModule* module, QvRxClass* parent, QvRxCreationFunction creation,
-                 const QvString& name, const QvString& dxfName, const QvString& appName,
-                 const QvRxClassFacts& facts);
+                 QvString name, QvString dxfName, QvString appName, const QvRxClassFacts& facts);
 
   // Descriptors are made many to a block (descriptor_blocks.h).
   static void* operator new(std::size_t size);

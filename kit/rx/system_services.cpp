@@ -153,6 +153,18 @@ QvRxSystemHooks& qvSystemHooks() {
 
 const QvRxStaticModuleEntry* qvStaticModuleMap() { return qvSystemHooks().staticModuleMap; }
 
+namespace {
+
+// Whether the units of text, up to its 0 unit, are those of wanted; the first unit that differs
+// ends the comparison (most entries differ from the name at their first unit).
+bool sameText(const char16_t* text, std::u16string_view wanted) {
+  for (std::size_t at = 0; at < wanted.size(); ++at)
+    if (text[at] == 0 || text[at] != wanted[at]) return false;
+  return text[wanted.size()] == 0;
+}
+
+}  // namespace
+
 QvRxModule* qvFindStaticModule(const QvString& name) {
   const QvRxStaticModuleEntry* map = qvStaticModuleMap();
   if (map == nullptr) return nullptr;
@@ -161,9 +173,8 @@ QvRxModule* qvFindStaticModule(const QvString& name) {
   constexpr std::u16string_view kSuffix = u".tlx";
   const std::u16string_view stem =
       wanted.ends_with(kSuffix) ? wanted.substr(0, wanted.size() - kSuffix.size()) : std::u16string_view();
-  for (const QvRxStaticModuleEntry* pair = map; pair->name != nullptr; ++pair) {
-    const std::u16string_view entry(pair->name);
-    if (entry == wanted || (stem.data() != nullptr && entry == stem)) return pair->entry(name);
-  }
+  for (const QvRxStaticModuleEntry* pair = map; pair->name != nullptr; ++pair)
+    if (sameText(pair->name, wanted) || (stem.data() != nullptr && sameText(pair->name, stem)))
+      return pair->entry(name);
   return nullptr;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kit/rx/class_dictionary.h"
@@ -118,8 +119,8 @@ TEST_F(ClassRegistrationTest, TheFamilyRefusesDoubleRegistrationAndMissingClasse
   EXPECT_FALSE(qvCreateObjectByClassName(QvString(u"Widget")));
 }
 
-// Look-ups by name are remembered: each change of the dictionary's entries must show in the
-// next answer, whichever way the entry changed.
+// Look-ups by name answer what the dictionary holds: each change of the dictionary's entries must
+// show in the next answer, whichever way the entry changed.
 TEST_F(ClassRegistrationTest, LookUpsByNameFollowEveryChangeOfTheEntries) {
   QvRxClass* widget = Widget::staticClass();
   QvRxClass* small = SmallWidget::staticClass();
@@ -176,6 +177,33 @@ TEST_F(ClassRegistrationTest, LookUpsByNameFollowEveryChangeOfTheEntries) {
   for (const char16_t* name : {u"Plain", u"Kept", u"Root"}) classes_->removeByName(name);
 }
 
+// A look-up by units reads the name's units alone, none past them: each name sits at the end of
+// a buffer of its exact size or inside a longer text, before and after a rename takes the
+// dictionary off its hash table.
+TEST_F(ClassRegistrationTest, LookUpsByUnitsReadOnlyTheNamesUnits) {
+  enum Found { kNone, kWidget, kSmall };
+  const struct {
+    const char16_t* text;
+    std::size_t start;
+    std::size_t length;
+    Found found;
+  } cases[] = {{u"widget", 0, 6, kWidget}, {u"WidgetX", 0, 6, kWidget}, {u"SmallWidget", 5, 6, kWidget},
+               {u"Widge", 0, 5, kNone},    {u"WidgetX", 0, 7, kNone},   {u"Widget", 0, 0, kNone},
+               {u"xSMALLWIDGETx", 1, 11, kSmall}};
+  const QvRxClass* classOf[] = {nullptr, Widget::staticClass(), SmallWidget::staticClass()};
+  classes_->setItem(u"Alias", Widget::staticClass());
+  for (const bool renamed : {false, true}) {
+    if (renamed) classes_->renameAtIndex(classes_->indexOfName(u"Alias"), u"Other");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)) +
+                   (renamed ? " after a rename" : ""));
+      const std::vector<char16_t> units(c.text + c.start, c.text + c.start + c.length);
+      EXPECT_EQ(classes_->classNamed(std::u16string_view(units.data(), units.size())), classOf[c.found]);
+    }
+  }
+  classes_->removeByName(u"Other");
+}
+
 // Answers remembered elsewhere by a dictionary's address and count of changes: a dictionary made
 // after another (at its address, perhaps) never shows a count the other showed.
 TEST_F(ClassRegistrationTest, EachDictionaryCountsItsChangesFromAStartOfItsOwn) {
@@ -227,6 +255,22 @@ TEST_F(ClassRegistrationTest, SlotClassesKeepTheirOwnFacts) {
     EXPECT_EQ(qvText(slots[i]->applicationName()), rows[i].application);
   }
   for (QvRxClass*& slot : slots) qvUnregisterClassSlot(slot);
+}
+
+// Each thread keeps the application name its own calls gave: a call on another thread between two
+// of this thread's with the same text leaves them sharing one string, and every call answers its
+// own text.
+TEST(ClassApplicationNameTest, EachThreadSharesTheNameItsOwnCallBeforeGave) {
+  const QvString first = qvClassApplicationName(u"SharedApp");
+  QvString other;
+  std::thread([&other] { other = qvClassApplicationName(u"ThreadApp"); }).join();
+  const QvString again = qvClassApplicationName(u"SharedApp");
+  EXPECT_EQ(qvText(first), u"SharedApp");
+  EXPECT_EQ(qvText(other), u"ThreadApp");
+  EXPECT_EQ(qvText(again), u"SharedApp");
+  EXPECT_EQ(again.c_str(), first.c_str());
+  EXPECT_TRUE(qvClassApplicationName(u"").isEmpty());
+  EXPECT_TRUE(qvClassApplicationName(nullptr).isEmpty());
 }
 
 // Descriptors are made many to a block: each keeps its own facts while those made beside it go,

@@ -114,6 +114,8 @@ TEST(StaticModuleMap, MatchesTheExactNameOrTheNameWithTlxAndCaseMatters) {
   for (const char16_t* name :
        {u"modelergeometry.tlx", u"ModelerGeometry.tlx.tlx", u"ModelerGeometr.tlx", u".tlx", u""})
     EXPECT_EQ(qvFindStaticModule(name), nullptr);
+  // A name that goes on past a 0 unit where the entry's name ends.
+  EXPECT_EQ(qvFindStaticModule(QvString(u"ModelerGeometry\0X", 17)), nullptr);
   EXPECT_EQ(services.loadModuleBinary(u"ModelerGeometry.dll", true), nullptr);
   EXPECT_EQ(qvCodeThrownBy([&] { services.loadModuleBinary(u"Other", false); }), eQvFileNotFound);
   EXPECT_EQ(made, 2);
