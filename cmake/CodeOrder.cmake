@@ -17,12 +17,27 @@ set(MIREVAL_CODE_ORDER_LINK_FORM -fuse-ld=lld -Wl,--symbol-ordering-file=ORDER_F
 list(TRANSFORM MIREVAL_CODE_ORDER_LINK_FORM REPLACE ORDER_FILE ${MIREVAL_CODE_ORDER_FILE}
      OUTPUT_VARIABLE MIREVAL_CODE_ORDER_LINK)
 
+# The kit's code runs few times in a conversion, much of it once: its functions, loops and jump
+# targets are not aligned, so no padding lies between the instructions a conversion runs and
+# they fill fewer cache lines and pages. The toolkit and the front end keep the compiler's
+# alignment: their drawing loops run many times.
+set(MIREVAL_KIT_CODE_COMPILE_FORM -falign-functions=1 -falign-jumps=1 -falign-loops=1
+                                  -falign-labels=1)
+
 # Turns the ordered layout on for the whole tree when this configuration can have it; sets
-# MIREVAL_CODE_ORDER to ON or OFF.
+# MIREVAL_CODE_ORDER to ON or OFF, and MIREVAL_KIT_CODE_COMPILE to the kit libraries' layout
+# options (none outside the Release build).
 function(mireval_code_order)
   set(MIREVAL_CODE_ORDER OFF PARENT_SCOPE)
+  set(MIREVAL_KIT_CODE_COMPILE "" PARENT_SCOPE)
   if(NOT CMAKE_BUILD_TYPE STREQUAL "Release" OR MIREVAL_SANITIZE OR MIREVAL_FUZZ)
     return()
+  endif()
+  include(CheckCXXCompilerFlag)
+  list(JOIN MIREVAL_KIT_CODE_COMPILE_FORM " " kit_code_flags)
+  check_cxx_compiler_flag("${kit_code_flags}" MIREVAL_HAVE_KIT_CODE_COMPILE)
+  if(MIREVAL_HAVE_KIT_CODE_COMPILE)
+    set(MIREVAL_KIT_CODE_COMPILE ${MIREVAL_KIT_CODE_COMPILE_FORM} PARENT_SCOPE)
   endif()
   if(NOT EXISTS ${MIREVAL_CODE_ORDER_FILE})
     message(STATUS "Code order: ${MIREVAL_CODE_ORDER_FILE} missing, plain link")
