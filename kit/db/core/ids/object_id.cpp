@@ -31,11 +31,8 @@ QvDbDatabase* QvDbObjectId::stubDatabase() const {
 
 QvDbHandle QvDbObjectId::handle() const { return qvStubHandle(resolvedStub(stub_)); }
 
-bool QvDbObjectId::operator==(const QvDbObjectId& other) const {
-  if (stub_ == other.stub_) return true;
-  if (stub_ != nullptr && other.stub_ != nullptr && stub_->database() != other.stub_->database())
-    return resolvedStub(stub_) == resolvedStub(other.stub_);
-  return stub_ == other.stub_;
+bool QvDbObjectId::sameAcrossDatabases(const QvDbObjectId& other) const {
+  return stub_->database() != other.stub_->database() && resolvedStub(stub_) == resolvedStub(other.stub_);
 }
 
 bool QvDbObjectId::operator<(const QvDbObjectId& other) const {
@@ -43,12 +40,6 @@ bool QvDbObjectId::operator<(const QvDbObjectId& other) const {
     return std::less<>()(resolvedStub(stub_), resolvedStub(other.stub_));
   return std::less<>()(stub_, other.stub_);
 }
-
-bool QvDbObjectId::isErased() const { return qvStubErased(stub_); }
-
-bool QvDbObjectId::hasObject() const { return stub_ != nullptr && stub_->object() != nullptr; }
-
-bool QvDbObjectId::isLoadPending() const { return qvStubLoadPending(stub_); }
 
 QvRxObject** QvDbObjectId::objectSlot() const {
   return hasObject() ? stub_->objectSlot() : nullptr;

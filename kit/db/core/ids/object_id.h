@@ -4,6 +4,7 @@
 #pragma once
 
 #include "kit/db/core/ids/handle.h"
+#include "kit/db/core/ids/stub_head.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_object.h"
 
@@ -46,17 +47,19 @@ class QvDbObjectId {
   // Ids of one database compare by stub; ids whose stubs belong to different databases are
   // compared after both are resolved, so an id redirected into another database equals the id
   // of its target. operator< orders by stub address.
-  bool operator==(const QvDbObjectId& other) const;
+  bool operator==(const QvDbObjectId& other) const {
+    return stub_ == other.stub_ || (stub_ != nullptr && other.stub_ != nullptr && sameAcrossDatabases(other));
+  }
   bool operator!=(const QvDbObjectId& other) const { return !(*this == other); }
   bool operator<(const QvDbObjectId& other) const;
 
   // True for the null id, for a stub without an object and for an erased or permanently erased
   // stub.
-  bool isErased() const;
+  bool isErased() const { return qvStubErased(stub_); }
   // The id is not null and its stub holds an object (or the loader's stand-in).
-  bool hasObject() const;
+  bool hasObject() const { return stub_ != nullptr && qvStubHead(stub_).object != nullptr; }
   // The stub holds the file loader's stand-in instead of the object.
-  bool isLoadPending() const;
+  bool isLoadPending() const { return qvStubLoadPending(stub_); }
   // The address of the stub's object field when it holds an object, else null.
   QvRxObject** objectSlot() const;
   // Attaches object to the stub (see QvDbStub::setObject).
@@ -78,5 +81,9 @@ class QvDbObjectId {
   QvError openFailure(QvResultCode code) const;
 
  private:
+  // operator== of two different stubs, neither null: equal only when they belong to different
+  // databases and resolve to one stub.
+  bool sameAcrossDatabases(const QvDbObjectId& other) const;
+
   QvDbStub* stub_ = nullptr;
 };

@@ -247,6 +247,47 @@ TEST_F(OpeningTest, RedirectedIdsAcrossTwoTablesCompareEqual) {
   EXPECT_EQ(redirected.openObjectWithResult(out, kQvDbForRead), eQvNullObjectId);
 }
 
+// What an id answers of its stub's flags and object, for every state a stub takes, and how ids
+// of one table compare.
+TEST_F(OpeningTest, IdsAnswerTheirStubsStateAndCompareByStub) {
+  QvDbObjectPtr read = LoggedObject::make(nullptr, "read");
+  const QvDbObjectId plain = addClosed("plain", 1);
+  const QvDbObjectId erased = addClosed("erased", 2);
+  erased.stub()->setFlags(kQvStubErased);
+  const QvDbObjectId gone = addClosed("gone", 3);
+  gone.stub()->setFlags(kQvStubErasedForGood);
+  QvDbStub* pending = table_->addStub(nullptr, 4);
+  pending->setObjectSlot(QvRxObjectImpl<StandIn>::createObject(read.get()).get());
+  pending->setFlags(kQvStubLoadPending);
+  QvDbStub* empty = table_->addStub(nullptr, 5);
+  empty->setFlags(kQvStubModified | kQvStubHoldsDbObject | kQvStubVisited | kQvStubJustRead | kQvStubKeepAttached);
+  struct Case {
+    const char* name;
+    QvDbObjectId id;
+    bool erased, hasObject, loadPending;
+  };
+  const Case cases[] = {
+      {"plain", plain, false, true, false},
+      {"erased", erased, true, true, false},
+      {"erased for good", gone, true, true, false},
+      {"stand-in", QvDbObjectId(pending), false, true, true},
+      {"no object, other bits set", QvDbObjectId(empty), true, false, false},
+      {"null id", QvDbObjectId(), true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.id.isErased(), c.erased);
+    EXPECT_EQ(c.id.hasObject(), c.hasObject);
+    EXPECT_EQ(c.id.isLoadPending(), c.loadPending);
+    EXPECT_EQ(c.id.objectSlot() != nullptr, c.hasObject);
+    for (const Case& d : cases) {
+      const bool same = &c == &d;
+      EXPECT_EQ(c.id == d.id, same) << d.name;
+      EXPECT_EQ(c.id != d.id, !same) << d.name;
+    }
+  }
+}
+
 TEST_F(OpeningTest, ExtensionsKeepKindOrderAndFoldBackInline) {
   int first = 0, second = 0;
   for (bool linkedFirst : {true, false}) {
