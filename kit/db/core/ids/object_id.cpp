@@ -20,23 +20,19 @@ QvDbStub* resolvedStub(QvDbStub* stub) {
 
 void QvDbObjectId::resolveRedirection() { stub_ = resolvedStub(stub_); }
 
-QvDbDatabase* QvDbObjectId::database() const {
+QvDbDatabase* QvDbObjectId::targetDatabase() const {
   QvDbStub* stub = resolvedStub(stub_);
   return stub == nullptr ? nullptr : stub->database();
 }
 
-QvDbDatabase* QvDbObjectId::stubDatabase() const {
-  return stub_ == nullptr ? nullptr : stub_->database();
-}
+QvDbHandle QvDbObjectId::targetHandle() const { return qvStubHandle(resolvedStub(stub_)); }
 
-QvDbHandle QvDbObjectId::handle() const { return qvStubHandle(resolvedStub(stub_)); }
-
-bool QvDbObjectId::sameAcrossDatabases(const QvDbObjectId& other) const {
-  return stub_->database() != other.stub_->database() && resolvedStub(stub_) == resolvedStub(other.stub_);
+bool QvDbObjectId::sameTarget(const QvDbObjectId& other) const {
+  return resolvedStub(stub_) == resolvedStub(other.stub_);
 }
 
 bool QvDbObjectId::operator<(const QvDbObjectId& other) const {
-  if (stub_ != nullptr && other.stub_ != nullptr && stub_->database() != other.stub_->database())
+  if (stub_ != nullptr && other.stub_ != nullptr && otherDatabase(other))
     return std::less<>()(resolvedStub(stub_), resolvedStub(other.stub_));
   return std::less<>()(stub_, other.stub_);
 }

@@ -37,18 +37,25 @@ class QvDbObjectId {
   void resolveRedirection();
   // The stub's database, or for a redirected stub its target's (null for the null id or a
   // redirection without target).
-  QvDbDatabase* database() const;
+  QvDbDatabase* database() const {
+    if (stub_ == nullptr) return nullptr;
+    return redirected() ? targetDatabase() : qvStubHead(stub_).database;
+  }
   // The stub's own database, without following a redirection.
-  QvDbDatabase* stubDatabase() const;
+  QvDbDatabase* stubDatabase() const { return stub_ == nullptr ? nullptr : qvStubHead(stub_).database; }
   // The stub's handle, or its target's for a redirected stub; the null handle for the null id
   // or a redirection without target.
-  QvDbHandle handle() const;
+  QvDbHandle handle() const {
+    if (stub_ == nullptr) return kQvDbNullHandle;
+    return redirected() ? targetHandle() : qvStubHead(stub_).handle;
+  }
 
   // Ids of one database compare by stub; ids whose stubs belong to different databases are
   // compared after both are resolved, so an id redirected into another database equals the id
   // of its target. operator< orders by stub address.
   bool operator==(const QvDbObjectId& other) const {
-    return stub_ == other.stub_ || (stub_ != nullptr && other.stub_ != nullptr && sameAcrossDatabases(other));
+    return stub_ == other.stub_ || (stub_ != nullptr && other.stub_ != nullptr && otherDatabase(other) &&
+                                    sameTarget(other));
   }
   bool operator!=(const QvDbObjectId& other) const { return !(*this == other); }
   bool operator<(const QvDbObjectId& other) const;
@@ -81,9 +88,17 @@ class QvDbObjectId {
   QvError openFailure(QvResultCode code) const;
 
  private:
-  // operator== of two different stubs, neither null: equal only when they belong to different
-  // databases and resolve to one stub.
-  bool sameAcrossDatabases(const QvDbObjectId& other) const;
+  // Of a stub that is there: whether it is redirected, and whether other's (there too) belongs to
+  // another database.
+  bool redirected() const { return (qvStubHead(stub_).flags & kQvStubRedirected) != 0; }
+  bool otherDatabase(const QvDbObjectId& other) const {
+    return qvStubHead(stub_).database != qvStubHead(other.stub_).database;
+  }
+  // Of a redirected stub: its target's database and handle (null ones without target).
+  QvDbDatabase* targetDatabase() const;
+  QvDbHandle targetHandle() const;
+  // Whether two stubs that are there resolve to one stub.
+  bool sameTarget(const QvDbObjectId& other) const;
 
   QvDbStub* stub_ = nullptr;
 };

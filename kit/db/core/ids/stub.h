@@ -14,7 +14,7 @@
 
 class QvDbStub : public QvKitAllocated {
  public:
-  QvDbStub(QvDbDatabase* database, QvDbHandle handle) : handle_(handle), database_(database) {
+  QvDbStub(QvDbDatabase* database, QvDbHandle handle) : head_{0, nullptr, handle, database} {
     static_assert(std::is_standard_layout_v<QvDbStub> && offsetof(QvDbStub, head_) == 0,
                   "qvStubHead reads a stub's head at the stub's address");
   }
@@ -28,8 +28,8 @@ class QvDbStub : public QvKitAllocated {
   void setFlags(std::uint32_t bits) { head_.flags |= bits; }
   void clearFlags(std::uint32_t bits) { head_.flags &= ~bits; }
 
-  QvDbHandle handle() const { return handle_; }
-  QvDbDatabase* database() const { return database_; }
+  QvDbHandle handle() const { return head_.handle; }
+  QvDbDatabase* database() const { return head_.database; }
   QvDbObjectId ownerId() const { return ownerId_; }
   void setOwnerId(QvDbObjectId owner) { ownerId_ = owner; }
   // The object (or the loader's stand-in); the stub holds one reference on it.
@@ -72,10 +72,8 @@ class QvDbStub : public QvKitAllocated {
 
   // First (see qvStubHead).
   QvDbStubHead head_;
-  QvDbHandle handle_;
   void* extension_ = nullptr;
   QvDbObjectId ownerId_;
-  QvDbDatabase* database_;
 };
 
 // The handle of stub, or the null handle for a missing stub.

@@ -1,10 +1,13 @@
-// The first fields of a stub (its flags and its object) and the flag bits, for the inline
-// queries of an id that see the stub only declared: a stub begins with its head, so a stub
-// pointer is a pointer to its head.
+// The first fields of a stub (its flags, object, handle and database) and the flag bits, for
+// the inline queries of an id that see the stub only declared: a stub begins with its head, so
+// a stub pointer is a pointer to its head.
 #pragma once
 
 #include <cstdint>
 
+#include "kit/db/core/ids/handle.h"
+
+class QvDbDatabase;
 class QvDbStub;
 class QvRxObject;
 
@@ -37,6 +40,8 @@ enum QvDbStubFlag : std::uint32_t {
 struct QvDbStubHead {
   std::uint32_t flags = 0;
   QvRxObject* object = nullptr;  // the stub holds one reference on it
+  QvDbHandle handle = kQvDbNullHandle;
+  QvDbDatabase* database = nullptr;
 };
 
 // The head of stub (not null). QvDbStub is a standard-layout class whose first member is its

@@ -8,7 +8,7 @@ void QvDbStub::setObject(QvDbObject* object) {
   setObjectSlot(object);
   head_.flags = (head_.flags & ~std::uint32_t(kQvStubErasedBits)) | kQvStubHoldsDbObject;
   object->impl()->id_ = QvDbObjectId(this);
-  object->impl()->database_ = database_;
+  object->impl()->database_ = head_.database;
 }
 
 void QvDbStub::detachObject() {

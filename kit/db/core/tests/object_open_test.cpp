@@ -231,6 +231,10 @@ TEST_F(OpeningTest, RedirectedIdsAcrossTwoTablesCompareEqual) {
   EXPECT_EQ(redirected.handle(), 0x99u);
   EXPECT_EQ(redirected.database(), databaseB);
   EXPECT_EQ(redirected.stubDatabase(), databaseA);
+  EXPECT_EQ(other.database(), databaseB);
+  EXPECT_EQ(other.stubDatabase(), databaseB);
+  EXPECT_EQ(other.handle(), 0x99u);
+  EXPECT_FALSE(same == other) << "different databases, different targets";
   // Within one database the stubs themselves are compared.
   sibling->setFlags(kQvStubRedirected);
   sibling->setExtension(kQvStubExtLinkedId, source);
@@ -247,8 +251,8 @@ TEST_F(OpeningTest, RedirectedIdsAcrossTwoTablesCompareEqual) {
   EXPECT_EQ(redirected.openObjectWithResult(out, kQvDbForRead), eQvNullObjectId);
 }
 
-// What an id answers of its stub's flags and object, for every state a stub takes, and how ids
-// of one table compare.
+// What an id answers of its stub's flags, object and handle, for every state a stub takes, and
+// how ids of one table compare.
 TEST_F(OpeningTest, IdsAnswerTheirStubsStateAndCompareByStub) {
   QvDbObjectPtr read = LoggedObject::make(nullptr, "read");
   const QvDbObjectId plain = addClosed("plain", 1);
@@ -265,14 +269,15 @@ TEST_F(OpeningTest, IdsAnswerTheirStubsStateAndCompareByStub) {
     const char* name;
     QvDbObjectId id;
     bool erased, hasObject, loadPending;
+    QvDbHandle handle;
   };
   const Case cases[] = {
-      {"plain", plain, false, true, false},
-      {"erased", erased, true, true, false},
-      {"erased for good", gone, true, true, false},
-      {"stand-in", QvDbObjectId(pending), false, true, true},
-      {"no object, other bits set", QvDbObjectId(empty), true, false, false},
-      {"null id", QvDbObjectId(), true, false, false},
+      {"plain", plain, false, true, false, 1},
+      {"erased", erased, true, true, false, 2},
+      {"erased for good", gone, true, true, false, 3},
+      {"stand-in", QvDbObjectId(pending), false, true, true, 4},
+      {"no object, other bits set", QvDbObjectId(empty), true, false, false, 5},
+      {"null id", QvDbObjectId(), true, false, false, kQvDbNullHandle},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -280,6 +285,7 @@ TEST_F(OpeningTest, IdsAnswerTheirStubsStateAndCompareByStub) {
     EXPECT_EQ(c.id.hasObject(), c.hasObject);
     EXPECT_EQ(c.id.isLoadPending(), c.loadPending);
     EXPECT_EQ(c.id.objectSlot() != nullptr, c.hasObject);
+    EXPECT_EQ(c.id.handle(), c.handle);
     for (const Case& d : cases) {
       const bool same = &c == &d;
       EXPECT_EQ(c.id == d.id, same) << d.name;
