@@ -20,35 +20,22 @@ QvDbStub* resolvedStub(QvDbStub* stub) {
 
 void QvDbObjectId::resolveRedirection() { stub_ = resolvedStub(stub_); }
 
-QvDbDatabase* QvDbObjectId::database() const {
+QvDbDatabase* QvDbObjectId::targetDatabase() const {
   QvDbStub* stub = resolvedStub(stub_);
   return stub == nullptr ? nullptr : stub->database();
 }
 
-QvDbDatabase* QvDbObjectId::stubDatabase() const {
-  return stub_ == nullptr ? nullptr : stub_->database();
-}
+QvDbHandle QvDbObjectId::targetHandle() const { return qvStubHandle(resolvedStub(stub_)); }
 
-QvDbHandle QvDbObjectId::handle() const { return qvStubHandle(resolvedStub(stub_)); }
-
-bool QvDbObjectId::operator==(const QvDbObjectId& other) const {
-  if (stub_ == other.stub_) return true;
-  if (stub_ != nullptr && other.stub_ != nullptr && stub_->database() != other.stub_->database())
-    return resolvedStub(stub_) == resolvedStub(other.stub_);
-  return stub_ == other.stub_;
+bool QvDbObjectId::sameTarget(const QvDbObjectId& other) const {
+  return resolvedStub(stub_) == resolvedStub(other.stub_);
 }
 
 bool QvDbObjectId::operator<(const QvDbObjectId& other) const {
-  if (stub_ != nullptr && other.stub_ != nullptr && stub_->database() != other.stub_->database())
+  if (stub_ != nullptr && other.stub_ != nullptr && otherDatabase(other))
     return std::less<>()(resolvedStub(stub_), resolvedStub(other.stub_));
   return std::less<>()(stub_, other.stub_);
 }
-
-bool QvDbObjectId::isErased() const { return qvStubErased(stub_); }
-
-bool QvDbObjectId::hasObject() const { return stub_ != nullptr && stub_->object() != nullptr; }
-
-bool QvDbObjectId::isLoadPending() const { return qvStubLoadPending(stub_); }
 
 QvRxObject** QvDbObjectId::objectSlot() const {
   return hasObject() ? stub_->objectSlot() : nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "kit/db/core/ids/handle.h"
+#include "kit/db/core/ids/stub_head.h"
 #include "kit/rx/result_codes.h"
 #include "kit/rx/rx_object.h"
 
@@ -36,27 +37,36 @@ class QvDbObjectId {
   void resolveRedirection();
   // The stub's database, or for a redirected stub its target's (null for the null id or a
   // redirection without target).
-  QvDbDatabase* database() const;
+  QvDbDatabase* database() const {
+    if (stub_ == nullptr) return nullptr;
+    return redirected() ? targetDatabase() : qvStubHead(stub_).database;
+  }
   // The stub's own database, without following a redirection.
-  QvDbDatabase* stubDatabase() const;
+  QvDbDatabase* stubDatabase() const { return stub_ == nullptr ? nullptr : qvStubHead(stub_).database; }
   // The stub's handle, or its target's for a redirected stub; the null handle for the null id
   // or a redirection without target.
-  QvDbHandle handle() const;
+  QvDbHandle handle() const {
+    if (stub_ == nullptr) return kQvDbNullHandle;
+    return redirected() ? targetHandle() : qvStubHead(stub_).handle;
+  }
 
   // Ids of one database compare by stub; ids whose stubs belong to different databases are
   // compared after both are resolved, so an id redirected into another database equals the id
   // of its target. operator< orders by stub address.
-  bool operator==(const QvDbObjectId& other) const;
+  bool operator==(const QvDbObjectId& other) const {
+    return stub_ == other.stub_ || (stub_ != nullptr && other.stub_ != nullptr && otherDatabase(other) &&
+                                    sameTarget(other));
+  }
   bool operator!=(const QvDbObjectId& other) const { return !(*this == other); }
   bool operator<(const QvDbObjectId& other) const;
 
   // True for the null id, for a stub without an object and for an erased or permanently erased
   // stub.
-  bool isErased() const;
+  bool isErased() const { return qvStubErased(stub_); }
   // The id is not null and its stub holds an object (or the loader's stand-in).
-  bool hasObject() const;
+  bool hasObject() const { return stub_ != nullptr && qvStubHead(stub_).object != nullptr; }
   // The stub holds the file loader's stand-in instead of the object.
-  bool isLoadPending() const;
+  bool isLoadPending() const { return qvStubLoadPending(stub_); }
   // The address of the stub's object field when it holds an object, else null.
   QvRxObject** objectSlot() const;
   // Attaches object to the stub (see QvDbStub::setObject).
@@ -78,5 +88,17 @@ class QvDbObjectId {
   QvError openFailure(QvResultCode code) const;
 
  private:
+  // Of a stub that is there: whether it is redirected, and whether other's (there too) belongs to
+  // another database.
+  bool redirected() const { return (qvStubHead(stub_).flags & kQvStubRedirected) != 0; }
+  bool otherDatabase(const QvDbObjectId& other) const {
+    return qvStubHead(stub_).database != qvStubHead(other.stub_).database;
+  }
+  // Of a redirected stub: its target's database and handle (null ones without target).
+  QvDbDatabase* targetDatabase() const;
+  QvDbHandle targetHandle() const;
+  // Whether two stubs that are there resolve to one stub.
+  bool sameTarget(const QvDbObjectId& other) const;
+
   QvDbStub* stub_ = nullptr;
 };

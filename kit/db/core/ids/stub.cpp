@@ -27,22 +27,22 @@ QvDbStub::~QvDbStub() {
 }
 
 void QvDbStub::releaseObject() {
-  if (QvRxObject* held = std::exchange(object_, nullptr)) held->releaseReference();
+  if (QvRxObject* held = std::exchange(head_.object, nullptr)) held->releaseReference();
 }
 
 void QvDbStub::setObjectSlot(QvRxObject* object) {
-  if (object == object_) return;
+  if (object == head_.object) return;
   if (object != nullptr) object->addReference();
   releaseObject();
-  object_ = object;
+  head_.object = object;
   clearFlags(kQvStubHoldsDbObject);
 }
 
 void QvDbStub::swapObjectWith(QvDbStub& other) {
-  std::swap(object_, other.object_);
-  const std::uint32_t mine = flags_ & kQvStubHoldsDbObject;
-  flags_ = (flags_ & ~std::uint32_t(kQvStubHoldsDbObject)) | (other.flags_ & kQvStubHoldsDbObject);
-  other.flags_ = (other.flags_ & ~std::uint32_t(kQvStubHoldsDbObject)) | mine;
+  std::swap(head_.object, other.head_.object);
+  const std::uint32_t mine = head_.flags & kQvStubHoldsDbObject;
+  head_.flags = (head_.flags & ~std::uint32_t(kQvStubHoldsDbObject)) | (other.head_.flags & kQvStubHoldsDbObject);
+  other.head_.flags = (other.head_.flags & ~std::uint32_t(kQvStubHoldsDbObject)) | mine;
 }
 
 void QvDbStub::markClassNotBuilt(const QvRxClass* cls) {
@@ -60,13 +60,13 @@ const QvRxClass* QvDbStub::classNotBuilt() const {
 }
 
 void QvDbStub::markErasedPermanently() {
-  flags_ = (flags_ | kQvStubErasedForGood) & ~std::uint32_t(kQvStubJustRead);
+  head_.flags = (head_.flags | kQvStubErasedForGood) & ~std::uint32_t(kQvStubJustRead);
   detachObject();
 }
 
 QvDbStub::ExtNode* QvDbStub::nodeOf(std::uint32_t kind) const {
   auto* node = static_cast<ExtNode*>(extension_);
-  for (int steps = kindsBelow(flags_, kind); steps > 0; --steps) node = node->next;
+  for (int steps = kindsBelow(head_.flags, kind); steps > 0; --steps) node = node->next;
   return node;
 }
 
@@ -84,7 +84,7 @@ void QvDbStub::removeExtension(std::uint32_t kind) {
     return;
   }
   auto** link = reinterpret_cast<ExtNode**>(&extension_);
-  for (int steps = kindsBelow(flags_, kind); steps > 0; --steps) link = &(*link)->next;
+  for (int steps = kindsBelow(head_.flags, kind); steps > 0; --steps) link = &(*link)->next;
   delete std::exchange(*link, (*link)->next);
   clearFlags(kind);
   auto* first = static_cast<ExtNode*>(extension_);
@@ -121,7 +121,7 @@ void QvDbStub::setExtension(std::uint32_t kind, void* value) {
   }
   added->value = value;
   auto** link = reinterpret_cast<ExtNode**>(&extension_);
-  for (int steps = kindsBelow(flags_, kind); steps > 0; --steps) link = &(*link)->next;
+  for (int steps = kindsBelow(head_.flags, kind); steps > 0; --steps) link = &(*link)->next;
   added->next = *link;
   *link = added;
   setFlags(kind);

@@ -3,56 +3,38 @@
 // memory; the id table owns it until the database goes (freed through the stub factory).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "kit/db/core/ids/handle.h"
 #include "kit/db/core/ids/kit_allocated.h"
 #include "kit/db/core/ids/object_id.h"
-
-// Bits of the stub's flags word.
-enum QvDbStubFlag : std::uint32_t {
-  kQvStubModified = 0x00000001,        // modified since read (set by the close notices)
-  kQvStubErased = 0x00000002,
-  kQvStubHandleGivenBack = 0x00000004,  // erased by undoing its add: the handle may be given out
-                                        // again, the stub then taking the new object
-  kQvStubHoldsDbObject = 0x00000008,   // the object slot holds a database object set by
-                                       // setObject (an open casts it without asking its type)
-  kQvStubVisited = 0x00000020,         // visited mark of the current reference walk
-  kQvStubRedirected = 0x00000100,      // stands for the stub of its linked-id extension
-  kQvStubExtNotBuiltClass = 0x00010000,  // extension kind: the class (a QvRxClass pointer) of
-                                         // an object read from a file that the kit cannot make
-  kQvStubExtLinkedId = 0x00020000,     // extension kind: the linked id (a stub pointer)
-  kQvStubExtPagerNode = 0x00040000,    // extension kind: the object paging list's node
-  kQvStubOwnDatabaseMark = 0x00080000, // the database's own stub: a mark without extension node
-  kQvStubExtKinds = 0x00770000,        // every extension kind bit (the mark above apart)
-  kQvStubExtInline = 0x00800000,       // the extension field holds the only value itself
-  kQvStubErasedForGood = 0x10000000,   // permanently erased
-  kQvStubLoadPending = 0x20000000,     // the object slot holds the loader's stand-in
-  kQvStubJustRead = 0x40000000,        // read from a file and not yet closed
-  kQvStubKeepAttached = 0x80000000,    // the object stays attached when the stub lets go
-  kQvStubErasedBits = kQvStubErased | kQvStubErasedForGood,
-};
+#include "kit/db/core/ids/stub_head.h"
 
 class QvDbStub : public QvKitAllocated {
  public:
-  QvDbStub(QvDbDatabase* database, QvDbHandle handle) : handle_(handle), database_(database) {}
+  QvDbStub(QvDbDatabase* database, QvDbHandle handle) : head_{0, nullptr, handle, database} {
+    static_assert(std::is_standard_layout_v<QvDbStub> && offsetof(QvDbStub, head_) == 0,
+                  "qvStubHead reads a stub's head at the stub's address");
+  }
   QvDbStub(const QvDbStub&) = delete;
   QvDbStub& operator=(const QvDbStub&) = delete;
   // Releases the object and frees the extension nodes (the values they hold are the owners').
   ~QvDbStub();
 
-  std::uint32_t flags() const { return flags_; }
-  bool hasFlags(std::uint32_t bits) const { return (flags_ & bits) != 0; }
-  void setFlags(std::uint32_t bits) { flags_ |= bits; }
-  void clearFlags(std::uint32_t bits) { flags_ &= ~bits; }
+  std::uint32_t flags() const { return head_.flags; }
+  bool hasFlags(std::uint32_t bits) const { return (head_.flags & bits) != 0; }
+  void setFlags(std::uint32_t bits) { head_.flags |= bits; }
+  void clearFlags(std::uint32_t bits) { head_.flags &= ~bits; }
 
-  QvDbHandle handle() const { return handle_; }
-  QvDbDatabase* database() const { return database_; }
+  QvDbHandle handle() const { return head_.handle; }
+  QvDbDatabase* database() const { return head_.database; }
   QvDbObjectId ownerId() const { return ownerId_; }
   void setOwnerId(QvDbObjectId owner) { ownerId_ = owner; }
   // The object (or the loader's stand-in); the stub holds one reference on it.
-  QvRxObject* object() const { return object_; }
-  QvRxObject** objectSlot() { return &object_; }
+  QvRxObject* object() const { return head_.object; }
+  QvRxObject** objectSlot() { return &head_.object; }
 
   // Stores object (not null) with a reference, releasing a different one held before, clears
   // both erased bits, sets kQvStubHoldsDbObject and makes the object point back to this stub
@@ -88,27 +70,14 @@ class QvDbStub : public QvKitAllocated {
   ExtNode* nodeOf(std::uint32_t kind) const;
   void removeExtension(std::uint32_t kind);
 
-  // The flags and the object come first, so that an open finds both in one cache line
-  // wherever the stub lies in its block.
-  std::uint32_t flags_ = 0;
-  QvRxObject* object_ = nullptr;
-  QvDbHandle handle_;
+  // First (see qvStubHead).
+  QvDbStubHead head_;
   void* extension_ = nullptr;
   QvDbObjectId ownerId_;
-  QvDbDatabase* database_;
 };
 
 // The handle of stub, or the null handle for a missing stub.
 QvDbHandle qvStubHandle(const QvDbStub* stub);
-
-// QvDbObjectId::isErased and isLoadPending of the id of stub (null for the null id), inline
-// for the walks that ask them of every id they meet.
-inline bool qvStubErased(const QvDbStub* stub) {
-  return stub == nullptr || stub->object() == nullptr || stub->hasFlags(kQvStubErasedBits);
-}
-inline bool qvStubLoadPending(const QvDbStub* stub) {
-  return stub != nullptr && stub->hasFlags(kQvStubLoadPending);
-}
 
 // Makes and frees the stubs of an id table.
 class QvDbStubFactory {

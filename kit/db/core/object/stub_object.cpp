@@ -6,16 +6,16 @@
 void QvDbStub::setObject(QvDbObject* object) {
   if (object == nullptr) qvRaise(eQvNullObjectPointer);
   setObjectSlot(object);
-  flags_ = (flags_ & ~std::uint32_t(kQvStubErasedBits)) | kQvStubHoldsDbObject;
+  head_.flags = (head_.flags & ~std::uint32_t(kQvStubErasedBits)) | kQvStubHoldsDbObject;
   object->impl()->id_ = QvDbObjectId(this);
-  object->impl()->database_ = database_;
+  object->impl()->database_ = head_.database;
 }
 
 void QvDbStub::detachObject() {
-  if (object_ == nullptr || object_->referenceCount() < 2 ||
+  if (head_.object == nullptr || head_.object->referenceCount() < 2 ||
       hasFlags(kQvStubLoadPending | kQvStubKeepAttached))
     return;
-  if (auto object = QvSmartPtr<QvDbObject>::cast(object_)) {
+  if (auto object = QvSmartPtr<QvDbObject>::cast(head_.object)) {
     QvDbObjectImpl* impl = object->impl();
     if (impl->id_.stub() == this) {
       impl->id_.setNull();

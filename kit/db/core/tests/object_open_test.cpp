@@ -231,6 +231,10 @@ TEST_F(OpeningTest, RedirectedIdsAcrossTwoTablesCompareEqual) {
   EXPECT_EQ(redirected.handle(), 0x99u);
   EXPECT_EQ(redirected.database(), databaseB);
   EXPECT_EQ(redirected.stubDatabase(), databaseA);
+  EXPECT_EQ(other.database(), databaseB);
+  EXPECT_EQ(other.stubDatabase(), databaseB);
+  EXPECT_EQ(other.handle(), 0x99u);
+  EXPECT_FALSE(same == other) << "different databases, different targets";
   // Within one database the stubs themselves are compared.
   sibling->setFlags(kQvStubRedirected);
   sibling->setExtension(kQvStubExtLinkedId, source);
@@ -245,6 +249,49 @@ TEST_F(OpeningTest, RedirectedIdsAcrossTwoTablesCompareEqual) {
   // A loop of redirections ends as well.
   source->setExtension(kQvStubExtLinkedId, sibling);
   EXPECT_EQ(redirected.openObjectWithResult(out, kQvDbForRead), eQvNullObjectId);
+}
+
+// What an id answers of its stub's flags, object and handle, for every state a stub takes, and
+// how ids of one table compare.
+TEST_F(OpeningTest, IdsAnswerTheirStubsStateAndCompareByStub) {
+  QvDbObjectPtr read = LoggedObject::make(nullptr, "read");
+  const QvDbObjectId plain = addClosed("plain", 1);
+  const QvDbObjectId erased = addClosed("erased", 2);
+  erased.stub()->setFlags(kQvStubErased);
+  const QvDbObjectId gone = addClosed("gone", 3);
+  gone.stub()->setFlags(kQvStubErasedForGood);
+  QvDbStub* pending = table_->addStub(nullptr, 4);
+  pending->setObjectSlot(QvRxObjectImpl<StandIn>::createObject(read.get()).get());
+  pending->setFlags(kQvStubLoadPending);
+  QvDbStub* empty = table_->addStub(nullptr, 5);
+  empty->setFlags(kQvStubModified | kQvStubHoldsDbObject | kQvStubVisited | kQvStubJustRead | kQvStubKeepAttached);
+  struct Case {
+    const char* name;
+    QvDbObjectId id;
+    bool erased, hasObject, loadPending;
+    QvDbHandle handle;
+  };
+  const Case cases[] = {
+      {"plain", plain, false, true, false, 1},
+      {"erased", erased, true, true, false, 2},
+      {"erased for good", gone, true, true, false, 3},
+      {"stand-in", QvDbObjectId(pending), false, true, true, 4},
+      {"no object, other bits set", QvDbObjectId(empty), true, false, false, 5},
+      {"null id", QvDbObjectId(), true, false, false, kQvDbNullHandle},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.id.isErased(), c.erased);
+    EXPECT_EQ(c.id.hasObject(), c.hasObject);
+    EXPECT_EQ(c.id.isLoadPending(), c.loadPending);
+    EXPECT_EQ(c.id.objectSlot() != nullptr, c.hasObject);
+    EXPECT_EQ(c.id.handle(), c.handle);
+    for (const Case& d : cases) {
+      const bool same = &c == &d;
+      EXPECT_EQ(c.id == d.id, same) << d.name;
+      EXPECT_EQ(c.id != d.id, !same) << d.name;
+    }
+  }
 }
 
 TEST_F(OpeningTest, ExtensionsKeepKindOrderAndFoldBackInline) {
