@@ -160,6 +160,12 @@ const Row& operationRow() {
   return row;
 }
 
+// The record a read of a value of type names in the audit's report: only a normal's read names
+// it, so that the others ask the record nothing.
+QvDbObjectId recordNamedBy(QvFieldType type, const Context& context) {
+  return qvRecordNamedByDwgRead(type, context.record);
+}
+
 // ---- DWG
 
 // A row's value in a DWG width of its own: a real filed as a whole number is truncated towards
@@ -232,7 +238,7 @@ void readDwg2007(Context& context, QvDbDwgFiler* filer) {
   for (const Item2007& item : kItems2007) {
     if (!hasItem2007(item, version)) continue;
     const Row& row = rowOf2007(item);
-    row.set(context, readDwgValue(row.type, item.as, filer, context.recordId()), filer);
+    row.set(context, readDwgValue(row.type, item.as, filer, recordNamedBy(item.as, context)), filer);
   }
 }
 
@@ -256,7 +262,7 @@ void readDwg2010(Context& context, QvDbDwgFiler* filer) {
   impl.internalUse = filer->readBoolean();
   for (int i = 0; i < Impl::kPropertyCount; ++i) {
     const Row& row = propertyRow(i);
-    row.set(context, readDwgValue(row.type, widthFrom2010(row.type), filer, context.recordId()), filer);
+    row.set(context, readDwgValue(row.type, widthFrom2010(row.type), filer, recordNamedBy(widthFrom2010(row.type), context)), filer);
     impl.operations[std::size_t(i)] = filer->readInt16();
   }
   if (filer->filerKind() == kQvFileFiler) return;
@@ -317,8 +323,8 @@ void readOperation(Context& context, QvDbDxfFiler* filer, int property) {
     filer->pushBackItem();
     return;
   }
-  context.impl.operations[std::size_t(property)] =
-      std::int16_t(qvReadFieldDxf(operation.form(), filer, context.recordId()).integer);
+  // The operation row is a 16-bit value: its group read as one, as the row's kind reads it.
+  context.impl.operations[std::size_t(property)] = filer->readInt16();
 }
 
 QvResultCode readDxfGroups(Context& context, QvDbDxfFiler* filer) {
@@ -327,7 +333,7 @@ QvResultCode readDxfGroups(Context& context, QvDbDxfFiler* filer) {
     const int code = filer->nextGroupCode();
     if (const int property = propertyTaking(code); property >= 0) {
       const Row& row = propertyRow(property);
-      row.set(context, qvReadFieldDxf(row.form(), filer, context.recordId()), filer);
+      row.set(context, qvReadFieldDxf(row.form(), filer, recordNamedBy(row.type, context)), filer);
       if (operations) readOperation(context, filer, property);
     } else if (code == operationRow().dxf || !kStyleRows.readDxf(context, filer, code)) {
       qvSkipDxfGroup(filer);
