@@ -154,10 +154,26 @@ const Row& styleRow(const char* member) {
   return *kStyleRows.rowOf(member);
 }
 const Row& propertyRow(int property) { return kPropertyRows.rows()[std::size_t(property)]; }
-// The operation's row, found once: the DXF reading asks for it at every group.
-const Row& operationRow() {
-  static const Row& row = styleRow("operation");
-  return row;
+// The style's rows the forms file by name, found once: the readings and writings ask for them
+// at every record (the operation's at every DXF group).
+struct NamedRows {
+  const Row& operation;
+  const Row& fixedColor;
+  const Row& edgeStyleApply;
+  const Row& extraReal;
+  const Row& internalUse;
+};
+const NamedRows& namedRows() {
+  static const NamedRows rows{styleRow("operation"), styleRow("fixedColor"), styleRow("edgeStyleApply"),
+                              styleRow("extraReal"), styleRow("internalUse")};
+  return rows;
+}
+const Row& operationRow() { return namedRows().operation; }
+
+// The record a read of a value of type names in the audit's report: only a normal's read names
+// it, so that the others ask the record nothing.
+QvDbObjectId recordNamedBy(QvFieldType type, const Context& context) {
+  return qvRecordNamedByDwgRead(type, context.record);
 }
 
 // ---- DWG
@@ -209,9 +225,9 @@ constexpr Item2007 kItems2007[] = {
 
 const Row& rowOf2007(const Item2007& item) {
   switch (item.what) {
-    case kEdgeApply: return styleRow("edgeStyleApply");
-    case kExtraReal: return styleRow("extraReal");
-    case kInternalUse: return styleRow("internalUse");
+    case kEdgeApply: return namedRows().edgeStyleApply;
+    case kExtraReal: return namedRows().extraReal;
+    case kInternalUse: return namedRows().internalUse;
     default: return propertyRow(item.what);
   }
 }
@@ -232,7 +248,7 @@ void readDwg2007(Context& context, QvDbDwgFiler* filer) {
   for (const Item2007& item : kItems2007) {
     if (!hasItem2007(item, version)) continue;
     const Row& row = rowOf2007(item);
-    row.set(context, readDwgValue(row.type, item.as, filer, context.recordId()), filer);
+    row.set(context, readDwgValue(row.type, item.as, filer, recordNamedBy(item.as, context)), filer);
   }
 }
 
@@ -256,7 +272,7 @@ void readDwg2010(Context& context, QvDbDwgFiler* filer) {
   impl.internalUse = filer->readBoolean();
   for (int i = 0; i < Impl::kPropertyCount; ++i) {
     const Row& row = propertyRow(i);
-    row.set(context, readDwgValue(row.type, widthFrom2010(row.type), filer, context.recordId()), filer);
+    row.set(context, readDwgValue(row.type, widthFrom2010(row.type), filer, recordNamedBy(widthFrom2010(row.type), context)), filer);
     impl.operations[std::size_t(i)] = filer->readInt16();
   }
   if (filer->filerKind() == kQvFileFiler) return;
@@ -276,13 +292,13 @@ void writeRow(const Context& context, const Row& row, QvDbDxfFiler* filer) {
 
 void writeDxfProperties(const Context& context, QvDbDxfFiler* filer) {
   const bool form2010 = filer->dwgVersion() > kQvDwgVersionR2007;
-  const Row& operation = styleRow("operation");
+  const NamedRows& named = namedRows();
   for (int i = 0; i < Impl::kPropertyCount; ++i) {
-    if (i == kMonoColor) writeRow(context, styleRow("fixedColor"), filer);
+    if (i == kMonoColor) writeRow(context, named.fixedColor, filer);
     writeRow(context, propertyRow(i), filer);
     const QvFieldValue number = QvFieldValue::of(std::int32_t(context.impl.operations[std::size_t(i)]));
-    if (form2010) qvWriteFieldDxf(operation.form(), number, filer);
-    if (!form2010 && i == kHidePrecision) writeRow(context, styleRow("edgeStyleApply"), filer);
+    if (form2010) qvWriteFieldDxf(named.operation.form(), number, filer);
+    if (!form2010 && i == kHidePrecision) writeRow(context, named.edgeStyleApply, filer);
   }
 }
 
@@ -317,8 +333,8 @@ void readOperation(Context& context, QvDbDxfFiler* filer, int property) {
     filer->pushBackItem();
     return;
   }
-  context.impl.operations[std::size_t(property)] =
-      std::int16_t(qvReadFieldDxf(operation.form(), filer, context.recordId()).integer);
+  // The operation row is a 16-bit value: its group read as one, as the row's kind reads it.
+  context.impl.operations[std::size_t(property)] = filer->readInt16();
 }
 
 QvResultCode readDxfGroups(Context& context, QvDbDxfFiler* filer) {
@@ -327,7 +343,7 @@ QvResultCode readDxfGroups(Context& context, QvDbDxfFiler* filer) {
     const int code = filer->nextGroupCode();
     if (const int property = propertyTaking(code); property >= 0) {
       const Row& row = propertyRow(property);
-      row.set(context, qvReadFieldDxf(row.form(), filer, context.recordId()), filer);
+      row.set(context, qvReadFieldDxf(row.form(), filer, recordNamedBy(row.type, context)), filer);
       if (operations) readOperation(context, filer, property);
     } else if (code == operationRow().dxf || !kStyleRows.readDxf(context, filer, code)) {
       qvSkipDxfGroup(filer);
