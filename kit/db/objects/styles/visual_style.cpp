@@ -272,7 +272,8 @@ void readDwg2010(Context& context, QvDbDwgFiler* filer) {
   impl.internalUse = filer->readBoolean();
   for (int i = 0; i < Impl::kPropertyCount; ++i) {
     const Row& row = propertyRow(i);
-    row.set(context, readDwgValue(row.type, widthFrom2010(row.type), filer, recordNamedBy(widthFrom2010(row.type), context)), filer);
+    const QvFieldType width = widthFrom2010(row.type);
+    row.set(context, readDwgValue(row.type, width, filer, recordNamedBy(width, context)), filer);
     impl.operations[std::size_t(i)] = filer->readInt16();
   }
   if (filer->filerKind() == kQvFileFiler) return;
