@@ -158,10 +158,16 @@ bool allAscii(const uint8_t* bytes, size_t count) {
 
 // A UTF-8 file's text (length bytes) in the drawing's own form; ASCII stays as it is. The
 // characters the text then has.
-size_t decodeText(HctDxfReader* reader, size_t length) {
-  if (reader->utf8Text == 0 || allAscii(reinterpret_cast<const uint8_t*>(reader->group.text), length)) return length;
+size_t decodeUtf8Text(HctDxfReader* reader, size_t length) {
+  if (allAscii(reinterpret_cast<const uint8_t*>(reader->group.text), length)) return length;
   hctDxfUtf8ToDrawingText(reader->group.text, kHctDxfTextCapacity, reader->textCodePage);
   return std::strlen(reader->group.text);
+}
+
+// The text of a group as the drawing holds it: a file that is not UTF-8 keeps its bytes, and
+// that answer is inline at every read of a text.
+inline size_t decodeText(HctDxfReader* reader, size_t length) {
+  return reader->utf8Text == 0 ? length : decodeUtf8Text(reader, length);
 }
 
 // Codes 0 and 2 lose their trailing spaces (the first character is always kept); the text
