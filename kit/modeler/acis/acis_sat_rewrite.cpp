@@ -260,13 +260,16 @@ bool SatRewrite::readHeader(FileHeader& header) {
   for (int i = 0; i < 3; ++i) {
     if (!readCountedString(false)) return false;
   }
-  // The units and tolerances are written again, each as the writer writes its value.
+  // The units and tolerances are written again, each as the writer writes its value; a word
+  // longer than the model reads as a number is left to the model, which refuses it.
   double* const values[] = {&header.unitsScale, &header.absoluteTolerance, &header.normalTolerance};
   for (double* value : values) {
     const std::string_view read = word();
     const char* const end = read.data() + read.size();
     const std::from_chars_result taken = std::from_chars(read.data(), end, *value);
-    if (read.empty() || taken.ec != std::errc() || taken.ptr != end || !std::isfinite(*value)) return false;
+    if (read.empty() || read.size() > TextTokens::kRealWord || taken.ec != std::errc() || taken.ptr != end ||
+        !std::isfinite(*value))
+      return false;
   }
   tolerance_ = header.absoluteTolerance;
   return true;
