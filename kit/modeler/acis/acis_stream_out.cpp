@@ -100,9 +100,7 @@ StreamOut& StreamOut::writeValueList(const ValueList& items) {
 namespace {
 
 // The 17 significant digits of a finite value that is not zero, as the general form lays them
-// out: trailing zeros dropped, the exponential form (a three-digit exponent) when the point
-// stands more than three places before the first digit or after the 17th, else the digits
-// around the point. Into out (kSatDoubleRoom bytes); answers the length.
+// out (satDigitsChars). Into out (kSatDoubleRoom bytes); answers the length.
 std::size_t seventeenDigits(double value, char* out) {
   char scientific[40];  // "d.ddddddddddddddddde-ddd"
   const char* end = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
@@ -116,9 +114,15 @@ std::size_t seventeenDigits(double value, char* out) {
   const char* exponent = scientific + 19;  // past "e"
   int power = 0;
   std::from_chars(exponent + (*exponent == '+'), end, power);
+  return satDigitsChars(std::signbit(value), digits, count, power, out);
+}
+
+}  // namespace
+
+std::size_t satDigitsChars(bool negative, const char* digits, int count, int power, char* out) {
   const int decpt = power + 1;
   char* at = out;
-  if (std::signbit(value)) *at++ = '-';
+  if (negative) *at++ = '-';
   if (decpt < -3 || decpt > 17) {
     *at++ = digits[0];
     if (count > 1) {
@@ -147,8 +151,6 @@ std::size_t seventeenDigits(double value, char* out) {
   }
   return std::size_t(at - out);
 }
-
-}  // namespace
 
 std::size_t satDoubleChars(double value, double integerTolerance, char* out) {
   if (!std::isfinite(value)) {
