@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "kit/ge/vector3d.h"
@@ -158,6 +160,98 @@ inline bool plainLong(std::string_view word, std::int32_t& value) {
   return stop != nullptr && stop == end;
 }
 
+// The digits of a number word without its point, sign and leading zeros ("0.0125e-002": 125),
+// at most 17 of them, and the place of its point (decpt: the value is 0.digits times 10^decpt).
+struct SignificantDigits {
+  std::uint64_t digits = 0;
+  std::array<char, 17> chars{};  // as written, the first count of them
+  int count = 0;
+  int decpt = 0;
+};
+
+// Those of a word of a "-", digits with at most one point and an exponent of "e", a sign and
+// up to three digits; nothing for any other word or one of no digit but zeros.
+std::optional<SignificantDigits> significantDigitsOf(std::string_view word) {
+  SignificantDigits read;
+  const char* at = word.data() + (!word.empty() && word.front() == '-' ? 1 : 0);
+  const char* const end = word.data() + word.size();
+  bool point = false;
+  for (; at < end && *at != 'e'; ++at) {
+    if (*at == '.' && !point) {
+      point = true;
+    } else if (const auto digit = unsigned(static_cast<unsigned char>(*at)) - unsigned('0'); digit > 9) {
+      return std::nullopt;
+    } else if (digit != 0 || read.count > 0) {
+      if (read.count == 17) return std::nullopt;
+      read.digits = read.digits * 10 + digit;
+      read.chars[std::size_t(read.count++)] = *at;
+      read.decpt += point ? 0 : 1;
+    } else if (point) {
+      --read.decpt;  // a zero between the point and the first digit
+    }
+  }
+  if (read.count == 0) return std::nullopt;
+  if (at < end) {
+    if (end - at < 3 || end - at > 5 || (at[1] != '-' && at[1] != '+')) return std::nullopt;
+    int exponent = 0;
+    for (const char* digit = at + 2; digit < end; ++digit) {
+      if (unsigned(static_cast<unsigned char>(*digit)) - unsigned('0') > 9) return std::nullopt;
+      exponent = exponent * 10 + (*digit - '0');
+    }
+    read.decpt += at[1] == '-' ? -exponent : exponent;
+  }
+  return read;
+}
+
+// 5^0 to 5^27, the last below 2^63.
+constexpr auto kPowersOfFive = [] {
+  std::array<std::uint64_t, 28> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 5;
+  return powers;
+}();
+
+// Whether the 17 digits (10^16 < digits < 10^17) times 10^-places, places of 1 to 27, are
+// those a finite magnitude that is not whole rounds to: it lies strictly between them less a
+// half and them and a half of the last place. Worked in integers of 128 bits on the magnitude's
+// own binary digits; false too where those do not hold the sums.
+bool roundsToDigits(double magnitude, std::uint64_t digits, int places) {
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const auto biased = int(bits >> 52);
+  if (biased == 0 || places < 1 || places > 27) return false;
+  const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const std::uint64_t fivePower = kPowersOfFive[std::size_t(places)];
+  // 2 x magnitude x 10^places = mantissa x 5^places x 2^shift, set against 2 x digits -+ 1.
+  const int shift = biased - 1075 + places + 1;
+  unsigned __int128 twice = static_cast<unsigned __int128>(mantissa) * fivePower, low = 2 * digits - 1, high = 2 * digits + 1;
+  if (shift >= 0) {
+    if (shift > 127 - 116) return false;  // mantissa x 5^27 stays below 2^116
+    twice <<= shift;
+  } else {
+    if (-shift > 127 - 58) return false;  // 2 x digits + 1 stays below 2^58
+    low <<= -shift;
+    high <<= -shift;
+  }
+  return low < twice && twice < high;
+}
+
+// Whether word is the writer's 17 significant digits of value, finite and not whole, where that
+// is told without writing them; false when it is not or not told so.
+bool spelledAsSeventeenDigits(std::string_view word, double value) {
+  constexpr std::uint64_t kLowest = 10000000000000000;  // 10^16
+  std::optional<SignificantDigits> read = significantDigitsOf(word);
+  // The writer drops the zeros after the last digit that is not one.
+  if (!read || read->chars[std::size_t(read->count - 1)] == '0') return false;
+  std::uint64_t seventeen = read->digits;
+  for (int i = read->count; i < 17; ++i) seventeen *= 10;
+  // 10^16 itself is also what values just below it round to in the decade below.
+  if (seventeen == kLowest || !roundsToDigits(std::fabs(value), seventeen, 17 - read->decpt)) return false;
+  char text[kSatDoubleRoom];
+  const std::size_t length =
+      satDigitsChars(std::signbit(value), read->chars.data(), read->count, read->decpt - 1, text);
+  return std::string_view(text, length) == word;
+}
+
 // Whether word, which is not a long as the writer writes one, is what the writer writes for the
 // double it stands for; the value into value.
 bool plainDouble(std::string_view word, double tolerance, double& value) {
@@ -165,6 +259,7 @@ bool plainDouble(std::string_view word, double tolerance, double& value) {
   const char* const end = word.data() + word.size();
   const std::from_chars_result taken = std::from_chars(word.data(), end, value);
   if (taken.ec != std::errc() || taken.ptr != end || !std::isfinite(value)) return false;
+  if (value != std::floor(value) && spelledAsSeventeenDigits(word, value)) return true;
   char text[kSatDoubleRoom];
   return std::string_view(text, satDoubleChars(value, tolerance, text)) == word;
 }
