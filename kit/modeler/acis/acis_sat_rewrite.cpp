@@ -110,12 +110,45 @@ constexpr bool pointersFit() {
 }
 static_assert(pointersFit());
 
-const Layout* layoutNamed(std::string_view name) {
-  for (const Layout& layout : kLayouts) {
-    if (layout.name.size() == name.size() && layout.name[0] == name[0] && layout.name == name) return &layout;
+// The layouts by the length of their names, and where those of each length start among them
+// (those of length n: from kFirstOfLength[n] to kFirstOfLength[n + 1]).
+constexpr std::size_t kLongestName =
+    std::max_element(std::begin(kLayouts), std::end(kLayouts), [](const Layout& a, const Layout& b) {
+      return a.name.size() < b.name.size();
+    })->name.size();
+constexpr auto kByLength = [] {
+  std::array<const Layout*, std::size(kLayouts)> layouts{};
+  for (std::size_t i = 0; i < layouts.size(); ++i) {
+    std::size_t at = i;
+    for (; at > 0 && layouts[at - 1]->name.size() > kLayouts[i].name.size(); --at) layouts[at] = layouts[at - 1];
+    layouts[at] = &kLayouts[i];
+  }
+  return layouts;
+}();
+constexpr auto kFirstOfLength = [] {
+  std::array<std::uint8_t, kLongestName + 2> first{};
+  for (std::size_t length = 0, at = 0; length < first.size(); ++length) {
+    while (at < kByLength.size() && kByLength[at]->name.size() < length) ++at;
+    first[length] = std::uint8_t(at);
+  }
+  return first;
+}();
+
+constexpr const Layout* layoutNamed(std::string_view name) {
+  if (name.size() > kLongestName) return nullptr;
+  for (std::size_t i = kFirstOfLength[name.size()]; i < kFirstOfLength[name.size() + 1]; ++i) {
+    if (kByLength[i]->name == name) return kByLength[i];
   }
   return nullptr;
 }
+
+constexpr bool everyLayoutFound() {
+  for (const Layout& layout : kLayouts) {
+    if (layoutNamed(layout.name) != &layout) return false;
+  }
+  return true;
+}
+static_assert(everyLayoutFound());
 
 // What the checks need of a record: its kind, its first attribute and the two links.
 struct Record {
@@ -223,7 +256,8 @@ bool roundsToDigits(double magnitude, std::uint64_t digits, int places) {
   const std::uint64_t fivePower = kPowersOfFive[std::size_t(places)];
   // 2 x magnitude x 10^places = mantissa x 5^places x 2^shift, set against 2 x digits -+ 1.
   const int shift = biased - 1075 + places + 1;
-  unsigned __int128 twice = static_cast<unsigned __int128>(mantissa) * fivePower, low = 2 * digits - 1, high = 2 * digits + 1;
+  unsigned __int128 twice = static_cast<unsigned __int128>(mantissa) * fivePower;
+  unsigned __int128 low = 2 * digits - 1, high = 2 * digits + 1;
   if (shift >= 0) {
     if (shift > 127 - 116) return false;  // mantissa x 5^27 stays below 2^116
     twice <<= shift;
