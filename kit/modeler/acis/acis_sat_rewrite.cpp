@@ -162,27 +162,28 @@ struct Record {
 // one to ten digits without a leading zero, within 32 bits, not "-0". Its value into value and
 // the place of the blank (or end) after it; nullptr when the word there is not one.
 inline const char* plainLongAt(const char* first, const char* end, std::int32_t& value) {
-  // Most are one digit.
+  // Most are one digit or -1.
   if (end - first >= 2 && unsigned(static_cast<unsigned char>(first[0])) - unsigned('0') <= 9 &&
       isSatBlank(static_cast<unsigned char>(first[1]))) {
     value = first[0] - '0';
     return first + 1;
   }
+  if (end - first >= 3 && first[0] == '-' && first[1] == '1' && isSatBlank(static_cast<unsigned char>(first[2]))) {
+    value = -1;
+    return first + 2;
+  }
   const bool negative = first < end && *first == '-';
   const char* const digitsStart = first + (negative ? 1 : 0);
-  // One digit more than a long has, to tell a longer word.
-  const char* const last = digitsStart + std::min<std::ptrdiff_t>(11, end - digitsStart);
   const char* at = digitsStart;
-  std::int64_t magnitude = 0;
-  for (unsigned digit = 0; at < last && (digit = unsigned(static_cast<unsigned char>(*at)) - unsigned('0')) <= 9;
-       ++at)
+  // Wraps past 20 digits, which are refused by their count.
+  std::uint64_t magnitude = 0;
+  for (unsigned digit = 0; at < end && (digit = unsigned(static_cast<unsigned char>(*at)) - unsigned('0')) <= 9; ++at)
     magnitude = magnitude * 10 + digit;
   const std::ptrdiff_t digits = at - digitsStart;
   if (digits == 0 || digits > 10 || (at < end && !isSatBlank(static_cast<unsigned char>(*at)))) return nullptr;
   if (*digitsStart == '0' && (digits > 1 || negative)) return nullptr;
-  const std::int64_t signedValue = negative ? -magnitude : magnitude;
-  if (signedValue < INT32_MIN || signedValue > INT32_MAX) return nullptr;
-  value = std::int32_t(signedValue);
+  if (magnitude > (negative ? std::uint64_t{1} << 31 : std::uint64_t{INT32_MAX})) return nullptr;
+  value = std::int32_t(negative ? -std::int64_t(magnitude) : std::int64_t(magnitude));
   return at;
 }
 

@@ -199,6 +199,30 @@ TEST(AcisSatRewriteTest, NumbersAreTakenOnlyInTheWritersSpelling) {
   }
 }
 
+// A long (the body's history index, left out) and a pointer (the loop's next, written) are
+// taken only as the writer spells them: within 32 bits, no leading zero, no "-0", up to
+// their blank.
+TEST(AcisSatRewriteTest, LongsAndPointersAreTakenOnlyInTheWritersSpelling) {
+  const struct {
+    const char* word;
+    bool taken;
+  } longs[] = {{"7", true},           {"-1", true},          {"-7", true},          {"10", true},
+               {"2147483647", true},  {"-2147483648", true}, {"2147483648", false}, {"-2147483649", false},
+               {"9999999999", false}, {"12345678901", false}, {"-0", false},        {"00", false},
+               {"01", false},         {"-", false},           {"1x", false},        {"-1x", false}};
+  const std::string cone = coneSolid();
+  for (const auto& item : longs) {
+    const std::string text = replaced(cone, "body $1 -1 ", std::string("body $1 ") + item.word + " ");
+    EXPECT_EQ(rewritten(text).has_value(), item.taken) << item.word;
+    expectLeftOrAsModel(text, item.word);
+  }
+  for (const char* pointer : {"$-1", "$-1x", "$-10", "$-2147483648", "$2147483648", "$1x", "$", "$$1"}) {
+    const std::string text = replaced(cone, "loop $-1 -1 $-1 $16 ", std::string("loop $-1 -1 ") + pointer + " $16 ");
+    EXPECT_EQ(rewritten(text).has_value(), std::string_view(pointer) == "$-1") << pointer;
+    expectLeftOrAsModel(text, pointer);
+  }
+}
+
 TEST(AcisSatRewriteTest, TextsCutShortAreLeftOrWrittenAsTheModelWritesThem) {
   const std::string cone = coneSolid();
   for (std::size_t length = 0; length <= cone.size(); ++length)
