@@ -441,13 +441,15 @@ bool SatRewrite::readHeader(FileHeader& header) {
   for (int i = 0; i < 3; ++i) {
     if (!readCountedString(false)) return false;
   }
-  // The units and tolerances are written again, each as the writer writes its value.
+  // The units and tolerances are written again, each as the writer writes its value; the model
+  // refuses a number word longer than its words of a double.
   double* const values[] = {&header.unitsScale, &header.absoluteTolerance, &header.normalTolerance};
   for (double* value : values) {
     const std::string_view read = word();
+    if (read.empty() || read.size() > TextTokens::kRealWord) return false;
     const char* const end = read.data() + read.size();
     const std::from_chars_result taken = std::from_chars(read.data(), end, *value);
-    if (read.empty() || taken.ec != std::errc() || taken.ptr != end || !std::isfinite(*value)) return false;
+    if (taken.ec != std::errc() || taken.ptr != end || !std::isfinite(*value)) return false;
   }
   tolerance_ = header.absoluteTolerance;
   return true;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kit/modeler/acis/acis_sat_writer.h"
+#include "kit/modeler/acis/acis_text_tokens.h"
 
 #include "kit/modeler/acis/tests/acis_test_support.h"
 #include "kit/rx/date_time.h"
@@ -220,6 +221,18 @@ TEST(AcisSatRewriteTest, LongsAndPointersAreTakenOnlyInTheWritersSpelling) {
     const std::string text = replaced(cone, "loop $-1 -1 $-1 $16 ", std::string("loop $-1 -1 ") + pointer + " $16 ");
     EXPECT_EQ(rewritten(text).has_value(), std::string_view(pointer) == "$-1") << pointer;
     expectLeftOrAsModel(text, pointer);
+  }
+}
+
+// The header's numbers are written as the writer writes their values, from words of any
+// spelling the model reads: up to the longest word of a double it takes.
+TEST(AcisSatRewriteTest, HeaderNumbersAreTakenUpToTheModelsLongestWord) {
+  const std::string cone = coneSolid();
+  for (const std::size_t length : {TextTokens::kRealWord, TextTokens::kRealWord + 1}) {
+    const std::string tolerance = "0.0000000001" + std::string(length - 12, '0');
+    const std::string text = replaced(cone, " 1e-010 ", " " + tolerance + " ");
+    EXPECT_EQ(rewritten(text).has_value(), length == TextTokens::kRealWord) << tolerance;
+    expectLeftOrAsModel(text, tolerance);
   }
 }
 
