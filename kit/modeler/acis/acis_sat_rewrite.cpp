@@ -316,8 +316,10 @@ bool isKeyword(const Logical::Words& words, std::string_view word) {
 class SatRewrite {
  public:
   explicit SatRewrite(std::string_view text)
-      : text_(text), at_(text.data()), end_(text.data() + text.size()), room_(text.size() + kRoomAhead),
-        out_(std::make_unique_for_overwrite<char[]>(room_)), written_(out_.get()), roomEnd_(written_ + room_) {}
+      : text_(text), at_(text.data()), end_(text.data() + text.size()),
+        lastShortCopy_(text.size() >= kShort ? reinterpret_cast<std::uintptr_t>(end_ - kShort) : 0),
+        room_(text.size() + kRoomAhead), out_(std::make_unique_for_overwrite<char[]>(room_)),
+        written_(out_.get()), roomEnd_(written_ + room_) {}
 
   // The records as written.
   std::string_view records() const { return {out_.get(), std::size_t(written_ - out_.get())}; }
@@ -342,7 +344,7 @@ class SatRewrite {
   // a short word is copied as sixteen bytes where the text holds as many.
   static constexpr std::size_t kShort = 16;
   void put(std::string_view word) {
-    if (word.size() <= kShort && std::size_t(text_.data() + text_.size() - word.data()) >= kShort) {
+    if (word.size() <= kShort && reinterpret_cast<std::uintptr_t>(word.data()) <= lastShortCopy_) {
       std::memcpy(written_, word.data(), kShort);
     } else {
       std::memcpy(written_, word.data(), word.size());
@@ -380,6 +382,9 @@ class SatRewrite {
   std::string_view text_;
   const char* at_;   // the reading place
   const char* end_;  // the text's end
+  // The address of the last place a copy of sixteen bytes may start from; 0 when the text is
+  // shorter.
+  std::uintptr_t lastShortCopy_;
   std::size_t room_;
   std::unique_ptr<char[]> out_;  // the records written
   char* written_;                // their end
