@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "kit/ge/vector3d.h"
@@ -31,6 +33,26 @@ constexpr std::size_t kRoomAhead = 64;
 // What the model's checks tell records apart by.
 enum class Kind : std::uint8_t { kOther, kBody, kLump, kShell, kFace, kLoop, kVertex, kPoint, kAttrib };
 
+// The places among a record's pointers of the links the model's checks follow: the next of
+// its chain and the first of the chain below it (a vertex's point); -1 for none.
+struct LinkPlaces {
+  int next;
+  int child;
+};
+
+constexpr LinkPlaces linkPlacesOf(Kind kind) {
+  switch (kind) {
+    case Kind::kBody: return {-1, 2};
+    case Kind::kLump: return {2, 3};
+    case Kind::kShell: return {2, 4};
+    case Kind::kFace: return {2, 3};
+    case Kind::kLoop: return {2, -1};
+    case Kind::kVertex: return {-1, 3};
+    case Kind::kAttrib: return {1, -1};
+    default: return {-1, -1};
+  }
+}
+
 // A record type's fields in the order read at version 700, one code each (a capital letter:
 // written at version 400 as read; a small one: read and left out):
 //   P p  a pointer                 L l  a long (l: the history index)
@@ -41,9 +63,12 @@ enum class Kind : std::uint8_t { kOther, kBody, kLump, kShell, kFace, kLoop, kVe
 //   C s  a counted string          1 2 3 4  the split, merge and trans actions and the copy
 //   r    the refinement's keyword list               action (4, left out)
 struct Layout {
+  constexpr Layout(std::string_view name, std::string_view fields, Kind kind)
+      : name(name), fields(fields), kind(kind), links(linkPlacesOf(kind)) {}
   std::string_view name;
   std::string_view fields;
   Kind kind;
+  LinkPlaces links;
 };
 
 constexpr Layout kLayouts[] = {
@@ -70,32 +95,60 @@ constexpr Layout kLayouts[] = {
     {"eye_refinement", "Plr", Kind::kOther},
 };
 
-const Layout* layoutNamed(std::string_view name) {
+// The most pointers a record type has; every type has one first (the attribute) and those its
+// links name.
+constexpr std::size_t kMostPointers = 8;
+constexpr bool pointersFit() {
   for (const Layout& layout : kLayouts) {
-    if (layout.name.size() == name.size() && layout.name[0] == name[0] && layout.name == name) return &layout;
+    const auto count = std::count_if(layout.fields.begin(), layout.fields.end(),
+                                     [](char c) { return c == 'P' || c == 'p'; });
+    if (count > std::ptrdiff_t(kMostPointers) || layout.fields.front() != 'P' || layout.links.next >= count ||
+        layout.links.child >= count)
+      return false;
+  }
+  return true;
+}
+static_assert(pointersFit());
+
+// The layouts by the length of their names, and where those of each length start among them
+// (those of length n: from kFirstOfLength[n] to kFirstOfLength[n + 1]).
+constexpr std::size_t kLongestName =
+    std::max_element(std::begin(kLayouts), std::end(kLayouts), [](const Layout& a, const Layout& b) {
+      return a.name.size() < b.name.size();
+    })->name.size();
+constexpr auto kByLength = [] {
+  std::array<const Layout*, std::size(kLayouts)> layouts{};
+  for (std::size_t i = 0; i < layouts.size(); ++i) {
+    std::size_t at = i;
+    for (; at > 0 && layouts[at - 1]->name.size() > kLayouts[i].name.size(); --at) layouts[at] = layouts[at - 1];
+    layouts[at] = &kLayouts[i];
+  }
+  return layouts;
+}();
+constexpr auto kFirstOfLength = [] {
+  std::array<std::uint8_t, kLongestName + 2> first{};
+  for (std::size_t length = 0, at = 0; length < first.size(); ++length) {
+    while (at < kByLength.size() && kByLength[at]->name.size() < length) ++at;
+    first[length] = std::uint8_t(at);
+  }
+  return first;
+}();
+
+constexpr const Layout* layoutNamed(std::string_view name) {
+  if (name.size() > kLongestName) return nullptr;
+  for (std::size_t i = kFirstOfLength[name.size()]; i < kFirstOfLength[name.size() + 1]; ++i) {
+    if (kByLength[i]->name == name) return kByLength[i];
   }
   return nullptr;
 }
 
-// The places among a record's pointers of the links the model's checks follow: the next of
-// its chain and the first of the chain below it (a vertex's point); -1 for none.
-struct LinkPlaces {
-  int next;
-  int child;
-};
-
-LinkPlaces linkPlacesOf(Kind kind) {
-  switch (kind) {
-    case Kind::kBody: return {-1, 2};
-    case Kind::kLump: return {2, 3};
-    case Kind::kShell: return {2, 4};
-    case Kind::kFace: return {2, 3};
-    case Kind::kLoop: return {2, -1};
-    case Kind::kVertex: return {-1, 3};
-    case Kind::kAttrib: return {1, -1};
-    default: return {-1, -1};
+constexpr bool everyLayoutFound() {
+  for (const Layout& layout : kLayouts) {
+    if (layoutNamed(layout.name) != &layout) return false;
   }
+  return true;
 }
+static_assert(everyLayoutFound());
 
 // What the checks need of a record: its kind, its first attribute and the two links.
 struct Record {
@@ -105,35 +158,143 @@ struct Record {
   std::int32_t child = -1;
 };
 
-// A long as the writer writes one: an optional "-" and one to ten digits without a leading
-// zero, within 32 bits, not "-0".
-inline bool plainLong(std::string_view word, std::int32_t& value) {
-  const bool negative = !word.empty() && word.front() == '-';
-  const std::size_t first = negative ? 1 : 0, digits = word.size() - first;
-  if (digits == 0 || digits > 10 || (word[first] == '0' && (digits > 1 || negative))) return false;
-  std::int64_t magnitude = 0;
-  for (std::size_t i = first; i < word.size(); ++i) {
-    const auto digit = unsigned(static_cast<unsigned char>(word[i])) - unsigned('0');
-    if (digit > 9) return false;
-    magnitude = magnitude * 10 + digit;
+// A long as the writer writes one from first on, up to a blank or end: an optional "-" and
+// one to ten digits without a leading zero, within 32 bits, not "-0". Its value into value and
+// the place of the blank (or end) after it; nullptr when the word there is not one.
+inline const char* plainLongAt(const char* first, const char* end, std::int32_t& value) {
+  // Most are one digit or -1.
+  if (end - first >= 2 && unsigned(static_cast<unsigned char>(first[0])) - unsigned('0') <= 9 &&
+      isSatBlank(static_cast<unsigned char>(first[1]))) {
+    value = first[0] - '0';
+    return first + 1;
   }
-  const std::int64_t signedValue = negative ? -magnitude : magnitude;
-  if (signedValue < INT32_MIN || signedValue > INT32_MAX) return false;
-  value = std::int32_t(signedValue);
-  return true;
+  if (end - first >= 3 && first[0] == '-' && first[1] == '1' && isSatBlank(static_cast<unsigned char>(first[2]))) {
+    value = -1;
+    return first + 2;
+  }
+  const bool negative = first < end && *first == '-';
+  const char* const digitsStart = first + (negative ? 1 : 0);
+  const char* at = digitsStart;
+  // Wraps past 20 digits, which are refused by their count.
+  std::uint64_t magnitude = 0;
+  for (unsigned digit = 0; at < end && (digit = unsigned(static_cast<unsigned char>(*at)) - unsigned('0')) <= 9; ++at)
+    magnitude = magnitude * 10 + digit;
+  const std::ptrdiff_t digits = at - digitsStart;
+  if (digits == 0 || digits > 10 || (at < end && !isSatBlank(static_cast<unsigned char>(*at)))) return nullptr;
+  if (*digitsStart == '0' && (digits > 1 || negative)) return nullptr;
+  if (magnitude > (negative ? std::uint64_t{1} << 31 : std::uint64_t{INT32_MAX})) return nullptr;
+  value = std::int32_t(negative ? -std::int64_t(magnitude) : std::int64_t(magnitude));
+  return at;
 }
 
-// Whether word is what the writer writes for the double it stands for; the value into value.
-bool plainDouble(std::string_view word, double tolerance, double& value) {
-  // A whole number of up to ten digits is written with its own digits whatever the tolerance.
-  if (std::int32_t whole = 0; plainLong(word, whole)) {
-    value = whole;
-    return true;
+// The same of a whole word.
+inline bool plainLong(std::string_view word, std::int32_t& value) {
+  const char* const end = word.data() + word.size();
+  const char* const stop = plainLongAt(word.data(), end, value);
+  return stop != nullptr && stop == end;
+}
+
+// The digits of a number word without its point, sign and leading zeros ("0.0125e-002": 125),
+// at most 17 of them, and the place of its point (decpt: the value is 0.digits times 10^decpt).
+struct SignificantDigits {
+  std::uint64_t digits = 0;
+  std::array<char, 17> chars{};  // as written, the first count of them
+  int count = 0;
+  int decpt = 0;
+};
+
+// Those of a word of a "-", digits with at most one point and an exponent of "e", a sign and
+// up to three digits; nothing for any other word or one of no digit but zeros.
+std::optional<SignificantDigits> significantDigitsOf(std::string_view word) {
+  SignificantDigits read;
+  const char* at = word.data() + (!word.empty() && word.front() == '-' ? 1 : 0);
+  const char* const end = word.data() + word.size();
+  bool point = false;
+  for (; at < end && *at != 'e'; ++at) {
+    if (*at == '.' && !point) {
+      point = true;
+    } else if (const auto digit = unsigned(static_cast<unsigned char>(*at)) - unsigned('0'); digit > 9) {
+      return std::nullopt;
+    } else if (digit != 0 || read.count > 0) {
+      if (read.count == 17) return std::nullopt;
+      read.digits = read.digits * 10 + digit;
+      read.chars[std::size_t(read.count++)] = *at;
+      read.decpt += point ? 0 : 1;
+    } else if (point) {
+      --read.decpt;  // a zero between the point and the first digit
+    }
   }
+  if (read.count == 0) return std::nullopt;
+  if (at < end) {
+    if (end - at < 3 || end - at > 5 || (at[1] != '-' && at[1] != '+')) return std::nullopt;
+    int exponent = 0;
+    for (const char* digit = at + 2; digit < end; ++digit) {
+      if (unsigned(static_cast<unsigned char>(*digit)) - unsigned('0') > 9) return std::nullopt;
+      exponent = exponent * 10 + (*digit - '0');
+    }
+    read.decpt += at[1] == '-' ? -exponent : exponent;
+  }
+  return read;
+}
+
+// 5^0 to 5^27, the last below 2^63.
+constexpr auto kPowersOfFive = [] {
+  std::array<std::uint64_t, 28> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 5;
+  return powers;
+}();
+
+// Whether the 17 digits (10^16 < digits < 10^17) times 10^-places, places of 1 to 27, are
+// those a finite magnitude that is not whole rounds to: it lies strictly between them less a
+// half and them and a half of the last place. Worked in integers of 128 bits on the magnitude's
+// own binary digits; false too where those do not hold the sums.
+bool roundsToDigits(double magnitude, std::uint64_t digits, int places) {
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const auto biased = int(bits >> 52);
+  if (biased == 0 || places < 1 || places > 27) return false;
+  const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const std::uint64_t fivePower = kPowersOfFive[std::size_t(places)];
+  // 2 x magnitude x 10^places = mantissa x 5^places x 2^shift, set against 2 x digits -+ 1.
+  const int shift = biased - 1075 + places + 1;
+  unsigned __int128 twice = static_cast<unsigned __int128>(mantissa) * fivePower;
+  unsigned __int128 low = 2 * digits - 1, high = 2 * digits + 1;
+  if (shift >= 0) {
+    if (shift > 127 - 116) return false;  // mantissa x 5^27 stays below 2^116
+    twice <<= shift;
+  } else {
+    if (-shift > 127 - 58) return false;  // 2 x digits + 1 stays below 2^58
+    low <<= -shift;
+    high <<= -shift;
+  }
+  return low < twice && twice < high;
+}
+
+// Whether word is the writer's 17 significant digits of value, finite and not whole, where that
+// is told without writing them; false when it is not or not told so.
+bool spelledAsSeventeenDigits(std::string_view word, double value) {
+  constexpr std::uint64_t kLowest = 10000000000000000;  // 10^16
+  std::optional<SignificantDigits> read = significantDigitsOf(word);
+  // The writer drops the zeros after the last digit that is not one.
+  if (!read || read->chars[std::size_t(read->count - 1)] == '0') return false;
+  std::uint64_t seventeen = read->digits;
+  for (int i = read->count; i < 17; ++i) seventeen *= 10;
+  // 10^16 itself is also what values just below it round to in the decade below.
+  if (seventeen == kLowest || !roundsToDigits(std::fabs(value), seventeen, 17 - read->decpt)) return false;
+  char text[kSatDoubleRoom];
+  const std::size_t length =
+      satDigitsChars(std::signbit(value), read->chars.data(), read->count, read->decpt - 1, text);
+  return std::string_view(text, length) == word;
+}
+
+// Whether word, which is not a long as the writer writes one, is what the writer writes for the
+// double it stands for; the value into value.
+bool plainDouble(std::string_view word, double tolerance, double& value) {
   if (word.empty() || word.front() == '+') return false;
   const char* const end = word.data() + word.size();
   const std::from_chars_result taken = std::from_chars(word.data(), end, value);
   if (taken.ec != std::errc() || taken.ptr != end || !std::isfinite(value)) return false;
+  if (value != std::floor(value) && spelledAsSeventeenDigits(word, value)) return true;
   char text[kSatDoubleRoom];
   return std::string_view(text, satDoubleChars(value, tolerance, text)) == word;
 }
@@ -155,7 +316,9 @@ bool isKeyword(const Logical::Words& words, std::string_view word) {
 class SatRewrite {
  public:
   explicit SatRewrite(std::string_view text)
-      : text_(text), room_(text.size() + kRoomAhead), out_(std::make_unique_for_overwrite<char[]>(room_)),
+      : text_(text), at_(text.data()), end_(text.data() + text.size()),
+        lastShortCopy_(text.size() >= kShort ? reinterpret_cast<std::uintptr_t>(end_ - kShort) : 0),
+        room_(text.size() + kRoomAhead), out_(std::make_unique_for_overwrite<char[]>(room_)),
         written_(out_.get()), roomEnd_(written_ + room_) {}
 
   // The records as written.
@@ -168,13 +331,20 @@ class SatRewrite {
 
  private:
   std::string_view word();
-  // The word (bytes of the text) and a blank, into the room kept ahead in the written text
-  // (made larger when short); a short word is copied as sixteen bytes where the text holds as
-  // many.
+  const char* textEnd() const { return end_; }
+  // The first byte of the next word: the reading place past its blanks.
+  const char* nextWord() const {
+    const char* at = at_;
+    while (at < end_ && isSatBlank(static_cast<unsigned char>(*at))) ++at;
+    return at;
+  }
+  // Reading on past a word that ends at stop, a blank (passed over too) or the end.
+  void readTo(const char* stop) { at_ = stop < end_ ? stop + 1 : stop; }
+  // The word (bytes of the text) and a blank, into the room made for the record (roomForRecord);
+  // a short word is copied as sixteen bytes where the text holds as many.
+  static constexpr std::size_t kShort = 16;
   void put(std::string_view word) {
-    constexpr std::size_t kShort = 16;
-    if (std::size_t(roomEnd_ - written_) < word.size() + 1 + kShort) makeRoom(word.size() + 1 + kShort);
-    if (word.size() <= kShort && std::size_t(text_.data() + text_.size() - word.data()) >= kShort) {
+    if (word.size() <= kShort && reinterpret_cast<std::uintptr_t>(word.data()) <= lastShortCopy_) {
       std::memcpy(written_, word.data(), kShort);
     } else {
       std::memcpy(written_, word.data(), word.size());
@@ -183,11 +353,13 @@ class SatRewrite {
     written_ += word.size() + 1;
   }
   void putRecordEnd();
+  void roomForRecord(const char* start);
   void makeRoom(std::size_t bytes);
   bool keep(std::string_view word, bool kept);
   bool readRecord(const Layout& layout);
-  bool readField(char code, Record& record, int& pointers);
-  bool readPointer(bool kept, Record& record, int& pointers);
+  bool readRecordEnd();
+  bool readField(char code);
+  bool readPointer(bool kept);
   bool readLong(bool kept);
   bool readDouble(bool kept, double* value = nullptr);
   bool readVector(bool nonZero);
@@ -208,7 +380,11 @@ class SatRewrite {
   bool chainEnds(std::int32_t first, Kind kind, Visit visit) const;
 
   std::string_view text_;
-  std::size_t at_ = 0;
+  const char* at_;   // the reading place
+  const char* end_;  // the text's end
+  // The address of the last place a copy of sixteen bytes may start from; 0 when the text is
+  // shorter.
+  std::uintptr_t lastShortCopy_;
   std::size_t room_;
   std::unique_ptr<char[]> out_;  // the records written
   char* written_;                // their end
@@ -216,6 +392,9 @@ class SatRewrite {
   double tolerance_ = 0.0;
   std::int32_t headerCount_ = 0;
   std::int32_t highestPointer_ = -1;
+  // The pointers of the record being read.
+  std::array<std::int32_t, kMostPointers> pointers_{};
+  std::size_t pointerCount_ = 0;
   std::vector<Record> records_;
   mutable std::vector<std::uint32_t> marks_;
   mutable std::uint32_t stamp_ = 0;
@@ -223,11 +402,9 @@ class SatRewrite {
 
 // The next word (the bytes up to a blank) after blanks; empty at the end of the text.
 std::string_view SatRewrite::word() {
-  const char* const end = text_.data() + text_.size();
-  const char* start = text_.data() + at_;
-  while (start < end && isSatBlank(static_cast<unsigned char>(*start))) ++start;
-  const char* const stop = firstSatBlank(start, end);
-  at_ = std::size_t(stop - text_.data());
+  const char* const start = nextWord();
+  const char* const stop = firstSatBlank(start, textEnd());
+  readTo(stop);
   return {start, std::size_t(stop - start)};
 }
 
@@ -241,8 +418,17 @@ void SatRewrite::makeRoom(std::size_t bytes) {
   roomEnd_ = out_.get() + room_;
 }
 
+// A record writes no more bytes than it reads and three: each word written and its blank stand
+// for the word and at least one blank read ("@" and the length's blank for the length and
+// the blank after the bytes), and "#\r\n" for the "#" that ends it. Its words are
+// then written without counting the room left, with sixteen bytes more for the copies of
+// short words.
+void SatRewrite::roomForRecord(const char* start) {
+  const std::size_t most = std::size_t(end_ - start) + 3 + kShort;
+  if (std::size_t(roomEnd_ - written_) < most) makeRoom(most);
+}
+
 void SatRewrite::putRecordEnd() {
-  if (roomEnd_ - written_ < 3) makeRoom(3);
   std::memcpy(written_, "#\r\n", 3);
   written_ += 3;
 }
@@ -260,16 +446,15 @@ bool SatRewrite::readHeader(FileHeader& header) {
   for (int i = 0; i < 3; ++i) {
     if (!readCountedString(false)) return false;
   }
-  // The units and tolerances are written again, each as the writer writes its value; a word
-  // longer than the model reads as a number is left to the model, which refuses it.
+  // The units and tolerances are written again, each as the writer writes its value; the model
+  // refuses a number word longer than its words of a double.
   double* const values[] = {&header.unitsScale, &header.absoluteTolerance, &header.normalTolerance};
   for (double* value : values) {
     const std::string_view read = word();
+    if (read.empty() || read.size() > TextTokens::kRealWord) return false;
     const char* const end = read.data() + read.size();
     const std::from_chars_result taken = std::from_chars(read.data(), end, *value);
-    if (read.empty() || read.size() > TextTokens::kRealWord || taken.ec != std::errc() || taken.ptr != end ||
-        !std::isfinite(*value))
-      return false;
+    if (taken.ec != std::errc() || taken.ptr != end || !std::isfinite(*value)) return false;
   }
   tolerance_ = header.absoluteTolerance;
   return true;
@@ -281,6 +466,7 @@ bool SatRewrite::readRecords() {
     if (name == "End-of-ACIS-data") break;
     const Layout* layout = layoutNamed(name);
     if (layout == nullptr) return false;
+    roomForRecord(name.data());
     put(name);
     if (!readRecord(*layout)) return false;
   }
@@ -291,22 +477,31 @@ bool SatRewrite::readRecords() {
 bool SatRewrite::atEndOfText() { return word().empty(); }
 
 bool SatRewrite::readRecord(const Layout& layout) {
-  Record record;
-  record.kind = layout.kind;
-  int pointers = 0;
+  pointerCount_ = 0;
   for (const char code : layout.fields) {
-    if (!readField(code, record, pointers)) return false;
+    if (!readField(code)) return false;
   }
-  if (word() != "#") return false;
+  if (!readRecordEnd()) return false;
   putRecordEnd();
-  records_.push_back(record);
+  const auto pointer = [this](int place) { return place < 0 ? -1 : pointers_[std::size_t(place)]; };
+  records_.push_back({layout.kind, pointers_[0], pointer(layout.links.next), pointer(layout.links.child)});
   return true;
 }
 
-bool SatRewrite::readField(char code, Record& record, int& pointers) {
+// The word "#".
+bool SatRewrite::readRecordEnd() {
+  const char* const start = nextWord();
+  const char* const end = textEnd();
+  if (start == end || *start != '#' || (end - start > 1 && !isSatBlank(static_cast<unsigned char>(start[1]))))
+    return false;
+  readTo(start + 1);
+  return true;
+}
+
+bool SatRewrite::readField(char code) {
   switch (code) {
     case 'P':
-    case 'p': return readPointer(code == 'P', record, pointers);
+    case 'p': return readPointer(code == 'P');
     case 'L':
     case 'l': return readLong(code == 'L');
     case 'D':
@@ -328,31 +523,46 @@ bool SatRewrite::readField(char code, Record& record, int& pointers) {
   }
 }
 
-bool SatRewrite::readPointer(bool kept, Record& record, int& pointers) {
-  const std::string_view read = word();
+bool SatRewrite::readPointer(bool kept) {
+  // "$" and a long, the index of a record or -1 (no record, most pointers).
+  const char* const start = nextWord();
   std::int32_t index = -1;
-  // "$-1", no record, is most pointers.
-  const bool none = read.size() == 3 && read[0] == '$' && read[1] == '-' && read[2] == '1';
-  if (!none && (read.empty() || read.front() != '$' || !plainLong(read.substr(1), index) || index < 0)) return false;
+  const char* stop = nullptr;
+  if (end_ - start >= 4 && std::memcmp(start, "$-1 ", 4) == 0) {
+    stop = start + 3;
+  } else {
+    stop = start < end_ && *start == '$' ? plainLongAt(start + 1, end_, index) : nullptr;
+    if (stop == nullptr || index < -1) return false;
+  }
+  readTo(stop);
   highestPointer_ = std::max(highestPointer_, index);
-  const LinkPlaces places = linkPlacesOf(record.kind);
-  if (pointers == 0) record.attribute = index;
-  if (pointers == places.next) record.next = index;
-  if (pointers == places.child) record.child = index;
-  ++pointers;
-  return keep(read, kept);
+  pointers_[pointerCount_++] = index;
+  return keep({start, std::size_t(stop - start)}, kept);
 }
 
 bool SatRewrite::readLong(bool kept) {
-  const std::string_view read = word();
+  const char* const start = nextWord();
   std::int32_t value = 0;
-  return plainLong(read, value) && keep(read, kept);
+  const char* const stop = plainLongAt(start, textEnd(), value);
+  if (stop == nullptr) return false;
+  readTo(stop);
+  return keep({start, std::size_t(stop - start)}, kept);
 }
 
 bool SatRewrite::readDouble(bool kept, double* value) {
-  const std::string_view read = word();
+  // A whole number of up to ten digits is written with its own digits whatever the tolerance.
+  const char* const start = nextWord();
+  std::int32_t whole = 0;
   double taken = 0.0;
-  if (!plainDouble(read, tolerance_, taken)) return false;
+  std::string_view read;
+  if (const char* const stop = plainLongAt(start, textEnd(), whole)) {
+    taken = whole;
+    read = {start, std::size_t(stop - start)};
+    readTo(stop);
+  } else {
+    read = word();
+    if (!plainDouble(read, tolerance_, taken)) return false;
+  }
   if (value != nullptr) *value = taken;
   return keep(read, kept);
 }
@@ -391,9 +601,10 @@ bool SatRewrite::readCountedString(bool kept, std::string_view* text) {
   const std::string_view read = word();
   std::int32_t length = 0;
   if (read.size() < 2 || read.front() != '@' || !plainLong(read.substr(1), length) || length < 0) return false;
-  if (at_ >= text_.size() || text_.size() - at_ - 1 < std::size_t(length)) return false;
-  const std::string_view bytes = text_.substr(at_ + 1, std::size_t(length));
-  at_ += 1 + std::size_t(length);
+  const char* const blank = read.data() + read.size();
+  if (blank >= end_ || std::size_t(end_ - blank - 1) < std::size_t(length)) return false;
+  const std::string_view bytes(blank + 1, std::size_t(length));
+  at_ = blank + 1 + length;
   if (text != nullptr) *text = bytes;
   if (kept) {
     put(read.substr(1));

@@ -64,5 +64,11 @@ std::string satDoubleText(double value, double integerTolerance);
 // The same text into out, which holds kSatDoubleRoom bytes; answers its length.
 constexpr std::size_t kSatDoubleRoom = 40;
 std::size_t satDoubleChars(double value, double integerTolerance, char* out);
+// Significant digits (count of them, the last not '0' unless alone) of a value that is not
+// zero, the first standing for 10^power, with a "-" before when negative, laid out as the
+// writer lays out 17 of them: the exponential form (a three-digit exponent) when the point
+// stands more than three places before the first digit or after the 17th, else the digits
+// around the point. Into out (kSatDoubleRoom bytes); answers the length.
+std::size_t satDigitsChars(bool negative, const char* digits, int count, int power, char* out);
 
 }  // namespace ACIS

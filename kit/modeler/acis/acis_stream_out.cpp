@@ -99,26 +99,11 @@ StreamOut& StreamOut::writeValueList(const ValueList& items) {
 
 namespace {
 
-// The 17 significant digits of a finite value that is not zero, as the general form lays them
-// out: trailing zeros dropped, the exponential form (a three-digit exponent) when the point
-// stands more than three places before the first digit or after the 17th, else the digits
-// around the point. Into out (kSatDoubleRoom bytes); answers the length.
-std::size_t seventeenDigits(double value, char* out) {
-  char scientific[40];  // "d.ddddddddddddddddde-ddd"
-  const char* end = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
-                                  std::chars_format::scientific, 16)
-                        .ptr;
-  char digits[17];
-  digits[0] = scientific[0];
-  std::memcpy(digits + 1, scientific + 2, 16);
-  int count = 17;
-  while (count > 1 && digits[count - 1] == '0') --count;
-  const char* exponent = scientific + 19;  // past "e"
-  int power = 0;
-  std::from_chars(exponent + (*exponent == '+'), end, power);
+// The layout satDigitsChars answers, in line for the writer's own doubles.
+inline std::size_t layOutDigits(bool negative, const char* digits, int count, int power, char* out) {
   const int decpt = power + 1;
   char* at = out;
-  if (std::signbit(value)) *at++ = '-';
+  if (negative) *at++ = '-';
   if (decpt < -3 || decpt > 17) {
     *at++ = digits[0];
     if (count > 1) {
@@ -148,7 +133,29 @@ std::size_t seventeenDigits(double value, char* out) {
   return std::size_t(at - out);
 }
 
+// The 17 significant digits of a finite value that is not zero, as the general form lays them
+// out (satDigitsChars). Into out (kSatDoubleRoom bytes); answers the length.
+std::size_t seventeenDigits(double value, char* out) {
+  char scientific[40];  // "d.ddddddddddddddddde-ddd"
+  const char* end = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
+                                  std::chars_format::scientific, 16)
+                        .ptr;
+  char digits[17];
+  digits[0] = scientific[0];
+  std::memcpy(digits + 1, scientific + 2, 16);
+  int count = 17;
+  while (count > 1 && digits[count - 1] == '0') --count;
+  const char* exponent = scientific + 19;  // past "e"
+  int power = 0;
+  std::from_chars(exponent + (*exponent == '+'), end, power);
+  return layOutDigits(std::signbit(value), digits, count, power, out);
+}
+
 }  // namespace
+
+std::size_t satDigitsChars(bool negative, const char* digits, int count, int power, char* out) {
+  return layOutDigits(negative, digits, count, power, out);
+}
 
 std::size_t satDoubleChars(double value, double integerTolerance, char* out) {
   if (!std::isfinite(value)) {

@@ -3,9 +3,14 @@
 // refuse, mend or write otherwise it leaves to the model.
 #include "kit/modeler/acis/acis_sat_rewrite.h"
 
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <vector>
+
+#include "kit/modeler/acis/acis_sat_writer.h"
+#include "kit/modeler/acis/acis_text_tokens.h"
 
 #include "kit/modeler/acis/tests/acis_test_support.h"
 #include "kit/rx/date_time.h"
@@ -151,6 +156,83 @@ TEST(AcisSatRewriteTest, ChangedSolidsAreTakenOnlyWhereTheModelWritesThemTheSame
     const std::string label = std::string(change.from) + " -> " + change.to;
     EXPECT_EQ(rewritten(text).has_value(), change.taken) << label;
     expectLeftOrAsModel(text, label);
+  }
+}
+
+// Spellings of a number near the writer's: its own, its last digit one up and one down, a
+// zero more at the end.
+std::vector<std::string> spellingsNear(double value) {
+  const std::string own = satDoubleText(value, 1e-10);
+  std::vector<std::string> spellings{own, own + "0"};
+  const std::size_t last = own.find_last_of("0123456789", own.find('e'));
+  for (const int step : {-1, 1}) {
+    std::string near = own;
+    if (near[last] + step < '0' || near[last] + step > '9') continue;
+    near[last] = char(near[last] + step);
+    spellings.push_back(near);
+  }
+  return spellings;
+}
+
+// A number is taken only as the writer spells the value it reads as: fractions of every
+// length of their digits and place of the point, values whose 18th digit is an exact tie
+// (odd multiples of 2^-25), next to a power of ten, and so small or large as to be written
+// with an exponent; whole numbers too long for a long; powers of ten spelled short, which some
+// values just below them round to at 17 digits.
+TEST(AcisSatRewriteTest, NumbersAreTakenOnlyInTheWritersSpelling) {
+  std::vector<double> values = {0.1,   1.0 / 3, 2.0 / 3, 3.141592653589793, -0.24253562503633297, 0.5,
+                                0.001 * (1 - 1e-16), 0.001, 9.999999999999999e-4, 1e-4, 1e-5, 1.5e-7,
+                                123456789012.5, 4503599627370495.5, 12345678901.0, -98765432109.0, 1e16 + 2,
+                                5e-300};
+  for (int odd = 1; odd < 40; odd += 2) values.push_back(std::ldexp(double(odd), -25));
+  for (int power = -8; power <= 16; ++power) values.push_back(1.2345678901234567 * std::pow(10.0, power));
+  std::vector<std::string> spellings = {"1e-006", "1e-005", "1e-010", "0.001", "0.01", "0.1", "1e-020"};
+  for (const double value : values) {
+    for (const std::string& spelling : spellingsNear(value)) spellings.push_back(spelling);
+  }
+  const std::string cone = coneSolid();
+  for (const std::string& spelling : spellings) {
+    double read = 0.0;
+    std::from_chars(spelling.data(), spelling.data() + spelling.size(), read);
+    const std::string text = replaced(cone, "-1 0.25 0 #", "-1 " + spelling + " 0 #");
+    EXPECT_EQ(rewritten(text).has_value(), satDoubleText(read, 1e-10) == spelling) << spelling;
+    expectLeftOrAsModel(text, spelling);
+  }
+}
+
+// A long (the body's history index, left out) and a pointer (the loop's next, written) are
+// taken only as the writer spells them: within 32 bits, no leading zero, no "-0", up to
+// their blank.
+TEST(AcisSatRewriteTest, LongsAndPointersAreTakenOnlyInTheWritersSpelling) {
+  const struct {
+    const char* word;
+    bool taken;
+  } longs[] = {{"7", true},           {"-1", true},          {"-7", true},          {"10", true},
+               {"2147483647", true},  {"-2147483648", true}, {"2147483648", false}, {"-2147483649", false},
+               {"9999999999", false}, {"12345678901", false}, {"-0", false},        {"00", false},
+               {"01", false},         {"-", false},           {"1x", false},        {"-1x", false}};
+  const std::string cone = coneSolid();
+  for (const auto& item : longs) {
+    const std::string text = replaced(cone, "body $1 -1 ", std::string("body $1 ") + item.word + " ");
+    EXPECT_EQ(rewritten(text).has_value(), item.taken) << item.word;
+    expectLeftOrAsModel(text, item.word);
+  }
+  for (const char* pointer : {"$-1", "$-1x", "$-10", "$-2147483648", "$2147483648", "$1x", "$", "$$1"}) {
+    const std::string text = replaced(cone, "loop $-1 -1 $-1 $16 ", std::string("loop $-1 -1 ") + pointer + " $16 ");
+    EXPECT_EQ(rewritten(text).has_value(), std::string_view(pointer) == "$-1") << pointer;
+    expectLeftOrAsModel(text, pointer);
+  }
+}
+
+// The header's numbers are written as the writer writes their values, from words of any
+// spelling the model reads: up to the longest word of a double it takes.
+TEST(AcisSatRewriteTest, HeaderNumbersAreTakenUpToTheModelsLongestWord) {
+  const std::string cone = coneSolid();
+  for (const std::size_t length : {TextTokens::kRealWord, TextTokens::kRealWord + 1}) {
+    const std::string tolerance = "0.0000000001" + std::string(length - 12, '0');
+    const std::string text = replaced(cone, " 1e-010 ", " " + tolerance + " ");
+    EXPECT_EQ(rewritten(text).has_value(), length == TextTokens::kRealWord) << tolerance;
+    expectLeftOrAsModel(text, tolerance);
   }
 }
 
