@@ -23,6 +23,27 @@
 
 namespace {
 
+// A recompose list as the table tests write it: its items (code and id; a null id is a mark
+// for code 90, a text otherwise), its form, and whether its last value is cut short (the list
+// then damaged).
+struct ListShape {
+  const char* name;
+  std::vector<std::pair<int, QvDbObjectId>> items;
+  QvXrecordForm form;
+  bool cut;
+};
+
+// The items of shape as result buffers, each text the one text gives for its code.
+QvResBufPtr chainOf(const ListShape& shape, const std::function<QvString(int)>& text) {
+  QvResBufChainBuilder chain;
+  for (const auto& [code, id] : shape.items) {
+    if (id.isNull() && code == 90) chain.add(code)->setInt32(1);
+    else if (id.isNull()) chain.addText(code, text(code));
+    else chain.add(code)->setObjectId(id);
+  }
+  return chain.take();
+}
+
 class RecomposeListTest : public EntityTest {
  protected:
   // The list's items as "code:value" words, "none" without a list; handles in hexadecimal.
@@ -93,38 +114,30 @@ TEST_F(RecomposeListTest, ContainsAnswersAsTheListTurnedIntoResultBuffers) {
   const QvDbObjectId listed = database_->layerTableId();
   const QvDbObjectId other = database_->linetypeTableId();
   struct Case {
-    const char* name;
-    std::vector<std::pair<int, QvDbObjectId>> items;  // code and id (null: a text)
-    QvXrecordForm form;
-    bool cut;              // the last item's value cut short: the list is damaged
+    ListShape shape;
     const char* expected;  // "listed", "not listed" or "error"
   };
   const Case cases[] = {
-      {"mark only", {{90, {}}}, QvXrecordForm::kWide, false, "not listed"},
-      {"listed first", {{90, {}}, {330, listed}, {330, other}}, QvXrecordForm::kWide, false, "listed"},
-      {"listed last", {{90, {}}, {330, other}, {1, {}}, {330, listed}}, QvXrecordForm::kWide, false, "listed"},
-      {"not listed", {{90, {}}, {330, other}}, QvXrecordForm::kWide, false, "not listed"},
-      {"handle under another code", {{90, {}}, {340, listed}, {360, listed}}, QvXrecordForm::kWide, false, "not listed"},
-      {"narrow form", {{90, {}}, {1, {}}, {330, listed}}, QvXrecordForm::kNarrow, false, "listed"},
-      {"narrow, not listed", {{1, {}}, {330, other}}, QvXrecordForm::kNarrow, false, "not listed"},
-      {"last item cut", {{90, {}}, {330, other}, {330, listed}}, QvXrecordForm::kWide, true, "error"},
-      {"cut after the listed id", {{90, {}}, {330, listed}, {1, {}}}, QvXrecordForm::kNarrow, true, "error"},
-      {"listed before a cut item", {{330, listed}, {330, other}}, QvXrecordForm::kWide, true, "error"},
+      {{"mark only", {{90, {}}}, QvXrecordForm::kWide, false}, "not listed"},
+      {{"listed first", {{90, {}}, {330, listed}, {330, other}}, QvXrecordForm::kWide, false}, "listed"},
+      {{"listed last", {{90, {}}, {330, other}, {1, {}}, {330, listed}}, QvXrecordForm::kWide, false}, "listed"},
+      {{"not listed", {{90, {}}, {330, other}}, QvXrecordForm::kWide, false}, "not listed"},
+      {{"handle under another code", {{90, {}}, {340, listed}, {360, listed}}, QvXrecordForm::kWide, false}, "not listed"},
+      {{"narrow form", {{90, {}}, {1, {}}, {330, listed}}, QvXrecordForm::kNarrow, false}, "listed"},
+      {{"narrow, not listed", {{1, {}}, {330, other}}, QvXrecordForm::kNarrow, false}, "not listed"},
+      {{"last item cut", {{90, {}}, {330, other}, {330, listed}}, QvXrecordForm::kWide, true}, "error"},
+      {{"cut after the listed id", {{90, {}}, {330, listed}, {1, {}}}, QvXrecordForm::kNarrow, true}, "error"},
+      {{"listed before a cut item", {{330, listed}, {330, other}}, QvXrecordForm::kWide, true}, "error"},
   };
   qvAddUniqueIdToResBufChain(database_.get(), other);
-  for (const Case& c : cases) {
+  for (const Case& test : cases) {
+    const ListShape& c = test.shape;
     SCOPED_TRACE(c.name);
     {
       const QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().safeOpenObject(kQvDbForWrite));
       const QvDbXrecordPtr list = QvDbXrecordPtr::cast(named->openEntry(kQvRecomposeRecord, kQvDbForWrite).get());
       ASSERT_TRUE(list);
-      QvResBufChainBuilder chain;
-      for (const auto& [code, id] : c.items) {
-        if (id.isNull() && code == 90) chain.add(code)->setInt32(1);
-        else if (id.isNull()) chain.addText(code, QvString(u"kept \u00e9"));
-        else chain.add(code)->setObjectId(id);
-      }
-      qvAssignXrecordItems(list.get(), chain.take().get());
+      qvAssignXrecordItems(list.get(), chainOf(c, [](int) { return QvString(u"kept \u00e9"); }).get());
       QvDbXrecordImpl& impl = *list->xrecordImpl();
       impl.changeItems() = qvXrecordConvertItems(impl.items(), impl.form, c.form);
       impl.form = c.form;
@@ -146,7 +159,7 @@ TEST_F(RecomposeListTest, ContainsAnswersAsTheListTurnedIntoResultBuffers) {
       return found;
     });
     EXPECT_EQ(outcome([&] { return qvRecomposeListContains(database_.get(), listed); }), simple);
-    EXPECT_EQ(simple.rfind("error", 0) == 0 ? "error" : simple, c.expected);
+    EXPECT_EQ(simple.rfind("error", 0) == 0 ? "error" : simple, test.expected);
   }
 }
 
@@ -157,13 +170,7 @@ TEST_F(RecomposeListTest, ContainsAnswersAsTheListTurnedIntoResultBuffers) {
 TEST_F(RecomposeListTest, RemovingLeavesWhatStoringTheResultBuffersWithoutTheListingLeaves) {
   const QvDbObjectId listed = database_->layerTableId();
   const QvDbObjectId other = database_->linetypeTableId();
-  struct Case {
-    const char* name;
-    std::vector<std::pair<int, QvDbObjectId>> items;  // code and id (null: a text)
-    QvXrecordForm form;
-    bool cut;  // the last item's value cut short: the list is damaged
-  };
-  const Case cases[] = {
+  const ListShape cases[] = {
       {"listed first", {{90, {}}, {330, listed}, {330, other}}, QvXrecordForm::kWide, false},
       {"listed last after a text", {{90, {}}, {330, other}, {1, {}}, {330, listed}}, QvXrecordForm::kWide, false},
       {"listed twice", {{90, {}}, {330, listed}, {1, {}}, {330, listed}}, QvXrecordForm::kWide, false},
@@ -172,15 +179,9 @@ TEST_F(RecomposeListTest, RemovingLeavesWhatStoringTheResultBuffersWithoutTheLis
       {"narrow, listed twice", {{1, {}}, {330, listed}, {330, listed}, {1, {}}}, QvXrecordForm::kNarrow, false},
       {"damaged after it", {{90, {}}, {330, listed}, {330, other}}, QvXrecordForm::kWide, true},
   };
-  const auto fill = [&](QvDbXrecordImpl& impl, const Case& c) {
-    QvResBufChainBuilder chain;
-    for (const auto& [code, id] : c.items) {
-      if (id.isNull() && code == 90) chain.add(code)->setInt32(1);
-      else if (id.isNull()) chain.addText(code, QvString(code == 1 ? u"kept \u00e9" : u"plain"));
-      else chain.add(code)->setObjectId(id);
-    }
+  const auto fill = [&](QvDbXrecordImpl& impl, const ListShape& c) {
     const QvDbXrecordPtr scratch = QvDbXrecord::newInstance();
-    scratch->assignData(chain.take().get());
+    scratch->assignData(chainOf(c, [](int code) { return QvString(code == 1 ? u"kept \u00e9" : u"plain"); }).get());
     impl.changeItems() = qvXrecordConvertItems(scratch->xrecordImpl()->items(), QvXrecordForm::kWide, c.form);
     impl.form = c.form;
     // Narrow texts marked with a code page other than the system's: a store writes them anew.
@@ -210,7 +211,7 @@ TEST_F(RecomposeListTest, RemovingLeavesWhatStoringTheResultBuffersWithoutTheLis
     return {scratch->xrecordImpl()->items(), "removed"};
   };
   qvAddUniqueIdToResBufChain(database_.get(), other);
-  for (const Case& c : cases) {
+  for (const ListShape& c : cases) {
     SCOPED_TRACE(c.name);
     std::pair<QvXrecordBytes, std::string> wanted;
     {
