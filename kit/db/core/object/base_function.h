@@ -3,15 +3,10 @@
 // compiler's conversion of a bound member function: a class that overrides the function is
 // always seen to. Without that conversion every class is taken to override.
 //
-// The compiler reports the conversion wherever the template is used: a source file that uses
-// it turns off -Wpmf-conversions (QV_ALLOW_PMF_CONVERSIONS below, at the top of the file).
+// GCC reports the conversion (-Wpmf-conversions) wherever the template is instantiated, whatever
+// the pragmas around it say: the files that use it are compiled without that report (their
+// folder's CMakeLists.txt names them).
 #pragma once
-
-#if defined(__GNUC__) && !defined(__clang__)
-#define QV_ALLOW_PMF_CONVERSIONS _Pragma("GCC diagnostic ignored \"-Wpmf-conversions\"")
-#else
-#define QV_ALLOW_PMF_CONVERSIONS
-#endif
 
 // The type of a member function as a plain function taking the object first.
 template <class>

@@ -57,10 +57,6 @@ void QvDbObject::releaseReference() {
   --impl->refCount_;
 }
 
-// The close reads whether a class takes the base's close notices through the conversion of a
-// bound member function.
-QV_ALLOW_PMF_CONVERSIONS
-
 namespace {
 
 // Whether the close of an object open for write asks for its close notices: not where its

@@ -16,9 +16,6 @@
 #include <optional>
 #include <type_traits>
 
-// The handlers a class takes are read through the conversion of a bound member function.
-QV_ALLOW_PMF_CONVERSIONS
-
 namespace {
 
 // Sets the notifying bit for its lifetime (also when a notice throws).
