@@ -52,8 +52,23 @@ void readPixelSize(const std::uint8_t* bytes, std::size_t size, QvGiPngRasterIma
 
 }  // namespace
 
+bool qvPngChunksBeforeDataFit(const std::uint8_t* bytes, std::size_t size) {
+  // A chunk is its length (4 bytes, most significant first), its type (4), its data and a
+  // check value (4).
+  constexpr std::size_t kSignature = 8, kFrame = 12;
+  for (std::size_t at = kSignature; size >= kFrame && at <= size - kFrame;) {
+    const std::uint32_t length = std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 |
+                                 std::uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+    if (std::memcmp(bytes + at + 4, "IDAT", 4) == 0) return true;
+    if (length > size - at - kFrame) return false;
+    at += kFrame + length;
+  }
+  return true;
+}
+
 QvSmartPtr<QvGiRasterImage> qvReadPngImage(const std::uint8_t* bytes, std::size_t size) {
   if (bytes == nullptr || size < 8 || png_sig_cmp(bytes, 0, 8) != 0) return {};
+  if (!qvPngChunksBeforeDataFit(bytes, size)) return {};
   png_image header;
   std::memset(&header, 0, sizeof header);
   header.version = PNG_IMAGE_VERSION;

@@ -36,6 +36,12 @@ class QvGiPngRasterImage : public QvGiRasterImageParam {
 // declares more is refused before anything is allocated for it.
 inline constexpr std::uint64_t kQvPngPixelLimit = 16384ull * 16384ull;
 
-// The picture the bytes of a PNG file hold; null for bytes that are no PNG, a damaged one, or
-// one over the pixel limit.
+// Whether every chunk of the PNG file's bytes (after its eight-byte signature) before its first
+// picture data ("IDAT") holds no more bytes than are left: the header reader allocates a chunk's
+// whole length before it finds the file cut short, so a few bytes could ask for gigabytes.
+// True when the bytes end before any picture data without a chunk claiming too much.
+bool qvPngChunksBeforeDataFit(const std::uint8_t* bytes, std::size_t size);
+// The picture the bytes of a PNG file hold; null for bytes that are no PNG, a damaged one (a
+// chunk before the picture data longer than the bytes left among them), or one over the pixel
+// limit.
 QvSmartPtr<QvGiRasterImage> qvReadPngImage(const std::uint8_t* bytes, std::size_t size);

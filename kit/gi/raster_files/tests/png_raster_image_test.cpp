@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -93,6 +94,55 @@ TEST(PngRasterImageTest, BytesThatAreNoReadablePictureGiveNone) {
   };
   for (const auto& c : cases) EXPECT_FALSE(read(c.bytes)) << c.name;
   EXPECT_FALSE(qvReadPngImage(nullptr, 100));
+}
+
+// A chunk's frame: its length as written (most significant byte first), its type and as many
+// data bytes as given, and the four bytes of its check value.
+std::vector<std::uint8_t> chunk(std::uint32_t length, const char* type, std::size_t dataBytes) {
+  std::vector<std::uint8_t> bytes{std::uint8_t(length >> 24), std::uint8_t(length >> 16), std::uint8_t(length >> 8),
+                                  std::uint8_t(length)};
+  bytes.insert(bytes.end(), type, type + 4);
+  bytes.resize(bytes.size() + dataBytes + 4, 0);
+  return bytes;
+}
+
+// Only the chunks before the picture data are held to the bytes left: the header reader takes
+// those whole, the picture data is read in pieces.
+TEST(PngRasterImageTest, AChunkBeforeThePictureDataLongerThanTheBytesLeftIsRefusedUnread) {
+  const std::vector<std::uint8_t> signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  const auto file = [&](std::initializer_list<std::vector<std::uint8_t>> chunks) {
+    std::vector<std::uint8_t> bytes = signature;
+    for (const auto& piece : chunks) bytes.insert(bytes.end(), piece.begin(), piece.end());
+    bytes.shrink_to_fit();
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    bool fit;
+  } cases[] = {
+      {"header and empty data", file({chunk(13, "IHDR", 13), chunk(0, "IDAT", 0)}), true},
+      {"a header filling the bytes exactly", file({chunk(13, "IHDR", 13)}), true},
+      {"a header one byte longer than the bytes", file({chunk(14, "IHDR", 13)}), false},
+      {"a text chunk claiming 1.9 GB", file({chunk(13, "IHDR", 13), chunk(0x73737373, "tEXt", 4)}), false},
+      {"picture data claiming 1.9 GB", file({chunk(13, "IHDR", 13), chunk(0x73737373, "IDAT", 4)}), true},
+      {"a frame cut short", file({chunk(13, "IHDR", 13), {0, 0, 0}}), true},
+      {"the signature alone", signature, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(qvPngChunksBeforeDataFit(c.bytes.data(), c.bytes.size()), c.fit) << c.name;
+  }
+  // A real file whose chunk after the header claims 1.9 GB gives no picture.
+  std::vector<std::uint8_t> claiming = bytesOf("rgba_3x2.png");
+  const std::size_t second = 8 + 12 + 13;
+  ASSERT_GT(claiming.size(), second + 8);
+  ASSERT_NE(std::string(claiming.begin() + long(second) + 4, claiming.begin() + long(second) + 8), "IDAT");
+  claiming[second] = 0x73;
+  claiming[second + 1] = 0x73;
+  EXPECT_FALSE(qvPngChunksBeforeDataFit(claiming.data(), claiming.size()));
+  EXPECT_FALSE(read(claiming));
+  const std::vector<std::uint8_t> whole = bytesOf("rgba_3x2.png");
+  EXPECT_TRUE(qvPngChunksBeforeDataFit(whole.data(), whole.size()));
 }
 
 using RasterServicesTest = KitRunTime;
