@@ -496,14 +496,28 @@ void dropSavedByObjectVersion(QvDbObject* object) {
   }
 }
 
-// The key of property's operation in the round-trip record ("RTVSPropertyOp" and its number).
+// The units of the key of property's operation in the round-trip record: "RTVSPropertyOp" and
+// the property's number in decimal.
+static_assert(Impl::kPropertyCount <= 100, "an operation's number takes two digits at most");
+struct OperationKeyUnits {
+  std::array<char16_t, kOperationKeyLength + 2> units{};
+  std::size_t count = 0;
+};
+constexpr OperationKeyUnits operationKeyUnits(int property) {
+  OperationKeyUnits key;
+  for (; key.count < kOperationKeyLength; ++key.count) key.units[key.count] = kOperationKey[key.count];
+  if (property >= 10) key.units[key.count++] = char16_t(u'0' + property / 10);
+  key.units[key.count++] = char16_t(u'0' + property % 10);
+  return key;
+}
+
+// The key of property's operation as a string, made once for every property.
 const QvString& operationKey(int property) {
   static const std::array<QvString, Impl::kPropertyCount> keys = [] {
     std::array<QvString, Impl::kPropertyCount> made;
     for (int i = 0; i < Impl::kPropertyCount; ++i) {
-      std::u16string key(kOperationKey);
-      for (const char digit : std::to_string(i)) key.push_back(char16_t(digit));
-      made[std::size_t(i)] = QvString(key.c_str(), int(key.size()));
+      const OperationKeyUnits key = operationKeyUnits(i);
+      made[std::size_t(i)] = QvString(key.units.data(), int(key.count));
     }
     return made;
   }();
@@ -640,7 +654,6 @@ std::size_t storedTextAt(QvXrecordForm form) { return form == QvXrecordForm::kWi
 
 // An operation's key as a text item of a form stores its units: one byte a unit in the narrow
 // form (a key's units are plain: they read alike in every code page), two in the wide form.
-static_assert(Impl::kPropertyCount <= 100, "an operation's number takes two digits at most");
 struct StoredKey {
   // "RTVSPropertyOp" and two digits at most, two bytes a unit.
   std::array<std::uint8_t, 2 * (kOperationKeyLength + 2)> units{};
@@ -648,24 +661,29 @@ struct StoredKey {
   std::size_t count = 0;
 };
 
-// The stored key of property in form, made once for every key in both forms.
+// The key of property's operation as form stores it.
+constexpr StoredKey storedKeyOf(int property, QvXrecordForm form) {
+  const OperationKeyUnits key = operationKeyUnits(property);
+  StoredKey stored;
+  stored.count = key.count;
+  for (std::size_t unit = 0; unit < key.count; ++unit) {
+    stored.units[stored.size++] = std::uint8_t(key.units[unit] & 0xFF);
+    if (form == QvXrecordForm::kWide) stored.units[stored.size++] = std::uint8_t(key.units[unit] >> 8);
+  }
+  return stored;
+}
+
+// Every key in both forms, made by the compiler.
+constexpr auto kStoredKeys = [] {
+  std::array<std::array<StoredKey, Impl::kPropertyCount>, 2> keys{};
+  for (const QvXrecordForm each : {QvXrecordForm::kNarrow, QvXrecordForm::kWide})
+    for (int i = 0; i < Impl::kPropertyCount; ++i) keys[std::size_t(each)][std::size_t(i)] = storedKeyOf(i, each);
+  return keys;
+}();
+
+// The stored key of property in form.
 const StoredKey& storedKey(int property, QvXrecordForm form) {
-  using Made = std::array<std::array<StoredKey, Impl::kPropertyCount>, 2>;
-  static const Made made = [] {
-    Made keys;
-    for (const QvXrecordForm each : {QvXrecordForm::kNarrow, QvXrecordForm::kWide})
-      for (int i = 0; i < Impl::kPropertyCount; ++i) {
-        const QvString& key = operationKey(i);
-        StoredKey& stored = keys[std::size_t(each)][std::size_t(i)];
-        stored.count = std::size_t(key.length());
-        for (std::size_t unit = 0; unit < stored.count; ++unit) {
-          stored.units[stored.size++] = std::uint8_t(key.c_str()[unit] & 0xFF);
-          if (each == QvXrecordForm::kWide) stored.units[stored.size++] = std::uint8_t(key.c_str()[unit] >> 8);
-        }
-      }
-    return keys;
-  }();
-  return made[std::size_t(form)][std::size_t(property)];
+  return kStoredKeys[std::size_t(form)][std::size_t(property)];
 }
 
 // Whether the item stored at `at`, room bytes from the end, is a 102 item whose text is
