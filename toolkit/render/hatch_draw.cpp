@@ -14,7 +14,7 @@
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/detail/hatch_draw.h"
 #include "toolkit/render/detail/solid_fill.h"
-#include "toolkit/render/detail/solid_fill_keep.h"
+#include "toolkit/render/detail/hatch_keep.h"
 #include "toolkit/render/drawing_warnings.h"
 
 namespace {
