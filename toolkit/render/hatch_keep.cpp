@@ -96,9 +96,9 @@ const KeptFill* keptFill(const Keep& keep, uint64_t hash, const std::vector<HctH
   return nullptr;
 }
 
-std::vector<Quad> sweptQuads(std::vector<HctHatchLoop> loops, int32_t style) {
+std::vector<Quad> sweptQuads(const std::vector<HctHatchLoop>& loops, int32_t style) {
   std::vector<Quad> quads;
-  hctSolidFill(std::move(loops), style,
+  hctSolidFill(loops, style,
                [&](const HctPoint2d& c1, const HctPoint2d& c2, const HctPoint2d& c3, const HctPoint2d& c4) {
                  quads.push_back({c1, c2, c3, c4});
                });
@@ -136,7 +136,7 @@ HctHatchKeepScope::~HctHatchKeepScope() {
 void hctKeptSolidFill(std::vector<HctHatchLoop> loops, int32_t style, const HctHatchQuadSink& sink) {
   Keep* keep = openKeep().keep.get();
   const size_t bytes = keep != nullptr ? loopBytes(loops, sizeof(KeptFill)) : 0;
-  if (keep == nullptr || !roomFor(*keep, bytes)) return hctSolidFill(std::move(loops), style, sink);
+  if (keep == nullptr || !roomFor(*keep, bytes)) return hctSolidFill(loops, style, sink);
   const uint64_t hash = loopsHash(static_cast<uint32_t>(style), loops, Flags::ignored);
   if (const KeptFill* kept = keptFill(*keep, hash, loops, style)) return handQuads(kept->quads, sink);
   std::vector<Quad> quads = sweptQuads(loops, style);
