@@ -14,6 +14,7 @@
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/detail/hatch_draw.h"
 #include "toolkit/render/detail/solid_fill.h"
+#include "toolkit/render/detail/hatch_keep.h"
 #include "toolkit/render/drawing_warnings.h"
 
 namespace {
@@ -31,10 +32,10 @@ void drawOutlines(HctWalk* walk, const std::vector<HctHatchLoop>& loops, double 
 }
 
 void drawSolid(HctWalk* walk, HctHatchLoops&& read, int16_t style, double z) {
-  hctSolidFill(std::move(read.loops), style,
-               [&](const HctPoint2d& c1, const HctPoint2d& c2, const HctPoint2d& c3, const HctPoint2d& c4) {
-                 hctFillSolid(walk->drawing, at(c1, z), at(c2, z), at(c3, z), at(c4, z), walk->matrices);
-               });
+  hctKeptSolidFill(std::move(read.loops), style,
+                   [&](const HctPoint2d& c1, const HctPoint2d& c2, const HctPoint2d& c3, const HctPoint2d& c4) {
+                     hctFillSolid(walk->drawing, at(c1, z), at(c2, z), at(c3, z), at(c4, z), walk->matrices);
+                   });
 }
 
 // The drawing length of one device unit in the viewport that shows the hatch largest; 0

@@ -3,10 +3,12 @@
 // the hatch style, and cut into dashes in phase with the family's base point.
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <numbers>
 
 #include "toolkit/proxy/hatch_lines.h"
 #include "toolkit/render/detail/hatch_draw.h"
+#include "toolkit/render/detail/hatch_keep.h"
 #include "toolkit/render/draw_budget.h"
 
 namespace {
@@ -126,11 +128,16 @@ struct Crossing {
   int32_t loop;
 };
 
-// Lays one family's lines; every drawn piece goes to sink.
+// Lays one family's lines; every drawn piece goes to sink, and to the record where one is
+// kept.
 class FamilyLayer {
  public:
-  FamilyLayer(const std::vector<HctHatchLoop>& loops, const Box& box, int32_t style, const HctHatchPieceSink& sink)
-      : loops_(loops), box_(box), style_(style), sink_(sink), open_(loops.size()) {}
+  FamilyLayer(const std::vector<HctHatchLoop>& loops, const Box& box, int32_t style, const HctHatchPieceSink& sink,
+              std::vector<HctKeptPiece>* record = nullptr)
+      : loops_(loops), box_(box), style_(style), sink_(sink), record_(record), open_(loops.size()) {}
+
+  // Whether the record holds every piece handed out (it stops at the keep's room).
+  bool recordWhole() const { return record_ != nullptr; }
 
   void lay(const Family& f) {
     const int64_t n = firstLine(f, box_);
@@ -152,8 +159,27 @@ class FamilyLayer {
         if (tried < 2) continue;
         return;
       }
+      lineStart_ = true;
       drawLine(f, line);
     }
+  }
+
+  void hand(const HctPoint2d& from, const HctPoint2d& to) {
+    sink_(from, to);
+    if (record_ != nullptr) recordPiece(from, to);
+    lineStart_ = false;
+  }
+
+  void recordPiece(const HctPoint2d& from, const HctPoint2d& to) {
+    constexpr size_t kMostPieces = kHctKeptHatchBytes / sizeof(HctKeptPiece);
+    try {
+      if (record_->size() < kMostPieces) {
+        record_->push_back({from, to, lineStart_});
+        return;
+      }
+    } catch (const std::bad_alloc&) {
+    }
+    record_ = nullptr;
   }
 
   void drawLine(const Family& f, const HctPatternLine& line) {
@@ -210,11 +236,11 @@ class FamilyLayer {
     const HctPoint2d from{a.x, a.y}, to{b.x, b.y};
     const HctHatchLine& def = *f.def;
     if (def.dashCount <= 0 || def.dashes == nullptr) {
-      sink_(from, to);
+      hand(from, to);
       return true;
     }
     if (f.continuous) {
-      sink_(from, to);
+      hand(from, to);
       return true;
     }
     const double dx = line.px - a.x, dy = line.py - a.y;
@@ -243,11 +269,11 @@ class FamilyLayer {
     double position = 0.0;
     for (int32_t laid = 0; position < end; ++laid) {
       if (laid == kMaxDashesPerPiece) {
-        sink_(at(position), to);
+        hand(at(position), to);
         return;
       }
       const double piece = std::min(left, length - position);
-      if (def.dashes[i] >= 0) sink_(at(position), at(position + piece));
+      if (def.dashes[i] >= 0) hand(at(position), at(position + piece));
       position += piece;
       i = (i + 1) % def.dashCount;
       left = std::fabs(def.dashes[i]);
@@ -258,11 +284,49 @@ class FamilyLayer {
   const Box& box_;
   int32_t style_;
   const HctHatchPieceSink& sink_;
+  std::vector<HctKeptPiece>* record_;
+  bool lineStart_ = false;
   std::vector<uint8_t> open_;
   int32_t openLoops_ = 0;
   int32_t openTextBoxes_ = 0;
   std::vector<Crossing> crossings_;
 };
+
+// Appends the values the family's pieces are laid from.
+void describe(const Family& f, std::vector<double>* values) {
+  const HctHatchLine& d = *f.def;
+  values->insert(values->end(), {d.angle, d.offsetX, d.offsetY, d.baseX, d.baseY, static_cast<double>(d.dashCount),
+                                 d.dashes != nullptr ? 1.0 : 0.0, f.continuous ? 1.0 : 0.0});
+  if (d.dashes != nullptr && d.dashCount > 0) values->insert(values->end(), d.dashes, d.dashes + d.dashCount);
+}
+
+// Hands out kept pieces as laying them hands them out: nothing more once the draw is
+// stopped before a line.
+void handKept(const std::vector<HctKeptPiece>& pieces, const HctHatchPieceSink& sink) {
+  for (const HctKeptPiece& p : pieces) {
+    if (p.lineStart && hctDrawWasStopped()) return;
+    sink(p.from, p.to);
+  }
+}
+
+// Lays the families across the loops, or hands out the pieces kept for a pattern alike;
+// where a scope is open to keep it in, a pattern laid whole is kept.
+void layFamilies(const std::vector<HctHatchLoop>& loops, const Box& box, int32_t style,
+                 const std::vector<Family>& laid, const HctHatchPieceSink& sink) {
+  if (!hctPatternKeepOpen()) {
+    FamilyLayer layer(loops, box, style, sink);
+    for (const Family& f : laid) layer.lay(f);
+    return;
+  }
+  HctPatternKeepKey key{&loops, style, {}};
+  for (const Family& f : laid) describe(f, &key.families);
+  hctPatternKeepHash(&key);
+  if (const std::vector<HctKeptPiece>* kept = hctKeptPatternPieces(key)) return handKept(*kept, sink);
+  std::vector<HctKeptPiece> pieces;
+  FamilyLayer layer(loops, box, style, sink, &pieces);
+  for (const Family& f : laid) layer.lay(f);
+  if (layer.recordWhole() && !hctDrawWasStopped()) hctKeepPatternPieces(key, std::move(pieces));
+}
 
 }  // namespace
 
@@ -335,7 +399,6 @@ HctPatternResult hctDrawPatternFamilies(const std::vector<HctHatchLoop>& loops, 
     if (pieces > *piecesLeft) return HctPatternResult::overBudget;
     *piecesLeft -= pieces;
   }
-  FamilyLayer layer(loops, box, style, sink);
-  for (const Family& f : laid) layer.lay(f);
+  layFamilies(loops, box, style, laid, sink);
   return asStored <= kHctMaxHatchPieces ? HctPatternResult::drawn : HctPatternResult::thinned;
 }

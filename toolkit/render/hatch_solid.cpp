@@ -168,11 +168,13 @@ struct Active {
   double x, y;  // the point stored at the last emission or insertion
 };
 
-std::vector<Event> sweepEvents(const std::vector<HctHatchLoop>& loops) {
+// The sweep's events of the loops not left out.
+std::vector<Event> sweepEvents(const std::vector<HctHatchLoop>& loops, const std::vector<bool>& leftOut) {
   std::vector<Event> events;
   int32_t id = 0;
-  for (const HctHatchLoop& loop : loops) {
-    for (const HctHatchEdge& e : loop.edges) {
+  for (size_t l = 0; l < loops.size(); ++l) {
+    if (leftOut[l]) continue;
+    for (const HctHatchEdge& e : loops[l].edges) {
       if (std::fabs(e.x1 - e.x0) <= kSameX) continue;
       const double slope = (e.y1 - e.y0) / (e.x1 - e.x0);
       const double intercept = e.y0 - slope * e.x0;
@@ -273,14 +275,12 @@ void openWindow(ActiveList* list, double x, double step) {
   list->ordered = listInOrder(list->edges, x) && listInOrder(list->edges, list->windowEnd);
 }
 
-}  // namespace
-
-void hctNestLoops(std::vector<HctHatchLoop>* loops, int32_t style) {
-  const size_t n = loops->size();
-  if (n < 2) return;
+// Which of two or more loops hctNestLoops drops.
+std::vector<bool> droppedByNesting(const std::vector<HctHatchLoop>& loops, int32_t style) {
+  const size_t n = loops.size();
   std::vector<LoopBox> boxes;
   LoopBox all;
-  for (const HctHatchLoop& loop : *loops) {
+  for (const HctHatchLoop& loop : loops) {
     boxes.push_back(boxOf(loop));
     all.x0 = std::min(all.x0, boxes.back().x0);
     all.y0 = std::min(all.y0, boxes.back().y0);
@@ -296,13 +296,22 @@ void hctNestLoops(std::vector<HctHatchLoop>* loops, int32_t style) {
     int32_t nesting = 0;
     tree.meeting(boxes[a], [&](size_t b) {
       bool touching = false;
-      if (a == b || !nestedIn((*loops)[a], (*loops)[b], tolerance, &touching)) return true;
+      if (a == b || !nestedIn(loops[a], loops[b], tolerance, &touching)) return true;
       ++nesting;
       if (touching) dropped[a] = true;
       return !dropped[a] && nesting <= deepest;
     });
     if (nesting > deepest) dropped[a] = true;
   }
+  return dropped;
+}
+
+}  // namespace
+
+void hctNestLoops(std::vector<HctHatchLoop>* loops, int32_t style) {
+  const size_t n = loops->size();
+  if (n < 2) return;
+  const std::vector<bool> dropped = droppedByNesting(*loops, style);
   size_t kept = 0;
   for (size_t i = 0; i < n; ++i) {
     if (dropped[i]) continue;
@@ -312,10 +321,10 @@ void hctNestLoops(std::vector<HctHatchLoop>* loops, int32_t style) {
   loops->resize(kept);
 }
 
-void hctSolidFill(std::vector<HctHatchLoop> loops, int32_t style, const HctHatchQuadSink& sink) {
-  if (loops.size() > 1) hctNestLoops(&loops, style);
-  std::erase_if(loops, [](const HctHatchLoop& loop) { return !closed(loop); });
-  const std::vector<Event> events = sweepEvents(loops);
+void hctSolidFill(const std::vector<HctHatchLoop>& loops, int32_t style, const HctHatchQuadSink& sink) {
+  std::vector<bool> leftOut = loops.size() > 1 ? droppedByNesting(loops, style) : std::vector<bool>(loops.size());
+  for (size_t l = 0; l < loops.size(); ++l) leftOut[l] = leftOut[l] || !closed(loops[l]);
+  const std::vector<Event> events = sweepEvents(loops, leftOut);
   if (events.empty()) return;
   const double step = (events.back().x - events.front().x) / 100000;
   ActiveList active;

@@ -5,6 +5,7 @@
 #include "toolkit/core/errors.h"
 #include "toolkit/render/detail/block_frames.h"
 #include "toolkit/render/detail/hatch_budget.h"
+#include "toolkit/render/detail/hatch_keep.h"
 #include "toolkit/render/detail/mtext_layout.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/view_draw.h"
@@ -53,6 +54,8 @@ int32_t hctDrawViewMeasured(HctDrawing* drawing, HctDeviceExtents* extents, cons
   hctInvalidateViewCache(drawing);
   // The MTexts the measuring pass lays out keep their layouts for the draw after it.
   const HctMTextLayoutScope layouts;
+  // So do the hatches it fills and lays patterns of.
+  const HctHatchKeepScope hatches;
   if (measure == kHctMeasureAlways || hctViewExtentsDefault(drawing)) {
     if (!measuringPass(drawing, view, measuringUser)) return 0;
     if (hctViewExtentsGathered(drawing)) {

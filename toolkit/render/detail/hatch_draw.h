@@ -135,7 +135,7 @@ void hctNestLoops(std::vector<HctHatchLoop>* loops, int32_t style);
 
 // Fills the inside of the loops (even-odd over the loops kept by hctNestLoops; open loops
 // left out) as trapezoids between consecutive active edges of an x sweep.
-void hctSolidFill(std::vector<HctHatchLoop> loops, int32_t style, const HctHatchQuadSink& sink);
+void hctSolidFill(const std::vector<HctHatchLoop>& loops, int32_t style, const HctHatchQuadSink& sink);
 
 // --- The entity (hatch_draw.cpp) ----------------------------------------------------------
 

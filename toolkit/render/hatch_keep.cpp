@@ -1,0 +1,183 @@
+#include "toolkit/render/detail/hatch_keep.h"
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+
+namespace {
+
+using Quad = std::array<HctPoint2d, 4>;
+
+struct KeptFill {
+  int32_t style;
+  std::vector<HctHatchLoop> loops;
+  std::vector<Quad> quads;
+};
+
+struct KeptPattern {
+  int32_t style;
+  std::vector<HctHatchLoop> loops;
+  std::vector<double> families;
+  std::vector<HctKeptPiece> pieces;
+};
+
+struct Keep {
+  std::unordered_multimap<uint64_t, KeptFill> fills;
+  std::unordered_multimap<uint64_t, KeptPattern> patterns;
+  size_t bytes = 0;
+};
+
+// The keep of the outermost open scope (null without one). The toolkit draws on one thread
+// at a time.
+struct OpenKeep {
+  int32_t depth = 0;
+  std::unique_ptr<Keep> keep;
+};
+
+OpenKeep& openKeep() {
+  static thread_local OpenKeep open;
+  return open;
+}
+
+uint64_t mix(uint64_t hash, uint64_t value) {
+  hash ^= value + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
+  return hash;
+}
+
+uint64_t bitsOf(double v) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
+
+// Whether the loops' flags are part of what is kept.
+enum class Flags { ignored, compared };
+
+uint64_t loopsHash(uint64_t hash, const std::vector<HctHatchLoop>& loops, Flags flags) {
+  hash = mix(hash, loops.size());
+  for (const HctHatchLoop& loop : loops) {
+    hash = mix(hash, loop.edges.size());
+    if (flags == Flags::compared) hash = mix(hash, static_cast<uint32_t>(loop.flags));
+    for (const HctHatchEdge& e : loop.edges)
+      hash = mix(mix(mix(mix(hash, bitsOf(e.x0)), bitsOf(e.y0)), bitsOf(e.x1)), bitsOf(e.y1));
+  }
+  return hash;
+}
+
+template <typename T>
+bool sameBits(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
+}
+
+bool sameLoops(const std::vector<HctHatchLoop>& a, const std::vector<HctHatchLoop>& b, Flags flags) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (flags == Flags::compared && a[i].flags != b[i].flags) return false;
+    if (!sameBits(a[i].edges, b[i].edges)) return false;
+  }
+  return true;
+}
+
+// What keeping the loops takes of the keep, with the record holding them.
+size_t loopBytes(const std::vector<HctHatchLoop>& loops, size_t record) {
+  size_t bytes = record + loops.size() * sizeof(HctHatchLoop);
+  for (const HctHatchLoop& loop : loops) bytes += loop.edges.size() * sizeof(HctHatchEdge);
+  return bytes;
+}
+
+bool roomFor(const Keep& keep, size_t bytes) { return keep.bytes + bytes <= kHctKeptHatchBytes; }
+
+const KeptFill* keptFill(const Keep& keep, uint64_t hash, const std::vector<HctHatchLoop>& loops, int32_t style) {
+  const auto [from, to] = keep.fills.equal_range(hash);
+  for (auto at = from; at != to; ++at)
+    if (at->second.style == style && sameLoops(at->second.loops, loops, Flags::ignored)) return &at->second;
+  return nullptr;
+}
+
+std::vector<Quad> sweptQuads(const std::vector<HctHatchLoop>& loops, int32_t style) {
+  std::vector<Quad> quads;
+  hctSolidFill(loops, style,
+               [&](const HctPoint2d& c1, const HctPoint2d& c2, const HctPoint2d& c3, const HctPoint2d& c4) {
+                 quads.push_back({c1, c2, c3, c4});
+               });
+  quads.shrink_to_fit();
+  return quads;
+}
+
+void handQuads(const std::vector<Quad>& quads, const HctHatchQuadSink& sink) {
+  for (const Quad& q : quads) sink(q[0], q[1], q[2], q[3]);
+}
+
+const KeptPattern* keptPattern(const Keep& keep, const HctPatternKeepKey& key) {
+  const auto [from, to] = keep.patterns.equal_range(key.hash);
+  for (auto at = from; at != to; ++at) {
+    const KeptPattern& kept = at->second;
+    if (kept.style == key.style && sameBits(kept.families, key.families) &&
+        sameLoops(kept.loops, *key.loops, Flags::compared))
+      return &kept;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+HctHatchKeepScope::HctHatchKeepScope() {
+  OpenKeep& open = openKeep();
+  if (open.depth++ == 0) open.keep = std::make_unique<Keep>();
+}
+
+HctHatchKeepScope::~HctHatchKeepScope() {
+  OpenKeep& open = openKeep();
+  if (--open.depth == 0) open.keep.reset();
+}
+
+void hctKeptSolidFill(std::vector<HctHatchLoop> loops, int32_t style, const HctHatchQuadSink& sink) {
+  Keep* keep = openKeep().keep.get();
+  const size_t bytes = keep != nullptr ? loopBytes(loops, sizeof(KeptFill)) : 0;
+  if (keep == nullptr || !roomFor(*keep, bytes)) return hctSolidFill(loops, style, sink);
+  const uint64_t hash = loopsHash(static_cast<uint32_t>(style), loops, Flags::ignored);
+  if (const KeptFill* kept = keptFill(*keep, hash, loops, style)) return handQuads(kept->quads, sink);
+  std::vector<Quad> quads = sweptQuads(loops, style);
+  handQuads(quads, sink);
+  const size_t all = bytes + quads.size() * sizeof(Quad);
+  if (!roomFor(*keep, all)) return;
+  keep->bytes += all;
+  keep->fills.emplace(hash, KeptFill{style, std::move(loops), std::move(quads)});
+}
+
+size_t hctKeptSolidFillCount() {
+  const Keep* keep = openKeep().keep.get();
+  return keep != nullptr ? keep->fills.size() : 0;
+}
+
+bool hctPatternKeepOpen() { return openKeep().keep != nullptr; }
+
+void hctPatternKeepHash(HctPatternKeepKey* key) {
+  uint64_t hash = mix(static_cast<uint32_t>(key->style), key->families.size());
+  for (double v : key->families) hash = mix(hash, bitsOf(v));
+  key->hash = loopsHash(hash, *key->loops, Flags::compared);
+}
+
+const std::vector<HctKeptPiece>* hctKeptPatternPieces(const HctPatternKeepKey& key) {
+  const Keep* keep = openKeep().keep.get();
+  const KeptPattern* kept = keep != nullptr ? keptPattern(*keep, key) : nullptr;
+  return kept != nullptr ? &kept->pieces : nullptr;
+}
+
+void hctKeepPatternPieces(const HctPatternKeepKey& key, std::vector<HctKeptPiece>&& pieces) {
+  Keep* keep = openKeep().keep.get();
+  if (keep == nullptr || keptPattern(*keep, key) != nullptr) return;
+  const size_t bytes = loopBytes(*key.loops, sizeof(KeptPattern)) + key.families.size() * sizeof(double) +
+                       pieces.size() * sizeof(HctKeptPiece);
+  if (!roomFor(*keep, bytes)) return;
+  keep->bytes += bytes;
+  pieces.shrink_to_fit();
+  keep->patterns.emplace(key.hash, KeptPattern{key.style, *key.loops, key.families, std::move(pieces)});
+}
+
+size_t hctKeptPatternCount() {
+  const Keep* keep = openKeep().keep.get();
+  return keep != nullptr ? keep->patterns.size() : 0;
+}
