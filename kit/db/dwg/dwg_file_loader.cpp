@@ -453,7 +453,7 @@ void QvDwgFileLoader::readObjectAt(QvDbStub* stub, std::uint64_t offset) {
   const std::size_t depth = std::size_t(loadDepth());
   while (buffers_.size() < depth) buffers_.emplace_back();
   RecordBuffers& record = buffers_[depth - 1];
-  const std::uint64_t handleBits = readObjectRecord(offset, record.bytes);
+  const std::uint64_t handleBits = readObjectRecord(offset, record);
   makeObject(stub, record, handleBits);
 }
 
@@ -537,17 +537,35 @@ QvDwgFileLoader::RecordSize QvDwgFileLoader::readObjectSize(std::uint64_t offset
   return {size, handleBits};
 }
 
-std::uint64_t QvDwgFileLoader::readObjectRecord(std::uint64_t offset, QvArray<std::uint8_t>& bytes) {
+std::uint64_t QvDwgFileLoader::readObjectRecord(std::uint64_t offset, RecordBuffers& record) {
   const RecordSize size = readObjectSize(offset, true);
   const auto count = std::uint32_t(size.bytes);
   // The data and the stored check value, folded into the running value in one go.
-  bytes.resize(0);
-  std::uint8_t* data = bytes.lengthenUnset(count + 2);
-  readRecordBytes(data, count + 2);
+  const std::uint8_t* data = inPlaceRecord(count + 2);
+  const bool copied = data == nullptr;
+  if (copied) {
+    record.bytes.resize(0);
+    std::uint8_t* copy = record.bytes.lengthenUnset(count + 2);
+    readRecordBytes(copy, count + 2);
+    data = copy;
+  }
   crc_->setCheckValue(qvCrc16(std::uint16_t(crc_->checkValue()), data, count + 2));
-  bytes.resize(count);
+  if (copied) {
+    record.bytes.resize(count);
+    data = record.bytes.begin();
+  }
+  record.data = data;
+  record.size = count;
   if (crc_->checkValue() != 0) checkValueMismatch(kQvDwgObjectPart);
   return size.handleBits;
+}
+
+const std::uint8_t* QvDwgFileLoader::inPlaceRecord(std::uint32_t count) {
+  if (paged_ == nullptr || !paged_->keepsLoadedPages()) return nullptr;
+  const QvDwgPagedStream::Run run = paged_->takeRun(count);
+  if (run.bytes != nullptr && run.count == count) return run.bytes;
+  paged_->unread(run.count);
+  return nullptr;
 }
 
 void QvDwgFileLoader::readCheckValue(QvDwgCheckedPart part) {
@@ -580,8 +598,8 @@ void QvDwgFileLoader::keepEntityLinks(QvDbStub* stub, QvDwgFileSplitStream& in, 
 
 void QvDwgFileLoader::makeObject(QvDbStub* stub, RecordBuffers& record, std::uint64_t handleBits) {
   const int version = dwgVersion();
-  const QvArray<std::uint8_t>& bytes = record.bytes;
-  QvDwgFileSplitStream& in = record.streams.open(bytes, facts(), bytes.length() * 8 - handleBits);
+  QvDwgFileSplitStream& in =
+      record.streams.open(record.data, record.size, facts(), record.size * 8 - handleBits);
   const auto [type, handle] = readObjectHead(in, version);
   if (handle != stub->handle()) needsRecovery();
   in.setCurrentHandle(handle);

@@ -110,8 +110,14 @@ class QvDwgFileLoader : public QvDwgInController {
   // (169), and when checked starts the running check value with them; the stream then stands
   // at the record's data.
   RecordSize readObjectSize(std::uint64_t offset, bool checked);
-  // The record of one object: sizes, data, check value; returns the handle bits.
-  std::uint64_t readObjectRecord(std::uint64_t offset, QvArray<std::uint8_t>& bytes);
+  struct RecordBuffers;
+  // The record of one object: sizes, data, check value; returns the handle bits. The data are
+  // read in place where one loaded part of a section that keeps its pages holds the record,
+  // else copied into record.bytes.
+  std::uint64_t readObjectRecord(std::uint64_t offset, RecordBuffers& record);
+  // The next count bytes of a paged section that keeps its pages, read in place where one loaded
+  // part holds them all; null otherwise, the stream left where it stands.
+  const std::uint8_t* inPlaceRecord(std::uint32_t count);
   // Count bytes of the stream read into out; a paged section's straight out of its pages (no
   // byte written twice). The running check value is left alone.
   void readRecordBytes(std::uint8_t* out, std::uint32_t count);
@@ -122,12 +128,14 @@ class QvDwgFileLoader : public QvDwgInController {
   void checkObjectHandle(QvDbHandle handle, std::uint64_t offset, QvArray<std::uint8_t>& head,
                          QvDwgRecordStreams& streams, const QvDwgFileFacts& recordFacts);
   // The bytes of the record read at one nesting depth of object loading and the stream they
-  // are read through.
+  // are read through: the record's data (size bytes at data) in bytes or in the section's page.
   struct RecordBuffers {
     QvArray<std::uint8_t> bytes;
     QvDwgRecordStreams streams;
+    const std::uint8_t* data = nullptr;
+    std::uint32_t size = 0;
   };
-  // The object of the record in record.bytes; handleBits bounds the data part of 2010 records.
+  // The object of the record read into record; handleBits bounds the data part of 2010 records.
   void makeObject(QvDbStub* stub, RecordBuffers& record, std::uint64_t handleBits);
   // The class of an object's type number, looking up only its own file class (169 when none).
   const QvRxClass* classOfType(std::int16_t number) const;

@@ -5,10 +5,10 @@
 
 QvDwgFileSplitStream::QvDwgFileSplitStream() : handleStream_(&handles_) {}
 
-void QvDwgFileSplitStream::initFor(const QvArray<std::uint8_t>* bytes,
-                                   const QvDwgFileFacts& facts) {
-  QvDwgFileStream::initFor(bytes, facts);
-  handles_.initFor(bytes, facts);
+void QvDwgFileSplitStream::initForBytes(const std::uint8_t* data, std::uint32_t size,
+                                        const QvDwgFileFacts& facts) {
+  QvDwgFileStream::initForBytes(data, size, facts);
+  handles_.initForBytes(data, size, facts);
   resetForReading();
 }
 

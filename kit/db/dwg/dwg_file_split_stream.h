@@ -24,7 +24,7 @@ class QvDwgFileSplitStream : public QvDwgFileStream {
 
   // Reading: the handle stream is bound to the same bytes (references go to it). A reading
   // binding leaves nothing of an earlier use: the stream reads as a new one.
-  void initFor(const QvArray<std::uint8_t>* bytes, const QvDwgFileFacts& facts) override;
+  void initForBytes(const std::uint8_t* data, std::uint32_t size, const QvDwgFileFacts& facts) override;
   void attachBitsFor(const QvDwgBitArray* bits, const QvDwgFileFacts& facts) override;
   // Writing with handles inline (the stream is its own handle stream).
   void attachBufferFor(QvArray<std::uint8_t>* bytes, const QvDwgFileFacts& facts) override;

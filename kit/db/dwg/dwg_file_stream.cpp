@@ -12,9 +12,9 @@ int QvDwgFileStream::dwgVersion(int* maintenanceRelease) const {
   return facts_.version;
 }
 
-void QvDwgFileStream::initFor(const QvArray<std::uint8_t>* bytes, const QvDwgFileFacts& facts) {
+void QvDwgFileStream::initForBytes(const std::uint8_t* data, std::uint32_t size, const QvDwgFileFacts& facts) {
   facts_ = facts;
-  init(bytes);
+  init(data, size);
 }
 
 void QvDwgFileStream::attachBitsFor(const QvDwgBitArray* bits, const QvDwgFileFacts& facts) {

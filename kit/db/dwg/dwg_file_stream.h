@@ -23,7 +23,12 @@ struct QvDwgFileFacts {
 class QvDwgFileStream : public QvDwgStream {
  public:
   // Binding: keep the file's facts, then bind as init, attachBits and attachBuffer.
-  virtual void initFor(const QvArray<std::uint8_t>* bytes, const QvDwgFileFacts& facts);
+  void initFor(const QvArray<std::uint8_t>* bytes, const QvDwgFileFacts& facts) {
+    if (bytes == nullptr || bytes->isEmpty()) return initForBytes(nullptr, 0, facts);
+    initForBytes(bytes->begin(), bytes->length(), facts);
+  }
+  // initFor of size bytes at data, which the caller holds while the stream is bound.
+  virtual void initForBytes(const std::uint8_t* data, std::uint32_t size, const QvDwgFileFacts& facts);
   virtual void attachBitsFor(const QvDwgBitArray* bits, const QvDwgFileFacts& facts);
   virtual void attachBufferFor(QvArray<std::uint8_t>* bytes, const QvDwgFileFacts& facts);
   // Keeps the facts, then binds as attachRecycledBuffer.

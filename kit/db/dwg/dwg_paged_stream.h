@@ -40,6 +40,9 @@ class QvDwgPagedStream : public QvStreamBuf {
   // Moves the position back count bytes, at most those of the run taken last: its part stays
   // held, so that taking them again reads them in place once more.
   void unread(std::uint32_t count) { position_ -= count; }
+  // Whether the bytes of the runs taken stay where the runs gave them until the section is
+  // written anew: no loaded page is let go while the section is read.
+  virtual bool keepsLoadedPages() const { return true; }
 
  protected:
   // The part of the section holding offset: where it ends, and its bytes from offset on

@@ -56,6 +56,8 @@ class QvDwgR18PagedStream : public QvDwgPagedStream {
   // held to.
   std::size_t loadedBytes() const { return loadedBytes_; }
   void setLoadedPageBudget(std::size_t bytes) { loadedBudget_ = bytes; }
+  // Every page of the section fits the budget.
+  bool keepsLoadedPages() const override { return pages_.size() * std::size_t(pageSize) <= loadedBudget_; }
 
   // One descriptor of the section map, read from map and checked: page size 1 to kMaxPageSize,
   // page records in rising order of start offsets that are multiples of the page size and lie

@@ -2,10 +2,10 @@
 
 #include "kit/db/dwg/dwg_text_trailer.h"
 
-void QvDwgR21FileSplitStream::initFor(const QvArray<std::uint8_t>* bytes,
-                                      const QvDwgFileFacts& facts) {
-  QvDwgFileSplitStream::initFor(bytes, facts);
-  texts_.init(bytes);
+void QvDwgR21FileSplitStream::initForBytes(const std::uint8_t* data, std::uint32_t size,
+                                           const QvDwgFileFacts& facts) {
+  QvDwgFileSplitStream::initForBytes(data, size, facts);
+  texts_.init(data, size);
   textBuffer_ = nullptr;
 }
 

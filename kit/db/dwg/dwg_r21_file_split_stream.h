@@ -10,7 +10,7 @@
 class QvDwgR21FileSplitStream : public QvDwgFileSplitStream {
  public:
   // Reading a byte array binds the text stream to it too (a bit array does not).
-  void initFor(const QvArray<std::uint8_t>* bytes, const QvDwgFileFacts& facts) override;
+  void initForBytes(const std::uint8_t* data, std::uint32_t size, const QvDwgFileFacts& facts) override;
   void attachBitsFor(const QvDwgBitArray* bits, const QvDwgFileFacts& facts) override;
   void attachBufferFor(QvArray<std::uint8_t>* bytes, const QvDwgFileFacts& facts) override;
   // Writing with separate handle and text streams.

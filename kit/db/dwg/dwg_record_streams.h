@@ -16,15 +16,20 @@ class QvDwgRecordStreams {
   // 2010 record (unused before).
   QvDwgFileSplitStream& open(const QvArray<std::uint8_t>& bytes, const QvDwgFileFacts& facts,
                              std::uint64_t dataBits) {
+    return open(bytes.isEmpty() ? nullptr : bytes.begin(), bytes.length(), facts, dataBits);
+  }
+  // The same for size bytes at data, which the caller holds while the stream reads them.
+  QvDwgFileSplitStream& open(const std::uint8_t* data, std::uint32_t size, const QvDwgFileFacts& facts,
+                             std::uint64_t dataBits) {
     if (facts.version >= kQvDwgVersionR2010Early) {
       QvDwgR24FileSplitStream& in = made(framed_);
-      in.initFor(&bytes, facts);
+      in.initForBytes(data, size, facts);
       in.setDataSizeBits(std::uint32_t(dataBits));
       return in;
     }
     QvDwgFileSplitStream& in =
         facts.version >= kQvDwgVersionR2007Early ? static_cast<QvDwgFileSplitStream&>(made(wide_)) : made(plain_);
-    in.initFor(&bytes, facts);
+    in.initForBytes(data, size, facts);
     return in;
   }
 

@@ -114,8 +114,13 @@ void QvDwgStream::bindForReading(const std::uint8_t* data, std::uint32_t size,
 
 void QvDwgStream::init(const QvArray<std::uint8_t>* bytes) {
   if (bytes == nullptr || bytes->isEmpty()) return bindForReading(nullptr, 0, 0);
-  if (bytes->length() > UINT32_MAX / 8) qvRaise(eQvOutOfRange);
-  bindForReading(bytes->begin(), bytes->length(), bytes->length() * 8);
+  init(bytes->begin(), bytes->length());
+}
+
+void QvDwgStream::init(const std::uint8_t* data, std::uint32_t size) {
+  if (size == 0) return bindForReading(nullptr, 0, 0);
+  if (size > UINT32_MAX / 8) qvRaise(eQvOutOfRange);
+  bindForReading(data, size, size * 8);
 }
 
 void QvDwgStream::attachBits(const QvDwgBitArray* bits) {

@@ -39,6 +39,8 @@ class QvDwgStream : public QvDbDwgFiler {
   // Binding. The stream never owns the array; binding again resets position and end mark.
   // Reading a byte array: end mark = its length in bits (a null array gives 0).
   void init(const QvArray<std::uint8_t>* bytes);
+  // Reading size bytes at data (null when size is 0), held by the caller while bound.
+  void init(const std::uint8_t* data, std::uint32_t size);
   // Reading a bit array: end mark = its bit count (code 28 later when that exceeds its bytes).
   void attachBits(const QvDwgBitArray* bits);
   // Writing: an empty array gets 256 bytes and a growth step of 4,096; a non-empty one is

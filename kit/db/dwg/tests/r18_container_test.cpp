@@ -436,6 +436,38 @@ TEST(DwgR18ContainerTest, LoadedPagesAreHeldToTheBudget) {
   }
 }
 
+// A section whose pages all fit the budget keeps them: the bytes a run gave stay where it gave
+// them while the rest of the section is read (a reader may read a record in place). One page
+// more than the budget holds and the section no longer says so.
+TEST(DwgR18ContainerTest, RunsStayInPlaceWhileEveryPageFitsTheBudget) {
+  const R18FileBytes data = r18Random(8 * 0x100, 7);
+  R18Writing writing;
+  QvDwgR18PagedStream* written = writing.writer.addSection(u"Pages", 0x100, 2, 0);
+  written->startWriting();
+  written->putBytes(data.data(), std::uint32_t(data.size()));
+  written->truncate();
+  R18FileBytes file = writing.finish();
+  const struct {
+    std::size_t budget;
+    bool keeps;
+  } cases[] = {{QvDwgR18PagedStream::kLoadedPageBudget, true}, {8 * 0x100, true}, {8 * 0x100 - 1, false}, {0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.budget);
+    R18Reader reader(file);
+    reader.controller.readContainer();
+    QvDwgR18PagedStream& section = *reader.controller.section(u"Pages");
+    section.setLoadedPageBudget(c.budget);
+    EXPECT_EQ(section.keepsLoadedPages(), c.keeps);
+    if (!c.keeps) continue;
+    section.seek(0x10, kQvSeekFromStart);
+    const QvDwgPagedStream::Run run = section.takeRun(0x20);
+    ASSERT_NE(run.bytes, nullptr);
+    ASSERT_EQ(run.count, 0x20u);
+    EXPECT_EQ(r18SectionBytes(section), data);
+    EXPECT_TRUE(std::equal(run.bytes, run.bytes + run.count, data.begin() + 0x10));
+  }
+}
+
 // A section read and then written anew reads the bytes written last, from the page a read
 // held before on: that page is let go with the pages written over.
 TEST(DwgR18ContainerTest, ASectionWrittenAnewReadsItsNewBytes) {
