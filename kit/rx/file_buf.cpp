@@ -65,7 +65,9 @@ std::uint64_t QvBaseFileBuf::openDescriptor(const QvString& path, std::uint32_t 
     ::close(descriptor);
     throw QvError_FileException(eQvCantOpenFile, path, kNotRegular);
   }
-  ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  // Of the status flags F_SETFL sets, the open asked for O_NONBLOCK alone: the open's own
+  // flags without it clear it.
+  ::fcntl(descriptor, F_SETFL, flags);
   descriptor_ = descriptor;
   name_ = path;
   shareMode_ = shareMode;
