@@ -184,9 +184,10 @@ int hctSysOpenRegular(const char* path, struct stat* info) {
     error = errno;
   } else if (!S_ISREG(info->st_mode)) {
     error = S_ISDIR(info->st_mode) ? EISDIR : EINVAL;
-  } else {
-    const int flags = ::fcntl(fd, F_GETFL);  // reads of the file itself may block again
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) error = errno;
+  } else if (::fcntl(fd, F_SETFL, O_RDONLY) != 0) {
+    // Reads of the file itself may block again: of the status flags F_SETFL sets, the open
+    // asked for O_NONBLOCK alone, so the open's own flags without it clear it.
+    error = errno;
   }
   if (error == 0) return fd;
   ::close(fd);
