@@ -24,6 +24,50 @@ std::string findNoCase(const std::string& folder, const std::string& name) {
   return best;
 }
 
+// text as the search writes the parts it takes as written: one "/" between two parts (empty
+// parts left out) and none after the last.
+std::string writtenParts(const std::string& text) {
+  std::string written;
+  written.reserve(text.size());
+  for (const char c : text)
+    if (c != '/' || written.empty() || written.back() != '/') written.push_back(c);
+  if (written.size() > 1 && written.back() == '/') written.pop_back();
+  return written;
+}
+
+// What the system has answered already about the parts of a missing path: when its folder
+// (the parts before the last, as written) exists, each part of that folder does too, as
+// written; the paths in missing (written as writtenParts writes them) do not exist.
+struct KnownParts {
+  bool folderExists = false;
+  std::string folder;
+  std::string missing[2];
+
+  // candidate being a part of the folder, written as written (the only way the search writes
+  // them while the folder exists).
+  bool existsAsWritten(const std::string& candidate) const {
+    return folderExists && candidate.size() <= folder.size();
+  }
+  bool isMissing(const std::string& candidate) const {
+    return candidate == missing[0] || candidate == missing[1];
+  }
+};
+
+// Asks once whether the folder text names before its last part exists as written. The last
+// part as written names the file text names, which is missing, unless text ends in "/".
+KnownParts knownParts(const std::string& text) {
+  KnownParts known;
+  std::string written = writtenParts(text);
+  const std::size_t lastSlash = written.rfind('/');
+  if (lastSlash != std::string::npos && lastSlash > 0) {
+    known.folder = written.substr(0, lastSlash);
+    known.folderExists = exists(known.folder);
+    if (!known.folderExists) known.missing[1] = known.folder;
+  }
+  if (text.back() != '/') known.missing[0] = std::move(written);
+  return known;
+}
+
 }  // namespace
 
 std::string pathNormalizeSeparators(const std::string& path) {
@@ -38,6 +82,7 @@ std::string pathResolveNoCase(const std::string& path) {
   std::string text = pathNormalizeSeparators(path);
   if (text.empty()) return {};
   if (exists(text)) return text;
+  const KnownParts known = knownParts(text);
   std::string resolved = text[0] == '/' ? "/" : "";
   size_t start = 0;
   while (start < text.size()) {
@@ -47,7 +92,8 @@ std::string pathResolveNoCase(const std::string& path) {
     start = end + 1;
     if (part.empty()) continue;
     std::string candidate = resolved + part;
-    if (part != "." && part != ".." && !exists(candidate)) {
+    if (part != "." && part != ".." && !known.existsAsWritten(candidate) &&
+        (known.isMissing(candidate) || !exists(candidate))) {
       std::string match = findNoCase(resolved, part);
       if (match.empty()) return {};
       candidate = resolved + match;

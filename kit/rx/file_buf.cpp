@@ -34,9 +34,13 @@ int creationFlags(std::uint32_t creation) {
 // Why a folder, a pipe or a device is not opened as a drawing file.
 constexpr const char16_t* kNotRegular = u"not a regular file";
 
+bool isRegularFile(int descriptor, struct stat& status) {
+  return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+}
+
 bool isRegularFile(int descriptor) {
   struct stat status {};
-  return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+  return isRegularFile(descriptor, status);
 }
 
 }  // namespace
@@ -47,8 +51,8 @@ QvBaseFileBuf::~QvBaseFileBuf() {
 
 void QvBaseFileBuf::raise(QvResultCode code) const { throw QvError_FileException(code, name_); }
 
-void QvBaseFileBuf::openDescriptor(const QvString& path, std::uint32_t shareMode, int flags,
-                                   std::uint32_t creation) {
+std::uint64_t QvBaseFileBuf::openDescriptor(const QvString& path, std::uint32_t shareMode, int flags,
+                                            std::uint32_t creation) {
   close();
   if (path.isEmpty()) qvRaise(eQvNoFilename);
   const std::string name = qvPathToUtf8(path);
@@ -56,14 +60,18 @@ void QvBaseFileBuf::openDescriptor(const QvString& path, std::uint32_t shareMode
   int descriptor =
       ::open(name.c_str(), flags | creationFlags(creation) | O_CLOEXEC | O_NONBLOCK, 0666);
   if (descriptor < 0) throw QvError_FileException::fromErrno(eQvCantOpenFile, path, errno);
-  if (!isRegularFile(descriptor)) {
+  struct stat status {};
+  if (!isRegularFile(descriptor, status)) {
     ::close(descriptor);
     throw QvError_FileException(eQvCantOpenFile, path, kNotRegular);
   }
-  ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  // Of the status flags F_SETFL sets, the open asked for O_NONBLOCK alone: the open's own
+  // flags without it clear it.
+  ::fcntl(descriptor, F_SETFL, flags);
   descriptor_ = descriptor;
   name_ = path;
   shareMode_ = shareMode;
+  return std::uint64_t(status.st_size);
 }
 
 void QvBaseFileBuf::close() {
@@ -80,11 +88,8 @@ QvRdFileBuf::~QvRdFileBuf() = default;
 void QvRdFileBuf::open(const QvString& path, std::uint32_t shareMode, std::uint32_t access,
                        std::uint32_t) {
   if ((access & kQvAccessWrite) != 0) throw QvError_FileException(eQvCantOpenFile, path);
-  openDescriptor(path, shareMode, O_RDONLY, kQvOpenExisting);
-  struct stat status {};
-  if (fstat(descriptor_, &status) != 0) raise(eQvCantOpenFile);
+  size_ = openDescriptor(path, shareMode, O_RDONLY, kQvOpenExisting);
   if (!window_) window_ = std::make_unique_for_overwrite<std::uint8_t[]>(kWindowSize);
-  size_ = std::uint64_t(status.st_size);
   position_ = 0;
   windowStart_ = 0;
   windowLength_ = 0;

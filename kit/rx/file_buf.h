@@ -46,9 +46,10 @@ class QvBaseFileBuf : public QvStreamBuf {
   bool isOpen() const { return descriptor_ >= 0; }
 
  protected:
-  // Opens the platform file: flags for open(2) besides the creation flags.
-  void openDescriptor(const QvString& path, std::uint32_t shareMode, int flags,
-                      std::uint32_t creation);
+  // Opens the platform file: flags for open(2) besides the creation flags. Returns the file's
+  // size at the open.
+  std::uint64_t openDescriptor(const QvString& path, std::uint32_t shareMode, int flags,
+                               std::uint32_t creation);
   [[noreturn]] void raise(QvResultCode code) const;
 
   int descriptor_ = -1;

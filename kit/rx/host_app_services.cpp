@@ -160,7 +160,7 @@ QvString QvDbHostAppServices::locateFile(const QvString& fileName, const QvStrin
       const char16_t* dwg = hint == kQvFindDrawing ? u".dwg" : u"";
       return firstReadable({joined(drawingFolder, bare), joined(drawingFolder, bare, dwg),
                             joined(drawingFolder, full), joined(drawingFolder, full, dwg)},
-                           nullptr);
+                           listings);
     }
     default:
       if (!isFontHint(hint)) return QvString();

@@ -5,13 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "common/numbers/exact_decimal.h"
 
@@ -184,15 +190,61 @@ int hctSysOpenRegular(const char* path, struct stat* info) {
     error = errno;
   } else if (!S_ISREG(info->st_mode)) {
     error = S_ISDIR(info->st_mode) ? EISDIR : EINVAL;
-  } else {
-    const int flags = ::fcntl(fd, F_GETFL);  // reads of the file itself may block again
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) error = errno;
+  } else if (::fcntl(fd, F_SETFL, O_RDONLY) != 0) {
+    // Reads of the file itself may block again: of the status flags F_SETFL sets, the open
+    // asked for O_NONBLOCK alone, so the open's own flags without it clear it.
+    error = errno;
   }
   if (error == 0) return fd;
   ::close(fd);
   errno = error;
   return -1;
 }
+
+namespace {
+
+constexpr size_t kStreamBufferSize = 8192;
+
+// The buffers hctSysFopen gives its streams, each kept with its stream until hctSysFclose
+// closes it. Left to itself the C library sizes a stream's buffer by the file system's block
+// (4,096 bytes on most), whatever setvbuf asks for.
+struct StreamBuffers {
+  std::mutex lock;
+  std::vector<std::pair<HctFile*, std::unique_ptr<char[]>>> held;
+};
+
+StreamBuffers& streamBuffers() {
+  static StreamBuffers* const buffers = new StreamBuffers;  // lives as long as any stream may
+  return *buffers;
+}
+
+// Gives file a buffer of kStreamBufferSize bytes; the library's own when memory is short.
+void giveStreamBuffer(HctFile* file) {
+  StreamBuffers& buffers = streamBuffers();
+  try {
+    auto buffer = std::make_unique_for_overwrite<char[]>(kStreamBufferSize);
+    const std::lock_guard<std::mutex> guard(buffers.lock);
+    buffers.held.emplace_back(file, std::move(buffer));
+    std::setvbuf(file, buffers.held.back().second.get(), _IOFBF, kStreamBufferSize);
+  } catch (const std::bad_alloc&) {
+    std::setvbuf(file, nullptr, _IOFBF, kStreamBufferSize);
+  }
+}
+
+// The buffer hctSysFopen gave file, handed over to be freed once file is closed; null for a
+// stream it did not open or gave no buffer.
+std::unique_ptr<char[]> takeStreamBuffer(HctFile* file) {
+  StreamBuffers& buffers = streamBuffers();
+  const std::lock_guard<std::mutex> guard(buffers.lock);
+  const auto held = std::find_if(buffers.held.begin(), buffers.held.end(),
+                                 [file](const auto& entry) { return entry.first == file; });
+  if (held == buffers.held.end()) return nullptr;
+  std::unique_ptr<char[]> buffer = std::move(held->second);
+  buffers.held.erase(held);
+  return buffer;
+}
+
+}  // namespace
 
 HctFile* hctSysFopen(const char* path) {
   const int fd = hctSysOpenRegular(path, nullptr);
@@ -204,11 +256,15 @@ HctFile* hctSysFopen(const char* path) {
     errno = error;
     return nullptr;
   }
-  std::setvbuf(file, nullptr, _IOFBF, 8192);
+  giveStreamBuffer(file);
   return file;
 }
 
-int hctSysFclose(HctFile* file) { return file == nullptr ? EOF : std::fclose(file); }
+int hctSysFclose(HctFile* file) {
+  if (file == nullptr) return EOF;
+  const std::unique_ptr<char[]> buffer = takeStreamBuffer(file);  // freed after the close
+  return std::fclose(file);
+}
 
 size_t hctSysFread(void* buffer, size_t itemSize, size_t count, HctFile* file) {
   if (buffer == nullptr || file == nullptr) return 0;

@@ -251,6 +251,46 @@ TEST(FileStreams, OpenFailuresNameTheFile) {
             eQvCantOpenFile);
 }
 
+// The status flags of the descriptor this process holds open on path; -1 when there is none.
+int statusFlagsOfOpenFile(const std::string& path) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error) == path)
+      return fcntl(std::stoi(entry.path().filename().string()), F_GETFL);
+  }
+  return -1;
+}
+
+// An open never waits (a named pipe is refused without waiting for a writer), yet reads and
+// writes of the file opened block as usual and keep the access asked for.
+TEST(FileStreams, OpenedFilesAreNotLeftNonBlocking) {
+  QvTestFolder folder;
+  const std::string path = folder.write("there.dwg", "x");
+  struct Case {
+    std::uint32_t access;
+    int mode;  // O_ACCMODE bits of the descriptor
+  };
+  const Case cases[] = {
+      {kQvAccessRead, O_RDONLY},
+      {kQvAccessWrite, O_WRONLY},
+      {kQvAccessRead | kQvAccessWrite, O_RDWR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    QvSmartPtr<QvBaseFileBuf> stream;
+    if (c.access == kQvAccessRead)
+      stream = QvSmartPtr<QvBaseFileBuf>::adopt(QvRxObjectImpl<QvRdFileBuf>::createObject().detach());
+    else
+      stream = QvSmartPtr<QvBaseFileBuf>::adopt(QvRxObjectImpl<QvWrFileBuf>::createObject().detach());
+    stream->open(qvPathFromUtf8(path), kQvShareDenyNone, c.access, kQvOpenExisting);
+    const int flags = statusFlagsOfOpenFile(path);
+    ASSERT_GE(flags, 0);
+    EXPECT_EQ(flags & O_NONBLOCK, 0);
+    EXPECT_EQ(flags & O_ACCMODE, c.mode);
+    stream->close();
+  }
+}
+
 // A file that cannot grow (a full disk, a size limit) is reported at the write or at close,
 // never passed as written.
 class FileSizeLimit {

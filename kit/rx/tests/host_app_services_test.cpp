@@ -92,6 +92,33 @@ TEST_F(HostServices, LocatesDrawingReferencesAndFontsBesideTheDrawing) {
   EXPECT_EQ(locate("./part.dwg", drawing, kQvFindBesideDrawing), wide(folder / "site/part.dwg"));
 }
 
+// A reference beside the drawing is looked for in the listing the services keep of the drawing's
+// folder, as fonts beside it are: a file made there after a search listed the folder is not
+// seen by these services, only by new ones.
+TEST_F(HostServices, ReferencesBesideTheDrawingAreAnsweredFromTheFolderListedOnce) {
+  QvScopedEnvironment acad("ACAD", nullptr);
+  const std::string drawing = folder.write("site/plan.dwg", "x");
+  EXPECT_EQ(locate("local", drawing, kQvFindShapeFont), u"");  // lists the drawing's folder
+  const std::string image = folder.write("site/Image.PNG", "x");
+  const std::string part = folder.write("site/part.dwg", "x");
+  struct Case {
+    const char* name;
+    int hint;
+    const std::string& found;
+  };
+  const Case cases[] = {
+      {"image.png", kQvFindBesideDrawing, image},   {"PART", kQvFindDrawing, part},
+      {"x\\IMAGE.png", kQvFindBesideDrawing9, image}, {"part.DWG", kQvFindBesideDrawing10, part},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(locate(c.name, drawing, c.hint), u"") << c.name;
+    const QvSmartPtr<TestHostServices> fresh = QvRxObjectImpl<TestHostServices>::createObject();
+    EXPECT_EQ(qvText(fresh->locateFile(qvPathFromUtf8(c.name), qvPathFromUtf8(drawing), c.hint)),
+              wide(c.found))
+        << c.name;
+  }
+}
+
 TEST_F(HostServices, LooksForTrueTypeFontsInTheSystemFontFolders) {
   QvScopedEnvironment acad("ACAD", nullptr);
   std::string ttf = folder.write("fonts/dejavusans.ttf", "x");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -299,6 +300,30 @@ TEST(RuntimeFiles, SeeksInsideAndOutsideTheBufferReadTheByteSought) {
   EXPECT_EQ(hctSysGetc(text), 'd');
   EXPECT_EQ(hctSysFtell(text), 5);
   EXPECT_EQ(hctSysFclose(text), 0);
+}
+
+// Each stream reads through a buffer of its own of 8,192 bytes (the file system's block is
+// smaller), kept until the stream is closed: streams open together, one of them closed in
+// between, each read on across their buffers' ends.
+TEST(RuntimeFiles, StreamsReadThroughTheirOwnBuffersOf8192Bytes) {
+  TempFolder folder;
+  std::vector<uint8_t> bytes(30000);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 11 + 1);
+  const std::string path = folder.write("big.bin", bytes);
+  HctFile* files[3] = {};
+  for (HctFile*& file : files) {
+    file = hctSysFopen(path.c_str());
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(hctSysGetc(file), bytes[0]);
+    EXPECT_EQ(__fbufsize(file), 8192u);
+  }
+  EXPECT_EQ(hctSysFclose(files[1]), 0);
+  for (size_t at = 1; at < bytes.size(); ++at) {
+    ASSERT_EQ(hctSysGetc(files[0]), bytes[at]) << at;
+    ASSERT_EQ(hctSysGetc(files[2]), bytes[at]) << at;
+  }
+  EXPECT_EQ(hctSysFclose(files[2]), 0);
+  EXPECT_EQ(hctSysFclose(files[0]), 0);
 }
 
 // A seek to where the stream already stands reads on from there, after a pushed-back byte
