@@ -8,6 +8,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include "common/processor/processor_features.h"
+#endif
 
 #include "toolkit/dxf/detail/group_index.h"
 #include "toolkit/dxf/group_reader.h"
@@ -127,8 +132,19 @@ uint32_t sectionMarks(const uint8_t* at) {
 }
 #endif
 
+#if defined(__x86_64__)
+// sectionMarks of thirty-two places from at on, with the processor's 32-byte instructions.
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) uint32_t wideSectionMarks(const uint8_t* at) {
+  const __m256i starts = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)),
+                                           _mm256_set1_epi8(kSection.front()));
+  const __m256i ends = _mm256_cmpeq_epi8(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + kSection.size() - 1)), _mm256_set1_epi8(kSection.back()));
+  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(starts, ends)));
+}
+#endif
+
 // The first marked place (from i on, bit k for i + k) that starts "SECTION"; -1 for none.
-int64_t firstSection(Bytes bytes, int64_t i, uint32_t marks) {
+int64_t firstSection(Bytes bytes, int64_t i, uint64_t marks) {
   for (; marks != 0; marks &= marks - 1) {
     const int64_t start = i + std::countr_zero(marks);
     if (start + static_cast<int64_t>(kSection.size()) > bytes.size) return bytes.size;
@@ -137,12 +153,31 @@ int64_t firstSection(Bytes bytes, int64_t i, uint32_t marks) {
   return -1;
 }
 
+#if defined(__x86_64__)
+// findSection's steps of sixty-four places while they lie in the file, from i on: the first
+// place that starts "SECTION" (size when it runs past the end), or -1 with i at the first
+// place the steps left.
+__attribute__((target("avx2"))) int64_t firstSectionByWideSteps(Bytes bytes, int64_t& i) {
+  for (; i + 64 <= bytes.size; i += 64) {
+    const uint64_t marks = wideSectionMarks(bytes.data + i) | uint64_t{wideSectionMarks(bytes.data + i + 32)} << 32;
+    if (marks == 0) continue;
+    if (const int64_t start = firstSection(bytes, i, marks); start >= 0) return start;
+  }
+  return -1;
+}
+#endif
+
 // The first place at or after from where "SECTION" starts; size when there is none. With
-// SSE2, thirty-two places are looked at a step (then sixteen near the end), for their first
-// and last letter, the few that have both compared whole; up to fifteen bytes after the file's
-// (the reader keeps sixteen zeros there) are read but never taken.
+// SSE2, thirty-two places are looked at a step (sixty-four with AVX2, then thirty-two and
+// sixteen near the end), for their first and last letter, the few that have both compared
+// whole; up to fifteen bytes after the file's (the reader keeps sixteen zeros there) are read
+// but never taken.
 int64_t findSection(Bytes bytes, int64_t from) {
   int64_t i = from;
+#if defined(__x86_64__)
+  if (Processor().avx2)
+    if (const int64_t start = firstSectionByWideSteps(bytes, i); start >= 0) return start;
+#endif
 #if defined(__SSE2__)
   for (; i + 32 <= bytes.size; i += 32) {
     const uint32_t marks = sectionMarks(bytes.data + i) | sectionMarks(bytes.data + i + 16) << 16;

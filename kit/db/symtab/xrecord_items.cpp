@@ -73,7 +73,7 @@ void putReal(QvXrecordBytes& bytes, double value) {
 }
 
 // The widths of the kinds whose values have one size; 0 for the others.
-std::uint32_t fixedWidth(QvDxfValueKind kind) {
+constexpr std::uint32_t fixedWidth(QvDxfValueKind kind) {
   switch (kind) {
     case kQvDxfBool:
     case kQvDxfInt8: return 1;
@@ -93,7 +93,7 @@ constexpr std::uint8_t kSizedByCount = 0xFD;
 constexpr std::uint8_t kSizedByLengthByte = 0xFE;
 constexpr std::uint8_t kNoSizeRule = 0xFF;
 
-std::uint8_t sizeRuleOf(QvDxfValueKind kind) {
+constexpr std::uint8_t sizeRuleOf(QvDxfValueKind kind) {
   if (kind == kQvDxfNoValue) return kNoSizeRule;
   if (qvIsTextKind(kind)) return kSizedByCount;
   if (kind == kQvDxfBinaryChunk) return kSizedByLengthByte;
@@ -105,7 +105,7 @@ std::uint8_t sizeRuleOf(QvDxfValueKind kind) {
 // number becomes 0.0; a kind of no value cannot be rewritten.
 enum class ItemCopy : std::uint8_t { kBytes, kBool, kReals, kText, kNone };
 
-ItemCopy itemCopyOf(QvDxfValueKind kind) {
+constexpr ItemCopy itemCopyOf(QvDxfValueKind kind) {
   if (kind == kQvDxfNoValue) return ItemCopy::kNone;
   if (qvIsTextKind(kind)) return ItemCopy::kText;
   if (kind == kQvDxfBool) return ItemCopy::kBool;
@@ -121,7 +121,7 @@ struct CodeFacts {
   bool owner;
 };
 
-CodeFacts factsOf(QvDxfValueKind kind) {
+constexpr CodeFacts factsOf(QvDxfValueKind kind) {
   return {sizeRuleOf(kind), itemCopyOf(kind), kind == kQvDxfSoftOwner || kind == kQvDxfHardOwner};
 }
 
@@ -147,8 +147,7 @@ struct CodeTable {
   std::array<QvDxfValueKind, kRuledCodeCount> kinds;
 };
 
-// Made once, out of line: the walks that look the facts up stay short.
-[[gnu::noinline]] CodeTable makeCodeTable() {
+constexpr CodeTable makeCodeTable() {
   CodeTable made{};
   for (std::size_t code = 0; code < std::size_t(kRuledCodeCount); ++code) {
     made.kinds[code] = qvDxfValueKind(int(code));
@@ -161,10 +160,10 @@ struct CodeTable {
   return made;
 }
 
-const CodeTable& codeTable() {
-  static const CodeTable table = makeCodeTable();
-  return table;
-}
+// Made when compiled.
+constexpr CodeTable kCodeTable = makeCodeTable();
+
+const CodeTable& codeTable() { return kCodeTable; }
 
 // The facts of code from table (codeTable()'s, found once a walk); inline in every walk: a
 // call per item would cost more than the look-up.

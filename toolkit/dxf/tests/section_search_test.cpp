@@ -122,4 +122,32 @@ TEST(DxfSectionSearch, FindsEverySectionTheWalkFindsAndPassesOverOtherTexts) {
   }
 }
 
+// A section at every place of the search's steps after where it starts (the widest step is
+// sixty-four places), with values that only look like one before it, and any count of bytes
+// after it up to the file's end: found where the walk finds it, passed over where the walk
+// passes over it.
+TEST(DxfSectionSearch, FindsASectionAtEveryPlaceOfTheSearchsSteps) {
+  const std::string head = "0\nSECTION\n2\nHEADER\n0\nENDSEC\n";
+  const char* const decoys[] = {"", "1\nXSECTION\n1\nSECTIONS\n1\nSxxxxxN\n"};
+  const char* const names[] = {"ENTITIES", "OBJECTS"};
+  for (const char* decoy : decoys) {
+    for (const char* name : names) {
+      for (int place = 0; place < 140; ++place) {
+        for (int after = 0; after < 80; after += 13) {
+          SCOPED_TRACE(std::string(name) + (*decoy != 0 ? " after look-alikes" : "") + ", at " +
+                       std::to_string(place) + ", " + std::to_string(after) + " bytes after");
+          const std::string tail = std::string(decoy) + "999\n" + std::string(std::size_t(place), 'x') +
+                                   "\n0\nSECTION\n2\n" + name + "\n999\n" + std::string(std::size_t(after), 'y');
+          Reader r(head + tail, false);
+          ASSERT_TRUE(r.opened());
+          const auto from = static_cast<int64_t>(head.size());
+          const bool found = readerFindsSection(r.reader(), from);
+          EXPECT_EQ(found, std::strcmp(name, "ENTITIES") == 0);
+          EXPECT_EQ(hctDxfMayBeginSection(r.reader(), from, kNames), found);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
