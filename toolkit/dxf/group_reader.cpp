@@ -880,11 +880,12 @@ int passBinaryGroupsOf(HctDxfReader* reader, int most, int64_t stop, const StopN
   const SkimmedCodes& values = skimmedCodes();
   const uint8_t* bytes = reader->bytes;
   const int64_t size = reader->size;
+  // A two-byte code needs two bytes left: a group that starts at or past the limit ends the loop.
+  const int64_t limit = TwoByteCodes ? std::min(stop, size - 1) : stop;
   int64_t at = reader->position;
-  int64_t start = -1;  // the last group passed that is not a name
-  uint16_t code = 0;
+  int64_t start = -1;  // the last group passed that is not a name (its code is decoded again)
   int passed = 0;
-  for (; passed < most && at < stop; ++passed) {
+  for (; passed < most && at < limit; ++passed) {
     uint16_t next = 0;
     int64_t valueAt = 0;
     if (!skimmedCode<TwoByteCodes>(bytes, size, at, &next, &valueAt)) break;
@@ -899,15 +900,14 @@ int passBinaryGroupsOf(HctDxfReader* reader, int most, int64_t stop, const StopN
     const int64_t end = skimmedValueEnd(bytes, size, valueAt, how);
     if (end < 0) break;
     start = at;
-    code = next;
     at = end;
   }
   if (start < 0) return 0;
+  uint16_t code = 0;
+  int64_t valueAt = 0;
+  skimmedCode<TwoByteCodes>(bytes, size, start, &code, &valueAt);
   if (PassNames) {  // names after the last other group are given back
-    uint16_t last = 0;
-    int64_t valueAt = 0;
-    skimmedCode<TwoByteCodes>(bytes, size, start, &last, &valueAt);
-    const int64_t end = skimmedValueEnd(bytes, size, valueAt, skimmedValueOfCode(values, last));
+    const int64_t end = skimmedValueEnd(bytes, size, valueAt, skimmedValueOfCode(values, code));
     if (end != at) {
       passed -= countPassedNames<TwoByteCodes>(bytes, size, end, at);
       at = end;
