@@ -760,6 +760,11 @@ const SkimmedCodes& skimmedCodes() {
   return values;
 }
 
+// How a skim passes over the value of code, by values (skimmedCodes).
+[[gnu::always_inline]] inline int8_t skimmedValueOfCode(const SkimmedCodes& values, uint16_t code) {
+  return code <= kHctDxfLastKindCode ? values[code] : static_cast<int8_t>(kSkimString);
+}
+
 // Where the whole value at at, passed over as how says, ends when readBinaryValue would read it
 // there without fault (a NUL within the text's length, a chunk or number that the bytes left
 // hold); -1 for a value cut short or too long, which readBinaryValue reads, and for kSkimStop.
@@ -796,34 +801,118 @@ HctDxfReadResult readBinaryGroup(HctDxfReader* reader) {
   return readBinaryValue(reader, kind);
 }
 
-// passBinaryGroups for one code width: the code at at (before stop, so at least one byte is
-// left) is decoded as decodeBinaryCode decodes it.
+// The names a skim to names stops at, with a bit for each byte one of them begins with, so that
+// most other names are told from them by one look; utf8 when the reader decodes its texts.
+class StopNames {
+ public:
+  StopNames(HctDxfNames names, bool utf8) : names_(names), utf8_(utf8) {
+    for (const char* name : names) {
+      const auto first = static_cast<uint8_t>(name[0]);
+      firstBytes_[first >> 6] |= uint64_t{1} << (first & 63);
+    }
+  }
+
+  // Whether name (a group 0's whole value of length bytes, its NUL after them) is one a skim to
+  // names passes over: of ASCII characters only in a file whose texts are decoded, and none of
+  // the names once its trailing spaces are cut as trimName cuts them.
+  [[gnu::always_inline]] bool passes(const uint8_t* name, int64_t length) const {
+    if (utf8_ && !allAscii(name, static_cast<size_t>(length))) return false;
+    if ((firstBytes_[name[0] >> 6] >> (name[0] & 63) & 1) == 0) return true;
+    while (length > 1 && name[length - 1] == ' ') --length;
+    for (const char* stop : names_) {
+      int64_t same = 0;  // a stop's NUL differs from every character of name
+      while (same < length && stop[same] == static_cast<char>(name[same])) ++same;
+      if (same >= length && stop[length] == '\0') return false;
+    }
+    return true;
+  }
+
+ private:
+  HctDxfNames names_;
+  bool utf8_;
+  std::array<uint64_t, 4> firstBytes_{};
+};
+
+// Where the value at valueAt of a group of code 0 or 2 ends when a skim to names passes over its
+// name (StopNames::passes, for a group 0); -1 when it does not.
+[[gnu::always_inline]] inline int64_t passedNameEnd(const uint8_t* bytes, int64_t size, int64_t valueAt,
+                                                    uint16_t code, const StopNames& stops) {
+  const int64_t end = skimmedValueEnd(bytes, size, valueAt, kSkimString);
+  if (end < 0 || (code == 0 && !stops.passes(bytes + valueAt, end - 1 - valueAt))) return -1;
+  return end;
+}
+
+// The code of the group at at (before the end of the data, so at least one byte is left) as
+// decodeBinaryCode decodes it, for the skim loop: *code gets it and *valueAt where its value
+// starts; false when the bytes left do not hold it whole.
 template <bool TwoByteCodes>
-int passBinaryGroupsOf(HctDxfReader* reader, int most, int64_t stop) {
+[[gnu::always_inline]] inline bool skimmedCode(const uint8_t* bytes, int64_t size, int64_t at, uint16_t* code,
+                                               int64_t* valueAt) {
+  *code = bytes[at];
+  *valueAt = at + 1;
+  if (TwoByteCodes || *code == 255) {
+    const int64_t first = TwoByteCodes ? at : at + 1;  // a one-byte code's escape is passed
+    if (size - first < 2) return false;
+    std::memcpy(code, bytes + first, sizeof *code);  // least significant byte first, as the machine keeps it
+    *valueAt = first + 2;
+  }
+  return true;
+}
+
+// The groups 0 and 2 from from up to to that a skim passed over (each whole, so read again alike).
+template <bool TwoByteCodes>
+[[gnu::noinline]] int countPassedNames(const uint8_t* bytes, int64_t size, int64_t from, int64_t to) {
+  int count = 0;
+  for (int64_t at = from; at < to; ++count) {
+    uint16_t code = 0;
+    int64_t valueAt = 0;
+    skimmedCode<TwoByteCodes>(bytes, size, at, &code, &valueAt);
+    at = skimmedValueEnd(bytes, size, valueAt, kSkimString);
+  }
+  return count;
+}
+
+// passBinaryGroups for one code width. With PassNames, the groups 0 and 2 that passedNameEnd
+// passes over are passed too, except those after the last other group passed: their values
+// would be the reader's text, which a skim leaves empty, so they are left to the read after it.
+template <bool TwoByteCodes, bool PassNames>
+int passBinaryGroupsOf(HctDxfReader* reader, int most, int64_t stop, const StopNames* stops) {
   const SkimmedCodes& values = skimmedCodes();
   const uint8_t* bytes = reader->bytes;
   const int64_t size = reader->size;
+  // A two-byte code needs two bytes left: a group that starts at or past the limit ends the loop.
+  const int64_t limit = TwoByteCodes ? std::min(stop, size - 1) : stop;
   int64_t at = reader->position;
-  int64_t start = at;
-  uint16_t code = 0;
+  int64_t start = -1;  // the last group passed that is not a name (its code is decoded again)
   int passed = 0;
-  for (; passed < most && at < stop; ++passed) {
-    uint16_t next = bytes[at];
-    int64_t valueAt = at + 1;
-    if (TwoByteCodes || next == 255) {
-      const int64_t first = TwoByteCodes ? at : at + 1;  // a one-byte code's escape is passed
-      if (size - first < 2) break;
-      std::memcpy(&next, bytes + first, sizeof next);  // least significant byte first, as the machine keeps it
-      valueAt = first + 2;
+  for (; passed < most && at < limit; ++passed) {
+    uint16_t next = 0;
+    int64_t valueAt = 0;
+    if (!skimmedCode<TwoByteCodes>(bytes, size, at, &next, &valueAt)) break;
+    const int8_t how = skimmedValueOfCode(values, next);
+    if (PassNames && how == kSkimStop) [[unlikely]] {
+      if (next == kCommentCode) break;
+      const int64_t end = passedNameEnd(bytes, size, valueAt, next, *stops);
+      if (end < 0) break;
+      at = end;
+      continue;
     }
-    const int8_t how = next <= kHctDxfLastKindCode ? values[next] : static_cast<int8_t>(kSkimString);
     const int64_t end = skimmedValueEnd(bytes, size, valueAt, how);
     if (end < 0) break;
     start = at;
-    code = next;
     at = end;
   }
-  if (passed == 0) return 0;
+  if (start < 0) return 0;
+  uint16_t code = 0;
+  int64_t valueAt = 0;
+  skimmedCode<TwoByteCodes>(bytes, size, start, &code, &valueAt);
+  if (PassNames) {  // names after the last other group are given back
+    const int64_t end = skimmedValueEnd(bytes, size, valueAt, skimmedValueOfCode(values, code));
+    if (end != at) {
+      passed -= countPassedNames<TwoByteCodes>(bytes, size, end, at);
+      at = end;
+    }
+  }
   reader->groupStart = start;
   reader->group.code = code;
   reader->group.text[0] = '\0';  // a skimmed value is passed over unread
@@ -838,8 +927,15 @@ int passBinaryGroupsOf(HctDxfReader* reader, int most, int64_t stop) {
 // is left as that read leaves it); the groups passed. For a skimming binary reader.
 int passBinaryGroups(HctDxfReader* reader, int most) {
   const int64_t stop = reader->dataEnd > 0 ? reader->dataEnd : reader->size;
-  return reader->twoByteCodes != 0 ? passBinaryGroupsOf<true>(reader, most, stop)
-                                   : passBinaryGroupsOf<false>(reader, most, stop);
+  return reader->twoByteCodes != 0 ? passBinaryGroupsOf<true, false>(reader, most, stop, nullptr)
+                                   : passBinaryGroupsOf<false, false>(reader, most, stop, nullptr);
+}
+
+// passBinaryGroups that passes over, too, the groups 0 and 2 a skim to names passes over.
+int passBinaryGroupsAndNames(HctDxfReader* reader, int most, const StopNames& stops) {
+  const int64_t stop = reader->dataEnd > 0 ? reader->dataEnd : reader->size;
+  return reader->twoByteCodes != 0 ? passBinaryGroupsOf<true, true>(reader, most, stop, &stops)
+                                   : passBinaryGroupsOf<false, true>(reader, most, stop, &stops);
 }
 
 // The next group that is not a comment, each read by read(reader), as hctDxfReadGroup reads it.
@@ -1013,6 +1109,35 @@ template <typename Pass>
   return skimGroups(reader, limit, count, passBinaryGroups);
 }
 
+// skimBinaryGroups whose loop passes over the groups 0 and 2 passBinaryGroupsAndNames passes.
+[[gnu::noinline]] HctDxfReadResult skimBinaryGroupsAndNames(HctDxfReader* reader, int limit,
+                                                            const StopNames& stops, int* count) {
+  return skimGroups(reader, limit, count,
+                    [&stops](HctDxfReader* r, int most) { return passBinaryGroupsAndNames(r, most, stops); });
+}
+
+bool isNamed(const HctDxfReader* reader, HctDxfNames names) {
+  if (reader->group.code != 0) return false;
+  for (const char* name : names) {
+    if (hctDxfGroupIs(reader, 0, name)) return true;
+  }
+  return false;
+}
+
+// hctDxfSkimToNames of a skimming binary reader: skims that pass over the groups 0 and 2 they
+// may, one after another, until a named group 0, a read that does not succeed, or the limit.
+[[gnu::noinline]] HctDxfReadResult skimBinaryToNames(HctDxfReader* reader, int limit, HctDxfNames names, int* count) {
+  const StopNames stops(names, reader->utf8Text != 0);
+  *count = 0;
+  for (;;) {
+    int reads = 0;
+    const HctDxfReadResult result = skimBinaryGroupsAndNames(reader, limit - *count, stops, &reads);
+    *count += reads;
+    // A skim that succeeds ends at a group 0 or at its limit.
+    if (result != kHctDxfReadOk || *count >= limit || isNamed(reader, names)) return result;
+  }
+}
+
 }  // namespace
 
 int hctDxfOpenReader(HctDxfReader* reader, HctFile* file, bool binary, int16_t versionIndex) {
@@ -1062,6 +1187,11 @@ HctDxfReadResult hctDxfSkimGroups(HctDxfReader* reader, int limit, int* count) {
   if (reader->binary != 0 && reader->skim != 0) return skimBinaryGroups(reader, limit, count);
   const bool plain = skimsPlainGroups(reader);  // nothing read here changes it
   return skimGroups(reader, limit, count, [plain](HctDxfReader* r, int) { return plain && skimPlainGroup(r) ? 1 : 0; });
+}
+
+HctDxfReadResult hctDxfSkimToNames(HctDxfReader* reader, int limit, HctDxfNames names, int* count) {
+  if (reader->binary == 0 || reader->skim == 0) return hctDxfSkimGroups(reader, limit, count);
+  return skimBinaryToNames(reader, limit, names, count);
 }
 
 int64_t hctDxfLineAt(HctDxfReader* reader, int64_t position) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "toolkit/core/errors.h"
 #include "toolkit/core/group_codes.h"
@@ -117,6 +118,18 @@ HctDxfReadResult hctDxfReadGroup(HctDxfReader* reader);
 // one included. The result is the last read's. The groups a skim passes over are read in a
 // loop of their own, without a call each.
 HctDxfReadResult hctDxfSkimGroups(HctDxfReader* reader, int limit, int* count);
+
+// A list of names (of groups 0, or of sections).
+using HctDxfNames = std::span<const char* const>;
+
+// Reads groups as hctDxfSkimGroups reads them. A skimming binary reader reads on past the groups
+// 0 it reads, until a group 0 named one of names has been read, a read gives anything but
+// kHctDxfReadOk, or limit reads (at least 1) were made: *count gets the reads made, the last one
+// included, and the result is the last read's. It passes over the groups 0 of other names and
+// the groups 2 in its loop of skimmed groups when each is whole, is followed in that loop by a
+// group it skims, and, for a group 0, has a name of ASCII characters; any other is read as
+// hctDxfReadGroup reads it. Any other reader ends at every group 0 as hctDxfSkimGroups does.
+HctDxfReadResult hctDxfSkimToNames(HctDxfReader* reader, int limit, HctDxfNames names, int* count);
 
 // Marks the current position as the end of the data (called just after the 0 "EOF" group).
 void hctDxfMarkDataEnd(HctDxfReader* reader);

@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "toolkit/core/blob.h"
@@ -21,6 +22,9 @@
 namespace {
 
 constexpr int kProgressGroups = 100;
+
+// The names of the solids the walk of the space entities may look at (isSolidName).
+constexpr const char* kSolidNames[] = {"3DSOLID", "REGION", "BODY"};
 
 // hctDxfSetOpeningPassEndsAtSolid, and whether the last pass ended so.
 bool g_endsAtSolid = false;
@@ -70,14 +74,27 @@ bool next(HctDxfState* state, int32_t failCode) {
   return result == kHctDxfReadOk;
 }
 
-// Reads groups, skimming, up to the next group of code 0, each counted and reported as next
-// counts and reports it; the end of the file sets failCode.
-bool nextName(HctDxfState* state, int32_t failCode) {
+// The names of the groups 0 a section's walk acts on: name (when not null), ENDSEC, and the
+// solids' while the walk may look at one (looksAtSolid); at every other group 0 it reads on.
+HctDxfNames walkedNames(const HctDxfState* state, const char* name, const char* (&names)[std::size(kSolidNames) + 2]) {
+  size_t count = 0;
+  if (name != nullptr) names[count++] = name;
+  names[count++] = "ENDSEC";
+  if (state->solidLooks > 0) {
+    for (const char* solid : kSolidNames) names[count++] = solid;
+  }
+  return HctDxfNames(names, count);
+}
+
+// Reads groups, skimming, up to the next group of code 0 (for a binary file, the next named one
+// of walked), each counted and reported as next counts and reports it; the end of the file sets
+// failCode.
+bool nextName(HctDxfState* state, int32_t failCode, HctDxfNames walked) {
   for (;;) {
     if (++state->groupCounter % kProgressGroups == 0) reportProgress(state);
     int reads = 0;  // this read and those up to the next report
-    const HctDxfReadResult result =
-        hctDxfSkimGroups(&state->reader, kProgressGroups - state->groupCounter % kProgressGroups, &reads);
+    const HctDxfReadResult result = hctDxfSkimToNames(
+        &state->reader, kProgressGroups - state->groupCounter % kProgressGroups, walked, &reads);
     state->groupCounter += reads - 1;
     if (result == kHctDxfReadEnd) hctSetLastError(failCode);
     if (result != kHctDxfReadOk) return false;
@@ -212,20 +229,26 @@ constexpr int32_t kSolidsLookedAt = 8;
 
 // Walks a section to its ENDSEC, calling mark for every group 0 named name. Only names are
 // looked at, so the values of other groups are passed over unread, and only the groups of
-// code 0 are looked at here, and the solids looksAtSolid chooses as lookAtSolid looks at them.
+// code 0 that nextName stops at are looked at here, and the solids looksAtSolid chooses as
+// lookAtSolid looks at them.
 template <typename Mark>
 [[gnu::always_inline]] inline bool scanSection(HctDxfState* state, int32_t failCode, const char* name, Mark mark) {
   state->reader.skim = 1;
   bool ok = true;
   bool atName = false;  // the current group 0 was read by the look at a solid
+  const char* names[std::size(kSolidNames) + 2];
+  HctDxfNames walked = walkedNames(state, name, names);
   do {
-    ok = atName || nextName(state, failCode);
+    ok = atName || nextName(state, failCode, walked);
     atName = false;
     if (ok && name != nullptr && hctDxfGroupIs(&state->reader, 0, name) && !mark()) {
       hctSetLastError(failCode);
       ok = false;
     }
-    if (ok && looksAtSolid(state)) ok = lookAtSolid(state, failCode, &atName);
+    if (ok && looksAtSolid(state)) {
+      ok = lookAtSolid(state, failCode, &atName);
+      walked = walkedNames(state, name, names);  // the look may end the looks at solids
+    }
   } while (ok && state->passEnd == 0 && !atEndSec(state));
   state->reader.skim = 0;
   return ok;

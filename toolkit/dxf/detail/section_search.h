@@ -4,11 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 
-struct HctDxfReader;
-
-using HctDxfNames = std::span<const char* const>;
+#include "toolkit/dxf/group_reader.h"
 
 // Whether the bytes of reader from position from on hold a 0 "SECTION" group followed by a
 // group 2 that names one of names, as the opening walk would read them, or what might be

@@ -776,6 +776,95 @@ TEST(DxfSkimGroups, ASkimReadsEveryGroupAsReadsOneByOne) {
   }
 }
 
+// The simple form of hctDxfSkimToNames: hctDxfReadGroup, skimming, until a group 0 named one of
+// names, a read that does not succeed, or limit reads.
+ReaderState skimToNamesByReads(HctDxfReader* reader, int limit, HctDxfNames names) {
+  int reads = 0;
+  HctDxfReadResult result = kHctDxfReadOk;
+  while (reads < limit) {
+    ++reads;
+    result = hctDxfReadGroup(reader);
+    if (result != kHctDxfReadOk) break;
+    const auto named = [&](const char* name) { return hctDxfGroupIs(reader, 0, name); };
+    if (std::any_of(names.begin(), names.end(), named)) break;
+  }
+  return stateOf(reader, result, reads);
+}
+
+// Walks bytes to their end by skims to names of limit reads in one reader and by reads one by one
+// in another (to a named group 0 in a binary file, to any group 0 in an ASCII one); every step
+// must leave both alike.
+void expectSkimsToNamesReadAsReads(const std::string& bytes, bool binary, bool utf8, int limit, HctDxfNames names) {
+  GroupReader skimmed(bytes, binary), stepped(bytes, binary);
+  ASSERT_TRUE(skimmed.opened() && stepped.opened());
+  for (GroupReader* r : {&skimmed, &stepped}) {
+    r->reader()->skim = 1;
+    r->reader()->utf8Text = utf8 ? 1 : 0;
+  }
+  for (int step = 0; step < 10000; ++step) {
+    hctSetLastError(0);
+    const ReaderState expected =
+        binary ? skimToNamesByReads(stepped.reader(), limit, names) : skimByReads(stepped.reader(), limit);
+    hctSetLastError(0);
+    int reads = 0;
+    const HctDxfReadResult result = hctDxfSkimToNames(skimmed.reader(), limit, names, &reads);
+    ASSERT_EQ(stateOf(skimmed.reader(), result, reads), expected) << "step " << step;
+    if (expected.result != kHctDxfReadOk) break;
+    if (hctDxfGroupIs(stepped.reader(), 0, "EOF")) {
+      hctDxfMarkDataEnd(stepped.reader());
+      hctDxfMarkDataEnd(skimmed.reader());
+    }
+  }
+}
+
+// Groups 0 of many names among other groups: names the skims stop at, with trailing spaces and
+// without, names that only begin or end like them, an empty name and one of a space, groups 2,
+// a comment, a name that is not ASCII, and groups after EOF.
+std::string binaryNamedGroups(bool wide) {
+  using namespace std::string_literals;
+  const auto code = [wide](uint16_t c) { return binaryCode(c, wide); };
+  std::string bytes = binarySentinel() + code(0) + "SECTION\0"s + code(2) + "ENTITIES\0"s;
+  for (const char* name : {"LINE", "INSERT", "LINE  ", "", " ", "VIEWPORT", "VIEWPOR", "VIEWPORTS", "L\xff",
+                           "ENDSEC  ", "ENDSE", "XENDSEC"}) {
+    bytes += code(0) + name + "\0"s + code(8) + "0\0"s + code(10) + realBytes(1.5) + code(2) + "BLK  \0"s +
+             code(70) + littleEndian(7, 2) + code(999) + "note\0"s + code(1071) + littleEndian(77, 4);
+  }
+  return bytes + code(0) + "ENDSEC\0"s + code(0) + "EOF\0"s + code(0) + "LINE\0"s + code(10) + realBytes(2.5);
+}
+
+// Skims to names of one to a hundred reads take every group as reads one by one take it, for
+// every list of names, in ASCII and binary files cut anywhere, of texts as they are and UTF-8.
+TEST(DxfSkimGroups, ASkimToNamesReadsEveryGroupAsReadsOneByOne) {
+  const std::string ascii = "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n  2\nB\n  0\nVIEWPORT\n 10\n1.5\n"
+                            "999\nx\n  0\nENDSEC \n  0\nEOF\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool binary;
+    bool utf8;
+  };
+  const std::vector<Case> cases = {
+      {"ASCII", ascii, false, false},
+      {"binary, one-byte codes", binaryNamedGroups(false), true, false},
+      {"binary, two-byte codes", binaryNamedGroups(true), true, false},
+      {"binary, UTF-8", binaryNamedGroups(true), true, true},
+  };
+  const std::vector<std::vector<const char*>> lists = {
+      {}, {"ENDSEC"}, {"VIEWPORT", "ENDSEC", "3DSOLID", "REGION", "BODY"}, {"", "LINE"}, {" ", "L?"}};
+  for (const Case& c : cases) {
+    for (size_t cut = c.binary ? binarySentinel().size() : 1; cut <= c.bytes.size(); ++cut) {
+      const std::string bytes = c.bytes.substr(0, cut);
+      for (const std::vector<const char*>& names : lists) {
+        for (int limit : {1, 2, 3, 7, 100}) {
+          SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(bytes.size()) + " bytes, " +
+                       std::to_string(names.size()) + " names, skims of " + std::to_string(limit));
+          expectSkimsToNamesReadAsReads(bytes, c.binary, c.utf8, limit, names);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
