@@ -110,6 +110,10 @@ class QvValue : public QvRxObject {
   // date's binary data shorter than its 8 bytes of seconds is damage (83). Always true
   // otherwise; the value ends with kQvValueNotSet cleared.
   bool readResBufChain(const QvResBuf* head, QvDbDatabase* database = nullptr);
+  // The same a buffer at a time, for buffers not linked in a chain: each buffer in turn
+  // (announced starts at -1 and carries the data type the chain names), then the end.
+  void readResBufItem(const QvResBuf& item, std::int32_t& announced, QvDbDatabase* database);
+  void finishResBufChain();
 
   virtual QvResultCode readDwgFields(QvDbDwgFiler* filer);
   virtual QvResultCode writeDwgFields(QvDbDwgFiler* filer) const;

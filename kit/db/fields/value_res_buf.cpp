@@ -104,46 +104,51 @@ bool QvValue::writeResBufChain(QvResBufPtr& head) const {
 // announced them, so a chain written from such a value reads back to it.
 bool QvValue::readResBufChain(const QvResBuf* head, QvDbDatabase* database) {
   std::int32_t announced = -1;
-  for (const QvResBuf* buffer = head; buffer != nullptr; buffer = buffer->next().get()) {
-    switch (buffer->typeCode()) {
-      case kChainText:
-      case kChainValueText: setString(buffer->getString()); break;
-      case kChainPoint:
-      case kChainValuePoint3d: setPoint3d(buffer->getPoint3d()); break;
-      case kChainValuePoint2d: {
-        const QvGePoint3d point = buffer->getPoint3d();
-        setPoint2d(point.x, point.y);
-        break;
-      }
-      case kChainInteger: setInt32(buffer->getInt32()); break;
-      case kChainFlag: setInt32(buffer->getBool() ? 1 : 0); break;
-      case kChainValueInt16: setInt32(buffer->getInt16()); break;
-      case kChainValueColor: setInt32(std::int32_t(std::uint16_t(buffer->getColor().colorIndex()))); break;
-      case kChainReal:
-      case kChainValueReal: setDouble(buffer->getDouble()); break;
-      case kChainValueAngle:
-        setDouble(buffer->getDouble());
-        impl_.unitType = kAngleUnit;
-        break;
-      case kChainDataType:
-        if (announced < 0) announced = buffer->getInt32();
-        else if (announced == kQvValueInt32) setInt32(buffer->getInt32());
-        break;
-      case kChainBytes:
-        // Only a date keeps binary data; the byte count before it (92, 5010) is not needed,
-        // the chunk knows its own length.
-        if (impl_.dataType == kQvValueDate || announced == kQvValueDate) setDate(secondsOf(buffer->getBinaryChunk()));
-        break;
-      case kChainObjectId:
-        if (database != nullptr) setObjectId(buffer->getObjectId(database));
-        break;
-      case kChainFlags: impl_.flags = buffer->getInt32(); break;
-      case kChainUnitType: impl_.unitType = buffer->getInt32(); break;
-      case kChainFormat: impl_.format = buffer->getString(); break;
-      case kChainDisplayText: impl_.displayText = buffer->getString(); break;
-      default: break;
-    }
-  }
-  impl_.flags &= ~kQvValueNotSet;
+  for (const QvResBuf* buffer = head; buffer != nullptr; buffer = buffer->next().get())
+    readResBufItem(*buffer, announced, database);
+  finishResBufChain();
   return true;
 }
+
+void QvValue::readResBufItem(const QvResBuf& item, std::int32_t& announced, QvDbDatabase* database) {
+  switch (item.typeCode()) {
+    case kChainText:
+    case kChainValueText: setString(item.getString()); break;
+    case kChainPoint:
+    case kChainValuePoint3d: setPoint3d(item.getPoint3d()); break;
+    case kChainValuePoint2d: {
+      const QvGePoint3d point = item.getPoint3d();
+      setPoint2d(point.x, point.y);
+      break;
+    }
+    case kChainInteger: setInt32(item.getInt32()); break;
+    case kChainFlag: setInt32(item.getBool() ? 1 : 0); break;
+    case kChainValueInt16: setInt32(item.getInt16()); break;
+    case kChainValueColor: setInt32(std::int32_t(std::uint16_t(item.getColor().colorIndex()))); break;
+    case kChainReal:
+    case kChainValueReal: setDouble(item.getDouble()); break;
+    case kChainValueAngle:
+      setDouble(item.getDouble());
+      impl_.unitType = kAngleUnit;
+      break;
+    case kChainDataType:
+      if (announced < 0) announced = item.getInt32();
+      else if (announced == kQvValueInt32) setInt32(item.getInt32());
+      break;
+    case kChainBytes:
+      // Only a date keeps binary data; the byte count before it (92, 5010) is not needed,
+      // the chunk knows its own length.
+      if (impl_.dataType == kQvValueDate || announced == kQvValueDate) setDate(secondsOf(item.getBinaryChunk()));
+      break;
+    case kChainObjectId:
+      if (database != nullptr) setObjectId(item.getObjectId(database));
+      break;
+    case kChainFlags: impl_.flags = item.getInt32(); break;
+    case kChainUnitType: impl_.unitType = item.getInt32(); break;
+    case kChainFormat: impl_.format = item.getString(); break;
+    case kChainDisplayText: impl_.displayText = item.getString(); break;
+    default: break;
+  }
+}
+
+void QvValue::finishResBufChain() { impl_.flags &= ~kQvValueNotSet; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <vector>
 
 #include "kit/db/core/ids/object_id.h"
@@ -16,6 +17,14 @@
 class QvDbDatabase;
 class QvDbDwgFiler;
 class QvDbDxfFiler;
+
+// A cell's value as a save kept it in items, read back before the cell takes it: null for no
+// items; failure holds what the reading raised, raised again where the cell would take the
+// value.
+struct QvKeptCellValue {
+  QvValuePtr value;
+  std::exception_ptr failure;
+};
 
 // A (key, value) property entry; a list holds a key once, in the order keys were first set.
 struct QvDbTablePropertyEntry {
@@ -99,6 +108,8 @@ class QvDbTableCell {
   // bits of the kept ones are the cell's. An object id in the value is looked up in database.
   void restoreRoundTripValues(double checksum, std::uint32_t flags, std::int32_t extra, const QvResBuf* chain,
                               QvDbDatabase* database);
+  // The same with the value read already.
+  void restoreRoundTripValues(double checksum, std::uint32_t flags, std::int32_t extra, const QvKeptCellValue& kept);
 
   void readDwg(QvDbDwgFiler* filer);
   void writeDwg(QvDbDwgFiler* filer) const;

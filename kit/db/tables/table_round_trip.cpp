@@ -6,6 +6,7 @@
 // of them read whole, so a damaged xrecord changes nothing. A save writes the sections a table
 // lacks; sections its file gave it are written back as they came.
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -55,7 +56,7 @@ struct SavedCell {
   double checksum = 0.0;
   std::uint32_t flags = 0;
   std::int32_t extra = 0;
-  QvResBufPtr value;
+  QvKeptCellValue value;
   bool held = true;  // false: the cell is left as it is
 };
 
@@ -194,10 +195,50 @@ void readPre2007(Section& in, Restored& out) {
 
 constexpr std::uint32_t kCellDataColumns = 4;
 
-// The saved values of count cells in the data table of id; none when the table is of another
-// shape. An object there of another class is damage (29); a cell whose value's xrecord does not
-// open is left as it is.
-std::vector<SavedCell> savedCells(QvDbObjectId id, std::size_t count) {
+// Reads a kept value an item at a time, as QvValue::readResBufChain reads a chain of them: an
+// item the value refuses ends the reading, its error kept for the cell.
+class KeptValueReading {
+ public:
+  explicit KeptValueReading(QvDbDatabase* database) : database_(database) {}
+
+  void take(const QvResBuf& item) {
+    if (kept_.failure) return;
+    if (!kept_.value) kept_.value = qvNewValue();
+    try {
+      kept_.value->readResBufItem(item, announced_, database_);
+    } catch (...) {
+      kept_.failure = std::current_exception();
+    }
+  }
+
+  QvKeptCellValue finish() {
+    if (kept_.value && !kept_.failure) kept_.value->finishResBufChain();
+    return std::move(kept_);
+  }
+
+ private:
+  QvDbDatabase* database_;
+  std::int32_t announced_ = -1;
+  QvKeptCellValue kept_;
+};
+
+// The value kept in xrecord's items, each read into one buffer where it is stored: an item
+// that does not read raises here, as the xrecord's chain of them would.
+QvKeptCellValue keptValueOf(const QvDbXrecord& xrecord, QvDbDatabase* database) {
+  KeptValueReading reading(database);
+  const QvDbXrecordIteratorPtr items = xrecord.newIterator();
+  const QvResBufPtr item = QvResBuf::create(kQvResBufNone);
+  for (; !items->atEnd(); items->next()) {
+    items->currentInto(*item);
+    reading.take(*item);
+  }
+  return reading.finish();
+}
+
+// The saved values of count cells in the data table of id, object ids looked up in database;
+// none when the table is of another shape. An object there of another class is damage (29); a
+// cell whose value's xrecord does not open is left as it is.
+std::vector<SavedCell> savedCells(QvDbObjectId id, std::size_t count, QvDbDatabase* database) {
   const QvDbObjectPtr opened = id.safeOpenObject(kQvDbForRead);
   const QvSmartPtr<QvDbDataTable> table = QvSmartPtr<QvDbDataTable>::cast(opened.get());
   if (!table) qvRaise(eQvNotThatKindOfClass);
@@ -222,7 +263,7 @@ std::vector<SavedCell> savedCells(QvDbObjectId id, std::size_t count) {
     }
     const QvSmartPtr<QvDbXrecord> xrecord = QvSmartPtr<QvDbXrecord>::cast(record.get());
     if (!xrecord) qvRaise(eQvNotThatKindOfClass);
-    cell.value = xrecord->dataAsResBufChain();
+    cell.value = keptValueOf(*xrecord, database);
   }
   return cells;
 }
@@ -255,10 +296,17 @@ void QvDbTableCell::roundTripValues(double& checksum, std::uint32_t& flags, std:
 
 void QvDbTableCell::restoreRoundTripValues(double checksum, std::uint32_t flags, std::int32_t extra,
                                            const QvResBuf* chain, QvDbDatabase* database) {
+  KeptValueReading reading(database);
+  for (const QvResBuf* item = chain; item != nullptr; item = item->next().get()) reading.take(*item);
+  restoreRoundTripValues(checksum, flags, extra, reading.finish());
+}
+
+void QvDbTableCell::restoreRoundTripValues(double checksum, std::uint32_t flags, std::int32_t extra,
+                                           const QvKeptCellValue& kept) {
   if (std::fabs(qvTextChecksum(text()) - checksum) <= kQvTextChecksumTolerance) {
     extraValue = extra;
-    QvValuePtr restored = qvNewValue();
-    if (chain != nullptr && restored->readResBufChain(chain, database) && filesWhole(*restored)) value = restored;
+    if (kept.failure) std::rethrow_exception(kept.failure);
+    if (kept.value && filesWhole(*kept.value)) value = kept.value;
   }
   if (overrideFlags == (flags & kLowFlagBits)) overrideFlags = flags;
 }
@@ -276,7 +324,8 @@ void QvDbTableImpl::readRoundTrip(QvDbObject* object) {
   }
   std::vector<SavedCell> saved;
   const bool sameGrid = restored.savedRows == std::int64_t(numRows) && restored.savedColumns == std::int64_t(numColumns);
-  if (sameGrid && !restored.cellDataId.isNull()) saved = savedCells(restored.cellDataId, std::size_t(numRows) * numColumns);
+  if (sameGrid && !restored.cellDataId.isNull())
+    saved = savedCells(restored.cellDataId, std::size_t(numRows) * numColumns, object->database());
   if (restored.has2008) {
     roundTripContentId = restored.contentId;
     tableGeometryId = restored.geometryId;
@@ -290,8 +339,7 @@ void QvDbTableImpl::readRoundTrip(QvDbObject* object) {
   for (std::uint32_t row = 0, at = 0; row < numRows; ++row)
     for (std::uint32_t column = 0; column < numColumns; ++column, ++at) {
       const SavedCell& cell = saved[at];
-      if (cell.held) cellAt(row, column)->restoreRoundTripValues(cell.checksum, cell.flags, cell.extra, cell.value.get(),
-                                                             object->database());
+      if (cell.held) cellAt(row, column)->restoreRoundTripValues(cell.checksum, cell.flags, cell.extra, cell.value);
     }
   rebuildTableOverrideFlags();
   // Cell data kept without a 2008 section has been given back whole: the table's sections go,

@@ -8,6 +8,7 @@
 
 #include "kit/db/core/filers/dwg_copy_filer.h"
 #include "kit/db/core/ids/stub.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/fields/value.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
@@ -333,6 +334,45 @@ TEST_F(TableRoundTripSaveTest, TheSavedSectionsReadBack) {
   EXPECT_EQ(first.extraValue, 17);
   EXPECT_EQ(first.value->realValue(), 2.5);
   EXPECT_EQ(impl.cellAt(1, 1)->text(), QvString(u"edited"));
+}
+
+// A kept value that does not read (a date cut short) fails the load only where a cell would
+// take it back: the cell takes its extra value and the cells after it are left as they are;
+// a cell whose text was edited since passes the value over and the cells after it are given
+// theirs.
+TEST_F(TableRoundTripSaveTest, AKeptValueThatDoesNotReadFailsOnlyACellTakingIt) {
+  for (const bool edited : {false, true}) {
+    SCOPED_TRACE(edited);
+    QvDbTablePtr table = savedTable(0, 23, 0, [](QvDbTableImpl& impl) { impl.cellAt(1, 0)->extraValue = 9; });
+    QvDbTableImpl& impl = *table->tableImpl();
+    const QvRoundTripItems items(table.get());
+    const std::size_t marker = items.findKey(QvString(u"ACAD_ROUNDTRIP_PRE2007_TABLECELL"));
+    ASSERT_NE(marker, QvRoundTripItems::npos);
+    {
+      QvSmartPtr<QvDbDataTable> data(items.at(marker + 1)->getObjectId(database_.get()).safeOpenObject(kQvDbForRead));
+      ASSERT_TRUE(data);
+      QvDbXrecordPtr kept(data->cell(0, 3)->objectIdValue().safeOpenObject(kQvDbForWrite));
+      ASSERT_TRUE(kept);
+      QvResBufChainBuilder chain;
+      chain.add(93)->setInt32(0);
+      chain.add(90)->setInt32(kQvValueDate);
+      chain.add(92)->setInt32(8);
+      QvBinaryData shortDate;
+      shortDate.append(1);
+      chain.add(310)->setBinaryChunk(shortDate);
+      kept->assignData(chain.take().get());
+    }
+    QvDbTableCell& first = *impl.cellAt(0, 0);
+    if (edited) first.setText(QvString(u"edited"));
+    const QvValuePtr own = first.value;
+    first.extraValue = 0;
+    impl.cellAt(1, 0)->extraValue = 0;
+    const std::uint32_t code = tableCodeOf([&] { impl.readRoundTrip(table.get()); });
+    EXPECT_EQ(code, edited ? 0u : std::uint32_t(eQvObjectImproperlyRead));
+    EXPECT_EQ(first.extraValue, edited ? 0 : 17);
+    EXPECT_EQ(first.value.get(), own.get());
+    EXPECT_EQ(impl.cellAt(1, 0)->extraValue, edited ? 9 : 0);
+  }
 }
 
 // Cell data of another shape than the grid is passed over: the cells stay as they are and the
