@@ -176,8 +176,10 @@ void qvReadDwgPatternLines(QvDbDwgFiler* filer, QvArray<QvHatchPatternLine>& lin
     line.offset.x = filer->readDouble();
     line.offset.y = filer->readDouble();
     const std::int32_t dashes = qvReadDwgShortCount(filer);
-    line.dashes.reserve(std::uint32_t(dashes));
-    for (std::int32_t d = 0; d < dashes; ++d) line.dashes.append(filer->readDouble());
+    if (dashes != 0) {
+      double* dash = line.dashes.lengthenUnset(std::uint32_t(dashes));
+      for (std::int32_t d = 0; d < dashes; ++d) dash[d] = filer->readDouble();
+    }
     lines.append(std::move(line));
   }
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "kit/db/core/object/extension_dictionary_ops.h"
 #include "kit/db/core/object/object.h"
@@ -49,6 +50,9 @@ class QvDbDictionary : public QvDbObject {
   QvString nameOf(QvDbObjectId id) const;
   // The entries (holes not counted, erased entries counted).
   std::int32_t entryCount() const;
+  // Hands the name of each entry lookupId finds (a hole is none) to visit, in no set order:
+  // asking after several names, one walk of a small dictionary costs less than a look-up each.
+  void forEachName(const std::function<void(const QvString&)>& visit) const;
   // An iterator of kind (QvDbDictionaryIteratorKind; any value but 0 gives item order) that
   // passes over erased entries and holes.
   QvDbDictionaryIteratorPtr createIterator(int kind = kQvDictionaryNameOrder) const;

@@ -226,7 +226,8 @@ TEST_F(HatchFilingTest, EdgesOfOtherKindsAreDroppedFromDwgAndRefusedFromDxf) {
 }
 
 // A hand-written R2000 record whose counts claim more than the record holds: 83 before any
-// array is sized by them.
+// array is sized by them. Dashes a count allows (as many as the units left) that the record
+// does not hold stop the read at its end: 46.
 TEST_F(HatchFilingTest, CountsBeyondTheRecordAreRefused) {
   const auto start = [](QvDbDwgFiler& filer, bool solid) {
     filer.writeDouble(0.0);
@@ -247,7 +248,12 @@ TEST_F(HatchFilingTest, CountsBeyondTheRecordAreRefused) {
     filer.writeInt16(0);
     filer.writeInt16(1);
   };
-  const std::vector<std::pair<const char*, std::function<void(QvDbDwgFiler&)>>> records = {
+  struct Record {
+    const char* what;
+    std::function<void(QvDbDwgFiler&)> write;
+    QvResultCode code = eQvObjectImproperlyRead;
+  };
+  const std::vector<Record> records = {
       {"loops", [&](QvDbDwgFiler& f) { start(f, true); f.writeInt32(0x7FFFFFFF); }},
       {"negative loops", [&](QvDbDwgFiler& f) { start(f, true); f.writeInt32(-1); }},
       {"edges", [&](QvDbDwgFiler& f) { start(f, true); f.writeInt32(1); f.writeInt32(0); f.writeInt32(1 << 30); }},
@@ -275,9 +281,21 @@ TEST_F(HatchFilingTest, CountsBeyondTheRecordAreRefused) {
          for (int i = 0; i < 5; ++i) f.writeDouble(0.0);
          f.writeInt16(-5);
        }},
+      {"dashes cut short",
+       [&](QvDbDwgFiler& f) {
+         oneLoop(f, false);
+         f.writeDouble(0.0);
+         f.writeDouble(1.0);
+         f.writeBoolean(false);
+         f.writeInt16(1);
+         for (int i = 0; i < 5; ++i) f.writeDouble(0.0);
+         f.writeInt16(3);
+         f.writeDouble(0.5);
+       },
+       eQvUnexpectedEof},
       {"seed points", [&](QvDbDwgFiler& f) { oneLoop(f, true); f.writeInt32(1000000); }},
   };
-  for (const auto& [what, write] : records) {
+  for (const auto& [what, write, code] : records) {
     SCOPED_TRACE(what);
     VersionedCopyFiler filer(23);
     write(filer);
@@ -285,7 +303,7 @@ TEST_F(HatchFilingTest, CountsBeyondTheRecordAreRefused) {
       readDwg(filer);
       ADD_FAILURE() << "read";
     } catch (const QvError& error) {
-      EXPECT_EQ(error.code(), eQvObjectImproperlyRead);
+      EXPECT_EQ(error.code(), code);
     }
   }
 }

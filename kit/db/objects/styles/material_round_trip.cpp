@@ -27,6 +27,7 @@
 #include "kit/db/symtab/xrec_dxf_filer.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/db/symtab/xrecord_entries.h"
+#include "kit/rx/case_mapping.h"
 #include "kit/rx/error.h"
 
 namespace {
@@ -161,27 +162,76 @@ QvDbXrecordPtr entryXrecord(QvDbObject* object, const QvString& name, bool creat
   }
 }
 
-// The names in the object's extension dictionary, looked up in it opened once: a load asks
-// for each of the material's records, and a file has few of them. A name it may hold is one
-// entryXrecord is asked for (so is every name when the extension is no dictionary, which the
-// look-up answers as it does).
-class ExtensionNames {
+// Which of the material's record names the object's extension dictionary may hold, looked up
+// in it opened once before a load or a save walks the records (a file has few of them). A name
+// it may hold is one entryXrecord is asked for; so is every name when the extension is no
+// dictionary, which the look-up answers as it does. A save changes the dictionary only under
+// the name of the record it is at, so what was found stays true for the records after it.
+class RecordNames {
  public:
-  explicit ExtensionNames(QvDbObject* object) : extension_(object->extensionDictionary()) {
-    if (extension_.isNull()) return;
-    opened_ = extension_.openObject(kQvDbForRead);
-    dictionary_ = QvDbDictionaryPtr::cast(opened_.get());
+  explicit RecordNames(QvDbObject* object) {
+    const QvDbObjectId extension = object->extensionDictionary();
+    if (extension.isNull()) return;
+    const QvDbObjectPtr opened = extension.openObject(kQvDbForRead);
+    const QvDbDictionaryPtr dictionary = QvDbDictionaryPtr::cast(opened.get());
+    if (!dictionary) {
+      held_.fill(true);
+      return;
+    }
+    dictionary->forEachName([&](const QvString& name) { markHeld(name); });
   }
 
-  bool mayHold(const QvString& name) const {
-    if (extension_.isNull()) return false;
-    return !dictionary_ || !dictionary_->lookupId(name).isNull();
-  }
+  bool mayHoldAdvanced() const { return held_[kAdvanced]; }
+  bool mayHoldTiling(int channel) const { return held_[tilingSlot(channel)]; }
+  bool mayHoldContainer(int channel) const { return held_[containerSlot(channel)]; }
 
  private:
-  QvDbObjectId extension_;
-  QvDbObjectPtr opened_;
-  QvDbDictionaryPtr dictionary_;
+  static constexpr std::size_t kAdvanced = 0;
+  static std::size_t tilingSlot(int channel) { return 1 + std::size_t(channel); }
+  static std::size_t containerSlot(int channel) { return 1 + kQvMaterialChannelCount + std::size_t(channel); }
+
+  static constexpr std::size_t kSlots = 1 + 2 * kQvMaterialChannelCount;
+
+  // A slot's record name with what tells it apart at a glance: its length and first unit.
+  struct SlotName {
+    const QvString* name;
+    int length;
+    char16_t first;
+  };
+
+  // The record names of the slots: the advanced values, then each channel's tiling and container.
+  static const std::array<SlotName, kSlots>& slotNames() {
+    static const std::array<SlotName, kSlots> names = [] {
+      std::array<SlotName, kSlots> made{};
+      const auto take = [&](std::size_t slot, const QvString& name) {
+        made[slot] = {&name, name.length(), name.c_str()[0]};
+      };
+      take(kAdvanced, advancedName());
+      for (int channel = 0; channel < kQvMaterialChannelCount; ++channel) {
+        take(tilingSlot(channel), tilingName(channel));
+        take(containerSlot(channel), containerName(channel));
+      }
+      return made;
+    }();
+    return names;
+  }
+
+  // Marks the slot whose name is name without regard to case (as the dictionary finds it). The
+  // record names are upper-case letters, so a name whose first unit maps to another is none.
+  void markHeld(const QvString& name) {
+    const int length = name.length();
+    if (length == 0) return;
+    const char16_t* units = name.c_str();
+    const char16_t first = qvUpperCaseUnit(units[0]);
+    const std::array<SlotName, kSlots>& names = slotNames();
+    for (std::size_t slot = 0; slot < kSlots; ++slot) {
+      const SlotName& own = names[slot];
+      if (own.length != length || own.first != first) continue;
+      if (qvCompareIgnoringCase(own.name->c_str(), length, units, length) == 0) held_[slot] = true;
+    }
+  }
+
+  std::array<bool, kSlots> held_{};
 };
 
 // The xrecord a save's comparisons file items into, made at the first one and emptied for each
@@ -252,7 +302,7 @@ void writeContainer(QvDbObject* object, int channel, const QvGiProceduralTexture
 
 // The stored map of channel from the public one; a texture the record of the version cannot
 // hold moves into the channel's container, leaving an image map of no file.
-void syncChannelMap(Impl& impl, QvDbObject* object, int channel, int version) {
+void syncChannelMap(Impl& impl, QvDbObject* object, int channel, int version, const RecordNames& names) {
   impl.storeMap(channel);
   QvGiMaterialChannelMap& stored = impl.storedMaps[std::size_t(channel)];
   const QvGiProceduralTexturePtr texture = QvGiProceduralTexturePtr::cast(stored.texture.get());
@@ -267,7 +317,7 @@ void syncChannelMap(Impl& impl, QvDbObject* object, int channel, int version) {
   // texture of its own; one the kit reads goes with the texture it held.
   const QvString& name = containerName(channel);
   if (!texture || stored.source != kProcedural) {
-    if (containerTexture(object, channel)) removeEntry(object, name);
+    if (names.mayHoldContainer(channel) && containerTexture(object, channel)) removeEntry(object, name);
     return;
   }
   const bool recordHoldsIt = texture->proceduralKind() != QvGiProceduralTexture::kGeneric && channel == kQvDiffuseChannel;
@@ -280,22 +330,26 @@ void syncChannelMap(Impl& impl, QvDbObject* object, int channel, int version) {
   stored.source = kImageFile;
 }
 
-void saveChannelTiling(Impl& impl, QvDbObject* object, int channel, int version, ScratchXrecord& scratch) {
+void saveChannelTiling(Impl& impl, QvDbObject* object, int channel, int version, const RecordNames& names,
+                       ScratchXrecord& scratch) {
   if (version <= kQvDwgVersionR12) return;
   QvGiMaterialChannelMap& map = impl.storedMaps[std::size_t(channel)];
-  QvDbXrecordPtr kept = entryXrecord(object, tilingName(channel), false);
+  QvDbXrecordPtr kept;
+  if (names.mayHoldTiling(channel)) kept = entryXrecord(object, tilingName(channel), false);
   if (map.mapper.tiling == map.vTiling && !kept) return;
   writeXrecord(object, tilingName(channel), std::move(kept), scratch,
                [&](QvDbXrecDxfFiler* out) { kTilingRows.writeDxf({map, nullptr, false}, out); });
 }
 
-void saveAdvancedProperties(Impl& impl, QvDbObject* object, int version, ScratchXrecord& scratch) {
+void saveAdvancedProperties(Impl& impl, QvDbObject* object, int version, const RecordNames& names,
+                            ScratchXrecord& scratch) {
   if (version <= kQvDwgVersionR12) return;
   if (!impl.advancedChanged) {
     removeEntry(object, advancedName());
     return;
   }
-  QvDbXrecordPtr kept = entryXrecord(object, advancedName(), false);
+  QvDbXrecordPtr kept;
+  if (names.mayHoldAdvanced()) kept = entryXrecord(object, advancedName(), false);
   writeXrecord(object, advancedName(), std::move(kept), scratch, [&](QvDbXrecDxfFiler* out) {
     const auto& rows = qvMaterialAdvancedRows().rows();
     for (std::size_t i = 1; i < rows.size(); ++i) qvWriteFieldDxf(rows[i].form(), rows[i].get(impl), out);
@@ -487,8 +541,8 @@ void dropSection(QvDbObject* object) {
   if (items.size() == 0) qvDropRoundTripXrecord(object);
 }
 
-void restoreAdvancedProperties(Impl& impl, QvDbObject* object, const ExtensionNames& names) {
-  if (!names.mayHold(advancedName())) return;
+void restoreAdvancedProperties(Impl& impl, QvDbObject* object, const RecordNames& names) {
+  if (!names.mayHoldAdvanced()) return;
   const QvDbXrecordPtr xrecord = entryXrecord(object, advancedName(), false);
   if (!xrecord) return;
   QvStaticRxObject<QvDbXrecDxfFiler> in(xrecord.get(), object->database());
@@ -500,8 +554,8 @@ void restoreAdvancedProperties(Impl& impl, QvDbObject* object, const ExtensionNa
   impl.advancedChanged = true;
 }
 
-void restoreChannelTiling(Impl& impl, QvDbObject* object, int channel, const ExtensionNames& names) {
-  if (!names.mayHold(tilingName(channel))) return;
+void restoreChannelTiling(Impl& impl, QvDbObject* object, int channel, const RecordNames& names) {
+  if (!names.mayHoldTiling(channel)) return;
   const QvDbXrecordPtr xrecord = entryXrecord(object, tilingName(channel), false);
   if (!xrecord) return;
   QvStaticRxObject<QvDbXrecDxfFiler> in(xrecord.get(), object->database());
@@ -576,9 +630,9 @@ QvGiProceduralTexturePtr containerTexture(QvDbObject* object, int channel) {
   return readContainerTexture(in);
 }
 
-void restoreChannelMap(Impl& impl, QvDbObject* object, int channel, const ExtensionNames& names) {
+void restoreChannelMap(Impl& impl, QvDbObject* object, int channel, const RecordNames& names) {
   impl.publicMaps[std::size_t(channel)] = impl.storedMaps[std::size_t(channel)];
-  if (!names.mayHold(containerName(channel))) return;
+  if (!names.mayHoldContainer(channel)) return;
   const QvGiProceduralTexturePtr texture = containerTexture(object, channel);
   if (!texture) return;
   QvGiMaterialChannelMap& shown = impl.publicMaps[std::size_t(channel)];
@@ -589,11 +643,13 @@ void restoreChannelMap(Impl& impl, QvDbObject* object, int channel, const Extens
 }  // namespace
 
 void QvDbMaterialImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
-  for (int channel = 0; channel < kQvMaterialChannelCount; ++channel) syncChannelMap(*this, object, channel, version);
+  const RecordNames names(object);
+  for (int channel = 0; channel < kQvMaterialChannelCount; ++channel)
+    syncChannelMap(*this, object, channel, version, names);
   ScratchXrecord scratch;
   for (int channel = 0; channel < kQvMaterialChannelCount; ++channel)
-    saveChannelTiling(*this, object, channel, version, scratch);
-  saveAdvancedProperties(*this, object, version, scratch);
+    saveChannelTiling(*this, object, channel, version, names, scratch);
+  saveAdvancedProperties(*this, object, version, names, scratch);
   if (version > kQvDwgVersionR12 && version <= kQvDwgVersionR2004 && qvKeepsRoundTripData(database()))
     saveSection(*this, object);
   if (version > kQvDwgVersionR2004) dropSection(object);
@@ -607,7 +663,7 @@ void QvDbMaterialImpl::convertForVersion(QvDbObject* object, int context, int ve
   QvDbObjectImpl::convertForVersion(object, context, version);
   if (isBeingSaved()) return;
   if (version <= kQvDwgVersionR2004) restoreSection(*this, object);
-  const ExtensionNames names(object);
+  const RecordNames names(object);
   restoreAdvancedProperties(*this, object, names);
   for (int channel = 0; channel < kQvMaterialChannelCount; ++channel)
     restoreChannelTiling(*this, object, channel, names);

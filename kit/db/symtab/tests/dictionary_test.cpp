@@ -1,8 +1,10 @@
 // The dictionary's entries: anonymous names, case-blind lookups, replacement, removal with
-// holes, erase notices, renames and the two iterators.
+// holes, erase notices, renames, the two iterators and the walk of the names.
 #include "kit/db/symtab/dictionary.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/core_messages.h"
@@ -98,6 +100,16 @@ TEST_F(DictTest, RemovalLeavesAHoleThatIteratorsPassOver) {
   EXPECT_FALSE(b.isErased());
 }
 
+// A walk of the names hands over each entry once, whatever order its index is in, and no hole.
+TEST_F(DictTest, AWalkOfTheNamesHandsEachEntryOnceAndNoHole) {
+  for (const char16_t* name : {u"b", u"A", u"c", u"d"}) dictPut(name);
+  dictionary_->removeByName(u"c");
+  Names walked;
+  dictionary_->forEachName([&](const QvString& name) { walked.push_back(dictNarrow(name)); });
+  std::sort(walked.begin(), walked.end());
+  EXPECT_EQ(walked, (Names{"A", "b", "d"}));
+}
+
 TEST_F(DictTest, ErasingAnEntrysObjectRemovesTheEntry) {
   dictPut(u"kept");
   const QvDbObjectId gone = dictPut(u"gone");
@@ -157,4 +169,5 @@ TEST_F(DictTest, ReadsNeedReadAccessAndChangesWriteAccess) {
   reading = nullptr;
   QvDbDictionary* closed = static_cast<QvDbDictionary*>(dictionaryId_.stub()->object());
   EXPECT_EQ(qvCodeThrownBy([&] { closed->lookupId(u"x"); }), eQvNotOpenForRead);
+  EXPECT_EQ(qvCodeThrownBy([&] { closed->forEachName([](const QvString&) {}); }), eQvNotOpenForRead);
 }

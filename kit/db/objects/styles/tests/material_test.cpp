@@ -843,4 +843,49 @@ TEST_F(MaterialTest, TheLoadTakesEachOwnEntryTheDictionaryHoldsAndNoOther) {
   }
 }
 
+// The dictionary finds names without regard to letter case, and so do the load and the save: a
+// file's records under its own spelling of the names give their values, and a save that finds
+// a tiling or advanced record already holding them leaves it as it is.
+TEST_F(MaterialTest, RecordsAreFoundWhateverTheLetterCaseOfTheirNames) {
+  const QvDbMaterialPtr oak = sample();
+  oak->materialImpl()->prepareForSave(oak.get(), 0, kR2007);
+  const char16_t* const names[] = {u"ADVMATERIAL", u"DIFFUSETILE", u"SPECULAR"};
+  const struct {
+    const char* what;
+    const char16_t* spelled[3];
+  } cases[] = {{"lower case", {u"advmaterial", u"diffusetile", u"specular"}},
+               {"mixed case", {u"AdvMaterial", u"DiffuseTile", u"sPECULAR"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QvDbMaterialPtr file = dwgCopy(*oak, kQvFileFiler, kR2007);
+    file->createExtensionDictionary();
+    {
+      QvDbDictionaryPtr extension(file->extensionDictionary().safeOpenObject(kQvDbForWrite));
+      for (std::size_t i = 0; i < std::size(names); ++i) {
+        const QvDbXrecordPtr copy = QvDbXrecord::newInstance();
+        copy->assignData(entry(*oak, names[i])->dataAsResBufChain().get());
+        extension->putEntry(QvString(c.spelled[i]), copy.get());
+      }
+    }
+    file->materialImpl()->convertForVersion(file.get(), 0, kR2007);
+    const QvDbMaterialImpl& impl = *file->materialImpl();
+    EXPECT_TRUE(impl.advancedChanged);
+    EXPECT_EQ(impl.storedMaps[kQvDiffuseChannel].vTiling, 3);
+    EXPECT_EQ(impl.publicMaps[kQvSpecularChannel].source, 2);
+
+    // The advanced and tiling records (the container is written afresh at every save).
+    constexpr std::size_t kKeptRecords = 2;
+    for (std::size_t i = 0; i < kKeptRecords; ++i) entry(*file, names[i])->objectId().stub()->clearFlags(kQvStubModified);
+    file->materialImpl()->prepareForSave(file.get(), 0, kR2007);
+    for (std::size_t i = 0; i < kKeptRecords; ++i) {
+      SCOPED_TRACE(i);
+      const QvDbXrecordPtr saved = entry(*file, names[i]);
+      ASSERT_TRUE(saved);
+      EXPECT_FALSE(saved->objectId().stub()->hasFlags(kQvStubModified));
+    }
+    QvDbDictionaryPtr extension(file->extensionDictionary().safeOpenObject(kQvDbForRead));
+    EXPECT_EQ(extension->entryCount(), 3);
+  }
+}
+
 }  // namespace material_tests
