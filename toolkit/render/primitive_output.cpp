@@ -741,11 +741,15 @@ void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
 namespace {
 
 // The pattern bookkeeping a thin segment of finite points from start with sequence leaves.
-void notePatternStart(const HctEndsMeasure& measure, const HctPoint3d& start, int32_t sequence) {
-  HctPatternWork* work = &measure.state->pattern;
+void notePatternStart(HctRenderState* state, HctViewState* view, const HctPoint3d& start, int32_t sequence) {
+  HctPatternWork* work = &state->pattern;
   work->previousStart = start;
-  if (sequence != measure.view->lastPatternSequence) work->restartPending = 1;
-  measure.view->lastPatternSequence = sequence;
+  if (sequence != view->lastPatternSequence) work->restartPending = 1;
+  view->lastPatternSequence = sequence;
+}
+
+void notePatternStart(const HctEndsMeasure& measure, const HctPoint3d& start, int32_t sequence) {
+  notePatternStart(measure.state, measure.view, start, sequence);
 }
 
 }  // namespace
@@ -766,6 +770,29 @@ void hctEmitThinMeasured(const HctEndsMeasure& measure, const HctPoint3d& p0, co
   if (!finite3(p0) || !finite3(p1)) return;
   notePatternStart(measure, p0, sequence);
   hctMeasureSegmentEnds(measure, p0, p1);
+}
+
+bool hctBeginThinDraw(HctDrawing* drawing, const HctMatrix* transforms,
+                      const HctLinetypeRecord* linetype, HctSlotDraw* draw) {
+  const HctViewState* view = hctViewOf(drawing);
+  const HctRenderState* state = hctRenderState();
+  if (!view || !state || !transforms || !linetypeIgnored(view, linetype)) return false;
+  int32_t first = 0, last = 0;
+  hctPrimitiveRecords(view, state->currentEntity, &first, &last);
+  int32_t drawn = 0, only = 0;
+  for (int32_t slot = first; slot <= last; ++slot) {
+    if (hctRecordDrawn(view, slot)) {
+      ++drawn;
+      only = slot;
+    }
+  }
+  return drawn == 1 && hctBeginSlotDraw(drawing, transforms, only, draw);
+}
+
+void hctEmitThinDrawn(const HctSlotDraw& draw, const HctPoint3d& p0, const HctPoint3d& p1, int32_t sequence) {
+  if (!finite3(p0) || !finite3(p1)) return;
+  notePatternStart(draw.context.state, draw.context.view, p0, sequence);
+  hctDrawSlotSegment(draw, p0, p1);
 }
 
 void hctEmitThinMeasuredRun(const HctEndsMeasure& measure, const HctPoint3d* points, int32_t count,

@@ -265,22 +265,7 @@ inline void countTickIn(HctDrawing* drawing, HctViewState* view, const HctRender
   if (++view->tickCounter >= state->tickInterval) tickReached(drawing, view, state);
 }
 
-// What clipping and stroking in one record slot read of the view and the render state,
-// looked up once for every segment drawn there in a row (none of it changes while
-// segments are drawn; only a stop can come from the tick procedure).
-struct SlotContext {
-  HctDrawing* drawing;
-  HctViewState* view;
-  HctRenderState* state;
-  HctViewState* bounds;      // the view whose output bounds the segments widen, or null
-  const HctDeviceBox* rect;  // the record's clamped rectangle
-  const HctPolygon* polygon; // the clip polygon in force for the slot, or null
-  void* user;
-  int32_t slot;
-  bool widenAfter;           // the bounds come from the visible pieces, not from the ends
-  bool ticks;                // a tick or stop procedure counts the segments
-  bool endsOnly;             // a measuring pass that wants the ends alone (rect and polygon unset)
-};
+using SlotContext = HctSlotContext;
 
 // A measuring pass that takes the bounds from the segments' ends: they are all it wants of a
 // segment.
@@ -391,8 +376,8 @@ inline int32_t clipInSlot(const SlotContext& c, const double* a, const double* b
   return 1;
 }
 
-// hctStrokeDeviceSegment in the slot of c.
-void strokeInSlot(const SlotContext& c, double x0, double y0, double x1, double y1) {
+// hctStrokeDeviceSegment in the slot of c, the host's procedures given user.
+void strokeInSlot(const SlotContext& c, void* user, double x0, double y0, double x1, double y1) {
   if (!finite2(x0, y0) || !finite2(x1, y1)) return;
   const double a[2] = {x0, y0}, b[2] = {x1, y1};
   HctSegmentPiece single{};
@@ -407,12 +392,17 @@ void strokeInSlot(const SlotContext& c, double x0, double y0, double x1, double 
     const HctDevicePoint start{hctTruncateToDevice(p.x0), hctTruncateToDevice(p.y0)};
     const HctDevicePoint end{hctTruncateToDevice(p.x1), hctTruncateToDevice(p.y1)};
     if (!state->penKnown || start.x != state->pen.x || start.y != state->pen.y) {
-      if (state->procs.moveTo) state->procs.moveTo(start.x, start.y, c.user);
+      if (state->procs.moveTo) state->procs.moveTo(start.x, start.y, user);
     }
     state->pen = end;
     state->penKnown = 1;
-    if (state->procs.lineTo) state->procs.lineTo(end.x, end.y, c.user);
+    if (state->procs.lineTo) state->procs.lineTo(end.x, end.y, user);
   }
+}
+
+// hctStrokeDeviceSegment in the slot of c.
+void strokeInSlot(const SlotContext& c, double x0, double y0, double x1, double y1) {
+  strokeInSlot(c, c.user, x0, y0, x1, y1);
 }
 
 // strokeInSlot of device segment a-b in record slot where the pass is measuredByEnds, without
@@ -520,6 +510,23 @@ void strokeThickness(const SlotContext& c, const SegmentFrame& f, const HctMatri
   strokeInSlot(c, ta.x, ta.y, da.x, da.y);
 }
 
+// p0 and p1 on the device of m, placed in the own system of entity first when it is given
+// (its arbitrary axis matrix set into the state's current matrix).
+void deviceEnds(const HctEntityHeader* entity, HctRenderState* state, const HctMatrix& m,
+                const HctPoint3d& p0, const HctPoint3d& p1, Device2* da, Device2* db) {
+  if (!entity) {
+    *da = project(p0, m);
+    *db = project(p1, m);
+    return;
+  }
+  hctArbitraryAxisMatrix(entity->extrusion, &state->currentMatrix);
+  HctPoint3d a{}, b{};
+  hctTransformPoint3d(p0, state->currentMatrix, &a);
+  hctTransformPoint3d(p1, state->currentMatrix, &b);
+  *da = project(a, m);
+  *db = project(b, m);
+}
+
 }  // namespace
 
 void hctDrawViewportSegment(HctDrawing* drawing, const HctPoint3d& p0, const HctPoint3d& p1,
@@ -546,6 +553,27 @@ void hctDrawViewportSegment(HctDrawing* drawing, const HctPoint3d& p0, const Hct
   if (thick && drawn) strokeThickness(c, f, m, p0, p1, a, b, da, db);
 }
 
+bool hctBeginSlotDraw(HctDrawing* drawing, const HctMatrix* transforms, int32_t slot, HctSlotDraw* draw) {
+  HctRenderState* state = hctRenderState();
+  if (!state || !transforms || measuredByEnds(state) || hctKeepingFrame()) return false;
+  const SegmentFrame f = segmentFrame(state);
+  if (f.thickness != 0.0 || !slotContext(drawing, slot, &draw->context)) return false;
+  draw->device = &transforms[slot];
+  draw->entity = f.entity;
+  draw->useOcs = f.useOcs;
+  return true;
+}
+
+void hctDrawSlotSegment(const HctSlotDraw& draw, const HctPoint3d& p0, const HctPoint3d& p1) {
+  if (!finite3(p0) || !finite3(p1)) return;
+  const HctSlotContext& c = draw.context;
+  HctRenderState* state = c.state;
+  const HctMatrix& m = *draw.device;
+  Device2 da{}, db{};
+  deviceEnds(draw.useOcs ? draw.entity : nullptr, state, m, p0, p1, &da, &db);
+  strokeInSlot(c, c.drawing->userValue, da.x, da.y, db.x, db.y);
+}
+
 bool hctBeginEndsMeasure(HctDrawing* drawing, const HctMatrix* transforms, HctEndsMeasure* measure) {
   HctRenderState* state = hctRenderState();
   HctViewState* view = drawing ? drawing->viewState : nullptr;
@@ -560,17 +588,7 @@ void hctMeasureSegmentEnds(const HctEndsMeasure& measure, const HctPoint3d& p0, 
   HctRenderState* state = measure.state;
   const HctMatrix& m = *measure.device;
   Device2 da{}, db{};
-  if (measure.useOcs) {
-    hctArbitraryAxisMatrix(measure.entity->extrusion, &state->currentMatrix);
-    HctPoint3d a{}, b{};
-    hctTransformPoint3d(p0, state->currentMatrix, &a);
-    hctTransformPoint3d(p1, state->currentMatrix, &b);
-    da = project(a, m);
-    db = project(b, m);
-  } else {
-    da = project(p0, m);
-    db = project(p1, m);
-  }
+  deviceEnds(measure.useOcs ? measure.entity : nullptr, state, m, p0, p1, &da, &db);
   if (!finite2(da.x, da.y) || !finite2(db.x, db.y)) return;
   countTickIn(measure.drawing, measure.view, state);
   if (!state->drawStopped) widenByEnds(measure.bounds, da.x, da.y, db.x, db.y);

@@ -18,9 +18,10 @@ HctGlyphSegments gSegments;
 
 // A glyph's stroke as hctEmitPrimitive draws it without a linetype. In a text's scope, the
 // first stroke drawn with a set of transforms asks hctBeginThinMeasure whether its strokes
-// only widen the bounds of a measuring pass by their ends: where they do, those strokes are
-// measured as hctEmitThinMeasured measures them, nothing they look up changing while one
-// text is drawn.
+// only widen the bounds of a measuring pass by their ends, and else hctBeginThinDraw whether
+// they are stroked in one record alone: where they are, those strokes are measured as
+// hctEmitThinMeasured measures them or drawn as hctEmitThinDrawn draws them, nothing they
+// look up changing while one text is drawn.
 void emitGlyphSegment(HctDrawing* drawing, const HctPoint3d& start, const HctPoint3d& end,
                       const HctMatrix* transforms) {
   HctGlyphSegments& segments = gSegments;
@@ -29,9 +30,14 @@ void emitGlyphSegment(HctDrawing* drawing, const HctPoint3d& start, const HctPoi
       segments.drawing = drawing;
       segments.transforms = transforms;
       segments.measured = hctBeginThinMeasure(drawing, transforms, nullptr, &segments.measure);
+      segments.drawn = !segments.measured && hctBeginThinDraw(drawing, transforms, nullptr, &segments.draw);
     }
     if (segments.measured) {
       hctEmitThinMeasured(segments.measure, start, end, 0);
+      return;
+    }
+    if (segments.drawn) {
+      hctEmitThinDrawn(segments.draw, start, end, 0);
       return;
     }
   }

@@ -11,6 +11,7 @@
 
 struct HctDrawing;
 struct HctEndsMeasure;
+struct HctSlotDraw;
 struct HctEntityHeader;
 struct HctLinetypeRecord;
 struct HctViewState;
@@ -96,6 +97,17 @@ bool hctBeginThinMeasure(HctDrawing* drawing, const HctMatrix* transforms,
 // while nothing it looked up has changed: the same pattern bookkeeping and measure.
 void hctEmitThinMeasured(const HctEndsMeasure& measure, const HctPoint3d& p0, const HctPoint3d& p1,
                          int32_t sequence);
+
+// Whether hctEmitPrimitive hands every thin segment of the current entity drawn with
+// linetype and transforms to hctDrawViewportSegment in one record alone: a linetype that
+// applies to no segment, one record of the entity's range drawn, and a run
+// hctBeginSlotDraw takes for it (filled into *draw).
+bool hctBeginThinDraw(HctDrawing* drawing, const HctMatrix* transforms,
+                      const HctLinetypeRecord* linetype, HctSlotDraw* draw);
+
+// hctEmitPrimitive of thin segment p0-p1 with sequence in a run hctBeginThinDraw took, while
+// nothing it looked up has changed: the same pattern bookkeeping and output.
+void hctEmitThinDrawn(const HctSlotDraw& draw, const HctPoint3d& p0, const HctPoint3d& p1, int32_t sequence);
 
 // hctEmitThinMeasured of the count - 1 segments points[k]-points[k + 1] in a row, each
 // point projected once.

@@ -15,6 +15,8 @@
 struct HctDrawing;
 struct HctVertex;
 struct HctViewState;
+struct HctPolygon;
+struct HctDeviceBox;
 
 // A visible piece of a clipped device segment.
 struct HctSegmentPiece {
@@ -75,6 +77,42 @@ uint64_t hctTicksCounted();
 // non-finite points.
 void hctDrawViewportSegment(HctDrawing* drawing, const HctPoint3d& p0, const HctPoint3d& p1,
                             const HctMatrix* transforms, int32_t slot);
+
+// What clipping and stroking in one record slot read of the view and the render state,
+// looked up once for every segment drawn there in a row (none of it changes while
+// segments are drawn; only a stop can come from the tick procedure).
+struct HctSlotContext {
+  HctDrawing* drawing;
+  HctViewState* view;
+  HctRenderState* state;
+  HctViewState* bounds;      // the view whose output bounds the segments widen, or null
+  const HctDeviceBox* rect;  // the record's clamped rectangle
+  const HctPolygon* polygon; // the clip polygon in force for the slot, or null
+  void* user;
+  int32_t slot;
+  bool widenAfter;           // the bounds come from the visible pieces, not from the ends
+  bool ticks;                // a tick or stop procedure counts the segments
+  bool endsOnly;             // a measuring pass that wants the ends alone (rect and polygon unset)
+};
+
+// What hctDrawViewportSegment does with the current entity's segments in one record slot
+// where they are clipped and stroked, looked up once for a run of them: the entity has no
+// thickness, no block frame is kept and the pass does not take the bounds from the ends
+// alone, so each segment is placed, projected and stroked in the slot.
+struct HctSlotDraw {
+  HctSlotContext context;
+  const HctMatrix* device;  // the slot's transform
+  const HctEntityHeader* entity;
+  bool useOcs;              // the points are placed in the entity's own system first
+};
+
+// Fills *draw for segments of the current entity drawn with transforms in slot; false when
+// hctDrawViewportSegment would do more with them than hctDrawSlotSegment does, or nothing.
+bool hctBeginSlotDraw(HctDrawing* drawing, const HctMatrix* transforms, int32_t slot, HctSlotDraw* draw);
+
+// hctDrawViewportSegment(drawing, p0, p1, transforms, slot) in a run hctBeginSlotDraw took,
+// while nothing it looked up has changed (the drawing's user value is read for each).
+void hctDrawSlotSegment(const HctSlotDraw& draw, const HctPoint3d& p0, const HctPoint3d& p1);
 
 // What hctDrawViewportSegment does with the current entity's segments in record slot 0 in a
 // measuring pass that takes the bounds from the segments' ends, looked up once for a run of

@@ -19,6 +19,8 @@ struct HctGlyphSegments {
   const HctMatrix* transforms = nullptr;  // what the measure was looked up for (none yet: null)
   bool measured = false;                  // hctBeginThinMeasure took them
   HctEndsMeasure measure{};
+  bool drawn = false;                     // hctBeginThinDraw took them
+  HctSlotDraw draw{};
 };
 
 // The renderer's glyph procedures (advance box off).

@@ -1,8 +1,9 @@
-// A shape glyph's strokes in a measuring pass, drawn through the renderer's glyph procedure
-// within a text's scope (which looks the measure up once for a set of transforms) against
-// the same strokes drawn one by one through hctEmitPrimitive: the output bounds gathered are
-// the same bits, widened as often, with the same ticks, host calls and pattern bookkeeping,
-// whatever the entity, the layout and the transforms the strokes alternate between.
+// A shape glyph's strokes in a measuring pass and in a drawing pass, drawn through the
+// renderer's glyph procedure within a text's scope (which looks the measure or the record's
+// clip up once for a set of transforms) against the same strokes drawn one by one through
+// hctEmitPrimitive: the output bounds gathered are the same bits, widened as often, with the
+// same ticks, host calls and pattern bookkeeping, whatever the entity, the layout and the
+// transforms the strokes alternate between.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -63,6 +64,7 @@ class MeasuredGlyphStrokes : public CurrentEntityTest {
     view->lastPatternSequence = 5;
     hctRenderState()->pattern.restartPending = 0;
     hctRenderState()->pattern.previousStart = {};
+    hctRenderState()->penKnown = 0;  // each draw starts with the device pen unknown
     const uint64_t widenings = hctBoundsWidenings(), ticks = hctTicksCounted();
     {
       std::optional<HctTextDrawScope> scope;
@@ -89,10 +91,14 @@ class MeasuredGlyphStrokes : public CurrentEntityTest {
                     hctRenderState()->pattern.restartPending};
   }
 
+  void expectScopedAsOneByOne();
+
   HctMatrix other[kHctMaxViewportRecords];
 };
 
-TEST_F(MeasuredGlyphStrokes, TheBoundsAreThoseOfTheStrokesDrawnOneByOne) {
+// The strokes of each text drawn in a text's scope and one by one, for each entity and
+// layout, leave the same behind.
+void MeasuredGlyphStrokes::expectScopedAsOneByOne() {
   const struct {
     const char* name;
     std::vector<Stroke> strokes;
@@ -109,19 +115,32 @@ TEST_F(MeasuredGlyphStrokes, TheBoundsAreThoseOfTheStrokesDrawnOneByOne) {
     const char* name;
     double thickness;
     uint16_t flags;
-  } entities[] = {{"a flat text", 0, 0}, {"a text with thickness", 2.5, 0},
-                  {"a text in its own system", 0, kHctEntFlagExtruded}};
+    uint16_t type;
+  } entities[] = {{"a flat text", 0, 0, kHctEntText},
+                  {"a text with thickness", 2.5, 0, kHctEntText},
+                  {"a text in its own system", 0, kHctEntFlagExtruded, kHctEntText},
+                  {"a dimension's text in the dimension's own system", 0, kHctEntFlagExtruded, kHctEntDimension}};
   HctViewState* root = hctViewOf(view->root);
   ASSERT_NE(root, nullptr);
-  for (const int layout : {-1, 0, 1}) {
-    SCOPED_TRACE(layout < 0 ? "model space" : layout == 0 ? "viewports" : "viewports, record 0 skipped");
-    if (layout >= 0) {
-      useSheetWithTwoViewports(layout == 1 ? 1 : 0);
+  const struct {
+    const char* name;
+    bool sheet;
+    uint64_t skipMask;
+  } layouts[] = {{"model space", false, 0},
+                 {"viewports", true, 0},
+                 {"viewports, record 0 skipped", true, 1},
+                 {"the first viewport drawn alone", true, 5},
+                 {"the second viewport drawn alone", true, 3}};
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    if (layout.sheet) {
+      useSheetWithTwoViewports(layout.skipMask);
       for (int i = 1; i < 3; ++i) other[i] = other[0];
     }
     for (const auto& e : entities) {
       entity.thickness = e.thickness;
       entity.flags = e.flags;
+      entity.type = e.type;
       entity.extrusion = e.flags != 0 ? HctPoint3d{0.6, 0, 0.8} : HctPoint3d{0, 0, 1};
       for (const uint8_t gathered : {0, 1}) {
         root->extentsGathered = gathered;
@@ -140,6 +159,13 @@ TEST_F(MeasuredGlyphStrokes, TheBoundsAreThoseOfTheStrokesDrawnOneByOne) {
       }
     }
   }
+}
+
+TEST_F(MeasuredGlyphStrokes, TheBoundsAreThoseOfTheStrokesDrawnOneByOne) { expectScopedAsOneByOne(); }
+
+TEST_F(MeasuredGlyphStrokes, DrawnStrokesReachTheHostAsWhenDrawnOneByOne) {
+  hctRenderState()->measuringPass = 0;
+  expectScopedAsOneByOne();
 }
 
 }  // namespace measured_glyph_strokes
