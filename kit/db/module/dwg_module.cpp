@@ -471,16 +471,18 @@ const BuiltInRow kBuiltInRows[] = {
 #undef QV_NOT_BUILT_CLASS
 #undef QV_CLASS
 
-// Each built-in row's name and DXF name as texts of the program that the descriptors share,
-// row by row.
+// Each built-in row's name, DXF name and application name as texts of the program that the
+// descriptors share, row by row.
 struct BuiltInTexts {
   QvStaticText name;
   QvStaticText dxfName;
+  QvStaticText application;
 };
 #define QV_OWN_CLASS(Class)
 #define QV_OWN_PARENT(Class, name)
 #define QV_PENDING_PARENT(name, parent, creation)
-#define QV_BUILT_IN_CLASS(index, name, dxfName, ...) {QvStaticText(name), QvStaticText(dxfName)},
+#define QV_BUILT_IN_CLASS(index, name, dxfName, application, ...) \
+  {QvStaticText(name), QvStaticText(dxfName), QvStaticText(application)},
 constinit BuiltInTexts builtInTexts[] = {
 #include "kit/db/module/classes.def"
 };
@@ -584,7 +586,7 @@ void QvDwgModule::registerBuiltIn(std::size_t row) {
   const BuiltInRow& fact = kBuiltInRows[row];
   std::optional<QvDbDwgClassMap::Entry>& entry = table_[std::size_t(fact.index)];
   entry.emplace(this, parentOfRow(row), fact.creation, QvString(builtInTexts[row].name),
-                QvString(builtInTexts[row].dxfName), qvClassApplicationName(fact.application),
+                QvString(builtInTexts[row].dxfName), QvString(builtInTexts[row].application),
                 QvRxClassFacts{fact.drawingVersion, fact.maintenanceVersion, fact.proxyFlags});
   if (QvRxClassDictionary* classes = qvSystemHooks().classDictionary)
     classes->setItemHashed(entry->name(), entry->nameHash(), &*entry);
