@@ -50,7 +50,11 @@ constexpr Layout kLayouts[] = {
     {"vertex", "PlpPvP", RewriteKind::kVertex},
     {"point", "PlpV", RewriteKind::kPoint},
     {"straight-curve", "PlpVVI", RewriteKind::kOther},
+    {"ellipse-curve", "PlpVVVDI", RewriteKind::kOther},
     {"plane-surface", "PlpVVuRII", RewriteKind::kOther},
+    {"cone-surface", "PlpVVVDIDDDSII", RewriteKind::kOther},
+    {"sphere-surface", "PlpVDVVRII", RewriteKind::kOther},
+    {"torus-surface", "PlpVVDDuRII", RewriteKind::kOther},
     {"transform", "PlVVVVDoeh", RewriteKind::kOther},
     {"persubent-acadSolidHistory-attrib", "PlPPPLLLL", RewriteKind::kAttrib},
 };

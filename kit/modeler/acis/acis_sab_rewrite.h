@@ -16,12 +16,12 @@ namespace ACIS {
 // 400 with the save time as its date: true with that text appended to out. False, out as it
 // was, for any bytes it is not made for, which the model must then read and write: other
 // versions, a header that counts its records, no asmheader first, record types other than the
-// topology, points, lines, planes, transforms and the history attributes of the solids' faces,
-// tokens of other tags than the writer gives each field (text blocks, numbers for logicals,
-// doubles for vectors), anything after the end marker, and data the model would refuse or mend
-// (a pointer past the records or to the asmheader, an attribute chain that comes back to
-// itself, a vertex on no point, a chain of lumps, shells, faces or loops that meets a record
-// again, a zero reference direction of a plane).
+// topology, points, lines, ellipses, planes, cones, spheres, tori, transforms and the history
+// attributes of the solids' faces, tokens of other tags than the writer gives each field (text
+// blocks, numbers for logicals, doubles for vectors), anything after the end marker, and data
+// the model would refuse or mend (a pointer past the records or to the asmheader, an attribute
+// chain that comes back to itself, a vertex on no point, a chain of lumps, shells, faces or
+// loops that meets a record again, a zero reference direction of a plane or torus).
 bool rewriteSabAsSat400(std::string_view bytes, const QvDateTime& saveTime, std::string& out);
 
 }  // namespace ACIS

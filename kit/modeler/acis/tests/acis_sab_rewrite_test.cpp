@@ -20,9 +20,13 @@ void expectLeftOrAsModel(const std::string& bytes, const std::string& label) {
   AcisRewriteTest::expectLeftOrAsModel(rewriteSabAsSat400, bytes, label);
 }
 
-// A region of one face and a box whose faces carry history attributes, with a transform each.
+// A region of one face and a box whose faces carry history attributes, with a transform each,
+// and a body of every surface and curve type taken as SAT text.
 std::string region() { return fileText(testDataDir() + "/region_20800.sab"); }
 std::string box() { return fileText(testDataDir() + "/box_history_20800.sab"); }
+std::string analytic() {
+  return fileText(std::string(testSourceDir()) + "/kit/modeler/acis/fuzz/stream_seeds/analytic_700.sat");
+}
 
 // The model read from the bytes written as SAB of that version.
 std::string asSab(const std::string& bytes, std::uint32_t version) {
@@ -42,10 +46,12 @@ std::string longName() {
   return parts;
 }
 
+// The region and the box as read and as the model writes them in each version, and a body of
+// every surface and curve type taken, written by the model from SAT text.
 TEST(AcisSabRewriteTest, SolidsOfEveryVersionAreWrittenAsTheModelWritesThem) {
-  for (const std::string& bytes : {region(), box()}) {
+  for (const std::string& bytes : {region(), box(), analytic()}) {
     for (const std::uint32_t version : {20800u, 21200u, 21500u}) {
-      const std::string sab = version == 20800 ? bytes : asSab(bytes, version);
+      const std::string sab = bytes.starts_with("ACIS") && version == 20800 ? bytes : asSab(bytes, version);
       const std::optional<std::string> direct = rewritten(sab);
       const std::optional<std::string> model = modelWrites(sab);
       ASSERT_TRUE(direct) << version;
@@ -73,13 +79,14 @@ TEST(AcisSabRewriteTest, EverySabFixtureIsLeftOrWrittenAsTheModelWritesIt) {
 
 // Each change of a solid, the rewrite taking the bytes or leaving them to the model; from is
 // looked for after the anchor.
+enum class Solid { kRegion, kBox, kAnalytic };
 struct Change {
   std::string label;
   std::string anchor;
   std::string from;
   std::string to;
   bool taken;
-  bool ofBox = false;
+  Solid solid = Solid::kRegion;
 };
 
 std::vector<Change> changes() {
@@ -119,24 +126,25 @@ std::vector<Change> changes() {
       {"token more", face, faceEnd, "\x0b\x0a\x0b" + sabLong(1) + "\x11", false},
       {"after the end", "", "\x0d\x04" "data", std::string("\x0d\x04" "data\x11", 7), false},
       // Left: what the model refuses or mends (pointers to the asmheader, past the records or
-      // before -1, a zero reference direction, a vertex on a curve, a loop after itself, an
+      // before -1, zero reference directions, a vertex on a curve, a loop after itself, an
       // attribute chain back to itself).
       {"pointer to the asmheader", name("body"), pointer(3) + "\x11", pointer(0) + "\x11", false},
       {"pointer past the records", name("body"), pointer(3) + "\x11", pointer(43) + "\x11", false},
       {"pointer before -1", name("body"), pointer(3) + "\x11", pointer(-2) + "\x11", false},
-      {"zero reference", plane, xAxis, "\x14" + std::string(24, '\0'), false},
+      {"zero plane reference", plane, xAxis, "\x14" + std::string(24, '\0'), false},
       {"vertex on a curve", vertex, pointer(27) + "\x11", pointer(18) + "\x11", false},
       {"loop after itself", name("loop"), pointer(-1) + pointer(-1) + pointer(8),
        pointer(-1) + pointer(6) + pointer(8), false},
       {"attribute after itself", "\x10" "acadSolidHistory", pointer(-1) + pointer(-1) + pointer(5),
-       pointer(6) + pointer(-1) + pointer(5), false, true},
+       pointer(6) + pointer(-1) + pointer(5), false, Solid::kBox},
+      {"zero torus reference", "\x05torus", xAxis, "\x14" + std::string(24, '\0'), false, Solid::kAnalytic},
   };
 }
 
 TEST(AcisSabRewriteTest, ChangedSolidsAreTakenOnlyWhereTheModelWritesThemTheSame) {
-  const std::string regionBytes = region(), boxBytes = box();
+  const std::string solids[] = {region(), box(), asSab(analytic(), 21500)};
   for (const Change& change : changes()) {
-    const std::string bytes = replaced(change.ofBox ? boxBytes : regionBytes, change.from, change.to, change.anchor);
+    const std::string bytes = replaced(solids[int(change.solid)], change.from, change.to, change.anchor);
     EXPECT_EQ(rewritten(bytes).has_value(), change.taken) << change.label;
     expectLeftOrAsModel(bytes, change.label);
   }
