@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "kit/db/core/object/core_messages.h"
+#include "kit/modeler/acis/acis_sab_rewrite.h"
 #include "kit/modeler/acis/acis_sat_rewrite.h"
 #include "kit/modeler/modeler_geometry_impl.h"
 #include "kit/rx/error.h"
@@ -237,12 +238,14 @@ bool writtenAnew(QvModelerGeometry& body, QvStreamBuf* stream, std::uint32_t for
   return true;
 }
 
-// SAT text of version 700 held for the standard form, asked of the kit's modeler as SAT of
-// version 400 in that form: written straight from the text where that gives what the model
-// read from it would write (see acis_sat_rewrite.h). False, nothing written, otherwise.
+// SAT text of version 700 or SAB held for the standard form, asked of the kit's modeler as SAT
+// of version 400 in that form: written straight from the text or bytes where that gives what
+// the model read from them would write (see acis_sat_rewrite.h and acis_sab_rewrite.h). False,
+// nothing written, otherwise.
 bool rewritesStraight(QvMemoryStream& kept, std::uint32_t held, std::uint32_t formVersion, bool standard,
                       const QvDateTime& saveTime, QvStreamBuf& stream) {
-  if (!standard || held != (kQvAcisSat | 700u) || formVersion != (kQvAcisSat | 400u)) return false;
+  const bool sab = qvAcisFormOf(held) == kQvAcisSab;
+  if (!standard || (held != (kQvAcisSat | 700u) && !sab) || formVersion != (kQvAcisSat | 400u)) return false;
   if (dynamic_cast<QvModelerGeometryCreatorImpl*>(qvModelerGeometryCreator().get()) == nullptr) return false;
   if (kept.length() > UINT32_MAX) return false;
   const auto length = std::size_t(kept.length());
@@ -250,7 +253,9 @@ bool rewritesStraight(QvMemoryStream& kept, std::uint32_t held, std::uint32_t fo
   kept.rewind();
   if (length != 0) kept.getBytes(text.get(), std::uint32_t(length));
   std::string written;
-  if (!ACIS::rewriteSat700As400({text.get(), length}, saveTime, written)) return false;
+  const std::string_view bytes(text.get(), length);
+  if (!(sab ? ACIS::rewriteSabAsSat400(bytes, saveTime, written) : ACIS::rewriteSat700As400(bytes, saveTime, written)))
+    return false;
   stream.putBytes(written.data(), std::uint32_t(written.size()));
   return true;
 }

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "kit/ge/vector3d.h"
 #include "kit/modeler/acis/acis_file.h"
@@ -17,6 +16,7 @@
 #include "kit/modeler/acis/acis_geometry_rows.h"
 #include "kit/modeler/acis/acis_keywords.h"
 #include "kit/modeler/acis/acis_refinement.h"
+#include "kit/modeler/acis/acis_rewrite_records.h"
 #include "kit/modeler/acis/acis_sat_writer.h"
 #include "kit/modeler/acis/acis_text_tokens.h"
 #include "kit/modeler/acis/acis_topology.h"
@@ -30,28 +30,8 @@ constexpr std::int32_t kWrittenVersion = 400;
 // The records written are never much longer than those read: room for a few more bytes.
 constexpr std::size_t kRoomAhead = 64;
 
-// What the model's checks tell records apart by.
-enum class Kind : std::uint8_t { kOther, kBody, kLump, kShell, kFace, kLoop, kVertex, kPoint, kAttrib };
-
-// The places among a record's pointers of the links the model's checks follow: the next of
-// its chain and the first of the chain below it (a vertex's point); -1 for none.
-struct LinkPlaces {
-  int next;
-  int child;
-};
-
-constexpr LinkPlaces linkPlacesOf(Kind kind) {
-  switch (kind) {
-    case Kind::kBody: return {-1, 2};
-    case Kind::kLump: return {2, 3};
-    case Kind::kShell: return {2, 4};
-    case Kind::kFace: return {2, 3};
-    case Kind::kLoop: return {2, -1};
-    case Kind::kVertex: return {-1, 3};
-    case Kind::kAttrib: return {1, -1};
-    default: return {-1, -1};
-  }
-}
+using Kind = RewriteKind;
+using Layout = RewriteLayout;
 
 // A record type's fields in the order read at version 700, one code each (a capital letter:
 // written at version 400 as read; a small one: read and left out):
@@ -62,15 +42,6 @@ constexpr LinkPlaces linkPlacesOf(Kind kind) {
 //   d    the sides: "single", or "double" and the containment "out"
 //   C s  a counted string          1 2 3 4  the split, merge and trans actions and the copy
 //   r    the refinement's keyword list               action (4, left out)
-struct Layout {
-  constexpr Layout(std::string_view name, std::string_view fields, Kind kind)
-      : name(name), fields(fields), kind(kind), links(linkPlacesOf(kind)) {}
-  std::string_view name;
-  std::string_view fields;
-  Kind kind;
-  LinkPlaces links;
-};
-
 constexpr Layout kLayouts[] = {
     {"body", "PlpPPP", Kind::kBody},
     {"lump", "PlpPPP", Kind::kLump},
@@ -95,20 +66,8 @@ constexpr Layout kLayouts[] = {
     {"eye_refinement", "Plr", Kind::kOther},
 };
 
-// The most pointers a record type has; every type has one first (the attribute) and those its
-// links name.
-constexpr std::size_t kMostPointers = 8;
-constexpr bool pointersFit() {
-  for (const Layout& layout : kLayouts) {
-    const auto count = std::count_if(layout.fields.begin(), layout.fields.end(),
-                                     [](char c) { return c == 'P' || c == 'p'; });
-    if (count > std::ptrdiff_t(kMostPointers) || layout.fields.front() != 'P' || layout.links.next >= count ||
-        layout.links.child >= count)
-      return false;
-  }
-  return true;
-}
-static_assert(pointersFit());
+constexpr std::size_t kMostPointers = kRewriteMostPointers;
+static_assert(rewritePointersFit(kLayouts));
 
 // The layouts by the length of their names, and where those of each length start among them
 // (those of length n: from kFirstOfLength[n] to kFirstOfLength[n + 1]).
@@ -149,14 +108,6 @@ constexpr bool everyLayoutFound() {
   return true;
 }
 static_assert(everyLayoutFound());
-
-// What the checks need of a record: its kind, its first attribute and the two links.
-struct Record {
-  Kind kind = Kind::kOther;
-  std::int32_t attribute = -1;
-  std::int32_t next = -1;
-  std::int32_t child = -1;
-};
 
 // A long as the writer writes one from first on, up to a blank or end: an optional "-" and
 // one to ten digits without a leading zero, within 32 bits, not "-0". Its value into value and
@@ -326,8 +277,8 @@ class SatRewrite {
 
   bool readHeader(FileHeader& header);
   bool readRecords();
-  bool modelTakesAsRead() const;
-  std::int32_t recordCount() const { return std::int32_t(records_.size()); }
+  bool modelTakesAsRead() const { return records_.modelTakesAsRead(); }
+  std::int32_t recordCount() const { return records_.count(); }
 
  private:
   std::string_view word();
@@ -372,13 +323,6 @@ class SatRewrite {
   bool readRefinement();
   bool atEndOfText();
 
-  const Record* target(std::int32_t index, Kind kind) const;
-  bool attributeChainsEnd() const;
-  bool verticesOnPoints() const;
-  bool bodyChainsEnd() const;
-  template <class Visit>
-  bool chainEnds(std::int32_t first, Kind kind, Visit visit) const;
-
   std::string_view text_;
   const char* at_;   // the reading place
   const char* end_;  // the text's end
@@ -391,13 +335,10 @@ class SatRewrite {
   char* roomEnd_;
   double tolerance_ = 0.0;
   std::int32_t headerCount_ = 0;
-  std::int32_t highestPointer_ = -1;
   // The pointers of the record being read.
   std::array<std::int32_t, kMostPointers> pointers_{};
   std::size_t pointerCount_ = 0;
-  std::vector<Record> records_;
-  mutable std::vector<std::uint32_t> marks_;
-  mutable std::uint32_t stamp_ = 0;
+  RewriteRecords records_;
 };
 
 // The next word (the bytes up to a blank) after blanks; empty at the end of the text.
@@ -483,8 +424,7 @@ bool SatRewrite::readRecord(const Layout& layout) {
   }
   if (!readRecordEnd()) return false;
   putRecordEnd();
-  const auto pointer = [this](int place) { return place < 0 ? -1 : pointers_[std::size_t(place)]; };
-  records_.push_back({layout.kind, pointers_[0], pointer(layout.links.next), pointer(layout.links.child)});
+  records_.add(layout, pointers_.data());
   return true;
 }
 
@@ -535,7 +475,7 @@ bool SatRewrite::readPointer(bool kept) {
     if (stop == nullptr || index < -1) return false;
   }
   readTo(stop);
-  highestPointer_ = std::max(highestPointer_, index);
+  records_.notePointer(index);
   pointers_[pointerCount_++] = index;
   return keep({start, std::size_t(stop - start)}, kept);
 }
@@ -630,73 +570,6 @@ bool SatRewrite::readRefinement() {
     if (!(isDouble ? readDouble(true) : readLong(true))) return false;
   }
   return false;
-}
-
-// ---- the model's checks
-
-const Record* SatRewrite::target(std::int32_t index, Kind kind) const {
-  if (index < 0 || index >= recordCount() || records_[std::size_t(index)].kind != kind) return nullptr;
-  return &records_[std::size_t(index)];
-}
-
-bool SatRewrite::modelTakesAsRead() const {
-  if (highestPointer_ >= recordCount()) return false;
-  if (records_.front().kind != Kind::kBody) return false;
-  for (std::size_t i = 1; i < records_.size(); ++i) {
-    if (records_[i].kind == Kind::kBody) return false;
-  }
-  return attributeChainsEnd() && verticesOnPoints() && bodyChainsEnd();
-}
-
-// The model refuses an attribute chain that comes back to an attribute it met.
-bool SatRewrite::attributeChainsEnd() const {
-  std::vector<std::size_t> mark(records_.size(), 0);
-  for (std::size_t start = 0; start < records_.size(); ++start) {
-    const std::size_t chain = start + 1;
-    for (const Record* at = target(records_[start].attribute, Kind::kAttrib); at != nullptr;
-         at = target(at->next, Kind::kAttrib)) {
-      const auto index = std::size_t(at - records_.data());
-      if (mark[index] == chain) return false;
-      if (mark[index] != 0) break;
-      mark[index] = chain;
-    }
-  }
-  return true;
-}
-
-// The model refuses a vertex whose point is a record of another kind.
-bool SatRewrite::verticesOnPoints() const {
-  for (const Record& record : records_) {
-    if (record.kind != Kind::kVertex || record.child < 0) continue;
-    if (records_[std::size_t(record.child)].kind != Kind::kPoint) return false;
-  }
-  return true;
-}
-
-// Whether the chain of records of the kind from first on ends without meeting one twice,
-// visit (which answers the same of the chains below) taking each.
-template <class Visit>
-bool SatRewrite::chainEnds(std::int32_t first, Kind kind, Visit visit) const {
-  const std::uint32_t chain = ++stamp_;
-  for (const Record* at = target(first, kind); at != nullptr; at = target(at->next, kind)) {
-    std::uint32_t& mark = marks_[std::size_t(at - records_.data())];
-    if (mark == chain) return false;
-    mark = chain;
-    if (!visit(*at)) return false;
-  }
-  return true;
-}
-
-// The model walks the body's lumps, their shells, their faces and their loops, and refuses a
-// chain that meets a record again.
-bool SatRewrite::bodyChainsEnd() const {
-  marks_.assign(records_.size(), 0);
-  const auto loops = [this](const Record& face) {
-    return chainEnds(face.child, Kind::kLoop, [](const Record&) { return true; });
-  };
-  const auto faces = [&](const Record& shell) { return chainEnds(shell.child, Kind::kFace, loops); };
-  const auto shells = [&](const Record& lump) { return chainEnds(lump.child, Kind::kShell, faces); };
-  return chainEnds(records_.front().child, Kind::kLump, shells);
 }
 
 }  // namespace

@@ -473,18 +473,23 @@ TEST_F(ModelerModuleTest, OlderDataSavedAsR2000IsMadeAnewAndDatedByTheSaveTime) 
   EXPECT_EQ(modelerWritten(*slot, kQvAcisSat | 106), at106);
 }
 
-// Data of version 700 saved as SAT 400 is what a body read from it writes, whether the holder
-// writes it straight from the text or through a body read for the save (record numbers asked,
-// data another writer's text).
-TEST_F(ModelerModuleTest, Version700DataSavedAsR2000IsWhatABodyReadFromItWrites) {
-  std::ifstream file(std::string(testSourceDir()) + "/kit/modeler/acis/tests/data/cone_solid_700.sat",
-                     std::ios::binary);
-  const std::string cone((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+// Data of version 700 and SAB saved as SAT 400 is what a body read from it writes, whether the
+// holder writes it straight from the data or through a body read for the save (record numbers
+// asked, data another writer's text).
+TEST_F(ModelerModuleTest, Version700AndSabDataSavedAsR2000IsWhatABodyReadFromItWrites) {
+  const auto fixture = [](const char* name) {
+    std::ifstream file(std::string(testSourceDir()) + "/kit/modeler/acis/tests/data/" + name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  };
+  const std::string cone = fixture("cone_solid_700.sat"), region = fixture("region_20800.sab"),
+                    box = fixture("box_history_20800.sab");
   ASSERT_FALSE(cone.empty());
+  ASSERT_FALSE(region.empty());
+  ASSERT_FALSE(box.empty());
   QvDateTime updated;
   updated.setCalendarDate(8, 4, 2005);
   updated.setTimeOfDay(8, 53, 14, 250);
-  for (const std::string& text : {cone, kRegion700}) {
+  for (const std::string& text : {cone, kRegion700, region, box}) {
     for (const std::uint32_t word : {kQvAcisSat | 400u, kQvAcisSat | 400u | kQvAcisRecordNumbers}) {
       SCOPED_TRACE(word);
       QvModelerGeometryPtr slot;

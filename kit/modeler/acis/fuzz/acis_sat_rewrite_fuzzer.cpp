@@ -1,6 +1,6 @@
-// Reads arbitrary bytes as SAT text of version 700 for the rewrite at version 400: the rewrite
-// may leave any text (never crashing, hanging or reading past the bytes), and a text it takes
-// must give what the model read from the same text writes at version 400.
+// Reads arbitrary bytes as SAT text of version 700 and as SAB for the rewrites at version 400:
+// a rewrite may leave any bytes (never crashing, hanging or reading past them), and bytes it
+// takes must give what the model read from the same bytes writes at version 400.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/acis/acis_sab_rewrite.h"
 #include "kit/modeler/acis/acis_sat_rewrite.h"
 #include "kit/rx/date_time.h"
 #include "kit/rx/memory_stream.h"
@@ -46,9 +47,11 @@ std::string modelWrites(const std::uint8_t* data, std::size_t size, const QvDate
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QvDateTime time = saveTime();
-  std::string rewritten;
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
-  if (!ACIS::rewriteSat700As400(text, time, rewritten)) return 0;
-  if (rewritten.empty() || rewritten != modelWrites(data, size, time)) std::abort();
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  for (const auto rewrite : {ACIS::rewriteSat700As400, ACIS::rewriteSabAsSat400}) {
+    std::string rewritten;
+    if (!rewrite(bytes, time, rewritten)) continue;
+    if (rewritten.empty() || rewritten != modelWrites(data, size, time)) std::abort();
+  }
   return 0;
 }

@@ -196,6 +196,24 @@ def sab_token(token):
     return b'\x0f' if kind == 'open' else b'\x10'
 
 
+def after_asmheader(records, version):
+    """The records after an asmheader of the version: each pointer to a record one more, and
+    each vertex with its long after its edge."""
+    def moved(token):
+        return ('ptr', token[1] + 1) if token[0] == 'ptr' and token[1] >= 0 else token
+    out = [('asmheader', HEAD + [('long', -1), ('str', '%d.0.0.0' % (version // 100))])]
+    for name, tokens in records:
+        tokens = [moved(t) for t in tokens]
+        if name == 'vertex':
+            tokens = tokens[:4] + [('long', 2)] + tokens[4:]
+        out.append((name, tokens))
+    return out
+
+
+# The analytic body as a version with an asmheader writes it.
+MODELS.append(('analytic_21500', 21500, after_asmheader(dict((m[0], m[2]) for m in MODELS)['analytic_700'], 21500)))
+
+
 def sab(version, records):
     out = b'ACIS BinaryFile' + struct.pack('<iiii', version, 0, 1, 26 if version >= 21200 else 0)
     if version >= 200:

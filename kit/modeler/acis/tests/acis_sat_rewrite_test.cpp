@@ -12,65 +12,19 @@
 #include "kit/modeler/acis/acis_sat_writer.h"
 #include "kit/modeler/acis/acis_text_tokens.h"
 
-#include "kit/modeler/acis/tests/acis_test_support.h"
-#include "kit/rx/date_time.h"
+#include "kit/modeler/acis/tests/acis_rewrite_test_support.h"
 
 namespace {
 
 using namespace ACIS;
-
-const QvDateTime& saveTime() {
-  static const QvDateTime time = [] {
-    QvDateTime made;
-    made.setCalendarDate(5, 13, 2022);
-    made.setTimeOfDay(8, 1, 59, 0);
-    return made;
-  }();
-  return time;
-}
+using namespace AcisRewriteTest;
 
 std::string coneSolid() { return fileText(testDataDir() + "/cone_solid_700.sat"); }
 
-// What the model read from the text writes at version 400 when it reads one body; nothing when
-// it refuses the text or reads more.
-std::optional<std::string> modelWrites(const std::string& text) {
-  std::vector<std::unique_ptr<File>> models;
-  const QvMemoryStreamPtr stream = streamOf(text);
-  if (!File::createFromStream(stream.get(), nullptr, true, models) || models.size() != 1) return std::nullopt;
-  if (models.front()->keepsUnreadRecords()) return std::nullopt;
-  models.front()->setSaveTime(saveTime());
-  const QvMemoryStreamPtr out = QvMemoryStream::newStream();
-  if (!models.front()->exportSat(*out, kQvAcisSat | 400, true)) return std::nullopt;
-  return bytesOf(*out);
-}
+std::optional<std::string> rewritten(const std::string& text) { return rewrittenBy(rewriteSat700As400, text); }
 
-// The rewrite of the text read from a buffer of its exact size; nothing when it leaves it (the
-// text given to append to untouched).
-std::optional<std::string> rewritten(const std::string& text) {
-  const std::vector<char> exact(text.begin(), text.end());
-  std::string out = "before ";
-  if (!rewriteSat700As400(std::string_view(exact.data(), exact.size()), saveTime(), out)) {
-    EXPECT_EQ(out, "before ");
-    return std::nullopt;
-  }
-  EXPECT_EQ(out.substr(0, 7), "before ");
-  return out.substr(7);
-}
-
-// The rewrite takes nothing the model refuses and writes what the model writes.
 void expectLeftOrAsModel(const std::string& text, const std::string& label) {
-  const std::optional<std::string> direct = rewritten(text);
-  if (!direct) return;
-  const std::optional<std::string> model = modelWrites(text);
-  ASSERT_TRUE(model) << label;
-  EXPECT_EQ(*direct, *model) << label;
-}
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  const std::size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
+  AcisRewriteTest::expectLeftOrAsModel(rewriteSat700As400, text, label);
 }
 
 TEST(AcisSatRewriteTest, SolidsOfVersion700AreWrittenAsTheModelWritesThem) {
