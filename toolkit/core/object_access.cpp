@@ -81,9 +81,10 @@ size_t hctObjectDataSizeByClasses(const HctClassNumbers& classes, int type) {
     case kHctObjGroup: return sizeof(HctGroupData);
     default: break;
   }
-  const int known = knownClassIn(classes, type);
-  for (const ObjectClass& c : kObjectClasses)
-    if (c.known == known) return c.size;
+  // The size of the class knownClassIn finds, found by the same walk.
+  if (type > 0)
+    for (const ObjectClass& c : kObjectClasses)
+      if (classes.numbers[c.known] == type) return c.size;
   return sizeof(HctProxyObjectData);
 }
 
