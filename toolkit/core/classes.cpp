@@ -1,22 +1,64 @@
 #include "toolkit/core/classes.h"
 
-#include <strings.h>
-
-#include <cctype>
+#include <algorithm>
+#include <array>
+#include <iterator>
 
 #include "toolkit/core/drawing.h"
 
-const char* const hctKnownClassNames[kHctKnownClassCount] = {
-    "OLE2FRAME",      "HATCH",        "LWPOLYLINE",      "IMAGE",
-    "RTEXT",          "ARCALIGNEDTEXT", "WIPEOUT",       "XRECORD",
-    "IDBUFFER",       "DICTIONARYVAR", "IMAGEDEF",       "IMAGEDEF_REACTOR",
-    "RASTERVARIABLES", "SPATIAL_FILTER", "SORTENTSTABLE", "LAYER_INDEX",
-    "SPATIAL_INDEX",  "OBJECT_PTR",   "ACDBDICTIONARYWDFLT", "ACDBPLACEHOLDER",
-    "LAYOUT",         "VBA_PROJECT",  "WIPEOUTVARIABLES", "PLOTSETTINGS",
-    "DIMASSOC",
-};
+// The known classes' DXF names, in HctKnownClass order.
+#define HCT_KNOWN_CLASS_NAMES(X)                                                                   \
+  X("OLE2FRAME") X("HATCH") X("LWPOLYLINE") X("IMAGE") X("RTEXT") X("ARCALIGNEDTEXT") X("WIPEOUT")  \
+  X("XRECORD") X("IDBUFFER") X("DICTIONARYVAR") X("IMAGEDEF") X("IMAGEDEF_REACTOR")                 \
+  X("RASTERVARIABLES") X("SPATIAL_FILTER") X("SORTENTSTABLE") X("LAYER_INDEX") X("SPATIAL_INDEX")   \
+  X("OBJECT_PTR") X("ACDBDICTIONARYWDFLT") X("ACDBPLACEHOLDER") X("LAYOUT") X("VBA_PROJECT")        \
+  X("WIPEOUTVARIABLES") X("PLOTSETTINGS") X("DIMASSOC")
+#define HCT_LISTED_NAME(name) name,
+
+const char* const hctKnownClassNames[kHctKnownClassCount] = {HCT_KNOWN_CLASS_NAMES(HCT_LISTED_NAME)};
 
 namespace {
+
+constexpr std::string_view kKnownNames[] = {HCT_KNOWN_CLASS_NAMES(HCT_LISTED_NAME)};
+static_assert(std::size(kKnownNames) == kHctKnownClassCount);
+#undef HCT_LISTED_NAME
+#undef HCT_KNOWN_CLASS_NAMES
+
+constexpr size_t kLongestKnownName = std::ranges::max(kKnownNames, {}, &std::string_view::size).size();
+
+constexpr bool upperCaseName(std::string_view name) {
+  return std::ranges::none_of(name, [](char c) { return c >= 'a' && c <= 'z'; });
+}
+static_assert(std::ranges::all_of(kKnownNames, upperCaseName), "a known name is matched as upper case");
+
+// The known classes ordered by the length of their names, and where the run of each length
+// starts in that order (the run of length n ends where the one of n + 1 starts).
+constexpr auto kByLength = [] {
+  std::array<int16_t, kHctKnownClassCount> order{};
+  size_t placed = 0;
+  for (size_t length = 0; length <= kLongestKnownName; ++length)
+    for (int16_t i = 0; i < kHctKnownClassCount; ++i)
+      if (kKnownNames[static_cast<size_t>(i)].size() == length) order[placed++] = i;
+  return order;
+}();
+constexpr auto kLengthStart = [] {
+  std::array<uint8_t, kLongestKnownName + 2> start{};
+  for (size_t length = 0; length < start.size(); ++length)
+    for (std::string_view name : kKnownNames)
+      if (name.size() < length) ++start[length];
+  return start;
+}();
+
+// Whether name is the upper-case known name, compared without regard to ASCII case.
+bool namesKnown(std::string_view known, std::string_view name) {
+  if (known.size() != name.size()) return false;
+  for (size_t i = 0; i < known.size(); ++i) {
+    const char k = known[i];
+    const char c = name[i];
+    if (c != k && !(k >= 'A' && k <= 'Z' && c == k + ('a' - 'A'))) return false;
+  }
+  return true;
+}
 
 uint16_t numberOf(const HctDrawing* drawing, HctKnownClass which) {
   return drawing != nullptr ? drawing->classNumbers.numbers[which] : 0;
@@ -24,15 +66,18 @@ uint16_t numberOf(const HctDrawing* drawing, HctKnownClass which) {
 
 }  // namespace
 
-int16_t hctKnownClassFromName(const char* dxfName) {
-  if (dxfName == nullptr) return -1;
-  // Names whose first letters differ are passed over without the whole comparison.
-  const int first = std::tolower(static_cast<unsigned char>(dxfName[0]));
-  for (int16_t i = 0; i < kHctKnownClassCount; ++i) {
-    const char* known = hctKnownClassNames[i];
-    if (std::tolower(static_cast<unsigned char>(known[0])) == first && strcasecmp(dxfName, known) == 0) return i;
+int16_t hctKnownClassOfName(std::string_view dxfName) {
+  // Only the names of its length are compared.
+  if (dxfName.size() > kLongestKnownName) return -1;
+  for (size_t at = kLengthStart[dxfName.size()]; at < kLengthStart[dxfName.size() + 1]; ++at) {
+    const int16_t known = kByLength[at];
+    if (namesKnown(kKnownNames[static_cast<size_t>(known)], dxfName)) return known;
   }
   return -1;
+}
+
+int16_t hctKnownClassFromName(const char* dxfName) {
+  return dxfName == nullptr ? -1 : hctKnownClassOfName(dxfName);
 }
 
 int16_t hctSetClassNumber(HctDrawing* drawing, const char* dxfName, uint16_t number) {

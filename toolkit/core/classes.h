@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 struct HctDrawing;
 
@@ -29,6 +30,8 @@ extern const char* const hctKnownClassNames[kHctKnownClassCount];
 // The known class of a DXF name compared without regard to ASCII case; -1 for another
 // name or null.
 int16_t hctKnownClassFromName(const char* dxfName);
+// hctKnownClassFromName of a name given with its length; -1 for an empty one.
+int16_t hctKnownClassOfName(std::string_view dxfName);
 
 // Records number as the drawing's class number for dxfName when it is a known class;
 // other names change nothing. 1 (0 only for a null drawing).

@@ -181,8 +181,16 @@ int hctAddDefaultDimStyle(HctDrawing* drawing, const HctHandle* handle) {
 
 int hctAddDefaultClasses(HctDrawing* drawing) {
   if (drawing == nullptr) return 0;
-  for (const DefaultClass& c : kDefaultClasses)
-    if (hctAddClass(drawing, c.dxfName, c.className, c.appName, c.proxyFlags, 0, c.item) == 0) return 0;
+  // As hctAddClass of each in turn, with one walk of the classes: every class added takes the
+  // number after the one added before it.
+  HctClassSurvey survey = hctSurveyClasses(drawing);
+  for (const DefaultClass& c : kDefaultClasses) {
+    if (const int16_t known = hctKnownClassFromName(c.dxfName); known >= 0 && survey.named[known]) continue;
+    const int32_t number =
+        hctAppendNewClass(drawing, survey.nextNumber, c.dxfName, c.className, c.appName, c.proxyFlags, 0, c.item);
+    if (number == 0) return 0;
+    survey.nextNumber = hctClassNumberAfter(static_cast<uint16_t>(number));
+  }
   return 1;
 }
 

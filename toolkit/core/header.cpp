@@ -3,6 +3,7 @@
 #include "toolkit/core/header.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cstring>
 #include <iterator>
@@ -174,7 +175,8 @@ constexpr size_t countDxfNames() {
   return count;
 }
 
-// The DXF names with their items, sorted for binary search while compiling; aliases included.
+// The DXF names with their items, aliases included, sorted while compiling: equal names lie
+// together, the smaller item first.
 constexpr auto kNameIndex = [] {
   std::array<NameEntry, countDxfNames()> index{};
   size_t n = 0;
@@ -194,45 +196,58 @@ constexpr bool namesAreUpperCase() {
 }
 static_assert(namesAreUpperCase(), "the name index is searched with upper-cased names");
 
-// The first eight bytes of a name as one number, the first most significant and missing ones
-// zero: names order as their keys do, so equal keys lie together in the index's order.
-constexpr uint64_t prefixKey(std::string_view name) {
-  uint64_t key = 0;
-  for (size_t i = 0; i < 8; ++i) key = key << 8 | (i < name.size() ? static_cast<uint8_t>(name[i]) : 0u);
-  return key;
-}
-
-constexpr auto kNameKeys = [] {
-  std::array<uint64_t, kNameIndex.size()> keys{};
-  for (size_t i = 0; i < keys.size(); ++i) keys[i] = prefixKey(kNameIndex[i].name);
-  return keys;
-}();
-static_assert(std::is_sorted(kNameKeys.begin(), kNameKeys.end()));
-
 constexpr size_t kLongestName = [] {
   size_t longest = 0;
   for (const NameEntry& entry : kNameIndex) longest = std::max(longest, entry.name.size());
   return longest;
 }();
 
+// The hash of an upper-case name, as the name table places it.
+constexpr uint32_t nameHashStep(uint32_t hash, char c) { return (hash ^ static_cast<uint8_t>(c)) * 16777619u; }
+constexpr uint32_t kNameHashStart = 2166136261u;
+constexpr uint32_t nameHash(std::string_view name) {
+  uint32_t hash = kNameHashStart;
+  for (char c : name) hash = nameHashStep(hash, c);
+  return hash;
+}
+
+// The index's names placed by their hashes, each at its slot or the first free one after it
+// (-1 marks a free slot; a quarter of the slots at most are taken, so every search meets one).
+// Equal names lie together in the index: the first of them is placed, as a search of the
+// index by whole names finds it.
+constexpr size_t kNameSlotCount = std::bit_ceil(kNameIndex.size() * 4);
+constexpr auto kNameSlots = [] {
+  std::array<int16_t, kNameSlotCount> slots{};
+  slots.fill(-1);
+  for (size_t i = 0; i < kNameIndex.size(); ++i) {
+    if (i > 0 && kNameIndex[i].name == kNameIndex[i - 1].name) continue;
+    size_t slot = nameHash(kNameIndex[i].name) & (kNameSlotCount - 1);
+    while (slots[slot] >= 0) slot = (slot + 1) & (kNameSlotCount - 1);
+    slots[slot] = static_cast<int16_t>(i);
+  }
+  return slots;
+}();
+static_assert(kNameIndex.size() <= INT16_MAX);
+
 }  // namespace
 
 bool hctFindHeaderVariable(const char* name, HctHeaderItem* item) {
   if (name == nullptr) return false;
-  const size_t length = std::strlen(name);
-  if (length > kLongestName) return false;
+  // The name is upper-cased and hashed in one pass; one longer than every known name is none.
   char upper[kLongestName];
-  for (size_t i = 0; i < length; ++i) {
-    const char c = name[i];
-    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  size_t length = 0;
+  uint32_t hash = kNameHashStart;
+  for (; name[length] != '\0'; ++length) {
+    if (length == kLongestName) return false;
+    const char c = name[length];
+    upper[length] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    hash = nameHashStep(hash, upper[length]);
   }
   const std::string_view key(upper, length);
-  const uint64_t prefix = prefixKey(key);
-  // The first entry of the name, as a search of the index by whole names finds it.
-  for (size_t i = static_cast<size_t>(std::lower_bound(kNameKeys.begin(), kNameKeys.end(), prefix) - kNameKeys.begin());
-       i < kNameKeys.size() && kNameKeys[i] == prefix; ++i) {
-    if (kNameIndex[i].name != key) continue;
-    if (item != nullptr) *item = kNameIndex[i].item;
+  for (size_t slot = hash & (kNameSlotCount - 1); kNameSlots[slot] >= 0; slot = (slot + 1) & (kNameSlotCount - 1)) {
+    const NameEntry& entry = kNameIndex[static_cast<size_t>(kNameSlots[slot])];
+    if (entry.name != key) continue;
+    if (item != nullptr) *item = entry.item;
     return true;
   }
   return false;

@@ -42,19 +42,38 @@ constexpr ObjectClass kObjectClasses[] = {
     {kHctClassWipeoutVariables, sizeof(HctWipeoutVariablesData)},
 };
 
+// The decoded object class of a type code under the class numbers: the first whose number
+// it is; null for fixed and unknown types.
+const ObjectClass* decodedClassIn(const HctClassNumbers& classes, int type) {
+  if (type <= 0) return nullptr;
+  for (const ObjectClass& c : kObjectClasses)
+    if (classes.numbers[c.known] == type) return &c;
+  return nullptr;
+}
+
 // The known object class of a type code under the class numbers; -1 for fixed and
 // unknown types.
 int knownClassIn(const HctClassNumbers& classes, int type) {
-  if (type <= 0) return -1;
-  for (const ObjectClass& c : kObjectClasses)
-    if (classes.numbers[c.known] == type) return c.known;
-  return -1;
+  const ObjectClass* decoded = decodedClassIn(classes, type);
+  return decoded != nullptr ? decoded->known : -1;
 }
 
-// The known object class of a type code in the drawing; -1 for fixed and unknown types.
-int knownClassOf(const HctDrawing* drawing, int type) {
-  return drawing == nullptr ? -1 : knownClassIn(drawing->classNumbers, type);
+// The size of the type data of a fixed type that has some; 0 for every other type.
+size_t fixedDataSize(int type) {
+  switch (type) {
+    case kHctObjDictionary: return sizeof(HctDictionaryData);
+    case kHctObjMlineStyle: return sizeof(HctMlineStyleData);
+    case kHctObjGroup: return sizeof(HctGroupData);
+    default: return 0;
+  }
 }
+
+// The size of the type data of a type code that is no such fixed type, whose decoded class
+// is decoded.
+size_t classDataSize(const ObjectClass* decoded) {
+  return decoded != nullptr ? decoded->size : sizeof(HctProxyObjectData);
+}
+
 
 bool isClass(const HctDrawing* drawing, int type, HctKnownClass known) {
   return type > 0 && drawing != nullptr && drawing->classNumbers.numbers[known] == type;
@@ -75,16 +94,8 @@ size_t hctObjectDataSize(const HctDrawing* drawing, int type) {
 }
 
 size_t hctObjectDataSizeByClasses(const HctClassNumbers& classes, int type) {
-  switch (type) {
-    case kHctObjDictionary: return sizeof(HctDictionaryData);
-    case kHctObjMlineStyle: return sizeof(HctMlineStyleData);
-    case kHctObjGroup: return sizeof(HctGroupData);
-    default: break;
-  }
-  const int known = knownClassIn(classes, type);
-  for (const ObjectClass& c : kObjectClasses)
-    if (c.known == known) return c.size;
-  return sizeof(HctProxyObjectData);
+  const size_t fixed = fixedDataSize(type);
+  return fixed != 0 ? fixed : classDataSize(decodedClassIn(classes, type));
 }
 
 int hctRewindObjects(HctDrawing* drawing) {
@@ -108,9 +119,12 @@ int hctGetObjectByHandle(HctDrawing* drawing, const HctHandle& handle, HctObject
 
 int hctAddObject(HctDrawing* drawing, const HctObjectRecord* record) {
   if (drawing == nullptr || record == nullptr) return 0;
-  const size_t size = kHctObjectHeaderSize + hctObjectDataSize(drawing, record->type);
+  // One walk of the decoded classes gives the size and whether the type is one of them.
+  const ObjectClass* decoded = decodedClassIn(drawing->classNumbers, record->type);
+  const size_t fixed = fixedDataSize(record->type);
+  const size_t size = kHctObjectHeaderSize + (fixed != 0 ? fixed : classDataSize(decoded));
   if (hctStoreRecord(drawing, record->handle, record, size, drawing->objects, -2, nullptr) == nullptr) return 0;
-  if (knownClassOf(drawing, record->type) >= 0) hctClearClassProxyBit(drawing, static_cast<uint16_t>(record->type));
+  if (decoded != nullptr) hctClearClassProxyBit(drawing, static_cast<uint16_t>(record->type));
   hctSetLastError(kHctErrNone);
   return 1;
 }

@@ -130,6 +130,18 @@ int writeArray(HctStream* stream, const T* source, size_t count) {
   return 1;
 }
 
+// Copies count bytes: the counts of the fixed-size transfers by a copy of their own size, so
+// that the few bytes most reads and writes move take no call.
+inline void copyFew(uint8_t* to, const uint8_t* from, size_t count) {
+  switch (count) {
+    case 1: *to = *from; return;
+    case 2: std::memcpy(to, from, 2); return;
+    case 4: std::memcpy(to, from, 4); return;
+    case 8: std::memcpy(to, from, 8); return;
+    default: std::memcpy(to, from, count); return;
+  }
+}
+
 }  // namespace
 
 // --- Opening and closing ---------------------------------------------------------------
@@ -223,6 +235,12 @@ int hctStreamWrite(HctStream* stream, const void* bytes, size_t count) {
     return 0;
   const auto* source = static_cast<const uint8_t*>(bytes);
   const int16_t chunkSize = stream->fields.chunkSize;
+  if (static_cast<int64_t>(count) < chunkSize - stream->position) {
+    // Bytes the buffer takes without filling up: no chunk is stored.
+    copyFew(stream->buffer + stream->position, source, count);
+    stream->position = static_cast<int16_t>(stream->position + count);
+    return 1;
+  }
   while (count > 0) {
     if (stream->position >= chunkSize && !storeBuffer(stream)) return 0;
     size_t n = static_cast<size_t>(chunkSize - stream->position);
@@ -243,6 +261,14 @@ int hctStreamRead(HctStream* stream, void* destination, size_t count) {
   if (stream->remaining == 0 || static_cast<size_t>(stream->remaining) < count) return 0;
   if (destination == nullptr && count > 0) return 0;
   auto* target = static_cast<uint8_t*>(destination);
+  if (count > 0 && static_cast<int64_t>(count) <= stream->available) {
+    // Bytes the buffer holds: no chunk is loaded.
+    copyFew(target, stream->buffer + stream->position, count);
+    stream->position = static_cast<int16_t>(stream->position + count);
+    stream->available = static_cast<int16_t>(stream->available - count);
+    stream->remaining -= static_cast<int32_t>(count);
+    return 1;
+  }
   while (count > 0) {
     if (stream->available == 0 && !loadNextChunk(stream)) return 0;
     size_t n = static_cast<size_t>(stream->available);

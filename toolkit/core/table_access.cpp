@@ -501,15 +501,10 @@ int hctAppendClass(HctDrawing* drawing, const HctClassRecord* record) {
   return 1;
 }
 
-namespace {
-
-// The number after largest, the largest class number of a drawing with classes.
-uint16_t numberAfter(uint16_t largest) {
+uint16_t hctClassNumberAfter(uint16_t largest) {
   if (largest < kHctFirstClassNumber) return kHctFirstClassNumber;
   return largest == UINT16_MAX ? 0 : static_cast<uint16_t>(largest + 1);
 }
-
-}  // namespace
 
 uint16_t hctNextClassNumber(HctDrawing* drawing) {
   if (drawing == nullptr || hctListCount(drawing->classes) == 0) return kHctFirstClassNumber;
@@ -518,7 +513,23 @@ uint16_t hctNextClassNumber(HctDrawing* drawing) {
     uint16_t number = recordOf<HctClassRecord>(node)->classNumber;
     if (number > largest) largest = number;
   }
-  return numberAfter(largest);
+  return hctClassNumberAfter(largest);
+}
+
+HctClassSurvey hctSurveyClasses(const HctDrawing* drawing) {
+  HctClassSurvey survey{};
+  survey.nextNumber = kHctFirstClassNumber;
+  if (drawing == nullptr || hctListCount(drawing->classes) == 0) return survey;
+  uint16_t largest = 0;
+  for (HctListNode* node = hctListHead(drawing->classes); node != nullptr; node = node->next) {
+    const HctClassRecord* present = recordOf<HctClassRecord>(node);
+    const int16_t known =
+        hctKnownClassOfName(std::string_view(present->dxfName, strnlen(present->dxfName, sizeof present->dxfName)));
+    if (known >= 0) survey.named[known] = true;
+    largest = std::max(largest, present->classNumber);
+  }
+  survey.nextNumber = hctClassNumberAfter(largest);
+  return survey;
 }
 
 int hctClassNameByNumber(HctDrawing* drawing, uint16_t number, char* text, size_t capacity) {
@@ -544,9 +555,15 @@ int32_t hctAddClass(HctDrawing* drawing, const char* dxfName, const char* classN
     if (classNamed(*present, name)) return 1;
     largest = std::max(largest, present->classNumber);
   }
+  const uint16_t number = hctListCount(drawing->classes) == 0 ? kHctFirstClassNumber : hctClassNumberAfter(largest);
+  return hctAppendNewClass(drawing, number, dxfName, className, appName, proxyFlags, wasProxy, itemClassId);
+}
+
+int32_t hctAppendNewClass(HctDrawing* drawing, uint16_t number, const char* dxfName, const char* className,
+                          const char* appName, uint16_t proxyFlags, uint8_t wasProxy, int16_t itemClassId) {
+  if (drawing == nullptr || dxfName == nullptr || number == 0) return 0;
   HctClassRecord record{};
-  record.classNumber = hctListCount(drawing->classes) == 0 ? kHctFirstClassNumber : numberAfter(largest);
-  if (record.classNumber == 0) return 0;
+  record.classNumber = number;
   hctCopyText(record.dxfName, sizeof record.dxfName, dxfName);
   hctCopyText(record.className, sizeof record.className, className);
   hctCopyText(record.appName, sizeof record.appName, appName);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "toolkit/core/classes.h"
 #include "toolkit/core/handle.h"
 
 struct HctAppIdRecord;
@@ -165,6 +166,16 @@ int hctAppendClass(HctDrawing* drawing, const HctClassRecord* record);
 // 500 for an empty class list, else one above the largest class number (0 when the
 // numbers ran out).
 uint16_t hctNextClassNumber(HctDrawing* drawing);
+// The number of a class added after one of number largest: 500 below 500, else one more
+// (0 after 65,535: the numbers ran out).
+uint16_t hctClassNumberAfter(uint16_t largest);
+// What one walk of a drawing's classes tells: the known classes it names (DXF names compared
+// as hctAddClass compares them) and the number hctNextClassNumber gives.
+struct HctClassSurvey {
+  bool named[kHctKnownClassCount];
+  uint16_t nextNumber;
+};
+HctClassSurvey hctSurveyClasses(const HctDrawing* drawing);
 // Copies the DXF name of the class with that number into text (capacity bytes, cut to
 // fit); 0 when there is none.
 int hctClassNameByNumber(HctDrawing* drawing, uint16_t number, char* text, size_t capacity);
@@ -176,6 +187,10 @@ int32_t hctAddClass(HctDrawing* drawing, const char* dxfName, const char* classN
 // Clears bit 15 of the proxy flags of the class with that number (an item of it was
 // added). Nothing when there is no such class.
 void hctClearClassProxyBit(HctDrawing* drawing, uint16_t classNumber);
+// Appends a class of that number without looking for one of its name, as hctAddClass appends
+// a new one: the number; 0 for a number of 0 or on failure.
+int32_t hctAppendNewClass(HctDrawing* drawing, uint16_t number, const char* dxfName, const char* className,
+                          const char* appName, uint16_t proxyFlags, uint8_t wasProxy, int16_t itemClassId);
 
 // --- Defaults of new records -------------------------------------------------------------
 

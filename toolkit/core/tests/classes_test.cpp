@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "toolkit/core/drawing.h"
 
@@ -59,4 +61,42 @@ TEST(ClassNumbers, NamesWithoutCaseAndUnknownNames) {
   EXPECT_EQ(hctClassLayout(nullptr), 0);
   EXPECT_EQ(hctKnownClassFromName("ImageDef_Reactor"), kHctClassImageDefReactor);
   EXPECT_EQ(hctKnownClassFromName("IMAGEDEF_"), -1);
+}
+
+TEST(ClassNumbers, KnownNamesMatchWholeAndCaseBlindOnLetters) {
+  struct Case {
+    std::string_view name;
+    int16_t known;
+  };
+  const Case cases[] = {
+      {"LWPOLYLINE", kHctClassLwPolyline},
+      {"acdbdictionarywdflt", kHctClassDictionaryWithDefault},  // the longest name
+      {"Ole2Frame", kHctClassOle2Frame},
+      {"dimassoc", kHctClassDimAssoc},
+      {"IMAGE", kHctClassImage},  // of the same length as HATCH and RTEXT
+      {"RTEXT", kHctClassRText},
+      {"HATCX", -1},
+      {"IMAGEDEF", kHctClassImageDef},
+      {"IMAGEDEF_REACTOR", kHctClassImageDefReactor},
+      {"IMAGEDEF_REACTORS", -1},
+      {"MAGE", -1},
+      {"LAYOU", -1},  // the start of the first name one longer
+      {"IDBUFFE", -1},
+      {"ACDBDICTIONARYWDFLTX", -1},  // longer than every known name
+      {"", -1},
+      // Only letters differ by case: a digit or an underscore with bit 5 flipped is another byte.
+      {"OLERFRAME", -1},
+      {"OLE\x12" "FRAME", -1},
+      {"IMAGEDEF\x7F" "REACTOR", -1},
+      {std::string_view("LAYOUT\0", 7), -1},
+  };
+  for (const Case& c : cases) {
+    // The name alone in a buffer of its size: a look beyond it is an overrun.
+    const std::vector<char> bytes(c.name.begin(), c.name.end());
+    EXPECT_EQ(hctKnownClassOfName(std::string_view(bytes.data(), bytes.size())), c.known) << c.name;
+  }
+  EXPECT_EQ(hctKnownClassOfName(std::string_view("LAYOUTS", 6)), kHctClassLayout);
+  EXPECT_EQ(hctKnownClassFromName("layout"), kHctClassLayout);
+  EXPECT_EQ(hctKnownClassFromName(nullptr), -1);
+  for (int16_t i = 0; i < kHctKnownClassCount; ++i) EXPECT_EQ(hctKnownClassFromName(hctKnownClassNames[i]), i);
 }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "drawing_builder.h"
 #include "toolkit/core/context.h"
@@ -114,6 +115,46 @@ TEST(DefaultRecords, DefaultClassesAreNumberedAfterTheDrawingsOwn) {
   }
   ASSERT_EQ(hctAddDefaultClasses(d.get()), 1);
   EXPECT_EQ(hctClassCount(d.get()), 25);
+}
+
+TEST(DefaultRecords, DefaultClassesSkipTheNamesTheDrawingHasAndNumberOnFromItsLargest) {
+  struct Present {
+    const char* dxfName;
+    uint16_t number;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Present> present;
+    int result;
+    int32_t count;
+    uint16_t lwPolyline, hatch, layout, arcAlignedText;
+  };
+  const Case cases[] = {
+      {"none", {}, 1, 24, 500, 503, 515, 523},
+      {"some in other cases, numbers out of order",
+       {{"hatch", 700}, {"MYCLASS", 800}, {"Layout", 510}},
+       1, 25, 801, 700, 510, 822},
+      {"numbers below the first", {{"MYCLASS", 3}}, 1, 25, 500, 503, 515, 523},
+      {"a name longer than a default's", {{"HATCHES", 600}}, 1, 25, 601, 604, 616, 624},
+      {"numbers run out at once", {{"MYCLASS", 65535}}, 0, 1, 0, 0, 0, 0},
+      {"numbers run out after one", {{"MYCLASS", 65534}}, 0, 2, 65535, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    BuiltDrawing d(false);
+    for (const Present& p : c.present) {
+      HctClassRecord record{};
+      record.classNumber = p.number;
+      std::strncpy(record.dxfName, p.dxfName, sizeof record.dxfName - 1);
+      ASSERT_EQ(hctAppendClass(d.get(), &record), 1);
+      hctSetClassNumber(d.get(), record.dxfName, p.number);
+    }
+    EXPECT_EQ(hctAddDefaultClasses(d.get()), c.result) << c.what;
+    EXPECT_EQ(hctClassCount(d.get()), c.count) << c.what;
+    EXPECT_EQ(hctClassLwPolyline(d.get()), c.lwPolyline) << c.what;
+    EXPECT_EQ(hctClassHatch(d.get()), c.hatch) << c.what;
+    EXPECT_EQ(hctClassLayout(d.get()), c.layout) << c.what;
+    EXPECT_EQ(hctClassArcAlignedText(d.get()), c.arcAlignedText) << c.what;
+  }
 }
 
 TEST(DefaultRecords, ArrowBlocksResolveByNameThenWithAnUnderscore) {

@@ -148,6 +148,32 @@ TEST(ObjectAccess, NewObjectDefaults) {
   EXPECT_EQ(hctObjectDataSize(d.get(), hctClassPlaceholder(d.get())), 0u);
 }
 
+TEST(ObjectAccess, DataSizeByTypeUnderTheClassNumbers) {
+  HctClassNumbers classes{};
+  classes.numbers[kHctClassLayout] = 500;
+  classes.numbers[kHctClassXrecord] = 500;  // a damaged file's number given twice
+  classes.numbers[kHctClassPlaceholder] = 501;
+  classes.numbers[kHctClassHatch] = 502;  // an entity class
+  struct Case {
+    int type;
+    size_t size;
+  };
+  const Case cases[] = {
+      {500, sizeof(HctXrecordData)},  // the first class of the decoded ones in their order
+      {501, 0},
+      {502, sizeof(HctProxyObjectData)},
+      {503, sizeof(HctProxyObjectData)},
+      {0, sizeof(HctProxyObjectData)},  // the number of every class the drawing lacks
+      {-1, sizeof(HctProxyObjectData)},
+      {kHctObjDictionary, sizeof(HctDictionaryData)},
+      {kHctObjGroup, sizeof(HctGroupData)},
+      {kHctObjMlineStyle, sizeof(HctMlineStyleData)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(hctObjectDataSizeByClasses(classes, c.type), c.size) << c.type;
+  classes.numbers[kHctClassXrecord] = 0;
+  EXPECT_EQ(hctObjectDataSizeByClasses(classes, 500), sizeof(HctLayoutData));
+}
+
 TEST(Dictionaries, IterateTheNamedDictionariesAndFindPlotStyleNames) {
   BuiltDrawing d;
   ASSERT_TRUE(d.ok());

@@ -562,6 +562,51 @@ const EdgeCase kCases[] = {
        hctStreamFree(s);
        hctBlobFree(blob);
      }},
+    {"TransfersOfEverySizeAcrossChunksComeBackInOrder", [] {
+       // Chunks of 16 bytes: transfers of 1, 2, 4 and 8 bytes and others that stop short of a
+       // chunk's end, end at it and cross it.
+       const std::vector<size_t> sizes = {1, 2, 4, 8, 1, 8, 4, 2, 3, 5, 2};
+       std::vector<uint8_t> bytes(40);
+       std::iota(bytes.begin(), bytes.end(), uint8_t{1});
+       HctBlob* blob = hctBlobNew(16);
+       HctStream* s = hctStreamOpenWrite(blob);
+       size_t at = 0;
+       for (size_t size : sizes) {
+         ASSERT_EQ(hctStreamWrite(s, bytes.data() + at, size), 1) << at;
+         at += size;
+         EXPECT_EQ(hctStreamSize(s), static_cast<int32_t>(at)) << at;
+       }
+       ASSERT_EQ(at, bytes.size());
+       EXPECT_EQ(hctStreamClose(s), 1);
+       EXPECT_EQ(blob->total, 40);
+       EXPECT_EQ(hctListCount(blob->chunks), 3);
+       // Read back by the sizes in their order and in the other, each time then past the end.
+       for (const std::vector<size_t>& order : {sizes, std::vector<size_t>(sizes.rbegin(), sizes.rend())}) {
+         s = hctStreamOpenRead(blob);
+         at = 0;
+         for (size_t size : order) {
+           uint8_t out[8] = {};
+           ASSERT_EQ(hctStreamRead(s, out, size), 1) << at;
+           EXPECT_EQ(std::memcmp(out, bytes.data() + at, size), 0) << at;
+           at += size;
+           EXPECT_EQ(hctStreamTell(s), static_cast<int32_t>(at)) << at;
+         }
+         uint8_t b = 0;
+         EXPECT_EQ(hctStreamGetByte(s, &b), 0);
+         EXPECT_EQ(hctStreamTell(s), 40);
+         hctStreamFree(s);
+       }
+       s = hctStreamOpenRead(blob);
+       EXPECT_EQ(hctStreamSeek(s, 4), 1);
+       uint8_t b = 0;
+       for (uint8_t expected = 5; expected <= 40; ++expected) {
+         ASSERT_EQ(hctStreamGetByte(s, &b), 1) << int{expected};
+         EXPECT_EQ(b, expected);
+       }
+       EXPECT_EQ(hctStreamRead(s, &b, 1), 0);
+       hctStreamFree(s);
+       hctBlobFree(blob);
+     }},
     {"StringLengthAboveCapacityLeavesBufferUntouched", [] {
        HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);
        HctStream* s = hctStreamOpenWrite(blob);
