@@ -752,15 +752,24 @@ void notePatternStart(const HctEndsMeasure& measure, const HctPoint3d& start, in
   notePatternStart(measure.state, measure.view, start, sequence);
 }
 
+// The records the current entity's thin segments drawn with transforms go to: false when
+// there is no view, no render state or no transforms, or a linetype applies to them.
+bool thinRecords(HctDrawing* drawing, const HctMatrix* transforms, const HctLinetypeRecord* linetype,
+                 const HctViewState** view, int32_t* first, int32_t* last) {
+  *view = hctViewOf(drawing);
+  const HctRenderState* state = hctRenderState();
+  if (!*view || !state || !transforms || !linetypeIgnored(*view, linetype)) return false;
+  hctPrimitiveRecords(*view, state->currentEntity, first, last);
+  return true;
+}
+
 }  // namespace
 
 bool hctBeginThinMeasure(HctDrawing* drawing, const HctMatrix* transforms,
                          const HctLinetypeRecord* linetype, HctEndsMeasure* measure) {
-  const HctViewState* view = hctViewOf(drawing);
-  const HctRenderState* state = hctRenderState();
-  if (!view || !state || !transforms || !linetypeIgnored(view, linetype)) return false;
+  const HctViewState* view = nullptr;
   int32_t first = 0, last = 0;
-  hctPrimitiveRecords(view, state->currentEntity, &first, &last);
+  if (!thinRecords(drawing, transforms, linetype, &view, &first, &last)) return false;
   if (first != 0 || last != 0 || !hctRecordDrawn(view, 0)) return false;
   return hctBeginEndsMeasure(drawing, transforms, measure);
 }
@@ -774,11 +783,9 @@ void hctEmitThinMeasured(const HctEndsMeasure& measure, const HctPoint3d& p0, co
 
 bool hctBeginThinDraw(HctDrawing* drawing, const HctMatrix* transforms,
                       const HctLinetypeRecord* linetype, HctSlotDraw* draw) {
-  const HctViewState* view = hctViewOf(drawing);
-  const HctRenderState* state = hctRenderState();
-  if (!view || !state || !transforms || !linetypeIgnored(view, linetype)) return false;
+  const HctViewState* view = nullptr;
   int32_t first = 0, last = 0;
-  hctPrimitiveRecords(view, state->currentEntity, &first, &last);
+  if (!thinRecords(drawing, transforms, linetype, &view, &first, &last)) return false;
   int32_t drawn = 0, only = 0;
   for (int32_t slot = first; slot <= last; ++slot) {
     if (hctRecordDrawn(view, slot)) {

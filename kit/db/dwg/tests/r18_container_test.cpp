@@ -115,6 +115,16 @@ R18FileBytes r18SectionBytes(QvDwgR18PagedStream& section) {
   return bytes;
 }
 
+// A container of one section, "Pages" (page size 0x100, compressed), holding data.
+R18FileBytes r18PagesFile(const R18FileBytes& data) {
+  R18Writing writing;
+  QvDwgR18PagedStream* written = writing.writer.addSection(u"Pages", 0x100, 2, 0);
+  written->startWriting();
+  written->putBytes(data.data(), std::uint32_t(data.size()));
+  written->truncate();
+  return writing.finish();
+}
+
 // A controller reading bytes.
 struct R18Reader {
   explicit R18Reader(R18FileBytes& bytes) : stream(QvFlatMemStream::newStream(bytes.data(), bytes.size())) {
@@ -410,12 +420,7 @@ TEST(DwgR18ContainerTest, PageMapAddressesAtTheTopAreRefused) {
 // read again, the pages let go load anew and give the same bytes.
 TEST(DwgR18ContainerTest, LoadedPagesAreHeldToTheBudget) {
   const R18FileBytes data = r18Random(8 * 0x100, 4);
-  R18Writing writing;
-  QvDwgR18PagedStream* written = writing.writer.addSection(u"Pages", 0x100, 2, 0);
-  written->startWriting();
-  written->putBytes(data.data(), std::uint32_t(data.size()));
-  written->truncate();
-  R18FileBytes file = writing.finish();
+  R18FileBytes file = r18PagesFile(data);
   const struct {
     std::size_t budget;
     std::size_t heldAtMost;
@@ -441,12 +446,7 @@ TEST(DwgR18ContainerTest, LoadedPagesAreHeldToTheBudget) {
 // more than the budget holds and the section no longer says so.
 TEST(DwgR18ContainerTest, RunsStayInPlaceWhileEveryPageFitsTheBudget) {
   const R18FileBytes data = r18Random(8 * 0x100, 7);
-  R18Writing writing;
-  QvDwgR18PagedStream* written = writing.writer.addSection(u"Pages", 0x100, 2, 0);
-  written->startWriting();
-  written->putBytes(data.data(), std::uint32_t(data.size()));
-  written->truncate();
-  R18FileBytes file = writing.finish();
+  R18FileBytes file = r18PagesFile(data);
   const struct {
     std::size_t budget;
     bool keeps;
