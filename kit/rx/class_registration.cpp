@@ -139,31 +139,13 @@ QvString qvClassApplicationName(const char16_t* text) {
   return last;
 }
 
-namespace {
-
-// The slot's descriptor registered with the texts given and the facts' numbers (the slot
-// checked empty by the caller).
-void registerSlot(QvRxClass*& slot, QvString name, QvRxClass* parent, QvRxCreationFunction creation,
-                  const QvRxClassFacts& facts, QvString dxfRecordName, QvString applicationName) {
-  slot = qvRegisterClassDescriptor(std::move(name), parent, creation, facts.drawingVersion,
-                                   facts.maintenanceVersion, facts.proxyFlags,
-                                   std::move(dxfRecordName), std::move(applicationName));
-}
-
-}  // namespace
-
 void qvRegisterClassSlot(QvRxClass*& slot, const char* name, QvRxClass* parent,
                          QvRxCreationFunction creation, const QvRxClassFacts& facts) {
   if (slot != nullptr) qvRaise(eQvExtendedError);
-  registerSlot(slot, classNameText(name), parent, creation, facts, factText(facts.dxfRecordName),
-               qvClassApplicationName(facts.applicationName));
-}
-
-void qvRegisterClassSlot(QvRxClass*& slot, QvStaticClassTexts& texts, QvRxClass* parent,
-                         QvRxCreationFunction creation, const QvRxClassFacts& facts) {
-  if (slot != nullptr) qvRaise(eQvExtendedError);
-  registerSlot(slot, QvString(texts.name), parent, creation, facts, QvString(texts.dxfRecordName),
-               QvString(texts.applicationName));
+  slot = qvRegisterClassDescriptor(classNameText(name), parent, creation,
+                                   facts.drawingVersion, facts.maintenanceVersion,
+                                   facts.proxyFlags, factText(facts.dxfRecordName),
+                                   qvClassApplicationName(facts.applicationName));
 }
 
 void qvUnregisterClassSlot(QvRxClass*& slot) {

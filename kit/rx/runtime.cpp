@@ -63,15 +63,6 @@ const Row rows[] = {
 #undef QV_CORE_CLASS
 #undef QV_CORE_CLASS_BUILT
 
-// Each row's name as a text of the program, which its descriptor shares.
-#define QV_CORE_CLASS(name, parent, group) QvStaticClassTexts(u"" #name, {}),
-#define QV_CORE_CLASS_BUILT(name, group) QvStaticClassTexts(u"" #name, {}),
-constinit QvStaticClassTexts rowTexts[] = {
-#include "kit/rx/core_classes.def"
-};
-#undef QV_CORE_CLASS
-#undef QV_CORE_CLASS_BUILT
-
 QvRxClass* parentOf(const Row& row) {
   return row.parent == kObjectRow ? QvRxObject::staticClass() : qvCoreClass(QvCoreClass(row.parent));
 }
@@ -81,7 +72,7 @@ void registerRow(int i) {
   if (row.registerBuilt != nullptr)
     row.registerBuilt();
   else
-    qvRegisterClassSlot(slots[std::size_t(i)], rowTexts[i], parentOf(row), nullptr, {});
+    qvRegisterClassSlot(slots[std::size_t(i)], row.name, parentOf(row), nullptr, {});
 }
 
 void unregisterRow(int i) {

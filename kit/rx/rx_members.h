@@ -17,7 +17,6 @@
 #include <cstdint>
 
 #include "kit/rx/rx_object.h"
-#include "kit/rx/wide_string.h"
 
 class QvRxClass;
 // Makes a new object holding one reference, or null.
@@ -34,18 +33,6 @@ struct QvRxClassFacts {
 
 // The family's shared steps over a class's descriptor slot.
 void qvRegisterClassSlot(QvRxClass*& slot, const char* name, QvRxClass* parent,
-                         QvRxCreationFunction creation, const QvRxClassFacts& facts);
-// A class's name and its facts' texts as texts of the program, which its descriptor shares.
-struct QvStaticClassTexts {
-  constexpr QvStaticClassTexts(const char16_t* name, const QvRxClassFacts& facts)
-      : name(name), dxfRecordName(facts.dxfRecordName), applicationName(facts.applicationName) {}
-  QvStaticText name;
-  QvStaticText dxfRecordName;
-  QvStaticText applicationName;
-};
-// The same with the texts shared from texts of the program (no text made); the facts give the
-// rest.
-void qvRegisterClassSlot(QvRxClass*& slot, QvStaticClassTexts& texts, QvRxClass* parent,
                          QvRxCreationFunction creation, const QvRxClassFacts& facts);
 void qvUnregisterClassSlot(QvRxClass*& slot);
 // The descriptor's new object holding one reference; code 254 for an empty slot.
@@ -70,8 +57,7 @@ QvRxObject* qvCreateFromClassSlot(const QvRxClass* slot);
 #define QV_RX_DEFINE_MEMBERS_NAMED(Class, Name, Parent, Creation, ...)                   \
   QvRxClass* Class::classDescriptor_ = nullptr;                                          \
   void Class::registerClass() {                                                          \
-    static constinit QvStaticClassTexts texts(u"" Name, QvRxClassFacts{__VA_ARGS__});     \
-    qvRegisterClassSlot(classDescriptor_, texts, Parent::staticClass(), Creation,        \
+    qvRegisterClassSlot(classDescriptor_, Name, Parent::staticClass(), Creation,         \
                         QvRxClassFacts{__VA_ARGS__});                                    \
   }                                                                                      \
   void Class::unregisterClass() { qvUnregisterClassSlot(classDescriptor_); }             \

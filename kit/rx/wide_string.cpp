@@ -137,12 +137,6 @@ QvString QvString::fromPlainAscii(const char* bytes, int count) {
   return QvString(data);
 }
 
-QvString::QvString(QvStaticText& text) : QvString() {
-  if (text.record_.length == 0) return;
-  data_ = &text.record_;
-  ++data_->refCount;
-}
-
 QvString& QvString::operator=(const QvString& other) {
   if (data_ == other.data_) return *this;
   if (!isEmptyRecord(other.data_)) ++other.data_->refCount;

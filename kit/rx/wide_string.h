@@ -30,8 +30,6 @@ struct QvStringData {
 };
 extern QvStringData qvEmptyStringData;
 
-class QvStaticText;
-
 class QvString {
  public:
   constexpr QvString() : data_(&qvEmptyStringData) {}
@@ -50,8 +48,6 @@ class QvString {
   // read as themselves in every code page: the wide text made at once, each byte its own unit,
   // in one record that keeps no narrow form. The caller checks the bytes.
   static QvString fromPlainAscii(const char* bytes, int count);
-  // Shares the record of a text that lives as long as the program; no text is copied.
-  explicit QvString(QvStaticText& text);
   QvString(const QvString& other) : data_(other.data_) {
     if (data_ != &qvEmptyStringData) ++data_->refCount;
   }
@@ -193,34 +189,6 @@ class QvString {
   QvString& mapUnits(Map map);
 
   QvStringData* data_;
-};
-
-// A text that lives as long as the program (a literal) in a record of its own that the strings
-// made from it share. The record keeps one hold of its own that is never dropped: no string is
-// ever its last holder, so none frees it, and a string's first change copies the text out of it
-// as from any shared record. Meant for static storage (constinit): the record, and the narrow
-// form a string may cache in it, stay until the program ends, strings still sharing it then
-// included.
-class QvStaticText {
- public:
-  // The text up to its 0 unit; null or "" gives strings the shared empty record.
-  constexpr explicit QvStaticText(const char16_t* text) : QvStaticText(text, unitsBefore0(text)) {}
-  // Leaves the record as it is: strings may still share it while the program ends.
-  ~QvStaticText() {}
-
- private:
-  friend class QvString;
-  constexpr QvStaticText(const char16_t* text, int length)
-      : record_{{1}, length, length, const_cast<char16_t*>(text), QvAnsiString(), false} {}
-  static constexpr int unitsBefore0(const char16_t* text) {
-    int count = 0;
-    while (text != nullptr && text[count] != 0) ++count;
-    return count;
-  }
-
-  union {
-    QvStringData record_;
-  };
 };
 
 // A new string of both operands' combined length.

@@ -471,23 +471,6 @@ const BuiltInRow kBuiltInRows[] = {
 #undef QV_NOT_BUILT_CLASS
 #undef QV_CLASS
 
-// Each built-in row's name, DXF name and application name as texts of the program that the
-// descriptors share, row by row.
-struct BuiltInTexts {
-  QvStaticText name;
-  QvStaticText dxfName;
-  QvStaticText application;
-};
-#define QV_OWN_CLASS(Class)
-#define QV_OWN_PARENT(Class, name)
-#define QV_PENDING_PARENT(name, parent, creation)
-#define QV_BUILT_IN_CLASS(index, name, dxfName, application, ...) \
-  {QvStaticText(name), QvStaticText(dxfName), QvStaticText(application)},
-constinit BuiltInTexts builtInTexts[] = {
-#include "kit/db/module/classes.def"
-};
-static_assert(std::size(builtInTexts) == std::size(kBuiltInRows), "one pair of texts a built-in row");
-
 // The class dictionary is given room once, beside the classes it holds, for a class of every
 // start step and every built-in row: the registrations that follow (the modules the steps load
 // among them) then seldom grow its arrays.
@@ -585,8 +568,8 @@ QvRxClass* QvDwgModule::parentOfRow(std::size_t row) {
 void QvDwgModule::registerBuiltIn(std::size_t row) {
   const BuiltInRow& fact = kBuiltInRows[row];
   std::optional<QvDbDwgClassMap::Entry>& entry = table_[std::size_t(fact.index)];
-  entry.emplace(this, parentOfRow(row), fact.creation, QvString(builtInTexts[row].name),
-                QvString(builtInTexts[row].dxfName), QvString(builtInTexts[row].application),
+  entry.emplace(this, parentOfRow(row), fact.creation, QvString(fact.name),
+                QvString(fact.dxfName), qvClassApplicationName(fact.application),
                 QvRxClassFacts{fact.drawingVersion, fact.maintenanceVersion, fact.proxyFlags});
   if (QvRxClassDictionary* classes = qvSystemHooks().classDictionary)
     classes->setItemHashed(entry->name(), entry->nameHash(), &*entry);

@@ -6,7 +6,6 @@
 #include <random>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "kit/rx/ansi_string.h"
@@ -70,51 +69,6 @@ TEST(WideString, TheSharedEmptyRecordIsNeverCountedNorFreed) {
   EXPECT_EQ(qvMemAllocationCount(), before);
   EXPECT_EQ(a.sharedCount(), -1);
   EXPECT_EQ(qvConcat(a, qvEmptyString).c_str(), a.c_str());
-}
-
-constexpr char16_t kProgramUnits[] = u"AcDbLine";
-constinit QvStaticText programText(kProgramUnits);
-constinit QvStaticText emptyProgramText(u"");
-
-// Strings made from a text of the program share its units, allocate nothing and never free
-// its record, however many come and go; every kind of write copies the text out first and
-// leaves the program's text as it was, and the record serves again afterwards.
-TEST(WideString, StringsOfAProgramTextShareItAndCopyItOutBeforeAWrite) {
-  const std::int64_t before = qvMemAllocationCount();
-  {
-    const QvString shared(programText);
-    const QvString copy = shared;
-    EXPECT_EQ(shared.c_str(), kProgramUnits);
-    EXPECT_EQ(copy.c_str(), kProgramUnits);
-    EXPECT_EQ(shared.length(), 8);
-    EXPECT_EQ(shared, u"AcDbLine");
-    EXPECT_EQ(QvString(emptyProgramText).sharedCount(), -1);
-  }
-  EXPECT_EQ(qvMemAllocationCount(), before);
-
-  const std::vector<std::pair<const char*, void (*)(QvString&)>> writes = {
-      {"appendChar", [](QvString& s) { s.appendChar(u's'); }},
-      {"setCharAt", [](QvString& s) { s.setCharAt(0, u'X'); }},
-      {"makeUpper", [](QvString& s) { s.makeUpper(); }},
-      {"deleteChars", [](QvString& s) { s.deleteChars(0, 4); }},
-      {"getBuffer", [](QvString& s) { s.getBuffer(s.length())[0] = u'x'; s.releaseBuffer(); }},
-      {"releaseBuffer", [](QvString& s) { s.releaseBuffer(2); }},
-      {"assignWide", [](QvString& s) { s.assignWide(u"other"); }},
-      {"trimRightChar", [](QvString& s) { s.trimRightChar(u'e'); }},
-  };
-  for (const auto& [name, write] : writes) {
-    SCOPED_TRACE(name);
-    QvString written(programText);
-    write(written);
-    EXPECT_NE(written.c_str(), kProgramUnits);
-    EXPECT_EQ(written.sharedCount(), 1);
-    EXPECT_EQ(std::u16string_view(kProgramUnits), u"AcDbLine");
-    EXPECT_EQ(QvString(programText), u"AcDbLine");
-  }
-  QvString narrowed(programText);
-  EXPECT_STREQ(narrowed.narrowText(), "AcDbLine");
-  EXPECT_STREQ(QvString(programText).narrowText(), "AcDbLine");
-  EXPECT_EQ(QvString(programText).c_str(), kProgramUnits);
 }
 
 TEST(WideString, NarrowTextWidensOnceAndKeepsItsNarrowFormUntilTheWideTextChanges) {

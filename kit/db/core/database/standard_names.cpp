@@ -10,19 +10,10 @@ const std::array<QvString*, kQvStandardNameCount> qvStandardNames = {
 #undef QV_STANDARD_NAME
 };
 
-namespace {
-
-// The names' texts as texts of the program, which the names share, in table order.
-constinit QvStaticText standardTexts[] = {
-#define QV_STANDARD_NAME(variable, text) QvStaticText(text),
+void qvAssignStandardNames() {
+#define QV_STANDARD_NAME(variable, text) variable = QvString(text);
 #include "kit/db/core/database/standard_names.def"
 #undef QV_STANDARD_NAME
-};
-
-}  // namespace
-
-void qvAssignStandardNames() {
-  for (std::size_t i = 0; i < kQvStandardNameCount; ++i) *qvStandardNames[i] = QvString(standardTexts[i]);
 }
 
 void qvClearStandardNames() {
