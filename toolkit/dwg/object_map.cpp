@@ -40,10 +40,12 @@ int readEntry(HctStream* in, Entry* e) {
     hctReportFatal(5);
     return -1;
   }
+  // The handle's bytes and the position, read at once.
+  uint8_t bytes[12];
+  if (hctStreamRead(in, bytes, n + 4u) != 1) return 0;
   *e = Entry{};
-  uint8_t position[4];
-  if (hctStreamRead(in, e->handle.bytes + 8 - n, n) != 1 || hctStreamRead(in, position, 4) != 1)
-    return 0;
+  std::memcpy(e->handle.bytes + 8 - n, bytes, n);
+  const uint8_t* position = bytes + n;
   e->position = uint32_t{position[0]} | uint32_t{position[1]} << 8 | uint32_t{position[2]} << 16 |
                 uint32_t{position[3]} << 24;
   return 1;
