@@ -20,16 +20,18 @@ struct Entry {
   uint32_t position;
 };
 
-// Appends an entry in its compact form.
-int writeEntry(HctStream* out, const Entry& e) {
+// The most bytes an entry takes in its compact form.
+constexpr size_t kMaxEntryBytes = 13;
+
+// Puts an entry in its compact form at bytes (kMaxEntryBytes of room); the bytes it took.
+size_t encodeEntry(uint8_t* bytes, const Entry& e) {
   int first = 0;
   while (first < 7 && e.handle.bytes[first] == 0) ++first;
-  uint8_t bytes[13];
   const int n = 8 - first;
   bytes[0] = static_cast<uint8_t>(n);
   std::memcpy(bytes + 1, e.handle.bytes + first, static_cast<size_t>(n));
   for (int i = 0; i < 4; ++i) bytes[1 + n + i] = static_cast<uint8_t>(e.position >> (8 * i));
-  return hctStreamWrite(out, bytes, static_cast<size_t>(n + 5));
+  return static_cast<size_t>(n + 5);
 }
 
 // Reads the next entry. 1; 0 at the end of the map; -1 for a damaged length byte.
@@ -40,10 +42,12 @@ int readEntry(HctStream* in, Entry* e) {
     hctReportFatal(5);
     return -1;
   }
+  // The handle's bytes and the position, read at once.
+  uint8_t bytes[12];
+  if (hctStreamRead(in, bytes, n + 4u) != 1) return 0;
   *e = Entry{};
-  uint8_t position[4];
-  if (hctStreamRead(in, e->handle.bytes + 8 - n, n) != 1 || hctStreamRead(in, position, 4) != 1)
-    return 0;
+  std::memcpy(e->handle.bytes + 8 - n, bytes, n);
+  const uint8_t* position = bytes + n;
   e->position = uint32_t{position[0]} | uint32_t{position[1]} << 8 | uint32_t{position[2]} << 16 |
                 uint32_t{position[3]} << 24;
   return 1;
@@ -98,19 +102,28 @@ SectionResult readSection(HctFile* file, uint64_t* position, uint32_t fileSize, 
   return any && lastDelta != 0 ? SectionResult::kMore : SectionResult::kLast;
 }
 
-// Where hctReadObjectMap stores the entries it is handed.
+// Where hctReadObjectMap stores the entries it is handed: gathered in pending, written to
+// the stream a few thousand bytes at a time.
 struct MapWriter {
   HctStream* out;
   uint32_t* count;
   bool stored = true;
+  size_t used = 0;
+  uint8_t pending[4096];
 };
+
+// Writes the gathered entries to the stream; false when it refuses them.
+bool flushEntries(MapWriter* writer) {
+  const bool written = writer->used == 0 || hctStreamWrite(writer->out, writer->pending, writer->used) == 1;
+  writer->used = 0;
+  if (!written) writer->stored = false;
+  return written;
+}
 
 int storeEntry(const HctHandle& handle, uint32_t position, void* context) {
   auto* writer = static_cast<MapWriter*>(context);
-  if (writeEntry(writer->out, Entry{handle, position}) != 1) {
-    writer->stored = false;
-    return 0;
-  }
+  if (writer->used + kMaxEntryBytes > sizeof writer->pending && !flushEntries(writer)) return 0;
+  writer->used += encodeEntry(writer->pending + writer->used, Entry{handle, position});
   ++*writer->count;
   return 1;
 }
@@ -181,6 +194,7 @@ int hctReadObjectMap(HctFile* file, uint32_t position, uint32_t fileSize, HctObj
   }
   MapWriter writer{out, &map->entryCount};
   const int walked = hctWalkObjectMap(file, position, fileSize, storeEntry, &writer);
+  if (writer.stored) flushEntries(&writer);
   const bool stored = hctStreamClose(out) == 1 && writer.stored;
   if (walked == 0 || !stored) {
     hctReportFatal(stored ? 6 : 2);

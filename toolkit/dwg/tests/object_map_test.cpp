@@ -303,6 +303,44 @@ TEST(ObjectMapBuilt, ManySectionsAndSamplesFindEveryHandle) {
   for (const MapEntry& e : expected) ASSERT_EQ(hctSeekObject(f.file, &f.map, e.handle), 1);
 }
 
+TEST(ObjectMapBuilt, HandlesOfEveryLengthKeepTheirBytesAndPositions) {
+  TempFolder folder;
+  // Handles of 1 to 8 significant bytes, each with a position whose four bytes all differ.
+  const std::vector<MapEntry> expected = {
+      {hctHandleFromU64(0x7F), 0x00010203},
+      {hctHandleFromU64(0x1234), 0x00010305},
+      {hctHandleFromU64(0x56789A), 0x00020406},
+      {hctHandleFromU64(0xBCDEF012), 0x00030507},
+      {hctHandleFromU64(0x3456789ABC), 0x00040608},
+      {hctHandleFromU64(0xDEF0123456A1), 0x00050709},
+      {hctHandleFromU64(0x23456789ABCDEF), 0x0006080A},
+      {hctHandleFromU64(0x8123456789ABCDEF), 0x0007090B},
+  };
+  std::vector<std::pair<uint64_t, int64_t>> deltas;
+  uint64_t handle = 0;
+  int64_t position = 0;
+  for (const MapEntry& e : expected) {
+    const uint64_t h = hctHandleToU64(e.handle);
+    deltas.emplace_back(h - handle, int64_t{e.position} - position);
+    handle = h;
+    position = e.position;
+  }
+  constexpr uint32_t kSize = 0x00080000, kMapAt = 0x00070000;
+  MapFile f(fileWithMap(folder, kSize, kMapAt, {mapSection(deltas), mapSection({})}));
+  ASSERT_EQ(hctReadObjectMap(f.file, kMapAt, kSize, &f.map), 1);
+  const std::vector<MapEntry> listed = mapEntries(&f.map);
+  ASSERT_EQ(listed.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(listed[i].handle, expected[i].handle) << i;
+    EXPECT_EQ(listed[i].position, expected[i].position) << i;
+  }
+  // Looked up last to first, each from the start of the map.
+  for (size_t i = expected.size(); i-- > 0;) {
+    ASSERT_EQ(hctSeekObject(f.file, &f.map, expected[i].handle), 1) << i;
+    EXPECT_EQ(hctSysFtell(f.file), int64_t{expected[i].position}) << i;
+  }
+}
+
 TEST(ObjectMapBuilt, ChainEndsAndDamage) {
   TempFolder folder;
   struct Case {
