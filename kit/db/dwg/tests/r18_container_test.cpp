@@ -416,6 +416,14 @@ TEST(DwgR18ContainerTest, PageMapAddressesAtTheTopAreRefused) {
   }
 }
 
+// The "Pages" section of the container reader reads, holding loaded pages to budget.
+QvDwgR18PagedStream& r18PagesSection(R18Reader& reader, std::size_t budget) {
+  reader.controller.readContainer();
+  QvDwgR18PagedStream& section = *reader.controller.section(u"Pages");
+  section.setLoadedPageBudget(budget);
+  return section;
+}
+
 // A section read whole keeps its loaded pages within the budget, letting go of the earliest;
 // read again, the pages let go load anew and give the same bytes.
 TEST(DwgR18ContainerTest, LoadedPagesAreHeldToTheBudget) {
@@ -428,9 +436,7 @@ TEST(DwgR18ContainerTest, LoadedPagesAreHeldToTheBudget) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.budget);
     R18Reader reader(file);
-    reader.controller.readContainer();
-    QvDwgR18PagedStream& section = *reader.controller.section(u"Pages");
-    section.setLoadedPageBudget(c.budget);
+    QvDwgR18PagedStream& section = r18PagesSection(reader, c.budget);
     for (int pass = 0; pass < 2; ++pass) {
       EXPECT_EQ(r18SectionBytes(section), data);
       EXPECT_EQ(section.loadedBytes(), c.heldAtMost);
@@ -454,9 +460,7 @@ TEST(DwgR18ContainerTest, RunsStayInPlaceWhileEveryPageFitsTheBudget) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.budget);
     R18Reader reader(file);
-    reader.controller.readContainer();
-    QvDwgR18PagedStream& section = *reader.controller.section(u"Pages");
-    section.setLoadedPageBudget(c.budget);
+    QvDwgR18PagedStream& section = r18PagesSection(reader, c.budget);
     EXPECT_EQ(section.keepsLoadedPages(), c.keeps);
     if (!c.keeps) continue;
     section.seek(0x10, kQvSeekFromStart);
