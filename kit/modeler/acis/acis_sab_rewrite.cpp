@@ -12,6 +12,7 @@
 #include "kit/modeler/acis/acis_geometry_rows.h"
 #include "kit/modeler/acis/acis_keywords.h"
 #include "kit/modeler/acis/acis_point_transform.h"
+#include "kit/modeler/acis/acis_rewrite_output.h"
 #include "kit/modeler/acis/acis_rewrite_records.h"
 #include "kit/modeler/acis/acis_sat_writer.h"
 #include "kit/modeler/acis/acis_stream.h"
@@ -86,8 +87,7 @@ class SabRewrite {
   // Most bodies write fewer bytes than they read: the room starts at as many.
   explicit SabRewrite(std::string_view bytes)
       : at_(reinterpret_cast<const std::uint8_t*>(bytes.data())), end_(at_ + bytes.size()),
-        room_(bytes.size() + kLongestWord), out_(std::make_unique_for_overwrite<char[]>(room_)),
-        written_(out_.get()), roomEnd_(written_ + room_) {}
+        out_(bytes.size() + kLongestWord) {}
 
   bool readHeader(FileHeader& header);
   bool readAsmHeader();
@@ -95,7 +95,7 @@ class SabRewrite {
   bool modelTakesAsRead() const { return records_.modelTakesAsRead(); }
   std::int32_t recordCount() const { return records_.count(); }
   // The records as written.
-  std::string_view records() const { return {out_.get(), std::size_t(written_ - out_.get())}; }
+  std::string_view records() const { return out_.text(); }
 
  private:
   bool take(std::size_t count, void* into);
@@ -115,7 +115,6 @@ class SabRewrite {
   bool readSides();
   bool readCountedString();
   void put(std::string_view word);
-  void makeRoom();
   void putLong(char lead, std::int32_t value);
   void putDouble(double value);
 
@@ -123,10 +122,7 @@ class SabRewrite {
   const std::uint8_t* end_;
   std::int32_t version_ = 0;
   double tolerance_ = 0.0;
-  std::size_t room_;
-  std::unique_ptr<char[]> out_;  // the records written
-  char* written_;                // their end
-  char* roomEnd_;
+  RewriteOutput out_;  // the records written
   std::array<char, kLongestName> name_{};
   std::array<std::int32_t, kMostPointers> pointers_{};
   // The texts of doubles written, in slots by their bits' hash; length 0 for none yet.
@@ -165,20 +161,10 @@ bool SabRewrite::rawLong(std::int32_t& value) {
 // A word and a blank; the words are names and numbers, none longer than kLongestWord less
 // one, and the three bytes that end a record.
 void SabRewrite::put(std::string_view word) {
-  if (std::size_t(roomEnd_ - written_) < kLongestWord) makeRoom();
-  std::memcpy(written_, word.data(), word.size());
-  written_[word.size()] = ' ';
-  written_ += word.size() + 1;
-}
-
-void SabRewrite::makeRoom() {
-  const auto used = std::size_t(written_ - out_.get());
-  room_ *= 2;
-  std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(room_);
-  std::memcpy(larger.get(), out_.get(), used);
-  out_ = std::move(larger);
-  written_ = out_.get() + used;
-  roomEnd_ = out_.get() + room_;
+  out_.reserve(kLongestWord);
+  std::memcpy(out_.end, word.data(), word.size());
+  out_.end[word.size()] = ' ';
+  out_.end += word.size() + 1;
 }
 
 void SabRewrite::putLong(char lead, std::int32_t value) {
@@ -266,9 +252,9 @@ bool SabRewrite::readRecord(const Layout& layout) {
     if (!readField(code)) return false;
   }
   if (!tag(kTagRecordEnd)) return false;
-  if (std::size_t(roomEnd_ - written_) < kLongestWord) makeRoom();
-  std::memcpy(written_, "#\r\n", 3);
-  written_ += 3;
+  out_.reserve(kLongestWord);
+  std::memcpy(out_.end, "#\r\n", 3);
+  out_.end += 3;
   records_.add(layout, pointers_.data());
   return true;
 }

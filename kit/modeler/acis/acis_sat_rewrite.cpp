@@ -16,6 +16,7 @@
 #include "kit/modeler/acis/acis_geometry_rows.h"
 #include "kit/modeler/acis/acis_keywords.h"
 #include "kit/modeler/acis/acis_refinement.h"
+#include "kit/modeler/acis/acis_rewrite_output.h"
 #include "kit/modeler/acis/acis_rewrite_records.h"
 #include "kit/modeler/acis/acis_sat_writer.h"
 #include "kit/modeler/acis/acis_text_tokens.h"
@@ -269,11 +270,10 @@ class SatRewrite {
   explicit SatRewrite(std::string_view text)
       : text_(text), at_(text.data()), end_(text.data() + text.size()),
         lastShortCopy_(text.size() >= kShort ? reinterpret_cast<std::uintptr_t>(end_ - kShort) : 0),
-        room_(text.size() + kRoomAhead), out_(std::make_unique_for_overwrite<char[]>(room_)),
-        written_(out_.get()), roomEnd_(written_ + room_) {}
+        out_(text.size() + kRoomAhead) {}
 
   // The records as written.
-  std::string_view records() const { return {out_.get(), std::size_t(written_ - out_.get())}; }
+  std::string_view records() const { return out_.text(); }
 
   bool readHeader(FileHeader& header);
   bool readRecords();
@@ -296,16 +296,15 @@ class SatRewrite {
   static constexpr std::size_t kShort = 16;
   void put(std::string_view word) {
     if (word.size() <= kShort && reinterpret_cast<std::uintptr_t>(word.data()) <= lastShortCopy_) {
-      std::memcpy(written_, word.data(), kShort);
+      std::memcpy(out_.end, word.data(), kShort);
     } else {
-      std::memcpy(written_, word.data(), word.size());
+      std::memcpy(out_.end, word.data(), word.size());
     }
-    written_[word.size()] = ' ';
-    written_ += word.size() + 1;
+    out_.end[word.size()] = ' ';
+    out_.end += word.size() + 1;
   }
   void putRecordEnd();
   void roomForRecord(const char* start);
-  void makeRoom(std::size_t bytes);
   bool keep(std::string_view word, bool kept);
   bool readRecord(const Layout& layout);
   bool readRecordEnd();
@@ -329,10 +328,7 @@ class SatRewrite {
   // The address of the last place a copy of sixteen bytes may start from; 0 when the text is
   // shorter.
   std::uintptr_t lastShortCopy_;
-  std::size_t room_;
-  std::unique_ptr<char[]> out_;  // the records written
-  char* written_;                // their end
-  char* roomEnd_;
+  RewriteOutput out_;  // the records written
   double tolerance_ = 0.0;
   std::int32_t headerCount_ = 0;
   // The pointers of the record being read.
@@ -349,16 +345,6 @@ std::string_view SatRewrite::word() {
   return {start, std::size_t(stop - start)};
 }
 
-void SatRewrite::makeRoom(std::size_t bytes) {
-  const auto used = std::size_t(written_ - out_.get());
-  room_ = std::max(room_ * 2, used + bytes);
-  std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(room_);
-  std::memcpy(larger.get(), out_.get(), used);
-  out_ = std::move(larger);
-  written_ = out_.get() + used;
-  roomEnd_ = out_.get() + room_;
-}
-
 // A record writes no more bytes than it reads and three: each word written and its blank stand
 // for the word and at least one blank read ("@" and the length's blank for the length and
 // the blank after the bytes), and "#\r\n" for the "#" that ends it. Its words are
@@ -366,12 +352,12 @@ void SatRewrite::makeRoom(std::size_t bytes) {
 // short words.
 void SatRewrite::roomForRecord(const char* start) {
   const std::size_t most = std::size_t(end_ - start) + 3 + kShort;
-  if (std::size_t(roomEnd_ - written_) < most) makeRoom(most);
+  out_.reserve(most);
 }
 
 void SatRewrite::putRecordEnd() {
-  std::memcpy(written_, "#\r\n", 3);
-  written_ += 3;
+  std::memcpy(out_.end, "#\r\n", 3);
+  out_.end += 3;
 }
 
 bool SatRewrite::keep(std::string_view word, bool kept) {
