@@ -105,11 +105,13 @@ SectionResult readSection(HctFile* file, uint64_t* position, uint32_t fileSize, 
 // Where hctReadObjectMap stores the entries it is handed: gathered in pending, written to
 // the stream a few thousand bytes at a time.
 struct MapWriter {
+  MapWriter(HctStream* stream, uint32_t* entries) : out(stream), count(entries) {}
+
   HctStream* out;
   uint32_t* count;
   bool stored = true;
   size_t used = 0;
-  uint8_t pending[4096];
+  uint8_t pending[4096];  // written before it is read
 };
 
 // Writes the gathered entries to the stream; false when it refuses them.
@@ -192,7 +194,7 @@ int hctReadObjectMap(HctFile* file, uint32_t position, uint32_t fileSize, HctObj
     hctFreeObjectMap(map);
     return 0;
   }
-  MapWriter writer{out, &map->entryCount};
+  MapWriter writer(out, &map->entryCount);
   const int walked = hctWalkObjectMap(file, position, fileSize, storeEntry, &writer);
   if (writer.stored) flushEntries(&writer);
   const bool stored = hctStreamClose(out) == 1 && writer.stored;
