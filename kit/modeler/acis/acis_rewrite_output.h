@@ -3,9 +3,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
+
+#include "kit/modeler/acis/acis_file.h"
+#include "kit/modeler/acis/acis_sat_writer.h"
 
 namespace ACIS {
 
@@ -41,5 +46,15 @@ class RewriteOutput {
  private:
   char* roomEnd_;
 };
+
+// A rewritten body into out as the model writes one: its header (recordCount records, saved
+// at saveTime) at version, the records, the end marker.
+inline void writeRewrittenBody(std::string& out, std::int32_t version, FileHeader& header, std::int32_t recordCount,
+                               std::string_view records, const QvDateTime& saveTime) {
+  SatStreamOut writer(out, version, header.absoluteTolerance);
+  writeModelHeader(writer, header, recordCount, 1, saveTime);
+  out.append(records);
+  writer.writeEndMarker();
+}
 
 }  // namespace ACIS

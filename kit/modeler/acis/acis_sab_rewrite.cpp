@@ -394,10 +394,7 @@ bool rewriteSabAsSat400(std::string_view bytes, const QvDateTime& saveTime, std:
   if (!rewrite.readHeader(header) || !rewrite.readAsmHeader() || !rewrite.readRecords() ||
       !rewrite.modelTakesAsRead())
     return false;
-  SatStreamOut writer(out, kWrittenVersion, header.absoluteTolerance);
-  writeModelHeader(writer, header, rewrite.recordCount(), 1, saveTime);
-  out.append(rewrite.records());
-  writer.writeEndMarker();
+  writeRewrittenBody(out, kWrittenVersion, header, rewrite.recordCount(), rewrite.records(), saveTime);
   return true;
 }
 

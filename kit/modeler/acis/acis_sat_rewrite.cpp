@@ -564,10 +564,7 @@ bool rewriteSat700As400(std::string_view text, const QvDateTime& saveTime, std::
   SatRewrite rewrite(text);
   FileHeader header;
   if (!rewrite.readHeader(header) || !rewrite.readRecords() || !rewrite.modelTakesAsRead()) return false;
-  SatStreamOut writer(out, kWrittenVersion, header.absoluteTolerance);
-  writeModelHeader(writer, header, rewrite.recordCount(), 1, saveTime);
-  out.append(rewrite.records());
-  writer.writeEndMarker();
+  writeRewrittenBody(out, kWrittenVersion, header, rewrite.recordCount(), rewrite.records(), saveTime);
   return true;
 }
 
