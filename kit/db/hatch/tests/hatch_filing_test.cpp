@@ -248,6 +248,19 @@ TEST_F(HatchFilingTest, CountsBeyondTheRecordAreRefused) {
     filer.writeInt16(0);
     filer.writeInt16(1);
   };
+  // One loop, then the pattern's angle, scale and double flag and a count of lines.
+  const auto pattern = [&](QvDbDwgFiler& filer, std::int16_t lines) {
+    oneLoop(filer, false);
+    filer.writeDouble(0.0);
+    filer.writeDouble(1.0);
+    filer.writeBoolean(false);
+    filer.writeInt16(lines);
+  };
+  // A pattern line's five values and a count of dashes.
+  const auto line = [&](QvDbDwgFiler& filer, std::int16_t dashes) {
+    for (int i = 0; i < 5; ++i) filer.writeDouble(0.0);
+    filer.writeInt16(dashes);
+  };
   struct Record {
     const char* what;
     std::function<void(QvDbDwgFiler&)> write;
@@ -265,34 +278,9 @@ TEST_F(HatchFilingTest, CountsBeyondTheRecordAreRefused) {
          f.writeBoolean(true);
          f.writeInt32(1 << 30);
        }},
-      {"pattern lines", [&](QvDbDwgFiler& f) {
-         oneLoop(f, false);
-         f.writeDouble(0.0);
-         f.writeDouble(1.0);
-         f.writeBoolean(false);
-         f.writeInt16(32000);
-       }},
-      {"dashes", [&](QvDbDwgFiler& f) {
-         oneLoop(f, false);
-         f.writeDouble(0.0);
-         f.writeDouble(1.0);
-         f.writeBoolean(false);
-         f.writeInt16(1);
-         for (int i = 0; i < 5; ++i) f.writeDouble(0.0);
-         f.writeInt16(-5);
-       }},
-      {"dashes cut short",
-       [&](QvDbDwgFiler& f) {
-         oneLoop(f, false);
-         f.writeDouble(0.0);
-         f.writeDouble(1.0);
-         f.writeBoolean(false);
-         f.writeInt16(1);
-         for (int i = 0; i < 5; ++i) f.writeDouble(0.0);
-         f.writeInt16(3);
-         f.writeDouble(0.5);
-       },
-       eQvUnexpectedEof},
+      {"pattern lines", [&](QvDbDwgFiler& f) { pattern(f, 32000); }},
+      {"dashes", [&](QvDbDwgFiler& f) { pattern(f, 1); line(f, -5); }},
+      {"dashes cut short", [&](QvDbDwgFiler& f) { pattern(f, 1); line(f, 3); f.writeDouble(0.5); }, eQvUnexpectedEof},
       {"seed points", [&](QvDbDwgFiler& f) { oneLoop(f, true); f.writeInt32(1000000); }},
   };
   for (const auto& [what, write, code] : records) {
