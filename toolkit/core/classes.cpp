@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/names.h"
 
 // The known classes' DXF names, in HctKnownClass order.
 #define HCT_KNOWN_CLASS_NAMES(X)                                                                   \
@@ -49,17 +50,6 @@ constexpr auto kLengthStart = [] {
   return start;
 }();
 
-// Whether name is the upper-case known name, compared without regard to ASCII case.
-bool namesKnown(std::string_view known, std::string_view name) {
-  if (known.size() != name.size()) return false;
-  for (size_t i = 0; i < known.size(); ++i) {
-    const char k = known[i];
-    const char c = name[i];
-    if (c != k && !(k >= 'A' && k <= 'Z' && c == k + ('a' - 'A'))) return false;
-  }
-  return true;
-}
-
 uint16_t numberOf(const HctDrawing* drawing, HctKnownClass which) {
   return drawing != nullptr ? drawing->classNumbers.numbers[which] : 0;
 }
@@ -71,7 +61,7 @@ int16_t hctKnownClassOfName(std::string_view dxfName) {
   if (dxfName.size() > kLongestKnownName) return -1;
   for (size_t at = kLengthStart[dxfName.size()]; at < kLengthStart[dxfName.size() + 1]; ++at) {
     const int16_t known = kByLength[at];
-    if (namesKnown(kKnownNames[static_cast<size_t>(known)], dxfName)) return known;
+    if (hctNameEqualsNoCase(kKnownNames[static_cast<size_t>(known)], dxfName)) return known;
   }
   return -1;
 }
