@@ -506,20 +506,12 @@ uint16_t hctClassNumberAfter(uint16_t largest) {
   return largest == UINT16_MAX ? 0 : static_cast<uint16_t>(largest + 1);
 }
 
-uint16_t hctNextClassNumber(HctDrawing* drawing) {
-  if (drawing == nullptr || hctListCount(drawing->classes) == 0) return kHctFirstClassNumber;
-  uint16_t largest = 0;
-  for (HctListNode* node = hctListHead(drawing->classes); node != nullptr; node = node->next) {
-    uint16_t number = recordOf<HctClassRecord>(node)->classNumber;
-    if (number > largest) largest = number;
-  }
-  return hctClassNumberAfter(largest);
-}
+uint16_t hctNextClassNumber(HctDrawing* drawing) { return hctSurveyClasses(drawing).nextNumber; }
 
 HctClassSurvey hctSurveyClasses(const HctDrawing* drawing) {
   HctClassSurvey survey{};
   survey.nextNumber = kHctFirstClassNumber;
-  if (drawing == nullptr || hctListCount(drawing->classes) == 0) return survey;
+  if (drawing == nullptr) return survey;
   uint16_t largest = 0;
   for (HctListNode* node = hctListHead(drawing->classes); node != nullptr; node = node->next) {
     const HctClassRecord* present = recordOf<HctClassRecord>(node);
@@ -555,7 +547,7 @@ int32_t hctAddClass(HctDrawing* drawing, const char* dxfName, const char* classN
     if (classNamed(*present, name)) return 1;
     largest = std::max(largest, present->classNumber);
   }
-  const uint16_t number = hctListCount(drawing->classes) == 0 ? kHctFirstClassNumber : hctClassNumberAfter(largest);
+  const uint16_t number = hctClassNumberAfter(largest);
   return hctAppendNewClass(drawing, number, dxfName, className, appName, proxyFlags, wasProxy, itemClassId);
 }
 
