@@ -227,6 +227,24 @@ void hctStreamFree(HctStream* stream) {
 
 // --- Raw bytes -------------------------------------------------------------------------
 
+namespace {
+
+// count bytes from source into the buffer where the stream stands; the buffer has room for them.
+void putBuffered(HctStream* stream, const uint8_t* source, size_t count) {
+  copyFew(stream->buffer + stream->position, source, count);
+  stream->position = static_cast<int16_t>(stream->position + count);
+}
+
+// count bytes the buffer holds, from where the stream stands, into target.
+void takeBuffered(HctStream* stream, uint8_t* target, size_t count) {
+  copyFew(target, stream->buffer + stream->position, count);
+  stream->position = static_cast<int16_t>(stream->position + count);
+  stream->available = static_cast<int16_t>(stream->available - count);
+  stream->remaining -= static_cast<int32_t>(count);
+}
+
+}  // namespace
+
 int hctStreamWrite(HctStream* stream, const void* bytes, size_t count) {
   if (stream == nullptr || !stream->writing) return 0;
   if (count == 0) return 1;
@@ -237,16 +255,14 @@ int hctStreamWrite(HctStream* stream, const void* bytes, size_t count) {
   const int16_t chunkSize = stream->fields.chunkSize;
   if (static_cast<int64_t>(count) < chunkSize - stream->position) {
     // Bytes the buffer takes without filling up: no chunk is stored.
-    copyFew(stream->buffer + stream->position, source, count);
-    stream->position = static_cast<int16_t>(stream->position + count);
+    putBuffered(stream, source, count);
     return 1;
   }
   while (count > 0) {
     if (stream->position >= chunkSize && !storeBuffer(stream)) return 0;
     size_t n = static_cast<size_t>(chunkSize - stream->position);
     if (n > count) n = count;
-    std::memcpy(stream->buffer + stream->position, source, n);
-    stream->position = static_cast<int16_t>(stream->position + n);
+    putBuffered(stream, source, n);
     source += n;
     count -= n;
     if (stream->position == chunkSize && !storeBuffer(stream)) return 0;
@@ -263,22 +279,16 @@ int hctStreamRead(HctStream* stream, void* destination, size_t count) {
   auto* target = static_cast<uint8_t*>(destination);
   if (count > 0 && static_cast<int64_t>(count) <= stream->available) {
     // Bytes the buffer holds: no chunk is loaded.
-    copyFew(target, stream->buffer + stream->position, count);
-    stream->position = static_cast<int16_t>(stream->position + count);
-    stream->available = static_cast<int16_t>(stream->available - count);
-    stream->remaining -= static_cast<int32_t>(count);
+    takeBuffered(stream, target, count);
     return 1;
   }
   while (count > 0) {
     if (stream->available == 0 && !loadNextChunk(stream)) return 0;
     size_t n = static_cast<size_t>(stream->available);
     if (n > count) n = count;
-    std::memcpy(target, stream->buffer + stream->position, n);
+    takeBuffered(stream, target, n);
     target += n;
     count -= n;
-    stream->position = static_cast<int16_t>(stream->position + n);
-    stream->available = static_cast<int16_t>(stream->available - n);
-    stream->remaining -= static_cast<int32_t>(n);
   }
   return 1;
 }
