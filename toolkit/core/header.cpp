@@ -15,6 +15,7 @@
 
 #include "toolkit/core/codepage.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/names.h"
 
 static_assert(kHctHeaderSize == static_cast<size_t>(kHctHeaderBlockSize),
               "the drawing allocates the header block with the same size");
@@ -203,11 +204,9 @@ constexpr size_t kLongestName = [] {
 }();
 
 // The hash of an upper-case name, as the name table places it.
-constexpr uint32_t nameHashStep(uint32_t hash, char c) { return (hash ^ static_cast<uint8_t>(c)) * 16777619u; }
-constexpr uint32_t kNameHashStart = 2166136261u;
 constexpr uint32_t nameHash(std::string_view name) {
-  uint32_t hash = kNameHashStart;
-  for (char c : name) hash = nameHashStep(hash, c);
+  uint32_t hash = kHctNameHashStart;
+  for (char c : name) hash = hctNameHashStep(hash, static_cast<uint8_t>(c));
   return hash;
 }
 
@@ -236,12 +235,12 @@ bool hctFindHeaderVariable(const char* name, HctHeaderItem* item) {
   // The name is upper-cased and hashed in one pass; one longer than every known name is none.
   char upper[kLongestName];
   size_t length = 0;
-  uint32_t hash = kNameHashStart;
+  uint32_t hash = kHctNameHashStart;
   for (; name[length] != '\0'; ++length) {
     if (length == kLongestName) return false;
     const char c = name[length];
     upper[length] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-    hash = nameHashStep(hash, upper[length]);
+    hash = hctNameHashStep(hash, static_cast<uint8_t>(upper[length]));
   }
   const std::string_view key(upper, length);
   for (size_t slot = hash & (kNameSlotCount - 1); kNameSlots[slot] >= 0; slot = (slot + 1) & (kNameSlotCount - 1)) {

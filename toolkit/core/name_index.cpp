@@ -22,8 +22,8 @@ std::string_view nameOf(const HctListNode* node, HctNameField field) {
 // FNV-1a over the bytes with ASCII letters folded, so names equal without regard to case
 // hash alike.
 uint32_t hashName(std::string_view name) {
-  uint32_t hash = 2166136261u;
-  for (char c : name) hash = (hash ^ hctLowerAscii(c)) * 16777619u;
+  uint32_t hash = kHctNameHashStart;
+  for (char c : name) hash = hctNameHashStep(hash, hctLowerAscii(c));
   return hash;
 }
 

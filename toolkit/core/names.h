@@ -23,6 +23,11 @@ int hctStrCmpNoCase(const char* a, const char* b);
 // NUL; the difference of the last compared pair (0 when equal). Null is taken as empty.
 int hctStrNCmpNoCase(const char* a, const char* b, size_t count);
 
+// One byte more of a name's FNV-1a hash, which starts at kHctNameHashStart (the name tables
+// fold the bytes' case first, each its own way).
+inline constexpr uint32_t kHctNameHashStart = 2166136261u;
+constexpr uint32_t hctNameHashStep(uint32_t hash, uint8_t byte) { return (hash ^ byte) * 16777619u; }
+
 // True when the two names are equal without regard to ASCII case (table record names).
 bool hctNameEqualsNoCase(std::string_view a, std::string_view b);
 
