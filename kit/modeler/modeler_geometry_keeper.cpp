@@ -244,7 +244,8 @@ bool writtenAnew(QvModelerGeometry& body, QvStreamBuf* stream, std::uint32_t for
 // nothing written, otherwise.
 bool rewritesStraight(QvMemoryStream& kept, std::uint32_t held, std::uint32_t formVersion, bool standard,
                       const QvDateTime& saveTime, QvStreamBuf& stream) {
-  const bool sab = qvAcisFormOf(held) == kQvAcisSab;
+  // Only bodies of the forms and versions the rewrites read are copied out for them.
+  const bool sab = qvAcisFormOf(held) == kQvAcisSab && ACIS::sabRewriteReads(std::int32_t(qvAcisVersionOf(held)));
   if (!standard || (held != (kQvAcisSat | 700u) && !sab) || formVersion != (kQvAcisSat | 400u)) return false;
   if (dynamic_cast<QvModelerGeometryCreatorImpl*>(qvModelerGeometryCreator().get()) == nullptr) return false;
   if (kept.length() > UINT32_MAX) return false;

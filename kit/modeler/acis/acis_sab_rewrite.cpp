@@ -27,8 +27,6 @@ constexpr std::int32_t kWrittenVersion = 400;
 // The vertex holds a long after its edge from this version on.
 constexpr std::int32_t kVertexLongFrom = 21200;
 
-bool readableVersion(std::int32_t version) { return version == 20800 || version == 21200 || version == 21500; }
-
 using Layout = RewriteLayout;
 
 // A record type's fields in the order read, one code each (a capital letter: written at version
@@ -195,7 +193,7 @@ bool SabRewrite::readHeader(FileHeader& header) {
   char signature[kSignature.size()];
   std::int32_t count = 0, bodies = 0, flags = 0;
   if (!take(sizeof signature, signature) || std::string_view(signature, sizeof signature) != kSignature ||
-      !rawLong(version_) || !readableVersion(version_) || !rawLong(count) || count != 0 || !rawLong(bodies) ||
+      !rawLong(version_) || !sabRewriteReads(version_) || !rawLong(count) || count != 0 || !rawLong(bodies) ||
       !rawLong(flags))
     return false;
   for (int i = 0; i < 3; ++i) {

@@ -4,6 +4,7 @@
 // place for are left out; the header is the one the model writes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,8 @@ namespace ACIS {
 // chain that comes back to itself, a vertex on no point, a chain of lumps, shells, faces or
 // loops that meets a record again, a zero reference direction of a plane or torus).
 bool rewriteSabAsSat400(std::string_view bytes, const QvDateTime& saveTime, std::string& out);
+
+// Whether rewriteSabAsSat400 reads SAB of version.
+constexpr bool sabRewriteReads(std::int32_t version) { return version == 20800 || version == 21200 || version == 21500; }
 
 }  // namespace ACIS
