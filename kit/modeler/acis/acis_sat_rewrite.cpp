@@ -268,7 +268,7 @@ bool isKeyword(const Logical::Words& words, std::string_view word) {
 class SatRewrite {
  public:
   explicit SatRewrite(std::string_view text)
-      : text_(text), at_(text.data()), end_(text.data() + text.size()),
+      : at_(text.data()), end_(text.data() + text.size()),
         lastShortCopy_(text.size() >= kShort ? reinterpret_cast<std::uintptr_t>(end_ - kShort) : 0),
         out_(text.size() + kRoomAhead) {}
 
@@ -322,7 +322,6 @@ class SatRewrite {
   bool readRefinement();
   bool atEndOfText();
 
-  std::string_view text_;
   const char* at_;   // the reading place
   const char* end_;  // the text's end
   // The address of the last place a copy of sixteen bytes may start from; 0 when the text is
