@@ -20,18 +20,16 @@ struct Entry {
   uint32_t position;
 };
 
-// The most bytes an entry takes in its compact form.
-constexpr size_t kMaxEntryBytes = 13;
-
-// Puts an entry in its compact form at bytes (kMaxEntryBytes of room); the bytes it took.
-size_t encodeEntry(uint8_t* bytes, const Entry& e) {
+// Appends an entry in its compact form.
+int writeEntry(HctStream* out, const Entry& e) {
   int first = 0;
   while (first < 7 && e.handle.bytes[first] == 0) ++first;
+  uint8_t bytes[13];
   const int n = 8 - first;
   bytes[0] = static_cast<uint8_t>(n);
   std::memcpy(bytes + 1, e.handle.bytes + first, static_cast<size_t>(n));
   for (int i = 0; i < 4; ++i) bytes[1 + n + i] = static_cast<uint8_t>(e.position >> (8 * i));
-  return static_cast<size_t>(n + 5);
+  return hctStreamWrite(out, bytes, static_cast<size_t>(n + 5));
 }
 
 // Reads the next entry. 1; 0 at the end of the map; -1 for a damaged length byte.
@@ -102,30 +100,19 @@ SectionResult readSection(HctFile* file, uint64_t* position, uint32_t fileSize, 
   return any && lastDelta != 0 ? SectionResult::kMore : SectionResult::kLast;
 }
 
-// Where hctReadObjectMap stores the entries it is handed: gathered in pending, written to
-// the stream a few thousand bytes at a time.
+// Where hctReadObjectMap stores the entries it is handed.
 struct MapWriter {
-  MapWriter(HctStream* stream, uint32_t* entries) : out(stream), count(entries) {}
-
   HctStream* out;
   uint32_t* count;
   bool stored = true;
-  size_t used = 0;
-  uint8_t pending[4096];  // written before it is read
 };
-
-// Writes the gathered entries to the stream; false when it refuses them.
-bool flushEntries(MapWriter* writer) {
-  const bool written = writer->used == 0 || hctStreamWrite(writer->out, writer->pending, writer->used) == 1;
-  writer->used = 0;
-  if (!written) writer->stored = false;
-  return written;
-}
 
 int storeEntry(const HctHandle& handle, uint32_t position, void* context) {
   auto* writer = static_cast<MapWriter*>(context);
-  if (writer->used + kMaxEntryBytes > sizeof writer->pending && !flushEntries(writer)) return 0;
-  writer->used += encodeEntry(writer->pending + writer->used, Entry{handle, position});
+  if (writeEntry(writer->out, Entry{handle, position}) != 1) {
+    writer->stored = false;
+    return 0;
+  }
   ++*writer->count;
   return 1;
 }
@@ -194,9 +181,8 @@ int hctReadObjectMap(HctFile* file, uint32_t position, uint32_t fileSize, HctObj
     hctFreeObjectMap(map);
     return 0;
   }
-  MapWriter writer(out, &map->entryCount);
+  MapWriter writer{out, &map->entryCount};
   const int walked = hctWalkObjectMap(file, position, fileSize, storeEntry, &writer);
-  if (writer.stored) flushEntries(&writer);
   const bool stored = hctStreamClose(out) == 1 && writer.stored;
   if (walked == 0 || !stored) {
     hctReportFatal(stored ? 6 : 2);
