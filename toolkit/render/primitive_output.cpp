@@ -752,6 +752,18 @@ void notePatternStart(const HctEndsMeasure& measure, const HctPoint3d& start, in
   notePatternStart(measure.state, measure.view, start, sequence);
 }
 
+// How many of the records first to last are drawn; *lastDrawn gets the last of them.
+int32_t drawnRecords(const HctViewState* view, int32_t first, int32_t last, int32_t* lastDrawn) {
+  int32_t drawn = 0;
+  for (int32_t record = first; record <= last; ++record) {
+    if (hctRecordDrawn(view, record)) {
+      ++drawn;
+      *lastDrawn = record;
+    }
+  }
+  return drawn;
+}
+
 // The records the current entity's thin segments drawn with transforms go to: false when
 // there is no view, no render state or no transforms, or a linetype applies to them.
 bool thinRecords(HctDrawing* drawing, const HctMatrix* transforms, const HctLinetypeRecord* linetype,
@@ -786,14 +798,8 @@ bool hctBeginThinDraw(HctDrawing* drawing, const HctMatrix* transforms,
   const HctViewState* view = nullptr;
   int32_t first = 0, last = 0;
   if (!thinRecords(drawing, transforms, linetype, &view, &first, &last)) return false;
-  int32_t drawn = 0, only = 0;
-  for (int32_t slot = first; slot <= last; ++slot) {
-    if (hctRecordDrawn(view, slot)) {
-      ++drawn;
-      only = slot;
-    }
-  }
-  return drawn == 1 && hctBeginSlotDraw(drawing, transforms, only, draw);
+  int32_t only = 0;
+  return drawnRecords(view, first, last, &only) == 1 && hctBeginSlotDraw(drawing, transforms, only, draw);
 }
 
 void hctEmitThinDrawn(const HctSlotDraw& draw, const HctPoint3d& p0, const HctPoint3d& p1, int32_t sequence) {
@@ -840,19 +846,11 @@ void hctEmitPointRun(HctDrawing* drawing, const HctPoint3d* points, int32_t coun
   }
   // Every segment takes hctEmitPrimitive's thin solid path: the pattern state sees the
   // sequence once and the last segment's start.
-  HctPatternWork* work = &state->pattern;
-  if (sequence != view->lastPatternSequence) work->restartPending = 1;
-  view->lastPatternSequence = sequence;
-  work->previousStart = points[count - 2];
+  notePatternStart(state, view, points[count - 2], sequence);
   int32_t first = 0, last = 0;
   hctPrimitiveRecords(view, state->currentEntity, &first, &last);
-  int32_t drawn = 0, only = 0;
-  for (int32_t slot = first; slot <= last; ++slot) {
-    if (hctRecordDrawn(view, slot)) {
-      ++drawn;
-      only = slot;
-    }
-  }
+  int32_t only = 0;
+  const int32_t drawn = drawnRecords(view, first, last, &only);
   if (drawn == 1) {
     hctDrawViewportRun(drawing, points, count, transforms, only);
     return;
