@@ -13,17 +13,9 @@
 #include "kit/db/core/filers/dxf_value_kind.h"
 #include "kit/rx/stream_buf.h"
 
-// qvDxfValueKind(code), the kinds of the codes files use (0 to 1071) from a table made when
-// compiled: the filers ask it for every item.
-inline QvDxfValueKind qvDxfFileValueKind(int code) {
-  constexpr int kKindTableSize = 1072;
-  static constexpr std::array<QvDxfValueKind, kKindTableSize> kKinds = [] {
-    std::array<QvDxfValueKind, kKindTableSize> made{};
-    for (int each = 0; each < kKindTableSize; ++each) made[std::size_t(each)] = qvDxfValueKind(each);
-    return made;
-  }();
-  return code >= 0 && code < kKindTableSize ? kKinds[std::size_t(code)] : qvDxfValueKind(code);
-}
+// The kind of a group code as the filers ask it for every item: qvDxfValueKind, which answers
+// the codes files use from its table made when compiled.
+inline QvDxfValueKind qvDxfFileValueKind(int code) { return qvDxfValueKind(code); }
 
 class QvDbCommonDxfFiler : public QvDbDxfFiler {
  public:
