@@ -565,6 +565,7 @@ bool hctBeginSlotDraw(HctDrawing* drawing, const HctMatrix* transforms, int32_t 
 }
 
 void hctDrawSlotSegment(const HctSlotDraw& draw, const HctPoint3d& p0, const HctPoint3d& p1) {
+  if (!finite3(p0) || !finite3(p1)) return;
   const HctSlotContext& c = draw.context;
   HctRenderState* state = c.state;
   const HctMatrix& m = *draw.device;

@@ -110,10 +110,8 @@ struct HctSlotDraw {
 // hctDrawViewportSegment would do more with them than hctDrawSlotSegment does, or nothing.
 bool hctBeginSlotDraw(HctDrawing* drawing, const HctMatrix* transforms, int32_t slot, HctSlotDraw* draw);
 
-// hctDrawViewportSegment(drawing, p0, p1, transforms, slot) of finite points in a run
-// hctBeginSlotDraw took, while nothing it looked up has changed (the drawing's user value is
-// read for each); the caller leaves out segments of points not finite, as hctMeasureSegmentEnds'
-// callers do.
+// hctDrawViewportSegment(drawing, p0, p1, transforms, slot) in a run hctBeginSlotDraw took,
+// while nothing it looked up has changed (the drawing's user value is read for each).
 void hctDrawSlotSegment(const HctSlotDraw& draw, const HctPoint3d& p0, const HctPoint3d& p1);
 
 // What hctDrawViewportSegment does with the current entity's segments in record slot 0 in a
