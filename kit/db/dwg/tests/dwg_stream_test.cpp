@@ -75,6 +75,19 @@ std::uint64_t bitByBit(const QvArray<std::uint8_t>& bytes, unsigned start, unsig
   return bits;
 }
 
+constexpr char16_t kFortyUnits[] = u"0123456789abcdefghijABCDEFGHIJ!#$%&()*+,";
+constexpr std::uint8_t kBlockBytes[37] = {0x01, 0x80, 0xFF, 0x7E, 0x55, 0xAA, 0x00, 0x3C, 0xC3, 0x10,
+                                          0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x81, 0x92, 0xA3, 0xB4,
+                                          0xC5, 0xD6, 0xE7, 0xF8, 0x09, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E,
+                                          0x6F, 0x70, 0x88, 0x99, 0xEE, 0x11, 0x5A};
+
+// Reads count bytes of a block and checks they are kBlockBytes' first count.
+void expectBlock(QvDwgStream& s, std::uint32_t count) {
+  std::uint8_t read[sizeof kBlockBytes] = {};
+  s.readBytes(read, count);
+  EXPECT_EQ(std::vector<std::uint8_t>(read, read + count), std::vector<std::uint8_t>(kBlockBytes, kBlockBytes + count));
+}
+
 std::vector<ValueCase> valueCases() {
   const double base = 12345.678;
   const double low4 = realFromBits(qvDwgTestRealBits(base) ^ 0x01020304);    // bytes 1-4
@@ -148,6 +161,18 @@ std::vector<ValueCase> valueCases() {
        }},
       {"handle of 8 bytes", 72, [](QvDwgStream& s) { s.writeHandle(0x8877665544332211ull); },
        [](QvDwgStream& s) { EXPECT_EQ(s.readHandle(), 0x8877665544332211ull); }},
+      {"handle of 6 bytes", 56, [](QvDwgStream& s) { s.writeHandleWithCode(4, 0x665544332211ull); },
+       [](QvDwgStream& s) {
+         std::uint64_t h = 0;
+         EXPECT_EQ(s.readHandleWithCode(h), 0x46);
+         EXPECT_EQ(h, 0x665544332211ull);
+       }},
+      {"handle of 7 bytes", 64, [](QvDwgStream& s) { s.writeHandleWithCode(2, 0x77665544332211ull); },
+       [](QvDwgStream& s) {
+         std::uint64_t h = 0;
+         EXPECT_EQ(s.readHandleWithCode(h), 0x27);
+         EXPECT_EQ(h, 0x77665544332211ull);
+       }},
       {"relative handle 6", 8, [](QvDwgStream& s) { s.writeRelativeHandle(0x2F, 0x30); },
        [](QvDwgStream& s) { EXPECT_EQ(s.readRawByte(), 0x60); }},
       {"relative handle 8", 8, [](QvDwgStream& s) { s.writeRelativeHandle(0x2F, 0x2E); },
@@ -166,6 +191,12 @@ std::vector<ValueCase> valueCases() {
        }},
       {"narrow text", 2 + 8 + 24, [](QvDwgStream& s) { s.writeString(QvString(u"abc")); },
        [](QvDwgStream& s) { EXPECT_EQ(qvDwgTestText(s.readString()), "abc"); }},
+      {"narrow text of 40 units", 10 + 320, [](QvDwgStream& s) { s.writeString(QvString(kFortyUnits)); },
+       [](QvDwgStream& s) { EXPECT_EQ(qvDwgTestText(s.readString()), qvDwgTestText(QvString(kFortyUnits))); }},
+      {"byte block of 5", 40, [](QvDwgStream& s) { s.writeBytes(kBlockBytes, 5); },
+       [](QvDwgStream& s) { expectBlock(s, 5); }},
+      {"byte block of 37", 296, [](QvDwgStream& s) { s.writeBytes(kBlockBytes, 37); },
+       [](QvDwgStream& s) { expectBlock(s, 37); }},
       {"empty narrow text", 2, [](QvDwgStream& s) { s.writeString(QvString()); },
        [](QvDwgStream& s) { EXPECT_TRUE(s.readString().isEmpty()); }},
       {"2D point", 128, [](QvDwgStream& s) { s.writePoint2d(QvGePoint2d(3.5, -1.0)); },
@@ -243,6 +274,114 @@ TEST(DwgStreamValues, EveryKindAtEveryBitPhase) {
       c.readCheck(in);
       EXPECT_EQ(in.position(), phase + c.bits);
       EXPECT_EQ(in.readBits(7), 0x2Du);
+    }
+  }
+}
+
+// The bits n bits long from bit start of each array are the same (compared 32 at a time).
+void expectSameBits(const QvArray<std::uint8_t>& a, unsigned aStart, const QvArray<std::uint8_t>& b,
+                    unsigned bStart, unsigned n) {
+  for (unsigned k = 0; k < n; k += 32) {
+    const unsigned step = std::min(32u, n - k);
+    ASSERT_EQ(bitByBit(a, aStart + k, step), bitByBit(b, bStart + k, step)) << "bits " << k << " on";
+  }
+}
+
+// Each value kind of a file record (every kind but the memory reference, whose bytes are the
+// machine's pointer) stores the bits of the format (the bytes written from bit 0 are fixed
+// here), and the same bits after any lead: 0 to 7 bits, and leads that put the value
+// in the first array's last word or across its end, where the write lengthens the array. Read
+// from an array of exactly the bytes written (the value ending on its last bit at one phase),
+// each reads back and ends where it was written to.
+TEST(DwgStreamValues, EveryKindStoresTheFormatsBitsAfterAnyLead) {
+  const struct {
+    const char* name;
+    const char* bytes;
+  } stored[] = {
+      {"bit", "80"},
+      {"bit pair", "80"},
+      {"raw byte", "FD"},
+      {"raw short", "C7 CF"},
+      {"raw long", "EB 32 A4 F8"},
+      {"raw real", "9A 99 99 99 99 99 B9 BF"},
+      {"coded short 256", "C0"},
+      {"coded short 255", "7F C0"},
+      {"coded short 257", "00 40 40"},
+      {"coded short -1", "3F FF C0"},
+      {"coded short 0", "80"},
+      {"coded long 256", "00 00 40 00 00"},
+      {"coded long 0", "80"},
+      {"coded long 200", "72 00"},
+      {"coded long -7", "3E 7F FF FF C0"},
+      {"coded long long 0", "00"},
+      {"coded long long 0x123456", "6A C6 82 40"},
+      {"coded long long 2^56-1", "FF FF FF FF FF FF FF E0"},
+      {"coded real 1.0", "40"},
+      {"coded real -0.0", "80"},
+      {"coded real 2.5", "00 00 00 00 00 00 01 10 00"},
+      {"real equal to default", "00"},
+      {"real differing in bytes 1-4", "57 0E AD B2 40"},
+      {"real differing in bytes 5-6", "B5 83 57 0E AD B2 40"},
+      {"real differing in its top", "D6 0E 6D 32 35 87 32 30 00"},
+      {"handle 0 code 3", "30"},
+      {"handle 0x1234 code 5", "52 12 34"},
+      {"handle of 8 bytes", "08 88 77 66 55 44 33 22 11"},
+      {"handle of 6 bytes", "46 66 55 44 33 22 11"},
+      {"handle of 7 bytes", "27 77 66 55 44 33 22 11"},
+      {"relative handle 6", "60"},
+      {"relative handle 8", "80"},
+      {"relative handle 10", "A2 0F D1"},
+      {"relative handle 12", "C1 03"},
+      {"narrow text", "40 D8 58 98 C0"},
+      {"narrow text of 40 units",
+       "4A 0C 0C 4C 8C CD 0D 4D 8D CE 0E 58 58 98 D9 19 59 99 DA 1A 5A "
+       "90 50 90 D1 11 51 91 D2 12 52 88 48 C9 09 49 8A 0A 4A 8A CB 00"},
+      {"byte block of 5", "01 80 FF 7E 55"},
+      {"byte block of 37",
+       "01 80 FF 7E 55 AA 00 3C C3 10 20 30 40 50 60 70 81 92 A3 B4 "
+       "C5 D6 E7 F8 09 1A 2B 3C 4D 5E 6F 70 88 99 EE 11 5A"},
+      {"empty narrow text", "80"},
+      {"2D point", "00 00 00 00 00 00 0C 40 00 00 00 00 00 00 F0 BF"},
+      {"3D point", "00 00 00 00 00 00 3E 0F C0 00 00 00 00 00 00 2C 00 00 00 00 81 7E 80 09 08"},
+      {"line points in the plane", "80 00 00 00 00 00 08 20 20 20 00 00 00 00 00 00 00 00 03 88 00"},
+      {"scale (2,2,2)", "80 00 00 00 00 00 00 10 00"},
+      {"scale (1,1,1)", "C0"},
+      {"scale (1,3,1)", "70 00 00 00 00 00 00 84 00"},
+      {"scale (2,-2,2)", "00 00 00 00 00 00 00 10 30 00 00 00 00 00 00 0C 00"},
+  };
+  const std::vector<ValueCase> cases = valueCases();
+  for (const auto& pinned : stored) {
+    const auto c = std::find_if(cases.begin(), cases.end(),
+                                [&](const ValueCase& v) { return std::string(v.name) == pinned.name; });
+    ASSERT_NE(c, cases.end()) << pinned.name;
+    SCOPED_TRACE(pinned.name);
+    QvArray<std::uint8_t> alone;
+    QvDwgStream first;
+    writeAttached(first, alone, c->write);
+    first.finishBuffer();
+    EXPECT_EQ(qvDwgTestHex(alone), pinned.bytes);
+    for (const unsigned lead : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 1987u, 2043u, 2047u}) {
+      SCOPED_TRACE("after " + std::to_string(lead) + " bits");
+      const auto writeLead = [lead](QvDwgStream& s) {
+        for (unsigned k = 0; k < lead; k += 32) s.writeBits(0xA5C3F00Fu, std::min(32u, lead - k));
+      };
+      QvArray<std::uint8_t> leadAlone, bytes;
+      QvDwgStream leadOut, out;
+      writeAttached(leadOut, leadAlone, writeLead);
+      leadOut.finishBuffer();
+      writeAttached(out, bytes, writeLead);
+      c->write(out);
+      out.finishBuffer();
+      ASSERT_EQ(bytes.length(), (lead + c->bits + 7) / 8);
+      expectSameBits(bytes, 0, leadAlone, 0, lead);
+      expectSameBits(bytes, lead, alone, 0, c->bits);
+      std::vector<std::uint8_t> exact(bytes.begin(), bytes.end());
+      exact.shrink_to_fit();
+      QvDwgStream in;
+      in.init(exact.data(), std::uint32_t(exact.size()));
+      in.seek(lead, 0);
+      c->readCheck(in);
+      EXPECT_EQ(in.position(), lead + c->bits);
     }
   }
 }
