@@ -76,9 +76,13 @@ class Expander {
       value += 255;
     }
   }
+  // A run opcode gives 4 bytes or more.
   void copyLiterals(std::size_t count) {
     if (std::size_t(inEnd_ - in_) < count || std::size_t(outEnd_ - out_) < count) invalid();
-    qvDwgCopyShort(out_, in_, count);
+    if (count <= 16)
+      qvDwgCopyFourToSixteen(out_, in_, count);
+    else
+      qvDwgCopyShort(out_, in_, count);
     in_ += count;
     out_ += count;
   }
@@ -111,7 +115,11 @@ class Expander {
       literals = b1 & 3;
     }
     if (offset > std::size_t(out_ - outStart_) || length > std::size_t(outEnd_ - out_)) invalid();
-    qvDwgCopyMatch(out_, offset, length);
+    // Most matches are 4 to 16 bytes long and lie apart from what they copy.
+    if (offset >= length && length >= 4 && length <= 16)
+      qvDwgCopyFourToSixteen(out_, out_ - offset, length);
+    else
+      qvDwgCopyMatch(out_, offset, length);
     out_ += length;
     return literals;
   }

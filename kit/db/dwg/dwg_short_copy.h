@@ -63,6 +63,22 @@ inline void qvDwgCopyShort(std::uint8_t* out, const std::uint8_t* in, std::size_
   }
 }
 
+// Copies count bytes (4 to 16) from in to out, the ranges apart, by four 4-byte moves whose
+// starts lie at most 4 bytes apart (some of them on the same bytes): the same moves for every
+// count, so the count's spread costs no branch.
+inline void qvDwgCopyFourToSixteen(std::uint8_t* out, const std::uint8_t* in, std::size_t count) {
+  const std::size_t step = (count - 2) / 3, last = count - 4;
+  std::uint32_t a = 0, b = 0, c = 0, d = 0;
+  __builtin_memcpy(&a, in, 4);
+  __builtin_memcpy(&b, in + step, 4);
+  __builtin_memcpy(&c, in + last - step, 4);
+  __builtin_memcpy(&d, in + last, 4);
+  __builtin_memcpy(out, &a, 4);
+  __builtin_memcpy(out + step, &b, 4);
+  __builtin_memcpy(out + last - step, &c, 4);
+  __builtin_memcpy(out + last, &d, 4);
+}
+
 // Copies count bytes from in to out as qvDwgCopyShort does, the ranges apart, shorter counts
 // tested first: most matches are 3 to 8 bytes long.
 inline void qvDwgCopyApart(std::uint8_t* out, const std::uint8_t* in, std::size_t count) {

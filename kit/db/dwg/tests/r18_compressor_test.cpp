@@ -186,6 +186,60 @@ TEST(DwgR18CompressorTest, MatchCopiesRepeatTheBytesTheirDistanceBackAndWriteNot
   }
 }
 
+// The four-move copy of 4 to 16 bytes writes exactly the count's bytes, copied from in, at
+// every alignment of either range.
+TEST(DwgR18CompressorTest, FourMoveCopiesWriteTheirCountOfBytesAndNothingElse) {
+  const R18Bytes source = r18RandomBytes(40, 7);
+  for (std::size_t count = 4; count <= 16; ++count) {
+    for (std::size_t from = 0; from < 4; ++from) {
+      for (std::size_t to = 0; to < 4; ++to) {
+        SCOPED_TRACE(testing::Message() << count << " " << from << " " << to);
+        R18Bytes copied(to + count);
+        copied.shrink_to_fit();
+        std::fill(copied.begin(), copied.end(), std::uint8_t(0x5A));
+        R18Bytes expected = copied;
+        std::copy(source.begin() + std::ptrdiff_t(from), source.begin() + std::ptrdiff_t(from + count),
+                  expected.begin() + std::ptrdiff_t(to));
+        qvDwgCopyFourToSixteen(copied.data() + to, source.data() + from, count);
+        EXPECT_EQ(copied, expected);
+      }
+    }
+  }
+}
+
+// Streams of literal runs and matches of every length from 4 to 20, near and far, apart from
+// what they copy and overlapping it, expand in buffers of their exact sizes; the stream cut
+// short, or an output one byte short, gives 5.
+TEST(DwgR18CompressorTest, StreamsExpandInExactBuffersAndFailCutAtAnyByte) {
+  std::vector<R18Bytes> inputs;
+  for (std::size_t distance : {2u, 7u, 16u, 100u, 0x401u, 0x4001u}) {
+    R18Bytes input = r18RandomBytes(24, unsigned(distance));
+    for (std::size_t length = 4; length <= 20; ++length) {
+      const R18Bytes run = r18RandomBytes(length, unsigned(distance + length));
+      input.insert(input.end(), run.begin(), run.end());
+      if (input.size() < distance) input.resize(distance + 8, 0x33);
+      for (std::size_t i = 0; i < length; ++i) input.push_back(input[input.size() - distance]);
+    }
+    inputs.push_back(input);
+  }
+  for (const R18Bytes& input : inputs) {
+    SCOPED_TRACE(input.size());
+    const R18Bytes coded = r18Compressed(input);
+    R18Bytes output(input.size());
+    output.shrink_to_fit();
+    EXPECT_EQ(QvDwgR18Compressor::decompress(coded.data(), coded.size(), output.data(), output.size()), input.size());
+    EXPECT_EQ(output, input);
+    EXPECT_EQ(r18ExpandCode(coded, input.size() - 1), 5u);
+    // Every cut of the first and last 512 bytes: the far matches need long streams.
+    for (std::size_t cut = 0; cut < coded.size(); ++cut) {
+      if (cut >= 512 && cut + 512 < coded.size()) continue;
+      R18Bytes head(coded.begin(), coded.begin() + std::ptrdiff_t(cut));
+      head.shrink_to_fit();
+      ASSERT_EQ(r18ExpandCode(head, input.size()), 5u) << cut;
+    }
+  }
+}
+
 TEST(DwgR18CompressorTest, LengthThreeMatchesBeyond0x4000AreNotTakenAsTheyWouldReadAsTheEnd) {
   const R18Bytes input = r18RepeatAt(3, 0x5000);
   const R18Bytes coded = r18Compressed(input);
