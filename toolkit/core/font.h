@@ -84,6 +84,9 @@ struct HctFont {
   HctFontPage* pages;                     // pageCount entries
   HctBlob* bigData;                       // big font data in 4,096-byte chunks
   HctStream* bigReader;                   // read cursor over bigData
+  uint64_t glyphStoreKey;                 // 0 until the glyph stroker keeps a decoded glyph
+                                          // of the font; then the key, never reused, its
+                                          // glyphs are kept under
 };
 
 // Metrics of the two built-in fonts.

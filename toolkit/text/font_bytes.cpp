@@ -166,8 +166,8 @@ HctFont* hctSelectGlyph(HctDrawing* drawing, HctFont* font, HctFont* bigFont, ui
   return nullptr;
 }
 
-int32_t hctFontHoldsGlyph(HctDrawing* drawing, HctFont* font, HctFont* bigFont, uint16_t code, int32_t options) {
-  if (font != nullptr && (font->fontKind & kHctFontTrueType) != 0) return 1;
-  if (bigFontHolding(bigFont, code, options) != nullptr) return 1;
-  return font != nullptr && hctLocateShape(font, shapeNumber(drawing, font, code, options)) == 1 ? 1 : 0;
+HctFont* hctFontHoldingGlyph(HctDrawing* drawing, HctFont* font, HctFont* bigFont, uint16_t code, int32_t options) {
+  if (font != nullptr && (font->fontKind & kHctFontTrueType) != 0) return font;
+  if (HctFont* big = bigFontHolding(bigFont, code, options)) return big;
+  return font != nullptr && hctLocateShape(font, shapeNumber(drawing, font, code, options)) == 1 ? font : nullptr;
 }

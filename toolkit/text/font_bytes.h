@@ -73,6 +73,8 @@ int32_t hctLocateBigFontCode(HctFont* bigFont, uint16_t code);
 // font has any of them. drawing may be null (no translation then).
 HctFont* hctSelectGlyph(HctDrawing* drawing, HctFont* font, HctFont* bigFont, uint16_t code, int32_t options);
 
-// 1 when hctSelectGlyph finds code itself (not "?" or space) in the big font or the font
-// (a TrueType font holds every code); else 0. The read position may move.
-int32_t hctFontHoldsGlyph(HctDrawing* drawing, HctFont* font, HctFont* bigFont, uint16_t code, int32_t options);
+// The font in which hctSelectGlyph finds code itself (not "?" or space), its read position
+// then standing on the shape of code as hctSelectGlyph leaves it: a TrueType font (it holds
+// every code), the big font or the font. Null when neither holds code (no read position
+// moves then).
+HctFont* hctFontHoldingGlyph(HctDrawing* drawing, HctFont* font, HctFont* bigFont, uint16_t code, int32_t options);

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <numbers>
 #include <utility>
+#include <vector>
 
+#include "toolkit/text/detail/decoded_glyphs.h"
 #include "toolkit/text/font_bytes.h"
 
 namespace {
@@ -42,26 +44,166 @@ enum Command : uint8_t {
 // Process-wide: the shape interpreter's pen and position stack; one text is stroked at a time.
 HctGlyphContext gContext{{}, 0, {}, {}, -1};
 
-// One run of the interpreter over a glyph (and, recursively, its subshapes).
+// Reads a glyph's bytes (and, recursively, its subshapes') into the commands it performs.
+struct GlyphDecoder {
+  HctFont* font;
+  bool vertical;
+  int32_t budget;
+  std::vector<HctGlyphCommand>* commands;
+};
+
+uint8_t nextByte(GlyphDecoder& decoder) {
+  if (decoder.budget <= 0) return 0;
+  --decoder.budget;
+  return hctFontNextByte(decoder.font);
+}
+
+int8_t nextSigned(GlyphDecoder& decoder) { return static_cast<int8_t>(nextByte(decoder)); }
+
+void add(GlyphDecoder& decoder, const HctGlyphCommand& command) { decoder.commands->push_back(command); }
+
+bool isLeadInBigFont(const HctFont* font, uint8_t byte) {
+  for (uint16_t i = 0; i < font->bigRangeCount && i < kHctMaxBigRanges; ++i)
+    if (font->bigRanges[i].first <= byte && byte <= font->bigRanges[i].last) return true;
+  return false;
+}
+
+void decodeGlyph(GlyphDecoder& decoder, int depth);
+
+// Subshape (7): reads its number (and a big font's extended operands); decodes it when
+// execute, within the nesting depth, and it exists.
+void decodeSubshape(GlyphDecoder& decoder, bool execute, int depth) {
+  HctFont* font = decoder.font;
+  const bool big = (font->fontKind & kHctFontBig) != 0;
+  uint16_t number = nextByte(decoder);
+  bool extended = false;
+  if ((font->fontKind & kHctFontUnifont) != 0) {
+    number = static_cast<uint16_t>((number << 8) | nextByte(decoder));
+  } else if (big) {
+    if (number == 0) {
+      extended = true;
+      number = nextByte(decoder);
+    }
+    if (extended || isLeadInBigFont(font, static_cast<uint8_t>(number)))
+      number = static_cast<uint16_t>((number << 8) | nextByte(decoder));
+  }
+  HctGlyphCommand enter{HctGlyphOp::Enter, static_cast<uint8_t>(extended ? 1 : 0)};
+  if (extended) {
+    enter.dx = nextSigned(decoder);
+    enter.dy = nextSigned(decoder);
+    enter.width = nextByte(decoder);
+    enter.height = nextByte(decoder);
+    enter.setScale = font->bigHeight != 0 && enter.width != 0 && enter.height != 0;
+  }
+  if (!execute || depth >= kHctMaxSubshapeDepth) return;
+  const uint64_t cursor = hctFontTell(font);
+  if (hctLocateShape(font, number) == 1) {
+    add(decoder, enter);
+    decodeGlyph(decoder, depth + 1);
+    add(decoder, HctGlyphCommand{HctGlyphOp::Leave, enter.code});
+  }
+  hctFontSeek(font, cursor);
+}
+
+// Moves and bulges, one (9, 13: a run of them up to the pair 0, 0).
+void decodeSteps(GlyphDecoder& decoder, uint8_t code, bool execute) {
+  const bool run = code == kMoveRun || code == kBulgeRun;
+  const bool bulge = code == kBulge || code == kBulgeRun;
+  do {
+    const int8_t dx = nextSigned(decoder);
+    const int8_t dy = nextSigned(decoder);
+    if (run && dx == 0 && dy == 0) break;
+    HctGlyphCommand step{bulge ? HctGlyphOp::Bulge : HctGlyphOp::Move, code, dx, dy};
+    if (bulge) step.bulge = nextSigned(decoder);
+    if (execute) add(decoder, step);
+  } while (run && decoder.budget > 0);
+}
+
+// Reads one command with its operands and adds what it does when execute. False at the end.
+bool decodeCommand(GlyphDecoder& decoder, uint8_t code, bool execute, int depth) {
+  if (code >= 16) {
+    if (execute) add(decoder, HctGlyphCommand{HctGlyphOp::Vector, code});
+    return true;
+  }
+  switch (code) {
+    case kEnd:
+      return false;
+    case kPenDown:
+      if (execute) add(decoder, HctGlyphCommand{HctGlyphOp::PenDown, code});
+      break;
+    case kPenUp:
+      if (execute) add(decoder, HctGlyphCommand{HctGlyphOp::PenUp, code});
+      break;
+    case kPush:
+      if (execute) add(decoder, HctGlyphCommand{HctGlyphOp::Push, code});
+      break;
+    case kPop:
+      if (execute) add(decoder, HctGlyphCommand{HctGlyphOp::Pop, code});
+      break;
+    case kDivide:
+    case kMultiply: {
+      HctGlyphCommand scale{HctGlyphOp::Scale, code};
+      scale.factor = nextByte(decoder);
+      if (execute) add(decoder, scale);
+      break;
+    }
+    case kSubshape:
+      decodeSubshape(decoder, execute, depth);
+      break;
+    case kMove:
+    case kMoveRun:
+    case kBulge:
+    case kBulgeRun:
+      decodeSteps(decoder, code, execute);
+      break;
+    case kOctantArc: {
+      HctGlyphCommand arc{HctGlyphOp::Arc, 0};
+      arc.radius = nextByte(decoder);
+      arc.code = nextByte(decoder);
+      if (execute) add(decoder, arc);
+      break;
+    }
+    case kFractionalArc: {
+      uint8_t bytes[5];
+      for (uint8_t& byte : bytes) byte = nextByte(decoder);
+      HctGlyphCommand arc{HctGlyphOp::Arc, bytes[4]};
+      arc.startOffset = bytes[0];
+      arc.endOffset = bytes[1];
+      arc.radius = static_cast<uint16_t>(bytes[2] * 256 + bytes[3]);
+      if (execute) add(decoder, arc);
+      break;
+    }
+    default:  // 14 is handled by the caller; 15 means nothing
+      break;
+  }
+  return true;
+}
+
+void decodeGlyph(GlyphDecoder& decoder, int depth) {
+  while (nextByte(decoder) != 0) {  // the shape's name
+  }
+  bool skipNext = false;
+  while (true) {
+    const uint8_t code = nextByte(decoder);
+    if (code == kVerticalOnly) {
+      if (!decoder.vertical) skipNext = true;
+      continue;
+    }
+    if (!decodeCommand(decoder, code, !skipNext, depth)) break;
+    skipNext = false;
+  }
+}
+
+// The pen of one glyph's commands as they are performed.
 struct GlyphRun {
   HctDrawing* drawing;
   HctStrokeState* state;
-  HctFont* font;
+  const HctFont* font;
   HctTextBox* box;
   const HctMatrix* boxMatrix;
   double x, y;  // pen
   bool trackBox;
-  int32_t* budget;
-  int depth;
 };
-
-uint8_t nextByte(GlyphRun& run) {
-  if (*run.budget <= 0) return 0;
-  --*run.budget;
-  return hctFontNextByte(run.font);
-}
-
-int8_t nextSigned(GlyphRun& run) { return static_cast<int8_t>(nextByte(run)); }
 
 void emitSegment(HctDrawing* drawing, const HctPoint3d& a, const HctPoint3d& b, const HctMatrix* transforms) {
   if (gContext.penDown != 0 && gContext.procs.segment != nullptr) gContext.procs.segment(drawing, a, b, transforms);
@@ -152,167 +294,127 @@ void scaleBy(HctStrokeState* state, double factor) {
   state->scaleY = y;
 }
 
-bool isLeadInBigFont(const HctFont* font, uint8_t byte) {
-  for (uint16_t i = 0; i < font->bigRangeCount && i < kHctMaxBigRanges; ++i)
-    if (font->bigRanges[i].first <= byte && byte <= font->bigRanges[i].last) return true;
-  return false;
-}
+// What a subshape's end gives back: the pen and scale from before an extended subshape.
+struct SubshapeFrame {
+  double x, y;
+  double scaleX, scaleY;
+};
 
-void runGlyph(GlyphRun& run);
+// The subshapes entered and not yet left.
+struct SubshapeFrames {
+  SubshapeFrame frames[kHctMaxSubshapeDepth];
+  int count = 0;
+};
 
-// Subshape (7): reads its number (and a big font's extended operands); strokes it when execute.
-void subshape(GlyphRun& run, bool execute) {
-  HctFont* font = run.font;
+void enterSubshape(GlyphRun& run, const HctGlyphCommand& command, SubshapeFrames& open) {
   HctStrokeState* state = run.state;
-  const bool big = (font->fontKind & kHctFontBig) != 0;
-  uint16_t number = nextByte(run);
-  bool extended = false;
-  if ((font->fontKind & kHctFontUnifont) != 0) {
-    number = static_cast<uint16_t>((number << 8) | nextByte(run));
-  } else if (big) {
-    if (number == 0) {
-      extended = true;
-      number = nextByte(run);
-    }
-    if (extended || isLeadInBigFont(font, static_cast<uint8_t>(number)))
-      number = static_cast<uint16_t>((number << 8) | nextByte(run));
-  }
-  const double savedScaleX = state->scaleX, savedScaleY = state->scaleY;
   double offsetX = 0, offsetY = 0;
-  if (extended) {
-    offsetX = nextSigned(run);
-    offsetY = nextSigned(run);
-    const uint8_t width = nextByte(run);
-    const uint8_t height = nextByte(run);
-    if (execute && font->bigHeight != 0 && width != 0 && height != 0) {
-      state->scaleX = static_cast<double>(width) / font->bigHeight;
-      state->scaleY = static_cast<double>(height) / font->bigHeight;
+  if (open.count < kHctMaxSubshapeDepth) open.frames[open.count] = {run.x, run.y, state->scaleX, state->scaleY};
+  ++open.count;
+  if (command.code != 0) {
+    offsetX = command.dx;
+    offsetY = command.dy;
+    if (command.setScale) {
+      state->scaleX = static_cast<double>(command.width) / run.font->bigHeight;
+      state->scaleY = static_cast<double>(command.height) / run.font->bigHeight;
     }
   }
-  if (!execute || run.depth >= kHctMaxSubshapeDepth) {
-    state->scaleX = savedScaleX;
-    state->scaleY = savedScaleY;
-    return;
-  }
-  const uint64_t cursor = hctFontTell(font);
-  if (hctLocateShape(font, number) == 1) {
-    GlyphRun inner = run;
-    inner.x = run.x + offsetX;
-    inner.y = run.y + offsetY;
-    inner.depth = run.depth + 1;
-    runGlyph(inner);
-    run.trackBox = inner.trackBox;
-    if (!extended) {
-      run.x = inner.x;
-      run.y = inner.y;
-    }
-  }
-  hctFontSeek(font, cursor);
-  if (extended) {
-    state->scaleX = savedScaleX;
-    state->scaleY = savedScaleY;
-  }
+  run.x = run.x + offsetX;
+  run.y = run.y + offsetY;
+  gContext.penDown = state->drawFlag;
+  run.trackBox = true;
 }
 
-// Reads one command with its operands and performs it when execute. False at the end.
-bool command(GlyphRun& run, uint8_t code, bool execute) {
+// A subshape's end: an extended one gives back the pen and scale from before it.
+void leaveSubshape(GlyphRun& run, const HctGlyphCommand& command, SubshapeFrames& open) {
+  --open.count;
+  if (command.code == 0 || open.count < 0 || open.count >= kHctMaxSubshapeDepth) return;
+  const SubshapeFrame& frame = open.frames[open.count];
+  run.x = frame.x;
+  run.y = frame.y;
+  run.state->scaleX = frame.scaleX;
+  run.state->scaleY = frame.scaleY;
+}
+
+void perform(GlyphRun& run, const HctGlyphCommand& command, SubshapeFrames& open) {
   HctStrokeState* state = run.state;
-  if (code >= 16) {
-    const double length = code >> 4;
-    if (execute)
-      move(run, kDirectionX[code & 15] * length * state->scaleX, kDirectionY[code & 15] * length * state->scaleY);
-    return true;
-  }
-  switch (code) {
-    case kEnd:
-      return false;
-    case kPenDown:
-      if (execute) {
-        gContext.penDown = state->drawFlag;
-        run.trackBox = true;
-      }
-      break;
-    case kPenUp:
-      if (execute) {
-        gContext.penDown = 0;
-        run.trackBox = false;
-      }
-      break;
-    case kDivide:
-    case kMultiply: {
-      const uint8_t factor = nextByte(run);
-      if (execute) scaleBy(state, code == kMultiply ? factor : 1.0 / (factor == 0 ? 1 : factor));
+  switch (command.op) {
+    case HctGlyphOp::Vector: {
+      const double length = command.code >> 4;
+      move(run, kDirectionX[command.code & 15] * length * state->scaleX,
+           kDirectionY[command.code & 15] * length * state->scaleY);
       break;
     }
-    case kPush:
-      if (execute && gContext.stackDepth < kHctPositionStackSize - 1) {
+    case HctGlyphOp::PenDown:
+      gContext.penDown = state->drawFlag;
+      run.trackBox = true;
+      break;
+    case HctGlyphOp::PenUp:
+      gContext.penDown = 0;
+      run.trackBox = false;
+      break;
+    case HctGlyphOp::Scale: {
+      const uint8_t factor = command.factor;
+      scaleBy(state, command.code == kMultiply ? factor : 1.0 / (factor == 0 ? 1 : factor));
+      break;
+    }
+    case HctGlyphOp::Push:
+      if (gContext.stackDepth < kHctPositionStackSize - 1) {
         ++gContext.stackDepth;
         gContext.stackX[gContext.stackDepth] = run.x;
         gContext.stackY[gContext.stackDepth] = run.y;
       }
       break;
-    case kPop:
-      if (execute && gContext.stackDepth >= 0) {
+    case HctGlyphOp::Pop:
+      if (gContext.stackDepth >= 0) {
         run.x = gContext.stackX[gContext.stackDepth];
         run.y = gContext.stackY[gContext.stackDepth];
         --gContext.stackDepth;
       }
       break;
-    case kSubshape:
-      subshape(run, execute);
+    case HctGlyphOp::Move:
+      move(run, command.dx * state->scaleX, command.dy * state->scaleY);
       break;
-    case kMove:
-    case kMoveRun:
-      do {
-        const int8_t dx = nextSigned(run);
-        const int8_t dy = nextSigned(run);
-        if (code == kMoveRun && dx == 0 && dy == 0) break;
-        if (execute) move(run, dx * state->scaleX, dy * state->scaleY);
-      } while (code == kMoveRun && *run.budget > 0);
+    case HctGlyphOp::Arc:
+      octantArc(run, command.radius, command.code, command.startOffset, command.endOffset);
       break;
-    case kOctantArc: {
-      const uint8_t radius = nextByte(run);
-      const uint8_t octants = nextByte(run);
-      if (execute) octantArc(run, radius, octants, 0, 0);
+    case HctGlyphOp::Bulge:
+      bulgeArc(run, command.dx, command.dy, command.bulge);
       break;
-    }
-    case kFractionalArc: {
-      uint8_t bytes[5];
-      for (uint8_t& byte : bytes) byte = nextByte(run);
-      if (execute) octantArc(run, bytes[2] * 256.0 + bytes[3], bytes[4], bytes[0], bytes[1]);
+    case HctGlyphOp::Enter:
+      enterSubshape(run, command, open);
       break;
-    }
-    case kBulge:
-    case kBulgeRun:
-      do {
-        const int8_t dx = nextSigned(run);
-        const int8_t dy = nextSigned(run);
-        if (code == kBulgeRun && dx == 0 && dy == 0) break;
-        const int8_t h = nextSigned(run);
-        if (execute) bulgeArc(run, dx, dy, h);
-      } while (code == kBulgeRun && *run.budget > 0);
-      break;
-    default:  // 14 is handled by the caller; 15 means nothing
+    case HctGlyphOp::Leave:
+      leaveSubshape(run, command, open);
       break;
   }
-  return true;
 }
 
-void runGlyph(GlyphRun& run) {
+// Performs a glyph's commands from the run's pen.
+void performGlyph(GlyphRun& run, const HctGlyphCommand* commands, uint32_t count) {
   gContext.penDown = run.state->drawFlag;
   run.trackBox = true;
-  while (nextByte(run) != 0) {  // the shape's name
+  SubshapeFrames open;
+  for (uint32_t i = 0; i < count; ++i) perform(run, commands[i], open);
+}
+
+// The commands of the glyph the font's read position stands on, from the store or decoded
+// now (and then kept); the read position ends after the glyph's bytes either way.
+HctDecodedGlyph glyphCommands(HctFont* font, bool vertical) {
+  static std::vector<HctGlyphCommand> decoded;
+  const bool keeps = hctKeepsDecodedGlyphs(font);
+  const uint64_t start = keeps ? hctFontTell(font) : 0;
+  HctDecodedGlyph glyph{};
+  if (keeps && hctFindDecodedGlyph(font, start, vertical, &glyph)) {
+    hctFontSeek(font, glyph.end);
+    return glyph;
   }
-  bool skipNext = false;
-  while (true) {
-    const uint8_t code = nextByte(run);
-    if (code == kVerticalOnly) {
-      if ((run.state->textFlags & kHctTextVertical) == 0) skipNext = true;
-      continue;
-    }
-    if (!command(run, code, !skipNext)) break;
-    skipNext = false;
-  }
+  decoded.clear();
+  GlyphDecoder decoder{font, vertical, kHctGlyphByteBudget, &decoded};
+  decodeGlyph(decoder, 0);
+  const uint64_t end = keeps ? hctFontTell(font) : 0;
+  if (keeps) hctKeepDecodedGlyph(font, start, vertical, decoded, end);
+  return HctDecodedGlyph{decoded.data(), static_cast<uint32_t>(decoded.size()), end};
 }
 
 void drawLine(HctDrawing* drawing, HctStrokeState* state, double x0, double y0, double x1, double y1, HctTextBox* box,
@@ -369,9 +471,9 @@ int32_t hctStrokeGlyph(HctDrawing* drawing, uint16_t code, HctFont* font, HctStr
                                   lineFlags, state->drawFlag);
     height = 1000 * state->scaleY;  // a fallback glyph keeps its text's line height
   } else {
-    int32_t budget = kHctGlyphByteBudget;
-    GlyphRun run{drawing, state, font, box, boxMatrix, state->penX, state->penY, true, &budget, 0};
-    runGlyph(run);
+    const HctDecodedGlyph glyph = glyphCommands(font, (state->textFlags & kHctTextVertical) != 0);
+    GlyphRun run{drawing, state, font, box, boxMatrix, state->penX, state->penY, true};
+    performGlyph(run, glyph.commands, glyph.count);
     state->penX = run.x;
     state->penY = run.y;
   }

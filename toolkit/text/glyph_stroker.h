@@ -109,7 +109,8 @@ inline void hctExtendTextBox(const HctPoint3d& a, const HctPoint3d& b, HctTextBo
 // pen by the glyph; line flags draw an overline (1.2 x lineHeight) and an underline
 // (-0.2 x lineHeight). Damaged definitions end at the end of the font's data; subshapes
 // nest at most kHctMaxSubshapeDepth deep, a glyph reads at most kHctGlyphByteBudget bytes,
-// scale factors of 0 divide by 1 and scales stay within 1e-9..1e9 (no inf or NaN). 1; 0
-// for a null font or state.
+// scale factors of 0 divide by 1 and scales stay within 1e-9..1e9 (no inf or NaN). A
+// glyph of a shape, unifont or built-in font is decoded once and then performed from the
+// store of decoded glyphs (detail/decoded_glyphs.h). 1; 0 for a null font or state.
 int32_t hctStrokeGlyph(HctDrawing* drawing, uint16_t code, HctFont* font, HctStrokeState* state, uint8_t lineFlags,
                        HctTextBox* box, const HctMatrix* boxMatrix);

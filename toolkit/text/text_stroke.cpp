@@ -47,12 +47,10 @@ struct TextChar {
 };
 
 // Draws a character that neither shape font holds with an installed TrueType font that has
-// it, its capital as high as the shape fonts' (the line's units). False when a shape font
-// holds it, it is ASCII or no installed font has it: the shape font's "?" is drawn then.
+// it, its capital as high as the shape fonts' (the line's units). False when it is ASCII or
+// no installed font has it: the shape font's "?" is drawn then.
 bool drawFallbackGlyph(HctDrawing* drawing, HctStrokeState* state, const TextChar& c, int32_t codePage,
                        HctTextBox* box, const HctMatrix* boxMatrix) {
-  const int32_t options = c.isByte ? kHctSelectTranslateUnifont : 0;
-  if (hctFontHoldsGlyph(drawing, state->font, state->bigFont, c.code, options) == 1) return false;
   const uint16_t unicode = hctTextCodeUnicode(c.code, c.isByte, codePage);
   if (unicode < 0x80) return false;
   HctFont* font = hctFallbackGlyphFont(drawing, state->fontFile, unicode);
@@ -84,9 +82,12 @@ int32_t hctStrokeText(HctDrawing* drawing, const char* text, HctStrokeState* sta
       hctStrokeGlyph(drawing, code, state->font, state, lineFlags, box, boxMatrix);
       continue;
     }
-    if (drawFallbackGlyph(drawing, state, TextChar{code, isByte != 0, lineFlags}, codePage, box, boxMatrix)) continue;
-    HctFont* font =
-        hctSelectGlyph(drawing, state->font, state->bigFont, code, isByte != 0 ? kHctSelectTranslateUnifont : 0);
+    const int32_t options = isByte != 0 ? kHctSelectTranslateUnifont : 0;
+    HctFont* font = hctFontHoldingGlyph(drawing, state->font, state->bigFont, code, options);
+    if (font == nullptr) {
+      if (drawFallbackGlyph(drawing, state, TextChar{code, isByte != 0, lineFlags}, codePage, box, boxMatrix)) continue;
+      font = hctSelectGlyph(drawing, state->font, state->bigFont, code, options);
+    }
     if (font == nullptr) return 0;
     const double scale = state->bigFont != nullptr && font != state->bigFont ? bigFontScale : 1.0;
     state->scaleX = state->scaleY = scale;

@@ -255,3 +255,54 @@ TEST(FontBytes, ReadingByteByByteFollowsTheBytesAtEachPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+// A code looked for in the plain font and (when withBig) the big font.
+struct HoldingCase {
+  uint16_t code;
+  int32_t options;
+  bool withBig;
+  const char* holder;  // "big", "main" or null: neither holds the code itself
+};
+
+class HoldingFonts : public ToolkitTest {};
+
+TEST_F(HoldingFonts, StandOnTheCodeAsTheGlyphSelectionDoes) {
+  static constexpr HoldingCase kCases[] = {
+      {'A', 0, true, "big"},
+      {'A', kHctSelectIgnoreBig, true, "main"},
+      {'B', kHctSelectIgnoreBig, true, nullptr},
+      {0x8140, 0, true, "big"},
+      {0x8150, 0, true, nullptr},
+      {'A', 0, false, "main"},
+      {' ', 0, false, "main"},
+      {'Z', 0, false, nullptr},
+  };
+  HctFont* big = text_test::readFontAt(addFont("big.shx", kBigFont));
+  HctFont* main = text_test::readFontAt(addFont("plain.shx", kShapeFont));
+  ASSERT_NE(big, nullptr);
+  ASSERT_NE(main, nullptr);
+  for (const HoldingCase& c : kCases) {
+    SCOPED_TRACE(c.code);
+    HctFont* bigFont = c.withBig ? big : nullptr;
+    hctLocateShape(main, 0);
+    const uint64_t mainBefore = hctFontTell(main), bigBefore = hctFontTell(big);
+    HctFont* held = hctFontHoldingGlyph(drawing_, main, bigFont, c.code, c.options);
+    HctFont* expected = c.holder == nullptr ? nullptr : std::string(c.holder) == "big" ? big : main;
+    ASSERT_EQ(held, expected);
+    if (held == nullptr) {
+      EXPECT_EQ(hctFontTell(main), mainBefore);
+      EXPECT_EQ(hctFontTell(big), bigBefore);
+      continue;
+    }
+    const uint64_t at = hctFontTell(held);
+    hctLocateShape(main, 0);
+    ASSERT_EQ(hctSelectGlyph(drawing_, main, bigFont, c.code, c.options), held);
+    EXPECT_EQ(hctFontTell(held), at);
+  }
+  hctFreeFont(big);
+  hctFreeFont(main);
+}
+
+}  // namespace

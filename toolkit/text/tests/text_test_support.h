@@ -90,8 +90,11 @@ class ProgramFont {
     font_.shapeIndex = index_.data();
     font_.indexCount = static_cast<uint16_t>(index_.size());
   }
-  // Cuts the font's data after size bytes (a damaged font).
-  void truncate(size_t size) { page_.bytesRead = static_cast<uint16_t>(size); }
+  // Cuts the font's data after size bytes (a damaged font): the stroker sees a new font.
+  void truncate(size_t size) {
+    page_.bytesRead = static_cast<uint16_t>(size);
+    font_.glyphStoreKey = 0;
+  }
   HctFont* get() { return &font_; }
 
  private:

@@ -1,0 +1,77 @@
+#include "toolkit/text/detail/decoded_glyphs.h"
+
+#include <cstddef>
+#include <functional>
+#include <unordered_map>
+
+namespace {
+
+// A stored glyph: its font's key, its start and the vertical flag.
+struct GlyphKey {
+  uint64_t font;
+  uint32_t start;
+  bool vertical;
+  bool operator==(const GlyphKey&) const = default;
+};
+
+struct GlyphKeyHash {
+  size_t operator()(const GlyphKey& key) const {
+    const uint64_t word = (key.font << 33) ^ (uint64_t{key.start} << 1) ^ (key.vertical ? 1u : 0u);
+    return std::hash<uint64_t>{}(word * 0x9E3779B97F4A7C15ull);
+  }
+};
+
+struct StoredGlyph {
+  uint32_t first;  // in Store::commands
+  uint32_t count;
+  uint64_t end;
+};
+
+struct Store {
+  std::unordered_map<GlyphKey, StoredGlyph, GlyphKeyHash> glyphs;
+  std::vector<HctGlyphCommand> commands;
+  uint64_t lastFontKey = 0;
+};
+
+// Process-wide, like the stroker's state: one text is stroked at a time.
+Store& store() {
+  static Store instance;
+  return instance;
+}
+
+// The font's store key, given now when it has none. Keys are never reused: a font freed
+// and another made at its address starts with none and so finds no glyph of the old one.
+uint64_t fontKey(HctFont* font) {
+  if (font->glyphStoreKey == 0) font->glyphStoreKey = ++store().lastFontKey;
+  return font->glyphStoreKey;
+}
+
+}  // namespace
+
+bool hctFindDecodedGlyph(const HctFont* font, uint64_t start, bool vertical, HctDecodedGlyph* glyph) {
+  if (font->glyphStoreKey == 0 || (start >> 32) != 0) return false;
+  const Store& s = store();
+  const auto found = s.glyphs.find(GlyphKey{font->glyphStoreKey, static_cast<uint32_t>(start), vertical});
+  if (found == s.glyphs.end()) return false;
+  const StoredGlyph& stored = found->second;
+  *glyph = HctDecodedGlyph{s.commands.data() + stored.first, stored.count, stored.end};
+  return true;
+}
+
+void hctKeepDecodedGlyph(HctFont* font, uint64_t start, bool vertical, const std::vector<HctGlyphCommand>& commands,
+                         uint64_t end) {
+  if (commands.size() > kHctMaxKeptGlyphCommands || (start >> 32) != 0) return;
+  const GlyphKey key{fontKey(font), static_cast<uint32_t>(start), vertical};
+  Store& s = store();
+  if (s.commands.size() + commands.size() > kHctMaxStoredGlyphCommands || s.glyphs.size() >= kHctMaxStoredGlyphs)
+    hctClearDecodedGlyphs();
+  const auto first = static_cast<uint32_t>(s.commands.size());
+  if (!s.glyphs.try_emplace(key, StoredGlyph{first, static_cast<uint32_t>(commands.size()), end}).second) return;
+  s.commands.insert(s.commands.end(), commands.begin(), commands.end());
+}
+
+void hctClearDecodedGlyphs() {
+  Store& s = store();
+  s.glyphs.clear();
+  s.commands.clear();
+}

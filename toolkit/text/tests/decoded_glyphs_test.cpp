@@ -1,0 +1,162 @@
+// The store of decoded glyphs: a glyph drawn from the store draws what its bytes draw, bit
+// for bit, and leaves the pen, the scale, the position stack and the font's read position
+// as they leave them; a font made where a freed one was finds none of its glyphs.
+#include <bit>
+#include <optional>
+
+#include "toolkit/text/detail/decoded_glyphs.h"
+#include "toolkit/text/tests/text_test_support.h"
+
+namespace {
+
+using text_test::ProgramFont;
+using text_test::StrokeRecorder;
+
+constexpr uint16_t kShape = 65;
+constexpr uint16_t kOther = 66;
+
+// Everything one glyph leaves behind, compared bit for bit.
+struct GlyphTrace {
+  std::vector<uint64_t> bits;
+
+  void add(double value) { bits.push_back(std::bit_cast<uint64_t>(value)); }
+  void add(const HctPoint3d& p) {
+    add(p.x);
+    add(p.y);
+    add(p.z);
+  }
+};
+
+// Strokes shape kShape of font from a pen off the origin, with a scale, a box and a
+// position stack holding one entry, and traces what it draws and leaves.
+GlyphTrace traceGlyph(HctFont* font, uint8_t textFlags) {
+  StrokeRecorder recorder;
+  HctGlyphContext& context = hctGlyphContext();
+  context.stackDepth = 0;
+  context.stackX[0] = -7.25;
+  context.stackY[0] = 3.5;
+  HctStrokeState state{};
+  state.drawFlag = 1;
+  state.font = font;
+  state.penX = 0.1;
+  state.penY = -0.3;
+  state.scaleX = 0.7;
+  state.scaleY = 1.3;
+  state.textFlags = textFlags;
+  HctTextBox box{{1e300, 1e300, 0, 1}, {-1e300, -1e300, 0, 1}};
+  EXPECT_EQ(hctLocateShape(font, kShape), 1);
+  hctStrokeGlyph(nullptr, kShape, font, &state, 0, &box, nullptr);
+  GlyphTrace trace;
+  for (const auto& s : recorder.segments) {
+    trace.add(s.a);
+    trace.add(s.b);
+  }
+  for (const auto& a : recorder.arcs) {
+    trace.add(a.centre);
+    for (const double value : {a.start, a.end, a.radius, static_cast<double>(a.penDown)}) trace.add(value);
+  }
+  for (const double value : {state.penX, state.penY, state.scaleX, state.scaleY, box.min.x, box.min.y, box.max.x,
+                             box.max.y, static_cast<double>(context.penDown), static_cast<double>(context.stackDepth)})
+    trace.add(value);
+  for (int i = 0; i <= context.stackDepth; ++i) {
+    trace.add(context.stackX[i]);
+    trace.add(context.stackY[i]);
+  }
+  trace.bits.push_back(hctFontTell(font));
+  trace.bits.push_back(recorder.segments.size() * 1000 + recorder.arcs.size());
+  return trace;
+}
+
+struct ProgramCase {
+  const char* what;
+  std::map<uint16_t, std::vector<uint8_t>> shapes;
+  uint8_t kind = kHctFontShx10;
+  size_t cutAt = 0;  // the font's data ends here when not 0
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.what; }
+
+std::vector<uint8_t> fanOut() {
+  std::vector<uint8_t> bytes;
+  for (int i = 0; i < 50; ++i) bytes.insert(bytes.end(), {7, kShape, 0x1A});
+  bytes.push_back(0);
+  return bytes;
+}
+
+const ProgramCase kPrograms[] = {
+    {"vectors in every direction",
+     {{kShape, {1, 0x10, 0x21, 0x32, 0x43, 0x54, 0x65, 0x76, 0x87, 0x98, 0xA9, 0xBA, 0xCB, 0xDC, 0xED, 0xFE, 0x1F, 0}}}},
+    {"pen up and down, moves and runs of moves",
+     {{kShape, {2, 8, 2, 3, 1, 8, 0xFC, 5, 9, 1, 1, 2, 0xFD, 0xFF, 0, 0, 0, 2, 0x14, 1, 0x18, 0}}}},
+    {"octant arcs", {{kShape, {1, 10, 3, 0x12, 2, 10, 2, 0xC3, 10, 1, 0, 2, 10, 1, 0x24, 1, 0x10, 0}}}},
+    {"fractional arcs", {{kShape, {1, 11, 56, 28, 0, 3, 0x12, 11, 0, 100, 1, 4, 0xB4, 11, 30, 0, 0, 2, 0x45, 0}}}},
+    {"bulges and runs of bulges",
+     {{kShape, {1, 12, 2, 0, 127, 12, 0, 3, 0xC0, 13, 3, 3, 40, 0xFE, 1, 0x9C, 1, 0, 0, 0, 0, 12, 5, 0, 0, 0}}}},
+    {"scales, a zero divisor and the position stack",
+     {{kShape, {4, 2, 1, 0x12, 5, 3, 4, 0x16, 6, 2, 8, 1, 1, 1, 0x1E, 3, 2, 0x10, 3, 0, 0x10, 5, 5, 5, 5, 5, 5,
+                6, 6, 6, 6, 6, 6, 6, 6, 0x10, 0}}}},
+    {"vertical-only commands",
+     {{kShape, {1, 0x14, 14, 8, 5, 0xFD, 0x10, 14, 10, 2, 0x12, 14, 14, 0x18, 0x12, 14, 3, 2, 0x10, 14, 7, kOther,
+                14, 12, 3, 3, 60, 14, 9, 1, 2, 0, 0, 0x11, 0}},
+      {kOther, {0x34, 0}}}},
+    {"subshapes, one missing", {{kShape, {1, 7, kOther, 2, 8, 1, 0, 1, 7, 99, 7, kOther, 0}}, {kOther, {4, 3, 0x43, 0}}}},
+    {"a shape that calls itself", {{kShape, {7, kShape, 0x1C, 0}}}},
+    {"a fan-out of self calls beyond the byte budget", {{kShape, fanOut()}}},
+    {"unifont subshapes", {{kShape, {7, 0x01, 0x41, 0x14, 7, 0, kOther, 0}}, {0x141, {0x10, 0}}, {kOther, {0x2C, 0}}},
+     kHctFontUnifont},
+    {"a program cut short inside a run", {{kShape, {9, 1, 0, 1, 0, 1}}}, kHctFontShx10, 6},
+    {"a program cut short inside an arc", {{kShape, {1, 0x10, 11, 56, 28}}}, kHctFontShx10, 5},
+};
+
+class StoredPrograms : public ::testing::TestWithParam<ProgramCase> {};
+
+// Each flag stroked fresh (the store emptied first), then again from the store, and the
+// two flags one after the other on the same font: every trace is the fresh one's.
+TEST_P(StoredPrograms, DrawAndLeaveWhatTheirBytesDo) {
+  const ProgramCase& c = GetParam();
+  ProgramFont font(c.shapes, c.kind);
+  if (c.cutAt != 0) font.truncate(c.cutAt);
+  const uint8_t flags[] = {0, kHctTextVertical};
+  GlyphTrace fresh[2];
+  for (int i = 0; i < 2; ++i) {
+    hctClearDecodedGlyphs();
+    fresh[i] = traceGlyph(font.get(), flags[i]);
+    EXPECT_EQ(traceGlyph(font.get(), flags[i]).bits, fresh[i].bits) << "again, flags " << int{flags[i]};
+  }
+  hctClearDecodedGlyphs();
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(traceGlyph(font.get(), flags[i / 2]).bits, fresh[i / 2].bits) << "in turn " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, StoredPrograms, ::testing::ValuesIn(kPrograms));
+
+// The end pen of shape kShape stroked from the origin at scale 1.
+HctPoint3d endOf(HctFont* font) {
+  StrokeRecorder recorder;
+  return text_test::strokeShape(font, kShape);
+}
+
+TEST(DecodedGlyphs, AFontMadeWhereAnotherWasFindsNoneOfItsGlyphs) {
+  std::optional<ProgramFont> font;
+  font.emplace(std::map<uint16_t, std::vector<uint8_t>>{{kShape, {1, 0x10, 0}}});
+  HctFont* first = font->get();
+  EXPECT_EQ(endOf(first).x, 1);
+  font.emplace(std::map<uint16_t, std::vector<uint8_t>>{{kShape, {1, 0x40, 0}}});
+  ASSERT_EQ(font->get(), first);
+  for (int time = 0; time < 2; ++time) EXPECT_EQ(endOf(font->get()).x, 4) << time;
+}
+
+class DecodedGlyphFiles : public text_test::ToolkitTest {};
+
+TEST_F(DecodedGlyphFiles, AFontLoadedAfterAFreedOneDrawsItsOwnGlyphs) {
+  HctFont* first = text_test::readFontAt(addFont("one.shx", "*65,3,a\n1,010,0\n"));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(endOf(first).x, 1);
+  hctFreeFont(first);
+  HctFont* second = text_test::readFontAt(addFont("two.shx", "*65,3,a\n1,050,0\n"));
+  ASSERT_NE(second, nullptr);
+  for (int time = 0; time < 2; ++time) EXPECT_EQ(endOf(second).x, 5) << time;
+  hctFreeFont(second);
+}
+
+}  // namespace
