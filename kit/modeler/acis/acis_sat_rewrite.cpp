@@ -404,8 +404,14 @@ bool SatRewrite::atEndOfText() { return word().empty(); }
 
 bool SatRewrite::readRecord(const Layout& layout) {
   pointerCount_ = 0;
+  // Pointers, most of the fields, are told from the others by a test rather than by the
+  // switch's jump, whose target changes from field to field.
   for (const char code : layout.fields) {
-    if (!readField(code)) return false;
+    if (code == 'P' || code == 'p') {
+      if (!readPointer(code == 'P')) return false;
+    } else if (!readField(code)) {
+      return false;
+    }
   }
   if (!readRecordEnd()) return false;
   putRecordEnd();
@@ -423,10 +429,9 @@ bool SatRewrite::readRecordEnd() {
   return true;
 }
 
+// A field other than a pointer (readRecord reads those).
 bool SatRewrite::readField(char code) {
   switch (code) {
-    case 'P':
-    case 'p': return readPointer(code == 'P');
     case 'L':
     case 'l': return readLong(code == 'L');
     case 'D':
