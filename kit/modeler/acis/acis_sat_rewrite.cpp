@@ -310,7 +310,9 @@ class SatRewrite {
   bool readRecordEnd();
   bool readField(char code);
   bool readPointer(bool kept);
-  bool readLong(bool kept);
+  // Inlined where it is called, readRecord's loop among them: a call there costs more than the
+  // long's read.
+  [[gnu::always_inline]] inline bool readLong(bool kept);
   bool readDouble(bool kept, double* value = nullptr);
   bool readVector(bool nonZero);
   bool readIntervalEnd();
@@ -404,8 +406,16 @@ bool SatRewrite::atEndOfText() { return word().empty(); }
 
 bool SatRewrite::readRecord(const Layout& layout) {
   pointerCount_ = 0;
+  // Pointers, most of the fields, and the history index of every record are told from the
+  // others by tests rather than by the switch's jump, whose target changes from field to field.
   for (const char code : layout.fields) {
-    if (!readField(code)) return false;
+    if (code == 'P' || code == 'p') {
+      if (!readPointer(code == 'P')) return false;
+    } else if (code == 'l') {
+      if (!readLong(false)) return false;
+    } else if (!readField(code)) {
+      return false;
+    }
   }
   if (!readRecordEnd()) return false;
   putRecordEnd();
@@ -423,12 +433,10 @@ bool SatRewrite::readRecordEnd() {
   return true;
 }
 
+// A field other than a pointer or the history index (readRecord reads those).
 bool SatRewrite::readField(char code) {
   switch (code) {
-    case 'P':
-    case 'p': return readPointer(code == 'P');
-    case 'L':
-    case 'l': return readLong(code == 'L');
+    case 'L': return readLong(true);
     case 'D':
     case 'x': return readDouble(code == 'D');
     case 'V':
