@@ -266,11 +266,12 @@ class AuditWalk {
         database_.namedObjectsDictionaryId().openObjectWithResult(dictionary, kQvDbForRead) != eQvOk)
       return;
     for (const EntryClass& row : kEntryClasses) {
-      const QvRxClass* required = qvRegisteredClassNamed({row.className});
+      // The class an entry needs is looked up only when the drawing holds the entry.
       const QvDbObjectId id = lookups->entryId(dictionary.get(), row.key);
+      if (id.isNull()) continue;
+      const QvRxClass* required = qvRegisteredClassNamed({row.className});
       QvDbObjectPtr entry;
-      if (required == nullptr || id.isNull() ||
-          id.openObjectWithResult(entry, fix_ ? kQvDbForWrite : kQvDbForRead) != eQvOk ||
+      if (required == nullptr || id.openObjectWithResult(entry, fix_ ? kQvDbForWrite : kQvDbForRead) != eQvOk ||
           qvIsKindOf(entry.get(), required))
         continue;
       const QvRxClass* actual = entry->runtimeClass();
