@@ -1,12 +1,13 @@
 #include "kit/db/blocks/block_cycle_audit.h"
 
-#include <map>
+#include <cstdint>
 #include <vector>
 
 #include "kit/db/blocks/block_messages.h"
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/stub_marks.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/core_messages.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-enum class Mark { kUnvisited, kOnPath, kDone };
+enum class Mark : std::uint8_t { kUnvisited, kOnPath, kDone };
 
 // Whether the entity answers a cast to a block reference; by its classes alone while no
 // extension can stand for one (the cast's walk then finds nothing else).
@@ -38,7 +39,9 @@ struct Frame {
 
 class CycleWalk {
  public:
-  CycleWalk(QvDbDatabase& database, QvAuditInfo* info) : info_(info), services_(database.appServices()) {}
+  // blocks: how many blocks the table lists (the marks grow past it when references name others).
+  CycleWalk(QvDbDatabase& database, QvAuditInfo* info, std::size_t blocks)
+      : info_(info), services_(database.appServices()), marks_(blocks) {}
 
   void walkFrom(QvDbObjectId block) {
     if (mark(block) != Mark::kUnvisited) return;
@@ -46,7 +49,7 @@ class CycleWalk {
     while (!stack_.empty()) {
       Frame& frame = stack_.back();
       if (frame.next == frame.references.size()) {
-        marks_[frame.block] = Mark::kDone;
+        setMark(frame.block, Mark::kDone);
         stack_.pop_back();
         continue;
       }
@@ -61,13 +64,12 @@ class CycleWalk {
   }
 
  private:
-  Mark mark(QvDbObjectId block) const {
-    const auto found = marks_.find(block);
-    return found == marks_.end() ? Mark::kUnvisited : found->second;
-  }
+  // Blocks are told apart by their stubs, as the ids' order tells ids of one database apart.
+  Mark mark(QvDbObjectId block) const { return Mark(marks_.of(block.stub())); }
+  void setMark(QvDbObjectId block, Mark mark) { marks_.at(block.stub()) = std::uint8_t(mark); }
 
   void enter(QvDbObjectId block) {
-    marks_[block] = Mark::kOnPath;
+    setMark(block, Mark::kOnPath);
     stack_.push_back(Frame{block, referencesIn(block)});
   }
 
@@ -110,7 +112,7 @@ class CycleWalk {
 
   QvAuditInfo* info_;
   QvDbHostAppServices* services_;
-  std::map<QvDbObjectId, Mark> marks_;
+  QvDbStubMarks marks_;  // Mark of each block met; kUnvisited for the others
   std::vector<Frame> stack_;
 };
 
@@ -128,7 +130,7 @@ void qvAuditBlockReferenceCycles(QvDbDatabase& database, QvAuditInfo* info) {
     (record->isLayout() ? layouts : others).push_back(record->objectId());
   }
   table.release();
-  CycleWalk walk(database, info);
+  CycleWalk walk(database, info, layouts.size() + others.size());
   for (QvDbObjectId block : layouts) walk.walkFrom(block);
   for (QvDbObjectId block : others) walk.walkFrom(block);
 }

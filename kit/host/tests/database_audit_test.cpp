@@ -217,6 +217,7 @@ std::string withHandle(std::string line, const std::string& handle) {
 
 TEST_F(SeededFaults, EachFaultIsReportedRepairedWhenFixingAndGoneAfterwards) {
   QvDbObjectId seeded;
+  QvDbObjectId other;  // the second object a fault seeds, where it seeds two
   const Fault faults[] = {
       {"TEXTSIZE 0",
        [&] {
@@ -428,6 +429,21 @@ TEST_F(SeededFaults, EachFaultIsReportedRepairedWhenFixingAndGoneAfterwards) {
        {"ACAD_LAYOUT Dictionary: Layout %H associated with BlockTableRecord %A that doesn't point back -> Removed"},
        {"Invalid"},
        [&] { return layoutListed(seeded); }},
+      {"standard entries of the named-object dictionary of other classes",
+       [&] {
+         // Reported in the order of the standard entries, however many lie between them.
+         QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().openObject(kQvDbForWrite));
+         const QvDbObjectId properties = named->putEntry(u"DWGPROPS", QvDbDictionary::newInstance().get());
+         seeded = named->putEntry(u"ACAD_IMAGE_DICT", QvDbXrecord::newInstance().get());
+         other = properties;
+         return narrow(qvAuditIdText(seeded)) + "|" + narrow(qvAuditIdText(properties));
+       },
+       {"AcDbXrecord%H: AcDbXrecord (ACAD_IMAGE_DICT) -> Removed",
+        "AcDbDictionary%A: AcDbDictionary (DWGPROPS) -> Removed"},
+       {"AcDbDictionary", "AcDbXrecord"},
+       [&] { return !seeded.isErased() || !other.isErased(); },
+       2,
+       2},
   };
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.name);

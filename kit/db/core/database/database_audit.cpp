@@ -3,6 +3,7 @@
 // the values it files and its owner), the block-reference cycles, and at last every object
 // those walks did not reach, in handle order.
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -265,12 +266,16 @@ class AuditWalk {
     if (lookups == nullptr ||
         database_.namedObjectsDictionaryId().openObjectWithResult(dictionary, kQvDbForRead) != eQvOk)
       return;
-    for (const EntryClass& row : kEntryClasses) {
-      const QvRxClass* required = qvRegisteredClassNamed({row.className});
+    // The class each entry needs, kept while the registered classes stay as they are.
+    thread_local QvRememberedClass remembered[std::size(kEntryClasses)];
+    for (std::size_t at = 0; at < std::size(kEntryClasses); ++at) {
+      const EntryClass& row = kEntryClasses[at];
+      // The class an entry needs is looked up only when the drawing holds the entry.
       const QvDbObjectId id = lookups->entryId(dictionary.get(), row.key);
+      if (id.isNull()) continue;
+      const QvRxClass* required = qvRegisteredClassNamed(remembered[at], {row.className});
       QvDbObjectPtr entry;
-      if (required == nullptr || id.isNull() ||
-          id.openObjectWithResult(entry, fix_ ? kQvDbForWrite : kQvDbForRead) != eQvOk ||
+      if (required == nullptr || id.openObjectWithResult(entry, fix_ ? kQvDbForWrite : kQvDbForRead) != eQvOk ||
           qvIsKindOf(entry.get(), required))
         continue;
       const QvRxClass* actual = entry->runtimeClass();

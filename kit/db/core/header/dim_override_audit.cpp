@@ -52,8 +52,7 @@ void qvAuditDimOverrides(QvDbObject* entity, QvAuditInfo* info) {
   QvResBufPtr start = qvFindDimOverrideList(chain.get());
   if (start.isNull()) return;
   QvDbDatabase* database = entity->database();
-  QvDimensionInfo defaults;
-  if (database != nullptr) defaults.resetDefaults(database->valueMEASUREMENT());
+  QvDimensionDefaults defaults(database);
   const bool fix = info->shouldFixErrors();
   int errors = 0;
   bool broken = false;
@@ -76,7 +75,7 @@ void qvAuditDimOverrides(QvDbObject* entity, QvAuditInfo* info) {
                              message(database, eQvInvalidText), message(database, eQvSetToDefaultText));
       if (fix) {
         QvResBufPtr after = value->next();
-        value->assignFrom(defaultItem(group, defaults).get());
+        value->assignFrom(defaultItem(group, defaults.get()).get());
         value->setNext(after.get());
       }
     }

@@ -6,9 +6,9 @@
 
 void QvDimensionInfo::auditAll(QvAuditInfo* info, QvDbDatabase* database, QvDbObject* owner) {
   QvSysVarAuditor auditor(info, database, owner);
-  QvDimensionInfo defaults;
-  defaults.resetDefaults(database != nullptr ? database->valueMEASUREMENT() : 0);
-#define QV_DIM_VAR(NAME, KIND, FIELD, IMP, MET, CHECK, LO, HI, ...) \
-  auditor.audit(QvSysVarName::narrow(#FIELD, true), FIELD, defaults.FIELD, QV_HEADER_CHECK(CHECK, LO, HI));
+  QvDimensionDefaults defaults(database);
+#define QV_DIM_VAR(NAME, KIND, FIELD, IMP, MET, CHECK, LO, HI, ...)                                   \
+  auditor.auditRepairingBy(QvSysVarName::narrow(#FIELD, true), FIELD, [&] { return defaults.get().FIELD; }, \
+                           QV_HEADER_CHECK(CHECK, LO, HI));
 #include "kit/db/core/header/dim_vars.def"
 }

@@ -1,6 +1,13 @@
 #include "kit/db/core/header/dimension_info.h"
 
+#include "kit/db/core/database/database.h"
+
 QvDimensionInfo::QvDimensionInfo() { resetDefaults(0); }
+
+const QvDimensionInfo& QvDimensionDefaults::get() {
+  if (!made_) made_.emplace().resetDefaults(database_ != nullptr ? database_->valueMEASUREMENT() : 0);
+  return *made_;
+}
 
 void QvDimensionInfo::resetDefaults(int measurement) {
   const bool metric = measurement != 0;

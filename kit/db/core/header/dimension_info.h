@@ -2,6 +2,8 @@
 // database's implementation record and base of the dimension style record's.
 #pragma once
 
+#include <optional>
+
 #include "kit/db/core/header/header_var_kinds.h"
 #include "kit/db/core/xdata/res_buf.h"
 
@@ -67,4 +69,16 @@ class QvDimensionInfo {
   std::uint8_t leadingByte = 0;
 #define QV_DIM_VAR(NAME, KIND, FIELD, ...) QV_HEADER_TYPE(KIND) FIELD;
 #include "kit/db/core/header/dim_vars.def"
+};
+
+// The defaults of a drawing's measurement (the imperial ones without a drawing), made when
+// first asked for: an audit needs them only to repair a value.
+class QvDimensionDefaults {
+ public:
+  explicit QvDimensionDefaults(QvDbDatabase* database) : database_(database) {}
+  const QvDimensionInfo& get();
+
+ private:
+  QvDbDatabase* database_;
+  std::optional<QvDimensionInfo> made_;
 };

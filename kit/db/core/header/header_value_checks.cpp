@@ -39,9 +39,11 @@ static_assert(std::size(kRecordClassNames) == std::size_t(QvHeaderTable::Block) 
 static_assert(std::size(kEntryClassNames) == std::size_t(QvHeaderDictionary::Material) + 1);
 
 // The id must name a live object of the database whose class is (or derives from) the class
-// registered under className; with no such class registered no object can be one.
-bool isObjectOfClass(const QvDbDatabase* database, const QvDbObjectId& id, const char16_t* className) {
-  const QvRxClass* wanted = qvFindRegisteredClass(className);
+// registered under className (its look-up kept in remembered); with no such class registered
+// no object can be one.
+bool isObjectOfClass(const QvDbDatabase* database, const QvDbObjectId& id, const char16_t* className,
+                     QvRememberedClass& remembered) {
+  const QvRxClass* wanted = qvFindRegisteredClass(remembered, className);
   if (wanted == nullptr || id.isNull() || id.database() != database) return false;
   const QvDbObjectPtr object = id.openObject(kQvDbForRead);
   const QvRxClass* cls = object ? object->runtimeClass() : nullptr;
@@ -70,11 +72,15 @@ static_assert(std::size(kDictionaries) == std::size(kEntryClassNames));
 }  // namespace
 
 bool qvIsOfRecordClass(const QvDbDatabase* database, const QvDbObjectId& id, QvHeaderTable table) {
-  return isObjectOfClass(database, id, kRecordClassNames[std::size_t(table)]);
+  thread_local QvRememberedClass remembered[std::size(kRecordClassNames)];
+  const std::size_t at = std::size_t(table);
+  return isObjectOfClass(database, id, kRecordClassNames[at], remembered[at]);
 }
 
 bool qvIsOfEntryClass(const QvDbDatabase* database, const QvDbObjectId& id, QvHeaderDictionary dictionary) {
-  return isObjectOfClass(database, id, kEntryClassNames[std::size_t(dictionary)]);
+  thread_local QvRememberedClass remembered[std::size(kEntryClassNames)];
+  const std::size_t at = std::size_t(dictionary);
+  return isObjectOfClass(database, id, kEntryClassNames[at], remembered[at]);
 }
 
 QvDbObjectId qvHeaderTableId(const QvDbDatabase& database, QvHeaderTable table) {

@@ -49,8 +49,20 @@ class QvSysVarAuditor {
 
   template <class T, class Check>
   void audit(const QvSysVarName& name, T& value, const std::type_identity_t<T>& repair, Check check) {
-    if (passes(value, check)) return;
-    if (report(name, ruleOf(check), fixOf(repair))) value = repair;
+    auditRepairingBy(name, value, [&repair] { return repair; }, check);
+  }
+
+  // As audit, the repair asked of repair() only for a value that fails its check (references
+  // take the repair of their table or dictionary).
+  template <class T, class Repair, class Check>
+  void auditRepairingBy(const QvSysVarName& name, T& value, Repair repair, Check check) {
+    if constexpr (std::is_same_v<Check, QvRecordCheck> || std::is_same_v<Check, QvEntryCheck>) {
+      audit(name, value, value, check);
+    } else if constexpr (!std::is_same_v<Check, QvNoCheck>) {
+      if (passes(value, check)) return;
+      const T fix = repair();
+      if (report(name, ruleOf(check), fixOf(fix))) value = fix;
+    }
   }
 
   // References: a variable that may be null is repaired to null, another to the standard

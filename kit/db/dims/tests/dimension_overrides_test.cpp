@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/header/dim_override_list.h"
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
@@ -175,20 +176,33 @@ TEST_F(DimensionOverridesTest, ItemsAndTypedReads) {
   EXPECT_EQ(value, 3);
 }
 
-// The audit of the list: a value of the wrong kind is set to its variable's default, a list
-// that breaks is removed with the rest of the "ACAD" data, and pairs of no variable pass.
+// The audit of the list: a value of the wrong kind is set to its variable's default (of the
+// drawing's measurement), a list that breaks is removed with the rest of the "ACAD" data, and
+// pairs of no variable pass.
 TEST_F(DimensionOverridesTest, AuditSetsWrongKindsToDefaultsAndRemovesBrokenLists) {
   struct Case {
     const char* name;
     std::vector<std::pair<int, double>> items;
     std::vector<std::string> report;
     std::vector<std::string> repaired;
+    std::int16_t measurement = 0;
   };
+  const std::string wrongScale = "Dimension overrides data with group code 40 -> Set to Default";
+  const std::string wrongArrowSize = "Dimension overrides data with group code 41 -> Set to Default";
   const Case cases[] = {
       {"scale as an integer",
        {{1000, 0}, {1002, 0}, {1070, 40}, {1070, 2}, {1002, 1}},
-       {"Dimension overrides data with group code 40 -> Set to Default"},
+       {wrongScale},
        {"1001:ACAD", "1000:DSTYLE", "1002:{", "1070:40", "1040:1.000000", "1002:}"}},
+      {"arrow size as an integer",
+       {{1000, 0}, {1002, 0}, {1070, 41}, {1070, 2}, {1002, 1}},
+       {wrongArrowSize},
+       {"1001:ACAD", "1000:DSTYLE", "1002:{", "1070:41", "1040:0.180000", "1002:}"}},
+      {"scale and arrow size as integers in a metric drawing",
+       {{1000, 0}, {1002, 0}, {1070, 40}, {1070, 2}, {1070, 41}, {1070, 2}, {1002, 1}},
+       {wrongScale, wrongArrowSize},
+       {"1001:ACAD", "1000:DSTYLE", "1002:{", "1070:40", "1040:1.000000", "1070:41", "1040:2.500000", "1002:}"},
+       1},
       {"a code without its value",
        {{1000, 0}, {1002, 0}, {1070, 41}, {1040, 0.5}, {1070, 140}},
        {"Dimension overrides -> Removed"},
@@ -198,6 +212,7 @@ TEST_F(DimensionOverridesTest, AuditSetsWrongKindsToDefaultsAndRemovesBrokenList
   database_->registerApplication(u"ACAD");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    database_->databaseImpl()->header.measurement = c.measurement;
     dimension_->setXData(chainOf(c.items).get());
     const std::vector<std::string> before = itemsOf(dimension_->xData(u"ACAD").get());
     EntityAuditLog log(true);
