@@ -1,6 +1,9 @@
 #include "kit/rx/case_mapping.h"
 
+#include "kit/rx/ascii_case_words.h"
+
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -45,21 +48,64 @@ char16_t qvLowerCaseUnit(char16_t unit) {
   return mapUnit(lowerPairs, unit);
 }
 
-int qvCompareIgnoringCase(const char16_t* a, int aLength, const char16_t* b, int bLength) {
-  int common = aLength < bLength ? aLength : bLength;
-  int i = 0;
-  // Units equal as they stand are passed over four at a time.
-  for (; i + 4 <= common; i += 4) {
-    std::uint64_t wordA, wordB;
-    std::memcpy(&wordA, a + i, sizeof wordA);
-    std::memcpy(&wordB, b + i, sizeof wordB);
-    if (wordA != wordB) break;
+namespace {
+
+// The order of the first unit that differs between two unequal words (memory order).
+int firstUnequalUnitOrder(std::uint64_t a, std::uint64_t b) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const int shift = std::countr_zero(a ^ b) & ~15;
+    return ((a >> shift) & 0xffff) < ((b >> shift) & 0xffff) ? -1 : 1;
+  } else {
+    return a < b ? -1 : 1;  // the first unit is the word's highest lane
   }
-  for (; i < common; ++i) {
+}
+
+// Unit by unit over the simple upper-case mappings, from i up to end; kept out of line, so that
+// the word steps around it need few registers.
+[[gnu::noinline]] int compareUnitByUnit(const char16_t* a, const char16_t* b, int i, int end) {
+  for (; i < end; ++i) {
     if (a[i] == b[i]) continue;
     char16_t upperA = qvUpperCaseUnit(a[i]);
     char16_t upperB = qvUpperCaseUnit(b[i]);
     if (upperA != upperB) return upperA < upperB ? -1 : 1;
   }
+  return 0;
+}
+
+// What compareAsciiFour answers for words holding a unit outside ASCII.
+constexpr int kNotAsciiFour = 2;
+
+// The order of the four units at a and at b when all are ASCII (equal words pass as they
+// stand, others are compared folded), else kNotAsciiFour.
+int compareAsciiFour(const char16_t* a, const char16_t* b) {
+  std::uint64_t wordA = qvUnitsWordAt(a);
+  std::uint64_t wordB = qvUnitsWordAt(b);
+  if (wordA == wordB) return 0;
+  if (((wordA | wordB) & kQvNotAsciiLanes) != 0) return kNotAsciiFour;
+  wordA = qvUpperAsciiLanes(wordA);
+  wordB = qvUpperAsciiLanes(wordB);
+  return wordA == wordB ? 0 : firstUnequalUnitOrder(wordA, wordB);
+}
+
+// The order of the first common units: four at a step while they are ASCII, units short of four
+// at the end taken with those before them as the four ending there (the units taken again
+// compared equal), and unit by unit from the first four holding a unit outside ASCII on, as
+// are fewer than four in all.
+int compareCommonUnits(const char16_t* a, const char16_t* b, int common) {
+  int i = 0;
+  int order = 0;
+  for (; i + 4 <= common; i += 4) {
+    order = compareAsciiFour(a + i, b + i);
+    if (order != 0) break;
+  }
+  if (order == 0 && i < common)
+    order = common >= 4 ? compareAsciiFour(a + common - 4, b + common - 4) : kNotAsciiFour;
+  return order != kNotAsciiFour ? order : compareUnitByUnit(a, b, i, common);
+}
+
+}  // namespace
+
+int qvCompareIgnoringCase(const char16_t* a, int aLength, const char16_t* b, int bLength) {
+  if (const int order = compareCommonUnits(a, b, std::min(aLength, bLength))) return order;
   return aLength == bLength ? 0 : (aLength < bLength ? -1 : 1);
 }

@@ -1,5 +1,7 @@
 #include "kit/rx/dictionary_key_order.h"
 
+#include "kit/rx/ascii_case_words.h"
+
 #include <bit>
 #include <cstring>
 
@@ -17,29 +19,12 @@ std::uint32_t hashEnd(std::uint64_t hash, std::size_t length) {
   return std::uint32_t(hash ^ (hash >> 32));
 }
 
-std::uint64_t wordAt(const char16_t* units) {
-  std::uint64_t word;
-  std::memcpy(&word, units, sizeof word);
-  return word;
-}
-
-// Four ASCII units with a-z made A-Z (0x20 less), as qvUpperCaseUnit maps them: a lane is lower
-// case when it reaches 'a' and not past 'z' (no lane carries into the next).
-std::uint64_t upperAscii(std::uint64_t word) {
-  const std::uint64_t fromA = word + 0x001f001f001f001fu;  // lane bit 7: unit >= 'a'
-  const std::uint64_t pastZ = word + 0x0005000500050005u;  // lane bit 7: unit > 'z'
-  const std::uint64_t lower = fromA & ~pastZ & 0x0080008000800080u;
-  return word - (lower >> 2);
-}
-
-constexpr std::uint64_t kNotAscii = 0xff80ff80ff80ff80u;
-
 // The key's units from at (fewer than four) as they stand, packed as a word (the lanes past
 // them zero); a key of four units or more gives them as its last four shifted down.
 std::uint64_t tailWord(std::u16string_view key, std::size_t at) {
   const std::size_t count = key.size() - at;
   if (count == 0) return 0;
-  if (key.size() >= 4) return wordAt(key.data() + key.size() - 4) >> (16 * (4 - count));
+  if (key.size() >= 4) return qvUnitsWordAt(key.data() + key.size() - 4) >> (16 * (4 - count));
   std::uint64_t word = 0;
   std::memcpy(&word, key.data() + at, count * sizeof(char16_t));
   return word;
@@ -61,8 +46,8 @@ char16_t upperUnit(char16_t unit) {
 
 // Four units at units as upperUnit makes them, packed as a word.
 std::uint64_t upperWordAt(const char16_t* units) {
-  const std::uint64_t word = wordAt(units);
-  return (word & kNotAscii) == 0 ? upperAscii(word) : packed(units, 4, upperUnit);
+  const std::uint64_t word = qvUnitsWordAt(units);
+  return (word & kQvNotAsciiLanes) == 0 ? qvUpperAsciiLanes(word) : packed(units, 4, upperUnit);
 }
 
 }  // namespace
@@ -70,7 +55,7 @@ std::uint64_t upperWordAt(const char16_t* units) {
 std::uint32_t QvKeyLess::hash(std::u16string_view key) {
   std::uint64_t hash = 0;
   std::size_t at = 0;
-  for (; at + 4 <= key.size(); at += 4) hash = hashStep(hash, wordAt(key.data() + at));
+  for (; at + 4 <= key.size(); at += 4) hash = hashStep(hash, qvUnitsWordAt(key.data() + at));
   return hashEnd(hashStep(hash, tailWord(key, at)), key.size());
 }
 
@@ -88,6 +73,6 @@ std::uint32_t QvKeyLessNoCase::hash(std::u16string_view key) {
   }
   const std::uint64_t tail = tailWord(key, at);
   const std::uint64_t upperTail =
-      (tail & kNotAscii) == 0 ? upperAscii(tail) : packed(key.data() + at, key.size() - at, upperUnit);
+      (tail & kQvNotAsciiLanes) == 0 ? qvUpperAsciiLanes(tail) : packed(key.data() + at, key.size() - at, upperUnit);
   return hashEnd(hashStep(hash, upperTail), key.size());
 }

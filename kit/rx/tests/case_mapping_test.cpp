@@ -3,12 +3,34 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <locale.h>
 #include <wctype.h>
 
 namespace {
+
+// The order comparing without case promises, taken unit by unit over the upper-case mappings.
+int unitByUnitOrder(std::u16string_view a, std::u16string_view b) {
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    const char16_t x = qvUpperCaseUnit(a[i]), y = qvUpperCaseUnit(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// The sign of comparing two texts held in arrays of exactly their units.
+int compareSign(const std::vector<char16_t>& a, const std::vector<char16_t>& b) {
+  const int result = qvCompareIgnoringCase(a.data(), int(a.size()), b.data(), int(b.size()));
+  return (result > 0) - (result < 0);
+}
+
+std::vector<char16_t> exactUnits(std::u16string_view text) {
+  std::vector<char16_t> units(text.begin(), text.end());
+  units.shrink_to_fit();
+  return units;
+}
 
 TEST(CaseMapping, SimpleMappingsCoverEveryScriptOfTheTable) {
   struct Case {
@@ -82,11 +104,7 @@ TEST(CaseMapping, ComparingWithoutCaseIsOrdinalOverUpperCase) {
 // four, answers as comparing unit by unit over the upper-case mappings.
 TEST(CaseMapping, ComparingPassesOverEqualUnitsAsUnitByUnitWould) {
   const auto plain = [](const std::u16string& a, const std::u16string& b) {
-    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-      const char16_t x = qvUpperCaseUnit(a[i]), y = qvUpperCaseUnit(b[i]);
-      if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    return unitByUnitOrder(std::u16string_view(a), std::u16string_view(b));
   };
   const std::u16string base = u"AcDbEntityHyperlinkPE";
   std::vector<std::u16string> keys = {u"", base, base.substr(0, 4), base.substr(0, 8), base + u"x"};
@@ -103,6 +121,52 @@ TEST(CaseMapping, ComparingPassesOverEqualUnitsAsUnitByUnitWould) {
       ASSERT_EQ((result > 0) - (result < 0), plain(a, b)) << std::string(a.begin(), a.end()) << " / "
                                                            << std::string(b.begin(), b.end());
     }
+}
+
+// Every unit, in every place of a word of four and of the last units short of four, against
+// its own mappings and ASCII units about the letters' edges, among units equal only without
+// case: answers as the unit by unit order (the words all ASCII are compared folded, the others
+// unit by unit).
+TEST(CaseMapping, EveryUnitInEveryPlaceComparesAsUnitByUnit) {
+  const std::u16string_view lower = u"acdbxyz", upper = u"ACDBXYZ";
+  int differ = 0;
+  for (std::size_t place = 0; place < lower.size(); ++place)
+    for (unsigned value = 0; value <= 0xFFFF; ++value) {
+      const char16_t unit = char16_t(value);
+      for (const char16_t partner :
+           {qvUpperCaseUnit(unit), qvLowerCaseUnit(unit), u'a', u'Z', u'@', u'[', u'`', u'{'}) {
+        std::vector<char16_t> a = exactUnits(lower), b = exactUnits(upper);
+        a[place] = unit;
+        b[place] = partner;
+        const std::u16string_view viewA(a.data(), a.size()), viewB(b.data(), b.size());
+        if ((compareSign(a, b) != unitByUnitOrder(viewA, viewB) ||
+             compareSign(b, a) != unitByUnitOrder(viewB, viewA)) &&
+            ++differ < 5)
+          ADD_FAILURE() << "unit " << value << " at " << place << " against " << int(partner);
+      }
+    }
+  EXPECT_EQ(differ, 0);
+}
+
+// Surrogate pairs map unit by unit: each half maps to itself, whatever stands around it.
+TEST(CaseMapping, SurrogatePairsCompareByTheirUnits) {
+  struct Case {
+    std::u16string_view a;
+    std::u16string_view b;
+    int sign;
+  } cases[] = {
+      {u"\U0001F600", u"\U0001F600", 0},
+      {u"x\U0001F600y", u"X\U0001F600Y", 0},
+      {u"AcDb\U00010400", u"acdb\U00010428", -1},  // a capital and its small letter outside the units
+      {u"AcD\U0001F600bEntity", u"acd\U0001F601BENTITY", -1},
+      {u"AcDbEnt\U0001F600", u"ACDBENTa", 1},   // a high half sorts after every ASCII unit
+      {u"\U0001F600", u"\uFFFF", -1},           // and before the last units
+      {u"AcDbEntityXY\U0001F600", u"ACDBENTITYXY\U0001F600", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(compareSign(exactUnits(c.a), exactUnits(c.b)), c.sign) << std::string(c.a.begin(), c.a.end());
+    EXPECT_EQ(compareSign(exactUnits(c.b), exactUnits(c.a)), -c.sign) << std::string(c.a.begin(), c.a.end());
+  }
 }
 
 }  // namespace
