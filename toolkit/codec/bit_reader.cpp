@@ -85,6 +85,31 @@ void copyFromBuffer(HctBitReader& r, uint8_t* out, uint32_t count) {
   r.bytesLeft -= count;
 }
 
+// Copies a run of count whole bytes as copyFromBuffer does, eight at a time on a
+// little-endian machine: byte k of a word is p[k], so the word shifted up by 8 - shift holds
+// each byte's high part in place and the word one byte on, shifted down by shift, each
+// byte's low part; a mask per byte keeps the two apart. The word one byte on ends at the
+// byte after the eight, which the buffer holds while bytes left exceed count.
+void copyRunFromBuffer(HctBitReader& r, uint8_t* out, uint32_t count) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const unsigned shift = static_cast<unsigned>(std::countr_zero(r.bitMask));
+    const uint64_t high = 0x0101010101010101u * ((0xFFu << (8 - shift)) & 0xFFu);
+    const uint32_t words = count / 8;
+    const uint8_t* p = r.readPointer;
+    for (uint32_t i = 0; i < words; ++i, p += 8, out += 8) {
+      uint64_t word, next;
+      std::memcpy(&word, p, sizeof word);
+      std::memcpy(&next, p + 1, sizeof next);
+      const uint64_t joined = (word << (8 - shift) & high) | (next >> shift & ~high);
+      std::memcpy(out, &joined, sizeof joined);
+    }
+    r.readPointer = p;
+    r.bytesLeft -= words * 8;
+    count %= 8;
+  }
+  copyFromBuffer(r, out, count);
+}
+
 // Reads count raw chars into out, leaving the reader as count calls of hctReadRawChar do: one
 // copy when each of those calls would take its byte straight from the buffer.
 void readRawChars(uint8_t* out, uint32_t count) {
@@ -340,7 +365,7 @@ int hctReadBytes(uint8_t* buffer, uint32_t count) {
   while (count > 0) {
     if (r.bytesLeft >= 2) {
       const uint32_t run = std::min(count, r.bytesLeft - 1);
-      copyFromBuffer(r, buffer, run);
+      copyRunFromBuffer(r, buffer, run);
       buffer += run;
       count -= run;
     } else {
