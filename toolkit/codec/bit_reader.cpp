@@ -114,7 +114,7 @@ void copyRunFromBuffer(HctBitReader& r, uint8_t* out, uint32_t count) {
 // copy when each of those calls would take its byte straight from the buffer.
 void readRawChars(uint8_t* out, uint32_t count) {
   HctBitReader& r = current();
-  if (r.bytesLeft >= count + 3) {
+  if (r.bytesLeft > count) {
     copyFromBuffer(r, out, count);
     return;
   }
@@ -258,7 +258,10 @@ void hctSkipBits(uint32_t count) {
 
 uint8_t hctReadRawChar() {
   HctBitReader& r = current();
-  if (r.bytesLeft >= 4) {
+  // The byte and the next one in the buffer: taken from them at once. That leaves the reader
+  // one byte on with its bit phase kept, where eight single bits leave it on the last bit of
+  // the byte when none of it was read yet: the same bits left either way.
+  if (r.bytesLeft >= 2) {
     uint8_t b;
     copyFromBuffer(r, &b, 1);
     return b;
