@@ -268,6 +268,18 @@ int hctSysFclose(HctFile* file) {
 
 size_t hctSysFread(void* buffer, size_t itemSize, size_t count, HctFile* file) {
   if (buffer == nullptr || file == nullptr) return 0;
+#ifdef __GLIBC__
+  // Bytes the stream's read buffer holds are copied from it and the read pointer moved past
+  // them, as the library's read would, without its lock and calls (a DWG read takes an
+  // object's size words and data this way).
+  const size_t bytes = itemSize * count;
+  if (count != 0 && bytes / count == itemSize && bytes != 0 && file->_IO_read_ptr != nullptr &&
+      file->_IO_read_end - file->_IO_read_ptr >= static_cast<ptrdiff_t>(bytes)) {
+    std::memcpy(buffer, file->_IO_read_ptr, bytes);
+    file->_IO_read_ptr += bytes;
+    return count;
+  }
+#endif
   return std::fread(buffer, itemSize, count, file);
 }
 
