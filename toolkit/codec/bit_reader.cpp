@@ -85,11 +85,44 @@ void copyFromBuffer(HctBitReader& r, uint8_t* out, uint32_t count) {
   r.bytesLeft -= count;
 }
 
+// The eight whole bytes that start in p[0] at the bit phase shift (0 to 8, as copyFromBuffer
+// takes it), in the order read: on a little-endian machine byte k of a word is p[k], so the
+// word shifted up by 8 - shift holds each byte's high part in place and the word one byte on,
+// shifted down by shift, each byte's low part; a mask per byte keeps the two apart. p[0] to
+// p[8] must lie in the buffer.
+uint64_t joinedBytes(const uint8_t* p, unsigned shift) {
+  static_assert(std::endian::native == std::endian::little);
+  const uint64_t high = 0x0101010101010101u * ((0xFFu << (8 - shift)) & 0xFFu);
+  uint64_t word, next;
+  std::memcpy(&word, p, sizeof word);
+  std::memcpy(&next, p + 1, sizeof next);
+  return (word << (8 - shift) & high) | (next >> shift & ~high);
+}
+
+// Copies a run of count whole bytes as copyFromBuffer does, eight at a time on a
+// little-endian machine. The last word read ends at the byte after its eight, which the
+// buffer holds while bytes left exceed count.
+void copyRunFromBuffer(HctBitReader& r, uint8_t* out, uint32_t count) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const unsigned shift = static_cast<unsigned>(std::countr_zero(r.bitMask));
+    const uint32_t words = count / 8;
+    const uint8_t* p = r.readPointer;
+    for (uint32_t i = 0; i < words; ++i, p += 8, out += 8) {
+      const uint64_t joined = joinedBytes(p, shift);
+      std::memcpy(out, &joined, sizeof joined);
+    }
+    r.readPointer = p;
+    r.bytesLeft -= words * 8;
+    count %= 8;
+  }
+  copyFromBuffer(r, out, count);
+}
+
 // Reads count raw chars into out, leaving the reader as count calls of hctReadRawChar do: one
 // copy when each of those calls would take its byte straight from the buffer.
 void readRawChars(uint8_t* out, uint32_t count) {
   HctBitReader& r = current();
-  if (r.bytesLeft >= count + 3) {
+  if (r.bytesLeft > count) {
     copyFromBuffer(r, out, count);
     return;
   }
@@ -110,9 +143,36 @@ double readCheckedDouble() {
   return hctDoubleFromBytesChecked(bytes);
 }
 
+// readHandleBytes with the code/counter byte and the most counter bytes there can be in the
+// buffer, the byte after them too: the counter bytes come from one word.
+int readBufferedHandleBytes(uint8_t* code, HctHandle* value) {
+  HctBitReader& r = current();
+  const unsigned shift = static_cast<unsigned>(std::countr_zero(r.bitMask));
+  const uint8_t* p = r.readPointer;
+  const uint8_t first = static_cast<uint8_t>(((unsigned{p[0]} << 8) | p[1]) >> shift);
+  *code = first >> 4;
+  const int counter = first & 0x0F;
+  const int taken = counter > 8 ? 0 : counter;
+  r.readPointer += 1 + taken;
+  r.bytesLeft -= static_cast<uint32_t>(1 + taken);
+  if (counter > 8) {
+    *value = kHctNullHandle;
+    hctReportFatal(5);
+    r.damaged = 1;
+    return -1;
+  }
+  // The counter bytes right-aligned: the first of them lands in byte 8 - counter.
+  const uint64_t bytes = counter == 0 ? 0 : joinedBytes(p + 1, shift) << (8 * (8 - counter));
+  std::memcpy(value->bytes, &bytes, sizeof bytes);
+  return counter;
+}
+
 // Reads the code/counter byte and counter bytes right-aligned into value. Returns the
 // counter, or -1 for a counter above 8 (fatal 5, damage; no counter bytes consumed).
 int readHandleBytes(uint8_t* code, HctHandle* value) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (current().bytesLeft >= 10) return readBufferedHandleBytes(code, value);
+  }
   *value = kHctNullHandle;
   const uint8_t first = hctReadRawChar();
   *code = first >> 4;
@@ -233,7 +293,10 @@ void hctSkipBits(uint32_t count) {
 
 uint8_t hctReadRawChar() {
   HctBitReader& r = current();
-  if (r.bytesLeft >= 4) {
+  // The byte and the next one in the buffer: taken from them at once. That leaves the reader
+  // one byte on with its bit phase kept, where eight single bits leave it on the last bit of
+  // the byte when none of it was read yet: the same bits left either way.
+  if (r.bytesLeft >= 2) {
     uint8_t b;
     copyFromBuffer(r, &b, 1);
     return b;
@@ -340,7 +403,7 @@ int hctReadBytes(uint8_t* buffer, uint32_t count) {
   while (count > 0) {
     if (r.bytesLeft >= 2) {
       const uint32_t run = std::min(count, r.bytesLeft - 1);
-      copyFromBuffer(r, buffer, run);
+      copyRunFromBuffer(r, buffer, run);
       buffer += run;
       count -= run;
     } else {

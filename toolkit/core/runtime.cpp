@@ -268,19 +268,40 @@ int hctSysFclose(HctFile* file) {
 
 size_t hctSysFread(void* buffer, size_t itemSize, size_t count, HctFile* file) {
   if (buffer == nullptr || file == nullptr) return 0;
+#ifdef __GLIBC__
+  // Bytes the stream's read buffer holds are copied from it and the read pointer moved past
+  // them, as the library's read would, without its lock and calls (a DWG read takes an
+  // object's size words and data this way).
+  const size_t bytes = itemSize * count;
+  if (count != 0 && bytes / count == itemSize && bytes != 0 && file->_IO_read_ptr != nullptr &&
+      file->_IO_read_end - file->_IO_read_ptr >= static_cast<ptrdiff_t>(bytes)) {
+    std::memcpy(buffer, file->_IO_read_ptr, bytes);
+    file->_IO_read_ptr += bytes;
+    return count;
+  }
+#endif
   return std::fread(buffer, itemSize, count, file);
 }
 
 namespace {
 
-// Moves a stream that is reading from here to offset when that byte lies in its read buffer
-// (no pushed-back area in use), as the library's seek would but without its system call.
-// false, with the stream untouched, otherwise.
-bool seekInReadBuffer(HctFile* file, int64_t here, int64_t offset) {
+// true when the stream is reading through its read buffer: not writing, no bytes waiting to
+// be written, no pushed-back area in use.
+bool readsThroughBuffer(HctFile* file) {
 #ifdef __GLIBC__
-  if (here < 0 || __freading(file) == 0 || __fpending(file) != 0 || file->_IO_save_base != nullptr ||
-      file->_IO_read_base == nullptr)
-    return false;
+  return __freading(file) != 0 && __fpending(file) == 0 && file->_IO_save_base == nullptr &&
+         file->_IO_read_base != nullptr;
+#else
+  (void)file;
+  return false;
+#endif
+}
+
+// Moves a stream that reads through its buffer from here to offset when that byte lies in
+// the buffer, as the library's seek would but without its system call. false, with the
+// stream untouched, otherwise.
+bool moveInReadBuffer(HctFile* file, int64_t here, int64_t offset) {
+#ifdef __GLIBC__
   const int64_t start = here - (file->_IO_read_ptr - file->_IO_read_base);
   if (offset < start || offset >= here + (file->_IO_read_end - file->_IO_read_ptr)) return false;
   file->_IO_read_ptr = file->_IO_read_base + (offset - start);
@@ -293,6 +314,27 @@ bool seekInReadBuffer(HctFile* file, int64_t here, int64_t offset) {
 #endif
 }
 
+// Where a stream that reads through its buffer stands, from the buffer and the file offset
+// the library keeps for the buffer's end, as the library's own answer would be without its
+// lock and seek machinery; -1 when that offset is not known (the library then asks the
+// system), for a wide stream, or one that does not read through its buffer.
+int64_t readingPosition(HctFile* file) {
+#ifdef __GLIBC__
+  if (!readsThroughBuffer(file) || file->_offset < 0 || file->_mode > 0) return -1;
+  const int64_t position = file->_offset - (file->_IO_read_end - file->_IO_read_ptr);
+  return position >= 0 ? position : -1;
+#else
+  (void)file;
+  return -1;
+#endif
+}
+
+// The stream's position: its reading position when that is known, else the library's.
+int64_t streamPosition(HctFile* file) {
+  const int64_t position = readingPosition(file);
+  return position >= 0 ? position : static_cast<int64_t>(ftello(file));
+}
+
 }  // namespace
 
 int hctSysFseek(HctFile* file, int64_t offset, int origin) {
@@ -302,14 +344,17 @@ int hctSysFseek(HctFile* file, int64_t offset, int origin) {
   // seek to where the stream already is (a third of a DWG read's) is left out, and one to a
   // byte already in the buffer only moves the read pointer, unless it is to clear the end mark.
   if (origin == 0 && std::feof(file) == 0) {
-    const int64_t here = ftello(file);
-    if (here == offset || seekInReadBuffer(file, here, offset)) return 0;
+    int64_t here = readingPosition(file);
+    const bool buffered = here >= 0;
+    if (!buffered) here = ftello(file);
+    if (here == offset) return 0;
+    if (here >= 0 && (buffered || readsThroughBuffer(file)) && moveInReadBuffer(file, here, offset)) return 0;
   }
   return fseeko(file, static_cast<off_t>(offset), kOrigins[origin]) == 0 ? 0 : -1;
 }
 
 int64_t hctSysFtell(HctFile* file) {
-  return file == nullptr ? -1 : static_cast<int64_t>(ftello(file));
+  return file == nullptr ? -1 : streamPosition(file);
 }
 
 size_t hctSysFpeek(void* buffer, size_t count, HctFile* file) {

@@ -1,5 +1,6 @@
 #include "toolkit/core/stream.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstring>
@@ -294,6 +295,19 @@ int hctStreamRead(HctStream* stream, void* destination, size_t count) {
 }
 
 int hctStreamGetByte(HctStream* stream, uint8_t* destination) { return hctStreamRead(stream, destination, 1); }
+
+size_t hctStreamBufferedBytes(const HctStream* stream, const uint8_t** bytes) {
+  *bytes = nullptr;
+  if (stream == nullptr || stream->writing || stream->available <= 0 || stream->remaining <= 0) return 0;
+  *bytes = stream->buffer + stream->position;
+  return static_cast<size_t>(std::min<int32_t>(stream->available, stream->remaining));
+}
+
+void hctStreamSkipBuffered(HctStream* stream, size_t count) {
+  stream->position = static_cast<int16_t>(stream->position + count);
+  stream->available = static_cast<int16_t>(stream->available - count);
+  stream->remaining -= static_cast<int32_t>(count);
+}
 
 int hctStreamUngetByte(HctStream* stream, uint8_t byte) {
   if (stream == nullptr || stream->writing || stream->position <= 0 || stream->remaining >= stream->fields.total)

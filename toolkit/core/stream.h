@@ -64,6 +64,12 @@ int hctStreamGetByte(HctStream* stream, uint8_t* destination);
 // Puts back the byte just read. 1; 0 when nothing was read from the buffer (the cursor
 // then stays as it is).
 int hctStreamUngetByte(HctStream* stream, uint8_t byte);
+// The unread bytes a read cursor's buffer holds now (0 for a write cursor or no cursor): *bytes
+// points at them. Reading on loads no chunk while they last.
+size_t hctStreamBufferedBytes(const HctStream* stream, const uint8_t** bytes);
+// Consumes count of the bytes hctStreamBufferedBytes gave (count at most their number), as
+// hctStreamRead of count bytes would.
+void hctStreamSkipBuffered(HctStream* stream, size_t count);
 // Positions a read cursor offset bytes from the start. 1; 0 when offset lies outside
 // 0..total or for a write cursor.
 int hctStreamSeek(HctStream* stream, int32_t offset);

@@ -32,8 +32,26 @@ int writeEntry(HctStream* out, const Entry& e) {
   return hctStreamWrite(out, bytes, static_cast<size_t>(n + 5));
 }
 
+// Decodes an entry whose handle has n bytes from the bytes after its length byte.
+void decodeEntry(const uint8_t* bytes, uint8_t n, Entry* e) {
+  *e = Entry{};
+  std::memcpy(e->handle.bytes + 8 - n, bytes, n);
+  const uint8_t* position = bytes + n;
+  e->position = uint32_t{position[0]} | uint32_t{position[1]} << 8 | uint32_t{position[2]} << 16 |
+                uint32_t{position[3]} << 24;
+}
+
 // Reads the next entry. 1; 0 at the end of the map; -1 for a damaged length byte.
 int readEntry(HctStream* in, Entry* e) {
+  // A whole entry in the cursor's buffer is decoded where it lies.
+  const uint8_t* held = nullptr;
+  const size_t heldCount = hctStreamBufferedBytes(in, &held);
+  if (heldCount > 0 && held[0] >= 1 && held[0] <= 8 && heldCount >= held[0] + 5u) {
+    const uint8_t n = held[0];
+    decodeEntry(held + 1, n, e);
+    hctStreamSkipBuffered(in, n + 5u);
+    return 1;
+  }
   uint8_t n = 0;
   if (hctStreamGetByte(in, &n) != 1) return 0;
   if (n == 0 || n > 8) {
@@ -43,11 +61,7 @@ int readEntry(HctStream* in, Entry* e) {
   // The handle's bytes and the position, read at once.
   uint8_t bytes[12];
   if (hctStreamRead(in, bytes, n + 4u) != 1) return 0;
-  *e = Entry{};
-  std::memcpy(e->handle.bytes + 8 - n, bytes, n);
-  const uint8_t* position = bytes + n;
-  e->position = uint32_t{position[0]} | uint32_t{position[1]} << 8 | uint32_t{position[2]} << 16 |
-                uint32_t{position[3]} << 24;
+  decodeEntry(bytes, n, e);
   return 1;
 }
 

@@ -315,6 +315,42 @@ TEST(BitReaderFastPaths, WholeBytesMatchBitByBitAtEveryPosition) {
   }
 }
 
+// The bits of bytes, most significant first.
+std::string bitsOf(const uint8_t* bytes, size_t count) {
+  std::string s;
+  for (size_t i = 0; i < count; ++i)
+    for (int bit = 7; bit >= 0; --bit) s += ((bytes[i] >> bit) & 1) ? '1' : '0';
+  return s;
+}
+
+// Byte copies at every bit phase (lead bits read one at a time, 8 leaving the last bit of
+// a byte current) and every length from 0 to 17 bytes, from data that ends with the last
+// byte copied; one byte more than that is refused.
+TEST(BitReaderFastPaths, ByteCopiesEndingAtTheEndOfTheData) {
+  static constexpr uint8_t kFixed[18] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0xFE,
+                                         0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10, 0x5A, 0xC3};
+  for (uint32_t lead = 0; lead <= 8; ++lead) {
+    for (uint32_t count = 0; count <= 17; ++count) {
+      SCOPED_TRACE(testing::Message() << "lead bits " << lead << " bytes " << count);
+      std::string text = std::string(lead, '1') + bitsOf(kFixed, count);
+      text += std::string((8 - text.size() % 8) % 8, '1');
+      Bytes data = fromBits(text);
+      data.shrink_to_fit();
+      for (uint32_t extra : {0u, 1u}) {
+        MemoryReader reader(data);
+        for (uint32_t i = 0; i < lead; ++i) ASSERT_EQ(hctReadBit(), 1u);
+        Bytes got(count + extra, 0xEE);
+        const bool fits = extra == 0;
+        ASSERT_EQ(hctReadBytes(got.data(), count + extra), fits ? 1 : 0);
+        EXPECT_EQ(hctBitReaderDamaged(), fits ? 0 : 1);
+        if (fits) EXPECT_EQ(got, Bytes(kFixed, kFixed + count));
+        else EXPECT_EQ(got, Bytes(count + extra, 0));
+        EXPECT_EQ(hctBitsLeft(), fits ? (8 - lead % 8) % 8 : 0u);
+      }
+    }
+  }
+}
+
 // Where a reader stands, down to how its position is held.
 struct ReaderState {
   ptrdiff_t offset;

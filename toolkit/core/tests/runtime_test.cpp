@@ -302,6 +302,83 @@ TEST(RuntimeFiles, SeeksInsideAndOutsideTheBufferReadTheByteSought) {
   EXPECT_EQ(hctSysFclose(text), 0);
 }
 
+// One step on a stream and where the stream then stands.
+struct PositionStep {
+  enum Kind { kGetc, kUngetc, kRead, kReadWords, kSeek, kPeek } kind;
+  int64_t argument;   // bytes to read (in 4-byte items for kReadWords) or peek, or the offset sought
+  int result;         // the seek's result, the byte got (-1 at the end) or put back
+  int64_t position;   // where the stream then stands
+};
+
+int runStep(HctFile* file, const PositionStep& step, const std::vector<uint8_t>& bytes) {
+  switch (step.kind) {
+    case PositionStep::kGetc: return hctSysGetc(file);
+    case PositionStep::kUngetc: return std::ungetc(step.result, file);
+    case PositionStep::kSeek: return hctSysFseek(file, step.argument, 0);
+    case PositionStep::kRead:
+    case PositionStep::kReadWords:
+    case PositionStep::kPeek: {
+      std::vector<uint8_t> read(static_cast<size_t>(step.argument));
+      const int64_t at = hctSysFtell(file);
+      const size_t item = step.kind == PositionStep::kReadWords ? 4 : 1;
+      const size_t got = step.kind == PositionStep::kPeek ? hctSysFpeek(read.data(), read.size(), file)
+                                                          : hctSysFread(read.data(), item, read.size() / item, file);
+      EXPECT_EQ(got, read.size() / item);
+      EXPECT_TRUE(std::equal(read.begin(), read.end(), bytes.begin() + at));
+      return 0;
+    }
+  }
+  return -2;
+}
+
+// The position told after reads (of bytes and of 4-byte items), seeks and pushed-back bytes
+// across the ends of the 8,192-byte read buffer, a read too large for it, the end of the file and a refused seek: the table's,
+// and the C library's own.
+TEST(RuntimeFiles, PositionsAcrossTheReadBufferAgreeWithTheLibrary) {
+  TempFolder folder;
+  std::vector<uint8_t> bytes(30000);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+  HctFile* file = hctSysFopen(folder.write("big.bin", bytes).c_str());
+  ASSERT_NE(file, nullptr);
+  using S = PositionStep;
+  const PositionStep steps[] = {
+      {S::kSeek, 0, 0, 0},          {S::kGetc, 0, bytes[0], 1},         {S::kSeek, 8191, 0, 8191},
+      {S::kGetc, 0, bytes[8191], 8192}, {S::kGetc, 0, bytes[8192], 8193}, {S::kUngetc, 0, bytes[8192], 8192},
+      {S::kUngetc, 0, bytes[8191], 8191}, {S::kGetc, 0, bytes[8191], 8192}, {S::kUngetc, 0, bytes[8191], 8191},
+      {S::kRead, 1, 0, 8192},       {S::kSeek, 8190, 0, 8190},
+      {S::kRead, 3, 0, 8193},       {S::kSeek, 16384, 0, 16384},        {S::kPeek, 5, 0, 16384},
+      {S::kReadWords, 8, 0, 16392}, {S::kRead, 9000, 0, 25392},   {S::kSeek, 25383, 0, 25383},        {S::kGetc, 0, bytes[25383], 25384},
+      {S::kSeek, -1, -1, 25384},    {S::kSeek, 29999, 0, 29999},        {S::kGetc, 0, bytes[29999], 30000},
+      {S::kGetc, 0, -1, 30000},     {S::kSeek, 30000, 0, 30000},        {S::kSeek, 5, 0, 5},
+      {S::kRead, 8187, 0, 8192},    {S::kPeek, 8, 0, 8192},             {S::kGetc, 0, bytes[8192], 8193},
+  };
+  for (const PositionStep& step : steps) {
+    SCOPED_TRACE(testing::Message() << "step " << (&step - steps));
+    const bool reads = step.kind == S::kRead || step.kind == S::kReadWords || step.kind == S::kPeek;
+    EXPECT_EQ(runStep(file, step, bytes), reads ? 0 : step.result);
+    EXPECT_EQ(hctSysFtell(file), step.position);
+    EXPECT_EQ(ftello(file), step.position);
+  }
+  EXPECT_EQ(hctSysFclose(file), 0);
+}
+
+// A stream written to tells and seeks as the library does: bytes waiting to be written count.
+TEST(RuntimeFiles, PositionsOfAWrittenStream) {
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(std::fwrite("abcdefgh", 1, 8, file), 8u);
+  EXPECT_EQ(hctSysFtell(file), 8);
+  ASSERT_EQ(hctSysFseek(file, 2, 0), 0);
+  EXPECT_EQ(hctSysGetc(file), 'c');
+  EXPECT_EQ(hctSysFtell(file), 3);
+  ASSERT_EQ(std::fputc('X', file), 'X');
+  EXPECT_EQ(hctSysFtell(file), 4);
+  ASSERT_EQ(hctSysFseek(file, 3, 0), 0);
+  EXPECT_EQ(hctSysGetc(file), 'X');
+  EXPECT_EQ(hctSysFtell(file), 4);
+  EXPECT_EQ(std::fclose(file), 0);
+}
+
 // Each stream reads through a buffer of its own of 8,192 bytes (the file system's block is
 // smaller), kept until the stream is closed: streams open together, one of them closed in
 // between, each read on across their buffers' ends.

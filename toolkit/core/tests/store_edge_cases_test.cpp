@@ -6,6 +6,7 @@
 #include <functional>
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/core/blob.h"
@@ -380,6 +381,43 @@ const EdgeCase kCases[] = {
        hctStreamFree(s);
        EXPECT_EQ(hctBlobSize(blob), 6);
        EXPECT_EQ(readAll(blob), (std::vector<uint8_t>{4, 3, 2, 1, 0xFE, 0xFF}));
+       hctBlobFree(blob);
+     }},
+    {"BufferedBytesAreTheChunkNowLoaded", [] {
+       // Chunks of 4 over 10 bytes: each step skips bytes the buffer holds, or reads one
+       // through an ordinary read when it holds none, and ends where reads would.
+       const std::vector<uint8_t> bytes = pattern(10);
+       HctBlob* blob = blobWith(bytes, 4);
+       HctStream* s = hctStreamOpenRead(blob);
+       const uint8_t* held = nullptr;
+       EXPECT_EQ(hctStreamBufferedBytes(s, &held), 0u);  // nothing loaded yet
+       std::vector<uint8_t> got;
+       // Per step: the bytes the buffer should hold and how many to skip (0: read one).
+       const std::pair<size_t, size_t> steps[] = {{0, 0}, {3, 1}, {2, 2}, {0, 0}, {3, 3}, {0, 0}, {1, 1}};
+       for (const auto& [holding, take] : steps) {
+         const size_t count = hctStreamBufferedBytes(s, &held);
+         SCOPED_TRACE(testing::Message() << "at " << hctStreamTell(s));
+         ASSERT_EQ(count, holding);
+         if (take == 0) {
+           uint8_t b = 0;
+           ASSERT_EQ(hctStreamGetByte(s, &b), 1);
+           got.push_back(b);
+           continue;
+         }
+         got.insert(got.end(), held, held + take);
+         hctStreamSkipBuffered(s, take);
+       }
+       EXPECT_EQ(got, bytes);
+       EXPECT_EQ(hctStreamTell(s), 10);
+       EXPECT_EQ(hctStreamBufferedBytes(s, &held), 0u);
+       uint8_t b = 0;
+       EXPECT_EQ(hctStreamGetByte(s, &b), 0);
+       hctStreamFree(s);
+       HctStream* w = hctStreamOpenAppend(blob);
+       EXPECT_EQ(hctStreamBufferedBytes(w, &held), 0u);  // a write cursor holds none to read
+       EXPECT_EQ(held, nullptr);
+       hctStreamFree(w);
+       EXPECT_EQ(hctStreamBufferedBytes(nullptr, &held), 0u);
        hctBlobFree(blob);
      }},
     {"TwoReadCursorsAreIndependent", [] {
