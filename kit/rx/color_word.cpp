@@ -150,6 +150,23 @@ QvRgb qvPaletteEntry(int index) { return colorIndexPalette()[std::size_t(index &
 
 std::uint32_t qvPaletteRgb(int index) { return qvColorWordRgb(qvPaletteEntry(index)); }
 
+int qvScanNearestPaletteIndex(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  int best = 1;
+  int bestDistance = -1;
+  for (int index = 1; index < 256; ++index) {
+    const QvRgb& entry = kColorIndexPalette[std::size_t(index)];
+    const int dr = int(entry.red) - red, dg = int(entry.green) - green, db = int(entry.blue) - blue;
+    const int distance = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || distance < bestDistance) {
+      best = index;
+      bestDistance = distance;
+      // No later entry is nearer than the colour itself; ties keep the lowest index.
+      if (distance == 0) break;
+    }
+  }
+  return best;
+}
+
 namespace {
 
 #if defined(__SSE2__)
@@ -221,20 +238,7 @@ int searchNearestPaletteIndex(std::uint8_t red, std::uint8_t green, std::uint8_t
 }
 #else
 int searchNearestPaletteIndex(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-  int best = 1;
-  int bestDistance = -1;
-  for (int index = 1; index < 256; ++index) {
-    const QvRgb& entry = kColorIndexPalette[std::size_t(index)];
-    const int dr = int(entry.red) - red, dg = int(entry.green) - green, db = int(entry.blue) - blue;
-    const int distance = dr * dr + dg * dg + db * db;
-    if (bestDistance < 0 || distance < bestDistance) {
-      best = index;
-      bestDistance = distance;
-      // No later entry is nearer than the colour itself; ties keep the lowest index.
-      if (distance == 0) break;
-    }
-  }
-  return best;
+  return qvScanNearestPaletteIndex(red, green, blue);
 }
 #endif
 

@@ -75,6 +75,8 @@ QvRgb qvPaletteEntry(int index);
 // The palette index 1-255 nearest to a colour (squared distance; an exact colour is always
 // found; ties go to the lowest index).
 int qvNearestPaletteIndex(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+// The same search entry by entry, remembering nothing: the search of targets without SSE2.
+int qvScanNearestPaletteIndex(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 // The light-background palette when the background's red, green or blue is 128 or more, else
 // the dark-background one.
 const QvDevicePalette& qvBackgroundDevicePalette(std::uint32_t backgroundDeviceColor);

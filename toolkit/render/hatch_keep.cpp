@@ -1,10 +1,11 @@
 #include "toolkit/render/detail/hatch_keep.h"
 
 #include <array>
-#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <utility>
+
+#include "toolkit/render/detail/same_bits.h"
 
 namespace {
 
@@ -46,12 +47,6 @@ uint64_t mix(uint64_t hash, uint64_t value) {
   return hash;
 }
 
-uint64_t bitsOf(double v) {
-  uint64_t bits = 0;
-  std::memcpy(&bits, &v, sizeof bits);
-  return bits;
-}
-
 // Whether the loops' flags are part of what is kept.
 enum class Flags { ignored, compared };
 
@@ -61,21 +56,16 @@ uint64_t loopsHash(uint64_t hash, const std::vector<HctHatchLoop>& loops, Flags 
     hash = mix(hash, loop.edges.size());
     if (flags == Flags::compared) hash = mix(hash, static_cast<uint32_t>(loop.flags));
     for (const HctHatchEdge& e : loop.edges)
-      hash = mix(mix(mix(mix(hash, bitsOf(e.x0)), bitsOf(e.y0)), bitsOf(e.x1)), bitsOf(e.y1));
+      hash = mix(mix(mix(mix(hash, hctBitsOf(e.x0)), hctBitsOf(e.y0)), hctBitsOf(e.x1)), hctBitsOf(e.y1));
   }
   return hash;
-}
-
-template <typename T>
-bool sameBits(const std::vector<T>& a, const std::vector<T>& b) {
-  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
 }
 
 bool sameLoops(const std::vector<HctHatchLoop>& a, const std::vector<HctHatchLoop>& b, Flags flags) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     if (flags == Flags::compared && a[i].flags != b[i].flags) return false;
-    if (!sameBits(a[i].edges, b[i].edges)) return false;
+    if (!hctSameBits(a[i].edges, b[i].edges)) return false;
   }
   return true;
 }
@@ -114,7 +104,7 @@ const KeptPattern* keptPattern(const Keep& keep, const HctPatternKeepKey& key) {
   const auto [from, to] = keep.patterns.equal_range(key.hash);
   for (auto at = from; at != to; ++at) {
     const KeptPattern& kept = at->second;
-    if (kept.style == key.style && sameBits(kept.families, key.families) &&
+    if (kept.style == key.style && hctSameBits(kept.families, key.families) &&
         sameLoops(kept.loops, *key.loops, Flags::compared))
       return &kept;
   }
@@ -156,7 +146,7 @@ bool hctPatternKeepOpen() { return openKeep().keep != nullptr; }
 
 void hctPatternKeepHash(HctPatternKeepKey* key) {
   uint64_t hash = mix(static_cast<uint32_t>(key->style), key->families.size());
-  for (double v : key->families) hash = mix(hash, bitsOf(v));
+  for (double v : key->families) hash = mix(hash, hctBitsOf(v));
   key->hash = loopsHash(hash, *key->loops, Flags::compared);
 }
 

@@ -9,6 +9,7 @@
 #include "toolkit/core/font.h"
 #include "toolkit/render/detail/glyph_hull_cache.h"
 #include "toolkit/render/detail/mtext_layout.h"
+#include "toolkit/render/detail/same_bits.h"
 #include "toolkit/render/detail/text_glyph_procs.h"
 #include "toolkit/render/detail/text_line.h"
 #include "toolkit/render/render_state.h"
@@ -135,18 +136,10 @@ HctMTextGlyphKey measureKey(const HctMTextPass& pass, const HctMTextState& state
   return key;
 }
 
-// Whether a and b hold the same bits (memcmp of them is a library call).
-bool sameBits(const double (&a)[3], const double (&b)[3]) {
-  uint64_t x[3], y[3];
-  std::memcpy(x, a, sizeof x);
-  std::memcpy(y, b, sizeof y);
-  return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
-}
-
 bool sameGlyph(const HctMTextGlyphKey& a, const HctMTextGlyphKey& b) {
   return a.code == b.code && a.options == b.options && a.lineFlags == b.lineFlags && a.font == b.font &&
          a.bigFont == b.bigFont && a.glyphFont == b.glyphFont && a.glyphStart == b.glyphStart &&
-         sameBits(a.maps, b.maps);
+         hctSameBits(a.maps, b.maps);
 }
 
 size_t slotOf(const HctMTextGlyphKey& key) {

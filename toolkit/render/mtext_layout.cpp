@@ -20,6 +20,7 @@
 #include "toolkit/render/detail/glyph_hull_cache.h"
 #include "toolkit/render/detail/mtext_layout.h"
 #include "toolkit/render/detail/primitive_output.h"
+#include "toolkit/render/detail/same_bits.h"
 #include "toolkit/render/detail/text_glyph_procs.h"
 #include "toolkit/render/detail/text_line.h"
 #include "toolkit/render/render_state.h"
@@ -607,8 +608,6 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
   return 1;
 }
 
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 // Everything but the text and the fonts that an MText's measuring of its lines depends on.
 struct LayoutInputs {
   const HctDrawing* drawing;
@@ -631,8 +630,8 @@ LayoutInputs layoutInputs(const HctDrawing* drawing, const HctMTextData& data, i
 }
 
 bool sameInputs(const LayoutInputs& a, const LayoutInputs& b) {
-  return a.drawing == b.drawing && a.length == b.length && sameBits(a.textHeight, b.textHeight) &&
-         sameBits(a.width, b.width) && sameBits(a.lineSpacingFactor, b.lineSpacingFactor) &&
+  return a.drawing == b.drawing && a.length == b.length && hctSameBits(a.textHeight, b.textHeight) &&
+         hctSameBits(a.width, b.width) && hctSameBits(a.lineSpacingFactor, b.lineSpacingFactor) &&
          a.lineSpacingStyle == b.lineSpacingStyle && a.attachment == b.attachment &&
          a.drawingDirection == b.drawingDirection && a.style == b.style && a.colour == b.colour &&
          a.colourByLayer == b.colourByLayer && a.colourByBlock == b.colourByBlock && a.codes == b.codes &&
@@ -713,9 +712,10 @@ int32_t drawKeptLayout(HctDrawing* drawing, HctMTextData data, const KeptLayout&
 bool positionStackEmpty() { return hctGlyphContext().stackDepth == -1; }
 
 bool sameTextState(const HctMTextState& a, const HctMTextState& b) {
-  return sameBits(a.widthFactor, b.widthFactor) && sameBits(a.obliqueAngle, b.obliqueAngle) &&
-         sameBits(a.height, b.height) && sameBits(a.unitScale, b.unitScale) && sameBits(a.tracking, b.tracking) &&
-         sameBits(a.verticalOffset, b.verticalOffset) && a.cursor == b.cursor && a.lineFlags == b.lineFlags &&
+  return hctSameBits(a.widthFactor, b.widthFactor) && hctSameBits(a.obliqueAngle, b.obliqueAngle) &&
+         hctSameBits(a.height, b.height) && hctSameBits(a.unitScale, b.unitScale) &&
+         hctSameBits(a.tracking, b.tracking) && hctSameBits(a.verticalOffset, b.verticalOffset) &&
+         a.cursor == b.cursor && a.lineFlags == b.lineFlags &&
          a.alignCode == b.alignCode && a.colour == b.colour && a.font == b.font && a.bigFont == b.bigFont &&
          a.continuation == b.continuation;
 }

@@ -73,11 +73,12 @@ std::int32_t QvDbDictionary::entryCount() const {
   return std::int32_t(dictionaryImpl()->index().size());
 }
 
-void QvDbDictionary::forEachName(const std::function<void(const QvString&)>& visit) const {
+void QvDbDictionary::forEachNameThrough(void (*visit)(const void* context, const QvString& name),
+                                        const void* context) const {
   requireReadAccess();
   const QvDbDictionaryImpl& dictionary = *dictionaryImpl();
   for (std::size_t position = 0; position < dictionary.index().size(); ++position)
-    visit(dictionary.entryAt(position).name);
+    visit(context, dictionary.entryAt(position).name);
 }
 
 QvDbDictionaryIteratorPtr QvDbDictionary::createIterator(int kind) const {

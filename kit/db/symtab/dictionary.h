@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "kit/db/core/object/extension_dictionary_ops.h"
 #include "kit/db/core/object/object.h"
@@ -52,7 +51,11 @@ class QvDbDictionary : public QvDbObject {
   std::int32_t entryCount() const;
   // Hands the name of each entry lookupId finds (a hole is none) to visit, in no set order:
   // asking after several names, one walk of a small dictionary costs less than a look-up each.
-  void forEachName(const std::function<void(const QvString&)>& visit) const;
+  template <class Visit>
+  void forEachName(const Visit& visit) const {
+    forEachNameThrough([](const void* context, const QvString& name) { (*static_cast<const Visit*>(context))(name); },
+                       &visit);
+  }
   // An iterator of kind (QvDbDictionaryIteratorKind; any value but 0 gives item order) that
   // passes over erased entries and holes.
   QvDbDictionaryIteratorPtr createIterator(int kind = kQvDictionaryNameOrder) const;
@@ -88,6 +91,10 @@ class QvDbDictionary : public QvDbObject {
   QV_ROW_FILING_OVERRIDES;
 
   QvDbDictionaryImpl* dictionaryImpl() const;
+
+ private:
+  // forEachName's walk: visit is called with context and each name.
+  void forEachNameThrough(void (*visit)(const void* context, const QvString& name), const void* context) const;
 };
 
 using QvDbDictionaryPtr = QvSmartPtr<QvDbDictionary>;

@@ -143,14 +143,18 @@ TEST(ColorPalette, TheNearestEntryIsTheFullSearchsForEveryKindOfColour) {
     colours.push_back({std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb)});
   }
   // The second pass and the backward one ask again for colours searched before, in another order.
-  int differing = 0;
+  // The scan other targets search with is checked here too, where the vector search is taken.
+  int differing = 0, scanDiffering = 0;
   const auto check = [&](const QvRgb& c) {
-    if (qvNearestPaletteIndex(c.red, c.green, c.blue) != nearestByFullSearch(c.red, c.green, c.blue)) ++differing;
+    const int nearest = nearestByFullSearch(c.red, c.green, c.blue);
+    if (qvNearestPaletteIndex(c.red, c.green, c.blue) != nearest) ++differing;
+    if (qvScanNearestPaletteIndex(c.red, c.green, c.blue) != nearest) ++scanDiffering;
   };
   std::for_each(colours.begin(), colours.end(), check);
   std::for_each(colours.begin(), colours.end(), check);
   std::for_each(colours.rbegin(), colours.rend(), check);
   EXPECT_EQ(differing, 0) << "of " << colours.size();
+  EXPECT_EQ(scanDiffering, 0) << "of " << colours.size();
 }
 
 TEST(ColorPalette, TheBackgroundChoosesTheDevicePalette) {
