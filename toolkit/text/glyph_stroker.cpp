@@ -119,6 +119,16 @@ void decodeSteps(GlyphDecoder& decoder, uint8_t code, bool execute) {
   } while (run && decoder.budget > 0);
 }
 
+// What a command without operands does: pen down or up, push or pop the position.
+HctGlyphOp plainOp(uint8_t code) {
+  switch (code) {
+    case kPenDown: return HctGlyphOp::PenDown;
+    case kPenUp: return HctGlyphOp::PenUp;
+    case kPush: return HctGlyphOp::Push;
+    default: return HctGlyphOp::Pop;
+  }
+}
+
 // Reads one command with its operands and adds what it does when execute. False at the end.
 bool decodeCommand(GlyphDecoder& decoder, uint8_t code, bool execute, int depth) {
   if (code >= 16) {
@@ -129,16 +139,10 @@ bool decodeCommand(GlyphDecoder& decoder, uint8_t code, bool execute, int depth)
     case kEnd:
       return false;
     case kPenDown:
-      if (execute) add(decoder, HctGlyphCommand{HctGlyphOp::PenDown, code});
-      break;
     case kPenUp:
-      if (execute) add(decoder, HctGlyphCommand{HctGlyphOp::PenUp, code});
-      break;
     case kPush:
-      if (execute) add(decoder, HctGlyphCommand{HctGlyphOp::Push, code});
-      break;
     case kPop:
-      if (execute) add(decoder, HctGlyphCommand{HctGlyphOp::Pop, code});
+      if (execute) add(decoder, HctGlyphCommand{plainOp(code), code});
       break;
     case kDivide:
     case kMultiply: {

@@ -37,6 +37,13 @@ std::vector<std::string> readLines(const std::string& text, size_t size) {
 
 using Lines = std::vector<std::string>;
 
+// count bytes of the pattern step * i + first, so that every byte tells where it lies.
+std::vector<uint8_t> patternedBytes(size_t count, unsigned step, unsigned first) {
+  std::vector<uint8_t> bytes(count);
+  for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(i * step + first);
+  return bytes;
+}
+
 }  // namespace
 
 TEST(RuntimeReadLine, LineEndsAndPieces) {
@@ -197,8 +204,7 @@ TEST(RuntimeFiles, SizeKeepsThePositionAndGetcEnds) {
 // stands: mid-buffer, after a pushed-back byte, at its end (whose mark the seeks clear).
 TEST(RuntimeFiles, SizeAnswersAsSeekingToTheEndDoes) {
   TempFolder folder;
-  std::vector<uint8_t> bytes(20000);
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+  const std::vector<uint8_t> bytes = patternedBytes(20000, 7, 3);
   const std::string path = folder.write("big.bin", bytes);
   HctFile* file = hctSysFopen(path.c_str());
   ASSERT_NE(file, nullptr);
@@ -236,8 +242,7 @@ TEST(RuntimeFiles, SizeAnswersAsSeekingToTheEndDoes) {
 // the file's end (short), and after a pushed-back byte.
 TEST(RuntimeFiles, PeekGivesTheNextBytesAndKeepsThePosition) {
   TempFolder folder;
-  std::vector<uint8_t> bytes(20000);
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+  const std::vector<uint8_t> bytes = patternedBytes(20000, 7, 3);
   HctFile* file = hctSysFopen(folder.write("big.bin", bytes).c_str());
   ASSERT_NE(file, nullptr);
   struct Case {
@@ -275,8 +280,7 @@ TEST(RuntimeFiles, PeekGivesTheNextBytesAndKeepsThePosition) {
 // (first and last byte of it too), just past it, far off, and after a pushed-back byte.
 TEST(RuntimeFiles, SeeksInsideAndOutsideTheBufferReadTheByteSought) {
   TempFolder folder;
-  std::vector<uint8_t> bytes(20000);
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 13 + 5);
+  const std::vector<uint8_t> bytes = patternedBytes(20000, 13, 5);
   HctFile* file = hctSysFopen(folder.write("big.bin", bytes).c_str());
   ASSERT_NE(file, nullptr);
   ASSERT_EQ(hctSysGetc(file), bytes[0]);  // the buffer now holds the first 8192 bytes
@@ -336,8 +340,7 @@ int runStep(HctFile* file, const PositionStep& step, const std::vector<uint8_t>&
 // and the C library's own.
 TEST(RuntimeFiles, PositionsAcrossTheReadBufferAgreeWithTheLibrary) {
   TempFolder folder;
-  std::vector<uint8_t> bytes(30000);
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+  const std::vector<uint8_t> bytes = patternedBytes(30000, 7, 3);
   HctFile* file = hctSysFopen(folder.write("big.bin", bytes).c_str());
   ASSERT_NE(file, nullptr);
   using S = PositionStep;
@@ -384,8 +387,7 @@ TEST(RuntimeFiles, PositionsOfAWrittenStream) {
 // between, each read on across their buffers' ends.
 TEST(RuntimeFiles, StreamsReadThroughTheirOwnBuffersOf8192Bytes) {
   TempFolder folder;
-  std::vector<uint8_t> bytes(30000);
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 11 + 1);
+  const std::vector<uint8_t> bytes = patternedBytes(30000, 11, 1);
   const std::string path = folder.write("big.bin", bytes);
   HctFile* files[3] = {};
   for (HctFile*& file : files) {
