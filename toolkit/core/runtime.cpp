@@ -266,15 +266,27 @@ int hctSysFclose(HctFile* file) {
   return std::fclose(file);
 }
 
+#ifdef __GLIBC__
+namespace {
+
+// The bytes the stream's read buffer holds from its read pointer on.
+size_t heldInReadBuffer(const HctFile* file) {
+  return file->_IO_read_ptr != nullptr && file->_IO_read_end > file->_IO_read_ptr
+             ? static_cast<size_t>(file->_IO_read_end - file->_IO_read_ptr)
+             : 0;
+}
+
+}  // namespace
+#endif
+
 size_t hctSysFread(void* buffer, size_t itemSize, size_t count, HctFile* file) {
   if (buffer == nullptr || file == nullptr) return 0;
 #ifdef __GLIBC__
   // Bytes the stream's read buffer holds are copied from it and the read pointer moved past
   // them, as the library's read would, without its lock and calls (a DWG read takes an
   // object's size words and data this way).
-  const size_t bytes = itemSize * count;
-  if (count != 0 && bytes / count == itemSize && bytes != 0 && file->_IO_read_ptr != nullptr &&
-      file->_IO_read_end - file->_IO_read_ptr >= static_cast<ptrdiff_t>(bytes)) {
+  size_t bytes = 0;
+  if (!__builtin_mul_overflow(itemSize, count, &bytes) && bytes != 0 && heldInReadBuffer(file) >= bytes) {
     std::memcpy(buffer, file->_IO_read_ptr, bytes);
     file->_IO_read_ptr += bytes;
     return count;
@@ -362,7 +374,7 @@ size_t hctSysFpeek(void* buffer, size_t count, HctFile* file) {
 #ifdef __GLIBC__
   // Bytes already in the stream's read buffer are copied from it: a read and a seek back would
   // cost a system call for the seek.
-  if (file->_IO_read_ptr != nullptr && file->_IO_read_end - file->_IO_read_ptr >= static_cast<ptrdiff_t>(count)) {
+  if (heldInReadBuffer(file) >= count) {
     std::memcpy(buffer, file->_IO_read_ptr, count);
     return count;
   }

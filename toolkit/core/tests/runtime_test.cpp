@@ -366,6 +366,28 @@ TEST(RuntimeFiles, PositionsAcrossTheReadBufferAgreeWithTheLibrary) {
 }
 
 // A stream written to tells and seeks as the library does: bytes waiting to be written count.
+// A read or peek asking for more bytes than a pointer difference can hold (the caller's
+// buffer holds the whole file) is no copy from the stream's buffer: the library answers it,
+// giving at most what the file has and writing nothing past it.
+TEST(RuntimeFiles, AReadOrPeekOfMoreBytesThanAnyBufferGetsWhatTheFileHas) {
+  TempFolder folder;
+  const std::vector<uint8_t> bytes = patternedBytes(100, 7, 3);
+  HctFile* file = hctSysFopen(folder.write("small.bin", bytes).c_str());
+  ASSERT_NE(file, nullptr);
+  const size_t huge = static_cast<size_t>(PTRDIFF_MAX) + 10;
+  std::vector<uint8_t> got(200, 0xEE);
+  ASSERT_EQ(hctSysGetc(file), bytes[0]);  // the read buffer holds the file now
+  EXPECT_EQ(hctSysFpeek(got.data(), huge, file), 99u);
+  EXPECT_TRUE(std::equal(bytes.begin() + 1, bytes.end(), got.begin()));
+  EXPECT_EQ(hctSysFtell(file), 1);
+  std::fill(got.begin(), got.end(), 0xEE);
+  const size_t read = hctSysFread(got.data(), 1, huge, file);
+  EXPECT_LE(read, 99u);
+  EXPECT_TRUE(std::equal(bytes.begin() + 1, bytes.begin() + 1 + static_cast<std::ptrdiff_t>(read), got.begin()));
+  EXPECT_EQ(got[99], 0xEE);
+  hctSysFclose(file);
+}
+
 TEST(RuntimeFiles, PositionsOfAWrittenStream) {
   std::FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);
