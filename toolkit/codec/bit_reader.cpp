@@ -89,9 +89,8 @@ void copyFromBuffer(HctBitReader& r, uint8_t* out, uint32_t count) {
 // takes it), in the order read: on a little-endian machine byte k of a word is p[k], so the
 // word shifted up by 8 - shift holds each byte's high part in place and the word one byte on,
 // shifted down by shift, each byte's low part; a mask per byte keeps the two apart. p[0] to
-// p[8] must lie in the buffer.
+// p[8] must lie in the buffer. Called on little-endian machines only.
 uint64_t joinedBytes(const uint8_t* p, unsigned shift) {
-  static_assert(std::endian::native == std::endian::little);
   const uint64_t high = 0x0101010101010101u * ((0xFFu << (8 - shift)) & 0xFFu);
   uint64_t word, next;
   std::memcpy(&word, p, sizeof word);

@@ -239,9 +239,7 @@ void putBuffered(HctStream* stream, const uint8_t* source, size_t count) {
 // count bytes the buffer holds, from where the stream stands, into target.
 void takeBuffered(HctStream* stream, uint8_t* target, size_t count) {
   copyFew(target, stream->buffer + stream->position, count);
-  stream->position = static_cast<int16_t>(stream->position + count);
-  stream->available = static_cast<int16_t>(stream->available - count);
-  stream->remaining -= static_cast<int32_t>(count);
+  hctStreamSkipBuffered(stream, count);
 }
 
 }  // namespace

@@ -32,6 +32,9 @@ int writeEntry(HctStream* out, const Entry& e) {
   return hctStreamWrite(out, bytes, static_cast<size_t>(n + 5));
 }
 
+// Whether n, an entry's first byte, is the length of a handle (1 to 8 bytes).
+bool isHandleLength(uint8_t n) { return n >= 1 && n <= 8; }
+
 // Decodes an entry whose handle has n bytes from the bytes after its length byte.
 void decodeEntry(const uint8_t* bytes, uint8_t n, Entry* e) {
   *e = Entry{};
@@ -46,7 +49,7 @@ int readEntry(HctStream* in, Entry* e) {
   // A whole entry in the cursor's buffer is decoded where it lies.
   const uint8_t* held = nullptr;
   const size_t heldCount = hctStreamBufferedBytes(in, &held);
-  if (heldCount > 0 && held[0] >= 1 && held[0] <= 8 && heldCount >= held[0] + 5u) {
+  if (heldCount > 0 && isHandleLength(held[0]) && heldCount >= held[0] + 5u) {
     const uint8_t n = held[0];
     decodeEntry(held + 1, n, e);
     hctStreamSkipBuffered(in, n + 5u);
@@ -54,7 +57,7 @@ int readEntry(HctStream* in, Entry* e) {
   }
   uint8_t n = 0;
   if (hctStreamGetByte(in, &n) != 1) return 0;
-  if (n == 0 || n > 8) {
+  if (!isHandleLength(n)) {
     hctReportFatal(5);
     return -1;
   }
