@@ -157,11 +157,13 @@ uint16_t shapeNumber(HctDrawing* drawing, const HctFont* font, uint16_t code, in
 }  // namespace
 
 HctFont* hctSelectGlyph(HctDrawing* drawing, HctFont* font, HctFont* bigFont, uint16_t code, int32_t options) {
-  if (font != nullptr && (font->fontKind & kHctFontTrueType) != 0) return font;
-  if (HctFont* big = bigFontHolding(bigFont, code, options)) return big;
+  if (HctFont* held = hctFontHoldingGlyph(drawing, font, bigFont, code, options)) return held;
+  return hctStandInGlyph(font);
+}
+
+HctFont* hctStandInGlyph(HctFont* font) {
   if (font == nullptr) return nullptr;
-  code = shapeNumber(drawing, font, code, options);
-  for (const uint16_t candidate : {code, kQuestionMark, kSpace})
+  for (const uint16_t candidate : {kQuestionMark, kSpace})
     if (hctLocateShape(font, candidate) == 1) return font;
   return nullptr;
 }

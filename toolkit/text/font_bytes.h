@@ -78,3 +78,7 @@ HctFont* hctSelectGlyph(HctDrawing* drawing, HctFont* font, HctFont* bigFont, ui
 // every code), the big font or the font. Null when neither holds code (no read position
 // moves then).
 HctFont* hctFontHoldingGlyph(HctDrawing* drawing, HctFont* font, HctFont* bigFont, uint16_t code, int32_t options);
+
+// What hctSelectGlyph gives for a code neither font holds: font standing on its "?", else
+// on its space; null when it has neither or font is null.
+HctFont* hctStandInGlyph(HctFont* font);

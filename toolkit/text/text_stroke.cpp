@@ -86,7 +86,7 @@ int32_t hctStrokeText(HctDrawing* drawing, const char* text, HctStrokeState* sta
     HctFont* font = hctFontHoldingGlyph(drawing, state->font, state->bigFont, code, options);
     if (font == nullptr) {
       if (drawFallbackGlyph(drawing, state, TextChar{code, isByte != 0, lineFlags}, codePage, box, boxMatrix)) continue;
-      font = hctSelectGlyph(drawing, state->font, state->bigFont, code, options);
+      font = hctStandInGlyph(state->font);
     }
     if (font == nullptr) return 0;
     const double scale = state->bigFont != nullptr && font != state->bigFont ? bigFontScale : 1.0;

@@ -64,6 +64,7 @@ GlyphTrace traceGlyph(HctFont* font, uint8_t textFlags) {
   }
   trace.bits.push_back(hctFontTell(font));
   trace.bits.push_back(recorder.segments.size() * 1000 + recorder.arcs.size());
+  hctResetPositionStack();  // the stroker's stack is the process's: later tests start empty
   return trace;
 }
 
