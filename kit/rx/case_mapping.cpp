@@ -1,12 +1,11 @@
 #include "kit/rx/case_mapping.h"
 
-#include "kit/rx/ascii_case_words.h"
-
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
+
+#include "kit/rx/ascii_case_words.h"
 
 namespace {
 

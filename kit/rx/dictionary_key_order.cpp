@@ -1,9 +1,9 @@
 #include "kit/rx/dictionary_key_order.h"
 
-#include "kit/rx/ascii_case_words.h"
-
 #include <bit>
 #include <cstring>
+
+#include "kit/rx/ascii_case_words.h"
 
 namespace {
 
