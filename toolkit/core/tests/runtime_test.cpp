@@ -365,7 +365,6 @@ TEST(RuntimeFiles, PositionsAcrossTheReadBufferAgreeWithTheLibrary) {
   EXPECT_EQ(hctSysFclose(file), 0);
 }
 
-// A stream written to tells and seeks as the library does: bytes waiting to be written count.
 // A read or peek asking for more bytes than a pointer difference can hold (the caller's
 // buffer holds the whole file) is no copy from the stream's buffer: the library answers it,
 // giving at most what the file has and writing nothing past it.
@@ -388,6 +387,7 @@ TEST(RuntimeFiles, AReadOrPeekOfMoreBytesThanAnyBufferGetsWhatTheFileHas) {
   hctSysFclose(file);
 }
 
+// A stream written to tells and seeks as the library does: bytes waiting to be written count.
 TEST(RuntimeFiles, PositionsOfAWrittenStream) {
   std::FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);
