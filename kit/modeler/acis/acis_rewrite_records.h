@@ -3,6 +3,7 @@
 // links those checks follow, and the highest record index a pointer names.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -71,14 +72,17 @@ struct RewriteRecord {
 
 class RewriteRecords {
  public:
-  // A record of the layout, with the pointers read of it (their indices, -1 for none).
-  void add(const RewriteLayout& layout, const std::int32_t* pointers) {
-    const auto at = [pointers](int place) { return place < 0 ? -1 : pointers[place]; };
-    records_.push_back({layout.kind, pointers[0], at(layout.links.next), at(layout.links.child)});
+  // A record of the layout, with the pointers noted since the last record (their indices, -1
+  // for none; the layouts have at most kRewriteMostPointers, checked by rewritePointersFit).
+  void add(const RewriteLayout& layout) {
+    const auto at = [this](int place) { return place < 0 ? -1 : pointers_[std::size_t(place)]; };
+    records_.push_back({layout.kind, pointers_[0], at(layout.links.next), at(layout.links.child)});
+    pointerCount_ = 0;
   }
-  // A pointer read, to the record of that index or -1.
+  // A pointer read of the record being read, to the record of that index or -1.
   void notePointer(std::int32_t index) {
     if (index > highestPointer_) highestPointer_ = index;
+    pointers_[pointerCount_++] = index;
   }
   std::int32_t count() const { return std::int32_t(records_.size()); }
   bool empty() const { return records_.empty(); }
@@ -95,6 +99,9 @@ class RewriteRecords {
   bool chainEnds(std::int32_t first, RewriteKind kind, Visit visit) const;
 
   std::int32_t highestPointer_ = -1;
+  // The pointers of the record being read.
+  std::array<std::int32_t, kRewriteMostPointers> pointers_{};
+  std::size_t pointerCount_ = 0;
   std::vector<RewriteRecord> records_;
   mutable std::vector<std::uint32_t> marks_;
   mutable std::uint32_t stamp_ = 0;

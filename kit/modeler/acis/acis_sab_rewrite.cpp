@@ -58,7 +58,6 @@ constexpr Layout kLayouts[] = {
     {"persubent-acadSolidHistory-attrib", "PlPPPLLLL", RewriteKind::kAttrib},
 };
 
-constexpr std::size_t kMostPointers = kRewriteMostPointers;
 static_assert(rewritePointersFit(kLayouts));
 
 const Layout* layoutNamed(std::string_view name) {
@@ -122,7 +121,6 @@ class SabRewrite {
   double tolerance_ = 0.0;
   RewriteOutput out_;  // the records written
   std::array<char, kLongestName> name_{};
-  std::array<std::int32_t, kMostPointers> pointers_{};
   // The texts of doubles written, in slots by their bits' hash; length 0 for none yet.
   struct SpelledDouble {
     std::uint64_t bits;
@@ -131,7 +129,6 @@ class SabRewrite {
   };
   static constexpr int kSpelledBits = 5;
   std::array<SpelledDouble, std::size_t{1} << kSpelledBits> spelled_{};
-  std::size_t pointerCount_ = 0;
   RewriteRecords records_;
 };
 
@@ -245,7 +242,6 @@ bool SabRewrite::readRecords() {
 }
 
 bool SabRewrite::readRecord(const Layout& layout) {
-  pointerCount_ = 0;
   for (const char code : layout.fields) {
     if (!readField(code)) return false;
   }
@@ -253,7 +249,7 @@ bool SabRewrite::readRecord(const Layout& layout) {
   out_.reserve(kLongestWord);
   std::memcpy(out_.end, "#\r\n", 3);
   out_.end += 3;
-  records_.add(layout, pointers_.data());
+  records_.add(layout);
   return true;
 }
 
@@ -287,7 +283,6 @@ bool SabRewrite::readPointer(bool kept) {
   if (!tag(kTagPointer) || !rawLong(index) || index == 0 || index < -1) return false;
   const std::int32_t written = index == -1 ? -1 : index - 1;
   records_.notePointer(written);
-  pointers_[pointerCount_++] = written;
   if (kept) putLong('$', written);
   return true;
 }

@@ -67,7 +67,6 @@ constexpr Layout kLayouts[] = {
     {"eye_refinement", "Plr", Kind::kOther},
 };
 
-constexpr std::size_t kMostPointers = kRewriteMostPointers;
 static_assert(rewritePointersFit(kLayouts));
 
 // The layouts by the length of their names, and where those of each length start among them
@@ -332,9 +331,6 @@ class SatRewrite {
   RewriteOutput out_;  // the records written
   double tolerance_ = 0.0;
   std::int32_t headerCount_ = 0;
-  // The pointers of the record being read.
-  std::array<std::int32_t, kMostPointers> pointers_{};
-  std::size_t pointerCount_ = 0;
   RewriteRecords records_;
 };
 
@@ -405,7 +401,6 @@ bool SatRewrite::readRecords() {
 bool SatRewrite::atEndOfText() { return word().empty(); }
 
 bool SatRewrite::readRecord(const Layout& layout) {
-  pointerCount_ = 0;
   // Pointers, most of the fields, and the history index of every record are told from the
   // others by tests rather than by the switch's jump, whose target changes from field to field.
   for (const char code : layout.fields) {
@@ -419,7 +414,7 @@ bool SatRewrite::readRecord(const Layout& layout) {
   }
   if (!readRecordEnd()) return false;
   putRecordEnd();
-  records_.add(layout, pointers_.data());
+  records_.add(layout);
   return true;
 }
 
@@ -469,7 +464,6 @@ bool SatRewrite::readPointer(bool kept) {
   }
   readTo(stop);
   records_.notePointer(index);
-  pointers_[pointerCount_++] = index;
   return keep({start, std::size_t(stop - start)}, kept);
 }
 
