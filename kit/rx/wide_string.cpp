@@ -20,7 +20,15 @@ namespace {
 
 char16_t emptyUnit[1] = {0};
 
-bool isEmptyRecord(const QvStringData* data) { return data == &qvEmptyStringData; }
+bool isEmptyRecord(const QvStringHead* data) { return data == &qvEmptyStringData; }
+
+// Whether strings count their holds on the record: not on the shared empty record nor on a
+// text of the program, which are never written nor freed.
+bool isCounted(const QvStringHead* data) { return data->refCount.load(std::memory_order_relaxed) >= 0; }
+
+// The narrow form a record made at run time caches (read only while hasNarrow is set, which a
+// text of the program never has).
+QvAnsiString& narrowCacheOf(QvStringHead* data) { return static_cast<QvStringData*>(data)->narrowCache; }
 
 // The bytes of a wide buffer of count units and its terminator; 9 when they do not fit.
 std::size_t wideBytes(std::int64_t count) {
@@ -38,7 +46,9 @@ char16_t* newWideBuffer(std::int64_t count) {
 }
 
 // The units a record made with them carries in its own block, just after it.
-char16_t* unitsInBlock(QvStringData* data) { return reinterpret_cast<char16_t*>(data + 1); }
+char16_t* unitsInBlock(QvStringHead* data) {
+  return reinterpret_cast<char16_t*>(static_cast<QvStringData*>(data) + 1);
+}
 
 // A private record of count units (terminated at count, contents not set), the units in the
 // record's own block; the bytes of the units alone are held to the limit a buffer has.
@@ -46,7 +56,7 @@ QvStringData* newRecord(std::int64_t count) {
   const std::size_t unitBytes = wideBytes(count);
   void* block = qvMemAlloc(sizeof(QvStringData) + unitBytes);
   if (block == nullptr) qvRaise(eQvOutOfMemory);
-  auto* data = new (block) QvStringData{{1}, std::int32_t(count), std::int32_t(count), nullptr, QvAnsiString(), false};
+  auto* data = new (block) QvStringData{{{1}, std::int32_t(count), std::int32_t(count), false, nullptr}, QvAnsiString()};
   data->wideText = unitsInBlock(data);
   data->wideText[count] = 0;
   return data;
@@ -68,28 +78,29 @@ QvStringData* newNarrowRecord(QvAnsiString narrow) {
   const int room = narrow.length() <= kNarrowRoomLimit ? narrow.length() : 0;
   void* block = qvMemAlloc(sizeof(QvStringData) + std::size_t(room + 1) * sizeof(char16_t));
   if (block == nullptr) qvRaise(eQvOutOfMemory);
-  return new (block) QvStringData{{1}, 0, room, nullptr, std::move(narrow), true};
+  return new (block) QvStringData{{{1}, 0, room, true, nullptr}, std::move(narrow)};
 }
 
 // Where the wide text of count units of a narrow-only record goes (terminated at count): the
 // record's own block when it has the room, else a buffer of its own.
-char16_t* wideTextFor(QvStringData& data, std::int64_t count) {
+char16_t* wideTextFor(QvStringHead& data, std::int64_t count) {
   if (count > data.capacity) return newWideBuffer(count);
   char16_t* text = unitsInBlock(&data);
   text[count] = 0;
   return text;
 }
 
-void releaseRecord(QvStringData* data) {
-  if (isEmptyRecord(data) || !qvDropSharedReference(data->refCount)) return;
+void releaseRecord(QvStringHead* data) {
+  if (!isCounted(data) || !qvDropSharedReference(data->refCount)) return;
   if (data->wideText != unitsInBlock(data)) qvMemFree(data->wideText);
-  data->~QvStringData();
-  qvMemFree(data);
+  auto* record = static_cast<QvStringData*>(data);
+  record->~QvStringData();
+  qvMemFree(record);
 }
 
-void dropNarrow(QvStringData* data) {
+void dropNarrow(QvStringHead* data) {
   if (!data->hasNarrow) return;
-  data->narrowCache.makeEmpty();
+  narrowCacheOf(data).makeEmpty();
   data->hasNarrow = false;
 }
 
@@ -103,7 +114,7 @@ int clampIndex(int index, int length) { return std::clamp(index, 0, length); }
 
 }  // namespace
 
-constinit QvStringData qvEmptyStringData{{-1}, 0, 0, emptyUnit, QvAnsiString(), false};
+constinit QvStringData qvEmptyStringData{{{-1}, 0, 0, false, emptyUnit}, QvAnsiString()};
 const QvString qvEmptyString;
 
 QvString::QvString(const char16_t* text) : QvString(text, qvTextLength(text)) {}
@@ -139,7 +150,7 @@ QvString QvString::fromPlainAscii(const char* bytes, int count) {
 
 QvString& QvString::operator=(const QvString& other) {
   if (data_ == other.data_) return *this;
-  if (!isEmptyRecord(other.data_)) ++other.data_->refCount;
+  if (isCounted(other.data_)) ++other.data_->refCount;
   releaseRecord(std::exchange(data_, other.data_));
   return *this;
 }
@@ -173,8 +184,8 @@ void QvString::makeEmpty() {
 namespace {
 
 // The wide text of a record holding only its narrow form.
-void widenNarrowForm(QvStringData& data) {
-  const QvAnsiString& narrow = data.narrowCache;
+void widenNarrowForm(QvStringHead& data) {
+  const QvAnsiString& narrow = narrowCacheOf(&data);
   if (const int count = narrow.length(); qvReadsAsAscii(narrow.c_str(), count)) {
     // Each byte is its own unit (what the conversion below gives such a text).
     char16_t* text = wideTextFor(data, count);
@@ -213,7 +224,7 @@ void QvString::widen() const { widenNarrowForm(*data_); }
 // A plain ASCII narrow form widens unit for unit (widenNarrowForm): its length is the text's.
 int QvString::lengthKeepingForm() const {
   if (data_->wideText == nullptr && data_->hasNarrow) {
-    const QvAnsiString& narrow = data_->narrowCache;
+    const QvAnsiString& narrow = narrowCacheOf(data_);
     if (qvReadsAsAscii(narrow.c_str(), narrow.length())) return narrow.length();
   }
   return length();
@@ -227,29 +238,34 @@ char16_t QvString::charAt(int i) const {
 std::int32_t QvString::sharedCount() const { return data_->refCount.load(); }
 
 const char* QvString::narrowText() const {
-  if (data_->hasNarrow) return data_->narrowCache.c_str();
+  if (data_->hasNarrow) return narrowCacheOf(data_).c_str();
   if (length() == 0) return "";
-  data_->narrowCache = narrowBytes(kQvCodePageThreadAnsi);
+  if (!isCounted(data_)) return static_cast<const QvProgramText*>(data_)->narrow();
+  QvAnsiString& cache = narrowCacheOf(data_);
+  cache = narrowBytes(kQvCodePageThreadAnsi);
   data_->hasNarrow = true;
-  return data_->narrowCache.c_str();
+  return cache.c_str();
 }
 
 int QvString::narrowLength() const {
   narrowText();
-  return data_->hasNarrow ? data_->narrowCache.length() : 0;
+  if (data_->hasNarrow) return narrowCacheOf(data_).length();
+  // A text of the program narrows byte for unit.
+  return isCounted(data_) ? 0 : data_->length;
 }
 
 QvAnsiString QvString::narrowForm(QvCodePageId codePage) const {
   if (data_->hasNarrow) {
-    const QvCodePageId word = data_->narrowCache.codePage();
-    if (word == codePage || word == 0 || codePage == 0) return data_->narrowCache;
+    const QvAnsiString& narrow = narrowCacheOf(data_);
+    const QvCodePageId word = narrow.codePage();
+    if (word == codePage || word == 0 || codePage == 0) return narrow;
   }
   return narrowBytes(codePage);
 }
 
 std::string_view QvString::narrowView(QvCodePageId codePage, char* room, int roomSize) const {
   if (data_->hasNarrow) {
-    const QvAnsiString& narrow = data_->narrowCache;
+    const QvAnsiString& narrow = narrowCacheOf(data_);
     const QvCodePageId word = narrow.codePage();
     if (word == codePage || word == 0 || codePage == 0)
       return {narrow.c_str(), std::size_t(narrow.length())};
@@ -336,10 +352,11 @@ QvString QvString::leadingCharsNotIn(const char16_t* set) const {
 
 // ---- writing ----
 
-// Leaves the narrow-only state, drops the narrow form and gives a shared string its own copy.
+// Leaves the narrow-only state, drops the narrow form and gives a string its own copy unless
+// it holds the record alone (a text of the program is never its own).
 void QvString::prepareWrite() {
   syncWide();
-  if (data_->refCount.load() >= 2) {
+  if (data_->refCount.load() != 1) {
     QvStringData* fresh = newRecord(data_->wideText, data_->length);
     releaseRecord(std::exchange(data_, fresh));
     return;

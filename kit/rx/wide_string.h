@@ -17,18 +17,57 @@
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/format_arg.h"
 
-// A string's shared record. The wide text is null while the record holds only its narrow
-// form; a narrow form, when cached, always matches the current wide text. The readers below
-// look at it inline; only wide_string.cpp writes it.
-struct QvStringData {
-  std::atomic<std::int32_t> refCount;  // -1 only in the shared empty record
+// A string's shared record: the part every record has. The wide text is null while the
+// record holds only its narrow form; a narrow form, when cached, always matches the current
+// wide text. The readers below look at it inline; only wide_string.cpp writes it. A count
+// below 0 marks a record that no string counts, writes or frees: the shared empty record and
+// the texts of the program (QvProgramText).
+struct QvStringHead {
+  std::atomic<std::int32_t> refCount;
   std::int32_t length;
   std::int32_t capacity;
-  char16_t* wideText;
-  QvAnsiString narrowCache;
   bool hasNarrow;
+  char16_t* wideText;
+};
+// A record made at run time, with room for the narrow form it caches.
+struct QvStringData : QvStringHead {
+  QvAnsiString narrowCache;
 };
 extern QvStringData qvEmptyStringData;
+
+// A text of the program (a literal of plain ASCII) as a record that strings share without
+// counting it: it is made when the program is compiled, lives in read-only memory with both
+// its literals, and nothing ever writes it. A string's first change copies the text out of it
+// as out of a shared record. QV_PROGRAM_TEXT("name") makes one.
+class QvProgramText : public QvStringHead {
+ public:
+  // wide and narrow are the same text up to their 0: at least one unit, each plain ASCII (not
+  // 0, below 128, no backslash), which reads as itself in every code page.
+  consteval QvProgramText(const char16_t* wide, const char* narrow)
+      : QvStringHead{{-1}, unitsOf(wide, narrow), unitsOf(wide, narrow), false,
+                     const_cast<char16_t*>(wide)},
+        narrow_(narrow) {}
+  QvProgramText(const QvProgramText&) = delete;
+  QvProgramText& operator=(const QvProgramText&) = delete;
+
+  // The narrow form: the text's own bytes.
+  const char* narrow() const { return narrow_; }
+
+ private:
+  static consteval std::int32_t unitsOf(const char16_t* wide, const char* narrow) {
+    std::int32_t count = 0;
+    for (; wide[count] != 0 || narrow[count] != 0; ++count) {
+      const auto byte = static_cast<unsigned char>(narrow[count]);
+      if (byte == 0 || byte >= 0x80 || byte == '\\' || wide[count] != byte)
+        throw "a text of the program is the same plain ASCII in both literals";
+    }
+    if (count == 0) throw "a text of the program holds at least one unit";
+    return count;
+  }
+
+  const char* narrow_;
+};
+#define QV_PROGRAM_TEXT(text) QvProgramText(u"" text, text)
 
 class QvString {
  public:
@@ -48,8 +87,10 @@ class QvString {
   // read as themselves in every code page: the wide text made at once, each byte its own unit,
   // in one record that keeps no narrow form. The caller checks the bytes.
   static QvString fromPlainAscii(const char* bytes, int count);
+  // Shares a text of the program; nothing is allocated, counted or copied.
+  explicit QvString(const QvProgramText& text) : data_(const_cast<QvProgramText*>(&text)) {}
   QvString(const QvString& other) : data_(other.data_) {
-    if (data_ != &qvEmptyStringData) ++data_->refCount;
+    if (data_->refCount.load(std::memory_order_relaxed) >= 0) ++data_->refCount;
   }
   QvString(QvString&& other) noexcept : data_(other.data_) { other.data_ = &qvEmptyStringData; }
   QvString& operator=(const QvString& other);
@@ -87,7 +128,8 @@ class QvString {
   }
   // The unit at i; 28 when i is outside the text.
   char16_t charAt(int i) const;
-  // Strings sharing the record (-1 for the shared empty record).
+  // Strings sharing the record (-1 for a record no string counts: the shared empty record or a
+  // text of the program).
   std::int32_t sharedCount() const;
   // Makes the wide text of a string that holds only its narrow form.
   void syncWide() const {
@@ -167,7 +209,7 @@ class QvString {
   QvString& formatArgs(const char16_t* formatText, QvFormatArgs args);
 
  private:
-  explicit QvString(QvStringData* data) : data_(data) {}
+  explicit QvString(QvStringHead* data) : data_(data) {}
   // Drops this string's hold on its record (not the shared empty one).
   void release();
   // The wide text of a record holding only its narrow form.
@@ -188,7 +230,7 @@ class QvString {
   template <class Map>
   QvString& mapUnits(Map map);
 
-  QvStringData* data_;
+  QvStringHead* data_;
 };
 
 // A new string of both operands' combined length.

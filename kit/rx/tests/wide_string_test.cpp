@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/code_page.h"
+#include "kit/rx/dictionary_key_order.h"
 #include "kit/rx/formatter.h"
 #include "kit/rx/memory.h"
 #include "kit/rx/plain_ascii.h"
@@ -69,6 +75,93 @@ TEST(WideString, TheSharedEmptyRecordIsNeverCountedNorFreed) {
   EXPECT_EQ(qvMemAllocationCount(), before);
   EXPECT_EQ(a.sharedCount(), -1);
   EXPECT_EQ(qvConcat(a, qvEmptyString).c_str(), a.c_str());
+}
+
+// Whether address lies in a mapping of this process that cannot be written.
+bool inReadOnlyMapping(const void* address) {
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    std::uintptr_t from = 0, to = 0;
+    char permissions[5] = {};
+    if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " %4s", &from, &to, permissions) != 3) continue;
+    if (at >= from && at < to) return permissions[1] == '-';
+  }
+  return false;
+}
+
+constinit const QvProgramText programText = QV_PROGRAM_TEXT("AcDbLine");
+
+// Strings of a text of the program behave as strings of the same text made at run time, for
+// every reading and every kind of write, and nothing of the program's record is ever written:
+// it lies in read-only memory (a write would fault) and keeps its bytes and its count.
+TEST(WideString, AProgramTextBehavesAsAStringMadeAtRunTimeAndIsNeverWritten) {
+  ASSERT_TRUE(inReadOnlyMapping(&programText));
+  unsigned char before[sizeof programText];
+  std::memcpy(before, &programText, sizeof before);
+
+  using Step = void (*)(QvString&);
+  const std::vector<std::pair<const char*, Step>> steps = {
+      {"copy", [](QvString& s) { const QvString copy = s; s = copy; }},
+      {"assign", [](QvString& s) { QvString other(u"x"); other = s; s = other; }},
+      {"move", [](QvString& s) { QvString moved = std::move(s); s = std::move(moved); }},
+      {"concat", [](QvString& s) { s = qvConcat(s, u"!"); }},
+      {"concatBefore", [](QvString& s) { s = qvConcat(u"<", s); }},
+      {"append", [](QvString& s) { s.append(s); }},
+      {"appendChar", [](QvString& s) { s.appendChar(u's'); }},
+      {"insertChar", [](QvString& s) { s.insertChar(2, u'-'); }},
+      {"setCharAt", [](QvString& s) { s.setCharAt(0, u'X'); }},
+      {"makeUpper", [](QvString& s) { s.makeUpper(); }},
+      {"makeLower", [](QvString& s) { s.makeLower(); }},
+      {"deleteChars", [](QvString& s) { s.deleteChars(0, 4); }},
+      {"replaceChar", [](QvString& s) { s.replaceChar(u'L', u'P'); }},
+      {"replaceText", [](QvString& s) { s.replaceText(u"Db", u"Database"); }},
+      {"removeChar", [](QvString& s) { s.removeChar(u'c'); }},
+      {"trimRightChar", [](QvString& s) { s.trimRightChar(u'e'); }},
+      {"trimLeftChar", [](QvString& s) { s.trimLeftChar(u'A'); }},
+      {"getBuffer", [](QvString& s) { s.getBuffer(s.length())[0] = u'x'; s.releaseBuffer(); }},
+      {"releaseBuffer", [](QvString& s) { s.releaseBuffer(2); }},
+      {"resizeBuffer", [](QvString& s) { s.resizeBuffer(3); }},
+      {"assignWide", [](QvString& s) { s.assignWide(u"other"); }},
+      {"format", [](QvString& s) { s.format(u"%ls=%d", s.c_str(), 7); }},
+      {"makeEmpty", [](QvString& s) { s.makeEmpty(); }},
+      {"substring", [](QvString& s) { s = s.substring(0, s.length()).substring(2, 3); }},
+  };
+  for (const auto& [name, step] : steps) {
+    SCOPED_TRACE(name);
+    QvString made(u"AcDbLine");
+    QvString shared(programText);
+    step(made);
+    step(shared);
+    EXPECT_EQ(qvText(shared), qvText(made));
+    EXPECT_EQ(shared.length(), made.length());
+    EXPECT_EQ(shared == made, true);
+    EXPECT_EQ(shared.compare(made.c_str()), 0);
+    EXPECT_STREQ(shared.narrowText(), made.narrowText());
+    EXPECT_EQ(shared.narrowLength(), made.narrowLength());
+    EXPECT_EQ(QvKeyLessNoCase::hash(qvKeyUnits(shared)), QvKeyLessNoCase::hash(qvKeyUnits(made)));
+    EXPECT_EQ(std::memcmp(before, &programText, sizeof before), 0);
+  }
+
+  const std::int64_t allocations = qvMemAllocationCount();
+  {
+    const QvString shared(programText);
+    QvString copy = shared;
+    copy = QvString(programText);
+    EXPECT_EQ(shared.c_str(), copy.c_str());
+    EXPECT_EQ(shared.sharedCount(), -1);
+    EXPECT_EQ(shared, u"AcDbLine");
+    EXPECT_STREQ(shared.narrowText(), "AcDbLine");
+    EXPECT_EQ(shared.narrowLength(), 8);
+    EXPECT_EQ(shared.lengthKeepingForm(), 8);
+    EXPECT_EQ(shared.compareNarrow("AcDbLine"), 0);
+    char room[16];
+    EXPECT_EQ(shared.narrowView(kQvCodePageAnsi1252, room, int(sizeof room)), "AcDbLine");
+  }
+  EXPECT_EQ(qvMemAllocationCount(), allocations);
+  EXPECT_EQ(std::string(QvString(programText).narrowForm(kQvCodePageAnsi1252).c_str()), "AcDbLine");
+  EXPECT_EQ(std::memcmp(before, &programText, sizeof before), 0);
 }
 
 TEST(WideString, NarrowTextWidensOnceAndKeepsItsNarrowFormUntilTheWideTextChanges) {
