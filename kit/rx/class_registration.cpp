@@ -139,13 +139,30 @@ QvString qvClassApplicationName(const char16_t* text) {
   return last;
 }
 
+namespace {
+
+// The slot's descriptor registered with the name given and the facts (the slot checked empty
+// by the caller).
+void registerSlot(QvRxClass*& slot, QvString name, QvRxClass* parent, QvRxCreationFunction creation,
+                  const QvRxClassFacts& facts) {
+  slot = qvRegisterClassDescriptor(std::move(name), parent, creation, facts.drawingVersion,
+                                   facts.maintenanceVersion, facts.proxyFlags,
+                                   factText(facts.dxfRecordName),
+                                   qvClassApplicationName(facts.applicationName));
+}
+
+}  // namespace
+
 void qvRegisterClassSlot(QvRxClass*& slot, const char* name, QvRxClass* parent,
                          QvRxCreationFunction creation, const QvRxClassFacts& facts) {
   if (slot != nullptr) qvRaise(eQvExtendedError);
-  slot = qvRegisterClassDescriptor(classNameText(name), parent, creation,
-                                   facts.drawingVersion, facts.maintenanceVersion,
-                                   facts.proxyFlags, factText(facts.dxfRecordName),
-                                   qvClassApplicationName(facts.applicationName));
+  registerSlot(slot, classNameText(name), parent, creation, facts);
+}
+
+void qvRegisterClassSlot(QvRxClass*& slot, const QvProgramText& name, QvRxClass* parent,
+                         QvRxCreationFunction creation, const QvRxClassFacts& facts) {
+  if (slot != nullptr) qvRaise(eQvExtendedError);
+  registerSlot(slot, QvString(name), parent, creation, facts);
 }
 
 void qvUnregisterClassSlot(QvRxClass*& slot) {

@@ -46,7 +46,7 @@ consteval int parentRow(std::string_view parent) {
 }
 
 struct Row {
-  const char* name;
+  QvProgramText name;
   int parent;  // slot rows only
   int group;
   void (*registerBuilt)();
@@ -54,9 +54,10 @@ struct Row {
   QvRxClass* (*builtClass)();
 };
 
-#define QV_CORE_CLASS(name, parent, group) {#name, parentRow(#parent), group, nullptr, nullptr, nullptr},
+#define QV_CORE_CLASS(name, parent, group) \
+  {QV_PROGRAM_TEXT(#name), parentRow(#parent), group, nullptr, nullptr, nullptr},
 #define QV_CORE_CLASS_BUILT(name, group) \
-  {#name, kObjectRow, group, name::registerClass, name::unregisterClass, name::staticClass},
+  {QV_PROGRAM_TEXT(#name), kObjectRow, group, name::registerClass, name::unregisterClass, name::staticClass},
 const Row rows[] = {
 #include "kit/rx/core_classes.def"
 };
@@ -89,7 +90,7 @@ void registerGroup(int group) {
 }
 
 bool isProtocolReactorClass(int i) {
-  return std::strncmp(rows[i].name, "QvRxProtocolReactor", 19) == 0;
+  return std::strncmp(rows[i].name.narrow(), "QvRxProtocolReactor", 19) == 0;
 }
 
 // Unregisters the rows of the group, last first, that pass the filter.

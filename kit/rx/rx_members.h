@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "kit/rx/rx_object.h"
+#include "kit/rx/wide_string.h"
 
 class QvRxClass;
 // Makes a new object holding one reference, or null.
@@ -33,6 +34,9 @@ struct QvRxClassFacts {
 
 // The family's shared steps over a class's descriptor slot.
 void qvRegisterClassSlot(QvRxClass*& slot, const char* name, QvRxClass* parent,
+                         QvRxCreationFunction creation, const QvRxClassFacts& facts);
+// The same with the name a text of the program, which the descriptor shares.
+void qvRegisterClassSlot(QvRxClass*& slot, const QvProgramText& name, QvRxClass* parent,
                          QvRxCreationFunction creation, const QvRxClassFacts& facts);
 void qvUnregisterClassSlot(QvRxClass*& slot);
 // The descriptor's new object holding one reference; code 254 for an empty slot.
@@ -57,7 +61,8 @@ QvRxObject* qvCreateFromClassSlot(const QvRxClass* slot);
 #define QV_RX_DEFINE_MEMBERS_NAMED(Class, Name, Parent, Creation, ...)                   \
   QvRxClass* Class::classDescriptor_ = nullptr;                                          \
   void Class::registerClass() {                                                          \
-    qvRegisterClassSlot(classDescriptor_, Name, Parent::staticClass(), Creation,         \
+    static constinit const QvProgramText name = QV_PROGRAM_TEXT(Name);                   \
+    qvRegisterClassSlot(classDescriptor_, name, Parent::staticClass(), Creation,         \
                         QvRxClassFacts{__VA_ARGS__});                                    \
   }                                                                                      \
   void Class::unregisterClass() { qvUnregisterClassSlot(classDescriptor_); }             \

@@ -36,9 +36,11 @@ struct QvStringData : QvStringHead {
 extern QvStringData qvEmptyStringData;
 
 // A text of the program (a literal of plain ASCII) as a record that strings share without
-// counting it: it is made when the program is compiled, lives in read-only memory with both
-// its literals, and nothing ever writes it. A string's first change copies the text out of it
-// as out of a shared record. QV_PROGRAM_TEXT("name") makes one.
+// counting it: it is made when the program is compiled and never written. It is meant for a
+// const variable of static storage, which the compiler places among the constants the program's
+// start makes read-only once relocated (the record holds its literals' addresses), so a write
+// to it would fault. A string's first change copies the text out of it as out of a shared
+// record. QV_PROGRAM_TEXT("name") makes one.
 class QvProgramText : public QvStringHead {
  public:
   // wide and narrow are the same text up to their 0: at least one unit, each plain ASCII (not

@@ -235,6 +235,33 @@ TEST_F(ClassRegistrationTest, DescriptorsCarryTheFactsTheyWereRegisteredWith) {
   qvUnregisterClassDescriptor(nullptr);
 }
 
+// The texts a descriptor answers stay with whoever took them once the class is unregistered,
+// and the next registration of the class (a restart of the kit) answers them again, its name
+// narrowing to the same bytes.
+TEST_F(ClassRegistrationTest, ARegistrationsTextsOutliveItsDescriptorAndServeTheNext) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    const QvString name = Widget::staticClass()->className();
+    const QvString dxfName = Widget::staticClass()->dxfRecordName();
+    const QvString application = Widget::staticClass()->applicationName();
+    SmallWidget::unregisterClass();
+    Widget::unregisterClass();
+    EXPECT_EQ(qvFindRegisteredClass(u"Widget"), nullptr);
+    EXPECT_EQ(qvText(name), u"Widget");
+    EXPECT_STREQ(name.narrowText(), "Widget");
+    EXPECT_EQ(qvText(dxfName), u"WIDGET");
+    EXPECT_EQ(qvText(application), u"TestApp");
+    Widget::registerClass();
+    SmallWidget::registerClass();
+    EXPECT_EQ(qvFindRegisteredClass(u"WIDGET"), Widget::staticClass());
+    EXPECT_EQ(qvFindRegisteredClass(u"SmallWidget"), SmallWidget::staticClass());
+    EXPECT_EQ(qvText(Widget::staticClass()->dxfRecordName()), u"WIDGET");
+    EXPECT_EQ(qvText(Widget::staticClass()->applicationName()), u"TestApp");
+    EXPECT_EQ(qvText(SmallWidget::staticClass()->className()), u"SmallWidget");
+    EXPECT_STREQ(SmallWidget::staticClass()->className().narrowText(), "SmallWidget");
+  }
+}
+
 // Slot classes answer the facts each was registered with, whether the class before gave the same
 // application name, another one or none.
 TEST_F(ClassRegistrationTest, SlotClassesKeepTheirOwnFacts) {
