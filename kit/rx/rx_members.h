@@ -38,6 +38,9 @@ void qvRegisterClassSlot(QvRxClass*& slot, const char* name, QvRxClass* parent,
 // The same with the name a text of the program, which the descriptor shares.
 void qvRegisterClassSlot(QvRxClass*& slot, const QvProgramText& name, QvRxClass* parent,
                          QvRxCreationFunction creation, const QvRxClassFacts& facts);
+// A temporary name would leave the descriptor pointing at a record gone at the statement's end.
+void qvRegisterClassSlot(QvRxClass*& slot, const QvProgramText&& name, QvRxClass* parent,
+                         QvRxCreationFunction creation, const QvRxClassFacts& facts) = delete;
 void qvUnregisterClassSlot(QvRxClass*& slot);
 // The descriptor's new object holding one reference; code 254 for an empty slot.
 QvRxObject* qvCreateFromClassSlot(const QvRxClass* slot);

@@ -91,6 +91,8 @@ class QvString {
   static QvString fromPlainAscii(const char* bytes, int count);
   // Shares a text of the program; nothing is allocated, counted or copied.
   explicit QvString(const QvProgramText& text) : data_(const_cast<QvProgramText*>(&text)) {}
+  // A temporary text would leave the string pointing at a record gone at the statement's end.
+  explicit QvString(const QvProgramText&& text) = delete;
   QvString(const QvString& other) : data_(other.data_) {
     if (data_->refCount.load(std::memory_order_relaxed) >= 0) ++data_->refCount;
   }

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "kit/rx/class_dictionary.h"
@@ -234,6 +235,17 @@ TEST_F(ClassRegistrationTest, DescriptorsCarryTheFactsTheyWereRegisteredWith) {
   qvUnregisterClassDescriptor(wide);
   qvUnregisterClassDescriptor(nullptr);
 }
+
+// A descriptor shares the text of the program it is registered by, so a registration by a
+// temporary text, which would leave it pointing at a record gone at the statement's end, does
+// not compile.
+template <class Name>
+concept RegistersBy = requires(QvRxClass*& slot, Name&& name) {
+  qvRegisterClassSlot(slot, std::forward<Name>(name), nullptr, nullptr, QvRxClassFacts{});
+};
+static_assert(RegistersBy<const QvProgramText&>);
+static_assert(!RegistersBy<QvProgramText>);
+static_assert(!RegistersBy<const QvProgramText&&>);
 
 // The texts a descriptor answers stay with whoever took them once the class is unregistered,
 // and the next registration of the class (a restart of the kit) answers them again, its name

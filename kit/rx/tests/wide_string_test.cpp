@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -92,6 +93,12 @@ bool inReadOnlyMapping(const void* address) {
 }
 
 constinit const QvProgramText programText = QV_PROGRAM_TEXT("AcDbLine");
+
+// A string shares a text of the program that outlives it; one made from a temporary text
+// would point at a record gone at the statement's end, so it does not compile.
+static_assert(std::is_constructible_v<QvString, const QvProgramText&>);
+static_assert(!std::is_constructible_v<QvString, QvProgramText>);
+static_assert(!std::is_constructible_v<QvString, const QvProgramText&&>);
 
 // Strings of a text of the program behave as strings of the same text made at run time, for
 // every reading and every kind of write, and nothing of the program's record is ever written:
