@@ -1,9 +1,14 @@
-// Helpers of the run-time tests: the code a call throws, the first code past the message table,
-// and a test class counted by the kit.
+// Helpers of the run-time tests: the code a call throws, where a string's record lies, the first
+// code past the message table, and a test class counted by the kit.
 #pragma once
 
 #include <stdlib.h>
 
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <string>
 
 #include "kit/rx/error.h"
@@ -26,6 +31,31 @@ QvResultCode qvCodeThrownBy(Call call) {
 // A QvString's text as a standard string, for readable comparisons.
 inline std::u16string qvText(const QvString& text) {
   return std::u16string(text.c_str(), std::size_t(text.length()));
+}
+
+// Whether address lies in a mapping of this process that cannot be written (/proc/self/maps);
+// false when no mapping holds it.
+inline bool qvInReadOnlyMapping(const void* address) {
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    std::uintptr_t from = 0, to = 0;
+    char permissions[5] = {};
+    if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " %4s", &from, &to, permissions) != 3) continue;
+    if (at >= from && at < to) return permissions[1] == '-';
+  }
+  return false;
+}
+
+// Whether the string shares a text of the program where nothing can write it: a record that
+// no string counts, in a mapping that cannot be written (a string holds its record's address
+// and nothing else).
+inline bool qvSharesReadOnlyProgramText(const QvString& text) {
+  static_assert(sizeof(QvString) == sizeof(const void*));
+  const void* record = nullptr;
+  std::memcpy(&record, &text, sizeof record);
+  return text.sharedCount() == -1 && qvInReadOnlyMapping(record);
 }
 
 // The first code past the message table, which the next message added will take, and the text

@@ -70,8 +70,9 @@ TEST_F(KitStart, ClassDictionaryHoldsEveryCoreClassButTheFirstSeven) {
             qvCoreClass(QvCoreClass::QvStreamBuf));
 }
 
-// Every core class is registered under its row's name, a slot row with the parent its row
-// names (QvRxObject or a row of the table).
+// Every core class is registered under its row's name, a text of the program in read-only
+// memory that its descriptor shares, a slot row with the parent its row names (QvRxObject or a
+// row of the table).
 TEST_F(KitStart, EveryCoreClassHasTheNameAndParentOfItsRow) {
   struct Named {
     const char16_t* name;
@@ -88,6 +89,7 @@ TEST_F(KitStart, EveryCoreClassHasTheNameAndParentOfItsRow) {
     const QvRxClass* cls = qvCoreClass(QvCoreClass(row));
     ASSERT_NE(cls, nullptr) << row;
     EXPECT_EQ(qvText(cls->className()), rows[row].name);
+    EXPECT_TRUE(qvSharesReadOnlyProgramText(cls->className())) << row;
     if (rows[row].parent == nullptr) continue;
     ASSERT_NE(cls->parentClass(), nullptr) << qvText(cls->className()).size();
     EXPECT_EQ(qvText(cls->parentClass()->className()), rows[row].parent) << row;

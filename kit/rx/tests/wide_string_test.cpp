@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cinttypes>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -78,20 +75,6 @@ TEST(WideString, TheSharedEmptyRecordIsNeverCountedNorFreed) {
   EXPECT_EQ(qvConcat(a, qvEmptyString).c_str(), a.c_str());
 }
 
-// Whether address lies in a mapping of this process that cannot be written.
-bool inReadOnlyMapping(const void* address) {
-  const auto at = reinterpret_cast<std::uintptr_t>(address);
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line)) {
-    std::uintptr_t from = 0, to = 0;
-    char permissions[5] = {};
-    if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " %4s", &from, &to, permissions) != 3) continue;
-    if (at >= from && at < to) return permissions[1] == '-';
-  }
-  return false;
-}
-
 constinit const QvProgramText programText = QV_PROGRAM_TEXT("AcDbLine");
 
 // A string shares a text of the program that outlives it; one made from a temporary text
@@ -104,7 +87,7 @@ static_assert(!std::is_constructible_v<QvString, const QvProgramText&&>);
 // every reading and every kind of write, and nothing of the program's record is ever written:
 // it lies in read-only memory (a write would fault) and keeps its bytes and its count.
 TEST(WideString, AProgramTextBehavesAsAStringMadeAtRunTimeAndIsNeverWritten) {
-  ASSERT_TRUE(inReadOnlyMapping(&programText));
+  ASSERT_TRUE(qvInReadOnlyMapping(&programText));
   unsigned char before[sizeof programText];
   std::memcpy(before, &programText, sizeof before);
 

@@ -41,7 +41,11 @@ class DwgModuleStart : public KitRunTime {
     EXPECT_EQ(qvText(qvDbNameModelSpace), started ? u"*Model_Space" : u"");
     EXPECT_EQ(qvText(qvDbNameIso25), started ? u"ISO-25" : u"");
     EXPECT_EQ(qvText(qvDbNameAcadMaterialMapper2), started ? u"ACAD_MATERIAL_MAPPER_2" : u"");
-    for (const QvString* name : qvStandardNames) EXPECT_EQ(name->isEmpty(), !started);
+    for (const QvString* name : qvStandardNames) {
+      EXPECT_EQ(name->isEmpty(), !started);
+      // A started name shares its text of the program, which lies in read-only memory.
+      EXPECT_EQ(qvSharesReadOnlyProgramText(*name), started);
+    }
     EXPECT_EQ(registryHolds(u"QvEditor"), started);
     EXPECT_EQ(registryHolds(u"QvRxEvent"), started);
     EXPECT_EQ(QvDbDatabase::staticClass() != nullptr, started);
