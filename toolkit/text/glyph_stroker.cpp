@@ -62,12 +62,6 @@ int8_t nextSigned(GlyphDecoder& decoder) { return static_cast<int8_t>(nextByte(d
 
 void add(GlyphDecoder& decoder, const HctGlyphCommand& command) { decoder.commands->push_back(command); }
 
-bool isLeadInBigFont(const HctFont* font, uint8_t byte) {
-  for (uint16_t i = 0; i < font->bigRangeCount && i < kHctMaxBigRanges; ++i)
-    if (font->bigRanges[i].first <= byte && byte <= font->bigRanges[i].last) return true;
-  return false;
-}
-
 void decodeGlyph(GlyphDecoder& decoder, int depth);
 
 // Subshape (7): reads its number (and a big font's extended operands); decodes it when
@@ -84,7 +78,7 @@ void decodeSubshape(GlyphDecoder& decoder, bool execute, int depth) {
       extended = true;
       number = nextByte(decoder);
     }
-    if (extended || isLeadInBigFont(font, static_cast<uint8_t>(number)))
+    if (extended || hctInBigFontEscapeRange(font, static_cast<uint8_t>(number)))
       number = static_cast<uint16_t>((number << 8) | nextByte(decoder));
   }
   HctGlyphCommand enter{HctGlyphOp::Enter, static_cast<uint8_t>(extended ? 1 : 0)};
