@@ -298,7 +298,8 @@ struct SubshapeFrame {
   double scaleX, scaleY;
 };
 
-// The subshapes entered and not yet left.
+// The subshapes entered and not yet left: the decoder enters at most kHctMaxSubshapeDepth
+// within each other and leaves every one it enters, the last first.
 struct SubshapeFrames {
   SubshapeFrame frames[kHctMaxSubshapeDepth];
   int count = 0;
@@ -307,8 +308,7 @@ struct SubshapeFrames {
 void enterSubshape(GlyphRun& run, const HctGlyphCommand& command, SubshapeFrames& open) {
   HctStrokeState* state = run.state;
   double offsetX = 0, offsetY = 0;
-  if (open.count < kHctMaxSubshapeDepth) open.frames[open.count] = {run.x, run.y, state->scaleX, state->scaleY};
-  ++open.count;
+  open.frames[open.count++] = {run.x, run.y, state->scaleX, state->scaleY};
   if (command.code != 0) {
     offsetX = command.dx;
     offsetY = command.dy;
@@ -326,7 +326,7 @@ void enterSubshape(GlyphRun& run, const HctGlyphCommand& command, SubshapeFrames
 // A subshape's end: an extended one gives back the pen and scale from before it.
 void leaveSubshape(GlyphRun& run, const HctGlyphCommand& command, SubshapeFrames& open) {
   --open.count;
-  if (command.code == 0 || open.count < 0 || open.count >= kHctMaxSubshapeDepth) return;
+  if (command.code == 0) return;
   const SubshapeFrame& frame = open.frames[open.count];
   run.x = frame.x;
   run.y = frame.y;
