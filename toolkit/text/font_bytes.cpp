@@ -20,16 +20,9 @@ void setPagePosition(HctFont* font, uint32_t position) {
   font->readStreamPosition = 0;
 }
 
-// True when the high byte of code lies in one of the big font's escape ranges.
-bool inEscapeRange(const HctFont* bigFont, uint16_t code) {
-  const uint16_t lead = code >> 8;
-  for (uint16_t i = 0; i < bigFont->bigRangeCount && i < kHctMaxBigRanges; ++i)
-    if (bigFont->bigRanges[i].first <= lead && lead <= bigFont->bigRanges[i].last) return true;
-  return false;
-}
-
 bool bigFontRangeTestPasses(const HctFont* bigFont, uint16_t code, int32_t options) {
-  if (code >= kFirstEscapeTestedCode && (options & kHctSelectBigNoRangeTest) == 0) return inEscapeRange(bigFont, code);
+  if (code >= kFirstEscapeTestedCode && (options & kHctSelectBigNoRangeTest) == 0)
+    return hctInBigFontEscapeRange(bigFont, static_cast<uint8_t>(code >> 8));
   return bigFont->bigRangeCount > 0;
 }
 

@@ -62,12 +62,6 @@ int8_t nextSigned(GlyphDecoder& decoder) { return static_cast<int8_t>(nextByte(d
 
 void add(GlyphDecoder& decoder, const HctGlyphCommand& command) { decoder.commands->push_back(command); }
 
-bool isLeadInBigFont(const HctFont* font, uint8_t byte) {
-  for (uint16_t i = 0; i < font->bigRangeCount && i < kHctMaxBigRanges; ++i)
-    if (font->bigRanges[i].first <= byte && byte <= font->bigRanges[i].last) return true;
-  return false;
-}
-
 void decodeGlyph(GlyphDecoder& decoder, int depth);
 
 // Subshape (7): reads its number (and a big font's extended operands); decodes it when
@@ -84,7 +78,7 @@ void decodeSubshape(GlyphDecoder& decoder, bool execute, int depth) {
       extended = true;
       number = nextByte(decoder);
     }
-    if (extended || isLeadInBigFont(font, static_cast<uint8_t>(number)))
+    if (extended || hctInBigFontEscapeRange(font, static_cast<uint8_t>(number)))
       number = static_cast<uint16_t>((number << 8) | nextByte(decoder));
   }
   HctGlyphCommand enter{HctGlyphOp::Enter, static_cast<uint8_t>(extended ? 1 : 0)};
@@ -304,7 +298,8 @@ struct SubshapeFrame {
   double scaleX, scaleY;
 };
 
-// The subshapes entered and not yet left.
+// The subshapes entered and not yet left: the decoder enters at most kHctMaxSubshapeDepth
+// within each other and leaves every one it enters, the last first.
 struct SubshapeFrames {
   SubshapeFrame frames[kHctMaxSubshapeDepth];
   int count = 0;
@@ -313,8 +308,7 @@ struct SubshapeFrames {
 void enterSubshape(GlyphRun& run, const HctGlyphCommand& command, SubshapeFrames& open) {
   HctStrokeState* state = run.state;
   double offsetX = 0, offsetY = 0;
-  if (open.count < kHctMaxSubshapeDepth) open.frames[open.count] = {run.x, run.y, state->scaleX, state->scaleY};
-  ++open.count;
+  open.frames[open.count++] = {run.x, run.y, state->scaleX, state->scaleY};
   if (command.code != 0) {
     offsetX = command.dx;
     offsetY = command.dy;
@@ -332,7 +326,7 @@ void enterSubshape(GlyphRun& run, const HctGlyphCommand& command, SubshapeFrames
 // A subshape's end: an extended one gives back the pen and scale from before it.
 void leaveSubshape(GlyphRun& run, const HctGlyphCommand& command, SubshapeFrames& open) {
   --open.count;
-  if (command.code == 0 || open.count < 0 || open.count >= kHctMaxSubshapeDepth) return;
+  if (command.code == 0) return;
   const SubshapeFrame& frame = open.frames[open.count];
   run.x = frame.x;
   run.y = frame.y;

@@ -115,11 +115,7 @@ class Expander {
       literals = b1 & 3;
     }
     if (offset > std::size_t(out_ - outStart_) || length > std::size_t(outEnd_ - out_)) invalid();
-    // Most matches are 4 to 16 bytes long and lie apart from what they copy.
-    if (offset >= length && length >= 4 && length <= 16)
-      qvDwgCopyFourToSixteen(out_, out_ - offset, length);
-    else
-      qvDwgCopyMatch(out_, offset, length);
+    qvDwgCopyMatch(out_, offset, length);
     out_ += length;
     return literals;
   }

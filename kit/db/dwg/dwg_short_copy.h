@@ -80,16 +80,12 @@ inline void qvDwgCopyFourToSixteen(std::uint8_t* out, const std::uint8_t* in, st
 }
 
 // Copies count bytes from in to out as qvDwgCopyShort does, the ranges apart, shorter counts
-// tested first: most matches are 3 to 8 bytes long.
+// tested first: most matches are 3 to 16 bytes long, and those of 4 to 16 take the four-move
+// copy.
 inline void qvDwgCopyApart(std::uint8_t* out, const std::uint8_t* in, std::size_t count) {
   if (count > 16) return qvDwgCopyShort(out, in, count);
-  if (count >= 8) {
-    __builtin_memcpy(out, in, 8);
-    __builtin_memcpy(out + count - 8, in + count - 8, 8);
-  } else if (count >= 4) {
-    __builtin_memcpy(out, in, 4);
-    __builtin_memcpy(out + count - 4, in + count - 4, 4);
-  } else if (count >= 2) {
+  if (count >= 4) return qvDwgCopyFourToSixteen(out, in, count);
+  if (count >= 2) {
     __builtin_memcpy(out, in, 2);
     __builtin_memcpy(out + count - 2, in + count - 2, 2);
   } else if (count == 1) {

@@ -1,6 +1,7 @@
 // The store of decoded glyphs: a glyph drawn from the store draws what its bytes draw, bit
 // for bit, and leaves the pen, the scale, the position stack and the font's read position
 // as they leave them; a font made where a freed one was finds none of its glyphs.
+#include <algorithm>
 #include <bit>
 #include <optional>
 
@@ -129,12 +130,61 @@ TEST_P(StoredPrograms, DrawAndLeaveWhatTheirBytesDo) {
     EXPECT_EQ(traceGlyph(font.get(), flags[i / 2]).bits, fresh[i / 2].bits) << "in turn " << i;
 }
 
+// The subshapes of a decoded glyph, as the store keeps them: each entered one is left again,
+// in order, and they nest at most kHctMaxSubshapeDepth deep, so the stroker's frames of open
+// subshapes always hold them. Returns the deepest nesting.
+int deepestSubshapes(HctFont* font) {
+  hctClearDecodedGlyphs();
+  EXPECT_EQ(hctLocateShape(font, kShape), 1);
+  const uint64_t start = hctFontTell(font);
+  StrokeRecorder recorder;
+  HctStrokeState state{};
+  state.font = font;
+  state.scaleX = state.scaleY = 1;
+  hctStrokeGlyph(nullptr, kShape, font, &state, 0, nullptr, nullptr);
+  HctDecodedGlyph glyph{};
+  EXPECT_TRUE(hctFindDecodedGlyph(font, start, false, &glyph));
+  int open = 0, deepest = 0;
+  for (uint32_t i = 0; i < glyph.count; ++i) {
+    if (glyph.commands[i].op == HctGlyphOp::Enter) deepest = std::max(deepest, ++open);
+    if (glyph.commands[i].op == HctGlyphOp::Leave) EXPECT_GE(--open, 0) << "command " << i;
+  }
+  EXPECT_EQ(open, 0);
+  EXPECT_LE(deepest, kHctMaxSubshapeDepth);
+  hctResetPositionStack();
+  return deepest;
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, StoredPrograms, ::testing::ValuesIn(kPrograms));
 
 // The end pen of shape kShape stroked from the origin at scale 1.
 HctPoint3d endOf(HctFont* font) {
   StrokeRecorder recorder;
   return text_test::strokeShape(font, kShape);
+}
+
+// Programs with subshapes and the depth they nest to: a shape calling itself, whole or cut
+// short, reaches the full depth and no deeper.
+TEST(DecodedGlyphs, SubshapesCloseInOrderWithinTheDepth) {
+  const struct {
+    const char* what;
+    ProgramCase program;
+    int deepest;
+  } cases[] = {
+      {"one self call", {"", {{kShape, {7, kShape, 0x1C, 0}}}}, kHctMaxSubshapeDepth},
+      {"a self call cut short", {"", {{kShape, {7, kShape, 0x1C, 7, kShape}}}, kHctFontShx10, 5},
+       kHctMaxSubshapeDepth},
+      {"one level, one missing", {"", {{kShape, {7, kOther, 7, 99, 0}}, {kOther, {0x10, 0}}}}, 1},
+      {"unifont, two levels",
+       {"", {{kShape, {7, 0x01, 0x41, 0}}, {0x141, {7, 0, kOther, 0}}, {kOther, {0x10, 0}}}, kHctFontUnifont},
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramFont font(c.program.shapes, c.program.kind);
+    if (c.program.cutAt != 0) font.truncate(c.program.cutAt);
+    EXPECT_EQ(deepestSubshapes(font.get()), c.deepest);
+  }
 }
 
 TEST(DecodedGlyphs, AFontMadeWhereAnotherWasFindsNoneOfItsGlyphs) {

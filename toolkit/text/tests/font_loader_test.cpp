@@ -111,6 +111,18 @@ TEST_F(FontLoading, BigFontsKeepRangesHeightAndFindCodesByTheirHash) {
   hctFreeFont(main);
 }
 
+// A big font's subshape number takes a second byte after a byte of an escape range only:
+// 082 041 calls 0x8241 (4 down), 041 calls "A" (3 across).
+TEST_F(FontLoading, BigFontSubshapeNumbersTakeASecondByteAfterAnEscapeByte) {
+  const std::string shp = std::string(kBigFont) + "*08242,3,calls\n7,082,041,7,041,0\n";
+  HctFont* big = text_test::readFontAt(addFont("big.shx", shp));
+  ASSERT_NE(big, nullptr);
+  const HctPoint3d end = text_test::strokeShape(big, 0x8242);
+  EXPECT_EQ(end.x, 3);
+  EXPECT_EQ(end.y, -4);
+  hctFreeFont(big);
+}
+
 TEST_F(FontLoading, DoubleByteCodesOutsideTheEscapeRangesSkipTheBigFont) {
   const std::string shp = std::string(kBigFont) + "*09041,3,outside\n1,040,0\n";
   HctFont* big = text_test::readFontAt(addFont("big.shx", shp));

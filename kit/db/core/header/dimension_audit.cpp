@@ -1,14 +1,89 @@
 // The audit of the dimension variables, row by row of dim_vars.def with the checks the header
 // setters run. The colours need none: a colour holds no index outside 0-257.
+#include <array>
+#include <cstddef>
+#include <variant>
+
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/header/dimension_info.h"
 #include "kit/db/core/header/sysvar_auditor.h"
 
+namespace {
+
+// A row with a check: the variable's name and field, and its check.
+template <class T, class Check>
+struct CheckedRow {
+  const char* name;
+  T QvDimensionInfo::*field;
+  Check check;
+};
+
+// The rows of dim_vars.def as the audit walks them, one alternative per field type and check
+// that rows have (a row without a check is std::monostate).
+using DimensionRow =
+    std::variant<std::monostate, CheckedRow<std::int16_t, QvRangeCheck>, CheckedRow<std::uint8_t, QvRangeCheck>,
+                 CheckedRow<std::int32_t, QvLineWeightCheck>, CheckedRow<double, QvRealRangeCheck>,
+                 CheckedRow<QvDbObjectId, QvRecordCheck>>;
+
+template <class T, class Check>
+constexpr DimensionRow dimensionRow(const char* name, T QvDimensionInfo::*field, Check check) {
+  return CheckedRow<T, Check>{name, field, check};
+}
+template <class T>
+constexpr DimensionRow dimensionRow(const char*, T QvDimensionInfo::*, QvNoCheck) {
+  return std::monostate{};
+}
+
+// Every row of dim_vars.def, made only while compiling.
+consteval auto dimensionRows() {
+  return std::to_array<DimensionRow>({
+#define QV_DIM_VAR(NAME, KIND, FIELD, IMP, MET, CHECK, LO, HI, ...) \
+  dimensionRow(#FIELD, &QvDimensionInfo::FIELD, QV_HEADER_CHECK(CHECK, LO, HI)),
+#include "kit/db/core/header/dim_vars.def"
+  });
+}
+
+consteval std::size_t checkedRowCount() {
+  std::size_t count = 0;
+  for (const DimensionRow& row : dimensionRows()) count += row.index() != 0 ? 1 : 0;
+  return count;
+}
+
+// The rows with a check, in table order: the ones the audit visits.
+consteval std::array<DimensionRow, checkedRowCount()> checkedRows() {
+  std::array<DimensionRow, checkedRowCount()> rows{};
+  std::size_t at = 0;
+  for (const DimensionRow& row : dimensionRows())
+    if (row.index() != 0) rows[at++] = row;
+  return rows;
+}
+
+constexpr std::array<DimensionRow, checkedRowCount()> kCheckedRows = checkedRows();
+
+// Audits one row's variable of info, repaired to its default of defaults.
+class RowAudit {
+ public:
+  RowAudit(QvSysVarAuditor& auditor, QvDimensionDefaults& defaults, QvDimensionInfo& info)
+      : auditor_(auditor), defaults_(defaults), info_(info) {}
+
+  void operator()(std::monostate) const {}
+  template <class T, class Check>
+  void operator()(const CheckedRow<T, Check>& row) const {
+    auditor_.auditRepairingBy(QvSysVarName::narrow(row.name, true), info_.*row.field,
+                              [&] { return defaults_.get().*row.field; }, row.check);
+  }
+
+ private:
+  QvSysVarAuditor& auditor_;
+  QvDimensionDefaults& defaults_;
+  QvDimensionInfo& info_;
+};
+
+}  // namespace
+
 void QvDimensionInfo::auditAll(QvAuditInfo* info, QvDbDatabase* database, QvDbObject* owner) {
   QvSysVarAuditor auditor(info, database, owner);
   QvDimensionDefaults defaults(database);
-#define QV_DIM_VAR(NAME, KIND, FIELD, IMP, MET, CHECK, LO, HI, ...)                                   \
-  auditor.auditRepairingBy(QvSysVarName::narrow(#FIELD, true), FIELD, [&] { return defaults.get().FIELD; }, \
-                           QV_HEADER_CHECK(CHECK, LO, HI));
-#include "kit/db/core/header/dim_vars.def"
+  const RowAudit audit(auditor, defaults, *this);
+  for (const DimensionRow& row : kCheckedRows) std::visit(audit, row);
 }

@@ -186,6 +186,25 @@ TEST(DwgR18CompressorTest, MatchCopiesRepeatTheBytesTheirDistanceBackAndWriteNot
   }
 }
 
+// Matches apart from what they copy, 1 to 20 bytes long and 0, 1 or 13 bytes further back than
+// their length, ending at the exact end of their buffer: each copies its bytes and reads or
+// writes nothing past the buffer.
+TEST(DwgR18CompressorTest, ApartMatchesAtTheBufferEndCopyExactly) {
+  for (std::size_t length = 1; length <= 20; ++length) {
+    for (const std::size_t further : {0u, 1u, 13u}) {
+      SCOPED_TRACE(testing::Message() << length << " " << further);
+      const std::size_t distance = length + further;
+      R18Bytes copied = r18RandomBytes(distance + length, unsigned(length * 7 + further));
+      copied.shrink_to_fit();
+      R18Bytes expected = copied;
+      std::copy(expected.begin(), expected.begin() + std::ptrdiff_t(length),
+                expected.begin() + std::ptrdiff_t(distance));
+      qvDwgCopyMatch(copied.data() + distance, distance, length);
+      EXPECT_EQ(copied, expected);
+    }
+  }
+}
+
 // The four-move copy of 4 to 16 bytes writes exactly the count's bytes, copied from in, at
 // every alignment of either range.
 TEST(DwgR18CompressorTest, FourMoveCopiesWriteTheirCountOfBytesAndNothingElse) {

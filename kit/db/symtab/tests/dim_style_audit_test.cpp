@@ -104,6 +104,9 @@ TEST_F(DimstyleAudit, VariablesTheirChecksRefuseAreReportedAndSetToTheMeasuremen
        "Invalid"},
       {"DIMLTYPE", 0, [&](QvDimensionInfo& d) { d.dimltype = dashedId_; }, "Dimltype -> Set to Null",
        "Invalid"},
+      {"DIMTZIN", 1, [](QvDimensionInfo& d) { d.dimtzin = 16; }, "Dimtzin -> Set to 8", "Not 0..15"},
+      {"DIMLWD", 0, [](QvDimensionInfo& d) { d.dimlwd = 7; }, "Dimlwd -> Set to -2", "Invalid"},
+      {"DIMFXLON", 0, [](QvDimensionInfo& d) { d.dimfxlon = 2; }, "Dimfxlon -> Set to 0", "Not 0..1"},
   };
   ASSERT_EQ(erase(dashedId_), 0u);
   for (const Case& c : cases) {
@@ -127,6 +130,25 @@ TEST_F(DimstyleAudit, VariablesTheirChecksRefuseAreReportedAndSetToTheMeasuremen
       EXPECT_EQ(audit.rules, std::vector<std::string>{c.rule}) << label;
     }
   }
+}
+
+// Several refused variables of different kinds, spoilt last row first, are reported in the
+// order of the table.
+TEST_F(DimstyleAudit, RefusedVariablesAreReportedInTableOrder) {
+  const auto style = styleClean();
+  QvDimensionInfo& d = *style->dimStyleImpl();
+  d.dimtxtdirection = 3;
+  d.dimzin = 99;
+  d.dimlwe = 7;
+  d.dimasz = -1;
+  d.dimadec = 20;
+  SymtabAuditLog audit(false);
+  style->dimStyleImpl()->audit(style.get(), &audit);
+  const std::vector<std::string> expected = {
+      "QvDbDimStyleTableRecord: Dimadec -> Set to 0",  "QvDbDimStyleTableRecord: Dimasz -> Set to 0.18",
+      "QvDbDimStyleTableRecord: Dimlwe -> Set to -2",  "QvDbDimStyleTableRecord: Dimzin -> Set to 0",
+      "QvDbDimStyleTableRecord: Dimtxtdirection -> Set to 0"};
+  EXPECT_EQ(audit.lines, expected);
 }
 
 TEST_F(DimstyleAudit, ALengthFactorOfZeroIsReportedAndRepairedWhenFixing) {
