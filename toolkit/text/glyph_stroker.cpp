@@ -298,8 +298,9 @@ struct SubshapeFrame {
   double scaleX, scaleY;
 };
 
-// The subshapes entered and not yet left: the decoder enters at most kHctMaxSubshapeDepth
-// within each other and leaves every one it enters, the last first.
+// The subshapes entered and not yet left. The decoder enters at most kHctMaxSubshapeDepth
+// within each other and leaves every one it enters, the last first; the count's tests below
+// keep a run within the frames all the same, whatever commands it is handed.
 struct SubshapeFrames {
   SubshapeFrame frames[kHctMaxSubshapeDepth];
   int count = 0;
@@ -308,7 +309,8 @@ struct SubshapeFrames {
 void enterSubshape(GlyphRun& run, const HctGlyphCommand& command, SubshapeFrames& open) {
   HctStrokeState* state = run.state;
   double offsetX = 0, offsetY = 0;
-  open.frames[open.count++] = {run.x, run.y, state->scaleX, state->scaleY};
+  if (open.count < kHctMaxSubshapeDepth) open.frames[open.count] = {run.x, run.y, state->scaleX, state->scaleY};
+  ++open.count;
   if (command.code != 0) {
     offsetX = command.dx;
     offsetY = command.dy;
@@ -326,7 +328,7 @@ void enterSubshape(GlyphRun& run, const HctGlyphCommand& command, SubshapeFrames
 // A subshape's end: an extended one gives back the pen and scale from before it.
 void leaveSubshape(GlyphRun& run, const HctGlyphCommand& command, SubshapeFrames& open) {
   --open.count;
-  if (command.code == 0) return;
+  if (command.code == 0 || open.count < 0 || open.count >= kHctMaxSubshapeDepth) return;
   const SubshapeFrame& frame = open.frames[open.count];
   run.x = frame.x;
   run.y = frame.y;
