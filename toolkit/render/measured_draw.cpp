@@ -19,7 +19,8 @@ namespace {
 // the real pass, so that pass selects them anew. Glyphs are filled as their hulls there, so
 // what the pass recorded into the display-list cache is never replayed. Kept out of line,
 // so that a profile shows the pass apart from the draw after it. The hulls its glyphs ask
-// for are kept for the whole pass: a glyph drawn again asks the host nothing.
+// for are kept for the whole pass: a text whose glyphs all have theirs kept may be told to
+// add nothing to the bounds (detail/measured_text_skip.h).
 [[gnu::noinline]] int32_t measuringPass(HctDrawing* drawing, HctViewState* view, void* measuringUser) {
   void* const host = drawing->userValue;
   drawing->userValue = measuringUser;
