@@ -4,6 +4,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/render/detail/block_frames.h"
+#include "toolkit/render/detail/glyph_hull_cache.h"
 #include "toolkit/render/detail/hatch_budget.h"
 #include "toolkit/render/detail/hatch_keep.h"
 #include "toolkit/render/detail/mtext_layout.h"
@@ -17,7 +18,9 @@ namespace {
 // its bounds are gathered. The colour and line weight it selected never reached the host of
 // the real pass, so that pass selects them anew. Glyphs are filled as their hulls there, so
 // what the pass recorded into the display-list cache is never replayed. Kept out of line,
-// so that a profile shows the pass apart from the draw after it.
+// so that a profile shows the pass apart from the draw after it. The hulls its glyphs ask
+// for are kept for the whole pass: a text whose glyphs all have theirs kept may be told to
+// add nothing to the bounds (detail/measured_text_skip.h).
 [[gnu::noinline]] int32_t measuringPass(HctDrawing* drawing, HctViewState* view, void* measuringUser) {
   void* const host = drawing->userValue;
   drawing->userValue = measuringUser;
@@ -28,7 +31,11 @@ namespace {
   hctQuietHatchBudget(true);
   state->measuringPass = 1;
   hctForgetBlockFrames();
-  const int32_t result = hctDrawView(drawing);
+  int32_t result = 0;
+  {
+    const HctGlyphHullScope hulls;
+    result = hctDrawView(drawing);
+  }
   hctForgetBlockFrames();
   state->measuringPass = 0;
   hctQuietHatchBudget(false);

@@ -13,6 +13,7 @@
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/render/detail/arc_output.h"
+#include "toolkit/render/detail/measured_text_skip.h"
 #include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/detail/text_glyph_procs.h"
@@ -195,6 +196,10 @@ int32_t hctDrawTextLine(HctDrawing* drawing, const HctPoint3d& insertion, const 
   stroke.fontFile = style.fontFile;
   stroke.textFlags = (style.flags & kHctStyleVertical) != 0 ? kHctTextVertical : 0;
   stroke.lineHeight = static_cast<int16_t>(std::clamp(divisor, -32768.0, 32767.0));
+  if (trueType && state->measuringPass != 0 && hctMeasuredTextAddsNothing(drawing, view, text, stroke)) {
+    hctSysFree(matrices);
+    return 1;
+  }
   {
     HctTextDrawScope scope(drawing, std::abs(s));
     hctStrokeText(drawing, text, &stroke, fonts.bigFontRatio, nullptr, nullptr, 0);

@@ -1,6 +1,7 @@
 // The hulls the glyphOutline procedure handed out for glyphs asked for their hull alone, kept
 // while one MText is drawn: its layout asks for each glyph's hull when it measures the text,
-// again when it measures each line before drawing it, and only then for the outline.
+// again when it measures each line before drawing it, and only then for the outline; and
+// while a measuring pass is drawn, which fills every glyph as its hull.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,125 @@
+#include "toolkit/render/detail/measured_text_skip.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/font.h"
+#include "toolkit/render/detail/block_frames.h"
+#include "toolkit/render/detail/clip_stack.h"
+#include "toolkit/render/detail/glyph_hull_cache.h"
+#include "toolkit/render/detail/segment_output.h"
+#include "toolkit/render/render_state.h"
+#include "toolkit/render/device_procs.h"
+#include "toolkit/render/view_setup.h"
+#include "toolkit/text/glyph_stroker.h"
+
+namespace {
+
+// Process-wide, as the renderer's state.
+bool gSkipOn = true;
+uint64_t gSkipped = 0;
+
+// Of the pad: its share of the box's size and of the largest term a device coordinate sums
+// (rounding moves a point by a few units in the last place of those terms, 1e-16 of them).
+constexpr double kPadOfSize = 1e-6;
+constexpr double kPadOfTerms = 1e-9;
+
+// A box in the text's own coordinates (its glyphs' units, the pen starting at the origin).
+struct LineBox {
+  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+};
+
+// Printable ASCII without "%%" or "\U+" codes: each byte is the code of one glyph of the
+// main font, and no line is drawn over or under the text.
+bool plainAscii(const char* text) {
+  for (const char* c = text; *c != '\0'; ++c)
+    if (*c < 0x20 || *c > 0x7E || *c == '%' || *c == '\\') return false;
+  return true;
+}
+
+// Whether nothing of the pass but the bounds and the count of primitives sees the text's
+// drawing: a measuring pass at the top of the root drawing, no procedure that sees entities,
+// no clip, no block frame being kept (it counts widenings), no display-list cache being
+// recorded.
+bool passLetsSkip(const HctDrawing* drawing, const HctViewState* view) {
+  const HctRenderState* state = hctRenderState();
+  return gSkipOn && state != nullptr && state->measuringPass != 0 && view != nullptr && view->root == drawing &&
+         state->procs.entityFilter == nullptr && state->procs.entityDraw == nullptr &&
+         state->procs.glyphOutline != nullptr && state->currentCache == nullptr &&
+         !hctKeepingFrame() && !hctClipInForce(view);
+}
+
+// The box of every hull point the text's glyphs place, from the kept hulls and advances,
+// the pen moving as hctDrawTrueTypeChar moves it, and the primitives their drawing counts:
+// one fill of each glyph's hull (none without hull points). False where a glyph has no kept
+// hull, or one drawn otherwise (not filled, or of one or two points).
+bool keptHullsBox(HctDrawing* drawing, const char* text, HctFont* font, LineBox* box, uint64_t* fills) {
+  const HctGlyphOutlineProc proc = hctRenderState()->procs.glyphOutline;
+  void* user = hctUserValue(drawing);
+  double pen = 0;
+  for (const char* c = text; *c != '\0'; ++c) {
+    HctGlyphShape shape{};
+    const HctRingBox* hull = nullptr;
+    if (!hctKeptGlyphHull(proc, static_cast<uint8_t>(*c), &font->trueTypeRequest, user, &shape, &hull)) return false;
+    if (hull == nullptr || !std::isfinite(pen)) return false;
+    if (shape.hullCount > 0) {
+      if (shape.hullCount < 3 || (shape.kind & kHctGlyphFill) == 0) return false;
+      ++*fills;
+      if (!std::isfinite(hull->x0) || !std::isfinite(hull->y0) || !std::isfinite(hull->x1) ||
+          !std::isfinite(hull->y1))
+        return false;
+      box->x0 = std::min(box->x0, pen + hull->x0);
+      box->x1 = std::max(box->x1, pen + hull->x1);
+      box->y0 = std::min(box->y0, hull->y0);
+      box->y1 = std::max(box->y1, hull->y1);
+    }
+    if (std::isfinite(shape.advance)) pen += shape.advance;
+  }
+  return true;
+}
+
+// Whether the box through m (its translation added as hctDrawViewportSegment adds it),
+// padded, lies inside the gathered bounds.
+bool insideBounds(const LineBox& box, const HctMatrix& m, const HctViewState& bounds) {
+  double lowX = HUGE_VAL, lowY = HUGE_VAL, highX = -HUGE_VAL, highY = -HUGE_VAL, terms = 0;
+  for (const double x : {box.x0, box.x1}) {
+    for (const double y : {box.y0, box.y1}) {
+      const HctDeviceOffset d = hctLinearDevicePoint({x, y, 0}, m);
+      const double dx = d.x + m.m[3][0], dy = d.y + m.m[3][1];
+      lowX = std::min(lowX, dx);
+      highX = std::max(highX, dx);
+      lowY = std::min(lowY, dy);
+      highY = std::max(highY, dy);
+      terms = std::max({terms, std::abs(x * m.m[0][0]) + std::abs(y * m.m[1][0]) + std::abs(m.m[3][0]),
+                        std::abs(x * m.m[0][1]) + std::abs(y * m.m[1][1]) + std::abs(m.m[3][1])});
+    }
+  }
+  const double pad = kPadOfSize * ((highX - lowX) + (highY - lowY)) + kPadOfTerms * terms;
+  if (!std::isfinite(pad)) return false;
+  return bounds.boundsMinX <= lowX - pad && highX + pad <= bounds.boundsMaxX && bounds.boundsMinY <= lowY - pad &&
+         highY + pad <= bounds.boundsMaxY;
+}
+
+}  // namespace
+
+bool hctMeasuredTextAddsNothing(HctDrawing* drawing, const HctViewState* view, const char* text,
+                                const HctStrokeState& stroke) {
+  HctFont* font = stroke.font;
+  if (font == nullptr || (font->fontKind & kHctFontTrueType) == 0 || stroke.transforms == nullptr) return false;
+  if (!passLetsSkip(drawing, view) || text == nullptr || !plainAscii(text)) return false;
+  const HctViewState* bounds = hctBoundsView(view, 0);
+  if (bounds == nullptr) return false;
+  LineBox box;
+  uint64_t fills = 0;
+  if (!keptHullsBox(drawing, text, font, &box, &fills)) return false;
+  // No hull point at all: the text widens nothing.
+  if (box.x0 <= box.x1 && !insideBounds(box, stroke.transforms[0], *bounds)) return false;
+  hctCountTicks(drawing, hctViewOf(drawing), fills);
+  ++gSkipped;
+  return true;
+}
+
+void hctUseMeasuredTextSkip(bool on) { gSkipOn = on; }
+
+uint64_t hctMeasuredTextsSkipped() { return gSkipped; }

@@ -1,0 +1,278 @@
+// A measuring pass leaving out a TrueType text whose kept hulls place it inside the bounds
+// gathered so far, against the same pass drawing every text: the bounds come out the same
+// bits, with the same primitives counted for the tick procedure, for texts inside, across
+// and outside the earlier bounds (around, on, within and beside the text's own box), turned,
+// mirrored, obliqued, backwards, upside down, vertical, placed by a block's transform, and
+// for bounds empty, at 1e20 or infinite.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "toolkit/core/table_records.h"
+#include "toolkit/render/detail/glyph_hull_cache.h"
+#include "toolkit/render/detail/measured_text_skip.h"
+#include "toolkit/render/detail/segment_output.h"
+#include "toolkit/render/detail/text_line.h"
+#include "toolkit/render/draw_budget.h"
+#include "toolkit/render/render_state.h"
+#include "toolkit/render/tests/test_values.h"
+#include "toolkit/render/tests/text_render_support.h"
+#include "toolkit/render/view_setup.h"
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kPi = std::numbers::pi;
+
+// Glyphs of different hulls and advances: "A" a square on the baseline, "g" reaching below
+// it, "W" reaching back before its pen, "-" moving the pen back, " " with no hull, "i" a
+// hull of one odd point and two others close by; every code's hull is a triangle or more.
+struct SkipGlyphs {
+  static inline int calls = 0;
+  static int32_t outline(uint16_t code, HctTextFrame*, HctFontRequest*, int32_t wants, HctGlyphShape* shape, void*) {
+    ++calls;
+    static const std::vector<double> square = {0, 0, 500, 0, 500, 700, 0, 700};
+    static const std::vector<double> descender = {40, -210.3, 480, -210.3, 460, 520, 20, 500};
+    static const std::vector<double> wide = {-130.7, 0, 910.1, 0, 390, 690.5};
+    static const std::vector<double> dash = {10, 300, 240, 300, 240, 360, 10, 360};
+    static const std::vector<double> odd = {100.000000000001, 0.1, 100.3, 600.7, 99.9, 600.3};
+    const std::vector<double>* hull = &square;
+    double advance = 600;
+    switch (code) {
+      case 'g': hull = &descender; advance = 550.25; break;
+      case 'W': hull = &wide; advance = 930; break;
+      case '-': hull = &dash; advance = -250; break;
+      case 'i': hull = &odd; advance = 200.125; break;
+      case ' ': hull = nullptr; advance = 300; break;
+      default: break;
+    }
+    *shape = HctGlyphShape{advance, kHctGlyphFill, nullptr, 0, nullptr, 0, nullptr, 0};
+    if ((wants & kHctGlyphWantHull) != 0 && hull != nullptr) {
+      shape->hull = hull->data();
+      shape->hullCount = static_cast<int32_t>(hull->size() / 2);
+    }
+    return 0;
+  }
+  static void trueTypeFont(HctFontRequest* request, void*) { request->found = 1; }
+};
+
+int32_t neverStop(void*) { return 0; }
+
+// What one measuring of the texts left behind.
+struct Gathered {
+  std::vector<uint64_t> boundsBits;
+  uint64_t ticks;
+  uint64_t skipped;
+};
+
+// One text of the table: its string, placement and style, and the block transform it is
+// drawn with (null: none).
+struct TextCase {
+  const char* name;
+  const char* text;
+  HctPoint3d at;
+  double height, rotation, widthFactor, oblique;
+  uint8_t generationFlags;
+  bool vertical;
+  const HctMatrix* block;
+};
+
+// Bounds gathered before a text: as fractions of the box its own drawing gathers (0 its low
+// side, 1 its high side), or device units where absolute; none where x0 > x1.
+struct BoundsCase {
+  const char* name;
+  double x0, y0, x1, y1;
+  bool absolute = false;
+};
+
+class MeasuredTextSkip : public text_render::TextRenderTest {
+ protected:
+  void SetUp() override {
+    TextRenderTest::SetUp();
+    hctSetGlyphOutlineProc(SkipGlyphs::outline);
+    hctSetTrueTypeFontProc(SkipGlyphs::trueTypeFont);
+    hctSetStopProc(neverStop);
+    hctSetEntityFilterProc(nullptr);
+    hctSetEntityDrawProc(nullptr);
+    upright = addStyle("TT", "skip.ttf");
+    standing = addStyle("TTV", "skip.ttf", "", kHctStyleVertical);
+  }
+  void TearDown() override {
+    hctUseMeasuredTextSkip(true);
+    hctSetStopProc(nullptr);
+    hctSetGlyphOutlineProc(nullptr);
+    TextRenderTest::TearDown();
+  }
+
+  void draw(const TextCase& c, const char* text) {
+    HctTextData data = textData(text, c.height, c.at, c.rotation, c.vertical ? standing : upright);
+    data.widthFactor = c.widthFactor;
+    data.obliqueAngle = c.oblique;
+    data.generationFlags = c.generationFlags;
+    HctEntityHeader header{};
+    header.type = kHctEntText;
+    header.extrusion = HctPoint3d{0, 0, 1};
+    ASSERT_EQ(hctDrawTextEntity(drawing, &header, &data, c.block, nullptr), 1);
+  }
+
+  // A measuring pass that draws the text once for its glyphs' hulls to be kept and for its
+  // own box, then again, and an "i" after it, from the earlier bounds, with or without
+  // leaving texts out.
+  Gathered measure(const TextCase& c, const BoundsCase& earlier, bool skip) {
+    HctRenderState* state = hctRenderState();
+    HctViewState* root = hctViewOf(drawing);
+    state->measuringPass = 1;
+    root->extentsGathered = 0;
+    hctUseMeasuredTextSkip(skip);
+    const HctGlyphHullScope hulls;
+    resetBounds(root);
+    draw(c, c.text);
+    const double x = root->boundsMinX, y = root->boundsMinY;
+    const double w = root->boundsMaxX - x, h = root->boundsMaxY - y;
+    resetBounds(root);
+    if (earlier.x0 <= earlier.x1) {
+      for (const auto& [u, v] : {std::pair{earlier.x0, earlier.y0}, std::pair{earlier.x1, earlier.y1}}) {
+        if (earlier.absolute)
+          hctWidenBounds(root, u, v);
+        else
+          hctWidenBounds(root, x + u * w, y + v * h);
+      }
+    }
+    const uint64_t ticks = hctTicksCounted(), skipped = hctMeasuredTextsSkipped();
+    draw(c, c.text);
+    draw(c, "i");
+    state->measuringPass = 0;
+    return {{bitsOf(root->boundsMinX), bitsOf(root->boundsMinY), bitsOf(root->boundsMaxX), bitsOf(root->boundsMaxY)},
+            hctTicksCounted() - ticks,
+            hctMeasuredTextsSkipped() - skipped};
+  }
+
+  static void resetBounds(HctViewState* root) {
+    root->boundsMinX = root->boundsMinY = 1e300;
+    root->boundsMaxX = root->boundsMaxY = -1e300;
+  }
+
+  HctHandle upright{}, standing{};
+};
+
+HctMatrix blockMatrix(double scale, double turn, double dx, double dy, bool mirrored) {
+  HctMatrix m;
+  hctMatrixSetIdentity(&m);
+  const double c = std::cos(turn) * scale, s = std::sin(turn) * scale;
+  m.m[0][0] = mirrored ? -c : c;
+  m.m[0][1] = mirrored ? -s : s;
+  m.m[1][0] = -s;
+  m.m[1][1] = c;
+  m.m[3][0] = dx;
+  m.m[3][1] = dy;
+  return m;
+}
+
+TEST_F(MeasuredTextSkip, LeavingTextsOutGathersTheSameBounds) {
+  const HctMatrix scaledTurned = blockMatrix(3.5, kPi / 5, 40, -12.25, false);
+  const HctMatrix mirroredBlock = blockMatrix(0.125, -kPi / 3, 7, 9, true);
+  const HctMatrix farBlock = blockMatrix(1e15, 0.3, 1e17, -1e17, false);
+  const TextCase texts[] = {
+      {"plain", "AgW", {10, 20, 0}, 2.5, 0, 1, 0, 0, false, nullptr},
+      {"with spaces and a pen moved back", "A -gi W", {10, 20, 0}, 2.5, 0, 1, 0, 0, false, nullptr},
+      {"spaces alone", "   ", {10, 20, 0}, 2.5, 0, 1, 0, 0, false, nullptr},
+      {"reaching back before its start", "WA", {10, 20, 0}, 2.5, 0, 1, 0, 0, false, nullptr},
+      {"turned", "Wig", {30, 5, 0}, 4, kPi / 7, 1, 0, 0, false, nullptr},
+      {"turned a half", "gAi", {30, 5, 0}, 4, kPi, 1, 0, 0, false, nullptr},
+      {"narrow and obliqued", "WWg", {12, 12, 0}, 1.75, 0.2, 0.6, 0.35, 0, false, nullptr},
+      {"mirrored by the width factor", "Ag-W", {12, 12, 0}, 3, 0, -1.3, 0, 0, false, nullptr},
+      {"backwards", "Agi", {12, 12, 0}, 3, 0, 1, 0, kHctTextBackward, false, nullptr},
+      {"upside down", "Agi", {12, 12, 0}, 3, 0.4, 1, 0, kHctTextUpsideDown, false, nullptr},
+      {"vertical", "AgW", {12, 12, 0}, 3, 0, 1, 0, 0, true, nullptr},
+      {"in a block scaled and turned", "giW", {2, 3, 0}, 1.5, 0.1, 1, 0, 0, false, &scaledTurned},
+      {"in a mirrored block", "Wg", {100, 80, 0}, 20, 0, 1, 0, 0, false, &mirroredBlock},
+      {"in a block far out", "AW", {0.5, 0.25, 0}, 1e-3, 0, 1, 0, 0, false, &farBlock},
+      {"huge", "gW", {1e13, -1e14, 0}, 1e12, 0.5, 1, 0, 0, false, nullptr},
+  };
+  const BoundsCase earlier[] = {
+      {"a tenth wider", -0.1, -0.1, 1.1, 1.1},
+      {"its own", 0, 0, 1, 1},
+      {"a hundredth narrower", 0.01, 0.01, 0.99, 0.99},
+      {"a millionth lower", 0, 0, 1, 1 - 1e-6},
+      {"cut a hundredth at its bottom", -0.1, 0.01, 1.1, 1.1},
+      {"cut a hundredth at its top", -0.1, -0.1, 1.1, 0.99},
+      {"cut a hundredth at its left", 0.01, -0.1, 1.1, 1.1},
+      {"cut a hundredth at its right", -0.1, -0.1, 0.99, 1.1},
+      {"its left half", -0.1, -0.1, 0.5, 1.1},
+      {"its right half", 0.5, -0.1, 1.1, 1.1},
+      {"its lower half", -0.1, -0.1, 1.1, 0.5},
+      {"its upper half", -0.1, 0.5, 1.1, 1.1},
+      {"beside it", 2, 0, 3, 1},
+      {"its centre", 0.5, 0.5, 0.5, 0.5},
+      {"none", 1, 0, -1, 0},
+      {"around everything", -1e30, -1e30, 1e30, 1e30, true},
+      {"at 1e20", -1e20, -1e20, 1e20, 1e20, true},
+      {"infinite", -kInf, -kInf, kInf, kInf, true},
+  };
+  for (const TextCase& c : texts) {
+    for (const BoundsCase& b : earlier) {
+      SCOPED_TRACE(std::string(c.name) + ", earlier bounds " + b.name);
+      const Gathered drawn = measure(c, b, false);
+      const Gathered left = measure(c, b, true);
+      EXPECT_EQ(left.boundsBits, drawn.boundsBits);
+      EXPECT_EQ(left.ticks, drawn.ticks);
+      EXPECT_EQ(drawn.skipped, 0u);
+    }
+  }
+}
+
+// The texts the bounds hold are left out, so the comparison above sees the skipping: the
+// text where the earlier bounds hold it, the "i" after it wherever the text's own bounds do.
+TEST_F(MeasuredTextSkip, TextsInsideTheBoundsAreLeftOut) {
+  const TextCase inside{"inside", "A -gi W", {10, 20, 0}, 2.5, 0, 1, 0, 0, false, nullptr};
+  const struct {
+    const char* name;
+    BoundsCase earlier;
+    uint64_t skipped;  // of the text and the "i" after it
+  } cases[] = {
+      {"a tenth wider", {"", -0.1, -0.1, 1.1, 1.1}, 2},
+      {"its left half", {"", -0.1, -0.1, 0.5, 1.1}, 1},
+      {"none", {"", 1, 0, -1, 0}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(measure(inside, c.earlier, true).skipped, c.skipped);
+  }
+}
+
+// Only the measuring pass leaves texts out, and only those whose glyphs' hulls are kept: the
+// first drawing of a text asks the host for them.
+TEST_F(MeasuredTextSkip, OnlyKeptHullsInAMeasuringPassLeaveATextOut) {
+  HctViewState* root = hctViewOf(drawing);
+  root->extentsGathered = 0;
+  const TextCase c{"", "Ag", {10, 20, 0}, 2.5, 0, 1, 0, 0, false, nullptr};
+  resetBounds(root);
+  hctWidenBounds(root, -1e9, -1e9);
+  hctWidenBounds(root, 1e9, 1e9);
+  const uint64_t before = hctMeasuredTextsSkipped();
+  draw(c, c.text);  // not measuring
+  hctRenderState()->measuringPass = 1;
+  draw(c, c.text);  // no scope keeps hulls
+  {
+    const HctGlyphHullScope hulls;
+    SkipGlyphs::calls = 0;
+    draw(c, c.text);
+    EXPECT_EQ(SkipGlyphs::calls, 2);
+    EXPECT_EQ(hctMeasuredTextsSkipped(), before);
+    draw(c, c.text);
+    EXPECT_EQ(SkipGlyphs::calls, 2);
+    EXPECT_EQ(hctMeasuredTextsSkipped(), before + 1);
+    draw(c, "%%uAg");  // an underline is drawn
+    draw(c, "\\U+0041");
+    EXPECT_EQ(hctMeasuredTextsSkipped(), before + 1);
+  }
+  hctRenderState()->measuringPass = 0;
+}
+
+}  // namespace
