@@ -573,9 +573,10 @@ void QvDwgFileWriter::writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStrea
   if (size > kMaxRecordSize) throw QvError(eQvOutOfMemory);
   offsets_.push_back({item.handle, out_->position()});
   // The size in 15-bit steps (the top bit of each but the last set), from 2010 on the bits of
-  // the data part, the data, then the check value of them all, which is folded here: the bytes
-  // go straight to the file, the check value behind the data in its array.
-  std::uint8_t head[4 + kMaxModularBytes];
+  // the data part, the data, then the check value of them all (putRecord). The head is made
+  // where a short record is gathered.
+  static_assert(4 + kMaxModularBytes <= kMaxRecordHead);
+  std::uint8_t* const head = joinedRecord_.data();
   std::size_t headSize = 0;
   std::uint64_t left = size;
   do {
@@ -585,14 +586,28 @@ void QvDwgFileWriter::writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStrea
     left >>= 15;
   } while (left != 0);
   if (version >= kQvDwgVersionR2010Early) headSize += putModular(head + headSize, size * 8 - bits.dataSize());
-  const std::uint16_t headCheck = qvCrc16(kQvDwgSectionCrcSeed, head, std::uint32_t(headSize));
-  const std::uint16_t check = qvCrc16(headCheck, data.begin(), std::uint32_t(size));
-  std::uint8_t* const record = data.lengthenUnset(std::uint32_t(size) + 2);
-  record[size] = std::uint8_t(check);
-  record[size + 1] = std::uint8_t(check >> 8);
+  putRecord(std::uint32_t(headSize), data);
+}
+
+void QvDwgFileWriter::putRecord(std::uint32_t headSize, QvArray<std::uint8_t>& data) {
+  const auto putCheck = [](std::uint8_t* at, std::uint16_t check) {
+    at[0] = std::uint8_t(check);
+    at[1] = std::uint8_t(check >> 8);
+  };
+  std::uint8_t* const joined = joinedRecord_.data();
+  const std::uint32_t size = data.length();
   QvStreamBuf& file = out_->innerStream();
-  file.putBytes(head, std::uint32_t(headSize));
-  file.putBytes(record, std::uint32_t(size) + 2);
+  if (size <= kJoinedRecordLength) {
+    if (size != 0) std::memcpy(joined + headSize, data.begin(), size);
+    putCheck(joined + headSize + size, qvCrc16(kQvDwgSectionCrcSeed, joined, headSize + size));
+    file.putBytes(joined, headSize + size + 2);
+    return;
+  }
+  const std::uint16_t check = qvCrc16(qvCrc16(kQvDwgSectionCrcSeed, joined, headSize), data.begin(), size);
+  std::uint8_t* const record = data.lengthenUnset(size + 2);
+  putCheck(record + size, check);
+  file.putBytes(joined, headSize);
+  file.putBytes(record, size + 2);
 }
 
 QvDwgFileWriter::RecordClass QvDwgFileWriter::recordClassOf(const QvRxClass* saveAs) {

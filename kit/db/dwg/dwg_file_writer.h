@@ -8,6 +8,7 @@
 // computed by a CRC-16 stream over the output.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -40,6 +41,10 @@ class QvDwgFileWriter : public QvDwgFileController {
   static constexpr std::uint32_t kMaxMapEntries = 2032;
   // The largest object record written (9 "Out of memory" above it).
   static constexpr std::uint32_t kMaxRecordSize = 0x3FFFFFFF;
+  // The most bytes a record's head (its size, from 2010 on the bits of its data part too) takes.
+  static constexpr std::uint32_t kMaxRecordHead = 16;
+  // A record of at most this many bytes goes out gathered behind its head (putRecord).
+  static constexpr std::uint32_t kJoinedRecordLength = 1024;
 
   // A writer for version (19, 21 or 23; 42 otherwise) with its maintenance release (0, 9, 6).
   explicit QvDwgFileWriter(int version);
@@ -117,6 +122,11 @@ class QvDwgFileWriter : public QvDwgFileController {
   // The record of item, written with bits (a split stream of the version's kind, which the
   // record binds to its arrays with the file's facts); the object is let go when it is written.
   void writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStream& bits, const QvDwgFileFacts& facts);
+  // The record's head (the first headSize bytes of joinedRecord_), its data (the array's bytes)
+  // and the check value of both to the file. A record of up to kJoinedRecordLength bytes is
+  // gathered behind its head, so that one fold and one write take it whole; a longer one goes
+  // out from its array, its check value put behind it there.
+  void putRecord(std::uint32_t headSize, QvArray<std::uint8_t>& data);
   // The record class of saveAs, worked out once a class for the classes collected.
   RecordClass recordClassOf(const QvRxClass* saveAs);
   void writeMapPiece(const std::vector<std::uint8_t>& entries);
@@ -140,6 +150,9 @@ class QvDwgFileWriter : public QvDwgFileController {
   QvArray<std::uint8_t> recordData_;
   QvArray<std::uint8_t> recordHandles_;
   QvArray<std::uint8_t> recordTexts_;
+  // The head of the record being written, and a short record gathered behind it with room for
+  // its check value (putRecord).
+  std::array<std::uint8_t, kMaxRecordHead + kJoinedRecordLength + 2> joinedRecord_;
   QvDwgClassAnswers<CollectedClass> collected_;
   QvDwgClassAnswers<RecordClass> recordClasses_;
   std::optional<QvDbObjectId> paperSpace_;
