@@ -13,8 +13,12 @@ std::uint16_t qvDwgFileHeaderCrcMask(std::uint32_t count) {
   }
 }
 
+// The record filers ask with and without a maintenance release in turn: the release is stored
+// into the caller's place or into a local, the place picked without a branch.
 int QvDwgFileController::dwgVersion(int* maintenanceRelease) const {
-  if (maintenanceRelease != nullptr) *maintenanceRelease = maintenance_;
+  int unasked = 0;
+  int* const into = maintenanceRelease != nullptr ? maintenanceRelease : &unasked;
+  *into = maintenance_;
   return version_;
 }
 

@@ -256,32 +256,22 @@ std::int16_t QvDwgStream::readInt16() {
   if (std::uint64_t(position()) + 2 > readLimit_) failRead(2);
   const std::uint64_t word = peekWord();
   skipCoded(word, 0x02020A12);
-  switch (word >> 62) {
-    case 0:
-      return std::int16_t(__builtin_bswap16(std::uint16_t(word >> 46)));
-    case 1:
-      return std::int16_t(std::uint8_t(word >> 54));
-    case 2:
-      return 0;
-    default:
-      return 256;
-  }
+  // The value of each code, picked by the code (which the data decides) without a branch.
+  const std::int16_t values[4] = {std::int16_t(__builtin_bswap16(std::uint16_t(word >> 46))),
+                                  std::int16_t(std::uint8_t(word >> 54)), 0, 256};
+  return values[word >> 62];
 }
 
 std::int32_t QvDwgStream::readInt32() {
   if (std::uint64_t(position()) + 2 > readLimit_) failRead(2);
   const std::uint64_t word = peekWord();
   skipCoded(word, 0x02020A22);
-  switch (word >> 62) {
-    case 0:
-      return std::int32_t(__builtin_bswap32(std::uint32_t(word >> 30)));
-    case 1:
-      return std::int32_t(std::uint8_t(word >> 54));
-    case 2:
-      return 0;
-    default:
-      qvRaise(eQvObjectImproperlyRead);
-  }
+  const unsigned code = unsigned(word >> 62);
+  if (code == 3) qvRaise(eQvObjectImproperlyRead);
+  // As readInt16, the value picked by the code.
+  const std::int32_t values[3] = {std::int32_t(__builtin_bswap32(std::uint32_t(word >> 30))),
+                                  std::int32_t(std::uint8_t(word >> 54)), 0};
+  return values[code];
 }
 
 std::int64_t QvDwgStream::readInt64() {
