@@ -10,6 +10,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/filers/audit_dwg_filer.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/modeler/modeler_geometry_keeper.h"
@@ -234,12 +235,15 @@ QvAcisWritten qvWriteDwgAcisData(QvDbDwgFiler* filer, QvModelerGeometry* body, b
   stream->rewind();
   filer->writeBoolean(format == kSatFormat);
   filer->writeInt16(format);
+  // An audit's filer before a repair checks no byte of the data: it is not copied to it.
+  const bool copied = !qvAuditKeepsNoBytes(filer);
   if (format == kSatFormat) {
-    qvWriteDwgSatBlocks(filer, stream.get());
+    if (copied) qvWriteDwgSatBlocks(filer, stream.get());
     return QvAcisWritten::kData;
   }
   const std::uint64_t length = stream->length();
   if (length > std::uint64_t(INT32_MAX)) qvRaise(eQvOutOfRange);
+  if (!copied) return QvAcisWritten::kData;
   if (!inFile(filer)) filer->writeInt32(std::int32_t(length));
   std::vector<std::uint8_t> block(kSatBlockSize);
   for (std::uint64_t left = length; left > 0;) {

@@ -124,7 +124,10 @@ int openAndSniff(HctDrawing* drawing, const char* path, HctContext* context) {
   hctSysFree(buffer);
   drawing->isDxf = sniff.isDxf;
   drawing->sourceFormat = sniff.sourceFormat;
-  if (sniff.isDxf) drawing->readerTable = &context->dxfReaders;
+  if (sniff.isDxf)
+    drawing->readerTable = &context->dxfReaders;
+  else
+    hctSysReadWhole(drawing->file);  // a DWG's objects are read back and forth
   drawing->versionIndex = sniff.versionIndex;
   context->ac1013Seen = sniff.ac1013Seen;
   if (sniff.ac1013Seen && context->allowAC1013 == 0) {

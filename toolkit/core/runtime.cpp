@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cerrno>
 #include <cfloat>
@@ -367,6 +368,80 @@ int hctSysFseek(HctFile* file, int64_t offset, int origin) {
 
 int64_t hctSysFtell(HctFile* file) {
   return file == nullptr ? -1 : streamPosition(file);
+}
+
+namespace {
+
+constexpr int64_t kMostReadWhole = int64_t{1} << 20;
+
+// The buffer a stream reading a file of size bytes takes to hold it whole: a power of two, so
+// that the library's seek outside the buffer, which refills it from the multiple of its size
+// below the byte sought, always refills it from the file's start.
+size_t wholeFileBufferSize(int64_t size) {
+  return std::max(kStreamBufferSize, std::bit_ceil(static_cast<size_t>(size)));
+}
+
+// Puts buffer in place of the one hctSysFopen gave file, which is freed (a library's own is
+// freed by the library).
+void replaceStreamBuffer(HctFile* file, std::unique_ptr<char[]> buffer) {
+  StreamBuffers& buffers = streamBuffers();
+  const std::lock_guard<std::mutex> guard(buffers.lock);
+  const auto held = std::find_if(buffers.held.begin(), buffers.held.end(),
+                                 [file](const auto& entry) { return entry.first == file; });
+  if (held != buffers.held.end())
+    held->second = std::move(buffer);
+  else
+    buffers.held.emplace_back(file, std::move(buffer));
+}
+
+}  // namespace
+
+#ifdef __GLIBC__
+namespace {
+
+// The size of the regular file a stream reads when it is to be held whole; 0 otherwise.
+int64_t sizeToHoldWhole(HctFile* file) {
+  struct stat status {};
+  if (std::feof(file) != 0 || !readsThroughBuffer(file) || ::fstat(fileno(file), &status) != 0 ||
+      !S_ISREG(status.st_mode) || status.st_size > kMostReadWhole)
+    return 0;
+  return std::max<int64_t>(status.st_size, 0);
+}
+
+// Fills the stream's new, empty buffer with the file read from its start and puts the stream
+// at position (the library's seek into an empty buffer would read only the bytes before the
+// one sought).
+void fillFromStart(HctFile* file, int64_t position) {
+  const bool filled = fseeko(file, 0, SEEK_SET) == 0 && std::getc(file) != EOF;
+  if (filled && position <= file->_IO_read_end - file->_IO_read_base) {
+    file->_IO_read_ptr = file->_IO_read_base + position;
+    return;
+  }
+  fseeko(file, static_cast<off_t>(position), SEEK_SET);
+}
+
+}  // namespace
+#endif
+
+void hctSysReadWhole(HctFile* file) {
+#ifdef __GLIBC__
+  const int64_t fileSize = file != nullptr ? sizeToHoldWhole(file) : 0;
+  const size_t size = wholeFileBufferSize(fileSize);
+  const int64_t position = fileSize > 0 ? streamPosition(file) : -1;
+  if (position < 0 || size <= __fbufsize(file)) return;
+  std::unique_ptr<char[]> buffer;
+  try {
+    buffer = std::make_unique_for_overwrite<char[]>(size);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  // The library's change of buffer first moves the file's offset back to the stream's position.
+  if (std::setvbuf(file, buffer.get(), _IOFBF, size) != 0) return;
+  replaceStreamBuffer(file, std::move(buffer));
+  fillFromStart(file, position);
+#else
+  (void)file;
+#endif
 }
 
 size_t hctSysFpeek(void* buffer, size_t count, HctFile* file) {

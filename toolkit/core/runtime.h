@@ -31,6 +31,12 @@ size_t hctSysFread(void* buffer, size_t itemSize, size_t count, HctFile* file);
 int hctSysFseek(HctFile* file, int64_t offset, int origin);
 // The current byte position; -1 on failure.
 int64_t hctSysFtell(HctFile* file);
+// Has a stream being read hold its whole file (of at most 1 MB) in its buffer from then on,
+// read at once, so that reads and seeks anywhere in it cost no system call: for a reader that
+// goes back and forth over a file (a DWG's objects and their map). The position is kept, and
+// so is everything for a larger file, a stream at its end or written to, or when memory is
+// short.
+void hctSysReadWhole(HctFile* file);
 // Copies up to count bytes at the current position into buffer and leaves the position where
 // it was; the number of bytes copied (short at the end of the file, 0 on failure).
 size_t hctSysFpeek(void* buffer, size_t count, HctFile* file);

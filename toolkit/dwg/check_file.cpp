@@ -6,6 +6,7 @@
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/errors.h"
+#include "toolkit/core/runtime.h"
 #include "toolkit/core/version.h"
 #include "toolkit/codec/bit_reader.h"
 #include "toolkit/codec/crc.h"
@@ -359,6 +360,7 @@ int16_t hctCheckFile(const char* path) {
     hctSetLastError(kHctErrOpenFile);
     return 1;
   }
+  hctSysReadWhole(file);  // the check goes back and forth between the sections and the object map
   const int16_t result = hctCheckFileHeader(file, kHctCheckFull);
   hctSysFclose(file);
   return result;

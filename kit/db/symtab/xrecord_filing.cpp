@@ -76,12 +76,6 @@ std::optional<QvResultCode> noteOwnerReferences(QvDbDwgFiler* filer, const QvXre
   });
 }
 
-// An audit's filer before a repair: the bytes written go nowhere.
-bool keepsNoBytes(const QvDbDwgFiler* filer) {
-  const QvDbAuditDwgFiler* audit = filer->auditFiler();
-  return audit != nullptr && !audit->keepsBytes();
-}
-
 // An audit's filer the xrecord writes into right after its own audit fixed it: items that do
 // not read were removed then.
 bool itemsAuditedFixed(const QvDbDwgFiler* filer) {
@@ -157,7 +151,7 @@ QvResultCode writeDwgItems(XrecordContext& context, QvDbDwgFiler* filer) {
   } else {
     // Items already in the version's form are written as they are stored.
     const QvXrecordForm target = qvXrecordFormFor(version);
-    const bool converts = impl.form != target && !keepsNoBytes(filer);
+    const bool converts = impl.form != target && !qvAuditKeepsNoBytes(filer);
     if (impl.form != target && !converts && !itemsAuditedFixed(filer)) raiseFirstFault(impl);
     if (!converts || !writeConvertedItems(impl, target, filer)) {
       noteOwnerReferences(filer, impl.items(), target);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/db/core/filers/audit_dwg_filer.h"
 #include "kit/rx/flat_mem_stream.h"
 
 #include "kit/modeler/acis_data.h"
@@ -181,6 +182,40 @@ TEST_F(AcisDataTest, SabGoesWithItsCountOutsideFilesAndRunsToItsMarkInFiles) {
     ASSERT_TRUE(body);
     EXPECT_EQ(modelerWritten(*body, 0), sab);
     EXPECT_EQ(bits.readInt32(), 12345);
+  }
+}
+
+// An audit's filer set as a repair sets it: keeping the bytes written or not.
+class RepairFiler : public QvDbAuditDwgFiler {
+ public:
+  RepairFiler() : QvDbAuditDwgFiler(nullptr, nullptr, nullptr) {}
+  using QvDbAuditDwgFiler::setDiscarding;
+};
+
+// An audit's filer is told the data is written, SAT or SAB, whether or not it keeps bytes;
+// while a repair has the object write once more it takes the data as a copy filer does, read
+// back whole with what follows it.
+TEST_F(AcisDataTest, AnAuditFilerTakesTheDataWhileARepairWrites) {
+  const std::string sat = "400 0 1 0\nbody $-1 \t #\n";
+  const std::string sab = modelerSab(21500, "\x0E\x04" "body" + kModelerSabEnd);
+  for (const std::string* held : {&sat, &sab}) {
+    for (const bool repairing : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (held == &sat ? "SAT" : "SAB") << (repairing ? ", repairing" : ""));
+      QvStaticRxObject<RepairFiler> filer;
+      filer.setDiscarding(!repairing);
+      EXPECT_EQ(qvWriteDwgAcisData(&filer, modelerKeeper(*held).get(), true), QvAcisWritten::kData);
+      filer.writeInt32(12345);
+      if (!repairing) {
+        EXPECT_EQ(filer.tell(), 0u);
+        continue;
+      }
+      filer.seek(0, kQvSeekFromStart);
+      QvModelerGeometryPtr body;
+      qvReadDwgAcisData(&filer, body, true);
+      ASSERT_TRUE(body);
+      EXPECT_EQ(modelerWritten(*body, 0), *held);
+      EXPECT_EQ(filer.readInt32(), 12345);
+    }
   }
 }
 

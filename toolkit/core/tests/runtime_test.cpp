@@ -427,6 +427,86 @@ TEST(RuntimeFiles, StreamsReadThroughTheirOwnBuffersOf8192Bytes) {
   EXPECT_EQ(hctSysFclose(files[0]), 0);
 }
 
+namespace {
+
+// Overwrites every byte of the file at path in place (the same file, so a stream open on it
+// reads the new bytes once it reads from the file again).
+void overwriteInPlace(const std::string& path, const std::vector<uint8_t>& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+}
+
+}  // namespace
+
+// A stream told to hold its whole file reads it at once from wherever it stands (a position
+// inside the first buffer, one whose multiple of the file's size is not the start, the last
+// byte): the file overwritten afterwards, reads and seeks anywhere still give the bytes first
+// read, the position told agrees with the library's, and the end is met where the file ends.
+TEST(RuntimeFiles, AStreamHoldingItsWholeFileReadsEveryByteFromIt) {
+  TempFolder folder;
+  const std::vector<uint8_t> bytes = patternedBytes(30000, 7, 3);
+  const std::vector<uint8_t> later = patternedBytes(30000, 5, 1);
+  for (const int64_t start : {int64_t{0}, int64_t{2048}, int64_t{17000}, int64_t{29999}}) {
+    SCOPED_TRACE(testing::Message() << "from " << start);
+    const std::string path = folder.write("whole.bin", bytes);
+    HctFile* file = hctSysFopen(path.c_str());
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(hctSysFseek(file, start, 0), 0);
+    ASSERT_EQ(hctSysGetc(file), bytes[static_cast<size_t>(start)]);
+    hctSysReadWhole(file);
+    EXPECT_EQ(hctSysFtell(file), start + 1);
+    EXPECT_EQ(ftello(file), start + 1);
+    EXPECT_GE(__fbufsize(file), bytes.size());
+    overwriteInPlace(path, later);
+    for (const int64_t at : {int64_t{0}, int64_t{8191}, int64_t{8192}, int64_t{29990}, int64_t{12345}, int64_t{3}}) {
+      ASSERT_EQ(hctSysFseek(file, at, 0), 0) << at;
+      uint8_t read[10] = {};
+      ASSERT_EQ(hctSysFread(read, 1, sizeof read, file), sizeof read) << at;
+      EXPECT_TRUE(std::equal(read, read + sizeof read, bytes.begin() + at)) << at;
+      EXPECT_EQ(hctSysFtell(file), at + 10) << at;
+      EXPECT_EQ(ftello(file), at + 10) << at;
+    }
+    EXPECT_EQ(hctSysGetc(file), bytes[13]);
+    ASSERT_EQ(hctSysFseek(file, 29999, 0), 0);
+    EXPECT_EQ(hctSysGetc(file), bytes[29999]);
+    EXPECT_EQ(hctSysGetc(file), -1);
+    EXPECT_NE(hctSysFeof(file), 0);
+    EXPECT_EQ(hctSysFclose(file), 0);
+  }
+}
+
+// Streams whose file is not held whole keep their buffer of 8,192 bytes: a file above 1 MB
+// (one of exactly 1 MB is held) and a stream at its end.
+TEST(RuntimeFiles, OnlyAFileOfAtMost1MbIsHeldWhole) {
+  TempFolder folder;
+  struct Case {
+    int64_t size;
+    bool atEnd;
+    bool held;
+  };
+  for (const Case& c : {Case{int64_t{1} << 20, false, true}, Case{(int64_t{1} << 20) + 1, false, false},
+                        Case{100, true, false}}) {
+    SCOPED_TRACE(testing::Message() << c.size << (c.atEnd ? " at its end" : ""));
+    const std::string path = folder.write("sized.bin", patternedBytes(100, 3, 1));
+    ASSERT_EQ(::truncate(path.c_str(), c.size), 0);
+    HctFile* file = hctSysFopen(path.c_str());
+    ASSERT_NE(file, nullptr);
+    if (c.atEnd) {
+      ASSERT_EQ(hctSysFseek(file, 0, 2), 0);
+      ASSERT_EQ(hctSysGetc(file), -1);
+    } else {
+      ASSERT_EQ(hctSysGetc(file), 1);
+    }
+    hctSysReadWhole(file);
+    EXPECT_EQ(__fbufsize(file), c.held ? std::max<size_t>(8192, static_cast<size_t>(c.size)) : 8192u);
+    EXPECT_EQ(hctSysFtell(file), c.atEnd ? c.size : 1);
+    EXPECT_EQ(hctSysFclose(file), 0);
+  }
+  hctSysReadWhole(nullptr);
+}
+
 // A seek to where the stream already stands reads on from there, after a pushed-back byte
 // too, and clears the end mark as any seek does.
 TEST(RuntimeFiles, SeekToWhereTheStreamStandsReadsOnAndClearsTheEnd) {

@@ -59,3 +59,10 @@ class QvDbAuditDwgFiler : public QvDbDwgCopyFiler {
   int found_ = 0;
   bool ownAuditFixed_ = false;
 };
+
+// Whether filer is an audit's filer before a repair: the bytes written into it go nowhere
+// (its checks of values and references still run).
+inline bool qvAuditKeepsNoBytes(const QvDbDwgFiler* filer) {
+  const QvDbAuditDwgFiler* audit = filer->auditFiler();
+  return audit != nullptr && !audit->keepsBytes();
+}
