@@ -50,11 +50,21 @@ void MergeSmallFreedBlocksAtOnce() {
 #endif
 }
 
+// The heap grows by 1 MB beyond each request that finds no room, not 128 KB: a run growing to
+// some 15 MB asks the system for heap 8 times instead of 33. A page becomes resident only at its
+// first touch, so the resident memory stays what the run uses.
+void GrowHeapInLargeSteps() {
+#if defined(__GLIBC__)
+  mallopt(M_TOP_PAD, 1 << 20);
+#endif
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv, const ProgramDialogs& dialogs, const KitFactory& makeKit) {
   KeepFreedMemoryForReuse();
   MergeSmallFreedBlocksAtOnce();
+  GrowHeapInLargeSteps();
   // A stopped run discards what it was writing instead of leaving a broken PDF behind.
   InstallStopSignalHandlers();
   // A file size limit fails the document being written, as a full disk does.
