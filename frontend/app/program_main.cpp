@@ -40,10 +40,31 @@ void KeepFreedMemoryForReuse() {
 #endif
 }
 
+// A small block freed while its size's per-thread cache is full goes straight back into the
+// heap's free lists, merged with its free neighbours, instead of waiting in a fast bin: a run
+// frees its objects in long runs (a closed drawing, its lists and records), and every free of a
+// large block or request for one would otherwise sweep all blocks waiting there first.
+void MergeSmallFreedBlocksAtOnce() {
+#if defined(__GLIBC__)
+  mallopt(M_MXFAST, 0);
+#endif
+}
+
+// The heap grows by 1 MB beyond each request that finds no room, not 128 KB: a run growing to
+// some 15 MB asks the system for heap 8 times instead of 33. A page becomes resident only at its
+// first touch, so the resident memory stays what the run uses.
+void GrowHeapInLargeSteps() {
+#if defined(__GLIBC__)
+  mallopt(M_TOP_PAD, 1 << 20);
+#endif
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv, const ProgramDialogs& dialogs, const KitFactory& makeKit) {
   KeepFreedMemoryForReuse();
+  MergeSmallFreedBlocksAtOnce();
+  GrowHeapInLargeSteps();
   // A stopped run discards what it was writing instead of leaving a broken PDF behind.
   InstallStopSignalHandlers();
   // A file size limit fails the document being written, as a full disk does.
