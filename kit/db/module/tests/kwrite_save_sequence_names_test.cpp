@@ -2,8 +2,8 @@
 // file are the records' own again afterwards, so that a later save (to another version or the
 // same one) writes the names the user gave, and the tables find them by those names. Checked on a
 // drawing read from a file (a database built through the API records no changes until it has
-// default contents or is read, and keeps what its saves prepare), for long names and names an
-// older file spells otherwise, of every named table.
+// default contents or is read, and keeps what its saves prepare), also with its undo recording
+// switched off, for long names and names an older file spells otherwise, of every named table.
 #include <string>
 #include <vector>
 
@@ -20,6 +20,7 @@ struct Save {
 struct SaveSequenceCase {
   const char* label;
   std::vector<Save> saves;  // made in turn before the R2000 save read back
+  bool recordingOff = false;  // the drawing's undo recording switched off before the saves
 };
 
 const SaveSequenceCase kSaveSequenceCases[] = {
@@ -31,6 +32,8 @@ const SaveSequenceCase kSaveSequenceCases[] = {
     {"DxfR13ThenDwgR2004", {{1, 19}, {0, 25}}},
     {"DwgR2010ThenR14", {{0, 29}, {0, 21}}},
     {"DwgR2000", {{0, 23}}},
+    {"DwgR14RecordingOff", {{0, 21}}, true},
+    {"DxfR12ThenDwgR13RecordingOff", {{1, 16}, {0, 19}}, true},
 };
 
 class KwriteSaveSequenceTest : public KwriteTest, public ::testing::WithParamInterface<SaveSequenceCase> {};
@@ -88,10 +91,12 @@ TEST_P(KwriteSaveSequenceTest, EverySaveLeavesTheRecordNamesAsTheyWere) {
   std::vector<std::uint8_t> built = kwriteBytes(*database_, 23);
   QvDbDatabasePtr drawing = loaderRead(built, false);
   expectNames(*drawing, "read from the file of the database built");
+  if (GetParam().recordingOff) drawing->setUndoRecordingOff(true);
   for (const Save& save : GetParam().saves) {
     QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
     drawing->writeFile(stream.get(), save.fileType, QvDbFileVersion(save.version), false);
     expectNames(*drawing, "in the drawing after a save");
+    EXPECT_EQ(drawing->isUndoRecordingOff(), GetParam().recordingOff);
   }
   std::vector<std::uint8_t> r2000 = kwriteBytes(*drawing, 23);
   expectNames(*drawing, "in the drawing after the R2000 save");
