@@ -315,7 +315,12 @@ QvResultCode keepDependentRecordRead(QvDbObject& object, QvDbSymbolTableRecordIm
 
 QvResultCode readDwgItems(RecordContext& context, QvDbDwgFiler* filer) {
   QvDbSymbolTableRecordImpl* record = &context.impl;
-  record->storeName(filer->readString());
+  const QvString name = filer->readString();
+  // An undo giving a record back another name (one a save shortened) passes the table's
+  // rename by: the table's index sorts again.
+  const bool renamedByUndo = filer->filerKind() == kQvUndoFiler && !(name == record->name());
+  record->storeName(name);
+  if (renamedByUndo) record->invalidateOwnerIndex();
   std::uint8_t flags = record->flags();
   const bool file = filer->filerKind() == kQvFileFiler;
   if (!file) {

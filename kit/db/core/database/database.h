@@ -190,8 +190,8 @@ class QvDbDatabase : public QvDbObject {
   // version code. A database still loading on demand loads the rest first. Code 5 for a null
   // stream or another file type, 42 for a DWG version without a writer.
   // The save's preparation for the version written changes the database; those changes are
-  // recorded from an undo mark and taken back after the write, so that the database is
-  // afterwards as before.
+  // recorded from an undo mark (also while recording is switched off, which it is again
+  // afterwards) and taken back after the write, so that the database is afterwards as before.
   void writeFile(QvStreamBuf* stream, int fileType, QvDbFileVersion version,
                  bool savePreview = false, int dxfPrecision = 16);
   // writeFile for a database dropped once written (a copy made for another program to read):

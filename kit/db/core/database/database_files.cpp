@@ -36,7 +36,9 @@ class SavingMark {
 // as it was before the save. A save inside a transaction is not bracketed. Without wanted the
 // changes are recorded all the same (recording a change files the object, which settles the
 // forms it keeps, so the file is the same) and left as the step in progress, but the objects'
-// images are written to nowhere: nothing will take the step back.
+// images are written to nowhere: nothing will take the step back. A database whose recording
+// is switched off records the save's changes all the same when they are to be taken back: the
+// switch is off again once they are.
 class SaveTakenBack {
  public:
   SaveTakenBack(QvDbDatabase& database, bool wanted)
@@ -46,13 +48,20 @@ class SaveTakenBack {
         classCount_(database.databaseImpl()->classMap().entryCount()) {
     if (!pending_) return;
     database_.startUndoMark();
-    if (!wanted_) database_.undoFiler()->dropOuterImages();
+    if (!wanted_) {
+      database_.undoFiler()->dropOuterImages();
+      return;
+    }
+    std::uint32_t& flags = database_.databaseImpl()->undoFlags;
+    recordingWasOff_ = (flags & kQvUndoRecordingOff) != 0;
+    flags &= ~std::uint32_t(kQvUndoRecordingOff);
   }
   ~SaveTakenBack() {
     try {
       takeBack();
     } catch (...) {  // the failure of the save itself is what the caller hears
     }
+    switchRecordingOffAgain();
   }
   SaveTakenBack(const SaveTakenBack&) = delete;
   SaveTakenBack& operator=(const SaveTakenBack&) = delete;
@@ -67,10 +76,16 @@ class SaveTakenBack {
     } catch (const QvError&) {
       database_.undo();
     }
+    switchRecordingOffAgain();
     forgetListedBuiltInClasses();
   }
 
  private:
+  void switchRecordingOffAgain() {
+    if (recordingWasOff_) database_.databaseImpl()->undoFlags |= kQvUndoRecordingOff;
+    recordingWasOff_ = false;
+  }
+
   // The built-in classes the save listed for the version written (an older file numbers some
   // of them as file classes) leave the drawing's class list again from its end, so that a later
   // save of another version lists what a first one would. A class of its own an object added
@@ -91,6 +106,7 @@ class SaveTakenBack {
   bool pending_;
   bool wanted_;
   std::int32_t classCount_;
+  bool recordingWasOff_ = false;
 };
 
 QvDbHostAppProgressMeter* meterOf(const QvDbDatabase& database) {
