@@ -16,8 +16,6 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
-#include <map>
-#include <mutex>
 #include <span>
 #include <vector>
 
@@ -26,6 +24,7 @@
 #include "kit/db/core/ids/object_id.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/object.h"
+#include "kit/db/core/rows/dwg_order.h"
 #include "kit/db/core/rows/field_codecs.h"
 #include "kit/db/core/rows/field_value.h"
 #include "kit/db/core/rows/member_codecs.h"
@@ -126,15 +125,22 @@ class QvFieldRows {
   constexpr QvFieldRows() = default;
 
   std::span<const Row> rows() const { return list_ != nullptr ? list_() : rows_; }
-  // The rows in DWG order: by place, rows sharing a place in list order. Made once per row list
-  // (the lists live as long as the program), then kept.
-  std::span<const Row* const> dwgOrder() const {
-    const std::vector<const Row*>* kept = dwgOrder_.load(std::memory_order_acquire);
+  // The rows in DWG order: by place, rows sharing a place in list order, then a null. Made once
+  // per row list (the lists live as long as the program), then kept.
+  const void* const* keptDwgOrder() const {
+    const void* const* kept = dwgOrder_.load(std::memory_order_acquire);
     if (kept == nullptr) {
-      kept = &keptDwgOrder(rows());
+      const std::span<const Row> list = rows();
+      kept = qvMakeDwgOrder(list.data(), list.empty() ? nullptr : &list.front().dwgPlace, sizeof(Row), list.size());
       dwgOrder_.store(kept, std::memory_order_release);
     }
-    return *kept;
+    return kept;
+  }
+  // The same rows as a list of their own.
+  std::vector<const Row*> dwgOrder() const {
+    std::vector<const Row*> order;
+    for (const void* const* at = keptDwgOrder(); *at != nullptr; ++at) order.push_back(static_cast<const Row*>(*at));
+    return order;
   }
   // The row of member (null when the list has no such row).
   const Row* rowOf(const char* member) const {
@@ -146,7 +152,8 @@ class QvFieldRows {
   // The DWG items of the version, in DWG order.
   void writeDwg(Impl& impl, QvDbDwgFiler* filer) const {
     const int version = filer->dwgVersion();
-    for (const Row* row : dwgOrder()) {
+    for (const void* const* at = keptDwgOrder(); *at != nullptr; ++at) {
+      const Row* row = static_cast<const Row*>(*at);
       if (!row->hasDwgItem(version) || !row->isIn(impl)) continue;
       if (row->hand.writeDwg != nullptr) {
         row->hand.writeDwg(impl, filer);
@@ -161,7 +168,8 @@ class QvFieldRows {
   // The DWG items of the version, then the after-read step.
   void readDwg(Context& context, QvDbDwgFiler* filer) const {
     const int version = filer->dwgVersion();
-    for (const Row* row : dwgOrder()) {
+    for (const void* const* at = keptDwgOrder(); *at != nullptr; ++at) {
+      const Row* row = static_cast<const Row*>(*at);
       if (!row->hasDwgItem(version) || !row->isIn(context.impl)) continue;
       if (row->hand.readDwg != nullptr) {
         row->hand.readDwg(context, filer);
@@ -287,26 +295,11 @@ class QvFieldRows {
       qvWriteFieldDxf(form, row.get(context.impl), filer);
     }
   }
-  // The DWG order of rows, made at its first asking and kept for the program's life in one
-  // store for every list of the record type (never destroyed, so that the lists need no exit
-  // step), under a lock.
-  static const std::vector<const Row*>& keptDwgOrder(std::span<const Row> rows) {
-    static std::mutex* lock = new std::mutex;
-    static auto* orders = new std::map<std::pair<const Row*, std::size_t>, std::vector<const Row*>>;
-    const std::lock_guard<std::mutex> guard(*lock);
-    std::vector<const Row*>& order = (*orders)[{rows.data(), rows.size()}];
-    if (order.empty()) {
-      for (const Row& row : rows) order.push_back(&row);
-      std::stable_sort(order.begin(), order.end(), [](const Row* a, const Row* b) { return a->dwgPlace < b->dwgPlace; });
-    }
-    return order;
-  }
-
   List list_ = nullptr;
   std::span<const Row> rows_;
   AfterRead afterRead_ = nullptr;
   // The kept DWG order, once asked for.
-  mutable std::atomic<const std::vector<const Row*>*> dwgOrder_ = nullptr;
+  mutable std::atomic<const void* const*> dwgOrder_ = nullptr;
 };
 
 // The first columns of a row filing the member NAME of the list's record as it is kept: its

@@ -245,9 +245,9 @@ TEST(FieldRows, TheKeptDwgOrderIsTheStableSortOfItsRowsByPlace) {
     std::vector<const QvFieldRow<Sample>*> sorted;
     for (const QvFieldRow<Sample>& each : rows->rows()) sorted.push_back(&each);
     std::stable_sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->dwgPlace < b->dwgPlace; });
-    const std::span<const QvFieldRow<Sample>* const> kept = rows->dwgOrder();
-    EXPECT_EQ(std::vector<const QvFieldRow<Sample>*>(kept.begin(), kept.end()), sorted);
-    EXPECT_EQ(rows->dwgOrder().data(), kept.data()) << "kept, not made again";
+    const void* const* kept = rows->keptDwgOrder();
+    EXPECT_EQ(rows->dwgOrder(), sorted);
+    EXPECT_EQ(rows->keptDwgOrder(), kept) << "kept, not made again";
   }
 }
 
